@@ -45,6 +45,12 @@ macro(qeb_setup_toolchain)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
+  # In a clang build with fuzz targets, every library carries libFuzzer's
+  # coverage instrumentation, so the fuzzers see into the code they test.
+  if(QEB_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+
   set(QEB_WARNINGS -Wall -Wextra)
   if(QEB_WERROR)
     list(APPEND QEB_WARNINGS -Werror)

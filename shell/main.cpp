@@ -1,5 +1,11 @@
 #include <iostream>
 
-#include "shell/ShellFirstRun.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
 
-int main(int argc, char** argv) { return shell::RunProgram(argc, argv, std::cout); }
+int main(int argc, char** argv) {
+  QtShell_Logging::SetEchoStream(&std::cout);
+  const int iResult = QtShell_Main(argc, argv);
+  QtShell_Logging::DestroyInstance();
+  return iResult;
+}

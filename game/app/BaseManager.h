@@ -1,0 +1,13 @@
+// A task object for match-wide managers: logical updates only.
+#pragma once
+
+#include "game/app/TaskObject.h"
+
+class BaseManager : public TaskObject {
+  QEB_DECLARE_CLASS(BaseManager)
+
+ public:
+  BaseManager() = default;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical; }
+  float LogicUpdate(float) override { return 1.0f; }
+};

@@ -1,0 +1,161 @@
+// The game's task manager: owns the task tree and drives it.
+//
+// The engine calls LogicalUpdate once per fixed 1/60 s logic tick and
+// GraphicalUpdate once per frame. The logic tick runs, in a fixed order, the
+// steps of other subsystems (registered as tick hooks), the game clocks, the
+// floating-point mode, the walk of the task tree and the queued snapshot
+// work. TaskMan also saves, restores and compares snapshots of the logical
+// data of the whole tree, edits the tree and can lock it against changes.
+//
+// Tree snapshot layout (little-endian, no padding): logical time (f32),
+// logical frame (u32), then the blocks of the tree's objects in pre-order.
+// An object whose HasLogicalData answers false contributes nothing, and
+// neither does its subtree.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebPtr.h"
+
+class TaskObject;
+
+class TaskMan : public Service {
+  QEB_DECLARE_CLASS_RECORD(TaskMan, XServiceClass)
+
+ public:
+  // The steps of other subsystems inside the logic tick and the graphical
+  // pass, in the order they run. A hook gets the engine time and the time
+  // since the previous tick (or frame); only the replay controller's answer
+  // is used (true: busy).
+  enum TickStep : int32_t {
+    kStep_ProfilerLogicBegin,
+    kStep_PlatformPump,          // with the logic-tick argument true
+    kStep_KeyboardLighting,
+    kStep_ReplayPlayback,
+    kStep_NetworkReceive,        // network games only
+    kStep_UserManager,
+    kStep_GuiInputRouting,
+    kStep_NetworkSend,           // network games only
+    kStep_ReplayRecording,
+    kStep_UserInterface2D,
+    kStep_NetworkPause,          // network games only
+    kStep_InGameGuiPump,         // unless paused in a network game
+    kStep_ScriptFibres,
+    kStep_DestructionTick,       // unless paused
+    kStep_JobPool,               // start the game job pool and wait for it
+    kStep_ReplayController,
+    kStep_ProfilerLogicEnd,
+    kStep_ProfilerGraphicalBegin,
+    kStep_PlatformPumpGraphical, // with the logic-tick argument false
+    kStep_UserInterface2DGraphical,
+    kStep_InGameGuiFrame,
+    kStep_KeyboardLightingUpdate,
+    kStep_ProfilerGraphicalEnd,
+    kStep_Count
+  };
+  using TickHook = bool (*)(float fTime, float fDelta);
+  using Query = bool (*)();
+  // The queued snapshot work after the walk and the job pool
+  // (DataSnapshot::ProcessToDos unless replaced; null restores it).
+  using SnapshotWork = void (*)();
+
+  static void SetTickHook(TickStep eStep, TickHook pfnHook);
+  // Whether the in-game clock is paused; whether the match is a network game.
+  static void SetPausedQuery(Query pfnQuery);
+  static void SetNetworkGameQuery(Query pfnQuery);
+  static bool IsPaused();
+  static bool IsNetworkGame();
+  static void SetSnapshotWork(SnapshotWork pfnWork);
+  // Set when the application runs without the platform layer.
+  static void SetNoPlatform(bool bNoPlatform);
+
+  static constexpr float kLogicStep = 1.0f / 60.0f;
+  static constexpr uint32_t kSnapshotHeaderSize = 8;
+
+  TaskMan();
+  ~TaskMan() override;
+
+  static TaskMan* GetInstance() { return c_pTheInstance; }
+
+  float LogicalUpdate(float fTime) override;
+  float GraphicalUpdate(float fTime) override;
+  uint32_t GetUpdateFlags() override { return 3; }
+  HRESULT OnMessage(Message* pMsg) override;
+  virtual HRESULT OnTaskBirth();
+  virtual void OnTaskDeath() {}
+
+  // Tree editing (each reports "!m_bLocked" while the tree is locked).
+  void SetRoot(TaskObject* pRoot);
+  TaskObject* GetRoot() const { return m_pRoot.Get(); }
+  static void LinkChild(TaskObject* pParent, TaskObject* pChild);
+  static void RemoveChild(TaskObject* pParent, TaskObject* pChild);
+  static void RemoveAllChildren(TaskObject* pObject);
+  void RemoveRoot();
+  static void MoveChildToEnd(TaskObject* pParent, TaskObject* pChild);
+  void LockTaskTree(bool bLocked) { m_bLocked = bLocked; }
+  bool IsLocked() const { return m_bLocked; }
+  static void SetTreeChanged();
+  bool IsTreeChanged() const { return m_bTreeChanged; }
+
+  // Post-order over the descendants of pObject (not pObject itself).
+  static void ShutdownSubtree(TaskObject* pObject);
+  static void ReleaseGraphicsSubtree(TaskObject* pObject);
+  static void FinishSubtree(TaskObject* pObject);
+  static void SuspendSubtree(TaskObject* pObject);
+
+  float GetLogicalTime() const { return m_LogicalTime; }
+  uint32_t GetLogicalFrame() const { return m_LogicalFrame; }
+  float GetTotalTime() const { return m_TotalTime; }
+  float GetPausedTime() const { return m_PausedTime; }
+  float GetGraphicalTime() const { return m_GraphicalTime; }
+  int32_t GetLogicalUpdatesThisTick() const { return m_LogicalUpdates; }
+  void SetGraphicalUpdateAll(int32_t iCount) { m_GraphicalUpdateAll = iCount; }
+  int32_t GetGraphicalUpdateAll() const { return m_GraphicalUpdateAll; }
+  bool IsInUpdate() const { return m_InUpdate; }
+  static bool IsInLogicalStep();
+
+  // Snapshots of the tree (never inside the logic tick).
+  // 8 plus the data size of every object of the tree.
+  uint32_t GetSnapshotSize();
+  // The size a snapshot of the tree takes as it stands: 8 plus the data of
+  // every object that is not left out.
+  uint32_t GetSavedSnapshotSize();
+  // Writes at most uCapacity bytes; returns the bytes written after the
+  // header, or 0 (writing nothing) when the buffer is too small.
+  uint32_t SaveSnapshot(uint8_t* pOut, uint32_t uCapacity);
+  // Restores the clocks and every object. The buffer must hold exactly the
+  // snapshot of a tree shaped like this one: anything else is refused with
+  // false and changes nothing.
+  bool RestoreSnapshot(const uint8_t* pIn, uint32_t uSize);
+  // Number of differences (headers only: 0 after reporting a mismatch).
+  // Buffers of a size other than this tree's snapshot compare as different.
+  uint32_t CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, uint32_t uSize, bool bHeaderOnly);
+  static uint32_t SumDataChecksums(TaskObject* pObject);
+
+  // The colours of the keyboard lighting, red in the low byte.
+  static uint32_t PackColour(float fRed, float fGreen, float fBlue);
+
+ private:
+  static void RemoveSubtree(TaskObject* pObject);
+  void LogicalWalk(TaskObject* pObject);
+  void GraphicalWalk(TaskObject* pObject);
+  static bool CheckUnlocked();
+
+  static inline TaskMan* c_pTheInstance = nullptr;
+
+  QebPtr<TaskObject> m_pRoot;
+  float m_TotalTime = 0.0f;
+  float m_LogicalTime = 0.0f;
+  float m_LastLogicTime = 0.0f;
+  uint32_t m_LogicalFrame = 0;
+  float m_PausedTime = 0.0f;
+  float m_LastGraphicalTime = 0.0f;
+  float m_GraphicalTime = 0.0f;
+  int32_t m_LogicalUpdates = 0;
+  bool m_bTreeChanged = false;
+  bool m_InUpdate = false;
+  bool m_bLocked = false;
+  int32_t m_GraphicalUpdateAll = 0;
+  int32_t m_LightingEffectId = -1;
+};

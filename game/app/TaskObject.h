@@ -1,0 +1,121 @@
+// The base of every object of the game's task tree.
+//
+// A task object is a counted engine object and a node of the tree that
+// TaskMan owns: it holds a reference to its first child and to its next
+// sibling, the number of its children, and a flags byte (active, suspended,
+// finished...). The tree walks call its logical and graphical updates as its
+// flags allow; snapshots save and restore its logical data, which for a plain
+// task object is the flags byte alone. A subclass with logical data puts its
+// own block in front of its base's data.
+//
+// New task objects are allocated with every byte set to 0xCD before they are
+// constructed, so padding inside logical blocks is the same on every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+#include "qeb/xbase/QebPtr.h"
+
+class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
+  QEB_DECLARE_CLASS(TaskObject)
+  QEB_BEGIN_INTERFACE_MAP(TaskObject)
+  QEB_INTERFACE_ENTRY(IID_IXSerializable, IXSerializable)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXSerializable)
+  QEB_END_INTERFACE_MAP()
+
+ public:
+  // Flags byte.
+  static constexpr uint8_t kActive = 0x01;
+  static constexpr uint8_t kSuspended = 0x02;
+  static constexpr uint8_t kFinished = 0x04;
+  static constexpr uint8_t kLogicSuspended = 0x08;
+  static constexpr uint8_t kEnabledDeferredSuspend = 0x10;
+  static constexpr uint8_t kRestoreFlags = 0x20;
+  static constexpr uint8_t kSuspendChildren = 0x80;
+  // Suspension flags byte.
+  static constexpr uint8_t kSuspendPending = 0x01;
+  // Update flags.
+  static constexpr uint32_t kUpdateLogical = 1;
+  static constexpr uint32_t kUpdateGraphical = 2;
+
+  static constexpr uint32_t kBaseSnapshotDataSize = 1;
+
+  static void* operator new(std::size_t uSize);
+  static void operator delete(void* p) noexcept;
+
+  TaskObject();
+  ~TaskObject() override;
+
+  HRESULT SerialiseOut(IXObjectOutputStream* pStream) override;
+  HRESULT SerialiseIn(IXObjectInputStream* pStream) override;
+
+  virtual void Initialize() {}
+  virtual uint32_t GetUpdateFlags();
+  virtual float LogicUpdate(float fLogicalTime);
+  virtual float GraphicalUpdate(float fGraphicalTime);
+  virtual void SuspendedLogicUpdate(float /*fLogicalTime*/) {}
+  virtual void OnRemoved() {}
+  virtual void ReleaseGraphics() {}
+  virtual void Shutdown() {}
+  virtual void Suspend();
+  virtual void Resume();
+  virtual void Finish();
+  virtual void SuspendNow();
+  virtual bool IsReadyToSuspend();
+  virtual bool IsDeferredSuspendEnabled();
+  virtual uint32_t GetDataSize();
+  virtual bool IsDesyncReported() { return true; }
+  virtual bool HasLogicalData() { return true; }
+  virtual void PreSaveSnapshot() {}
+  virtual void PreRestoreSnapshot() {}
+  virtual uint32_t SaveData(uint8_t* pOut);
+  virtual uint32_t RestoreData(const uint8_t* pIn);
+  virtual void PostRestoreSnapshot();
+  virtual uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame);
+  virtual std::string GetDataMemberName(uint32_t uOffset);
+  virtual uint32_t GetDataChecksum() { return 0; }
+  virtual void GetChecksumText(std::string& strOut) { strOut.clear(); }
+  virtual void RegisterLogicalRanges() {}
+  virtual int32_t GetSimulationID() { return -1; }
+  virtual bool IsInSimulation();
+
+  // Makes the object the last child of this one.
+  void AddChild(TaskObject* pChild);
+  void EnableDeferredSuspend() { m_Flags |= kEnabledDeferredSuspend; }
+  // Marks this object and its subtree as it stands now.
+  void SetSuspendPropagates();
+  void SetRestoreFlags(bool bRestore);
+
+  static void SetCreationEnabled(bool bEnabled);
+  static bool IsCreationEnabled();
+
+  uint8_t GetFlags() const { return m_Flags; }
+  uint8_t GetSuspensionFlags() const { return m_SuspensionFlags; }
+  TaskObject* GetFirstChild() const { return m_pFirstChild.Get(); }
+  TaskObject* GetNextSibling() const { return m_pNextSibling.Get(); }
+  int32_t GetChildCount() const { return m_ChildCount; }
+
+ protected:
+  friend class TaskMan;
+
+  uint8_t m_Flags;
+  uint8_t m_SuspensionFlags;
+  QebPtr<TaskObject> m_pFirstChild;   // released after the sibling
+  QebPtr<TaskObject> m_pNextSibling;  // released first
+  int32_t m_ChildCount;
+};
+
+// Calls fn on every child of pParent, first to last. A reference is held on
+// the child while fn runs, and its next sibling is read only afterwards.
+template <class Fn>
+void ForEachTaskChild(TaskObject* pParent, Fn&& fn) {
+  QebPtr<TaskObject> pChild = pParent->GetFirstChild();
+  while (pChild) {
+    fn(pChild.Get());
+    pChild = pChild->GetNextSibling();
+  }
+}

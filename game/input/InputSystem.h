@@ -1,0 +1,27 @@
+// InputSystem: the game's registry of named input devices and sources
+// (names compared without regard to case, ASCII only), in registration
+// order. The input configuration registers them at boot and removes them
+// at shutdown.
+#pragma once
+
+#include <vector>
+
+#include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
+
+class InputDevice;
+class InputSource;
+
+class InputSystem {
+ public:
+  // Registers a device or a source (one reference); E_FAIL for null or a
+  // name already registered.
+  static HRESULT AddDevice(InputDevice* pDevice);
+  static HRESULT AddSource(InputSource* pSource);
+  // The device or source of that name, or null (no reference is added:
+  // callers that keep it take their own).
+  static InputDevice* FindDevice(const char* pszName);
+  static InputSource* FindSource(const char* pszName);
+  // Drops every device and source.
+  static void Shutdown();
+};

@@ -1,0 +1,7 @@
+// The value types that the match specification record stores.
+#pragma once
+
+#include "qeb/xbase/XString.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xmath/XVector2.h"
+#include "sys/base/SysGuid.h"

@@ -1,0 +1,113 @@
+#include "game/netplay/NetSetup.h"
+
+#include <memory>
+
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+std::unique_ptr<NetSetup>& Instance() {
+  static std::unique_ptr<NetSetup> s_pInstance;
+  return s_pInstance;
+}
+}  // namespace
+
+NetSetup* NetSetup::GetInstance() { return Instance().get(); }
+
+NetSetup* NetSetup::Create() {
+  NetSetup* c_pTheInstance = Instance().get();
+  QEB_ASSERT(c_pTheInstance == 0);
+  if (!Instance()) Instance() = std::make_unique<NetSetup>();
+  return Instance().get();
+}
+
+void NetSetup::Destroy() { Instance().reset(); }
+
+int32_t NetSetup::FindSlotByCode(uint64_t uCode) const {
+  if (uCode == 0) return -1;
+  const uint32_t uUsed = m_uOccupiedSlots < kMaxSlots ? m_uOccupiedSlots : kMaxSlots;
+  for (uint32_t i = 0; i < uUsed; ++i)
+    if (m_Slots[i].uCode == uCode) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool NetSetup::GetSlotFlag(int32_t nSlot) const {
+  if (nSlot < 0 || static_cast<uint32_t>(nSlot) >= m_uOccupiedSlots || static_cast<uint32_t>(nSlot) >= kMaxSlots)
+    return false;
+  return m_Slots[nSlot].bFlag;
+}
+
+uint64_t NetSetup::GetSlotPlayerCode(uint32_t uSlot) const { return uSlot < kMaxSlots ? m_Slots[uSlot].uCode : 0; }
+
+uint32_t NetSetup::GetPlayerRank(uint64_t uCode) const {
+  auto it = m_Ranks.find(uCode);
+  return it == m_Ranks.end() ? 10 : it->second;
+}
+
+void NetSetup::SetCurrentOptionList(uint32_t uList) { m_uOptionList = uList < 2 ? uList : 0; }
+
+const NetSetup::Option* NetSetup::FindOption(uint32_t uId) const {
+  auto it = m_Options[m_uOptionList].find(uId);
+  return it == m_Options[m_uOptionList].end() ? nullptr : &it->second;
+}
+
+int32_t NetSetup::GetSelectedOptionIndex(uint32_t uId) const {
+  const Option* p = FindOption(uId);
+  return p ? p->nSelected : -1;
+}
+
+uint64_t NetSetup::GetSelectedOptionValue(uint32_t uId) const {
+  const Option* p = FindOption(uId);
+  if (!p || p->nSelected < 0 || static_cast<size_t>(p->nSelected) >= p->entries.size()) return 0;
+  return p->entries[static_cast<size_t>(p->nSelected)].Value;
+}
+
+XString NetSetup::GetOptionText(uint32_t uId, uint32_t uIndex) const {
+  const Option* p = FindOption(uId);
+  if (!p || uIndex >= p->entries.size()) return XString();
+  return p->entries[uIndex].Text;
+}
+
+NetSetup::WeaponInfo NetSetup::GetWeaponInfo(uint32_t uEquip) const {
+  WeaponInfo info{0, 0, 1};
+  const Option* p = FindOption(kOption_WeaponInfo);
+  if (!p) return info;
+  auto it = p->data.find(uEquip);
+  if (it == p->data.end()) return info;
+  const size_t len = it->second.size();
+  QEB_ASSERT(len == sizeof(WeaponInfo));
+  if (len != sizeof(WeaponInfo)) return info;
+  info.Ammo = it->second[0];
+  info.Delay = it->second[1];
+  info.CanDrop = it->second[2];
+  return info;
+}
+
+uint32_t NetSetup::GetNumLobbyPlayers() const { return static_cast<uint32_t>(m_Players.size()); }
+
+const NetSetup::LobbyPlayer* NetSetup::GetLobbyPlayer(uint32_t uIndex) const {
+  return uIndex < m_Players.size() ? &m_Players[uIndex] : nullptr;
+}
+
+UserTeam NetSetup::GetLobbyOptionTeam(uint32_t uIndex) const {
+  return uIndex < m_Players.size() ? m_Players[uIndex].team : UserTeam();
+}
+
+void NetSetup::SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag) {
+  if (uSlot >= kMaxSlots) return;
+  m_Slots[uSlot].uCode = uCode;
+  m_Slots[uSlot].bFlag = bFlag;
+}
+
+void NetSetup::SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries, int32_t nSelected) {
+  if (uList >= 2) return;
+  Option& o = m_Options[uList][uId];
+  o.entries = entries;
+  o.nSelected = nSelected;
+}
+
+void NetSetup::SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const std::vector<uint8_t>& bytes) {
+  if (uList >= 2) return;
+  m_Options[uList][uId].data[uKey] = bytes;
+}
+
+void NetSetup::AddLobbyPlayer(const LobbyPlayer& player) { m_Players.push_back(player); }

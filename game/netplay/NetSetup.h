@@ -1,0 +1,113 @@
+// The lobby service, as the match set-up reads it: the lobby's player slots,
+// its two option lists (0 online, 1 local set-up), the lobby players with
+// their teams and options, and the rules tree of the lobby's scheme.
+//
+// The global instance may be absent (GetInstance gives null).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "game/input/UserTeam.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XString.h"
+
+class NetSetup {
+ public:
+  static constexpr uint32_t kMaxSlots = 6;
+  static constexpr uint32_t kMaxLobbyPlayers = 6;
+  static constexpr uint32_t kOption_WeaponInfo = 48;
+
+  // Equipment settings of one equipment id.
+  struct WeaponInfo {
+    uint8_t Ammo;
+    uint8_t Delay;
+    uint8_t CanDrop;
+  };
+
+  struct OptionEntry {
+    XString Text;
+    uint64_t Value = 0;
+  };
+
+  struct LobbyPlayer {
+    bool bIsComputer = false;
+    bool bIsLocal = true;
+    uint32_t uSkillOption = 0;     // option id of the computer player's skill
+    uint32_t uTeamSizeOption = 0;  // option id of the team size
+    uint32_t uAllianceOption = 0;  // option id of the alliance
+    uint32_t uSlot = 0;            // lobby slot of the player
+    UserTeam team;
+  };
+
+  static NetSetup* GetInstance();
+  static NetSetup* Create();
+  static void Destroy();
+
+  // --- slots ---
+  // The slot (0 to 5) in use whose player has this gamer code, -1 when none.
+  int32_t FindSlotByCode(uint64_t uCode) const;
+  // The flag byte of a slot; false for a slot not below the occupied count.
+  bool GetSlotFlag(int32_t nSlot) const;
+  // The 64-bit gamer code of the player in a slot (0 when none).
+  uint64_t GetSlotPlayerCode(uint32_t uSlot) const;
+  uint32_t GetNumOccupiedSlots() const { return m_uOccupiedSlots; }
+  // The rank of a player by gamer code; 10 when unknown.
+  uint32_t GetPlayerRank(uint64_t uCode) const;
+
+  // --- options ---
+  void SetCurrentOptionList(uint32_t uList);
+  uint32_t GetCurrentOptionList() const { return m_uOptionList; }
+  // Index of the selected entry of an option, -1 when there is no such option.
+  int32_t GetSelectedOptionIndex(uint32_t uId) const;
+  // The value of the selected entry, 0 when none.
+  uint64_t GetSelectedOptionValue(uint32_t uId) const;
+  // Display text of an entry (empty when none).
+  XString GetOptionText(uint32_t uId, uint32_t uIndex) const;
+  // The settings of equipment id i from option 48; 0, 0, 1 when missing.
+  WeaponInfo GetWeaponInfo(uint32_t uEquip) const;
+
+  // --- lobby players ---
+  uint32_t GetNumLobbyPlayers() const;
+  const LobbyPlayer* GetLobbyPlayer(uint32_t uIndex) const;
+  // The team description of lobby player i (an empty team past the end).
+  UserTeam GetLobbyOptionTeam(uint32_t uIndex) const;
+
+  uint32_t GetLobbyKind() const { return m_uLobbyKind; }
+  // The rules tree of the lobby's scheme (may be null).
+  QebScript::Datum* GetSchemeData() const { return m_pScheme.Get(); }
+
+  // --- set-up (the lobby code does this) ---
+  void SetSlot(uint32_t uSlot, uint64_t uCode, bool bFlag);
+  void SetNumOccupiedSlots(uint32_t uCount) { m_uOccupiedSlots = uCount; }
+  void SetPlayerRank(uint64_t uCode, uint32_t uRank) { m_Ranks[uCode] = uRank; }
+  void SetOption(uint32_t uList, uint32_t uId, const std::vector<OptionEntry>& entries, int32_t nSelected);
+  void SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const std::vector<uint8_t>& bytes);
+  void AddLobbyPlayer(const LobbyPlayer& player);
+  void ClearLobbyPlayers() { m_Players.clear(); }
+  void SetLobbyKind(uint32_t uKind) { m_uLobbyKind = uKind; }
+  void SetSchemeData(QebScript::Datum* pScheme) { m_pScheme = pScheme; }
+
+ private:
+  struct Option {
+    std::vector<OptionEntry> entries;
+    int32_t nSelected = -1;
+    std::map<uint32_t, std::vector<uint8_t>> data;
+  };
+  const Option* FindOption(uint32_t uId) const;
+
+  struct Slot {
+    uint64_t uCode = 0;
+    bool bFlag = false;
+  };
+  Slot m_Slots[kMaxSlots];
+  uint32_t m_uOccupiedSlots = 0;
+  std::map<uint64_t, uint32_t> m_Ranks;
+  std::map<uint32_t, Option> m_Options[2];
+  uint32_t m_uOptionList = 0;
+  std::vector<LobbyPlayer> m_Players;
+  uint32_t m_uLobbyKind = 0;
+  QebPtr<QebScript::Datum> m_pScheme;
+};

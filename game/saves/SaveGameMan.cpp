@@ -1,0 +1,34 @@
+#include "game/saves/SaveGameMan.h"
+
+#include "qeb/xbase/QebAssert.h"
+
+SaveGameMan* SaveGameMan::GetInstance() {
+  static SaveGameMan s_Instance;
+  return &s_Instance;
+}
+
+void SaveGameMan::SaveAll() {
+  QEB_ASSERT(IsIdle());
+  if (!IsIdle()) return;
+  ++m_uSaves;
+}
+
+QebScript::Datum* SaveGameMan::GetGamerData(uint64_t uGamerCode) {
+  QebPtr<QebScript::Datum>& p = m_Data[uGamerCode];
+  if (!p) {
+    p = QebPtr<QebScript::Datum>(new QebScript::Datum());
+    p->SetName("SaveData");
+  }
+  return p.Get();
+}
+
+QebScript::Datum* SaveGameMan::FindGamerData(uint64_t uGamerCode) const {
+  auto it = m_Data.find(uGamerCode);
+  return it == m_Data.end() ? nullptr : it->second.Get();
+}
+
+void SaveGameMan::Clear() {
+  m_Data.clear();
+  m_bBusy = false;
+  m_uSaves = 0;
+}

@@ -1,0 +1,25 @@
+#include "game/world/ThemeMan.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace {
+using Key = std::tuple<std::string, uint32_t, uint32_t>;
+std::map<Key, std::string>& Templates() {
+  static std::map<Key, std::string> s_Templates;
+  return s_Templates;
+}
+}  // namespace
+
+XString ThemeMan::GetSeedTemplateName(const char* pszTheme, uint32_t uLandType, uint32_t uVariation) {
+  if (!pszTheme) return XString();
+  auto it = Templates().find(Key{pszTheme, uLandType, uVariation});
+  return it == Templates().end() ? XString() : XString(it->second.c_str());
+}
+
+void ThemeMan::AddSeedTemplate(const char* pszTheme, uint32_t uLandType, uint32_t uVariation, const char* pszTemplate) {
+  if (pszTheme && pszTemplate) Templates()[Key{pszTheme, uLandType, uVariation}] = pszTemplate;
+}
+
+void ThemeMan::Clear() { Templates().clear(); }

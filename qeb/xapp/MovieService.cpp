@@ -1,0 +1,107 @@
+#include "qeb/xapp/MovieService.h"
+
+#include "qeb/xapp/Message.h"
+#include "qeb/xapp/XAppUnit.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xsound/XMovieManager.h"
+#include "qeb/xsound/XWebcamPlayer.h"
+
+static const QebClassInfo s_MovieServiceInfo = {
+    "MovieService", 0, sizeof(MovieService), &CLSID_MovieService, &g_XAppUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass MovieService::c_class(&s_MovieServiceInfo, &Service::c_class, &QebCreateTracked<MovieService>,
+                                    kCategoryService, nullptr);
+
+MovieService* MovieService::c_pTheInstance = nullptr;
+
+namespace {
+
+// Creates an object by class id and answers one of its interfaces, or null.
+template <class I>
+I* CreateWithInterface(const GUID& clsid, const GUID& iid) {
+  IXUnknown* pObject = QebCreateObject(clsid);
+  if (!pObject) return nullptr;
+  void* pOut = nullptr;
+  pObject->AddRef();  // a singleton's record answers an existing object
+  const HRESULT hr = pObject->QueryInterface(iid, &pOut);
+  pObject->Release();
+  return SUCCEEDED(hr) ? static_cast<I*>(pOut) : nullptr;
+}
+
+void ReleaseSingletonEntry(const GUID& clsid) {
+  if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(clsid);
+}
+
+}  // namespace
+
+MovieService::MovieService() {
+  QEB_ASSERT(c_pTheInstance == NULL);
+  c_pTheInstance = this;
+}
+
+MovieService::~MovieService() {
+  if (m_pWebcamPlayer) {
+    m_pWebcamPlayer.Release();
+    ReleaseSingletonEntry(CLSID_XWebcamPlayer);
+  }
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (m_pMovieManager) {
+    m_pMovieManager.Release();
+    ReleaseSingletonEntry(CLSID_XMovieManager);
+  }
+}
+
+float MovieService::LogicalUpdate(float) { return kLogicUpdateDelay; }
+
+float MovieService::GraphicalUpdate(float fTime) {
+  const float fElapsed = fTime - m_fLastUpdateTime;
+  if (m_pMovieManager) m_pMovieManager->Update(fElapsed);
+  if (m_pWebcamPlayer) m_pWebcamPlayer->Update(fElapsed);
+  m_fLastUpdateTime = fTime;
+  return kUpdateNextFrame;
+}
+
+uint32_t MovieService::GetUpdateFlags() { return kWantsLogicalUpdates | kWantsGraphicalUpdates; }
+
+HRESULT MovieService::OnMessage(Message* pMsg) {
+  if (pMsg && pMsg->GetId() == kMsgTaskBirth) {
+    const HRESULT hr = Service::OnMessage(pMsg);
+    return hr < 0 ? E_FAIL : hr;
+  }
+  if (pMsg && pMsg->GetId() == kMsgTaskDeath && c_pTheInstance == this) c_pTheInstance = nullptr;
+  return Service::OnMessage(pMsg);
+}
+
+HRESULT MovieService::StartMovieManager(void* pStartArgument) {
+  QEB_ASSERT(m_pMovieManager == NULL);
+  IXMovieManager* pManager = CreateWithInterface<IXMovieManager>(CLSID_XMovieManager, IID_IXMovieManager);
+  m_pMovieManager.Attach(pManager);
+  m_bMoviesPlayable = false;
+  if (!m_pMovieManager) return E_FAIL;
+  const HRESULT hr = m_pMovieManager->Start(pStartArgument);
+  m_bMoviesPlayable = SUCCEEDED(hr);
+  return hr;
+}
+
+void MovieService::StopMovieManager() {
+  QEB_ASSERT(m_pMovieManager);
+  if (!m_pMovieManager) return;
+  m_pMovieManager.Release();
+  m_bMoviesPlayable = false;
+  ReleaseSingletonEntry(CLSID_XMovieManager);
+}
+
+HRESULT MovieService::StartWebcam(void* pStartArgument) {
+  if (!m_pWebcamPlayer)
+    m_pWebcamPlayer.Attach(CreateWithInterface<IXWebcamPlayer>(CLSID_XWebcamPlayer, IID_IXWebcamPlayer));
+  if (!m_pWebcamPlayer) return E_FAIL;
+  return m_pWebcamPlayer->Start(pStartArgument);
+}
+
+void MovieService::StopWebcam() {
+  QEB_ASSERT(m_pWebcamPlayer != NULL);
+  if (!m_pWebcamPlayer) return;
+  m_pWebcamPlayer->Stop();
+  m_pWebcamPlayer.Release();
+  ReleaseSingletonEntry(CLSID_XWebcamPlayer);
+}

@@ -1,0 +1,59 @@
+// The service through which the application plays movies and the webcam
+// feed: it starts and stops the engine's movie manager and webcam player and
+// advances them once per frame by the frame's elapsed time.
+//
+// Without a movie layer the players refuse to start (E_NOTIMPL): the
+// service then answers that no movie can be played.
+#pragma once
+
+#include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebPtr.h"
+
+class IXMovieManager;
+class IXWebcamPlayer;
+
+inline constexpr GUID CLSID_MovieService = {
+    0x26ED7DAA, 0x8A31, 0x495D, {0x88, 0x1C, 0xF9, 0xFB, 0xF3, 0x81, 0x07, 0x0D}};
+
+class MovieService : public Service {
+  QEB_DECLARE_CLASS_RECORD(MovieService, XServiceClass)
+
+ public:
+  // Reports "c_pTheInstance == NULL" when one exists.
+  MovieService();
+  ~MovieService() override;
+
+  static MovieService* GetInstance() { return c_pTheInstance; }
+
+  // 1/60 s; nothing else.
+  float LogicalUpdate(float fTime) override;
+  // Advances the started players by the time since the previous call.
+  float GraphicalUpdate(float fTime) override;
+  uint32_t GetUpdateFlags() override;
+  HRESULT OnMessage(Message* pMsg) override;
+
+  // Creates the movie manager and returns its start result (a second start
+  // reports "m_pMovieManager == NULL" and replaces the first manager).
+  // E_FAIL when there is no movie manager class.
+  HRESULT StartMovieManager(void* pStartArgument);
+  // Reports "m_pMovieManager" when not started.
+  void StopMovieManager();
+  // Creates the webcam player when there is none; returns its start result.
+  HRESULT StartWebcam(void* pStartArgument);
+  // Reports "m_pWebcamPlayer != NULL" when not started.
+  void StopWebcam();
+
+  // True when a movie manager is running and can play movies.
+  bool CanPlayMovies() const { return m_bMoviesPlayable; }
+  IXMovieManager* GetMovieManager() const { return m_pMovieManager.Get(); }
+  IXWebcamPlayer* GetWebcamPlayer() const { return m_pWebcamPlayer.Get(); }
+  float GetLastUpdateTime() const { return m_fLastUpdateTime; }
+
+ private:
+  static MovieService* c_pTheInstance;
+
+  QebPtr<IXMovieManager> m_pMovieManager;
+  QebPtr<IXWebcamPlayer> m_pWebcamPlayer;
+  float m_fLastUpdateTime = 0.0f;
+  bool m_bMoviesPlayable = false;
+};

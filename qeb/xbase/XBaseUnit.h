@@ -1,0 +1,10 @@
+// The library unit "XBase": the core runtime's start-up modules and its
+// class-registration routine.
+#pragma once
+
+#include "qeb/xbase/XAutoInit.h"
+
+// Hands the unit's class records to the class manager, in the unit's order.
+// The application calls it (with the other units' routines) before
+// QebInitialise.
+void QebBaseRegisterClasses();

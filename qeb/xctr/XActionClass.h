@@ -1,0 +1,50 @@
+// The class record of action classes (category 1): the class's dispatch
+// table, built from the base action class's table and the class's binding
+// lists, and the machinery that keeps every table up to date when container
+// classes appear or their ids change.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xctr/XAction.h"
+
+class XActionDispatchTable;
+
+class XActionClass : public QebClass {
+ public:
+  // Component-registry table of the binding lists.
+  static constexpr uint32_t kMethodTable = 5;
+
+  XActionClass(const QebClassInfo* pClassInfo, QebClass* pBaseClass, QebCreateFunc pfnCreate, uint32_t uCategory,
+               QebClassInitFunc pfnInitClass);
+  ~XActionClass() override;
+
+  // The class initialiser of every action class.
+  static HRESULT RegisterActionClass(QebClass* pClass);
+  // Builds the tables of the class and of every action class below it.
+  static HRESULT BuildDispatchTables(XActionClass* pClass);
+  static void BuildMethodTable(XActionClass* pClass);
+  void BindMethod(uint32_t uCtrId, QebActionMethod_t pfnMethod, uint32_t uKind);
+  QebActionMethod_t GetMethod(uint32_t uCtrId) const;
+  static uint32_t GetMaxContainerId();
+  static HRESULT EnableDispatchTables(bool bOn);
+  static bool AreDispatchTablesEnabled();
+  static void OnContainerClassesChanged();
+  static uint8_t GetActionFeatures();
+
+  XActionDispatchTable* GetClassTable() const { return m_pClassTable; }
+  uint8_t GetBindingKind(uint32_t uCtrId) const { return uCtrId < m_BindingKinds.size() ? m_BindingKinds[uCtrId] : 0; }
+  uint32_t GetDispatchTableSize() const { return static_cast<uint32_t>(m_DispatchTable.size()); }
+  const QebActionMethod_t* GetDispatchTableData() const { return m_DispatchTable.data(); }
+
+ private:
+  XActionDispatchTable* m_pClassTable = nullptr;
+  std::vector<QebActionMethod_t> m_DispatchTable;
+  std::vector<uint8_t> m_BindingKinds;
+};
+
+// The initialised container classes whose base is the class at an id, in
+// the class manager's list order, and their ids.
+std::vector<uint32_t> XActionChildContainerIds(uint32_t uCtrId);

@@ -1,0 +1,18 @@
+#include "qeb/xctr/XBrowseManager.h"
+
+namespace {
+const QebClassInfo s_Info = {"XBrowseManager", 0, sizeof(XBrowseManager), &CLSID_XBrowseManager, nullptr,
+                             0, 0, 0, nullptr, nullptr};
+}  // namespace
+
+QebSingletonClass XBrowseManager::c_class(&s_Info, &XBrowseManager::c_class,
+                                          &QebSingleton<XBrowseManager>::CreateSingleton, kCategorySingleton, nullptr);
+
+XBrowseManager::~XBrowseManager() {
+  for (Entry& e : m_Entries)
+    if (e.pObject != nullptr) e.pObject->Release();
+  for (IXUnknown* p : m_Objects)
+    if (p != nullptr) p->Release();
+  for (IXUnknown* p : m_Others)
+    if (p != nullptr) p->Release();
+}

@@ -1,0 +1,101 @@
+// XContainerClass: the class record of container classes. It owns the
+// descriptors of the fields its own level declares, builds the complete
+// field list (root level first), and gives the class its container id: the
+// class's index in the table of container classes, which action dispatch
+// tables index. Binding tables can fix the ids of some classes; the others
+// are then moved out of the way (RenumberIds).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/Sigslot.h"
+
+class XFieldDescriptor;
+class XContainer;
+struct ComponentRegistryNode;
+
+// One entry of a container-id binding table (a null GUID ends the table).
+struct XContainerIdBinding {
+  const GUID* pClassId;
+  uint32_t uId;
+};
+
+class XContainerClass : public QebClass {
+ public:
+  // Deepest class chain the field list follows.
+  static constexpr uint32_t kMaxDepth = 32;
+  // Container ids are 10 bits.
+  static constexpr uint32_t kMaxIds = 1024;
+
+  XContainerClass(const QebClassInfo* pClassInfo, QebClass* pBaseClass, QebCreateFunc pfnCreate, uint32_t uCategory,
+                  QebClassInitFunc pfnInitClass);
+  ~XContainerClass() override;
+
+  QebClass* GetClass() override;
+  // The number of fields this level declares.
+  uint32_t GetFieldCount() const override { return static_cast<uint32_t>(m_DeclaredFields.size()); }
+
+  // Appends a descriptor (the class owns it). Returns 0.
+  HRESULT AddField(XFieldDescriptor* pField);
+  // The last step of every container class's init callback.
+  static HRESULT RegisterFields(QebClass* pClass);
+  static uint32_t AssignContainerId(XContainerClass* pClass);
+  void BuildFieldList();
+
+  uint32_t GetFieldListSize() const { return static_cast<uint32_t>(m_FieldList.size()); }
+  XFieldDescriptor* GetFieldDescriptor(uint32_t uIndex) const;
+  const std::vector<XFieldDescriptor*>& GetDeclaredFields() const { return m_DeclaredFields; }
+  // Exact, case-sensitive.
+  XFieldDescriptor* FindField(const char* pszName);
+  XContainerClass* FindDeclaringClass(uint32_t uIndex);
+
+  uint32_t GetContainerId() const { return GetDispatchIndex(); }
+  void SetContainerId(uint32_t uId);
+  // Also rewrites the id of every live instance when it changes.
+  void ChangeContainerId(uint32_t uId);
+
+  static HRESULT GetIdFromGuid(const GUID& clsid, uint32_t* puId);
+  // The component-registry callback of binding-table nodes (table 12).
+  static void RegisterIdBindings(ComponentRegistryNode* pNode);
+  // Registers a binding table directly (the node's data); returns 0.
+  static HRESULT RegisterIdBindingTable(const XContainerIdBinding* pTable);
+  // Withdraws a table registered before (ids already given stay as they are).
+  static void UnregisterIdBindingTable(const XContainerIdBinding* pTable);
+  static const XContainerIdBinding* FindIdBinding(const XContainerClass* pClass);
+  static void RenumberIds();
+
+  // The table of container classes indexed by id (slots may be null).
+  static std::vector<XContainerClass*>& GetClassArray();
+  static XContainerClass* GetFirstContainerClass();
+  XContainerClass* GetNextContainerClass() const { return m_pNextCtrClass; }
+
+  struct EventSignals {
+    sigslot::signal0<> idsChanged;
+    sigslot::signal1<uint32_t> classInitialised;
+  };
+  static EventSignals& GetEventSignals();
+
+  // Hook run after ids change or a binding table is registered (the action
+  // dispatch tables connect here).
+  using ClassesChangedHook = void (*)();
+  static void SetClassesChangedHook(ClassesChangedHook pfnHook);
+
+  // The unit's shut-down: deletes the declared descriptors of every class,
+  // empties the class table and the binding tables, disconnects the signals.
+  static void Shutdown();
+
+  class EventHelper;
+
+ private:
+  void DeleteDeclaredFields();
+
+  std::vector<XFieldDescriptor*> m_DeclaredFields;
+  std::vector<XFieldDescriptor*> m_FieldList;
+  std::map<std::string, uint32_t>* m_pNameIndex = nullptr;
+  XContainerClass* m_pNextCtrClass = nullptr;
+  bool m_bOnList = false;
+};

@@ -1,0 +1,12 @@
+#include "qeb/xnet/XNetUnit.h"
+
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XUnitContext.h"
+#include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XHttpManager.h"
+
+QEB_DEFINE_AUTOINIT_UNIT(g_XNetUnit, "XNet", UNITID_XNet, 1);
+QEB_DEFINE_AUTOINIT_UNIT(g_XAnalyticsUnit, "XAnalytics", UNITID_XAnalytics, 1);
+
+void QebNetRegisterClasses() { QebClassManager::RegisterClass(&XHttpManager::c_class); }
+void QebAnalyticsRegisterClasses() { QebClassManager::RegisterClass(&XAnalyticsManager::c_class); }

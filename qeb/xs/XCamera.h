@@ -1,0 +1,54 @@
+// A camera: position, look-at point, up vector and projection window.
+#pragma once
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+#include "qeb/xmath/XVector3.h"
+
+inline constexpr GUID CLSID_XCamera = {0x9F26B4D3, 0x0E7A, 0x4B51, {0x8C, 0x65, 0x3A, 0xD1, 0x7F, 0x24, 0xE0, 0x9B}};
+inline constexpr GUID IID_IXCamera = {0xD3A85C07, 0x4F19, 0x4E62, {0xA1, 0xB8, 0x6E, 0x20, 0x94, 0xC3, 0x5D, 0x71}};
+
+class IXCamera : public IXTypedObject {
+ public:
+  virtual HRESULT SetPosition(const XVector3f& rPosition) = 0;
+  virtual HRESULT SetLookAt(const XVector3f& rPoint) = 0;
+  virtual HRESULT SetUp(const XVector3f& rUp) = 0;
+  // The projection window at the near plane, the far plane, and whether the
+  // projection is orthographic.
+  virtual HRESULT SetProjection(float fLeft, float fRight, float fBottom, float fTop, float fNear, float fFar,
+                                bool bOrthographic) = 0;
+};
+
+class XCamera : public QebObject<IXCamera, QEB::OnHeap> {
+  QEB_DECLARE_CLASS(XCamera)
+  QEB_BEGIN_INTERFACE_MAP(XCamera)
+  QEB_INTERFACE_ENTRY(IID_IXCamera, IXCamera)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXCamera)
+  QEB_END_INTERFACE_MAP()
+
+ public:
+  struct Projection {
+    float fLeft = -1.0f, fRight = 1.0f, fBottom = -1.0f, fTop = 1.0f, fNear = 1.0f, fFar = 1000.0f;
+    bool bOrthographic = false;
+  };
+
+  XCamera() = default;
+  ~XCamera() override = default;
+
+  HRESULT SetPosition(const XVector3f& rPosition) override;
+  HRESULT SetLookAt(const XVector3f& rPoint) override;
+  HRESULT SetUp(const XVector3f& rUp) override;
+  HRESULT SetProjection(float fLeft, float fRight, float fBottom, float fTop, float fNear, float fFar,
+                        bool bOrthographic) override;
+
+  const XVector3f& GetPosition() const { return m_Position; }
+  const XVector3f& GetLookAt() const { return m_LookAt; }
+  const XVector3f& GetUp() const { return m_Up; }
+  const Projection& GetProjection() const { return m_Projection; }
+
+ private:
+  XVector3f m_Position{0.0f, 0.0f, 0.0f};
+  XVector3f m_LookAt{0.0f, 0.0f, -1.0f};
+  XVector3f m_Up{0.0f, 1.0f, 0.0f};
+  Projection m_Projection;
+};

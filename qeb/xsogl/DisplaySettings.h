@@ -1,0 +1,22 @@
+// The display mode exchanged between the application and the render
+// manager: 32 bytes, in this order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct DisplaySettings {
+  int32_t iWidth = 800;
+  int32_t iHeight = 600;
+  uint32_t uRefreshA = 60;
+  uint32_t uRefreshB = 60;
+  uint32_t uPixelValueA = 24;
+  uint32_t uPixelValueB = 32;
+  uint32_t uVerticalSync = 1;
+  uint8_t bFullscreen = 0;
+  uint8_t uFlagA = 0;
+  uint8_t uFlagB = 0;
+  uint8_t uSpare = 0;
+};
+static_assert(sizeof(DisplaySettings) == 32, "the display-mode record is 32 bytes");
+static_assert(offsetof(DisplaySettings, uVerticalSync) == 24 && offsetof(DisplaySettings, bFullscreen) == 28);

@@ -1,0 +1,106 @@
+// The render manager.
+//
+// This build has no OpenGL layer yet: the manager keeps the display mode,
+// the render event handlers and its flags, counts the frames it is asked to
+// render and draws nothing (IsDrawing is false). It has no window, so its
+// render context offers none for the window-message hook.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+#include "qeb/xsogl/DisplaySettings.h"
+
+class IXRenderEventHandler;
+class XOpenGLRenderManager;
+
+inline constexpr GUID CLSID_XOpenGLRenderManager = {
+    0x93D5E7BA, 0x0629, 0x43EC, {0xA7, 0xAA, 0xD6, 0x2D, 0x39, 0xB0, 0xE4, 0x9A}};
+inline constexpr GUID IID_IXRenderManager = {
+    0x61C8A4F2, 0x3E07, 0x4B9D, {0xB6, 0x25, 0x90, 0xDA, 0x1F, 0x7C, 0x38, 0x0E}};
+// The message-hook interface of a render window.
+inline constexpr GUID IID_IXWindowMessageHook = {
+    0x8C1742E6, 0xDF08, 0x4377, {0xB8, 0x6D, 0x20, 0xAF, 0xC3, 0xCD, 0xE5, 0x6F}};
+
+// The render-initialisation block of the application's start-up record,
+// handed unchanged to the render manager.
+struct XRenderInit {
+  uint32_t uValueA = 0;   // the shell sets 80
+  uint32_t uValueB = 0;   // 3500 in the game run mode, 10000 otherwise
+  uint8_t uFlag = 0;
+  uint32_t uWindowId = 0;
+  XOpenGLRenderManager* m_pRenderManager = nullptr;  // required
+};
+
+class IXRenderManager : public IXTypedObject {
+ public:
+  virtual HRESULT Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) = 0;
+  virtual HRESULT Shutdown() = 0;
+  virtual HRESULT ResetDisplay() = 0;
+  virtual HRESULT SetFullscreen(bool bFullscreen) = 0;
+  virtual HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) = 0;
+  virtual HRESULT InitialiseDisplay(const DisplaySettings* pSettings) = 0;
+  virtual HRESULT SetDisplaySettings(const DisplaySettings* pSettings) = 0;
+  virtual const DisplaySettings* GetDisplaySettings() = 0;
+};
+
+class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
+                             public QebSingleton<XOpenGLRenderManager> {
+  QEB_DECLARE_SINGLETON_CLASS(XOpenGLRenderManager)
+  QEB_BEGIN_INTERFACE_MAP(XOpenGLRenderManager)
+  QEB_INTERFACE_ENTRY(IID_IXRenderManager, IXRenderManager)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXRenderManager)
+  QEB_END_INTERFACE_MAP()
+
+ public:
+  static constexpr uint32_t kRenderManagerTypeOpenGL = 2;
+
+  XOpenGLRenderManager() = default;
+  ~XOpenGLRenderManager() override;
+
+  HRESULT Initialise(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pFlag) override;
+  HRESULT Shutdown() override;
+  HRESULT ResetDisplay() override;
+  HRESULT SetFullscreen(bool bFullscreen) override;
+  HRESULT Render(float fStep, int32_t iArgA, int32_t iArgB) override;
+  HRESULT InitialiseDisplay(const DisplaySettings* pSettings) override;
+  HRESULT SetDisplaySettings(const DisplaySettings* pSettings) override;
+  const DisplaySettings* GetDisplaySettings() override { return &m_Settings; }
+
+  uint32_t GetType() const { return kRenderManagerTypeOpenGL; }
+  // Called once before the first frame.
+  HRESULT Start();
+  // Bit 0 of the flag word.
+  HRESULT SetRenderFlag(bool bFlag);
+  uint32_t GetFlags() const { return m_uFlags; }
+  // The render context's window; none in this build.
+  IXUnknown* GetRenderWindow() const { return nullptr; }
+
+  HRESULT AddRenderEventHandler(IXRenderEventHandler* pHandler);
+  HRESULT RemoveRenderEventHandler(IXRenderEventHandler* pHandler);
+  uint32_t GetRenderEventHandlerCount() const { return static_cast<uint32_t>(m_Handlers.size()); }
+
+  bool IsInitialised() const { return m_bInitialised; }
+  bool IsStarted() const { return m_bStarted; }
+  bool IsDrawing() const { return false; }
+  uint32_t GetFrameCount() const { return m_uFrames; }
+  uint32_t GetDisplayResetCount() const { return m_uResets; }
+  const XRenderInit& GetRenderInit() const { return m_Init; }
+
+ private:
+  DisplaySettings m_Settings;
+  XRenderInit m_Init;
+  uint16_t m_uInitValue = 0;
+  uint8_t m_uInitFlag = 0;
+  std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
+  uint32_t m_uFlags = 0;
+  uint32_t m_uFrames = 0;
+  uint32_t m_uResets = 0;
+  bool m_bInitialised = false;
+  bool m_bStarted = false;
+};
+
+// The render manager singleton when it exists, else null.
+XOpenGLRenderManager* QebGetOpenGLRenderManager();

@@ -1,0 +1,12 @@
+#include "qeb/xsogl/XSOglUnit.h"
+
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XUnitContext.h"
+#include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+QEB_DEFINE_AUTOINIT_UNIT(g_XSOglUnit, "XSOgl", UNITID_XSOgl, 1);
+QEB_DEFINE_AUTOINIT_UNIT(g_XRenderUnit, "XRender", UNITID_XRender, 1);
+
+void QebOglRegisterClasses() { QebClassManager::RegisterClass(&XOglApiResourceManager::c_class); }
+void QebRenderRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

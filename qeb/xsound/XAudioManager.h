@@ -1,0 +1,62 @@
+// The engine's audio manager.
+//
+// The task manager creates it by class id on the first logic tick,
+// initialises it and updates it once per tick with the tick's time. This
+// build has no sound device layer: the manager keeps its groups, volumes and
+// listener and follows the logic ticks, and it reports (CanPlaySound) that
+// no sound can be heard.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+
+inline constexpr GUID CLSID_XAudioManager = {
+    0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
+inline constexpr GUID IID_IXAudioManager = {
+    0x2F8B6C1D, 0x73A4, 0x4E59, {0x9B, 0x0E, 0x61, 0xD2, 0x4C, 0x87, 0x3A, 0x15}};
+
+class IXAudioManager : public IXTypedObject {
+ public:
+  // Sets up the groups, volumes and the listener.
+  virtual HRESULT Initialise() = 0;
+  virtual HRESULT Shutdown() = 0;
+  // Once per logic tick with the tick's logical time.
+  virtual HRESULT Update(float fTime) = 0;
+};
+
+class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebSingleton<XAudioManager> {
+  QEB_DECLARE_SINGLETON_CLASS(XAudioManager)
+  QEB_BEGIN_INTERFACE_MAP(XAudioManager)
+  QEB_INTERFACE_ENTRY(IID_IXAudioManager, IXAudioManager)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXAudioManager)
+  QEB_END_INTERFACE_MAP()
+
+ public:
+  // Sound groups and their volumes.
+  enum Group : uint32_t { kGroupMaster = 0, kGroupMusic, kGroupEffects, kGroupSpeech, kGroupCount };
+
+  XAudioManager() = default;
+  ~XAudioManager() override = default;
+
+  HRESULT Initialise() override;
+  HRESULT Shutdown() override;
+  HRESULT Update(float fTime) override;
+
+  bool IsInitialised() const { return m_bInitialised; }
+  // False: this build has no sound output.
+  bool CanPlaySound() const { return false; }
+  float GetVolume(Group eGroup) const { return eGroup < kGroupCount ? m_aVolumes[eGroup] : 0.0f; }
+  // Volumes are clamped to [0, 1]; E_INVALIDARG for an unknown group.
+  HRESULT SetVolume(Group eGroup, float fVolume);
+  float GetLastUpdateTime() const { return m_fLastUpdateTime; }
+  uint32_t GetUpdateCount() const { return m_uUpdateCount; }
+
+ private:
+  bool m_bInitialised = false;
+  float m_aVolumes[kGroupCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_aListenerPosition[3] = {0.0f, 0.0f, 0.0f};
+  float m_fLastUpdateTime = 0.0f;
+  uint32_t m_uUpdateCount = 0;
+};

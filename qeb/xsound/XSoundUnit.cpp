@@ -1,0 +1,17 @@
+#include "qeb/xsound/XSoundUnit.h"
+
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XUnitContext.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "qeb/xsound/XMovieManager.h"
+#include "qeb/xsound/XWebcamPlayer.h"
+
+QEB_DEFINE_AUTOINIT_UNIT(g_XSoundUnit, "XSound", UNITID_XSound, 1);
+QEB_DEFINE_AUTOINIT_UNIT(g_XMovieUnit, "XMovie", UNITID_XMovie, 1);
+
+void QebSoundRegisterClasses() { QebClassManager::RegisterClass(&XAudioManager::c_class); }
+
+void QebMovieRegisterClasses() {
+  QebClassManager::RegisterClass(&XMovieManager::c_class);
+  QebClassManager::RegisterClass(&XWebcamPlayer::c_class);
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and libFuzzer (coverage-instrumented
+# libraries, AddressSanitizer and UndefinedBehaviorSanitizer) and runs each
+# for the given number of seconds (default 60) on a scratch copy of its
+# seed corpus. A target name pattern may follow the seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+pattern=${2:-.}
+scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DQEB_BUILD_TESTS=OFF -DQEB_BUILD_FUZZ=ON -DQEB_SANITIZE=ON >/dev/null
+cmake --build build/fuzz --target fuzz_targets
+# Each CTest entry of label "fuzz" names a target binary and its corpus.
+ctest --test-dir build/fuzz -L fuzz --show-only=json-v1 \
+  | python3 -c '
+import json, sys
+for t in json.load(sys.stdin)["tests"]:
+    cmd = t["command"]
+    print(t["name"], cmd[0], cmd[-1])' \
+  | while read -r name binary corpus; do
+      [[ "$name" =~ $pattern ]] || continue
+      scratch=$(mktemp -d)
+      cp -r "$corpus"/. "$scratch"/
+      echo "== $name: ${seconds}s"
+      "$binary" -max_total_time="$seconds" -print_final_stats=1 "$scratch" 2>&1 | tail -n 3
+      rm -rf "$scratch"
+    done

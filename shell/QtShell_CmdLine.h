@@ -1,0 +1,74 @@
+// The engine command line of the program and the shell's run mode.
+//
+// The command line is the text of the configuration file "Default.cfg"
+// followed by the user's arguments; an argument holding "/CONFIG:" names
+// another file whose text alone becomes the command line. Relative file names
+// are found below the data root: the folder named by the environment
+// variable ZARNS_DATA_ROOT, else the data folder of the source tree the
+// program was built from, else the working directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qeb/xbase/XString.h"
+
+class XCmdLine;
+
+namespace QtShell {
+
+// Largest configuration file accepted.
+inline constexpr uint32_t kMaxConfigSize = 1u << 20;
+
+std::string GetDataRoot();
+// Resolves a configuration file name against the data root (absolute names
+// are kept).
+std::string ResolveConfigPath(const std::string& strName);
+
+// The message for a configuration file that cannot be read, cut to fit a
+// 256-byte buffer.
+std::string MissingConfigMessage(const char* pszName);
+
+// Builds the engine command line from the process arguments into cmdLine and
+// makes it the engine's current command line. A configuration file that
+// cannot be read is reported (the message goes to pError when given) and
+// leaves cmdLine empty and current; the answer is then false.
+bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError = nullptr);
+// The text form used by BuildCommandLine (for tests and fuzzing): the
+// command-line text, or false with the file name that could not be read.
+bool BuildCommandLineText(int argc, const char* const* argv, std::string& strText, std::string& strMissing);
+
+}  // namespace QtShell
+
+class QtShell_CmdLine {
+ public:
+  enum RunMode : int32_t { GAME_ONLY = 0, EDITOR_MODE = 1, USER_EDITOR = 2, BAKER_MODE = 3 };
+
+  // Created once from the engine command line; a second creation reports
+  // "s_pTheInstance == NULL" and answers the existing one.
+  static QtShell_CmdLine* Create(const XCmdLine& cmdLine);
+  static QtShell_CmdLine* GetInstance() { return s_pTheInstance; }
+  static void DestroyInstance();
+
+  // Decodes "/RUNMODE:<value>" arguments (later ones win); invalid values are
+  // logged and leave the mode as it was.
+  static RunMode DecodeRunMode(const XCmdLine& cmdLine, RunMode eStart = GAME_ONLY);
+
+  RunMode GetRunMode() const { return m_RunMode; }
+  bool GetRememberWindowGeometry() const { return m_bRememberWindowGeometry; }
+  bool GetUseWadSystem() const { return m_bUseWadSystem; }
+  bool GetWorldLoad() const { return m_bWorldLoad; }
+  XString GetWorldPath() const { return m_WorldPath; }
+  XString GetOutputPath() const { return m_OutputPath; }
+
+ private:
+  explicit QtShell_CmdLine(const XCmdLine& cmdLine);
+  static inline QtShell_CmdLine* s_pTheInstance = nullptr;
+
+  RunMode m_RunMode = GAME_ONLY;
+  bool m_bRememberWindowGeometry = true;
+  bool m_bUseWadSystem = false;
+  bool m_bWorldLoad = false;
+  XString m_WorldPath;
+  XString m_OutputPath;
+};

@@ -1,0 +1,33 @@
+// The process and the machine: the user, the operating system, the call
+// stack and the way out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sys {
+
+// The name of the account running the process: from the password database,
+// else from the environment variable USER. False when neither gives one.
+bool GetUserName(std::string& strName);
+
+// The operating system as uname reports it.
+struct OsVersion {
+  std::string strSystem;   // "Linux"
+  std::string strRelease;  // "6.1.0-13-amd64"
+  std::string strVersion;  // "#1 SMP PREEMPT_DYNAMIC Debian ..."
+  uint32_t uMajor = 0;     // leading numbers of the release
+  uint32_t uMinor = 0;
+};
+bool GetOsVersion(OsVersion& version);
+
+// Return addresses of the calling thread's stack, innermost first: the first
+// is in the caller of CaptureStack. Returns the number stored (at most
+// uMaxFrames, and at most 64).
+uint32_t CaptureStack(void** ppFrames, uint32_t uMaxFrames) noexcept;
+
+// Ends the process at once with the exit code: no exit-time destructors,
+// no buffers flushed.
+[[noreturn]] void ExitProcessNow(int iExitCode) noexcept;
+
+}  // namespace sys

@@ -1,0 +1,127 @@
+#include "game/app/GameOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/app/GameCommandLineOptions.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XString.h"
+
+namespace {
+
+class GameOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GameOptions::Create(); }
+  void TearDown() override { GameOptions::Release(); }
+  static QebPtr<QebScript::Datum> ParseText(const char* pszText) {
+    return QebScript::Datum::Parse("test", pszText, pszText + std::strlen(pszText));
+  }
+};
+
+TEST_F(GameOptionsTest, TypedGettersAndSetters) {
+  GameOptions::SetBool("NoSound", true);
+  GameOptions::SetInt("Camera.Zoom.Level", -3);
+  GameOptions::SetUint("DemoEvent", 2);
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  bool b = false;
+  int32_t i = 0;
+  uint32_t u = 0;
+  float f = 0.0f;
+  EXPECT_EQ(GameOptions::GetBool("?NoSound", b), S_OK);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(GameOptions::GetInt("Camera.Zoom.Level", i), S_OK);
+  EXPECT_EQ(i, -3);
+  EXPECT_EQ(GameOptions::GetUint("DemoEvent", u), S_OK);
+  EXPECT_EQ(u, 2u);
+  EXPECT_EQ(GameOptions::GetFloat("WorldGravity", f), S_OK);
+  EXPECT_EQ(f, 0.25f);
+  // Missing: failure, output untouched.
+  i = 9;
+  EXPECT_TRUE(FAILED(GameOptions::GetInt("?Missing", i)));
+  EXPECT_EQ(i, 9);
+  GameOptions::Release();
+  b = true;
+  EXPECT_EQ(GameOptions::GetBool("NoSound", b), S_FALSE);
+  EXPECT_TRUE(b);
+}
+
+TEST_F(GameOptionsTest, LoadReplacesTopLevelKeysOnly) {
+  GameOptions::SetBool("NoSound", true);
+  GameOptions::SetBool("NoMusic", true);
+  GameOptions::SetFloat("Camera.Shake", 2.0f);
+  QebPtr<QebScript::Datum> pFile = ParseText("GameOptions = { NoSound = false; Camera = { Zoom = 3; } ActiveKeysColour = { x = 1; y = 2; z = 3; } }");
+  ASSERT_TRUE(pFile);
+  const uint32_t uBefore = GameOptions::GetChangeCount();
+  GameOptions::Merge(pFile);
+  EXPECT_EQ(GameOptions::GetChangeCount(), uBefore + 1);
+  bool bSound = true, bMusic = false;
+  GameOptions::GetBool("NoSound", bSound);
+  GameOptions::GetBool("NoMusic", bMusic);
+  EXPECT_FALSE(bSound);  // the file's value wins
+  EXPECT_TRUE(bMusic);   // untouched key survives
+  float fShake = 0.0f;
+  EXPECT_TRUE(FAILED(GameOptions::GetFloat("Camera.Shake", fShake)));  // the whole Camera entry was replaced
+  float afColour[3] = {};
+  EXPECT_EQ(GameOptions::GetVector3("ActiveKeysColour", afColour), S_OK);
+  EXPECT_EQ(afColour[2], 3.0f);
+}
+
+TEST_F(GameOptionsTest, RandomSeedAndAutoBake) {
+  EXPECT_EQ(GameOptions::GetRandomSeed(0x7FFF), 0u);
+  EXPECT_EQ(GameOptions::GetRandomSeed(0x7FFE), 0x7FFEu);
+  GameOptions::SetUint("RandomSeed", 40000);
+  EXPECT_EQ(GameOptions::GetRandomSeed(5), 40000u);
+  EXPECT_TRUE(GameOptions::GetAutoBakeWorld());
+  GameOptions::SetText("LoadLandscapeOverride", "x");
+  EXPECT_FALSE(GameOptions::GetAutoBakeWorld());
+}
+
+TEST_F(GameOptionsTest, CommandLineOptions) {
+  static std::string s_Engine;
+  s_Engine.clear();
+  GameCommandLineOptions options;
+  options.SetEngineHandler([](const char* pszName, const char* pszValue) {
+    s_Engine += std::string(pszName) + "=" + pszValue + ";";
+  });
+  for (const char* pszArg : {"/NOMOVIES", "/SHOWMOVIES", "/ShadowQuality:Ultra", "/ShadowQuality:low",
+                             "/AmbientOcclusion:yes", "/LOCALE:GB", "/nosound", "/W:800", "/AA:fxaa", "+connect_lobby",
+                             "123456789012"}) {
+    options.ParseArgument(pszArg);
+  }
+  uint32_t uMovies = 9;
+  GameOptions::GetUint("ShowMovies", uMovies);
+  EXPECT_EQ(uMovies, 1u);  // the later one wins
+  EXPECT_EQ(options.GetGraphics().m_ShadowQuality, 1);
+  ASSERT_EQ(options.GetShaderDefines().size(), 2u);  // replaced, not repeated
+  EXPECT_EQ(options.GetShaderDefines()[0], "-DSHADOW_QUALITY=1");
+  EXPECT_EQ(options.GetShaderDefines()[1], "-DAMBIENT_OCCLUSION=0");
+  EXPECT_FALSE(options.GetGraphics().m_AmbientOcclusion);
+  EXPECT_EQ(options.GetRegion(), 0);
+  bool bNoSound = false;
+  GameOptions::GetBool("NoSound", bNoSound);
+  EXPECT_TRUE(bNoSound);
+  EXPECT_EQ(options.GetGraphics().m_AntiAliasing, 1);
+  EXPECT_EQ(options.GetLobbyId(), 123456789012ull);
+  // Continuing options reach the engine too; stopping ones do not.
+  EXPECT_EQ(s_Engine, "/ShadowQuality=Ultra;/ShadowQuality=low;/AmbientOcclusion=yes;/W=800;/AA=fxaa;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameOptionsLoadTest, UnreadableFileIsReportedAndChangesNothing) {
+  GameOptions::Create();
+  GameOptions::SetBool("NoSound", true);
+  QebAssertCapture capture;
+  EXPECT_FALSE(GameOptions::Load("/nonexistent/GameOptions.txt"));
+  EXPECT_TRUE(capture.HasExpression("Probably syntax error in options"));
+  bool bNoSound = false;
+  GameOptions::GetBool("NoSound", bNoSound);
+  EXPECT_TRUE(bNoSound);
+  GameOptions::Release();
+}
+
+}  // namespace

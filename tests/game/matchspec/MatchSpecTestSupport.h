@@ -1,0 +1,56 @@
+// Shared set-up of the match specification tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace matchspec_test {
+
+// Records the developer failures of the match specification while alive.
+class FailureCapture {
+ public:
+  FailureCapture() : m_pfnOld(MatchSpecDebug::SetFailureHook(&Hook)) {
+    Messages().clear();
+  }
+  ~FailureCapture() { MatchSpecDebug::SetFailureHook(m_pfnOld); }
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> s;
+    return s;
+  }
+  size_t Count() const { return Messages().size(); }
+
+ private:
+  static void Hook(const char* pszMessage) { Messages().push_back(pszMessage); }
+  MatchSpecDebug::FailureHook m_pfnOld;
+};
+
+// Kill, Initialise, OpenMatch.
+inline void OpenFresh() {
+  MatchSpecDebug::ResetWalkState();
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+}
+
+// OpenFresh, then every field repaired to its default.
+inline QebPtr<QebScript::Datum> OpenRepaired() {
+  OpenFresh();
+  QebPtr<QebScript::Datum> pErrors;
+  MatchSpec::DebugRepair(pErrors);
+  return pErrors;
+}
+
+// The whole mark map.
+std::vector<uint8_t> AllMarks();
+
+// The data folder of the source tree.
+std::string DataFolder();
+
+}  // namespace matchspec_test

@@ -1,0 +1,208 @@
+#include "qeb/qebhelp/Qeb3dAppBase.h"
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xbase/XFrameProfiler.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XResourceManager.h"
+
+using namespace apptest;
+
+namespace {
+struct FrameFixture : ::testing::Test, AppFixtureBase {
+  void SetUp() override { StartApp(); }
+  void TearDown() override { StopApp(); }
+};
+}  // namespace
+
+TEST_F(FrameFixture, StepsAreClampedScaledAndStopWhilePaused) {
+  ASSERT_EQ(m_hrInit, 0);
+  struct Case {
+    float fScale;
+    float fFixed;
+    float fElapsed;
+    float fStep;
+  };
+  const Case cases[] = {
+      {1.0f, 0.0f, 0.02f, 0.02f},
+      {1.0f, 0.0f, 0.4f, 0.15f},    // clamped
+      {2.0f, 0.0f, 0.4f, 0.3f},     // clamped, then scaled
+      {0.5f, 0.0f, 0.1f, 0.05f},
+      {0.0f, 0.0f, 0.1f, 0.001f},   // a product of exactly 0
+      {1.0f, 0.0f, 0.0f, 0.001f},
+      {1.0f, 0.25f, 0.01f, 0.25f},  // the fixed step ignores the measured time
+      {1.0f, 0.4f, 0.01f, 0.4f},    // and the clamp
+      {2.0f, 0.25f, 3.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    m_pApp->SetTimeScale(c.fScale);
+    m_pApp->SetFixedStep(c.fFixed);
+    EXPECT_FLOAT_EQ(m_pApp->ComputeStep(c.fElapsed), c.fStep) << c.fScale << " " << c.fFixed << " " << c.fElapsed;
+  }
+  EXPECT_EQ(m_pApp->SetTimeScale(1.0f), 2.0f);
+  m_pApp->SetFixedStep(0.0f);
+  m_pApp->GetTaskManager()->SetPaused(true);
+  EXPECT_EQ(m_pApp->ComputeStep(0.4f), 0.0f);
+  m_pApp->GetTaskManager()->SetPaused(false);
+
+  // Tick hands the step to the update: active time grows by it.
+  m_pApp->Tick(0.4f);
+  EXPECT_FLOAT_EQ(m_pApp->GetActiveTime(), 0.15f);
+  EXPECT_EQ(m_pApp->GetFrameCount(), 1u);
+  EXPECT_EQ(m_pApp->iPostUpdates, 1);
+  EXPECT_EQ(m_pRenderManager->GetFrameCount(), 1u);
+}
+
+TEST_F(FrameFixture, ApplicationMessagesAndTheRunningFlag) {
+  struct Case {
+    uint16_t uId;
+    HRESULT hrResult;
+  };
+  const Case cases[] = {{kMsgAppWindowed, 1}, {kMsgAppFullScreen, 1}, {kMsgAltEnter, 1}, {kMsgWindowShown, 1}};
+  for (const Case& c : cases) EXPECT_EQ(m_pApp->OnMessage(new Message(c.uId)), c.hrResult) << c.uId;
+  EXPECT_TRUE(m_pApp->IsFullscreen());
+  EXPECT_TRUE(m_pApp->IsToggleFullscreenRequested());
+  EXPECT_TRUE(m_pApp->IsRunning());
+  EXPECT_EQ(m_pApp->OnMessage(new Message(kMsgAltF4)), 0);
+  EXPECT_FALSE(m_pApp->IsRunning());
+  EXPECT_TRUE(m_pApp->IsQuitRequested());
+  EXPECT_FALSE(m_pApp->Step());
+
+  TestApp other;  // replaces the running application (reported)
+  other.SetCreateInput(false);
+  EXPECT_EQ(other.OnMessage(new Message(kMsgWindowClosed)), 0);
+  EXPECT_FALSE(other.IsRunning());
+  TestApp third;
+  third.RequestQuit();
+  EXPECT_TRUE(third.IsQuitRequested());
+}
+
+TEST_F(FrameFixture, OneDisplayRequestPerFrameTheToggleFirst) {
+  m_pApp->SetDisplaySettings(1024, 768, 75, 32, false, 0);
+  m_pApp->OnMessage(new Message(kMsgAltEnter));
+  m_pApp->Tick(0.01f);
+  // Only the toggle: full screen now, the mode still waits.
+  EXPECT_TRUE(m_pApp->IsFullscreen());
+  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->bFullscreen, 1);
+  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->iWidth, 800);
+  EXPECT_TRUE(m_pApp->IsDisplayModeRequested());
+  EXPECT_TRUE(m_pApp->changedSettings.empty());
+
+  m_pApp->Tick(0.01f);
+  const DisplaySettings* pSettings = m_pRenderManager->GetDisplaySettings();
+  EXPECT_EQ(pSettings->iWidth, 1024);
+  EXPECT_EQ(pSettings->iHeight, 768);
+  EXPECT_EQ(pSettings->uRefreshA, 75u);
+  EXPECT_EQ(pSettings->uRefreshB, 75u);
+  EXPECT_EQ(pSettings->uPixelValueA, 32u);
+  EXPECT_EQ(pSettings->uVerticalSync, 0u);
+  EXPECT_EQ(pSettings->bFullscreen, 1);  // the toggle of the frame before
+  ASSERT_EQ(m_pApp->changedSettings.size(), 1u);
+  EXPECT_EQ(m_pApp->changedSettings[0].iWidth, 1024);
+
+  // The same width, height and full-screen state: the record still goes to
+  // the render manager, but nothing is announced.
+  m_pApp->SetDisplaySettings(1024, 768, 60, 24, true, 1);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->uRefreshA, 60u);
+  EXPECT_EQ(m_pRenderManager->GetDisplaySettings()->uVerticalSync, 1u);
+  EXPECT_EQ(m_pApp->changedSettings.size(), 1u);
+
+  m_pApp->RequestDisplayReset();
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pRenderManager->GetDisplayResetCount(), 1u);
+  EXPECT_FALSE(m_pApp->IsDisplayResetRequested());
+}
+
+TEST_F(FrameFixture, RenderingFollowsItsFlags) {
+  m_pApp->SetRenderEnabled(false);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pRenderManager->GetFrameCount(), 0u);
+  m_pApp->SetRenderEnabled(true);
+
+  // External rendering calls the loading-progress hook instead.
+  int iProgress = 0;
+  QebGetGraphicalResourceManager()->SetLoadingProgressHook([](void* p) { ++*static_cast<int*>(p); }, &iProgress);
+  m_pApp->SetExternalRender(true);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(iProgress, 1);
+  EXPECT_EQ(m_pRenderManager->GetFrameCount(), 0u);
+  QebGetGraphicalResourceManager()->SetLoadingProgressHook(nullptr, nullptr);
+  m_pApp->SetExternalRender(false);
+
+  // Without updates the frame still renders.
+  m_pApp->SetUpdateEnabled(false);
+  m_pApp->Tick(0.01f);
+  EXPECT_EQ(m_pApp->iPostUpdates, 2);
+  EXPECT_EQ(m_pRenderManager->GetFrameCount(), 1u);
+}
+
+TEST_F(FrameFixture, InitMakesTheDefaultCameraAndNeedsARenderManager) {
+  auto* pCamera = static_cast<XCamera*>(m_pApp->GetCamera());
+  ASSERT_NE(pCamera, nullptr);
+  EXPECT_EQ(pCamera->GetPosition().x, 7.0f);
+  EXPECT_EQ(pCamera->GetPosition().y, 10.0f);
+  EXPECT_EQ(pCamera->GetPosition().z, 4.0f);
+  EXPECT_EQ(pCamera->GetUp().y, 1.0f);
+  EXPECT_EQ(pCamera->GetProjection().fLeft, -0.64f);
+  EXPECT_EQ(pCamera->GetProjection().fTop, 0.48f);
+  EXPECT_EQ(pCamera->GetProjection().fFar, 1000.0f);
+  EXPECT_FALSE(pCamera->GetProjection().bOrthographic);
+  EXPECT_TRUE(m_pRenderManager->IsInitialised());
+  EXPECT_EQ(m_pRenderManager->GetRenderInit().uValueA, 80u);
+  EXPECT_EQ(m_pApp->GetRenderManagerType(), 2u);
+
+  TestApp bare;
+  bare.SetCreateInput(false);
+  QebAssertCapture capture;
+  DefaultQebAppInit_t init;
+  bare.Qeb3dAppBase::Init(init);
+  EXPECT_TRUE(capture.HasExpression("You Must Create your own Render Manager with QT"));
+  bare.Tick(0.01f);  // no render manager: nothing to draw, no crash
+}
+
+namespace {
+// Quits after a number of frames.
+class QuittingApp : public TestApp {
+ public:
+  HRESULT OnPostUpdate() override {
+    if (++iPostUpdates == 3) RequestQuit();
+    return 0;
+  }
+};
+}  // namespace
+
+TEST(Qeb3dAppBaseRunTest, RunStepsUntilQuitAndEndsWithTheResourceLock) {
+  RegisterClassesOnce();
+  QebPtr<XOpenGLRenderManager> pRenderManager =
+      static_cast<XOpenGLRenderManager*>(static_cast<IXRenderManager*>(XOpenGLRenderManager::c_class.CreateInstance()));
+  {
+    QuittingApp app;
+    app.SetCreateInput(false);
+    DefaultQebAppInit_t init;
+    init.renderInit.m_pRenderManager = pRenderManager;
+    ASSERT_EQ(app.InitApp(init), 0);
+    ASSERT_NE(app.GetFrameProfiler(), nullptr);
+    EXPECT_FALSE(app.GetFrameProfiler()->IsProfiling());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.iPostUpdates, 3);
+    EXPECT_TRUE(pRenderManager->IsStarted());
+    EXPECT_EQ(pRenderManager->GetFrameCount(), 3u);
+    ASSERT_NE(XResourceManager::c_pTheInstance, nullptr);
+    EXPECT_TRUE(XResourceManager::c_pTheInstance->IsLocked());
+    app.ShutdownApp();
+    EXPECT_FALSE(XResourceManager::c_pTheInstance->IsLocked());
+
+    // Loading an object file that is not there gives the load's error.
+    IXUnknown* pObject = reinterpret_cast<IXUnknown*>(1);
+    EXPECT_LT(app.LoadObjectFile("apptest_scratch/none.qeb", &pObject), 0);
+    EXPECT_EQ(pObject, nullptr);
+  }
+  pRenderManager.Release();
+  Qebmo::GetInstance()->ReleaseObject(CLSID_XOpenGLRenderManager);
+}

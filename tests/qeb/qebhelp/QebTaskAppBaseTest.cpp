@@ -1,0 +1,228 @@
+#include "qeb/qebhelp/QebTaskAppBase.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "AppTestSupport.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/xapp/MovieService.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xapp/TimerService.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XHttpManager.h"
+#include "qeb/xrm/XDataResourceManager.h"
+#include "qeb/xsogl/XOglApiResourceManager.h"
+
+using namespace apptest;
+
+namespace {
+
+struct TaskAppFixture : ::testing::Test, AppFixtureBase {
+  void SetUp() override {
+    m_uLogMask = QebGetLogMask();
+    StartApp();
+  }
+  void TearDown() override {
+    StopApp();
+    QebSetLogMask(m_uLogMask);
+  }
+  void Parse(const char* pszText) {
+    XCmdLine cmd;
+    cmd.Parse(pszText);
+    m_pApp->ParseCommandLine(cmd);
+  }
+  uint32_t m_uLogMask = 0;
+};
+
+}  // namespace
+
+TEST_F(TaskAppFixture, InitBuildsTheTaskManagerAndItsServices) {
+  ASSERT_EQ(m_hrInit, 0);
+  TaskManager* pManager = m_pApp->GetTaskManager();
+  ASSERT_NE(pManager, nullptr);
+  EXPECT_EQ(TaskManager::GetInstance(), pManager);
+  EXPECT_TRUE(pManager->IsSplitUpdates());
+  // The timer service is the root's only child (no input layer asked for).
+  const TaskId timer = pManager->GetFirstChildId(kRootTaskId);
+  ASSERT_NE(timer, 0u);
+  EXPECT_EQ(pManager->GetTask(timer)->GetClass(), &TimerService::c_class);
+  EXPECT_EQ(pManager->GetNextSiblingId(timer), 0u);
+  EXPECT_EQ(m_pApp->GetInputService(), nullptr);
+  auto* pDrm = static_cast<XDataResourceManager*>(m_pApp->GetDataResourceManager());
+  ASSERT_NE(pDrm, nullptr);
+  EXPECT_TRUE(pDrm->IsInitialised());
+  EXPECT_EQ(m_pRenderManager->GetRenderEventHandlerCount(), 1u);
+  EXPECT_STREQ(m_pApp->GetApplicationName().c_str(), "Zarns test");
+}
+
+TEST_F(TaskAppFixture, TheFrameRunsTicksOnActiveTime) {
+  m_pApp->Tick(0.02f);
+  TaskManager* pManager = m_pApp->GetTaskManager();
+  EXPECT_EQ(pManager->GetTickCount(), 0u);
+  m_pApp->Tick(0.06f);
+  EXPECT_EQ(pManager->GetTickCount(), 3u);
+  EXPECT_FLOAT_EQ(m_pApp->GetActiveTime(), 0.08f);
+  // The timer service runs at its own due times (it joined at time 0), each
+  // 1/60 s after the one before: 0, 1/60, then 2/60 and 3/60 in later ticks.
+  EXPECT_NEAR(TimerService::GetCurrentTime(), 3.0f / 60.0f, 1e-5f);
+
+  m_pApp->SetTime(5.0f);
+  EXPECT_EQ(m_pApp->GetActiveTime(), 5.0f);
+  EXPECT_EQ(pManager->GetLogicalTime(), 5.0f);
+}
+
+TEST_F(TaskAppFixture, PausesNestAndAnUnmatchedResumeLeavesNoDebt) {
+  TaskManager* pManager = m_pApp->GetTaskManager();
+  m_pApp->Tick(0.02f);
+  EXPECT_EQ(m_pApp->Pause(), 0);
+  EXPECT_EQ(m_pApp->Pause(), 1);
+  EXPECT_TRUE(m_pApp->IsPaused());
+  EXPECT_FALSE(pManager->IsPaused());  // after the next tick
+  m_pApp->Tick(0.02f);
+  EXPECT_TRUE(pManager->IsPaused());
+  const float fActive = m_pApp->GetActiveTime();
+  m_pApp->Tick(0.02f);
+  EXPECT_EQ(m_pApp->GetActiveTime(), fActive);  // a paused frame steps 0
+
+  EXPECT_EQ(m_pApp->Resume(), 1);
+  m_pApp->Tick(0.02f);
+  EXPECT_TRUE(pManager->IsPaused());
+  EXPECT_EQ(m_pApp->Resume(), 0);
+  m_pApp->Tick(0.02f);
+  EXPECT_FALSE(pManager->IsPaused());
+  EXPECT_FALSE(m_pApp->IsPaused());
+
+  // A Resume without a Pause changes nothing: the next Pause pauses.
+  EXPECT_EQ(m_pApp->Resume(), 1);
+  EXPECT_EQ(m_pApp->GetPauseCount(), 0);
+  EXPECT_EQ(m_pApp->Pause(), 0);
+  m_pApp->Tick(0.02f);
+  EXPECT_TRUE(pManager->IsPaused());
+}
+
+TEST_F(TaskAppFixture, CommandLineOptionsAreCaseSensitiveHere) {
+  Parse("/W:1024 /w:640 /H:720 /FS /REFRESH:75 /VSYNC:0 /LOG:warn");
+  EXPECT_EQ(m_pApp->GetWidth(), 1024);
+  EXPECT_EQ(m_pApp->GetHeight(), 720);
+  EXPECT_TRUE(m_pApp->IsFullscreen());
+  EXPECT_EQ(m_pApp->GetRefreshA(), 75);
+  EXPECT_EQ(m_pApp->GetVerticalSync(), 0u);
+  EXPECT_EQ(QebGetLogMask(), 0u);  // "warn" is not "WARN"
+  struct Case {
+    const char* pszValue;
+    uint32_t uMask;
+  };
+  for (const Case& c : {Case{"ALL", 0x3F}, Case{"WARN", 0x36}, Case{"ERROR", 0x14}, Case{"", 0}}) {
+    EXPECT_EQ(m_pApp->ParseOption("/LOG", c.pszValue), 0);
+    EXPECT_EQ(QebGetLogMask(), c.uMask) << c.pszValue;
+  }
+  Parse("/WIN /W:99999999999 /H:abc");
+  EXPECT_FALSE(m_pApp->IsFullscreen());
+  EXPECT_EQ(m_pApp->GetWidth(), INT_MAX);
+  EXPECT_EQ(m_pApp->GetHeight(), 0);
+  EXPECT_EQ(m_pApp->ParseOption("/NOPE", ""), S_FALSE);
+  // Arguments are split at their first ":".
+  Parse("/X:a:b");
+  EXPECT_EQ(m_pApp->options.back(), "/X=a:b");
+}
+
+TEST_F(TaskAppFixture, OptionFilesAreReadAsArguments) {
+  const std::string dir = ScratchDir("options");
+  WriteFile(dir + "/Default.cfg", "/FS\r\n//WIN\r\n/W:1280\r\n\"/NAME:two\r\nlines\"\r\n");
+  EXPECT_EQ(m_pApp->ParseConfigFile((dir + "/Default.cfg").c_str()), 0);
+  EXPECT_TRUE(m_pApp->IsFullscreen());
+  EXPECT_EQ(m_pApp->GetWidth(), 1280);
+  EXPECT_EQ(m_pApp->options, (std::vector<std::string>{"/FS=", "/W=1280", "/NAME=two lines"}));
+
+  // A file that cannot be opened is ignored.
+  m_pApp->options.clear();
+  EXPECT_EQ(m_pApp->ParseConfigFile((dir + "/Missing.cfg").c_str()), 0);
+  EXPECT_TRUE(m_pApp->options.empty());
+}
+
+TEST_F(TaskAppFixture, ChainedOptionFilesCannotLoop) {
+  const std::string dir = ScratchDir("chain");
+  WriteFile(dir + "/a.cfg", "/CONFIG:" + dir + "/b.cfg\r\n/H:111\r\n");
+  WriteFile(dir + "/b.cfg", "/CONFIG:" + dir + "/a.cfg\r\n/W:999\r\n");
+  QebAssertCapture capture;
+  m_pApp->ParseConfigFile((dir + "/a.cfg").c_str());
+  EXPECT_TRUE(capture.HasExpression("option file includes itself"));
+  EXPECT_EQ(m_pApp->GetWidth(), 999);
+  EXPECT_EQ(m_pApp->GetHeight(), 111);
+
+  // A long chain of distinct files stops at the depth limit.
+  for (int i = 0; i < 12; ++i)
+    WriteFile(dir + "/c" + std::to_string(i) + ".cfg", "/CONFIG:" + dir + "/c" + std::to_string(i + 1) + ".cfg\r\n");
+  capture.Clear();
+  m_pApp->ParseConfigFile((dir + "/c0.cfg").c_str());
+  EXPECT_TRUE(capture.HasExpression("option files nested too deeply"));
+}
+
+TEST_F(TaskAppFixture, ConfigurationLinesAreWrittenBack) {
+  const std::string dir = ScratchDir("lines");
+  const std::string path = dir + "/Game.cfg";
+  WriteFile(path, "/FS\n//WIN\n/W:800\n");
+  m_pApp->ParseConfigFile(path.c_str());
+  EXPECT_EQ(m_pApp->SetConfigValue("/WIN", ""), 0);  // re-enabled, without its extra "/"
+  EXPECT_EQ(ReadFile(path), "/FS\r\n/WIN\r\n/W:800\r\n");
+  EXPECT_EQ(m_pApp->SetConfigInt("/W", 1024), 0);
+  EXPECT_EQ(m_pApp->SetConfigFloat("/Gamma", 1.5f), 0);
+  EXPECT_EQ(m_pApp->SetConfigUInt("/Count", 7u), 0);
+  EXPECT_EQ(m_pApp->SetConfigFlag("/NOSOUND"), 0);
+  EXPECT_EQ(ReadFile(path), "/FS\r\n/WIN\r\n/W:1024\r\n/Gamma:1.500000\r\n/Count:7\r\n/NOSOUND\r\n");
+  EXPECT_EQ(m_pApp->DisableConfigLine("/FS"), 0);
+  EXPECT_EQ(m_pApp->DisableConfigLine("/FS"), 1);
+  EXPECT_EQ(m_pApp->DisableConfigLine("/Absent"), 1);
+  EXPECT_EQ(ReadFile(path).substr(0, 5), "//FS\r");
+
+  // Up to 19 lines; the 20th is refused, and the file is still rewritten.
+  for (int i = 0; i < 13; ++i) m_pApp->SetConfigInt(("/K" + std::to_string(i)).c_str(), i);
+  EXPECT_EQ(m_pApp->GetConfigFile().GetNumUsedLines(), 19u);
+  std::filesystem::remove(path);
+  QebAssertCapture capture;
+  EXPECT_EQ(m_pApp->SetConfigInt("/Twentieth", 20), 0);
+  EXPECT_TRUE(capture.HasExpression("m_uNumUsedLines < kMaxConfigLines-1"));
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.find("Twentieth"), std::string::npos);
+  EXPECT_NE(text.find("/K12:12\r\n"), std::string::npos);
+}
+
+TEST_F(TaskAppFixture, OptionalManagersAndServices) {
+  EXPECT_EQ(QebHelp::GetAnalyticsManager(false), nullptr);
+  IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true);
+  ASSERT_NE(pAnalytics, nullptr);
+  EXPECT_EQ(m_pApp->CreateHttpManager(nullptr), 0);
+  QebAssertCapture capture;
+  EXPECT_EQ(m_pApp->CreateHttpManager(nullptr), E_FAIL);
+  EXPECT_EQ(m_pApp->CreateAnalyticsManager(CLSID_XAnalyticsManager, nullptr), E_FAIL);
+  EXPECT_TRUE(capture.HasExpression("m_HttpMan == NULL"));
+  EXPECT_TRUE(capture.HasExpression("!m_AnalyticsManager"));
+
+  m_pApp->Tick(0.02f);
+  EXPECT_FLOAT_EQ(XAnalyticsManager::c_pTheInstance->GetTime(), 0.02f);
+  EXPECT_EQ(XHttpManager::c_pTheInstance->GetTimeMs(), 20u);
+
+  // Movies: the service joins the task tree; no movie can be played.
+  EXPECT_EQ(m_pApp->InitMovies(nullptr), E_NOTIMPL);
+  MovieService* pMovies = m_pApp->GetMovieService();
+  ASSERT_NE(pMovies, nullptr);
+  EXPECT_EQ(m_pApp->GetTaskManager()->GetTask(pMovies->GetTaskId()), pMovies);
+  EXPECT_EQ(m_pApp->ShutdownMovies(), 0);
+
+  // Resets and the render flag reach the render back-end.
+  const uint32_t uReleases = XOglApiResourceManager::GetInstance()->GetReleaseCount();
+  m_pApp->ResetGraphicsAndInput();
+  m_pApp->ResetGraphics();
+  EXPECT_EQ(XOglApiResourceManager::GetInstance()->GetReleaseCount(), uReleases + 2);
+  m_pApp->SetRenderFlag(true);
+  EXPECT_EQ(m_pRenderManager->GetFlags() & 1u, 1u);
+
+  XAnalyticsManager* pAnalyticsObject = XAnalyticsManager::c_pTheInstance;
+  XHttpManager* pHttp = XHttpManager::c_pTheInstance;
+  m_pApp->Shutdown();
+  EXPECT_FALSE(pAnalyticsObject->IsInitialised());
+  EXPECT_FALSE(pHttp->IsInitialised());
+}

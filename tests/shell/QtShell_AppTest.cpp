@@ -1,0 +1,92 @@
+#include "shell/QtShell_App.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "shell/QtShell_Logging.h"
+#include "sys/base/SysLocale.h"
+
+namespace {
+
+TEST(QtShellLoggingTest, CategoryAndLength) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  int iLevel = 0;
+  QString category, message;
+  QObject::connect(pLog, &QtShell_Logging::LogWrite, [&](int l, QString c, QString m) {
+    iLevel = l;
+    category = c;
+    message = m;
+  });
+  pLog->Log30(nullptr, "value %d", 7);
+  EXPECT_EQ(iLevel, 30);
+  EXPECT_EQ(category.toStdString(), "System");
+  EXPECT_EQ(message.toStdString(), "value 7");
+  const std::string strLong(3000, 'z');
+  pLog->Log(12, "Cat", "%s", strLong.c_str());
+  EXPECT_EQ(message.size(), QtShell_Logging::kMaxMessage);
+  EXPECT_FALSE(pLog->ShowMessage(50, QStringLiteral("not ready")));
+  pLog->disconnect();
+}
+
+TEST(QtShellAppTest, QuitQueryAnswersFalseWithoutAnApplication) {
+  QtShell_App::SetQuitQuery(nullptr);
+  EXPECT_FALSE(QtShell_App::IsQuitRequested());
+}
+
+TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  EXPECT_STREQ(QtShell_App::ChooseQtPlatform(), "offscreen");
+  std::ostringstream log;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(QtShell_Main(1, argv), 0);
+  QtShell_Logging::SetEchoStream(nullptr);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("Qt started on platform \"offscreen\", run mode 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("Shutdown (2)"), std::string::npos) << text;  // from aboutToQuit and from main
+  EXPECT_NE(text.find("Clean shutdown"), std::string::npos) << text;
+  EXPECT_TRUE(sys::IsNumericCLocale());
+}
+
+TEST(QtShellAppTest, StartUpFailureGivesNonZeroExit) {
+  std::ostringstream log;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char mode[] = "/RUNMODE:USER_EDITOR";
+  char* argv[] = {name, mode, nullptr};
+  EXPECT_NE(QtShell_Main(2, argv), 0);
+  QtShell_Logging::SetEchoStream(nullptr);
+  EXPECT_NE(log.str().find("Problem Initialising the Application --> Bailing out!"), std::string::npos) << log.str();
+}
+
+}  // namespace
+
+#include <QEvent>
+
+#include "shell/QtShell_EventTypes.h"
+
+namespace {
+
+TEST(QtShellEventTypesTest, ThreeDistinctTypesOutsideQtsOwn) {
+  QtShell_EventTypes::Register();
+  const int a = QtShell_EventTypes::GetDialogAcceptEvent();
+  const int b = QtShell_EventTypes::GetTreeApplyEvent();
+  const int c = QtShell_EventTypes::GetTreeDeleteEvent();
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, c);
+  for (int t : {a, b, c}) {
+    EXPECT_GE(t, QEvent::User);
+    EXPECT_LE(t, QEvent::MaxUser);
+  }
+  QtShell_EventTypes::Register();  // no second set
+  EXPECT_EQ(QtShell_EventTypes::GetDialogAcceptEvent(), a);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "shell/QtShell_CmdLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "qeb/qebhelp/XCmdLine.h"
+#include "shell/QtShell_Logging.h"
+
+namespace {
+
+// A data root of our own with a Default.cfg and another file.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char szTemplate[] = "/tmp/zarns_cmdline_XXXXXX";
+    ASSERT_NE(mkdtemp(szTemplate), nullptr);
+    m_Root = szTemplate;
+    std::ofstream(m_Root + "/Default.cfg") << "/W:1024 /H:768";
+    std::ofstream(m_Root + "/my.cfg") << "/NOSOUND";
+    setenv("ZARNS_DATA_ROOT", m_Root.c_str(), 1);
+  }
+  void TearDown() override {
+    std::remove((m_Root + "/Default.cfg").c_str());
+    std::remove((m_Root + "/my.cfg").c_str());
+    std::remove(m_Root.c_str());
+    unsetenv("ZARNS_DATA_ROOT");
+    QebHelp::SetCommandLine(nullptr);
+  }
+  std::string m_Root;
+};
+
+std::string Args(const XCmdLine& cmdLine) {
+  std::string str;
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) str += std::string(cmdLine.GetArg(i).c_str()) + "|";
+  return str;
+}
+
+TEST_F(CommandLineTest, FileTextThenArgumentsOrConfigAlone) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {{"zarns"}, "/W:1024|/H:768|"},
+      {{"zarns", "/W:800"}, "/W:1024|/H:768|/W:800|"},
+      {{"zarns", "/CONFIG:my.cfg", "/W:800"}, "/NOSOUND|"},
+  };
+  for (const Case& c : kCases) {
+    XCmdLine cmdLine;
+    EXPECT_TRUE(QtShell::BuildCommandLine(static_cast<int>(c.argv.size()), c.argv.data(), cmdLine));
+    EXPECT_EQ(Args(cmdLine), c.expected);
+    EXPECT_EQ(QebHelp::GetCommandLine(), &cmdLine);
+  }
+}
+
+TEST_F(CommandLineTest, MissingFileLeavesAnEmptyCurrentCommandLine) {
+  const std::string strLong = "/CONFIG:" + std::string(400, 'x') + ".cfg";
+  const char* argv[] = {"zarns", strLong.c_str()};
+  XCmdLine cmdLine;
+  std::string strError;
+  EXPECT_FALSE(QtShell::BuildCommandLine(2, argv, cmdLine, &strError));
+  EXPECT_EQ(cmdLine.GetArgCount(), 0u);
+  EXPECT_EQ(QebHelp::GetCommandLine(), &cmdLine);
+  EXPECT_LE(strError.size(), 255u);
+  EXPECT_EQ(strError.rfind("Error - configuration file (", 0), 0u);
+}
+
+TEST(RunModeTest, DecodesIgnoringCaseAndKeepsModeOnBadValues) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  std::vector<std::string> lines;
+  QObject::connect(pLog, &QtShell_Logging::LogWrite,
+                   [&](int iLevel, QString cat, QString msg) {
+                     lines.push_back(std::to_string(iLevel) + " " + cat.toStdString() + " " + msg.toStdString());
+                   });
+  struct Case {
+    const char* text;
+    QtShell_CmdLine::RunMode mode;
+  };
+  const Case kCases[] = {
+      {"", QtShell_CmdLine::GAME_ONLY},
+      {"/RUNMODE:user_editor", QtShell_CmdLine::USER_EDITOR},
+      {"/runmode:USER_EDITOR /RUNMODE:game_only", QtShell_CmdLine::GAME_ONLY},
+      {"/RUNMODE:FOO", QtShell_CmdLine::GAME_ONLY},
+      {"/RUNMODE:USER_EDITOR /RUNMODE", QtShell_CmdLine::USER_EDITOR},
+  };
+  for (const Case& c : kCases) {
+    XCmdLine cmdLine;
+    cmdLine.Parse(c.text);
+    EXPECT_EQ(QtShell_CmdLine::DecodeRunMode(cmdLine), c.mode) << c.text;
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "40 QtShell_CmdLine Invalid runmode provided: \"FOO\"");
+  pLog->disconnect();
+}
+
+}  // namespace
