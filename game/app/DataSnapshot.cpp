@@ -11,7 +11,7 @@
 #include "qeb/stream/XFakeStream.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xapp/TaskManager.h"
-#include "qeb/xapp/TaskRandom.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -197,9 +197,9 @@ HRESULT DataSnapshot::Take(uint16_t uFlags) {
   m_SnapData[1] = static_cast<uint8_t>(uFlags >> 8);
   m_HeaderSize = uHeaderSize;
   if (uFlags & kFlag_Tree) {
-    TaskRandom random;
+    XRandom random;
     pEngine->GetLogicalRandomState(&random);
-    static_assert(sizeof(TaskRandom) == kRandomStateSize);
+    static_assert(sizeof(XRandom) == kRandomStateSize);
     std::memcpy(m_SnapData.data() + 2, &random, kRandomStateSize);
     if (pTaskMan->SaveSnapshot(m_SnapData.data() + kTreeOffset, uTreeSize) + TaskMan::kSnapshotHeaderSize !=
         uTreeSize)
@@ -272,7 +272,7 @@ HRESULT DataSnapshot::Restore() {
     reader.Detach();
   }
   if (uFlags & kFlag_Tree) {
-    TaskRandom random;
+    XRandom random;
     std::memcpy(&random, m_SnapData.data() + 2, kRandomStateSize);
     if (!pTaskMan->RestoreSnapshot(m_SnapData.data() + kTreeOffset, m_HeaderSize - kTreeOffset)) return E_INVALIDARG;
     pEngine->SetLogicalRandomState(&random);

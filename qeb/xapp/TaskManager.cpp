@@ -752,21 +752,21 @@ void TaskManager::DumpSchedule(XString& strOut) const {
 // Random generators
 // ---------------------------------------------------------------------------
 
-void TaskManager::GetLogicalRandomState(TaskRandom* pState) {
+void TaskManager::GetLogicalRandomState(XRandom* pState) {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uLogicalMask);
   if (pState) *pState = m_LogicalRandom;
 }
 
-void TaskManager::SetLogicalRandomState(const TaskRandom* pState) {
+void TaskManager::SetLogicalRandomState(const XRandom* pState) {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uLogicalMask);
   if (pState) m_LogicalRandom = *pState;
 }
 
-void TaskManager::GetGraphicalRandomState(TaskRandom* pState) {
+void TaskManager::GetGraphicalRandomState(XRandom* pState) {
   if (pState) *pState = m_GraphicalRandom;
 }
 
-void TaskManager::SetGraphicalRandomState(const TaskRandom* pState) {
+void TaskManager::SetGraphicalRandomState(const XRandom* pState) {
   if (pState) m_GraphicalRandom = *pState;
 }
 
@@ -775,18 +775,18 @@ void TaskManager::SeedRandom(uint32_t uSeed) { QebLogicalRandomSeed(uSeed); }
 namespace {
 
 // Without a task manager the draws still work, from generators of their own.
-TaskRandom& LogicalGenerator() {
-  static TaskRandom s_Fallback = [] {
-    TaskRandom r;
+XRandom& LogicalGenerator() {
+  static XRandom s_Fallback = [] {
+    XRandom r;
     r.Seed(0);
     return r;
   }();
   return TaskManager::c_pInstance ? TaskManager::c_pInstance->GetLogicalRandom() : s_Fallback;
 }
 
-TaskRandom& GraphicalGenerator() {
-  static TaskRandom s_Fallback = [] {
-    TaskRandom r;
+XRandom& GraphicalGenerator() {
+  static XRandom s_Fallback = [] {
+    XRandom r;
     r.Seed(0);
     return r;
   }();
@@ -802,12 +802,12 @@ uint32_t QebLogicalRandom() {
 
 float QebLogicalRandomFloat() {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uLogicalMask);
-  return TaskRandom::ToFloat(LogicalGenerator().Draw());
+  return XRandom::ToUnitFloat(LogicalGenerator().Draw());
 }
 
 uint32_t QebLogicalRandomIndex(uint32_t n) {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uLogicalMask);
-  return TaskRandom::ToIndex(LogicalGenerator().Draw(), n);
+  return XRandom::ToIndex(LogicalGenerator().Draw(), n);
 }
 
 uint32_t QebGraphicalRandom() {
@@ -817,17 +817,17 @@ uint32_t QebGraphicalRandom() {
 
 float QebGraphicalRandomFloat() {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uGraphicalMask);
-  return TaskRandom::ToFloat(GraphicalGenerator().Draw());
+  return XRandom::ToUnitFloat(GraphicalGenerator().Draw());
 }
 
 uint32_t QebGraphicalRandomIndex(uint32_t n) {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uGraphicalMask);
-  return TaskRandom::ToIndex(GraphicalGenerator().Draw(), n);
+  return XRandom::ToIndex(GraphicalGenerator().Draw(), n);
 }
 
 uint32_t QebUncheckedRandom() { return GraphicalGenerator().Draw(); }
-float QebUncheckedRandomFloat() { return TaskRandom::ToFloat(GraphicalGenerator().Draw()); }
-uint32_t QebUncheckedRandomIndex(uint32_t n) { return TaskRandom::ToIndex(GraphicalGenerator().Draw(), n); }
+float QebUncheckedRandomFloat() { return XRandom::ToUnitFloat(GraphicalGenerator().Draw()); }
+uint32_t QebUncheckedRandomIndex(uint32_t n) { return XRandom::ToIndex(GraphicalGenerator().Draw(), n); }
 
 void QebLogicalRandomSeed(uint32_t uSeed) {
   QEB_ASSERT(TaskManager::GetUpdateType() & g_uLogicalMask);

@@ -36,7 +36,7 @@
 
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xapp/MessagePool.h"
-#include "qeb/xapp/TaskRandom.h"
+#include "qeb/xbase/XRandom.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
@@ -199,14 +199,14 @@ class TaskManager : public QebObject<ITaskManager, QEB::OnHeap> {
   uint32_t GetTickCount() const { return m_uTickCount; }
 
   // -- Random generators -------------------------------------------------------
-  TaskRandom& GetLogicalRandom() { return m_LogicalRandom; }
-  TaskRandom& GetGraphicalRandom() { return m_GraphicalRandom; }
+  XRandom& GetLogicalRandom() { return m_LogicalRandom; }
+  XRandom& GetGraphicalRandom() { return m_GraphicalRandom; }
   // Whole-state copies for snapshots and replays. The logical ones report
   // outside a logical update.
-  void GetLogicalRandomState(TaskRandom* pState);
-  void SetLogicalRandomState(const TaskRandom* pState);
-  void GetGraphicalRandomState(TaskRandom* pState);
-  void SetGraphicalRandomState(const TaskRandom* pState);
+  void GetLogicalRandomState(XRandom* pState);
+  void SetLogicalRandomState(const XRandom* pState);
+  void GetGraphicalRandomState(XRandom* pState);
+  void SetGraphicalRandomState(const XRandom* pState);
   // Seeds the logical generator (reported outside a logical update).
   static void SeedRandom(uint32_t uSeed);
 
@@ -293,8 +293,8 @@ class TaskManager : public QebObject<ITaskManager, QEB::OnHeap> {
   bool m_bAudioCreationFailed = false;
   // The task-tree lock: a plain counter (-1 while a block is being unlinked).
   static int32_t c_nTaskTreeLockCounter;
-  TaskRandom m_LogicalRandom;
-  TaskRandom m_GraphicalRandom;
+  XRandom m_LogicalRandom;
+  XRandom m_GraphicalRandom;
   TaskManagerHooks m_Hooks;
   TaskManagerInputPoll m_pfnInputPoll = nullptr;
   void* m_pInputContext = nullptr;

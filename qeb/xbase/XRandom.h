@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 class XString;
 
@@ -44,6 +45,10 @@ class XRandom {
   static float ToUnitFloat(uint32_t uValue) noexcept {
     return static_cast<float>(uValue & 0xFFFFFEu) / 16777215.0f;
   }
+  // An index below n made of a draw: n times the unit float, truncated.
+  static uint32_t ToIndex(uint32_t uValue, uint32_t n) noexcept {
+    return static_cast<uint32_t>(static_cast<float>(n) * ToUnitFloat(uValue));
+  }
 
   // The MD5 compression function (RFC 1321): one 16-word block into the
   // chaining state, including the final addition of the chaining input.
@@ -62,3 +67,4 @@ class XRandom {
   uint32_t m_auWords[4] = {0, 0, 0, 0};
 };
 static_assert(sizeof(XRandom) == 24, "XRandom is copied as a 24-byte block");
+static_assert(std::is_trivially_copyable_v<XRandom>, "XRandom is copied as a block");

@@ -492,7 +492,7 @@ TEST_F(ManagerFixture, LogicalRandomsBelongToLogicalUpdates) {
   Frame(1.02f);
   EXPECT_EQ(capture.Count(), 0u);
   ASSERT_EQ(draws.size(), 5u);
-  TaskRandom reference;
+  XRandom reference;
   reference.Seed(7);
   for (uint32_t uDraw : draws) EXPECT_EQ(uDraw, reference.Draw());
   EXPECT_LT(uLatchIndex, 10u);

@@ -86,7 +86,18 @@ class TestObjectStream final : public IXObjectOutputStream, public IXObjectInput
     Put(p, n);
     return Result();
   }
-  HRESULT WriteCount(uint32_t n, const char* s) override { return PutArray("WriteCount", &n, 1, s); }
+  // Counts as the binary object stream writes them: 7 bits per byte, least
+  // significant group first, bit 7 set on every byte but the last.
+  HRESULT WriteCount(uint32_t n, const char* s) override {
+    Log("WriteCount", n, s);
+    do {
+      uint8_t b = static_cast<uint8_t>(n & 0x7F);
+      n >>= 7;
+      if (n != 0) b |= 0x80;
+      Put(&b, 1);
+    } while (n != 0);
+    return Result();
+  }
 
   // -- input ------------------------------------------------------------------
   HRESULT ReadObject(IXSerializable** pp, const char* s, uint32_t) override {
@@ -132,9 +143,23 @@ class TestObjectStream final : public IXObjectOutputStream, public IXObjectInput
     uReadPos += n;
     return bSame ? S_OK : E_FAIL;
   }
-  HRESULT ReadCount(uint32_t* p, const char* s) override { return GetArray("ReadCount", p, 1, s); }
+  HRESULT ReadCount(uint32_t* p, const char* s) override {
+    Log("ReadCount", 1, s);
+    uint32_t v = 0;
+    for (uint32_t shift = 0; shift < 35; shift += 7) {
+      uint8_t b = 0;
+      if (!Get(&b, 1)) return E_FAIL;
+      v |= static_cast<uint32_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) {
+        *p = v;
+        return S_OK;
+      }
+    }
+    return E_FAIL;
+  }
   bool IsTextStream() override { return bText; }
-  uint8_t GetClassVersion(QebClass*) override { return 0; }
+  uint8_t GetClassVersion(QebClass*) override { return uClassVersion; }
+  uint8_t uClassVersion = 0;
   // BeginElement and EndElement above serve both directions.
 
  private:

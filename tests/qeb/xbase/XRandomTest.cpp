@@ -123,6 +123,9 @@ TEST(XRandom, UnitFloatAndDump) {
   EXPECT_EQ(XRandom::ToUnitFloat(0), 0.0f);
   EXPECT_EQ(XRandom::ToUnitFloat(1), 0.0f);
   EXPECT_LT(XRandom::ToUnitFloat(0xFFFFFFFFu), 1.0f);
+  EXPECT_EQ(XRandom::ToIndex(0xFFFFFFFFu, 10), 9u);
+  EXPECT_EQ(XRandom::ToIndex(0xFFFFFFFFu, 0), 0u);
+  EXPECT_EQ(XRandom::ToIndex(0, 10), 0u);
   EXPECT_EQ(XRandom::ToUnitFloat(0xFF000002u), 2.0f / 16777215.0f);
   XRandom r;
   r.Seed(0);
