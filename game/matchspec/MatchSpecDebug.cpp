@@ -12,6 +12,7 @@
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xmath/XColor.h"
@@ -51,6 +52,7 @@ struct DebugState {
   Datum* pErrorRoot = nullptr;
   MatchSpecDebug::FailureHook pfnFailure = nullptr;
   uint32_t uFailures = 0;
+  QebCallStack lastBackTrace{};
 };
 
 // Constant-initialised: the checked reads of every getter touch it, so it
@@ -68,6 +70,7 @@ void DefaultFailure(const char* pszMessage) { std::fputs(pszMessage, stderr); }
 void DeveloperFailure(const char* pszMessage) {
   DebugState& s = State();
   ++s.uFailures;
+  QebCaptureCallStack(&s.lastBackTrace, 1);  // from the caller of this function
   if (s.pfnFailure)
     s.pfnFailure(pszMessage);
   else
@@ -666,6 +669,10 @@ MatchSpecDebug::FailureHook MatchSpecDebug::SetFailureHook(FailureHook pfnHook) 
 }
 
 uint32_t MatchSpecDebug::GetFailureCount() { return State().uFailures; }
+
+void MatchSpecDebug::GetLastBackTrace(QebCallStack* pOut) {
+  if (pOut) *pOut = State().lastBackTrace;
+}
 
 void MatchSpecDebug::ResetWalkState() {
   DebugState& s = State();

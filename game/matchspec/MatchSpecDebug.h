@@ -25,6 +25,8 @@
 
 #include "sys/base/SysTypes.h"
 
+struct QebCallStack;
+
 class AddrMap;
 class StreamWriter;
 class StreamReader;
@@ -130,6 +132,8 @@ class MatchSpecDebug {
   using FailureHook = void (*)(const char* pszMessage);
   static FailureHook SetFailureHook(FailureHook pfnHook);
   static uint32_t GetFailureCount();
+  // The return addresses (at most 15) recorded at the last failure.
+  static void GetLastBackTrace(QebCallStack* pOut);
 
   // Resets the mode, the stacks, the trees and the counters (not the marks).
   static void ResetWalkState();

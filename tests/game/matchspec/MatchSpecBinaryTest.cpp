@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "MatchSpecTestSupport.h"
+#include "SchemeTestSupport.h"
 #include "game/matchspec/AddrMap.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -401,3 +404,34 @@ TEST(MatchSpecBinary, AStreamWithoutTrailerKeepsTheFieldReadsMarks) {
   EXPECT_EQ(MatchSpec::GetState(), MatchSpec::kState_Match_Lock);
   (void)marks;
 }
+
+namespace {
+
+TEST(MatchSpecBinary, FileFormsWriteBothByteOrdersAndReadTheLittleEndianOne) {
+  BuildSample();
+  const Snapshot before = Snapshot::Take();
+  const std::string folder = MakeTempFolder("file-forms");
+  MountScriptsAt(folder);
+  ASSERT_EQ(MatchSpec::SaveBinary("scripts:/FileForm"), S_OK);
+  const std::string base = folder + "/FileForm";
+  // The little-endian file holds what the stream form writes.
+  const std::vector<uint8_t> expected = Write(false);
+  std::FILE* pFile = std::fopen((base + ".lef").c_str(), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::vector<uint8_t> onDisk(expected.size() + 1);
+  onDisk.resize(std::fread(onDisk.data(), 1, onDisk.size(), pFile));
+  std::fclose(pFile);
+  EXPECT_EQ(onDisk, expected);
+  pFile = std::fopen((base + ".bef").c_str(), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::fclose(pFile);
+
+  OpenFresh();
+  ASSERT_EQ(MatchSpec::LoadBinary("scripts:/FileForm"), S_OK);
+  EXPECT_TRUE(Snapshot::Take() == before);
+  EXPECT_LT(MatchSpec::LoadBinary("scripts:/NoSuchFile"), 0);
+  MountScriptsAt("");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

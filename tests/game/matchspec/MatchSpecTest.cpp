@@ -5,6 +5,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebSystemReport.h"
 
 using namespace matchspec_test;
 
@@ -86,6 +87,12 @@ TEST(MatchSpecLifecycle, ReadingAnUnsetFieldIsReported) {
   (void)MatchSpec::GetTurnTimeSecs();
   ASSERT_EQ(failures.Count(), 1u);
   EXPECT_EQ(FailureCapture::Messages()[0], "MatchSpec: *** FAILURE *** uninitialised on get\n");
+  // The failure keeps a back-trace of the code that read the field.
+  QebCallStack trace{};
+  MatchSpecDebug::GetLastBackTrace(&trace);
+  EXPECT_GT(trace.uCount, 0u);
+  EXPECT_LE(trace.uCount, QebCallStack::kMaxFrames);
+  EXPECT_NE(trace.auAddresses[0], 0u);
   MatchSpec::SetTurnTimeSecs(30);
   EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 30);
   EXPECT_EQ(failures.Count(), 1u);
