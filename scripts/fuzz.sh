@@ -18,11 +18,24 @@ import json, sys
 for t in json.load(sys.stdin)["tests"]:
     cmd = t["command"]
     print(t["name"], cmd[0], cmd[-1])' \
-  | while read -r name binary corpus; do
-      [[ "$name" =~ $pattern ]] || continue
-      scratch=$(mktemp -d)
-      cp -r "$corpus"/. "$scratch"/
-      echo "== $name: ${seconds}s"
-      "$binary" -max_total_time="$seconds" -print_final_stats=1 "$scratch" 2>&1 | tail -n 3
-      rm -rf "$scratch"
-    done
+  > build/fuzz/targets.txt
+# Every target runs; findings go to build/fuzz/artifacts/ and fail the run.
+mkdir -p build/fuzz/artifacts
+failed=()
+while read -r name binary corpus; do
+  [[ "$name" =~ $pattern ]] || continue
+  scratch=$(mktemp -d)
+  cp -r "$corpus"/. "$scratch"/
+  echo "== $name: ${seconds}s"
+  if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="build/fuzz/artifacts/$name-" "$scratch" > "build/fuzz/$name.log" 2>&1; then
+    failed+=("$name")
+  fi
+  tail -n 3 "build/fuzz/$name.log"
+  rm -rf "$scratch"
+done < build/fuzz/targets.txt
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Findings in: ${failed[*]} (inputs in build/fuzz/artifacts/, logs in build/fuzz/)"
+  exit 1
+fi
+echo "No findings."

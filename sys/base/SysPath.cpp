@@ -14,7 +14,6 @@ char FoldAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? char(c - 'A' +
 bool SplitComponents(std::string_view in, std::vector<std::string>& parts) {
   if (in.empty()) return true;
   if (in.front() == '/' || in.front() == '\\') return false;
-  if (in.size() >= 2 && in[1] == ':') return false;  // drive letter or alias-like root
   std::string cur;
   auto flush = [&]() -> bool {
     if (cur.empty() || cur == ".") {
@@ -22,6 +21,9 @@ bool SplitComponents(std::string_view in, std::vector<std::string>& parts) {
       return true;
     }
     if (cur == "..") return false;
+    // A drive letter or an alias-like root ("C:", "data:") can only lead a
+    // path, and "./C:..." must not smuggle one in.
+    if (parts.empty() && cur.size() >= 2 && cur[1] == ':') return false;
     parts.push_back(cur);
     cur.clear();
     return true;

@@ -156,6 +156,8 @@ TEST(SysPath, NormalisesAndRefusesEscapes) {
       {"/etc/passwd", false, ""},
       {"\\\\server\\share", false, ""},
       {"C:\\Windows", false, ""},
+      {"./C:dsd\\cc", false, ""},  // a drive letter behind "./"
+      {"a/C:b", true, "a/C:b"},      // only the leading component can be a drive
       {"..", false, ""},
       {"a/..b/c", true, "a/..b/c"},  // only a whole ".." component is refused
   };
