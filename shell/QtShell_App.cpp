@@ -8,10 +8,18 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <QGuiApplication>
+#include <cstring>
+
+#include "game/app/GameApp.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayManager.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
+#include "shell/QtShell_WindowHook.h"
+#include "shell/QtSystem_GameView.h"
+#include "shell/QtSystem_GameWindow.h"
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysThread.h"
 
@@ -53,6 +61,18 @@ void QtShell_App::DestroyInstance() {
 QtShell_App::~QtShell_App() {
   m_bShellReady = false;
   m_Timer.stop();
+  m_FrameTimer.stop();
+  delete m_pGameCursor;
+  m_pGameCursor = nullptr;
+  if (m_bCursorPushed && m_pQtApp) QApplication::restoreOverrideCursor();
+  // The game goes before the windows and the engine beneath it.
+  m_Game.Shutdown();
+  m_QebSupport.Shutdown();
+  delete m_pGameWindow;
+  m_pGameWindow = nullptr;
+  m_pMainWindow = nullptr;
+  XDisplayManager::ReleaseInstance();
+  m_QebSupport.StopEngine();
   delete m_pBlankCursor;
   m_pBlankCursor = nullptr;
   delete m_pQtApp;
@@ -84,6 +104,8 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   }
   m_pBlankCursor = new QCursor(Qt::BlankCursor);
   m_bShellReady = true;
+  m_RunClock.start();
+  if (m_bHeadless && m_Game.IsInitialised()) m_FrameTimer.start(16, this);
   return true;
 }
 
@@ -106,16 +128,65 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   Logger()->Log20("QtShell_App", "Qt started on platform \"%s\", run mode %d",
                   m_pQtApp->platformName().toUtf8().constData(),
                   static_cast<int>(QtShell_CmdLine::GetInstance()->GetRunMode()));
+
+  // A bounded run.
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0) {
+      char* pEnd = nullptr;
+      const double dSeconds = std::strtod(pszArg + 11, &pEnd);
+      if (pEnd != pszArg + 11 && dSeconds > 0.0 && dSeconds < 1e7) m_dQuitAfter = dSeconds;
+    }
+  }
+
+  // The game window. Without a display there is nothing to draw into: the
+  // window has no view and the shell's frame timer runs the frames.
+  QEB_ASSERT(m_pGameWindow == NULL);
+  if (QtShell_CmdLine::GetInstance()->GetRunMode() == QtShell_CmdLine::GAME_ONLY) {
+    const QString platform = QGuiApplication::platformName();
+    m_bHeadless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    auto* pWindow = new QtSystem_GameWindow(nullptr);
+    m_pGameWindow = pWindow;
+    pWindow->CreateGameView(!m_bHeadless);
+    m_pMainWindow = pWindow;
+    m_pWindowHook = new QebWindowHookFilter(pWindow);
+    pWindow->installEventFilter(m_pWindowHook);
+    pWindow->show();
+    if (m_bHeadless) {
+      // The displays the view would have made.
+      XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+      if (pDisplays->FindDisplay("Game") < 0) pDisplays->AddDisplay("Game", false);
+      if (pDisplays->FindDisplay("Destruction") < 0) pDisplays->AddDisplay("Destruction", true);
+    }
+  }
   return true;
 }
 
 bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
   sys::SetFloatRoundToNearest();
   Logger()->Log20("QtShell_App", "Command line has %u arguments", cmdLine.GetArgCount());
-  // The engine support, the game application and the game window are not
-  // part of this build: there is no game to run.
-  m_bGameRunning = false;
-  Logger()->Log30("QtShell_App", "No game application in this build: the shell will stop after start-up");
+  if (!m_QebSupport.PreInitialise()) {
+    Logger()->Log50("QtShell_App", "Problem PreInitialising Qeb Support");
+    return false;
+  }
+  QtShell_Logging::SetEngineRunning(true);
+  if (!m_QebSupport.Initialise(cmdLine)) {
+    Logger()->Log50("QtShell_App", "Problem Initialising Qeb Support");
+    return false;
+  }
+  const int32_t iRunMode = static_cast<int32_t>(QtShell_CmdLine::GetInstance()->GetRunMode());
+  if (!m_Game.Initialise(iRunMode, m_QebSupport.GetRenderManager(), QtSystem_GameView::GetMasterDisplayId())) {
+    Logger()->Log50("QtShell_App", "Problem Initialising the GameApp");
+    return false;
+  }
+  if (iRunMode == QtShell_CmdLine::GAME_ONLY) {
+    QEB_ASSERT(m_pGameWindow != NULL);
+    auto* pWindow = static_cast<QtSystem_GameWindow*>(m_pGameWindow);
+    if (!pWindow || !pWindow->InitGameView()) {
+      Logger()->Log50("QtShell_App", "Problem Initialising the Game View");
+      return false;
+    }
+  }
   return true;
 }
 
@@ -130,17 +201,60 @@ bool QtShell_App::__InitBaker(XCmdLine&) {
 }
 
 void QtShell_App::timerEvent(QTimerEvent* pEvent) {
+  if (pEvent->timerId() == m_FrameTimer.timerId()) {
+    if (!RunGameFrame()) {
+      m_FrameTimer.stop();
+      QCoreApplication::exit(0);
+    }
+    return;
+  }
   if (pEvent->timerId() != m_Timer.timerId()) {
     QObject::timerEvent(pEvent);
     return;
   }
-  if (IsQuitRequested()) {
+  if (m_dQuitAfter > 0.0 && !m_bExitRequested && m_RunClock.isValid() &&
+      static_cast<double>(m_RunClock.elapsed()) >= m_dQuitAfter * 1000.0) {
+    m_bExitRequested = true;
+    Logger()->Log20("QtShell_App", "The run's time limit is up: asking the game to exit");
+    if (GameApp* pApp = m_Game.GetGameApp()) pApp->RequestExit();
+  }
+  if (IsQuitRequested() || m_QebSupport.IsQuitRequested()) {
     Logger()->Log20("QtShell_App", "The game asked to quit");
     QCoreApplication::exit(0);
-  } else if (!m_bGameRunning) {
-    Logger()->Log20("QtShell_App", "Nothing to run: leaving the event loop");
-    QCoreApplication::exit(0);
   }
+}
+
+bool QtShell_App::RunGameFrame() {
+  if (!m_Game.IsInitialised()) return true;
+  const bool bResult = m_Game.Frame();
+  if (GameApp* pApp = m_Game.GetGameApp(); pApp && !pApp->GetFatalErrorText().IsEmpty()) m_bFatalError = true;
+  return bResult;
+}
+
+bool QtShell_App::CanShowDialogs() const {
+  return m_pQtApp != nullptr && m_bShellReady && !m_bHeadless;
+}
+
+void QtShell_App::UpdateCursor(bool bWantGameCursor) {
+  if (!m_bShellReady || !m_pQtApp || m_bHeadless) return;
+  // Without the 2-D UI's cursor and the input translator, the wish counts
+  // as it is; a game window with nobody holding the mouse forces it.
+  bool bGameCursor = bWantGameCursor;
+  if (m_pGameWindow && QWidget::mouseGrabber() == nullptr) bGameCursor = true;
+  if (!m_bCursorPushed) {
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    m_bCursorPushed = true;
+    m_bGameCursorShown = true;
+    return;
+  }
+  if (!bGameCursor) {
+    if (m_pBlankCursor) QApplication::changeOverrideCursor(*m_pBlankCursor);
+    m_bGameCursorShown = false;
+    return;
+  }
+  if (!m_pGameCursor) m_pGameCursor = new QCursor(Qt::ArrowCursor);
+  QApplication::changeOverrideCursor(*m_pGameCursor);
+  m_bGameCursorShown = true;
 }
 
 bool QtShell_App::eventFilter(QObject*, QEvent*) { return false; }
@@ -158,6 +272,10 @@ bool QtShell_App::ShowCriticalFailure() {
 void QtShell_App::Shutdown() {
   ++m_ShutdownCount;
   m_Timer.stop();
+  m_FrameTimer.stop();
+  // The resource manager's lock is re-entrant: the engine support takes it
+  // again while a frame may still hold it.
+  m_QebSupport.Shutdown();
   Logger()->Log20("QtShell_App", "Shutdown (%d)", m_ShutdownCount);
 }
 
@@ -179,8 +297,9 @@ int QtShell_Main(int argc, char** argv) {
   }
   QApplication::exec();
   pApp->Shutdown();
+  const bool bFatal = pApp->HadFatalError();
   QtShell_App::DestroyInstance();
   QebHelp::SetCommandLine(nullptr);
-  QtShell_Logging::GetInstance()->Log20("QtShell_Main", "Clean shutdown");
-  return 0;
+  QtShell_Logging::GetInstance()->Log20("QtShell_Main", bFatal ? "Stopped on a fatal error" : "Clean shutdown");
+  return bFatal ? 2 : 0;
 }

@@ -2,18 +2,26 @@
 // and the game, and polls the engine application's quit request from a
 // zero-interval timer on every pass of Qt's event loop.
 //
-// In this build the game window, the engine support and the game
-// application are not part of the shell yet: the game run mode starts Qt and
-// the command line, finds no game to run and leaves the event loop on the
-// first timer pass. The editor and baker run modes report that they are not
-// built and fail start-up.
+// The game run mode shows the game window with its OpenGL view, whose
+// paints run the game's frames. Without a display (Qt's offscreen
+// platform) the window has no view and a frame timer of the shell runs the
+// frames instead. "/QUITAFTER:<seconds>" bounds a run: when the time is up
+// the game is asked to exit. The editor and baker run modes report that
+// they are not built and fail start-up.
 #pragma once
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
+#include <memory>
+
+#include "shell/QtShell_Game.h"
+#include "shell/QtShell_QEBSupport.h"
 
 class QApplication;
 class QCursor;
+class QMainWindow;
+class QebWindowHookFilter;
 class QTimerEvent;
 class QEvent;
 class XCmdLine;
@@ -45,6 +53,24 @@ class QtShell_App : public QObject {
   // offscreen platform when there is no display.
   static const char* ChooseQtPlatform();
 
+  QMainWindow* GetMainWindow() const { return m_pMainWindow; }
+  QMainWindow* GetGameWindow() const { return m_pGameWindow; }
+  QtShell_QEBSupport& GetQebSupport() { return m_QebSupport; }
+  QtShell_Game& GetGame() { return m_Game; }
+  // Whether the game's frames are driven by the shell's timer (no view).
+  bool IsHeadless() const { return m_bHeadless; }
+  // One game frame (the view's paint or the shell's frame timer).
+  bool RunGameFrame();
+  // Chooses the application's cursor; see the source for the rules.
+  void UpdateCursor(bool bWantGameCursor);
+  bool IsGameCursorShown() const { return m_bGameCursorShown; }
+  // Whether modal boxes can be shown (a display, and the shell is ready).
+  bool CanShowDialogs() const;
+  // The run's time limit in seconds (0: none).
+  double GetQuitAfterSeconds() const { return m_dQuitAfter; }
+  // Whether the game ended on a fatal error.
+  bool HadFatalError() const { return m_bFatalError; }
+
  public slots:
   void Shutdown();
 
@@ -65,9 +91,22 @@ class QtShell_App : public QObject {
 
   QApplication* m_pQtApp = nullptr;
   QBasicTimer m_Timer;
+  QBasicTimer m_FrameTimer;  // frames without a view
+  QElapsedTimer m_RunClock;
+  QMainWindow* m_pGameWindow = nullptr;
+  QMainWindow* m_pMainWindow = nullptr;
+  QebWindowHookFilter* m_pWindowHook = nullptr;
+  QtShell_QEBSupport m_QebSupport;
+  QtShell_Game m_Game;
   QCursor* m_pBlankCursor = nullptr;
-  bool m_bGameRunning = false;
+  QCursor* m_pGameCursor = nullptr;
+  bool m_bCursorPushed = false;
+  bool m_bGameCursorShown = false;
   bool m_bShellReady = false;
+  bool m_bHeadless = false;
+  bool m_bExitRequested = false;
+  bool m_bFatalError = false;
+  double m_dQuitAfter = 0.0;
   int m_ShutdownCount = 0;
 };
 

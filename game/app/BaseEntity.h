@@ -5,9 +5,10 @@
 
 #include "game/app/TaskObject.h"
 #include "game/app/Trackable.h"
+#include "qeb/xapp/XEntityClass.h"
 
 class BaseEntity : public TaskObject, public Trackable {
-  QEB_DECLARE_CLASS(BaseEntity)
+  QEB_DECLARE_CLASS_RECORD(BaseEntity, XEntityClass)
 
  public:
   BaseEntity() = default;

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "game/app/TaskObject.h"
+#include "qeb/xapp/XEntityClass.h"
 
 class BaseManager : public TaskObject {
-  QEB_DECLARE_CLASS(BaseManager)
+  QEB_DECLARE_CLASS_RECORD(BaseManager, XEntityClass)
 
  public:
   BaseManager() = default;

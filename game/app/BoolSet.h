@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
 
 class BoolSet {
  public:
@@ -34,12 +35,13 @@ inline float ClampFloat(float fValue, float fMin, float fMax) {
 inline constexpr float kTwoPi = 6.2831855f;
 
 // Angles in turns (one turn is 360 degrees).
-inline float AtanTurns(float x) { return static_cast<float>(std::atan(static_cast<double>(x)) / kTwoPi); }
+// The engine's own transcendentals, so that every machine gets the same bits.
+inline float AtanTurns(float x) { return static_cast<float>(XMath::Atan(static_cast<double>(x)) / kTwoPi); }
 inline float DirectionTurns(float x, float y) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)) / kTwoPi);
+  return static_cast<float>(XMath::Atan2(static_cast<double>(y), static_cast<double>(x)) / kTwoPi);
 }
 inline float Length2(float x, float y) {
-  return static_cast<float>(std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
+  return static_cast<float>(XMath::Sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y));
 }
 // Divides both components by the length; returns the length.
 inline float Normalise2(float& x, float& y) {

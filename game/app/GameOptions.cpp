@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/equipment/EquipEnum.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XString.h"
 
@@ -226,3 +227,121 @@ bool GameOptions::IsDesignerMode() {
   GetBool("?DesignerMode", bDesigner);
   return bDesigner;
 }
+
+// ---------------------------------------------------------------------------
+// Camera and interest lookups
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A node of the root with its change-counter stamp.
+struct NodeCache {
+  const char* pszName;
+  uint32_t uStamp = 0;
+  bool bValid = false;
+  const QebScript::Datum* pNode = nullptr;
+};
+NodeCache g_CameraCache{"Camera"};
+NodeCache g_InterestCache{"Interest"};
+uint32_t g_NodeCacheMisses = 0;
+
+const QebScript::Datum* CachedNode(NodeCache& cache) {
+  const QebScript::Datum* pRoot = Options().Get();
+  if (pRoot == nullptr) {
+    cache.bValid = false;
+    return nullptr;
+  }
+  if (!cache.bValid || cache.uStamp != g_ChangeCount) {
+    ++g_NodeCacheMisses;
+    cache.pNode = pRoot->FindChild(cache.pszName);
+    cache.uStamp = g_ChangeCount;
+    cache.bValid = true;
+  }
+  return cache.pNode;
+}
+
+const QebScript::Datum* CameraNode(const char* a, const char* b, const char* c, const char* d) {
+  const QebScript::Datum* pNode = CachedNode(g_CameraCache);
+  if (pNode == nullptr) return nullptr;
+  const QebScript::Datum* pParent = pNode;
+  if (a != nullptr) {
+    pNode = pNode->FindChild(a);
+    if (pNode == nullptr) return nullptr;
+  }
+  if (b != nullptr) {
+    if (const QebScript::Datum* pB = pNode->FindChild(b)) {
+      pParent = pNode;
+      pNode = pB;
+    }
+  }
+  if (c != nullptr) {
+    if (const QebScript::Datum* pC = pNode->FindChild(c))
+      pNode = pC;
+    else if (const QebScript::Datum* pParentC = pParent->FindChild(c))
+      pNode = pParentC;
+    else
+      pNode = pParent;
+  }
+  if (d != nullptr) {
+    if (const QebScript::Datum* pD = pNode->FindChild(d)) pNode = pD;
+  }
+  return pNode;
+}
+
+}  // namespace
+
+HRESULT GameOptions::GetCameraBool(const char* a, const char* b, const char* c, const char* d, bool& bOut) {
+  const QebScript::Datum* pNode = CameraNode(a, b, c, d);
+  if (pNode == nullptr) return E_FAIL;
+  bool bValue = bOut;
+  if (FAILED(pNode->GetValue().ToBool(bValue))) return E_FAIL;
+  bOut = bValue;
+  return S_OK;
+}
+
+HRESULT GameOptions::GetCameraInt(const char* a, const char* b, const char* c, const char* d, int32_t& iOut) {
+  const QebScript::Datum* pNode = CameraNode(a, b, c, d);
+  if (pNode == nullptr) return E_FAIL;
+  int32_t iValue = iOut;
+  if (FAILED(pNode->GetValue().ToNumber(iValue))) return E_FAIL;
+  iOut = iValue;
+  return S_OK;
+}
+
+HRESULT GameOptions::GetCameraFloat(const char* a, const char* b, const char* c, const char* d, float& fOut) {
+  const QebScript::Datum* pNode = CameraNode(a, b, c, d);
+  if (pNode == nullptr) return E_FAIL;
+  float fValue = fOut;
+  if (FAILED(pNode->GetValue().ToNumber(fValue))) return E_FAIL;
+  fOut = fValue;
+  return S_OK;
+}
+
+HRESULT GameOptions::GetInterestText(const char* a, const char* b, const char* c, const char* d, XString& out) {
+  const QebScript::Datum* pNode = CachedNode(g_InterestCache);
+  QEB_ASSERT(pNode != nullptr && "g_pRoot");
+  if (pNode == nullptr) return E_FAIL;
+  for (const char* pszName : {a, b, c, d}) {
+    if (pszName == nullptr) continue;
+    pNode = pNode->FindChild(pszName);
+    if (pNode == nullptr) return E_FAIL;
+  }
+  out = pNode->GetValueText();
+  return S_OK;
+}
+
+int32_t GameOptions::GetAIDebugWeapon() {
+  XString strName;
+  if (GetText("?AIDebugWeapon", strName) != S_OK) return EquipEnum::kEquip_Nothing;
+  const int32_t iId = EquipEnum::FindEquipID(strName.c_str());
+  return (iId >= 0 && iId < EquipEnum::kEquip_Max) ? iId : EquipEnum::kEquip_Nothing;
+}
+
+int32_t GameOptions::GetDesignerPower() {
+  int32_t iPower = 0;
+  const HRESULT Result = GetInt("DesignerPower", iPower);
+  QEB_ASSERT(SUCCEEDED(Result) && "XSUCCEEDED(Result)");
+  return iPower;
+}
+
+uint32_t GameOptions::GetNodeCacheMisses() { return g_NodeCacheMisses; }

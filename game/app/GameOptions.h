@@ -59,4 +59,23 @@ class GameOptions {
   // without a tree or the key).
   static bool GetAutoBakeWorld();
   static bool IsDesignerMode();
+
+  // Values under the "Camera" node, looked up with up to four names (null:
+  // not given): a is followed without fallback; b only when it exists; c
+  // falls back to the parent remembered before b, then to that parent
+  // itself; d only when it exists. The node lookup is cached until the tree
+  // changes. Output unchanged on failure.
+  static HRESULT GetCameraBool(const char* a, const char* b, const char* c, const char* d, bool& bOut);
+  static HRESULT GetCameraInt(const char* a, const char* b, const char* c, const char* d, int32_t& iOut);
+  static HRESULT GetCameraFloat(const char* a, const char* b, const char* c, const char* d, float& fOut);
+  // The text under the "Interest" node at up to four components (cached
+  // like the camera node). The interest levels turn it into a value.
+  static HRESULT GetInterestText(const char* a, const char* b, const char* c, const char* d, XString& out);
+  // The equipment whose name equals "AIDebugWeapon" exactly; "Nothing"
+  // (35) when the key is missing or names no equipment.
+  static int32_t GetAIDebugWeapon();
+  // "DesignerPower" (its absence is reported; 0 then).
+  static int32_t GetDesignerPower();
+  // How often the camera and interest nodes were looked up afresh.
+  static uint32_t GetNodeCacheMisses();
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/app/DataSnapshot.h"
+#include "game/app/GameClassRegistry.h"
 #include "game/app/Property.h"
 #include "game/app/TaskObject.h"
 #include "qeb/xapp/Message.h"
@@ -13,10 +14,10 @@
 
 inline constexpr GUID CLSID_TaskMan = {0xE49B9E33, 0x46A1, 0x4DFE, {0x8B, 0x1D, 0x6E, 0x31, 0x23, 0x4F, 0xB2, 0x24}};
 
-static const QebClassInfo s_TaskManInfo = {"TaskMan", 0, sizeof(TaskMan), &CLSID_TaskMan, nullptr, 0, 0, 0,
-                                           nullptr, nullptr};
-XServiceClass TaskMan::c_class(&s_TaskManInfo, &Service::c_class, &QebCreateTracked<TaskMan>, kCategoryService,
-                               nullptr);
+static const QebClassInfo s_TaskManInfo = {"TaskMan", 0, sizeof(TaskMan), &CLSID_TaskMan, &g_GameUnit,
+                                           0, 0, 0, nullptr, nullptr};
+XServiceClass TaskMan::c_class(&s_TaskManInfo, &Service::c_class, &QebCreateTracked<TaskMan>,
+                               kCategoryService, nullptr);
 
 namespace {
 

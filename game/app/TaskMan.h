@@ -104,6 +104,13 @@ class TaskMan : public Service {
   static void FinishSubtree(TaskObject* pObject);
   static void SuspendSubtree(TaskObject* pObject);
 
+  // Sets the logical time, the logical frame and the graphical time to 0
+  // (the match and round logic do so at every round start).
+  void ResetLogicalClocks() {
+    m_LogicalTime = 0.0f;
+    m_LogicalFrame = 0;
+    m_GraphicalTime = 0.0f;
+  }
   float GetLogicalTime() const { return m_LogicalTime; }
   uint32_t GetLogicalFrame() const { return m_LogicalFrame; }
   float GetTotalTime() const { return m_TotalTime; }

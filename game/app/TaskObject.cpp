@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "game/app/GameClassRegistry.h"
 #include "game/app/Property.h"
 #include "game/app/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -11,9 +12,9 @@
 inline constexpr GUID CLSID_TaskObject = {0x648A524F, 0x4DB3, 0x4444, {0x9A, 0x37, 0x45, 0xED, 0xD6, 0x5D, 0x3A, 0x67}};
 
 static const QebClassInfo s_TaskObjectInfo = {
-    "TaskObject", 0, sizeof(TaskObject), &CLSID_TaskObject, nullptr, 0, 0, 0, nullptr, nullptr};
-QebClass TaskObject::c_class(&s_TaskObjectInfo, &TaskObject::c_class, &QebCreateTracked<TaskObject>, kCategoryObject,
-                             nullptr);
+    "TaskObject", 0, sizeof(TaskObject), &CLSID_TaskObject, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+QebClass TaskObject::c_class(&s_TaskObjectInfo, &TaskObject::c_class, &QebCreateTracked<TaskObject>,
+                             kCategoryObject, nullptr);
 
 namespace {
 bool g_CreationEnabled = true;

@@ -1,12 +1,16 @@
 #include "game/profiler/LevelProfiler.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/base/SysByteOrder.h"
 #include "sys/base/SysClock.h"
 
@@ -17,13 +21,15 @@ constexpr float X_EPS = 1e-9f;
 // The target of the fitted line: the logic tick length.
 constexpr float kTarget = 1.0f / 60.0f;
 const float kInitialScores[LevelProfiler::kLevels] = {2.9f, 5.0f, 8.9f, 5.2f, 10.0f, 7.7f, 8.0f,
-                                                      9.4f, 1.9f, 0.7f, 7.7f, 3.5f, 2.8f, 5.9f,
-                                                      6.7f, 5.4f, 3.4f, 7.9f, 0.0f, 2.4f};
+                                                      9.4f, 1.9f, 0.7f, 7.7f, 3.5f,  2.8f, 5.9f,
+                                                      6.7f, 5.4f, 3.4f, 7.9f, 0.0f,  2.4f};
 
-int32_t NoMission() { return 0; }
+LevelProfiler::MissionIdSource g_pfnMissionId = &LevelProfiler::MatchMissionId;
+std::string g_sDatabaseFile = LevelProfiler::kDatabaseName;
 
-LevelProfiler::MissionIdSource g_pfnMissionId = &NoMission;
-std::string g_sDatabaseFile;
+void Report(int iLine, const char* pszText) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszText);
+}
 
 void PutU32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -33,8 +39,8 @@ void PutU32(uint8_t* p, uint32_t v) {
 }
 
 uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The five statistics of one histogram; nMeanDivisorTotal is histogram A's total.
@@ -108,9 +114,26 @@ void LevelProfiler::Destroy() {
 
 LevelProfiler* LevelProfiler::GetInstance() { return c_pTheInstance; }
 
-void LevelProfiler::SetMissionIdSource(MissionIdSource pfnSource) { g_pfnMissionId = pfnSource ? pfnSource : &NoMission; }
+int32_t LevelProfiler::MatchMissionId() {
+  // Only a match that is set up (locked, or in its final stage) has a
+  // MissionID to read.
+  switch (MatchSpec::GetState()) {
+    case MatchSpec::kState_Match_Lock:
+    case MatchSpec::kState_Final_Open:
+    case MatchSpec::kState_Final_Sync: {
+      const uint32_t uMission = MatchSpec::GetMissionID();
+      return uMission > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(uMission);
+    }
+    default:
+      return 0;
+  }
+}
 
-void LevelProfiler::SetDatabaseFile(const std::string& sHostPath) { g_sDatabaseFile = sHostPath; }
+void LevelProfiler::SetMissionIdSource(MissionIdSource pfnSource) {
+  g_pfnMissionId = pfnSource ? pfnSource : &LevelProfiler::MatchMissionId;
+}
+
+void LevelProfiler::SetDatabaseFile(const std::string& sName) { g_sDatabaseFile = sName; }
 
 const std::string& LevelProfiler::GetDatabaseFile() { return g_sDatabaseFile; }
 
@@ -146,7 +169,8 @@ void LevelProfiler::EndSection2() {
 }
 
 void LevelProfiler::RecordSample(uint64_t uSection1Us, uint64_t uSection2Us) {
-  const double fBucket = static_cast<double>(uSection1Us) * 0.01 + static_cast<double>(uSection2Us) * 0.01 + 0.5;
+  const double fBucket =
+      static_cast<double>(uSection1Us) * 0.01 + static_cast<double>(uSection2Us) * 0.01 + 0.5;
   const int bucket = fBucket >= kBuckets - 1 ? kBuckets - 1 : static_cast<int>(fBucket);
   ++m_auHistogramA[bucket];
   ++m_auHistogramB[bucket];
@@ -283,21 +307,36 @@ bool LevelProfiler::FromBytes(const uint8_t* pIn, uint32_t uSize, LevelRecord* p
 }
 
 void LevelProfiler::Load() {
-  QEB_ASSERT(!m_ComparisonLevelsLoaded);
-  if (m_ComparisonLevelsLoaded || g_sDatabaseFile.empty()) return;
-  std::ifstream inFile(g_sDatabaseFile, std::ios::binary);
-  if (!inFile.is_open()) return;
-  std::vector<uint8_t> bytes(kDatabaseBytes + 1);
-  inFile.read(reinterpret_cast<char*>(bytes.data()), kDatabaseBytes);
-  const uint32_t got = static_cast<uint32_t>(inFile.gcount());
-  QEB_ASSERT(got == kDatabaseBytes && "!inFile.fail() && !inFile.eof() && inFile.gcount() == sizeof(m_ComparisonLevels)");
-  if (got == kDatabaseBytes) {
-    inFile.get();
-    QEB_ASSERT(inFile.eof());
+  if (m_ComparisonLevelsLoaded) {
+    Report(__LINE__, "!m_ComparisonLevelsLoaded");
+    return;
   }
+  if (g_sDatabaseFile.empty()) return;
+  XFile inFile;
+  QebQuietFileFailures(true);
+  const HRESULT hr = inFile.Open(g_sDatabaseFile.c_str(), kOpen_Read | kOpen_NoFileEvent);
+  QebQuietFileFailures(false);
+  // A missing database leaves the table empty and not loaded: the next
+  // level tries again.
+  if (SysFailed(hr) || !inFile.IsOpen()) return;
+  // One byte more than the table tells a longer file from an exact one.
+  std::vector<uint8_t> bytes(kDatabaseBytes + 1);
+  uint32_t got = 0;
+  while (got < bytes.size()) {
+    uint32_t n = 0;
+    if (SysFailed(inFile.Read(bytes.data() + got, static_cast<uint32_t>(bytes.size()) - got, &n)) || n == 0)
+      break;
+    got += n;
+  }
+  inFile.Close();
+  if (got < kDatabaseBytes)
+    Report(__LINE__, "!inFile.fail() && !inFile.eof() && inFile.gcount() == sizeof(m_ComparisonLevels)");
+  else if (got > kDatabaseBytes)
+    Report(__LINE__, "inFile.eof()");
   // A short or damaged database is not used: the table starts empty and the
   // next save replaces the file.
-  if (!FromBytes(bytes.data(), got, m_ComparisonLevels)) std::memset(m_ComparisonLevels, 0, sizeof(m_ComparisonLevels));
+  if (!FromBytes(bytes.data(), got < kDatabaseBytes ? got : kDatabaseBytes, m_ComparisonLevels))
+    std::memset(m_ComparisonLevels, 0, sizeof(m_ComparisonLevels));
   m_ComparisonLevelsLoaded = true;
   Fit();
 }
@@ -306,8 +345,14 @@ void LevelProfiler::Save() const {
   if (g_sDatabaseFile.empty()) return;
   uint8_t bytes[kDatabaseBytes];
   ToBytes(m_ComparisonLevels, bytes);
-  std::ofstream outFile(g_sDatabaseFile, std::ios::binary | std::ios::trunc);
-  outFile.write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
-  outFile.flush();
-  QEB_ASSERT(!outFile.fail());
+  XFile outFile;
+  QebQuietFileFailures(true);
+  const HRESULT hr = outFile.Open(g_sDatabaseFile.c_str(), kOpen_Write | kOpen_NoFileEvent);
+  QebQuietFileFailures(false);
+  uint32_t written = 0;
+  const bool bOk = SysSucceeded(hr) && outFile.IsOpen() &&
+                   SysSucceeded(outFile.Write(bytes, sizeof(bytes), &written)) && written == sizeof(bytes) &&
+                   outFile.Flush() >= 0;
+  if (outFile.IsOpen()) outFile.Close();
+  if (!bOk) Report(__LINE__, "!outFile.fail()");
 }

@@ -28,17 +28,24 @@ class LevelProfiler {
     float afStats[kStatistics];
   };
 
-  // The match's MissionID; the game registers its source at start.
+  // Where the current level's MissionID comes from (by default the match
+  // specification's, see MatchMissionId).
   using MissionIdSource = int32_t (*)();
+  // The profile database, opened through the engine's root storage.
+  static constexpr const char* kDatabaseName = "common:/ProfileDB_0";
 
   static LevelProfiler* Create();
   static void Destroy();
   static LevelProfiler* GetInstance();
 
-  // The game's hooks: where the MissionID comes from, and the host file that
-  // "common:/ProfileDB_0" resolves to (empty: nothing is loaded or saved).
+  // The MissionID of the match that is set up (locked or in its final
+  // stage); 0 while no match is.
+  static int32_t MatchMissionId();
+  // Replaces the MissionID source (null restores MatchMissionId).
   static void SetMissionIdSource(MissionIdSource pfnSource);
-  static void SetDatabaseFile(const std::string& sHostPath);
+  // The name the database is read from and written to through the root
+  // storage (kDatabaseName by default; empty: nothing is loaded or saved).
+  static void SetDatabaseFile(const std::string& sName);
   static const std::string& GetDatabaseFile();
 
   void BeginLevel();

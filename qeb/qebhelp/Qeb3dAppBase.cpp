@@ -263,6 +263,33 @@ DisplaySettings Qeb3dAppBase::BuildDisplaySettings() const {
   return record;
 }
 
+HRESULT Qeb3dAppBase::SetLayerCamera(const char* pszLayer, IXCamera* pCamera) {
+  return m_pRenderMgr ? m_pRenderMgr->SetLayerCamera(pszLayer, pCamera) : E_FAIL;
+}
+
+IXCamera* Qeb3dAppBase::GetLayerCamera(const char* pszLayer) const {
+  return m_pRenderMgr ? m_pRenderMgr->GetLayerCamera<IXCamera>(pszLayer) : nullptr;
+}
+
+HRESULT Qeb3dAppBase::RebuildScene() { return m_pRenderMgr ? m_pRenderMgr->RebuildScene() : E_FAIL; }
+
+HRESULT Qeb3dAppBase::SaveScreenshot(const char* pszName, IXStorage* pStorage) {
+  return m_pRenderMgr ? m_pRenderMgr->SaveScreenshot(pszName, pStorage) : E_FAIL;
+}
+
+XImage* Qeb3dAppBase::CaptureScreen(XImage** ppOut) {
+  if (m_pRenderMgr) return m_pRenderMgr->CaptureScreen(ppOut);
+  if (ppOut) *ppOut = nullptr;
+  return nullptr;
+}
+
+HRESULT Qeb3dAppBase::CaptureScreenPng(void** ppData, int32_t* pSize) {
+  if (m_pRenderMgr) return m_pRenderMgr->CaptureScreenPng(ppData, pSize);
+  if (ppData) *ppData = nullptr;
+  if (pSize) *pSize = 0;
+  return E_FAIL;
+}
+
 HRESULT Qeb3dAppBase::LoadObjectFile(const char* pszFileName, IXUnknown** ppOut) {
   if (!ppOut) return E_POINTER;
   *ppOut = nullptr;

@@ -20,6 +20,8 @@
 #include "qeb/xsogl/DisplaySettings.h"
 
 class IXCamera;
+class IXStorage;
+class XImage;
 class XFrameProfiler;
 class XOpenGLRenderManager;
 
@@ -63,6 +65,9 @@ class Qeb3dAppBase : public QebAppBase {
   // One frame of Run: the real time since the previous frame, Tick, and the
   // frame-rate meter. Returns the running flag.
   virtual bool Step();
+  // Hooks for derived applications; the base's answer 0 and do nothing.
+  virtual HRESULT OnHookA(uintptr_t /*uArgA*/, uintptr_t /*uArgB*/) { return 0; }
+  virtual HRESULT OnHookB(uintptr_t /*uArgA*/, uintptr_t /*uArgB*/) { return 0; }
   virtual HRESULT Tick(float fElapsed);
   // The frame's update with the step; here it keeps the floating-point mode
   // at round-to-nearest.
@@ -74,6 +79,8 @@ class Qeb3dAppBase : public QebAppBase {
   virtual HRESULT PrepareRenderManager();
   // Called when a display-mode request changed width, height or full screen.
   virtual HRESULT OnDisplaySettingsChanged(const DisplaySettings& rSettings);
+  // A hook for derived applications; the base's does nothing.
+  virtual void OnHookC() {}
 
   // Restarts the frame-rate meter and the frame clock before a run.
   void PrepareRun();
@@ -88,6 +95,24 @@ class Qeb3dAppBase : public QebAppBase {
   HRESULT CreateRenderManager();
   // The display-mode record built from the requested fields.
   DisplaySettings BuildDisplaySettings() const;
+
+  // -- The render manager's scene and frame capture ---------------------------
+  // Each forwards to the render manager; without one the operation fails
+  // (E_FAIL, or null) and nothing is handed out.
+  // Gives the camera to the render layer ("pass:layer").
+  HRESULT SetLayerCamera(const char* pszLayer, IXCamera* pCamera);
+  // The render layer's camera (no reference added), or null.
+  IXCamera* GetLayerCamera(const char* pszLayer) const;
+  // Gathers the scene again from the layers' roots.
+  HRESULT RebuildScene();
+  // Writes the frame as an image file (a free "Screen%03d.bmp" name when
+  // pszName is null; the default file system when pStorage is null).
+  HRESULT SaveScreenshot(const char* pszName, IXStorage* pStorage);
+  // The frame as a new image (one reference for the caller) in *ppOut, and
+  // returned.
+  XImage* CaptureScreen(XImage** ppOut);
+  // The frame encoded as PNG in a new memory block, and its size.
+  HRESULT CaptureScreenPng(void** ppData, int32_t* pSize);
 
   // Loads an engine object file and answers its IID_IXLoadedObject
   // interface (one reference for the caller); the load's error, or E_FAIL

@@ -18,6 +18,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xnet/IXAnalyticsManager.h"
 #include "qeb/xnet/IXHttpManager.h"
 #include "qeb/xnet/XAnalyticsManager.h"
@@ -142,10 +143,14 @@ QebTaskAppBase::~QebTaskAppBase() {
 // ---------------------------------------------------------------------------
 
 HRESULT QebTaskAppBase::Init(const DefaultQebAppInit_t& rInit) {
-  // 1. Every registered class, with the log quiet.
+  // 1. Every registered class, with the log quiet. The action dispatch
+  // tables are not built class by class meanwhile: switching them on again
+  // builds them all in one pass over the finished class tree.
   const uint32_t uLogMask = QebGetLogMask();
   QebSetLogMask(0x14);
+  XActionClass::EnableDispatchTables(false);
   QebClassManager::InitialiseAllClasses();
+  XActionClass::EnableDispatchTables(true);
   QebSetLogMask(uLogMask);
 
   // 2. The resource manager.
@@ -295,6 +300,14 @@ bool QebTaskAppBase::IsPaused() const {
 
 void QebTaskAppBase::SetSplitUpdates(bool bSplit) {
   if (m_pTaskManager) m_pTaskManager->SetSplitUpdates(bSplit);
+}
+
+HRESULT QebTaskAppBase::InitDataResourceManager() {
+  return m_pDataResourceManager ? m_pDataResourceManager->Initialise() : E_FAIL;
+}
+
+XGraphicalResourceManager* QebTaskAppBase::GetGraphicalResourceManager() const {
+  return QebGetGraphicalResourceManager();
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class XCmdLine;
 class IXAnalyticsManager;
 class IXHttpManager;
 class IXDataResourceManager;
+class XGraphicalResourceManager;
 
 namespace QebScript {
 class Datum;
@@ -65,6 +66,8 @@ class QebTaskAppBase : public Qeb3dAppBase {
   virtual HRESULT ResetGraphicsAndInput();
   virtual HRESULT ResetGraphics();
   virtual HRESULT OnBeforeRenderInit() { return 0; }
+  // A hook for derived applications; the base's does nothing.
+  virtual void OnHookD() {}
   // Initialises the render manager with the three arguments, then the data
   // resource manager; returns the latter's result.
   virtual HRESULT InitRender(const XRenderInit* pInit, const uint16_t* pValue, const uint8_t* pLastByte);
@@ -111,6 +114,10 @@ class QebTaskAppBase : public Qeb3dAppBase {
   IXDataResourceManager* GetDataResourceManager() const { return m_pDataResourceManager.Get(); }
   uint32_t GetRenderManagerType() const { return m_uRenderManagerType; }
   void SetSplitUpdates(bool bSplit);
+  // The data resource manager's initialisation; E_FAIL without one.
+  HRESULT InitDataResourceManager();
+  // The graphical resource manager singleton (no reference added).
+  XGraphicalResourceManager* GetGraphicalResourceManager() const;
 
   // Creates an object of the class through the root object manager and
   // initialises it with the settings. Reports "!m_AnalyticsManager" when one

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "qeb/xbase/IXPublisher.h"
@@ -209,9 +210,18 @@ class QebSingletonClass : public QebClass {
 
 // The creation function of an ordinary class: a new object, linked into the
 // class's live-instance list and counted, returned with a count of 0.
+//
+// A class with its own allocation function (the game's task objects fill
+// their memory with 0xCD before construction) is default-initialised, so the
+// bytes its constructors do not set keep that fill: value-initialisation
+// would zero them first wherever a constructor is defaulted.
 template <class T>
 IXUnknown* QebCreateTracked() {
-  T* pObject = new T();
+  T* pObject;
+  if constexpr (requires(std::size_t uSize) { T::operator new(uSize); })
+    pObject = new T;
+  else
+    pObject = new T();
   T::c_class.TrackInstance(pObject);
   return static_cast<typename T::Interface*>(pObject);
 }

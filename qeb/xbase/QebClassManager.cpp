@@ -4,6 +4,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebExitList.h"
 #include "qeb/xbase/QebInitialise.h"
 #include "qeb/xbase/QebRefArray.h"
 #include "qeb/xbase/Qebmo.h"
@@ -25,9 +26,10 @@ constinit Qebmo* s_pQebmo = nullptr;                // one reference from Start 
 // an object of its own class does not start the initialisation again.
 constexpr uint8_t kFlagInitialising = 0x80;
 
+// Made on first use and destroyed on the program's exit list only if made.
 QebRefArray<IQebClassObserver>& Observers() {
-  static QebRefArray<IQebClassObserver> s_Observers;
-  return s_Observers;
+  static constinit QebLocalStatic<QebRefArray<IQebClassObserver>> s_Observers;
+  return s_Observers.Get();
 }
 
 void PushFront(QebClass*& pHead, QebClass* pClass) {
@@ -245,8 +247,8 @@ QebClass* QebClassManager::GetFirstRegisteredClass() { return s_pFirstRegistered
 QebClass* QebClassManager::GetFirstPendingClass() { return c_pFirstClass; }
 
 sigslot::signal1<QebClass*>& QebClassManager::GetClassSignal() {
-  static sigslot::signal1<QebClass*> s_Signal;
-  return s_Signal;
+  static constinit QebLocalStatic<sigslot::signal1<QebClass*>> s_Signal;
+  return s_Signal.Get();
 }
 
 HRESULT QebClassManager::Shutdown() {

@@ -1,6 +1,7 @@
 // Object-file loading through the root object manager's services.
 #include <atomic>
 
+#include "qeb/stream/XBinaryObjectIn.h"
 #include "qeb/stream/XBufferedStream.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-std::atomic<QebObjectGraphReader> s_pfnReader{nullptr};
+// Engine object files are read with the binary object reader unless another
+// reader is installed.
+std::atomic<QebObjectGraphReader> s_pfnReader{&QebReadBinaryObjectGraph};
 
 // Reads one object graph from the stream, through a buffered stream unless
 // buffering is off.

@@ -113,14 +113,21 @@ class QebObjectBase {
   // Releasing at a count of 0 is a caller error: it is reported
   // ("m_nRefCnt"), the count stays 0 and nothing dies.
   uint32_t InternalRelease(bool& bReachedZero) noexcept {
-    const uint32_t uOld = m_nRefCnt.fetch_sub(1, std::memory_order_acq_rel);
+    const uint32_t uOld = DecrementRefCount();
+    bReachedZero = ReachedZeroAfter(uOld);
+    return uOld == 0 ? 0 : uOld - 1;
+  }
+  // The fast path of Release: one locked decrement, and the count before it.
+  // The caller hands every result of 0 or 1 to the slow path below.
+  uint32_t DecrementRefCount() noexcept { return m_nRefCnt.fetch_sub(1, std::memory_order_acq_rel); }
+  // For a count before the decrement of 0 (an over-release: reported and
+  // undone, nothing dies) or 1 (this decrement reached zero: returns true).
+  bool ReachedZeroAfter(uint32_t uOld) noexcept {
     if (uOld == 0) [[unlikely]] {
       UndoOverRelease();
-      bReachedZero = false;
-      return 0;
+      return false;
     }
-    bReachedZero = (uOld == 1);
-    return uOld - 1;
+    return uOld == 1;
   }
   // Leaves the class's live-instance list and count when tracked.
   void UntrackFromClass() noexcept;
@@ -222,17 +229,27 @@ class QebObject : public I, public Policy {
     if constexpr (Policy::kPolicy == QEB::PolicyKind::kStackNoRefCnt) {
       return 1;
     } else {
-      bool bReachedZero = false;
-      const uint32_t uCount = this->InternalRelease(bReachedZero);
-      if (bReachedZero) {
-        if constexpr (Policy::kPolicy == QEB::PolicyKind::kHeap) {
-          this->UntrackFromClass();
-          delete this;
-        } else if constexpr (Policy::kPolicy == QEB::PolicyKind::kStack) {
-          this->OnZeroRefCount();
-        }
-      }
-      return uCount;
+      // One compare on the common path; the last reference and the caller
+      // error of a release at 0 go out of line, so the common path needs no
+      // saved registers.
+      const uint32_t uOld = this->DecrementRefCount();
+      if (uOld > 1) [[likely]]
+        return uOld - 1;
+      ReleaseLast(uOld);
+      return 0;
+    }
+  }
+
+ private:
+  // The decrement's count before was 0 or 1; at 1 the policy's zero action
+  // runs.
+  [[gnu::noinline, gnu::cold]] void ReleaseLast(uint32_t uOld) {
+    if (!this->ReachedZeroAfter(uOld)) return;
+    if constexpr (Policy::kPolicy == QEB::PolicyKind::kHeap) {
+      this->UntrackFromClass();
+      delete this;
+    } else if constexpr (Policy::kPolicy == QEB::PolicyKind::kStack) {
+      this->OnZeroRefCount();
     }
   }
 

@@ -11,7 +11,23 @@ namespace {
 // any unit's static initialisers.
 constinit XAutoInitList s_UnitList;
 
+// The program's units in their start order. Units of equal priority start in
+// this order whatever order the linker gave their static initialisers; a
+// unit not named here follows the named ones, in registration order.
+constexpr const char* kProgramUnitOrder[] = {"Game",   "XBase",  "XApp",     "XS",         "XSAnim", "XSAux",
+                                             "Xrm",    "XMath",  "XSOgl",    "XRender",    "XCtr",   "XNet",
+                                             "XXml",   "XUtil",  "QebInput", "QebHelp",    "XCrypt", "XSPx",
+                                             "XSound", "XMovie", "XZip",     "XAnalytics", "XWad"};
+constexpr uint32_t kProgramUnitCount = sizeof(kProgramUnitOrder) / sizeof(kProgramUnitOrder[0]);
+
 }  // namespace
+
+uint32_t XAutoInit::GetProgramUnitRank(const char* pszName) {
+  if (pszName == nullptr) return kProgramUnitCount;
+  for (uint32_t i = 0; i < kProgramUnitCount; ++i)
+    if (QebStrcmp(kProgramUnitOrder[i], pszName) == 0) return i;
+  return kProgramUnitCount;
+}
 
 XAutoInitList& XAutoInit::GetUnitList() { return s_UnitList; }
 
@@ -41,9 +57,18 @@ void XAutoInitList::RegisterUnit(XAutoInitUnit* pUnit) {
   pUnit->m_uReserved = 0;
   pUnit->m_pNext = nullptr;
   pUnit->m_uRegisteredFlag = 0;
-  // After the last unit whose priority is greater than or equal to its own.
+  // After the last unit whose priority is greater than its own, or equal to
+  // it and not later in the program's unit order.
+  const uint32_t uRank = XAutoInit::GetProgramUnitRank(pUnit->m_pszName);
   XAutoInitUnit** ppLink = &m_pFirstUnit;
-  while (*ppLink != nullptr && (*ppLink)->m_nPriority >= pUnit->m_nPriority) ppLink = &(*ppLink)->m_pNext;
+  while (*ppLink != nullptr) {
+    const XAutoInitUnit* pIt = *ppLink;
+    const bool bBefore =
+        pIt->m_nPriority > pUnit->m_nPriority ||
+        (pIt->m_nPriority == pUnit->m_nPriority && XAutoInit::GetProgramUnitRank(pIt->m_pszName) <= uRank);
+    if (!bBefore) break;
+    ppLink = &(*ppLink)->m_pNext;
+  }
   pUnit->m_pNext = *ppLink;
   *ppLink = pUnit;
 }
@@ -83,7 +108,8 @@ HRESULT XAutoInitList::ShutdownUnits(XAutoInitUnit* pUnit) {
 
     // Modules in reverse list order; only the first module's result counts.
     uint32_t uModules = 0;
-    for (XAutoInitModule* pModule = pIt->m_pFirstModule; pModule != nullptr; pModule = pModule->m_pNext) ++uModules;
+    for (XAutoInitModule* pModule = pIt->m_pFirstModule; pModule != nullptr; pModule = pModule->m_pNext)
+      ++uModules;
     HRESULT hrUnit = S_OK;
     for (uint32_t uIndex = uModules; uIndex-- > 0;) {
       XAutoInitModule* pModule = pIt->m_pFirstModule;
@@ -136,7 +162,11 @@ void XAutoInit::RemoveModule(XAutoInitModule* pModule) {
 
 XAutoInitModule::XAutoInitModule(const char* pszName, int32_t nPriority, XAutoInitFunc pfnInit,
                                  XAutoInitFunc pfnShutdown, XAutoInitUnit* pUnit)
-    : m_pszName(pszName), m_pfnInit(pfnInit), m_pfnShutdown(pfnShutdown), m_nPriority(nPriority), m_pUnit(pUnit) {
+    : m_pszName(pszName),
+      m_pfnInit(pfnInit),
+      m_pfnShutdown(pfnShutdown),
+      m_nPriority(nPriority),
+      m_pUnit(pUnit) {
   XAutoInit::AddModule(this);
 }
 

@@ -6,5 +6,9 @@
 
 // Hands the unit's class records to the class manager, in the unit's order.
 // The application calls it (with the other units' routines) before
-// QebInitialise.
-void QebBaseRegisterClasses();
+// QebInitialise. The records of the publishers and the browse manager belong
+// to this unit but live in the container library, whose routine hands them
+// over.
+void QebCoreRegisterClasses();
+// The former name of QebCoreRegisterClasses.
+inline void QebBaseRegisterClasses() { QebCoreRegisterClasses(); }

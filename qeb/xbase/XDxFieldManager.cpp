@@ -5,6 +5,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/XBaseUnit.h"
 #include "qeb/xbase/XPrimitiveTypes.h"
 
 namespace {
@@ -13,7 +14,7 @@ XDxFieldManager* g_pCurrent = nullptr;
 QebDxFieldFreeHook g_pfnPreviousHook = nullptr;
 
 const QebClassInfo s_XDxFieldManagerInfo = {"XDxFieldManager", 0, sizeof(XDxFieldManager), &CLSID_XDxFieldManager,
-                                            nullptr, 0, 0, 0, nullptr, nullptr};
+                                            &g_XBaseUnit, 0, 0, 0, nullptr, nullptr};
 
 // The descriptor of one dynamic field of value type T.
 template <class T, class I, const GUID* piid>

@@ -54,9 +54,12 @@ class XTextStream {
   uint32_t GetPrecision() const { return (m_uLayout >> 8) & 0x1F; }
   void SetPrecision(uint32_t uPrecision) { m_uLayout = (m_uLayout & ~0x1F00u) | ((uPrecision & 0x1F) << 8); }
   uint32_t GetLayout() const { return m_uLayout; }
-  // The second settings word (bit 0 cleared at construction; not used by
-  // the operators).
+  // The second settings word. Bit 0 selects the HTML form of the values
+  // that have one (a 4x3 matrix is written as an HTML table); it is cleared
+  // at construction and the text stream's own operators ignore it.
   uint32_t GetWord() const { return m_uWord; }
+  bool IsHtml() const { return (m_uWord & 1u) != 0; }
+  void SetHtml(bool bHtml) { m_uWord = bHtml ? (m_uWord | 1u) : (m_uWord & ~1u); }
   void SetLayout(uint32_t uLayout) { m_uLayout = uLayout; }
   bool IsEscaping() const { return (m_uFlags & 1) != 0; }
   void SetEscaping(bool bEscaping) { m_uFlags = bEscaping ? (m_uFlags | 1u) : (m_uFlags & ~1u); }
@@ -70,7 +73,7 @@ class XTextStream {
 
   IXSequentialStream* m_pStream;
   uint32_t m_uFormat;  // bits 0-6: radix
-  uint32_t m_uWord;    // bit 0 cleared at construction; unused
+  uint32_t m_uWord;    // bit 0: HTML form of values that have one
   uint32_t m_uLayout;  // bits 0-7: width, bits 8-12: precision
   uint32_t m_uFlags;   // bit 0: escape XML characters
 };

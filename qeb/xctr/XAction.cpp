@@ -4,10 +4,11 @@
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xctr/XActionDispatchTable.h"
 #include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XCtrUnit.h"
 
 namespace {
-const QebClassInfo s_XActionInfo = {"XAction", 0, sizeof(XAction), &CLSID_XAction, nullptr, 0, 0, 0, nullptr,
-                                    nullptr};
+const QebClassInfo s_XActionInfo = {"XAction", 0, sizeof(XAction), &CLSID_XAction, &g_XCtrUnit, 0,
+                                    0,         0, nullptr,         nullptr};
 }  // namespace
 
 XActionClass XAction::c_class(&s_XActionInfo, &XAction::c_class, &XActionCreate<XAction>, kCategoryAction,

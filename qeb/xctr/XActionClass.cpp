@@ -65,6 +65,10 @@ XActionClass::~XActionClass() {
 uint8_t XActionClass::GetActionFeatures() { return g_uActionFeatures; }
 bool XActionClass::AreDispatchTablesEnabled() { return g_bTablesEnabled; }
 
+uint32_t XActionClass::GetActionClassSlotCount() { return static_cast<uint32_t>(ActionClasses().size()); }
+
+void XActionClass::FreeActionClassTable() { std::vector<XActionClass*>().swap(ActionClasses()); }
+
 HRESULT XActionClass::RegisterActionClass(QebClass* pQebClass) {
   auto* pClass = static_cast<XActionClass*>(pQebClass);
   ConnectContainerEvents();

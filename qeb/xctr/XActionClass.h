@@ -33,6 +33,12 @@ class XActionClass : public QebClass {
   static bool AreDispatchTablesEnabled();
   static void OnContainerClassesChanged();
   static uint8_t GetActionFeatures();
+  // The number of slots of the action-class table (the classes placed by
+  // RegisterActionClass; a withdrawn class leaves a free slot).
+  static uint32_t GetActionClassSlotCount();
+  // Frees the action-class table when the engine stops. Action classes that
+  // are initialised again afterwards take new slots from the start.
+  static void FreeActionClassTable();
 
   XActionDispatchTable* GetClassTable() const { return m_pClassTable; }
   uint8_t GetBindingKind(uint32_t uCtrId) const { return uCtrId < m_BindingKinds.size() ? m_BindingKinds[uCtrId] : 0; }

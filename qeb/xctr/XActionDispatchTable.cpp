@@ -6,10 +6,11 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xctr/XContainerClass.h"
+#include "qeb/xctr/XCtrUnit.h"
 
 namespace {
-const QebClassInfo s_TableInfo = {"XActionDispatchTable", 0, sizeof(XActionDispatchTable), nullptr, nullptr,
-                                  0, 0, 0, nullptr, nullptr};
+const QebClassInfo s_TableInfo = {
+    "XActionDispatchTable", 0, sizeof(XActionDispatchTable), nullptr, &g_XCtrUnit, 0, 0, 0, nullptr, nullptr};
 
 // Binding state of a list entry's kind.
 uint8_t StateOfKind(uint32_t uKind) {
@@ -22,8 +23,8 @@ namespace {
 XActionDispatchTable* g_pFirstTable = nullptr;  // every live table
 }  // namespace
 
-QebClass XActionDispatchTable::c_class(&s_TableInfo, &XActionDispatchTable::c_class, &XActionDispatchTable::Create,
-                                       kCategoryObject, nullptr);
+QebClass XActionDispatchTable::c_class(&s_TableInfo, &XActionDispatchTable::c_class,
+                                       &XActionDispatchTable::Create, kCategoryObject, nullptr);
 
 IXUnknown* XActionDispatchTable::Create() { return static_cast<IXActionDispatchTable*>(new XActionDispatchTable()); }
 

@@ -1,7 +1,9 @@
 #include "qeb/xctr/XBrowseManager.h"
 
+#include "qeb/xbase/XBaseUnit.h"
+
 namespace {
-const QebClassInfo s_Info = {"XBrowseManager", 0, sizeof(XBrowseManager), &CLSID_XBrowseManager, nullptr,
+const QebClassInfo s_Info = {"XBrowseManager", 0, sizeof(XBrowseManager), &CLSID_XBrowseManager, &g_XBaseUnit,
                              0, 0, 0, nullptr, nullptr};
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "qeb/xctr/XCallbackPublisher.h"
 
+#include "qeb/xbase/XBaseUnit.h"
+
 namespace {
 const QebClassInfo s_Info = {"XCallbackPublisher", 0, sizeof(XCallbackPublisher), &CLSID_XCallbackPublisher,
-                             nullptr, 0, 0, 0, nullptr, nullptr};
+                             &g_XBaseUnit, 0, 0, 0, nullptr, nullptr};
 const uint32_t s_uPublisherInfo = 1;
 }  // namespace
 

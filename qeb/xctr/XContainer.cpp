@@ -7,6 +7,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XContainerClass.h"
+#include "qeb/xctr/XCtrUnit.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
@@ -22,8 +23,8 @@ HRESULT InitXContainer(QebClass* pClass) {
   return XContainerClass::RegisterFields(pClass);
 }
 
-const QebClassInfo s_XContainerInfo = {"XContainer", 0, sizeof(XContainer), &CLSID_XContainer, nullptr,
-                                       0, 0, 0, nullptr, nullptr};
+const QebClassInfo s_XContainerInfo = {
+    "XContainer", 0, sizeof(XContainer), &CLSID_XContainer, &g_XCtrUnit, 0, 0, 0, nullptr, nullptr};
 
 // Every initialised container class (category 2) and each of its live
 // instances.

@@ -7,6 +7,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XCtrUnit.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 
 namespace {
@@ -24,10 +25,8 @@ std::vector<const XContainerIdBinding*>& BindingTables() {
 XContainerClass* g_pFirstCtrClass = nullptr;
 XContainerClass::ClassesChangedHook g_pfnClassesChanged = nullptr;
 
-const QebClassInfo s_XContainerClassInfo = {"XContainerClass", 0, sizeof(XContainerClass), nullptr, nullptr,
-                                            0, 0, 0, nullptr, nullptr};
-QebClass g_XContainerClassRecord(&s_XContainerClassInfo, &g_XContainerClassRecord, nullptr, kCategoryClass,
-                                 nullptr);
+const QebClassInfo s_XContainerClassInfo = {"XContainerClass", 0, sizeof(XContainerClass), &CLSID_XContainerClass,
+                                            &g_XCtrUnit, 0, 0, 0, nullptr, nullptr};
 
 void RunClassesChanged() {
   if (g_pfnClassesChanged != nullptr) g_pfnClassesChanged();
@@ -89,7 +88,10 @@ void XContainerClass::DeleteDeclaredFields() {
   m_pNameIndex = nullptr;
 }
 
-QebClass* XContainerClass::GetClass() { return &g_XContainerClassRecord; }
+QebClass XContainerClass::c_class(&s_XContainerClassInfo, &XContainerClass::c_class, nullptr, kCategoryClass,
+                                  nullptr);
+
+QebClass* XContainerClass::GetClass() { return &c_class; }
 
 HRESULT XContainerClass::AddField(XFieldDescriptor* pField) {
   if (pField != nullptr) m_DeclaredFields.push_back(pField);

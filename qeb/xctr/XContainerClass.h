@@ -24,8 +24,17 @@ struct XContainerIdBinding {
   uint32_t uId;
 };
 
+// The class id of the record that describes container class records.
+inline constexpr GUID CLSID_XContainerClass = {
+    0x28E07C48, 0x0C85, 0x41EA, {0xA6, 0x63, 0x08, 0x9D, 0x59, 0x43, 0x68, 0x74}};
+
 class XContainerClass : public QebClass {
  public:
+  // The record of the record type XContainerClass (category 4, no creation
+  // function), which GetClass answers. Without it XContainerClass::c_class
+  // would name the base's record.
+  static QebClass c_class;
+
   // Deepest class chain the field list follows.
   static constexpr uint32_t kMaxDepth = 32;
   // Container ids are 10 bits.

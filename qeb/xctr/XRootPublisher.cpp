@@ -1,10 +1,11 @@
 #include "qeb/xctr/XRootPublisher.h"
 
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XBaseUnit.h"
 #include "qeb/xctr/XBrowseManager.h"
 
 namespace {
-const QebClassInfo s_Info = {"XRootPublisher", 0, sizeof(XRootPublisher), &CLSID_XRootPublisher, nullptr,
+const QebClassInfo s_Info = {"XRootPublisher", 0, sizeof(XRootPublisher), &CLSID_XRootPublisher, &g_XBaseUnit,
                              0, 0, 0, nullptr, nullptr};
 }  // namespace
 

@@ -18,7 +18,7 @@ static const QebClassInfo s_XJoystickDeviceDxInfo = {"XJoystickDeviceDx",
                                                      0,
                                                      nullptr,
                                                      nullptr};
-QebClass XJoystickDeviceDx::c_class(&s_XJoystickDeviceDxInfo, &QebInputDevice::c_class,
+QebClass XJoystickDeviceDx::c_class(&s_XJoystickDeviceDxInfo, &XJoystickDeviceDx::c_class,
                                     &QebCreateTracked<XJoystickDeviceDx>, kCategoryObject, nullptr);
 
 namespace {

@@ -17,7 +17,7 @@ static const QebClassInfo s_XKeyboardDeviceDxInfo = {"XKeyboardDeviceDx",
                                                      0,
                                                      nullptr,
                                                      nullptr};
-QebClass XKeyboardDeviceDx::c_class(&s_XKeyboardDeviceDxInfo, &QebInputDevice::c_class,
+QebClass XKeyboardDeviceDx::c_class(&s_XKeyboardDeviceDxInfo, &XKeyboardDeviceDx::c_class,
                                     &QebCreateTracked<XKeyboardDeviceDx>, kCategoryObject, nullptr);
 
 XKeyboardDeviceDx::~XKeyboardDeviceDx() {

@@ -8,7 +8,7 @@
 static const QebClassInfo s_XMouseDeviceDxInfo = {
     "XMouseDeviceDx", 0,      sizeof(XMouseDeviceDx), &CLSID_XMouseDeviceDx, &g_QebInputUnit, 0, 0, 0,
     nullptr,          nullptr};
-QebClass XMouseDeviceDx::c_class(&s_XMouseDeviceDxInfo, &QebInputDevice::c_class,
+QebClass XMouseDeviceDx::c_class(&s_XMouseDeviceDxInfo, &XMouseDeviceDx::c_class,
                                  &QebCreateTracked<XMouseDeviceDx>, kCategoryObject, nullptr);
 
 namespace {

@@ -7,7 +7,7 @@
 static const QebClassInfo s_XXInputDeviceInfo = {
     "XXInputDevice", 0,      sizeof(XXInputDevice), &CLSID_XXInputDevice, &g_QebInputUnit, 0, 0, 0,
     nullptr,         nullptr};
-QebClass XXInputDevice::c_class(&s_XXInputDeviceInfo, &QebInputDevice::c_class,
+QebClass XXInputDevice::c_class(&s_XXInputDeviceInfo, &XXInputDevice::c_class,
                                 &QebCreateTracked<XXInputDevice>, kCategoryObject, nullptr);
 
 namespace {

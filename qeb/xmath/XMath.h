@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace XMath {
 
 constexpr float kPi = 3.1415927f;
@@ -57,16 +61,21 @@ float PhaseCos(int32_t nPhase) noexcept;
 float PhaseSin(int32_t nPhase) noexcept;
 float PhaseSinNegated(int32_t nPhase) noexcept;
 
-// The 16-bit phase of an angle as FastSinCos computes it (32768 stands for
-// angle 0): the scaled angle truncated towards zero, low 16 bits. Angles
-// whose scaled value leaves the 64-bit range give 0.
-inline uint32_t AngleToPhase(float angle) noexcept {
-  const float v = (angle + kPi) * kPhasePerRadian;
+namespace Detail {
+// The low 16 bits of a scaled angle truncated towards zero; 0 when the value
+// leaves the 64-bit range or is not a number. With SSE2 the truncating
+// conversion does the range test itself: it answers 0x8000000000000000 for
+// such values, whose low bits are 0, and every float of magnitude 2^40 or
+// more is a multiple of 65536, so both forms agree everywhere.
+inline uint32_t ScaledToPhase(float v) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+  return static_cast<uint32_t>(_mm_cvttss_si64(_mm_set_ss(v))) & 0xFFFFu;
+#else
   if (!(v > -9.2e18f && v < 9.2e18f)) return 0;
   return static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFFFu;
+#endif
 }
 
-namespace Detail {
 // S(t) and C(t) of the phase routines.
 inline float PolyS(float t) noexcept {
   const float t2 = t * t;
@@ -76,28 +85,77 @@ inline float PolyC(float t) noexcept {
   const float t2 = t * t;
   return 1.0f - 0.4967f * t2 + 0.03705f * t2 * t2;
 }
+
+#if defined(__SSE2__)
+// FastSinCos evaluates S and C side by side, lane 0 giving the sine and lane
+// 1 the cosine. Both polynomials have the form m * ((1 - k1 t2) + (k2 t2) t2)
+// with m = t for S and 1 for C, and every sign the routine applies is a sign
+// of m (a product with -t or -1 is exactly the negated product). So the four
+// cases (first quarter turn or beyond, d >= 0 or d < 0) differ only in
+// constants: each row holds the lanes' k1 and k2, the mask that keeps t in
+// the lane whose m is t, and the bits ORed into m (1.0, -1.0, or the sign
+// bit that turns t into -t). Every lane performs exactly the operations of
+// PolyS or PolyC, in their order, so the results are bit for bit theirs.
+struct alignas(16) SinCosLanes {
+  float k1[4];
+  float k2[4];
+  uint32_t tMask[4];
+  uint32_t mBits[4];
+};
+inline constexpr uint32_t kSinCosAll = 0xFFFFFFFFu, kSinCosOne = 0x3F800000u, kSinCosMinusOne = 0xBF800000u,
+                          kSinCosSign = 0x80000000u;
+// Row index: bit 0 set beyond the first quarter turn, bit 1 set for d < 0.
+inline constexpr SinCosLanes kSinCosLanes[4] = {
+    {{0.16605f, 0.4967f, 0.0f, 0.0f}, {0.00761f, 0.03705f, 0.0f, 0.0f}, {kSinCosAll, 0, 0, 0},
+     {0, kSinCosOne, 0, 0}},  // sin S, cos C
+    {{0.4967f, 0.16605f, 0.0f, 0.0f}, {0.03705f, 0.00761f, 0.0f, 0.0f}, {0, kSinCosAll, 0, 0},
+     {kSinCosOne, kSinCosSign, 0, 0}},  // sin C, cos -S
+    {{0.16605f, 0.4967f, 0.0f, 0.0f}, {0.00761f, 0.03705f, 0.0f, 0.0f}, {kSinCosAll, 0, 0, 0},
+     {kSinCosSign, kSinCosOne, 0, 0}},  // sin -S, cos C
+    {{0.4967f, 0.16605f, 0.0f, 0.0f}, {0.03705f, 0.00761f, 0.0f, 0.0f}, {0, kSinCosAll, 0, 0},
+     {kSinCosMinusOne, kSinCosSign, 0, 0}},  // sin -C, cos -S
+};
+#endif
 }  // namespace Detail
+
+// The 16-bit phase of an angle as FastSinCos computes it (32768 stands for
+// angle 0): the scaled angle truncated towards zero, low 16 bits. Angles
+// whose scaled value leaves the 64-bit range give 0.
+inline uint32_t AngleToPhase(float angle) noexcept { return Detail::ScaledToPhase((angle + kPi) * kPhasePerRadian); }
 
 // Sine and cosine of any angle whose scaled phase fits in 32 bits, from a
 // 16-bit phase and two short polynomials. Absolute error below 1.3e-3.
+// The routine has no data-dependent branch.
 inline void FastSinCos(float angle, float* pSin, float* pCos) noexcept {
   const int32_t d = static_cast<int32_t>(AngleToPhase(angle)) - 32768;
   const int32_t a = d < 0 ? -d : d;
   // Quarter turns beyond the first swap the polynomials and negate the
-  // cosine; both polynomials are evaluated and the results selected by bit
-  // masks, so the routine has no data-dependent branch.
-  const uint32_t uUpper = 0u - static_cast<uint32_t>(a >= 16384);
-  const float t = static_cast<float>(a - static_cast<int32_t>(uUpper & 16384u)) * kRadianPerPhase;
+  // cosine; the sine is negated for negative d.
+  const uint32_t uUpper = static_cast<uint32_t>(a >= 16384);
+  const float t = static_cast<float>(a - static_cast<int32_t>(uUpper << 14)) * kRadianPerPhase;
+  const uint32_t uSinSign = static_cast<uint32_t>(d < 0) << 31;
+#if defined(__SSE2__)
+  const Detail::SinCosLanes& L = Detail::kSinCosLanes[uUpper | (uSinSign >> 30)];
+  const __m128 vt = _mm_set1_ps(t);
+  const __m128 vt2 = _mm_mul_ps(vt, vt);
+  __m128 q = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_load_ps(L.k1), vt2));
+  q = _mm_add_ps(q, _mm_mul_ps(_mm_mul_ps(_mm_load_ps(L.k2), vt2), vt2));
+  const __m128 m = _mm_or_ps(_mm_and_ps(vt, _mm_load_ps(reinterpret_cast<const float*>(L.tMask))),
+                             _mm_load_ps(reinterpret_cast<const float*>(L.mBits)));
+  const __m128 r = _mm_mul_ps(q, m);
+  _mm_store_ss(pSin, r);
+  _mm_store_ss(pCos, _mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
   const float ps = Detail::PolyS(t);
   const float pc = Detail::PolyC(t);
   uint32_t uS, uC;
   std::memcpy(&uS, &ps, 4);
   std::memcpy(&uC, &pc, 4);
-  const uint32_t uSinSign = static_cast<uint32_t>(d < 0) << 31;
-  const uint32_t uSin = ((uC & uUpper) | (uS & ~uUpper)) ^ uSinSign;
-  const uint32_t uCos = ((uS ^ 0x80000000u) & uUpper) | (uC & ~uUpper);
+  const uint32_t uSin = (uUpper ? uC : uS) ^ uSinSign;
+  const uint32_t uCos = uUpper ? (uS ^ 0x80000000u) : uC;
   std::memcpy(pSin, &uSin, 4);
   std::memcpy(pCos, &uCos, 4);
+#endif
 }
 
 // 1 / sqrt(x) from an 8-bit seed table and two Newton steps (relative error

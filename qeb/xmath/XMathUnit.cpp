@@ -27,3 +27,5 @@ XEventLogStream* XMathLogMessage() { return QebGetUnitLogStream(&g_XMathUnit, XL
 XEventLogStream* XMathLogConsole() { return QebGetUnitLogStream(&g_XMathUnit, XLogContext::kConsole); }
 XEventLogStream* XMathLogWarning() { return QebGetUnitLogStream(&g_XMathUnit, XLogContext::kWarning); }
 XEventLogStream* XMathLogError() { return QebGetUnitLogStream(&g_XMathUnit, XLogContext::kError); }
+
+void QebMathRegisterClasses() {}

@@ -9,6 +9,10 @@ inline constexpr GUID UNITID_XMath = {0x30EFC2E6, 0x7073, 0x4983, {0xB4, 0x95, 0
 
 extern XAutoInitUnit g_XMathUnit;
 
+// The unit's class-registration routine. The unit has no class records, so
+// it registers nothing; it keeps the unit's place in the program's order.
+void QebMathRegisterClasses();
+
 // The unit's own log streams while it is initialised, else the engine's.
 XEventLogStream* XMathLogMessage();
 XEventLogStream* XMathLogConsole();

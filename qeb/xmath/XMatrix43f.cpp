@@ -139,6 +139,6 @@ void XMatrix43f::WriteText(XTextStream& stream, bool bHtml) const {
 }
 
 XTextStream& operator<<(XTextStream& stream, const XMatrix43f& m) {
-  m.WriteText(stream, false);
+  m.WriteText(stream, stream.IsHtml());
   return stream;
 }

@@ -64,5 +64,5 @@ inline constexpr XMatrix43f XMatrix43f::c_Identity{};
 // p * R + t
 inline XVector3f operator*(const XVector3f& p, const XMatrix43f& m) noexcept { return m.TransformPoint(p); }
 
-// WriteText(stream, false): the text streams carry no HTML switch yet.
+// WriteText(stream, stream.IsHtml()).
 XTextStream& operator<<(XTextStream& stream, const XMatrix43f& m);

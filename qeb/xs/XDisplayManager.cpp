@@ -25,7 +25,7 @@ int32_t XDisplayManager::AddDisplay(const char* pszName, bool bLogical) {
   for (size_t i = 0; i < m_Displays.size(); ++i) {
     Display& rDisplay = m_Displays[i];
     if (rDisplay.bInUse) continue;
-    rDisplay = Display{pszName ? pszName : "", bLogical, 0.0f, true};
+    rDisplay = Display{pszName ? pszName : "", bLogical, 0.0f, true, 0, 0};
     return static_cast<int32_t>(i);
   }
   return -1;
@@ -35,12 +35,14 @@ bool XDisplayManager::RemoveDisplay(int32_t iIndex) {
   if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_Displays.size() || !m_Displays[iIndex].bInUse) return false;
   m_Displays[iIndex] = Display();
   if (m_iCurrent == iIndex) m_iCurrent = -1;
+  if (m_iBegun == iIndex) m_iBegun = -1;
   return true;
 }
 
 void XDisplayManager::RemoveAllDisplays() {
   for (Display& rDisplay : m_Displays) rDisplay = Display();
   m_iCurrent = -1;
+  m_iBegun = -1;
 }
 
 const XDisplayManager::Display* XDisplayManager::GetDisplay(int32_t iIndex) const {
@@ -63,4 +65,32 @@ bool XDisplayManager::SetCurrentDisplay(int32_t iIndex) {
 void XDisplayManager::SetLogicalTime(float fLogicClock) {
   for (Display& rDisplay : m_Displays)
     if (rDisplay.bInUse && rDisplay.bLogical) rDisplay.fLogicalTime = fLogicClock;
+}
+
+int32_t XDisplayManager::BeginDisplay(int32_t iIndex) {
+  if (!GetDisplay(iIndex)) return kBeginInvalid;
+  if (m_iBegun >= 0 && m_iBegun != iIndex) return kBeginBusy;
+  m_iBegun = iIndex;
+  m_iCurrent = iIndex;
+  return 0;
+}
+
+bool XDisplayManager::EndDisplay(int32_t iIndex) {
+  if (m_iBegun < 0 || m_iBegun != iIndex) return false;
+  m_iBegun = -1;
+  return true;
+}
+
+bool XDisplayManager::SetDisplaySize(int32_t iIndex, int32_t iWidth, int32_t iHeight) {
+  if (!GetDisplay(iIndex)) return false;
+  m_Displays[iIndex].iWidth = iWidth < 1 ? 1 : iWidth;
+  m_Displays[iIndex].iHeight = iHeight < 1 ? 1 : iHeight;
+  return true;
+}
+
+int32_t XDisplayManager::FindDisplay(const char* pszName) const {
+  if (!pszName) return -1;
+  for (size_t i = 0; i < m_Displays.size(); ++i)
+    if (m_Displays[i].bInUse && m_Displays[i].strName == pszName) return static_cast<int32_t>(i);
+  return -1;
 }

@@ -18,7 +18,15 @@ class XDisplayManager {
     bool bLogical = false;
     float fLogicalTime = 0.0f;  // the last logic tick given to it
     bool bInUse = false;
+    int32_t iWidth = 0;  // the size a resize gave it (0: never resized)
+    int32_t iHeight = 0;
   };
+
+  // BeginDisplay's answers: 0 begun; kBeginBusy while another display is
+  // begun and not ended (worth retrying once it ends); kBeginInvalid for an
+  // index that holds no display (never worth retrying).
+  static constexpr int32_t kBeginBusy = 10;
+  static constexpr int32_t kBeginInvalid = -1;
 
   // Clears the table and the current display.
   explicit XDisplayManager(uint32_t uMaxDisplays = kDefaultMaxDisplays);
@@ -43,10 +51,23 @@ class XDisplayManager {
   int32_t GetCurrentDisplay() const { return m_iCurrent; }
   bool SetCurrentDisplay(int32_t iIndex);
 
+  // Begins drawing into a display, which becomes the current one. A display
+  // that is begun already begins again (0): a view may keep its display
+  // current between frames.
+  int32_t BeginDisplay(int32_t iIndex);
+  // Ends the begun display; false when it is not the begun one.
+  bool EndDisplay(int32_t iIndex);
+  int32_t GetBegunDisplay() const { return m_iBegun; }
+  // Records a display's new size (sizes below 1 count as 1).
+  bool SetDisplaySize(int32_t iIndex, int32_t iWidth, int32_t iHeight);
+  // The first display of that name, or -1.
+  int32_t FindDisplay(const char* pszName) const;
+
   // Gives the logic clock to every logical display.
   void SetLogicalTime(float fLogicClock);
 
  private:
   std::vector<Display> m_Displays;
   int32_t m_iCurrent = -1;
+  int32_t m_iBegun = -1;
 };

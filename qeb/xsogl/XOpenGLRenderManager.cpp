@@ -22,6 +22,7 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  ClearLayers();
   std::vector<IXRenderEventHandler*> handlers;
   handlers.swap(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->Release();
@@ -37,6 +38,7 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
 }
 
 HRESULT XOpenGLRenderManager::Shutdown() {
+  ClearLayers();
   m_bInitialised = false;
   m_bStarted = false;
   return 0;
@@ -97,4 +99,34 @@ HRESULT XOpenGLRenderManager::RemoveRenderEventHandler(IXRenderEventHandler* pHa
   m_Handlers.erase(it);
   pHandler->Release();
   return 0;
+}
+
+HRESULT XOpenGLRenderManager::SetLayerCamera(const char* pszLayer, IXUnknown* pCamera) {
+  if (!pszLayer || !*pszLayer) return E_INVALIDARG;
+  if (m_LayerBindLog.size() < 4096) m_LayerBindLog.emplace_back(pszLayer);
+  if (pCamera) pCamera->AddRef();
+  for (auto& layer : m_Layers) {
+    if (layer.first == pszLayer) {
+      if (layer.second) layer.second->Release();
+      layer.second = pCamera;
+      return 0;
+    }
+  }
+  m_Layers.emplace_back(pszLayer, pCamera);
+  return 0;
+}
+
+IXUnknown* XOpenGLRenderManager::FindLayerCamera(const char* pszLayer) const {
+  if (!pszLayer) return nullptr;
+  for (const auto& layer : m_Layers)
+    if (layer.first == pszLayer) return layer.second;
+  return nullptr;
+}
+
+void XOpenGLRenderManager::ClearLayers() {
+  std::vector<std::pair<std::string, IXUnknown*>> layers;
+  layers.swap(m_Layers);
+  for (auto& layer : layers)
+    if (layer.second) layer.second->Release();
+  m_LayerBindLog.clear();
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "qeb/xbase/QebClass.h"
@@ -14,6 +16,8 @@
 #include "qeb/xsogl/DisplaySettings.h"
 
 class IXRenderEventHandler;
+class IXStorage;
+class XImage;
 class XOpenGLRenderManager;
 
 inline constexpr GUID CLSID_XOpenGLRenderManager = {
@@ -82,6 +86,29 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT RemoveRenderEventHandler(IXRenderEventHandler* pHandler);
   uint32_t GetRenderEventHandlerCount() const { return static_cast<uint32_t>(m_Handlers.size()); }
 
+  // The native window the manager draws into (0: none given).
+  void SetWindowHandle(uint64_t uHandle) { m_uWindowHandle = uHandle; }
+  uint64_t GetWindowHandle() const { return m_uWindowHandle; }
+
+  // The cameras of the render layers, by "pass:layer" name. This build has
+  // no scene script yet, so every name is a layer; binding a null camera
+  // clears the layer's camera. Each bound camera keeps one reference.
+  HRESULT SetLayerCamera(const char* pszLayer, IXUnknown* pCamera);
+  template <class T>
+  HRESULT SetLayerCamera(const char* pszLayer, T* pCamera) {
+    return SetLayerCamera(pszLayer, static_cast<IXUnknown*>(pCamera));
+  }
+  // The layer's camera, or null. The caller knows the camera's interface.
+  template <class T = IXUnknown>
+  T* GetLayerCamera(const char* pszLayer) const {
+    return static_cast<T*>(FindLayerCamera(pszLayer));
+  }
+  IXUnknown* FindLayerCamera(const char* pszLayer) const;
+  uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_Layers.size()); }
+  // Every bind in the order it happened (for inspection).
+  const std::vector<std::string>& GetLayerBindLog() const { return m_LayerBindLog; }
+  void ClearLayers();
+
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
   bool IsDrawing() const { return false; }
@@ -89,14 +116,44 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetDisplayResetCount() const { return m_uResets; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
 
+  // Frame capture. This build has no window to read pixels from, so each
+  // capture reports E_NOTIMPL and hands out nothing.
+  // Writes the frame as an image file (a free "Screen%03d.bmp" name when
+  // pszName is null; the default file system when pStorage is null).
+  HRESULT SaveScreenshot(const char* /*pszName*/, IXStorage* /*pStorage*/) { return E_NOTIMPL; }
+  // The frame as a new image (one reference for the caller) in *ppOut, and
+  // returned; null here.
+  XImage* CaptureScreen(XImage** ppOut) {
+    if (ppOut) *ppOut = nullptr;
+    return nullptr;
+  }
+  // The frame encoded as PNG in a new memory block and its size.
+  HRESULT CaptureScreenPng(void** ppData, int32_t* pSize) {
+    if (ppData) *ppData = nullptr;
+    if (pSize) *pSize = 0;
+    return E_NOTIMPL;
+  }
+  // Rebuilds the gathered scene from the layers' roots. The scene of this
+  // build holds nothing to gather, so it is rebuilt at once; the count of
+  // rebuilds is kept for inspection.
+  HRESULT RebuildScene() {
+    ++m_uSceneRebuilds;
+    return 0;
+  }
+  uint32_t GetSceneRebuildCount() const { return m_uSceneRebuilds; }
+
  private:
   DisplaySettings m_Settings;
   XRenderInit m_Init;
   uint16_t m_uInitValue = 0;
   uint8_t m_uInitFlag = 0;
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
+  std::vector<std::pair<std::string, IXUnknown*>> m_Layers;  // one reference per camera
+  std::vector<std::string> m_LayerBindLog;
+  uint64_t m_uWindowHandle = 0;
   uint32_t m_uFlags = 0;
   uint32_t m_uFrames = 0;
+  uint32_t m_uSceneRebuilds = 0;
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;

@@ -9,4 +9,4 @@ QEB_DEFINE_AUTOINIT_UNIT(g_XSOglUnit, "XSOgl", UNITID_XSOgl, 1);
 QEB_DEFINE_AUTOINIT_UNIT(g_XRenderUnit, "XRender", UNITID_XRender, 1);
 
 void QebOglRegisterClasses() { QebClassManager::RegisterClass(&XOglApiResourceManager::c_class); }
-void QebRenderRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }
+void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

@@ -10,4 +10,6 @@ inline constexpr GUID UNITID_XSOgl = {0x4F61B2D8, 0x97A3, 0x4C05, {0xA8, 0x1E, 0
 inline constexpr GUID UNITID_XRender = {0xA9C0E437, 0x1B6F, 0x4D28, {0x93, 0x5A, 0x2E, 0x87, 0x0D, 0xB4, 0x61, 0xF3}};
 
 void QebOglRegisterClasses();
-void QebRenderRegisterClasses();
+void QebOglRenderManagerRegisterClasses();
+// The former name of QebOglRenderManagerRegisterClasses, kept for its callers.
+inline void QebRenderRegisterClasses() { QebOglRenderManagerRegisterClasses(); }

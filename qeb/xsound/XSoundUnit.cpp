@@ -9,7 +9,7 @@
 QEB_DEFINE_AUTOINIT_UNIT(g_XSoundUnit, "XSound", UNITID_XSound, 1);
 QEB_DEFINE_AUTOINIT_UNIT(g_XMovieUnit, "XMovie", UNITID_XMovie, 1);
 
-void QebSoundRegisterClasses() { QebClassManager::RegisterClass(&XAudioManager::c_class); }
+void QebAudioRegisterClasses() { QebClassManager::RegisterClass(&XAudioManager::c_class); }
 
 void QebMovieRegisterClasses() {
   QebClassManager::RegisterClass(&XMovieManager::c_class);

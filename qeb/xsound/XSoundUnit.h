@@ -9,5 +9,7 @@ inline constexpr GUID UNITID_XSound = {0x5B0E2C71, 0x4A93, 0x4E1D, {0x9F, 0x26, 
 inline constexpr GUID UNITID_XMovie = {0x7C4D19A8, 0x2E65, 0x4B07, {0x8D, 0x1E, 0xB3, 0x52, 0x6F, 0x90, 0x27, 0xC8}};
 
 // Hand the units' class records to the class manager.
-void QebSoundRegisterClasses();
+void QebAudioRegisterClasses();
 void QebMovieRegisterClasses();
+// The former name of QebAudioRegisterClasses, kept for its callers.
+inline void QebSoundRegisterClasses() { QebAudioRegisterClasses(); }

@@ -9,6 +9,21 @@
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/XConfigDb.h"
+#include "qeb/xutil/XUtilUnit.h"
+
+static const QebClassInfo s_XEventLogPipeConnectionInfo = {"XEventLogPipeConnection",
+                                                           0,
+                                                           sizeof(XEventLogPipeConnection),
+                                                           &CLSID_XEventLogPipeConnection,
+                                                           &g_XUtilUnit,
+                                                           0,
+                                                           0,
+                                                           0,
+                                                           nullptr,
+                                                           nullptr};
+QebClass XEventLogPipeConnection::c_class(&s_XEventLogPipeConnectionInfo, &XEventLogPipeConnection::c_class,
+                                          &QebCreateTracked<XEventLogPipeConnection>, kCategoryObject,
+                                          nullptr);
 
 namespace {
 
@@ -38,6 +53,12 @@ int ReadSetting(const char* pszName, int iDefault) {
 
 }  // namespace
 
+XEventLogPipeConnection* XEventLogPipeConnection::Create() {
+  IXUnknown* pUnknown = c_class.CreateInstance();
+  return pUnknown ? static_cast<XEventLogPipeConnection*>(static_cast<IXEventLogPipeConnection*>(pUnknown))
+                  : nullptr;
+}
+
 XEventLogPipeConnection::XEventLogPipeConnection() {
   SetLimits(static_cast<uint32_t>(ReadSetting("QEB.EventLog.Pipe.MaxSendInterval", 1000)),
             static_cast<uint32_t>(ReadSetting("QEB.EventLog.Pipe.MaxPacketSize", 100)),
@@ -46,7 +67,8 @@ XEventLogPipeConnection::XEventLogPipeConnection() {
 
 XEventLogPipeConnection::~XEventLogPipeConnection() { Stop(); }
 
-void XEventLogPipeConnection::SetLimits(uint32_t uMaxSendInterval, uint32_t uMaxPacketSize, uint32_t uBufferSize) {
+void XEventLogPipeConnection::SetLimits(uint32_t uMaxSendInterval, uint32_t uMaxPacketSize,
+                                        uint32_t uBufferSize) {
   m_uMaxSendInterval = uMaxSendInterval;
   m_uMaxPacketSize = uMaxPacketSize;
   if (uBufferSize < kMinBufferSize) uBufferSize = kMinBufferSize;
@@ -71,7 +93,8 @@ std::string XEventLogPipeConnection::PipePath(const char* pszName) {
     dir = "/tmp/qeb-" + std::to_string(::getuid());
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return std::string();
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+      return std::string();
   }
   return dir + "/" + pszName;
 }
@@ -126,7 +149,8 @@ void XEventLogPipeConnection::Append(const void* pData, uint32_t uSize) {
 
 void XEventLogPipeConnection::SendIfDue() {
   const uint64_t now = QebGetTimeMs();
-  if (now - m_uLastSend > m_uMaxSendInterval || m_uRecords >= m_uMaxPacketSize || m_uUsed + 512 >= m_uBufferSize)
+  if (now - m_uLastSend > m_uMaxSendInterval || m_uRecords >= m_uMaxPacketSize ||
+      m_uUsed + 512 >= m_uBufferSize)
     SendPacket();
 }
 
@@ -135,7 +159,8 @@ void XEventLogPipeConnection::SendPacket() {
   PutU32(m_Buffer.data() + 4, m_uRecords);
   m_uLastSend = QebGetTimeMs();
   // The write completes (or fails) before the buffer is filled again.
-  if (m_Client.IsOpen() && m_Client.SendAll(m_Buffer.data(), m_uUsed, kSendTimeoutMs) != sys::SysNetResult::kOk)
+  if (m_Client.IsOpen() &&
+      m_Client.SendAll(m_Buffer.data(), m_uUsed, kSendTimeoutMs) != sys::SysNetResult::kOk)
     m_Client.Close();
   m_uRecords = 0;
   m_uUsed = kHeaderBytes;

@@ -14,12 +14,35 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/XEventLog.h"
 #include "sys/base/SysTypes.h"
 #include "sys/net/SysTcpSocket.h"
 
-class XEventLogPipeConnection : public IXLogEventCallback {
+inline constexpr GUID CLSID_XEventLogPipeConnection = {
+    0xF55A7D95, 0x9CDD, 0x4956, {0xBB, 0xFA, 0xCA, 0x15, 0x0B, 0xD6, 0xEE, 0x84}};
+inline constexpr GUID IID_IXEventLogPipeConnection = {
+    0x71C1D735, 0xC941, 0x42FC, {0xAF, 0xD0, 0x20, 0xCB, 0x77, 0x69, 0x4B, 0x27}};
+
+class IXEventLogPipeConnection : public IXUnknown {
  public:
+  virtual HRESULT Start(const char* pszName, bool bWait) = 0;
+  virtual HRESULT Stop() = 0;
+  virtual QebClass* GetClass() = 0;
+};
+
+class XEventLogPipeConnection : public QebObject<IXEventLogPipeConnection, QEB::OnHeap>,
+                                public IXLogEventCallback {
+  QEB_DECLARE_CLASS(XEventLogPipeConnection)
+  QEB_BEGIN_INTERFACE_MAP(XEventLogPipeConnection)
+  QEB_INTERFACE_ENTRY(IID_IXEventLogPipeConnection, IXEventLogPipeConnection)
+  QEB_END_INTERFACE_MAP()
+
+ public:
+  // A new connection (count 0), made through the class record.
+  static XEventLogPipeConnection* Create();
+
   static constexpr uint32_t kHeaderBytes = 8;
   static constexpr uint16_t kNameRecordId = 0xFFFF;
 
@@ -35,10 +58,10 @@ class XEventLogPipeConnection : public IXLogEventCallback {
   // Makes the pipe and becomes the event log's receiver. 0; 1 (S_FALSE) when
   // the pipe cannot be made. With bWait the first event waits up to 20 s for
   // the viewer; otherwise events before it connects are dropped.
-  HRESULT Start(const char* pszName, bool bWait);
+  HRESULT Start(const char* pszName, bool bWait) override;
   // Sends what is pending, closes the pipe and leaves the event log. 0; 1
   // when there is no pipe.
-  HRESULT Stop();
+  HRESULT Stop() override;
 
   // IXLogEventCallback
   void OnEvent(uint16_t uToken, const void* pData, uint32_t uLength) override;

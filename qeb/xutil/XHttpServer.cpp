@@ -9,10 +9,23 @@
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/IXPublisher.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebSystemReport.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XString.h"
+#include "qeb/xctr/XRootPublisher.h"
+#include "qeb/xutil/XDevServiceSettings.h"
 #include "qeb/xutil/XHttpRequest.h"
+#include "qeb/xutil/XUtilUnit.h"
 #include "sys/base/SysThread.h"
+#include "sys/net/SysNetAddress.h"
+
+static const QebClassInfo s_XHttpServerInfo = {
+    "XHttpServer", 0, sizeof(XHttpServer), &CLSID_XHttpServer, &g_XUtilUnit, 0, 0, 0, nullptr, nullptr};
+QebSingletonClass XHttpServer::c_class(&s_XHttpServerInfo, &XHttpServer::c_class,
+                                       &QebSingleton<XHttpServer>::CreateSingleton, kCategorySingleton,
+                                       nullptr);
 
 namespace {
 
@@ -37,11 +50,36 @@ bool HasBlankLine(const char* p, size_t n) {
 
 }  // namespace
 
-XHttpServer::XHttpServer() = default;
+XHttpServer::XHttpServer() {
+  XHttpServer* pExpected = nullptr;
+  // A second server is reported; the first stays the one the class page shows.
+  if (!c_pInstance.compare_exchange_strong(pExpected, this))
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "c_pInstance == 0");
+  // The root publisher renders the pages; without it GET answers empty pages
+  // (or files when a publisher is set later).
+  if (Qebmo* pQebmo = Qebmo::PeekInstance()) {
+    if (IXUnknown* pRoot = pQebmo->GetObject(CLSID_XRootPublisher)) {
+      IXPublisher* pPublisher = nullptr;
+      if (SysSucceeded(pRoot->QueryInterface(IID_IXPublisher, reinterpret_cast<void**>(&pPublisher))) &&
+          pPublisher) {
+        SetPublisher(pPublisher);
+        pPublisher->Release();
+      }
+    }
+  }
+  c_class.SetPublisherCallback(&XHttpServer::PublishClassPage);
+  XDevServiceStartHttpServer(*this, nullptr);
+}
 
 XHttpServer::~XHttpServer() {
   Stop();
+  XHttpServer* pExpected = this;
+  c_pInstance.compare_exchange_strong(pExpected, nullptr);
   SetPublisher(nullptr);
+}
+
+HRESULT XHttpServer::PublishClassPage(const char* pszPath, IXSequentialStream* pOut) {
+  return PublishStatistics(c_pInstance.load(), pszPath, pOut);
 }
 
 HRESULT XHttpServer::Start(uint16_t uPort, const char* pszWebRoot) {
@@ -52,7 +90,13 @@ HRESULT XHttpServer::Start(uint16_t uPort, const char* pszWebRoot) {
   if (!m_Listener.Listen(uPort, 0)) return E_FAIL;
   m_uPort = m_Listener.LocalPort();
   m_bStop = false;
-  m_RootThread = std::thread([this] { RootThread(); });
+  try {
+    m_RootThread = std::thread([this] { RootThread(); });
+  } catch (...) {
+    m_Listener.Close();
+    return E_FAIL;
+  }
+  if (Qebmo* pQebmo = Qebmo::GetInstance()) pQebmo->SetHostName(XString(sys::SysLocalHostName().c_str()));
   return S_OK;
 }
 
@@ -62,6 +106,7 @@ HRESULT XHttpServer::Stop() {
   m_Listener.Shutdown();
   m_RootThread.join();
   m_Listener.Close();
+  if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->SetHostName(XString(""));
   return S_OK;
 }
 
@@ -69,21 +114,26 @@ std::string XHttpServer::DefaultWebRoot() {
   const char* pszQeb = std::getenv("QEB");
   if (!pszQeb) return std::string();
   std::string root = std::string(pszQeb) + "/www/";
-  return root.size() > 63 ? std::string() : root;
+  if (root.size() > 63) {
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "n != -1");
+    return std::string();
+  }
+  return root;
 }
 
-HRESULT XHttpServer::GetServerInfo(uint16_t* puPort, char* pBuffer, uint32_t uSize) const {
+HRESULT XHttpServer::GetServerInfo(uint16_t* puPort, char* pBuffer, uint32_t uSize) {
   if (puPort) *puPort = m_uPort;
   if (!pBuffer || uSize == 0 || m_sWebRoot.size() > uSize - 1) return E_FAIL;
   std::memcpy(pBuffer, m_sWebRoot.c_str(), m_sWebRoot.size() + 1);
   return S_OK;
 }
 
-void XHttpServer::SetPublisher(IXPublisher* pPublisher) {
+HRESULT XHttpServer::SetPublisher(IXPublisher* pPublisher) {
   std::lock_guard<std::mutex> lock(m_PublisherLock);
   if (pPublisher) pPublisher->AddRef();
   if (m_pPublisher) m_pPublisher->Release();
   m_pPublisher = pPublisher;
+  return S_OK;
 }
 
 void XHttpServer::RootThread() {
@@ -245,7 +295,8 @@ void XHttpServer::ServeFile(sys::SysTcpSocket& socket, const std::string& url) {
   std::fclose(pFile);
 }
 
-HRESULT XHttpServer::PublishStatistics(const XHttpServer* pServer, const char* pszPath, IXSequentialStream* pOut) {
+HRESULT XHttpServer::PublishStatistics(const XHttpServer* pServer, const char* pszPath,
+                                       IXSequentialStream* pOut) {
   if (!pszPath || !pOut || std::strcmp(pszPath, "/index.html") != 0) return E_FAIL;
   std::string page = "<H1>HTTP Server Statistics</H1>";
   if (pServer) {

@@ -3,7 +3,14 @@
 #include <cstring>
 
 #include "qeb/xutil/BlockingSocket.h"
+#include "qeb/xutil/XUtilUnit.h"
 #include "sys/base/SysThread.h"
+
+static const QebClassInfo s_XTelnetConsoleInfo = {
+    "XTelnetConsole", 0,      sizeof(XTelnetConsole), &CLSID_XTelnetConsole, &g_XUtilUnit, 0, 0, 0,
+    nullptr,          nullptr};
+QebClass XTelnetConsole::c_class(&s_XTelnetConsoleInfo, &XTelnetConsole::c_class,
+                                 &QebCreateTracked<XTelnetConsole>, kCategoryObject, nullptr);
 
 namespace {
 constexpr int kSliceMs = 100;
@@ -13,6 +20,11 @@ constexpr int kWriteTimeoutSeconds = 2;
 constexpr size_t kLineBufferSize = 100;
 const char kBanner[] = "QEB Telnet Server V0.0.1\r\n\r\n\r\n";
 }  // namespace
+
+XTelnetConsole* XTelnetConsole::Create() {
+  IXUnknown* pUnknown = c_class.CreateInstance();
+  return pUnknown ? static_cast<XTelnetConsole*>(static_cast<IXSequentialStream*>(pUnknown)) : nullptr;
+}
 
 XTelnetConsole::XTelnetConsole() = default;
 
@@ -43,25 +55,6 @@ void XTelnetConsole::Stop() {
 bool XTelnetConsole::HasClient() const {
   std::lock_guard<std::mutex> lock(m_ClientLock);
   return m_pClient != nullptr;
-}
-
-HRESULT XTelnetConsole::QueryInterface(const GUID& iid, void** ppOut) {
-  if (!ppOut) return E_POINTER;
-  if (iid == IID_IXUnknown || iid == IID_IXSequentialStream) {
-    *ppOut = static_cast<IXSequentialStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppOut = nullptr;
-  return E_NOINTERFACE;
-}
-
-uint32_t XTelnetConsole::AddRef() { return m_uRefs.fetch_add(1); }
-
-uint32_t XTelnetConsole::Release() {
-  uint32_t left = m_uRefs.fetch_sub(1) - 1;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT XTelnetConsole::Read(void*, uint32_t, uint32_t* puRead) {

@@ -12,15 +12,30 @@
 #include <thread>
 
 #include "qeb/stream/IXStream.h"
+#include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebObject.h"
 #include "sys/net/SysTcpSocket.h"
 
 class BlockingSocket;
 
-class XTelnetConsole : public IXSequentialStream {
+inline constexpr GUID CLSID_XTelnetConsole = {
+    0x95F2E463, 0xD1C5, 0x47E4, {0xA4, 0x45, 0xB7, 0x40, 0x28, 0x07, 0xD9, 0x4C}};
+
+class XTelnetConsole : public QebObject<IXSequentialStream, QEB::OnHeap> {
+  QEB_BEGIN_INTERFACE_MAP(XTelnetConsole)
+  QEB_INTERFACE_ENTRY(IID_IXSequentialStream, IXSequentialStream)
+  QEB_END_INTERFACE_MAP()
+
  public:
+  static QebClass c_class;
+  QebClass* GetClass() { return &c_class; }
+
   // The port used when the setting gives none.
   static constexpr uint16_t kDefaultPort = 23;
+
+  // A new console (count 0), made through the class record.
+  static XTelnetConsole* Create();
 
   XTelnetConsole();
   ~XTelnetConsole() override;
@@ -34,10 +49,6 @@ class XTelnetConsole : public IXSequentialStream {
   uint16_t GetPort() const { return m_uPort; }
   bool HasClient() const;
 
-  // IXUnknown
-  HRESULT QueryInterface(const GUID& iid, void** ppOut) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   // IXSequentialStream: E_NOTIMPL.
   HRESULT Read(void* pBuffer, uint32_t uSize, uint32_t* puRead) override;
   // E_FAIL when no client is connected; otherwise sends the bytes (2-second
@@ -48,7 +59,6 @@ class XTelnetConsole : public IXSequentialStream {
   void Thread();
   void Serve(BlockingSocket& client);
 
-  std::atomic<uint32_t> m_uRefs{1};
   sys::SysTcpSocket m_Listener;
   uint16_t m_uPort = 0;
   std::atomic<bool> m_bStop{false};

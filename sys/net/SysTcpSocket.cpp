@@ -1,7 +1,6 @@
 #include "sys/net/SysTcpSocket.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -71,6 +71,112 @@ bool SysTcpSocket::Listen(uint16_t uPort, int iBacklog, bool bLoopbackOnly) noex
   }
   m_iFd = fd;
   return true;
+}
+
+namespace {
+sockaddr_in ToSockaddr(const SysNetAddress& address) noexcept {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(address.uPort);
+  std::memcpy(&a.sin_addr.s_addr, address.auOctets, 4);
+  return a;
+}
+
+void FromSockaddr(const sockaddr_in& a, SysNetAddress& rOut) noexcept {
+  std::memcpy(rOut.auOctets, &a.sin_addr.s_addr, 4);
+  rOut.uPort = ntohs(a.sin_port);
+}
+}  // namespace
+
+bool SysTcpSocket::ListenOn(const SysNetAddress& address, int iBacklog) noexcept {
+  if (m_iFd >= 0) return false;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  SetCloseOnExec(fd);
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+  sockaddr_in a = ToSockaddr(address);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+      ::listen(fd, iBacklog > 0 ? iBacklog : SOMAXCONN) != 0) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  m_iFd = fd;
+  return true;
+}
+
+SysNetResult SysTcpSocket::StartConnect(const SysNetAddress& address) noexcept {
+  if (m_iFd >= 0) return SysNetResult::kError;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return SysNetResult::kError;
+  SetCloseOnExec(fd);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  sockaddr_in a = ToSockaddr(address);
+  int r;
+  do {
+    r = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  } while (r != 0 && errno == EINTR);
+  if (r != 0 && errno != EINPROGRESS) {
+    ::close(fd);
+    return SysNetResult::kError;
+  }
+  m_iFd = fd;
+  return r == 0 ? SysNetResult::kOk : SysNetResult::kTimeout;
+}
+
+int SysTcpSocket::PendingError() const noexcept {
+  if (m_iFd < 0) return -1;
+  int err = 0;
+  socklen_t len = sizeof(err);
+  if (::getsockopt(m_iFd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return -1;
+  return err;
+}
+
+void SysTcpSocket::PollNow(bool& bReadable, bool& bWritable, bool& bError) const noexcept {
+  bReadable = bWritable = bError = false;
+  if (m_iFd < 0) {
+    bError = true;
+    return;
+  }
+  pollfd p{};
+  p.fd = m_iFd;
+  p.events = POLLIN | POLLOUT;
+  int r;
+  do {
+    r = ::poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0 || (p.revents & POLLNVAL)) {
+    bError = true;
+    return;
+  }
+  bReadable = (p.revents & POLLIN) != 0;
+  bWritable = (p.revents & POLLOUT) != 0;
+  bError = (p.revents & POLLERR) != 0;
+}
+
+bool SysTcpSocket::GetPeerAddress(SysNetAddress& rOut) const noexcept {
+  if (m_iFd < 0) return false;
+  sockaddr_in a{};
+  socklen_t len = sizeof(a);
+  if (::getpeername(m_iFd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
+    return false;
+  FromSockaddr(a, rOut);
+  return true;
+}
+
+bool SysTcpSocket::GetLocalAddress(SysNetAddress& rOut) const noexcept {
+  if (m_iFd < 0) return false;
+  sockaddr_in a{};
+  socklen_t len = sizeof(a);
+  if (::getsockname(m_iFd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
+    return false;
+  FromSockaddr(a, rOut);
+  return true;
+}
+
+void SysTcpSocket::ShutdownSend() noexcept {
+  if (m_iFd >= 0) ::shutdown(m_iFd, SHUT_WR);
 }
 
 namespace {
@@ -179,9 +285,13 @@ bool SysTcpSocket::Connect(const char* pszHost, uint16_t uPort, int iTimeoutMs) 
   return true;
 }
 
-SysNetResult SysTcpSocket::WaitReadable(int iTimeoutMs) const noexcept { return PollFor(m_iFd, POLLIN, iTimeoutMs); }
+SysNetResult SysTcpSocket::WaitReadable(int iTimeoutMs) const noexcept {
+  return PollFor(m_iFd, POLLIN, iTimeoutMs);
+}
 
-SysNetResult SysTcpSocket::WaitWritable(int iTimeoutMs) const noexcept { return PollFor(m_iFd, POLLOUT, iTimeoutMs); }
+SysNetResult SysTcpSocket::WaitWritable(int iTimeoutMs) const noexcept {
+  return PollFor(m_iFd, POLLOUT, iTimeoutMs);
+}
 
 SysNetResult SysTcpSocket::Receive(void* pBuffer, size_t uSize, int iTimeoutMs, size_t* pReceived) noexcept {
   if (pReceived) *pReceived = 0;

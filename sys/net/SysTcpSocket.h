@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sys/net/SysNetAddress.h"
+
 namespace sys {
 
 enum class SysNetResult : int32_t {
@@ -34,6 +36,28 @@ class SysTcpSocket {
   // Listens on 127.0.0.1 (or every address when bLoopbackOnly is false) and
   // the given port; port 0 picks a free one (see LocalPort).
   bool Listen(uint16_t uPort, int iBacklog, bool bLoopbackOnly = true) noexcept;
+
+  // Listens on the given address and port (port 0 picks a free one). The
+  // caller decides the address; developer services pass the loopback one.
+  bool ListenOn(const SysNetAddress& address, int iBacklog) noexcept;
+
+  // Starts connecting without waiting; the socket stays non-blocking.
+  // kOk: connected at once; kTimeout: in progress (WaitWritable and
+  // PendingError tell the outcome); kError: refused at once.
+  SysNetResult StartConnect(const SysNetAddress& address) noexcept;
+  // The socket's pending error (0 when none; -1 when it cannot be read).
+  int PendingError() const noexcept;
+
+  // One look without waiting: readable, writable, failed (error or hang-up
+  // with nothing left to read is reported through bError).
+  void PollNow(bool& bReadable, bool& bWritable, bool& bError) const noexcept;
+
+  // The peer's / our own address and port; false when there is none.
+  bool GetPeerAddress(SysNetAddress& rOut) const noexcept;
+  bool GetLocalAddress(SysNetAddress& rOut) const noexcept;
+
+  // Ends our sending (the peer sees the end of the stream).
+  void ShutdownSend() noexcept;
 
   // Listens on a local (Unix-domain) stream socket at the path, readable and
   // writable by this user only; a stale socket file at the path is replaced.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -41,14 +43,24 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
   EXPECT_STREQ(QtShell_App::ChooseQtPlatform(), "offscreen");
+  // A data root whose configuration bounds the run and whose options run
+  // no match.
+  const std::filesystem::path root = std::filesystem::absolute("shellapp_data");
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "Scripts");
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
+  std::ofstream(root / "Scripts" / "GameOptions.txt") << "GameOptions = { }\n";
+  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);
   char name[] = "zarns";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(QtShell_Main(1, argv), 0);
   QtShell_Logging::SetEchoStream(nullptr);
+  unsetenv("ZARNS_DATA_ROOT");
   const std::string text = log.str();
   EXPECT_NE(text.find("Qt started on platform \"offscreen\", run mode 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("The run's time limit is up"), std::string::npos) << text;
   EXPECT_NE(text.find("Shutdown (2)"), std::string::npos) << text;  // from aboutToQuit and from main
   EXPECT_NE(text.find("Clean shutdown"), std::string::npos) << text;
   EXPECT_TRUE(sys::IsNumericCLocale());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ TEST(GameClassRegistryTest, RecordsCarryTheirFixedIdsAndAreRegistered) {
   for (QebClass* pList : {QebClassManager::GetFirstPendingClass(), QebClassManager::GetFirstRegisteredClass(),
                           QebClassManager::GetFirstInitialisedClass()})
     for (QebClass* p = pList; p != nullptr; p = p->GetNextClass()) found.push_back(p);
-  for (const QebClass* pClass : {&TaskObject::c_class, &BaseEntity::c_class})
+  for (const QebClass* pClass :
+       std::initializer_list<const QebClass*>{&TaskObject::c_class, &BaseEntity::c_class})
     EXPECT_NE(std::find(found.begin(), found.end(), pClass), found.end());
   // A pending record can still create its objects directly.
   IXUnknown* pObject = TaskObject::c_class.CreateInstance();

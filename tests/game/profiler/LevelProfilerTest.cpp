@@ -1,5 +1,3 @@
-#include "game/profiler/LevelProfiler.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "game/matchspec/MatchSpec.h"
+#include "game/profiler/LevelProfiler.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/XFileSystemStorage.h"
+#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
 
 namespace {
 
@@ -21,7 +26,9 @@ int32_t g_iMission = 0;
 int32_t Mission() { return g_iMission; }
 
 std::vector<std::string> g_Asserts;
-void CaptureAssert(const char*, const char*, int32_t, const char* pszExpression) { g_Asserts.push_back(pszExpression); }
+void CaptureAssert(const char*, const char*, int32_t, const char* pszExpression) {
+  g_Asserts.push_back(pszExpression);
+}
 
 class LevelProfilerTest : public ::testing::Test {
  protected:
@@ -38,7 +45,7 @@ class LevelProfilerTest : public ::testing::Test {
   void TearDown() override {
     LevelProfiler::Destroy();
     QebSetAssertHook(previous);
-    LevelProfiler::SetDatabaseFile("");
+    LevelProfiler::SetDatabaseFile(LevelProfiler::kDatabaseName);
     LevelProfiler::SetMissionIdSource(nullptr);
     fs::remove(file);
   }
@@ -225,6 +232,69 @@ TEST_F(LevelProfilerTest, SectionsAreTimedOnlyWhileActive) {
   p->EndLevel();
   EXPECT_EQ(p->GetFrames(), 1u);
   EXPECT_FALSE(p->IsActive());
+}
+
+// The database is "common:/ProfileDB_0" of the root storage, and the level
+// is the match specification's MissionID.
+TEST_F(LevelProfilerTest, DefaultsUseTheRootStorageAndTheMatchMissionId) {
+  const fs::path common = file.string() + "_common";
+  fs::create_directories(common);
+  QebPtr<XMultiStorage> root(new XMultiStorage());
+  QebPtr<XFileSystemStorage> disk(new XFileSystemStorage());
+  ASSERT_EQ(root->AddStorage(disk), S_OK);
+  ASSERT_EQ(root->AddAlias("common", common.c_str(), nullptr), S_OK);
+  QebSetDefaultFileSystem(root);
+  LevelProfiler::SetDatabaseFile(LevelProfiler::kDatabaseName);
+  LevelProfiler::SetMissionIdSource(nullptr);
+
+  // No match is set up: no MissionID, nothing folded.
+  MatchSpec::Kill();
+  EXPECT_EQ(LevelProfiler::MatchMissionId(), 0);
+  p->BeginLevel();
+  for (uint32_t i = 0; i < LevelProfiler::kMinFrames; ++i) p->RecordSample(500, 500);
+  p->EndLevel();
+  EXPECT_FALSE(fs::exists(common / "ProfileDB_0"));
+
+  // A locked match with MissionID 4 folds into record 3 of the database.
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetMissionID(4);
+  QebPtr<QebScript::Datum> pErrors;
+  MatchSpec::DebugRepair(pErrors);
+  MatchSpec::LockMatch();
+  EXPECT_EQ(LevelProfiler::MatchMissionId(), 4);
+  p->BeginLevel();
+  for (uint32_t i = 0; i < LevelProfiler::kMinFrames; ++i) p->RecordSample(500, 500);
+  p->EndLevel();
+  MatchSpec::Kill();
+  EXPECT_EQ(p->GetLevel(3).uRounds, 1u);
+  ASSERT_TRUE(fs::exists(common / "ProfileDB_0"));
+  EXPECT_EQ(fs::file_size(common / "ProfileDB_0"), 960u);
+
+  // A database with bytes after the table is reported but still used.
+  {
+    std::ofstream out(common / "ProfileDB_0", std::ios::binary | std::ios::app);
+    out << "tail";
+  }
+  LevelProfiler::Destroy();
+  p = LevelProfiler::Create();
+  g_Asserts.clear();
+  p->BeginLevel();
+  EXPECT_TRUE(p->AreComparisonLevelsLoaded());
+  EXPECT_EQ(p->GetLevel(3).uRounds, 1u);
+  EXPECT_EQ(g_Asserts, (std::vector<std::string>{"inFile.eof()"}));
+
+  QebReleaseDefaultFileSystem();
+  std::error_code ec;
+  fs::remove_all(common, ec);
+}
+
+// A database that cannot be written is reported and the table is kept.
+TEST_F(LevelProfilerTest, AnUnwritableDatabaseIsReported) {
+  LevelProfiler::SetDatabaseFile((file / "no" / "such" / "folder" / "ProfileDB_0").string());
+  Play(5, LevelProfiler::kMinFrames, 1000);
+  EXPECT_EQ(p->GetLevel(4).uRounds, 1u);
+  EXPECT_NE(std::find(g_Asserts.begin(), g_Asserts.end(), "!outFile.fail()"), g_Asserts.end());
 }
 
 }  // namespace

@@ -206,3 +206,67 @@ TEST(Qeb3dAppBaseRunTest, RunStepsUntilQuitAndEndsWithTheResourceLock) {
   pRenderManager.Release();
   Qebmo::GetInstance()->ReleaseObject(CLSID_XOpenGLRenderManager);
 }
+
+// The scene and frame-capture operations reach the application's render
+// manager; the layer camera given through the application is the one the
+// render manager holds and hands back, with a reference while it is bound.
+TEST_F(FrameFixture, SceneAndCaptureOperationsForwardToTheRenderManager) {
+  QebPtr<XCamera> pCamera = new XCamera;
+  const uint32_t uRefs = pCamera->GetRefCount();
+  EXPECT_EQ(m_pApp->SetLayerCamera("PostProcessA:PPL_GUI_NEW", pCamera.Get()), 0);
+  EXPECT_EQ(pCamera->GetRefCount(), uRefs + 1);
+  EXPECT_EQ(m_pApp->GetLayerCamera("PostProcessA:PPL_GUI_NEW"), static_cast<IXCamera*>(pCamera.Get()));
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_GUI_NEW"),
+            static_cast<IXCamera*>(pCamera.Get()));
+  EXPECT_EQ(m_pApp->GetLayerCamera("PostProcessA:PPL_Last"), nullptr);
+
+  EXPECT_EQ(m_pApp->RebuildScene(), 0);
+  EXPECT_EQ(m_pRenderManager->GetSceneRebuildCount(), 1u);
+
+  // This build's render manager has no window to read: every capture says
+  // so and hands out nothing.
+  EXPECT_EQ(m_pApp->SaveScreenshot(nullptr, nullptr), E_NOTIMPL);
+  XImage* pImage = reinterpret_cast<XImage*>(uintptr_t(0x10));
+  EXPECT_EQ(m_pApp->CaptureScreen(&pImage), nullptr);
+  EXPECT_EQ(pImage, nullptr);
+  void* pData = &pImage;
+  int32_t iSize = 99;
+  EXPECT_EQ(m_pApp->CaptureScreenPng(&pData, &iSize), E_NOTIMPL);
+  EXPECT_EQ(pData, nullptr);
+  EXPECT_EQ(iSize, 0);
+}
+
+// Without a render manager (after Shutdown) the operations fail and hand out
+// nothing; the hooks for derived applications answer 0 in the base and reach
+// a derived application's own versions.
+TEST_F(FrameFixture, ForwardersWithoutARenderManagerAndTheBaseHooks) {
+  struct HookApp : TestApp {
+    HRESULT OnHookA(uintptr_t a, uintptr_t b) override { return static_cast<HRESULT>(a + b); }
+    void OnHookC() override { ++iHookC; }
+    int iHookC = 0;
+  };
+  QebAssertCapture capture;  // a second application object is reported
+  HookApp hooks;
+  QebHelp::Qeb3dAppBase& rBase = hooks;
+  EXPECT_EQ(rBase.OnHookA(2, 3), 5);
+  EXPECT_EQ(rBase.OnHookB(2, 3), 0);
+  rBase.OnHookC();
+  EXPECT_EQ(hooks.iHookC, 1);
+  EXPECT_EQ(m_pApp->Qeb3dAppBase::OnHookA(7, 8), 0);
+
+  ASSERT_EQ(m_pApp->Shutdown(), 0);
+  ASSERT_EQ(m_pApp->GetRenderManager(), nullptr);
+  QebPtr<XCamera> pCamera = new XCamera;
+  EXPECT_EQ(m_pApp->SetLayerCamera("Layer", pCamera.Get()), E_FAIL);
+  EXPECT_EQ(m_pApp->GetLayerCamera("Layer"), nullptr);
+  EXPECT_EQ(m_pApp->RebuildScene(), E_FAIL);
+  EXPECT_EQ(m_pApp->SaveScreenshot("shot.bmp", nullptr), E_FAIL);
+  XImage* pImage = reinterpret_cast<XImage*>(uintptr_t(0x10));
+  EXPECT_EQ(m_pApp->CaptureScreen(&pImage), nullptr);
+  EXPECT_EQ(pImage, nullptr);
+  void* pData = &pImage;
+  int32_t iSize = 99;
+  EXPECT_EQ(m_pApp->CaptureScreenPng(&pData, &iSize), E_FAIL);
+  EXPECT_EQ(pData, nullptr);
+  EXPECT_EQ(iSize, 0);
+}

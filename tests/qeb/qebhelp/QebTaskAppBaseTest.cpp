@@ -11,9 +11,11 @@
 #include "qeb/xapp/TimerService.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XDataResourceManager.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 
 using namespace apptest;
@@ -225,4 +227,60 @@ TEST_F(TaskAppFixture, OptionalManagersAndServices) {
   m_pApp->Shutdown();
   EXPECT_FALSE(pAnalyticsObject->IsInitialised());
   EXPECT_FALSE(pHttp->IsInitialised());
+}
+
+namespace {
+// A class whose initialiser notes whether the action dispatch tables were
+// being built at that moment.
+int g_iProbeInitialised = 0;
+bool g_bTablesOnDuringProbeInit = true;
+HRESULT InitDispatchProbe(QebClass*) {
+  ++g_iProbeInitialised;
+  g_bTablesOnDuringProbeInit = XActionClass::AreDispatchTablesEnabled();
+  return S_OK;
+}
+const QebClassInfo kDispatchProbeInfo = {"XDispatchProbe", 0, 0, nullptr, nullptr, 0, 0, 0, nullptr, nullptr};
+QebClass g_DispatchProbeClass(&kDispatchProbeInfo, &g_DispatchProbeClass, nullptr, kCategoryObject,
+                              &InitDispatchProbe);
+}  // namespace
+
+// Init initialises every class with the action dispatch tables switched off,
+// so that they are built once afterwards, and leaves them switched on.
+TEST(QebTaskAppBaseInitTest, ClassesAreInitialisedWithTheDispatchTablesOff) {
+  RegisterClassesOnce();
+  QebClassManager::RegisterClass(&g_DispatchProbeClass);
+  QebClassManager::Start();
+  ASSERT_TRUE(XActionClass::AreDispatchTablesEnabled());
+  ASSERT_EQ(g_iProbeInitialised, 0);
+
+  struct App : AppFixtureBase {} app;
+  app.StartApp();
+  EXPECT_EQ(app.m_hrInit, 0);
+  EXPECT_EQ(g_iProbeInitialised, 1);
+  EXPECT_FALSE(g_bTablesOnDuringProbeInit);
+  EXPECT_TRUE(XActionClass::AreDispatchTablesEnabled());
+  app.StopApp();
+}
+
+// The resource forwarders: the data resource manager's initialisation reads
+// its settings again (E_FAIL before Init made one), and the graphical
+// resource manager is the engine's singleton.
+TEST_F(TaskAppFixture, ResourceManagerForwarders) {
+  ASSERT_EQ(m_hrInit, 0);
+  auto* pDrm = static_cast<XDataResourceManager*>(m_pApp->GetDataResourceManager());
+  ASSERT_NE(pDrm, nullptr);
+  static const QebConfigEntry kTable[] = {{"DRM.MaxInstances", "17"}, {nullptr, nullptr}};
+  const QebConfigEntry* pPrevious = QebConfigSetTable(kTable);
+  EXPECT_EQ(m_pApp->InitDataResourceManager(), 0);
+  QebConfigSetTable(pPrevious);
+  EXPECT_EQ(pDrm->GetMaxInstances(), 17);
+  EXPECT_EQ(pDrm->GetMaxHooks(), XDataResourceManager::kDefaultMaxHooks);
+
+  EXPECT_NE(m_pApp->GetGraphicalResourceManager(), nullptr);
+  EXPECT_EQ(m_pApp->GetGraphicalResourceManager(), QebGetGraphicalResourceManager());
+
+  QebAssertCapture capture;  // a second application object is reported
+  TestApp bare;
+  EXPECT_EQ(bare.InitDataResourceManager(), E_FAIL);
+  bare.OnHookD();  // the base hook does nothing
 }

@@ -70,7 +70,7 @@ class TestObjectStream final : public IXObjectOutputStream, public IXObjectInput
   HRESULT WriteInt64s(const int64_t* p, uint32_t n, const char* s) override { return PutArray("WriteInt64s", p, n, s); }
   HRESULT WriteUint32s(const uint32_t* p, uint32_t n, const char* s) override { return PutArray("WriteUint32s", p, n, s); }
   HRESULT WriteInt32s(const int32_t* p, uint32_t n, const char* s) override { return PutArray("WriteInt32s", p, n, s); }
-  HRESULT WriteUint32(uint32_t v, const char* s, uint32_t) override { return PutArray("WriteUint32", &v, 1, s); }
+  HRESULT WriteUint32(uint32_t v, const char* s, bool) override { return PutArray("WriteUint32", &v, 1, s); }
   HRESULT WriteUint16s(const uint16_t* p, uint32_t n, const char* s) override { return PutArray("WriteUint16s", p, n, s); }
   HRESULT WriteInt16s(const int16_t* p, uint32_t n, const char* s) override { return PutArray("WriteInt16s", p, n, s); }
   HRESULT WriteUint8s(const uint8_t* p, uint32_t n, const char* s) override { return PutArray("WriteUint8s", p, n, s); }

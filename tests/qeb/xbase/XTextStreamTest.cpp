@@ -96,6 +96,28 @@ TEST_F(XTextStreamTest, EscapedText) {
   EXPECT_EQ(Take(), "");
 }
 
+// The HTML switch is bit 0 of the second settings word: off at first, it
+// changes no other setting and none of the text stream's own operators.
+TEST_F(XTextStreamTest, HtmlSwitch) {
+  EXPECT_FALSE(m_Text.IsHtml());
+  EXPECT_EQ(m_Text.GetWord(), 0u);
+  m_Text.SetRadix(16);
+  m_Text.SetWidth(4);
+  m_Text.SetEscaping(true);
+  const uint32_t uLayout = m_Text.GetLayout();
+  m_Text.SetHtml(true);
+  EXPECT_TRUE(m_Text.IsHtml());
+  EXPECT_EQ(m_Text.GetWord(), 1u);
+  EXPECT_EQ(m_Text.GetRadix(), 16u);
+  EXPECT_EQ(m_Text.GetLayout(), uLayout);
+  EXPECT_TRUE(m_Text.IsEscaping());
+  m_Text << int32_t(255) << "<a>" << 0.5f;
+  EXPECT_EQ(Take(), "  ff&lt;a&gt;0.500000");
+  m_Text.SetHtml(false);
+  EXPECT_FALSE(m_Text.IsHtml());
+  EXPECT_EQ(m_Text.GetWord(), 0u);
+}
+
 TEST_F(XTextStreamTest, PrintfAndPadding) {
   m_Text.Printf("%s=%d", "k", 5);
   EXPECT_EQ(Take(), "k=5");

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "qeb/xmath/XTranscendental.h"
 
@@ -69,6 +71,73 @@ TEST(XMathFastSinCos, HugeAnglesAreDefined) {
   EXPECT_LE(std::fabs(s), 1.0f);
   XMath::FastSinCos(std::nanf(""), &s, &c);
   EXPECT_LE(std::fabs(c), 1.0f);
+}
+
+// The routine as written out step by step, in plain scalar code: the fast
+// form must give the same bits for every phase and for angles of every size.
+struct ReferenceSinCos {
+  uint32_t uPhase;
+  float fSin, fCos;
+};
+ReferenceSinCos ReferenceFastSinCos(float angle) {
+  const float v = (angle + 3.1415927f) * 10430.378f;
+  uint32_t p = 0;
+  if (v > -9.2e18f && v < 9.2e18f) p = static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFFFFu;
+  const int32_t d = static_cast<int32_t>(p) - 32768;
+  const int32_t a = d < 0 ? -d : d;
+  const float K = 9.58738e-5f;
+  auto S = [](float t) {
+    const float t2 = t * t;
+    return t * (1.0f - 0.16605f * t2 + 0.00761f * t2 * t2);
+  };
+  auto C = [](float t) {
+    const float t2 = t * t;
+    return 1.0f - 0.4967f * t2 + 0.03705f * t2 * t2;
+  };
+  float s, c;
+  if (a < 16384) {
+    const float t = static_cast<float>(a) * K;
+    s = S(t);
+    c = C(t);
+  } else {
+    const float t = static_cast<float>(a - 16384) * K;
+    s = C(t);
+    c = -S(t);
+  }
+  if (d < 0) s = -s;
+  return {p, s, c};
+}
+
+TEST(XMathFastSinCos, SameBitsAsTheStepByStepForm) {
+  std::vector<float> angles;
+  // Three angles per phase step over two turns: every phase, and both sides
+  // of each step boundary.
+  const double kStep = 2.0 * 3.14159265358979 / 65536.0 / 3.0;
+  for (int i = -3 * 65536 - 5; i <= 3 * 65536 + 5; ++i) angles.push_back(static_cast<float>(i * kStep));
+  // Angles of every size, both signs, up to and beyond the 32- and 64-bit
+  // ranges of the scaled value, and values that are not numbers.
+  for (float f = 1e-6f; f < 1e30f; f *= 1.37f) {
+    angles.push_back(f);
+    angles.push_back(-f);
+  }
+  for (float f : {0.0f, -0.0f, 205887.4f, -205887.4f, 2.0e5f, 2.1e5f, 8.8e14f, -8.8e14f, 8.9e14f, 1e38f,
+                  std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::denorm_min()})
+    angles.push_back(f);
+
+  size_t uMismatches = 0;
+  for (float a : angles) {
+    const ReferenceSinCos ref = ReferenceFastSinCos(a);
+    float s = 7.0f, c = 7.0f;
+    XMath::FastSinCos(a, &s, &c);
+    if (XMath::AngleToPhase(a) != ref.uPhase || Bits(s) != Bits(ref.fSin) || Bits(c) != Bits(ref.fCos)) {
+      if (++uMismatches <= 5)
+        ADD_FAILURE() << "angle " << a << ": phase " << XMath::AngleToPhase(a) << " vs " << ref.uPhase << ", sin "
+                      << s << " vs " << ref.fSin << ", cos " << c << " vs " << ref.fCos;
+    }
+  }
+  EXPECT_EQ(uMismatches, 0u) << "of " << angles.size() << " angles";
 }
 
 TEST(XMathInvSqrt, SeedTableFollowsItsRecipe) {

@@ -63,4 +63,29 @@ TEST_F(TextFixture, Matrix43fPlainAndHtml) {
             std::string::npos);
 }
 
+// The stream's HTML switch picks the table form for the operator, and only
+// for the matrix: other values and plain text are written as usual.
+TEST_F(TextFixture, Matrix43fOperatorFollowsTheStreamsHtmlSwitch) {
+  XMatrix43f m;
+  m.SetTranslation(-1.5f, 2, 3);
+  text.SetPrecision(1);
+  ASSERT_FALSE(text.IsHtml());
+  text.SetHtml(true);
+  text << m << "|" << XVector2f{1, 2};
+  EXPECT_STREQ(out.c_str(),
+               "<TABLE CLASS='instancelist' CELLPADDING=3 CELLSPACING=1>\n"
+               "<COLGROUP align=right><COLGROUP align=right><COLGROUP align=right><COLGROUP align=right>"
+               "<TR class=instancelist_a><TD>1.0</TD><TD>0.0</TD><TD>0.0</TD></TR>"
+               "<TR class=instancelist_b><TD>0.0</TD><TD>1.0</TD><TD>0.0</TD></TR>"
+               "<TR class=instancelist_a><TD>0.0</TD><TD>0.0</TD><TD>1.0</TD></TR>"
+               "<TR class=instancelist_b><TD>-1.5</TD><TD>2.0</TD><TD>3.0</TD></TR>"
+               "</TABLE>\n|(1.000000,2.000000)");
+
+  out = "";
+  sink.SetTarget(&out);
+  text.SetHtml(false);
+  text << m;
+  EXPECT_STREQ(out.c_str(), " 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0 -1.5 2.0 3.0");
+}
+
 }  // namespace

@@ -1,9 +1,8 @@
-#include "qeb/xutil/XDevServiceSettings.h"
-
 #include <gtest/gtest.h>
 
 #include "qeb/xbase/XConfigDb.h"
 #include "qeb/xutil/TelnetObject.h"
+#include "qeb/xutil/XDevServiceSettings.h"
 #include "qeb/xutil/XHttpServer.h"
 #include "qeb/xutil/XTelnetConsole.h"
 
@@ -25,7 +24,8 @@ TEST_F(XDevServiceSettingsTest, ServicesAreOffUnlessASettingTurnsThemOn) {
   XHttpServer server;
   EXPECT_FALSE(XDevServiceStartHttpServer(server, "/nowhere"));
   EXPECT_FALSE(server.IsStarted());
-  XTelnetConsole* pConsole = new XTelnetConsole();
+  XTelnetConsole* pConsole = XTelnetConsole::Create();
+  pConsole->AddRef();
   EXPECT_FALSE(XDevServiceStartTelnetConsole(*pConsole));
   pConsole->Release();
   EXPECT_FALSE(XDevServiceStartTelnetObject());
@@ -41,7 +41,8 @@ TEST_F(XDevServiceSettingsTest, EnabledServiceUsesItsPortAndBadPortsKeepItOff) {
   Use(kTable);
   EXPECT_FALSE(XDevServiceReadSetting("QEB.HttpServer", 80).bEnabled);  // port 0 is not a setting
   EXPECT_FALSE(XDevServiceStartTelnetObject());
-  static const QebConfigEntry kGood[] = {{"qeb.httpserver.enable", "1"}, {"QEB.HttpServer.Port", "8123"}, {nullptr, nullptr}};
+  static const QebConfigEntry kGood[] = {
+      {"qeb.httpserver.enable", "1"}, {"QEB.HttpServer.Port", "8123"}, {nullptr, nullptr}};
   QebConfigSetTable(kGood);
   XDevServiceSetting s = XDevServiceReadSetting("QEB.HttpServer", 80);
   EXPECT_TRUE(s.bEnabled);

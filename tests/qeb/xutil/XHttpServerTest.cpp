@@ -1,5 +1,3 @@
-#include "qeb/xutil/XHttpServer.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 
 #include "qeb/stream/IXStream.h"
 #include "qeb/xbase/IXPublisher.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xutil/XHttpServer.h"
 #include "tests/qeb/xutil/NetTestSupport.h"
 
 namespace {
@@ -121,11 +121,13 @@ TEST_F(XHttpServerTest, StatisticsPageCountsTheRequestThatFetchedIt) {
   Request(first);
   const std::string second = "GET / HTTP/1.0\r\n\r\n";
   std::string answer = Request(second);
-  std::string expected = "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n<H1>HTTP Server Statistics</H1><table>"
-                         "<tr><td># requests<td>2<tr><td>Bytes sent<td>0<tr><td>Bytes recvd<td>" +
-                         std::to_string(first.size() + second.size()) + "</table>";
+  std::string expected =
+      "HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n<H1>HTTP Server Statistics</H1><table>"
+      "<tr><td># requests<td>2<tr><td>Bytes sent<td>0<tr><td>Bytes recvd<td>" +
+      std::to_string(first.size() + second.size()) + "</table>";
   EXPECT_EQ(answer, expected);
-  EXPECT_EQ(server.GetBytesSent(), expected.size() - std::string("HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n").size());
+  EXPECT_EQ(server.GetBytesSent(),
+            expected.size() - std::string("HTTP/1.0 200 OK\r\nPragma: no-cache\r\n\r\n").size());
   server.SetPublisher(nullptr);
 }
 
@@ -154,7 +156,12 @@ TEST(XHttpServerDefaultsTest, WebRootComesFromTheEnvironment) {
   ::setenv("QEB", "/opt/qeb", 1);
   EXPECT_EQ(XHttpServer::DefaultWebRoot(), "/opt/qeb/www/");
   ::setenv("QEB", std::string(60, 'q').c_str(), 1);
+  static std::string s_Reported;
+  QebAssertHook previous = QebSetAssertHook(
+      [](const char*, const char*, int32_t, const char* pszExpression) { s_Reported = pszExpression; });
   EXPECT_EQ(XHttpServer::DefaultWebRoot(), "");
+  QebSetAssertHook(previous);
+  EXPECT_EQ(s_Reported, "n != -1");
   ::unsetenv("QEB");
   EXPECT_EQ(XHttpServer::DefaultWebRoot(), "");
   if (pszOld) ::setenv("QEB", old.c_str(), 1);

@@ -1,10 +1,9 @@
-#include "qeb/xutil/XTelnetConsole.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "qeb/xutil/BlockingSocket.h"
+#include "qeb/xutil/XTelnetConsole.h"
 #include "sys/base/SysClock.h"
 #include "tests/qeb/xutil/NetTestSupport.h"
 
@@ -22,7 +21,11 @@ bool WaitForClient(const XTelnetConsole& c, bool bWanted) {
 
 class XTelnetConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(console->Start(0), S_OK); }
+  void SetUp() override {
+    ASSERT_NE(console, nullptr);
+    console->AddRef();
+    ASSERT_EQ(console->Start(0), S_OK);
+  }
   void TearDown() override { console->Release(); }
 
   void Connect(sys::SysTcpSocket& s) {
@@ -36,7 +39,7 @@ class XTelnetConsoleTest : public ::testing::Test {
     ASSERT_EQ(s.SendAll(line.data(), line.size(), nettest::kWaitMs), sys::SysNetResult::kOk);
   }
 
-  XTelnetConsole* console = new XTelnetConsole();
+  XTelnetConsole* console = XTelnetConsole::Create();
 };
 
 TEST_F(XTelnetConsoleTest, WritesReachTheClientOnlyWhileConnected) {

@@ -1,0 +1,36 @@
+// A flow logic with no work of its own: once initialised and once opened it
+// walks through its signals, one change per tick, and ends. A match
+// specification can name it as the round logic of a round that opens and
+// closes without play.
+#pragma once
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseFlowEnder.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class BaseBriefLogic : public BaseFlowLogic {
+  QEB_DECLARE_CLASS_RECORD(BaseBriefLogic, XEntityClass)
+
+ public:
+  static constexpr uint32_t kOwnDataSize = 1;
+
+  BaseBriefLogic() = default;
+  ~BaseBriefLogic() override = default;
+
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical; }
+  float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override {}
+
+  uint32_t GetDataSize() override;
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
+
+ private:
+  FlowPadData m_BaseBriefLogicLd;
+};

@@ -1,0 +1,74 @@
+#include "game/app/BaseMatchStats.h"
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseMatchStats = {0x23650B37, 0x8EA1, 0x40E5, {0x81, 0xC0, 0xEC, 0xE5, 0x85, 0xAE, 0x2D, 0x3E}};
+
+static const QebClassInfo s_BaseMatchStatsInfo = {"BaseMatchStats", 0, sizeof(BaseMatchStats), &CLSID_BaseMatchStats,
+                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BaseMatchStats::c_class(&s_BaseMatchStatsInfo, &BaseEntity::c_class,
+                                     &QebCreateTracked<BaseMatchStats>, kCategoryEntity, nullptr);
+
+bool StatsIndexOk(int64_t nIndex, int64_t size) {
+  const bool bOk = (0 <= nIndex) && (nIndex < size);
+  if (!bOk) QebAssertFailed("PropertyArray", __LINE__, "(0 <= nIndex) && (nIndex < size)");
+  return bOk;
+}
+
+BaseMatchStats::BaseMatchStats() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("BaseMatchStats.cpp", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  for (int32_t& i : m_Ld.m_AllianceRoundsWon) i = 0;
+  m_Ld.m_WinningAlliance = -1;
+  m_Ld.m_MatchTime = 0.0f;
+  m_Ld.m_MatchOver = 0;
+  m_Ld.m_RestartRefused = 0;
+  m_Ld.m_RestartCheck = 0;
+  m_Ld.m_Reserved = 0;
+}
+
+BaseMatchStats::~BaseMatchStats() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+int32_t BaseMatchStats::GetAllianceRoundsWon(int32_t iAlliance) const {
+  return StatsIndexOk(iAlliance, kMaxAlliances) ? m_Ld.m_AllianceRoundsWon[iAlliance] : 0;
+}
+
+void BaseMatchStats::CountAllianceRoundWon(int32_t iAlliance) {
+  if (StatsIndexOk(iAlliance, kMaxAlliances)) ++m_Ld.m_AllianceRoundsWon[iAlliance];
+}
+
+uint32_t BaseMatchStats::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
+
+uint32_t BaseMatchStats::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("BaseMatchStats", pOut, &m_Ld, kOwnDataSize);
+  return uOwn + BaseEntity::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseMatchStats::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "BaseMatchStats", &m_Ld, pIn, kOwnDataSize);
+  return uOwn + BaseEntity::RestoreData(pIn + uOwn);
+}
+
+uint32_t BaseMatchStats::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                     uint32_t uFrame) {
+  const uint32_t uOwn = FlowData::Compare(this, "BaseMatchStats", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseMatchStats::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "BaseMatchStats";
+  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t BaseMatchStats::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
+
+void BaseMatchStats::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseEntity::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,182 @@
+#include "game/app/BaseRoundEnder.h"
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "game/app/ActivityMan.h"
+#include "game/app/BaseRoundStats.h"
+#include "game/app/BaseTurnEnder.h"
+#include "game/app/BaseTurnStats.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseRoundEnder = {0x230F8D83, 0x7DFF, 0x42C6, {0xBD, 0xCD, 0xAD, 0xCD, 0xF4, 0xE8, 0x90, 0x09}};
+
+static const QebClassInfo s_BaseRoundEnderInfo = {"BaseRoundEnder", 0, sizeof(BaseRoundEnder), &CLSID_BaseRoundEnder,
+                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BaseRoundEnder::c_class(&s_BaseRoundEnderInfo, &BaseFlowEnder::c_class,
+                                     &QebCreateTracked<BaseRoundEnder>, kCategoryEntity, nullptr);
+
+BaseRoundEnder::BaseRoundEnder() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("BaseRoundEnder", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+}
+
+BaseRoundEnder::~BaseRoundEnder() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+namespace {
+
+uint32_t Clamp6(uint32_t n) { return n < 6 ? n : 6; }
+
+void KnockOutAlliance(TeamLogic* pTeams, uint32_t uAlliance, const char* pszReason) {
+  const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(uAlliance));
+  for (uint32_t i = 0; i < uTeams; ++i) pTeams->KnockOutTeam(MatchSpec::GetAllianceTeam(uAlliance, i), pszReason);
+}
+
+}  // namespace
+
+float BaseRoundEnder::LogicUpdate(float) {
+  Decide();
+  return TaskMan::kLogicStep;
+}
+
+void BaseRoundEnder::Decide() {
+  // (The platform layer's connection state joins with network play; a local
+  // game is never in its connecting state.)
+  if (!MatchSpec::IsAlive()) return;
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance();
+  BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
+  BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance();
+
+  // Dropped players: a local team whose user is no longer active is out.
+  if (pTurnStats != nullptr && pTeams != nullptr && !MatchSpec::GetIsNetworkGame()) {
+    const uint32_t t = pTurnStats->GetCurrentTeamIndex();
+    UserMan* pUsers = UserMan::GetInstance();
+    if (t < 6 && pUsers != nullptr && !pUsers->IsPeepActive(pUsers->GetTeamPeep(t)) && !pTeams->IsTeamOut(t))
+      pTeams->KnockOutTeam(t, "LocalDropped");
+  }
+  if (!IsSignalled(kEnd_None)) return;
+
+  bool bLastStandingAllowed = true;
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  if (uType == 1) {
+    bLastStandingAllowed = false;
+  } else if (uType > 4) {
+    QebAssertFailed("BaseRoundEnder", __LINE__, "0 && \"missing match type case\"");
+  }
+  const uint32_t uAlliances = Clamp6(MatchSpec::GetNumAlliances());
+  const uint32_t uTeamCount = Clamp6(MatchSpec::GetNumTeams());
+
+  // No allies left: a human alliance whose creatures are all disabled.
+  if (pTeams != nullptr) {
+    for (uint32_t a = 0; a < uAlliances; ++a) {
+      if (!MatchSpec::AllianceHasHumanTeam(a)) continue;
+      int32_t iInPlay = 0, iActive = 0;
+      const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
+      for (uint32_t i = 0; i < uTeams; ++i) {
+        const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
+        iInPlay += pTeams->GetNumUnitsInPlay(t);
+        iActive += pTeams->GetNumActiveUnits(t);
+      }
+      if (iInPlay > 0 && iActive == 0) KnockOutAlliance(pTeams, a, "NoAllyZarnsLeft");
+    }
+  }
+
+  // The round clock. (Timed levels compare against the interface's target
+  // time, which joins with the in-game interface.)
+  if (uType != 1 && pRoundStats != nullptr && pTurnStats != nullptr && pTeams != nullptr &&
+      static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()) == 0 && pRoundStats->GetRoundTime() == 0.0f &&
+      pTurnStats->GetTurnTime() <= 0.1f) {
+    for (uint32_t t = 0; t < uTeamCount; ++t)
+      if (!MatchSpec::IsAITeam(t)) pTeams->KnockOutTeam(t, "RoundTimedOut");
+  }
+
+  // Wait while the world is busy.
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (ActivityMan::IsAnyActivity()) return;
+  if (pZarns != nullptr && (pZarns->IsAnyZarnBusy() || pZarns->IsAnyZarnDying(true))) return;
+
+  // (Crate objectives join with the crate manager.)
+  if (pTeams == nullptr) return;
+
+  if (bLastStandingAllowed) {
+    int32_t iCount = 0;
+    int32_t iSurvivor = -1;
+    bool bAIAllianceCounted = false;
+    const bool bGangUp = MatchSpec::GetAIGangUpMode();
+    for (uint32_t a = 0; a < uAlliances; ++a) {
+      if (!pTeams->HasLivingTeam(a)) continue;
+      bool bVitalLost = false;
+      const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
+      for (uint32_t i = 0; i < uTeams && !bVitalLost; ++i) {
+        const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
+        const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
+        for (uint32_t u = 0; u < uUnits && u < 48; ++u)
+          if (MatchSpec::GetZarnIsVital(t, u) && !pTeams->IsUnitInPlay(t, u)) bVitalLost = true;
+      }
+      if (bVitalLost) continue;
+      if (bGangUp && MatchSpec::IsAllianceAllAI(a)) {
+        if (bAIAllianceCounted) continue;
+        bAIAllianceCounted = true;
+      }
+      ++iCount;
+      if (iSurvivor < 0) iSurvivor = static_cast<int32_t>(a);
+    }
+    if (iCount == 1) {
+      if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(kEnd_Ended)) {
+        TraceMarker("SignalTurnEnd(BaseRoundEnder::LogicUpdate-->SoleSurvivor)", 0, 0);
+        pTurnEnder->Signal(kEnd_Ended);
+      } else {
+        if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(iSurvivor);
+        Signal(kEnd_Ended);
+      }
+      return;
+    }
+  }
+
+  // No units left.
+  for (uint32_t t = 0; t < uTeamCount; ++t)
+    if (pTeams->GetNumUnitsInPlay(t) > 0) return;
+  if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
+  // (The interface cache's level-failed mark joins with the in-game interface.)
+  Signal(kEnd_Ended);
+}
+
+uint32_t BaseRoundEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowEnder::GetDataSize()); }
+
+uint32_t BaseRoundEnder::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("BaseRoundEnder", pOut, &m_RoundEnderLd, kOwnDataSize);
+  return uOwn + BaseFlowEnder::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseRoundEnder::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "BaseRoundEnder", &m_RoundEnderLd, pIn, kOwnDataSize);
+  return uOwn + BaseFlowEnder::RestoreData(pIn + uOwn);
+}
+
+uint32_t BaseRoundEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                    uint32_t uFrame) {
+  const uint32_t uOwn =
+      FlowData::Compare(this, "BaseRoundEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseFlowEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseRoundEnder::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize + BaseFlowEnder::kOwnDataSize) return FlowData::ClassName(this);
+  return BaseFlowEnder::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t BaseRoundEnder::GetDataChecksum() { return LogicalData::Checksum(&m_RoundEnderLd, kOwnDataSize); }
+
+void BaseRoundEnder::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseFlowEnder::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_RoundEnderLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,485 @@
+#include "game/app/BaseRoundLogic.h"
+
+#include "game/app/ActivityMan.h"
+#include "game/app/BaseFlowEnder.h"
+#include "game/app/BaseMatchStats.h"
+#include "game/app/BaseRoundEnder.h"
+#include "game/app/BaseRoundStats.h"
+#include "game/app/BaseTurnLogic.h"
+#include "game/app/BaseTurnStats.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/GameOptions.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "game/app/TurnLogic.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseRoundLogic = {0x5999F1E0, 0x8061, 0x4949, {0x9A, 0x46, 0x2A, 0x45, 0xDA, 0xAF, 0x45, 0x3D}};
+
+static const QebClassInfo s_BaseRoundLogicInfo = {"BaseRoundLogic", 0, sizeof(BaseRoundLogic), &CLSID_BaseRoundLogic,
+                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BaseRoundLogic::c_class(&s_BaseRoundLogicInfo, &BaseFlowLogic::c_class,
+                                     &QebCreateTracked<BaseRoundLogic>, kCategoryEntity, nullptr);
+
+namespace {
+
+struct ManagerId {
+  const char* pszName;
+  GUID clsid;
+};
+
+// The round's world, in the order it is built.
+const ManagerId kUISettings = {"UISettings", {0xDA26FE87, 0xB0CD, 0x42FD, {0x8A, 0xF5, 0xD8, 0xCC, 0x90, 0x5D, 0xFC, 0xB8}}};
+const ManagerId kRoundStats = {"BaseRoundStats", {0x8114A115, 0x2DCA, 0x44DE, {0x96, 0x17, 0x0A, 0xDC, 0x8E, 0xCB, 0x60, 0x2C}}};
+const ManagerId kActivityMan = {"ActivityMan", {0x7B968E79, 0x0126, 0x430D, {0x9A, 0xB2, 0x0C, 0xDC, 0x8D, 0x14, 0xCA, 0x0F}}};
+const ManagerId kTurnLogic = {"TurnLogic", {0x2C401AFA, 0xECEC, 0x47A4, {0xAF, 0x5C, 0x6B, 0x7B, 0x1C, 0x8C, 0x93, 0x3A}}};
+const ManagerId kPart1[] = {
+    {"TeamLogic", {0x00C6BEC0, 0xCF31, 0x4DA6, {0xA1, 0x30, 0x96, 0xBC, 0xA7, 0xDA, 0x84, 0x5E}}},
+    {"CameraMan", {0xB3D27EF6, 0x27FA, 0x43D6, {0x89, 0x4F, 0x59, 0xAE, 0x49, 0x6D, 0x30, 0x46}}},
+};
+const ManagerId kPhysicsMan = {"PhysicsMan", {0x78F1109E, 0x0763, 0x4ACD, {0xA5, 0x27, 0xC9, 0xB4, 0x3E, 0x44, 0x5B, 0xF7}}};
+const ManagerId kPart1b[] = {
+    {"NinjaRopeGraphicsMan", {0x3E4F8132, 0x9346, 0x4749, {0xAA, 0x8B, 0x3E, 0x64, 0x4B, 0xAB, 0x51, 0x56}}},
+    {"LegacyRagnavor", {0x8D7F6573, 0x9DD4, 0x4697, {0xBB, 0x40, 0xB9, 0xB4, 0xEE, 0xCD, 0xC6, 0x57}}},
+};
+const ManagerId kPart2[] = {
+    {"GibletMan", {0x2AD95B68, 0x08CB, 0x461C, {0xAE, 0xCE, 0x79, 0xB9, 0xAF, 0x24, 0xE9, 0xF9}}},
+    {"LandscapeMan", {0x7ED012A5, 0x97E8, 0x4EFA, {0xA1, 0x09, 0x57, 0xB7, 0xE4, 0x54, 0x7E, 0x17}}},
+    {"ExplosionMan", {0x6DA5BF8A, 0x5999, 0x4FCE, {0xAF, 0xC3, 0xDB, 0xED, 0xB8, 0x30, 0x7C, 0xFB}}},
+    {"GadgetMan", {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}}},
+    {"VehicleMan", {0x343D7282, 0xC896, 0x4FA7, {0xA9, 0xEA, 0x19, 0x31, 0x95, 0x40, 0x9C, 0x80}}},
+    {"ZarnHUDMan", {0x706A5CC7, 0xF940, 0x4FF4, {0xA5, 0xD4, 0x55, 0xDD, 0x87, 0x15, 0x5E, 0xA6}}},
+    {"ZarnMan", {0xA8B2CBE2, 0xD9A9, 0x446A, {0xB4, 0x54, 0xA1, 0x67, 0x7E, 0x4B, 0x14, 0xE0}}},
+    {"CommentaryMan", {0xDF434F90, 0x7AB7, 0x4B82, {0xA5, 0x49, 0x6E, 0xBE, 0x2E, 0x7B, 0x04, 0xF5}}},
+    {"ZarnSpeechMan", {0x4155761B, 0x8CCE, 0x45EC, {0x90, 0xF8, 0xDA, 0x6A, 0xC3, 0x53, 0xFB, 0xDF}}},
+    {"CraftingMan", {0x576E367E, 0x9505, 0x49B2, {0xA2, 0x3E, 0xDD, 0xB9, 0x57, 0x14, 0xAD, 0x45}}},
+    {"PayloadMan", {0x07735AD5, 0xD0D7, 0x4141, {0x9A, 0xD4, 0x06, 0xDD, 0x47, 0x18, 0x09, 0x81}}},
+    {"BuildingMan", {0xC7836D4A, 0x2047, 0x4666, {0x8C, 0x61, 0x35, 0x87, 0x58, 0x59, 0x86, 0xEC}}},
+    {"CrateMan", {0x580FE898, 0x29B9, 0x4F20, {0x9A, 0x7E, 0x0B, 0x40, 0xE1, 0xA0, 0xFB, 0x61}}},
+    {"LandscapeObjectMan", {0x5B6FFA63, 0x5F68, 0x41B1, {0x96, 0xBE, 0xE9, 0x0B, 0x7F, 0x5D, 0x31, 0xBC}}},
+    {"WaterMan", {0x82531635, 0x8CDE, 0x4AEB, {0xA6, 0x95, 0x4F, 0xF5, 0x9B, 0x66, 0x97, 0x63}}},
+};
+const ManagerId kZarnPlacer = {"BaseZarnPlacerLogic", {0x5D613C01, 0xF8D5, 0x4958, {0xBA, 0x52, 0x53, 0xF1, 0x6D, 0x6C, 0xF1, 0x4E}}};
+const ManagerId kAIInfluenceMap = {"AIInfluenceMap", {0xC9214F92, 0x4D2C, 0x4FA7, {0xA9, 0x1A, 0x1C, 0x70, 0x3C, 0x21, 0x17, 0xED}}};
+const ManagerId kEffectsMan = {"EffectsMan", {0x170EF64B, 0x9203, 0x4A6F, {0xAC, 0xDA, 0xDB, 0x2D, 0x79, 0x35, 0x11, 0x46}}};
+const ManagerId kStatsMan = {"StatsMan", {0x21231F5F, 0x013C, 0x438C, {0x9F, 0xDA, 0x76, 0xA3, 0x57, 0xC7, 0xB5, 0xAE}}};
+const ManagerId kBackgroundMan = {"BackgroundMan", {0xAB02509F, 0x5523, 0x4754, {0x82, 0xCD, 0x31, 0xD9, 0x6E, 0x52, 0xFC, 0x19}}};
+
+void ResetClocks() {
+  if (TaskMan* pTaskMan = TaskMan::GetInstance(); pTaskMan != nullptr) pTaskMan->ResetLogicalClocks();
+}
+
+void SetTreeLocked(bool bLocked) {
+  if (TaskMan* pTaskMan = TaskMan::GetInstance(); pTaskMan != nullptr) pTaskMan->LockTaskTree(bLocked);
+}
+
+bool AnyAITeam() {
+  if (!MatchSpec::IsAlive()) return false;
+  const uint32_t n = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < n && t < 6; ++t)
+    if (MatchSpec::IsAITeam(t)) return true;
+  return false;
+}
+
+}  // namespace
+
+BaseRoundLogic::BaseRoundLogic()
+    : m_GraphicalState(kGraphicalIdle),
+      m_Reserved2(kGraphicalIdle),
+      m_pRoundStats(nullptr),
+      m_pPhysicsMan(nullptr),
+      m_pGadgetMan(nullptr),
+      m_pTurnFlowLogic(nullptr),
+      m_pTurnFlowEnder(nullptr),
+      m_pZarnPlacer(nullptr),
+      m_DofFocusPoint(2000.0f),
+      m_DofFocusLength(1350.0f),
+      m_bSnapshotRequested(false),
+      m_bTreeLocked(false),
+      m_bGraphicsToRelease(false),
+      m_bGraphicsReleased(false),
+      m_RandomMark(0) {
+  m_RoundLd.m_State = 0;
+}
+
+BaseRoundLogic::~BaseRoundLogic() {
+  TaskObject::SetCreationEnabled(true);
+  SetTreeLocked(false);
+}
+
+void BaseRoundLogic::Initialize() {
+  m_RoundLd.m_State = 0;
+  m_RoundLd.m_Reserved = 0;
+  m_RoundLd.m_GraceEndTime = 0.0f;
+  m_RoundLd.m_GraceStarted = 0;
+  m_GraphicalState = kGraphicalIdle;
+  m_Reserved2 = kGraphicalIdle;
+  m_bSnapshotRequested = false;
+  m_bTreeLocked = false;
+  m_bGraphicsReleased = false;
+  m_DofFocusPoint = 2000.0f;
+  m_DofFocusLength = 1350.0f;
+  GameOptions::GetFloat("DOF_FocusPoint", m_DofFocusPoint);
+  GameOptions::GetFloat("DOF_FocusLength", m_DofFocusLength);
+  ResetClocks();
+  CreateManager(kUISettings.pszName, kUISettings.clsid);
+}
+
+TaskObject* BaseRoundLogic::CreateManager(const char* pszName, const GUID& clsid) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(clsid, "BaseRoundLogic:");
+  m_BuildSteps.push_back({pszName, clsid, pObject.Get() != nullptr});
+  if (!pObject) return nullptr;
+  pObject->Initialize();
+  TaskMan::LinkChild(this, pObject.Get());
+  TaskMan::SetTreeChanged();
+  MatchFlowLog("BaseRoundLogic: created %s", pszName);
+  return pObject.Get();
+}
+
+void BaseRoundLogic::Open() {
+  TraceMarker("BaseRoundLogic::Open", 0, 0);
+  BaseFlowLogic::Open();
+}
+
+void BaseRoundLogic::OnRemoved() { BaseFlowLogic::OnRemoved(); }
+
+void BaseRoundLogic::RequestRestore() {
+  if (!m_RoundSnapshot.IsPending()) m_RoundSnapshot.QueueRestore();
+}
+
+void BaseRoundLogic::EndPlay(int32_t iNextState) {
+  TaskObject::SetCreationEnabled(true);
+  SetTreeLocked(false);
+  m_bTreeLocked = false;
+  m_RoundLd.m_State = iNextState;
+}
+
+float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
+  BaseFlowLogic::LogicUpdate(fLogicalTime);
+  if (m_RoundLd.m_State == 0) ResetClocks();
+  BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
+  BaseFlowEnder* pTurnEnder = m_pTurnFlowEnder;
+  switch (m_RoundLd.m_State) {
+    case 0:
+      if (IsSignalled(kSignal_Initialising)) {
+        m_bGraphicsToRelease = true;
+        m_RoundLd.m_State = 1;
+      }
+      break;
+    case 1: {
+      MatchFlowLog("BaseRoundLogic: building the round");
+      if (MatchSpec::IsAlive()) TaskManager::SeedRandom(MatchSpec::GetLogicalRandomSeed());
+      uint32_t uPlacementSeed = MatchSpec::IsAlive() ? MatchSpec::GetPlacementSeed() : 0;
+      GameOptions::GetUint("?PlacementSeed", uPlacementSeed);
+      m_RandomMark = QebLogicalRandom();
+      TaskObject* pStats = CreateManager(kRoundStats.pszName, kRoundStats.clsid);
+      m_pRoundStats = pStats != nullptr ? static_cast<BaseRoundStats*>(pStats) : nullptr;
+      CreateManager(kActivityMan.pszName, kActivityMan.clsid);
+      if (m_pRoundStats != nullptr) {
+        m_pRoundStats->SetPlacementSeed(uPlacementSeed);
+        m_pRoundStats->SetReservedTime1(0.0f);
+        m_pRoundStats->SetReservedTime2(0.0f);
+        m_pRoundStats->SetResultsReported(false);
+      }
+      // The turn pair.
+      const GUID enderId = MatchSpec::IsAlive() ? MatchSpec::GetTurnEnderGuid() : *BaseFlowEnder::c_class.GetClassId();
+      QebPtr<TaskObject> pEnder = FlowCreateTaskObject(enderId, "BaseRoundLogic: turn ender");
+      m_BuildSteps.push_back({"TurnEnder", enderId, pEnder.Get() != nullptr});
+      if (pEnder && !pEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder)))
+        QebAssertFailed("BaseRoundLogic", __LINE__, "m_pTurnFlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))");
+      m_pTurnFlowEnder = pEnder && pEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))
+                             ? static_cast<BaseFlowEnder*>(pEnder.Get())
+                             : nullptr;
+      if (pEnder) AddChild(pEnder.Get());
+      QebPtr<TaskObject> pLogic = FlowCreateTaskObject(kTurnLogic.clsid, "BaseRoundLogic: turn logic");
+      m_BuildSteps.push_back({kTurnLogic.pszName, kTurnLogic.clsid, pLogic.Get() != nullptr});
+      if (pLogic && !pLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseTurnLogic)))
+        QebAssertFailed("BaseRoundLogic", __LINE__, "m_pTurnFlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseTurnLogic))");
+      m_pTurnFlowLogic = pLogic && pLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseTurnLogic))
+                             ? static_cast<BaseTurnLogic*>(pLogic.Get())
+                             : nullptr;
+      if (pLogic) AddChild(pLogic.Get());
+      if (m_pTurnFlowLogic != nullptr) m_pTurnFlowLogic->Init(m_pTurnFlowEnder);
+      for (const ManagerId& m : kPart1) CreateManager(m.pszName, m.clsid);
+      m_pPhysicsMan = CreateManager(kPhysicsMan.pszName, kPhysicsMan.clsid);
+      for (const ManagerId& m : kPart1b) CreateManager(m.pszName, m.clsid);
+      m_GraphicalState = 0;
+      m_RoundLd.m_State = 2;
+      break;
+    }
+    case 2: {
+      for (const ManagerId& m : kPart2) {
+        TaskObject* p = CreateManager(m.pszName, m.clsid);
+        if (&m == &kPart2[3]) m_pGadgetMan = p;
+      }
+      m_pZarnPlacer = CreateManager(kZarnPlacer.pszName, kZarnPlacer.clsid);
+      if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
+        pPlacer->StartStaticPlacement();
+      if (AnyAITeam()) {
+        MatchFlowLog("BaseRoundLogic: AIMan is not available in this build");
+        CreateManager(kAIInfluenceMap.pszName, kAIInfluenceMap.clsid);
+      }
+      m_RoundLd.m_State = 3;
+      break;
+    }
+    case 3: {
+      BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
+      if (pPlacer != nullptr && !pPlacer->IsStaticPlacementComplete()) break;
+      CreateManager(kEffectsMan.pszName, kEffectsMan.clsid);
+      CreateManager(kStatsMan.pszName, kStatsMan.clsid);
+      if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr && m_pRoundStats != nullptr)
+        pTurnStats->RandomiseWind(m_pRoundStats->GetWindDirection(), m_pRoundStats->GetWindPower());
+      CreateManager(kBackgroundMan.pszName, kBackgroundMan.clsid);
+      m_RoundLd.m_State = 4;
+      break;
+    }
+    case 4:
+      Signal(kSignal_Init);
+      MatchFlowLog("BaseRoundLogic: round built");
+      m_RoundLd.m_State = 5;
+      break;
+    case 5:
+      if (IsSignalled(kSignal_Opening)) m_RoundLd.m_State = 6;
+      if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr && m_pRoundStats != nullptr)
+        pTurnStats->RandomiseWind(m_pRoundStats->GetWindDirection(), m_pRoundStats->GetWindPower());
+      break;
+    case 6:
+      m_RoundLd.m_State = 8;
+      break;
+    case 7:
+      break;
+    case 8:
+      if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
+        if (pRoundEnder != nullptr) pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
+        Signal(kSignal_Ending);
+        EndPlay(20);
+        break;
+      }
+      TraceMarker("BaseRoundLogic::Update_Welcome2", 0, 0);
+      m_bTreeLocked = false;
+      m_RoundLd.m_State = 9;
+      break;
+    case 9:
+      OpenPlay();
+      break;
+    case 10:
+      if (!m_RoundSnapshot.IsPending()) m_RoundLd.m_State = 11;
+      break;
+    case 11:
+      Signal(kSignal_Opened);
+      MatchFlowLog("BaseRoundLogic: round running");
+      m_RoundLd.m_State = 12;
+      break;
+    case 12:
+      if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr)
+        pTurnStats->ClearPlayerActed();
+      if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final) && pRoundEnder != nullptr)
+        pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
+      if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_None)) break;
+      if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_None))
+        pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
+      if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) pTeams->OnRoundEnd();
+      MatchFlowLog("BaseRoundLogic: round over (round ender %d)", pRoundEnder->GetEndSignal());
+      m_RoundLd.m_State = 13;
+      break;
+    case 13:
+      // (The front end's results flag joins with the front end: nothing holds
+      // the results here.)
+      if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
+        EndPlay(20);
+      } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
+        MatchFlowLog("BaseRoundLogic: restarting the round");
+        RequestRestore();
+        break;
+      } else {
+        m_RoundLd.m_State = 14;
+      }
+      Signal(kSignal_Ending);
+      break;
+    case 14:
+      if (ActivityMan::IsAnyActivity()) break;
+      if (MatchSpec::IsAlive() && static_cast<uint32_t>(MatchSpec::GetType()) == 0 && m_pRoundStats != nullptr)
+        m_pRoundStats->CalculateRankings();
+      if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
+      m_RoundLd.m_State = 15;
+      break;
+    case 15: {
+      if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
+        RequestRestore();
+        break;
+      }
+      if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
+      if (ActivityMan::IsAnyActivity()) break;
+      if (!m_RoundLd.m_GraceStarted) {
+        float fGrace = 1.0f;
+        GameOptions::GetFloat("EndOfGameGracePeriod", fGrace);
+        m_RoundLd.m_GraceEndTime = fLogicalTime + fGrace;
+        m_RoundLd.m_GraceStarted = 1;
+      }
+      if (fLogicalTime > m_RoundLd.m_GraceEndTime) m_RoundLd.m_State = 16;
+      break;
+    }
+    case 16:
+      // (Saving the users' data joins with the save manager.)
+      m_RoundLd.m_State = 18;
+      break;
+    case 17:
+      m_RoundLd.m_State = 18;
+      break;
+    case 18:
+      if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
+        RequestRestore();
+        break;
+      }
+      m_RoundLd.m_State = 19;
+      break;
+    case 19:
+      if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Ended) && pRoundEnder != nullptr)
+        pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
+      if (pRoundEnder != nullptr && !pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
+      if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr && pMatch->IsRestartCheck())
+        pMatch->SetRestartRefused(true);  // no checkpoint ring in this build
+      EndPlay(20);
+      break;
+    case 20:
+      TaskMan::FinishSubtree(this);
+      m_RoundLd.m_State = 21;
+      m_GraphicalState = 1;
+      RunGraphicalState();
+      break;
+    case 21:
+      if (m_GraphicalState != kGraphicalIdle) break;
+      TaskMan::SuspendSubtree(this);
+      m_RoundLd.m_State = 22;
+      m_GraphicalState = 2;
+      break;
+    case 22:
+      TaskMan::ShutdownSubtree(this);
+      if (m_pPhysicsMan != nullptr) TaskMan::RemoveChild(this, m_pPhysicsMan);
+      m_pPhysicsMan = nullptr;
+      m_RoundLd.m_State = 23;
+      m_GraphicalState = 2;
+      RunGraphicalState();
+      break;
+    case 23:
+      if (!m_bGraphicsReleased) break;
+      TaskMan::RemoveAllChildren(this);
+      m_pRoundStats = nullptr;
+      m_pGadgetMan = nullptr;
+      m_pTurnFlowLogic = nullptr;
+      m_pTurnFlowEnder = nullptr;
+      m_pZarnPlacer = nullptr;
+      m_GraphicalState = 2;
+      m_RoundLd.m_State = 24;
+      break;
+    case 24:
+      m_RoundLd.m_State = 25;
+      break;
+    case 25:
+      // Dead: waits here to be removed (later signals are absorbed).
+      if (!IsSignalled(kSignal_Dead)) MatchFlowLog("BaseRoundLogic: round dead");
+      Signal(kSignal_Dead);
+      break;
+    default:
+      QebAssertFailed("BaseRoundLogic", __LINE__, "false");
+      break;
+  }
+  return TaskMan::kLogicStep;
+}
+
+void BaseRoundLogic::OpenPlay() {
+  BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
+  TraceMarker("BaseRoundLogic::Update_WaitOpen1", 0, 0);
+  if (!m_bSnapshotRequested) {
+    m_bSnapshotRequested = true;
+    m_RoundSnapshot.QueueTake(kSnapshotFlags);
+    if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
+      pPlacer->StartTeleportPlacement();
+    TaskObject::SetCreationEnabled(false);
+    SetTreeLocked(true);
+    m_bTreeLocked = true;
+  }
+  if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) RequestRestore();
+  BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
+  if (pPlacer != nullptr && !pPlacer->IsTeleportPlacementComplete()) return;
+  TraceMarker("BaseRoundLogic::Update_WaitOpen1", 1, 0);
+  if (m_pTurnFlowEnder != nullptr && m_pTurnFlowEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
+    if (pRoundEnder != nullptr) pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
+    Signal(kSignal_Ending);
+    EndPlay(20);
+    return;
+  }
+  if (m_pTurnFlowLogic != nullptr) m_pTurnFlowLogic->Open();
+  m_RoundLd.m_State = 10;
+}
+
+void BaseRoundLogic::RunGraphicalState() {
+  switch (m_GraphicalState) {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      m_GraphicalState = kGraphicalIdle;
+      break;
+    case 1:
+      // The creatures' and the world's round graphics join with rendering.
+      m_GraphicalState = kGraphicalIdle;
+      break;
+    case 2:
+      if (!m_bGraphicsReleased) {
+        TaskMan::ReleaseGraphicsSubtree(this);
+        m_bGraphicsToRelease = false;
+        m_bGraphicsReleased = true;
+      }
+      m_GraphicalState = kGraphicalIdle;
+      break;
+    case kGraphicalIdle:
+      break;
+    default:
+      QebAssertFailed("BaseRoundLogic", __LINE__, "false && \"unhandled graphic update state\"");
+      break;
+  }
+}
+
+float BaseRoundLogic::GraphicalUpdate(float) {
+  // States 1 and 2 run at the logical step that asks for them; the frame
+  // handles the start-of-round state only.
+  if (m_GraphicalState == 0) m_GraphicalState = kGraphicalIdle;
+  return 0.0f;
+}
+
+uint32_t BaseRoundLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowLogic::GetDataSize()); }
+
+uint32_t BaseRoundLogic::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("BaseRoundLogic", pOut, &m_RoundLd, kOwnDataSize);
+  return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseRoundLogic::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "BaseRoundLogic", &m_RoundLd, pIn, kOwnDataSize);
+  return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);
+}
+
+uint32_t BaseRoundLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                     uint32_t uFrame) {
+  const uint32_t uOwn = FlowData::Compare(this, "BaseRoundLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseFlowLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseRoundLogic::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseFlowLogic::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t BaseRoundLogic::GetDataChecksum() { return LogicalData::Checksum(&m_RoundLd, kOwnDataSize); }
+
+void BaseRoundLogic::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseFlowLogic::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_RoundLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,109 @@
+// The logic of the round stage. It builds the playing world of a round as
+// its own children, in a fixed order over several ticks (statistics,
+// activity manager, the turn pair, teams, camera, physics, the game
+// managers, creature placement, effects, background), opens the world to
+// play, saves a snapshot of the round's start (for restarts), runs the turn
+// pair until the round ends, then winds the round up and tears everything
+// down in a fixed order.
+//
+// From the first tick of play to its end the task tree is locked and task
+// object creation is closed; every way out of play opens both again, and so
+// does the destructor.
+//
+// The round's graphics release (graphical states 1 and 2) runs at the
+// logical step that asks for it, so that a run without rendering reaches the
+// same logical state tick by tick as a drawn run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/DataSnapshot.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class BaseRoundStats;
+class BaseTurnLogic;
+class BaseFlowEnder;
+
+class BaseRoundLogic : public BaseFlowLogic {
+  QEB_DECLARE_CLASS_RECORD(BaseRoundLogic, XEntityClass)
+
+ public:
+  struct RoundLogicData {
+    int32_t m_State;
+    uint16_t m_Reserved;
+    uint8_t m_Pad0[2];
+    float m_GraceEndTime;
+    uint8_t m_GraceStarted;
+    uint8_t m_Pad1[3];
+  };
+  static_assert(sizeof(RoundLogicData) == 16);
+  static_assert(offsetof(RoundLogicData, m_GraceEndTime) == 8);
+  static constexpr uint32_t kOwnDataSize = 16;
+  static constexpr int32_t kGraphicalIdle = 7;
+  static constexpr uint16_t kSnapshotFlags = 29;
+
+  BaseRoundLogic();
+  // Opens the creation gate, unlocks the task tree, frees the snapshot.
+  ~BaseRoundLogic() override;
+
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical; }
+  float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void OnRemoved() override;
+  void Open() override;
+
+  uint32_t GetDataSize() override;
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
+
+  int32_t GetRoundState() const { return m_RoundLd.m_State; }
+  int32_t GetGraphicalState() const { return m_GraphicalState; }
+  bool IsTreeLockedByRound() const { return m_bTreeLocked; }
+  BaseTurnLogic* GetTurnLogic() const { return m_pTurnFlowLogic; }
+  BaseFlowEnder* GetTurnEnder() const { return m_pTurnFlowEnder; }
+  const DataSnapshot& GetRoundSnapshot() const { return m_RoundSnapshot; }
+  // The managers the round asked for, in order, and whether each exists.
+  struct BuildStep {
+    std::string m_Name;
+    GUID m_ClassId;
+    bool m_bCreated;
+  };
+  const std::vector<BuildStep>& GetBuildSteps() const { return m_BuildSteps; }
+  uint32_t GetRandomMark() const { return m_RandomMark; }
+
+ private:
+  TaskObject* CreateManager(const char* pszName, const GUID& clsid);
+  void OpenPlay();
+  void RunGraphicalState();
+  void EndPlay(int32_t iNextState);
+  void RequestRestore();
+
+  RoundLogicData m_RoundLd;
+  int32_t m_GraphicalState;
+  int32_t m_Reserved2;
+  BaseRoundStats* m_pRoundStats;
+  TaskObject* m_pPhysicsMan;
+  TaskObject* m_pGadgetMan;
+  BaseTurnLogic* m_pTurnFlowLogic;
+  BaseFlowEnder* m_pTurnFlowEnder;
+  TaskObject* m_pZarnPlacer;
+  float m_DofFocusPoint;
+  float m_DofFocusLength;
+  DataSnapshot m_RoundSnapshot;
+  bool m_bSnapshotRequested;
+  bool m_bTreeLocked;
+  bool m_bGraphicsToRelease;
+  bool m_bGraphicsReleased;
+  uint32_t m_RandomMark;
+  std::vector<BuildStep> m_BuildSteps;
+};

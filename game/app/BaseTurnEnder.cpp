@@ -1,0 +1,64 @@
+#include "game/app/BaseTurnEnder.h"
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "game/app/GameState.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseTurnEnder = {0x6F983133, 0x7A70, 0x4EDD, {0x8F, 0x2A, 0x55, 0x2D, 0xB2, 0x54, 0xEA, 0x19}};
+
+static const QebClassInfo s_BaseTurnEnderInfo = {
+    "BaseTurnEnder", 0, sizeof(BaseTurnEnder), &CLSID_BaseTurnEnder, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BaseTurnEnder::c_class(&s_BaseTurnEnderInfo, &BaseFlowEnder::c_class,
+                                    &QebCreateTracked<BaseTurnEnder>, kCategoryEntity, nullptr);
+
+BaseTurnEnder::BaseTurnEnder() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("BaseTurnEnder", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+}
+
+BaseTurnEnder::~BaseTurnEnder() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+float BaseTurnEnder::LogicUpdate(float) {
+  // Leaving the match ends the turn for good.
+  GameState* pState = GameState::GetInstance();
+  if (!IsSignalled(kEnd_Ended) && (pState == nullptr || !pState->IsRequestedState(kGameState_InMatch)))
+    Signal(kEnd_Final);
+  return TaskMan::kLogicStep;
+}
+
+uint32_t BaseTurnEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowEnder::GetDataSize()); }
+
+uint32_t BaseTurnEnder::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("BaseTurnEnder", pOut, &m_TurnEnderLd, kOwnDataSize);
+  return uOwn + BaseFlowEnder::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseTurnEnder::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "BaseTurnEnder", &m_TurnEnderLd, pIn, kOwnDataSize);
+  return uOwn + BaseFlowEnder::RestoreData(pIn + uOwn);
+}
+
+uint32_t BaseTurnEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                    uint32_t uFrame) {
+  const uint32_t uOwn =
+      FlowData::Compare(this, "BaseTurnEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseFlowEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseTurnEnder::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize + BaseFlowEnder::kOwnDataSize) return FlowData::ClassName(this);
+  return BaseFlowEnder::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t BaseTurnEnder::GetDataChecksum() { return LogicalData::Checksum(&m_TurnEnderLd, kOwnDataSize); }
+
+void BaseTurnEnder::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseFlowEnder::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_TurnEnderLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,58 @@
+#include "game/app/BaseTurnLogic.h"
+
+#include "game/app/BaseTurnStats.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "qeb/xbase/Qebmo.h"
+
+inline constexpr GUID CLSID_BaseTurnLogic = {0x9D995382, 0xC2F3, 0x4A25, {0x98, 0x86, 0xCC, 0x5F, 0xDD, 0x3E, 0x15, 0xDF}};
+
+static const QebClassInfo s_BaseTurnLogicInfo = {
+    "BaseTurnLogic", 0, sizeof(BaseTurnLogic), &CLSID_BaseTurnLogic, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BaseTurnLogic::c_class(&s_BaseTurnLogicInfo, &BaseFlowLogic::c_class,
+                                    &QebCreateTracked<BaseTurnLogic>, kCategoryEntity, nullptr);
+
+void BaseTurnLogic::Initialize() {
+  BaseFlowLogic::Initialize();
+  // The turn statistics live exactly as long as the turn logic.
+  QebPtr<TaskObject> pStats = FlowCreateTaskObject(*BaseTurnStats::c_class.GetClassId(), "BaseTurnLogic: turn statistics");
+  if (!pStats) return;
+  pStats->Initialize();
+  TaskMan::LinkChild(this, pStats.Get());
+}
+
+float BaseTurnLogic::LogicUpdate(float) {
+  // (The AI manager's per-turn update joins here with the AI.)
+  return TaskMan::kLogicStep;
+}
+
+uint32_t BaseTurnLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowLogic::GetDataSize()); }
+
+uint32_t BaseTurnLogic::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("BaseTurnLogic", pOut, &m_BaseTurnLogicLd, kOwnDataSize);
+  return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseTurnLogic::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "BaseTurnLogic", &m_BaseTurnLogicLd, pIn, kOwnDataSize);
+  return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);
+}
+
+uint32_t BaseTurnLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
+  const uint32_t uOwn = FlowData::Compare(this, "BaseTurnLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseFlowLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseTurnLogic::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseFlowLogic::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t BaseTurnLogic::GetDataChecksum() { return LogicalData::Checksum(&m_BaseTurnLogicLd, kOwnDataSize); }
+
+void BaseTurnLogic::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseFlowLogic::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_BaseTurnLogicLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,35 @@
+// The base of the turn stage's logic: it creates the turn statistics as its
+// child when it joins the tree, so they live exactly as long as it does (one
+// round). The only turn logic in use is its subclass TurnLogic.
+#pragma once
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseFlowEnder.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class BaseTurnLogic : public BaseFlowLogic {
+  QEB_DECLARE_CLASS_RECORD(BaseTurnLogic, XEntityClass)
+
+ public:
+  static constexpr uint32_t kOwnDataSize = 1;
+
+  BaseTurnLogic() = default;
+  ~BaseTurnLogic() override = default;
+
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical; }
+  float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override {}
+
+  uint32_t GetDataSize() override;
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
+
+ private:
+  FlowPadData m_BaseTurnLogicLd;
+};

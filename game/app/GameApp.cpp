@@ -1,0 +1,985 @@
+#include "game/app/GameApp.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/app/TaskMan.h"
+#include "game/app/TaskObject.h"
+#include "qeb/qebhelp/QebHelpUnit.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/qebscript/ScriptSystem.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xrm/XZipManager.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "sys/base/SysLocale.h"
+#include "sys/base/SysPath.h"
+
+static const QebClassInfo s_GameAppInfo = {"GameApp", 0, sizeof(GameApp), nullptr, nullptr, 0,
+                                           0,         0, nullptr,         nullptr};
+QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nullptr, kCategoryObject,
+                          nullptr);
+
+namespace {
+
+GameApp::LogSink g_pfnLogSink = nullptr;
+GameApp::InGameClock g_InGameClock;
+GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
+std::string g_strRoot = ".";
+
+// -- Paths below the root ------------------------------------------------------
+
+std::string JoinPath(const std::string& strA, const std::string& strB) {
+  if (strB.empty()) return strA;
+  if (strA.empty()) return strB;
+  return strA.back() == '/' ? strA + strB : strA + "/" + strB;
+}
+
+// A sub-folder of the root, or the root itself when the data tree has no
+// such folder.
+std::string RootFolder(const char* pszFolder) {
+  const std::string strFolder = JoinPath(g_strRoot, pszFolder);
+  std::error_code ec;
+  return std::filesystem::is_directory(strFolder, ec) ? strFolder : g_strRoot;
+}
+
+// "./commondata/scripts" or "DataPC/Objects" below the root: the first
+// component names the common or platform data folder.
+std::string MapDataPath(const char* pszPath) {
+  std::string strPath = pszPath;
+  if (strPath.rfind("./", 0) == 0) strPath.erase(0, 2);
+  if (strPath.empty()) return g_strRoot + "/";
+  const size_t uSlash = strPath.find('/');
+  const std::string strFirst = strPath.substr(0, uSlash);
+  const std::string strRest = uSlash == std::string::npos ? std::string() : strPath.substr(uSlash + 1);
+  std::string strBase;
+  if (sys::EqualsNoCase(strFirst.c_str(), "commondata"))
+    strBase = RootFolder("commondata");
+  else if (sys::EqualsNoCase(strFirst.c_str(), "DataPC"))
+    strBase = RootFolder("DataPC");
+  else
+    return JoinPath(g_strRoot, strPath);
+  std::string strOut = JoinPath(strBase, strRest);
+  if (strPath.back() == '/' && strOut.back() != '/') strOut += '/';
+  return strOut;
+}
+
+// -- The file-event handler --------------------------------------------------
+
+// Files that may be missing without harm: user landscapes, online user
+// content, the optional files of the list, and archive and cache files.
+bool IsOptionalFile(const char* pszName) {
+  auto StartsNoCase = [](const char* pszText, const char* pszPrefix) {
+    const size_t uLength = std::strlen(pszPrefix);
+    return std::strlen(pszText) >= uLength &&
+           sys::EqualsNoCase(std::string_view(pszText, uLength), pszPrefix);
+  };
+  if (StartsNoCase(pszName, "root:/UserLandscapes") || StartsNoCase(pszName, "onlineUserContent:/"))
+    return true;
+  static const char* const kOptionalFiles[] = {
+      "root:/replay_test.bin",  "zips:/data.zip",    "root:/CommonData/local.cfg",
+      "root:/ces.txt",          "root:/eng.txt",     "root:/fra.txt",
+      "root:/deu.txt",          "root:/ita.txt",     "root:/jpn.txt",
+      "root:/pol.txt",          "root:/rus.txt",     "root:/spa.txt",
+      "root:/BuildVersion.txt", "common:/ProfileDB",
+  };
+  for (const char* pszFile : kOptionalFiles) {
+    const size_t uLength = std::strlen(pszFile);
+    if (uLength >= 2 && std::strcmp(pszFile + uLength - 2, ":/") == 0 ? StartsNoCase(pszName, pszFile)
+                                                                      : sys::EqualsNoCase(pszName, pszFile))
+      return true;
+  }
+  return std::strstr(pszName, ".wad") != nullptr || std::strstr(pszName, ".tco") != nullptr;
+}
+
+}  // namespace
+
+// Reports files that nothing could open; a file the game needs ends the
+// game with a message on the next frame.
+class GameFileEventHandler : public IXFileEventHandler {
+ public:
+  explicit GameFileEventHandler(GameApp* pApp) : m_pApp(pApp) {}
+  virtual ~GameFileEventHandler() = default;
+
+  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IXUnknown) {
+      *ppv = static_cast<IXUnknown*>(this);
+      AddRef();
+      return 0;
+    }
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return ++m_uRefs; }
+  uint32_t Release() override {
+    const uint32_t uLeft = --m_uRefs;
+    if (uLeft == 0) delete this;
+    return uLeft;
+  }
+
+  void OnFileNotFound(const char* pszName) override {
+    if (!pszName) return;
+    if (IsOptionalFile(pszName)) return;
+    GameApp::Log(40, "GameApp", "Missing file: %s", pszName);
+    if (!m_pApp) return;
+    XString strText;
+    strText.Format("Missing or Corrupt file '%s'. Please validate and re-download from steam!", pszName);
+    if (m_pApp->GetFatalErrorText().IsEmpty()) m_pApp->SetFatalErrorText(strText.c_str());
+  }
+  void Detach() { m_pApp = nullptr; }
+
+ private:
+  GameApp* m_pApp;
+  uint32_t m_uRefs = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+PendingDisplayChange& PendingDisplayChange::GetInstance() {
+  static PendingDisplayChange* s_pChange = new PendingDisplayChange;  // lives for the program
+  return *s_pChange;
+}
+
+void GameApp::SetLogSink(LogSink pfnSink) { g_pfnLogSink = pfnSink; }
+void GameApp::SetInGameClock(const InGameClock& clock) { g_InGameClock = clock; }
+void GameApp::SetStoreLocaleQuery(StoreLocaleQuery pfnQuery) { g_pfnStoreLocale = pfnQuery; }
+void GameApp::SetRootPath(const char* pszRoot) {
+  g_strRoot = (pszRoot && *pszRoot) ? pszRoot : ".";
+  while (g_strRoot.size() > 1 && g_strRoot.back() == '/') g_strRoot.pop_back();
+}
+const std::string& GameApp::GetRootPath() { return g_strRoot; }
+
+void GameApp::Log(int32_t iLevel, const char* pszCategory, const char* pszFormat, ...) {
+  char szText[1024];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_end(args);
+  if (g_pfnLogSink)
+    g_pfnLogSink(iLevel, pszCategory ? pszCategory : "System", szText);
+  else
+    std::fprintf(stderr, "[%d] %s: %s\n", iLevel, pszCategory ? pszCategory : "System", szText);
+}
+
+GameApp::GameApp() {
+  QEB_ASSERT(s_pInstance == nullptr);
+  s_pInstance = this;
+  m_Options.SetEngineHandler([](const char* pszName, const char* pszValue) {
+    if (s_pInstance) s_pInstance->QebTaskAppBase::ParseOption(pszName, pszValue);
+  });
+  m_Options.SetConfigReader([](const char* pszFile) {
+    if (s_pInstance) s_pInstance->ParseConfigFile(pszFile);
+  });
+}
+
+GameApp::~GameApp() {
+  Shutdown();
+  for (int i = kCamera_Count - 1; i >= 0; --i) m_pCameras[i].Release();
+  if (m_pFileEventHandler) {
+    m_pFileEventHandler->Detach();
+    m_pFileEventHandler->Release();
+    m_pFileEventHandler = nullptr;
+  }
+  if (s_pInstance == this) s_pInstance = nullptr;
+}
+
+GameApp* GameApp::GetInstance() { return s_pInstance; }
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+
+void GameApp::AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char* pszPath,
+                           IXStorage* pArchive) {
+  if (!pStorage) return;
+  // Inside an archive the path is the archive's own; on disk it lies below
+  // the root.
+  const std::string strTarget = pArchive ? std::string(pszPath) : MapDataPath(pszPath);
+  pStorage->AddAlias(pszAlias, strTarget.c_str(), pArchive);
+}
+
+HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
+  // 1. The display mode comes from the render manager: without one the
+  //    engine is only half started and the game cannot run.
+  XOpenGLRenderManager* pRenderManager = rInit.renderInit.m_pRenderManager;
+  if (!pRenderManager) pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager && "QebGetRenderManager()");
+  if (!pRenderManager) {
+    Log(50, "GameApp", "No render manager: the engine is not running");
+    return E_FAIL;
+  }
+  if (const DisplaySettings* pSettings = pRenderManager->GetDisplaySettings()) {
+    m_iWidth = pSettings->iWidth;
+    m_iHeight = pSettings->iHeight;
+    m_bFullscreen = pSettings->bFullscreen != 0;
+    m_uVerticalSync = pSettings->uVerticalSync;
+    m_uRefreshA = static_cast<uint8_t>(pSettings->uRefreshA);
+    m_uRefreshB = static_cast<uint8_t>(pSettings->uRefreshB);
+  }
+
+  // 2. The aliases of the loose folders, on the engine's default storage.
+  //    The shell makes that a search path; when it is a plain file-system
+  //    storage (no aliases), the application's search path takes its place
+  //    until shutdown.
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (pStorage && m_pSearchPath) {
+    void* pOut = nullptr;
+    if (SUCCEEDED(pStorage->QueryInterface(IID_IXMultiStorage, &pOut))) {
+      static_cast<IXUnknown*>(pOut)->Release();
+    } else {
+      m_pReplacedDefaultStorage = pStorage;
+      QebSetDefaultFileSystem(m_pSearchPath.Get());
+      pStorage = m_pSearchPath.Get();
+    }
+  }
+  static const char* const kRootAliases[][2] = {
+      {"root", "./"},
+      {"zips", "DataPC/"},
+      {"data", "DataPC/"},
+      {"video", "DataPC/Movies"},
+      {"audio", "./Audio"},
+      {"audioMars", "./AudioExtra/Mars"},
+      {"audioFunfair", "./AudioExtra/Funfair"},
+      {"audioPreOrder", "./AudioExtra/PreOrder"},
+      {"audioQuest", "./AudioExtra/Quest"},
+      {"userContent", "./WorkshopContent"},
+      {"userLevels", "./WorkshopLevels"},
+      {"userSpeechBank", "./UserSB"},
+      {"onlineUserContent", "./OnlineContent"},
+  };
+  for (const auto& alias : kRootAliases) AddRootAlias(pStorage, alias[0], alias[1], nullptr);
+
+  // 3. Missing files.
+  if (!m_pFileEventHandler) {
+    m_pFileEventHandler = new GameFileEventHandler(this);
+    m_pFileEventHandler->AddRef();
+  }
+  if (pStorage) pStorage->SetFileEventHandler(m_pFileEventHandler);
+
+  // 4-5. The WAD-archive service and the game job pool belong to later
+  //      subsystems (the task tree runs its jobs inline until then).
+
+  // 6. The option tree.
+  GameOptions::Create();
+  // 7. Movies are shown by default.
+  GameOptions::SetUint("ShowMovies", 1);
+
+  // 8-9. Archives (their absence is no error).
+  MountDataArchive();
+  MountScriptArchive();
+
+  // 10. The command line; a lone lobby invitation reads the default options.
+  XCmdLine* pCmdLine = QebHelp::GetCommandLine();
+  XCmdLine emptyCmdLine;
+  if (!pCmdLine) pCmdLine = &emptyCmdLine;
+  if (pCmdLine->GetArgCount() == 2 && sys::EqualsNoCase(pCmdLine->GetArg(0).c_str(), "+connect_lobby")) {
+    const char* pszId = pCmdLine->GetArg(1).c_str();
+    char* pEnd = nullptr;
+    const unsigned long long ullId = std::strtoull(pszId, &pEnd, 10);
+    if (pEnd != pszId) m_LobbyId = static_cast<uint64_t>(ullId);
+    pCmdLine->Parse("/CONFIG:root:/Default.cfg");
+  } else if (pCmdLine->GetArgCount() == 0) {
+    pCmdLine->Parse("/CONFIG:root:/Default.cfg");
+  }
+
+  // 11. Every option.
+  ParseCommandLine(*pCmdLine);
+  if (m_LobbyId == 0) m_LobbyId = m_Options.GetLobbyId();
+  m_Region = m_Options.GetRegion();
+  if (!m_Options.IsRenderEnabled()) SetRenderEnabled(false);
+
+  // 12. A virtual drive named by the options.
+  XString strVdriveName, strVdrivePath;
+  if (GameOptions::GetText("?VdriveName", strVdriveName) == 0 &&
+      GameOptions::GetText("?VdrivePath", strVdrivePath) == 0 && pStorage) {
+    m_strVdriveAlias = strVdriveName;
+    pStorage->AddAlias(strVdriveName.c_str(), strVdrivePath.c_str(), nullptr);
+  }
+
+  // 13-14. The online platform and the lobby to join belong to the network
+  //        layer; the lobby id is kept for it.
+  if (m_LobbyId != 0) Log(20, "GameApp", "Lobby to join: %llu", static_cast<unsigned long long>(m_LobbyId));
+
+  // 15. The option file, then designer mode.
+  GameOptions::Load("bootScripts:/Scripts/GameOptions.txt");
+  m_bDesignerMode = GameOptions::IsDesignerMode();
+
+  // 16. The engine task application.
+  const HRESULT hrBase = QebTaskAppBase::Init(rInit);
+  if (FAILED(hrBase)) {
+    Log(50, "GameApp", "The engine task application did not start (0x%08X)", static_cast<uint32_t>(hrBase));
+    return hrBase;
+  }
+  if (!GetTaskManager()) {
+    Log(50, "GameApp", "The engine task manager did not start");
+    return E_FAIL;
+  }
+
+  // 17. The scene-script and shadow managers belong to the renderer.
+  // 18. The named geometry callbacks.
+  RegisterCustomDraws();
+  // 19. Cameras and layers.
+  SetUpCameras(m_iWidth, m_iHeight);
+  // 21. The game's task tree.
+  CreateGameTaskTree();
+  // 22. The script system.
+  QebScript::Initialise();
+
+  // 25-26. Analytics: the default manager, when analytics are on.
+  if (m_bAnalyticsEnabled && !GetAnalyticsManagerObject()) QebHelp::GetAnalyticsManager(true);
+
+  // 29. The display settings once more, now that the options are known.
+  if (m_pRenderMgr) {
+    const DisplaySettings record = BuildDisplaySettings();
+    m_pRenderMgr->SetDisplaySettings(&record);
+  }
+  m_bInitialised = true;
+  return 0;
+}
+
+void GameApp::CreateGameTaskTree() {
+  TaskManager* pEngineTasks = GetTaskManager();
+  if (!pEngineTasks) return;
+  m_pGameTaskMan = new TaskMan;
+  pEngineTasks->AddTask(m_pGameTaskMan.Get(), kRootTaskId);
+
+  // The game flow is made by its class id.
+  TaskObject* pRoot = nullptr;
+  if (IXUnknown* pObject = QebCreateObject(CLSID_GameFlow)) {
+    pObject->AddRef();
+    void* pOut = nullptr;
+    if (SUCCEEDED(pObject->QueryInterface(IID_IXTypedObject, &pOut))) {
+      auto* pTyped = static_cast<IXTypedObject*>(pOut);
+      if (pTyped->GetClass() && pTyped->GetClass()->IsKindOf(&TaskObject::c_class))
+        pRoot = static_cast<TaskObject*>(static_cast<IXSerializable*>(pTyped));
+      if (pRoot) pRoot->AddRef();
+      pTyped->Release();
+    }
+    pObject->Release();
+  }
+  if (pRoot) {
+    m_pGameTaskMan->SetRoot(pRoot);
+    pRoot->Release();
+  } else {
+    Log(40, "GameApp", "The game flow class is not registered: the task tree has no root");
+  }
+}
+
+HRESULT GameApp::MountDataArchive() {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (!pStorage) return E_FAIL;
+  for (const char* pszAlias : {"data", "bundles", "objects", "argot", "common", "icons"})
+    pStorage->RemoveAlias(pszAlias);
+  if (!m_strVdriveAlias.IsEmpty()) pStorage->RemoveAlias(m_strVdriveAlias.c_str());
+
+  m_pDataArchive.Release();
+  const std::string strZipPath = MapDataPath("DataPC/data.zip");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(strZipPath, ec)) {
+    if (IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XZipManager)) {
+      void* pOut = nullptr;
+      if (SUCCEEDED(pObject->QueryInterface(IID_IXZipManager, &pOut))) {
+        auto* pZip = static_cast<IXZipManager*>(pOut);
+        IXStorage* pArchive = nullptr;
+        const HRESULT hr = pZip->OpenArchive(strZipPath.c_str(), &pArchive);
+        if (SUCCEEDED(hr) && pArchive)
+          m_pDataArchive.Attach(pArchive);
+        else
+          Log(30, "GameApp", "zips:/data.zip could not be opened (0x%08X)", static_cast<uint32_t>(hr));
+        pZip->Release();
+      }
+    }
+  }
+  if (!m_pDataArchive) Log(20, "GameApp", "**** FINAL BUILD AND NO ZIP ****");
+
+  IXStorage* pArchive = m_pDataArchive.Get();
+  static const char* const kDataAliases[][2] = {
+      {"data", "DataPC/"},
+      {"bundles", "DataPC/Bundles"},
+      {"bootBundles", "DataPC/Bundles"},
+      {"bootCommon", "./commondata"},
+      {"bootData", "DataPC/"},
+      {"objects", "DataPC/Objects"},
+      {"bootObjects", "DataPC/Objects"},
+      {"mission_objects", "DataPC/Objects"},
+      {"argot", "./commondata/scripts"},
+      {"common", "./commondata"},
+      {"icons", "./commondata/icons"},
+  };
+  for (const auto& alias : kDataAliases) AddRootAlias(pStorage, alias[0], alias[1], pArchive);
+  for (int n = 1; n <= 13; ++n) {
+    char szCommon[32], szData[32];
+    std::snprintf(szCommon, sizeof(szCommon), "levels%dCommon", n);
+    std::snprintf(szData, sizeof(szData), "levels%dData", n);
+    AddRootAlias(pStorage, szCommon, "./commondata", pArchive);
+    AddRootAlias(pStorage, szData, "DataPC/", pArchive);
+  }
+  XString strVdriveName, strVdrivePath;
+  if (GameOptions::GetText("?VdriveName", strVdriveName) == 0 &&
+      GameOptions::GetText("VdrivePath", strVdrivePath) == 0)
+    pStorage->AddAlias(strVdriveName.c_str(), strVdrivePath.c_str(), nullptr);
+  return 0;
+}
+
+HRESULT GameApp::MountScriptArchive() {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (!pStorage) return E_FAIL;
+  m_pScriptArchive.Release();
+  const std::string strArchive = MapDataPath("./commondata/scripts.rpg");
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(strArchive, ec)) {
+    // The archive's password is a setting, never part of the program and
+    // never written to a log.
+    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+    if (!pszPassword || !*pszPassword)
+      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s", kScriptArchivePasswordSetting);
+    // The engine's encrypted-file reader is not part of this build: the
+    // archive cannot be read, and the loose script folders serve instead.
+    Log(40, "GameApp", "common:/scripts.rpg cannot be decrypted in this build (not implemented)");
+  } else {
+    Log(20, "GameApp", "**** FINAL BUILD AND NO Encrypted scripts file ****");
+  }
+  // Without the archive the scripts come from the loose common folder.
+  AddRootAlias(pStorage, "bootScripts", "./commondata", m_pScriptArchive.Get());
+  AddRootAlias(pStorage, "scripts", "./commondata", m_pScriptArchive.Get());
+  AddRootAlias(pStorage, "QebPlatformscripts", "./", m_pScriptArchive.Get());
+  return m_pScriptArchive ? 0 : S_FALSE;
+}
+
+HRESULT GameApp::RegisterCustomDraws() {
+  XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
+  using Kind = XResourceCreationRegistry::Kind;
+  // The subsystems that build these geometries are not part of this build:
+  // each callback reports that it cannot build its object.
+  static const struct {
+    Kind eKind;
+    const char* pszName;
+  } kDraws[] = {
+      {Kind::kDescription, "CustomDrawCreate"},
+      {Kind::kInstance, "CustomDrawInstance"},
+      {Kind::kInstance, "CreateFadeGeometry"},
+      {Kind::kInstance, "CreateAntiAliasGeometry"},
+      {Kind::kInstance, "CreateZarnsLandscapeGeometry"},
+      {Kind::kDescription, "CreateParticleDesc"},
+      {Kind::kInstance, "CreateParticleInst"},
+      {Kind::kInstance, "DeleteParticleInstance"},
+      {Kind::kInstancedGeometry, "CreateInstancedGeometry"},
+  };
+  HRESULT hrAll = 0;
+  for (const auto& draw : kDraws) {
+    const HRESULT hr =
+        registry.Register(draw.eKind, draw.pszName, &XResourceCreationRegistry::NotBuiltCallback);
+    if (FAILED(hr)) hrAll = hr;
+  }
+  return hrAll;
+}
+
+HRESULT GameApp::ParseOption(const char* pszKey, const char* pszValue) {
+  if (!pszKey) return S_FALSE;
+  m_Options.ParseOption(pszKey, pszValue ? pszValue : "");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The frame and messages
+// ---------------------------------------------------------------------------
+
+bool GameApp::Step() {
+  if (m_bQuit) return false;
+  return Qeb3dAppBase::Step();
+}
+
+HRESULT GameApp::Update(float fStep) {
+  m_fLastUpdateStep = fStep;
+  return QebTaskAppBase::Update(fStep);
+}
+
+void GameApp::RequestExit() {
+  m_bQuit = true;
+  if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_Exit);
+}
+
+HRESULT GameApp::OnMessage(Message* pMsg) {
+  if (!pMsg) return 1;
+  switch (pMsg->GetType()) {
+    case kMsgWindowClosed:
+    case kMsgAltF4:
+      if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_Exit);
+      if (g_InGameClock.pfnIsPaused && g_InGameClock.pfnIsPaused() && g_InGameClock.pfnUnpause)
+        g_InGameClock.pfnUnpause();
+      m_bQuit = true;
+      break;
+    case kMsgWindowShown:
+    case kMsgWindowActivated:
+      if (m_bDesignerMode && g_InGameClock.pfnIsPaused && g_InGameClock.pfnIsPaused() &&
+          g_InGameClock.pfnUnpause)
+        g_InGameClock.pfnUnpause();
+      break;
+    case kMsgWindowDeactivated:
+      if (m_bDesignerMode && g_InGameClock.pfnIsPaused && !g_InGameClock.pfnIsPaused() &&
+          g_InGameClock.pfnPause)
+        g_InGameClock.pfnPause();
+      break;
+    default:
+      break;
+  }
+  return QebTaskAppBase::OnMessage(pMsg);
+}
+
+void GameApp::ComputeUiViewport(int32_t iWidth, int32_t iHeight, float& fOutWidth, float& fOutHeight) {
+  // Every intermediate value in single precision (volatile keeps the
+  // compiler from carrying a wider value between the steps).
+  const float fWidth = static_cast<float>(iWidth < 1 ? 1 : iWidth);
+  const float fHeight = static_cast<float>(iHeight < 1 ? 1 : iHeight);
+  volatile float fA = kUiReferenceHeight / fHeight;
+  fA = fA * kUiWidth;
+  volatile float fScale = fHeight / kUiReferenceHeight;
+  fOutWidth = fA * fScale;
+  volatile float fB = kUiWidth / fWidth;
+  fB = fB * kUiReferenceHeight;
+  fOutHeight = fB * fScale;
+}
+
+HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
+  // 1. The resource manager's lock (re-entrant: a frame may hold it already).
+  XResourceManager* pResources = XResourceManager::c_pTheInstance;
+  if (pResources) pResources->Lock();
+
+  // 2. The change for the game view, as requested.
+  PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
+  pending.settings = rSettings;
+  pending.bChanged = true;
+  const int32_t iWidth = rSettings.iWidth < 1 ? 1 : rSettings.iWidth;
+  const int32_t iHeight = rSettings.iHeight < 1 ? 1 : rSettings.iHeight;
+
+  // 3. The current display takes the new size. Another current display is
+  //    the only failure worth waiting for, and only for a bounded number of
+  //    attempts.
+  QEB_ASSERT(m_pRenderMgr && "pRenderManager != NULL");
+  if (XDisplayManager* pDisplays = XDisplayManager::GetInstance()) {
+    const int32_t iDisplay = pDisplays->GetCurrentDisplay();
+    if (iDisplay >= 0) {
+      int32_t iResult = XDisplayManager::kBeginBusy;
+      for (uint32_t uAttempt = 0;
+           uAttempt < kMaxDisplayBeginAttempts && iResult == XDisplayManager::kBeginBusy; ++uAttempt)
+        iResult = pDisplays->BeginDisplay(iDisplay);
+      if (iResult == 0) {
+        pDisplays->SetDisplaySize(iDisplay, iWidth, iHeight);
+        pDisplays->EndDisplay(iDisplay);
+      } else {
+        Log(40, "GameApp", "The display could not be begun for a resize (%d)", iResult);
+      }
+    }
+  }
+
+  // 5. Analytics hear of the new size.
+  if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true)) (void)pAnalytics;
+
+  // 7. Cameras and layers.
+  SetUpCameras(iWidth, iHeight);
+
+  // 9. The UI viewport.
+  ComputeUiViewport(iWidth, iHeight, m_fUiViewportWidth, m_fUiViewportHeight);
+
+  // 10. The swap interval follows the vertical-sync value.
+  if (m_pRenderMgr) {
+    DisplaySettings record = *m_pRenderMgr->GetDisplaySettings();
+    record.uVerticalSync = m_uVerticalSync;
+    m_pRenderMgr->SetDisplaySettings(&record);
+  }
+
+  // 11.
+  if (pResources) pResources->Unlock();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+// ---------------------------------------------------------------------------
+
+HRESULT GameApp::Shutdown() {
+  if (m_bShutDown) return 0;
+  if (!m_bInitialised) {
+    // A start-up that stopped early: only the storage changes to undo.
+    RestoreStorage();
+    return 0;
+  }
+  m_bShutDown = true;
+  // 1. The online platform's shutdown belongs to the network layer.
+  // 2. The option tree.
+  GameOptions::Release();
+  // The game's tree goes before the engine's tasks.
+  if (m_pGameTaskMan) {
+    // A match may end here with the tree locked for play.
+    m_pGameTaskMan->LockTaskTree(false);
+    if (m_pGameTaskMan->GetRoot()) m_pGameTaskMan->RemoveRoot();
+    m_pGameTaskMan.Release();
+  }
+  // 3. The engine task application.
+  const HRESULT hr = QebTaskAppBase::Shutdown();
+  // 5. The script system.
+  QebScript::Shutdown();
+  RestoreStorage();
+  return hr;
+}
+
+void GameApp::RestoreStorage() {
+  if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->SetFileEventHandler(nullptr);
+  if (m_pReplacedDefaultStorage) {
+    QebSetDefaultFileSystem(m_pReplacedDefaultStorage.Get());
+    m_pReplacedDefaultStorage.Release();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cameras
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QebPtr<IXCamera> NewCamera() {
+  QebPtr<IXCamera> pCamera;
+  if (IXUnknown* pObject = QebCreateObject(CLSID_XCamera)) {
+    pObject->AddRef();
+    void* pOut = nullptr;
+    if (SUCCEEDED(pObject->QueryInterface(IID_IXCamera, &pOut))) pCamera.Attach(static_cast<IXCamera*>(pOut));
+    pObject->Release();
+  }
+  return pCamera;
+}
+
+void ApplyProjection(IXCamera* pCamera, const GameApp::Projection& p) {
+  if (pCamera) pCamera->SetProjection(p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic);
+}
+
+const XVector3f kCameraTarget{0.0f, 0.0f, 0.0f};
+const XVector3f kCameraUp{0.0f, 1.0f, 0.0f};
+const XVector3f kCameraPosition{0.0f, 0.0f, 600.0f};
+
+void Bind(XOpenGLRenderManager* pRenderManager, const char* pszLayer, IXCamera* pCamera) {
+  if (pRenderManager) pRenderManager->SetLayerCamera(pszLayer, pCamera);
+}
+
+}  // namespace
+
+IXCamera* GameApp::GetLayerCamera(CameraSlot eSlot) const {
+  return (eSlot >= 0 && eSlot < kCamera_Count) ? m_pCameras[eSlot].Get() : nullptr;
+}
+
+void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
+  // 1. Projections (sizes below 1 count as 1).
+  const float fWidth = static_cast<float>(iWidth < 1 ? 1 : iWidth);
+  const float fHeight = static_cast<float>(iHeight < 1 ? 1 : iHeight);
+  m_fAspect = fWidth / fHeight;
+  const float k = kFrustumHalfWidth;
+  const float kv = k / m_fAspect;
+  m_Perspective = Projection{-k, k, -kv, kv, 20.0f, 100000.0f, false};
+  GameOptions::GetCameraFloat("Zoom", "LevelEditorCloseDistance", nullptr, nullptr, m_fZoom);
+  m_fZoomScale = 1.0f;
+  const float fOrtho = m_fZoom * m_fZoomScale;
+  m_Orthographic = Projection{-k * fOrtho, k * fOrtho, -kv * fOrtho, kv * fOrtho, 20.0f, 6000.0f, true};
+
+  XOpenGLRenderManager* pRm = m_pRenderMgr.Get();
+  IXCamera* pMain = m_pCamera.Get();
+
+  // 2. The world layers use the main camera.
+  static const char* const kWorldLayers[] = {
+      "FWDP_Transparent:WS_RenderGeometry_Wind",
+      "FWDP_Transparent:WS_RenderGeometry_GameBG",
+      "FWDP_Transparent:WS_RenderGeometry_GameMID_Behind_GUI",
+      "FWDP_Transparent:WS_RenderGeometry_GameMID",
+      "FWDP_Transparent:WS_RenderGeometry_GameFG",
+      "FWDP_Transparent:WS_LandscapeBG",
+      "FWDP_Transparent:WS_LandscapeMID",
+      "FWDP_Transparent:WS_LandscapeFG",
+      "BackgroundPass:WS_Background",
+      "WaterPassBack:DRL_WaterLayer",
+      "WaterPassFront:DRL_WaterLayer",
+      "DRL_RenderGeometry_GameBG",
+      "DRL_RenderGeometry_GuiBG",
+  };
+  for (const char* pszLayer : kWorldLayers) Bind(pRm, pszLayer, pMain);
+
+  // 3. Background, GUI-background and overlay cameras.
+  m_pCameras[kCamera_GameBG] = NewCamera();
+  ApplyProjection(m_pCameras[kCamera_GameBG].Get(), m_Perspective);
+  const float kWhite[3] = {1.0f, 1.0f, 1.0f}, kBlack[3] = {0.0f, 0.0f, 0.0f};
+  std::memcpy(m_aColourA, kWhite, sizeof(m_aColourA));
+  std::memcpy(m_aColourB, kBlack, sizeof(m_aColourB));
+  Bind(pRm, "DRL_RenderGeometry_GameBG", m_pCameras[kCamera_GameBG].Get());
+  m_pCameras[kCamera_GuiBG] = NewCamera();
+  m_pCameras[kCamera_Overlay] = NewCamera();
+
+  // 4. The second perspective camera.
+  m_pCameras[kCamera_Perspective] = NewCamera();
+  if (IXCamera* p = m_pCameras[kCamera_Perspective].Get()) {
+    p->SetPosition(kCameraPosition);
+    ApplyProjection(p, m_Perspective);
+  }
+
+  // 5-6. The main camera.
+  ResetMainCamera();
+
+  // 7. The post-processing layers share the middle game layer's camera.
+  IXCamera* pMid =
+      pRm ? pRm->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_RenderGeometry_GameMID") : nullptr;
+  static const char* const kSharedLayers[] = {
+      "PostProcessA:CombineLayers", "Pass_PP_BlurV:Layer_BlurV",  "Pass_PP_BlurH:Layer_BlurH",
+      "PostProcessA:PPL_Last",      "PostProcessA:PPL_Debug",     "DRL_RenderGeometry_GameBG",
+      "EffectsPass:EffectsLayer",   "BloomLumPass:BloomLumLayer", "BloomCompositePass:BloomCompositeLayer",
+      "BloomBlurV:BloomBlurVLayer", "BloomBlurH:BloomBlurHLayer",
+  };
+  for (const char* pszLayer : kSharedLayers) Bind(pRm, pszLayer, pMid);
+
+  // 8.
+  IXCamera* pGuiBG = m_pCameras[kCamera_GuiBG].Get();
+  IXCamera* pOverlay = m_pCameras[kCamera_Overlay].Get();
+  Bind(pRm, "DRL_RenderGeometry_GuiBG", pGuiBG);
+  for (const char* pszLayer :
+       {"PostProcessA:ParticlesAdditive", "ParticlesBackground", "FWDP_Transparent:ParticlesBack",
+        "FWDP_Transparent:ParticlesFront", "PostProcessA:PPL_ScriptEditor"})
+    Bind(pRm, pszLayer, pMain);
+  Bind(pRm, "PostProcessA:PPL_GUI_1", pGuiBG);
+  Bind(pRm, "PostProcessA:PPL_Cursors", pMain);
+  for (const char* pszLayer :
+       {"PostProcessA:PPL_GUI_2", "PostProcessA:PPL_LoadingScreen", "LoadingScreen:FINAL_LoadingScreen"})
+    Bind(pRm, pszLayer, pOverlay);
+  Bind(pRm, "EffectsPass:EffectsLayer", pMain);
+
+  // 9. The fade camera.
+  m_pCameras[kCamera_Fade] = NewCamera();
+  if (IXCamera* p = m_pCameras[kCamera_Fade].Get()) {
+    p->SetProjection(0.0f, 384.0f, 0.0f, 288.0f, 10.0f, 1000.0f, true);
+    p->SetPosition(XVector3f{64.0f, 0.0f, 200.0f});
+    p->SetLookAt(XVector3f{64.0f, 0.0f, 0.0f});
+    p->SetUp(kCameraUp);
+    Bind(pRm, "PostProcessA:PPL_Fade", p);
+  }
+
+  // 10. The orthographic camera.
+  m_pCameras[kCamera_Ortho] = NewCamera();
+  if (IXCamera* p = m_pCameras[kCamera_Ortho].Get()) {
+    ApplyProjection(p, m_Orthographic);
+    p->SetLookAt(kCameraTarget);
+    p->SetUp(kCameraUp);
+    p->SetPosition(kCameraPosition);
+  }
+}
+
+void GameApp::RefreshCameraZoom() {
+  const float fScale = m_fZoom * m_fZoomScale * kFrustumHalfWidth;
+  const float fVertical = m_fZoom * m_fZoomScale * kFrustumHalfWidth / m_fAspect;
+  m_Orthographic.fLeft = -fScale;
+  m_Orthographic.fRight = fScale;
+  m_Orthographic.fBottom = -fVertical;
+  m_Orthographic.fTop = fVertical;
+  if (IXCamera* pMain = m_pCamera.Get()) {
+    ApplyProjection(pMain, m_Orthographic);
+    pMain->SetLookAt(kCameraTarget);
+    pMain->SetUp(kCameraUp);
+    pMain->SetPosition(kCameraPosition);
+  }
+}
+
+void GameApp::ResetMainCamera() {
+  if (IXCamera* pMain = m_pCamera.Get()) {
+    ApplyProjection(pMain, m_Perspective);
+    pMain->SetLookAt(kCameraTarget);
+    pMain->SetUp(kCameraUp);
+    pMain->SetPosition(kCameraPosition);
+  }
+  Bind(m_pRenderMgr.Get(), "DRL_RenderGeometry_GuiBG", m_pCameras[kCamera_GuiBG].Get());
+}
+
+// ---------------------------------------------------------------------------
+// Language
+// ---------------------------------------------------------------------------
+
+const char* GameApp::GetLanguageName(int32_t iIndex) {
+  static const char* const kNames[kLanguage_Count] = {"english", nullptr,   "czech",    "french",
+                                                      "german",  "italian", "japanese", "polish",
+                                                      "russian", "spanish", "brazilian"};
+  return (iIndex >= 0 && iIndex < kLanguage_Count) ? kNames[iIndex] : nullptr;
+}
+
+XString GameApp::GetLanguageFile(int32_t iIndex, int32_t iRegion) {
+  const char* pszName = nullptr;
+  switch (iIndex) {
+    case kLanguage_USEnglish:
+      pszName = "AllTextUsa";
+      break;
+    case kLanguage_French:
+      pszName = "AllTextFra";
+      break;
+    case kLanguage_German:
+      pszName = "AllTextGer";
+      break;
+    case kLanguage_Italian:
+      pszName = "AllTextIta";
+      break;
+    case kLanguage_Japanese:
+      pszName = "AllTextJpn";
+      break;
+    case kLanguage_Polish:
+      pszName = "AllTextPol";
+      break;
+    case kLanguage_Russian:
+      pszName = "AllTextRus";
+      break;
+    case kLanguage_Spanish:
+      pszName = "AllTextSpa";
+      break;
+    case kLanguage_Brazilian:
+      pszName = "AllTextBra";
+      break;
+    default:
+      pszName = iRegion == kRegion_US ? "AllTextUsa" : "AllTextEng";
+      break;
+  }
+  XString strFile;
+  strFile.Format("bootData:/Language/%s%s.bin", pszName, "");
+  return strFile;
+}
+
+bool GameApp::QueryLocale(const char* pszLocale, XString& strLanguage, XString& strCountry) {
+  int32_t iIndex = -1;
+  if (GameOptions::GetInt("?GameLanguage", iIndex) == 0 && GetLanguageName(iIndex))
+    strLanguage = GetLanguageName(iIndex);
+  if (!pszLocale) {
+    for (const char* pszVariable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* pszValue = std::getenv(pszVariable);
+      if (pszValue && *pszValue) {
+        pszLocale = pszValue;
+        break;
+      }
+    }
+  }
+  // "ll_CC" followed by an optional ".codeset" or "@modifier".
+  std::string strLocale = pszLocale ? pszLocale : "";
+  strLocale = strLocale.substr(0, strLocale.find_first_of(".@"));
+  const std::string strLang = strLocale.substr(0, strLocale.find('_'));
+  const std::string strTerritory =
+      strLocale.find('_') == std::string::npos ? "" : strLocale.substr(strLocale.find('_') + 1);
+  if (strLanguage.IsEmpty()) {
+    static const struct {
+      const char* pszCode;
+      int32_t iIndex;
+    } kCodes[] = {{"en", kLanguage_English}, {"cs", kLanguage_Czech},   {"fr", kLanguage_French},
+                  {"de", kLanguage_German},  {"it", kLanguage_Italian}, {"ja", kLanguage_Japanese},
+                  {"pl", kLanguage_Polish},  {"ru", kLanguage_Russian}, {"es", kLanguage_Spanish}};
+    if (sys::EqualsNoCase(strLang, "pt") && sys::EqualsNoCase(strTerritory, "BR")) strLanguage = "brazilian";
+    for (const auto& code : kCodes)
+      if (strLanguage.IsEmpty() && sys::EqualsNoCase(strLang, code.pszCode))
+        strLanguage = GetLanguageName(code.iIndex);
+  }
+  if (strTerritory.size() == 2 && std::isalpha(static_cast<unsigned char>(strTerritory[0])) &&
+      std::isalpha(static_cast<unsigned char>(strTerritory[1]))) {
+    char szCountry[3] = {static_cast<char>(std::toupper(static_cast<unsigned char>(strTerritory[0]))),
+                         static_cast<char>(std::toupper(static_cast<unsigned char>(strTerritory[1]))), 0};
+    strCountry = szCountry;
+  }
+  return !strLanguage.IsEmpty() || !strCountry.IsEmpty();
+}
+
+void GameApp::SelectLanguage() {
+  XString strLanguage;
+  if (const char* pszCurrent = GetLanguageName(m_Language)) strLanguage = pszCurrent;
+  XString strStoreLanguage, strCountry;
+  const bool bStore = g_pfnStoreLocale ? g_pfnStoreLocale(strStoreLanguage, strCountry)
+                                       : QueryLocale(nullptr, strStoreLanguage, strCountry);
+  if (bStore && !strStoreLanguage.IsEmpty()) strLanguage = strStoreLanguage;
+  for (int32_t i = kLanguage_Count - 1; i >= 0; --i) {
+    const char* pszName = GetLanguageName(i);
+    if (pszName && sys::EqualsNoCase(pszName, strLanguage.c_str())) {
+      m_Language = i;
+      break;
+    }
+  }
+  if (m_Language == kLanguage_USEnglish) m_Language = kLanguage_English;
+  m_bLanguageIsSet = true;
+  if (bStore && !strCountry.IsEmpty()) m_strCountry = strCountry;
+}
+
+// ---------------------------------------------------------------------------
+// Analytics and settings
+// ---------------------------------------------------------------------------
+
+namespace {
+
+XAnalyticsManager* DefaultAnalytics() {
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager || pManager->GetClass() != &XAnalyticsManager::c_class) return nullptr;
+  return static_cast<XAnalyticsManager*>(pManager);
+}
+
+}  // namespace
+
+void GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
+                                 int32_t iValue) {
+  XAnalyticsManager* pManager = DefaultAnalytics();
+  if (!pManager) return;
+  XString strEvent;
+  strEvent.Format("event:%s/%s/%s/%d", pszCategory ? pszCategory : "", pszAction ? pszAction : "",
+                  pszLabel ? pszLabel : "", iValue);
+  pManager->PostEvent(strEvent.c_str());
+}
+
+void GameApp::SendAnalyticsScreen(const char* pszName) {
+  XAnalyticsManager* pManager = DefaultAnalytics();
+  if (!pManager) return;
+  XString strEvent;
+  strEvent.Format("screen:%s", pszName ? pszName : "");
+  pManager->PostEvent(strEvent.c_str());
+}
+
+void GameApp::SendAnalyticsValue(int32_t iValue) {
+  XAnalyticsManager* pManager = DefaultAnalytics();
+  if (!pManager) return;
+  XString strEvent;
+  strEvent.Format("value:%d", iValue);
+  pManager->PostEvent(strEvent.c_str());
+}
+
+void GameApp::SetBackgroundBlur(bool bEnabled) {
+  m_Options.ParseOption("/BackgroundBlur", bEnabled ? "1" : "0");
+}
+
+HRESULT GameApp::StoreDisplayOptions() {
+  const GameCommandLineOptions::GraphicsSettings& g = m_Options.GetGraphics();
+  HRESULT hrAll = 0;
+  auto Keep = [&hrAll](HRESULT hr) {
+    if (FAILED(hr)) hrAll = hr;
+  };
+  Keep(SetConfigInt("/W", m_iWidth));
+  Keep(SetConfigInt("/H", m_iHeight));
+  Keep(SetConfigInt("/VSYNC", static_cast<int32_t>(m_uVerticalSync)));
+  Keep(SetConfigValue("/AA", g.m_AntiAliasing == 1 ? "Fxaa" : "None"));
+  DisableConfigLine("/WIN");
+  DisableConfigLine("/FS");
+  Keep(SetConfigFlag(m_bFullscreen ? "/FS" : "/WIN"));
+  Keep(SetConfigFloat("/Particles", g.m_Particles));
+  Keep(SetConfigInt("/SkyBox", g.m_SkyBox ? 1 : 0));
+  Keep(SetConfigInt("/WindParticles", g.m_WindParticles ? 1 : 0));
+  Keep(SetConfigInt("/PostProcessingBloom", g.m_Bloom ? 1 : 0));
+  Keep(SetConfigInt("/BackgroundBlur", g.m_BackgroundBlur ? 1 : 0));
+  Keep(SetConfigValue("/WaterQuality", g.m_WaterQuality == 1 ? "High" : "Low"));
+  return hrAll;
+}

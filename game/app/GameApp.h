@@ -1,0 +1,249 @@
+// The game application: the engine's current application for the game.
+//
+// It prepares everything the game needs before its first frame (storage
+// aliases over the data folders and archives, the option tree, the command
+// line and option files, the engine task manager and its services, the
+// cameras of the render layers, and the game task manager with the game
+// flow at the root of its tree), runs the frame the shell asks for, reacts
+// to window messages, applies display changes across the renderer and the
+// UI, and shuts all of it down again (twice is harmless).
+//
+// The data folders are found below a root folder (the program's working
+// folder unless SetRootPath names another). The common data ("commondata")
+// and the platform data ("DataPC") are sub-folders of the root when they
+// exist; a data tree without them holds both in the root itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/app/GameCommandLineOptions.h"
+#include "qeb/qebhelp/QebTaskAppBase.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XString.h"
+#include "qeb/xsogl/DisplaySettings.h"
+
+class IXCamera;
+class IXStorage;
+class TaskMan;
+class TaskObject;
+class GameFileEventHandler;
+
+// The display change the application asks the game view to carry out: the
+// settings as requested, and whether they are still to be applied. One
+// record for the program's life.
+struct PendingDisplayChange {
+  bool bChanged = false;
+  DisplaySettings settings;
+
+  static PendingDisplayChange& GetInstance();
+};
+
+// The class id of the game flow, the root of the game's task tree.
+inline constexpr GUID CLSID_GameFlow = {
+    0xD70B27EC, 0x8477, 0x4AAC, {0x98, 0x6E, 0x10, 0xC5, 0xCE, 0xA2, 0x95, 0x0B}};
+
+class GameApp : public QebHelp::QebTaskAppBase {
+  QEB_DECLARE_CLASS(GameApp)
+
+ public:
+  enum Region : int32_t { kRegion_Europe = 0, kRegion_US = 1, kRegion_Korea = 2, kRegion_Japan = 3 };
+  enum Language : int32_t {
+    kLanguage_English = 0,
+    kLanguage_USEnglish = 1,
+    kLanguage_Czech = 2,
+    kLanguage_French = 3,
+    kLanguage_German = 4,
+    kLanguage_Italian = 5,
+    kLanguage_Japanese = 6,
+    kLanguage_Polish = 7,
+    kLanguage_Russian = 8,
+    kLanguage_Spanish = 9,
+    kLanguage_Brazilian = 10,
+    kLanguage_Count = 11,
+  };
+
+  static constexpr uint32_t kBuildNumber = 1058;
+  // The horizontal half-size of the view frustum at the near plane (the
+  // single-precision value with the bits 0x3E3A7F01).
+  static constexpr float kFrustumHalfWidth = 0.1821251f;
+  // Resource-manager display begins that meet another current display are
+  // retried at most this often; any other failure is not retried.
+  static constexpr uint32_t kMaxDisplayBeginAttempts = 100;
+  // The UI lays out this many units across, whatever the window's size.
+  static constexpr float kUiWidth = 1920.0f;
+  static constexpr float kUiReferenceHeight = 1080.0f;
+
+  // Where the application's lines go (level as the shell's log levels:
+  // 10, 20, 30, 40, 50); stderr unless the shell installs its own.
+  using LogSink = void (*)(int32_t iLevel, const char* pszCategory, const char* pszText);
+  static void SetLogSink(LogSink pfnSink);
+  // The in-game clock, which window activation pauses in designer mode and
+  // a close unpauses. Installed by the clock's owner; absent: nothing done.
+  struct InGameClock {
+    bool (*pfnIsPaused)() = nullptr;
+    void (*pfnPause)() = nullptr;
+    void (*pfnUnpause)() = nullptr;
+  };
+  static void SetInGameClock(const InGameClock& clock);
+  // The store's language name and two-letter country (either may be null
+  // when the store does not say); the default asks the platform layer.
+  using StoreLocaleQuery = bool (*)(XString& strLanguage, XString& strCountry);
+  static void SetStoreLocaleQuery(StoreLocaleQuery pfnQuery);
+  // The store's answer on this platform: the language of "?GameLanguage"
+  // (an index) when set, else of the locale text (such as "fr_FR.UTF-8";
+  // the process's LC_ALL, LC_MESSAGES or LANG when null), and the locale's
+  // country. False when neither names anything.
+  static bool QueryLocale(const char* pszLocale, XString& strLanguage, XString& strCountry);
+
+  // The folder below which every data alias points ("." by default).
+  static void SetRootPath(const char* pszRoot);
+  static const std::string& GetRootPath();
+  // The setting that holds the script archive's password (the value is
+  // never logged).
+  static constexpr const char* kScriptArchivePasswordSetting = "Game.ScriptArchivePassword";
+
+  GameApp();
+  ~GameApp() override;
+
+  // The running game application, or null.
+  static GameApp* GetInstance();
+
+  // -- Start-up ----------------------------------------------------------------
+  HRESULT Init(const DefaultQebAppInit_t& rInit) override;
+  HRESULT MountDataArchive();
+  HRESULT MountScriptArchive();
+  HRESULT RegisterCustomDraws();
+  HRESULT ParseOption(const char* pszKey, const char* pszValue) override;
+
+  // -- The frame -------------------------------------------------------------------
+  // False once the quit flag is set; else the base step.
+  bool Step() override;
+  HRESULT Update(float fStep) override;
+  HRESULT OnMessage(Message* pMsg) override;
+  HRESULT OnDisplaySettingsChanged(const DisplaySettings& rSettings) override;
+  // Sets the quit flag and asks the game state for its exit state.
+  void RequestExit();
+  bool IsQuitFlagSet() const { return m_bQuit; }
+  const XString& GetFatalErrorText() const { return m_strFatalError; }
+  void SetFatalErrorText(const char* pszText) { m_strFatalError = pszText ? pszText : ""; }
+  // The step the last update received.
+  float GetLastUpdateStep() const { return m_fLastUpdateStep; }
+
+  // -- Shutdown --------------------------------------------------------------------
+  // Runs once; a second call does nothing and answers 0.
+  HRESULT Shutdown() override;
+  bool IsShutDown() const { return m_bShutDown; }
+
+  // -- Cameras -------------------------------------------------------------------------
+  void SetUpCameras(int32_t iWidth, int32_t iHeight);
+  void RefreshCameraZoom();
+  void ResetMainCamera();
+  float GetAspectRatio() const { return m_fAspect; }
+  float GetZoom() const { return m_fZoom; }
+  void SetZoomScale(float fScale) { m_fZoomScale = fScale; }
+  float GetZoomScale() const { return m_fZoomScale; }
+  struct Projection {
+    float fLeft = 0.0f, fRight = 0.0f, fBottom = 0.0f, fTop = 0.0f, fNear = 0.0f, fFar = 0.0f;
+    bool bOrthographic = false;
+  };
+  const Projection& GetPerspective() const { return m_Perspective; }
+  const Projection& GetOrthographic() const { return m_Orthographic; }
+  enum CameraSlot : int32_t {
+    kCamera_GameBG,
+    kCamera_GuiBG,
+    kCamera_Overlay,
+    kCamera_Fade,
+    kCamera_Perspective,
+    kCamera_Ortho,
+    kCamera_Count,
+  };
+  IXCamera* GetLayerCamera(CameraSlot eSlot) const;
+
+  // -- Language -------------------------------------------------------------------------
+  void SelectLanguage();
+  static XString GetLanguageFile(int32_t iIndex, int32_t iRegion);
+  XString GetLanguageFile(int32_t iIndex) const { return GetLanguageFile(iIndex, m_Region); }
+  static const char* GetLanguageName(int32_t iIndex);
+  int32_t GetLanguage() const { return m_Language; }
+  void SetLanguage(int32_t iIndex) { m_Language = iIndex; }
+  bool IsLanguageSet() const { return m_bLanguageIsSet; }
+  const XString& GetCountryCode() const { return m_strCountry; }
+
+  // -- Analytics --------------------------------------------------------------------------
+  void SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
+                          int32_t iValue);
+  void SendAnalyticsScreen(const char* pszName);
+  void SendAnalyticsValue(int32_t iValue);
+
+  // -- Settings ----------------------------------------------------------------------------
+  // Writes the display and graphics options into the option file.
+  HRESULT StoreDisplayOptions();
+  bool IsBackgroundBlurEnabled() const { return m_Options.GetGraphics().m_BackgroundBlur; }
+  void SetBackgroundBlur(bool bEnabled);
+  const GameCommandLineOptions& GetCommandLineOptions() const { return m_Options; }
+  int32_t GetRegion() const { return m_Options.GetRegion(); }
+  uint64_t GetLobbyId() const { return m_LobbyId; }
+  bool IsDesignerMode() const { return m_bDesignerMode; }
+  void SetDesignerMode(bool bDesigner) { m_bDesignerMode = bDesigner; }
+  bool IsEditorMode() const { return m_bEditorMode; }
+  void SetEditorMode(bool bEditor) { m_bEditorMode = bEditor; }
+  void SetMasterDisplayId(int32_t iId) { m_iMasterDisplayId = iId; }
+  int32_t GetMasterDisplayId() const { return m_iMasterDisplayId; }
+  TaskMan* GetGameTaskMan() const { return m_pGameTaskMan.Get(); }
+  IXStorage* GetDataArchive() const { return m_pDataArchive.Get(); }
+  IXStorage* GetScriptArchive() const { return m_pScriptArchive.Get(); }
+  // The 2-D UI's viewport in layout units after the last display change.
+  float GetUiViewportWidth() const { return m_fUiViewportWidth; }
+  float GetUiViewportHeight() const { return m_fUiViewportHeight; }
+  // The UI viewport for a window size (sizes below 1 count as 1).
+  static void ComputeUiViewport(int32_t iWidth, int32_t iHeight, float& fOutWidth, float& fOutHeight);
+
+  // Writes a line through the log sink.
+  static void Log(int32_t iLevel, const char* pszCategory, const char* pszFormat, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 3, 4)))
+#endif
+      ;
+
+ private:
+  void AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char* pszPath, IXStorage* pArchive);
+  void CreateGameTaskTree();
+  void RestoreStorage();
+
+  static inline GameApp* s_pInstance = nullptr;
+
+  QebPtr<IXCamera> m_pCameras[kCamera_Count];
+  float m_fAspect = 1.0f;
+  Projection m_Perspective;
+  Projection m_Orthographic;
+  float m_fZoom = 1.0f;
+  float m_fZoomScale = 1.0f;
+  float m_aColourA[3] = {1.0f, 1.0f, 1.0f};
+  float m_aColourB[3] = {0.0f, 0.0f, 0.0f};
+
+  bool m_bLanguageIsSet = false;
+  int32_t m_Language = kLanguage_English;
+  XString m_strCountry = "GB";
+  int32_t m_Region = kRegion_Europe;
+  bool m_bAnalyticsEnabled = true;
+  bool m_bDesignerMode = false;
+  QebPtr<IXStorage> m_pDataArchive;
+  QebPtr<IXStorage> m_pScriptArchive;
+  QebPtr<IXStorage> m_pReplacedDefaultStorage;  // the default storage before the search path took its place
+  uint64_t m_LobbyId = 0;
+  GameCommandLineOptions m_Options;
+  bool m_bEditorMode = false;
+  XString m_strFatalError;
+  bool m_bQuit = false;
+  bool m_bShutDown = false;
+  bool m_bInitialised = false;
+  GameFileEventHandler* m_pFileEventHandler = nullptr;  // one reference
+  QebPtr<TaskMan> m_pGameTaskMan;
+  int32_t m_iMasterDisplayId = 0;
+  float m_fLastUpdateStep = 0.0f;
+  float m_fUiViewportWidth = kUiWidth;
+  float m_fUiViewportHeight = kUiReferenceHeight;
+  XString m_strVdriveAlias;
+};

@@ -1,0 +1,721 @@
+#include "game/app/GameFlow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "game/app/BaseFlowEnder.h"
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseTurnEnder.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/app/InGameTime.h"
+#include "game/app/TaskMan.h"
+#include "game/app/Trackable.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/SchemeMan.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xapp/BaseTask.h"
+#include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XPrefixStream.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xbase/XString.h"
+
+namespace {
+
+constexpr GUID kClsidGameFlow = {0xD70B27EC, 0x8477, 0x4AAC, {0x98, 0x6E, 0x10, 0xC5, 0xCE, 0xA2, 0x95, 0x0B}};
+
+// Logical seconds between two analytics pings.
+constexpr float kPingInterval = 300000.0f;
+// Milliseconds the boot waits at most for the super bundle's neighbours.
+constexpr uint32_t kBundleWaitMs = 5000;
+// Milliseconds the shutdown waits at most for analytics to be sent.
+constexpr uint32_t kAnalyticsFlushMs = 10000;
+// Graphical frames between two boot bundle loads.
+constexpr int32_t kFramesPerBundle = 10;
+
+GameFlow::ActionFn g_aActions[GameFlow::kAction_Count] = {};
+bool g_abReported[GameFlow::kAction_Count] = {};
+GameFlow::ClockMs g_pfnClockMs = nullptr;
+bool g_bFrontEndScene = false;
+bool g_bExiting = false;
+
+const char* const kActionNames[] = {
+    "language",         "fade manager",       "platform UI lock",  "platform UI unlock", "outline font",
+    "input set-up",     "front-end GUI",      "platform status",   "platform start-up",  "front-end GUI release",
+    "shader library",   "schemes",            "save data",         "sound banks",        "resource groups",
+    "workshop",         "how-to-play topics", "equipment data",    "anti-aliasing",      "front-end world reset",
+    "match graphics",   "GUI input unlock",   "online presence",   "GUI input lock",     "audio listener",
+    "GUI dialogs",      "front-end screens",  "match platform checks", "analytics",      "analytics flush",
+    "analytics state",  "schemes clear",      "graphics shutdown", "user systems",       "bundle load",
+    "bundle unload",    "in-game interface",
+};
+static_assert(sizeof(kActionNames) / sizeof(kActionNames[0]) == GameFlow::kAction_Count);
+
+uint32_t NowMs() {
+  if (g_pfnClockMs != nullptr) return g_pfnClockMs();
+  return static_cast<uint32_t>(QebGetTimeMs());
+}
+
+void GameFlowLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+void GameFlowLog(const char* pszFormat, ...) {
+  char szLine[512];
+  va_list args;
+  va_start(args, pszFormat);
+  const int iLength = std::vsnprintf(szLine, sizeof(szLine), pszFormat, args);
+  va_end(args);
+  if (iLength <= 0) return;
+  XEventLogStream* pStream = QebIsLogStarted() ? QebLogMessageA() : nullptr;
+  if (pStream == nullptr) return;
+  const uint32_t uLength = iLength < static_cast<int>(sizeof(szLine)) ? static_cast<uint32_t>(iLength)
+                                                                       : static_cast<uint32_t>(sizeof(szLine) - 1);
+  pStream->Write(szLine, uLength, nullptr);
+}
+
+GameState* State() { return GameState::GetInstance(); }
+
+bool OptionSet(const char* pszPath) {
+  bool bValue = false;
+  return GameOptions::GetBool(pszPath, bValue) >= 0 && bValue;
+}
+
+// Creates an engine object by class id and keeps it only when it is of the
+// class wanted: the first reference is the caller's.
+template <class T>
+QebPtr<T> CreateOfKind(const GUID& clsid, bool* pbWrongKind) {
+  *pbWrongKind = false;
+  IXUnknown* pObject = QebCreateObject(clsid);
+  if (pObject == nullptr) return QebPtr<T>();
+  IXTypedObject* pTyped = static_cast<IXTypedObject*>(pObject);
+  QebPtr<IXTypedObject> pHold = pTyped;
+  QebClass* pClass = pTyped->GetClass();
+  if (pClass == nullptr || !pClass->IsKindOf(&T::c_class)) {
+    *pbWrongKind = true;
+    return QebPtr<T>();
+  }
+  return QebPtr<T>(static_cast<T*>(static_cast<IXSerializable*>(pTyped)));
+}
+
+}  // namespace
+
+static const QebClassInfo s_GameFlowInfo = {"GameFlow", 0, sizeof(GameFlow), &kClsidGameFlow, &g_GameUnit,
+                                            0, 0, 0, nullptr, nullptr};
+XEntityClass GameFlow::c_class(&s_GameFlowInfo, &BaseManager::c_class, &QebCreateTracked<GameFlow>,
+                               kCategoryEntity, nullptr);
+
+const GUID& GameFlow::GetClassId() { return kClsidGameFlow; }
+
+void GameFlow::SetAction(Action eAction, ActionFn pfnAction) {
+  if (eAction < 0 || eAction >= kAction_Count) return;
+  g_aActions[eAction] = pfnAction;
+  g_abReported[eAction] = false;
+}
+
+GameFlow::ActionFn GameFlow::GetAction(Action eAction) {
+  return eAction >= 0 && eAction < kAction_Count ? g_aActions[eAction] : nullptr;
+}
+
+void GameFlow::ClearActions() {
+  for (int32_t i = 0; i < kAction_Count; ++i) {
+    g_aActions[i] = nullptr;
+    g_abReported[i] = false;
+  }
+}
+
+void GameFlow::SetClockMs(ClockMs pfnClock) { g_pfnClockMs = pfnClock; }
+void GameFlow::SetFrontEndSceneInstalled(bool bInstalled) { g_bFrontEndScene = bInstalled; }
+bool GameFlow::IsExiting() { return g_bExiting; }
+void GameFlow::ClearExiting() { g_bExiting = false; }
+
+GameFlow::GameFlow() {
+  QEB_ASSERT(c_pTheInstance == nullptr);
+  c_pTheInstance = this;
+  m_MainStep = &GameFlow::StepLanguage;
+  // The tree's clock stands still while the in-game clock is paused.
+  InGameTime::Install();
+}
+
+GameFlow::~GameFlow() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+// The work this module can do itself when no subsystem has installed its
+// own: the schemes live in the match specification's module.
+HRESULT DefaultAction(GameFlow::Action eAction) {
+  switch (eAction) {
+    case GameFlow::kAction_LoadSchemes:
+      SchemeMan::Initialise();
+      return S_OK;
+    case GameFlow::kAction_ClearSchemes:
+      SchemeMan::Shutdown();
+      return S_OK;
+    default:
+      return E_NOTIMPL;
+  }
+}
+
+HRESULT GameFlow::RunAction(Action eAction, const void* pArgument) {
+  ActionFn pfn = g_aActions[eAction];
+  if (pfn != nullptr) return pfn(pArgument);
+  const HRESULT hDefault = DefaultAction(eAction);
+  if (hDefault != E_NOTIMPL) return hDefault;
+  if (!g_abReported[eAction]) {
+    g_abReported[eAction] = true;
+    GameFlowLog("GameFlow: the %s service is not available in this build\n", kActionNames[eAction]);
+  }
+  return E_NOTIMPL;
+}
+
+void GameFlow::SetMainStep(Step step, const char* pszName) {
+  m_MainStep = step;
+  m_pszMainStepName = pszName;
+}
+
+#define GF_GOTO(step) SetMainStep(&GameFlow::step, #step)
+
+void GameFlow::PassTo(int32_t iPasses, Step target, const char* pszName) {
+  m_PassTarget = target;
+  m_pszPassTargetName = pszName;
+  m_PassesLeft = iPasses;
+  SetMainStep(&GameFlow::StepPass, "StepPass");
+}
+
+#define GF_PASS(count, step) PassTo(count, &GameFlow::step, #step)
+
+void GameFlow::StepPass() {
+  if (--m_PassesLeft <= 0) SetMainStep(m_PassTarget, m_pszPassTargetName);
+}
+
+float GameFlow::LogicUpdate(float fLogicalTime) {
+  if (m_FlushDeadline == 0 && fLogicalTime > m_NextPingTime) {
+    m_NextPingTime = fLogicalTime + kPingInterval;
+    SendAnalyticsEvent(false);
+  }
+  if (m_GraphicalStep == nullptr) {
+    if (m_OverrideStep != nullptr) {
+      (this->*m_OverrideStep)();
+    } else if (m_MainStep != nullptr) {
+      (this->*m_MainStep)();
+    }
+  }
+  return BaseTask::kLogicUpdateDelay;
+}
+
+float GameFlow::GraphicalUpdate(float /*fGraphicalTime*/) {
+  if (m_GraphicalStep != nullptr) {
+    const Step step = m_GraphicalStep;
+    m_GraphicalStep = nullptr;  // every graphical step runs once
+    (this->*step)();
+  }
+  ++m_FramesSinceBundleLoad;
+  return 0.0f;
+}
+
+const char* GameFlow::GetBundlePath(uint32_t uFlag) {
+  switch (uFlag) {
+    case kBundle_Super: return "bootBundles:/SuperBundle.bdl";
+    case kBundle_Startup: return "bootBundles:/Startup.bdl";
+    case kBundle_DevOnly: return "bundles:/DevOnly.bdl";
+    case kBundle_Editor: return "bundles:/Editor.bdl";
+    case kBundle_InGame: return "bootBundles:/In-Game.bdl";
+    case kBundle_Font: return "bootBundles:/Font.bdl";
+    case kBundle_Core: return "bootBundles:/Core.bdl";
+    default: break;
+  }
+  QEB_ASSERT(false);
+  return "";
+}
+
+void GameFlow::LoadBundle(uint32_t uFlag) {
+  if (m_LoadedBundles & uFlag) return;
+  m_LoadedBundles |= uFlag;
+  const HRESULT hRes = RunAction(kAction_LoadBundle, GetBundlePath(uFlag));
+  if (hRes != E_NOTIMPL) QEB_ASSERT(((HRESULT)(hRes) >= 0));
+}
+
+void GameFlow::UnloadBundle(uint32_t uFlag) {
+  if (!(m_LoadedBundles & uFlag)) return;
+  m_LoadedBundles &= ~uFlag;
+  RunAction(kAction_UnloadBundle, GetBundlePath(uFlag));
+}
+
+bool GameFlow::HasMatchChildFlow() const { return m_MatchFlowLogic && m_MatchFlowLogic->HasChildFlow(); }
+
+TaskObject* GameFlow::CreateChild(const GUID& clsid) {
+  bool bWrongKind = false;
+  QebPtr<TaskObject> pChild = CreateOfKind<TaskObject>(clsid, &bWrongKind);
+  if (!pChild) {
+    QEB_ASSERT(!"GameFlow: a child's class is not a registered task object class");
+    return nullptr;
+  }
+  pChild->Initialize();
+  TaskMan::LinkChild(this, pChild.Get());
+  return pChild.Get();  // the tree holds it now
+}
+
+TaskObject* GameFlow::CreateChildByName(const char* pszClassName) {
+  QebClass* pClass = QebClassManager::FindClassByName(pszClassName, false);
+  if (pClass == nullptr || pClass->GetClassId() == nullptr) {
+    GameFlowLog("GameFlow: %s is not available in this build\n", pszClassName);
+    m_MissingServices.push_back(pszClassName);
+    return nullptr;
+  }
+  TaskObject* pChild = CreateChild(*pClass->GetClassId());
+  if (pChild == nullptr) m_MissingServices.push_back(pszClassName);
+  return pChild;
+}
+
+void GameFlow::CreateService(const char* pszClassName) {
+  QebClass* pClass = QebClassManager::FindClassByName(pszClassName, false);
+  TaskManager* pManager = TaskManager::GetInstance();
+  if (pClass == nullptr || pClass->GetClassId() == nullptr || pManager == nullptr) {
+    GameFlowLog("GameFlow: the engine service %s is not available in this build\n", pszClassName);
+    m_MissingServices.push_back(pszClassName);
+    return;
+  }
+  bool bWrongKind = false;
+  QebPtr<BaseTask> pTask = CreateOfKind<BaseTask>(*pClass->GetClassId(), &bWrongKind);
+  if (!pTask || pManager->AddTask(pTask.Get(), kRootTaskId) == kTaskIdInvalid) {
+    GameFlowLog("GameFlow: the engine service %s could not be started\n", pszClassName);
+    m_MissingServices.push_back(pszClassName);
+    return;
+  }
+  m_CreatedServices.push_back(pszClassName);
+}
+
+void GameFlow::SendAnalyticsEvent(bool bEnd) {
+  QebPtr<QebScript::Datum> pEvent(new QebScript::Datum());
+  QebScript::InsertText(pEvent.Get(), "Type", "Session");
+  QebScript::InsertText(pEvent.Get(), "Name", bEnd ? "End" : "Ping");
+  QebScript::InsertNumber(pEvent.Get(), "Platform", static_cast<uint32_t>(1));
+  RunAction(kAction_SendAnalytics, pEvent.Get());
+}
+
+// ---------------------------------------------------------------------------
+// The boot.
+
+void GameFlow::StepLanguage() {
+  RunAction(kAction_InitLanguage);
+  RunAction(kAction_CreateFadeMan);
+  RunAction(kAction_LockPlatformUi);
+  GF_PASS(1, StepBootBundles);
+}
+
+void GameFlow::StepBootBundles() {
+  // Without the front end's start-up scene nothing would ever allow the
+  // boot bundles: they load at once.
+  if (!m_bBootBundlesAllowed && g_bFrontEndScene) return;
+  m_bBootBundlesAllowed = false;
+  LoadBundle(kBundle_Startup);
+  LoadBundle(kBundle_Core);
+  LoadBundle(kBundle_Font);
+  SetGraphicalStep(&GameFlow::GraphicalOutlineFont);
+  GF_GOTO(StepInputSetUp);
+}
+
+void GameFlow::GraphicalOutlineFont() { RunAction(kAction_SetOutlineFontSize); }
+
+void GameFlow::StepInputSetUp() {
+  RunAction(kAction_SetUpInput);
+  GF_GOTO(StepFrontEndGui);
+}
+
+void GameFlow::StepFrontEndGui() {
+  RunAction(kAction_LoadFrontEndGui);
+  GF_GOTO(StepPlatformUser);
+}
+
+void GameFlow::StepPlatformUser() {
+  // S_FALSE while the platform's sign-in (or its match link) is pending.
+  if (RunAction(kAction_PlatformStatus) == S_FALSE) return;
+  RunAction(kAction_FinishPlatformStartUp);
+  CreateService("RawInputTranslator");
+  CreateService("SoundResourceMan");
+  GF_PASS(5, StepQueueSuperBundle);
+}
+
+void GameFlow::StepQueueSuperBundle() {
+  m_BundleDeadline = NowMs() + kBundleWaitMs;
+  m_PendingBundles.push_back(kBundle_Super);
+  m_FramesSinceBundleLoad = 0;
+  GF_GOTO(StepLoadPendingBundles);
+}
+
+void GameFlow::StepLoadPendingBundles() {
+  if (m_FramesSinceBundleLoad < kFramesPerBundle) return;
+  if (!m_PendingBundles.empty()) {
+    const uint32_t uFlag = m_PendingBundles.back();
+    m_PendingBundles.pop_back();
+    LoadBundle(uFlag);
+    m_FramesSinceBundleLoad = 0;
+    return;
+  }
+  const bool bExit = State() != nullptr && State()->IsRequestedState(kGameState_Exit);
+  // The deadline is compared as a signed difference so that the clock's
+  // wrap after 49 days does not hold the boot.
+  if (static_cast<int32_t>(NowMs() - m_BundleDeadline) < 0 && !bExit) return;
+  GF_PASS(2, StepReleaseBootGui);
+}
+
+void GameFlow::StepReleaseBootGui() {
+  RunAction(kAction_ReleaseFrontEndGui);
+  GF_GOTO(StepBootDelay);
+}
+
+void GameFlow::StepBootDelay() {
+  SetGraphicalStep(&GameFlow::StepGraphicalNothing);
+  SetOverrideStep(&GameFlow::StepOverrideFirst);
+  GF_PASS(1, StepBootServices);
+}
+
+void GameFlow::StepGraphicalNothing() {}
+void GameFlow::StepOverrideFirst() { SetOverrideStep(&GameFlow::StepOverrideSecond); }
+void GameFlow::StepOverrideSecond() { SetOverrideStep(nullptr); }
+void GameFlow::StepOverrideOnce() { SetOverrideStep(nullptr); }
+
+const char* const* GameFlow::GetResourceGroupScripts(bool bDemo, uint32_t* pCount) {
+  static const char* const kFull[] = {
+      "bootScripts:/Scripts/Campaigns_PC.txt",      "bootScripts:/Scripts/Speech.txt",
+      "bootScripts:/Scripts/Themes.txt",            "bootScripts:/Scripts/ProgressLocks.txt",
+      "bootScripts:/Scripts/ZarnAttachments.txt",   "bootScripts:/Scripts/Gravestones.txt",
+      "bootScripts:/Scripts/VictoryDances.txt",     "bootScripts:/Scripts/FanFares.txt",
+      "bootScripts:/Scripts/Equip/EquipEnabled.txt", "bootScripts:/Scripts/Equip/EquipEnabled_PC.txt",
+      "bootScripts:/Scripts/Vehicles/VehicleEnabled.txt",
+  };
+  static const char* const kDemo[] = {
+      "bootScripts:/Scripts/CampaignsDemo.txt",     "bootScripts:/Scripts/Speech.txt",
+      "bootScripts:/Scripts/Themes.txt",            "bootScripts:/Scripts/ProgressLocks.txt",
+      "bootScripts:/Scripts/ZarnAttachments.txt",   "bootScripts:/Scripts/Gravestones.txt",
+      "bootScripts:/Scripts/VictoryDances.txt",     "bootScripts:/Scripts/FanFares.txt",
+      "bootScripts:/Scripts/Equip/EquipEnabled.txt", "bootScripts:/Scripts/Equip/EquipEnabled_PC.txt",
+      "bootScripts:/Scripts/Vehicles/VehicleEnabled.txt",
+  };
+  static_assert(sizeof(kFull) == sizeof(kDemo));
+  *pCount = static_cast<uint32_t>(sizeof(kFull) / sizeof(kFull[0]));
+  return bDemo ? kDemo : kFull;
+}
+
+void GameFlow::StepBootServices() {
+  const HRESULT hShaders = RunAction(kAction_CompileShaders);
+  if (hShaders != E_NOTIMPL && hShaders < 0) QEB_ASSERT(!"Failed to compile shader program library!");
+  CreateService("ParticleMan");
+  CreateService("ResourceGroupMan");
+  // The resource groups' own module, when no engine service stands for it.
+  if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance()) {
+    if (!pGroups->IsInitialised()) pGroups->Initialise();
+  }
+  RunAction(kAction_LoadSchemes);
+  CreateService("SaveGameMan");
+  CreateService("NUI_Cache");
+  CreateService("NetSetup");
+  CreateService("NetRank");
+  CreateService("NetServer");
+  CreateService("NewsMan");
+  CreateService("NetDcDetect");
+  CreateService("NetChat");
+  RunAction(kAction_SetUpSaveData);
+  CreateService("EffectsHelper");
+  CreateService("XBOneStatsEventMan");
+  CreateService("ReplayMan");
+  RunAction(kAction_LoadSoundBanks);
+  uint32_t uCount = 0;
+  const char* const* ppScripts = GetResourceGroupScripts(OptionSet("?DemoMode"), &uCount);
+  for (uint32_t i = 0; i < uCount; ++i) RunAction(kAction_ReadResourceGroup, ppScripts[i]);
+  RunAction(kAction_RegisterWorkshop);
+  CreateService("MilestoneMan");
+  CreateService("CriteriaMan");
+  CreateService("RewardsMan");
+  CreateService("ProfileMan");
+  CreateService("RemoteConfig");
+  CreateService("CollisionMasks");
+  CreateService("RandomLandscapeGenerator");
+  CreateService("ReplayFileMan");
+  RunAction(kAction_LoadHowToPlay);
+  GameFlowLog(" ***************   Pre EquipDataInit\n");
+  RunAction(kAction_InitEquipmentData);
+  GameFlowLog(" ***************   Post EquipDataInit\n");
+  GF_GOTO(StepAntiAliasing);
+}
+
+void GameFlow::StepAntiAliasing() {
+  SetGraphicalStep(&GameFlow::GraphicalAntiAliasing);
+  GF_GOTO(StepAttract);
+}
+
+void GameFlow::GraphicalAntiAliasing() { RunAction(kAction_ApplyAntiAliasing); }
+
+void GameFlow::StepAttract() {
+  if (State() != nullptr) State()->ApplyRequestedState();
+  GF_GOTO(StepRequestFrontEnd);
+}
+
+void GameFlow::StepRequestFrontEnd() {
+  if (State() != nullptr) State()->RequestState(kGameState_FrontEnd);
+  GF_GOTO(StepFrontEndReset);
+}
+
+// ---------------------------------------------------------------------------
+// The front end.
+
+void GameFlow::StepFrontEndReset() {
+  SetGraphicalStep(&GameFlow::GraphicalFrontEndReset);
+  GF_GOTO(StepFrontEndManagers);
+}
+
+void GameFlow::GraphicalFrontEndReset() { RunAction(kAction_ResetFrontEndWorld); }
+
+void GameFlow::StepFrontEndManagers() {
+  CreateChildByName("PadInteractionMan");
+  CreateChildByName("LandscapeLights");
+  CreateChildByName("SoundMan");
+  CreateChildByName("TallyMan");
+  GF_GOTO(StepEnterFrontEnd);
+}
+
+void GameFlow::StepEnterFrontEnd() {
+  RunAction(kAction_UnlockPlatformUi);
+  RunAction(kAction_ReleaseGuiInputLocks);
+  RunAction(kAction_SetPresence);
+  if (State() != nullptr) State()->ApplyRequestedState();
+  if (m_bFirstFrontEndEntry) {
+    m_bFirstFrontEndEntry = false;
+    GF_GOTO(StepCheckExit);
+  } else {
+    GF_GOTO(StepAutoExec);
+  }
+}
+
+void GameFlow::StepCheckExit() {
+  if (State() != nullptr && State()->IsRequestedState(kGameState_Exit)) {
+    GF_GOTO(StepLeave);
+  } else {
+    GF_GOTO(StepAutoExec);
+  }
+}
+
+HRESULT GameFlow::ReadLevel(const char* pszLevelPath) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (pStorage != nullptr) {
+    pStorage->AddAlias("mission_scripts", "common:/Scripts", nullptr);
+    std::string strFolder = pszLevelPath;
+    const size_t uSlash = strFolder.find_last_of("/\\");
+    strFolder = uSlash == std::string::npos ? std::string("./") : strFolder.substr(0, uSlash + 1);
+    pStorage->AddAlias("level", strFolder.c_str(), nullptr);
+  }
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(pszLevelPath);
+  if (!pTree) {
+    GameFlowLog("GameFlow: the level file '%s' could not be read\n", pszLevelPath);
+    return E_FAIL;
+  }
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::FromDatum(pTree.Get());
+  QebPtr<QebScript::Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
+  MatchSpec::LockMatch();
+  return S_OK;
+}
+
+void GameFlow::StepAutoExec() {
+  if (OptionSet("?AutoExec")) {
+    XString strLevel;
+    if (GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr && strLevel.c_str()[0] != 0)
+      ReadLevel(strLevel.c_str());
+    if (State() != nullptr) State()->RequestState(kGameState_InMatch);
+  }
+  RunAction(kAction_SetAudioListener);
+  GF_GOTO(StepBooted);
+}
+
+void GameFlow::StepBooted() {
+  GameOptions::SetBool("GameBooted", true);
+  GF_GOTO(StepWaitForState);
+}
+
+void GameFlow::StepWaitForState() {
+  if (State() == nullptr || !State()->IsChangePending()) return;
+  RunAction(kAction_LockPlatformUi);
+  RunAction(kAction_AddGuiInputLocks);
+  GF_GOTO(StepLeave);
+}
+
+void GameFlow::StepLeave() {
+  TaskMan::SuspendSubtree(this);
+  SetGraphicalStep(&GameFlow::GraphicalReleaseGraphics);
+  GF_GOTO(StepClear);
+}
+
+void GameFlow::GraphicalReleaseGraphics() { TaskMan::ReleaseGraphicsSubtree(this); }
+
+void GameFlow::StepClear() {
+  TaskMan::RemoveAllChildren(this);
+  m_MatchFlowLogic = nullptr;
+  m_MatchFlowEnder = nullptr;
+  Trackable::ClearAll();
+  RunAction(kAction_CloseGuiDialogs);
+  SetOverrideStep(&GameFlow::StepOverrideOnce);
+  GF_GOTO(StepDispatch);
+}
+
+void GameFlow::StepDispatch() {
+  const int32_t iRequested = State() != nullptr ? State()->GetRequestedState() : kGameState_Exit;
+  switch (iRequested) {
+    case kGameState_FrontEnd:
+      SetGraphicalStep(&GameFlow::GraphicalFrontEndReset);
+      GF_GOTO(StepFrontEndManagers);
+      break;
+    case kGameState_InMatch:
+      SetGraphicalStep(&GameFlow::GraphicalEnterMatch);
+      GF_PASS(1, StepStartMatch);
+      break;
+    case kGameState_Exit:
+      GF_GOTO(StepShutdown);
+      break;
+    default:
+      QEB_ASSERT(false);
+      break;
+  }
+}
+
+void GameFlow::GraphicalEnterMatch() { RunAction(kAction_EnterMatchGraphics); }
+
+// ---------------------------------------------------------------------------
+// Matches.
+
+void GameFlow::StartMatch() {
+  if (TaskMan* pTaskMan = TaskMan::GetInstance()) pTaskMan->ResetLogicalClocks();
+
+  bool bWrongKind = false;
+  m_MatchFlowEnder = CreateOfKind<BaseFlowEnder>(MatchSpec::GetMatchEnderGuid(), &bWrongKind);
+  if (!m_MatchFlowEnder) {
+    // A wrong or missing class is reported and not kept: nothing may call
+    // an ender's operations on an object that is not one.
+    QEB_ASSERT(!"m_MatchFlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))");
+  } else {
+    AddChild(m_MatchFlowEnder.Get());
+  }
+  m_MatchFlowLogic = CreateOfKind<BaseFlowLogic>(MatchSpec::GetMatchLogicGuid(), &bWrongKind);
+  if (!m_MatchFlowLogic) {
+    QEB_ASSERT(!"m_MatchFlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))");
+  } else {
+    AddChild(m_MatchFlowLogic.Get());
+    m_MatchFlowLogic->Init(m_MatchFlowEnder.Get());
+  }
+
+  CreateChildByName("PadInteractionMan");
+  CreateChildByName("LandscapeLights");
+  TaskObject* pSoundMan = CreateChildByName("SoundMan");
+  TaskMan::SetTreeChanged();
+  if (pSoundMan != nullptr) pSoundMan->Suspend();
+}
+
+void GameFlow::StepStartMatch() {
+  StartMatch();
+  GF_GOTO(StepMatchOpening);
+}
+
+void GameFlow::StepMatchOpening() {
+  // A match whose logic could not be made has nothing to open: it is over.
+  if (!m_MatchFlowLogic || m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) {
+    GF_GOTO(StepMatchEnded);
+    return;
+  }
+  if (!m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Init)) return;
+  m_MatchFlowLogic->Open();
+  if (State() != nullptr) State()->ApplyRequestedState();
+  RunAction(kAction_CloseFrontEndScreens);
+  GF_GOTO(StepMatchRunning);
+}
+
+void GameFlow::StepMatchRunning() {
+  // The platform's checks answer S_FALSE when its portal no longer runs.
+  const HRESULT hPlatform = RunAction(kAction_MatchTick);
+  if (hPlatform == S_FALSE) {
+    if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance()) {
+      pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
+      RunAction(kAction_RoundEndInterface);
+    }
+  }
+  if (!m_MatchFlowLogic || m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) GF_GOTO(StepMatchEnded);
+}
+
+void GameFlow::StepMatchEnded() {
+  if (m_MatchFlowLogic && !m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) return;
+  GameState* pState = State();
+  if (pState != nullptr) pState->RequestState(kGameState_FrontEnd);
+  TaskMan::RemoveAllChildren(this);
+  m_MatchFlowLogic = nullptr;
+  m_MatchFlowEnder = nullptr;
+  if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->RemoveAlias("mission");
+  const int32_t iRequested = pState != nullptr ? pState->GetRequestedState() : kGameState_Exit;
+  switch (iRequested) {
+    case kGameState_FrontEnd:
+      if (OptionSet("?AutoExec")) {
+        pState->RequestState(kGameState_Exit);
+        GF_GOTO(StepShutdown);
+      } else {
+        SetGraphicalStep(&GameFlow::GraphicalFrontEndReset);
+        GF_GOTO(StepFrontEndManagers);
+      }
+      break;
+    case kGameState_InMatch:
+      MatchSpec::ResetFinal();
+      SetGraphicalStep(&GameFlow::GraphicalEnterMatch);
+      GF_PASS(1, StepStartMatch);
+      break;
+    case kGameState_Exit:
+      GF_GOTO(StepShutdown);
+      break;
+    default:
+      QEB_ASSERT(false);
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown.
+
+void GameFlow::StepShutdown() {
+  SendAnalyticsEvent(true);
+  RunAction(kAction_FlushAnalytics);
+  m_FlushDeadline = NowMs() + kAnalyticsFlushMs;
+  if (m_FlushDeadline == 0) m_FlushDeadline = 1;  // non-zero also stops the pings
+  RunAction(kAction_ClearSchemes);
+  GF_GOTO(StepFlushAnalytics);
+}
+
+void GameFlow::StepFlushAnalytics() {
+  const bool bBusy = RunAction(kAction_AnalyticsBusy) == S_OK;
+  if (bBusy && static_cast<int32_t>(NowMs() - m_FlushDeadline) < 0) return;
+  if (State() != nullptr) State()->ApplyRequestedState();
+  g_bExiting = true;
+  SetGraphicalStep(&GameFlow::GraphicalShutdown);
+  GF_GOTO(StepQuit);
+}
+
+void GameFlow::GraphicalShutdown() {
+  RunAction(kAction_ShutdownGraphics);
+  UnloadBundle(kBundle_InGame);
+  UnloadBundle(kBundle_Super);
+  UnloadBundle(kBundle_Startup);
+  UnloadBundle(kBundle_Core);
+}
+
+void GameFlow::StepQuit() {
+  RunAction(kAction_CloseUserSystems);
+  if (IXApplication* pApp = QebGetApplication()) pApp->RequestQuit();
+  GF_GOTO(StepEnd);
+}
+
+void GameFlow::StepEnd() {}

@@ -1,0 +1,156 @@
+#include "game/app/InGameTime.h"
+
+#include <climits>
+#include <cmath>
+
+#include "game/app/CameraProxy.h"
+#include "game/app/GameState.h"
+#include "game/app/TaskMan.h"
+#include "game/app/TaskObject.h"
+#include "qeb/xapp/IXApplication.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+
+namespace InGameTime {
+
+namespace {
+
+int32_t g_PauseRefs = 0;
+int32_t g_FastRefs = 0;
+int32_t g_PauseMode = kMode_Full;
+float g_FastSpeed = 2.0f;
+QebPtr<CameraProxy> g_pCameraProxy;
+Hooks g_Hooks;
+
+TaskObject* GetRoot() {
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetRoot() : nullptr;
+}
+
+void SetTimeScale(float fScale) {
+  IXApplication* pApp = QebGetApplication();
+  if (pApp != nullptr) pApp->SetTimeScale(fScale);
+}
+
+void SetGraphicalUpdateAll(int32_t iCount) {
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pTaskMan != nullptr) pTaskMan->SetGraphicalUpdateAll(iCount);
+}
+
+bool IsNetworkMatch() {
+  const GameState* pState = GameState::GetInstance();
+  return pState != nullptr && pState->IsCurrentState(kGameState_InMatch) && g_Hooks.pfnIsNetworkGame != nullptr &&
+         g_Hooks.pfnIsNetworkGame();
+}
+
+}  // namespace
+
+void SetHooks(const Hooks& rHooks) { g_Hooks = rHooks; }
+const Hooks& GetHooks() { return g_Hooks; }
+
+void Install() { TaskMan::SetPausedQuery(&IsPaused); }
+
+void Pause() {
+  if (g_PauseRefs == INT_MAX) {
+    QEB_ASSERT(g_PauseRefs > 0 && g_PauseRefs < INT_MAX);
+    return;
+  }
+  ++g_PauseRefs;
+  if (g_PauseRefs != 1) return;
+
+  if (TaskObject* pRoot = GetRoot()) ForEachTaskChild(pRoot, [](TaskObject* pChild) { pChild->Suspend(); });
+  if (g_Hooks.pfnPauseSound != nullptr && !IsNetworkMatch()) g_Hooks.pfnPauseSound(true);
+  if (g_Hooks.pfnSetParticlesPaused != nullptr) g_Hooks.pfnSetParticlesPaused(true);
+  if (g_PauseMode == kMode_Full) {
+    if (g_pCameraProxy) g_pCameraProxy->Resume();
+    if (g_Hooks.pfnSetPadPaused != nullptr) g_Hooks.pfnSetPadPaused(true);
+  } else {
+    if (g_Hooks.pfnResumeBackground != nullptr) g_Hooks.pfnResumeBackground();
+    SetGraphicalUpdateAll(-1);
+  }
+  if (g_Hooks.pfnSetWorldPaused != nullptr) g_Hooks.pfnSetWorldPaused(true);
+}
+
+void Unpause() {
+  const bool bShuttingDown = g_Hooks.pfnIsNetShuttingDown != nullptr && g_Hooks.pfnIsNetShuttingDown();
+  QEB_ASSERT(g_PauseRefs > 0 || bShuttingDown);
+  --g_PauseRefs;
+  if (g_PauseRefs > 0) return;
+  if (g_PauseRefs < 0) g_PauseRefs = 0;
+
+  if (TaskObject* pRoot = GetRoot()) ForEachTaskChild(pRoot, [](TaskObject* pChild) { pChild->Resume(); });
+  if (g_Hooks.pfnPauseSound != nullptr) g_Hooks.pfnPauseSound(false);
+  if (g_Hooks.pfnSetParticlesPaused != nullptr) g_Hooks.pfnSetParticlesPaused(false);
+  if (g_Hooks.pfnSetPadPaused != nullptr) g_Hooks.pfnSetPadPaused(false);
+  if (g_pCameraProxy) g_pCameraProxy->Suspend();
+  if (g_Hooks.pfnSetWorldPaused != nullptr) g_Hooks.pfnSetWorldPaused(false);
+  SetGraphicalUpdateAll(0);
+}
+
+bool IsPaused() { return g_PauseRefs != 0; }
+int32_t GetPauseRefs() { return g_PauseRefs; }
+
+void SetPauseMode(int32_t Mode) {
+  if (Mode == g_PauseMode) return;
+  QEB_ASSERT((Mode == kMode_Full) || (g_PauseRefs == 0));
+  g_PauseMode = Mode;
+}
+
+int32_t GetPauseMode() { return g_PauseMode; }
+
+void StartFast() {
+  if (g_FastRefs == INT_MAX) {
+    QEB_ASSERT(g_FastRefs > 0 && g_FastRefs < INT_MAX);
+    return;
+  }
+  ++g_FastRefs;
+  if (g_FastRefs == 1) SetTimeScale(g_FastSpeed);
+}
+
+void StopFast() {
+  QEB_ASSERT(g_FastRefs > 0);
+  --g_FastRefs;
+  if (g_FastRefs == 0) SetTimeScale(1.0f);
+}
+
+int32_t GetFastRefs() { return g_FastRefs; }
+
+void SetFastSpeed(float fSpeed) {
+  if (!(std::fabs(static_cast<double>(fSpeed) - static_cast<double>(g_FastSpeed)) > 1e-9)) return;
+  g_FastSpeed = fSpeed;
+  if (g_FastRefs > 0) SetTimeScale(g_FastSpeed);
+}
+
+float GetFastSpeed() { return g_FastSpeed; }
+
+void ResetClock() {
+  g_PauseRefs = 0;
+  g_FastRefs = 0;
+  SetTimeScale(1.0f);
+}
+
+void CreateCameraProxy() {
+  QEB_ASSERT(!g_pCameraProxy);
+  if (g_pCameraProxy) return;
+  IXUnknown* pObject = QebCreateObject(CLSID_CameraProxy);
+  QebPtr<IXUnknown> pHold = pObject;  // the first reference; released at the end
+  IXTypedObject* pTyped = static_cast<IXTypedObject*>(pObject);
+  if (pObject == nullptr || !pTyped->GetClass()->IsKindOf(&CameraProxy::c_class)) {
+    QEB_ASSERT(!"CameraProxy class is not registered");
+    return;
+  }
+  g_pCameraProxy = static_cast<CameraProxy*>(static_cast<IXSerializable*>(pTyped));
+  if (TaskObject* pRoot = GetRoot()) TaskMan::LinkChild(pRoot, g_pCameraProxy.Get());
+  g_pCameraProxy->Suspend();
+}
+
+void DestroyCameraProxy() {
+  if (!g_pCameraProxy) return;
+  if (TaskObject* pRoot = GetRoot()) TaskMan::RemoveChild(pRoot, g_pCameraProxy.Get());
+  g_pCameraProxy = nullptr;
+}
+
+CameraProxy* GetCameraProxy() { return g_pCameraProxy.Get(); }
+
+}  // namespace InGameTime

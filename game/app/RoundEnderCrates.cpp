@@ -1,0 +1,58 @@
+#include "game/app/RoundEnderCrates.h"
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+
+inline constexpr GUID CLSID_RoundEnderCrates = {0x98678F0B, 0x974A, 0x40CB, {0x86, 0x8B, 0x5E, 0x9C, 0x29, 0x5A, 0x5D, 0x54}};
+
+static const QebClassInfo s_RoundEnderCratesInfo = {"RoundEnderCrates",
+                                                    0,
+                                                    sizeof(RoundEnderCrates),
+                                                    &CLSID_RoundEnderCrates,
+                                                    &g_GameUnit,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    nullptr,
+                                                    nullptr};
+XEntityClass RoundEnderCrates::c_class(&s_RoundEnderCratesInfo, &BaseRoundEnder::c_class,
+                                       &QebCreateTracked<RoundEnderCrates>, kCategoryEntity, nullptr);
+
+float RoundEnderCrates::LogicUpdate(float fLogicalTime) {
+  BaseRoundEnder::LogicUpdate(fLogicalTime);
+  return TaskMan::kLogicStep;
+}
+
+uint32_t RoundEnderCrates::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseRoundEnder::GetDataSize()); }
+
+uint32_t RoundEnderCrates::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("RoundEnderCrates", pOut, &m_CratesLd, kOwnDataSize);
+  return uOwn + BaseRoundEnder::SaveData(pOut + uOwn);
+}
+
+uint32_t RoundEnderCrates::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "RoundEnderCrates", &m_CratesLd, pIn, kOwnDataSize);
+  return uOwn + BaseRoundEnder::RestoreData(pIn + uOwn);
+}
+
+uint32_t RoundEnderCrates::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                   uint32_t uFrame) {
+  const uint32_t uOwn =
+      FlowData::Compare(this, "RoundEnderCrates", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseRoundEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string RoundEnderCrates::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseRoundEnder::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t RoundEnderCrates::GetDataChecksum() { return LogicalData::Checksum(&m_CratesLd, kOwnDataSize); }
+
+void RoundEnderCrates::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseRoundEnder::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_CratesLd, kOwnDataSize) + strBase;
+}

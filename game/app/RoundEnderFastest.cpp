@@ -1,0 +1,58 @@
+#include "game/app/RoundEnderFastest.h"
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+
+inline constexpr GUID CLSID_RoundEnderFastest = {0x8B719BDB, 0x4E8D, 0x4119, {0x8C, 0xCD, 0xF5, 0x11, 0xB3, 0xD8, 0xE9, 0xDA}};
+
+static const QebClassInfo s_RoundEnderFastestInfo = {"RoundEnderFastest",
+                                                     0,
+                                                     sizeof(RoundEnderFastest),
+                                                     &CLSID_RoundEnderFastest,
+                                                     &g_GameUnit,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     nullptr,
+                                                     nullptr};
+XEntityClass RoundEnderFastest::c_class(&s_RoundEnderFastestInfo, &BaseRoundEnder::c_class,
+                                        &QebCreateTracked<RoundEnderFastest>, kCategoryEntity, nullptr);
+
+float RoundEnderFastest::LogicUpdate(float fLogicalTime) {
+  BaseRoundEnder::LogicUpdate(fLogicalTime);
+  return TaskMan::kLogicStep;
+}
+
+uint32_t RoundEnderFastest::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseRoundEnder::GetDataSize()); }
+
+uint32_t RoundEnderFastest::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("RoundEnderFastest", pOut, &m_FastestLd, kOwnDataSize);
+  return uOwn + BaseRoundEnder::SaveData(pOut + uOwn);
+}
+
+uint32_t RoundEnderFastest::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "RoundEnderFastest", &m_FastestLd, pIn, kOwnDataSize);
+  return uOwn + BaseRoundEnder::RestoreData(pIn + uOwn);
+}
+
+uint32_t RoundEnderFastest::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                                   uint32_t uFrame) {
+  const uint32_t uOwn =
+      FlowData::Compare(this, "RoundEnderFastest", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseRoundEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string RoundEnderFastest::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseRoundEnder::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t RoundEnderFastest::GetDataChecksum() { return LogicalData::Checksum(&m_FastestLd, kOwnDataSize); }
+
+void RoundEnderFastest::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseRoundEnder::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_FastestLd, kOwnDataSize) + strBase;
+}

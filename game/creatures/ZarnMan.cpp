@@ -1,0 +1,232 @@
+#include "game/creatures/ZarnMan.h"
+
+#include <cstring>
+
+#include "game/app/ActivityMan.h"
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseRoundStats.h"
+#include "game/app/BaseTurnStats.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/GameJobPool.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_ZarnMan = {0xA8B2CBE2, 0xD9A9, 0x446A, {0xB4, 0x54, 0xA1, 0x67, 0x7E, 0x4B, 0x14, 0xE0}};
+
+static const QebClassInfo s_ZarnManInfo = {"ZarnMan", 0, sizeof(ZarnMan), &CLSID_ZarnMan, &g_GameUnit,
+                                           0, 0, 0, nullptr, nullptr};
+XEntityClass ZarnMan::c_class(&s_ZarnManInfo, &BaseManager::c_class, &QebCreateTracked<ZarnMan>,
+                              kCategoryEntity, nullptr);
+
+ZarnMan::ZarnMan() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("ZarnMan", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  m_Ld.m_Count = 0;
+  m_Ld.m_DeathCount = 0;
+}
+
+ZarnMan::~ZarnMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+bool ZarnMan::IndexOk(int32_t iIndex) const {
+  if (iIndex >= 0 && iIndex < m_Ld.m_Count) return true;
+  QebAssertFailed("ZarnMan", __LINE__, "OUT-OF-BOUNDS zarn index requested");
+  return false;
+}
+
+void ZarnMan::Initialize() {
+  m_Ld.m_Count = 0;
+  m_Ld.m_DeathCount = 0;
+  for (ZarnRecord& z : m_Ld.m_Zarns) {
+    z.m_Team = -1;
+    z.m_Unit = -1;
+    z.m_Health = 0;
+    z.m_PendingDamage = 0;
+    z.m_DeathTicks = 0;
+    z.m_Activity = -1;
+    z.m_State = kState_Dead;
+    z.m_Pad[0] = z.m_Pad[1] = z.m_Pad[2] = 0;
+  }
+  if (!MatchSpec::IsAlive()) return;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < 6; ++t) {
+    const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
+    for (uint32_t u = 0; u < uUnits && m_Ld.m_Count < kMaxZarns; ++u) {
+      ZarnRecord& z = m_Ld.m_Zarns[m_Ld.m_Count++];
+      z.m_Team = static_cast<int32_t>(t);
+      z.m_Unit = static_cast<int32_t>(u);
+      const uint32_t uHealth = MatchSpec::GetZarnHealth(t, u);
+      z.m_Health = uHealth != 0 ? static_cast<int32_t>(uHealth) : kDefaultHealth;
+      z.m_State = kState_Alive;
+    }
+    ReportTeamHealth(static_cast<int32_t>(t));
+  }
+}
+
+void ZarnMan::DeathJob(void* pContext, uint32_t uIndex) {
+  // Runs on a job thread: writes its own creature's record only.
+  ZarnRecord& z = static_cast<ZarnMan*>(pContext)->m_Ld.m_Zarns[uIndex];
+  if (z.m_State == kState_Dying && z.m_DeathTicks > 0) --z.m_DeathTicks;
+}
+
+float ZarnMan::LogicUpdate(float) {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (z.m_State != kState_Dying) continue;
+    if (z.m_DeathTicks > 0) {
+      // The death sequence advances on the game's job pool while TaskMan
+      // waits after the walk (inline when the pool is not in use).
+      if (GameJobPool::IsInstalled())
+        GameJobPool::Queue(&ZarnMan::DeathJob, this, static_cast<uint32_t>(i));
+      else
+        DeathJob(this, static_cast<uint32_t>(i));
+      continue;
+    }
+    z.m_State = kState_Dead;
+    if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && z.m_Activity != -1)
+      pActivities->RemoveActivity(z.m_Activity);
+    z.m_Activity = -1;
+    ReportTeamHealth(z.m_Team);
+  }
+  return TaskMan::kLogicStep;
+}
+
+int32_t ZarnMan::FindZarn(int32_t iTeam, int32_t iUnit) const {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_Unit == iUnit) return i;
+  return -1;
+}
+
+const ZarnMan::ZarnRecord* ZarnMan::GetZarn(int32_t iIndex) const {
+  return IndexOk(iIndex) ? &m_Ld.m_Zarns[iIndex] : nullptr;
+}
+
+bool ZarnMan::IsInPlay(int32_t iIndex) const {
+  return iIndex >= 0 && iIndex < m_Ld.m_Count && m_Ld.m_Zarns[iIndex].m_State != kState_Dead;
+}
+
+void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
+  if (!IndexOk(iIndex) || iDamage <= 0 || m_Ld.m_Zarns[iIndex].m_State != kState_Alive) return;
+  int32_t& pending = m_Ld.m_Zarns[iIndex].m_PendingDamage;
+  pending = (iDamage > 100000 - pending) ? 100000 : pending + iDamage;
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
+    pStats->SetDamagePending(true);
+    pStats->SetZarnDamagePending(true);
+  }
+}
+
+void ZarnMan::ApplyPendingDamage() {
+  bool abTeams[6] = {};
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (z.m_PendingDamage == 0) continue;
+    z.m_Health = z.m_PendingDamage >= z.m_Health ? 0 : z.m_Health - z.m_PendingDamage;
+    z.m_PendingDamage = 0;
+    if (z.m_Team >= 0 && z.m_Team < 6) abTeams[z.m_Team] = true;
+  }
+  for (int32_t t = 0; t < 6; ++t)
+    if (abTeams[t]) ReportTeamHealth(t);
+}
+
+int32_t ZarnMan::FindDyingZarn() const {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_Health <= 0) return i;
+  return -1;
+}
+
+void ZarnMan::StartZarnDeath(int32_t iIndex) {
+  if (!IndexOk(iIndex)) return;
+  ZarnRecord& z = m_Ld.m_Zarns[iIndex];
+  if (z.m_State != kState_Alive) return;
+  z.m_State = kState_Dying;
+  z.m_DeathTicks = kDeathTicks;
+  if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr) {
+    z.m_Activity = pActivities->AddActivity({static_cast<uint32_t>(iIndex), 0x5A41524Eu});
+    if (z.m_Activity != -1) {
+      pActivities->SetActivityFlag(z.m_Activity, 1);  // holds the turn until the death is over
+      pActivities->SetInterest(z.m_Activity, Interest::kInterest_High);
+    }
+  }
+  ++m_Ld.m_DeathCount;
+  if (BaseRoundStats* pStats = BaseRoundStats::GetInstance(); pStats != nullptr) pStats->AddTeamZarnsLost(z.m_Team, 1);
+}
+
+bool ZarnMan::IsAnyZarnBusy() const {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_PendingDamage > 0) return true;
+  return false;
+}
+
+bool ZarnMan::IsAnyZarnDying(bool) const {
+  // (No creature drowns in this build, so the flag changes nothing.)
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_State != kState_Dead && m_Ld.m_Zarns[i].m_Health <= 0) return true;
+  return false;
+}
+
+int32_t ZarnMan::CountInPlay(int32_t iTeam) const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_State != kState_Dead) ++n;
+  return n;
+}
+
+int32_t ZarnMan::CountActive(int32_t iTeam) const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_Health > 0)
+      ++n;
+  return n;
+}
+
+void ZarnMan::ReportTeamHealth(int32_t iTeam) const {
+  BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  if (pStats == nullptr || iTeam < 0 || iTeam >= 6) return;
+  int32_t iTotal = 0;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    const ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (z.m_Team != iTeam) continue;
+    const int32_t iHealth = z.m_State == kState_Dead ? 0 : z.m_Health;
+    pStats->SetZarnHealth(iTeam, z.m_Unit, iHealth);
+    iTotal += iHealth;
+  }
+  if (iTotal > pStats->GetTeamPeakHealth(iTeam)) pStats->SetTeamPeakHealth(iTeam, iTotal);
+  pStats->SetTeamHealth(iTeam, iTotal);
+}
+
+uint32_t ZarnMan::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize()); }
+
+uint32_t ZarnMan::SaveData(uint8_t* pOut) {
+  const uint32_t uOwn = FlowData::Save("ZarnMan", pOut, &m_Ld, kOwnDataSize);
+  return uOwn + BaseManager::SaveData(pOut + uOwn);
+}
+
+uint32_t ZarnMan::RestoreData(const uint8_t* pIn) {
+  ZarnData incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  // A block from outside is checked before use: a bad count is refused whole.
+  if (incoming.m_Count >= 0 && incoming.m_Count <= kMaxZarns)
+    FlowData::Restore(this, "ZarnMan", &m_Ld, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
+}
+
+uint32_t ZarnMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
+  const uint32_t uOwn = FlowData::Compare(this, "ZarnMan", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  return uOwn + BaseManager::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string ZarnMan::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "ZarnMan";
+  return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+uint32_t ZarnMan::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
+
+void ZarnMan::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseManager::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}

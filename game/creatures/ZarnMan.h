@@ -1,0 +1,102 @@
+// The creature manager: the creatures of the round with their health,
+// pending damage and death sequences.
+//
+// Damage is never applied at once: AddPendingDamage collects it (and tells
+// the turn statistics), and the turn logic calls ApplyPendingDamage when it
+// chooses. A creature whose health reaches 0 stays in play until its death
+// is played (StartZarnDeath), which holds an activity for kDeathTicks logic
+// ticks; then it is out of play.
+//
+// This build has no creature entities, animation or physics yet: creatures
+// are records, they do not move, and the per-creature operations that need
+// an entity (begin turn, retreat, quiescence) have nothing to forward to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/app/BaseManager.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class ZarnMan : public BaseManager {
+  QEB_DECLARE_CLASS_RECORD(ZarnMan, XEntityClass)
+
+ public:
+  static constexpr int32_t kMaxZarns = 48;
+  static constexpr int32_t kDeathTicks = 30;
+  static constexpr int32_t kDefaultHealth = 100;
+
+  enum ZarnState : uint8_t { kState_Alive = 0, kState_Dying = 1, kState_Dead = 2 };
+
+  struct ZarnRecord {
+    int32_t m_Team;
+    int32_t m_Unit;
+    int32_t m_Health;
+    int32_t m_PendingDamage;
+    int32_t m_DeathTicks;
+    int32_t m_Activity;  // activity handle while the death plays, or -1
+    uint8_t m_State;
+    uint8_t m_Pad[3];
+  };
+  static_assert(sizeof(ZarnRecord) == 28);
+  struct ZarnData {
+    int32_t m_Count;
+    uint32_t m_DeathCount;
+    ZarnRecord m_Zarns[kMaxZarns];
+  };
+  static_assert(sizeof(ZarnData) == 8 + 48 * 28);
+  static constexpr uint32_t kOwnDataSize = sizeof(ZarnData);
+
+  ZarnMan();
+  ~ZarnMan() override;
+  static ZarnMan* GetInstance() { return c_pTheInstance; }
+
+  // Builds the creatures from the match specification's teams.
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+
+  int32_t GetNumZarns() const { return m_Ld.m_Count; }
+  // The creature of a team's unit, or -1.
+  int32_t FindZarn(int32_t iTeam, int32_t iUnit) const;
+  const ZarnRecord* GetZarn(int32_t iIndex) const;
+  bool IsInPlay(int32_t iIndex) const;
+
+  // Damage: collected, then applied when the turn logic chooses.
+  void AddPendingDamage(int32_t iIndex, int32_t iDamage);
+  void ApplyPendingDamage();
+  int32_t FindDyingZarn() const;
+  void StartZarnDeath(int32_t iIndex);
+  bool IsAnyZarnBusy() const;
+  bool IsAnyZarnDying(bool bIgnoreDrowning) const;
+  uint32_t GetDeathCount() const { return m_Ld.m_DeathCount; }
+
+  // Per-team counts (out-of-play creatures excluded).
+  int32_t CountInPlay(int32_t iTeam) const;
+  int32_t CountActive(int32_t iTeam) const;
+
+  // Forwards to the current creature; creature entities join later.
+  void PrepareAll() {}
+  void BeginRetreat() {}
+  void BeginQuiescence() {}
+  void StopCurrentZarn() {}
+  void EndCurrentZarnTurn() {}
+  uint32_t GetCurrentVehicleState() const { return 0; }
+
+  uint32_t GetDataSize() override;
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
+
+ private:
+  static void DeathJob(void* pContext, uint32_t uIndex);
+  bool IndexOk(int32_t iIndex) const;
+  void ReportTeamHealth(int32_t iTeam) const;
+
+  ZarnData m_Ld;
+  static inline ZarnMan* c_pTheInstance = nullptr;
+};

@@ -1,0 +1,165 @@
+// XBinaryObjectOut: writes one graph of engine objects as an engine object
+// file (".qeb", magic "MOIK").
+//
+// File layout (little-endian, no padding):
+//   header        64 bytes: "MOIK", version 0x02000000, 16 reserved bytes,
+//                 type count, object count, root id, 28 reserved bytes
+//   type table    64 bytes per class: "TYPE", class version byte, 3 reserved,
+//                 instance count, 4 reserved, class id, class name (31
+//                 characters at most, NUL-padded); sorted by name as
+//                 unsigned bytes; base classes of stored classes are listed
+//                 with instance count 0
+//   "GUID" chunk  16-byte header, no entries
+//   "SCHM" chunk  16-byte header (schema version 1), no records
+//   "STRS" chunk  count, data size, count u32 offsets, the strings with their
+//                 NULs, distinct and sorted as unsigned bytes
+//   records       one per object, ids 1..count: exactly what the object's
+//                 SerialiseOut wrote (references and strings as count
+//                 numbers: 7 bits per byte, least significant group first)
+//
+// The writer walks the graph twice: a collecting pass (every SerialiseOut
+// runs with its bytes discarded) finds the objects, classes and strings; the
+// tables are then written and a writing pass writes every record. Ids are
+// given type by type in type-table order, and within a type in the order the
+// walk first met the objects, so the root is the first object of its class.
+//
+// A failed or short write of the stream, a failing SerialiseOut in the
+// writing pass, or a SerialiseOut that refers to objects or strings the
+// collecting pass did not see fails the save with the first negative result.
+//
+// Use: create by class id, SetStream, WriteObject(root), release.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "qeb/stream/IXObjectStream.h"
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+#include "qeb/xbase/XString.h"
+
+inline constexpr GUID CLSID_XBinaryObjectOut = {
+    0x94CF4788, 0x297E, 0x4A14, {0x86, 0x72, 0x83, 0xCE, 0xE7, 0x07, 0x5A, 0x92}};
+
+// Magic numbers and the version of engine object files.
+inline constexpr uint32_t kQebFileMagic = 0x4B494F4Du;    // "MOIK"
+inline constexpr uint32_t kQebTypeMagic = 0x45505954u;    // "TYPE"
+inline constexpr uint32_t kQebGuidMagic = 0x44495547u;    // "GUID"
+inline constexpr uint32_t kQebSchemaMagic = 0x4D484353u;  // "SCHM"
+inline constexpr uint32_t kQebStringMagic = 0x53525453u;  // "STRS"
+inline constexpr uint32_t kQebFileVersion = 0x02000000u;
+inline constexpr uint32_t kQebHeaderSize = 64;
+inline constexpr uint32_t kQebTypeRecordSize = 64;
+inline constexpr uint32_t kQebClassNameMax = 31;
+
+// Count numbers: 7 bits per byte, least significant group first, bit 7 set
+// when another byte follows; 1 to 5 bytes. Returns the bytes used.
+uint32_t QebEncodeCountNumber(uint32_t uValue, uint8_t aOut[5]);
+
+class XBinaryObjectOut : public QebObject<IXObjectOutputStream, QEB::OnHeap> {
+ public:
+  static QebClass c_class;
+  virtual QebClass* GetClass() { return &c_class; }
+  // A new writer through its class record (count 0).
+  static XBinaryObjectOut* Create();
+
+  enum State : uint32_t { kStateIdle = 0, kStateCollecting = 1, kStateWriting = 2 };
+
+  XBinaryObjectOut();
+  ~XBinaryObjectOut() override;
+
+  QEB_BEGIN_INTERFACE_MAP(XBinaryObjectOut)
+  QEB_INTERFACE_ENTRY(IID_IXObjectOutputStream, IXObjectOutputStream)
+  QEB_INTERFACE_ENTRY(IID_IXUnknown, IXObjectOutputStream)
+  QEB_END_INTERFACE_MAP()
+
+  HRESULT SetStream(IXStream* pStream) override;
+  HRESULT BeginElement(const char*, uint32_t) override { return S_OK; }
+  HRESULT EndElement(const char*) override { return S_OK; }
+  HRESULT WriteObject(IXSerializable* pObject, const char* pszName) override;
+  HRESULT WriteObjects(IXSerializable* const* ppObjects, uint32_t uCount, const char* pszName) override;
+  HRESULT WriteGuids(const GUID* pValues, uint32_t uCount, const char* pszName) override;
+  HRESULT WriteStrings(const XString* pValues, uint32_t uCount, const char* pszName) override;
+  HRESULT WriteString(const XString& value, const char* pszName, bool bIsDefault) override;
+  HRESULT WriteFloat64s(const double* p, uint32_t n, const char*) override { return RawWrite(p, n, 8); }
+  HRESULT WriteFloat32s(const float* p, uint32_t n, const char*) override { return RawWrite(p, n, 4); }
+  HRESULT WriteUint64s(const uint64_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 8); }
+  HRESULT WriteInt64s(const int64_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 8); }
+  HRESULT WriteUint32s(const uint32_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 4); }
+  HRESULT WriteInt32s(const int32_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 4); }
+  HRESULT WriteUint32(uint32_t v, const char*, bool) override { return RawWrite(&v, 1, 4); }
+  HRESULT WriteUint16s(const uint16_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 2); }
+  HRESULT WriteInt16s(const int16_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 2); }
+  HRESULT WriteUint8s(const uint8_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 1); }
+  HRESULT WriteInt8s(const int8_t* p, uint32_t n, const char*) override { return RawWrite(p, n, 1); }
+  HRESULT WriteBools(const uint8_t* pValues, uint32_t uCount, const char* pszName) override;
+  HRESULT WriteBooleans(const bool* pValues, uint32_t uCount, const char* pszName) override;
+  HRESULT WriteBytes(const void* p, uint32_t n, const char*) override { return RawWrite(p, n, 1); }
+  HRESULT WriteTag(const void* p, uint32_t n, const char*) override { return RawWrite(p, n, 1); }
+  HRESULT WriteCount(uint32_t uCount, const char* pszName) override;
+
+  State GetState() const { return m_eState; }
+
+ protected:
+  struct TypeEntry {
+    QebClass* pClass = nullptr;
+    uint32_t nInstanceCount = 0;
+    uint32_t nIdentifierBase = 0;
+    uint32_t nIdentifierCounter = 0;
+  };
+  // Classes by name as unsigned bytes (then by class id, so two classes of
+  // one name stay apart).
+  struct ClassNameLess {
+    bool operator()(const QebClass* a, const QebClass* b) const;
+  };
+  // Strings as unsigned bytes, shorter first on a common beginning.
+  struct StringLess {
+    bool operator()(const XString& a, const XString& b) const;
+  };
+  using TypeTable = std::map<QebClass*, TypeEntry, ClassNameLess>;
+  using StringTable = std::map<XString, uint32_t, StringLess>;
+
+  // The steps of a full write, in the order they run. Each returns 0 or a
+  // failure that fails the save (WriteExtraChunk: E_NOTIMPL, ignored).
+  virtual HRESULT WriteHeader();
+  virtual HRESULT WriteTypeTable();
+  virtual HRESULT WriteGuidChunk();
+  virtual HRESULT WriteSchemaChunk();
+  virtual HRESULT WriteStringChunk();
+  virtual HRESULT WriteExtraChunk() { return E_NOTIMPL; }
+  // The order in which types receive their ids (by default the type table's
+  // order). A failure fails the save.
+  virtual HRESULT OrderTypesForIds(std::vector<TypeEntry*>& order);
+
+  // Writes bytes to the stream (through the writer's buffer) whatever the
+  // state; records and returns a failure.
+  HRESULT DirectWrite(const void* pData, uint32_t uSize);
+  // Value bytes: dropped while collecting, written while writing, refused
+  // otherwise.
+  HRESULT RawWrite(const void* pData, uint32_t uCount, uint32_t uElementSize);
+  HRESULT WriteCountNumber(uint32_t uValue);
+  // Remembers the first failure of the full write.
+  HRESULT Fail(HRESULT hr) {
+    if (hr < 0 && m_hrFirstError >= 0) m_hrFirstError = hr;
+    return hr;
+  }
+  HRESULT Flush();
+
+  IXStream* m_pStream = nullptr;
+  State m_eState = kStateIdle;
+  TypeTable m_Types;
+  std::unordered_map<IXSerializable*, uint32_t> m_ObjectMap;  // lookups only, never walked
+  std::vector<IXSerializable*> m_ObjectList;
+  StringTable m_Strings;
+  uint32_t m_uNextStringIndex = 0;
+  IXSerializable* m_pRoot = nullptr;
+  HRESULT m_hrFirstError = S_OK;
+
+ private:
+  HRESULT FullWrite(IXSerializable* pRoot, const char* pszName);
+  void AddType(QebClass* pClass, bool bCountInstance);
+
+  std::vector<uint8_t> m_WriteBuffer;
+};

@@ -1,0 +1,65 @@
+// The part of the shell that brings up the engine under the windows: it
+// registers and starts the engine's modules and the game's classes, binds
+// the render manager to the shell's main window with the display mode of
+// the saved window state and the command line, makes the engine's default
+// storage a search path with the shell's aliases, registers the named
+// creation callbacks that bundles refer to and loads the start-up bundles.
+//
+// Drive-letter aliases have no meaning on this platform and are not made.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+class XCmdLine;
+class QMainWindow;
+
+class QtShell_QEBSupport {
+ public:
+  QtShell_QEBSupport() = default;
+  ~QtShell_QEBSupport();
+  QtShell_QEBSupport(const QtShell_QEBSupport&) = delete;
+  QtShell_QEBSupport& operator=(const QtShell_QEBSupport&) = delete;
+
+  // Registers every module and starts the engine; a start that fails, or
+  // leaves a unit not started, answers false (the engine is then shut down
+  // again). Idempotent.
+  bool PreInitialise();
+  // The render manager, the display mode, storage, callbacks and bundles.
+  // Idempotent.
+  bool Initialise(XCmdLine& cmdLine);
+  // Releases the graphical resources and clears both flags; the engine
+  // itself stops in StopEngine. Always true.
+  bool Shutdown();
+  // Stops the engine started by PreInitialise (after the game is gone).
+  void StopEngine();
+
+  bool IsPreInitialised() const { return m_bPreInitialised; }
+  bool IsEngineRunning() const { return m_bEngineRunning; }
+  XOpenGLRenderManager* GetRenderManager() const { return m_pRenderManager.Get(); }
+  // Whether the running engine application asked to quit (false without one).
+  bool IsQuitRequested() const;
+
+  // The display mode start-up asks for: the window's size (or 800 x 600
+  // without a game window), full screen unless a saved window state says
+  // otherwise, then "/W:", "/H:", "/FS" and "/WIN" of the command line.
+  static DisplaySettings ComputeDisplaySettings(const XCmdLine& cmdLine, bool bHasGameWindow,
+                                                int32_t iWindowWidth, int32_t iWindowHeight,
+                                                bool bHasSavedState, bool bSavedFullScreen);
+
+  // The names of the callbacks registered with the creation registry, in
+  // their order.
+  static const char* const* GetCallbackNames(uint32_t& uCount);
+
+ private:
+  bool __SetupStorage();
+
+  bool m_bPreInitialised = false;
+  bool m_bEngineRunning = false;
+  bool m_bEngineStarted = false;  // QebInitialise ran and QebShutdown has not
+  QebPtr<XOpenGLRenderManager> m_pRenderManager;
+};

@@ -1,0 +1,67 @@
+#include "shell/QtSystem_GameView.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+#include "game/app/GameApp.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
+#include "shell/QtSystem_GameWindow.h"
+
+namespace {
+int32_t g_iMasterDisplayId = 0;
+}
+
+int32_t QtSystem_GameView::GetMasterDisplayId() { return g_iMasterDisplayId; }
+
+QtSystem_GameView::QtSystem_GameView(QWidget* pParent)
+    : QtSystem_GLView(QStringLiteral("GameView"), pParent) {}
+
+void QtSystem_GameView::initializeGL() {
+  QtSystem_GLView::initializeGL();
+  const int32_t iId = CreateDisplay("Game");
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  if (pShell && pShell->GetMainWindow() == pShell->GetGameWindow()) {
+    g_iMasterDisplayId = iId;
+    pLog->Log10("QtSystem_GameView", "I am the master display now! ID: %d", iId);
+  }
+  pLog->Log10("QtSystem_GameView", "I am the master display now! ID: %d", g_iMasterDisplayId);
+  QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
+  CreateGameDisplay("Destruction", "Game");
+  QEB_ASSERT(m_iLogicalDisplay >= 0 && "m_pLogicalDisplay != NULL");
+}
+
+void QtSystem_GameView::paintGL() {
+  QtShell_App* pShell = QtShell_App::PeekInstance();
+  if (!pShell) return;
+  if (QtSystem_IsGameMode()) pShell->UpdateCursor(true);
+  if (m_bInPaint || !pShell->IsShellReady()) return;
+  m_bInPaint = true;
+
+  PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
+  if (pending.bChanged) {
+    if (auto* pWindow = pShell->GetGameWindow())
+      static_cast<QtSystem_GameWindow*>(pWindow)->ResizeDisplay(pending.settings);
+    pending.bChanged = false;
+  }
+
+  bool bSkip = false;
+  if (m_pDisplayManager && m_pDisplayManager->BeginDisplay(m_iDisplay) == XDisplayManager::kBeginBusy)
+    bSkip = true;
+  if (!bSkip) {
+    makeCurrent();
+    try {
+      ++m_uGameFrames;
+      if (!pShell->RunGameFrame()) QCoreApplication::quit();
+    } catch (...) {
+      QtShell_Logging::GetInstance()->Log50("QtSystem_GameView",
+                                            "QtSystem_GameView --> Game seems to have an exception");
+    }
+    if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay(m_iDisplay);
+  }
+  m_bInPaint = false;
+  update();
+}

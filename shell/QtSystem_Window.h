@@ -1,0 +1,63 @@
+// The main-window base of the shell: holds one OpenGL view as its central
+// widget, forwards mouse buttons and the wheel to the engine's input
+// service, keeps the mouse inside the window in the game run mode (a mouse
+// grab stands for the cursor clip of other platforms), drives the mouse's
+// pointer and relative (mouse look) modes once per frame, keeps its
+// geometry and state in QSettings and tells the engine application when it
+// is closed.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+
+class QtSystem_GLView;
+
+class QtSystem_Window : public QMainWindow {
+ public:
+  explicit QtSystem_Window(QWidget* pParent = nullptr);
+  ~QtSystem_Window() override;
+
+  // Makes the view the central widget (re-parenting a view of another
+  // parent, which is reported). False for a null view.
+  bool SetGLView(QtSystem_GLView* pGLView);
+  QtSystem_GLView* GetGLView() const { return m_pGLView; }
+  // Restores the stored geometry and window state (when the shell keeps
+  // them). Always true.
+  virtual bool RestoreWindowSettings();
+  // Once per game frame: keeps the mouse captured and sends its motion.
+  void UpdateMouse();
+  // Grabs the mouse and the keyboard focus (game run mode only), or lets
+  // the mouse go.
+  void CaptureMouse(bool bCapture);
+  bool IsMouseInputArmed() const { return m_bMouseInputArmed; }
+
+  // Whether relative mouse mode applies (a match runs and no pointer is
+  // shown); installed by the game. Absent: pointer mode.
+  using RelativeModeQuery = bool (*)();
+  static void SetRelativeModeQuery(RelativeModeQuery pfnQuery);
+  // The widget whose area the mouse is measured in.
+  QWidget* MouseReference();
+
+  // Writes the geometry and window state keys (when the shell keeps them).
+  void SaveWindowSettings(bool bSync);
+
+ protected:
+  void mousePressEvent(QMouseEvent* pEvent) override;
+  void mouseReleaseEvent(QMouseEvent* pEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+  void wheelEvent(QWheelEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void keyReleaseEvent(QKeyEvent* pEvent) override;
+  void moveEvent(QMoveEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+  void closeEvent(QCloseEvent* pEvent) override;
+  void changeEvent(QEvent* pEvent) override;
+
+  QtSystem_GLView* m_pGLView = nullptr;
+  bool m_bMouseInputArmed = true;
+};
+
+// Whether the shell keeps window geometry (its remember flag; true without
+// a run-mode object), and whether it runs the game mode.
+bool QtSystem_RememberGeometry();
+bool QtSystem_IsGameMode();

@@ -1,0 +1,520 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/app/TaskMan.h"
+#include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/stream/XFile.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "tests/qeb/qebhelp/AppTestSupport.h"
+
+namespace {
+
+std::vector<std::string>* g_pLines = nullptr;
+void CaptureLog(int32_t iLevel, const char* pszCategory, const char* pszText) {
+  if (g_pLines) g_pLines->push_back(std::to_string(iLevel) + " " + pszCategory + ": " + pszText);
+}
+
+bool g_bClockPaused = false;
+int g_iPauses = 0;
+int g_iUnpauses = 0;
+
+// A game application started the way the shell starts it, over a scratch
+// data root, on a render manager that draws nothing.
+class GameAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::RegisterClassesOnce();
+    m_strRoot = apptest::ScratchDir("gameapp");
+    std::filesystem::create_directories(m_strRoot + "/Scripts");
+    GameApp::SetRootPath(m_strRoot.c_str());
+    GameApp::SetLogSink(&CaptureLog);
+    g_pLines = &m_Lines;
+    g_bClockPaused = false;
+    g_iPauses = g_iUnpauses = 0;
+    GameApp::InGameClock clock;
+    clock.pfnIsPaused = [] { return g_bClockPaused; };
+    clock.pfnPause = [] {
+      g_bClockPaused = true;
+      ++g_iPauses;
+    };
+    clock.pfnUnpause = [] {
+      g_bClockPaused = false;
+      ++g_iUnpauses;
+    };
+    GameApp::SetInGameClock(clock);
+    XResourceCreationRegistry::GetInstance().Reset();
+    if (GameState* pState = GameState::GetInstance()) pState->Reset();
+  }
+  void TearDown() override {
+    StopApp();
+    GameApp::SetInGameClock(GameApp::InGameClock{});
+    GameApp::SetStoreLocaleQuery(nullptr);
+    GameApp::SetLogSink(nullptr);
+    GameApp::SetRootPath(nullptr);
+    g_pLines = nullptr;
+    QebHelp::SetCommandLine(nullptr);
+    XDisplayManager::ReleaseInstance();
+  }
+
+  void WriteOptions(const std::string& strText) {
+    apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", strText);
+  }
+
+  HRESULT StartApp(const char* pszCommandLine) {
+    m_CmdLine.Parse(pszCommandLine);
+    QebHelp::SetCommandLine(&m_CmdLine);
+    m_pRenderManager = static_cast<XOpenGLRenderManager*>(
+        static_cast<IXRenderManager*>(XOpenGLRenderManager::c_class.CreateInstance()));
+    m_pApp = new GameApp;
+    m_pApp->SetCreateInput(false);
+    DefaultQebAppInit_t init;
+    init.pszApplicationName = "Zarns P.Q.X";
+    init.bSplitUpdate = 1;
+    init.renderInit.uValueA = 80;
+    init.renderInit.uValueB = 3500;
+    init.renderInit.m_pRenderManager = m_pRenderManager;
+    init.uLastByte = 1;
+    return m_pApp->InitApp(init);
+  }
+  void StopApp() {
+    if (!m_pApp) return;
+    m_pApp->ShutdownApp();
+    delete m_pApp;
+    m_pApp = nullptr;
+    m_pRenderManager = nullptr;
+    if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XOpenGLRenderManager);
+  }
+  bool Logged(const char* pszText) const {
+    for (const std::string& s : m_Lines)
+      if (s.find(pszText) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string m_strRoot;
+  std::vector<std::string> m_Lines;
+  XCmdLine m_CmdLine;
+  GameApp* m_pApp = nullptr;
+  XOpenGLRenderManager* m_pRenderManager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree) {
+  WriteOptions(
+      "GameOptions = {\n  DesignerMode = true;\n  Camera = { Zoom = { LevelEditorCloseDistance = 2.5; } "
+      "}\n}\n");
+  apptest::WriteFile(m_strRoot + "/Default.cfg", "/W:1024 /H:768 // a comment\n/NOSOUND\n");
+  ASSERT_EQ(StartApp(""), 0);
+
+  // Without data.zip the data aliases lead to the loose folders.
+  EXPECT_EQ(m_pApp->GetDataArchive(), nullptr);
+  EXPECT_TRUE(Logged("**** FINAL BUILD AND NO ZIP ****"));
+  EXPECT_TRUE(Logged("NO Encrypted scripts file"));
+  XFile file;
+  EXPECT_EQ(file.Open("bootScripts:/Scripts/GameOptions.txt", kOpen_Read), 0);
+  file.Close();
+
+  // An empty command line reads root:/Default.cfg.
+  EXPECT_EQ(m_pApp->GetWidth(), 1024);
+  EXPECT_EQ(m_pApp->GetHeight(), 768);
+  bool bNoSound = false;
+  EXPECT_EQ(GameOptions::GetBool("?NoSound", bNoSound), 0);
+  EXPECT_TRUE(bNoSound);
+  // The option file: designer mode and the camera zoom.
+  EXPECT_TRUE(m_pApp->IsDesignerMode());
+  EXPECT_FLOAT_EQ(m_pApp->GetZoom(), 2.5f);
+  uint32_t uShowMovies = 0;
+  EXPECT_EQ(GameOptions::GetUint("?ShowMovies", uShowMovies), 0);
+  EXPECT_EQ(uShowMovies, 1u);
+
+  // The game task manager runs under the engine's root task.
+  TaskMan* pTaskMan = m_pApp->GetGameTaskMan();
+  ASSERT_NE(pTaskMan, nullptr);
+  EXPECT_EQ(TaskMan::GetInstance(), pTaskMan);
+  EXPECT_EQ(m_pApp->GetTaskManager()->GetTask(pTaskMan->GetTaskId()), pTaskMan);
+
+  // The custom draws, in their order.
+  std::vector<std::string> names;
+  for (const auto& entry : XResourceCreationRegistry::GetInstance().GetEntries())
+    names.push_back(entry.strName);
+  const std::vector<std::string> expected = {
+      "CustomDrawCreate",        "CustomDrawInstance",           "CreateFadeGeometry",
+      "CreateAntiAliasGeometry", "CreateZarnsLandscapeGeometry", "CreateParticleDesc",
+      "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_NOTIMPL);
+}
+
+TEST_F(GameAppTest, ALoneLobbyInvitationIsStoredAndTheDefaultOptionsAreRead) {
+  WriteOptions("GameOptions = { }\n");
+  apptest::WriteFile(m_strRoot + "/Default.cfg", "/W:640\n");
+  ASSERT_EQ(StartApp("+connect_lobby 109775240951347235"), 0);
+  EXPECT_EQ(m_pApp->GetLobbyId(), 109775240951347235ull);
+  EXPECT_EQ(m_pApp->GetWidth(), 640);
+  ASSERT_EQ(m_CmdLine.GetArgCount(), 1u);
+  EXPECT_STREQ(m_CmdLine.GetArg(0).c_str(), "/CONFIG:root:/Default.cfg");
+}
+
+TEST_F(GameAppTest, ALobbyAmongOtherArgumentsIsReadByTheOptionParser) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp("/W:700 +connect_lobby 42"), 0);
+  EXPECT_EQ(m_pApp->GetLobbyId(), 42u);
+  EXPECT_EQ(m_pApp->GetWidth(), 700);
+  EXPECT_EQ(m_CmdLine.GetArgCount(), 3u);
+}
+
+TEST_F(GameAppTest, WithoutARenderManagerInitFailsInsteadOfRunningHalfStarted) {
+  WriteOptions("GameOptions = { }\n");
+  QebAssertCapture asserts;
+  GameApp app;
+  DefaultQebAppInit_t init;  // no render manager
+  EXPECT_LT(app.Init(init), 0);
+  EXPECT_TRUE(Logged("No render manager"));
+  EXPECT_EQ(app.GetGameTaskMan(), nullptr);
+  EXPECT_EQ(app.Shutdown(), 0);  // nothing was started: nothing to undo
+}
+
+TEST_F(GameAppTest, TheFrameClampsStallsAndNeverPassesZero) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  struct Case {
+    float fScale, fElapsed, fExpected;
+  } const kCases[] = {
+      {1.0f, 2.0f, 0.15f},    // a stall passes at most 0.15 s
+      {0.5f, 2.0f, 0.075f},   // times the time scale
+      {0.0f, 0.02f, 0.001f},  // a scale of 0 still moves
+      {1.0f, 0.02f, 0.02f},
+  };
+  for (const Case& c : kCases) {
+    m_pApp->SetTimeScale(c.fScale);
+    m_pApp->Tick(c.fElapsed);
+    EXPECT_FLOAT_EQ(m_pApp->GetLastUpdateStep(), c.fExpected) << c.fScale << " " << c.fElapsed;
+  }
+}
+
+TEST_F(GameAppTest, ClosingTheWindowRequestsTheExitStateAndEndsTheFrames) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  g_bClockPaused = true;
+  EXPECT_TRUE(m_pApp->Step());
+  Message* pClose = new Message(kMsgWindowClosed);
+  m_pApp->OnMessage(pClose);
+  ASSERT_NE(GameState::GetInstance(), nullptr);
+  EXPECT_TRUE(GameState::GetInstance()->IsRequestedState(kGameState_Exit));
+  EXPECT_FALSE(g_bClockPaused);  // a paused in-game clock is released
+  EXPECT_TRUE(m_pApp->IsQuitFlagSet());
+  EXPECT_FALSE(m_pApp->Step());
+  EXPECT_TRUE(m_pApp->IsQuitRequested());
+}
+
+TEST_F(GameAppTest, RequestExitAsksForTheExitStateAndStopsTheNextStep) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  m_pApp->RequestExit();
+  EXPECT_TRUE(GameState::GetInstance()->IsRequestedState(kGameState_Exit));
+  EXPECT_FALSE(m_pApp->Step());
+}
+
+TEST_F(GameAppTest, ActivationPausesTheClockOnlyInDesignerMode) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  struct Case {
+    bool bDesigner;
+    uint16_t uMessage;
+    bool bPausedBefore, bPausedAfter;
+  } const kCases[] = {
+      {true, kMsgWindowDeactivated, false, true}, {true, kMsgWindowActivated, true, false},
+      {true, kMsgWindowShown, true, false},       {false, kMsgWindowDeactivated, false, false},
+      {false, kMsgWindowActivated, true, true},   {true, kMsgWindowHidden, false, false},
+  };
+  for (const Case& c : kCases) {
+    m_pApp->SetDesignerMode(c.bDesigner);
+    g_bClockPaused = c.bPausedBefore;
+    m_pApp->OnMessage(new Message(c.uMessage));
+    EXPECT_EQ(g_bClockPaused, c.bPausedAfter) << c.bDesigner << " " << c.uMessage;
+  }
+  EXPECT_FALSE(m_pApp->IsQuitFlagSet());
+}
+
+TEST_F(GameAppTest, ShutdownCanRunTwice) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  EXPECT_EQ(m_pApp->Shutdown(), 0);
+  EXPECT_TRUE(m_pApp->IsShutDown());
+  EXPECT_EQ(TaskMan::GetInstance(), nullptr);
+  EXPECT_EQ(GameOptions::GetOptions(), nullptr);
+  EXPECT_EQ(m_pApp->Shutdown(), 0);
+}
+
+TEST_F(GameAppTest, TheUiViewportIsLaidOutNineteenTwentyUnitsWide) {
+  struct Case {
+    int32_t iWidth, iHeight;
+    double dWidth, dHeight;
+  } const kCases[] = {
+      {800, 600, 1920.0001220703125, 1440.0001220703125},
+      {1280, 1024, 1920.0, 1536.0},
+      {1920, 1080, 1920.0, 1080.0},
+      {2560, 1440, 1920.0, 1080.0},
+  };
+  for (const Case& c : kCases) {
+    float fWidth = 0.0f, fHeight = 0.0f;
+    GameApp::ComputeUiViewport(c.iWidth, c.iHeight, fWidth, fHeight);
+    EXPECT_EQ(static_cast<double>(fWidth), c.dWidth) << c.iWidth << "x" << c.iHeight;
+    EXPECT_EQ(static_cast<double>(fHeight), c.dHeight) << c.iWidth << "x" << c.iHeight;
+  }
+  // A window of no size is laid out as one pixel, never divided by zero.
+  float fWidth = 0.0f, fHeight = 0.0f;
+  GameApp::ComputeUiViewport(0, 0, fWidth, fHeight);
+  EXPECT_TRUE(std::isfinite(fWidth) && std::isfinite(fHeight));
+}
+
+TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  const int32_t iGame = pDisplays->AddDisplay("Game", false);
+  ASSERT_EQ(pDisplays->BeginDisplay(iGame), 0);  // the view keeps its display current
+
+  DisplaySettings settings;
+  settings.iWidth = 2560;
+  settings.iHeight = 1440;
+  settings.bFullscreen = 1;
+  // The frame holds the resource manager's lock already: the change takes it again.
+  QebHelp::LockResourceManager();
+  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);
+  QebHelp::UnlockResourceManager();
+  EXPECT_FALSE(XResourceManager::c_pTheInstance->IsLocked());
+
+  const PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
+  EXPECT_TRUE(pending.bChanged);
+  EXPECT_EQ(pending.settings.iWidth, 2560);
+  EXPECT_EQ(pending.settings.iHeight, 1440);
+  EXPECT_EQ(pending.settings.bFullscreen, 1);
+  EXPECT_EQ(m_pApp->GetUiViewportWidth(), 1920.0f);
+  EXPECT_EQ(m_pApp->GetUiViewportHeight(), 1080.0f);
+  EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 2560);
+  EXPECT_FLOAT_EQ(m_pApp->GetAspectRatio(), 2560.0f / 1440.0f);
+
+  // Zero sizes are carried to the view as asked, but nothing divides by them.
+  settings.iWidth = 0;
+  settings.iHeight = 0;
+  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);
+  EXPECT_EQ(pending.settings.iWidth, 0);
+  EXPECT_FLOAT_EQ(m_pApp->GetAspectRatio(), 1.0f);
+  EXPECT_TRUE(std::isfinite(m_pApp->GetPerspective().fTop));
+}
+
+TEST_F(GameAppTest, ADisplayThatCannotBeBegunIsNotWaitedForForever) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  const int32_t iGame = pDisplays->AddDisplay("Game", false);
+  const int32_t iOther = pDisplays->AddDisplay("Other", false);
+  ASSERT_EQ(pDisplays->BeginDisplay(iOther), 0);  // another display stays begun
+  pDisplays->SetCurrentDisplay(iGame);
+  DisplaySettings settings;
+  settings.iWidth = 1024;
+  settings.iHeight = 768;
+  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);  // returns: no endless retry
+  EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 0);        // and does not resize
+  EXPECT_TRUE(Logged("could not be begun"));
+  EXPECT_EQ(XDisplayManager::kBeginInvalid, pDisplays->BeginDisplay(77));
+}
+
+TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  m_pApp->SetUpCameras(1920, 1080);
+  EXPECT_NEAR(m_pApp->GetAspectRatio(), 1.7778f, 1e-4f);
+  const GameApp::Projection& p = m_pApp->GetPerspective();
+  EXPECT_EQ(p.fRight, 0.1821251f);
+  EXPECT_NEAR(p.fTop, 0.1024454f, 1e-7f);
+  EXPECT_EQ(p.fNear, 20.0f);
+  EXPECT_EQ(p.fFar, 100000.0f);
+  EXPECT_FALSE(p.bOrthographic);
+  EXPECT_TRUE(m_pApp->GetOrthographic().bOrthographic);
+  EXPECT_EQ(m_pApp->GetOrthographic().fFar, 6000.0f);
+
+  // The world layers are bound first, in their order, to the main camera.
+  const std::vector<std::string>& log = m_pRenderManager->GetLayerBindLog();
+  ASSERT_GE(log.size(), 13u);
+  EXPECT_EQ(log.front(), "FWDP_Transparent:WS_RenderGeometry_Wind");
+  EXPECT_EQ(log[12], "DRL_RenderGeometry_GuiBG");
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("FWDP_Transparent:WS_LandscapeMID"),
+            m_pApp->GetCamera());
+  // The special cameras own their layers.
+  auto* pFade = static_cast<XCamera*>(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
+  ASSERT_NE(pFade, nullptr);
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"), pFade);
+  EXPECT_EQ(pFade->GetProjection().fRight, 384.0f);
+  EXPECT_EQ(pFade->GetPosition().x, 64.0f);
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_GUI_2"),
+            m_pApp->GetLayerCamera(GameApp::kCamera_Overlay));
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("DRL_RenderGeometry_GuiBG"),
+            m_pApp->GetLayerCamera(GameApp::kCamera_GuiBG));
+  // The post-processing layers share the middle game layer's camera.
+  EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("BloomBlurH:BloomBlurHLayer"), m_pApp->GetCamera());
+
+  m_pApp->SetZoomScale(2.0f);
+  m_pApp->RefreshCameraZoom();
+  EXPECT_FLOAT_EQ(m_pApp->GetOrthographic().fRight, m_pApp->GetZoom() * 2.0f * 0.1821251f);
+}
+
+TEST_F(GameAppTest, LanguagesMapToTheirTextFiles) {
+  struct Case {
+    int32_t iIndex, iRegion;
+    const char* pszFile;
+  } const kCases[] = {
+      {10, GameApp::kRegion_Europe, "bootData:/Language/AllTextBra.bin"},
+      {2, GameApp::kRegion_Europe, "bootData:/Language/AllTextEng.bin"},
+      {2, GameApp::kRegion_US, "bootData:/Language/AllTextUsa.bin"},
+      {0, GameApp::kRegion_Europe, "bootData:/Language/AllTextEng.bin"},
+      {1, GameApp::kRegion_Europe, "bootData:/Language/AllTextUsa.bin"},
+      {4, GameApp::kRegion_US, "bootData:/Language/AllTextGer.bin"},
+      {99, GameApp::kRegion_Europe, "bootData:/Language/AllTextEng.bin"},
+  };
+  for (const Case& c : kCases) EXPECT_STREQ(GameApp::GetLanguageFile(c.iIndex, c.iRegion).c_str(), c.pszFile);
+  EXPECT_EQ(GameApp::GetLanguageName(1), nullptr);
+  EXPECT_EQ(GameApp::GetLanguageName(11), nullptr);
+  EXPECT_STREQ(GameApp::GetLanguageName(6), "japanese");
+}
+
+TEST_F(GameAppTest, TheStoreChoosesTheLanguageAndCountry) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  // No store: the language stays, US English becomes English.
+  GameApp::SetStoreLocaleQuery([](XString&, XString&) { return false; });
+  m_pApp->SetLanguage(GameApp::kLanguage_USEnglish);
+  m_pApp->SelectLanguage();
+  EXPECT_EQ(m_pApp->GetLanguage(), GameApp::kLanguage_English);
+  EXPECT_TRUE(m_pApp->IsLanguageSet());
+  EXPECT_STREQ(m_pApp->GetCountryCode().c_str(), "GB");
+
+  GameApp::SetStoreLocaleQuery([](XString& strLanguage, XString& strCountry) {
+    strLanguage = "BRAZILIAN";
+    strCountry = "BR";
+    return true;
+  });
+  m_pApp->SelectLanguage();
+  EXPECT_EQ(m_pApp->GetLanguage(), GameApp::kLanguage_Brazilian);
+  EXPECT_STREQ(m_pApp->GetCountryCode().c_str(), "BR");
+
+  GameApp::SetStoreLocaleQuery([](XString& strLanguage, XString&) {
+    strLanguage = "klingon";
+    return true;
+  });
+  m_pApp->SelectLanguage();
+  EXPECT_EQ(m_pApp->GetLanguage(), GameApp::kLanguage_Brazilian);  // no match keeps the index
+}
+
+TEST_F(GameAppTest, DisplayOptionsAreWrittenBackToTheOptionFile) {
+  WriteOptions("GameOptions = { }\n");
+  const std::string strCfg = m_strRoot + "/Display.cfg";
+  apptest::WriteFile(strCfg, "/WIN\n/W:800\n");
+  ASSERT_EQ(StartApp("/CONFIG:root:/Display.cfg"), 0);
+  EXPECT_EQ(m_pApp->GetWidth(), 800);
+  m_pApp->SetWidth(1280);
+  m_pApp->SetHeight(720);
+  m_pApp->SetFullscreenField(true);
+  EXPECT_EQ(m_pApp->StoreDisplayOptions(), 0);
+  const std::string strText = apptest::ReadFile(strCfg);
+  for (const char* pszLine :
+       {"/W:1280", "/H:720", "/VSYNC:1", "/FS", "/Particles:1.000000", "/SkyBox:1", "/WaterQuality:"})
+    EXPECT_NE(strText.find(pszLine), std::string::npos) << pszLine << " in\n" << strText;
+  EXPECT_EQ(strText.find("\n/WIN"), std::string::npos) << strText;
+}
+
+TEST_F(GameAppTest, AnalyticsCallsReachTheDefaultManager) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  auto* pManager = static_cast<XAnalyticsManager*>(QebHelp::GetAnalyticsManager(false));
+  ASSERT_NE(pManager, nullptr);
+  const uint32_t uBefore = pManager->GetEventCount();
+  m_pApp->SendAnalyticsEvent("Match", "Start", "Level1", 3);
+  m_pApp->SendAnalyticsScreen("Home");
+  m_pApp->SendAnalyticsValue(7);
+  EXPECT_EQ(pManager->GetEventCount(), uBefore + 3);
+}
+
+#include "game/app/TicketFileManager.h"
+
+TEST_F(GameAppTest, TheTicketFileKeepsTextsInDesignerModeOnly) {
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  const std::string strTicket = m_strRoot + "/GameTicket.txt";
+  {
+    TicketFileManager outside(false);
+    outside.SetString("Level", "ignored");
+    EXPECT_STREQ(outside.GetString("Level").c_str(), "");
+    EXPECT_FALSE(outside.Exists());
+  }
+  EXPECT_FALSE(std::filesystem::exists(strTicket));  // nothing written outside designer mode
+  {
+    TicketFileManager ticket(true);
+    EXPECT_FALSE(ticket.IsLoaded());
+    EXPECT_TRUE(Logged("Couldn't open Game ticket file"));
+    ticket.SetString("Level", "Beach \"One\"");
+  }
+  ASSERT_TRUE(std::filesystem::exists(strTicket));
+  {
+    TicketFileManager ticket(true);
+    EXPECT_TRUE(ticket.IsLoaded());
+    EXPECT_STREQ(ticket.GetString("Level").c_str(), "Beach \"One\"");
+    EXPECT_STREQ(ticket.GetString("Missing").c_str(), "");
+    EXPECT_TRUE(ticket.Exists());
+    EXPECT_TRUE(ticket.Delete());
+    EXPECT_FALSE(ticket.Exists());
+    EXPECT_FALSE(ticket.Delete());
+  }
+  // A file that is no JSON object is reported and ignored.
+  apptest::WriteFile(strTicket, "[1, 2");
+  {
+    TicketFileManager ticket(true);
+    EXPECT_FALSE(ticket.IsLoaded());
+    EXPECT_STREQ(ticket.GetString("Level").c_str(), "");
+  }
+}
+
+TEST_F(GameAppTest, WithoutAStoreTheLocaleOrTheOptionNamesTheLanguage) {
+  struct Case {
+    const char* pszLocale;
+    const char* pszLanguage;
+    const char* pszCountry;
+  } const kCases[] = {
+      {"fr_FR.UTF-8", "french", "FR"},
+      {"pt_BR", "brazilian", "BR"},
+      {"pt_PT", "", "PT"},
+      {"de_AT@euro", "german", "AT"},
+      {"C", "", ""},
+      {"", "", ""},
+      {"en_GB.UTF-8", "english", "GB"},
+  };
+  GameOptions::Create();
+  for (const Case& c : kCases) {
+    XString strLanguage, strCountry;
+    GameApp::QueryLocale(c.pszLocale, strLanguage, strCountry);
+    EXPECT_STREQ(strLanguage.c_str(), c.pszLanguage) << c.pszLocale;
+    EXPECT_STREQ(strCountry.c_str(), c.pszCountry) << c.pszLocale;
+  }
+  // "?GameLanguage" (an index) wins over the locale.
+  GameOptions::SetInt("GameLanguage", 7);
+  XString strLanguage, strCountry;
+  EXPECT_TRUE(GameApp::QueryLocale("fr_FR", strLanguage, strCountry));
+  EXPECT_STREQ(strLanguage.c_str(), "polish");
+  GameOptions::Release();
+}

@@ -1,0 +1,571 @@
+#include "game/app/GameFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "game/app/BaseFlowEnder.h"
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseTurnEnder.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/app/InGameTime.h"
+#include "game/app/TaskMan.h"
+#include "game/app/Trackable.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/SchemeMan.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/Qebmo.h"
+
+namespace {
+
+// -- A match pair that plays itself -----------------------------------------
+
+constexpr GUID kClsidTestMatchLogic = {0x5E0C1A4B, 0x2F1D, 0x4C7A, {0x9B, 0x11, 0x3A, 0x7D, 0x20, 0x61, 0xC0, 0x01}};
+constexpr GUID kClsidTestMatchEnder = {0x5E0C1A4B, 0x2F1D, 0x4C7A, {0x9B, 0x11, 0x3A, 0x7D, 0x20, 0x61, 0xC0, 0x02}};
+constexpr GUID kClsidNotAFlow = {0x5E0C1A4B, 0x2F1D, 0x4C7A, {0x9B, 0x11, 0x3A, 0x7D, 0x20, 0x61, 0xC0, 0x03}};
+
+// How the test match behaves.
+int32_t g_iPlayTicks = 5;      // ticks of play before it ends itself
+bool g_bDieAtOnce = false;     // dead before it is opened
+int32_t g_iMatchesStarted = 0;
+
+class TestMatchEnder : public BaseFlowEnder {
+  QEB_DECLARE_CLASS_RECORD(TestMatchEnder, XEntityClass)
+};
+
+class TestMatchLogic : public BaseFlowLogic {
+  QEB_DECLARE_CLASS_RECORD(TestMatchLogic, XEntityClass)
+
+ public:
+  float LogicUpdate(float fTime) override {
+    if (IsSignalled(kSignal_Initialising)) {
+      ++g_iMatchesStarted;
+      Signal(g_bDieAtOnce ? kSignal_Dead : kSignal_Init);
+    } else if (IsSignalled(kSignal_Opening)) {
+      Signal(kSignal_Opened);
+    } else if (IsSignalled(kSignal_Opened)) {
+      if (++m_iTicks >= g_iPlayTicks && m_pEnder != nullptr) m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+      if (m_pEnder != nullptr && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended)) Signal(kSignal_Dead);
+    }
+    return BaseFlowLogic::LogicUpdate(fTime);
+  }
+  int32_t m_iTicks = 0;
+};
+
+// A task object that is no flow class at all.
+class NotAFlow : public BaseManager {
+  QEB_DECLARE_CLASS_RECORD(NotAFlow, XEntityClass)
+};
+
+const QebClassInfo s_EnderInfo = {"TestMatchEnder", 0, sizeof(TestMatchEnder), &kClsidTestMatchEnder, nullptr,
+                                  0, 0, 0, nullptr, nullptr};
+const QebClassInfo s_LogicInfo = {"TestMatchLogic", 0, sizeof(TestMatchLogic), &kClsidTestMatchLogic, nullptr,
+                                  0, 0, 0, nullptr, nullptr};
+const QebClassInfo s_NotAFlowInfo = {"NotAFlow", 0, sizeof(NotAFlow), &kClsidNotAFlow, nullptr,
+                                     0, 0, 0, nullptr, nullptr};
+
+}  // namespace
+
+XEntityClass TestMatchEnder::c_class(&s_EnderInfo, &BaseFlowEnder::c_class, &QebCreateTracked<TestMatchEnder>);
+XEntityClass TestMatchLogic::c_class(&s_LogicInfo, &BaseFlowLogic::c_class, &QebCreateTracked<TestMatchLogic>);
+XEntityClass NotAFlow::c_class(&s_NotAFlowInfo, &BaseManager::c_class, &QebCreateTracked<NotAFlow>);
+
+namespace {
+
+// -- What the flow asks of the other subsystems -----------------------------
+
+std::vector<std::string> g_Actions;
+std::vector<std::string> g_Analytics;
+uint32_t g_uNowMs = 1000;
+bool g_bPlatformPending = false;
+bool g_bAnalyticsBusy = false;
+bool g_bPortalDown = false;
+
+uint32_t FakeClock() { return g_uNowMs; }
+
+// The engine application, as far as the flow's quit reaches it.
+class QuitApp : public IXApplication {
+ public:
+  HRESULT QueryInterface(const GUID&, void**) override { return E_NOINTERFACE; }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  QebClass* GetClass() override { return nullptr; }
+  HRESULT AddArchive(const XString&) override { return S_OK; }
+  HRESULT AddStorage(IXStorage*, bool) override { return S_OK; }
+  HRESULT OnMessage(Message*) override { return 1; }
+  float SetTimeScale(float) override { return 1.0f; }
+  float GetTimeScale() override { return 1.0f; }
+  HRESULT SetTime(float) override { return S_OK; }
+  HRESULT Pause() override { return S_OK; }
+  HRESULT Resume() override { return S_OK; }
+  HRESULT RequestQuit() override {
+    ++m_iQuits;
+    return S_OK;
+  }
+  bool IsQuitRequested() override { return m_iQuits > 0; }
+  HRESULT Run() override { return S_OK; }
+  HRESULT Init(const DefaultQebAppInit_t&) override { return S_OK; }
+  HRESULT Shutdown() override { return S_OK; }
+  HRESULT RequestDisplayReset() override { return S_OK; }
+  int m_iQuits = 0;
+};
+
+template <GameFlow::Action A>
+HRESULT Record(const void* pArgument) {
+  std::string strName = "action " + std::to_string(static_cast<int>(A));
+  if (A == GameFlow::kAction_LoadBundle) strName = std::string("load ") + static_cast<const char*>(pArgument);
+  if (A == GameFlow::kAction_UnloadBundle) strName = std::string("unload ") + static_cast<const char*>(pArgument);
+  if (A == GameFlow::kAction_ReadResourceGroup) strName = std::string("group ") + static_cast<const char*>(pArgument);
+  g_Actions.push_back(strName);
+  if (A == GameFlow::kAction_PlatformStatus) return g_bPlatformPending ? S_FALSE : S_OK;
+  if (A == GameFlow::kAction_AnalyticsBusy) return g_bAnalyticsBusy ? S_OK : S_FALSE;
+  if (A == GameFlow::kAction_MatchTick) return g_bPortalDown ? S_FALSE : S_OK;
+  if (A == GameFlow::kAction_SendAnalytics) {
+    const QebScript::Datum* pEvent = static_cast<const QebScript::Datum*>(pArgument);
+    g_Analytics.push_back(std::string(pEvent->FindChild("Type")->GetValueText()) + " " +
+                          pEvent->FindChild("Name")->GetValueText() + " " +
+                          pEvent->FindChild("Platform")->GetValueText());
+  }
+  return S_OK;
+}
+
+template <int... I>
+void InstallAll(std::integer_sequence<int, I...>) {
+  (GameFlow::SetAction(static_cast<GameFlow::Action>(I), &Record<static_cast<GameFlow::Action>(I)>), ...);
+}
+
+std::string DataFolder() {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  return std::string(pszSource ? pszSource : ".") + "/data";
+}
+
+void MountTestData() {
+  static bool s_bMounted = false;
+  if (s_bMounted) return;
+  s_bMounted = true;
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->AddRef();
+  XMultiStorage* pRoot = XMultiStorage::Create();
+  pRoot->AddRef();
+  pRoot->AddStorage(pFiles);
+  pRoot->AddAlias("flowtestdata", DataFolder().c_str(), pFiles);
+  QebSetDefaultFileSystem(pRoot);
+  pRoot->Release();
+}
+
+void SetTestMatch(const GUID& logic) {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetMatchLogicGuid(logic);
+  MatchSpec::SetMatchEnderGuid(kClsidTestMatchEnder);
+  QebPtr<QebScript::Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
+  MatchSpec::LockMatch();
+}
+
+class GameFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QebScript::Datum::InitSystem();
+    static bool s_bRegistered = [] {
+      for (QebClass* p : {static_cast<QebClass*>(&GameFlow::c_class), static_cast<QebClass*>(&TestMatchEnder::c_class),
+                          static_cast<QebClass*>(&TestMatchLogic::c_class), static_cast<QebClass*>(&NotAFlow::c_class)})
+        QebClassManager::RegisterClass(p);
+      QebClassManager::Start();
+      return true;
+    }();
+    (void)s_bRegistered;
+    g_Actions.clear();
+    g_Analytics.clear();
+    g_uNowMs = 1000;
+    g_bPlatformPending = false;
+    g_bAnalyticsBusy = false;
+    g_bPortalDown = false;
+    g_iPlayTicks = 5;
+    g_bDieAtOnce = false;
+    g_iMatchesStarted = 0;
+    GameOptions::Create();
+    GameState::GetInstance()->Reset();
+    GameFlow::ClearActions();
+    InstallAll(std::make_integer_sequence<int, GameFlow::kAction_Count>());
+    GameFlow::SetClockMs(&FakeClock);
+    GameFlow::ClearExiting();
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    IXUnknown* pObject = QebCreateObject(GameFlow::GetClassId());
+    ASSERT_NE(pObject, nullptr);
+    m_pFlow = static_cast<GameFlow*>(static_cast<IXSerializable*>(pObject));
+    m_pTaskMan->SetRoot(m_pFlow.Get());
+  }
+  void TearDown() override {
+    if (QebGetApplication() != nullptr && dynamic_cast<QuitApp*>(QebGetApplication()) != nullptr)
+      QebSetApplication(nullptr);
+    m_pFlow = nullptr;
+    if (m_pTaskMan) m_pTaskMan->RemoveRoot();
+    m_pTaskMan = nullptr;
+    GameFlow::ClearActions();
+    GameFlow::SetClockMs(nullptr);
+    GameFlow::ClearExiting();
+    TaskMan::SetPausedQuery(nullptr);
+    GameState::GetInstance()->Reset();
+    GameOptions::Release();
+    QebScript::Datum::ShutdownSystem();
+  }
+
+  // One logic tick and one frame, 16 ms apart on the engine clock.
+  void Tick() {
+    m_pTaskMan->LogicalUpdate(m_fTime);
+    m_pTaskMan->GraphicalUpdate(m_fTime);
+    m_fTime += 1.0f / 60.0f;
+    g_uNowMs += 16;
+    ++m_iTicks;
+  }
+  // Ticks until the flow's next step is the one named (at most a bound).
+  bool RunUntil(const char* pszStep, int32_t iMaxTicks = 2000) {
+    for (int32_t i = 0; i < iMaxTicks; ++i) {
+      if (std::string(m_pFlow->GetMainStepName()) == pszStep) return true;
+      Tick();
+    }
+    return std::string(m_pFlow->GetMainStepName()) == pszStep;
+  }
+  static int32_t IndexOf(const std::string& str) {
+    auto it = std::find(g_Actions.begin(), g_Actions.end(), str);
+    return it == g_Actions.end() ? -1 : static_cast<int32_t>(it - g_Actions.begin());
+  }
+  static std::string A(GameFlow::Action e) { return "action " + std::to_string(static_cast<int>(e)); }
+
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<GameFlow> m_pFlow;
+  float m_fTime = 0.0f;
+  int32_t m_iTicks = 0;
+};
+
+TEST_F(GameFlowTest, BundlePathsAndOneLoadPerFlag) {
+  const struct {
+    uint32_t uFlag;
+    const char* pszPath;
+  } kBundles[] = {
+      {0x1, "bootBundles:/SuperBundle.bdl"}, {0x2, "bootBundles:/Startup.bdl"},   {0x4, "bundles:/DevOnly.bdl"},
+      {0x1000, "bundles:/Editor.bdl"},       {0x4000, "bootBundles:/In-Game.bdl"}, {0x20000, "bootBundles:/Font.bdl"},
+      {0x40000, "bootBundles:/Core.bdl"},
+  };
+  for (const auto& row : kBundles) EXPECT_STREQ(GameFlow::GetBundlePath(row.uFlag), row.pszPath);
+  {
+    QebAssertCapture capture;
+    EXPECT_STREQ(GameFlow::GetBundlePath(0x8), "");
+    EXPECT_TRUE(capture.HasExpression("false"));
+  }
+  m_pFlow->LoadBundle(0x4000);
+  m_pFlow->LoadBundle(0x4000);
+  m_pFlow->UnloadBundle(0x2);  // never loaded: nothing
+  m_pFlow->UnloadBundle(0x4000);
+  EXPECT_EQ(g_Actions, (std::vector<std::string>{"load bootBundles:/In-Game.bdl", "unload bootBundles:/In-Game.bdl"}));
+  EXPECT_EQ(m_pFlow->GetLoadedBundles(), 0u);
+}
+
+TEST_F(GameFlowTest, BootRunsToTheFrontEndWithItsBundlesInOrder) {
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  // The boot bundles, then the super bundle after its ten frames.
+  std::vector<std::string> loads;
+  for (const std::string& str : g_Actions)
+    if (str.rfind("load ", 0) == 0) loads.push_back(str);
+  EXPECT_EQ(loads, (std::vector<std::string>{"load bootBundles:/Startup.bdl", "load bootBundles:/Core.bdl",
+                                             "load bootBundles:/Font.bdl", "load bootBundles:/SuperBundle.bdl"}));
+  EXPECT_EQ(m_pFlow->GetLoadedBundles(), 0x1u | 0x2u | 0x20000u | 0x40000u);
+
+  // The work of the chain happens in its order.
+  const GameFlow::Action kOrder[] = {
+      GameFlow::kAction_InitLanguage,      GameFlow::kAction_CreateFadeMan,       GameFlow::kAction_LockPlatformUi,
+      GameFlow::kAction_SetOutlineFontSize, GameFlow::kAction_SetUpInput,         GameFlow::kAction_LoadFrontEndGui,
+      GameFlow::kAction_PlatformStatus,    GameFlow::kAction_FinishPlatformStartUp,
+      GameFlow::kAction_ReleaseFrontEndGui, GameFlow::kAction_CompileShaders,     GameFlow::kAction_LoadSchemes,
+      GameFlow::kAction_SetUpSaveData,     GameFlow::kAction_LoadSoundBanks,      GameFlow::kAction_RegisterWorkshop,
+      GameFlow::kAction_LoadHowToPlay,     GameFlow::kAction_InitEquipmentData,   GameFlow::kAction_ApplyAntiAliasing,
+      GameFlow::kAction_ResetFrontEndWorld, GameFlow::kAction_UnlockPlatformUi,   GameFlow::kAction_ReleaseGuiInputLocks,
+      GameFlow::kAction_SetPresence,       GameFlow::kAction_SetAudioListener,
+  };
+  int32_t iLast = -1;
+  for (GameFlow::Action e : kOrder) {
+    const int32_t iAt = IndexOf(A(e));
+    EXPECT_GT(iAt, iLast) << "action " << e;
+    iLast = iAt;
+  }
+  EXPECT_LT(IndexOf("load bootBundles:/Font.bdl"), IndexOf(A(GameFlow::kAction_SetOutlineFontSize)));
+  // The resource-group scripts, in order.
+  uint32_t uCount = 0;
+  const char* const* ppScripts = GameFlow::GetResourceGroupScripts(false, &uCount);
+  ASSERT_EQ(uCount, 11u);
+  std::vector<std::string> groups;
+  for (const std::string& str : g_Actions)
+    if (str.rfind("group ", 0) == 0) groups.push_back(str.substr(6));
+  EXPECT_EQ(groups, std::vector<std::string>(ppScripts, ppScripts + uCount));
+  EXPECT_EQ(groups.front(), "bootScripts:/Scripts/Campaigns_PC.txt");
+  EXPECT_EQ(groups.back(), "bootScripts:/Scripts/Vehicles/VehicleEnabled.txt");
+  EXPECT_STREQ(GameFlow::GetResourceGroupScripts(true, &uCount)[0], "bootScripts:/Scripts/CampaignsDemo.txt");
+
+  // The states: attract, then the front end, with nothing pending.
+  GameState& rState = *GameState::GetInstance();
+  EXPECT_TRUE(rState.IsCurrentState(kGameState_FrontEnd));
+  EXPECT_FALSE(rState.IsChangePending());
+  EXPECT_FALSE(m_pFlow->IsFirstFrontEndEntry());
+  bool bBooted = false;
+  EXPECT_EQ(GameOptions::GetBool("GameBooted", bBooted), S_OK);
+  EXPECT_TRUE(bBooted);
+  // Services of subsystems not in this build are reported, not faked.
+  const auto& missing = m_pFlow->GetMissingServices();
+  for (const char* pszName : {"ParticleMan", "ProfileMan", "ReplayMan", "PadInteractionMan", "TallyMan"})
+    EXPECT_NE(std::find_if(missing.begin(), missing.end(), [&](const char* p) { return std::string(p) == pszName; }),
+              missing.end())
+        << pszName;
+  // One ping so far.
+  EXPECT_EQ(g_Analytics, (std::vector<std::string>{"Session Ping 1"}));
+
+  // The front end waits for a request; exit leads to shutdown and quit.
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepWaitForState");
+  rState.RequestState(kGameState_Exit);
+  ASSERT_TRUE(RunUntil("StepEnd", 50));
+  EXPECT_TRUE(rState.IsCurrentState(kGameState_Exit));
+  EXPECT_TRUE(GameFlow::IsExiting());
+  EXPECT_EQ(g_Analytics, (std::vector<std::string>{"Session Ping 1", "Session End 1"}));
+  Tick();  // the shutdown's graphical step
+  EXPECT_EQ(m_pFlow->GetLoadedBundles(), 0x20000u);  // only the font bundle stays
+  EXPECT_GE(IndexOf(A(GameFlow::kAction_CloseUserSystems)), 0);
+}
+
+TEST_F(GameFlowTest, PlatformSignInHoldsTheBoot) {
+  g_bPlatformPending = true;
+  ASSERT_TRUE(RunUntil("StepPlatformUser"));
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepPlatformUser");
+  EXPECT_EQ(IndexOf(A(GameFlow::kAction_FinishPlatformStartUp)), -1);
+  g_bPlatformPending = false;
+  EXPECT_TRUE(RunUntil("StepQueueSuperBundle", 10));
+  // Five passes between the sign-in and the super bundle.
+  EXPECT_GE(IndexOf(A(GameFlow::kAction_FinishPlatformStartUp)), 0);
+}
+
+TEST_F(GameFlowTest, TheSuperBundleWaitIsBoundedByItsDeadlineOrAnExitRequest) {
+  ASSERT_TRUE(RunUntil("StepLoadPendingBundles"));
+  const uint32_t uQueued = g_uNowMs - 16;  // the clock when the super bundle was queued
+  // A frozen clock: the super bundle loads after ten frames, then the flow
+  // waits for the 5000 ms deadline.
+  for (int i = 0; i < 9; ++i) {
+    m_pTaskMan->LogicalUpdate(m_fTime);
+    m_pTaskMan->GraphicalUpdate(m_fTime);
+  }
+  EXPECT_EQ(IndexOf("load bootBundles:/SuperBundle.bdl"), -1);
+  for (int i = 0; i < 100; ++i) {
+    m_pTaskMan->LogicalUpdate(m_fTime);
+    m_pTaskMan->GraphicalUpdate(m_fTime);
+  }
+  EXPECT_GE(IndexOf("load bootBundles:/SuperBundle.bdl"), 0);
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepLoadPendingBundles");
+  g_uNowMs = uQueued + 4999;
+  m_pTaskMan->LogicalUpdate(m_fTime);
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepLoadPendingBundles");
+  g_uNowMs = uQueued + 5000;
+  m_pTaskMan->LogicalUpdate(m_fTime);
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepPass");
+
+  // An exit request does not wait for the deadline.
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(RunUntil("StepLoadPendingBundles"));
+  for (int i = 0; i < 40; ++i) {
+    m_pTaskMan->LogicalUpdate(m_fTime);
+    m_pTaskMan->GraphicalUpdate(m_fTime);
+  }
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepLoadPendingBundles");
+  GameState::GetInstance()->RequestState(kGameState_Exit);
+  m_pTaskMan->LogicalUpdate(m_fTime);
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepPass");
+  // The exit is carried through the front-end entry straight to shutdown.
+  ASSERT_TRUE(RunUntil("StepEnd", 200));
+  EXPECT_EQ(IndexOf(A(GameFlow::kAction_SetAudioListener)), -1);
+}
+
+TEST_F(GameFlowTest, AGraphicalStepHoldsTheLogicSteps) {
+  ASSERT_TRUE(RunUntil("StepInputSetUp"));
+  // StepBootBundles left its graphical step; the frame of that tick ran it.
+  EXPECT_FALSE(m_pFlow->IsGraphicalStepPending());
+  ASSERT_TRUE(RunUntil("StepAntiAliasing"));
+  m_pTaskMan->LogicalUpdate(m_fTime);  // sets the anti-aliasing step
+  EXPECT_TRUE(m_pFlow->IsGraphicalStepPending());
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepAttract");
+  for (int i = 0; i < 3; ++i) m_pTaskMan->LogicalUpdate(m_fTime);
+  EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepAttract");
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Boot));
+  m_pTaskMan->GraphicalUpdate(m_fTime);
+  EXPECT_GE(IndexOf(A(GameFlow::kAction_ApplyAntiAliasing)), 0);
+  m_pTaskMan->LogicalUpdate(m_fTime);
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Attract));
+}
+
+TEST_F(GameFlowTest, TheTreeClockFollowsTheInGameClock) {
+  m_pTaskMan->LogicalUpdate(0.0f);
+  const uint32_t uFrame = m_pTaskMan->GetLogicalFrame();
+  InGameTime::Pause();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), uFrame);
+  InGameTime::Unpause();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), uFrame + 1);
+}
+
+TEST_F(GameFlowTest, PingsOnceThenOnlyAfterTheInterval) {
+  // The ping is driven by the logical time handed to the update.
+  m_pFlow->LogicUpdate(1.0f);
+  m_pFlow->LogicUpdate(2.0f);
+  m_pFlow->LogicUpdate(300000.5f);
+  EXPECT_EQ(g_Analytics.size(), 1u);
+  m_pFlow->LogicUpdate(300001.5f);
+  EXPECT_EQ(g_Analytics.size(), 2u);
+}
+
+TEST_F(GameFlowTest, AutoExecReadsTheLevelPlaysOneMatchAndExits) {
+  MountTestData();
+  static QuitApp app;  // outlives the test even when it stops early
+  app.m_iQuits = 0;
+  QebSetApplication(&app);
+  GameOptions::SetBool("AutoExec", true);
+  GameOptions::SetText("Level", "flowtestdata:/Scripts/MatchSpecs/FirstMatch.txt");
+  // The level's specification names the game's match classes; the test
+  // plays its own pair, set once the level has been read.
+  ASSERT_TRUE(RunUntil("StepBooted"));
+  EXPECT_EQ(MatchSpec::GetState(), static_cast<uint32_t>(MatchSpec::kState_Match_Lock));
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
+  EXPECT_TRUE(GameState::GetInstance()->IsRequestedState(kGameState_InMatch));
+  SetTestMatch(kClsidTestMatchLogic);
+
+  // A trackable left from the front end is forgotten by the clear.
+  auto pStale = std::make_unique<Trackable>();
+  ASSERT_TRUE(RunUntil("StepMatchOpening", 50));
+  ASSERT_NE(m_pFlow->GetMatchFlowLogic(), nullptr);
+  ASSERT_NE(m_pFlow->GetMatchFlowEnder(), nullptr);
+  EXPECT_EQ(m_pFlow->GetMatchFlowLogic()->GetEnder(), m_pFlow->GetMatchFlowEnder());
+  EXPECT_EQ(m_pFlow->GetMatchFlowEnder()->GetHandle() & 0xFFFFu, 0u);  // the array was emptied
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 0u);  // the clocks restart with the match
+  EXPECT_EQ(m_pTaskMan->GetLogicalTime(), 0.0f);
+  EXPECT_FALSE(m_pFlow->HasMatchChildFlow());
+  {
+    // Its late destruction must not empty the slot its successor took.
+    QebAssertCapture capture;
+    pStale.reset();
+    EXPECT_EQ(Trackable::GetByIndex(m_pFlow->GetMatchFlowEnder()->GetHandle()),
+              static_cast<Trackable*>(m_pFlow->GetMatchFlowEnder()));
+  }
+
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 10));
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_InMatch));
+  EXPECT_GE(IndexOf(A(GameFlow::kAction_CloseFrontEndScreens)), 0);
+  ASSERT_TRUE(RunUntil("StepEnd", 100));
+  EXPECT_EQ(g_iMatchesStarted, 1);
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Exit));
+  EXPECT_EQ(m_pFlow->GetMatchFlowLogic(), nullptr);
+  EXPECT_EQ(m_pFlow->GetChildCount(), 0);
+  // The application is asked to quit once, and the flow then idles.
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_EQ(app.m_iQuits, 1);
+}
+
+TEST_F(GameFlowTest, MatchesThatCannotRunEndAtOnce) {
+  // A logic dead before it opens, a class that is no flow logic, and an
+  // unknown class id: each ends the match without hanging the flow.
+  struct Row {
+    const char* pszCase;
+    GUID logic;
+    bool bDie;
+  };
+  const Row kRows[] = {
+      {"dead before opening", kClsidTestMatchLogic, true},
+      {"not a flow logic", kClsidNotAFlow, false},
+      {"unknown class", GUID{0x01020304, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}}, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    TearDown();
+    SetUp();
+    GameOptions::SetBool("AutoExec", true);
+    g_bDieAtOnce = row.bDie;
+    ASSERT_TRUE(RunUntil("StepBooted"));
+    SetTestMatch(row.logic);
+    QebAssertCapture capture;
+    ASSERT_TRUE(RunUntil("StepEnd", 100));
+    EXPECT_EQ(capture.HasExpression("IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))"), !row.bDie);
+    EXPECT_EQ(m_pFlow->GetChildCount(), 0);
+    EXPECT_EQ(IndexOf(A(GameFlow::kAction_CloseFrontEndScreens)), -1);  // never opened
+  }
+}
+
+TEST_F(GameFlowTest, WithoutAutoExecAMatchReturnsToTheFrontEnd) {
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+  // A final end signal on the ender: the test logic ends on any end.
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_None);  // absorbed
+  EXPECT_EQ(m_pFlow->GetMatchFlowEnder()->GetEndSignal(), BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_FrontEnd));
+  EXPECT_EQ(g_iMatchesStarted, 1);
+  EXPECT_EQ(m_pFlow->GetMatchFlowLogic(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, BootsToTheFrontEndWithNoOtherSubsystemInstalled) {
+  GameFlow::ClearActions();
+  QebAssertCapture capture;
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_FrontEnd));
+  EXPECT_TRUE(ResourceGroupMan::GetInstance()->IsInitialised());
+  // Nothing was loaded, yet the mask records the requests.
+  EXPECT_EQ(m_pFlow->GetLoadedBundles(), 0x1u | 0x2u | 0x20000u | 0x40000u);
+  SchemeMan::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, ALostPlatformPortalEndsTheTurnForGood) {
+  g_iPlayTicks = 1000;
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+  QebPtr<BaseTurnEnder> pTurnEnder(new BaseTurnEnder);
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_EQ(pTurnEnder->GetEndSignal(), BaseFlowEnder::kEnd_None);
+  EXPECT_EQ(IndexOf(A(GameFlow::kAction_RoundEndInterface)), -1);
+  g_bPortalDown = true;
+  Tick();
+  EXPECT_EQ(pTurnEnder->GetEndSignal(), BaseFlowEnder::kEnd_Final);
+  EXPECT_GE(IndexOf(A(GameFlow::kAction_RoundEndInterface)), 0);
+  pTurnEnder->Signal(BaseFlowEnder::kEnd_Ended);  // a final end is never overwritten
+  EXPECT_EQ(pTurnEnder->GetEndSignal(), BaseFlowEnder::kEnd_Final);
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+}
+
+}  // namespace

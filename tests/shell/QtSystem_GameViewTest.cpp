@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QSettings>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "qeb/xs/XDisplayManager.h"
+#include "shell/QtSystem_GameView.h"
+#include "shell/QtSystem_GameWindow.h"
+
+extern char** environ;
+
+namespace {
+
+// An X server of our own (Xvfb with Mesa's software OpenGL) on a free
+// display number, for the tests that need a real window and context.
+class XvfbServer {
+ public:
+  XvfbServer() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    for (int iDisplay = 91; iDisplay < 120; ++iDisplay) {
+      const std::string strLock = "/tmp/.X" + std::to_string(iDisplay) + "-lock";
+      if (std::filesystem::exists(strLock)) continue;
+      const std::string strName = ":" + std::to_string(iDisplay);
+      const char* argv[] = {"/usr/bin/Xvfb", strName.c_str(), "-screen", "0",
+                            "1280x1024x24",  "-nolisten",     "tcp",     nullptr};
+      // The server's output goes nowhere, so that it holds no pipe of the
+      // test runner.
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      const int iSpawn =
+          posix_spawn(&m_Pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (iSpawn != 0) {
+        m_Pid = 0;
+        return;
+      }
+      // Wait (bounded) for the server's socket.
+      const std::string strSocket = "/tmp/.X11-unix/X" + std::to_string(iDisplay);
+      for (int i = 0; i < 100 && !std::filesystem::exists(strSocket); ++i) usleep(20000);
+      if (!std::filesystem::exists(strSocket)) {
+        Stop();
+        continue;
+      }
+      m_strDisplay = strName;
+      return;
+    }
+  }
+  ~XvfbServer() { Stop(); }
+  bool IsRunning() const { return !m_strDisplay.empty(); }
+  const std::string& GetDisplay() const { return m_strDisplay; }
+
+ private:
+  void Stop() {
+    if (m_Pid > 0) {
+      kill(m_Pid, SIGTERM);
+      int iStatus = 0;
+      waitpid(m_Pid, &iStatus, 0);
+      m_Pid = 0;
+    }
+  }
+  pid_t m_Pid = 0;
+  std::string m_strDisplay;
+};
+
+}  // namespace
+
+// The window's checks, run in a child process that ends with _exit: the X
+// connection and the OpenGL driver keep allocations (D-Bus, the unloaded
+// driver) that would otherwise be reported as leaks of the test program.
+// Answers 0, or the number of the first check that failed (told on stderr).
+int RunGameViewChecks() {
+  int iArgc = 1;
+  char szName[] = "glviewtest";
+  char* aArgv[] = {szName, nullptr};
+  QApplication app(iArgc, aArgv);
+  QApplication::setOrganizationName(QStringLiteral("ZarnsShellTest"));
+  XDisplayManager::ReleaseInstance();
+  QtSystem_GameWindow window;
+  window.CreateGameView(true);
+  auto* pView = static_cast<QtSystem_GameView*>(window.GetGLView());
+  auto Fail = [](int iCode, const char* pszWhat) {
+    std::fprintf(stderr, "game view check %d failed: %s\n", iCode, pszWhat);
+    return iCode;
+  };
+  if (!pView || pView->objectName() != QStringLiteral("GameView")) return Fail(1, "no game view");
+  DisplaySettings settings;
+  settings.iWidth = 640;
+  settings.iHeight = 480;
+  settings.bFullscreen = 0;
+  window.ResizeDisplay(settings);
+  QElapsedTimer clock;
+  clock.start();
+  while (pView->GetDisplayId() < 0 && clock.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (pView->GetDisplayId() < 0) return Fail(2, "initializeGL never ran");
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  if (pDisplays->FindDisplay("Game") != pView->GetDisplayId()) return Fail(3, "no \"Game\" display");
+  if (pDisplays->FindDisplay("Destruction") != pView->GetLogicalDisplayId() ||
+      !pDisplays->GetDisplay(pView->GetLogicalDisplayId())->bLogical)
+    return Fail(4, "no logical \"Destruction\" display");
+  if (!pView->context() || !pView->context()->isValid()) return Fail(5, "no valid context");
+  if (pView->format().profile() != QSurfaceFormat::CompatibilityProfile)
+    return Fail(6, "not a compatibility profile");
+  if (window.size() != QSize(640, 480)) return Fail(7, "the window is not 640 x 480");
+  // Without a ready shell a paint runs no frame and schedules none.
+  pView->update();
+  QApplication::processEvents(QEventLoop::AllEvents, 100);
+  if (pView->GetGameFrames() != 0) return Fail(8, "a frame ran before the shell was ready");
+  return 0;
+}
+
+TEST(QtSystemGameViewTest, TheViewGetsACompatibilityContextAndRegistersItsDisplays) {
+  XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server for the window test";
+  setenv("DISPLAY", server.GetDisplay().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  const std::filesystem::path dir = std::filesystem::absolute("shelltest_settings_gl");
+  std::filesystem::remove_all(dir);
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  // A plain fork: the child must not start a server of its own.
+  ::testing::FLAGS_gtest_death_test_style = "fast";
+  EXPECT_EXIT(_exit(RunGameViewChecks()), ::testing::ExitedWithCode(0), "");
+  unsetenv("DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+}
