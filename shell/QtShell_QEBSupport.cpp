@@ -9,30 +9,18 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/GameFlow.h"
-#include "qeb/qebhelp/QebHelpUnit.h"
+#include "game/registry/QebRegisterAllModules.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/IXApplication.h"
-#include "qeb/xapp/XAppUnit.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebInitialise.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xbase/XBaseUnit.h"
-#include "qeb/xctr/XCtrUnit.h"
-#include "qeb/xinput/QebInputUnit.h"
-#include "qeb/xnet/XNetUnit.h"
-#include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XResourceManager.h"
-#include "qeb/xs/XSUnit.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
-#include "qeb/xsogl/XSOglUnit.h"
-#include "qeb/xsound/XSoundUnit.h"
-#include "qeb/xutil/XUtilUnit.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
@@ -59,32 +47,6 @@ const char* const kCallbackNames[] = {
     "CreateBloomBlurV",
     "CreateBloomBlurH",
 };
-
-// Every engine module's and the game's class records.
-void QebRegisterAllModules() {
-  QebCoreRegisterClasses();
-  QebContainerRegisterClasses();
-  QebAppRegisterClasses();
-  QebInputRegisterClasses();
-  QebUtilRegisterClasses();
-  QebSoundRegisterClasses();
-  QebMovieRegisterClasses();
-  QebSceneRegisterClasses();
-  QebResourceRegisterClasses();
-  QebZipRegisterClasses();
-  QebOglRegisterClasses();
-  QebRenderRegisterClasses();
-  QebNetRegisterClasses();
-  QebAnalyticsRegisterClasses();
-  QebAppBaseRegisterClasses();
-  // The game flow is the root of the game's tree; it joins the game's
-  // records here until the game's own list names it.
-  std::vector<QebClass*> others;
-  bool bHasGameFlow = false;
-  for (QebClass* pClass : GameAppClassRecords()) bHasGameFlow = bHasGameFlow || pClass == &GameFlow::c_class;
-  if (!bHasGameFlow) others.push_back(&GameFlow::c_class);
-  GameRegisterClasses(others);
-}
 
 QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
 
