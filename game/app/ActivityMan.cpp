@@ -225,12 +225,7 @@ const ActivityOwner* ActivityMan::GetOwnersByInterest(int32_t iMin, int32_t iMax
   return m_aScratch;
 }
 
-uint32_t ActivityMan::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize()); }
-
-uint32_t ActivityMan::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("ActivityMan", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseManager::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(ActivityMan, BaseManager, m_Ld)
 
 uint32_t ActivityMan::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use: a count outside 0..256 is
@@ -241,18 +236,10 @@ uint32_t ActivityMan::RestoreData(const uint8_t* pIn) {
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
-uint32_t ActivityMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                  uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "ActivityMan", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseManager::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string ActivityMan::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "ActivityMan";
   return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t ActivityMan::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void ActivityMan::GetChecksumText(std::string& strOut) {
   std::string strBase;

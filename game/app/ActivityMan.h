@@ -110,14 +110,7 @@ class ActivityMan : public BaseManager {
   const Record& GetRecord(int32_t iSlot) const { return m_Ld.m_Records[iSlot]; }
   float GetInterestStart(int32_t iSlot) const { return m_afInterestStart[iSlot]; }
 
-  uint32_t GetDataSize() override;
-  uint32_t SaveData(uint8_t* pOut) override;
-  uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                       uint32_t uFrame) override;
-  std::string GetDataMemberName(uint32_t uOffset) override;
-  uint32_t GetDataChecksum() override;
-  void GetChecksumText(std::string& strOut) override;
+  TASK_DECLARE_LOGICAL_DATA()
 
   // Whether activity is in progress now: false without a manager.
   static bool IsAnyActivity() { return c_pTheInstance != nullptr && c_pTheInstance->IsActivityInProgress(); }

@@ -26,29 +26,17 @@ float BaseBriefLogic::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t BaseBriefLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowLogic::GetDataSize()); }
-
-uint32_t BaseBriefLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseBriefLogic", pOut, &m_BaseBriefLogicLd, kOwnDataSize);
-  return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseBriefLogic, BaseFlowLogic, m_BaseBriefLogicLd)
 
 uint32_t BaseBriefLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseBriefLogic", &m_BaseBriefLogicLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseBriefLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseBriefLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseBriefLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowLogic::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseBriefLogic::GetDataChecksum() { return LogicalData::Checksum(&m_BaseBriefLogicLd, kOwnDataSize); }
 
 void BaseBriefLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

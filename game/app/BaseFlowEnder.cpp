@@ -26,30 +26,17 @@ bool BaseFlowEnder::IsSignalled(int32_t iEnd) const {
   return iNow == iEnd;
 }
 
-uint32_t BaseFlowEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t BaseFlowEnder::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseFlowEnder", pOut, &m_EnderLd, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseFlowEnder, BaseEntity, m_EnderLd)
 
 uint32_t BaseFlowEnder::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseFlowEnder", &m_EnderLd, pIn, kOwnDataSize);
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseFlowEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseFlowEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseFlowEnder::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseFlowEnder::GetDataChecksum() { return LogicalData::Checksum(&m_EnderLd, kOwnDataSize); }
 
 void BaseFlowEnder::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -137,30 +137,17 @@ void BaseFlowLogic::Signal(int32_t iSignal) {
 
 float BaseFlowLogic::LogicUpdate(float) { return TaskMan::kLogicStep; }
 
-uint32_t BaseFlowLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t BaseFlowLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseFlowLogic", pOut, &m_FlowLd, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseFlowLogic, BaseEntity, m_FlowLd)
 
 uint32_t BaseFlowLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseFlowLogic", &m_FlowLd, pIn, kOwnDataSize);
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseFlowLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseFlowLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseFlowLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseFlowLogic::GetDataChecksum() { return LogicalData::Checksum(&m_FlowLd, kOwnDataSize); }
 
 void BaseFlowLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

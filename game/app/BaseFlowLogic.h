@@ -72,14 +72,7 @@ class BaseFlowLogic : public BaseEntity {
 
   float LogicUpdate(float fLogicalTime) override;
 
-  uint32_t GetDataSize() override;
-  uint32_t SaveData(uint8_t* pOut) override;
-  uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                       uint32_t uFrame) override;
-  std::string GetDataMemberName(uint32_t uOffset) override;
-  uint32_t GetDataChecksum() override;
-  void GetChecksumText(std::string& strOut) override;
+  TASK_DECLARE_LOGICAL_DATA()
 
   // The logical time of TaskMan, 0 when there is none.
   static float CurrentLogicalTime();
@@ -116,3 +109,21 @@ std::string ChecksumText(const void* pBlock, uint32_t uOwn);
 std::string ClassName(TaskObject* pObject);
 
 }  // namespace FlowData
+
+// Defines the logical-data operations of a class whose own block (Block,
+// kOwnDataSize bytes) stands in front of its base class's data: the size,
+// saving, comparing and the block's checksum. RestoreData (which may check
+// what it restores), the member names and the checksum text stay with each
+// class.
+#define FLOW_DATA_DEFINE_CHAIN(Class, Base, Block)                                                       \
+  uint32_t Class::GetDataSize() { return FlowData::Size(this, kOwnDataSize, Base::GetDataSize()); }     \
+  uint32_t Class::SaveData(uint8_t* pOut) {                                                             \
+    const uint32_t uOwn = FlowData::Save(#Class, pOut, &Block, kOwnDataSize);                           \
+    return uOwn + Base::SaveData(pOut + uOwn);                                                          \
+  }                                                                                                     \
+  uint32_t Class::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,      \
+                              uint32_t uFrame) {                                                        \
+    const uint32_t uOwn = FlowData::Compare(this, #Class, pThis, pOther, kOwnDataSize, pDifferences, uFrame); \
+    return uOwn + Base::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);                 \
+  }                                                                                                     \
+  uint32_t Class::GetDataChecksum() { return LogicalData::Checksum(&Block, kOwnDataSize); }

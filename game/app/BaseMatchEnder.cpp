@@ -52,31 +52,17 @@ float BaseMatchEnder::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t BaseMatchEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowEnder::GetDataSize()); }
-
-uint32_t BaseMatchEnder::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseMatchEnder", pOut, &m_MatchEnderLd, kOwnDataSize);
-  return uOwn + BaseFlowEnder::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseMatchEnder, BaseFlowEnder, m_MatchEnderLd)
 
 uint32_t BaseMatchEnder::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseMatchEnder", &m_MatchEnderLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowEnder::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseMatchEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn =
-      FlowData::Compare(this, "BaseMatchEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseMatchEnder::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize + BaseFlowEnder::kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowEnder::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseMatchEnder::GetDataChecksum() { return LogicalData::Checksum(&m_MatchEnderLd, kOwnDataSize); }
 
 void BaseMatchEnder::GetChecksumText(std::string& strOut) {
   std::string strBase;

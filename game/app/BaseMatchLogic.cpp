@@ -239,30 +239,17 @@ void BaseMatchLogic::EndMatch() {
   m_MatchState = 13;
 }
 
-uint32_t BaseMatchLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowLogic::GetDataSize()); }
-
-uint32_t BaseMatchLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseMatchLogic", pOut, &m_MatchState, kOwnDataSize);
-  return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseMatchLogic, BaseFlowLogic, m_MatchState)
 
 uint32_t BaseMatchLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseMatchLogic", &m_MatchState, pIn, kOwnDataSize);
   return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseMatchLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                     uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseMatchLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseMatchLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowLogic::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseMatchLogic::GetDataChecksum() { return LogicalData::Checksum(&m_MatchState, kOwnDataSize); }
 
 void BaseMatchLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

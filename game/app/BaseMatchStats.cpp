@@ -42,30 +42,17 @@ void BaseMatchStats::CountAllianceRoundWon(int32_t iAlliance) {
   if (StatsIndexOk(iAlliance, kMaxAlliances)) ++m_Ld.m_AllianceRoundsWon[iAlliance];
 }
 
-uint32_t BaseMatchStats::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t BaseMatchStats::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseMatchStats", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseMatchStats, BaseEntity, m_Ld)
 
 uint32_t BaseMatchStats::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseMatchStats", &m_Ld, pIn, kOwnDataSize);
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseMatchStats::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                     uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseMatchStats", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseMatchStats::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "BaseMatchStats";
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseMatchStats::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void BaseMatchStats::GetChecksumText(std::string& strOut) {
   std::string strBase;

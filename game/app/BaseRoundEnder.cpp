@@ -149,31 +149,17 @@ void BaseRoundEnder::Decide() {
   Signal(kEnd_Ended);
 }
 
-uint32_t BaseRoundEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowEnder::GetDataSize()); }
-
-uint32_t BaseRoundEnder::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseRoundEnder", pOut, &m_RoundEnderLd, kOwnDataSize);
-  return uOwn + BaseFlowEnder::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseRoundEnder, BaseFlowEnder, m_RoundEnderLd)
 
 uint32_t BaseRoundEnder::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseRoundEnder", &m_RoundEnderLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowEnder::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseRoundEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn =
-      FlowData::Compare(this, "BaseRoundEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseRoundEnder::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize + BaseFlowEnder::kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowEnder::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseRoundEnder::GetDataChecksum() { return LogicalData::Checksum(&m_RoundEnderLd, kOwnDataSize); }
 
 void BaseRoundEnder::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -57,14 +57,7 @@ class BaseRoundLogic : public BaseFlowLogic {
   void OnRemoved() override;
   void Open() override;
 
-  uint32_t GetDataSize() override;
-  uint32_t SaveData(uint8_t* pOut) override;
-  uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                       uint32_t uFrame) override;
-  std::string GetDataMemberName(uint32_t uOffset) override;
-  uint32_t GetDataChecksum() override;
-  void GetChecksumText(std::string& strOut) override;
+  TASK_DECLARE_LOGICAL_DATA()
 
   int32_t GetRoundState() const { return m_RoundLd.m_State; }
   int32_t GetGraphicalState() const { return m_GraphicalState; }

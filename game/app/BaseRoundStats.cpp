@@ -175,30 +175,17 @@ void BaseRoundStats::CalculateRankings() {
   if (pTeams->CountLivingAlliances() == 0) m_Ld.m_NoAllianceLeft = 1;
 }
 
-uint32_t BaseRoundStats::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t BaseRoundStats::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseRoundStats", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseRoundStats, BaseEntity, m_Ld)
 
 uint32_t BaseRoundStats::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseRoundStats", &m_Ld, pIn, kOwnDataSize);
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseRoundStats::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                     uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseRoundStats", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseRoundStats::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "BaseRoundStats";
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseRoundStats::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void BaseRoundStats::GetChecksumText(std::string& strOut) {
   std::string strBase;

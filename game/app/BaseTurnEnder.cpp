@@ -31,31 +31,17 @@ float BaseTurnEnder::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t BaseTurnEnder::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowEnder::GetDataSize()); }
-
-uint32_t BaseTurnEnder::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseTurnEnder", pOut, &m_TurnEnderLd, kOwnDataSize);
-  return uOwn + BaseFlowEnder::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseTurnEnder, BaseFlowEnder, m_TurnEnderLd)
 
 uint32_t BaseTurnEnder::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseTurnEnder", &m_TurnEnderLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowEnder::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseTurnEnder::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn =
-      FlowData::Compare(this, "BaseTurnEnder", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseTurnEnder::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize + BaseFlowEnder::kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowEnder::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseTurnEnder::GetDataChecksum() { return LogicalData::Checksum(&m_TurnEnderLd, kOwnDataSize); }
 
 void BaseTurnEnder::GetChecksumText(std::string& strOut) {
   std::string strBase;

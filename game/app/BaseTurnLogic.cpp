@@ -27,29 +27,17 @@ float BaseTurnLogic::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t BaseTurnLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseFlowLogic::GetDataSize()); }
-
-uint32_t BaseTurnLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseTurnLogic", pOut, &m_BaseTurnLogicLd, kOwnDataSize);
-  return uOwn + BaseFlowLogic::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseTurnLogic, BaseFlowLogic, m_BaseTurnLogicLd)
 
 uint32_t BaseTurnLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseTurnLogic", &m_BaseTurnLogicLd, pIn, kOwnDataSize);
   return uOwn + BaseFlowLogic::RestoreData(pIn + uOwn);
 }
 
-uint32_t BaseTurnLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseTurnLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseFlowLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseTurnLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseFlowLogic::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseTurnLogic::GetDataChecksum() { return LogicalData::Checksum(&m_BaseTurnLogicLd, kOwnDataSize); }
 
 void BaseTurnLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -210,12 +210,7 @@ float BaseTurnStats::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t BaseTurnStats::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t BaseTurnStats::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("BaseTurnStats", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(BaseTurnStats, BaseEntity, m_Ld)
 
 uint32_t BaseTurnStats::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "BaseTurnStats", &m_Ld, pIn, kOwnDataSize);
@@ -227,18 +222,10 @@ void BaseTurnStats::PostRestoreSnapshot() {
   BaseEntity::PostRestoreSnapshot();
 }
 
-uint32_t BaseTurnStats::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                    uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "BaseTurnStats", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string BaseTurnStats::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "BaseTurnStats";
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t BaseTurnStats::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void BaseTurnStats::GetChecksumText(std::string& strOut) {
   std::string strBase;

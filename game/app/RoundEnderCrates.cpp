@@ -25,31 +25,17 @@ float RoundEnderCrates::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t RoundEnderCrates::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseRoundEnder::GetDataSize()); }
-
-uint32_t RoundEnderCrates::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("RoundEnderCrates", pOut, &m_CratesLd, kOwnDataSize);
-  return uOwn + BaseRoundEnder::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(RoundEnderCrates, BaseRoundEnder, m_CratesLd)
 
 uint32_t RoundEnderCrates::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "RoundEnderCrates", &m_CratesLd, pIn, kOwnDataSize);
   return uOwn + BaseRoundEnder::RestoreData(pIn + uOwn);
 }
 
-uint32_t RoundEnderCrates::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                   uint32_t uFrame) {
-  const uint32_t uOwn =
-      FlowData::Compare(this, "RoundEnderCrates", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseRoundEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string RoundEnderCrates::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseRoundEnder::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t RoundEnderCrates::GetDataChecksum() { return LogicalData::Checksum(&m_CratesLd, kOwnDataSize); }
 
 void RoundEnderCrates::GetChecksumText(std::string& strOut) {
   std::string strBase;

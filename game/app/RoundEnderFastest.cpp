@@ -25,31 +25,17 @@ float RoundEnderFastest::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
-uint32_t RoundEnderFastest::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseRoundEnder::GetDataSize()); }
-
-uint32_t RoundEnderFastest::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("RoundEnderFastest", pOut, &m_FastestLd, kOwnDataSize);
-  return uOwn + BaseRoundEnder::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(RoundEnderFastest, BaseRoundEnder, m_FastestLd)
 
 uint32_t RoundEnderFastest::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "RoundEnderFastest", &m_FastestLd, pIn, kOwnDataSize);
   return uOwn + BaseRoundEnder::RestoreData(pIn + uOwn);
 }
 
-uint32_t RoundEnderFastest::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                   uint32_t uFrame) {
-  const uint32_t uOwn =
-      FlowData::Compare(this, "RoundEnderFastest", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseRoundEnder::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string RoundEnderFastest::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseRoundEnder::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t RoundEnderFastest::GetDataChecksum() { return LogicalData::Checksum(&m_FastestLd, kOwnDataSize); }
 
 void RoundEnderFastest::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -20,6 +20,18 @@
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
 
+// Declares, inside a class, the overrides of the logical-data operations
+// that every class with its own logical block provides.
+#define TASK_DECLARE_LOGICAL_DATA()                                                                        \
+  uint32_t GetDataSize() override;                                                                         \
+  uint32_t SaveData(uint8_t* pOut) override;                                                               \
+  uint32_t RestoreData(const uint8_t* pIn) override;                                                       \
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) \
+      override;                                                                                            \
+  std::string GetDataMemberName(uint32_t uOffset) override;                                                \
+  uint32_t GetDataChecksum() override;                                                                     \
+  void GetChecksumText(std::string& strOut) override;
+
 class TaskObject : public QebObject<IXSerializable, QEB::OnHeap> {
   QEB_DECLARE_CLASS(TaskObject)
   QEB_BEGIN_INTERFACE_MAP(TaskObject)

@@ -706,29 +706,17 @@ void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
   query.SetVector2(0.0f, 0.0f);
 }
 
-uint32_t TurnLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseTurnLogic::GetDataSize()); }
-
-uint32_t TurnLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("TurnLogic", pOut, &m_TurnLd, kOwnDataSize);
-  return uOwn + BaseTurnLogic::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(TurnLogic, BaseTurnLogic, m_TurnLd)
 
 uint32_t TurnLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "TurnLogic", &m_TurnLd, pIn, kOwnDataSize);
   return uOwn + BaseTurnLogic::RestoreData(pIn + uOwn);
 }
 
-uint32_t TurnLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "TurnLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseTurnLogic::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string TurnLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
   return BaseTurnLogic::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t TurnLogic::GetDataChecksum() { return LogicalData::Checksum(&m_TurnLd, kOwnDataSize); }
 
 void TurnLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -197,12 +197,7 @@ void ZarnMan::ReportTeamHealth(int32_t iTeam) const {
   pStats->SetTeamHealth(iTeam, iTotal);
 }
 
-uint32_t ZarnMan::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize()); }
-
-uint32_t ZarnMan::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("ZarnMan", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseManager::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(ZarnMan, BaseManager, m_Ld)
 
 uint32_t ZarnMan::RestoreData(const uint8_t* pIn) {
   ZarnData incoming;
@@ -213,17 +208,10 @@ uint32_t ZarnMan::RestoreData(const uint8_t* pIn) {
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
-uint32_t ZarnMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "ZarnMan", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseManager::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string ZarnMan::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "ZarnMan";
   return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t ZarnMan::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void ZarnMan::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -83,14 +83,7 @@ class ZarnMan : public BaseManager {
   void EndCurrentZarnTurn() {}
   uint32_t GetCurrentVehicleState() const { return 0; }
 
-  uint32_t GetDataSize() override;
-  uint32_t SaveData(uint8_t* pOut) override;
-  uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                       uint32_t uFrame) override;
-  std::string GetDataMemberName(uint32_t uOffset) override;
-  uint32_t GetDataChecksum() override;
-  void GetChecksumText(std::string& strOut) override;
+  TASK_DECLARE_LOGICAL_DATA()
 
  private:
   static void DeathJob(void* pContext, uint32_t uIndex);

@@ -175,30 +175,17 @@ void TeamLogic::KnockOutTeam(uint32_t uTeam, const char* pszReason) {
   if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) pEnder->Signal(3);
 }
 
-uint32_t TeamLogic::GetDataSize() { return FlowData::Size(this, kOwnDataSize, BaseEntity::GetDataSize()); }
-
-uint32_t TeamLogic::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = FlowData::Save("TeamLogic", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+FLOW_DATA_DEFINE_CHAIN(TeamLogic, BaseEntity, m_Ld)
 
 uint32_t TeamLogic::RestoreData(const uint8_t* pIn) {
   const uint32_t uOwn = FlowData::Restore(this, "TeamLogic", &m_Ld, pIn, kOwnDataSize);
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 
-uint32_t TeamLogic::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                uint32_t uFrame) {
-  const uint32_t uOwn = FlowData::Compare(this, "TeamLogic", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
 std::string TeamLogic::GetDataMemberName(uint32_t uOffset) {
   if (uOffset < kOwnDataSize) return "TeamLogic";
   return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
 }
-
-uint32_t TeamLogic::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
 
 void TeamLogic::GetChecksumText(std::string& strOut) {
   std::string strBase;

@@ -260,5 +260,9 @@ TEST(MatchSpecText, FirstMatchFileReadsAndRepairsCleanly) {
   EXPECT_STREQ(MatchSpec::GetTeamName(1).c_str(), "Blue Team");
   EXPECT_EQ(MatchSpec::GetTeamAlliance(1), 1);
   EXPECT_FALSE(MatchSpec::AreTeamsAllied(0, 1));
-  EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 45);
+  // Short turns and a one-minute round without water rise, so that the
+  // headless first match ends by itself.
+  EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 10);
+  EXPECT_EQ(MatchSpec::GetRoundTimeSecs(), 60u);
+  EXPECT_EQ(static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()), 0u);
 }
