@@ -14,6 +14,7 @@
 #include "game/app/TurnLogic.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/profiler/LevelProfiler.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -172,6 +173,12 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 1: {
       MatchFlowLog("BaseRoundLogic: building the round");
+      // The profiler starts on the round's level but takes no samples while
+      // the round loads. It is outside the logical state.
+      if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) {
+        pProfiler->BeginLevel();
+        pProfiler->SetPaused(true);
+      }
       if (MatchSpec::IsAlive()) TaskManager::SeedRandom(MatchSpec::GetLogicalRandomSeed());
       uint32_t uPlacementSeed = MatchSpec::IsAlive() ? MatchSpec::GetPlacementSeed() : 0;
       GameOptions::GetUint("?PlacementSeed", uPlacementSeed);
@@ -270,6 +277,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (!m_RoundSnapshot.IsPending()) m_RoundLd.m_State = 11;
       break;
     case 11:
+      if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->SetPaused(false);
       Signal(kSignal_Opened);
       MatchFlowLog("BaseRoundLogic: round running");
       m_RoundLd.m_State = 12;
@@ -290,12 +298,15 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       // (The front end's results flag joins with the front end: nothing holds
       // the results here.)
       if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
+        if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndLevel();
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         MatchFlowLog("BaseRoundLogic: restarting the round");
+        if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->BeginLevel();
         RequestRestore();
         break;
       } else {
+        if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->BeginLevel();
         m_RoundLd.m_State = 14;
       }
       Signal(kSignal_Ending);

@@ -11,6 +11,7 @@
 #include "game/app/GameState.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TaskObject.h"
+#include "game/profiler/LevelProfiler.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/ScriptSystem.h"
@@ -340,7 +341,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   SetUpCameras(m_iWidth, m_iHeight);
   // 21. The game's task tree.
   CreateGameTaskTree();
-  // 22. The script system.
+  // 22. The level profiler and the script system.
+  LevelProfiler::Create();
   QebScript::Initialise();
 
   // 25-26. Analytics: the default manager, when analytics are on.
@@ -624,7 +626,8 @@ HRESULT GameApp::Shutdown() {
   }
   m_bShutDown = true;
   // 1. The online platform's shutdown belongs to the network layer.
-  // 2. The option tree.
+  // 2. The level profiler and the option tree.
+  LevelProfiler::Destroy();
   GameOptions::Release();
   // The game's tree goes before the engine's tasks.
   if (m_pGameTaskMan) {

@@ -15,6 +15,8 @@
 #include "game/app/Trackable.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/SyncAudit.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -58,7 +60,7 @@ const char* const kActionNames[] = {
     "match graphics",   "GUI input unlock",   "online presence",   "GUI input lock",     "audio listener",
     "GUI dialogs",      "front-end screens",  "match platform checks", "analytics",      "analytics flush",
     "analytics state",  "schemes clear",      "graphics shutdown", "user systems",       "bundle load",
-    "bundle unload",    "in-game interface",
+    "bundle unload",    "in-game interface",  "interface cache",
 };
 static_assert(sizeof(kActionNames) / sizeof(kActionNames[0]) == GameFlow::kAction_Count);
 
@@ -635,19 +637,31 @@ void GameFlow::StepMatchOpening() {
   m_MatchFlowLogic->Open();
   if (State() != nullptr) State()->ApplyRequestedState();
   RunAction(kAction_CloseFrontEndScreens);
+  Platform::AddInviteCoda();
   GF_GOTO(StepMatchRunning);
 }
 
 void GameFlow::StepMatchRunning() {
   // The platform's checks answer S_FALSE when its portal no longer runs.
   const HRESULT hPlatform = RunAction(kAction_MatchTick);
-  if (hPlatform == S_FALSE) {
-    if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance()) {
+  // A synchronisation audit cut short cannot be compared any more: end the run.
+  if (SyncAudit::IsOutOfSpace()) {
+    if (GameState* pState = State()) pState->RequestState(kGameState_Exit);
+  }
+  if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance()) {
+    if (hPlatform == S_FALSE) {
       pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
       RunAction(kAction_RoundEndInterface);
     }
+    // A network match whose peer-to-peer match object stopped is marked for
+    // the front end.
+    if (MatchSpec::GetIsNetworkGame() && !Platform::GetConfab().IsActive())
+      RunAction(kAction_MarkPeerMatchLost);
   }
-  if (!m_MatchFlowLogic || m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) GF_GOTO(StepMatchEnded);
+  if (!m_MatchFlowLogic || m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) {
+    Platform::RemoveInviteCoda();
+    GF_GOTO(StepMatchEnded);
+  }
 }
 
 void GameFlow::StepMatchEnded() {

@@ -87,6 +87,7 @@ class GameFlow : public BaseManager {
     kAction_LoadBundle,          // argument: the bundle's path
     kAction_UnloadBundle,        // argument: the bundle's path
     kAction_RoundEndInterface,   // the in-game interface's round-ended state
+    kAction_MarkPeerMatchLost,   // the interface cache: the network match lost its peers
     kAction_Count
   };
   using ActionFn = HRESULT (*)(const void* pArgument);

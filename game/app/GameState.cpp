@@ -7,22 +7,17 @@
 
 namespace {
 
-GameState* g_pGameState = nullptr;
+// The one instance and the pointer that GetInstance answers; both are set
+// by constant initialisation, whatever the order of the other units.
+constinit GameState s_TheGameState;
+constinit GameState* g_pGameState = &s_TheGameState;
 
 const char* const kStateNames[kGameState_Count] = {
     "kGameState_Boot",     "kGameState_Attract", "kGameState_TrcCheck", "kGameState_FrontEnd",
     "kGameState_InMatch",  "kGameState_Restart", "kGameState_Exit",
 };
 
-// The one instance, built at program start.
-GameState s_TheGameState;
-
 }  // namespace
-
-GameState::GameState() {
-  QEB_ASSERT(g_pGameState == nullptr);
-  g_pGameState = this;
-}
 
 GameState::~GameState() {
   if (g_pGameState == this) g_pGameState = nullptr;

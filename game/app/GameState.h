@@ -4,7 +4,9 @@
 // Anyone may request a state; the change itself is applied only by
 // GameFlow at fixed points of its step chain, so a state never changes in
 // the middle of other work. Once exit has been requested, no later request
-// replaces it. There is one instance, a static object built at program start.
+// replaces it. There is one instance, a static object that is constant-
+// initialised, so it holds its start-up values (boot current, attract
+// requested, change pending) before any unit's static initialiser runs.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +34,13 @@ class GameState {
   using ObserverCallback = void (*)(uint32_t uContext);
   static constexpr int32_t kMaxObservers = 5;
 
-  GameState();
+  constexpr GameState() = default;
+  // The instance clears the instance pointer when it goes (at exit).
   ~GameState();
   GameState(const GameState&) = delete;
   GameState& operator=(const GameState&) = delete;
 
-  // The instance; null before static construction and after destruction.
+  // The instance; null only after its destruction at exit.
   static GameState* GetInstance();
 
   bool IsCurrentState(int32_t iState) const { return m_CurrentState == iState; }

@@ -7,6 +7,7 @@
 #include "game/app/GameClassRegistry.h"
 #include "game/app/Property.h"
 #include "game/app/TaskObject.h"
+#include "game/profiler/LevelProfiler.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -142,6 +143,7 @@ uint32_t TaskMan::PackColour(float fRed, float fGreen, float fBlue) {
 
 float TaskMan::LogicalUpdate(float fTime) {
   const float fDelta = fTime - m_LastLogicTime;
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection1();
   RunHook(kStep_ProfilerLogicBegin, fTime, fDelta);
   Property::SetMode(Property::kMode_Logical);
   if (!g_bNoPlatform) RunHook(kStep_PlatformPump, fTime, fDelta);
@@ -179,6 +181,7 @@ float TaskMan::LogicalUpdate(float fTime) {
   if (g_pfnSnapshotWork != nullptr) g_pfnSnapshotWork();
   Property::SetMode(Property::kMode_Outside);
   RunHook(kStep_ProfilerLogicEnd, fTime, fDelta);
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection1();
   return kLogicStep;
 }
 
@@ -196,6 +199,7 @@ void TaskMan::LogicalWalk(TaskObject* pObject) {
 
 float TaskMan::GraphicalUpdate(float fTime) {
   const float fDelta = fTime - m_LastGraphicalTime;
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection2();
   RunHook(kStep_ProfilerGraphicalBegin, fTime, fDelta);
   if (g_bNoPlatform) return 0.0f;
   Property::SetMode(Property::kMode_Graphical);
@@ -209,6 +213,7 @@ float TaskMan::GraphicalUpdate(float fTime) {
   Property::SetMode(Property::kMode_Outside);
   RunHook(kStep_KeyboardLightingUpdate, fTime, fDelta);
   RunHook(kStep_ProfilerGraphicalEnd, fTime, fDelta);
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection2();
   return 0.0f;
 }
 

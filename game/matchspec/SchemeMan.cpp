@@ -30,7 +30,12 @@ SchemeState& S() {
   return s;
 }
 
-const uint32_t g_uUserSchemeHash = QebScript::Token::CalcHash("UserScheme");
+// The name key of the players' own schemes. Taken on first use, so it holds
+// its value whatever order the static initialisers of the units run in.
+uint32_t UserSchemeHash() {
+  static const uint32_t s_uHash = QebScript::Token::CalcHash("UserScheme");
+  return s_uHash;
+}
 
 QebPlatform::Gamer PeepGamer(uint32_t uPeep) { return UserMan::GetInstance()->GetPeepSibling(uPeep).GetGamer(); }
 
@@ -74,7 +79,7 @@ int32_t SmallestFreeId() {
 
 namespace SchemeMan {
 
-uint32_t GetUserSchemeHash() { return g_uUserSchemeHash; }
+uint32_t GetUserSchemeHash() { return UserSchemeHash(); }
 
 void Initialise() {
   if (!SchemeValueMapping::IsInitialised()) SchemeValueMapping::Initialise();
@@ -129,7 +134,7 @@ Scheme CopyScheme(uint32_t uIndex) {
 }
 
 Scheme CopySchemeByNameHash(uint32_t uHash) {
-  if (uHash == g_uUserSchemeHash) return S().emptyScheme;
+  if (uHash == UserSchemeHash()) return S().emptyScheme;
   for (const Scheme& s : S().g_Schemes)
     if (s.GetNameHash() == uHash) return WorkingCopy(s);
   QEB_ASSERT(false && "Named scheme not found in SchemeMan");
@@ -237,7 +242,7 @@ int32_t AddUserSchemeWithId(uint32_t uPeep, QebScript::Datum* pTree) {
   d.Owner = PeepGamer(uPeep);
   d.Data = pTree;
   d.Origin = Scheme::kOrigin_User;
-  d.NameHash = g_uUserSchemeHash;
+  d.NameHash = UserSchemeHash();
   d.ID = SmallestFreeId();
   S().g_Schemes.push_back(Scheme(d));
   return d.ID;
@@ -259,7 +264,7 @@ void SaveUserScheme(uint32_t uPeep, Scheme& UserScheme) {
   d.Owner = PeepGamer(uPeep);
   d.Data = UserScheme.CloneData();
   d.Origin = Scheme::kOrigin_User;
-  d.NameHash = g_uUserSchemeHash;
+  d.NameHash = UserSchemeHash();
   d.ID = UserScheme.GetID();
   std::vector<Scheme>& g_Schemes = S().g_Schemes;
   auto it = g_Schemes.begin();

@@ -4,11 +4,25 @@
 #include <string>
 #include <tuple>
 
+#include "qeb/qebscript/Token.h"
+
 namespace {
 using Key = std::tuple<std::string, uint32_t, uint32_t>;
 std::map<Key, std::string>& Templates() {
   static std::map<Key, std::string> s_Templates;
   return s_Templates;
+}
+
+ThemeMan::CurrentThemeRecord MakeStartupThemeRecord() {
+  ThemeMan::CurrentThemeRecord record;
+  const uint32_t uEmptyHash = QebScript::Token::CalcHash("");
+  for (uint32_t& uHash : record.NameHashes) uHash = uEmptyHash;
+  return record;
+}
+
+ThemeMan::CurrentThemeRecord& CurrentTheme() {
+  static ThemeMan::CurrentThemeRecord s_Record = MakeStartupThemeRecord();
+  return s_Record;
 }
 }  // namespace
 
@@ -23,3 +37,7 @@ void ThemeMan::AddSeedTemplate(const char* pszTheme, uint32_t uLandType, uint32_
 }
 
 void ThemeMan::Clear() { Templates().clear(); }
+
+const ThemeMan::CurrentThemeRecord& ThemeMan::GetCurrentTheme() { return CurrentTheme(); }
+
+XString ThemeMan::GetCurrentThemeName() { return CurrentTheme().Name; }

@@ -2,6 +2,9 @@
 // a variation, the name of the seed template. Themes register their
 // templates as they are loaded; an unknown combination has no template (an
 // empty name).
+//
+// The manager also keeps the record of the current theme. Until a theme is
+// chosen it holds an empty name and five name hashes of "" each.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +15,16 @@ class ThemeMan {
  public:
   static XString GetSeedTemplateName(const char* pszTheme, uint32_t uLandType, uint32_t uVariation);
   static void AddSeedTemplate(const char* pszTheme, uint32_t uLandType, uint32_t uVariation, const char* pszTemplate);
+  // Forgets every registered template (the current-theme record stays).
   static void Clear();
+
+  // The current theme: its name and five name hashes. The record is built on
+  // first use, so it is valid during other units' static initialisation too.
+  struct CurrentThemeRecord {
+    static constexpr uint32_t kNameHashCount = 5;
+    XString Name;
+    uint32_t NameHashes[kNameHashCount];
+  };
+  static const CurrentThemeRecord& GetCurrentTheme();
+  static XString GetCurrentThemeName();
 };

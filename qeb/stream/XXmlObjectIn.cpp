@@ -12,6 +12,7 @@
 #include "qeb/stream/XBinaryObjectIn.h"
 #include "qeb/stream/XBufferedStream.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/stream/XXmlUnit.h"
 #include "qeb/stream/XXmlObjectOut.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const QebClassInfo s_XXmlObjectInInfo = {
-    "XXmlObjectIn", 0, sizeof(XXmlObjectIn), &CLSID_XXmlObjectIn, &g_XBaseUnit, 0, 0, 0, nullptr, nullptr};
+    "XXmlObjectIn", 0, sizeof(XXmlObjectIn), &CLSID_XXmlObjectIn, &g_XXmlUnit, 0, 0, 0, nullptr, nullptr};
 
 XML_Parser Parser(void* p) { return static_cast<XML_Parser>(p); }
 

@@ -6,6 +6,7 @@
 
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/stream/XXmlUnit.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XAutoInit.h"
@@ -14,7 +15,7 @@
 namespace {
 
 const QebClassInfo s_XXmlObjectOutInfo = {
-    "XXmlObjectOut", 0, sizeof(XXmlObjectOut), &CLSID_XXmlObjectOut, &g_XBaseUnit, 0, 0, 0, nullptr, nullptr};
+    "XXmlObjectOut", 0, sizeof(XXmlObjectOut), &CLSID_XXmlObjectOut, &g_XXmlUnit, 0, 0, 0, nullptr, nullptr};
 
 constexpr size_t kFlushSize = 65536;
 constexpr const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -19,7 +19,8 @@ const QebClassInfo s_QebClassInfo = {
 QebClass QebClass::c_class(&s_QebClassInfo, &QebClass::c_class, nullptr, kCategoryClass, nullptr);
 
 QebClass::QebClass(const QebClassInfo* pClassInfo, QebClass* pBaseClass, QebCreateFunc pfnCreate,
-                   uint32_t uCategory, QebClassInitFunc pfnInitClass) {
+                   uint32_t uCategory, QebClassInitFunc pfnInitClass)
+    : XBase::TypeInfo(DeferredTypeId{}) {
   Define(pClassInfo, pBaseClass, pfnCreate, uCategory, pfnInitClass);
 }
 

@@ -5,7 +5,9 @@
 // class. It points to the class's constant QebClassInfo (name, size, class
 // id), links to the base class's record (a root class names itself), holds
 // the creation function and the class initialiser, and keeps the list and the
-// count of the class's live instances.
+// count of the class's live instances. A record takes its 16-bit type id
+// when it is first registered with the class manager (not when it is built),
+// so the ids follow the units' registration order.
 //
 // Declaring a class:
 //

@@ -109,6 +109,10 @@ void QebClassManager::RegisterClass(QebClass* pClass) {
     QEB_REPORT("((pClass) != 0) && QebIsValidAddress((pClass), sizeof(QebClass), false)");
     return;
   }
+  // The record takes its type id now, unless it was asked for one earlier, so
+  // the ids of the records follow the order in which the units register
+  // them, whatever order the linker ran their static initialisers in.
+  pClass->AssignTypeInfoId();
   // A record is on one list at a time; a second registration changes nothing.
   if (Has(pClass, Access::kPending | Access::kRegistered)) return;
   if (Has(pClass, Access::kInitialised)) {

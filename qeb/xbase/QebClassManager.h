@@ -25,6 +25,9 @@ class QebClassManager {
 
   // Pushes the class at the head of the pending list. A null or unreadable
   // class pointer is reported. A class already on a list is left where it is.
+  // A record takes its type id here, on its first registration (unless it
+  // was asked for its id before), so the records' ids are consecutive in the
+  // order the units register them.
   static void RegisterClass(QebClass* pClass);
 
   // Registers every pending class that has a class id with the root object

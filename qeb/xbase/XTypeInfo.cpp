@@ -8,9 +8,17 @@ namespace XBase {
 namespace {
 
 // The id counter of type descriptions. Descriptions are built during static
-// initialisation on one thread; the counter is constant-initialised, so it
-// is valid before the first description of any unit is built.
+// initialisation, and class records are numbered when they are registered,
+// both on the main thread; the counter is constant-initialised, so it is
+// valid before the first description of any unit is built.
 constinit uint16_t l_uNextId = 0;
+
+// The next id; "l_uNextId != 0" is reported when the counter wraps.
+uint16_t TakeNextTypeId() {
+  ++l_uNextId;
+  QEB_ASSERT(l_uNextId != 0);
+  return l_uNextId;
+}
 
 }  // namespace
 
@@ -19,10 +27,16 @@ HRESULT MemberInfo::QueryInterface(const GUID& /*iid*/, void** ppOut) {
   return E_NOTIMPL;
 }
 
-TypeInfo::TypeInfo() {
-  ++l_uNextId;
-  QEB_ASSERT(l_uNextId != 0);
-  m_uTypeId = l_uNextId;
+TypeInfo::TypeInfo() : m_uTypeId(TakeNextTypeId()) {}
+
+TypeInfo::TypeInfo(DeferredTypeId) : m_bIdDeferred(true) {}
+
+uint16_t TypeInfo::AssignTypeInfoId() const {
+  if (m_bIdDeferred) {
+    m_uTypeId = TakeNextTypeId();
+    m_bIdDeferred = false;
+  }
+  return m_uTypeId;
 }
 
 FieldInfo** TypeInfo::GetFields(uint32_t* pCount) const {

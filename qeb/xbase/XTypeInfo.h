@@ -126,6 +126,18 @@ class TypeInfo : public MemberInfo {
   TypeInfo();
   ~TypeInfo() override = default;
 
+ protected:
+  // Builds a description without an id: its owner gives it one later with
+  // AssignTypeInfoId. Class records are built this way, and the class manager
+  // numbers them when they are registered, so that their ids follow the
+  // program's registration order rather than the order in which the linker
+  // happened to run the static initialisers. A description asked for its id
+  // before then takes the next one at that moment and keeps it.
+  struct DeferredTypeId {};
+  explicit TypeInfo(DeferredTypeId);
+
+ public:
+
   // -- Reflection operations (defaults: see each) ---------------------------
 
   // The type's field descriptions and their number (*pCount). Default: null
@@ -183,15 +195,21 @@ class TypeInfo : public MemberInfo {
   // Entries before the terminator; 0 without a table.
   uint32_t GetNamedValueCount() const;
 
-  // The 16-bit id given at construction.
-  uint16_t GetTypeInfoId() const { return m_uTypeId; }
+  // The 16-bit id given at construction (or, for a description built
+  // without one, when it was first assigned or asked for).
+  uint16_t GetTypeInfoId() const { return m_bIdDeferred ? AssignTypeInfoId() : m_uTypeId; }
+  // Gives a description built without an id the next id of the counter, once;
+  // any other description keeps its id. Returns the id. Same counter, same
+  // wrap report as construction.
+  uint16_t AssignTypeInfoId() const;
 
   // The link through which the class manager chains class records; other
   // descriptions leave it null.
   TypeInfo* m_pNext = nullptr;
 
  private:
-  uint16_t m_uTypeId;
+  mutable uint16_t m_uTypeId = 0;
+  mutable bool m_bIdDeferred = false;  // built without an id and none given yet
 };
 
 }  // namespace XBase

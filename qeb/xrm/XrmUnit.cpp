@@ -14,7 +14,6 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XGraphicalResourceManager::c_class);
   QebClassManager::RegisterClass(&XDataResourceManager::c_class);
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
-  QebClassManager::RegisterClass(&XResourceInstance::c_class);
 }
 
 void QebZipRegisterClasses() { QebClassManager::RegisterClass(&XZipManager::c_class); }

@@ -569,3 +569,100 @@ TEST_F(GameFlowTest, ALostPlatformPortalEndsTheTurnForGood) {
 }
 
 }  // namespace
+
+#include "game/netplay/Platform.h"
+#include "game/netplay/SyncAudit.h"
+
+namespace {
+
+TEST_F(GameFlowTest, AnOpenMatchCountsOnceUntilItEnds) {
+  g_InviteCodaCount = 0;
+  QebAssertCapture capture;
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  // A match that dies before it opens never counts.
+  g_bDieAtOnce = true;
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+  EXPECT_EQ(g_InviteCodaCount, 0);
+
+  // A match that opens counts one while it runs, and none after.
+  g_bDieAtOnce = false;
+  g_iPlayTicks = 1000;
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+  EXPECT_EQ(g_InviteCodaCount, 1);
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_EQ(g_InviteCodaCount, 1);  // once per match, not per tick
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+  EXPECT_EQ(g_InviteCodaCount, 0);
+  EXPECT_FALSE(capture.HasExpression("g_InviteCodaCount > 0"));
+}
+
+TEST_F(GameFlowTest, ASyncAuditOutOfSpaceRequestsExit) {
+  g_iPlayTicks = 1000;
+  SyncAudit::ClearOutOfSpace();
+  ASSERT_TRUE(RunUntil("StepWaitForState"));
+  SetTestMatch(kClsidTestMatchLogic);
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+  SyncAudit audit(8);
+  const uint8_t aEntry[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(audit.Record(aEntry, 8));  // exactly full is not out of space
+  Tick();
+  EXPECT_FALSE(GameState::GetInstance()->IsRequestedState(kGameState_Exit));
+  EXPECT_FALSE(audit.Record(aEntry, 1));
+  Tick();
+  EXPECT_TRUE(GameState::GetInstance()->IsRequestedState(kGameState_Exit));
+  SyncAudit::ClearOutOfSpace();
+  m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(RunUntil("StepEnd", 200));
+}
+
+TEST_F(GameFlowTest, ANetworkMatchMarksAStoppedPeerMatchObject) {
+  using QebPlatform::Confab;
+  struct Row {
+    const char* pszCase;
+    bool bNetwork;
+    bool bConfab;  // a match object exists
+    QebPlatform::Result eResult;
+    bool bMarked;
+  };
+  const Row kRows[] = {
+      {"network, running", true, true, QebPlatform::kResult_Running, false},
+      {"network, still starting", true, true, QebPlatform::kResult_Pending, false},
+      {"network, failed", true, true, QebPlatform::kResult_Failure, true},
+      {"network, finished", true, true, QebPlatform::kResult_Success, true},
+      {"network, no match object", true, false, QebPlatform::kResult_Running, true},
+      {"local, failed", false, true, QebPlatform::kResult_Failure, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    TearDown();
+    SetUp();
+    g_iPlayTicks = 1000;
+    ASSERT_TRUE(RunUntil("StepWaitForState"));
+    SetTestMatch(kClsidTestMatchLogic);
+    MatchSpec::SetForceNetworkGame(row.bNetwork);
+    Platform::SetConfab(row.bConfab ? Confab::Open(QebPlatform::kResult_Running) : Confab());
+    GameState::GetInstance()->RequestState(kGameState_InMatch);
+    ASSERT_TRUE(RunUntil("StepMatchRunning", 50));
+    QebPtr<BaseTurnEnder> pTurnEnder(new BaseTurnEnder);
+    Tick();
+    if (row.bConfab) {
+      EXPECT_EQ(IndexOf(A(GameFlow::kAction_MarkPeerMatchLost)), -1);
+    }
+    Platform::GetConfab().SetResult(row.eResult);  // copies share the match object
+    Tick();
+    EXPECT_EQ(IndexOf(A(GameFlow::kAction_MarkPeerMatchLost)) >= 0, row.bMarked);
+    m_pFlow->GetMatchFlowEnder()->Signal(BaseFlowEnder::kEnd_Final);
+    ASSERT_TRUE(RunUntil("StepWaitForState", 100));
+    pTurnEnder = nullptr;
+    MatchSpec::SetForceNetworkGame(false);
+    Platform::SetConfab(Confab());
+  }
+}
+
+}  // namespace

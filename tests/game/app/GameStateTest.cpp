@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,3 +141,42 @@ TEST_F(GameStateTest, ScriptHookRequestsNamedStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read while this file's static initialisers run, in whatever order the
+// linker placed them relative to the game state's own file.
+struct StaticInitSnapshot {
+  bool bInstance = false;
+  bool bStartValues = false;
+  StaticInitSnapshot() {
+    GameState* pState = GameState::GetInstance();
+    bInstance = pState != nullptr;
+    bStartValues = bInstance && pState->IsCurrentState(kGameState_Boot) &&
+                   pState->IsRequestedState(kGameState_Attract) && pState->IsChangePending() &&
+                   pState->GetStateLocks() == 0 && pState->GetObserverCount() == 0;
+  }
+};
+const StaticInitSnapshot g_StaticInitSnapshot;
+
+}  // namespace
+
+TEST(GameStateStartupTest, TheInstanceAndItsStartValuesExistDuringStaticInitialisation) {
+  EXPECT_TRUE(g_StaticInitSnapshot.bInstance);
+  EXPECT_TRUE(g_StaticInitSnapshot.bStartValues);
+}
+
+TEST(GameStateStartupDeathTest, AFreshProcessStartsInBootWithAttractRequested) {
+  // Without any Reset: the values the static object is built with.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GameState* pState = GameState::GetInstance();
+        const bool bOk = pState != nullptr && pState->GetCurrentState() == kGameState_Boot &&
+                         pState->GetRequestedState() == kGameState_Attract && pState->IsChangePending() &&
+                         pState->GetStateLocks() == 0 && pState->GetObserverCount() == 0;
+        std::fprintf(stderr, "start values %s\n", bOk ? "ok" : "wrong");
+        std::_Exit(bOk ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "start values ok");
+}

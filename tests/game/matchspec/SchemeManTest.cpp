@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 using namespace matchspec_test;
@@ -201,4 +204,29 @@ TEST_F(SchemeManTest, NoDefaultSchemeLeavesTheCurrentSchemeEmpty) {
   EXPECT_FALSE(SchemeMan::GetDefaultCopy().IsValid());
   EXPECT_FALSE(SchemeMan::GetCurrentScheme().IsValid());
   EXPECT_EQ(SchemeMan::GetCurrentScheme().GetTurnTime(), 0);
+}
+
+TEST(SchemeManStartupDeathTest, BeforeInitialisationThereAreNoSchemesAndAnEmptyCurrentScheme) {
+  // A fresh process: nothing has initialised the manager yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const Scheme& current = SchemeMan::GetCurrentScheme();
+        const bool bOk = SchemeMan::GetNumSchemes() == 0 && !current.IsValid() &&
+                         current.GetID() == Scheme::kScheme_InvalidID && !current.GetGamerOwner().IsValid() &&
+                         current.GetName().IsEmpty() && !SchemeMan::GetDefaultCopy().IsValid() &&
+                         &SchemeMan::GetCurrentScheme() == &current;
+        std::fprintf(stderr, "start-up state %s\n", bOk ? "ok" : "wrong");
+        std::_Exit(bOk ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "start-up state ok");
+}
+
+TEST(SchemeManNames, TheUserSchemeKeyIsTheCaseBlindHashOfItsName) {
+  // h = 5381, then h = h * 33 xor the lower-case byte.
+  uint32_t uExpected = 5381;
+  for (const char c : std::string("userscheme")) uExpected = (uExpected * 33u) ^ static_cast<uint8_t>(c);
+  EXPECT_EQ(SchemeMan::GetUserSchemeHash(), uExpected);
+  EXPECT_EQ(SchemeMan::GetUserSchemeHash(), QebScript::Token::CalcHash("USERSCHEME"));
+  EXPECT_NE(SchemeMan::GetUserSchemeHash(), QebScript::Token::CalcHash("UserSchemes"));
 }

@@ -4,7 +4,9 @@
 // printed; they do not fail the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -201,6 +203,48 @@ TEST(ClassRegistryTableTest, RecordTypeIdsAreUniqueAndSet) {
     const auto [it, bNew] = owners.emplace(uId, pClass->GetName());
     EXPECT_TRUE(bNew) << pClass->GetName() << " shares type id " << uId << " with " << it->second;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassRegistryTableTest, RecordTypeIdsFormOneUnbrokenRange) {
+  // The records are numbered as the units register them, one after the
+  // other, so their ids are a run without gaps whatever the link order.
+  std::vector<uint16_t> ids;
+  for (QebClass* pClass : RegisteredClasses()) ids.push_back(pClass->GetTypeInfoId());
+  ASSERT_FALSE(ids.empty());
+  std::sort(ids.begin(), ids.end());
+  for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1) << "after id " << ids[i - 1];
+}
+
+TEST(ClassRegistryTableDeathTest, RecordTypeIdsFollowTheRegistrationOrder) {
+  // In a fresh process (the other tests may already have started the engine
+  // and reordered the lists), the pending list holds the records in reverse
+  // registration order: from its head each id is one less than the one
+  // before it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        QebRegisterAllModules();
+        uint32_t uRecords = 0;
+        bool bOk = QebClassManager::GetFirstPendingClass() != nullptr;
+        for (QebClass* p = QebClassManager::GetFirstPendingClass(); p != nullptr; p = p->GetNextClass()) {
+          ++uRecords;
+          QebClass* pEarlier = p->GetNextClass();
+          if (p->GetTypeInfoId() == 0 ||
+              (pEarlier != nullptr && pEarlier->GetTypeInfoId() + 1 != p->GetTypeInfoId())) {
+            std::fprintf(stderr, "%s has id %u after %s with id %u\n", p->GetName(), p->GetTypeInfoId(),
+                         pEarlier != nullptr ? pEarlier->GetName() : "-",
+                         pEarlier != nullptr ? pEarlier->GetTypeInfoId() : 0u);
+            bOk = false;
+          }
+        }
+        std::fprintf(stderr, "%u records checked\n", uRecords);
+        std::_Exit(bOk ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "records checked");
 }
 
 }  // namespace

@@ -413,3 +413,55 @@ TEST_F(QebClassTest, ARecordIsAPublisherThatPublishesNothing) {
   EXPECT_EQ(cls.GetPublisherCallback(), pfn);
   EXPECT_EQ(pPublisher->Publish("/any", nullptr), E_FAIL);  // the callback is not called
 }
+
+TEST_F(QebClassTest, RecordsAreNumberedInRegistrationOrderNotConstructionOrder) {
+  const QebClassInfo infoA = {"XTestIdA", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  const QebClassInfo infoB = {"XTestIdB", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  const QebClassInfo infoC = {"XTestIdC", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  QebClass a(&infoA, &a, nullptr, kCategoryObject, nullptr);
+  QebClass b(&infoB, &a, nullptr, kCategoryObject, nullptr);
+  QebSingletonClass c(&infoC, &a, nullptr, kCategorySingleton, nullptr);
+
+  QebClassManager::RegisterClass(&c);
+  QebClassManager::RegisterClass(&a);
+  QebClassManager::RegisterClass(&b);
+  const uint16_t uFirst = c.GetTypeInfoId();
+  EXPECT_NE(uFirst, 0u);
+  EXPECT_EQ(a.GetTypeInfoId(), uFirst + 1);
+  EXPECT_EQ(b.GetTypeInfoId(), uFirst + 2);
+
+  // Ids are given once: a second registration, a redefinition, a shut-down
+  // and a new registration keep them.
+  QebClassManager::RegisterClass(&a);
+  a.Define(&infoA, &a, nullptr, kCategoryAction, nullptr);
+  QebClassManager::Shutdown();
+  QebClassManager::RegisterClass(&b);
+  QebClassManager::RegisterClass(&a);
+  EXPECT_EQ(a.GetTypeInfoId(), uFirst + 1);
+  EXPECT_EQ(b.GetTypeInfoId(), uFirst + 2);
+  EXPECT_EQ(c.GetTypeInfoId(), uFirst);
+}
+
+TEST_F(QebClassTest, ARecordAskedForItsIdBeforeRegistrationKeepsIt) {
+  const QebClassInfo infoEarly = {"XTestIdEarly", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  const QebClassInfo infoLate = {"XTestIdLate", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  QebClass early(&infoEarly, &early, nullptr, kCategoryObject, nullptr);
+  QebClass late(&infoLate, &late, nullptr, kCategoryObject, nullptr);
+
+  // Asked before registration: it takes the next id then and there, and the
+  // answer does not change with further questions or with registration.
+  const uint16_t uEarly = early.GetTypeInfoId();
+  EXPECT_NE(uEarly, 0u);
+  EXPECT_EQ(early.GetTypeInfoId(), uEarly);
+  QebClassManager::RegisterClass(&late);
+  QebClassManager::RegisterClass(&early);
+  EXPECT_EQ(early.GetTypeInfoId(), uEarly);
+  EXPECT_EQ(late.GetTypeInfoId(), uEarly + 1);
+
+  // Ids of records and of other type descriptions come from one counter, so
+  // they never collide (the type converter keys pairs by them).
+  const QebClassInfo infoAfter = {"XTestIdAfter", 0, 8, nullptr, kNoUnit, 0, 0, 0, nullptr, nullptr};
+  QebClass after(&infoAfter, &after, nullptr, kCategoryObject, nullptr);
+  QebClassManager::RegisterClass(&after);
+  EXPECT_EQ(after.GetTypeInfoId(), uEarly + 2);
+}

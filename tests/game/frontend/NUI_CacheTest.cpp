@@ -1,0 +1,50 @@
+#include "game/frontend/NUI_Cache.h"
+
+#include <gtest/gtest.h>
+
+#include "game/app/GameFlow.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+HRESULT OtherReceiver(const void*) { return S_OK; }
+}  // namespace
+
+TEST(NUI_Cache, ReceivesTheGameFlowsPeerMatchLostMark) {
+  NUI_Cache::Destroy();
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+  NUI_Cache* pCache = NUI_Cache::Create();
+  ASSERT_NE(pCache, nullptr);
+  EXPECT_EQ(NUI_Cache::GetInstance(), pCache);
+  EXPECT_FALSE(pCache->IsPeerMatchLost());
+  GameFlow::ActionFn pfnMark = GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost);
+  ASSERT_NE(pfnMark, nullptr);
+  EXPECT_EQ(pfnMark(nullptr), S_OK);
+  EXPECT_TRUE(pCache->IsPeerMatchLost());
+  pCache->SetPeerMatchLost(false);  // the front end clears it once shown
+  EXPECT_FALSE(pCache->IsPeerMatchLost());
+
+  NUI_Cache::Destroy();
+  EXPECT_EQ(NUI_Cache::GetInstance(), nullptr);
+  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
+  EXPECT_EQ(pfnMark(nullptr), E_FAIL);  // a late call finds no cache and does no harm
+}
+
+TEST(NUI_Cache, ASecondCreateIsReportedAndKeepsTheFirst) {
+  NUI_Cache::Destroy();
+  NUI_Cache* pFirst = NUI_Cache::Create();
+  pFirst->SetPeerMatchLost(true);
+  QebAssertCapture capture;
+  EXPECT_EQ(NUI_Cache::Create(), pFirst);
+  EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
+  EXPECT_TRUE(NUI_Cache::GetInstance()->IsPeerMatchLost());
+  NUI_Cache::Destroy();
+}
+
+TEST(NUI_Cache, DestroyLeavesAnotherReceiverInPlace) {
+  NUI_Cache::Destroy();
+  NUI_Cache::Create();
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &OtherReceiver);
+  NUI_Cache::Destroy();
+  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), &OtherReceiver);
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+}
