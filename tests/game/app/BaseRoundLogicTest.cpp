@@ -21,42 +21,9 @@ namespace {
 
 using namespace matchflow_test;
 
-class BaseRoundLogicTest : public ::testing::Test {
+class BaseRoundLogicTest : public OpenRoundTest {
  protected:
-  void Start(const SpecOptions& o) {
-    BuildMatchSpec(o);
-    m_pHarness = std::make_unique<FlowHarness>();
-    for (uint32_t t = 0; t < o.uTeams; ++t) {
-      UserMan::GetInstance()->SetPeep(t, true, Sibling());
-      UserMan::GetInstance()->SetTeamPeep(t, t);
-    }
-    m_pEnder = new BaseRoundEnder;
-    m_pRound = new BaseRoundLogic;
-    m_pHarness->GetRoot()->AddChild(m_pEnder.Get());
-    m_pHarness->GetRoot()->AddChild(m_pRound.Get());
-    m_pRound->Init(m_pEnder.Get());
-    for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) m_pHarness->Tick();
-    m_pRound->Open();
-  }
-  void TearDown() override {
-    if (m_pHarness) {
-      m_pHarness->GetTaskMan()->LockTaskTree(false);
-      TaskMan::RemoveAllChildren(m_pHarness->GetRoot());
-    }
-    m_pRound = nullptr;
-    m_pEnder = nullptr;
-    m_pHarness.reset();
-  }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
-  bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000) {
-    for (uint32_t i = 0; i < uBudget && !done(); ++i) m_pHarness->Tick();
-    return done();
-  }
-
-  QebAssertCapture m_Asserts;
-  std::unique_ptr<FlowHarness> m_pHarness;
-  QebPtr<BaseRoundEnder> m_pEnder;
-  QebPtr<BaseRoundLogic> m_pRound;
 };
 
 TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {

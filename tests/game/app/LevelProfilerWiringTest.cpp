@@ -64,41 +64,9 @@ TEST(LevelProfilerWiring, EveryFrameOfTheTaskManagerIsOneSample) {
   EXPECT_EQ(uTotal, 12u);
 }
 
-class LevelProfilerRoundTest : public ::testing::Test {
+class LevelProfilerRoundTest : public OpenRoundTest {
  protected:
-  void Start() {
-    BuildMatchSpec(SpecOptions());
-    m_pHarness = std::make_unique<FlowHarness>();
-    UserMan::GetInstance()->SetPeep(0, true, Sibling());
-    UserMan::GetInstance()->SetTeamPeep(0, 0);
-    UserMan::GetInstance()->SetPeep(1, true, Sibling());
-    UserMan::GetInstance()->SetTeamPeep(1, 1);
-    m_pEnder = new BaseRoundEnder;
-    m_pRound = new BaseRoundLogic;
-    m_pHarness->GetRoot()->AddChild(m_pEnder.Get());
-    m_pHarness->GetRoot()->AddChild(m_pRound.Get());
-    m_pRound->Init(m_pEnder.Get());
-    for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) m_pHarness->Tick();
-    m_pRound->Open();
-  }
-  void TearDown() override {
-    if (m_pHarness) {
-      m_pHarness->GetTaskMan()->LockTaskTree(false);
-      TaskMan::RemoveAllChildren(m_pHarness->GetRoot());
-    }
-    m_pRound = nullptr;
-    m_pEnder = nullptr;
-    m_pHarness.reset();
-  }
-  bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000) {
-    for (uint32_t i = 0; i < uBudget && !done(); ++i) m_pHarness->Tick();
-    return done();
-  }
-
-  QebAssertCapture m_Asserts;
-  std::unique_ptr<FlowHarness> m_pHarness;
-  QebPtr<BaseRoundEnder> m_pEnder;
-  QebPtr<BaseRoundLogic> m_pRound;
+  void Start() { OpenRoundTest::Start(SpecOptions()); }
 };
 
 TEST_F(LevelProfilerRoundTest, SamplesOnlyWhileTheRoundIsPlayed) {

@@ -7,14 +7,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/BaseFlowEnder.h"
 #include "game/app/BaseFlowLogic.h"
 #include "game/app/BaseManager.h"
+#include "game/app/BaseRoundEnder.h"
+#include "game/app/BaseRoundLogic.h"
 #include "game/app/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace matchflow_test {
@@ -83,5 +87,20 @@ struct MatchRun {
 // onTick, when given, runs before each tick (outside it), as input would.
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
                   const std::function<void(uint32_t)>& onTick = nullptr);
+
+// A round pair opened under a harness, one local user per team, as the
+// match logic would leave it; torn down after each test.
+class OpenRoundTest : public ::testing::Test {
+ protected:
+  void Start(const SpecOptions& options);
+  void TearDown() override;
+  // Ticks until done answers true (false when the budget is spent).
+  bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000);
+
+  QebAssertCapture m_Asserts;
+  std::unique_ptr<FlowHarness> m_pHarness;
+  QebPtr<BaseRoundEnder> m_pEnder;
+  QebPtr<BaseRoundLogic> m_pRound;
+};
 
 }  // namespace matchflow_test

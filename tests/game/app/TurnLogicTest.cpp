@@ -25,33 +25,8 @@ namespace {
 
 using namespace matchflow_test;
 
-class TurnLogicTest : public ::testing::Test {
+class TurnLogicTest : public OpenRoundTest {
  protected:
-  void Start(const SpecOptions& o) {
-    BuildMatchSpec(o);
-    m_pHarness = std::make_unique<FlowHarness>();
-    // One local user per team, as the match logic would assign them.
-    for (uint32_t t = 0; t < o.uTeams; ++t) {
-      UserMan::GetInstance()->SetPeep(t, true, Sibling());
-      UserMan::GetInstance()->SetTeamPeep(t, t);
-    }
-    m_pEnder = new BaseRoundEnder;
-    m_pRound = new BaseRoundLogic;
-    m_pHarness->GetRoot()->AddChild(m_pEnder.Get());
-    m_pHarness->GetRoot()->AddChild(m_pRound.Get());
-    m_pRound->Init(m_pEnder.Get());
-    for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) Tick();
-    m_pRound->Open();
-  }
-  void TearDown() override {
-    if (m_pHarness) {
-      m_pHarness->GetTaskMan()->LockTaskTree(false);
-      TaskMan::RemoveAllChildren(m_pHarness->GetRoot());
-    }
-    m_pRound = nullptr;
-    m_pEnder = nullptr;
-    m_pHarness.reset();
-  }
   void Tick(uint32_t n = 1) { m_pHarness->Tick(n); }
   TurnLogic* Turn() const {
     TurnLogic* p = static_cast<TurnLogic*>(m_pRound->GetTurnLogic());
@@ -77,11 +52,6 @@ class TurnLogicTest : public ::testing::Test {
     }
     return states;
   }
-
-  QebAssertCapture m_Asserts;
-  std::unique_ptr<FlowHarness> m_pHarness;
-  QebPtr<BaseRoundEnder> m_pEnder;
-  QebPtr<BaseRoundLogic> m_pRound;
 };
 
 TEST_F(TurnLogicTest, ClocksStayAtZeroUntilTheRoundIsInitialised) {
