@@ -1,6 +1,6 @@
 // A flow logic with no work of its own: once initialised and once opened it
-// walks through its signals, one change per tick, and ends. A match
-// specification can name it as the round logic of a round that opens and
+// walks through its signals, one change per tick, and ends. A MatchSpec
+// can name it as the round logic of a round that opens and
 // closes without play.
 #pragma once
 

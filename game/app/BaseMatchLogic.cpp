@@ -147,7 +147,7 @@ void BaseMatchLogic::StartRound() {
   BaseFlowEnder* pMatchEnder = GetEnder();
   // (The world system's readiness joins with the world; it is ready here.)
   if (!MatchSpec::IsAlive()) {
-    MatchFlowLog("BaseMatchLogic: the match specification is gone; the match ends");
+    MatchFlowLog("BaseMatchLogic: the MatchSpec is gone; the match ends");
     if (pMatchEnder != nullptr) pMatchEnder->Signal(BaseFlowEnder::kEnd_Final);
     m_MatchState = 11;
     return;

@@ -1,7 +1,7 @@
 // The logic of the match stage. The game flow creates it with the match
 // ender, initialises and opens it. It creates the match statistics, makes
 // sure every team is controlled by one user, and plays the rounds one after
-// another: for each it creates a round pair from the match specification's
+// another: for each it creates a round pair from the MatchSpec's
 // class ids, hands it over through the flow protocol and removes it when
 // the round logic is dead. At every round start it signals kSignal_Init
 // again once the round logic is initialised; the game flow opens it only the

@@ -152,7 +152,7 @@ GameFlow::~GameFlow() {
 }
 
 // The work this module can do itself when no subsystem has installed its
-// own: the schemes live in the match specification's module.
+// own: the schemes live in the MatchSpec's module.
 HRESULT DefaultAction(GameFlow::Action eAction) {
   switch (eAction) {
     case GameFlow::kAction_LoadSchemes:

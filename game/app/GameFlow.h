@@ -115,9 +115,9 @@ class GameFlow : public BaseManager {
   static void ClearExiting();
   // The resource-group scripts the boot reads, in order.
   static const char* const* GetResourceGroupScripts(bool bDemo, uint32_t* pCount);
-  // Mounts "mission_scripts" and "level" and reads the level's match
-  // specification (initialised, opened, read, repaired, locked). E_FAIL
-  // when the file cannot be read; the specification is then untouched.
+  // Mounts "mission_scripts" and "level" and reads the level's MatchSpec
+  // (initialised, opened, read, repaired, locked). E_FAIL when the file
+  // cannot be read; the MatchSpec is then untouched.
   static HRESULT ReadLevel(const char* pszLevelPath);
 
   void Initialize() override {}

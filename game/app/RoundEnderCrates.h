@@ -1,4 +1,4 @@
-// A round ender that a match specification can name; it decides exactly as
+// A round ender that a MatchSpec can name; it decides exactly as
 // BaseRoundEnder.
 #pragma once
 

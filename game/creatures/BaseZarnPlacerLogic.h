@@ -3,7 +3,7 @@
 // Static placement advances the logical random numbers by the round's
 // placement seed modulo 1000, then places the creatures. This build has no
 // landscape to place them on: placement completes at once with the
-// creatures where the match specification put them, so the random sequence
+// creatures where the MatchSpec put them, so the random sequence
 // and the flow stay as they will be once the landscape joins.
 #pragma once
 

@@ -52,7 +52,7 @@ class ZarnMan : public BaseManager {
   ~ZarnMan() override;
   static ZarnMan* GetInstance() { return c_pTheInstance; }
 
-  // Builds the creatures from the match specification's teams.
+  // Builds the creatures from the MatchSpec's teams.
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
 

@@ -1,7 +1,7 @@
 // The ordered map from a field's address to its one mark byte.
 //
-// Entries are kept in increasing address order, which for the match
-// specification record is the field order (counts before their elements),
+// Entries are kept in increasing address order, which for the MatchSpec
+// record is the field order (counts before their elements),
 // so a walk over the map is a walk over the record. Lookups go through a
 // hash index over the addresses, so a checked read costs a few
 // nanoseconds however many fields are registered. The hash only finds an

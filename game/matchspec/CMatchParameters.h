@@ -1,4 +1,4 @@
-// The options builder of the match parameters: the match specification
+// The options builder of the match parameters: the MatchSpec
 // built from the lobby's option lists, each rule the value of the selected
 // entry through the rule's value map.
 #pragma once

@@ -91,7 +91,7 @@ void StepGeneral(bool bOnline, bool bFromScheme) {
   }
 
   // The placement seed is the host's millisecond clock; peers receive it
-  // with the match specification.
+  // with the MatchSpec.
   MatchSpec::SetPlacementSeed(static_cast<uint32_t>(sys::ClockTicks() / 1000));
 
   UserMan* pUsers = UserMan::GetInstance();

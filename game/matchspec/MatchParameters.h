@@ -1,4 +1,4 @@
-// The build of a whole match specification from the lobby and a rules set.
+// The build of a whole MatchSpec from the lobby and a rules set.
 //
 // Two builders share these steps: the scheme builder takes its rules from
 // the lobby's scheme (MatchParametersScheme), the options builder from the
@@ -76,7 +76,7 @@ const char* GetCpuLevelName(uint32_t uIndex);
 // Selects the lobby's option list: 0 online, 1 the local set-up.
 void SelectOptionList(bool bOnline);
 
-// Builds the match specification (Kill, Initialise, OpenMatch, the steps,
+// Builds the MatchSpec (Kill, Initialise, OpenMatch, the steps,
 // DebugRepair, LockMatch). bFromScheme chooses where the world comes from
 // when online (the random landscape rules for the scheme builder, the
 // lobby's world options for the options builder).

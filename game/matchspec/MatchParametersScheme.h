@@ -1,4 +1,4 @@
-// The scheme builder of the match parameters: the match specification built
+// The scheme builder of the match parameters: the MatchSpec built
 // from the lobby and the rules of the lobby's scheme.
 #pragma once
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The state word and the other globals of the match specification.
+// The state word and the other globals of the MatchSpec.
 uint32_t g_State = MatchSpec::kState_Dead;
 bool g_bForceNetworkGame = false;
 uint32_t g_uVersion = kMatchSpecCurrentVersion;

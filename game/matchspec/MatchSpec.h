@@ -1,6 +1,6 @@
-// The match specification: the complete set-up of the current match.
+// The MatchSpec: the complete set-up of the current match.
 //
-// There is one specification in the process, the global record g_Ms, kept
+// There is one match set-up in the process, the global record g_Ms, kept
 // with the state word g_State. The front end, the scheme code, the network
 // game and the editor fill it; the match flow and every game subsystem read
 // it through the getters below. Every getter performs the checked read of
@@ -81,8 +81,8 @@ class MatchSpec {
 
   // --- binary form ---
   static HRESULT Serialise(StreamWriter& writer);
-  // Reads a whole specification. The stream is validated whole before
-  // anything is applied: a failure leaves the match specification as it was.
+  // Reads a whole match set-up. The stream is validated whole before
+  // anything is applied: a failure leaves the MatchSpec as it was.
   static HRESULT Deserialise(StreamReader& reader);
 
   // File forms (text: a data tree dumped to the name; binary: "%s.lef"
@@ -233,5 +233,5 @@ class MatchSpec {
                                bool bPlaceOnGround);
 };
 
-// The one specification of the process.
+// The one match set-up of the process.
 extern MatchSpec g_Ms;

@@ -1,10 +1,10 @@
-// The binary form of the match specification: header, fields in record
+// The binary form of the MatchSpec: header, fields in record
 // order, mark trailer.
 //
 // A stream read from a peer or a file is untrusted. Deserialise reads it
 // whole into a staging copy of the record and of the marks, validates it,
 // and only then applies it; a stream that fails anywhere leaves the current
-// specification, its marks and its state as they were.
+// match set-up, its marks and its state as they were.
 #include <cstring>
 #include <memory>
 #include <type_traits>

@@ -1,4 +1,4 @@
-// The engine that every operation on the match specification record goes
+// The engine that every operation on the MatchSpec record goes
 // through: the field walk, the per-field marks and the checked reads and
 // writes.
 //
@@ -107,7 +107,7 @@ class MatchSpecDebug {
   static void EndHack();
   static int32_t GetHackMode();
 
-  // --- binary trailer (the stream layout is the match specification's) ---
+  // --- binary trailer (the stream layout is the MatchSpec's) ---
   static void BeginTrailer();
   // Lowers the nesting counter; true when it reached 0 and the caller is
   // the outermost writer or reader, which then handles the marks.

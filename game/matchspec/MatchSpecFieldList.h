@@ -1,4 +1,4 @@
-// X-macro lists of the match specification's scalar fields, used to declare
+// X-macro lists of the MatchSpec's scalar fields, used to declare
 // and define their getters and setters. Each entry is
 // X(value type, parameter type, field name).
 #pragma once

@@ -1,4 +1,4 @@
-// Getters of the match specification that consult the players' saved
+// Getters of the MatchSpec that consult the players' saved
 // teams, the rank service and the lobby.
 #include <vector>
 

@@ -1,4 +1,4 @@
-// The match specification record: every field of a match's set-up, in the
+// The MatchSpec record: every field of a match's set-up, in the
 // one order that every walk over the record uses (defaults, marks, the text
 // form and the binary form).
 //
@@ -285,7 +285,7 @@ struct Match {
   bool PreOrderVehicles = false;
 };
 
-// The part of the match specification that belongs to the end of the match. It
+// The part of the MatchSpec that belongs to the end of the match. It
 // has no fields; it is a chunk of its own for the state machine.
 struct Final {};
 

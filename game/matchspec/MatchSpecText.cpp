@@ -1,4 +1,4 @@
-// The text form of the match specification: a data tree rooted at "g_Ms".
+// The text form of the MatchSpec: a data tree rooted at "g_Ms".
 #include <cstring>
 
 #include "game/matchspec/MatchSpec.h"

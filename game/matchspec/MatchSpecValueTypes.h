@@ -1,4 +1,4 @@
-// The value types that the match specification record stores.
+// The value types that the MatchSpec record stores.
 #pragma once
 
 #include "qeb/xbase/XString.h"

@@ -1,5 +1,5 @@
 // Visitors of the record description (MatchSpecRecord.h) shared by the
-// match specification's units. Internal to the subsystem.
+// MatchSpec's units. Internal to the subsystem.
 #pragma once
 
 #include <cstdint>

@@ -28,8 +28,8 @@ class LevelProfiler {
     float afStats[kStatistics];
   };
 
-  // Where the current level's MissionID comes from (by default the match
-  // specification's, see MatchMissionId).
+  // Where the current level's MissionID comes from (by default the MatchSpec's,
+  // see MatchMissionId).
   using MissionIdSource = int32_t (*)();
   // The profile database, opened through the engine's root storage.
   static constexpr const char* kDatabaseName = "common:/ProfileDB_0";

@@ -49,7 +49,7 @@ void TeamLogic::Initialize() {
 bool TeamLogic::IsTeamOut(uint32_t uTeam) const { return uTeam < 6 && m_Ld.m_Out[uTeam] != 0; }
 
 // Until the creature manager exists (while the round is being built) every
-// unit the match specification gives a team is in play.
+// unit the MatchSpec gives a team is in play.
 int32_t TeamLogic::GetNumUnitsInPlay(uint32_t uTeam) const {
   if (uTeam >= 6 || IsTeamOut(uTeam) || !MatchSpec::IsAlive()) return 0;
   const ZarnMan* pZarns = ZarnMan::GetInstance();

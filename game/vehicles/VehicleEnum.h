@@ -1,6 +1,6 @@
 // The kinds of vehicle and static gun.
 //
-// The match specification stores a kind as a 32-bit value; only the kinds 1
+// The MatchSpec stores a kind as a 32-bit value; only the kinds 1
 // to 9 name a vehicle that can be placed.
 #pragma once
 

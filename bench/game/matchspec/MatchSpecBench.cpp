@@ -1,5 +1,5 @@
 // Checked getters (every subsystem calls them every tick) and the binary
-// form of a full match specification.
+// form of a full MatchSpec.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -1,5 +1,5 @@
-// The binary form of the match specification from a peer or a file: any
-// bytes either read whole or fail and leave the match specification as it was;
+// The binary form of the MatchSpec from a peer or a file: any
+// bytes either read whole or fail and leave the MatchSpec as it was;
 // what was read writes back in a form that reads again.
 #include <cstdint>
 #include <cstdlib>
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (FAILED(Read(data, size))) {
     if (Write() != before || MatchSpecDebug::GetMarkMap().GetMarks() != marksBefore ||
         MatchSpec::GetState() != uStateBefore)
-      std::abort();  // a failed read changed the match specification
+      std::abort();  // a failed read changed the MatchSpec
     return 0;
   }
   // What was accepted writes back, and reads back to the same bytes.

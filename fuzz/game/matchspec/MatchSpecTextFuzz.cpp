@@ -1,4 +1,4 @@
-// The text form of the match specification: any script data text is read,
+// The text form of the MatchSpec: any script data text is read,
 // repaired and written back without a crash, a hang or unbounded memory.
 #include <cstdint>
 #include <cstdlib>

@@ -42,7 +42,7 @@ TEST(BaseMatchLogicTest, HeadlessMatchPlaysTurnsUntilTheRoundTimesOutAndTheMatch
   EXPECT_EQ(run.iWinner, -1);
   EXPECT_TRUE(recorder.HasLine("BaseRoundLogic: round running"));
   EXPECT_TRUE(recorder.HasLine("BaseMatchLogic: match over after 1 round(s)"));
-  EXPECT_FALSE(MatchSpec::IsAlive());  // the match closes its specification
+  EXPECT_FALSE(MatchSpec::IsAlive());  // the match closes its match set-up
   // First round: the match logic's signal runs 2, 3, 4, 5, then 6 and 7.
   std::vector<int32_t> changes;
   for (int32_t s : run.signals)

@@ -446,7 +446,7 @@ TEST_F(GameFlowTest, AutoExecReadsTheLevelPlaysOneMatchAndExits) {
   QebSetApplication(&app);
   GameOptions::SetBool("AutoExec", true);
   GameOptions::SetText("Level", "flowtestdata:/Scripts/MatchSpecs/FirstMatch.txt");
-  // The level's specification names the game's match classes; the test
+  // The level's match set-up names the game's match classes; the test
   // plays its own pair, set once the level has been read.
   ASSERT_TRUE(RunUntil("StepBooted"));
   EXPECT_EQ(MatchSpec::GetState(), static_cast<uint32_t>(MatchSpec::kState_Match_Lock));

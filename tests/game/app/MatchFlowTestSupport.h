@@ -1,4 +1,4 @@
-// Shared set-up of the match flow tests: a match specification, the engine
+// Shared set-up of the match flow tests: a MatchSpec, the engine
 // and game task managers, the flow classes registered for creation by class
 // id, and a root that hands a match over as the game flow does.
 #pragma once

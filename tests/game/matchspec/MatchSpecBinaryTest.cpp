@@ -60,7 +60,7 @@ void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
 
-// A repaired specification with content in most lists, locked.
+// A repaired match set-up with content in most lists, locked.
 void BuildSample() {
   OpenRepaired();
   MatchSpecDebug::BeginHack();
@@ -205,7 +205,7 @@ struct Snapshot {
 
 }  // namespace
 
-TEST(MatchSpecBinary, HeaderAndTrailerOfAnEmptySpecification) {
+TEST(MatchSpecBinary, HeaderAndTrailerOfAnEmptyMatchSpec) {
   OpenRepaired();
   const std::vector<uint8_t> bytes = Write(false);
   // Mark FF 00, then chunk word 3, the state and version 125.

@@ -1,4 +1,4 @@
-// Shared set-up of the match specification tests.
+// Shared set-up of the MatchSpec tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 namespace matchspec_test {
 
-// Records the developer failures of the match specification while alive.
+// Records the developer failures of the MatchSpec while alive.
 class FailureCapture {
  public:
   FailureCapture() : m_pfnOld(MatchSpecDebug::SetFailureHook(&Hook)) {

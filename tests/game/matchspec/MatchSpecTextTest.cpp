@@ -45,7 +45,7 @@ QebPtr<Datum> Parse(const char* pszText) {
   return Datum::Parse("test", pszText, pszText + std::strlen(pszText));
 }
 
-// A repaired specification with the version the set-up code stores.
+// A repaired match set-up with the version the set-up code stores.
 void RepairedVersion125() {
   OpenFresh();
   MatchSpec::SetMatchSpecVersion(125);

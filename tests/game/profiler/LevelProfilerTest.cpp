@@ -235,7 +235,7 @@ TEST_F(LevelProfilerTest, SectionsAreTimedOnlyWhileActive) {
 }
 
 // The database is "common:/ProfileDB_0" of the root storage, and the level
-// is the match specification's MissionID.
+// is the MatchSpec's MissionID.
 TEST_F(LevelProfilerTest, DefaultsUseTheRootStorageAndTheMatchMissionId) {
   const fs::path common = file.string() + "_common";
   fs::create_directories(common);
