@@ -1,8 +1,10 @@
 #include "game/app/GameJobPool.h"
 
-#include <thread>
+#include <memory>
 
 #include "game/app/TaskMan.h"
+#include "qeb/xbase/XTTask.h"
+#include "qeb/xbase/XTThreadPool.h"
 #include "sys/base/SysThread.h"
 
 namespace {
@@ -20,6 +22,31 @@ bool g_bInstalled = false;
 void RunRange(const Job* pFirst, const Job* pEnd) {
   sys::SetFloatRoundToNearest();
   for (const Job* p = pFirst; p != pEnd; ++p) p->pfn(p->pContext, p->uIndex);
+}
+
+// One worker's contiguous share of the queue.
+class RangeTask : public XTTask {
+ public:
+  void Run() override { RunRange(m_pFirst, m_pEnd); }
+  const Job* m_pFirst = nullptr;
+  const Job* m_pEnd = nullptr;
+};
+
+std::vector<std::unique_ptr<RangeTask>> g_Tasks;
+
+// The engine's thread pool with the configured number of workers, made on
+// first use and made again when that number changes.
+XTThreadPool* PoolWith(uint32_t uWorkers) {
+  XTThreadPool* pPool = XTThreadPool::GetInstance();
+  if (pPool->isInitialised() && pPool->GetWorkerCount() != uWorkers) {
+    XTThreadPool::Release();
+    pPool = XTThreadPool::GetInstance();
+  }
+  if (!pPool->isInitialised()) {
+    pPool->SetName("GameJobPool");
+    pPool->Initialise(uWorkers, -1, 0);
+  }
+  return pPool;
 }
 
 bool TickHook(float, float) {
@@ -47,14 +74,15 @@ uint32_t GameJobPool::RunAll() {
     RunRange(jobs.data(), jobs.data() + uCount);
     return uCount;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(uWorkers);
+  XTThreadPool* pPool = PoolWith(g_uWorkers);
+  while (g_Tasks.size() < uWorkers) g_Tasks.push_back(std::make_unique<RangeTask>());
   for (uint32_t w = 0; w < uWorkers; ++w) {
-    const uint32_t uFirst = uCount * w / uWorkers;
-    const uint32_t uEnd = uCount * (w + 1) / uWorkers;
-    threads.emplace_back(RunRange, jobs.data() + uFirst, jobs.data() + uEnd);
+    g_Tasks[w]->m_pFirst = jobs.data() + uCount * w / uWorkers;
+    g_Tasks[w]->m_pEnd = jobs.data() + uCount * (w + 1) / uWorkers;
+    pPool->AddTask(g_Tasks[w].get());
   }
-  for (std::thread& t : threads) t.join();
+  pPool->Start();
+  pPool->Wait();
   return uCount;
 }
 
