@@ -15,24 +15,10 @@
 #include <cstring>
 #include <utility>
 
+#include "sys/net/SysNetSocketUtil.h"
+
 namespace sys {
 namespace {
-
-SysNetResult PollFor(int iFd, short nEvents, int iTimeoutMs) noexcept {
-  if (iFd < 0) return SysNetResult::kClosed;
-  pollfd p{};
-  p.fd = iFd;
-  p.events = nEvents;
-  for (;;) {
-    int r = ::poll(&p, 1, iTimeoutMs < 0 ? -1 : iTimeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return SysNetResult::kError;
-    if (r == 0) return SysNetResult::kTimeout;
-    if (p.revents & POLLNVAL) return SysNetResult::kClosed;
-    if (p.revents & (nEvents | POLLHUP | POLLERR)) return SysNetResult::kOk;
-    return SysNetResult::kTimeout;
-  }
-}
 
 void SetCloseOnExec(int iFd) noexcept {
   int f = ::fcntl(iFd, F_GETFD);
@@ -73,21 +59,6 @@ bool SysTcpSocket::Listen(uint16_t uPort, int iBacklog, bool bLoopbackOnly) noex
   return true;
 }
 
-namespace {
-sockaddr_in ToSockaddr(const SysNetAddress& address) noexcept {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(address.uPort);
-  std::memcpy(&a.sin_addr.s_addr, address.auOctets, 4);
-  return a;
-}
-
-void FromSockaddr(const sockaddr_in& a, SysNetAddress& rOut) noexcept {
-  std::memcpy(rOut.auOctets, &a.sin_addr.s_addr, 4);
-  rOut.uPort = ntohs(a.sin_port);
-}
-}  // namespace
-
 bool SysTcpSocket::ListenOn(const SysNetAddress& address, int iBacklog) noexcept {
   if (m_iFd >= 0) return false;
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -95,7 +66,7 @@ bool SysTcpSocket::ListenOn(const SysNetAddress& address, int iBacklog) noexcept
   SetCloseOnExec(fd);
   int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-  sockaddr_in a = ToSockaddr(address);
+  sockaddr_in a = SysNetToSockaddr(address);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
       ::listen(fd, iBacklog > 0 ? iBacklog : SOMAXCONN) != 0) {
     ::close(fd);
@@ -112,7 +83,7 @@ SysNetResult SysTcpSocket::StartConnect(const SysNetAddress& address) noexcept {
   if (fd < 0) return SysNetResult::kError;
   SetCloseOnExec(fd);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  sockaddr_in a = ToSockaddr(address);
+  sockaddr_in a = SysNetToSockaddr(address);
   int r;
   do {
     r = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
@@ -161,7 +132,7 @@ bool SysTcpSocket::GetPeerAddress(SysNetAddress& rOut) const noexcept {
   socklen_t len = sizeof(a);
   if (::getpeername(m_iFd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
     return false;
-  FromSockaddr(a, rOut);
+  SysNetFromSockaddr(a, rOut);
   return true;
 }
 
@@ -171,7 +142,7 @@ bool SysTcpSocket::GetLocalAddress(SysNetAddress& rOut) const noexcept {
   socklen_t len = sizeof(a);
   if (::getsockname(m_iFd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET)
     return false;
-  FromSockaddr(a, rOut);
+  SysNetFromSockaddr(a, rOut);
   return true;
 }
 
@@ -226,7 +197,7 @@ bool SysTcpSocket::ConnectLocal(const char* pszPath, int iTimeoutMs) noexcept {
     ::close(fd);
     return false;
   }
-  if (r != 0 && PollFor(fd, POLLOUT, iTimeoutMs) != SysNetResult::kOk) {
+  if (r != 0 && SysNetPoll(fd, POLLOUT, POLLHUP, iTimeoutMs) != SysNetResult::kOk) {
     ::close(fd);
     return false;
   }
@@ -237,7 +208,7 @@ bool SysTcpSocket::ConnectLocal(const char* pszPath, int iTimeoutMs) noexcept {
 
 SysNetResult SysTcpSocket::Accept(SysTcpSocket& rOut, int iTimeoutMs) noexcept {
   if (m_iFd < 0 || rOut.m_iFd >= 0) return SysNetResult::kError;
-  SysNetResult w = PollFor(m_iFd, POLLIN, iTimeoutMs);
+  SysNetResult w = SysNetPoll(m_iFd, POLLIN, POLLHUP, iTimeoutMs);
   if (w != SysNetResult::kOk) return w;
   for (;;) {
     int fd = ::accept(m_iFd, nullptr, nullptr);
@@ -269,7 +240,7 @@ bool SysTcpSocket::Connect(const char* pszHost, uint16_t uPort, int iTimeoutMs) 
     return false;
   }
   if (r != 0) {
-    if (PollFor(fd, POLLOUT, iTimeoutMs) != SysNetResult::kOk) {
+    if (SysNetPoll(fd, POLLOUT, POLLHUP, iTimeoutMs) != SysNetResult::kOk) {
       ::close(fd);
       return false;
     }
@@ -286,16 +257,16 @@ bool SysTcpSocket::Connect(const char* pszHost, uint16_t uPort, int iTimeoutMs) 
 }
 
 SysNetResult SysTcpSocket::WaitReadable(int iTimeoutMs) const noexcept {
-  return PollFor(m_iFd, POLLIN, iTimeoutMs);
+  return SysNetPoll(m_iFd, POLLIN, POLLHUP, iTimeoutMs);
 }
 
 SysNetResult SysTcpSocket::WaitWritable(int iTimeoutMs) const noexcept {
-  return PollFor(m_iFd, POLLOUT, iTimeoutMs);
+  return SysNetPoll(m_iFd, POLLOUT, POLLHUP, iTimeoutMs);
 }
 
 SysNetResult SysTcpSocket::Receive(void* pBuffer, size_t uSize, int iTimeoutMs, size_t* pReceived) noexcept {
   if (pReceived) *pReceived = 0;
-  SysNetResult w = PollFor(m_iFd, POLLIN, iTimeoutMs);
+  SysNetResult w = SysNetPoll(m_iFd, POLLIN, POLLHUP, iTimeoutMs);
   if (w != SysNetResult::kOk) return w;
   if (uSize == 0) return SysNetResult::kOk;
   for (;;) {
@@ -313,7 +284,7 @@ SysNetResult SysTcpSocket::Receive(void* pBuffer, size_t uSize, int iTimeoutMs, 
 
 SysNetResult SysTcpSocket::Send(const void* pData, size_t uSize, int iTimeoutMs, size_t* pSent) noexcept {
   if (pSent) *pSent = 0;
-  SysNetResult w = PollFor(m_iFd, POLLOUT, iTimeoutMs);
+  SysNetResult w = SysNetPoll(m_iFd, POLLOUT, POLLHUP, iTimeoutMs);
   if (w != SysNetResult::kOk) return w;
   for (;;) {
     ssize_t n = ::send(m_iFd, pData, uSize, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -354,7 +325,7 @@ size_t SysTcpSocket::BytesAvailable() const noexcept {
 
 bool SysTcpSocket::IsPeerClosed() const noexcept {
   if (m_iFd < 0) return true;
-  SysNetResult w = PollFor(m_iFd, POLLIN, 0);
+  SysNetResult w = SysNetPoll(m_iFd, POLLIN, POLLHUP, 0);
   if (w == SysNetResult::kTimeout) return false;
   if (w != SysNetResult::kOk) return true;
   char c;

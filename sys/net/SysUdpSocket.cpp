@@ -11,34 +11,9 @@
 #include <cstring>
 #include <utility>
 
+#include "sys/net/SysNetSocketUtil.h"
+
 namespace sys {
-namespace {
-
-SysNetResult PollFor(int iFd, short nEvents, int iTimeoutMs) noexcept {
-  if (iFd < 0) return SysNetResult::kClosed;
-  pollfd p{};
-  p.fd = iFd;
-  p.events = nEvents;
-  for (;;) {
-    int r = ::poll(&p, 1, iTimeoutMs < 0 ? -1 : iTimeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return SysNetResult::kError;
-    if (r == 0) return SysNetResult::kTimeout;
-    if (p.revents & POLLNVAL) return SysNetResult::kClosed;
-    if (p.revents & (nEvents | POLLERR)) return SysNetResult::kOk;
-    return SysNetResult::kTimeout;
-  }
-}
-
-sockaddr_in ToSockaddr(const SysNetAddress& address) noexcept {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(address.uPort);
-  std::memcpy(&a.sin_addr.s_addr, address.auOctets, 4);
-  return a;
-}
-
-}  // namespace
 
 SysUdpSocket::~SysUdpSocket() { Close(); }
 
@@ -63,16 +38,16 @@ bool SysUdpSocket::Open() noexcept {
 
 bool SysUdpSocket::Bind(const SysNetAddress& address) noexcept {
   if (m_iFd < 0) return false;
-  sockaddr_in a = ToSockaddr(address);
+  sockaddr_in a = SysNetToSockaddr(address);
   return ::bind(m_iFd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
 }
 
 SysNetResult SysUdpSocket::SendTo(const void* pData, size_t uSize, const SysNetAddress& to, int iTimeoutMs,
                                   size_t* pSent) noexcept {
   if (pSent) *pSent = 0;
-  SysNetResult w = PollFor(m_iFd, POLLOUT, iTimeoutMs);
+  SysNetResult w = SysNetPoll(m_iFd, POLLOUT, 0, iTimeoutMs);
   if (w != SysNetResult::kOk) return w;
-  sockaddr_in a = ToSockaddr(to);
+  sockaddr_in a = SysNetToSockaddr(to);
   for (;;) {
     ssize_t n = ::sendto(m_iFd, pData, uSize, MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&a),
                          sizeof(a));
@@ -89,7 +64,7 @@ SysNetResult SysUdpSocket::SendTo(const void* pData, size_t uSize, const SysNetA
 SysNetResult SysUdpSocket::ReceiveFrom(void* pBuffer, size_t uSize, SysNetAddress* pFrom, int iTimeoutMs,
                                        size_t* pReceived) noexcept {
   if (pReceived) *pReceived = 0;
-  SysNetResult w = PollFor(m_iFd, POLLIN, iTimeoutMs);
+  SysNetResult w = SysNetPoll(m_iFd, POLLIN, 0, iTimeoutMs);
   if (w != SysNetResult::kOk) return w;
   for (;;) {
     sockaddr_in a{};
@@ -114,8 +89,7 @@ bool SysUdpSocket::GetLocalAddress(SysNetAddress& rOut) const noexcept {
   sockaddr_in a{};
   socklen_t len = sizeof(a);
   if (::getsockname(m_iFd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return false;
-  std::memcpy(rOut.auOctets, &a.sin_addr.s_addr, 4);
-  rOut.uPort = ntohs(a.sin_port);
+  SysNetFromSockaddr(a, rOut);
   return true;
 }
 
