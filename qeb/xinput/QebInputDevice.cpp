@@ -1,5 +1,6 @@
 #include "qeb/xinput/QebInputDevice.h"
 
+#include "qeb/xbase/XString.h"
 #include "qeb/xinput/QebInputUnit.h"
 
 static const QebClassInfo s_QebInputDeviceInfo = {
@@ -22,6 +23,26 @@ HRESULT QebInputDevice::GetDeviceName(XString*) { return E_NOTIMPL; }
 HRESULT QebInputDevice::SetRumble(uint8_t, uint8_t) { return E_NOTIMPL; }
 HRESULT QebInputDevice::StopRumble() { return E_NOTIMPL; }
 HRESULT QebInputDevice::ResetState() { return E_NOTIMPL; }
+
+HRESULT QebInputDevice::FormatGenericControlName(uint32_t uControlKind, uint32_t uNumber, XString* pName) {
+  switch (uControlKind) {
+    case kInputControlButton:
+      pName->Format("Button %u", uNumber);
+      return 0;
+    case kInputControlAxis:
+      pName->Format("Axis %u", uNumber);
+      return 0;
+    case kInputControlRelativeAxis:
+      pName->Format("Diff %u", uNumber);
+      return 0;
+    case kInputControlHat:
+      pName->Format("POV %u", uNumber);
+      return 0;
+    default:
+      QEB_ASSERT(false);
+      return E_FAIL;
+  }
+}
 
 HRESULT QebInputDevice::AddRegistration(QebControlCallback pfnCallback, const ControlBinding& binding,
                                         uint32_t uKind) {

@@ -90,6 +90,9 @@ class QebInputDevice : public IQebInputDevice, public QEB::OnHeap {
   HRESULT RemoveRegistration(QebControlCallback pfnCallback, const ControlBinding& binding, uint32_t uKind);
   HRESULT AppendDeviceCallback(QebDeviceCallback pfnCallback);
   HRESULT EraseDeviceCallback(QebDeviceCallback pfnCallback);
+  // The name a control has when its device gives none: "Button 3",
+  // "Axis 0", "Diff 1", "POV 0"; E_FAIL (and an assertion) for another kind.
+  static HRESULT FormatGenericControlName(uint32_t uControlKind, uint32_t uNumber, XString* pName);
 
   // Every device callback gets the event.
   void NotifyDeviceCallbacks(const DeviceEvent& event);

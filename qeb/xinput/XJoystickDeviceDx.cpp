@@ -214,24 +214,7 @@ HRESULT XJoystickDeviceDx::GetControlName(uint32_t uControlKind, uint32_t uNumbe
     *pName = sName.c_str();
     return 0;
   }
-  switch (uControlKind) {
-    case kInputControlButton:
-      pName->Format("Button %u", uNumber);
-      break;
-    case kInputControlAxis:
-      pName->Format("Axis %u", uNumber);
-      break;
-    case kInputControlRelativeAxis:
-      pName->Format("Diff %u", uNumber);
-      break;
-    case kInputControlHat:
-      pName->Format("POV %u", uNumber);
-      break;
-    default:
-      QEB_ASSERT(false);
-      return E_FAIL;
-  }
-  return 0;
+  return FormatGenericControlName(uControlKind, uNumber, pName);
 }
 
 HRESULT XJoystickDeviceDx::GetDeviceName(XString* pName) {

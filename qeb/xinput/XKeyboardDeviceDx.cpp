@@ -103,26 +103,7 @@ HRESULT XKeyboardDeviceDx::GetControlName(uint32_t uControlKind, uint32_t uNumbe
     if (auto pLayout = sys::KeyboardLayout::Current())
       sName = pLayout->KeyName(static_cast<uint8_t>(uNumber));
   }
-  if (sName.empty()) {
-    switch (uControlKind) {
-      case kInputControlButton:
-        pName->Format("Button %u", uNumber);
-        break;
-      case kInputControlAxis:
-        pName->Format("Axis %u", uNumber);
-        break;
-      case kInputControlRelativeAxis:
-        pName->Format("Diff %u", uNumber);
-        break;
-      case kInputControlHat:
-        pName->Format("POV %u", uNumber);
-        break;
-      default:
-        QEB_ASSERT(false);
-        return E_FAIL;
-    }
-    return 0;
-  }
+  if (sName.empty()) return FormatGenericControlName(uControlKind, uNumber, pName);
   *pName = sName.c_str();
   return 0;
 }

@@ -183,24 +183,7 @@ HRESULT XMouseDeviceDx::GetControlName(uint32_t uControlKind, uint32_t uNumber, 
     *pName = kAxisNames[uNumber];
     return 0;
   }
-  switch (uControlKind) {
-    case kInputControlButton:
-      pName->Format("Button %u", uNumber);
-      break;
-    case kInputControlAxis:
-      pName->Format("Axis %u", uNumber);
-      break;
-    case kInputControlRelativeAxis:
-      pName->Format("Diff %u", uNumber);
-      break;
-    case kInputControlHat:
-      pName->Format("POV %u", uNumber);
-      break;
-    default:
-      QEB_ASSERT(false);
-      return E_FAIL;
-  }
-  return 0;
+  return FormatGenericControlName(uControlKind, uNumber, pName);
 }
 
 HRESULT XMouseDeviceDx::GetDeviceName(XString* pName) {

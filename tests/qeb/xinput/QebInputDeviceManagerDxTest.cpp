@@ -280,6 +280,22 @@ TEST_F(ManagerTest, MouseEventsAndState) {
   pManager->Update();
   ASSERT_EQ(g_Events.size(), 3u);
   for (const DeviceEvent& e : g_Events) EXPECT_EQ(e.value.iValue, 0);
+
+  // Control names: the mouse's own, then the generic names every device
+  // falls back on.
+  static const struct {
+    uint32_t uKind, uNumber;
+    const char* pszName;
+  } kNames[] = {
+      {kInputControlButton, 1, "Button 1"},   {kInputControlRelativeAxis, 2, "Wheel"},
+      {kInputControlRelativeAxis, 3, "Diff 3"}, {kInputControlAxis, 0, "Axis 0"},
+      {kInputControlHat, 1, "POV 1"},          {kInputControlButton, 9, "Button 9"},
+  };
+  XString name;
+  for (const auto& row : kNames) {
+    ASSERT_EQ(pManager->GetControlName(kInputDeviceMouse, 0, row.uKind, row.uNumber, &name), 0) << row.pszName;
+    EXPECT_STREQ(name.c_str(), row.pszName);
+  }
 }
 
 TEST_F(ManagerTest, PadSlotIsFoundByTheHotPlugWalk) {
