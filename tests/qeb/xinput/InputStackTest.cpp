@@ -19,35 +19,10 @@
 #include "sys/input/SysJoystick.h"
 #include "sys/input/SysKeyboardSource.h"
 #include "tests/sys/input/InputTestSupport.h"
+#include "tests/qeb/xapp/RecordingApp.h"
 
 namespace {
 
-class RecordingApp : public IXApplication {
- public:
-  HRESULT QueryInterface(const GUID&, void**) override { return E_NOINTERFACE; }
-  uint32_t AddRef() override { return 1; }
-  uint32_t Release() override { return 1; }
-  QebClass* GetClass() override { return nullptr; }
-  HRESULT AddArchive(const XString&) override { return 0; }
-  HRESULT AddStorage(IXStorage*, bool) override { return 0; }
-  HRESULT OnMessage(Message* pMsg) override {
-    ids.push_back(pMsg->GetId());
-    return 0;
-  }
-  float SetTimeScale(float) override { return 1.0f; }
-  float GetTimeScale() override { return 1.0f; }
-  HRESULT SetTime(float) override { return 0; }
-  HRESULT Pause() override { return 0; }
-  HRESULT Resume() override { return 0; }
-  HRESULT RequestQuit() override { return 0; }
-  bool IsQuitRequested() override { return false; }
-  HRESULT Run() override { return 0; }
-  HRESULT Init(const DefaultQebAppInit_t&) override { return 0; }
-  HRESULT Shutdown() override { return 0; }
-  HRESULT RequestDisplayReset() override { return 0; }
-
-  std::vector<uint16_t> ids;
-};
 
 struct Seen {
   uint16_t uId;
