@@ -15,72 +15,10 @@
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XMFDescriptor.h"
 #include "qeb/xmath/XMathTypeInfo.h"
+#include "tests/support/MemoryObjectIn.h"
 
 namespace {
 
-// A binary object input stream over memory (little-endian values).
-class MemoryObjectIn final : public IXObjectInputStream {
- public:
-  MemoryObjectIn(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
-  void Rewind() { m_uPos = 0; }
-  HRESULT QueryInterface(const GUID&, void** pp) override {
-    *pp = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return 1; }
-  uint32_t Release() override { return 1; }
-  HRESULT BeginElement(const char*, uint32_t) override { return S_OK; }
-  HRESULT EndElement(const char*) override { return S_OK; }
-  HRESULT ReadObject(IXSerializable** pp, const char*, uint32_t) override {
-    *pp = nullptr;
-    return Get(nullptr, 4);
-  }
-  HRESULT ReadObjectReference(IXUnknown** pp, const char*) override {
-    *pp = nullptr;
-    return Get(nullptr, 4);
-  }
-  HRESULT ReadUint8(uint8_t* p, const char*) override { return Get(p, 1); }
-  HRESULT ReadStrings(XString*, uint32_t, const char*) override { return E_NOTIMPL; }
-  HRESULT ReadFloat64s(double* p, uint32_t n, const char*) override { return Get(p, n * 8ull); }
-  HRESULT ReadFloat32s(float* p, uint32_t n, const char*) override { return Get(p, n * 4ull); }
-  HRESULT ReadUint64s(uint64_t* p, uint32_t n, const char*) override { return Get(p, n * 8ull); }
-  HRESULT ReadInt64s(int64_t* p, uint32_t n, const char*) override { return Get(p, n * 8ull); }
-  HRESULT ReadUint32s(uint32_t* p, uint32_t n, const char*) override { return Get(p, n * 4ull); }
-  HRESULT ReadInt32s(int32_t* p, uint32_t n, const char*) override { return Get(p, n * 4ull); }
-  HRESULT ReadUint16s(uint16_t* p, uint32_t n, const char*) override { return Get(p, n * 2ull); }
-  HRESULT ReadInt16s(int16_t* p, uint32_t n, const char*) override { return Get(p, n * 2ull); }
-  HRESULT ReadUint8s(uint8_t* p, uint32_t n, const char*) override { return Get(p, n); }
-  HRESULT ReadInt8s(int8_t* p, uint32_t n, const char*) override { return Get(p, n); }
-  HRESULT ReadBools(uint8_t* p, uint32_t n, const char*) override { return Get(p, n); }
-  HRESULT ReadBytes(void* p, uint32_t n, const char*) override { return Get(p, n); }
-  HRESULT ReadTag(const void*, uint32_t n, const char*) override { return Get(nullptr, n); }
-  HRESULT ReadCount(uint32_t* p, const char*) override {
-    uint32_t v = 0;
-    for (uint32_t s = 0; s < 35; s += 7) {
-      uint8_t b = 0;
-      if (FAILED(Get(&b, 1))) return E_FAIL;
-      v |= static_cast<uint32_t>(b & 0x7F) << s;
-      if ((b & 0x80) == 0) {
-        *p = v;
-        return S_OK;
-      }
-    }
-    return E_FAIL;
-  }
-  bool IsTextStream() override { return false; }
-  uint8_t GetClassVersion(QebClass*) override { return 0; }
-
- private:
-  HRESULT Get(void* p, uint64_t n) {
-    if (n > m_n - m_uPos) return E_FAIL;
-    if (p != nullptr) std::memcpy(p, m_p + m_uPos, n);
-    m_uPos += n;
-    return S_OK;
-  }
-  const uint8_t* m_p;
-  size_t m_n;
-  size_t m_uPos = 0;
-};
 
 class XBenchCtr : public XContainer {
   XCTR_DECLARE_CONTAINER(XBenchCtr)
