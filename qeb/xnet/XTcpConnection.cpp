@@ -174,6 +174,8 @@ HRESULT XTcpConnection::Close() {
   }
 }
 
+void XTcpConnection::CloseNow() { CloseSocket(); }
+
 HRESULT XTcpConnection::Listen(IXNetAddress* pAddress) {
   if (m_iState != kConnection_Closed) return E_FAIL;
   XIp4Address* pArgument = nullptr;

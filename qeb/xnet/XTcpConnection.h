@@ -18,7 +18,7 @@ class IXDataBuffer;
 class XIp4Address;
 
 inline constexpr GUID CLSID_XTcpConnection = {
-    0x4FAE79CF, 0x45D0, 0x46AD, {0xBE, 0xB6, 0x32, 0xF6, 0x59, 0xAA, 0xD6, 0xA6}};
+    0x4FAE79CF, 0x45D0, 0x46AD, {0xBE, 0xB6, 0x32, 0xF6, 0x59, 0xAF, 0xA6, 0xD6}};
 
 class XTcpConnection : public QebObject<IXConnection, QEB::OnHeap> {
   QEB_DECLARE_CLASS(XTcpConnection)
@@ -30,7 +30,9 @@ class XTcpConnection : public QebObject<IXConnection, QEB::OnHeap> {
 
  public:
   static constexpr uint32_t kPumpBytes = 1024;
-  // How long destruction waits for the peer to close after our close.
+  // How long destruction waits for the peer to close after our close. An
+  // owner that serves other peers from the same thread must not wait: it
+  // hands the connection to XConnectionCloser instead of releasing it.
   static constexpr int kCloseWaitMs = 5000;
 
   // A new connection (count 0), made through the class record.
@@ -53,6 +55,10 @@ class XTcpConnection : public QebObject<IXConnection, QEB::OnHeap> {
 
   HRESULT Connect(IXNetAddress* pAddress) override;
   HRESULT Close() override;
+  // Closes the socket at once without waiting for the peer (state closed),
+  // so that releasing the connection afterwards does not wait either. For
+  // an owner that has already given the peer its time (XConnectionCloser).
+  void CloseNow();
   HRESULT Listen(IXNetAddress* pAddress) override;
   HRESULT Accept(IXConnection** ppOut) override;
   int32_t GetState() override;

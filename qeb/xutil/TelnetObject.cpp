@@ -5,45 +5,72 @@
 #include <cstring>
 #include <memory>
 
+#include "qeb/xbase/IXDataBuffer.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xnet/XConnectionCloser.h"
+#include "qeb/xnet/XIp4Address.h"
+#include "qeb/xnet/XTcpConnection.h"
 #include "qeb/xutil/TelnetInput.h"
-#include "sys/net/SysTcpSocket.h"
 
 namespace {
 
 constexpr uint32_t kMax = TelnetObject::kMaxServices;
 constexpr uint32_t kMaxNameLength = 127;
 constexpr uint32_t kMaxReadPerCall = 256;
-constexpr int kSendTimeoutMs = 100;
+constexpr uint32_t kKeepAliveReads = 100;
 constexpr uint8_t kNegotiate[] = {255, 253, 3, 255, 251, 1};  // DO SUPPRESS-GO-AHEAD, WILL ECHO
 constexpr uint8_t kWillEcho[] = {255, 251, 1};
+constexpr uint8_t kCtrlC = 3;
 const char kAccessDenied[] = "** ERROR ** Access Denied\r\n";
+const char kCursorHome[] = "\x1b[0;0H";
 const char* const kColours[10] = {"\x1b[0;30m", "\x1b[1;31m", "\x1b[1;32m", "\x1b[1;33m", "\x1b[1;34m",
                                   "\x1b[1;35m", "\x1b[1;36m", "\x1b[1;37m", "\x1b[0;37m", "\x1b[m"};
+
+using Connection = QebPtr<IXConnection>;
 
 struct ServiceSlot {
   bool bUsed = false;  // registered
   std::string sName;
-  std::unique_ptr<sys::SysTcpSocket> pClient;
-  TelnetInput input;
+  Connection pClient;
+  std::unique_ptr<TelnetInput> pInput;  // made by Start
   bool bJustConnected = false;
   bool bScreen = false;
 };
 
 struct MenuSlot {
-  std::unique_ptr<sys::SysTcpSocket> pConnection;
+  Connection pConnection;
+  QebPtr<IXDataBuffer> pBuffer;  // made by Start
 };
 
 struct TelnetState {
+  TelnetState();
+  ~TelnetState();
+
   bool c_bInitialised = false;
   bool bMenuDirty = false;
   uint16_t uPort = TelnetObject::kDefaultPort;
-  sys::SysTcpSocket listener;
+  QebPtr<XTcpConnection> pListener;
   ServiceSlot services[kMax];
   MenuSlot menus[kMax];
-  uint32_t uKeepAlive = 100;
+  uint32_t uKeepAlive = kKeepAliveReads;
   uint32_t uRotate = 0;
 };
+
+// Ends the connection without holding up this thread: the closer gives the
+// peer its time to close.
+void Retire(Connection& rConnection) {
+  if (rConnection) XConnectionCloser::GetInstance().Hand(rConnection.Detach());
+}
+
+// The closer is made first so that it outlives the console's state: a
+// console that was never stopped still hands its connections over at exit.
+TelnetState::TelnetState() { XConnectionCloser::GetInstance(); }
+
+TelnetState::~TelnetState() {
+  for (ServiceSlot& svc : services) Retire(svc.pClient);
+  for (MenuSlot& m : menus) Retire(m.pConnection);
+}
 
 TelnetState& State() {
   static TelnetState s;
@@ -52,14 +79,38 @@ TelnetState& State() {
 
 bool Valid(uint32_t uIndex) { return State().c_bInitialised && uIndex < kMax; }
 
-// A write failure closes the connection.
-void Write(std::unique_ptr<sys::SysTcpSocket>& rSocket, const std::string& text) {
-  if (!rSocket || !rSocket->IsOpen() || text.empty()) return;
-  if (rSocket->SendAll(text.data(), text.size(), kSendTimeoutMs) != sys::SysNetResult::kOk) rSocket->Close();
+bool IsConnected(const Connection& rConnection) {
+  return rConnection && rConnection->GetState() == kConnection_Connected;
 }
 
-void WriteBytes(std::unique_ptr<sys::SysTcpSocket>& rSocket, const uint8_t* p, size_t n) {
-  Write(rSocket, std::string(reinterpret_cast<const char*>(p), n));
+// Sends all of the bytes. A send error closes the connection (the next look
+// at it drops it); a client that does not take what we send is cut off
+// rather than left with half a screen.
+void WriteBytes(Connection& rConnection, const void* pData, size_t uSize) {
+  if (!rConnection || uSize == 0) return;
+  uint32_t uWritten = 0;
+  if (SysFailed(rConnection->Write(pData, static_cast<uint32_t>(uSize), &uWritten))) return;
+  if (uWritten != uSize) rConnection->Close();
+}
+
+void Write(Connection& rConnection, const std::string& text) {
+  WriteBytes(rConnection, text.data(), text.size());
+}
+
+void ClearBuffer(IXDataBuffer* pBuffer) {
+  if (pBuffer) pBuffer->Consume(pBuffer->GetUsedSize(), nullptr);
+}
+
+// Moves what is waiting on the connection into the buffer, as much as fits
+// and at most kMaxReadPerCall bytes.
+void ReadInto(Connection& rConnection, IXDataBuffer* pBuffer) {
+  if (!rConnection || !pBuffer) return;
+  const uint32_t uWant = std::min({pBuffer->GetFreeSize(), rConnection->GetAvailable(), kMaxReadPerCall});
+  if (uWant == 0) return;
+  uint8_t bytes[kMaxReadPerCall];
+  uint32_t uGot = 0;
+  rConnection->Read(bytes, uWant, &uGot);
+  if (uGot != 0) pBuffer->Write(bytes, uGot, nullptr);
 }
 
 std::string ClearScreenText() {
@@ -68,16 +119,13 @@ std::string ClearScreenText() {
   return TelnetObject::ColourText(lines.c_str(), 9);
 }
 
-const char kCursorHome[] = "\x1b[0;0H";
-
-std::string GoodbyeText() {
-  return "\n\nServer shutting down - goodbye!\n" + std::string(35, '*') + "\n\n";
-}
+std::string GoodbyeText() { return "\n\nServer shutting down - goodbye!\n" + std::string(35, '*') + "\n\n"; }
 
 std::string MenuText() {
   TelnetState& s = State();
   std::string m = ClearScreenText() + kCursorHome;
-  std::string header = "\n" + std::string(71, '*') + "\n" + "You are connected to the Quorla telnet server V0.1\n" +
+  std::string header = "\n" + std::string(71, '*') + "\n" +
+                       "You are connected to the Quorla telnet server V0.1\n" +
                        "Please select the service you require by pressing the corresponding key\n" + "\n";
   m += TelnetObject::ColourText(header.c_str(), 1);
   char line[200];
@@ -102,31 +150,33 @@ int FreeMenuSlot() {
 }
 
 // Takes the connection to the menu, or turns it away when the menu is full.
-void ToMenu(std::unique_ptr<sys::SysTcpSocket> pConnection) {
-  int slot = FreeMenuSlot();
+void ToMenu(Connection pConnection) {
+  const int slot = FreeMenuSlot();
   if (slot < 0) {
     Write(pConnection, TelnetObject::ColourText(kAccessDenied, 1));
-    pConnection->Close();
+    Retire(pConnection);
     return;
   }
-  State().menus[slot].pConnection = std::move(pConnection);
-  Write(State().menus[slot].pConnection, MenuText());
+  MenuSlot& menu = State().menus[slot];
+  ClearBuffer(menu.pBuffer);
+  menu.pConnection = std::move(pConnection);
+  Write(menu.pConnection, MenuText());
 }
 
 void ReturnToMenu(uint32_t uIndex) {
   ServiceSlot& svc = State().services[uIndex];
-  svc.input.Clear();
+  svc.pInput->Clear();
   if (svc.pClient) ToMenu(std::move(svc.pClient));
-  svc.pClient.reset();
+  svc.pClient = nullptr;
   svc.bScreen = false;
   State().bMenuDirty = true;
 }
 
 void DropClient(ServiceSlot& svc) {
-  svc.pClient.reset();
+  Retire(svc.pClient);
   svc.bJustConnected = false;
   svc.bScreen = false;
-  svc.input.Clear();
+  svc.pInput->Clear();
   State().bMenuDirty = true;
 }
 
@@ -135,52 +185,68 @@ void ReadInput(uint32_t uIndex) {
   TelnetState& s = State();
   ServiceSlot& svc = s.services[uIndex];
   if (--s.uKeepAlive == 0) {
-    s.uKeepAlive = 100;
+    s.uKeepAlive = kKeepAliveReads;
     s.uRotate = (s.uRotate + 1) % kMax;
     WriteBytes(svc.pClient, kWillEcho, sizeof(kWillEcho));
     WriteBytes(s.menus[s.uRotate].pConnection, kWillEcho, sizeof(kWillEcho));
   }
   if (!svc.pClient) return;
-  if (!svc.pClient->IsOpen() || (svc.pClient->BytesAvailable() == 0 && svc.pClient->IsPeerClosed())) {
+  if (!IsConnected(svc.pClient)) {
     DropClient(svc);
     return;
   }
-  size_t want = std::min<size_t>({static_cast<size_t>(svc.input.GetFreeSize()), svc.pClient->BytesAvailable(),
-                                  static_cast<size_t>(kMaxReadPerCall)});
-  if (want > 0) {
-    char buf[kMaxReadPerCall];
-    size_t got = 0;
-    if (svc.pClient->Receive(buf, want, 0, &got) == sys::SysNetResult::kOk && got > 0) {
+  TelnetInput& input = *svc.pInput;
+  const uint32_t uWant = std::min({input.GetFreeSize(), svc.pClient->GetAvailable(), kMaxReadPerCall});
+  if (uWant > 0) {
+    char bytes[kMaxReadPerCall];
+    uint32_t uGot = 0;
+    svc.pClient->Read(bytes, uWant, &uGot);
+    if (uGot > 0) {
       std::string echo;
-      for (size_t i = 0; i < got; ++i) {
-        echo.push_back(buf[i]);
-        if (buf[i] == '\r') echo.push_back('\n');
+      for (uint32_t i = 0; i < uGot; ++i) {
+        echo.push_back(bytes[i]);
+        if (bytes[i] == '\r') echo.push_back('\n');
       }
       Write(svc.pClient, echo);
-      svc.input.Append(buf, static_cast<uint32_t>(got));
+      input.Append(bytes, uGot);
     }
   }
-  if (svc.input.ExtractCommands() && svc.pClient) {
+  if (input.ExtractCommands() && svc.pClient) {
     std::string err = TelnetObject::ColourText(
         "\n** ERROR ** The last command received was too big to fit in the receive buffer.", 1);
     err += TelnetObject::ColourText("\n** ERROR ** A spurious command may now be processed.", 1);
-    err += TelnetObject::ColourText("\n            this is the part of the command that did not fit in the buffer.\n", 9);
+    err += TelnetObject::ColourText(
+        "\n            this is the part of the command that did not fit in the buffer.\n", 9);
     Write(svc.pClient, err);
   }
 }
 
+// Ctrl+C waiting in the service's buffer or on its connection.
 bool PendingCtrlC(ServiceSlot& svc) {
   if (!svc.pClient) return false;
-  if (svc.input.HoldsByte(3)) return true;
-  char buf[TelnetInput::kBufferSize];
-  size_t n = svc.pClient->Peek(buf, sizeof(buf));
-  return std::memchr(buf, 3, n) != nullptr;
+  if (svc.pInput->HoldsByte(kCtrlC)) return true;
+  const void* pFirst = nullptr;
+  const void* pSecond = nullptr;
+  uint32_t uFirst = 0, uSecond = 0;
+  if (SysFailed(svc.pClient->GetReadRegions(&pFirst, &uFirst, &pSecond, &uSecond))) return false;
+  return (pFirst && std::memchr(pFirst, kCtrlC, uFirst)) ||
+         (pSecond && std::memchr(pSecond, kCtrlC, uSecond));
 }
 
-void Attach(uint32_t uService, std::unique_ptr<sys::SysTcpSocket> pConnection) {
+// Attaches the connection to the service; what was typed after the pick
+// (still in the menu's buffer) follows it.
+void Attach(uint32_t uService, Connection pConnection, IXDataBuffer* pTypedAhead) {
   ServiceSlot& svc = State().services[uService];
   svc.pClient = std::move(pConnection);
-  svc.input.Clear();
+  svc.pInput->Clear();
+  if (pTypedAhead) {
+    const void* p[2] = {nullptr, nullptr};
+    uint32_t n[2] = {0, 0};
+    if (SysSucceeded(pTypedAhead->GetReadRegions(&p[0], &n[0], &p[1], &n[1])))
+      for (int i = 0; i < 2; ++i)
+        if (p[i]) svc.pInput->Append(p[i], n[i]);
+    ClearBuffer(pTypedAhead);
+  }
   TelnetObject::ClearScreen(uService);
   TelnetObject::CursorHome(uService);
   std::string text = TelnetObject::ColourText("\nYou have connected to the service : ", 1);
@@ -192,7 +258,7 @@ void Attach(uint32_t uService, std::unique_ptr<sys::SysTcpSocket> pConnection) {
   State().bMenuDirty = true;
 }
 
-int HexValue(char c) {
+int HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -200,26 +266,27 @@ int HexValue(char c) {
 }
 
 void ServeMenu(MenuSlot& menu) {
-  if (!menu.pConnection->IsOpen() ||
-      (menu.pConnection->BytesAvailable() == 0 && menu.pConnection->IsPeerClosed())) {
-    menu.pConnection.reset();
+  if (!IsConnected(menu.pConnection)) {
+    Retire(menu.pConnection);
+    ClearBuffer(menu.pBuffer);
     return;
   }
-  while (menu.pConnection && menu.pConnection->BytesAvailable() > 0) {
-    char c = 0;
-    size_t got = 0;
-    if (menu.pConnection->Receive(&c, 1, 0, &got) != sys::SysNetResult::kOk || got == 0) break;
-    int pick = HexValue(c);
+  ReadInto(menu.pConnection, menu.pBuffer);
+  while (menu.pConnection && menu.pBuffer && menu.pBuffer->GetUsedSize() > 0) {
+    uint8_t c = 0;
+    menu.pBuffer->Read(&c, 1, nullptr, true);
+    const int pick = HexValue(c);
     if (pick >= 0) {
       if (!State().services[pick].pClient) {
-        Attach(static_cast<uint32_t>(pick), std::move(menu.pConnection));
-        menu.pConnection.reset();
+        Attach(static_cast<uint32_t>(pick), std::move(menu.pConnection), menu.pBuffer);
+        menu.pConnection = nullptr;
         return;
       }
       Write(menu.pConnection, MenuText());
     } else if (c == 'q' || c == 'Q') {
       Write(menu.pConnection, "\r\n" + TelnetObject::ColourText(GoodbyeText().c_str(), 9));
-      menu.pConnection.reset();
+      Retire(menu.pConnection);
+      ClearBuffer(menu.pBuffer);
       return;
     } else {
       Write(menu.pConnection, MenuText());
@@ -233,7 +300,8 @@ void TelnetObject::SetPort(uint16_t uPort) { State().uPort = uPort; }
 
 uint16_t TelnetObject::GetPort() {
   TelnetState& s = State();
-  return s.c_bInitialised ? s.listener.LocalPort() : s.uPort;
+  if (!s.c_bInitialised) return s.uPort;
+  return s.pListener && s.pListener->GetState() == kConnection_Listening ? s.pListener->GetLocalPort() : 0;
 }
 
 bool TelnetObject::IsStarted() { return State().c_bInitialised; }
@@ -243,15 +311,24 @@ void TelnetObject::Start() {
   QEB_ASSERT(!s.c_bInitialised);
   if (s.c_bInitialised) return;
   for (ServiceSlot& svc : s.services) {
-    svc.pClient.reset();
+    svc.pClient = nullptr;
     svc.bJustConnected = svc.bScreen = false;
-    svc.input.Clear();
-    svc.input.ClearCommands();
+    svc.pInput = std::make_unique<TelnetInput>();
   }
-  for (MenuSlot& m : s.menus) m.pConnection.reset();
-  s.listener.Close();
-  s.listener.Listen(s.uPort, 0);  // a port that cannot be bound leaves the console without a listener
-  s.uKeepAlive = 100;
+  for (MenuSlot& m : s.menus) {
+    m.pConnection = nullptr;
+    m.pBuffer.Attach(TelnetInput::CreateBuffer());
+  }
+  // The console listens on the loopback address only, on the set port. A
+  // port that cannot be bound leaves it without a listener.
+  s.pListener = XTcpConnection::Create();
+  QebPtr<XIp4Address> pAddress = XIp4Address::Create();
+  char text[32];
+  std::snprintf(text, sizeof(text), "127.0.0.1:%u", static_cast<unsigned>(s.uPort));
+  if (!s.pListener || !pAddress || SysFailed(pAddress->FromString(text)) ||
+      SysFailed(s.pListener->Listen(pAddress)))
+    s.pListener = nullptr;
+  s.uKeepAlive = kKeepAliveReads;
   s.uRotate = 0;
   s.c_bInitialised = true;
 }
@@ -259,18 +336,20 @@ void TelnetObject::Start() {
 void TelnetObject::Stop() {
   TelnetState& s = State();
   if (!s.c_bInitialised) return;
-  std::string bye = ClearScreenText() + kCursorHome + ColourText(GoodbyeText().c_str(), 1);
+  const std::string bye = ClearScreenText() + kCursorHome + ColourText(GoodbyeText().c_str(), 1);
   for (ServiceSlot& svc : s.services) {
-    if (svc.pClient && !svc.pClient->IsPeerClosed()) Write(svc.pClient, bye);
-    svc.pClient.reset();
-    svc.input.Clear();
-    svc.input.ClearCommands();
+    if (IsConnected(svc.pClient)) Write(svc.pClient, bye);
+    Retire(svc.pClient);
+    svc.bJustConnected = svc.bScreen = false;
+    svc.pInput.reset();
   }
   for (MenuSlot& m : s.menus) {
-    if (m.pConnection && !m.pConnection->IsPeerClosed()) Write(m.pConnection, bye);
-    m.pConnection.reset();
+    if (IsConnected(m.pConnection)) Write(m.pConnection, bye);
+    Retire(m.pConnection);
+    m.pBuffer = nullptr;
   }
-  s.listener.Close();
+  if (s.pListener) s.pListener->Close();  // a listener closes at once
+  s.pListener = nullptr;
   s.c_bInitialised = false;
 }
 
@@ -298,22 +377,22 @@ void TelnetObject::UnregisterService(uint32_t uTelnetId) {
   if (svc.pClient) ReturnToMenu(uTelnetId);
   svc.bUsed = false;
   svc.sName.clear();
-  svc.input.ClearCommands();
+  svc.pInput->ClearCommands();
   State().bMenuDirty = true;
 }
 
-bool TelnetObject::HasClient(uint32_t uIndex) { return Valid(uIndex) && State().services[uIndex].pClient != nullptr; }
+bool TelnetObject::HasClient(uint32_t uIndex) { return Valid(uIndex) && State().services[uIndex].pClient; }
 
 bool TelnetObject::HasInput(uint32_t uIndex) {
   if (!Valid(uIndex)) return false;
   ReadInput(uIndex);
   const ServiceSlot& svc = State().services[uIndex];
-  return svc.pClient && !svc.input.IsEmpty();
+  return svc.pClient && !svc.pInput->IsEmpty();
 }
 
 bool TelnetObject::TakeConnected(uint32_t uIndex) {
   if (!Valid(uIndex)) return false;
-  bool b = State().services[uIndex].bJustConnected;
+  const bool b = State().services[uIndex].bJustConnected;
   State().services[uIndex].bJustConnected = false;
   return b;
 }
@@ -321,13 +400,13 @@ bool TelnetObject::TakeConnected(uint32_t uIndex) {
 bool TelnetObject::HasCommand(uint32_t uIndex) {
   if (!Valid(uIndex)) return false;
   ReadInput(uIndex);
-  return State().services[uIndex].input.HasCommand();
+  return State().services[uIndex].pInput->HasCommand();
 }
 
 std::optional<std::string> TelnetObject::PopCommand(uint32_t uIndex) {
   if (!Valid(uIndex)) return std::nullopt;
   std::string command;
-  if (!State().services[uIndex].input.PopCommand(command)) return std::nullopt;
+  if (!State().services[uIndex].pInput->PopCommand(command)) return std::nullopt;
   return command;
 }
 
@@ -338,7 +417,7 @@ uint8_t TelnetObject::GetKey(uint32_t uIndex) {
     ReturnToMenu(uIndex);
     return 0;
   }
-  return State().services[uIndex].input.TakeKey();
+  return State().services[uIndex].pInput->TakeKey();
 }
 
 void TelnetObject::Send(uint32_t uIndex, const char* pszText, int iColour) {
@@ -370,7 +449,9 @@ void TelnetObject::SetScreenFlag(uint32_t uIndex, bool bValue) {
   if (Valid(uIndex)) State().services[uIndex].bScreen = bValue;
 }
 
-bool TelnetObject::GetScreenFlag(uint32_t uIndex) { return Valid(uIndex) && State().services[uIndex].bScreen; }
+bool TelnetObject::GetScreenFlag(uint32_t uIndex) {
+  return Valid(uIndex) && State().services[uIndex].bScreen;
+}
 
 std::string TelnetObject::ColourText(const char* pszText, int iColour) {
   std::string out = (iColour >= 0 && iColour <= 9) ? kColours[iColour] : "";
@@ -419,9 +500,9 @@ void TelnetObject::Poll() {
   TelnetState& s = State();
   if (!s.c_bInitialised) return;
   // 1. Accept one pending connection.
-  if (s.listener.IsOpen()) {
-    auto pConnection = std::make_unique<sys::SysTcpSocket>();
-    if (s.listener.Accept(*pConnection, 0) == sys::SysNetResult::kOk) {
+  if (s.pListener) {
+    Connection pConnection;
+    if (s.pListener->Accept(pConnection.GetAddressOf()) == S_OK) {
       WriteBytes(pConnection, kNegotiate, sizeof(kNegotiate));
       ToMenu(std::move(pConnection));
     }
@@ -434,7 +515,7 @@ void TelnetObject::Poll() {
     if (PendingCtrlC(s.services[i])) ReturnToMenu(i);
   // 4. Redraw.
   if (s.bMenuDirty) {
-    std::string menu = MenuText();
+    const std::string menu = MenuText();
     for (MenuSlot& m : s.menus)
       if (m.pConnection) Write(m.pConnection, menu);
     s.bMenuDirty = false;

@@ -7,7 +7,10 @@
 // A developer aid without a login: it is started only by code that read a
 // setting asking for it, listens on the loopback address only, and its port
 // is a setting (23 where the process may bind it). Everything runs in the
-// caller's thread; socket operations never wait.
+// caller's thread on non-blocking connections (XTcpConnection) and circular
+// buffers; socket operations never wait. A connection that ends is handed to
+// the connection closer, which gives its peer time to close away from this
+// thread, so one slow peer never holds up the others.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "qeb/xutil/TelnetInput.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "qeb/xutil/TelnetInput.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ TEST(TelnetInputTest, LinesAreEditedAndCleaned) {
     std::string typed;
     std::string command;
   } cases[] = {
-      {"ls\x08" "a\r\n", "la"},
+      {"ls\x08"
+       "a\r\n",
+       "la"},
       {"\x08\x08x\r", "x"},
       {"ab" + Bytes({255, 251, 1}) + "c\r\n", "abc"},
       {"a" + Bytes({255, 250, 24, 1, 255, 240}) + "b\r\n", "ab"},
@@ -82,6 +84,28 @@ TEST(TelnetInputTest, KeysSkipNegotiation) {
   in.Append(end.data(), 2);
   EXPECT_EQ(in.TakeKey(), 'c');
   EXPECT_EQ(in.TakeKey(), 0);
+}
+
+TEST(TelnetInputTest, LinesAndKeysAcrossTheEndOfTheRing) {
+  // Fill most of the ring and take it out again, so that what follows
+  // wraps from the end of the storage to its start.
+  TelnetInput in;
+  const std::string filler(TelnetInput::kBufferSize - 4, 'f');
+  ASSERT_EQ(in.Append(filler.data(), static_cast<uint32_t>(filler.size())), filler.size());
+  while (in.TakeKey() != 0) {
+  }
+  ASSERT_TRUE(in.IsEmpty());
+
+  const std::string typed = "say hello\r\n" + Bytes({250, 1, 2, 240}) + "k";
+  ASSERT_EQ(in.Append(typed.data(), static_cast<uint32_t>(typed.size())), typed.size());
+  EXPECT_TRUE(in.HoldsByte('k'));
+  EXPECT_FALSE(in.ExtractCommands());
+  std::string c;
+  ASSERT_TRUE(in.PopCommand(c));
+  EXPECT_EQ(c, "say hello");
+  EXPECT_EQ(in.TakeKey(), 'k');
+  EXPECT_TRUE(in.IsEmpty());
+  EXPECT_EQ(in.GetFreeSize(), TelnetInput::kBufferSize);
 }
 
 }  // namespace

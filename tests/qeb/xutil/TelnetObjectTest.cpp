@@ -1,11 +1,11 @@
-#include "qeb/xutil/TelnetObject.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "qeb/xnet/XConnectionCloser.h"
+#include "qeb/xutil/TelnetObject.h"
 #include "sys/base/SysClock.h"
 #include "tests/qeb/xutil/NetTestSupport.h"
 
@@ -93,13 +93,16 @@ TEST_F(TelnetObjectTest, MenuListsServicesAndALetterAttaches) {
   EXPECT_TRUE(TelnetObject::GetScreenFlag(10));
 
   // Line editing: 'ls', backspace, 'a', Enter queues "la".
-  Type(*s, "ls\x08" "a\r\n");
+  Type(*s,
+       "ls\x08"
+       "a\r\n");
   ASSERT_TRUE(PollFor([] { return TelnetObject::HasCommand(10); }));
   EXPECT_EQ(TelnetObject::PopCommand(10), std::optional<std::string>("la"));
   EXPECT_EQ(TelnetObject::PopCommand(10), std::nullopt);
 
   TelnetObject::SendLine(10, "hi\n", 2);
-  EXPECT_NE(PollUntil(*s, "\x1b[1;32mhi\r\n\r\n\x1b[m").find("\x1b[1;32mhi\r\n\r\n\x1b[m"), std::string::npos);
+  EXPECT_NE(PollUntil(*s, "\x1b[1;32mhi\r\n\r\n\x1b[m").find("\x1b[1;32mhi\r\n\r\n\x1b[m"),
+            std::string::npos);
 
   // Ctrl+C returns to the menu.
   Type(*s, "\x03");
@@ -135,7 +138,8 @@ TEST_F(TelnetObjectTest, OverlongLinesReportTheCut) {
   ASSERT_TRUE(c);
   EXPECT_LE(c->size(), 255u);
   std::string text = PollUntil(*s, "did not fit in the buffer.");
-  EXPECT_NE(text.find("The last command received was too big to fit in the receive buffer."), std::string::npos);
+  EXPECT_NE(text.find("The last command received was too big to fit in the receive buffer."),
+            std::string::npos);
   EXPECT_NE(text.find("A spurious command may now be processed."), std::string::npos);
 }
 
@@ -156,6 +160,55 @@ TEST_F(TelnetObjectTest, ClientsThatLeaveAreDroppedAndQueriesBeforeStartDoNothin
   EXPECT_EQ(TelnetObject::RegisterService("late"), -1);
   EXPECT_FALSE(TelnetObject::HasCommand(static_cast<uint32_t>(id)));
   TelnetObject::Start();
+}
+
+TEST_F(TelnetObjectTest, WhatIsTypedRightAfterThePickReachesTheService) {
+  for (int i = 0; i < 11; ++i) Register(("svc" + std::to_string(i)).c_str());
+  auto s = Connect();
+  Type(*s, "als -l\r\n");  // 'a' picks service 10, the rest is its first command
+  ASSERT_TRUE(PollFor([] { return TelnetObject::HasCommand(10); }));
+  EXPECT_EQ(TelnetObject::PopCommand(10), std::optional<std::string>("ls -l"));
+}
+
+TEST_F(TelnetObjectTest, EveryHundredthReadSendsTheKeepAlive) {
+  int32_t id = Register("alive");
+  auto s = Connect();
+  Type(*s, std::to_string(id));
+  ASSERT_TRUE(PollFor([id] { return TelnetObject::HasClient(static_cast<uint32_t>(id)); }));
+  PollUntil(*s, "Press Ctrl+C to return to the menu");
+  char buf[64];
+  size_t got = 0;
+  for (int i = 0; i < 99; ++i) EXPECT_FALSE(TelnetObject::HasInput(static_cast<uint32_t>(id)));
+  EXPECT_EQ(s->Receive(buf, sizeof(buf), 50, &got), sys::SysNetResult::kTimeout);
+  EXPECT_FALSE(TelnetObject::HasInput(static_cast<uint32_t>(id)));
+  std::string text;
+  nettest::ReadUntil(*s, "\xff\xfb\x01", &text);
+  EXPECT_EQ(text, "\xff\xfb\x01");
+}
+
+TEST_F(TelnetObjectTest, AClientThatLingersAfterLeavingDoesNotHoldUpTheOthers) {
+  XConnectionCloser& closer = XConnectionCloser::GetInstance();
+  ASSERT_TRUE(closer.Drain(nettest::kWaitMs));
+  int32_t id = Register("busy");
+  // This client says goodbye but never closes its end.
+  auto lingering = Connect();
+  Type(*lingering, "q");
+  PollUntil(*lingering, "goodbye");
+  EXPECT_EQ(nettest::ReadAll(*lingering, 2000).find("Q. Disconnect"), std::string::npos);  // our end came
+  // Its connection waits for it with the closer, not in the console's poll.
+  EXPECT_EQ(closer.GetPendingCount(), 1u);
+
+  // Meanwhile another client is served.
+  auto s = Connect();
+  Type(*s, std::to_string(id));
+  ASSERT_TRUE(PollFor([id] { return TelnetObject::HasClient(static_cast<uint32_t>(id)); }));
+  Type(*s, "status\r");
+  ASSERT_TRUE(PollFor([id] { return TelnetObject::HasCommand(static_cast<uint32_t>(id)); }));
+  EXPECT_EQ(TelnetObject::PopCommand(static_cast<uint32_t>(id)), std::optional<std::string>("status"));
+  EXPECT_EQ(closer.GetPendingCount(), 1u);
+
+  lingering->Close();
+  EXPECT_TRUE(closer.Drain(nettest::kWaitMs));
 }
 
 TEST(TelnetObjectTextTest, ColourTextAndBuilders) {

@@ -1,5 +1,3 @@
-#include "qeb/xutil/XEventLogPipeConnection.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xutil/XEventLogPipeConnection.h"
 #include "tests/qeb/xutil/NetTestSupport.h"
 
 namespace {
@@ -27,8 +26,8 @@ struct Packet {
 };
 
 uint32_t U32(const std::string& s, size_t at) {
-  return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 | static_cast<uint8_t>(s[at + 2]) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+  return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
+         static_cast<uint8_t>(s[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
 
 uint16_t U16(const std::string& s, size_t at) {
@@ -144,6 +143,26 @@ TEST_F(XEventLogPipeConnectionTest, OversizedEventsAreDroppedAndTheConnectionGoe
   EXPECT_EQ(names, static_cast<size_t>(last) + 1);
   EXPECT_EQ(events, "ac");
   EXPECT_TRUE(c.IsConnected());
+}
+
+TEST_F(XEventLogPipeConnectionTest, LongNamesAreCutToTheirOneByteLength) {
+  static const std::string longName = "Pipe.Test.Long." + std::string(300, 'n');
+  const uint16_t id = XEventLog::RegisterEvent(longName.c_str());
+  ASSERT_NE(id, XEventLog::kInvalidToken);
+  XEventLogPipeConnection c;
+  sys::SysTcpSocket viewer;
+  Open(c, viewer);
+  c.OnEvent(id, "p", 1);
+  c.Stop();
+  std::vector<Record> records;
+  for (const Packet& p : Parse(nettest::ReadAll(viewer)))
+    records.insert(records.end(), p.records.begin(), p.records.end());
+  ASSERT_EQ(records.size(), static_cast<size_t>(id) + 2);
+  EXPECT_TRUE(records[id].bName);
+  EXPECT_EQ(records[id].sBytes, longName.substr(0, 255));
+  EXPECT_FALSE(records.back().bName);
+  EXPECT_EQ(records.back().uId, id);
+  EXPECT_EQ(records.back().sBytes, "p");
 }
 
 TEST_F(XEventLogPipeConnectionTest, WithoutViewerEventsAreDroppedAndBadNamesRefused) {

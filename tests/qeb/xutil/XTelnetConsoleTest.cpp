@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "qeb/xutil/BlockingSocket.h"
@@ -109,6 +110,23 @@ TEST(BlockingSocketTest, ReadLineKeepsTheRestAndCutsLongLines) {
   } catch (const XBlockingSocketException& e) {
     EXPECT_STREQ(e.what(), "ReadHeaderLine");
   }
+}
+
+TEST(BlockingSocketTest, AnEmptyLineEndedByABareLineFeedIsEmpty) {
+  sys::SysTcpSocket listener, client, accepted;
+  ASSERT_TRUE(listener.Listen(0, 1));
+  ASSERT_TRUE(client.Connect("127.0.0.1", listener.LocalPort(), nettest::kWaitMs));
+  ASSERT_EQ(listener.Accept(accepted, nettest::kWaitMs), sys::SysNetResult::kOk);
+  BlockingSocket b(std::move(accepted));
+  const std::string text = "\n\r\nnext\n";
+  ASSERT_EQ(client.SendAll(text.data(), text.size(), nettest::kWaitMs), sys::SysNetResult::kOk);
+  char line[16];
+  std::memset(line, 'x', sizeof(line));
+  EXPECT_EQ(b.ReadLine(line, sizeof(line), 5), 0u);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(b.ReadLine(line, sizeof(line), 5), 0u);
+  EXPECT_EQ(b.ReadLine(line, sizeof(line), 5), 4u);
+  EXPECT_STREQ(line, "next");
 }
 
 }  // namespace
