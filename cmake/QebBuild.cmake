@@ -7,10 +7,13 @@
 #   qeb_test(<target> [SOURCES ...] DEPS ...)
 #       A GoogleTest program (with gtest_main unless NO_MAIN), registered
 #       with CTest as one test. Without SOURCES: every .cpp in the folder.
+#       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds.
 #   qeb_bench(<target> SOURCES ... DEPS ...)
 #   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ...)
-#       A libFuzzer target (clang) or a seed-replay program (gcc); CTest
-#       runs it over its seed corpus.
+#       A libFuzzer target (clang) or a seed-replay program (gcc, sharing
+#       one replay main); CTest runs it over its seed corpus.
+#
+# Links use mold or lld when installed (QEB_LINKER).
 
 include_guard(GLOBAL)
 
@@ -55,6 +58,38 @@ macro(qeb_setup_toolchain)
   if(QEB_WERROR)
     list(APPEND QEB_WARNINGS -Werror)
   endif()
+
+  # A faster linker where one is installed: mold, else lld, else the
+  # system's default. QEB_LINKER=default keeps the default.
+  set(QEB_LINKER "auto" CACHE STRING "Linker: auto, mold, lld, gold or default")
+  set_property(CACHE QEB_LINKER PROPERTY STRINGS auto mold lld gold default)
+  if(NOT QEB_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    if(QEB_LINKER STREQUAL "auto")
+      set(_qeb_linkers mold lld)
+    else()
+      set(_qeb_linkers ${QEB_LINKER})
+    endif()
+    foreach(_qeb_ld IN LISTS _qeb_linkers)
+      check_linker_flag(CXX "-fuse-ld=${_qeb_ld}" QEB_HAS_LD_${_qeb_ld})
+      if(QEB_HAS_LD_${_qeb_ld})
+        add_link_options("-fuse-ld=${_qeb_ld}")
+        break()
+      endif()
+    endforeach()
+  endif()
+
+  # The test programs' and fuzz replays' own code (not the libraries they
+  # test) is built without optimisation in Debug builds. GoogleTest's macros
+  # make large functions whose optimisation under the sanitizers took a third of
+  # a test build's time; the sanitizers check unoptimised code as fully, and
+  # the code under test keeps CMAKE_CXX_FLAGS_DEBUG.
+  set(QEB_TEST_CODE_OPT "-O0" CACHE STRING
+      "Optimisation of test and fuzz-replay sources in Debug builds (empty: as the libraries)")
+  set(QEB_TEST_OPTIONS ${QEB_WARNINGS})
+  if(QEB_TEST_CODE_OPT)
+    list(APPEND QEB_TEST_OPTIONS "$<$<CONFIG:Debug>:${QEB_TEST_CODE_OPT}>")
+  endif()
 endmacro()
 
 function(_qeb_sources out)
@@ -88,7 +123,7 @@ function(qeb_test target)
     return()  # a module whose tests have not been written yet
   endif()
   add_executable(${target} ${srcs})
-  target_compile_options(${target} PRIVATE ${QEB_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   if(A_NO_MAIN)
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock)
@@ -118,14 +153,19 @@ endfunction()
 function(qeb_fuzz target)
   cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS" ${ARGN})
   add_executable(${target} ${A_SOURCE})
-  target_compile_options(${target} PRIVATE ${QEB_WARNINGS})
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_compile_options(${target} PRIVATE ${QEB_WARNINGS} -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     set(run_args -runs=0 "${A_CORPUS}")
   else()
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp")
+    # A seed-replay program: the harness with one shared replay main.
+    target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
+    if(NOT TARGET qeb_fuzz_replay_main)
+      add_library(qeb_fuzz_replay_main OBJECT "${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp")
+      target_compile_options(qeb_fuzz_replay_main PRIVATE ${QEB_TEST_OPTIONS})
+    endif()
+    target_link_libraries(${target} PRIVATE qeb_fuzz_replay_main)
     set(run_args "${A_CORPUS}")
   endif()
   add_dependencies(fuzz_targets ${target})

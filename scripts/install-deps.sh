@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git mold
   # libraries the program uses
   qtbase5-dev libqt5opengl5-dev zlib1g-dev libminizip-dev libcrypto++-dev
   libjsoncpp-dev libexpat1-dev libfreetype-dev liblodepng-dev libnvtt-dev
