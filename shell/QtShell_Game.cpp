@@ -3,12 +3,23 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <string>
 
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
+#include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
+#include "shell/QtShell_QEBSupport.h"
 #include "shell/QtSystem_Window.h"
 
 namespace {
@@ -17,6 +28,19 @@ QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
 
 void GameLogSink(int32_t iLevel, const char* pszCategory, const char* pszText) {
   QtShell_Logging::GetInstance()->Log(iLevel, pszCategory, "%s", pszText);
+}
+
+// Start-up failures of the game part (the engine has no error callback to
+// take them in this build: they go to the log).
+void ReportError(const char* pszText) { Logger()->Log50("QtShell_Game", "%s", pszText); }
+
+// Shows the 2-D UI's camera in a front-end layer of the render manager.
+void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  if (!pRenderManager || !p2D || !p2D->GetCamera()) return;
+  const HRESULT hr = pRenderManager->SetLayerCamera(
+      pszLayer, static_cast<IXUnknown*>(static_cast<IXCamera*>(p2D->GetCamera())));
+  QEB_ASSERT(SUCCEEDED(hr) && "pLayer");
 }
 
 }  // namespace
@@ -34,7 +58,7 @@ int32_t QtShell_Game::WorldSystemRunMode(int32_t iRunMode) {
 bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderManager,
                               int32_t iMasterDisplayId) {
   if (m_bInitialised) return true;
-  WorldSystemRunMode(iRunMode);
+  const int32_t iWorldRunMode = WorldSystemRunMode(iRunMode);
   GameApp::SetLogSink(&GameLogSink);
 
   // 2. The game application.
@@ -74,6 +98,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
 
   // 4.
   if (iRunMode >= 1 && iRunMode <= 3) m_pGameApp->SetEditorMode(true);
+  GameFlow::SetAction(GameFlow::kAction_LoadBundle, &LoadBundleAction);
+  GameFlow::SetAction(GameFlow::kAction_UnloadBundle, &UnloadBundleAction);
 
   // 5. The display mode the render manager was started with.
   QEB_ASSERT(pRenderManager && "renderManager");
@@ -83,14 +109,84 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                    static_cast<int>(p->uPixelValueB), p->bFullscreen != 0,
                                    static_cast<int>(p->uVerticalSync));
   }
-  // 6-11, 13. The UI system, the world system and its resource manager are
-  //           later subsystems.
+  // 6. The front-end UI.
+  if (!m_UI.Initialise(pRenderManager)) {
+    ReportError("WS_App::Initialise --> Problem Initialising the UI System");
+    return false;
+  }
+  // 7. The world system, rooted in the data folder (the working folder of
+  //    the original program).
+  const std::string strRoot = QtShell::GetDataRoot();
+  WS_System* pWorld = WS_System::GetInstance();
+  if (!pWorld->IsInitialised()) {
+    const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
+    const bool bWorldLoad = pCmdLine ? pCmdLine->GetWorldLoad() : false;
+    if (!pWorld->Initialise(iWorldRunMode, strRoot.c_str(), bWorldLoad)) {
+      ReportError("WS_App::Initialise --> Problem Initialising the World Editor System");
+      return false;
+    }
+  }
+  // 8. The UI camera behind the game.
+  AttachUICamera(pRenderManager, kGuiGameBgLayer);
+  // 9. The world resource manager.
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  if (!pResources) {
+    ReportError("WS_App::Initialise --> Problem Accessing the Resource Manager");
+    return false;
+  }
+  if (iRunMode == 2) pResources->SetDomainFilter(1);
+  if (!pResources->Initialise(2, strRoot.c_str(), false, iRunMode == 1 || iRunMode == 2)) {
+    Logger()->Log50("QtShell_Game", "Cannot initialise the World System --> Resource Manager Issue");
+    return false;
+  }
+  // 10. The engine support's hooks for the world's textures; outside the
+  //     editing modes the prefab table loads its raw data and prepares.
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &QtShell_QEBSupport::PrepareWorldTexture,
+                                &QtShell_QEBSupport::ReleaseWorldTexture, nullptr, false);
+  pResources->RegisterCollisionCallback(RM_TYPE_TEXTURE, &QtShell_QEBSupport::LoadWorldTextureCollision);
+  if (iRunMode != 1 && iRunMode != 2) {
+    pResources->GetManager(RM_TYPE_PREFAB).SetLoadRawFirst(true);
+    pResources->PrepareAll(RM_TYPE_PREFAB);
+  }
+  // 11. The UI camera in front of the game.
+  AttachUICamera(pRenderManager, kGuiGameFgLayer);
   // 12.
   if (QtShell_App* pShell = QtShell_App::PeekInstance()) pShell->UpdateCursor(true);
+  // 13. The destruction passes draw into the logical display "Destruction".
+  const int32_t iDestruction = XDisplayManager::GetInstance()->FindDisplay("Destruction");
+  QEB_ASSERT(iDestruction >= 0 && "pLogicalDisplay != NULL");
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  QEB_ASSERT(pGrm && "QebGetGrm()");
+  // The render scene script (its passes and layers) is not part of this
+  // build, so "DamagePass" and "CollisionPass" have no pass to bind yet.
+  Logger()->Log20("QtShell_Game",
+                  "No render scene script in this build: the destruction passes stay unbound");
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;
   return true;
+}
+
+HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
+  const char* pszPath = static_cast<const char*>(pPath);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  if (!pGrm || !pszPath) return E_FAIL;
+  // Bundles have no reader in this build, so the data set carries none: a
+  // missing boot bundle is reported here, not taken as a damaged install.
+  QebQuietFileFailures(true);
+  const HRESULT hRes = pGrm->LoadBundleFile(pszPath);
+  QebQuietFileFailures(false);
+  if (FAILED(hRes))
+    Logger()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
+                    static_cast<uint32_t>(hRes));
+  return hRes;
+}
+
+HRESULT QtShell_Game::UnloadBundleAction(const void* pPath) {
+  const char* pszPath = static_cast<const char*>(pPath);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  if (!pGrm || !pszPath || !pGrm->FindBundleRecord(pszPath)) return E_FAIL;
+  return pGrm->UnloadBundleByName(pszPath);
 }
 
 bool QtShell_Game::Frame() {
@@ -118,6 +214,13 @@ void QtShell_Game::Shutdown() {
   if (m_bInitialised) m_pGameApp->ShutdownApp();
   delete m_pGameApp;
   m_pGameApp = nullptr;
+  m_UI.Shutdown();
+  if (GameFlow::GetAction(GameFlow::kAction_LoadBundle) == &LoadBundleAction)
+    GameFlow::SetAction(GameFlow::kAction_LoadBundle, nullptr);
+  if (GameFlow::GetAction(GameFlow::kAction_UnloadBundle) == &UnloadBundleAction)
+    GameFlow::SetAction(GameFlow::kAction_UnloadBundle, nullptr);
+  if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
   m_bInitialised = false;
   GameApp::SetLogSink(nullptr);
 }

@@ -1,10 +1,15 @@
 // The game part of the shell: creates the game application, runs the
 // engine application start-up with the shell's initialisation record,
-// gives it the display mode, and steps one game frame when the view (or,
-// without a view, the shell's frame timer) asks for it.
+// gives it the display mode, brings up the front-end UI, the world system
+// and the world resource manager with the engine support's texture hooks,
+// and steps one game frame when the view (or, without a view, the shell's
+// frame timer) asks for it.
 #pragma once
 
 #include <cstdint>
+
+#include "qeb/xbase/QebDefs.h"
+#include "shell/QtShell_UI.h"
 
 class GameApp;
 class XOpenGLRenderManager;
@@ -28,8 +33,18 @@ class QtShell_Game {
   GameApp* GetGameApp() const { return m_pGameApp; }
   // The world-system run mode of a shell run mode (0 -> 2, 1 to 3 -> 3).
   static int32_t WorldSystemRunMode(int32_t iRunMode);
+  const QtShell_UI& GetUI() const { return m_UI; }
+  // The game flow's boot-bundle services: a bundle path loaded or unloaded
+  // through the graphical resource manager. Installed by Initialise and
+  // removed by Shutdown.
+  static HRESULT LoadBundleAction(const void* pPath);
+  static HRESULT UnloadBundleAction(const void* pPath);
+  // The front-end layers that show the UI camera behind and in front of the game.
+  static constexpr const char* kGuiGameBgLayer = "FWDP_Transparent:PPL_GUIGAMEBG";
+  static constexpr const char* kGuiGameFgLayer = "FWDP_Transparent:PPL_GUIGAMEFG";
 
  private:
   bool m_bInitialised = false;
   GameApp* m_pGameApp = nullptr;
+  QtShell_UI m_UI;
 };

@@ -1,6 +1,8 @@
 #include "shell/QtShell_QEBSupport.h"
 
 #include <QMainWindow>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSettings>
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WSRM_Resource.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
 #include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XFile.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssert.h"
@@ -18,12 +23,17 @@
 #include "qeb/xbase/QebInitialise.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xwad/XWadSystem.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
+#include "shell/QtShell_UI.h"
 
 namespace {
 
@@ -179,27 +189,58 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     return false;
   }
 
-  // 6-7. The named creation callbacks. The builders of these geometries are
-  //      later subsystems: each reports that it cannot build yet.
-  XResourceCreationRegistry& registry = XResourceCreationRegistry::GetInstance();
-  for (const char* pszName : kCallbackNames) {
-    const bool bNode =
-        std::strcmp(pszName, "CreateRootNode") == 0 || std::strcmp(pszName, "NinjaRopeCreate") == 0;
-    const HRESULT hr = registry.Register(
-        bNode ? XResourceCreationRegistry::Kind::kNode : XResourceCreationRegistry::Kind::kGeometry, pszName,
-        &XResourceCreationRegistry::NotBuiltCallback);
-    if (FAILED(hr)) Logger()->Log30("QtShell_QebSupport", "Creation callback %s not registered", pszName);
-  }
+  // 6. The graphical resource manager's name table: callbacks can only be
+  //    registered under the names it holds.
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  QEB_ASSERT(pGrm && "QebGetGrm()");
+  if (pGrm) {
+    HRESULT hRes = pGrm->LoadBundleStrings(kBundleStrings);
+    QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
+    if (FAILED(hRes))
+      Logger()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)", kBundleStrings,
+                      static_cast<uint32_t>(hRes));
 
-  // 8-9. Bundles and the shader library need the resource system, which is
-  //      not part of this build.
-  Logger()->Log20("QtShell_QebSupport", "No bundle loader in this build: start-up bundles are not loaded");
+    // 7. The named creation callbacks, in their order. Their builders are
+    //    later subsystems: each reports that it cannot build yet.
+    uint32_t uRegistered = 0;
+    for (const char* pszName : kCallbackNames)
+      if (SUCCEEDED(pGrm->RegisterCallback(pszName, &XResourceCreationRegistry::NotBuiltCallback)))
+        ++uRegistered;
+    if (uRegistered != std::size(kCallbackNames))
+      Logger()->Log30("QtShell_QebSupport",
+                      "%u of %u creation callbacks registered (the name table lacks the others)", uRegistered,
+                      static_cast<uint32_t>(std::size(kCallbackNames)));
+
+    // 8. The start-up bundles, then 9. the shader program library. A file
+    //    that does not load is reported and the start-up goes on.
+    for (const char* pszBundle : {kWorldSystemBundle, kInGameBundle}) {
+      hRes = pGrm->LoadBundleFile(pszBundle);
+      QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
+      if (FAILED(hRes))
+        Logger()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X)", pszBundle,
+                        static_cast<uint32_t>(hRes));
+    }
+    hRes = pGrm->LoadShaderLibrary(kShaderLibrary);
+    if (FAILED(hRes))
+      Logger()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X)",
+                      kShaderLibrary, static_cast<uint32_t>(hRes));
+  }
 
   m_bEngineRunning = true;
   return true;
 }
 
 bool QtShell_QEBSupport::__SetupStorage() {
+  // 1. The shell reads WAD archives only when its WAD flag is set.
+  const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
+  if (pCmdLine && pCmdLine->GetUseWadSystem()) {
+    XWadSystem* pWadSystem = nullptr;
+    if (IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XWadSystem))
+      pWadSystem = static_cast<XWadSystem*>(static_cast<IXWadSystem*>(pObject));
+    QEB_ASSERT(pWadSystem != NULL);
+    if (pWadSystem) pWadSystem->SetActive(true);
+  }
+  // 2-4. The search path over the default storage.
   IXStorage* pDefault = QebGetDefaultFileSystem();
   QEB_ASSERT(pDefault && "Storage");
   if (!pDefault) return false;
@@ -231,12 +272,18 @@ bool QtShell_QEBSupport::__SetupStorage() {
 
 bool QtShell_QEBSupport::Shutdown() {
   if (m_bEngineRunning) {
-    if (XResourceManager* pResources = XResourceManager::c_pTheInstance) {
-      pResources->Lock();
-      pResources->Unlock();
+    // The resource lock is held for the release; it is re-entrant, so a
+    // lock already held by this thread (the editor's shutdown) cannot
+    // deadlock it, and it is balanced again at the end.
+    XResourceManager* pResources = XResourceManager::c_pTheInstance;
+    if (pResources) pResources->Lock();
+    if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) {
+      pGrm->ReleaseResources();
+      pGrm->UnloadBundleByName(kWorldSystemBundle);
     }
-    XResourceCreationRegistry::GetInstance().Reset();
+    if (pResources) pResources->Unlock();
     m_bEngineRunning = false;
+    m_bPreInitialised = false;
   }
   return true;
 }
@@ -245,4 +292,71 @@ bool QtShell_QEBSupport::IsQuitRequested() const {
   IXApplication* pApp = QebGetApplication();
   if (!pApp) return false;
   return pApp->IsQuitRequested();
+}
+
+// -- World texture hooks ------------------------------------------------------------
+
+void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
+  auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+  if (!pTexture) return nullptr;
+  QtShell_UI::TextureInfo info;
+  std::unique_ptr<XImage> pImage = QtShell_UI::LoadTexture(pTexture->GetFileName().c_str(), info);
+  if (!pImage) {
+    QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n",
+                   pTexture->GetFileName().c_str());
+    return nullptr;
+  }
+  pTexture->SetAtlasEntry(info.pAtlasEntry);
+  pTexture->SetTextureName(info.uTextureName);
+  pTexture->SetSize(static_cast<int32_t>(info.fWidth), static_cast<int32_t>(info.fHeight));
+  if (info.uTextureName != 0) {
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
+      QOpenGLFunctions* gl = pContext->functions();
+      gl->glBindTexture(GL_TEXTURE_2D, info.uTextureName);
+      const GLint iFilter = pTexture->IsNearestFilter() ? GL_NEAREST : GL_LINEAR;
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iFilter);
+      gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
+    }
+  }
+  // The decoded image goes; its OpenGL texture stays with the resource.
+  pImage->m_uTextureName = 0;
+  return pTexture;
+}
+
+bool QtShell_QEBSupport::ReleaseWorldTexture(WSRM_Resource* pResource) {
+  auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+  if (!pTexture) return false;
+  // Atlas pages belong to the WAD system, which this build does not have.
+  if (pTexture->GetAtlasEntry()) return false;
+  const uint32_t uName = pTexture->GetTextureName();
+  if (uName == 0) return false;
+  QOpenGLContext* pContext = QOpenGLContext::currentContext();
+  if (!pContext) return false;  // the texture lives in a context that is not current
+  const GLuint glName = uName;
+  pContext->functions()->glDeleteTextures(1, &glName);
+  pTexture->SetTextureName(0);
+  return true;
+}
+
+WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pResource) {
+  if (!pResource) return nullptr;
+  const std::string& strName = pResource->GetFileName();
+  {
+    XFile file;
+    if (FAILED(file.Open(strName.c_str(), kOpen_Read))) {
+      QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> NO COLLISION DATA! Texture Format [%s]!!...\n",
+                     strName.c_str());
+      return nullptr;
+    }
+  }
+  auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
+  if (pTexture && (strName.find(".tga") != std::string::npos || strName.find(".png") != std::string::npos)) {
+    std::unique_ptr<XImage> pImage = QtShell_UI::DecodeFile(strName.c_str());
+    if (pImage && !pImage->m_Data.empty()) {
+      const int32_t iBytesPerPixel = QtShell_UI::ImageFormatBits(pImage->m_iFormat) / 8;
+      pTexture->BuildCollisionMask(pImage->m_Data.data(), pImage->m_uWidth, pImage->m_uHeight, 1,
+                                   static_cast<uint32_t>(iBytesPerPixel));
+    }
+  }
+  return pResource;
 }

@@ -3,7 +3,9 @@
 // the render manager to the shell's main window with the display mode of
 // the saved window state and the command line, makes the engine's default
 // storage a search path with the shell's aliases, registers the named
-// creation callbacks that bundles refer to and loads the start-up bundles.
+// creation callbacks that bundles refer to and loads the start-up bundles and
+// the shader program library. It also holds the world texture hooks that the
+// world resource manager calls.
 //
 // Drive-letter aliases have no meaning on this platform and are not made.
 #pragma once
@@ -17,6 +19,7 @@
 
 class XCmdLine;
 class QMainWindow;
+class WSRM_Resource;
 
 class QtShell_QEBSupport {
  public:
@@ -51,9 +54,21 @@ class QtShell_QEBSupport {
                                                 int32_t iWindowWidth, int32_t iWindowHeight,
                                                 bool bHasSavedState, bool bSavedFullScreen);
 
-  // The names of the callbacks registered with the creation registry, in
-  // their order.
+  // The names of the callbacks registered with the graphical resource
+  // manager, in their order.
   static const char* const* GetCallbackNames(uint32_t& uCount);
+  // The start-up files, in the order they are loaded.
+  static constexpr const char* kBundleStrings = "WSBundles:/BundleStrings.qeb";
+  static constexpr const char* kWorldSystemBundle = "WSBundles:/WorldSystem.bdl";
+  static constexpr const char* kInGameBundle = "WSBundles:/In-Game.bdl";
+  static constexpr const char* kShaderLibrary = "WSBundles:/ShaderProgLibrary.qeb";
+
+  // The world texture hooks. Only world textures are handled; anything else
+  // gives null (false). Pictures are decoded by the shell's image loader;
+  // an OpenGL texture is made only where a context is current.
+  static void* PrepareWorldTexture(WSRM_Resource* pResource);
+  static bool ReleaseWorldTexture(WSRM_Resource* pResource);
+  static WSRM_Resource* LoadWorldTextureCollision(WSRM_Resource* pResource);
 
  private:
   bool __SetupStorage();

@@ -8,12 +8,14 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_Logging.h"
+#include "shell/QtShell_Resources.h"
 #include "shell/QtSystem_GameView.h"
 
 QtSystem_GameWindow::QtSystem_GameWindow(QWidget* pParent) : QtSystem_Window(pParent) {
   if (objectName().isEmpty()) setObjectName(QStringLiteral("QtSystem_GameWindow"));
   resize(800, 600);
   setMouseTracking(true);
+  setWindowIcon(QtShell_Resources::WindowIcon());
   auto* pCentral = new QWidget(this);
   pCentral->setObjectName(QStringLiteral("centralWidget"));
   setCentralWidget(pCentral);
@@ -33,6 +35,7 @@ void QtSystem_GameWindow::CreateGameView(bool bWithGL) {
     SetGLView(pGameView);
   }
   QtShell_Logging::GetInstance()->Log20("QtSystem_GameWindow", "It's alive!!!");
+  setWindowIcon(QtShell_Resources::WindowIcon());
 }
 
 bool QtSystem_GameWindow::RestoreWindowSettings() {

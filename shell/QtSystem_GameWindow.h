@@ -10,6 +10,8 @@
 #include "shell/QtSystem_Window.h"
 
 class QtSystem_GameWindow : public QtSystem_Window {
+  Q_OBJECT
+
  public:
   explicit QtSystem_GameWindow(QWidget* pParent = nullptr);
 

@@ -29,8 +29,10 @@ void MatchFlowLog(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   std::vsnprintf(szLine, sizeof(szLine), pszFormat, args);
   va_end(args);
-  QebLogPrintf(nullptr, 0, "%s\n", szLine);
-  if (g_pfnLogSink != nullptr) g_pfnLogSink(szLine);
+  if (g_pfnLogSink != nullptr)
+    g_pfnLogSink(szLine);
+  else
+    QebLogPrintf(nullptr, 0, "%s\n", szLine);
 }
 
 MatchFlowLogSink SetMatchFlowLogSink(MatchFlowLogSink pfnSink) {

@@ -82,8 +82,9 @@ class BaseFlowLogic : public BaseEntity {
   BaseFlowEnder* m_pEnder;  // not counted: the parent holds both in the tree
 };
 
-// One line of the match flow's log (message log, and the sink when one is
-// installed). The text is a printf format of our own, never outside text.
+// One line of the match flow's log: to the sink when one is installed (the
+// game application routes it to the program's log), else to the engine's
+// message log. The text is a printf format of our own, never outside text.
 using MatchFlowLogSink = void (*)(const char* pszLine);
 void MatchFlowLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 MatchFlowLogSink SetMatchFlowLogSink(MatchFlowLogSink pfnSink);

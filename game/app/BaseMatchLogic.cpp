@@ -8,6 +8,7 @@
 #include "game/app/TaskMan.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/TallyMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_BaseMatchLogic = {0x4644A97A, 0xB7C4, 0x4673, {0xAE, 0x18, 0x59, 0x72, 0x4A, 0x61, 0xF3, 0x82}};
@@ -18,8 +19,6 @@ XEntityClass BaseMatchLogic::c_class(&s_BaseMatchLogicInfo, &BaseFlowLogic::c_cl
                                      &QebCreateTracked<BaseMatchLogic>, kCategoryEntity, nullptr);
 
 namespace {
-
-inline constexpr GUID CLSID_TallyMan = {0xB2D302E2, 0x5A57, 0x44B2, {0xBD, 0x41, 0xC2, 0xA6, 0x4C, 0xDC, 0x2A, 0x45}};
 
 // The users' team control, over the user manager's peeps and team table.
 int32_t PeepTeam(UserMan* pUsers, uint32_t uPeep) {
@@ -77,10 +76,13 @@ float BaseMatchLogic::LogicUpdate(float fLogicalTime) {
         pStats->Initialize();
         TaskMan::LinkChild(this, pStats.Get());
       }
-      QebPtr<TaskObject> pTally = FlowCreateTaskObject(CLSID_TallyMan, "BaseMatchLogic: TallyMan");
-      if (pTally) {
-        pTally->Initialize();
-        TaskMan::LinkChild(this, pTally.Get());
+      // The tally manager may outlive a match (the front end makes one too).
+      if (TallyMan::GetInstance() == nullptr) {
+        QebPtr<TaskObject> pTally = FlowCreateTaskObject(CLSID_TallyMan, "BaseMatchLogic: TallyMan");
+        if (pTally) {
+          pTally->Initialize();
+          TaskMan::LinkChild(this, pTally.Get());
+        }
       }
       m_MatchState = 2;
       break;

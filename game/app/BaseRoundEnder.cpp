@@ -10,6 +10,8 @@
 #include "game/app/BaseTurnStats.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/UserMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xbase/QebAssert.h"
@@ -37,6 +39,35 @@ uint32_t Clamp6(uint32_t n) { return n < 6 ? n : 6; }
 void KnockOutAlliance(TeamLogic* pTeams, uint32_t uAlliance, const char* pszReason) {
   const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(uAlliance));
   for (uint32_t i = 0; i < uTeams; ++i) pTeams->KnockOutTeam(MatchSpec::GetAllianceTeam(uAlliance, i), pszReason);
+}
+
+// The alliances still in the round that have lost no vital creature; with
+// AIGangUpMode the alliances of computer teams only count once together.
+// iSurvivor is the first of them, or -1.
+int32_t CountSurvivors(const TeamLogic* pTeams, uint32_t uAlliances, int32_t& iSurvivor) {
+  int32_t iCount = 0;
+  iSurvivor = -1;
+  bool bAIAllianceCounted = false;
+  const bool bGangUp = MatchSpec::GetAIGangUpMode();
+  for (uint32_t a = 0; a < uAlliances; ++a) {
+    if (!pTeams->HasLivingTeam(a)) continue;
+    bool bVitalLost = false;
+    const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
+    for (uint32_t i = 0; i < uTeams && !bVitalLost; ++i) {
+      const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
+      const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
+      for (uint32_t u = 0; u < uUnits && u < 48; ++u)
+        if (MatchSpec::GetZarnIsVital(t, u) && !pTeams->IsUnitInPlay(t, u)) bVitalLost = true;
+    }
+    if (bVitalLost) continue;
+    if (bGangUp && MatchSpec::IsAllianceAllAI(a)) {
+      if (bAIAllianceCounted) continue;
+      bAIAllianceCounted = true;
+    }
+    ++iCount;
+    if (iSurvivor < 0) iSurvivor = static_cast<int32_t>(a);
+  }
+  return iCount;
 }
 
 }  // namespace
@@ -89,46 +120,42 @@ void BaseRoundEnder::Decide() {
     }
   }
 
-  // The round clock. (Timed levels compare against the interface's target
-  // time, which joins with the in-game interface.)
+  // The round clock. A timed level fails once its clock passes the target
+  // time that the interface cache holds for it (none while it is 0).
+  if (uType == 1 && pRoundStats != nullptr) {
+    NUI_Cache* pCache = NUI_Cache::GetInstance();
+    if (pCache != nullptr && pCache->GetTargetTime() > 0.0f && pRoundStats->GetRoundTime() > pCache->GetTargetTime()) {
+      pCache->SetLevelFailed(true);
+      if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
+      Signal(kEnd_Ended);
+      return;
+    }
+  }
   if (uType != 1 && pRoundStats != nullptr && pTurnStats != nullptr && pTeams != nullptr &&
       static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()) == 0 && pRoundStats->GetRoundTime() == 0.0f &&
       pTurnStats->GetTurnTime() <= 0.1f) {
     for (uint32_t t = 0; t < uTeamCount; ++t)
       if (!MatchSpec::IsAITeam(t)) pTeams->KnockOutTeam(t, "RoundTimedOut");
+    // Computer teams are never timed out by the rule above. When more than
+    // one of their alliances would play on, nothing else could end the round
+    // (no water rises): the time-out ends it as a draw, with no units left.
+    int32_t iSurvivor = -1;
+    if (CountSurvivors(pTeams, uAlliances, iSurvivor) > 1)
+      for (uint32_t t = 0; t < uTeamCount; ++t) pTeams->KnockOutTeam(t, "RoundTimedOut");
   }
 
   // Wait while the world is busy.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (ActivityMan::IsAnyActivity()) return;
   if (pZarns != nullptr && (pZarns->IsAnyZarnBusy() || pZarns->IsAnyZarnDying(true))) return;
+  if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->IsReady()) return;
 
   // (Crate objectives join with the crate manager.)
   if (pTeams == nullptr) return;
 
   if (bLastStandingAllowed) {
-    int32_t iCount = 0;
     int32_t iSurvivor = -1;
-    bool bAIAllianceCounted = false;
-    const bool bGangUp = MatchSpec::GetAIGangUpMode();
-    for (uint32_t a = 0; a < uAlliances; ++a) {
-      if (!pTeams->HasLivingTeam(a)) continue;
-      bool bVitalLost = false;
-      const uint32_t uTeams = Clamp6(MatchSpec::GetNumAllianceTeams(a));
-      for (uint32_t i = 0; i < uTeams && !bVitalLost; ++i) {
-        const uint32_t t = MatchSpec::GetAllianceTeam(a, i);
-        const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
-        for (uint32_t u = 0; u < uUnits && u < 48; ++u)
-          if (MatchSpec::GetZarnIsVital(t, u) && !pTeams->IsUnitInPlay(t, u)) bVitalLost = true;
-      }
-      if (bVitalLost) continue;
-      if (bGangUp && MatchSpec::IsAllianceAllAI(a)) {
-        if (bAIAllianceCounted) continue;
-        bAIAllianceCounted = true;
-      }
-      ++iCount;
-      if (iSurvivor < 0) iSurvivor = static_cast<int32_t>(a);
-    }
+    const int32_t iCount = CountSurvivors(pTeams, uAlliances, iSurvivor);
     if (iCount == 1) {
       if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(kEnd_Ended)) {
         TraceMarker("SignalTurnEnd(BaseRoundEnder::LogicUpdate-->SoleSurvivor)", 0, 0);
@@ -145,7 +172,7 @@ void BaseRoundEnder::Decide() {
   for (uint32_t t = 0; t < uTeamCount; ++t)
     if (pTeams->GetNumUnitsInPlay(t) > 0) return;
   if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
-  // (The interface cache's level-failed mark joins with the in-game interface.)
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLevelFailed(true);
   Signal(kEnd_Ended);
 }
 

@@ -8,14 +8,37 @@
 #include "game/app/BaseTurnLogic.h"
 #include "game/app/BaseTurnStats.h"
 #include "game/app/GameClassRegistry.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/app/InGameTime.h"
 #include "game/app/LogicalData.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TurnLogic.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/progression/TallyMan.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/render/CameraMan.h"
+#include "game/render/PostProcessor.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/VehicleMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -65,7 +88,7 @@ const ManagerId kPart2[] = {
     {"WaterMan", {0x82531635, 0x8CDE, 0x4AEB, {0xA6, 0x95, 0x4F, 0xF5, 0x9B, 0x66, 0x97, 0x63}}},
 };
 const ManagerId kZarnPlacer = {"BaseZarnPlacerLogic", {0x5D613C01, 0xF8D5, 0x4958, {0xBA, 0x52, 0x53, 0xF1, 0x6D, 0x6C, 0xF1, 0x4E}}};
-const ManagerId kAIInfluenceMap = {"AIInfluenceMap", {0xC9214F92, 0x4D2C, 0x4FA7, {0xA9, 0x1A, 0x1C, 0x70, 0x3C, 0x21, 0x17, 0xED}}};
+const ManagerId kAIInfluenceMap = {"AIInfluenceMap", {0xC9214F92, 0x4D2C, 0x4FA7, {0xA1, 0x83, 0x4C, 0x8C, 0x6D, 0x9F, 0xDD, 0x8B}}};
 const ManagerId kEffectsMan = {"EffectsMan", {0x170EF64B, 0x9203, 0x4A6F, {0xAC, 0xDA, 0xDB, 0x2D, 0x79, 0x35, 0x11, 0x46}}};
 const ManagerId kStatsMan = {"StatsMan", {0x21231F5F, 0x013C, 0x438C, {0x9F, 0xDA, 0x76, 0xA3, 0x57, 0xC7, 0xB5, 0xAE}}};
 const ManagerId kBackgroundMan = {"BackgroundMan", {0xAB02509F, 0x5523, 0x4754, {0x82, 0xCD, 0x31, 0xD9, 0x6E, 0x52, 0xFC, 0x19}}};
@@ -76,6 +99,67 @@ void ResetClocks() {
 
 void SetTreeLocked(bool bLocked) {
   if (TaskMan* pTaskMan = TaskMan::GetInstance(); pTaskMan != nullptr) pTaskMan->LockTaskTree(bLocked);
+}
+
+NUI_Cache* Cache() { return NUI_Cache::GetInstance(); }
+
+// The level of the interface's current mission starts: counted in the tally
+// manager, when there is one.
+void CountLevelStarted() {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  LevelEventInfo info;
+  info.m_infoType = LevelEventInfo::kLevelStarted;
+  if (const NUI_Cache* pCache = Cache(); pCache != nullptr) {
+    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
+  }
+  pTally->TallyLevelEvent(info);
+}
+
+bool HudReady() {
+  const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  return pHud == nullptr || pHud->IsReady();
+}
+
+void SetCameraFollow(bool bFollow) {
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->SetFollow(bFollow);
+}
+
+// Each team's speech bank, loaded with the round and unloaded with it.
+template <typename Fn>
+void ForEachTeamSpeechBank(Fn fn) {
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  if (pSound == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t n = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < n && t < 6; ++t) {
+    const XString strBank = MatchSpec::GetTeamSpeechBank(t);
+    if (!strBank.IsEmpty()) fn(pSound, strBank.c_str());
+  }
+}
+
+// The camera's intro animation of the round, paused until the turn logic
+// opens the round.
+void StartIntroCamera(CameraMan* pCamera) {
+  const XVector2f start = MatchSpec::GetInitialCameraPosition();
+  XVector2f target = {0.0f, 0.0f};
+  if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
+    int32_t iAlliance = -1, iTeam = -1, iUnit = -1;
+    pTeams->GetFirstTurn(iAlliance, iTeam, iUnit);
+    // The first creature's own position joins with the creature entities;
+    // a creature placed at the camera's position starts the camera there.
+    if (iTeam >= 0 && iUnit >= 0 &&
+        static_cast<uint32_t>(MatchSpec::GetZarnPlacementMode(static_cast<uint32_t>(iTeam),
+                                                              static_cast<uint32_t>(iUnit))) == 2)
+      target = start;
+  }
+  const int32_t iTargetZoom = static_cast<int32_t>(MatchSpec::GetInitialCameraAnimationZoom());
+  const float afStart[2] = {start.x, start.y};
+  const float afTarget[2] = {target.x, target.y};
+  pCamera->SetIntroCameraAnimation(afStart, static_cast<int32_t>(MatchSpec::GetInitialCameraZoom()),
+                                   MatchSpec::GetInitialCameraAnimationHold(), afTarget, iTargetZoom,
+                                   MatchSpec::GetInitialCameraAnimationTime(),
+                                   iTargetZoom == 2 ? MatchSpec::GetInitialCameraAnimationCustomZoom() : 0.0f, true);
 }
 
 bool AnyAITeam() {
@@ -110,6 +194,8 @@ BaseRoundLogic::BaseRoundLogic()
 BaseRoundLogic::~BaseRoundLogic() {
   TaskObject::SetCreationEnabled(true);
   SetTreeLocked(false);
+  // A round removed before its teardown state leaves no camera proxy behind.
+  if (m_bCameraProxyCreated) InGameTime::DestroyCameraProxy();
 }
 
 void BaseRoundLogic::Initialize() {
@@ -126,6 +212,9 @@ void BaseRoundLogic::Initialize() {
   m_DofFocusLength = 1350.0f;
   GameOptions::GetFloat("DOF_FocusPoint", m_DofFocusPoint);
   GameOptions::GetFloat("DOF_FocusLength", m_DofFocusLength);
+  float fBlurSize = -1.0f;
+  GameOptions::GetFloat("PP_BlurSize", fBlurSize);
+  if (fBlurSize != -1.0f) PostProcessor::GetInstance()->SetBlurSize(fBlurSize);
   ResetClocks();
   CreateManager(kUISettings.pszName, kUISettings.clsid);
 }
@@ -146,7 +235,14 @@ void BaseRoundLogic::Open() {
   BaseFlowLogic::Open();
 }
 
-void BaseRoundLogic::OnRemoved() { BaseFlowLogic::OnRemoved(); }
+void BaseRoundLogic::OnRemoved() {
+  if (m_bSpeechBanksLoaded)
+    ForEachTeamSpeechBank([](SoundResourceMan* pSound, const char* pszBank) { pSound->UnloadSpeechBank(pszBank); });
+  m_bSpeechBanksLoaded = false;
+  // A round removed before its teardown state takes its AI manager with it.
+  AIMan::Destroy();
+  BaseFlowLogic::OnRemoved();
+}
 
 void BaseRoundLogic::RequestRestore() {
   if (!m_RoundSnapshot.IsPending()) m_RoundSnapshot.QueueRestore();
@@ -173,6 +269,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 1: {
       MatchFlowLog("BaseRoundLogic: building the round");
+      LogicalGuiInput::Get().PrepareRound();
+      InGameHelper::OnRoundStart();
       // The profiler starts on the round's level but takes no samples while
       // the round loads. It is outside the logical state.
       if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) {
@@ -214,6 +312,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       for (const ManagerId& m : kPart1) CreateManager(m.pszName, m.clsid);
       m_pPhysicsMan = CreateManager(kPhysicsMan.pszName, kPhysicsMan.clsid);
       for (const ManagerId& m : kPart1b) CreateManager(m.pszName, m.clsid);
+      if (!m_bSpeechBanksLoaded) {
+        ForEachTeamSpeechBank([](SoundResourceMan* pSound, const char* pszBank) { pSound->LoadSpeechBank(pszBank); });
+        m_bSpeechBanksLoaded = true;
+      }
       m_GraphicalState = 0;
       m_RoundLd.m_State = 2;
       break;
@@ -223,11 +325,20 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         TaskObject* p = CreateManager(m.pszName, m.clsid);
         if (&m == &kPart2[3]) m_pGadgetMan = p;
       }
+      GadgetMan::SetMainInstance(m_pGadgetMan != nullptr && m_pGadgetMan->GetClass()->IsKindOf(&GadgetMan::c_class)
+                                     ? static_cast<GadgetMan*>(m_pGadgetMan)
+                                     : nullptr);
       m_pZarnPlacer = CreateManager(kZarnPlacer.pszName, kZarnPlacer.clsid);
       if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
         pPlacer->StartStaticPlacement();
-      if (AnyAITeam()) {
-        MatchFlowLog("BaseRoundLogic: AIMan is not available in this build");
+      if (AnyAITeam() && AIMan::GetInstance() == nullptr) {
+        // An engine service task, not a child: it lives until state 22.
+        AIMan* pAI = AIMan::Create();
+        if (pAI == nullptr)
+          QebAssertFailed("BaseRoundLogic", __LINE__,
+                          "AIMan::GetInstance()!=0 && \"Failed to create an instance of the AIMan!\"");
+        else
+          MatchFlowLog("BaseRoundLogic: created AIMan");
         CreateManager(kAIInfluenceMap.pszName, kAIInfluenceMap.clsid);
       }
       m_RoundLd.m_State = 3;
@@ -238,14 +349,25 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pPlacer != nullptr && !pPlacer->IsStaticPlacementComplete()) break;
       CreateManager(kEffectsMan.pszName, kEffectsMan.clsid);
       CreateManager(kStatsMan.pszName, kStatsMan.clsid);
+      CameraMan* pCamera = CameraMan::GetInstance();
+      if (pCamera == nullptr) {
+        QebAssertFailed("BaseRoundLogic", __LINE__, "pCameraMan != nullptr");
+      } else {
+        pCamera->OnRoundBuilt();
+        if (MatchSpec::IsAlive()) StartIntroCamera(pCamera);
+      }
       if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr && m_pRoundStats != nullptr)
         pTurnStats->RandomiseWind(m_pRoundStats->GetWindDirection(), m_pRoundStats->GetWindPower());
       CreateManager(kBackgroundMan.pszName, kBackgroundMan.clsid);
+      InGameTime::StartRound();
+      m_bCameraProxyCreated = InGameTime::GetCameraProxy() != nullptr;
       m_RoundLd.m_State = 4;
       break;
     }
     case 4:
+      CountLevelStarted();
       Signal(kSignal_Init);
+      if (EffectsMan* pEffects = EffectsMan::GetInstance()) TaskMan::MoveChildToEnd(this, pEffects);
       MatchFlowLog("BaseRoundLogic: round built");
       m_RoundLd.m_State = 5;
       break;
@@ -255,6 +377,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         pTurnStats->RandomiseWind(m_pRoundStats->GetWindDirection(), m_pRoundStats->GetWindPower());
       break;
     case 6:
+      InGameHelper::UnlockInGameMenu();
+      if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+        for (uint32_t uSlot = 0; uSlot < SoundResourceMan::kNumSlots; ++uSlot) pSound->ResetTrack(uSlot, 0);
       m_RoundLd.m_State = 8;
       break;
     case 7:
@@ -266,7 +391,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         EndPlay(20);
         break;
       }
+      SaveGameHelper::SetInMatch(true);
       TraceMarker("BaseRoundLogic::Update_Welcome2", 0, 0);
+      if (GameOptions::GetAutoBakeWorld()) NetGame::Get().OnWaitingForBake();
       m_bTreeLocked = false;
       m_RoundLd.m_State = 9;
       break;
@@ -278,7 +405,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 11:
       if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->SetPaused(false);
+      if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->OnRoundStart();
+      if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnRoundStart();
       Signal(kSignal_Opened);
+      SetCameraFollow(true);
       MatchFlowLog("BaseRoundLogic: round running");
       m_RoundLd.m_State = 12;
       break;
@@ -288,9 +418,11 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final) && pRoundEnder != nullptr)
         pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_None)) break;
+      if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->OnRoundEnd();
       if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_None))
         pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) pTeams->OnRoundEnd();
+      if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->OnRoundEnd();
       MatchFlowLog("BaseRoundLogic: round over (round ender %d)", pRoundEnder->GetEndSignal());
       m_RoundLd.m_State = 13;
       break;
@@ -299,6 +431,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       // the results here.)
       if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndLevel();
+        if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         MatchFlowLog("BaseRoundLogic: restarting the round");
@@ -307,15 +440,22 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         break;
       } else {
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->BeginLevel();
+        InGameHelper::OnRoundEnd();
+        InGameHelper::LockInGameMenu();
         m_RoundLd.m_State = 14;
       }
       Signal(kSignal_Ending);
       break;
     case 14:
-      if (ActivityMan::IsAnyActivity()) break;
-      if (MatchSpec::IsAlive() && static_cast<uint32_t>(MatchSpec::GetType()) == 0 && m_pRoundStats != nullptr)
-        m_pRoundStats->CalculateRankings();
-      if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
+      if (ActivityMan::IsAnyActivity() || !HudReady()) break;
+      SetCameraFollow(false);
+      if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay == nullptr || !pReplay->IsPlayingBack()) {
+        if (MatchSpec::IsAlive() && static_cast<uint32_t>(MatchSpec::GetType()) == 0 && m_pRoundStats != nullptr) {
+          m_pRoundStats->CalculateRankings();
+          if (!m_pRoundStats->AreResultsReported()) CountTeamWins(m_pRoundStats->GetWinningAlliance());
+        }
+        if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
+      }
       m_RoundLd.m_State = 15;
       break;
     case 15: {
@@ -324,43 +464,67 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         break;
       }
       if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
-      if (ActivityMan::IsAnyActivity()) break;
+      if (ActivityMan::IsAnyActivity() || !HudReady()) break;
       if (!m_RoundLd.m_GraceStarted) {
         float fGrace = 1.0f;
         GameOptions::GetFloat("EndOfGameGracePeriod", fGrace);
         m_RoundLd.m_GraceEndTime = fLogicalTime + fGrace;
         m_RoundLd.m_GraceStarted = 1;
       }
-      if (fLogicalTime > m_RoundLd.m_GraceEndTime) m_RoundLd.m_State = 16;
+      if (fLogicalTime > m_RoundLd.m_GraceEndTime) {
+        if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnRoundEnd();
+        m_RoundLd.m_State = 16;
+      }
       break;
     }
-    case 16:
-      // (Saving the users' data joins with the save manager.)
+    case 16: {
+      bool bAutoExec = false, bScriptEditor = false;
+      GameOptions::GetBool("?AutoExec", bAutoExec);
+      GameOptions::GetBool("?ScriptEditor", bScriptEditor);
+      if (bAutoExec || bScriptEditor) {
+        m_RoundLd.m_State = 18;
+        break;
+      }
+      if (SaveGameMan* pSaves = SaveGameMan::GetInstance()) pSaves->SaveAll();
+      m_RoundLd.m_State = 17;
+      break;
+    }
+    case 17: {
+      SaveGameMan* pSaves = SaveGameMan::GetInstance();
+      if (pSaves != nullptr && !pSaves->IsIdle()) break;
+      if (NUI_Cache* pCache = Cache()) pCache->SetSaveDone(true);
       m_RoundLd.m_State = 18;
       break;
-    case 17:
-      m_RoundLd.m_State = 18;
-      break;
+    }
     case 18:
       if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         RequestRestore();
         break;
       }
+      if (NUI_Cache* pCache = Cache(); pCache != nullptr && !pCache->IsResultsScreenDone()) break;
+      SetCameraFollow(false);
       m_RoundLd.m_State = 19;
       break;
     case 19:
+      InGameTime::UpdatePauseSound();
       if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Ended) && pRoundEnder != nullptr)
         pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (pRoundEnder != nullptr && !pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
       if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr && pMatch->IsRestartCheck())
         pMatch->SetRestartRefused(true);  // no checkpoint ring in this build
+      InGameHelper::ClearRoundState();
+      if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
+      InGameTime::StopPauseSound();
       EndPlay(20);
       break;
     case 20:
       TaskMan::FinishSubtree(this);
+      InGameTime::StopRound();
       m_RoundLd.m_State = 21;
       m_GraphicalState = 1;
       RunGraphicalState();
+      if (MatchSpec::IsAlive())
+        SaveGameHelper::SetLastPlayed(MatchSpec::GetMissionID(), static_cast<uint32_t>(MatchSpec::GetType()));
       break;
     case 21:
       if (m_GraphicalState != kGraphicalIdle) break;
@@ -369,9 +533,14 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       m_GraphicalState = 2;
       break;
     case 22:
+      InGameTime::DestroyCameraProxy();
+      m_bCameraProxyCreated = false;
       TaskMan::ShutdownSubtree(this);
       if (m_pPhysicsMan != nullptr) TaskMan::RemoveChild(this, m_pPhysicsMan);
       m_pPhysicsMan = nullptr;
+      InGameHelper::ClearRoundState();
+      AIMan::Destroy();
+      LogicalGuiInput::Get().Clear();
       m_RoundLd.m_State = 23;
       m_GraphicalState = 2;
       RunGraphicalState();
@@ -392,7 +561,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 25:
       // Dead: waits here to be removed (later signals are absorbed).
-      if (!IsSignalled(kSignal_Dead)) MatchFlowLog("BaseRoundLogic: round dead");
+      if (!IsSignalled(kSignal_Dead)) {
+        MatchFlowLog("BaseRoundLogic: round dead");
+        if (NUI_Cache* pCache = Cache()) pCache->SetMatchOpened(false);
+      }
       Signal(kSignal_Dead);
       break;
     default:
@@ -402,14 +574,24 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
+  NUI_Cache* pCache = Cache();
+  if (pCache == nullptr || iWinningAlliance < 0 || !MatchSpec::IsAlive()) return;
+  const uint32_t uAlliance = static_cast<uint32_t>(iWinningAlliance);
+  const uint32_t uTeams = MatchSpec::GetNumAllianceTeams(uAlliance);
+  for (uint32_t i = 0; i < uTeams && i < 6; ++i) pCache->AddTeamWin(MatchSpec::GetAllianceTeam(uAlliance, i));
+}
+
 void BaseRoundLogic::OpenPlay() {
   BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
   TraceMarker("BaseRoundLogic::Update_WaitOpen1", 0, 0);
+  if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(true);
   if (!m_bSnapshotRequested) {
     m_bSnapshotRequested = true;
     m_RoundSnapshot.QueueTake(kSnapshotFlags);
     if (BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance(); pPlacer != nullptr)
       pPlacer->StartTeleportPlacement();
+    InGameTime::ResetClock();
     TaskObject::SetCreationEnabled(false);
     SetTreeLocked(true);
     m_bTreeLocked = true;
@@ -438,12 +620,16 @@ void BaseRoundLogic::RunGraphicalState() {
       m_GraphicalState = kGraphicalIdle;
       break;
     case 1:
-      // The creatures' and the world's round graphics join with rendering.
+      // (The world's round graphics join with rendering.)
+      if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->ReleaseGraphics();
       m_GraphicalState = kGraphicalIdle;
       break;
     case 2:
       if (!m_bGraphicsReleased) {
         TaskMan::ReleaseGraphicsSubtree(this);
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ReleaseRoundResources();
+        PostProcessor::GetInstance()->ReleaseRoundResources();
+        PostProcessor::GetInstance()->EnableBlur(false, false);
         m_bGraphicsToRelease = false;
         m_bGraphicsReleased = true;
       }
@@ -460,7 +646,13 @@ void BaseRoundLogic::RunGraphicalState() {
 float BaseRoundLogic::GraphicalUpdate(float) {
   // States 1 and 2 run at the logical step that asks for them; the frame
   // handles the start-of-round state only.
-  if (m_GraphicalState == 0) m_GraphicalState = kGraphicalIdle;
+  if (m_GraphicalState == 0) {
+    if (const GameApp* pApp = GameApp::GetInstance(); pApp != nullptr)
+      PostProcessor::GetInstance()->EnableBlur(pApp->IsBackgroundBlurEnabled(), false);
+    else
+      QebAssertFailed("BaseRoundLogic", __LINE__, "pGameApp");
+    m_GraphicalState = kGraphicalIdle;
+  }
   return 0.0f;
 }
 

@@ -80,6 +80,8 @@ class BaseRoundLogic : public BaseFlowLogic {
   void RunGraphicalState();
   void EndPlay(int32_t iNextState);
   void RequestRestore();
+  // Adds a win to each team of the alliance in the interface cache.
+  void CountTeamWins(int32_t iWinningAlliance);
 
   RoundLogicData m_RoundLd;
   int32_t m_GraphicalState;
@@ -97,6 +99,8 @@ class BaseRoundLogic : public BaseFlowLogic {
   bool m_bTreeLocked;
   bool m_bGraphicsToRelease;
   bool m_bGraphicsReleased;
+  bool m_bSpeechBanksLoaded = false;
+  bool m_bCameraProxyCreated = false;
   uint32_t m_RandomMark;
   std::vector<BuildStep> m_BuildSteps;
 };

@@ -4,6 +4,7 @@
 #include "game/app/BaseMatchStats.h"
 #include "game/app/GameClassRegistry.h"
 #include "game/app/LogicalData.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xbase/QebAssert.h"
@@ -123,6 +124,11 @@ int32_t BaseRoundStats::GetTeamDamageDealt(int32_t iTeam) const {
   return StatsIndexOk(iTeam, kMaxTeamsPerRound) ? m_Ld.m_TeamDamageDealt[iTeam] : 0;
 }
 
+namespace {
+// The comment kind of a team wiped out.
+constexpr uint32_t kCommentTeamDeath = 3;
+}  // namespace
+
 void BaseRoundStats::CalculateRankings() {
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || !MatchSpec::IsAlive()) return;
@@ -170,8 +176,12 @@ void BaseRoundStats::CalculateRankings() {
     m_Ld.m_TeamRanking[e.iTeam] = iTeamRank;
     if (e.iAlliance >= 0 && e.iAlliance < kMaxAlliances) m_Ld.m_AllianceRanking[e.iAlliance] = iAllianceRank;
   }
-  // (The commentary line for a team wiped out in this turn belongs to the
-  // commentary manager, which this build does not have yet.)
+  // A line for each team wiped out in this turn. (The "TeamName" marker is
+  // filled in by the GUI text when it joins.)
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
+    for (uint32_t k = 0; k < uCount; ++k)
+      if (aEntries[k].uTeamValue == m_Ld.m_TurnsPlayed)
+        pCommentary->AddMessage(pCommentary->GetRandomComment(kCommentTeamDeath), false);
   if (pTeams->CountLivingAlliances() == 0) m_Ld.m_NoAllianceLeft = 1;
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/BaseTurnLogic.h"
 
+#include "game/ai/AIMan.h"
 #include "game/app/BaseTurnStats.h"
 #include "game/app/GameClassRegistry.h"
 #include "game/app/LogicalData.h"
@@ -23,7 +24,7 @@ void BaseTurnLogic::Initialize() {
 }
 
 float BaseTurnLogic::LogicUpdate(float) {
-  // (The AI manager's per-turn update joins here with the AI.)
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->UpdateTurn();
   return TaskMan::kLogicStep;
 }
 

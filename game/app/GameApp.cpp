@@ -1,35 +1,50 @@
 #include "game/app/GameApp.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TaskObject.h"
+#include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/render/OglGameRenderEventHandler.h"
+#include "game/render/SceneScriptMan.h"
+#include "game/render/ShadowMan.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/ScriptSystem.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
+#include "qeb/stream/XFile.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xwad/XWadSystem.h"
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysPath.h"
 
@@ -275,8 +290,15 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   }
   if (pStorage) pStorage->SetFileEventHandler(m_pFileEventHandler);
 
-  // 4-5. The WAD-archive service and the game job pool belong to later
-  //      subsystems (the task tree runs its jobs inline until then).
+  // 4. The WAD archives: a name that no storage of the search opens is
+  //    asked of the WAD system.
+  AddWadSystemToSearch(pStorage);
+
+  // 5. The game job pool: one worker per hardware thread, run by the game
+  //    task manager's tick after the tree walk.
+  GameJobPool::SetWorkerCount(std::thread::hardware_concurrency());
+  GameJobPool::InstallTickHook(true);
+  m_bJobPoolInstalled = true;
 
   // 6. The option tree.
   GameOptions::Create();
@@ -315,9 +337,24 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     pStorage->AddAlias(strVdriveName.c_str(), strVdrivePath.c_str(), nullptr);
   }
 
-  // 13-14. The online platform and the lobby to join belong to the network
-  //        layer; the lobby id is kept for it.
-  if (m_LobbyId != 0) Log(20, "GameApp", "Lobby to join: %llu", static_cast<unsigned long long>(m_LobbyId));
+  // 13. The online platform, pumped by the game task manager's logic tick
+  //     and graphical pass.
+  Platform::Initialise();
+  m_bPlatformStarted = true;
+  TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, [](float, float) {
+    Platform::Pump(true);
+    return false;
+  });
+  TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, [](float, float) {
+    Platform::Pump(false);
+    return false;
+  });
+  // 14. The lobby the command line invites to, joined after the platform
+  //     start.
+  if (m_LobbyId != 0) {
+    Log(20, "GameApp", "Lobby to join: %llu", static_cast<unsigned long long>(m_LobbyId));
+    Platform::SetLaunchLobbyId(m_LobbyId);
+  }
 
   // 15. The option file, then designer mode.
   GameOptions::Load("bootScripts:/Scripts/GameOptions.txt");
@@ -334,27 +371,155 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     return E_FAIL;
   }
 
-  // 17. The scene-script and shadow managers belong to the renderer.
+  // 17. The scene-script and shadow managers, under the engine's root task.
+  AddRootService(CLSID_SceneScriptMan, "SceneScriptMan");
+  AddRootService(CLSID_ShadowMan, "ShadowMan");
+  //     The primitive system's capture over "Pass_PrimScratch" needs the
+  //     OpenGL primitive system, which this build's render manager lacks.
   // 18. The named geometry callbacks.
   RegisterCustomDraws();
   // 19. Cameras and layers.
   SetUpCameras(m_iWidth, m_iHeight);
+  // 20. The value pair 3 and 1 of the layer "DRL_RenderGeometry_GameBG"
+  //     belongs to the render manager's layer settings, which this build's
+  //     render manager does not keep.
   // 21. The game's task tree.
   CreateGameTaskTree();
   // 22. The level profiler and the script system.
   LevelProfiler::Create();
   QebScript::Initialise();
+  // 23. The game's render-event handler.
+  if (!m_pRenderEventHandler) {
+    m_pRenderEventHandler = new OglGameRenderEventHandler;
+    m_pRenderEventHandler->AddRef();
+    m_pRenderEventHandler->Register();
+  }
+  // 24. The shader define list goes to the render context's shader
+  //     interface, which this build's render manager does not have.
 
-  // 25-26. Analytics: the default manager, when analytics are on.
-  if (m_bAnalyticsEnabled && !GetAnalyticsManagerObject()) QebHelp::GetAnalyticsManager(true);
+  // 25. Analytics, when on and not run as a tool.
+  if (m_bAnalyticsEnabled && !QebIsToolMode()) StartAnalytics();
+  // 26. The HTTP manager from its configuration, named with the build.
+  StartHttp();
+  // 27. Resources loaded while the game runs.
+  bool bDynamicLoading = false;
+  if (GameOptions::GetBool("?DynamicLoading", bDynamicLoading) == 0 && bDynamicLoading)
+    Log(30, "GameApp",
+        "DynamicLoading: the bundler project root:/BundlerProjectDozeherd.xbd is not available in this "
+        "build");
 
   // 29. The display settings once more, now that the options are known.
   if (m_pRenderMgr) {
     const DisplaySettings record = BuildDisplaySettings();
     m_pRenderMgr->SetDisplaySettings(&record);
   }
+  // 30. The world system's game time: the game task manager's logical time.
+  WS_System::GetInstance()->SetAbsoluteTimeProvider([]() -> float {
+    const TaskMan* pTaskMan = TaskMan::GetInstance();
+    return pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f;
+  });
+  // 31. The event system, unless it runs already.
+  StartEventSystem();
+  // The match flow's steps go to the program's log in every build.
+  SetMatchFlowLogSink([](const char* pszLine) { Log(20, "Match", "%s", pszLine); });
   m_bInitialised = true;
   return 0;
+}
+
+namespace {
+
+// A service's configuration tree. A missing file is the caller's to report:
+// the service then runs without it, so it is not a missing game file.
+QebPtr<QebScript::Datum> LoadServiceConfig(const char* pszPath) {
+  XFile file;
+  if (FAILED(file.Open(pszPath, kOpen_Read | kOpen_NoFileEvent))) return QebPtr<QebScript::Datum>();
+  return QebScript::Datum::Load(pszPath, &file);
+}
+
+}  // namespace
+
+void GameApp::AddWadSystemToSearch(IXStorage* pStorage) {
+  IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XWadSystem);
+  IXStorage* pWadSystem = nullptr;
+  void* pOut = nullptr;
+  if (pObject && SUCCEEDED(pObject->QueryInterface(IID_IXStorage, &pOut)))
+    pWadSystem = static_cast<IXStorage*>(pOut);
+  QEB_ASSERT(pWadSystem != NULL);
+  if (!pWadSystem) {
+    Log(30, "GameApp", "The WAD-archive service is not available in this build");
+    return;
+  }
+  if (pStorage) pStorage->SetFallbackStorage(pWadSystem);
+  pWadSystem->Release();
+}
+
+bool GameApp::AddRootService(const GUID& classId, const char* pszName) {
+  TaskManager* pEngineTasks = GetTaskManager();
+  if (!pEngineTasks) return false;
+  QebPtr<BaseTask> pTask;
+  if (IXUnknown* pObject = QebCreateObject(classId)) {
+    pObject->AddRef();
+    void* pOut = nullptr;
+    if (SUCCEEDED(pObject->QueryInterface(IID_IXTypedObject, &pOut))) {
+      auto* pTyped = static_cast<IXTypedObject*>(pOut);
+      if (pTyped->GetClass() && pTyped->GetClass()->IsKindOf(&BaseTask::c_class))
+        pTask = static_cast<BaseTask*>(static_cast<IXSerializable*>(pTyped));
+      pTyped->Release();
+    }
+    pObject->Release();
+  }
+  if (!pTask) {
+    Log(40, "GameApp", "%s is not registered: it is not started", pszName);
+    return false;
+  }
+  pEngineTasks->AddTask(pTask.Get(), kRootTaskId);
+  return true;
+}
+
+void GameApp::StartAnalytics() {
+  QebPtr<QebScript::Datum> pConfig = LoadServiceConfig("bootScripts:/AnalyticsConfig.txt");
+  QEB_ASSERT(pConfig.Get() != NULL && "pConfig != NULL");
+  if (!pConfig) Log(30, "GameApp", "bootScripts:/AnalyticsConfig.txt could not be read");
+  // The web analytics target reports through the HTTP manager; without it
+  // (not in this build) the default manager keeps the events.
+  static constexpr GUID kWebAnalytics = {
+      0x37124484, 0xAD40, 0x4D61, {0x9A, 0x8C, 0xDA, 0xDE, 0x21, 0xDA, 0xD4, 0x33}};
+  if (!GetAnalyticsManagerObject() && pConfig && Qebmo::GetInstance()->ResolveClass(kWebAnalytics) != nullptr)
+    CreateAnalyticsManager(kWebAnalytics, pConfig.Get());
+  if (!GetAnalyticsManagerObject()) {
+    Log(20, "GameApp", "The web analytics target is not available in this build: events are kept, not sent");
+    QebHelp::GetAnalyticsManager(true);
+  }
+}
+
+void GameApp::StartHttp() {
+  QebPtr<QebScript::Datum> pHttpConfig = LoadServiceConfig("bootScripts:/HttpConfig.txt");
+  QEB_ASSERT(pHttpConfig.Get() != NULL && "pHttpConfig != NULL");
+  if (!pHttpConfig) {
+    Log(30, "GameApp", "bootScripts:/HttpConfig.txt could not be read: the HTTP manager is not made");
+    return;
+  }
+  if (FAILED(CreateHttpManager(pHttpConfig.Get()))) {
+    Log(40, "GameApp", "The HTTP manager could not be made");
+    return;
+  }
+  IXHttpManager* pHttp = GetHttpManager();
+  if (pHttp && pHttp->GetClass() == &XHttpManager::c_class) {
+    XString strBuild;
+    strBuild.Format("%u", kBuildNumber);
+    if (FAILED(static_cast<XHttpManager*>(pHttp)->SetUserAgent("ZarnsPQX", strBuild.c_str())))
+      Log(20, "GameApp", "The HTTP manager has no store core in this build: requests cannot be sent");
+  }
+}
+
+void GameApp::StartEventSystem() {
+  ES_System* pEventSystem = ES_System::GetInstance();
+  if (!pEventSystem->IsInitialised() && !pEventSystem->Initialise()) {
+    Log(50, "GameApp", "WS_App::Initialise --> Problem Initialising the Event Editor System");
+    return;
+  }
+  // The two scene-script commands go to the render manager's scene script,
+  // which this build's render manager does not have.
 }
 
 void GameApp::CreateGameTaskTree() {
@@ -620,12 +785,20 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
 HRESULT GameApp::Shutdown() {
   if (m_bShutDown) return 0;
   if (!m_bInitialised) {
-    // A start-up that stopped early: only the storage changes to undo.
+    // A start-up that stopped early: undo what it did start (the platform
+    // and the job pool) and the storage changes.
+    ShutdownPlatform();
+    if (m_bJobPoolInstalled) {
+      GameJobPool::InstallTickHook(false);
+      m_bJobPoolInstalled = false;
+    }
     RestoreStorage();
     return 0;
   }
   m_bShutDown = true;
-  // 1. The online platform's shutdown belongs to the network layer.
+  SetMatchFlowLogSink(nullptr);
+  // 1. The online platform, unless the editor runs.
+  if (!m_bEditorMode) ShutdownPlatform();
   // 2. The level profiler and the option tree.
   LevelProfiler::Destroy();
   GameOptions::Release();
@@ -636,12 +809,42 @@ HRESULT GameApp::Shutdown() {
     if (m_pGameTaskMan->GetRoot()) m_pGameTaskMan->RemoveRoot();
     m_pGameTaskMan.Release();
   }
+  // The game's render-event handler goes before the render manager.
+  if (m_pRenderEventHandler) {
+    m_pRenderEventHandler->Shutdown();
+    m_pRenderEventHandler->Release();
+    m_pRenderEventHandler = nullptr;
+  }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
+  // 4. The in-game GUI's resources (none are made in this build).
   // 5. The script system.
   QebScript::Shutdown();
+  // The game jobs run inline again.
+  if (m_bJobPoolInstalled) {
+    GameJobPool::InstallTickHook(false);
+    m_bJobPoolInstalled = false;
+  }
   RestoreStorage();
   return hr;
+}
+
+void GameApp::ShutdownPlatform() {
+  if (!m_bPlatformStarted) return;
+  m_bPlatformStarted = false;
+  TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
+  TaskMan::SetTickHook(TaskMan::kStep_PlatformPumpGraphical, nullptr);
+  Platform::Shutdown();
+  // The platform closes its sessions over a few pumps; one that never
+  // finishes closing must not hold the exit.
+  uint32_t uPumps = 0;
+  while (!Platform::IsPumpIdle() && uPumps < kMaxShutdownPumps) {
+    Platform::Pump(false);
+    ++uPumps;
+    if (!Platform::IsPumpIdle()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!Platform::IsPumpIdle())
+    Log(40, "GameApp", "The online platform did not finish closing after %u pumps", uPumps);
 }
 
 void GameApp::RestoreStorage() {

@@ -1,10 +1,13 @@
 // The game application: the engine's current application for the game.
 //
 // It prepares everything the game needs before its first frame (storage
-// aliases over the data folders and archives, the option tree, the command
-// line and option files, the engine task manager and its services, the
-// cameras of the render layers, and the game task manager with the game
-// flow at the root of its tree), runs the frame the shell asks for, reacts
+// aliases over the data folders and archives with the WAD archives as the
+// last resort, the game job pool, the option tree, the command line and
+// option files, the online platform and the lobby it was invited to, the
+// engine task manager and its services, the scene-script and shadow
+// managers, the cameras of the render layers, the game task manager with
+// the game flow at the root of its tree, analytics, the HTTP manager and the
+// event system), runs the frame the shell asks for, reacts
 // to window messages, applies display changes across the renderer and the
 // UI, and shuts all of it down again (twice is harmless).
 //
@@ -29,6 +32,7 @@ class IXStorage;
 class TaskMan;
 class TaskObject;
 class GameFileEventHandler;
+class OglGameRenderEventHandler;
 
 // The display change the application asks the game view to carry out: the
 // settings as requested, and whether they are still to be applied. One
@@ -100,6 +104,9 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // The folder below which every data alias points ("." by default).
   static void SetRootPath(const char* pszRoot);
   static const std::string& GetRootPath();
+  // Shutdown pumps the platform until it is idle, at most this often (10 ms
+  // apart), so a platform that never finishes closing cannot hang the exit.
+  static constexpr uint32_t kMaxShutdownPumps = 500;
   // The setting that holds the script archive's password (the value is
   // never logged).
   static constexpr const char* kScriptArchivePasswordSetting = "Game.ScriptArchivePassword";
@@ -192,6 +199,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   void SetMasterDisplayId(int32_t iId) { m_iMasterDisplayId = iId; }
   int32_t GetMasterDisplayId() const { return m_iMasterDisplayId; }
   TaskMan* GetGameTaskMan() const { return m_pGameTaskMan.Get(); }
+  OglGameRenderEventHandler* GetGameRenderEventHandler() const { return m_pRenderEventHandler; }
   IXStorage* GetDataArchive() const { return m_pDataArchive.Get(); }
   IXStorage* GetScriptArchive() const { return m_pScriptArchive.Get(); }
   // The 2-D UI's viewport in layout units after the last display change.
@@ -209,6 +217,14 @@ class GameApp : public QebHelp::QebTaskAppBase {
 
  private:
   void AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char* pszPath, IXStorage* pArchive);
+  void AddWadSystemToSearch(IXStorage* pStorage);
+  // Makes an engine service by class id and adds it under the engine's
+  // root task; false (logged) when the class is unknown.
+  bool AddRootService(const GUID& classId, const char* pszName);
+  void StartAnalytics();
+  void StartHttp();
+  void StartEventSystem();
+  void ShutdownPlatform();
   void CreateGameTaskTree();
   void RestoreStorage();
 
@@ -246,4 +262,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   float m_fUiViewportWidth = kUiWidth;
   float m_fUiViewportHeight = kUiReferenceHeight;
   XString m_strVdriveAlias;
+  OglGameRenderEventHandler* m_pRenderEventHandler = nullptr;  // one reference
+  bool m_bJobPoolInstalled = false;
+  bool m_bPlatformStarted = false;
 };

@@ -22,6 +22,7 @@ int32_t g_PauseMode = kMode_Full;
 float g_FastSpeed = 2.0f;
 QebPtr<CameraProxy> g_pCameraProxy;
 Hooks g_Hooks;
+RoundCue g_RoundCue;
 
 TaskObject* GetRoot() {
   TaskMan* pTaskMan = TaskMan::GetInstance();
@@ -40,8 +41,8 @@ void SetGraphicalUpdateAll(int32_t iCount) {
 
 bool IsNetworkMatch() {
   const GameState* pState = GameState::GetInstance();
-  return pState != nullptr && pState->IsCurrentState(kGameState_InMatch) && g_Hooks.pfnIsNetworkGame != nullptr &&
-         g_Hooks.pfnIsNetworkGame();
+  return pState != nullptr && pState->IsCurrentState(kGameState_InMatch) &&
+         g_Hooks.pfnIsNetworkGame != nullptr && g_Hooks.pfnIsNetworkGame();
 }
 
 }  // namespace
@@ -131,8 +132,20 @@ void ResetClock() {
 }
 
 void CreateCameraProxy() {
-  QEB_ASSERT(!g_pCameraProxy);
-  if (g_pCameraProxy) return;
+  if (g_pCameraProxy) {
+    // One still in the tree is reported and replaced, so that the tree holds
+    // exactly one; one whose tree was dropped without a round teardown (the
+    // task tree removed under it) is simply forgotten.
+    bool bLinked = false;
+    if (TaskObject* pRoot = GetRoot())
+      ForEachTaskChild(pRoot,
+                       [&](TaskObject* pChild) { bLinked = bLinked || pChild == g_pCameraProxy.Get(); });
+    if (bLinked) {
+      QebAssertFailed("InGameTime", __LINE__, "g_pCameraProxy == 0");
+      DestroyCameraProxy();
+    }
+    g_pCameraProxy = nullptr;
+  }
   IXUnknown* pObject = QebCreateObject(CLSID_CameraProxy);
   QebPtr<IXUnknown> pHold = pObject;  // the first reference; released at the end
   IXTypedObject* pTyped = static_cast<IXTypedObject*>(pObject);
@@ -152,5 +165,26 @@ void DestroyCameraProxy() {
 }
 
 CameraProxy* GetCameraProxy() { return g_pCameraProxy.Get(); }
+
+void StartRound() {
+  CreateCameraProxy();
+  g_RoundCue.m_bOpen = true;
+  g_RoundCue.m_bStopped = false;
+  g_RoundCue.m_Updates = 0;
+  ++g_RoundCue.m_Opened;
+}
+
+void StopRound() {
+  g_RoundCue.m_bOpen = false;
+  g_RoundCue.m_bStopped = true;
+}
+
+void UpdatePauseSound() {
+  if (g_RoundCue.m_bOpen && !g_RoundCue.m_bStopped) ++g_RoundCue.m_Updates;
+}
+
+void StopPauseSound() { g_RoundCue.m_bStopped = true; }
+
+const RoundCue& GetRoundCue() { return g_RoundCue; }
 
 }  // namespace InGameTime

@@ -65,6 +65,26 @@ float GetFastSpeed();
 // Both counts := 0, time scale := 1.0.
 void ResetClock();
 
+// The round's sound cue for the paused game: opened when a round's world is
+// ready, updated and stopped from the round's closing states and closed when
+// the round ends. No sound is attached to it yet, so it never plays; its
+// state tells tools and tests where the round is.
+struct RoundCue {
+  bool m_bOpen = false;
+  bool m_bStopped = false;
+  uint32_t m_Updates = 0;
+  uint32_t m_Opened = 0;  // rounds that opened it
+};
+// The in-game time of a round: StartRound when the round's world is built
+// (creates the camera proxy and opens the cue), ResetClock when play opens,
+// StopRound when the round's subtree is finished (closes the cue; the
+// camera proxy goes with DestroyCameraProxy when the world is torn down).
+void StartRound();
+void StopRound();
+void UpdatePauseSound();
+void StopPauseSound();
+const RoundCue& GetRoundCue();
+
 // The round's camera proxy, linked straight under the task tree's root and
 // suspended.
 void CreateCameraProxy();

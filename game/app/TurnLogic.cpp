@@ -1,5 +1,6 @@
 #include "game/app/TurnLogic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/app/ActivityMan.h"
@@ -13,9 +14,33 @@
 #include "game/app/LogicalData.h"
 #include "game/app/TaskMan.h"
 #include "game/audio/ChromaMan.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/progression/StatsMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/PostProcessor.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_TurnLogic = {0x2C401AFA, 0xECEC, 0x47A4, {0xAF, 0x5C, 0x6B, 0x7B, 0x1C, 0x8C, 0x93, 0x3A}};
@@ -36,6 +61,45 @@ bool RoundEnded() {
   return p != nullptr && !p->IsSignalled(BaseFlowEnder::kEnd_None);
 }
 
+// Sudden death's music and alert.
+constexpr const char* kSuddenDeathGroup = "Zarns/Themes/SuddenDeath";
+constexpr const char* kSuddenDeathMusic = "Zarns/Themes/SuddenDeath/Music/SuddenDeath";
+constexpr const char* kSuddenDeathAlert = "Zarns/Weapons/SuddenDeathAlert";
+
+void AddComment(uint32_t uKind, bool bFlush) {
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
+    pCommentary->AddMessage(pCommentary->GetRandomComment(uKind), bFlush);
+}
+
+constexpr const char* kInputKey = "TurnLogic";
+
+bool IgnoreInput(const LogicalGuiInput::Event&, void*) { return false; }
+
+bool WeaponsEndTurn() { return MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn(); }
+
+// Unlocks the turn node and enables it again unless a remote player holds
+// the turn's input (a computer team's turn always takes it back).
+void ReleaseTurnNode(bool bAITeam) {
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.SetTurnNodeLocked(false);
+  if (!NetGame::Get().GetTurnInputFlag() || bAITeam) rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+}
+
+// Counts a turn event in the tally manager, when there is one.
+void CountTurnEvent(int32_t iKind, int32_t iTurnCount) {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  TurnEventInfo info;
+  info.m_infoType = iKind;
+  info.m_TurnNumber = static_cast<uint32_t>(iTurnCount);
+  pTally->TallyTurnEvent(info);
+}
+
+void CloseReplayTurn() {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsRecordingTurn())
+    pReplay->EndTurn();
+}
+
 bool TurnEnderAt(int32_t iEnd) {
   BaseTurnEnder* p = BaseTurnEnder::GetInstance();
   return p != nullptr && p->IsSignalled(iEnd);
@@ -46,6 +110,23 @@ void SignalTurnEnder(int32_t iEnd) {
 }
 
 bool NoActivity() { return !ActivityMan::IsAnyActivity(); }
+
+bool CurrentTeamIsAI() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex());
+}
+
+void SetAIPhases(bool bHotSeat, bool bInTurn, bool bRetreat) {
+  AIMan* pAI = AIMan::GetInstance();
+  if (pAI == nullptr) return;
+  pAI->SetHotSeatPhase(bHotSeat);
+  pAI->SetInTurnPhase(bInTurn);
+  pAI->SetRetreatPhase(bRetreat);
+}
+
+void Say(const char* pszKind) {
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->Say(pszKind);
+}
 
 const char* const kMainStateNames[] = {
     "Born",         "WaitInit",        "Init",           "WaitOpen",        "InitTurn",
@@ -108,7 +189,7 @@ void TurnLogic::SetFlag(uint32_t uIndex, bool bValue) {
 }
 
 void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
-  // (The AI manager's phase flags are set here once the AI joins.)
+  SetAIPhases(iState == kMainState_HotSeat, iState == kMainState_InTurn, iState == kMainState_RetreatTime);
   if (iState == m_TurnLd.m_MainState) return;
   m_TurnLd.m_MainState = iState;
   if (bResetSubState) m_TurnLd.m_SubState = kSubState_Invalid;
@@ -116,6 +197,16 @@ void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
 
 void TurnLogic::Initialize() {
   BaseTurnLogic::Initialize();
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.RegisterLink(kInputKey, 0, &IgnoreInput, this);
+  rInput.RegisterLink(kInputKey, 1, &OnInputLink, this);
+  if (!IsInSimulation()) {
+    rInput.AddToNode(LogicalGuiInput::kNode_Game, kInputKey, 0);
+    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  }
+  SetAIPhases(false, false, false);
+  InGameHelper::SetRewardBazooka(false);
+  InGameHelper::SetRewardGrenade(false);
   if (m_TurnLd.m_MainState != kMainState_Born) {
     m_TurnLd.m_MainState = kMainState_Born;
     m_TurnLd.m_SubState = kSubState_Invalid;
@@ -133,6 +224,22 @@ void TurnLogic::Initialize() {
   GameOptions::GetFloat("WarningTime", m_WarningTime);
   GameOptions::GetFloat("ZarnDeathDelaySecs", m_DeathDelay);
   GameOptions::GetBool("Camera.CenterUponDeath", m_bCentreUponDeath);
+  QebScript::Datum* pPostProcess = nullptr;
+  if (GameOptions::GetDatum("PostProcess", pPostProcess) == S_OK && pPostProcess != nullptr) {
+    const char* const kShakeKeys[6] = {"ShakeDuration",   "ShakeFadeOffDuration", "ShakeMagnitudeX",
+                                       "ShakeMagnitudeY", "ShakeFrequencyX",      "ShakeFrequencyY"};
+    for (int i = 0; i < 6; ++i) GameOptions::GetFloat("PostProcess", kShakeKeys[i], m_aShake[i]);
+    GameOptions::GetFloat("PostProcess.VignetteDefault", m_VignetteDefault);
+    const char* const kTint[4] = {"PostProcess.TintDefaults.Colour.r", "PostProcess.TintDefaults.Colour.g",
+                                  "PostProcess.TintDefaults.Colour.b", "PostProcess.TintDefaults.Colour.a"};
+    for (int i = 0; i < 3; ++i) GameOptions::GetFloat(kTint[i], m_afTintColour[i]);
+    m_afTintColour[3] = 1.0f;
+    GameOptions::GetFloat(kTint[3], m_TintStrength);
+  }
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  m_EffectsTarget = m_EffectsVolume = pSound != nullptr ? pSound->GetVolume(SoundResourceMan::kCategory_SFX) : 1.0f;
+  m_FadeStep = kStep * 0.5f;
+  m_bFadeHold = false;
   if (GameOptions::GetUint("EndOfTurnGracePeriod", m_EndOfTurnGrace) < 0) m_EndOfTurnGrace = 0;
 }
 
@@ -148,7 +255,7 @@ float TurnLogic::LogicUpdate(float fLogicalTime) {
     StartMain_Dead();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->CountTurnFrame();
   RunMainUpdate();
-  // (The sound effects' fade-in joins with the sound manager.)
+  FadeInEffects();
   return TaskMan::kLogicStep;
 }
 
@@ -165,25 +272,41 @@ void TurnLogic::RunMainUpdate() {
     case kMainState_Init:
       if (IsSignalled(kSignal_Opening)) StartMain_WaitOpen();
       break;
-    case kMainState_WaitOpen:
+    case kMainState_WaitOpen: {
       Signal(kSignal_Opened);
-      // No intro camera plays in this build: the round opens at once.
-      TraceMarker("WaitOpen done", 0, 0);
-      StartMain_InitTurn();
+      NUI_Cache* pCache = NUI_Cache::GetInstance();
+      if (pCache != nullptr) pCache->SetMatchOpened(true);
+      const bool bLoaded = pCache == nullptr || pCache->HasMissionLoadFinished();
+      if (!bLoaded && MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
+        QebAssertFailed("TurnLogic", __LINE__,
+                        "!MatchSpec::GetIsNetworkGame() || NUI_Cache::GetInstance()->HasMissionLoadFinished() == true");
+      CameraMan* pCamera = CameraMan::GetInstance();
+      if (bLoaded && pCamera != nullptr) pCamera->ResumeIntroCam();
+      if (pCamera == nullptr || !pCamera->IsIntroCameraAnimating()) {
+        TraceMarker("WaitOpen done", 0, 0);
+        StartMain_InitTurn();
+      }
       break;
+    }
     case kMainState_InitTurn:
+      if (pStats != nullptr && MatchSpec::IsAlive()) {
+        InGameHelper::SetRewardBazooka(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
+        InGameHelper::SetRewardGrenade(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
+      }
       StartMain_SuddenDeath();
       break;
     case kMainState_SuddenDeath:
       if (NoActivity()) StartMain_CrateDrop();
       break;
-    case kMainState_CrateDrop:
-      // Every crate has landed when there is no crate manager.
-      if (NoActivity()) {
+    case kMainState_CrateDrop: {
+      CrateMan* pCrates = CrateMan::GetInstance();
+      if (NoActivity() && (pCrates == nullptr || pCrates->IsCrateDropDone())) {
+        if (pCrates != nullptr) pCrates->LeaveCrateDrop();
         if (pStats != nullptr) pStats->SetIsDroppingCrate(false);
         SetMainState(kMainState_KnockoutCycle, false);
       }
       break;
+    }
     case kMainState_KnockoutCycle:
       StartMain_HotSeat();
       break;
@@ -196,9 +319,12 @@ void TurnLogic::RunMainUpdate() {
       }
       break;
     case kMainState_ZarnSelect: {
-      // Without a gadget manager the creature choice is finished at once.
-      if (pStats != nullptr && MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex()))
-        StartMain_InTurn();
+      if (pStats != nullptr && MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) {
+        // Without a gadget manager the creature choice is finished at once.
+        GadgetMan* pGadgets = GadgetMan::GetInstance();
+        if (pGadgets != nullptr) pGadgets->UpdateZarnSelect();
+        if (pGadgets == nullptr || !pGadgets->IsGadgetActive()) StartMain_InTurn();
+      }
       UpdateTimers();
       TeamLogic* pTeams = TeamLogic::GetInstance();
       if ((pStats != nullptr && pStats->GetTurnTime() == 0.0f) ||
@@ -229,14 +355,16 @@ void TurnLogic::RunMainUpdate() {
         SetMainState(kMainState_WaitReactions, false);
       }
       break;
-    case kMainState_WaitReactions:
-      if (NoActivity()) StartMain_Replay1();
+    case kMainState_WaitReactions: {
+      const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+      if (NoActivity() && (pHud == nullptr || pHud->IsReady())) StartMain_Replay1();
       break;
+    }
     case kMainState_Replay1:
-      // No replay manager holds a shot in this build: no instant replay.
-      if (NoActivity()) SetMainState(kMainState_Replay2, true);
+      if (NoActivity()) UpdateMain_Replay1();
       break;
     case kMainState_Replay2:
+      if (LogicalGuiInput::Get().IsTurnNodeLocked() && !WeaponsEndTurn()) ReleaseTurnNode(false);
       StartMain_RaisingWater();
       break;
     case kMainState_RaisingWater:
@@ -260,16 +388,21 @@ void TurnLogic::RunMainUpdate() {
 }
 
 void TurnLogic::StartMain_WaitInit() {
-  // (The sound effects are silenced here once the sound manager joins.)
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->SetVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
+  m_bFadeHold = true;
+  m_EffectsVolume = 0.0f;
   SetMainState(kMainState_WaitInit, false);
 }
 
 void TurnLogic::StartMain_WaitOpen() {
+  if (UserMan* pUsers = UserMan::GetInstance(); pUsers != nullptr && pUsers->IsPeepActive(pUsers->GetPrimaryPeep()))
+    SaveGameHelper::SetLastTheme(ThemeMan::GetCurrentThemeName().c_str());
   TraceMarker("StartMain_WaitOpen", 0, 0);
   SetFlag(kFlag_Reserved3, false);
   SetFlag(kFlag_Reserved6, false);
   const bool bUntimed = MatchSpec::IsAlive() && (MatchSpec::GetTurnTimeSecs() == 0 || MatchType() == 1);
   SetFlag(kFlag_NoTurnLimit, bUntimed);
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnRoundOpen();
   SetMainState(kMainState_WaitOpen, false);
 }
 
@@ -280,6 +413,15 @@ void TurnLogic::StartMain_InitTurn() {
     pTeams->PrepareTurn();
   }
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
+    if (pStats->GetTurnCount() == 0 && !m_bFadeHold) {
+      SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+      if (pSound != nullptr) {
+        m_EffectsTarget = pSound->GetVolume(SoundResourceMan::kCategory_SFX);
+        pSound->SetVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
+      }
+      m_bFadeHold = true;
+      m_EffectsVolume = 0.0f;
+    }
     pStats->NextTurn();
     pStats->SetGadgetBusy(false);
     pStats->SetWeaponSelectAllowed(true);
@@ -287,10 +429,14 @@ void TurnLogic::StartMain_InitTurn() {
     pStats->SetZarnDamagePending(false);
     pStats->SetRetreatRequested(false);
     pStats->SetWaitingForScript(false);
+    CountTurnEvent(TurnEventInfo::kTurnStarted, pStats->GetTurnCount());
     MatchFlowLog("TurnLogic: turn %d, team %u, unit %u", pStats->GetTurnCount(), pStats->GetCurrentTeamIndex(),
                  pStats->GetCurrentUnitIndex());
   }
   SignalTurnEnder(BaseFlowEnder::kEnd_None);  // a final 4 stays
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnTurnStart();
+  if (!IsInSimulation()) LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  SetUpInputRouting();
 }
 
 void TurnLogic::StartMain_SuddenDeath() {
@@ -302,20 +448,36 @@ void TurnLogic::StartMain_SuddenDeath() {
   const float fRoundTime = pRound->GetRoundTime();
   if (!IsFlag(kFlag_SuddenDeathWarned) && m_WarningTime > fRoundTime / 60.0f) {
     SetFlag(kFlag_SuddenDeathWarned, true);
+    AddComment(CommentaryMan::kKind_MinutesLeft, false);
     MatchFlowLog("TurnLogic: sudden death warning");
   }
   if (IsFlag(kFlag_SuddenDeath)) return;
   if (fRoundTime == 0.0f) {
     SetFlag(kFlag_SuddenDeath, true);
+    AddComment(CommentaryMan::kKind_SuddenDeath, true);
+    if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
+      pSound->QueueMusicTrack(0, kSuddenDeathGroup, kSuddenDeathMusic, 0);
+      pSound->StopMusicTrack(0, 0);
+      pSound->QueueMusicTrack(0, "", kSuddenDeathAlert, 1);
+      pSound->StopMusicTrack(0, 1);
+    }
     ++m_SuddenDeathTally;
+    if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr)
+      CountTurnEvent(TurnEventInfo::kSuddenDeath, pStats->GetTurnCount());
     MatchFlowLog("TurnLogic: sudden death");
     StartSuddenDeathEffects();
   }
 }
 
 void TurnLogic::StartSuddenDeathEffects() {
-  // Screen effects, the camera shake and the sudden-death music join with
-  // the render and sound managers; the lighting flash is queued here.
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  QebScript::Datum* pSettings = nullptr;
+  if (GameOptions::GetDatum("PostProcess", pSettings) == S_OK && pSettings != nullptr)
+    pPost->LoadEffects(pSettings, "SuddenDeathEffect", PostProcessor::kMaxLoadedEffects);
+  pPost->SetTint(m_afTintColour, m_TintStrength);
+  pPost->SetVignette(m_VignetteDefault);
+  if (CameraMan* pCamera = CameraMan::GetInstance())
+    pCamera->StartShake(m_aShake[2], m_aShake[3], m_aShake[4], m_aShake[5], m_aShake[0], m_aShake[1]);
   ChromaMan* pChroma = ChromaMan::GetInstance();
   if (pChroma == nullptr) return;
   float afColour[3] = {0.0f, 0.0f, 0.0f};
@@ -333,8 +495,17 @@ void TurnLogic::StartSuddenDeathEffects() {
 
 void TurnLogic::StartMain_CrateDrop() {
   TraceMarker("TurnLogic::StartMain_CrateDrop", 0, 0);
+  if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr) {
+    NetGame::Get().OnTurnBegin(pTurn->GetCurrentTeamIndex());
+    if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnBegin(pTurn->GetCurrentTeamIndex());
+  }
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Reset();
+  CrateMan* pCrates = CrateMan::GetInstance();
+  if (pCrates != nullptr) pCrates->EnterCrateDrop();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetIsDroppingCrate(true);
   SetMainState(kMainState_CrateDrop, false);
+  m_bFadeHold = false;
+  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) pCrates->DropCrates();
 }
 
 void TurnLogic::StartMain_HotSeat() {
@@ -349,9 +520,23 @@ void TurnLogic::StartMain_HotSeat() {
   pStats->SetInHotSeatTime(true);
   pStats->SetTurnTimeExpired(false);
   pStats->SetPlayerActed(false);
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Update();
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->ClearTurn();
+  // The managers prepare for the turn.
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->PrepareTurn();
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    pVehicles->PrepareTurn(pZarns != nullptr ? pZarns->GetCurrentVehicleState() : 0);
+  }
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->PrepareTurn();
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
   pStats->SetEndOfHotSeatRequested(false);
+  if (CurrentTeamIsAI()) {
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->StartTurn();
+    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->StartTurn();
+  }
 }
 
 void TurnLogic::EndHotSeat() {
@@ -361,16 +546,38 @@ void TurnLogic::EndHotSeat() {
   pStats->SetTurnFrames(0);
   pStats->SetInHotSeatTime(false);
   pStats->SetTurnTimerRunning(true);
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance()) {
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    if (pRound != nullptr && pRound->GetNumTurnsPlayed() == 1 && MatchSpec::IsAlive() &&
+        !MatchSpec::GetInitialCommentary().IsEmpty())
+      pCommentary->AddMessage(MatchSpec::GetInitialCommentary(), false);
+    // (The "TeamName" and "ZarnName" markers are filled in by the GUI text
+    // when it joins.)
+    if (!IsFlag(kFlag_NoTurnLimit))
+      pCommentary->AddMessage(pCommentary->GetRandomComment(CommentaryMan::kKind_TurnStart), false);
+  }
   pStats->SetTurnTime(IsFlag(kFlag_NoTurnLimit) ? -1.0f : static_cast<float>(MatchSpec::GetTurnTimeSecs()));
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
   pStats->SetShotRecorded(false);
+  CloseReplayTurn();
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnTurnStart();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
+    const int32_t z = static_cast<int32_t>(pStats->GetCurrentZarnIndex());
+    if (pZarns->IsInPlay(z)) pZarns->BeginZarnTurn(z);
+  }
 }
 
 void TurnLogic::StartMain_ZarnSelect() {
   SetMainState(kMainState_ZarnSelect, false);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-  if (pStats == nullptr || !MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) StartMain_InTurn();
+  if (pStats == nullptr || !MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) {
+    StartMain_InTurn();
+    return;
+  }
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
+    pGadgets->StartZarnSelect(pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex());
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->ZarnSelectStarted();
 }
 
 void TurnLogic::StartMain_InTurn() {
@@ -400,14 +607,22 @@ void TurnLogic::UpdateMain_InTurn() {
   } else {
     pStats->SetIdleTime(pStats->GetIdleTime() + kStep);
   }
-  // Speech marks (the lines themselves join with the speech manager).
+  // The current creature's hurry-up and idle lines.
   if (!MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
     if (!pStats->IsRetreatRequested()) {
-      if (pStats->GetTurnTime() < 15.0f && !IsFlag(kFlag_ShortOnTimeSpoken)) SetFlag(kFlag_ShortOnTimeSpoken, true);
-      if (pStats->GetTurnTime() < 5.0f && !IsFlag(kFlag_FiveSecondsSpoken)) SetFlag(kFlag_FiveSecondsSpoken, true);
+      if (pStats->GetTurnTime() < 15.0f && !IsFlag(kFlag_ShortOnTimeSpoken)) {
+        Say("ShortOnTime");
+        SetFlag(kFlag_ShortOnTimeSpoken, true);
+      }
+      if (pStats->GetTurnTime() < 5.0f && !IsFlag(kFlag_FiveSecondsSpoken)) {
+        Say("FiveSecondsLeft");
+        SetFlag(kFlag_FiveSecondsSpoken, true);
+      }
     }
-    if (!IsFlag(kFlag_IdleSpoken) && pStats->GetIdleTime() >= 10.0f && !pStats->IsEquipInUse())
+    if (!IsFlag(kFlag_IdleSpoken) && pStats->GetIdleTime() >= 10.0f && !pStats->IsEquipInUse()) {
       SetFlag(kFlag_IdleSpoken, true);
+      Say("NoAction");
+    }
   }
   bool bLeft = true;
   if (TurnEnderAt(BaseFlowEnder::kEnd_Ended))
@@ -421,7 +636,10 @@ void TurnLogic::UpdateMain_InTurn() {
   if (bLeft) pStats->SetPlayerInControl(false);
 }
 
-void TurnLogic::StartMain_WaitQuiescence() { SetMainState(kMainState_WaitQuiescence, false); }
+void TurnLogic::StartMain_WaitQuiescence() {
+  SetMainState(kMainState_WaitQuiescence, false);
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginQuiescence();
+}
 
 void TurnLogic::UpdateMain_WaitQuiescence() {
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
@@ -442,6 +660,12 @@ void TurnLogic::UpdateMain_WaitQuiescence() {
 }
 
 void TurnLogic::StartMain_ApplyingDamage1() {
+  if (!WeaponsEndTurn()) {
+    LogicalGuiInput::Get().DisableNode(LogicalGuiInput::kNode_Turn);
+    LogicalGuiInput::Get().SetTurnNodeLocked(true);
+  }
+  if (TurnEnderAt(BaseFlowEnder::kEnd_Ended))
+    if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->PrepareAll();
   SetMainState(kMainState_ApplyingDamage1, false);
   SetSubState(kSubState_PreApplyDamageDelay);
 }
@@ -452,6 +676,13 @@ void TurnLogic::UpdateMain_ApplyingDamage1() {
   if (pStats != nullptr) {
     pStats->SetDamagePending(false);
     pStats->SetZarnDamagePending(false);
+  }
+  if (!WeaponsEndTurn()) ReleaseTurnNode(pStats != nullptr && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex()));
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && pZarns->GetDeathCount() > 0 && pStats != nullptr &&
+                                                 pZarns->FindZarn(static_cast<int32_t>(pStats->GetCurrentTeamIndex()),
+                                                                  static_cast<int32_t>(pStats->GetCurrentUnitIndex())) >= 0) {
+    const uint32_t n = pZarns->GetDeathCount();
+    AddComment(n < 11 ? n + 3 : static_cast<uint32_t>(CommentaryMan::kKind_ZarnKill10), false);
   }
   const bool bVitalOk = CheckVitalZarns();
   TeamLogic* pTeams = TeamLogic::GetInstance();
@@ -467,6 +698,7 @@ void TurnLogic::UpdateMain_ApplyingDamage1() {
 
 void TurnLogic::StartMain_RetreatTime() {
   SetMainState(kMainState_RetreatTime, true);
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginRetreat();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   pStats->SetTurnTimerRunning(true);
@@ -481,9 +713,14 @@ void TurnLogic::UpdateMain_RetreatTime() {
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   UpdateMain_TurnCommon();
   UpdateTimers();
-  if (pStats != nullptr && pStats->GetTurnTime() == 0.0f) SignalTurnEnder(BaseFlowEnder::kEnd_Ended);
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pStats != nullptr && pStats->GetTurnTime() == 0.0f) {
+    if (pZarns != nullptr) pZarns->StopCurrentZarn();
+    SignalTurnEnder(BaseFlowEnder::kEnd_Ended);
+  }
   if (TurnEnderAt(BaseFlowEnder::kEnd_Ended)) {
     TraceMarker("SignalTurnEnd(TurnLogic::UpdateMain_RetreatTime)", 0, 0);
+    if (pZarns != nullptr) pZarns->StopCurrentZarn();
     if (pStats != nullptr) pStats->SetInRetreatTime(false);
     StartMain_EndingTurn();
   }
@@ -491,27 +728,93 @@ void TurnLogic::UpdateMain_RetreatTime() {
 
 void TurnLogic::StartMain_EndingTurn() {
   SetMainState(kMainState_EndingTurn, false);
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->EndTurn();
   SetFlag(kFlag_Reserved6, false);
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
 }
 
 void TurnLogic::UpdateMain_EndingTurn() {
-  if (MatchType() != 1 && !NoActivity()) return;
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  bool bToolActive = false;
+  if (pGadgets != nullptr) {
+    switch (pGadgets->GetCurrentGadgetType()) {
+      case GadgetMan::kGadget_JetPack:
+      case GadgetMan::kGadget_NinjaRope:
+      case GadgetMan::kGadget_Parachute:
+      case GadgetMan::kGadget_Balloon:
+      case GadgetMan::kGadget_JetPackDropTank:
+        bToolActive = pGadgets->IsCurrentToolActive();
+        break;
+      case GadgetMan::kGadget_BombDrop:
+      case GadgetMan::kGadget_RandomStrike:
+      case GadgetMan::kGadget_LaserStrike:
+        if (pStats != nullptr && pStats->IsEquipInUse()) return;
+        break;
+      default:
+        break;
+    }
+  }
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr && pStats != nullptr && MatchSpec::IsAlive())
+    pStatsMan->SetTurnTimeUsed(static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) -
+                               static_cast<int32_t>(pStats->GetTurnTime()));
+  if (MatchType() != 1 && !NoActivity() && !bToolActive) return;
+  if (CurrentTeamIsAI())
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(false);
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
+  if (pGadgets != nullptr) pGadgets->OnTurnEnd();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentZarnTurn();
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
+  if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnEnd();
+  if (pStats != nullptr) CountTurnEvent(TurnEventInfo::kTurnEnded, pStats->GetTurnCount());
   StartMain_ApplyingDamage2();
+  if (!IsInSimulation()) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
 }
 
 void TurnLogic::StartMain_ApplyingDamage2() {
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->PrepareAll();
   SetMainState(kMainState_ApplyingDamage2, false);
   SetSubState(kSubState_PreApplyDamageDelay);
 }
 
-void TurnLogic::StartMain_Replay1() { SetMainState(kMainState_Replay1, true); }
+void TurnLogic::StartMain_Replay1() {
+  SetMainState(kMainState_Replay1, true);
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->EndTurn();
+}
+
+void TurnLogic::UpdateMain_Replay1() {
+  ReplayMan* pReplay = ReplayMan::GetInstance();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pReplay != nullptr && pReplay->IsInstantReplayActive()) {
+    pReplay->UpdateInstantReplay();
+  } else if (pReplay != nullptr && pStats != nullptr && MatchSpec::IsAlive()) {
+    bool bDebugAllow = true;
+    GameOptions::GetBool("?DebugAllowReplays", bDebugAllow);
+    const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+    if (bDebugAllow && MatchSpec::GetAllowReplays() && MatchType() != 1 && !MatchSpec::IsAITeam(uTeam) &&
+        pReplay->HasReplay() && pStats->IsShotRecorded()) {
+      if (MatchSpec::GetIsNetworkGame())
+        QebAssertFailed("TurnLogic", __LINE__, "This gets the UI stuck currently on a black screen!");
+      UserMan* pUsers = UserMan::GetInstance();
+      pReplay->StartInstantReplay(pUsers != nullptr ? pUsers->GetTeamPeep(uTeam) : 100u);
+      AddComment(CommentaryMan::kKind_ReplayComments, false);
+    }
+  }
+  SetMainState(kMainState_Replay2, true);
+}
 
 void TurnLogic::StartMain_RaisingWater() {
   if (RoundEnded()) {
     StartMain_Sync();
     return;
   }
-  // (The water rise of sudden death joins with the background manager.)
+  if (IsFlag(kFlag_SuddenDeath)) {
+    // (The sound and the water itself join with the sound and background
+    // managers.)
+    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ShowWaterRise();
+  }
   if (m_TurnLd.m_SubState == kSubState_ZarnDeathSequence) SetFlag(kFlag_Reserved6, true);
   SetMainState(kMainState_RaisingWater, false);
 }
@@ -528,7 +831,12 @@ void TurnLogic::StartMain_WaitForScript() {
 
 void TurnLogic::StartMain_Sync() {
   SetMainState(kMainState_Sync, true);
-  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr) pRound->CalculateRankings();
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr) {
+    pRound->CalculateRankings();
+    if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnRankings();
+  }
+  CloseReplayTurn();
+  NetGame::Get().OnTurnOver(TurnEnderAt(BaseFlowEnder::kEnd_Final));
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   const bool bNoGrace = MatchType() == 1 || (MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn());
@@ -539,6 +847,7 @@ void TurnLogic::StartMain_Sync() {
 }
 
 void TurnLogic::UpdateMain_Sync() {
+  if (NetGame::Get().IsTurnSyncPending()) return;
   UpdateTimers();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats != nullptr && pStats->GetTurnTime() > 0.0f) return;
@@ -551,7 +860,11 @@ void TurnLogic::UpdateMain_Sync() {
 
 void TurnLogic::StartMain_Dead() {
   Signal(kSignal_Dead);
+  LogicalGuiInput::Get().SetTurnNodeLocked(false);
+  CloseReplayTurn();
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(true);
   SignalTurnEnder(BaseFlowEnder::kEnd_Final);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(1);
   SetMainState(kMainState_Dead, true);
   MatchFlowLog("TurnLogic: dead");
 }
@@ -611,19 +924,28 @@ bool TurnLogic::ApplyDamageStep() {
       }
       return false;
     case kSubState_ApplyingDamage: {
-      // (Payloads and vehicles join with their managers: none is active here.)
       m_TurnLd.m_DyingVehicle = -1;
       m_TurnLd.m_DyingZarn = -1;
-      if (pZarns != nullptr) {
-        pZarns->ApplyPendingDamage();
-        m_TurnLd.m_DyingZarn = pZarns->FindDyingZarn();
+      const PayloadMan* pPayloads = PayloadMan::GetInstance();
+      const bool bPayloadsActive = m_TurnLd.m_MainState != kMainState_ApplyingDamage1 && pPayloads != nullptr &&
+                                   pPayloads->IsAnyPayloadActive();
+      if (!bPayloadsActive) {
+        if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+          pVehicles->ApplyPendingDamage();
+          m_TurnLd.m_DyingVehicle = pVehicles->FindDyingVehicle();
+        }
+        if (m_TurnLd.m_DyingVehicle == -1 && pZarns != nullptr) {
+          pZarns->ApplyPendingDamage();
+          m_TurnLd.m_DyingZarn = pZarns->FindDyingZarn();
+        }
+        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnDamageApplied();
       }
       const bool bMustDie = m_TurnLd.m_DyingVehicle != -1 || m_TurnLd.m_DyingZarn != -1;
       if (bMustDie)
         AddTurnActivity();
       else
         RemoveTurnActivity();
-      if (!NoActivity() || bMustDie) {
+      if (!NoActivity() || bPayloadsActive || bMustDie) {
         SetSubState(kSubState_Waiting);
         return false;
       }
@@ -639,6 +961,11 @@ bool TurnLogic::ApplyDamageStep() {
         SetSubState(kSubState_PreApplyDamageDelay);
       return false;
     case kSubState_VehicleDeathSequence:
+      if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+        MatchFlowLog("TurnLogic: vehicle %d is destroyed", m_TurnLd.m_DyingVehicle);
+        pVehicles->StartVehicleDeath(m_TurnLd.m_DyingVehicle);
+      }
+      CentreCameraUponDeath();
       SetSubState(kSubState_PreApplyDamageDelay);
       return false;
     case kSubState_ZarnDeathSequence:
@@ -646,6 +973,7 @@ bool TurnLogic::ApplyDamageStep() {
         MatchFlowLog("TurnLogic: creature %d dies", m_TurnLd.m_DyingZarn);
         pZarns->StartZarnDeath(m_TurnLd.m_DyingZarn);
       }
+      CentreCameraUponDeath();
       SetSubState(kSubState_PreApplyDamageDelay);
       return false;
     default:
@@ -689,14 +1017,83 @@ void TurnLogic::RemoveTurnActivity() {
 }
 
 void TurnLogic::OnRemoved() {
+  ResetScreenTint();
   RemoveTurnActivity();
+  LogicalGuiInput::Get().UnregisterKey(kInputKey);
   BaseTurnLogic::OnRemoved();
 }
 
 void TurnLogic::PostRestoreSnapshot() {
-  // Music, post-processing and input routing are set again here once their
-  // subsystems join.
+  // The AI's plan belonged to the state before the restore; its phases
+  // follow the restored state.
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->AbortPlan();
+  const int32_t s = m_TurnLd.m_MainState;
+  SetAIPhases(s == kMainState_HotSeat, s == kMainState_InTurn, s == kMainState_RetreatTime);
+  if (!IsFlag(kFlag_SuddenDeath)) ResetScreenTint();
+  SelectRoundMusic();
+  SetUpInputRouting();
+  // (Post-processing is set again here once the post-processor joins.)
   BaseTurnLogic::PostRestoreSnapshot();
+}
+
+void TurnLogic::SetUpInputRouting() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  UserMan* pUsers = UserMan::GetInstance();
+  if (pStats == nullptr || pUsers == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+  const bool bAI = MatchSpec::IsAITeam(uTeam);
+  // The GUI user of a team is the user (peep) that controls it.
+  const uint32_t uPeep = pUsers->GetTeamPeep(uTeam);
+  const uint32_t uUser = uPeep < 11 ? 1u << uPeep : 0u;
+  constexpr uint32_t kAllUsers = 0x7FF;
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, kAllUsers);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, bAI ? kAllUsers : uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, bAI ? kAllUsers : uUser);
+}
+
+bool TurnLogic::OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<TurnLogic*>(pData)->OnInput(rEvent);
+  return false;
+}
+
+void TurnLogic::OnInput(const LogicalGuiInput::Event& rEvent) {
+  if (rEvent.m_Kind != 14 && rEvent.m_Kind != 16) return;
+  // In the hot seat, input on any channel ends the hand-over. (The replay
+  // request of the in-turn state joins with the input channels' names.)
+  if (m_TurnLd.m_MainState == kMainState_HotSeat && rEvent.m_Value != 0.0f)
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEndOfHotSeatRequested(true);
+}
+
+void TurnLogic::SelectRoundMusic() {
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  if (pSound == nullptr) return;
+  if (IsFlag(kFlag_SuddenDeath)) {
+    const char* pszEvent = pSound->GetMusicTrackEvent(0, 0);
+    if (pszEvent == nullptr || std::string(pszEvent) != kSuddenDeathMusic)
+      pSound->QueueMusicTrack(0, kSuddenDeathGroup, kSuddenDeathMusic, 0);
+  }
+  // (Outside sudden death the theme's own music is chosen again from the
+  // theme's description when themes carry one.)
+}
+
+void TurnLogic::CentreCameraUponDeath() {
+  if (!m_bCentreUponDeath) return;
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->CentreOnTarget();
+}
+
+void TurnLogic::ResetScreenTint() {
+  const float afNone[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  PostProcessor::GetInstance()->SetTint(afNone, 0.0f);
+  PostProcessor::GetInstance()->SetVignette(0.0f);
+}
+
+void TurnLogic::FadeInEffects() {
+  if (m_bFadeHold || !(m_EffectsVolume < m_EffectsTarget)) return;
+  m_EffectsVolume = std::min(m_EffectsVolume + m_FadeStep, m_EffectsTarget);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+    pSound->SetVolumes(-1.0f, m_EffectsVolume, -1.0f, -1.0f);
 }
 
 void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {

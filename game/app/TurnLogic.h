@@ -11,11 +11,11 @@
 // plays deaths one at a time, vehicles before creatures, each after the
 // "ZarnDeathDelaySecs" delay.
 //
-// Subsystems that are not part of this build (camera, sound, commentary,
-// gadgets, vehicles, crates, payloads, replays, network, scripts' event
-// system, AI, post-processing) are skipped where the flow would call them:
-// their managers do not exist, so the flow takes their "nothing to wait for"
-// answers.
+// The round's gameplay managers (gadgets, vehicles, crates, payloads,
+// crafting, creature speech, the AI) are called where the flow says. A
+// manager that does not exist (a subsystem not part of this build, or a
+// round without computer teams for the AI) is skipped: the flow takes its
+// "nothing to wait for" answer.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,7 @@
 #include <string>
 
 #include "game/app/BaseTurnLogic.h"
+#include "game/input/LogicalGuiInput.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class BaseTurnStats;
@@ -159,6 +160,7 @@ class TurnLogic : public BaseTurnLogic {
   void UpdateMain_ApplyingDamage1();
   void UpdateMain_RetreatTime();
   void UpdateMain_EndingTurn();
+  void UpdateMain_Replay1();
   void UpdateMain_Sync();
   void RunMainUpdate();
   void SignalTurnEnd(const char* pszWhere);
@@ -169,4 +171,34 @@ class TurnLogic : public BaseTurnLogic {
   bool m_bCentreUponDeath = false;
   uint32_t m_EndOfTurnGrace = 0;
   uint32_t m_SuddenDeathTally = 0;
+  // Presentation, outside the logical block: the camera shake of sudden
+  // death (duration, fade-off, magnitude x and y, frequency x and y) and the
+  // sound effects' fade-in.
+  float m_aShake[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  float m_VignetteDefault = 0.0f;
+  float m_afTintColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_TintStrength = 0.0f;
+  float m_EffectsTarget = 1.0f;
+  float m_EffectsVolume = 1.0f;
+  float m_FadeStep = 0.5f / 60.0f;
+  bool m_bFadeHold = false;
+
+ public:
+  // The sound effects' fade: the volume applied now, its target and whether
+  // it is held at 0.
+  float GetEffectsVolume() const { return m_EffectsVolume; }
+  float GetEffectsTarget() const { return m_EffectsTarget; }
+  bool IsEffectsFadeHeld() const { return m_bFadeHold; }
+  // Input that reaches the turn's link: in the hot seat it ends the
+  // hand-over.
+  void OnInput(const LogicalGuiInput::Event& rEvent);
+
+ private:
+  void FadeInEffects();
+  void SelectRoundMusic();
+  void ResetScreenTint();
+  void CentreCameraUponDeath();
+  // The turn's input links and the user masks of the input nodes.
+  void SetUpInputRouting();
+  static bool OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData);
 };

@@ -48,7 +48,8 @@ void ZarnMan::Initialize() {
     z.m_DeathTicks = 0;
     z.m_Activity = -1;
     z.m_State = kState_Dead;
-    z.m_Pad[0] = z.m_Pad[1] = z.m_Pad[2] = 0;
+    z.m_Current = 0;
+    z.m_Pad[0] = z.m_Pad[1] = 0;
   }
   if (!MatchSpec::IsAlive()) return;
   const uint32_t uTeams = MatchSpec::GetNumTeams();
@@ -154,6 +155,22 @@ void ZarnMan::StartZarnDeath(int32_t iIndex) {
   if (BaseRoundStats* pStats = BaseRoundStats::GetInstance(); pStats != nullptr) pStats->AddTeamZarnsLost(z.m_Team, 1);
 }
 
+void ZarnMan::BeginZarnTurn(int32_t iIndex) {
+  if (!IndexOk(iIndex)) return;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
+}
+
+void ZarnMan::EndCurrentZarnTurn() {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = 0;
+}
+
+int32_t ZarnMan::GetCurrentZarn(int32_t iSimID) const {
+  if (iSimID != -1) return -1;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (IsCurrent(i)) return i;
+  return -1;
+}
+
 bool ZarnMan::IsAnyZarnBusy() const {
   for (int32_t i = 0; i < m_Ld.m_Count; ++i)
     if (m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_PendingDamage > 0) return true;
@@ -203,7 +220,9 @@ uint32_t ZarnMan::RestoreData(const uint8_t* pIn) {
   ZarnData incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);
   // A block from outside is checked before use: a bad count is refused whole.
-  if (incoming.m_Count >= 0 && incoming.m_Count <= kMaxZarns)
+  bool bOk = incoming.m_Count >= 0 && incoming.m_Count <= kMaxZarns;
+  for (const ZarnRecord& z : incoming.m_Zarns) bOk = bOk && z.m_State <= kState_Dead && z.m_Current <= 1;
+  if (bOk)
     FlowData::Restore(this, "ZarnMan", &m_Ld, pIn, kOwnDataSize);
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }

@@ -37,7 +37,8 @@ class ZarnMan : public BaseManager {
     int32_t m_DeathTicks;
     int32_t m_Activity;  // activity handle while the death plays, or -1
     uint8_t m_State;
-    uint8_t m_Pad[3];
+    uint8_t m_Current;  // 1 while it plays the current turn
+    uint8_t m_Pad[2];
   };
   static_assert(sizeof(ZarnRecord) == 28);
   struct ZarnData {
@@ -75,12 +76,24 @@ class ZarnMan : public BaseManager {
   int32_t CountInPlay(int32_t iTeam) const;
   int32_t CountActive(int32_t iTeam) const;
 
-  // Forwards to the current creature; creature entities join later.
+  // The current creature: BeginZarnTurn makes the creature the one that
+  // plays the turn (no other is current); EndCurrentZarnTurn ends its turn.
+  void BeginZarnTurn(int32_t iIndex);
+  void EndCurrentZarnTurn();
+  // The creature playing the current turn, or -1 (AI simulations' phantom
+  // copies join with the AI simulations: another id answers -1).
+  int32_t GetCurrentZarn(int32_t iSimID = -1) const;
+  bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
+
+  // Operations on the creatures' entities (posing, movement, rope, vehicle
+  // use), which join with the creature entities: a creature record has no
+  // movement to stop, no pose to prepare and no graphics to release, and is
+  // never in a vehicle (vehicle state 0).
   void PrepareAll() {}
   void BeginRetreat() {}
   void BeginQuiescence() {}
   void StopCurrentZarn() {}
-  void EndCurrentZarnTurn() {}
+  void ReleaseGraphics() {}
   uint32_t GetCurrentVehicleState() const { return 0; }
 
   TASK_DECLARE_LOGICAL_DATA()

@@ -3,7 +3,32 @@
 #include "game/app/GameClassRegistry.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/GibletMan.h"
+#include "game/effects/WaterMan.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/frontend/PadInteractionMan.h"
+#include "game/frontend/UISettings.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/progression/StatsMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/render/SceneScriptMan.h"
+#include "game/render/ShadowMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/stream/XXmlUnit.h"
@@ -19,6 +44,7 @@
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 #include "qeb/xutil/XUtilUnit.h"
+#include "qeb/xwad/XWadUnit.h"
 
 namespace {
 
@@ -30,6 +56,39 @@ QebClass* const kOtherGameRecords[] = {
     &BaseZarnPlacerLogic::c_class,
     &TeamLogic::c_class,
     &PadInteractionMan::c_class,
+    // Gameplay managers of the round: creatures' speech, equipment, gadgets,
+    // vehicles and crates, the AI.
+    &ZarnSpeechMan::c_class,
+    &ExplosionMan::c_class,
+    &PayloadMan::c_class,
+    &CraftingMan::c_class,
+    &GadgetMan::c_class,
+    &VehicleMan::c_class,
+    &CrateMan::c_class,
+    &AIMan::c_class,
+    &AIInfluenceMap::c_class,
+    // Presentation and services: camera, effects, audio, HUD and interface
+    // cache, replays.
+    &CameraMan::c_class,
+    &NinjaRopeGraphicsMan::c_class,
+    &EffectsMan::c_class,
+    &GibletMan::c_class,
+    &WaterMan::c_class,
+    &CommentaryMan::c_class,
+    &SoundResourceMan::c_class,
+    &ZarnHUDMan::c_class,
+    &NUI_Cache::c_class,
+    &ReplayMan::c_class,
+    &ReplayFileMan::c_class,
+    // Start-up services of the game application: the scene-script and
+    // shadow managers.
+    &SceneScriptMan::c_class,
+    &ShadowMan::c_class,
+    // Progression and interface settings: the statistics and tally managers
+    // and the round's interface settings.
+    &StatsMan::c_class,
+    &TallyMan::c_class,
+    &UISettings::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }
@@ -60,7 +119,7 @@ constexpr QebModuleRegistration kRegistrations[] = {
     {"XMovie", &QebMovieRegisterClasses},
     {"XAnalytics", &QebAnalyticsRegisterClasses},
     {"XSPx", nullptr},
-    {"XWad", nullptr},
+    {"XWad", &QebWadRegisterClasses},
 };
 
 bool s_bRegistered = false;

@@ -1,6 +1,9 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 
+#include <cstdlib>
+
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xrm/XrmUnit.h"
 
@@ -178,4 +181,148 @@ HRESULT XGraphicalResourceManager::ReleaseSection(uint32_t uSection) {
 void XGraphicalResourceManager::SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext) {
   m_pfnProgress = pfnHook;
   m_pProgressContext = pContext;
+}
+
+// -- Bundle string tables, callbacks and bundle records -----------------------------
+
+uint32_t XGraphicalResourceManager::HashRecordName(const char* pszName) {
+  uint32_t uHash = 5381u;
+  if (!pszName) return uHash;
+  for (const char* p = pszName; *p; ++p) uHash = (uHash * 33u) ^ static_cast<uint8_t>(*p);
+  return uHash;
+}
+
+HRESULT XGraphicalResourceManager::LoadObjectFile(const char* pszPath, const char* pszWhat) {
+  if (!pszPath || !*pszPath) return E_INVALIDARG;
+  IXUnknown* pRoot = nullptr;
+  const HRESULT hr = QebLoadObject(pszPath, &pRoot, nullptr);
+  if (FAILED(hr)) return hr;
+  // The file opened and its objects were read, but nothing in this build
+  // can take a graph set apart yet.
+  if (pRoot) pRoot->Release();
+  QebDebugPrintf(0, "XGraphicalResourceManager: %s '%s' read, but graph sets are not supported in this build\n",
+                 pszWhat, pszPath);
+  return E_NOTIMPL;
+}
+
+HRESULT XGraphicalResourceManager::LoadBundleStrings(const char* pszPath) {
+  return LoadObjectFile(pszPath, "bundle string tables");
+}
+
+HRESULT XGraphicalResourceManager::SetBundleStrings(const XBundleStringTableData& rTables) {
+  m_Callbacks.clear();
+  m_SceneNames.clear();
+  m_CustomData = rTables.customData;
+  m_Callbacks.reserve(rTables.callbackFunctions.size());
+  for (const XString& strName : rTables.callbackFunctions)
+    m_Callbacks.push_back(CallbackEntry{strName, HashRecordName(strName.c_str()), nullptr});
+  m_SceneNames.reserve(rTables.sceneNames.size());
+  for (const XString& strName : rTables.sceneNames)
+    m_SceneNames.push_back(CallbackEntry{strName, HashRecordName(strName.c_str()), nullptr});
+  m_bHasStringTables = true;
+  return 0;
+}
+
+int32_t XGraphicalResourceManager::FindCallbackIndex(const char* pszName) const {
+  if (!pszName) return -1;
+  const uint32_t uHash = HashRecordName(pszName);
+  for (size_t i = 0; i < m_Callbacks.size(); ++i)
+    if (m_Callbacks[i].uHash == uHash) return static_cast<int32_t>(i);
+  return -1;
+}
+
+HRESULT XGraphicalResourceManager::RegisterCallback(const char* pszName, XResourceCallback pfnCallback) {
+  if (!m_bHasStringTables) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  const int32_t iIndex = FindCallbackIndex(pszName);
+  if (iIndex < 0 || !pfnCallback) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  CallbackEntry& rEntry = m_Callbacks[static_cast<size_t>(iIndex)];
+  if (rEntry.pfnCallback) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  rEntry.pfnCallback = pfnCallback;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::GetCallback(uint32_t uIndex, XResourceCallback* ppfnOut) const {
+  if (ppfnOut) *ppfnOut = nullptr;
+  if (!m_bHasStringTables || uIndex >= m_Callbacks.size()) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  if (ppfnOut) *ppfnOut = m_Callbacks[uIndex].pfnCallback;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::GetCustomData(uint32_t uIndex, uintptr_t* pOut) const {
+  if (pOut) *pOut = 0;
+  if (!m_bHasStringTables || uIndex >= m_CustomData.size()) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  const char* pszText = m_CustomData[uIndex].c_str();
+  const long lValue = std::strtol(pszText, nullptr, 10);
+  if (pOut) *pOut = lValue != 0 ? static_cast<uintptr_t>(lValue) : reinterpret_cast<uintptr_t>(pszText);
+  return 0;
+}
+
+bool XGraphicalResourceManager::FindBundleRecord(const char* pszRecordName) const {
+  const uint32_t uHash = HashRecordName(pszRecordName);
+  for (const BundleRecord& rRecord : m_BundleRecords)
+    if (rRecord.uHash == uHash) return true;
+  return false;
+}
+
+HRESULT XGraphicalResourceManager::LoadBundleFile(const char* pszName) { return LoadBundleFromFile(pszName, pszName); }
+
+HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const char* pszRecordName) {
+  if (!pszPath || !*pszPath || !pszRecordName) return E_INVALIDARG;
+  if (FindBundleRecord(pszRecordName)) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  m_BundleRecords.insert(m_BundleRecords.begin(), BundleRecord{pszRecordName, HashRecordName(pszRecordName), {}});
+  if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
+  const HRESULT hr = LoadObjectFile(pszPath, "bundle");
+  if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
+  if (hr == E_NOTIMPL) {
+    QEB_ASSERT(0);
+    return hr;
+  }
+  if (FAILED(hr)) {
+    QebDebugPrintf(0, "ERROR! Failed to load bundle %s\n", pszPath);
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UnloadBundleByName(const char* pszRecordName) {
+  const uint32_t uHash = HashRecordName(pszRecordName);
+  for (auto it = m_BundleRecords.begin(); it != m_BundleRecords.end(); ++it) {
+    if (it->uHash != uHash) continue;
+    for (const auto& pDescriptor : it->descriptors)
+      if (pDescriptor) m_Descriptors.erase(pDescriptor->GetName());
+    m_BundleRecords.erase(it);
+    return 0;
+  }
+  QEB_ASSERT(0);
+  return E_FAIL;
+}
+
+HRESULT XGraphicalResourceManager::LoadShaderLibrary(const char* pszPath) {
+  const HRESULT hRes = LoadObjectFile(pszPath, "shader program library");
+  QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
+  return hRes;
+}
+
+HRESULT XGraphicalResourceManager::ReleaseResources() {
+  while (!m_BundleRecords.empty()) UnloadBundleByName(m_BundleRecords.front().strName.c_str());
+  return 0;
 }

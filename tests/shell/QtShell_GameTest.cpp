@@ -26,3 +26,129 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
   EXPECT_EQ(QtShell_Game::WorldSystemRunMode(9), 3);
   EXPECT_GE(asserts.Count(), 1u);  // reported (the critical log line may report too)
 }
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_System.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
+
+namespace {
+
+// Runs the whole program headless on a copy of the data folder whose
+// configuration ends the run after the given seconds, with the UI flow
+// file's text given; answers the exit code and the log.
+int RunProgram(const std::string& strFlow, const char* pszSeconds, std::string& strLog) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  namespace fs = std::filesystem;
+  const fs::path root = fs::absolute("shellgame_data");
+  fs::remove_all(root);
+  fs::copy(ZARNS_TEST_DATA_DIR, root, fs::copy_options::recursive);
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
+  std::ofstream(root / "UIData" / "system" / "system.flw") << strFlow;
+  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
+  std::ostringstream log;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char* argv[] = {name, nullptr};
+  const int iExit = QtShell_Main(1, argv);
+  QtShell_Logging::SetEchoStream(nullptr);
+  unsetenv("ZARNS_DATA_ROOT");
+  strLog = log.str();
+  return iExit;
+}
+
+// Whether the texts appear in the log in this order.
+::testing::AssertionResult InOrder(const std::string& strLog, const std::vector<std::string>& texts) {
+  size_t uAt = 0;
+  for (const std::string& strText : texts) {
+    const size_t uFound = strLog.find(strText, uAt);
+    if (uFound == std::string::npos)
+      return ::testing::AssertionFailure() << "missing or out of order: " << strText;
+    uAt = uFound + strText.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Each start-up runs in a process of its own: the engine starts once per
+// process. The child reports whether the log held the texts in order and
+// exits with the program's code.
+void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::vector<std::string>& texts) {
+  std::string strLog;
+  const int iExit = RunProgram(strFlow, pszSeconds, strLog);
+  const ::testing::AssertionResult order = InOrder(strLog, texts);
+  // The game application gave the world system its game time.
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const bool bTimeSource = pWorld && pWorld->GetAbsoluteTimeProvider() != nullptr;
+  std::fprintf(stderr, "%s %s\n", order ? "ORDER-OK" : order.message(),
+               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<std::string> texts = {
+      // Engine support: name table, callbacks, start-up bundles, shader library.
+      "The name table WSBundles:/BundleStrings.qeb did not load",
+      "0 of 18 creation callbacks registered",
+      "The bundle WSBundles:/WorldSystem.bdl did not load",
+      "The bundle WSBundles:/In-Game.bdl did not load",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load",
+      // The game part: the UI after the game application, then the world.
+      "0 UI archives mounted",
+      "Problem Loading file list assets",
+      "UI flow graph root:/UIData/system/system.flw: 2 items",
+      "No render scene script in this build",
+      // The game flow's first boot bundles go to the resource manager, in the
+      // order of their flags 0x2, 0x40000, 0x20000.
+      "The boot bundle bootBundles:/Startup.bdl did not load",
+      "The boot bundle bootBundles:/Core.bdl did not load",
+      "The boot bundle bootBundles:/Font.bdl did not load",
+      "Clean shutdown",
+  };
+  EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
+                              "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425538}}})",
+                          "2", texts),
+              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE");
+}
+
+TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 2.0, "loopMax": 0}, "list": {}})", "0.2",
+                          {"Problem Initialising the UI Flow System", "Scenefile is too new for this Game",
+                           "WS_App::Initialise --> Problem Initialising the UI System",
+                           "Problem Initialising the GameApp", "Bailing out!"}),
+              ::testing::ExitedWithCode(1), "ORDER-OK");
+}
+
+}  // namespace
+
+#include "qeb/xrm/XGraphicalResourceManager.h"
+
+namespace {
+
+TEST(QtShellGameBundleTest, TheGameFlowsBundlesBecomeRecordsOfTheResourceManager) {
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  QebAssertCapture asserts;
+  const char* pszBundle = "nowhere:/Startup.bdl";
+  EXPECT_TRUE(FAILED(QtShell_Game::LoadBundleAction(pszBundle)));  // no such file
+  EXPECT_TRUE(pGrm->FindBundleRecord(pszBundle));                  // its record stays
+  EXPECT_TRUE(FAILED(QtShell_Game::LoadBundleAction(pszBundle)));  // and refuses a second load
+  EXPECT_EQ(QtShell_Game::UnloadBundleAction(pszBundle), 0);
+  EXPECT_FALSE(pGrm->FindBundleRecord(pszBundle));
+  EXPECT_EQ(QtShell_Game::UnloadBundleAction(pszBundle), E_FAIL);  // not loaded
+  EXPECT_EQ(QtShell_Game::LoadBundleAction(nullptr), E_FAIL);
+  pGrm->ReleaseResources();
+}
+
+}  // namespace

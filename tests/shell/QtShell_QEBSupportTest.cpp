@@ -52,3 +52,66 @@ TEST(QtShellQEBSupportTest, ShutdownWithoutAStartIsHarmlessAndRepeatable) {
   EXPECT_FALSE(support.IsEngineRunning());
   EXPECT_FALSE(support.IsQuitRequested());
 }
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+
+TEST(QtShellQEBSupportTest, WorldTextureHooksHandleOnlyWorldTexturesAndReportWhatTheyCannotMake) {
+  // Anything but a world texture is left alone.
+  WSRM_Resource prefab(RM_TYPE_PREFAB_LAND);
+  prefab.SetFileName("land/rock.lnd");
+  EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(nullptr), nullptr);
+  EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&prefab), nullptr);
+  EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(nullptr));
+  EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&prefab));
+  EXPECT_EQ(QtShell_QEBSupport::LoadWorldTextureCollision(nullptr), nullptr);
+
+  // A texture whose file does not open gets no texture and no collision data.
+  WSRM_Texture texture;
+  texture.SetFileName("nowhere:/land/rock.png");
+  EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&texture), nullptr);
+  EXPECT_EQ(texture.GetTextureName(), 0u);
+  EXPECT_EQ(QtShell_QEBSupport::LoadWorldTextureCollision(&texture), nullptr);
+  EXPECT_TRUE(texture.GetCollisionMasks().empty());
+
+  // Releasing: nothing made gives false; an atlas page belongs to the
+  // archive system; a texture name needs its GL context to be current.
+  EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));
+  int iAtlas = 0;
+  texture.SetAtlasEntry(&iAtlas);
+  texture.SetTextureName(7);
+  EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));
+  texture.SetAtlasEntry(nullptr);
+  EXPECT_FALSE(QtShell_QEBSupport::ReleaseWorldTexture(&texture));  // no current context here
+  EXPECT_EQ(texture.GetTextureName(), 7u);
+}
+
+#include <lodepng.h>
+
+#include <filesystem>
+#include <vector>
+
+TEST(QtShellQEBSupportTest, AWorldPictureGivesItsSizeAndItsCollisionRectangles) {
+  // A 200 x 200 picture, opaque in its lower half.
+  std::vector<unsigned char> pixels(200 * 200 * 4, 0);
+  for (size_t y = 100; y < 200; ++y)
+    for (size_t x = 0; x < 200; ++x) pixels[(y * 200 + x) * 4 + 3] = 255;
+  const std::filesystem::path file = std::filesystem::absolute("qebsupport_land.png");
+  ASSERT_EQ(lodepng::encode(file.string(), pixels, 200, 200), 0u);
+
+  WSRM_Texture texture;
+  texture.SetFileName(file.string());
+  EXPECT_EQ(QtShell_QEBSupport::PrepareWorldTexture(&texture), &texture);
+  EXPECT_EQ(texture.GetWidth(), 200);
+  EXPECT_EQ(texture.GetHeight(), 200);
+  EXPECT_EQ(texture.GetTextureName(), 0u);  // no OpenGL context in this test
+
+  EXPECT_EQ(QtShell_QEBSupport::LoadWorldTextureCollision(&texture), &texture);
+  const auto& rects = texture.GetCollisionMasks();
+  ASSERT_FALSE(rects.empty());
+  for (const WSRM_CollisionRect& r : rects) {
+    EXPECT_LE(r.fTop, -100.0f) << "only the lower half is land";
+    EXPECT_GE(r.fBottom, -200.0f);
+  }
+  std::filesystem::remove(file);
+}

@@ -75,8 +75,12 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
   std::vector<std::string> children;
   for (TaskObject* p = pRound->GetFirstChild(); p != nullptr; p = p->GetNextSibling())
     children.push_back(p->GetClass()->GetClassInfo()->pszName);
-  EXPECT_EQ(children, (std::vector<std::string>{"BaseRoundStats", "ActivityMan", "BaseTurnEnder", "TurnLogic",
-                                                "TeamLogic", "ZarnMan", "BaseZarnPlacerLogic"}));
+  EXPECT_EQ(children, (std::vector<std::string>{"UISettings", "BaseRoundStats", "ActivityMan", "BaseTurnEnder",
+                                                "TurnLogic", "TeamLogic", "CameraMan", "NinjaRopeGraphicsMan",
+                                                "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
+                                                "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
+                                                "PayloadMan", "CrateMan", "WaterMan", "BaseZarnPlacerLogic",
+                                                "StatsMan", "EffectsMan"}));
   EXPECT_TRUE(recorder.HasLine("CameraMan") || recorder.HasLine("{B3D27EF6-27FA-43D6-894F-59AE496D3046}"));
   EXPECT_TRUE(pRound->IsSignalled(BaseFlowLogic::kSignal_Init));
   TaskMan::RemoveAllChildren(harness.GetRoot());
@@ -237,17 +241,7 @@ TEST(BaseMatchLogicTest, OneAndManyJobThreadsGiveTheSameChecksums) {
     if (pZarns == nullptr || uTick % 97 != 0 || pZarns->GetNumZarns() == 0) return;
     pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
   };
-  MatchRun runs[2];
-  const uint32_t kWorkers[2] = {1, 4};
-  GameJobPool::InstallTickHook(true);
-  for (int i = 0; i < 2; ++i) {
-    GameJobPool::SetWorkerCount(kWorkers[i]);
-    BuildMatchSpec(o);
-    FlowHarness harness;
-    runs[i] = RunMatch(harness, 60 * 60 * 4, true, hits);
-  }
-  GameJobPool::InstallTickHook(false);
-  GameJobPool::SetWorkerCount(1);
+  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4}, hits);
   ASSERT_TRUE(runs[0].bDead);
   EXPECT_GT(runs[0].uDeaths, 1u);  // deaths were played on the pool
   ASSERT_EQ(runs[0].checksums.size(), runs[1].checksums.size());

@@ -20,30 +20,21 @@
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 
 namespace {
 
-std::vector<std::string>* g_pLines = nullptr;
-void CaptureLog(int32_t iLevel, const char* pszCategory, const char* pszText) {
-  if (g_pLines) g_pLines->push_back(std::to_string(iLevel) + " " + pszCategory + ": " + pszText);
-}
 
 bool g_bClockPaused = false;
 int g_iPauses = 0;
 int g_iUnpauses = 0;
 
-// A game application started the way the shell starts it, over a scratch
-// data root, on a render manager that draws nothing.
-class GameAppTest : public ::testing::Test {
+// The game application with an in-game clock that counts its pauses.
+class GameAppTest : public GameAppFixture {
  protected:
   void SetUp() override {
-    apptest::RegisterClassesOnce();
-    m_strRoot = apptest::ScratchDir("gameapp");
-    std::filesystem::create_directories(m_strRoot + "/Scripts");
-    GameApp::SetRootPath(m_strRoot.c_str());
-    GameApp::SetLogSink(&CaptureLog);
-    g_pLines = &m_Lines;
+    PrepareRoot("gameapp");
     g_bClockPaused = false;
     g_iPauses = g_iUnpauses = 0;
     GameApp::InGameClock clock;
@@ -57,59 +48,16 @@ class GameAppTest : public ::testing::Test {
       ++g_iUnpauses;
     };
     GameApp::SetInGameClock(clock);
-    XResourceCreationRegistry::GetInstance().Reset();
-    if (GameState* pState = GameState::GetInstance()) pState->Reset();
   }
   void TearDown() override {
-    StopApp();
+    GameAppFixture::TearDown();
     GameApp::SetInGameClock(GameApp::InGameClock{});
     GameApp::SetStoreLocaleQuery(nullptr);
-    GameApp::SetLogSink(nullptr);
-    GameApp::SetRootPath(nullptr);
-    g_pLines = nullptr;
-    QebHelp::SetCommandLine(nullptr);
-    XDisplayManager::ReleaseInstance();
   }
 
   void WriteOptions(const std::string& strText) {
     apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", strText);
   }
-
-  HRESULT StartApp(const char* pszCommandLine) {
-    m_CmdLine.Parse(pszCommandLine);
-    QebHelp::SetCommandLine(&m_CmdLine);
-    m_pRenderManager = static_cast<XOpenGLRenderManager*>(
-        static_cast<IXRenderManager*>(XOpenGLRenderManager::c_class.CreateInstance()));
-    m_pApp = new GameApp;
-    m_pApp->SetCreateInput(false);
-    DefaultQebAppInit_t init;
-    init.pszApplicationName = "Zarns P.Q.X";
-    init.bSplitUpdate = 1;
-    init.renderInit.uValueA = 80;
-    init.renderInit.uValueB = 3500;
-    init.renderInit.m_pRenderManager = m_pRenderManager;
-    init.uLastByte = 1;
-    return m_pApp->InitApp(init);
-  }
-  void StopApp() {
-    if (!m_pApp) return;
-    m_pApp->ShutdownApp();
-    delete m_pApp;
-    m_pApp = nullptr;
-    m_pRenderManager = nullptr;
-    if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XOpenGLRenderManager);
-  }
-  bool Logged(const char* pszText) const {
-    for (const std::string& s : m_Lines)
-      if (s.find(pszText) != std::string::npos) return true;
-    return false;
-  }
-
-  std::string m_strRoot;
-  std::vector<std::string> m_Lines;
-  XCmdLine m_CmdLine;
-  GameApp* m_pApp = nullptr;
-  XOpenGLRenderManager* m_pRenderManager = nullptr;
 };
 
 }  // namespace

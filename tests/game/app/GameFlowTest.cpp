@@ -19,6 +19,7 @@
 #include "game/app/Trackable.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/progression/TallyMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -185,7 +186,8 @@ class GameFlowTest : public ::testing::Test {
     QebScript::Datum::InitSystem();
     static bool s_bRegistered = [] {
       for (QebClass* p : {static_cast<QebClass*>(&GameFlow::c_class), static_cast<QebClass*>(&TestMatchEnder::c_class),
-                          static_cast<QebClass*>(&TestMatchLogic::c_class), static_cast<QebClass*>(&NotAFlow::c_class)})
+                          static_cast<QebClass*>(&TestMatchLogic::c_class), static_cast<QebClass*>(&NotAFlow::c_class),
+                          static_cast<QebClass*>(&TallyMan::c_class)})
         QebClassManager::RegisterClass(p);
       QebClassManager::Start();
       return true;
@@ -329,10 +331,18 @@ TEST_F(GameFlowTest, BootRunsToTheFrontEndWithItsBundlesInOrder) {
   EXPECT_TRUE(bBooted);
   // Services of subsystems not in this build are reported, not faked.
   const auto& missing = m_pFlow->GetMissingServices();
-  for (const char* pszName : {"ParticleMan", "ProfileMan", "ReplayMan", "PadInteractionMan", "TallyMan"})
+  for (const char* pszName : {"ParticleMan", "ProfileMan", "ReplayMan", "PadInteractionMan"})
     EXPECT_NE(std::find_if(missing.begin(), missing.end(), [&](const char* p) { return std::string(p) == pszName; }),
               missing.end())
         << pszName;
+  // The tally manager is built: the front end has one, not a report.
+  EXPECT_EQ(std::find_if(missing.begin(), missing.end(), [](const char* p) { return std::string(p) == "TallyMan"; }),
+            missing.end());
+  ASSERT_NE(TallyMan::GetInstance(), nullptr);
+  bool bTallyIsChild = false;
+  for (TaskObject* p = m_pFlow->GetFirstChild(); p != nullptr; p = p->GetNextSibling())
+    bTallyIsChild = bTallyIsChild || p == TallyMan::GetInstance();
+  EXPECT_TRUE(bTallyIsChild);
   // One ping so far.
   EXPECT_EQ(g_Analytics, (std::vector<std::string>{"Session Ping 1"}));
 

@@ -12,6 +12,7 @@
 #include "game/app/BaseTurnLogic.h"
 #include "game/app/BaseTurnStats.h"
 #include "game/app/DataSnapshot.h"
+#include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
 #include "game/app/LogicalData.h"
 #include "game/app/RoundEnderCrates.h"
@@ -20,6 +21,25 @@
 #include "game/app/TurnLogic.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/GibletMan.h"
+#include "game/effects/WaterMan.h"
+#include "game/frontend/UISettings.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/progression/StatsMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -87,6 +107,15 @@ void RegisterFlowClasses() {
       &BaseTurnLogic::c_class,  &TurnLogic::c_class,       &BaseBriefLogic::c_class,  &BaseTurnEnder::c_class,
       &ActivityMan::c_class,    &BaseTurnStats::c_class,   &BaseRoundStats::c_class,  &BaseMatchStats::c_class,
       &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class,
+      // The round's gameplay managers.
+      &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
+      &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
+      &AIInfluenceMap::c_class,
+      // The round's presentation managers.
+      &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
+      &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
+      // Statistics, tallies and the interface settings.
+      &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
@@ -206,8 +235,24 @@ MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
   return run;
 }
 
-void OpenRoundTest::Start(const SpecOptions& options) {
+std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
+                                        const std::function<void(uint32_t)>& onTick) {
+  std::vector<MatchRun> runs;
+  GameJobPool::InstallTickHook(true);
+  for (const uint32_t uWorkers : workers) {
+    GameJobPool::SetWorkerCount(uWorkers);
+    BuildMatchSpec(options);
+    FlowHarness harness;
+    runs.push_back(RunMatch(harness, 60 * 60 * 4, true, onTick));
+  }
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  return runs;
+}
+
+void OpenRoundTest::Start(const SpecOptions& options, const std::function<void()>& adjust) {
   BuildMatchSpec(options);
+  if (adjust) adjust();
   m_pHarness = std::make_unique<FlowHarness>();
   for (uint32_t t = 0; t < options.uTeams; ++t) {
     UserMan::GetInstance()->SetPeep(t, true, Sibling());

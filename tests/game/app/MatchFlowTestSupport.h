@@ -87,12 +87,18 @@ struct MatchRun {
 // onTick, when given, runs before each tick (outside it), as input would.
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
                   const std::function<void(uint32_t)>& onTick = nullptr);
+// Runs the match of options once per worker count, on the game's job pool,
+// each in a fresh harness with checksums: one result per count, in order.
+std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
+                                        const std::function<void(uint32_t)>& onTick = nullptr);
 
 // A round pair opened under a harness, one local user per team, as the
 // match logic would leave it; torn down after each test.
 class OpenRoundTest : public ::testing::Test {
  protected:
-  void Start(const SpecOptions& options);
+  // Builds the MatchSpec (then lets adjust change it), makes a round of
+  // local teams, waits for it to be built and opens it.
+  void Start(const SpecOptions& options, const std::function<void()>& adjust = {});
   void TearDown() override;
   // Ticks until done answers true (false when the budget is spent).
   bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000);

@@ -1,8 +1,7 @@
-#include "game/frontend/NUI_Cache.h"
-
 #include <gtest/gtest.h>
 
 #include "game/app/GameFlow.h"
+#include "game/frontend/NUI_Cache.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -47,4 +46,49 @@ TEST(NUI_Cache, DestroyLeavesAnotherReceiverInPlace) {
   NUI_Cache::Destroy();
   EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), &OtherReceiver);
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+}
+
+TEST(NUI_Cache, KeepsTheMatchMarksAndEachLobbyTeamsWins) {
+  NUI_Cache::Destroy();
+  NUI_Cache* pCache = NUI_Cache::Create();
+  EXPECT_FALSE(pCache->IsMatchOpened());
+  EXPECT_FALSE(pCache->HasMissionLoadFinished());
+  EXPECT_TRUE(pCache->IsResultsScreenDone());  // nothing holds the results until a screen does
+  EXPECT_EQ(pCache->GetTargetTime(), 0.0f);
+  pCache->SetCurrentMission(12, "Mission12");
+  EXPECT_EQ(pCache->GetCurrentMissionID(), 12u);
+  EXPECT_EQ(pCache->GetCurrentMissionName(), "Mission12");
+  pCache->AddTeamWin(0);
+  pCache->AddTeamWin(5);
+  pCache->AddTeamWin(5);
+  {
+    QebAssertCapture capture;
+    pCache->AddTeamWin(6);
+    EXPECT_TRUE(capture.HasExpression("team < NETSETUP_MAX_LOBBY_PLAYERS"));
+  }
+  EXPECT_EQ(pCache->GetTeamWins(0), 1u);
+  EXPECT_EQ(pCache->GetTeamWins(5), 2u);
+  EXPECT_EQ(pCache->GetTeamWins(6), 0u);
+  pCache->ClearTeamWins();
+  EXPECT_EQ(pCache->GetTeamWins(5), 0u);
+  NUI_Cache::Destroy();
+}
+
+TEST(NUI_Cache, TheEngineMadeCacheIsTheInstanceAndItsReceiverWhileItLives) {
+  NUI_Cache::Destroy();
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+  {
+    QebPtr<NUI_Cache> pService(new NUI_Cache);
+    EXPECT_EQ(NUI_Cache::GetInstance(), pService.Get());
+    ASSERT_NE(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
+    GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost)(nullptr);
+    EXPECT_TRUE(pService->IsPeerMatchLost());
+    QebAssertCapture capture;
+    QebPtr<NUI_Cache> pSecond(new NUI_Cache);  // reported; the first stays the instance
+    EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
+    pSecond = nullptr;
+    EXPECT_EQ(NUI_Cache::GetInstance(), pService.Get());
+  }
+  EXPECT_EQ(NUI_Cache::GetInstance(), nullptr);
+  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
 }

@@ -1,0 +1,222 @@
+#include "common/worldsystem/WSRM_System.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+WSRM_System* c_pTheInstance = nullptr;
+
+struct ExtensionRow {
+  const char* pszExtension;
+  uint16_t uType;
+};
+constexpr ExtensionRow kExtensions[] = {
+    {"wld", RM_TYPE_PREFAB_WORLD},
+    {"sgr", RM_TYPE_PREFAB_WORLD},
+    {"png", RM_TYPE_TEXTURE},
+    {"dds", RM_TYPE_TEXTURE},
+    {"tga", RM_TYPE_TEXTURE},
+    {"lnd", RM_TYPE_PREFAB_LAND},
+    {"sld", RM_TYPE_PREFAB_SUBLAND},
+    {"drs", RM_TYPE_PREFAB_DRESSING},
+    {"dec", RM_TYPE_PREFAB_DECAL},
+    {"wls", RM_TYPE_PREFAB_WORLDSEED},
+    {"lyr", RM_TYPE_PREFAB_LAYER},
+    {"bld", RM_TYPE_PREFAB_BUILDING},
+    {"rgr", RM_TYPE_PREFAB_RANDOM_GROUP},
+    {"cgm", RM_TYPE_PREFAB_CONGLOMERATE},
+};
+
+bool IsPrefabKind(uint16_t uType) {
+  return uType > RM_TYPE_BASE && uType < RM_TYPE_MAX && uType != RM_TYPE_TEXTURE && uType != RM_TYPE_PREFAB;
+}
+
+}  // namespace
+
+// -- WSRM_Manager -----------------------------------------------------------------
+
+WSRM_Manager::~WSRM_Manager() { Clear(); }
+
+bool WSRM_Manager::Init(uint32_t uCapacity, uint16_t uType) {
+  Clear();
+  m_uType = uType;
+  try {
+    m_Resources.resize(static_cast<size_t>(uCapacity) + 2);
+  } catch (const std::bad_alloc&) {
+    m_Resources.clear();
+    return false;
+  }
+  return true;
+}
+
+void WSRM_Manager::Clear() {
+  m_uType = 0;
+  m_pfnPrepare = nullptr;
+  m_pfnRelease = nullptr;
+  m_pfnCollision = nullptr;
+  m_pfnRefresh = nullptr;
+  m_bLoadRawFirst = false;
+  FreeAll();
+}
+
+void WSRM_Manager::FreeAll() {
+  for (auto& pResource : m_Resources) pResource.reset();
+}
+
+uint32_t WSRM_Manager::Add(WSRM_Resource* pResource, uint32_t uID) {
+  std::unique_ptr<WSRM_Resource> pOwned(pResource);
+  if (m_Resources.empty() || !pOwned || FindByName(pOwned->GetFileName())) return 0;
+  uint32_t uIndex = uID & 0xFFFFu;
+  if (uIndex == 0) {
+    for (uint32_t i = 1; i < m_Resources.size(); ++i) {
+      if (!m_Resources[i]) {
+        uIndex = i;
+        break;
+      }
+    }
+    if (uIndex == 0) return 0;
+  }
+  QEB_ASSERT(uIndex < m_Resources.size() && "idx < (int)m_uid.GetMaxID()");
+  if (uIndex >= m_Resources.size()) return 0;
+  const uint32_t uFinal = (uID & 0xFFFF0000u) | uIndex;
+  pOwned->SetID(uFinal);
+  m_Resources[uIndex] = std::move(pOwned);
+  return uFinal;
+}
+
+WSRM_Resource* WSRM_Manager::GetByID(uint32_t uID) const {
+  const uint32_t uIndex = uID & 0xFFFFu;
+  if ((uID >> 16) == 0 || uIndex == 0 || uIndex >= m_Resources.size()) return nullptr;
+  return m_Resources[uIndex].get();
+}
+
+WSRM_Resource* WSRM_Manager::FindByName(const std::string& strName) const {
+  if (strName.empty()) return nullptr;
+  for (const auto& pResource : m_Resources)
+    if (pResource && pResource->GetFileName() == strName) return pResource.get();
+  return nullptr;
+}
+
+uint32_t WSRM_Manager::GetCount() const {
+  return static_cast<uint32_t>(
+      std::count_if(m_Resources.begin(), m_Resources.end(), [](const auto& p) { return p != nullptr; }));
+}
+
+bool WSRM_Manager::PrepareAll(int32_t iMode) {
+  if (iMode != 2 || !m_pfnPrepare) return true;
+  for (auto& pResource : m_Resources) {
+    if (!pResource || pResource->GetAsset()) continue;
+    pResource->SetAsset(m_pfnPrepare(pResource.get()));
+    QEB_ASSERT(pResource->GetAsset() && "m_asset");
+  }
+  return true;
+}
+
+// -- WSRM_System --------------------------------------------------------------------
+
+WSRM_System::WSRM_System() { Reset(); }
+
+WSRM_System* WSRM_System::GetInstance() {
+  if (!c_pTheInstance) c_pTheInstance = new WSRM_System();
+  QEB_ASSERT(c_pTheInstance);
+  return c_pTheInstance;
+}
+
+WSRM_System* WSRM_System::PeekInstance() { return c_pTheInstance; }
+
+void WSRM_System::DestroyInstance() {
+  delete c_pTheInstance;
+  c_pTheInstance = nullptr;
+}
+
+void WSRM_System::Reset() {
+  m_strBaseDir.clear();
+  m_DomainFilter = 2;
+  m_bRemapMode = false;
+  m_bEditorRunMode = false;
+  m_bInitialised = false;
+}
+
+bool WSRM_System::Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode) {
+  m_bRemapMode = bRemapMode;
+  m_bEditorRunMode = bEditorRunMode;
+  QEB_ASSERT(iMode < RM_MODE_MAX && "mode < RM_MODE_MAX");
+  m_Mode = iMode;
+  if (!pszBaseDir || !*pszBaseDir) return false;
+  m_strBaseDir = pszBaseDir;
+  if (!m_managers[GetTableIndex(RM_TYPE_TEXTURE)].Init(kTextureCapacity, RM_TYPE_TEXTURE)) return false;
+  if (!m_managers[GetTableIndex(RM_TYPE_PREFAB)].Init(kPrefabCapacity, RM_TYPE_PREFAB)) return false;
+  m_bInitialised = true;
+  return true;
+}
+
+void WSRM_System::Shutdown() {
+  for (WSRM_Manager& rManager : m_managers) rManager.Clear();
+  m_bInitialised = false;
+}
+
+uint32_t WSRM_System::GetTableIndex(uint16_t uType) {
+  if (IsPrefabKind(uType)) return RM_TYPE_PREFAB - RM_TYPE_BASE;
+  QEB_ASSERT(uType >= RM_TYPE_BASE && "rType >= XIDDomain_Resource");
+  if (uType < RM_TYPE_BASE || uType >= RM_TYPE_MAX) return 0;
+  return uType - RM_TYPE_BASE;
+}
+
+WSRM_Manager& WSRM_System::GetManager(uint16_t uType) { return m_managers[GetTableIndex(uType)]; }
+
+uint16_t WSRM_System::RegisterCallbacks(uint16_t uType, WSRM_PrepareCallback pfnPrepare,
+                                        WSRM_ReleaseCallback pfnRelease, WSRM_RefreshCallback pfnRefresh,
+                                        bool bLoadRawFirst) {
+  if (uType < RM_TYPE_BASE || uType >= RM_TYPE_MAX) return RM_TYPE_BASE;
+  QEB_ASSERT(pfnPrepare && "prepare");
+  QEB_ASSERT(pfnRelease && "destroy");
+  WSRM_Manager& rManager = GetManager(uType);
+  rManager.m_pfnPrepare = pfnPrepare;
+  rManager.m_pfnRelease = pfnRelease;
+  rManager.m_pfnRefresh = pfnRefresh;
+  rManager.m_bLoadRawFirst = bLoadRawFirst;
+  return rManager.m_uType != 0 ? rManager.m_uType : uType;
+}
+
+uint16_t WSRM_System::RegisterCollisionCallback(uint16_t uType, WSRM_CollisionCallback pfnCallback) {
+  if (uType < RM_TYPE_BASE || uType >= RM_TYPE_MAX) return RM_TYPE_BASE;
+  QEB_ASSERT(pfnCallback && "prepare");
+  WSRM_Manager& rManager = GetManager(uType);
+  rManager.m_pfnCollision = pfnCallback;
+  return rManager.m_uType != 0 ? rManager.m_uType : uType;
+}
+
+bool WSRM_System::PrepareAll(uint16_t uType) {
+  if (!m_bInitialised) return false;
+  return GetManager(uType).PrepareAll(m_Mode);
+}
+
+uint16_t WSRM_System::GetTypeFromExtension(const std::string& strName) {
+  const size_t uDot = strName.rfind('.');
+  if (uDot == std::string::npos) return 0;
+  std::string strExtension = strName.substr(uDot + 1);
+  for (char& c : strExtension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const ExtensionRow& row : kExtensions)
+    if (strExtension == row.pszExtension) return row.uType;
+  return 0;
+}
+
+WSRM_Resource* WSRM_System::CreateResource(uint32_t uID, const std::string& strFileName) {
+  const uint16_t uType = static_cast<uint16_t>(uID >> 16);
+  WSRM_Resource* pResource = nullptr;
+  if (uType == RM_TYPE_TEXTURE)
+    pResource = new WSRM_Texture();
+  else if (IsPrefabKind(uType))
+    pResource = new WSRM_Resource(uType);
+  QEB_ASSERT(pResource && "r");
+  if (!pResource) return nullptr;
+  pResource->SetFileName(strFileName);
+  WSRM_Manager& rManager = GetManager(uType);
+  const uint32_t uStored = rManager.Add(pResource, uID);
+  return uStored ? rManager.GetByID(uStored) : nullptr;
+}

@@ -1,0 +1,140 @@
+// The world resource manager: a process-wide singleton with one table per
+// resource type, each holding the type's resources and the application's
+// callbacks that make and release their assets.
+//
+// This build starts the manager and its tables and keeps the callbacks; the
+// path tokens, the theme file and the resource list files are not read yet,
+// so the tables hold only resources added through CreateResource.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class WSRM_Resource;
+
+enum WSRM_ResourceType : uint16_t {
+  RM_TYPE_BASE = 3000,
+  RM_TYPE_PREFAB_WORLD = 3001,
+  RM_TYPE_TEXTURE = 3002,
+  RM_TYPE_PREFAB_LAND = 3003,
+  RM_TYPE_PREFAB_SUBLAND = 3004,
+  RM_TYPE_PREFAB_DRESSING = 3005,
+  RM_TYPE_PREFAB_DECAL = 3006,
+  RM_TYPE_PREFAB_WORLDSEED = 3007,
+  RM_TYPE_PREFAB_LAYER = 3008,
+  RM_TYPE_PREFAB = 3009,
+  RM_TYPE_PREFAB_BUILDING = 3010,
+  RM_TYPE_PREFAB_RANDOM_GROUP = 3011,
+  RM_TYPE_PREFAB_CONGLOMERATE = 3012,
+  RM_TYPE_MAX = 3013,
+};
+
+using WSRM_PrepareCallback = void* (*)(WSRM_Resource* pResource);
+using WSRM_ReleaseCallback = bool (*)(WSRM_Resource* pResource);
+using WSRM_CollisionCallback = WSRM_Resource* (*)(WSRM_Resource* pResource);
+using WSRM_RefreshCallback = uint32_t (*)(WSRM_Resource* pResource);
+
+// The table of one resource type.
+class WSRM_Manager {
+ public:
+  WSRM_Manager() = default;
+  ~WSRM_Manager();
+  WSRM_Manager(const WSRM_Manager&) = delete;
+  WSRM_Manager& operator=(const WSRM_Manager&) = delete;
+
+  // Clears the table, then sizes it for the capacity; false when it cannot.
+  bool Init(uint32_t uCapacity, uint16_t uType);
+  // Type 0, no callbacks, flag cleared, every resource freed.
+  void Clear();
+  void FreeAll();
+  // Stores the resource under the id's index (the lowest free index for
+  // index 0); the stored id, or 0 when it cannot (no slots, no resource, a
+  // resource of the same file name stored already, no free index). The
+  // table owns the resource from then on, also when it answers 0.
+  uint32_t Add(WSRM_Resource* pResource, uint32_t uID);
+  WSRM_Resource* GetByID(uint32_t uID) const;
+  WSRM_Resource* FindByName(const std::string& strName) const;
+  uint32_t GetCount() const;
+  uint32_t GetCapacity() const {
+    return m_Resources.empty() ? 0 : static_cast<uint32_t>(m_Resources.size()) - 2;
+  }
+  // Makes the asset of every resource without one (mode 2 only); true.
+  bool PrepareAll(int32_t iMode);
+
+  uint16_t GetType() const { return m_uType; }
+  WSRM_PrepareCallback GetPrepare() const { return m_pfnPrepare; }
+  WSRM_ReleaseCallback GetRelease() const { return m_pfnRelease; }
+  WSRM_CollisionCallback GetCollision() const { return m_pfnCollision; }
+  WSRM_RefreshCallback GetRefresh() const { return m_pfnRefresh; }
+  bool GetLoadRawFirst() const { return m_bLoadRawFirst; }
+  void SetLoadRawFirst(bool bLoadRawFirst) { m_bLoadRawFirst = bLoadRawFirst; }
+
+ private:
+  friend class WSRM_System;
+  std::vector<std::unique_ptr<WSRM_Resource>> m_Resources;  // capacity + 2 slots, index 0 unused
+  uint16_t m_uType = 0;
+  WSRM_PrepareCallback m_pfnPrepare = nullptr;
+  WSRM_ReleaseCallback m_pfnRelease = nullptr;
+  WSRM_CollisionCallback m_pfnCollision = nullptr;
+  WSRM_RefreshCallback m_pfnRefresh = nullptr;
+  bool m_bLoadRawFirst = false;
+};
+
+class WSRM_System {
+ public:
+  static constexpr uint32_t kNumTables = RM_TYPE_MAX - RM_TYPE_BASE;
+  static constexpr uint32_t kTextureCapacity = 40000;
+  static constexpr uint32_t kPrefabCapacity = 2000;
+  static constexpr int32_t RM_MODE_MAX = 3;
+
+  static WSRM_System* GetInstance();
+  static WSRM_System* PeekInstance();
+  static void DestroyInstance();
+
+  // Empties the strings and the tables' set-up, domain filter 2, flags clear.
+  void Reset();
+  // Mode (below 3), base directory, remapping flag, editor flag. Sizes the
+  // texture table for 40,000 and the prefab table for 2,000 resources.
+  // False for an empty base directory.
+  bool Initialise(int32_t iMode, const char* pszBaseDir, bool bRemapMode, bool bEditorRunMode);
+  bool IsInitialised() const { return m_bInitialised; }
+  // Deletes every resource and clears the tables; the manager must be
+  // initialised again to be used.
+  void Shutdown();
+  // 2 loads every domain; 0 ("DEV_Private") or 1 ("UGC_Public") only that one.
+  void SetDomainFilter(int32_t iFilter) { m_DomainFilter = iFilter; }
+  int32_t GetDomainFilter() const { return m_DomainFilter; }
+  bool IsEditorRunMode() const { return m_bEditorRunMode; }
+  int32_t GetMode() const { return m_Mode; }
+  const std::string& GetBaseDir() const { return m_strBaseDir; }
+
+  // The callbacks of a type's table; the table's type, or 3000 for a type
+  // number outside 3000 to 3012 (nothing stored). Prepare and release must
+  // be given (reported when missing).
+  uint16_t RegisterCallbacks(uint16_t uType, WSRM_PrepareCallback pfnPrepare, WSRM_ReleaseCallback pfnRelease,
+                             WSRM_RefreshCallback pfnRefresh, bool bLoadRawFirst);
+  uint16_t RegisterCollisionCallback(uint16_t uType, WSRM_CollisionCallback pfnCallback);
+  // Runs the table's PrepareAll; false before Initialise.
+  bool PrepareAll(uint16_t uType);
+  // The table of a type (prefab kinds share the prefab table).
+  WSRM_Manager& GetManager(uint16_t uType);
+  static uint32_t GetTableIndex(uint16_t uType);
+  // The type of a file name from its extension, 0 for none.
+  static uint16_t GetTypeFromExtension(const std::string& strName);
+  // A new texture or prefab resource for the id, stored in its table; null
+  // for another type or when the table refuses it.
+  WSRM_Resource* CreateResource(uint32_t uID, const std::string& strFileName);
+
+ private:
+  WSRM_System();
+
+  bool m_bInitialised = false;
+  bool m_bRemapMode = false;
+  bool m_bEditorRunMode = false;
+  WSRM_Manager m_managers[kNumTables];
+  int32_t m_Mode = 0;
+  int32_t m_DomainFilter = 2;
+  std::string m_strBaseDir;
+};

@@ -1,0 +1,177 @@
+#include "game/ai/AIMan.h"
+
+#include <cstring>
+
+#include "game/app/BaseFlowEnder.h"
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/BaseRoundStats.h"
+#include "game/app/BaseTurnEnder.h"
+#include "game/app/BaseTurnStats.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/InGameTime.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XString.h"
+
+static const QebClassInfo s_AIManInfo = {"AIMan", 0, sizeof(AIMan), &CLSID_AIMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass AIMan::c_class(&s_AIManInfo, &Service::c_class, &QebCreateTracked<AIMan>, kCategoryService, nullptr);
+
+namespace {
+
+const char* const kCharacterNames[] = {"Dadedize", "Flatzarn", "Earthzarn", "Tapezarn", "Zizodar"};
+
+bool IsTeam(int32_t iTeam) {
+  return iTeam >= 0 && iTeam < AIMan::kMaxTeams && MatchSpec::IsAlive() &&
+         static_cast<uint32_t>(iTeam) < MatchSpec::GetNumTeams();
+}
+
+bool BothAIUnderGangUp(int32_t iTeamA, int32_t iTeamB) {
+  return MatchSpec::GetAIGangUpMode() && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeamA)) &&
+         MatchSpec::IsAITeam(static_cast<uint32_t>(iTeamB));
+}
+
+// The service task the manager holds while it is an engine task, or the
+// reference that keeps it alive when there is no engine task manager.
+QebPtr<AIMan>& Held() {
+  static QebPtr<AIMan> s;
+  return s;
+}
+
+}  // namespace
+
+AIMan::AIMan() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("AIMan", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  ResetCharacterIds();
+}
+
+AIMan::~AIMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+AIMan* AIMan::Create() {
+  if (c_pTheInstance != nullptr) return c_pTheInstance;
+  IXUnknown* pUnknown = QebCreateObject(CLSID_AIMan);
+  if (pUnknown == nullptr) return nullptr;
+  pUnknown->AddRef();
+  IXTypedObject* pTyped = nullptr;
+  AIMan* pMan = nullptr;
+  if (pUnknown->QueryInterface(IID_IXTypedObject, reinterpret_cast<void**>(&pTyped)) >= 0 && pTyped != nullptr &&
+      pTyped->GetClass() != nullptr && pTyped->GetClass()->IsKindOf(&AIMan::c_class))
+    pMan = static_cast<AIMan*>(static_cast<IXSerializable*>(pTyped));
+  if (pMan != nullptr) Held() = pMan;
+  if (pTyped != nullptr) pTyped->Release();
+  pUnknown->Release();
+  if (pMan == nullptr) return nullptr;
+  // The engine task manager keeps the service in its tree when it has one
+  // running (a headless test harness may have none).
+  if (TaskManager* pEngine = TaskManager::GetInstance(); pEngine != nullptr && pEngine->GetCapacity() != 0)
+    pEngine->AddTask(pMan, kRootTaskId);
+  pMan->ResetCharacterIds();
+  return pMan;
+}
+
+void AIMan::Destroy() {
+  QebPtr<AIMan> pMan = Held();
+  if (!pMan) return;
+  pMan->EndTurn(true);
+  pMan->Shutdown();
+  if (TaskManager* pEngine = TaskManager::GetInstance();
+      pEngine != nullptr && pMan->GetTaskId() != kTaskIdInvalid)
+    pEngine->RemoveTask(pMan->GetTaskId());
+  Held() = nullptr;
+}
+
+uint32_t AIMan::GetUpdateFlags() { return kWantsLogicalUpdates; }
+
+float AIMan::LogicalUpdate(float) {
+  // The planners that think between ticks join with the shot and movement
+  // planners; the least plan decides in UpdateTurn.
+  return kLogicUpdateDelay;
+}
+
+void AIMan::ResetCharacterIds() {
+  for (int32_t& id : m_CPUCharacterIds) id = kUnknownCharacter;
+}
+
+void AIMan::Shutdown() {
+  m_bTurnActive = false;
+  m_bHotSeat = m_bInTurn = m_bRetreat = false;
+}
+
+int32_t AIMan::FindCharacterId(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0') return kUnknownCharacter;
+  for (int32_t i = 0; i < 5; ++i)
+    if (std::strcmp(pszName, kCharacterNames[i]) == 0) return i;
+  return -1;
+}
+
+int32_t AIMan::GetCPUCharacterId() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const uint32_t t = pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0;
+  if (t >= static_cast<uint32_t>(kMaxTeams)) return kUnknownCharacter;
+  if (m_CPUCharacterIds[t] == kUnknownCharacter) {
+    const XString strName = MatchSpec::IsAlive() ? MatchSpec::GetTeamAICharacter(t) : XString();
+    const int32_t id = FindCharacterId(strName.c_str());
+    if (id == kUnknownCharacter) {
+      QebAssertFailed("AIMan", __LINE__, "GetCPUCharacterId called for non-AI team");
+    } else if (id < 0) {
+      QebAssertFailed("AIMan", __LINE__, "Unidentified AI character ID");
+      m_CPUCharacterIds[t] = 2;
+    } else {
+      m_CPUCharacterIds[t] = id;
+    }
+  }
+  return m_CPUCharacterIds[t];
+}
+
+bool AIMan::AreEnemies(int32_t iTeamA, int32_t iTeamB) {
+  if (!IsTeam(iTeamA) || !IsTeam(iTeamB)) return false;
+  if (BothAIUnderGangUp(iTeamA, iTeamB)) return false;
+  return MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeamA)) !=
+         MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeamB));
+}
+
+float AIMan::GetEnemyTeamsHealth(int32_t iTeam) {
+  BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  if (pRound == nullptr || !IsTeam(iTeam)) return 0.0f;
+  float fTotal = 0.0f;
+  const int32_t n = static_cast<int32_t>(MatchSpec::GetNumTeams());
+  for (int32_t i = 0; i < n && i < kMaxTeams; ++i)
+    if (i != iTeam && AreEnemies(iTeam, i)) fTotal += static_cast<float>(pRound->GetTeamHealth(i));
+  return fTotal;
+}
+
+void AIMan::StartTurn() {
+  m_bTurnActive = true;
+  m_bSelectPending = true;
+  ++m_uTurnsStarted;
+  MatchFlowLog("AIMan: turn started");
+}
+
+void AIMan::EndTurn(bool) { m_bTurnActive = false; }
+
+void AIMan::UpdateTurn() {
+  if (!m_bTurnActive || InGameTime::IsPaused()) return;
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr || !MatchSpec::IsAlive() || !MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) return;
+  if (m_bHotSeat) {
+    if (!pStats->IsEndOfHotSeatRequested()) pStats->SetEndOfHotSeatRequested(true);
+    return;
+  }
+  if (!m_bInTurn) return;
+  BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
+  if (pEnder == nullptr || !pEnder->IsSignalled(BaseFlowEnder::kEnd_None)) return;
+  // The turn frames restart at the end of the hot seat: the plan has thought
+  // for that many ticks this turn.
+  if (pStats->GetTurnFrames() < kThinkTicks) return;
+  // No planner chose an action: the plan passes, as the skip-go gadget does.
+  TraceMarker("SignalTurnEnd(AIMan::UpdateTurn-->SkipGo)", 0, 0);
+  ++m_uTurnsPassed;
+  m_bTurnActive = false;
+  pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  MatchFlowLog("AIMan: team %u passes", pStats->GetCurrentTeamIndex());
+}

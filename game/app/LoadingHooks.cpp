@@ -1,0 +1,64 @@
+#include "game/app/LoadingHooks.h"
+
+#include "qeb/xrm/XGraphicalResourceManager.h"
+
+namespace {
+
+LoadingHooks* g_pInstance = nullptr;
+LoadingHooks::LoadingCallback g_pfnProgramCallback = nullptr;
+
+// The two sets. Each does nothing: the engine's own loading screen is all
+// that shows while a level loads. They are distinct functions so that the
+// installed set can be told apart.
+void ProgressA(void*) {}
+void ProgressB(void*) {}
+int32_t ProgramA(void*) { return 0; }
+int32_t ProgramB(void*) { return 0; }
+
+struct CallbackSet {
+  XLoadingProgressHook pfnProgress;
+  LoadingHooks::LoadingCallback pfnProgram;
+};
+constexpr CallbackSet kSets[2] = {{&ProgressA, &ProgramA}, {&ProgressB, &ProgramB}};
+
+}  // namespace
+
+LoadingHooks* LoadingHooks::GetInstance() {
+  if (!g_pInstance) g_pInstance = new LoadingHooks;
+  return g_pInstance;
+}
+
+void LoadingHooks::DestroyInstance() {
+  delete g_pInstance;
+  g_pInstance = nullptr;
+}
+
+LoadingHooks::LoadingHooks() { Install(0); }
+
+LoadingHooks::~LoadingHooks() {
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) {
+    for (const CallbackSet& set : kSets)
+      if (pGrm->GetLoadingProgressHook() == set.pfnProgress) pGrm->SetLoadingProgressHook(nullptr, nullptr);
+  }
+  g_pfnProgramCallback = nullptr;
+}
+
+void LoadingHooks::Install(int32_t iSet) {
+  const CallbackSet& set = kSets[iSet];
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager())
+    pGrm->SetLoadingProgressHook(set.pfnProgress, this);
+  // The audio manager of this build plays nothing and takes no loading
+  // callback.
+  g_pfnProgramCallback = set.pfnProgram;
+}
+
+int32_t LoadingHooks::SetMode(int32_t iMode) {
+  const int32_t iPrevious = m_iMode;
+  if (iMode != 0 && iMode != 1) return iPrevious;
+  Install(iMode);
+  m_iLastMode = m_iMode;
+  m_iMode = iMode;
+  return iPrevious;
+}
+
+LoadingHooks::LoadingCallback LoadingHooks::GetProgramCallback() { return g_pfnProgramCallback; }

@@ -1,0 +1,257 @@
+#include "game/audio/SoundResourceMan.h"
+
+#include "game/app/GameClassRegistry.h"
+#include "game/app/GameOptions.h"
+#include "game/app/InGameTime.h"
+#include "qeb/xapp/XServiceClass.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_SoundResourceManInfo = {"SoundResourceMan",
+                                                    0,
+                                                    sizeof(SoundResourceMan),
+                                                    &CLSID_SoundResourceMan,
+                                                    &g_GameUnit,
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    nullptr,
+                                                    nullptr};
+XServiceClass SoundResourceMan::c_class(&s_SoundResourceManInfo, &Service::c_class,
+                                        &QebCreateTracked<SoundResourceMan>, kCategoryService, nullptr);
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+bool OptionTrue(const char* pszPath) {
+  bool b = false;
+  return GameOptions::GetBool(pszPath, b) == S_OK && b;
+}
+}  // namespace
+
+SoundResourceMan::SoundResourceMan() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  if (OptionTrue("?NoSound")) m_aVolumes[kCategory_Master] = 0.0f;
+  if (OptionTrue("?NoMusic"))
+    m_aVolumes[kCategory_Music] = m_aVolumes[kCategory_Ambience] = m_aVolumes[kCategory_FrontendAmbience] =
+        0.0f;
+  InGameTime::Hooks hooks = InGameTime::GetHooks();
+  m_pfnPreviousPauseHook = hooks.pfnPauseSound;
+  hooks.pfnPauseSound = &PauseGameSound;
+  InGameTime::SetHooks(hooks);
+}
+
+SoundResourceMan::~SoundResourceMan() {
+  for (uint32_t s = 0; s < kNumSlots; ++s)
+    for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) ReleaseMusicTrack(s, t);
+  InGameTime::Hooks hooks = InGameTime::GetHooks();
+  if (hooks.pfnPauseSound == &PauseGameSound) {
+    hooks.pfnPauseSound = m_pfnPreviousPauseHook;
+    InGameTime::SetHooks(hooks);
+  }
+  if (c_pTheInstance == nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "c_pTheInstance != 0");
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void SoundResourceMan::PauseGameSound(bool bPaused) {
+  SoundResourceMan* p = c_pTheInstance;
+  if (p == nullptr) return;
+  for (uint32_t uCategory : {static_cast<uint32_t>(kCategory_SFX), static_cast<uint32_t>(kCategory_Speech)}) {
+    if (bPaused)
+      p->PauseCategory(uCategory);
+    else
+      p->ResumeCategory(uCategory);
+  }
+}
+
+SoundResourceMan::MusicTrack* SoundResourceMan::Track(uint32_t uSlot, uint32_t uTrack) {
+  if (!(uTrack < kNumSoundResourceTrack)) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "uTrack < kNumSoundResourceTrack");
+    return nullptr;
+  }
+  if (!(uSlot < kNumSlots)) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "uSlot < kNumSlots");
+    return nullptr;
+  }
+  return &m_Tracks[uSlot * kNumSoundResourceTrack + uTrack];
+}
+
+const SoundResourceMan::MusicTrack* SoundResourceMan::GetTrack(uint32_t uSlot, uint32_t uTrack) const {
+  return const_cast<SoundResourceMan*>(this)->Track(uSlot, uTrack);
+}
+
+bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, const char* pszEvent,
+                                        uint32_t uTrack) {
+  if (pszEvent == nullptr || pszEvent[0] == '\0') return false;
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr) return false;
+  StopMusicTrack(uSlot, uTrack);
+  ReleaseMusicTrack(uSlot, uTrack);
+  p->m_Group = pszGroup != nullptr ? pszGroup : "";
+  p->m_Event = pszEvent;
+  p->m_bInstance = true;
+  return true;
+}
+
+void SoundResourceMan::PlayMusicTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr || !p->m_bInstance) return;
+  p->m_bPlaying = true;
+  ++p->m_Plays;
+}
+
+void SoundResourceMan::PlayMusicTracks(uint32_t uTrack) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) PlayMusicTrack(s, uTrack);
+}
+
+void SoundResourceMan::StopMusicTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr || !p->m_bInstance || p->m_bStopRequested) return;
+  p->m_bStopRequested = true;
+  p->m_bPlaying = false;
+}
+
+void SoundResourceMan::StopMusicTracks(uint32_t uTrack) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) StopMusicTrack(s, uTrack);
+}
+
+bool SoundResourceMan::QueueMusicTrack(uint32_t uSlot, const char* pszGroup, const char* pszEvent,
+                                       uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr) return false;
+  p->m_PendingGroup = pszGroup != nullptr ? pszGroup : "";
+  p->m_PendingEvent = pszEvent != nullptr ? pszEvent : "";
+  StopMusicTrack(uSlot, uTrack);
+  return true;
+}
+
+void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr) return;
+  MusicTrack released;
+  released.m_PendingGroup = p->m_PendingGroup;
+  released.m_PendingEvent = p->m_PendingEvent;
+  *p = released;
+}
+
+void SoundResourceMan::ResetTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr || !p->m_bInstance) return;
+  p->m_bStopRequested = false;
+  p->m_bPlaying = true;
+  ++p->m_Plays;
+}
+
+void SoundResourceMan::FadeInMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr) return;
+  p->m_bFadingIn = true;
+  p->m_bFadingOut = false;
+  p->m_FadeRate = fRate;
+  p->m_CurrentVolume = 0.0f;
+}
+
+void SoundResourceMan::FadeOutMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p == nullptr || !p->m_bInstance) return;
+  p->m_bFadingOut = true;
+  p->m_bFadingIn = false;
+  p->m_FadeRate = fRate;
+}
+
+const char* SoundResourceMan::GetMusicTrackEvent(uint32_t uSlot, uint32_t uTrack) const {
+  const MusicTrack* p = GetTrack(uSlot, uTrack);
+  return p != nullptr ? p->m_Event.c_str() : nullptr;
+}
+
+bool SoundResourceMan::IsMusicPlaying(uint32_t uTrack) const {
+  const MusicTrack* p = GetTrack(0, uTrack);
+  return p != nullptr && p->m_bInstance && p->m_bPlaying && !p->m_bStopRequested;
+}
+
+float SoundResourceMan::LogicalUpdate(float) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) {
+    for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) {
+      MusicTrack& r = m_Tracks[s * kNumSoundResourceTrack + t];
+      if (r.m_bStopRequested && r.m_bInstance && !r.m_bPlaying) ReleaseMusicTrack(s, t);
+      if (!r.m_bInstance && !r.m_PendingEvent.empty()) {
+        const std::string strGroup = r.m_PendingGroup;
+        const std::string strEvent = r.m_PendingEvent;
+        if (CreateMusicTrack(s, strGroup.c_str(), strEvent.c_str(), t)) PlayMusicTrack(s, t);
+        r.m_PendingGroup.clear();
+        r.m_PendingEvent.clear();
+      }
+      if (!r.m_bInstance || !r.m_bPlaying) continue;
+      if (r.m_bFadingOut && r.m_CurrentVolume != 0.0f) {
+        r.m_CurrentVolume -= r.m_FadeRate * kStep;
+        if (r.m_CurrentVolume < 0.0f) r.m_CurrentVolume = 0.0f;
+        if (r.m_CurrentVolume == 0.0f) r.m_bFadingOut = false;
+      } else if (r.m_bFadingIn && r.m_CurrentVolume != r.m_BaseVolume) {
+        r.m_CurrentVolume += r.m_FadeRate * kStep;
+        if (r.m_CurrentVolume > r.m_BaseVolume) r.m_CurrentVolume = r.m_BaseVolume;
+        if (r.m_CurrentVolume == r.m_BaseVolume) r.m_bFadingIn = false;
+      }
+    }
+  }
+  return kStep;
+}
+
+void SoundResourceMan::SetVolumes(float fMusic, float fSFX, float fNarration, float fMaster) {
+  if (fMusic > 1.0f) QebAssertFailed("SoundResourceMan", __LINE__, "fMusicVolume <= 1.0f");
+  if (fSFX > 1.0f) QebAssertFailed("SoundResourceMan", __LINE__, "fSFXVolume <= 1.0f");
+  if (fNarration > 1.0f) QebAssertFailed("SoundResourceMan", __LINE__, "fNarrationVolume <= 1.0f");
+  if (OptionTrue("?NoSound")) return;
+  const bool bMusic = fMusic != -1.0f && !OptionTrue("?NoMusic");
+  if (fMaster != -1.0f) m_aVolumes[kCategory_Master] = fMaster;
+  if (fSFX != -1.0f)
+    m_aVolumes[kCategory_SFX] = m_aVolumes[kCategory_Frontend] = m_aVolumes[kCategory_Fanfares] = fSFX;
+  if (bMusic)
+    m_aVolumes[kCategory_Music] = m_aVolumes[kCategory_Ambience] = m_aVolumes[kCategory_FrontendMusic] =
+        m_aVolumes[kCategory_FrontendAmbience] = fMusic;
+  if (fNarration != -1.0f) m_aVolumes[kCategory_Speech] = m_aVolumes[kCategory_FrontendExtra] = fNarration;
+}
+
+float SoundResourceMan::GetCategoryVolume(uint32_t uCategory) const {
+  return uCategory < kNumCategories ? m_aVolumes[uCategory] : 0.0f;
+}
+
+void SoundResourceMan::SetCategoryVolume(uint32_t uCategory, float fVolume) {
+  if (uCategory < kNumCategories) m_aVolumes[uCategory] = fVolume;
+}
+
+void SoundResourceMan::PauseCategory(uint32_t uCategory) {
+  if (uCategory < kNumCategories) m_abPaused[uCategory] = true;
+}
+
+void SoundResourceMan::ResumeCategory(uint32_t uCategory) {
+  if (uCategory < kNumCategories) m_abPaused[uCategory] = false;
+}
+
+bool SoundResourceMan::IsCategoryPaused(uint32_t uCategory) const {
+  return uCategory < kNumCategories && m_abPaused[uCategory];
+}
+
+bool SoundResourceMan::LoadSpeechBank(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0') {
+    QebAssertFailed("SoundResourceMan", __LINE__,
+                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    return false;
+  }
+  ++m_SpeechBanks[pszName];
+  return true;
+}
+
+void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0') {
+    QebAssertFailed("SoundResourceMan", __LINE__,
+                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    return;
+  }
+  auto it = m_SpeechBanks.find(pszName);
+  if (it == m_SpeechBanks.end()) return;
+  if (--it->second == 0) m_SpeechBanks.erase(it);
+}
+
+bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
+  return pszName != nullptr && m_SpeechBanks.count(pszName) != 0;
+}

@@ -1,0 +1,67 @@
+#include "game/equipment/InGameHelper.h"
+
+#include "game/app/InGameTime.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+// Program-wide interface state (outside the logical state: it only gates the
+// in-game menu and chooses display names).
+int32_t g_InGameMenuLock = 0;
+bool g_bRoundEnded = false;
+bool g_bRoundState2 = false;
+bool g_bRewardBazooka = false;
+bool g_bRewardGrenade = false;
+
+}  // namespace
+
+namespace InGameHelper {
+
+bool IsPaused() { return InGameTime::IsPaused(); }
+
+void SetPaused(bool bPaused) {
+  if (bPaused)
+    InGameTime::Pause();
+  else
+    InGameTime::Unpause();
+}
+
+void LockInGameMenu() { ++g_InGameMenuLock; }
+
+void UnlockInGameMenu() {
+  if (g_InGameMenuLock - 1 < 0) {
+    QebAssertFailed("InGameHelper", __LINE__, "g_InGameMenuLock >= 0");
+    g_InGameMenuLock = 0;
+    return;
+  }
+  --g_InGameMenuLock;
+}
+
+int32_t GetInGameMenuLockCount() { return g_InGameMenuLock; }
+bool IsInGameMenuLocked() { return g_InGameMenuLock > 0; }
+
+void OnRoundStart() {
+  g_InGameMenuLock = 1;
+  g_bRoundEnded = false;
+  g_bRoundState2 = false;
+}
+
+void OnRoundEnd() {
+  g_bRoundEnded = true;
+  g_bRoundState2 = false;
+}
+
+void ClearRoundState() {
+  g_bRoundEnded = false;
+  g_bRoundState2 = false;
+}
+
+bool IsRoundEnded() { return g_bRoundEnded; }
+bool IsRoundStateSet() { return g_bRoundState2; }
+
+void SetRewardBazooka(bool b) { g_bRewardBazooka = b; }
+void SetRewardGrenade(bool b) { g_bRewardGrenade = b; }
+bool IsRewardBazooka() { return g_bRewardBazooka; }
+bool IsRewardGrenade() { return g_bRewardGrenade; }
+
+}  // namespace InGameHelper

@@ -1,0 +1,36 @@
+// The in-game interface's helper: the pause wrappers, the in-game menu lock
+// and the round state that the match flow sets.
+//
+// The menu lock is a count: the round logic takes it at the start of a
+// round (OnRoundStart sets it to 1) and releases it once the round is open;
+// it takes it again when the round has ended. A count that would go below
+// 0 is reported and stays at 0.
+#pragma once
+
+#include <cstdint>
+
+namespace InGameHelper {
+
+// The in-game clock's pause query, Pause and Unpause.
+bool IsPaused();
+void SetPaused(bool bPaused);
+
+void LockInGameMenu();
+void UnlockInGameMenu();
+int32_t GetInGameMenuLockCount();
+bool IsInGameMenuLocked();
+
+// Menu lock 1, both round flags cleared.
+void OnRoundStart();
+// The round-ended flag set, the second round flag cleared.
+void OnRoundEnd();
+void ClearRoundState();
+bool IsRoundEnded();
+bool IsRoundStateSet();
+
+void SetRewardBazooka(bool b);
+void SetRewardGrenade(bool b);
+bool IsRewardBazooka();
+bool IsRewardGrenade();
+
+}  // namespace InGameHelper

@@ -1,0 +1,133 @@
+#include "game/input/LogicalGuiInput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "qeb/xbase/QebAssert.h"
+
+LogicalGuiInput& LogicalGuiInput::Get() {
+  static LogicalGuiInput s_Input;
+  return s_Input;
+}
+
+bool LogicalGuiInput::NodeOk(Node eNode) {
+  if (eNode >= 0 && eNode < kNumNodes) return true;
+  QebAssertFailed("LogicalGuiInput", __LINE__, "eNode < kNumNodes");
+  return false;
+}
+
+int32_t LogicalGuiInput::FindLink(const char* pszKey, int32_t iLink) const {
+  if (pszKey == nullptr) return -1;
+  for (size_t i = 0; i < m_Links.size(); ++i)
+    if (m_Links[i].m_Link == iLink && m_Links[i].m_Key == pszKey) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool LogicalGuiInput::RegisterLink(const char* pszKey, int32_t iLink, Handler pfnHandler, void* pData) {
+  if (pszKey == nullptr || pfnHandler == nullptr) return false;
+  if (FindLink(pszKey, iLink) >= 0) {
+    QebAssertFailed("LogicalGuiInput", __LINE__, "Gui key already used");
+    return false;
+  }
+  m_Links.push_back({pszKey, iLink, pfnHandler, pData});
+  return true;
+}
+
+void LogicalGuiInput::UnregisterKey(const char* pszKey) {
+  if (pszKey == nullptr) return;
+  for (size_t i = m_Links.size(); i > 0; --i) {
+    if (m_Links[i - 1].m_Key != pszKey) continue;
+    const size_t uGone = i - 1;
+    for (NodeState& node : m_Nodes) {
+      node.m_Links.erase(std::remove(node.m_Links.begin(), node.m_Links.end(), uGone), node.m_Links.end());
+      for (size_t& u : node.m_Links)
+        if (u > uGone) --u;
+    }
+    m_Links.erase(m_Links.begin() + static_cast<std::ptrdiff_t>(uGone));
+  }
+}
+
+bool LogicalGuiInput::AddToNode(Node eNode, const char* pszKey, int32_t iLink) {
+  if (!NodeOk(eNode)) return false;
+  const int32_t i = FindLink(pszKey, iLink);
+  if (i < 0) return false;
+  std::vector<size_t>& links = m_Nodes[eNode].m_Links;
+  if (std::find(links.begin(), links.end(), static_cast<size_t>(i)) == links.end())
+    links.push_back(static_cast<size_t>(i));
+  return true;
+}
+
+void LogicalGuiInput::RemoveFromNode(Node eNode, const char* pszKey, int32_t iLink) {
+  if (!NodeOk(eNode)) return;
+  const int32_t i = FindLink(pszKey, iLink);
+  if (i < 0) return;
+  std::vector<size_t>& links = m_Nodes[eNode].m_Links;
+  links.erase(std::remove(links.begin(), links.end(), static_cast<size_t>(i)), links.end());
+}
+
+bool LogicalGuiInput::IsInNode(Node eNode, const char* pszKey, int32_t iLink) const {
+  if (!NodeOk(eNode)) return false;
+  const int32_t i = FindLink(pszKey, iLink);
+  const std::vector<size_t>& links = m_Nodes[eNode].m_Links;
+  return i >= 0 && std::find(links.begin(), links.end(), static_cast<size_t>(i)) != links.end();
+}
+
+bool LogicalGuiInput::EnableNode(Node eNode) {
+  if (!NodeOk(eNode) || (eNode == kNode_Turn && m_bTurnLocked)) return false;
+  m_Nodes[eNode].m_bEnabled = true;
+  return true;
+}
+
+bool LogicalGuiInput::DisableNode(Node eNode) {
+  if (!NodeOk(eNode) || (eNode == kNode_Turn && m_bTurnLocked)) return false;
+  m_Nodes[eNode].m_bEnabled = false;
+  return true;
+}
+
+bool LogicalGuiInput::IsNodeEnabled(Node eNode) const { return NodeOk(eNode) && m_Nodes[eNode].m_bEnabled; }
+
+void LogicalGuiInput::SetNodeUsers(Node eNode, uint32_t uUserMask) {
+  if (NodeOk(eNode)) m_Nodes[eNode].m_Users = uUserMask;
+}
+
+uint32_t LogicalGuiInput::GetNodeUsers(Node eNode) const {
+  return NodeOk(eNode) ? m_Nodes[eNode].m_Users : 0;
+}
+
+uint32_t LogicalGuiInput::Route(const Event& rEvent) {
+  if (rEvent.m_User >= 32) return 0;
+  const uint32_t uBit = 1u << rEvent.m_User;
+  uint32_t uCalls = 0;
+  for (int32_t n = 0; n < kNumNodes; ++n) {
+    if (!m_Nodes[n].m_bEnabled || (m_Nodes[n].m_Users & uBit) == 0) continue;
+    // A handler may change the tree: walk a copy of the node's links.
+    const std::vector<size_t> links = m_Nodes[n].m_Links;
+    for (size_t i : links) {
+      if (i >= m_Links.size()) continue;
+      m_Links[i].m_pfnHandler(rEvent, m_Links[i].m_pData);
+      ++uCalls;
+    }
+  }
+  return uCalls;
+}
+
+void LogicalGuiInput::PrepareRound() {
+  for (NodeState& node : m_Nodes) node = NodeState();
+  m_bTurnLocked = false;
+}
+
+void LogicalGuiInput::Clear() {
+  PrepareRound();
+  m_Links.clear();
+}
+
+std::string LogicalGuiInput::Describe() const {
+  std::string str = "LogicalGuiInput(";
+  for (int32_t n = 0; n < kNumNodes; ++n) {
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%s%d:%d:%03x:%u", n > 0 ? " " : "", n, m_Nodes[n].m_bEnabled ? 1 : 0,
+                  m_Nodes[n].m_Users, static_cast<unsigned>(m_Nodes[n].m_Links.size()));
+    str += sz;
+  }
+  return str + ")";
+}

@@ -1,0 +1,49 @@
+// The rope graphics manager: draws the ninja-rope kinds from the shared rope
+// drawing table, g_RopePoints, which the rope code writes (up to
+// kMaxRopePoints points with their count).
+//
+// The round logic creates it by class id. This build has no scene graph to
+// draw into: each graphical update takes a copy of the table's points as the
+// rope's polyline to draw, so the drawn rope always matches what the rope
+// code last wrote.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/app/BaseManager.h"
+#include "qeb/xapp/XEntityClass.h"
+
+inline constexpr GUID CLSID_NinjaRopeGraphicsMan = {
+    0x3E4F8132, 0x9346, 0x4749, {0xAA, 0x8B, 0x3E, 0x64, 0x4B, 0xAB, 0x51, 0x56}};
+
+// The shared rope drawing table.
+struct RopePoints {
+  static constexpr uint32_t kMaxRopePoints = 129;
+  uint32_t m_Count = 0;
+  float m_Points[kMaxRopePoints][2] = {};
+  // Appends a point; false (and nothing stored) when the table is full.
+  bool Add(float fX, float fY);
+  void Clear() { m_Count = 0; }
+};
+extern RopePoints g_RopePoints;
+
+class NinjaRopeGraphicsMan : public BaseManager {
+  QEB_DECLARE_CLASS_RECORD(NinjaRopeGraphicsMan, XEntityClass)
+
+ public:
+  NinjaRopeGraphicsMan();
+  ~NinjaRopeGraphicsMan() override;
+  static NinjaRopeGraphicsMan* GetInstance() { return c_pTheInstance; }
+
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  // Takes the table's points as the polyline to draw.
+  float GraphicalUpdate(float fTime) override;
+
+  // The polyline of the last graphical update: x, y pairs.
+  const std::vector<float>& GetPolyline() const { return m_Polyline; }
+
+ private:
+  static inline NinjaRopeGraphicsMan* c_pTheInstance = nullptr;
+  std::vector<float> m_Polyline;
+};

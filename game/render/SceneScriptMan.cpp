@@ -1,0 +1,92 @@
+#include "game/render/SceneScriptMan.h"
+
+#include <cstring>
+#include <vector>
+
+#include "game/app/GameClassRegistry.h"
+#include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
+
+static const QebClassInfo s_SceneScriptManInfo = {
+    "SceneScriptMan", 0,      sizeof(SceneScriptMan), &CLSID_SceneScriptMan, &g_GameUnit, 0, 0, 0,
+    nullptr,          nullptr};
+XServiceClass SceneScriptMan::c_class(&s_SceneScriptManInfo, &Service::c_class,
+                                      &QebCreateTracked<SceneScriptMan>, kCategoryService, nullptr);
+
+const char* const SceneLayerNames[kSceneLayerNameCount + 1] = {
+    "FWDP_Transparent:WS_RenderGeometry_Wind",
+    "FWDP_Transparent:WS_RenderGeometry_GameBG",
+    "FWDP_Transparent:WS_RenderGeometry_GameMID_Behind_GUI",
+    "FWDP_Transparent:WS_RenderGeometry_GameMID",
+    "FWDP_Transparent:WS_RenderGeometry_GameFG",
+    "FWDP_Transparent:WS_LandscapeBG",
+    "FWDP_Transparent:WS_LandscapeMID",
+    "FWDP_Transparent:WS_LandscapeFG",
+    "BackgroundPass:WS_Background",
+    "WaterPassBack:DRL_WaterLayer",
+    "WaterPassFront:DRL_WaterLayer",
+    "DRL_RenderGeometry_GameBG",
+    "DRL_RenderGeometry_GuiBG",
+    "PostProcessA:CombineLayers",
+    "ParticlesBackground",
+    "FWDP_Transparent:ParticlesBack",
+    "FWDP_Transparent:ParticlesFront",
+    "PostProcessA:ParticlesAdditive",
+    "PostProcessA:PPL_ScriptEditor",
+    "PostProcessA:PPL_GUI_1",
+    "PostProcessA:PPL_Cursors",
+    "PostProcessA:PPL_GUI_2",
+    "PostProcessA:PPL_Fade",
+    "PostProcessA:PPL_Last",
+    "PostProcessA:PPL_LoadingScreen",
+    "PostProcessA:PPL_Debug",
+    "LoadingScreen:FINAL_LoadingScreen",
+    "bootCommon:/Scripts/SceneScript.xss",
+};
+
+const char* FindSceneLayerName(const char* pszName) {
+  if (!pszName) return nullptr;
+  for (uint32_t i = 0; i < kSceneLayerNameCount; ++i)
+    if (std::strcmp(SceneLayerNames[i], pszName) == 0) return SceneLayerNames[i];
+  return nullptr;
+}
+
+SceneScriptMan::SceneScriptMan() {
+  QEB_ASSERT(c_pTheInstance == NULL);
+  c_pTheInstance = this;
+  m_uSavedLayers = 0;
+  Load();
+}
+
+SceneScriptMan::~SceneScriptMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+HRESULT SceneScriptMan::Load() {
+  ++m_uLoads;
+  m_uScriptSize = 0;
+  XFile file;
+  // A missing script is reported here; the game runs on without drawing.
+  if (FAILED(file.Open(SceneLayerNames[kSceneScriptPath], kOpen_Read | kOpen_NoFileEvent))) {
+    QebAssertFailed("SceneScriptMan", __LINE__, "Scene script file could not be found");
+    return E_FAIL;
+  }
+  // The whole script, as the parser takes it: the bytes and a closing zero.
+  // A script is a small text: reading stops at a sane size.
+  static constexpr uint32_t kMaxScriptSize = 4u << 20;
+  std::vector<char> buffer;
+  char chunk[4096];
+  uint32_t uRead = 0;
+  while (buffer.size() < kMaxScriptSize && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0)
+    buffer.insert(buffer.end(), chunk, chunk + uRead);
+  file.Close();
+  m_uScriptSize = static_cast<uint32_t>(buffer.size());
+  buffer.push_back('\0');
+  // Installing it needs the render manager's scene-script language.
+  QebPrintf("SceneScriptMan: %s read (%u bytes); this build's render manager cannot parse scene scripts\n",
+            SceneLayerNames[kSceneScriptPath], m_uScriptSize);
+  return E_NOTIMPL;
+}
+
+void SceneScriptMan::SaveLayers() { m_uSavedLayers = 0; }

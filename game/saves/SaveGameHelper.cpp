@@ -1,0 +1,47 @@
+#include "game/saves/SaveGameHelper.h"
+
+#include "game/input/UserMan.h"
+
+namespace {
+uint64_t g_uPrimaryGamer = 0;
+std::map<uint64_t, SaveGameHelper::MatchData>& Data() {
+  static std::map<uint64_t, SaveGameHelper::MatchData> s_Data;
+  return s_Data;
+}
+}  // namespace
+
+void SaveGameHelper::SetPrimaryGamer(uint64_t uGamerCode) { g_uPrimaryGamer = uGamerCode; }
+
+uint64_t SaveGameHelper::GetPrimaryGamer() {
+  // The primary local user's gamer while one is signed in, else the gamer
+  // given to SetPrimaryGamer.
+  if (const UserMan* pUsers = UserMan::GetInstance();
+      pUsers != nullptr && pUsers->IsPeepActive(pUsers->GetPrimaryPeep()))
+    return pUsers->GetPeepSibling(pUsers->GetPrimaryPeep()).GetGamerCode();
+  return g_uPrimaryGamer;
+}
+
+SaveGameHelper::MatchData& SaveGameHelper::Primary() { return Data()[GetPrimaryGamer()]; }
+
+void SaveGameHelper::SetInMatch(bool bInMatch) { Primary().m_bInMatch = bInMatch; }
+
+void SaveGameHelper::SetLastPlayed(uint32_t uMission, uint32_t uType) {
+  MatchData& d = Primary();
+  d.m_LastPlayedMission = uMission;
+  d.m_LastPlayedType = uType;
+  ++d.m_LastPlayedCount;
+}
+
+void SaveGameHelper::SetLastTheme(const char* pszTheme) {
+  Primary().m_LastTheme = pszTheme != nullptr ? pszTheme : "";
+}
+
+const SaveGameHelper::MatchData* SaveGameHelper::Find(uint64_t uGamerCode) {
+  auto it = Data().find(uGamerCode);
+  return it == Data().end() ? nullptr : &it->second;
+}
+
+void SaveGameHelper::Clear() {
+  Data().clear();
+  g_uPrimaryGamer = 0;
+}

@@ -1,0 +1,39 @@
+// The primary user's match-related save data, as the match flow writes it:
+// whether a match is in progress, the last level played and the last theme
+// played.
+//
+// Kept per gamer (by 64-bit gamer code) beside the save manager's data
+// trees; the fields join the saved file when the save-data format does.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class SaveGameHelper {
+ public:
+  struct MatchData {
+    bool m_bInMatch = false;
+    uint32_t m_LastPlayedMission = 0;
+    uint32_t m_LastPlayedType = 0;
+    uint32_t m_LastPlayedCount = 0;
+    std::string m_LastTheme;
+  };
+
+  // The gamer whose data the calls below write: the primary local user's
+  // while one is signed in, else the one set here.
+  static void SetPrimaryGamer(uint64_t uGamerCode);
+  static uint64_t GetPrimaryGamer();
+
+  static void SetInMatch(bool bInMatch);
+  // The level just played: the mission id and the match type.
+  static void SetLastPlayed(uint32_t uMission, uint32_t uType);
+  static void SetLastTheme(const char* pszTheme);
+
+  // The data of a gamer, or null when nothing was written for it.
+  static const MatchData* Find(uint64_t uGamerCode);
+  static void Clear();
+
+ private:
+  static MatchData& Primary();
+};

@@ -1,0 +1,178 @@
+#include "game/vehicles/CrateMan.h"
+
+#include <cstring>
+
+#include "game/app/BaseFlowLogic.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_CrateMan = {0x580FE898, 0x29B9, 0x4F20, {0x9A, 0x7E, 0x0B, 0x40, 0xE1, 0xA0, 0xFB, 0x61}};
+
+static const QebClassInfo s_CrateManInfo = {"CrateMan", 0, sizeof(CrateMan), &CLSID_CrateMan, &g_GameUnit,
+                                            0, 0, 0, nullptr, nullptr};
+XEntityClass CrateMan::c_class(&s_CrateManInfo, &BaseManager::c_class, &QebCreateTracked<CrateMan>, kCategoryEntity,
+                               nullptr);
+
+namespace {
+
+// A crate's size before its collision mask is known.
+constexpr float kCrateSize = 24.0f;
+
+}  // namespace
+
+void CrateMan::SetPlacementHook(PlacementHook pfnPlace) { c_pfnPlace = pfnPlace; }
+
+CrateMan::CrateMan() {
+  if (c_pTheInstance != nullptr) QebAssertFailed("CrateMan", __LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  std::memset(&m_Ld, 0, sizeof(m_Ld));
+}
+
+CrateMan::~CrateMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void CrateMan::Initialize() {
+  std::memset(&m_Ld, 0, sizeof(m_Ld));
+}
+
+float CrateMan::LogicUpdate(float) {
+  // Without physics a falling crate lands where it was dropped.
+  for (CrateRecord& c : m_Ld.m_Crates)
+    if (c.m_State == kState_Falling) c.m_State = kState_Landed;
+  return TaskMan::kLogicStep;
+}
+
+void CrateMan::EnterCrateDrop() {
+  TraceMarker("EnterCrateDrop", 0, 0);
+  m_Ld.m_InDropMode = 1;
+}
+
+void CrateMan::LeaveCrateDrop() {
+  TraceMarker("LeaveCrateDrop", 0, 0);
+  m_Ld.m_InDropMode = 0;
+}
+
+uint32_t CrateMan::CountLiveCrates() const {
+  uint32_t n = 0;
+  for (const CrateRecord& c : m_Ld.m_Crates)
+    if (c.m_State != kState_Free) ++n;
+  return n;
+}
+
+uint32_t CrateMan::DropCrates() {
+  const uint32_t uLive = CountLiveCrates();
+  if (uLive >= m_uCrateLimit) return 0;
+  const uint32_t uPerTurn = MatchSpec::IsAlive() ? MatchSpec::GetNumCratesPerTurn() : 0;
+  const uint32_t n = uPerTurn < m_uCrateLimit - uLive ? uPerTurn : m_uCrateLimit - uLive;
+  uint32_t uDropped = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (DropRandomCrate() != kKind_None) ++uDropped;
+  return uDropped;
+}
+
+int32_t CrateMan::DropRandomCrate() {
+  float afChance[kNumKinds] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  if (MatchSpec::IsAlive()) {
+    afChance[kKind_Weapon] = static_cast<float>(MatchSpec::GetCrateWeaponChance());
+    afChance[kKind_Utility] = static_cast<float>(MatchSpec::GetCrateUtilityChance());
+    afChance[kKind_Health] = static_cast<float>(MatchSpec::GetCrateHealthChance());
+    afChance[kKind_Cog] = static_cast<float>(MatchSpec::GetCrateCogChance());
+    afChance[kKind_Vehicle] = static_cast<float>(MatchSpec::GetCrateVehicleChance());
+  }
+  float fSum = 0.0f;
+  for (int32_t k = 0; k < kNumKinds; ++k) {
+    if (m_KindWeights[k] == 0) afChance[k] = 0.0f;
+    fSum += afChance[k];
+  }
+  if (fSum < 100.0f) {
+    afChance[kKind_None] = 100.0f - fSum;
+    fSum = 100.0f;
+  }
+  const float r = QebLogicalRandomFloat() * fSum;
+  int32_t iKind = kKind_None;
+  float t = 0.0f;
+  for (int32_t k = 0; k < kNumKinds; ++k) {
+    if (afChance[k] > 0.0f && r >= t && r <= t + afChance[k]) {
+      iKind = k;
+      break;
+    }
+    t += afChance[k];
+  }
+  if (iKind == kKind_None) return kKind_None;
+  // Vehicle crates carry a pooled vehicle; they join with the vehicles'
+  // placement.
+  if (iKind == kKind_Vehicle) return kKind_None;
+  for (int32_t i = (iKind - 1) * kPerKind; i < iKind * kPerKind; ++i) {
+    CrateRecord& c = m_Ld.m_Crates[i];
+    if (c.m_State != kState_Free) continue;
+    float fX = 0.0f, fY = 0.0f;
+    if (c_pfnPlace == nullptr || !c_pfnPlace(kCrateSize, kCrateSize, fX, fY)) return kKind_None;
+    c.m_State = kState_Falling;
+    c.m_X = fX;
+    c.m_Y = fY;
+    ++m_Ld.m_Dropped;
+    return iKind;
+  }
+  return kKind_None;
+}
+
+bool CrateMan::IsCrateDropDone() const {
+  for (const CrateRecord& c : m_Ld.m_Crates)
+    if (c.m_State == kState_Falling) return false;
+  return true;
+}
+
+const CrateMan::CrateRecord* CrateMan::GetCrate(int32_t iIndex) const {
+  return iIndex >= 0 && iIndex < kMaxCrates ? &m_Ld.m_Crates[iIndex] : nullptr;
+}
+
+void CrateMan::SetKindWeight(int32_t iKind, uint32_t uWeight) {
+  if (iKind >= 0 && iKind < kNumKinds) m_KindWeights[iKind] = uWeight;
+}
+
+uint32_t CrateMan::GetKindWeight(int32_t iKind) const {
+  return iKind >= 0 && iKind < kNumKinds ? m_KindWeights[iKind] : 0;
+}
+
+bool CrateMan::AllianceOk(uint32_t uAlliance) const {
+  if (uAlliance < static_cast<uint32_t>(kMaxAlliances)) return true;
+  QebAssertFailed("CrateMan", __LINE__, "uAllianceIndex < kMaxTeamsPerRound");
+  return false;
+}
+
+bool CrateMan::HasCrateObjectiveFailed(uint32_t uAlliance) const {
+  return AllianceOk(uAlliance) && m_Ld.m_VitalLost[uAlliance] != 0;
+}
+
+void CrateMan::SetVitalCrateLost(uint32_t uAlliance) {
+  if (AllianceOk(uAlliance)) m_Ld.m_VitalLost[uAlliance] = 1;
+}
+
+FLOW_DATA_DEFINE_CHAIN(CrateMan, BaseManager, m_Ld)
+
+uint32_t CrateMan::RestoreData(const uint8_t* pIn) {
+  CrateData incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  bool bOk = incoming.m_InDropMode <= 1;
+  for (uint8_t u : incoming.m_VitalLost) bOk = bOk && u <= 1;
+  for (const CrateRecord& c : incoming.m_Crates)
+    bOk = bOk && (c.m_State == kState_Free || c.m_State == kState_Falling || c.m_State == kState_Landed);
+  if (bOk) FlowData::Restore(this, "CrateMan", &m_Ld, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string CrateMan::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "CrateMan";
+  return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void CrateMan::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseManager::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,549 @@
+#include "shell/QtShell_UI.h"
+
+#include <lodepng.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/ui/FM_FontManager.h"
+#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Texture.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/ui/cVUZ_Paths.h"
+#include "common/ui/cVUZ_Report.h"
+#include "game/app/GameApp.h"
+#include "game/app/GuiTextLib.h"
+#include "game/app/LoadingHooks.h"
+#include "game/app/PCControlTextHelper.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xwad/XWadSystem.h"
+#include "shell/QtShell_Logging.h"
+
+namespace {
+
+const char* const kUIPasses[QtShell_UI::kNumUIPasses] = {
+    "UIPass:PPL_NEWGUI_1",         "UIPass:PPL_NEWGUI_1_OVERLAY", "UIPass:PPL_NEWGUI_2",
+    "UIPass:PPL_NEWGUI_2_OVERLAY", "UIPass:PPL_NEWGUI_3",         "UIPass:PPL_NEWGUI_3_OVERLAY",
+    "UIPass:PPL_NEWGUI_4",         "UIPass:PPL_NEWGUI_4_OVERLAY", "UIPass:PPL_NEWGUI_5",
+    "UIPass:PPL_NEWGUI_5_OVERLAY", "UIPass:PPL_NEWGUI_6",         "UIPass:PPL_NEWGUI_6_OVERLAY",
+    "UIPass:PPL_NEWGUI_7",         "UIPass:PPL_NEWGUI_7_OVERLAY",
+};
+
+const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
+    {"Arial", 20, 1000},
+    {"Blitzkrieg NF", 16, 1001},
+    {"Blitzkrieg NF", 22, 1002},
+    {"Blitzkrieg NF", 24, 1003},
+    {"Blitzkrieg NF", 30, 1004},
+    {"Blitzkrieg NF", 36, 1005},
+    {"Blitzkrieg NF", 50, 1006},
+    {"Blitzkrieg NF", 64, 1007},
+    {"PQX-SerifBold", 24, 1020},
+    {"PQX-SerifBold", 20, 1021},
+    {"PQX-SerifBold", 60, 1022},
+    {"PQX-SerifBold", 18, 1023},
+    {"DuvuzizaZaravu-Virovud", 18, 1030},
+    {"DuvuzizaZaravu-Virovud", 24, 1031},
+    {"DuvuzizaZaravu-Virovud", 16, 1032},
+    {"DuvuzizaZaravu-Virovud", 30, 1033},
+    {"Arial", 16, 1034},
+};
+
+QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
+
+void UILogLine(const char* pszLine) { Logger()->Log30("QtShell_UI", "%s", pszLine); }
+
+// Front-end data is optional in this build's data set: probing for it must
+// not count as a missing file.
+class QuietFileFailures {
+ public:
+  QuietFileFailures() { QebQuietFileFailures(true); }
+  ~QuietFileFailures() { QebQuietFileFailures(false); }
+  QuietFileFailures(const QuietFileFailures&) = delete;
+  QuietFileFailures& operator=(const QuietFileFailures&) = delete;
+};
+
+bool FileExists(const std::string& strPath) {
+  QuietFileFailures quiet;
+  XFile file;
+  if (FAILED(file.Open(strPath.c_str(), kOpen_Read))) return false;
+  file.Close();
+  return true;
+}
+
+// The atlas pages of the UI archives: no archive is readable in this build,
+// so no page is ever asked for; were one asked for, it is refused.
+void* UploadAtlasPage(void* /*pStream*/) {
+  Logger()->Log30("QtShell_UI", "Texture-atlas pages cannot be read by this build");
+  return nullptr;
+}
+void ReleaseAtlasPage(void* /*pTexture*/) {}
+
+}  // namespace
+
+uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  const std::string strRoot = GameApp::GetRootPath();
+  if (pStorage) pStorage->AddAlias("wadsystem", (strRoot + "/wads/").c_str(), nullptr);
+  rWadSystem.SetAtlasCallbacks(&UploadAtlasPage, &ReleaseAtlasPage);
+  rWadSystem.SetNearestFilter(true);
+  uint32_t uMounted = 0;
+  for (;; ++uMounted) {
+    char szName[64];
+    std::snprintf(szName, sizeof(szName), "wadsystem:uidata_%u.wad", uMounted);
+    QuietFileFailures quiet;
+    if (FAILED(rWadSystem.Mount(szName, 1, nullptr))) break;
+  }
+  if (uMounted > 0) {
+    if (pPaths) pPaths->SetRoot("uidata:");
+    if (pStorage) {
+      pStorage->AddAlias("wad", "wad/", &rWadSystem);
+      pStorage->AddAlias("uidata", (strRoot + "/uidata/").c_str(), nullptr);
+    }
+  }
+  Logger()->Log20("QtShell_UI", "%u UI archives mounted", uMounted);
+  return uMounted;
+}
+
+const char* const* QtShell_UI::GetUIPasses() { return kUIPasses; }
+const QtShell_UI::FontRow* QtShell_UI::GetFonts() { return kFonts; }
+
+bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
+  if (m_bInitialised) return true;
+  cVUZ_SetLogCallback(&UILogLine);
+
+  // 2. The UI path aliases.
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  if (!pPaths->LoadPathTable("./WorldSystemPaths.txt")) return false;
+
+  // 3. The UI archives, unless the engine support let the WAD system read
+  //    the data already.
+  XWadSystem* pWadSystem = nullptr;
+  if (IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XWadSystem))
+    pWadSystem = static_cast<XWadSystem*>(static_cast<IXWadSystem*>(pObject));
+  QEB_ASSERT(pWadSystem != NULL);
+  if (pWadSystem && !pWadSystem->IsActive()) MountUIArchives(*pWadSystem, pPaths);
+
+  // 4. The first display becomes current.
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  int32_t iFirst = -1;
+  for (uint32_t i = 0; i < pDisplays->GetMaxDisplays() && iFirst < 0; ++i)
+    if (pDisplays->GetDisplay(static_cast<int32_t>(i))) iFirst = static_cast<int32_t>(i);
+  QEB_ASSERT(iFirst >= 0 && "pDisplay != NULL");
+  if (iFirst >= 0) pDisplays->SetCurrentDisplay(iFirst);
+
+  // 5-7. The UI resource system, its resource list and the texture hooks.
+  cRM_System* pResources = cRM_System::GetInstance();
+  pResources->Initialise(pPaths, 2, 0);
+  std::string strSystem;
+  pPaths->GetPath("[SYSTEM]", "<SYSTEM>", strSystem);
+  const std::string strResourceList = strSystem + "ui_reslist.txt";
+  pResources->SetResourceHooks(cRM_System::kTypeTexture, &PrepareUITexture, &DestroyUITexture,
+                               &cRM_System::DefaultThirdHook, 0);
+
+  // 8. Fonts.
+  FM_FontManager* pFonts = FM_FontManager::GetInstance();
+  if (!pFonts->Initialise(2048)) {
+    cVUZ_ReportError("CZEZuzodoApp::Initialise --> Cannot initialise the Font Manager");
+    return false;
+  }
+  for (const FontRow& row : kFonts) pFonts->AddFont(row.pszFace, row.iSize, row.iId);
+
+  // 9.
+  bool bListLoaded = false;
+  {
+    QuietFileFailures quiet;
+    bListLoaded = pResources->LoadResourceList(cVUZ_CleanPath(strResourceList).c_str());
+  }
+  if (!bListLoaded) Logger()->Log50("QtShell_UI", "Problem Loading file list assets");
+
+  // 10. The 2-D system. The front end's registrars are not part of this
+  //     build: it starts with none.
+  if (!cVI2_2DSystem::Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
+    Logger()->Log50("QtShell_UI", "Problem Initialising the UI System");
+
+  // 11. The UI passes.
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  if (!p2D || !p2D->SetUpUIPasses(kUIPasses, kNumUIPasses, pRenderManager)) {
+    Logger()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
+    return false;
+  }
+
+  // 12. The flow graph. A data set without a flow file has no front-end
+  //     screens: that is said, and the start-up goes on; a flow file that is
+  //     present must load.
+  const std::string strFlow = cVUZ_CleanPath(strSystem + "/system.flw");
+  if (!FileExists(strFlow)) {
+    Logger()->Log30("QtShell_UI", "No UI flow graph at %s: the front end has no screens in this data",
+                    strFlow.c_str());
+  } else if (!gRFlowSystem.Initialise(strFlow.c_str())) {
+    Logger()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
+    Logger()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
+    return false;
+  } else {
+    Logger()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
+                    static_cast<uint32_t>(gRFlowSystem.GetItems().size()));
+  }
+
+  // 13. The UI textures.
+  cVUZ_ShowStatus("UI System --> Loading Textures");
+  if (!pResources->LoadAllOfType(cRM_System::kTypeTexture)) return false;
+  m_bInitialised = true;
+  return true;
+}
+
+void QtShell_UI::Shutdown() {
+  if (m_bInitialised && cVI2_2DSystem::GetInstance()) {
+    gRFlowSystem.Shutdown();
+    cRM_System::GetInstance()->Shutdown();
+    FM_FontManager::GetInstance()->Shutdown();
+    cVI2_2DSystem::Destroy();
+  }
+  m_bInitialised = false;
+}
+
+// -- Image loader ----------------------------------------------------------------------
+
+namespace {
+
+constexpr GLenum kGlCompressedDxt1 = 0x83F1;  // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+constexpr GLenum kGlCompressedDxt3 = 0x83F2;  // GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+constexpr GLenum kGlCompressedDxt5 = 0x83F3;  // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+constexpr uint16_t kMaxEdge = 16384;
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool EndsWith(const std::string& strText, const char* pszEnd) {
+  const size_t uLength = std::strlen(pszEnd);
+  return strText.size() >= uLength && strText.compare(strText.size() - uLength, uLength, pszEnd) == 0;
+}
+
+std::unique_ptr<XImage> DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
+  unsigned uWidth = 0;
+  unsigned uHeight = 0;
+  lodepng::State state;
+  if (lodepng_inspect(&uWidth, &uHeight, &state, pData, uSize) != 0 || uWidth == 0 || uHeight == 0 ||
+      uWidth > kMaxEdge || uHeight > kMaxEdge) {
+    if (pError) *pError = "Cannot Decode Buffer for PNG Texture";
+    return nullptr;
+  }
+  const bool bRgb = state.info_png.color.colortype == LCT_RGB;
+  std::vector<unsigned char> pixels;
+  if (lodepng::decode(pixels, uWidth, uHeight, pData, uSize, bRgb ? LCT_RGB : LCT_RGBA, 8) != 0) {
+    if (pError) *pError = "Cannot Decode Buffer for PNG Texture";
+    return nullptr;
+  }
+  auto pImage = std::make_unique<XImage>();
+  pImage->m_iFormat = bRgb ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
+  pImage->m_uWidth = static_cast<uint16_t>(uWidth);
+  pImage->m_uHeight = static_cast<uint16_t>(uHeight);
+  pImage->m_uMipLevels = 1;
+  pImage->AllocateLevels(false);
+  pImage->m_Data.assign(pixels.begin(), pixels.end());
+  return pImage;
+}
+
+std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+                                  std::string* pError) {
+  if (uSize < 128) {
+    if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
+    return nullptr;
+  }
+  const uint32_t uHeight = ReadLe32(pData + 12);
+  const uint32_t uWidth = ReadLe32(pData + 16);
+  const uint32_t uMips = ReadLe32(pData + 28);
+  int32_t iFormat = -1;
+  if (std::memcmp(pData + 84, "DXT1", 4) == 0) iFormat = XImage::kImageFormat_DXT1;
+  if (std::memcmp(pData + 84, "DXT3", 4) == 0) iFormat = XImage::kImageFormat_DXT3;
+  if (std::memcmp(pData + 84, "DXT5", 4) == 0) iFormat = XImage::kImageFormat_DXT5;
+  if (iFormat < 0) {
+    if (pError) *pError = "Unknown DXT Compression format for texture [" + strName + "]";
+    return nullptr;
+  }
+  // A count of 0 means one level; a chain is at most 15 levels long.
+  if (uWidth == 0 || uHeight == 0 || uWidth > kMaxEdge || uHeight > kMaxEdge || uMips > 15) {
+    if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
+    return nullptr;
+  }
+  auto pImage = std::make_unique<XImage>();
+  pImage->m_iFormat = iFormat;
+  pImage->m_uWidth = static_cast<uint16_t>(uWidth);
+  pImage->m_uHeight = static_cast<uint16_t>(uHeight);
+  pImage->m_uMipLevels = static_cast<uint16_t>(std::max<uint32_t>(uMips, 1));
+  pImage->AllocateLevels(false);
+  if (pImage->GetTotalBytes() + 128 != uSize) {
+    if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
+    return nullptr;
+  }
+  if (!pImage->AllocateLevels(true, QtShell_UI::kScratchBufferSize)) {
+    if (pError) *pError = "Cannot Allocate Memory for XImage DXT Format [" + strName + "]";
+    return nullptr;
+  }
+  std::memcpy(pImage->m_Data.data(), pData + 128, pImage->m_Data.size());
+  return pImage;
+}
+
+// The shared file buffer: grown once to the largest file read.
+std::vector<uint8_t>& ScratchBuffer() {
+  static std::vector<uint8_t> s_Buffer;
+  return s_Buffer;
+}
+
+}  // namespace
+
+int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
+  switch (iFormat) {
+    case 0:
+    case 33:
+      return 24;
+    case 1:
+    case 2:
+    case 12:
+    case 36:
+      return 32;
+    case 3:
+    case 4:
+    case 5:
+    case 13:
+    case 14:
+    case 15:
+    case 19:
+    case 23:
+    case 40:
+      return 16;
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 16:
+    case 17:
+    case 20:
+    case 24:
+    case 39:
+      return 8;
+    case 8:
+    case 9:
+    case 25:
+      return 4;
+    case 18:
+    case 21:
+      return 4;  // the 8 x 8 tiled formats of four bits
+    default:
+      break;
+  }
+  QEB_ASSERT(!"Unknown ImageFormat!");
+  return 24;
+}
+
+std::unique_ptr<XImage> QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
+                                                const std::string& strName, int32_t iPreloadFormat,
+                                                std::string* pError) {
+  if (!pData) return nullptr;
+  std::string strLower(strName);
+  for (char& c : strLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (strLower.empty()) return nullptr;
+  std::unique_ptr<XImage> pImage;
+  if (iPreloadFormat == 1) {
+    pImage = DecodeDds(pData, uSize, strName, pError);
+  } else if (iPreloadFormat >= 2 && iPreloadFormat <= 5) {
+    return nullptr;
+  } else if (EndsWith(strLower, ".png")) {
+    pImage = DecodePng(pData, uSize, pError);
+  } else if (EndsWith(strLower, ".dds")) {
+    pImage = DecodeDds(pData, uSize, strName, pError);
+  } else if (EndsWith(strLower, ".tga")) {
+    if (pError) *pError = "Cannot Create QEB TGA Loader";  // no TGA reader in this build
+    return nullptr;
+  } else {
+    return nullptr;
+  }
+  if (pImage) pImage->m_Name = strName;
+  return pImage;
+}
+
+uint32_t QtShell_UI::UploadImage(XImage& rImage) {
+  QOpenGLContext* pContext = QOpenGLContext::currentContext();
+  if (!pContext) return 0;
+  QOpenGLFunctions* gl = pContext->functions();
+  gl->glActiveTexture(GL_TEXTURE0);
+  GLuint uName = 0;
+  gl->glGenTextures(1, &uName);
+  if (uName == 0) return 0;
+  gl->glBindTexture(GL_TEXTURE_2D, uName);
+  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  uint32_t w = rImage.m_uWidth;
+  uint32_t h = rImage.m_uHeight;
+  for (uint32_t i = 0; i < rImage.m_uMipLevels && i < rImage.m_Offsets.size(); ++i) {
+    const uint64_t uEnd = i + 1 < rImage.m_Offsets.size() ? rImage.m_Offsets[i + 1] : rImage.GetTotalBytes();
+    const uint8_t* pLevel = rImage.m_Data.data() + rImage.m_Offsets[i];
+    const GLsizei iBytes = static_cast<GLsizei>(uEnd - rImage.m_Offsets[i]);
+    switch (rImage.m_iFormat) {
+      case XImage::kImageFormat_R8G8B8:
+        gl->glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGB, static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), 0, GL_RGB, GL_UNSIGNED_BYTE, pLevel);
+        break;
+      case XImage::kImageFormat_A8R8G8B8:
+        gl->glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA, static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, pLevel);
+        break;
+      default: {
+        const GLenum eFormat = rImage.m_iFormat == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
+                               : rImage.m_iFormat == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
+                                                                               : kGlCompressedDxt5;
+        gl->glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), eFormat, static_cast<GLsizei>(w),
+                                   static_cast<GLsizei>(h), 0, iBytes, pLevel);
+        break;
+      }
+    }
+    if (w > 1) w /= 2;
+    if (h > 1) h /= 2;
+  }
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  rImage.m_uTextureName = uName;
+  return uName;
+}
+
+std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
+  if (!pszPath || !*pszPath) return nullptr;
+  XFile file;
+  if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
+  XStreamStats stats{};
+  if (FAILED(file.Stat(&stats)) || stats.uSize > kScratchBufferSize) {
+    Logger()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
+    return nullptr;
+  }
+  std::vector<uint8_t>& rBuffer = ScratchBuffer();
+  if (rBuffer.size() < stats.uSize) rBuffer.resize(stats.uSize);
+  uint32_t uRead = 0;
+  if (stats.uSize == 0 || FAILED(file.Read(rBuffer.data(), stats.uSize, &uRead)) || uRead != stats.uSize) {
+    QEB_ASSERT(0 && "Problem Reading Image File");
+    return nullptr;
+  }
+  file.Close();
+  std::string strError;
+  std::unique_ptr<XImage> pImage = DecodeImage(rBuffer.data(), stats.uSize, pszPath, 0, &strError);
+  if (!pImage && !strError.empty()) cVUZ_ReportWarning("%s [%s]", strError.c_str(), pszPath);
+  return pImage;
+}
+
+std::unique_ptr<XImage> QtShell_UI::LoadTexture(const char* pszPath, TextureInfo& rInfo) {
+  rInfo = TextureInfo();
+  std::unique_ptr<XImage> pImage = DecodeFile(pszPath);
+  if (!pImage) return nullptr;
+  rInfo.uTextureName = UploadImage(*pImage);
+  rInfo.iBitsPerPixel = ImageFormatBits(pImage->m_iFormat);
+  rInfo.fWidth = static_cast<float>(pImage->m_uWidth);
+  rInfo.fHeight = static_cast<float>(pImage->m_uHeight);
+  return pImage;
+}
+
+namespace {
+
+void SetFilter(uint32_t uName, bool bNearest) {
+  QOpenGLContext* pContext = QOpenGLContext::currentContext();
+  if (!pContext || uName == 0) return;
+  QOpenGLFunctions* gl = pContext->functions();
+  gl->glBindTexture(GL_TEXTURE_2D, uName);
+  const GLint iFilter = bNearest ? GL_NEAREST : GL_LINEAR;
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, iFilter);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, iFilter);
+}
+
+}  // namespace
+
+cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
+  auto* pTexture = dynamic_cast<cRM_Texture*>(pResource);
+  if (!pTexture) return nullptr;
+  if (pTexture->HasPreloaded()) {
+    const uint32_t uEdge = pTexture->GetPreloadedEdge();
+    const uint32_t uChannels = pTexture->GetPreloadedChannels();
+    if (pTexture->GetPreloaded().empty() || uEdge < 1 || uEdge > 8192 || uChannels < 1 || uChannels > 4 ||
+        pTexture->GetPreloaded().size() < static_cast<size_t>(uEdge) * uEdge * uChannels) {
+      cVUZ_ReportWarning("Trying to create a preloaded texture with bad details");
+      return nullptr;
+    }
+    if (uChannels < 3) {
+      cVUZ_ReportWarning("Unknown Preloaded format for texture [%s]", pTexture->GetFileName().c_str());
+      return nullptr;
+    }
+    XImage image;
+    image.m_iFormat = uChannels == 3 ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
+    image.m_uWidth = static_cast<uint16_t>(uEdge);
+    image.m_uHeight = static_cast<uint16_t>(uEdge);
+    image.m_uMipLevels = 1;
+    if (!image.AllocateLevels(true)) {
+      cVUZ_ReportWarning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
+                         pTexture->GetFileName().c_str());
+      return nullptr;
+    }
+    std::memcpy(image.m_Data.data(), pTexture->GetPreloaded().data(), image.m_Data.size());
+    pTexture->FreeRawData();
+    pTexture->SetTextureName(UploadImage(image));
+    pTexture->SetSize(static_cast<int32_t>(uEdge), static_cast<int32_t>(uEdge));
+    return pTexture;
+  }
+  TextureInfo info;
+  std::unique_ptr<XImage> pImage = LoadTexture(pTexture->GetFileName().c_str(), info);
+  if (!pImage) {
+    QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
+                   pTexture->GetFileName().c_str());
+    return nullptr;
+  }
+  pTexture->SetAtlasEntry(info.pAtlasEntry);
+  pTexture->SetTextureName(info.uTextureName);
+  pTexture->SetSize(static_cast<int32_t>(info.fWidth), static_cast<int32_t>(info.fHeight));
+  SetFilter(info.uTextureName, pTexture->IsNearestFilter());
+  // The decoded image goes; its OpenGL texture stays with the resource.
+  pImage->m_uTextureName = 0;
+  return pTexture;
+}
+
+cRM_Resource* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
+  auto* pTexture = dynamic_cast<cRM_Texture*>(pResource);
+  if (!pTexture) return nullptr;
+  if (const uint32_t uName = pTexture->GetTextureName()) {
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
+      const GLuint glName = uName;
+      pContext->functions()->glDeleteTextures(1, &glName);
+    }
+    pTexture->SetTextureName(0);
+  }
+  pTexture->FreeRawData();
+  return pTexture;
+}
+
+const char* QtShell_UI::GetUIText(const char* pszKey) {
+  static char s_szBuffer[kTextBufferSize];
+  if (!pszKey || !*pszKey) return nullptr;
+  XString strText = GuiTextLib::GetText(pszKey);
+  PCControlTextHelper::ReplaceControlTokens(strText);
+  const size_t uLength = std::strlen(strText.c_str());
+  const size_t uMax = kTextBufferSize - 4;  // 3,071 characters
+  QEB_ASSERT(uLength <= kTextBufferSize - 3 && "CHECK IF THE STRING IS TOO LONG");
+  const size_t uCopy = uLength <= kTextBufferSize - 3 ? uLength : uMax;
+  std::memcpy(s_szBuffer, strText.c_str(), uCopy);
+  s_szBuffer[uCopy] = '\0';
+  return s_szBuffer;
+}
+
+int32_t QtShell_UI::SetSceneLoadFlag(int32_t iValue) { return LoadingHooks::GetInstance()->SetMode(iValue); }

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/app/InGameTime.h"
+#include "game/audio/SoundResourceMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+std::string Event(const SoundResourceMan& r, uint32_t uSlot, uint32_t uTrack) {
+  const char* psz = r.GetMusicTrackEvent(uSlot, uTrack);
+  return psz != nullptr ? psz : "(null)";
+}
+
+TEST(SoundResourceManTest, TracksAreCreatedPlayedStoppedAndReleasedOnceSilent) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  EXPECT_EQ(SoundResourceMan::GetInstance(), pSound.Get());
+  EXPECT_FALSE(pSound->CreateMusicTrack(0, "Group", "", 0));  // an empty event changes nothing
+  EXPECT_EQ(Event(*pSound, 0, 0), "");
+  ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Themes/Farm", "Zarns/Themes/Farm/Music", 0));
+  EXPECT_FALSE(pSound->IsMusicPlaying(0));
+  pSound->PlayMusicTracks(0);
+  EXPECT_TRUE(pSound->IsMusicPlaying(0));
+  pSound->ResetTrack(0, 0);
+  EXPECT_EQ(pSound->GetTrack(0, 0)->m_Plays, 2u);
+  pSound->StopMusicTrack(0, 0);
+  EXPECT_FALSE(pSound->IsMusicPlaying(0));
+  EXPECT_EQ(Event(*pSound, 0, 0), "Zarns/Themes/Farm/Music");  // released on the next update
+  pSound->LogicalUpdate(0.0f);
+  EXPECT_EQ(Event(*pSound, 0, 0), "");
+  EXPECT_FALSE(pSound->GetTrack(0, 0)->m_bInstance);
+
+  QebAssertCapture capture;
+  EXPECT_FALSE(pSound->CreateMusicTrack(0, "G", "E", 2));
+  EXPECT_EQ(pSound->GetMusicTrackEvent(1, 2), nullptr);
+  EXPECT_EQ(capture.Count(), 2u);
+  EXPECT_TRUE(capture.HasExpression("uTrack < kNumSoundResourceTrack"));
+}
+
+TEST(SoundResourceManTest, AQueuedTrackReplacesThePlayingOneWhenItHasStopped) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  pSound->CreateMusicTrack(1, "Ambient", "Ambient/Wind", 0);
+  pSound->PlayMusicTrack(1, 0);
+  pSound->QueueMusicTrack(1, "Ambient", "Ambient/Rain", 0);
+  pSound->QueueMusicTrack(1, "Ambient", "Ambient/Storm", 0);  // the second pair wins
+  EXPECT_TRUE(pSound->GetTrack(1, 0)->m_bStopRequested);
+  EXPECT_EQ(Event(*pSound, 1, 0), "Ambient/Wind");
+  pSound->LogicalUpdate(0.0f);
+  EXPECT_EQ(Event(*pSound, 1, 0), "Ambient/Storm");
+  EXPECT_TRUE(pSound->GetTrack(1, 0)->m_bPlaying);
+  EXPECT_TRUE(pSound->GetTrack(1, 0)->m_PendingEvent.empty());
+}
+
+TEST(SoundResourceManTest, AFadeOutAtHalfRateReachesZeroInThe121stStep) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  pSound->CreateMusicTrack(0, "G", "E", 0);
+  pSound->FadeOutMusicTrack(2, 0, 0.5f);  // no instance: nothing changes
+  EXPECT_FALSE(pSound->GetTrack(2, 0)->m_bFadingOut);
+  pSound->PlayMusicTrack(0, 0);
+  pSound->FadeOutMusicTrack(0, 0, 0.5f);
+  int iSteps = 0;
+  while (pSound->GetTrack(0, 0)->m_CurrentVolume != 0.0f && iSteps < 1000) {
+    pSound->LogicalUpdate(0.0f);
+    ++iSteps;
+  }
+  EXPECT_EQ(iSteps, 121);
+  EXPECT_TRUE(pSound->GetTrack(0, 0)->m_bPlaying);  // silent, still playing
+  EXPECT_FALSE(pSound->GetTrack(0, 0)->m_bFadingOut);
+}
+
+TEST(SoundResourceManTest, VolumesMapOntoTheirCategories) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  struct Case {
+    float afArgs[4];  // music, sfx, narration, master
+    float afExpected[SoundResourceMan::kNumCategories];
+  };
+  const Case kCases[] = {
+      {{-1.0f, 0.0f, -1.0f, -1.0f}, {1, 0, 1, 1, 1, 0, 1, 1, 1, 0}},
+      {{0.5f, -1.0f, -1.0f, -1.0f}, {1, 0, 0.5f, 0.5f, 1, 0, 0.5f, 0.5f, 1, 0}},
+      {{-1.0f, -1.0f, 0.25f, 0.75f}, {0.75f, 0, 0.5f, 0.5f, 0.25f, 0, 0.5f, 0.5f, 0.25f, 0}},
+  };
+  for (const Case& c : kCases) {
+    pSound->SetVolumes(c.afArgs[0], c.afArgs[1], c.afArgs[2], c.afArgs[3]);
+    for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i)
+      EXPECT_EQ(pSound->GetCategoryVolume(i), c.afExpected[i]) << "category " << i;
+  }
+  QebAssertCapture capture;
+  pSound->SetVolumes(1.5f, -1.0f, -1.0f, 2.0f);  // reported, used all the same; master is not checked
+  EXPECT_TRUE(capture.HasExpression("fMusicVolume <= 1.0f"));
+  EXPECT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 1.5f);
+}
+
+TEST(SoundResourceManTest, TheInGamePausePausesEffectsAndSpeechOnly) {
+  InGameTime::SetHooks(InGameTime::Hooks());
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    ASSERT_NE(InGameTime::GetHooks().pfnPauseSound, nullptr);
+    InGameTime::Pause();
+    for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i)
+      EXPECT_EQ(pSound->IsCategoryPaused(i),
+                i == SoundResourceMan::kCategory_SFX || i == SoundResourceMan::kCategory_Speech)
+          << i;
+    InGameTime::Unpause();
+    for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i) EXPECT_FALSE(pSound->IsCategoryPaused(i));
+  }
+  EXPECT_EQ(InGameTime::GetHooks().pfnPauseSound, nullptr);  // gone with the service
+  InGameTime::ResetClock();
+}
+
+TEST(SoundResourceManTest, SpeechBanksAreCountedAndAnEmptyNameIsRefused) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
+  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
+  pSound->UnloadSpeechBank("ClassicMale");
+  EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicMale"));  // one team still uses it
+  pSound->UnloadSpeechBank("ClassicMale");
+  EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicMale"));
+  QebAssertCapture capture;
+  EXPECT_FALSE(pSound->LoadSpeechBank(""));
+  EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/input/LogicalGuiInput.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+std::vector<std::string> g_Calls;
+
+bool Record(const LogicalGuiInput::Event& e, void* pData) {
+  g_Calls.push_back(std::string(static_cast<const char*>(pData)) + ":" + std::to_string(e.m_Channel));
+  return true;
+}
+
+class LogicalGuiInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LogicalGuiInput::Get().Clear();
+    g_Calls.clear();
+  }
+  void TearDown() override { LogicalGuiInput::Get().Clear(); }
+  static LogicalGuiInput::Event Input(uint32_t uUser, int32_t iChannel) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = 14;
+    e.m_Channel = iChannel;
+    e.m_Value = 1.0f;
+    e.m_User = uUser;
+    return e;
+  }
+  LogicalGuiInput& In() { return LogicalGuiInput::Get(); }
+};
+
+TEST_F(LogicalGuiInputTest, InputReachesTheLinksOfEnabledNodesOpenToItsUserInNodeOrder) {
+  static char szTurn[] = "turn", szGame[] = "game";
+  ASSERT_TRUE(In().RegisterLink("TurnLogic", 1, &Record, szTurn));
+  ASSERT_TRUE(In().RegisterLink("TurnLogic", 0, &Record, szGame));
+  In().AddToNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1);
+  In().AddToNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0);
+  In().AddToNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0);  // once only
+  EXPECT_EQ(In().Route(Input(3, 7)), 2u);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"game:7", "turn:7"}));
+
+  struct Case {
+    uint32_t uTurnUsers;
+    bool bTurnEnabled;
+    uint32_t uUser;
+    uint32_t uExpected;
+  };
+  const Case kCases[] = {
+      {1u << 2, true, 2, 2},  // the turn's own user
+      {1u << 2, true, 3, 1},  // another user reaches the game node only
+      {0x7FF, false, 2, 1},   // a disabled node takes nothing
+      {0x7FF, true, 40, 0},   // a user out of range reaches nothing
+  };
+  for (const Case& c : kCases) {
+    In().SetNodeUsers(LogicalGuiInput::kNode_Turn, c.uTurnUsers);
+    if (c.bTurnEnabled)
+      In().EnableNode(LogicalGuiInput::kNode_Turn);
+    else
+      In().DisableNode(LogicalGuiInput::kNode_Turn);
+    EXPECT_EQ(In().Route(Input(c.uUser, 1)), c.uExpected) << c.uUser;
+  }
+}
+
+TEST_F(LogicalGuiInputTest, TheLockedTurnNodeRefusesChangesAndOtherNodesDoNot) {
+  In().DisableNode(LogicalGuiInput::kNode_Turn);
+  In().SetTurnNodeLocked(true);
+  EXPECT_FALSE(In().EnableNode(LogicalGuiInput::kNode_Turn));
+  EXPECT_FALSE(In().IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_TRUE(In().DisableNode(LogicalGuiInput::kNode_Zarn));
+  In().SetTurnNodeLocked(false);
+  EXPECT_TRUE(In().EnableNode(LogicalGuiInput::kNode_Turn));
+  EXPECT_TRUE(In().IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+}
+
+TEST_F(LogicalGuiInputTest, AKeyInUseIsReportedAndRoundsResetTheNodesButKeepTheLinks) {
+  static char szA[] = "a", szB[] = "b";
+  ASSERT_TRUE(In().RegisterLink("Key", 0, &Record, szA));
+  QebAssertCapture capture;
+  EXPECT_FALSE(In().RegisterLink("Key", 0, &Record, szB));
+  EXPECT_TRUE(capture.HasExpression("Gui key already used"));
+  In().AddToNode(LogicalGuiInput::kNode_Vehicle, "Key", 0);
+  In().DisableNode(LogicalGuiInput::kNode_Gadget);
+  In().SetTurnNodeLocked(true);
+  In().PrepareRound();
+  EXPECT_FALSE(In().IsTurnNodeLocked());
+  EXPECT_TRUE(In().IsNodeEnabled(LogicalGuiInput::kNode_Gadget));
+  EXPECT_FALSE(In().IsInNode(LogicalGuiInput::kNode_Vehicle, "Key", 0));
+  EXPECT_TRUE(In().AddToNode(LogicalGuiInput::kNode_Vehicle, "Key", 0));  // still registered
+  In().Route(Input(0, 5));
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"a:5"});
+  In().UnregisterKey("Key");
+  EXPECT_FALSE(In().IsInNode(LogicalGuiInput::kNode_Vehicle, "Key", 0));
+  EXPECT_EQ(In().Route(Input(0, 5)), 0u);
+  EXPECT_EQ(In().Describe().rfind("LogicalGuiInput(0:1:7ff:0 1:1:7ff:0", 0), 0u);
+}
+
+}  // namespace

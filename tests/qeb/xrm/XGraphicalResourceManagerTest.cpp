@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+
+namespace {
+
+HRESULT FillA(IXUnknown*) { return 0; }
+HRESULT FillB(IXUnknown*) { return 1; }
+
+std::vector<std::string>* g_pPrinted = nullptr;
+void CapturePrint(uint32_t, const char* pszText) {
+  if (g_pPrinted) g_pPrinted->emplace_back(pszText);
+}
+
+XBundleStringTableData MakeTables() {
+  XBundleStringTableData tables;
+  tables.bundleNames = {"WorldSystem", "In-Game"};
+  tables.sceneNames = {"Main"};
+  tables.callbackFunctions = {"CreateRootNode", "CreateWSLayerBG", "NinjaRopeCreate"};
+  tables.customData = {"42", "Blue", "0"};
+  return tables;
+}
+
+TEST(XGraphicalResourceManagerTest, RecordNamesHashAsThirtyThreeXor) {
+  // 5381 * 33 ^ 'a' = 177604 ^ 97.
+  EXPECT_EQ(XGraphicalResourceManager::HashRecordName(""), 5381u);
+  EXPECT_EQ(XGraphicalResourceManager::HashRecordName("a"), (5381u * 33u) ^ 97u);
+  EXPECT_EQ(XGraphicalResourceManager::HashRecordName("ab"), (((5381u * 33u) ^ 97u) * 33u) ^ 98u);
+  // Bytes count unsigned.
+  EXPECT_EQ(XGraphicalResourceManager::HashRecordName("\xE9"), (5381u * 33u) ^ 0xE9u);
+}
+
+TEST(XGraphicalResourceManagerTest, CallbacksRegisterOnlyUnderNamesOfTheTableAndOnce) {
+  QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
+  QebAssertCapture asserts;
+
+  // Without a name table nothing can be registered.
+  EXPECT_EQ(pGrm->RegisterCallback("CreateRootNode", &FillA), E_FAIL);
+  EXPECT_EQ(asserts.Count(), 1u);
+
+  ASSERT_EQ(pGrm->SetBundleStrings(MakeTables()), 0);
+  EXPECT_EQ(pGrm->GetCallbackCount(), 3u);
+  EXPECT_EQ(pGrm->GetSceneNameCount(), 1u);
+  XResourceCallback pfn = &FillB;
+  ASSERT_EQ(pGrm->GetCallback(1, &pfn), 0);
+  EXPECT_EQ(pfn, nullptr);  // not registered yet
+
+  struct Case {
+    const char* pszName;
+    XResourceCallback pfn;
+    HRESULT hExpected;
+  } const kCases[] = {
+      {"CreateWSLayerBG", &FillA, 0},       {"NinjaRopeCreate", &FillB, 0},
+      {"CreateWSLayerBG", &FillB, E_FAIL},   // already holds a function
+      {"CreateBloomBlurH", &FillA, E_FAIL},  // not in the table
+      {"createrootnode", &FillA, E_FAIL},    // names are matched exactly
+  };
+  asserts.Clear();
+  uint32_t uFailures = 0;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(pGrm->RegisterCallback(c.pszName, c.pfn), c.hExpected) << c.pszName;
+    uFailures += FAILED(c.hExpected) ? 1u : 0u;
+  }
+  EXPECT_EQ(asserts.Count(), uFailures);
+
+  ASSERT_EQ(pGrm->GetCallback(1, &pfn), 0);
+  EXPECT_EQ(pfn, &FillA);  // the first registration stays
+  ASSERT_EQ(pGrm->GetCallback(2, &pfn), 0);
+  EXPECT_EQ(pfn, &FillB);
+  ASSERT_EQ(pGrm->GetCallback(0, &pfn), 0);
+  EXPECT_EQ(pfn, nullptr);
+  EXPECT_EQ(pGrm->GetCallback(3, &pfn), E_FAIL);  // past the end
+  EXPECT_EQ(pGrm->FindCallbackIndex("NinjaRopeCreate"), 2);
+  EXPECT_EQ(pGrm->FindCallbackIndex("Nothing"), -1);
+
+  // A new table starts with every callback unregistered.
+  ASSERT_EQ(pGrm->SetBundleStrings(MakeTables()), 0);
+  ASSERT_EQ(pGrm->GetCallback(1, &pfn), 0);
+  EXPECT_EQ(pfn, nullptr);
+}
+
+TEST(XGraphicalResourceManagerTest, CustomDataIsTheNumberOrTheText) {
+  QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
+  ASSERT_EQ(pGrm->SetBundleStrings(MakeTables()), 0);
+  uintptr_t uValue = 0;
+  ASSERT_EQ(pGrm->GetCustomData(0, &uValue), 0);
+  EXPECT_EQ(uValue, 42u);
+  ASSERT_EQ(pGrm->GetCustomData(1, &uValue), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(uValue), "Blue");
+  ASSERT_EQ(pGrm->GetCustomData(2, &uValue), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(uValue), "0");  // a value of 0 gives the text
+  QebAssertCapture asserts;
+  EXPECT_EQ(pGrm->GetCustomData(3, &uValue), E_FAIL);
+  EXPECT_EQ(uValue, 0u);
+}
+
+TEST(XGraphicalResourceManagerTest, AMissingBundleKeepsItsRecordSoASecondLoadIsRefusedWithoutTryingTheFile) {
+  QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
+  QebAssertCapture asserts;
+  std::vector<std::string> printed;
+  g_pPrinted = &printed;
+  const QebDebugPrintfSink pfnPrevious = QebSetDebugPrintfSink(&CapturePrint);
+
+  EXPECT_EQ(pGrm->LoadBundleFile("nowhere:/Missing.bdl"), E_FAIL);
+  EXPECT_TRUE(pGrm->FindBundleRecord("nowhere:/Missing.bdl"));
+  bool bReported = false;
+  for (const std::string& s : printed)
+    bReported |= s == "ERROR! Failed to load bundle nowhere:/Missing.bdl\n";
+  EXPECT_TRUE(bReported);
+
+  printed.clear();
+  EXPECT_EQ(pGrm->LoadBundleFile("nowhere:/Missing.bdl"), E_FAIL);
+  EXPECT_TRUE(printed.empty());  // refused by its record, the file is not tried again
+  EXPECT_EQ(pGrm->GetBundleRecordCount(), 1u);
+
+  EXPECT_EQ(pGrm->LoadBundleFromFile("nowhere:/Other.bdl", "Other"), E_FAIL);
+  EXPECT_EQ(pGrm->GetBundleRecordCount(), 2u);
+  EXPECT_EQ(pGrm->UnloadBundleByName("Other"), 0);
+  EXPECT_FALSE(pGrm->FindBundleRecord("Other"));
+  asserts.Clear();
+  EXPECT_EQ(pGrm->UnloadBundleByName("Other"), E_FAIL);  // not loaded
+  EXPECT_EQ(asserts.Count(), 1u);
+
+  EXPECT_EQ(pGrm->ReleaseResources(), 0);
+  EXPECT_EQ(pGrm->GetBundleRecordCount(), 0u);
+
+  // A shader library or a name table that cannot be read answers the failure.
+  EXPECT_TRUE(FAILED(pGrm->LoadShaderLibrary("nowhere:/ShaderProgLibrary.qeb")));
+  EXPECT_TRUE(FAILED(pGrm->LoadBundleStrings("nowhere:/BundleStrings.qeb")));
+  EXPECT_FALSE(pGrm->HasBundleStrings());
+
+  QebSetDebugPrintfSink(pfnPrevious);
+  g_pPrinted = nullptr;
+}
+
+}  // namespace

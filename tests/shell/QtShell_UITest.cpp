@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "game/app/GuiTextLib.h"
+#include "game/app/LoadingHooks.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "shell/QtShell_UI.h"
+
+namespace {
+
+TEST(QtShellUITest, TextsAreCopiedIntoOneBufferAndCutAt3071Characters) {
+  EXPECT_EQ(QtShell_UI::GetUIText(nullptr), nullptr);
+  EXPECT_EQ(QtShell_UI::GetUIText(""), nullptr);
+  GuiTextLib::SetText("UI_Short", "Hello");
+  const std::string strLong(5000, 'x');
+  GuiTextLib::SetText("UI_Long", strLong.c_str());
+  const std::string strEdge(3072, 'y');
+  GuiTextLib::SetText("UI_Edge", strEdge.c_str());
+
+  const char* pszShort = QtShell_UI::GetUIText("UI_Short");
+  ASSERT_NE(pszShort, nullptr);
+  EXPECT_STREQ(pszShort, "Hello");
+  {
+    QebAssertCapture asserts;
+    const char* pszLong = QtShell_UI::GetUIText("UI_Long");
+    ASSERT_NE(pszLong, nullptr);
+    EXPECT_EQ(std::strlen(pszLong), 3071u);
+    EXPECT_EQ(pszLong, pszShort);  // one buffer, overwritten by the next call
+    EXPECT_TRUE(asserts.HasExpression("CHECK IF THE STRING IS TOO LONG"));
+  }
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(std::strlen(QtShell_UI::GetUIText("UI_Edge")), 3072u);  // still fits
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
+  GuiTextLib::Clear();
+}
+
+TEST(QtShellUITest, TheSceneLoadHookSwitchesTheLoadingHooks) {
+  LoadingHooks::GetInstance()->SetMode(0);
+  EXPECT_EQ(QtShell_UI::SetSceneLoadFlag(1), 0);
+  EXPECT_EQ(LoadingHooks::GetInstance()->GetMode(), 1);
+  EXPECT_EQ(QtShell_UI::SetSceneLoadFlag(0), 1);
+  LoadingHooks::DestroyInstance();
+}
+
+TEST(QtShellUITest, FourteenPassesAndSeventeenFontsWithArialTwentyFirst) {
+  const char* const* ppPasses = QtShell_UI::GetUIPasses();
+  std::set<std::string> names;
+  for (uint32_t i = 0; i < QtShell_UI::kNumUIPasses; ++i) names.insert(ppPasses[i]);
+  EXPECT_EQ(names.size(), 14u);
+  EXPECT_STREQ(ppPasses[0], "UIPass:PPL_NEWGUI_1");
+  EXPECT_STREQ(ppPasses[1], "UIPass:PPL_NEWGUI_1_OVERLAY");
+  EXPECT_STREQ(ppPasses[13], "UIPass:PPL_NEWGUI_7_OVERLAY");
+
+  const QtShell_UI::FontRow* pFonts = QtShell_UI::GetFonts();
+  EXPECT_STREQ(pFonts[0].pszFace, "Arial");
+  EXPECT_EQ(pFonts[0].iSize, 20);
+  EXPECT_EQ(pFonts[0].iId, 1000);
+  EXPECT_EQ(pFonts[16].iId, 1034);
+  std::set<int32_t> ids;
+  for (uint32_t i = 0; i < QtShell_UI::kNumFonts; ++i) ids.insert(pFonts[i].iId);
+  EXPECT_EQ(ids.size(), 17u);
+}
+
+}  // namespace
+
+#include <lodepng.h>
+
+#include <vector>
+
+#include "common/ui/cRM_Texture.h"
+#include "qeb/xs/XImage.h"
+
+namespace {
+
+std::vector<uint8_t> DdsFile(const char* pszFourCc, uint32_t uWidth, uint32_t uHeight, uint32_t uMips,
+                             uint32_t uDataBytes) {
+  std::vector<uint8_t> file(128 + uDataBytes, 0);
+  std::memcpy(file.data(), "DDS ", 4);
+  auto Put = [&](size_t uAt, uint32_t uValue) {
+    for (int i = 0; i < 4; ++i) file[uAt + i] = static_cast<uint8_t>(uValue >> (8 * i));
+  };
+  Put(4, 124);
+  Put(12, uHeight);
+  Put(16, uWidth);
+  Put(28, uMips);
+  std::memcpy(file.data() + 84, pszFourCc, 4);
+  for (uint32_t i = 0; i < uDataBytes; ++i) file[128 + i] = static_cast<uint8_t>(i);
+  return file;
+}
+
+TEST(QtShellImageLoaderTest, PngKeepsThreeChannelsAsRgbAndEverythingElseBecomesRgba) {
+  const std::vector<unsigned char> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                          9,   9, 9, 1, 2,   3, 4, 5, 6};  // 3 x 2
+  std::vector<unsigned char> png;
+  lodepng::State state;  // stored as RGB, not as the palette the encoder would choose
+  state.info_raw.colortype = LCT_RGB;
+  state.info_png.color.colortype = LCT_RGB;
+  state.encoder.auto_convert = 0;
+  ASSERT_EQ(lodepng::encode(png, rgb, 3, 2, state), 0u);
+  auto pImage =
+      QtShell_UI::DecodeImage(png.data(), static_cast<uint32_t>(png.size()), "Textures/Sky.PNG", 0, nullptr);
+  ASSERT_NE(pImage, nullptr);  // the name's case does not matter
+  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_R8G8B8);
+  EXPECT_EQ(pImage->m_uWidth, 3u);
+  EXPECT_EQ(pImage->m_uHeight, 2u);
+  EXPECT_EQ(pImage->m_Data, std::vector<uint8_t>(rgb.begin(), rgb.end()));
+  EXPECT_EQ(pImage->m_Name, "Textures/Sky.PNG");
+
+  const std::vector<unsigned char> grey = {0, 128, 255, 64};  // 2 x 2 grey
+  png.clear();                                                // the encoder appends
+  ASSERT_EQ(lodepng::encode(png, grey, 2, 2, LCT_GREY, 8), 0u);
+  pImage = QtShell_UI::DecodeImage(png.data(), static_cast<uint32_t>(png.size()), "g.png", 0, nullptr);
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_A8R8G8B8);
+  ASSERT_EQ(pImage->m_Data.size(), 16u);
+  EXPECT_EQ(pImage->m_Data[4], 128u);
+  EXPECT_EQ(pImage->m_Data[7], 255u);
+
+  std::string strError;
+  png.resize(png.size() / 2);  // truncated
+  EXPECT_EQ(QtShell_UI::DecodeImage(png.data(), static_cast<uint32_t>(png.size()), "g.png", 0, &strError),
+            nullptr);
+  EXPECT_EQ(strError, "Cannot Decode Buffer for PNG Texture");
+}
+
+TEST(QtShellImageLoaderTest, DdsSizesMustMatchTheHeaderExactly) {
+  struct Case {
+    const char* pszFourCc;
+    uint32_t uWidth, uHeight, uMips, uDataBytes;
+    bool bAccepted;
+    int32_t iFormat;
+    const char* pszWhy;
+  } const kCases[] = {
+      {"DXT1", 4, 4, 1, 8, true, XImage::kImageFormat_DXT1, "one block"},
+      {"DXT1", 4, 4, 0, 8, true, XImage::kImageFormat_DXT1, "a count of 0 is one level"},
+      {"DXT5", 8, 8, 4, 64 + 16 + 16 + 16, true, XImage::kImageFormat_DXT5, "a chain down to 1 x 1"},
+      {"DXT3", 5, 3, 1, 32, true, XImage::kImageFormat_DXT3, "partial blocks round up"},
+      {"DXT1", 4, 4, 1, 9, false, 0, "one byte too many"},
+      {"DXT1", 4, 4, 1, 7, false, 0, "one byte short"},
+      {"DXT2", 4, 4, 1, 16, false, 0, "not a known compression"},
+      {"DXT1", 0, 4, 1, 0, false, 0, "no width"},
+      {"DXT1", 4, 4, 99, 8, false, 0, "an impossible level count"},
+      {"DXT1", 70000, 4, 1, 8, false, 0, "too wide"},
+  };
+  for (const Case& c : kCases) {
+    const std::vector<uint8_t> file = DdsFile(c.pszFourCc, c.uWidth, c.uHeight, c.uMips, c.uDataBytes);
+    std::string strError;
+    auto pImage =
+        QtShell_UI::DecodeImage(file.data(), static_cast<uint32_t>(file.size()), "t.dds", 0, &strError);
+    EXPECT_EQ(pImage != nullptr, c.bAccepted) << c.pszWhy << ": " << strError;
+    if (!pImage) continue;
+    EXPECT_EQ(pImage->m_iFormat, c.iFormat) << c.pszWhy;
+    EXPECT_EQ(pImage->m_Data.size(), c.uDataBytes) << c.pszWhy;
+    EXPECT_EQ(pImage->m_Data.back(), static_cast<uint8_t>(c.uDataBytes - 1)) << c.pszWhy;
+  }
+  const std::vector<uint8_t> header(100, 0);
+  EXPECT_EQ(QtShell_UI::DecodeImage(header.data(), 100, "short.dds", 0, nullptr), nullptr);
+}
+
+TEST(QtShellImageLoaderTest, TheArchiveFormatNumberComesBeforeTheName) {
+  const std::vector<uint8_t> dds = DdsFile("DXT1", 4, 4, 1, 8);
+  const uint32_t uSize = static_cast<uint32_t>(dds.size());
+  EXPECT_NE(QtShell_UI::DecodeImage(dds.data(), uSize, "picture.png", 1, nullptr), nullptr);  // 1: DDS
+  for (int32_t iFormat : {2, 3, 4, 5})
+    EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.dds", iFormat, nullptr), nullptr);
+  EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.bmp", 0, nullptr), nullptr);
+  EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "", 0, nullptr), nullptr);
+  std::string strError;
+  EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.TGA", 0, &strError), nullptr);
+  EXPECT_EQ(strError, "Cannot Create QEB TGA Loader");
+}
+
+TEST(QtShellImageLoaderTest, BitsPerPixelFollowTheFormatTable) {
+  struct Case {
+    int32_t iFormat, iBits;
+  } const kCases[] = {{0, 24},  {1, 32},  {2, 32}, {5, 16},  {7, 8},   {9, 4},  {11, 8},
+                      {12, 32}, {19, 16}, {25, 4}, {33, 24}, {36, 32}, {39, 8}, {40, 16}};
+  for (const Case& c : kCases) EXPECT_EQ(QtShell_UI::ImageFormatBits(c.iFormat), c.iBits) << c.iFormat;
+  for (int32_t iFormat : {22, 26, 32, 35, 38, 41, -1}) {
+    QebAssertCapture asserts;
+    EXPECT_EQ(QtShell_UI::ImageFormatBits(iFormat), 24) << iFormat;
+    EXPECT_TRUE(asserts.HasExpression("Unknown ImageFormat!")) << iFormat;
+  }
+}
+
+TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver) {
+  struct Case {
+    uint32_t uEdge, uChannels;
+    size_t uBytes;
+    bool bAccepted;
+  } const kCases[] = {
+      {2, 3, 12, true},     {2, 4, 16, true}, {2, 2, 8, false},  {2, 1, 4, false}, {2, 5, 20, false},
+      {8193, 4, 16, false}, {0, 4, 0, false}, {2, 4, 15, false},  // fewer bytes than the square needs
+  };
+  for (const Case& c : kCases) {
+    cRM_Texture texture("generated");
+    texture.SetPreloaded(std::vector<uint8_t>(c.uBytes, 7), c.uEdge, c.uChannels);
+    EXPECT_EQ(QtShell_UI::PrepareUITexture(&texture) != nullptr, c.bAccepted)
+        << c.uEdge << "x" << c.uChannels;
+    if (c.bAccepted) {
+      EXPECT_TRUE(texture.GetPreloaded().empty());  // handed over
+      EXPECT_EQ(texture.GetWidth(), static_cast<int32_t>(c.uEdge));
+      EXPECT_EQ(texture.GetTextureName(), 0u);  // no OpenGL context in this test
+    }
+  }
+  EXPECT_EQ(QtShell_UI::PrepareUITexture(nullptr), nullptr);
+  cRM_Resource other(9500, "other");
+  EXPECT_EQ(QtShell_UI::PrepareUITexture(&other), nullptr);
+  EXPECT_EQ(QtShell_UI::DestroyUITexture(&other), nullptr);
+  cRM_Texture texture("t.png");
+  texture.SetTextureName(5);
+  EXPECT_EQ(QtShell_UI::DestroyUITexture(&texture), &texture);
+  EXPECT_EQ(texture.GetTextureName(), 0u);
+}
+
+}  // namespace
+
+#include "common/ui/cVUZ_Paths.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xwad/XWadSystem.h"
+
+namespace {
+
+TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRootStays) {
+  QebPtr<XWadSystem> pWad = new XWadSystem;
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  ASSERT_TRUE(pPaths->Initialise("./WorldSystemPaths.txt"));
+  EXPECT_EQ(QtShell_UI::MountUIArchives(*pWad, pPaths), 0u);
+  ASSERT_EQ(pWad->GetRefusedArchives().size(), 1u);  // number 0 fails: number 1 is not tried
+  EXPECT_EQ(pWad->GetRefusedArchives()[0], "wadsystem:uidata_0.wad");
+  EXPECT_EQ(pPaths->GetRoot(), "root:/UIData/");
+  EXPECT_TRUE(pWad->IsNearestFilter());
+  EXPECT_NE(pWad->GetUploadCallback(), nullptr);
+  EXPECT_EQ(pWad->GetUploadCallback()(nullptr), nullptr);  // no atlas page can be read
+  pWad->Shutdown();
+}
+
+}  // namespace
