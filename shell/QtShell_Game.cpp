@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
 #include <string>
 
@@ -47,6 +48,23 @@ void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) 
 
 QtShell_Game::~QtShell_Game() { Shutdown(); }
 
+namespace {
+
+// The desktop's mode as the game starts: the primary screen's size in
+// device pixels, its refresh rate and its colour depth.
+bool QueryDesktopMode(GameApp::DesktopDisplayMode& rMode) {
+  const QScreen* pScreen = QGuiApplication::primaryScreen();
+  if (pScreen == nullptr) return false;
+  const QSize size = pScreen->size() * pScreen->devicePixelRatio();
+  rMode.iWidth = size.width();
+  rMode.iHeight = size.height();
+  rMode.iRefreshRate = static_cast<int32_t>(pScreen->refreshRate() + 0.5);
+  rMode.iBitsPerPixel = pScreen->depth();
+  return rMode.iWidth > 0 && rMode.iHeight > 0;
+}
+
+}  // namespace
+
 int32_t QtShell_Game::WorldSystemRunMode(int32_t iRunMode) {
   if (iRunMode == 0) return 2;
   if (iRunMode >= 1 && iRunMode <= 3) return 3;
@@ -60,6 +78,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   if (m_bInitialised) return true;
   const int32_t iWorldRunMode = WorldSystemRunMode(iRunMode);
   GameApp::SetLogSink(&GameLogSink);
+  GameApp::SetDesktopModeQuery(&QueryDesktopMode);
 
   // 2. The game application.
   if (!m_pGameApp) m_pGameApp = new GameApp;
@@ -222,5 +241,6 @@ void QtShell_Game::Shutdown() {
   if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
   m_bInitialised = false;
+  GameApp::SetDesktopModeQuery(nullptr);
   GameApp::SetLogSink(nullptr);
 }

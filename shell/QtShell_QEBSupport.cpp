@@ -20,6 +20,7 @@
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/QebInitialise.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
@@ -252,8 +253,9 @@ bool QtShell_QEBSupport::__SetupStorage() {
     QebPtr<XMultiStorage> pSearch;
     pSearch.Attach(XMultiStorage::Create());
     if (!pSearch) {
-      Logger()->Log50("QtShell_QebSupport",
-                      "QtShell_QebSupport::__SetupStorage --> Problem Initialising QEB Storage");
+      const char* const pszError = "QtShell_QebSupport::__SetupStorage --> Problem Initialising QEB Storage";
+      QebErrorCallback(1, pszError);
+      Logger()->Log50("QtShell_QebSupport", "%s", pszError);
       return false;
     }
     pSearch->AddRef();

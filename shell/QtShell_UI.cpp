@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
@@ -25,11 +26,14 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebScratchBuffer.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XTgaLoader.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "shell/QtShell_Logging.h"
 
@@ -119,12 +123,22 @@ uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths)
   return uMounted;
 }
 
+bool QtShell_UI::PrepareEngineServices() {
+  // The engine borrows the file buffer as its scratch buffer unless it has
+  // one; the type-id system exists from here on.
+  if (!g_pScratchBuffer) g_pScratchBuffer = GetFileBuffer();
+  return XID_TypeIDSystem::GetInstance() != nullptr;
+}
+
 const char* const* QtShell_UI::GetUIPasses() { return kUIPasses; }
 const QtShell_UI::FontRow* QtShell_UI::GetFonts() { return kFonts; }
 
 bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (m_bInitialised) return true;
   cVUZ_SetLogCallback(&UILogLine);
+
+  // 1.
+  PrepareEngineServices();
 
   // 2. The UI path aliases.
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
@@ -300,13 +314,34 @@ std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const st
   return pImage;
 }
 
-// The shared file buffer: grown once to the largest file read.
-std::vector<uint8_t>& ScratchBuffer() {
-  static std::vector<uint8_t> s_Buffer;
-  return s_Buffer;
+// The shared file buffer: every picture file is read whole into it. Its
+// pages are only touched as far as the largest file read.
+uint8_t s_FileBuffer[QtShell_UI::kScratchBufferSize];
+
+std::unique_ptr<XImage> DecodeTga(const uint8_t* pData, uint32_t uSize, std::string* pError) {
+  QebPtr<IXTgaLoader> pLoader;
+  if (IXUnknown* pObject = QebCreateObject(CLSID_XTgaLoader)) {
+    pObject->AddRef();
+    void* pOut = nullptr;
+    if (SUCCEEDED(pObject->QueryInterface(IID_IXTgaLoader, &pOut)))
+      pLoader.Attach(static_cast<IXTgaLoader*>(pOut));
+    pObject->Release();
+  }
+  if (!pLoader) {
+    if (pError) *pError = "Cannot Create QEB TGA Loader";
+    return nullptr;
+  }
+  auto pImage = std::make_unique<XImage>();
+  if (FAILED(pLoader->LoadFromMemory(pData, uSize, pImage.get()))) {
+    if (pError) *pError = "Cannot Load TGA File";
+    return nullptr;
+  }
+  return pImage;
 }
 
 }  // namespace
+
+uint8_t* QtShell_UI::GetFileBuffer() { return s_FileBuffer; }
 
 int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   switch (iFormat) {
@@ -369,8 +404,7 @@ std::unique_ptr<XImage> QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t u
   } else if (EndsWith(strLower, ".dds")) {
     pImage = DecodeDds(pData, uSize, strName, pError);
   } else if (EndsWith(strLower, ".tga")) {
-    if (pError) *pError = "Cannot Create QEB TGA Loader";  // no TGA reader in this build
-    return nullptr;
+    pImage = DecodeTga(pData, uSize, pError);
   } else {
     return nullptr;
   }
@@ -432,16 +466,14 @@ std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
     Logger()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
     return nullptr;
   }
-  std::vector<uint8_t>& rBuffer = ScratchBuffer();
-  if (rBuffer.size() < stats.uSize) rBuffer.resize(stats.uSize);
   uint32_t uRead = 0;
-  if (stats.uSize == 0 || FAILED(file.Read(rBuffer.data(), stats.uSize, &uRead)) || uRead != stats.uSize) {
+  if (stats.uSize == 0 || FAILED(file.Read(s_FileBuffer, stats.uSize, &uRead)) || uRead != stats.uSize) {
     QEB_ASSERT(0 && "Problem Reading Image File");
     return nullptr;
   }
   file.Close();
   std::string strError;
-  std::unique_ptr<XImage> pImage = DecodeImage(rBuffer.data(), stats.uSize, pszPath, 0, &strError);
+  std::unique_ptr<XImage> pImage = DecodeImage(s_FileBuffer, stats.uSize, pszPath, 0, &strError);
   if (!pImage && !strError.empty()) cVUZ_ReportWarning("%s [%s]", strError.c_str(), pszPath);
   return pImage;
 }

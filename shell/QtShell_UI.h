@@ -4,7 +4,7 @@
 // the UI textures.
 //
 // The WAD system cannot read UI archives yet, so the UI data comes from the
-// loose folders; pictures are decoded here (PNG and DDS) and become OpenGL
+// loose folders; pictures are decoded here (PNG, TGA and DDS) and become OpenGL
 // textures where a context is current.
 #pragma once
 
@@ -42,6 +42,10 @@ class QtShell_UI {
   void Shutdown();
   bool IsInitialised() const { return m_bInitialised; }
 
+  // The first step of the start-up: lends the file buffer to the engine as
+  // its scratch buffer when it has none, and makes sure the object id type
+  // system exists (false when it could not be set up).
+  static bool PrepareEngineServices();
   static const char* const* GetUIPasses();
   // Mounts "wadsystem", registers the atlas hooks, then mounts the UI
   // archives uidata_0.wad, uidata_1.wad, ... up to the first that does not
@@ -58,8 +62,10 @@ class QtShell_UI {
     int32_t iBitsPerPixel = 0;
     void* pAtlasEntry = nullptr;  // a texture-atlas page entry (none in this build)
   };
-  // Files are read whole into one shared buffer of this size at most.
+  // Files are read whole into one shared buffer of this size at most; the
+  // UI start-up lends it to the engine as its scratch buffer.
   static constexpr uint32_t kScratchBufferSize = 146800640;
+  static uint8_t* GetFileBuffer();
 
   // Decodes a picture file's bytes by the archive node's preloaded-format
   // number (0 without one): 1 DDS, 2 to 5 nothing, else by the lower-cased

@@ -1,19 +1,21 @@
 #include "game/app/BaseRoundEnder.h"
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
-#include "game/app/TaskMan.h"
 #include "game/app/ActivityMan.h"
+#include "game/app/BaseFlowLogic.h"
 #include "game/app/BaseRoundStats.h"
 #include "game/app/BaseTurnEnder.h"
 #include "game/app/BaseTurnStats.h"
+#include "game/app/GameClassRegistry.h"
+#include "game/app/LogicalData.h"
+#include "game/app/TaskMan.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/input/UserMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/TallyMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_BaseRoundEnder = {0x230F8D83, 0x7DFF, 0x42C6, {0xBD, 0xCD, 0xAD, 0xCD, 0xF4, 0xE8, 0x90, 0x09}};
@@ -150,7 +152,26 @@ void BaseRoundEnder::Decide() {
   if (pZarns != nullptr && (pZarns->IsAnyZarnBusy() || pZarns->IsAnyZarnDying(true))) return;
   if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->IsReady()) return;
 
-  // (Crate objectives join with the crate manager.)
+  // Crate objectives: an alliance that collects its objective crates wins;
+  // one that loses a vital crate ends the round for the human players.
+  if (const CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) {
+    for (uint32_t a = 0; a < uAlliances; ++a) {
+      if (!pCrates->HasCrateObjective(a)) continue;
+      if (pCrates->AreObjectiveCratesCollected(a)) {
+        if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
+        if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(static_cast<int32_t>(a));
+        Signal(kEnd_Ended);
+        return;
+      }
+      if (pCrates->HasCrateObjectiveFailed(a)) {
+        EndOnFailedCrateObjective(a, uAlliances);
+        return;
+      }
+      if (pTeams != nullptr && pTeams->HasLivingTeam(a) && MatchSpec::IsAllianceAllHuman(a))
+        bLastStandingAllowed = false;
+    }
+  }
+
   if (pTeams == nullptr) return;
 
   if (bLastStandingAllowed) {
@@ -174,6 +195,41 @@ void BaseRoundEnder::Decide() {
   if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLevelFailed(true);
   Signal(kEnd_Ended);
+}
+
+void BaseRoundEnder::EndOnFailedCrateObjective(uint32_t uFailed, uint32_t uAlliances) {
+  // The human players' alliance: the first made only of human teams. When
+  // it failed, the level is lost; otherwise it wins. Without one, nobody
+  // wins and the level counts as failed.
+  int32_t iHuman = -1;
+  for (uint32_t a = 0; a < uAlliances && iHuman < 0; ++a)
+    if (MatchSpec::IsAllianceAllHuman(a)) iHuman = static_cast<int32_t>(a);
+  if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance(); pTurnEnder != nullptr)
+    pTurnEnder->Signal(kEnd_Ended);
+  Signal(kEnd_Ended);
+  BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
+  LevelEventInfo info;
+  if (iHuman >= 0 && static_cast<uint32_t>(iHuman) != uFailed) {
+    info.m_infoType = LevelEventInfo::kLevelCompleted;
+    if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(iHuman);
+  } else {
+    info.m_infoType = LevelEventInfo::kLevelFailed;
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLevelFailed(true);
+    if (iHuman < 0 && pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
+  }
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr) {
+    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
+  }
+  if (const BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr)
+    info.m_TurnsPlayed = static_cast<uint32_t>(pTurnStats->GetTurnCount());
+  if (pRoundStats != nullptr) {
+    info.m_RoundTime = pRoundStats->GetRoundTime();
+    info.m_WinningAlliance = static_cast<uint32_t>(pRoundStats->GetWinningAlliance());
+  }
+  pTally->TallyLevelEvent(info);
 }
 
 FLOW_DATA_DEFINE_CHAIN(BaseRoundEnder, BaseFlowEnder, m_RoundEnderLd)

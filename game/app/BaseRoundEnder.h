@@ -22,8 +22,8 @@ class BaseRoundEnder : public BaseFlowEnder {
   uint32_t GetUpdateFlags() override { return kUpdateLogical; }
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override {}
-  // The round's end rules (dropped players, allies, round clock, last
-  // standing, no units left), run by LogicUpdate.
+  // The round's end rules (dropped players, allies, round clock, crate
+  // objectives, last standing, no units left), run by LogicUpdate.
   void Decide();
 
   TASK_DECLARE_LOGICAL_DATA()
@@ -32,5 +32,9 @@ class BaseRoundEnder : public BaseFlowEnder {
   FlowPadData m_RoundEnderLd;
 
  private:
+  // An alliance's vital crate was lost: the round ends, with the level
+  // counted as completed or failed for the human players.
+  void EndOnFailedCrateObjective(uint32_t uFailed, uint32_t uAlliances);
+
   static inline BaseRoundEnder* c_pTheInstance = nullptr;
 };

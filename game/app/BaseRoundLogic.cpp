@@ -1,5 +1,7 @@
 #include "game/app/BaseRoundLogic.h"
 
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
 #include "game/app/ActivityMan.h"
 #include "game/app/BaseFlowEnder.h"
 #include "game/app/BaseMatchStats.h"
@@ -7,32 +9,31 @@
 #include "game/app/BaseRoundStats.h"
 #include "game/app/BaseTurnLogic.h"
 #include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/app/LogicalData.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TurnLogic.h"
 #include "game/audio/SoundResourceMan.h"
-#include "game/ai/AIInfluenceMap.h"
-#include "game/ai/AIMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
-#include "game/frontend/NUI_Cache.h"
-#include "game/progression/TallyMan.h"
-#include "game/frontend/ZarnHUDMan.h"
-#include "game/input/LogicalGuiInput.h"
-#include "game/input/UserMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/SaveGameHelper.h"
@@ -446,18 +447,17 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       }
       Signal(kSignal_Ending);
       break;
-    case 14:
-      if (ActivityMan::IsAnyActivity() || !HudReady()) break;
+    case 14: {
+      // (The current team's player is always present in a local game; in a
+      // network game the wait joins with the platform's presence query.)
+      const ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (ActivityMan::IsAnyActivity() || (pZarns != nullptr && pZarns->IsAnyZarnDying(true)) || !HudReady())
+        break;
       SetCameraFollow(false);
-      if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay == nullptr || !pReplay->IsPlayingBack()) {
-        if (MatchSpec::IsAlive() && static_cast<uint32_t>(MatchSpec::GetType()) == 0 && m_pRoundStats != nullptr) {
-          m_pRoundStats->CalculateRankings();
-          if (!m_pRoundStats->AreResultsReported()) CountTeamWins(m_pRoundStats->GetWinningAlliance());
-        }
-        if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
-      }
+      ReportResults();
       m_RoundLd.m_State = 15;
       break;
+    }
     case 15: {
       if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         RequestRestore();
@@ -580,6 +580,107 @@ void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
   const uint32_t uAlliance = static_cast<uint32_t>(iWinningAlliance);
   const uint32_t uTeams = MatchSpec::GetNumAllianceTeams(uAlliance);
   for (uint32_t i = 0; i < uTeams && i < 6; ++i) pCache->AddTeamWin(MatchSpec::GetAllianceTeam(uAlliance, i));
+}
+
+void BaseRoundLogic::ReportResults() {
+  NetSetup* pNet = NetSetup::GetInstance();
+  const ReplayMan* pReplay = ReplayMan::GetInstance();
+  // A network game in play reports through its session, and a replay has
+  // been counted when it was played: neither counts anything here.
+  if ((pNet != nullptr && pNet->IsInGameState()) || (pReplay != nullptr && pReplay->IsPlayingBack())) return;
+  if (MatchSpec::IsAlive() && m_pRoundStats != nullptr) {
+    switch (static_cast<uint32_t>(MatchSpec::GetType())) {
+      case 0:
+        m_pRoundStats->CalculateRankings();
+        if (!m_pRoundStats->AreResultsReported()) {
+          CountLevelResult(LocalPlayerOutcome());
+          CountTeamWins(m_pRoundStats->GetWinningAlliance());
+        }
+        break;
+      case 1:
+        // (The leaderboard post and the training medal join with the
+        // leaderboards and the save data.)
+        if (Cache() != nullptr && Cache()->IsLevelFailed())
+          CountLevelResult(LevelEventInfo::kLevelFailed);
+        else
+          CountLevelResult(LevelEventInfo::kLevelCompleted, 0xFFFFFFFFu, m_pRoundStats->GetRoundTimePlayed());
+        break;
+      case 2:
+      case 3:
+      case 4:
+        CountMissionResult();
+        break;
+      default:
+        break;
+    }
+  }
+  if (pNet != nullptr) pNet->OnRoundResults();
+  if (m_pRoundStats != nullptr) m_pRoundStats->SetResultsReported(true);
+}
+
+int32_t BaseRoundLogic::LocalPlayerOutcome() const {
+  const int32_t iTeam = FindLocalTeam();
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (iTeam < 0 || pTeams == nullptr) return LevelEventInfo::kLevelNoLocalResult;
+  // (The building statistics and the profile's match-end report join with
+  // the building and profile managers.)
+  const int32_t iAlliance = MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam));
+  return iAlliance >= 0 && pTeams->HasLivingTeam(static_cast<uint32_t>(iAlliance))
+             ? LevelEventInfo::kLevelCompleted
+             : LevelEventInfo::kLevelFailed;
+}
+
+int32_t BaseRoundLogic::FindLocalTeam() {
+  const NetSetup* pNet = NetSetup::GetInstance();
+  const UserMan* pUsers = UserMan::GetInstance();
+  // Without a network set-up the local player is the primary local user.
+  const uint64_t uCode = pNet != nullptr ? pNet->GetLocalGamerCode()
+                                         : pUsers->GetPeepSibling(pUsers->GetPrimaryPeep()).GetGamerCode();
+  const Sibling local = pUsers->FindSiblingByGamerCode(uCode);
+  if (!local.IsValid()) return -1;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < UserMan::kMaxTeams; ++t) {
+    const Sibling team = pUsers->GetTeamSibling(t);
+    if (team.IsValid() && team.GetGamerCode() == local.GetGamerCode()) return static_cast<int32_t>(t);
+  }
+  return -1;
+}
+
+void BaseRoundLogic::CountMissionResult() {
+  const int32_t iWinner = m_pRoundStats->GetWinningAlliance();
+  if (iWinner == -1) return;
+  if (iWinner >= 0 && MatchSpec::AllianceHasHumanTeam(static_cast<uint32_t>(iWinner))) {
+    // (The mission and campaign progress join with the save data.)
+    uint32_t uAIZarnsStanding = 0;
+    if (const TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
+      const uint32_t uTeams = MatchSpec::GetNumTeams();
+      for (uint32_t t = 0; t < uTeams && t < 6; ++t)
+        if (MatchSpec::IsAITeam(t)) uAIZarnsStanding += static_cast<uint32_t>(pTeams->GetNumUnitsInPlay(t));
+    }
+    CountLevelResult(LevelEventInfo::kLevelCompleted, uAIZarnsStanding);
+  } else {
+    CountLevelResult(LevelEventInfo::kLevelFailed);
+    if (NUI_Cache* pCache = Cache()) pCache->SetLevelFailed(true);
+  }
+}
+
+void BaseRoundLogic::CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStanding, float fRoundTime) {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  LevelEventInfo info;
+  info.m_infoType = iOutcome;
+  if (const NUI_Cache* pCache = Cache(); pCache != nullptr) {
+    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
+  }
+  if (const BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr)
+    info.m_TurnsPlayed = static_cast<uint32_t>(pTurnStats->GetTurnCount());
+  if (m_pRoundStats != nullptr) {
+    info.m_RoundTime = fRoundTime >= 0.0f ? fRoundTime : m_pRoundStats->GetRoundTime();
+    info.m_WinningAlliance = static_cast<uint32_t>(m_pRoundStats->GetWinningAlliance());
+  }
+  info.m_AIZarnsStanding = uAIZarnsStanding;
+  pTally->TallyLevelEvent(info);
 }
 
 void BaseRoundLogic::OpenPlay() {

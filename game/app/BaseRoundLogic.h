@@ -82,6 +82,19 @@ class BaseRoundLogic : public BaseFlowLogic {
   void RequestRestore();
   // Adds a win to each team of the alliance in the interface cache.
   void CountTeamWins(int32_t iWinningAlliance);
+  // The results of a round that ended (state 14): the level event of the
+  // match type, the wins, and the network set-up told.
+  void ReportResults();
+  // The outcome of a versus round for the local player's team: completed
+  // while its alliance plays on, failed once it is out, no local result
+  // without a local team.
+  int32_t LocalPlayerOutcome() const;
+  // The team the local player controls, -1 when none.
+  static int32_t FindLocalTeam();
+  void CountMissionResult();
+  // Counts the level's end with the turn count, the round clock (or the
+  // time given) and the winning alliance.
+  void CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStanding = 0xFFFFFFFFu, float fRoundTime = -1.0f);
 
   RoundLogicData m_RoundLd;
   int32_t m_GraphicalState;

@@ -17,6 +17,9 @@
 #include "game/app/GameState.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TaskObject.h"
+#include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/gui/GameGuiResources.h"
+#include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -58,6 +61,8 @@ namespace {
 GameApp::LogSink g_pfnLogSink = nullptr;
 GameApp::InGameClock g_InGameClock;
 GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
+GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
+GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
 
 // -- Paths below the root ------------------------------------------------------
@@ -177,6 +182,8 @@ PendingDisplayChange& PendingDisplayChange::GetInstance() {
 void GameApp::SetLogSink(LogSink pfnSink) { g_pfnLogSink = pfnSink; }
 void GameApp::SetInGameClock(const InGameClock& clock) { g_InGameClock = clock; }
 void GameApp::SetStoreLocaleQuery(StoreLocaleQuery pfnQuery) { g_pfnStoreLocale = pfnQuery; }
+void GameApp::SetDesktopModeQuery(DesktopModeQuery pfnQuery) { g_pfnDesktopModeQuery = pfnQuery; }
+const GameApp::DesktopDisplayMode& GameApp::GetDesktopDisplayMode() { return g_DesktopMode; }
 void GameApp::SetRootPath(const char* pszRoot) {
   g_strRoot = (pszRoot && *pszRoot) ? pszRoot : ".";
   while (g_strRoot.size() > 1 && g_strRoot.back() == '/') g_strRoot.pop_back();
@@ -233,8 +240,19 @@ void GameApp::AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char
 }
 
 HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
-  // 1. The display mode comes from the render manager: without one the
-  //    engine is only half started and the game cannot run.
+  // 1. The desktop's mode, kept for the program; then the display mode
+  //    comes from the render manager: without one the engine is only half
+  //    started and the game cannot run.
+  g_DesktopMode = DesktopDisplayMode();
+  if (g_pfnDesktopModeQuery) {
+    DesktopDisplayMode mode;
+    if (g_pfnDesktopModeQuery(mode) && mode.iWidth > 0 && mode.iHeight > 0) {
+      mode.bValid = true;
+      g_DesktopMode = mode;
+    } else {
+      Log(30, "GameApp", "The desktop display mode could not be read");
+    }
+  }
   XOpenGLRenderManager* pRenderManager = rInit.renderInit.m_pRenderManager;
   if (!pRenderManager) pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager && "QebGetRenderManager()");
@@ -374,15 +392,16 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 17. The scene-script and shadow managers, under the engine's root task.
   AddRootService(CLSID_SceneScriptMan, "SceneScriptMan");
   AddRootService(CLSID_ShadowMan, "ShadowMan");
-  //     The primitive system's capture over "Pass_PrimScratch" needs the
-  //     OpenGL primitive system, which this build's render manager lacks.
+  //     Then the primitive system's capture; a scene without the scratch
+  //     pass simply has no capture.
+  (void)pRenderManager->GetPrimitiveSystem().SetUpCapture(
+      "Pass_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch", "Pass_PrimScratch:Layer_PrimScratch3D");
   // 18. The named geometry callbacks.
   RegisterCustomDraws();
   // 19. Cameras and layers.
   SetUpCameras(m_iWidth, m_iHeight);
-  // 20. The value pair 3 and 1 of the layer "DRL_RenderGeometry_GameBG"
-  //     belongs to the render manager's layer settings, which this build's
-  //     render manager does not keep.
+  // 20. The game background layer's value pair.
+  pRenderManager->SetLayerValues("DRL_RenderGeometry_GameBG", 3, 1);
   // 21. The game's task tree.
   CreateGameTaskTree();
   // 22. The level profiler and the script system.
@@ -394,8 +413,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     m_pRenderEventHandler->AddRef();
     m_pRenderEventHandler->Register();
   }
-  // 24. The shader define list goes to the render context's shader
-  //     interface, which this build's render manager does not have.
+  // 24. The shader defines of the graphics options.
+  if (FAILED(pRenderManager->SetShaderDefines(m_Options.GetShaderDefines())))
+    Log(40, "GameApp", "The render context is missing: the shaders are built without the graphics defines");
 
   // 25. Analytics, when on and not run as a tool.
   if (m_bAnalyticsEnabled && !QebIsToolMode()) StartAnalytics();
@@ -407,6 +427,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     Log(30, "GameApp",
         "DynamicLoading: the bundler project root:/BundlerProjectDozeherd.xbd is not available in this "
         "build");
+
+  // 28. The front end's game-type management.
+  if (!CNUI_GameTypeManagement::GetInstance())
+    Log(50, "GameApp", "NUI_GameTypeManager --> Cannot Initialise the Game New UI Type Management System");
 
   // 29. The display settings once more, now that the options are known.
   if (m_pRenderMgr) {
@@ -518,8 +542,20 @@ void GameApp::StartEventSystem() {
     Log(50, "GameApp", "WS_App::Initialise --> Problem Initialising the Event Editor System");
     return;
   }
-  // The two scene-script commands go to the render manager's scene script,
-  // which this build's render manager does not have.
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager != NULL && "pRenderManager != NULL");
+  if (!pRenderManager) return;
+  static constexpr XOpenGLRenderManager::SceneCommand kCommands[2] = {
+      [](const char* pszName) {
+        XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager();
+        return pManager && pManager->SendContextCommand(0, pszName);
+      },
+      [](const char* pszName) {
+        XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager();
+        return pManager && pManager->SendContextCommand(1, pszName);
+      },
+  };
+  for (int i = 0; i < 2; ++i) pRenderManager->RegisterSceneCommand(kSceneCommandNames[i], kCommands[i]);
 }
 
 void GameApp::CreateGameTaskTree() {
@@ -757,8 +793,20 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
     }
   }
 
+  // 4. The render context and the scene script hear of the new size.
+  if (m_pRenderMgr) {
+    if (!m_pRenderMgr->NotifyContextDisplayChanged())
+      Log(30, "GameApp", "The display changed without a render context");
+    m_pRenderMgr->SetSceneSize(iWidth, iHeight, rSettings.bFullscreen != 0);
+  }
+
   // 5. Analytics hear of the new size.
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true)) (void)pAnalytics;
+
+  // 6. The effects pass covers the whole new display.
+  if (m_pRenderMgr)
+    m_pRenderMgr->SetPassRect("EffectsPass",
+                              {0.0f, 0.0f, static_cast<float>(iWidth), static_cast<float>(iHeight)});
 
   // 7. Cameras and layers.
   SetUpCameras(iWidth, iHeight);
@@ -817,7 +865,8 @@ HRESULT GameApp::Shutdown() {
   }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
-  // 4. The in-game GUI's resources (none are made in this build).
+  // 4. The in-game GUI's resources, unless the editor runs.
+  if (!m_bEditorMode) ReleaseGameGuiResources();
   // 5. The script system.
   QebScript::Shutdown();
   // The game jobs run inline again.
@@ -1138,13 +1187,19 @@ XAnalyticsManager* DefaultAnalytics() {
 
 }  // namespace
 
+uint64_t GameApp::GetCurrentPlayerId() {
+  const UserMan* pUsers = UserMan::GetInstance();
+  return pUsers ? pUsers->GetCurrentUserId() : 0;
+}
+
 void GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
                                  int32_t iValue) {
   XAnalyticsManager* pManager = DefaultAnalytics();
   if (!pManager) return;
   XString strEvent;
-  strEvent.Format("event:%s/%s/%s/%d", pszCategory ? pszCategory : "", pszAction ? pszAction : "",
-                  pszLabel ? pszLabel : "", iValue);
+  strEvent.Format("event:%llu:%s/%s/%s/%d", static_cast<unsigned long long>(GetCurrentPlayerId()),
+                  pszCategory ? pszCategory : "", pszAction ? pszAction : "", pszLabel ? pszLabel : "",
+                  iValue);
   pManager->PostEvent(strEvent.c_str());
 }
 
@@ -1160,7 +1215,7 @@ void GameApp::SendAnalyticsValue(int32_t iValue) {
   XAnalyticsManager* pManager = DefaultAnalytics();
   if (!pManager) return;
   XString strEvent;
-  strEvent.Format("value:%d", iValue);
+  strEvent.Format("value:%llu:%d", static_cast<unsigned long long>(GetCurrentPlayerId()), iValue);
   pManager->PostEvent(strEvent.c_str());
 }
 

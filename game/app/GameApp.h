@@ -101,6 +101,29 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // country. False when neither names anything.
   static bool QueryLocale(const char* pszLocale, XString& strLanguage, XString& strCountry);
 
+  // The desktop's display mode as the game starts (the mode the screen
+  // shows, not the game's own). Read at start-up through a query that the
+  // shell installs (its primary screen); without one, or when it answers
+  // false or a size below 1, the record is left invalid.
+  struct DesktopDisplayMode {
+    bool bValid = false;
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    int32_t iRefreshRate = 0;
+    int32_t iBitsPerPixel = 0;
+  };
+  using DesktopModeQuery = bool (*)(DesktopDisplayMode& rMode);
+  static void SetDesktopModeQuery(DesktopModeQuery pfnQuery);
+  static const DesktopDisplayMode& GetDesktopDisplayMode();
+
+  // The two game commands of the render manager's scene script: each hands
+  // its (non-empty) name argument to the render context as request 0 or 1.
+  static constexpr const char* kSceneCommandNames[2] = {"GameRenderCommand0", "GameRenderCommand1"};
+
+  // The platform player id of the current user, which analytics events
+  // carry; 0 without a user manager or a signed-in user.
+  static uint64_t GetCurrentPlayerId();
+
   // The folder below which every data alias points ("." by default).
   static void SetRootPath(const char* pszRoot);
   static const std::string& GetRootPath();

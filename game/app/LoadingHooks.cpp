@@ -1,6 +1,7 @@
 #include "game/app/LoadingHooks.h"
 
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsound/XAudioLoadingCallback.h"
 
 namespace {
 
@@ -14,12 +15,15 @@ void ProgressA(void*) {}
 void ProgressB(void*) {}
 int32_t ProgramA(void*) { return 0; }
 int32_t ProgramB(void*) { return 0; }
+int32_t AudioA(void*, uint32_t) { return 0; }
+int32_t AudioB(void*, uint32_t) { return 0; }
 
 struct CallbackSet {
   XLoadingProgressHook pfnProgress;
   LoadingHooks::LoadingCallback pfnProgram;
+  XAudioLoadingCallback pfnAudio;
 };
-constexpr CallbackSet kSets[2] = {{&ProgressA, &ProgramA}, {&ProgressB, &ProgramB}};
+constexpr CallbackSet kSets[2] = {{&ProgressA, &ProgramA, &AudioA}, {&ProgressB, &ProgramB, &AudioB}};
 
 }  // namespace
 
@@ -40,6 +44,8 @@ LoadingHooks::~LoadingHooks() {
     for (const CallbackSet& set : kSets)
       if (pGrm->GetLoadingProgressHook() == set.pfnProgress) pGrm->SetLoadingProgressHook(nullptr, nullptr);
   }
+  for (const CallbackSet& set : kSets)
+    if (QebGetAudioLoadingCallback() == set.pfnAudio) QebSetAudioLoadingCallback(nullptr, nullptr);
   g_pfnProgramCallback = nullptr;
 }
 
@@ -47,8 +53,7 @@ void LoadingHooks::Install(int32_t iSet) {
   const CallbackSet& set = kSets[iSet];
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager())
     pGrm->SetLoadingProgressHook(set.pfnProgress, this);
-  // The audio manager of this build plays nothing and takes no loading
-  // callback.
+  QebSetAudioLoadingCallback(set.pfnAudio, this);
   g_pfnProgramCallback = set.pfnProgram;
 }
 

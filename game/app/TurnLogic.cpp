@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
 #include "game/app/ActivityMan.h"
 #include "game/app/BaseMatchStats.h"
 #include "game/app/BaseRoundEnder.h"
@@ -16,20 +18,19 @@
 #include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundResourceMan.h"
-#include "game/ai/AIInfluenceMap.h"
-#include "game/ai/AIMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
-#include "game/gadgets/GadgetMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/StatsMan.h"
@@ -727,6 +728,10 @@ void TurnLogic::UpdateMain_RetreatTime() {
 }
 
 void TurnLogic::StartMain_EndingTurn() {
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && !IsInSimulation()) {
+    const int32_t iZarn = pZarns->GetCurrentZarn();
+    if (iZarn >= 0) pZarns->SetInputEnabled(iZarn, false);
+  }
   SetMainState(kMainState_EndingTurn, false);
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->EndTurn();
@@ -1042,15 +1047,21 @@ void TurnLogic::SetUpInputRouting() {
   if (pStats == nullptr || pUsers == nullptr || !MatchSpec::IsAlive()) return;
   const uint32_t uTeam = pStats->GetCurrentTeamIndex();
   const bool bAI = MatchSpec::IsAITeam(uTeam);
-  // The GUI user of a team is the user (peep) that controls it.
-  const uint32_t uPeep = pUsers->GetTeamPeep(uTeam);
-  const uint32_t uUser = uPeep < 11 ? 1u << uPeep : 0u;
-  constexpr uint32_t kAllUsers = 0x7FF;
+  const uint32_t uGuiUser = pUsers->GetTeamGuiUser(uTeam);
+  const uint32_t uUser = uGuiUser < 11 ? 1u << uGuiUser : 0u;
+  const uint32_t uAllUsers = UserMan::GetAllUsersMask();
+  const bool bNet = bAI || Platform::GetConfab().IsActive();
+  // In a network game this machine's users play its own team whoever's turn
+  // it is; at one machine the users of the team whose turn it is play.
+  if (MatchSpec::GetIsNetworkGame())
+    pUsers->ActivateTeamUsers(pUsers->GetPeepTeam(pUsers->GetPrimaryPeep()));
+  else if (!bAI)
+    pUsers->ActivateTeamUsers(static_cast<int32_t>(uTeam));
   LogicalGuiInput& rInput = LogicalGuiInput::Get();
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, kAllUsers);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, bAI ? kAllUsers : uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, uAllUsers);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, bAI ? uAllUsers : uUser);
   rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uUser);
-  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, bAI ? kAllUsers : uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, bNet ? uAllUsers : uUser);
 }
 
 bool TurnLogic::OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData) {

@@ -28,7 +28,10 @@ ZarnMan::ZarnMan() {
 }
 
 ZarnMan::~ZarnMan() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (c_pTheInstance == this) {
+    c_pTheInstance = nullptr;
+    LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  }
 }
 
 bool ZarnMan::IndexOk(int32_t iIndex) const {
@@ -157,8 +160,36 @@ void ZarnMan::StartZarnDeath(int32_t iIndex) {
 
 void ZarnMan::BeginZarnTurn(int32_t iIndex) {
   if (!IndexOk(iIndex)) return;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
+    SetInputEnabled(i, i == iIndex);
+  }
 }
+
+void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
+  if (!IndexOk(iIndex)) return;
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  if (!bEnabled) {
+    rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+    return;
+  }
+  // The link is registered the first time the creature takes input.
+  if (!rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex) &&
+      rInput.RegisterLink(kInputKey, iIndex, &ZarnMan::OnZarnInput, this))
+    rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+}
+
+void ZarnMan::PostRestoreSnapshot() {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+    if (!IsCurrent(i)) SetInputEnabled(i, false);
+  BaseManager::PostRestoreSnapshot();
+}
+
+bool ZarnMan::IsInputEnabled(int32_t iIndex) const {
+  return LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
+}
+
+bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void*) { return false; }
 
 void ZarnMan::EndCurrentZarnTurn() {
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = 0;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "game/app/BaseManager.h"
+#include "game/input/LogicalGuiInput.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class ZarnMan : public BaseManager {
@@ -56,6 +57,9 @@ class ZarnMan : public BaseManager {
   // Builds the creatures from the MatchSpec's teams.
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  // The input links are not logical data: after a restore only the current
+  // creature may keep its link.
+  void PostRestoreSnapshot() override;
 
   int32_t GetNumZarns() const { return m_Ld.m_Count; }
   // The creature of a team's unit, or -1.
@@ -83,6 +87,14 @@ class ZarnMan : public BaseManager {
   // The creature playing the current turn, or -1 (AI simulations' phantom
   // copies join with the AI simulations: another id answers -1).
   int32_t GetCurrentZarn(int32_t iSimID = -1) const;
+  // Adds the creature's input link (link = its index, under kInputKey) to
+  // the logical input tree's creature node, or takes it out. The creature
+  // whose turn begins takes the input; the turn logic takes it away when
+  // the turn ends. (What a creature does with its input joins with the
+  // creature entities: the link answers that it did not use it.)
+  void SetInputEnabled(int32_t iIndex, bool bEnabled);
+  bool IsInputEnabled(int32_t iIndex) const;
+  static constexpr const char* kInputKey = "ZarnMan";
   bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
 
   // Operations on the creatures' entities (posing, movement, rope, vehicle
@@ -100,6 +112,7 @@ class ZarnMan : public BaseManager {
 
  private:
   static void DeathJob(void* pContext, uint32_t uIndex);
+  static bool OnZarnInput(const LogicalGuiInput::Event& rEvent, void* pData);
   bool IndexOk(int32_t iIndex) const;
   void ReportTeamHealth(int32_t iTeam) const;
 

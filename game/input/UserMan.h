@@ -37,11 +37,31 @@ class UserMan {
   Sibling GetPeepSibling(uint32_t uPeep) const;
   // The peep of the primary local user, kNoPeep when none.
   uint32_t GetPrimaryPeep() const { return m_uPrimaryPeep; }
+  // The platform player id (gamer code) of the current user, the primary
+  // local user; 0 when there is none.
+  uint64_t GetCurrentUserId() const { return GetPeepSibling(m_uPrimaryPeep).GetGamerCode(); }
   // The local peep that controls the team, kNoPeep when none.
   uint32_t GetTeamPeep(uint32_t uTeam) const;
   // The platform user kept for the peep controlling the team (empty when none).
   QebPlatform::Gamer GetTeamPlatformUser(uint32_t uTeam) const;
   Sibling GetTeamSibling(uint32_t uTeam) const;
+  // The sibling of the first peep whose gamer has this code; an empty
+  // sibling when no peep has it (and always for the code 0, no gamer).
+  Sibling FindSiblingByGamerCode(uint64_t uCode) const;
+  // The team the peep controls (the first, when it controls several), or
+  // -1 for none.
+  int32_t GetPeepTeam(uint32_t uPeep) const;
+  // The GUI user of the team's controlling peep (peeps are GUI users 0 to
+  // 10), kNoPeep when no peep controls it.
+  uint32_t GetTeamGuiUser(uint32_t uTeam) const { return GetTeamPeep(uTeam); }
+  // Every GUI user.
+  static constexpr uint32_t GetAllUsersMask() { return 0x7FF; }
+
+  // The users of a team take the input from here on: the mask of activated
+  // GUI users becomes that of the peep controlling the team (none for a team
+  // without one, or a team index out of range).
+  void ActivateTeamUsers(int32_t iTeam);
+  uint32_t GetActivatedUsersMask() const { return m_uActivatedUsers; }
 
   // Set-up (sign-in and the lobby do this).
   void SetPeep(uint32_t uPeep, bool bActive, const Sibling& sibling);
@@ -57,4 +77,5 @@ class UserMan {
   Peep m_Peeps[kMaxPeeps];
   uint32_t m_TeamPeeps[kMaxTeams] = {kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep};
   uint32_t m_uPrimaryPeep = kNoPeep;
+  uint32_t m_uActivatedUsers = GetAllUsersMask();
 };

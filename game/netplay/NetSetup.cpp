@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/input/UserMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -111,3 +112,9 @@ void NetSetup::SetOptionData(uint32_t uList, uint32_t uId, uint32_t uKey, const 
 }
 
 void NetSetup::AddLobbyPlayer(const LobbyPlayer& player) { m_Players.push_back(player); }
+
+uint64_t NetSetup::GetLocalGamerCode() const {
+  if (m_uLocalGamerCode != 0) return m_uLocalGamerCode;
+  const UserMan* pUsers = UserMan::GetInstance();
+  return pUsers->GetPeepSibling(pUsers->GetPrimaryPeep()).GetGamerCode();
+}

@@ -19,6 +19,8 @@ class NetSetup {
   static constexpr uint32_t kMaxSlots = 6;
   static constexpr uint32_t kMaxLobbyPlayers = 6;
   static constexpr uint32_t kOption_WeaponInfo = 48;
+  static constexpr uint32_t kState_InGameFirst = 26;
+  static constexpr uint32_t kState_InGameLast = 29;
 
   // Equipment settings of one equipment id.
   struct WeaponInfo {
@@ -76,6 +78,20 @@ class NetSetup {
   UserTeam GetLobbyOptionTeam(uint32_t uIndex) const;
 
   uint32_t GetLobbyKind() const { return m_uLobbyKind; }
+
+  // --- session ---
+  // The local player's 64-bit gamer code: the one the platform sign-in set,
+  // otherwise the primary local user's (0 when neither is known).
+  uint64_t GetLocalGamerCode() const;
+  void SetLocalGamerCode(uint64_t uCode) { m_uLocalGamerCode = uCode; }
+  // The set-up's state; states 26 to 29 are its in-match states, in which
+  // the round's results are neither counted nor reported locally.
+  uint32_t GetState() const { return m_uState; }
+  void SetState(uint32_t uState) { m_uState = uState; }
+  bool IsInGameState() const { return m_uState >= kState_InGameFirst && m_uState <= kState_InGameLast; }
+  // The round logic reports that a round's results are in.
+  void OnRoundResults() { ++m_uRoundResults; }
+  uint32_t GetRoundResultsCount() const { return m_uRoundResults; }
   // The rules tree of the lobby's scheme (may be null).
   QebScript::Datum* GetSchemeData() const { return m_pScheme.Get(); }
 
@@ -109,5 +125,8 @@ class NetSetup {
   uint32_t m_uOptionList = 0;
   std::vector<LobbyPlayer> m_Players;
   uint32_t m_uLobbyKind = 0;
+  uint64_t m_uLocalGamerCode = 0;
+  uint32_t m_uState = 0;
+  uint32_t m_uRoundResults = 0;
   QebPtr<QebScript::Datum> m_pScheme;
 };

@@ -30,6 +30,7 @@ CrateMan::CrateMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("CrateMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   std::memset(&m_Ld, 0, sizeof(m_Ld));
+  for (CrateRecord& c : m_Ld.m_Crates) c.m_Alliance = -1;
 }
 
 CrateMan::~CrateMan() {
@@ -38,6 +39,7 @@ CrateMan::~CrateMan() {
 
 void CrateMan::Initialize() {
   std::memset(&m_Ld, 0, sizeof(m_Ld));
+  for (CrateRecord& c : m_Ld.m_Crates) c.m_Alliance = -1;
 }
 
 float CrateMan::LogicUpdate(float) {
@@ -113,6 +115,8 @@ int32_t CrateMan::DropRandomCrate() {
     float fX = 0.0f, fY = 0.0f;
     if (c_pfnPlace == nullptr || !c_pfnPlace(kCrateSize, kCrateSize, fX, fY)) return kKind_None;
     c.m_State = kState_Falling;
+    c.m_Vital = 0;
+    c.m_Alliance = -1;
     c.m_X = fX;
     c.m_Y = fY;
     ++m_Ld.m_Dropped;
@@ -145,6 +149,57 @@ bool CrateMan::AllianceOk(uint32_t uAlliance) const {
   return false;
 }
 
+int32_t CrateMan::PlaceCrate(int32_t iKind, float fX, float fY, bool bVital, int32_t iAlliance) {
+  if (iKind <= kKind_None || iKind >= kNumKinds) {
+    QebAssertFailed("CrateMan", __LINE__,
+                    "type != CrateType::kNone && \"CrateMan::PlaceCrate invalid crate type\"");
+    return -1;
+  }
+  if (bVital && (iAlliance < 0 || iAlliance >= kMaxAlliances)) {
+    QebAssertFailed("CrateMan", __LINE__, "0 && \"Vital crate requires a valid alliance index!!!\"");
+    bVital = false;
+  }
+  if (iAlliance < -1 || iAlliance >= kMaxAlliances) iAlliance = -1;
+  if (CountLiveCrates() >= m_uCrateLimit) return -1;
+  for (int32_t i = (iKind - 1) * kPerKind; i < iKind * kPerKind; ++i) {
+    CrateRecord& c = m_Ld.m_Crates[i];
+    if (c.m_State != kState_Free) continue;
+    c.m_State = kState_Landed;
+    c.m_Vital = bVital ? 1 : 0;
+    c.m_Alliance = static_cast<int8_t>(iAlliance);
+    c.m_X = fX;
+    c.m_Y = fY;
+    if (bVital) m_Ld.m_VitalPlaced[iAlliance] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void CrateMan::CollectCrate(int32_t iIndex) {
+  if (iIndex < 0 || iIndex >= kMaxCrates || m_Ld.m_Crates[iIndex].m_State == kState_Free) return;
+  m_Ld.m_Crates[iIndex] = CrateRecord{};
+  m_Ld.m_Crates[iIndex].m_Alliance = -1;
+}
+
+void CrateMan::DestroyCrate(int32_t iIndex) {
+  if (iIndex < 0 || iIndex >= kMaxCrates || m_Ld.m_Crates[iIndex].m_State == kState_Free) return;
+  const CrateRecord c = m_Ld.m_Crates[iIndex];
+  CollectCrate(iIndex);
+  if (c.m_Vital != 0 && c.m_Alliance >= 0) SetVitalCrateLost(static_cast<uint32_t>(c.m_Alliance));
+}
+
+bool CrateMan::HasCrateObjective(uint32_t uAlliance) const {
+  return AllianceOk(uAlliance) && m_Ld.m_VitalPlaced[uAlliance] != 0;
+}
+
+bool CrateMan::AreObjectiveCratesCollected(uint32_t uAlliance) const {
+  if (!AllianceOk(uAlliance) || m_Ld.m_VitalLost[uAlliance] != 0) return false;
+  for (const CrateRecord& c : m_Ld.m_Crates)
+    if (c.m_State != kState_Free && c.m_Vital != 0 && c.m_Alliance == static_cast<int32_t>(uAlliance))
+      return false;
+  return true;
+}
+
 bool CrateMan::HasCrateObjectiveFailed(uint32_t uAlliance) const {
   return AllianceOk(uAlliance) && m_Ld.m_VitalLost[uAlliance] != 0;
 }
@@ -160,8 +215,10 @@ uint32_t CrateMan::RestoreData(const uint8_t* pIn) {
   std::memcpy(&incoming, pIn, kOwnDataSize);
   bool bOk = incoming.m_InDropMode <= 1;
   for (uint8_t u : incoming.m_VitalLost) bOk = bOk && u <= 1;
+  for (uint8_t u : incoming.m_VitalPlaced) bOk = bOk && u <= 1;
   for (const CrateRecord& c : incoming.m_Crates)
-    bOk = bOk && (c.m_State == kState_Free || c.m_State == kState_Falling || c.m_State == kState_Landed);
+    bOk = bOk && (c.m_State == kState_Free || c.m_State == kState_Falling || c.m_State == kState_Landed) &&
+          c.m_Vital <= 1 && c.m_Alliance >= -1 && c.m_Alliance < kMaxAlliances;
   if (bOk) FlowData::Restore(this, "CrateMan", &m_Ld, pIn, kOwnDataSize);
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }

@@ -40,7 +40,9 @@ class CrateMan : public BaseManager {
 
   struct CrateRecord {
     uint8_t m_State;
-    uint8_t m_Pad[3];
+    uint8_t m_Vital;    // its loss counts against its alliance
+    int8_t m_Alliance;  // -1 for none
+    uint8_t m_Pad;
     float m_X;
     float m_Y;
   };
@@ -51,8 +53,10 @@ class CrateMan : public BaseManager {
     uint8_t m_Pad;
     uint32_t m_Dropped;  // crates dropped this round
     CrateRecord m_Crates[kMaxCrates];
+    uint8_t m_VitalPlaced[kMaxAlliances];
+    uint8_t m_Pad2[2];
   };
-  static_assert(sizeof(CrateData) == 12 + 100 * 12);
+  static_assert(sizeof(CrateData) == 12 + 100 * 12 + 8);
   static constexpr uint32_t kOwnDataSize = sizeof(CrateData);
 
   // Finds a place to drop a crate of that size; false when there is none.
@@ -87,7 +91,23 @@ class CrateMan : public BaseManager {
   // data is read, one kind's pool).
   void SetCrateLimit(uint32_t uLimit) { m_uCrateLimit = uLimit; }
 
-  // A mission's vital crate of the alliance was lost (alliances 0..5).
+  // Places a crate of a kind at a point (a mission's crate; without a
+  // landscape it stays where it is put): the kind's first free crate, or -1
+  // when the crate limit is reached, the kind has no free crate or the kind
+  // is not a crate kind. A vital crate needs an alliance (0..5): without one
+  // it is reported and placed as an ordinary crate.
+  int32_t PlaceCrate(int32_t iKind, float fX, float fY, bool bVital, int32_t iAlliance);
+  // A creature collected the crate, or it was destroyed: it goes back to
+  // its pool. A destroyed vital crate is lost to its alliance.
+  void CollectCrate(int32_t iIndex);
+  void DestroyCrate(int32_t iIndex);
+
+  // The crate objective of an alliance (0..5; others are reported): it has
+  // one once a vital crate was placed for it; its crates are collected when
+  // none was lost and none of its vital crates is still in play; it failed
+  // once one was lost.
+  bool HasCrateObjective(uint32_t uAlliance) const;
+  bool AreObjectiveCratesCollected(uint32_t uAlliance) const;
   bool HasCrateObjectiveFailed(uint32_t uAlliance) const;
   void SetVitalCrateLost(uint32_t uAlliance);
 

@@ -39,6 +39,12 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
 
 HRESULT XOpenGLRenderManager::Shutdown() {
   ClearLayers();
+  m_LayerValues.clear();
+  m_PrimitiveSystem.Reset();
+  m_ShaderDefines.clear();
+  m_ContextCommands.clear();
+  m_SceneCommands.clear();
+  m_PassRects.clear();
   m_bInitialised = false;
   m_bStarted = false;
   return 0;
@@ -129,4 +135,106 @@ void XOpenGLRenderManager::ClearLayers() {
   for (auto& layer : layers)
     if (layer.second) layer.second->Release();
   m_LayerBindLog.clear();
+}
+
+HRESULT XOpenGLRenderManager::SetLayerValues(const char* pszLayer, int32_t iFirst, int32_t iSecond) {
+  if (!pszLayer || !*pszLayer) return E_INVALIDARG;
+  for (LayerValues& values : m_LayerValues) {
+    if (values.strLayer == pszLayer) {
+      values.iFirst = iFirst;
+      values.iSecond = iSecond;
+      return 0;
+    }
+  }
+  m_LayerValues.push_back({pszLayer, iFirst, iSecond});
+  return 0;
+}
+
+bool XOpenGLRenderManager::GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const {
+  if (!pszLayer) return false;
+  for (const LayerValues& values : m_LayerValues) {
+    if (values.strLayer == pszLayer) {
+      if (pFirst) *pFirst = values.iFirst;
+      if (pSecond) *pSecond = values.iSecond;
+      return true;
+    }
+  }
+  return false;
+}
+
+HRESULT XOpenGLRenderManager::SetShaderDefines(const std::vector<std::string>& defines) {
+  if (!HasRenderContext()) return E_FAIL;
+  m_ShaderDefines = defines;
+  return 0;
+}
+
+bool XOpenGLRenderManager::SendContextCommand(uint32_t uCommand, const char* pszName) {
+  if (!pszName || !*pszName || !HasRenderContext()) return false;
+  // The context works the requests off frame by frame; a flood of them
+  // between frames must not grow without bound.
+  static constexpr size_t kMaxPendingCommands = 1024;
+  if (m_ContextCommands.size() >= kMaxPendingCommands) return false;
+  m_ContextCommands.emplace_back(uCommand, pszName);
+  return true;
+}
+
+HRESULT XOpenGLRenderManager::RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand) {
+  if (!pszName || !*pszName || !pfnCommand) return E_INVALIDARG;
+  for (auto& command : m_SceneCommands) {
+    if (command.first == pszName) {
+      command.second = pfnCommand;
+      return S_FALSE;
+    }
+  }
+  m_SceneCommands.emplace_back(pszName, pfnCommand);
+  return 0;
+}
+
+bool XOpenGLRenderManager::HasSceneCommand(const char* pszName) const {
+  if (!pszName) return false;
+  for (const auto& command : m_SceneCommands)
+    if (command.first == pszName) return true;
+  return false;
+}
+
+bool XOpenGLRenderManager::RunSceneCommand(const char* pszName, const char* pszArgument) const {
+  if (!pszName) return false;
+  for (const auto& command : m_SceneCommands)
+    if (command.first == pszName) return command.second(pszArgument);
+  return false;
+}
+
+bool XOpenGLRenderManager::NotifyContextDisplayChanged() {
+  if (!HasRenderContext()) return false;
+  ++m_uContextDisplayChanges;
+  return true;
+}
+
+void XOpenGLRenderManager::SetSceneSize(int32_t iWidth, int32_t iHeight, bool bFullscreen) {
+  m_uSceneWidth = static_cast<uint16_t>(std::clamp(iWidth, 0, 65535));
+  m_uSceneHeight = static_cast<uint16_t>(std::clamp(iHeight, 0, 65535));
+  m_bSceneFullscreen = bFullscreen;
+}
+
+HRESULT XOpenGLRenderManager::SetPassRect(const char* pszPass, const PassRect& rect) {
+  if (!pszPass || !*pszPass) return E_INVALIDARG;
+  for (auto& pass : m_PassRects) {
+    if (pass.first == pszPass) {
+      pass.second = rect;
+      return 0;
+    }
+  }
+  m_PassRects.emplace_back(pszPass, rect);
+  return 0;
+}
+
+bool XOpenGLRenderManager::GetPassRect(const char* pszPass, PassRect* pRect) const {
+  if (!pszPass) return false;
+  for (const auto& pass : m_PassRects) {
+    if (pass.first == pszPass) {
+      if (pRect) *pRect = pass.second;
+      return true;
+    }
+  }
+  return false;
 }

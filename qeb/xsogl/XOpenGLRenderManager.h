@@ -1,7 +1,10 @@
 // The render manager.
 //
 // This build has no OpenGL layer yet: the manager keeps the display mode,
-// the render event handlers and its flags, counts the frames it is asked to
+// the render event handlers and its flags, the cameras and value pairs of
+// its layers, its scene script's commands, size and pass rectangles, its
+// primitive system and the state of its render context (shader defines,
+// display changes, named requests); it counts the frames it is asked to
 // render and draws nothing (IsDrawing is false). It has no window, so its
 // render context offers none for the window-message hook.
 #pragma once
@@ -14,6 +17,7 @@
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsogl/DisplaySettings.h"
+#include "qeb/xsogl/XPrimitiveSystem.h"
 
 class IXRenderEventHandler;
 class IXStorage;
@@ -109,6 +113,60 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   const std::vector<std::string>& GetLayerBindLog() const { return m_LayerBindLog; }
   void ClearLayers();
 
+  // A pair of values kept for a layer by name (the layer's draw settings:
+  // what they mean is the layer's). Setting a layer again replaces its pair.
+  HRESULT SetLayerValues(const char* pszLayer, int32_t iFirst, int32_t iSecond);
+  // False, with the outputs untouched, for a layer that has no pair.
+  bool GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const;
+
+  // The primitive system (immediate-mode primitives and their capture).
+  XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
+
+  // The render context exists from Initialise to Shutdown. Its shader
+  // interface takes the list of defines every shader is compiled with; the
+  // list is replaced as a whole (E_FAIL without a context).
+  bool HasRenderContext() const { return m_bInitialised; }
+  HRESULT SetShaderDefines(const std::vector<std::string>& defines);
+  const std::vector<std::string>& GetShaderDefines() const { return m_ShaderDefines; }
+  // A named request handed to the render context by a scene-script command:
+  // false for an empty name or when there is no context. The context keeps
+  // the requests in order (command number, name) for its next frame.
+  bool SendContextCommand(uint32_t uCommand, const char* pszName);
+  const std::vector<std::pair<uint32_t, std::string>>& GetContextCommands() const {
+    return m_ContextCommands;
+  }
+
+  // The render context hears of every display change (counted here: the
+  // context of this build has no window objects to rebuild). False without
+  // a context.
+  bool NotifyContextDisplayChanged();
+  uint32_t GetContextDisplayChangeCount() const { return m_uContextDisplayChanges; }
+
+  // The scene script's output size (16-bit each, as the script keeps them;
+  // larger sizes are held at 65535, negative ones at 0) and full-screen flag.
+  void SetSceneSize(int32_t iWidth, int32_t iHeight, bool bFullscreen);
+  uint16_t GetSceneWidth() const { return m_uSceneWidth; }
+  uint16_t GetSceneHeight() const { return m_uSceneHeight; }
+  bool IsSceneFullscreen() const { return m_bSceneFullscreen; }
+
+  // The rectangle (x, y, width, height) a scene pass draws into, by name.
+  struct PassRect {
+    float fX, fY, fWidth, fHeight;
+  };
+  HRESULT SetPassRect(const char* pszPass, const PassRect& rect);
+  // False, with the output untouched, for a pass without a rectangle.
+  bool GetPassRect(const char* pszPass, PassRect* pRect) const;
+
+  // Commands of the scene script: a name bound to a handler that takes one
+  // text argument and answers whether it did its work. Registering a name
+  // again replaces its handler (S_FALSE); an empty name or a null handler is
+  // E_INVALIDARG.
+  using SceneCommand = bool (*)(const char* pszArgument);
+  HRESULT RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand);
+  bool HasSceneCommand(const char* pszName) const;
+  // Runs the named command with the argument; false for an unknown name.
+  bool RunSceneCommand(const char* pszName, const char* pszArgument) const;
+
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
   bool IsDrawing() const { return false; }
@@ -150,6 +208,21 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   std::vector<IXRenderEventHandler*> m_Handlers;  // one reference each
   std::vector<std::pair<std::string, IXUnknown*>> m_Layers;  // one reference per camera
   std::vector<std::string> m_LayerBindLog;
+  struct LayerValues {
+    std::string strLayer;
+    int32_t iFirst;
+    int32_t iSecond;
+  };
+  std::vector<LayerValues> m_LayerValues;
+  XPrimitiveSystem m_PrimitiveSystem;
+  std::vector<std::string> m_ShaderDefines;
+  std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;
+  std::vector<std::pair<std::string, SceneCommand>> m_SceneCommands;
+  std::vector<std::pair<std::string, PassRect>> m_PassRects;
+  uint32_t m_uContextDisplayChanges = 0;
+  uint16_t m_uSceneWidth = 0;
+  uint16_t m_uSceneHeight = 0;
+  bool m_bSceneFullscreen = false;
   uint64_t m_uWindowHandle = 0;
   uint32_t m_uFlags = 0;
   uint32_t m_uFrames = 0;

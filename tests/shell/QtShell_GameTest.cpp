@@ -88,8 +88,11 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   // The game application gave the world system its game time.
   const WS_System* pWorld = WS_System::PeekInstance();
   const bool bTimeSource = pWorld && pWorld->GetAbsoluteTimeProvider() != nullptr;
-  std::fprintf(stderr, "%s %s\n", order ? "ORDER-OK" : order.message(),
-               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE");
+  // The shell told the game application the desktop's mode.
+  const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
+  const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
+  std::fprintf(stderr, "%s %s %s\n", order ? "ORDER-OK" : order.message(),
+               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
@@ -118,7 +121,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
                               "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425538}}})",
                           "2", texts),
-              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE");
+              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP");
 }
 
 TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {

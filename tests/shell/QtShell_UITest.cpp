@@ -4,9 +4,14 @@
 #include <set>
 #include <string>
 
+#include "common/eventsystem/XID_TypeIDSystem.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebScratchBuffer.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XTgaLoader.h"
 #include "shell/QtShell_UI.h"
 
 namespace {
@@ -170,9 +175,72 @@ TEST(QtShellImageLoaderTest, TheArchiveFormatNumberComesBeforeTheName) {
     EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.dds", iFormat, nullptr), nullptr);
   EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.bmp", 0, nullptr), nullptr);
   EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "", 0, nullptr), nullptr);
+}
+
+// The engine's TGA loader is made by class id: while a test needs it, its
+// class is known to the root object manager.
+class ScopedTgaLoaderClass {
+ public:
+  ScopedTgaLoaderClass() {
+    if (!Qebmo::GetInstance()->FindClass(CLSID_XTgaLoader)) {
+      m_bAdded = SUCCEEDED(Qebmo::GetInstance()->RegisterClass(&XTgaLoader::c_class));
+    }
+  }
+  ~ScopedTgaLoaderClass() {
+    if (m_bAdded) Qebmo::GetInstance()->UnregisterClass(&XTgaLoader::c_class);
+  }
+  ScopedTgaLoaderClass(const ScopedTgaLoaderClass&) = delete;
+  ScopedTgaLoaderClass& operator=(const ScopedTgaLoaderClass&) = delete;
+
+ private:
+  bool m_bAdded = false;
+};
+
+// A bottom-origin 24-bit TGA of 1 x 2 pixels: blue at the bottom, red on top.
+const std::vector<uint8_t> kTga = {
+    0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0, 0, 255};
+
+TEST(QtShellImageLoaderTest, TgaGoesThroughTheEngineLoaderWhateverTheCase) {
+  const std::vector<uint8_t> dds = DdsFile("DXT1", 4, 4, 1, 8);
   std::string strError;
-  EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), uSize, "a.TGA", 0, &strError), nullptr);
-  EXPECT_EQ(strError, "Cannot Create QEB TGA Loader");
+  if (!Qebmo::GetInstance()->FindClass(CLSID_XTgaLoader)) {
+    EXPECT_EQ(QtShell_UI::DecodeImage(kTga.data(), static_cast<uint32_t>(kTga.size()), "a.tga", 0, &strError),
+              nullptr);
+    EXPECT_EQ(strError, "Cannot Create QEB TGA Loader");
+  }
+  ScopedTgaLoaderClass tgaClass;
+  std::unique_ptr<XImage> pImage =
+      QtShell_UI::DecodeImage(kTga.data(), static_cast<uint32_t>(kTga.size()), "Menus/Back.TGA", 0, nullptr);
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(pImage->m_Name, "Menus/Back.TGA");
+  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_R8G8B8);
+  EXPECT_EQ(pImage->m_uWidth, 1);
+  EXPECT_EQ(pImage->m_uHeight, 2);
+  EXPECT_EQ(pImage->m_Data, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));  // top row first
+  EXPECT_EQ(QtShell_UI::ImageFormatBits(pImage->m_iFormat), 24);
+
+  strError.clear();
+  EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), static_cast<uint32_t>(dds.size()), "a.TGA", 0, &strError),
+            nullptr);
+  EXPECT_EQ(strError, "Cannot Load TGA File");
+  // The archive's DDS number still comes before the name.
+  EXPECT_NE(QtShell_UI::DecodeImage(dds.data(), static_cast<uint32_t>(dds.size()), "a.tga", 1, nullptr),
+            nullptr);
+}
+
+TEST(QtShellUITest, TheFirstStepLendsTheFileBufferAndMakesTheTypeSystem) {
+  void* pPrevious = g_pScratchBuffer;
+  g_pScratchBuffer = nullptr;
+  EXPECT_TRUE(QtShell_UI::PrepareEngineServices());
+  EXPECT_EQ(g_pScratchBuffer, QtShell_UI::GetFileBuffer());
+  ASSERT_NE(XID_TypeIDSystem::GetInstance(), nullptr);
+  EXPECT_EQ(XID_Types.Get(XID_TypeEntry::RMUI_TYPE_TEXTURE), 9003);
+  // A buffer the engine has already is kept.
+  int iOther = 0;
+  g_pScratchBuffer = &iOther;
+  EXPECT_TRUE(QtShell_UI::PrepareEngineServices());
+  EXPECT_EQ(g_pScratchBuffer, &iOther);
+  g_pScratchBuffer = pPrevious;
 }
 
 TEST(QtShellImageLoaderTest, BitsPerPixelFollowTheFormatTable) {

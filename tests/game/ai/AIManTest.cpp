@@ -15,6 +15,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ struct TeamSpec {
 };
 
 void BuildSpec(const std::vector<TeamSpec>& teams, bool bGangUp) {
-  MatchSpecDebug::ResetWalkState();
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  QebPtr<QebScript::Datum> pErrors;
-  MatchSpec::DebugRepair(pErrors);
-  MatchSpecDebug::BeginHack();
+  matchspec_test::OpenRepairedForEdit();
   const uint32_t n = static_cast<uint32_t>(teams.size());
   MatchSpec::SetNumTeams(n);
   uint32_t uAlliances = 0;

@@ -13,8 +13,13 @@
 #include "game/app/BaseTurnStats.h"
 #include "game/app/TurnLogic.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetSetup.h"
+#include "game/progression/TallyMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -31,6 +36,8 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
   const uint32_t uTurnsAtStart = 1;
   ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->GetTurnCount() == 3; }));
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  ASSERT_TRUE(ZarnMan::GetInstance()->IsInputEnabled(ZarnMan::GetInstance()->GetCurrentZarn()));
   ZarnMan::GetInstance()->AddPendingDamage(0, 40);
   ASSERT_TRUE(m_pRound->GetRoundSnapshot().IsValid());
   ASSERT_GT(m_pRound->GetRoundSnapshot().GetSnapSize(), 26u);
@@ -40,6 +47,9 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   // Everything logical is back at the start of play: the round ender too.
   EXPECT_LE(static_cast<uint32_t>(BaseTurnStats::GetInstance()->GetTurnCount()), uTurnsAtStart);
   EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(0)->m_PendingDamage, 0);
+  // No creature plays a turn at the start, so none keeps its input link.
+  for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i)
+    EXPECT_FALSE(ZarnMan::GetInstance()->IsInputEnabled(i)) << "creature " << i;
   EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }, 20));
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
@@ -134,6 +144,168 @@ TEST_F(BaseRoundLogicTest, ADroppedLocalPlayerIsKnockedOut) {
   m_pHarness->Tick();
   EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(t));
   EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "LocalDropped");
+}
+
+// The results of a versus round are counted for the local player: the team
+// whose controlling user has the local gamer code (the network set-up's, or
+// the primary user's without one).
+class RoundResultsTest : public OpenRoundTest {
+ protected:
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    m_pTally = nullptr;
+    NetSetup::Destroy();
+    NUI_Cache::Destroy();
+    UserMan::GetInstance()->Clear();
+  }
+
+  QebPtr<TallyMan> m_pTally;
+};
+
+TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
+  constexpr uint64_t kGamer0 = 0x1100000000000001ull, kGamer1 = 0x1100000000000002ull;
+  enum Local { kPrimaryUser, kNetGamer1, kNoGamer };
+  struct Case {
+    const char* pszWhat;
+    Local local;
+    uint32_t uNetState;  // of the network set-up, when there is one
+    int32_t iOutcome;    // -1: no level result is counted
+  };
+  const Case cases[] = {
+      {"the primary user's team wins", kPrimaryUser, 0, LevelEventInfo::kLevelCompleted},
+      {"the network's local player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed},
+      {"no local player", kNoGamer, 0, LevelEventInfo::kLevelNoLocalResult},
+      {"the network game is in play", kNetGamer1, 27, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create()->SetCurrentMission(0x00070003u, "Results");
+    m_pTally = new TallyMan;
+    if (c.local == kNetGamer1) {
+      NetSetup* pNet = NetSetup::Create();
+      pNet->SetLocalGamerCode(kGamer1);
+      pNet->SetState(c.uNetState);
+    }
+    Start(SpecOptions());
+    UserMan* pUsers = UserMan::GetInstance();
+    if (c.local != kNoGamer) {
+      pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(kGamer0), 0));
+      pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer(kGamer1), 1));
+    }
+    pUsers->SetPrimaryPeep(0);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
+
+    EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 0);
+    for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted,
+                                LevelEventInfo::kLevelNoLocalResult}) {
+      const uint32_t uCount = m_pTally->GetLevelEventCount(iType);
+      EXPECT_EQ(uCount, iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    }
+    // The winners' wins are kept for the results screen, once; a network
+    // game in play leaves the results to its session.
+    const bool bCounted = c.iOutcome >= 0;
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), bCounted ? 1u : 0u);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(1), 0u);
+    EXPECT_EQ(BaseRoundStats::GetInstance()->AreResultsReported(), bCounted);
+    if (const NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr) {
+      EXPECT_EQ(pNet->GetRoundResultsCount(), bCounted ? 1u : 0u);
+    }
+    TearDown();
+  }
+}
+
+// A vital crate gives its alliance a crate objective: collecting it wins the
+// round; losing it ends the round, won by the human players' alliance
+// unless it was theirs. While the human players' objective is open, being
+// the last alliance standing does not end the round.
+TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
+  enum End { kCollect, kDestroy };
+  struct Case {
+    const char* pszWhat;
+    bool bAllAI;
+    uint32_t uCrateAlliance;
+    End end;
+    int32_t iWinner;
+    int32_t iOutcome;  // the level event the ender counts, -1 for none
+  };
+  const Case cases[] = {
+      {"the humans collect their crate", false, 0, kCollect, 0, -1},
+      {"the humans lose their crate", false, 0, kDestroy, -1, LevelEventInfo::kLevelFailed},
+      {"the computers lose theirs", false, 1, kDestroy, 0, LevelEventInfo::kLevelCompleted},
+      {"no human alliance", true, 0, kDestroy, -1, LevelEventInfo::kLevelFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create();
+    m_pTally = new TallyMan;
+    SpecOptions o;
+    o.aiTeams = {c.bAllAI, true};
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    CrateMan* pCrates = CrateMan::GetInstance();
+    ASSERT_NE(pCrates, nullptr);
+    const int32_t iCrate = pCrates->PlaceCrate(CrateMan::kKind_Utility, 0.0f, 0.0f, true,
+                                               static_cast<int32_t>(c.uCrateAlliance));
+    ASSERT_GE(iCrate, 0);
+    if (c.end == kCollect) {
+      // The computers are out, but the humans' objective is still open.
+      TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+      m_pHarness->Tick(300);
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+      pCrates->CollectCrate(iCrate);
+    } else {
+      pCrates->DestroyCrate(iCrate);
+    }
+    ASSERT_TRUE(TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 300));
+    EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), c.iWinner);
+    for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted})
+      EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    TearDown();
+  }
+}
+
+// Timed levels count a failed or completed level by the interface's failed
+// mark; missions by whether the winning alliance has a human team.
+TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
+  struct Case {
+    const char* pszWhat;
+    uint32_t uType;
+    int32_t iKnockedOut;  // team knocked out to end the round; -1: the ender is signalled
+    bool bMarkedFailed;   // the interface marks the level failed first
+    int32_t iOutcome;
+  };
+  const Case cases[] = {
+      {"a timed level finished", 1, -1, false, LevelEventInfo::kLevelCompleted},
+      {"a timed level failed", 1, -1, true, LevelEventInfo::kLevelFailed},
+      {"a mission won", 2, 1, false, LevelEventInfo::kLevelCompleted},
+      {"a mission lost", 3, 0, false, LevelEventInfo::kLevelFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create()->SetLevelFailed(c.bMarkedFailed);
+    m_pTally = new TallyMan;
+    SpecOptions o;
+    o.uType = c.uType;
+    o.aiTeams = {false, true};
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    if (c.iKnockedOut >= 0)
+      TeamLogic::GetInstance()->KnockOutTeam(static_cast<uint32_t>(c.iKnockedOut), "test");
+    else
+      m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
+    for (const int32_t iType :
+         {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted, LevelEventInfo::kLevelNoLocalResult})
+      EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), 0u);  // wins are kept for versus rounds only
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -15,7 +15,11 @@
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/app/LoadingHooks.h"
 #include "game/app/TaskMan.h"
+#include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/gui/GameGuiResources.h"
+#include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
@@ -30,6 +34,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
+#include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
@@ -218,4 +223,141 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   m_pApp->ShutdownApp();
   EXPECT_LT(pRenderManager->GetRenderEventHandlerCount(), uHandlers);
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
+}
+
+namespace {
+
+bool WideDesktop(GameApp::DesktopDisplayMode& rMode) {
+  rMode.iWidth = 2560;
+  rMode.iHeight = 1440;
+  rMode.iRefreshRate = 144;
+  rMode.iBitsPerPixel = 32;
+  return true;
+}
+bool NoDesktop(GameApp::DesktopDisplayMode&) { return false; }
+
+int g_iGuiReleases = 0;
+void CountGuiRelease(void*) { ++g_iGuiReleases; }
+
+}  // namespace
+
+TEST_F(GameAppServicesTest, StartUpHandsTheRenderManagerItsLayerValuesDefinesAndCommands) {
+  GameApp::SetDesktopModeQuery(&WideDesktop);
+  CNUI_GameTypeManagement::Destroy();
+  QebAssertCapture asserts;
+  ASSERT_EQ(StartApp("/ShadowQuality:High /AmbientOcclusion:0"), 0);
+  GameApp::SetDesktopModeQuery(nullptr);
+
+  const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
+  EXPECT_TRUE(desktop.bValid);
+  EXPECT_EQ(desktop.iWidth, 2560);
+  EXPECT_EQ(desktop.iHeight, 1440);
+  EXPECT_EQ(desktop.iRefreshRate, 144);
+  EXPECT_EQ(desktop.iBitsPerPixel, 32);
+
+  int32_t iFirst = 0, iSecond = 0;
+  ASSERT_TRUE(m_pRenderManager->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
+  EXPECT_EQ(iFirst, 3);
+  EXPECT_EQ(iSecond, 1);
+
+  const std::vector<std::string>& defines = m_pRenderManager->GetShaderDefines();
+  EXPECT_NE(std::find(defines.begin(), defines.end(), "-DSHADOW_QUALITY=3"), defines.end());
+  EXPECT_NE(std::find(defines.begin(), defines.end(), "-DAMBIENT_OCCLUSION=0"), defines.end());
+
+  // The scene has no scratch pass: no capture, and nothing reported.
+  EXPECT_FALSE(m_pRenderManager->GetPrimitiveSystem().IsCaptureSetUp());
+  EXPECT_FALSE(asserts.HasExpression("capture system"));
+
+  // The two scene-script commands hand their name to the render context.
+  EXPECT_TRUE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[1], "Water"));
+  EXPECT_TRUE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[0], "Sky"));
+  EXPECT_FALSE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[0], ""));
+  const std::vector<std::pair<uint32_t, std::string>> expected = {{1u, "Water"}, {0u, "Sky"}};
+  EXPECT_EQ(m_pRenderManager->GetContextCommands(), expected);
+
+  // The front end's game-type management is up.
+  ASSERT_NE(CNUI_GameTypeManagement::GetInstance(), nullptr);
+  EXPECT_TRUE(CNUI_GameTypeManagement::GetInstance()->HasResolvers(ES_Types::GAME_ZARN));
+  EXPECT_FALSE(Logged("Cannot Initialise the Game New UI Type Management System"));
+}
+
+TEST_F(GameAppServicesTest, ADesktopModeThatCannotBeReadIsLeftInvalid) {
+  GameApp::SetDesktopModeQuery(&NoDesktop);
+  ASSERT_EQ(StartApp(""), 0);
+  GameApp::SetDesktopModeQuery(nullptr);
+  EXPECT_FALSE(GameApp::GetDesktopDisplayMode().bValid);
+  EXPECT_EQ(GameApp::GetDesktopDisplayMode().iWidth, 0);
+  EXPECT_TRUE(Logged("The desktop display mode could not be read"));
+}
+
+TEST_F(GameAppServicesTest, ShutdownReleasesTheInGameGuiResourcesUnlessTheEditorRuns) {
+  for (const bool bEditor : {false, true}) {
+    SCOPED_TRACE(bEditor ? "editor" : "game");
+    ReleaseGameGuiResources();
+    g_iGuiReleases = 0;
+    ASSERT_EQ(StartApp(""), 0);
+    ASSERT_TRUE(RegisterGameGuiResource("Fonts", &CountGuiRelease, nullptr));
+    m_pApp->SetEditorMode(bEditor);
+    StopApp();
+    EXPECT_EQ(g_iGuiReleases, bEditor ? 0 : 1);
+    EXPECT_EQ(IsGameGuiResourceRegistered("Fonts"), bEditor);
+    if (bEditor) Platform::Shutdown();
+  }
+  ReleaseGameGuiResources();
+}
+
+TEST(GameAppAnalyticsTest, EventsCarryThePlatformIdOfTheCurrentUser) {
+  UserMan* pUsers = UserMan::GetInstance();
+  pUsers->Clear();
+  EXPECT_EQ(GameApp::GetCurrentPlayerId(), 0u);  // nobody signed in
+  pUsers->SetPeep(2, true, Sibling(QebPlatform::Gamer(0x0110000100ABCDEFull), 0));
+  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(0x0110000100000001ull), 1));
+  pUsers->SetPrimaryPeep(2);
+  EXPECT_EQ(GameApp::GetCurrentPlayerId(), 0x0110000100ABCDEFull);
+  pUsers->SetPrimaryPeep(UserMan::kNoPeep);
+  EXPECT_EQ(GameApp::GetCurrentPlayerId(), 0u);
+  pUsers->Clear();
+}
+
+TEST(GameAppLoadingHooksTest, TheHooksInstallTheirAudioLoadingCallback) {
+  LoadingHooks::DestroyInstance();
+  QebSetAudioLoadingCallback(nullptr, nullptr);
+  LoadingHooks* pHooks = LoadingHooks::GetInstance();
+  const XAudioLoadingCallback pfnFirst = QebGetAudioLoadingCallback();
+  ASSERT_NE(pfnFirst, nullptr);
+  EXPECT_EQ(QebGetAudioLoadingContext(), pHooks);
+  EXPECT_EQ(QebNotifyAudioLoading(100), 0);  // does nothing and goes on
+
+  pHooks->SetMode(1);
+  const XAudioLoadingCallback pfnSecond = QebGetAudioLoadingCallback();
+  EXPECT_NE(pfnSecond, nullptr);
+  EXPECT_NE(pfnSecond, pfnFirst);
+  pHooks->SetMode(7);  // no such mode: nothing changes
+  EXPECT_EQ(QebGetAudioLoadingCallback(), pfnSecond);
+  pHooks->SetMode(0);
+  EXPECT_EQ(QebGetAudioLoadingCallback(), pfnFirst);
+
+  LoadingHooks::DestroyInstance();
+  EXPECT_EQ(QebGetAudioLoadingCallback(), nullptr);
+}
+
+TEST_F(GameAppServicesTest, ADisplayChangeReachesTheRenderContextTheSceneAndTheEffectsPass) {
+  ASSERT_EQ(StartApp(""), 0);
+  const uint32_t uChanges = m_pRenderManager->GetContextDisplayChangeCount();
+  DisplaySettings settings;
+  settings.iWidth = 2560;
+  settings.iHeight = 1440;
+  settings.bFullscreen = 1;
+  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);
+
+  EXPECT_EQ(m_pRenderManager->GetContextDisplayChangeCount(), uChanges + 1);
+  EXPECT_EQ(m_pRenderManager->GetSceneWidth(), 2560);
+  EXPECT_EQ(m_pRenderManager->GetSceneHeight(), 1440);
+  EXPECT_TRUE(m_pRenderManager->IsSceneFullscreen());
+  XOpenGLRenderManager::PassRect rect = {};
+  ASSERT_TRUE(m_pRenderManager->GetPassRect("EffectsPass", &rect));
+  EXPECT_EQ(rect.fX, 0.0f);
+  EXPECT_EQ(rect.fY, 0.0f);
+  EXPECT_EQ(rect.fWidth, 2560.0f);
+  EXPECT_EQ(rect.fHeight, 1440.0f);
 }

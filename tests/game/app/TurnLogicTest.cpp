@@ -15,6 +15,7 @@
 #include "game/app/TurnLogic.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -260,6 +261,72 @@ TEST_F(TurnLogicTest, WithoutWaterRiseTheRoundTimesOutInstead) {
   for (int i = 0; i < 300 && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); ++i) Tick();
   EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
   EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), -1);
+}
+
+// At each turn's start the input is given to the users who play it: at one
+// machine those of the team whose turn it is (a computer team's turn leaves
+// them as they were and opens the camera to everyone); in a network game
+// always the users of this machine's own team.
+TEST_F(TurnLogicTest, TheUsersOfTheTurnsTeamTakeTheInput) {
+  struct Case {
+    const char* pszWhat;
+    bool bNetwork;
+    bool bTeam1AI;
+  };
+  for (const Case& c : {Case{"human teams at one machine", false, false}, Case{"a network game", true, false},
+                        Case{"a computer team", false, true}}) {
+    SCOPED_TRACE(c.pszWhat);
+    SpecOptions o;
+    o.aiTeams = {false, c.bTeam1AI};
+    MatchSpec::SetForceNetworkGame(c.bNetwork);
+    Start(o);
+    UserMan* pUsers = UserMan::GetInstance();
+    pUsers->SetPrimaryPeep(1);  // this machine's user controls team 1
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    const LogicalGuiInput& rInput = LogicalGuiInput::Get();
+    uint32_t uLastHumanUser = 0;
+    for (int iTurn = 1; iTurn <= 2; ++iTurn) {
+      ASSERT_TRUE(OpenRoundTest::TickUntil(
+          [&] { return pStats->GetTurnCount() == iTurn && State() == TurnLogic::kMainState_HotSeat; }));
+      const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+      const bool bAI = MatchSpec::IsAITeam(uTeam);
+      const uint32_t uTeamUser = 1u << pUsers->GetTeamPeep(uTeam);
+      if (!bAI) uLastHumanUser = uTeamUser;
+      const uint32_t uExpected = c.bNetwork ? 1u << 1 : uLastHumanUser;
+      EXPECT_EQ(pUsers->GetActivatedUsersMask(), uExpected) << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uTeamUser) << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CameraMan), bAI ? 0x7FFu : uTeamUser)
+          << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CrateMan), bAI ? 0x7FFu : uTeamUser)
+          << "turn " << iTurn;
+    }
+    TearDown();
+    MatchSpec::SetForceNetworkGame(false);
+    pUsers->Clear();
+  }
+}
+
+// The creature whose turn it is holds the creature node's input link from
+// its turn's start until the turn ends; no other creature holds one.
+TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
+  Start(SpecOptions());
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  auto linked = [&] {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+      if (pZarns->IsInputEnabled(i)) v.push_back(i);
+    return v;
+  };
+  for (int iTurn = 1; iTurn <= 2; ++iTurn) {
+    ASSERT_TRUE(OpenRoundTest::TickUntil([&] {
+      return BaseTurnStats::GetInstance()->GetTurnCount() == iTurn && State() == TurnLogic::kMainState_InTurn;
+    }));
+    const int32_t iCurrent = pZarns->GetCurrentZarn();
+    ASSERT_GE(iCurrent, 0);
+    EXPECT_EQ(linked(), std::vector<int32_t>{iCurrent}) << "turn " << iTurn;
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_EndingTurn));
+    EXPECT_TRUE(linked().empty()) << "turn " << iTurn;
+  }
 }
 
 }  // namespace

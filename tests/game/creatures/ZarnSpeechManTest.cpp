@@ -12,19 +12,14 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
 class ZarnSpeechManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MatchSpecDebug::ResetWalkState();
-    MatchSpec::Kill();
-    MatchSpec::Initialise();
-    MatchSpec::OpenMatch();
-    QebPtr<QebScript::Datum> pErrors;
-    MatchSpec::DebugRepair(pErrors);
-    MatchSpecDebug::BeginHack();
+    matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(2);
     for (uint32_t t = 0; t < 2; ++t) {
       MatchSpec::SetTeamZarnCount(t, 2);

@@ -10,6 +10,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace matchspec_test {
 
@@ -30,22 +31,6 @@ class FailureCapture {
   static void Hook(const char* pszMessage) { Messages().push_back(pszMessage); }
   MatchSpecDebug::FailureHook m_pfnOld;
 };
-
-// Kill, Initialise, OpenMatch.
-inline void OpenFresh() {
-  MatchSpecDebug::ResetWalkState();
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-}
-
-// OpenFresh, then every field repaired to its default.
-inline QebPtr<QebScript::Datum> OpenRepaired() {
-  OpenFresh();
-  QebPtr<QebScript::Datum> pErrors;
-  MatchSpec::DebugRepair(pErrors);
-  return pErrors;
-}
 
 // The whole mark map.
 std::vector<uint8_t> AllMarks();

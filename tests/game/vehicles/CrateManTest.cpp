@@ -8,6 +8,7 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ struct Chances {
 };
 
 void BuildSpec(const Chances& c) {
-  MatchSpecDebug::ResetWalkState();
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  QebPtr<QebScript::Datum> pErrors;
-  MatchSpec::DebugRepair(pErrors);
-  MatchSpecDebug::BeginHack();
+  matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetNumCratesPerTurn(c.uPerTurn);
   MatchSpec::SetCrateWeaponChance(c.uWeapon);
   MatchSpec::SetCrateUtilityChance(c.uUtility);
@@ -123,6 +118,71 @@ TEST_F(CrateManTest, VitalCrateLossIsPerAllianceAndBadAlliancesAreReported) {
   m_Asserts.Clear();
   m_pMan->SetVitalCrateLost(6);
   EXPECT_FALSE(m_pMan->HasCrateObjectiveFailed(6));
+  EXPECT_TRUE(m_Asserts.HasExpression("uAllianceIndex < kMaxTeamsPerRound"));
+}
+
+// A vital crate gives its alliance a crate objective: collected once none of
+// its vital crates is left and none was lost, failed once one is destroyed.
+TEST_F(CrateManTest, VitalCratesMakeTheirAlliancesObjective) {
+  enum End { kStays, kCollected, kDestroyed };
+  struct Case {
+    const char* pszWhat;
+    End end;
+    bool bObjectiveMet;
+    bool bFailed;
+  };
+  const Case kCases[] = {
+      {"still in play", kStays, false, false},
+      {"collected", kCollected, true, false},
+      {"destroyed", kDestroyed, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    m_pMan = nullptr;
+    m_pMan = new CrateMan;
+    m_pMan->Initialize();
+    // Two vital crates of alliance 1 and an ordinary one.
+    const int32_t iFirst = m_pMan->PlaceCrate(CrateMan::kKind_Utility, 10.0f, 20.0f, true, 1);
+    const int32_t iSecond = m_pMan->PlaceCrate(CrateMan::kKind_Health, 30.0f, 20.0f, true, 1);
+    const int32_t iPlain = m_pMan->PlaceCrate(CrateMan::kKind_Weapon, 50.0f, 20.0f, false, -1);
+    ASSERT_GE(iFirst, 0);
+    ASSERT_GE(iSecond, 0);
+    ASSERT_GE(iPlain, 0);
+    EXPECT_EQ(m_pMan->GetCrate(iFirst)->m_State, CrateMan::kState_Landed);
+    EXPECT_FLOAT_EQ(m_pMan->GetCrate(iFirst)->m_X, 10.0f);
+    EXPECT_TRUE(m_pMan->HasCrateObjective(1));
+    EXPECT_FALSE(m_pMan->HasCrateObjective(0));
+    m_pMan->CollectCrate(iFirst);
+    m_pMan->CollectCrate(iPlain);
+    EXPECT_FALSE(m_pMan->AreObjectiveCratesCollected(1));  // the second is still out there
+    if (c.end == kCollected) m_pMan->CollectCrate(iSecond);
+    if (c.end == kDestroyed) m_pMan->DestroyCrate(iSecond);
+    EXPECT_EQ(m_pMan->AreObjectiveCratesCollected(1), c.bObjectiveMet);
+    EXPECT_EQ(m_pMan->HasCrateObjectiveFailed(1), c.bFailed);
+    EXPECT_TRUE(m_pMan->HasCrateObjective(1));
+    EXPECT_EQ(m_pMan->CountLiveCrates(), c.end == kStays ? 1u : 0u);
+  }
+}
+
+TEST_F(CrateManTest, PlacedCratesKeepToThePoolsAndTheLimit) {
+  // A vital crate without an alliance is reported and placed as an ordinary one.
+  const int32_t iNoAlliance = m_pMan->PlaceCrate(CrateMan::kKind_Cog, 0.0f, 0.0f, true, -1);
+  ASSERT_GE(iNoAlliance, 0);
+  EXPECT_TRUE(m_Asserts.HasExpression("0 && \"Vital crate requires a valid alliance index!!!\""));
+  EXPECT_EQ(m_pMan->GetCrate(iNoAlliance)->m_Vital, 0u);
+  for (uint32_t a = 0; a < 6; ++a) EXPECT_FALSE(m_pMan->HasCrateObjective(a)) << a;
+  // No kind, and the limit of live crates.
+  EXPECT_EQ(m_pMan->PlaceCrate(CrateMan::kKind_None, 0.0f, 0.0f, false, -1), -1);
+  m_pMan->SetCrateLimit(2);
+  EXPECT_GE(m_pMan->PlaceCrate(CrateMan::kKind_Cog, 0.0f, 0.0f, false, -1), 0);
+  EXPECT_EQ(m_pMan->PlaceCrate(CrateMan::kKind_Cog, 0.0f, 0.0f, false, -1), -1);
+  // A kind's pool of 20.
+  m_pMan->SetCrateLimit(100);
+  int32_t iPlaced = 0;
+  while (m_pMan->PlaceCrate(CrateMan::kKind_Weapon, 0.0f, 0.0f, false, -1) >= 0 && iPlaced < 100) ++iPlaced;
+  EXPECT_EQ(iPlaced, CrateMan::kPerKind);
+  m_Asserts.Clear();
+  EXPECT_FALSE(m_pMan->HasCrateObjective(6));
   EXPECT_TRUE(m_Asserts.HasExpression("uAllianceIndex < kMaxTeamsPerRound"));
 }
 

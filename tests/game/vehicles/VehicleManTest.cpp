@@ -11,18 +11,13 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
 // A MatchSpec with the given vehicles: (kind, health).
 void BuildSpec(const std::vector<std::pair<uint32_t, uint32_t>>& vehicles) {
-  MatchSpecDebug::ResetWalkState();
-  MatchSpec::Kill();
-  MatchSpec::Initialise();
-  MatchSpec::OpenMatch();
-  QebPtr<QebScript::Datum> pErrors;
-  MatchSpec::DebugRepair(pErrors);
-  MatchSpecDebug::BeginHack();
+  matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetNumVehicles(static_cast<uint32_t>(vehicles.size()));
   for (uint32_t i = 0; i < vehicles.size(); ++i) {
     MatchSpec::SetVehicleID(i, vehicles[i].first);

@@ -52,3 +52,109 @@ TEST(XOpenGLRenderManagerTest, KeepsTheModeAndItsHandlersWithoutDrawing) {
   EXPECT_EQ(pRm->RemoveRenderEventHandler(&handler), E_FAIL);
   EXPECT_EQ(handler.uRefs, 0u);
 }
+
+TEST(XOpenGLRenderManagerTest, KeepsAValuePairPerLayer) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  int32_t iFirst = -7, iSecond = -7;
+  EXPECT_FALSE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
+  EXPECT_EQ(iFirst, -7);
+  EXPECT_EQ(pRm->SetLayerValues("DRL_RenderGeometry_GameBG", 3, 1), 0);
+  EXPECT_EQ(pRm->SetLayerValues("Other", 5, 6), 0);
+  EXPECT_EQ(pRm->SetLayerValues("", 1, 1), E_INVALIDARG);
+  ASSERT_TRUE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
+  EXPECT_EQ(iFirst, 3);
+  EXPECT_EQ(iSecond, 1);
+  EXPECT_EQ(pRm->SetLayerValues("DRL_RenderGeometry_GameBG", 4, 2), 0);
+  ASSERT_TRUE(pRm->GetLayerValues("DRL_RenderGeometry_GameBG", &iFirst, &iSecond));
+  EXPECT_EQ(iFirst, 4);
+  EXPECT_EQ(iSecond, 2);
+  ASSERT_TRUE(pRm->GetLayerValues("Other", &iFirst, &iSecond));
+  EXPECT_EQ(iFirst, 5);
+  pRm->Shutdown();
+  EXPECT_FALSE(pRm->GetLayerValues("Other", nullptr, nullptr));
+}
+
+TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  const std::vector<std::string> defines = {"-DSHADOW_QUALITY=2", "-DAMBIENT_OCCLUSION"};
+  EXPECT_FALSE(pRm->HasRenderContext());
+  EXPECT_EQ(pRm->SetShaderDefines(defines), E_FAIL);
+  EXPECT_FALSE(pRm->SendContextCommand(0, "Name"));
+
+  XRenderInit init;
+  init.m_pRenderManager = pRm.Get();
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_TRUE(pRm->HasRenderContext());
+  EXPECT_EQ(pRm->SetShaderDefines(defines), 0);
+  EXPECT_EQ(pRm->GetShaderDefines(), defines);
+  EXPECT_FALSE(pRm->SendContextCommand(0, ""));
+  EXPECT_FALSE(pRm->SendContextCommand(0, nullptr));
+  EXPECT_TRUE(pRm->SendContextCommand(1, "Water"));
+  EXPECT_TRUE(pRm->SendContextCommand(0, "Sky"));
+  const std::vector<std::pair<uint32_t, std::string>> expected = {{1u, "Water"}, {0u, "Sky"}};
+  EXPECT_EQ(pRm->GetContextCommands(), expected);
+
+  pRm->GetPrimitiveSystem().AddPass("Pass_PrimScratch");
+  pRm->Shutdown();
+  EXPECT_FALSE(pRm->HasRenderContext());
+  EXPECT_TRUE(pRm->GetShaderDefines().empty());
+  EXPECT_TRUE(pRm->GetContextCommands().empty());
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPassCount(), 0u);
+}
+
+namespace {
+std::string g_strLastArgument;
+bool RememberArgument(const char* pszArgument) {
+  g_strLastArgument = pszArgument ? pszArgument : "(null)";
+  return true;
+}
+bool Refuse(const char*) { return false; }
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, RunsSceneScriptCommandsByName) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  EXPECT_EQ(pRm->RegisterSceneCommand("", &RememberArgument), E_INVALIDARG);
+  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", nullptr), E_INVALIDARG);
+  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &Refuse), 0);
+  EXPECT_FALSE(pRm->RunSceneCommand("Cmd", "x"));
+  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &RememberArgument), S_FALSE);  // replaced
+  EXPECT_TRUE(pRm->HasSceneCommand("Cmd"));
+  EXPECT_FALSE(pRm->HasSceneCommand("Other"));
+  EXPECT_TRUE(pRm->RunSceneCommand("Cmd", "Arg"));
+  EXPECT_EQ(g_strLastArgument, "Arg");
+  EXPECT_FALSE(pRm->RunSceneCommand("Other", "Arg"));
+  EXPECT_FALSE(pRm->RunSceneCommand(nullptr, "Arg"));
+}
+
+TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  struct Case {
+    int32_t iWidth, iHeight;
+    uint16_t uWidth, uHeight;
+  };
+  const Case kCases[] = {{2560, 1440, 2560, 1440}, {70000, -5, 65535, 0}, {65535, 65536, 65535, 65535}};
+  for (const Case& c : kCases) {
+    pRm->SetSceneSize(c.iWidth, c.iHeight, true);
+    EXPECT_EQ(pRm->GetSceneWidth(), c.uWidth);
+    EXPECT_EQ(pRm->GetSceneHeight(), c.uHeight);
+  }
+  EXPECT_TRUE(pRm->IsSceneFullscreen());
+
+  XOpenGLRenderManager::PassRect rect = {9.0f, 9.0f, 9.0f, 9.0f};
+  EXPECT_FALSE(pRm->GetPassRect("EffectsPass", &rect));
+  EXPECT_EQ(rect.fX, 9.0f);
+  EXPECT_EQ(pRm->SetPassRect("EffectsPass", {0.0f, 0.0f, 800.0f, 600.0f}), 0);
+  EXPECT_EQ(pRm->SetPassRect("EffectsPass", {0.0f, 0.0f, 1280.0f, 1024.0f}), 0);
+  EXPECT_EQ(pRm->SetPassRect("", {0.0f, 0.0f, 1.0f, 1.0f}), E_INVALIDARG);
+  ASSERT_TRUE(pRm->GetPassRect("EffectsPass", &rect));
+  EXPECT_EQ(rect.fWidth, 1280.0f);
+  EXPECT_EQ(rect.fHeight, 1024.0f);
+
+  EXPECT_FALSE(pRm->NotifyContextDisplayChanged());  // no context before Initialise
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  EXPECT_TRUE(pRm->NotifyContextDisplayChanged());
+  EXPECT_EQ(pRm->GetContextDisplayChangeCount(), 1u);
+  pRm->Shutdown();
+  EXPECT_FALSE(pRm->GetPassRect("EffectsPass", nullptr));
+}

@@ -1,0 +1,3 @@
+#include "qeb/xbase/QebScratchBuffer.h"
+
+void* g_pScratchBuffer = nullptr;
