@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_Resource.h"
 #include "game/app/GameApp.h"
 #include "game/registry/QebRegisterAllModules.h"
@@ -185,6 +186,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
 
   // 5. Storage.
   if (!__SetupStorage()) {
+    WSRM_InternalWarn("QtShell_QebSupport::Initialise --> Problem setting up the storage");
     Logger()->Log50("QtShell_QebSupport",
                     "QtShell_QebSupport::Initialise --> Problem setting up the storage");
     return false;

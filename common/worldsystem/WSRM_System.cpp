@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 #include "common/worldsystem/WSRM_Resource.h"
@@ -219,4 +221,12 @@ WSRM_Resource* WSRM_System::CreateResource(uint32_t uID, const std::string& strF
   WSRM_Manager& rManager = GetManager(uType);
   const uint32_t uStored = rManager.Add(pResource, uID);
   return uStored ? rManager.GetByID(uStored) : nullptr;
+}
+
+void WSRM_InternalWarn(const char* pszFormat, ...) {
+  char szText[1024];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
+  va_end(args);
 }

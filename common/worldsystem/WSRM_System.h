@@ -138,3 +138,7 @@ class WSRM_System {
   int32_t m_DomainFilter = 2;
   std::string m_strBaseDir;
 };
+
+// The world resource manager's warning report. Release builds format the
+// warning and keep nothing of it: callers log what they need themselves.
+void WSRM_InternalWarn(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));

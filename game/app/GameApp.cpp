@@ -801,7 +801,8 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
   }
 
   // 5. Analytics hear of the new size.
-  if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true)) (void)pAnalytics;
+  if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
+    pAnalytics->ReportResolution(iWidth, iHeight);
 
   // 6. The effects pass covers the whole new display.
   if (m_pRenderMgr)

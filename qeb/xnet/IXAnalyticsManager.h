@@ -1,6 +1,7 @@
 // The analytics manager's interface, as the task application drives it:
 // initialise from a settings tree (may be null), a per-frame update with the
-// frame step in seconds, shut down.
+// frame step in seconds, the display's resolution when it changes, shut
+// down.
 #pragma once
 
 #include "qeb/xbase/QebDefs.h"
@@ -17,4 +18,5 @@ class IXAnalyticsManager : public IXTypedObject {
   virtual HRESULT Initialise(QebScript::Datum* pSettings) = 0;
   virtual HRESULT Update(float fStep) = 0;
   virtual HRESULT Shutdown() = 0;
+  virtual HRESULT ReportResolution(int32_t iWidth, int32_t iHeight) = 0;
 };

@@ -37,3 +37,9 @@ HRESULT XAnalyticsManager::PostEvent(const char* pszName) {
   ++m_uEvents;
   return S_FALSE;  // queued, not sent
 }
+
+HRESULT XAnalyticsManager::ReportResolution(int32_t iWidth, int32_t iHeight) {
+  m_iWidth = iWidth;
+  m_iHeight = iHeight;
+  return 0;
+}

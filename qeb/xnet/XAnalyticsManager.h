@@ -31,16 +31,22 @@ class XAnalyticsManager : public QebObject<IXAnalyticsManager, QEB::OnHeap>, pub
   HRESULT Update(float fStep) override;
   // Queues one event; counted, never sent in this build.
   HRESULT PostEvent(const char* pszName);
+  // Keeps the display's resolution for the next events.
+  HRESULT ReportResolution(int32_t iWidth, int32_t iHeight) override;
 
   bool IsInitialised() const { return m_bInitialised; }
   bool HadSettings() const { return m_bHadSettings; }
   bool CanSend() const { return false; }
   float GetTime() const { return m_fTime; }
   uint32_t GetEventCount() const { return m_uEvents; }
+  int32_t GetReportedWidth() const { return m_iWidth; }
+  int32_t GetReportedHeight() const { return m_iHeight; }
 
  private:
   bool m_bInitialised = false;
   bool m_bHadSettings = false;
   float m_fTime = 0.0f;
   uint32_t m_uEvents = 0;
+  int32_t m_iWidth = 0;
+  int32_t m_iHeight = 0;
 };

@@ -257,6 +257,11 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   EXPECT_EQ(m_pApp->GetUiViewportHeight(), 1080.0f);
   EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 2560);
   EXPECT_FLOAT_EQ(m_pApp->GetAspectRatio(), 2560.0f / 1440.0f);
+  // Analytics heard of the new size.
+  auto* pAnalytics = static_cast<XAnalyticsManager*>(QebHelp::GetAnalyticsManager(false));
+  ASSERT_NE(pAnalytics, nullptr);
+  EXPECT_EQ(pAnalytics->GetReportedWidth(), 2560);
+  EXPECT_EQ(pAnalytics->GetReportedHeight(), 1440);
 
   // Zero sizes are carried to the view as asked, but nothing divides by them.
   settings.iWidth = 0;

@@ -1,0 +1,157 @@
+// The game-side sound manager of a match: one instance, a task object.
+//
+// Game objects fire sound events through PlaySound / PlaySoundAt; nothing is
+// fired from inside the AI's simulations. The manager also keeps the speech
+// timing state every machine of a network match must agree on: the speech
+// busy-until time, the per-creature cooldowns, the ten-entry speech ring and
+// 128 random latches refilled from the logical random generator in each
+// logic step, so that speech gaps are drawn the same way everywhere and in
+// replays. That state is one fixed block of fixed-width fields, saved,
+// restored, compared and checksummed as a whole.
+//
+// There is no audio device in this build: a fired event is recorded in a
+// small presentation-side queue (outside the logical state) for whatever
+// plays or inspects sounds to take, and nothing is ever played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/app/BaseManager.h"
+#include "qeb/xapp/XEntityClass.h"
+#include "qeb/xapp/XRandomLatch.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xmath/XVector3.h"
+
+inline constexpr GUID CLSID_SoundMan = {
+    0x64D3991E, 0xFF6F, 0x4359, {0x85, 0xE9, 0xE5, 0x31, 0x40, 0x10, 0xE7, 0x8F}};
+
+// A sound event fired and forgotten.
+struct FiredSoundEvent {
+  std::string m_Event;
+  XVector3f m_Position{0.0f, 0.0f, 0.0f};
+  float m_fVolume = 1.0f;
+};
+
+class SoundMan : public BaseManager {
+  QEB_DECLARE_CLASS_RECORD(SoundMan, XEntityClass)
+
+ public:
+  static constexpr uint32_t kMaxZarnsPerRound = 48;
+  static constexpr uint32_t kNumCategories = 10;
+  static constexpr uint32_t kSpeechQueueSize = 10;
+  static constexpr uint32_t kMaxThreadedRands = 128;
+  static constexpr uint32_t kTextSize = 64;
+  // Duck category that stands for the music level.
+  static constexpr int32_t kDuckMusic = 10;
+  // Fired events kept for the presentation side; older ones are dropped.
+  static constexpr uint32_t kMaxFiredEvents = 32;
+
+  struct DuckedSound {
+    bool m_bValid;
+    char m_szEvent[kTextSize];
+  };
+
+  struct SpeechRequest {
+    float m_fDelay;
+    int32_t m_iZarn;
+    char m_szEvent[kTextSize];
+    char m_szRadioEvent[kTextSize];
+    bool m_bMain;
+    char m_szProgrammerBank[kTextSize];
+  };
+
+  // The logical block, in its stored order.
+  struct LogicalBlock {
+    float m_fSpeechBusyUntil;
+    bool m_bInitialised;
+    int32_t m_iDuckState;
+    bool m_bDuckOthers;
+    int32_t m_iDuckCategory;
+    DuckedSound m_CurrentDucked;
+    float m_fDuckFactor;
+    float m_fDuckEndTime;
+    float m_afCooldowns[kMaxZarnsPerRound];
+    SpeechRequest m_aQueue[kSpeechQueueSize];
+    int32_t m_iQueueRead;
+    int32_t m_iQueueWrite;
+    int32_t m_iLastPlayed;
+    int32_t m_iReverbIndex;
+    XRandomLatch m_aLatches[kMaxThreadedRands];
+  };
+  static constexpr uint32_t kOwnDataSize = sizeof(LogicalBlock);
+
+  SoundMan();
+  ~SoundMan() override;
+  static SoundMan* GetInstance() { return c_pTheInstance; }
+
+  // Once (the initialised flag guards it): clears the speech and duck state
+  // and caches the category volumes.
+  void Initialize() override;
+  // Advances speech delays and cooldowns by one logic step and refills the
+  // random latches from the first empty one up to the first full one.
+  float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+
+  // The round logic activates the manager when it builds a round.
+  virtual void Activate() { m_bActive = true; }
+  bool IsActive() const { return m_bActive; }
+  // Nothing to reset: the speech state runs down on its own.
+  void Reset() {}
+
+  // Fire-and-forget sound events. PlaySound plays at the origin and needs no
+  // manager (without one there is nowhere to send it, so it is dropped);
+  // PlaySoundAt needs the manager. Neither does anything inside the AI
+  // simulation or during a simulation update.
+  static void PlaySound(const char* pszEvent);
+  static void PlaySoundAt(const char* pszEvent, const XVector2f& vPosition);
+  static void PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPosition, float fVolume);
+
+  uint32_t GetFiredEventCount() const { return m_uFiredCount; }
+  // Removes and answers the oldest fired event (an empty one when none).
+  FiredSoundEvent TakeFiredEvent();
+
+  // Seconds between two queued speeches: 1.5 to 4.0, from the first ready
+  // latch; 2.75 (and a report) when every latch has been used this step.
+  float GetRandomDuration();
+
+  bool IsSpeechBusy(float fTime) const { return fTime < m_Ld.m_fSpeechBusyUntil; }
+  // Speech playback: a line of the given length started now; raises the
+  // busy-until time when it ends later.
+  void NoteSpeechPlayed(float fLengthSeconds);
+  // True while a speech is being spoken or waits in the speech queue: the
+  // turn does not move on over a creature's line.
+  bool IsHoldingTurn() const;
+
+  void CacheVolumes();
+  float GetCachedVolume(uint32_t uCategory) const;
+  int32_t GetDuckState() const { return m_Ld.m_iDuckState; }
+  const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
+
+  uint32_t GetDataSize() override;
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
+
+ private:
+  void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume);
+  float Now() const;
+
+  static inline SoundMan* c_pTheInstance = nullptr;
+
+  float m_afCachedVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  LogicalBlock m_Ld;
+  int32_t m_iReverbZarn = -1;
+  XVector3f m_vReverbPosition{0.0f, 0.0f, 0.0f};
+  float m_fCachedMusicVolume = 0.0f;
+  bool m_bPendingDucked = false;
+  DuckedSound m_PendingDucked{};
+  bool m_bActive = false;
+
+  FiredSoundEvent m_aFired[kMaxFiredEvents];
+  uint32_t m_uFiredRead = 0;
+  uint32_t m_uFiredCount = 0;
+};
