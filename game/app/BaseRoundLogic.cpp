@@ -1,5 +1,7 @@
 #include "game/app/BaseRoundLogic.h"
 
+#include <string>
+
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/app/ActivityMan.h"
@@ -16,6 +18,10 @@
 #include "game/app/LogicalData.h"
 #include "game/app/TaskMan.h"
 #include "game/app/TurnLogic.h"
+#include "game/audio/SoundMan.h"
+#include "game/netplay/NetLeaderboards.h"
+#include "game/progression/ProgressTracking.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
@@ -282,6 +288,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       uint32_t uPlacementSeed = MatchSpec::IsAlive() ? MatchSpec::GetPlacementSeed() : 0;
       GameOptions::GetUint("?PlacementSeed", uPlacementSeed);
       m_RandomMark = QebLogicalRandom();
+      if (SoundMan* pSoundMan = SoundMan::GetInstance()) {
+        if (pSoundMan->IsActive()) QebAssertFailed("BaseRoundLogic", __LINE__, "!pSoundMan->IsActive()");
+        pSoundMan->Activate();
+      }
       TaskObject* pStats = CreateManager(kRoundStats.pszName, kRoundStats.clsid);
       m_pRoundStats = pStats != nullptr ? static_cast<BaseRoundStats*>(pStats) : nullptr;
       CreateManager(kActivityMan.pszName, kActivityMan.clsid);
@@ -557,6 +567,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       m_RoundLd.m_State = 24;
       break;
     case 24:
+      if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->Reset();
       m_RoundLd.m_State = 25;
       break;
     case 25:
@@ -598,12 +609,13 @@ void BaseRoundLogic::ReportResults() {
         }
         break;
       case 1:
-        // (The leaderboard post and the training medal join with the
-        // leaderboards and the save data.)
-        if (Cache() != nullptr && Cache()->IsLevelFailed())
+        if (Cache() != nullptr && Cache()->IsLevelFailed()) {
           CountLevelResult(LevelEventInfo::kLevelFailed);
-        else
-          CountLevelResult(LevelEventInfo::kLevelCompleted, 0xFFFFFFFFu, m_pRoundStats->GetRoundTimePlayed());
+        } else {
+          const float fTime = m_pRoundStats->GetRoundTimePlayed();
+          CountLevelResult(LevelEventInfo::kLevelCompleted, 0xFFFFFFFFu, fTime);
+          ReportTrainingResult(fTime);
+        }
         break;
       case 2:
       case 3:
@@ -646,11 +658,41 @@ int32_t BaseRoundLogic::FindLocalTeam() {
   return -1;
 }
 
+void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
+  const NUI_Cache* pCache = Cache();
+  const uint32_t uMission = pCache != nullptr ? pCache->GetCurrentMissionID() : 0;
+  // The level's leaderboard takes the time in milliseconds as its points.
+  const std::string strBoard = pCache != nullptr && !pCache->GetCurrentMissionName().empty()
+                                   ? pCache->GetCurrentMissionName()
+                                   : "Mission " + std::to_string(uMission);
+  NetLeaderboards::GetInstance()->PostScore(strBoard.c_str(), "Points",
+                                            static_cast<int64_t>(fTimeSecs * 1000.0f + 0.5f));
+  // The player's training result: completed, and the medal time unless the
+  // kept one is better.
+  SaveGameHelper::RecordTrainingResult(uMission, fTimeSecs);
+}
+
+void BaseRoundLogic::RecordMissionProgress() {
+  const NUI_Cache* pCache = Cache();
+  const uint32_t uMission = pCache != nullptr ? pCache->GetCurrentMissionID() : 0;
+  switch (static_cast<uint32_t>(MatchSpec::GetType())) {
+    case kMatchType_Campaign:
+      SaveGameHelper::SetCampaignCompleted(uMission);
+      break;
+    case kMatchType_Bonus:
+      SaveGameHelper::SetChallengeCompleted(uMission);
+      break;
+    default:
+      break;
+  }
+  ProgressTracking::GetInstance()->OnMissionCompleted(uMission);
+}
+
 void BaseRoundLogic::CountMissionResult() {
   const int32_t iWinner = m_pRoundStats->GetWinningAlliance();
   if (iWinner == -1) return;
   if (iWinner >= 0 && MatchSpec::AllianceHasHumanTeam(static_cast<uint32_t>(iWinner))) {
-    // (The mission and campaign progress join with the save data.)
+    RecordMissionProgress();
     uint32_t uAIZarnsStanding = 0;
     if (const TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
       const uint32_t uTeams = MatchSpec::GetNumTeams();

@@ -92,6 +92,12 @@ class BaseRoundLogic : public BaseFlowLogic {
   // The team the local player controls, -1 when none.
   static int32_t FindLocalTeam();
   void CountMissionResult();
+  // A timed level completed in fTimeSecs: the time posted as the level's
+  // leaderboard points (milliseconds) and kept as the training result.
+  void ReportTrainingResult(float fTimeSecs);
+  // A mission won by a human team: its campaign or challenge completion and
+  // the mission progress of the primary user.
+  void RecordMissionProgress();
   // Counts the level's end with the turn count, the round clock (or the
   // time given) and the winning alliance.
   void CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStanding = 0xFFFFFFFFu, float fRoundTime = -1.0f);

@@ -17,6 +17,7 @@
 #include "game/app/TaskMan.h"
 #include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -62,10 +63,11 @@ bool RoundEnded() {
   return p != nullptr && !p->IsSignalled(BaseFlowEnder::kEnd_None);
 }
 
-// Sudden death's music and alert.
+// Sudden death's music, alert and water-rise sound.
 constexpr const char* kSuddenDeathGroup = "Zarns/Themes/SuddenDeath";
 constexpr const char* kSuddenDeathMusic = "Zarns/Themes/SuddenDeath/Music/SuddenDeath";
 constexpr const char* kSuddenDeathAlert = "Zarns/Weapons/SuddenDeathAlert";
+constexpr const char* kWaterRiseSound = "Zarns/Weapons/WaterRise";
 
 void AddComment(uint32_t uKind, bool bFlush) {
   if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
@@ -358,7 +360,9 @@ void TurnLogic::RunMainUpdate() {
       break;
     case kMainState_WaitReactions: {
       const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
-      if (NoActivity() && (pHud == nullptr || pHud->IsReady())) StartMain_Replay1();
+      const SoundMan* pSoundMan = SoundMan::GetInstance();
+      if (NoActivity() && (pHud == nullptr || pHud->IsReady()) && (pSoundMan == nullptr || !pSoundMan->IsHoldingTurn()))
+        StartMain_Replay1();
       break;
     }
     case kMainState_Replay1:
@@ -816,9 +820,9 @@ void TurnLogic::StartMain_RaisingWater() {
     return;
   }
   if (IsFlag(kFlag_SuddenDeath)) {
-    // (The sound and the water itself join with the sound and background
-    // managers.)
+    // (The water itself joins with the background manager.)
     if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ShowWaterRise();
+    SoundMan::PlaySound(kWaterRiseSound);
   }
   if (m_TurnLd.m_SubState == kSubState_ZarnDeathSequence) SetFlag(kFlag_Reserved6, true);
   SetMainState(kMainState_RaisingWater, false);

@@ -93,9 +93,10 @@ class SoundMan : public BaseManager {
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
 
-  // The round logic activates the manager when it builds a round.
-  virtual void Activate() { m_bActive = true; }
-  bool IsActive() const { return m_bActive; }
+  // The match starts with the manager suspended; the round logic activates
+  // it (it takes logic steps again) when it builds a round.
+  void Activate() { Resume(); }
+  bool IsActive() const { return (GetFlags() & kActive) != 0; }
   // Nothing to reset: the speech state runs down on its own.
   void Reset() {}
 
@@ -149,7 +150,6 @@ class SoundMan : public BaseManager {
   float m_fCachedMusicVolume = 0.0f;
   bool m_bPendingDucked = false;
   DuckedSound m_PendingDucked{};
-  bool m_bActive = false;
 
   FiredSoundEvent m_aFired[kMaxFiredEvents];
   uint32_t m_uFiredRead = 0;

@@ -13,6 +13,7 @@
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
@@ -89,6 +90,8 @@ QebClass* const kOtherGameRecords[] = {
     &StatsMan::c_class,
     &TallyMan::c_class,
     &UISettings::c_class,
+    // Audio: the match's sound manager.
+    &SoundMan::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

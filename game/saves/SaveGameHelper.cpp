@@ -36,6 +36,31 @@ void SaveGameHelper::SetLastTheme(const char* pszTheme) {
   Primary().m_LastTheme = pszTheme != nullptr ? pszTheme : "";
 }
 
+void SaveGameHelper::RecordTrainingResult(uint32_t uMission, float fTimeSecs) {
+  if (!(fTimeSecs >= 0.0f)) return;  // a negative or NaN time is no result
+  auto [it, bNew] = Primary().m_TrainingTimes.emplace(uMission, fTimeSecs);
+  if (!bNew && fTimeSecs < it->second) it->second = fTimeSecs;
+}
+
+bool SaveGameHelper::GetTrainingCompleted(uint32_t uMission) {
+  return Primary().m_TrainingTimes.count(uMission) != 0;
+}
+
+float SaveGameHelper::GetTrainingMedalTime(uint32_t uMission) {
+  const auto& times = Primary().m_TrainingTimes;
+  auto it = times.find(uMission);
+  return it == times.end() ? -1.0f : it->second;
+}
+
+void SaveGameHelper::SetCampaignCompleted(uint32_t uMission) { Primary().m_CampaignCompleted.insert(uMission); }
+bool SaveGameHelper::GetCampaignCompleted(uint32_t uMission) {
+  return Primary().m_CampaignCompleted.count(uMission) != 0;
+}
+void SaveGameHelper::SetChallengeCompleted(uint32_t uMission) { Primary().m_ChallengesCompleted.insert(uMission); }
+bool SaveGameHelper::GetChallengeCompleted(uint32_t uMission) {
+  return Primary().m_ChallengesCompleted.count(uMission) != 0;
+}
+
 const SaveGameHelper::MatchData* SaveGameHelper::Find(uint64_t uGamerCode) {
   auto it = Data().find(uGamerCode);
   return it == Data().end() ? nullptr : &it->second;

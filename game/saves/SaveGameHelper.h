@@ -1,6 +1,7 @@
 // The primary user's match-related save data, as the match flow writes it:
 // whether a match is in progress, the last level played and the last theme
-// played.
+// played; the training levels completed with their best (medal) times, and
+// the campaign and challenge levels completed.
 //
 // Kept per gamer (by 64-bit gamer code) beside the save manager's data
 // trees; the fields join the saved file when the save-data format does.
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 class SaveGameHelper {
@@ -18,6 +20,9 @@ class SaveGameHelper {
     uint32_t m_LastPlayedType = 0;
     uint32_t m_LastPlayedCount = 0;
     std::string m_LastTheme;
+    std::map<uint32_t, float> m_TrainingTimes;  // completed training levels: best time
+    std::set<uint32_t> m_CampaignCompleted;
+    std::set<uint32_t> m_ChallengesCompleted;
   };
 
   // The gamer whose data the calls below write: the primary local user's
@@ -29,6 +34,17 @@ class SaveGameHelper {
   // The level just played: the mission id and the match type.
   static void SetLastPlayed(uint32_t uMission, uint32_t uType);
   static void SetLastTheme(const char* pszTheme);
+
+  // A training (timed) level completed in fTimeSecs: the level counts as
+  // completed, and its medal time is the better of the kept one and this.
+  static void RecordTrainingResult(uint32_t uMission, float fTimeSecs);
+  static bool GetTrainingCompleted(uint32_t uMission);
+  // The best time of a completed training level; -1 when not completed.
+  static float GetTrainingMedalTime(uint32_t uMission);
+  static void SetCampaignCompleted(uint32_t uMission);
+  static bool GetCampaignCompleted(uint32_t uMission);
+  static void SetChallengeCompleted(uint32_t uMission);
+  static bool GetChallengeCompleted(uint32_t uMission);
 
   // The data of a gamer, or null when nothing was written for it.
   static const MatchData* Find(uint64_t uGamerCode);

@@ -16,7 +16,10 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/netplay/NetSetup.h"
+#include "game/netplay/NetLeaderboards.h"
+#include "game/progression/ProgressTracking.h"
 #include "game/progression/TallyMan.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
@@ -272,22 +275,31 @@ TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
 // Timed levels count a failed or completed level by the interface's failed
 // mark; missions by whether the winning alliance has a human team.
 TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
+  enum Record { kNothing, kTraining, kMission, kCampaign, kChallenge };
   struct Case {
     const char* pszWhat;
     uint32_t uType;
     int32_t iKnockedOut;  // team knocked out to end the round; -1: the ender is signalled
     bool bMarkedFailed;   // the interface marks the level failed first
     int32_t iOutcome;
+    Record eRecord;  // what the player's progress records
   };
   const Case cases[] = {
-      {"a timed level finished", 1, -1, false, LevelEventInfo::kLevelCompleted},
-      {"a timed level failed", 1, -1, true, LevelEventInfo::kLevelFailed},
-      {"a mission won", 2, 1, false, LevelEventInfo::kLevelCompleted},
-      {"a mission lost", 3, 0, false, LevelEventInfo::kLevelFailed},
+      {"a timed level finished", 1, -1, false, LevelEventInfo::kLevelCompleted, kTraining},
+      {"a timed level failed", 1, -1, true, LevelEventInfo::kLevelFailed, kNothing},
+      {"a mission won", 2, 1, false, LevelEventInfo::kLevelCompleted, kMission},
+      {"a mission lost", 3, 0, false, LevelEventInfo::kLevelFailed, kNothing},
+      {"a campaign level won", 3, 1, false, LevelEventInfo::kLevelCompleted, kCampaign},
+      {"a challenge won", 4, 1, false, LevelEventInfo::kLevelCompleted, kChallenge},
   };
+  constexpr uint32_t kMissionId = 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
     NUI_Cache::Create()->SetLevelFailed(c.bMarkedFailed);
+    NUI_Cache::GetInstance()->SetCurrentMission(kMissionId, "Training Ground");
+    NetLeaderboards::GetInstance()->Clear();
+    ProgressTracking::GetInstance()->Clear();
+    SaveGameHelper::Clear();
     m_pTally = new TallyMan;
     SpecOptions o;
     o.uType = c.uType;
@@ -304,8 +316,30 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
       EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
     EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
     EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), 0u);  // wins are kept for versus rounds only
+
+    // A finished timed level posts its time in milliseconds to the level's
+    // board and is the player's training result.
+    const auto& posts = NetLeaderboards::GetInstance()->GetPosts();
+    ASSERT_EQ(posts.size(), c.eRecord == kTraining ? 1u : 0u);
+    EXPECT_EQ(SaveGameHelper::GetTrainingCompleted(kMissionId), c.eRecord == kTraining);
+    if (c.eRecord == kTraining) {
+      const float fTime = BaseRoundStats::GetInstance()->GetRoundTimePlayed();
+      EXPECT_EQ(posts[0].strBoard, "Training Ground");
+      EXPECT_EQ(posts[0].strField, "Points");
+      EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
+      EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(kMissionId), fTime);
+    }
+    // A mission won is the primary user's progress, and a campaign level or
+    // a challenge is also marked completed.
+    const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;
+    EXPECT_EQ(ProgressTracking::GetInstance()->IsMissionCompleted(kMissionId), bWon);
+    EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kMissionId), c.eRecord == kCampaign);
+    EXPECT_EQ(SaveGameHelper::GetChallengeCompleted(kMissionId), c.eRecord == kChallenge);
     TearDown();
   }
+  NetLeaderboards::GetInstance()->Clear();
+  ProgressTracking::GetInstance()->Clear();
+  SaveGameHelper::Clear();
 }
 
 }  // namespace

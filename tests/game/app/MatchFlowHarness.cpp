@@ -22,6 +22,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/WaterMan.h"
@@ -109,6 +110,7 @@ void RegisterFlowClasses() {
       // The round's presentation managers.
       &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
       &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
+      &SoundMan::c_class,
       // Statistics, tallies and the interface settings.
       &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
   };

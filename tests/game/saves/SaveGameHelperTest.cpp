@@ -50,3 +50,39 @@ TEST(SaveGameHelperTest, TheSignedInPrimaryUserIsTheGamerWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveGameHelperTest, TrainingKeepsTheBestTimeAndCompletionsArePerGamer) {
+  SaveGameHelper::Clear();
+  UserMan::GetInstance()->Clear();
+  SaveGameHelper::SetPrimaryGamer(7);
+  EXPECT_FALSE(SaveGameHelper::GetTrainingCompleted(3));
+  EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(3), -1.0f);
+  // The medal time is the best one: a slower run keeps it, a faster one
+  // replaces it; a time that is no time changes nothing.
+  static const struct {
+    float fTime;
+    float fMedal;
+  } kRuns[] = {{42.5f, 42.5f}, {50.0f, 42.5f}, {30.25f, 30.25f}, {-1.0f, 30.25f}, {30.5f, 30.25f}};
+  for (const auto& run : kRuns) {
+    SaveGameHelper::RecordTrainingResult(3, run.fTime);
+    EXPECT_TRUE(SaveGameHelper::GetTrainingCompleted(3));
+    EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(3), run.fMedal) << run.fTime;
+  }
+  SaveGameHelper::RecordTrainingResult(4, -2.0f);
+  EXPECT_FALSE(SaveGameHelper::GetTrainingCompleted(4));
+
+  SaveGameHelper::SetCampaignCompleted(11);
+  SaveGameHelper::SetChallengeCompleted(12);
+  EXPECT_TRUE(SaveGameHelper::GetCampaignCompleted(11));
+  EXPECT_FALSE(SaveGameHelper::GetCampaignCompleted(12));
+  EXPECT_TRUE(SaveGameHelper::GetChallengeCompleted(12));
+  // Another gamer has none of it.
+  SaveGameHelper::SetPrimaryGamer(8);
+  EXPECT_FALSE(SaveGameHelper::GetTrainingCompleted(3));
+  EXPECT_FALSE(SaveGameHelper::GetCampaignCompleted(11));
+  SaveGameHelper::Clear();
+}
+
+}  // namespace
