@@ -42,6 +42,7 @@
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
+#include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/teams/TeamLogic.h"
@@ -604,7 +605,10 @@ void BaseRoundLogic::ReportResults() {
       case 0:
         m_pRoundStats->CalculateRankings();
         if (!m_pRoundStats->AreResultsReported()) {
-          CountLevelResult(LocalPlayerOutcome());
+          const int32_t iOutcome = LocalPlayerOutcome();
+          // The local player's team took part: the match ends on its profile.
+          if (iOutcome != LevelEventInfo::kLevelNoLocalResult) UpdateProfile(iOutcome);
+          CountLevelResult(iOutcome);
           CountTeamWins(m_pRoundStats->GetWinningAlliance());
         }
         break;
@@ -634,12 +638,20 @@ int32_t BaseRoundLogic::LocalPlayerOutcome() const {
   const int32_t iTeam = FindLocalTeam();
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (iTeam < 0 || pTeams == nullptr) return LevelEventInfo::kLevelNoLocalResult;
-  // (The building statistics and the profile's match-end report join with
-  // the building and profile managers.)
+  // (The building statistics join with the building manager.)
   const int32_t iAlliance = MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam));
   return iAlliance >= 0 && pTeams->HasLivingTeam(static_cast<uint32_t>(iAlliance))
              ? LevelEventInfo::kLevelCompleted
              : LevelEventInfo::kLevelFailed;
+}
+
+void BaseRoundLogic::UpdateProfile(int32_t iOutcome) {
+  ProfileMan* pProfile = ProfileMan::GetInstance();
+  if (pProfile == nullptr) return;
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
+    pProfile->OnNetworkMatchEnd(iOutcome);
+  else
+    pProfile->OnLocalMatchEnd(iOutcome);
 }
 
 int32_t BaseRoundLogic::FindLocalTeam() {
@@ -670,6 +682,7 @@ void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
   // The player's training result: completed, and the medal time unless the
   // kept one is better.
   SaveGameHelper::RecordTrainingResult(uMission, fTimeSecs);
+  UpdateProfile(LevelEventInfo::kLevelCompleted);
 }
 
 void BaseRoundLogic::RecordMissionProgress() {

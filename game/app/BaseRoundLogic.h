@@ -95,6 +95,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   // A timed level completed in fTimeSecs: the time posted as the level's
   // leaderboard points (milliseconds) and kept as the training result.
   void ReportTrainingResult(float fTimeSecs);
+  // Tells the profile manager the match ended for the local player with this
+  // outcome: its network-game update in a network game, else its local one.
+  static void UpdateProfile(int32_t iOutcome);
   // A mission won by a human team: its campaign or challenge completion and
   // the mission progress of the primary user.
   void RecordMissionProgress();

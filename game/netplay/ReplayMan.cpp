@@ -1,6 +1,7 @@
 #include "game/netplay/ReplayMan.h"
 
 #include "game/app/GameClassRegistry.h"
+#include "game/app/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -9,13 +10,121 @@ static const QebClassInfo s_ReplayManInfo = {
 XServiceClass ReplayMan::c_class(&s_ReplayManInfo, &Service::c_class, &QebCreateTracked<ReplayMan>,
                                  kCategoryService, nullptr);
 
+namespace {
+
+// The task manager's logic tick reaches the replay manager through these.
+float CurrentLogicalTime(float fFallback) {
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  return pTasks != nullptr ? pTasks->GetLogicalTime() : fFallback;
+}
+
+bool PlaybackHook(float fLogicalTime, float) {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->PlaybackStep(fLogicalTime);
+  return false;
+}
+
+// The recording step is handed the engine time: read the logical time.
+bool RecordingHook(float fTime, float) {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RecordingStep(CurrentLogicalTime(fTime));
+  return false;
+}
+
+}  // namespace
+
 ReplayMan::ReplayMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, &PlaybackHook);
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayRecording, &RecordingHook);
 }
 
 ReplayMan::~ReplayMan() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (c_pTheInstance != this) return;
+  c_pTheInstance = nullptr;
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, nullptr);
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayRecording, nullptr);
+}
+
+bool ReplayMan::StartRecording() {
+  if (m_bPlayingBack) return false;
+  m_Stream.clear();
+  m_uClosedTicks = 0;
+  m_uClosedEnd = 0;
+  m_bRecordTimeSet = false;
+  m_bRecordFull = false;
+  m_bHasReplay = false;
+  m_bRecording = true;
+  return true;
+}
+
+void ReplayMan::StopRecording() {
+  if (!m_bRecording) return;
+  m_bRecording = false;
+  TrimToClosedTicks();
+  m_bHasReplay = m_uClosedTicks > 0;
+}
+
+void ReplayMan::TrimToClosedTicks() { m_Stream.resize(m_uClosedEnd); }
+
+void ReplayMan::SetRecordCapacity(uint32_t uBytes) {
+  m_uCapacity = uBytes < 1u ? 1u : (uBytes > kMaxRecordBytes ? kMaxRecordBytes : uBytes);
+}
+
+bool ReplayMan::RecordInput(const uint8_t* pBytes, uint32_t uSize) {
+  if (!m_bRecording || (pBytes == nullptr && uSize != 0)) return false;
+  for (uint32_t i = 0; i < uSize; ++i)
+    if (pBytes[i] == kEndMarker) return false;
+  // One byte stays free for the marker that closes the tick.
+  const uint64_t uNeeded = static_cast<uint64_t>(m_Stream.size()) + uSize + 1u;
+  if (uNeeded > m_uCapacity) {
+    QebAssertFailed("ReplayMan", __LINE__, "replay recording is full");
+    m_bRecordFull = true;
+    StopRecording();
+    return false;
+  }
+  m_Stream.insert(m_Stream.end(), pBytes, pBytes + uSize);
+  return true;
+}
+
+void ReplayMan::RecordingStep(float fLogicalTime) {
+  if (!m_bRecording) return;
+  if (m_bRecordTimeSet && fLogicalTime == m_fLastRecordTime) return;
+  if (m_Stream.size() + 1u > m_uCapacity) {
+    QebAssertFailed("ReplayMan", __LINE__, "replay recording is full");
+    m_bRecordFull = true;
+    StopRecording();
+    return;
+  }
+  m_Stream.push_back(kEndMarker);
+  m_uClosedEnd = static_cast<uint32_t>(m_Stream.size());
+  ++m_uClosedTicks;
+  m_fLastRecordTime = fLogicalTime;
+  m_bRecordTimeSet = true;
+}
+
+bool ReplayMan::StartPlayback() {
+  if (m_bRecording || !m_bHasReplay) return false;
+  m_bPlayingBack = true;
+  m_uPlayCursor = 0;
+  m_bPlayTimeSet = false;
+  return true;
+}
+
+void ReplayMan::PlaybackStep(float fLogicalTime) {
+  if (!m_bPlayingBack) return;
+  if (m_bPlayTimeSet && fLogicalTime == m_fLastPlayTime) return;
+  m_fLastPlayTime = fLogicalTime;
+  m_bPlayTimeSet = true;
+  const uint32_t uSize = static_cast<uint32_t>(m_Stream.size());
+  uint32_t uEnd = m_uPlayCursor;
+  while (uEnd < uSize && m_Stream[uEnd] != kEndMarker) ++uEnd;
+  if (uEnd >= uSize) {  // no closed tick left
+    m_bPlayingBack = false;
+    return;
+  }
+  if (c_pfnSink != nullptr) c_pfnSink(m_Stream.data() + m_uPlayCursor, uEnd - m_uPlayCursor);
+  m_uPlayCursor = uEnd + 1u;
+  if (m_uPlayCursor >= uSize) m_bPlayingBack = false;
 }
 
 void ReplayMan::EndTurn() {
@@ -25,7 +134,14 @@ void ReplayMan::EndTurn() {
 
 void ReplayMan::ClearTurn() {
   ++m_uClearTurns;
-  m_bHasReplay = false;
+  // A finished recording is the turn's record; one in progress or being
+  // played back is kept.
+  if (!m_bRecording && !m_bPlayingBack) {
+    m_Stream.clear();
+    m_uClosedTicks = 0;
+    m_uClosedEnd = 0;
+    m_bHasReplay = false;
+  }
   m_bReplayRequested = false;
 }
 

@@ -1,14 +1,27 @@
 // The replay manager: instant replays of the last shot and the recording of
 // each turn's input, as the turn flow drives them.
 //
-// An engine service that the game flow creates at boot. This build records
-// no input yet: no turn is ever being recorded, so HasReplay answers false,
-// no instant replay starts and nothing is played back. The turn flow's
-// calls are kept (counted, and the replay request of the turn noted), so
-// that the flow runs the same way when recording joins.
+// An engine service that the game flow creates at boot. While one exists it
+// runs two steps of the task manager's logic tick: the playback step, which
+// feeds the recorded input of the current tick back through the playback
+// sink, and the recording step, which appends the input the routing handed
+// over this tick (RecordInput) and closes the tick's record with the end
+// marker 255 whenever the logical time has moved on.
+//
+// Recorded stream: for every tick whose logical time changed, its input
+// bytes (each 0 to 254) followed by 255. Input of a tick whose time stood
+// still (a paused clock) joins the next closed record. The stream is kept
+// below a byte cap: input that would pass it is refused, recording stops and
+// the stream keeps its closed records only. The stream is outside state:
+// it is not part of any task object's logical data.
+//
+// Instant replays of a turn are not started yet (StartInstantReplay answers
+// false); the turn flow's calls are kept (counted, and the replay request of
+// the turn noted).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xapp/Service.h"
 
@@ -19,9 +32,43 @@ class ReplayMan : public Service {
   QEB_DECLARE_CLASS_RECORD(ReplayMan, XServiceClass)
 
  public:
+  // The stream's byte cap (markers included).
+  static constexpr uint32_t kMaxRecordBytes = 1u << 20;
+  static constexpr uint8_t kEndMarker = 255;
+  // Receives the recorded input bytes of a played-back tick (without the
+  // marker; none for a tick that had no input).
+  using PlaybackSink = void (*)(const uint8_t* pBytes, uint32_t uSize);
+
   ReplayMan();
   ~ReplayMan() override;
   static ReplayMan* GetInstance() { return c_pTheInstance; }
+
+  // Recording: starts a new stream (answers false while playing back) and
+  // stops it, leaving a replay when at least one tick was closed.
+  bool StartRecording();
+  void StopRecording();
+  bool IsRecording() const { return m_bRecording; }
+  // The input the routing hands over this tick. Refused (false) when not
+  // recording, when a byte is the end marker, or when the bytes would pass
+  // the cap (recording then stops and IsRecordFull answers true).
+  bool RecordInput(const uint8_t* pBytes, uint32_t uSize);
+  bool IsRecordFull() const { return m_bRecordFull; }
+  // Lowers the cap (at most kMaxRecordBytes; at least room for one marker).
+  void SetRecordCapacity(uint32_t uBytes);
+  const std::vector<uint8_t>& GetRecordedStream() const { return m_Stream; }
+  uint32_t GetRecordedTickCount() const { return m_uClosedTicks; }
+
+  // Playback of the held stream from its first tick (false without a
+  // replay or while recording); it ends by itself after the last tick.
+  bool StartPlayback();
+  void StopPlayback() { m_bPlayingBack = false; }
+  static void SetPlaybackSink(PlaybackSink pfnSink) { c_pfnSink = pfnSink; }
+
+  // The two steps of the logic tick, given the logical time of the tick.
+  // Playback feeds the next recorded tick when the time has changed since
+  // the previous feed; recording closes the tick as described above.
+  void PlaybackStep(float fLogicalTime);
+  void RecordingStep(float fLogicalTime);
 
   // Whether a turn's input is being recorded (never in this build).
   bool IsRecordingTurn() const { return m_bRecordingTurn; }
@@ -29,9 +76,9 @@ class ReplayMan : public Service {
   void EndTurn();
   // Forgets the instant-replay record of the turn.
   void ClearTurn();
-  // A replayable shot is held: false, nothing is recorded.
+  // A finished recording of at least one tick is held.
   bool HasReplay() const { return m_bHasReplay; }
-  bool IsPlayingBack() const { return false; }
+  bool IsPlayingBack() const { return m_bPlayingBack; }
   bool IsInstantReplayActive() const { return false; }
   void UpdateInstantReplay() {}
   // Starts the instant replay for a user; answers false when there is no
@@ -49,6 +96,23 @@ class ReplayMan : public Service {
 
  private:
   static inline ReplayMan* c_pTheInstance = nullptr;
+  static inline PlaybackSink c_pfnSink = nullptr;
+
+  // Drops the open (unclosed) input at the end of the stream.
+  void TrimToClosedTicks();
+
+  std::vector<uint8_t> m_Stream;
+  uint32_t m_uCapacity = kMaxRecordBytes;
+  uint32_t m_uClosedTicks = 0;
+  uint32_t m_uClosedEnd = 0;  // stream size after the last marker
+  float m_fLastRecordTime = 0.0f;
+  bool m_bRecordTimeSet = false;
+  bool m_bRecording = false;
+  bool m_bRecordFull = false;
+  bool m_bPlayingBack = false;
+  uint32_t m_uPlayCursor = 0;
+  float m_fLastPlayTime = 0.0f;
+  bool m_bPlayTimeSet = false;
 
   bool m_bRecordingTurn = false;
   bool m_bHasReplay = false;

@@ -30,6 +30,7 @@
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
+#include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/stream/XXmlUnit.h"
@@ -92,6 +93,8 @@ QebClass* const kOtherGameRecords[] = {
     &UISettings::c_class,
     // Audio: the match's sound manager.
     &SoundMan::c_class,
+    // Saves and profiles: the profile manager.
+    &ProfileMan::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

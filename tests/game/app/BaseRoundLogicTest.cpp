@@ -15,10 +15,12 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/progression/ProgressTracking.h"
 #include "game/progression/TallyMan.h"
+#include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
@@ -157,12 +159,25 @@ class RoundResultsTest : public OpenRoundTest {
   void TearDown() override {
     OpenRoundTest::TearDown();
     m_pTally = nullptr;
+    m_pProfile = nullptr;
     NetSetup::Destroy();
     NUI_Cache::Destroy();
     UserMan::GetInstance()->Clear();
   }
 
+  // The profile's end-of-match updates: none, or one of the expected kind
+  // with the outcome.
+  void ExpectProfileUpdate(bool bExpected, bool bNetwork, int32_t iOutcome) const {
+    const uint32_t uNetwork = bExpected && bNetwork ? 1u : 0u;
+    const uint32_t uLocal = bExpected && !bNetwork ? 1u : 0u;
+    EXPECT_EQ(m_pProfile->GetNetworkMatchEndCount(), uNetwork);
+    EXPECT_EQ(m_pProfile->GetLocalMatchEndCount(), uLocal);
+    EXPECT_EQ(m_pProfile->GetLastNetworkOutcome(), uNetwork != 0 ? iOutcome : ProfileMan::kNoOutcome);
+    EXPECT_EQ(m_pProfile->GetLastLocalOutcome(), uLocal != 0 ? iOutcome : ProfileMan::kNoOutcome);
+  }
+
   QebPtr<TallyMan> m_pTally;
+  QebPtr<ProfileMan> m_pProfile;
 };
 
 TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
@@ -173,17 +188,20 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     Local local;
     uint32_t uNetState;  // of the network set-up, when there is one
     int32_t iOutcome;    // -1: no level result is counted
+    bool bNetworkGame;   // the match is a network game
   };
   const Case cases[] = {
-      {"the primary user's team wins", kPrimaryUser, 0, LevelEventInfo::kLevelCompleted},
-      {"the network's local player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed},
-      {"no local player", kNoGamer, 0, LevelEventInfo::kLevelNoLocalResult},
-      {"the network game is in play", kNetGamer1, 27, -1},
+      {"the primary user's team wins", kPrimaryUser, 0, LevelEventInfo::kLevelCompleted, false},
+      {"the network's local player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed, true},
+      {"a local game's second player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed, false},
+      {"no local player", kNoGamer, 0, LevelEventInfo::kLevelNoLocalResult, false},
+      {"the network game is in play", kNetGamer1, 27, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
     NUI_Cache::Create()->SetCurrentMission(0x00070003u, "Results");
     m_pTally = new TallyMan;
+    m_pProfile = new ProfileMan;
     if (c.local == kNetGamer1) {
       NetSetup* pNet = NetSetup::Create();
       pNet->SetLocalGamerCode(kGamer1);
@@ -197,10 +215,15 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     }
     pUsers->SetPrimaryPeep(0);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    MatchSpec::SetIsNetworkGame(c.bNetworkGame);
     TeamLogic::GetInstance()->KnockOutTeam(1, "test");
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
 
     EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 0);
+    // The match ends on the profile only for a local player's team.
+    const bool bLocalTeam =
+        c.iOutcome == LevelEventInfo::kLevelCompleted || c.iOutcome == LevelEventInfo::kLevelFailed;
+    ExpectProfileUpdate(bLocalTeam, c.bNetworkGame, c.iOutcome);
     for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted,
                                 LevelEventInfo::kLevelNoLocalResult}) {
       const uint32_t uCount = m_pTally->GetLevelEventCount(iType);
@@ -301,6 +324,7 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     ProgressTracking::GetInstance()->Clear();
     SaveGameHelper::Clear();
     m_pTally = new TallyMan;
+    m_pProfile = new ProfileMan;
     SpecOptions o;
     o.uType = c.uType;
     o.aiTeams = {false, true};
@@ -329,6 +353,8 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
       EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
       EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(kMissionId), fTime);
     }
+    // Then the profile is updated; missions leave it to their progress.
+    ExpectProfileUpdate(c.eRecord == kTraining, false, LevelEventInfo::kLevelCompleted);
     // A mission won is the primary user's progress, and a campaign level or
     // a challenge is also marked completed.
     const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;

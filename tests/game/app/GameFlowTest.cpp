@@ -329,7 +329,8 @@ TEST_F(GameFlowTest, BootRunsToTheFrontEndWithItsBundlesInOrder) {
   bool bBooted = false;
   EXPECT_EQ(GameOptions::GetBool("GameBooted", bBooted), S_OK);
   EXPECT_TRUE(bBooted);
-  // Services of subsystems not in this build are reported, not faked.
+  // Services whose classes are not registered (here: not registered by this
+  // test) are reported, not faked.
   const auto& missing = m_pFlow->GetMissingServices();
   for (const char* pszName : {"ParticleMan", "ProfileMan", "ReplayMan", "PadInteractionMan"})
     EXPECT_NE(std::find_if(missing.begin(), missing.end(), [&](const char* p) { return std::string(p) == pszName; }),

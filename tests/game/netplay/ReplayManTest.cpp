@@ -2,12 +2,151 @@
 
 #include <vector>
 
+#include "game/app/TaskMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes>* g_pFed = nullptr;
+bool g_bReplayPaused = false;
+
+void CollectFed(const uint8_t* p, uint32_t n) {
+  if (g_pFed != nullptr) g_pFed->emplace_back(p, p + n);
+}
+
+bool Record(ReplayMan& rReplay, const Bytes& bytes) {
+  return rReplay.RecordInput(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+// A task manager whose logic ticks run the replay manager's two steps.
+class ReplayTickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_bReplayPaused = false;
+    g_pFed = &m_Fed;
+    m_pTasks = new TaskMan;
+    m_pTasks->OnTaskBirth();
+    TaskMan::SetPausedQuery([] { return g_bReplayPaused; });
+    m_pReplay = new ReplayMan;
+    ReplayMan::SetPlaybackSink(&CollectFed);
+  }
+  void TearDown() override {
+    ReplayMan::SetPlaybackSink(nullptr);
+    m_pReplay = nullptr;
+    TaskMan::SetPausedQuery(nullptr);
+    m_pTasks = nullptr;
+    g_pFed = nullptr;
+  }
+  // One logic tick whose input routing hands over these bytes.
+  void Tick(const Bytes& input, bool bPaused = false) {
+    if (!input.empty()) {
+      ASSERT_TRUE(Record(*m_pReplay, input));
+    }
+    g_bReplayPaused = bPaused;
+    m_fEngineTime += TaskMan::kLogicStep;
+    m_pTasks->LogicalUpdate(m_fEngineTime);
+    g_bReplayPaused = false;
+  }
+  std::vector<Bytes> m_Fed;
+  float m_fEngineTime = 0.0f;
+  QebPtr<TaskMan> m_pTasks;
+  QebPtr<ReplayMan> m_pReplay;
+};
+
+TEST_F(ReplayTickTest, RecordingClosesOnlyTheTicksWhoseLogicalTimeChanged) {
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  Tick({1, 2});     // time 0: closed
+  Tick({3}, true);  // time 1/60: closed, the clock then stands still
+  Tick({4});        // still 1/60: stays open, joins the next record
+  Tick({});         // 2/60: closes 4 with a marker of its own
+  Tick({});         // 3/60: an empty tick is the marker alone
+  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 255, 3, 255, 4, 255, 255}));
+  EXPECT_EQ(m_pReplay->GetRecordedTickCount(), 4u);
+  EXPECT_FALSE(m_pReplay->HasReplay());  // not while still recording
+
+  // Input of an unclosed tick is dropped when recording stops.
+  ASSERT_TRUE(Record(*m_pReplay, {9}));
+  m_pReplay->StopRecording();
+  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 255, 3, 255, 4, 255, 255}));
+  EXPECT_TRUE(m_pReplay->HasReplay());
+  EXPECT_FALSE(Record(*m_pReplay, {1}));  // nothing is recorded any more
+}
+
+TEST_F(ReplayTickTest, PlaybackFeedsEachTickWhatWasRecordedForIt) {
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  Tick({10, 11});
+  Tick({});
+  Tick({12});
+  m_pReplay->StopRecording();
+  EXPECT_TRUE(m_Fed.empty());  // recording feeds nothing back
+
+  m_pTasks->ResetLogicalClocks();
+  ASSERT_TRUE(m_pReplay->StartPlayback());
+  EXPECT_TRUE(m_pReplay->IsPlayingBack());
+  EXPECT_FALSE(m_pReplay->StartRecording());  // not over a playback
+  Tick({});
+  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{10, 11}}));
+  // A second step at the same logical time feeds nothing more.
+  m_pReplay->PlaybackStep(m_pTasks->GetLogicalTime() - TaskMan::kLogicStep);
+  EXPECT_EQ(m_Fed.size(), 1u);
+  Tick({});
+  Tick({});
+  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{10, 11}, {}, {12}}));
+  EXPECT_FALSE(m_pReplay->IsPlayingBack());  // ended after the last tick
+  Tick({});
+  EXPECT_EQ(m_Fed.size(), 3u);
+  EXPECT_TRUE(m_pReplay->HasReplay());  // and can be played again
+}
+
+TEST_F(ReplayTickTest, RefusesTheMarkerByteAndWhatItCannotPlay) {
+  EXPECT_FALSE(m_pReplay->StartPlayback());  // no replay yet
+  EXPECT_FALSE(Record(*m_pReplay, {1}));     // not recording
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  EXPECT_FALSE(Record(*m_pReplay, {1, 255}));  // would split a tick
+  Tick({});
+  EXPECT_FALSE(m_pReplay->StartPlayback());  // still recording
+  m_pReplay->StopRecording();
+  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{255}));
+  // The turn's clear forgets a finished replay.
+  m_pReplay->ClearTurn();
+  EXPECT_FALSE(m_pReplay->HasReplay());
+  EXPECT_TRUE(m_pReplay->GetRecordedStream().empty());
+  EXPECT_FALSE(m_pReplay->StartPlayback());
+}
+
+TEST_F(ReplayTickTest, TheStreamStopsAtItsCapKeepingItsClosedTicks) {
+  m_pReplay->SetRecordCapacity(8);
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  Tick({1, 2, 3});  // 4 bytes
+  Tick({4, 5, 6});  // 8 bytes: exactly the cap
+  QebAssertCapture asserts;
+  EXPECT_FALSE(Record(*m_pReplay, {7}));
+  EXPECT_EQ(asserts.Count(), 1u);
+  EXPECT_TRUE(m_pReplay->IsRecordFull());
+  EXPECT_FALSE(m_pReplay->IsRecording());
+  EXPECT_TRUE(m_pReplay->HasReplay());
+  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 2, 3, 255, 4, 5, 6, 255}));
+
+  // A tick whose marker no longer fits stops the recording the same way.
+  m_pReplay->SetRecordCapacity(3);
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  EXPECT_FALSE(m_pReplay->IsRecordFull());
+  Tick({1});
+  Tick({});  // 1 255 255: exactly the cap
+  EXPECT_TRUE(m_pReplay->IsRecording());
+  Tick({});  // no room for this tick's marker
+  EXPECT_TRUE(m_pReplay->IsRecordFull());
+  EXPECT_FALSE(m_pReplay->IsRecording());
+  EXPECT_EQ(m_pReplay->GetRecordedStream(), (Bytes{1, 255, 255}));
+  EXPECT_EQ(m_pReplay->GetRecordedTickCount(), 2u);
+  EXPECT_EQ(asserts.Count(), 2u);
+}
 
 TEST(ReplayManTest, NothingIsRecordedSoThereIsNoReplayToPlay) {
   QebPtr<ReplayMan> pReplay(new ReplayMan);

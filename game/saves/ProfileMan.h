@@ -1,0 +1,48 @@
+// The profile manager: keeps the primary player's profile up to date with
+// the matches they finish.
+//
+// An engine service that the game flow creates at boot; one instance at a
+// time, reached through GetInstance. The round logic tells it when a match
+// ends for the local player: a network game and a local game are reported
+// through their own operations, with the local player's outcome (the level
+// event outcomes: 2 lost, 3 won). A completed timed level updates the
+// profile as a local match won. This build keeps the counts and the last
+// outcome of each kind; the profile's stored fields join with the profile
+// data.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/xapp/Service.h"
+
+inline constexpr GUID CLSID_ProfileMan = {
+    0x36BF866B, 0xCE7F, 0x4745, {0xB6, 0x3F, 0xF4, 0x0A, 0x90, 0x7E, 0xBA, 0x6E}};
+
+class ProfileMan : public Service {
+  QEB_DECLARE_CLASS_RECORD(ProfileMan, XServiceClass)
+
+ public:
+  static constexpr int32_t kNoOutcome = -1;
+
+  // A second manager reports "c_pTheInstance == 0" and becomes the instance.
+  ProfileMan();
+  ~ProfileMan() override;
+  static ProfileMan* GetInstance() { return c_pTheInstance; }
+
+  // The end-of-match profile update of a network game and of a local game.
+  void OnNetworkMatchEnd(int32_t iOutcome);
+  void OnLocalMatchEnd(int32_t iOutcome);
+
+  uint32_t GetNetworkMatchEndCount() const { return m_uNetworkEnds; }
+  uint32_t GetLocalMatchEndCount() const { return m_uLocalEnds; }
+  int32_t GetLastNetworkOutcome() const { return m_iLastNetworkOutcome; }
+  int32_t GetLastLocalOutcome() const { return m_iLastLocalOutcome; }
+
+ private:
+  static inline ProfileMan* c_pTheInstance = nullptr;
+
+  uint32_t m_uNetworkEnds = 0;
+  uint32_t m_uLocalEnds = 0;
+  int32_t m_iLastNetworkOutcome = kNoOutcome;
+  int32_t m_iLastLocalOutcome = kNoOutcome;
+};
