@@ -957,22 +957,7 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   IXCamera* pMain = m_pCamera.Get();
 
   // 2. The world layers use the main camera.
-  static const char* const kWorldLayers[] = {
-      "FWDP_Transparent:WS_RenderGeometry_Wind",
-      "FWDP_Transparent:WS_RenderGeometry_GameBG",
-      "FWDP_Transparent:WS_RenderGeometry_GameMID_Behind_GUI",
-      "FWDP_Transparent:WS_RenderGeometry_GameMID",
-      "FWDP_Transparent:WS_RenderGeometry_GameFG",
-      "FWDP_Transparent:WS_LandscapeBG",
-      "FWDP_Transparent:WS_LandscapeMID",
-      "FWDP_Transparent:WS_LandscapeFG",
-      "BackgroundPass:WS_Background",
-      "WaterPassBack:DRL_WaterLayer",
-      "WaterPassFront:DRL_WaterLayer",
-      "DRL_RenderGeometry_GameBG",
-      "DRL_RenderGeometry_GuiBG",
-  };
-  for (const char* pszLayer : kWorldLayers) Bind(pRm, pszLayer, pMain);
+  for (uint32_t i = 0; i < kSceneWorldLayerCount; ++i) Bind(pRm, SceneLayerNames[i], pMain);
 
   // 3. Background, GUI-background and overlay cameras.
   m_pCameras[kCamera_GameBG] = NewCamera();

@@ -21,8 +21,10 @@ inline constexpr GUID CLSID_SceneScriptMan = {
     0xC250B87D, 0x8743, 0x4A88, {0xA4, 0x29, 0xA4, 0x0B, 0xCD, 0xC4, 0x85, 0x76}};
 
 // The layer names the game uses (27), followed at index kSceneScriptPath by
-// the scene script's path.
+// the scene script's path. The first kSceneWorldLayerCount are the world's
+// layers, which the game application draws with its main camera.
 inline constexpr uint32_t kSceneLayerNameCount = 27;
+inline constexpr uint32_t kSceneWorldLayerCount = 13;
 inline constexpr uint32_t kSceneScriptPath = 27;
 extern const char* const SceneLayerNames[kSceneLayerNameCount + 1];
 
