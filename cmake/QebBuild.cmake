@@ -10,6 +10,12 @@
 #       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds.
 #   qeb_bench(<target> SOURCES ... DEPS ...)
 #   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ...)
+#
+# Libraries and test programs are unity builds (QEB_UNITY, on by default):
+# their sources are compiled QEB_UNITY_BATCH at a time as one translation
+# unit, so file-local names must not clash within a folder. A file that
+# cannot share a unit says so in its folder's CMakeLists.txt:
+#   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 #       A libFuzzer target (clang) or a seed-replay program (gcc, sharing
 #       one replay main); CTest runs it over its seed corpus.
 #
@@ -79,6 +85,12 @@ macro(qeb_setup_toolchain)
     endforeach()
   endif()
 
+  # Unity builds: fewer, larger translation units. Each file's headers are
+  # parsed once per batch instead of once per file, which is most of what a
+  # build of this tree costs.
+  option(QEB_UNITY "Compile libraries and test programs as unity builds" OFF)
+  set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
+
   # The test programs' and fuzz replays' own code (not the libraries they
   # test) is built without optimisation in Debug builds. GoogleTest's macros
   # make large functions whose optimisation under the sanitizers took a third of
@@ -100,11 +112,25 @@ function(_qeb_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+function(_qeb_unity target)
+  if(QEB_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEB_UNITY_BATCH})
+    # GCC takes a .cpp included into a unity source for a header and warns
+    # when a class of it uses a type from its anonymous namespace (a test
+    # fixture, a pimpl's helper). Each .cpp still joins exactly one unit, so
+    # the one-definition problem that the warning guards against cannot arise.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 function(qeb_library target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   _qeb_sources(srcs ${A_SOURCES})
   if(srcs)
     add_library(${target} STATIC ${srcs})
+    _qeb_unity(${target})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${QEB_WARNINGS})
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
@@ -123,6 +149,7 @@ function(qeb_test target)
     return()  # a module whose tests have not been written yet
   endif()
   add_executable(${target} ${srcs})
+  _qeb_unity(${target})
   target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   if(A_NO_MAIN)

@@ -31,7 +31,6 @@ int g_QtArgc = 1;
 char g_szAppName[] = "Appname";
 char* g_QtArgv[] = {g_szAppName, nullptr};
 
-QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
 
 }  // namespace
 
@@ -82,23 +81,23 @@ QtShell_App::~QtShell_App() {
 
 bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   if (!__InitSystem(cmdLine)) {
-    Logger()->Log50("QtShell_App", "Problem Initialising the System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the System");
     return false;
   }
   const QtShell_CmdLine::RunMode eMode = QtShell_CmdLine::GetInstance()->GetRunMode();
   if (!__InitGame(cmdLine)) {
-    Logger()->Log50("QtShell_App", "Problem Initialising the Game");
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Game");
     return false;
   }
   if (eMode == QtShell_CmdLine::EDITOR_MODE || eMode == QtShell_CmdLine::USER_EDITOR) {
     if (!__InitEditor(cmdLine)) {
-      Logger()->Log50("QtShell_App", "Problem Initialising the Editor");
+      QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");
       return false;
     }
   }
   if (eMode == QtShell_CmdLine::BAKER_MODE) {
     if (!__InitBaker(cmdLine)) {
-      Logger()->Log50("QtShell_App", "Problem Initialising the Baker");
+      QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Baker");
       return false;
     }
   }
@@ -125,7 +124,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     m_pQtApp->installEventFilter(this);
     m_Timer.start(0, this);
   }
-  Logger()->Log20("QtShell_App", "Qt started on platform \"%s\", run mode %d",
+  QtShell_Logging::GetInstance()->Log20("QtShell_App", "Qt started on platform \"%s\", run mode %d",
                   m_pQtApp->platformName().toUtf8().constData(),
                   static_cast<int>(QtShell_CmdLine::GetInstance()->GetRunMode()));
 
@@ -164,26 +163,26 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
 
 bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
   sys::SetFloatRoundToNearest();
-  Logger()->Log20("QtShell_App", "Command line has %u arguments", cmdLine.GetArgCount());
+  QtShell_Logging::GetInstance()->Log20("QtShell_App", "Command line has %u arguments", cmdLine.GetArgCount());
   if (!m_QebSupport.PreInitialise()) {
-    Logger()->Log50("QtShell_App", "Problem PreInitialising Qeb Support");
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem PreInitialising Qeb Support");
     return false;
   }
   QtShell_Logging::SetEngineRunning(true);
   if (!m_QebSupport.Initialise(cmdLine)) {
-    Logger()->Log50("QtShell_App", "Problem Initialising Qeb Support");
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising Qeb Support");
     return false;
   }
   const int32_t iRunMode = static_cast<int32_t>(QtShell_CmdLine::GetInstance()->GetRunMode());
   if (!m_Game.Initialise(iRunMode, m_QebSupport.GetRenderManager(), QtSystem_GameView::GetMasterDisplayId())) {
-    Logger()->Log50("QtShell_App", "Problem Initialising the GameApp");
+    QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the GameApp");
     return false;
   }
   if (iRunMode == QtShell_CmdLine::GAME_ONLY) {
     QEB_ASSERT(m_pGameWindow != NULL);
     auto* pWindow = static_cast<QtSystem_GameWindow*>(m_pGameWindow);
     if (!pWindow || !pWindow->InitGameView()) {
-      Logger()->Log50("QtShell_App", "Problem Initialising the Game View");
+      QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Game View");
       return false;
     }
   }
@@ -191,12 +190,12 @@ bool QtShell_App::__InitGame(XCmdLine& cmdLine) {
 }
 
 bool QtShell_App::__InitEditor(XCmdLine&) {
-  Logger()->Log50("QtShell_App", "Problem Initialising the Editor");
+  QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");
   return false;  // the world editor is not part of this build
 }
 
 bool QtShell_App::__InitBaker(XCmdLine&) {
-  Logger()->Log50("QtShell_App", "Problem Initialising the Baker");
+  QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Baker");
   return false;  // the baker is not part of this build
 }
 
@@ -215,11 +214,11 @@ void QtShell_App::timerEvent(QTimerEvent* pEvent) {
   if (m_dQuitAfter > 0.0 && !m_bExitRequested && m_RunClock.isValid() &&
       static_cast<double>(m_RunClock.elapsed()) >= m_dQuitAfter * 1000.0) {
     m_bExitRequested = true;
-    Logger()->Log20("QtShell_App", "The run's time limit is up: asking the game to exit");
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "The run's time limit is up: asking the game to exit");
     if (GameApp* pApp = m_Game.GetGameApp()) pApp->RequestExit();
   }
   if (IsQuitRequested() || m_QebSupport.IsQuitRequested()) {
-    Logger()->Log20("QtShell_App", "The game asked to quit");
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "The game asked to quit");
     QCoreApplication::exit(0);
   }
 }
@@ -276,7 +275,7 @@ void QtShell_App::Shutdown() {
   // The resource manager's lock is re-entrant: the engine support takes it
   // again while a frame may still hold it.
   m_QebSupport.Shutdown();
-  Logger()->Log20("QtShell_App", "Shutdown (%d)", m_ShutdownCount);
+  QtShell_Logging::GetInstance()->Log20("QtShell_App", "Shutdown (%d)", m_ShutdownCount);
 }
 
 int QtShell_Main(int argc, char** argv) {

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
 #include "shell/QtShell_Logging.h"
+#include "sys/base/SysProcess.h"
 
 namespace QtShell {
 
@@ -42,11 +44,15 @@ bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
 
 std::string GetDataRoot() {
   if (const char* pszRoot = std::getenv("ZARNS_DATA_ROOT"); pszRoot != nullptr && *pszRoot != '\0') return pszRoot;
-#ifdef ZARNS_SOURCE_DATA_DIR
-  return ZARNS_SOURCE_DATA_DIR;
-#else
+  // The build puts a "data" link beside the program (to the source tree's
+  // data folder); an installed program keeps its data folder there too.
+  std::string strProgram;
+  if (sys::GetExecutablePath(strProgram)) {
+    std::error_code error;
+    const std::filesystem::path beside = std::filesystem::path(strProgram).parent_path() / "data";
+    if (std::filesystem::is_directory(beside, error)) return beside.string();
+  }
   return ".";
-#endif
 }
 
 std::string ResolveConfigPath(const std::string& strName) {

@@ -25,15 +25,13 @@
 
 namespace {
 
-QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
-
 void GameLogSink(int32_t iLevel, const char* pszCategory, const char* pszText) {
   QtShell_Logging::GetInstance()->Log(iLevel, pszCategory, "%s", pszText);
 }
 
 // Start-up failures of the game part (the engine has no error callback to
 // take them in this build: they go to the log).
-void ReportError(const char* pszText) { Logger()->Log50("QtShell_Game", "%s", pszText); }
+void ReportError(const char* pszText) { QtShell_Logging::GetInstance()->Log50("QtShell_Game", "%s", pszText); }
 
 // Shows the 2-D UI's camera in a front-end layer of the render manager.
 void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) {
@@ -69,7 +67,7 @@ int32_t QtShell_Game::WorldSystemRunMode(int32_t iRunMode) {
   if (iRunMode == 0) return 2;
   if (iRunMode >= 1 && iRunMode <= 3) return 3;
   QEB_ASSERT(!"Missing or unsupported QtShell run mode!");
-  Logger()->Log40("QtShell_Game", "Problem with the Mode for initialising the World System");
+  QtShell_Logging::GetInstance()->Log40("QtShell_Game", "Problem with the Mode for initialising the World System");
   return 3;
 }
 
@@ -100,14 +98,14 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   try {
     hr = m_pGameApp->InitApp(init);
   } catch (const std::exception& e) {
-    Logger()->Log50("QtShell_Game", "The game application's start-up threw: %s", e.what());
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application's start-up threw: %s", e.what());
     hr = E_FAIL;
   } catch (...) {
-    Logger()->Log50("QtShell_Game", "The game application's start-up threw");
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application's start-up threw");
     hr = E_FAIL;
   }
   if (FAILED(hr)) {
-    Logger()->Log50("QtShell_Game", "The game application did not start (result 0x%08X)",
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application did not start (result 0x%08X)",
                     static_cast<uint32_t>(hr));
     m_pGameApp->ShutdownApp();
     delete m_pGameApp;
@@ -155,7 +153,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   }
   if (iRunMode == 2) pResources->SetDomainFilter(1);
   if (!pResources->Initialise(2, strRoot.c_str(), false, iRunMode == 1 || iRunMode == 2)) {
-    Logger()->Log50("QtShell_Game", "Cannot initialise the World System --> Resource Manager Issue");
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
   // 10. The engine support's hooks for the world's textures; outside the
@@ -178,7 +176,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   QEB_ASSERT(pGrm && "QebGetGrm()");
   // The render scene script (its passes and layers) is not part of this
   // build, so "DamagePass" and "CollisionPass" have no pass to bind yet.
-  Logger()->Log20("QtShell_Game",
+  QtShell_Logging::GetInstance()->Log20("QtShell_Game",
                   "No render scene script in this build: the destruction passes stay unbound");
 
   m_pGameApp->PrepareRun();
@@ -196,7 +194,7 @@ HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
   const HRESULT hRes = pGrm->LoadBundleFile(pszPath);
   QebQuietFileFailures(false);
   if (FAILED(hRes))
-    Logger()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
+    QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
                     static_cast<uint32_t>(hRes));
   return hRes;
 }
@@ -216,7 +214,7 @@ bool QtShell_Game::Frame() {
   }
   const bool bResult = m_pGameApp->Step();
   if (!m_pGameApp->GetFatalErrorText().IsEmpty()) {
-    Logger()->Log50("QtShell_Game", "%s", m_pGameApp->GetFatalErrorText().c_str());
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "%s", m_pGameApp->GetFatalErrorText().c_str());
     if (pShell && pShell->CanShowDialogs()) {
       QMessageBox box(QMessageBox::Warning, QStringLiteral("Zarns"),
                       QString::fromUtf8(m_pGameApp->GetFatalErrorText().c_str()));

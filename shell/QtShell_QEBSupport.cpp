@@ -60,7 +60,6 @@ const char* const kCallbackNames[] = {
     "CreateBloomBlurH",
 };
 
-QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
 
 // The value of the first argument that starts with the prefix, or null.
 const char* FindOption(const XCmdLine& cmdLine, const char* pszPrefix) {
@@ -105,7 +104,7 @@ bool QtShell_QEBSupport::PreInitialise() {
   if (hr != 0) {
     // A unit that did not start leaves the engine half started: nothing
     // built on it can be trusted, so the start-up stops here.
-    Logger()->Log50("QtShell_QebSupport", "The engine did not start (result 0x%08X)",
+    QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport", "The engine did not start (result 0x%08X)",
                     static_cast<uint32_t>(hr));
     StopEngine();
     return false;
@@ -161,7 +160,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     m_pRenderManager = static_cast<XOpenGLRenderManager*>(static_cast<IXRenderManager*>(pObject));
   QEB_ASSERT(m_pRenderManager != NULL);
   if (!m_pRenderManager) {
-    Logger()->Log50("QtShell_QebSupport", "No render manager");
+    QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport", "No render manager");
     return false;
   }
   QMainWindow* pMainWindow = pShell ? pShell->GetMainWindow() : nullptr;
@@ -187,7 +186,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
   // 5. Storage.
   if (!__SetupStorage()) {
     WSRM_InternalWarn("QtShell_QebSupport::Initialise --> Problem setting up the storage");
-    Logger()->Log50("QtShell_QebSupport",
+    QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport",
                     "QtShell_QebSupport::Initialise --> Problem setting up the storage");
     return false;
   }
@@ -200,7 +199,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     HRESULT hRes = pGrm->LoadBundleStrings(kBundleStrings);
     QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
     if (FAILED(hRes))
-      Logger()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)", kBundleStrings,
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)", kBundleStrings,
                       static_cast<uint32_t>(hRes));
 
     // 7. The named creation callbacks, in their order. Their builders are
@@ -210,7 +209,7 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (SUCCEEDED(pGrm->RegisterCallback(pszName, &XResourceCreationRegistry::NotBuiltCallback)))
         ++uRegistered;
     if (uRegistered != std::size(kCallbackNames))
-      Logger()->Log30("QtShell_QebSupport",
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport",
                       "%u of %u creation callbacks registered (the name table lacks the others)", uRegistered,
                       static_cast<uint32_t>(std::size(kCallbackNames)));
 
@@ -220,12 +219,12 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       hRes = pGrm->LoadBundleFile(pszBundle);
       QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
       if (FAILED(hRes))
-        Logger()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X)", pszBundle,
+        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X)", pszBundle,
                         static_cast<uint32_t>(hRes));
     }
     hRes = pGrm->LoadShaderLibrary(kShaderLibrary);
     if (FAILED(hRes))
-      Logger()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X)",
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X)",
                       kShaderLibrary, static_cast<uint32_t>(hRes));
   }
 
@@ -257,7 +256,7 @@ bool QtShell_QEBSupport::__SetupStorage() {
     if (!pSearch) {
       const char* const pszError = "QtShell_QebSupport::__SetupStorage --> Problem Initialising QEB Storage";
       QebErrorCallback(1, pszError);
-      Logger()->Log50("QtShell_QebSupport", "%s", pszError);
+      QtShell_Logging::GetInstance()->Log50("QtShell_QebSupport", "%s", pszError);
       return false;
     }
     pSearch->AddRef();

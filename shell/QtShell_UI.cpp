@@ -67,9 +67,8 @@ const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
     {"Arial", 16, 1034},
 };
 
-QtShell_Logging* Logger() { return QtShell_Logging::GetInstance(); }
 
-void UILogLine(const char* pszLine) { Logger()->Log30("QtShell_UI", "%s", pszLine); }
+void UILogLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log30("QtShell_UI", "%s", pszLine); }
 
 // Front-end data is optional in this build's data set: probing for it must
 // not count as a missing file.
@@ -92,7 +91,7 @@ bool FileExists(const std::string& strPath) {
 // The atlas pages of the UI archives: no archive is readable in this build,
 // so no page is ever asked for; were one asked for, it is refused.
 void* UploadAtlasPage(void* /*pStream*/) {
-  Logger()->Log30("QtShell_UI", "Texture-atlas pages cannot be read by this build");
+  QtShell_Logging::GetInstance()->Log30("QtShell_UI", "Texture-atlas pages cannot be read by this build");
   return nullptr;
 }
 void ReleaseAtlasPage(void* /*pTexture*/) {}
@@ -119,7 +118,7 @@ uint32_t QtShell_UI::MountUIArchives(XWadSystem& rWadSystem, cVUZ_Paths* pPaths)
       pStorage->AddAlias("uidata", (strRoot + "/uidata/").c_str(), nullptr);
     }
   }
-  Logger()->Log20("QtShell_UI", "%u UI archives mounted", uMounted);
+  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%u UI archives mounted", uMounted);
   return uMounted;
 }
 
@@ -183,17 +182,17 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     QuietFileFailures quiet;
     bListLoaded = pResources->LoadResourceList(cVUZ_CleanPath(strResourceList).c_str());
   }
-  if (!bListLoaded) Logger()->Log50("QtShell_UI", "Problem Loading file list assets");
+  if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
   // 10. The 2-D system. The front end's registrars are not part of this
   //     build: it starts with none.
   if (!cVI2_2DSystem::Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
-    Logger()->Log50("QtShell_UI", "Problem Initialising the UI System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
 
   // 11. The UI passes.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   if (!p2D || !p2D->SetUpUIPasses(kUIPasses, kNumUIPasses, pRenderManager)) {
-    Logger()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
     return false;
   }
 
@@ -202,14 +201,14 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   //     present must load.
   const std::string strFlow = cVUZ_CleanPath(strSystem + "/system.flw");
   if (!FileExists(strFlow)) {
-    Logger()->Log30("QtShell_UI", "No UI flow graph at %s: the front end has no screens in this data",
+    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "No UI flow graph at %s: the front end has no screens in this data",
                     strFlow.c_str());
   } else if (!gRFlowSystem.Initialise(strFlow.c_str())) {
-    Logger()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
-    Logger()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
+    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
     return false;
   } else {
-    Logger()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
                     static_cast<uint32_t>(gRFlowSystem.GetItems().size()));
   }
 
@@ -463,7 +462,7 @@ std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
   if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
   XStreamStats stats{};
   if (FAILED(file.Stat(&stats)) || stats.uSize > kScratchBufferSize) {
-    Logger()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
+    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
     return nullptr;
   }
   uint32_t uRead = 0;

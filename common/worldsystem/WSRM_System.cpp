@@ -11,7 +11,7 @@
 
 namespace {
 
-WSRM_System* c_pTheInstance = nullptr;
+WSRM_System* c_pTheRmInstance = nullptr;
 
 struct ExtensionRow {
   const char* pszExtension;
@@ -124,16 +124,16 @@ bool WSRM_Manager::PrepareAll(int32_t iMode) {
 WSRM_System::WSRM_System() { Reset(); }
 
 WSRM_System* WSRM_System::GetInstance() {
-  if (!c_pTheInstance) c_pTheInstance = new WSRM_System();
-  QEB_ASSERT(c_pTheInstance);
-  return c_pTheInstance;
+  if (!c_pTheRmInstance) c_pTheRmInstance = new WSRM_System();
+  QEB_ASSERT(c_pTheRmInstance);
+  return c_pTheRmInstance;
 }
 
-WSRM_System* WSRM_System::PeekInstance() { return c_pTheInstance; }
+WSRM_System* WSRM_System::PeekInstance() { return c_pTheRmInstance; }
 
 void WSRM_System::DestroyInstance() {
-  delete c_pTheInstance;
-  c_pTheInstance = nullptr;
+  delete c_pTheRmInstance;
+  c_pTheRmInstance = nullptr;
 }
 
 void WSRM_System::Reset() {

@@ -25,14 +25,14 @@ constexpr size_t kBlockSize = (sizeof(Datum) + alignof(std::max_align_t) - 1) & 
 struct FreeBlock {
   FreeBlock* pNext;
 };
-struct Chunk {
-  Chunk* pNext;
+struct NodeChunk {
+  NodeChunk* pNext;
   // followed by kBlocksPerChunk blocks, suitably aligned
 };
-constexpr size_t kChunkHeader = (sizeof(Chunk) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+constexpr size_t kChunkHeader = (sizeof(NodeChunk) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
 
 FreeBlock* s_pFreeList = nullptr;
-Chunk* s_pChunks = nullptr;
+NodeChunk* s_pChunks = nullptr;
 
 // The one lock of every node of every tree; never destroyed, so a thread
 // that still holds a node at exit finds it.
@@ -44,7 +44,7 @@ ScriptLock& TheLock() {
 bool TakeChunk() {
   void* mem = std::malloc(kChunkHeader + kBlockSize * kBlocksPerChunk);
   if (!mem) return false;
-  Chunk* chunk = static_cast<Chunk*>(mem);
+  NodeChunk* chunk = static_cast<NodeChunk*>(mem);
   chunk->pNext = s_pChunks;
   s_pChunks = chunk;
   char* first = static_cast<char*>(mem) + kChunkHeader;
@@ -144,7 +144,7 @@ void Datum::ShutdownSystem() {
       // would leave them dangling. The pool is then kept for a later start.
       if (g_DatumLock == 0) {
         while (s_pChunks) {
-          Chunk* next = s_pChunks->pNext;
+          NodeChunk* next = s_pChunks->pNext;
           std::free(s_pChunks);
           s_pChunks = next;
         }

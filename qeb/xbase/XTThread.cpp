@@ -40,7 +40,11 @@ void XTThread::SetName(const char* pszName) {
     m_szName[0] = '\0';
     return;
   }
-  std::strncpy(m_szName, pszName, sizeof m_szName);  // no terminator when it fills the field
+  // strncpy's semantics, spelt out: zero padding, and no terminator when the
+  // name fills the field.
+  const size_t uLength = strnlen(pszName, sizeof m_szName);
+  std::memset(m_szName, 0, sizeof m_szName);
+  std::memcpy(m_szName, pszName, uLength);
 }
 
 int32_t XTThread::Start(void* pData) {

@@ -3,11 +3,11 @@
 #include "qeb/xbase/XBaseUnit.h"
 
 namespace {
-const QebClassInfo s_Info = {"XBrowseManager", 0, sizeof(XBrowseManager), &CLSID_XBrowseManager, &g_XBaseUnit,
+const QebClassInfo s_XBrowseManagerInfo = {"XBrowseManager", 0, sizeof(XBrowseManager), &CLSID_XBrowseManager, &g_XBaseUnit,
                              0, 0, 0, nullptr, nullptr};
 }  // namespace
 
-QebSingletonClass XBrowseManager::c_class(&s_Info, &XBrowseManager::c_class,
+QebSingletonClass XBrowseManager::c_class(&s_XBrowseManagerInfo, &XBrowseManager::c_class,
                                           &QebSingleton<XBrowseManager>::CreateSingleton, kCategorySingleton, nullptr);
 
 XBrowseManager::~XBrowseManager() {

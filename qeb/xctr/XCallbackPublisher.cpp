@@ -3,12 +3,12 @@
 #include "qeb/xbase/XBaseUnit.h"
 
 namespace {
-const QebClassInfo s_Info = {"XCallbackPublisher", 0, sizeof(XCallbackPublisher), &CLSID_XCallbackPublisher,
+const QebClassInfo s_XCallbackPublisherInfo = {"XCallbackPublisher", 0, sizeof(XCallbackPublisher), &CLSID_XCallbackPublisher,
                              &g_XBaseUnit, 0, 0, 0, nullptr, nullptr};
 const uint32_t s_uPublisherInfo = 1;
 }  // namespace
 
-QebClass XCallbackPublisher::c_class(&s_Info, &XCallbackPublisher::c_class, &QebCreateTracked<XCallbackPublisher>,
+QebClass XCallbackPublisher::c_class(&s_XCallbackPublisherInfo, &XCallbackPublisher::c_class, &QebCreateTracked<XCallbackPublisher>,
                                      kCategoryObject, nullptr);
 
 HRESULT XCallbackPublisher::Publish(const char* pszPath, IXSequentialStream* pOut) {

@@ -5,11 +5,11 @@
 #include "qeb/xctr/XBrowseManager.h"
 
 namespace {
-const QebClassInfo s_Info = {"XRootPublisher", 0, sizeof(XRootPublisher), &CLSID_XRootPublisher, &g_XBaseUnit,
+const QebClassInfo s_XRootPublisherInfo = {"XRootPublisher", 0, sizeof(XRootPublisher), &CLSID_XRootPublisher, &g_XBaseUnit,
                              0, 0, 0, nullptr, nullptr};
 }  // namespace
 
-QebSingletonClass XRootPublisher::c_class(&s_Info, &XRootPublisher::c_class,
+QebSingletonClass XRootPublisher::c_class(&s_XRootPublisherInfo, &XRootPublisher::c_class,
                                           &QebSingleton<XRootPublisher>::CreateSingleton, kCategorySingleton, nullptr);
 
 XRootPublisher::XRootPublisher() {

@@ -9,7 +9,7 @@
 
 namespace {
 
-int64_t NowMs() { return sys::ClockTicks() / (sys::kClockFrequency / 1000); }
+int64_t CloserNowMs() { return sys::ClockTicks() / (sys::kClockFrequency / 1000); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void XConnectionCloser::Hand(IXConnection* pConnection) {
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_bStop && StartThreadLocked()) {
-      m_Incoming.push_back({pConnection, NowMs() + m_iWaitMs});
+      m_Incoming.push_back({pConnection, CloserNowMs() + m_iWaitMs});
       ++m_uPending;
       m_Wake.notify_all();
       return;
@@ -90,7 +90,7 @@ void XConnectionCloser::Run() {
       if (held.empty() && m_bStop) return;
     }
     // Look at each connection once; keep those whose peer is still there.
-    const int64_t now = NowMs();
+    const int64_t now = CloserNowMs();
     uint32_t uReleased = 0;
     size_t kept = 0;
     for (Held& h : held) {

@@ -19,7 +19,7 @@ QebClass XTcpConnection::c_class(&s_XTcpConnectionInfo, &XTcpConnection::c_class
 
 namespace {
 
-int64_t NowMs() { return sys::ClockTicks() / (sys::kClockFrequency / 1000); }
+int64_t TcpNowMs() { return sys::ClockTicks() / (sys::kClockFrequency / 1000); }
 
 void ReportFalse(int iLine) { QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, "false"); }
 
@@ -50,9 +50,9 @@ XTcpConnection::~XTcpConnection() {
   Close();
   // Give the peer a moment to see our end and close its own; a peer that
   // stays silent is cut off after kCloseWaitMs.
-  const int64_t start = NowMs();
+  const int64_t start = TcpNowMs();
   while (m_iState != kConnection_Closed && m_Socket.IsOpen()) {
-    const int64_t left = kCloseWaitMs - (NowMs() - start);
+    const int64_t left = kCloseWaitMs - (TcpNowMs() - start);
     if (left <= 0) break;
     if (GetState() == kConnection_Closed) break;
     m_Socket.WaitReadable(static_cast<int>(std::min<int64_t>(left, 50)));

@@ -6,7 +6,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
-constexpr int kSliceMs = 100;
+constexpr int kSocketSliceMs = 100;
 constexpr int kConnectTimeoutMs = 10000;
 
 void Report(int iLine, const char* pszText) {
@@ -56,7 +56,7 @@ bool BlockingSocket::Accept(BlockingSocket& rConnect) {
   for (;;) {
     if (m_pCancel && m_pCancel->load()) return false;
     sys::SysTcpSocket accepted;
-    const sys::SysNetResult r = m_Socket.Accept(accepted, kSliceMs);
+    const sys::SysNetResult r = m_Socket.Accept(accepted, kSocketSliceMs);
     if (r == sys::SysNetResult::kTimeout) continue;
     if (r == sys::SysNetResult::kClosed) return false;
     if (r != sys::SysNetResult::kOk) throw XBlockingSocketException("Accept");
@@ -79,7 +79,7 @@ size_t BlockingSocket::ReceiveDatagram(char* pBuffer, size_t uSize, sys::SysNetA
   long long remaining = static_cast<long long>(iTimeoutSeconds) * 1000;
   for (;;) {
     if (m_pCancel && m_pCancel->load()) throw XBlockingSocketException("Receive timeout");
-    const int slice = static_cast<int>(std::min<long long>(std::max<long long>(remaining, 0), kSliceMs));
+    const int slice = static_cast<int>(std::min<long long>(std::max<long long>(remaining, 0), kSocketSliceMs));
     size_t got = 0;
     const sys::SysNetResult r = m_Datagram.ReceiveFrom(pBuffer, uSize, &rFrom, slice, &got);
     if (r == sys::SysNetResult::kOk) return got;
@@ -129,7 +129,7 @@ sys::SysNetResult BlockingSocket::WaitFor(bool bRead, int iTimeoutSeconds) {
   long long remaining = static_cast<long long>(iTimeoutSeconds) * 1000;
   for (;;) {
     if (m_pCancel && m_pCancel->load()) return sys::SysNetResult::kTimeout;
-    int slice = static_cast<int>(std::min<long long>(remaining, kSliceMs));
+    int slice = static_cast<int>(std::min<long long>(remaining, kSocketSliceMs));
     sys::SysNetResult r = bRead ? m_Socket.WaitReadable(slice) : m_Socket.WaitWritable(slice);
     if (r != sys::SysNetResult::kTimeout) return r;
     remaining -= slice;

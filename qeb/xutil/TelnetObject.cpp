@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kMax = TelnetObject::kMaxServices;
-constexpr uint32_t kMaxNameLength = 127;
+constexpr uint32_t kTelnetMaxNameLength = 127;
 constexpr uint32_t kMaxReadPerCall = 256;
 constexpr uint32_t kKeepAliveReads = 100;
 constexpr uint8_t kNegotiate[] = {255, 253, 3, 255, 251, 1};  // DO SUPPRESS-GO-AHEAD, WILL ECHO
@@ -357,7 +357,7 @@ int32_t TelnetObject::RegisterService(const char* pszName) {
   TelnetState& s = State();
   if (!s.c_bInitialised) return -1;
   std::string name = pszName ? pszName : "";
-  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  if (name.size() > kTelnetMaxNameLength) name.resize(kTelnetMaxNameLength);
   for (uint32_t i = 0; i < kMax; ++i) {
     if (!s.services[i].bUsed) {
       s.services[i].bUsed = true;

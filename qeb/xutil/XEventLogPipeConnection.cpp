@@ -28,8 +28,8 @@ QebClass XEventLogPipeConnection::c_class(&s_XEventLogPipeConnectionInfo, &XEven
 namespace {
 
 constexpr int kConnectWaitMs = 20000;
-constexpr int kSendTimeoutMs = 2000;
-constexpr uint32_t kMaxNameLength = 255;
+constexpr int kPipeSendTimeoutMs = 2000;
+constexpr uint32_t kPipeMaxNameLength = 255;
 // A packet buffer never goes below room for a header and one small record,
 // nor above what a 16-bit payload size and sane memory use allow.
 constexpr uint32_t kMinBufferSize = 1024;
@@ -160,7 +160,7 @@ void XEventLogPipeConnection::SendPacket() {
   m_uLastSend = QebGetTimeMs();
   // The write completes (or fails) before the buffer is filled again.
   if (m_Client.IsOpen() &&
-      m_Client.SendAll(m_Buffer.data(), m_uUsed, kSendTimeoutMs) != sys::SysNetResult::kOk)
+      m_Client.SendAll(m_Buffer.data(), m_uUsed, kPipeSendTimeoutMs) != sys::SysNetResult::kOk)
     m_Client.Close();
   m_uRecords = 0;
   m_uUsed = kHeaderBytes;
@@ -184,7 +184,7 @@ void XEventLogPipeConnection::OnEvent(uint16_t uToken, const void* pData, uint32
   while (uToken >= m_uNamesSent) {
     const char* pszName = XEventLog::GetEventName(static_cast<uint16_t>(m_uNamesSent));
     size_t length = pszName ? std::strlen(pszName) : 0;
-    if (length > kMaxNameLength) length = kMaxNameLength;  // names are cut to their one-byte length
+    if (length > kPipeMaxNameLength) length = kPipeMaxNameLength;  // names are cut to their one-byte length
     uint8_t head[3];
     PutU16(head, kNameRecordId);
     head[2] = static_cast<uint8_t>(length);

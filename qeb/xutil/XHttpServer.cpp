@@ -30,11 +30,11 @@ QebSingletonClass XHttpServer::c_class(&s_XHttpServerInfo, &XHttpServer::c_class
 namespace {
 
 // Every wait is cut into slices so that Stop is seen quickly.
-constexpr int kSliceMs = 100;
+constexpr int kHttpSliceMs = 100;
 // A client has this long to deliver its request.
 constexpr int kRequestTimeoutMs = 5000;
 // Per send, this long for room in the socket.
-constexpr int kSendTimeoutMs = 2000;
+constexpr int kHttpSendTimeoutMs = 2000;
 constexpr int kGlobalMutexTimeoutMs = 20000;
 constexpr size_t kPieceBytes = 1024;
 // Web root plus URL never grows beyond this.
@@ -140,7 +140,7 @@ void XHttpServer::RootThread() {
   sys::SetCurrentThreadName("QEB HTTP root thread");
   while (!m_bStop) {
     sys::SysTcpSocket client;
-    sys::SysNetResult r = m_Listener.Accept(client, kSliceMs);
+    sys::SysNetResult r = m_Listener.Accept(client, kHttpSliceMs);
     if (r == sys::SysNetResult::kTimeout) continue;
     if (r != sys::SysNetResult::kOk) break;
     {
@@ -169,7 +169,7 @@ void XHttpServer::ClientThread(sys::SysTcpSocket socket) {
 }
 
 bool XHttpServer::SendText(sys::SysTcpSocket& socket, const std::string& text) {
-  return socket.SendAll(text.data(), text.size(), kSendTimeoutMs) == sys::SysNetResult::kOk;
+  return socket.SendAll(text.data(), text.size(), kHttpSendTimeoutMs) == sys::SysNetResult::kOk;
 }
 
 void XHttpServer::HandleRequest(sys::SysTcpSocket& socket) {
@@ -180,9 +180,9 @@ void XHttpServer::HandleRequest(sys::SysTcpSocket& socket) {
   int waited = 0;
   while (!m_bStop && used < kHttpMaxRequestBytes && !HasBlankLine(buffer, used)) {
     size_t got = 0;
-    sys::SysNetResult r = socket.Receive(buffer + used, kHttpMaxRequestBytes - used, kSliceMs, &got);
+    sys::SysNetResult r = socket.Receive(buffer + used, kHttpMaxRequestBytes - used, kHttpSliceMs, &got);
     if (r == sys::SysNetResult::kTimeout) {
-      waited += kSliceMs;
+      waited += kHttpSliceMs;
       if (waited >= kRequestTimeoutMs) break;
       continue;
     }
@@ -283,7 +283,7 @@ void XHttpServer::ServeFile(sys::SysTcpSocket& socket, const std::string& url) {
     while (!m_bStop) {
       size_t got = std::fread(piece, 1, sizeof(piece), pFile);
       if (got > 0) {
-        if (socket.SendAll(piece, got, kSendTimeoutMs) != sys::SysNetResult::kOk) break;
+        if (socket.SendAll(piece, got, kHttpSendTimeoutMs) != sys::SysNetResult::kOk) break;
         m_uBytesSent.fetch_add(static_cast<uint32_t>(got));
       }
       if (got < sizeof(piece)) {

@@ -13,7 +13,7 @@ QebClass XTelnetConsole::c_class(&s_XTelnetConsoleInfo, &XTelnetConsole::c_class
                                  &QebCreateTracked<XTelnetConsole>, kCategoryObject, nullptr);
 
 namespace {
-constexpr int kSliceMs = 100;
+constexpr int kTelnetSliceMs = 100;
 constexpr int kPromptTimeoutSeconds = 10;
 constexpr int kLineTimeoutSeconds = 1000;
 constexpr int kWriteTimeoutSeconds = 2;
@@ -80,7 +80,7 @@ void XTelnetConsole::Thread() {
   sys::SetCurrentThreadName("QEB Telnet");
   while (!m_bStop) {
     sys::SysTcpSocket accepted;
-    sys::SysNetResult r = m_Listener.Accept(accepted, kSliceMs);
+    sys::SysNetResult r = m_Listener.Accept(accepted, kTelnetSliceMs);
     if (r == sys::SysNetResult::kTimeout) continue;
     if (r != sys::SysNetResult::kOk) break;
     BlockingSocket client(std::move(accepted));

@@ -72,6 +72,14 @@ __attribute__((noinline)) uint32_t CaptureStack(void** ppFrames, uint32_t uMaxFr
   return uStored;
 }
 
+bool GetExecutablePath(std::string& strPath) {
+  std::vector<char> buffer(4096);
+  const ssize_t iLength = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (iLength <= 0 || static_cast<size_t>(iLength) >= buffer.size()) return false;
+  strPath.assign(buffer.data(), static_cast<size_t>(iLength));
+  return true;
+}
+
 void ExitProcessNow(int iExitCode) noexcept { ::_exit(iExitCode); }
 
 }  // namespace sys

@@ -26,6 +26,10 @@ bool GetOsVersion(OsVersion& version);
 // uMaxFrames, and at most 64).
 uint32_t CaptureStack(void** ppFrames, uint32_t uMaxFrames) noexcept;
 
+// The full path of the running program's file (from /proc/self/exe). False
+// when the system does not tell.
+bool GetExecutablePath(std::string& strPath);
+
 // Ends the process at once with the exit code: no exit-time destructors,
 // no buffers flushed.
 [[noreturn]] void ExitProcessNow(int iExitCode) noexcept;

@@ -69,7 +69,11 @@ uint8_t TriggerByte(int16_t v) {
   return static_cast<uint8_t>((static_cast<int32_t>(v) * 255 + 16383) / 32767);
 }
 
-struct PadSlot {
+}  // namespace
+
+// One connected pad. Outside the anonymous namespace because Impl, which
+// has external linkage, holds an array of them.
+struct JoystickPadSlot {
   SDL_GameController* pController = nullptr;
   SDL_JoystickID id = -1;
   PadState state{};
@@ -77,21 +81,19 @@ struct PadSlot {
   int64_t iRumbleTicks = 0;
 };
 
-}  // namespace
-
 struct JoystickSystem::Impl {
   std::recursive_mutex mutex;
   bool bStarted = false;
-  std::array<PadSlot, kPadSlots> slots;
+  std::array<JoystickPadSlot, kPadSlots> slots;
 
-  void ClosePad(PadSlot& slot) {
+  void ClosePad(JoystickPadSlot& slot) {
     if (slot.pController) SDL_GameControllerClose(slot.pController);
     const uint32_t uPacket = slot.state.uPacket;
-    slot = PadSlot{};
+    slot = JoystickPadSlot{};
     slot.state.uPacket = uPacket;
   }
 
-  void SamplePad(PadSlot& slot) {
+  void SamplePad(JoystickPadSlot& slot) {
     SDL_GameController* c = slot.pController;
     PadState s{};
     struct ButtonBit {
@@ -154,7 +156,7 @@ bool JoystickSystem::Start() {
 void JoystickSystem::Stop() {
   std::lock_guard<std::recursive_mutex> lock(m_pImpl->mutex);
   if (!m_pImpl->bStarted) return;
-  for (PadSlot& slot : m_pImpl->slots) m_pImpl->ClosePad(slot);
+  for (JoystickPadSlot& slot : m_pImpl->slots) m_pImpl->ClosePad(slot);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   m_pImpl->bStarted = false;
 }
@@ -169,7 +171,7 @@ void JoystickSystem::Update() {
   if (!m_pImpl->bStarted) return;
   SDL_JoystickUpdate();  // reads the devices and detects plugging
 
-  for (PadSlot& slot : m_pImpl->slots)
+  for (JoystickPadSlot& slot : m_pImpl->slots)
     if (slot.pController && !SDL_GameControllerGetAttached(slot.pController)) m_pImpl->ClosePad(slot);
 
   const int n = SDL_NumJoysticks();
@@ -177,7 +179,7 @@ void JoystickSystem::Update() {
     if (!IsPadDevice(i)) continue;
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
     bool bKnown = false;
-    for (const PadSlot& slot : m_pImpl->slots) bKnown = bKnown || (slot.pController && slot.id == id);
+    for (const JoystickPadSlot& slot : m_pImpl->slots) bKnown = bKnown || (slot.pController && slot.id == id);
     if (bKnown) continue;
     int iSlot = -1;
     const int iPlayer = SDL_JoystickGetDevicePlayerIndex(i);
@@ -188,13 +190,13 @@ void JoystickSystem::Update() {
     if (iSlot < 0) break;  // four pads in use: the others wait for a free slot
     SDL_GameController* pController = SDL_GameControllerOpen(i);
     if (!pController) continue;
-    PadSlot& slot = m_pImpl->slots[iSlot];
+    JoystickPadSlot& slot = m_pImpl->slots[iSlot];
     slot.pController = pController;
     slot.id = id;
   }
 
   const int64_t iNow = ClockTicks();
-  for (PadSlot& slot : m_pImpl->slots) {
+  for (JoystickPadSlot& slot : m_pImpl->slots) {
     if (!slot.pController) continue;
     m_pImpl->SamplePad(slot);
     if ((slot.uRumbleLeft || slot.uRumbleRight) && iNow - slot.iRumbleTicks > kRumbleRenewTicks) {
@@ -220,7 +222,7 @@ bool JoystickSystem::IsPadConnected(uint32_t uSlot) {
 HRESULT JoystickSystem::GetPadState(uint32_t uSlot, PadState* pState) {
   std::lock_guard<std::recursive_mutex> lock(m_pImpl->mutex);
   if (uSlot >= kPadSlots || !pState) return kInputFail;
-  const PadSlot& slot = m_pImpl->slots[uSlot];
+  const JoystickPadSlot& slot = m_pImpl->slots[uSlot];
   if (!slot.pController) return kInputUnplugged;
   *pState = slot.state;
   return kInputOk;
@@ -229,7 +231,7 @@ HRESULT JoystickSystem::GetPadState(uint32_t uSlot, PadState* pState) {
 HRESULT JoystickSystem::SetPadRumble(uint32_t uSlot, uint16_t uLeft, uint16_t uRight) {
   std::lock_guard<std::recursive_mutex> lock(m_pImpl->mutex);
   if (uSlot >= kPadSlots) return kInputFail;
-  PadSlot& slot = m_pImpl->slots[uSlot];
+  JoystickPadSlot& slot = m_pImpl->slots[uSlot];
   if (!slot.pController) return kInputUnplugged;
   slot.uRumbleLeft = uLeft;
   slot.uRumbleRight = uRight;

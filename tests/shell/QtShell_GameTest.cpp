@@ -38,6 +38,7 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 #include "common/worldsystem/WS_System.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int RunProgram(const std::string& strFlow, const char* pszSeconds, std::string& 
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute("shellgame_data");
   fs::remove_all(root);
-  fs::copy(ZARNS_TEST_DATA_DIR, root, fs::copy_options::recursive);
+  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
   std::ofstream(root / "UIData" / "system" / "system.flw") << strFlow;
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);

@@ -79,11 +79,11 @@ HRESULT InitFuzzCtr(QebClass* pClass) {
   return XContainerClass::RegisterFields(pClass);
 }
 
-const QebClassInfo s_Info = {"XFuzzCtr", 0, sizeof(XFuzzCtr), nullptr, nullptr, 0, 0, 2, nullptr, nullptr};
+const QebClassInfo s_ContainerReadFuzzInfo = {"XFuzzCtr", 0, sizeof(XFuzzCtr), nullptr, nullptr, 0, 0, 2, nullptr, nullptr};
 
 }  // namespace
 
-XContainerClass XFuzzCtr::c_class(&s_Info, &XContainer::c_class, &XContainerCreate<XFuzzCtr>, kCategoryContainer,
+XContainerClass XFuzzCtr::c_class(&s_ContainerReadFuzzInfo, &XContainer::c_class, &XContainerCreate<XFuzzCtr>, kCategoryContainer,
                                   &InitFuzzCtr);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {

@@ -123,13 +123,13 @@ TEST_F(StackTest, NamedSlotsGiveReferences) {
   EXPECT_EQ(s.GetNames(), nullptr);
 }
 
-HRESULT Native(QebScript::Stack&, QebScript::Store&) { return S_OK; }
+HRESULT StackNative(QebScript::Stack&, QebScript::Store&) { return S_OK; }
 
 TEST_F(StackTest, PushingANativeIsReportedAndGoesOn) {
   QebAssertCapture capture;
   Stack s;
   Value t;
-  t.SetMethod(&Native);
+  t.SetMethod(&StackNative);
   EXPECT_EQ(s.Push(t), S_OK);
   EXPECT_TRUE(capture.HasExpression("!Val.Is(Value::kType_Trap) && !Val.Is(Value::kType_Xref)"));
   EXPECT_EQ(s.GetSp(), 1u);

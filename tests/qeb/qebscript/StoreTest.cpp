@@ -13,7 +13,7 @@ namespace {
 
 class StoreTest : public SpoolFixture {};
 
-HRESULT Native(QebScript::Stack&, QebScript::Store&) { return S_OK; }
+HRESULT StoreNative(QebScript::Stack&, QebScript::Store&) { return S_OK; }
 
 TEST_F(StoreTest, InsertFindRemoveAndSort) {
   Store store;
@@ -56,7 +56,7 @@ TEST_F(StoreTest, SaveLoadRestoresValuesAndRefusesOtherStructures) {
   Value a, b, trap;
   a.SetUint(1);
   b.SetText("two");
-  trap.SetMethod(&Native);
+  trap.SetMethod(&StoreNative);
   Store store;
   store.Insert(NameKey("a"), &a);
   store.Insert(NameKey("t"), &trap);

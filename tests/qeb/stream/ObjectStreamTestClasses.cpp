@@ -31,7 +31,7 @@ const QebClassInfo s_PlainInfo = {"TPlain", 0, sizeof(TPlain), &CLSID_TPlain, nu
 
 // The object as a node (its reference moves along), or null after
 // releasing an object of another class.
-TNode* AsNode(IXSerializable* p) {
+TNode* AsNodeOrRelease(IXSerializable* p) {
   if (p == nullptr) return nullptr;
   QebClass* pClass = p->GetClass();
   if (pClass && pClass->IsKindOf(&TNode::c_class)) return static_cast<TNode*>(p);
@@ -174,7 +174,7 @@ HRESULT TNode::SerialiseIn(IXObjectInputStream* s) {
     std::vector<IXSerializable*> refs(uChildren, nullptr);
     hr = s->ReadObjects(refs.data(), uChildren, "Children");
     for (uint32_t i = 0; i < uChildren; ++i) {
-      children[i] = AsNode(refs[i]);  // references kept
+      children[i] = AsNodeOrRelease(refs[i]);  // references kept
       if (refs[i] != nullptr && children[i] == nullptr) hr = E_FAIL;
     }
     if (hr < 0) return hr;
@@ -185,7 +185,7 @@ HRESULT TNode::SerialiseIn(IXObjectInputStream* s) {
     if (pRead) pRead->Release();
     return hr;
   }
-  TNode* pNode = AsNode(pRead);
+  TNode* pNode = AsNodeOrRelease(pRead);
   if (pRead != nullptr && pNode == nullptr) return E_FAIL;
   if (pLink) pLink->Release();
   pLink = pNode;

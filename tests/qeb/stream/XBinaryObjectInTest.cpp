@@ -50,9 +50,9 @@ class XBinaryObjectInTest : public ::testing::Test {
   XBinaryObjectIn* m_pReader = nullptr;
 };
 
-size_t StringChunkAt(const std::vector<uint8_t>& b) { return 64 + sys::LoadLE32(b.data() + 24) * 64 + 32; }
+size_t InStringChunkAt(const std::vector<uint8_t>& b) { return 64 + sys::LoadLE32(b.data() + 24) * 64 + 32; }
 size_t RecordsAt(const std::vector<uint8_t>& b) {
-  const size_t at = StringChunkAt(b);
+  const size_t at = InStringChunkAt(b);
   return at + 12 + sys::LoadLE32(b.data() + at + 4) * 4 + sys::LoadLE32(b.data() + at + 8);
 }
 
@@ -130,7 +130,7 @@ TEST_F(XBinaryObjectInTest, VersionsMagicAndTags) {
 TEST_F(XBinaryObjectInTest, CorruptFilesFailWithAClearError) {
   SampleGraph g;
   const std::vector<uint8_t> good = Write(g.pRoot);
-  const size_t uStrings = StringChunkAt(good);
+  const size_t uStrings = InStringChunkAt(good);
   const size_t uRecords = RecordsAt(good);
   const std::pair<const char*, std::function<void(std::vector<uint8_t>&)>> kCases[] = {
       {"type count", [](auto& b) { sys::StoreLE32(b.data() + 24, 0xFFFFFFFFu); }},

@@ -32,7 +32,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return sys::LoadLE32(b.
 std::string Str(const std::vector<uint8_t>& b, size_t at, size_t n) { return std::string(b.begin() + at, b.begin() + at + n); }
 
 // Offset of the string chunk (after header, type table, GUID and schema chunks).
-size_t StringChunkAt(const std::vector<uint8_t>& b) { return 64 + U32(b, 24) * 64 + 16 + 16; }
+size_t OutStringChunkAt(const std::vector<uint8_t>& b) { return 64 + U32(b, 24) * 64 + 16 + 16; }
 
 }  // namespace
 
@@ -131,7 +131,7 @@ TEST_F(XBinaryObjectOutTest, StringsAreSortedAndRenumbered) {
   const std::vector<uint8_t> b = Write(pRoot);
   pRoot->Release();
 
-  const size_t at = StringChunkAt(b);
+  const size_t at = OutStringChunkAt(b);
   EXPECT_EQ(Str(b, at, 4), "STRS");
   ASSERT_EQ(U32(b, at + 4), 3u);  // "", "alpha", "zeta"
   EXPECT_EQ(U32(b, at + 8), 1u + 6 + 5);
@@ -167,7 +167,7 @@ TEST_F(XBinaryObjectOutTest, AWriterStartsAfreshForEachFile) {
   pEmpty->Release();
   EXPECT_EQ(U32(third, 24), 2u);  // TBase, TEmpty
   EXPECT_EQ(U32(third, 28), 1u);
-  EXPECT_EQ(U32(third, StringChunkAt(third) + 4), 0u);
+  EXPECT_EQ(U32(third, OutStringChunkAt(third) + 4), 0u);
   EXPECT_EQ(third.size(), 64u + 2 * 64 + 16 + 16 + 12);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-XAutoInitUnit MakeUnit(const char* pszName, int8_t nPriority) {
+XAutoInitUnit MakeOrderUnit(const char* pszName, int8_t nPriority) {
   return XAutoInitUnit{pszName, 0, nullptr, nullptr, nullptr, nPriority, nullptr, false, 0, 1};
 }
 
@@ -22,9 +22,9 @@ std::vector<std::string> Names(const XAutoInitList& list) {
 TEST(XAutoInitUnitOrderTest, EqualPrioritiesFollowTheProgramOrder) {
   // Registered in a scrambled order; "Tools" and "Extra" are not program
   // units and keep their registration order after the program's units.
-  XAutoInitUnit wad = MakeUnit("XWad", 0), tools = MakeUnit("Tools", 0), ctr = MakeUnit("XCtr", 0),
-                base = MakeUnit("XBase", 0), extra = MakeUnit("Extra", 0), game = MakeUnit("Game", 0),
-                app = MakeUnit("XApp", 0), urgent = MakeUnit("XSound", 5);
+  XAutoInitUnit wad = MakeOrderUnit("XWad", 0), tools = MakeOrderUnit("Tools", 0), ctr = MakeOrderUnit("XCtr", 0),
+                base = MakeOrderUnit("XBase", 0), extra = MakeOrderUnit("Extra", 0), game = MakeOrderUnit("Game", 0),
+                app = MakeOrderUnit("XApp", 0), urgent = MakeOrderUnit("XSound", 5);
   XAutoInitList list;
   for (XAutoInitUnit* p : {&wad, &tools, &ctr, &base, &extra, &game, &app, &urgent}) list.RegisterUnit(p);
   EXPECT_EQ(Names(list),

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kQuatPi = 3.14159265f;
 
 bool Near(const XQuat& a, const XQuat& b, float tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol &&
@@ -101,7 +101,7 @@ TEST(XQuat, MatrixRoundTripThroughEveryBranch) {
       AxisQuat(1, 0.1f, 0.05f, 3.0f),       // x dominant
       AxisQuat(0.1f, 1, -0.05f, 3.0f),      // y dominant
       AxisQuat(0.05f, -0.1f, 1, 3.0f),      // z dominant
-      AxisQuat(0, 0, 1, kPi),               // exact half turn
+      AxisQuat(0, 0, 1, kQuatPi),               // exact half turn
   };
   for (const XQuat& q : cases) {
     XMatrix4f m;

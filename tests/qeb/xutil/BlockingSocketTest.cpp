@@ -10,9 +10,9 @@
 
 namespace {
 
-std::vector<std::string> g_Asserts;
-void CaptureAssert(const char*, const char*, int32_t, const char* pszExpression) {
-  g_Asserts.push_back(pszExpression);
+std::vector<std::string> g_SocketAsserts;
+void CaptureSocketAssert(const char*, const char*, int32_t, const char* pszExpression) {
+  g_SocketAsserts.push_back(pszExpression);
 }
 
 // The operation name an exception carries, or "" when none was thrown.
@@ -95,8 +95,8 @@ TEST(BlockingSocketTest, ListenAcceptConnectAndNames) {
 }
 
 TEST(BlockingSocketTest, MisuseIsReported) {
-  QebAssertHook previous = QebSetAssertHook(&CaptureAssert);
-  g_Asserts.clear();
+  QebAssertHook previous = QebSetAssertHook(&CaptureSocketAssert);
+  g_SocketAsserts.clear();
   BlockingSocket s;
   s.Create(BlockingSocket::kDatagram);
   EXPECT_EQ(Failure([&] { s.Create(BlockingSocket::kStream); }), "Create");
@@ -106,7 +106,7 @@ TEST(BlockingSocketTest, MisuseIsReported) {
   s.Close();
   s.Close();
   QebSetAssertHook(previous);
-  EXPECT_EQ(g_Asserts, (std::vector<std::string>{"m_hSocket == 0", "m_hSocket != 0", "m_hSocket != 0"}));
+  EXPECT_EQ(g_SocketAsserts, (std::vector<std::string>{"m_hSocket == 0", "m_hSocket != 0", "m_hSocket != 0"}));
 }
 
 TEST(BlockingSocketTest, HostNamesResolveLocally) {

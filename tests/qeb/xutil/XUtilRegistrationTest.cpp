@@ -24,9 +24,9 @@
 
 namespace {
 
-std::vector<std::string> g_Asserts;
-void CaptureAssert(const char*, const char*, int32_t, const char* pszExpression) {
-  g_Asserts.push_back(pszExpression);
+std::vector<std::string> g_RegistrationAsserts;
+void CaptureRegistrationAssert(const char*, const char*, int32_t, const char* pszExpression) {
+  g_RegistrationAsserts.push_back(pszExpression);
 }
 
 struct Sink : IXSequentialStream {
@@ -94,8 +94,8 @@ TEST(XUtilRegistrationTest, ObjectsAnswerTheirInterfaces) {
 TEST(XUtilRegistrationTest, TheServerIsASingletonPublishedWithTheRootObjectManager) {
   static const QebConfigEntry kOff[] = {{nullptr, nullptr}};
   const QebConfigEntry* pPrevious = QebConfigSetTable(kOff);
-  QebAssertHook previousHook = QebSetAssertHook(&CaptureAssert);
-  g_Asserts.clear();
+  QebAssertHook previousHook = QebSetAssertHook(&CaptureRegistrationAssert);
+  g_RegistrationAsserts.clear();
 
   Qebmo* pQebmo = Qebmo::GetInstance();
   IXUnknown* pFirst = XHttpServer::c_class.CreateInstance();
@@ -131,8 +131,8 @@ TEST(XUtilRegistrationTest, TheServerIsASingletonPublishedWithTheRootObjectManag
   // A second server made by hand is reported.
   {
     XHttpServer second;
-    ASSERT_EQ(g_Asserts.size(), 1u);
-    EXPECT_EQ(g_Asserts[0], "c_pInstance == 0");
+    ASSERT_EQ(g_RegistrationAsserts.size(), 1u);
+    EXPECT_EQ(g_RegistrationAsserts[0], "c_pInstance == 0");
   }
   pInterface->Release();
 

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Measures a cold build of the test configuration: a scratch build folder,
+# the compiler cache off, the build held to N cores (default 2, as on the
+# smallest CI machine). Prints wall time, CPU time (user + system of every
+# process the build ran) and the ten slowest build steps from Ninja's log.
+#
+#   scripts/build-timing.sh [-j N] [--test] [--keep] [--warm]
+#     -j N    cores to use (taskset) and Ninja's job count; default 2
+#     --test  run the whole test suite afterwards (same cores)
+#     --keep  keep the scratch build folder (printed at the end)
+#     --warm  leave the compiler cache on (a warm rebuild: reports ccache's
+#             hits and misses for the build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/test-config.sh
+
+jobs=2 run_tests=0 keep=0 warm=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -j) jobs="$2"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
+    --test) run_tests=1; shift ;;
+    --keep) keep=1; shift ;;
+    --warm) warm=1; shift ;;
+    *) echo "build-timing: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "build-timing: -j wants a positive number, not '$jobs'" >&2; exit 2
+fi
+ncpu=$(nproc --all)
+[ "$jobs" -le "$ncpu" ] || { echo "build-timing: only $ncpu cores here" >&2; exit 2; }
+
+scripts/install-deps.sh
+# Inside build/, at the depth of build/test, so that a warm run hashes the
+# same relative paths as the usual build folders and can hit their cache.
+mkdir -p build
+scratch=$(mktemp -d "$PWD/build/timing.XXXXXX")
+cleanup() { [ "$keep" = 1 ] || rm -rf "$scratch"; }
+trap cleanup EXIT
+
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+if [ "$warm" = 1 ]; then
+  export CCACHE_STATSLOG="$scratch/ccache-stats.log"
+else
+  export CCACHE_DISABLE=1
+fi
+pin=(taskset -c "0-$((jobs - 1))")
+
+cmake -S . -B "$scratch" "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
+echo "build-timing: cold build of the test configuration on $jobs core(s), compiler cache $([ "$warm" = 1 ] && echo on || echo off)"
+start=$(date +%s.%N)
+# The subshell's `times` gives the CPU time of the build's processes alone.
+build_times=$( ( "${pin[@]}" cmake --build "$scratch" -j "$jobs" >"$scratch/build.log" 2>&1 \
+                 || { tail -50 "$scratch/build.log" >&2; exit 1; }; times ) ) || exit 1
+end=$(date +%s.%N)
+
+# `times` prints the shell's own times, then its children's: user and system.
+read -r _ _ cu cs <<<"$(tr '\n' ' ' <<<"$build_times")"
+to_s() { awk -v t="$1" 'BEGIN { split(t, a, "m"); sub("s", "", a[2]); print a[1] * 60 + a[2] }'; }
+cpu=$(awk -v u="$(to_s "$cu")" -v s="$(to_s "$cs")" 'BEGIN { printf "%.0f", u + s }')
+wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')
+steps=$(grep -vc '^#' "$scratch/.ninja_log")
+
+printf 'wall time:  %d min %02d s\n' $((wall / 60)) $((wall % 60))
+printf 'CPU time:   %d min %02d s (user + system)\n' $((cpu / 60)) $((cpu % 60))
+printf 'steps:      %d\n' "$steps"
+echo "ten slowest steps (seconds):"
+awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$scratch/.ninja_log" \
+  | sort -rn | head -10
+if [ "$warm" = 1 ] && command -v ccache >/dev/null; then
+  echo "compiler cache:"
+  ccache --show-log-stats -v 2>/dev/null | grep -Ei 'hit|miss' || ccache --show-log-stats
+fi
+
+if [ "$run_tests" = 1 ]; then
+  start=$(date +%s.%N)
+  "${pin[@]}" ctest --test-dir "$scratch" -j "$jobs" --output-on-failure | tail -5
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "tests:      %.0f s wall\n", b - a }'
+fi
+[ "$keep" = 1 ] && echo "build folder: $scratch"
+exit 0
