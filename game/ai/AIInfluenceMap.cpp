@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "game/ai/AIMan.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_AIInfluenceMap = {

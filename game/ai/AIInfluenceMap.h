@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class AIInfluenceMap : public BaseManager {

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "game/app/BaseFlowEnder.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseRoundStats.h"
-#include "game/app/BaseTurnEnder.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/app/InGameTime.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"

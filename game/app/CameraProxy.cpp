@@ -1,6 +1,6 @@
 #include "game/app/CameraProxy.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/BaseTask.h"
 
 static const QebClassInfo s_CameraProxyInfo = {

@@ -4,7 +4,7 @@
 // manager, which installs the forwarding through SetCameraUpdates.
 #pragma once
 
-#include "game/app/BaseEntity.h"
+#include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_CameraProxy = {

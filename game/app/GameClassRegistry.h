@@ -13,15 +13,9 @@
 #include <cstdint>
 #include <span>
 
-#include "qeb/xbase/XAutoInit.h"
+#include "game/tasktree/GameUnit.h"
 
 class QebClass;
-
-// The game's library unit (no modules; logs to channel set A). It is linked
-// into every program that calls GameRegisterClasses.
-extern XAutoInitUnit g_GameUnit;
-inline constexpr GUID UNITID_Game = {
-    0xA6D5FA1B, 0xAE15, 0x445D, {0xB2, 0x14, 0x7D, 0xDE, 0x2A, 0x31, 0x22, 0xFC}};
 
 // The names of every class of the game unit, in registration order.
 std::span<const char* const> GameClassOrder();

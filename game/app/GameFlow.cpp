@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <string>
 
-#include "game/app/BaseFlowEnder.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnEnder.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/InGameTime.h"
-#include "game/app/TaskMan.h"
-#include "game/app/Trackable.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/SyncAudit.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/tasktree/Trackable.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
@@ -29,8 +29,8 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/xbase/XPrefixStream.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xbase/XPrefixStream.h"
 #include "qeb/xbase/XString.h"
 
 namespace {

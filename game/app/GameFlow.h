@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/QebPtr.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/app/TaskMan.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPool.h"
 #include "sys/base/SysThread.h"

@@ -5,8 +5,8 @@
 
 #include "game/app/CameraProxy.h"
 #include "game/app/GameState.h"
-#include "game/app/TaskMan.h"
-#include "game/app/TaskObject.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"

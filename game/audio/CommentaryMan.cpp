@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GuiTextLib.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 

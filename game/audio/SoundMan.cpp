@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
-#include "game/app/Property.h"
-#include "game/app/TaskMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_SoundManInfo = {

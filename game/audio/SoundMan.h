@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xapp/XRandomLatch.h"
 #include "qeb/xmath/XVector2.h"

@@ -1,8 +1,8 @@
 #include "game/audio/SoundResourceMan.h"
 
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 

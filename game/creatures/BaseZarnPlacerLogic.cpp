@@ -1,7 +1,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 
-#include "game/app/BaseRoundStats.h"
-#include "game/app/GameClassRegistry.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseEntity.h"
+#include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class BaseZarnPlacerLogic : public BaseEntity {

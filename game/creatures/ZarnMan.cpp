@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "game/app/ActivityMan.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseRoundStats.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameJobPool.h"
-#include "game/app/LogicalData.h"
-#include "game/app/TaskMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_ZarnMan = {0xA8B2CBE2, 0xD9A9, 0x446A, {0xB4, 0x54, 0xA1, 0x67, 0x7E, 0x4B, 0x14, 0xE0}};

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/BaseManager.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class ZarnMan : public BaseManager {

@@ -1,8 +1,8 @@
 #include "game/creatures/ZarnSpeechMan.h"
 
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_ZarnSpeechMan = {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class ZarnSpeechMan : public BaseManager {

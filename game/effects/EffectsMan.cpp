@@ -1,7 +1,7 @@
 #include "game/effects/EffectsMan.h"
 
-#include "game/app/GameClassRegistry.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_EffectsManInfo = {

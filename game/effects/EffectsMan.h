@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/BaseEntity.h"
+#include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_EffectsMan = {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_GibletMan = {

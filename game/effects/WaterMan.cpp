@@ -1,7 +1,7 @@
 #include "game/effects/WaterMan.h"
 
-#include "game/app/GameClassRegistry.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_WaterManInfo = {"WaterMan", 0, sizeof(WaterMan), &CLSID_WaterMan, &g_GameUnit, 0,

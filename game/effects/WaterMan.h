@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_WaterMan = {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_CraftingMan = {0x576E367E, 0x9505, 0x49B2, {0xA2, 0x3E, 0xDD, 0xB9, 0x57, 0x14, 0xAD, 0x45}};

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class CraftingMan : public BaseManager {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/app/GameClassRegistry.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_ExplosionMan = {

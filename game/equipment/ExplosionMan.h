@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 struct ExplosionDesc {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
-#include "game/app/TaskMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_PayloadMan = {0x07735AD5, 0xD0D7, 0x4141, {0x9A, 0xD4, 0x06, 0xDD, 0x47, 0x18, 0x09, 0x81}};

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class PayloadMan : public BaseManager {

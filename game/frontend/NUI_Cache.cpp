@@ -1,7 +1,7 @@
 #include "game/frontend/NUI_Cache.h"
 
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameFlow.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 

@@ -1,7 +1,7 @@
 #include "game/frontend/PadInteractionMan.h"
 
-#include "game/app/GameClassRegistry.h"
 #include "game/app/InGameTime.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_PadInteractionManInfo = {"PadInteractionMan",

@@ -7,7 +7,7 @@
 // Controller effects have no meaning on this platform.
 #pragma once
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_PadInteractionMan = {

@@ -1,6 +1,6 @@
 #include "game/frontend/UISettings.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_UISettingsInfo = {
     "UISettings", 0, sizeof(UISettings), &CLSID_UISettings, &g_GameUnit, 0, 0, 0, nullptr, nullptr};

@@ -5,7 +5,7 @@
 // it keeps whether it was initialised and does no per-tick work.
 #pragma once
 
-#include "game/app/BaseEntity.h"
+#include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_UISettings = {

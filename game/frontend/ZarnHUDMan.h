@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_ZarnHUDMan = {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_GadgetMan = {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};

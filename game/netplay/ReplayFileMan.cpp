@@ -1,6 +1,6 @@
 #include "game/netplay/ReplayFileMan.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 

@@ -1,7 +1,7 @@
 #include "game/netplay/ReplayMan.h"
 
-#include "game/app/GameClassRegistry.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 

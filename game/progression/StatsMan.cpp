@@ -1,6 +1,6 @@
 #include "game/progression/StatsMan.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_StatsManInfo = {"StatsMan", 0, sizeof(StatsMan), &CLSID_StatsMan, &g_GameUnit, 0,
                                             0,          0, nullptr,          nullptr};

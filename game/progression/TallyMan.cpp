@@ -1,7 +1,7 @@
 #include "game/progression/TallyMan.h"
 
-#include "game/app/GameClassRegistry.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_TallyManInfo = {"TallyMan", 0, sizeof(TallyMan), &CLSID_TallyMan, &g_GameUnit, 0,

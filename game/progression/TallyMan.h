@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/XString.h"
 

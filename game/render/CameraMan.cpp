@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/app/GameClassRegistry.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_CameraManInfo = {

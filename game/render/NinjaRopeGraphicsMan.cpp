@@ -1,6 +1,6 @@
 #include "game/render/NinjaRopeGraphicsMan.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xbase/QebAssert.h"
 

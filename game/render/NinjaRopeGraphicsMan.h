@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 inline constexpr GUID CLSID_NinjaRopeGraphicsMan = {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"

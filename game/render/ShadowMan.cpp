@@ -1,6 +1,6 @@
 #include "game/render/ShadowMan.h"
 
-#include "game/app/GameClassRegistry.h"
+#include "game/tasktree/GameUnit.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 

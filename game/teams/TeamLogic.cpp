@@ -1,13 +1,13 @@
 #include "game/teams/TeamLogic.h"
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseRoundStats.h"
-#include "game/app/BaseTurnEnder.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_TeamLogic = {0x00C6BEC0, 0xCF31, 0x4DA6, {0xA1, 0x30, 0x96, 0xBC, 0xA7, 0xDA, 0x84, 0x5E}};

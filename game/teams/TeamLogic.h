@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/app/BaseEntity.h"
+#include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class TeamLogic : public BaseEntity {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/GameClassRegistry.h"
-#include "game/app/LogicalData.h"
-#include "game/app/TaskMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 

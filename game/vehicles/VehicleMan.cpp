@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "game/app/ActivityMan.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnStats.h"
-#include "game/app/GameClassRegistry.h"
 #include "game/app/GameJobPool.h"
-#include "game/app/LogicalData.h"
-#include "game/app/TaskMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "qeb/xbase/QebAssert.h"
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "game/app/BaseManager.h"
+#include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
 class VehicleMan : public BaseManager {

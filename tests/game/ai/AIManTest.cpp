@@ -6,9 +6,9 @@
 
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
-#include "game/app/BaseRoundStats.h"
-#include "game/app/BaseTurnEnder.h"
-#include "game/app/BaseTurnStats.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"

@@ -9,7 +9,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/Message.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/app/GameClassRegistry.h"
-#include "game/app/TaskObject.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebClassManager.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BaseEntity.h"
-#include "game/app/TaskObject.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xbase/QebClassManager.h"
 
 namespace {

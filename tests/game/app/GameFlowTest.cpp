@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BaseFlowEnder.h"
-#include "game/app/BaseFlowLogic.h"
-#include "game/app/BaseTurnEnder.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/InGameTime.h"
-#include "game/app/TaskMan.h"
-#include "game/app/Trackable.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/tasktree/Trackable.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BaseManager.h"
 #include "game/app/CameraProxy.h"
 #include "game/app/GameState.h"
-#include "game/app/TaskMan.h"
-#include "game/app/TaskObject.h"
+#include "game/tasktree/BaseManager.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"

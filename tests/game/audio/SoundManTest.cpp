@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Property.h"
 #include "game/audio/SoundMan.h"
+#include "game/tasktree/Property.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BaseTurnStats.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "game/app/BaseTurnStats.h"
 #include "game/equipment/CraftingMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/BaseManager.h"
 #include "game/app/InGameTime.h"
-#include "game/app/TaskMan.h"
+#include "game/tasktree/BaseManager.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"

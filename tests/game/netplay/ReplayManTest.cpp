@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "game/app/TaskMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "game/app/TaskUpdateDelays.h"
+#include "game/tasktree/TaskUpdateDelays.h"
 #include "qeb/qebhelp/QebCrc32.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xapp/BaseTask.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/app/TaskMan.h"
 #include "game/render/CameraMan.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/app/ActivityMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/vehicles/VehicleEnum.h"

@@ -1,0 +1,74 @@
+// The game's main benchmark: a headless match of two teams driven through
+// TaskMan's logic ticks (simulated seconds per wall second), and the task
+// tree walk of a running round with 5000 further objects in the tree.
+#include <benchmark/benchmark.h>
+
+#include "game/input/UserMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/match/MatchFlowHarness.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+void IgnoreAsserts(const char*, const char*, int32_t, const char*) {}
+
+// Two teams of four, 20-second turns with a 3-second hot seat, no water rise.
+SpecOptions BenchOptions(uint8_t uRoundMins) {
+  SpecOptions o;
+  o.uZarnsPerTeam = 4;
+  o.uTurnTimeSecs = 20;
+  o.uHotSeatTimeSecs = 3;
+  o.uRoundTimeMins = uRoundMins;
+  return o;
+}
+
+// One whole match: round built, turns until the round clock runs out, the
+// match wound up. Counts simulated seconds.
+void BM_HeadlessMatchTwoTeams(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  uint64_t uTicks = 0;
+  for (auto _ : state) {
+    BuildMatchSpec(BenchOptions(2));
+    FlowHarness harness;
+    uTicks += RunMatch(harness, 60 * 60 * 10, false).uTicks;
+  }
+  state.counters["sim_seconds_per_second"] =
+      benchmark::Counter(static_cast<double>(uTicks) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["ticks_per_match"] = static_cast<double>(uTicks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessMatchTwoTeams)->Unit(benchmark::kMillisecond);
+
+// One logic tick of a round in play with 5000 further entities in the tree.
+void BM_RoundTreeWalk5000(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  BuildMatchSpec(BenchOptions(60));
+  FlowHarness harness;
+  for (int i = 0; i < 5000; ++i) {
+    QebPtr<BaseEntity> p = new BaseEntity;
+    harness.GetRoot()->AddChild(p.Get());
+  }
+  for (uint32_t t = 0; t < 2; ++t) {
+    UserMan::GetInstance()->SetPeep(t, true, Sibling());
+    UserMan::GetInstance()->SetTeamPeep(t, t);
+  }
+  QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
+  QebPtr<BaseRoundLogic> pRound = new BaseRoundLogic;
+  harness.GetRoot()->AddChild(pEnder.Get());
+  harness.GetRoot()->AddChild(pRound.Get());
+  pRound->Init(pEnder.Get());
+  for (int i = 0; i < 20 && !pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) harness.Tick();
+  pRound->Open();
+  harness.Tick(60);
+  for (auto _ : state) harness.Tick();
+  state.counters["objects_walked"] = harness.GetTaskMan()->GetLogicalUpdatesThisTick();
+}
+BENCHMARK(BM_RoundTreeWalk5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,1137 @@
+#include "game/match/TurnLogic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/app/GameOptions.h"
+#include "game/audio/ChromaMan.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseMatchStats.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/progression/StatsMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/PostProcessor.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/world/ThemeMan.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_TurnLogic = {0x2C401AFA, 0xECEC, 0x47A4, {0xAF, 0x5C, 0x6B, 0x7B, 0x1C, 0x8C, 0x93, 0x3A}};
+
+static const QebClassInfo s_TurnLogicInfo = {
+    "TurnLogic", 0, sizeof(TurnLogic), &CLSID_TurnLogic, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass TurnLogic::c_class(&s_TurnLogicInfo, &BaseTurnLogic::c_class, &QebCreateTracked<TurnLogic>,
+                                kCategoryEntity, nullptr);
+
+namespace {
+
+constexpr float kStep = TaskMan::kLogicStep;
+
+uint32_t MatchType() { return MatchSpec::IsAlive() ? static_cast<uint32_t>(MatchSpec::GetType()) : 0; }
+
+bool RoundEnded() {
+  BaseRoundEnder* p = BaseRoundEnder::GetInstance();
+  return p != nullptr && !p->IsSignalled(BaseFlowEnder::kEnd_None);
+}
+
+// Sudden death's music, alert and water-rise sound.
+constexpr const char* kSuddenDeathGroup = "Zarns/Themes/SuddenDeath";
+constexpr const char* kSuddenDeathMusic = "Zarns/Themes/SuddenDeath/Music/SuddenDeath";
+constexpr const char* kSuddenDeathAlert = "Zarns/Weapons/SuddenDeathAlert";
+constexpr const char* kWaterRiseSound = "Zarns/Weapons/WaterRise";
+
+void AddComment(uint32_t uKind, bool bFlush) {
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance())
+    pCommentary->AddMessage(pCommentary->GetRandomComment(uKind), bFlush);
+}
+
+constexpr const char* kInputKey = "TurnLogic";
+
+bool IgnoreInput(const LogicalGuiInput::Event&, void*) { return false; }
+
+bool WeaponsEndTurn() { return MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn(); }
+
+// Unlocks the turn node and enables it again unless a remote player holds
+// the turn's input (a computer team's turn always takes it back).
+void ReleaseTurnNode(bool bAITeam) {
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.SetTurnNodeLocked(false);
+  if (!NetGame::Get().GetTurnInputFlag() || bAITeam) rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+}
+
+// Counts a turn event in the tally manager, when there is one.
+void CountTurnEvent(int32_t iKind, int32_t iTurnCount) {
+  TallyMan* pTally = TallyMan::GetInstance();
+  if (pTally == nullptr) return;
+  TurnEventInfo info;
+  info.m_infoType = iKind;
+  info.m_TurnNumber = static_cast<uint32_t>(iTurnCount);
+  pTally->TallyTurnEvent(info);
+}
+
+void CloseReplayTurn() {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsRecordingTurn())
+    pReplay->EndTurn();
+}
+
+bool TurnEnderAt(int32_t iEnd) {
+  BaseTurnEnder* p = BaseTurnEnder::GetInstance();
+  return p != nullptr && p->IsSignalled(iEnd);
+}
+
+void SignalTurnEnder(int32_t iEnd) {
+  if (BaseTurnEnder* p = BaseTurnEnder::GetInstance(); p != nullptr) p->Signal(iEnd);
+}
+
+bool NoActivity() { return !ActivityMan::IsAnyActivity(); }
+
+bool CurrentTeamIsAI() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex());
+}
+
+void SetAIPhases(bool bHotSeat, bool bInTurn, bool bRetreat) {
+  AIMan* pAI = AIMan::GetInstance();
+  if (pAI == nullptr) return;
+  pAI->SetHotSeatPhase(bHotSeat);
+  pAI->SetInTurnPhase(bInTurn);
+  pAI->SetRetreatPhase(bRetreat);
+}
+
+void Say(const char* pszKind) {
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->Say(pszKind);
+}
+
+const char* const kMainStateNames[] = {
+    "Born",         "WaitInit",        "Init",           "WaitOpen",        "InitTurn",
+    "SuddenDeath",  "CrateDrop",       "KnockoutCycle",  "HotSeat",         "ZarnSelect",
+    "InTurn",       "WaitQuiescence",  "ApplyingDamage1", "RetreatTime",    "EndingTurn",
+    "ApplyingDamage2", "WaitReactions", "Replay1",        "Replay2",         "RaisingWater",
+    "ApplyingDamage3", "WaitForScript", "Sync",           "Dead",            "MainStates",
+};
+const char* const kSubStateNames[] = {"Invalid",       "PreApplyDamageDelay",   "ApplyingDamage",     "Waiting",
+                                      "PayloadAction", "VehicleDeathSequence", "ZarnDeathSequence", "SubStates"};
+
+}  // namespace
+
+TurnLogic::TurnLogic() {
+  m_TurnLd.m_MainState = kMainState_Born;
+  m_TurnLd.m_SubState = kSubState_Invalid;
+  m_TurnLd.m_Flags = 0;
+  m_TurnLd.m_DyingVehicle = -1;
+  m_TurnLd.m_DyingZarn = -1;
+  m_TurnLd.m_Reserved = 0;
+  m_TurnLd.m_DamageDelay = -1.0f;
+  m_TurnLd.m_Activity = -1;
+}
+
+TurnLogic::~TurnLogic() = default;
+
+const char* TurnLogic::GetStateString(int32_t iState) {
+  if (iState < 0 || iState > kMaxMainStates) {
+    QebAssertFailed("TurnLogic", __LINE__, "Please add missing value to TurnLogic::GetStateString!");
+    return "UNKNOWN";
+  }
+  return kMainStateNames[iState];
+}
+
+const char* TurnLogic::GetSubStateString(int32_t iState) {
+  if (iState < 0 || iState > kNumSubStates) {
+    QebAssertFailed("TurnLogic", __LINE__, "Please add missing value to TurnLogic::GetSubStateString!");
+    return "UNKNOWN";
+  }
+  return kSubStateNames[iState];
+}
+
+bool TurnLogic::IsFlag(uint32_t uIndex) const {
+  if (!(uIndex < sizeof(m_TurnLd.m_Flags) * 8)) {
+    QebAssertFailed("PropertyFlags", __LINE__, "uIndex < sizeof(m_Flags) * 8");
+    return false;
+  }
+  return (m_TurnLd.m_Flags >> uIndex) & 1u;
+}
+
+void TurnLogic::SetFlag(uint32_t uIndex, bool bValue) {
+  if (!(uIndex < sizeof(m_TurnLd.m_Flags) * 8)) {
+    QebAssertFailed("PropertyFlags", __LINE__, "uIndex < sizeof(m_Flags) * 8");
+    return;
+  }
+  if (bValue)
+    m_TurnLd.m_Flags |= 1u << uIndex;
+  else
+    m_TurnLd.m_Flags &= ~(1u << uIndex);
+}
+
+void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
+  SetAIPhases(iState == kMainState_HotSeat, iState == kMainState_InTurn, iState == kMainState_RetreatTime);
+  if (iState == m_TurnLd.m_MainState) return;
+  m_TurnLd.m_MainState = iState;
+  if (bResetSubState) m_TurnLd.m_SubState = kSubState_Invalid;
+}
+
+void TurnLogic::Initialize() {
+  BaseTurnLogic::Initialize();
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.RegisterLink(kInputKey, 0, &IgnoreInput, this);
+  rInput.RegisterLink(kInputKey, 1, &OnInputLink, this);
+  if (!IsInSimulation()) {
+    rInput.AddToNode(LogicalGuiInput::kNode_Game, kInputKey, 0);
+    rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  }
+  SetAIPhases(false, false, false);
+  InGameHelper::SetRewardBazooka(false);
+  InGameHelper::SetRewardGrenade(false);
+  if (m_TurnLd.m_MainState != kMainState_Born) {
+    m_TurnLd.m_MainState = kMainState_Born;
+    m_TurnLd.m_SubState = kSubState_Invalid;
+  }
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr && MatchSpec::IsAlive()) {
+    if (MatchType() == 1) {
+      pRound->SetRoundTime(0.0f);
+    } else {
+      const uint32_t uMins = MatchSpec::GetRoundTimeMins();
+      pRound->SetRoundTimeCountingUp(uMins == 255);
+      pRound->SetRoundTime(static_cast<float>(uMins * 60u));
+    }
+  }
+  m_TurnLd.m_Reserved = 0;
+  GameOptions::GetFloat("WarningTime", m_WarningTime);
+  GameOptions::GetFloat("ZarnDeathDelaySecs", m_DeathDelay);
+  GameOptions::GetBool("Camera.CenterUponDeath", m_bCentreUponDeath);
+  QebScript::Datum* pPostProcess = nullptr;
+  if (GameOptions::GetDatum("PostProcess", pPostProcess) == S_OK && pPostProcess != nullptr) {
+    const char* const kShakeKeys[6] = {"ShakeDuration",   "ShakeFadeOffDuration", "ShakeMagnitudeX",
+                                       "ShakeMagnitudeY", "ShakeFrequencyX",      "ShakeFrequencyY"};
+    for (int i = 0; i < 6; ++i) GameOptions::GetFloat("PostProcess", kShakeKeys[i], m_aShake[i]);
+    GameOptions::GetFloat("PostProcess.VignetteDefault", m_VignetteDefault);
+    const char* const kTint[4] = {"PostProcess.TintDefaults.Colour.r", "PostProcess.TintDefaults.Colour.g",
+                                  "PostProcess.TintDefaults.Colour.b", "PostProcess.TintDefaults.Colour.a"};
+    for (int i = 0; i < 3; ++i) GameOptions::GetFloat(kTint[i], m_afTintColour[i]);
+    m_afTintColour[3] = 1.0f;
+    GameOptions::GetFloat(kTint[3], m_TintStrength);
+  }
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  m_EffectsTarget = m_EffectsVolume = pSound != nullptr ? pSound->GetVolume(SoundResourceMan::kCategory_SFX) : 1.0f;
+  m_FadeStep = kStep * 0.5f;
+  m_bFadeHold = false;
+  if (GameOptions::GetUint("EndOfTurnGracePeriod", m_EndOfTurnGrace) < 0) m_EndOfTurnGrace = 0;
+}
+
+void TurnLogic::SignalTurnEnd(const char* pszWhere) {
+  TraceMarker(pszWhere, 0, 0);
+  SignalTurnEnder(BaseFlowEnder::kEnd_Ended);
+}
+
+float TurnLogic::LogicUpdate(float fLogicalTime) {
+  BaseTurnLogic::LogicUpdate(fLogicalTime);
+  if (m_TurnLd.m_MainState != kMainState_Dead &&
+      (TurnEnderAt(BaseFlowEnder::kEnd_Final) || IsSignalled(kSignal_Ending)))
+    StartMain_Dead();
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->CountTurnFrame();
+  RunMainUpdate();
+  FadeInEffects();
+  return TaskMan::kLogicStep;
+}
+
+void TurnLogic::RunMainUpdate() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  switch (m_TurnLd.m_MainState) {
+    case kMainState_Born:
+      if (IsSignalled(kSignal_Initialising)) StartMain_WaitInit();
+      break;
+    case kMainState_WaitInit:
+      Signal(kSignal_Init);
+      SetMainState(kMainState_Init, false);
+      break;
+    case kMainState_Init:
+      if (IsSignalled(kSignal_Opening)) StartMain_WaitOpen();
+      break;
+    case kMainState_WaitOpen: {
+      Signal(kSignal_Opened);
+      NUI_Cache* pCache = NUI_Cache::GetInstance();
+      if (pCache != nullptr) pCache->SetMatchOpened(true);
+      const bool bLoaded = pCache == nullptr || pCache->HasMissionLoadFinished();
+      if (!bLoaded && MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
+        QebAssertFailed("TurnLogic", __LINE__,
+                        "!MatchSpec::GetIsNetworkGame() || NUI_Cache::GetInstance()->HasMissionLoadFinished() == true");
+      CameraMan* pCamera = CameraMan::GetInstance();
+      if (bLoaded && pCamera != nullptr) pCamera->ResumeIntroCam();
+      if (pCamera == nullptr || !pCamera->IsIntroCameraAnimating()) {
+        TraceMarker("WaitOpen done", 0, 0);
+        StartMain_InitTurn();
+      }
+      break;
+    }
+    case kMainState_InitTurn:
+      if (pStats != nullptr && MatchSpec::IsAlive()) {
+        InGameHelper::SetRewardBazooka(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
+        InGameHelper::SetRewardGrenade(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
+      }
+      StartMain_SuddenDeath();
+      break;
+    case kMainState_SuddenDeath:
+      if (NoActivity()) StartMain_CrateDrop();
+      break;
+    case kMainState_CrateDrop: {
+      CrateMan* pCrates = CrateMan::GetInstance();
+      if (NoActivity() && (pCrates == nullptr || pCrates->IsCrateDropDone())) {
+        if (pCrates != nullptr) pCrates->LeaveCrateDrop();
+        if (pStats != nullptr) pStats->SetIsDroppingCrate(false);
+        SetMainState(kMainState_KnockoutCycle, false);
+      }
+      break;
+    }
+    case kMainState_KnockoutCycle:
+      StartMain_HotSeat();
+      break;
+    case kMainState_HotSeat:
+      UpdateTimers();
+      if (pStats != nullptr && pStats->GetTurnTime() == 0.0f) pStats->SetEndOfHotSeatRequested(true);
+      if (pStats != nullptr && pStats->IsEndOfHotSeatRequested()) {
+        EndHotSeat();
+        StartMain_ZarnSelect();
+      }
+      break;
+    case kMainState_ZarnSelect: {
+      if (pStats != nullptr && MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) {
+        // Without a gadget manager the creature choice is finished at once.
+        GadgetMan* pGadgets = GadgetMan::GetInstance();
+        if (pGadgets != nullptr) pGadgets->UpdateZarnSelect();
+        if (pGadgets == nullptr || !pGadgets->IsGadgetActive()) StartMain_InTurn();
+      }
+      UpdateTimers();
+      TeamLogic* pTeams = TeamLogic::GetInstance();
+      if ((pStats != nullptr && pStats->GetTurnTime() == 0.0f) ||
+          (pTeams != nullptr && pStats != nullptr && pTeams->IsTeamOut(pStats->GetCurrentTeamIndex()))) {
+        SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_ZarnSelect)");
+        StartMain_EndingTurn();
+      }
+      break;
+    }
+    case kMainState_InTurn:
+      UpdateMain_InTurn();
+      break;
+    case kMainState_WaitQuiescence:
+      UpdateMain_WaitQuiescence();
+      break;
+    case kMainState_ApplyingDamage1:
+      UpdateMain_ApplyingDamage1();
+      break;
+    case kMainState_RetreatTime:
+      UpdateMain_RetreatTime();
+      break;
+    case kMainState_EndingTurn:
+      UpdateMain_EndingTurn();
+      break;
+    case kMainState_ApplyingDamage2:
+      if (ApplyDamageStep()) {
+        CheckVitalZarns();
+        SetMainState(kMainState_WaitReactions, false);
+      }
+      break;
+    case kMainState_WaitReactions: {
+      const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+      const SoundMan* pSoundMan = SoundMan::GetInstance();
+      if (NoActivity() && (pHud == nullptr || pHud->IsReady()) && (pSoundMan == nullptr || !pSoundMan->IsHoldingTurn()))
+        StartMain_Replay1();
+      break;
+    }
+    case kMainState_Replay1:
+      if (NoActivity()) UpdateMain_Replay1();
+      break;
+    case kMainState_Replay2:
+      if (LogicalGuiInput::Get().IsTurnNodeLocked() && !WeaponsEndTurn()) ReleaseTurnNode(false);
+      StartMain_RaisingWater();
+      break;
+    case kMainState_RaisingWater:
+      if (NoActivity()) StartMain_ApplyingDamage3();
+      break;
+    case kMainState_ApplyingDamage3:
+      if (ApplyDamageStep()) StartMain_WaitForScript();
+      break;
+    case kMainState_WaitForScript:
+      if (pStats == nullptr || !pStats->IsScriptHoldingTurn()) StartMain_Sync();
+      break;
+    case kMainState_Sync:
+      UpdateMain_Sync();
+      break;
+    case kMainState_Dead:
+      break;
+    default:
+      QebAssertFailed("TurnLogic", __LINE__, "Invalid Main State");
+      break;
+  }
+}
+
+void TurnLogic::StartMain_WaitInit() {
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->SetVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
+  m_bFadeHold = true;
+  m_EffectsVolume = 0.0f;
+  SetMainState(kMainState_WaitInit, false);
+}
+
+void TurnLogic::StartMain_WaitOpen() {
+  if (UserMan* pUsers = UserMan::GetInstance(); pUsers != nullptr && pUsers->IsPeepActive(pUsers->GetPrimaryPeep()))
+    SaveGameHelper::SetLastTheme(ThemeMan::GetCurrentThemeName().c_str());
+  TraceMarker("StartMain_WaitOpen", 0, 0);
+  SetFlag(kFlag_Reserved3, false);
+  SetFlag(kFlag_Reserved6, false);
+  const bool bUntimed = MatchSpec::IsAlive() && (MatchSpec::GetTurnTimeSecs() == 0 || MatchType() == 1);
+  SetFlag(kFlag_NoTurnLimit, bUntimed);
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnRoundOpen();
+  SetMainState(kMainState_WaitOpen, false);
+}
+
+void TurnLogic::StartMain_InitTurn() {
+  SetMainState(kMainState_InitTurn, false);
+  if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) {
+    pTeams->NextTurn();
+    pTeams->PrepareTurn();
+  }
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
+    if (pStats->GetTurnCount() == 0 && !m_bFadeHold) {
+      SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+      if (pSound != nullptr) {
+        m_EffectsTarget = pSound->GetVolume(SoundResourceMan::kCategory_SFX);
+        pSound->SetVolumes(-1.0f, 0.0f, -1.0f, -1.0f);
+      }
+      m_bFadeHold = true;
+      m_EffectsVolume = 0.0f;
+    }
+    pStats->NextTurn();
+    pStats->SetGadgetBusy(false);
+    pStats->SetWeaponSelectAllowed(true);
+    pStats->SetDamagePending(false);
+    pStats->SetZarnDamagePending(false);
+    pStats->SetRetreatRequested(false);
+    pStats->SetWaitingForScript(false);
+    CountTurnEvent(TurnEventInfo::kTurnStarted, pStats->GetTurnCount());
+    MatchFlowLog("TurnLogic: turn %d, team %u, unit %u", pStats->GetTurnCount(), pStats->GetCurrentTeamIndex(),
+                 pStats->GetCurrentUnitIndex());
+  }
+  SignalTurnEnder(BaseFlowEnder::kEnd_None);  // a final 4 stays
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnTurnStart();
+  if (!IsInSimulation()) LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+  SetUpInputRouting();
+}
+
+void TurnLogic::StartMain_SuddenDeath() {
+  SetMainState(kMainState_SuddenDeath, false);
+  if (!MatchSpec::IsAlive() || static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()) == 0 || MatchType() == 1)
+    return;
+  BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  if (pRound == nullptr) return;
+  const float fRoundTime = pRound->GetRoundTime();
+  if (!IsFlag(kFlag_SuddenDeathWarned) && m_WarningTime > fRoundTime / 60.0f) {
+    SetFlag(kFlag_SuddenDeathWarned, true);
+    AddComment(CommentaryMan::kKind_MinutesLeft, false);
+    MatchFlowLog("TurnLogic: sudden death warning");
+  }
+  if (IsFlag(kFlag_SuddenDeath)) return;
+  if (fRoundTime == 0.0f) {
+    SetFlag(kFlag_SuddenDeath, true);
+    AddComment(CommentaryMan::kKind_SuddenDeath, true);
+    if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
+      pSound->QueueMusicTrack(0, kSuddenDeathGroup, kSuddenDeathMusic, 0);
+      pSound->StopMusicTrack(0, 0);
+      pSound->QueueMusicTrack(0, "", kSuddenDeathAlert, 1);
+      pSound->StopMusicTrack(0, 1);
+    }
+    ++m_SuddenDeathTally;
+    if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr)
+      CountTurnEvent(TurnEventInfo::kSuddenDeath, pStats->GetTurnCount());
+    MatchFlowLog("TurnLogic: sudden death");
+    StartSuddenDeathEffects();
+  }
+}
+
+void TurnLogic::StartSuddenDeathEffects() {
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  QebScript::Datum* pSettings = nullptr;
+  if (GameOptions::GetDatum("PostProcess", pSettings) == S_OK && pSettings != nullptr)
+    pPost->LoadEffects(pSettings, "SuddenDeathEffect", PostProcessor::kMaxLoadedEffects);
+  pPost->SetTint(m_afTintColour, m_TintStrength);
+  pPost->SetVignette(m_VignetteDefault);
+  if (CameraMan* pCamera = CameraMan::GetInstance())
+    pCamera->StartShake(m_aShake[2], m_aShake[3], m_aShake[4], m_aShake[5], m_aShake[0], m_aShake[1]);
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  if (pChroma == nullptr) return;
+  float afColour[3] = {0.0f, 0.0f, 0.0f};
+  GameOptions::GetVector3("SuddenDeathColour", afColour);
+  ChromaColorFlashData flash;
+  flash.m_Kind = 8;
+  flash.m_Colour = TaskMan::PackColour(afColour[0], afColour[1], afColour[2]);
+  flash.m_Timing1 = 0.0057471f;
+  flash.m_Timing2 = 0.0018519f;
+  flash.m_Intensity = 1.0f;
+  pChroma->AddEffect(flash, {ChromaTarget::kKeyboard, 0, 6, 0, 22});
+  pChroma->AddEffect(flash, {ChromaTarget::kMouse, 0, 0, 0, 30});
+  pChroma->AddEffect(flash, {ChromaTarget::kMouseMat, 0, 0, 0, 15});
+}
+
+void TurnLogic::StartMain_CrateDrop() {
+  TraceMarker("TurnLogic::StartMain_CrateDrop", 0, 0);
+  if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr) {
+    NetGame::Get().OnTurnBegin(pTurn->GetCurrentTeamIndex());
+    if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnBegin(pTurn->GetCurrentTeamIndex());
+  }
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Reset();
+  CrateMan* pCrates = CrateMan::GetInstance();
+  if (pCrates != nullptr) pCrates->EnterCrateDrop();
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetIsDroppingCrate(true);
+  SetMainState(kMainState_CrateDrop, false);
+  m_bFadeHold = false;
+  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) pCrates->DropCrates();
+}
+
+void TurnLogic::StartMain_HotSeat() {
+  SetMainState(kMainState_HotSeat, true);
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  pStats->SetTurnTimerRunning(true);
+  pStats->SetTurnTime(IsFlag(kFlag_NoHotSeatLimit) ? -1.0f
+                                                    : static_cast<float>(MatchSpec::GetHotSeatTimeSecs()));
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+    pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
+  pStats->SetInHotSeatTime(true);
+  pStats->SetTurnTimeExpired(false);
+  pStats->SetPlayerActed(false);
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Update();
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->ClearTurn();
+  // The managers prepare for the turn.
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->PrepareTurn();
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    pVehicles->PrepareTurn(pZarns != nullptr ? pZarns->GetCurrentVehicleState() : 0);
+  }
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->PrepareTurn();
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+    pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
+  pStats->SetEndOfHotSeatRequested(false);
+  if (CurrentTeamIsAI()) {
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->StartTurn();
+    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->StartTurn();
+  }
+}
+
+void TurnLogic::EndHotSeat() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  pStats->SetPlayerInControl(true);
+  pStats->SetTurnFrames(0);
+  pStats->SetInHotSeatTime(false);
+  pStats->SetTurnTimerRunning(true);
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance()) {
+    const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+    if (pRound != nullptr && pRound->GetNumTurnsPlayed() == 1 && MatchSpec::IsAlive() &&
+        !MatchSpec::GetInitialCommentary().IsEmpty())
+      pCommentary->AddMessage(MatchSpec::GetInitialCommentary(), false);
+    // (The "TeamName" and "ZarnName" markers are filled in by the GUI text
+    // when it joins.)
+    if (!IsFlag(kFlag_NoTurnLimit))
+      pCommentary->AddMessage(pCommentary->GetRandomComment(CommentaryMan::kKind_TurnStart), false);
+  }
+  pStats->SetTurnTime(IsFlag(kFlag_NoTurnLimit) ? -1.0f : static_cast<float>(MatchSpec::GetTurnTimeSecs()));
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+    pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
+  pStats->SetShotRecorded(false);
+  CloseReplayTurn();
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnTurnStart();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
+    const int32_t z = static_cast<int32_t>(pStats->GetCurrentZarnIndex());
+    if (pZarns->IsInPlay(z)) pZarns->BeginZarnTurn(z);
+  }
+}
+
+void TurnLogic::StartMain_ZarnSelect() {
+  SetMainState(kMainState_ZarnSelect, false);
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr || !MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) {
+    StartMain_InTurn();
+    return;
+  }
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
+    pGadgets->StartZarnSelect(pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex());
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->ZarnSelectStarted();
+}
+
+void TurnLogic::StartMain_InTurn() {
+  SetMainState(kMainState_InTurn, true);
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) {
+    QebAssertFailed("TurnLogic", __LINE__, "pBts != nullptr");
+  } else {
+    pStats->SetIdleTime(0.0f);
+    pStats->SetWaitingForScript(false);
+    pStats->SetPlayerInControl(true);
+  }
+  SetFlag(kFlag_FiveSecondsSpoken, false);
+  SetFlag(kFlag_IdleSpoken, false);
+  SetFlag(kFlag_ShortOnTimeSpoken, false);
+  if (RoundEnded()) StartMain_Sync();
+}
+
+void TurnLogic::UpdateMain_InTurn() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  UpdateMain_TurnCommon();
+  UpdateTimers();
+  if (pStats == nullptr) return;
+  if (pStats->HasPlayerActed()) {
+    SetFlag(kFlag_IdleSpoken, false);
+    pStats->SetIdleTime(0.0f);
+  } else {
+    pStats->SetIdleTime(pStats->GetIdleTime() + kStep);
+  }
+  // The current creature's hurry-up and idle lines.
+  if (!MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
+    if (!pStats->IsRetreatRequested()) {
+      if (pStats->GetTurnTime() < 15.0f && !IsFlag(kFlag_ShortOnTimeSpoken)) {
+        Say("ShortOnTime");
+        SetFlag(kFlag_ShortOnTimeSpoken, true);
+      }
+      if (pStats->GetTurnTime() < 5.0f && !IsFlag(kFlag_FiveSecondsSpoken)) {
+        Say("FiveSecondsLeft");
+        SetFlag(kFlag_FiveSecondsSpoken, true);
+      }
+    }
+    if (!IsFlag(kFlag_IdleSpoken) && pStats->GetIdleTime() >= 10.0f && !pStats->IsEquipInUse()) {
+      SetFlag(kFlag_IdleSpoken, true);
+      Say("NoAction");
+    }
+  }
+  bool bLeft = true;
+  if (TurnEnderAt(BaseFlowEnder::kEnd_Ended))
+    StartMain_EndingTurn();
+  else if (pStats->IsRetreatRequested())
+    StartMain_RetreatTime();
+  else if (pStats->IsDamagePending())
+    StartMain_WaitQuiescence();
+  else
+    bLeft = false;
+  if (bLeft) pStats->SetPlayerInControl(false);
+}
+
+void TurnLogic::StartMain_WaitQuiescence() {
+  SetMainState(kMainState_WaitQuiescence, false);
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginQuiescence();
+}
+
+void TurnLogic::UpdateMain_WaitQuiescence() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  UpdateMain_TurnCommon();
+  UpdateTimers();
+  if (pStats != nullptr && pStats->GetTurnTime() == 0.0f && !IsFlag(kFlag_NoTurnLimit) && !pStats->IsEquipInUse() &&
+      !pStats->IsRetreatRequested()) {
+    SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_WaitQuiescence)");
+    StartMain_EndingTurn();
+    pStats->SetPlayerInControl(false);
+  } else if (pStats != nullptr && pStats->IsRetreatRequested()) {
+    StartMain_RetreatTime();
+  } else if (NoActivity()) {
+    StartMain_ApplyingDamage1();
+  } else if (TurnEnderAt(BaseFlowEnder::kEnd_Ended)) {
+    StartMain_EndingTurn();
+  }
+}
+
+void TurnLogic::StartMain_ApplyingDamage1() {
+  if (!WeaponsEndTurn()) {
+    LogicalGuiInput::Get().DisableNode(LogicalGuiInput::kNode_Turn);
+    LogicalGuiInput::Get().SetTurnNodeLocked(true);
+  }
+  if (TurnEnderAt(BaseFlowEnder::kEnd_Ended))
+    if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->PrepareAll();
+  SetMainState(kMainState_ApplyingDamage1, false);
+  SetSubState(kSubState_PreApplyDamageDelay);
+}
+
+void TurnLogic::UpdateMain_ApplyingDamage1() {
+  if (!ApplyDamageStep()) return;
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats != nullptr) {
+    pStats->SetDamagePending(false);
+    pStats->SetZarnDamagePending(false);
+  }
+  if (!WeaponsEndTurn()) ReleaseTurnNode(pStats != nullptr && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex()));
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && pZarns->GetDeathCount() > 0 && pStats != nullptr &&
+                                                 pZarns->FindZarn(static_cast<int32_t>(pStats->GetCurrentTeamIndex()),
+                                                                  static_cast<int32_t>(pStats->GetCurrentUnitIndex())) >= 0) {
+    const uint32_t n = pZarns->GetDeathCount();
+    AddComment(n < 11 ? n + 3 : static_cast<uint32_t>(CommentaryMan::kKind_ZarnKill10), false);
+  }
+  const bool bVitalOk = CheckVitalZarns();
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (TurnEnderAt(BaseFlowEnder::kEnd_Ended) ||
+      (!bVitalOk && pTeams != nullptr && pTeams->CountLivingAlliances() <= 1)) {
+    SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_ApplyingDamage1)");
+    StartMain_EndingTurn();
+  } else {
+    StartMain_InTurn();
+  }
+  if (pStats != nullptr) pStats->SetWaitingForScript(true);
+}
+
+void TurnLogic::StartMain_RetreatTime() {
+  SetMainState(kMainState_RetreatTime, true);
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginRetreat();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  pStats->SetTurnTimerRunning(true);
+  pStats->SetInRetreatTime(true);
+  pStats->SetTurnTime(IsFlag(kFlag_NoRetreatLimit) ? -1.0f : pStats->GetRetreatTime());
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+    pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
+  pStats->SetRetreatRequested(false);
+}
+
+void TurnLogic::UpdateMain_RetreatTime() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  UpdateMain_TurnCommon();
+  UpdateTimers();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pStats != nullptr && pStats->GetTurnTime() == 0.0f) {
+    if (pZarns != nullptr) pZarns->StopCurrentZarn();
+    SignalTurnEnder(BaseFlowEnder::kEnd_Ended);
+  }
+  if (TurnEnderAt(BaseFlowEnder::kEnd_Ended)) {
+    TraceMarker("SignalTurnEnd(TurnLogic::UpdateMain_RetreatTime)", 0, 0);
+    if (pZarns != nullptr) pZarns->StopCurrentZarn();
+    if (pStats != nullptr) pStats->SetInRetreatTime(false);
+    StartMain_EndingTurn();
+  }
+}
+
+void TurnLogic::StartMain_EndingTurn() {
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && !IsInSimulation()) {
+    const int32_t iZarn = pZarns->GetCurrentZarn();
+    if (iZarn >= 0) pZarns->SetInputEnabled(iZarn, false);
+  }
+  SetMainState(kMainState_EndingTurn, false);
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->EndTurn();
+  SetFlag(kFlag_Reserved6, false);
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
+}
+
+void TurnLogic::UpdateMain_EndingTurn() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  bool bToolActive = false;
+  if (pGadgets != nullptr) {
+    switch (pGadgets->GetCurrentGadgetType()) {
+      case GadgetMan::kGadget_JetPack:
+      case GadgetMan::kGadget_NinjaRope:
+      case GadgetMan::kGadget_Parachute:
+      case GadgetMan::kGadget_Balloon:
+      case GadgetMan::kGadget_JetPackDropTank:
+        bToolActive = pGadgets->IsCurrentToolActive();
+        break;
+      case GadgetMan::kGadget_BombDrop:
+      case GadgetMan::kGadget_RandomStrike:
+      case GadgetMan::kGadget_LaserStrike:
+        if (pStats != nullptr && pStats->IsEquipInUse()) return;
+        break;
+      default:
+        break;
+    }
+  }
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr && pStats != nullptr && MatchSpec::IsAlive())
+    pStatsMan->SetTurnTimeUsed(static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) -
+                               static_cast<int32_t>(pStats->GetTurnTime()));
+  if (MatchType() != 1 && !NoActivity() && !bToolActive) return;
+  if (CurrentTeamIsAI())
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(false);
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
+  if (pGadgets != nullptr) pGadgets->OnTurnEnd();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentZarnTurn();
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
+  if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnEnd();
+  if (pStats != nullptr) CountTurnEvent(TurnEventInfo::kTurnEnded, pStats->GetTurnCount());
+  StartMain_ApplyingDamage2();
+  if (!IsInSimulation()) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
+}
+
+void TurnLogic::StartMain_ApplyingDamage2() {
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->PrepareAll();
+  SetMainState(kMainState_ApplyingDamage2, false);
+  SetSubState(kSubState_PreApplyDamageDelay);
+}
+
+void TurnLogic::StartMain_Replay1() {
+  SetMainState(kMainState_Replay1, true);
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->EndTurn();
+}
+
+void TurnLogic::UpdateMain_Replay1() {
+  ReplayMan* pReplay = ReplayMan::GetInstance();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pReplay != nullptr && pReplay->IsInstantReplayActive()) {
+    pReplay->UpdateInstantReplay();
+  } else if (pReplay != nullptr && pStats != nullptr && MatchSpec::IsAlive()) {
+    bool bDebugAllow = true;
+    GameOptions::GetBool("?DebugAllowReplays", bDebugAllow);
+    const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+    if (bDebugAllow && MatchSpec::GetAllowReplays() && MatchType() != 1 && !MatchSpec::IsAITeam(uTeam) &&
+        pReplay->HasReplay() && pStats->IsShotRecorded()) {
+      if (MatchSpec::GetIsNetworkGame())
+        QebAssertFailed("TurnLogic", __LINE__, "This gets the UI stuck currently on a black screen!");
+      UserMan* pUsers = UserMan::GetInstance();
+      pReplay->StartInstantReplay(pUsers != nullptr ? pUsers->GetTeamPeep(uTeam) : 100u);
+      AddComment(CommentaryMan::kKind_ReplayComments, false);
+    }
+  }
+  SetMainState(kMainState_Replay2, true);
+}
+
+void TurnLogic::StartMain_RaisingWater() {
+  if (RoundEnded()) {
+    StartMain_Sync();
+    return;
+  }
+  if (IsFlag(kFlag_SuddenDeath)) {
+    // (The water itself joins with the background manager.)
+    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ShowWaterRise();
+    SoundMan::PlaySound(kWaterRiseSound);
+  }
+  if (m_TurnLd.m_SubState == kSubState_ZarnDeathSequence) SetFlag(kFlag_Reserved6, true);
+  SetMainState(kMainState_RaisingWater, false);
+}
+
+void TurnLogic::StartMain_ApplyingDamage3() {
+  SetMainState(kMainState_ApplyingDamage3, false);
+  SetSubState(kSubState_PreApplyDamageDelay);
+}
+
+void TurnLogic::StartMain_WaitForScript() {
+  SetMainState(kMainState_WaitForScript, true);
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetWaitingForScript(true);
+}
+
+void TurnLogic::StartMain_Sync() {
+  SetMainState(kMainState_Sync, true);
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr) {
+    pRound->CalculateRankings();
+    if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnRankings();
+  }
+  CloseReplayTurn();
+  NetGame::Get().OnTurnOver(TurnEnderAt(BaseFlowEnder::kEnd_Final));
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const bool bNoGrace = MatchType() == 1 || (MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn());
+  pStats->SetTurnTime(bNoGrace ? 0.0f : static_cast<float>(m_EndOfTurnGrace));
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+    pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
+  pStats->SetTurnTimerRunning(true);
+}
+
+void TurnLogic::UpdateMain_Sync() {
+  if (NetGame::Get().IsTurnSyncPending()) return;
+  UpdateTimers();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats != nullptr && pStats->GetTurnTime() > 0.0f) return;
+  if (IsSignalled(kSignal_Opened) && RoundEnded()) Signal(kSignal_Ending);
+  if (IsSignalled(kSignal_Ending))
+    StartMain_Dead();
+  else
+    StartMain_InitTurn();
+}
+
+void TurnLogic::StartMain_Dead() {
+  Signal(kSignal_Dead);
+  LogicalGuiInput::Get().SetTurnNodeLocked(false);
+  CloseReplayTurn();
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(true);
+  SignalTurnEnder(BaseFlowEnder::kEnd_Final);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(1);
+  SetMainState(kMainState_Dead, true);
+  MatchFlowLog("TurnLogic: dead");
+}
+
+void TurnLogic::UpdateTimers() {
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const bool bType1 = MatchType() == 1;
+  if (!pStats->IsTurnTimerRunning() && !bType1) return;
+  const int32_t s = m_TurnLd.m_MainState;
+  const bool bUnlimited = (s == kMainState_HotSeat && IsFlag(kFlag_NoHotSeatLimit)) ||
+                          (s == kMainState_InTurn && IsFlag(kFlag_NoTurnLimit)) ||
+                          (s == kMainState_RetreatTime && IsFlag(kFlag_NoRetreatLimit));
+  if (!bUnlimited) {
+    const float fClock = pStats->GetTurnTime();
+    pStats->SetTurnTime(fClock > kStep ? fClock - kStep : 0.0f);
+  }
+  BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
+  if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Ended)) return;
+  if (s == kMainState_HotSeat || s == kMainState_Sync) return;
+  if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr) {
+    const float fRound = pRound->GetRoundTime();
+    if (bType1 || pRound->IsRoundTimeCountingUp())
+      pRound->SetRoundTime(fRound + kStep);
+    else
+      pRound->SetRoundTime(fRound > kStep ? fRound - kStep : 0.0f);
+    pRound->AddRoundTimePlayed(kStep);
+  }
+  if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr)
+    pMatch->SetMatchTime(pMatch->GetMatchTime() + kStep);
+}
+
+void TurnLogic::UpdateMain_TurnCommon() {
+  if (RoundEnded()) SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_TurnCommon)");
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  if (!pStats->IsEquipInUse() && MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn())
+    pStats->SetWeaponSelectAllowed(true);
+  if (MatchType() == 1 || pStats->GetTurnTime() != 0.0f) return;
+  pStats->SetTurnTimeExpired(true);
+  if (!pStats->IsEquipInUse() && !pStats->IsRetreatRequested())
+    SignalTurnEnd("SignalTurnEnd(TurnLogic::UpdateMain_TurnCommon)");
+}
+
+bool TurnLogic::ApplyDamageStep() {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  switch (m_TurnLd.m_SubState) {
+    case kSubState_PreApplyDamageDelay:
+      if (m_TurnLd.m_DamageDelay >= 0.0f) {
+        m_TurnLd.m_DamageDelay -= kStep;
+        if (m_TurnLd.m_DamageDelay <= 0.0f || MatchType() == 1) {
+          m_TurnLd.m_DamageDelay = -1.0f;
+          SetSubState(kSubState_ApplyingDamage);
+        }
+      } else {
+        m_TurnLd.m_DamageDelay = m_DeathDelay;
+      }
+      return false;
+    case kSubState_ApplyingDamage: {
+      m_TurnLd.m_DyingVehicle = -1;
+      m_TurnLd.m_DyingZarn = -1;
+      const PayloadMan* pPayloads = PayloadMan::GetInstance();
+      const bool bPayloadsActive = m_TurnLd.m_MainState != kMainState_ApplyingDamage1 && pPayloads != nullptr &&
+                                   pPayloads->IsAnyPayloadActive();
+      if (!bPayloadsActive) {
+        if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+          pVehicles->ApplyPendingDamage();
+          m_TurnLd.m_DyingVehicle = pVehicles->FindDyingVehicle();
+        }
+        if (m_TurnLd.m_DyingVehicle == -1 && pZarns != nullptr) {
+          pZarns->ApplyPendingDamage();
+          m_TurnLd.m_DyingZarn = pZarns->FindDyingZarn();
+        }
+        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnDamageApplied();
+      }
+      const bool bMustDie = m_TurnLd.m_DyingVehicle != -1 || m_TurnLd.m_DyingZarn != -1;
+      if (bMustDie)
+        AddTurnActivity();
+      else
+        RemoveTurnActivity();
+      if (!NoActivity() || bPayloadsActive || bMustDie) {
+        SetSubState(kSubState_Waiting);
+        return false;
+      }
+      return true;
+    }
+    case kSubState_Waiting:
+      if (!NoActivity()) return false;
+      if (m_TurnLd.m_DyingVehicle != -1)
+        SetSubState(kSubState_VehicleDeathSequence);
+      else if (m_TurnLd.m_DyingZarn != -1)
+        SetSubState(kSubState_ZarnDeathSequence);
+      else
+        SetSubState(kSubState_PreApplyDamageDelay);
+      return false;
+    case kSubState_VehicleDeathSequence:
+      if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+        MatchFlowLog("TurnLogic: vehicle %d is destroyed", m_TurnLd.m_DyingVehicle);
+        pVehicles->StartVehicleDeath(m_TurnLd.m_DyingVehicle);
+      }
+      CentreCameraUponDeath();
+      SetSubState(kSubState_PreApplyDamageDelay);
+      return false;
+    case kSubState_ZarnDeathSequence:
+      if (pZarns != nullptr) {
+        MatchFlowLog("TurnLogic: creature %d dies", m_TurnLd.m_DyingZarn);
+        pZarns->StartZarnDeath(m_TurnLd.m_DyingZarn);
+      }
+      CentreCameraUponDeath();
+      SetSubState(kSubState_PreApplyDamageDelay);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TurnLogic::CheckVitalZarns() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr || !MatchSpec::IsAlive()) return true;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < 6; ++t) {
+    const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
+    for (uint32_t u = 0; u < uUnits && u < 48; ++u) {
+      if (!MatchSpec::GetZarnIsVital(t, u) || pTeams->IsUnitInPlay(t, u)) continue;
+      const int32_t iAlliance = MatchSpec::GetTeamAlliance(t);
+      if (iAlliance < 0) return false;
+      const uint32_t uAllianceTeams = MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(iAlliance));
+      for (uint32_t i = 0; i < uAllianceTeams && i < 6; ++i)
+        pTeams->KnockOutTeam(MatchSpec::GetAllianceTeam(static_cast<uint32_t>(iAlliance), i), "AllyVitalZarnDied");
+      return false;
+    }
+  }
+  return true;
+}
+
+void TurnLogic::AddTurnActivity() {
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  if (pActivities == nullptr) return;
+  if (m_TurnLd.m_Activity == -1) {
+    m_TurnLd.m_Activity = pActivities->AddActivity({GetHandle(), 0});
+    pActivities->SetActivityFlag(m_TurnLd.m_Activity, 0);
+  }
+  pActivities->SetInterest(m_TurnLd.m_Activity, Interest::kInterest_Medium);
+}
+
+void TurnLogic::RemoveTurnActivity() {
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  if (m_TurnLd.m_Activity != -1 && pActivities != nullptr) pActivities->RemoveActivity(m_TurnLd.m_Activity);
+  m_TurnLd.m_Activity = -1;
+}
+
+void TurnLogic::OnRemoved() {
+  ResetScreenTint();
+  RemoveTurnActivity();
+  LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  BaseTurnLogic::OnRemoved();
+}
+
+void TurnLogic::PostRestoreSnapshot() {
+  // The AI's plan belonged to the state before the restore; its phases
+  // follow the restored state.
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->AbortPlan();
+  const int32_t s = m_TurnLd.m_MainState;
+  SetAIPhases(s == kMainState_HotSeat, s == kMainState_InTurn, s == kMainState_RetreatTime);
+  if (!IsFlag(kFlag_SuddenDeath)) ResetScreenTint();
+  SelectRoundMusic();
+  SetUpInputRouting();
+  // (Post-processing is set again here once the post-processor joins.)
+  BaseTurnLogic::PostRestoreSnapshot();
+}
+
+void TurnLogic::SetUpInputRouting() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  UserMan* pUsers = UserMan::GetInstance();
+  if (pStats == nullptr || pUsers == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+  const bool bAI = MatchSpec::IsAITeam(uTeam);
+  const uint32_t uGuiUser = pUsers->GetTeamGuiUser(uTeam);
+  const uint32_t uUser = uGuiUser < 11 ? 1u << uGuiUser : 0u;
+  const uint32_t uAllUsers = UserMan::GetAllUsersMask();
+  const bool bNet = bAI || Platform::GetConfab().IsActive();
+  // In a network game this machine's users play its own team whoever's turn
+  // it is; at one machine the users of the team whose turn it is play.
+  if (MatchSpec::GetIsNetworkGame())
+    pUsers->ActivateTeamUsers(pUsers->GetPeepTeam(pUsers->GetPrimaryPeep()));
+  else if (!bAI)
+    pUsers->ActivateTeamUsers(static_cast<int32_t>(uTeam));
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Game, uAllUsers);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CrateMan, bAI ? uAllUsers : uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_Turn, uUser);
+  rInput.SetNodeUsers(LogicalGuiInput::kNode_CameraMan, bNet ? uAllUsers : uUser);
+}
+
+bool TurnLogic::OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<TurnLogic*>(pData)->OnInput(rEvent);
+  return false;
+}
+
+void TurnLogic::OnInput(const LogicalGuiInput::Event& rEvent) {
+  if (rEvent.m_Kind != 14 && rEvent.m_Kind != 16) return;
+  // In the hot seat, input on any channel ends the hand-over. (The replay
+  // request of the in-turn state joins with the input channels' names.)
+  if (m_TurnLd.m_MainState == kMainState_HotSeat && rEvent.m_Value != 0.0f)
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEndOfHotSeatRequested(true);
+}
+
+void TurnLogic::SelectRoundMusic() {
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  if (pSound == nullptr) return;
+  if (IsFlag(kFlag_SuddenDeath)) {
+    const char* pszEvent = pSound->GetMusicTrackEvent(0, 0);
+    if (pszEvent == nullptr || std::string(pszEvent) != kSuddenDeathMusic)
+      pSound->QueueMusicTrack(0, kSuddenDeathGroup, kSuddenDeathMusic, 0);
+  }
+  // (Outside sudden death the theme's own music is chosen again from the
+  // theme's description when themes carry one.)
+}
+
+void TurnLogic::CentreCameraUponDeath() {
+  if (!m_bCentreUponDeath) return;
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->CentreOnTarget();
+}
+
+void TurnLogic::ResetScreenTint() {
+  const float afNone[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  PostProcessor::GetInstance()->SetTint(afNone, 0.0f);
+  PostProcessor::GetInstance()->SetVignette(0.0f);
+}
+
+void TurnLogic::FadeInEffects() {
+  if (m_bFadeHold || !(m_EffectsVolume < m_EffectsTarget)) return;
+  m_EffectsVolume = std::min(m_EffectsVolume + m_FadeStep, m_EffectsTarget);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+    pSound->SetVolumes(-1.0f, m_EffectsVolume, -1.0f, -1.0f);
+}
+
+void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
+  constexpr uint32_t kPos2 = ('P') | ('o' << 8) | ('s' << 16) | ('2' << 24);
+  if ((query.m_Flags & TrackableQuery::kComplete) || uFourCC != kPos2) return;
+  // Entities have no positions in this build: the managers' default position.
+  query.SetVector2(0.0f, 0.0f);
+}
+
+FLOW_DATA_DEFINE_CHAIN(TurnLogic, BaseTurnLogic, m_TurnLd)
+
+uint32_t TurnLogic::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "TurnLogic", &m_TurnLd, pIn, kOwnDataSize);
+  return uOwn + BaseTurnLogic::RestoreData(pIn + uOwn);
+}
+
+std::string TurnLogic::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseTurnLogic::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void TurnLogic::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseTurnLogic::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_TurnLd, kOwnDataSize) + strBase;
+}

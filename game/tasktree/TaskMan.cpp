@@ -1,0 +1,426 @@
+#include "game/tasktree/TaskMan.h"
+
+#include <cstring>
+#include <vector>
+
+#include "game/profiler/LevelProfiler.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskObject.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xapp/XServiceClass.h"
+#include "qeb/xbase/QebAssert.h"
+#include "sys/base/SysThread.h"
+
+inline constexpr GUID CLSID_TaskMan = {0xE49B9E33, 0x46A1, 0x4DFE, {0x8B, 0x1D, 0x6E, 0x31, 0x23, 0x4F, 0xB2, 0x24}};
+
+static const QebClassInfo s_TaskManInfo = {"TaskMan", 0, sizeof(TaskMan), &CLSID_TaskMan, &g_GameUnit,
+                                           0, 0, 0, nullptr, nullptr};
+XServiceClass TaskMan::c_class(&s_TaskManInfo, &Service::c_class, &QebCreateTracked<TaskMan>,
+                               kCategoryService, nullptr);
+
+namespace {
+
+TaskMan::TickHook g_aHooks[TaskMan::kStep_Count] = {};
+TaskMan::Query g_pfnPaused = nullptr;
+TaskMan::Query g_pfnNetworkGame = nullptr;
+TaskMan::SnapshotWork g_pfnSnapshotWork = &DataSnapshot::ProcessToDos;
+bool g_bNoPlatform = false;
+bool g_bInLogicalStep = false;
+
+bool RunHook(TaskMan::TickStep eStep, float fTime, float fDelta) {
+  TaskMan::TickHook pfn = g_aHooks[eStep];
+  return pfn != nullptr && pfn(fTime, fDelta);
+}
+
+// Pre-order over the objects of a subtree, the object itself first.
+template <class Fn>
+void ForEachPreOrder(TaskObject* pObject, Fn& fn) {
+  if (pObject == nullptr) return;
+  fn(pObject);
+  ForEachTaskChild(pObject, [&](TaskObject* pChild) { ForEachPreOrder(pChild, fn); });
+}
+
+// Pre-order over the objects that take part in snapshots: an object whose
+// HasLogicalData answers false is skipped with its subtree.
+template <class Fn>
+void ForEachLogical(TaskObject* pObject, Fn& fn) {
+  if (pObject == nullptr || !pObject->HasLogicalData()) return;
+  fn(pObject);
+  ForEachTaskChild(pObject, [&](TaskObject* pChild) { ForEachLogical(pChild, fn); });
+}
+
+// Post-order over the descendants of an object.
+template <class Fn>
+void ForEachDescendantPostOrder(TaskObject* pObject, Fn& fn) {
+  if (pObject == nullptr) return;
+  ForEachTaskChild(pObject, [&](TaskObject* pChild) {
+    ForEachDescendantPostOrder(pChild, fn);
+    fn(pChild);
+  });
+}
+
+void WriteU32(uint8_t* p, uint32_t u) {
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void WriteF32(uint8_t* p, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  WriteU32(p, u);
+}
+
+float ReadF32(const uint8_t* p) {
+  const uint32_t u = ReadU32(p);
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+}  // namespace
+
+void TaskMan::SetTickHook(TickStep eStep, TickHook pfnHook) {
+  if (eStep >= 0 && eStep < kStep_Count) g_aHooks[eStep] = pfnHook;
+}
+void TaskMan::SetPausedQuery(Query pfnQuery) { g_pfnPaused = pfnQuery; }
+void TaskMan::SetNetworkGameQuery(Query pfnQuery) { g_pfnNetworkGame = pfnQuery; }
+bool TaskMan::IsPaused() { return g_pfnPaused != nullptr && g_pfnPaused(); }
+bool TaskMan::IsNetworkGame() { return g_pfnNetworkGame != nullptr && g_pfnNetworkGame(); }
+void TaskMan::SetSnapshotWork(SnapshotWork pfnWork) {
+  g_pfnSnapshotWork = pfnWork != nullptr ? pfnWork : &DataSnapshot::ProcessToDos;
+}
+void TaskMan::SetNoPlatform(bool bNoPlatform) { g_bNoPlatform = bNoPlatform; }
+bool TaskMan::IsInLogicalStep() { return g_bInLogicalStep; }
+
+TaskMan::TaskMan() {
+  QEB_ASSERT(c_pTheInstance == 0);
+  c_pTheInstance = this;
+}
+
+TaskMan::~TaskMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  m_pRoot = nullptr;
+}
+
+HRESULT TaskMan::OnMessage(Message* pMsg) {
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskBirth) {
+    const HRESULT hr = Service::OnMessage(pMsg);
+    if (hr < 0) return E_FAIL;
+    return OnTaskBirth() < 0 ? E_FAIL : hr;
+  }
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) {
+    OnTaskDeath();
+    return Service::OnMessage(pMsg);
+  }
+  return Service::OnMessage(pMsg);
+}
+
+HRESULT TaskMan::OnTaskBirth() {
+  m_LogicalUpdates = 0;
+  m_pRoot = nullptr;
+  m_bTreeChanged = false;
+  m_TotalTime = m_LogicalTime = m_PausedTime = m_GraphicalTime = 0.0f;
+  m_LastLogicTime = m_LastGraphicalTime = 0.0f;
+  m_LogicalFrame = 0;
+  m_GraphicalUpdateAll = 0;
+  m_LightingEffectId = -1;
+  return 0;
+}
+
+uint32_t TaskMan::PackColour(float fRed, float fGreen, float fBlue) {
+  auto Byte = [](float f) { return static_cast<uint32_t>(static_cast<int32_t>(f)) & 0xFFu; };
+  return Byte(fRed) | (Byte(fGreen) << 8) | (Byte(fBlue) << 16);
+}
+
+float TaskMan::LogicalUpdate(float fTime) {
+  const float fDelta = fTime - m_LastLogicTime;
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection1();
+  RunHook(kStep_ProfilerLogicBegin, fTime, fDelta);
+  Property::SetMode(Property::kMode_Logical);
+  if (!g_bNoPlatform) RunHook(kStep_PlatformPump, fTime, fDelta);
+  m_InUpdate = true;
+  RunHook(kStep_KeyboardLighting, fTime, fDelta);
+  RunHook(kStep_ReplayPlayback, m_LogicalTime, fDelta);
+  const bool bNetwork = IsNetworkGame();
+  if (bNetwork) RunHook(kStep_NetworkReceive, fTime, fDelta);
+  RunHook(kStep_UserManager, fTime, fDelta);
+  RunHook(kStep_GuiInputRouting, m_LogicalTime, fDelta);
+  if (bNetwork) RunHook(kStep_NetworkSend, fTime, fDelta);
+  RunHook(kStep_ReplayRecording, fTime, fDelta);
+  RunHook(kStep_UserInterface2D, fTime, fDelta);
+  if (bNetwork) RunHook(kStep_NetworkPause, fTime, fDelta);
+  if (!IsPaused() || !IsNetworkGame()) RunHook(kStep_InGameGuiPump, fTime, fDelta);
+  m_LogicalUpdates = 0;
+  const bool bPaused = IsPaused();
+  if (bPaused) {
+    m_PausedTime += kLogicStep;
+  } else {
+    m_LogicalFrame += 1;
+    m_LogicalTime += kLogicStep;
+  }
+  m_TotalTime += kLogicStep;
+  sys::SetFloatRoundToNearest();
+  g_bInLogicalStep = true;
+  RunHook(kStep_ScriptFibres, fTime, fDelta);
+  if (!bPaused) RunHook(kStep_DestructionTick, fTime, fDelta);
+  LogicalWalk(m_pRoot.Get());
+  m_LastLogicTime = fTime;
+  RunHook(kStep_JobPool, fTime, fDelta);
+  if (!RunHook(kStep_ReplayController, fTime, fDelta)) g_bInLogicalStep = false;
+  m_bTreeChanged = false;
+  m_InUpdate = false;
+  if (g_pfnSnapshotWork != nullptr) g_pfnSnapshotWork();
+  Property::SetMode(Property::kMode_Outside);
+  RunHook(kStep_ProfilerLogicEnd, fTime, fDelta);
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection1();
+  return kLogicStep;
+}
+
+void TaskMan::LogicalWalk(TaskObject* pObject) {
+  if (pObject == nullptr) return;
+  const uint8_t uFlags = pObject->m_Flags;
+  if ((uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended)) {
+    pObject->LogicUpdate(m_LogicalTime);
+    ++m_LogicalUpdates;
+    ForEachTaskChild(pObject, [this](TaskObject* pChild) { LogicalWalk(pChild); });
+  } else if (uFlags & TaskObject::kLogicSuspended) {
+    pObject->SuspendedLogicUpdate(m_LogicalTime);
+  }
+}
+
+float TaskMan::GraphicalUpdate(float fTime) {
+  const float fDelta = fTime - m_LastGraphicalTime;
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection2();
+  RunHook(kStep_ProfilerGraphicalBegin, fTime, fDelta);
+  if (g_bNoPlatform) return 0.0f;
+  Property::SetMode(Property::kMode_Graphical);
+  RunHook(kStep_PlatformPumpGraphical, fTime, fDelta);
+  RunHook(kStep_UserInterface2DGraphical, fTime, fDelta);
+  RunHook(kStep_InGameGuiFrame, fTime, fDelta);
+  m_GraphicalTime += fDelta;
+  GraphicalWalk(m_pRoot.Get());
+  if (m_GraphicalUpdateAll > 0) --m_GraphicalUpdateAll;
+  m_LastGraphicalTime = fTime;
+  Property::SetMode(Property::kMode_Outside);
+  RunHook(kStep_KeyboardLightingUpdate, fTime, fDelta);
+  RunHook(kStep_ProfilerGraphicalEnd, fTime, fDelta);
+  if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection2();
+  return 0.0f;
+}
+
+void TaskMan::GraphicalWalk(TaskObject* pObject) {
+  if (pObject == nullptr) return;
+  const uint8_t uFlags = pObject->m_Flags;
+  const bool bUpdate = ((uFlags & TaskObject::kActive) && !(uFlags & TaskObject::kLogicSuspended)) ||
+                       (pObject->m_SuspensionFlags & TaskObject::kSuspendPending) || m_GraphicalUpdateAll != 0;
+  if (!bUpdate) return;
+  pObject->GraphicalUpdate(m_GraphicalTime);
+  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+    GraphicalWalk(pChild);
+}
+
+bool TaskMan::CheckUnlocked() {
+  const bool m_bLocked = c_pTheInstance != nullptr && c_pTheInstance->IsLocked();
+  QEB_ASSERT(!m_bLocked);
+  return !m_bLocked;
+}
+
+void TaskMan::SetTreeChanged() {
+  if (c_pTheInstance != nullptr) c_pTheInstance->m_bTreeChanged = true;
+}
+
+void TaskMan::SetRoot(TaskObject* pRoot) {
+  CheckUnlocked();
+  if (pRoot == nullptr) {
+    QEB_ASSERT(!"Invalid Child");
+    return;
+  }
+  pRoot->Initialize();
+  m_pRoot = pRoot;
+}
+
+void TaskMan::LinkChild(TaskObject* pParent, TaskObject* pChild) {
+  CheckUnlocked();
+  QEB_ASSERT(pParent && "Invalid Parent");
+  QEB_ASSERT(pChild && "Invalid Child");
+  if (pParent == nullptr || pChild == nullptr) return;
+  QebPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+  while (*pLink) pLink = &(*pLink)->m_pNextSibling;
+  *pLink = pChild;
+  ++pParent->m_ChildCount;
+}
+
+void TaskMan::RemoveSubtree(TaskObject* pObject) {
+  QebPtr<TaskObject> pChild = pObject->m_pFirstChild;
+  while (pChild) {
+    QebPtr<TaskObject> pNext = pChild->m_pNextSibling;
+    RemoveSubtree(pChild.Get());
+    pChild->OnRemoved();
+    pChild->m_pNextSibling = nullptr;
+    pChild = pNext;
+  }
+  pObject->m_pFirstChild = nullptr;
+}
+
+void TaskMan::RemoveChild(TaskObject* pParent, TaskObject* pChild) {
+  CheckUnlocked();
+  if (pChild == nullptr) return;
+  QebPtr<TaskObject> pHold = pChild;
+  RemoveSubtree(pChild);
+  pChild->OnRemoved();
+  if (pParent == nullptr) return;
+  QebPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+  while (*pLink && pLink->Get() != pChild) pLink = &(*pLink)->m_pNextSibling;
+  if (!*pLink) return;  // not a child of this parent: it stays where it is
+  *pLink = pChild->m_pNextSibling;
+  pChild->m_pNextSibling = nullptr;
+  --pParent->m_ChildCount;
+}
+
+void TaskMan::RemoveAllChildren(TaskObject* pObject) {
+  CheckUnlocked();
+  if (pObject == nullptr) return;
+  RemoveSubtree(pObject);
+  pObject->m_ChildCount = 0;
+}
+
+void TaskMan::RemoveRoot() {
+  CheckUnlocked();
+  if (!m_pRoot) return;
+  RemoveSubtree(m_pRoot.Get());
+  m_pRoot->m_ChildCount = 0;
+  m_pRoot = nullptr;
+}
+
+void TaskMan::MoveChildToEnd(TaskObject* pParent, TaskObject* pChild) {
+  CheckUnlocked();
+  QEB_ASSERT(pParent && "Invalid Parent");
+  QEB_ASSERT(pChild && "Invalid Child");
+  if (pParent == nullptr || pChild == nullptr) return;
+  QebPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
+  while (*pLink && pLink->Get() != pChild) pLink = &(*pLink)->m_pNextSibling;
+  if (!*pLink) return;
+  QebPtr<TaskObject> pHold = pChild;
+  *pLink = pChild->m_pNextSibling;
+  pChild->m_pNextSibling = nullptr;
+  while (*pLink) pLink = &(*pLink)->m_pNextSibling;
+  *pLink = pChild;
+}
+
+void TaskMan::ShutdownSubtree(TaskObject* pObject) {
+  CheckUnlocked();
+  auto fn = [](TaskObject* p) { p->Shutdown(); };
+  ForEachDescendantPostOrder(pObject, fn);
+}
+
+void TaskMan::ReleaseGraphicsSubtree(TaskObject* pObject) {
+  CheckUnlocked();
+  auto fn = [](TaskObject* p) { p->ReleaseGraphics(); };
+  ForEachDescendantPostOrder(pObject, fn);
+}
+
+void TaskMan::FinishSubtree(TaskObject* pObject) {
+  CheckUnlocked();
+  auto fn = [](TaskObject* p) { p->Finish(); };
+  ForEachDescendantPostOrder(pObject, fn);
+}
+
+void TaskMan::SuspendSubtree(TaskObject* pObject) {
+  CheckUnlocked();
+  auto fn = [](TaskObject* p) { p->Suspend(); };
+  ForEachDescendantPostOrder(pObject, fn);
+}
+
+uint32_t TaskMan::GetSnapshotSize() {
+  uint32_t uSize = kSnapshotHeaderSize;
+  auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
+  ForEachPreOrder(m_pRoot.Get(), fn);
+  return uSize;
+}
+
+uint32_t TaskMan::GetSavedSnapshotSize() {
+  uint32_t uSize = kSnapshotHeaderSize;
+  auto fn = [&](TaskObject* p) { uSize += p->GetDataSize(); };
+  ForEachLogical(m_pRoot.Get(), fn);
+  return uSize;
+}
+
+uint32_t TaskMan::SaveSnapshot(uint8_t* pOut, uint32_t uCapacity) {
+  QEB_ASSERT(!m_InUpdate);
+  if (pOut == nullptr || uCapacity < GetSavedSnapshotSize()) return 0;
+  auto pre = [](TaskObject* p) { p->PreSaveSnapshot(); };
+  ForEachPreOrder(m_pRoot.Get(), pre);
+  WriteF32(pOut, m_LogicalTime);
+  WriteU32(pOut + 4, m_LogicalFrame);
+  uint32_t uPos = kSnapshotHeaderSize;
+  auto save = [&](TaskObject* pObj) {
+    const uint32_t uExpected = pObj->GetDataSize();
+    if (uPos + uExpected > uCapacity) return;  // sizes changed under us: never write past the buffer
+    const uint32_t uSize = pObj->SaveData(pOut + uPos);
+    QEB_ASSERT(uSize == pObj->GetDataSize());
+    uPos += uExpected;
+  };
+  ForEachLogical(m_pRoot.Get(), save);
+  return uPos - kSnapshotHeaderSize;
+}
+
+bool TaskMan::RestoreSnapshot(const uint8_t* pIn, uint32_t uSize) {
+  QEB_ASSERT(!m_InUpdate);
+  // Check the whole buffer against the tree before anything changes.
+  if (pIn == nullptr || uSize != GetSavedSnapshotSize()) return false;
+  auto pre = [](TaskObject* p) { p->PreRestoreSnapshot(); };
+  ForEachPreOrder(m_pRoot.Get(), pre);
+  const float fTime = ReadF32(pIn);
+  m_LogicalTime = fTime;
+  m_GraphicalTime = fTime;
+  m_LogicalFrame = ReadU32(pIn + 4);
+  uint32_t uPos = kSnapshotHeaderSize;
+  auto restore = [&](TaskObject* pObj) {
+    const uint32_t uExpected = pObj->GetDataSize();
+    const uint32_t uRead = pObj->RestoreData(pIn + uPos);
+    QEB_ASSERT(uRead == uExpected);
+    uPos += uExpected;
+  };
+  ForEachLogical(m_pRoot.Get(), restore);
+  auto post = [](TaskObject* p) { p->PostRestoreSnapshot(); };
+  ForEachPreOrder(m_pRoot.Get(), post);
+  return true;
+}
+
+uint32_t TaskMan::CompareSnapshots(const uint8_t* pThis, const uint8_t* pOther, uint32_t uSize, bool bHeaderOnly) {
+  QEB_ASSERT(!m_InUpdate);
+  if (pThis == nullptr || pOther == nullptr || uSize < kSnapshotHeaderSize) return 1;
+  const bool bTimeDiffers = std::memcmp(pThis, pOther, 4) != 0;
+  const bool bFrameDiffers = ReadU32(pThis + 4) != ReadU32(pOther + 4);
+  QEB_ASSERT(!bTimeDiffers && "Comparing snapshots from different logical times! - they wont be the same!");
+  QEB_ASSERT(!bFrameDiffers && "Comparing snapshots from different logical frame counts! - they wont be the same!");
+  if (bHeaderOnly) return 0;
+  if (bTimeDiffers || bFrameDiffers) return 1;
+  if (uSize != GetSavedSnapshotSize()) return 1;
+  uint32_t uDifferences = 0;
+  uint32_t uPos = kSnapshotHeaderSize;
+  auto compare = [&](TaskObject* pObj) {
+    const uint32_t uExpected = pObj->GetDataSize();
+    const uint32_t uRead = pObj->CompareData(pThis + uPos, pOther + uPos, &uDifferences, m_LogicalFrame);
+    QEB_ASSERT(uRead == uExpected);
+    uPos += uExpected;
+  };
+  ForEachLogical(m_pRoot.Get(), compare);
+  return uDifferences;
+}
+
+uint32_t TaskMan::SumDataChecksums(TaskObject* pObject) {
+  uint32_t uSum = 0;
+  auto fn = [&](TaskObject* p) { uSum += p->GetDataChecksum(); };
+  ForEachPreOrder(pObject, fn);
+  return uSum;
+}

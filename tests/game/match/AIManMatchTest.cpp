@@ -1,0 +1,170 @@
+// Computer teams in the match flow: the AI manager's life with the round,
+// a computer team's turn, and matches of computer teams played to their end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MatchFlowTestSupport.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/app/GameJobPool.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/match/BaseRoundLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/VehicleMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+std::string Log() {
+  std::string strLog;
+  for (const std::string& line : FlowRecorder::Lines())
+    if (line.find("TurnLogic: turn") == std::string::npos) strLog += line + "\n";
+  return strLog;
+}
+
+uint32_t CountLines(const std::string& text) {
+  uint32_t n = 0;
+  for (const std::string& line : FlowRecorder::Lines())
+    if (line.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+// A two-team match of computer teams with a one-minute round and no water
+// rise used to play on for ever once the round clock ran out: the time-out
+// knocks out human teams only, and nothing else ends the round. It ends as
+// a draw now.
+TEST(AIManMatchTest, AllComputerMatchWithAOneMinuteRoundEndsAsADraw) {
+  QebAssertCapture asserts;
+  FlowRecorder recorder;
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uRoundTimeMins = 1;
+  o.uTurnTimeSecs = 30;
+  BuildMatchSpec(o);
+  FlowHarness harness;
+  const MatchRun run = RunMatch(harness, 60 * 60 * 4, false);
+  ASSERT_TRUE(run.bDead) << "the match did not end in " << run.uTicks << " ticks\n" << Log();
+  EXPECT_EQ(run.iWinner, -1);
+  EXPECT_TRUE(recorder.HasLine("BaseMatchLogic: match over after 1 round(s)"));
+  // Both teams played: each passed its turns well before its turn clock ran
+  // out, so the minute held many turns.
+  EXPECT_GT(CountLines("AIMan: team 0 passes"), 5u) << Log();
+  EXPECT_GT(CountLines("AIMan: team 1 passes"), 5u) << Log();
+  EXPECT_EQ(CountLines("AIMan: turn started"), CountLines("TurnLogic: turn"));
+  EXPECT_EQ(AIMan::GetInstance(), nullptr);  // gone with the round
+}
+
+TEST(AIManMatchTest, ComputerAlliancesLeftWhenTheRoundTimesOutDrawUnlessTheyGangUp) {
+  struct Case {
+    bool bGangUp;
+    int32_t iWinner;
+  };
+  for (const Case& c : {Case{false, -1}, Case{true, 1}}) {
+    QebAssertCapture asserts;
+    FlowRecorder recorder;
+    SpecOptions o;
+    o.uTeams = 3;
+    o.alliances = {0, 1, 2};
+    o.aiTeams = {false, true, true};
+    o.bGangUp = c.bGangUp;
+    o.uRoundTimeMins = 1;
+    BuildMatchSpec(o);
+    FlowHarness harness;
+    const MatchRun run = RunMatch(harness, 60 * 60 * 4, false);
+    ASSERT_TRUE(run.bDead) << c.bGangUp << "\n" << Log();
+    EXPECT_EQ(run.iWinner, c.iWinner) << c.bGangUp;
+  }
+}
+
+// Computer teams, vehicles and creatures that die on the game's job pool:
+// two runs, and one worker against four, give the same state every tick.
+TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
+  QebAssertCapture asserts;
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uZarnsPerTeam = 3;
+  uint32_t uVehicleDeaths = 0;
+  auto hits = [&uVehicleDeaths](uint32_t uTick) {
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    VehicleMan* pVehicles = VehicleMan::GetInstance();
+    if (pVehicles != nullptr && pVehicles->GetDeathCount() > uVehicleDeaths) uVehicleDeaths = pVehicles->GetDeathCount();
+    if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
+      pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
+    if (pVehicles != nullptr && uTick % 131 == 0) {
+      const int32_t i = pVehicles->GetFreeVehicle(1 + static_cast<int32_t>((uTick / 131) % 9));
+      if (i >= 0 && pVehicles->SetUpVehicle(i, 30)) pVehicles->AddPendingDamage(i, 50);
+    }
+  };
+  const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 4}, hits);
+  ASSERT_TRUE(runs[0].bDead);
+  EXPECT_GT(runs[0].uDeaths, 1u);
+  EXPECT_GT(uVehicleDeaths, 1u);  // vehicles died on the pool too
+  for (int r = 1; r < 3; ++r) {
+    ASSERT_EQ(runs[0].checksums.size(), runs[r].checksums.size()) << r;
+    for (size_t i = 0; i < runs[0].checksums.size(); ++i)
+      ASSERT_EQ(runs[0].checksums[i], runs[r].checksums[i]) << "run " << r << " tick " << i;
+  }
+}
+
+class AIManRoundTest : public OpenRoundTest {
+ protected:
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  int32_t State() const { return Turn()->GetMainState(); }
+};
+
+TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndPasses) {
+  SpecOptions o;
+  o.aiTeams = {true, false};
+  o.uTurnTimeSecs = 30;
+  o.uHotSeatTimeSecs = 5;
+  Start(o);
+  AIMan* pAI = AIMan::GetInstance();
+  ASSERT_NE(pAI, nullptr);
+  ASSERT_NE(AIInfluenceMap::GetInstance(), nullptr);
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
+  ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
+  EXPECT_TRUE(pAI->IsHotSeatPhase());
+  EXPECT_TRUE(pAI->IsTurnActive());
+  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetLastTeam(), 0);
+  // The hot seat of five seconds ends within a couple of ticks.
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 10));
+  EXPECT_LE(uTicks, 3u);
+  EXPECT_TRUE(pAI->IsInTurnPhase());
+  EXPECT_FALSE(pAI->IsHotSeatPhase());
+  // It thinks for its second, then passes through the turn ender.
+  uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() != TurnLogic::kMainState_InTurn; }, 200));
+  EXPECT_GE(uTicks, AIMan::kThinkTicks);
+  EXPECT_LE(uTicks, AIMan::kThinkTicks + 3);
+  EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
+  EXPECT_GT(BaseTurnStats::GetInstance()->GetTurnTime(), 25.0f);
+  EXPECT_EQ(pAI->GetTurnsPassed(), 1u);
+  // The human team's turn that follows is left to the human.
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 1u);
+  m_pHarness->Tick(120);
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+  EXPECT_EQ(pAI->GetTurnsPassed(), 1u);
+  // The round's teardown removes the AI manager.
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_EQ(AIMan::GetInstance(), nullptr);
+}
+
+TEST_F(AIManRoundTest, ARoundWithoutComputerTeamsHasNoAIManager) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_EQ(AIMan::GetInstance(), nullptr);
+  EXPECT_EQ(AIInfluenceMap::GetInstance(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The round logic's play and wind-up, its restart from the start snapshot,
+// and the round ender's rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "MatchFlowTestSupport.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetLeaderboards.h"
+#include "game/netplay/NetSetup.h"
+#include "game/progression/ProgressTracking.h"
+#include "game/progression/TallyMan.h"
+#include "game/saves/ProfileMan.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class BaseRoundLogicTest : public OpenRoundTest {
+ protected:
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+};
+
+TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  const uint32_t uTurnsAtStart = 1;
+  ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->GetTurnCount() == 3; }));
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  ASSERT_TRUE(ZarnMan::GetInstance()->IsInputEnabled(ZarnMan::GetInstance()->GetCurrentZarn()));
+  ZarnMan::GetInstance()->AddPendingDamage(0, 40);
+  ASSERT_TRUE(m_pRound->GetRoundSnapshot().IsValid());
+  ASSERT_GT(m_pRound->GetRoundSnapshot().GetSnapSize(), 26u);
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 13; }, 200));
+  ASSERT_TRUE(TickUntil([&] { return m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 10));
+  // Everything logical is back at the start of play: the round ender too.
+  EXPECT_LE(static_cast<uint32_t>(BaseTurnStats::GetInstance()->GetTurnCount()), uTurnsAtStart);
+  EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(0)->m_PendingDamage, 0);
+  // No creature plays a turn at the start, so none keeps its input link.
+  for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i)
+    EXPECT_FALSE(ZarnMan::GetInstance()->IsInputEnabled(i)) << "creature " << i;
+  EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }, 20));
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+}
+
+TEST_F(BaseRoundLogicTest, EveryWayOutOfPlayOpensTheGateAndUnlocksTheTree) {
+  struct Case {
+    const char* pszWhat;
+    bool bTurnFinal;
+  };
+  for (const Case& c : {Case{"round ender 3", false}, Case{"turn ender 4", true}}) {
+    Start(SpecOptions());
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; })) << c.pszWhat;
+    EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
+    EXPECT_FALSE(TaskObject::IsCreationEnabled());
+    if (c.bTurnFinal)
+      BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+    else
+      m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); })) << c.pszWhat;
+    EXPECT_FALSE(m_pHarness->GetTaskMan()->IsLocked()) << c.pszWhat;
+    EXPECT_TRUE(TaskObject::IsCreationEnabled()) << c.pszWhat;
+    EXPECT_EQ(m_pRound->GetFirstChild(), nullptr) << c.pszWhat;  // the world is torn down
+    EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) << c.pszWhat;
+    TearDown();
+  }
+}
+
+TEST_F(BaseRoundLogicTest, SoleSurvivorWinsOnceTheCurrentTurnHasEnded) {
+  SpecOptions o;
+  o.uTeams = 3;
+  o.alliances = {0, 1, 1};
+  o.aiTeams = {false, true, true};
+  Start(o);
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_None);
+  // The human team's creatures die: alliance 1 is the sole survivor.
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  TeamLogic::GetInstance()->KnockOutTeam(0, "test");
+  EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+  EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+  (void)pZarns;
+  ASSERT_TRUE(TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }));
+  EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+  EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 1);
+}
+
+TEST_F(BaseRoundLogicTest, ComputerAlliancesGangUpAsOneSurvivor) {
+  struct Case {
+    bool bGangUp;
+    int32_t iWinner;  // -2: the round goes on
+  };
+  for (const Case& c : {Case{true, 1}, Case{false, -2}}) {
+    SpecOptions o;
+    o.uTeams = 3;
+    o.alliances = {0, 1, 2};
+    o.aiTeams = {false, true, true};
+    o.bGangUp = c.bGangUp;
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+    TeamLogic::GetInstance()->KnockOutTeam(0, "test");
+    TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 600);
+    if (c.iWinner == -2) {
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+    } else {
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+      EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), c.iWinner);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(BaseRoundLogicTest, AHumanAllianceWithOnlyDisabledCreaturesIsKnockedOut) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+  // Both creatures of team 1 at 0 health but still in play (deaths not played).
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  pZarns->AddPendingDamage(2, 500);
+  pZarns->AddPendingDamage(3, 500);
+  pZarns->ApplyPendingDamage();
+  m_pHarness->Tick();
+  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(1));
+  EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "NoAllyZarnsLeft");
+  EXPECT_FALSE(TeamLogic::GetInstance()->IsTeamOut(0));
+}
+
+TEST_F(BaseRoundLogicTest, ADroppedLocalPlayerIsKnockedOut) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  const uint32_t t = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  UserMan::GetInstance()->SetPeep(UserMan::GetInstance()->GetTeamPeep(t), false, Sibling());
+  m_pHarness->Tick();
+  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(t));
+  EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "LocalDropped");
+}
+
+// The results of a versus round are counted for the local player: the team
+// whose controlling user has the local gamer code (the network set-up's, or
+// the primary user's without one).
+class RoundResultsTest : public OpenRoundTest {
+ protected:
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    m_pTally = nullptr;
+    m_pProfile = nullptr;
+    NetSetup::Destroy();
+    NUI_Cache::Destroy();
+    UserMan::GetInstance()->Clear();
+  }
+
+  // The profile's end-of-match updates: none, or one of the expected kind
+  // with the outcome.
+  void ExpectProfileUpdate(bool bExpected, bool bNetwork, int32_t iOutcome) const {
+    const uint32_t uNetwork = bExpected && bNetwork ? 1u : 0u;
+    const uint32_t uLocal = bExpected && !bNetwork ? 1u : 0u;
+    EXPECT_EQ(m_pProfile->GetNetworkMatchEndCount(), uNetwork);
+    EXPECT_EQ(m_pProfile->GetLocalMatchEndCount(), uLocal);
+    EXPECT_EQ(m_pProfile->GetLastNetworkOutcome(), uNetwork != 0 ? iOutcome : ProfileMan::kNoOutcome);
+    EXPECT_EQ(m_pProfile->GetLastLocalOutcome(), uLocal != 0 ? iOutcome : ProfileMan::kNoOutcome);
+  }
+
+  QebPtr<TallyMan> m_pTally;
+  QebPtr<ProfileMan> m_pProfile;
+};
+
+TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
+  constexpr uint64_t kGamer0 = 0x1100000000000001ull, kGamer1 = 0x1100000000000002ull;
+  enum Local { kPrimaryUser, kNetGamer1, kNoGamer };
+  struct Case {
+    const char* pszWhat;
+    Local local;
+    uint32_t uNetState;  // of the network set-up, when there is one
+    int32_t iOutcome;    // -1: no level result is counted
+    bool bNetworkGame;   // the match is a network game
+  };
+  const Case cases[] = {
+      {"the primary user's team wins", kPrimaryUser, 0, LevelEventInfo::kLevelCompleted, false},
+      {"the network's local player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed, true},
+      {"a local game's second player lost", kNetGamer1, 0, LevelEventInfo::kLevelFailed, false},
+      {"no local player", kNoGamer, 0, LevelEventInfo::kLevelNoLocalResult, false},
+      {"the network game is in play", kNetGamer1, 27, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create()->SetCurrentMission(0x00070003u, "Results");
+    m_pTally = new TallyMan;
+    m_pProfile = new ProfileMan;
+    if (c.local == kNetGamer1) {
+      NetSetup* pNet = NetSetup::Create();
+      pNet->SetLocalGamerCode(kGamer1);
+      pNet->SetState(c.uNetState);
+    }
+    Start(SpecOptions());
+    UserMan* pUsers = UserMan::GetInstance();
+    if (c.local != kNoGamer) {
+      pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(kGamer0), 0));
+      pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer(kGamer1), 1));
+    }
+    pUsers->SetPrimaryPeep(0);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    MatchSpec::SetIsNetworkGame(c.bNetworkGame);
+    TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
+
+    EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), 0);
+    // The match ends on the profile only for a local player's team.
+    const bool bLocalTeam =
+        c.iOutcome == LevelEventInfo::kLevelCompleted || c.iOutcome == LevelEventInfo::kLevelFailed;
+    ExpectProfileUpdate(bLocalTeam, c.bNetworkGame, c.iOutcome);
+    for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted,
+                                LevelEventInfo::kLevelNoLocalResult}) {
+      const uint32_t uCount = m_pTally->GetLevelEventCount(iType);
+      EXPECT_EQ(uCount, iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    }
+    // The winners' wins are kept for the results screen, once; a network
+    // game in play leaves the results to its session.
+    const bool bCounted = c.iOutcome >= 0;
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), bCounted ? 1u : 0u);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(1), 0u);
+    EXPECT_EQ(BaseRoundStats::GetInstance()->AreResultsReported(), bCounted);
+    if (const NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr) {
+      EXPECT_EQ(pNet->GetRoundResultsCount(), bCounted ? 1u : 0u);
+    }
+    TearDown();
+  }
+}
+
+// A vital crate gives its alliance a crate objective: collecting it wins the
+// round; losing it ends the round, won by the human players' alliance
+// unless it was theirs. While the human players' objective is open, being
+// the last alliance standing does not end the round.
+TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
+  enum End { kCollect, kDestroy };
+  struct Case {
+    const char* pszWhat;
+    bool bAllAI;
+    uint32_t uCrateAlliance;
+    End end;
+    int32_t iWinner;
+    int32_t iOutcome;  // the level event the ender counts, -1 for none
+  };
+  const Case cases[] = {
+      {"the humans collect their crate", false, 0, kCollect, 0, -1},
+      {"the humans lose their crate", false, 0, kDestroy, -1, LevelEventInfo::kLevelFailed},
+      {"the computers lose theirs", false, 1, kDestroy, 0, LevelEventInfo::kLevelCompleted},
+      {"no human alliance", true, 0, kDestroy, -1, LevelEventInfo::kLevelFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create();
+    m_pTally = new TallyMan;
+    SpecOptions o;
+    o.aiTeams = {c.bAllAI, true};
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    CrateMan* pCrates = CrateMan::GetInstance();
+    ASSERT_NE(pCrates, nullptr);
+    const int32_t iCrate = pCrates->PlaceCrate(CrateMan::kKind_Utility, 0.0f, 0.0f, true,
+                                               static_cast<int32_t>(c.uCrateAlliance));
+    ASSERT_GE(iCrate, 0);
+    if (c.end == kCollect) {
+      // The computers are out, but the humans' objective is still open.
+      TeamLogic::GetInstance()->KnockOutTeam(1, "test");
+      m_pHarness->Tick(300);
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+      pCrates->CollectCrate(iCrate);
+    } else {
+      pCrates->DestroyCrate(iCrate);
+    }
+    ASSERT_TRUE(TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 300));
+    EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), c.iWinner);
+    for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted})
+      EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    TearDown();
+  }
+}
+
+// Timed levels count a failed or completed level by the interface's failed
+// mark; missions by whether the winning alliance has a human team.
+TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
+  enum Record { kNothing, kTraining, kMission, kCampaign, kChallenge };
+  struct Case {
+    const char* pszWhat;
+    uint32_t uType;
+    int32_t iKnockedOut;  // team knocked out to end the round; -1: the ender is signalled
+    bool bMarkedFailed;   // the interface marks the level failed first
+    int32_t iOutcome;
+    Record eRecord;  // what the player's progress records
+  };
+  const Case cases[] = {
+      {"a timed level finished", 1, -1, false, LevelEventInfo::kLevelCompleted, kTraining},
+      {"a timed level failed", 1, -1, true, LevelEventInfo::kLevelFailed, kNothing},
+      {"a mission won", 2, 1, false, LevelEventInfo::kLevelCompleted, kMission},
+      {"a mission lost", 3, 0, false, LevelEventInfo::kLevelFailed, kNothing},
+      {"a campaign level won", 3, 1, false, LevelEventInfo::kLevelCompleted, kCampaign},
+      {"a challenge won", 4, 1, false, LevelEventInfo::kLevelCompleted, kChallenge},
+  };
+  constexpr uint32_t kMissionId = 17;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    NUI_Cache::Create()->SetLevelFailed(c.bMarkedFailed);
+    NUI_Cache::GetInstance()->SetCurrentMission(kMissionId, "Training Ground");
+    NetLeaderboards::GetInstance()->Clear();
+    ProgressTracking::GetInstance()->Clear();
+    SaveGameHelper::Clear();
+    m_pTally = new TallyMan;
+    m_pProfile = new ProfileMan;
+    SpecOptions o;
+    o.uType = c.uType;
+    o.aiTeams = {false, true};
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
+    if (c.iKnockedOut >= 0)
+      TeamLogic::GetInstance()->KnockOutTeam(static_cast<uint32_t>(c.iKnockedOut), "test");
+    else
+      m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+    ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 15; }));
+    for (const int32_t iType :
+         {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted, LevelEventInfo::kLevelNoLocalResult})
+      EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
+    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), 0u);  // wins are kept for versus rounds only
+
+    // A finished timed level posts its time in milliseconds to the level's
+    // board and is the player's training result.
+    const auto& posts = NetLeaderboards::GetInstance()->GetPosts();
+    ASSERT_EQ(posts.size(), c.eRecord == kTraining ? 1u : 0u);
+    EXPECT_EQ(SaveGameHelper::GetTrainingCompleted(kMissionId), c.eRecord == kTraining);
+    if (c.eRecord == kTraining) {
+      const float fTime = BaseRoundStats::GetInstance()->GetRoundTimePlayed();
+      EXPECT_EQ(posts[0].strBoard, "Training Ground");
+      EXPECT_EQ(posts[0].strField, "Points");
+      EXPECT_EQ(posts[0].iValue, static_cast<int64_t>(fTime * 1000.0f + 0.5f));
+      EXPECT_EQ(SaveGameHelper::GetTrainingMedalTime(kMissionId), fTime);
+    }
+    // Then the profile is updated; missions leave it to their progress.
+    ExpectProfileUpdate(c.eRecord == kTraining, false, LevelEventInfo::kLevelCompleted);
+    // A mission won is the primary user's progress, and a campaign level or
+    // a challenge is also marked completed.
+    const bool bWon = c.eRecord == kMission || c.eRecord == kCampaign || c.eRecord == kChallenge;
+    EXPECT_EQ(ProgressTracking::GetInstance()->IsMissionCompleted(kMissionId), bWon);
+    EXPECT_EQ(SaveGameHelper::GetCampaignCompleted(kMissionId), c.eRecord == kCampaign);
+    EXPECT_EQ(SaveGameHelper::GetChallengeCompleted(kMissionId), c.eRecord == kChallenge);
+    TearDown();
+  }
+  NetLeaderboards::GetInstance()->Clear();
+  ProgressTracking::GetInstance()->Clear();
+  SaveGameHelper::Clear();
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "tests/game/match/MatchFlowHarness.h"
+
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/app/GameJobPool.h"
+#include "game/app/GameState.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/GibletMan.h"
+#include "game/effects/WaterMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/frontend/UISettings.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/input/UserMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseBriefLogic.h"
+#include "game/match/BaseMatchEnder.h"
+#include "game/match/BaseMatchLogic.h"
+#include "game/match/BaseMatchStats.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/RoundEnderCrates.h"
+#include "game/match/RoundEnderFastest.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/progression/StatsMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Trackable.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/Qebmo.h"
+#include "tests/support/MatchSpecSetup.h"
+
+namespace matchflow_test {
+
+void BuildMatchSpec(const SpecOptions& o) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(o.uTeams);
+  for (uint32_t t = 0; t < o.uTeams; ++t) {
+    MatchSpec::SetTeamZarnCount(t, o.uZarnsPerTeam);
+    for (uint32_t u = 0; u < o.uZarnsPerTeam; ++u) MatchSpec::SetZarnHealth(t, u, 100);
+    const bool bAI = t < o.aiTeams.size() && o.aiTeams[t];
+    MatchSpec::SetTeamAICharacter(t, bAI ? "Tapezarn" : "");
+  }
+  std::vector<uint32_t> alliances = o.alliances;
+  if (alliances.empty())
+    for (uint32_t t = 0; t < o.uTeams; ++t) alliances.push_back(t);
+  uint32_t uAlliances = 0;
+  for (uint32_t a : alliances) uAlliances = a + 1 > uAlliances ? a + 1 : uAlliances;
+  MatchSpec::SetNumAlliances(uAlliances);
+  for (uint32_t a = 0; a < uAlliances; ++a) {
+    uint32_t n = 0;
+    for (uint32_t t = 0; t < o.uTeams; ++t)
+      if (alliances[t] == a) ++n;
+    MatchSpec::SetNumAllianceTeams(a, n);
+    n = 0;
+    for (uint32_t t = 0; t < o.uTeams; ++t)
+      if (alliances[t] == a) MatchSpec::SetAllianceTeam(a, n++, t);
+  }
+  MatchSpec::SetTurnTimeSecs(o.uTurnTimeSecs);
+  MatchSpec::SetHotSeatTimeSecs(o.uHotSeatTimeSecs);
+  MatchSpec::SetRoundTimeMins(o.uRoundTimeMins);
+  MatchSpec::SetWaterRiseSetting(static_cast<eWaterRiseRate>(o.uWaterRise));
+  MatchSpec::SetRoundsToWin(o.uRoundsToWin);
+  MatchSpec::SetType(static_cast<eMatchType>(o.uType));
+  MatchSpec::SetLogicalRandomSeed(o.uSeed);
+  MatchSpec::SetAIGangUpMode(o.bGangUp);
+  MatchSpec::SetIsWindEnabled(true);
+  MatchSpec::SetWindDirection(kWindDirection_Random);
+  MatchSpec::SetWindPower(static_cast<eWindPower>(5));
+  MatchSpec::SetMatchLogicGuid(*BaseMatchLogic::c_class.GetClassId());
+  MatchSpec::SetMatchEnderGuid(*BaseMatchEnder::c_class.GetClassId());
+  MatchSpec::SetRoundLogicGuid(o.bRoundIsBrief ? *BaseBriefLogic::c_class.GetClassId()
+                                               : *BaseRoundLogic::c_class.GetClassId());
+  MatchSpec::SetRoundEnderGuid(*BaseRoundEnder::c_class.GetClassId());
+  MatchSpec::SetTurnEnderGuid(*BaseTurnEnder::c_class.GetClassId());
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+}
+
+void RegisterFlowClasses() {
+  QebClass* const kClasses[] = {
+      &BaseFlowLogic::c_class,  &BaseFlowEnder::c_class,   &BaseMatchLogic::c_class,  &BaseMatchEnder::c_class,
+      &BaseRoundLogic::c_class, &BaseRoundEnder::c_class,  &RoundEnderFastest::c_class, &RoundEnderCrates::c_class,
+      &BaseTurnLogic::c_class,  &TurnLogic::c_class,       &BaseBriefLogic::c_class,  &BaseTurnEnder::c_class,
+      &ActivityMan::c_class,    &BaseTurnStats::c_class,   &BaseRoundStats::c_class,  &BaseMatchStats::c_class,
+      &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class,
+      // The round's gameplay managers.
+      &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
+      &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
+      &AIInfluenceMap::c_class,
+      // The round's presentation managers.
+      &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
+      &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
+      &SoundMan::c_class,
+      // Statistics, tallies and the interface settings.
+      &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
+  };
+  for (QebClass* p : kClasses)
+    if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+}
+
+namespace {
+void LineSink(const char* psz) { FlowRecorder::Lines().push_back(psz); }
+}  // namespace
+
+FlowRecorder::FlowRecorder() {
+  Lines().clear();
+  Traces().clear();
+  SetMatchFlowLogSink(&LineSink);
+}
+FlowRecorder::~FlowRecorder() {
+  SetMatchFlowLogSink(nullptr);
+}
+std::vector<std::string>& FlowRecorder::Lines() {
+  static std::vector<std::string> s;
+  return s;
+}
+std::vector<std::string>& FlowRecorder::Traces() {
+  static std::vector<std::string> s;
+  return s;
+}
+bool FlowRecorder::HasLine(const std::string& text) const {
+  for (const std::string& s : Lines())
+    if (s.find(text) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+// A world system whose state is empty (the world's own state joins with the
+// world subsystem): lets the round's start snapshot be taken whole.
+HRESULT WriteEmptyWorld(StreamWriter&) { return S_OK; }
+HRESULT ReadEmptyWorld(StreamReader&) { return S_OK; }
+}  // namespace
+
+FlowHarness::FlowHarness() {
+  DataSnapshot::StateHooks hooks;
+  hooks.pfnWriteWorld = &WriteEmptyWorld;
+  hooks.pfnReadWorld = &ReadEmptyWorld;
+  DataSnapshot::SetStateHooks(hooks);
+  RegisterFlowClasses();
+  Trackable::ClearAll();
+  TaskObject::SetCreationEnabled(true);
+  UserMan::GetInstance()->Clear();
+  GameState::GetInstance()->Reset();
+  GameState::GetInstance()->RequestState(kGameState_InMatch);
+  m_pEngine = new TaskManager;
+  m_pTaskMan = new TaskMan;
+  m_pTaskMan->OnTaskBirth();
+  TaskMan::SetSnapshotWork(&DataSnapshot::ProcessToDos);
+  m_pRoot = new BaseManager;
+  m_pTaskMan->SetRoot(m_pRoot.Get());
+}
+
+FlowHarness::~FlowHarness() {
+  m_pTaskMan->LockTaskTree(false);
+  TaskMan::RemoveAllChildren(m_pRoot.Get());
+  m_pTaskMan->RemoveRoot();
+  TaskMan::SetSnapshotWork(nullptr);
+  DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+  m_pRoot = nullptr;
+  m_pTaskMan = nullptr;
+  m_pEngine = nullptr;
+  TaskObject::SetCreationEnabled(true);
+  UserMan::GetInstance()->Clear();
+  GameState::GetInstance()->Reset();
+}
+
+void FlowHarness::Tick(uint32_t uCount) {
+  for (uint32_t i = 0; i < uCount; ++i) {
+    m_fTime += TaskMan::kLogicStep;
+    m_pTaskMan->LogicalUpdate(m_fTime);
+  }
+}
+
+uint32_t FlowHarness::TreeChecksum() {
+  std::vector<uint8_t> buffer(m_pTaskMan->GetSavedSnapshotSize());
+  m_pTaskMan->SaveSnapshot(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  return LogicalData::Checksum(buffer.data(), static_cast<uint32_t>(buffer.size()));
+}
+
+MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
+                  const std::function<void(uint32_t)>& onTick) {
+  MatchRun run;
+  QebPtr<TaskObject> pEnder = FlowCreateTaskObject(MatchSpec::GetMatchEnderGuid(), "test");
+  QebPtr<TaskObject> pLogic = FlowCreateTaskObject(MatchSpec::GetMatchLogicGuid(), "test");
+  if (!pEnder || !pLogic) return run;
+  auto* pFlowEnder = static_cast<BaseFlowEnder*>(pEnder.Get());
+  auto* pFlowLogic = static_cast<BaseFlowLogic*>(pLogic.Get());
+  harness.GetRoot()->AddChild(pEnder.Get());
+  harness.GetRoot()->AddChild(pLogic.Get());
+  pFlowLogic->Init(pFlowEnder);
+  bool bOpened = false;
+  for (; run.uTicks < uMaxTicks; ++run.uTicks) {
+    // The game flow is updated before its children: it opens the match
+    // logic the tick after it finds it initialised.
+    if (!bOpened && pFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Init)) {
+      pFlowLogic->Open();
+      bOpened = true;
+    }
+    if (onTick) onTick(run.uTicks);
+    harness.Tick();
+    run.signals.push_back(pFlowLogic->GetSignal());
+    if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) run.uDeaths = pZarns->GetDeathCount();
+    if (bChecksums) run.checksums.push_back(harness.TreeChecksum());
+    if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
+      run.iWinner = pRound->GetWinningAlliance();
+    if (pFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) {
+      run.bDead = true;
+      break;
+    }
+  }
+  TaskMan::RemoveAllChildren(harness.GetRoot());
+  return run;
+}
+
+std::vector<MatchRun> RunMatchOnWorkers(const SpecOptions& options, const std::vector<uint32_t>& workers,
+                                        const std::function<void(uint32_t)>& onTick) {
+  std::vector<MatchRun> runs;
+  GameJobPool::InstallTickHook(true);
+  for (const uint32_t uWorkers : workers) {
+    GameJobPool::SetWorkerCount(uWorkers);
+    BuildMatchSpec(options);
+    FlowHarness harness;
+    runs.push_back(RunMatch(harness, 60 * 60 * 4, true, onTick));
+  }
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  return runs;
+}
+
+}  // namespace matchflow_test

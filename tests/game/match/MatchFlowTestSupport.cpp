@@ -1,0 +1,40 @@
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+#include "game/input/UserMan.h"
+#include "game/match/BaseFlowLogic.h"
+
+namespace matchflow_test {
+
+void OpenRoundTest::Start(const SpecOptions& options, const std::function<void()>& adjust) {
+  BuildMatchSpec(options);
+  if (adjust) adjust();
+  m_pHarness = std::make_unique<FlowHarness>();
+  for (uint32_t t = 0; t < options.uTeams; ++t) {
+    UserMan::GetInstance()->SetPeep(t, true, Sibling());
+    UserMan::GetInstance()->SetTeamPeep(t, t);
+  }
+  m_pEnder = new BaseRoundEnder;
+  m_pRound = new BaseRoundLogic;
+  m_pHarness->GetRoot()->AddChild(m_pEnder.Get());
+  m_pHarness->GetRoot()->AddChild(m_pRound.Get());
+  m_pRound->Init(m_pEnder.Get());
+  for (int i = 0; i < 20 && !m_pRound->IsSignalled(BaseFlowLogic::kSignal_Init); ++i) m_pHarness->Tick();
+  m_pRound->Open();
+}
+
+void OpenRoundTest::TearDown() {
+  if (m_pHarness) {
+    m_pHarness->GetTaskMan()->LockTaskTree(false);
+    TaskMan::RemoveAllChildren(m_pHarness->GetRoot());
+  }
+  m_pRound = nullptr;
+  m_pEnder = nullptr;
+  m_pHarness.reset();
+}
+
+bool OpenRoundTest::TickUntil(const std::function<bool()>& done, uint32_t uBudget) {
+  for (uint32_t i = 0; i < uBudget && !done(); ++i) m_pHarness->Tick();
+  return done();
+}
+
+}  // namespace matchflow_test

@@ -1,0 +1,35 @@
+// Shared set-up of the match flow tests: the match harness, and a fixture
+// with a round opened under it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/match/MatchFlowHarness.h"
+
+namespace matchflow_test {
+
+// A round pair opened under a harness, one local user per team, as the
+// match logic would leave it; torn down after each test.
+class OpenRoundTest : public ::testing::Test {
+ protected:
+  // Builds the MatchSpec (then lets adjust change it), makes a round of
+  // local teams, waits for it to be built and opens it.
+  void Start(const SpecOptions& options, const std::function<void()>& adjust = {});
+  void TearDown() override;
+  // Ticks until done answers true (false when the budget is spent).
+  bool TickUntil(const std::function<bool()>& done, uint32_t uBudget = 3000);
+
+  QebAssertCapture m_Asserts;
+  std::unique_ptr<FlowHarness> m_pHarness;
+  QebPtr<BaseRoundEnder> m_pEnder;
+  QebPtr<BaseRoundLogic> m_pRound;
+};
+
+}  // namespace matchflow_test

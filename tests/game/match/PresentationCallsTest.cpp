@@ -1,0 +1,367 @@
+// The round and turn flow's calls into the camera, the in-game time, the
+// interface cache, the HUD, the commentary, the sound resources, the saves,
+// the replay managers and the network game: at the states and in the order
+// of the flow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/app/CameraProxy.h"
+#include "game/app/GameOptions.h"
+#include "game/app/InGameTime.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/PostProcessor.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/Qebmo.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class PresentationCallsTest : public OpenRoundTest {
+ protected:
+  void SetUp() override {
+    if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
+      Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
+    NetGame::Get().Reset();
+    NUI_Cache::Destroy();
+    NUI_Cache::Create();
+    m_pSound = new SoundResourceMan;
+    m_pReplay = new ReplayMan;
+    m_pReplayFile = new ReplayFileMan;
+  }
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    m_pSound = nullptr;
+    m_pReplay = nullptr;
+    m_pReplayFile = nullptr;
+    NUI_Cache::Destroy();
+    NetGame::Get().Reset();
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  int32_t State() const { return Turn() != nullptr ? Turn()->GetMainState() : -1; }
+  bool TickUntilState(int32_t iState, uint32_t uBudget = 3000) {
+    return TickUntil([&] { return State() == iState; }, uBudget);
+  }
+  static std::vector<CameraMan::Call> CameraHistory() {
+    std::vector<CameraMan::Call> calls(CameraMan::kHistorySize);
+    calls.resize(CameraMan::GetInstance()->GetHistory(calls.data(), CameraMan::kHistorySize));
+    return calls;
+  }
+
+  QebPtr<SoundResourceMan> m_pSound;
+  QebPtr<ReplayMan> m_pReplay;
+  QebPtr<ReplayFileMan> m_pReplayFile;
+};
+
+TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTimeInOrder) {
+  Start(SpecOptions());
+  // Built: the camera is prepared with its intro paused; the camera proxy
+  // waits, suspended, straight under the root; the round's cue is open.
+  CameraMan* pCamera = CameraMan::GetInstance();
+  ASSERT_NE(pCamera, nullptr);
+  EXPECT_EQ(pCamera->GetCallCount(CameraMan::kCall_OnRoundBuilt), 1u);
+  EXPECT_TRUE(pCamera->IsIntroCameraPaused());
+  CameraProxy* pProxy = InGameTime::GetCameraProxy();
+  ASSERT_NE(pProxy, nullptr);
+  bool bUnderRoot = false;
+  ForEachTaskChild(m_pHarness->GetRoot(), [&](TaskObject* p) { bUnderRoot = bUnderRoot || p == pProxy; });
+  EXPECT_TRUE(bUnderRoot);
+  EXPECT_TRUE(pProxy->GetFlags() & TaskObject::kSuspended);
+  EXPECT_TRUE(InGameTime::GetRoundCue().m_bOpen);
+  EXPECT_FALSE(pCamera->IsFollowing());
+  EXPECT_FALSE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
+
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  EXPECT_TRUE(pCamera->IsFollowing());  // from the running round on
+  EXPECT_TRUE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_TRUE(NUI_Cache::GetInstance()->IsMatchOpened());
+  const std::vector<CameraMan::Call> kOrder = {
+      CameraMan::kCall_OnRoundBuilt, CameraMan::kCall_SetIntroCameraAnimation,
+      CameraMan::kCall_OnRoundOpen,  CameraMan::kCall_ResumeIntroCam,
+      CameraMan::kCall_OnTurnStart,  CameraMan::kCall_Reset,
+      CameraMan::kCall_Update};
+  std::vector<CameraMan::Call> seen;
+  for (CameraMan::Call c : CameraHistory())
+    if (std::find(kOrder.begin(), kOrder.end(), c) != kOrder.end() && (seen.empty() || seen.back() != c))
+      seen.push_back(c);
+  EXPECT_EQ(seen, kOrder);
+  // The round and the turn reached the replay file and the network game.
+  EXPECT_EQ(m_pReplayFile->GetRoundCount(), 1u);
+  EXPECT_EQ(m_pReplayFile->GetTurnTeams(),
+            std::vector<uint32_t>{BaseTurnStats::GetInstance()->GetCurrentTeamIndex()});
+  EXPECT_EQ(NetGame::Get().GetTurnsBegun(), 1u);
+  EXPECT_EQ(m_pReplay->GetClearTurnCount(), 1u);
+
+  // The end: the camera stops following, the cue stops and closes, the
+  // proxy goes with the world, the match mark is cleared.
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 21; }));
+  EXPECT_FALSE(InGameTime::GetRoundCue().m_bOpen);
+  EXPECT_TRUE(InGameTime::GetRoundCue().m_bStopped);
+  EXPECT_NE(InGameTime::GetCameraProxy(), nullptr);  // until the world is torn down
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_EQ(InGameTime::GetCameraProxy(), nullptr);
+  bUnderRoot = false;
+  ForEachTaskChild(m_pHarness->GetRoot(), [&](TaskObject* p) { bUnderRoot = bUnderRoot || p == pProxy; });
+  EXPECT_FALSE(bUnderRoot);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->IsMatchOpened());
+  EXPECT_FALSE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_FALSE(m_Asserts.HasExpression("g_pCameraProxy == 0"));
+  EXPECT_FALSE(m_Asserts.HasExpression("pCameraMan != nullptr"));
+}
+
+TEST_F(PresentationCallsTest, TheIntroCameraHoldsTheFirstTurnForItsHoldAndTime) {
+  // Ticks from the round's opening to the first turn, without and with a
+  // one-second intro (half hold, half movement).
+  uint32_t auTicks[2] = {0, 0};
+  for (int iCase = 0; iCase < 2; ++iCase) {
+    Start(SpecOptions(), [&] {
+      MatchSpecDebug::BeginHack();
+      MatchSpec::SetInitialCameraAnimationHold(iCase == 0 ? 0.0f : 0.5f);
+      MatchSpec::SetInitialCameraAnimationTime(iCase == 0 ? 0.0f : 0.5f);
+      MatchSpecDebug::EndHack();
+    });
+    ASSERT_TRUE(TickUntil([&] { return State() >= TurnLogic::kMainState_WaitOpen; }, 200));
+    ASSERT_TRUE(CameraMan::GetInstance()->IsIntroCameraAnimating());
+    while (State() == TurnLogic::kMainState_WaitOpen && auTicks[iCase] < 500) {
+      m_pHarness->Tick();
+      ++auTicks[iCase];
+    }
+    EXPECT_EQ(State(), TurnLogic::kMainState_InitTurn) << iCase;
+    OpenRoundTest::TearDown();
+  }
+  EXPECT_GE(auTicks[1], auTicks[0] + 59);
+  EXPECT_LE(auTicks[1], auTicks[0] + 61);
+}
+
+TEST_F(PresentationCallsTest, SoundEffectsStaySilentUntilTheFirstCrateDropThenFadeInAtHalfAPerSecond) {
+  Start(SpecOptions());
+  const auto Sfx = [&] { return m_pSound->GetCategoryVolume(SoundResourceMan::kCategory_SFX); };
+  EXPECT_EQ(Sfx(), 0.0f);  // silenced when the turn logic was initialised
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
+  EXPECT_TRUE(Sfx() <= 1.0f / 120.0f + 1e-6f);
+  EXPECT_EQ(Turn()->GetEffectsTarget(), 1.0f);
+  uint32_t uTicks = 0;
+  while (Sfx() < 1.0f && uTicks < 1000) {
+    m_pHarness->Tick();
+    ++uTicks;
+  }
+  EXPECT_GE(uTicks, 118u);
+  EXPECT_LE(uTicks, 121u);
+  EXPECT_EQ(Sfx(), 1.0f);
+}
+
+TEST_F(PresentationCallsTest, SuddenDeathQueuesItsMusicItsCommentAndAShake) {
+  GameOptions::SetFloat("PostProcess.VignetteDefault", 0.6f);
+  GameOptions::SetFloat("PostProcess.TintDefaults.Colour.r", 0.8f);
+  GameOptions::SetFloat("PostProcess.TintDefaults.Colour.a", 0.4f);
+  SpecOptions o;
+  o.uWaterRise = 2;
+  Start(o);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  BaseRoundStats::GetInstance()->SetRoundTime(0.0f);
+  ASSERT_TRUE(TickUntil([&] { return Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath); }));
+  const SoundResourceMan::MusicTrack* pMusic = m_pSound->GetTrack(0, 0);
+  const SoundResourceMan::MusicTrack* pAlert = m_pSound->GetTrack(0, 1);
+  EXPECT_EQ(pMusic->m_PendingEvent, "Zarns/Themes/SuddenDeath/Music/SuddenDeath");
+  EXPECT_EQ(pMusic->m_PendingGroup, "Zarns/Themes/SuddenDeath");
+  EXPECT_EQ(pAlert->m_PendingEvent, "Zarns/Weapons/SuddenDeathAlert");
+  m_pSound->LogicalUpdate(0.0f);
+  EXPECT_STREQ(m_pSound->GetMusicTrackEvent(0, 0), "Zarns/Themes/SuddenDeath/Music/SuddenDeath");
+  EXPECT_TRUE(m_pSound->IsMusicPlaying(0));
+  // The comment flushed the queue: the sudden-death line is the only one.
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
+  EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()).rfind("Com.SuddenDeath.", 0), 0u);
+  EXPECT_EQ(CameraMan::GetInstance()->GetCallCount(CameraMan::kCall_StartShake), 1u);
+  // The screen takes the tint and vignette of the options' post-process
+  // settings.
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTintStrength(), 0.4f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTintColour()[0], 0.8f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetVignette(), 0.6f);
+  // Each later turn shows the rising water.
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_RaisingWater));
+  EXPECT_TRUE(CameraMan::GetInstance()->IsShowingWaterRise());
+  // A restore in sudden death keeps the music that is already playing.
+  Turn()->PostRestoreSnapshot();
+  EXPECT_TRUE(m_pSound->GetTrack(0, 0)->m_PendingEvent.empty());
+  // The round's end takes the tint off.
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTintStrength(), 0.0f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetVignette(), 0.0f);
+  GameOptions::Release();
+}
+
+TEST_F(PresentationCallsTest, EachTurnStartsWithAComment) {
+  Start(SpecOptions());
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  ASSERT_NE(pCommentary, nullptr);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
+  EXPECT_FALSE(pCommentary->HasMessages());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
+  EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()).rfind("Com.TurnStart.", 0), 0u);
+}
+
+TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItIsReady) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  ZarnHUDMan::GetInstance()->AnimateEntry(0, 1.0f);
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_WaitReactions));
+  uint32_t uTicks = 0;
+  while (State() == TurnLogic::kMainState_WaitReactions && uTicks < 500) {
+    m_pHarness->Tick();
+    ++uTicks;
+  }
+  EXPECT_TRUE(ZarnHUDMan::GetInstance()->IsReady());
+  EXPECT_GT(uTicks, 10u);                       // held well past the damage and death delays
+  EXPECT_GE(m_pReplay->GetEndTurnCount(), 1u);  // the turn's record closed on leaving
+}
+
+TEST_F(PresentationCallsTest, ANetworkSessionHoldsTheNextTurnUntilTheTurnIsConfirmed) {
+  NetGame::Get().StartSession();
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_Sync));
+  EXPECT_TRUE(NetGame::Get().IsTurnSyncPending());
+  m_pHarness->Tick(200);
+  EXPECT_EQ(State(), TurnLogic::kMainState_Sync);
+  EXPECT_EQ(m_pReplayFile->GetTurnCount(), 1u);
+  EXPECT_FALSE(m_pReplayFile->IsTurnOpen());  // closed when the turn ended
+  NetGame::Get().ConfirmTurnSync();
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }, 600));
+  EXPECT_EQ(BaseTurnStats::GetInstance()->GetTurnCount(), 2);
+  EXPECT_EQ(m_pReplayFile->GetTurnCount(), 2u);
+  EXPECT_EQ(NetGame::Get().GetTurnsBegun(), 2u);
+}
+
+TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  const uint32_t uSaves = SaveGameMan::GetInstance()->GetSaveCount();
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  pCache->SetResultsScreenDone(false);
+  SaveGameMan::GetInstance()->SetBusy(false);
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
+  EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), uSaves + 1);  // no "?AutoExec" here
+  EXPECT_TRUE(pCache->IsSaveDone());
+  EXPECT_FALSE(CameraMan::GetInstance()->IsFollowing());
+  m_pHarness->Tick(100);
+  EXPECT_EQ(m_pRound->GetRoundState(), 18);  // the results screen holds it
+  pCache->SetResultsScreenDone(true);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }, 1000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentationCallsTest, TheTurnsInputLinksFollowTheTurnAndItsDamage) {
+  Start(SpecOptions());
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
+  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
+  const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  const uint32_t uUser = 1u << UserMan::GetInstance()->GetTeamPeep(uTeam);
+  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uUser);
+  EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Game), 0x7FFu);
+  // Input of the team's user ends the hot seat at once.
+  LogicalGuiInput::Event e;
+  e.m_Kind = 14;
+  e.m_Value = 1.0f;
+  e.m_User = UserMan::GetInstance()->GetTeamPeep(uTeam);
+  rInput.Route(e);
+  m_pHarness->Tick();
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+  // Damage inside the turn: the turn node is off and locked while it is
+  // applied, then back on.
+  BaseTurnStats::GetInstance()->SetDamagePending(true);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage1));
+  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_TRUE(rInput.IsTurnNodeLocked());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  EXPECT_TRUE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  EXPECT_FALSE(rInput.IsTurnNodeLocked());
+  // The end of the turn takes the turn's link out of the turn node.
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
+  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Turn, "TurnLogic", 1));
+  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+  // The round's end clears the tree.
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_Game, "TurnLogic", 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentationCallsTest, TheCameraCentresOnEachDeathOnlyWhenTheOptionAsks) {
+  for (const bool bCentre : {false, true}) {
+    GameOptions::SetBool("Camera.CenterUponDeath", bCentre);
+    Start(SpecOptions());
+    ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+    ZarnMan::GetInstance()->AddPendingDamage(3, 500);
+    BaseTurnStats::GetInstance()->SetDamagePending(true);
+    ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetDeathCount() == 1; }, 600));
+    EXPECT_EQ(CameraMan::GetInstance()->GetCallCount(CameraMan::kCall_CentreOnTarget), bCentre ? 1u : 0u);
+    OpenRoundTest::TearDown();
+  }
+  GameOptions::Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentationCallsTest, ATimedLevelFailsOnceItsClockPassesTheTargetTime) {
+  struct Case {
+    float fTarget;  // 0: no target set
+    bool bFails;
+  };
+  for (const Case& c : {Case{0.0f, false}, Case{0.5f, true}}) {
+    SpecOptions o;
+    o.uType = 1;
+    o.uTurnTimeSecs = 30;
+    Start(o);
+    NUI_Cache::GetInstance()->SetLevelFailed(false);
+    NUI_Cache::GetInstance()->SetTargetTime(c.fTarget);
+    TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 300);
+    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.bFails) << c.fTarget;
+    EXPECT_EQ(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended), c.bFails) << c.fTarget;
+    if (c.bFails) {
+      EXPECT_GT(BaseRoundStats::GetInstance()->GetRoundTime(), 0.5f);
+      EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+    }
+    OpenRoundTest::TearDown();
+  }
+}
+
+}  // namespace

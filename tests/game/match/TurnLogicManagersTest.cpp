@@ -1,0 +1,134 @@
+// The turn logic's calls into the round's gameplay managers: the creature
+// choice gadget, crafting, speech, vehicles in the damage step, payloads in
+// flight and the crate drop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MatchFlowTestSupport.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/equipment/CraftingMan.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleMan.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class TurnLogicManagersTest : public OpenRoundTest {
+ protected:
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  int32_t State() const { return Turn()->GetMainState(); }
+  bool TickUntilState(int32_t iState, uint32_t uBudget = 3000) {
+    return TickUntil([&] { return State() == iState; }, uBudget);
+  }
+  size_t LineIndex(const std::string& text) const {
+    const auto& lines = FlowRecorder::Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+  }
+  FlowRecorder m_Recorder;
+};
+
+TEST_F(TurnLogicManagersTest, TheRoundRegistersItsGadgetManagerAndTheMenuLockIsReleasedOnceOpen) {
+  Start(SpecOptions());
+  ASSERT_NE(GadgetMan::GetInstance(), nullptr);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  EXPECT_EQ(InGameHelper::GetInGameMenuLockCount(), 0);
+  EXPECT_FALSE(InGameHelper::IsRoundEnded());
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 14; }));
+  EXPECT_TRUE(InGameHelper::IsRoundEnded());
+  EXPECT_EQ(InGameHelper::GetInGameMenuLockCount(), 1);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_EQ(GadgetMan::GetInstance(), nullptr);
+}
+
+TEST_F(TurnLogicManagersTest, ATeamThatChoosesItsCreatureRunsTheSelectGadget) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
+  MatchSpecDebug::BeginHack();
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamIsZarnSelectEnabled(t, true);
+  MatchSpecDebug::EndHack();
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ZarnSelect, 200));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  EXPECT_TRUE(pGadgets->IsZarnSelectActive());
+  m_pHarness->Tick();
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+  EXPECT_FALSE(pGadgets->IsGadgetActive());
+}
+
+TEST_F(TurnLogicManagersTest, CraftingAndSpeechFollowTheTurn) {
+  SpecOptions o;
+  o.uTurnTimeSecs = 20;
+  Start(o);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  EXPECT_TRUE(CraftingMan::GetInstance()->IsCraftingOpen(static_cast<int32_t>(uTeam)));
+  // The hurry-up lines of a human team, once each.
+  ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+  std::vector<std::string> kinds;
+  ZarnSpeechMan::Line line;
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_EndingTurn, 60 * 25));
+  while (pSpeech->TakeLine(line)) kinds.push_back(line.m_Kind);
+  // Fifteen seconds left, ten seconds idle, five seconds left.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"ShortOnTime", "NoAction", "FiveSecondsLeft"}));
+  EXPECT_EQ(Turn()->IsFlag(TurnLogic::kFlag_ShortOnTimeSpoken), true);
+  m_pHarness->Tick(2);
+  EXPECT_FALSE(CraftingMan::GetInstance()->IsCraftingOpen(static_cast<int32_t>(uTeam)));
+}
+
+TEST_F(TurnLogicManagersTest, VehiclesDieBeforeCreaturesEachAfterTheDeathDelay) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  ASSERT_TRUE(pVehicles->SetUpVehicle(0, 40));
+  pVehicles->AddPendingDamage(0, 100);
+  ZarnMan::GetInstance()->AddPendingDamage(3, 500);
+  ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetDeathCount() == 1; }, 600));
+  const size_t uVehicle = LineIndex("TurnLogic: vehicle 0 is destroyed");
+  const size_t uZarn = LineIndex("TurnLogic: creature 3 dies");
+  ASSERT_LT(uVehicle, FlowRecorder::Lines().size());
+  EXPECT_LT(uVehicle, uZarn);
+  EXPECT_EQ(pVehicles->GetDeathCount(), 1u);
+}
+
+TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnWaitsForPayloadsInFlight) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
+  // A payload still flying: nothing is applied while it flies.
+  ZarnMan::GetInstance()->AddPendingDamage(1, 10);
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetSubState() == TurnLogic::kSubState_ApplyingDamage; }, 200));
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  ASSERT_NE(pPayloads->Spawn(PayloadMan::SpawnParams(3, 0.0f, 0.0f, -1)), 0u);
+  m_pHarness->Tick();  // the turn logic runs before the payloads come to rest
+  EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage, 10);
+  EXPECT_EQ(Turn()->GetSubState(), TurnLogic::kSubState_Waiting);
+  EXPECT_FALSE(pPayloads->IsAnyPayloadActive());
+  ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage == 0; }, 400));
+  EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(1)->m_Health, 90);
+}
+
+TEST_F(TurnLogicManagersTest, TheCrateDropEntersAndLeavesTheDropMode) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
+  CrateMan* pCrates = CrateMan::GetInstance();
+  EXPECT_TRUE(pCrates->IsInDropMode());
+  EXPECT_TRUE(BaseTurnStats::GetInstance()->IsDroppingCrate());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat, 20));
+  EXPECT_FALSE(pCrates->IsInDropMode());
+  EXPECT_FALSE(BaseTurnStats::GetInstance()->IsDroppingCrate());
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The turn state machine, its clocks, damage application and sudden death,
+// driven inside a real round (round logic, enders, teams and creatures).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "MatchFlowTestSupport.h"
+#include "game/app/GameOptions.h"
+#include "game/audio/ChromaMan.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class TurnLogicTest : public OpenRoundTest {
+ protected:
+  void Tick(uint32_t n = 1) { m_pHarness->Tick(n); }
+  TurnLogic* Turn() const {
+    TurnLogic* p = static_cast<TurnLogic*>(m_pRound->GetTurnLogic());
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+  int32_t State() const { return Turn() != nullptr ? Turn()->GetMainState() : -1; }
+  // Ticks until the turn logic is in the state (false after the budget).
+  bool TickUntil(int32_t iState, uint32_t uBudget = 2000) {
+    for (uint32_t i = 0; i < uBudget; ++i) {
+      if (State() == iState) return true;
+      Tick();
+    }
+    return State() == iState;
+  }
+  // Records the main state after every tick.
+  std::vector<int32_t> Trace(uint32_t uTicks, const std::function<void(uint32_t)>& before = nullptr) {
+    std::vector<int32_t> states;
+    for (uint32_t i = 0; i < uTicks; ++i) {
+      if (before) before(i);
+      Tick();
+      if (states.empty() || states.back() != State()) states.push_back(State());
+    }
+    return states;
+  }
+};
+
+TEST_F(TurnLogicTest, ClocksStayAtZeroUntilTheRoundIsInitialised) {
+  BuildMatchSpec(SpecOptions());
+  FlowHarness harness;
+  QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
+  QebPtr<BaseRoundLogic> pRound = new BaseRoundLogic;
+  harness.GetRoot()->AddChild(pEnder.Get());
+  harness.GetRoot()->AddChild(pRound.Get());
+  harness.Tick(10);  // no Init: round state 0
+  EXPECT_EQ(pRound->GetRoundState(), 0);
+  EXPECT_EQ(harness.GetTaskMan()->GetLogicalTime(), 0.0f);
+  EXPECT_EQ(harness.GetTaskMan()->GetLogicalFrame(), 0u);
+  EXPECT_EQ(harness.GetTaskMan()->GetGraphicalTime(), 0.0f);
+  TaskMan::RemoveAllChildren(harness.GetRoot());
+}
+
+TEST_F(TurnLogicTest, TurnsPassThroughTheTurnStatesAndTeamsAlternate) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_HotSeat));
+  EXPECT_TRUE(m_pRound->IsTreeLockedByRound());
+  EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
+  EXPECT_FALSE(TaskObject::IsCreationEnabled());
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const uint32_t uFirstTeam = pStats->GetCurrentTeamIndex();
+  const std::vector<int32_t> states = Trace(60 * 6);
+  // Hot seat (1 s), in turn (2 s), then the end of the turn and the next.
+  const std::vector<int32_t> cycle = {TurnLogic::kMainState_HotSeat, TurnLogic::kMainState_InTurn, TurnLogic::kMainState_EndingTurn,
+                                      TurnLogic::kMainState_ApplyingDamage2, TurnLogic::kMainState_WaitReactions,
+                                      TurnLogic::kMainState_Replay1,        TurnLogic::kMainState_Replay2,
+                                      TurnLogic::kMainState_RaisingWater,   TurnLogic::kMainState_ApplyingDamage3,
+                                      TurnLogic::kMainState_WaitForScript,  TurnLogic::kMainState_Sync,
+                                      TurnLogic::kMainState_InitTurn,       TurnLogic::kMainState_SuddenDeath,
+                                      TurnLogic::kMainState_CrateDrop,      TurnLogic::kMainState_KnockoutCycle,
+                                      TurnLogic::kMainState_HotSeat};
+  // (The hot seat lasts a whole second; the states in between are passed in
+  // a tick or two each.)
+  ASSERT_GE(states.size(), cycle.size());
+  EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + cycle.size()), cycle);
+  EXPECT_NE(pStats->GetCurrentTeamIndex(), uFirstTeam);
+  EXPECT_EQ(pStats->GetTurnCount(), 2);
+}
+
+TEST_F(TurnLogicTest, TurnClockRunsDownToExactlyZeroAndUntimedTurnsKeepMinusOne) {
+  SpecOptions o;
+  o.uTurnTimeSecs = 0;
+  Start(o);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  Tick(300);
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);  // ends only through the ender
+  EXPECT_EQ(pStats->GetTurnTime(), -1.0f);
+  // A clock of 0.01 s reaches exactly 0 in one tick and ends the turn.
+  Turn()->SetFlag(TurnLogic::kFlag_NoTurnLimit, false);
+  pStats->SetTurnTime(0.01f);
+  Tick();
+  EXPECT_EQ(pStats->GetTurnTime(), 0.0f);
+  Tick();
+  EXPECT_TRUE(pStats->HasTurnTimeExpired());
+  EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
+}
+
+TEST_F(TurnLogicTest, RoundClockIsFrozenInHotSeatAndSyncAndCountsUpInMatchType1) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_HotSeat));
+  BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  const float fStart = pRound->GetRoundTime();
+  EXPECT_EQ(fStart, 60.0f);
+  Tick(30);
+  EXPECT_EQ(State(), TurnLogic::kMainState_HotSeat);
+  EXPECT_EQ(pRound->GetRoundTime(), fStart);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  Tick(30);
+  EXPECT_LT(pRound->GetRoundTime(), fStart);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_Sync));
+  const float fAtSync = pRound->GetRoundTime();
+  m_pHarness->GetTaskMan()->LockTaskTree(false);
+  BaseTurnStats::GetInstance()->SetTurnTime(0.5f);  // a grace time
+  Tick(10);
+  EXPECT_EQ(State(), TurnLogic::kMainState_Sync);
+  EXPECT_EQ(pRound->GetRoundTime(), fAtSync);
+
+  // Match type 1: the round clock counts up from 0, and the death delay ends
+  // after one tick.
+  TearDown();
+  SpecOptions t1;
+  t1.uType = 1;
+  Start(t1);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  pRound = BaseRoundStats::GetInstance();
+  const float fBefore = pRound->GetRoundTime();
+  Tick(6);
+  EXPECT_FLOAT_EQ(pRound->GetRoundTime(), fBefore + 6.0f / 60.0f);
+}
+
+TEST_F(TurnLogicTest, DamagePassesThroughQuiescenceAndBackToTheTurn) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const float fClock = pStats->GetTurnTime();
+  pZarns->AddPendingDamage(1, 30);  // a hit that kills nobody
+  const std::vector<int32_t> states = Trace(20);
+  EXPECT_EQ(states, (std::vector<int32_t>{TurnLogic::kMainState_WaitQuiescence, TurnLogic::kMainState_ApplyingDamage1,
+                                         TurnLogic::kMainState_InTurn}));
+  EXPECT_EQ(pZarns->GetZarn(1)->m_Health, 70);
+  EXPECT_FALSE(pStats->IsDamagePending());
+  EXPECT_LT(pStats->GetTurnTime(), fClock);  // the turn clock kept running
+  EXPECT_GT(pStats->GetTurnTime(), 0.0f);
+}
+
+TEST_F(TurnLogicTest, DeathsPlayOneAtATimeEachAfterTheDeathDelay) {
+  const float fDelay = 0.25f;
+  GameOptions::Create();
+  GameOptions::SetFloat("ZarnDeathDelaySecs", fDelay);
+  Start(SpecOptions());
+  EXPECT_EQ(Turn()->GetDeathDelay(), fDelay);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  pZarns->AddPendingDamage(0, 500);
+  pZarns->AddPendingDamage(3, 500);
+  std::vector<std::pair<uint32_t, int32_t>> deaths;  // tick, creature
+  for (uint32_t i = 0; i < 600 && deaths.size() < 2; ++i) {
+    Tick();
+    for (int32_t z : {0, 3})
+      if (pZarns->GetZarn(z)->m_State == ZarnMan::kState_Dying &&
+          (deaths.empty() || deaths.back().second != z))
+        deaths.emplace_back(i, z);
+  }
+  ASSERT_EQ(deaths.size(), 2u);
+  EXPECT_EQ(deaths[0].second, 0);  // in creature order
+  EXPECT_EQ(deaths[1].second, 3);
+  // Each death follows a fresh delay; the second also waits for the first
+  // death's activity to end.
+  EXPECT_GE(deaths[0].first, static_cast<uint32_t>(fDelay * 60.0f));
+  EXPECT_GE(deaths[1].first - deaths[0].first, static_cast<uint32_t>(ZarnMan::kDeathTicks));
+  EXPECT_GE(deaths[1].first - deaths[0].first, static_cast<uint32_t>(fDelay * 60.0f));
+  EXPECT_EQ(pZarns->GetDeathCount(), 2u);
+  GameOptions::Release();
+}
+
+TEST_F(TurnLogicTest, TurnEnderDecidesTheTurnsCourse) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  // 4: Dead on the next tick, signalling 7; a 4 survives the next turn start.
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+  Tick();
+  EXPECT_EQ(State(), TurnLogic::kMainState_Dead);
+  EXPECT_TRUE(Turn()->IsSignalled(BaseFlowLogic::kSignal_Dead));
+  EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Final));
+}
+
+TEST_F(TurnLogicTest, KnockOutDuringCreatureChoiceEndsTheTurnAtOnce) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_HotSeat));
+  MatchSpecDebug::BeginHack();
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamIsZarnSelectEnabled(t, true);
+  MatchSpecDebug::EndHack();
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_ZarnSelect, 200));
+  TeamLogic::GetInstance()->KnockOutTeam(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), "test");
+  EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(BaseFlowEnder::kEnd_Ended));
+  Tick();
+  EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
+}
+
+TEST_F(TurnLogicTest, SuddenDeathStartsAtARoundClockOfExactlyZero) {
+  SpecOptions o;
+  o.uWaterRise = 2;
+  ChromaMan* pChroma = ChromaMan::Create();
+  Start(o);
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  pRound->SetRoundTime(0.001f);  // not yet exactly 0 at the next turn start
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_SuddenDeath));
+  if (pRound->GetRoundTime() != 0.0f) {
+    EXPECT_FALSE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
+    pRound->SetRoundTime(0.0f);
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_SuddenDeath));
+  }
+  EXPECT_TRUE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
+  EXPECT_EQ(Turn()->GetSuddenDeathCount(), 1u);
+  uint32_t uSuddenFlashes = 0;
+  for (const ChromaEffect& e : pChroma->GetQueue())
+    if (e.m_Flash.m_Kind == 8) ++uSuddenFlashes;
+  EXPECT_EQ(uSuddenFlashes, 3u);  // keyboard, mouse and mouse mat
+  // Sudden death stays and is counted once; nobody was knocked out.
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_SuddenDeath));
+  EXPECT_EQ(Turn()->GetSuddenDeathCount(), 1u);
+  EXPECT_FALSE(TeamLogic::GetInstance()->IsTeamOut(0));
+  EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+  ChromaMan::Destroy();
+}
+
+TEST_F(TurnLogicTest, WithoutWaterRiseTheRoundTimesOutInstead) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  BaseRoundStats::GetInstance()->SetRoundTime(0.0f);
+  BaseTurnStats::GetInstance()->SetTurnTime(0.05f);
+  Tick(3);
+  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(0));
+  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(1));
+  EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "RoundTimedOut");
+  EXPECT_FALSE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
+  for (int i = 0; i < 300 && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); ++i) Tick();
+  EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+  EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), -1);
+}
+
+// At each turn's start the input is given to the users who play it: at one
+// machine those of the team whose turn it is (a computer team's turn leaves
+// them as they were and opens the camera to everyone); in a network game
+// always the users of this machine's own team.
+TEST_F(TurnLogicTest, TheUsersOfTheTurnsTeamTakeTheInput) {
+  struct Case {
+    const char* pszWhat;
+    bool bNetwork;
+    bool bTeam1AI;
+  };
+  for (const Case& c : {Case{"human teams at one machine", false, false}, Case{"a network game", true, false},
+                        Case{"a computer team", false, true}}) {
+    SCOPED_TRACE(c.pszWhat);
+    SpecOptions o;
+    o.aiTeams = {false, c.bTeam1AI};
+    MatchSpec::SetForceNetworkGame(c.bNetwork);
+    Start(o);
+    UserMan* pUsers = UserMan::GetInstance();
+    pUsers->SetPrimaryPeep(1);  // this machine's user controls team 1
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    const LogicalGuiInput& rInput = LogicalGuiInput::Get();
+    uint32_t uLastHumanUser = 0;
+    for (int iTurn = 1; iTurn <= 2; ++iTurn) {
+      ASSERT_TRUE(OpenRoundTest::TickUntil(
+          [&] { return pStats->GetTurnCount() == iTurn && State() == TurnLogic::kMainState_HotSeat; }));
+      const uint32_t uTeam = pStats->GetCurrentTeamIndex();
+      const bool bAI = MatchSpec::IsAITeam(uTeam);
+      const uint32_t uTeamUser = 1u << pUsers->GetTeamPeep(uTeam);
+      if (!bAI) uLastHumanUser = uTeamUser;
+      const uint32_t uExpected = c.bNetwork ? 1u << 1 : uLastHumanUser;
+      EXPECT_EQ(pUsers->GetActivatedUsersMask(), uExpected) << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uTeamUser) << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CameraMan), bAI ? 0x7FFu : uTeamUser)
+          << "turn " << iTurn;
+      EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_CrateMan), bAI ? 0x7FFu : uTeamUser)
+          << "turn " << iTurn;
+    }
+    TearDown();
+    MatchSpec::SetForceNetworkGame(false);
+    pUsers->Clear();
+  }
+}
+
+// The creature whose turn it is holds the creature node's input link from
+// its turn's start until the turn ends; no other creature holds one.
+TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
+  Start(SpecOptions());
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  auto linked = [&] {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+      if (pZarns->IsInputEnabled(i)) v.push_back(i);
+    return v;
+  };
+  for (int iTurn = 1; iTurn <= 2; ++iTurn) {
+    ASSERT_TRUE(OpenRoundTest::TickUntil([&] {
+      return BaseTurnStats::GetInstance()->GetTurnCount() == iTurn && State() == TurnLogic::kMainState_InTurn;
+    }));
+    const int32_t iCurrent = pZarns->GetCurrentZarn();
+    ASSERT_GE(iCurrent, 0);
+    EXPECT_EQ(linked(), std::vector<int32_t>{iCurrent}) << "turn " << iTurn;
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_EndingTurn));
+    EXPECT_TRUE(linked().empty()) << "turn " << iTurn;
+  }
+}
+
+}  // namespace

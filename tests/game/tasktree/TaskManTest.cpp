@@ -1,0 +1,283 @@
+#include "game/tasktree/TaskMan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskObject.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+std::vector<std::string>* g_pLog = nullptr;
+bool g_bPaused = false;
+
+void Log(const std::string& str) {
+  if (g_pLog != nullptr) g_pLog->push_back(str);
+}
+
+// Records its calls; carries a 4-byte logical block in front of its base's.
+class Recorder : public TaskObject {
+ public:
+  explicit Recorder(std::string strName) : m_Name(std::move(strName)) { m_Value = 0; }
+  float LogicUpdate(float fTime) override {
+    m_LastTime = fTime;
+    Log("logic " + m_Name);
+    if (m_pRemoveFrom != nullptr) TaskMan::RemoveChild(m_pRemoveFrom, this);
+    return 1.0f;
+  }
+  void SuspendedLogicUpdate(float) override { Log("suspended " + m_Name); }
+  float GraphicalUpdate(float) override {
+    Log("graphic " + m_Name);
+    return 0.0f;
+  }
+  void OnRemoved() override { Log("removed " + m_Name); }
+  void Shutdown() override { Log("shutdown " + m_Name); }
+  bool HasLogicalData() override { return m_bLogical; }
+  uint32_t GetDataSize() override { return 4 + TaskObject::GetDataSize(); }
+  uint32_t SaveData(uint8_t* p) override {
+    std::memcpy(p, &m_Value, 4);
+    return 4 + TaskObject::SaveData(p + 4);
+  }
+  uint32_t RestoreData(const uint8_t* p) override {
+    std::memcpy(&m_Value, p, 4);
+    return 4 + TaskObject::RestoreData(p + 4);
+  }
+  std::string m_Name;
+  int32_t m_Value;
+  float m_LastTime = -1.0f;
+  bool m_bLogical = true;
+  TaskObject* m_pRemoveFrom = nullptr;
+};
+
+class TaskManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_pLog = &m_Log;
+    g_bPaused = false;
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    TaskMan::SetPausedQuery([] { return g_bPaused; });
+  }
+  void TearDown() override {
+    for (int i = 0; i < TaskMan::kStep_Count; ++i) TaskMan::SetTickHook(static_cast<TaskMan::TickStep>(i), nullptr);
+    TaskMan::SetPausedQuery(nullptr);
+    m_pTaskMan = nullptr;
+    g_pLog = nullptr;
+  }
+  // root -> a (-> a1, a2), b
+  void BuildTree() {
+    m_pRoot = new Recorder("root");
+    m_pA = new Recorder("a");
+    m_pA1 = new Recorder("a1");
+    m_pA2 = new Recorder("a2");
+    m_pB = new Recorder("b");
+    m_pTaskMan->SetRoot(m_pRoot);
+    m_pRoot->AddChild(m_pA);
+    m_pA->AddChild(m_pA1);
+    m_pA->AddChild(m_pA2);
+    m_pRoot->AddChild(m_pB);
+  }
+  std::vector<std::string> m_Log;
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<Recorder> m_pRoot, m_pA, m_pA1, m_pA2, m_pB;
+};
+
+TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
+  static const char* const kNames[] = {"profiler", "pump", "lighting", "playback", "netrecv", "users", "routing",
+                                       "netsend", "recording", "ui2d", "netpause", "guipump", "fibres",
+                                       "destruction", "jobs", "replayctl", "profilerend"};
+  TaskMan::SetNetworkGameQuery([] { return true; });
+  // One hook per step, each logging its own name.
+#define HOOK(step, name) \
+  TaskMan::SetTickHook(TaskMan::step, [](float, float) { Log(name); return false; })
+  HOOK(kStep_ProfilerLogicBegin, "profiler");
+  HOOK(kStep_PlatformPump, "pump");
+  HOOK(kStep_KeyboardLighting, "lighting");
+  HOOK(kStep_ReplayPlayback, "playback");
+  HOOK(kStep_NetworkReceive, "netrecv");
+  HOOK(kStep_UserManager, "users");
+  HOOK(kStep_GuiInputRouting, "routing");
+  HOOK(kStep_NetworkSend, "netsend");
+  HOOK(kStep_ReplayRecording, "recording");
+  HOOK(kStep_UserInterface2D, "ui2d");
+  HOOK(kStep_NetworkPause, "netpause");
+  HOOK(kStep_InGameGuiPump, "guipump");
+  HOOK(kStep_ScriptFibres, "fibres");
+  HOOK(kStep_DestructionTick, "destruction");
+  HOOK(kStep_JobPool, "jobs");
+  HOOK(kStep_ReplayController, "replayctl");
+  HOOK(kStep_ProfilerLogicEnd, "profilerend");
+#undef HOOK
+  QebPtr<Recorder> pRoot = new Recorder("root");
+  m_pTaskMan->SetRoot(pRoot);
+  EXPECT_EQ(m_pTaskMan->LogicalUpdate(1.0f), TaskMan::kLogicStep);
+  TaskMan::SetNetworkGameQuery(nullptr);
+  std::vector<std::string> expected(std::begin(kNames), std::end(kNames));
+  expected.insert(expected.begin() + 14, "logic root");  // the walk comes after the destruction flag
+  EXPECT_EQ(m_Log, expected);
+  EXPECT_EQ(Property::GetMode(), Property::kMode_Outside);
+  EXPECT_FALSE(m_pTaskMan->IsInUpdate());
+  EXPECT_FALSE(TaskMan::IsInLogicalStep());
+}
+
+TEST_F(TaskManTest, ClocksAdvanceUnlessPaused) {
+  BuildTree();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 2u);
+  EXPECT_EQ(m_pTaskMan->GetLogicalTime(), TaskMan::kLogicStep + TaskMan::kLogicStep);
+  EXPECT_EQ(m_pTaskMan->GetLogicalUpdatesThisTick(), 5);
+  const float fTime = m_pTaskMan->GetLogicalTime();
+  g_bPaused = true;
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 2u);
+  EXPECT_EQ(m_pTaskMan->GetLogicalTime(), fTime);
+  EXPECT_EQ(m_pTaskMan->GetPausedTime(), TaskMan::kLogicStep);
+  EXPECT_EQ(m_pB->m_LastTime, fTime);  // still walked, with the unchanged time
+  EXPECT_FLOAT_EQ(m_pTaskMan->GetTotalTime(), 3 * TaskMan::kLogicStep);
+}
+
+TEST_F(TaskManTest, TickWithoutRootStillAdvances) {
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 1u);
+  EXPECT_EQ(m_pTaskMan->GetSnapshotSize(), 8u);
+}
+
+TEST_F(TaskManTest, WalksFollowFlags) {
+  BuildTree();
+  m_pA->SuspendNow();
+  m_pB->Suspend();
+  m_pB->Resume();
+  m_pB->SetRestoreFlags(true);
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "suspended a", "logic b"}));
+  m_Log.clear();
+  m_pTaskMan->GraphicalUpdate(0.1f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"graphic root", "graphic b"}));
+  m_Log.clear();
+  m_pTaskMan->SetGraphicalUpdateAll(2);
+  for (int i = 0; i < 3; ++i) m_pTaskMan->GraphicalUpdate(0.2f + 0.1f * static_cast<float>(i));
+  EXPECT_EQ(m_Log.size(), 5u + 5u + 2u);  // all five twice, then root and b
+  EXPECT_EQ(m_pTaskMan->GetGraphicalUpdateAll(), 0);
+  m_Log.clear();
+  m_pTaskMan->SetGraphicalUpdateAll(-1);
+  for (int i = 0; i < 3; ++i) m_pTaskMan->GraphicalUpdate(1.0f);
+  EXPECT_EQ(m_Log.size(), 15u);
+}
+
+TEST_F(TaskManTest, RemoveChildOrderAndCounts) {
+  BuildTree();
+  TaskMan::RemoveChild(m_pRoot, m_pA);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"removed a1", "removed a2", "removed a"}));
+  EXPECT_EQ(m_pRoot->GetChildCount(), 1);
+  EXPECT_EQ(m_pRoot->GetFirstChild(), m_pB.Get());
+  EXPECT_EQ(m_pA->GetFirstChild(), nullptr);
+  EXPECT_EQ(m_pA1->GetNextSibling(), nullptr);
+  // A child of another parent loses its subtree but stays linked.
+  QebPtr<Recorder> pC = new Recorder("c");
+  m_pB->AddChild(pC);
+  TaskMan::RemoveChild(m_pRoot, m_pB);  // b is a child of root: fine
+  m_pRoot->AddChild(m_pA);
+  m_pA->AddChild(m_pA1);
+  TaskMan::RemoveChild(m_pB, m_pA);  // a is not b's child
+  EXPECT_EQ(m_pRoot->GetFirstChild(), m_pA.Get());
+  EXPECT_EQ(m_pA->GetFirstChild(), nullptr);
+}
+
+TEST_F(TaskManTest, SubtreeOperationsArePostOrderAndSkipTheObject) {
+  BuildTree();
+  TaskMan::ShutdownSubtree(m_pRoot);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"shutdown a1", "shutdown a2", "shutdown a", "shutdown b"}));
+  TaskMan::SuspendSubtree(m_pA);
+  EXPECT_TRUE(m_pA->GetFlags() & TaskObject::kActive);
+  EXPECT_TRUE(m_pA1->GetFlags() & TaskObject::kSuspended);
+}
+
+TEST_F(TaskManTest, MoveChildToEndAndLock) {
+  BuildTree();
+  TaskMan::MoveChildToEnd(m_pRoot, m_pA);
+  EXPECT_EQ(m_pRoot->GetFirstChild(), m_pB.Get());
+  EXPECT_EQ(m_pB->GetNextSibling(), m_pA.Get());
+  EXPECT_EQ(m_pRoot->GetChildCount(), 2);
+  QebAssertCapture capture;
+  m_pTaskMan->LockTaskTree(true);
+  TaskMan::RemoveAllChildren(m_pA);
+  m_pTaskMan->LockTaskTree(false);
+  EXPECT_TRUE(capture.HasExpression("!m_bLocked"));
+  EXPECT_EQ(m_pA->GetChildCount(), 0);
+}
+
+TEST_F(TaskManTest, ObjectRemovedDuringItsUpdateEndsTheSiblingWalk) {
+  BuildTree();
+  m_pA->m_pRemoveFrom = m_pRoot;
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(std::count(m_Log.begin(), m_Log.end(), "logic b"), 0);
+  m_Log.clear();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_Log, (std::vector<std::string>{"logic root", "logic b"}));
+}
+
+TEST_F(TaskManTest, SnapshotRoundTripAndSkipping) {
+  BuildTree();
+  m_pA->m_Value = 7;
+  m_pA2->m_Value = -3;
+  m_pB->m_bLogical = false;  // left out with its subtree
+  m_pTaskMan->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pTaskMan->GetSnapshotSize(), 8u + 5u * 5u);
+  const uint32_t uSize = m_pTaskMan->GetSavedSnapshotSize();
+  ASSERT_EQ(uSize, 8u + 4u * 5u);
+  std::vector<uint8_t> saved(uSize);
+  ASSERT_EQ(m_pTaskMan->SaveSnapshot(saved.data(), uSize), uSize - 8);
+  EXPECT_EQ(saved[4], 1u);  // frame 1, little-endian
+  EXPECT_EQ(saved[8 + 5], 7u);  // a's block follows root's
+  m_pA->m_Value = 99;
+  m_pA2->Suspend();
+  m_pTaskMan->LogicalUpdate(0.0f);
+  ASSERT_TRUE(m_pTaskMan->RestoreSnapshot(saved.data(), uSize));
+  EXPECT_EQ(m_pA->m_Value, 7);
+  EXPECT_TRUE(m_pA2->GetFlags() & TaskObject::kActive);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 1u);
+  EXPECT_EQ(m_pTaskMan->GetGraphicalTime(), m_pTaskMan->GetLogicalTime());
+  std::vector<uint8_t> again(uSize);
+  m_pTaskMan->SaveSnapshot(again.data(), uSize);
+  EXPECT_EQ(saved, again);
+  EXPECT_EQ(m_pTaskMan->SaveSnapshot(again.data(), uSize - 1), 0u);  // too small: nothing written
+}
+
+TEST_F(TaskManTest, RestoreRefusesMismatchedBufferAndChangesNothing) {
+  BuildTree();
+  m_pA->m_Value = 5;
+  const uint32_t uSize = m_pTaskMan->GetSavedSnapshotSize();
+  std::vector<uint8_t> saved(uSize);
+  m_pTaskMan->SaveSnapshot(saved.data(), uSize);
+  m_pA->m_Value = 6;
+  m_pTaskMan->LogicalUpdate(0.0f);
+  saved.pop_back();
+  EXPECT_FALSE(m_pTaskMan->RestoreSnapshot(saved.data(), uSize - 1));
+  m_pRoot->AddChild(new Recorder("extra"));  // a tree of another shape
+  saved.push_back(0);
+  EXPECT_FALSE(m_pTaskMan->RestoreSnapshot(saved.data(), uSize));
+  EXPECT_EQ(m_pA->m_Value, 6);
+  EXPECT_EQ(m_pTaskMan->GetLogicalFrame(), 1u);
+}
+
+TEST_F(TaskManTest, CompareSnapshotsHeaders) {
+  BuildTree();
+  const uint32_t uSize = m_pTaskMan->GetSavedSnapshotSize();
+  std::vector<uint8_t> first(uSize), second(uSize);
+  m_pTaskMan->SaveSnapshot(first.data(), uSize);
+  m_pTaskMan->SaveSnapshot(second.data(), uSize);
+  EXPECT_EQ(m_pTaskMan->CompareSnapshots(first.data(), second.data(), uSize, false), 0u);
+  second[4] = 9;  // another frame
+  QebAssertCapture capture;
+  EXPECT_EQ(m_pTaskMan->CompareSnapshots(first.data(), second.data(), uSize, true), 0u);
+  EXPECT_TRUE(capture.HasExpression("different logical frame counts"));
+  EXPECT_EQ(m_pTaskMan->CompareSnapshots(first.data(), second.data(), uSize, false), 1u);
+}
+
+}  // namespace
