@@ -98,6 +98,16 @@ int CompareFolded(const char* a, const char* b) {
   }
 }
 
+// FNV-1a over the case-folded bytes.
+uint32_t HashFolded(const char* p) {
+  uint32_t uHash = 2166136261u;
+  for (; *p; ++p) {
+    uHash ^= static_cast<unsigned char>(FoldCase(*p));
+    uHash *= 16777619u;
+  }
+  return uHash;
+}
+
 }  // namespace xziparchive
 
 using namespace xziparchive;
@@ -286,23 +296,36 @@ HRESULT XZipArchive::ReadDirectory() {
 }
 
 void XZipArchive::BuildIndex() {
-  m_NameIndex.resize(m_uEntryCount);
-  for (uint32_t i = 0; i < m_uEntryCount; ++i) m_NameIndex[i] = i;
-  // Stable: entries of equal names keep table order, so the lookup's lower
-  // bound is the first of them in the table.
-  std::stable_sort(m_NameIndex.begin(), m_NameIndex.end(), [this](uint32_t a, uint32_t b) {
-    return CompareFolded(m_pFiles[a].Name, m_pFiles[b].Name) < 0;
-  });
+  m_NameIndex.clear();
+  if (m_uEntryCount == 0) return;
+  uint32_t uSize = 2;
+  while (uSize < 2 * m_uEntryCount) uSize <<= 1;
+  m_NameIndex.assign(uSize, 0);
+  const uint32_t uMask = uSize - 1;
+  for (uint32_t i = 0; i < m_uEntryCount; ++i) {
+    uint32_t uSlot = HashFolded(m_pFiles[i].Name) & uMask;
+    bool bTaken = false;
+    for (; m_NameIndex[uSlot] != 0; uSlot = (uSlot + 1) & uMask) {
+      // A later entry of an equal name is never indexed: the first in
+      // table order answers.
+      if (CompareFolded(m_pFiles[m_NameIndex[uSlot] - 1].Name, m_pFiles[i].Name) == 0) {
+        bTaken = true;
+        break;
+      }
+    }
+    if (!bTaken) m_NameIndex[uSlot] = i + 1;
+  }
 }
 
 const XZipEntry* XZipArchive::FindEntry(const char* pszName) {
   if (!pszName || m_NameIndex.empty()) return nullptr;
-  auto it = std::lower_bound(m_NameIndex.begin(), m_NameIndex.end(), pszName,
-                             [this](uint32_t uIndex, const char* pszKey) {
-                               return CompareFolded(m_pFiles[uIndex].Name, pszKey) < 0;
-                             });
-  if (it == m_NameIndex.end() || CompareFolded(m_pFiles[*it].Name, pszName) != 0) return nullptr;
-  return &m_pFiles[*it];
+  const uint32_t uMask = static_cast<uint32_t>(m_NameIndex.size()) - 1;
+  // At most half the slots are used, so the probe always meets an empty one.
+  for (uint32_t uSlot = HashFolded(pszName) & uMask; m_NameIndex[uSlot] != 0; uSlot = (uSlot + 1) & uMask) {
+    const XZipEntry& entry = m_pFiles[m_NameIndex[uSlot] - 1];
+    if (CompareFolded(entry.Name, pszName) == 0) return &entry;
+  }
+  return nullptr;
 }
 
 const XZipEntry* XZipArchive::GetFirstEntry() { return m_uEntryCount ? &m_pFiles[0] : nullptr; }

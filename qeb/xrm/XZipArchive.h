@@ -118,7 +118,8 @@ class XZipArchive : public QebObject<IXZipArchive, QEB::OnHeap> {
   bool m_bTableRead = false;  // the directory was read whole (the table may be empty)
   uint32_t m_uFileSize = 0;
   uint32_t m_uSkipped = 0;
-  // Entry indices sorted by case-folded name, equal names in table order,
-  // so a lookup finds the first in table order.
+  // Open-addressed hash of the case-folded names: slot = entry index + 1,
+  // 0 empty; at most half full. Only the first entry of a name in table
+  // order is indexed.
   std::vector<uint32_t> m_NameIndex;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,32 @@ TEST(XZipArchiveTest, NamesIgnoreCaseTakeBackslashesAsSlashesAndTheFirstInTableO
   EXPECT_EQ(AsZip(pArchive)->FindEntry("DUP.txt"), AsZip(pArchive)->GetEntry(2));
   EXPECT_EQ(AsZip(pArchive)->FindEntry("art"), nullptr);
   EXPECT_EQ(AsZip(pArchive)->FindEntry("art/logo.tga2"), nullptr);
+}
+
+TEST(XZipArchiveTest, EveryNameOfALargeTableIsFoundAtItsFirstPlace) {
+  // 3,000 names, then every tenth again in upper case: the lookup must
+  // answer the first of each in table order, however the names collide.
+  ZipBuilder builder;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i)
+    names.push_back("dir" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".dat");
+  for (const std::string& name : names) builder.Add(name, "", 0);
+  for (int i = 0; i < 3000; i += 10) {
+    std::string upper = names[i];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    builder.Add(upper, "", 0);
+  }
+  QebPtr<IXStorage> pArchive;
+  ASSERT_EQ(OpenBytes(builder.Build(), pArchive), S_OK);
+  XZipArchive* pZip = AsZip(pArchive);
+  ASSERT_EQ(pZip->GetEntryCount(), 3300u);
+  int iWrong = 0;
+  for (uint32_t i = 0; i < 3300; ++i) {
+    const XZipEntry* pExpected = pZip->GetEntry(i < 3000 ? i : (i - 3000) * 10);
+    if (pZip->FindEntry(pZip->GetEntry(i)->Name) != pExpected) ++iWrong;
+  }
+  EXPECT_EQ(iWrong, 0);
+  EXPECT_EQ(pZip->FindEntry("dir0/file3000.dat"), nullptr);
 }
 
 TEST(XZipArchiveTest, OnlyReadingOpensAndUnknownNamesFail) {
