@@ -110,8 +110,6 @@ uint32_t HashFolded(const char* p) {
 
 }  // namespace xziparchive
 
-using namespace xziparchive;
-
 XZipArchive::XZipArchive() {
   m_pManager = XZipManager::GetInstance();
   if (m_pManager) {
@@ -136,7 +134,7 @@ void XZipArchive::ReleaseStream() {
 }
 
 HRESULT XZipArchive::ReadAt(IXStream* pStream, uint32_t uOffset, void* pBuffer, uint32_t uCount) {
-  if (!pStream || uOffset > kMaxArchiveSize) return E_FAIL;
+  if (!pStream || uOffset > xziparchive::kMaxArchiveSize) return E_FAIL;
   if (FAILED(pStream->Seek(static_cast<int32_t>(uOffset), XSTREAM_SEEK_SET, nullptr))) return E_FAIL;
   uint8_t* pOut = static_cast<uint8_t*>(pBuffer);
   while (uCount > 0) {
@@ -163,22 +161,24 @@ HRESULT XZipArchive::Open(IXStream* pStream) {
 
 HRESULT XZipArchive::FindEndRecord(uint32_t uFileSize, uint8_t* pRecord) {
   // The usual case: no comment, the record ends the file.
-  if (SUCCEEDED(ReadAt(m_pStream, uFileSize - kEndRecordSize, pRecord, kEndRecordSize)) &&
-      U32(pRecord) == kEndSignature && U16(pRecord + 20) == 0)
+  if (SUCCEEDED(
+          ReadAt(m_pStream, uFileSize - xziparchive::kEndRecordSize, pRecord, xziparchive::kEndRecordSize)) &&
+      xziparchive::U32(pRecord) == xziparchive::kEndSignature && xziparchive::U16(pRecord + 20) == 0)
     return S_OK;
   // Otherwise search backwards through the span a comment can cover; the
   // record found must hold its whole comment inside the file.
-  const uint32_t uSpan = std::min(uFileSize, kEndSearchSpan);
+  const uint32_t uSpan = std::min(uFileSize, xziparchive::kEndSearchSpan);
   const uint32_t uBase = uFileSize - uSpan;
   uint8_t* pTail = static_cast<uint8_t*>(std::malloc(uSpan));
   if (!pTail) return E_OUTOFMEMORY;
   HRESULT hr = ReadAt(m_pStream, uBase, pTail, uSpan);
   if (SUCCEEDED(hr)) {
     hr = E_FAIL;
-    for (uint32_t uPos = uSpan - kEndRecordSize + 1; uPos-- > 0;) {
-      if (U32(pTail + uPos) != kEndSignature) continue;
-      if (uint64_t(uPos) + kEndRecordSize + U16(pTail + uPos + 20) > uSpan) continue;
-      std::memcpy(pRecord, pTail + uPos, kEndRecordSize);
+    for (uint32_t uPos = uSpan - xziparchive::kEndRecordSize + 1; uPos-- > 0;) {
+      if (xziparchive::U32(pTail + uPos) != xziparchive::kEndSignature) continue;
+      if (uint64_t(uPos) + xziparchive::kEndRecordSize + xziparchive::U16(pTail + uPos + 20) > uSpan)
+        continue;
+      std::memcpy(pRecord, pTail + uPos, xziparchive::kEndRecordSize);
       hr = S_OK;
       break;
     }
@@ -197,26 +197,26 @@ HRESULT XZipArchive::ReadDirectory() {
       FAILED(m_pStream->Seek(0, XSTREAM_SEEK_END, nullptr)) ||
       FAILED(m_pStream->Seek(0, XSTREAM_SEEK_CUR, &uFileSize)))
     return E_FAIL;
-  if (uFileSize < kEndRecordSize) return E_FAIL;
-  if (uFileSize > kMaxArchiveSize) {
+  if (uFileSize < xziparchive::kEndRecordSize) return E_FAIL;
+  if (uFileSize > xziparchive::kMaxArchiveSize) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: archives of 2 GiB and more are not read\n");
     return E_FAIL;
   }
   m_uFileSize = uFileSize;
 
-  uint8_t aEnd[kEndRecordSize];
+  uint8_t aEnd[xziparchive::kEndRecordSize];
   HRESULT hr = FindEndRecord(uFileSize, aEnd);
   if (FAILED(hr)) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: no end of central directory record: not a zip archive\n");
     return hr;
   }
-  const uint16_t uDisk = U16(aEnd + 4);
-  const uint16_t uDirectoryDisk = U16(aEnd + 6);
-  const uint16_t uTotal = U16(aEnd + 10);
-  const uint32_t uDirectorySize = U32(aEnd + 12);
-  const uint32_t uDirectoryOffset = U32(aEnd + 16);
+  const uint16_t uDisk = xziparchive::U16(aEnd + 4);
+  const uint16_t uDirectoryDisk = xziparchive::U16(aEnd + 6);
+  const uint16_t uTotal = xziparchive::U16(aEnd + 10);
+  const uint32_t uDirectorySize = xziparchive::U32(aEnd + 12);
+  const uint32_t uDirectoryOffset = xziparchive::U32(aEnd + 16);
   if (uDisk != 0 || uDirectoryDisk != 0) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: archives split over several disks are not read\n");
@@ -225,7 +225,7 @@ HRESULT XZipArchive::ReadDirectory() {
   // Counts and places from the file are checked before anything is
   // allocated: the directory lies inside the file and can hold the count.
   if (uint64_t(uDirectoryOffset) + uDirectorySize > uFileSize ||
-      uint64_t(uTotal) * kCentralHeaderSize > uDirectorySize) {
+      uint64_t(uTotal) * xziparchive::kCentralHeaderSize > uDirectorySize) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: the end record's directory does not fit the file\n");
     return E_FAIL;
@@ -245,21 +245,22 @@ HRESULT XZipArchive::ReadDirectory() {
   uint32_t uPlace = 0;
   uint32_t uKept = 0;
   for (uint32_t i = 0; SUCCEEDED(hr) && i < uTotal; ++i) {
-    if (uDirectorySize - uPlace < kCentralHeaderSize) {
+    if (uDirectorySize - uPlace < xziparchive::kCentralHeaderSize) {
       QebLogPrintf(&g_XZipUnit, XLogContext::kWarning, "XZipArchive: the central directory ends early\n");
       hr = E_FAIL;
       break;
     }
-    const CentralHeader header = ParseCentralHeader(pDirectory + uPlace);
-    const uint32_t uRecordSize =
-        kCentralHeaderSize + header.filename_length + header.extra_length + header.comment_length;
-    if (header.signature != kCentralSignature || uRecordSize > uDirectorySize - uPlace) {
+    const xziparchive::CentralHeader header = xziparchive::ParseCentralHeader(pDirectory + uPlace);
+    const uint32_t uRecordSize = xziparchive::kCentralHeaderSize + header.filename_length +
+                                 header.extra_length + header.comment_length;
+    if (header.signature != xziparchive::kCentralSignature || uRecordSize > uDirectorySize - uPlace) {
       QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                    "XZipArchive: a central directory header is damaged\n");
       hr = E_FAIL;
       break;
     }
-    const char* pszName = reinterpret_cast<const char*>(pDirectory + uPlace + kCentralHeaderSize);
+    const char* pszName =
+        reinterpret_cast<const char*>(pDirectory + uPlace + xziparchive::kCentralHeaderSize);
     if (!(header.filename_length + 1 < (int)sizeof(m_pFiles->Name))) {
       QEB_ASSERT(header.filename_length + 1 < (int)sizeof(m_pFiles->Name));
       // The table cannot hold the name: the entry is left out.
@@ -303,12 +304,12 @@ void XZipArchive::BuildIndex() {
   m_NameIndex.assign(uSize, 0);
   const uint32_t uMask = uSize - 1;
   for (uint32_t i = 0; i < m_uEntryCount; ++i) {
-    uint32_t uSlot = HashFolded(m_pFiles[i].Name) & uMask;
+    uint32_t uSlot = xziparchive::HashFolded(m_pFiles[i].Name) & uMask;
     bool bTaken = false;
     for (; m_NameIndex[uSlot] != 0; uSlot = (uSlot + 1) & uMask) {
       // A later entry of an equal name is never indexed: the first in
       // table order answers.
-      if (CompareFolded(m_pFiles[m_NameIndex[uSlot] - 1].Name, m_pFiles[i].Name) == 0) {
+      if (xziparchive::CompareFolded(m_pFiles[m_NameIndex[uSlot] - 1].Name, m_pFiles[i].Name) == 0) {
         bTaken = true;
         break;
       }
@@ -321,9 +322,10 @@ const XZipEntry* XZipArchive::FindEntry(const char* pszName) {
   if (!pszName || m_NameIndex.empty()) return nullptr;
   const uint32_t uMask = static_cast<uint32_t>(m_NameIndex.size()) - 1;
   // At most half the slots are used, so the probe always meets an empty one.
-  for (uint32_t uSlot = HashFolded(pszName) & uMask; m_NameIndex[uSlot] != 0; uSlot = (uSlot + 1) & uMask) {
+  for (uint32_t uSlot = xziparchive::HashFolded(pszName) & uMask; m_NameIndex[uSlot] != 0;
+       uSlot = (uSlot + 1) & uMask) {
     const XZipEntry& entry = m_pFiles[m_NameIndex[uSlot] - 1];
-    if (CompareFolded(entry.Name, pszName) == 0) return &entry;
+    if (xziparchive::CompareFolded(entry.Name, pszName) == 0) return &entry;
   }
   return nullptr;
 }
@@ -362,32 +364,33 @@ HRESULT XZipArchive::OpenStream(const char* pszName, uint32_t uFlags, IXStream**
   if (!pEntry) return E_FAIL;
 
   // Only what this reader can deliver whole is opened.
-  if (pEntry->uFlags & kFlagEncrypted) {
+  if (pEntry->uFlags & xziparchive::kFlagEncrypted) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning, "XZipArchive: %s is encrypted and cannot be read\n",
                  pEntry->Name);
     return E_FAIL;
   }
-  if (pEntry->uMethod != kMethodStored && pEntry->uMethod != kMethodDeflated) {
+  if (pEntry->uMethod != xziparchive::kMethodStored && pEntry->uMethod != xziparchive::kMethodDeflated) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: %s uses a compression method this reader does not know\n", pEntry->Name);
     return E_FAIL;
   }
-  if (pEntry->uCompressedSize == k64BitMarker || pEntry->uUncompressedSize == k64BitMarker ||
-      pEntry->uLocalHeaderOffset == k64BitMarker) {
+  if (pEntry->uCompressedSize == xziparchive::k64BitMarker ||
+      pEntry->uUncompressedSize == xziparchive::k64BitMarker ||
+      pEntry->uLocalHeaderOffset == xziparchive::k64BitMarker) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,
                  "XZipArchive: %s needs the 64-bit extension, which this reader does not support\n",
                  pEntry->Name);
     return E_FAIL;
   }
-  const bool bStored = pEntry->uMethod == kMethodStored;
+  const bool bStored = pEntry->uMethod == xziparchive::kMethodStored;
   // The data follows the local header with its own name and extra field,
   // which may differ from the central directory's.
-  uint8_t aLocal[kLocalHeaderSize];
+  uint8_t aLocal[xziparchive::kLocalHeaderSize];
   uint64_t uDataOffset = 0;
-  if (SUCCEEDED(ReadAt(m_pStream, pEntry->uLocalHeaderOffset, aLocal, kLocalHeaderSize)) &&
-      U32(aLocal) == kLocalSignature)
-    uDataOffset =
-        uint64_t(pEntry->uLocalHeaderOffset) + kLocalHeaderSize + U16(aLocal + 26) + U16(aLocal + 28);
+  if (SUCCEEDED(ReadAt(m_pStream, pEntry->uLocalHeaderOffset, aLocal, xziparchive::kLocalHeaderSize)) &&
+      xziparchive::U32(aLocal) == xziparchive::kLocalSignature)
+    uDataOffset = uint64_t(pEntry->uLocalHeaderOffset) + xziparchive::kLocalHeaderSize +
+                  xziparchive::U16(aLocal + 26) + xziparchive::U16(aLocal + 28);
   if (uDataOffset == 0 || uDataOffset + pEntry->uCompressedSize > m_uFileSize ||
       (bStored && pEntry->uCompressedSize != pEntry->uUncompressedSize)) {
     QebLogPrintf(&g_XZipUnit, XLogContext::kWarning,

@@ -120,6 +120,31 @@ TEST(XZipArchiveTest, TheManagerListsLiveArchivesAndTheDirectoryIsReadOnce) {
   EXPECT_TRUE(asserts.HasExpression("pStream != 0"));
 }
 
+TEST(XZipArchiveTest, AnArchiveFilledIntoAMemoryStreamOpensWhereverTheStreamStands) {
+  // As a caller deciphering an archive does: an empty single-allocation
+  // stream, sized, filled by writes (leaving the position at the end), then
+  // handed over and released by the caller.
+  const std::string text = ziptest::TextBytes(40000);
+  const std::string bytes = ZipBuilder().Add("scripts/a.lef", text).Add("b.txt", "b", 0).Build();
+  IXMemoryMappedStream* pMemory = QebCreateMemoryStream(true);
+  ASSERT_NE(pMemory, nullptr);
+  ASSERT_EQ(pMemory->SetSize(static_cast<uint32_t>(bytes.size())), S_OK);
+  uint32_t uWritten = 0;
+  ASSERT_EQ(pMemory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &uWritten), S_OK);
+  QebPtr<IXStorage> pArchive;
+  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive(pMemory, pArchive.GetAddressOf()), S_OK);
+  pMemory->Release();
+  EXPECT_EQ(ReadEntry(pArchive, "Scripts\\A.lef"), text);
+  EXPECT_EQ(ReadEntry(pArchive, "b.txt"), "b");
+
+  // A fixed buffer of the caller's works the same.
+  std::string buffer = bytes;
+  QebPtr<IXMemoryMappedStream> pStatic;
+  pStatic.Attach(QebCreateStaticStream(buffer.data(), static_cast<uint32_t>(buffer.size())));
+  ASSERT_EQ(XZipManager::GetInstance()->OpenArchive(pStatic.Get(), pArchive.GetAddressOf()), S_OK);
+  EXPECT_EQ(ReadEntry(pArchive, "b.txt"), "b");
+}
+
 TEST(XZipArchiveTest, OpeningByPathKeepsTheStreamAfterTheFileCloses) {
   streamtest::TempDir dir("zip_by_path");
   const std::string strPath =
