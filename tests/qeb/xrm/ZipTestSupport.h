@@ -97,38 +97,29 @@ class ZipBuilder {
       const uint32_t uUncompressed =
           e.bOverrideSizes ? e.uUncompressedSize : static_cast<uint32_t>(e.strData.size());
       const uint32_t uOffset = static_cast<uint32_t>(out.size());
-      // Local header.
+      // The fields both headers share, from the flags to the extra length.
+      auto SharedFields = [&](std::string& s, const std::string& strExtra) {
+        U16(s, e.uFlags);
+        U16(s, e.uMethod);
+        U32(s, 0);  // time and date
+        U32(s, uCrc);
+        U32(s, uCompressed);
+        U32(s, uUncompressed);
+        U16(s, static_cast<uint16_t>(e.strName.size()));
+        U16(s, static_cast<uint16_t>(strExtra.size()));
+      };
       U32(out, 0x04034b50);
       U16(out, 20);
-      U16(out, e.uFlags);
-      U16(out, e.uMethod);
-      U16(out, 0);
-      U16(out, 0);
-      U32(out, uCrc);
-      U32(out, uCompressed);
-      U32(out, uUncompressed);
-      U16(out, static_cast<uint16_t>(e.strName.size()));
-      U16(out, static_cast<uint16_t>(e.strLocalExtra.size()));
+      SharedFields(out, e.strLocalExtra);
       out += e.strName;
       out += e.strLocalExtra;
       out += bytes;
-      // Central header.
       U32(central, 0x02014b50);
-      U16(central, 20);
-      U16(central, 20);
-      U16(central, e.uFlags);
-      U16(central, e.uMethod);
+      U32(central, 20 | (20u << 16));  // versions made by and needed
+      SharedFields(central, e.strCentralExtra);
+      U32(central, 0);  // comment length and disk
+      U32(central, 0);  // internal and external attributes (6 bytes)
       U16(central, 0);
-      U16(central, 0);
-      U32(central, uCrc);
-      U32(central, uCompressed);
-      U32(central, uUncompressed);
-      U16(central, static_cast<uint16_t>(e.strName.size()));
-      U16(central, static_cast<uint16_t>(e.strCentralExtra.size()));
-      U16(central, 0);
-      U16(central, 0);
-      U16(central, 0);
-      U32(central, 0);
       U32(central, e.bOverrideSizes && e.uCompressedSize == 0xFFFFFFFFu ? 0xFFFFFFFFu : uOffset);
       central += e.strName;
       central += e.strCentralExtra;
