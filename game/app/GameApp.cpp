@@ -601,8 +601,12 @@ HRESULT GameApp::MountDataArchive() {
       void* pOut = nullptr;
       if (SUCCEEDED(pObject->QueryInterface(IID_IXZipManager, &pOut))) {
         auto* pZip = static_cast<IXZipManager*>(pOut);
+        // Read through the search path like every data file; the archive
+        // keeps the file's stream after the file closes.
+        XFile file;
         IXStorage* pArchive = nullptr;
-        const HRESULT hr = pZip->OpenArchive(strZipPath.c_str(), &pArchive);
+        HRESULT hr = file.Open("zips:/data.zip", kOpen_Read);
+        if (SUCCEEDED(hr)) hr = pZip->OpenArchive(file.GetStream(), &pArchive);
         if (SUCCEEDED(hr) && pArchive)
           m_pDataArchive.Attach(pArchive);
         else

@@ -5,6 +5,7 @@
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XZipArchive.h"
 #include "qeb/xrm/XZipManager.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XrmUnit, "Xrm", UNITID_Xrm, 1);
@@ -16,4 +17,7 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
 }
 
-void QebZipRegisterClasses() { QebClassManager::RegisterClass(&XZipManager::c_class); }
+void QebZipRegisterClasses() {
+  QebClassManager::RegisterClass(&XZipManager::c_class);
+  QebClassManager::RegisterClass(&XZipArchive::c_class);
+}

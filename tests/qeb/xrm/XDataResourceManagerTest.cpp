@@ -2,16 +2,7 @@
 
 #include "qeb/xbase/QebPtr.h"
 
-#include "qeb/stream/IXStorage.h"
 #include "qeb/xrm/XDataResourceManager.h"
-#include "qeb/xrm/XZipManager.h"
-
-TEST(XZipManagerTest, ReportsThatItCannotOpenArchives) {
-  QebPtr<XZipManager> pZip = new XZipManager;
-  IXStorage* pStorage = reinterpret_cast<IXStorage*>(1);
-  EXPECT_EQ(pZip->OpenArchive("data.zip", &pStorage), E_NOTIMPL);
-  EXPECT_EQ(pStorage, nullptr);
-}
 
 TEST(XDataResourceManagerTest, InitialiseReadsItsSizes) {
   QebPtr<XDataResourceManager> pDrm = new XDataResourceManager;

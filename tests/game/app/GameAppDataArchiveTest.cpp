@@ -1,0 +1,78 @@
+// The game's data archive: started the way zarns starts, the application
+// mounts DataPC/data.zip under the data aliases, or the loose folders when
+// there is none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/app/GameApp.h"
+#include "qeb/stream/XFile.h"
+#include "tests/game/app/GameAppTestSupport.h"
+#include "tests/qeb/xrm/ZipTestSupport.h"
+
+namespace {
+
+class GameAppDataArchiveTest : public GameAppFixture {
+ protected:
+  void SetUp() override {
+    PrepareRoot("gameapp_zip");
+    apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", "GameOptions = { }\n");
+    std::filesystem::create_directories(m_strRoot + "/DataPC/Bundles");
+  }
+
+  // The whole file read through the search path, or "<missing>".
+  static std::string ReadThroughSearchPath(const char* pszName) {
+    XFile file;
+    if (FAILED(file.Open(pszName, kOpen_Read | kOpen_NoFileEvent))) return "<missing>";
+    std::string out;
+    char buffer[512];
+    uint32_t uRead = 0;
+    while (file.Read(buffer, sizeof(buffer), &uRead) == S_OK && uRead > 0) out.append(buffer, uRead);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(GameAppDataArchiveTest, TheDataAliasesServeTheArchive) {
+  const std::string bundle = ziptest::TextBytes(50000);
+  apptest::WriteFile(m_strRoot + "/DataPC/data.zip", ziptest::ZipBuilder()
+                                                         .Add("DataPC/Bundles/x.bdl", bundle)
+                                                         .Add("DataPC/a", "level data", 0)
+                                                         .Add("DataPC/Objects/o.qeb", "object")
+                                                         .Build());
+  ASSERT_EQ(StartApp(""), 0);
+  ASSERT_NE(m_pApp->GetDataArchive(), nullptr);
+  EXPECT_FALSE(Logged("NO ZIP"));
+  EXPECT_EQ(ReadThroughSearchPath("bundles:/x.bdl"), bundle);
+  EXPECT_EQ(ReadThroughSearchPath("bootBundles:/x.bdl"), bundle);
+  EXPECT_EQ(ReadThroughSearchPath("bootBundles:/X.BDL"), bundle);
+  EXPECT_EQ(ReadThroughSearchPath("levels7Data:/a"), "level data");
+  EXPECT_EQ(ReadThroughSearchPath("data:/a"), "level data");
+  EXPECT_EQ(ReadThroughSearchPath("objects:/o.qeb"), "object");
+  // The archive's names cannot be left through "..".
+  EXPECT_EQ(ReadThroughSearchPath("bundles:/../a"), "<missing>");
+}
+
+TEST_F(GameAppDataArchiveTest, WithoutAnArchiveTheLooseFoldersServe) {
+  apptest::WriteFile(m_strRoot + "/DataPC/Bundles/x.bdl", "loose bundle");
+  apptest::WriteFile(m_strRoot + "/DataPC/a", "loose level");
+  ASSERT_EQ(StartApp(""), 0);
+  EXPECT_EQ(m_pApp->GetDataArchive(), nullptr);
+  EXPECT_TRUE(Logged("**** FINAL BUILD AND NO ZIP ****"));
+  EXPECT_EQ(ReadThroughSearchPath("bundles:/x.bdl"), "loose bundle");
+  EXPECT_EQ(ReadThroughSearchPath("levels7Data:/a"), "loose level");
+}
+
+TEST_F(GameAppDataArchiveTest, ADamagedArchiveIsReportedAndTheLooseFoldersServe) {
+  std::string damaged = ziptest::ZipBuilder().Add("DataPC/Bundles/x.bdl", "zipped").Build();
+  damaged.resize(damaged.size() - 10);  // the end record is cut
+  apptest::WriteFile(m_strRoot + "/DataPC/data.zip", damaged);
+  apptest::WriteFile(m_strRoot + "/DataPC/Bundles/x.bdl", "loose bundle");
+  ASSERT_EQ(StartApp(""), 0);
+  EXPECT_EQ(m_pApp->GetDataArchive(), nullptr);
+  EXPECT_TRUE(Logged("zips:/data.zip could not be opened (0x80004005)"));
+  EXPECT_TRUE(Logged("**** FINAL BUILD AND NO ZIP ****"));
+  EXPECT_EQ(ReadThroughSearchPath("bundles:/x.bdl"), "loose bundle");
+}
