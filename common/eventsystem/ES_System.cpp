@@ -194,9 +194,11 @@ bool ES_System::SerialiserIn(const Json::Value& v) {
   for (uint32_t i = 0; i < uCount; ++i) {
     std::snprintf(szKey, sizeof(szKey), "EventSequence[%d]", static_cast<int32_t>(i));
     const Json::Value& s = ES_Json::Member(r, szKey);
-    std::string strName = ES_Json::AsString(ES_Json::Member(s, "Name"), "");
-    if (strName.empty() || strName == XIDBase::kNotDefined) strName = szKey;
-    auto pSequence = std::make_unique<ES_EventSequence>(XString(strName.c_str()));
+    // Names are C strings: a name cut short by a NUL byte is judged as cut.
+    const std::string strStored = ES_Json::AsString(ES_Json::Member(s, "Name"), "");
+    const char* pszName = strStored.c_str();
+    if (pszName[0] == '\0' || std::strcmp(pszName, XIDBase::kNotDefined) == 0) pszName = szKey;
+    auto pSequence = std::make_unique<ES_EventSequence>(XString(pszName));
     pSequence->SerialiserIn(s);
     m_EventSequences.push_back(std::move(pSequence));
   }

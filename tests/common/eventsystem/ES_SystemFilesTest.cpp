@@ -196,6 +196,12 @@ TEST_F(ES_SystemFilesTest, MissingPartsReadAsTheirDefaults) {
   // An event without a type never runs.
   ASSERT_EQ(m_pSystem->GetSequence(3)->GetEventCount(), 1u);
   EXPECT_EQ(m_pSystem->GetSequence(3)->GetEvent(0)->GetEventType(), 0);
+  // A name cut short by a NUL byte counts as empty, so that it reads back
+  // the same after it is written.
+  Read(R"({"ES_System":{"EventSequencesCount":1,"EventSequence[0]":{"Name":"\u0000tail"}}})");
+  EXPECT_STREQ(m_pSystem->GetSequence(0)->GetName(), "EventSequence[0]");
+  Read(R"({"ES_System":{"EventSequencesCount":4,"EventSequence[0]":{"WSIDBase":{"m_ID":327687}},)"
+       R"("EventSequence[3]":{"Name":"Named"}}})");
   // Loaded ids are not reserved: the next sequence may take index 1 again.
   m_pSystem->GetSequence(0)->SetID(XID(ES_Types::ES_TYPE_EVENT_SEQUENCE, 1));
   EXPECT_EQ(m_pSystem->AddSequence("New")->GetID().GetIndex(), 1u);
