@@ -12,6 +12,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "game/app/TurnLogic.h"
 #include "game/app/BaseRoundLogic.h"
+#include "game/app/BaseTurnEnder.h"
 
 namespace {
 
@@ -84,6 +85,18 @@ TEST_F(TurnLogicScriptEventsTest, EachTurnPhaseRaisesItsType) {
   EXPECT_GE(aHeard[ES_EVENT_TURN_END], 1u);
   EXPECT_EQ(aHeard[ES_EVENT_IN_TURN], uInTurnTicks);
   EXPECT_GT(uInTurnTicks, 60u);
+}
+
+TEST_F(TurnLogicScriptEventsTest, TheLevelsScriptsEndWithTheRound) {
+  ES_System* pScripts = ES_System::GetInstance();
+  pScripts->AddSequence("Mission")->AddEvent(std::make_unique<Listener>(1));
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_EQ(pScripts->GetSequenceCount(), 1u);
+  BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
+  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
+  EXPECT_EQ(pScripts->GetSequenceCount(), 0u);
+  EXPECT_FALSE(pScripts->IsInitialised());
 }
 
 }  // namespace
