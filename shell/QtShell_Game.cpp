@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_System.h"
@@ -236,6 +237,7 @@ void QtShell_Game::Shutdown() {
     GameFlow::SetAction(GameFlow::kAction_LoadBundle, nullptr);
   if (GameFlow::GetAction(GameFlow::kAction_UnloadBundle) == &UnloadBundleAction)
     GameFlow::SetAction(GameFlow::kAction_UnloadBundle, nullptr);
+  if (ES_System* pScripts = ES_System::PeekInstance()) pScripts->Shutdown();
   if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
   m_bInitialised = false;

@@ -11,7 +11,8 @@
 
 class XUID;
 
-// The registered numbers of the id types the registry keeps pools for.
+// The registered numbers of the id types the registry keeps pools for, and
+// of the event system's own types.
 namespace ES_Types {
 inline constexpr uint16_t WS_TYPE_NODE_TRIGGER = 2016;
 inline constexpr uint16_t WS_TYPE_NODE_PARTICLE = 2017;
@@ -25,7 +26,12 @@ inline constexpr uint16_t GAME_CRATE = 13019;
 inline constexpr uint16_t GAME_MINE = 13020;
 inline constexpr uint16_t GAME_BARREL = 13022;
 inline constexpr uint16_t GAME_TARGET = 13023;
+inline constexpr uint16_t ES_TYPE_EVENT = 14001;
 inline constexpr uint16_t ES_TYPE_EVENT_SEQUENCE = 14002;
+inline constexpr uint16_t ES_TYPE_FUNC_QUERIST = 14003;
+inline constexpr uint16_t ES_TYPE_FUNC_ACTOR = 14004;
+inline constexpr uint16_t ES_TYPE_FUNC_SPAWNER = 14005;
+inline constexpr uint16_t ES_TYPE_FUNC_FLOW = 14006;
 }  // namespace ES_Types
 
 class ES_EntityManager {

@@ -1,27 +1,67 @@
 #include "common/eventsystem/ES_System.h"
 
-#include <cstring>
+#include <json/json.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "common/eventsystem/ES_DebugTextTarget.h"
+#include "common/eventsystem/ES_Json.h"
+#include "common/eventsystem/XID_TypeIDSystem.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/stream/IXStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XUID.h"
 
-namespace {
+namespace ES_SystemState {
+
 ES_System* c_pTheInstance = nullptr;
-}  // namespace
+ES_System::BoolOptionQuery g_pfnBoolOption = nullptr;
+constexpr const char* kSourceFile = "ES_System";
+// Bytes read from a stream at a time, so that memory grows only with bytes
+// that are really there.
+constexpr uint32_t kReadChunk = 64u * 1024u;
+
+// The bytes left in the stream, when it can tell.
+bool BytesLeft(IXSequentialStream* pStream, uint32_t& uLeft) {
+  IXStream* pSeekable = nullptr;
+  if (FAILED(pStream->QueryInterface(IID_IXStream, reinterpret_cast<void**>(&pSeekable))) || !pSeekable)
+    return false;
+  XStreamStats stats;
+  uint32_t uPosition = 0;
+  const bool bKnown = SUCCEEDED(pSeekable->Stat(&stats)) &&
+                      SUCCEEDED(pSeekable->Seek(0, XSTREAM_SEEK_CUR, &uPosition)) && uPosition <= stats.uSize;
+  if (bKnown) uLeft = stats.uSize - uPosition;
+  pSeekable->Release();
+  return bKnown;
+}
+
+bool ReadExactly(IXSequentialStream* pStream, void* pOut, uint32_t uSize) {
+  uint32_t uRead = 0;
+  return SUCCEEDED(pStream->Read(pOut, uSize, &uRead)) && uRead == uSize;
+}
+
+}  // namespace ES_SystemState
 
 ES_System* ES_System::GetInstance() {
+  using ES_SystemState::c_pTheInstance;
   if (!c_pTheInstance) c_pTheInstance = new ES_System;
-  QEB_ASSERT(c_pTheInstance);
+  if (!c_pTheInstance) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "c_pTheInstance");
   return c_pTheInstance;
 }
 
 void ES_System::DestroyInstance() {
-  delete c_pTheInstance;
-  c_pTheInstance = nullptr;
+  delete ES_SystemState::c_pTheInstance;
+  ES_SystemState::c_pTheInstance = nullptr;
 }
 
-ES_System* ES_System::PeekInstance() { return c_pTheInstance; }
+ES_System* ES_System::PeekInstance() { return ES_SystemState::c_pTheInstance; }
+
+void ES_System::SetBoolOptionQuery(BoolOptionQuery pfnQuery) { ES_SystemState::g_pfnBoolOption = pfnQuery; }
 
 ES_System::ES_System() : m_SequenceUIDs(std::make_unique<XUID>()) {}
 
@@ -29,11 +69,18 @@ ES_System::~ES_System() = default;
 
 bool ES_System::Initialise() {
   Clear();
+  bool bDebug = false;
+  if (ES_SystemState::g_pfnBoolOption && ES_SystemState::g_pfnBoolOption("?ESDebug", bDebug))
+    m_bDebugDisplay = bDebug;
   if (!m_SequenceUIDs->Initialise(kMaxSequences, false)) {
-    QebPrintf("Cannot initialise the World System --> SceneGraph Issue\n");
+    WSRML_InternalError("Cannot initialise the World System --> SceneGraph Issue");
     return false;
   }
+  WS_System::GetInstance();
+  // The pools and the function families are named by registered types.
+  XID_TypeIDSystem::GetInstance();
   m_EntityManager.Initialise();
+  if (!m_AvatarRegistry.IsRegistered()) m_AvatarRegistry.Initialise();
   m_bInitialised = true;
   return true;
 }
@@ -51,41 +98,169 @@ bool ES_System::Shutdown() {
   return true;
 }
 
+void ES_System::ResetSequences() {
+  for (const auto& pSequence : m_EventSequences) pSequence->Reset();
+}
+
 bool ES_System::Update(float fLogicalTime, int32_t iEventType) {
-  (void)fLogicalTime;
-  (void)iEventType;
   if (m_bSuspended) return true;
-  // A sequence holds no events yet: there is nothing to advance.
+  for (const auto& pSequence : m_EventSequences) pSequence->Update(fLogicalTime, iEventType, m_bUpdateEnabled);
   return true;
 }
 
-void ES_System::AddSequence(const XString& strName) {
-  ES_EventSequence sequence;
-  sequence.strName = strName;
+bool ES_System::Rewind(float fLogicalTime) {
+  for (const auto& pSequence : m_EventSequences) pSequence->Rewind(fLogicalTime);
+  return true;
+}
+
+void ES_System::RenderDebug() {
+  if (m_bDebugDisplay && m_pDebugTarget) RenderDebug(*m_pDebugTarget);
+}
+
+void ES_System::RenderDebug(ES_DebugTextTarget& rTarget) {
+  if (!m_bDebugDisplay) return;
+  static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float fWidth = 0.0f;
+  float fHeight = 0.0f;
+  rTarget.GetDisplaySize(fWidth, fHeight);
+  const float fX = -fWidth / 2.0f + 50.0f;
+  float fY = fHeight / 2.0f - 50.0f;
+  for (const auto& pSequence : m_EventSequences) {
+    XString strText = pSequence->GetName();
+    strText += "     -    ";
+    rTarget.ResetFont();
+    rTarget.QueueText(fX, fY, kWhite, strText.c_str());
+    pSequence->RenderDebug(fX + rTarget.GetTextWidth(strText.c_str()) + 20.0f, fY, rTarget);
+    fY -= 40.0f;
+  }
+}
+
+ES_EventSequence* ES_System::AddSequence(const XString& strName) {
+  auto pSequence = std::make_unique<ES_EventSequence>(strName);
   uint16_t uIndex = 0;
   const bool bPool = m_SequenceUIDs->GetCapacity() != 0;
-  QEB_ASSERT(bPool && "uid.IsInitialised()");
+  if (!bPool) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "uid.IsInitialised()");
   if (bPool) {
-    const int32_t theIndex = m_SequenceUIDs->AllocateUniqueID();
-    QEB_ASSERT(theIndex > 0 && "theIndex != XIDIndexNULL");
-    if (theIndex > 0) uIndex = static_cast<uint16_t>(theIndex);
+    const int32_t iIndex = m_SequenceUIDs->AllocateUniqueID();
+    if (iIndex <= 0) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "theIndex != XIDIndexNULL");
+    if (iIndex > 0) uIndex = static_cast<uint16_t>(iIndex);
   }
-  sequence.id = XID(ES_Types::ES_TYPE_EVENT_SEQUENCE, uIndex);
-  m_EventSequences.push_back(sequence);
+  pSequence->SetID(XID(ES_Types::ES_TYPE_EVENT_SEQUENCE, uIndex));
+  m_EventSequences.push_back(std::move(pSequence));
+  return m_EventSequences.back().get();
 }
 
 void ES_System::RemoveSequence(const XString& strName) {
   for (auto it = m_EventSequences.begin(); it != m_EventSequences.end(); ++it) {
-    if (std::strcmp(it->strName.c_str(), strName.c_str()) != 0) continue;
+    if (std::strcmp((*it)->GetName(), strName.c_str()) != 0) continue;
     const bool bPool = m_SequenceUIDs->GetCapacity() != 0;
-    QEB_ASSERT(bPool && "uid.IsInitialised()");
-    if (bPool && it->id.GetIndex() != 0) m_SequenceUIDs->FreeUniqueID(it->id.GetIndex());
+    if (!bPool) QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "uid.IsInitialised()");
+    const uint16_t uIndex = (*it)->GetID().GetIndex();
+    if (bPool && uIndex != 0) m_SequenceUIDs->FreeUniqueID(uIndex);
     m_EventSequences.erase(it);
     return;
   }
 }
 
-const ES_EventSequence* ES_System::GetSequence(uint32_t uPosition) const {
-  QEB_ASSERT(uPosition < m_EventSequences.size() && "seqIndex < m_EventSequences.size()");
-  return uPosition < m_EventSequences.size() ? &m_EventSequences[uPosition] : nullptr;
+ES_EventSequence* ES_System::GetSequence(uint32_t uPosition) const {
+  if (uPosition >= m_EventSequences.size()) {
+    QebAssertFailed(ES_SystemState::kSourceFile, __LINE__, "seqIndex < m_EventSequences.size()");
+    return nullptr;
+  }
+  return m_EventSequences[uPosition].get();
+}
+
+bool ES_System::SerialiserOut(Json::Value& v) const {
+  Json::Value r;
+  r["EventSequencesCount"] = static_cast<Json::Int>(m_EventSequences.size());
+  char szKey[32];
+  for (size_t i = 0; i < m_EventSequences.size(); ++i) {
+    Json::Value s;
+    m_EventSequences[i]->SerialiserOut(s);
+    s["Name"] = m_EventSequences[i]->GetName();
+    std::snprintf(szKey, sizeof(szKey), "EventSequence[%d]", static_cast<int32_t>(i));
+    r[szKey] = s;
+  }
+  v["ES_System"] = r;
+  return true;
+}
+
+bool ES_System::SerialiserIn(const Json::Value& v) {
+  Initialise();
+  const Json::Value& r = ES_Json::Member(v, "ES_System");
+  // No more sequences than the sequence pool can name.
+  const uint32_t uCount = std::min(ES_Json::AsU32(ES_Json::Member(r, "EventSequencesCount"), 0), kMaxSequences);
+  char szKey[32];
+  for (uint32_t i = 0; i < uCount; ++i) {
+    std::snprintf(szKey, sizeof(szKey), "EventSequence[%d]", static_cast<int32_t>(i));
+    const Json::Value& s = ES_Json::Member(r, szKey);
+    // Names are C strings: a name cut short by a NUL byte is judged as cut.
+    const std::string strStored = ES_Json::AsString(ES_Json::Member(s, "Name"), "");
+    const char* pszName = strStored.c_str();
+    if (pszName[0] == '\0' || std::strcmp(pszName, XIDBase::kNotDefined) == 0) pszName = szKey;
+    auto pSequence = std::make_unique<ES_EventSequence>(XString(pszName));
+    pSequence->SerialiserIn(s);
+    m_EventSequences.push_back(std::move(pSequence));
+  }
+  return true;
+}
+
+bool ES_System::SerialiseOutBinary(IXSequentialStream* pStream) const {
+  if (!pStream) return false;
+  Json::Value root;
+  SerialiserOut(root);
+  const std::string strText = Json::FastWriter().write(root);
+  if (strText.size() >= 0xffffffffu) {
+    QebAssertFailed(ES_SystemState::kSourceFile, __LINE__,
+                    "(jsonString.size())<0xffffffff && \"number does not fit in 32 bits\"");
+    return false;
+  }
+  const uint32_t uLength = static_cast<uint32_t>(strText.size());
+  const uint8_t abLength[4] = {static_cast<uint8_t>(uLength), static_cast<uint8_t>(uLength >> 8),
+                               static_cast<uint8_t>(uLength >> 16), static_cast<uint8_t>(uLength >> 24)};
+  uint32_t uWritten = 0;
+  if (FAILED(pStream->Write(abLength, 4, &uWritten)) || uWritten != 4) return false;
+  if (FAILED(pStream->Write(strText.data(), uLength, &uWritten)) || uWritten != uLength) return false;
+  return true;
+}
+
+bool ES_System::SerialiseInBinary(IXSequentialStream* pStream) {
+  using namespace ES_SystemState;
+  if (!pStream) return false;
+  uint8_t abLength[4];
+  if (!ReadExactly(pStream, abLength, 4)) return false;
+  const uint32_t uLength = static_cast<uint32_t>(abLength[0]) | (static_cast<uint32_t>(abLength[1]) << 8) |
+                           (static_cast<uint32_t>(abLength[2]) << 16) | (static_cast<uint32_t>(abLength[3]) << 24);
+  // Never written (the text ends with a line feed): reads as no scripts.
+  if (uLength == 0) return SerialiserIn(Json::Value());
+  uint32_t uLeft = 0;
+  if (uLength > kMaxBinaryText || (BytesLeft(pStream, uLeft) && uLength > uLeft)) {
+    QebPrintf("ES_System: the event-system block claims %u bytes, more than it holds; not read\n", uLength);
+    return false;
+  }
+  std::string strText;
+  while (strText.size() < uLength) {
+    const uint32_t uChunk = std::min<uint32_t>(kReadChunk, uLength - static_cast<uint32_t>(strText.size()));
+    const size_t uOld = strText.size();
+    strText.resize(uOld + uChunk);
+    if (!ReadExactly(pStream, &strText[uOld], uChunk)) {
+      QebPrintf("ES_System: the event-system block ends after %u of its %u bytes; not read\n",
+                static_cast<uint32_t>(uOld), uLength);
+      return false;
+    }
+  }
+  // The final byte, the line feed, is left out.
+  Json::Value root;
+  try {
+    Json::Reader reader;
+    if (!reader.parse(strText.data(), strText.data() + uLength - 1, root, true)) {
+      QebPrintf("ES_System: the event-system text does not parse, the level has no scripts: %s\n",
+                reader.getFormattedErrorMessages().c_str());
+      root = Json::Value();
+    }
+  } catch (const std::exception&) {
+    // Nesting beyond the reader's limit: as unparsable text.
+    root = Json::Value();
+  }
+  return SerialiserIn(root);
 }

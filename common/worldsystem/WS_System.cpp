@@ -1,6 +1,10 @@
 #include "common/worldsystem/WS_System.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace {
 WS_System* c_pTheInstance = nullptr;
@@ -72,4 +76,17 @@ bool WS_System::Update(float fStep) {
   m_fFrameTime = fStep;
   m_fTotalTime += fStep;
   return true;
+}
+
+void WSRML_InternalError(const char* pszFormat, ...) {
+  char szMessage[1024] = {};
+  if (pszFormat) {
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+    va_end(args);
+  }
+  // The text reaches the log: the check alone would say only "0".
+  QebPrintf("WSRM_System: %s\n", szMessage);
+  QebAssertFailed("WSRM_System", __LINE__, "0");
 }

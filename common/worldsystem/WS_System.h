@@ -10,6 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "qeb/xbase/QebDefs.h"
+
+// The world's internal-error report, which the event system uses too:
+// formats the message (at most 1023 characters), prints it and raises a
+// failed check "0" reported from the world resource manager's unit.
+void WSRML_InternalError(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
+
 class WS_System {
  public:
   enum RunMode : int32_t { WS_MODE_NONE = 0, WS_MODE_EDITOR = 1, WS_MODE_RUNTIME = 2, WS_MODE_BOTH = 3 };

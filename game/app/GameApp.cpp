@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameJobPool.h"
@@ -23,6 +24,7 @@
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
+#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
@@ -536,12 +538,33 @@ void GameApp::StartHttp() {
   }
 }
 
+namespace GameAppEvents {
+
+// The every-update scripts run once per logic tick, at a tick-aligned point,
+// so that a run without rendering steps them exactly as a drawn run does.
+bool RaiseEveryUpdateEvents(float, float) {
+  ES_System* pEventSystem = ES_System::PeekInstance();
+  if (!pEventSystem || !pEventSystem->IsInitialised() || Property::IsSimulationUpdate()) return false;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  pEventSystem->SetUpdateEnabled(true);
+  pEventSystem->Update(pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f, ES_EVENT_EVERY_UPDATE);
+  return false;
+}
+
+}  // namespace GameAppEvents
+
 void GameApp::StartEventSystem() {
+  ES_System::SetBoolOptionQuery(
+      [](const char* pszPath, bool& bOut) { return GameOptions::GetBool(pszPath, bOut) == S_OK; });
   ES_System* pEventSystem = ES_System::GetInstance();
   if (!pEventSystem->IsInitialised() && !pEventSystem->Initialise()) {
     Log(50, "GameApp", "WS_App::Initialise --> Problem Initialising the Event Editor System");
     return;
   }
+  TaskMan::SetTickHook(TaskMan::kStep_EveryUpdateEvents, &GameAppEvents::RaiseEveryUpdateEvents);
+  if (!pEventSystem->GetDebugTextTarget())
+    Log(20, "GameApp",
+        "ES_System: least form, its debug overlay (\"?ESDebug\") draws nothing: no font can draw text yet");
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager != NULL && "pRenderManager != NULL");
   if (!pRenderManager) return;
@@ -850,6 +873,8 @@ HRESULT GameApp::Shutdown() {
   }
   m_bShutDown = true;
   SetMatchFlowLogSink(nullptr);
+  TaskMan::SetTickHook(TaskMan::kStep_EveryUpdateEvents, nullptr);
+  ES_System::SetBoolOptionQuery(nullptr);
   // 1. The online platform, unless the editor runs.
   if (!m_bEditorMode) ShutdownPlatform();
   // 2. The level profiler and the option tree.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/eventsystem/ES_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameApp.h"
@@ -58,6 +59,11 @@ XEntityClass BaseRoundLogic::c_class(&s_BaseRoundLogicInfo, &BaseFlowLogic::c_cl
                                      &QebCreateTracked<BaseRoundLogic>, kCategoryEntity, nullptr);
 
 namespace {
+
+// The level's scripts end with the round: sequences and object ids go.
+void ClearLevelScripts() {
+  if (ES_System* pEventSystem = ES_System::PeekInstance(); pEventSystem != nullptr) pEventSystem->Clear();
+}
 
 struct ManagerId {
   const char* pszName;
@@ -443,6 +449,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       // the results here.)
       if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndLevel();
+        ClearLevelScripts();
         if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
@@ -524,6 +531,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr && pMatch->IsRestartCheck())
         pMatch->SetRestartRefused(true);  // no checkpoint ring in this build
       InGameHelper::ClearRoundState();
+      ClearLevelScripts();
       if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
       InGameTime::StopPauseSound();
       EndPlay(20);

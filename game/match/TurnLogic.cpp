@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/eventsystem/ES_EventBase.h"
+#include "common/eventsystem/ES_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameOptions.h"
@@ -55,6 +57,15 @@ XEntityClass TurnLogic::c_class(&s_TurnLogicInfo, &BaseTurnLogic::c_class, &QebC
 namespace {
 
 constexpr float kStep = TaskMan::kLogicStep;
+
+// Raises a turn's event type for the level scripts. The turn's types never
+// run every-update work, so the update flag is cleared first.
+void RaiseTurnScriptEvent(int32_t iEventType) {
+  ES_System* pEventSystem = ES_System::PeekInstance();
+  if (pEventSystem == nullptr) return;
+  pEventSystem->SetUpdateEnabled(false);
+  pEventSystem->Update(BaseFlowLogic::CurrentLogicalTime(), iEventType);
+}
 
 uint32_t MatchType() { return MatchSpec::IsAlive() ? static_cast<uint32_t>(MatchSpec::GetType()) : 0; }
 
@@ -260,6 +271,11 @@ float TurnLogic::LogicUpdate(float fLogicalTime) {
   RunMainUpdate();
   FadeInEffects();
   return TaskMan::kLogicStep;
+}
+
+float TurnLogic::GraphicalUpdate(float /*fTime*/) {
+  if (ES_System* pEventSystem = ES_System::PeekInstance(); pEventSystem != nullptr) pEventSystem->RenderDebug();
+  return 0.0f;
 }
 
 void TurnLogic::RunMainUpdate() {
@@ -535,6 +551,7 @@ void TurnLogic::StartMain_HotSeat() {
   }
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
   if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->PrepareTurn();
+  RaiseTurnScriptEvent(ES_EVENT_TURN_START);
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
   pStats->SetEndOfHotSeatRequested(false);
@@ -602,6 +619,7 @@ void TurnLogic::StartMain_InTurn() {
 }
 
 void TurnLogic::UpdateMain_InTurn() {
+  RaiseTurnScriptEvent(ES_EVENT_IN_TURN);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   UpdateMain_TurnCommon();
   UpdateTimers();
@@ -647,6 +665,7 @@ void TurnLogic::StartMain_WaitQuiescence() {
 }
 
 void TurnLogic::UpdateMain_WaitQuiescence() {
+  RaiseTurnScriptEvent(ES_EVENT_IN_TURN);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   UpdateMain_TurnCommon();
   UpdateTimers();
@@ -715,6 +734,7 @@ void TurnLogic::StartMain_RetreatTime() {
 }
 
 void TurnLogic::UpdateMain_RetreatTime() {
+  RaiseTurnScriptEvent(ES_EVENT_IN_TURN);
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   UpdateMain_TurnCommon();
   UpdateTimers();
@@ -777,6 +797,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
   if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnEnd();
+  RaiseTurnScriptEvent(ES_EVENT_TURN_END);
   if (pStats != nullptr) CountTurnEvent(TurnEventInfo::kTurnEnded, pStats->GetTurnCount());
   StartMain_ApplyingDamage2();
   if (!IsInSimulation()) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
@@ -868,6 +889,8 @@ void TurnLogic::UpdateMain_Sync() {
 }
 
 void TurnLogic::StartMain_Dead() {
+  if (ES_System* pEventSystem = ES_System::PeekInstance(); pEventSystem != nullptr)
+    pEventSystem->SetUpdateEnabled(false);
   Signal(kSignal_Dead);
   LogicalGuiInput::Get().SetTurnNodeLocked(false);
   CloseReplayTurn();

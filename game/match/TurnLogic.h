@@ -100,7 +100,8 @@ class TurnLogic : public BaseTurnLogic {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
-  float GraphicalUpdate(float) override { return 0.0f; }
+  // Draws the event system's debug overlay.
+  float GraphicalUpdate(float fTime) override;
   void OnRemoved() override;
   void Suspend() override {}
   void Resume() override {}

@@ -172,6 +172,7 @@ float TaskMan::LogicalUpdate(float fTime) {
   g_bInLogicalStep = true;
   RunHook(kStep_ScriptFibres, fTime, fDelta);
   if (!bPaused) RunHook(kStep_DestructionTick, fTime, fDelta);
+  RunHook(kStep_EveryUpdateEvents, fTime, fDelta);
   LogicalWalk(m_pRoot.Get());
   m_LastLogicTime = fTime;
   RunHook(kStep_JobPool, fTime, fDelta);

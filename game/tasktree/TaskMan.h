@@ -43,6 +43,7 @@ class TaskMan : public Service {
     kStep_InGameGuiPump,         // unless paused in a network game
     kStep_ScriptFibres,
     kStep_DestructionTick,       // unless paused
+    kStep_EveryUpdateEvents,     // the event system's every-update type, before the tree walk
     kStep_JobPool,               // start the game job pool and wait for it
     kStep_ReplayController,
     kStep_ProfilerLogicEnd,

@@ -107,6 +107,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The bundle WSBundles:/WorldSystem.bdl did not load",
       "The bundle WSBundles:/In-Game.bdl did not load",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load",
+      // The game application started the event system.
+      "ES_System: least form",
       // The game part: the UI after the game application, then the world.
       "0 UI archives mounted",
       "Problem Loading file list assets",

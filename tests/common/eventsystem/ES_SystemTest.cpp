@@ -1,15 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "common/eventsystem/ES_System.h"
+
+#include <string>
+#include <vector>
+
+#include "common/eventsystem/ES_ControlFlowJump.h"
+#include "common/eventsystem/ES_DebugTextTarget.h"
+#include "common/eventsystem/ES_EventBase.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XUID.h"
+#include "tests/common/eventsystem/ES_TestFunctions.h"
 
 namespace {
 
 class ES_SystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { ES_System::DestroyInstance(); }
-  void TearDown() override { ES_System::DestroyInstance(); }
+  void SetUp() override {
+    ES_System::DestroyInstance();
+    estest::g_iExecutions = 0;
+  }
+  void TearDown() override {
+    ES_System::SetBoolOptionQuery(nullptr);
+    ES_System::DestroyInstance();
+  }
 };
 
 }  // namespace
@@ -27,9 +41,9 @@ TEST_F(ES_SystemTest, StartsOnceMadeAndAStartDiscardsThePreviousLevel) {
   pSystem->AddSequence("Intro");
   pSystem->AddSequence("Outro");
   ASSERT_EQ(pSystem->GetSequenceCount(), 2u);
-  EXPECT_EQ(pSystem->GetSequence(0)->id.GetIndex(), 1u);
-  EXPECT_EQ(pSystem->GetSequence(1)->id.GetIndex(), 2u);
-  EXPECT_EQ(pSystem->GetSequence(1)->id.GetType(), ES_Types::ES_TYPE_EVENT_SEQUENCE);
+  EXPECT_EQ(pSystem->GetSequence(0)->GetID().GetIndex(), 1u);
+  EXPECT_EQ(pSystem->GetSequence(1)->GetID().GetIndex(), 2u);
+  EXPECT_EQ(pSystem->GetSequence(1)->GetID().GetType(), ES_Types::ES_TYPE_EVENT_SEQUENCE);
 
   // Objects registered for the level.
   int zarn = 0;
@@ -46,7 +60,7 @@ TEST_F(ES_SystemTest, StartsOnceMadeAndAStartDiscardsThePreviousLevel) {
   EXPECT_FALSE(pSystem->IsSuspended());
   EXPECT_FALSE(pZarns->IsUsed(zarnId.GetIndex()));
   pSystem->AddSequence("Again");
-  EXPECT_EQ(pSystem->GetSequence(0)->id.GetIndex(), 1u);
+  EXPECT_EQ(pSystem->GetSequence(0)->GetID().GetIndex(), 1u);
 
   // Clear leaves it stopped.
   pSystem->Clear();
@@ -61,12 +75,12 @@ TEST_F(ES_SystemTest, SequencesAreRemovedByExactNameFirstOneOnlyAndTheirIdsReuse
   EXPECT_EQ(pSystem->GetSequenceCount(), 4u);
   pSystem->RemoveSequence("A");
   ASSERT_EQ(pSystem->GetSequenceCount(), 3u);
-  EXPECT_STREQ(pSystem->GetSequence(0)->strName.c_str(), "B");
-  EXPECT_STREQ(pSystem->GetSequence(1)->strName.c_str(), "A");
-  EXPECT_EQ(pSystem->GetSequence(1)->id.GetIndex(), 3u);
-  EXPECT_STREQ(pSystem->GetSequence(2)->strName.c_str(), "C");
+  EXPECT_STREQ(pSystem->GetSequence(0)->GetName(), "B");
+  EXPECT_STREQ(pSystem->GetSequence(1)->GetName(), "A");
+  EXPECT_EQ(pSystem->GetSequence(1)->GetID().GetIndex(), 3u);
+  EXPECT_STREQ(pSystem->GetSequence(2)->GetName(), "C");
   pSystem->AddSequence("D");  // takes the freed index 1
-  EXPECT_EQ(pSystem->GetSequence(3)->id.GetIndex(), 1u);
+  EXPECT_EQ(pSystem->GetSequence(3)->GetID().GetIndex(), 1u);
 
   QebAssertCapture asserts;
   EXPECT_EQ(pSystem->GetSequence(4), nullptr);
@@ -79,7 +93,7 @@ TEST_F(ES_SystemTest, WithoutAPoolASequenceIsReportedAndStillAppendedWithIndexZe
   pSystem->AddSequence("Orphan");
   EXPECT_TRUE(asserts.HasExpression("uid.IsInitialised()"));
   ASSERT_EQ(pSystem->GetSequenceCount(), 1u);
-  EXPECT_EQ(pSystem->GetSequence(0)->id.GetIndex(), 0u);
+  EXPECT_EQ(pSystem->GetSequence(0)->GetID().GetIndex(), 0u);
 }
 
 TEST_F(ES_SystemTest, TheObjectRegistryHonoursItsEnabledFlagAndFreesIdsOnUnregister) {
@@ -114,4 +128,124 @@ TEST_F(ES_SystemTest, TheObjectRegistryHonoursItsEnabledFlagAndFreesIdsOnUnregis
   entities.UnregisterEntity(first);
   EXPECT_EQ(entities.GetEntity(first), nullptr);
   EXPECT_EQ(pCrates->AllocateUniqueID(), static_cast<int32_t>(first.GetIndex()));  // reused
+}
+
+TEST_F(ES_SystemTest, AFullPoolReportsAndStillAppendsWithIndexZero) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  for (uint32_t i = 0; i < ES_System::kMaxSequences; ++i) pSystem->AddSequence("S");
+  EXPECT_EQ(pSystem->GetSequence(ES_System::kMaxSequences - 1)->GetID().GetIndex(), ES_System::kMaxSequences);
+  QebAssertCapture asserts;
+  pSystem->AddSequence("Late");
+  EXPECT_TRUE(asserts.HasExpression("theIndex != XIDIndexNULL"));
+  EXPECT_EQ(pSystem->GetSequence(ES_System::kMaxSequences)->GetID().GetIndex(), 0u);
+}
+
+TEST_F(ES_SystemTest, UpdateStepsEverySequenceUnlessSuspended) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  for (const char* pszName : {"A", "B"}) {
+    ES_EventSequence* pSequence = pSystem->AddSequence(pszName);
+    pSequence->AddEvent(std::make_unique<estest::Step>())->SetEventType(ES_EVENT_EVERY_UPDATE);
+  }
+  pSystem->SetSuspended(true);
+  pSystem->SetUpdateEnabled(true);
+  for (int32_t iType = 1; iType <= 4; ++iType) pSystem->Update(1.0f, iType);
+  EXPECT_EQ(estest::g_iExecutions, 0);
+  pSystem->SetSuspended(false);
+  pSystem->SetUpdateEnabled(false);
+  pSystem->Update(1.0f, ES_EVENT_EVERY_UPDATE);  // updates disabled: nothing runs
+  EXPECT_EQ(estest::g_iExecutions, 0);
+  pSystem->SetUpdateEnabled(true);
+  pSystem->Update(1.0f, ES_EVENT_EVERY_UPDATE);
+  EXPECT_EQ(estest::g_iExecutions, 2);
+  EXPECT_EQ(pSystem->GetSequence(1)->GetPosition(), 1u);
+  // A replay jump before the move and a retry both bring them back.
+  pSystem->Rewind(0.5f);
+  EXPECT_EQ(pSystem->GetSequence(0)->GetPosition(), 0u);
+  pSystem->Update(2.0f, ES_EVENT_EVERY_UPDATE);
+  pSystem->ResetSequences();
+  EXPECT_EQ(pSystem->GetSequence(1)->GetPosition(), 0u);
+}
+
+TEST_F(ES_SystemTest, TheRegistryCreatesControlFlowAndNothingItDoesNotKnow) {
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  ES_AvatarRegistrySystem& registry = pSystem->GetAvatarRegistry();
+  EXPECT_TRUE(registry.IsRegistered());
+  std::unique_ptr<ES_BaseFunction> pJump = registry.CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 1);
+  ASSERT_NE(pJump, nullptr);
+  EXPECT_STREQ(pJump->GetFunctionName().c_str(), "Jump");
+  EXPECT_EQ(pJump->GetID(), XID(14006, 1));
+  EXPECT_STREQ(pJump->GetName(), "XIDBase::Not_Defined");
+  EXPECT_TRUE(pJump->ChainsNext());
+  EXPECT_EQ(pJump->GetJumpIndex(), 0);
+  std::unique_ptr<ES_BaseFunction> pRestart = registry.CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 2);
+  ASSERT_NE(pRestart, nullptr);
+  EXPECT_STREQ(pRestart->GetFunctionName().c_str(), "Restart");
+  EXPECT_FALSE(pRestart->ChainsNext());
+  EXPECT_TRUE(pRestart->GetArgs().empty());
+  // Two calls make two objects with one id.
+  std::unique_ptr<ES_BaseFunction> pOther = registry.CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 1);
+  EXPECT_NE(pOther.get(), pJump.get());
+  EXPECT_EQ(pOther->GetID(), pJump->GetID());
+
+  EXPECT_EQ(registry.CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 3), nullptr);
+  EXPECT_EQ(registry.CreateFunction(ES_Types::ES_TYPE_FUNC_ACTOR, 3), nullptr);  // not built yet
+  EXPECT_EQ(registry.GetFamilies().count(777), 0u);
+  EXPECT_EQ(registry.CreateFunction(777, 1), nullptr);
+  ASSERT_EQ(registry.GetFamilies().count(777), 1u);  // entered, empty
+  EXPECT_TRUE(registry.GetFamilies().at(777).empty());
+
+  // Registering again doubles the lists; the first entry still wins, and a
+  // new start of the system does not register again.
+  ASSERT_TRUE(registry.Initialise());
+  ASSERT_EQ(registry.GetFunctions(ES_Types::ES_TYPE_FUNC_FLOW).size(), 4u);
+  EXPECT_STREQ(registry.GetFunctions(ES_Types::ES_TYPE_FUNC_FLOW)[2].m_Name.c_str(), "Jump");
+  EXPECT_STREQ(registry.CreateFunction(ES_Types::ES_TYPE_FUNC_FLOW, 1)->GetFunctionName().c_str(), "Jump");
+  ASSERT_TRUE(pSystem->Initialise());
+  EXPECT_EQ(registry.GetFunctions(ES_Types::ES_TYPE_FUNC_FLOW).size(), 4u);
+}
+
+struct OverlayTarget : ES_DebugTextTarget {
+  void GetDisplaySize(float& fWidth, float& fHeight) override {
+    fWidth = 800.0f;
+    fHeight = 600.0f;
+  }
+  void ResetFont() override {}
+  float GetTextWidth(const char* pszText) override { return static_cast<float>(std::string(pszText).size()); }
+  void QueueText(float fX, float fY, const float (&)[4], const char* pszText) override {
+    texts.push_back(pszText);
+    afX.push_back(fX);
+    afY.push_back(fY);
+  }
+  std::vector<std::string> texts;
+  std::vector<float> afX, afY;
+};
+
+TEST_F(ES_SystemTest, TheOverlayListsEachSequenceWhenTheOptionAsksForIt) {
+  ES_System::SetBoolOptionQuery([](const char* pszPath, bool& bOut) {
+    if (std::string(pszPath) != "?ESDebug") return false;
+    bOut = true;
+    return true;
+  });
+  ES_System* pSystem = ES_System::GetInstance();
+  ASSERT_TRUE(pSystem->Initialise());
+  EXPECT_TRUE(pSystem->IsDebugDisplay());
+  pSystem->AddSequence("Intro")->AddEvent(std::make_unique<estest::Step>());
+  pSystem->AddSequence("Outro");
+  OverlayTarget target;
+  pSystem->RenderDebug(target);
+  const std::vector<std::string> expected = {"Intro     -    ", "[0] Test Step", "Outro     -    ", "Idle"};
+  EXPECT_EQ(target.texts, expected);
+  EXPECT_EQ(target.afX[0], -350.0f);
+  EXPECT_EQ(target.afY[0], 250.0f);
+  EXPECT_EQ(target.afX[1], -350.0f + 15.0f + 20.0f);
+  EXPECT_EQ(target.afY[2], 210.0f);
+
+  // Without the option the overlay stays off.
+  pSystem->SetDebugDisplay(false);
+  target.texts.clear();
+  pSystem->RenderDebug(target);
+  EXPECT_TRUE(target.texts.empty());
 }

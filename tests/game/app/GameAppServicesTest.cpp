@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameJobPool.h"
@@ -37,6 +38,7 @@
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "tests/common/eventsystem/ES_TestFunctions.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 
 namespace {
@@ -183,6 +185,31 @@ TEST_F(GameAppServicesTest, MissingServiceFilesAreReportedAndStartUpGoesOn) {
   // The rest of start-up ran: the game's task tree and the event system.
   EXPECT_NE(m_pApp->GetGameTaskMan(), nullptr);
   EXPECT_TRUE(ES_System::PeekInstance()->IsInitialised());
+}
+
+TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
+  // Written into the options: the event system reads its overlay switch
+  // from them when it starts.
+  apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", "GameOptions = { ESDebug = true; }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  ES_System* pScripts = ES_System::PeekInstance();
+  ASSERT_NE(pScripts, nullptr);
+  EXPECT_TRUE(pScripts->IsDebugDisplay());
+  EXPECT_TRUE(Logged("ES_System: least form"));
+  // A never-finishing every-update function runs once per tick, whether
+  // or not anything is drawn; the turn's types would not run it.
+  auto pStep = std::make_unique<estest::Step>();
+  pStep->SetCompletes(false);
+  pScripts->AddSequence("Every")->AddEvent(std::move(pStep))->SetEventType(ES_EVENT_EVERY_UPDATE);
+  estest::g_iExecutions = 0;
+  for (int i = 0; i < 3; ++i) m_pApp->GetGameTaskMan()->LogicalUpdate(static_cast<float>(i) / 60.0f);
+  EXPECT_EQ(estest::g_iExecutions, 3);
+  EXPECT_TRUE(pScripts->IsUpdateEnabled());
+
+  m_pApp->ShutdownApp();
+  QebPtr<TaskMan> pLateTicks = new TaskMan;
+  pLateTicks->LogicalUpdate(1.0f / 60.0f);
+  EXPECT_EQ(estest::g_iExecutions, 3);
 }
 
 TEST_F(GameAppServicesTest, TheEditorModeLeavesThePlatformRunningAtShutdown) {

@@ -90,7 +90,7 @@ class TaskManTest : public ::testing::Test {
 TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
   static const char* const kNames[] = {"profiler", "pump", "lighting", "playback", "netrecv", "users", "routing",
                                        "netsend", "recording", "ui2d", "netpause", "guipump", "fibres",
-                                       "destruction", "jobs", "replayctl", "profilerend"};
+                                       "destruction", "everyupdate", "jobs", "replayctl", "profilerend"};
   TaskMan::SetNetworkGameQuery([] { return true; });
   // One hook per step, each logging its own name.
 #define HOOK(step, name) \
@@ -109,6 +109,7 @@ TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
   HOOK(kStep_InGameGuiPump, "guipump");
   HOOK(kStep_ScriptFibres, "fibres");
   HOOK(kStep_DestructionTick, "destruction");
+  HOOK(kStep_EveryUpdateEvents, "everyupdate");
   HOOK(kStep_JobPool, "jobs");
   HOOK(kStep_ReplayController, "replayctl");
   HOOK(kStep_ProfilerLogicEnd, "profilerend");
@@ -118,7 +119,7 @@ TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
   EXPECT_EQ(m_pTaskMan->LogicalUpdate(1.0f), TaskMan::kLogicStep);
   TaskMan::SetNetworkGameQuery(nullptr);
   std::vector<std::string> expected(std::begin(kNames), std::end(kNames));
-  expected.insert(expected.begin() + 14, "logic root");  // the walk comes after the destruction flag
+  expected.insert(expected.begin() + 15, "logic root");  // the walk comes after the every-update events
   EXPECT_EQ(m_Log, expected);
   EXPECT_EQ(Property::GetMode(), Property::kMode_Outside);
   EXPECT_FALSE(m_pTaskMan->IsInUpdate());

@@ -1,0 +1,3 @@
+#include "common/eventsystem/ES_ControlFlowRestart.h"
+
+ES_ControlFlowRestart::ES_ControlFlowRestart() { m_Name = "Restart"; }

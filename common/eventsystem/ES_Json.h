@@ -1,0 +1,28 @@
+// Readers of JSON members that never throw: the event-system files come
+// from outside, and a member of the wrong JSON type (a string where a count
+// belongs, an array where an object belongs) reads as the default instead
+// of raising the JSON library's exception.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+namespace ES_Json {
+
+// The member of an object; the null value for a missing member or when v is
+// not an object.
+const Json::Value& Member(const Json::Value& v, const char* pszKey);
+// Integral numbers (and integral reals) in range; anything else is the
+// default. A negative number read as unsigned keeps its 32 bits, and an
+// unsigned number above the signed range read as signed does too.
+uint32_t AsU32(const Json::Value& v, uint32_t uDefault);
+int32_t AsI32(const Json::Value& v, int32_t iDefault);
+float AsFloat(const Json::Value& v, float fDefault);
+bool AsBool(const Json::Value& v, bool bDefault);
+std::string AsString(const Json::Value& v, const char* pszDefault);
+
+}  // namespace ES_Json
