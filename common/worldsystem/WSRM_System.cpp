@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -229,4 +230,14 @@ void WSRM_InternalWarn(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
   va_end(args);
+}
+
+void WSRML_InternalError(const char* pszFormat, ...) {
+  char szText[1024];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
+  va_end(args);
+  QebAssertFailed("WSRM_System.cpp", __LINE__, szText);
+  WS_Report(50, "%s", szText);
 }

@@ -41,8 +41,15 @@ bool XPrimitiveSystem::SetUpCapture(const char* pszPass, const char* pszLayer, c
   return true;
 }
 
+bool XPrimitiveSystem::RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity) {
+  if (!pLayer) return false;
+  m_Registrations.push_back({pLayer, iCapacity});
+  return true;
+}
+
 void XPrimitiveSystem::Reset() {
   m_Passes.clear();
+  m_Registrations.clear();
   m_strCapturePass.clear();
   m_strCaptureLayer.clear();
   m_strCaptureLayer3D.clear();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct XSceneLayer;
+
 class XPrimitiveSystem {
  public:
   // A scene pass the system may draw into. An empty name or a pass already
@@ -30,11 +32,23 @@ class XPrimitiveSystem {
   const std::string& GetCaptureLayer() const { return m_strCaptureLayer; }
   const std::string& GetCaptureLayer3D() const { return m_strCaptureLayer3D; }
 
-  // Forgets the passes and the capture (the render manager's shutdown).
+  // Registers a scene layer for primitives with its sub-list capacity (-1:
+  // the system's default). Registrations are kept in order, a layer
+  // registered twice appearing twice; a null layer is refused (false).
+  bool RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity);
+  struct LayerRegistration {
+    const XSceneLayer* pLayer;
+    int32_t iCapacity;
+  };
+  const std::vector<LayerRegistration>& GetLayerRegistrations() const { return m_Registrations; }
+
+  // Forgets the passes, the layers and the capture (the render manager's
+  // shutdown).
   void Reset();
 
  private:
   std::vector<std::string> m_Passes;
+  std::vector<LayerRegistration> m_Registrations;
   std::string m_strCapturePass;
   std::string m_strCaptureLayer;
   std::string m_strCaptureLayer3D;
