@@ -32,7 +32,21 @@ void LoadIcon(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, b
   }
 }
 
-bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon) {
+namespace {
+struct Placement {
+  float fX, fY, fWidth, fHeight, fAngle;
+};
+// The picture's corner, size and angle from the node's world placement.
+Placement PlaceIcon(const WS_SGNodeBase& node) {
+  const WS_Rect& b = node.GetBounds();
+  const XMatrix4f& m = node.GetWorldMatrix();
+  return {m.m41 + b.Left, b.Top + m.m42, b.Right - b.Left, b.Top - b.Bottom, node.GetWorldAngle()};
+}
+const float* ColourOf(const WS_Colour& c) { return &c.r; }
+}  // namespace
+
+bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon,
+            bool bUseAtlasCoords) {
   node.AcquireSelectionUID();
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager && "pRenderManager");
@@ -41,12 +55,16 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
     return false;
   }
   if (rpIcon->GetTextureName() == 0) return false;
+  const Placement at = PlaceIcon(node);
   const WS_System* pWorld = WS_System::PeekInstance();
   const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
   if (!pRenderManager || !pLayer || !pLayer->bVisible) return false;
-  // The render manager of this build has no 2-D quad drawing yet (reported
-  // at start-up): the icon cannot be drawn.
-  return false;
+  // The icon's place inside a texture atlas comes with the atlas pages; a
+  // texture outside one is drawn whole.
+  (void)bUseAtlasCoords;
+  return pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(
+      pLayer, rpIcon->GetTextureName(), nullptr, at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
+      static_cast<float>(node.GetRenderPriority()), ColourOf(node.GetColour()), 0);
 }
 
 bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bToOverlayLayer,
@@ -55,11 +73,20 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager && "pRenderManager");
   if (!pRenderManager) return false;
+  const Placement at = PlaceIcon(node);
+  const WS_System* pWorld = WS_System::PeekInstance();
+  // The overlay is the foreground tier's layer, drawn at depth 0.
+  const XSceneLayer* pLayer =
+      !pWorld ? nullptr : (bToOverlayLayer ? pWorld->GetSceneLayer(2) : pWorld->GetSceneLayerForTier(node.GetTier()));
+  const float fDepth = bToOverlayLayer ? 0.0f : static_cast<float>(node.GetRenderPriority());
+  // A missing layer or a full one draws nothing, and says so.
+  const bool bDrawn = pLayer && pRenderManager->GetPrimitiveSystem().DrawTintedQuad(
+                                    pLayer, pIcon->GetTextureName(), at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
+                                    ColourOf(colour), fDepth, 0);
   if (bRecurse)
     for (WS_SGNodeBase* p = node.GetFirstChild(); p; p = p->GetNextSibling())
       p->RenderWithColour(colour, bToOverlayLayer, bRecurse);
-  // No 2-D quad drawing in this build's render manager: nothing was drawn.
-  return false;
+  return bDrawn;
 }
 
 }  // namespace WS_NodeIcon

@@ -25,7 +25,8 @@ void LoadIcon(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, b
 // The icon drawing of Render (steps 2 to 8): false while the icon is being
 // loaded, when it has no texture, when there is no render manager, when the
 // tier's layer is hidden, or when nothing could be drawn.
-bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon);
+bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon,
+            bool bUseAtlasCoords = false);
 // RenderWithColour of the icon kinds.
 bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bToOverlayLayer,
                       bool bRecurse);

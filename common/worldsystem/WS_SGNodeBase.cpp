@@ -53,6 +53,21 @@ void WS_SGNodeBase::AcquireSelectionUID() {
   if (WS_System* pWorld = WS_System::PeekInstance()) m_uSelectionUID = pWorld->AllocateSelectionUID();
 }
 
+const char* WS_SGNodeBase::GetTierName(int32_t iTier) {
+  switch (iTier) {
+    case WS_TIER_NONE:
+      return "NONE";
+    case WS_TIER_BG:
+      return "Background";
+    case WS_TIER_MID:
+      return "Landscape";
+    case WS_TIER_FG:
+      return "Foreground";
+    default:
+      return "Unknown";
+  }
+}
+
 // --- tree ------------------------------------------------------------------
 
 void WS_SGNodeBase::AddChild(WS_SGNodeBase* pChild) {

@@ -139,6 +139,10 @@ class WS_SGNodeBase : public XIDBase {
   // leave the event system's entity map when they are deleted.
   virtual XID GetEventID() const { return XID(); }
 
+  // The editor's name of a tier: "NONE", "Background", "Landscape",
+  // "Foreground", else "Unknown".
+  static const char* GetTierName(int32_t iTier);
+
   // Tree.
   void AddChild(WS_SGNodeBase* pChild);
   void RemoveChild(WS_SGNodeBase* pChild);

@@ -49,12 +49,43 @@ bool WS_SGNodeExclusion::Render() {
     return false;
   }
   if (m_pIconResource->GetTextureName() == 0 || !pRenderManager || !pLayer || !pLayer->bVisible) return false;
-  // No primitive records in this build's render manager: nothing drawn.
-  return false;
+  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
+  QEB_ASSERT(pPrimitive && "drawSub");
+  if (!pPrimitive) return false;
+  FillRectangle(*pPrimitive, 2, 0);
+  pPrimitive->SetAllColours(&m_Colour.r);
+  return true;
 }
 
-bool WS_SGNodeExclusion::RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) {
+void WS_SGNodeExclusion::FillRectangle(XPrimitive& primitive, uint32_t uKind, uint32_t hTexture) const {
+  primitive.uKind = uKind;
+  primitive.hTexture = hTexture;
+  primitive.fX = m_Bounds.Left;
+  primitive.fY = m_Bounds.Top;
+  primitive.fWidth = m_Bounds.Right - m_Bounds.Left;
+  primitive.fHeight = m_Bounds.Top - m_Bounds.Bottom;
+  primitive.fDepth = static_cast<float>(m_RenderPriority);
+  // The rectangle is placed by the node's world matrix.
+  primitive.uFlags = 4;
+  const float* pMatrix = &m_WorldMatrix.m11;
+  for (int i = 0; i < 16; ++i) primitive.afMatrix[i] = pMatrix[i];
+}
+
+bool WS_SGNodeExclusion::RenderWithColour(const WS_Colour& colour, bool /*bToOverlayLayer*/, bool bRecurse) {
   // The exclusion draws into its own tier's layer whatever is asked.
-  (void)bToOverlayLayer;
-  return WS_NodeIcon::RenderWithColour(*this, m_pIconResource, colour, false, bRecurse);
+  if (!IsActive() || IsInvisible()) return false;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager && "pRenderManager");
+  if (!pRenderManager) return false;
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
+  if (!pLayer || !pLayer->bVisible || !m_pIconResource) return false;
+  XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
+  QEB_ASSERT(pPrimitive && "drawSub");
+  if (!pPrimitive) return false;
+  FillRectangle(*pPrimitive, 4, m_pIconResource->GetTextureName());
+  for (int i = 0; i < 4; ++i) pPrimitive->afTint[i] = (&colour.r)[i];
+  if (bRecurse)
+    for (WS_SGNodeBase* p = GetFirstChild(); p; p = p->GetNextSibling()) p->RenderWithColour(colour, false, bRecurse);
+  return true;
 }

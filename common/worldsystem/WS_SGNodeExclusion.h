@@ -6,6 +6,7 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 
 class WSRM_Texture;
+struct XPrimitive;
 
 class WS_SGNodeExclusion : public WS_SGNodeBase, public WS_NoRandomGroups {
  public:
@@ -20,5 +21,8 @@ class WS_SGNodeExclusion : public WS_SGNodeBase, public WS_NoRandomGroups {
   void Assign(const WS_SGNodeExclusion& other);
 
  private:
+  // A rectangle primitive of the bounds, placed by the world matrix.
+  void FillRectangle(XPrimitive& primitive, uint32_t uKind, uint32_t hTexture) const;
+
   WSRM_Texture* m_pIconResource = nullptr;
 };

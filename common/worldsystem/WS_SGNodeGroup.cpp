@@ -34,7 +34,8 @@ bool WS_SGNodeGroup::SerialiserOut(Json::Value& value) const {
   return WS_StructuralJson::WriteEmptyKind(*this, value, "WS_SGNodeGroup", WS_SGNodeBase::SerialiserOut(value));
 }
 
-bool WS_SGNodeGroup::Render() { return WS_NodeIcon::Render(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, true); }
+bool WS_SGNodeGroup::Render() { return WS_NodeIcon::Render(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, true, true);
+}
 
 bool WS_SGNodeGroup::RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) {
   return WS_NodeIcon::RenderWithColour(*this, m_pIconResource, colour, bToOverlayLayer, bRecurse);

@@ -220,29 +220,30 @@ WS_SGNodeBase* WS_SceneGraph::GetRenderListHead(int32_t iPriority) const {
 
 // --- passes ------------------------------------------------------------------------
 
-bool WS_SceneGraph::UpdateAll(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix, float fAngle) {
+bool WS_SceneGraph::UpdateRoots(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix, float fAngle,
+                                bool bRuntime) {
   const uint32_t uBound = WalkBound();
   for (uint32_t i = 0; i < uBound; ++i) {
     WS_SGNodeBase* p = m_pNodes[i];
     if (!p || p->GetParent() || !(p->IsActive() || p->IsForced())) continue;
+    // Each root gets its own copy of the flags and the matrix.
     const uint32_t uFlags = pFlags ? *pFlags : 0;
     const XMatrix4f m = matrix;
-    p->Update(&uFlags, bParentActive, m, fAngle);
+    if (bRuntime)
+      p->UpdateRuntime(&uFlags, bParentActive, m, fAngle);
+    else
+      p->Update(&uFlags, bParentActive, m, fAngle);
   }
   return m_bDirty;
 }
 
+bool WS_SceneGraph::UpdateAll(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix, float fAngle) {
+  return UpdateRoots(pFlags, bParentActive, matrix, fAngle, false);
+}
+
 bool WS_SceneGraph::UpdateAllRuntime(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix,
                                      float fAngle) {
-  const uint32_t uBound = WalkBound();
-  for (uint32_t i = 0; i < uBound; ++i) {
-    WS_SGNodeBase* p = m_pNodes[i];
-    if (!p || p->GetParent() || !(p->IsActive() || p->IsForced())) continue;
-    const uint32_t uFlags = pFlags ? *pFlags : 0;
-    const XMatrix4f m = matrix;
-    p->UpdateRuntime(&uFlags, bParentActive, m, fAngle);
-  }
-  return m_bDirty;
+  return UpdateRoots(pFlags, bParentActive, matrix, fAngle, true);
 }
 
 bool WS_SceneGraph::Render() {

@@ -130,6 +130,7 @@ class WS_SceneGraph {
   void ForEachNode(F&& fn) const;
   uint32_t WalkBound() const;
   uint32_t LowestFreeIndex();
+  bool UpdateRoots(const uint32_t* pFlags, bool bParentActive, const XMatrix4f& matrix, float fAngle, bool bRuntime);
 
   bool m_bDirty = true;
   bool m_bInitialised = false;

@@ -59,7 +59,7 @@ const char* WS_System::GetLeastFormNote() {
   return "WS_System: least form, world and prefab files, baked worlds, the runtime scene graph, baking, "
          "destruction, collision, buildings, water drawing, silhouettes and random generation are not built: "
          "they answer idle, no level loads, node kinds other than root, group, layer, placement and exclusion "
-         "are skipped when read, and node icons and bounds are not drawn";
+         "are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
 #include "common/worldsystem/WS_SGNodeLayer.h"
@@ -12,6 +14,8 @@
 #include "common/worldsystem/WS_SceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
@@ -258,27 +262,92 @@ TEST_F(WSSceneGraphTest, PlacementsMoveToTheTopListAndHoldNoRandomGroups) {
   EXPECT_TRUE(asserts.HasExpression("Not implemented yet"));
 }
 
-TEST_F(WSSceneGraphTest, IconKindsDrawNothingWithoutTheirIcon) {
+void* PrepareIcon(WSRM_Resource* pResource) {
+  auto* pTexture = static_cast<WSRM_Texture*>(pResource);
+  pTexture->SetTextureName(77);
+  pTexture->SetSize(64, 32);
+  return pTexture;
+}
+bool ReleaseIcon(WSRM_Resource*) { return true; }
+
+TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  XSceneLayer landscape;
+  landscape.strName = "FWDP_Transparent:WS_LandscapeMID";
+  XSceneLayer overlay;
+  pRm->GetPrimitiveSystem().RegisterLayer(&landscape, -1);
+  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, 1);
+  pWorld->SetSceneLayer(1, &landscape);
+  pWorld->SetSceneLayer(2, &overlay);
   WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
   WS_SGNodeBase* pGroup = pGraph->CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
   WS_SGNodeBase* pExclusion = pGraph->CreateNode(WS_TYPE_NODE_EXCLUSION, XID(), XID(), true, true);
-  QebAssertCapture asserts;
-  EXPECT_FALSE(pGroup->Render());
-  EXPECT_FALSE(pGroup->Render());  // still no icon: nothing drawn, no resize
-  EXPECT_FLOAT_EQ(pGroup->GetBounds().Right, 32.0f);
-  EXPECT_EQ(pGroup->GetResID(), XID(3002, 1001));
-  EXPECT_NE(pGroup->GetSelectionUID(), 0u);
-  EXPECT_TRUE(asserts.HasExpression("pRenderManager"));
-  // With random information hidden, the exclusion draws nothing and says so
-  // by answering true.
+  pGroup->SetPosition2D(100.0f, 50.0f);
+  pExclusion->SetPosition2D(-10.0f, 0.0f);
+  const uint32_t uNone = 0;
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  {
+    // Without the system icon nothing is drawn, frame after frame.
+    QebAssertCapture asserts;
+    EXPECT_FALSE(pGroup->Render());
+    EXPECT_FALSE(pGroup->Render());
+    EXPECT_FLOAT_EQ(pGroup->GetBounds().Right, 32.0f);
+    EXPECT_EQ(pGroup->GetResID(), XID(3002, 1001));
+    EXPECT_NE(pGroup->GetSelectionUID(), 0u);
+  }
+  static_cast<WS_SGNodeGroup*>(pGroup)->ResetToDefaults();  // drops the cached (missing) icon
+  pGroup->SetPosition2D(100.0f, 50.0f);
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
+  ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
+
+  EXPECT_FALSE(pGroup->Render());  // the first frame loads the icon and takes its size
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Left, -32.0f);
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Top, 16.0f);
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Bottom, -16.0f);
+  EXPECT_TRUE(pGroup->Render());
+  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&landscape);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].uKind, 2u);
+  EXPECT_EQ(drawn[0].hTexture, 77u);
+  EXPECT_FLOAT_EQ(drawn[0].fX, 68.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fY, 66.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fDepth, 10.0f);
+  EXPECT_FLOAT_EQ(drawn[0].aafCornerColours[0][1], 0.6666667f);
+  // Picking colours go to the overlay at depth 0, and recurse.
+  EXPECT_TRUE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));
+  ASSERT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay).size(), 1u);
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay)[0].uKind, 4u);
+  EXPECT_FALSE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));  // overlay full
+
+  // With random information hidden, the exclusion draws nothing and says
+  // so by answering true; shown, it draws its flat rectangle from the
+  // second frame on, placed by its world matrix and not resized.
   pWorld->SetDisplayFlags(0);
   EXPECT_TRUE(pExclusion->Render());
   EXPECT_EQ(pExclusion->GetSelectionUID(), 0u);
   pWorld->SetDisplayFlags(1);
   EXPECT_FALSE(pExclusion->Render());
-  EXPECT_NE(pExclusion->GetSelectionUID(), 0u);
+  EXPECT_TRUE(pExclusion->Render());
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].uFlags, 4u);
+  EXPECT_EQ(drawn[1].hTexture, 0u);
+  EXPECT_FLOAT_EQ(drawn[1].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], -10.0f);
+  EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[3][0], 0.69803923f);
+  // A hidden layer draws nothing.
+  landscape.bVisible = false;
+  EXPECT_FALSE(pGroup->Render());
+  pRm->Render(0.0f, 0, 0);
+  EXPECT_TRUE(pRm->GetPrimitiveSystem().GetPrimitives(&landscape).empty());  // spent by the frame
+  WSRM_System::DestroyInstance();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
 
 }  // namespace
