@@ -46,11 +46,10 @@ int32_t Length(const char* p) { return p ? static_cast<int32_t>(std::strlen(p)) 
 
 }  // namespace WSRM_StringImpl
 
-using namespace WSRM_StringImpl;
 
 char* WSRM_String::Allocate(uint32_t uBytes) {
-  const uint32_t uTotal = uBytes + static_cast<uint32_t>(sizeof(Header));
-  Heap& heap = TheHeap();
+  const uint32_t uTotal = uBytes + static_cast<uint32_t>(sizeof(WSRM_StringImpl::Header));
+  WSRM_StringImpl::Heap& heap = WSRM_StringImpl::TheHeap();
   bool bFromHeap = false;
   bool bReport = false;
   {
@@ -76,9 +75,9 @@ char* WSRM_String::Allocate(uint32_t uBytes) {
     WS_Report(30, "WSRM_String --> The string heap's %u bytes are spent: further texts come from the general "
                   "allocator",
               kHeapBudget);
-  Header* pHeader = static_cast<Header*>(pBlock);
+  WSRM_StringImpl::Header* pHeader = static_cast<WSRM_StringImpl::Header*>(pBlock);
   pHeader->uBytes = uTotal;
-  pHeader->uSource = bFromHeap ? kFromHeap : kFromFallback;
+  pHeader->uSource = bFromHeap ? WSRM_StringImpl::kFromHeap : WSRM_StringImpl::kFromFallback;
   pHeader->uPadding = 0;
   char* p = reinterpret_cast<char*>(pHeader + 1);
   std::memset(p, 0, uBytes);
@@ -87,11 +86,11 @@ char* WSRM_String::Allocate(uint32_t uBytes) {
 
 void WSRM_String::Free(char* p) {
   if (!p) return;
-  Header* pHeader = reinterpret_cast<Header*>(p) - 1;
-  if (pHeader->uSource == kFromHeap) {
+  WSRM_StringImpl::Header* pHeader = reinterpret_cast<WSRM_StringImpl::Header*>(p) - 1;
+  if (pHeader->uSource == WSRM_StringImpl::kFromHeap) {
     const uint32_t uBytes = pHeader->uBytes;
     std::free(pHeader);
-    Heap& heap = TheHeap();
+    WSRM_StringImpl::Heap& heap = WSRM_StringImpl::TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     heap.uInUse -= uBytes;
   } else {
@@ -100,13 +99,13 @@ void WSRM_String::Free(char* p) {
 }
 
 uint32_t WSRM_String::GetHeapBytesInUse() {
-  Heap& heap = TheHeap();
+  WSRM_StringImpl::Heap& heap = WSRM_StringImpl::TheHeap();
   std::lock_guard<std::mutex> guard(heap.lock);
   return heap.uInUse;
 }
 
 uint32_t WSRM_String::GetFallbackCount() {
-  Heap& heap = TheHeap();
+  WSRM_StringImpl::Heap& heap = WSRM_StringImpl::TheHeap();
   std::lock_guard<std::mutex> guard(heap.lock);
   return heap.uFallbacks;
 }
@@ -150,7 +149,7 @@ void WSRM_String::Clear() {
 
 WSRM_String& WSRM_String::operator=(const WSRM_String& other) {
   if (this == &other) return *this;
-  AssignRange(other.m_pString, Length(other.m_pString));
+  AssignRange(other.m_pString, WSRM_StringImpl::Length(other.m_pString));
   return *this;
 }
 
@@ -164,7 +163,7 @@ WSRM_String& WSRM_String::operator=(WSRM_String&& other) noexcept {
 
 WSRM_String& WSRM_String::operator=(const char* pszText) {
   // The text may be a part of this string's own buffer: copy before freeing.
-  AssignRange(pszText, Length(pszText));
+  AssignRange(pszText, WSRM_StringImpl::Length(pszText));
   return *this;
 }
 
@@ -176,7 +175,7 @@ WSRM_String& WSRM_String::operator=(char c) {
   return *this;
 }
 
-int32_t WSRM_String::GetLength() const { return Length(m_pString); }
+int32_t WSRM_String::GetLength() const { return WSRM_StringImpl::Length(m_pString); }
 
 char WSRM_String::GetAt(int32_t i) const { return (i >= 0 && i < GetLength()) ? m_pString[i] : 0; }
 
@@ -201,7 +200,7 @@ int32_t WSRM_String::CopyTo(char* pszDest) const {
 }
 
 WSRM_String& WSRM_String::Append(const char* pszText) {
-  const int32_t iAdd = Length(pszText);
+  const int32_t iAdd = WSRM_StringImpl::Length(pszText);
   if (iAdd == 0) return *this;
   const int32_t iOld = GetLength();
   char* pNew = Allocate(static_cast<uint32_t>(iOld + iAdd) + 1);
@@ -256,7 +255,7 @@ int32_t WSRM_String::CompareNoCase(const char* pszText) const {
 
 int32_t WSRM_String::CompareNoCase(char c) const {
   if (IsEmpty()) return c == 0 ? 0 : 1;
-  return (GetLength() == 1 && Lower(m_pString[0]) == Lower(c)) ? 0 : 1;
+  return (GetLength() == 1 && WSRM_StringImpl::Lower(m_pString[0]) == WSRM_StringImpl::Lower(c)) ? 0 : 1;
 }
 
 int32_t WSRM_String::Hash() const {
@@ -290,13 +289,13 @@ int32_t WSRM_String::Find(const char* pszPattern, int32_t iStart) const {
 
 int32_t WSRM_String::ReverseFind(char c) const {
   if (IsEmpty() || !c) return -1;
-  return LastIndexOf(m_pString, c);
+  return WSRM_StringImpl::LastIndexOf(m_pString, c);
 }
 
 int32_t WSRM_String::ReverseFind(const char* pszPattern) const {
   if (IsEmpty() || !pszPattern || !pszPattern[0]) return -1;
   const int32_t iLength = GetLength();
-  const int32_t iPattern = Length(pszPattern);
+  const int32_t iPattern = WSRM_StringImpl::Length(pszPattern);
   for (int32_t i = iLength - iPattern; i >= 0; --i)
     if (std::memcmp(m_pString + i, pszPattern, static_cast<size_t>(iPattern)) == 0) return i;
   return -1;
@@ -333,8 +332,8 @@ int32_t WSRM_String::Remove(char c) {
 
 int32_t WSRM_String::Replace(const char* pszFind, const char* pszWith) {
   if (IsEmpty() || !pszFind || !pszWith || !pszFind[0]) return 0;
-  const int32_t iFind = Length(pszFind);
-  const int32_t iWith = Length(pszWith);
+  const int32_t iFind = WSRM_StringImpl::Length(pszFind);
+  const int32_t iWith = WSRM_StringImpl::Length(pszWith);
   int32_t iCount = 0;
   for (const char* p = std::strstr(m_pString, pszFind); p; p = std::strstr(p + iFind, pszFind)) ++iCount;
   if (iCount == 0) return 0;
@@ -373,7 +372,7 @@ void WSRM_String::Insert(int32_t iIndex, char c) {
 }
 
 void WSRM_String::Insert(int32_t iIndex, const char* pszText) {
-  const int32_t iAdd = Length(pszText);
+  const int32_t iAdd = WSRM_StringImpl::Length(pszText);
   if (iAdd == 0) return;
   const int32_t iLength = GetLength();
   if (iIndex < 0) iIndex = 0;
@@ -419,23 +418,23 @@ WSRM_String WSRM_String::Right(int32_t iCount) const {
 void WSRM_String::TrimLeft() {
   if (IsEmpty()) return;
   const char* p = m_pString;
-  while (*p && IsSpace(*p)) ++p;
-  if (p != m_pString) AssignRange(p, Length(p));
+  while (*p && WSRM_StringImpl::IsSpace(*p)) ++p;
+  if (p != m_pString) AssignRange(p, WSRM_StringImpl::Length(p));
 }
 
 void WSRM_String::TrimRight() {
   if (IsEmpty()) return;
   int32_t iLength = GetLength();
-  while (iLength > 0 && IsSpace(m_pString[iLength - 1])) --iLength;
+  while (iLength > 0 && WSRM_StringImpl::IsSpace(m_pString[iLength - 1])) --iLength;
   if (iLength != GetLength()) AssignRange(m_pString, iLength);
 }
 
 void WSRM_String::MakeUpper() {
-  for (char* p = m_pString; p && *p; ++p) *p = Upper(*p);
+  for (char* p = m_pString; p && *p; ++p) *p = WSRM_StringImpl::Upper(*p);
 }
 
 void WSRM_String::MakeLower() {
-  for (char* p = m_pString; p && *p; ++p) *p = Lower(*p);
+  for (char* p = m_pString; p && *p; ++p) *p = WSRM_StringImpl::Lower(*p);
 }
 
 void WSRM_String::MakeKey() {
@@ -540,8 +539,8 @@ int32_t WSRM_String::ChangeExtension(const char* pszExt) {
 
 int32_t WSRM_String::StripPath() {
   if (IsEmpty()) return 0;
-  const int32_t iSlash = LastIndexOf(m_pString, '\\') > LastIndexOf(m_pString, '/') ? LastIndexOf(m_pString, '\\')
-                                                                                     : LastIndexOf(m_pString, '/');
+  const int32_t iSlash = WSRM_StringImpl::LastIndexOf(m_pString, '\\') > WSRM_StringImpl::LastIndexOf(m_pString, '/') ? WSRM_StringImpl::LastIndexOf(m_pString, '\\')
+                                                                                     : WSRM_StringImpl::LastIndexOf(m_pString, '/');
   if (iSlash >= 0) *this = WSRM_String(m_pString + iSlash + 1);
   return 1;
 }
@@ -563,8 +562,8 @@ void WSRM_String::StripToFileTitle() {
 
 int32_t WSRM_String::StripFileName() {
   if (IsEmpty()) return 0;
-  int32_t iCut = LastIndexOf(m_pString, '\\');
-  if (iCut < 0) iCut = LastIndexOf(m_pString, '/');
+  int32_t iCut = WSRM_StringImpl::LastIndexOf(m_pString, '\\');
+  if (iCut < 0) iCut = WSRM_StringImpl::LastIndexOf(m_pString, '/');
   if (iCut < 0)
     Clear();
   else
@@ -579,8 +578,8 @@ void WSRM_String::GetDirectory(WSRM_String& out) const {
 
 void WSRM_String::StripFileNameKeepSlash() {
   if (IsEmpty()) return;
-  const int32_t iBack = LastIndexOf(m_pString, '\\');
-  const int32_t iFore = LastIndexOf(m_pString, '/');
+  const int32_t iBack = WSRM_StringImpl::LastIndexOf(m_pString, '\\');
+  const int32_t iFore = WSRM_StringImpl::LastIndexOf(m_pString, '/');
   const int32_t iSlash = iBack > iFore ? iBack : iFore;
   if (iSlash < 0)
     Clear();
@@ -598,15 +597,15 @@ int32_t WSRM_String::PrefixLengthOfDrive() const {
   if (iColon < 0) return 0;
   int32_t i = iColon + 1;
   const int32_t iLength = GetLength();
-  while (i < iLength && (m_pString[i] == ':' || IsSlash(m_pString[i]) || m_pString[i] == '.')) ++i;
+  while (i < iLength && (m_pString[i] == ':' || WSRM_StringImpl::IsSlash(m_pString[i]) || m_pString[i] == '.')) ++i;
   return i;
 }
 
 void WSRM_String::GetDirectoryNoDrive(WSRM_String& out) const {
   out.Clear();
   if (IsEmpty()) return;
-  int32_t iSlash = LastIndexOf(m_pString, '\\');
-  if (iSlash < 0) iSlash = LastIndexOf(m_pString, '/');
+  int32_t iSlash = WSRM_StringImpl::LastIndexOf(m_pString, '\\');
+  if (iSlash < 0) iSlash = WSRM_StringImpl::LastIndexOf(m_pString, '/');
   if (iSlash < 0) return;
   const int32_t iStart = PrefixLengthOfDrive();
   int32_t iCount = iSlash - iStart;

@@ -64,7 +64,6 @@ constexpr RealKey kRealKeys[] = {
 
 }  // namespace WS_EnvironmentImpl
 
-using namespace WS_EnvironmentImpl;
 
 void WS_BackgroundObject::Reset() {
   m_bUniformsReady = false;
@@ -95,8 +94,8 @@ bool WS_BackgroundObject::SerialiserIn(const Json::Value& value) {
 void WS_BackgroundObject::SerialiserOut(Json::Value& value) const {
   Json::Value& object = value["BackgroundObject"];
   object["m_MeshName"] = m_MeshName.c_str();
-  WriteVector3(object["m_DefaultPosition"], {m_DefaultPosition.x, m_DefaultPosition.y, m_DefaultPosition.z});
-  WriteVector3(object["m_DefaultScale"], m_DefaultScale);
+  WS_EnvironmentImpl::WriteVector3(object["m_DefaultPosition"], {m_DefaultPosition.x, m_DefaultPosition.y, m_DefaultPosition.z});
+  WS_EnvironmentImpl::WriteVector3(object["m_DefaultScale"], m_DefaultScale);
   object["m_bVisible"] = m_bVisible;
 }
 
@@ -132,14 +131,14 @@ void WS_Environment::Reset() {
 bool WS_Environment::SerialiserIn(const Json::Value& parent) {
   if (!WS_Json::Has(parent, "WS_Environment")) return true;
   const Json::Value& env = WS_Json::Member(parent, "WS_Environment");
-  ReadVector3(env, "m_LightPos", m_LightPos);
-  ReadVector3(env, "m_AmbientColor", m_AmbientColor);
-  ReadVector3(env, "m_DiffuseColor", m_DiffuseColor);
-  ReadVector3(env, "m_SpecularColor", m_SpecularColor);
-  ReadVector3(env, "m_FogColor", m_FogColor);
-  ReadVector4(env, "m_WaveScale", m_WaveScale);
-  ReadVector4(env, "m_WaveSpeed", m_WaveSpeed);
-  for (const RealKey& key : kRealKeys) this->*key.pMember = WS_Json::GetFloat(env, key.pszKey, key.fMissing);
+  WS_EnvironmentImpl::ReadVector3(env, "m_LightPos", m_LightPos);
+  WS_EnvironmentImpl::ReadVector3(env, "m_AmbientColor", m_AmbientColor);
+  WS_EnvironmentImpl::ReadVector3(env, "m_DiffuseColor", m_DiffuseColor);
+  WS_EnvironmentImpl::ReadVector3(env, "m_SpecularColor", m_SpecularColor);
+  WS_EnvironmentImpl::ReadVector3(env, "m_FogColor", m_FogColor);
+  WS_EnvironmentImpl::ReadVector4(env, "m_WaveScale", m_WaveScale);
+  WS_EnvironmentImpl::ReadVector4(env, "m_WaveSpeed", m_WaveSpeed);
+  for (const WS_EnvironmentImpl::RealKey& key : WS_EnvironmentImpl::kRealKeys) this->*key.pMember = WS_Json::GetFloat(env, key.pszKey, key.fMissing);
   m_FishtankName = WS_Json::GetString(env, "m_FishtankName", "");
   m_SkyboxName = WS_Json::GetString(env, "m_SkyboxName", "Skybox");
   m_WindSpecksName = WS_Json::GetString(env, "m_WindSpecksName", "WindSpecks");
@@ -160,14 +159,14 @@ bool WS_Environment::SerialiserIn(const Json::Value& parent) {
 
 void WS_Environment::SerialiserOut(Json::Value& parent) const {
   Json::Value& env = parent["WS_Environment"];
-  WriteVector3(env["m_LightPos"], m_LightPos);
-  WriteVector3(env["m_AmbientColor"], m_AmbientColor);
-  WriteVector3(env["m_DiffuseColor"], m_DiffuseColor);
-  WriteVector4(env["m_WaveScale"], m_WaveScale);
-  WriteVector4(env["m_WaveSpeed"], m_WaveSpeed);
-  WriteVector3(env["m_SpecularColor"], m_SpecularColor);
-  WriteVector3(env["m_FogColor"], m_FogColor);
-  for (const RealKey& key : kRealKeys) env[key.pszKey] = static_cast<double>(this->*key.pMember);
+  WS_EnvironmentImpl::WriteVector3(env["m_LightPos"], m_LightPos);
+  WS_EnvironmentImpl::WriteVector3(env["m_AmbientColor"], m_AmbientColor);
+  WS_EnvironmentImpl::WriteVector3(env["m_DiffuseColor"], m_DiffuseColor);
+  WS_EnvironmentImpl::WriteVector4(env["m_WaveScale"], m_WaveScale);
+  WS_EnvironmentImpl::WriteVector4(env["m_WaveSpeed"], m_WaveSpeed);
+  WS_EnvironmentImpl::WriteVector3(env["m_SpecularColor"], m_SpecularColor);
+  WS_EnvironmentImpl::WriteVector3(env["m_FogColor"], m_FogColor);
+  for (const WS_EnvironmentImpl::RealKey& key : WS_EnvironmentImpl::kRealKeys) env[key.pszKey] = static_cast<double>(this->*key.pMember);
   env["m_FishtankName"] = m_FishtankName.c_str();
   env["m_SkyboxName"] = m_SkyboxName.c_str();
   env["m_WindSpecksName"] = m_WindSpecksName.c_str();

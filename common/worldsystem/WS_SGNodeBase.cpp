@@ -27,7 +27,6 @@ bool SameVector(const XVector3f& a, const XVector3f& b) { return a.x == b.x && a
 
 }  // namespace WS_SGNodeBaseImpl
 
-using namespace WS_SGNodeBaseImpl;
 
 WS_SGNodeBase::WS_SGNodeBase() { WS_SGNodeBase::ResetToDefaults(); }
 
@@ -198,7 +197,7 @@ void WS_SGNodeBase::SetParent(WS_SGNodeBase* pNewParent, bool bKeepLocal) {
                                div(worldScale.z, parentScale.z)};
     SetPosition3D({div(worldPos.x - parentPos.x, parentScale.x), div(worldPos.y - parentPos.y, parentScale.y),
                    div(worldPos.z - parentPos.z, parentScale.z)});
-    if (!SameVector(localScale, m_Scale)) {
+    if (!WS_SGNodeBaseImpl::SameVector(localScale, m_Scale)) {
       m_Scale = localScale;
       SetFlags(WS_SGFLAG_SCALE);
     }
@@ -219,7 +218,7 @@ void PropagateParentActive(WS_SGNodeBase* pNode, bool bActive, void (*pfnSet)(WS
 void WS_SGNodeBase::SetActive(bool bActive) {
   if (m_bActive == bActive) return;
   m_bActive = bActive;
-  PropagateParentActive(this, bActive, [](WS_SGNodeBase* p, bool b) { p->m_bParentActive = b; });
+  WS_SGNodeBaseImpl::PropagateParentActive(this, bActive, [](WS_SGNodeBase* p, bool b) { p->m_bParentActive = b; });
   SetFlags(WS_SGFLAG_ALL);
 }
 
@@ -330,7 +329,7 @@ void WS_SGNodeBase::SetPosition2D(float x, float y) {
 }
 
 void WS_SGNodeBase::SetPosition3D(const XVector3f& position) {
-  if (SameVector(position, m_Translation)) return;
+  if (WS_SGNodeBaseImpl::SameVector(position, m_Translation)) return;
   m_Translation = position;
   SetFlags(WS_SGFLAG_POSITION);
 }
@@ -353,7 +352,7 @@ void WS_SGNodeBase::SetAngle(float fAngle) {
 }
 
 void WS_SGNodeBase::SetScale(float x, float y, float z) {
-  if (SameVector({x, y, z}, m_Scale)) return;
+  if (WS_SGNodeBaseImpl::SameVector({x, y, z}, m_Scale)) return;
   m_Scale = {x, y, z};
   SetFlags(WS_SGFLAG_SCALE);
 }
@@ -492,11 +491,11 @@ bool WS_SGNodeBase::SerialiserIn(const Json::Value& value) {
   if (bounds.isObject())
     m_Bounds = {GetFloat(bounds, "Left", 0.0f), GetFloat(bounds, "Top", 0.0f), GetFloat(bounds, "Right", 0.0f),
                 GetFloat(bounds, "Bottom", 0.0f)};
-  const XVector3f origin = ReadVector(Member(base, "m_Origin"), 0.0f);
+  const XVector3f origin = WS_SGNodeBaseImpl::ReadVector(Member(base, "m_Origin"), 0.0f);
   SetOrigin(origin.x, origin.y, origin.z);
   const Json::Value& translation = Member(base, "m_Translation");
   if (translation.isObject()) {
-    m_Translation = ReadVector(translation, 0.0f);
+    m_Translation = WS_SGNodeBaseImpl::ReadVector(translation, 0.0f);
   } else {
     // Older files keep the rectangle instead of the translation.
     const Json::Value& rect = Member(base, "m_Rect");
@@ -505,9 +504,9 @@ bool WS_SGNodeBase::SerialiserIn(const Json::Value& value) {
                  GetFloat(rect, "h", 1.0f)});
   }
   const Json::Value& finalPos = Member(base, "m_FinalPos");
-  if (finalPos.isObject()) m_FinalPos = ReadVector(finalPos, 0.0f);
+  if (finalPos.isObject()) m_FinalPos = WS_SGNodeBaseImpl::ReadVector(finalPos, 0.0f);
   const Json::Value& scale = Member(base, "m_Scale");
-  if (scale.isObject()) m_Scale = ReadVector(scale, 1.0f);
+  if (scale.isObject()) m_Scale = WS_SGNodeBaseImpl::ReadVector(scale, 1.0f);
   const Json::Value& colour = Member(base, "m_Colour");
   if (colour.isObject())
     m_Colour = {GetFloat(colour, "r", 0.0f), GetFloat(colour, "g", 0.0f), GetFloat(colour, "b", 0.0f),
@@ -536,12 +535,12 @@ bool WS_SGNodeBase::SerialiserOut(Json::Value& value) const {
   bounds["Bottom"] = static_cast<double>(m_Bounds.Bottom);
   bounds["Left"] = static_cast<double>(m_Bounds.Left);
   bounds["Right"] = static_cast<double>(m_Bounds.Right);
-  WriteVector(base["m_Translation"], m_Translation);
-  WriteVector(base["m_Origin"], m_Origin);
+  WS_SGNodeBaseImpl::WriteVector(base["m_Translation"], m_Translation);
+  WS_SGNodeBaseImpl::WriteVector(base["m_Origin"], m_Origin);
   base["m_ZPos"] = static_cast<double>(m_ZPos);
   base["m_Angle"] = static_cast<double>(m_Angle);
-  WriteVector(base["m_FinalPos"], m_FinalPos);
-  WriteVector(base["m_Scale"], m_Scale);
+  WS_SGNodeBaseImpl::WriteVector(base["m_FinalPos"], m_FinalPos);
+  WS_SGNodeBaseImpl::WriteVector(base["m_Scale"], m_Scale);
   Json::Value& colour = base["m_Colour"];
   colour["r"] = static_cast<double>(m_Colour.r);
   colour["g"] = static_cast<double>(m_Colour.g);

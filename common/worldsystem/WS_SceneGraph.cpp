@@ -30,7 +30,6 @@ void UnregisterRuntimeNode(const WS_SGNodeBase* pNode) {
 }
 }  // namespace WS_SceneGraphImpl
 
-using WS_SceneGraphImpl::UnregisterRuntimeNode;
 
 WS_SceneGraph::WS_SceneGraph() { Clear(); }
 
@@ -128,7 +127,7 @@ void WS_SceneGraph::DetachSlot(uint32_t uIndex, bool bUnregister) {
   if (pNode) {
     if (WS_SGNodeBase* pParent = pNode->GetParent()) pParent->RemoveChild(pNode);
     UnlinkRenderList(pNode);
-    if (bUnregister) UnregisterRuntimeNode(pNode);
+    if (bUnregister) WS_SceneGraphImpl::UnregisterRuntimeNode(pNode);
   }
   if (IsIndexUsed(uIndex)) m_NodeUIDs.FreeUniqueID(uIndex);
   m_pNodes[uIndex] = nullptr;

@@ -11,7 +11,6 @@ namespace WS_SystemImpl {
 WS_System* c_pTheInstance = nullptr;
 }  // namespace WS_SystemImpl
 
-using WS_SystemImpl::c_pTheInstance;
 
 const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLayers] = {
     {"Pass_PrimScratch:Layer_PrimScratch", -1},
@@ -63,16 +62,16 @@ const char* WS_System::GetLeastFormNote() {
 }
 
 WS_System* WS_System::GetInstance() {
-  if (!c_pTheInstance) c_pTheInstance = new WS_System();
-  QEB_ASSERT(c_pTheInstance);
-  return c_pTheInstance;
+  if (!WS_SystemImpl::c_pTheInstance) WS_SystemImpl::c_pTheInstance = new WS_System();
+  QEB_ASSERT(WS_SystemImpl::c_pTheInstance);
+  return WS_SystemImpl::c_pTheInstance;
 }
 
-WS_System* WS_System::PeekInstance() { return c_pTheInstance; }
+WS_System* WS_System::PeekInstance() { return WS_SystemImpl::c_pTheInstance; }
 
 void WS_System::DestroyInstance() {
-  delete c_pTheInstance;
-  c_pTheInstance = nullptr;
+  delete WS_SystemImpl::c_pTheInstance;
+  WS_SystemImpl::c_pTheInstance = nullptr;
 }
 
 WS_System::WS_System() { Reset(); }

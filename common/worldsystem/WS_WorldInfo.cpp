@@ -25,7 +25,6 @@ XBaseResourceDescriptor* FindTexture(const char* pszName) {
 }
 }  // namespace WS_WorldInfoImpl
 
-using namespace WS_WorldInfoImpl;
 
 WS_WorldInfo::WS_WorldInfo() {
   m_DefaultThemeName = "China";
@@ -59,7 +58,7 @@ void WS_WorldInfo::ResetToDefaults() {
 
 void WS_WorldInfo::SetThemeName(const XString& strName, bool bSwapBundles) {
   if (strName.Compare(m_ThemeName.c_str()) == 0) return;
-  if (!InEditorModes()) {
+  if (!WS_WorldInfoImpl::InEditorModes()) {
     m_ThemeName = strName;
     return;
   }
@@ -69,19 +68,19 @@ void WS_WorldInfo::SetThemeName(const XString& strName, bool bSwapBundles) {
 }
 
 void WS_WorldInfo::UnloadThemeBundle() {
-  if (!InEditorModes() || !m_bThemeBundleLoaded) return;
+  if (!WS_WorldInfoImpl::InEditorModes() || !m_bThemeBundleLoaded) return;
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->ReleaseWorldResources();
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
-  const HRESULT hRes = pGrm ? pGrm->UnloadBundleByName(BundlePath(m_ThemeName).c_str()) : E_FAIL;
-  QEB_ASSERT(XSUCCEEDED(hRes));
+  const HRESULT hRes = pGrm ? pGrm->UnloadBundleByName(WS_WorldInfoImpl::BundlePath(m_ThemeName).c_str()) : E_FAIL;
+  QEB_ASSERT(WS_WorldInfoImpl::XSUCCEEDED(hRes));
   m_bThemeBundleLoaded = false;
 }
 
 void WS_WorldInfo::LoadThemeBundle() {
   if (m_bThemeBundleLoaded || m_ThemeName.Compare(m_DefaultThemeName.c_str()) == 0) return;
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
-  const HRESULT hRes = pGrm ? pGrm->LoadBundleFile(BundlePath(m_ThemeName).c_str()) : E_FAIL;
-  QEB_ASSERT(XSUCCEEDED(hRes));
+  const HRESULT hRes = pGrm ? pGrm->LoadBundleFile(WS_WorldInfoImpl::BundlePath(m_ThemeName).c_str()) : E_FAIL;
+  QEB_ASSERT(WS_WorldInfoImpl::XSUCCEEDED(hRes));
   m_bThemeBundleLoaded = true;
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->OnThemeBundleLoaded();
   LoadDamagedLandTexture();
@@ -94,18 +93,18 @@ void WS_WorldInfo::ApplyAmbientMap() {
   if (!bContext) {
     QEB_ASSERT(bContext && "pGenericContext");
   } else {
-    XBaseResourceDescriptor* pDesc = FindTexture(m_AmbientImageName.c_str());
-    if (!pDesc) pDesc = FindTexture("AmbientMapShared");
+    XBaseResourceDescriptor* pDesc = WS_WorldInfoImpl::FindTexture(m_AmbientImageName.c_str());
+    if (!pDesc) pDesc = WS_WorldInfoImpl::FindTexture("AmbientMapShared");
     QEB_ASSERT(pDesc != 0 && "Could not find Default Ambient Texture Resource");
     // Binding the texture's stage to the context comes with the render
     // context's texture stages; until then the map is not applied and the
     // next update tries again.
   }
-  if (InEditorModes()) LoadThemeBundle();
+  if (WS_WorldInfoImpl::InEditorModes()) LoadThemeBundle();
 }
 
 void WS_WorldInfo::LoadDamagedLandTexture() {
-  XBaseResourceDescriptor* pSoilThemeTexture = FindTexture("DamagedLand");
+  XBaseResourceDescriptor* pSoilThemeTexture = WS_WorldInfoImpl::FindTexture("DamagedLand");
   m_pDamagedLandTexture = pSoilThemeTexture;
   QEB_ASSERT(pSoilThemeTexture != 0 && "Could not find Destruction Manager Damage OMG Resource");
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& strText) {
+Json::Value SceneGraphTestParse(const std::string& strText) {
   Json::Value v;
   Json::Reader reader;
   EXPECT_TRUE(reader.parse(strText, v)) << strText;
@@ -47,17 +47,17 @@ TEST_F(WSSceneGraphTest, ANodeReadWithoutItsKeysTakesTheReadDefaults) {
   EXPECT_FALSE(node.IsInvisible());
   EXPECT_FALSE(node.IsBakeable());
   EXPECT_EQ(node.GetFlags(), 0x7Fu);
-  ASSERT_TRUE(node.SerialiserIn(Parse(R"({"WSIDBase": {"m_ID": 131137543}, "WS_SGNodeBase": {}})")));
+  ASSERT_TRUE(node.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 131137543}, "WS_SGNodeBase": {}})")));
   EXPECT_EQ(node.GetID(), XID(2001, 7));
   EXPECT_EQ(node.GetTier(), 0);
   EXPECT_TRUE(node.IsInvisible());
   EXPECT_TRUE(node.IsBakeable());
   EXPECT_STREQ(node.GetName(), "NoName");
-  EXPECT_FALSE(node.SerialiserIn(Parse(R"({"WSIDBase": {"m_ID": 131137543}})")));
+  EXPECT_FALSE(node.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 131137543}})")));
 
   // The older rectangle places the node at its centre.
   ASSERT_TRUE(node.SerialiserIn(
-      Parse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {"m_Rect": {"x": 0, "y": 0, "w": 1, "h": 1}}})")));
+      SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {"m_Rect": {"x": 0, "y": 0, "w": 1, "h": 1}}})")));
   EXPECT_FLOAT_EQ(node.GetX(), 0.5f);
   EXPECT_FLOAT_EQ(node.GetY(), 0.5f);
   EXPECT_FLOAT_EQ(node.GetBounds().Left, -0.5f);
@@ -66,7 +66,7 @@ TEST_F(WSSceneGraphTest, ANodeReadWithoutItsKeysTakesTheReadDefaults) {
   EXPECT_FLOAT_EQ(node.GetBounds().Bottom, 0.5f);
 
   // Members of the wrong kind take their defaults and never throw.
-  EXPECT_NO_THROW(EXPECT_TRUE(node.SerialiserIn(Parse(
+  EXPECT_NO_THROW(EXPECT_TRUE(node.SerialiserIn(SceneGraphTestParse(
       R"({"WSIDBase": {"m_ID": "x"}, "WS_SGNodeBase": {"m_Name": 5, "m_Tier": "far", "m_bActive": [1],
           "m_Bounds": 3, "m_Translation": {"x": "y"}, "m_RenderPriority": 99, "ParentID": -4}})"))));
   EXPECT_STREQ(node.GetName(), "NoName");
@@ -131,7 +131,7 @@ TEST_F(WSSceneGraphTest, IndicesRenderListsAndTheFactory) {
 TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
   QebAssertCapture asserts;
   // Only Node_[2] of three; index 9 is nobody; siblings 3 and 4 under 2.
-  ASSERT_TRUE(graph.SerialiserIn(Parse("{\"scenegraph\": {\"nodeloop\": 6, " + Entry(2) + ", " +
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 6, " + Entry(2) + ", " +
                                        Entry(5, "\"ParentID\": " + std::to_string((2011u << 16) | 9)) + ", " +
                                        Entry(3, "\"ParentID\": 2") + ", " + Entry(4, "\"ParentID\": 2") + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 4u);
@@ -144,19 +144,19 @@ TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
   EXPECT_EQ(pParent->GetFirstChild()->GetID().Index, 4);  // read as 3, 4: end as 4, 3
   EXPECT_EQ(pParent->GetFirstChild()->GetNextSibling()->GetID().Index, 3);
 
-  ASSERT_TRUE(graph.SerialiserIn(Parse("{\"scenegraph\": {\"nodeloop\": 3, " + Entry(2) + "}}")));
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 3, " + Entry(2) + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 1u);
 
   // An index beyond the table, a count beyond it, a parent loop and kinds
   // this build cannot make.
-  ASSERT_TRUE(graph.SerialiserIn(Parse("{\"scenegraph\": {\"nodeloop\": 4000000000, " + Entry(1500) + ", " +
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 4000000000, " + Entry(1500) + ", " +
                                        Entry(1, "\"ParentID\": 2") + ", " + Entry(2, "\"ParentID\": 1") + ", " +
                                        Entry(8, "", WS_TYPE_NODE_TEXTURE) + "}}")));
   EXPECT_EQ(graph.GetNodeCount(), 2u);
   uint32_t uRoots = 0;
   for (uint32_t i = 1; i < 3; ++i) uRoots += graph.FindNode(i)->GetParent() == nullptr;
   EXPECT_EQ(uRoots, 1u);
-  EXPECT_FALSE(graph.SerialiserIn(Parse("{\"other\": 1}")));
+  EXPECT_FALSE(graph.SerialiserIn(SceneGraphTestParse("{\"other\": 1}")));
 }
 
 TEST_F(WSSceneGraphTest, SavingKeepsTheIndicesAndReadsBackTheSame) {
@@ -229,14 +229,14 @@ TEST_F(WSSceneGraphTest, StructuralKindsWriteTheirObjectsAndReadThemBack) {
     value.removeMember(kind.pszKey);
     EXPECT_FALSE(pNode->SerialiserIn(value)) << kind.pszKey;
     // The base part missing: still true while the kind's key is there.
-    EXPECT_TRUE(pNode->SerialiserIn(Parse(std::string("{\"") + kind.pszKey + "\": {\"nothing_here_yet\": 0}}")));
+    EXPECT_TRUE(pNode->SerialiserIn(SceneGraphTestParse(std::string("{\"") + kind.pszKey + "\": {\"nothing_here_yet\": 0}}")));
   }
   WS_SGNodeLayer layer;
-  EXPECT_TRUE(layer.SerialiserIn(Parse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}, "WS_SGNodeLayer": {}})")));
+  EXPECT_TRUE(layer.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}, "WS_SGNodeLayer": {}})")));
   EXPECT_FLOAT_EQ(layer.m_DepthLevel, 0.0f);
   EXPECT_FALSE(layer.m_bCollidable);
-  EXPECT_FALSE(layer.SerialiserIn(Parse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}})")));
-  EXPECT_FALSE(layer.SerialiserIn(Parse(R"({"WS_SGNodeLayer": {"m_bCollidable": true}})")));
+  EXPECT_FALSE(layer.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}})")));
+  EXPECT_FALSE(layer.SerialiserIn(SceneGraphTestParse(R"({"WS_SGNodeLayer": {"m_bCollidable": true}})")));
   layer.m_DepthLevel = 4.25f;
   layer.m_bCollidable = true;
   Json::Value value;

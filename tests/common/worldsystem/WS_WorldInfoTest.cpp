@@ -14,7 +14,7 @@
 
 namespace {
 
-Json::Value Parse(const std::string& strText) {
+Json::Value WorldInfoTestParse(const std::string& strText) {
   Json::Value v;
   Json::Reader reader;
   EXPECT_TRUE(reader.parse(strText, v)) << strText;
@@ -36,7 +36,7 @@ TEST(WSWorldInfoTest, AWorldWithoutItsInformationReadsTheDefaults) {
   WS_WorldInfo info;
   info.m_uSeed = 99;
   info.m_bIsCavern = true;
-  ASSERT_TRUE(info.SerialiserIn(Parse(R"({"other": 1})")));
+  ASSERT_TRUE(info.SerialiserIn(WorldInfoTestParse(R"({"other": 1})")));
   EXPECT_STREQ(info.m_WorldName.c_str(), "NoName");
   EXPECT_EQ(info.m_uSeed, 0u);
   EXPECT_FALSE(info.m_bIsCavern);
@@ -46,7 +46,7 @@ TEST(WSWorldInfoTest, AWorldWithoutItsInformationReadsTheDefaults) {
   ASSERT_EQ(info.m_WorldContexts.size(), 2u);
   EXPECT_STREQ(info.m_WorldContexts[1].second.c_str(), "Urban");
   // Members of the wrong kind take the defaults.
-  EXPECT_NO_THROW(info.SerialiserIn(Parse(R"({"WS_WorldInfo": {"m_uSeed": "x", "m_WorldName": 3}})")));
+  EXPECT_NO_THROW(info.SerialiserIn(WorldInfoTestParse(R"({"WS_WorldInfo": {"m_uSeed": "x", "m_WorldName": 3}})")));
   EXPECT_EQ(info.m_uSeed, 0u);
   EXPECT_STREQ(info.m_WorldName.c_str(), "NoName");
 }
@@ -106,7 +106,7 @@ TEST(WSWorldInfoTest, DamagedBlobsAreRefusedOrReadAsEmpty) {
 TEST(WSEnvironmentTest, AnObjectWithOnlyTheLightSetsTheReadDefaults) {
   WS_Environment env;
   env.m_BackgroundObjects[1].m_MeshName = "Hill";
-  ASSERT_TRUE(env.SerialiserIn(Parse(R"({"WS_Environment": {"m_LightPos": {"x": 5}}})")));
+  ASSERT_TRUE(env.SerialiserIn(WorldInfoTestParse(R"({"WS_Environment": {"m_LightPos": {"x": 5}}})")));
   EXPECT_FLOAT_EQ(env.m_LightPos.x, 5.0f);
   EXPECT_FLOAT_EQ(env.m_LightPos.y, 0.0f);
   EXPECT_FLOAT_EQ(env.m_DiffuseColor.z, 0.5f);  // unchanged
@@ -124,10 +124,10 @@ TEST(WSEnvironmentTest, AnObjectWithOnlyTheLightSetsTheReadDefaults) {
   }
   // Without the object nothing changes.
   env.m_SpecularExp = 3.0f;
-  ASSERT_TRUE(env.SerialiserIn(Parse(R"({"World": 1})")));
+  ASSERT_TRUE(env.SerialiserIn(WorldInfoTestParse(R"({"World": 1})")));
   EXPECT_FLOAT_EQ(env.m_SpecularExp, 3.0f);
   // Names that are not strings take their defaults.
-  EXPECT_NO_THROW(env.SerialiserIn(Parse(R"({"WS_Environment": {"m_SkyboxName": 4, "m_FogEnd": "far"}})")));
+  EXPECT_NO_THROW(env.SerialiserIn(WorldInfoTestParse(R"({"WS_Environment": {"m_SkyboxName": 4, "m_FogEnd": "far"}})")));
   EXPECT_STREQ(env.m_SkyboxName.c_str(), "Skybox");
 }
 
@@ -140,14 +140,14 @@ TEST(WSEnvironmentTest, TheBackgroundObjectCountIsBoundedByTheFourSlots) {
          "m_BackgroundObject[4]": {"BackgroundObject": {"m_MeshName": "E"}})";
   WS_Environment env;
   env.m_BackgroundObjects[2].m_MeshName = "old";
-  ASSERT_TRUE(env.SerialiserIn(Parse(std::string(R"({"WS_Environment": {"m_BackgroundObjects": {"maxBackgroundObjects": 2, )") +
+  ASSERT_TRUE(env.SerialiserIn(WorldInfoTestParse(std::string(R"({"WS_Environment": {"m_BackgroundObjects": {"maxBackgroundObjects": 2, )") +
                                      pszObjects + "}}}")));
   EXPECT_STREQ(env.m_BackgroundObjects[0].m_MeshName.c_str(), "A");
   EXPECT_FLOAT_EQ(env.m_BackgroundObjects[0].m_DefaultScale.x, 1.0f);
   EXPECT_FLOAT_EQ(env.m_BackgroundObjects[0].m_DefaultScale.y, 3.0f);
   EXPECT_TRUE(env.m_BackgroundObjects[1].m_bVisible);
   EXPECT_STREQ(env.m_BackgroundObjects[2].m_MeshName.c_str(), "Silhouette");  // reset
-  ASSERT_TRUE(env.SerialiserIn(Parse(std::string(R"({"WS_Environment": {"m_BackgroundObjects": {"maxBackgroundObjects": 4000000000, )") +
+  ASSERT_TRUE(env.SerialiserIn(WorldInfoTestParse(std::string(R"({"WS_Environment": {"m_BackgroundObjects": {"maxBackgroundObjects": 4000000000, )") +
                                      pszObjects + "}}}")));
   EXPECT_STREQ(env.m_BackgroundObjects[3].m_MeshName.c_str(), "D");
 }
@@ -179,7 +179,7 @@ TEST(WSEnvironmentTest, AReadInTheEditorModesMarksTheMeshesForReload) {
   WS_System* pWorld = WS_System::GetInstance();
   WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
   EXPECT_FLOAT_EQ(water.m_fWaterLevel, -1920.0f);
-  const Json::Value root = Parse(R"({"WS_Environment": {}})");
+  const Json::Value root = WorldInfoTestParse(R"({"WS_Environment": {}})");
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
   water.GetEnvironment().SerialiserIn(root);
   EXPECT_FALSE(water.m_bReloadPending);
