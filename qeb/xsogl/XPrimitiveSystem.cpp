@@ -73,12 +73,13 @@ const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const XSceneLayer
   return s_None;
 }
 
-bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
-                                        float fX, float fY, float fWidth, float fHeight, float fRotation,
-                                        float fDepth, const float afColour[4], uint32_t uFlags) {
-  XPrimitive* p = AddPrimitive(pLayer);
-  if (!p) return false;
-  p->uKind = 2;
+namespace XPrimitiveSystemQuads {
+// A record of the layer with the fields every quad fills.
+XPrimitive* AddQuad(XPrimitiveSystem& system, const XSceneLayer* pLayer, uint32_t uKind, uint32_t hTexture, float fX,
+                    float fY, float fWidth, float fHeight, float fRotation, float fDepth, uint32_t uFlags) {
+  XPrimitive* p = system.AddPrimitive(pLayer);
+  if (!p) return nullptr;
+  p->uKind = uKind;
   p->fX = fX;
   p->fY = fY;
   p->fWidth = fWidth;
@@ -87,6 +88,15 @@ bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTex
   p->hTexture = hTexture;
   p->fDepth = fDepth;
   p->uFlags = uFlags;
+  return p;
+}
+}  // namespace XPrimitiveSystemQuads
+
+bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
+                                        float fX, float fY, float fWidth, float fHeight, float fRotation,
+                                        float fDepth, const float afColour[4], uint32_t uFlags) {
+  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 2, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
+  if (!p) return false;
   p->SetAllColours(afColour);
   if (pTexCoords)
     for (int i = 0; i < 4; ++i) p->afTexCoords[i] = pTexCoords[i];
@@ -98,17 +108,8 @@ bool XPrimitiveSystem::DrawTintedQuad(const XSceneLayer* pLayer, uint32_t hTextu
                                       float fDepth, uint32_t uFlags) {
   QEB_ASSERT(hTexture != 0 && "texHandle != INVALID_TEXTURE_HANDLE");
   if (hTexture == 0) return false;
-  XPrimitive* p = AddPrimitive(pLayer);
+  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 4, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
   if (!p) return false;
-  p->uKind = 4;
-  p->fX = fX;
-  p->fY = fY;
-  p->fWidth = fWidth;
-  p->fHeight = fHeight;
-  p->fRotation = fRotation;
-  p->hTexture = hTexture;
-  p->fDepth = fDepth;
-  p->uFlags = uFlags;
   for (int i = 0; i < 4; ++i) p->afTint[i] = afColour[i];
   return true;
 }
