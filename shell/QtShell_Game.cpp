@@ -9,6 +9,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -139,10 +140,15 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   if (!pWorld->IsInitialised()) {
     const QtShell_CmdLine* pCmdLine = QtShell_CmdLine::GetInstance();
     const bool bWorldLoad = pCmdLine ? pCmdLine->GetWorldLoad() : false;
+    // The world system's reports go to the program's log.
+    WS_SetReportCallback([](int32_t iLevel, const char* pszText) {
+      Logger()->Log(iLevel < 20 ? 30 : iLevel, "WS_System", "%s", pszText);
+    });
     if (!pWorld->Initialise(iWorldRunMode, strRoot.c_str(), bWorldLoad)) {
       ReportError("WS_App::Initialise --> Problem Initialising the World Editor System");
       return false;
     }
+    Logger()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);
@@ -240,6 +246,7 @@ void QtShell_Game::Shutdown() {
   if (ES_System* pScripts = ES_System::PeekInstance()) pScripts->Shutdown();
   if (WSRM_System* pResources = WSRM_System::PeekInstance()) pResources->Shutdown();
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->Shutdown();
+  WS_SetReportCallback(nullptr);
   m_bInitialised = false;
   GameApp::SetDesktopModeQuery(nullptr);
   GameApp::SetLogSink(nullptr);

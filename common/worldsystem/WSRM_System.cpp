@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -223,10 +224,27 @@ WSRM_Resource* WSRM_System::CreateResource(uint32_t uID, const std::string& strF
   return uStored ? rManager.GetByID(uStored) : nullptr;
 }
 
+namespace WSRM_SystemReport {
+// Reports are formatted into 1,024 bytes; a longer text is cut.
+void FormatV(char (&szText)[1024], const char* pszFormat, va_list args) {
+  std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
+}
+}  // namespace WSRM_SystemReport
+
 void WSRM_InternalWarn(const char* pszFormat, ...) {
   char szText[1024];
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
+  WSRM_SystemReport::FormatV(szText, pszFormat, args);
   va_end(args);
+}
+
+void WSRML_InternalError(const char* pszFormat, ...) {
+  char szText[1024];
+  va_list args;
+  va_start(args, pszFormat);
+  WSRM_SystemReport::FormatV(szText, pszFormat, args);
+  va_end(args);
+  QebAssertFailed("WSRM_System.cpp", __LINE__, szText);
+  WS_Report(50, "%s", szText);
 }

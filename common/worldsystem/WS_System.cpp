@@ -1,37 +1,118 @@
 #include "common/worldsystem/WS_System.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <json/json.h>
 
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Report.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
-namespace {
+namespace WS_SystemImpl {
 WS_System* c_pTheInstance = nullptr;
+}  // namespace WS_SystemImpl
+
+
+const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLayers] = {
+    {"Pass_PrimScratch:Layer_PrimScratch", -1},
+    {"Pass_PrimScratch:Layer_PrimScratch3D", -1},
+    {"Pass_OMGOccluder:Layer_OMGOccluder", 100},
+    {"DamagePass:Damage", -1},
+    {"BakePass:PPL_BAKE_1", -1},
+    {"RandomGenerationPreview:PPL_RAND_1", -1},
+    {"RandomGenerationPreview:PPL_RAND_2", -1},
+    {"RandomGenerationPreview:PPL_RAND_3", -1},
+    {"FishTankPass:BG_Copy_Layer", 1},
+    {"FishTankPass:FishTank", 1},
+    {"WaterReflectionPassBack:WaterReflectionLayer", 1},
+    {"FWDP_Transparent:WS_LandscapeBG", -1},
+    {"FWDP_Transparent:WS_LandscapeMID", -1},
+    {"FWDP_Transparent:WS_RenderGeometry_GameMID_Behind_GUI", -1},
+    {"FWDP_Transparent:PPL_GUIGAMEBG", -1},
+    // The foreground landscape layer is registered twice in a row.
+    {"FWDP_Transparent:WS_LandscapeFG", -1},
+    {"FWDP_Transparent:WS_LandscapeFG", -1},
+    {"FWDP_Transparent:PPL_GUIGAMEFG", -1},
+    {"WaterReflectionPassFront:WaterReflectionLayer", 1},
+    {"LoadingScreen:FINAL_LoadingScreen", 50},
+    {"UIPass:PPL_NEWGUI_1", -1},
+    {"UIPass:PPL_NEWGUI_1_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_2", -1},
+    {"UIPass:PPL_NEWGUI_2_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_3", -1},
+    {"UIPass:PPL_NEWGUI_3_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_4", -1},
+    {"UIPass:PPL_NEWGUI_4_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_5", -1},
+    {"UIPass:PPL_NEWGUI_5_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_6", -1},
+    {"UIPass:PPL_NEWGUI_6_OVERLAY", -1},
+    {"UIPass:PPL_NEWGUI_7", -1},
+    {"UIPass:PPL_NEWGUI_7_OVERLAY", -1},
+    {"PostProcessA:PPL_Debug", -1},
+    {"FWDP_Transparent:WS_RenderGeometry_GameBG", -1},
+    {"FWDP_Transparent:WS_RenderGeometry_GameMID", -1},
+    {"FWDP_Transparent:WS_RenderGeometry_GameFG", -1},
+};
+
+const char* WS_System::GetLeastFormNote() {
+  return "WS_System: least form, world and prefab files, baked worlds, the runtime scene graph, baking, "
+         "destruction, collision, buildings, water drawing, silhouettes and random generation are not built: "
+         "they answer idle, no level loads, node kinds other than root, group, layer, placement and exclusion "
+         "are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
+}
+
+WS_System* WS_System::GetInstance() {
+  if (!WS_SystemImpl::c_pTheInstance) WS_SystemImpl::c_pTheInstance = new WS_System();
+  QEB_ASSERT(WS_SystemImpl::c_pTheInstance);
+  return WS_SystemImpl::c_pTheInstance;
+}
+
+WS_System* WS_System::PeekInstance() { return WS_SystemImpl::c_pTheInstance; }
+
+void WS_System::DestroyInstance() {
+  delete WS_SystemImpl::c_pTheInstance;
+  WS_SystemImpl::c_pTheInstance = nullptr;
 }
 
 WS_System::WS_System() { Reset(); }
 
-WS_System* WS_System::GetInstance() {
-  if (!c_pTheInstance) c_pTheInstance = new WS_System();
-  QEB_ASSERT(c_pTheInstance);
-  return c_pTheInstance;
-}
-
-WS_System* WS_System::PeekInstance() { return c_pTheInstance; }
-
-void WS_System::DestroyInstance() {
-  delete c_pTheInstance;
-  c_pTheInstance = nullptr;
+WS_System::~WS_System() {
+  Reset();
+  m_pRunTimeSceneGraph.reset();
+  m_pWorldBaker.reset();
+  m_pSilhouetteRenderer.reset();
+  m_pRandomPreviewer.reset();
+  m_BuildingManager.Shutdown();
 }
 
 void WS_System::Reset() {
+  m_uDisplayFlags = 0xFFFFFFFFu;
   m_eRunMode = WS_MODE_NONE;
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
   m_bViewDirty = true;
+  m_bShowGrid = true;
+  m_bShowBakeableOnly = false;
+  m_GridUnit = 64;
+  for (XSceneLayer*& pLayer : m_pSceneLayers) pLayer = nullptr;
+  m_pSceneGraph = &m_SceneGraph;
+  m_SceneGraph.Clear();
+  m_LocalSceneGraph.Clear();
+  m_DestructionManager.Shutdown();
+  m_WaterGeomManager.Shutdown();
   m_bShellOption = false;
-  m_strThemeName = "NoName";
+  m_pfnNodeLoadNotify = nullptr;
+  if (m_pRunTimeSceneGraph) m_pRunTimeSceneGraph->ClearRuntime();
+  m_CollisionManager.Reset();
+  if (m_pWorldBaker) m_pWorldBaker->Reset();
+  if (m_pSilhouetteRenderer) m_pSilhouetteRenderer->Reset();
+  if (m_pRandomPreviewer) {
+    m_pRandomPreviewer->m_bRedraw = false;
+    m_pRandomPreviewer->m_bSetUp = false;
+  }
+  m_LayerVisibility[1] = true;
+  m_LayerVisibility[2] = true;
+  m_LayerVisibility[3] = true;
   m_bInitialised = false;
 }
 
@@ -41,20 +122,48 @@ bool WS_System::Initialise(int32_t iRunMode, const char* /*pszRootPath*/, bool b
   m_bShellOption = bShellOption;
   m_eRunMode = iRunMode;
   if (m_bInitialised) return true;
+  if (!m_GeneralUIDs.Initialise(kGeneralUIDs, false)) {
+    WSRML_InternalError("Cannot initialise the World System --> UID Issue");
+    return false;
+  }
+  if (!m_BuildingManager.Initialise()) {
+    WSRML_InternalError("Cannot initialise the World System --> Building Manager Issue");
+    return false;
+  }
+  if (!m_SelectionUIDs.Initialise(kSelectionUIDs, false)) {
+    WSRML_InternalError("Cannot initialise the World System --> Mouse Selection UID Issue");
+    return false;
+  }
+  if (!m_pSceneGraph->Initialise()) {
+    WSRML_InternalError("Cannot initialise the World System --> SceneGraph Issue");
+    return false;
+  }
+  if (!m_pWorldBaker) m_pWorldBaker = std::make_unique<WS_Baker>();
+  if (IsEditorMode() && !m_pSilhouetteRenderer) m_pSilhouetteRenderer = std::make_unique<WS_SilhouetteRenderer>();
+  if (!m_pRandomPreviewer) m_pRandomPreviewer = std::make_unique<WS_RandomGeneratorPreviewer>();
+  if (!m_pRunTimeSceneGraph) m_pRunTimeSceneGraph = std::make_unique<WS_RunTimeSceneGraph>();
+  if (m_eRunMode == WS_MODE_RUNTIME) RegisterPrimitiveLayers();
   m_bInitialised = true;
   return true;
 }
 
 bool WS_System::InitialiseCollision() {
   if (m_bCollisionInitialised) return true;
-  // The collision manager's camera belongs to the renderer of the world,
-  // which is not part of this build: there is nothing to set up.
+  // The collision manager's camera comes with the collision work: there is
+  // nothing to set up yet.
+  m_pSceneGraph = &m_SceneGraph;
   m_bCollisionInitialised = true;
   return true;
 }
 
 bool WS_System::Shutdown() {
-  if (m_bInitialised) Reset();
+  if (m_bInitialised) {
+    m_SceneGraph.Clear();
+    if (m_DestructionManager.IsInitialised()) m_DestructionManager.Shutdown();
+    if (m_WaterGeomManager.IsInitialised()) m_WaterGeomManager.Shutdown();
+    if (m_BuildingManager.IsInitialised()) m_BuildingManager.Shutdown();
+    Reset();
+  }
   m_bInitialised = false;
   return true;
 }
@@ -63,6 +172,22 @@ void WS_System::ResetWorld() {
   m_fTotalTime = 0.0f;
   m_fFrameTime = 0.0f;
   m_bViewDirty = true;
+  m_WaterGeomManager.Reset();
+  m_DestructionManager.Reset();
+  m_CollisionManager.Reset();
+  if (m_pRunTimeSceneGraph) {
+    m_pRunTimeSceneGraph->ClearRuntime();
+    m_pRunTimeSceneGraph->ReleaseRuntimeInstances(&m_SceneGraph);
+  }
+  m_SceneGraph.RemoveAll();
+  if (m_pWorldBaker) m_pWorldBaker->Reset();
+  ReleaseWorldResources();
+}
+
+void WS_System::ReleaseWorldResources() {
+  if (IsRuntimeMode()) m_DestructionManager.Reset();
+  m_WaterGeomManager.Reset();
+  m_WorldInfo.ReleaseDamagedLandTexture();
 }
 
 float WS_System::GetAbsoluteTime() const {
@@ -71,22 +196,213 @@ float WS_System::GetAbsoluteTime() const {
   return m_AbsoluteTimeProvider ? m_AbsoluteTimeProvider() : 0.0f;
 }
 
+bool WS_System::IsRandomPreviewBusy(const WS_RandomGeneratorPreviewer* pPreviewer) const {
+  return pPreviewer && (pPreviewer->IsTargetReady() || pPreviewer->m_bRedraw);
+}
+
+uint32_t WS_System::AllocateSelectionUID() {
+  if (!m_SelectionUIDs.GetWords()) return 0;
+  const int32_t iID = m_SelectionUIDs.AllocateUniqueID();
+  return iID > 0 ? static_cast<uint32_t>(iID) : 0;
+}
+
+void WS_System::FreeSelectionUID(uint32_t uID) {
+  if (uID != 0 && m_SelectionUIDs.GetWords() && m_SelectionUIDs.IsUsed(uID)) m_SelectionUIDs.FreeUniqueID(uID);
+}
+
+// --- layers --------------------------------------------------------------------
+
+void WS_System::RegisterPrimitiveLayers() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  XSceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (!pScript) return;
+  for (const PrimitiveLayerRow& row : kPrimitiveLayers) {
+    XSceneLayer* pSceneLayer = pScript->FindLayer(row.pszLayer);
+    QEB_ASSERT(pSceneLayer != NULL);
+    if (pSceneLayer) pRenderManager->GetPrimitiveSystem().RegisterLayer(pSceneLayer, row.iCapacity);
+  }
+}
+
+uint32_t WS_System::QueryBakedState(int32_t x, int32_t y, uint32_t uKind) const {
+  return m_pWorldBaker ? m_pWorldBaker->QueryState(x, y, uKind) : 0;
+}
+
+XSceneLayer* WS_System::GetSceneLayer(int32_t iIndex) const {
+  const bool bValid = iIndex >= 0 && iIndex < WS_SS_LAYER_MAX;
+  QEB_ASSERT(bValid && "layerIndex < WS_SS_LAYER_MAX");
+  return bValid ? m_pSceneLayers[iIndex] : nullptr;
+}
+
+void WS_System::SetSceneLayer(int32_t iIndex, XSceneLayer* pLayer) {
+  const bool bValid = iIndex >= 0 && iIndex < WS_SS_LAYER_MAX;
+  QEB_ASSERT(bValid && "layerIndex < WS_SS_LAYER_MAX");
+  if (bValid) m_pSceneLayers[iIndex] = pLayer;
+}
+
+XSceneLayer* WS_System::GetSceneLayerForTier(int32_t iTier) const {
+  if (iTier >= 1 && iTier <= 3) return m_pSceneLayers[iTier - 1];
+  QEB_ASSERT(0 && "Not implemented");
+  return nullptr;
+}
+
+void WS_System::SetLayerVisible(int32_t iLayer, bool bVisible) {
+  if (QebGetOpenGLRenderManager()) {
+    XSceneLayer* pLayer = (iLayer >= 1 && iLayer <= 3) ? m_pSceneLayers[iLayer - 1] : nullptr;
+    QEB_ASSERT(pLayer && "layerIndex");
+    if (pLayer) pLayer->bVisible = bVisible;
+  }
+  m_LayerVisibility[iLayer] = bVisible;
+}
+
+bool WS_System::IsLayerVisible(int32_t iLayer) { return m_LayerVisibility[iLayer]; }
+
+// --- frame ---------------------------------------------------------------------
+
 bool WS_System::Update(float fStep) {
-  if (!m_bInitialised) return false;
+  if (!m_bInitialised) return true;
+  if (!m_WorldInfo.IsAmbientMapApplied()) m_WorldInfo.ApplyAmbientMap();
   m_fFrameTime = fStep;
   m_fTotalTime += fStep;
+  switch (m_eRunMode) {
+    case WS_MODE_EDITOR:
+      EditorUpdate();
+      break;
+    case WS_MODE_RUNTIME:
+      RuntimeUpdate();
+      break;
+    case WS_MODE_BOTH:
+      RuntimeUpdate();
+      EditorUpdate();
+      break;
+    default:
+      WS_Report(1, "WS_System::Update --> Run Mode not set for the World System --> Cannot Update");
+      break;
+  }
   return true;
 }
 
-void WSRML_InternalError(const char* pszFormat, ...) {
-  char szMessage[1024] = {};
-  if (pszFormat) {
-    va_list args;
-    va_start(args, pszFormat);
-    std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
-    va_end(args);
+void WS_System::RandomGenOutputStep() {
+  if (m_bRandomGenOutputPending && m_pRandomPreviewer) {
+    m_pRandomPreviewer->m_pszOutputName = "OUT_RANDOM_GEN_FILE";
+    m_pRandomPreviewer->m_bSetUp = true;
+    m_pRandomPreviewer->m_bRedraw = true;
   }
-  // The text reaches the log: the check alone would say only "0".
-  QebPrintf("WSRM_System: %s\n", szMessage);
-  QebAssertFailed("WSRM_System", __LINE__, "0");
+  m_bRandomGenOutputPending = false;
+}
+
+void WS_System::EditorUpdate() {
+  if (m_pWorldBaker && m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+  if (m_WorldInfo.GetThemeName().Compare(m_WorldInfo.GetDefaultThemeName().c_str()) == 0)
+    m_WorldInfo.SetThemeName(XString("china"), true);
+  RandomGenOutputStep();
+  m_RandomGenerator.Step();
+  const uint32_t uFlags = 0;
+  m_pSceneGraph->UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+  // The water geometry comes with the water rendering: nothing to update
+  // or create yet.
+}
+
+void WS_System::RuntimeUpdate() {
+  if (!m_BuildingManager.Update())
+    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Building Manager");
+  m_RandomGenerator.Step();
+  RandomGenOutputStep();
+  const int32_t iGenState = m_RandomGenerator.GetState();
+  if ((iGenState == 1 || iGenState == 2) && m_pWorldBaker) {
+    if (m_pWorldBaker->GetBakeState() != WS_Baker::kBakeFinished) m_pWorldBaker->Step();
+    if (m_pWorldBaker->HasQueuedWork()) {
+      const uint32_t uFlags = 0;
+      m_pSceneGraph->UpdateAllRuntime(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+    }
+  }
+  if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->Update(XMatrix4f::c_Identity))
+    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Scenegraph");
+}
+
+void WS_System::UpdateDestruction() {
+  if (!m_DestructionManager.Update())
+    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Destruction Manager");
+}
+
+void WS_System::PreviewStep() {
+  if (!m_pRandomPreviewer) return;
+  if (m_pRandomPreviewer->IsTargetReady()) m_pRandomPreviewer->ResetTarget();
+  if (m_pRandomPreviewer->m_bRedraw) {
+    m_pRandomPreviewer->RenderRandomNodes(m_pSceneGraph);
+    m_pRandomPreviewer->m_bRedraw = false;
+  }
+}
+
+bool WS_System::Render(bool* pbRendered) {
+  if (!m_bInitialised || !QebGetOpenGLRenderManager()) return true;
+  switch (m_eRunMode) {
+    case WS_MODE_EDITOR:
+      return RenderEditor(pbRendered);
+    case WS_MODE_RUNTIME:
+      return RenderRuntime(pbRendered);
+    case WS_MODE_BOTH:
+      RenderRuntime(pbRendered);
+      return RenderEditor(pbRendered);
+    default:
+      WS_Report(1, "WS_System::Render --> Run Mode not set for the World System --> Cannot Render");
+      return false;
+  }
+}
+
+bool WS_System::RenderRuntime(bool* pbRendered) {
+  if (pbRendered) *pbRendered = true;
+  if (m_pWorldBaker && m_pWorldBaker->HasQueuedWork()) m_pWorldBaker->RenderStep();
+  PreviewStep();
+  return true;
+}
+
+bool WS_System::RenderEditor(bool* pbRendered) {
+  if (m_pWorldBaker && m_pWorldBaker->HasQueuedWork()) m_pWorldBaker->RenderStep();
+  if (m_pSilhouetteRenderer) m_pSilhouetteRenderer->Update();
+  PreviewStep();
+  const bool bDrawn = m_pSceneGraph->Render();
+  if (pbRendered) *pbRendered = bDrawn;
+  if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+    pRenderManager->Render(m_fFrameTime, 0, 0);
+  if (pbRendered) *pbRendered = true;
+  return true;
+}
+
+// --- world content ---------------------------------------------------------------
+
+namespace WS_SystemImpl {
+bool CannotYet(const char* pszOperation) {
+  WSRM_InternalWarn("%s --> World and prefab files cannot be read or written by this build", pszOperation);
+  WS_Report(30, "%s --> World and prefab files cannot be read or written by this build", pszOperation);
+  return false;
+}
+}  // namespace WS_SystemImpl
+
+bool WS_System::SerialiserIn(const Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserIn"); }
+bool WS_System::SerialiserOut(Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserOut"); }
+bool WS_System::SerialiseInBakedWorld(IXStream* /*pStream*/) {
+  return WS_SystemImpl::CannotYet("WS_System::SerialiseInBakedWorld");
+}
+bool WS_System::LoadLocal(XID /*prefab*/) { return WS_SystemImpl::CannotYet("WS_System::LoadLocal"); }
+bool WS_System::EditPrefab(XID /*prefab*/, const Json::Value& /*prefabJson*/) {
+  return WS_SystemImpl::CannotYet("WS_System::EditPrefab");
+}
+bool WS_System::SavePrefab(const char* /*pszName*/, const char* /*pszDescription*/, uint16_t /*uType*/,
+                           int32_t /*iThemeID*/, XID /*id*/) {
+  return WS_SystemImpl::CannotYet("WS_System::SavePrefab");
+}
+bool WS_System::SerialiseOutPrefab(Json::Value& /*root*/) {
+  return WS_SystemImpl::CannotYet("WS_System::SerialiseOutPrefab");
+}
+
+void WS_System::OnBakedWorldInfoLoaded() {
+  if (IsRuntimeMode()) m_DestructionManager.LoadThemeTextures();
+  m_WaterGeomManager.MarkResourcesDirty();
+  m_WorldInfo.LoadDamagedLandTexture();
+}
+
+void WS_System::OnThemeBundleLoaded() {
+  if (m_pRunTimeSceneGraph) m_pRunTimeSceneGraph->CreateRuntimeInstances(&m_SceneGraph);
+  if (IsRuntimeMode()) m_DestructionManager.LoadThemeTextures();
+  m_WaterGeomManager.MarkResourcesDirty();
 }

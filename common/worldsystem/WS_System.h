@@ -1,77 +1,210 @@
-// The world system: the single world (level) object of the process. It is
-// created on first use, initialised once in one run mode by its host, asked
-// for its host's game time, and shut down at program end.
+// The world system: the single world (level) object of the process. It
+// owns the level's scene graph and a second one for editing one prefab, the
+// runtime scene graph, the baker, the silhouette renderer, the random
+// preview, the destruction, collision, water and building managers and the
+// world information. It is created on first use, initialised once in one
+// run mode by its host, updated and rendered once per frame, and torn down
+// at program end. Main thread only.
 //
-// This build holds its lifetime, run mode, collision set-up flag, time
-// source and the loaded world's theme name; no level can be loaded yet, so
-// IsWorldReady answers false and ClearWorld has only the times to reset.
+// Run modes: 1 editor (no host passes it), 2 runtime (the game), 3 both
+// (the world editor: runtime work first, then edit-time work).
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <map>
+#include <memory>
+
+#include "common/eventsystem/XID.h"
+#include "common/worldsystem/WSRM_String.h"
+#include "common/worldsystem/WS_SceneGraph.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
+#include "common/worldsystem/WS_WorldComponents.h"
+#include "common/worldsystem/WS_WorldInfo.h"
+#include "qeb/xbase/XUID.h"
+
+class IXStream;
+struct XSceneLayer;
 
 #include "qeb/xbase/QebDefs.h"
 
-// The world's internal-error report, which the event system uses too:
-// formats the message (at most 1023 characters), prints it and raises a
-// failed check "0" reported from the world resource manager's unit.
+// The world's internal-error report, which the event system uses too
+// (defined with the world resource manager): formats the message (at most
+// 1023 characters), raises it as a failed check and logs it.
 void WSRML_InternalError(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 
 class WS_System {
  public:
   enum RunMode : int32_t { WS_MODE_NONE = 0, WS_MODE_EDITOR = 1, WS_MODE_RUNTIME = 2, WS_MODE_BOTH = 3 };
+  static constexpr int32_t WS_SS_LAYER_MAX = 17;
+  static constexpr uint32_t kGeneralUIDs = 60000;
+  static constexpr uint32_t kSelectionUIDs = 499999;
+  static constexpr int32_t WS_BAKEDLAYER_BG = 1;
+  static constexpr int32_t WS_BAKEDLAYER_MAX = 4;
+  // The primitive-layer registrations of the runtime mode, in order.
+  static constexpr uint32_t kNumPrimitiveLayers = 38;
+  struct PrimitiveLayerRow {
+    const char* pszLayer;
+    int32_t iCapacity;  // -1: the primitive system's default
+  };
+  static const PrimitiveLayerRow kPrimitiveLayers[kNumPrimitiveLayers];
+
   // The host's time in seconds (the game's logical time).
   using TimeProvider = float (*)();
+  using NodeLoadNotify = void (*)();
 
   // The instance, made on first call.
   static WS_System* GetInstance();
   // The instance when it exists, else null.
   static WS_System* PeekInstance();
   static void DestroyInstance();
+  // What this build of the world system cannot do yet, for the start-up log.
+  static const char* GetLeastFormNote();
 
-  // Stores the option and the run mode (an unknown mode is reported and kept),
-  // then starts the system unless it runs already; true on success. The root
-  // path is accepted and not used.
+  ~WS_System();
+  WS_System(const WS_System&) = delete;
+  WS_System& operator=(const WS_System&) = delete;
+
+  // Stores the option and the run mode (an unknown mode is reported and
+  // kept), then starts the components unless running already.
   bool Initialise(int32_t iRunMode, const char* pszRootPath, bool bShellOption);
   // Once only: the collision manager's set-up. Always true.
   bool InitialiseCollision();
-  // Frees the level and resets the state; always true.
+  // Empties the level, shuts the managers down and resets; always true.
   bool Shutdown();
-  // Resets the world's state between worlds.
+  // Between worlds: times, water, destruction, collision, runtime graph,
+  // level graph and baker.
   void ResetWorld();
+  void ReleaseWorldResources();
+  void ResetWater() { m_WaterGeomManager.Reset(); }
+
+  // Per frame. Both do nothing and answer true before Initialise.
+  bool Update(float fStep);
+  bool Render(bool* pbRendered);
+  // The game's destruction step.
+  void UpdateDestruction();
+
+  // World content. The world and prefab file formats come with their own
+  // work: until then these report that they cannot read or write a world
+  // and answer false.
+  bool SerialiserIn(const Json::Value& root);
+  bool SerialiserOut(Json::Value& root);
+  bool SerialiseInBakedWorld(IXStream* pStream);
+  bool LoadLocal(XID prefab);
+  bool EditPrefab(XID prefab, const Json::Value& prefabJson);
+  bool SavePrefab(const char* pszName, const char* pszDescription, uint16_t uType, int32_t iThemeID, XID id);
+  bool SerialiseOutPrefab(Json::Value& root);
+  XID GetCurrentPrefabID() const { return m_CurrentPrefabID; }
+  // After a baked world's information and theme are loaded.
+  void OnBakedWorldInfoLoaded();
+  // After the world information loaded a theme bundle.
+  void OnThemeBundleLoaded();
+
+  // Land state: forwarded to the baker's grid.
+  uint32_t QueryBakedState(int32_t x, int32_t y, uint32_t uKind) const;
+  XSceneLayer* GetSceneLayer(int32_t iIndex) const;
+  void SetSceneLayer(int32_t iIndex, XSceneLayer* pLayer);
+  XSceneLayer* GetSceneLayerForTier(int32_t iTier) const;
+  void SetLayerVisible(int32_t iLayer, bool bVisible);
+  bool IsLayerVisible(int32_t iLayer);
+  // Registers the scene script's primitive layers (runtime mode).
+  void RegisterPrimitiveLayers();
 
   bool IsInitialised() const { return m_bInitialised; }
   bool IsCollisionInitialised() const { return m_bCollisionInitialised; }
   int32_t GetRunMode() const { return m_eRunMode; }
+  bool IsEditorMode() const { return m_eRunMode == WS_MODE_EDITOR || m_eRunMode == WS_MODE_BOTH; }
+  bool IsRuntimeMode() const { return m_eRunMode == WS_MODE_RUNTIME || m_eRunMode == WS_MODE_BOTH; }
   bool GetShellOption() const { return m_bShellOption; }
-  // No level is loaded in this build.
+  // No level can be loaded in this build.
   bool IsWorldReady() const { return false; }
-  // "NoName" until a world is loaded.
-  std::string GetThemeName() const { return m_strThemeName; }
 
   void SetAbsoluteTimeProvider(TimeProvider pfnProvider) { m_AbsoluteTimeProvider = pfnProvider; }
   TimeProvider GetAbsoluteTimeProvider() const { return m_AbsoluteTimeProvider; }
   // The host's time; 0 (reported) without a provider.
   float GetAbsoluteTime() const;
+  void SetNodeLoadNotify(NodeLoadNotify pfnNotify) { m_pfnNodeLoadNotify = pfnNotify; }
+  NodeLoadNotify GetNodeLoadNotify() const { return m_pfnNodeLoadNotify; }
+  void SetRandomGenOutputPending() { m_bRandomGenOutputPending = true; }
+  bool IsRandomPreviewBusy(const WS_RandomGeneratorPreviewer* pPreviewer) const;
 
-  // The per-frame step: sums the step into the total time. False before
-  // the system is initialised.
-  bool Update(float fStep);
   float GetTotalTime() const { return m_fTotalTime; }
+  float GetFrameTime() const { return m_fFrameTime; }
   bool IsViewDirty() const { return m_bViewDirty; }
   void SetViewDirty(bool bDirty) { m_bViewDirty = bDirty; }
+  bool IsLoading() const { return m_bLoading; }
+  void SetLoading(bool bLoading) { m_bLoading = bLoading; }
+  bool GetShowBakeableOnly() const { return m_bShowBakeableOnly; }
+  void SetShowBakeableOnly(bool bShow) { m_bShowBakeableOnly = bShow; }
+  uint32_t GetDisplayFlags() const { return m_uDisplayFlags; }
+  void SetDisplayFlags(uint32_t uFlags) { m_uDisplayFlags = uFlags; }
+  bool GetShowGrid() const { return m_bShowGrid; }
+  int32_t GetGridUnit() const { return m_GridUnit; }
+
+  // The mouse-selection ids nodes draw themselves with (0: none free).
+  uint32_t AllocateSelectionUID();
+  void FreeSelectionUID(uint32_t uID);
+
+  WS_SceneGraph* GetCurrentSceneGraph() const { return m_pSceneGraph; }
+  WS_SceneGraph& GetLevelSceneGraph() { return m_SceneGraph; }
+  WS_SceneGraph& GetLocalSceneGraph() { return m_LocalSceneGraph; }
+  WS_RunTimeSceneGraph* GetRunTimeSceneGraph() const { return m_pRunTimeSceneGraph.get(); }
+  WS_Baker* GetBaker() const { return m_pWorldBaker.get(); }
+  WS_SilhouetteRenderer* GetSilhouetteRenderer() const { return m_pSilhouetteRenderer.get(); }
+  WS_RandomGeneratorPreviewer* GetRandomPreviewer() const { return m_pRandomPreviewer.get(); }
+  WS_RandomGenerator& GetRandomGenerator() { return m_RandomGenerator; }
+  WS_WorldInfo& GetWorldInfo() { return m_WorldInfo; }
+  WS_WaterGeomManager& GetWaterGeomManager() { return m_WaterGeomManager; }
+  WS_DestructionManager& GetDestructionManager() { return m_DestructionManager; }
+  WS_CollisionManager& GetCollisionManager() { return m_CollisionManager; }
+  WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }
 
  private:
   WS_System();
   void Reset();
+  void EditorUpdate();
+  void RuntimeUpdate();
+  void RandomGenOutputStep();
+  bool RenderRuntime(bool* pbRendered);
+  bool RenderEditor(bool* pbRendered);
+  void PreviewStep();
 
   bool m_bCollisionInitialised = false;
   bool m_bInitialised = false;
   bool m_bViewDirty = true;
+  bool m_bLoading = false;
+  bool m_bRandomGenOutputPending = false;
   bool m_bShellOption = false;
   int32_t m_eRunMode = WS_MODE_NONE;
   float m_fTotalTime = 0.0f;
   float m_fFrameTime = 0.0f;
-  std::string m_strThemeName = "NoName";
+  WS_SceneGraph m_SceneGraph;
+  WS_SceneGraph m_LocalSceneGraph;
+  WS_SceneGraph* m_pSceneGraph = &m_SceneGraph;
+  std::unique_ptr<WS_RunTimeSceneGraph> m_pRunTimeSceneGraph;
+  std::unique_ptr<WS_Baker> m_pWorldBaker;
+  std::unique_ptr<WS_SilhouetteRenderer> m_pSilhouetteRenderer;
+  std::unique_ptr<WS_RandomGeneratorPreviewer> m_pRandomPreviewer;
+  XUID m_GeneralUIDs;
+  WS_DestructionManager m_DestructionManager;
+  WS_CollisionManager m_CollisionManager;
+  WS_WaterGeomManager m_WaterGeomManager;
+  WS_BuildingManager m_BuildingManager;
+  WS_WorldInfo m_WorldInfo;
+  WS_RandomGenerator m_RandomGenerator;
+  uint32_t m_uDisplayFlags = 0xFFFFFFFFu;
+  bool m_bShowGrid = true;
+  bool m_bShowBakeableOnly = false;
+  int32_t m_GridUnit = 64;
+  XSceneLayer* m_pSceneLayers[WS_SS_LAYER_MAX] = {};
+  WSRM_String m_PrefabTitle;
+  WSRM_String m_PrefabName;
+  WSRM_String m_PrefabDescription;
+  float m_fPrefabVersion = 0.0f;
+  uint16_t m_uPrefabType = 0;
+  int32_t m_uPrefabThemeID = 0;
+  XID m_CurrentPrefabID;
+  XUID m_SelectionUIDs;
+  std::map<int32_t, bool> m_LayerVisibility;
   TimeProvider m_AbsoluteTimeProvider = nullptr;
+  NodeLoadNotify m_pfnNodeLoadNotify = nullptr;
 };

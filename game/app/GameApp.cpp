@@ -739,7 +739,16 @@ bool GameApp::Step() {
 
 HRESULT GameApp::Update(float fStep) {
   m_fLastUpdateStep = fStep;
-  return QebTaskAppBase::Update(fStep);
+  const HRESULT hRes = QebTaskAppBase::Update(fStep);
+  // The world system's frame: its update, then its render, while it runs.
+  // The effects task that drives it in the full game is not built yet, so
+  // the application's frame stands in for it.
+  if (WS_System* pWorld = WS_System::PeekInstance(); pWorld && pWorld->IsInitialised()) {
+    pWorld->Update(fStep);
+    bool bRendered = false;
+    pWorld->Render(&bRendered);
+  }
+  return hRes;
 }
 
 void GameApp::RequestExit() {

@@ -31,7 +31,8 @@ HRESULT OglGameRenderEventHandler::Shutdown() {
 
 HRESULT OglGameRenderEventHandler::OnDisplayReset() {
   ++m_uResets;
-  (void)WS_System::GetInstance();
+  // The world system redraws its view after a display change.
+  WS_System::GetInstance()->SetViewDirty(true);
   // 1. The scene script again, with the layers' contents carried over.
   if (SceneScriptMan* pScenes = SceneScriptMan::GetInstance()) {
     pScenes->SaveLayers();

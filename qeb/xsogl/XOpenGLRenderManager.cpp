@@ -65,6 +65,9 @@ HRESULT XOpenGLRenderManager::Render(float, int32_t, int32_t) {
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
+  // The frame's primitives are handed to the back-end, which draws nothing
+  // in this build; they are spent either way.
+  m_PrimitiveSystem.ClearPrimitives();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsogl/DisplaySettings.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
+#include "qeb/xsogl/XSceneScript.h"
 
 class IXRenderEventHandler;
 class IXStorage;
@@ -119,6 +121,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // False, with the outputs untouched, for a layer that has no pair.
   bool GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const;
 
+  // The current scene script, or null when none is installed (nothing in
+  // this build installs one yet). Installing replaces the previous one.
+  XSceneScript* GetSceneScript() const { return m_pSceneScript.get(); }
+  void SetSceneScript(std::unique_ptr<XSceneScript> pScript) { m_pSceneScript = std::move(pScript); }
+
   // The primitive system (immediate-mode primitives and their capture).
   XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
 
@@ -215,6 +222,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   };
   std::vector<LayerValues> m_LayerValues;
   XPrimitiveSystem m_PrimitiveSystem;
+  std::unique_ptr<XSceneScript> m_pSceneScript;
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;
   std::vector<std::pair<std::string, SceneCommand>> m_SceneCommands;

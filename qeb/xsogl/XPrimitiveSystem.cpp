@@ -41,8 +41,87 @@ bool XPrimitiveSystem::SetUpCapture(const char* pszPass, const char* pszLayer, c
   return true;
 }
 
+bool XPrimitiveSystem::RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity) {
+  if (!pLayer) return false;
+  m_Registrations.push_back({pLayer, iCapacity});
+  m_Primitives.emplace_back();
+  return true;
+}
+
+void XPrimitive::SetAllColours(const float afColour[4]) {
+  for (auto& corner : aafCornerColours)
+    for (int i = 0; i < 4; ++i) corner[i] = afColour[i];
+}
+
+XPrimitive* XPrimitiveSystem::AddPrimitive(const XSceneLayer* pLayer, int32_t /*iReserved*/) {
+  for (size_t i = 0; i < m_Registrations.size(); ++i) {
+    if (m_Registrations[i].pLayer != pLayer) continue;
+    const int32_t iCapacity = m_Registrations[i].iCapacity;
+    const size_t uCapacity = iCapacity < 0 ? kDefaultCapacity : static_cast<size_t>(iCapacity);
+    std::vector<XPrimitive>& list = m_Primitives[i];
+    if (list.size() >= uCapacity) return nullptr;
+    list.emplace_back();
+    return &list.back();
+  }
+  return nullptr;
+}
+
+const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const XSceneLayer* pLayer) const {
+  static const std::vector<XPrimitive> s_None;
+  for (size_t i = 0; i < m_Registrations.size(); ++i)
+    if (m_Registrations[i].pLayer == pLayer) return m_Primitives[i];
+  return s_None;
+}
+
+namespace XPrimitiveSystemQuads {
+// A record of the layer with the fields every quad fills.
+XPrimitive* AddQuad(XPrimitiveSystem& system, const XSceneLayer* pLayer, uint32_t uKind, uint32_t hTexture, float fX,
+                    float fY, float fWidth, float fHeight, float fRotation, float fDepth, uint32_t uFlags) {
+  XPrimitive* p = system.AddPrimitive(pLayer);
+  if (!p) return nullptr;
+  p->uKind = uKind;
+  p->fX = fX;
+  p->fY = fY;
+  p->fWidth = fWidth;
+  p->fHeight = fHeight;
+  p->fRotation = fRotation;
+  p->hTexture = hTexture;
+  p->fDepth = fDepth;
+  p->uFlags = uFlags;
+  return p;
+}
+}  // namespace XPrimitiveSystemQuads
+
+bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
+                                        float fX, float fY, float fWidth, float fHeight, float fRotation,
+                                        float fDepth, const float afColour[4], uint32_t uFlags) {
+  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 2, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
+  if (!p) return false;
+  p->SetAllColours(afColour);
+  if (pTexCoords)
+    for (int i = 0; i < 4; ++i) p->afTexCoords[i] = pTexCoords[i];
+  return true;
+}
+
+bool XPrimitiveSystem::DrawTintedQuad(const XSceneLayer* pLayer, uint32_t hTexture, float fX, float fY,
+                                      float fWidth, float fHeight, float fRotation, const float afColour[4],
+                                      float fDepth, uint32_t uFlags) {
+  QEB_ASSERT(hTexture != 0 && "texHandle != INVALID_TEXTURE_HANDLE");
+  if (hTexture == 0) return false;
+  XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 4, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
+  if (!p) return false;
+  for (int i = 0; i < 4; ++i) p->afTint[i] = afColour[i];
+  return true;
+}
+
+void XPrimitiveSystem::ClearPrimitives() {
+  for (std::vector<XPrimitive>& list : m_Primitives) list.clear();
+}
+
 void XPrimitiveSystem::Reset() {
   m_Passes.clear();
+  m_Registrations.clear();
+  m_Primitives.clear();
   m_strCapturePass.clear();
   m_strCaptureLayer.clear();
   m_strCaptureLayer3D.clear();

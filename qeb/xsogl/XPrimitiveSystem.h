@@ -12,6 +12,33 @@
 #include <string>
 #include <vector>
 
+struct XSceneLayer;
+
+// One primitive record of a scene layer, as the drawing back-end takes it.
+struct XPrimitive {
+  // Kinds: 2 untextured or textured quad, 4 tinted textured quad, 5
+  // silhouette with a second texture, 8 bake primitive.
+  uint32_t uKind = 0;
+  float fX = 0.0f;  // top-left corner
+  float fY = 0.0f;
+  float fWidth = 0.0f;
+  float fHeight = 0.0f;
+  float fRotation = 0.0f;  // degrees
+  uint32_t hTexture = 0;
+  uint32_t hTexture2 = 0;
+  float afTint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  float fDepth = 0.0f;  // render priority
+  float fSortValue = 0.0f;
+  // 4: transform by afMatrix; 0x10000: point sampling; 0x20000: cleared by
+  // the world system.
+  uint32_t uFlags = 0;
+  float afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float afTexCoords[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  float aafCornerColours[4][4] = {};
+
+  void SetAllColours(const float afColour[4]);
+};
+
 class XPrimitiveSystem {
  public:
   // A scene pass the system may draw into. An empty name or a pass already
@@ -30,11 +57,46 @@ class XPrimitiveSystem {
   const std::string& GetCaptureLayer() const { return m_strCaptureLayer; }
   const std::string& GetCaptureLayer3D() const { return m_strCaptureLayer3D; }
 
-  // Forgets the passes and the capture (the render manager's shutdown).
+  // Registers a scene layer for primitives with its sub-list capacity (-1:
+  // the system's default). Registrations are kept in order, a layer
+  // registered twice appearing twice; a null layer is refused (false).
+  bool RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity);
+  struct LayerRegistration {
+    const XSceneLayer* pLayer;
+    int32_t iCapacity;
+  };
+  const std::vector<LayerRegistration>& GetLayerRegistrations() const { return m_Registrations; }
+
+  // The next free record of a registered layer, cleared; null for a layer
+  // that is not registered or is full. Records live until the frame is
+  // drawn (ClearPrimitives).
+  XPrimitive* AddPrimitive(const XSceneLayer* pLayer, int32_t iReserved = 0);
+  // The layer's records of this frame (empty for an unknown layer).
+  const std::vector<XPrimitive>& GetPrimitives(const XSceneLayer* pLayer) const;
+  void ClearPrimitives();
+  // A quad of kind 2 (the texture, if any, tinted by the colour), with
+  // texture coordinates when pTexCoords is given; false when the layer
+  // gives no record.
+  bool DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
+                        float fWidth, float fHeight, float fRotation, float fDepth, const float afColour[4],
+                        uint32_t uFlags);
+  // A tinted textured quad of kind 4; a null texture handle is reported
+  // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
+  bool DrawTintedQuad(const XSceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
+                      float fRotation, const float afColour[4], float fDepth, uint32_t uFlags);
+  // Records per layer when registered with capacity -1.
+  static constexpr uint32_t kDefaultCapacity = 2048;
+
+  // Forgets the passes, the layers and the capture (the render manager's
+  // shutdown).
   void Reset();
 
  private:
   std::vector<std::string> m_Passes;
+  std::vector<LayerRegistration> m_Registrations;
+  // Records of this frame, one list per registration (a layer registered
+  // twice fills its first list).
+  std::vector<std::vector<XPrimitive>> m_Primitives;
   std::string m_strCapturePass;
   std::string m_strCaptureLayer;
   std::string m_strCaptureLayer3D;

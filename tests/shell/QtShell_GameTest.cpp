@@ -113,6 +113,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "0 UI archives mounted",
       "Problem Loading file list assets",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
+      // The world system in the game's run mode, saying what it cannot do.
+      "WS_System: least form",
       "No render scene script in this build",
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.

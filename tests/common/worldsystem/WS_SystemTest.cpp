@@ -1,50 +1,98 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
 
 float s_fHostTime = 0.0f;
 float HostTime() { return s_fHostTime; }
 
+std::vector<std::string> s_Reports;
+void CollectReport(int32_t iLevel, const char* pszText) {
+  s_Reports.push_back(std::to_string(iLevel) + ":" + pszText);
+}
+
 class WSSystemTest : public ::testing::Test {
  protected:
-  void TearDown() override { WS_System::DestroyInstance(); }
+  void SetUp() override {
+    s_Reports.clear();
+    WS_SetReportCallback(&CollectReport);
+  }
+  void TearDown() override {
+    WS_System::DestroyInstance();
+    WS_SetReportCallback(nullptr);
+  }
 };
 
-TEST_F(WSSystemTest, InitialisesOnceAndKeepsTheLastRunMode) {
+// A render manager made the current one for the scope, optionally with a
+// scene script that holds every primitive layer of the runtime mode.
+struct CurrentRenderManager {
+  explicit CurrentRenderManager(bool bWithScript = false) : pRm(new XOpenGLRenderManager) {
+    if (bWithScript) {
+      auto pScript = std::make_unique<XSceneScript>();
+      for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers) pScript->AddLayer(row.pszLayer);
+      pRm->SetSceneScript(std::move(pScript));
+    }
+    XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  }
+  ~CurrentRenderManager() { XOpenGLRenderManager::c_pTheInstance = nullptr; }
+  XOpenGLRenderManager* operator->() const { return pRm.Get(); }
+  QebPtr<XOpenGLRenderManager> pRm;
+};
+
+TEST_F(WSSystemTest, NothingRunsBeforeTheStartAndASecondStartOnlyChangesTheMode) {
   EXPECT_EQ(WS_System::PeekInstance(), nullptr);
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_NE(pWorld, nullptr);
   EXPECT_EQ(WS_System::GetInstance(), pWorld);
   EXPECT_FALSE(pWorld->IsInitialised());
-  EXPECT_FALSE(pWorld->Update(0.1f));  // nothing runs before the start
-  EXPECT_EQ(pWorld->GetThemeName(), "NoName");
+  bool bRendered = false;
+  EXPECT_TRUE(pWorld->Update(0.1f));
+  EXPECT_TRUE(pWorld->Render(&bRendered));
+  EXPECT_FALSE(bRendered);
+  EXPECT_FLOAT_EQ(pWorld->GetTotalTime(), 0.0f);
+  EXPECT_EQ(pWorld->GetWorldInfo().GetThemeName(), XString("China"));
+  EXPECT_STREQ(pWorld->GetWorldInfo().m_WorldName.c_str(), "NoName");
+
+  EXPECT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "/data", false));
+  EXPECT_NE(pWorld->GetSilhouetteRenderer(), nullptr);  // made in the editor modes only
+  WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
+  ASSERT_NE(pRuntime, nullptr);
 
   struct Case {
     int32_t iMode;
     bool bReported;
   } const kCases[] = {{WS_System::WS_MODE_RUNTIME, false},
-                      {WS_System::WS_MODE_BOTH, false},
                       {WS_System::WS_MODE_EDITOR, false},
                       {0, true},
                       {7, true}};
   for (const Case& c : kCases) {
     QebAssertCapture asserts;
-    EXPECT_TRUE(pWorld->Initialise(c.iMode, "/data", false)) << c.iMode;
-    EXPECT_EQ(pWorld->GetRunMode(), c.iMode);  // stored also when initialised already
+    EXPECT_TRUE(pWorld->Initialise(c.iMode, "/data", true)) << c.iMode;
+    EXPECT_EQ(pWorld->GetRunMode(), c.iMode);
+    EXPECT_TRUE(pWorld->GetShellOption());
     EXPECT_EQ(asserts.Count() != 0, c.bReported) << c.iMode;
+    EXPECT_EQ(pWorld->GetRunTimeSceneGraph(), pRuntime);  // nothing made again
   }
-  EXPECT_TRUE(pWorld->IsInitialised());
-  EXPECT_FALSE(pWorld->IsWorldReady());
-
+  // An unset run mode is reported through the report line, at level 1.
   EXPECT_TRUE(pWorld->Update(0.5f));
-  EXPECT_TRUE(pWorld->Update(0.25f));
-  EXPECT_FLOAT_EQ(pWorld->GetTotalTime(), 0.75f);
-  pWorld->ResetWorld();
-  EXPECT_FLOAT_EQ(pWorld->GetTotalTime(), 0.0f);
-  EXPECT_TRUE(pWorld->IsViewDirty());
+  EXPECT_TRUE(pWorld->Render(&bRendered));  // no render manager: nothing to do
+  {
+    CurrentRenderManager rm;
+    EXPECT_FALSE(pWorld->Render(&bRendered));
+  }
+  ASSERT_FALSE(s_Reports.empty());
+  EXPECT_EQ(s_Reports[0], "1:WS_System::Update --> Run Mode not set for the World System --> Cannot Update");
 
   EXPECT_TRUE(pWorld->InitialiseCollision());
   EXPECT_TRUE(pWorld->IsCollisionInitialised());
@@ -54,21 +102,127 @@ TEST_F(WSSystemTest, InitialisesOnceAndKeepsTheLastRunMode) {
   EXPECT_TRUE(pWorld->Shutdown());  // twice is harmless
 }
 
-TEST_F(WSSystemTest, TheAbsoluteTimeComesFromTheHostsProvider) {
+TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptInOrder) {
+  {
+    CurrentRenderManager pRm(true);
+    QebAssertCapture asserts;
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+    const auto& regs = pRm->GetPrimitiveSystem().GetLayerRegistrations();
+    ASSERT_EQ(regs.size(), 38u);
+    EXPECT_EQ(asserts.Count(), 0u);
+    for (uint32_t i = 0; i < 38; ++i) {
+      EXPECT_EQ(regs[i].pLayer->strName, WS_System::kPrimitiveLayers[i].pszLayer) << i;
+      EXPECT_EQ(regs[i].iCapacity, WS_System::kPrimitiveLayers[i].iCapacity) << i;
+    }
+    EXPECT_EQ(regs[15].pLayer, regs[16].pLayer);
+    EXPECT_EQ(regs[15].pLayer->strName, "FWDP_Transparent:WS_LandscapeFG");
+    EXPECT_EQ(regs[2].iCapacity, 100);
+    EXPECT_EQ(regs[19].iCapacity, 50);
+    EXPECT_EQ(WS_System::GetInstance()->GetSilhouetteRenderer(), nullptr);
+    WS_System::DestroyInstance();
+  }
+  {
+    // The editor mode registers none, even with a script.
+    CurrentRenderManager pRm(true);
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_BOTH, "", false));
+    EXPECT_TRUE(pRm->GetPrimitiveSystem().GetLayerRegistrations().empty());
+    WS_System::DestroyInstance();
+  }
+  {
+    // Without a scene script there is nothing to register.
+    CurrentRenderManager pRm;
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+    EXPECT_TRUE(pRm->GetPrimitiveSystem().GetLayerRegistrations().empty());
+  }
+}
+
+TEST_F(WSSystemTest, TheRuntimeFrameRunsWithoutARenderManagerAndDrawsNothing) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  ASSERT_TRUE(pGraph->IsInitialised());
+  WS_SGNodeBase* pNode = pGraph->CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  ASSERT_NE(pNode, nullptr);
+  pNode->SetPosition2D(10.7f, -10.7f);
+  QebAssertCapture asserts;
+  bool bRendered = false;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(pWorld->Update(0.25f));
+    EXPECT_TRUE(pWorld->Render(&bRendered));
+  }
+  EXPECT_FALSE(bRendered);  // returned at once: no render manager
+  EXPECT_FLOAT_EQ(pWorld->GetTotalTime(), 0.75f);
+  EXPECT_FLOAT_EQ(pWorld->GetFrameTime(), 0.25f);
+  // The runtime mode does not run the edit-time pass over the level graph.
+  EXPECT_TRUE(pNode->IsTransformDirty());
+  EXPECT_FALSE(pWorld->GetWorldInfo().IsAmbientMapApplied());
+  EXPECT_TRUE(asserts.HasExpression("rm"));
+  pWorld->ResetWorld();
+  EXPECT_FLOAT_EQ(pWorld->GetTotalTime(), 0.0f);
+  EXPECT_TRUE(pWorld->IsViewDirty());
+  EXPECT_EQ(pGraph->GetNodeCount(), 0u);
+}
+
+TEST_F(WSSystemTest, TheEditorFrameUpdatesTheLevelGraphAndRenamesTheDefaultTheme) {
+  CurrentRenderManager pRm;
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  WS_SGNodeBase* pNode = pWorld->GetCurrentSceneGraph()->CreateNode(WS_TYPE_NODE_ROOT, XID(), XID(), true, true);
+  ASSERT_NE(pNode, nullptr);
+  pNode->SetPosition2D(10.7f, -10.7f);
+  QebAssertCapture asserts;
+  bool bRendered = false;
+  EXPECT_TRUE(pWorld->Update(1.0f / 60.0f));
+  EXPECT_TRUE(pWorld->Render(&bRendered));
+  EXPECT_TRUE(bRendered);
+  EXPECT_FALSE(pNode->IsTransformDirty());
+  EXPECT_FLOAT_EQ(pNode->GetWorldMatrix().m41, 10.0f);
+  EXPECT_FLOAT_EQ(pNode->GetWorldMatrix().m42, -10.0f);
+  EXPECT_NE(pNode->GetSelectionUID(), 0u);  // drawn once: it has a picking id
+  EXPECT_EQ(pWorld->GetWorldInfo().GetThemeName(), XString("china"));
+  EXPECT_EQ(pRm->GetFrameCount(), 1u);  // the editor render draws the displays
+}
+
+TEST_F(WSSystemTest, LayersTiersAndTheAbsoluteTime) {
   WS_System* pWorld = WS_System::GetInstance();
   {
     QebAssertCapture asserts;
+    EXPECT_FALSE(pWorld->IsLayerVisible(5));  // created false
+    EXPECT_EQ(pWorld->GetSceneLayerForTier(0), nullptr);
+    EXPECT_TRUE(asserts.HasExpression("Not implemented"));
+    EXPECT_EQ(pWorld->GetSceneLayer(17), nullptr);
+    EXPECT_TRUE(asserts.HasExpression("layerIndex < WS_SS_LAYER_MAX"));
     EXPECT_FLOAT_EQ(pWorld->GetAbsoluteTime(), 0.0f);
     EXPECT_TRUE(asserts.HasExpression("NOT PRESENT"));
   }
+  EXPECT_TRUE(pWorld->IsLayerVisible(1));
+  XSceneLayer layer;
+  pWorld->SetSceneLayer(2, &layer);
+  EXPECT_EQ(pWorld->GetSceneLayerForTier(3), &layer);
+  {
+    CurrentRenderManager pRm;
+    pWorld->SetLayerVisible(3, false);
+    EXPECT_FALSE(layer.bVisible);
+  }
+  EXPECT_FALSE(pWorld->IsLayerVisible(3));
   pWorld->SetAbsoluteTimeProvider(&HostTime);
   s_fHostTime = 12.5f;
   EXPECT_FLOAT_EQ(pWorld->GetAbsoluteTime(), 12.5f);
-  s_fHostTime = 13.0f;
-  EXPECT_FLOAT_EQ(pWorld->GetAbsoluteTime(), 13.0f);
   // A shutdown keeps the host's provider: the host set it once at start.
   pWorld->Shutdown();
   EXPECT_EQ(pWorld->GetAbsoluteTimeProvider(), &HostTime);
+}
+
+TEST_F(WSSystemTest, WorldFilesAreRefusedUntilTheirFormatIsBuilt) {
+  WS_System* pWorld = WS_System::GetInstance();
+  Json::Value root;
+  EXPECT_FALSE(pWorld->SerialiserIn(root));
+  EXPECT_FALSE(pWorld->SerialiserOut(root));
+  EXPECT_FALSE(pWorld->SerialiseInBakedWorld(nullptr));
+  ASSERT_EQ(s_Reports.size(), 3u);
+  EXPECT_NE(s_Reports[2].find("WS_System::SerialiseInBakedWorld --> World and prefab files cannot be read"),
+            std::string::npos);
+  EXPECT_EQ(pWorld->QueryBakedState(0, 0, 1), 0u);
 }
 
 }  // namespace

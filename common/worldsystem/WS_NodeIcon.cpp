@@ -1,0 +1,92 @@
+#include "common/worldsystem/WS_NodeIcon.h"
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+namespace WS_NodeIcon {
+
+bool IsRandomInformationShown() {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld && (pWorld->GetDisplayFlags() & 1u) != 0;
+}
+
+void LoadIcon(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon) {
+  const XID iconID(RM_TYPE_TEXTURE, uIconIndex);
+  node.SetResID(iconID);
+  rpIcon = nullptr;
+  WSRM_System* pResources = WSRM_System::PeekInstance();
+  if (!pResources) return;
+  WSRM_Manager& textures = pResources->GetManager(RM_TYPE_TEXTURE);
+  // A missing system icon is not used: the node then draws nothing.
+  rpIcon = dynamic_cast<WSRM_Texture*>(textures.GetByID(iconID.ToU32()));
+  if (!rpIcon) return;
+  if (!rpIcon->GetAsset() && textures.GetPrepare()) rpIcon->SetAsset(textures.GetPrepare()(rpIcon));
+  if (rpIcon->GetTextureName() != 0 && bSizeFromIcon) {
+    const float fHalfW = static_cast<float>(rpIcon->GetWidth()) / 2.0f;
+    const float fHalfH = static_cast<float>(rpIcon->GetHeight()) / 2.0f;
+    node.SetLocalRect({-fHalfW, fHalfH, fHalfW, -fHalfH});
+  }
+}
+
+namespace {
+struct Placement {
+  float fX, fY, fWidth, fHeight, fAngle;
+};
+// The picture's corner, size and angle from the node's world placement.
+Placement PlaceIcon(const WS_SGNodeBase& node) {
+  const WS_Rect& b = node.GetBounds();
+  const XMatrix4f& m = node.GetWorldMatrix();
+  return {m.m41 + b.Left, b.Top + m.m42, b.Right - b.Left, b.Top - b.Bottom, node.GetWorldAngle()};
+}
+const float* ColourOf(const WS_Colour& c) { return &c.r; }
+}  // namespace
+
+bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, bool bSizeFromIcon,
+            bool bUseAtlasCoords) {
+  node.AcquireSelectionUID();
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager && "pRenderManager");
+  if (!rpIcon) {
+    LoadIcon(node, rpIcon, uIconIndex, bSizeFromIcon);
+    return false;
+  }
+  if (rpIcon->GetTextureName() == 0) return false;
+  const Placement at = PlaceIcon(node);
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
+  if (!pRenderManager || !pLayer || !pLayer->bVisible) return false;
+  // The icon's place inside a texture atlas comes with the atlas pages; a
+  // texture outside one is drawn whole.
+  (void)bUseAtlasCoords;
+  return pRenderManager->GetPrimitiveSystem().DrawTexturedQuad(
+      pLayer, rpIcon->GetTextureName(), nullptr, at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
+      static_cast<float>(node.GetRenderPriority()), ColourOf(node.GetColour()), 0);
+}
+
+bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour& colour, bool bToOverlayLayer,
+                      bool bRecurse) {
+  if (!node.IsActive() || node.IsInvisible() || !pIcon) return false;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  QEB_ASSERT(pRenderManager && "pRenderManager");
+  if (!pRenderManager) return false;
+  const Placement at = PlaceIcon(node);
+  const WS_System* pWorld = WS_System::PeekInstance();
+  // The overlay is the foreground tier's layer, drawn at depth 0.
+  const XSceneLayer* pLayer =
+      !pWorld ? nullptr : (bToOverlayLayer ? pWorld->GetSceneLayer(2) : pWorld->GetSceneLayerForTier(node.GetTier()));
+  const float fDepth = bToOverlayLayer ? 0.0f : static_cast<float>(node.GetRenderPriority());
+  // A missing layer or a full one draws nothing, and says so.
+  const bool bDrawn = pLayer && pRenderManager->GetPrimitiveSystem().DrawTintedQuad(
+                                    pLayer, pIcon->GetTextureName(), at.fX, at.fY, at.fWidth, at.fHeight, at.fAngle,
+                                    ColourOf(colour), fDepth, 0);
+  if (bRecurse)
+    for (WS_SGNodeBase* p = node.GetFirstChild(); p; p = p->GetNextSibling())
+      p->RenderWithColour(colour, bToOverlayLayer, bRecurse);
+  return bDrawn;
+}
+
+}  // namespace WS_NodeIcon

@@ -1,0 +1,28 @@
+// An area the random resource manager keeps random content out of; shown
+// as a flat rectangle in its colour while random information is shown.
+#pragma once
+
+#include "common/worldsystem/WS_IRandomInformationProvider.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+
+class WSRM_Texture;
+struct XPrimitive;
+
+class WS_SGNodeExclusion : public WS_SGNodeBase, public WS_NoRandomGroups {
+ public:
+  WS_SGNodeExclusion();
+  XIDBase* Clone() const override;
+  bool SerialiserIn(const Json::Value& value) override;
+  bool SerialiserOut(Json::Value& value) const override;
+  void ResetToDefaults() override;
+  bool Render() override;
+  bool IsAvailable() const override { return true; }
+  bool RenderWithColour(const WS_Colour& colour, bool bToOverlayLayer, bool bRecurse) override;
+  void Assign(const WS_SGNodeExclusion& other);
+
+ private:
+  // A rectangle primitive of the bounds, placed by the world matrix.
+  void FillRectangle(XPrimitive& primitive, uint32_t uKind, uint32_t hTexture) const;
+
+  WSRM_Texture* m_pIconResource = nullptr;
+};

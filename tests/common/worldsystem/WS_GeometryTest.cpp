@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "common/worldsystem/WS_Geometry.h"
+#include "common/worldsystem/WS_SGNodeBase.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+// A rectangle record from its centre and size.
+WS_Geometry::Rect4 Box(float cx, float cy, float w, float h) { return {{cx, cy, cx + w, cy - h}}; }
+
+TEST(WSGeometryTest, TurnedRectanglesOverlapExactly) {
+  const float kQuarter = 0.78539816f;  // 45 degrees
+  struct Case {
+    WS_Geometry::Rect4 a, b;
+    float fA, fB;
+    bool bOverlap;
+  } const kCases[] = {
+      {Box(0, 0, 2, 2), Box(1.5f, 0, 2, 2), 0, 0, true},
+      {Box(0, 0, 2, 2), Box(2.0f, 0, 2, 2), 0, 0, true},   // touching edges count
+      {Box(0, 0, 2, 2), Box(2.5f, 0, 2, 2), 0, 0, false},
+      // A square turned by 45 degrees reaches 1.414 from its centre along x.
+      {Box(0, 0, 2, 2), Box(2.3f, 0, 2, 2), kQuarter, 0, true},
+      // Corner to corner on the diagonal: the axis-aligned boxes overlap
+      // but the turned one does not reach.
+      {Box(0, 0, 2, 2), Box(1.9f, 1.9f, 2, 2), kQuarter, 0, false},
+      {Box(0, 0, 10, 1), Box(0, 3, 1, 1), 1.5707964f, 0, true},  // a bar turned upright
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(WS_RotatedRectsOverlap(c.a, c.b, c.fA, c.fB), c.bOverlap) << c.b.f[0] << "," << c.b.f[1];
+    EXPECT_EQ(WS_RotatedRectsOverlap(c.b, c.a, c.fB, c.fA), c.bOverlap);
+  }
+}
+
+TEST(WSGeometryTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {
+  // Looking along +x; a rectangle record is (x, y, e1, e2) with half extents.
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 0.1f, {{10, 0, 1, 1}}));
+  EXPECT_FALSE(WS_ConeContainsRect(0, 0, -1, 0, 0.1f, {{10, 0, 1, 1}}));
+  // Above the probe in world y is below it in the cone's frame (y negated).
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 0, -1, 0.2f, {{0, 10, 1, 1}}));
+  EXPECT_FALSE(WS_ConeContainsRect(0, 0, 0, 1, 0.2f, {{0, 10, 1, 1}}));
+  // Only a corner inside the cone is enough.
+  EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 0.05f, {{10, 5, 1, 5}}));
+  QebAssertCapture asserts;
+  EXPECT_FALSE(WS_ConeContainsRect(5, 5, 1, 0, 0.0f, {{5, 5, 0, 0}}));
+  EXPECT_TRUE(asserts.HasExpression("x * x + y * y != 0.0f"));
+}
+
+TEST(WSGeometryTest, TierNames) {
+  const char* const kNames[] = {"NONE", "Background", "Landscape", "Foreground", "Unknown"};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_STREQ(WS_SGNodeBase::GetTierName(i), kNames[i]);
+  EXPECT_STREQ(WS_SGNodeBase::GetTierName(-1), "Unknown");
+}
+
+}  // namespace

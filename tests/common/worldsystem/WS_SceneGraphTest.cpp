@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <string>
+
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_SGNodeExclusion.h"
+#include "common/worldsystem/WS_SGNodeGroup.h"
+#include "common/worldsystem/WS_SGNodeLayer.h"
+#include "common/worldsystem/WS_SGNodePlacement.h"
+#include "common/worldsystem/WS_SGNodeRoot.h"
+#include "common/worldsystem/WS_SceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+namespace {
+
+Json::Value SceneGraphTestParse(const std::string& strText) {
+  Json::Value v;
+  Json::Reader reader;
+  EXPECT_TRUE(reader.parse(strText, v)) << strText;
+  return v;
+}
+
+// An entry of a "scenegraph" object: a group node at the index, with the
+// given base members.
+std::string Entry(uint32_t uIndex, const std::string& strBase = "", uint16_t uType = WS_TYPE_NODE_GROUP) {
+  const uint32_t uID = (static_cast<uint32_t>(uType) << 16) | uIndex;
+  return "\"Node_[" + std::to_string(uIndex) + "]\": {\"WSIDBase\": {\"m_ID\": " + std::to_string(uID) +
+         "}, \"WS_SGNodeBase\": {" + strBase + "}, \"WS_SGNodeGroup\": {\"nothing_here_yet\": 0}}";
+}
+
+class WSSceneGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(graph.Initialise()); }
+  void TearDown() override { WS_System::DestroyInstance(); }
+  WS_SceneGraph graph;
+};
+
+TEST_F(WSSceneGraphTest, ANodeReadWithoutItsKeysTakesTheReadDefaults) {
+  WS_SGNodeBase node;
+  EXPECT_EQ(node.GetTier(), 2);  // reset value
+  EXPECT_FALSE(node.IsInvisible());
+  EXPECT_FALSE(node.IsBakeable());
+  EXPECT_EQ(node.GetFlags(), 0x7Fu);
+  ASSERT_TRUE(node.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 131137543}, "WS_SGNodeBase": {}})")));
+  EXPECT_EQ(node.GetID(), XID(2001, 7));
+  EXPECT_EQ(node.GetTier(), 0);
+  EXPECT_TRUE(node.IsInvisible());
+  EXPECT_TRUE(node.IsBakeable());
+  EXPECT_STREQ(node.GetName(), "NoName");
+  EXPECT_FALSE(node.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 131137543}})")));
+
+  // The older rectangle places the node at its centre.
+  ASSERT_TRUE(node.SerialiserIn(
+      SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {"m_Rect": {"x": 0, "y": 0, "w": 1, "h": 1}}})")));
+  EXPECT_FLOAT_EQ(node.GetX(), 0.5f);
+  EXPECT_FLOAT_EQ(node.GetY(), 0.5f);
+  EXPECT_FLOAT_EQ(node.GetBounds().Left, -0.5f);
+  EXPECT_FLOAT_EQ(node.GetBounds().Top, -0.5f);
+  EXPECT_FLOAT_EQ(node.GetBounds().Right, 0.5f);
+  EXPECT_FLOAT_EQ(node.GetBounds().Bottom, 0.5f);
+
+  // Members of the wrong kind take their defaults and never throw.
+  EXPECT_NO_THROW(EXPECT_TRUE(node.SerialiserIn(SceneGraphTestParse(
+      R"({"WSIDBase": {"m_ID": "x"}, "WS_SGNodeBase": {"m_Name": 5, "m_Tier": "far", "m_bActive": [1],
+          "m_Bounds": 3, "m_Translation": {"x": "y"}, "m_RenderPriority": 99, "ParentID": -4}})"))));
+  EXPECT_STREQ(node.GetName(), "NoName");
+  EXPECT_EQ(node.GetTier(), 0);
+  EXPECT_TRUE(node.IsActive());
+  EXPECT_EQ(node.GetRenderPriority(), 20);  // kept inside the 21 lists
+}
+
+TEST_F(WSSceneGraphTest, TheUpdatePassBuildsWholeNumberWorldMatrices) {
+  WS_SGNodeBase* pRoot = graph.CreateNode(WS_TYPE_NODE_ROOT, XID(), XID(), true, true);
+  WS_SGNodeBase* pChild = graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), pRoot->GetID(), true, true);
+  ASSERT_TRUE(pRoot && pChild);
+  EXPECT_EQ(pChild->GetParent(), pRoot);
+  pRoot->SetPosition2D(10.7f, -10.7f);
+  const uint32_t uNone = 0;
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_FLOAT_EQ(pRoot->GetFinalPosition().x, 10.7f);
+  EXPECT_FLOAT_EQ(pRoot->GetWorldMatrix().m41, 10.0f);
+  EXPECT_FLOAT_EQ(pRoot->GetFinalPosition().y, -10.7f);
+  EXPECT_FLOAT_EQ(pRoot->GetWorldMatrix().m42, -10.0f);
+  EXPECT_FLOAT_EQ(pChild->GetFinalPosition().x, 10.0f);  // below the truncated parent
+  EXPECT_FALSE(pRoot->IsTransformDirty());
+
+  // A parent turned by 90 degrees carries its child's offset round.
+  pRoot->SetAngle(90.0f);
+  pChild->SetPosition2D(5.0f, 0.0f);
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_NEAR(pChild->GetFinalPosition().x, 10.0f, 1e-4f);
+  EXPECT_NEAR(pChild->GetFinalPosition().y, -5.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(pChild->GetWorldAngle(), 90.0f);
+
+  // An inactive parent leaves the matrices alone and the children unvisited.
+  pChild->SetPosition2D(100.0f, 0.0f);
+  const XMatrix4f before = pChild->GetWorldMatrix();
+  pChild->Update(&uNone, false, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_TRUE(pChild->GetWorldMatrix().IsEqual(before, 0.0f));
+  EXPECT_TRUE(pChild->IsTransformDirty());
+}
+
+TEST_F(WSSceneGraphTest, IndicesRenderListsAndTheFactory) {
+  EXPECT_EQ(graph.CreateNode(WS_TYPE_THEME, XID(), XID(), true, true), nullptr);
+  EXPECT_EQ(graph.CreateNode(1234, XID(), XID(), true, true), nullptr);
+  for (uint32_t i = 1; i < 1500; ++i)
+    ASSERT_NE(graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true), nullptr) << i;
+  EXPECT_EQ(graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true), nullptr);
+  EXPECT_EQ(graph.GetNodeCount(), 1499u);
+  EXPECT_EQ(graph.CreateNode(WS_TYPE_NODE_GROUP, XID(WS_TYPE_NODE_GROUP, 1500), XID(), true, true), nullptr);
+  // New nodes head render list 10.
+  EXPECT_EQ(graph.GetRenderListHead(10), graph.FindNode(1499));
+  WS_SGNodeBase* pNode = graph.FindNode(7);
+  pNode->SetRenderPriority(3, false);
+  EXPECT_EQ(graph.GetRenderListHead(3), pNode);
+  pNode->SetRenderPriority(3, false);  // unchanged: stays
+  EXPECT_TRUE(graph.DeleteNode(7));
+  EXPECT_EQ(graph.GetRenderListHead(3), nullptr);
+  EXPECT_EQ(graph.FindNode(7), nullptr);
+  EXPECT_EQ(graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true)->GetID().Index, 7);
+  graph.RemoveAll();
+  EXPECT_EQ(graph.GetNodeCount(), 0u);
+}
+
+TEST_F(WSSceneGraphTest, ReadingLinksParentsByIndexAndBoundsWhatTheFileSays) {
+  QebAssertCapture asserts;
+  // Only Node_[2] of three; index 9 is nobody; siblings 3 and 4 under 2.
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 6, " + Entry(2) + ", " +
+                                       Entry(5, "\"ParentID\": " + std::to_string((2011u << 16) | 9)) + ", " +
+                                       Entry(3, "\"ParentID\": 2") + ", " + Entry(4, "\"ParentID\": 2") + "}}")));
+  EXPECT_EQ(graph.GetNodeCount(), 4u);
+  WS_SGNodeBase* pOrphan = graph.FindNode(5);
+  ASSERT_NE(pOrphan, nullptr);
+  EXPECT_EQ(pOrphan->GetParent(), nullptr);
+  EXPECT_EQ(pOrphan->GetParentID().ToU32(), 0u);
+  WS_SGNodeBase* pParent = graph.FindNode(2);
+  ASSERT_NE(pParent->GetFirstChild(), nullptr);
+  EXPECT_EQ(pParent->GetFirstChild()->GetID().Index, 4);  // read as 3, 4: end as 4, 3
+  EXPECT_EQ(pParent->GetFirstChild()->GetNextSibling()->GetID().Index, 3);
+
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 3, " + Entry(2) + "}}")));
+  EXPECT_EQ(graph.GetNodeCount(), 1u);
+
+  // An index beyond the table, a count beyond it, a parent loop and kinds
+  // this build cannot make.
+  ASSERT_TRUE(graph.SerialiserIn(SceneGraphTestParse("{\"scenegraph\": {\"nodeloop\": 4000000000, " + Entry(1500) + ", " +
+                                       Entry(1, "\"ParentID\": 2") + ", " + Entry(2, "\"ParentID\": 1") + ", " +
+                                       Entry(8, "", WS_TYPE_NODE_TEXTURE) + "}}")));
+  EXPECT_EQ(graph.GetNodeCount(), 2u);
+  uint32_t uRoots = 0;
+  for (uint32_t i = 1; i < 3; ++i) uRoots += graph.FindNode(i)->GetParent() == nullptr;
+  EXPECT_EQ(uRoots, 1u);
+  EXPECT_FALSE(graph.SerialiserIn(SceneGraphTestParse("{\"other\": 1}")));
+}
+
+TEST_F(WSSceneGraphTest, SavingKeepsTheIndicesAndReadsBackTheSame) {
+  for (uint16_t uIndex : {1, 2, 7})
+    ASSERT_NE(graph.CreateNode(WS_TYPE_NODE_LAYER, XID(0, uIndex), XID(), true, true), nullptr);
+  graph.FindNode(7)->SetParent(graph.FindNode(1), true);
+  graph.FindNode(2)->SetName("second");
+  static_cast<WS_SGNodeLayer*>(graph.FindNode(2))->m_DepthLevel = 2.5f;
+  Json::Value root;
+  ASSERT_TRUE(graph.SerialiserOut(root));
+  EXPECT_EQ(root["scenegraph"]["nodeloop"].asUInt(), 8u);
+  EXPECT_EQ(root["scenegraph"].size(), 4u);  // the count and three entries
+  EXPECT_TRUE(root["scenegraph"].isMember("Node_[7]"));
+
+  WS_SceneGraph copy;
+  ASSERT_TRUE(copy.SerialiserIn(root));
+  Json::Value again;
+  ASSERT_TRUE(copy.SerialiserOut(again));
+  EXPECT_EQ(Json::FastWriter().write(root), Json::FastWriter().write(again));
+  EXPECT_EQ(copy.FindNodeByName("second"), copy.FindNode(2));
+  EXPECT_EQ(copy.FindNode(7)->GetParent(), copy.FindNode(1));
+
+  // A clone holds the same content under new indices.
+  WS_SceneGraph* pClone = graph.Clone();
+  EXPECT_EQ(pClone->GetNodeCount(), 3u);
+  delete pClone;
+}
+
+TEST_F(WSSceneGraphTest, CloningReversesTheChildrenAndResetsKeepName) {
+  WS_SGNodeGroup parent;
+  auto* pA = new WS_SGNodeGroup();
+  auto* pB = new WS_SGNodeGroup();
+  pA->SetName("A");
+  pB->SetName("B");
+  parent.AddChild(pB);
+  parent.AddChild(pA);  // children A, B
+  XIDBase* pClone = parent.Clone();
+  auto* pCopy = dynamic_cast<WS_SGNodeGroup*>(pClone);
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_STREQ(pCopy->GetFirstChild()->GetName(), "B");
+  EXPECT_STREQ(pCopy->GetFirstChild()->GetNextSibling()->GetName(), "A");
+  {
+    QebAssertCapture asserts;
+    parent.AddChild(&parent);
+    EXPECT_TRUE(asserts.HasExpression("pChild != this"));
+  }
+  pCopy->SetName("kept");
+  pCopy->ResetToDefaults();
+  EXPECT_EQ(pCopy->GetFirstChild(), nullptr);
+  EXPECT_STREQ(pCopy->GetName(), "kept");
+  EXPECT_FLOAT_EQ(pCopy->GetColour().g, 0.6666667f);
+  delete pClone;
+}
+
+TEST_F(WSSceneGraphTest, StructuralKindsWriteTheirObjectsAndReadThemBack) {
+  const struct {
+    uint16_t uType;
+    const char* pszKey;
+  } kKinds[] = {{WS_TYPE_NODE_ROOT, "WS_SGNodeRoot"},
+                {WS_TYPE_NODE_GROUP, "WS_SGNodeGroup"},
+                {WS_TYPE_NODE_PLACEMENT, "WS_SGNodePlacement"},
+                {WS_TYPE_NODE_EXCLUSION, "WS_SGNodeExclusion"}};
+  for (const auto& kind : kKinds) {
+    WS_SGNodeBase* pNode = graph.CreateNode(kind.uType, XID(), XID(), true, true);
+    ASSERT_NE(pNode, nullptr) << kind.pszKey;
+    Json::Value value;
+    ASSERT_TRUE(pNode->SerialiserOut(value));
+    EXPECT_EQ(Json::FastWriter().write(value[kind.pszKey]), "{\"nothing_here_yet\":0}\n") << kind.pszKey;
+    EXPECT_TRUE(pNode->SerialiserIn(value));
+    value.removeMember(kind.pszKey);
+    EXPECT_FALSE(pNode->SerialiserIn(value)) << kind.pszKey;
+    // The base part missing: still true while the kind's key is there.
+    EXPECT_TRUE(pNode->SerialiserIn(SceneGraphTestParse(std::string("{\"") + kind.pszKey + "\": {\"nothing_here_yet\": 0}}")));
+  }
+  WS_SGNodeLayer layer;
+  EXPECT_TRUE(layer.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}, "WS_SGNodeLayer": {}})")));
+  EXPECT_FLOAT_EQ(layer.m_DepthLevel, 0.0f);
+  EXPECT_FALSE(layer.m_bCollidable);
+  EXPECT_FALSE(layer.SerialiserIn(SceneGraphTestParse(R"({"WSIDBase": {"m_ID": 1}, "WS_SGNodeBase": {}})")));
+  EXPECT_FALSE(layer.SerialiserIn(SceneGraphTestParse(R"({"WS_SGNodeLayer": {"m_bCollidable": true}})")));
+  layer.m_DepthLevel = 4.25f;
+  layer.m_bCollidable = true;
+  Json::Value value;
+  ASSERT_TRUE(layer.SerialiserOut(value));
+  WS_SGNodeLayer back;
+  ASSERT_TRUE(back.SerialiserIn(value));
+  EXPECT_FLOAT_EQ(back.m_DepthLevel, 4.25f);
+  EXPECT_TRUE(back.m_bCollidable);
+}
+
+TEST_F(WSSceneGraphTest, PlacementsMoveToTheTopListAndHoldNoRandomGroups) {
+  auto* pPlacement = static_cast<WS_SGNodePlacement*>(graph.CreateNode(WS_TYPE_NODE_PLACEMENT, XID(), XID(), true, true));
+  ASSERT_NE(pPlacement, nullptr);
+  EXPECT_EQ(pPlacement->GetRenderPriority(), 10);
+  const uint32_t uNone = 0;
+  graph.UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  EXPECT_EQ(pPlacement->GetRenderPriority(), 20);
+  EXPECT_EQ(graph.GetRenderListHead(20), pPlacement);
+  EXPECT_EQ(pPlacement->GetNumberOfRandomGroups(), 0u);
+  EXPECT_FALSE(pPlacement->HasRandomGroups());
+  QebAssertCapture asserts;
+  EXPECT_FLOAT_EQ(pPlacement->GetRandomGroup(0u).m_SpawnProbability, 1.0f);
+  EXPECT_TRUE(asserts.HasExpression("Not implemented yet"));
+}
+
+void* PrepareIcon(WSRM_Resource* pResource) {
+  auto* pTexture = static_cast<WSRM_Texture*>(pResource);
+  pTexture->SetTextureName(77);
+  pTexture->SetSize(64, 32);
+  return pTexture;
+}
+bool ReleaseIcon(WSRM_Resource*) { return true; }
+
+TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  XSceneLayer landscape;
+  landscape.strName = "FWDP_Transparent:WS_LandscapeMID";
+  XSceneLayer overlay;
+  pRm->GetPrimitiveSystem().RegisterLayer(&landscape, -1);
+  pRm->GetPrimitiveSystem().RegisterLayer(&overlay, 1);
+  pWorld->SetSceneLayer(1, &landscape);
+  pWorld->SetSceneLayer(2, &overlay);
+  WS_SceneGraph* pGraph = pWorld->GetCurrentSceneGraph();
+  WS_SGNodeBase* pGroup = pGraph->CreateNode(WS_TYPE_NODE_GROUP, XID(), XID(), true, true);
+  WS_SGNodeBase* pExclusion = pGraph->CreateNode(WS_TYPE_NODE_EXCLUSION, XID(), XID(), true, true);
+  pGroup->SetPosition2D(100.0f, 50.0f);
+  pExclusion->SetPosition2D(-10.0f, 0.0f);
+  const uint32_t uNone = 0;
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  {
+    // Without the system icon nothing is drawn, frame after frame.
+    QebAssertCapture asserts;
+    EXPECT_FALSE(pGroup->Render());
+    EXPECT_FALSE(pGroup->Render());
+    EXPECT_FLOAT_EQ(pGroup->GetBounds().Right, 32.0f);
+    EXPECT_EQ(pGroup->GetResID(), XID(3002, 1001));
+    EXPECT_NE(pGroup->GetSelectionUID(), 0u);
+  }
+  static_cast<WS_SGNodeGroup*>(pGroup)->ResetToDefaults();  // drops the cached (missing) icon
+  pGroup->SetPosition2D(100.0f, 50.0f);
+  pGraph->UpdateAll(&uNone, true, XMatrix4f::c_Identity, 0.0f);
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, "/base", false, true));
+  pResources->RegisterCallbacks(RM_TYPE_TEXTURE, &PrepareIcon, &ReleaseIcon, nullptr, false);
+  ASSERT_NE(pResources->CreateResource(XID(RM_TYPE_TEXTURE, 1001).ToU32(), "system/icon1001.png"), nullptr);
+
+  EXPECT_FALSE(pGroup->Render());  // the first frame loads the icon and takes its size
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Left, -32.0f);
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Top, 16.0f);
+  EXPECT_FLOAT_EQ(pGroup->GetBounds().Bottom, -16.0f);
+  EXPECT_TRUE(pGroup->Render());
+  const auto& drawn = pRm->GetPrimitiveSystem().GetPrimitives(&landscape);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].uKind, 2u);
+  EXPECT_EQ(drawn[0].hTexture, 77u);
+  EXPECT_FLOAT_EQ(drawn[0].fX, 68.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fY, 66.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[0].fDepth, 10.0f);
+  EXPECT_FLOAT_EQ(drawn[0].aafCornerColours[0][1], 0.6666667f);
+  // Picking colours go to the overlay at depth 0, and recurse.
+  EXPECT_TRUE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));
+  ASSERT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay).size(), 1u);
+  EXPECT_EQ(pRm->GetPrimitiveSystem().GetPrimitives(&overlay)[0].uKind, 4u);
+  EXPECT_FALSE(pGroup->RenderWithColour({0.5f, 0.0f, 0.0f, 1.0f}, true, true));  // overlay full
+
+  // With random information hidden, the exclusion draws nothing and says
+  // so by answering true; shown, it draws its flat rectangle from the
+  // second frame on, placed by its world matrix and not resized.
+  pWorld->SetDisplayFlags(0);
+  EXPECT_TRUE(pExclusion->Render());
+  EXPECT_EQ(pExclusion->GetSelectionUID(), 0u);
+  pWorld->SetDisplayFlags(1);
+  EXPECT_FALSE(pExclusion->Render());
+  EXPECT_TRUE(pExclusion->Render());
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].uFlags, 4u);
+  EXPECT_EQ(drawn[1].hTexture, 0u);
+  EXPECT_FLOAT_EQ(drawn[1].fWidth, 64.0f);
+  EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], -10.0f);
+  EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[3][0], 0.69803923f);
+  // A hidden layer draws nothing.
+  landscape.bVisible = false;
+  EXPECT_FALSE(pGroup->Render());
+  pRm->Render(0.0f, 0, 0);
+  EXPECT_TRUE(pRm->GetPrimitiveSystem().GetPrimitives(&landscape).empty());  // spent by the frame
+  WSRM_System::DestroyInstance();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
+}
+
+}  // namespace
