@@ -28,6 +28,7 @@
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/ScriptSystem.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
@@ -39,7 +40,9 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XCryptSymKeyFile.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
@@ -511,9 +514,12 @@ void GameApp::StartAnalytics() {
   if (!GetAnalyticsManagerObject() && pConfig && Qebmo::GetInstance()->ResolveClass(kWebAnalytics) != nullptr)
     CreateAnalyticsManager(kWebAnalytics, pConfig.Get());
   if (!GetAnalyticsManagerObject()) {
-    Log(20, "GameApp", "The web analytics target is not available in this build: events are kept, not sent");
+    Log(20, "GameApp", "The web analytics target is not available in this build: no analytics are sent");
     QebHelp::GetAnalyticsManager(true);
   }
+  bool bDev = false;
+  if (pConfig && QebScript::ToBool(pConfig.Get(), "?UseDevAnalytics", bDev) >= 0 && bDev)
+    if (IXAnalyticsManager* pManager = GetAnalyticsManagerObject()) pManager->UseDevAnalytics();
 }
 
 void GameApp::StartHttp() {
@@ -527,12 +533,11 @@ void GameApp::StartHttp() {
     Log(40, "GameApp", "The HTTP manager could not be made");
     return;
   }
-  IXHttpManager* pHttp = GetHttpManager();
-  if (pHttp && pHttp->GetClass() == &XHttpManager::c_class) {
+  if (IXHttpManager* pHttp = GetHttpManager()) {
     XString strBuild;
     strBuild.Format("%u", kBuildNumber);
-    if (FAILED(static_cast<XHttpManager*>(pHttp)->SetUserAgent("ZarnsPQX", strBuild.c_str())))
-      Log(20, "GameApp", "The HTTP manager has no store core in this build: requests cannot be sent");
+    if (FAILED(pHttp->SetUserAgent("ZarnsPQX", strBuild.c_str())))
+      Log(30, "GameApp", "The HTTP manager has no core: requests cannot be sent");
   }
 }
 
@@ -642,23 +647,61 @@ HRESULT GameApp::MountDataArchive() {
   return 0;
 }
 
+namespace {
+
+// The one place where the decrypted script archive meets the zip reader.
+// The zip manager of this build opens archives by path only: until it can
+// open one from a stream, this answers E_NOTIMPL and the scripts come from
+// the loose folders.
+HRESULT GameAppOpenZipFromStream(IXStream* pStream, IXStorage** ppArchive) {
+  (void)pStream;
+  *ppArchive = nullptr;
+  return E_NOTIMPL;
+}
+
+}  // namespace
+
 HRESULT GameApp::MountScriptArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
   if (!pStorage) return E_FAIL;
   m_pScriptArchive.Release();
+  m_pScriptStream.Release();
   const std::string strArchive = MapDataPath("./commondata/scripts.rpg");
   std::error_code ec;
-  if (std::filesystem::is_regular_file(strArchive, ec)) {
-    // The archive's password is a setting, never part of the program and
-    // never written to a log.
-    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
-    if (!pszPassword || !*pszPassword)
-      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s", kScriptArchivePasswordSetting);
-    // The engine's encrypted-file reader is not part of this build: the
-    // archive cannot be read, and the loose script folders serve instead.
-    Log(40, "GameApp", "common:/scripts.rpg cannot be decrypted in this build (not implemented)");
-  } else {
+  if (!std::filesystem::is_regular_file(strArchive, ec)) {
     Log(20, "GameApp", "**** FINAL BUILD AND NO Encrypted scripts file ****");
+  } else {
+    // The archive's password is a setting, never part of the program and
+    // never written to a log: up to 31 characters and a zero in 32 bytes.
+    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+    uint8_t key[32] = {};
+    const size_t uLength = pszPassword ? std::strlen(pszPassword) : 0;
+    if (uLength == 0 || uLength > 31) {
+      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s (ZARNS_SCRIPT_ARCHIVE_PASSWORD, 1 to 31 characters)",
+          kScriptArchivePasswordSetting);
+    } else {
+      std::memcpy(key, pszPassword, uLength);
+      IXMemoryMappedStream* pPlain = nullptr;
+      const HRESULT hRes = QebReadCryptFile("common:/scripts.rpg", key, &pPlain);
+      if (FAILED(hRes) || !pPlain) {
+        QEB_ASSERT(((HRESULT)(hRes) >= 0));
+        Log(40, "GameApp", "common:/scripts.rpg could not be read (0x%08X)", static_cast<uint32_t>(hRes));
+      } else {
+        m_pScriptStream.Attach(pPlain);
+        IXStorage* pArchive = nullptr;
+        const HRESULT hrZip = GameAppOpenZipFromStream(m_pScriptStream.Get(), &pArchive);
+        if (SUCCEEDED(hrZip) && pArchive) {
+          m_pScriptArchive.Attach(pArchive);
+        } else {
+          Log(30, "GameApp", "common:/scripts.rpg could not be opened as an archive (0x%08X)",
+              static_cast<uint32_t>(hrZip));
+          // A reader that exists and refuses the archive makes it a missing file.
+          if (hrZip != E_NOTIMPL && m_pFileEventHandler)
+            m_pFileEventHandler->OnFileNotFound("common:/scripts.rpg");
+        }
+      }
+    }
+    if (!m_pScriptArchive) Log(20, "GameApp", "**** FINAL BUILD AND NO Encrypted scripts file ****");
   }
   // Without the archive the scripts come from the loose common folder.
   AddRootAlias(pStorage, "bootScripts", "./commondata", m_pScriptArchive.Get());
@@ -802,7 +845,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
 
   // 5. Analytics hear of the new size.
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
-    pAnalytics->ReportResolution(iWidth, iHeight);
+    pAnalytics->SetViewport(static_cast<uint32_t>(iWidth > 0 ? iWidth : 0), static_cast<uint32_t>(iHeight > 0 ? iHeight : 0));
 
   // 6. The effects pass covers the whole new display.
   if (m_pRenderMgr)
@@ -1163,46 +1206,31 @@ void GameApp::SelectLanguage() {
 // Analytics and settings
 // ---------------------------------------------------------------------------
 
-namespace {
-
-XAnalyticsManager* DefaultAnalytics() {
-  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
-  if (!pManager || pManager->GetClass() != &XAnalyticsManager::c_class) return nullptr;
-  return static_cast<XAnalyticsManager*>(pManager);
-}
-
-}  // namespace
-
 uint64_t GameApp::GetCurrentPlayerId() {
   const UserMan* pUsers = UserMan::GetInstance();
   return pUsers ? pUsers->GetCurrentUserId() : 0;
 }
 
-void GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
-                                 int32_t iValue) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("event:%llu:%s/%s/%s/%d", static_cast<unsigned long long>(GetCurrentPlayerId()),
-                  pszCategory ? pszCategory : "", pszAction ? pszAction : "", pszLabel ? pszLabel : "",
-                  iValue);
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
+                                    int32_t iValue) {
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->SendEvent(GetCurrentPlayerId(), pszAction ? pszAction : "", pszCategory ? pszCategory : "",
+                             pszLabel, iValue);
 }
 
-void GameApp::SendAnalyticsScreen(const char* pszName) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("screen:%s", pszName ? pszName : "");
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsScreen(const char* pszName) {
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->SendScreenView(GetCurrentPlayerId(), pszName ? pszName : "");
 }
 
-void GameApp::SendAnalyticsValue(int32_t iValue) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("value:%llu:%d", static_cast<unsigned long long>(GetCurrentPlayerId()), iValue);
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsValue(int32_t) {
+  // The analytics interface keeps one operation without arguments for this
+  // report; no service takes the value.
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->Reserved();
 }
 
 void GameApp::SetBackgroundBlur(bool bEnabled) {
