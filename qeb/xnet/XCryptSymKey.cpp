@@ -135,6 +135,7 @@ void XCryptSymKey::EncryptBlock(const uint8_t* pIn, uint8_t* pOut) {
   const uint32_t* rk = m_EncSchedule;
   uint32_t s0 = Load(pIn) ^ rk[0], s1 = Load(pIn + 4) ^ rk[1], s2 = Load(pIn + 8) ^ rk[2],
            s3 = Load(pIn + 12) ^ rk[3];
+#pragma GCC unroll 13
   for (int r = 1; r < kRounds; ++r) {
     rk += 4;
     const uint32_t t0 = kT.te0[B(s0, 24)] ^ kT.te1[B(s1, 16)] ^ kT.te2[B(s2, 8)] ^ kT.te3[B(s3, 0)] ^ rk[0];
@@ -162,6 +163,7 @@ void XCryptSymKey::DecryptBlock(const uint8_t* pIn, uint8_t* pOut) {
   const uint32_t* rk = m_DecSchedule;
   uint32_t s0 = Load(pIn) ^ rk[0], s1 = Load(pIn + 4) ^ rk[1], s2 = Load(pIn + 8) ^ rk[2],
            s3 = Load(pIn + 12) ^ rk[3];
+#pragma GCC unroll 13
   for (int r = 1; r < kRounds; ++r) {
     rk += 4;
     const uint32_t t0 = kT.td0[B(s0, 24)] ^ kT.td1[B(s3, 16)] ^ kT.td2[B(s2, 8)] ^ kT.td3[B(s1, 0)] ^ rk[0];
@@ -190,6 +192,21 @@ void XCryptSymKey::Encrypt(uint64_t uOffset, const uint8_t* pIn, uint8_t* pOut, 
   uint32_t uPos = static_cast<uint32_t>(uOffset % 16);
   uint64_t uCounter = uOffset;
   uint32_t uDone = 0;
+  // Whole blocks from keystream position 0 go eight bytes at a time.
+  if (uPos == 0) {
+    for (; uSize - uDone >= 16; uDone += 16, uCounter += 16) {
+      uint8_t counter[16] = {};
+      for (int i = 0; i < 8; ++i) counter[i] = static_cast<uint8_t>(uCounter >> (8 * i));
+      uint8_t keystream[16];
+      EncryptBlock(counter, keystream);
+      uint64_t a[2], k[2];
+      std::memcpy(a, pIn + uDone, 16);
+      std::memcpy(k, keystream, 16);
+      a[0] ^= k[0];
+      a[1] ^= k[1];
+      std::memcpy(pOut + uDone, a, 16);
+    }
+  }
   while (uDone < uSize) {
     uint8_t counter[16] = {};
     for (int i = 0; i < 8; ++i) counter[i] = static_cast<uint8_t>(uCounter >> (8 * i));

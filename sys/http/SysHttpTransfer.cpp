@@ -217,6 +217,17 @@ uint32_t SysHttpTransfer::ReadBody(void* pBuffer, uint32_t uSize) {
 void SysHttpPump() {
   CURLM* pMulti = SysHttpSession::s_pMulti;
   if (!pMulti || SysHttpSession::s_uLive == 0) return;
+  // Nothing to do unless a socket is ready or libcurl's own timer is due:
+  // one poll of the sockets is cheaper than walking every transfer.
+  long lDueMs = -1;
+  curl_multi_timeout(pMulti, &lDueMs);
+  if (lDueMs != 0) {
+    int iReady = 0;
+    if (curl_multi_wait(pMulti, nullptr, 0, 0, &iReady) == CURLM_OK && iReady == 0) {
+      curl_multi_timeout(pMulti, &lDueMs);
+      if (lDueMs != 0) return;
+    }
+  }
   int iRunning = 0;
   curl_multi_perform(pMulti, &iRunning);
   int iLeft = 0;

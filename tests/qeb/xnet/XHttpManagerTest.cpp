@@ -342,6 +342,13 @@ TEST_F(XHttpManagerTest, TheEnvelopeWrapsAndUnwrapsBodies) {
   EXPECT_EQ(QebBase64Decode(root["iv"].asString()).size(), 16u);
   EXPECT_EQ(m_pManager->GetAESDecodedJSON(envelope), message);
 
+  // An envelope made by another AES-CBC implementation under the default
+  // keys reads the same.
+  const std::string foreign =
+      "ewogICAiaXYiOiAiQUFFQ0F3UUZCZ2NJQ1FvTERBME9Edz09IiwKICAgIm1hYyI6ICJESjBpSWZEcUNVWitORHkzYWx3VmYzck16NkZ6Q2"
+      "12M25xT2w4NnpVcEVnPSIsCiAgICJ2YWx1ZSI6ICJmdkYxaFJCL2xwNmFhSDBySGY3V1ZTclRQWDhsTUcrRXhxV2QxeEM2eVhjPSIKfQ==";
+  EXPECT_EQ(m_pManager->GetAESDecodedJSON(foreign), "{\"ok\":\"yes\"}");
+
   // Inside "result" alike.
   Json::Value wrapped;
   wrapped["result"] = root;
