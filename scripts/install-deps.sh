@@ -8,7 +8,7 @@ set -euo pipefail
 # "group name|packages" — installed group by group, in this order.
 groups=(
   "build tools|build-essential cmake ninja-build pkg-config ccache git mold"
-  "libraries the program uses|qtbase5-dev libqt5opengl5-dev zlib1g-dev libminizip-dev libcrypto++-dev
+  "libraries the program uses|qtbase5-dev libqt5opengl5-dev zlib1g-dev libminizip-dev libcrypto++-dev libcurl4-openssl-dev
      libjsoncpp-dev libexpat1-dev libfreetype-dev liblodepng-dev libnvtt-dev
      libsquish-dev libsdl2-dev libxkbcommon-dev libgl-dev libegl-dev"
   "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"

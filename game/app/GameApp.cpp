@@ -30,6 +30,7 @@
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/ScriptSystem.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
@@ -41,7 +42,9 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xnet/XAnalyticsManager.h"
+#include "qeb/xnet/XCryptSymKeyFile.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
@@ -513,9 +516,12 @@ void GameApp::StartAnalytics() {
   if (!GetAnalyticsManagerObject() && pConfig && Qebmo::GetInstance()->ResolveClass(kWebAnalytics) != nullptr)
     CreateAnalyticsManager(kWebAnalytics, pConfig.Get());
   if (!GetAnalyticsManagerObject()) {
-    Log(20, "GameApp", "The web analytics target is not available in this build: events are kept, not sent");
+    Log(20, "GameApp", "The web analytics target is not available in this build: no analytics are sent");
     QebHelp::GetAnalyticsManager(true);
   }
+  bool bDev = false;
+  if (pConfig && QebScript::ToBool(pConfig.Get(), "?UseDevAnalytics", bDev) >= 0 && bDev)
+    if (IXAnalyticsManager* pManager = GetAnalyticsManagerObject()) pManager->UseDevAnalytics();
 }
 
 void GameApp::StartHttp() {
@@ -529,12 +535,11 @@ void GameApp::StartHttp() {
     Log(40, "GameApp", "The HTTP manager could not be made");
     return;
   }
-  IXHttpManager* pHttp = GetHttpManager();
-  if (pHttp && pHttp->GetClass() == &XHttpManager::c_class) {
+  if (IXHttpManager* pHttp = GetHttpManager()) {
     XString strBuild;
     strBuild.Format("%u", kBuildNumber);
-    if (FAILED(static_cast<XHttpManager*>(pHttp)->SetUserAgent("ZarnsPQX", strBuild.c_str())))
-      Log(20, "GameApp", "The HTTP manager has no store core in this build: requests cannot be sent");
+    if (FAILED(pHttp->SetUserAgent("ZarnsPQX", strBuild.c_str())))
+      Log(30, "GameApp", "The HTTP manager has no core: requests cannot be sent");
   }
 }
 
@@ -609,6 +614,23 @@ void GameApp::CreateGameTaskTree() {
   }
 }
 
+namespace {
+
+// Opens a zip archive over a stream (the data archive's file, the decrypted
+// script archive) through the engine's zip manager.
+HRESULT GameAppOpenZipFromStream(IXStream* pStream, IXStorage** ppArchive) {
+  *ppArchive = nullptr;
+  IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XZipManager);
+  void* pOut = nullptr;
+  if (!pObject || FAILED(pObject->QueryInterface(IID_IXZipManager, &pOut))) return E_FAIL;
+  auto* pZip = static_cast<IXZipManager*>(pOut);
+  const HRESULT hr = pZip->OpenArchive(pStream, ppArchive);
+  pZip->Release();
+  return hr;
+}
+
+}  // namespace
+
 HRESULT GameApp::MountDataArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
   if (!pStorage) return E_FAIL;
@@ -620,23 +642,16 @@ HRESULT GameApp::MountDataArchive() {
   const std::string strZipPath = MapDataPath("DataPC/data.zip");
   std::error_code ec;
   if (std::filesystem::is_regular_file(strZipPath, ec)) {
-    if (IXUnknown* pObject = Qebmo::GetInstance()->GetObject(CLSID_XZipManager)) {
-      void* pOut = nullptr;
-      if (SUCCEEDED(pObject->QueryInterface(IID_IXZipManager, &pOut))) {
-        auto* pZip = static_cast<IXZipManager*>(pOut);
-        // Read through the search path like every data file; the archive
-        // keeps the file's stream after the file closes.
-        XFile file;
-        IXStorage* pArchive = nullptr;
-        HRESULT hr = file.Open("zips:/data.zip", kOpen_Read);
-        if (SUCCEEDED(hr)) hr = pZip->OpenArchive(file.GetStream(), &pArchive);
-        if (SUCCEEDED(hr) && pArchive)
-          m_pDataArchive.Attach(pArchive);
-        else
-          Log(30, "GameApp", "zips:/data.zip could not be opened (0x%08X)", static_cast<uint32_t>(hr));
-        pZip->Release();
-      }
-    }
+    // Read through the search path like every data file; the archive keeps
+    // the file's stream after the file closes.
+    XFile file;
+    IXStorage* pArchive = nullptr;
+    HRESULT hr = file.Open("zips:/data.zip", kOpen_Read);
+    if (SUCCEEDED(hr)) hr = GameAppOpenZipFromStream(file.GetStream(), &pArchive);
+    if (SUCCEEDED(hr) && pArchive)
+      m_pDataArchive.Attach(pArchive);
+    else
+      Log(30, "GameApp", "zips:/data.zip could not be opened (0x%08X)", static_cast<uint32_t>(hr));
   }
   if (!m_pDataArchive) Log(20, "GameApp", "**** FINAL BUILD AND NO ZIP ****");
 
@@ -669,23 +684,48 @@ HRESULT GameApp::MountDataArchive() {
   return 0;
 }
 
+
 HRESULT GameApp::MountScriptArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
   if (!pStorage) return E_FAIL;
   m_pScriptArchive.Release();
+  m_pScriptStream.Release();
   const std::string strArchive = MapDataPath("./commondata/scripts.rpg");
   std::error_code ec;
-  if (std::filesystem::is_regular_file(strArchive, ec)) {
-    // The archive's password is a setting, never part of the program and
-    // never written to a log.
-    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
-    if (!pszPassword || !*pszPassword)
-      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s", kScriptArchivePasswordSetting);
-    // The engine's encrypted-file reader is not part of this build: the
-    // archive cannot be read, and the loose script folders serve instead.
-    Log(40, "GameApp", "common:/scripts.rpg cannot be decrypted in this build (not implemented)");
-  } else {
+  if (!std::filesystem::is_regular_file(strArchive, ec)) {
     Log(20, "GameApp", "**** FINAL BUILD AND NO Encrypted scripts file ****");
+  } else {
+    // The archive's password is a setting, never part of the program and
+    // never written to a log: up to 31 characters and a zero in 32 bytes.
+    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+    uint8_t key[32] = {};
+    const size_t uLength = pszPassword ? std::strlen(pszPassword) : 0;
+    if (uLength == 0 || uLength > 31) {
+      Log(40, "GameApp", "common:/scripts.rpg needs the setting %s (ZARNS_SCRIPT_ARCHIVE_PASSWORD, 1 to 31 characters)",
+          kScriptArchivePasswordSetting);
+    } else {
+      std::memcpy(key, pszPassword, uLength);
+      IXMemoryMappedStream* pPlain = nullptr;
+      const HRESULT hRes = QebReadCryptFile("common:/scripts.rpg", key, &pPlain);
+      if (FAILED(hRes) || !pPlain) {
+        QEB_ASSERT(((HRESULT)(hRes) >= 0));
+        Log(40, "GameApp", "common:/scripts.rpg could not be read (0x%08X)", static_cast<uint32_t>(hRes));
+      } else {
+        m_pScriptStream.Attach(pPlain);
+        IXStorage* pArchive = nullptr;
+        const HRESULT hrZip = GameAppOpenZipFromStream(m_pScriptStream.Get(), &pArchive);
+        if (SUCCEEDED(hrZip) && pArchive) {
+          m_pScriptArchive.Attach(pArchive);
+        } else {
+          Log(30, "GameApp", "common:/scripts.rpg could not be opened as an archive (0x%08X)",
+              static_cast<uint32_t>(hrZip));
+          // An archive the zip reader refuses counts as a missing file.
+          if (m_pFileEventHandler)
+            m_pFileEventHandler->OnFileNotFound("common:/scripts.rpg");
+        }
+      }
+    }
+    if (!m_pScriptArchive) Log(20, "GameApp", "**** FINAL BUILD AND NO Encrypted scripts file ****");
   }
   // Without the archive the scripts come from the loose common folder.
   AddRootAlias(pStorage, "bootScripts", "./commondata", m_pScriptArchive.Get());
@@ -838,7 +878,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
 
   // 5. Analytics hear of the new size.
   if (IXAnalyticsManager* pAnalytics = QebHelp::GetAnalyticsManager(true))
-    pAnalytics->ReportResolution(iWidth, iHeight);
+    pAnalytics->SetViewport(static_cast<uint32_t>(iWidth > 0 ? iWidth : 0), static_cast<uint32_t>(iHeight > 0 ? iHeight : 0));
 
   // 6. The effects pass covers the whole new display.
   if (m_pRenderMgr)
@@ -1201,46 +1241,31 @@ void GameApp::SelectLanguage() {
 // Analytics and settings
 // ---------------------------------------------------------------------------
 
-namespace {
-
-XAnalyticsManager* DefaultAnalytics() {
-  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
-  if (!pManager || pManager->GetClass() != &XAnalyticsManager::c_class) return nullptr;
-  return static_cast<XAnalyticsManager*>(pManager);
-}
-
-}  // namespace
-
 uint64_t GameApp::GetCurrentPlayerId() {
   const UserMan* pUsers = UserMan::GetInstance();
   return pUsers ? pUsers->GetCurrentUserId() : 0;
 }
 
-void GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
-                                 int32_t iValue) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("event:%llu:%s/%s/%s/%d", static_cast<unsigned long long>(GetCurrentPlayerId()),
-                  pszCategory ? pszCategory : "", pszAction ? pszAction : "", pszLabel ? pszLabel : "",
-                  iValue);
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
+                                    int32_t iValue) {
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->SendEvent(GetCurrentPlayerId(), pszAction ? pszAction : "", pszCategory ? pszCategory : "",
+                             pszLabel, iValue);
 }
 
-void GameApp::SendAnalyticsScreen(const char* pszName) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("screen:%s", pszName ? pszName : "");
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsScreen(const char* pszName) {
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->SendScreenView(GetCurrentPlayerId(), pszName ? pszName : "");
 }
 
-void GameApp::SendAnalyticsValue(int32_t iValue) {
-  XAnalyticsManager* pManager = DefaultAnalytics();
-  if (!pManager) return;
-  XString strEvent;
-  strEvent.Format("value:%llu:%d", static_cast<unsigned long long>(GetCurrentPlayerId()), iValue);
-  pManager->PostEvent(strEvent.c_str());
+HRESULT GameApp::SendAnalyticsValue(int32_t) {
+  // The analytics interface keeps one operation without arguments for this
+  // report; no service takes the value.
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
+  if (!pManager) return E_FAIL;
+  return pManager->Reserved();
 }
 
 void GameApp::SetBackgroundBlur(bool bEnabled) {

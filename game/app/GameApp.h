@@ -29,6 +29,7 @@
 
 class IXCamera;
 class IXStorage;
+class IXMemoryMappedStream;
 class TaskMan;
 class TaskObject;
 class GameFileEventHandler;
@@ -202,10 +203,12 @@ class GameApp : public QebHelp::QebTaskAppBase {
   const XString& GetCountryCode() const { return m_strCountry; }
 
   // -- Analytics --------------------------------------------------------------------------
-  void SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
-                          int32_t iValue);
-  void SendAnalyticsScreen(const char* pszName);
-  void SendAnalyticsValue(int32_t iValue);
+  // Each reaches the analytics manager (the null one when none is
+  // configured) and returns its answer.
+  HRESULT SendAnalyticsEvent(const char* pszCategory, const char* pszAction, const char* pszLabel,
+                             int32_t iValue);
+  HRESULT SendAnalyticsScreen(const char* pszName);
+  HRESULT SendAnalyticsValue(int32_t iValue);
 
   // -- Settings ----------------------------------------------------------------------------
   // Writes the display and graphics options into the option file.
@@ -225,6 +228,8 @@ class GameApp : public QebHelp::QebTaskAppBase {
   OglGameRenderEventHandler* GetGameRenderEventHandler() const { return m_pRenderEventHandler; }
   IXStorage* GetDataArchive() const { return m_pDataArchive.Get(); }
   IXStorage* GetScriptArchive() const { return m_pScriptArchive.Get(); }
+  // The decrypted script archive's bytes (null when it could not be read).
+  IXMemoryMappedStream* GetScriptArchiveStream() const { return m_pScriptStream.Get(); }
   // The 2-D UI's viewport in layout units after the last display change.
   float GetUiViewportWidth() const { return m_fUiViewportWidth; }
   float GetUiViewportHeight() const { return m_fUiViewportHeight; }
@@ -270,6 +275,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   bool m_bDesignerMode = false;
   QebPtr<IXStorage> m_pDataArchive;
   QebPtr<IXStorage> m_pScriptArchive;
+  QebPtr<IXMemoryMappedStream> m_pScriptStream;
   QebPtr<IXStorage> m_pReplacedDefaultStorage;  // the default storage before the search path took its place
   uint64_t m_LobbyId = 0;
   GameCommandLineOptions m_Options;

@@ -265,7 +265,7 @@ HRESULT QebTaskAppBase::Update(float fStep) {
   float fTime = bPaused ? m_fActiveTime + m_fPausedTime : m_fActiveTime;
   if (m_pTaskManager) m_pTaskManager->Update(&fTime);
   if (m_AnalyticsManager) m_AnalyticsManager->Update(fStep);
-  if (m_HttpMan) m_HttpMan->Update(static_cast<uint32_t>(fStep * 1000.0f));
+  if (m_HttpMan) m_HttpMan->Update(static_cast<int32_t>(fStep * 1000.0f));
   return 0;
 }
 
@@ -337,7 +337,8 @@ HRESULT QebTaskAppBase::CreateAnalyticsManager(const GUID& classId, QebScript::D
   if (m_AnalyticsManager) return E_FAIL;
   m_AnalyticsManager.Attach(CreateWithInterface<IXAnalyticsManager>(classId, IID_IXAnalyticsManager));
   if (!m_AnalyticsManager) return E_FAIL;
-  QebPtr<QebScript::Datum> pKeep(pSettings);  // referenced for the call
+  // The manager takes a reference of its own and releases it itself.
+  if (pSettings) pSettings->AddRef();
   return m_AnalyticsManager->Initialise(pSettings);
 }
 

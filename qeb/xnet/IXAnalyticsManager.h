@@ -1,8 +1,10 @@
-// The analytics manager's interface, as the task application drives it:
-// initialise from a settings tree (may be null), a per-frame update with the
-// frame step in seconds, the display's resolution when it changes, shut
-// down.
+// The analytics manager's interface: how the application and the game
+// report usage to an analytics service. Results are HRESULT-style codes
+// (0 success, E_FAIL, E_NOTIMPL where a manager does not offer the
+// operation; callers ignore them).
 #pragma once
+
+#include <cstdint>
 
 #include "qeb/xbase/QebDefs.h"
 
@@ -15,8 +17,28 @@ inline constexpr GUID IID_IXAnalyticsManager = {
 
 class IXAnalyticsManager : public IXTypedObject {
  public:
-  virtual HRESULT Initialise(QebScript::Datum* pSettings) = 0;
-  virtual HRESULT Update(float fStep) = 0;
+  // Takes the tree (may be null) and releases it whatever the outcome.
+  virtual HRESULT Initialise(QebScript::Datum* pConfig) = 0;
+  virtual HRESULT SetDisabled(uint8_t uDisabled) = 0;
+  virtual HRESULT UseDevAnalytics() = 0;
   virtual HRESULT Shutdown() = 0;
-  virtual HRESULT ReportResolution(int32_t iWidth, int32_t iHeight) = 0;
+  // Once per frame with the frame step in seconds.
+  virtual HRESULT Update(float fElapsedSeconds) = 0;
+  virtual bool IsBusy() = 0;
+  virtual HRESULT Pause() = 0;
+  virtual HRESULT Resume() = 0;
+  virtual HRESULT SendGameBooted(uint64_t uClientId) = 0;
+  virtual HRESULT SetViewport(uint32_t uWidth, uint32_t uHeight) = 0;
+  virtual HRESULT Reserved() = 0;
+  virtual HRESULT SendScreenView(uint64_t uClientId, const char* pszScreen) = 0;
+  // The label may be null; a value of -1 means none.
+  virtual HRESULT SendEvent(uint64_t uClientId, const char* pszAction, const char* pszCategory,
+                            const char* pszLabel, int32_t iValue) = 0;
+  virtual HRESULT SendAchievement(uint64_t uClientId, const char* pszName) = 0;
+  virtual HRESULT SendException(const char* pszDescription) = 0;
+  virtual HRESULT Flush() = 0;
+  // Takes over the caller's reference on the parameter tree.
+  virtual HRESULT SendHit(uint64_t uClientId, QebScript::Datum* pParams) = 0;
+  virtual HRESULT SetAppName(const char* pszName) = 0;
+  virtual HRESULT SetAppId(const char* pszId) = 0;
 };

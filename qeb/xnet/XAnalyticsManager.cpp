@@ -1,5 +1,7 @@
 #include "qeb/xnet/XAnalyticsManager.h"
 
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xnet/XNetUnit.h"
 
 static const QebClassInfo s_XAnalyticsManagerInfo = {"XAnalyticsManager",
@@ -16,30 +18,18 @@ QebSingletonClass XAnalyticsManager::c_class(&s_XAnalyticsManagerInfo, &XAnalyti
                                              &QebSingleton<XAnalyticsManager>::CreateSingleton, kCategorySingleton,
                                              nullptr);
 
-HRESULT XAnalyticsManager::Initialise(QebScript::Datum* pSettings) {
-  m_bHadSettings = pSettings != nullptr;
-  m_bInitialised = true;
-  return 0;
+HRESULT XAnalyticsManager::Initialise(QebScript::Datum* pConfig) {
+  if (pConfig) pConfig->Release();
+  return E_NOTIMPL;
 }
 
-HRESULT XAnalyticsManager::Shutdown() {
-  m_bInitialised = false;
-  return 0;
+HRESULT XAnalyticsManager::Resume() {
+  QEB_ASSERT(m_uPauseRefCount > 0 && "m_PauseRefCount>0");
+  if (m_uPauseRefCount > 0) --m_uPauseRefCount;
+  return E_NOTIMPL;
 }
 
-HRESULT XAnalyticsManager::Update(float fStep) {
-  m_fTime += fStep;
-  return 0;
-}
-
-HRESULT XAnalyticsManager::PostEvent(const char* pszName) {
-  if (!pszName || !m_bInitialised) return E_FAIL;
-  ++m_uEvents;
-  return S_FALSE;  // queued, not sent
-}
-
-HRESULT XAnalyticsManager::ReportResolution(int32_t iWidth, int32_t iHeight) {
-  m_iWidth = iWidth;
-  m_iHeight = iHeight;
-  return 0;
+HRESULT XAnalyticsManager::SendHit(uint64_t, QebScript::Datum* pParams) {
+  if (pParams) pParams->Release();
+  return E_NOTIMPL;
 }

@@ -1,8 +1,8 @@
-// The analytics manager: collects events for an analytics service.
-//
-// This build has no HTTP transport: the manager keeps its settings and the
-// time, counts the events it is given and reports (CanSend) that nothing
-// leaves the machine.
+// The null analytics manager: stands in when no analytics service is
+// configured. Every operation does nothing and answers E_NOTIMPL (IsBusy
+// false); the trees it is handed are released. Pause and Resume are not
+// offered either, but they keep the pause count every manager keeps, so a
+// Resume without its Pause is reported ("m_PauseRefCount>0").
 #pragma once
 
 #include <cstdint>
@@ -25,28 +25,29 @@ class XAnalyticsManager : public QebObject<IXAnalyticsManager, QEB::OnHeap>, pub
   XAnalyticsManager() = default;
   ~XAnalyticsManager() override = default;
 
-  HRESULT Initialise(QebScript::Datum* pSettings) override;
-  HRESULT Shutdown() override;
-  // Once per frame with the frame step in seconds.
-  HRESULT Update(float fStep) override;
-  // Queues one event; counted, never sent in this build.
-  HRESULT PostEvent(const char* pszName);
-  // Keeps the display's resolution for the next events.
-  HRESULT ReportResolution(int32_t iWidth, int32_t iHeight) override;
-
-  bool IsInitialised() const { return m_bInitialised; }
-  bool HadSettings() const { return m_bHadSettings; }
-  bool CanSend() const { return false; }
-  float GetTime() const { return m_fTime; }
-  uint32_t GetEventCount() const { return m_uEvents; }
-  int32_t GetReportedWidth() const { return m_iWidth; }
-  int32_t GetReportedHeight() const { return m_iHeight; }
+  HRESULT Initialise(QebScript::Datum* pConfig) override;
+  HRESULT SetDisabled(uint8_t) override { return E_NOTIMPL; }
+  HRESULT UseDevAnalytics() override { return E_NOTIMPL; }
+  HRESULT Shutdown() override { return E_NOTIMPL; }
+  HRESULT Update(float) override { return E_NOTIMPL; }
+  bool IsBusy() override { return false; }
+  HRESULT Pause() override {
+    ++m_uPauseRefCount;
+    return E_NOTIMPL;
+  }
+  HRESULT Resume() override;
+  HRESULT SendGameBooted(uint64_t) override { return E_NOTIMPL; }
+  HRESULT SetViewport(uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT Reserved() override { return E_NOTIMPL; }
+  HRESULT SendScreenView(uint64_t, const char*) override { return E_NOTIMPL; }
+  HRESULT SendEvent(uint64_t, const char*, const char*, const char*, int32_t) override { return E_NOTIMPL; }
+  HRESULT SendAchievement(uint64_t, const char*) override { return E_NOTIMPL; }
+  HRESULT SendException(const char*) override { return E_NOTIMPL; }
+  HRESULT Flush() override { return E_NOTIMPL; }
+  HRESULT SendHit(uint64_t uClientId, QebScript::Datum* pParams) override;
+  HRESULT SetAppName(const char*) override { return E_NOTIMPL; }
+  HRESULT SetAppId(const char*) override { return E_NOTIMPL; }
 
  private:
-  bool m_bInitialised = false;
-  bool m_bHadSettings = false;
-  float m_fTime = 0.0f;
-  uint32_t m_uEvents = 0;
-  int32_t m_iWidth = 0;
-  int32_t m_iHeight = 0;
+  uint32_t m_uPauseRefCount = 0;
 };

@@ -1,23 +1,25 @@
 // The HTTP manager: the engine's one HTTP service.
 //
 // The game creates it at start-up from "bootScripts:/HttpConfig.txt" and
-// updates it every frame with the step in milliseconds. It keeps its
-// configuration tree: the named server addresses ("Servers"), the request
-// signing credentials ("ClientId", "ClientSecret") and the platform
-// alternatives ("switch_vector", whose "__switch_Mswin__" entry applies here).
+// updates it every frame with the step in milliseconds. It owns the
+// requests in flight (each stays listed until its own Update says it is
+// finished with, which follows the caller's Cancel), the platform core that
+// creates them and the web-service logins. The configuration names the
+// servers ("Servers"), the request-signing credentials ("ClientId",
+// "ClientSecret", taken only as a pair and never logged) and the platform
+// alternatives ("switch_vector", whose "__switch_Mswin__" entry applies).
 //
-// This build has no HTTP transport and no store core: the manager answers
-// its configuration, keeps its clock and totals, and refuses requests
-// (CanSend and IsReady are false; the operations that need the core answer
-// E_FAIL).
+// One mutex serialises the operations that touch the lists and the core;
+// the totals, the flags and the envelope operations take no lock.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
-#include "qeb/xbase/XString.h"
+#include "qeb/xbase/XTMutex.h"
 #include "qeb/xnet/IXHttpManager.h"
 
 inline constexpr GUID CLSID_XHttpManager = {
@@ -31,60 +33,54 @@ class XHttpManager : public QebObject<IXHttpManager, QEB::OnHeap>, public QebSin
   QEB_END_INTERFACE_MAP()
 
  public:
-  XHttpManager() = default;
-  ~XHttpManager() override = default;
+  XHttpManager();
+  ~XHttpManager() override;
 
-  // Keeps the tree (a null tree is reported as "config != NULL"); applies
-  // its Windows alternatives and takes the signing credentials when both
-  // are given.
-  HRESULT Initialise(QebScript::Datum* pSettings) override;
-  // Drops the configuration; the manager may be initialised again.
+  HRESULT Initialise(QebScript::Datum* pConfig) override;
   HRESULT Shutdown() override;
-  // Once per frame with the step in whole milliseconds.
-  HRESULT Update(uint32_t uStepMs) override;
-
-  bool IsInitialised() const { return m_bInitialised; }
-  bool HadSettings() const { return m_bHadSettings; }
-  bool CanSend() const { return false; }
-  // True when a store core can take requests; never in this build.
-  bool IsReady() const { return false; }
-  uint64_t GetTimeMs() const { return m_uTimeMs; }
-  QebScript::Datum* GetConfig() const { return m_Config.Get(); }
-
-  // The address of a server named in the "Servers" block: 0 with the text,
-  // or E_FAIL (out unchanged) when the name, the configuration or the entry
-  // is missing.
-  HRESULT GetServerUrl(const char* pszServerName, XString& strUrl) const;
-  // The product title and version every request names; they belong to the
-  // store core, so without one this answers E_FAIL and keeps nothing.
-  HRESULT SetUserAgent(const char* pszTitle, const char* pszVersion);
-  uint8_t SetDevFlag(uint8_t uFlag) {
-    m_uDevFlag = uFlag;
-    return m_uDevFlag;
-  }
-  uint8_t GetDevFlag() const { return m_uDevFlag; }
-  HRESULT SetFlag(uint8_t uFlag) {
+  HRESULT Update(int32_t iElapsedMs) override;
+  bool IsReady() override;
+  IXHttpLogin* GetLogin(const GUID& classId) override;
+  IXHttpRequest* CreateRequest(const XHttpRequestInfo& info) override;
+  HRESULT GetAuthTicket(uint32_t uUserIdLow, uint32_t uUserIdHigh, const uint8_t** ppTicket, uint32_t* puLength,
+                        uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) override;
+  HRESULT RefreshAuthTicket(uint32_t uUserIdLow, uint32_t uUserIdHigh) override;
+  HRESULT GetServerUrl(const char* pszServerName, XString* pUrl) override;
+  uint32_t GetCoreValue() override;
+  HRESULT SetFlag(uint8_t uFlag) override {
     m_uFlag = uFlag;
     return 0;
   }
-  uint8_t GetFlag() const { return m_uFlag; }
-  // Totals of the finished requests (none finish without a transport).
-  uint32_t GetBytesSent() const { return m_uBytesSent; }
-  uint32_t GetBytesReceived() const { return m_uBytesReceived; }
+  uint32_t GetBytesSent() override { return m_uBytesSent; }
+  uint32_t GetBytesReceived() override { return m_uBytesReceived; }
+  HRESULT SetRequestHook(XHttpRequestHook pfnHook) override;
+  HRESULT SetUserAgent(const char* pszTitle, const char* pszVersion) override;
+  uint8_t SetDevFlag(uint8_t uFlag) override {
+    m_uDevFlag = uFlag;
+    return m_uDevFlag;
+  }
+  uint8_t GetDevFlag() override { return m_uDevFlag; }
+  std::string GetAESEncodedJSON(const std::string& body) override;
+  std::string GetAESDecodedJSON(const std::string& response) override;
 
-  // The request signing credentials of the process (empty until a
-  // configuration gives both).
-  static const XString& GetClientId();
-  static const XString& GetClientSecret();
-  static void ClearCredentials();
+  IXHttpManagerCore* GetCore() const { return m_Core.Get(); }
+  QebScript::Datum* GetConfig() const { return m_Config.Get(); }
+  uint32_t GetRequestCount() const { return static_cast<uint32_t>(m_Requests.size()); }
+  uint8_t GetFlag() const { return m_uFlag; }
 
  private:
-  bool m_bInitialised = false;
-  bool m_bHadSettings = false;
   uint8_t m_uDevFlag = 0;
+  QebPtr<IXHttpManagerCore> m_Core;
+  QebPtr<QebScript::Datum> m_Config;
+  std::vector<QebPtr<IXHttpRequest>> m_Requests;
+  std::vector<QebPtr<IXHttpLogin>> m_Logins;
   uint8_t m_uFlag = 0;
   uint32_t m_uBytesSent = 0;
   uint32_t m_uBytesReceived = 0;
-  uint64_t m_uTimeMs = 0;
-  QebPtr<QebScript::Datum> m_Config;
+  XHttpRequestHook m_pfnHook = nullptr;
+  XTMutex m_Mutex;
 };
+
+// The registered HTTP manager (no reference added); asked before one
+// exists, the root object manager has the class make it.
+IXHttpManager* QebGetHttpManager();

@@ -113,8 +113,11 @@ TEST_F(GameAppServicesTest, StartUpHandsOverTheJobPoolAndTheServicesAndShutdownT
   ASSERT_NE(pHttp, nullptr);
   ASSERT_EQ(pHttp->GetClass(), &XHttpManager::c_class);
   XString strUrl;
-  EXPECT_EQ(static_cast<XHttpManager*>(pHttp)->GetServerUrl("Game", strUrl), 0);
+  EXPECT_EQ(pHttp->GetServerUrl("Game", &strUrl), 0);
   EXPECT_STREQ(strUrl.c_str(), "https://game.example.invalid/");
+  // Its core names the product in every request.
+  ASSERT_NE(static_cast<XHttpManager*>(pHttp)->GetCore(), nullptr);
+  EXPECT_STREQ(static_cast<XHttpManager*>(pHttp)->GetCore()->GetUserAgent(), "ZarnsPQX-PC(Steam)/1058");
 
   // The event system runs.
   ASSERT_NE(ES_System::PeekInstance(), nullptr);

@@ -257,11 +257,8 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   EXPECT_EQ(m_pApp->GetUiViewportHeight(), 1080.0f);
   EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 2560);
   EXPECT_FLOAT_EQ(m_pApp->GetAspectRatio(), 2560.0f / 1440.0f);
-  // Analytics heard of the new size.
-  auto* pAnalytics = static_cast<XAnalyticsManager*>(QebHelp::GetAnalyticsManager(false));
-  ASSERT_NE(pAnalytics, nullptr);
-  EXPECT_EQ(pAnalytics->GetReportedWidth(), 2560);
-  EXPECT_EQ(pAnalytics->GetReportedHeight(), 1440);
+  // Analytics are there to hear of the new size (the null manager keeps nothing).
+  ASSERT_NE(QebHelp::GetAnalyticsManager(false), nullptr);
 
   // Zero sizes are carried to the view as asked, but nothing divides by them.
   settings.iWidth = 0;
@@ -395,13 +392,13 @@ TEST_F(GameAppTest, DisplayOptionsAreWrittenBackToTheOptionFile) {
 TEST_F(GameAppTest, AnalyticsCallsReachTheDefaultManager) {
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
-  auto* pManager = static_cast<XAnalyticsManager*>(QebHelp::GetAnalyticsManager(false));
+  IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(false);
   ASSERT_NE(pManager, nullptr);
-  const uint32_t uBefore = pManager->GetEventCount();
-  m_pApp->SendAnalyticsEvent("Match", "Start", "Level1", 3);
-  m_pApp->SendAnalyticsScreen("Home");
-  m_pApp->SendAnalyticsValue(7);
-  EXPECT_EQ(pManager->GetEventCount(), uBefore + 3);
+  EXPECT_EQ(pManager->GetClass(), &XAnalyticsManager::c_class);  // no service configured in this build
+  EXPECT_EQ(m_pApp->SendAnalyticsEvent("Match", "Start", "Level1", 3), E_NOTIMPL);
+  EXPECT_EQ(m_pApp->SendAnalyticsScreen("Home"), E_NOTIMPL);
+  EXPECT_EQ(m_pApp->SendAnalyticsValue(7), E_NOTIMPL);
+  EXPECT_FALSE(pManager->IsBusy());
 }
 
 #include "game/app/TicketFileManager.h"
@@ -470,4 +467,50 @@ TEST_F(GameAppTest, WithoutAStoreTheLocaleOrTheOptionNamesTheLanguage) {
   EXPECT_TRUE(GameApp::QueryLocale("fr_FR", strLanguage, strCountry));
   EXPECT_STREQ(strLanguage.c_str(), "polish");
   GameOptions::Release();
+}
+
+#include "qeb/stream/XFile.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xnet/XCryptSymKey.h"
+#include "tests/qeb/xrm/ZipTestSupport.h"
+
+TEST_F(GameAppTest, TheScriptArchiveIsDecryptedIntoMemoryAtStartUp) {
+  WriteOptions("GameOptions = { }\n");
+  // Enciphered as one Write of the whole content does it: the keystream of
+  // the file's own length.
+  const char* pszPassword = "ScriptsPass0123456789ABCDEF0123";
+  uint8_t key[32] = {};
+  std::memcpy(key, pszPassword, 31);
+  const std::string plain = ziptest::ZipBuilder()
+                                .Add("Scripts/GameOptions.txt", "GameOptions = { }\n")
+                                .Add("Scripts/FromTheArchive.txt", ziptest::TextBytes(3000))
+                                .Build();
+  QebPtr<XCryptSymKey> pKey = new XCryptSymKey;
+  pKey->SetKey(key);
+  std::string cipher(plain.size(), '\0');
+  pKey->Encrypt(plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), reinterpret_cast<uint8_t*>(cipher.data()),
+                static_cast<uint32_t>(plain.size()));
+  std::filesystem::create_directories(m_strRoot + "/commondata");
+  apptest::WriteFile(m_strRoot + "/commondata/scripts.rpg", cipher);
+  setenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD", pszPassword, 1);
+  const HRESULT hr = StartApp("");
+  unsetenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+  ASSERT_EQ(hr, 0);
+
+  IXMemoryMappedStream* pStream = m_pApp->GetScriptArchiveStream();
+  ASSERT_NE(pStream, nullptr);
+  XStreamBuffer buffer;
+  XStreamStats stats;
+  ASSERT_EQ(pStream->GetBuffer(&buffer), 0);
+  ASSERT_EQ(pStream->Stat(&stats), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.pData), stats.uSize), plain);
+  // The decrypted archive serves the script aliases.
+  ASSERT_NE(m_pApp->GetScriptArchive(), nullptr);
+  XFile file;
+  ASSERT_EQ(file.Open("bootScripts:/Scripts/FromTheArchive.txt", kOpen_Read | kOpen_NoFileEvent), S_OK);
+  std::string read(4000, '\0');
+  uint32_t uRead = 0;
+  ASSERT_EQ(file.Read(read.data(), 4000, &uRead), S_OK);
+  read.resize(uRead);
+  EXPECT_EQ(read, ziptest::TextBytes(3000));
 }

@@ -35,7 +35,8 @@ inline void RegisterClassesOnce() {
     QebOglRegisterClasses();
     QebRenderRegisterClasses();
     QebNetRegisterClasses();
-    QebAnalyticsRegisterClasses();
+    XCryptRegisterClasses();
+    XAnalyticsRegisterClasses();
     QebAppBaseRegisterClasses();
     QebClassManager::RegisterClass(&XMultiStorage::c_class);
     QebClassManager::Start();

@@ -203,9 +203,12 @@ TEST_F(TaskAppFixture, OptionalManagersAndServices) {
   EXPECT_TRUE(capture.HasExpression("m_HttpMan == NULL"));
   EXPECT_TRUE(capture.HasExpression("!m_AnalyticsManager"));
 
+  // The frame reaches both managers: the HTTP manager's core asks for its
+  // ticket (it has none without a configuration), the null analytics
+  // manager does nothing.
   m_pApp->Tick(0.02f);
-  EXPECT_FLOAT_EQ(XAnalyticsManager::c_pTheInstance->GetTime(), 0.02f);
-  EXPECT_EQ(XHttpManager::c_pTheInstance->GetTimeMs(), 20u);
+  EXPECT_FALSE(XHttpManager::c_pTheInstance->IsReady());
+  EXPECT_FALSE(XAnalyticsManager::c_pTheInstance->IsBusy());
 
   // Movies: the service joins the task tree; no movie can be played.
   EXPECT_EQ(m_pApp->InitMovies(nullptr), E_NOTIMPL);
@@ -222,11 +225,10 @@ TEST_F(TaskAppFixture, OptionalManagersAndServices) {
   m_pApp->SetRenderFlag(true);
   EXPECT_EQ(m_pRenderManager->GetFlags() & 1u, 1u);
 
-  XAnalyticsManager* pAnalyticsObject = XAnalyticsManager::c_pTheInstance;
   XHttpManager* pHttp = XHttpManager::c_pTheInstance;
   m_pApp->Shutdown();
-  EXPECT_FALSE(pAnalyticsObject->IsInitialised());
-  EXPECT_FALSE(pHttp->IsInitialised());
+  EXPECT_EQ(pHttp->GetConfig(), nullptr);
+  EXPECT_FALSE(pHttp->IsReady());
 }
 
 namespace {
