@@ -91,8 +91,11 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   // The shell told the game application the desktop's mode.
   const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
   const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
-  std::fprintf(stderr, "%s %s %s\n", order ? "ORDER-OK" : order.message(),
-               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP");
+  // The UI start-up opened its info log in the working folder.
+  const bool bInfoLog = std::filesystem::is_regular_file("VUZ_Info.txt");
+  std::fprintf(stderr, "%s %s %s %s\n", order ? "ORDER-OK" : order.message(),
+               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP",
+               bInfoLog ? "INFO-LOG" : "NO-INFO-LOG");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
@@ -107,6 +110,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The bundle WSBundles:/In-Game.bdl did not load",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load",
       // The game part: the UI after the game application, then the world.
+      "Setting Root to [ root:/UIData/ ]",
       "0 UI archives mounted",
       "Problem Loading file list assets",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
@@ -121,7 +125,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
                               "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425538}}})",
                           "2", texts),
-              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP");
+              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP INFO-LOG");
 }
 
 TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {
