@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class cVUZ_ScriptLine;
+#include "common/ui/cVUZ_ScriptLine.h"
 
 class cVUZ_Script {
  public:

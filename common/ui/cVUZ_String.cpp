@@ -521,10 +521,20 @@ int32_t cVUZ_String::GetHash(const char* psz) {
   if (!psz || !psz[0]) return 0;
   // Bytes are signed; the shift wraps in 32 bits and the remainder is
   // truncated toward zero, so high bytes can make the hash negative.
+  constexpr int32_t kModulus = 937908721;
   int32_t h = static_cast<signed char>(psz[0]);
   for (const char* p = psz + 1; *p; ++p) {
     const uint32_t u = (static_cast<uint32_t>(h) << 7) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    h = static_cast<int32_t>(u) % 937908721;
+    // The remainder of a 32-bit value by the modulus: the quotient is at
+    // most 2 either way, so two compares replace the division.
+    h = static_cast<int32_t>(u);
+    if (h >= 0) {
+      if (h >= kModulus) h -= kModulus;
+      if (h >= kModulus) h -= kModulus;
+    } else {
+      if (h <= -kModulus) h += kModulus;
+      if (h <= -kModulus) h += kModulus;
+    }
   }
   return h;
 }

@@ -51,6 +51,20 @@ void BM_ScriptLoad10000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptLoad10000Lines)->Unit(benchmark::kMillisecond);
 
+// The same text split from memory: the part of the load that is the
+// script's own.
+void BM_ScriptParse10000Lines(benchmark::State& state) {
+  std::string strText;
+  for (int i = 0; i < 10000; ++i)
+    strText += "0x" + std::to_string(i) + " glyph_" + std::to_string(i) + " 24 ui_fonts/glyph.tga // note\r\n";
+  for (auto _ : state) {
+    cVUZ_Script script;
+    script.Parse(reinterpret_cast<const uint8_t*>(strText.data()), static_cast<uint32_t>(strText.size()));
+    benchmark::DoNotOptimize(script.GetLineCount());
+  }
+}
+BENCHMARK(BM_ScriptParse10000Lines)->Unit(benchmark::kMillisecond);
+
 void BM_AssignAndReplace1KiB(benchmark::State& state) {
   std::string strText;
   while (strText.size() < 1024) strText += "root:/UIData//menus/\\scene.jsn ";

@@ -181,9 +181,9 @@ TEST(CVUZStringTest, HashesAreSignedAndStable) {
   EXPECT_EQ(cVUZ_String::GetHash("\xff"), -1);  // bytes are signed
   // Long names wrap in 32 bits and stay within the modulus.
   const int32_t iLong = cVUZ_String::GetHash("[ANIMATIONS]<ANIMATION>/ui_qeb/longer/name");
-  EXPECT_GT(iLong, -937908721);
-  EXPECT_LT(iLong, 937908721);
+  EXPECT_EQ(iLong, -320262299);
   EXPECT_EQ(iLong, cVUZ_String("[ANIMATIONS]<ANIMATION>/ui_qeb/longer/name").GetHash());
+  EXPECT_EQ(cVUZ_String::GetHash("\xff\xfe\x80\x81zZ~\x90\xa0\xb0\xc0\xd0\xe0\xf0"), 237803007);
   EXPECT_EQ(cVUZ_String::SwapBytes16(0x1234), 0x3412);
   EXPECT_TRUE(cVUZ_String::IsAscii("a"));
   EXPECT_FALSE(cVUZ_String::IsAscii("\x80"));
