@@ -37,7 +37,7 @@ void ReportError(const char* pszText) { Logger()->Log50("QtShell_Game", "%s", ps
 
 // Shows the 2-D UI's camera in a front-end layer of the render manager.
 void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!pRenderManager || !p2D || !p2D->GetCamera()) return;
   const HRESULT hr = pRenderManager->SetLayerCamera(
       pszLayer, static_cast<IXUnknown*>(static_cast<IXCamera*>(p2D->GetCamera())));

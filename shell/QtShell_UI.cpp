@@ -24,6 +24,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
+#include "game/app/TaskMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
@@ -88,6 +89,21 @@ bool FileExists(const std::string& strPath) {
   if (FAILED(file.Open(strPath.c_str(), kOpen_Read))) return false;
   file.Close();
   return true;
+}
+
+// The 2-D system's steps. The logic step is given the logical time (ticks
+// times 1/60 s) and one tick, never the wall clock, so the UI steps the
+// same way in every run.
+bool UILogicStep(float /*fTime*/, float /*fDelta*/) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (p2D && pTaskMan) p2D->Update(pTaskMan->GetTotalTime(), TaskMan::kLogicStep, 0);
+  return false;
+}
+
+bool UIGraphicalStep(float fTime, float fDelta) {
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GraphicalUpdate(fTime, fDelta, 0);
+  return false;
 }
 
 // The atlas pages of the UI archives: no archive is readable in this build,
@@ -189,15 +205,18 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
   // 10. The 2-D system. The front end's registrars are not part of this
   //     build: it starts with none.
-  if (!cVI2_2DSystem::Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  if (!p2D->Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
     Logger()->Log50("QtShell_UI", "Problem Initialising the UI System");
 
-  // 11. The UI passes.
-  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  if (!p2D || !p2D->SetUpUIPasses(kUIPasses, kNumUIPasses, pRenderManager)) {
+  // 11. The UI passes, and the 2-D system's steps in the task manager's
+  //     logic tick and graphical pass.
+  if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
     Logger()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
     return false;
   }
+  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, &UILogicStep);
+  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, &UIGraphicalStep);
 
   // 12. The flow graph. A data set without a flow file has no front-end
   //     screens: that is said, and the start-up goes on; a flow file that is
@@ -225,11 +244,13 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 }
 
 void QtShell_UI::Shutdown() {
-  if (m_bInitialised && cVI2_2DSystem::GetInstance()) {
+  if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
+    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, nullptr);
+    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, nullptr);
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->Shutdown();
     FM_FontManager::GetInstance()->Shutdown();
-    cVI2_2DSystem::Destroy();
+    cVI2_2DSystem::DestroyInstance();
   }
   m_bInitialised = false;
 }

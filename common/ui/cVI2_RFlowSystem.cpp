@@ -116,3 +116,13 @@ uint32_t cVI2_RFlowSystem::CountItemsOfType(uint32_t uType) const {
   return static_cast<uint32_t>(
       std::count_if(m_Items.begin(), m_Items.end(), [uType](const Item& r) { return r.GetType() == uType; }));
 }
+
+bool cVI2_RFlowSystem::Update(float, float, int32_t) {
+  ++m_uUpdates;
+  return true;
+}
+
+bool cVI2_RFlowSystem::Render(float, int32_t) {
+  ++m_uRenders;
+  return true;
+}

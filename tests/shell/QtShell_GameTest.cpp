@@ -37,6 +37,7 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 
 #include "common/worldsystem/WS_System.h"
 #include "shell/QtShell_App.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "shell/QtShell_Logging.h"
 
 namespace {
@@ -93,9 +94,11 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
   // The UI start-up opened its info log in the working folder.
   const bool bInfoLog = std::filesystem::is_regular_file("VUZ_Info.txt");
-  std::fprintf(stderr, "%s %s %s %s\n", order ? "ORDER-OK" : order.message(),
+  // The task manager's logic tick ran the 2-D system, which ran the flow.
+  const bool bUITicks = gRFlowSystem.GetUpdateCount() > 0;
+  std::fprintf(stderr, "%s %s %s %s %s\n", order ? "ORDER-OK" : order.message(),
                bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP",
-               bInfoLog ? "INFO-LOG" : "NO-INFO-LOG");
+               bInfoLog ? "INFO-LOG" : "NO-INFO-LOG", bUITicks ? "UI-TICKS" : "NO-UI-TICKS");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
@@ -113,6 +116,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Setting Root to [ root:/UIData/ ]",
       "0 UI archives mounted",
       "Problem Loading file list assets",
+      "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       "No render scene script in this build",
       // The game flow's first boot bundles go to the resource manager, in the
@@ -125,7 +129,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
                               "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425538}}})",
                           "2", texts),
-              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP INFO-LOG");
+              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP INFO-LOG UI-TICKS");
 }
 
 TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {
