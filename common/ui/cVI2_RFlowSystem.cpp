@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/ui/cVUZ_Report.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebDefs.h"
@@ -118,6 +119,11 @@ uint32_t cVI2_RFlowSystem::CountItemsOfType(uint32_t uType) const {
 }
 
 bool cVI2_RFlowSystem::Update(float, float, int32_t) {
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    VUZ_Print("cVI2_RFlowSystem: least form, no flow item is stepped and no scene is shown");
+  }
   ++m_uUpdates;
   return true;
 }
