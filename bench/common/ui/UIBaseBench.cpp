@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/ui/cVUZ_File.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Script.h"
 #include "common/ui/cVUZ_String.h"
@@ -50,6 +51,22 @@ void BM_ScriptLoad10000Lines(benchmark::State& state) {
   std::remove(strFile.c_str());
 }
 BENCHMARK(BM_ScriptLoad10000Lines)->Unit(benchmark::kMillisecond);
+
+// The whole-file read of the same 0.5 MB file alone.
+void BM_LoadFileOfTheScript(benchmark::State& state) {
+  const std::string strFile = (std::filesystem::temp_directory_path() / "bench_vuz_load.txt").string();
+  {
+    std::ofstream out(strFile, std::ios::binary);
+    for (int i = 0; i < 10000; ++i) out << "0x" << i << " glyph_" << i << " 24 ui_fonts/glyph.tga // note\r\n";
+  }
+  for (auto _ : state) {
+    uint32_t uSize = 0;
+    delete[] cVUZ_File::LoadFile(strFile.c_str(), uSize);
+    benchmark::DoNotOptimize(uSize);
+  }
+  std::remove(strFile.c_str());
+}
+BENCHMARK(BM_LoadFileOfTheScript)->Unit(benchmark::kMillisecond);
 
 // The same text split from memory: the part of the load that is the
 // script's own.
