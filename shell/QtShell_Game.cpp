@@ -37,7 +37,7 @@ void ReportError(const char* pszText) { QtShell_Logging::GetInstance()->Log50("Q
 
 // Shows the 2-D UI's camera in a front-end layer of the render manager.
 void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!pRenderManager || !p2D || !p2D->GetCamera()) return;
   const HRESULT hr = pRenderManager->SetLayerCamera(
       pszLayer, static_cast<IXUnknown*>(static_cast<IXCamera*>(p2D->GetCamera())));
@@ -142,13 +142,13 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     const bool bWorldLoad = pCmdLine ? pCmdLine->GetWorldLoad() : false;
     // The world system's reports go to the program's log.
     WS_SetReportCallback([](int32_t iLevel, const char* pszText) {
-      Logger()->Log(iLevel < 20 ? 30 : iLevel, "WS_System", "%s", pszText);
+      QtShell_Logging::GetInstance()->Log(iLevel < 20 ? 30 : iLevel, "WS_System", "%s", pszText);
     });
     if (!pWorld->Initialise(iWorldRunMode, strRoot.c_str(), bWorldLoad)) {
       ReportError("WS_App::Initialise --> Problem Initialising the World Editor System");
       return false;
     }
-    Logger()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);

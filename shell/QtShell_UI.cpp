@@ -19,10 +19,12 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
+#include "common/ui/cVUZ_String.h"
 #include "game/app/GameApp.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
@@ -88,6 +90,21 @@ bool FileExists(const std::string& strPath) {
   return true;
 }
 
+// The 2-D system's steps. The logic step is given the logical time (ticks
+// times 1/60 s) and one tick, never the wall clock, so the UI steps the
+// same way in every run.
+bool UILogicStep(float /*fTime*/, float /*fDelta*/) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (p2D && pTaskMan) p2D->Update(pTaskMan->GetTotalTime(), TaskMan::kLogicStep, 0);
+  return false;
+}
+
+bool UIGraphicalStep(float fTime, float fDelta) {
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GraphicalUpdate(fTime, fDelta, 0);
+  return false;
+}
+
 // The atlas pages of the UI archives: no archive is readable in this build,
 // so no page is ever asked for; were one asked for, it is refused.
 void* UploadAtlasPage(void* /*pStream*/) {
@@ -134,14 +151,14 @@ const QtShell_UI::FontRow* QtShell_UI::GetFonts() { return kFonts; }
 
 bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (m_bInitialised) return true;
-  cVUZ_SetLogCallback(&UILogLine);
+  VUZ_SetOutputHook(&UILogLine);
 
   // 1.
   PrepareEngineServices();
 
   // 2. The UI path aliases.
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
-  if (!pPaths->LoadPathTable("./WorldSystemPaths.txt")) return false;
+  if (!pPaths->Initialise("./WorldSystemPaths.txt")) return false;
 
   // 3. The UI archives, unless the engine support let the WAD system read
   //    the data already.
@@ -162,16 +179,17 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   // 5-7. The UI resource system, its resource list and the texture hooks.
   cRM_System* pResources = cRM_System::GetInstance();
   pResources->Initialise(pPaths, 2, 0);
-  std::string strSystem;
+  cVUZ_String strSystem;
   pPaths->GetPath("[SYSTEM]", "<SYSTEM>", strSystem);
-  const std::string strResourceList = strSystem + "ui_reslist.txt";
+  cVUZ_String strResourceList = strSystem + "ui_reslist.txt";
+  strResourceList.NormaliseSlashes();
   pResources->SetResourceHooks(cRM_System::kTypeTexture, &PrepareUITexture, &DestroyUITexture,
                                &cRM_System::DefaultThirdHook, 0);
 
   // 8. Fonts.
   FM_FontManager* pFonts = FM_FontManager::GetInstance();
   if (!pFonts->Initialise(2048)) {
-    cVUZ_ReportError("CZEZuzodoApp::Initialise --> Cannot initialise the Font Manager");
+    VUZ_Error("CZEZuzodoApp::Initialise --> Cannot initialise the Font Manager");
     return false;
   }
   for (const FontRow& row : kFonts) pFonts->AddFont(row.pszFace, row.iSize, row.iId);
@@ -180,26 +198,31 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   bool bListLoaded = false;
   {
     QuietFileFailures quiet;
-    bListLoaded = pResources->LoadResourceList(cVUZ_CleanPath(strResourceList).c_str());
+    bListLoaded = pResources->LoadResourceList(strResourceList.c_str());
   }
   if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
   // 10. The 2-D system. The front end's registrars are not part of this
   //     build: it starts with none.
-  if (!cVI2_2DSystem::Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  if (!p2D->Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
 
-  // 11. The UI passes.
-  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  if (!p2D || !p2D->SetUpUIPasses(kUIPasses, kNumUIPasses, pRenderManager)) {
+  // 11. The UI passes, and the 2-D system's steps in the task manager's
+  //     logic tick and graphical pass.
+  if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
     return false;
   }
+  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, &UILogicStep);
+  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, &UIGraphicalStep);
 
   // 12. The flow graph. A data set without a flow file has no front-end
   //     screens: that is said, and the start-up goes on; a flow file that is
   //     present must load.
-  const std::string strFlow = cVUZ_CleanPath(strSystem + "/system.flw");
+  cVUZ_String strFlowPath = strSystem + "/system.flw";
+  strFlowPath.NormaliseSlashes();
+  const std::string strFlow = strFlowPath.c_str();
   if (!FileExists(strFlow)) {
     QtShell_Logging::GetInstance()->Log30("QtShell_UI", "No UI flow graph at %s: the front end has no screens in this data",
                     strFlow.c_str());
@@ -220,11 +243,13 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 }
 
 void QtShell_UI::Shutdown() {
-  if (m_bInitialised && cVI2_2DSystem::GetInstance()) {
+  if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
+    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, nullptr);
+    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, nullptr);
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->Shutdown();
     FM_FontManager::GetInstance()->Shutdown();
-    cVI2_2DSystem::Destroy();
+    cVI2_2DSystem::DestroyInstance();
   }
   m_bInitialised = false;
 }
@@ -473,7 +498,7 @@ std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
   file.Close();
   std::string strError;
   std::unique_ptr<XImage> pImage = DecodeImage(s_FileBuffer, stats.uSize, pszPath, 0, &strError);
-  if (!pImage && !strError.empty()) cVUZ_ReportWarning("%s [%s]", strError.c_str(), pszPath);
+  if (!pImage && !strError.empty()) VUZ_Warning("%s [%s]", strError.c_str(), pszPath);
   return pImage;
 }
 
@@ -510,11 +535,11 @@ cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
     const uint32_t uChannels = pTexture->GetPreloadedChannels();
     if (pTexture->GetPreloaded().empty() || uEdge < 1 || uEdge > 8192 || uChannels < 1 || uChannels > 4 ||
         pTexture->GetPreloaded().size() < static_cast<size_t>(uEdge) * uEdge * uChannels) {
-      cVUZ_ReportWarning("Trying to create a preloaded texture with bad details");
+      VUZ_Warning("Trying to create a preloaded texture with bad details");
       return nullptr;
     }
     if (uChannels < 3) {
-      cVUZ_ReportWarning("Unknown Preloaded format for texture [%s]", pTexture->GetFileName().c_str());
+      VUZ_Warning("Unknown Preloaded format for texture [%s]", pTexture->GetFileName().c_str());
       return nullptr;
     }
     XImage image;
@@ -523,7 +548,7 @@ cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
     image.m_uHeight = static_cast<uint16_t>(uEdge);
     image.m_uMipLevels = 1;
     if (!image.AllocateLevels(true)) {
-      cVUZ_ReportWarning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
+      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
                          pTexture->GetFileName().c_str());
       return nullptr;
     }

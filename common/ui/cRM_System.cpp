@@ -46,11 +46,11 @@ bool cRM_System::LoadResourceList(const char* pszPath) {
   if (!pszPath || !*pszPath) return false;
   XFile file;
   if (FAILED(file.Open(pszPath, kOpen_Read))) {
-    cVUZ_ReportWarning("Cannot open the UI resource list %s", pszPath);
+    VUZ_Warning("Cannot open the UI resource list %s", pszPath);
     return false;
   }
   file.Close();
-  cVUZ_ReportWarning("The UI resource list %s cannot be read by this build", pszPath);
+  VUZ_Warning("The UI resource list %s cannot be read by this build", pszPath);
   return false;
 }
 

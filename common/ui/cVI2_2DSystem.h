@@ -1,54 +1,132 @@
-// The 2-D UI system: the front end's scene host. This build keeps what its
-// start-up sets (the registrars, the text callback and the scene-load hook),
-// its camera, the UI passes it is bound to, and counts its updates; no UI
-// scene exists yet.
+// cVI2_2DSystem: the root of the front-end UI runtime, one per process. It
+// owns the UI clock, the layer table of the fourteen UI render passes, the
+// callback and data-binding databases, the input system, the cursor, the
+// style guide and the orthographic UI camera, and runs the flow system's
+// logic and render passes. The game's task manager calls Update once per
+// logic tick (with the logical time) and GraphicalUpdate once per drawn
+// frame.
+//
+// The UI space is 1920 units wide and 1920 x pixel height / pixel width
+// high.
+//
+// Thread safety: main thread only; the render-busy flag makes a logic
+// update that arrives during the render pass return at once.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_2DCursor.h"
+#include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_StyleGuide.h"
+#include "common/ui/cVI2_UIClock.h"
 
 class XCamera;
 class XOpenGLRenderManager;
+class cVI2_2DP;
+class cVI2_2DScene;
 
 class cVI2_2DSystem {
  public:
-  using Registrar = void (*)();
-  using TextCallback = const char* (*)(const char* pszKey);
-  using SceneLoadHook = int32_t (*)(int32_t iValue);
-  static constexpr float kCanvasWidth = 1920.0f;
+  using TextHook = const char* (*)(const char* pszKey);
+  using FlagHook = int32_t (*)(int32_t iValue);
+  static constexpr uint32_t kNumLayers = 14;
+  static constexpr float kUIWidth = 1920.0f;
+  // The pointer click the toolkit posts as its last input action.
+  static constexpr int32_t kInputActionPointerClick = 11;
 
-  // The system, or null before Initialise.
+  // The instance, created on first use.
   static cVI2_2DSystem* GetInstance();
-  // Starts the system (a second call keeps the first one); false when its
-  // camera cannot be made.
-  static bool Initialise(const std::vector<Registrar>& callbackRegistrars,
-                         const std::vector<Registrar>& dataRegistrars, bool bEditor, TextCallback pfnText,
-                         SceneLoadHook pfnSceneLoad);
-  static void Destroy();
+  // The instance or null; never creates it.
+  static cVI2_2DSystem* PeekInstance();
+  static void DestroyInstance();
+  static bool HasCurrentScene();
 
-  // Binds the camera to each named layer of the render manager, in order;
-  // false (nothing more bound) at the first layer that cannot be bound.
-  bool SetUpUIPasses(const char* const* ppLayers, uint32_t uCount, XOpenGLRenderManager* pRenderManager);
-  const std::vector<std::string>& GetUIPasses() const { return m_Passes; }
+  // A second call answers true and changes nothing.
+  bool Initialise(const std::vector<cVI2_Registrar>& callbackRegistrars,
+                  const std::vector<cVI2_Registrar>& dataRegistrars, bool bOwnScene, TextHook pfnText,
+                  FlagHook pfnFlag);
+  // Binds the UI camera to each pass and fills the layer table in pass
+  // order; the UI space follows the render manager's display.
+  bool SetupSceneScript(const char* const* ppPassNames, uint32_t uCount, XOpenGLRenderManager* pRenderManager);
+  void Reset();
+
+  // The logic step: input, the clock and the flow system. False while the
+  // render pass runs or when a step fails; true at once for a step of 0.
+  bool Update(float fTime, float fStep, int32_t iPaused);
+  // The render step: the flow system's scenes, then the cursor.
+  bool GraphicalUpdate(float fTime, float fStep, int32_t iFlag);
+
+  void SetViewport(float fX, float fY, float fWidth, float fHeight);
+  // The UI size for a display of the given pixel size.
+  static void ComputeUISize(float fPixelWidth, float fPixelHeight, float& fWidth, float& fHeight);
+  bool IsAspect16x9() const;
+  void SetScreenSize(float fWidth, float fHeight) {
+    m_fScreenWidth = fWidth;
+    m_fScreenHeight = fHeight;
+  }
+
+  bool IsInitialised() const { return m_bInitialised; }
+  bool IsOwnSceneMode() const { return m_bOwnScene; }
+  bool IsRenderBusy() const { return m_bRenderBusy; }
+  bool GetSubtitlesOn() const { return m_bSubtitlesOn; }
+  void SetSubtitlesOn(bool bOn) { m_bSubtitlesOn = bOn; }
+  cVI2_UIClock& GetClock() { return m_Clock; }
+  // Entries 1 to 14; 0 outside.
+  uint32_t GetLayer(uint32_t uEntry) const { return (uEntry >= 1 && uEntry <= kNumLayers) ? m_Layers[uEntry - 1] : 0; }
+  cVI2_CBSystem& GetCallbackSystem() { return m_CallbackSystem; }
+  cNDS_System& GetDataSystem() { return m_DataSystem; }
+  cVI2_InputSystem& GetInputSystem() { return m_InputSystem; }
+  cVI2_2DCursor& GetCursor() { return m_Cursor; }
+  cVI2_StyleGuide& GetStyleGuide() { return m_StyleGuide; }
   XCamera* GetCamera() const { return m_pCamera; }
-  bool IsEditor() const { return m_bEditor; }
-  TextCallback GetTextCallback() const { return m_pfnText; }
-  SceneLoadHook GetSceneLoadHook() const { return m_pfnSceneLoad; }
+  TextHook GetTextHook() const { return m_pfnText; }
+  FlagHook GetFlagHook() const { return m_pfnFlag; }
+  float GetUIWidth() const { return m_fUIWidth; }
+  float GetUIHeight() const { return m_fUIHeight; }
+  float GetScreenWidth() const { return m_fScreenWidth; }
+  float GetScreenHeight() const { return m_fScreenHeight; }
+  const float* GetViewport() const { return m_fViewport; }
 
-  void LogicUpdate(float fTime, float fStep, int32_t iArg);
-  void GraphicalUpdate(float fTime, float fStep, int32_t iArg);
-  uint32_t GetLogicUpdateCount() const { return m_uLogicUpdates; }
+  cVI2_2DScene* m_pCurrentScene = nullptr;
+  // The toolkit's input state that scene callbacks read and write: the last
+  // input action code (11 a pointer click on an item), the GUI user of that
+  // input, the item under the pointer, the primary GUI user (-1: every
+  // controller reaches the UI) and the refresh-request flag, which starts
+  // at 1 so that the boot screen does not wait for a request nobody makes.
+  int32_t m_iLastInputAction = 0;
+  int32_t m_iLastInputUser = -1;
+  cVI2_2DP* m_pItemUnderPointer = nullptr;
+  int32_t m_iPrimaryGUIUser = -1;
+  int32_t m_iRefreshRequest = 1;
 
  private:
-  cVI2_2DSystem() = default;
+  cVI2_2DSystem();
   ~cVI2_2DSystem();
+  cVI2_2DSystem(const cVI2_2DSystem&) = delete;
+  cVI2_2DSystem& operator=(const cVI2_2DSystem&) = delete;
+  void CreateCamera();
+  void ApplyProjection();
 
+  bool m_bInitialised = false;
+  bool m_bOwnScene = false;
+  bool m_bSubtitlesOn = true;
+  bool m_bRenderBusy = false;
+  cVI2_UIClock m_Clock;
+  uint32_t m_Layers[kNumLayers] = {};
+  cVI2_CBSystem m_CallbackSystem;
+  cNDS_System m_DataSystem;
+  cVI2_InputSystem m_InputSystem;
   XCamera* m_pCamera = nullptr;  // one reference
-  bool m_bEditor = false;
-  TextCallback m_pfnText = nullptr;
-  SceneLoadHook m_pfnSceneLoad = nullptr;
-  std::vector<std::string> m_Passes;
-  uint32_t m_uLogicUpdates = 0;
-  uint32_t m_uGraphicalUpdates = 0;
+  float m_fViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  float m_fScreenWidth = 0.0f;
+  float m_fScreenHeight = 0.0f;
+  cVI2_2DCursor m_Cursor;
+  cVI2_StyleGuide m_StyleGuide;
+  TextHook m_pfnText = nullptr;
+  FlagHook m_pfnFlag = nullptr;
+  float m_fUIWidth = 1920.0f;
+  float m_fUIHeight = 1080.0f;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/ui/cVUZ_Report.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebDefs.h"
@@ -115,4 +116,19 @@ const cVI2_RFlowSystem::Item* cVI2_RFlowSystem::GetStartItem() const {
 uint32_t cVI2_RFlowSystem::CountItemsOfType(uint32_t uType) const {
   return static_cast<uint32_t>(
       std::count_if(m_Items.begin(), m_Items.end(), [uType](const Item& r) { return r.GetType() == uType; }));
+}
+
+bool cVI2_RFlowSystem::Update(float, float, int32_t) {
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    VUZ_Print("cVI2_RFlowSystem: least form, no flow item is stepped and no scene is shown");
+  }
+  ++m_uUpdates;
+  return true;
+}
+
+bool cVI2_RFlowSystem::Render(float, int32_t) {
+  ++m_uRenders;
+  return true;
 }

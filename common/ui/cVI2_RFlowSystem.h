@@ -41,6 +41,14 @@ class cVI2_RFlowSystem {
   uint32_t CountItemsOfType(uint32_t uType) const;
   const std::string& GetError() const { return m_strError; }
 
+  // The flow's logic pass (one per counted UI tick) and render pass. The
+  // flow processor comes later: until then no scene is stepped or drawn,
+  // and the passes only count.
+  bool Update(float fTime, float fStep, int32_t iPaused);
+  bool Render(float fStep, int32_t iFlag);
+  uint32_t GetUpdateCount() const { return m_uUpdates; }
+  uint32_t GetRenderCount() const { return m_uRenders; }
+
  private:
   bool Parse(const std::string& strText, const std::string& strName);
   bool Fail(const std::string& strError);
@@ -50,6 +58,8 @@ class cVI2_RFlowSystem {
   std::vector<Item> m_Items;
   int32_t m_iStart = -1;
   std::string m_strError;
+  uint32_t m_uUpdates = 0;
+  uint32_t m_uRenders = 0;
 };
 
 // The flow system of the process.

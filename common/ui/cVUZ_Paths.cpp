@@ -1,17 +1,11 @@
 #include "common/ui/cVUZ_Paths.h"
 
-#include <cctype>
 #include <cstring>
 
-namespace {
+#include "common/ui/cVUZ_Report.h"
+#include "qeb/xbase/XConfigDb.h"
 
-std::string ReplaceAll(std::string strText, const char* pszFrom, const char* pszTo) {
-  const size_t uFrom = std::strlen(pszFrom);
-  const size_t uTo = std::strlen(pszTo);
-  for (size_t u = strText.find(pszFrom); u != std::string::npos; u = strText.find(pszFrom, u + uTo))
-    strText.replace(u, uFrom, pszTo);
-  return strText;
-}
+namespace cVUZ_PathsDetail {
 
 struct DefaultAlias {
   const char* pszGroup;
@@ -38,79 +32,192 @@ constexpr DefaultAlias kDefaults[] = {
     {"[THEMES]", "<THEMES>", "/themes/"},
 };
 
-}  // namespace
+// The root aliases of the developer modes 1 and 2; the default set defines
+// neither, so a developer run starts from the working folder.
+constexpr const char* kDeveloperRootAliases[3] = {"<ROOT>", "<DEVROOT1>", "<DEVROOT2>"};
 
-std::string cVUZ_CleanPath(const std::string& strPath) {
-  std::string s = ReplaceAll(strPath, "\\\\", "\\");
-  s = ReplaceAll(s, "//", "/");
-  return ReplaceAll(s, "\\", "/");
+bool IsTokenStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '[' || c == ']' ||
+         c == '<' || c == '>' || c == '\\' || c == '/' || c == ':' || c == '.';
 }
+
+const cVUZ_Paths::Alias* FindAlias(const cVUZ_Paths::Group& rGroup, const char* pszAlias) {
+  const int32_t iHash = cVUZ_String::GetHash(pszAlias);
+  for (const cVUZ_Paths::Alias& rAlias : rGroup.aliases)
+    if (rAlias.iHash == iHash && rAlias.strAlias == pszAlias) return &rAlias;
+  return nullptr;
+}
+
+}  // namespace cVUZ_PathsDetail
+
+using namespace cVUZ_PathsDetail;
+
+cVUZ_Paths::cVUZ_Paths() = default;
 
 cVUZ_Paths* cVUZ_Paths::GetInstance() {
   static cVUZ_Paths s_Paths;
   return &s_Paths;
 }
 
-bool cVUZ_Paths::Initialise(const char* pszAliasFile, const char* pszRoot) {
-  if (!pszAliasFile) return true;
-  m_Groups.clear();
+void cVUZ_Paths::ClearTable() {
+  for (std::unique_ptr<Group>& pGroup : m_pGroups) pGroup.reset();
+  m_GroupIds.Free();
+  m_bTable = false;
   m_bInitialised = false;
-  m_strRoot = ".";
+  m_iDeveloperMode = 0;
+}
+
+bool cVUZ_Paths::CreateTable() {
+  m_bTable = m_GroupIds.Initialise(kGroupIdCapacity, false);
+  return m_bTable;
+}
+
+int cVUZ_Paths::DetectDeveloperMode() const {
+  int iMode = 0;
+  QebConfigGetInt(kDeveloperModeSetting, &iMode);
+  return (iMode == 1 || iMode == 2) ? iMode : 0;
+}
+
+bool cVUZ_Paths::Initialise(const char* pszAliasFile, const char* pszRoot) {
+  m_InfoLog.Open();
+  cVUZ_InfoLog::SetEchoHook(&cVUZ_InfoLog::EchoToStandardOutput);
+  if (!pszAliasFile) return true;
+  ClearTable();
+  m_iDeveloperMode = DetectDeveloperMode();
+  SetRoot(".");
   if (pszRoot) SetRoot(pszRoot);
-  if (!SetDefaultAliases()) return false;
+  if (!CreateTable() || !SetDefaultAliases()) return false;
   m_bInitialised = true;
   return true;
 }
 
 bool cVUZ_Paths::SetDefaultAliases() {
-  for (const DefaultAlias& row : kDefaults)
-    if (!AddAlias(row.pszGroup, row.pszAlias, row.pszPath)) return false;
-  std::string strRoot;
-  GetPath("[ROOT]", "<ROOT>", strRoot);
+  for (const DefaultAlias& row : kDefaults) AddAlias(row.pszGroup, row.pszAlias, row.pszPath);
+  cVUZ_String strRoot;
+  GetPath("[ROOT]", kDeveloperRootAliases[m_iDeveloperMode], strRoot);
   SetRoot(strRoot.c_str());
+  VUZ_Print("Setting Root to [ %s ]", GetRoot());
   return true;
 }
 
-const cVUZ_Paths::Group* cVUZ_Paths::FindGroup(const char* pszName) const {
-  if (!pszName) return nullptr;
-  std::string strUpper(pszName);
-  for (char& c : strUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const Group& rGroup : m_Groups)
-    if (rGroup.strName == strUpper) return &rGroup;
+cVUZ_Paths::Group* cVUZ_Paths::GetGroup(uint32_t uHandle) const {
+  const uint32_t uId = uHandle & 0xffffu;
+  if ((uHandle >> 16) != kTableTag || uId >= kGroupArraySize) return nullptr;
+  return m_pGroups[uId].get();
+}
+
+uint32_t cVUZ_Paths::GetGroupCount() const {
+  uint32_t uCount = 0;
+  for (const std::unique_ptr<Group>& pGroup : m_pGroups) uCount += pGroup ? 1 : 0;
+  return uCount;
+}
+
+cVUZ_Paths::Group* cVUZ_Paths::FindGroup(const char* pszName) const {
+  if (!pszName || !m_bTable) return nullptr;
+  cVUZ_String strUpper(pszName);
+  strUpper.MakeUpper();
+  const int32_t iHash = strUpper.GetHash();
+  const uint32_t uHighest = m_GroupIds.GetHighest();
+  for (uint32_t uId = 0; uId <= uHighest && uId < kGroupArraySize; ++uId) {
+    Group* pGroup = m_pGroups[uId].get();
+    if (pGroup && pGroup->iHash == iHash && pGroup->strName == strUpper) return pGroup;
+  }
   return nullptr;
+}
+
+cVUZ_Paths::Group* cVUZ_Paths::AddGroup() {
+  if (!m_bTable && !CreateTable()) return nullptr;
+  const int32_t iId = m_GroupIds.AllocateUniqueID();
+  if (iId <= 0) return nullptr;
+  if (static_cast<uint32_t>(iId) >= kGroupIdCapacity) {
+    m_GroupIds.FreeUniqueID(static_cast<uint32_t>(iId));
+    return nullptr;
+  }
+  m_pGroups[iId] = std::make_unique<Group>();
+  m_pGroups[iId]->uHandle = (kTableTag << 16) | static_cast<uint32_t>(iId);
+  return m_pGroups[iId].get();
 }
 
 bool cVUZ_Paths::AddAlias(const char* pszGroup, const char* pszAlias, const char* pszPath) {
   if (!pszGroup || !pszAlias) return false;
-  Group* pGroup = const_cast<Group*>(FindGroup(pszGroup));
+  Group* pGroup = FindGroup(pszGroup);
   if (!pGroup) {
-    if (static_cast<int>(m_Groups.size()) >= kMaxGroups) return false;
-    m_Groups.push_back(Group{pszGroup, {}});
-    pGroup = &m_Groups.back();
+    pGroup = AddGroup();
+    if (!pGroup) {
+      VUZ_Error("No room for the path alias group [%s]", pszGroup);
+      return false;
+    }
+    pGroup->strName = pszGroup;
+    pGroup->iHash = pGroup->strName.GetHash();
   }
-  for (const Alias& rAlias : pGroup->aliases)
-    if (rAlias.strAlias == pszAlias) return true;
-  const std::string strPath = cVUZ_CleanPath(pszPath ? pszPath : "");
-  pGroup->aliases.push_back(Alias{pszAlias, strPath, strPath.find(':') != std::string::npos});
+  if (FindAlias(*pGroup, pszAlias)) return true;
+  Alias alias;
+  alias.strAlias = pszAlias;
+  alias.iHash = alias.strAlias.GetHash();
+  alias.strPath = pszPath;
+  alias.strPath.NormaliseSlashes();
+  alias.bAbsolute = alias.strPath.HasDrive();
+  pGroup->aliases.push_back(static_cast<Alias&&>(alias));
   return true;
 }
 
-bool cVUZ_Paths::GetPath(const char* pszGroup, const char* pszAlias, std::string& out) const {
-  out.clear();
+bool cVUZ_Paths::GetPath(const char* pszGroup, const char* pszAlias, cVUZ_String& out) const {
+  out.Empty();
   const Group* pGroup = FindGroup(pszGroup);
-  if (!pGroup || !pszAlias) return false;
-  for (const Alias& rAlias : pGroup->aliases) {
-    if (rAlias.strAlias != pszAlias) continue;
-    if (std::strcmp(pszGroup, "[ROOT]") == 0 || rAlias.bAbsolute)
-      out = rAlias.strPath;
-    else
-      out = m_strRoot + rAlias.strPath;
-    return true;
+  const Alias* pAlias = (pGroup && pszAlias) ? FindAlias(*pGroup, pszAlias) : nullptr;
+  if (!pAlias) return false;
+  if (std::strcmp(pszGroup, "[ROOT]") == 0 || pAlias->bAbsolute) {
+    out = pAlias->strPath;
+  } else {
+    out = m_strRoot;
+    out += pAlias->strPath;
   }
-  return false;
+  return true;
+}
+
+bool cVUZ_Paths::GetPath(const char* pszGroup, const char* pszAlias, char* pBuffer, uint32_t uSize) const {
+  if (!pBuffer || uSize == 0) return false;
+  pBuffer[0] = '\0';
+  cVUZ_String strPath;
+  if (!GetPath(pszGroup, pszAlias, strPath)) return false;
+  if (std::strcmp(pszGroup, "[ROOT]") == 0) strPath = m_strRoot;
+  strPath.CopyTo(pBuffer, uSize);
+  return true;
 }
 
 void cVUZ_Paths::SetRoot(const char* pszRoot) {
-  m_strRoot = pszRoot ? pszRoot : "";
-  if (m_strRoot.empty()) m_strRoot = ".";
+  // The text may be the root's own.
+  cVUZ_String strRoot(pszRoot);
+  if (strRoot.IsEmpty()) strRoot = ".";
+  m_strRoot = static_cast<cVUZ_String&&>(strRoot);
+}
+
+void cVUZ_Paths::ApplyRoot() {
+  const uint32_t uHighest = m_GroupIds.GetHighest();
+  for (uint32_t uId = 0; uId <= uHighest && uId < kGroupArraySize; ++uId) {
+    Group* pGroup = m_pGroups[uId].get();
+    if (!pGroup) continue;
+    cVUZ_String strLower(pGroup->strName);
+    strLower.MakeLower();
+    if (strLower.Find("root") >= 0) continue;
+    for (Alias& rAlias : pGroup->aliases) rAlias.strPath = m_strRoot + rAlias.strPath;
+  }
+}
+
+void cVUZ_Paths::SkipToToken(const char* pszText, unsigned& uPos, unsigned uEnd) {
+  if (!pszText) return;
+  while (uPos < uEnd && !IsTokenStart(pszText[uPos])) ++uPos;
+}
+
+void cVUZ_Paths::ReadToken(const char* pszText, unsigned& uPos, unsigned uEnd, char* pOut, unsigned uOutSize) {
+  if (!pszText || !pOut || uOutSize == 0) return;
+  pOut[0] = '\0';
+  SkipToToken(pszText, uPos, uEnd);
+  unsigned n = 0;
+  while (uPos < uEnd) {
+    const char c = pszText[uPos++];
+    if (c == '\r' || c == '\n') break;
+    if (n + 1 < uOutSize) pOut[n++] = c;
+    pOut[n] = '\0';
+  }
 }

@@ -3,63 +3,101 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
-namespace {
+#include "common/ui/cVUZ_String.h"
+#include "qeb/xbase/StandardWrappers.h"
 
-std::atomic<cVUZ_LogCallback> s_pfnLog{nullptr};
-std::mutex s_StatusLock;
-std::string s_strStatus;
+namespace cVUZ_ReportDetail {
 
-// The moment of the report in the compiler's __DATE__ and __TIME__ forms
-// ("Dec  4 2026", "17:05:09"), with English month names whatever the locale.
-void FormatReportTime(char (&szDate)[16], char (&szTime)[16]) {
-  static const char* const c_apszMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::snprintf(szDate, sizeof(szDate), "%s %2d %d", c_apszMonths[local.tm_mon % 12], local.tm_mday,
-                local.tm_year + 1900);
-  std::snprintf(szTime, sizeof(szTime), "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+std::atomic<VUZ_OutputHook> g_pfnOutputHook{nullptr};
+std::mutex g_StatusLock;
+std::string g_strStatus;
+
+constexpr int kReportBufferSize = 4096;
+constexpr int kPrintBufferSize = 8096;
+
+void Deliver(const char* pszText) {
+  if (VUZ_OutputHook pfn = g_pfnOutputHook.load()) pfn(pszText);
 }
 
 void Report(const char* pszKind, const char* pszFormat, va_list args) {
-  char szText[1024];
-  std::vsnprintf(szText, sizeof(szText), pszFormat ? pszFormat : "", args);
+  char szMessage[kReportBufferSize] = {};
+  if (pszFormat) QebVsnprintf(szMessage, kReportBufferSize, pszFormat, args);
   char szDate[16];
   char szTime[16];
-  FormatReportTime(szDate, szTime);
-  char szLine[1200];
-  std::snprintf(szLine, sizeof(szLine), "[%s] [%s] --> ### %s ### --> [ %s ]", szDate, szTime, pszKind, szText);
-  if (cVUZ_LogCallback pfn = s_pfnLog.load()) pfn(szLine);
+  VUZ_GetStamp(szDate, szTime);
+  cVUZ_String strLine;
+  strLine.Format("[%s] [%s] --> ### %s ### --> [ %s ]", szDate, szTime, pszKind, szMessage);
+  Deliver(strLine.c_str());
 }
 
-}  // namespace
+}  // namespace cVUZ_ReportDetail
 
-cVUZ_LogCallback cVUZ_SetLogCallback(cVUZ_LogCallback pfnCallback) { return s_pfnLog.exchange(pfnCallback); }
+using namespace cVUZ_ReportDetail;
 
-void cVUZ_ReportWarning(const char* pszFormat, ...) {
-  va_list args;
-  va_start(args, pszFormat);
-  Report("WARNING", pszFormat, args);
-  va_end(args);
+VUZ_OutputHook VUZ_SetOutputHook(VUZ_OutputHook pfnHook) { return g_pfnOutputHook.exchange(pfnHook); }
+
+void VUZ_GetStamp(char (&szDate)[16], char (&szTime)[16]) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int64_t iNow = static_cast<int64_t>(std::time(nullptr));
+  const struct tm* pTime = QebLocaltime(&iNow);
+  if (!pTime) {
+    std::snprintf(szDate, sizeof(szDate), "??? ?? ????");
+    std::snprintf(szTime, sizeof(szTime), "??:??:??");
+    return;
+  }
+  std::snprintf(szDate, sizeof(szDate), "%s %2d %04d", kMonths[pTime->tm_mon % 12], pTime->tm_mday,
+                pTime->tm_year + 1900);
+  std::snprintf(szTime, sizeof(szTime), "%02d:%02d:%02d", pTime->tm_hour, pTime->tm_min, pTime->tm_sec);
 }
 
-void cVUZ_ReportError(const char* pszFormat, ...) {
+void VUZ_Error(const char* pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
   Report("ERROR", pszFormat, args);
   va_end(args);
 }
 
+void VUZ_Warning(const char* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  Report("WARNING", pszFormat, args);
+  va_end(args);
+}
+
+void VUZ_ErrorAt(const char* pszFile, int iLine, const char* pszComment) {
+  char szDate[16];
+  char szTime[16];
+  VUZ_GetStamp(szDate, szTime);
+  char szLine[kReportBufferSize] = {};
+  QebSnprintf(szLine, kReportBufferSize, "[%s] [%s] --> ### ERROR ### File: %s Line: %d\nComment: %s", szDate,
+              szTime, pszFile ? pszFile : "", iLine, pszComment ? pszComment : "");
+  Deliver(szLine);
+}
+
+void VUZ_Print(const char* pszFormat, ...) {
+  char szLine[kPrintBufferSize] = {};
+  if (pszFormat) {
+    va_list args;
+    va_start(args, pszFormat);
+    QebVsnprintf(szLine, kPrintBufferSize, pszFormat, args);
+    va_end(args);
+  }
+  Deliver(szLine);
+}
+
+void VUZ_PrintString(const cVUZ_String& str) { Deliver(str.c_str()); }
+
 void cVUZ_ShowStatus(const char* pszText) {
-  std::lock_guard<std::mutex> lock(s_StatusLock);
-  s_strStatus = pszText ? pszText : "";
+  std::lock_guard<std::mutex> lock(g_StatusLock);
+  g_strStatus = pszText ? pszText : "";
 }
 
 std::string cVUZ_GetStatus() {
-  std::lock_guard<std::mutex> lock(s_StatusLock);
-  return s_strStatus;
+  std::lock_guard<std::mutex> lock(g_StatusLock);
+  return g_strStatus;
 }

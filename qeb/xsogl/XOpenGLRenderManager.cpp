@@ -125,6 +125,13 @@ HRESULT XOpenGLRenderManager::SetLayerCamera(const char* pszLayer, IXUnknown* pC
   return 0;
 }
 
+int32_t XOpenGLRenderManager::FindLayerIndex(const char* pszLayer) const {
+  if (!pszLayer) return -1;
+  for (size_t i = 0; i < m_Layers.size(); ++i)
+    if (m_Layers[i].first == pszLayer) return static_cast<int32_t>(i);
+  return -1;
+}
+
 IXUnknown* XOpenGLRenderManager::FindLayerCamera(const char* pszLayer) const {
   if (!pszLayer) return nullptr;
   for (const auto& layer : m_Layers)

@@ -110,6 +110,8 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
     return static_cast<T*>(FindLayerCamera(pszLayer));
   }
   IXUnknown* FindLayerCamera(const char* pszLayer) const;
+  // The layer's place in the order layers were first bound, or -1.
+  int32_t FindLayerIndex(const char* pszLayer) const;
   uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_Layers.size()); }
   // Every bind in the order it happened (for inspection).
   const std::vector<std::string>& GetLayerBindLog() const { return m_LayerBindLog; }

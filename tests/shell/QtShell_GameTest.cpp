@@ -37,6 +37,7 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 
 #include "common/worldsystem/WS_System.h"
 #include "shell/QtShell_App.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/support/SourceData.h"
 
@@ -92,8 +93,13 @@ void RunAndCheck(const std::string& strFlow, const char* pszSeconds, const std::
   // The shell told the game application the desktop's mode.
   const GameApp::DesktopDisplayMode& desktop = GameApp::GetDesktopDisplayMode();
   const bool bDesktop = desktop.bValid && desktop.iWidth > 0 && desktop.iHeight > 0;
-  std::fprintf(stderr, "%s %s %s\n", order ? "ORDER-OK" : order.message(),
-               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP");
+  // The UI start-up opened its info log in the working folder.
+  const bool bInfoLog = std::filesystem::is_regular_file("VUZ_Info.txt");
+  // The task manager's logic tick ran the 2-D system, which ran the flow.
+  const bool bUITicks = gRFlowSystem.GetUpdateCount() > 0;
+  std::fprintf(stderr, "%s %s %s %s %s\n", order ? "ORDER-OK" : order.message(),
+               bTimeSource ? "TIME-SOURCE" : "NO-TIME-SOURCE", bDesktop ? "DESKTOP" : "NO-DESKTOP",
+               bInfoLog ? "INFO-LOG" : "NO-INFO-LOG", bUITicks ? "UI-TICKS" : "NO-UI-TICKS");
   std::fflush(stderr);
   std::_Exit(iExit);
 }
@@ -110,8 +116,10 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // The game application started the event system.
       "ES_System: least form",
       // The game part: the UI after the game application, then the world.
+      "Setting Root to [ root:/UIData/ ]",
       "0 UI archives mounted",
       "Problem Loading file list assets",
+      "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",
@@ -126,7 +134,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
                               "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425538}}})",
                           "2", texts),
-              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP");
+              ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP INFO-LOG UI-TICKS");
 }
 
 TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {

@@ -301,7 +301,7 @@ TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRoot
   EXPECT_EQ(QtShell_UI::MountUIArchives(*pWad, pPaths), 0u);
   ASSERT_EQ(pWad->GetRefusedArchives().size(), 1u);  // number 0 fails: number 1 is not tried
   EXPECT_EQ(pWad->GetRefusedArchives()[0], "wadsystem:uidata_0.wad");
-  EXPECT_EQ(pPaths->GetRoot(), "root:/UIData/");
+  EXPECT_STREQ(pPaths->GetRoot(), "root:/UIData/");
   EXPECT_TRUE(pWad->IsNearestFilter());
   EXPECT_NE(pWad->GetUploadCallback(), nullptr);
   EXPECT_EQ(pWad->GetUploadCallback()(nullptr), nullptr);  // no atlas page can be read

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "../../../tests/qeb/xnet/LoopbackHttpServer.h"
+#include "tests/qeb/xnet/LoopbackHttpServer.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"

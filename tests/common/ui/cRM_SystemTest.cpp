@@ -57,10 +57,10 @@ TEST(CRMSystemTest, HooksPrepareEachResourceOfTheirKindOnceAndDestroyThemAtShutd
 
 TEST(CRMSystemTest, AMissingResourceListIsReportedAsAWarning) {
   g_Lines.clear();
-  const cVUZ_LogCallback pfnPrevious = cVUZ_SetLogCallback(&CaptureLine);
+  const VUZ_OutputHook pfnPrevious = VUZ_SetOutputHook(&CaptureLine);
   EXPECT_FALSE(cRM_System::GetInstance()->LoadResourceList("nowhere:/ui_reslist.txt"));
   EXPECT_FALSE(cRM_System::GetInstance()->LoadResourceList(""));
-  cVUZ_SetLogCallback(pfnPrevious);
+  VUZ_SetOutputHook(pfnPrevious);
   ASSERT_EQ(g_Lines.size(), 1u);
   EXPECT_NE(g_Lines[0].find(
                 "] --> ### WARNING ### --> [ Cannot open the UI resource list nowhere:/ui_reslist.txt ]"),

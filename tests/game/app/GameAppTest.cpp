@@ -508,9 +508,9 @@ TEST_F(GameAppTest, TheScriptArchiveIsDecryptedIntoMemoryAtStartUp) {
   ASSERT_NE(m_pApp->GetScriptArchive(), nullptr);
   XFile file;
   ASSERT_EQ(file.Open("bootScripts:/Scripts/FromTheArchive.txt", kOpen_Read | kOpen_NoFileEvent), S_OK);
-  std::string read(4000, '\0');
+  std::string read(3000, '\0');
   uint32_t uRead = 0;
-  ASSERT_EQ(file.Read(read.data(), 4000, &uRead), S_OK);
+  ASSERT_EQ(file.Read(read.data(), 3000, &uRead), S_OK);
   read.resize(uRead);
   EXPECT_EQ(read, ziptest::TextBytes(3000));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../stream/StreamTestSupport.h"
+#include "tests/qeb/stream/StreamTestSupport.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebPtr.h"

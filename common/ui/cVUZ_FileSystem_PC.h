@@ -1,0 +1,27 @@
+// The UI file system on C standard I/O (see cVUZ_FileSystem).
+#pragma once
+
+#include "common/ui/cVUZ_FileSystem.h"
+
+class cVUZ_FileSystem_PC : public cVUZ_FileSystem {
+ public:
+  bool IsAvailable() override { return true; }
+  FILE* Open(const char* pszName, int iMode) override;
+  int Close(FILE* pFile) override;
+  bool Exists(const char* pszName) override;
+  int GetSize(FILE* pFile) override;
+  int GetFileSize(const char* pszName) override;
+  int Seek(FILE* pFile, int iOffset, int iOrigin) override;
+  int Tell(FILE* pFile) override;
+  bool Read(FILE* pFile, void* pDst, unsigned uSize, unsigned uCount) override;
+  bool ReadFile(const char* pszName, void* pDst, unsigned uSize, unsigned uCount) override;
+  bool ReadTextFile(const char* pszName, void* pDst, unsigned uSize, unsigned uCount) override;
+  bool Write(FILE* pFile, const void* pSrc, unsigned uSize, unsigned uCount) override;
+  bool WriteFile(const char* pszName, const void* pSrc, unsigned uSize, unsigned uCount) override;
+  bool WriteTextFile(const char* pszName, const void* pSrc, unsigned uSize, unsigned uCount) override;
+  bool IsWritable(const char* pszName) override;
+
+ private:
+  bool ReadWhole(const char* pszName, int iMode, void* pDst, unsigned uSize, unsigned uCount, bool bOpenIsSuccess);
+  bool WriteWhole(const char* pszName, int iMode, const void* pSrc, unsigned uSize, unsigned uCount);
+};

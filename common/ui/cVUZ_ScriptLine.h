@@ -1,0 +1,18 @@
+// One meaningful line of a UI text script (never empty).
+#pragma once
+
+#include "common/ui/cVUZ_String.h"
+
+class cVUZ_ScriptLine {
+ public:
+  // The text must not be null (reported, and the line is then empty).
+  explicit cVUZ_ScriptLine(const char* pszText);
+  virtual ~cVUZ_ScriptLine() = default;
+  cVUZ_ScriptLine(const cVUZ_ScriptLine&) = delete;
+  cVUZ_ScriptLine& operator=(const cVUZ_ScriptLine&) = delete;
+
+  const cVUZ_String& GetText() const { return m_Text; }
+
+ private:
+  cVUZ_String m_Text;
+};
