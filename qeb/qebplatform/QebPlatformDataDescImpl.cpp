@@ -38,6 +38,20 @@ void DataDescStore(void* pSlot, T value) {
   std::memcpy(pSlot, &value, sizeof(T));
 }
 
+bool DataDescReadInto(StreamImpl& stream, uint8_t& uValue) { return stream.ReadUint8(uValue); }
+bool DataDescReadInto(StreamImpl& stream, uint16_t& uValue) { return stream.ReadUint16(uValue); }
+bool DataDescReadInto(StreamImpl& stream, uint32_t& uValue) { return stream.ReadUint32(uValue); }
+bool DataDescReadInto(StreamImpl& stream, uint64_t& uValue) { return stream.ReadUint64(uValue); }
+
+// A scalar's little-endian bytes into its slot.
+template <class T>
+bool DataDescReadScalar(StreamImpl& stream, void* pSlot) {
+  T value = 0;
+  if (!DataDescReadInto(stream, value)) return false;
+  DataDescStore(pSlot, value);
+  return true;
+}
+
 }  // namespace
 
 uint32_t GetValueSlotSize(ClassIdEnum eType) {
@@ -169,35 +183,19 @@ bool DataDescImpl::ReadValue(StreamImpl& stream, void* pSlot) const {
       return true;
     }
     case kClassId_Uint8:
-    case kClassId_Sint8: {
-      uint8_t uValue = 0;
-      if (!stream.ReadUint8(uValue)) return false;
-      DataDescStore(pSlot, uValue);
-      return true;
-    }
+    case kClassId_Sint8:
+      return DataDescReadScalar<uint8_t>(stream, pSlot);
     case kClassId_Uint16:
-    case kClassId_Sint16: {
-      uint16_t uValue = 0;
-      if (!stream.ReadUint16(uValue)) return false;
-      DataDescStore(pSlot, uValue);
-      return true;
-    }
+    case kClassId_Sint16:
+      return DataDescReadScalar<uint16_t>(stream, pSlot);
     case kClassId_Uint32:
     case kClassId_Sint32:
-    case kClassId_Float32: {
-      uint32_t uValue = 0;
-      if (!stream.ReadUint32(uValue)) return false;
-      DataDescStore(pSlot, uValue);
-      return true;
-    }
+    case kClassId_Float32:
+      return DataDescReadScalar<uint32_t>(stream, pSlot);
     case kClassId_Uint64:
     case kClassId_Sint64:
-    case kClassId_Float64: {
-      uint64_t uValue = 0;
-      if (!stream.ReadUint64(uValue)) return false;
-      DataDescStore(pSlot, uValue);
-      return true;
-    }
+    case kClassId_Float64:
+      return DataDescReadScalar<uint64_t>(stream, pSlot);
     case kClassId_String: {
       // The length comes from outside: it must fit the bytes left and the
       // cap before anything is allocated.
