@@ -206,9 +206,12 @@ bool DataDescImpl::ReadValue(StreamImpl& stream, void* pSlot) const {
         *static_cast<XtsString*>(pSlot) = XtsString();
         return true;
       }
-      std::vector<char> text(uLength);
-      if (!stream.Read(text.data(), uLength)) return false;
-      *static_cast<XtsString*>(pSlot) = XtsString(XString(text.data(), uLength));
+      // Short texts, the usual ones, are read without a heap block of their own.
+      char shortText[256];
+      std::vector<char> longText(uLength > sizeof(shortText) ? uLength : 0);
+      char* pText = longText.empty() ? shortText : longText.data();
+      if (!stream.Read(pText, uLength)) return false;
+      *static_cast<XtsString*>(pSlot) = XtsString(XString(pText, uLength));
       return true;
     }
     case kClassId_Buffer: {

@@ -154,6 +154,14 @@ class ImplPtr {
   void Reset() {
     if (T* p = std::exchange(m_p, nullptr)) p->Release();
   }
+  // Hands this pointer's reference to the caller, leaving the pointer empty.
+  T* Detach() { return std::exchange(m_p, nullptr); }
+  // Takes over a reference that the caller already holds.
+  static ImplPtr Adopt(T* p) {
+    ImplPtr ptr;
+    ptr.m_p = p;
+    return ptr;
+  }
   T* Get() const { return m_p; }
   T* operator->() const { return m_p; }
   T& operator*() const { return *m_p; }

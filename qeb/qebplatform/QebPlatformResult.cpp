@@ -102,12 +102,14 @@ Result ResultRegistry::Register(uint8_t uSeverity, const char* pszName) {
 }
 
 void ResultRegistry::GetInfo(Result code, uint8_t* pSeverity, const char** ppszName) const {
-  for (const Slot& slot : m_Slots)
-    if (slot.bUsed && slot.code == code) {
-      if (pSeverity) *pSeverity = static_cast<uint8_t>(code >> 24);
-      if (ppszName) *ppszName = slot.pszName;
-      return;
-    }
+  // A code holds its slot in its low bits, so the one slot that can match
+  // is known without a walk.
+  const uint32_t uSlot = code & 0x00FFFFFFu;
+  if (uSlot < kSlotCount && m_Slots[uSlot].bUsed && m_Slots[uSlot].code == code) {
+    if (pSeverity) *pSeverity = static_cast<uint8_t>(code >> 24);
+    if (ppszName) *ppszName = m_Slots[uSlot].pszName;
+    return;
+  }
   if (pSeverity) *pSeverity = 0;
   if (ppszName) *ppszName = kInvalidResultName;
 }
