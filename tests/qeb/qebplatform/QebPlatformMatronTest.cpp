@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "qeb/qebplatform/QebPlatformBridgeImpl.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
@@ -43,6 +44,7 @@ class QebPlatformMatronTest : public QebPlatformTest::PlatformDataFixture {
           "  switch_vector = { __switch_Mswin__; __switch_Xb360__; }\n"
           "  target_vector = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
           "  switch_config = \"" + Path("Switch.txt") + "\";\n"
+          "  targets = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
           "  data_forms = { MatronStopRst = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
           "    Ping = { Gophid = kClassId_Uint32; }\n"
           "    GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } }\n"
@@ -55,7 +57,17 @@ class QebPlatformMatronTest : public QebPlatformTest::PlatformDataFixture {
           "  data_forms = { DialogReq = { DialogCode = kClassId_Uint32; } }\n"
           "  dialogs = { SwitchDialog = { TitleIdent = \"S\"; } }\n"
           "}\n");
-    Write("Steam.txt", "Target = { data_forms = { BridgeOpenReq = { } } app_id = 480; }\n");
+    Write("Steam.txt",
+          "Target = {\n"
+          "  data_forms = { BridgeOpenReq = { } BridgeKillReq = { }\n"
+          "    BridgeOpenAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+          "    BridgeKillAck = BridgeOpenAck { } BridgeStopRst = BridgeOpenAck { }\n"
+          "    BridgeInsertLogin = { LoginCode = kClassId_Uint64; LoginName = kClassId_String;"
+          " TargetLoginData = kClassId_DataPage; }\n"
+          "    BridgeUpdateLogin = { LoginCode = kClassId_Uint64; TargetLoginData = kClassId_DataPage; }\n"
+          "    BridgeRemoveLogin = { LoginCode = kClassId_Uint64; } }\n"
+          "  app_id = 480;\n"
+          "}\n");
   }
   void TearDown() override {
     std::filesystem::remove_all(m_Dir);
@@ -71,6 +83,24 @@ class QebPlatformMatronTest : public QebPlatformTest::PlatformDataFixture {
       if (result != kResult_Pending && result != kResult_Running) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+  }
+  // A running matron.
+  void OpenMatron(Matron& matron) {
+    matron.Create(Path("AppletConfig.txt").c_str());
+    matron.Update();
+    matron.Update();
+    ASSERT_EQ(matron.GetResult(), kResult_Running);
+  }
+  // A page from the target, as the switch's main pipe delivers it.
+  static void FromTarget(Matron& matron, const char* pszForm, Result result, uint64_t uLogin = 0) {
+    Docket docket = matron.CreateDocket(pszForm);
+    ASSERT_TRUE(docket.IsValid()) << pszForm;
+    docket.SetUint32("Result", result);
+    docket.SetUint64("LoginCode", uLogin);
+    docket.SetString("LoginName", "Player");
+    ImplPtr<DataPageImpl> page = docket.GetImpl();
+    docket = Docket();
+    matron.GetImpl()->GetSwitch()->PostMain(page);
   }
   static std::string Digest(const uint8_t* pDigest) { return std::string(reinterpret_cast<const char*>(pDigest), 24); }
 
@@ -255,6 +285,109 @@ TEST_F(QebPlatformMatronTest, PagesAreRoutedToGophersAndTheGame) {
   EXPECT_FALSE(dropped.IsValid());
   EXPECT_EQ(empty.GetResult(), kResult_Success);
   EXPECT_FALSE(empty.TakePage("AppletMsg", dropped));
+}
+
+TEST_F(QebPlatformMatronTest, ABridgeOpensListsLoginsAndClosesWithAKillRequest) {
+  Matron matron;
+  OpenMatron(matron);
+  Bridge bridge;
+  bridge.Open(matron, "Steam");
+  EXPECT_EQ(bridge.GetResult(), kResult_Pending);
+  {
+    QebAssertCapture capture;
+    matron.Update();
+    matron.Update();  // the target file is merged and the target selected
+    EXPECT_TRUE(capture.HasExpression("Target != 0"));  // this build has no Steam target
+  }
+  DataDictImpl* pDict = matron.GetImpl()->GetDataDict();
+  EXPECT_NE(pDict->FindFormCode("BridgeOpenAck"), 0u);
+  EXPECT_EQ(matron.GetImpl()->GetSwitch()->GetConfigDigest().GetCount(), 24u);
+  FromTarget(matron, "BridgeKillAck", kResult_Success);  // not awaited: swallowed
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Pending);
+  FromTarget(matron, "BridgeOpenAck", kResult_Running);
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Running);
+
+  FromTarget(matron, "BridgeInsertLogin", 0, 5);
+  FromTarget(matron, "BridgeInsertLogin", 0, 5);
+  FromTarget(matron, "BridgeInsertLogin", 0, 6);
+  FromTarget(matron, "BridgeInsertLogin", 0, 7);
+  FromTarget(matron, "BridgeRemoveLogin", 0, 5);
+  FromTarget(matron, "BridgeRemoveLogin", 0, 99);
+  matron.Update();
+  std::vector<Login> logins = bridge.GetLogins();
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(logins[0].GetCode(), 7u);  // the last login took the removed one's place
+  EXPECT_EQ(logins[1].GetCode(), 6u);
+  EXPECT_STREQ(logins[1].GetName().GetText(), "Player");
+
+  bridge.Close();
+  matron.Update();
+  matron.Update();  // the kill request goes out
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Pending);
+  EXPECT_EQ(matron.GetImpl()->GetChildCount(), 1u);
+  FromTarget(matron, "BridgeKillAck", kResult_Success);
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Success);
+  EXPECT_EQ(matron.GetImpl()->GetChildCount(), 0u);
+  EXPECT_EQ(pDict->FindFormCode("BridgeOpenAck"), 0u);  // the "Bridge" forms went with it
+  matron.Stop();
+  UpdateUntilDead(matron);
+  EXPECT_EQ(matron.GetResult(), kResult_Success);
+}
+
+TEST_F(QebPlatformMatronTest, ABridgeEndsWithoutAKillRequestWhenRefusedOrStopped) {
+  struct Row {
+    const char* pszCase;
+    const char* pszForm;
+    Result answer;
+    Result expected;
+  };
+  const Row kRows[] = {
+      {"open refused", "BridgeOpenAck", kResult_ConfabFailed, kResult_ConfabFailed},
+      {"stopped by the target", "BridgeStopRst", kResult_Steam_Shutdown, kResult_Steam_Shutdown},
+      {"closed by the target", "BridgeStopRst", kResult_Success, kResult_Success},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    Matron matron;
+    OpenMatron(matron);
+    Bridge bridge;
+    bridge.Open(matron, "Steam");
+    {
+      QebAssertCapture capture;
+      matron.Update();
+      matron.Update();
+    }
+    FromTarget(matron, row.pszForm, row.answer);
+    for (int i = 0; i < 3; ++i) matron.Update();
+    EXPECT_EQ(bridge.GetResult(), row.expected);
+    EXPECT_EQ(matron.GetImpl()->GetChildCount(), 0u);
+    matron.Stop();
+    UpdateUntilDead(matron);
+  }
+}
+
+TEST_F(QebPlatformMatronTest, ABridgeClosedBeforeItsFirstUpdateSendsNothing) {
+  Matron matron;
+  OpenMatron(matron);
+  Bridge bridge;
+  bridge.Open(matron, "Steam");
+  bridge.Close();
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Pending);
+  matron.Update();
+  matron.Update();
+  EXPECT_EQ(bridge.GetResult(), kResult_Success);
+  EXPECT_EQ(matron.GetImpl()->GetChildCount(), 0u);
+  EXPECT_EQ(matron.GetImpl()->GetDataDict()->FindFormCode("BridgeOpenReq"), 0u);  // the target file was never read
+  Bridge empty;
+  EXPECT_EQ(empty.GetResult(), kResult_Success);
+  EXPECT_TRUE(empty.GetLogins().empty());
+  matron.Stop();
+  UpdateUntilDead(matron);
 }
 
 }  // namespace
