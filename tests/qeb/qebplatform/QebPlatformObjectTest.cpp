@@ -17,10 +17,10 @@ namespace {
 using namespace QebPlatform;
 
 // An object that counts its destructions.
-class CountedObject : public ObjectImpl {
+class ObjectTestCounted : public ObjectImpl {
  public:
-  explicit CountedObject(int& destroyed) : m_Destroyed(destroyed) {}
-  ~CountedObject() override { ++m_Destroyed; }
+  explicit ObjectTestCounted(int& destroyed) : m_Destroyed(destroyed) {}
+  ~ObjectTestCounted() override { ++m_Destroyed; }
 
  private:
   int& m_Destroyed;
@@ -28,7 +28,7 @@ class CountedObject : public ObjectImpl {
 
 TEST(QebPlatformObjectTest, HandlesCountReferencesAndTheLastOneDestroys) {
   int destroyed = 0;
-  CountedObject* pObject = new CountedObject(destroyed);
+  ObjectTestCounted* pObject = new ObjectTestCounted(destroyed);
   EXPECT_EQ(pObject->GetRefs(), 0u);
   {
     Object first(pObject);
@@ -55,7 +55,7 @@ TEST(QebPlatformObjectTest, HandlesCountReferencesAndTheLastOneDestroys) {
 
 TEST(QebPlatformObjectTest, ReleasingAnUnreferencedObjectIsReportedAndKeepsIt) {
   int destroyed = 0;
-  CountedObject* pObject = new CountedObject(destroyed);
+  ObjectTestCounted* pObject = new ObjectTestCounted(destroyed);
   QebAssertCapture capture;
   pObject->Release();
   EXPECT_TRUE(capture.HasExpression("m_RefCount > 0"));
@@ -67,7 +67,7 @@ TEST(QebPlatformObjectTest, ReleasingAnUnreferencedObjectIsReportedAndKeepsIt) {
 
 TEST(QebPlatformObjectTest, ExactlyOneReleaseDestroysUnderContention) {
   int destroyed = 0;
-  CountedObject* pObject = new CountedObject(destroyed);
+  ObjectTestCounted* pObject = new ObjectTestCounted(destroyed);
   pObject->AddRef();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
