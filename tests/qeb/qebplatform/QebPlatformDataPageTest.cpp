@@ -160,15 +160,7 @@ TEST_F(QebPlatformDataPageTest, AnEmptyDocketAnswersFalseEverywhere) {
   EXPECT_STREQ(empty.GetDebugName(), "");
 }
 
-// An object that counts its destructions.
-class DataPageTestObject : public ObjectImpl {
- public:
-  explicit DataPageTestObject(int& destroyed) : m_Destroyed(destroyed) {}
-  ~DataPageTestObject() override { ++m_Destroyed; }
-
- private:
-  int& m_Destroyed;
-};
+using DataPageTestObject = QebPlatformTest::CountedObject;
 
 TEST_F(QebPlatformDataPageTest, APageReleasesWhatItHolds) {
   int destroyed = 0;

@@ -11,20 +11,13 @@
 #include "qeb/qebplatform/QebPlatformGamerImpl.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
 
 namespace {
 
 using namespace QebPlatform;
 
-// An object that counts its destructions.
-class ObjectTestCounted : public ObjectImpl {
- public:
-  explicit ObjectTestCounted(int& destroyed) : m_Destroyed(destroyed) {}
-  ~ObjectTestCounted() override { ++m_Destroyed; }
-
- private:
-  int& m_Destroyed;
-};
+using ObjectTestCounted = QebPlatformTest::CountedObject;
 
 TEST(QebPlatformObjectTest, HandlesCountReferencesAndTheLastOneDestroys) {
   int destroyed = 0;

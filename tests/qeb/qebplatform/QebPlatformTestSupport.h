@@ -14,6 +14,16 @@
 
 namespace QebPlatformTest {
 
+// A platform object that counts its destructions.
+class CountedObject : public QebPlatform::ObjectImpl {
+ public:
+  explicit CountedObject(int& destroyed) : m_Destroyed(destroyed) {}
+  ~CountedObject() override { ++m_Destroyed; }
+
+ private:
+  int& m_Destroyed;
+};
+
 // A "data_forms" block (or any tree) from script data text.
 inline QebPtr<QebScript::Datum> ParseTree(const char* pszText) {
   return QebScript::Datum::Parse("forms.txt", pszText, pszText + std::strlen(pszText));
