@@ -6,6 +6,7 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformSwitchMsWin.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTigerHash.h"
@@ -195,7 +196,11 @@ void MatronImpl::AddForms(const char* pszGroup, const QebScript::Datum& block) {
 
 void MatronImpl::RemoveForms(const char* pszGroup) { m_Dict->RemoveForms(pszGroup); }
 
-float MatronImpl::GetSendLoad() const { return m_Switch ? 0.0f : FLT_MAX; }
+float MatronImpl::GetSendLoad() const { return m_Switch ? m_Switch->GetSendLoad() : FLT_MAX; }
+
+void MatronImpl::AddMessageBytes(uint32_t uCount) {
+  if (TargetImpl* pTarget = m_Switch ? m_Switch->GetTarget() : nullptr) pTarget->AddMessageBytes(uCount);
+}
 
 void MatronImpl::Send(ImplPtr<DataPageImpl>& page) {
   if (m_Switch)
@@ -300,6 +305,30 @@ void Matron::Stop() {
 }
 
 Result Matron::GetResult() const { return IsValid() ? GetImpl()->GetResult() : kResult_Success; }
+
+namespace {
+
+// The matron's target, through its switch; null when either is missing.
+const TargetImpl* MatronTarget(const Matron& matron) {
+  const SwitchImpl* pSwitch = matron.IsValid() ? matron.GetImpl()->GetSwitch() : nullptr;
+  return pSwitch ? pSwitch->GetTarget() : nullptr;
+}
+
+}  // namespace
+
+int32_t Matron::GetBytesSent() const {
+  return MatronTarget(*this) ? static_cast<int32_t>(MatronTarget(*this)->GetBytesSent()) : 0;
+}
+int32_t Matron::GetBytesReceived() const {
+  return MatronTarget(*this) ? static_cast<int32_t>(MatronTarget(*this)->GetBytesReceived()) : 0;
+}
+int32_t Matron::GetRetryBytes() const {
+  return MatronTarget(*this) ? static_cast<int32_t>(MatronTarget(*this)->GetRetryBytes()) : 0;
+}
+int32_t Matron::GetPreemptBytes() const {
+  return MatronTarget(*this) ? static_cast<int32_t>(MatronTarget(*this)->GetPreemptBytes()) : 0;
+}
+float Matron::GetLossPercent() const { return MatronTarget(*this) ? MatronTarget(*this)->GetLossPercent() : 0.0f; }
 
 bool Matron::IsAutoBridge() const { return IsValid() && GetImpl()->IsAutoBridge(); }
 

@@ -60,9 +60,11 @@ class MatronImpl : public MethodImpl {
   bool LoadTargetConfig(const char* pszPath);
   void AddForms(const char* pszGroup, const QebScript::Datum& block);
   void RemoveForms(const char* pszGroup);
-  // The largest float without a switch; 0 while the target has no online
-  // part to measure.
+  // The confab's send load: the largest float without a switch, 0 while the
+  // target has no online part to measure.
   float GetSendLoad() const;
+  // The serialised bytes of a confab message, for the send load.
+  void AddMessageBytes(uint32_t uCount);
 
   DataDictImpl* GetDataDict() const { return m_Dict.Get(); }
   QebScript::Datum* GetConfig() const { return m_pConfig.Get(); }
@@ -133,11 +135,11 @@ class Matron : public TypedHandle<MatronImpl, kClassId_Matron> {
   // The first page of the form waiting for the game; false when none.
   bool TakePage(const char* pszForm, Docket& docket);
   // Traffic figures of the target's online part; 0 while there is none.
-  int32_t GetBytesSent() const { return 0; }
-  int32_t GetBytesReceived() const { return 0; }
-  int32_t GetRetryBytes() const { return 0; }
-  int32_t GetPreemptBytes() const { return 0; }
-  float GetLossPercent() const { return 0.0f; }
+  int32_t GetBytesSent() const;
+  int32_t GetBytesReceived() const;
+  int32_t GetRetryBytes() const;
+  int32_t GetPreemptBytes() const;
+  float GetLossPercent() const;
 };
 
 }  // namespace QebPlatform

@@ -158,6 +158,12 @@ void SwitchImpl::Pump() {
   }
 }
 
+void SwitchImpl::SetLinkFigures(uint32_t a, uint32_t b) {
+  if (TargetImpl* pTarget = GetTarget()) pTarget->SetLinkFigures(a, b);
+}
+
+float SwitchImpl::GetSendLoad() const { return GetTarget() ? GetTarget()->GetSendLoad() : 0.0f; }
+
 void SwitchImpl::SetConfigDigest(const DataBuffer& digest) {
   const std::lock_guard<std::mutex> lock(m_DigestLock);
   m_ConfigDigest = digest;

@@ -83,6 +83,11 @@ class SwitchImpl : public ObjectImpl {
   // Work pages no target took since the switch was made.
   uint32_t GetUnhandledCount() const { return m_uUnhandled.load(); }
 
+  // The target's online part: link figures from the confab target, the
+  // confab's send load (0.0 without a target or online part).
+  void SetLinkFigures(uint32_t a, uint32_t b);
+  float GetSendLoad() const;
+
   void SetConfigDigest(const DataBuffer& digest);
   DataBuffer GetConfigDigest() const;
   QebScript::Datum* GetConfig() const { return m_pConfig.Get(); }

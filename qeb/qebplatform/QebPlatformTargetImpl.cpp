@@ -12,15 +12,14 @@ bool TargetImpl::IsKindOf(ClassIdEnum eClassId) const {
   return eClassId == kClassId_Target || CommonImpl::IsKindOf(eClassId);
 }
 
-void TargetImpl::Initialise(QebScript::Datum* pConfig, DataDictImpl* pDict, CommonImpl* pOnline, CommonImpl* pSystem,
-                            CommonImpl* pPersist, QebScript::Datum* pSettings, CommonImpl* pFourth) {
+void TargetImpl::Initialise(QebScript::Datum* pConfig, DataDictImpl* pDict, OnlineImpl* pOnline, SystemImpl* pSystem,
+                            PersistImpl* pPersist, QebScript::Datum* pSettings, CommonImpl* pFourth) {
   CommonImpl::Initialise(pConfig, pDict);
   m_pOnline = pOnline;
   m_pSystem = pSystem;
   m_pPersist = pPersist;
   m_pSettings = pSettings;
   m_pFourth = pFourth;
-  m_uSetNamedValueCode = FieldKey("TargetSetNamedValue");
   m_bAutoPortal = m_bReturnToTitle = m_bAutoConfab = false;
   m_uAwardRetryDelay = 0;
   if (pConfig == nullptr) return;
@@ -34,19 +33,36 @@ void TargetImpl::Initialise(QebScript::Datum* pConfig, DataDictImpl* pDict, Comm
 }
 
 void TargetImpl::Update() {
-  for (CommonImpl* pPart : {m_pFourth.Get(), m_pOnline.Get(), m_pSystem.Get(), m_pPersist.Get()})
+  for (CommonImpl* pPart : {m_pFourth.Get(), static_cast<CommonImpl*>(m_pOnline.Get()),
+                            static_cast<CommonImpl*>(m_pSystem.Get()), static_cast<CommonImpl*>(m_pPersist.Get())})
     if (pPart) pPart->Update();
 }
 
 bool TargetImpl::HandlePage(DataPageImpl* pPage) {
   if (pPage == nullptr) return false;
-  if (pPage->GetCode() == m_uSetNamedValueCode) {
+  if (GetPageCode(kPage_TargetSetNamedValue) != 0 && pPage->GetCode() == GetPageCode(kPage_TargetSetNamedValue)) {
     SetNamedValue(pPage);
     return true;
   }
-  for (CommonImpl* pPart : {m_pOnline.Get(), m_pSystem.Get(), m_pPersist.Get(), m_pFourth.Get()})
+  for (CommonImpl* pPart : {static_cast<CommonImpl*>(m_pOnline.Get()), static_cast<CommonImpl*>(m_pSystem.Get()),
+                            static_cast<CommonImpl*>(m_pPersist.Get()), m_pFourth.Get()})
     if (pPart && pPart->HandlePage(pPage)) return true;
   return false;
+}
+
+uint32_t TargetImpl::GetBytesSent() const { return m_pOnline ? m_pOnline->GetBytesSent() : 0; }
+uint32_t TargetImpl::GetBytesReceived() const { return m_pOnline ? m_pOnline->GetBytesReceived() : 0; }
+uint32_t TargetImpl::GetRetryBytes() const { return m_pOnline ? m_pOnline->GetRetryBytes() : 0; }
+uint32_t TargetImpl::GetPreemptBytes() const { return m_pOnline ? m_pOnline->GetPreemptBytes() : 0; }
+float TargetImpl::GetLossPercent() const { return m_pOnline ? m_pOnline->GetLossPercent() : 0.0f; }
+float TargetImpl::GetSendLoad() const { return m_pOnline ? m_pOnline->GetSendLoad() : 0.0f; }
+
+void TargetImpl::SetLinkFigures(uint32_t a, uint32_t b) {
+  if (m_pOnline) m_pOnline->SetLinkFigures(a, b);
+}
+
+void TargetImpl::AddMessageBytes(uint32_t uCount) {
+  if (m_pOnline) m_pOnline->AddMessageBytes(uCount);
 }
 
 void TargetImpl::SetNamedValue(DataPageImpl* pPage) {

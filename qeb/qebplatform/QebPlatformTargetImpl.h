@@ -29,14 +29,24 @@ class TargetImpl : public CommonImpl {
 
   // Keeps the configuration, the dictionary, the parts (any may be null)
   // and the settings, and reads the flags from the configuration.
-  void Initialise(QebScript::Datum* pConfig, DataDictImpl* pDict, CommonImpl* pOnline, CommonImpl* pSystem,
-                  CommonImpl* pPersist, QebScript::Datum* pSettings, CommonImpl* pFourth);
+  void Initialise(QebScript::Datum* pConfig, DataDictImpl* pDict, OnlineImpl* pOnline, SystemImpl* pSystem,
+                  PersistImpl* pPersist, QebScript::Datum* pSettings, CommonImpl* pFourth);
 
   bool IsAutoPortal() const { return m_bAutoPortal; }
   bool IsPortalReturnToTitleOnLogout() const { return m_bReturnToTitle; }
   bool IsAutoConfab() const { return m_bAutoConfab; }
   uint32_t GetPlayerAwardRetryDelay() const { return m_uAwardRetryDelay; }
-  CommonImpl* GetOnline() const { return m_pOnline.Get(); }
+  OnlineImpl* GetOnline() const { return m_pOnline.Get(); }
+  // The online part's figures; 0 (0.0) without an online part.
+  uint32_t GetBytesSent() const;
+  uint32_t GetBytesReceived() const;
+  uint32_t GetRetryBytes() const;
+  uint32_t GetPreemptBytes() const;
+  float GetLossPercent() const;
+  float GetSendLoad() const;
+  // Nothing without an online part.
+  void SetLinkFigures(uint32_t a, uint32_t b);
+  void AddMessageBytes(uint32_t uCount);
   QebScript::Datum* GetSettings() const { return m_pSettings.Get(); }
 
  private:
@@ -46,11 +56,10 @@ class TargetImpl : public CommonImpl {
   bool m_bReturnToTitle = false;
   bool m_bAutoConfab = false;
   uint32_t m_uAwardRetryDelay = 0;
-  uint32_t m_uSetNamedValueCode = 0;
   ImplPtr<CommonImpl> m_pFourth;
-  ImplPtr<CommonImpl> m_pOnline;
-  ImplPtr<CommonImpl> m_pSystem;
-  ImplPtr<CommonImpl> m_pPersist;
+  ImplPtr<OnlineImpl> m_pOnline;
+  ImplPtr<SystemImpl> m_pSystem;
+  ImplPtr<PersistImpl> m_pPersist;
   QebPtr<QebScript::Datum> m_pSettings;
 };
 

@@ -43,7 +43,8 @@ constexpr char kSwitchTestConfig[] =
     "}\n";
 
 // A part that counts its updates and takes the pages of one form.
-class SwitchTestPart : public CommonImpl {
+template <class TPart>
+class SwitchTestPart : public TPart {
  public:
   SwitchTestPart(uint32_t uTakes, std::vector<std::string>& log, const char* pszName)
       : m_uTakes(uTakes), m_Log(log), m_pszName(pszName) {}
@@ -306,9 +307,9 @@ TEST_F(QebPlatformSwitchTest, DialogPagesFromTheConfiguration) {
 TEST_F(QebPlatformSwitchTest, TheTargetOffersPagesToItsPartsInOrder) {
   std::vector<std::string> log;
   const uint32_t uNumbered = FieldKey("Numbered");
-  ImplPtr<CommonImpl> online = new SwitchTestPart(0, log, "online");
-  ImplPtr<CommonImpl> system = new SwitchTestPart(uNumbered, log, "system");
-  ImplPtr<CommonImpl> persist = new SwitchTestPart(uNumbered, log, "persist");
+  ImplPtr<OnlineImpl> online = new SwitchTestPart<OnlineImpl>(0, log, "online");
+  ImplPtr<SystemImpl> system = new SwitchTestPart<SystemImpl>(uNumbered, log, "system");
+  ImplPtr<PersistImpl> persist = new SwitchTestPart<PersistImpl>(uNumbered, log, "persist");
   QebPtr<QebScript::Datum> settings = QebPlatformTest::ParseTree("Settings = { Known = old; }");
   ImplPtr<TargetImpl> target = new TargetImpl;
   {
@@ -338,6 +339,46 @@ TEST_F(QebPlatformSwitchTest, TheTargetOffersPagesToItsPartsInOrder) {
   EXPECT_FALSE(target->HandlePage(NewPage("TranslationReq").Get()));
   EXPECT_TRUE(target->IsKindOf(kClassId_Common));
   EXPECT_EQ(target->GetClassId(), kClassId_Target);
+  EXPECT_TRUE(online->IsKindOf(kClassId_Common));
+  EXPECT_FALSE(online->IsKindOf(kClassId_System));
+  EXPECT_EQ(persist->GetClassId(), kClassId_Persist);
+  EXPECT_EQ(target->GetLossPercent(), 0.0f);
+}
+
+TEST_F(QebPlatformSwitchTest, PartsKnowTheCodesOfThePagesTheDictionaryHolds) {
+  ImplPtr<OnlineImpl> online = new OnlineImpl;
+  {
+    QebAssertCapture capture;
+    online->Initialise(m_pConfig.Get(), m_Dict.Get(), nullptr);
+    // Of the 131 names, this dictionary holds "TargetSetNamedValue" only.
+    EXPECT_EQ(capture.Count(), 130u);
+    EXPECT_TRUE(capture.HasExpression("Code != 0"));
+  }
+  EXPECT_EQ(online->GetPageCode(kPage_TargetSetNamedValue), FieldKey("TargetSetNamedValue"));
+  EXPECT_EQ(online->GetPageCode(kPage_StorageSaveReq), 0u);
+  EXPECT_STREQ(CommonImpl::GetPageName(kPage_DialogAck), "DialogAck");
+  EXPECT_STREQ(CommonImpl::GetPageName(kPage_UpdateClanRosterReq), "UpdateClanRosterReq");
+  EXPECT_TRUE(online->CreatePage("TranslationReq"));
+  EXPECT_FALSE(online->CreatePage("StorageSaveReq"));
+  // Initialising again looks every name up in the new dictionary.
+  ImplPtr<DataDictImpl> other = new DataDictImpl;
+  QebPtr<QebScript::Datum> block = QebPlatformTest::ParseTree("data_forms = { StorageSaveReq = { } }");
+  other->ImportForms("Test", *block);
+  {
+    QebAssertCapture capture;
+    online->Initialise(m_pConfig.Get(), other.Get(), nullptr);
+  }
+  EXPECT_EQ(online->GetPageCode(kPage_StorageSaveReq), FieldKey("StorageSaveReq"));
+  EXPECT_EQ(online->GetPageCode(kPage_TargetSetNamedValue), 0u);
+
+  // The send load: (message bytes + used) / capacity.
+  EXPECT_EQ(online->GetSendLoad(), 3.4028235e38f);
+  online->AddMessageBytes(100);
+  online->SetLinkFigures(300, 1000);  // clears the message bytes
+  EXPECT_FLOAT_EQ(online->GetSendLoad(), 0.3f);
+  online->AddMessageBytes(200);
+  EXPECT_FLOAT_EQ(online->GetSendLoad(), 0.5f);
+  EXPECT_EQ(online->GetBytesSent(), 0u);
 }
 
 }  // namespace
