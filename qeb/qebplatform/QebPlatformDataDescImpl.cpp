@@ -231,12 +231,12 @@ bool DataDescImpl::ReadValue(StreamImpl& stream, void* pSlot) const {
       uint32_t uCount = 0;
       if (!stream.ReadUint32(uCount)) return false;
       if (uCount > StreamImpl::kMaxVectorCount || uCount > stream.GetBytesLeft()) return false;
+      // Grown as elements arrive, so a count that lies costs no memory up front.
       DataVector vector;
-      vector.SetCount(uCount);
-      for (Object& element : vector) {
+      for (uint32_t i = 0; i < uCount; ++i) {
         ObjectImpl* pObject = nullptr;
         if (!stream.ReadObject(pObject)) return false;
-        element = Object(pObject);
+        vector.Add(Object(pObject));
       }
       *static_cast<DataVector*>(pSlot) = std::move(vector);
       return true;
