@@ -1,24 +1,16 @@
-// The online-platform layer's result codes, as far as the game polls them,
-// and the handle of the platform's peer-to-peer match object (the confab).
+// The handle of the platform's peer-to-peer match object (the confab), as
+// far as the game polls it: the match object's result code.
 //
 // A confab handle is empty until the network layer opens a match; copies
 // share the one match object, so a state change made through one copy is
 // seen through every other.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-namespace QebPlatform {
+#include "qeb/qebplatform/QebPlatformResult.h"
 
-// Results of the platform's long-running objects.
-enum Result : int32_t {
-  kResult_Success = 0,  // finished normally
-  kResult_Running = 1,  // started and running
-  kResult_Pending = 2,  // still starting
-  kResult_Failure = 3,  // stopped on an error
-  kResult_Aborted = 4,  // stopped on request
-};
+namespace QebPlatform {
 
 class Confab {
  public:

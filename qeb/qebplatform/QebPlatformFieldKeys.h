@@ -9,9 +9,11 @@
 
 namespace QebPlatform {
 
-// The key of a field name (bytes taken unsigned).
+// The key of a field name (bytes taken unsigned; case-sensitive). It is
+// also the code of every form and page name. A null name keys as "" (5381).
 constexpr uint32_t FieldKey(const char* pszName) {
   uint32_t h = 5381u;
+  if (pszName == nullptr) return h;
   for (const char* p = pszName; *p != '\0'; ++p) h = (h * 33u) ^ static_cast<uint8_t>(*p);
   return h;
 }

@@ -1,18 +1,20 @@
 #include "qeb/qebplatform/QebPlatformGamer.h"
 
+#include "qeb/qebplatform/QebPlatformGamerImpl.h"
+
 namespace QebPlatform {
 
-Gamer::Gamer(uint64_t uCode, uint32_t uBanMask) {
-  if (uCode != 0) m_pRecord = std::make_shared<const Record>(Record{uCode, uBanMask});
-}
+Gamer::Gamer(uint64_t uCode, uint32_t uBanMask) : TypedHandle(uCode != 0 ? new GamerImpl(uCode, uBanMask) : nullptr) {}
 
 bool Gamer::HasBan(uint32_t uBanType) const {
-  if (!m_pRecord || uBanType >= 32) return false;
-  return (m_pRecord->uBanMask & (1u << uBanType)) != 0;
+  if (!IsValid() || uBanType >= 32) return false;
+  return (GetImpl()->GetBanMask() & (1u << uBanType)) != 0;
 }
 
+uint64_t Gamer::GetCode() const { return IsValid() ? GetImpl()->GetCode() : 0; }
+
 bool Gamer::operator==(const Gamer& other) const {
-  return m_pRecord && other.m_pRecord && m_pRecord->uCode == other.m_pRecord->uCode;
+  return IsValid() && other.IsValid() && GetCode() == other.GetCode();
 }
 
 void Portal::GetGamers(std::vector<Gamer>& out) const { out = *m_pGamers; }

@@ -49,7 +49,7 @@ TEST(PlatformConfab, EmptyUntilSetAndSharedBetweenCopies) {
                        {QebPlatform::kResult_Failure, false},
                        {QebPlatform::kResult_Aborted, false}};
   for (const Row& row : kRows) {
-    SCOPED_TRACE(static_cast<int>(row.eResult));
+    SCOPED_TRACE(QebPlatform::GetResultName(row.eResult));
     copy.SetResult(row.eResult);
     EXPECT_EQ(Platform::GetConfab().GetResult(), row.eResult);
     EXPECT_EQ(Platform::GetConfab().IsActive(), row.bActive);
