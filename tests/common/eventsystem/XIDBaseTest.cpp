@@ -22,8 +22,8 @@ Json::Value Parse(const char* pszText) {
   return v;
 }
 
-int s_iObject = 0;
-void* ResolveIndexFive(const XID* pID) { return pID && pID->GetIndex() == 5 ? &s_iObject : nullptr; }
+int s_iIdBaseObject = 0;
+void* ResolveIndexFive(const XID* pID) { return pID && pID->GetIndex() == 5 ? &s_iIdBaseObject : nullptr; }
 
 TEST(XIDBaseTest, ReadsTheIdConvertingOldTypeNumbers) {
   struct Case {
@@ -114,7 +114,7 @@ TEST(XIDBaseTest, IdsAreNamedAndResolvedThroughTheTypeSystem) {
   EXPECT_EQ(zarn.Resolve(), nullptr);
   pTypes->SetResolver(13007, &ResolveIndexFive);
   EXPECT_EQ(zarn.Resolve(), nullptr);
-  EXPECT_EQ(zarn.Resolve(13007), &s_iObject);
+  EXPECT_EQ(zarn.Resolve(13007), &s_iIdBaseObject);
   EXPECT_EQ(zarn.ResolveSecondary(13007), nullptr);
   EXPECT_EQ(XID(0, 5).Resolve(), nullptr);
   XID_TypeIDSystem::DestroyInstance();

@@ -481,9 +481,10 @@ TEST_F(GameAppTest, TheScriptArchiveIsDecryptedIntoMemoryAtStartUp) {
   const char* pszPassword = "ScriptsPass0123456789ABCDEF0123";
   uint8_t key[32] = {};
   std::memcpy(key, pszPassword, 31);
+  // The archive holds the common data folder as the loose tree does.
   const std::string plain = ziptest::ZipBuilder()
-                                .Add("Scripts/GameOptions.txt", "GameOptions = { }\n")
-                                .Add("Scripts/FromTheArchive.txt", ziptest::TextBytes(3000))
+                                .Add("commondata/Scripts/GameOptions.txt", "GameOptions = { }\n")
+                                .Add("commondata/Scripts/FromTheArchive.txt", ziptest::TextBytes(3000))
                                 .Build();
   QebPtr<XCryptSymKey> pKey = new XCryptSymKey;
   pKey->SetKey(key);

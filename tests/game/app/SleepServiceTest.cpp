@@ -10,7 +10,7 @@
 namespace {
 
 float g_fNow = 0.0f;
-float FakeClock() { return g_fNow; }
+float FakeSleepClock() { return g_fNow; }
 
 class TestObserver : public SleepServiceObserver {
  public:
@@ -32,7 +32,7 @@ class SleepServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_fNow = 100.0f;
-    SleepService::SetClock(&FakeClock);
+    SleepService::SetClock(&FakeSleepClock);
     m_pService = new SleepService;
   }
   void TearDown() override {

@@ -13,7 +13,7 @@ using namespace matchspec_test;
 using QebScript::Datum;
 
 namespace {
-QebPtr<Datum> Parse(const char* pszText) {
+QebPtr<Datum> ParseOptions(const char* pszText) {
   return Datum::Parse("SchemeOptions.txt", pszText, pszText + std::strlen(pszText));
 }
 }  // namespace
@@ -41,7 +41,7 @@ TEST(SchemeValueMapping, AuthoredOptionsLoadEveryMap) {
 TEST(SchemeValueMapping, LookupsAndEntries) {
   QebAssertCapture asserts;
   SchemeValueMapping::Shutdown();
-  QebPtr<Datum> pOptions = Parse(
+  QebPtr<Datum> pOptions = ParseOptions(
       "SchemeOptions = {"
       "  FallDamage = { type = bool; Option = { DisplayString = \"On\"; Value = true; }"
       "                 Option = { DisplayString = \"OFF\"; Value = false; } }"

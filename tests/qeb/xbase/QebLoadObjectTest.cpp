@@ -42,7 +42,7 @@ std::string Payload(IXUnknown* pObject) {
   return std::string(sz, uRead);
 }
 
-std::string g_strDebug;
+std::string g_strLoadDebug;
 
 class QebLoadObjectTest : public ::testing::Test {
  protected:
@@ -52,8 +52,8 @@ class QebLoadObjectTest : public ::testing::Test {
     ASSERT_NE(pFile, nullptr);
     std::fputs("QEB0payload", pFile);
     std::fclose(pFile);
-    g_strDebug.clear();
-    QebSetDebugPrintfSink([](uint32_t, const char* pszText) { g_strDebug += pszText; });
+    g_strLoadDebug.clear();
+    QebSetDebugPrintfSink([](uint32_t, const char* pszText) { g_strLoadDebug += pszText; });
   }
   void TearDown() override {
     QebSetObjectGraphReader(m_pfnOld);
@@ -88,19 +88,19 @@ TEST_F(QebLoadObjectTest, FailuresAreReturnedAndReported) {
   QebPtr<IXUnknown> pRoot;
   EXPECT_LT(QebLoadObject("QebLoadObjectTest.missing", pRoot.GetAddressOf(), nullptr), 0);
   EXPECT_EQ(pRoot, nullptr);
-  EXPECT_EQ(g_strDebug, "QebLoadObject: failed to open file 'QebLoadObjectTest.missing'!\n");
+  EXPECT_EQ(g_strLoadDebug, "QebLoadObject: failed to open file 'QebLoadObjectTest.missing'!\n");
 
   // Expected failures can be silenced.
-  g_strDebug.clear();
+  g_strLoadDebug.clear();
   QebQuietFileFailures(true);
   EXPECT_LT(QebLoadObject("QebLoadObjectTest.missing", pRoot.GetAddressOf(), nullptr), 0);
   QebQuietFileFailures(false);
-  EXPECT_EQ(g_strDebug, "");
+  EXPECT_EQ(g_strLoadDebug, "");
 
   // Without a reader nothing can be read.
   QebSetObjectGraphReader(nullptr);
   EXPECT_EQ(QebLoadObject(kFileName, pRoot.GetAddressOf(), nullptr), E_NOTIMPL);
-  EXPECT_EQ(g_strDebug, "QebLoadObject: ReadObject failed on file 'QebLoadObjectTest.bin'!\n");
+  EXPECT_EQ(g_strLoadDebug, "QebLoadObject: ReadObject failed on file 'QebLoadObjectTest.bin'!\n");
 }
 
 TEST_F(QebLoadObjectTest, ReadsAGraphFromMemory) {

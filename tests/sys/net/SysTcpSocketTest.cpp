@@ -9,7 +9,7 @@ namespace {
 using sys::SysNetResult;
 using sys::SysTcpSocket;
 
-constexpr int kWaitMs = 5000;
+constexpr int kSocketWaitMs = 5000;
 
 struct Pair {
   SysTcpSocket listener, client, server;
@@ -18,17 +18,17 @@ struct Pair {
 void MakePair(Pair& p) {
   ASSERT_TRUE(p.listener.Listen(0, 4));
   ASSERT_NE(p.listener.LocalPort(), 0);
-  ASSERT_TRUE(p.client.Connect("127.0.0.1", p.listener.LocalPort(), kWaitMs));
-  ASSERT_EQ(p.listener.Accept(p.server, kWaitMs), SysNetResult::kOk);
+  ASSERT_TRUE(p.client.Connect("127.0.0.1", p.listener.LocalPort(), kSocketWaitMs));
+  ASSERT_EQ(p.listener.Accept(p.server, kSocketWaitMs), SysNetResult::kOk);
 }
 
 TEST(SysTcpSocketTest, ConnectsSendsAndReceivesOnLoopback) {
   Pair p;
   MakePair(p);
-  ASSERT_EQ(p.client.SendAll("hello", 5, kWaitMs), SysNetResult::kOk);
+  ASSERT_EQ(p.client.SendAll("hello", 5, kSocketWaitMs), SysNetResult::kOk);
   char buf[16] = {};
   size_t got = 0;
-  ASSERT_EQ(p.server.Receive(buf, sizeof(buf), kWaitMs, &got), SysNetResult::kOk);
+  ASSERT_EQ(p.server.Receive(buf, sizeof(buf), kSocketWaitMs, &got), SysNetResult::kOk);
   EXPECT_EQ(std::string(buf, got), "hello");
 }
 
@@ -41,8 +41,8 @@ TEST(SysTcpSocketTest, TimeoutsAndBytesAvailable) {
   EXPECT_EQ(p.server.BytesAvailable(), 0u);
   SysTcpSocket none;
   EXPECT_EQ(p.listener.Accept(none, 0), SysNetResult::kTimeout);
-  ASSERT_EQ(p.client.SendAll("abc", 3, kWaitMs), SysNetResult::kOk);
-  ASSERT_EQ(p.server.WaitReadable(kWaitMs), SysNetResult::kOk);
+  ASSERT_EQ(p.client.SendAll("abc", 3, kSocketWaitMs), SysNetResult::kOk);
+  ASSERT_EQ(p.server.WaitReadable(kSocketWaitMs), SysNetResult::kOk);
   EXPECT_EQ(p.server.BytesAvailable(), 3u);
   EXPECT_FALSE(p.server.IsPeerClosed());
 }
@@ -51,11 +51,11 @@ TEST(SysTcpSocketTest, ClosedPeerIsReportedAndSendingToItDoesNotKillTheProcess) 
   Pair p;
   MakePair(p);
   p.client.Close();
-  ASSERT_EQ(p.server.WaitReadable(kWaitMs), SysNetResult::kOk);
+  ASSERT_EQ(p.server.WaitReadable(kSocketWaitMs), SysNetResult::kOk);
   EXPECT_TRUE(p.server.IsPeerClosed());
   char buf[4];
   size_t got = 0;
-  EXPECT_EQ(p.server.Receive(buf, sizeof(buf), kWaitMs, &got), SysNetResult::kClosed);
+  EXPECT_EQ(p.server.Receive(buf, sizeof(buf), kSocketWaitMs, &got), SysNetResult::kClosed);
   // Writing into a reset connection must give an error, never SIGPIPE.
   std::string big(1 << 16, 'x');
   SysNetResult r = SysNetResult::kOk;
@@ -71,7 +71,7 @@ TEST(SysTcpSocketTest, ListensOnLoopbackOnlyAndRefusesBadHosts) {
   EXPECT_FALSE(l.Listen(0, 1));  // already open
   // A connection to the loopback address is accepted.
   SysTcpSocket c;
-  EXPECT_TRUE(c.Connect("127.0.0.1", l.LocalPort(), kWaitMs));
+  EXPECT_TRUE(c.Connect("127.0.0.1", l.LocalPort(), kSocketWaitMs));
 }
 
 TEST(SysTcpSocketTest, ShutdownWakesAWaitingAccept) {
@@ -79,7 +79,7 @@ TEST(SysTcpSocketTest, ShutdownWakesAWaitingAccept) {
   ASSERT_TRUE(l.Listen(0, 1));
   l.Shutdown();
   SysTcpSocket out;
-  EXPECT_NE(l.Accept(out, kWaitMs), SysNetResult::kOk);
+  EXPECT_NE(l.Accept(out, kSocketWaitMs), SysNetResult::kOk);
   EXPECT_FALSE(out.IsOpen());
 }
 
