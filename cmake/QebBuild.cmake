@@ -14,8 +14,10 @@
 # Libraries and test programs are unity builds (QEB_UNITY, on by default):
 # their sources are compiled QEB_UNITY_BATCH at a time as one translation
 # unit, so file-local names must not clash within a folder. A file that
-# cannot share a unit says so in its folder's CMakeLists.txt:
+# cannot share a unit says so in its folder's CMakeLists.txt, before the
+# target is made:
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# and a library whose Qt sources need moc (AUTOMOC) passes NO_UNITY.
 #       A libFuzzer target (clang) or a seed-replay program (gcc, sharing
 #       one replay main); CTest runs it over its seed corpus.
 #
@@ -88,7 +90,7 @@ macro(qeb_setup_toolchain)
   # Unity builds: fewer, larger translation units. Each file's headers are
   # parsed once per batch instead of once per file, which is most of what a
   # build of this tree costs.
-  option(QEB_UNITY "Compile libraries and test programs as unity builds" OFF)
+  option(QEB_UNITY "Compile libraries and test programs as unity builds" ON)
   set(QEB_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 
   # The test programs' and fuzz replays' own code (not the libraries they
@@ -112,23 +114,71 @@ function(_qeb_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-function(_qeb_unity target)
-  if(QEB_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QEB_UNITY_BATCH})
-    # GCC takes a .cpp included into a unity source for a header and warns
-    # when a class of it uses a type from its anonymous namespace (a test
-    # fixture, a pimpl's helper). Each .cpp still joins exactly one unit, so
-    # the one-definition problem that the warning guards against cannot arise.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+# Unity builds, written by hand rather than with CMake's UNITY_BUILD: each
+# batch includes its sources by their path below the source root, so that
+# the batch files, and __FILE__ inside them, read the same in every clone of
+# the tree and the compiler cache shares their results between clones.
+# Replaces the list in <out> by the batch files followed by the original
+# sources, which stay in the target for editors as header-only files.
+function(_qeb_unity_sources target out)
+  set(srcs ${ARGN})
+  if(NOT QEB_UNITY)
+    set(${out} ${srcs} PARENT_SCOPE)
+    return()
+  endif()
+  set(kept)
+  set(included)
+  set(batch "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS srcs)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    get_source_file_property(skip "${abs}" SKIP_UNITY_BUILD_INCLUSION)
+    if(skip OR NOT abs MATCHES "\\.cpp$")
+      list(APPEND kept "${abs}")
+      continue()
     endif()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
+    list(APPEND included "${abs}")
+    string(APPEND batch "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL QEB_UNITY_BATCH)
+      set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+      list(APPEND kept "${file}")
+      set(batch "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp")
+    file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+    list(APPEND kept "${file}")
+  endif()
+  if(included)
+    set_source_files_properties(${included} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+  set(${out} ${kept} ${included} PARENT_SCOPE)
+endfunction()
+
+function(_qeb_unity target)
+  # GCC takes a .cpp included into a unity source for a header and warns
+  # when a class of it uses a type from its anonymous namespace (a test
+  # fixture, a pimpl's helper). Each .cpp still joins exactly one unit, so
+  # the one-definition problem that the warning guards against cannot arise.
+  if(QEB_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
 function(qeb_library target)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   _qeb_sources(srcs ${A_SOURCES})
   if(srcs)
+    if(NOT A_NO_UNITY)
+      _qeb_unity_sources(${target} srcs ${srcs})
+    endif()
     add_library(${target} STATIC ${srcs})
     _qeb_unity(${target})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
@@ -148,6 +198,7 @@ function(qeb_test target)
   if(NOT srcs)
     return()  # a module whose tests have not been written yet
   endif()
+  _qeb_unity_sources(${target} srcs ${srcs})
   add_executable(${target} ${srcs})
   _qeb_unity(${target})
   target_compile_options(${target} PRIVATE ${QEB_TEST_OPTIONS})

@@ -4,21 +4,27 @@
 # smallest CI machine). Prints wall time, CPU time (user + system of every
 # process the build ran) and the ten slowest build steps from Ninja's log.
 #
-#   scripts/build-timing.sh [-j N] [--test] [--keep] [--warm]
+#   scripts/build-timing.sh [-j N] [--test] [--keep] [--warm] [-- CMAKE_ARGS...]
 #     -j N    cores to use (taskset) and Ninja's job count; default 2
+#     --first-core K  pin to cores K..K+N-1 (default 0), so that two timings
+#             can run side by side on separate cores
 #     --test  run the whole test suite afterwards (same cores)
 #     --keep  keep the scratch build folder (printed at the end)
 #     --warm  leave the compiler cache on (a warm rebuild: reports ccache's
 #             hits and misses for the build)
+#     -- ...  more configuration arguments, e.g. -- -DQEB_UNITY=OFF to time
+#             the build without unity batches
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/test-config.sh
 
-jobs=2 run_tests=0 keep=0 warm=0
+jobs=2 first=0 run_tests=0 keep=0 warm=0 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
+    --) shift; extra=("$@"); break ;;
     -j) jobs="$2"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
+    --first-core) first="$2"; shift 2 ;;
     --test) run_tests=1; shift ;;
     --keep) keep=1; shift ;;
     --warm) warm=1; shift ;;
@@ -29,7 +35,8 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
   echo "build-timing: -j wants a positive number, not '$jobs'" >&2; exit 2
 fi
 ncpu=$(nproc --all)
-[ "$jobs" -le "$ncpu" ] || { echo "build-timing: only $ncpu cores here" >&2; exit 2; }
+[[ "$first" =~ ^[0-9]+$ ]] || { echo "build-timing: --first-core wants a number" >&2; exit 2; }
+[ $((first + jobs)) -le "$ncpu" ] || { echo "build-timing: only $ncpu cores here" >&2; exit 2; }
 
 scripts/install-deps.sh
 # Inside build/, at the depth of build/test, so that a warm run hashes the
@@ -45,9 +52,9 @@ if [ "$warm" = 1 ]; then
 else
   export CCACHE_DISABLE=1
 fi
-pin=(taskset -c "0-$((jobs - 1))")
+pin=(taskset -c "$first-$((first + jobs - 1))")
 
-cmake -S . -B "$scratch" "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
+cmake -S . -B "$scratch" "${QEB_TEST_CMAKE_ARGS[@]}" "${extra[@]}" >/dev/null
 echo "build-timing: cold build of the test configuration on $jobs core(s), compiler cache $([ "$warm" = 1 ] && echo on || echo off)"
 start=$(date +%s.%N)
 # The subshell's `times` gives the CPU time of the build's processes alone.

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 # Let ccache share results between clones of the tree: paths below the
 # source folder are hashed relative to it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+source scripts/lib/test-config.sh
 scripts/install-deps.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-      -DQEB_SANITIZE=ON -DQEB_WERROR=ON -DQEB_BUILD_TESTS=ON -DQEB_BUILD_FUZZ=ON >/dev/null
+cmake -S . -B build/test "${QEB_TEST_CMAKE_ARGS[@]}" >/dev/null
 cmake --build build/test
 ctest --test-dir build/test -j "$(nproc)" --output-on-failure

@@ -30,7 +30,8 @@ using QebAssertHook = void (*)(const char* pszReport, const char* pszFile, int32
 QebAssertHook QebSetAssertHook(QebAssertHook pfnHook);
 
 // The file name reported by a check: the bare file name for checks in source
-// units, the full path for checks in headers.
+// units, the full path for checks in headers. A .cpp file counts as a
+// source unit also when a unity build includes it into another.
 constexpr const char* QebAssertFileName(const char* pszFile, const char* pszBaseFile) {
   const char* a = pszFile;
   const char* b = pszBaseFile;
@@ -38,7 +39,11 @@ constexpr const char* QebAssertFileName(const char* pszFile, const char* pszBase
     ++a;
     ++b;
   }
-  if (*a != *b) return pszFile;  // a header: keep the path
+  const char* pszEnd = pszFile;
+  while (*pszEnd) ++pszEnd;
+  const bool bSourceFile = pszEnd - pszFile >= 4 && pszEnd[-4] == '.' && pszEnd[-3] == 'c' && pszEnd[-2] == 'p' &&
+                           pszEnd[-1] == 'p';
+  if (*a != *b && !bSourceFile) return pszFile;  // a header: keep the path
   const char* pszName = pszFile;
   for (const char* p = pszFile; *p; ++p)
     if (*p == '/' || *p == '\\') pszName = p + 1;
