@@ -1,5 +1,7 @@
 #include "common/worldsystem/WS_System.h"
 
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace {
@@ -71,5 +73,18 @@ bool WS_System::Update(float fStep) {
   if (!m_bInitialised) return false;
   m_fFrameTime = fStep;
   m_fTotalTime += fStep;
+  return true;
+}
+
+bool WS_System::SerialiseOutState(StreamWriter& writer) const {
+  const uint8_t aState[2] = {kStateVersion, static_cast<uint8_t>(IsWorldReady() ? 1 : 0)};
+  return SUCCEEDED(writer.WriteBytes(aState, sizeof(aState)));
+}
+
+bool WS_System::SerialiseInState(StreamReader& reader) {
+  uint8_t aState[2] = {0, 0};
+  if (FAILED(reader.ReadBytes(aState, sizeof(aState)))) return false;
+  if (aState[0] != kStateVersion || aState[1] != (IsWorldReady() ? 1 : 0)) return false;
+  m_bStateRestored = true;
   return true;
 }

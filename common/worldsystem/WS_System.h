@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+class StreamReader;
+class StreamWriter;
+
 class WS_System {
  public:
   enum RunMode : int32_t { WS_MODE_NONE = 0, WS_MODE_EDITOR = 1, WS_MODE_RUNTIME = 2, WS_MODE_BOTH = 3 };
@@ -54,6 +57,17 @@ class WS_System {
   bool IsViewDirty() const { return m_bViewDirty; }
   void SetViewDirty(bool bDirty) { m_bViewDirty = bDirty; }
 
+  // The world's state in a logical snapshot. This build has no level, so the
+  // state is its format version and whether a world is ready; a reader
+  // refuses (false, nothing changed) another version or a world readiness
+  // that differs from the running one, and marks the state restored.
+  static constexpr uint8_t kStateVersion = 1;
+  bool SerialiseOutState(StreamWriter& writer) const;
+  bool SerialiseInState(StreamReader& reader);
+  // Set by a state read; the turn logic clears it after a snapshot restore.
+  bool IsStateRestored() const { return m_bStateRestored; }
+  void ClearStateRestored() { m_bStateRestored = false; }
+
  private:
   WS_System();
   void Reset();
@@ -67,4 +81,5 @@ class WS_System {
   float m_fFrameTime = 0.0f;
   std::string m_strThemeName = "NoName";
   TimeProvider m_AbsoluteTimeProvider = nullptr;
+  bool m_bStateRestored = false;
 };

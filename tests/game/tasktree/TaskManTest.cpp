@@ -88,14 +88,13 @@ class TaskManTest : public ::testing::Test {
 };
 
 TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
-  static const char* const kNames[] = {"profiler", "pump", "lighting", "playback", "netrecv", "users", "routing",
-                                       "netsend", "recording", "ui2d", "netpause", "guipump", "fibres",
-                                       "destruction", "jobs", "replayctl", "profilerend"};
+  static const char* const kNames[] = {"pump",      "lighting", "playback", "netrecv",     "users",
+                                       "routing",   "netsend",  "recording", "ui2d",       "netpause",
+                                       "guipump",   "fibres",   "destruction", "jobs",     "replayctl"};
   TaskMan::SetNetworkGameQuery([] { return true; });
   // One hook per step, each logging its own name.
 #define HOOK(step, name) \
   TaskMan::SetTickHook(TaskMan::step, [](float, float) { Log(name); return false; })
-  HOOK(kStep_ProfilerLogicBegin, "profiler");
   HOOK(kStep_PlatformPump, "pump");
   HOOK(kStep_KeyboardLighting, "lighting");
   HOOK(kStep_ReplayPlayback, "playback");
@@ -111,14 +110,13 @@ TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
   HOOK(kStep_DestructionTick, "destruction");
   HOOK(kStep_JobPool, "jobs");
   HOOK(kStep_ReplayController, "replayctl");
-  HOOK(kStep_ProfilerLogicEnd, "profilerend");
 #undef HOOK
   QebPtr<Recorder> pRoot = new Recorder("root");
   m_pTaskMan->SetRoot(pRoot);
   EXPECT_EQ(m_pTaskMan->LogicalUpdate(1.0f), TaskMan::kLogicStep);
   TaskMan::SetNetworkGameQuery(nullptr);
   std::vector<std::string> expected(std::begin(kNames), std::end(kNames));
-  expected.insert(expected.begin() + 14, "logic root");  // the walk comes after the destruction flag
+  expected.insert(expected.begin() + 13, "logic root");  // the walk comes after the destruction flag
   EXPECT_EQ(m_Log, expected);
   EXPECT_EQ(Property::GetMode(), Property::kMode_Outside);
   EXPECT_FALSE(m_pTaskMan->IsInUpdate());
