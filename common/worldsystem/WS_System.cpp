@@ -4,6 +4,8 @@
 
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -405,4 +407,17 @@ void WS_System::OnThemeBundleLoaded() {
   if (m_pRunTimeSceneGraph) m_pRunTimeSceneGraph->CreateRuntimeInstances(&m_SceneGraph);
   if (IsRuntimeMode()) m_DestructionManager.LoadThemeTextures();
   m_WaterGeomManager.MarkResourcesDirty();
+}
+
+bool WS_System::SerialiseOutState(StreamWriter& writer) const {
+  const uint8_t aState[2] = {kStateVersion, static_cast<uint8_t>(IsWorldReady() ? 1 : 0)};
+  return SUCCEEDED(writer.WriteBytes(aState, sizeof(aState)));
+}
+
+bool WS_System::SerialiseInState(StreamReader& reader) {
+  uint8_t aState[2] = {0, 0};
+  if (FAILED(reader.ReadBytes(aState, sizeof(aState)))) return false;
+  if (aState[0] != kStateVersion || aState[1] != (IsWorldReady() ? 1 : 0)) return false;
+  m_bStateRestored = true;
+  return true;
 }

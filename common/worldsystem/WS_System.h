@@ -32,6 +32,9 @@ struct XSceneLayer;
 // 1023 characters), raises it as a failed check and logs it.
 void WSRML_InternalError(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 
+class StreamReader;
+class StreamWriter;
+
 class WS_System {
  public:
   enum RunMode : int32_t { WS_MODE_NONE = 0, WS_MODE_EDITOR = 1, WS_MODE_RUNTIME = 2, WS_MODE_BOTH = 3 };
@@ -158,6 +161,17 @@ class WS_System {
   WS_CollisionManager& GetCollisionManager() { return m_CollisionManager; }
   WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }
 
+  // The world's state in a logical snapshot. This build has no level, so the
+  // state is its format version and whether a world is ready; a reader
+  // refuses (false, nothing changed) another version or a world readiness
+  // that differs from the running one, and marks the state restored.
+  static constexpr uint8_t kStateVersion = 1;
+  bool SerialiseOutState(StreamWriter& writer) const;
+  bool SerialiseInState(StreamReader& reader);
+  // Set by a state read; the turn logic clears it after a snapshot restore.
+  bool IsStateRestored() const { return m_bStateRestored; }
+  void ClearStateRestored() { m_bStateRestored = false; }
+
  private:
   WS_System();
   void Reset();
@@ -207,4 +221,5 @@ class WS_System {
   std::map<int32_t, bool> m_LayerVisibility;
   TimeProvider m_AbsoluteTimeProvider = nullptr;
   NodeLoadNotify m_pfnNodeLoadNotify = nullptr;
+  bool m_bStateRestored = false;
 };

@@ -15,6 +15,7 @@
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/app/GameTickSteps.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -36,6 +37,7 @@
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XMultiStorage.h"
+#include "qeb/xapp/InputService.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -412,6 +414,13 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 22. The level profiler and the script system.
   LevelProfiler::Create();
   QebScript::Initialise();
+  //     Every step of the game task manager's tick runs its subsystem's
+  //     entry or, named once here, that subsystem's least form.
+  GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
+    Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
+  //     Device input reaches the match through the user manager.
+  UserMan::GetInstance()->ConnectInput(InputService::GetInstance());
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;
@@ -942,12 +951,14 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
   }
+  UserMan::GetInstance()->DisconnectInput();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI's resources, unless the editor runs.
   if (!m_bEditorMode) ReleaseGameGuiResources();
   // 5. The script system.
   QebScript::Shutdown();
+  GameTickSteps::Uninstall();
   // The game jobs run inline again.
   if (m_bJobPoolInstalled) {
     GameJobPool::InstallTickHook(false);

@@ -175,7 +175,7 @@ void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
   }
   // The link is registered the first time the creature takes input.
   if (!rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex) &&
-      rInput.RegisterLink(kInputKey, iIndex, &ZarnMan::OnZarnInput, this))
+      rInput.RegisterLink(kInputKey, iIndex, &ZarnMan::OnZarnInput, &m_aInputCounts[iIndex]))
     rInput.AddToNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
 }
 
@@ -189,7 +189,12 @@ bool ZarnMan::IsInputEnabled(int32_t iIndex) const {
   return LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
 }
 
-bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void*) { return false; }
+bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void* pData) {
+  ++*static_cast<uint32_t*>(pData);
+  return false;
+}
+
+uint32_t ZarnMan::GetInputCount(int32_t iIndex) const { return IndexOk(iIndex) ? m_aInputCounts[iIndex] : 0; }
 
 void ZarnMan::EndCurrentZarnTurn() {
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = 0;

@@ -94,6 +94,9 @@ class ZarnMan : public BaseManager {
   // creature entities: the link answers that it did not use it.)
   void SetInputEnabled(int32_t iIndex, bool bEnabled);
   bool IsInputEnabled(int32_t iIndex) const;
+  // The input events that reached the creature's link since the manager was
+  // made (not logical data).
+  uint32_t GetInputCount(int32_t iIndex) const;
   static constexpr const char* kInputKey = "ZarnMan";
   bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
 
@@ -117,5 +120,7 @@ class ZarnMan : public BaseManager {
   void ReportTeamHealth(int32_t iTeam) const;
 
   ZarnData m_Ld;
+  // Each creature's input link carries its counter as its data.
+  uint32_t m_aInputCounts[kMaxZarns] = {};
   static inline ZarnMan* c_pTheInstance = nullptr;
 };

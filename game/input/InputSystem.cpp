@@ -1,5 +1,7 @@
 #include "game/input/InputSystem.h"
 
+#include <string>
+
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "qeb/xbase/StandardWrappers.h"
@@ -16,7 +18,29 @@ std::vector<QebPtr<InputSource>>& Sources() {
   return s_Sources;
 }
 
+std::vector<std::string>& Channels() {
+  static std::vector<std::string> s_Channels;
+  return s_Channels;
+}
+
 }  // namespace
+
+int32_t InputSystem::AddChannel(const char* pszName) {
+  if (pszName == nullptr) return -1;
+  const int32_t iFound = FindChannel(pszName);
+  if (iFound >= 0) return iFound;
+  if (Channels().size() >= static_cast<size_t>(kMaxChannels)) return -1;
+  Channels().emplace_back(pszName);
+  return static_cast<int32_t>(Channels().size() - 1);
+}
+
+int32_t InputSystem::FindChannel(const char* pszName) {
+  if (pszName == nullptr) return -1;
+  const std::vector<std::string>& channels = Channels();
+  for (size_t i = 0; i < channels.size(); ++i)
+    if (QebStricmp(channels[i].c_str(), pszName) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
 
 HRESULT InputSystem::AddDevice(InputDevice* pDevice) {
   if (!pDevice || FindDevice(pDevice->GetName())) return E_FAIL;
@@ -47,4 +71,5 @@ InputSource* InputSystem::FindSource(const char* pszName) {
 void InputSystem::Shutdown() {
   Sources().clear();
   Devices().clear();
+  Channels().clear();
 }

@@ -4,6 +4,7 @@
 // at shutdown.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "qeb/xbase/QebDefs.h"
@@ -22,6 +23,13 @@ class InputSystem {
   // callers that keep it take their own).
   static InputDevice* FindDevice(const char* pszName);
   static InputSource* FindSource(const char* pszName);
-  // Drops every device and source.
+  // The game's input channels by name (at most kMaxChannels, numbered in
+  // registration order): AddChannel answers the new channel's number, that
+  // of a name already registered, or -1 for a null name or a full table;
+  // FindChannel answers the number or -1.
+  static constexpr int32_t kMaxChannels = 124;
+  static int32_t AddChannel(const char* pszName);
+  static int32_t FindChannel(const char* pszName);
+  // Drops every device, source and channel.
   static void Shutdown();
 };

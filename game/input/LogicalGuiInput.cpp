@@ -111,6 +111,24 @@ uint32_t LogicalGuiInput::Route(const Event& rEvent) {
   return uCalls;
 }
 
+bool LogicalGuiInput::QueueInput(const Event& rEvent) {
+  if (m_Queue.size() >= kMaxQueued) return false;
+  m_Queue.push_back(rEvent);
+  return true;
+}
+
+uint32_t LogicalGuiInput::Update(float fLogicalTime, bool bNetworkGame, bool bPaused) {
+  const bool bRoute = bNetworkGame ? !bPaused : fLogicalTime != m_fLastRoutedTime;
+  m_fLastRoutedTime = fLogicalTime;
+  // A handler may queue more input: it waits for the next tick.
+  std::vector<Event> events;
+  events.swap(m_Queue);
+  uint32_t uCalls = 0;
+  if (bRoute)
+    for (const Event& rEvent : events) uCalls += Route(rEvent);
+  return uCalls;
+}
+
 void LogicalGuiInput::PrepareRound() {
   for (NodeState& node : m_Nodes) node = NodeState();
   m_bTurnLocked = false;
@@ -119,6 +137,8 @@ void LogicalGuiInput::PrepareRound() {
 void LogicalGuiInput::Clear() {
   PrepareRound();
   m_Links.clear();
+  m_Queue.clear();
+  m_fLastRoutedTime = -1.0f;
 }
 
 std::string LogicalGuiInput::Describe() const {

@@ -61,6 +61,17 @@ class LogicalGuiInput {
   // to its user; answers how many handlers were called.
   uint32_t Route(const Event& rEvent);
 
+  // Input the user manager hands over for the next per-tick routing. At most
+  // kMaxQueued events wait; later ones are dropped (false).
+  static constexpr uint32_t kMaxQueued = 256;
+  bool QueueInput(const Event& rEvent);
+  uint32_t GetQueuedCount() const { return static_cast<uint32_t>(m_Queue.size()); }
+  // The per-tick routing (the logic tick's input-routing step): routes the
+  // queued input, in order, when the logical time has changed since the last
+  // routing (outside network games) or the clock is not paused (in network
+  // games); input that is not routed is dropped. Answers the handler calls.
+  uint32_t Update(float fLogicalTime, bool bNetworkGame, bool bPaused);
+
   // A round starts: every node enabled and open to every user, no link in
   // any node, the turn node unlocked (registered links stay).
   void PrepareRound();
@@ -89,4 +100,6 @@ class LogicalGuiInput {
   std::vector<Link> m_Links;
   NodeState m_Nodes[kNumNodes];
   bool m_bTurnLocked = false;
+  std::vector<Event> m_Queue;
+  float m_fLastRoutedTime = -1.0f;
 };

@@ -1,5 +1,23 @@
 #include "game/input/UserMan.h"
 
+#include "game/input/LogicalGuiInput.h"
+#include "qeb/xapp/BaseTask.h"
+#include "qeb/xapp/InputMessages.h"
+#include "qeb/xapp/InputService.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+HRESULT UserManOnInputMessage(void* pReceiver, Message* pMsg) {
+  if (pReceiver == nullptr || pMsg == nullptr || pMsg->GetType() != kMsgKeyboard) return 0;
+  const auto* pKey = static_cast<const KeyboardMessage*>(pMsg);
+  static_cast<UserMan*>(pReceiver)->OnKey(pKey->GetKeyCode(), pKey->IsPressed());
+  return 0;
+}
+
+}  // namespace
+
 UserMan* UserMan::GetInstance() {
   static UserMan s_Instance;
   return &s_Instance;
@@ -54,4 +72,72 @@ void UserMan::Clear() {
   for (uint32_t& t : m_TeamPeeps) t = kNoPeep;
   m_uPrimaryPeep = kNoPeep;
   m_uActivatedUsers = GetAllUsersMask();
+}
+
+void UserMan::ConnectInput(InputService* pService) {
+  DisconnectInput();
+  if (pService == nullptr) return;
+  m_pInputListener = std::make_unique<TaskListener>();
+  pService->AddListener(this, m_pInputListener.get(), 0, &UserManOnInputMessage, 0);
+}
+
+void UserMan::DisconnectInput() {
+  if (m_pInputListener && m_pInputListener->IsConnected()) BaseTask::RemoveListener(m_pInputListener.get());
+  m_pInputListener.reset();
+}
+
+bool UserMan::IsInputConnected() const { return m_pInputListener && m_pInputListener->IsConnected(); }
+
+bool UserMan::BindKey(uint32_t uKeyCode, int32_t iChannel) {
+  if (iChannel >= kMaxChannels) return false;
+  for (uint32_t i = 0; i < m_uKeyBindings; ++i)
+    if (m_KeyBindings[i].uKeyCode == uKeyCode) {
+      if (iChannel < 0) m_KeyBindings[i] = m_KeyBindings[--m_uKeyBindings];
+      else m_KeyBindings[i].iChannel = iChannel;
+      return true;
+    }
+  if (iChannel < 0) return true;
+  if (m_uKeyBindings == kMaxKeyBindings) return false;
+  m_KeyBindings[m_uKeyBindings++] = KeyBinding{uKeyCode, iChannel};
+  return true;
+}
+
+void UserMan::ClearKeyBindings() {
+  m_uKeyBindings = 0;
+  for (uint8_t& u : m_aKeysDown) u = 0;
+}
+
+uint32_t UserMan::GetKeyboardUser() const {
+  for (uint32_t u = 0; u < kMaxPeeps; ++u)
+    if ((m_uActivatedUsers & (1u << u)) != 0 && IsPeepActive(u)) return u;
+  return kNoPeep;
+}
+
+void UserMan::OnKey(uint32_t uKeyCode, bool bPressed) {
+  const uint32_t uUser = GetKeyboardUser();
+  if (uUser == kNoPeep) return;
+  int32_t iChannel = -1;
+  for (uint32_t i = 0; i < m_uKeyBindings && iChannel < 0; ++i)
+    if (m_KeyBindings[i].uKeyCode == uKeyCode) iChannel = m_KeyBindings[i].iChannel;
+  if (iChannel < 0) return;
+  uint8_t& uDown = m_aKeysDown[iChannel];
+  if (bPressed) {
+    if (uDown < 255) ++uDown;
+  } else if (uDown > 0) {
+    --uDown;
+  }
+  LogicalGuiInput::Event event;
+  event.m_Kind = bPressed ? kKind_Pressed : kKind_Released;
+  event.m_Channel = iChannel;
+  event.m_Value = bPressed ? 1.0f : 0.0f;
+  event.m_User = uUser;
+  LogicalGuiInput::Get().QueueInput(event);
+}
+
+bool UserMan::IsAnyInputOnChannel(int32_t iChannel) const {
+  if (iChannel < 0 || iChannel >= kMaxChannels) {
+    QebAssertFailed("UserMan", __LINE__, "g_AnyInputHead + uInputChannel < g_AnyInputTail");
+    return false;
+  }
+  return m_aKeysDown[iChannel] != 0;
 }

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qeb/qebplatform/QebPlatformGamer.h"
+
+class InputService;
+struct TaskListener;
 
 // A peep's platform identity: a gamer handle and a sibling index.
 class Sibling {
@@ -63,6 +67,32 @@ class UserMan {
   void ActivateTeamUsers(int32_t iTeam);
   uint32_t GetActivatedUsersMask() const { return m_uActivatedUsers; }
 
+  // Input from the devices. The program connects the user manager to the
+  // engine's input service at start-up; each key change then goes to the
+  // user that takes the keyboard (the first activated user whose peep is
+  // active; input is ignored, without a report, while there is none), is
+  // mapped to that key's input channel and handed to the logical input tree
+  // for the next tick's routing: kind 16 and value 1 for a press, kind 15
+  // and value 0 for a release. A channel holds input while a key on it is
+  // down. No binding data is read yet: a key reaches the game only through
+  // a binding made with BindKey.
+  static constexpr int32_t kMaxChannels = 124;
+  static constexpr int32_t kKind_Released = 15;
+  static constexpr int32_t kKind_Pressed = 16;
+  void ConnectInput(InputService* pService);
+  void DisconnectInput();
+  bool IsInputConnected() const;
+  // Binds a key code to a channel (-1 unbinds); a channel out of range is
+  // refused.
+  bool BindKey(uint32_t uKeyCode, int32_t iChannel);
+  void ClearKeyBindings();
+  void OnKey(uint32_t uKeyCode, bool bPressed);
+  // The user the keyboard's input goes to, kNoPeep when none.
+  uint32_t GetKeyboardUser() const;
+  // Whether any user has input on the channel; a channel out of range is
+  // reported ("g_AnyInputHead + uInputChannel < g_AnyInputTail") and has none.
+  bool IsAnyInputOnChannel(int32_t iChannel) const;
+
   // Set-up (sign-in and the lobby do this).
   void SetPeep(uint32_t uPeep, bool bActive, const Sibling& sibling);
   void SetPrimaryPeep(uint32_t uPeep) { m_uPrimaryPeep = uPeep; }
@@ -78,4 +108,14 @@ class UserMan {
   uint32_t m_TeamPeeps[kMaxTeams] = {kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep};
   uint32_t m_uPrimaryPeep = kNoPeep;
   uint32_t m_uActivatedUsers = GetAllUsersMask();
+  struct KeyBinding {
+    uint32_t uKeyCode;
+    int32_t iChannel;
+  };
+  static constexpr uint32_t kMaxKeyBindings = 256;
+  KeyBinding m_KeyBindings[kMaxKeyBindings] = {};
+  uint32_t m_uKeyBindings = 0;
+  // Keys down per channel.
+  uint8_t m_aKeysDown[kMaxChannels] = {};
+  std::unique_ptr<TaskListener> m_pInputListener;
 };

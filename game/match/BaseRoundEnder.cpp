@@ -136,13 +136,19 @@ void BaseRoundEnder::Decide() {
   if (uType != 1 && pRoundStats != nullptr && pTurnStats != nullptr && pTeams != nullptr &&
       static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()) == 0 && pRoundStats->GetRoundTime() == 0.0f &&
       pTurnStats->GetTurnTime() <= 0.1f) {
+    // Only human teams are timed out; in a round with a human team the
+    // computer teams play on to a last survivor.
+    bool bHumanRound = false;
     for (uint32_t t = 0; t < uTeamCount; ++t)
-      if (!MatchSpec::IsAITeam(t)) pTeams->KnockOutTeam(t, "RoundTimedOut");
-    // Computer teams are never timed out by the rule above. When more than
-    // one of their alliances would play on, nothing else could end the round
-    // (no water rises): the time-out ends it as a draw, with no units left.
+      if (!MatchSpec::IsAITeam(t)) {
+        bHumanRound = true;
+        pTeams->KnockOutTeam(t, "RoundTimedOut");
+      }
+    // A round of computer teams only could never end once its clock has run
+    // out (no water rises): when more than one of their alliances would play
+    // on, the time-out ends it as a draw, with no units left.
     int32_t iSurvivor = -1;
-    if (CountSurvivors(pTeams, uAlliances, iSurvivor) > 1)
+    if (!bHumanRound && CountSurvivors(pTeams, uAlliances, iSurvivor) > 1)
       for (uint32_t t = 0; t < uTeamCount; ++t) pTeams->KnockOutTeam(t, "RoundTimedOut");
   }
 

@@ -220,6 +220,7 @@ void BaseRoundLogic::Initialize() {
   m_GraphicalState = kGraphicalIdle;
   m_Reserved2 = kGraphicalIdle;
   m_bSnapshotRequested = false;
+  m_bRestoreRefused = false;
   m_bTreeLocked = false;
   m_bGraphicsReleased = false;
   m_DofFocusPoint = 2000.0f;
@@ -259,7 +260,15 @@ void BaseRoundLogic::OnRemoved() {
 }
 
 void BaseRoundLogic::RequestRestore() {
-  if (!m_RoundSnapshot.IsPending()) m_RoundSnapshot.QueueRestore();
+  if (m_RoundSnapshot.IsPending()) return;
+  // A start snapshot that was never taken whole, or whose restore failed,
+  // would fail again on every tick: say so once and ask no more.
+  if (!m_RoundSnapshot.IsValid() || m_RoundSnapshot.GetSnapSize() == 0 || m_RoundSnapshot.HasRestoreFailed()) {
+    if (!m_bRestoreRefused) MatchFlowLog("BaseRoundLogic: the round's start snapshot cannot be restored");
+    m_bRestoreRefused = true;
+    return;
+  }
+  m_RoundSnapshot.QueueRestore();
 }
 
 void BaseRoundLogic::EndPlay(int32_t iNextState) {
@@ -419,7 +428,12 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       OpenPlay();
       break;
     case 10:
-      if (!m_RoundSnapshot.IsPending()) m_RoundLd.m_State = 11;
+      if (m_RoundSnapshot.IsPending()) break;
+      if (m_RoundSnapshot.IsValid() && m_RoundSnapshot.GetSnapSize() != 0)
+        MatchFlowLog("BaseRoundLogic: the round's start snapshot is taken (%u bytes)", m_RoundSnapshot.GetSnapSize());
+      else
+        MatchFlowLog("BaseRoundLogic: the round's start snapshot could not be taken");
+      m_RoundLd.m_State = 11;
       break;
     case 11:
       if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->SetPaused(false);

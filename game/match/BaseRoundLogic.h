@@ -118,6 +118,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   float m_DofFocusLength;
   DataSnapshot m_RoundSnapshot;
   bool m_bSnapshotRequested;
+  // A restore of the start snapshot was refused and reported (not logical
+  // data: it only keeps the report to one).
+  bool m_bRestoreRefused = false;
   bool m_bTreeLocked;
   bool m_bGraphicsToRelease;
   bool m_bGraphicsReleased;

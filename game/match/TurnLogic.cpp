@@ -5,6 +5,7 @@
 
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameOptions.h"
@@ -20,6 +21,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
@@ -1063,6 +1065,8 @@ void TurnLogic::PostRestoreSnapshot() {
   SetAIPhases(s == kMainState_HotSeat, s == kMainState_InTurn, s == kMainState_RetreatTime);
   if (!IsFlag(kFlag_SuddenDeath)) ResetScreenTint();
   SelectRoundMusic();
+  // The world system's state read leaves its restored flag set.
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->ClearStateRestored();
   SetUpInputRouting();
   // (Post-processing is set again here once the post-processor joins.)
   BaseTurnLogic::PostRestoreSnapshot();
@@ -1098,10 +1102,21 @@ bool TurnLogic::OnInputLink(const LogicalGuiInput::Event& rEvent, void* pData) {
 
 void TurnLogic::OnInput(const LogicalGuiInput::Event& rEvent) {
   if (rEvent.m_Kind != 14 && rEvent.m_Kind != 16) return;
-  // In the hot seat, input on any channel ends the hand-over. (The replay
-  // request of the in-turn state joins with the input channels' names.)
-  if (m_TurnLd.m_MainState == kMainState_HotSeat && rEvent.m_Value != 0.0f)
-    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEndOfHotSeatRequested(true);
+  const int32_t iState = m_TurnLd.m_MainState;
+  if (iState == kMainState_HotSeat) {
+    // Input ends the hand-over, unless a network match object speaks for
+    // the players.
+    const UserMan* pUsers = UserMan::GetInstance();
+    if (pUsers != nullptr && pUsers->IsAnyInputOnChannel(rEvent.m_Channel) && !Platform::GetConfab().IsActive())
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEndOfHotSeatRequested(true);
+    return;
+  }
+  if (iState != kMainState_InTurn || MatchSpec::GetIsNetworkGame()) return;
+  if (rEvent.m_Channel != InputSystem::FindChannel("ZarnRequestReplay")) return;
+  ReplayMan* pReplay = ReplayMan::GetInstance();
+  if (!IsInSimulation() && (pReplay == nullptr || !pReplay->IsReplayRequested()))
+    if (StatsMan* pStatsMan = StatsMan::GetInstance()) pStatsMan->CountReplayRequest();
+  if (pReplay != nullptr) pReplay->RequestReplay();
 }
 
 void TurnLogic::SelectRoundMusic() {

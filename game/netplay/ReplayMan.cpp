@@ -12,37 +12,36 @@ XServiceClass ReplayMan::c_class(&s_ReplayManInfo, &Service::c_class, &QebCreate
 
 namespace {
 
-// The task manager's logic tick reaches the replay manager through these.
-float CurrentLogicalTime(float fFallback) {
+float ReplayLogicalTime(float fFallback) {
   const TaskMan* pTasks = TaskMan::GetInstance();
   return pTasks != nullptr ? pTasks->GetLogicalTime() : fFallback;
 }
 
-bool PlaybackHook(float fLogicalTime, float) {
+}  // namespace
+
+bool ReplayMan::PlaybackStepHook(float fLogicalTime, float) {
   if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->PlaybackStep(fLogicalTime);
   return false;
 }
 
 // The recording step is handed the engine time: read the logical time.
-bool RecordingHook(float fTime, float) {
-  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RecordingStep(CurrentLogicalTime(fTime));
+bool ReplayMan::RecordingStepHook(float fTime, float) {
+  if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->RecordingStep(ReplayLogicalTime(fTime));
   return false;
 }
-
-}  // namespace
 
 ReplayMan::ReplayMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
-  TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, &PlaybackHook);
-  TaskMan::SetTickHook(TaskMan::kStep_ReplayRecording, &RecordingHook);
+  // The program installs the steps at start-up; a replay manager made
+  // without the program (tools, tests) installs them itself.
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, &PlaybackStepHook);
+  TaskMan::SetTickHook(TaskMan::kStep_ReplayRecording, &RecordingStepHook);
 }
 
 ReplayMan::~ReplayMan() {
-  if (c_pTheInstance != this) return;
-  c_pTheInstance = nullptr;
-  TaskMan::SetTickHook(TaskMan::kStep_ReplayPlayback, nullptr);
-  TaskMan::SetTickHook(TaskMan::kStep_ReplayRecording, nullptr);
+  // The steps stay installed: without a replay manager they do nothing.
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
 bool ReplayMan::StartRecording() {

@@ -43,6 +43,12 @@ class ReplayMan : public Service {
   ~ReplayMan() override;
   static ReplayMan* GetInstance() { return c_pTheInstance; }
 
+  // The playback and recording steps of the game task manager's logic tick:
+  // they run the replay manager's steps while one exists and do nothing
+  // otherwise, so the program installs them once at start-up.
+  static bool PlaybackStepHook(float fLogicalTime, float fDelta);
+  static bool RecordingStepHook(float fTime, float fDelta);
+
   // Recording: starts a new stream (answers false while playing back) and
   // stops it, leaving a replay when at least one tick was closed.
   bool StartRecording();

@@ -103,6 +103,7 @@ void DataSnapshot::ProcessToDos() {
     const uint16_t uFlags = g_ToDos[i].m_Flags;
     const HRESULT Result = uFlags != 0 ? pSnapshot->Take(uFlags) : pSnapshot->Restore();
     QEB_ASSERT(SUCCEEDED(Result) && "XSUCCEEDED(Result)");
+    if (uFlags == 0) pSnapshot->m_bRestoreFailed = FAILED(Result);
     g_ToDos[i] = ToDo{0, nullptr};
   }
 }
@@ -223,6 +224,7 @@ HRESULT DataSnapshot::Take(uint16_t uFlags) {
   m_Time = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   m_Frame = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
   m_bValid = true;
+  m_bRestoreFailed = false;
   return S_OK;
 }
 

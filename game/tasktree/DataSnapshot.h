@@ -99,6 +99,9 @@ class DataSnapshot {
   const std::string& GetDescription() const { return m_Description; }
   // False when the last take could not be completed whole.
   bool IsValid() const { return m_bValid; }
+  // True when the last queued restore failed (until the next whole take):
+  // such a snapshot is not worth queueing again.
+  bool HasRestoreFailed() const { return m_bRestoreFailed; }
 
   // Carries out the queued requests, first to last (called by TaskMan at the
   // end of each logic tick).
@@ -118,6 +121,7 @@ class DataSnapshot {
   uint16_t m_Flags = 0;
   std::vector<uint8_t> m_SnapData;
   std::vector<uint8_t> m_LandData;
+  bool m_bRestoreFailed = false;
   uint32_t m_HeaderSize = 0;
   uint32_t m_ChecksumA = 0;
   uint32_t m_ChecksumB = 0;

@@ -91,6 +91,9 @@ float ReadF32(const uint8_t* p) {
 void TaskMan::SetTickHook(TickStep eStep, TickHook pfnHook) {
   if (eStep >= 0 && eStep < kStep_Count) g_aHooks[eStep] = pfnHook;
 }
+TaskMan::TickHook TaskMan::GetTickHook(TickStep eStep) {
+  return eStep >= 0 && eStep < kStep_Count ? g_aHooks[eStep] : nullptr;
+}
 void TaskMan::SetPausedQuery(Query pfnQuery) { g_pfnPaused = pfnQuery; }
 void TaskMan::SetNetworkGameQuery(Query pfnQuery) { g_pfnNetworkGame = pfnQuery; }
 bool TaskMan::IsPaused() { return g_pfnPaused != nullptr && g_pfnPaused(); }
@@ -144,7 +147,6 @@ uint32_t TaskMan::PackColour(float fRed, float fGreen, float fBlue) {
 float TaskMan::LogicalUpdate(float fTime) {
   const float fDelta = fTime - m_LastLogicTime;
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection1();
-  RunHook(kStep_ProfilerLogicBegin, fTime, fDelta);
   Property::SetMode(Property::kMode_Logical);
   if (!g_bNoPlatform) RunHook(kStep_PlatformPump, fTime, fDelta);
   m_InUpdate = true;
@@ -181,7 +183,6 @@ float TaskMan::LogicalUpdate(float fTime) {
   m_InUpdate = false;
   if (g_pfnSnapshotWork != nullptr) g_pfnSnapshotWork();
   Property::SetMode(Property::kMode_Outside);
-  RunHook(kStep_ProfilerLogicEnd, fTime, fDelta);
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection1();
   return kLogicStep;
 }
@@ -201,7 +202,6 @@ void TaskMan::LogicalWalk(TaskObject* pObject) {
 float TaskMan::GraphicalUpdate(float fTime) {
   const float fDelta = fTime - m_LastGraphicalTime;
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->StartSection2();
-  RunHook(kStep_ProfilerGraphicalBegin, fTime, fDelta);
   if (g_bNoPlatform) return 0.0f;
   Property::SetMode(Property::kMode_Graphical);
   RunHook(kStep_PlatformPumpGraphical, fTime, fDelta);
@@ -213,7 +213,6 @@ float TaskMan::GraphicalUpdate(float fTime) {
   m_LastGraphicalTime = fTime;
   Property::SetMode(Property::kMode_Outside);
   RunHook(kStep_KeyboardLightingUpdate, fTime, fDelta);
-  RunHook(kStep_ProfilerGraphicalEnd, fTime, fDelta);
   if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndSection2();
   return 0.0f;
 }

@@ -27,9 +27,9 @@ class TaskMan : public Service {
   // The steps of other subsystems inside the logic tick and the graphical
   // pass, in the order they run. A hook gets the engine time and the time
   // since the previous tick (or frame); only the replay controller's answer
-  // is used (true: busy).
+  // is used (true: busy). The program installs every step at start-up
+  // (GameTickSteps); the level profiler's timing is TaskMan's own.
   enum TickStep : int32_t {
-    kStep_ProfilerLogicBegin,
     kStep_PlatformPump,          // with the logic-tick argument true
     kStep_KeyboardLighting,
     kStep_ReplayPlayback,
@@ -46,13 +46,10 @@ class TaskMan : public Service {
     kStep_EveryUpdateEvents,     // the event system's every-update type, before the tree walk
     kStep_JobPool,               // start the game job pool and wait for it
     kStep_ReplayController,
-    kStep_ProfilerLogicEnd,
-    kStep_ProfilerGraphicalBegin,
     kStep_PlatformPumpGraphical, // with the logic-tick argument false
     kStep_UserInterface2DGraphical,
     kStep_InGameGuiFrame,
     kStep_KeyboardLightingUpdate,
-    kStep_ProfilerGraphicalEnd,
     kStep_Count
   };
   using TickHook = bool (*)(float fTime, float fDelta);
@@ -62,6 +59,8 @@ class TaskMan : public Service {
   using SnapshotWork = void (*)();
 
   static void SetTickHook(TickStep eStep, TickHook pfnHook);
+  // The step's entry, or null.
+  static TickHook GetTickHook(TickStep eStep);
   // Whether the in-game clock is paused; whether the match is a network game.
   static void SetPausedQuery(Query pfnQuery);
   static void SetNetworkGameQuery(Query pfnQuery);

@@ -664,9 +664,6 @@ HRESULT TaskManager::Update(float* pTime) {
     m_fTickTime = m_fLogicClock;
     XTThreadPoolLocal* pPool = Pool(XTThreadPoolManager::kLogical);
     if (pPool && pPool->isInitialised()) {
-      // A fresh work item per tick: the pool keeps per-task batch marks
-      // from one batch to the next, and an item it has seen at the same
-      // place would be taken for a duplicate and dropped.
       DoScheduledTasksTask tick(this);
       pPool->AddTask(&tick);
       pPool->Start();

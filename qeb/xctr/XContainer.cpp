@@ -100,10 +100,11 @@ HRESULT XContainer::SerialiseOut(IXObjectOutputStream* pStream) {
   if (pStream == nullptr) return E_POINTER;
   const uint8_t uFlags = GetInternalFlags();
   HRESULT hr = pStream->WriteTag(kTag, 4, "Tag");
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint8s(&uFlags, 1, "InternalFlags");
-  const uint8_t uZero = 0;
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint8s(&uZero, 1, "UserFlags");
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint8s(&uZero, 1, "DxFieldCount");
+  // Each byte with its default mark, so that a text stream set to leave
+  // defaults out writes only flags that are set.
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint8(uFlags, "InternalFlags", uFlags == 0);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint8(0, "UserFlags", true);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint8(0, "DxFieldCount", true);
   if (FAILED(hr)) return hr;
   // Most derived level first, each level in declaration order.
   QebClass* p = GetContainerClass();

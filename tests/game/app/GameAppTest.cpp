@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/app/GameTickSteps.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/XFile.h"
@@ -106,6 +108,22 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
       "CreateParticleInst",      "DeleteParticleInstance",       "CreateInstancedGeometry"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_NOTIMPL);
+}
+
+// Start-up gives every step of the game task manager's tick an entry (the
+// script fibres run on it) and names each least form once; shutdown
+// empties them again.
+TEST_F(GameAppTest, StartUpLeavesNoTickStepEmptyAndShutdownEmptiesThem) {
+  ASSERT_EQ(StartApp(""), 0);
+  EXPECT_EQ(GameTickSteps::CountEmptySteps(), 0u);
+  EXPECT_NE(TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres), nullptr);
+  EXPECT_EQ(std::count_if(m_Lines.begin(), m_Lines.end(),
+                          [](const std::string& s) { return s.find("World destruction: least form") != std::string::npos; }),
+            1);
+  EXPECT_FALSE(Logged("tick have no entry"));
+  EXPECT_FALSE(TaskMan::IsNetworkGame());  // answered by the MatchSpec: no match is set up
+  StopApp();
+  EXPECT_EQ(TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres), nullptr);
 }
 
 TEST_F(GameAppTest, ALoneLobbyInvitationIsStoredAndTheDefaultOptionsAreRead) {

@@ -169,9 +169,12 @@ TEST_F(InGameTimeTest, FullAndPartialPausesResumeTheRightObjects) {
   EXPECT_EQ(m_pRoot->GetChildCount(), 2);
 }
 
+// A pause in a network match stops the match as any other, but leaves the
+// sound playing.
 TEST_F(InGameTimeTest, NetworkMatchesKeepTheirSound) {
   InGameTime::Hooks hooks;
   hooks.pfnPauseSound = [](bool b) { g_Events.push_back(b ? "sound paused" : "sound resumed"); };
+  hooks.pfnSetParticlesPaused = [](bool b) { g_Events.push_back(b ? "particles paused" : "particles resumed"); };
   hooks.pfnIsNetworkGame = [] { return true; };
   InGameTime::SetHooks(hooks);
   GameState& rState = *GameState::GetInstance();
@@ -179,8 +182,16 @@ TEST_F(InGameTimeTest, NetworkMatchesKeepTheirSound) {
   rState.RequestState(kGameState_InMatch);
   rState.ApplyRequestedState();
   InGameTime::Pause();
-  EXPECT_TRUE(g_Events.empty());
+  EXPECT_TRUE(InGameTime::IsPaused());
+  EXPECT_FALSE(Active(m_pManager.Get()));
+  EXPECT_FALSE(Active(m_pManager2.Get()));
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"particles paused"}));
+  g_Events.clear();
   InGameTime::Unpause();
+  EXPECT_FALSE(InGameTime::IsPaused());
+  EXPECT_TRUE(Active(m_pManager.Get()));
+  // Resuming the sound groups is harmless when they never paused.
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"sound resumed", "particles resumed"}));
   rState.Reset();
 }
 

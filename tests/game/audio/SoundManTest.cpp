@@ -166,8 +166,14 @@ TEST(SoundManSimulation, NothingIsFiredInsideASimulation) {
 
 TEST(SoundManSimulation, WithoutAManagerSoundsGoNowhere) {
   ASSERT_EQ(SoundMan::GetInstance(), nullptr);
-  SoundMan::PlaySound("Zarns/Weapons/WaterRise");  // must not crash
+  SoundMan::PlaySound("Zarns/Weapons/WaterRise");
   SoundMan::PlaySoundAt("Zarns/Physics/Sink", XVector2f{1.0f, 2.0f});
+  // Nothing was kept back for a later manager: one made now fires only what
+  // it is asked to from then on.
+  QebPtr<SoundMan> pSoundMan = new SoundMan;
+  EXPECT_EQ(pSoundMan->GetFiredEventCount(), 0u);
+  SoundMan::PlaySoundAt("Zarns/Physics/Sink", XVector2f{1.0f, 2.0f});
+  EXPECT_EQ(pSoundMan->GetFiredEventCount(), 1u);
 }
 
 TEST_F(SoundManTest, TheBlockIsSavedRestoredComparedAndChecksummed) {

@@ -62,25 +62,44 @@ TEST(AIManMatchTest, AllComputerMatchWithAOneMinuteRoundEndsAsADraw) {
   EXPECT_EQ(AIMan::GetInstance(), nullptr);  // gone with the round
 }
 
-TEST(AIManMatchTest, ComputerAlliancesLeftWhenTheRoundTimesOutDrawUnlessTheyGangUp) {
-  struct Case {
-    bool bGangUp;
-    int32_t iWinner;
-  };
-  for (const Case& c : {Case{false, -1}, Case{true, 1}}) {
+// A round with a human team keeps the time-out rule: when the round clock
+// runs out without water rise, the human team is knocked out and the two
+// computer alliances play on. Ganged up, they count as one survivor and the
+// first of them wins.
+TEST(AIManMatchTest, WhenARoundWithAHumanTeamTimesOutTheComputerAlliancesPlayOnUnlessTheyGangUp) {
+  for (const bool bGangUp : {false, true}) {
+    SCOPED_TRACE(bGangUp ? "ganged up" : "apart");
     QebAssertCapture asserts;
     FlowRecorder recorder;
     SpecOptions o;
     o.uTeams = 3;
     o.alliances = {0, 1, 2};
     o.aiTeams = {false, true, true};
-    o.bGangUp = c.bGangUp;
+    o.bGangUp = bGangUp;
     o.uRoundTimeMins = 1;
     BuildMatchSpec(o);
     FlowHarness harness;
-    const MatchRun run = RunMatch(harness, 60 * 60 * 4, false);
-    ASSERT_TRUE(run.bDead) << c.bGangUp << "\n" << Log();
-    EXPECT_EQ(run.iWinner, c.iWinner) << c.bGangUp;
+    // Two minutes of play: the round clock runs out half-way. The teams'
+    // state is read before each tick (the run removes the round at its end).
+    bool abOut[3] = {false, false, false};
+    std::string strReason;
+    auto watch = [&](uint32_t) {
+      if (const TeamLogic* pTeams = TeamLogic::GetInstance()) {
+        for (uint32_t t = 0; t < 3; ++t) abOut[t] = pTeams->IsTeamOut(t);
+        strReason = pTeams->GetLastKnockOutReason();
+      }
+    };
+    const MatchRun run = RunMatch(harness, bGangUp ? 60 * 60 * 4 : 60 * 60 * 2, false, watch);
+    if (bGangUp) {
+      ASSERT_TRUE(run.bDead) << Log();
+      EXPECT_EQ(run.iWinner, 1);
+      continue;
+    }
+    ASSERT_FALSE(run.bDead) << Log();
+    EXPECT_TRUE(abOut[0]);
+    EXPECT_FALSE(abOut[1]);
+    EXPECT_FALSE(abOut[2]);
+    EXPECT_EQ(strReason, "RoundTimedOut");
   }
 }
 

@@ -22,6 +22,9 @@
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
@@ -58,6 +61,50 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   EXPECT_TRUE(m_pHarness->GetTaskMan()->IsLocked());
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }, 20));
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+}
+
+// The start snapshot is taken with the program's own state sources (the
+// world system's among them), and a restart restores it whole: the tree's
+// checksum is again that of the tree the take saved.
+TEST_F(BaseRoundLogicTest, ARestoreOfTheStartSnapshotBringsBackTheSavedTree) {
+  FlowRecorder recorder;
+  Start(SpecOptions());
+  TaskMan* pTaskMan = m_pHarness->GetTaskMan();
+  const DataSnapshot& rSnapshot = m_pRound->GetRoundSnapshot();
+  ASSERT_TRUE(TickUntil([&] { return rSnapshot.IsValid() && rSnapshot.GetSnapSize() != 0; }, 200));
+  // The checksum of the tree that the take saved.
+  ASSERT_GT(rSnapshot.GetHeaderSize(), DataSnapshot::kTreeOffset);
+  const uint32_t uSaved = LogicalData::Checksum(rSnapshot.GetSnapData() + DataSnapshot::kTreeOffset,
+                                                rSnapshot.GetHeaderSize() - DataSnapshot::kTreeOffset);
+  m_pHarness->Tick(90);
+  EXPECT_TRUE(recorder.HasLine("BaseRoundLogic: the round's start snapshot is taken"));
+  EXPECT_NE(m_pHarness->TreeChecksum(), uSaved);
+  const uint32_t uFrameBefore = pTaskMan->GetLogicalFrame();
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  ASSERT_TRUE(TickUntil([&] { return pTaskMan->GetLogicalFrame() < uFrameBefore; }, 400));
+  EXPECT_EQ(m_pHarness->TreeChecksum(), uSaved);
+  EXPECT_FALSE(rSnapshot.HasRestoreFailed());
+  EXPECT_FALSE(WS_System::GetInstance()->IsStateRestored());  // cleared after the restore
+}
+
+// Without a world system the start snapshot cannot be taken whole; a
+// restart then reports once that it cannot be restored and asks no more.
+TEST_F(BaseRoundLogicTest, AStartSnapshotThatCannotBeRestoredIsReportedOnce) {
+  FlowRecorder recorder;
+  Start(SpecOptions());
+  WS_System::DestroyInstance();
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_EQ(m_pRound->GetRoundSnapshot().GetSnapSize(), 0u);
+  EXPECT_TRUE(recorder.HasLine("BaseRoundLogic: the round's start snapshot could not be taken"));
+  m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  QebAssertCapture asserts;
+  m_pHarness->Tick(60);
+  uint32_t uReports = 0;
+  for (const std::string& strLine : FlowRecorder::Lines())
+    if (strLine.find("start snapshot cannot be restored") != std::string::npos) ++uReports;
+  EXPECT_EQ(uReports, 1u);
+  EXPECT_FALSE(m_pRound->GetRoundSnapshot().IsPending());
+  EXPECT_FALSE(asserts.HasExpression("XSUCCEEDED(Result)"));  // no failing restore was queued
 }
 
 TEST_F(BaseRoundLogicTest, EveryWayOutOfPlayOpensTheGateAndUnlocksTheTree) {

@@ -1,9 +1,11 @@
 #include "tests/game/match/MatchFlowHarness.h"
 
+#include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
+#include "game/app/GameTickSteps.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
@@ -18,6 +20,7 @@
 #include "game/frontend/UISettings.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseBriefLogic.h"
@@ -144,18 +147,11 @@ bool FlowRecorder::HasLine(const std::string& text) const {
   return false;
 }
 
-namespace {
-// A world system whose state is empty (the world's own state joins with the
-// world subsystem): lets the round's start snapshot be taken whole.
-HRESULT WriteEmptyWorld(StreamWriter&) { return S_OK; }
-HRESULT ReadEmptyWorld(StreamReader&) { return S_OK; }
-}  // namespace
-
 FlowHarness::FlowHarness() {
-  DataSnapshot::StateHooks hooks;
-  hooks.pfnWriteWorld = &WriteEmptyWorld;
-  hooks.pfnReadWorld = &ReadEmptyWorld;
-  DataSnapshot::SetStateHooks(hooks);
+  // The program's tick steps and snapshot state sources, over the world
+  // system that the program makes at start-up.
+  WS_System::GetInstance();
+  GameTickSteps::Install(nullptr);
   RegisterFlowClasses();
   Trackable::ClearAll();
   TaskObject::SetCreationEnabled(true);
@@ -175,7 +171,8 @@ FlowHarness::~FlowHarness() {
   TaskMan::RemoveAllChildren(m_pRoot.Get());
   m_pTaskMan->RemoveRoot();
   TaskMan::SetSnapshotWork(nullptr);
-  DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+  GameTickSteps::Uninstall();
+  LogicalGuiInput::Get().Clear();
   m_pRoot = nullptr;
   m_pTaskMan = nullptr;
   m_pEngine = nullptr;

@@ -291,14 +291,16 @@ TEST_F(PresentationCallsTest, TheTurnsInputLinksFollowTheTurnAndItsDamage) {
   const uint32_t uUser = 1u << UserMan::GetInstance()->GetTeamPeep(uTeam);
   EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uUser);
   EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Game), 0x7FFu);
-  // Input of the team's user ends the hot seat at once.
-  LogicalGuiInput::Event e;
-  e.m_Kind = 14;
-  e.m_Value = 1.0f;
-  e.m_User = UserMan::GetInstance()->GetTeamPeep(uTeam);
-  rInput.Route(e);
+  // A key of the team's user ends the hot seat at once: it goes through the
+  // user manager and the tick's input routing.
+  constexpr uint32_t kKey = 57;
+  UserMan* pUsers = UserMan::GetInstance();
+  ASSERT_TRUE(pUsers->BindKey(kKey, 3));
+  pUsers->OnKey(kKey, true);
   m_pHarness->Tick();
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+  pUsers->OnKey(kKey, false);
+  pUsers->ClearKeyBindings();
   // Damage inside the turn: the turn node is off and locked while it is
   // applied, then back on.
   BaseTurnStats::GetInstance()->SetDamagePending(true);

@@ -8,6 +8,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
@@ -19,6 +20,8 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/progression/StatsMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -248,19 +251,45 @@ TEST_F(TurnLogicTest, SuddenDeathStartsAtARoundClockOfExactlyZero) {
   ChromaMan::Destroy();
 }
 
+// Without water rise a run-out round clock times out the human teams only:
+// where human teams play, the computer teams play on; a round of computer
+// teams only, which nothing else could end, ends as a draw.
 TEST_F(TurnLogicTest, WithoutWaterRiseTheRoundTimesOutInstead) {
-  Start(SpecOptions());
-  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
-  BaseRoundStats::GetInstance()->SetRoundTime(0.0f);
-  BaseTurnStats::GetInstance()->SetTurnTime(0.05f);
-  Tick(3);
-  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(0));
-  EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(1));
-  EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "RoundTimedOut");
-  EXPECT_FALSE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
-  for (int i = 0; i < 300 && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); ++i) Tick();
-  EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
-  EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), -1);
+  struct Case {
+    const char* pszWhat;
+    std::vector<bool> aiTeams;
+    bool bEndsAsADraw;
+  };
+  for (const Case& c : {Case{"two human teams", {false, false}, true},
+                        Case{"one human and two computer alliances", {false, true, true}, false},
+                        Case{"computer teams only", {true, true, true}, true}}) {
+    SCOPED_TRACE(c.pszWhat);
+    TearDown();
+    SpecOptions o;
+    o.uTeams = static_cast<uint32_t>(c.aiTeams.size());
+    o.aiTeams = c.aiTeams;
+    Start(o);
+    ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+    BaseRoundStats::GetInstance()->SetRoundTime(0.0f);
+    BaseTurnStats::GetInstance()->SetTurnTime(0.05f);
+    Tick(3);
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    for (uint32_t t = 0; t < o.uTeams; ++t)
+      EXPECT_EQ(pTeams->IsTeamOut(t), !c.aiTeams[t] || c.bEndsAsADraw) << "team " << t;
+    EXPECT_EQ(pTeams->GetLastKnockOutReason(), "RoundTimedOut");
+    EXPECT_FALSE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
+    for (int i = 0; i < 300 && m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); ++i) Tick();
+    if (c.bEndsAsADraw) {
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));
+      EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), -1);
+    } else {
+      // The two computer alliances play on: neither is knocked out by the
+      // clock, however many turns pass with it at 0.
+      EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
+      EXPECT_FALSE(pTeams->IsTeamOut(1));
+      EXPECT_FALSE(pTeams->IsTeamOut(2));
+    }
+  }
 }
 
 // At each turn's start the input is given to the users who play it: at one
@@ -327,6 +356,55 @@ TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
     ASSERT_TRUE(TickUntil(TurnLogic::kMainState_EndingTurn));
     EXPECT_TRUE(linked().empty()) << "turn " << iTurn;
   }
+}
+
+// A key press goes device-side through the user manager to the tick's
+// input routing: it reaches the current creature's link and no other, a
+// key on the "ZarnRequestReplay" channel counts a replay request once, and
+// a keyboard with no user to take it is ignored.
+TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
+  Start(SpecOptions());
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  UserMan* pUsers = UserMan::GetInstance();
+  constexpr uint32_t kMoveKey = 30, kReplayKey = 19;
+  const int32_t iReplay = InputSystem::AddChannel("ZarnRequestReplay");
+  ASSERT_GE(iReplay, 0);
+  ASSERT_TRUE(pUsers->BindKey(kMoveKey, iReplay + 1));
+  ASSERT_TRUE(pUsers->BindKey(kReplayKey, iReplay));
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
+  const int32_t iCurrent = pZarns->GetCurrentZarn();
+  ASSERT_GE(iCurrent, 0);
+  std::vector<uint32_t> before;
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) before.push_back(pZarns->GetInputCount(i));
+  pUsers->OnKey(kMoveKey, true);
+  pUsers->OnKey(kMoveKey, false);
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), before[iCurrent]);  // not before the tick's routing
+  Tick();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+    EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 2u : 0u)) << "creature " << i;
+
+  ASSERT_EQ(State(), TurnLogic::kMainState_InTurn);
+  StatsMan* pStats = StatsMan::GetInstance();
+  ASSERT_NE(pStats, nullptr);
+  const uint32_t uRequests = pStats->GetReplayRequests();
+  QebPtr<ReplayMan> pReplay = new ReplayMan;
+  for (int i = 0; i < 2; ++i) {
+    pUsers->OnKey(kReplayKey, true);
+    pUsers->OnKey(kReplayKey, false);
+    Tick();
+  }
+  EXPECT_TRUE(pReplay->IsReplayRequested());
+  EXPECT_EQ(pStats->GetReplayRequests(), uRequests + 1);  // the second press finds it requested
+
+  // Without an active user the keyboard's input goes nowhere.
+  for (uint32_t p = 0; p < UserMan::kMaxPeeps; ++p) pUsers->SetPeep(p, false, Sibling());
+  EXPECT_EQ(pUsers->GetKeyboardUser(), UserMan::kNoPeep);
+  pUsers->OnKey(kMoveKey, true);
+  EXPECT_EQ(LogicalGuiInput::Get().GetQueuedCount(), 0u);
+  EXPECT_FALSE(pUsers->IsAnyInputOnChannel(iReplay + 1));
+  pReplay = nullptr;
+  pUsers->ClearKeyBindings();
+  InputSystem::Shutdown();
 }
 
 }  // namespace

@@ -88,14 +88,14 @@ class TaskManTest : public ::testing::Test {
 };
 
 TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
-  static const char* const kNames[] = {"profiler", "pump", "lighting", "playback", "netrecv", "users", "routing",
-                                       "netsend", "recording", "ui2d", "netpause", "guipump", "fibres",
-                                       "destruction", "everyupdate", "jobs", "replayctl", "profilerend"};
+  static const char* const kNames[] = {"pump",     "lighting", "playback",    "netrecv",     "users",
+                                       "routing",  "netsend",  "recording",   "ui2d",        "netpause",
+                                       "guipump",  "fibres",   "destruction", "everyupdate", "jobs",
+                                       "replayctl"};
   TaskMan::SetNetworkGameQuery([] { return true; });
   // One hook per step, each logging its own name.
 #define HOOK(step, name) \
   TaskMan::SetTickHook(TaskMan::step, [](float, float) { Log(name); return false; })
-  HOOK(kStep_ProfilerLogicBegin, "profiler");
   HOOK(kStep_PlatformPump, "pump");
   HOOK(kStep_KeyboardLighting, "lighting");
   HOOK(kStep_ReplayPlayback, "playback");
@@ -112,14 +112,13 @@ TEST_F(TaskManTest, TickRunsItsStepsInOrder) {
   HOOK(kStep_EveryUpdateEvents, "everyupdate");
   HOOK(kStep_JobPool, "jobs");
   HOOK(kStep_ReplayController, "replayctl");
-  HOOK(kStep_ProfilerLogicEnd, "profilerend");
 #undef HOOK
   QebPtr<Recorder> pRoot = new Recorder("root");
   m_pTaskMan->SetRoot(pRoot);
   EXPECT_EQ(m_pTaskMan->LogicalUpdate(1.0f), TaskMan::kLogicStep);
   TaskMan::SetNetworkGameQuery(nullptr);
   std::vector<std::string> expected(std::begin(kNames), std::end(kNames));
-  expected.insert(expected.begin() + 15, "logic root");  // the walk comes after the every-update events
+  expected.insert(expected.begin() + 14, "logic root");  // the walk comes after the every-update events
   EXPECT_EQ(m_Log, expected);
   EXPECT_EQ(Property::GetMode(), Property::kMode_Outside);
   EXPECT_FALSE(m_pTaskMan->IsInUpdate());

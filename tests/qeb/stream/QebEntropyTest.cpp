@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "qeb/xbase/StandardWrappers.h"
+#include "tests/qeb/stream/StreamTestSupport.h"
 
 namespace {
 
@@ -105,15 +108,21 @@ TEST_F(QebEntropyTest, KeysComeFromTheSystemSource) {
   for (uint8_t v : c) EXPECT_EQ(v, 0);
 }
 
+// Opening and closing files through the engine's C-library wrappers stirs
+// timing samples into the pool.
 TEST_F(QebEntropyTest, FileOpensStirThePool) {
   QebRegisterEntropyPool();
-  std::vector<uint8_t> before = Pool();
+  streamtest::TempDir dir("QebEntropyTest_FileOpens");
+  const std::string strPath = dir.Write("seed.bin", "seed");
   uint32_t bitsBefore = 0, indexBefore = 0;
-  Pool(&indexBefore, &bitsBefore);
-  // Each stir hands 12 sample bytes; enough stirs change the pool.
-  for (int i = 0; i < 200; ++i) QebStirEntropy();
+  const std::vector<uint8_t> before = Pool(&indexBefore, &bitsBefore);
+  for (int i = 0; i < 100; ++i) {
+    FILE* pFile = QebFopen(strPath.c_str(), "rb");
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(QebFclose(pFile), 0);
+  }
   uint32_t bits = 0, index = 0;
-  std::vector<uint8_t> after = Pool(&index, &bits);
+  const std::vector<uint8_t> after = Pool(&index, &bits);
   EXPECT_TRUE(after != before || bits != bitsBefore || index != indexBefore);
 }
 

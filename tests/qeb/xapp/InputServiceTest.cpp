@@ -30,13 +30,14 @@ class ScriptedManager : public QebObject<IQebInputDeviceManager, QEB::OnHeap> {
   static inline ScriptedManager* s_pLast = nullptr;
   static inline int s_iCreated = 0;
 
-  ScriptedManager() {
-    s_pLast = this;
-    ++s_iCreated;
-  }
+  ScriptedManager() : iSerial(++s_iCreated) { s_pLast = this; }
   ~ScriptedManager() override {
     if (s_pLast == this) s_pLast = nullptr;
   }
+
+  // Which manager this is, by creation: a freed manager's address may be
+  // handed to the next one.
+  const int iSerial;
 
   HRESULT Update() override {
     ++iUpdates;
@@ -481,11 +482,13 @@ TEST_F(InputServiceTest, FrameCallbacksAndPoll) {
 
 TEST_F(InputServiceTest, ResetRequestRebuildsTheManager) {
   const int iCreated = ScriptedManager::s_iCreated;
+  const int iOldSerial = pManager->iSerial;
   pService->RequestReset();
   EXPECT_EQ(pService->LogicalUpdate(0.0f), 1.0f / 60.0f);
   EXPECT_EQ(ScriptedManager::s_iCreated, iCreated + 1);
   ASSERT_NE(ScriptedManager::s_pLast, nullptr);
-  EXPECT_NE(ScriptedManager::s_pLast, pManager);
+  EXPECT_EQ(ScriptedManager::s_pLast->iSerial, iCreated + 1);
+  EXPECT_NE(ScriptedManager::s_pLast->iSerial, iOldSerial);
   EXPECT_EQ(pService->GetInputManager(), ScriptedManager::s_pLast);
   pManager = ScriptedManager::s_pLast;
   pService->LogicalUpdate(0.0f);  // the flag was cleared by the set-up

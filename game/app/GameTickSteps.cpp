@@ -1,0 +1,142 @@
+#include "game/app/GameTickSteps.h"
+
+#include <string>
+
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/qebscript/ScriptSystem.h"
+
+namespace GameTickSteps {
+
+namespace {
+
+// The keyboard lighting runs only while a lighting manager exists, and this
+// build has no lighting device to make one for.
+bool KeyboardLightingStep(float, float) { return false; }
+
+bool UserManagerStep(float, float) { return false; }
+
+bool GuiInputRoutingStep(float fLogicalTime, float) {
+  LogicalGuiInput::Get().Update(fLogicalTime, TaskMan::IsNetworkGame(), TaskMan::IsPaused());
+  return false;
+}
+
+bool NetworkStep(float, float) { return false; }
+
+bool UserInterface2DStep(float fTime, float fDelta) {
+  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->LogicUpdate(fTime, fDelta, 0);
+  return false;
+}
+
+bool UserInterface2DGraphicalStep(float fTime, float fDelta) {
+  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->GraphicalUpdate(fTime, fDelta, 0);
+  return false;
+}
+
+bool InGameGuiStep(float, float) { return false; }
+
+bool ScriptFibresStep(float, float) {
+  QebScript::Update(TaskMan::kLogicStep);
+  return false;
+}
+
+bool DestructionStep(float, float) { return false; }
+
+// Never busy: the in-logical-step mark is cleared at the end of every tick.
+bool ReplayControllerStep(float, float) { return false; }
+
+bool IsNetworkMatch() { return MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame(); }
+
+// The world system's state in the snapshots that the tick's snapshot work
+// takes and restores. Without a world system the take declines.
+HRESULT WriteWorldState(StreamWriter& writer) {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return S_FALSE;
+  return pWorld->SerialiseOutState(writer) ? S_OK : E_FAIL;
+}
+
+HRESULT ReadWorldState(StreamReader& reader) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return S_FALSE;
+  return pWorld->SerialiseInState(reader) ? S_OK : E_FAIL;
+}
+
+std::string DescribeGuiInput() { return LogicalGuiInput::Get().Describe(); }
+
+struct StepEntry {
+  TaskMan::TickStep eStep;
+  TaskMan::TickHook pfnHook;
+  // The least form's line for the start-up log, or null for a subsystem's
+  // own entry.
+  const char* pszLeastForm;
+};
+
+// In the task manager's order. Steps that share one least form name it on
+// their first entry only.
+constexpr StepEntry kSteps[] = {
+    {TaskMan::kStep_KeyboardLighting, &KeyboardLightingStep,
+     "Keyboard lighting: least form, no lighting device: no keys are lit"},
+    {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
+    {TaskMan::kStep_NetworkReceive, &NetworkStep,
+     "Network game: least form, no peer-to-peer events are received, sent, paused or resumed"},
+    {TaskMan::kStep_UserManager, &UserManagerStep,
+     "User manager: least form, no binding data, game pads or mouse are read: only keys bound in code reach the game"},
+    {TaskMan::kStep_GuiInputRouting, &GuiInputRoutingStep, nullptr},
+    {TaskMan::kStep_NetworkSend, &NetworkStep, nullptr},
+    {TaskMan::kStep_ReplayRecording, &ReplayMan::RecordingStepHook, nullptr},
+    {TaskMan::kStep_UserInterface2D, &UserInterface2DStep, nullptr},
+    {TaskMan::kStep_NetworkPause, &NetworkStep, nullptr},
+    {TaskMan::kStep_InGameGuiPump, &InGameGuiStep,
+     "In-game GUI: least form, no GUI pump or per-frame update runs"},
+    {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
+    {TaskMan::kStep_DestructionTick, &DestructionStep,
+     "World destruction: least form, no destruction manager takes the per-tick flag"},
+    {TaskMan::kStep_ReplayController, &ReplayControllerStep,
+     "Replay controller: least form, never busy: the logical-step mark ends with every tick"},
+    {TaskMan::kStep_UserInterface2DGraphical, &UserInterface2DGraphicalStep, nullptr},
+    {TaskMan::kStep_InGameGuiFrame, &InGameGuiStep, nullptr},
+    {TaskMan::kStep_KeyboardLightingUpdate, &KeyboardLightingStep, nullptr},
+};
+
+bool g_abFilled[TaskMan::kStep_Count] = {};
+
+}  // namespace
+
+void Install(LogLine pfnLog) {
+  for (const StepEntry& entry : kSteps) {
+    if (TaskMan::GetTickHook(entry.eStep) != nullptr) continue;
+    TaskMan::SetTickHook(entry.eStep, entry.pfnHook);
+    g_abFilled[entry.eStep] = true;
+    if (entry.pszLeastForm != nullptr && pfnLog != nullptr) pfnLog(entry.pszLeastForm);
+  }
+  TaskMan::SetNetworkGameQuery(&IsNetworkMatch);
+  DataSnapshot::StateHooks hooks;
+  hooks.pfnWriteWorld = &WriteWorldState;
+  hooks.pfnReadWorld = &ReadWorldState;
+  hooks.pfnGuiInputDescription = &DescribeGuiInput;
+  DataSnapshot::SetStateHooks(hooks);
+}
+
+void Uninstall() {
+  for (int32_t i = 0; i < TaskMan::kStep_Count; ++i)
+    if (g_abFilled[i]) {
+      TaskMan::SetTickHook(static_cast<TaskMan::TickStep>(i), nullptr);
+      g_abFilled[i] = false;
+    }
+  TaskMan::SetNetworkGameQuery(nullptr);
+  DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+}
+
+uint32_t CountEmptySteps() {
+  uint32_t uEmpty = 0;
+  for (int32_t i = 0; i < TaskMan::kStep_Count; ++i)
+    if (TaskMan::GetTickHook(static_cast<TaskMan::TickStep>(i)) == nullptr) ++uEmpty;
+  return uEmpty;
+}
+
+}  // namespace GameTickSteps

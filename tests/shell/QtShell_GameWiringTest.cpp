@@ -1,0 +1,76 @@
+// The program as `zarns` runs it, with the data folder's own options
+// ("?AutoExec" with its level): start-up installs every step of the game
+// task manager's tick, naming each least form once; the round's start
+// snapshot is taken; the match plays to its end and the program exits 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/app/GameTickSteps.h"
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
+
+namespace {
+
+// Runs the program headless on a copy of the data folder, ending it after
+// the given seconds at the latest; answers the exit code and the log.
+int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  namespace fs = std::filesystem;
+  const fs::path root = fs::absolute("shellwiring_data");
+  fs::remove_all(root);
+  fs::copy(ZARNS_TEST_DATA_DIR, root, fs::copy_options::recursive);
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
+  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
+  std::ostringstream log;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char* argv[] = {name, nullptr};
+  const int iExit = QtShell_Main(1, argv);
+  QtShell_Logging::SetEchoStream(nullptr);
+  unsetenv("ZARNS_DATA_ROOT");
+  strLog = log.str();
+  return iExit;
+}
+
+size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
+  size_t uCount = 0;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
+  return uCount;
+}
+
+// In its own process (the engine starts once per process): reports what
+// the log and the program's state showed, and exits with the program's code.
+void GameWiringRunAndCheck() {
+  std::string strLog;
+  const int iExit = GameWiringRunProgram("120", strLog);
+  std::string strResult;
+  for (const char* pszText :
+       {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
+        "In-game GUI: least form", "World destruction: least form", "Replay controller: least form"})
+    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
+                              "QtShell_Main: Clean shutdown"})
+    if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
+  // Shutdown empties the steps the program installed.
+  if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellGameWiringTest, TheProgramInstallsEveryTickStepTakesTheStartSnapshotAndPlaysItsMatch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(GameWiringRunAndCheck(), ::testing::ExitedWithCode(0), "WIRING-OK");
+}
+
+}  // namespace
