@@ -52,7 +52,8 @@ bool TicketFileManager::ParseTicket(const char* pBegin, const char* pEnd, Json::
   // The reader throws on text nested beyond its stack limit: that is a
   // damaged file like any other.
   try {
-    if (!reader.parse(pBegin, pEnd, value, true) || !value.isObject()) return false;
+    // Comments are not kept: the writer puts some back where they break the file.
+    if (!reader.parse(pBegin, pEnd, value, false) || !value.isObject()) return false;
   } catch (const std::exception&) {
     return false;
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,9 +23,13 @@ namespace {
 int32_t g_iProfilerFuzzLevel = 1;
 int32_t ProfilerFuzzMissionId() { return g_iProfilerFuzzLevel; }
 
-void ProfilerFuzzCheck(bool bCondition) {
-  if (!bCondition) std::abort();
+// Names the failed check's line before stopping.
+void ProfilerFuzzCheckAt(bool bCondition, int iLine) {
+  if (bCondition) return;
+  std::fprintf(stderr, "check failed at line %d\n", iLine);
+  std::abort();
 }
+#define ProfilerFuzzCheck(c) ProfilerFuzzCheckAt((c), __LINE__)
 
 }  // namespace
 
@@ -68,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   LevelProfiler::SetMissionIdSource(nullptr);
   return 0;
 }
+
+#undef ProfilerFuzzCheck
