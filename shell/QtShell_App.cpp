@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/app/GameApp.h"
 #include "qeb/qebhelp/XCmdLine.h"
@@ -20,8 +22,11 @@
 #include "shell/QtShell_WindowHook.h"
 #include "shell/QtSystem_GameView.h"
 #include "shell/QtSystem_GameWindow.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "sys/base/SysLocale.h"
+#include "sys/base/SysSignal.h"
 #include "sys/base/SysThread.h"
+#include "sys/display/SysDisplay.h"
 
 namespace {
 
@@ -37,12 +42,28 @@ char* g_QtArgv[] = {g_szAppName, nullptr};
 void QtShell_App::SetQuitQuery(QuitQuery pfnQuery) { g_pfnQuitQuery = pfnQuery; }
 bool QtShell_App::IsQuitRequested() { return g_pfnQuitQuery != nullptr && g_pfnQuitQuery(); }
 
-const char* QtShell_App::ChooseQtPlatform() {
+const char* QtShell_App::ChooseQtPlatform(std::string* pWarning) {
   const char* named = std::getenv("QT_QPA_PLATFORM");
-  if (named && *named) return named;
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x11 && *x11) || (wayland && *wayland)) return nullptr;  // Qt's own choice
+  const bool bX11Named = x11 && *x11;
+  // Qt's X platform aborts the process when its display cannot be opened:
+  // that is asked first, and the program runs without a window instead.
+  const bool bWantsX11 = (named && *named) ? std::strcmp(named, "xcb") == 0 : (bX11Named && !(wayland && *wayland));
+  if (bWantsX11) {
+    std::string strWhy;
+    if (!bX11Named) {
+      strWhy = "DISPLAY is not set";
+    } else if (sys::CanOpenX11Display(x11, strWhy)) {
+      return (named && *named) ? named : nullptr;
+    }
+    if (pWarning)
+      *pWarning = std::string("The display \"") + (x11 ? x11 : "") + "\" cannot be used (" + strWhy +
+                  "): the game runs on the offscreen platform, without a window";
+    return "offscreen";
+  }
+  if (named && *named) return named;
+  if (bX11Named || (wayland && *wayland)) return nullptr;  // Qt's own choice
   return "offscreen";
 }
 
@@ -112,7 +133,9 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   QtShell_CmdLine::Create(cmdLine);
   QEB_ASSERT(m_pQtApp == NULL);
   if (m_pQtApp == nullptr) {
-    if (const char* pszPlatform = ChooseQtPlatform()) setenv("QT_QPA_PLATFORM", pszPlatform, 1);
+    std::string strDisplayWarning;
+    if (const char* pszPlatform = ChooseQtPlatform(&strDisplayWarning)) setenv("QT_QPA_PLATFORM", pszPlatform, 1);
+    if (!strDisplayWarning.empty()) Logger()->Log30("QtShell_App", "%s", strDisplayWarning.c_str());
     m_pQtApp = new QApplication(g_QtArgc, g_QtArgv);
     // Qt has just set the user's locale; numbers stay in the C form.
     sys::ForceNumericCLocale();
@@ -128,14 +151,16 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
                   m_pQtApp->platformName().toUtf8().constData(),
                   static_cast<int>(QtShell_CmdLine::GetInstance()->GetRunMode()));
 
+  // Malformed sizes and time limits are ignored, each with a line.
+  std::vector<std::string> argumentNotes;
+  QtShell::CheckArguments(cmdLine, argumentNotes);
+  for (const std::string& strNote : argumentNotes) Logger()->Log40("QtShell_App", "%s", strNote.c_str());
   // A bounded run.
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
-    if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0) {
-      char* pEnd = nullptr;
-      const double dSeconds = std::strtod(pszArg + 11, &pEnd);
-      if (pEnd != pszArg + 11 && dSeconds > 0.0 && dSeconds < 1e7) m_dQuitAfter = dSeconds;
-    }
+    double dSeconds = 0.0;
+    if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && QtShell::ParseQuitAfter(pszArg + 11, dSeconds))
+      m_dQuitAfter = dSeconds;
   }
 
   // The game window. Without a display there is nothing to draw into: the
@@ -217,6 +242,17 @@ void QtShell_App::timerEvent(QTimerEvent* pEvent) {
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "The run's time limit is up: asking the game to exit");
     if (GameApp* pApp = m_Game.GetGameApp()) pApp->RequestExit();
   }
+  // SIGINT or SIGTERM: the same way out as the time limit, through the
+  // game's own shutdown (a second signal ends the process at once).
+  if (m_iStopSignal == 0 && sys::GetStopSignal() != 0) {
+    m_iStopSignal = sys::GetStopSignal();
+    Logger()->Log20("QtShell_App", "Signal %d received: asking the game to exit", m_iStopSignal);
+    m_bExitRequested = true;
+    if (GameApp* pApp = m_Game.GetGameApp())
+      pApp->RequestExit();
+    else
+      QCoreApplication::exit(0);
+  }
   if (IsQuitRequested() || m_QebSupport.IsQuitRequested()) {
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "The game asked to quit");
     QCoreApplication::exit(0);
@@ -278,15 +314,46 @@ void QtShell_App::Shutdown() {
   QtShell_Logging::GetInstance()->Log20("QtShell_App", "Shutdown (%d)", m_ShutdownCount);
 }
 
+namespace {
+
+// The engine's reports (data files that could not be read, trace lines)
+// reach the program's log; they are reports, not engine checks.
+void ShellEngineReport(int32_t iLevel, const char* pszText) {
+  QtShell_Logging::GetInstance()->Log(iLevel < 40 ? iLevel : 39, "Qeb", "%s", pszText ? pszText : "");
+}
+
+// Uninstalls what QtShell_Main installed, on every way out.
+struct ShellMainScope {
+  ShellMainScope() {
+    m_pfnPrevious = QebSetErrorCallback(&ShellEngineReport);
+    sys::InstallStopSignalHandlers();
+  }
+  ~ShellMainScope() {
+    sys::RemoveStopSignalHandlers();
+    QebSetErrorCallback(m_pfnPrevious);
+  }
+  QebErrorCallbackFunc m_pfnPrevious = nullptr;
+};
+
+}  // namespace
+
 int QtShell_Main(int argc, char** argv) {
   sys::SetCurrentThreadName("Main");
+  ShellMainScope scope;
   QtShell_App* pApp = QtShell_App::GetInstance();
   if (pApp == nullptr) {
     std::printf("Problem Initialising the Application --> Bailing out!\n");
     return 1;
   }
   XCmdLine cmdLine;
-  QtShell::BuildCommandLine(argc, argv, cmdLine);
+  if (!QtShell::BuildCommandLine(argc, argv, cmdLine)) {
+    // Without its configuration the program would run on settings nobody
+    // chose: it stops, and the log says which file and where.
+    QtShell_Logging::GetInstance()->Log50("QtShell_Main", "Problem Initialising the Application --> Bailing out!");
+    QtShell_App::DestroyInstance();
+    QebHelp::SetCommandLine(nullptr);
+    return 1;
+  }
   if (!pApp->Initialise(cmdLine)) {
     pApp->ShowCriticalFailure();
     QtShell_Logging::GetInstance()->Log50("QtShell_Main", "Problem Initialising the Application --> Bailing out!");

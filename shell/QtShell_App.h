@@ -10,6 +10,8 @@
 // they are not built and fail start-up.
 #pragma once
 
+#include <string>
+
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
@@ -50,8 +52,10 @@ class QtShell_App : public QObject {
   int GetShutdownCount() const { return m_ShutdownCount; }
 
   // Chooses Qt's platform: the one the environment names, otherwise the
-  // offscreen platform when there is no display.
-  static const char* ChooseQtPlatform();
+  // offscreen platform when there is no display. An X display that is
+  // named (by DISPLAY, for Qt's choice or "xcb") but cannot be opened also
+  // gives the offscreen platform, with the reason in *pWarning.
+  static const char* ChooseQtPlatform(std::string* pWarning = nullptr);
 
   QMainWindow* GetMainWindow() const { return m_pMainWindow; }
   QMainWindow* GetGameWindow() const { return m_pGameWindow; }
@@ -107,6 +111,7 @@ class QtShell_App : public QObject {
   bool m_bExitRequested = false;
   bool m_bFatalError = false;
   double m_dQuitAfter = 0.0;
+  int m_iStopSignal = 0;
   int m_ShutdownCount = 0;
 };
 

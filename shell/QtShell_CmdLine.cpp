@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
@@ -25,18 +23,6 @@ bool EqualsIgnoreCase(const std::string& a, const char* b) {
     if (cb >= 'a' && cb <= 'z') cb = static_cast<char>(cb - 'a' + 'A');
     if (ca != cb) return false;
   }
-  return true;
-}
-
-bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
-  std::ifstream file(strPath, std::ios::binary);
-  if (!file) return false;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > static_cast<std::streamoff>(kMaxConfigSize)) return false;
-  file.seekg(0, std::ios::beg);
-  strOut.assign(static_cast<size_t>(size), '\0');
-  if (size > 0 && !file.read(strOut.data(), size)) return false;
   return true;
 }
 
@@ -69,7 +55,34 @@ std::string MissingConfigMessage(const char* pszName) {
   return szBuffer;
 }
 
-bool BuildCommandLineText(int argc, const char* const* argv, std::string& strText, std::string& strMissing) {
+void NoteUnbalancedQuotes(const char* pszWhere, const std::string& strText, std::vector<std::string>& notes) {
+  // The same walk as XCmdLine::Parse.
+  size_t i = 0;
+  const size_t n = strText.size();
+  auto IsBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  while (i < n) {
+    while (i < n && IsBlank(strText[i])) ++i;
+    if (i >= n) break;
+    if (strText[i] == '"') {
+      const size_t uClose = strText.find('"', i + 1);
+      if (uClose == std::string::npos) {
+        std::string strRest = strText.substr(i + 1, 60);
+        for (char& c : strRest)
+          if (IsBlank(c)) c = ' ';
+        notes.push_back(std::string("An unbalanced double quote in ") + pszWhere +
+                        " takes the rest of the text as one argument: \"" + strRest +
+                        (n - i - 1 > 60 ? "...\"" : "\""));
+        return;
+      }
+      i = uClose + 1;
+    } else {
+      while (i < n && !IsBlank(strText[i])) ++i;
+    }
+  }
+}
+
+bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild) {
+  rBuild = CommandLineBuild();
   std::string strJoined;
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
@@ -92,28 +105,112 @@ bool BuildCommandLineText(int argc, const char* const* argv, std::string& strTex
   if (pszValue != nullptr) {
     const std::string strName = pszValue;
     std::free(pszValue);
+    rBuild.strFile = strName;
+    rBuild.strPath = sys::AbsoluteHostPath(ResolveConfigPath(strName).c_str());
     std::string strFile;
-    if (!ReadWholeFile(ResolveConfigPath(strName), strFile)) {
-      strMissing = strName;
-      strText.clear();
+    sys::DataFileError eError = sys::DataFileError::kNone;
+    if (!sys::ReadDataFile(rBuild.strPath.c_str(), kMaxConfigSize, strFile, eError)) {
+      rBuild.eError = eError;
+      rBuild.strText.clear();
       return false;
     }
     strText2 = strFile;
+    NoteUnbalancedQuotes(strName.c_str(), strFile, rBuild.notes);
   }
-  strText = bKeepUserArgs ? strText2 + "\n" + strUserArgs : strText2;
+  if (bKeepUserArgs) {
+    NoteUnbalancedQuotes("the arguments", strUserArgs, rBuild.notes);
+  } else {
+    // The named file replaces the command line: every other argument the
+    // user gave goes unused, and says so.
+    XCmdLine user;
+    user.Parse(strJoined.c_str());
+    bool bFirstConfig = true;
+    for (uint32_t i = 0; i < user.GetArgCount(); ++i) {
+      const char* pszArg = user.GetArg(i).c_str();
+      if (bFirstConfig && std::strstr(pszArg, "/CONFIG:") != nullptr) {
+        bFirstConfig = false;
+        continue;
+      }
+      rBuild.notes.push_back(std::string("The argument \"") + pszArg + "\" is not used: /CONFIG:" + rBuild.strFile +
+                             " replaces the whole command line");
+    }
+  }
+  rBuild.strText = bKeepUserArgs ? strText2 + "\n" + strUserArgs : strText2;
   return true;
 }
 
+bool BuildCommandLineText(int argc, const char* const* argv, std::string& strText, std::string& strMissing) {
+  CommandLineBuild build;
+  const bool bOk = BuildCommandLineText(argc, argv, build);
+  strText = build.strText;
+  if (!bOk) strMissing = build.strFile;
+  return bOk;
+}
+
+std::string ConfigErrorMessage(const CommandLineBuild& rBuild) {
+  std::string strMessage;
+  if (rBuild.eError == sys::DataFileError::kNotFound) {
+    strMessage = MissingConfigMessage(rBuild.strFile.c_str());
+  } else {
+    strMessage = "Error - configuration file (" + rBuild.strFile + ") cannot be used: " +
+                 sys::DescribeDataFileError(rBuild.eError) +
+                 (rBuild.eError == sys::DataFileError::kTooLarge
+                      ? " (at most " + std::to_string(kMaxConfigSize) + " bytes)"
+                      : std::string()) +
+                 ".\n";
+  }
+  strMessage += "Tried " + rBuild.strPath + ". Relative names are found in the data folder " +
+                sys::AbsoluteHostPath(GetDataRoot().c_str()) +
+                "; set ZARNS_DATA_ROOT to the folder that holds the game's data.";
+  return strMessage;
+}
+
+bool ParsePixelSize(const char* pszValue, int32_t& iOut) {
+  if (!pszValue || !*pszValue) return false;
+  char* pEnd = nullptr;
+  const long lValue = std::strtol(pszValue, &pEnd, 10);
+  if (pEnd == pszValue || *pEnd != '\0' || lValue < 1 || lValue > 16384) return false;
+  iOut = static_cast<int32_t>(lValue);
+  return true;
+}
+
+bool ParseQuitAfter(const char* pszValue, double& dOut) {
+  if (!pszValue || !*pszValue) return false;
+  char* pEnd = nullptr;
+  const double dSeconds = std::strtod(pszValue, &pEnd);
+  if (pEnd == pszValue || *pEnd != '\0' || !(dSeconds > 0.0) || !(dSeconds < 1e7)) return false;
+  dOut = dSeconds;
+  return true;
+}
+
+void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes) {
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    int32_t iSize = 0;
+    double dSeconds = 0.0;
+    if ((std::strncmp(pszArg, "/W:", 3) == 0 || std::strncmp(pszArg, "/H:", 3) == 0) &&
+        !ParsePixelSize(pszArg + 3, iSize)) {
+      notes.push_back(std::string("The argument \"") + pszArg +
+                      "\" is ignored: its value must be a whole number of pixels from 1 to 16384");
+    } else if (std::strncmp(pszArg, "/QUITAFTER:", 11) == 0 && !ParseQuitAfter(pszArg + 11, dSeconds)) {
+      notes.push_back(std::string("The argument \"") + pszArg +
+                      "\" is ignored: its value must be a number of seconds above 0");
+    }
+  }
+}
+
 bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError) {
-  std::string strText, strMissing;
-  const bool bOk = BuildCommandLineText(argc, argv, strText, strMissing);
+  CommandLineBuild build;
+  const bool bOk = BuildCommandLineText(argc, argv, build);
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  for (const std::string& strNote : build.notes) pLog->Log30("QtShell_Main", "%s", strNote.c_str());
   if (!bOk) {
-    const std::string strMessage = MissingConfigMessage(strMissing.c_str());
-    QtShell_Logging::GetInstance()->Log50("QtShell_Main", "%s", strMessage.c_str());
-    if (pError != nullptr) *pError = strMessage;
+    const std::string strMessage = ConfigErrorMessage(build);
+    pLog->Log50("QtShell_Main", "%s", strMessage.c_str());
+    if (pError != nullptr) *pError = MissingConfigMessage(build.strFile.c_str());
     cmdLine.Parse(nullptr);  // empty, and current all the same
   } else {
-    cmdLine.Parse(strText.c_str());
+    cmdLine.Parse(build.strText.c_str());
   }
   QebHelp::SetCommandLine(&cmdLine);
   return bOk;

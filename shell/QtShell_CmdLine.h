@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qeb/xbase/XString.h"
+#include "sys/base/SysFile.h"
 
 class XCmdLine;
 
@@ -29,10 +31,39 @@ std::string ResolveConfigPath(const std::string& strName);
 // 256-byte buffer.
 std::string MissingConfigMessage(const char* pszName);
 
+// What building the command line found: the text, the configuration file
+// and, when it could not be used, the full path tried and why; and the
+// arguments that a rule dropped or swallowed, one note each.
+struct CommandLineBuild {
+  std::string strText;
+  std::string strFile;  // as named ("Default.cfg" or the value of /CONFIG:)
+  std::string strPath;  // the full path tried
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  std::vector<std::string> notes;
+};
+bool BuildCommandLineText(int argc, const char* const* argv, CommandLineBuild& rBuild);
+// The lines that report a configuration file that could not be used: the
+// message above when it is missing (another when it is there but unusable),
+// then the full path tried and how to point the program at its data.
+std::string ConfigErrorMessage(const CommandLineBuild& rBuild);
+// Notes on text that XCmdLine splits surprisingly: an opening double quote
+// without a closing one swallows the rest of the text into one argument.
+void NoteUnbalancedQuotes(const char* pszWhere, const std::string& strText, std::vector<std::string>& notes);
+
+// The value of "/W:" or "/H:": a whole number of pixels from 1 to 16384.
+bool ParsePixelSize(const char* pszValue, int32_t& iOut);
+// The value of "/QUITAFTER:": seconds, above 0 and below ten million.
+bool ParseQuitAfter(const char* pszValue, double& dOut);
+// One note for each "/W:", "/H:" or "/QUITAFTER:" argument whose value is
+// malformed: the program ignores such an argument.
+void CheckArguments(const XCmdLine& cmdLine, std::vector<std::string>& notes);
+
 // Builds the engine command line from the process arguments into cmdLine and
 // makes it the engine's current command line. A configuration file that
-// cannot be read is reported (the message goes to pError when given) and
-// leaves cmdLine empty and current; the answer is then false.
+// cannot be read is reported with the full path tried (the first message
+// line goes to pError when given) and leaves cmdLine empty and current; the
+// answer is then false. Arguments that a rule drops are logged, one line
+// each.
 bool BuildCommandLine(int argc, const char* const* argv, XCmdLine& cmdLine, std::string* pError = nullptr);
 // The text form used by BuildCommandLine (for tests and fuzzing): the
 // command-line text, or false with the file name that could not be read.

@@ -77,16 +77,6 @@ bool HasArg(const XCmdLine& cmdLine, const char* pszArg) {
   return false;
 }
 
-// A size from the command line: digits only, within a sane range.
-bool ParseSize(const char* pszValue, int32_t& iOut) {
-  if (!pszValue || !*pszValue) return false;
-  char* pEnd = nullptr;
-  const long lValue = std::strtol(pszValue, &pEnd, 10);
-  if (pEnd == pszValue || *pEnd != '\0' || lValue < 1 || lValue > 16384) return false;
-  iOut = static_cast<int32_t>(lValue);
-  return true;
-}
-
 }  // namespace
 
 QtShell_QEBSupport::~QtShell_QEBSupport() { m_pRenderManager.Release(); }
@@ -141,8 +131,8 @@ DisplaySettings QtShell_QEBSupport::ComputeDisplaySettings(const XCmdLine& cmdLi
   settings.uPixelValueB = 32;
   settings.uVerticalSync = 1;
   int32_t iValue = 0;
-  if (ParseSize(FindOption(cmdLine, "/W:"), iValue)) settings.iWidth = iValue;
-  if (ParseSize(FindOption(cmdLine, "/H:"), iValue)) settings.iHeight = iValue;
+  if (QtShell::ParsePixelSize(FindOption(cmdLine, "/W:"), iValue)) settings.iWidth = iValue;
+  if (QtShell::ParsePixelSize(FindOption(cmdLine, "/H:"), iValue)) settings.iHeight = iValue;
   if (HasArg(cmdLine, "/FS"))
     settings.bFullscreen = 1;
   else if (HasArg(cmdLine, "/WIN"))

@@ -55,6 +55,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xwad/XWadSystem.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysPath.h"
 
@@ -71,6 +72,7 @@ GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
 GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
 GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
+constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.txt";
 
 // -- Paths below the root ------------------------------------------------------
 
@@ -196,6 +198,13 @@ void GameApp::SetRootPath(const char* pszRoot) {
   while (g_strRoot.size() > 1 && g_strRoot.back() == '/') g_strRoot.pop_back();
 }
 const std::string& GameApp::GetRootPath() { return g_strRoot; }
+
+void GameApp::ReportUnusableDataFile(const char* pszFile) {
+  const XString strWhy = QebScript::Datum::GetLastLoadFailure();
+  Log(50, "GameApp", "The game cannot start: %s could not be read%s%s. Relative data is found below %s; set "
+      "ZARNS_DATA_ROOT to the folder that holds the game's data.",
+      pszFile, strWhy.IsEmpty() ? "" : ": ", strWhy.c_str(), sys::AbsoluteHostPath(g_strRoot.c_str()).c_str());
+}
 
 void GameApp::Log(int32_t iLevel, const char* pszCategory, const char* pszFormat, ...) {
   char szText[1024];
@@ -382,7 +391,12 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   }
 
   // 15. The option file, then designer mode.
-  GameOptions::Load("bootScripts:/Scripts/GameOptions.txt");
+  //     The game cannot run on options it could not read: "?AutoExec"
+  //     and the rest would be lost and the program would sit idle.
+  if (!GameOptions::Load(kGameAppOptionsFile)) {
+    ReportUnusableDataFile(kGameAppOptionsFile);
+    return E_FAIL;
+  }
   m_bDesignerMode = GameOptions::IsDesignerMode();
 
   // 16. The engine task application.

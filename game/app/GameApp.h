@@ -236,6 +236,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // The UI viewport for a window size (sizes below 1 count as 1).
   static void ComputeUiViewport(int32_t iWidth, int32_t iHeight, float& fOutWidth, float& fOutHeight);
 
+  // Logs why a data file the game needs could not be used: the reader's
+  // line (full path, line), where relative data is looked for and how to
+  // point the program at its data.
+  static void ReportUnusableDataFile(const char* pszFile);
   // Writes a line through the log sink.
   static void Log(int32_t iLevel, const char* pszCategory, const char* pszFormat, ...)
 #if defined(__GNUC__)

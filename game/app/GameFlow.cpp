@@ -2,8 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "game/app/GameApp.h"
+#include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/InGameTime.h"
@@ -11,6 +14,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecRecord.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/SyncAudit.h"
@@ -519,6 +523,13 @@ HRESULT GameFlow::ReadLevel(const char* pszLevelPath) {
     GameFlowLog("GameFlow: the level file '%s' could not be read\n", pszLevelPath);
     return E_FAIL;
   }
+  // Another kind of script data (a scheme, the options) would read as a
+  // match in which nothing is set.
+  if (std::strcmp(pTree->GetNameText(), "g_Ms") != 0) {
+    GameFlowLog("GameFlow: the level file '%s' is not a match file: it begins with '%s', not 'g_Ms'\n",
+                pszLevelPath, pTree->GetNameText());
+    return E_INVALIDARG;
+  }
   MatchSpec::Kill();
   MatchSpec::Initialise();
   MatchSpec::OpenMatch();
@@ -529,12 +540,74 @@ HRESULT GameFlow::ReadLevel(const char* pszLevelPath) {
   return S_OK;
 }
 
+bool GameFlow::IsPlayableMatch(std::string& strWhy) {
+  strWhy.clear();
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  char szWhy[160];
+  if (uTeams > kMaxTeams) {
+    std::snprintf(szWhy, sizeof(szWhy), "it has %d teams, and a match holds at most %u",
+                  static_cast<int32_t>(uTeams), kMaxTeams);
+    strWhy = szWhy;
+    return false;
+  }
+  uint32_t uPlaying = 0;
+  for (uint32_t uTeam = 0; uTeam < uTeams; ++uTeam) {
+    const uint32_t uZarns = MatchSpec::GetNumZarns(uTeam);
+    if (uZarns > kMaxTeamZarns) {
+      std::snprintf(szWhy, sizeof(szWhy), "team %u has %d creatures, and a team holds at most %u", uTeam,
+                    static_cast<int32_t>(uZarns), kMaxTeamZarns);
+      strWhy = szWhy;
+      return false;
+    }
+    if (uZarns > 0) ++uPlaying;
+  }
+  if (uPlaying < 2) {
+    std::snprintf(szWhy, sizeof(szWhy), "it has %u team(s) with creatures, and a match needs at least 2", uPlaying);
+    strWhy = szWhy;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A match that cannot be played is not started: the program stops with the
+// reason instead of reporting a match it never played.
+void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
+  char szText[1024];
+  std::snprintf(szText, sizeof(szText), "The match %s%s%scannot be played: %s", pszLevel ? "file '" : "",
+                pszLevel ? pszLevel : "", pszLevel ? "' " : "", strWhy.c_str());
+  GameApp::Log(50, "GameFlow", "%s", szText);
+  if (GameApp* pApp = GameApp::GetInstance())
+    if (pApp->GetFatalErrorText().IsEmpty()) pApp->SetFatalErrorText(szText);
+}
+
+}  // namespace
+
 void GameFlow::StepAutoExec() {
   if (OptionSet("?AutoExec")) {
     XString strLevel;
-    if (GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr && strLevel.c_str()[0] != 0)
-      ReadLevel(strLevel.c_str());
-    if (State() != nullptr) State()->RequestState(kGameState_InMatch);
+    const bool bHasLevel = GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&
+                           strLevel.c_str()[0] != 0;
+    std::string strWhy;
+    bool bPlayable = true;
+    if (bHasLevel && FAILED(ReadLevel(strLevel.c_str()))) {
+      const XString strFailure = QebScript::Datum::GetLastLoadFailure();
+      const XString strHost = QebScript::Datum::GetLastLoadHostPath();
+      strWhy = strFailure.IsEmpty() ? std::string("it is not a match file (its first statement is not g_Ms)") +
+                                          (strHost.IsEmpty() ? "" : std::string(" (file ") + strHost.c_str() + ")")
+                                    : std::string(strFailure.c_str());
+      bPlayable = false;
+    } else if (bHasLevel && !IsPlayableMatch(strWhy)) {
+      const XString strHost = QebScript::Datum::GetLastLoadHostPath();
+      if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
+      bPlayable = false;
+    }
+    if (!bPlayable) {
+      GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
+    } else if (State() != nullptr) {
+      State()->RequestState(kGameState_InMatch);
+    }
   }
   RunAction(kAction_SetAudioListener);
   GF_GOTO(StepBooted);

@@ -19,6 +19,8 @@
 // their class is registered, and reported as unavailable otherwise.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <vector>
 
@@ -117,8 +119,13 @@ class GameFlow : public BaseManager {
   static const char* const* GetResourceGroupScripts(bool bDemo, uint32_t* pCount);
   // Mounts "mission_scripts" and "level" and reads the level's MatchSpec
   // (initialised, opened, read, repaired, locked). E_FAIL when the file
-  // cannot be read; the MatchSpec is then untouched.
+  // cannot be read, E_INVALIDARG when it is not a match file ("g_Ms"); the
+  // MatchSpec is then untouched.
   static HRESULT ReadLevel(const char* pszLevelPath);
+  // Whether the current match specification can be played: at most the
+  // teams a match holds and at least two of them with creatures. When not,
+  // strWhy says what is wrong.
+  static bool IsPlayableMatch(std::string& strWhy);
 
   void Initialize() override {}
   float LogicUpdate(float fLogicalTime) override;

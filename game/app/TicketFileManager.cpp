@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,14 +37,28 @@ TicketFileManager::TicketFileManager(bool bDesignerMode) : m_bDesignerMode(bDesi
   }
   file.Close();
   Json::Value value;
-  Json::Reader reader;
-  if (text.size() > kMaxTicketSize || !reader.parse(text.data(), text.data() + text.size(), value, true) ||
-      !value.isObject()) {
+  if (!ParseTicket(text.data(), text.data() + text.size(), value)) {
     GameApp::Log(30, "TicketFileManager", "Couldn't open Game ticket file");
     return;
   }
   m_Value = value;
   m_bLoaded = true;
+}
+
+bool TicketFileManager::ParseTicket(const char* pBegin, const char* pEnd, Json::Value& rOut) {
+  if (pBegin == nullptr || pEnd < pBegin || static_cast<size_t>(pEnd - pBegin) > kMaxTicketSize) return false;
+  Json::Value value;
+  Json::Reader reader;
+  // The reader throws on text nested beyond its stack limit: that is a
+  // damaged file like any other.
+  try {
+    // Comments are not kept: the writer puts some back where they break the file.
+    if (!reader.parse(pBegin, pEnd, value, false) || !value.isObject()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  rOut = value;
+  return true;
 }
 
 TicketFileManager::~TicketFileManager() {

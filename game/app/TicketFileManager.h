@@ -27,6 +27,10 @@ class TicketFileManager {
   bool Delete();
   bool IsLoaded() const { return m_bLoaded; }
 
+  // The file's text read as a ticket: a JSON object of at most
+  // kMaxTicketSize bytes. False (rOut unchanged) for anything else.
+  static bool ParseTicket(const char* pBegin, const char* pEnd, Json::Value& rOut);
+
  private:
   bool m_bDesignerMode;
   bool m_bLoaded = false;

@@ -1,7 +1,8 @@
 // Trace points of the network game, the platform session layer and the
-// match flow. They take their arguments and return at once: no output,
-// file, buffer or state is produced. They never fail, allocate or block,
-// and may be called from any thread.
+// match flow. Info and Warning write one line to the program's log through
+// the engine's error callback (nothing when none is installed); markers
+// produce nothing. They never fail or block, and may be called from any
+// thread.
 #pragma once
 
 #include <cstdint>

@@ -209,17 +209,24 @@ void LevelProfiler::EndLevel() {
     LevelRecord& r = m_ComparisonLevels[level - 1];
     const uint32_t rounds = r.uRounds;
     const float fRounds = static_cast<float>(rounds);
-    for (int i = 0; i < kStatistics; ++i)
-      r.afStats[i] = (fRounds * r.afStats[i] + m_afStatistics[i]) / (fRounds + 1.0f);
-    r.iFrames = static_cast<int32_t>((static_cast<int64_t>(rounds) * r.iFrames + m_uFrames) /
-                                     (static_cast<int64_t>(rounds) + 1));
-    r.uRounds = rounds + 1;
+    // A database of extreme values would overflow the running means: such a
+    // record keeps its values, so that the file written back still loads.
+    LevelRecord updated = r;
+    bool bFinite = true;
+    for (int i = 0; i < kStatistics; ++i) {
+      updated.afStats[i] = (fRounds * r.afStats[i] + m_afStatistics[i]) / (fRounds + 1.0f);
+      bFinite = bFinite && std::isfinite(updated.afStats[i]);
+    }
+    updated.iFrames = static_cast<int32_t>((static_cast<int64_t>(rounds) * r.iFrames + m_uFrames) /
+                                           (static_cast<int64_t>(rounds) + 1));
+    updated.uRounds = rounds + 1;
+    if (bFinite && rounds != 0xFFFFFFFFu) r = updated;
     Fit();
     Save();
   }
   if (m_bFitValid && std::fabs(m_Grad) > X_EPS) {
     const float p = (m_afStatistics[5 + kBandMean] - m_fIntercept) / m_Grad;
-    m_fPosition = p > 0.0f ? p : 0.0f;
+    if (std::isfinite(p)) m_fPosition = p > 0.0f ? p : 0.0f;
   }
 }
 
@@ -262,6 +269,11 @@ void LevelProfiler::Fit() {
     m_fIntercept = (sy - m_Grad * sx) / fn;
     QEB_ASSERT(fabs(m_Grad) > X_EPS);
     if (std::fabs(m_Grad) > X_EPS) m_fTargetScore = (kTarget - m_fIntercept) / m_Grad;
+    // Sums of extreme (finite) database values overflow: no fit is better
+    // than one of infinities.
+    if (!std::isfinite(denominator) || !std::isfinite(m_Grad) || !std::isfinite(m_fIntercept) ||
+        !std::isfinite(m_fTargetScore))
+      m_bFitValid = false;
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/QebTaskAppBaseRenderEventHandler.h"
@@ -16,6 +18,7 @@
 #include "qeb/xapp/TimerService.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XActionClass.h"
@@ -30,6 +33,7 @@
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 namespace QebHelp {
@@ -86,6 +90,23 @@ int32_t OptionInt(const char* pszValue) {
   if (llValue > INT_MAX) return INT_MAX;
   if (llValue < INT_MIN) return INT_MIN;
   return static_cast<int32_t>(llValue);
+}
+
+// A display size: a whole number above 0, nothing after it.
+void TaskAppOptionSize(const char* pszValue, int32_t& iInOut) {
+  if (!pszValue || !*pszValue) return;
+  char* pEnd = nullptr;
+  const long long llValue = std::strtoll(pszValue, &pEnd, 10);
+  if (pEnd == pszValue || *pEnd != '\0' || llValue < 1 || llValue > INT_MAX) return;
+  iInOut = static_cast<int32_t>(llValue);
+}
+
+// One line in the program's log for an option file whose options are not
+// used.
+void TaskAppReportOptionFile(const char* pszPath, const char* pszWhy) {
+  char szLine[1024];
+  std::snprintf(szLine, sizeof(szLine), "The option file '%s' is not used: %s", pszPath ? pszPath : "", pszWhy);
+  QebErrorCallback(30, szLine);
 }
 
 // -- Task manager hooks: the layers above the task manager ------------------
@@ -411,9 +432,11 @@ HRESULT QebTaskAppBase::ParseOption(const char* pszKey, const char* pszValue) {
   } else if (std::strcmp(pszKey, "/FS") == 0) {
     m_bFullscreen = true;
   } else if (std::strcmp(pszKey, "/W") == 0) {
-    m_iWidth = OptionInt(pszValue);
+    // A malformed size keeps the one there is: 0 or a negative number
+    // would make a display nobody can see.
+    TaskAppOptionSize(pszValue, m_iWidth);
   } else if (std::strcmp(pszKey, "/H") == 0) {
-    m_iHeight = OptionInt(pszValue);
+    TaskAppOptionSize(pszValue, m_iHeight);
   } else if (std::strcmp(pszKey, "/LOG") == 0) {
     uint32_t uMask = 0;
     if (std::strcmp(pszValue, "ALL") == 0)
@@ -439,16 +462,31 @@ HRESULT QebTaskAppBase::ParseConfigFile(const char* pszPath) {
   for (const XString& rOpen : m_ConfigChain) {
     if (sys::EqualsNoCase(rOpen.c_str(), pszPath)) {
       QEB_ASSERT(false && "option file includes itself");
+      TaskAppReportOptionFile(pszPath, "it names itself through the files that name it");
       return E_FAIL;
     }
   }
   if (m_ConfigChain.size() >= kMaxConfigFileDepth) {
     QEB_ASSERT(false && "option files nested too deeply");
+    TaskAppReportOptionFile(pszPath, "option files are nested too deeply");
+    return E_FAIL;
+  }
+  if (m_ConfigChain.empty()) m_uConfigFilesRead = 0;
+  if (++m_uConfigFilesRead > kMaxConfigFilesPerRead) {
+    if (m_uConfigFilesRead == kMaxConfigFilesPerRead + 1)
+      TaskAppReportOptionFile(pszPath, "too many option files are named from one file");
     return E_FAIL;
   }
 
   XFile file;
+  sys::ClearLastDataFileFailure();
   if (FAILED(file.Open(pszPath, kOpen_Read))) {
+    // The options of a file that is not there are not used; the line says
+    // which file and where it was looked for.
+    const sys::DataFileFailure& rWhy = sys::GetLastDataFileFailure();
+    const std::string strWhy = rWhy.strPath.empty() ? std::string("it cannot be opened")
+                                                    : rWhy.strPath + ": " + sys::DescribeDataFileError(rWhy.eError);
+    TaskAppReportOptionFile(pszPath, strWhy.c_str());
     m_ConfigFile.Reset(pszPath);
     return 0;
   }
@@ -464,6 +502,7 @@ HRESULT QebTaskAppBase::ParseConfigFile(const char* pszPath) {
   file.Close();
   if (text.size() > QebConfigFile::kMaxFileSize) {
     QEB_ASSERT(false && "option file too large");
+    TaskAppReportOptionFile(pszPath, "it is too large");
     m_ConfigFile.Reset(pszPath);
     return E_FAIL;
   }

@@ -45,6 +45,9 @@ class QebTaskAppBase : public Qeb3dAppBase {
   static constexpr uint32_t kMaxConfigLines = QebConfigFile::kMaxConfigLines;
   // Option files chained through options deeper than this are refused.
   static constexpr uint32_t kMaxConfigFileDepth = 8;
+  // Option files read for one outermost file, chains included: files that
+  // name others several times could otherwise multiply the reads.
+  static constexpr uint32_t kMaxConfigFilesPerRead = 64;
 
   QebTaskAppBase();
   ~QebTaskAppBase() override;
@@ -78,8 +81,9 @@ class QebTaskAppBase : public Qeb3dAppBase {
   virtual uint32_t ParseCommandLine(const XCmdLine& rCmdLine);
   // Reads an option file (comments and line breaks folded), remembers its
   // lines and parses it as further arguments. A file that cannot be opened
-  // is ignored; a file already being read (a loop of chained files), or a
-  // chain deeper than kMaxConfigFileDepth, is reported and refused.
+  // is ignored with a line in the program's log; a file already being read
+  // (a loop of chained files), a chain deeper than kMaxConfigFileDepth, and
+  // files past kMaxConfigFilesPerRead are reported and refused.
   virtual HRESULT ParseConfigFile(const char* pszPath);
   // The options of this base, keys compared exactly: "/WIN", "/FS", "/W",
   // "/H", "/LOG", "/REFRESH", "/VSYNC". 0 when handled, S_FALSE when not.
@@ -156,6 +160,7 @@ class QebTaskAppBase : public Qeb3dAppBase {
   bool m_bFlag = false;
   QebConfigFile m_ConfigFile;
   std::vector<XString> m_ConfigChain;  // option files being read, outermost first
+  uint32_t m_uConfigFilesRead = 0;      // since the outermost file began
 };
 
 // The running application's analytics manager; with bCreate, a default one

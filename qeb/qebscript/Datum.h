@@ -42,6 +42,8 @@ class Datum {
 
   // Statement nesting accepted by the reader (script data files and JSON).
   static constexpr int32_t kMaxNesting = 256;
+  // Bytes a script data file may hold; larger files are refused unread.
+  static constexpr uint32_t kMaxTextFileSize = 64u << 20;
 
   // --- the data system ---
   static void InitSystem();
@@ -145,7 +147,15 @@ class Datum {
   void SetTag(float fTag);
 
   // --- script data files ---
+  // A failure is also reported once to the program's log, with the host
+  // file tried and, for a parse error, its line.
   static QebPtr<Datum> Load(const char* pszPath);
+  // The line that the calling thread's last failed Load(path) reported
+  // (empty after a success), for a caller that stops on it.
+  static XString GetLastLoadFailure();
+  // The host file behind the calling thread's last Load(path) that opened
+  // one (absolute), for messages about what it held.
+  static XString GetLastLoadHostPath();
   static QebPtr<Datum> Load(const char* pszName, IXStream* pStream);
   static QebPtr<Datum> Parse(const char* pszName, const char* pBegin, const char* pEnd);
   // Parses one statement into this (fresh) node.

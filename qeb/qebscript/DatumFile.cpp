@@ -15,6 +15,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xbase/XTextStream.h"
+#include "sys/base/SysFile.h"
 
 namespace QebScript {
 
@@ -155,7 +156,9 @@ QebPtr<Datum> Datum::Load(const char* pszName, IXStream* pStream) {
     return QebPtr<Datum>();
   }
   // Read in chunks as the bytes arrive, so that the allocation follows what
-  // the stream delivers and not only the size it claims.
+  // the stream delivers and not only the size it claims. Script data is
+  // hand-written text: more than the cap is refused, whatever the stream
+  // claimed, before more is allocated for it.
   const uint32_t size = stats.uSize;
   std::string text;
   text.reserve(size < kReadChunk ? size : kReadChunk);
@@ -168,18 +171,58 @@ QebPtr<Datum> Datum::Load(const char* pszName, IXStream* pStream) {
     if (FAILED(hr)) return QebPtr<Datum>();
     text.resize(have + (got > want ? want : got));
     if (got == 0) break;  // the data ends before the size given
+    if (text.size() > kMaxTextFileSize) {
+      Spool::Report(kSpool_Failure,
+                    "QebScript::Datum::Load : *** FAILURE ***\n\t...'%s' is too large (more than %u bytes)\n",
+                    pszName, kMaxTextFileSize);
+      return QebPtr<Datum>();
+    }
   }
   return Parse(pszName, text.data(), text.data() + text.size());
 }
 
+namespace {
+thread_local std::string t_strDatumLastLoadFailure;
+thread_local std::string t_strDatumLastLoadHost;
+}  // namespace
+
+XString Datum::GetLastLoadFailure() { return XString(t_strDatumLastLoadFailure.c_str()); }
+XString Datum::GetLastLoadHostPath() { return XString(t_strDatumLastLoadHost.c_str()); }
+
 QebPtr<Datum> Datum::Load(const char* pszPath) {
+  t_strDatumLastLoadFailure.clear();
+  t_strDatumLastLoadHost.clear();
+  // The reader's messages name the file as the caller gave it; the program's
+  // log gets one line that adds the host file tried and why it failed.
+  Spool::HoldForwarding();
+  sys::ClearLastDataFileFailure();
   XFile file;
   if (!pszPath || FAILED(file.Open(pszPath, kOpen_Read))) {
     Spool::Report(kSpool_Failure, "QebScript::Datum::Load : *** FAILURE ***\n\t...couldn't open file '%s'\n",
                   pszPath ? pszPath : "");
+    const sys::DataFileFailure& rWhy = sys::GetLastDataFileFailure();
+    std::string strLine = Spool::ReleaseForwarding().c_str();
+    if (!rWhy.strPath.empty())
+      strLine += " (" + rWhy.strPath + ": " + sys::DescribeDataFileError(rWhy.eError) + ")";
+    t_strDatumLastLoadFailure = strLine;
+    Spool::Forward(kSpool_Failure, strLine.c_str());
     return QebPtr<Datum>();
   }
-  return Load(pszPath, &file);
+  XStreamStats stats;
+  std::string strHost;
+  if (SUCCEEDED(file.Stat(&stats)) && stats.pszName != nullptr) strHost = sys::AbsoluteHostPath(stats.pszName);
+  t_strDatumLastLoadHost = strHost;
+  QebPtr<Datum> pResult = Load(pszPath, &file);
+  std::string strLine = Spool::ReleaseForwarding().c_str();
+  if (!pResult) {
+    if (strLine.empty()) strLine = std::string("QebScript::Datum::Load : *** FAILURE *** couldn't read '") + pszPath + "'";
+    if (!strHost.empty()) strLine += " (file " + strHost + ")";
+    t_strDatumLastLoadFailure = strLine;
+    Spool::Forward(kSpool_Failure, strLine.c_str());
+  } else if (!strLine.empty()) {
+    Spool::Forward(kSpool_Warning, strLine.c_str());
+  }
+  return pResult;
 }
 
 template <typename Sink>

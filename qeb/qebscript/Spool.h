@@ -2,7 +2,11 @@
 //
 // Every failure message of tokens, data trees, the lexer and the script
 // system is recorded here as formatted text, in a bounded list of 64
-// messages that a tool or console may read. Nothing is printed or logged.
+// messages that a tool or console may read. Failures and warnings also go
+// to the program's log through the engine's error callback
+// (QebErrorCallback), one line each, the message's line breaks flattened;
+// a reader that knows more (the file's full path) holds them and reports
+// one line of its own.
 //
 // Levels: 0 failure, 1 warning, 2 recorded, 3 and above not recorded,
 // 4 continuation of the previous message (recorded exactly when the
@@ -42,6 +46,15 @@ class Spool {
   // A copy of message nIndex (asserts the index is below the count).
   static XString Get(uint32_t nIndex);
   static bool IsFull();
+
+  // Holds this thread's forwarding to the program's log (nests); the held
+  // lines are collected instead of being sent.
+  static void HoldForwarding();
+  // Ends one hold and returns the lines held since the outermost hold,
+  // flattened and joined by "; " (empty when none). Nothing is sent.
+  static XString ReleaseForwarding();
+  // Sends one line to the program's log at a failure or warning level.
+  static void Forward(int32_t nLevel, const char* pszText);
 };
 
 }  // namespace QebScript

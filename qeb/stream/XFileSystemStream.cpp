@@ -12,6 +12,7 @@
 #include "qeb/stream/QebEntropy.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 namespace {
@@ -29,6 +30,20 @@ const char* HostMode(uint32_t uFlags) {
   if (a) return "ab";
   if (w) return "wb";
   return nullptr;
+}
+
+// Files the stream reads are addressed with 32-bit positions.
+constexpr uint64_t kFsStreamMaxReadSize = 0xFFFFFFFFull;
+
+// A FIFO or socket in the place of a file would block the open or take the
+// bytes somewhere else: only files (or nothing yet) are opened for writing.
+FILE* FsStreamOpenForWrite(const char* pszName, const char* pszMode) {
+  struct stat st;
+  if (::stat(pszName, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    errno = ENXIO;
+    return nullptr;
+  }
+  return std::fopen(pszName, pszMode);
 }
 
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
@@ -108,10 +123,22 @@ HRESULT XFileSystemStream::Open(const char* pszName, uint32_t uFlags) {
   FILE* f = nullptr;
   if (mode && pszName && *pszName) {
     const bool bWrite = (uFlags & (kOpen_Write | kOpen_Append)) != 0;
-    f = std::fopen(pszName, mode);
-    if (!f && errno == ENOENT) {
-      XString strHost;
-      if (ResolveHostPath(pszName, bWrite, strHost) && strHost != pszName) f = std::fopen(strHost.c_str(), mode);
+    if (!bWrite) {
+      // Reads go through the data layer's one safe open: regular files
+      // only, never blocking, within what 32-bit positions can address.
+      sys::DataFileError eError = sys::DataFileError::kNone;
+      f = sys::OpenDataFileForRead(pszName, kFsStreamMaxReadSize, eError);
+      if (!f && eError == sys::DataFileError::kNotFound) {
+        XString strHost;
+        if (ResolveHostPath(pszName, false, strHost) && strHost != pszName)
+          f = sys::OpenDataFileForRead(strHost.c_str(), kFsStreamMaxReadSize, eError);
+      }
+    } else {
+      f = FsStreamOpenForWrite(pszName, mode);
+      if (!f && errno == ENOENT) {
+        XString strHost;
+        if (ResolveHostPath(pszName, true, strHost) && strHost != pszName) f = FsStreamOpenForWrite(strHost.c_str(), mode);
+      }
     }
   }
   QebStirEntropy();

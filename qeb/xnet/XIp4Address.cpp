@@ -19,6 +19,18 @@ QebClass XIp4Address::c_class(&s_XIp4AddressInfo, &XIp4Address::c_class, &QebCre
 namespace {
 // The text of the last ToString on this thread.
 thread_local char t_szText[32];
+bool Ip4ParsePort(const char* pszText, uint16_t& uOut) {
+  if (pszText == nullptr || *pszText == '\0') return false;
+  uint32_t uValue = 0;
+  for (const char* p = pszText; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    uValue = uValue * 10u + static_cast<uint32_t>(*p - '0');
+    if (uValue > 65535u) return false;
+  }
+  uOut = static_cast<uint16_t>(uValue);
+  return true;
+}
+
 }  // namespace
 
 XIp4Address* XIp4Address::Create() {
@@ -32,10 +44,15 @@ HRESULT XIp4Address::FromString(const char* pszText) {
   std::string host =
       pColon ? std::string(pszText, static_cast<size_t>(pColon - pszText)) : std::string(pszText);
   uint16_t uPort = m_uPort;
-  if (pColon) uPort = static_cast<uint16_t>(std::atoi(pColon + 1));
+  // A port is decimal digits up to 65535: "80x", "-1" or "70000" would
+  // silently name another port.
+  bool bPortOk = true;
+  if (pColon) bPortOk = Ip4ParsePort(pColon + 1, uPort);
   uint8_t octets[4] = {0, 0, 0, 0};
   bool bOk;
-  if (!host.empty() && std::isdigit(static_cast<unsigned char>(host[0]))) {
+  if (!bPortOk) {
+    bOk = false;
+  } else if (!host.empty() && std::isdigit(static_cast<unsigned char>(host[0]))) {
     bOk = sys::SysParseIpv4(host.c_str(), octets) &&
           !(octets[0] == 255 && octets[1] == 255 && octets[2] == 255 && octets[3] == 255);
   } else {

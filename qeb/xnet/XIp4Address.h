@@ -23,7 +23,8 @@ class XIp4Address : public QebObject<IXNetAddress, QEB::OnHeap> {
   static XIp4Address* Create();
 
   // The host is the text before the first ':'; after it comes the port
-  // (atoi, kept to 16 bits); without ':' the port is unchanged. A host that
+  // (decimal digits only, at most 65535; anything else fails like a bad
+  // host); without ':' the port is unchanged. A host that
   // begins with a digit must be dotted text, anything else is a name looked
   // up with the resolver. A host that does not convert (including
   // "255.255.255.255", which the classic conversion cannot tell from a

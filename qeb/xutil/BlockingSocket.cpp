@@ -173,10 +173,29 @@ void BlockingSocket::WriteLine(const std::string& text) {
   Write(line.data(), line.size(), 10);
 }
 
+bool BlockingSocket::TakeLine(char* pBuffer, size_t& rCount, size_t uCapacity, char* pOut, size_t uSize,
+                              size_t& rCopied) {
+  rCopied = 0;
+  if (!pBuffer || !pOut || uSize == 0 || rCount > uCapacity) return false;
+  char* pLf = static_cast<char*>(std::memchr(pBuffer, '\n', rCount));
+  if (!pLf && rCount < uCapacity) return false;
+  // A full buffer without a line feed hands out its bytes as one piece.
+  const size_t consumed = pLf ? static_cast<size_t>(pLf - pBuffer) + 1 : rCount;
+  size_t lineLength = pLf ? static_cast<size_t>(pLf - pBuffer) : rCount;
+  if (pLf && lineLength > 0 && pBuffer[lineLength - 1] == '\r') --lineLength;
+  const size_t copied = std::min(lineLength, uSize - 1);
+  std::memcpy(pOut, pBuffer, copied);
+  pOut[copied] = '\0';
+  std::memmove(pBuffer, pBuffer + consumed, rCount - consumed);
+  rCount -= consumed;
+  rCopied = copied;
+  return true;
+}
+
 size_t BlockingSocket::ReadLine(char* pOut, size_t uSize, int iTimeoutSeconds) {
   if (!pOut || uSize == 0) return 0;
-  char* pLf = static_cast<char*>(std::memchr(m_pReadBuf, '\n', m_uReadCount));
-  while (!pLf && m_uReadCount < kReadBufferSize) {
+  size_t copied = 0;
+  while (!TakeLine(m_pReadBuf, m_uReadCount, kReadBufferSize, pOut, uSize, copied)) {
     size_t got = Receive(m_pReadBuf + m_uReadCount, kReadBufferSize - m_uReadCount, iTimeoutSeconds);
     if (got == 0) throw XBlockingSocketException("ReadHeaderLine");
     try {
@@ -185,17 +204,7 @@ size_t BlockingSocket::ReadLine(char* pOut, size_t uSize, int iTimeoutSeconds) {
       throw XBlockingSocketException(std::string("ReadHeaderLine::write: ") + e.what());
     }
     m_uReadCount += got;
-    pLf = static_cast<char*>(std::memchr(m_pReadBuf, '\n', m_uReadCount));
   }
-  // A full buffer without a line feed hands out its bytes as one piece.
-  size_t consumed = pLf ? static_cast<size_t>(pLf - m_pReadBuf) + 1 : m_uReadCount;
-  size_t lineLength = pLf ? static_cast<size_t>(pLf - m_pReadBuf) : m_uReadCount;
-  if (pLf && lineLength > 0 && m_pReadBuf[lineLength - 1] == '\r') --lineLength;
-  size_t copied = std::min(lineLength, uSize - 1);
-  std::memcpy(pOut, m_pReadBuf, copied);
-  pOut[copied] = '\0';
-  std::memmove(m_pReadBuf, m_pReadBuf + consumed, m_uReadCount - consumed);
-  m_uReadCount -= consumed;
   return copied;
 }
 

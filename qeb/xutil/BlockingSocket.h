@@ -76,6 +76,12 @@ class BlockingSocket {
   // with "\r\n" or a bare "\n". Bytes after the line stay for the next call.
   // A line longer than the internal buffer is returned in pieces.
   size_t ReadLine(char* pOut, size_t uSize, int iTimeoutSeconds);
+  // The line-taking step of ReadLine on a read buffer of rCount bytes (of
+  // uCapacity): when it holds a line feed, or is full, the first line (or
+  // the whole buffer) is copied to pOut as ReadLine does, removed from the
+  // buffer, and its copied length stored in rCopied. False when the buffer
+  // needs more bytes first.
+  static bool TakeLine(char* pBuffer, size_t& rCount, size_t uCapacity, char* pOut, size_t uSize, size_t& rCopied);
 
   // Copies what the buffer holds, then receives until uSize bytes or a
   // receive delivers nothing; returns the total.

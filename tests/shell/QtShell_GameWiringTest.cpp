@@ -15,6 +15,7 @@
 #include "game/app/GameTickSteps.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute("shellwiring_data");
   fs::remove_all(root);
-  fs::copy(ZARNS_TEST_DATA_DIR, root, fs::copy_options::recursive);
+  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;

@@ -211,6 +211,29 @@ TEST_F(LevelProfilerTest, DamagedDatabasesAreNotUsed) {
   EXPECT_FALSE(LevelProfiler::FromBytes(bytes.data(), 959, levels));
 }
 
+// A database of huge (finite) band means overflows the fit: there is no
+// result rather than one of infinities, and the file written back still
+// loads.
+TEST_F(LevelProfilerTest, ExtremeDatabaseValuesGiveNoResultAndStayLoadable) {
+  LevelProfiler::LevelRecord levels[LevelProfiler::kLevels] = {};
+  for (int i = 0; i < LevelProfiler::kLevels; ++i) {
+    levels[i].iFrames = 5000;
+    levels[i].uRounds = 1;
+    for (int s = 0; s < LevelProfiler::kStatistics; ++s) levels[i].afStats[s] = (i % 2 ? 3.0e38f : 1.0e30f) + s;
+  }
+  uint8_t bytes[LevelProfiler::kDatabaseBytes];
+  LevelProfiler::ToBytes(levels, bytes);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+  Play(1, 4000, 1000);
+  float pos = 0.0f, target = 0.0f;
+  int32_t needed = 0;
+  EXPECT_FALSE(p->GetResult(pos, target, needed));
+  const std::vector<uint8_t> written = ReadFile();
+  ASSERT_EQ(written.size(), LevelProfiler::kDatabaseBytes);
+  LevelProfiler::LevelRecord back[LevelProfiler::kLevels] = {};
+  EXPECT_TRUE(LevelProfiler::FromBytes(written.data(), static_cast<uint32_t>(written.size()), back));
+}
+
 TEST_F(LevelProfilerTest, SectionsAreTimedOnlyWhileActive) {
   p->StartSection1();
   p->EndSection1();

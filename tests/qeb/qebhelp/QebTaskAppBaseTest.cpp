@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "AppTestSupport.h"
@@ -10,6 +11,7 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xapp/TimerService.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xnet/XAnalyticsManager.h"
@@ -121,10 +123,14 @@ TEST_F(TaskAppFixture, CommandLineOptionsAreCaseSensitiveHere) {
     EXPECT_EQ(m_pApp->ParseOption("/LOG", c.pszValue), 0);
     EXPECT_EQ(QebGetLogMask(), c.uMask) << c.pszValue;
   }
+  // Sizes that are not whole numbers above 0 keep the size there is.
   Parse("/WIN /W:99999999999 /H:abc");
   EXPECT_FALSE(m_pApp->IsFullscreen());
-  EXPECT_EQ(m_pApp->GetWidth(), INT_MAX);
-  EXPECT_EQ(m_pApp->GetHeight(), 0);
+  EXPECT_EQ(m_pApp->GetWidth(), 1024);
+  EXPECT_EQ(m_pApp->GetHeight(), 720);
+  Parse("/W:0 /H:-5 /W:800x /H:");
+  EXPECT_EQ(m_pApp->GetWidth(), 1024);
+  EXPECT_EQ(m_pApp->GetHeight(), 720);
   EXPECT_EQ(m_pApp->ParseOption("/NOPE", ""), S_FALSE);
   // Arguments are split at their first ":".
   Parse("/X:a:b");
@@ -161,6 +167,35 @@ TEST_F(TaskAppFixture, ChainedOptionFilesCannotLoop) {
   capture.Clear();
   m_pApp->ParseConfigFile((dir + "/c0.cfg").c_str());
   EXPECT_TRUE(capture.HasExpression("option files nested too deeply"));
+
+  // Files that name the next one many times would multiply the reads: the
+  // count of files read for one outermost file is capped, and said once.
+  std::vector<std::string> reports;
+  static std::vector<std::string>* s_pReports = nullptr;
+  s_pReports = &reports;
+  const QebErrorCallbackFunc pfnPrevious =
+      QebSetErrorCallback([](int32_t, const char* pszText) { s_pReports->push_back(pszText); });
+  for (int i = 0; i < 4; ++i) {
+    std::string strText;
+    for (int k = 0; k < 10; ++k) strText += "/CONFIG:" + dir + "/f" + std::to_string(i + 1) + ".cfg\r\n";
+    WriteFile(dir + "/f" + std::to_string(i) + ".cfg", strText);
+  }
+  WriteFile(dir + "/f4.cfg", "/VSYNC:1\r\n");
+  m_pApp->options.clear();
+  m_pApp->ParseConfigFile((dir + "/f0.cfg").c_str());
+  // Each file read hands on its ten lines: without the cap, 11,110 files.
+  EXPECT_LE(m_pApp->options.size(), 10u * QebHelp::QebTaskAppBase::kMaxConfigFilesPerRead);
+  EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                          [](const std::string& s) { return s.find("too many option files") != std::string::npos; }),
+            1);
+
+  // A chained file that is not there is named with the path tried.
+  reports.clear();
+  WriteFile(dir + "/g.cfg", "/CONFIG:" + dir + "/NotThere.cfg\r\n");
+  m_pApp->ParseConfigFile((dir + "/g.cfg").c_str());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(dir + "/NotThere.cfg: not found"), std::string::npos) << reports[0];
+  QebSetErrorCallback(pfnPrevious);
 }
 
 TEST_F(TaskAppFixture, ConfigurationLinesAreWrittenBack) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Lexer.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebErrorCallback.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xbase/XStringStream.h"
@@ -200,6 +202,56 @@ TEST_F(DatumFileTest, LoadFromStreamAndFromFile) {
   EXPECT_TRUE(FAILED(root->Dump(bad.c_str())));
   EXPECT_EQ(datumtest::LastSpoolMessage(),
             "QebScript::Datum::Dump : *** FAILURE ***\n\t...couldn't open file '" + bad + "'\n");
+  std::filesystem::remove_all(dir);
+}
+
+// Every failed read of a file reaches the program's log once: the reader's
+// message, then the host file tried and, for a parse error, its line.
+TEST_F(DatumFileTest, FailedLoadIsReportedOnceWithTheHostFile) {
+  static std::vector<std::string>* s_pLines = nullptr;
+  std::vector<std::string> lines;
+  s_pLines = &lines;
+  const QebErrorCallbackFunc pfnPrevious =
+      QebSetErrorCallback([](int32_t, const char* pszText) { s_pLines->push_back(pszText); });
+  const std::filesystem::path dir = std::filesystem::absolute("qeb_datum_report_test");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder");
+  std::ofstream(dir / "bad.txt") << "Root = {\n  a = 1;\n  b 2;\n}\n";
+  std::ofstream(dir / "big.txt") << "Root = 1;";
+  std::filesystem::resize_file(dir / "big.txt", Datum::kMaxTextFileSize + 1u);  // sparse: no 64 MiB written
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  struct Row {
+    const char* pszFile;
+    const char* pszSays;
+  };
+  const Row kRows[] = {
+      {"bad.txt", "Expected '=' in '%' (line 3) (file %)"},
+      {"folder", "couldn't open file '%' (%: not a regular file)"},
+      {"fifo.txt", "couldn't open file '%' (%: not a regular file)"},
+      {"big.txt", "is too large"},
+      {"none.txt", "couldn't open file '%' (%: not found)"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszFile);
+    lines.clear();
+    const std::string strPath = (dir / row.pszFile).string();
+    EXPECT_FALSE(Datum::Load(strPath.c_str()));
+    ASSERT_EQ(lines.size(), 1u);
+    std::string strSays = row.pszSays;
+    for (size_t uAt = strSays.find('%'); uAt != std::string::npos; uAt = strSays.find('%', uAt + strPath.size()))
+      strSays.replace(uAt, 1, strPath);
+    EXPECT_NE(lines[0].find(strSays), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_EQ(std::string(Datum::GetLastLoadFailure().c_str()), lines[0]);
+  }
+  // A good file says nothing and clears the last failure.
+  lines.clear();
+  std::ofstream(dir / "good.txt") << "Root = 1;";
+  EXPECT_TRUE(Datum::Load((dir / "good.txt").string().c_str()));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(Datum::GetLastLoadFailure().IsEmpty());
+  EXPECT_EQ(std::string(Datum::GetLastLoadHostPath().c_str()), (dir / "good.txt").string());
+  QebSetErrorCallback(pfnPrevious);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,91 @@
+// The configuration file read from the data folder and merged with the
+// process arguments, as the program's entry does it.
+//
+// The input's first line is the arguments (split at blanks), the rest the
+// text of "Default.cfg" in a scratch data folder. The checks: the file is
+// read whole or refused (never a partial text); without "/CONFIG:" the
+// command line is the file's text, a line break and the arguments; with it,
+// every other argument is reported as unused; the notes and the checks of
+// sizes and time limits never fail.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "qeb/qebhelp/XCmdLine.h"
+#include "shell/QtShell_CmdLine.h"
+
+namespace {
+
+void ConfigFuzzCheck(bool bCondition) {
+  if (!bCondition) std::abort();
+}
+
+const std::string& ScratchRoot() {
+  static const std::string s_strRoot = [] {
+    char szTemplate[] = "/tmp/zarns_fuzz_config_XXXXXX";
+    const char* pszDir = ::mkdtemp(szTemplate);
+    return std::string(pszDir ? pszDir : "/tmp");
+  }();
+  return s_strRoot;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  if (uSize > 2 * QtShell::kMaxConfigSize) return 0;
+  const std::string strInput(reinterpret_cast<const char*>(pData), uSize);
+  const size_t uBreak = strInput.find('\n');
+  const std::string strArgs = uBreak == std::string::npos ? strInput : strInput.substr(0, uBreak);
+  const std::string strFile = uBreak == std::string::npos ? std::string() : strInput.substr(uBreak + 1);
+  ::setenv("ZARNS_DATA_ROOT", ScratchRoot().c_str(), 1);
+  std::ofstream(ScratchRoot() + "/Default.cfg", std::ios::binary | std::ios::trunc) << strFile;
+
+  // The arguments, split at blanks (NULs end an argument as they would in
+  // a real argument vector).
+  std::vector<std::string> args = {"zarns"};
+  std::string strArg;
+  for (char c : strArgs) {
+    if (c == ' ' || c == '\0') {
+      if (!strArg.empty()) args.push_back(strArg);
+      strArg.clear();
+    } else {
+      strArg += c;
+    }
+  }
+  if (!strArg.empty()) args.push_back(strArg);
+  std::vector<const char*> argv;
+  for (const std::string& s : args) argv.push_back(s.c_str());
+
+  QtShell::CommandLineBuild build;
+  const bool bOk = QtShell::BuildCommandLineText(static_cast<int>(argv.size()), argv.data(), build);
+  std::string strJoined;
+  for (size_t i = 1; i < args.size(); ++i) strJoined += args[i] + " ";
+  strJoined += "\n";
+  if (strJoined.find("/CONFIG:") == std::string::npos) {
+    ConfigFuzzCheck(build.strFile == "Default.cfg");
+    // The scratch file is always there and under the cap... unless it is
+    // larger than the cap.
+    ConfigFuzzCheck(bOk == (strFile.size() <= QtShell::kMaxConfigSize));
+    if (bOk) ConfigFuzzCheck(build.strText == strFile + "\n" + strJoined);
+  } else if (bOk) {
+    ConfigFuzzCheck(build.strText.size() <= QtShell::kMaxConfigSize);
+  }
+  if (!bOk) {
+    ConfigFuzzCheck(build.strText.empty() && build.eError != sys::DataFileError::kNone);
+    ConfigFuzzCheck(!QtShell::ConfigErrorMessage(build).empty());
+    return 0;
+  }
+  XCmdLine cmdLine;
+  cmdLine.Parse(build.strText.c_str());
+  (void)QtShell_CmdLine::DecodeRunMode(cmdLine);
+  std::vector<std::string> notes;
+  QtShell::CheckArguments(cmdLine, notes);
+  for (const std::string& strNote : notes) ConfigFuzzCheck(strNote.find("is ignored") != std::string::npos);
+  return 0;
+}

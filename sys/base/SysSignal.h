@@ -1,0 +1,16 @@
+// Stopping the program from outside: SIGINT and SIGTERM.
+#pragma once
+
+namespace sys {
+
+// Installs handlers for SIGINT and SIGTERM. The first signal only records
+// its number, for the program to poll and stop through its normal shutdown;
+// a second one ends the process at once with 128 + its number. Call from the
+// main thread; the handlers are async-signal-safe.
+void InstallStopSignalHandlers();
+// Puts the default actions back and forgets a recorded signal.
+void RemoveStopSignalHandlers();
+// The number of the first stop signal received since installation, or 0.
+int GetStopSignal();
+
+}  // namespace sys

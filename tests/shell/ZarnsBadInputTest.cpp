@@ -1,0 +1,240 @@
+// The program itself on damaged copies of its data folder, odd command lines,
+// a dead display and signals: a clear message naming the file, a non-zero
+// exit where it cannot go on, never a hang, and the data left as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/shell/ZarnsProcessSupport.h"
+
+namespace {
+
+using zarnstest::RunResult;
+using zarnstest::ScratchData;
+
+// Options that run no match, for runs that must start and stop cleanly.
+constexpr const char* kNoMatchOptions = "GameOptions = { AutoExec = false; }\n";
+
+std::string DeepNesting(int iDepth) {
+  std::string str;
+  for (int i = 0; i < iDepth; ++i) str += "a={";
+  return str;
+}
+
+std::string Utf16(const std::string& strAscii) {
+  std::string str = "\xFF\xFE";
+  for (char c : strAscii) {
+    str += c;
+    str += '\0';
+  }
+  return str;
+}
+
+std::string RandomBytes(size_t uCount, uint32_t uSeed) {
+  std::string str;
+  for (size_t i = 0; i < uCount; ++i) {
+    uSeed = uSeed * 1664525u + 1013904223u;
+    str += static_cast<char>(uSeed >> 24);
+  }
+  return str;
+}
+
+// How a file of the data folder is damaged.
+struct Damage {
+  const char* pszCase;
+  enum Kind { kBytes, kFolder, kFifo } eKind;
+  std::string strBytes;
+};
+
+void Apply(const ScratchData& data, const char* pszFile, const Damage& damage) {
+  switch (damage.eKind) {
+    case Damage::kBytes:
+      data.Write(pszFile, damage.strBytes);
+      break;
+    case Damage::kFolder:
+      data.MakeFolder(pszFile);
+      break;
+    case Damage::kFifo:
+      data.MakeFifo(pszFile);
+      break;
+  }
+}
+
+// The run stopped by itself with a non-zero exit, named the file and left
+// the data as it found it.
+void ExpectRefused(const ScratchData& data, const RunResult& run, const std::map<std::string, std::string>& before,
+                   const std::vector<std::string>& mustSay) {
+  EXPECT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_NE(run.iExitCode, 0) << run.strOutput;
+  EXPECT_LT(run.iExitCode, 128) << "ended by a signal\n" << run.strOutput;
+  for (const std::string& strText : mustSay) EXPECT_NE(run.strOutput.find(strText), std::string::npos) << strText << "\n" << run.strOutput;
+  EXPECT_EQ(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
+  EXPECT_TRUE(zarnstest::SnapshotFolder(data.Data()) == before) << "the data folder changed";
+}
+
+TEST(ZarnsBadInputTest, DamagedOptionFileStopsStartUpWithItsPath) {
+  const std::string strGood = "GameOptions = { AutoExec = true; Level = \"x\"; }\n";
+  const Damage kDamages[] = {
+      {"random bytes", Damage::kBytes, RandomBytes(4000, 7)},
+      {"truncated", Damage::kBytes, strGood.substr(0, strGood.size() / 2)},
+      {"empty", Damage::kBytes, ""},
+      {"200,000 levels deep", Damage::kBytes, DeepNesting(200000)},
+      {"NULs", Damage::kBytes, std::string(64, '\0')},
+      {"UTF-16", Damage::kBytes, Utf16(strGood)},
+      {"a folder", Damage::kFolder, ""},
+      {"a FIFO", Damage::kFifo, ""},
+  };
+  ScratchData data("options");
+  const std::string strFull = (data.Data() / "Scripts" / "GameOptions.txt").string();
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.pszCase);
+    Apply(data, "Scripts/GameOptions.txt", damage);
+    const auto before = zarnstest::SnapshotFolder(data.Data());
+    const RunResult run = data.Run({});
+    ExpectRefused(data, run, before, {"GameOptions.txt could not be read", strFull, "ZARNS_DATA_ROOT"});
+  }
+}
+
+TEST(ZarnsBadInputTest, UnplayableMatchFileIsRefused) {
+  ScratchData data("match");
+  const std::string strMatch = data.Read("Scripts/MatchSpecs/FirstMatch.txt");
+  auto WithTeamCount = [&](const char* pszCount) {
+    std::string str = strMatch;
+    const size_t uAt = str.find("Value = 2;", str.find("Teams = List"));
+    return str.replace(uAt, 10, std::string("Value = ") + pszCount + ";");
+  };
+  struct Row {
+    Damage damage;
+    const char* pszSays;
+  };
+  const Row kRows[] = {
+      {{"empty", Damage::kBytes, ""}, "Expected an identifier"},
+      {{"random", Damage::kBytes, RandomBytes(3000, 11)}, "FirstMatch.txt"},
+      {{"truncated", Damage::kBytes, strMatch.substr(0, strMatch.size() / 3)}, "FirstMatch.txt"},
+      {{"a folder", Damage::kFolder, ""}, "not a regular file"},
+      {{"a FIFO", Damage::kFifo, ""}, "not a regular file"},
+      {{"no g_Ms", Damage::kBytes, data.Read("Scripts/Schemes/Default.txt")}, "not a match file"},
+      {{"team count 0", Damage::kBytes, WithTeamCount("0")}, "a match needs at least 2"},
+      {{"team count -1", Damage::kBytes, WithTeamCount("-1")}, "cannot be played"},
+  };
+  // Each case in a copy of its own, all running at once: the refusal comes
+  // only once the game has booted.
+  std::vector<std::unique_ptr<ScratchData>> copies;
+  std::vector<std::map<std::string, std::string>> befores;
+  std::vector<ScratchData::Started> runs;
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    copies.push_back(std::make_unique<ScratchData>("match" + std::to_string(i)));
+    Apply(*copies.back(), "Scripts/MatchSpecs/FirstMatch.txt", kRows[i].damage);
+    befores.push_back(zarnstest::SnapshotFolder(copies.back()->Data()));
+    runs.push_back(copies.back()->Start({}));
+  }
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].damage.pszCase);
+    const RunResult run = copies[i]->Wait(runs[i]);
+    ExpectRefused(*copies[i], run, befores[i],
+                  {"cannot be played", kRows[i].pszSays,
+                   (copies[i]->Data() / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string()});
+    EXPECT_EQ(run.strOutput.find("match over"), std::string::npos) << run.strOutput;
+  }
+}
+
+TEST(ZarnsBadInputTest, UnusableConfigurationFileNamesItsPathAndTheDataRoot) {
+  const Damage kDamages[] = {
+      {"10 MB", Damage::kBytes, std::string(10u << 20, ' ')},
+      {"a folder", Damage::kFolder, ""},
+      {"a FIFO", Damage::kFifo, ""},
+  };
+  const char* const kSays[] = {"too large", "not a regular file", "not a regular file"};
+  ScratchData data("config");
+  const std::string strFull = (data.Data() / "Default.cfg").string();
+  for (size_t i = 0; i < std::size(kDamages); ++i) {
+    SCOPED_TRACE(kDamages[i].pszCase);
+    Apply(data, "Default.cfg", kDamages[i]);
+    const auto before = zarnstest::SnapshotFolder(data.Data());
+    const RunResult run = data.Run({});
+    ExpectRefused(data, run, before, {"configuration file (Default.cfg)", kSays[i], strFull, "ZARNS_DATA_ROOT"});
+  }
+  // A file named by /CONFIG: that is not there.
+  const auto before = zarnstest::SnapshotFolder(data.Data());
+  const RunResult run = data.Run({"/CONFIG:Missing.cfg"});
+  ExpectRefused(data, run, before,
+                {"Error - configuration file (Missing.cfg) not found.", (data.Data() / "Missing.cfg").string()});
+}
+
+TEST(ZarnsBadInputTest, DroppedAndMalformedArgumentsAreLogged) {
+  ScratchData data("arguments");
+  data.Write("Scripts/GameOptions.txt", kNoMatchOptions);
+  data.Write("Short.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:0.5\n");
+  // /CONFIG: replaces the command line: every other argument says it is unused.
+  RunResult run = data.Run({"/W:800", "/CONFIG:Short.cfg", "/NOSOUND"});
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("\"/W:800\" is not used: /CONFIG:Short.cfg replaces the whole command line"),
+            std::string::npos)
+      << run.strOutput;
+  EXPECT_NE(run.strOutput.find("\"/NOSOUND\" is not used"), std::string::npos) << run.strOutput;
+
+  // An unbalanced quote in the configuration swallows what follows it; bad
+  // sizes and time limits are ignored with a line each.
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:0.5 \"/NOMUSIC /W:640\n");
+  run = data.Run({});
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("An unbalanced double quote in Default.cfg"), std::string::npos) << run.strOutput;
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:0.5\n");
+  run = data.Run({"/QUITAFTER:soon", "/W:-5", "/H:wide"});
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  for (const char* pszArg : {"\"/QUITAFTER:soon\" is ignored", "\"/W:-5\" is ignored", "\"/H:wide\" is ignored"})
+    EXPECT_NE(run.strOutput.find(pszArg), std::string::npos) << pszArg << "\n" << run.strOutput;
+}
+
+TEST(ZarnsBadInputTest, DamagedSchemeIsReportedWithItsPath) {
+  ScratchData data("scheme");
+  data.Write("Scripts/Schemes/Pro.txt", "Scheme = { Name = \"Pro\" ");
+  // The schemes are read as the game boots; the match after them is not
+  // needed.
+  const RunResult run = data.Run({}, {}, 60.0, [](pid_t pid, const std::string& strOutput) {
+    if (strOutput.find("Match:") != std::string::npos) ::kill(pid, SIGTERM);
+  });
+  EXPECT_FALSE(run.bHung);
+  const std::string strFull = (data.Data() / "Scripts" / "Schemes" / "Pro.txt").string();
+  const size_t uAt = run.strOutput.find(strFull);
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(strFull, uAt + 1), std::string::npos) << "reported more than once\n" << run.strOutput;
+}
+
+TEST(ZarnsBadInputTest, DeadDisplayFallsBackToOffscreenWithOneWarning) {
+  ScratchData data("display");
+  data.Write("Scripts/GameOptions.txt", kNoMatchOptions);
+  data.Write("Default.cfg", "/RUNMODE:GAME_ONLY /QUITAFTER:0.5\n");
+  const RunResult run = data.Run({}, {"QT_QPA_PLATFORM", "DISPLAY=:97"});
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  const std::string strWarning = "The display \":97\" cannot be used";
+  const size_t uAt = run.strOutput.find(strWarning);
+  EXPECT_NE(uAt, std::string::npos) << run.strOutput;
+  EXPECT_EQ(run.strOutput.find(strWarning, uAt + 1), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Qt started on platform \"offscreen\""), std::string::npos) << run.strOutput;
+}
+
+TEST(ZarnsBadInputTest, SigtermDuringAMatchShutsDownCleanly) {
+  ScratchData data("signal");
+  const auto before = zarnstest::SnapshotFolder(data.Data());
+  bool bSent = false;
+  std::chrono::steady_clock::time_point sentAt;
+  const RunResult run = data.Run({}, {}, 60.0, [&](pid_t pid, const std::string& strOutput) {
+    if (!bSent && strOutput.find("Match:") != std::string::npos) {
+      ::kill(pid, SIGTERM);
+      bSent = true;
+      sentAt = std::chrono::steady_clock::now();
+    }
+  });
+  ASSERT_TRUE(bSent) << run.strOutput;
+  EXPECT_FALSE(run.bHung);
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Signal 15 received: asking the game to exit"), std::string::npos) << run.strOutput;
+  EXPECT_NE(run.strOutput.find("Clean shutdown"), std::string::npos) << run.strOutput;
+  EXPECT_TRUE(zarnstest::SnapshotFolder(data.Data()) == before);
+}
+
+}  // namespace

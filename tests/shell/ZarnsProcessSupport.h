@@ -1,0 +1,205 @@
+// Runs the program `zarns` itself against a scratch copy of the data folder:
+// its exit code, everything it wrote, how long it took, and whether the data
+// folder it was given is byte for byte what it was before.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/SourceData.h"
+
+extern char** environ;
+
+namespace zarnstest {
+
+namespace fs = std::filesystem;
+
+// A folder's contents: each entry's kind and, for files, its bytes.
+inline std::map<std::string, std::string> SnapshotFolder(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), root);
+    const fs::file_status status = it->symlink_status();
+    std::string value;
+    if (fs::is_regular_file(status)) {
+      std::ifstream file(it->path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << file.rdbuf();
+      value = "file:" + bytes.str();
+    } else if (fs::is_directory(status)) {
+      value = "dir";
+    } else {
+      value = "other:" + std::to_string(static_cast<int>(status.type()));
+    }
+    entries[rel.string()] = value;
+  }
+  return entries;
+}
+
+struct RunResult {
+  int iExitCode = -1;     // the exit code, or 128 + the signal that ended it
+  bool bHung = false;     // killed at the time limit
+  double dSeconds = 0.0;  // from start to end
+  std::string strOutput;  // standard output and error together
+};
+
+// A scratch folder holding "data" (a copy of the program's data folder) and
+// the run's output file, removed at the end.
+class ScratchData {
+ public:
+  explicit ScratchData(const std::string& strName) {
+    m_Root = fs::absolute("zarns_process_" + strName);
+    fs::remove_all(m_Root);
+    fs::create_directories(m_Root);
+    fs::copy(test_support::SourceDataFolder(), m_Root / "data", fs::copy_options::recursive);
+  }
+  ~ScratchData() {
+    std::error_code ec;
+    fs::remove_all(m_Root, ec);
+  }
+  ScratchData(const ScratchData&) = delete;
+  ScratchData& operator=(const ScratchData&) = delete;
+
+  fs::path Data() const { return m_Root / "data"; }
+  fs::path Root() const { return m_Root; }
+
+  void Write(const std::string& strRel, const std::string& strBytes) const {
+    const fs::path path = Data() / strRel;
+    fs::remove_all(path);
+    std::ofstream(path, std::ios::binary) << strBytes;
+  }
+  void MakeFolder(const std::string& strRel) const {
+    fs::remove_all(Data() / strRel);
+    fs::create_directories(Data() / strRel);
+  }
+  void MakeFifo(const std::string& strRel) const {
+    fs::remove_all(Data() / strRel);
+    ::mkfifo((Data() / strRel).c_str(), 0600);
+  }
+  std::string Read(const std::string& strRel) const {
+    std::ifstream file(Data() / strRel, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+
+  // A started run of zarns.
+  struct Started {
+    pid_t pid = -1;
+    std::chrono::steady_clock::time_point start;
+  };
+
+  // Starts zarns with the arguments on this data folder, offscreen unless
+  // the environment list says otherwise ("NAME=value" sets, "NAME"
+  // removes). Everything the child needs is prepared before the fork: it
+  // only redirects its output and executes the program.
+  Started Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const {
+    std::map<std::string, std::string> vars;
+    for (char** pp = environ; *pp; ++pp) {
+      const std::string strVar = *pp;
+      const size_t uEq = strVar.find('=');
+      if (uEq != std::string::npos) vars[strVar.substr(0, uEq)] = strVar.substr(uEq + 1);
+    }
+    vars["ZARNS_DATA_ROOT"] = Data().string();
+    vars["QT_QPA_PLATFORM"] = "offscreen";
+    vars.erase("DISPLAY");
+    vars.erase("WAYLAND_DISPLAY");
+    // Leaks are the in-process tests' to find: the leak check at exit
+    // would take most of each run's time here.
+    vars["ASAN_OPTIONS"] += ":detect_leaks=0";
+    for (const std::string& strEnv : env) {
+      const size_t uEq = strEnv.find('=');
+      if (uEq == std::string::npos)
+        vars.erase(strEnv);
+      else
+        vars[strEnv.substr(0, uEq)] = strEnv.substr(uEq + 1);
+    }
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : vars) envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& strVar : envText) envp.push_back(strVar.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = {"zarns"};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& strArg : argText) argv.push_back(strArg.data());
+    argv.push_back(nullptr);
+    const std::string strOut = (m_Root / "output.txt").string();
+    fs::remove(strOut);
+
+    Started started;
+    started.start = std::chrono::steady_clock::now();
+    started.pid = ::fork();
+    if (started.pid == 0) {
+      const int fd = ::open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      // CTest names the program in the environment (see CMakeLists.txt).
+      const char* pszBinary = std::getenv("ZARNS_BINARY");
+      if (pszBinary != nullptr) ::execve(pszBinary, argv.data(), envp.data());
+      ::_exit(127);
+    }
+    return started;
+  }
+
+  // Waits for a started run, killing it at the time limit. pfnWhileRunning,
+  // when given, is called every 20 ms with the process id and the output so
+  // far.
+  RunResult Wait(const Started& started, double dLimitSeconds = 60.0,
+                 const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
+    const fs::path out = m_Root / "output.txt";
+    RunResult result;
+    int iStatus = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(started.pid, &iStatus, WNOHANG);
+      if (done == started.pid) break;
+      const double dElapsed =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
+      if (dElapsed > dLimitSeconds) {
+        result.bHung = true;
+        ::kill(started.pid, SIGKILL);
+        ::waitpid(started.pid, &iStatus, 0);
+        break;
+      }
+      if (pfnWhileRunning) pfnWhileRunning(started.pid, ReadOutput(out));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
+    result.iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : 128 + WTERMSIG(iStatus);
+    result.strOutput = ReadOutput(out);
+    return result;
+  }
+
+  RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                double dLimitSeconds = 60.0,
+                const std::function<void(pid_t, const std::string&)>& pfnWhileRunning = nullptr) const {
+    return Wait(Start(args, env), dLimitSeconds, pfnWhileRunning);
+  }
+
+ private:
+  static std::string ReadOutput(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+  }
+  fs::path m_Root;
+};
+
+}  // namespace zarnstest

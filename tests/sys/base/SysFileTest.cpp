@@ -1,0 +1,97 @@
+#include "sys/base/SysFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sys/base/SysSignal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SysFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = fs::absolute("sysfile_scratch");
+    fs::remove_all(m_Dir);
+    fs::create_directories(m_Dir);
+  }
+  void TearDown() override { fs::remove_all(m_Dir); }
+  fs::path m_Dir;
+};
+
+TEST_F(SysFileTest, OnlyRegularFilesUnderTheCapAreRead) {
+  std::ofstream(m_Dir / "ten.txt") << "0123456789";
+  fs::create_directories(m_Dir / "folder");
+  ASSERT_EQ(::mkfifo((m_Dir / "fifo").c_str(), 0600), 0);
+  struct Row {
+    const char* pszName;
+    uint64_t uCap;
+    bool bOk;
+    sys::DataFileError eError;
+  };
+  const Row kRows[] = {
+      {"ten.txt", 10, true, sys::DataFileError::kNone},
+      {"ten.txt", 9, false, sys::DataFileError::kTooLarge},
+      {"folder", 100, false, sys::DataFileError::kNotRegular},
+      // A FIFO without a writer: refused at once instead of blocking.
+      {"fifo", 100, false, sys::DataFileError::kNotRegular},
+      {"missing.txt", 100, false, sys::DataFileError::kNotFound},
+      {"missing/x.txt", 100, false, sys::DataFileError::kNotFound},
+      {"/dev/zero", 100, false, sys::DataFileError::kNotRegular},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszName);
+    const std::string strPath = row.pszName[0] == '/' ? row.pszName : (m_Dir / row.pszName).string();
+    std::string strText;
+    sys::DataFileError eError = sys::DataFileError::kUnreadable;
+    EXPECT_EQ(sys::ReadDataFile(strPath.c_str(), row.uCap, strText, eError), row.bOk);
+    EXPECT_EQ(eError, row.eError);
+    if (row.bOk) {
+      EXPECT_EQ(strText, "0123456789");
+      EXPECT_EQ(sys::GetLastDataFileFailure().eError, sys::DataFileError::kNone);
+    } else {
+      EXPECT_TRUE(strText.empty());
+      EXPECT_EQ(sys::GetLastDataFileFailure().strPath, strPath);
+      EXPECT_EQ(sys::GetLastDataFileFailure().eError, row.eError);
+    }
+  }
+  EXPECT_STREQ(sys::DescribeDataFileError(sys::DataFileError::kNotRegular), "not a regular file");
+}
+
+TEST_F(SysFileTest, RelativePathsAreMadeAbsolute) {
+  const std::string strCwd = fs::current_path().string();
+  EXPECT_EQ(sys::AbsoluteHostPath("./a/b.txt"), strCwd + "/a/b.txt");
+  EXPECT_EQ(sys::AbsoluteHostPath("/x/y"), "/x/y");
+  EXPECT_EQ(sys::AbsoluteHostPath(""), "");
+}
+
+// In a child process: the first SIGTERM is only recorded, the second ends
+// the process at once with 128 + 15.
+TEST(SysSignalTest, FirstStopSignalIsRecordedSecondEndsAtOnce) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sys::InstallStopSignalHandlers();
+    if (sys::GetStopSignal() != 0) ::_exit(1);
+    ::raise(SIGTERM);
+    if (sys::GetStopSignal() != SIGTERM) ::_exit(2);
+    ::raise(SIGINT);
+    ::_exit(3);  // not reached
+  }
+  int iStatus = 0;
+  ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(iStatus));
+  EXPECT_EQ(WEXITSTATUS(iStatus), 128 + SIGINT);
+  sys::RemoveStopSignalHandlers();
+  EXPECT_EQ(sys::GetStopSignal(), 0);
+}
+
+}  // namespace
