@@ -24,7 +24,6 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
-#include "game/tasktree/TaskMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
@@ -93,18 +92,6 @@ bool FileExists(const std::string& strPath) {
 // The 2-D system's steps. The logic step is given the logical time (ticks
 // times 1/60 s) and one tick, never the wall clock, so the UI steps the
 // same way in every run.
-bool UILogicStep(float /*fTime*/, float /*fDelta*/) {
-  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
-  if (p2D && pTaskMan) p2D->Update(pTaskMan->GetTotalTime(), TaskMan::kLogicStep, 0);
-  return false;
-}
-
-bool UIGraphicalStep(float fTime, float fDelta) {
-  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GraphicalUpdate(fTime, fDelta, 0);
-  return false;
-}
-
 // The atlas pages of the UI archives: no archive is readable in this build,
 // so no page is ever asked for; were one asked for, it is refused.
 void* UploadAtlasPage(void* /*pStream*/) {
@@ -208,14 +195,12 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   if (!p2D->Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
 
-  // 11. The UI passes, and the 2-D system's steps in the task manager's
-  //     logic tick and graphical pass.
+  // 11. The UI passes. (The 2-D system's tick steps are among the game's
+  //     tick steps, which GameApp installs.)
   if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
     return false;
   }
-  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, &UILogicStep);
-  TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, &UIGraphicalStep);
 
   // 12. The flow graph. A data set without a flow file has no front-end
   //     screens: that is said, and the start-up goes on; a flow file that is
@@ -244,8 +229,6 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
 void QtShell_UI::Shutdown() {
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
-    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2D, nullptr);
-    TaskMan::SetTickHook(TaskMan::kStep_UserInterface2DGraphical, nullptr);
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->Shutdown();
     FM_FontManager::GetInstance()->Shutdown();

@@ -566,21 +566,6 @@ void GameApp::StartHttp() {
   }
 }
 
-namespace GameAppEvents {
-
-// The every-update scripts run once per logic tick, at a tick-aligned point,
-// so that a run without rendering steps them exactly as a drawn run does.
-bool RaiseEveryUpdateEvents(float, float) {
-  ES_System* pEventSystem = ES_System::PeekInstance();
-  if (!pEventSystem || !pEventSystem->IsInitialised() || Property::IsSimulationUpdate()) return false;
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
-  pEventSystem->SetUpdateEnabled(true);
-  pEventSystem->Update(pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f, ES_EVENT_EVERY_UPDATE);
-  return false;
-}
-
-}  // namespace GameAppEvents
-
 void GameApp::StartEventSystem() {
   ES_System::SetBoolOptionQuery(
       [](const char* pszPath, bool& bOut) { return GameOptions::GetBool(pszPath, bOut) == S_OK; });
@@ -589,7 +574,6 @@ void GameApp::StartEventSystem() {
     Log(50, "GameApp", "WS_App::Initialise --> Problem Initialising the Event Editor System");
     return;
   }
-  TaskMan::SetTickHook(TaskMan::kStep_EveryUpdateEvents, &GameAppEvents::RaiseEveryUpdateEvents);
   if (!pEventSystem->GetDebugTextTarget())
     Log(20, "GameApp",
         "ES_System: least form, its debug overlay (\"?ESDebug\") draws nothing: no font can draw text yet");
@@ -945,7 +929,6 @@ HRESULT GameApp::Shutdown() {
   }
   m_bShutDown = true;
   SetMatchFlowLogSink(nullptr);
-  TaskMan::SetTickHook(TaskMan::kStep_EveryUpdateEvents, nullptr);
   ES_System::SetBoolOptionQuery(nullptr);
   // 1. The online platform, unless the editor runs.
   if (!m_bEditorMode) ShutdownPlatform();

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "common/eventsystem/ES_EventBase.h"
+#include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/ScriptSystem.h"
 
@@ -28,13 +31,17 @@ bool GuiInputRoutingStep(float fLogicalTime, float) {
 
 bool NetworkStep(float, float) { return false; }
 
-bool UserInterface2DStep(float fTime, float fDelta) {
-  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->LogicUpdate(fTime, fDelta, 0);
+// The 2-D UI runs on the logical clock: the task manager's total time and
+// one logic step, never the wall clock. The steps never create the system.
+bool UserInterface2DStep(float, float) {
+  cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pUi && pTaskMan) pUi->Update(pTaskMan->GetTotalTime(), TaskMan::kLogicStep, 0);
   return false;
 }
 
 bool UserInterface2DGraphicalStep(float fTime, float fDelta) {
-  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->GraphicalUpdate(fTime, fDelta, 0);
+  if (cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance()) pUi->GraphicalUpdate(fTime, fDelta, 0);
   return false;
 }
 
@@ -46,6 +53,18 @@ bool ScriptFibresStep(float, float) {
 }
 
 bool DestructionStep(float, float) { return false; }
+
+// The level scripts' every-update type runs once per logic tick, at a
+// tick-aligned point, so that a run without rendering steps them exactly as
+// a drawn run does. Never during the AI's simulations.
+bool EveryUpdateEventsStep(float, float) {
+  ES_System* pEventSystem = ES_System::PeekInstance();
+  if (!pEventSystem || !pEventSystem->IsInitialised() || Property::IsSimulationUpdate()) return false;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  pEventSystem->SetUpdateEnabled(true);
+  pEventSystem->Update(pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f, ES_EVENT_EVERY_UPDATE);
+  return false;
+}
 
 // Never busy: the in-logical-step mark is cleared at the end of every tick.
 bool ReplayControllerStep(float, float) { return false; }
@@ -96,6 +115,7 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
     {TaskMan::kStep_DestructionTick, &DestructionStep,
      "World destruction: least form, no destruction manager takes the per-tick flag"},
+    {TaskMan::kStep_EveryUpdateEvents, &EveryUpdateEventsStep, nullptr},
     {TaskMan::kStep_ReplayController, &ReplayControllerStep,
      "Replay controller: least form, never busy: the logical-step mark ends with every tick"},
     {TaskMan::kStep_UserInterface2DGraphical, &UserInterface2DGraphicalStep, nullptr},

@@ -114,6 +114,7 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
 // script fibres run on it) and names each least form once; shutdown
 // empties them again.
 TEST_F(GameAppTest, StartUpLeavesNoTickStepEmptyAndShutdownEmptiesThem) {
+  WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
   EXPECT_EQ(GameTickSteps::CountEmptySteps(), 0u);
   EXPECT_NE(TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres), nullptr);

@@ -79,7 +79,11 @@ TEST_F(TurnLogicScriptEventsTest, EachTurnPhaseRaisesItsType) {
     }
     // Exactly once per tick of the phases that play.
     EXPECT_EQ(uOnes, bInTurn ? 1u : 0u) << uTick;
-    EXPECT_FALSE(pScripts->IsUpdateEnabled());
+    // The turn clears the every-update flag before it raises its types (the
+    // tick's every-update step, which comes before the tree walk, sets it).
+    if (g_Heard.size() > uFrom) {
+      EXPECT_FALSE(pScripts->IsUpdateEnabled()) << uTick;
+    }
   }
   EXPECT_GE(aHeard[ES_EVENT_TURN_START], 2u);
   EXPECT_GE(aHeard[ES_EVENT_TURN_END], 1u);
