@@ -1,6 +1,14 @@
 #include "game/progression/StatsMan.h"
 
+#include <cmath>
+#include <utility>
+
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 
@@ -21,10 +29,44 @@ StatsMan::~StatsMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
+namespace StatsManAwards {
+struct AwardInfo {
+  const char* pszName;
+  const char* pszTextKey;
+  uint16_t uImageId;
+};
+constexpr AwardInfo kAwards[StatsMan::kNumTeamStats] = {
+    {"kTeamOfTheMatch", "Stat.Award.ZarnOfMatch", 452},      {"kTeamBoring", "Stat.Award.Boring", 257},
+    {"kTeamAccurate", "Stat.Award.Accurate", 174},           {"kTeamCoward", "Stat.Award.Coward", 258},
+    {"kTeamLiability", "Stat.Award.Liability", 263},         {"kTeamDarkside", "Stat.Award.Darksider", 260},
+    {"kTeamGreedy", "Stat.Award.Greedy", 261},               {"kTeamVehicleHogger", "Stat.Award.VehicleHogger", 451},
+    {"kTeamHideAndSeek", "Stat.Award.Hider", 262},           {"kTeamProRoper", "Stat.Award.ProRoper", 274},
+    {"kTeamCrafter", "Stat.Award.Crafter", 259},             {"kTeamQuick", "Stat.Award.Quick", 449},
+    {"kTeamAirborne", "Stat.Award.Airborne", 229},           {"kTeamShowman", "Stat.Award.Showman", 450},
+    {"kTeamPartyAnimal", "Stat.Award.PartyAnimal", 266},     {"kTeamLongestShot", "Stat.Award.LongestShot", 264},
+    {"kTeamMedic", "Stat.Award.Medic", 265},
+};
+
+// Reports an award outside 0 to 16; true when it names one.
+bool CheckAward(int32_t iAward) {
+  if (iAward == StatsMan::kNumTeamStats) QebAssertFailed("StatsMan", __LINE__, "Award != kNumTeamStats");
+  if (iAward == StatsMan::kTeamInvalid) QebAssertFailed("StatsMan", __LINE__, "Award != kTeamInvalid");
+  return iAward >= 0 && iAward < StatsMan::kNumTeamStats;
+}
+}  // namespace StatsManAwards
+
 void StatsMan::Initialize() {
   BaseManager::Initialize();
+  ResetAwardCandidates();
+  m_aResults = {};
+  m_uResultCount = 0;
   m_Turn = TeamStats{};
   m_aTeams = {};
+  QebPtr<QebScript::Datum> pBiasData = QebScript::Datum::Load("bootScripts:/Scripts/Awards.txt");
+  if (!pBiasData)
+    QebAssertFailed("StatsMan", __LINE__, "pBiasData != NULL && \"Failed to load /Scripts/Awards.txt!\"");
+  else
+    LoadAwardBiases(pBiasData.Get());
   m_RankingsCount = 0;
   m_Counter = 0;
 }
@@ -101,3 +143,131 @@ void StatsMan::SetTurnTimeUsed(int32_t iSeconds) {
 void StatsMan::OnRankings() { ++m_RankingsCount; }
 
 void StatsMan::AddToCounter(uint32_t uValue) { m_Counter += uValue; }
+
+uint32_t StatsMan::LoadAwardBiases(const QebScript::Datum* pBiasData) {
+  if (pBiasData == nullptr) return 0;
+  uint32_t uRead = 0;
+  for (int32_t k = 0; k < kNumTeamStats; ++k) {
+    const QebScript::Datum* pAwardData = pBiasData->FindChild(GetAwardName(k));
+    if (pAwardData == nullptr) {
+      QebAssertFailed("StatsMan", __LINE__, "pAwardData != NULL && \"Failed to find award data!\"");
+      continue;
+    }
+    float fBias = c_afAwardBias[k];
+    if (QebScript::ToNumber(pAwardData, "bias", fBias) >= 0) {
+      c_afAwardBias[k] = fBias;
+      ++uRead;
+    }
+  }
+  return uRead;
+}
+
+const char* StatsMan::GetAwardName(int32_t iAward) {
+  return (iAward >= 0 && iAward < kNumTeamStats) ? StatsManAwards::kAwards[iAward].pszName : "Unknown Award";
+}
+
+uint16_t StatsMan::GetAwardImageId(int32_t iAward) {
+  return StatsManAwards::CheckAward(iAward) ? StatsManAwards::kAwards[iAward].uImageId : kNoAwardImageId;
+}
+
+void StatsMan::GetAwardTextKey(int32_t iAward, XString& text) {
+  text = StatsManAwards::CheckAward(iAward) ? StatsManAwards::kAwards[iAward].pszTextKey : "";
+}
+
+void StatsMan::ResetAwardCandidates() { m_aCandidates.fill(AwardResult{}); }
+
+const AwardResult& StatsMan::GetAwardResult(uint32_t uIndex) const {
+  static const AwardResult s_StatsManNoResult;
+  return uIndex < m_uResultCount ? m_aResults[uIndex] : s_StatsManNoResult;
+}
+
+const AwardResult& StatsMan::GetAwardCandidate(uint32_t uAward) const {
+  static const AwardResult s_StatsManNoCandidate;
+  return uAward < kNumTeamStats ? m_aCandidates[uAward] : s_StatsManNoCandidate;
+}
+
+uint32_t StatsMan::WeightValue(uint32_t uValue, float fBias) {
+  if (uValue == 0xFFFFFFFEu) return uValue;
+  const float fProduct = static_cast<float>(uValue) * fBias;
+  // A NaN or a product past the 64-bit range has no defined conversion:
+  // NaN weighs nothing, the rest saturate at the range's ends.
+  if (std::isnan(fProduct)) return 0;
+  int64_t iWeighted;
+  if (fProduct >= 9223372036854775807.0f)
+    iWeighted = INT64_MAX;
+  else if (fProduct <= -9223372036854775808.0f)
+    iWeighted = INT64_MIN;
+  else
+    iWeighted = static_cast<int64_t>(fProduct);
+  return static_cast<uint32_t>(static_cast<uint64_t>(iWeighted));
+}
+
+void StatsMan::ComputeAwards() {
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  uint32_t uNumTeams = (pTeams != nullptr && MatchSpec::IsAlive()) ? MatchSpec::GetNumTeams() : 0u;
+  if (uNumTeams > kNumTeams) {
+    QebAssertFailed("StatsMan", __LINE__, "(0 <= nIndex) && (nIndex < size)");
+    uNumTeams = kNumTeams;
+  }
+  for (uint32_t n = 0; n < uNumTeams; ++n) {
+    const auto& R = m_aTeams[n].m_auStats;
+    const uint32_t uQuotient = (R[0] != 0 && R[20] != 0) ? R[0] / R[20] : 0u;
+    struct Value {
+      bool bHolds;
+      uint32_t uValue;
+    };
+    const Value aValues[kNumTeamStats] = {
+        {!pTeams->IsTeamOut(n), (R[2] - R[16]) * (R[0] - R[1])},
+        {true, R[3] - R[4] * R[0]},
+        {R[0] != 0 && R[20] != 0, uQuotient},
+        {R[0] != 0 && R[20] != 0, uQuotient},
+        {true, R[16]},
+        {true, R[7] * R[6]},
+        {true, R[5]},
+        {true, R[8]},
+        {true, R[9]},
+        {true, R[10]},
+        {true, R[12] * R[11]},
+        {true, R[3]},
+        {true, R[14] + R[13]},
+        {true, R[15]},
+        {true, R[17]},
+        {true, R[18]},
+        {true, R[19]},
+    };
+    for (int32_t k = 0; k < kNumTeamStats; ++k) {
+      if (!aValues[k].bHolds) continue;
+      AwardResult& candidate = m_aCandidates[k];
+      if (candidate.m_Value < aValues[k].uValue)
+        candidate = {k, static_cast<int32_t>(n), aValues[k].uValue, 0u};
+    }
+  }
+  RankAwards();
+}
+
+void StatsMan::RankAwards() {
+  for (int32_t k = 0; k < kNumTeamStats; ++k)
+    m_aCandidates[k].m_Weighted = WeightValue(m_aCandidates[k].m_Value, c_afAwardBias[k]);
+  m_uResultCount = 0;
+  for (const AwardResult& candidate : m_aCandidates)
+    if (candidate.m_Team != -1) m_aResults[m_uResultCount++] = candidate;
+  // The exchange sort as the results have always been ranked: its order
+  // among equal weights is part of which award a team is shown.
+  for (uint32_t i = 0; i < m_uResultCount; ++i)
+    for (uint32_t j = 0; j < m_uResultCount; ++j)
+      if (m_aResults[j].m_Weighted < m_aResults[i].m_Weighted) std::swap(m_aResults[i], m_aResults[j]);
+}
+
+int32_t StatsMan::GetBestAwardForTeam(uint32_t uTeam) {
+  ComputeAwards();
+  uint32_t uBest = 0;
+  int32_t iAward = kTeamInvalid;
+  for (uint32_t i = 0; i < m_uResultCount; ++i) {
+    const AwardResult& result = m_aResults[i];
+    if (result.m_Team == static_cast<int32_t>(uTeam) && result.m_Weighted > uBest) {
+      uBest = result.m_Weighted;
+      iAward = result.m_Award;
+    }
+  }
+  return iAward;
+}

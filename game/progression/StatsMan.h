@@ -11,6 +11,7 @@
 
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/XString.h"
 
 inline constexpr GUID CLSID_StatsMan = {
     0x21231F5F, 0x013C, 0x438C, {0x9F, 0xDA, 0x76, 0xA3, 0x57, 0xC7, 0xB5, 0xAE}};
@@ -49,6 +50,18 @@ struct TeamStats {
   void Accumulate(const TeamStats& other);
 };
 static_assert(sizeof(TeamStats) == 84);
+
+namespace QebScript {
+class Datum;
+}
+
+// One award taken by a team, or a candidate for it.
+struct AwardResult {
+  int32_t m_Award = -1;
+  int32_t m_Team = -1;
+  uint32_t m_Value = 0;
+  uint32_t m_Weighted = 0;
+};
 
 class StatsMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(StatsMan, XEntityClass)
@@ -113,6 +126,58 @@ class StatsMan : public BaseManager {
   // The team's record; an index past the six teams gives an empty record.
   const TeamStats& GetTeamStats(uint32_t uTeam) const;
 
+  // The seventeen awards.
+  enum Award : int32_t {
+    kTeamInvalid = -1,
+    kTeamOfTheMatch = 0,
+    kTeamBoring,
+    kTeamAccurate,
+    kTeamCoward,
+    kTeamLiability,
+    kTeamDarkside,
+    kTeamGreedy,
+    kTeamVehicleHogger,
+    kTeamHideAndSeek,
+    kTeamProRoper,
+    kTeamCrafter,
+    kTeamQuick,
+    kTeamAirborne,
+    kTeamShowman,
+    kTeamPartyAnimal,
+    kTeamLongestShot,
+    kTeamMedic,
+    kNumTeamStats = 17
+  };
+  // The image shown for a team without an award.
+  static constexpr uint16_t kNoAwardImageId = 141;
+
+  // Works out the candidates from the team records (a candidate keeps the
+  // highest value of the match) and ranks the taken awards by their
+  // weighted values.
+  void ComputeAwards();
+  // The team's award with the largest weighted value; kTeamInvalid when none.
+  int32_t GetBestAwardForTeam(uint32_t uTeam);
+  uint32_t GetAwardResultCount() const { return m_uResultCount; }
+  const AwardResult& GetAwardResult(uint32_t uIndex) const;
+  const AwardResult& GetAwardCandidate(uint32_t uAward) const;
+  // Image id and text key of an award 0 to 16; other values are reported
+  // and give the no-award image and a blank key.
+  static uint16_t GetAwardImageId(int32_t iAward);
+  static void GetAwardTextKey(int32_t iAward, XString& text);
+  // "kTeamOfTheMatch" and so on; "Unknown Award" outside 0 to 16.
+  static const char* GetAwardName(int32_t iAward);
+
+  // Reads the bias of each award from its block ("bias") in the tree; a
+  // missing block or value keeps the award's bias. Returns the biases read.
+  static uint32_t LoadAwardBiases(const QebScript::Datum* pBiasData);
+  static float GetAwardBias(uint32_t uAward) { return uAward < kNumTeamStats ? c_afAwardBias[uAward] : 0.0f; }
+  static void SetAwardBias(uint32_t uAward, float fBias) {
+    if (uAward < kNumTeamStats) c_afAwardBias[uAward] = fBias;
+  }
+  // The weight of a value: unweighted for 0xFFFFFFFE, else value x bias cut
+  // to its low 32 bits; NaN and products past 64 bits are clamped first.
+  static uint32_t WeightValue(uint32_t uValue, float fBias);
+
   // The turn time used so far in this turn; reported again while the turn
   // ends, so the last report holds.
   void SetTurnTimeUsed(int32_t iSeconds);
@@ -140,12 +205,20 @@ class StatsMan : public BaseManager {
   void StopTimer(Timer eTimer);
   static float Now();
 
+  void ResetAwardCandidates();
+  void RankAwards();
+
   static inline StatsMan* c_pTheInstance = nullptr;
   static inline ClockSource c_pfnClock = nullptr;
+  static inline float c_afAwardBias[kNumTeamStats] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                       1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
   TeamStats m_Turn;
   std::array<TeamStats, kNumTeams> m_aTeams{};
   std::array<TimerRecord, kNumTimers> m_aTimers{};
+  std::array<AwardResult, kNumTeamStats> m_aResults{};
+  std::array<AwardResult, kNumTeamStats> m_aCandidates{};
+  uint32_t m_uResultCount = 0;
   uint32_t m_RankingsCount = 0;
   uint32_t m_Counter = 0;
 };
