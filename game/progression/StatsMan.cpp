@@ -3,7 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/tasktree/LogicalData.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebscript/Datum.h"
@@ -60,14 +62,15 @@ void StatsMan::Initialize() {
   ResetAwardCandidates();
   m_aResults = {};
   m_uResultCount = 0;
-  m_Turn = TeamStats{};
-  m_aTeams = {};
+  m_Ld.m_Turn = TeamStats{};
+  m_Ld.m_aTeams = {};
   QebPtr<QebScript::Datum> pBiasData = QebScript::Datum::Load("bootScripts:/Scripts/Awards.txt");
   if (!pBiasData)
     QebAssertFailed("StatsMan", __LINE__, "pBiasData != NULL && \"Failed to load /Scripts/Awards.txt!\"");
   else
     LoadAwardBiases(pBiasData.Get());
   m_RankingsCount = 0;
+  m_TurnStarts = 0;
   m_Counter = 0;
 }
 
@@ -84,9 +87,9 @@ float StatsMan::Now() {
 }
 
 void StatsMan::StartTimer(Timer eTimer) {
-  TimerRecord& timer = m_aTimers[eTimer];
+  TimerRecord& timer = m_Ld.m_aTimers[eTimer];
   if (timer.m_bRunning) return;
-  timer.m_bRunning = true;
+  timer.m_bRunning = 1;
   timer.m_fStart = Now();
 }
 
@@ -94,15 +97,15 @@ void StatsMan::StopTimer(Timer eTimer) {
   static constexpr uint32_t kTimerStat[kNumTimers] = {TeamStats::kJetPackSeconds, TeamStats::kHelicopterSeconds,
                                                       TeamStats::kHideSeconds,    TeamStats::kVehicleSeconds,
                                                       TeamStats::kDigSeconds,     TeamStats::kLongestFlightSeconds};
-  TimerRecord& timer = m_aTimers[eTimer];
+  TimerRecord& timer = m_Ld.m_aTimers[eTimer];
   if (!timer.m_bRunning) return;
-  timer.m_bRunning = false;
+  timer.m_bRunning = 0;
   const float fElapsed = Now() - timer.m_fStart;
   // A clock that went backwards or a span beyond 32 bits must not reach an
   // out-of-range conversion.
   const uint32_t uSeconds =
       !(fElapsed > 0.0f) ? 0u : (fElapsed >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(fElapsed));
-  uint32_t& uStat = m_Turn.m_auStats[kTimerStat[eTimer]];
+  uint32_t& uStat = m_Ld.m_Turn.m_auStats[kTimerStat[eTimer]];
   if (eTimer == kTimer_Flight) {
     if (fElapsed > static_cast<float>(uStat)) uStat = uSeconds;
   } else {
@@ -110,7 +113,10 @@ void StatsMan::StopTimer(Timer eTimer) {
   }
 }
 
-void StatsMan::ResetTurnStats() { m_Turn = TeamStats{}; }
+void StatsMan::ResetTurnStats() {
+  m_Ld.m_Turn = TeamStats{};
+  ++m_TurnStarts;
+}
 
 void StatsMan::EndTurn() {
   StopJetPackTimer();
@@ -120,24 +126,24 @@ void StatsMan::EndTurn() {
   StopDigTimer();
   const BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance();
   if (pTurnStats == nullptr) return;
-  const TeamStats turn = m_Turn;
+  const TeamStats turn = m_Ld.m_Turn;
   AddTurnToTeam(pTurnStats->GetCurrentTeamIndex(), turn);
 }
 
 void StatsMan::AddTurnToTeam(uint32_t uTeam, const TeamStats& turn) {
   if (uTeam >= kNumTeams) return;
-  m_aTeams[uTeam].Accumulate(turn);
+  m_Ld.m_aTeams[uTeam].Accumulate(turn);
 }
 
 const TeamStats& StatsMan::GetTeamStats(uint32_t uTeam) const {
   static const TeamStats s_StatsManNoTeam;
-  return uTeam < kNumTeams ? m_aTeams[uTeam] : s_StatsManNoTeam;
+  return uTeam < kNumTeams ? m_Ld.m_aTeams[uTeam] : s_StatsManNoTeam;
 }
 
 void StatsMan::SetTurnTimeUsed(int32_t iSeconds) {
   // The turn record starts at zero each turn, so the turn's seconds are the
   // last report rather than a sum of reports.
-  m_Turn.m_auStats[TeamStats::kTurnSeconds] = iSeconds > 0 ? static_cast<uint32_t>(iSeconds) : 0u;
+  m_Ld.m_Turn.m_auStats[TeamStats::kTurnSeconds] = iSeconds > 0 ? static_cast<uint32_t>(iSeconds) : 0u;
 }
 
 void StatsMan::OnRankings() { ++m_RankingsCount; }
@@ -210,7 +216,7 @@ void StatsMan::ComputeAwards() {
     uNumTeams = kNumTeams;
   }
   for (uint32_t n = 0; n < uNumTeams; ++n) {
-    const auto& R = m_aTeams[n].m_auStats;
+    const auto& R = m_Ld.m_aTeams[n].m_auStats;
     const uint32_t uQuotient = (R[0] != 0 && R[20] != 0) ? R[0] / R[20] : 0u;
     struct Value {
       bool bHolds;
@@ -270,4 +276,27 @@ int32_t StatsMan::GetBestAwardForTeam(uint32_t uTeam) {
     }
   }
   return iAward;
+}
+
+FLOW_DATA_DEFINE_CHAIN(StatsMan, BaseManager, m_Ld)
+
+uint32_t StatsMan::RestoreData(const uint8_t* pIn) {
+  const uint32_t uOwn = FlowData::Restore(this, "StatsMan", &m_Ld, pIn, kOwnDataSize);
+  return uOwn + BaseManager::RestoreData(pIn + uOwn);
+}
+
+void StatsMan::PostRestoreSnapshot() {
+  BaseManager::PostRestoreSnapshot();
+  ComputeAwards();
+}
+
+std::string StatsMan::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void StatsMan::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseManager::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
 }

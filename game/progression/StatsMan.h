@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/tasktree/BaseManager.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/XString.h"
 
@@ -75,6 +76,12 @@ class StatsMan : public BaseManager {
   StatsMan();
   ~StatsMan() override;
 
+  // The turn record, the team records and the timers, saved, restored and
+  // compared with the match's snapshots; a restore recomputes the awards.
+  static constexpr uint32_t kOwnDataSize = 636;
+  TASK_DECLARE_LOGICAL_DATA()
+  void PostRestoreSnapshot() override;
+
   // The manager, or null; reporters test for it.
   static StatsMan* GetInstance() { return c_pTheInstance; }
 
@@ -111,7 +118,7 @@ class StatsMan : public BaseManager {
   void StopDigTimer() { StopTimer(kTimer_Dig); }
   void StartFlightTimer() { StartTimer(kTimer_Flight); }
   void StopFlightTimer() { StopTimer(kTimer_Flight); }
-  bool IsTimerRunning(Timer eTimer) const { return eTimer < kNumTimers && m_aTimers[eTimer].m_bRunning; }
+  bool IsTimerRunning(Timer eTimer) const { return eTimer < kNumTimers && m_Ld.m_aTimers[eTimer].m_bRunning != 0; }
 
   // A turn starts: its record starts at zero.
   void ResetTurnStats();
@@ -122,7 +129,7 @@ class StatsMan : public BaseManager {
   // nothing.
   void AddTurnToTeam(uint32_t uTeam, const TeamStats& turn);
 
-  const TeamStats& GetTurnStats() const { return m_Turn; }
+  const TeamStats& GetTurnStats() const { return m_Ld.m_Turn; }
   // The team's record; an index past the six teams gives an empty record.
   const TeamStats& GetTeamStats(uint32_t uTeam) const;
 
@@ -186,6 +193,8 @@ class StatsMan : public BaseManager {
   // Adds to the general counter that reporters without a statistic use.
   void AddToCounter(uint32_t uValue);
   uint32_t GetRankingsCount() const { return m_RankingsCount; }
+  // Turns started (turn records reset) since the match began.
+  uint32_t GetTurnStarts() const { return m_TurnStarts; }
   uint32_t GetCounter() const { return m_Counter; }
 
   // The time the timers read, in seconds: the task manager's logical time by
@@ -194,13 +203,24 @@ class StatsMan : public BaseManager {
   static ClockSource SetClockSource(ClockSource pfnClock);
 
  private:
+  // Part of the logical block: every byte is set, padding included, so
+  // that checksums and comparisons see only the timer's state.
   struct TimerRecord {
-    bool m_bRunning = false;
+    uint8_t m_bRunning = 0;
+    uint8_t m_auPad[3] = {0, 0, 0};
     float m_fStart = 0.0f;
   };
   static_assert(sizeof(TimerRecord) == 8);
 
-  void Add(uint32_t uStat, uint32_t uAmount) { m_Turn.m_auStats[uStat] += uAmount; }
+  // The logical block that snapshots save, restore and compare.
+  struct StatsData {
+    TeamStats m_Turn;
+    std::array<TeamStats, kNumTeams> m_aTeams{};
+    std::array<TimerRecord, kNumTimers> m_aTimers{};
+  };
+  static_assert(sizeof(StatsData) == kOwnDataSize);
+
+  void Add(uint32_t uStat, uint32_t uAmount) { m_Ld.m_Turn.m_auStats[uStat] += uAmount; }
   void StartTimer(Timer eTimer);
   void StopTimer(Timer eTimer);
   static float Now();
@@ -213,12 +233,11 @@ class StatsMan : public BaseManager {
   static inline float c_afAwardBias[kNumTeamStats] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                        1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
-  TeamStats m_Turn;
-  std::array<TeamStats, kNumTeams> m_aTeams{};
-  std::array<TimerRecord, kNumTimers> m_aTimers{};
+  StatsData m_Ld;
   std::array<AwardResult, kNumTeamStats> m_aResults{};
   std::array<AwardResult, kNumTeamStats> m_aCandidates{};
   uint32_t m_uResultCount = 0;
   uint32_t m_RankingsCount = 0;
+  uint32_t m_TurnStarts = 0;
   uint32_t m_Counter = 0;
 };

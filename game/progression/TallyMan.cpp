@@ -51,7 +51,30 @@ void FormatLabel(char (&acText)[N], const char* pszFormat, const char* pszArg) {
   if (n < 0 || static_cast<size_t>(n) >= N) QebAssertFailed("TallyMan", __LINE__, "n != -1");
 }
 
+// Adds one to the kind's counter when the kind lies in the family; counters
+// saturate instead of wrapping round.
+template <size_t N>
+void CountKind(std::array<uint32_t, N>& counts, int32_t infoType) {
+  if (infoType < 0 || static_cast<size_t>(infoType) >= N) return;
+  uint32_t& u = counts[static_cast<size_t>(infoType)];
+  if (u != UINT32_MAX) ++u;
+}
+
+template <size_t N>
+uint32_t CountOf(const std::array<uint32_t, N>& counts, int32_t infoType) {
+  if (infoType < 0 || static_cast<size_t>(infoType) >= N) return 0;
+  return counts[static_cast<size_t>(infoType)];
+}
+
 }  // namespace TallyManDetail
+
+uint32_t TallyMan::GetLevelEventCount(int32_t infoType) const { return TallyManDetail::CountOf(m_LevelEvents, infoType); }
+uint32_t TallyMan::GetZarnEventCount(int32_t infoType) const { return TallyManDetail::CountOf(m_ZarnEvents, infoType); }
+uint32_t TallyMan::GetCrateEventCount(int32_t infoType) const { return TallyManDetail::CountOf(m_CrateEvents, infoType); }
+uint32_t TallyMan::GetTurnEventCount(int32_t infoType) const { return TallyManDetail::CountOf(m_TurnEvents, infoType); }
+uint32_t TallyMan::GetCrateKindCount(uint32_t uCrateKind) const {
+  return uCrateKind < kNumCrateKinds ? m_CrateKinds[uCrateKind] : 0;
+}
 
 TallyMan::TallyMan() {
   QEB_ASSERT(c_pTheInstance == 0);
@@ -214,7 +237,10 @@ void TallyMan::TallyLevelEvent(const LevelEventInfo& eventInfo) {
   if (eventInfo.m_infoType == LevelEventInfo::kNumLevelInfoTypes)
     QebAssertFailed("TallyMan", __LINE__,
                     "eventInfo.m_infoType != LevelEventInfo::kNumLevelInfoTypes && \"Invalid event!\"");
-  if (c_pfnAnalyticsSink == nullptr && QebHelp::GetAnalyticsManager(true) == nullptr) return;
+  TallyManDetail::CountKind(m_LevelEvents, eventInfo.m_infoType);
+  // An analytics manager is always present in the running game (the null
+  // one at least); where none is, the level event still counts, and only
+  // its analytics are lost.
   if (eventInfo.m_infoType == LevelEventInfo::kLevelStarted) {
     if (m_bIDGenerated)
       QebAssertFailed("TallyMan", __LINE__, "!m_bIDGenerated && \"Non matching being and end calls.\"");
@@ -259,6 +285,7 @@ void TallyMan::TallyZarnEvent(const ZarnEventInfo& eventInfo) {
   if (eventInfo.m_infoType == ZarnEventInfo::kNumZarnInfoTypes)
     QebAssertFailed("TallyMan", __LINE__,
                     "eventInfo.m_infoType != ZarnEventInfo::kNumZarnInfoTypes && \"Invalid event!\"");
+  TallyManDetail::CountKind(m_ZarnEvents, eventInfo.m_infoType);
   if (CriteriaMan::GetInstance() == nullptr) return;
   using TallyManDetail::U32;
   StatsMan* pStats = StatsMan::GetInstance();
@@ -331,6 +358,11 @@ void TallyMan::TallyCrateEvent(const CrateEventInfo& eventInfo) {
   if (eventInfo.m_infoType == CrateEventInfo::kNumCrateInfoTypes)
     QebAssertFailed("TallyMan", __LINE__,
                     "eventInfo.m_infoType != CrateEventInfo::kNumCrateInfoTypes && \"Invalid event!\"");
+  if (eventInfo.m_infoType == CrateEventInfo::kCollected || eventInfo.m_infoType == CrateEventInfo::kDestroyed) {
+    TallyManDetail::CountKind(m_CrateEvents, eventInfo.m_infoType);
+    if (eventInfo.m_CrateKind < kNumCrateKinds && m_CrateKinds[eventInfo.m_CrateKind] != UINT32_MAX)
+      ++m_CrateKinds[eventInfo.m_CrateKind];
+  }
   if (CriteriaMan::GetInstance() == nullptr) return;
   using TallyManDetail::U32;
   if (eventInfo.m_infoType == CrateEventInfo::kCollected) {
@@ -385,6 +417,10 @@ void TallyMan::TallyTurnEvent(const TurnEventInfo& eventInfo) {
   if (eventInfo.m_infoType == TurnEventInfo::kNumTurnInfoTypes)
     QebAssertFailed("TallyMan", __LINE__,
                     "eventInfo.m_infoType != TurnEventInfo::kNumTurnInfoTypes && \"Invalid event!\"");
+  if (eventInfo.m_infoType >= 0 && eventInfo.m_infoType < TurnEventInfo::kNumTurnInfoTypes) {
+    TallyManDetail::CountKind(m_TurnEvents, eventInfo.m_infoType);
+    m_LastTurnNumber = eventInfo.m_TurnNumber;
+  }
   if (CriteriaMan::GetInstance() == nullptr) return;
   static constexpr uint32_t kTurnEvents[TurnEventInfo::kNumTurnInfoTypes] = {kCE_TurnStarted, kCE_TurnEnded,
                                                                              kCE_SuddenDeathStarted};

@@ -176,6 +176,19 @@ class TallyMan : public BaseManager {
   uint32_t GetMatchRandom() const { return m_MatchRandom; }
   bool IsMatchRunning() const { return m_MatchStartTime != 0xFFFFFFFFu && m_MatchRandom != 0xFFFFFFFFu; }
 
+  // The manager's own record of what reporters handed it, per family and
+  // kind (events skipped during playback are not counted): the match flow
+  // and its tests read what was reported whether or not criteria listen.
+  uint32_t GetLevelEventCount(int32_t infoType) const;
+  uint32_t GetZarnEventCount(int32_t infoType) const;
+  uint32_t GetCrateEventCount(int32_t infoType) const;
+  uint32_t GetTurnEventCount(int32_t infoType) const;
+  // Crates of a kind collected or destroyed (kinds 0 to kNumCrateKinds - 1).
+  uint32_t GetCrateKindCount(uint32_t uCrateKind) const;
+  // The turn number of the last turn event, 0xFFFFFFFF before one.
+  uint32_t GetLastTurnNumber() const { return m_LastTurnNumber; }
+  static constexpr uint32_t kNumCrateKinds = 16;
+
  private:
   static bool IsPlayingBack();
   static bool ReplayManIsPlayingBack();
@@ -198,4 +211,10 @@ class TallyMan : public BaseManager {
   uint32_t m_MissionId = 0xFFFFFFFFu;
   bool m_bIDGenerated = false;
   XTCriticalSection m_Lock;
+  std::array<uint32_t, LevelEventInfo::kNumLevelInfoTypes> m_LevelEvents{};
+  std::array<uint32_t, ZarnEventInfo::kNumZarnInfoTypes> m_ZarnEvents{};
+  std::array<uint32_t, CrateEventInfo::kNumCrateInfoTypes> m_CrateEvents{};
+  std::array<uint32_t, TurnEventInfo::kNumTurnInfoTypes> m_TurnEvents{};
+  std::array<uint32_t, kNumCrateKinds> m_CrateKinds{};
+  uint32_t m_LastTurnNumber = 0xFFFFFFFFu;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/StatsMan.h"
@@ -146,6 +149,47 @@ TEST_F(StatsManTest, TurnTimeLastReportHoldsAndTheTurnFlowCountersForward) {
   m_pStats->AddToCounter(4);
   EXPECT_EQ(m_pStats->GetRankingsCount(), 1u);
   EXPECT_EQ(m_pStats->GetCounter(), 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatsManTest, TheLogicalBlockRoundTripsThroughASnapshot) {
+  QebPtr<BaseTurnStats> pTurn(new BaseTurnStats);
+  pTurn->SetCurrentTeamIndex(4);
+  m_pStats->AddKill(3);
+  m_pStats->AddShotFired(2);
+  m_pStats->StartVehicleTimer();
+  g_fStatsManTestNow = 1.5f;
+  m_pStats->EndTurn();
+  m_pStats->StartDigTimer();
+  const uint32_t uSize = m_pStats->GetDataSize();
+  ASSERT_GE(uSize, StatsMan::kOwnDataSize);
+  std::vector<uint8_t> saved(uSize, 0xAB);
+  EXPECT_EQ(m_pStats->SaveData(saved.data()), uSize);
+  const uint32_t uChecksum = m_pStats->GetDataChecksum();
+  std::string strText;
+  m_pStats->GetChecksumText(strText);
+  char szExpected[16];
+  std::snprintf(szExpected, sizeof(szExpected), " %08x ", uChecksum);
+  EXPECT_EQ(strText.substr(0, 10), szExpected);
+
+  m_pStats->ResetTurnStats();
+  m_pStats->AddTurnToTeam(4, m_pStats->GetTurnStats());
+  m_pStats->StopDigTimer();
+  m_pStats->AddDamage(99);
+  m_pStats->EndTurn();
+  EXPECT_NE(m_pStats->GetDataChecksum(), uChecksum);
+  EXPECT_EQ(m_pStats->RestoreData(saved.data()), uSize);
+  m_pStats->PostRestoreSnapshot();
+  EXPECT_EQ(m_pStats->GetDataChecksum(), uChecksum);
+  EXPECT_EQ(m_pStats->GetTeamStats(4).Get(TeamStats::kKills), 3u);
+  EXPECT_EQ(m_pStats->GetTeamStats(4).Get(TeamStats::kDamage), 0u);
+  EXPECT_TRUE(m_pStats->IsTimerRunning(StatsMan::kTimer_Dig));
+  std::vector<uint8_t> again(uSize, 0);
+  m_pStats->SaveData(again.data());
+  EXPECT_EQ(again, saved);
 }
 
 }  // namespace
