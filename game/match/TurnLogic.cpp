@@ -585,7 +585,7 @@ void TurnLogic::EndHotSeat() {
     pRound->SetRoundTime(std::floor(pRound->GetRoundTime()));
   pStats->SetShotRecorded(false);
   CloseReplayTurn();
-  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnTurnStart();
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->ResetTurnStats();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
     const int32_t z = static_cast<int32_t>(pStats->GetCurrentZarnIndex());
     if (pZarns->IsInPlay(z)) pZarns->BeginZarnTurn(z);
@@ -763,6 +763,13 @@ void TurnLogic::StartMain_EndingTurn() {
   if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->EndTurn();
   SetFlag(kFlag_Reserved6, false);
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
+  // The turn's statistics go to its team as the turn ends, turn time included.
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) {
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr && MatchSpec::IsAlive())
+      pStatsMan->SetTurnTimeUsed(static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) -
+                                 static_cast<int32_t>(pTurn->GetTurnTime()));
+    pStatsMan->EndTurn();
+  }
 }
 
 void TurnLogic::UpdateMain_EndingTurn() {
@@ -1115,7 +1122,7 @@ void TurnLogic::OnInput(const LogicalGuiInput::Event& rEvent) {
   if (rEvent.m_Channel != InputSystem::FindChannel("ZarnRequestReplay")) return;
   ReplayMan* pReplay = ReplayMan::GetInstance();
   if (!IsInSimulation() && (pReplay == nullptr || !pReplay->IsReplayRequested()))
-    if (StatsMan* pStatsMan = StatsMan::GetInstance()) pStatsMan->CountReplayRequest();
+    if (StatsMan* pStatsMan = StatsMan::GetInstance()) pStatsMan->AddReplayRequested(1);
   if (pReplay != nullptr) pReplay->RequestReplay();
 }
 

@@ -4,11 +4,12 @@
 //
 // A match manager and a singleton: the match logic creates it when the match
 // starts and none exists, and it lives as long as its part of the task tree.
-// So far it counts the events it is given, per family and kind, and keeps the
-// level's identity (the mission id of the level that started); criteria,
-// statistics, profile and analytics reporting join later. Events other than
-// level events are ignored while a replay plays back, so that a replayed turn
-// is not counted twice. It does no work of its own per tick.
+// It turns each record into a criterion event for the primary local user,
+// adds to the match statistics and the profile where the event calls for it,
+// sends analytics events and, at a level start, sets the online presence.
+// Everything but level events is ignored while a replay plays back, so that
+// a replayed turn is not counted twice, and changes nothing at all without
+// the criteria manager. It does no work of its own per tick.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xbase/XTCriticalSection.h"
 
 inline constexpr GUID CLSID_TallyMan = {
     0xB2D302E2, 0x5A57, 0x44B2, {0xBD, 0x41, 0xC2, 0xA6, 0x4C, 0xDC, 0x2A, 0x45}};
@@ -88,60 +90,131 @@ struct TurnEventInfo {
   uint32_t m_TurnNumber = 0xFFFFFFFFu;
 };
 
+// A weapon was crafted or dismantled, or the crafting began.
+struct CraftEventInfo {
+  enum : int32_t {
+    kWeaponCrafted = 0,
+    kWeaponDismantled = 1,
+    kCraftingStarted = 2,
+    kDismantlingStarted = 3,
+    kNumCraftInfoTypes = 4
+  };
+  int32_t m_infoType = kNumCraftInfoTypes;
+  uint32_t m_Equipment = 35;
+  uint32_t m_CraftingTeam = 0;
+  uint32_t m_CurrentTeam = 0;
+};
+
+// A vehicle took damage or was destroyed.
+struct VehicleEventInfo {
+  enum : int32_t { kDamaged = 0, kDestroyed = 1, kNumVehicleInfoTypes = 3 };
+  int32_t m_infoType = kNumVehicleInfoTypes;
+  uint32_t m_VehicleType = 0;
+  uint32_t m_VehicleIndex = 0;
+  uint32_t m_CurrentTeam = 0;
+  uint32_t m_Damage = 0;
+};
+
+// Something happened in the front end: rank, objectives, rewards, teams.
+struct UserEventInfo {
+  enum : int32_t {
+    kRankReached = 0,
+    kObjectiveCompleted = 1,
+    kRewardUnlocked = 2,
+    kTeamSaved = 3,
+    kTeamCreated = 4,
+    kTeamSelected = 5,
+    kNumUserInfoTypes = 6
+  };
+  int32_t m_infoType = kNumUserInfoTypes;
+  uint32_t m_Value = 0;
+};
+
 class TallyMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(TallyMan, XEntityClass)
 
  public:
   // Answers whether a replay is being played back.
   using PlaybackQuery = bool (*)();
+  // Receives an analytics event: label, category, third text (may be null),
+  // value.
+  using AnalyticsSink = void (*)(const char* pszLabel, const char* pszCategory, const char* pszThird,
+                                 int32_t iValue);
+  // Answers whether an equipment id is an animal weapon.
+  using AnimalWeaponQuery = bool (*)(uint32_t uEquipment);
 
-  // Reports "c_pTheInstance == 0" when one exists already.
+  // Reports "c_pTheInstance == 0" when one exists already and then takes
+  // its place.
   TallyMan();
   ~TallyMan() override;
 
   // The manager, or null; every reporter tests for it.
   static TallyMan* GetInstance() { return c_pTheInstance; }
 
-  // Replaces the playback test (the replay manager's by default); null
-  // restores the default. Returns the previous one.
+  // Each replaces a source (null restores the default) and returns the
+  // previous one: the replay manager's playback test, the analytics
+  // manager, the equipment table's animal flag.
   static PlaybackQuery SetPlaybackQuery(PlaybackQuery pfnQuery);
+  static AnalyticsSink SetAnalyticsSink(AnalyticsSink pfnSink);
+  static AnimalWeaponQuery SetAnimalWeaponQuery(AnimalWeaponQuery pfnQuery);
 
   // Each reports a record that still holds its family's "none" kind and
-  // then carries on; kinds outside the family are not counted.
-  // Level events are counted during playback too.
+  // then carries on.
   void TallyLevelEvent(const LevelEventInfo& eventInfo);
   void TallyZarnEvent(const ZarnEventInfo& eventInfo);
   void TallyCrateEvent(const CrateEventInfo& eventInfo);
+  void TallyCraftEvent(const CraftEventInfo& eventInfo);
   void TallyTurnEvent(const TurnEventInfo& eventInfo);
+  void TallyVehicleEvent(const VehicleEventInfo& eventInfo);
+  void TallyUserEvent(const UserEventInfo& eventInfo);
 
+  // The match identity, set when a level starts: a match runs while both
+  // differ from 0xFFFFFFFF.
+  bool IsIDGenerated() const { return m_bIDGenerated; }
+  uint32_t GetMissionId() const { return m_MissionId; }
+  uint32_t GetMatchStartTime() const { return m_MatchStartTime; }
+  uint32_t GetMatchRandom() const { return m_MatchRandom; }
+  bool IsMatchRunning() const { return m_MatchStartTime != 0xFFFFFFFFu && m_MatchRandom != 0xFFFFFFFFu; }
+
+  // The manager's own record of what reporters handed it, per family and
+  // kind (events skipped during playback are not counted): the match flow
+  // and its tests read what was reported whether or not criteria listen.
   uint32_t GetLevelEventCount(int32_t infoType) const;
   uint32_t GetZarnEventCount(int32_t infoType) const;
   uint32_t GetCrateEventCount(int32_t infoType) const;
   uint32_t GetTurnEventCount(int32_t infoType) const;
   // Crates of a kind collected or destroyed (kinds 0 to kNumCrateKinds - 1).
   uint32_t GetCrateKindCount(uint32_t uCrateKind) const;
-
-  // The level's identity, set when a level starts.
-  bool IsIDGenerated() const { return m_bIDGenerated; }
-  uint32_t GetMissionId() const { return m_MissionId; }
-  // The turn number of the last turn event counted, 0xFFFFFFFF before one.
+  // The turn number of the last turn event, 0xFFFFFFFF before one.
   uint32_t GetLastTurnNumber() const { return m_LastTurnNumber; }
-
   static constexpr uint32_t kNumCrateKinds = 16;
 
  private:
   static bool IsPlayingBack();
   static bool ReplayManIsPlayingBack();
+  static bool IsAnimalWeapon(uint32_t uEquipment);
+  static void SendAnalytics(const char* pszLabel, const char* pszCategory, const char* pszThird, int32_t iValue);
+  static void SendCriterionEvent(uint32_t uEvent, const struct CriterionValue* pValues, uint32_t uCount);
+
+  void SendLevelStarted();
+  void SetLevelPresence();
+  void ReportLevelAnalytics(bool bCompleted);
+  void ReportTeamAnalytics(uint32_t uTeam, const char* pszLabel, const char* pszCategory);
 
   static inline TallyMan* c_pTheInstance = nullptr;
   static inline PlaybackQuery c_pfnPlaybackQuery = nullptr;
+  static inline AnalyticsSink c_pfnAnalyticsSink = nullptr;
+  static inline AnimalWeaponQuery c_pfnAnimalWeaponQuery = nullptr;
 
+  uint32_t m_MatchStartTime = 0xFFFFFFFFu;
+  uint32_t m_MatchRandom = 0xFFFFFFFFu;
+  uint32_t m_MissionId = 0xFFFFFFFFu;
+  bool m_bIDGenerated = false;
+  XTCriticalSection m_Lock;
   std::array<uint32_t, LevelEventInfo::kNumLevelInfoTypes> m_LevelEvents{};
   std::array<uint32_t, ZarnEventInfo::kNumZarnInfoTypes> m_ZarnEvents{};
   std::array<uint32_t, CrateEventInfo::kNumCrateInfoTypes> m_CrateEvents{};
   std::array<uint32_t, TurnEventInfo::kNumTurnInfoTypes> m_TurnEvents{};
   std::array<uint32_t, kNumCrateKinds> m_CrateKinds{};
-  uint32_t m_MissionId = 0xFFFFFFFFu;
   uint32_t m_LastTurnNumber = 0xFFFFFFFFu;
-  bool m_bIDGenerated = false;
 };

@@ -55,7 +55,7 @@ TEST_F(ProgressionReportsTest, TheRoundAndItsTurnsAreCounted) {
   // The turn time runs out: the turn ends having used all of it, the
   // rankings are worked out, and the next turn starts.
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnEnded) == 1u; }));
-  EXPECT_EQ(pStats->GetTurnTimeUsed(), 2u);
+  EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kTurnSeconds), 2u);
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted) == 2u; }));
   EXPECT_GE(pStats->GetRankingsCount(), 1u);
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));

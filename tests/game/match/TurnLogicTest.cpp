@@ -386,7 +386,7 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   ASSERT_EQ(State(), TurnLogic::kMainState_InTurn);
   StatsMan* pStats = StatsMan::GetInstance();
   ASSERT_NE(pStats, nullptr);
-  const uint32_t uRequests = pStats->GetReplayRequests();
+  const uint32_t uRequests = pStats->GetTurnStats().Get(TeamStats::kReplaysRequested);
   QebPtr<ReplayMan> pReplay = new ReplayMan;
   for (int i = 0; i < 2; ++i) {
     pUsers->OnKey(kReplayKey, true);
@@ -394,7 +394,7 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
     Tick();
   }
   EXPECT_TRUE(pReplay->IsReplayRequested());
-  EXPECT_EQ(pStats->GetReplayRequests(), uRequests + 1);  // the second press finds it requested
+  EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kReplaysRequested), uRequests + 1);  // the second press finds it requested
 
   // Without an active user the keyboard's input goes nowhere.
   for (uint32_t p = 0; p < UserMan::kMaxPeeps; ++p) pUsers->SetPeep(p, false, Sibling());

@@ -1,34 +1,104 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/frontend/NUI_Cache.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/PresenceHelper.h"
+#include "game/progression/CriteriaMan.h"
+#include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
-bool g_bPlayingBack = false;
-bool FakePlayback() { return g_bPlayingBack; }
+bool g_bTallyManTestPlayingBack = false;
+bool TallyManTestPlayback() { return g_bTallyManTestPlayingBack; }
+bool TallyManTestAnimal(uint32_t uEquip) { return uEquip == 11; }
 
-// A tally manager with the playback test under the test's control.
+struct TallyManTestAnalytics {
+  std::string label, category, third;
+  bool bThird = false;
+  int32_t iValue = 0;
+};
+std::vector<TallyManTestAnalytics> g_TallyManTestSent;
+void TallyManTestSink(const char* pszLabel, const char* pszCategory, const char* pszThird, int32_t iValue) {
+  g_TallyManTestSent.push_back({pszLabel, pszCategory, pszThird != nullptr ? pszThird : "", pszThird != nullptr, iValue});
+}
+
+// A tally manager with playback, analytics and the animal flag under the
+// test's control; the criteria manager is made by the tests that need it.
 class TallyManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_bPlayingBack = false;
-    m_pfnPrevious = TallyMan::SetPlaybackQuery(&FakePlayback);
+    g_bTallyManTestPlayingBack = false;
+    g_TallyManTestSent.clear();
+    m_pfnPlayback = TallyMan::SetPlaybackQuery(&TallyManTestPlayback);
+    m_pfnSink = TallyMan::SetAnalyticsSink(&TallyManTestSink);
+    m_pfnAnimal = TallyMan::SetAnimalWeaponQuery(&TallyManTestAnimal);
     m_pTally = new TallyMan;
     m_pTally->Initialize();
+    m_pStats = new StatsMan;
+    m_pStats->Initialize();
   }
   void TearDown() override {
     m_pTally = nullptr;
-    TallyMan::SetPlaybackQuery(m_pfnPrevious);
+    m_pStats = nullptr;
+    TallyMan::SetPlaybackQuery(m_pfnPlayback);
+    TallyMan::SetAnalyticsSink(m_pfnSink);
+    TallyMan::SetAnimalWeaponQuery(m_pfnAnimal);
+    if (NetSetup::GetInstance() != nullptr) NetSetup::Destroy();
+    if (MatchSpec::IsAlive()) MatchSpec::Kill();
+    PresenceHelper::Reset();
+  }
+
+  static ZarnEventInfo Kill(uint32_t uTeam) {
+    ZarnEventInfo e;
+    e.m_infoType = ZarnEventInfo::kKilled;
+    e.m_Zarn = 4;
+    e.m_Team = uTeam;
+    e.m_ActingZarn = 0;
+    e.m_ActingTeam = 0;
+    e.m_Amount = 0;
+    e.m_TurnNumber = 9;
+    e.m_Equipment = 11;
+    e.m_ExplosionKind = 6;
+    return e;
+  }
+
+  // Teams 0 and 1 in alliance 0, team 2 in alliance 1; team 0 is acting.
+  void BuildAlliances() {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(3);
+    for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+    MatchSpec::SetNumAlliances(2);
+    MatchSpec::SetNumAllianceTeams(0, 2);
+    MatchSpec::SetAllianceTeam(0, 0, 0);
+    MatchSpec::SetAllianceTeam(0, 1, 1);
+    MatchSpec::SetNumAllianceTeams(1, 1);
+    MatchSpec::SetAllianceTeam(1, 0, 2);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    m_pTurn = new BaseTurnStats;
+    m_pTurn->SetCurrentTeamIndex(0);
   }
 
   QebPtr<TallyMan> m_pTally;
-  TallyMan::PlaybackQuery m_pfnPrevious = nullptr;
+  QebPtr<StatsMan> m_pStats;
+  QebPtr<BaseTurnStats> m_pTurn;
+  TallyMan::PlaybackQuery m_pfnPlayback = nullptr;
+  TallyMan::AnalyticsSink m_pfnSink = nullptr;
+  TallyMan::AnimalWeaponQuery m_pfnAnimal = nullptr;
 };
 
-TEST_F(TallyManTest, CreatedByClassIdItIsTheOneInstance) {
+TEST_F(TallyManTest, CreatedByClassIdItIsTheOneInstanceAndANewOneTakesItsPlace) {
   m_pTally = nullptr;
   EXPECT_EQ(TallyMan::GetInstance(), nullptr);
   QebClassManager::RegisterClass(&TallyMan::c_class);
@@ -37,139 +107,207 @@ TEST_F(TallyManTest, CreatedByClassIdItIsTheOneInstance) {
   ASSERT_NE(pObject, nullptr);
   QebPtr<TallyMan> pTally(static_cast<TallyMan*>(static_cast<IXSerializable*>(pObject)));
   EXPECT_EQ(TallyMan::GetInstance(), pTally.Get());
-  {
-    QebAssertCapture capture;
-    QebPtr<TallyMan> pSecond(new TallyMan);
-    EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
-  }
-  EXPECT_EQ(TallyMan::GetInstance(), pTally.Get());
-  pTally = nullptr;
+  EXPECT_FALSE(pTally->IsMatchRunning());
+  QebAssertCapture capture;
+  QebPtr<TallyMan> pSecond(new TallyMan);
+  EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
+  EXPECT_EQ(TallyMan::GetInstance(), pSecond.Get());
+  pSecond = nullptr;
   EXPECT_EQ(TallyMan::GetInstance(), nullptr);
 }
 
-TEST_F(TallyManTest, CountsEachFamilyByKind) {
-  TurnEventInfo turn;
-  for (int32_t kind : {TurnEventInfo::kTurnStarted, TurnEventInfo::kTurnEnded, TurnEventInfo::kTurnStarted}) {
-    turn.m_infoType = kind;
-    turn.m_TurnNumber = 7;
-    m_pTally->TallyTurnEvent(turn);
-  }
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted), 2u);
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kTurnEnded), 1u);
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kSuddenDeath), 0u);
-  EXPECT_EQ(m_pTally->GetLastTurnNumber(), 7u);
-
-  ZarnEventInfo zarn;
-  zarn.m_infoType = ZarnEventInfo::kEnteredBuilding;
-  m_pTally->TallyZarnEvent(zarn);
-  zarn.m_infoType = ZarnEventInfo::kLeftBuilding;
-  m_pTally->TallyZarnEvent(zarn);
-  m_pTally->TallyZarnEvent(zarn);
-  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kEnteredBuilding), 1u);
-  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kLeftBuilding), 2u);
-  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kKilled), 0u);
-
-  CrateEventInfo crate;
-  crate.m_infoType = CrateEventInfo::kDestroyed;
-  crate.m_CrateKind = 3;
-  crate.m_Team = 1;
-  m_pTally->TallyCrateEvent(crate);
-  EXPECT_EQ(m_pTally->GetCrateEventCount(CrateEventInfo::kDestroyed), 1u);
-  EXPECT_EQ(m_pTally->GetCrateEventCount(CrateEventInfo::kCollected), 0u);
-  EXPECT_EQ(m_pTally->GetCrateKindCount(3), 1u);
-  EXPECT_EQ(m_pTally->GetCrateKindCount(2), 0u);
-}
-
-TEST_F(TallyManTest, LevelStartKeepsTheMissionAndASecondStartIsReported) {
-  LevelEventInfo level;
-  level.m_infoType = LevelEventInfo::kLevelStarted;
-  level.m_MissionId = 0x0012;
-  QebAssertCapture capture;
-  m_pTally->TallyLevelEvent(level);
+TEST_F(TallyManTest, SecondLevelStartReportsAndOverwritesTheIdentityAndSetsLocalPresence) {
+  LevelEventInfo start;
+  start.m_infoType = LevelEventInfo::kLevelStarted;
+  start.m_MissionId = 12;
+  m_pTally->TallyLevelEvent(start);
   EXPECT_TRUE(m_pTally->IsIDGenerated());
-  EXPECT_EQ(m_pTally->GetMissionId(), 0x0012u);
-  EXPECT_EQ(capture.Count(), 0u);
-  m_pTally->TallyLevelEvent(level);
+  EXPECT_TRUE(m_pTally->IsMatchRunning());
+  EXPECT_EQ(m_pTally->GetMissionId(), 12u);
+  EXPECT_EQ(PresenceHelper::GetPresenceKey("GameState"), "Drawing");
+  EXPECT_EQ(PresenceHelper::GetPresenceMode(), 3u);
+  EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
+  EXPECT_GE(PresenceHelper::GetUpdateCount(), 1u);
+
+  QebAssertCapture capture;
+  start.m_MissionId = 13;
+  m_pTally->TallyLevelEvent(start);
   EXPECT_TRUE(capture.HasExpression("!m_bIDGenerated && \"Non matching being and end calls.\""));
-  level.m_infoType = LevelEventInfo::kLevelCompleted;
-  m_pTally->TallyLevelEvent(level);
-  EXPECT_EQ(m_pTally->GetLevelEventCount(LevelEventInfo::kLevelStarted), 2u);
-  EXPECT_EQ(m_pTally->GetLevelEventCount(LevelEventInfo::kLevelCompleted), 1u);
+  EXPECT_EQ(m_pTally->GetMissionId(), 13u);
 }
 
-// Events of a replayed turn happened already; only level events count.
-TEST_F(TallyManTest, EventsDuringPlaybackAreIgnoredExceptLevelEvents) {
-  g_bPlayingBack = true;
-  TurnEventInfo turn;
-  turn.m_infoType = TurnEventInfo::kTurnStarted;
-  turn.m_TurnNumber = 4;
-  m_pTally->TallyTurnEvent(turn);
-  ZarnEventInfo zarn;
-  zarn.m_infoType = ZarnEventInfo::kKilled;
-  m_pTally->TallyZarnEvent(zarn);
+TEST_F(TallyManTest, WithoutCriteriaNothingChanges) {
+  m_pTally->TallyZarnEvent(Kill(1));
   CrateEventInfo crate;
   crate.m_infoType = CrateEventInfo::kCollected;
+  crate.m_CrateKind = 3;
   m_pTally->TallyCrateEvent(crate);
+  for (uint32_t u = 0; u < TeamStats::kNumStats; ++u) EXPECT_EQ(m_pStats->GetTurnStats().Get(u), 0u) << u;
+}
+
+TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
+  CriteriaMan criteria;
+  BuildAlliances();
+  m_pTally->TallyZarnEvent(Kill(1));  // same alliance as the acting team 0
+  m_pTally->TallyZarnEvent(Kill(2));  // the other alliance
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kKills), 2u);
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kFriendlyKills), 1u);
+  EXPECT_EQ(criteria.GetEventCount(kCE_ZarnKilled), 2u);
+  ASSERT_EQ(criteria.GetLastValueCount(), 7u);
+  const uint32_t auExpected[7] = {4, 2, 0, 0, 9, 11, 6};
+  for (uint32_t u = 0; u < 7; ++u) {
+    EXPECT_EQ(criteria.GetLastValue(u).m_eType, CriterionValue::kCVT_uint32);
+    EXPECT_EQ(criteria.GetLastValue(u).m_uValue, auExpected[u]) << u;
+  }
+
+  // Animal-weapon damage to the own alliance adds to all three damage figures.
+  ZarnEventInfo damage = Kill(1);
+  damage.m_infoType = ZarnEventInfo::kDamaged;
+  damage.m_Amount = 25;
+  m_pTally->TallyZarnEvent(damage);
+  damage.m_Equipment = 12;
+  damage.m_Team = 2;
+  m_pTally->TallyZarnEvent(damage);
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kDamage), 50u);
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kFlaggedDamage), 25u);
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kFriendlyDamage), 25u);
+  EXPECT_EQ(criteria.GetEventCount(kCE_ZarnDamaged), 2u);
+}
+
+TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReported) {
+  CriteriaMan criteria;
+  g_bTallyManTestPlayingBack = true;
+  m_pTally->TallyZarnEvent(Kill(1));
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kKills), 0u);
+  EXPECT_EQ(criteria.GetTotalEventCount(), 0u);
+  LevelEventInfo done;
+  done.m_infoType = LevelEventInfo::kLevelCompleted;
+  done.m_MissionId = 5;
+  done.m_WinningAlliance = 1;
+  done.m_TurnsPlayed = 17;
+  done.m_AIZarnsStanding = 0;
+  done.m_bEveryBuildingHeld = true;
+  done.m_RoundTime = 81.5f;
+  m_pTally->TallyLevelEvent(done);
+  EXPECT_EQ(criteria.GetEventCount(kCE_LevelCompleted), 1u);
+  ASSERT_EQ(criteria.GetLastValueCount(), 7u);
+  const int32_t aeTypes[7] = {CriterionValue::kCVT_uint32, CriterionValue::kCVT_uint32, CriterionValue::kCVT_uint32,
+                              CriterionValue::kCVT_uint32, CriterionValue::kCVT_bool,   CriterionValue::kCVT_float32,
+                              CriterionValue::kCVT_bool};
+  for (uint32_t u = 0; u < 7; ++u) EXPECT_EQ(criteria.GetLastValue(u).m_eType, aeTypes[u]) << u;
+  EXPECT_EQ(criteria.GetLastValue(2).m_uValue, 17u);
+  EXPECT_EQ(criteria.GetLastValue(4).m_uValue, 1u);
+  EXPECT_EQ(criteria.GetLastValue(5).m_fValue, 81.5f);
+  EXPECT_EQ(criteria.GetLastValue(6).m_uValue, 0u);
+}
+
+TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
+  CriteriaMan criteria;
+  CrateEventInfo crate;
+  crate.m_infoType = CrateEventInfo::kCollected;
+  crate.m_Team = 2;
+  for (uint32_t uKind : {3u, 1u}) {
+    crate.m_CrateKind = uKind;
+    m_pTally->TallyCrateEvent(crate);
+  }
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kCratesCollected), 2u);
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kHealthCratesCollected), 1u);
+  crate.m_infoType = CrateEventInfo::kDestroyed;
+  m_pTally->TallyCrateEvent(crate);
+  EXPECT_EQ(criteria.GetLastEvent(), static_cast<uint32_t>(kCE_CrateDestroyed));
+  ASSERT_EQ(criteria.GetLastValueCount(), 3u);
+  EXPECT_EQ(criteria.GetLastValue(1).m_uValue, 2u);
+  EXPECT_EQ(criteria.GetLastValue(2).m_uValue, 0xFFFFFFFFu);
+}
+
+TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
+  CriteriaMan criteria;
+  struct Case {
+    const char* pszName;
+    void (*pfnSend)(TallyMan&, int32_t);
+    int32_t iKind;
+    uint32_t uEvent;
+    uint32_t uValues;
+  };
+  auto turn = [](TallyMan& t, int32_t k) { TurnEventInfo e; e.m_infoType = k; e.m_TurnNumber = 3; t.TallyTurnEvent(e); };
+  auto vehicle = [](TallyMan& t, int32_t k) { VehicleEventInfo e; e.m_infoType = k; t.TallyVehicleEvent(e); };
+  auto user = [](TallyMan& t, int32_t k) { UserEventInfo e; e.m_infoType = k; e.m_Value = 7; t.TallyUserEvent(e); };
+  auto craft = [](TallyMan& t, int32_t k) { CraftEventInfo e; e.m_infoType = k; t.TallyCraftEvent(e); };
+  auto zarn = [](TallyMan& t, int32_t k) { ZarnEventInfo e; e.m_infoType = k; t.TallyZarnEvent(e); };
+  const Case aCases[] = {
+      {"turn started", turn, 0, kCE_TurnStarted, 1},        {"turn ended", turn, 1, kCE_TurnEnded, 1},
+      {"sudden death", turn, 2, kCE_SuddenDeathStarted, 1}, {"vehicle damaged", vehicle, 0, kCE_VehicleDamaged, 4},
+      {"vehicle destroyed", vehicle, 1, kCE_VehicleDestroyed, 4}, {"rank", user, 0, kCE_RankReached, 1},
+      {"team selected", user, 5, kCE_TeamSelected, 1},     {"crafted", craft, 0, kCE_WeaponCrafted, 3},
+      {"dismantled", craft, 1, kCE_WeaponDismantled, 3},   {"crafting", craft, 2, kCE_CraftingStarted, 3},
+      {"dismantling", craft, 3, kCE_DismantlingStarted, 3}, {"drowned", zarn, 2, kCE_ZarnDrowned, 7},
+      {"healed", zarn, 4, kCE_ZarnHealed, 2},              {"fired", zarn, 5, kCE_WeaponFired, 3},
+      {"entered vehicle", zarn, 6, kCE_VehicleEntered, 4}, {"left vehicle", zarn, 7, kCE_VehicleExited, 3},
+      {"poisoned", zarn, 8, kCE_ZarnPoisoned, 4},          {"entered building", zarn, 9, kCE_BuildingEntered, 4},
+      {"left building", zarn, 10, kCE_BuildingLeft, 4},
+  };
+  for (const Case& c : aCases) {
+    SCOPED_TRACE(c.pszName);
+    const uint32_t uBefore = criteria.GetEventCount(c.uEvent);
+    c.pfnSend(*m_pTally, c.iKind);
+    EXPECT_EQ(criteria.GetEventCount(c.uEvent), uBefore + 1);
+    EXPECT_EQ(criteria.GetLastEvent(), c.uEvent);
+    EXPECT_EQ(criteria.GetLastValueCount(), c.uValues);
+  }
+  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kWeaponsCrafted), 1u);
+
+  // A record left at its "none" kind is reported and changes nothing; an
+  // unknown user kind is reported too.
+  QebAssertCapture capture;
+  const uint32_t uTotal = criteria.GetTotalEventCount();
+  m_pTally->TallyTurnEvent(TurnEventInfo{});
+  m_pTally->TallyZarnEvent(ZarnEventInfo{});
+  UserEventInfo unknown;
+  unknown.m_infoType = 9;
+  m_pTally->TallyUserEvent(unknown);
+  EXPECT_TRUE(capture.HasExpression(
+      "eventInfo.m_infoType != TurnEventInfo::kNumTurnInfoTypes && \"Invalid event!\""));
+  EXPECT_TRUE(capture.HasExpression(
+      "eventInfo.m_infoType != ZarnEventInfo::kNumZarnInfoTypes && \"Invalid event!\""));
+  EXPECT_TRUE(capture.HasExpression("!\"Unknown User Event type.\""));
+  EXPECT_EQ(criteria.GetTotalEventCount(), uTotal);
+}
+
+TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
+  CriteriaMan criteria;
   LevelEventInfo level;
   level.m_infoType = LevelEventInfo::kLevelFailed;
   m_pTally->TallyLevelEvent(level);
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted), 0u);
-  EXPECT_EQ(m_pTally->GetLastTurnNumber(), 0xFFFFFFFFu);
-  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kKilled), 0u);
-  EXPECT_EQ(m_pTally->GetCrateEventCount(CrateEventInfo::kCollected), 0u);
-  EXPECT_EQ(m_pTally->GetLevelEventCount(LevelEventInfo::kLevelFailed), 1u);
+  EXPECT_TRUE(g_TallyManTestSent.empty());  // no lobby service: no level analytics
 
-  g_bPlayingBack = false;
-  m_pTally->TallyTurnEvent(turn);
-  m_pTally->TallyZarnEvent(zarn);
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted), 1u);
-  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kKilled), 1u);
-}
-
-// Without a test of its own the replay manager decides; without a replay
-// manager nothing plays back.
-TEST_F(TallyManTest, WithoutAReplayManagerEventsCount) {
-  TallyMan::SetPlaybackQuery(nullptr);
-  TurnEventInfo turn;
-  turn.m_infoType = TurnEventInfo::kSuddenDeath;
-  m_pTally->TallyTurnEvent(turn);
-  EXPECT_EQ(m_pTally->GetTurnEventCount(TurnEventInfo::kSuddenDeath), 1u);
-}
-
-// A record left at its "none" kind is reported; kinds outside the family
-// are not counted anywhere.
-TEST_F(TallyManTest, UnsetAndOutOfRangeKindsAreReportedOrDropped) {
-  QebAssertCapture capture;
-  TurnEventInfo turn;  // m_infoType still kNumTurnInfoTypes
-  m_pTally->TallyTurnEvent(turn);
-  EXPECT_TRUE(capture.HasExpression(
-      "eventInfo.m_infoType != TurnEventInfo::kNumTurnInfoTypes && \"Invalid event!\""));
-  ZarnEventInfo zarn;
-  m_pTally->TallyZarnEvent(zarn);
-  EXPECT_TRUE(capture.HasExpression(
-      "eventInfo.m_infoType != ZarnEventInfo::kNumZarnInfoTypes && \"Invalid event!\""));
-  CrateEventInfo crate;
-  crate.m_CrateKind = 2;
-  m_pTally->TallyCrateEvent(crate);
-  EXPECT_TRUE(capture.HasExpression(
-      "eventInfo.m_infoType != CrateEventInfo::kNumCrateInfoTypes && \"Invalid event!\""));
-  LevelEventInfo level;
+  NetSetup* pNet = NetSetup::Create();
+  pNet->SetLobbyKind(1);
   m_pTally->TallyLevelEvent(level);
-  EXPECT_TRUE(capture.HasExpression(
-      "eventInfo.m_infoType != LevelEventInfo::kNumLevelInfoTypes && \"Invalid event!\""));
-  turn.m_infoType = -1;
-  m_pTally->TallyTurnEvent(turn);
-  crate.m_CrateKind = 1000;  // beyond the kinds kept
-  crate.m_infoType = CrateEventInfo::kCollected;
-  m_pTally->TallyCrateEvent(crate);
-  for (int32_t kind = -1; kind <= TurnEventInfo::kNumTurnInfoTypes; ++kind)
-    EXPECT_EQ(m_pTally->GetTurnEventCount(kind), 0u) << kind;
-  EXPECT_EQ(m_pTally->GetLastTurnNumber(), 0xFFFFFFFFu);
-  EXPECT_EQ(m_pTally->GetCrateEventCount(CrateEventInfo::kCollected), 1u);
-  EXPECT_EQ(m_pTally->GetCrateKindCount(2), 0u);  // the unset record was not counted
-  EXPECT_EQ(m_pTally->GetCrateKindCount(1000), 0u);
-  EXPECT_EQ(m_pTally->GetLevelEventCount(LevelEventInfo::kNumLevelInfoTypes), 0u);
-  EXPECT_FALSE(m_pTally->IsIDGenerated());
+  level.m_infoType = LevelEventInfo::kLevelCompleted;
+  m_pTally->TallyLevelEvent(level);
+  pNet->SetLobbyKind(5);
+  m_pTally->TallyLevelEvent(level);
+  ASSERT_EQ(g_TallyManTestSent.size(), 3u);
+  EXPECT_EQ(g_TallyManTestSent[0].label, "Ranked_FAILED");
+  EXPECT_EQ(g_TallyManTestSent[0].category, "OnlineMuliplayer");
+  EXPECT_FALSE(g_TallyManTestSent[0].bThird);
+  EXPECT_EQ(g_TallyManTestSent[0].iValue, -1);
+  EXPECT_EQ(g_TallyManTestSent[1].label, "Ranked_COMPLETED");
+  EXPECT_EQ(g_TallyManTestSent[1].category, "OnlineMultiplayer");
+  EXPECT_EQ(g_TallyManTestSent[2].label, "Local_COMPLETED");
+  EXPECT_EQ(g_TallyManTestSent[2].category, "LocalMultiplayer");
+
+  g_TallyManTestSent.clear();
+  pNet->SetLobbyKind(0);
+  QebPtr<NUI_Cache> pCache(new NUI_Cache);
+  pCache->SetCurrentMission(0x10007, "MissionA");
+  level.m_infoType = LevelEventInfo::kLevelFailed;
+  m_pTally->TallyLevelEvent(level);
+  ASSERT_EQ(g_TallyManTestSent.size(), 1u);
+  EXPECT_EQ(g_TallyManTestSent[0].label, "MissionA_FAILED");
+  EXPECT_EQ(g_TallyManTestSent[0].category, "SinglePlayer");
+  EXPECT_EQ(g_TallyManTestSent[0].third, "MissionFailed");
+  EXPECT_EQ(g_TallyManTestSent[0].iValue, -1);
 }
 
 }  // namespace
