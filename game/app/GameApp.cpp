@@ -28,6 +28,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/world/RLGRules.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
@@ -336,6 +337,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
 
   // 6. The option tree.
   GameOptions::Create();
+  // Random landscapes take their world seed from "?RandomSeed" when set.
+  RLGRules::SetRandomSeedSource(&GameOptions::GetRandomSeed);
   // 7. Movies are shown by default.
   GameOptions::SetUint("ShowMovies", 1);
 

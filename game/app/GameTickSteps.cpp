@@ -29,7 +29,7 @@ bool GuiInputRoutingStep(float fLogicalTime, float) {
 bool NetworkStep(float, float) { return false; }
 
 bool UserInterface2DStep(float fTime, float fDelta) {
-  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->LogicUpdate(fTime, fDelta, 0);
+  if (cVI2_2DSystem* pUi = cVI2_2DSystem::GetInstance()) pUi->Update(fTime, fDelta, 0);
   return false;
 }
 
