@@ -151,6 +151,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WSRM_ThemeManager::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);
