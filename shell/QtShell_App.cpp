@@ -135,7 +135,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   if (m_pQtApp == nullptr) {
     std::string strDisplayWarning;
     if (const char* pszPlatform = ChooseQtPlatform(&strDisplayWarning)) setenv("QT_QPA_PLATFORM", pszPlatform, 1);
-    if (!strDisplayWarning.empty()) Logger()->Log30("QtShell_App", "%s", strDisplayWarning.c_str());
+    if (!strDisplayWarning.empty()) QtShell_Logging::GetInstance()->Log30("QtShell_App", "%s", strDisplayWarning.c_str());
     m_pQtApp = new QApplication(g_QtArgc, g_QtArgv);
     // Qt has just set the user's locale; numbers stay in the C form.
     sys::ForceNumericCLocale();
@@ -154,7 +154,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
   // Malformed sizes and time limits are ignored, each with a line.
   std::vector<std::string> argumentNotes;
   QtShell::CheckArguments(cmdLine, argumentNotes);
-  for (const std::string& strNote : argumentNotes) Logger()->Log40("QtShell_App", "%s", strNote.c_str());
+  for (const std::string& strNote : argumentNotes) QtShell_Logging::GetInstance()->Log40("QtShell_App", "%s", strNote.c_str());
   // A bounded run.
   for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
     const char* pszArg = cmdLine.GetArg(i).c_str();
@@ -246,7 +246,7 @@ void QtShell_App::timerEvent(QTimerEvent* pEvent) {
   // game's own shutdown (a second signal ends the process at once).
   if (m_iStopSignal == 0 && sys::GetStopSignal() != 0) {
     m_iStopSignal = sys::GetStopSignal();
-    Logger()->Log20("QtShell_App", "Signal %d received: asking the game to exit", m_iStopSignal);
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "Signal %d received: asking the game to exit", m_iStopSignal);
     m_bExitRequested = true;
     if (GameApp* pApp = m_Game.GetGameApp())
       pApp->RequestExit();
