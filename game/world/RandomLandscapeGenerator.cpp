@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <string>
 
 #include "common/ui/cVUZ_Paths.h"
@@ -181,7 +182,14 @@ bool RandomLandscapeGenerator::LoadWorldTemplateText(const char* pszText, uint64
   Json::CharReaderBuilder builder;
   std::string strErrors;
   const std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-  if (!pszText || !pReader->parse(pszText, pszText + uLength, &root, &strErrors)) {
+  bool bParsed = false;
+  // JsonCpp throws on nesting deeper than its stack limit.
+  try {
+    bParsed = pszText && pReader->parse(pszText, pszText + uLength, &root, &strErrors);
+  } catch (const std::exception& e) {
+    strErrors = e.what();
+  }
+  if (!bParsed) {
     WS_Report(30, "World template %s is not JSON: %s", pszWhere ? pszWhere : "", strErrors.c_str());
     return false;
   }

@@ -168,7 +168,9 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
   EXPECT_EQ(reports[1], "Current Version [1.000000] --> Loaded Version [2.000000]");
   std::filesystem::remove_all(dir);
 
-  // Other shapes are refused or read without throwing.
+  // Other shapes are refused or read without throwing, nesting too deep for
+  // the parser included.
+  EXPECT_FALSE(RandomLandscapeGenerator::LoadWorldTemplateText(std::string(5000, '[').c_str(), 5000, "deep"));
   for (const char* pszText : {"", "[1,2]", "{\"application\":\"x\",\"World\":3}", "{\"application\":{\"version\":\"1\"}}",
                               "{\"application\":{\"version\":1},\"World\":{}}"})
     RandomLandscapeGenerator::LoadWorldTemplateText(pszText, std::string(pszText).size(), "case");
