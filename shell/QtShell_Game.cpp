@@ -10,6 +10,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -149,6 +150,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
       return false;
     }
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_System::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WSRM_ThemeManager::GetLeastFormNote());
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "qeb/xmath/XMatrix4f.h"
 
@@ -50,11 +52,74 @@ class WS_RandomGeneratorPreviewer {
   const char* m_pszOutputName = nullptr;
 };
 
+// The random generator: loads a theme's random pieces and builds a world
+// from a template's random nodes, on its own worker. Least form: it keeps
+// the theme names, the seed and the request states, but it cannot generate:
+// no random node is ever pending and a started generation ends at once
+// without a world (reported by StartGeneration's false and once in the log).
 class WS_RandomGenerator {
  public:
-  // 1 and 2 are the idle states.
-  int32_t GetState() const { return 1; }
-  void Step() {}
+  // 1 and 2 are the idle states (no theme loaded, a theme loaded); 3 is the
+  // unloading state a cancel enters, left on the next step.
+  static constexpr int32_t kState_Idle = 1;
+  static constexpr int32_t kState_ThemeLoaded = 2;
+  static constexpr int32_t kState_Unloading = 3;
+
+  static const char* GetLeastFormNote() {
+    return "WS_RandomGenerator: least form, it cannot generate: no random node is read and no world is built";
+  }
+
+  int32_t GetState() const { return m_iState; }
+  void Step() {
+    if (m_iState == kState_Unloading) m_iState = kState_Idle;
+  }
+
+  // The random nodes waiting to be generated (none in this form).
+  const std::vector<uint32_t>& GetPendingNodes() const { return m_PendingNodes; }
+
+  void SetTheme(const char* pszTheme) {
+    m_strOldTheme = m_strTheme;
+    m_strTheme = pszTheme ? pszTheme : "";
+    m_iState = m_strTheme.empty() ? kState_Idle : kState_ThemeLoaded;
+  }
+  const std::string& GetThemeName() const { return m_strTheme; }
+  const std::string& GetOldThemeName() const { return m_strOldTheme; }
+
+  // A seed of -1 draws one below 32767 from the given draw.
+  void SetSeed(int32_t iSeed, uint32_t uDraw = 0) {
+    m_uSeed = iSeed == -1 ? uDraw % 32767u : static_cast<uint32_t>(iSeed);
+  }
+  uint32_t GetSeed() const { return m_uSeed; }
+
+  // Starts a generation with the options; false: this form cannot generate.
+  bool StartGeneration(WS_RunTimeSceneGraph* /*pGraph*/, bool bBuildings, int32_t iSize) {
+    m_bBuildings = bBuildings;
+    m_iSize = iSize;
+    ++m_uGenerationsRequested;
+    return false;
+  }
+  // Runs the pending random nodes (none in this form).
+  void RequestGeneration(WS_RunTimeSceneGraph* /*pGraph*/) {}
+  // Keeps the old theme name, forgets the current one and unloads.
+  void Cancel() {
+    m_strOldTheme = m_strTheme;
+    m_strTheme.clear();
+    m_iState = kState_Unloading;
+  }
+
+  uint32_t GetGenerationsRequested() const { return m_uGenerationsRequested; }
+  bool GetBuildings() const { return m_bBuildings; }
+  int32_t GetSize() const { return m_iSize; }
+
+ private:
+  int32_t m_iState = kState_Idle;
+  std::string m_strTheme;
+  std::string m_strOldTheme;
+  std::vector<uint32_t> m_PendingNodes;
+  uint32_t m_uSeed = 0;
+  bool m_bBuildings = true;
+  int32_t m_iSize = 2;
+  uint32_t m_uGenerationsRequested = 0;
 };
 
 class WS_DestructionManager {

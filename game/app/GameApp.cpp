@@ -28,6 +28,8 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/world/RLGRules.h"
+#include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
@@ -336,6 +338,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
 
   // 6. The option tree.
   GameOptions::Create();
+  // Random landscapes take their world seed from "?RandomSeed" when set.
+  RLGRules::SetRandomSeedSource(&GameOptions::GetRandomSeed);
+  // ... and every random landscape comes from "UserSeed" when it is set.
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) { return GameOptions::GetText("UserSeed", out) == S_OK; });
   // 7. Movies are shown by default.
   GameOptions::SetUint("ShowMovies", 1);
 

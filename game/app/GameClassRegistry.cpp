@@ -26,6 +26,7 @@
 #include "game/tasktree/BaseManager.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebClassManager.h"
@@ -314,7 +315,7 @@ QebClass* const kGameAppClassRecords[] = {
     &BaseRoundLogic::c_class, &BaseRoundStats::c_class,   &BaseTurnEnder::c_class,
     &BaseTurnLogic::c_class,  &BaseTurnStats::c_class,    &CameraProxy::c_class,
     &GameFlow::c_class,       &RoundEnderCrates::c_class, &RoundEnderFastest::c_class,
-    &SleepService::c_class,   &TurnLogic::c_class,
+    &SleepService::c_class,   &TurnLogic::c_class,        &RandomLandscapeGenerator::c_class,
 };
 
 }  // namespace

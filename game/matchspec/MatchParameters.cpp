@@ -86,8 +86,8 @@ void StepGeneral(bool bOnline, bool bFromScheme) {
     MatchSpec::SetWorldTheme(pRules->GetThemeName());
     MatchSpec::SetWorldThemeTemplate(pRules->GetThemeTemplate());
     MatchSpec::SetWorldSeed(pRules->GetWorldSeed());
-    MatchSpec::SetWorldSize(pRules->GetLevelOption());
-    MatchSpec::SetWorldBuildings(pRules->GetBoolOption());
+    MatchSpec::SetWorldSize(static_cast<uint32_t>(pRules->GetWorldSize()));
+    MatchSpec::SetWorldBuildings(pRules->GetWorldBuildings());
   }
 
   // The placement seed is the host's millisecond clock; peers receive it

@@ -36,6 +36,37 @@ void ThemeMan::AddSeedTemplate(const char* pszTheme, uint32_t uLandType, uint32_
   if (pszTheme && pszTemplate) Templates()[Key{pszTheme, uLandType, uVariation}] = pszTemplate;
 }
 
+uint32_t ThemeMan::GetLandTypeCount(const char* pszTheme) {
+  uint32_t uCount = 0;
+  if (!pszTheme) return 0;
+  for (const auto& [key, name] : Templates())
+    if (std::get<0>(key) == pszTheme && std::get<1>(key) + 1 > uCount) uCount = std::get<1>(key) + 1;
+  return uCount;
+}
+
+uint32_t ThemeMan::GetVariationCount(const char* pszTheme, uint32_t uLandType) {
+  uint32_t uCount = 0;
+  if (!pszTheme) return 0;
+  for (const auto& [key, name] : Templates())
+    if (std::get<0>(key) == pszTheme && std::get<1>(key) == uLandType && std::get<2>(key) + 1 > uCount)
+      uCount = std::get<2>(key) + 1;
+  return uCount;
+}
+
+uint32_t ThemeMan::FindLandTypeIndex(const char* pszTheme, const char* pszTemplate) {
+  if (!pszTheme || !pszTemplate) return 0;
+  for (const auto& [key, name] : Templates())
+    if (std::get<0>(key) == pszTheme && name == pszTemplate) return std::get<1>(key);
+  return 0;
+}
+
+uint32_t ThemeMan::FindVariationIndex(const char* pszTheme, const char* pszTemplate) {
+  if (!pszTheme || !pszTemplate) return 0;
+  for (const auto& [key, name] : Templates())
+    if (std::get<0>(key) == pszTheme && name == pszTemplate) return std::get<2>(key);
+  return 0;
+}
+
 void ThemeMan::Clear() { Templates().clear(); }
 
 const ThemeMan::CurrentThemeRecord& ThemeMan::GetCurrentTheme() { return CurrentTheme(); }

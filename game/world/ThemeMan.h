@@ -15,6 +15,14 @@ class ThemeMan {
  public:
   static XString GetSeedTemplateName(const char* pszTheme, uint32_t uLandType, uint32_t uVariation);
   static void AddSeedTemplate(const char* pszTheme, uint32_t uLandType, uint32_t uVariation, const char* pszTemplate);
+  // The land types of a theme: one more than its highest registered land
+  // type index (0 without templates). The variations of a land type likewise.
+  static uint32_t GetLandTypeCount(const char* pszTheme);
+  static uint32_t GetVariationCount(const char* pszTheme, uint32_t uLandType);
+  // The land type and the variation a template of the theme is registered
+  // at; 0 when the theme has no such template.
+  static uint32_t FindLandTypeIndex(const char* pszTheme, const char* pszTemplate);
+  static uint32_t FindVariationIndex(const char* pszTheme, const char* pszTemplate);
   // Forgets every registered template (the current-theme record stays).
   static void Clear();
 

@@ -1,0 +1,210 @@
+#include "game/world/RandomLandscapeGenerator.h"
+
+#include <json/json.h>
+
+#include <exception>
+#include <string>
+
+#include "common/ui/cVUZ_Paths.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldComponents.h"
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xapp/XServiceClass.h"
+#include "qeb/xbase/QebAssert.h"
+#include "sys/base/SysFile.h"
+
+static const QebClassInfo s_RandomLandscapeGeneratorInfo = {"RandomLandscapeGenerator",
+                                                            0,
+                                                            sizeof(RandomLandscapeGenerator),
+                                                            &CLSID_RandomLandscapeGenerator,
+                                                            &g_GameUnit,
+                                                            0,
+                                                            0,
+                                                            0,
+                                                            nullptr,
+                                                            nullptr};
+XServiceClass RandomLandscapeGenerator::c_class(&s_RandomLandscapeGeneratorInfo, &Service::c_class,
+                                                &QebCreateTracked<RandomLandscapeGenerator>, kCategoryService,
+                                                nullptr);
+
+namespace RandomLandscapeGeneratorLocal {
+RandomLandscapeGenerator::UserSeedSource g_pfnUserSeedSource = nullptr;
+constexpr const char* kTemplateAlias = "RLGTemplates";
+
+bool GeneratorIdle() {
+  const int32_t iState = WS_System::GetInstance()->GetRandomGenerator().GetState();
+  return iState == WS_RandomGenerator::kState_Idle || iState == WS_RandomGenerator::kState_ThemeLoaded;
+}
+}  // namespace RandomLandscapeGeneratorLocal
+
+RandomLandscapeGenerator::RandomLandscapeGenerator() {
+  QEB_ASSERT(m_pInstance == NULL && "Instance already exists!");
+  m_pInstance = this;
+  Initialise();
+}
+
+RandomLandscapeGenerator::~RandomLandscapeGenerator() {
+  if (m_pInstance == this) m_pInstance = nullptr;
+}
+
+void RandomLandscapeGenerator::SetUserSeedSource(UserSeedSource pfnSource) {
+  RandomLandscapeGeneratorLocal::g_pfnUserSeedSource = pfnSource;
+}
+
+void RandomLandscapeGenerator::Initialise() {
+  if (!m_bInitialised) {
+    cVUZ_String worlds;
+    if (cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance(); pPaths && pPaths->GetPath("[WORLDS]", "<WORLDS>", worlds)) {
+      m_TemplateFolder = XString(worlds.c_str());
+      m_TemplateFolder += "Seed_Templates/";
+      m_bInitialised = true;
+    }
+  }
+  for (int32_t& iEffect : m_aiLightingEffects) iEffect = -1;
+}
+
+XString RandomLandscapeGenerator::ResolveTemplatePath(const XString& name) const {
+  const std::string strName = name.c_str();
+  const std::string strPrefix = std::string(RandomLandscapeGeneratorLocal::kTemplateAlias) + ":";
+  if (strName.compare(0, strPrefix.size(), strPrefix) != 0) return name;
+  std::string strRest = strName.substr(strPrefix.size());
+  // A template name cannot leave the template folder.
+  if (strRest.find("..") != std::string::npos || (!strRest.empty() && (strRest[0] == '/' || strRest[0] == '\\')))
+    return XString();
+  XString path(m_TemplateFolder);
+  path += strRest.c_str();
+  return path;
+}
+
+void RandomLandscapeGenerator::ApplyUserSeed() {
+  XString userSeed;
+  if (RandomLandscapeGeneratorLocal::g_pfnUserSeedSource && RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed))
+    m_Rules.SetFromUserSeed(userSeed);
+}
+
+void RandomLandscapeGenerator::RequestFromRules() {
+  const WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
+  if (generator.GetThemeName() != m_Rules.GetThemeName().c_str()) m_bThemeRequest = true;
+  m_bTemplateRequest = true;
+  m_bGenerateRequest = true;
+}
+
+void RandomLandscapeGenerator::StartFromRules(const RLGRules& rules) {
+  m_Rules = rules;
+  ApplyUserSeed();
+  RequestFromRules();
+  *RLGRules::GetInstance() = m_Rules;
+}
+
+void RandomLandscapeGenerator::StartForTheme(const XString& theme) {
+  m_Rules.RandomiseForTheme(theme);
+  RequestFromRules();
+}
+
+void RandomLandscapeGenerator::StartRandom() {
+  XString userSeed;
+  if (RandomLandscapeGeneratorLocal::g_pfnUserSeedSource && RandomLandscapeGeneratorLocal::g_pfnUserSeedSource(userSeed))
+    m_Rules.SetFromUserSeed(userSeed);
+  else
+    m_Rules.Randomise();
+  RequestFromRules();
+  *RLGRules::GetInstance() = m_Rules;
+}
+
+void RandomLandscapeGenerator::Cancel() {
+  m_bThemeRequest = false;
+  m_bTemplateRequest = false;
+  m_bGenerateRequest = false;
+  m_bCancelRequest = true;
+}
+
+bool RandomLandscapeGenerator::CheckGeneratorState() const {
+  if (!RandomLandscapeGeneratorLocal::GeneratorIdle()) return true;
+  if (AnyRequest()) return true;
+  return WS_System::GetInstance()->IsLoading();
+}
+
+float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
+  if (m_bPaused || !RandomLandscapeGeneratorLocal::GeneratorIdle()) return 0.0f;
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
+  if (m_bCancelRequest) {
+    generator.Cancel();
+    m_bCancelRequest = false;
+    return 0.0f;
+  }
+  if (!m_bThemeRequest && !m_bTemplateRequest && !m_bGenerateRequest) return 0.0f;
+  if (!generator.GetPendingNodes().empty()) {
+    generator.RequestGeneration(pWorld->GetRunTimeSceneGraph());
+    return 0.0f;
+  }
+  if (m_bThemeRequest) {
+    generator.SetTheme(m_Rules.GetThemeName().c_str());
+    m_bThemeRequest = false;
+  } else if (m_bTemplateRequest) {
+    LoadWorldTemplate(ResolveTemplatePath(m_Rules.GetThemeTemplate()));
+    m_bTemplateRequest = false;
+  } else {
+    generator.SetSeed(static_cast<int32_t>(m_Rules.GetWorldSeed()), QebUncheckedRandom());
+    generator.StartGeneration(pWorld->GetRunTimeSceneGraph(), m_Rules.GetWorldBuildings(), m_Rules.GetWorldSize());
+    m_uTicksSinceGenerate = 0;
+    m_bGenerateRequest = false;
+  }
+  return 0.0f;
+}
+
+float RandomLandscapeGenerator::LogicalUpdate(float /*fTime*/) {
+  if (m_uTicksSinceGenerate != 0xFFFFFFFFu) ++m_uTicksSinceGenerate;
+  const bool bLightingOn =
+      m_aiLightingEffects[0] != -1 || m_aiLightingEffects[1] != -1 || m_aiLightingEffects[2] != -1;
+  if (bLightingOn && !CheckGeneratorState())
+    for (int32_t& iEffect : m_aiLightingEffects) iEffect = -1;
+  return 1.0f / 60.0f;
+}
+
+bool RandomLandscapeGenerator::LoadWorldTemplate(const XString& path) {
+  WS_System::GetInstance()->ResetWorld();
+  std::string strText;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  const bool bRead = !path.IsEmpty() && sys::ReadDataFile(path.c_str(), kMaxTemplateBytes, strText, eError);
+  QEB_ASSERT(bRead && "XSUCCEEDED( res )");
+  if (!bRead) {
+    WS_Report(30, "World template %s cannot be read: %s", path.c_str(), sys::DescribeDataFileError(eError));
+    return false;
+  }
+  return LoadWorldTemplateText(strText.data(), strText.size(), path.c_str());
+}
+
+bool RandomLandscapeGenerator::LoadWorldTemplateText(const char* pszText, uint64_t uLength, const char* pszWhere) {
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string strErrors;
+  const std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  bool bParsed = false;
+  // JsonCpp throws on nesting deeper than its stack limit.
+  try {
+    bParsed = pszText && pReader->parse(pszText, pszText + uLength, &root, &strErrors);
+  } catch (const std::exception& e) {
+    strErrors = e.what();
+  }
+  if (!bParsed) {
+    WS_Report(30, "World template %s is not JSON: %s", pszWhere ? pszWhere : "", strErrors.c_str());
+    return false;
+  }
+  if (!root.isObject()) {
+    WS_Report(30, "World template %s holds no object", pszWhere ? pszWhere : "");
+    return false;
+  }
+  // JsonCpp's conversions throw on the wrong kind: check the kind first.
+  double dVersion = 0.0;
+  const Json::Value& application = root["application"];
+  if (application.isObject() && application["version"].isNumeric()) dVersion = application["version"].asDouble();
+  if (dVersion != static_cast<double>(kWorldFileVersion)) {
+    WS_Report(30, "Warning World File version inconsistency");
+    WS_Report(30, "Current Version [%f] --> Loaded Version [%f]", static_cast<double>(kWorldFileVersion), dVersion);
+  }
+  const Json::Value& world = root["World"];
+  return WS_System::GetInstance()->SerialiserIn(world);
+}

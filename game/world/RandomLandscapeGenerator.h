@@ -1,0 +1,93 @@
+// The random landscape generator service: turns a set of random-landscape
+// rules into a world. It hands the theme to the world system's random
+// generator, loads the rules' world template into the world system and
+// starts the generation with the world seed and the world options. The
+// front end starts and cancels generations; the graphical update serves at
+// most one request per frame (theme, then template, then generation), and a
+// cancel wins over all of them. Main thread only, except LogicalUpdate,
+// which only counts and reads the generator's state.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/RLGRules.h"
+#include "qeb/xapp/Service.h"
+
+namespace Json {
+class Value;
+}
+
+inline constexpr GUID CLSID_RandomLandscapeGenerator = {
+    0x5B0C2E71, 0x9D3A, 0x4F16, {0x8E, 0x42, 0x1A, 0x6C, 0x0D, 0x93, 0x57, 0xB4}};
+
+class RandomLandscapeGenerator : public Service {
+  QEB_DECLARE_CLASS_RECORD(RandomLandscapeGenerator, XServiceClass)
+
+ public:
+  static constexpr uint32_t kWorldFileVersion = 1;
+  // Templates above this size are refused.
+  static constexpr uint64_t kMaxTemplateBytes = 64ull << 20;
+
+  RandomLandscapeGenerator();
+  ~RandomLandscapeGenerator() override;
+  static RandomLandscapeGenerator* GetInstance() { return m_pInstance; }
+
+  // Where the game option "UserSeed" comes from: true with its text when it
+  // is set. The game installs its options at start-up; none without a hook.
+  using UserSeedSource = bool (*)(XString& out);
+  static void SetUserSeedSource(UserSeedSource pfnSource);
+
+  // Once: the template folder ("RLGTemplates") is the worlds folder of the
+  // front end's path table followed by "Seed_Templates/".
+  void Initialise();
+  const XString& GetTemplateFolder() const { return m_TemplateFolder; }
+  // A template name "RLGTemplates:<file>" becomes a path in that folder;
+  // other names are kept as they are.
+  XString ResolveTemplatePath(const XString& name) const;
+
+  void StartFromRules(const RLGRules& rules);
+  void StartForTheme(const XString& theme);
+  void StartRandom();
+  void Cancel();
+  void SetPaused(bool bPaused) { m_bPaused = bPaused; }
+  uint32_t GetTicksSinceGenerate() const { return m_uTicksSinceGenerate; }
+  const RLGRules& GetRules() const { return m_Rules; }
+  // False only when the generator is idle, no request is pending and the
+  // world system builds no world.
+  bool CheckGeneratorState() const;
+
+  bool HasThemeRequest() const { return m_bThemeRequest; }
+  bool HasTemplateRequest() const { return m_bTemplateRequest; }
+  bool HasGenerateRequest() const { return m_bGenerateRequest; }
+  bool HasCancelRequest() const { return m_bCancelRequest; }
+
+  float LogicalUpdate(float fTime) override;
+  float GraphicalUpdate(float fTime) override;
+  uint32_t GetUpdateFlags() override { return 3; }
+
+  // Loads a world template (a world file) into the world system; false when
+  // it cannot be read or parsed. A version other than the current one is
+  // only logged.
+  bool LoadWorldTemplate(const XString& path);
+  // The same from the file's text.
+  static bool LoadWorldTemplateText(const char* pszText, uint64_t uLength, const char* pszWhere);
+
+ private:
+  void RequestFromRules();
+  void ApplyUserSeed();
+  bool AnyRequest() const { return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest; }
+
+  static inline RandomLandscapeGenerator* m_pInstance = nullptr;
+
+  bool m_bThemeRequest = false;
+  bool m_bTemplateRequest = false;
+  bool m_bGenerateRequest = false;
+  bool m_bCancelRequest = false;
+  bool m_bInitialised = false;
+  bool m_bPaused = false;
+  uint32_t m_uTicksSinceGenerate = 0;
+  RLGRules m_Rules;
+  // Lighting effects (keyboard, mouse, mouse mat); -1 when none.
+  int32_t m_aiLightingEffects[3] = {-1, -1, -1};
+  XString m_TemplateFolder;
+};

@@ -1,0 +1,179 @@
+#include "game/world/RandomLandscapeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ui/cVUZ_Paths.h"
+#include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldComponents.h"
+#include "game/world/ThemeMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+std::vector<std::string>& RandomLandscapeGeneratorTestReports() {
+  static std::vector<std::string> s_Reports;
+  return s_Reports;
+}
+
+class RandomLandscapeGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSRM_ThemeManager::GetInstance()->Clear();
+    ThemeMan::Clear();
+    for (const char* pszTheme : {"Jungle", "Beach"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
+    ThemeMan::AddSeedTemplate("jungle", 0, 0, "RLGTemplates:jungle_a.json");
+    ThemeMan::AddSeedTemplate("beach", 0, 0, "RLGTemplates:beach_a.json");
+    RandomLandscapeGeneratorTestReports().clear();
+    m_pfnOldReport = WS_GetReportCallback();
+    WS_SetReportCallback([](int32_t, const char* pszText) { RandomLandscapeGeneratorTestReports().push_back(pszText); });
+    m_pService = new RandomLandscapeGenerator;
+  }
+  void TearDown() override {
+    m_pService = nullptr;
+    RandomLandscapeGenerator::SetUserSeedSource(nullptr);
+    WS_SetReportCallback(m_pfnOldReport);
+    WS_System::DestroyInstance();
+    WSRM_ThemeManager::GetInstance()->Clear();
+    ThemeMan::Clear();
+  }
+  static WS_RandomGenerator& Generator() { return WS_System::GetInstance()->GetRandomGenerator(); }
+  static RLGRules Rules(const char* pszSeed) {
+    RLGRules rules;
+    EXPECT_TRUE(rules.SetFromUserSeed(XString(pszSeed)));
+    return rules;
+  }
+
+  QebPtr<RandomLandscapeGenerator> m_pService;
+  WS_ReportCallback m_pfnOldReport = nullptr;
+};
+
+TEST_F(RandomLandscapeGeneratorTest, IsASingletonWithNoLightingOn) {
+  EXPECT_EQ(RandomLandscapeGenerator::GetInstance(), m_pService.Get());
+  EXPECT_EQ(m_pService->GetUpdateFlags(), 3u);
+  EXPECT_FALSE(m_pService->CheckGeneratorState());
+}
+
+TEST_F(RandomLandscapeGeneratorTest, RulesOfTheCurrentThemeServeTheTemplateThenTheGenerationOnTwoFrames) {
+  Generator().SetTheme("jungle");
+  // "1" decodes as theme 1 (jungle) with world seed 1.
+  m_pService->StartFromRules(Rules("1"));
+  EXPECT_FALSE(m_pService->HasThemeRequest());
+  EXPECT_TRUE(m_pService->CheckGeneratorState());
+  // The front end's cache holds the rules being generated.
+  EXPECT_EQ(RLGRules::GetInstance()->GetDescription(), m_pService->GetRules().GetDescription());
+
+  QebAssertCapture capture;  // the template file is not there
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(m_pService->HasTemplateRequest());
+  EXPECT_TRUE(m_pService->HasGenerateRequest());
+  EXPECT_EQ(Generator().GetGenerationsRequested(), 0u);
+  EXPECT_EQ(capture.Count(), 1u);
+
+  for (int i = 0; i < 5; ++i) m_pService->LogicalUpdate(0.0f);
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(m_pService->HasGenerateRequest());
+  EXPECT_EQ(Generator().GetGenerationsRequested(), 1u);
+  EXPECT_EQ(Generator().GetSeed(), 1u);
+  EXPECT_EQ(m_pService->GetTicksSinceGenerate(), 0u);
+  m_pService->LogicalUpdate(0.0f);
+  EXPECT_EQ(m_pService->GetTicksSinceGenerate(), 1u);
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_EQ(Generator().GetGenerationsRequested(), 1u);
+  // The least form cannot generate: nothing is being built afterwards.
+  EXPECT_FALSE(m_pService->CheckGeneratorState());
+}
+
+TEST_F(RandomLandscapeGeneratorTest, ANewThemeIsServedFirst) {
+  m_pService->StartFromRules(Rules("beach-seed"));
+  const std::string strTheme = m_pService->GetRules().GetThemeName().c_str();
+  EXPECT_TRUE(m_pService->HasThemeRequest());
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_EQ(Generator().GetThemeName(), strTheme);
+  EXPECT_FALSE(m_pService->HasThemeRequest());
+  EXPECT_TRUE(m_pService->HasTemplateRequest());
+}
+
+TEST_F(RandomLandscapeGeneratorTest, ACancelClearsPendingRequestsAndPausingHoldsThem) {
+  m_pService->SetPaused(true);
+  m_pService->StartFromRules(Rules("1"));
+  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
+  EXPECT_TRUE(m_pService->HasThemeRequest());
+  EXPECT_TRUE(m_pService->HasTemplateRequest());
+  EXPECT_TRUE(Generator().GetThemeName().empty());
+  m_pService->SetPaused(false);
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_EQ(Generator().GetThemeName(), "jungle");
+
+  m_pService->Cancel();
+  EXPECT_FALSE(m_pService->HasTemplateRequest());
+  EXPECT_FALSE(m_pService->HasGenerateRequest());
+  EXPECT_TRUE(m_pService->HasCancelRequest());
+  m_pService->GraphicalUpdate(0.0f);
+  EXPECT_FALSE(m_pService->HasCancelRequest());
+  EXPECT_EQ(Generator().GetState(), WS_RandomGenerator::kState_Unloading);
+  EXPECT_EQ(Generator().GetOldThemeName(), "jungle");
+  EXPECT_TRUE(m_pService->CheckGeneratorState());
+  // While the generator unloads nothing is served.
+  m_pService->GraphicalUpdate(0.0f);
+  Generator().Step();
+  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
+  EXPECT_EQ(Generator().GetGenerationsRequested(), 0u);
+  EXPECT_FALSE(m_pService->CheckGeneratorState());
+}
+
+TEST_F(RandomLandscapeGeneratorTest, TheUserSeedOptionWinsOverEveryStart) {
+  RandomLandscapeGenerator::SetUserSeedSource([](XString& out) {
+    out = XString("12345");
+    return true;
+  });
+  m_pService->StartFromRules(Rules("99"));
+  EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
+  m_pService->StartRandom();
+  EXPECT_EQ(m_pService->GetRules().GetWorldSeed(), 12345u);
+  EXPECT_EQ(RLGRules::GetInstance()->GetWorldSeed(), 12345u);
+}
+
+TEST_F(RandomLandscapeGeneratorTest, TemplatesResolveInTheWorldsFolder) {
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  ASSERT_TRUE(pPaths->AddAlias("[WORLDS]", "<WORLDS>", "/worlds/"));
+  m_pService->Initialise();
+  const std::string strFolder = m_pService->GetTemplateFolder().c_str();
+  ASSERT_GE(strFolder.size(), 23u);
+  EXPECT_EQ(strFolder.substr(strFolder.size() - 23), "/worlds/Seed_Templates/");
+  EXPECT_EQ(std::string(m_pService->ResolveTemplatePath(XString("RLGTemplates:a.json")).c_str()), strFolder + "a.json");
+  EXPECT_STREQ(m_pService->ResolveTemplatePath(XString("other/a.json")).c_str(), "other/a.json");
+  EXPECT_TRUE(m_pService->ResolveTemplatePath(XString("RLGTemplates:../x.json")).IsEmpty());
+}
+
+TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "RandomLandscapeGeneratorTest";
+  std::filesystem::create_directories(dir);
+  const std::string strPath = (dir / "v2.json").string();
+  if (FILE* pFile = std::fopen(strPath.c_str(), "wb")) {
+    std::fputs("{\"application\":{\"version\":2},\"World\":{}}", pFile);
+    std::fclose(pFile);
+  }
+  m_pService->LoadWorldTemplate(XString(strPath.c_str()));
+  const std::vector<std::string>& reports = RandomLandscapeGeneratorTestReports();
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports[0], "Warning World File version inconsistency");
+  EXPECT_EQ(reports[1], "Current Version [1.000000] --> Loaded Version [2.000000]");
+  std::filesystem::remove_all(dir);
+
+  // Other shapes are refused or read without throwing, nesting too deep for
+  // the parser included.
+  EXPECT_FALSE(RandomLandscapeGenerator::LoadWorldTemplateText(std::string(5000, '[').c_str(), 5000, "deep"));
+  for (const char* pszText : {"", "[1,2]", "{\"application\":\"x\",\"World\":3}", "{\"application\":{\"version\":\"1\"}}",
+                              "{\"application\":{\"version\":1},\"World\":{}}"})
+    RandomLandscapeGenerator::LoadWorldTemplateText(pszText, std::string(pszText).size(), "case");
+}
+
+}  // namespace
