@@ -39,7 +39,7 @@ TEST(QtShellGameTest, RunModesMapToTheWorldSystemsModes) {
 #include "shell/QtShell_App.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "shell/QtShell_Logging.h"
-#include "tests/support/SourceData.h"
+#include "tests/shell/ShellProgramRun.h"
 
 namespace {
 
@@ -47,25 +47,7 @@ namespace {
 // configuration ends the run after the given seconds, with the UI flow
 // file's text given; answers the exit code and the log.
 int RunProgram(const std::string& strFlow, const char* pszSeconds, std::string& strLog) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("QT_QPA_PLATFORM");
-  namespace fs = std::filesystem;
-  const fs::path root = fs::absolute("shellgame_data");
-  fs::remove_all(root);
-  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
-  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
-  std::ofstream(root / "UIData" / "system" / "system.flw") << strFlow;
-  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
-  std::ostringstream log;
-  QtShell_Logging::SetEchoStream(&log);
-  char name[] = "zarns";
-  char* argv[] = {name, nullptr};
-  const int iExit = QtShell_Main(1, argv);
-  QtShell_Logging::SetEchoStream(nullptr);
-  unsetenv("ZARNS_DATA_ROOT");
-  strLog = log.str();
-  return iExit;
+  return shelltest::RunProgramOnDataCopy("shellgame_data", pszSeconds, strFlow.c_str(), strLog);
 }
 
 // Whether the texts appear in the log in this order.

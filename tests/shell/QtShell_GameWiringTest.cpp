@@ -15,31 +15,14 @@
 #include "game/app/GameTickSteps.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
-#include "tests/support/SourceData.h"
+#include "tests/shell/ShellProgramRun.h"
 
 namespace {
 
 // Runs the program headless on a copy of the data folder, ending it after
 // the given seconds at the latest; answers the exit code and the log.
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  unsetenv("QT_QPA_PLATFORM");
-  namespace fs = std::filesystem;
-  const fs::path root = fs::absolute("shellwiring_data");
-  fs::remove_all(root);
-  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
-  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
-  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
-  std::ostringstream log;
-  QtShell_Logging::SetEchoStream(&log);
-  char name[] = "zarns";
-  char* argv[] = {name, nullptr};
-  const int iExit = QtShell_Main(1, argv);
-  QtShell_Logging::SetEchoStream(nullptr);
-  unsetenv("ZARNS_DATA_ROOT");
-  strLog = log.str();
-  return iExit;
+  return shelltest::RunProgramOnDataCopy("shellwiring_data", pszSeconds, nullptr, strLog);
 }
 
 size_t GameWiringCount(const std::string& strLog, const std::string& strText) {

@@ -1,0 +1,43 @@
+// Runs the whole program in this process, headless, on a scratch copy of
+// the data folder, as `zarns` runs: the same entry, no test-only hooks.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shell/QtShell_App.h"
+#include "shell/QtShell_Logging.h"
+#include "tests/support/SourceData.h"
+
+namespace shelltest {
+
+// Copies the data folder to <scratch> below the working folder, ends the run
+// after the given seconds at the latest, replaces the UI flow file when a
+// text is given, and answers the exit code and the log.
+inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
+                                std::string& strLog) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  namespace fs = std::filesystem;
+  const fs::path root = fs::absolute(pszScratch);
+  fs::remove_all(root);
+  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
+  std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
+  if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
+  setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
+  std::ostringstream log;
+  QtShell_Logging::SetEchoStream(&log);
+  char name[] = "zarns";
+  char* argv[] = {name, nullptr};
+  const int iExit = QtShell_Main(1, argv);
+  QtShell_Logging::SetEchoStream(nullptr);
+  unsetenv("ZARNS_DATA_ROOT");
+  strLog = log.str();
+  return iExit;
+}
+
+}  // namespace shelltest
