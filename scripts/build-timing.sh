@@ -82,7 +82,10 @@ fi
 
 if [ "$run_tests" = 1 ]; then
   start=$(date +%s.%N)
-  "${pin[@]}" ctest --test-dir "$scratch" -j "$jobs" --output-on-failure | tail -5
+  # The summary line and, on failure, the failed tests' names.
+  "${pin[@]}" ctest --test-dir "$scratch" -j "$jobs" --output-on-failure >"$scratch/ctest.log" 2>&1 \
+    || { sed -n '/tests passed/,$p' "$scratch/ctest.log"; exit 1; }
+  grep -a "tests passed" "$scratch/ctest.log"
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "tests:      %.0f s wall\n", b - a }'
 fi
