@@ -26,6 +26,7 @@
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
 #include "game/tasktree/Property.h"
+#include "game/audio/ChromaMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/world/RLGRules.h"
@@ -604,6 +605,12 @@ void GameApp::CreateGameTaskTree() {
   if (!pEngineTasks) return;
   m_pGameTaskMan = new TaskMan;
   pEngineTasks->AddTask(m_pGameTaskMan.Get(), kRootTaskId);
+  // The task manager's birth made the lighting manager, which stays only
+  // when a lighting library could be loaded.
+  if (ChromaMan::GetInstance() == nullptr)
+    Log(20, "GameApp",
+        "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
+        "stay unlit");
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

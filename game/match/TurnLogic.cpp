@@ -505,15 +505,12 @@ void TurnLogic::StartSuddenDeathEffects() {
   if (pChroma == nullptr) return;
   float afColour[3] = {0.0f, 0.0f, 0.0f};
   GameOptions::GetVector3("SuddenDeathColour", afColour);
-  ChromaColorFlashData flash;
-  flash.m_Kind = 8;
-  flash.m_Colour = TaskMan::PackColour(afColour[0], afColour[1], afColour[2]);
-  flash.m_Timing1 = 0.0057471f;
-  flash.m_Timing2 = 0.0018519f;
-  flash.m_Intensity = 1.0f;
-  pChroma->AddEffect(flash, {ChromaTarget::kKeyboard, 0, 6, 0, 22});
-  pChroma->AddEffect(flash, {ChromaTarget::kMouse, 0, 0, 0, 30});
-  pChroma->AddEffect(flash, {ChromaTarget::kMouseMat, 0, 0, 0, 15});
+  // Fades in over about three seconds and out over about nine.
+  const ChromaColorFlashData flash(8, 0, TaskMan::PackColour(afColour[0], afColour[1], afColour[2]), 0.0057471f,
+                                   0.0f, 0.0018519f, 1.0f);
+  pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
+  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
+  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
 }
 
 void TurnLogic::StartMain_CrateDrop() {
