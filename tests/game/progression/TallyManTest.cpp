@@ -146,7 +146,8 @@ TEST_F(TallyManTest, WithoutCriteriaNothingChanges) {
 }
 
 TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   BuildAlliances();
   m_pTally->TallyZarnEvent(Kill(1));  // same alliance as the acting team 0
   m_pTally->TallyZarnEvent(Kill(2));  // the other alliance
@@ -175,7 +176,8 @@ TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
 }
 
 TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReported) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   g_bTallyManTestPlayingBack = true;
   m_pTally->TallyZarnEvent(Kill(1));
   EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kKills), 0u);
@@ -202,7 +204,8 @@ TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReport
 }
 
 TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   CrateEventInfo crate;
   crate.m_infoType = CrateEventInfo::kCollected;
   crate.m_Team = 2;
@@ -221,7 +224,8 @@ TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
 }
 
 TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   struct Case {
     const char* pszName;
     void (*pfnSend)(TallyMan&, int32_t);
@@ -274,7 +278,7 @@ TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
 }
 
 TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
   LevelEventInfo level;
   level.m_infoType = LevelEventInfo::kLevelFailed;
   m_pTally->TallyLevelEvent(level);
