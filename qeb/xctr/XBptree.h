@@ -64,11 +64,18 @@ class XBptree {
 
   // Copies the value of the key to out.
   Result Find(const K& key, V& out) const {
+    const V* pValue = Lookup(key);
+    if (pValue == nullptr) return kResult_NotFound;
+    out = *pValue;
+    return kResult_Success;
+  }
+
+  // The stored value of the key, or null; valid until the map changes.
+  const V* Lookup(const K& key) const {
     const Node* pLeaf = const_cast<XBptree*>(this)->FindLeaf(key);
     const uint32_t i = LowerBound(*pLeaf, key);
-    if (i == pLeaf->m_uCount || Less()(key, pLeaf->m_aKeys[i])) return kResult_NotFound;
-    out = pLeaf->m_aValues[i];
-    return kResult_Success;
+    if (i == pLeaf->m_uCount || Less()(key, pLeaf->m_aKeys[i])) return nullptr;
+    return &pLeaf->m_aValues[i];
   }
 
   // Drops every pair (and the references they hold).
