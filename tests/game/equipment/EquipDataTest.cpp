@@ -194,6 +194,13 @@ TEST(EquipDataContent, EveryEquipmentOfTheGameDataLoads) {
   // Strikes from the sky are off in caverns.
   EXPECT_FALSE(EquipEnum::IsEnabledInCaverns(EquipEnum::kEquip_AirStrike));
   EXPECT_TRUE(EquipEnum::IsEnabledInCaverns(EquipEnum::kEquip_Bazooka));
+  // The description is the text of the crafting block's key (the key
+  // itself while no text library holds it).
+  EXPECT_EQ(std::string(EquipEnum::GetDescription(EquipEnum::kEquip_Sheep).c_str()),
+            "Gui.WeaponPanel.Sheep.Description");
   EXPECT_EQ(asserts.Count(), 0u);
   EquipData::Unload();
+  EXPECT_EQ(std::string(EquipEnum::GetDescription(EquipEnum::kEquip_Sheep).c_str()),
+            "** EQUIP DESCRIPTION NOT FOUND ADD ME IN TWEAK FILES **");
+  EXPECT_TRUE(asserts.HasExpression("pData != NULL"));
 }

@@ -7,7 +7,12 @@
 
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/frontend/WeaponPanelTeam.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace EquipEnumTestFlags {
 
@@ -149,4 +154,28 @@ TEST(EquipEnum, IdsOutsideTheTableGetTheFallbackAndAReport) {
     EXPECT_GE(asserts.Count(), 11u) << id;
     EXPECT_TRUE(asserts.HasExpression("(0 <= EquipID) && (EquipID < kEquip_Max)"));
   }
+}
+
+TEST(EquipEnum, ThePanelShowsTheRewardWeaponsOfItsOwnTeam) {
+  QebScript::Datum::InitSystem();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetTeamUsesRewardBazooka(1, true);
+  MatchSpecDebug::EndHack();
+  ASSERT_TRUE(MatchSpec::IsAlive());
+  ASSERT_TRUE(MatchSpec::TeamUsesRewardBazooka(1));
+  WeaponPanelTeam::Set(1);
+  EXPECT_EQ(EquipEnum::GetIconResourceID(0), 402u);
+  EXPECT_EQ(std::string(EquipEnum::GetPromptTextKey(0).c_str()), "Gui.WeaponPanel.GoldenBazooka.Prompt");
+  EXPECT_EQ(EquipEnum::GetPayloadID(0), 1u);  // the turn's flags are clear
+  WeaponPanelTeam::Set(0);
+  {
+    // The panel's team wins over the turn's flags.
+    RewardFlags flags(true, false);
+    EXPECT_EQ(EquipEnum::GetIconResourceID(0), 29u);
+  }
+  WeaponPanelTeam::Set(-1);
+  MatchSpec::Kill();
+  EXPECT_FALSE(MatchSpec::IsAlive());
+  QebScript::Datum::ShutdownSystem();
 }
