@@ -174,8 +174,9 @@ bool g_bRewardBazooka = false;
 bool g_bRewardGrenade = false;
 
 // True for a table row; reports any other id.
-bool CheckRow(int32_t id) {
-  if (static_cast<uint32_t>(id) < static_cast<uint32_t>(EquipEnum::kEquip_Max)) return true;
+inline bool CheckRow(int32_t id) {
+  if (static_cast<uint32_t>(id) < static_cast<uint32_t>(EquipEnum::kEquip_Max)) [[likely]]
+    return true;
   QebAssertFailed("EquipEnum", __LINE__, "(0 <= EquipID) && (EquipID < kEquip_Max)");
   return false;
 }
