@@ -28,6 +28,7 @@ struct Row {
 
 // Name, gadget, payload, flags, icon, delayed icon, unavailable icon, panel
 // slot, vehicle mask; by id.
+// clang-format off
 constexpr Row kRows[EquipEnum::kEquip_Max] = {
     {"Bazooka", 1, 1, 0x01, 29, 2015, 2018, 0, 0x001},  // 0
     {"Grenade", 1, 2, 0x01, 41, 2058, 2062, 1, 0x001},  // 1
@@ -156,6 +157,7 @@ constexpr Row kRows[EquipEnum::kEquip_Max] = {
     {"StaticMachineGun", 11, 0, 0x20, 6, 0, 0, kNoPanelSlot, 0x3FE},  // 124
     {"StaticDubstepGun", 12, 0, 0x20, 6, 0, 0, kNoPanelSlot, 0x3FE},  // 125
 };
+// clang-format on
 
 // The name lookup's start-up value: 126 empty pairs and an empty trie,
 // filled by the first FindEquipID.

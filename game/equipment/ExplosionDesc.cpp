@@ -176,7 +176,8 @@ void ExplosionDesc::CalculateRange() {
 
 float ExplosionDesc::GetRange() const {
   if (!m_Handle.IsValid() && m_SimulationID == kInvalidSimID)
-    QebAssertFailed("ExplosionDesc", __LINE__, "Handle.IsValid() || SimulationID != Simulation::kInvalidSimID");
+    QebAssertFailed("ExplosionDesc", __LINE__,
+                    "Handle.IsValid() || SimulationID != Simulation::kInvalidSimID");
   if (!m_RangeSet) QebAssertFailed("ExplosionDesc", __LINE__, "m_RangeSet");
   return m_Range;
 }

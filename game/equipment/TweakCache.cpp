@@ -46,7 +46,8 @@ namespace TweakCache {
 using namespace TweakCacheMaps;
 
 void Initialise() {
-  if (g_Initialised) QebAssertFailed("TweakCache", __LINE__, "g_Initialised == false && \"only init from EquipData\"");
+  if (g_Initialised)
+    QebAssertFailed("TweakCache", __LINE__, "g_Initialised == false && \"only init from EquipData\"");
   g_Initialised = true;
   g_uLastHash = 0;
   if (g_pD2h == nullptr) g_pD2h = new D2hMap;

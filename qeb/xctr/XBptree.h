@@ -155,7 +155,8 @@ class XBptree {
     const Result r = InsertInto(*node.m_apChildren[c], key, value, childSplit);
     if (r != kResult_Success || !childSplit.m_pRight) return r;
     if (node.m_uCount == N) SplitInner(node, split);
-    Node& target = split.m_pRight && !Less()(childSplit.m_Separator, split.m_Separator) ? *split.m_pRight : node;
+    Node& target =
+        split.m_pRight && !Less()(childSplit.m_Separator, split.m_Separator) ? *split.m_pRight : node;
     const uint32_t j = ChildIndex(target, childSplit.m_Separator);
     for (uint32_t k = target.m_uCount; k > j; --k) {
       target.m_aKeys[k] = std::move(target.m_aKeys[k - 1]);
@@ -194,7 +195,8 @@ class XBptree {
       pRight->m_aKeys[i - uMid - 1] = std::move(node.m_aKeys[i]);
       node.m_aKeys[i] = K();
     }
-    for (uint32_t i = uMid + 1; i <= N; ++i) pRight->m_apChildren[i - uMid - 1] = std::move(node.m_apChildren[i]);
+    for (uint32_t i = uMid + 1; i <= N; ++i)
+      pRight->m_apChildren[i - uMid - 1] = std::move(node.m_apChildren[i]);
     pRight->m_uCount = N - uMid - 1;
     node.m_uCount = uMid;
     split.m_pRight = std::move(pRight);

@@ -31,8 +31,26 @@ constexpr int32_t SymbolOf(unsigned char c) {
   if (c >= '0' && c <= '9') return 26 + (c - '0');
   if (c == 0) return kTerminator;
   switch (c) {
-    case ' ': case '"': case '!': case '#': case '%': case '&': case '\'': case '(': case ')': case '*':
-    case '-': case '.': case '/': case ':': case ';': case '@': case '\\': case '^': case '_': case '|':
+    case ' ':
+    case '"':
+    case '!':
+    case '#':
+    case '%':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case ';':
+    case '@':
+    case '\\':
+    case '^':
+    case '_':
+    case '|':
       return 36;
     default:
       return kInvalid;
@@ -70,7 +88,8 @@ class XTrie {
     if (pszName == nullptr) return kResult_InvalidName;
     // Check the whole name first so that a refused name leaves no nodes.
     for (const char* p = pszName; *p; ++p)
-      if (XTrieAlphabet::SymbolOf(static_cast<unsigned char>(*p)) == XTrieAlphabet::kInvalid) return kResult_InvalidName;
+      if (XTrieAlphabet::SymbolOf(static_cast<unsigned char>(*p)) == XTrieAlphabet::kInvalid)
+        return kResult_InvalidName;
     uint32_t uNode = m_uRoot;
     for (const char* p = pszName; *p; ++p) {
       const int32_t iSymbol = XTrieAlphabet::SymbolOf(static_cast<unsigned char>(*p));

@@ -43,7 +43,8 @@ void BM_EquipEnumAccessor(benchmark::State& state) {
 BENCHMARK(BM_EquipEnumAccessor);
 
 void BM_FindEquipID(benchmark::State& state) {
-  const char* const kNames[] = {"Bazooka", "SuperFlatulenceSheep", "kx7sentrygun", "VozuzurUzadirBombWhite", "Nope"};
+  const char* const kNames[] = {"Bazooka", "SuperFlatulenceSheep", "kx7sentrygun", "VozuzurUzadirBombWhite",
+                                "Nope"};
   uint32_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(EquipEnum::FindEquipID(kNames[i]));

@@ -25,7 +25,8 @@ void EquipDataFuzzReadBlocks(const QebScript::Datum* pNode, uint32_t& uVisited) 
     if (p->GetChildCount() == 0) continue;
     ExplosionDesc desc;
     desc.ConstructFromDatum(p, 10.0f, 20.0f);
-    const float fExpected = desc.m_ShockRangeMax >= desc.m_PushRangeMax ? desc.m_ShockRangeMax : desc.m_PushRangeMax;
+    const float fExpected =
+        desc.m_ShockRangeMax >= desc.m_PushRangeMax ? desc.m_ShockRangeMax : desc.m_PushRangeMax;
     if (!desc.m_RangeSet) std::abort();
     if (std::memcmp(&desc.m_Range, &fExpected, sizeof(float)) != 0) std::abort();
     if (desc.m_SoundName[ExplosionDesc::kMaxNameLen] != 0) std::abort();

@@ -30,8 +30,8 @@ const char kBananaBomb[] =
 class EquipDataFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string name = std::string("zarns-equipdata-") +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string name =
+        std::string("zarns-equipdata-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     m_Folder = (std::filesystem::temp_directory_path() / name).string();
     std::filesystem::remove_all(m_Folder);
     equiptest::WriteFile(m_Folder, "scripts/equip/defaults.txt", kDefaults);

@@ -93,7 +93,7 @@ TEST(EquipEnum, RewardFlagsSubstituteTheBazookaAndTheGrenade) {
     EXPECT_EQ(EquipEnum::FindEquipID("bazooka"), 0);  // only the exact name is redirected
     EXPECT_EQ(EquipEnum::GetPayloadID(1), 2u);
     EXPECT_EQ(EquipEnum::GetSubstitutedID(0), 36);
-    EXPECT_EQ(EquipEnum::GetIconResourceID(0), 402u);  // no panel team: the turn's flags
+    EXPECT_EQ(EquipEnum::GetIconResourceID(0), 402u);          // no panel team: the turn's flags
     EXPECT_EQ(EquipEnum::GetDelayedIconResourceID(0), 2015u);  // not substituted
     EXPECT_EQ(std::string(EquipEnum::GetPromptTextKey(0).c_str()), "Gui.WeaponPanel.GoldenBazooka.Prompt");
   }
@@ -117,7 +117,7 @@ TEST(EquipEnum, NamesAndTextKeys) {
     int32_t iId;
   };
   const Case kCases[] = {
-      {"bazooka", 0},        {"Bazooka$", 126}, {"Sheep On A Rope", 126}, {"SHEEPONAROPE", 30},
+      {"bazooka", 0},        {"Bazooka$", 126},  {"Sheep On A Rope", 126},  {"SHEEPONAROPE", 30},
       {"Nothing", 35},       {"KX7Bazooka", 45}, {"StaticDubstepGun", 125}, {"", 126},
       {"GoldenBazooka", 36}, {"Golden", 126},
   };

@@ -103,7 +103,8 @@ TEST(ExplosionDesc, ShockDamageFallsLinearlyInsideTheRange) {
     float fDamage;
   };
   // Beyond the shock range and inside the push range: the minimum.
-  const Case kCases[] = {{0.0f, 45.0f}, {10.0f, 45.0f}, {30.0f, 25.0f}, {50.0f, 5.0f}, {70.0f, 5.0f}, {80.0f, 0.0f}};
+  const Case kCases[] = {{0.0f, 45.0f}, {10.0f, 45.0f}, {30.0f, 25.0f},
+                         {50.0f, 5.0f}, {70.0f, 5.0f},  {80.0f, 0.0f}};
   for (const Case& c : kCases)
     EXPECT_FLOAT_EQ(desc.GetShockDamageAt(c.fDistance * c.fDistance), c.fDamage) << c.fDistance;
   EXPECT_FLOAT_EQ(desc.GetShockRangeForDamage(25.0f), 30.0f);

@@ -37,7 +37,7 @@ TEST(XTrie, FindsNamesIgnoringLetterCaseAndRefusesOthers) {
       {"bazooka", Trie::kResult_Success, 0},
       {"BAZOOKA", Trie::kResult_Success, 0},
       {"baz", Trie::kResult_Success, 3},
-      {"Ba", Trie::kResult_NotFound, -1},       // a path without an item
+      {"Ba", Trie::kResult_NotFound, -1},        // a path without an item
       {"Bazookas", Trie::kResult_NotFound, -1},  // no such path
       {"Bazooka$", Trie::kResult_InvalidName, -1},
       {"kx7", Trie::kResult_Success, 45},
