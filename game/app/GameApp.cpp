@@ -12,6 +12,7 @@
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
@@ -20,6 +21,7 @@
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/equipment/EquipData.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -481,6 +483,13 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   StartEventSystem();
   // The match flow's steps go to the program's log in every build.
   SetMatchFlowLogSink([](const char* pszLine) { Log(20, "Match", "%s", pszLine); });
+  // The boot chain loads the equipment data: every equipment's tree,
+  // completed from the defaults and numbered by the tweak cache.
+  GameFlow::SetAction(GameFlow::kAction_InitEquipmentData, [](const void*) -> HRESULT {
+    EquipData::Load();
+    Log(20, "GameApp", "Equipment data: loaded (load count %d)", EquipData::GetLoadCount());
+    return S_OK;
+  });
   m_bInitialised = true;
   return 0;
 }

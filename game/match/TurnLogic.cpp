@@ -16,7 +16,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/CraftingMan.h"
-#include "game/equipment/InGameHelper.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -221,8 +221,8 @@ void TurnLogic::Initialize() {
     rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
   }
   SetAIPhases(false, false, false);
-  InGameHelper::SetRewardBazooka(false);
-  InGameHelper::SetRewardGrenade(false);
+  EquipEnum::SetRewardBazookaActive(false);
+  EquipEnum::SetRewardGrenadeActive(false);
   if (m_TurnLd.m_MainState != kMainState_Born) {
     m_TurnLd.m_MainState = kMainState_Born;
     m_TurnLd.m_SubState = kSubState_Invalid;
@@ -311,8 +311,8 @@ void TurnLogic::RunMainUpdate() {
     }
     case kMainState_InitTurn:
       if (pStats != nullptr && MatchSpec::IsAlive()) {
-        InGameHelper::SetRewardBazooka(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
-        InGameHelper::SetRewardGrenade(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
+        EquipEnum::SetRewardBazookaActive(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
+        EquipEnum::SetRewardGrenadeActive(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
       }
       StartMain_SuddenDeath();
       break;
