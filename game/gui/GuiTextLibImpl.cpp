@@ -1,0 +1,203 @@
+#include "game/gui/GuiTextLibImpl.h"
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "game/gui/GuiFileBytes.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebDefs.h"
+
+namespace Gui {
+
+namespace {
+
+// The engine's success test under the name the reports carry.
+#define XSUCCEEDED(hr) SUCCEEDED(hr)
+
+// One loaded block: the bytes as they were in the file, and its two header
+// numbers already in the reader's order.
+struct TextLibBlock {
+  std::vector<uint8_t> bytes;
+  uint32_t uCount = 0;
+  uint32_t uTableOffset = 0;
+};
+
+bool g_inited = false;
+int32_t g_Lang = 0;
+bool g_bSwap = false;
+bool g_bHasMain = false;
+TextLibBlock g_Main;
+// In load order; a lookup tries them after the main block.
+std::vector<TextLibBlock> g_Additional;
+
+const char* TextLibFind(const TextLibBlock& block, uint32_t uKey, bool bSwap) {
+  if (block.uCount == 0) return nullptr;
+  const uint8_t* pTable = block.bytes.data() + block.uTableOffset;
+  uint32_t uLow = 0;
+  uint32_t uHigh = block.uCount - 1;
+  while (uLow < uHigh) {
+    const uint32_t uMid = uLow + (uHigh - uLow) / 2;
+    if (ReadFileU32(pTable + uMid * 8u, bSwap) < uKey)
+      uLow = uMid + 1;
+    else
+      uHigh = uMid;
+  }
+  if (ReadFileU32(pTable + uLow * 8u, bSwap) != uKey) return nullptr;
+  const uint32_t uText = ReadFileU32(pTable + uLow * 8u + 4u, bSwap);
+  return reinterpret_cast<const char*>(block.bytes.data() + uText);
+}
+
+bool TextLibContainsIn(const TextLibBlock& block, const char* p) {
+  if (block.bytes.empty()) return false;
+  const char* pBegin = reinterpret_cast<const char*>(block.bytes.data());
+  const char* pEnd = pBegin + block.bytes.size();
+  return std::less<const char*>()(pBegin, p) && std::less<const char*>()(p, pEnd);
+}
+
+// Splits a text file into its block, checked. Empty strWhy when sound.
+bool TextLibParseFile(const uint8_t* pBytes, uint32_t uSize, bool bUseMarker, bool bSwapIfNoMarker,
+                      TextLibBlock& block, bool& bSwap, std::string& strWhy) {
+  if (!pBytes || uSize < 8) {
+    strWhy = "shorter than its 8-byte header";
+    return false;
+  }
+  bSwap = bUseMarker ? ReadFileU32(pBytes, false) != 1u : bSwapIfNoMarker;
+  const uint32_t uBlockSize = ReadFileU32(pBytes + 4, bSwap);
+  if (uBlockSize > uSize - 8) {
+    strWhy = "its block size runs past the end of the file";
+    return false;
+  }
+  strWhy = TextLibImpl::CheckBlock(pBytes + 8, uBlockSize, bSwap);
+  if (!strWhy.empty()) return false;
+  block.bytes.assign(pBytes + 8, pBytes + 8 + uBlockSize);
+  block.uCount = ReadFileU32(block.bytes.data(), bSwap);
+  block.uTableOffset = ReadFileU32(block.bytes.data() + 4, bSwap);
+  return true;
+}
+
+void TextLibReport(const char* pszName, const std::string& strWhy) {
+  GuiLogError("Text library: %s refused: %s", pszName ? pszName : "(unnamed)", strWhy.c_str());
+}
+
+}  // namespace
+
+std::string TextLibImpl::CheckBlock(const uint8_t* pBlock, uint32_t uSize, bool bSwap) {
+  if (uSize < 8) return "the block is shorter than its 8-byte header";
+  const uint32_t uCount = ReadFileU32(pBlock, bSwap);
+  const uint32_t uTable = ReadFileU32(pBlock + 4, bSwap);
+  if (uTable < 8 || uTable > uSize) return "the table offset lies outside the block";
+  if (static_cast<uint64_t>(uCount) * 8u > uSize - uTable) return "the table runs past the end of the block";
+  uint32_t uPrevious = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const uint8_t* pEntry = pBlock + uTable + i * 8u;
+    const uint32_t uKey = ReadFileU32(pEntry, bSwap);
+    const uint32_t uText = ReadFileU32(pEntry + 4, bSwap);
+    if (i > 0 && uKey < uPrevious) return "the table is not sorted by key";
+    uPrevious = uKey;
+    // A text never starts in the header: the library's membership test
+    // relies on it.
+    if (uText < 8 || uText >= uSize) return "a text offset lies outside the block";
+    if (std::memchr(pBlock + uText, 0, uSize - uText) == nullptr) return "a text is not terminated inside the block";
+  }
+  return std::string();
+}
+
+void TextLibImpl::TextLibImplInit() {
+  QEB_ASSERT(g_inited == false && "Already inited.");
+  g_Main = TextLibBlock();
+  g_bHasMain = false;
+  g_bSwap = false;
+  g_Additional.clear();
+  g_inited = true;
+}
+
+bool TextLibImpl::IsInited() { return g_inited; }
+
+bool TextLibImpl::SetLanguage(int32_t iLanguage, const char* pszPath) {
+  std::vector<uint8_t> bytes;
+  std::string strWhy;
+  if (!ReadGuiFile(pszPath, bytes, strWhy)) {
+    QEB_ASSERT(g_inited && "TextLibImplInit hasn't been called.");
+    g_Lang = iLanguage;
+    TextLibShutdown();
+    const HRESULT Result = E_FAIL;
+    QEB_ASSERT(XSUCCEEDED(Result));
+    TextLibReport(pszPath, strWhy);
+    return false;
+  }
+  return SetLanguageImage(iLanguage, bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath);
+}
+
+bool TextLibImpl::SetLanguageImage(int32_t iLanguage, const uint8_t* pBytes, uint32_t uSize, const char* pszName) {
+  QEB_ASSERT(g_inited && "TextLibImplInit hasn't been called.");
+  g_Lang = iLanguage;
+  TextLibShutdown();
+  TextLibBlock block;
+  bool bSwap = false;
+  std::string strWhy;
+  if (!TextLibParseFile(pBytes, uSize, true, false, block, bSwap, strWhy)) {
+    TextLibReport(pszName, strWhy);
+    return false;
+  }
+  g_Main = std::move(block);
+  g_bSwap = bSwap;
+  g_bHasMain = true;
+  return true;
+}
+
+bool TextLibImpl::AddTextFile(int32_t Language, const char* pszPath) {
+  QEB_ASSERT(g_Lang==Language);
+  std::vector<uint8_t> bytes;
+  std::string strWhy;
+  if (!ReadGuiFile(pszPath, bytes, strWhy)) {
+    const HRESULT result = E_FAIL;
+    QEB_ASSERT(XSUCCEEDED(result));
+    TextLibReport(pszPath, strWhy);
+    return false;
+  }
+  return AddTextImage(Language, bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath);
+}
+
+bool TextLibImpl::AddTextImage(int32_t Language, const uint8_t* pBytes, uint32_t uSize, const char* pszName) {
+  QEB_ASSERT(g_Lang==Language);
+  TextLibBlock block;
+  bool bSwap = false;
+  std::string strWhy;
+  if (!TextLibParseFile(pBytes, uSize, false, g_bSwap, block, bSwap, strWhy)) {
+    TextLibReport(pszName, strWhy);
+    return false;
+  }
+  g_Additional.push_back(std::move(block));
+  return true;
+}
+
+const char* TextLibImpl::Lookup(Hash Key) {
+  if (!g_bHasMain) return nullptr;
+  if (const char* p = TextLibFind(g_Main, Key.Value(), g_bSwap)) return p;
+  for (const TextLibBlock& block : g_Additional)
+    if (const char* p = TextLibFind(block, Key.Value(), g_bSwap)) return p;
+  return nullptr;
+}
+
+bool TextLibImpl::Contains(const char* p) {
+  if (!p) return false;
+  if (TextLibContainsIn(g_Main, p)) return true;
+  for (const TextLibBlock& block : g_Additional)
+    if (TextLibContainsIn(block, p)) return true;
+  return false;
+}
+
+int32_t TextLibImpl::GetLanguage() { return g_Lang; }
+bool TextLibImpl::IsSwapped() { return g_bSwap; }
+
+void TextLibImpl::TextLibShutdown() {
+  g_Additional.clear();
+  g_Main = TextLibBlock();
+  g_bHasMain = false;
+  g_bSwap = false;
+}
+
+}  // namespace Gui
+
+#undef XSUCCEEDED
