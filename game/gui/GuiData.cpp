@@ -57,7 +57,9 @@ bool DataLib::Load(const char* pszPath) {
     DataLibReport(pszPath, strWhy);
     return false;
   }
-  return LoadImage(bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath);
+  if (!LoadImage(bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath)) return false;
+  GuiLogMessage("GUI data: %s, %u descriptions", pszPath, g_DataCount);
+  return true;
 }
 
 bool DataLib::LoadImage(const uint8_t* pBytes, uint32_t uSize, const char* pszName) {

@@ -126,7 +126,9 @@ bool TextLibImpl::SetLanguage(int32_t iLanguage, const char* pszPath) {
     TextLibReport(pszPath, strWhy);
     return false;
   }
-  return SetLanguageImage(iLanguage, bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath);
+  if (!SetLanguageImage(iLanguage, bytes.data(), static_cast<uint32_t>(bytes.size()), pszPath)) return false;
+  GuiLogMessage("Text library: %s, language %d, %u texts", pszPath, static_cast<int>(iLanguage), g_Main.uCount);
+  return true;
 }
 
 bool TextLibImpl::SetLanguageImage(int32_t iLanguage, const uint8_t* pBytes, uint32_t uSize, const char* pszName) {
