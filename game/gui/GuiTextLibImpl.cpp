@@ -1,5 +1,6 @@
 #include "game/gui/GuiTextLibImpl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -15,12 +16,14 @@ namespace {
 // The engine's success test under the name the reports carry.
 #define XSUCCEEDED(hr) SUCCEEDED(hr)
 
-// One loaded block: the bytes as they were in the file, and its two header
-// numbers already in the reader's order.
+// One loaded block: the bytes as they were in the file, and its table's
+// keys and text offsets in the reader's order, side by side, so that a
+// lookup's binary search walks one compact array.
 struct TextLibBlock {
   std::vector<uint8_t> bytes;
+  std::vector<uint32_t> keys;
+  std::vector<uint32_t> offsets;
   uint32_t uCount = 0;
-  uint32_t uTableOffset = 0;
 };
 
 bool g_inited = false;
@@ -31,20 +34,20 @@ TextLibBlock g_Main;
 // In load order; a lookup tries them after the main block.
 std::vector<TextLibBlock> g_Additional;
 
-const char* TextLibFind(const TextLibBlock& block, uint32_t uKey, bool bSwap) {
-  if (block.uCount == 0) return nullptr;
-  const uint8_t* pTable = block.bytes.data() + block.uTableOffset;
-  uint32_t uLow = 0;
-  uint32_t uHigh = block.uCount - 1;
-  while (uLow < uHigh) {
-    const uint32_t uMid = uLow + (uHigh - uLow) / 2;
-    if (ReadFileU32(pTable + uMid * 8u, bSwap) < uKey)
-      uLow = uMid + 1;
-    else
-      uHigh = uMid;
+const char* TextLibFind(const TextLibBlock& block, uint32_t uKey) {
+  if (block.keys.empty()) return nullptr;
+  // Branch-free halving: the comparison becomes a conditional move, so a
+  // lookup costs no mispredicted branches.
+  const uint32_t* pBase = block.keys.data();
+  size_t uLeft = block.keys.size();
+  while (uLeft > 1) {
+    const size_t uHalf = uLeft / 2;
+    pBase = pBase[uHalf] <= uKey ? pBase + uHalf : pBase;
+    uLeft -= uHalf;
   }
-  if (ReadFileU32(pTable + uLow * 8u, bSwap) != uKey) return nullptr;
-  const uint32_t uText = ReadFileU32(pTable + uLow * 8u + 4u, bSwap);
+  if (*pBase != uKey) return nullptr;
+  // With equal keys (a sorted table may repeat one) the last one is found.
+  const uint32_t uText = block.offsets[static_cast<size_t>(pBase - block.keys.data())];
   return reinterpret_cast<const char*>(block.bytes.data() + uText);
 }
 
@@ -72,7 +75,13 @@ bool TextLibParseFile(const uint8_t* pBytes, uint32_t uSize, bool bUseMarker, bo
   if (!strWhy.empty()) return false;
   block.bytes.assign(pBytes + 8, pBytes + 8 + uBlockSize);
   block.uCount = ReadFileU32(block.bytes.data(), bSwap);
-  block.uTableOffset = ReadFileU32(block.bytes.data() + 4, bSwap);
+  const uint8_t* pTable = block.bytes.data() + ReadFileU32(block.bytes.data() + 4, bSwap);
+  block.keys.resize(block.uCount);
+  block.offsets.resize(block.uCount);
+  for (uint32_t i = 0; i < block.uCount; ++i) {
+    block.keys[i] = ReadFileU32(pTable + i * 8u, bSwap);
+    block.offsets[i] = ReadFileU32(pTable + i * 8u + 4u, bSwap);
+  }
   return true;
 }
 
@@ -176,9 +185,9 @@ bool TextLibImpl::AddTextImage(int32_t Language, const uint8_t* pBytes, uint32_t
 
 const char* TextLibImpl::Lookup(Hash Key) {
   if (!g_bHasMain) return nullptr;
-  if (const char* p = TextLibFind(g_Main, Key.Value(), g_bSwap)) return p;
+  if (const char* p = TextLibFind(g_Main, Key.Value())) return p;
   for (const TextLibBlock& block : g_Additional)
-    if (const char* p = TextLibFind(block, Key.Value(), g_bSwap)) return p;
+    if (const char* p = TextLibFind(block, Key.Value())) return p;
   return nullptr;
 }
 
