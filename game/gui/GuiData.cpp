@@ -26,23 +26,15 @@ void DataLibReport(const char* pszName, const std::string& strWhy) {
 
 }  // namespace
 
+namespace {
+const char* DataLibCheckBlock(const uint8_t* pImage, uint32_t uSize, uint32_t uBlock, bool bSwap) {
+  if (uBlock > uSize - 4) return "a block's size field lies outside the image";
+  return ReadFileU32(pImage + uBlock, bSwap) > uSize - 4 - uBlock ? "a block runs past the end of the image" : nullptr;
+}
+}  // namespace
+
 std::string DataLib::CheckImage(const uint8_t* pImage, uint32_t uSize, bool bSwap) {
-  if (uSize < 8) return "the image is shorter than its 8-byte header";
-  const uint32_t uCount = ReadFileU32(pImage, bSwap);
-  const uint32_t uTable = ReadFileU32(pImage + 4, bSwap);
-  if (uTable < 8 || uTable > uSize) return "the entry table offset lies outside the image";
-  if (static_cast<uint64_t>(uCount) * 8u > uSize - uTable) return "the entry table runs past the end of the image";
-  uint32_t uPrevious = 0;
-  for (uint32_t i = 0; i < uCount; ++i) {
-    const uint8_t* pEntry = pImage + uTable + i * 8u;
-    const uint32_t uId = ReadFileU32(pEntry, bSwap);
-    const uint32_t uBlock = ReadFileU32(pEntry + 4, bSwap);
-    if (i > 0 && uId < uPrevious) return "the entry table is not sorted by id";
-    uPrevious = uId;
-    if (uBlock > uSize - 4) return "a block offset lies outside the image";
-    if (ReadFileU32(pImage + uBlock, bSwap) > uSize - 4 - uBlock) return "a block runs past the end of the image";
-  }
-  return std::string();
+  return CheckKeyedImage(pImage, uSize, bSwap, &DataLibCheckBlock);
 }
 
 void DataLib::Initialise() { Shutdown(); }

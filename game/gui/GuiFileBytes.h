@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gui {
@@ -33,6 +34,17 @@ inline void AppendFileU32(std::vector<uint8_t>& out, uint32_t u, bool bSwap) {
   out.resize(out.size() + 4);
   WriteFileU32(out.data() + out.size() - 4, u, bSwap);
 }
+
+// Both formats hold one image {count, table offset, count entries (key,
+// offset) sorted by key, bodies}. Checks the table against the image:
+// empty when sound, else what is wrong. pfnEntry checks one entry's body
+// (its offset is known to lie inside the image) and answers null or why not.
+using KeyedEntryCheck = const char* (*)(const uint8_t* pImage, uint32_t uSize, uint32_t uOffset, bool bSwap);
+std::string CheckKeyedImage(const uint8_t* pImage, uint32_t uSize, bool bSwap, KeyedEntryCheck pfnEntry);
+// Writes such an image from (key, body) pairs, sorted by key; each entry's
+// offset names its body. False when two keys are equal.
+bool WriteKeyedImage(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries, bool bSwap,
+                     std::vector<uint8_t>& image, std::string& strWhy);
 
 // Largest GUI file the game reads (language files and "FrontEnd.gui").
 constexpr uint32_t kGuiFileCap = 64u * 1024u * 1024u;

@@ -24,25 +24,16 @@ bool WriteTextFile(const std::vector<std::pair<std::string, std::string>>& texts
 
 bool WriteTextFileKeys(const std::vector<std::pair<uint32_t, std::string>>& texts, bool bSwap,
                        std::vector<uint8_t>& out, std::string& strWhy) {
-  std::vector<std::pair<uint32_t, std::string>> sorted = texts;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < sorted.size(); ++i) {
-    if (sorted[i].first == sorted[i - 1].first) {
-      strWhy = "two texts share a key";
-      return false;
-    }
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries;
+  for (const auto& text : texts) {
+    std::vector<uint8_t> body(text.second.begin(), text.second.end());
+    body.push_back(0);
+    entries.emplace_back(text.first, std::move(body));
   }
-  const uint32_t uCount = static_cast<uint32_t>(sorted.size());
   std::vector<uint8_t> block;
-  AppendFileU32(block, uCount, bSwap);
-  AppendFileU32(block, 8, bSwap);
-  block.resize(8 + uCount * 8u);
-  for (uint32_t i = 0; i < uCount; ++i) {
-    WriteFileU32(block.data() + 8 + i * 8u, sorted[i].first, bSwap);
-    WriteFileU32(block.data() + 12 + i * 8u, static_cast<uint32_t>(block.size()), bSwap);
-    block.insert(block.end(), sorted[i].second.begin(), sorted[i].second.end());
-    block.push_back(0);
+  if (!WriteKeyedImage(std::move(entries), bSwap, block, strWhy)) {
+    strWhy = "two texts share a key";
+    return false;
   }
   out.clear();
   AppendFileU32(out, 1, bSwap);
@@ -79,24 +70,17 @@ void DescriptionWriter::ItemHeader(Hash Factory, Hash Handler, Hash Name, uint32
 
 bool WriteDataFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& blocks, uint8_t uFlag, bool bSwap,
                    std::vector<uint8_t>& out, std::string& strWhy) {
-  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> sorted = blocks;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < sorted.size(); ++i) {
-    if (sorted[i].first == sorted[i - 1].first) {
-      strWhy = "two descriptions share an id";
-      return false;
-    }
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries;
+  for (const auto& block : blocks) {
+    std::vector<uint8_t> body;
+    AppendFileU32(body, static_cast<uint32_t>(block.second.size()), bSwap);
+    body.insert(body.end(), block.second.begin(), block.second.end());
+    entries.emplace_back(block.first, std::move(body));
   }
-  const uint32_t uCount = static_cast<uint32_t>(sorted.size());
   std::vector<uint8_t> image;
-  AppendFileU32(image, uCount, bSwap);
-  AppendFileU32(image, 8, bSwap);
-  image.resize(8 + uCount * 8u);
-  for (uint32_t i = 0; i < uCount; ++i) {
-    WriteFileU32(image.data() + 8 + i * 8u, sorted[i].first, bSwap);
-    WriteFileU32(image.data() + 12 + i * 8u, static_cast<uint32_t>(image.size()), bSwap);
-    AppendFileU32(image, static_cast<uint32_t>(sorted[i].second.size()), bSwap);
-    image.insert(image.end(), sorted[i].second.begin(), sorted[i].second.end());
+  if (!WriteKeyedImage(std::move(entries), bSwap, image, strWhy)) {
+    strWhy = "two descriptions share an id";
+    return false;
   }
   out.clear();
   out.push_back(uFlag);

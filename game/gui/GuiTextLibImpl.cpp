@@ -91,25 +91,14 @@ void TextLibReport(const char* pszName, const std::string& strWhy) {
 
 }  // namespace
 
+namespace {
+const char* TextLibCheckText(const uint8_t* pBlock, uint32_t uSize, uint32_t uText, bool) {
+  return std::memchr(pBlock + uText, 0, uSize - uText) ? nullptr : "a text is not terminated inside the block";
+}
+}  // namespace
+
 std::string TextLibImpl::CheckBlock(const uint8_t* pBlock, uint32_t uSize, bool bSwap) {
-  if (uSize < 8) return "the block is shorter than its 8-byte header";
-  const uint32_t uCount = ReadFileU32(pBlock, bSwap);
-  const uint32_t uTable = ReadFileU32(pBlock + 4, bSwap);
-  if (uTable < 8 || uTable > uSize) return "the table offset lies outside the block";
-  if (static_cast<uint64_t>(uCount) * 8u > uSize - uTable) return "the table runs past the end of the block";
-  uint32_t uPrevious = 0;
-  for (uint32_t i = 0; i < uCount; ++i) {
-    const uint8_t* pEntry = pBlock + uTable + i * 8u;
-    const uint32_t uKey = ReadFileU32(pEntry, bSwap);
-    const uint32_t uText = ReadFileU32(pEntry + 4, bSwap);
-    if (i > 0 && uKey < uPrevious) return "the table is not sorted by key";
-    uPrevious = uKey;
-    // A text never starts in the header: the library's membership test
-    // relies on it.
-    if (uText < 8 || uText >= uSize) return "a text offset lies outside the block";
-    if (std::memchr(pBlock + uText, 0, uSize - uText) == nullptr) return "a text is not terminated inside the block";
-  }
-  return std::string();
+  return CheckKeyedImage(pBlock, uSize, bSwap, &TextLibCheckText);
 }
 
 void TextLibImpl::TextLibImplInit() {
