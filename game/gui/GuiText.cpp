@@ -104,13 +104,14 @@ void Text::Release() {
 void Text::Clear() { Release(); }
 
 Text Text::Assign(const char* psz) {
-  if (psz == nullptr || *psz == '\0') {
-    Release();
-    return *this;
-  }
-  if (TextLibImpl::Contains(psz)) {
+  // Library text (even an empty one) is referenced, never copied.
+  if (psz != nullptr && TextLibImpl::Contains(psz)) {
     Release();
     m_psz = psz;
+    return *this;
+  }
+  if (psz == nullptr || *psz == '\0') {
+    Release();
     return *this;
   }
   size_t Size = std::strlen(psz);
