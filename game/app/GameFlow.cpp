@@ -9,7 +9,10 @@
 #include "game/app/GameClassRegistry.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
+#include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiFoundation.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -155,10 +158,32 @@ GameFlow::~GameFlow() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
+// The language step: the GUI text library with the current language's
+// file. Without it every text shows its key, so a missing file is said once
+// (by the library) and the boot goes on.
+HRESULT GameFlowInitLanguage() {
+  if (!GuiTextLib::IsInited()) GuiTextLib::Init();
+  const GameApp* pApp = GameApp::GetInstance();
+  const int32_t iLanguage = pApp ? pApp->GetLanguage() : 0;
+  const XString strFile = pApp ? pApp->GetLanguageFile(iLanguage) : GameApp::GetLanguageFile(0, GameApp::kRegion_Europe);
+  return GuiTextLib::SetLanguage(iLanguage, strFile.c_str()) ? S_OK : E_FAIL;
+}
+
+// The front end's item descriptions, read once the GUI's libraries are up.
+HRESULT GameFlowLoadFrontEndGui() {
+  Gui::FoundationInit();
+  return Gui::DataLib::Load("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
+}
+
 // The work this module can do itself when no subsystem has installed its
-// own: the schemes live in the MatchSpec's module.
+// own: the schemes live in the MatchSpec's module, the GUI's text and data
+// libraries in the GUI's.
 HRESULT DefaultAction(GameFlow::Action eAction) {
   switch (eAction) {
+    case GameFlow::kAction_InitLanguage:
+      return GameFlowInitLanguage();
+    case GameFlow::kAction_LoadFrontEndGui:
+      return GameFlowLoadFrontEndGui();
     case GameFlow::kAction_LoadSchemes:
       SchemeMan::Initialise();
       return S_OK;

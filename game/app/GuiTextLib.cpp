@@ -1,23 +1,26 @@
 #include "game/app/GuiTextLib.h"
 
-#include <map>
-#include <string>
-
-namespace {
-std::map<std::string, std::string>& Texts() {
-  static std::map<std::string, std::string> s_Texts;
-  return s_Texts;
-}
-}  // namespace
+#include "game/gui/GuiHash.h"
+#include "game/gui/GuiTextLibImpl.h"
 
 XString GuiTextLib::GetText(const char* pszKey) {
   if (!pszKey) return XString();
-  auto it = Texts().find(pszKey);
-  return it == Texts().end() ? XString(pszKey) : XString(it->second.c_str());
+  const char* pszText = Gui::TextLibImpl::Lookup(Gui::Hash(pszKey));
+  return XString(pszText ? pszText : pszKey);
 }
 
-void GuiTextLib::SetText(const char* pszKey, const char* pszText) {
-  if (pszKey) Texts()[pszKey] = pszText ? pszText : "";
+bool GuiTextLib::HasText(const char* pszKey) {
+  return pszKey && Gui::TextLibImpl::Lookup(Gui::Hash(pszKey)) != nullptr;
 }
 
-void GuiTextLib::Clear() { Texts().clear(); }
+void GuiTextLib::Init() { Gui::TextLibImpl::TextLibImplInit(); }
+
+bool GuiTextLib::IsInited() { return Gui::TextLibImpl::IsInited(); }
+
+bool GuiTextLib::SetLanguage(int32_t iLanguage, const char* pszPath) {
+  return Gui::TextLibImpl::SetLanguage(iLanguage, pszPath);
+}
+
+bool GuiTextLib::AddTextFile(int32_t iLanguage, const char* pszPath) {
+  return Gui::TextLibImpl::AddTextFile(iLanguage, pszPath);
+}

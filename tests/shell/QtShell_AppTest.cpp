@@ -11,6 +11,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysLocale.h"
+#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   std::filesystem::create_directories(root / "Scripts");
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
   std::ofstream(root / "Scripts" / "GameOptions.txt") << "GameOptions = { }\n";
+  // The language files and the GUI data that the boot requires.
+  std::filesystem::copy(test_support::SourceDataFolder() + "/DataPC", root / "DataPC",
+                        std::filesystem::copy_options::recursive);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);

@@ -6,6 +6,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/app/LoadingHooks.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebScratchBuffer.h"
@@ -19,11 +20,11 @@ namespace {
 TEST(QtShellUITest, TextsAreCopiedIntoOneBufferAndCutAt3071Characters) {
   EXPECT_EQ(QtShell_UI::GetUIText(nullptr), nullptr);
   EXPECT_EQ(QtShell_UI::GetUIText(""), nullptr);
-  GuiTextLib::SetText("UI_Short", "Hello");
+  GuiTestTexts::Set("UI_Short", "Hello");
   const std::string strLong(5000, 'x');
-  GuiTextLib::SetText("UI_Long", strLong.c_str());
+  GuiTestTexts::Set("UI_Long", strLong.c_str());
   const std::string strEdge(3072, 'y');
-  GuiTextLib::SetText("UI_Edge", strEdge.c_str());
+  GuiTestTexts::Set("UI_Edge", strEdge.c_str());
 
   const char* pszShort = QtShell_UI::GetUIText("UI_Short");
   ASSERT_NE(pszShort, nullptr);
@@ -41,7 +42,7 @@ TEST(QtShellUITest, TextsAreCopiedIntoOneBufferAndCutAt3071Characters) {
     EXPECT_EQ(std::strlen(QtShell_UI::GetUIText("UI_Edge")), 3072u);  // still fits
     EXPECT_EQ(asserts.Count(), 0u);
   }
-  GuiTextLib::Clear();
+  GuiTestTexts::Clear();
 }
 
 TEST(QtShellUITest, TheSceneLoadHookSwitchesTheLoadingHooks) {

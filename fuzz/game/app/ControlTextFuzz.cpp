@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/app/PCControlTextHelper.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_Keys = rest.substr(0, uSecond);
   const std::string text = uSecond == std::string::npos ? std::string() : rest.substr(uSecond + 1);
 
-  GuiTextLib::SetText("Control.Glyph.A", glyph.c_str());
-  GuiTextLib::SetText("Control.Glyph.B.BIG", glyph.c_str());
+  GuiTestTexts::Set("Control.Glyph.A", glyph.c_str());
+  GuiTestTexts::Set("Control.Glyph.B.BIG", glyph.c_str());
   uint16_t uCode = 0;
   const uint32_t uParsed = ct::ParseUnsigned(glyph.c_str());
   if (ct::GetGlyphCode(false, "Gui.GamePad.A", &uCode) && uParsed != uCode) std::abort();

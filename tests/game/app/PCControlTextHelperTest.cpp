@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/app/PCControlTextHelper.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -67,21 +68,21 @@ class ControlTextTest : public ::testing::Test {
               "  Ctrl_Aim = { Channel = NoSuchChannel; Keyboard = \"W\"; }\n"
               "  Ctrl_Pause = { Keyboard = \"Escape\"; }\n"
               "}\n"));
-    GuiTextLib::Clear();
-    GuiTextLib::SetText("Space", "Spacebar");
-    GuiTextLib::SetText("Return", "Enter");
-    GuiTextLib::SetText("Control.Glyph.A", "0xE001");
-    GuiTextLib::SetText("Control.Glyph.A.BIG", "57345");
-    GuiTextLib::SetText("Control.Glyph.B", "0X41");
-    GuiTextLib::SetText("Control.Glyph.Y", "70000");
-    GuiTextLib::SetText("Control.Glyph.LeftStick", "0x2190");
+    GuiTestTexts::Clear();
+    GuiTestTexts::Set("Space", "Spacebar");
+    GuiTestTexts::Set("Return", "Enter");
+    GuiTestTexts::Set("Control.Glyph.A", "0xE001");
+    GuiTestTexts::Set("Control.Glyph.A.BIG", "57345");
+    GuiTestTexts::Set("Control.Glyph.B", "0X41");
+    GuiTestTexts::Set("Control.Glyph.Y", "70000");
+    GuiTestTexts::Set("Control.Glyph.LeftStick", "0x2190");
   }
 
   void TearDown() override {
     ct::SetControlTextData(nullptr);
     ct::SetInputHooks(ct::InputHooks{});
     g_pBindings = nullptr;
-    GuiTextLib::Clear();
+    GuiTestTexts::Clear();
     Datum::ShutdownSystem();
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/audio/CommentaryMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -64,7 +65,7 @@ TEST_F(CommentaryManTest, APriorityMessageIsReplacedAndTakenOnce) {
 }
 
 TEST_F(CommentaryManTest, TextsComeFromTheKindsKeysAndRandomVariantsUseTheLogicalGenerator) {
-  GuiTextLib::SetText("Com.TurnStart.1", "Go!");
+  GuiTestTexts::Set("Com.TurnStart.1", "Go!");
   EXPECT_EQ(Text(m_pCommentary->GetComment(0, 0)), "Go!");
   EXPECT_EQ(Text(m_pCommentary->GetComment(27, 0)), "Comm.RopesLeft.1");  // no text: the key itself
   EXPECT_EQ(CommentaryMan::GetNumVariants(13), 3u);
@@ -82,7 +83,7 @@ TEST_F(CommentaryManTest, TextsComeFromTheKindsKeysAndRandomVariantsUseTheLogica
   const std::string strText = Text(m_pCommentary->GetRandomComment(21));
   EXPECT_EQ(strText, "Com.SuddenDeath." + std::to_string(XRandom::ToIndex(uFirst, 12) + 1));
   EXPECT_NE(QebLogicalRandom(), uFirst);
-  GuiTextLib::Clear();
+  GuiTestTexts::Clear();
 }
 
 TEST_F(CommentaryManTest, FixedCommentsOfSeveralVariantsAndUnknownKindsAreReported) {

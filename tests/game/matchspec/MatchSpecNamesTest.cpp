@@ -2,6 +2,7 @@
 
 #include "MatchSpecTestSupport.h"
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserTeamMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -39,7 +40,7 @@ class MatchSpecNamesTest : public ::testing::Test {
     saved.SetRewardWeapons(false, true);
     UserTeamMan::GetInstance()->Clear();
     UserTeamMan::GetInstance()->AddTeam(0, saved, true);
-    GuiTextLib::SetText("Team.Red", "Red Team");
+    GuiTestTexts::Set("Team.Red", "Red Team");
   }
   void TearDown() override {
     MatchSpec::SetForceNetworkGame(false);
@@ -47,7 +48,7 @@ class MatchSpecNamesTest : public ::testing::Test {
     Platform::GetPortal().Clear();
     UserTeamMan::GetInstance()->Clear();
     UserMan::GetInstance()->Clear();
-    GuiTextLib::Clear();
+    GuiTestTexts::Clear();
     NetRank::Reset();
   }
 };

@@ -8,6 +8,7 @@
 #include "MatchSpecTestSupport.h"
 #include "SchemeTestSupport.h"
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/matchspec/SchemeValueMapping.h"
@@ -30,7 +31,7 @@ class SchemeManTest : public ::testing::Test {
     ResourceGroupMan::GetInstance()->Shutdown();
     MountScriptsAt("");
     UserMan::GetInstance()->Clear();
-    GuiTextLib::Clear();
+    GuiTestTexts::Clear();
   }
   void Start(const std::string& folder) {
     SchemeMan::Shutdown();
@@ -77,7 +78,7 @@ TEST_F(SchemeManTest, LoadsTheBuiltInSchemes) {
 }
 
 TEST_F(SchemeManTest, FindsSchemesByNameOrLocalisedName) {
-  GuiTextLib::SetText("Intermediate", "Fortgeschritten");
+  GuiTestTexts::Set("Intermediate", "Fortgeschritten");
   EXPECT_EQ(SchemeMan::FindScheme("Intermediate"), 1);
   EXPECT_EQ(SchemeMan::FindScheme("Fortgeschritten"), 1);
   EXPECT_EQ(SchemeMan::FindScheme("Missing"), -1);

@@ -1,0 +1,43 @@
+// "FrontEnd.gui": any bytes are loaded or refused; every description found
+// is read field by field and built into an item without reading outside
+// the image, whatever its fields say.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiFileBytes.h"
+#include "game/gui/GuiFoundation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  if (uSize > Gui::kGuiFileCap) return 0;
+  Gui::FoundationInit();
+  if (!Gui::DataLib::LoadImage(pData, static_cast<uint32_t>(uSize), "fuzz")) {
+    if (Gui::DataLib::IsLoaded()) std::abort();
+    return 0;
+  }
+  // Ids from the input's own table and bytes.
+  for (size_t i = 9; i + 4 <= uSize && i < 9 + 512; i += 4) {
+    uint32_t uId;
+    std::memcpy(&uId, pData + i, 4);
+    for (uint32_t uTry : {uId, Gui::SwapBytes32(uId)}) {
+      const Gui::Hash Id = Gui::Hash::FromValue(uTry);
+      Gui::Data reader;
+      if (!reader.Open(Id)) continue;
+      // The whole payload, then a nested reader over what follows the header.
+      Gui::BaseItem item;
+      item.Create(Id);
+      item.Release();
+      reader.ReadU32();
+      reader.ReadU32();
+      Gui::Data nested(&reader);
+      uint8_t aBytes[64];
+      while (nested.GetSize() != 0) nested.ReadRaw(aBytes, nested.GetSize() < 64 ? nested.GetSize() : 64);
+      while (reader.GetSize() != 0) reader.Read(aBytes, reader.GetSize() < 4 ? reader.GetSize() : 4);
+    }
+  }
+  Gui::FoundationShutdown();
+  return 0;
+}

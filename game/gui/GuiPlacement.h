@@ -1,0 +1,36 @@
+// Gui::Placement: the 2-D affine transform handed down the item tree while
+// drawing (x' = a*x + c*y + tx, y' = b*x + d*y + ty), and the frame's list
+// of hit areas that visible, enabled items register while rendering.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/gui/GuiPoint.h"
+
+namespace Gui {
+
+class BaseItemImpl;
+
+struct Placement {
+  float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
+  float tx = 0.0f, ty = 0.0f;
+  Point Apply(const Point& p) const { return Point(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
+};
+
+// One rectangle of an item, centred on its placement's origin.
+struct HitArea {
+  BaseItemImpl* pItem;  // no reference: the list lives for one frame
+  Placement placement;
+  Point size;
+};
+
+// The frame's hit areas, in registration order (later ones are on top).
+// The screen takes them for its pointer tests and clears them each frame.
+void RegisterHitArea(BaseItemImpl* pItem, const Placement& placement, const Point& size);
+const std::vector<HitArea>& GetHitAreas();
+void ClearHitAreas();
+// Takes an item out of the frame's list (it is being destroyed).
+void ForgetHitAreas(const BaseItemImpl* pItem);
+
+}  // namespace Gui

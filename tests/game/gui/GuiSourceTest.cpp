@@ -1,0 +1,98 @@
+#include "game/gui/GuiSource.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiTextLibImpl.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+std::string GuiSourceTestRead(const std::string& strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GuiSourceTest, TheCommittedGuiFilesMatchTheirSource) {
+  const std::string strData = test_support::SourceDataFolder();
+  const std::string strSource = GuiSourceTestRead(strData + "/" + Gui::kGuiSourcePath);
+  ASSERT_FALSE(strSource.empty());
+  Gui::GuiSourceFiles files;
+  std::string strWhy;
+  ASSERT_TRUE(Gui::CompileGuiSource(strSource, files, strWhy)) << strWhy;
+  ASSERT_GE(files.files.size(), 2u);
+  for (const auto& file : files.files) {
+    const std::string strPath = strData + "/" + Gui::kGuiSourceOutputFolder + "/" + file.first;
+    const std::string strCommitted = GuiSourceTestRead(strPath);
+    EXPECT_TRUE(strCommitted == std::string(file.second.begin(), file.second.end()))
+        << strPath << " differs from data/" << Gui::kGuiSourcePath << ": run zarns_guidata";
+  }
+}
+
+TEST(GuiSourceTest, TheCompiledFilesLoadAndBuildTheirItems) {
+  Gui::GuiSourceFiles files;
+  std::string strWhy;
+  ASSERT_TRUE(Gui::CompileGuiSource("[language L]\nGreeting = Hi\\n#name#\n"
+                                    "[item Panel]\nfactory = BaseItemImpl\nflags = 0x17\nsize = 320 48\n"
+                                    "prompt = Greeting\nu32 = 9\n",
+                                    files, strWhy))
+      << strWhy;
+  ASSERT_EQ(files.files.size(), 2u);
+  EXPECT_EQ(files.files[0].first, "Language/L.bin");
+  if (!Gui::TextLibImpl::IsInited()) Gui::TextLibImpl::TextLibImplInit();
+  const auto& text = files.files[0].second;
+  ASSERT_TRUE(Gui::TextLibImpl::SetLanguageImage(0, text.data(), static_cast<uint32_t>(text.size()), "L"));
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("Greeting"), "Hi\n#name#");
+
+  Gui::FoundationInit();
+  const auto& gui = files.files[1].second;
+  ASSERT_TRUE(Gui::DataLib::LoadImage(gui.data(), static_cast<uint32_t>(gui.size()), "gui"));
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create("Panel"));
+  EXPECT_EQ(item.GetName(), Gui::Hash("Panel"));
+  EXPECT_TRUE(item->HasPrompt());
+  EXPECT_STREQ(item.GetPrompt().c_str(), "Hi\n#name#");
+  EXPECT_EQ(item.GetSize(), Gui::Point(320.0f, 48.0f));
+  // The kind's own data follows the header.
+  Gui::Data reader;
+  ASSERT_TRUE(reader.Open("Panel"));
+  uint8_t header[30];
+  reader.ReadRaw(header, sizeof(header));
+  EXPECT_EQ(reader.ReadU32(), 9u);
+  EXPECT_EQ(reader.GetSize(), 0u);
+  item.Release();
+  Gui::FoundationShutdown();
+}
+
+TEST(GuiSourceTest, ABadSourceSaysWhereAndWhy) {
+  const struct {
+    const char* pszSource;
+    const char* pszWhy;
+  } cases[] = {
+      {"Key = outside\n", "line 1: a line outside any section"},
+      {"[language L]\n\nno equals sign\n", "line 3: expected \"key = value\""},
+      {"[item X]\nfactory = BaseItemImpl\nflags = lots\n", "line 3: flags must be a 32-bit number"},
+      {"[item X]\ncursor = 256\n", "line 2: cursor must be a byte"},
+      {"[item X]\nsize = 1\n", "line 2: size must be two numbers"},
+      {"[item X]\ncolour = red\n", "line 2: unknown field \"colour\""},
+      {"[widget X]\n", "line 1: unknown section \"widget\""},
+      {"[language ../x]\n", "line 1: a section needs a plain name"},
+      {"[item X]\nflags = 1\n", "item X has no factory"},
+      {"[item X]\nfactory = A\n[item X]\nfactory = A\n", "FrontEnd.gui: two descriptions share an id"},
+      {"[language L]\nA = \\q\n", "line 2: bad escape in the text"},
+  };
+  for (const auto& c : cases) {
+    Gui::GuiSourceFiles files;
+    std::string strWhy;
+    EXPECT_FALSE(Gui::CompileGuiSource(c.pszSource, files, strWhy)) << c.pszSource;
+    EXPECT_EQ(strWhy, c.pszWhy) << c.pszSource;
+  }
+}
+
+}  // namespace

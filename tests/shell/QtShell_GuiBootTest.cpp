@@ -1,0 +1,56 @@
+// The program as `zarns` runs it: the boot loads the language file and the
+// front end's GUI data from the data folder (files built from
+// data/Gui/GuiSource.txt) and says so on the engine's log; shutdown releases
+// both libraries.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/app/GuiTextLib.h"
+#include "game/gui/GuiData.h"
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+// In its own process (the engine starts once per process). The engine's
+// log goes to the standard error stream: it is caught in a file.
+void GuiBootRunAndCheck() {
+  const char* pszCatch = "guiboot_stderr.txt";
+  std::fflush(stderr);
+  const int iSaved = dup(2);
+  std::FILE* pCatch = std::fopen(pszCatch, "w");
+  if (pCatch == nullptr || iSaved < 0) std::_Exit(3);
+  dup2(fileno(pCatch), 2);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("guiboot_data", "10", nullptr, strLog);
+  std::fflush(stderr);
+  dup2(iSaved, 2);
+  std::fclose(pCatch);
+  std::ifstream in(pszCatch, std::ios::binary);
+  const std::string strEngineLog((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  std::string strResult;
+  if (strEngineLog.find("Text library: bootData:/Language/AllText") == std::string::npos ||
+      strEngineLog.find(", 22 texts") == std::string::npos)
+    strResult += "NO-LANGUAGE ";
+  if (strEngineLog.find("GUI data: bootData:/FrontEnd.gui, 3 descriptions") == std::string::npos)
+    strResult += "NO-GUI-DATA ";
+  if (strEngineLog.find("refused") != std::string::npos) strResult += "REFUSED ";
+  // Shutdown released both libraries.
+  if (Gui::DataLib::IsLoaded() || GuiTextLib::HasText("Space")) strResult += "NOT-RELEASED ";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "GUI-BOOT-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellGuiBootTest, TheBootLoadsTheLanguageAndTheFrontEndGuiData) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(GuiBootRunAndCheck(), ::testing::ExitedWithCode(0), "GUI-BOOT-OK");
+}
+
+}  // namespace
