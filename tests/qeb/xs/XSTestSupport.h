@@ -1,0 +1,38 @@
+// Helpers of the scene library tests: the library's classes registered and
+// started once per test program, objects made by class with the first
+// reference taken, and object files written to and read from memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/stream/IXObjectStream.h"
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xctr/XContainer.h"
+
+namespace xstest {
+
+// Registers the "XS" classes and starts the class manager (once).
+void StartSceneLibrary();
+
+// A new object of the class, holding one reference.
+template <class T>
+T* New() {
+  StartSceneLibrary();
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (p == nullptr) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}
+
+enum class Format { kBinary, kXml };
+// The object file of a graph; empty when the save failed.
+std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot);
+// The root read back (one reference), or null with *phr set.
+IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRESULT* phr = nullptr);
+
+// The names of the fields that differ between two containers of one class
+// (stored fields only; references compared by identity).
+std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB);
+
+}  // namespace xstest
