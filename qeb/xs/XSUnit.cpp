@@ -6,6 +6,9 @@
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XGraphFilter.h"
+#include "qeb/xs/XGraphFilterContext.h"
+#include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XResourceManager.h"
@@ -75,6 +78,9 @@ QebClass* const kXSClasses[] = {
     &XGeometry::c_class,
     &XTgaLoader::c_class,
     &XResourceManager::c_class,
+    &XGraphSet::c_class,
+    &XGraphFilter::c_class,
+    &XGraphFilterContext::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XCoord4psSet::c_class,

@@ -1,5 +1,7 @@
 #include "XSTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "qeb/stream/XBinaryObjectIn.h"
@@ -11,6 +13,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XSFMathDescriptor.h"
 #include "qeb/xs/XSUnit.h"
 
 namespace xstest {
@@ -70,13 +73,33 @@ IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRES
   return pRoot;
 }
 
-std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB) {
+namespace {
+
+// Float components equal within a relative tolerance.
+bool XSTestNearlyEqual(XFieldDescriptor* pFD, XContainer* pA, XContainer* pB, float fTolerance) {
+  auto* pMath = dynamic_cast<XSFMathDescriptor*>(pFD);
+  if (pMath == nullptr || pMath->GetConversion() != XSFMathDescriptor::Conversion::kFloat) return false;
+  const uint32_t n = pMath->GetComponents();
+  if (n == 0 || n * sizeof(float) != pFD->GetType()->GetSize()) return false;
+  std::vector<float> a(n), b(n);
+  pMath->Get(pA, a.data(), n * sizeof(float));
+  pMath->Get(pB, b.data(), n * sizeof(float));
+  for (uint32_t k = 0; k < n; ++k)
+    if (std::fabs(a[k] - b[k]) > fTolerance * std::max(std::fabs(a[k]), std::fabs(b[k]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float fTolerance) {
   std::vector<std::string> out;
   XContainerClass* pClass = pA->GetContainerClass();
   for (uint32_t i = 0; i < pClass->GetFieldListSize(); ++i) {
     XFieldDescriptor* pFD = pClass->GetFieldDescriptor(i);
     if ((pFD->GetFlags() & (kFieldTransient | kFieldObsolete)) != 0) continue;
-    if (!pFD->Equals(pA, pB)) out.push_back(pFD->GetName());
+    if (pFD->Equals(pA, pB)) continue;
+    if (fTolerance > 0.0f && XSTestNearlyEqual(pFD, pA, pB, fTolerance)) continue;
+    out.push_back(pFD->GetName());
   }
   return out;
 }

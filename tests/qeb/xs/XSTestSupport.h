@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qeb/stream/IXObjectStream.h"
@@ -32,7 +33,9 @@ std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot);
 IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRESULT* phr = nullptr);
 
 // The names of the fields that differ between two containers of one class
-// (stored fields only; references compared by identity).
-std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB);
+// (stored fields only; references compared by identity). With a tolerance,
+// float components within that relative distance count as equal: the XML
+// writer keeps six significant digits.
+std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float fTolerance = 0.0f);
 
 }  // namespace xstest
