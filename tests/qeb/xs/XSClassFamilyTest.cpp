@@ -16,8 +16,10 @@
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "tests/qeb/xbase/TestObjectStream.h"
@@ -284,6 +286,61 @@ TEST(XSClassFamilyTest, GeoSetStoredAtVersionOneLeavesBinormalsAndTangentsNull) 
   EXPECT_EQ(pBack->m_pColorSet->GetClass(), &XColor4ubSet::c_class);
   EXPECT_EQ(pBack->m_BoundMode, 1);
   EXPECT_TRUE(pBack->IsChanged());
+  pRead->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A file that puts a group where a geometry set expects a coordinate set
+// (and where a multi-texture set expects texture-coordinate sets): the
+// foreign objects are reported and left out; the rest of the object loads.
+TEST(XSClassFamilyTest, AReferenceOfAnUnrelatedClassIsLeftNull) {
+  XTriangleSet* pTri = New<XTriangleSet>();
+  XGroup* pGroup = New<XGroup>();
+  XColor4ubSet* pColors = New<XColor4ubSet>();
+  auto* pCoordFD = static_cast<XSFPrimitiveDescriptor*>(XGeoSet::c_class.FindField("CoordSet"));
+  auto* pColorFD = static_cast<XSFPrimitiveDescriptor*>(XGeoSet::c_class.FindField("ColorSet"));
+  pCoordFD->SetReference(pTri, pGroup);
+  pColorFD->SetReference(pTri, pColors);
+  pGroup->Release();
+  pColors->Release();
+  const std::vector<uint8_t> file = xstest::WriteFile(xstest::Format::kBinary, pTri);
+  pTri->Release();
+  ASSERT_FALSE(file.empty());
+  QebAssertCapture capture;
+  HRESULT hr = E_FAIL;
+  IXSerializable* pRead = xstest::ReadFile(xstest::Format::kBinary, file, &hr);
+  ASSERT_NE(pRead, nullptr);
+  auto* pBack = static_cast<XTriangleSet*>(XContainerFromUnknown(pRead));
+  EXPECT_EQ(pBack->m_pCoordSet, nullptr);
+  ASSERT_NE(pBack->m_pColorSet, nullptr);
+  EXPECT_EQ(pBack->m_pColorSet->GetClass(), &XColor4ubSet::c_class);
+  EXPECT_GE(capture.Count(), 1u);
+  pRead->Release();
+
+  XMultiTexCoordSet* pMulti = New<XMultiTexCoordSet>();
+  XNode* pNode = New<XNode>();
+  XTexCoord2fSet* pLayer = New<XTexCoord2fSet>();
+  const uint32_t uOffset = XMultiTexCoordSet::c_class.FindField("TexCoordSets")->GetOffset();
+  XMFImpl::AppendInterface(pMulti, uOffset, static_cast<IXSerializable*>(pNode));
+  XMFImpl::AppendInterface(pMulti, uOffset, static_cast<IXSerializable*>(pLayer));
+  pNode->Release();
+  pLayer->Release();
+  const std::vector<uint8_t> file2 = xstest::WriteFile(xstest::Format::kBinary, pMulti);
+  pMulti->Release();
+  pRead = xstest::ReadFile(xstest::Format::kBinary, file2, &hr);
+  ASSERT_NE(pRead, nullptr);
+  uint32_t uCount = 0;
+  const uint8_t* pElems = static_cast<XMFDescriptor*>(XMultiTexCoordSet::c_class.FindField("TexCoordSets"))
+                              ->GetElements(XContainerFromUnknown(pRead), &uCount);
+  ASSERT_EQ(uCount, 2u);
+  XContainer* aRefs[2] = {};
+  std::memcpy(aRefs, pElems, sizeof(aRefs));
+  EXPECT_EQ(aRefs[0], nullptr);
+  ASSERT_NE(aRefs[1], nullptr);
+  EXPECT_EQ(aRefs[1]->GetClass(), &XTexCoord2fSet::c_class);
   pRead->Release();
 }
 
