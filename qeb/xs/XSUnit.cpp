@@ -12,6 +12,7 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSelector.h"
 #include "qeb/xs/XTgaLoader.h"
 #include "qeb/xs/XVertexDataSet.h"
 
@@ -27,15 +28,30 @@ QebClass* const kXSClasses[] = {
     &XGroup::c_class,
     &XInteriorNode::c_class,
     &XNode::c_class,
+    &XExternalReference::c_class,
+    &XContainerSelector::c_class,
     &XSceneCamera::c_class,
+    &XRenderSetTarget::c_class,
+    &XRenderCopy::c_class,
+    &XProxy::c_class,
+    &XPlatformSelector::c_class,
+    &XBinModifier::c_class,
+    &XBinSelector::c_class,
     &XProjectionMatrixEntry::c_class,
     &XMatrixEntry::c_class,
+    &XUnfilteredDisplayList::c_class,
+    &XDisplayList::c_class,
+    &XDetailSwitch::c_class,
+    &XDetail::c_class,
+    &XTraversalMask::c_class,
     &XViewPlaneAlignTransform::c_class,
     &XJointTransform::c_class,
     &XPivotTransform::c_class,
     &XTransform::c_class,
     &XQuatTransform::c_class,
     &XMatrix::c_class,
+    &XChildSelector::c_class,
+    &XSwitch::c_class,
     &XMultiIndexSet::c_class,
     &XIndexSet8::c_class,
     &XIndexSet::c_class,
