@@ -5,6 +5,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XExportAttribute.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphFilter.h"
 #include "qeb/xs/XGraphFilterContext.h"
@@ -102,8 +103,20 @@ QebClass* const kXSClasses[] = {
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
+    &XBlurEffect::c_class,
+    &XBloomShape::c_class,
+    &XFocusBlurShape::c_class,
+    &XExportAttributeInt::c_class,
+    &XExportAttribute::c_class,
+    &XQebInfoNode::c_class,
+    &XExportAttributeString::c_class,
+    &XExportAttributeFloat::c_class,
+    &XExportAttributeBool::c_class,
     &XSlGeoSet::c_class,
     &XViewMatrixEntry::c_class,
+    &XPfxEffectBase::c_class,
+    &XPfxEmitterBase::c_class,
+    &XPfxModuleBase::c_class,
     &XTangent4bSet::c_class,
     &XTangent4fSet::c_class,
     &XBinormal4bSet::c_class,

@@ -254,26 +254,10 @@ TEST(XSClassFamilyTest, GeoSetStoredAtVersionOneLeavesBinormalsAndTangentsNull) 
   std::vector<uint8_t> file = xstest::WriteFile(xstest::Format::kBinary, pTri);
   pTri->Release();
   ASSERT_FALSE(file.empty());
-  // Set the version byte of XGeoSet's TYPE entry to 1 ...
-  const char kName[] = "XGeoSet";
-  bool bPatched = false;
-  for (size_t i = 0; i + 64 <= file.size(); ++i) {
-    if (std::memcmp(&file[i], "TYPE", 4) == 0 && std::memcmp(&file[i + 32], kName, sizeof(kName)) == 0) {
-      file[i + 4] = 1;
-      bPatched = true;
-    }
-  }
-  ASSERT_TRUE(bPatched);
-  // ... and take the two null references out of the triangle set's record:
-  // after the header (7 bytes), "Flags" and "PrimitiveCount" (4 each), the
-  // coordinate and normal sets (one byte each).
-  const uint8_t kFlags[4] = {0x44, 0x33, 0x22, 0x11};
-  auto it = std::search(file.begin(), file.end(), std::begin(kFlags), std::end(kFlags));
-  ASSERT_NE(it, file.end());
-  const size_t uAt = static_cast<size_t>(it - file.begin()) + 8 + 2;
-  ASSERT_EQ(file[uAt], 0);
-  ASSERT_EQ(file[uAt + 1], 0);
-  file.erase(file.begin() + static_cast<std::ptrdiff_t>(uAt), file.begin() + static_cast<std::ptrdiff_t>(uAt) + 2);
+  // XGeoSet at version 1, without the two null references that follow the
+  // coordinate and normal sets ("Flags" and "PrimitiveCount" are 4 bytes
+  // each, a null reference one byte).
+  ASSERT_TRUE(xstest::StoreAsOlderVersion(file, "XGeoSet", 1, {0x44, 0x33, 0x22, 0x11}, 8 + 2, 2));
 
   HRESULT hr = E_FAIL;
   IXSerializable* pRead = xstest::ReadFile(xstest::Format::kBinary, file, &hr);

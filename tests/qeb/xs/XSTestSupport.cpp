@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "qeb/stream/XBinaryObjectIn.h"
@@ -71,6 +72,26 @@ IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRES
     pRoot = nullptr;
   }
   return pRoot;
+}
+
+bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
+                         const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount) {
+  // A TYPE entry is 64 bytes: "TYPE", the version byte, ..., the name at 32.
+  const size_t uNameSize = std::strlen(pszClass) + 1;
+  bool bPatched = false;
+  for (size_t i = 0; i + 64 <= file.size(); ++i) {
+    if (std::memcmp(&file[i], "TYPE", 4) == 0 && std::memcmp(&file[i + 32], pszClass, uNameSize) == 0) {
+      file[i + 4] = uVersion;
+      bPatched = true;
+    }
+  }
+  auto it = std::search(file.begin(), file.end(), marker.begin(), marker.end());
+  if (!bPatched || it == file.end()) return false;
+  const size_t uAt = static_cast<size_t>(it - file.begin()) + uEraseOffset;
+  if (uAt + uEraseCount > file.size()) return false;
+  file.erase(file.begin() + static_cast<std::ptrdiff_t>(uAt),
+             file.begin() + static_cast<std::ptrdiff_t>(uAt + uEraseCount));
+  return true;
 }
 
 namespace {

@@ -32,6 +32,14 @@ std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot);
 // The root read back (one reference), or null with *phr set.
 IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRESULT* phr = nullptr);
 
+// Makes a binary object file look as if an older program had stored it: the
+// version byte of the named class's TYPE entry becomes uVersion, and
+// uEraseCount bytes are taken out at uEraseOffset bytes after the first
+// occurrence of the marker bytes (the fields that version did not have).
+// False when the entry or the marker is not found.
+bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
+                         const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount);
+
 // The names of the fields that differ between two containers of one class
 // (stored fields only; references compared by identity). With a tolerance,
 // float components within that relative distance count as equal: the XML
