@@ -14,6 +14,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSelector.h"
+#include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
 #include "qeb/xs/XVertexDataSet.h"
 
@@ -31,6 +32,11 @@ QebClass* const kXSClasses[] = {
     &XNode::c_class,
     &XExternalReference::c_class,
     &XContainerSelector::c_class,
+    &XMultiPageSpriteSet::c_class,
+    &XPlaneAlignedSpriteSet::c_class,
+    &XBillboardSpriteSet::c_class,
+    &XDepthSpriteSet::c_class,
+    &XSpriteSet::c_class,
     &XSceneCamera::c_class,
     &XRenderSetTarget::c_class,
     &XRenderCopy::c_class,
@@ -92,6 +98,8 @@ QebClass* const kXSClasses[] = {
     &XQuadSet::c_class,
     &XTriangleSet::c_class,
     &XGeoSet::c_class,
+    &XScreenText::c_class,
+    &XParticleSet::c_class,
     &XGeometry::c_class,
     &XTgaLoader::c_class,
     &XResourceManager::c_class,
@@ -130,7 +138,14 @@ QebClass* const kXSClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XDRBloodSet::c_class,
+    &XDRLightOverdrawSet::c_class,
+    &XDRLightSet::c_class,
+    &XLandscapeGeomSet::c_class,
+    &XDamageGeomSet::c_class,
+    &XWaterGeomSet::c_class,
     &XFullPivotTransform::c_class,
+    &XGirderGeomSet::c_class,
 };
 
 }  // namespace
