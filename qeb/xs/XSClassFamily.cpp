@@ -104,3 +104,5 @@ HRESULT XSRegisterFields(QebClass* pClass, const XSFieldSpec* pSpecs, XFieldDecl
   for (uint32_t i = 0; i < uCount; ++i) pSpecs[i].pfnCreate(pCtrClass, &pDecls[i]);
   return XContainerClass::RegisterFields(pClass);
 }
+
+void QebTraceSourceLocation(const char*, int32_t) {}

@@ -15,3 +15,7 @@ inline constexpr GUID UNITID_XS = {0xEDE0E1A0, 0xBA5A, 0x4DE2, {0xAC, 0x80, 0x0A
 void XS_RegisterClasses();
 // The records that XS_RegisterClasses hands over, in that order.
 uint32_t XS_GetClassList(QebClass* const** pppClasses);
+
+// Called by scene and resource code with its source file and line before it
+// changes shared objects: a hook for tracing tools that does nothing here.
+void QebTraceSourceLocation(const char* pszFile, int32_t iLine);
