@@ -153,7 +153,7 @@ void XSFDescriptor::Set(XContainer* pObject, const void* pValue, uint32_t uSize)
   if (m_pfnSet != nullptr)
     m_pfnSet(pObject, pValue);
   else
-    std::memcpy(GetAddress(pObject), pValue, uSize);
+    QebMemcpy(GetAddress(pObject), pValue, uSize);  // a null value is reported and stores nothing
 }
 
 uint64_t XSFDescriptor::GetValue(const XContainer* pObject) const {

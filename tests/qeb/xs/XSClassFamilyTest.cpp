@@ -329,3 +329,17 @@ TEST(XSClassFamilyTest, AReferenceOfAnUnrelatedClassIsLeftNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XSClassFamilyTest, AStructureSetterHandedNullReportsAndKeepsTheValue) {
+  XGeoSet* pGeo = New<XTriangleSet>();
+  pGeo->m_BoundBox.min_x = 1.0f;
+  QebAssertCapture capture;
+  static_cast<XSFDescriptor*>(XGeometry::c_class.FindField("BoundBox"))->Set(pGeo, nullptr, sizeof(XBoundBox));
+  EXPECT_TRUE(capture.HasExpression("((pDest && pSrc) || nBytes==0) && \"QebMemcpy does not handle NULL buffers\""));
+  EXPECT_EQ(pGeo->m_BoundBox.min_x, 1.0f);
+  pGeo->Release();
+}
+
+}  // namespace
