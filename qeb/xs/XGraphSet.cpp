@@ -9,14 +9,21 @@
 
 static const QebClassInfo s_XGraphSetInfo = {
     "XGraphSet", 0, sizeof(XGraphSet), &CLSID_XGraphSet, &g_XSUnit, 0, 0, 0, nullptr, nullptr};
-QebClass XGraphSet::c_class(&s_XGraphSetInfo, &XGraphSet::c_class, &QebCreateTracked<XGraphSet>, kCategoryObject,
-                            nullptr);
+QebClass XGraphSet::c_class(&s_XGraphSetInfo, &XGraphSet::c_class, &QebCreateTracked<XGraphSet>,
+                            kCategoryObject, nullptr);
 
 namespace XGraphSetDetail {
 // Types compare as 16 raw bytes.
-bool SameType(const GUID& a, const GUID* pB) { return pB != nullptr && std::memcmp(&a, pB, sizeof(GUID)) == 0; }
+bool SameType(const GUID& a, const GUID* pB) {
+  return pB != nullptr && std::memcmp(&a, pB, sizeof(GUID)) == 0;
+}
 // Reading reserves no more than this up front, whatever the file claims.
 constexpr uint32_t kReserveLimit = 1024;
+// A text stream leaves a value it does not find as it was: items start as
+// this mark, which no written item carries, so that items missing from the
+// text are told apart from items read.
+constexpr GUID kUnreadType = {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0x58, 0x47, 0x53, 0x55, 0x6E, 0x72, 0x65, 0x64}};
+constexpr const char* kUnreadName = "\x01unread";
 }  // namespace XGraphSetDetail
 
 XGraphSet::~XGraphSet() {
@@ -56,8 +63,13 @@ HRESULT XGraphSet::SerialiseIn(IXObjectInputStream* pStream) {
   m_Items.reserve(m_Items.size() + std::min(uCount, XGraphSetDetail::kReserveLimit));
   hr = pStream->ReportProgress();
   if (FAILED(hr)) return hr;
+  const bool bText = pStream->IsTextStream();
   for (uint32_t i = 0; i < uCount; ++i) {
     Item item;
+    if (bText) {
+      item.type = XGraphSetDetail::kUnreadType;
+      item.name = XString(XGraphSetDetail::kUnreadName);
+    }
     hr = pStream->ReadGuid(&item.type, "Type");
     if (FAILED(hr)) return hr;
     IXSerializable* pGraph = nullptr;
@@ -68,6 +80,13 @@ HRESULT XGraphSet::SerialiseIn(IXObjectInputStream* pStream) {
     }
     item.pGraph = pGraph;  // the reader's reference becomes the item's
     hr = pStream->ReadString(&item.name, "Name");
+    if (bText && item.pGraph == nullptr &&
+        XGraphSetDetail::SameType(item.type, &XGraphSetDetail::kUnreadType) &&
+        std::strcmp(item.name.c_str(), XGraphSetDetail::kUnreadName) == 0) {
+      // The text holds fewer items than its count says.
+      QEB_ASSERT(i == uCount && "graph set text ends before its item count");
+      return E_FAIL;
+    }
     m_Items.push_back(item);
     if (FAILED(hr)) return hr;
   }
@@ -142,7 +161,8 @@ HRESULT XGraphSet::FindGraph(const GUID* pType, const char* pszName, IXUnknown**
   *ppGraph = nullptr;
   if (pszName == nullptr) return E_FAIL;
   for (const Item& item : m_Items) {
-    if (!XGraphSetDetail::SameType(item.type, pType) || std::strcmp(item.name.c_str(), pszName) != 0) continue;
+    if (!XGraphSetDetail::SameType(item.type, pType) || std::strcmp(item.name.c_str(), pszName) != 0)
+      continue;
     *ppGraph = item.pGraph;
     if (*ppGraph != nullptr) (*ppGraph)->AddRef();
     return S_OK;

@@ -137,6 +137,25 @@ TEST(XGraphSetTest, HugeItemCountIsRefusedBeforeReading) {
   EXPECT_LT(pSet->SerialiseIn(&t), 0);
   EXPECT_EQ(pSet->GetGraphCount(), 0u);
   pSet->Release();
+  // A text file that claims more items than it holds fails at the first
+  // missing item instead of making empty ones.
+  const std::string strXml =
+      "<?xml version='1.0' ?>\n<qebArchive>\n  <qebObjects>\n    <XGraphSet id='id-0'>\n"
+      "      <Type>1000000</Type>\n      <Type>{0000000A-0000-0000-0000-000000000001}</Type>\n"
+      "      <Graph href='Null'/>\n      <Name>a</Name>\n    </XGraphSet>\n  </qebObjects>\n</qebArchive>\n";
+  HRESULT hr = S_OK;
+  IXSerializable* pRead =
+      xstest::ReadFile(xstest::Format::kXml, std::vector<uint8_t>(strXml.begin(), strXml.end()), &hr);
+  EXPECT_LT(hr, 0);
+  EXPECT_EQ(pRead, nullptr);
+  // The same text with its true count reads.
+  std::string strTrue = strXml;
+  strTrue.replace(strTrue.find("1000000"), 7, "1");
+  pRead = xstest::ReadFile(xstest::Format::kXml, std::vector<uint8_t>(strTrue.begin(), strTrue.end()), &hr);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_NE(pRead, nullptr);
+  EXPECT_EQ(static_cast<XGraphSet*>(static_cast<IXGraphSet*>(pRead))->GetGraphCount(), 1u);
+  pRead->Release();
 }
 
 // An action that records its calls and answers a chosen code from Apply.
@@ -229,7 +248,8 @@ TEST(XSRoundTripTest, EveryContainerClassSurvivesBinaryAndXml) {
   std::vector<XContainer*> objects;
   for (uint32_t i = 0; i < uCount; ++i) {
     QebClass* pClass = ppClasses[i];
-    if (pClass->GetCategory() != kCategoryContainer && pClass->GetCategory() != kCategoryRenderAttribute) continue;
+    if (pClass->GetCategory() != kCategoryContainer && pClass->GetCategory() != kCategoryRenderAttribute)
+      continue;
     IXUnknown* pUnk = pClass->CreateInstance();
     ASSERT_NE(pUnk, nullptr) << pClass->GetName();
     XContainer* pCtr = XContainerFromUnknown(pUnk);
@@ -270,13 +290,15 @@ TEST(XSRoundTripTest, EveryContainerClassSurvivesBinaryAndXml) {
       if (i < objects.size()) {
         EXPECT_EQ(pCtr->GetClass(), objects[i]->GetClass());
         EXPECT_STREQ(name.c_str(), objects[i]->GetClass()->GetName());
-        EXPECT_EQ(xstest::DifferingFields(objects[i], pCtr, fTolerance), std::vector<std::string>{}) << name.c_str();
+        EXPECT_EQ(xstest::DifferingFields(objects[i], pCtr, fTolerance), std::vector<std::string>{})
+            << name.c_str();
         EXPECT_EQ(pCtr->GetInternalFlags(), objects[i]->GetInternalFlags()) << name.c_str();
         EXPECT_TRUE(pCtr->IsChanged()) << name.c_str();
       } else {
         auto* pGroupBack = static_cast<XGroup*>(pCtr);
         ASSERT_NE(pGroupBack->m_pCore, nullptr);
-        EXPECT_EQ(xstest::DifferingFields(pTransform, pGroupBack->m_pCore, fTolerance), std::vector<std::string>{});
+        EXPECT_EQ(xstest::DifferingFields(pTransform, pGroupBack->m_pCore, fTolerance),
+                  std::vector<std::string>{});
       }
       pGot->Release();
     }
