@@ -1,6 +1,5 @@
 #include "qeb/xs/XSClassFamily.h"
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,13 +41,6 @@ XSFieldSpec XSWithSetter(XSFieldSpec spec, XFieldSetter pfnSet) {
 
 XSFieldSpec XSWithDefault(XSFieldSpec spec, uint64_t uDefault) {
   spec.uDefault = uDefault;
-  return spec;
-}
-
-XSFieldSpec XSWithFloatDefault(XSFieldSpec spec, float fDefault) {
-  uint32_t uBits = 0;
-  std::memcpy(&uBits, &fDefault, sizeof(uBits));
-  spec.uDefault = uBits;
   return spec;
 }
 

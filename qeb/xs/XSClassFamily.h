@@ -53,7 +53,6 @@ struct XSFieldSpec {
 // Modifiers for the rarer parts of a declaration.
 XSFieldSpec XSWithSetter(XSFieldSpec spec, XFieldSetter pfnSet);
 XSFieldSpec XSWithDefault(XSFieldSpec spec, uint64_t uDefault);
-XSFieldSpec XSWithFloatDefault(XSFieldSpec spec, float fDefault);
 // "Schema" "FromVersion" N: read only from files that store version N or later.
 XSFieldSpec XSFromVersion(XSFieldSpec spec, uint32_t uVersion);
 // "Obsolete" "FromVersion" N: read and dropped from files older than N.
