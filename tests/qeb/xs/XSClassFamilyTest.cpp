@@ -343,3 +343,30 @@ TEST(XSClassFamilyTest, AStructureSetterHandedNullReportsAndKeepsTheValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of version 0 still holds the obsolete 16-bit mask before the
+// matrix: it is read and dropped, and the matrix after it stays in step.
+TEST(XSClassFamilyTest, ObsoleteFieldIsConsumedFromOlderFilesOnly) {
+  XMatrixEntry* pEntry = New<XMatrixEntry>();
+  pEntry->m_Matrix.m41 = 5.0f;
+  TestObjectStream s;
+  ASSERT_EQ(pEntry->SerialiseOut(&s), S_OK);
+  std::vector<uint8_t> current = s.bytes;
+
+  for (uint8_t uVersion : {uint8_t{0}, uint8_t{1}}) {
+    TestObjectStream in;
+    in.bytes = current;
+    if (uVersion == 0) in.bytes.insert(in.bytes.begin() + 7, {0xEF, 0xBE});
+    in.uClassVersion = uVersion;
+    in.Rewind();
+    XMatrixEntry* pBack = New<XMatrixEntry>();
+    ASSERT_EQ(pBack->SerialiseIn(&in), S_OK) << int(uVersion);
+    EXPECT_EQ(pBack->m_Matrix.m41, 5.0f) << int(uVersion);
+    pBack->Release();
+  }
+  pEntry->Release();
+}
+
+}  // namespace
