@@ -44,6 +44,7 @@
 #include "qeb/xnet/XNetUnit.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "qeb/xsound/XSoundUnit.h"
 #include "qeb/xutil/XUtilUnit.h"
@@ -114,8 +115,8 @@ constexpr QebModuleRegistration kRegistrations[] = {
     {"QebHelp", &QebAppBaseRegisterClasses},
     {"XRender", &QebOglRenderManagerRegisterClasses},
     {"Xrm", &QebResourceRegisterClasses},
-    {"XS", &QebSceneRegisterClasses},
-    {"XSAnim", nullptr},
+    {"XS", &XS_RegisterClasses},
+    {"XSAnim", &XSAnim_RegisterClasses},
     {"XSAux", nullptr},
     {"XSound", &QebAudioRegisterClasses},
     {"XCrypt", &XCryptRegisterClasses},

@@ -6,6 +6,7 @@
 
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTextStream.h"
 #include "qeb/xctr/XContainer.h"
@@ -88,6 +89,28 @@ HRESULT XFieldDescriptor::SerialiseOutField(IXObjectOutputStream* pStream, const
   return SerialiseOut(pStream, pCtr);
 }
 
+uint32_t XFieldDescriptor::DropForeignReferences(XContainer** ppRefs, uint32_t uCount) const {
+  if (ppRefs == nullptr || GetType() != &XCtr::ContainerTypeInfo::c_Instance) return 0;
+  const XFieldTypeData* pTypeData = GetTypeData();
+  if (pTypeData == nullptr || pTypeData->pszName == nullptr) return 0;
+  // Found once per descriptor (a class not registered yet is looked for
+  // again next time).
+  QebClass* pRequired = m_pRequiredClass;
+  if (pRequired == nullptr) pRequired = m_pRequiredClass = QebClassManager::FindClassByName(pTypeData->pszName, false);
+  if (pRequired == nullptr) return 0;
+  uint32_t uDropped = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    XContainer* pRef = nullptr;
+    std::memcpy(&pRef, &ppRefs[i], sizeof(pRef));
+    if (pRef == nullptr || pRef->GetClass()->IsKindOf(pRequired)) continue;
+    QebAssertFailed(__FILE__, __LINE__, "pRef->GetClass()->IsKindOf(pRequired) && \"reference left null\"");
+    ppRefs[i] = nullptr;
+    pRef->Release();
+    ++uDropped;
+  }
+  return uDropped;
+}
+
 HRESULT XFieldDescriptor::SerialiseInField(IXObjectInputStream* pStream, XContainer* pCtr) const {
   QEB_ASSERT(pCtr != 0);
   QEB_ASSERT(pStream != 0);
@@ -130,7 +153,7 @@ void XSFDescriptor::Set(XContainer* pObject, const void* pValue, uint32_t uSize)
   if (m_pfnSet != nullptr)
     m_pfnSet(pObject, pValue);
   else
-    std::memcpy(GetAddress(pObject), pValue, uSize);
+    QebMemcpy(GetAddress(pObject), pValue, uSize);  // a null value is reported and stores nothing
 }
 
 uint64_t XSFDescriptor::GetValue(const XContainer* pObject) const {
@@ -164,7 +187,11 @@ HRESULT XSFDescriptor::SerialiseOut(IXObjectOutputStream* pStream, const XContai
 }
 
 HRESULT XSFDescriptor::SerialiseIn(IXObjectInputStream* pStream, XContainer* pObject) const {
-  return GetType()->SerialiseIn(pStream, pObject != nullptr ? GetAddress(pObject) : nullptr, GetName(), 1, 0);
+  const HRESULT hr =
+      GetType()->SerialiseIn(pStream, pObject != nullptr ? GetAddress(pObject) : nullptr, GetName(), 1, 0);
+  if (pObject != nullptr && GetType() == &XCtr::ContainerTypeInfo::c_Instance)
+    DropForeignReferences(reinterpret_cast<XContainer**>(GetAddress(pObject)), 1);
+  return hr;
 }
 
 HRESULT XSFDescriptor::Parse(const char*, XContainer*) const { return S_OK; }

@@ -101,6 +101,14 @@ class XFieldDescriptor {
   HRESULT SerialiseOutField(IXObjectOutputStream* pStream, const XContainer* pCtr) const;
   HRESULT SerialiseInField(IXObjectInputStream* pStream, XContainer* pCtr) const;
 
+  // After a read of container references into this field: every reference
+  // that is neither of the field's declared class nor derived from it is
+  // reported, released and set to null, so that a file cannot put an object
+  // of an unrelated class where code expects the declared one. A declared
+  // class that is not registered in this program checks nothing. The number
+  // of references dropped.
+  uint32_t DropForeignReferences(XContainer** ppRefs, uint32_t uCount) const;
+
   const XFieldAttribute* FindAttribute(const char* pszName) const;
   uint32_t GetAttributeCount() const;
   const XFieldAttribute* GetAttributes() const { return m_pDecl->pAttributes; }
@@ -125,6 +133,9 @@ class XFieldDescriptor {
 
  protected:
   const XFieldDeclaration* m_pDecl = nullptr;
+
+ private:
+  mutable QebClass* m_pRequiredClass = nullptr;
 };
 
 // Base of the single-value family.

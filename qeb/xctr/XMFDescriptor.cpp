@@ -147,7 +147,9 @@ HRESULT XMFDescriptor::SerialiseIn(IXObjectInputStream* pStream, XContainer* pOb
   if (rMember->GetRefCount() == 1 && rMember->GetElementCount() == n) {
     rMember->IncrementChangeCounter();
     if (s == 1) return pStream->ReadBytes(rMember->GetElements(), n, GetName());
-    return GetType()->SerialiseIn(pStream, rMember->GetElements(), GetName(), n, 0);
+    hr = GetType()->SerialiseIn(pStream, rMember->GetElements(), GetName(), n, 0);
+    DropForeignReferences(reinterpret_cast<XContainer**>(rMember->GetElements()), n);
+    return hr;
   }
 
   const uint32_t uChunk = static_cast<uint32_t>(std::max<uint64_t>(1, kStreamChunkBytes / s));
@@ -160,6 +162,7 @@ HRESULT XMFDescriptor::SerialiseIn(IXObjectInputStream* pStream, XContainer* pOb
     uFlags = 0;  // keep what was read so far
     uint8_t* pDest = pElems + static_cast<size_t>(uDone) * s;
     hr = s == 1 ? pStream->ReadBytes(pDest, k, GetName()) : GetType()->SerialiseIn(pStream, pDest, GetName(), k, 0);
+    if (s == sizeof(XContainer*)) DropForeignReferences(reinterpret_cast<XContainer**>(pDest), k);
     if (FAILED(hr)) return hr;
     uDone += k;
   }

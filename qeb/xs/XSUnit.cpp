@@ -1,15 +1,160 @@
 #include "qeb/xs/XSUnit.h"
 
+#include <iterator>
+
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XExportAttribute.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XGraphFilter.h"
+#include "qeb/xs/XGraphFilterContext.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
+#include "qeb/xs/XVertexDataSet.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSUnit, "XS", UNITID_XS, 1);
 
-void QebSceneRegisterClasses() {
-  QebClassManager::RegisterClass(&XResourceManager::c_class);
-  QebClassManager::RegisterClass(&XCamera::c_class);
-  QebClassManager::RegisterClass(&XTgaLoader::c_class);
+namespace {
+
+// The library's classes in its registration order. A class of the library
+// that is not built yet has no line; the others keep their relative order.
+QebClass* const kXSClasses[] = {
+    &XShape::c_class,
+    &XCore::c_class,
+    &XGroup::c_class,
+    &XInteriorNode::c_class,
+    &XNode::c_class,
+    &XExternalReference::c_class,
+    &XContainerSelector::c_class,
+    &XMultiPageSpriteSet::c_class,
+    &XPlaneAlignedSpriteSet::c_class,
+    &XBillboardSpriteSet::c_class,
+    &XDepthSpriteSet::c_class,
+    &XSpriteSet::c_class,
+    &XSceneCamera::c_class,
+    &XRenderSetTarget::c_class,
+    &XRenderCopy::c_class,
+    &XProxy::c_class,
+    &XPlatformSelector::c_class,
+    &XBinModifier::c_class,
+    &XBinSelector::c_class,
+    &XProjectionMatrixEntry::c_class,
+    &XMatrixEntry::c_class,
+    &XUnfilteredDisplayList::c_class,
+    &XDisplayList::c_class,
+    &XDetailSwitch::c_class,
+    &XDetail::c_class,
+    &XTraversalMask::c_class,
+    &XViewPlaneAlignTransform::c_class,
+    &XJointTransform::c_class,
+    &XPivotTransform::c_class,
+    &XTransform::c_class,
+    &XQuatTransform::c_class,
+    &XMatrix::c_class,
+    &XChildSelector::c_class,
+    &XSwitch::c_class,
+    &XMultiIndexSet::c_class,
+    &XIndexSet8::c_class,
+    &XIndexSet::c_class,
+    &XIndexArray::c_class,
+    &XTexCoord4sSet::c_class,
+    &XTexCoord2sSet::c_class,
+    &XTexCoord3fSet::c_class,
+    &XTexCoord2fSet::c_class,
+    &XMultiTexCoordSet::c_class,
+    &XConstColorSet::c_class,
+    &XColor4444Set::c_class,
+    &XColor4ubSet::c_class,
+    &XColor4fSet::c_class,
+    &XNormal4bSet::c_class,
+    &XNormal4fSet::c_class,
+    &XNormal3bSet::c_class,
+    &XNormal3fSet::c_class,
+    &XNormal3sSet_1uScale::c_class,
+    &XNormal3sSet::c_class,
+    &XCoord4fSet::c_class,
+    &XCoord3sSet_1uScale::c_class,
+    &XCoord3sSet_4fScale::c_class,
+    &XCoord3sSet::c_class,
+    &XCoord3fSet::c_class,
+    &XTexCoordSet::c_class,
+    &XColorSet::c_class,
+    &XNormalSet::c_class,
+    &XCoordSet::c_class,
+    &XVertexDataSet::c_class,
+    &XIndexedTriangleFanSet::c_class,
+    &XIndexedTriangleStripSet::c_class,
+    &XIndexedQuadSet::c_class,
+    &XIndexedTriangleSet::c_class,
+    &XIndexedGeoSet::c_class,
+    &XTriangleFanSet::c_class,
+    &XTriangleStripSet::c_class,
+    &XQuadSet::c_class,
+    &XTriangleSet::c_class,
+    &XGeoSet::c_class,
+    &XScreenText::c_class,
+    &XParticleSet::c_class,
+    &XGeometry::c_class,
+    &XTgaLoader::c_class,
+    &XResourceManager::c_class,
+    &XGraphSet::c_class,
+    &XGraphFilter::c_class,
+    &XGraphFilterContext::c_class,
+    &XCamera::c_class,
+    &XInterleavedGeoSet::c_class,
+    &XCoord4psSet::c_class,
+    &XCoord4sSet::c_class,
+    &XCoord3psSet::c_class,
+    &XBlurEffect::c_class,
+    &XBloomShape::c_class,
+    &XFocusBlurShape::c_class,
+    &XExportAttributeInt::c_class,
+    &XExportAttribute::c_class,
+    &XQebInfoNode::c_class,
+    &XExportAttributeString::c_class,
+    &XExportAttributeFloat::c_class,
+    &XExportAttributeBool::c_class,
+    &XSlGeoSet::c_class,
+    &XViewMatrixEntry::c_class,
+    &XPfxEffectBase::c_class,
+    &XPfxEmitterBase::c_class,
+    &XPfxModuleBase::c_class,
+    &XTangent4bSet::c_class,
+    &XTangent4fSet::c_class,
+    &XBinormal4bSet::c_class,
+    &XBinormal4fSet::c_class,
+    &XTangent3bSet::c_class,
+    &XTangent3fSet::c_class,
+    &XBinormal3bSet::c_class,
+    &XBinormal3fSet::c_class,
+    &XTangent3sSet::c_class,
+    &XBinormal3sSet::c_class,
+    &XTangentSet::c_class,
+    &XBinormalSet::c_class,
+    &XFullScreenQuad::c_class,
+    &XDRBloodSet::c_class,
+    &XDRLightOverdrawSet::c_class,
+    &XDRLightSet::c_class,
+    &XLandscapeGeomSet::c_class,
+    &XDamageGeomSet::c_class,
+    &XWaterGeomSet::c_class,
+    &XFullPivotTransform::c_class,
+    &XGirderGeomSet::c_class,
+};
+
+}  // namespace
+
+uint32_t XS_GetClassList(QebClass* const** pppClasses) {
+  *pppClasses = kXSClasses;
+  return static_cast<uint32_t>(std::size(kXSClasses));
+}
+
+void XS_RegisterClasses() {
+  for (QebClass* pClass : kXSClasses) QebClassManager::RegisterClass(pClass);
 }

@@ -29,7 +29,7 @@ inline void RegisterClassesOnce() {
     QebAppRegisterClasses();
     QebSoundRegisterClasses();
     QebMovieRegisterClasses();
-    QebSceneRegisterClasses();
+    XS_RegisterClasses();
     QebResourceRegisterClasses();
     QebZipRegisterClasses();
     QebOglRegisterClasses();

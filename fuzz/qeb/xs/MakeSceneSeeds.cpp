@@ -1,0 +1,91 @@
+// Writes the seed corpus of the scene object fuzz target with the binary
+// writer: make_scene_fuzz_seeds <corpus folder>.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qeb/stream/XBinaryObjectOut.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xs/XVertexDataSet.h"
+
+namespace {
+
+void SaveSeed(const std::string& strPath, IXSerializable* pRoot) {
+  QebPtr<IXMemoryMappedStream> pStream;
+  pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+  QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+  pWriter->SetStream(pStream);
+  pWriter->WriteObject(pRoot, "root");
+  pWriter->SetStream(nullptr);
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+  if (pFile == nullptr) return;
+  std::fwrite(buffer.pData, 1, stats.uSize, pFile);
+  std::fclose(pFile);
+}
+
+template <class T>
+T* Make() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_scene_fuzz_seeds <corpus folder>\n");
+    return 2;
+  }
+  const std::string strDir = argv[1];
+  XS_RegisterClasses();
+  QebClassManager::Start();
+
+  // One object of every container class in a graph set.
+  auto* pSet = static_cast<XGraphSet*>(static_cast<IXGraphSet*>(XGraphSet::c_class.CreateInstance()));
+  pSet->AddRef();
+  QebClass* const* ppClasses = nullptr;
+  const uint32_t uCount = XS_GetClassList(&ppClasses);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    if (ppClasses[i]->GetCategory() != kCategoryContainer) continue;
+    pSet->AddGraph(&GUID_GraphicalResource, ppClasses[i]->CreateInstance(), ppClasses[i]->GetName());
+  }
+  SaveSeed(strDir + "/every_class.qeb", pSet);
+  pSet->Release();
+
+  // A group with a transform over an indexed triangle set with its data.
+  XGroup* pGroup = Make<XGroup>();
+  XTransform* pTransform = Make<XTransform>();
+  pTransform->SetTranslate(XVector3f{1.0f, 2.0f, 3.0f});
+  pGroup->m_pCore = pTransform;
+  XShape* pShape = Make<XShape>();
+  XIndexedTriangleStripSet* pStrip = Make<XIndexedTriangleStripSet>();
+  pStrip->m_pCoordSet = Make<XCoord3fSet>();
+  pStrip->m_pIndexSet = Make<XIndexSet>();
+  pShape->m_pGeometry = pStrip;
+  XExternalReference* pExternal = Make<XExternalReference>();
+  pExternal->m_ResourceName = XString("Textures/Sky");
+  auto* pSet2 = static_cast<XGraphSet*>(static_cast<IXGraphSet*>(XGraphSet::c_class.CreateInstance()));
+  pSet2->AddRef();
+  pSet2->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pGroup), "group");
+  pSet2->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pShape), "shape");
+  pSet2->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pExternal), "external");
+  SaveSeed(strDir + "/group_shape.qeb", pSet2);
+  SaveSeed(strDir + "/strip.qeb", pStrip);
+  pSet2->Release();
+  pGroup->Release();
+  pShape->Release();
+  pExternal->Release();
+  return 0;
+}

@@ -1,0 +1,49 @@
+// Helpers of the scene library tests: the library's classes registered and
+// started once per test program, objects made by class with the first
+// reference taken, and object files written to and read from memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qeb/stream/IXObjectStream.h"
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xctr/XContainer.h"
+
+namespace xstest {
+
+// Registers the "XS" classes and starts the class manager (once).
+void StartSceneLibrary();
+
+// A new object of the class, holding one reference.
+template <class T>
+T* New() {
+  StartSceneLibrary();
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (p == nullptr) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}
+
+enum class Format { kBinary, kXml };
+// The object file of a graph; empty when the save failed.
+std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot);
+// The root read back (one reference), or null with *phr set.
+IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRESULT* phr = nullptr);
+
+// Makes a binary object file look as if an older program had stored it: the
+// version byte of the named class's TYPE entry becomes uVersion, and
+// uEraseCount bytes are taken out at uEraseOffset bytes after the first
+// occurrence of the marker bytes (the fields that version did not have).
+// False when the entry or the marker is not found.
+bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
+                         const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount);
+
+// The names of the fields that differ between two containers of one class
+// (stored fields only; references compared by identity). With a tolerance,
+// float components within that relative distance count as equal: the XML
+// writer keeps six significant digits.
+std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float fTolerance = 0.0f);
+
+}  // namespace xstest

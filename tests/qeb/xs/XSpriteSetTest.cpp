@@ -1,0 +1,120 @@
+// Sprite, particle and text geometries, and the game geometries' starting
+// values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "XSTestSupport.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "tests/qeb/xbase/TestObjectStream.h"
+
+namespace {
+
+using xstest::New;
+
+TEST(XSpriteSetTest, NewSpriteSetStoresItsArraysAndGeometryFieldsOnly) {
+  XSpriteSet* p = New<XSpriteSet>();
+  EXPECT_EQ(p->m_RenderHints, 0);
+  EXPECT_EQ(p->m_bSpriteChanged, 1);
+  EXPECT_NE(p->m_Enable, nullptr);
+  TestObjectStream s;
+  ASSERT_EQ(p->SerialiseOut(&s), S_OK);
+  std::vector<std::string> names;
+  for (const auto& c : s.calls)
+    if (XSpriteSet::c_class.FindField(c.name.c_str()) != nullptr && (names.empty() || names.back() != c.name))
+      names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"FrameNumber", "Position", "Rotation", "Size", "Color", "Enable",
+                                             "BoundBox", "BoundMode"}));
+  EXPECT_EQ(p->GetTransparencyMode(), 0u);
+  p->Release();
+  EXPECT_EQ(XPlaneAlignedSpriteSet::c_class.FindField("PlaneYAxis")->GetIndex(), 13u);
+  EXPECT_EQ(XDepthSpriteSet::c_class.FindField("RenderHints")->GetIndex(), 12u);
+}
+
+TEST(XSpriteSetTest, GradientSettersMarkTheSpritesChanged) {
+  XMultiPageSpriteSet* p = New<XMultiPageSpriteSet>();
+  EXPECT_EQ(p->m_TopColor, (XColor4ub{0, 0, 0, 0}));
+  p->m_bSpriteChanged = 0;
+  p->SetTopColor(p->m_TopColor);  // the colour it already has
+  EXPECT_EQ(p->m_bSpriteChanged, 1);
+  for (const char* pszField : {"GradientSettings", "TopColor", "BottomColor", "FirstGradientCharacter"}) {
+    p->m_bSpriteChanged = 0;
+    auto* pFD = static_cast<XSFDescriptor*>(XMultiPageSpriteSet::c_class.FindField(pszField));
+    uint8_t aValue[4] = {1, 0, 0, 0};
+    pFD->Set(p, aValue, 4);
+    EXPECT_EQ(p->m_bSpriteChanged, 1) << pszField;
+  }
+  p->m_bSpriteChanged = 0;
+  const uint8_t uHints = 3;
+  static_cast<XSFDescriptor*>(XMultiPageSpriteSet::c_class.FindField("RenderHints"))->Set(p, &uHints, 1);
+  EXPECT_EQ(p->m_bSpriteChanged, 0);
+  p->Release();
+}
+
+TEST(XSpriteSetTest, MultiPageSpriteSetStoredAtVersionOneHasNoGradient) {
+  XMultiPageSpriteSet* p = New<XMultiPageSpriteSet>();
+  p->m_GradientSettings = kGradientBoth;
+  p->m_TopColor = XColor4ub{0xA1, 0xA2, 0xA3, 0xA4};
+  p->m_BottomColor = XColor4ub{0xB1, 0xB2, 0xB3, 0xB4};
+  p->m_FirstGradientCharacter = 0xC4C3C2C1u;
+  p->m_RenderHints = 7;
+  std::vector<uint8_t> file = xstest::WriteFile(xstest::Format::kBinary, p);
+  p->Release();
+  // The four gradient fields: the enumeration, two colours and a word.
+  ASSERT_TRUE(xstest::StoreAsOlderVersion(file, "XMultiPageSpriteSet", 1, {3, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4}, 0,
+                                          16));
+  HRESULT hr = E_FAIL;
+  IXSerializable* pRead = xstest::ReadFile(xstest::Format::kBinary, file, &hr);
+  ASSERT_EQ(hr, S_OK);
+  auto* pBack = static_cast<XMultiPageSpriteSet*>(XContainerFromUnknown(pRead));
+  EXPECT_EQ(pBack->m_GradientSettings, kGradientNone);
+  EXPECT_EQ(pBack->m_TopColor, (XColor4ub{0, 0, 0, 0}));
+  EXPECT_EQ(pBack->m_BottomColor, (XColor4ub{0, 0, 0, 0}));
+  EXPECT_EQ(pBack->m_FirstGradientCharacter, 0u);
+  EXPECT_EQ(pBack->m_RenderHints, 7);
+  EXPECT_EQ(pBack->m_BoundMode, 1);
+  pRead->Release();
+}
+
+TEST(XSpriteSetTest, GameGeometriesStartWithTheirHandlesAndParameters) {
+  XWaterGeomSet* pWater = New<XWaterGeomSet>();
+  EXPECT_EQ(pWater->m_FogEnd, -10000.0f);
+  EXPECT_EQ(pWater->m_SpeedB, (XVector2f{-0.1f, 0.1f}));
+  const float kWaveScale[4] = {0.0196923073f, 0.040959999f, 0.00689230766f, 0.0090111997f};
+  EXPECT_EQ(std::memcmp(&pWater->m_WaveScale, kWaveScale, sizeof(kWaveScale)), 0);
+  EXPECT_EQ(pWater->m_LightPosition, (XVector3f{8000.0f, 5350.0f, 0.0f}));
+  EXPECT_EQ(pWater->m_TexHandle_WaterNormalMap1, 0);
+  EXPECT_EQ(pWater->m_TexHandle_Depth, 0);
+  EXPECT_EQ(pWater->m_TexHandle_ReflectionLand, -1);
+  EXPECT_EQ(pWater->m_UniformHandle_RefrColor, -1);
+  EXPECT_EQ(pWater->m_SpecularExp, 16.0f);
+  EXPECT_EQ(pWater->m_BackgroundReflectionLevelsDepthNormalized, (XVector4f{1.0f, 1.0f, 1.0f, 1.0f}));
+  EXPECT_EQ(std::memcmp(&pWater->m_ModelMatrix, &XMatrix4f::c_Identity, sizeof(XMatrix4f)), 0);
+  EXPECT_EQ(XWaterGeomSet::c_class.FindField("WaveSpeed")->GetIndex(), 77u);
+  EXPECT_EQ(pWater->GetTransparencyMode(), 0u);
+  pWater->Release();
+
+  XLandscapeGeomSet* pLand = New<XLandscapeGeomSet>();
+  EXPECT_EQ(pLand->m_SamplerHandle_BackTileColour, 0);
+  for (int32_t iHandle : {pLand->m_SamplerHandle_Colour, pLand->m_SamplerHandle_Damage,
+                          pLand->m_SamplerHandle_DamagedLand, pLand->m_SamplerHandle_AmbientMap})
+    EXPECT_EQ(iHandle, -1);
+  EXPECT_EQ(pLand->m_TexHandle_Damage, 0);
+  EXPECT_EQ(XLandscapeGeomSet::c_class.FindField("PolyOffset")->GetIndex(), 22u);
+  pLand->Release();
+
+  XGirderGeomSet* pGirder = New<XGirderGeomSet>();
+  EXPECT_EQ(pGirder->m_UniformHandle_WaterHeight, -1);
+  EXPECT_EQ(pGirder->m_GPUVertexBufferHolder, 0u);
+  pGirder->Release();
+  XDamageGeomSet* pDamage = New<XDamageGeomSet>();
+  EXPECT_EQ(pDamage->m_UniformHandle_BlastFade, -1);
+  EXPECT_EQ(pDamage->m_SubmissionQueueCountGIRDER, 0u);
+  EXPECT_EQ(XDamageGeomSet::c_class.FindField("UniformHandle_BlastFade")->GetIndex(), 22u);
+  pDamage->Release();
+}
+
+}  // namespace
