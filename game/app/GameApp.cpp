@@ -792,16 +792,8 @@ bool GameApp::Step() {
 
 HRESULT GameApp::Update(float fStep) {
   m_fLastUpdateStep = fStep;
-  const HRESULT hRes = QebTaskAppBase::Update(fStep);
-  // The world system's frame: its update, then its render, while it runs.
-  // The effects task that drives it in the full game is not built yet, so
-  // the application's frame stands in for it.
-  if (WS_System* pWorld = WS_System::PeekInstance(); pWorld && pWorld->IsInitialised()) {
-    pWorld->Update(fStep);
-    bool bRendered = false;
-    pWorld->Render(&bRendered);
-  }
-  return hRes;
+  // The world system's frame runs in the effects service's graphical update.
+  return QebTaskAppBase::Update(fStep);
 }
 
 void GameApp::RequestExit() {
