@@ -45,6 +45,12 @@ void GameWiringRunAndCheck() {
                               "QtShell_Main: Clean shutdown"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
+  // The particle catalogue and the effects service start at boot; the
+  // missing particle library and renderers are named once.
+  for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
+    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // Shutdown empties the steps the program installed.
   if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());

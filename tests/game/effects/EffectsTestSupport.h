@@ -17,6 +17,8 @@
 
 namespace effectstest {
 
+using Catalogue = std::vector<std::pair<std::string, std::string>>;
+
 struct EmitterRecord {
   uint32_t m_Definition = 0;
   int32_t m_Layer = 0;

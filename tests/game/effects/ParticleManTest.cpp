@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 
 namespace {
 
@@ -129,11 +131,18 @@ TEST(ParticleManTest, DelaysAreWholeMillisecondsTruncated) {
   }
 }
 
-TEST(ParticleManTest, TheRateModifierChangesOnlyWhenItDiffers) {
+TEST(ParticleManTest, SwitchingTheRateTwiceToOneValueChangesNothingTheSecondTime) {
+  effectstest::ScopedLibrary library;
   QebPtr<ParticleMan> pParticles(new ParticleMan);
-  EXPECT_EQ(pParticles->GetRateModifier(), 1.0f);
+  pParticles->BuildEffect("A.txt", "File = a.xml\nFile = b.xml\n");
+  ASSERT_EQ(library.m_Library.m_Loaded, (std::vector<std::string>{"particles:/a.xml", "particles:/b.xml"}));
+  ASSERT_NE(pParticles->GetEmitterDefinition(1), nullptr);
+  const uint32_t uLoadWrites = library.m_Library.m_uRateWrites;  // each definition takes the rate once
+  EXPECT_EQ(uLoadWrites, 2u);
   pParticles->SetRateModifier(0.3f);
+  EXPECT_EQ(library.m_Library.m_uRateWrites, uLoadWrites + 2u);
   pParticles->SetRateModifier(0.3f);
+  EXPECT_EQ(library.m_Library.m_uRateWrites, uLoadWrites + 2u);
   EXPECT_EQ(pParticles->GetRateModifier(), 0.3f);
 }
 
