@@ -16,6 +16,8 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
+#include "game/effects/EffectsLog.h"
+#include "game/effects/ParticleMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -439,6 +441,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
+  //     The effects log to the program's log; the particle catalogue loads
+  //     with the graphics options' particle rate.
+  EffectsLog::SetSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
   //     Device input reaches the match through the user manager.
   UserMan::GetInstance()->ConnectInput(InputService::GetInstance());
   // 23. The game's render-event handler.

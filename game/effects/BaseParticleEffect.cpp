@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "game/effects/EffectsData.h"
 #include "game/effects/ParticleEmitterLibrary.h"
 #include "game/tasktree/GameUnit.h"
-#include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -547,41 +547,24 @@ void BaseParticleEffect::PostRestoreSnapshot() {
 
 // -- Logical data ---------------------------------------------------------------------
 
-uint32_t BaseParticleEffect::GetDataSize() {
-  return HasLogicalData() ? kOwnDataSize + BaseEntity::GetDataSize() : 0u;
-}
+EFFECTS_DATA_DEFINE(BaseParticleEffect, BaseEntity, m_Ld)
 
-uint32_t BaseParticleEffect::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = LogicalData::SaveBlock("BaseParticleEffect", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
+bool BaseParticleEffect::IsBlockValid(const LogicalBlock& block) {
+  return block.m_Layer >= 0 && block.m_Layer <= kNoLayer &&
+         std::memchr(block.m_ParentInfo.m_LocatorName, 0, sizeof(block.m_ParentInfo.m_LocatorName)) != nullptr;
 }
 
 uint32_t BaseParticleEffect::RestoreData(const uint8_t* pIn) {
   uint32_t uRun = 0;
   const uint8_t* pFrom =
       LogicalData::CheckBlockDesync("BaseParticleEffect", &m_Ld, pIn, kOwnDataSize, IsDesyncReported(), &uRun);
-  std::memcpy(&m_Ld, pFrom, kOwnDataSize);
+  // A block from outside whose layer or locator name is out of range is
+  // refused whole: the state stays as it was.
+  LogicalBlock incoming;
+  std::memcpy(&incoming, pFrom, kOwnDataSize);
+  if (IsBlockValid(incoming))
+    std::memcpy(&m_Ld, &incoming, kOwnDataSize);
+  else
+    QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "IsBlockValid(incoming)");
   return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-uint32_t BaseParticleEffect::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
-                                         uint32_t uFrame) {
-  const uint32_t uOwn = LogicalData::CompareBlock("BaseParticleEffect", pThis, pOther, kOwnDataSize,
-                                                  IsDesyncReported(), pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
-std::string BaseParticleEffect::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "BaseParticleEffect";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-uint32_t BaseParticleEffect::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
-
-void BaseParticleEffect::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  char sz[16];
-  std::snprintf(sz, sizeof(sz), " %08x ", GetDataChecksum());
-  strOut = sz + strBase;
 }

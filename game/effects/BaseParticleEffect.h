@@ -142,6 +142,8 @@ class BaseParticleEffect : public BaseEntity {
 
   bool IsFlagSet(uint32_t uBit) const;
   const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
+  // The layer within 0..27 and the locator name terminated.
+  static bool IsBlockValid(const LogicalBlock& block);
   uint32_t GetRequests() const { return m_Requests.load(); }
   const ParticleMan::Effect* GetEffectData() const { return m_EffectData; }
   bool IsReleasePending() const { return m_bReleasePending != 0; }

@@ -20,7 +20,10 @@ void Line(const char* pszFormat, ...) {
   va_start(args, pszFormat);
   std::vsnprintf(szLine, sizeof(szLine) - 1, pszFormat, args);
   va_end(args);
-  if (const Sink pfnSink = g_EffectsLogSink.load()) pfnSink(szLine);
+  if (const Sink pfnSink = g_EffectsLogSink.load()) {
+    pfnSink(szLine);
+    return;
+  }
   std::strncat(szLine, "\n", sizeof(szLine) - std::strlen(szLine) - 1);
   if (XEventLogStream* pStream = QebIsLogStarted() ? QebLogMessageA() : nullptr)
     pStream->Write(szLine, static_cast<uint32_t>(std::strlen(szLine)), nullptr);

@@ -1,6 +1,6 @@
 // The effects' log lines (start-up notes, files that could not be read).
-// They go to the engine's message log; a test may add a sink that sees
-// every line. Any thread.
+// They go to the sink the program installs (its own log), or to the
+// engine's message log while there is none. Any thread.
 #pragma once
 
 namespace EffectsLog {

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsData.h"
 #include "game/effects/TransientParticleEffect.h"
 #include "game/tasktree/GameUnit.h"
-#include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
 #include "qeb/xbase/QebAssert.h"
@@ -136,11 +136,12 @@ void EffectsMan::StopParticleEffect(int32_t iHandle, bool bLetFinish) {
   Queue(std::move(p));
 }
 
-int32_t EffectsMan::SpawnTransientParticle(const char* pszName, int32_t iLayer, const float afPosition[2],
-                                           const float afColour[4]) {
+int32_t EffectsMan::QueueSpawn(const char* pszName, int32_t iId, int32_t iLayer, const float afPosition[2],
+                               const float afColour[4]) {
   std::unique_ptr<EffectCommand> p = MakeCommand(kEffectCommand_SpawnTransient, -1);
   if (!p) return static_cast<int32_t>(0x80004005u);
   p->m_Name = pszName != nullptr ? pszName : "";
+  p->m_DefinitionId = iId;
   p->m_Layer = iLayer;
   p->m_Position[0] = afPosition[0];
   p->m_Position[1] = afPosition[1];
@@ -149,17 +150,14 @@ int32_t EffectsMan::SpawnTransientParticle(const char* pszName, int32_t iLayer, 
   return 0;
 }
 
+int32_t EffectsMan::SpawnTransientParticle(const char* pszName, int32_t iLayer, const float afPosition[2],
+                                           const float afColour[4]) {
+  return QueueSpawn(pszName, 0, iLayer, afPosition, afColour);
+}
+
 int32_t EffectsMan::SpawnTransientParticleById(int32_t iId, int32_t iLayer, const float afPosition[2],
                                                const float afColour[4]) {
-  std::unique_ptr<EffectCommand> p = MakeCommand(kEffectCommand_SpawnTransient, -1);
-  if (!p) return static_cast<int32_t>(0x80004005u);
-  p->m_DefinitionId = iId;
-  p->m_Layer = iLayer;
-  p->m_Position[0] = afPosition[0];
-  p->m_Position[1] = afPosition[1];
-  for (int i = 0; i < 4; ++i) p->m_Colour[i] = afColour[i];
-  Queue(std::move(p));
-  return 0;
+  return QueueSpawn(nullptr, iId, iLayer, afPosition, afColour);
 }
 
 void EffectsMan::StopAllTransientParticles() {
@@ -538,12 +536,7 @@ void EffectsMan::PostRestoreSnapshot() {
 
 // -- Logical data ---------------------------------------------------------------------
 
-uint32_t EffectsMan::GetDataSize() { return HasLogicalData() ? kOwnDataSize + BaseEntity::GetDataSize() : 0u; }
-
-uint32_t EffectsMan::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = LogicalData::SaveBlock("EffectsMan", pOut, &m_Ld, kOwnDataSize);
-  return uOwn + BaseEntity::SaveData(pOut + uOwn);
-}
+EFFECTS_DATA_DEFINE(EffectsMan, BaseEntity, m_Ld)
 
 bool EffectsMan::IsBlockValid(const LogicalBlock& block) {
   auto InRange = [](int32_t i, int32_t iLow, int32_t iHigh) { return i >= iLow && i <= iHigh; };
@@ -570,25 +563,4 @@ uint32_t EffectsMan::RestoreData(const uint8_t* pIn) {
   else
     QebAssertFailed("EffectsMan.cpp", __LINE__, "IsBlockValid(incoming)");
   return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-uint32_t EffectsMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
-  const uint32_t uOwn =
-      LogicalData::CompareBlock("EffectsMan", pThis, pOther, kOwnDataSize, IsDesyncReported(), pDifferences, uFrame);
-  return uOwn + BaseEntity::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
-}
-
-std::string EffectsMan::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "EffectsMan";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-uint32_t EffectsMan::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
-
-void EffectsMan::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  char sz[16];
-  std::snprintf(sz, sizeof(sz), " %08x ", GetDataChecksum());
-  strOut = sz + strBase;
 }

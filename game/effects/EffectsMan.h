@@ -155,6 +155,8 @@ class EffectsMan : public BaseEntity {
   BaseParticleEffect* Checked(int32_t iHandle, bool bReport = true) const;
   static bool IsValidHandle(int32_t iHandle, bool bReport = true);
   void Queue(std::unique_ptr<EffectCommand> pCommand);
+  int32_t QueueSpawn(const char* pszName, int32_t iId, int32_t iLayer, const float afPosition[2],
+                     const float afColour[4]);
   std::unique_ptr<EffectCommand> MakeCommand(int32_t iKind, int32_t iHandle);
   void Unfollow(int32_t iHandle);
   void ReleaseMarked();

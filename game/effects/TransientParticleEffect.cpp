@@ -1,7 +1,6 @@
 #include "game/effects/TransientParticleEffect.h"
 
-#include <cstdio>
-
+#include "game/effects/EffectsData.h"
 #include "game/effects/ParticleEmitterLibrary.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -171,7 +170,5 @@ uint32_t TransientParticleEffect::GetDataChecksum() { return LogicalData::Checks
 void TransientParticleEffect::GetChecksumText(std::string& strOut) {
   std::string strBase;
   TaskObject::GetChecksumText(strBase);
-  char sz[16];
-  std::snprintf(sz, sizeof(sz), " %08x ", GetDataChecksum());
-  strOut = sz + strBase;
+  strOut = EffectsData::ChecksumText(GetDataChecksum(), strBase);
 }
