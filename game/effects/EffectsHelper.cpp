@@ -36,9 +36,13 @@ float EffectsHelper::GraphicalUpdate(float fTime) {
   if (c_bStop) return kUpdateNever;
   if (const cVI2_2DSystem* pInterface = cVI2_2DSystem::PeekInstance(); pInterface != nullptr && pInterface->IsHeld())
     return kUpdateNextFrame;
+  // The world system counts its clock in frame steps; the pass gives the
+  // running time.
+  const float fStep = (m_uFrames != 0 && fTime > m_fLastTime) ? fTime - m_fLastTime : 0.0f;
+  m_fLastTime = fTime;
   ++m_uFrames;
   if (WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr && pWorld->IsInitialised()) {
-    pWorld->Update(fTime);
+    pWorld->Update(fStep);
     if (pWorld->IsInitialised()) {
       bool bRendered = false;
       pWorld->Render(&bRendered);

@@ -44,4 +44,5 @@ class EffectsHelper : public Service {
  private:
   static inline bool c_bStop = false;
   uint32_t m_uFrames = 0;
+  float m_fLastTime = 0.0f;
 };
