@@ -380,7 +380,9 @@ void EffectsMan::FollowPass() {
     const uint32_t uWord = static_cast<uint32_t>(info.m_Trackable[1]);
     TrackableQuery query;
     float afPos[2] = {0.0f, 0.0f}, afOff[2] = {0.0f, 0.0f}, afRot[3] = {0.0f, 0.0f, 0.0f};
-    if (query.Peek(uTrackable, uWord, EffectsManTags::kPos2)) query.GetVector2(afPos[0], afPos[1]);
+    // An object that no longer answers leaves the effect where it is.
+    if (!query.Peek(uTrackable, uWord, EffectsManTags::kPos2)) continue;
+    query.GetVector2(afPos[0], afPos[1]);
     if (query.Peek(uTrackable, uWord, EffectsManTags::kOff2)) query.GetVector2(afOff[0], afOff[1]);
     if (query.Peek(uTrackable, uWord, EffectsManTags::kRot3)) query.GetVector3(afRot[0], afRot[1], afRot[2]);
     float afPosition[3] = {afPos[0], afPos[1], 0.0f};
@@ -503,15 +505,18 @@ void EffectsMan::Initialize() {
   m_Ld.m_FollowCount = 0;
   m_Ld.m_DiscardCount = 0;
   for (int32_t i = 0; i < kMaxEffects; ++i) {
+    m_Ld.m_DiscardHandles[i] = -1;
+    m_Ld.m_DiscardTimes[i] = 0.0f;
+  }
+  // The pools are made once; a second initialisation keeps them.
+  if (m_Effects[0]) return;
+  for (int32_t i = 0; i < kMaxEffects; ++i) {
     QebPtr<BaseParticleEffect> pEffect(
         static_cast<BaseParticleEffect*>(QebCreateTracked<BaseParticleEffect>()));
     pEffect->Initialize();
     TaskMan::LinkChild(this, pEffect.Get());
     pEffect->Suspend();
     m_Effects[i] = pEffect;
-    m_Ld.m_DiscardHandles[i] = -1;
-    m_Ld.m_DiscardTimes[i] = 0.0f;
-    m_Ld.m_FollowList[i] = -1;
   }
   for (int32_t i = 0; i < kMaxTransients; ++i) {
     QebPtr<TransientParticleEffect> pTransient(
