@@ -553,18 +553,3 @@ bool BaseParticleEffect::IsBlockValid(const LogicalBlock& block) {
   return block.m_Layer >= 0 && block.m_Layer <= kNoLayer &&
          std::memchr(block.m_ParentInfo.m_LocatorName, 0, sizeof(block.m_ParentInfo.m_LocatorName)) != nullptr;
 }
-
-uint32_t BaseParticleEffect::RestoreData(const uint8_t* pIn) {
-  uint32_t uRun = 0;
-  const uint8_t* pFrom =
-      LogicalData::CheckBlockDesync("BaseParticleEffect", &m_Ld, pIn, kOwnDataSize, IsDesyncReported(), &uRun);
-  // A block from outside whose layer or locator name is out of range is
-  // refused whole: the state stays as it was.
-  LogicalBlock incoming;
-  std::memcpy(&incoming, pFrom, kOwnDataSize);
-  if (IsBlockValid(incoming))
-    std::memcpy(&m_Ld, &incoming, kOwnDataSize);
-  else
-    QebAssertFailed("BaseParticleEffect.cpp", __LINE__, "IsBlockValid(incoming)");
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}

@@ -1,13 +1,16 @@
 // The logical-data operations of the effect classes whose own block
 // (kOwnDataSize bytes) stands in front of their base's data: size, save,
-// compare, member names, checksum and checksum text. Each class writes its
-// own RestoreData, since what a restored block must satisfy differs.
+// compare, member names, checksum and checksum text, and the restore, which
+// refuses a block from outside (a replay, a peer's repair) whole when the
+// class's IsBlockValid does not accept it: the state then stays as it was.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "game/tasktree/LogicalData.h"
+#include "qeb/xbase/QebAssert.h"
 
 namespace EffectsData {
 
@@ -37,4 +40,15 @@ std::string ChecksumText(uint32_t uChecksum, const std::string& strBase);
     std::string strBase;                                                                                     \
     Base::GetChecksumText(strBase);                                                                          \
     strOut = EffectsData::ChecksumText(GetDataChecksum(), strBase);                                          \
+  }                                                                                                          \
+  uint32_t Class::RestoreData(const uint8_t* pIn) {                                                          \
+    uint32_t uRun = 0;                                                                                       \
+    const uint8_t* pFrom = LogicalData::CheckBlockDesync(#Class, &Block, pIn, kOwnDataSize, IsDesyncReported(), &uRun); \
+    decltype(Block) incoming;                                                                                \
+    std::memcpy(&incoming, pFrom, kOwnDataSize);                                                             \
+    if (IsBlockValid(incoming))                                                                              \
+      std::memcpy(&Block, &incoming, kOwnDataSize);                                                          \
+    else                                                                                                     \
+      QebAssertFailed(#Class ".cpp", __LINE__, "IsBlockValid(incoming)");                                    \
+    return kOwnDataSize + Base::RestoreData(pIn + kOwnDataSize);                                             \
   }

@@ -554,18 +554,3 @@ bool EffectsMan::IsBlockValid(const LogicalBlock& block) {
     if (!InRange(block.m_DiscardHandles[i], 0, kMaxEffects - 1)) return false;
   return true;
 }
-
-uint32_t EffectsMan::RestoreData(const uint8_t* pIn) {
-  uint32_t uRun = 0;
-  const uint8_t* pFrom =
-      LogicalData::CheckBlockDesync("EffectsMan", &m_Ld, pIn, kOwnDataSize, IsDesyncReported(), &uRun);
-  // A block from outside (a replay, a peer's repair) whose counts or
-  // handles are out of range is refused whole: the state stays as it was.
-  LogicalBlock incoming;
-  std::memcpy(&incoming, pFrom, kOwnDataSize);
-  if (IsBlockValid(incoming))
-    std::memcpy(&m_Ld, &incoming, kOwnDataSize);
-  else
-    QebAssertFailed("EffectsMan.cpp", __LINE__, "IsBlockValid(incoming)");
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}

@@ -118,6 +118,28 @@ TEST(BaseParticleEffectTest, ARestoreThatResolvesToAnotherDefinitionRebuildsTheE
   EXPECT_TRUE(capture.HasExpression("verify_diff == 0 && \"Logical data has changed within a PostRestoreSnapshot\""));
 }
 
+TEST(BaseParticleEffectTest, ARestoredBlockWithABadLayerOrLocatorIsRefusedWhole) {
+  EffectsTree tree(effectstest::Catalogue{{"Smoke.txt", "File = smoke.xml\n"}});
+  BaseParticleEffect* pEffect = tree.Effects().GetEffect(tree.Effects().CreateParticleEffect("Smoke", 2,
+                                                                                            kBaseParticleEffectWhite));
+  std::vector<uint8_t> block(pEffect->GetDataSize());
+  pEffect->SaveData(block.data());
+  BaseParticleEffect::LogicalBlock bad;
+  for (int iCase = 0; iCase < 2; ++iCase) {
+    std::memcpy(&bad, block.data(), sizeof(bad));
+    if (iCase == 0) bad.m_Layer = 99;
+    if (iCase == 1) std::memset(bad.m_ParentInfo.m_LocatorName, 'x', sizeof(bad.m_ParentInfo.m_LocatorName));
+    bad.m_Position[0] = 42.0f;
+    std::vector<uint8_t> incoming(block);
+    std::memcpy(incoming.data(), &bad, sizeof(bad));
+    QebAssertCapture capture;
+    pEffect->RestoreData(incoming.data());
+    EXPECT_EQ(capture.Count(), 1u) << iCase;
+    EXPECT_EQ(pEffect->GetLogicalBlock().m_Layer, 2);
+    EXPECT_EQ(pEffect->GetLogicalBlock().m_Position[0], 0.0f);
+  }
+}
+
 TEST(BaseParticleEffectTest, AfterARestoreEveryBusyTransientIsKilledInItsNextFrame) {
   effectstest::ScopedLibrary library;
   EffectsTree tree(effectstest::Catalogue{{"Boom.txt", "File = boom.xml\nDelay = 1\n"}});
