@@ -18,7 +18,8 @@ XServiceClass EffectsHelper::c_class(&s_EffectsHelperInfo, &Service::c_class, &Q
 
 EffectsHelper::EffectsHelper() {
   EffectsLog::Line(
-      "EffectsHelper: least form, no deferred renderer or post-processor frame passes: this build draws neither");
+      "EffectsHelper: least form, no deferred renderer or post-processor frame passes: this build draws neither; "
+      "effects attached to a mesh keep their last place: no mesh locator can be read yet");
 }
 
 EffectsHelper::~EffectsHelper() = default;
