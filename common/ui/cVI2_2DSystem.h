@@ -71,6 +71,9 @@ class cVI2_2DSystem {
   bool IsInitialised() const { return m_bInitialised; }
   bool IsOwnSceneMode() const { return m_bOwnScene; }
   bool IsRenderBusy() const { return m_bRenderBusy; }
+  // While held, the effects service skips the world's frame.
+  void SetHeld(bool bHeld) { m_bHold = bHeld; }
+  bool IsHeld() const { return m_bHold; }
   bool GetSubtitlesOn() const { return m_bSubtitlesOn; }
   void SetSubtitlesOn(bool bOn) { m_bSubtitlesOn = bOn; }
   cVI2_UIClock& GetClock() { return m_Clock; }
@@ -114,6 +117,7 @@ class cVI2_2DSystem {
   bool m_bOwnScene = false;
   bool m_bSubtitlesOn = true;
   bool m_bRenderBusy = false;
+  bool m_bHold = false;
   cVI2_UIClock m_Clock;
   uint32_t m_Layers[kNumLayers] = {};
   cVI2_CBSystem m_CallbackSystem;

@@ -17,6 +17,8 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
+#include "game/effects/EffectsLog.h"
+#include "game/effects/ParticleMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -442,6 +444,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
+  //     The effects log to the program's log; the particle catalogue loads
+  //     with the graphics options' particle rate.
+  EffectsLog::SetSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
   //     Device input reaches the match through the user manager.
   UserMan::GetInstance()->ConnectInput(InputService::GetInstance());
   // 23. The game's render-event handler.
@@ -808,16 +814,8 @@ bool GameApp::Step() {
 
 HRESULT GameApp::Update(float fStep) {
   m_fLastUpdateStep = fStep;
-  const HRESULT hRes = QebTaskAppBase::Update(fStep);
-  // The world system's frame: its update, then its render, while it runs.
-  // The effects task that drives it in the full game is not built yet, so
-  // the application's frame stands in for it.
-  if (WS_System* pWorld = WS_System::PeekInstance(); pWorld && pWorld->IsInitialised()) {
-    pWorld->Update(fStep);
-    bool bRendered = false;
-    pWorld->Render(&bRendered);
-  }
-  return hRes;
+  // The world system's frame runs in the effects service's graphical update.
+  return QebTaskAppBase::Update(fStep);
 }
 
 void GameApp::RequestExit() {

@@ -11,6 +11,7 @@
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
+#include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/match/BaseFlowEnder.h"
@@ -144,7 +145,10 @@ void GameFlow::ClearActions() {
 void GameFlow::SetClockMs(ClockMs pfnClock) { g_pfnClockMs = pfnClock; }
 void GameFlow::SetFrontEndSceneInstalled(bool bInstalled) { g_bFrontEndScene = bInstalled; }
 bool GameFlow::IsExiting() { return g_bExiting; }
-void GameFlow::ClearExiting() { g_bExiting = false; }
+void GameFlow::ClearExiting() {
+  g_bExiting = false;
+  EffectsHelper::SetStopFlag(false);
+}
 
 GameFlow::GameFlow() {
   QEB_ASSERT(c_pTheInstance == nullptr);
@@ -812,6 +816,7 @@ void GameFlow::StepFlushAnalytics() {
   if (bBusy && static_cast<int32_t>(NowMs() - m_FlushDeadline) < 0) return;
   if (State() != nullptr) State()->ApplyRequestedState();
   g_bExiting = true;
+  EffectsHelper::SetStopFlag(true);  // the effects service leaves the graphical list
   SetGraphicalStep(&GameFlow::GraphicalShutdown);
   GF_GOTO(StepQuit);
 }

@@ -7,6 +7,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/ChromaMan.h"
+#include "game/effects/EffectsHelper.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayMan.h"
@@ -65,11 +66,7 @@ bool DestructionStep(float, float) { return false; }
 // tick-aligned point, so that a run without rendering steps them exactly as
 // a drawn run does. Never during the AI's simulations.
 bool EveryUpdateEventsStep(float, float) {
-  ES_System* pEventSystem = ES_System::PeekInstance();
-  if (!pEventSystem || !pEventSystem->IsInitialised() || Property::IsSimulationUpdate()) return false;
-  const TaskMan* pTaskMan = TaskMan::GetInstance();
-  pEventSystem->SetUpdateEnabled(true);
-  pEventSystem->Update(pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f, ES_EVENT_EVERY_UPDATE);
+  EffectsHelper::RaiseEveryUpdateEvents();
   return false;
 }
 

@@ -1,22 +1,37 @@
-// The particle-effect manager of a round: up to kMaxEffects effect handles
-// that gameplay creates, starts, moves, stops and releases.
+// The round's broker for particle effects.
 //
-// The round logic creates it by class id once the creatures are placed and
-// moves it to the end of its children, so that it is updated after every
-// other object of the round. This build has no particle library to draw
-// with: the manager keeps each handle's state (effect name, flags, colour,
-// position, followed object, parameters, visibility, started or not) and
-// releases discarded handles after kDiscardDelay seconds of logic time;
-// one-shot effects are counted. Its state is presentation and stays out of
-// the snapshots.
+// Game code never owns a particle effect: it asks for a handle (0..255),
+// starts, moves, stops and releases the effect through it, and fires
+// one-shot effects (transients) that need no handle. The manager owns a
+// fixed pool of kMaxEffects BaseParticleEffect and kMaxTransients
+// TransientParticleEffect children, made once when it is initialised.
+//
+// The logical update moves followed effects, expires discarded handles and
+// runs the queued start, stop and spawn commands; everything that decides
+// which handle is in use, what follows what and when a discard expires
+// lives in the logical block m_Ld, which takes part in snapshots. Destroyed
+// handles are released, and become free, at the start of the next logical
+// update, so that handle reuse does not depend on whether frames are drawn.
+//
+// Threads: job threads call the handle operations during the logic tick;
+// the re-entrant lock guards the queue, the marked list, the follow and
+// discard lists, handle creation and destruction, and the transient pool.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class BaseParticleEffect;
+class TransientParticleEffect;
 
 inline constexpr GUID CLSID_EffectsMan = {
     0x170EF64B, 0x9203, 0x4A6F, {0xAC, 0xDA, 0xDB, 0x2D, 0x79, 0x35, 0x11, 0x46}};
@@ -26,62 +41,135 @@ class EffectsMan : public BaseEntity {
 
  public:
   static constexpr int32_t kMaxEffects = 256;
+  static constexpr int32_t kMaxTransients = 128;
   static constexpr float kDiscardDelay = 5.0f;
 
-  struct Effect {
-    bool m_bInUse = false;
-    bool m_bStarted = false;
-    bool m_bVisible = true;
-    bool m_bDiscarded = false;
-    std::string m_Name;
-    uint32_t m_Flags = 0;
-    uint32_t m_Colour = 0;
-    float m_Position[2] = {0.0f, 0.0f};
-    uint32_t m_FollowHandle = 0;  // trackable handle, 0 for none
-    uint32_t m_FollowWord = 0;
-    float m_Params[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float m_DiscardLeft = 0.0f;
-    uint32_t m_Starts = 0;
+  enum CommandKind : int32_t {
+    kEffectCommand_Start = 0,
+    kEffectCommand_Stop = 1,
+    kEffectCommand_SpawnTransient = 2,
+    kEffectCommand_StopAllTransients = 3,
   };
+  struct EffectCommand {
+    std::string m_Name;
+    int32_t m_DefinitionId;
+    int32_t m_Layer;
+    float m_Position[3];
+    float m_Rotation[3];
+    float m_Colour[4];
+    int32_t m_Handle;
+    int32_t m_Kind;
+    uint8_t m_LetFinish;
+    uint8_t m_Start;
+  };
+
+  struct FollowInfo {
+    int32_t m_Trackable[2];  // first word -1: none
+    uint8_t m_RotateOffset;
+    uint8_t m_Pad[3];
+  };
+  static_assert(sizeof(FollowInfo) == 12);
+  struct LogicalBlock {
+    int32_t m_ParticleEffectCount;
+    FollowInfo m_FollowInfo[kMaxEffects];
+    int32_t m_FollowList[kMaxEffects];
+    int32_t m_FollowCount;
+    int32_t m_DiscardHandles[kMaxEffects];
+    float m_DiscardTimes[kMaxEffects];
+    int32_t m_DiscardCount;
+  };
+  static_assert(sizeof(LogicalBlock) == 6156);
+  static_assert(offsetof(LogicalBlock, m_FollowList) == 3076);
+  static_assert(offsetof(LogicalBlock, m_DiscardHandles) == 4104);
+  static constexpr uint32_t kOwnDataSize = sizeof(LogicalBlock);
 
   EffectsMan();
   ~EffectsMan() override;
   static EffectsMan* GetInstance() { return c_pTheInstance; }
 
-  // Releases discarded handles whose delay has run out.
-  float LogicUpdate(float fLogicalTime) override;
+  // -- Queued operations ----------------------------------------------------------
+  void StartParticleEffectAt(int32_t iHandle, const float afPosition[2], bool bStart);
+  void StartParticleEffect(int32_t iHandle, bool bStart);
+  void StartParticleEffectRotated(int32_t iHandle, const float afPosition[2], const float afRotation[3], bool bStart);
+  void StopParticleEffect(int32_t iHandle, bool bLetFinish);
+  // 0, or E_FAIL when the command cannot be made.
+  int32_t SpawnTransientParticle(const char* pszName, int32_t iLayer, const float afPosition[2],
+                                 const float afColour[4]);
+  int32_t SpawnTransientParticleById(int32_t iId, int32_t iLayer, const float afPosition[2],
+                                     const float afColour[4]);
+  void StopAllTransientParticles();
 
-  // A free handle initialised with the effect, or -1 when none is free.
-  int32_t CreateParticleEffect(const char* pszName, uint32_t uFlags, uint32_t uColour);
-  void StartParticleEffectAt(int32_t iHandle, float fX, float fY, bool bFlag);
-  void StartParticleEffect(int32_t iHandle) { StartParticleEffectAt(iHandle, 0.0f, 0.0f, false); }
-  // -1 is ignored.
-  void StopParticleEffect(int32_t iHandle, bool bFlag);
-  // Stopped now, released kDiscardDelay seconds later.
-  void DiscardParticleEffect(int32_t iHandle);
-  // Stopped, reset and freed at once.
+  // -- Immediate operations ----------------------------------------------------------
+  // The lowest free handle initialised with the effect, or -1.
+  int32_t CreateParticleEffect(const char* pszName, int32_t iLayer, const float afColour[4]);
   void DestroyParticleEffect(int32_t iHandle);
-  void FollowTrackable(int32_t iHandle, uint32_t uTrackable, uint32_t uWord, bool bFlag);
-  void SetEffectParams(int32_t iHandle, const float afParams[4]);
-  void SetVisible(int32_t iHandle, bool bVisible);
-  bool IsVisible(int32_t iHandle) const;
-  // A one-shot effect: nothing to keep but the count.
-  void SpawnTransientParticle(const char* pszName, uint32_t uFlags, float fX, float fY, uint32_t uColour);
-  uint32_t GetTransientCount() const { return m_uTransients; }
+  // Destroyed kDiscardDelay seconds of logical time after it stops.
+  void DiscardParticleEffect(int32_t iHandle);
+  void FollowTrackable(int32_t iHandle, int32_t iTrackable, int32_t iWord, bool bRotateOffset);
+  void AttachToMesh(int32_t iHandle, BaseEntity* pMesh, const char* pszLocator, float fDegrees, bool bFlip,
+                    bool bHierarchical);
+  void DetachFromMesh(int32_t iHandle);
+  void RefreshParentMesh(int32_t iHandle);
+  void SetPosition(int32_t iHandle, const float afPosition[3]);
+  void SetPosition2D(int32_t iHandle, const float afPosition[2]);
+  void SetRotation(int32_t iHandle, const float afRotation[3]);
+  void SetTargetAlphaOverride(int32_t iHandle, float fAlpha);
+  void ClearTargetAlphaOverride(int32_t iHandle);
+  void ExcludeFromSnapshot(int32_t iHandle);
+  void SetEmittersEnabled(int32_t iHandle, bool bEnabled);
+  void SetWindVector(int32_t iHandle, const float afWind[3]);
+  void SetWindLimits(int32_t iHandle, float fStrength, float fMaxSideways);
+  // -1 when the effect has no emitter (or the handle is refused).
+  int32_t SetEmitterEdges(int32_t iHandle, int32_t iEdges);
+  void ApplyWind(int32_t iHandle);
+  bool IsParticleEffectAlive(int32_t iHandle);
+  bool HaveAllEmittersFilled(int32_t iHandle);
 
-  // The round's resources on the render side are released: every handle
-  // is freed.
-  void ReleaseRoundResources();
+  // -- Whole pool ------------------------------------------------------------------
+  void ReleaseAllGraphics();
+  void KillAllTransientParticles();
 
-  // The handle's state, or null for a handle out of range (reported).
-  const Effect* GetEffect(int32_t iHandle) const;
-  int32_t CountInUse() const;
+  // -- Inspection ------------------------------------------------------------------
+  BaseParticleEffect* GetEffect(int32_t iHandle) const;
+  TransientParticleEffect* GetTransient(int32_t iSlot) const;
+  const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
+  // Counts within 0..256 and every listed handle within 0..255.
+  static bool IsBlockValid(const LogicalBlock& block);
+  size_t GetQueuedCount();
+  size_t GetMarkedCount();
+  int32_t CountBusyTransients() const;
+
+  // -- Task object ------------------------------------------------------------------
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void OnRemoved() override;
+  void PreRestoreSnapshot() override {}
+  void PostRestoreSnapshot() override;
+  TASK_DECLARE_LOGICAL_DATA()
 
  private:
-  Effect* Slot(int32_t iHandle);
+  // The effect of a handle; null for -1 (silently) and for any other handle
+  // outside 0..255 (reported).
+  BaseParticleEffect* Checked(int32_t iHandle, bool bReport = true) const;
+  static bool IsValidHandle(int32_t iHandle, bool bReport = true);
+  void Queue(std::unique_ptr<EffectCommand> pCommand);
+  int32_t QueueSpawn(const char* pszName, int32_t iId, int32_t iLayer, const float afPosition[2],
+                     const float afColour[4]);
+  std::unique_ptr<EffectCommand> MakeCommand(int32_t iKind, int32_t iHandle);
+  void Unfollow(int32_t iHandle);
+  void ReleaseMarked();
+  void FollowPass();
+  void DiscardPass(float fTime);
+  void RunCommands();
 
   static inline EffectsMan* c_pTheInstance = nullptr;
 
-  std::array<Effect, kMaxEffects> m_Effects;
-  uint32_t m_uTransients = 0;
+  std::deque<std::unique_ptr<EffectCommand>> m_Queue;
+  QebPtr<BaseParticleEffect> m_Effects[kMaxEffects];
+  QebPtr<TransientParticleEffect> m_Transients[kMaxTransients];
+  std::recursive_mutex m_Lock;
+  std::vector<int32_t> m_MarkedList;
+  LogicalBlock m_Ld;
 };

@@ -805,7 +805,7 @@ void BaseRoundLogic::RunGraphicalState() {
     case 2:
       if (!m_bGraphicsReleased) {
         TaskMan::ReleaseGraphicsSubtree(this);
-        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ReleaseRoundResources();
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ReleaseAllGraphics();
         PostProcessor::GetInstance()->ReleaseRoundResources();
         PostProcessor::GetInstance()->EnableBlur(false, false);
         m_bGraphicsToRelease = false;

@@ -15,7 +15,11 @@
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsHelper.h"
 #include "game/effects/EffectsMan.h"
+#include "game/effects/ParticleMan.h"
+#include "game/effects/TransientParticleEffect.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/WaterMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -76,6 +80,10 @@ QebClass* const kOtherGameRecords[] = {
     &CameraMan::c_class,
     &NinjaRopeGraphicsMan::c_class,
     &EffectsMan::c_class,
+    &ParticleMan::c_class,
+    &BaseParticleEffect::c_class,
+    &TransientParticleEffect::c_class,
+    &EffectsHelper::c_class,
     &GibletMan::c_class,
     &WaterMan::c_class,
     &CommentaryMan::c_class,

@@ -99,6 +99,14 @@ void TrackableQuery::SetVector2(float x, float y) {
   m_Flags |= kComplete;
 }
 
+void TrackableQuery::SetVector3(float x, float y, float z) {
+  m_Value[0] = x;
+  m_Value[1] = y;
+  m_Value[2] = z;
+  m_Type = kt_Vector3;
+  m_Flags |= kComplete;
+}
+
 void TrackableQuery::SetNoComment() { m_Flags |= kComplete | kNoComment; }
 
 void TrackableQuery::GetVector2(float& x, float& y) {
@@ -108,4 +116,14 @@ void TrackableQuery::GetVector2(float& x, float& y) {
   m_Flags |= kComplete;
   x = m_Value[0];
   y = m_Value[1];
+}
+
+void TrackableQuery::GetVector3(float& x, float& y, float& z) {
+  QEB_ASSERT(m_Type != kt_Unset && "PeekPokePanic: Attempting to read unset data.");
+  QEB_ASSERT(m_Type != kt_NoComment && "PeekPokePanic: 'No Comment' response has been ignored.");
+  QEB_ASSERT(m_Type == kt_Vector3 && "PeekPokePanic: Attempting to read incorrectly formatted data.");
+  m_Flags |= kComplete;
+  x = m_Value[0];
+  y = m_Value[1];
+  z = m_Value[2];
 }

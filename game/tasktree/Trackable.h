@@ -13,7 +13,7 @@ class Trackable;
 
 // The request record of a peek or poke.
 struct TrackableQuery {
-  enum Type : int32_t { kt_Unset = 0, kt_Vector2 = 2, kt_NoComment = 8 };
+  enum Type : int32_t { kt_Unset = 0, kt_Vector2 = 2, kt_Vector3 = 3, kt_NoComment = 8 };
   static constexpr uint8_t kComplete = 0x01;
   static constexpr uint8_t kNoComment = 0x02;
 
@@ -28,9 +28,11 @@ struct TrackableQuery {
 
   // Answers, for the object's Peek.
   void SetVector2(float x, float y);
+  void SetVector3(float x, float y, float z);
   void SetNoComment();
   // Reads the answer; reports unset, ignored no-comment and wrong types.
   void GetVector2(float& x, float& y);
+  void GetVector3(float& x, float& y, float& z);
 };
 
 class Trackable {

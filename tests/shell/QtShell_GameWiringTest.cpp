@@ -50,6 +50,12 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
+  // The particle catalogue and the effects service start at boot; the
+  // missing particle library and renderers are named once.
+  for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
+    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // Shutdown empties the steps the program installed.
   if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());
