@@ -191,6 +191,8 @@ void Uninstall() {
     }
   TaskMan::SetNetworkGameQuery(nullptr);
   DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+  CNetSync::SetClockHooks(CNetSync::ClockHooks());
+  NetGame::SetBakeQuery(nullptr);
 }
 
 uint32_t CountEmptySteps() {

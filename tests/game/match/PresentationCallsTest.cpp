@@ -243,27 +243,30 @@ TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItIsReady) {
   EXPECT_GE(m_pReplay->GetEndTurnCount(), 1u);  // the turn's record closed on leaving
 }
 
-TEST_F(PresentationCallsTest, ANetworkMatchHoldsTheNextTurnUntilItLeavesNetworkPlay) {
+// A turn of a network match holds the in-game clock until the devices have
+// handed the turn over; leaving network play lets the match go on locally.
+TEST_F(PresentationCallsTest, ANetworkTurnHoldsTheClockUntilTheMatchLeavesNetworkPlay) {
+  InGameTime::Install();  // as the game flow does: the tree's clock follows the in-game clock
   NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
   Start(SpecOptions());
-  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
   EXPECT_TRUE(NetGame::IsTurnStarted());
   EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Hold);
+  EXPECT_TRUE(InGameTime::IsPaused());
+  const float fTime = m_pHarness->GetTaskMan()->GetLogicalTime();
+  m_pHarness->Tick(200);
+  EXPECT_EQ(m_pHarness->GetTaskMan()->GetLogicalTime(), fTime);
+  NetGame::Shutdown();
+  EXPECT_FALSE(InGameTime::IsPaused());
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_Sync));
-  EXPECT_TRUE(NetGame::IsAwaitingTurnSync());
-  m_pHarness->Tick(200);
-  EXPECT_EQ(State(), TurnLogic::kMainState_Sync);
-  EXPECT_EQ(m_pReplayFile->GetTurnCount(), 1u);
-  EXPECT_FALSE(m_pReplayFile->IsTurnOpen());  // closed when the turn ended
-  // Leaving network play ends the wait: the match goes on locally.
-  NetGame::Shutdown();
-  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());
-  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());  // no match object: nothing to confirm
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }, 600));
   EXPECT_EQ(BaseTurnStats::GetInstance()->GetTurnCount(), 2);
   EXPECT_EQ(m_pReplayFile->GetTurnCount(), 2u);
-  EXPECT_FALSE(NetGame::IsTurnStarted());  // no match object: the turn is local
+  TaskMan::SetPausedQuery(nullptr);
 }
 
 TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
