@@ -20,6 +20,7 @@
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -366,6 +367,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 11. Every option.
   ParseCommandLine(*pCmdLine);
   if (m_LobbyId == 0) m_LobbyId = m_Options.GetLobbyId();
+  NetServer::SetDevServerDefault(m_Options.UsesDevServer());
   m_Region = m_Options.GetRegion();
   if (!m_Options.IsRenderEnabled()) SetRenderEnabled(false);
 

@@ -139,7 +139,8 @@ void CNetSync::SetHold(int32_t iReason, bool bOn) {
   g_Time.aHolds[iReason] = bOn ? 1 : 0;
   const bool bHeld = g_Time.aHolds[kHold_Network] != 0 || g_Time.aHolds[kHold_Bake] != 0;
   if (!bHeld && g_Time.fClockScale == 0.0f) {
-    if (g_ClockHooks.pfnResume != nullptr && (g_ClockHooks.pfnIsPaused == nullptr || g_ClockHooks.pfnIsPaused()))
+    if (g_ClockHooks.pfnResume != nullptr &&
+        (g_ClockHooks.pfnIsPaused == nullptr || g_ClockHooks.pfnIsPaused()))
       g_ClockHooks.pfnResume();
     EndWaitIndicator(false);
   } else if (bHeld && g_Time.fClockScale != 0.0f) {
@@ -166,7 +167,8 @@ int32_t CNetSync::GetFrameLimit() { return g_Time.iFrameLimit; }
 float CNetSync::GetBackoff() { return g_Time.fBackoff; }
 
 void CNetSync::StepTimeControl() {
-  if (g_Time.confab.IsValid() && TaskMan::GetInstance() != nullptr && g_Time.pfnStep != nullptr) g_Time.pfnStep();
+  if (g_Time.confab.IsValid() && TaskMan::GetInstance() != nullptr && g_Time.pfnStep != nullptr)
+    g_Time.pfnStep();
   UpdateWaitIndicator();
 }
 

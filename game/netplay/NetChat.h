@@ -9,16 +9,12 @@
 
 #include "game/netplay/NetIdleService.h"
 
-inline constexpr GUID CLSID_NetChat = {0xD7B56F8B, 0xC34F, 0x47A7, {0xAC, 0x3F, 0x03, 0xDE, 0x73, 0x49, 0x54, 0x7B}};
+inline constexpr GUID CLSID_NetChat = {
+    0xD7B56F8B, 0xC34F, 0x47A7, {0xAC, 0x3F, 0x03, 0xDE, 0x73, 0x49, 0x54, 0x7B}};
 
-class NetChat : public NetIdleService {
+class NetChat : public NetSingleService<NetChat> {
   QEB_DECLARE_CLASS_RECORD(NetChat, XServiceClass)
 
  public:
   NetChat();
-  ~NetChat() override;
-  static NetChat* GetInstance() { return c_pTheInstance; }
-
- private:
-  static inline NetChat* c_pTheInstance = nullptr;
 };

@@ -6,14 +6,8 @@
 
 static const QebClassInfo s_NetDcDetectInfo = {
     "NetDcDetect", 0, sizeof(NetDcDetect), &CLSID_NetDcDetect, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XServiceClass NetDcDetect::c_class(&s_NetDcDetectInfo, &Service::c_class, &QebCreateTracked<NetDcDetect>, kCategoryService,
-                                 nullptr);
+XServiceClass NetDcDetect::c_class(&s_NetDcDetectInfo, &Service::c_class, &QebCreateTracked<NetDcDetect>,
+                                   kCategoryService, nullptr);
 
-NetDcDetect::NetDcDetect() : NetIdleService("NetDcDetect: least form, no online match is tracked") {
-  if (c_pTheInstance != nullptr) QebAssertFailed("NetDcDetect", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
-}
-
-NetDcDetect::~NetDcDetect() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
+NetDcDetect::NetDcDetect()
+    : NetSingleService("NetDcDetect", "NetDcDetect: least form, no online match is tracked") {}

@@ -10,16 +10,12 @@
 
 #include "game/netplay/NetIdleService.h"
 
-inline constexpr GUID CLSID_NetDcDetect = {0x261B0D40, 0x28CF, 0x432C, {0x84, 0x71, 0x28, 0xAF, 0xD5, 0xA3, 0x2D, 0x77}};
+inline constexpr GUID CLSID_NetDcDetect = {
+    0x261B0D40, 0x28CF, 0x432C, {0x84, 0x71, 0x28, 0xAF, 0xD5, 0xA3, 0x2D, 0x77}};
 
-class NetDcDetect : public NetIdleService {
+class NetDcDetect : public NetSingleService<NetDcDetect> {
   QEB_DECLARE_CLASS_RECORD(NetDcDetect, XServiceClass)
 
  public:
   NetDcDetect();
-  ~NetDcDetect() override;
-  static NetDcDetect* GetInstance() { return c_pTheInstance; }
-
- private:
-  static inline NetDcDetect* c_pTheInstance = nullptr;
 };

@@ -49,7 +49,8 @@ Session g_Net;
 NetGame::LandDamageQueue g_pfnLandDamage = nullptr;
 NetGame::BakeQuery g_pfnBakeQuery = nullptr;
 
-void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength, bool bOverride) {
+void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength,
+                     bool bOverride) {
   if (g_pfnLandDamage != nullptr) g_pfnLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverride);
 }
 

@@ -29,8 +29,8 @@ int32_t GetFrameStamp();
 // -- Hooks of other subsystems (installed at start-up) ----------------------------
 // The explosion manager's queue of land damage (order within the frame,
 // coordinates, radius and strength as wire values, override-indestructible).
-using LandDamageQueue = void (*)(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength,
-                                 bool bOverrideIndestructible);
+using LandDamageQueue = void (*)(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius,
+                                 uint16_t uStrength, bool bOverrideIndestructible);
 void SetLandDamageQueue(LandDamageQueue pfnQueue);
 // The world's baker: kBake_NoWorld, kBake_NoBaker, kBake_Running or
 // kBake_Finished.

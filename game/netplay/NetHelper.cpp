@@ -64,7 +64,8 @@ uint8_t* NetHelper::WriteString(uint8_t* pPos, const uint8_t* pEnd, const char* 
   return pPos + uLength + 1;
 }
 
-uint8_t* NetHelper::WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* pData, uint32_t uSize, uint32_t uMax) {
+uint8_t* NetHelper::WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* pData, uint32_t uSize,
+                               uint32_t uMax) {
   const uint32_t uCopy = (pData == nullptr) ? 0 : (uSize < uMax ? uSize : uMax);
   if (!NetHelperHasRoom(pPos, pEnd, 4ull + uCopy)) return nullptr;
   pPos = WriteUint32(pPos, pEnd, uCopy);
@@ -108,7 +109,8 @@ const uint8_t* NetHelper::ReadBool(const uint8_t* pPos, const uint8_t* pEnd, boo
   return pNext;
 }
 
-const uint8_t* NetHelper::ReadString(const uint8_t* pPos, const uint8_t* pEnd, char* pszOut, uint32_t uCapacity) {
+const uint8_t* NetHelper::ReadString(const uint8_t* pPos, const uint8_t* pEnd, char* pszOut,
+                                     uint32_t uCapacity) {
   if (!NetHelperHasRoom(pPos, pEnd, 1) || pszOut == nullptr || uCapacity == 0) return nullptr;
   const void* pZero = std::memchr(pPos, 0, static_cast<size_t>(pEnd - pPos));
   if (pZero == nullptr) return nullptr;

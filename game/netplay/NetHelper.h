@@ -32,7 +32,8 @@ class NetHelper {
   // The characters and the terminating 0.
   static uint8_t* WriteString(uint8_t* pPos, const uint8_t* pEnd, const char* pszText);
   // The length (at most uMax of uSize bytes are copied) and the bytes.
-  static uint8_t* WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* pData, uint32_t uSize, uint32_t uMax);
+  static uint8_t* WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* pData, uint32_t uSize,
+                             uint32_t uMax);
 
   static const uint8_t* ReadUint32(const uint8_t* pPos, const uint8_t* pEnd, uint32_t& uValue);
   static const uint8_t* ReadUint64(const uint8_t* pPos, const uint8_t* pEnd, uint64_t& uValue);
@@ -42,7 +43,8 @@ class NetHelper {
   static const uint8_t* ReadBool(const uint8_t* pPos, const uint8_t* pEnd, bool& bValue);
   // Copies at most uCapacity - 1 characters and a 0 (uCapacity > 0); the
   // whole string is consumed. Null when no 0 byte ends it.
-  static const uint8_t* ReadString(const uint8_t* pPos, const uint8_t* pEnd, char* pszOut, uint32_t uCapacity);
+  static const uint8_t* ReadString(const uint8_t* pPos, const uint8_t* pEnd, char* pszOut,
+                                   uint32_t uCapacity);
   // Copies at most uCapacity bytes; uSize gets the block's length. Null
   // when the length passes the end.
   static const uint8_t* ReadBlock(const uint8_t* pPos, const uint8_t* pEnd, void* pOut, uint32_t uCapacity,

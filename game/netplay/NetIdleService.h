@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebAssert.h"
 
 class NetIdleService : public Service {
  public:
@@ -23,3 +24,26 @@ class NetIdleService : public Service {
 
 // Writes a line to the program's log once per distinct text pointer.
 void NetLogLeastFormOnce(const char* pszLine);
+
+// A service of which one instance exists at a time (GetInstance); a second
+// one is reported as "c_pTheInstance == 0" under the class's name and
+// replaces the first as the instance.
+template <typename T>
+class NetSingleService : public NetIdleService {
+ public:
+  static T* GetInstance() { return static_cast<T*>(c_pTheInstance); }
+
+ protected:
+  NetSingleService(const char* pszName, const char* pszLeastForm) : NetIdleService(pszLeastForm) {
+    if (c_pTheInstance != nullptr) QebAssertFailed(pszName, __LINE__, "c_pTheInstance == 0");
+    c_pTheInstance = this;
+  }
+  ~NetSingleService() override {
+    if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  }
+
+ private:
+  // Kept as the base: the derived part does not exist yet while the base
+  // is constructed.
+  static inline NetSingleService* c_pTheInstance = nullptr;
+};

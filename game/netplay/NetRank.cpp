@@ -9,14 +9,8 @@ static const QebClassInfo s_NetRankInfo = {
 XServiceClass NetRank::c_class(&s_NetRankInfo, &Service::c_class, &QebCreateTracked<NetRank>, kCategoryService,
                                nullptr);
 
-NetRank::NetRank() : NetIdleService("NetRank: least form, no ranked points are read from the platform") {
-  if (c_pTheInstance != nullptr) QebAssertFailed("NetRank", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
-}
-
-NetRank::~NetRank() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
+NetRank::NetRank()
+    : NetSingleService("NetRank", "NetRank: least form, no ranked points are read from the platform") {}
 
 namespace NetRankState {
 struct RankState {

@@ -12,13 +12,11 @@
 
 inline constexpr GUID CLSID_NetRank = {0x8F1D3A60, 0x2C4B, 0x4E97, {0xA5, 0x0E, 0x31, 0x7C, 0x9B, 0x24, 0xD8, 0x6F}};
 
-class NetRank : public NetIdleService {
+class NetRank : public NetSingleService<NetRank> {
   QEB_DECLARE_CLASS_RECORD(NetRank, XServiceClass)
 
  public:
   NetRank();
-  ~NetRank() override;
-  static NetRank* GetInstance() { return c_pTheInstance; }
 
   static constexpr uint32_t kNumLevels = 10;
 
@@ -33,6 +31,4 @@ class NetRank : public NetIdleService {
   static void SetThresholds(const uint32_t (&thresholds)[kNumLevels]);
   static void Reset();
 
- private:
-  static inline NetRank* c_pTheInstance = nullptr;
 };

@@ -6,14 +6,10 @@
 
 static const QebClassInfo s_NetServerInfo = {
     "NetServer", 0, sizeof(NetServer), &CLSID_NetServer, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XServiceClass NetServer::c_class(&s_NetServerInfo, &Service::c_class, &QebCreateTracked<NetServer>, kCategoryService,
-                                 nullptr);
+XServiceClass NetServer::c_class(&s_NetServerInfo, &Service::c_class, &QebCreateTracked<NetServer>,
+                                 kCategoryService, nullptr);
 
-NetServer::NetServer() : NetIdleService("NetServer: least form, no web service is reached: every request is not possible now") {
-  if (c_pTheInstance != nullptr) QebAssertFailed("NetServer", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
-}
-
-NetServer::~NetServer() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
+NetServer::NetServer()
+    : NetSingleService(
+          "NetServer",
+          "NetServer: least form, no web service is reached: every request is not possible now") {}

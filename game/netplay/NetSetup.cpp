@@ -17,19 +17,13 @@ QebPtr<NetSetup>& NetSetupHeld() {
 }
 }  // namespace
 
-NetSetup::NetSetup() : NetIdleService("NetSetup: least form, no lobby is opened: no online match can be set up") {
-  if (c_pTheInstance != nullptr) QebAssertFailed("NetSetup", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
-}
-
-NetSetup::~NetSetup() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
+NetSetup::NetSetup()
+    : NetSingleService("NetSetup", "NetSetup: least form, no lobby is opened: no online match can be set up") {}
 
 NetSetup* NetSetup::Create() {
-  QEB_ASSERT(c_pTheInstance == 0);
-  if (c_pTheInstance == nullptr) NetSetupHeld() = new NetSetup;
-  return c_pTheInstance;
+  QEB_ASSERT(GetInstance() == nullptr);
+  if (GetInstance() == nullptr) NetSetupHeld() = new NetSetup;
+  return GetInstance();
 }
 
 void NetSetup::Destroy() { NetSetupHeld() = nullptr; }

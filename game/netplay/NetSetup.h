@@ -20,7 +20,7 @@
 
 inline constexpr GUID CLSID_NetSetup = {0x2E7B4C91, 0x5A3D, 0x4F62, {0x9C, 0x18, 0x6D, 0xB2, 0x47, 0xE0, 0x3A, 0x55}};
 
-class NetSetup : public NetIdleService {
+class NetSetup : public NetSingleService<NetSetup> {
   QEB_DECLARE_CLASS_RECORD(NetSetup, XServiceClass)
 
  public:
@@ -53,8 +53,6 @@ class NetSetup : public NetIdleService {
   };
 
   NetSetup();
-  ~NetSetup() override;
-  static NetSetup* GetInstance() { return c_pTheInstance; }
   // A set-up made outside the game flow (tools, tests), held until Destroy.
   static NetSetup* Create();
   static void Destroy();
@@ -140,5 +138,4 @@ class NetSetup : public NetIdleService {
   uint32_t m_uState = 0;
   uint32_t m_uRoundResults = 0;
   QebPtr<QebScript::Datum> m_pScheme;
-  static inline NetSetup* c_pTheInstance = nullptr;
 };

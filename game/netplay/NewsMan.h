@@ -9,16 +9,12 @@
 
 #include "game/netplay/NetIdleService.h"
 
-inline constexpr GUID CLSID_NewsMan = {0x7A9ABD2A, 0x625C, 0x4CBC, {0x88, 0x12, 0x6E, 0xB0, 0x8E, 0xD7, 0x2D, 0x0D}};
+inline constexpr GUID CLSID_NewsMan = {
+    0x7A9ABD2A, 0x625C, 0x4CBC, {0x88, 0x12, 0x6E, 0xB0, 0x8E, 0xD7, 0x2D, 0x0D}};
 
-class NewsMan : public NetIdleService {
+class NewsMan : public NetSingleService<NewsMan> {
   QEB_DECLARE_CLASS_RECORD(NewsMan, XServiceClass)
 
  public:
   NewsMan();
-  ~NewsMan() override;
-  static NewsMan* GetInstance() { return c_pTheInstance; }
-
- private:
-  static inline NewsMan* c_pTheInstance = nullptr;
 };

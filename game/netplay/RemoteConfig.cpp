@@ -6,14 +6,9 @@
 
 static const QebClassInfo s_RemoteConfigInfo = {
     "RemoteConfig", 0, sizeof(RemoteConfig), &CLSID_RemoteConfig, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XServiceClass RemoteConfig::c_class(&s_RemoteConfigInfo, &Service::c_class, &QebCreateTracked<RemoteConfig>, kCategoryService,
-                                 nullptr);
+XServiceClass RemoteConfig::c_class(&s_RemoteConfigInfo, &Service::c_class, &QebCreateTracked<RemoteConfig>,
+                                    kCategoryService, nullptr);
 
-RemoteConfig::RemoteConfig() : NetIdleService("RemoteConfig: least form, no settings are read from the web service") {
-  if (c_pTheInstance != nullptr) QebAssertFailed("RemoteConfig", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
-}
-
-RemoteConfig::~RemoteConfig() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
-}
+RemoteConfig::RemoteConfig()
+    : NetSingleService("RemoteConfig",
+                       "RemoteConfig: least form, no settings are read from the web service") {}

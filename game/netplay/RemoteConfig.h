@@ -9,16 +9,12 @@
 
 #include "game/netplay/NetIdleService.h"
 
-inline constexpr GUID CLSID_RemoteConfig = {0x5130C499, 0xE7E7, 0x4676, {0x80, 0x5D, 0xE8, 0xCD, 0x9B, 0x28, 0xF0, 0xF8}};
+inline constexpr GUID CLSID_RemoteConfig = {
+    0x5130C499, 0xE7E7, 0x4676, {0x80, 0x5D, 0xE8, 0xCD, 0x9B, 0x28, 0xF0, 0xF8}};
 
-class RemoteConfig : public NetIdleService {
+class RemoteConfig : public NetSingleService<RemoteConfig> {
   QEB_DECLARE_CLASS_RECORD(RemoteConfig, XServiceClass)
 
  public:
   RemoteConfig();
-  ~RemoteConfig() override;
-  static RemoteConfig* GetInstance() { return c_pTheInstance; }
-
- private:
-  static inline RemoteConfig* c_pTheInstance = nullptr;
 };

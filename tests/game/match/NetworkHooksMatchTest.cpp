@@ -10,18 +10,12 @@
 #include "MatchFlowTestSupport.h"
 #include "game/app/InGameTime.h"
 #include "game/netplay/CNetSync.h"
-#include "game/netplay/NetChat.h"
-#include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetGame.h"
-#include "game/netplay/NetRank.h"
-#include "game/netplay/NetServer.h"
-#include "game/netplay/NetSetup.h"
-#include "game/netplay/NewsMan.h"
 #include "game/netplay/Platform.h"
-#include "game/netplay/RemoteConfig.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/NetBootServices.h"
 
 namespace {
 
@@ -79,16 +73,7 @@ bool NetworkHooksFromNetPlay(const QebAssertRecord& record) {
 
 TEST_F(NetworkHooksMatchTest, TwoComputerTeamsPlayToTheEndWithTheNetworkServicesIdle) {
   QebAssertCapture asserts;
-  NetSetup::Destroy();
-  QebPtr<NetSetup> pSetup = new NetSetup;
-  QebPtr<NetRank> pRank = new NetRank;
-  QebPtr<NetServer> pServer = new NetServer;
-  QebPtr<NewsMan> pNews = new NewsMan;
-  QebPtr<NetDcDetect> pTracking = new NetDcDetect;
-  QebPtr<NetChat> pChat = new NetChat;
-  QebPtr<RemoteConfig> pRemote = new RemoteConfig;
-  BaseTask* const apServices[] = {pSetup.Get(), pRank.Get(),  pServer.Get(), pNews.Get(),
-                                  pTracking.Get(), pChat.Get(), pRemote.Get()};
+  netplay_support::BootServices services;
   SpecOptions o;
   o.aiTeams = {true, true};
   BuildMatchSpec(o);
@@ -96,14 +81,14 @@ TEST_F(NetworkHooksMatchTest, TwoComputerTeamsPlayToTheEndWithTheNetworkServices
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, &NetworkHooksMatchPump);
   const uint32_t uPumps = Platform::GetLogicPumpCount();
   const MatchRun run = RunMatch(harness, 60 * 60 * 4, false, [&](uint32_t) {
-    for (BaseTask* pService : apServices) pService->LogicalUpdate(0.0f);
+    services.Poll(harness.GetTaskMan()->GetLogicalTime());
   });
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, nullptr);
   ASSERT_TRUE(run.bDead) << run.uTicks;
   EXPECT_GE(run.iWinner, -1);
   EXPECT_GE(Platform::GetLogicPumpCount() - uPumps, run.uTicks);
-  EXPECT_GE(pSetup->GetPollCount(), run.uTicks);
-  EXPECT_EQ(pSetup->GetRoundResultsCount(), 1u);  // the round told the set-up its results are in
+  EXPECT_GE(services.pSetup->GetPollCount(), run.uTicks);
+  EXPECT_EQ(services.pSetup->GetRoundResultsCount(), 1u);  // the round told the set-up its results are in
   EXPECT_FALSE(NetGame::HasConfab());
   EXPECT_EQ(CNetSync::GetClockScale(), 1.0f);
   EXPECT_FALSE(NetGame::IsAwaitingTurnSync());

@@ -1,22 +1,15 @@
-#include "game/netplay/CheckpointFunctions.h"
-
 #include <gtest/gtest.h>
 
+#include "game/netplay/CheckpointFunctions.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/NetBootServices.h"
 
 namespace {
-
-// The world and the GUI users, which a checkpoint carries, have nothing to
-// add here.
-HRESULT CheckpointTestWriteWorld(StreamWriter&) { return S_OK; }
-HRESULT CheckpointTestReadWorld(StreamReader&) { return S_OK; }
-HRESULT CheckpointTestWriteUser(uint32_t, StreamWriter&) { return S_OK; }
-HRESULT CheckpointTestReadUser(uint32_t, StreamReader&) { return S_OK; }
 
 // The entry whose snapshot a call queued (-1: none).
 int32_t CheckpointTestQueuedEntry() {
@@ -65,12 +58,7 @@ TEST(CheckpointFunctionsTest, ARestartGoesBackToTheLastCheckpointsState) {
   pTasks->OnTaskBirth();
   QebPtr<TaskObject> pRoot = new TaskObject;
   pTasks->SetRoot(pRoot.Get());
-  DataSnapshot::StateHooks hooks;
-  hooks.pfnWriteWorld = &CheckpointTestWriteWorld;
-  hooks.pfnReadWorld = &CheckpointTestReadWorld;
-  hooks.pfnWriteGuiUser = &CheckpointTestWriteUser;
-  hooks.pfnReadGuiUser = &CheckpointTestReadUser;
-  DataSnapshot::SetStateHooks(hooks);
+  netplay_support::InstallEmptySnapshotParts();
   CheckpointFunctions::Reset();
   for (int i = 0; i < 4; ++i) pTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
   CheckpointFunctions::Take();

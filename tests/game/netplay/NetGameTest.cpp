@@ -1,14 +1,13 @@
 // The lock-step hooks outside network play, the bake wait and the time
 // control, through the program's own entries (the platform pump's update,
 // the task manager's tick).
-#include "game/netplay/NetGame.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/input/LogicalGuiInput.h"
 #include "game/netplay/CNetSync.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"

@@ -1,5 +1,3 @@
-#include "game/netplay/NetHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "game/netplay/NetHelper.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -19,9 +18,9 @@ TEST(NetHelperTest, UnitToUint16ScalesTruncatesAndSendsEverythingOutOfRangeTo655
     uint16_t uOut;
   };
   const Case kCases[] = {
-      {0.0f, 0},       {0.5f, 32767},    {1.0f, 65535},  {-0.1f, 65535}, {2.0f, 65535}, {0.99999f, 65534},
-      {-1e-6f, 0},     {1e-5f, 0},       {kNaN, 65535},  {kInf, 65535},  {-kInf, 65535},
-      {3e38f, 65535},  {-3e38f, 65535},
+      {0.0f, 0},         {0.5f, 32767},  {1.0f, 65535},   {-0.1f, 65535}, {2.0f, 65535},
+      {0.99999f, 65534}, {-1e-6f, 0},    {1e-5f, 0},      {kNaN, 65535},  {kInf, 65535},
+      {-kInf, 65535},    {3e38f, 65535}, {-3e38f, 65535},
   };
   for (const Case& c : kCases) EXPECT_EQ(NetHelper::UnitToUint16(c.fIn), c.uOut) << c.fIn;
   EXPECT_FLOAT_EQ(NetHelper::Uint16ToUnit(65535), 1.0f);

@@ -22,7 +22,8 @@ void NetServicesTestIdle(const char* pszName) {
   {
     QebPtr<T> pService = new T;
     EXPECT_EQ(T::GetInstance(), pService.Get()) << pszName;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pService->LogicalUpdate(0.0f), BaseTask::kLogicUpdateDelay) << pszName;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(pService->LogicalUpdate(0.0f), BaseTask::kLogicUpdateDelay) << pszName;
     EXPECT_EQ(pService->GetPollCount(), 3u);
   }
   EXPECT_EQ(T::GetInstance(), nullptr) << pszName;
@@ -46,6 +47,12 @@ TEST(NetServicesTest, TheWebClientIsNeverPendingAndTheStatisticsOverlayNeverExis
   pServer->SetDevServer(true);
   EXPECT_TRUE(pServer->IsDevServer());
   EXPECT_EQ(pServer->Poll(), NetServer::kResult_NotPossible);
+  pServer = nullptr;
+  // "/DEVSERVER" at start-up: the client made at boot uses the development endpoints.
+  NetServer::SetDevServerDefault(true);
+  pServer = new NetServer;
+  EXPECT_TRUE(pServer->IsDevServer());
+  NetServer::SetDevServerDefault(false);
   EXPECT_EQ(NetStats::GetInstance(), nullptr);
 }
 
