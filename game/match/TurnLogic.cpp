@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
@@ -212,12 +211,9 @@ void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
   m_TurnLd.m_MainState = iState;
   if (bResetSubState) m_TurnLd.m_SubState = kSubState_Invalid;
   if (NetStats* pNetStats = NetStats::GetInstance()) {
-    char szState[16];
-    char szSubState[16];
-    std::snprintf(szState, sizeof(szState), "%d", static_cast<int>(m_TurnLd.m_MainState));
-    std::snprintf(szSubState, sizeof(szSubState), "%d", static_cast<int>(m_TurnLd.m_SubState));
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    pNetStats->SetTurnState(szState, szSubState, pTurn != nullptr ? pTurn->GetTurnTime() : 0.0f);
+    pNetStats->SetTurnState(GetStateString(m_TurnLd.m_MainState), GetSubStateString(m_TurnLd.m_SubState),
+                            pTurn != nullptr ? pTurn->GetTurnTime() : 0.0f);
   }
 }
 
@@ -540,7 +536,10 @@ void TurnLogic::StartMain_CrateDrop() {
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetIsDroppingCrate(true);
   SetMainState(kMainState_CrateDrop, false);
   m_bFadeHold = false;
-  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) pCrates->DropCrates();
+  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) {
+    if (NetStats* pNetStats = NetStats::GetInstance()) pNetStats->AddCrcRecord("TurnLogic::StartMain_CrateDrop");
+    pCrates->DropCrates();
+  }
 }
 
 void TurnLogic::StartMain_HotSeat() {

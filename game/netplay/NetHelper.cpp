@@ -13,6 +13,22 @@ bool NetHelperHasRoom(const uint8_t* pPos, const uint8_t* pEnd, uint64_t uBytes)
   return pPos != nullptr && pEnd != nullptr && pPos <= pEnd && static_cast<uint64_t>(pEnd - pPos) >= uBytes;
 }
 
+template <typename T>
+uint8_t* NetHelperWriteLE(uint8_t* pPos, const uint8_t* pEnd, T value) {
+  if (!NetHelperHasRoom(pPos, pEnd, sizeof(T))) return nullptr;
+  for (size_t i = 0; i < sizeof(T); ++i) pPos[i] = static_cast<uint8_t>(value >> (8 * i));
+  return pPos + sizeof(T);
+}
+
+template <typename T>
+const uint8_t* NetHelperReadLE(const uint8_t* pPos, const uint8_t* pEnd, T& value) {
+  if (!NetHelperHasRoom(pPos, pEnd, sizeof(T))) return nullptr;
+  T v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(pPos[i]) << (8 * i);
+  value = v;
+  return pPos + sizeof(T);
+}
+
 }  // namespace
 
 uint16_t NetHelper::UnitToUint16(float fUnit) {
@@ -35,15 +51,11 @@ uint16_t NetHelper::TruncateToUint16(float fValue) {
 }
 
 uint8_t* NetHelper::WriteUint32(uint8_t* pPos, const uint8_t* pEnd, uint32_t uValue) {
-  if (!NetHelperHasRoom(pPos, pEnd, 4)) return nullptr;
-  for (int i = 0; i < 4; ++i) pPos[i] = static_cast<uint8_t>(uValue >> (8 * i));
-  return pPos + 4;
+  return NetHelperWriteLE(pPos, pEnd, uValue);
 }
 
 uint8_t* NetHelper::WriteUint64(uint8_t* pPos, const uint8_t* pEnd, uint64_t uValue) {
-  if (!NetHelperHasRoom(pPos, pEnd, 8)) return nullptr;
-  for (int i = 0; i < 8; ++i) pPos[i] = static_cast<uint8_t>(uValue >> (8 * i));
-  return pPos + 8;
+  return NetHelperWriteLE(pPos, pEnd, uValue);
 }
 
 uint8_t* NetHelper::WriteByte(uint8_t* pPos, const uint8_t* pEnd, uint8_t uValue) {
@@ -74,19 +86,11 @@ uint8_t* NetHelper::WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* p
 }
 
 const uint8_t* NetHelper::ReadUint32(const uint8_t* pPos, const uint8_t* pEnd, uint32_t& uValue) {
-  if (!NetHelperHasRoom(pPos, pEnd, 4)) return nullptr;
-  uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(pPos[i]) << (8 * i);
-  uValue = u;
-  return pPos + 4;
+  return NetHelperReadLE(pPos, pEnd, uValue);
 }
 
 const uint8_t* NetHelper::ReadUint64(const uint8_t* pPos, const uint8_t* pEnd, uint64_t& uValue) {
-  if (!NetHelperHasRoom(pPos, pEnd, 8)) return nullptr;
-  uint64_t u = 0;
-  for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(pPos[i]) << (8 * i);
-  uValue = u;
-  return pPos + 8;
+  return NetHelperReadLE(pPos, pEnd, uValue);
 }
 
 const uint8_t* NetHelper::ReadByte(const uint8_t* pPos, const uint8_t* pEnd, uint8_t& uValue) {
