@@ -20,6 +20,7 @@
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
@@ -482,6 +483,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   StartEventSystem();
   // The match flow's steps go to the program's log in every build.
   SetMatchFlowLogSink([](const char* pszLine) { Log(20, "Match", "%s", pszLine); });
+  SetNetLogSink([](const char* pszLine) { Log(20, "Net", "%s", pszLine); });
   m_bInitialised = true;
   return 0;
 }
@@ -937,6 +939,7 @@ HRESULT GameApp::Shutdown() {
   }
   m_bShutDown = true;
   SetMatchFlowLogSink(nullptr);
+  SetNetLogSink(nullptr);
   ES_System::SetBoolOptionQuery(nullptr);
   // 1. The online platform, unless the editor runs.
   if (!m_bEditorMode) ShutdownPlatform();

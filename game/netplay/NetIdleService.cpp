@@ -1,20 +1,24 @@
 #include "game/netplay/NetIdleService.h"
 
-#include <cstring>
 #include <vector>
 
 #include "qeb/xbase/XLog.h"
-#include "qeb/xbase/XPrefixStream.h"
+
+namespace {
+NetLogSink g_pfnNetLogSink = nullptr;
+}  // namespace
+
+void SetNetLogSink(NetLogSink pfnSink) { g_pfnNetLogSink = pfnSink; }
 
 void NetLogLeastFormOnce(const char* pszLine) {
   static std::vector<const char*> s_Logged;
   for (const char* psz : s_Logged)
     if (psz == pszLine) return;
   s_Logged.push_back(pszLine);
-  XEventLogStream* pStream = QebIsLogStarted() ? QebLogMessageA() : nullptr;
-  if (pStream == nullptr) return;
-  pStream->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-  pStream->Write("\n", 1, nullptr);
+  if (g_pfnNetLogSink != nullptr)
+    g_pfnNetLogSink(pszLine);
+  else
+    QebLogPrintf(nullptr, 0, "%s\n", pszLine);
 }
 
 NetIdleService::NetIdleService(const char* pszLeastForm) { NetLogLeastFormOnce(pszLeastForm); }

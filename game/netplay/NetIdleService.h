@@ -24,6 +24,10 @@ class NetIdleService : public Service {
 
 // Writes a line to the program's log once per distinct text pointer.
 void NetLogLeastFormOnce(const char* pszLine);
+// Where those lines go: the program installs its log at start-up; without
+// a sink they go to the engine's log.
+using NetLogSink = void (*)(const char* pszLine);
+void SetNetLogSink(NetLogSink pfnSink);
 
 // A service of which one instance exists at a time (GetInstance); a second
 // one is reported as "c_pTheInstance == 0" under the class's name and
