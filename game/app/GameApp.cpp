@@ -17,20 +17,22 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
+#include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
+#include "game/equipment/EquipData.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
-#include "game/equipment/EquipData.h"
+#include "game/netplay/NetIdleService.h"
+#include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
 #include "game/tasktree/Property.h"
-#include "game/audio/ChromaMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/world/RLGRules.h"
@@ -43,6 +45,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/InputService.h"
 #include "qeb/xapp/Message.h"
@@ -51,7 +54,6 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebSystemReport.h"
 #include "qeb/xbase/Qebmo.h"
-#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xnet/XCryptSymKeyFile.h"
 #include "qeb/xnet/XHttpManager.h"
@@ -371,6 +373,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 11. Every option.
   ParseCommandLine(*pCmdLine);
   if (m_LobbyId == 0) m_LobbyId = m_Options.GetLobbyId();
+  NetServer::SetDevServerDefault(m_Options.UsesDevServer());
   m_Region = m_Options.GetRegion();
   if (!m_Options.IsRenderEnabled()) SetRenderEnabled(false);
 
@@ -496,6 +499,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     Log(20, "GameApp", "Equipment data: loaded (load count %d)", EquipData::GetLoadCount());
     return S_OK;
   });
+  SetNetLogSink([](const char* pszLine) { Log(20, "Net", "%s", pszLine); });
   m_bInitialised = true;
   return 0;
 }
@@ -949,6 +953,7 @@ HRESULT GameApp::Shutdown() {
   }
   m_bShutDown = true;
   SetMatchFlowLogSink(nullptr);
+  SetNetLogSink(nullptr);
   ES_System::SetBoolOptionQuery(nullptr);
   // 1. The online platform, unless the editor runs.
   if (!m_bEditorMode) ShutdownPlatform();

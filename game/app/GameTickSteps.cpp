@@ -10,6 +10,9 @@
 #include "game/effects/EffectsHelper.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/app/InGameTime.h"
+#include "game/netplay/CNetSync.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/Property.h"
@@ -37,7 +40,45 @@ bool GuiInputRoutingStep(float fLogicalTime, float) {
   return false;
 }
 
-bool NetworkStep(float, float) { return false; }
+// The lock-step network game's steps of the tick (network games only).
+bool NetworkReceiveStep(float, float) {
+  NetGame::ResetExplosionOrder();
+  NetGame::Receive();
+  return false;
+}
+
+bool NetworkSendStep(float, float) {
+  NetGame::SendInputFrame();
+  return false;
+}
+
+bool NetworkStateStep(float, float) {
+  NetGame::SendState();
+  return false;
+}
+
+// The world's baker, which the bake wait polls at the start of each tick.
+NetGame::BakeState QueryWorldBaker() {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return NetGame::kBake_NoWorld;
+  const WS_Baker* pBaker = pWorld->GetBaker();
+  if (pBaker == nullptr) return NetGame::kBake_NoBaker;
+  return pBaker->GetBakeState() == WS_Baker::kBakeFinished ? NetGame::kBake_Finished : NetGame::kBake_Running;
+}
+
+void InstallNetworkHooks(LogLine pfnLog) {
+  CNetSync::ClockHooks clock;
+  clock.pfnPause = &InGameTime::Pause;
+  clock.pfnResume = &InGameTime::Unpause;
+  clock.pfnIsPaused = &InGameTime::IsPaused;
+  clock.pfnSetPauseMode = &InGameTime::SetPauseMode;
+  CNetSync::SetClockHooks(clock);
+  NetGame::SetBakeQuery(&QueryWorldBaker);
+  if (pfnLog != nullptr) {
+    pfnLog("Network game: least form, the match object carries no messages: no events, turns or repairs are "
+           "exchanged, and land damage reaches no landscape");
+  }
+}
 
 // The 2-D UI runs on the logical clock: the task manager's total time and
 // one logic step, never the wall clock. The steps never create the system.
@@ -105,15 +146,14 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_KeyboardLighting, &KeyboardLightingStep,
      "Keyboard lighting: least form, the input system marks no highlighted keys to light"},
     {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
-    {TaskMan::kStep_NetworkReceive, &NetworkStep,
-     "Network game: least form, no peer-to-peer events are received, sent, paused or resumed"},
+    {TaskMan::kStep_NetworkReceive, &NetworkReceiveStep, nullptr},
     {TaskMan::kStep_UserManager, &UserManagerStep,
      "User manager: least form, no binding data, game pads or mouse are read: only keys bound in code reach the game"},
     {TaskMan::kStep_GuiInputRouting, &GuiInputRoutingStep, nullptr},
-    {TaskMan::kStep_NetworkSend, &NetworkStep, nullptr},
+    {TaskMan::kStep_NetworkSend, &NetworkSendStep, nullptr},
     {TaskMan::kStep_ReplayRecording, &ReplayMan::RecordingStepHook, nullptr},
     {TaskMan::kStep_UserInterface2D, &UserInterface2DStep, nullptr},
-    {TaskMan::kStep_NetworkPause, &NetworkStep, nullptr},
+    {TaskMan::kStep_NetworkPause, &NetworkStateStep, nullptr},
     {TaskMan::kStep_InGameGuiPump, &InGameGuiStep,
      "In-game GUI: least form, no GUI pump or per-frame update runs"},
     {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
@@ -139,6 +179,7 @@ void Install(LogLine pfnLog) {
     if (entry.pszLeastForm != nullptr && pfnLog != nullptr) pfnLog(entry.pszLeastForm);
   }
   TaskMan::SetNetworkGameQuery(&IsNetworkMatch);
+  InstallNetworkHooks(pfnLog);
   DataSnapshot::StateHooks hooks;
   hooks.pfnWriteWorld = &WriteWorldState;
   hooks.pfnReadWorld = &ReadWorldState;
@@ -154,6 +195,8 @@ void Uninstall() {
     }
   TaskMan::SetNetworkGameQuery(nullptr);
   DataSnapshot::SetStateHooks(DataSnapshot::StateHooks());
+  CNetSync::SetClockHooks(CNetSync::ClockHooks());
+  NetGame::SetBakeQuery(nullptr);
 }
 
 uint32_t CountEmptySteps() {

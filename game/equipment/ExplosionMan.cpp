@@ -1,5 +1,8 @@
 #include "game/equipment/ExplosionMan.h"
 
+#include <cstring>
+
+#include "game/netplay/NetGame.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -54,6 +57,10 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
 
 void ExplosionMan::Flush() {
   for (uint32_t i = 0; i < m_uQueued; ++i) {
+    // The gouge is land damage, which a network match takes from the turn's
+    // sender; the descriptions carry no strength yet, so it is full.
+    if (m_Queue[i].GougesLand())
+      NetGame::OnExplosion(m_Queue[i].m_X, m_Queue[i].m_Y, m_Queue[i].m_LandGougeRadius, 1.0f, false);
     if (c_pfnApply != nullptr) {
       c_pfnApply(m_Queue[i]);
       ++m_uApplied;

@@ -29,6 +29,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/CheckpointFunctions.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetLeaderboards.h"
 #include "game/netplay/NetSetup.h"
@@ -339,6 +340,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       for (const ManagerId& m : kPart1) CreateManager(m.pszName, m.clsid);
       m_pPhysicsMan = CreateManager(kPhysicsMan.pszName, kPhysicsMan.clsid);
       for (const ManagerId& m : kPart1b) CreateManager(m.pszName, m.clsid);
+      CheckpointFunctions::Reset();
       if (!m_bSpeechBanksLoaded) {
         ForEachTeamSpeechBank([](SoundResourceMan* pSound, const char* pszBank) { pSound->LoadSpeechBank(pszBank); });
         m_bSpeechBanksLoaded = true;
@@ -420,7 +422,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       }
       SaveGameHelper::SetInMatch(true);
       TraceMarker("BaseRoundLogic::Update_Welcome2", 0, 0);
-      if (GameOptions::GetAutoBakeWorld()) NetGame::Get().OnWaitingForBake();
+      if (GameOptions::GetAutoBakeWorld()) NetGame::OnWaitingForBake();
       m_bTreeLocked = false;
       m_RoundLd.m_State = 9;
       break;
@@ -542,9 +544,15 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Ended) && pRoundEnder != nullptr)
         pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (pRoundEnder != nullptr && !pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
-      if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr && pMatch->IsRestartCheck())
-        pMatch->SetRestartRefused(true);  // no checkpoint ring in this build
+      if (BaseMatchStats* pMatch = BaseMatchStats::GetInstance(); pMatch != nullptr && pMatch->IsRestartCheck()) {
+        if (CheckpointFunctions::TryRestart()) {
+          InGameHelper::UnlockInGameMenu();
+          break;
+        }
+        pMatch->SetRestartRefused(true);
+      }
       InGameHelper::ClearRoundState();
+      CheckpointFunctions::Reset();
       ClearLevelScripts();
       if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
       InGameTime::StopPauseSound();

@@ -32,6 +32,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetStats.h"
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
@@ -98,7 +99,7 @@ bool WeaponsEndTurn() { return MatchSpec::IsAlive() && MatchSpec::GetDisableWeap
 void ReleaseTurnNode(bool bAITeam) {
   LogicalGuiInput& rInput = LogicalGuiInput::Get();
   rInput.SetTurnNodeLocked(false);
-  if (!NetGame::Get().GetTurnInputFlag() || bAITeam) rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+  if (!NetGame::GetTurnInputFlag() || bAITeam) rInput.EnableNode(LogicalGuiInput::kNode_Turn);
 }
 
 // Counts a turn event in the tally manager, when there is one.
@@ -209,6 +210,11 @@ void TurnLogic::SetMainState(int32_t iState, bool bResetSubState) {
   if (iState == m_TurnLd.m_MainState) return;
   m_TurnLd.m_MainState = iState;
   if (bResetSubState) m_TurnLd.m_SubState = kSubState_Invalid;
+  if (NetStats* pNetStats = NetStats::GetInstance()) {
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    pNetStats->SetTurnState(GetStateString(m_TurnLd.m_MainState), GetSubStateString(m_TurnLd.m_SubState),
+                            pTurn != nullptr ? pTurn->GetTurnTime() : 0.0f);
+  }
 }
 
 void TurnLogic::Initialize() {
@@ -270,6 +276,8 @@ float TurnLogic::LogicUpdate(float fLogicalTime) {
       (TurnEnderAt(BaseFlowEnder::kEnd_Final) || IsSignalled(kSignal_Ending)))
     StartMain_Dead();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->CountTurnFrame();
+  if (const NetStats* pNetStats = NetStats::GetInstance(); pNetStats != nullptr && pNetStats->IsTurnEndRequested())
+    SignalTurnEnd("NetStats::IsTurnEndRequested");
   RunMainUpdate();
   FadeInEffects();
   return TaskMan::kLogicStep;
@@ -516,7 +524,7 @@ void TurnLogic::StartSuddenDeathEffects() {
 void TurnLogic::StartMain_CrateDrop() {
   TraceMarker("TurnLogic::StartMain_CrateDrop", 0, 0);
   if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr) {
-    NetGame::Get().OnTurnBegin(pTurn->GetCurrentTeamIndex());
+    NetGame::StartTurn(static_cast<int32_t>(pTurn->GetCurrentTeamIndex()));
     if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnBegin(pTurn->GetCurrentTeamIndex());
   }
   if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Reset();
@@ -525,7 +533,10 @@ void TurnLogic::StartMain_CrateDrop() {
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetIsDroppingCrate(true);
   SetMainState(kMainState_CrateDrop, false);
   m_bFadeHold = false;
-  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) pCrates->DropCrates();
+  if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) {
+    if (NetStats* pNetStats = NetStats::GetInstance()) pNetStats->AddCrcRecord("TurnLogic::StartMain_CrateDrop");
+    pCrates->DropCrates();
+  }
 }
 
 void TurnLogic::StartMain_HotSeat() {
@@ -872,7 +883,7 @@ void TurnLogic::StartMain_Sync() {
     if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnRankings();
   }
   CloseReplayTurn();
-  NetGame::Get().OnTurnOver(TurnEnderAt(BaseFlowEnder::kEnd_Final));
+  NetGame::EndTurn(TurnEnderAt(BaseFlowEnder::kEnd_Final));
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   const bool bNoGrace = MatchType() == 1 || (MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn());
@@ -883,7 +894,7 @@ void TurnLogic::StartMain_Sync() {
 }
 
 void TurnLogic::UpdateMain_Sync() {
-  if (NetGame::Get().IsTurnSyncPending()) return;
+  if (NetGame::IsAwaitingTurnSync()) return;
   UpdateTimers();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats != nullptr && pStats->GetTurnTime() > 0.0f) return;

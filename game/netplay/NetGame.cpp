@@ -4,30 +4,307 @@
 // This unit's trace realm, registered at start-up.
 [[maybe_unused]] static const int32_t g_NetGameRealm = QebPlatform::RealmRegister("NetGame");
 
-NetGame& NetGame::Get() {
-  static NetGame s_NetGame;
-  return s_NetGame;
+#include "game/input/LogicalGuiInput.h"
+#include "game/netplay/CNetSync.h"
+#include "game/netplay/NetHelper.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace NetGameState {
+
+// The lock-step states. The turn states past AwaitTurn hand the turn from
+// device to device with the match object's messages and its members, which
+// this build's match object does not have: a match held here waits in
+// AwaitTurn, and only Shutdown ends it.
+enum State : int32_t {
+  kState_None = 0,
+  kState_Idle,
+  kState_FirstSync,
+  kState_AwaitTurn,
+};
+
+constexpr uint8_t kNoEquip = 126;
+
+struct Session {
+  QebPlatform::Confab confab;
+  State eState = kState_None;
+  bool bTurnStarted = false;
+  bool bInTurn = false;
+  bool bAuthority = false;
+  bool bTurnRivalLocal = false;
+  bool bAwaitingTurnSync = false;
+  bool bWaitingForBake = false;
+  bool bOverflowed = false;
+  bool bMatchSpecReceived = false;
+  bool bEquipActive = false;
+  uint8_t uEquipId = kNoEquip;
+  bool bSurrenderPending = false;
+  int32_t iSurrenderTeam = 0;
+  bool bEndOfHotSeatRequested = false;
+  uint8_t uLocalLockBits = 0;
+  uint8_t uEffectiveLockBits = 0;
+  bool bGuiLockDirty = false;
+  uint16_t uExplosionOrder = 0;
+  int32_t iTurnTeam = -1;
+};
+
+Session g_Net;
+NetGame::LandDamageQueue g_pfnLandDamage = nullptr;
+NetGame::BakeQuery g_pfnBakeQuery = nullptr;
+
+void QueueLandDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength,
+                     bool bOverride) {
+  if (g_pfnLandDamage != nullptr) g_pfnLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverride);
 }
 
-void NetGame::StartSession() {
-  Reset();
-  m_bSession = true;
+// The baker's state, with a missing world system or baker reported as the
+// check that failed.
+NetGame::BakeState QueryBaker() {
+  const NetGame::BakeState eState = g_pfnBakeQuery != nullptr ? g_pfnBakeQuery() : NetGame::kBake_NoWorld;
+  if (eState == NetGame::kBake_NoWorld) QEB_ASSERT(!"pWorldSystem");
+  if (eState == NetGame::kBake_NoBaker) QEB_ASSERT(!"pBaker");
+  return eState;
 }
 
-void NetGame::EndSession() { Reset(); }
-
-void NetGame::Reset() { *this = NetGame(); }
-
-void NetGame::OnTurnBegin(uint32_t uTeam) {
-  m_iTurnTeam = static_cast<int32_t>(uTeam);
-  ++m_uTurnsBegun;
-}
-
-void NetGame::OnTurnOver(bool bFinal) {
-  ++m_uTurnsOver;
-  if (!m_bSession) return;
-  if (bFinal)
-    m_bGameOver = true;
+void ApplyGuiLock(uint8_t uBits) {
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  if (uBits != 0)
+    rInput.DisableNode(LogicalGuiInput::kNode_Turn);
   else
-    m_bSyncPending = true;
+    rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+}
+
+void StepState() {
+  switch (g_Net.eState) {
+    case kState_Idle:
+      if (g_Net.bTurnStarted) {
+        CNetSync::Start(g_Net.confab, g_Net.bAuthority);
+        g_Net.eState = kState_FirstSync;
+      }
+      break;
+    case kState_FirstSync:
+      CNetSync::Update();
+      if (CNetSync::IsIdle()) g_Net.eState = kState_AwaitTurn;
+      break;
+    case kState_AwaitTurn:
+    case kState_None:
+    default:
+      break;
+  }
+}
+
+}  // namespace NetGameState
+
+using namespace NetGameState;
+
+int32_t NetGame::GetFrameStamp() {
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  if (pTasks == nullptr) return 0;
+  const int32_t iFrame = static_cast<int32_t>(pTasks->GetLogicalFrame());
+  return TaskMan::IsInLogicalStep() ? iFrame - 1 : iFrame;
+}
+
+void NetGame::SetLandDamageQueue(LandDamageQueue pfnQueue) { g_pfnLandDamage = pfnQueue; }
+void NetGame::SetBakeQuery(BakeQuery pfnQuery) { g_pfnBakeQuery = pfnQuery; }
+
+void NetGame::Init(const QebPlatform::Confab& confab, bool bIsMaster) {
+  g_Net = Session();
+  g_Net.confab = confab;
+  g_Net.bAuthority = bIsMaster;
+  CNetSync::SetFrameLimit(0);
+  CNetSync::Init(confab);
+  CNetSync::SetWaitMode(CNetSync::kWait_Release);
+  g_Net.eState = kState_Idle;
+}
+
+void NetGame::Shutdown() {
+  g_Net.bMatchSpecReceived = false;
+  g_Net.bTurnStarted = false;
+  g_Net.bInTurn = false;
+  CNetSync::SetFrameLimit(0);
+  CNetSync::Shutdown();
+  CNetSync::Reset();
+  g_Net.confab.Release();
+  CNetSync::SetWaitMode(CNetSync::kWait_Release);
+  g_Net.bTurnRivalLocal = false;
+  g_Net.bAwaitingTurnSync = false;
+  g_Net.eState = kState_None;
+}
+
+bool NetGame::HasConfab() { return g_Net.confab.IsValid(); }
+bool NetGame::IsConfabActive() { return g_Net.confab.IsActive(); }
+
+void NetGame::Update() {
+  CNetSync::Update();
+  StepState();
+  CNetSync::StepTimeControl();
+  PollBake();
+}
+
+void NetGame::ResetExplosionOrder() { g_Net.uExplosionOrder = 0; }
+
+// Received events are stored only while a remote player's turn runs, which
+// needs the match object's messages; without them nothing is waiting.
+void NetGame::Receive() {}
+
+// Input and heartbeats leave only from the authority device in a turn.
+void NetGame::SendInputFrame() {}
+
+void NetGame::SendState() {
+  g_Net.bEndOfHotSeatRequested = false;
+  if (!g_Net.bGuiLockDirty) return;
+  if (TaskMan::IsPaused()) return;
+  if (g_Net.confab.IsActive() && g_Net.bInTurn) {
+    if (g_Net.bTurnRivalLocal) {
+      g_Net.uEffectiveLockBits = g_Net.uLocalLockBits;
+      ApplyGuiLock(g_Net.uLocalLockBits);
+    } else {
+      ApplyGuiLock(g_Net.uEffectiveLockBits);
+    }
+  }
+  g_Net.bGuiLockDirty = false;
+}
+
+void NetGame::StartTurn(int32_t iTeam) {
+  g_Net.iTurnTeam = iTeam;
+  if (!g_Net.confab.IsValid()) return;
+  CNetSync::SetWaitMode(CNetSync::kWait_Hold);
+  g_Net.bTurnStarted = true;
+}
+
+void NetGame::EndTurn(bool bFinalSignal) {
+  g_Net.bAwaitingTurnSync = false;
+  if (!g_Net.confab.IsValid() || !g_Net.bTurnStarted) return;
+  if (bFinalSignal) {
+    Shutdown();
+    return;
+  }
+  CNetSync::SetWaitMode(CNetSync::kWait_Hold);
+  g_Net.bAwaitingTurnSync = true;
+  g_Net.bTurnStarted = false;
+}
+
+bool NetGame::IsTurnRivalLocal() { return g_Net.bTurnRivalLocal; }
+bool NetGame::IsAwaitingTurnSync() { return g_Net.bAwaitingTurnSync; }
+bool NetGame::IsTurnStarted() { return g_Net.bTurnStarted; }
+bool NetGame::GetTurnInputFlag() { return g_Net.bInTurn && !g_Net.bTurnRivalLocal; }
+
+bool NetGame::OnExplosion(float fX, float fY, float fRadius, float fStrength, bool bOverrideIndestructible) {
+  const uint16_t uX = NetHelper::TruncateToUint16(fX);
+  const uint16_t uY = NetHelper::TruncateToUint16(fY);
+  const uint16_t uRadius = NetHelper::TruncateToUint16(fRadius);
+  const uint16_t uStrength = NetHelper::UnitToUint16(fStrength);
+  if (!g_Net.confab.IsValid() || !g_Net.bInTurn) {
+    QueueLandDamage(0, uX, uY, uRadius, uStrength, bOverrideIndestructible);
+    return false;
+  }
+  if (!g_Net.bAuthority) return true;
+  // The sender's own damage takes the order its packet carries.
+  const uint16_t uOrder = static_cast<uint16_t>(g_Net.uExplosionOrder & 0x7FFF);
+  ++g_Net.uExplosionOrder;
+  QueueLandDamage(uOrder, uX, uY, uRadius, uStrength, bOverrideIndestructible);
+  return false;
+}
+
+bool NetGame::OnGirderPlaced(float, const void*) {
+  if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
+  return !g_Net.bAuthority;
+}
+
+bool NetGame::OnVEVEvivud(float, const void*) {
+  if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
+  return !g_Net.bAuthority;
+}
+
+uint16_t NetGame::GetExplosionOrder() { return g_Net.uExplosionOrder; }
+
+void NetGame::SendEquipSelected(uint8_t, uint8_t) {}
+
+bool NetGame::TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind) {
+  if (!g_Net.confab.IsValid() || g_Net.bTurnRivalLocal || iKind != 1 || !g_Net.bEquipActive) return false;
+  if (pEquipId != nullptr) *pEquipId = g_Net.uEquipId;
+  g_Net.uEquipId = kNoEquip;
+  g_Net.bEquipActive = false;
+  return true;
+}
+
+void NetGame::SendCraftingEvent(const void*, uint16_t) {}
+
+void NetGame::SendSurrender(int32_t iTeam) {
+  g_Net.bSurrenderPending = true;
+  g_Net.iSurrenderTeam = iTeam;
+}
+
+bool NetGame::TakeSurrender(int32_t* pTeam) {
+  if (!g_Net.bSurrenderPending) return false;
+  g_Net.bSurrenderPending = false;
+  if (!g_Net.confab.IsValid()) return false;
+  if (pTeam != nullptr) *pTeam = g_Net.iSurrenderTeam;
+  return true;
+}
+
+void NetGame::SetGuiLock(int32_t iBit, bool bOn, bool bApplyNow) {
+  if (iBit < 0 || iBit > 7) {
+    QEB_ASSERT(iBit >= 0 && iBit <= 7);
+    return;
+  }
+  const uint8_t uMask = static_cast<uint8_t>(1u << iBit);
+  const bool bActive = g_Net.confab.IsActive();
+  if (!bActive || g_Net.bTurnRivalLocal) {
+    const uint8_t uOld = g_Net.uEffectiveLockBits;
+    g_Net.uEffectiveLockBits = bOn ? (uOld | uMask) : (uOld & ~uMask);
+    if (g_Net.uEffectiveLockBits != uOld) g_Net.bGuiLockDirty = true;
+  }
+  g_Net.uLocalLockBits = bOn ? (g_Net.uLocalLockBits | uMask) : (g_Net.uLocalLockBits & ~uMask);
+  if (!bActive && bApplyNow) ApplyGuiLock(g_Net.uLocalLockBits);
+}
+
+bool NetGame::IsGuiLocked() { return g_Net.uEffectiveLockBits != 0; }
+bool NetGame::IsLocalGuiLocked() { return g_Net.uLocalLockBits != 0; }
+bool NetGame::IsLocalGuiLockBitSet(int32_t iBit) {
+  return iBit >= 0 && iBit <= 7 && (g_Net.uLocalLockBits & (1u << iBit)) != 0;
+}
+
+// The specification travels only over a running match object's messages.
+void NetGame::SendMatchSpec() {}
+
+int32_t NetGame::ReceiveMatchSpec() {
+  if (g_Net.confab.GetResult() != QebPlatform::kResult_Running) return 2;
+  if (g_Net.bAuthority) return 1;
+  return g_Net.bMatchSpecReceived ? 1 : 0;
+}
+
+bool NetGame::IsMatchSpecReceived() { return g_Net.bMatchSpecReceived; }
+
+void NetGame::OnWaitingForBake() {
+  if (g_Net.bWaitingForBake) {
+    QEB_ASSERT(!"NetGame::OnWaitingForBake:: unexpectedly already waiting for bake!");
+    return;
+  }
+  const BakeState eState = QueryBaker();
+  if (eState != kBake_Running) return;
+  CNetSync::SetHold(CNetSync::kHold_Bake, true);
+  g_Net.bWaitingForBake = true;
+}
+
+// Runs at the start of the tick, before any logic: however long the bake
+// takes in wall time, the match only sees whole ticks with its clock held.
+void NetGame::PollBake() {
+  if (!g_Net.bWaitingForBake) return;
+  const BakeState eState = QueryBaker();
+  if (eState == kBake_Running) return;
+  g_Net.bWaitingForBake = false;
+  CNetSync::SetHold(CNetSync::kHold_Bake, false);
+}
+
+void NetGame::SetBakeHold(bool bHold) { CNetSync::SetHold(CNetSync::kHold_Bake, bHold); }
+bool NetGame::IsWaitingForBake() { return g_Net.bWaitingForBake; }
+
+bool NetGame::HasOverflowed() { return g_Net.bOverflowed; }
+void NetGame::ClearOverflow() { g_Net.bOverflowed = false; }
+
+void NetGame::ResetAll() {
+  g_Net = Session();
+  CNetSync::ResetAll();
 }

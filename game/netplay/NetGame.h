@@ -1,52 +1,114 @@
-// The lock-step network game's turn calls, as the turn flow makes them.
+// The lock-step network game: keeps the devices of an online match in step
+// by sending the turn player's input and the results that receivers must
+// not recompute (land damage, equipment choice, surrender, the GUI lock) as
+// events stamped with their logical frame.
 //
-// During a network session every machine confirms the end of each turn
-// before the next one starts (the turn's sync), and the turn's input may
-// come from a remote player (the turn-input flag). Outside a session (every
-// local match, and every match of this build, which has no lock-step
-// messages yet) a turn needs no confirmation and the input is local: the
-// calls record the turn's team and the bake wait, and IsTurnSyncPending and
-// GetTurnInputFlag answer false.
+// Outside network play (every match of this build: no lobby opens a match
+// object, and the match object carries no messages) the hooks take their
+// local paths: an explosion queues its land damage at once with order 0,
+// a turn needs no confirmation, the match specification is not shipped
+// (ReceiveMatchSpec answers 2), and the bake wait holds the in-game clock
+// until the world's baker has finished.
+//
+// All state is per process; logic thread only.
 #pragma once
 
 #include <cstdint>
 
-class NetGame {
- public:
-  static NetGame& Get();
+namespace QebPlatform {
+class Confab;
+}
 
-  // A session exists between StartSession and EndSession.
-  void StartSession();
-  void EndSession();
-  bool IsSessionActive() const { return m_bSession; }
+namespace NetGame {
 
-  void OnTurnBegin(uint32_t uTeam);
-  // The turn is over; bFinal when the turn ender stopped everything, which
-  // runs the end-of-game step instead of a turn sync.
-  void OnTurnOver(bool bFinal);
-  bool IsTurnSyncPending() const { return m_bSyncPending; }
-  // Every machine confirmed the turn.
-  void ConfirmTurnSync() { m_bSyncPending = false; }
-  bool GetTurnInputFlag() const { return m_bTurnInputFlag; }
-  void SetTurnInputFlag(bool b) { m_bTurnInputFlag = b; }
-  void OnWaitingForBake() { m_bWaitingForBake = true; }
-  bool IsWaitingForBake() const { return m_bWaitingForBake; }
-  bool IsGameOver() const { return m_bGameOver; }
+// The frame stamp of an event raised now: the logical frame, less one while
+// the tick's tree phase runs (the counter has already advanced for the tick
+// being simulated); 0 without a game task manager.
+int32_t GetFrameStamp();
 
-  int32_t GetTurnTeam() const { return m_iTurnTeam; }
-  uint32_t GetTurnsBegun() const { return m_uTurnsBegun; }
-  uint32_t GetTurnsOver() const { return m_uTurnsOver; }
-
-  // Back to the state of a program without a session.
-  void Reset();
-
- private:
-  bool m_bSession = false;
-  bool m_bSyncPending = false;
-  bool m_bTurnInputFlag = false;
-  bool m_bWaitingForBake = false;
-  bool m_bGameOver = false;
-  int32_t m_iTurnTeam = -1;
-  uint32_t m_uTurnsBegun = 0;
-  uint32_t m_uTurnsOver = 0;
+// -- Hooks of other subsystems (installed at start-up) ----------------------------
+// The explosion manager's queue of land damage (order within the frame,
+// coordinates, radius and strength as wire values, override-indestructible).
+using LandDamageQueue = void (*)(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius,
+                                 uint16_t uStrength, bool bOverrideIndestructible);
+void SetLandDamageQueue(LandDamageQueue pfnQueue);
+// The world's baker: kBake_NoWorld, kBake_NoBaker, kBake_Running or
+// kBake_Finished.
+enum BakeState : int32_t {
+  kBake_NoWorld = -2,
+  kBake_NoBaker = -1,
+  kBake_Running = 0,
+  kBake_Finished = 1,
 };
+using BakeQuery = BakeState (*)();
+void SetBakeQuery(BakeQuery pfnQuery);
+
+// -- Match lifetime and tick -------------------------------------------------------
+// The lobby hands over the match object when a match is entered.
+void Init(const QebPlatform::Confab& confab, bool bIsMaster);
+void Shutdown();
+// A match object is held (valid) / held and starting or running (active).
+bool HasConfab();
+bool IsConfabActive();
+// At the end of the logic tick's platform pump: the repair run, the time
+// control and the bake poll.
+void Update();
+void ResetExplosionOrder();
+void Receive();
+void SendInputFrame();
+void SendState();
+
+// -- Turns -------------------------------------------------------------------------
+void StartTurn(int32_t iTeam);
+// bFinalSignal: the turn ender holds its final signal (the match is over),
+// which ends network play instead of a turn sync.
+void EndTurn(bool bFinalSignal);
+bool IsTurnRivalLocal();
+bool IsAwaitingTurnSync();
+bool IsTurnStarted();
+// Whether the turn's input comes from the network: never outside network
+// play, where the turn's team plays with local input.
+bool GetTurnInputFlag();
+
+// -- Results receivers must not recompute (true: the caller skips its own) -------
+bool OnExplosion(float fX, float fY, float fRadius, float fStrength, bool bOverrideIndestructible);
+bool OnGirderPlaced(float fValue, const void* pGirderRecord);
+bool OnVEVEvivud(float fTime, const void* pDestructionRecord);
+uint16_t GetExplosionOrder();
+
+// -- Other events ------------------------------------------------------------------------
+void SendEquipSelected(uint8_t uEquipId, uint8_t uKind);
+bool TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind);
+void SendCraftingEvent(const void* pData, uint16_t uLength);
+void SendSurrender(int32_t iTeam);
+bool TakeSurrender(int32_t* pTeam);
+
+// -- GUI lock ---------------------------------------------------------------------------
+void SetGuiLock(int32_t iBit, bool bOn, bool bApplyNow);
+bool IsGuiLocked();
+bool IsLocalGuiLocked();
+bool IsLocalGuiLockBitSet(int32_t iBit);
+
+// -- Match set-up --------------------------------------------------------------------
+void SendMatchSpec();
+// 2 when no match object runs, 1 when the specification is here, 0 while
+// it is awaited.
+int32_t ReceiveMatchSpec();
+bool IsMatchSpecReceived();
+
+// -- Baking ------------------------------------------------------------------------
+// Holds the in-game clock (hold reason 1) while the baker has not finished.
+void OnWaitingForBake();
+// From Update: releases the hold once the baker reports finished.
+void PollBake();
+void SetBakeHold(bool bHold);
+bool IsWaitingForBake();
+
+bool HasOverflowed();
+void ClearOverflow();
+
+// Back to the state of a program that never entered network play (hooks
+// stay installed).
+void ResetAll();
+
+}  // namespace NetGame

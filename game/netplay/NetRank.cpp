@@ -1,6 +1,18 @@
 #include "game/netplay/NetRank.h"
 
-namespace {
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/XServiceClass.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_NetRankInfo = {
+    "NetRank", 0, sizeof(NetRank), &CLSID_NetRank, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass NetRank::c_class(&s_NetRankInfo, &Service::c_class, &QebCreateTracked<NetRank>, kCategoryService,
+                               nullptr);
+
+NetRank::NetRank()
+    : NetSingleService("NetRank", "NetRank: least form, no ranked points are read from the platform") {}
+
+namespace NetRankState {
 struct RankState {
   uint32_t uPoints = 0;
   uint32_t uPending = 0;
@@ -12,10 +24,12 @@ RankState& State() {
   static RankState s;
   return s;
 }
-}  // namespace
+}  // namespace NetRankState
+
+using namespace NetRankState;
 
 uint32_t NetRank::compute(bool bWithPending) {
-  const RankState& s = State();
+  const RankState& s = NetRankState::State();
   uint64_t uPoints = s.uPoints;
   if (bWithPending) uPoints += s.uPending;
   for (uint32_t i = 0; i < kNumLevels; ++i)
@@ -26,12 +40,12 @@ uint32_t NetRank::compute(bool bWithPending) {
 uint32_t NetRank::GetRank() { return compute(false); }
 
 void NetRank::SetPoints(uint32_t uPoints, uint32_t uPendingPoints) {
-  State().uPoints = uPoints;
-  State().uPending = uPendingPoints;
+  NetRankState::State().uPoints = uPoints;
+  NetRankState::State().uPending = uPendingPoints;
 }
 
 void NetRank::SetThresholds(const uint32_t (&thresholds)[kNumLevels]) {
-  for (uint32_t i = 0; i < kNumLevels; ++i) State().thresholds[i] = thresholds[i];
+  for (uint32_t i = 0; i < kNumLevels; ++i) NetRankState::State().thresholds[i] = thresholds[i];
 }
 
-void NetRank::Reset() { State() = RankState(); }
+void NetRank::Reset() { NetRankState::State() = RankState(); }

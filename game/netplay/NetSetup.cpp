@@ -1,27 +1,32 @@
 #include "game/netplay/NetSetup.h"
 
-#include <memory>
-
 #include "game/input/UserMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
+static const QebClassInfo s_NetSetupInfo = {
+    "NetSetup", 0, sizeof(NetSetup), &CLSID_NetSetup, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass NetSetup::c_class(&s_NetSetupInfo, &Service::c_class, &QebCreateTracked<NetSetup>, kCategoryService,
+                                nullptr);
+
 namespace {
-std::unique_ptr<NetSetup>& Instance() {
-  static std::unique_ptr<NetSetup> s_pInstance;
-  return s_pInstance;
+QebPtr<NetSetup>& NetSetupHeld() {
+  static QebPtr<NetSetup> s_pHeld;
+  return s_pHeld;
 }
 }  // namespace
 
-NetSetup* NetSetup::GetInstance() { return Instance().get(); }
+NetSetup::NetSetup()
+    : NetSingleService("NetSetup", "NetSetup: least form, no lobby is opened: no online match can be set up") {}
 
 NetSetup* NetSetup::Create() {
-  NetSetup* c_pTheInstance = Instance().get();
-  QEB_ASSERT(c_pTheInstance == 0);
-  if (!Instance()) Instance() = std::make_unique<NetSetup>();
-  return Instance().get();
+  QEB_ASSERT(GetInstance() == nullptr);
+  if (GetInstance() == nullptr) NetSetupHeld() = new NetSetup;
+  return GetInstance();
 }
 
-void NetSetup::Destroy() { Instance().reset(); }
+void NetSetup::Destroy() { NetSetupHeld() = nullptr; }
 
 int32_t NetSetup::FindSlotByCode(uint64_t uCode) const {
   if (uCode == 0) return -1;

@@ -2,7 +2,10 @@
 // its two option lists (0 online, 1 local set-up), the lobby players with
 // their teams and options, and the rules tree of the lobby's scheme.
 //
-// The global instance may be absent (GetInstance gives null).
+// An engine service that the game flow creates at boot. No lobby is ever
+// opened in this build (no online platform), so the service only keeps what
+// the match set-up and the round logic read. The global instance may be
+// absent (GetInstance gives null).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +13,16 @@
 #include <vector>
 
 #include "game/input/UserTeam.h"
+#include "game/netplay/NetIdleService.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
 
-class NetSetup {
+inline constexpr GUID CLSID_NetSetup = {0x2E7B4C91, 0x5A3D, 0x4F62, {0x9C, 0x18, 0x6D, 0xB2, 0x47, 0xE0, 0x3A, 0x55}};
+
+class NetSetup : public NetSingleService<NetSetup> {
+  QEB_DECLARE_CLASS_RECORD(NetSetup, XServiceClass)
+
  public:
   static constexpr uint32_t kMaxSlots = 6;
   static constexpr uint32_t kMaxLobbyPlayers = 6;
@@ -44,7 +52,8 @@ class NetSetup {
     UserTeam team;
   };
 
-  static NetSetup* GetInstance();
+  NetSetup();
+  // A set-up made outside the game flow (tools, tests), held until Destroy.
   static NetSetup* Create();
   static void Destroy();
 

@@ -1,5 +1,6 @@
 #include "game/netplay/Platform.h"
 
+#include "game/netplay/NetGame.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XFile.h"
@@ -122,8 +123,6 @@ uint64_t Platform::GetLaunchLobbyId() { return g_uLaunchLobbyId; }
 
 void Platform::Pump(bool bWithNetGame) {
   ++g_uPumps;
-  // No network game runs without the platform: there is no message
-  // handling to follow the pages.
   if (bWithNetGame) ++g_uLogicPumps;
   switch (g_Pump) {
     case kStep_OpenMatron:
@@ -135,6 +134,9 @@ void Platform::Pump(bool bWithNetGame) {
       // wait on sessions that this build never opens.
       break;
   }
+  // The logic tick's pump ends with the lock-step update, which also polls
+  // the bake wait of local matches.
+  if (bWithNetGame) NetGame::Update();
 }
 
 void Platform::Shutdown() {

@@ -146,7 +146,7 @@ void TallyMan::SetLevelPresence() {
     case 0: {
       PresenceHelper::SetPresenceKey("GameState", "Drawing");
       const NetSetup* pNet = NetSetup::GetInstance();
-      if (pNet != nullptr && NetGame::Get().IsSessionActive()) {
+      if (pNet != nullptr && NetGame::HasConfab()) {
         const uint32_t uLobby = pNet->GetLobbyKind();
         if (uLobby == 1 || uLobby == 2)
           PresenceHelper::SetPresenceMode(5, "OnlineRankedMatch");

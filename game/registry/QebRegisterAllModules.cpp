@@ -26,6 +26,13 @@
 #include "game/frontend/PadInteractionMan.h"
 #include "game/frontend/UISettings.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/netplay/NetChat.h"
+#include "game/netplay/NetDcDetect.h"
+#include "game/netplay/NetRank.h"
+#include "game/netplay/NetServer.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/NewsMan.h"
+#include "game/netplay/RemoteConfig.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
@@ -92,6 +99,15 @@ QebClass* const kOtherGameRecords[] = {
     &NUI_Cache::c_class,
     &ReplayMan::c_class,
     &ReplayFileMan::c_class,
+    // The network services the game flow starts at boot (idle without an
+    // online platform).
+    &NetSetup::c_class,
+    &NetRank::c_class,
+    &NetServer::c_class,
+    &NewsMan::c_class,
+    &NetDcDetect::c_class,
+    &NetChat::c_class,
+    &RemoteConfig::c_class,
     // Start-up services of the game application: the scene-script and
     // shadow managers.
     &SceneScriptMan::c_class,

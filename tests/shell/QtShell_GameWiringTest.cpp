@@ -1,7 +1,8 @@
 // The program as `zarns` runs it, with the data folder's own options
 // ("?AutoExec" with its level): start-up installs every step of the game
 // task manager's tick, naming each least form once; the round's start
-// snapshot is taken; the match plays to its end and the program exits 0.
+// snapshot is taken; the network services of the boot run idle; the match
+// plays to its end and the program exits 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -56,6 +57,14 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
+  // The network services of the boot run, idle, and say so once each.
+  for (const char* pszText : {"NetSetup: least form", "NetRank: least form", "NetServer: least form",
+                              "NewsMan: least form", "NetDcDetect: least form", "NetChat: least form",
+                              "RemoteConfig: least form"})
+    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})
+    if (GameWiringCount(strLog, std::string("engine service ") + pszName + " is not") != 0)
+      strResult += std::string("MISSING-SERVICE[") + pszName + "] ";
   // Shutdown empties the steps the program installed.
   if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());

@@ -24,12 +24,14 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -43,7 +45,7 @@ class PresentationCallsTest : public OpenRoundTest {
   void SetUp() override {
     if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
       Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
-    NetGame::Get().Reset();
+    NetGame::ResetAll();
     NUI_Cache::Destroy();
     NUI_Cache::Create();
     m_pSound = new SoundResourceMan;
@@ -56,7 +58,7 @@ class PresentationCallsTest : public OpenRoundTest {
     m_pReplay = nullptr;
     m_pReplayFile = nullptr;
     NUI_Cache::Destroy();
-    NetGame::Get().Reset();
+    NetGame::ResetAll();
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   int32_t State() const { return Turn() != nullptr ? Turn()->GetMainState() : -1; }
@@ -110,7 +112,7 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   EXPECT_EQ(m_pReplayFile->GetRoundCount(), 1u);
   EXPECT_EQ(m_pReplayFile->GetTurnTeams(),
             std::vector<uint32_t>{BaseTurnStats::GetInstance()->GetCurrentTeamIndex()});
-  EXPECT_EQ(NetGame::Get().GetTurnsBegun(), 1u);
+  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());  // a local turn needs no confirmation
   EXPECT_EQ(m_pReplay->GetClearTurnCount(), 1u);
 
   // The end: the camera stops following, the cue stops and closes, the
@@ -241,22 +243,30 @@ TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItIsReady) {
   EXPECT_GE(m_pReplay->GetEndTurnCount(), 1u);  // the turn's record closed on leaving
 }
 
-TEST_F(PresentationCallsTest, ANetworkSessionHoldsTheNextTurnUntilTheTurnIsConfirmed) {
-  NetGame::Get().StartSession();
+// A turn of a network match holds the in-game clock until the devices have
+// handed the turn over; leaving network play lets the match go on locally.
+TEST_F(PresentationCallsTest, ANetworkTurnHoldsTheClockUntilTheMatchLeavesNetworkPlay) {
+  InGameTime::Install();  // as the game flow does: the tree's clock follows the in-game clock
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
   Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
+  EXPECT_TRUE(NetGame::IsTurnStarted());
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Hold);
+  EXPECT_TRUE(InGameTime::IsPaused());
+  const float fTime = m_pHarness->GetTaskMan()->GetLogicalTime();
+  m_pHarness->Tick(200);
+  EXPECT_EQ(m_pHarness->GetTaskMan()->GetLogicalTime(), fTime);
+  NetGame::Shutdown();
+  EXPECT_FALSE(InGameTime::IsPaused());
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_Sync));
-  EXPECT_TRUE(NetGame::Get().IsTurnSyncPending());
-  m_pHarness->Tick(200);
-  EXPECT_EQ(State(), TurnLogic::kMainState_Sync);
-  EXPECT_EQ(m_pReplayFile->GetTurnCount(), 1u);
-  EXPECT_FALSE(m_pReplayFile->IsTurnOpen());  // closed when the turn ended
-  NetGame::Get().ConfirmTurnSync();
+  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());  // no match object: nothing to confirm
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }, 600));
   EXPECT_EQ(BaseTurnStats::GetInstance()->GetTurnCount(), 2);
   EXPECT_EQ(m_pReplayFile->GetTurnCount(), 2u);
-  EXPECT_EQ(NetGame::Get().GetTurnsBegun(), 2u);
+  TaskMan::SetPausedQuery(nullptr);
 }
 
 TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {

@@ -187,28 +187,4 @@ TEST(ReplayFileManTest, KeepsTheRoundsTurnsInOrder) {
   EXPECT_FALSE(pFile->IsTurnOpen());
 }
 
-TEST(NetGameTest, OnlyASessionWaitsForTheTurnSync) {
-  NetGame& rNet = NetGame::Get();
-  rNet.Reset();
-  rNet.OnTurnBegin(2);
-  rNet.OnTurnOver(false);
-  EXPECT_FALSE(rNet.IsTurnSyncPending());  // local: nothing to confirm
-  EXPECT_EQ(rNet.GetTurnTeam(), 2);
-
-  rNet.StartSession();
-  rNet.OnTurnBegin(0);
-  rNet.OnTurnOver(false);
-  EXPECT_TRUE(rNet.IsTurnSyncPending());
-  rNet.ConfirmTurnSync();
-  EXPECT_FALSE(rNet.IsTurnSyncPending());
-  rNet.OnTurnOver(true);  // the final turn runs the end-of-game step instead
-  EXPECT_FALSE(rNet.IsTurnSyncPending());
-  EXPECT_TRUE(rNet.IsGameOver());
-  EXPECT_EQ(rNet.GetTurnsBegun(), 1u);
-  EXPECT_EQ(rNet.GetTurnsOver(), 2u);
-  rNet.EndSession();
-  EXPECT_FALSE(rNet.IsSessionActive());
-  EXPECT_FALSE(rNet.IsGameOver());
-}
-
 }  // namespace

@@ -1,0 +1,61 @@
+// The lobby's byte-buffer messages and the number packing shared by the
+// lock-step events.
+//
+// A buffer message is a platform page with one "Buffer" field holding a
+// byte block built with the writers below: integers little-endian, no
+// alignment, booleans the bytes 0x33 (true) and 0x55 (false), strings ended
+// by one 0 byte, blocks a 32-bit length and the bytes.
+//
+// Every writer and reader takes the buffer's end: a writer that lacks room
+// and a reader that would pass the end answer null and leave the
+// destination as it was, so that a hostile or truncated block can never be
+// read past its end. Logic thread only.
+#pragma once
+
+#include <cstdint>
+
+class NetHelper {
+ public:
+  // x (a fraction 0 to 1) as x * 65535 truncated toward zero; results of
+  // 65535 and above, negative results, infinities and NaN give 65535.
+  static uint16_t UnitToUint16(float fUnit);
+  static float Uint16ToUnit(uint16_t uValue);
+  // A coordinate as a 16-bit wire value: truncated toward zero and its low
+  // 16 bits kept (-3.7 gives 0xFFFD). Finite values of any size keep that
+  // rule; NaN gives 0.
+  static uint16_t TruncateToUint16(float fValue);
+
+  static uint8_t* WriteUint32(uint8_t* pPos, const uint8_t* pEnd, uint32_t uValue);
+  static uint8_t* WriteUint64(uint8_t* pPos, const uint8_t* pEnd, uint64_t uValue);
+  static uint8_t* WriteByte(uint8_t* pPos, const uint8_t* pEnd, uint8_t uValue);
+  static uint8_t* WriteBool(uint8_t* pPos, const uint8_t* pEnd, bool bValue);
+  // The characters and the terminating 0.
+  static uint8_t* WriteString(uint8_t* pPos, const uint8_t* pEnd, const char* pszText);
+  // The length (at most uMax of uSize bytes are copied) and the bytes.
+  static uint8_t* WriteBlock(uint8_t* pPos, const uint8_t* pEnd, const void* pData, uint32_t uSize,
+                             uint32_t uMax);
+
+  static const uint8_t* ReadUint32(const uint8_t* pPos, const uint8_t* pEnd, uint32_t& uValue);
+  static const uint8_t* ReadUint64(const uint8_t* pPos, const uint8_t* pEnd, uint64_t& uValue);
+  static const uint8_t* ReadByte(const uint8_t* pPos, const uint8_t* pEnd, uint8_t& uValue);
+  // A byte other than 0x33 or 0x55 reports "false" and leaves bValue; the
+  // byte is consumed.
+  static const uint8_t* ReadBool(const uint8_t* pPos, const uint8_t* pEnd, bool& bValue);
+  // Copies at most uCapacity - 1 characters and a 0 (uCapacity > 0); the
+  // whole string is consumed. Null when no 0 byte ends it.
+  static const uint8_t* ReadString(const uint8_t* pPos, const uint8_t* pEnd, char* pszOut,
+                                   uint32_t uCapacity);
+  // Copies at most uCapacity bytes; uSize gets the block's length. Null
+  // when the length passes the end.
+  static const uint8_t* ReadBlock(const uint8_t* pPos, const uint8_t* pEnd, void* pOut, uint32_t uCapacity,
+                                  uint32_t& uSize);
+
+  // Sends a buffer page of that name over the game's match object; false
+  // (nothing sent) without a valid one or when it carries no messages.
+  static bool SendBuffer(const char* pszName, const void* pData, uint32_t uSize);
+  static bool SendBufferTo(const char* pszName, const void* pData, uint32_t uSize, uint64_t uRivalCode);
+  // A new copy (delete[] by the caller) of the "Buffer" of the oldest
+  // pending page of that name, and its size. Null without a valid match
+  // object, without such a page, or for an empty buffer.
+  static uint8_t* ReceiveBuffer(const char* pszName, uint32_t& uSize);
+};

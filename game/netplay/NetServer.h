@@ -1,0 +1,38 @@
+// The game's web-service client. No web service is reached in this build:
+// every request answers kResult_NotPossible and nothing is ever pending.
+//
+// An engine service that the game flow creates at boot; it polls every
+// logic tick and has nothing to do.
+#pragma once
+
+#include <cstdint>
+
+#include "game/netplay/NetIdleService.h"
+
+inline constexpr GUID CLSID_NetServer = {
+    0x568CEC2B, 0x740A, 0x4798, {0x96, 0xF1, 0x81, 0x34, 0x81, 0x85, 0x4F, 0x8A}};
+
+class NetServer : public NetSingleService<NetServer> {
+  QEB_DECLARE_CLASS_RECORD(NetServer, XServiceClass)
+
+ public:
+  NetServer();
+
+  // Results of a request.
+  static constexpr int32_t kResult_Pending = 1;
+  static constexpr int32_t kResult_Done = 0;
+  static constexpr int32_t kResult_Failed = -1;
+  static constexpr int32_t kResult_NotPossible = -2;
+
+  // The development endpoints ("/DEVSERVER"): the start-up sets the
+  // default that every new client takes.
+  static void SetDevServerDefault(bool bDevServer) { c_bDevServerDefault = bDevServer; }
+  void SetDevServer(bool bDevServer) { m_bDevServer = bDevServer; }
+  bool IsDevServer() const { return m_bDevServer; }
+  // A request's state: never pending here.
+  int32_t Poll() const { return kResult_NotPossible; }
+
+ private:
+  bool m_bDevServer = c_bDevServerDefault;
+  static inline bool c_bDevServerDefault = false;
+};

@@ -1,0 +1,13 @@
+#include "game/netplay/NewsMan.h"
+
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/XServiceClass.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_NewsManInfo = {"NewsMan", 0, sizeof(NewsMan), &CLSID_NewsMan, &g_GameUnit, 0,
+                                           0,         0, nullptr,         nullptr};
+XServiceClass NewsMan::c_class(&s_NewsManInfo, &Service::c_class, &QebCreateTracked<NewsMan>,
+                               kCategoryService, nullptr);
+
+NewsMan::NewsMan()
+    : NetSingleService("NewsMan", "NewsMan: least form, no news is fetched: the article list stays empty") {}

@@ -1,0 +1,262 @@
+// The lock-step hooks outside network play, the bake wait and the time
+// control, through the program's own entries (the platform pump's update,
+// the task manager's tick).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/input/LogicalGuiInput.h"
+#include "game/netplay/CNetSync.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/Platform.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+struct NetGameTestDamage {
+  uint16_t uOrder, uX, uY, uRadius, uStrength;
+  bool bOverride;
+};
+std::vector<NetGameTestDamage> g_NetGameTestDamage;
+void NetGameTestQueueDamage(uint16_t uOrder, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t uStrength,
+                            bool bOverride) {
+  g_NetGameTestDamage.push_back({uOrder, uX, uY, uRadius, uStrength, bOverride});
+}
+
+NetGame::BakeState g_eNetGameTestBake = NetGame::kBake_Finished;
+NetGame::BakeState NetGameTestBakeQuery() { return g_eNetGameTestBake; }
+
+int g_iNetGameTestPauses = 0;
+void NetGameTestPause() { ++g_iNetGameTestPauses; }
+void NetGameTestResume() { --g_iNetGameTestPauses; }
+bool NetGameTestIsPaused() { return g_iNetGameTestPauses > 0; }
+
+class NetGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NetGame::ResetAll();
+    g_NetGameTestDamage.clear();
+    g_eNetGameTestBake = NetGame::kBake_Finished;
+    g_iNetGameTestPauses = 0;
+    NetGame::SetLandDamageQueue(&NetGameTestQueueDamage);
+    NetGame::SetBakeQuery(&NetGameTestBakeQuery);
+    CNetSync::ClockHooks clock;
+    clock.pfnPause = &NetGameTestPause;
+    clock.pfnResume = &NetGameTestResume;
+    clock.pfnIsPaused = &NetGameTestIsPaused;
+    CNetSync::SetClockHooks(clock);
+  }
+  void TearDown() override {
+    NetGame::ResetAll();
+    NetGame::SetLandDamageQueue(nullptr);
+    NetGame::SetBakeQuery(nullptr);
+    CNetSync::SetClockHooks(CNetSync::ClockHooks());
+  }
+};
+
+TEST_F(NetGameTest, WithoutAMatchObjectExplosionsQueueTheirLandDamageAtOnceWithOrderZero) {
+  EXPECT_FALSE(NetGame::OnExplosion(-3.7f, 120.9f, 30.2f, 0.5f, true));
+  EXPECT_FALSE(NetGame::OnExplosion(10.0f, 20.0f, 5.0f, 1.0f, false));
+  EXPECT_FALSE(NetGame::OnExplosion(1.0f, 2.0f, 3.0f, -0.1f, false));
+  ASSERT_EQ(g_NetGameTestDamage.size(), 3u);
+  const NetGameTestDamage& first = g_NetGameTestDamage[0];
+  EXPECT_EQ(first.uOrder, 0);
+  EXPECT_EQ(first.uX, 0xFFFD);
+  EXPECT_EQ(first.uY, 120);
+  EXPECT_EQ(first.uRadius, 30);
+  EXPECT_EQ(first.uStrength, 32767);
+  EXPECT_TRUE(first.bOverride);
+  EXPECT_EQ(g_NetGameTestDamage[1].uOrder, 0);  // the order counts sent packets only
+  EXPECT_EQ(g_NetGameTestDamage[1].uStrength, 65535);
+  EXPECT_EQ(g_NetGameTestDamage[2].uStrength, 65535);
+  EXPECT_EQ(NetGame::GetExplosionOrder(), 0);
+  // The other results are the receivers' own outside a turn.
+  EXPECT_FALSE(NetGame::OnGirderPlaced(0.0f, nullptr));
+  EXPECT_FALSE(NetGame::OnVEVEvivud(0.0f, nullptr));
+  // Nothing to receive: the specification is nobody's to ship.
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 2);
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Pending), false);
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 2);  // not running yet
+}
+
+TEST_F(NetGameTest, TurnsOutsideNetworkPlayNeedNoSync) {
+  NetGame::StartTurn(1);
+  EXPECT_FALSE(NetGame::IsTurnStarted());
+  NetGame::EndTurn(false);
+  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());
+  EXPECT_FALSE(NetGame::GetTurnInputFlag());
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Release);
+  // Surrender: kept locally, given to nobody without a match object.
+  NetGame::SendSurrender(2);
+  int32_t iTeam = -1;
+  EXPECT_FALSE(NetGame::TakeSurrender(&iTeam));
+  EXPECT_FALSE(NetGame::TakeSurrender(&iTeam));
+  EXPECT_EQ(iTeam, -1);
+  int32_t iEquip = -1;
+  EXPECT_FALSE(NetGame::TakeRemoteEquipSelection(&iEquip, 1));
+}
+
+TEST_F(NetGameTest, ANetworkTurnHoldsTheClockAndAwaitsItsSyncUntilNetworkPlayEnds) {
+  NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+  EXPECT_EQ(NetGame::ReceiveMatchSpec(), 1);  // the master has it
+  NetGame::StartTurn(0);
+  EXPECT_TRUE(NetGame::IsTurnStarted());
+  EXPECT_EQ(CNetSync::GetWaitMode(), CNetSync::kWait_Hold);
+  EXPECT_EQ(CNetSync::GetClockScale(), 0.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 1);
+  // The first repair run starts and ends (no device to compare with).
+  Platform::Pump(true);
+  EXPECT_EQ(CNetSync::GetRunsStarted(), 1u);
+  Platform::Pump(true);
+  EXPECT_TRUE(CNetSync::IsIdle());
+  NetGame::EndTurn(false);
+  EXPECT_TRUE(NetGame::IsAwaitingTurnSync());
+  EXPECT_FALSE(NetGame::IsTurnStarted());
+  // The final signal ends network play: no sync, the clock runs again.
+  NetGame::StartTurn(1);
+  NetGame::EndTurn(true);
+  EXPECT_FALSE(NetGame::IsAwaitingTurnSync());
+  EXPECT_FALSE(NetGame::HasConfab());
+  EXPECT_EQ(CNetSync::GetClockScale(), 1.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 0);
+}
+
+TEST_F(NetGameTest, TheBakeWaitHoldsTheInGameClockUntilThePumpSeesTheBakerFinished) {
+  QebAssertCapture asserts;
+  g_eNetGameTestBake = NetGame::kBake_Running;
+  NetGame::OnWaitingForBake();
+  EXPECT_TRUE(NetGame::IsWaitingForBake());
+  EXPECT_TRUE(CNetSync::IsHeld(CNetSync::kHold_Bake));
+  EXPECT_EQ(CNetSync::GetClockScale(), 0.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 1);
+  EXPECT_TRUE(CNetSync::IsWaitIndicatorArmed());
+  NetGame::OnWaitingForBake();
+  EXPECT_TRUE(asserts.HasExpression("NetGame::OnWaitingForBake:: unexpectedly already waiting for bake!"));
+  EXPECT_EQ(g_iNetGameTestPauses, 1);
+  Platform::Pump(true);  // still baking
+  EXPECT_TRUE(NetGame::IsWaitingForBake());
+  g_eNetGameTestBake = NetGame::kBake_Finished;
+  Platform::Pump(false);  // only the logic tick's pump polls
+  EXPECT_TRUE(NetGame::IsWaitingForBake());
+  Platform::Pump(true);
+  EXPECT_FALSE(NetGame::IsWaitingForBake());
+  EXPECT_FALSE(CNetSync::IsHeld(CNetSync::kHold_Bake));
+  EXPECT_EQ(CNetSync::GetClockScale(), 1.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 0);
+  EXPECT_FALSE(CNetSync::IsWaitIndicatorArmed());
+  // A finished baker holds nothing; a missing world is reported.
+  NetGame::OnWaitingForBake();
+  EXPECT_FALSE(NetGame::IsWaitingForBake());
+  g_eNetGameTestBake = NetGame::kBake_NoWorld;
+  NetGame::OnWaitingForBake();
+  EXPECT_TRUE(asserts.HasExpression("pWorldSystem"));
+  EXPECT_FALSE(NetGame::IsWaitingForBake());
+}
+
+TEST_F(NetGameTest, HoldsPauseTheMatchClockWhileAnyReasonIsHeld) {
+  CNetSync::EnableWaitIndicator(true);
+  CNetSync::SetHold(CNetSync::kHold_Network, true);
+  CNetSync::SetHold(CNetSync::kHold_Bake, true);
+  EXPECT_EQ(CNetSync::GetClockScale(), 0.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 1);  // one pause for any number of reasons
+  EXPECT_EQ(CNetSync::GetWaitIndicatorWaiters(), 1u);
+  CNetSync::SetHold(CNetSync::kHold_Network, false);
+  EXPECT_EQ(CNetSync::GetClockScale(), 0.0f);
+  CNetSync::SetHold(CNetSync::kHold_Bake, false);
+  EXPECT_EQ(CNetSync::GetClockScale(), 1.0f);
+  EXPECT_EQ(g_iNetGameTestPauses, 0);
+  EXPECT_EQ(CNetSync::GetWaitIndicatorWaiters(), 0u);
+  // The indicator appears only after its delay, at once when immediate.
+  CNetSync::BeginWaitIndicator(false);
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_FALSE(CNetSync::IsWaitIndicatorShown());
+  CNetSync::BeginWaitIndicator(true);
+  CNetSync::UpdateWaitIndicator();
+  EXPECT_TRUE(CNetSync::IsWaitIndicatorShown());
+  CNetSync::EndWaitIndicator(false);
+  EXPECT_TRUE(CNetSync::IsWaitIndicatorArmed());
+  CNetSync::EndWaitIndicator(true);
+  EXPECT_FALSE(CNetSync::IsWaitIndicatorArmed());
+  CNetSync::EnableWaitIndicator(false);
+}
+
+TEST_F(NetGameTest, WaitModesHoldReleaseAndThrottleTheClock) {
+  QebPtr<TaskMan> pTasks = new TaskMan;
+  CNetSync::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running));
+  CNetSync::SetWaitMode(CNetSync::kWait_Hold);
+  EXPECT_TRUE(CNetSync::IsHeld(CNetSync::kHold_Network));
+  CNetSync::SetWaitMode(CNetSync::kWait_Release);
+  EXPECT_FALSE(CNetSync::IsHeld(CNetSync::kHold_Network));
+  // A remote turn whose stream stays dry holds the clock; each new stall
+  // backs off 0.1 s more, to 0.5 s.
+  CNetSync::SetWaitMode(CNetSync::kWait_RemoteTurn);
+  const float kExpected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.5f};
+  for (float fBackoff : kExpected) {
+    CNetSync::StepTimeControl();
+    EXPECT_TRUE(CNetSync::IsHeld(CNetSync::kHold_Network));
+    EXPECT_FLOAT_EQ(CNetSync::GetBackoff(), fBackoff);
+    CNetSync::StepTimeControl();  // still dry: the backoff stays
+    EXPECT_FLOAT_EQ(CNetSync::GetBackoff(), fBackoff);
+    CNetSync::SetHold(CNetSync::kHold_Network, false);
+  }
+  // The frame limit passes the current frame: the limit is accepted.
+  EXPECT_TRUE(CNetSync::SetFrameLimit(3));
+  // A new mode starts the limit and the backoff again.
+  CNetSync::SetWaitMode(CNetSync::kWait_LocalTurn);
+  EXPECT_EQ(CNetSync::GetFrameLimit(), 0);
+  EXPECT_EQ(CNetSync::GetBackoff(), 0.0f);
+  CNetSync::StepTimeControl();
+  EXPECT_FALSE(CNetSync::IsHeld(CNetSync::kHold_Network));
+  CNetSync::Shutdown();
+}
+
+// Events carry the frame the tick simulates: inside the tree phase the
+// counter has already moved on, so the stamp is one less.
+bool g_bNetGameTestStampsSeen = false;
+int32_t g_aNetGameTestStamps[2] = {-1, -1};
+bool NetGameTestBeforeTree(float, float) {
+  g_aNetGameTestStamps[0] = NetGame::GetFrameStamp();
+  return false;
+}
+bool NetGameTestInTree(float, float) {
+  g_aNetGameTestStamps[1] = NetGame::GetFrameStamp();
+  g_bNetGameTestStampsSeen = true;
+  return false;
+}
+
+TEST_F(NetGameTest, EventFramesAreTheFrameTheTickSimulates) {
+  EXPECT_EQ(NetGame::GetFrameStamp(), 0);  // no task manager
+  QebPtr<TaskMan> pTasks = new TaskMan;
+  const TaskMan::TickHook pfnOldBefore = TaskMan::GetTickHook(TaskMan::kStep_KeyboardLighting);
+  const TaskMan::TickHook pfnOldIn = TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres);
+  TaskMan::SetTickHook(TaskMan::kStep_KeyboardLighting, &NetGameTestBeforeTree);
+  TaskMan::SetTickHook(TaskMan::kStep_ScriptFibres, &NetGameTestInTree);
+  for (int i = 0; i < 3; ++i) pTasks->LogicalUpdate(TaskMan::kLogicStep * static_cast<float>(i + 1));
+  TaskMan::SetTickHook(TaskMan::kStep_KeyboardLighting, pfnOldBefore);
+  TaskMan::SetTickHook(TaskMan::kStep_ScriptFibres, pfnOldIn);
+  ASSERT_TRUE(g_bNetGameTestStampsSeen);
+  EXPECT_EQ(pTasks->GetLogicalFrame(), 3u);
+  EXPECT_EQ(g_aNetGameTestStamps[0], 2);  // before the counter moved
+  EXPECT_EQ(g_aNetGameTestStamps[1], 2);  // after it moved, less one
+  EXPECT_EQ(NetGame::GetFrameStamp(), 3);
+}
+
+TEST_F(NetGameTest, TheGuiLockAppliesAtOnceOutsideNetworkPlay) {
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  rInput.EnableNode(LogicalGuiInput::kNode_Turn);
+  NetGame::SetGuiLock(3, true, true);
+  EXPECT_TRUE(NetGame::IsGuiLocked());
+  EXPECT_TRUE(NetGame::IsLocalGuiLockBitSet(3));
+  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+  NetGame::SetGuiLock(3, false, false);
+  EXPECT_FALSE(NetGame::IsLocalGuiLocked());
+  EXPECT_FALSE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));  // not applied yet
+  NetGame::SendState();  // outside a turn the change is dropped unapplied
+  NetGame::SetGuiLock(3, false, true);
+  EXPECT_TRUE(rInput.IsNodeEnabled(LogicalGuiInput::kNode_Turn));
+}
+
+}  // namespace

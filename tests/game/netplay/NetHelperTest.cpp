@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "game/netplay/NetHelper.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+TEST(NetHelperTest, UnitToUint16ScalesTruncatesAndSendsEverythingOutOfRangeTo65535) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float fIn;
+    uint16_t uOut;
+  };
+  const Case kCases[] = {
+      {0.0f, 0},         {0.5f, 32767},  {1.0f, 65535},   {-0.1f, 65535}, {2.0f, 65535},
+      {0.99999f, 65534}, {-1e-6f, 0},    {1e-5f, 0},      {kNaN, 65535},  {kInf, 65535},
+      {-kInf, 65535},    {3e38f, 65535}, {-3e38f, 65535},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(NetHelper::UnitToUint16(c.fIn), c.uOut) << c.fIn;
+  EXPECT_FLOAT_EQ(NetHelper::Uint16ToUnit(65535), 1.0f);
+  EXPECT_FLOAT_EQ(NetHelper::Uint16ToUnit(0), 0.0f);
+}
+
+TEST(NetHelperTest, CoordinatesKeepTheLow16BitsOfTheTruncationForEveryFiniteValue) {
+  struct Case {
+    float fIn;
+    uint16_t uOut;
+  };
+  const Case kCases[] = {
+      {-3.7f, 0xFFFD},
+      {3.7f, 3},
+      {70000.9f, static_cast<uint16_t>(70000 & 0xFFFF)},
+      {-65536.5f, 0},
+      {4294967296.0f + 65536.0f * 4096.0f, 0},  // above 2^32: still the low bits of the integer
+      {4294967808.0f, 512},                     // 2^32 + 512
+      {1e30f, 0},
+      {-1e30f, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), 0},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(NetHelper::TruncateToUint16(c.fIn), c.uOut) << c.fIn;
+}
+
+TEST(NetHelperTest, EveryItemKindReadsBackWhatWasWritten) {
+  uint8_t buffer[64] = {};
+  uint8_t* const pEnd = buffer + sizeof(buffer);
+  const uint8_t block[3] = {9, 8, 7};
+  uint8_t* p = NetHelper::WriteUint32(buffer, pEnd, 0x11223344u);
+  p = NetHelper::WriteUint64(p, pEnd, 0x0102030405060708ull);
+  p = NetHelper::WriteByte(p, pEnd, 0xAB);
+  p = NetHelper::WriteBool(p, pEnd, true);
+  p = NetHelper::WriteBool(p, pEnd, false);
+  p = NetHelper::WriteString(p, pEnd, "Zarn");
+  p = NetHelper::WriteBlock(p, pEnd, block, 3, 2);  // at most 2 bytes copied
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p - buffer, 4 + 8 + 1 + 1 + 1 + 5 + 4 + 2);
+  // Little-endian, booleans 0x33 and 0x55.
+  EXPECT_EQ(buffer[0], 0x44);
+  EXPECT_EQ(buffer[4], 0x08);
+  EXPECT_EQ(buffer[13], 0x33);
+  EXPECT_EQ(buffer[14], 0x55);
+
+  const uint8_t* const pData = buffer;
+  const uint8_t* const pDataEnd = p;
+  uint32_t u32 = 0;
+  uint64_t u64 = 0;
+  uint8_t u8 = 0;
+  bool bTrue = false, bFalse = true;
+  char szName[8] = {};
+  uint8_t got[4] = {};
+  uint32_t uSize = 0;
+  const uint8_t* r = NetHelper::ReadUint32(pData, pDataEnd, u32);
+  r = NetHelper::ReadUint64(r, pDataEnd, u64);
+  r = NetHelper::ReadByte(r, pDataEnd, u8);
+  r = NetHelper::ReadBool(r, pDataEnd, bTrue);
+  r = NetHelper::ReadBool(r, pDataEnd, bFalse);
+  r = NetHelper::ReadString(r, pDataEnd, szName, sizeof(szName));
+  r = NetHelper::ReadBlock(r, pDataEnd, got, sizeof(got), uSize);
+  ASSERT_EQ(r, pDataEnd);
+  EXPECT_EQ(u32, 0x11223344u);
+  EXPECT_EQ(u64, 0x0102030405060708ull);
+  EXPECT_EQ(u8, 0xAB);
+  EXPECT_TRUE(bTrue);
+  EXPECT_FALSE(bFalse);
+  EXPECT_STREQ(szName, "Zarn");
+  EXPECT_EQ(uSize, 2u);
+  EXPECT_EQ(got[0], 9);
+  EXPECT_EQ(got[1], 8);
+}
+
+TEST(NetHelperTest, BadBytesAreRefusedWithoutReadingOrWritingPastTheEnd) {
+  QebAssertCapture asserts;
+  // A bool byte other than 0x33 or 0x55 reports and leaves the destination.
+  const uint8_t bad[1] = {0x01};
+  bool bValue = true;
+  EXPECT_EQ(NetHelper::ReadBool(bad, bad + 1, bValue), bad + 1);
+  EXPECT_TRUE(bValue);
+  EXPECT_TRUE(asserts.HasExpression("false"));
+
+  // Short items answer null and leave the destination.
+  const uint8_t three[3] = {1, 2, 3};
+  uint32_t u32 = 77;
+  EXPECT_EQ(NetHelper::ReadUint32(three, three + 3, u32), nullptr);
+  EXPECT_EQ(u32, 77u);
+  uint64_t u64 = 5;
+  EXPECT_EQ(NetHelper::ReadUint64(three, three + 3, u64), nullptr);
+  uint8_t u8 = 0;
+  EXPECT_EQ(NetHelper::ReadByte(three, three, u8), nullptr);
+  // A string without its 0 and a block whose length passes the end.
+  char sz[4] = {'x', 0, 0, 0};
+  EXPECT_EQ(NetHelper::ReadString(three, three + 3, sz, sizeof(sz)), nullptr);
+  EXPECT_EQ(sz[0], 'x');
+  const uint8_t block[6] = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
+  uint8_t out[8] = {};
+  uint32_t uSize = 99;
+  EXPECT_EQ(NetHelper::ReadBlock(block, block + 6, out, sizeof(out), uSize), nullptr);
+  EXPECT_EQ(uSize, 99u);
+  // A longer string is cut to the space given and consumed whole.
+  const uint8_t text[] = {'a', 'b', 'c', 'd', 'e', 0, 'z'};
+  EXPECT_EQ(NetHelper::ReadString(text, text + sizeof(text), sz, sizeof(sz)), text + 6);
+  EXPECT_STREQ(sz, "abc");
+  // Writers without room write nothing.
+  uint8_t small[3] = {0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(NetHelper::WriteUint32(small, small + 3, 1), nullptr);
+  EXPECT_EQ(NetHelper::WriteString(small, small + 3, "abc"), nullptr);
+  EXPECT_EQ(NetHelper::WriteBlock(small, small + 3, text, 1, 1), nullptr);
+  EXPECT_EQ(small[0], 0xEE);
+}
+
+TEST(NetHelperTest, BufferMessagesNeedAMatchObjectThatCarriesMessages) {
+  const uint8_t bytes[2] = {1, 2};
+  EXPECT_FALSE(NetHelper::SendBuffer("HostLobbyOptions", bytes, 2));
+  EXPECT_FALSE(NetHelper::SendBufferTo("FriendlyKickMessage", bytes, 2, 42));
+  uint32_t uSize = 7;
+  EXPECT_EQ(NetHelper::ReceiveBuffer("HostLobbyOptions", uSize), nullptr);
+  EXPECT_EQ(uSize, 0u);
+}
+
+}  // namespace

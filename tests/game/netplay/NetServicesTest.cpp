@@ -1,0 +1,59 @@
+// The network services the game flow starts at boot: idle, one instance
+// each, polled every logic tick.
+#include <gtest/gtest.h>
+
+#include "game/netplay/NetChat.h"
+#include "game/netplay/NetDcDetect.h"
+#include "game/netplay/NetRank.h"
+#include "game/netplay/NetServer.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/NetStats.h"
+#include "game/netplay/NewsMan.h"
+#include "game/netplay/RemoteConfig.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+template <typename T>
+void NetServicesTestIdle(const char* pszName) {
+  QebAssertCapture asserts;
+  ASSERT_EQ(T::GetInstance(), nullptr) << pszName;
+  {
+    QebPtr<T> pService = new T;
+    EXPECT_EQ(T::GetInstance(), pService.Get()) << pszName;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(pService->LogicalUpdate(0.0f), BaseTask::kLogicUpdateDelay) << pszName;
+    EXPECT_EQ(pService->GetPollCount(), 3u);
+  }
+  EXPECT_EQ(T::GetInstance(), nullptr) << pszName;
+  EXPECT_EQ(asserts.Count(), 0u) << pszName;
+}
+
+TEST(NetServicesTest, EveryBootServiceIsAnIdleSingleInstance) {
+  NetSetup::Destroy();
+  NetServicesTestIdle<NetSetup>("NetSetup");
+  NetServicesTestIdle<NetRank>("NetRank");
+  NetServicesTestIdle<NetServer>("NetServer");
+  NetServicesTestIdle<NewsMan>("NewsMan");
+  NetServicesTestIdle<NetDcDetect>("NetDcDetect");
+  NetServicesTestIdle<NetChat>("NetChat");
+  NetServicesTestIdle<RemoteConfig>("RemoteConfig");
+}
+
+TEST(NetServicesTest, TheWebClientIsNeverPendingAndTheStatisticsOverlayNeverExists) {
+  QebPtr<NetServer> pServer = new NetServer;
+  EXPECT_FALSE(pServer->IsDevServer());
+  pServer->SetDevServer(true);
+  EXPECT_TRUE(pServer->IsDevServer());
+  EXPECT_EQ(pServer->Poll(), NetServer::kResult_NotPossible);
+  pServer = nullptr;
+  // "/DEVSERVER" at start-up: the client made at boot uses the development endpoints.
+  NetServer::SetDevServerDefault(true);
+  pServer = new NetServer;
+  EXPECT_TRUE(pServer->IsDevServer());
+  NetServer::SetDevServerDefault(false);
+  EXPECT_EQ(NetStats::GetInstance(), nullptr);
+}
+
+}  // namespace
