@@ -1,5 +1,6 @@
 #include "game/world/PhysicsMan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,8 +55,9 @@ bool PhysicsMan::EntityList<N>::AddObj(uint32_t uID) {
   if (m_NextFreeIndex >= N || uID == kInvalidObjIndex) return false;
   m_ColEntIDs[m_NextFreeIndex] = uID;
   if (m_TailIndex < m_NextFreeIndex + 1) m_TailIndex = m_NextFreeIndex + 1;
-  ++m_NextFreeIndex;
-  while (m_NextFreeIndex < N && m_ColEntIDs[m_NextFreeIndex] != kInvalidObjIndex) ++m_NextFreeIndex;
+  // On to the next empty slot (or N when the list is full).
+  m_NextFreeIndex = static_cast<uint32_t>(
+      std::find(m_ColEntIDs + m_NextFreeIndex + 1, m_ColEntIDs + N, kInvalidObjIndex) - m_ColEntIDs);
   return true;
 }
 
@@ -65,8 +67,7 @@ bool PhysicsMan::EntityList<N>::RemoveObj(uint32_t uID) {
     PhysicsManLocal::Report(__LINE__, "0 && \"PhysicsMan::EntityList::RemoveObj Invalid removal attempt (invalid index)\"");
     return false;
   }
-  uint32_t uAt = 0;
-  while (uAt < m_TailIndex && m_ColEntIDs[uAt] != uID) ++uAt;
+  const uint32_t uAt = static_cast<uint32_t>(std::find(m_ColEntIDs, m_ColEntIDs + m_TailIndex, uID) - m_ColEntIDs);
   if (uAt == m_TailIndex) return true;
   m_ColEntIDs[uAt] = kInvalidObjIndex;
   if (uAt + 1 == m_TailIndex)
@@ -494,21 +495,32 @@ PhysicsEntity* PhysicsMan::CheckEntityCollisionTypes(PhysicsEntity* pEntity, flo
   pEntity->RefreshCollisionCache();
   const CollisionVec2 vel = pEntity->GetVelocity();
   const int32_t iOwnID = pEntity->GetCollisionID(0);
+  const bool bCheckIgnored = !bIncludeIgnored && pEntity->GetIgnoreCount() != 0;
+  const float fRadiusSq1 = pMask1->GetRadiusSq();
   for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
     if ((uTypeMask & (1u << iList)) == 0) continue;
     const TypeList& list = m_Ld.m_TypeLists[iList];
     for (uint32_t s = 0; s < list.m_TailIndex; ++s) {
       const uint32_t uID = list.m_ColEntIDs[s];
       if (uID == kInvalidObjIndex || static_cast<int32_t>(uID) == iOwnID) continue;
-      PhysicsEntity* pOther = GetTypeListEntity(iList, s);
-      if (pOther == nullptr || !pOther->IsPhysicsEnabled() || pEntity->IgnoresCollisionWith(pOther)) continue;
-      if (!bIncludeIgnored && pEntity->IsInIgnoreList(static_cast<int32_t>(uID))) continue;
+      PhysicsEntity* pOther = uID < m_NumEntities ? m_Entities[uID] : nullptr;
+      if (pOther == nullptr) {
+        PhysicsManLocal::Report(__LINE__, "pColEnt != 0");
+        continue;
+      }
+      if (!pOther->IsPhysicsEnabled()) continue;
       const CollisionMask* pMask2 = pOther->GetCollisionMask();
       if (pMask2 == nullptr) {
         PhysicsManLocal::Report(__LINE__, "pMask2");
         continue;
       }
+      // The masks' broad phase first: most entities are far away, and the
+      // answer is the same whichever test rejects them.
       const PhysicsEntity::Vec2& p = pOther->GetPrevPositionRef();
+      const float dx = p.x - x, dy = p.y - y;
+      if (dx * dx + dy * dy > fRadiusSq1 + pMask2->GetRadiusSq()) continue;
+      if (pEntity->IgnoresCollisionWith(pOther)) continue;
+      if (bCheckIgnored && pEntity->IsInIgnoreList(static_cast<int32_t>(uID))) continue;
       const PhysicsEntity::Vec2& v = pOther->GetPrevVelocityRef();
       if (pMask1->Overlaps(x, y, *pMask2, p.x, p.y, vel, {v.x, v.y})) return pOther;
     }
