@@ -154,6 +154,11 @@ void PhysicsEntity::Initialize() {
     QebAssertFailed("PhysicsEntity", __LINE__, "0 && \"Don't call Initialize multiple times!\"");
     return;
   }
+  if (IsSimulationCopy()) {
+    // A copy takes its AI simulation's manager; no AI simulates yet.
+    QebAssertFailed("PhysicsEntity", __LINE__, "pMyManager != nullptr");
+    return;
+  }
   PhysicsMan* pMain = PhysicsMan::GetMainInstance();
   if (pMain == nullptr) {
     QebAssertFailed("PhysicsEntity", __LINE__, "pMyManager != 0");
@@ -505,6 +510,78 @@ void PhysicsEntity::AddPendingCollision(PhysicsEntity* pOther, int32_t iDirectio
                 GetDebugDescription().c_str(), pOther != nullptr ? pOther->GetDebugDescription().c_str() : "",
                 static_cast<int>(kMaxPendingCollisions));
   QebAssertFailed("PhysicsEntity", __LINE__, sz);
+}
+
+void PhysicsEntity::SetVerticalBounceFriction(float f) {
+  if (!(f <= 1.0f && f >= 0.0f)) QebAssertFailed("PhysicsEntity", __LINE__, "fVal <= 1.0f && fVal >= 0.0f");
+  m_PhysLd.m_VerticalBounceFriction = f;
+}
+
+bool PhysicsEntity::IsMoving(float fEpsilon) const {
+  return std::fabs(m_PhysLd.m_Velocity.x) > fEpsilon || std::fabs(m_PhysLd.m_Velocity.y) > fEpsilon ||
+         m_PhysLd.m_GravityApplied != 0 || IsInSea() || m_PhysLd.m_MagnetAttracted != 0;
+}
+
+bool PhysicsEntity::IsBlockedAt(float x, float y) {
+  return m_pPhysicsMan != nullptr && m_pPhysicsMan->CheckEntityCollision(this, x, y, false) != nullptr;
+}
+
+bool PhysicsEntity::IsBlockedAtTypes(float x, float y, uint32_t uTypeMask, bool bIncludeIgnored) {
+  return m_pPhysicsMan != nullptr &&
+         m_pPhysicsMan->CheckEntityCollisionTypes(this, x, y, uTypeMask, bIncludeIgnored) != nullptr;
+}
+
+PhysicsEntity* PhysicsEntity::QueryCollisionAt(float x, float y) {
+  if (m_pPhysicsMan == nullptr) {
+    QebAssertFailed("PhysicsEntity", __LINE__, "pPhysicsMan != 0");
+    return nullptr;
+  }
+  return m_pPhysicsMan->CheckEntityCollision(this, x, y, false);
+}
+
+bool PhysicsEntity::ApplyWorldImpulse(const CollisionVec2& worldImpulse, float fSpin) {
+  return ApplyImpulse(worldImpulse.x, -worldImpulse.y, fSpin);
+}
+
+bool PhysicsEntity::PushOutOf(PhysicsEntity* pObstacle, int32_t iDirection) {
+  if (m_pPhysicsMan == nullptr || pObstacle == nullptr || pObstacle->getTaskType() == TaskType_Land) return false;
+  static constexpr float kAway[5][2] = {{0, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  if (iDirection < 1 || iDirection > 4) return false;
+  float x = m_PhysLd.m_Position.x, y = m_PhysLd.m_Position.y;
+  // At most the obstacle's reach: an obstacle that never lets go is left.
+  for (int32_t i = 0; i < 4096 && m_pPhysicsMan->CheckEntityCollision(this, x, y, true) == pObstacle; ++i) {
+    x += kAway[iDirection][0];
+    y += kAway[iDirection][1];
+  }
+  if (x == m_PhysLd.m_Position.x && y == m_PhysLd.m_Position.y) return false;
+  return MoveIfFreeXY(x, y);
+}
+
+void PhysicsEntity::PlaceClearOfLand(const CollisionVec2& worldPoint, uint32_t uTypeMask,
+                                     const CollisionVec2& worldFallback) {
+  SetCollisionTypeMask(1 << TaskType_Land);
+  float x = worldPoint.x, y = -worldPoint.y;
+  bool bPlaced = MoveIfFreeXY(x, y);
+  const float fdx = worldFallback.x - worldPoint.x, fdy = worldFallback.y - worldPoint.y;
+  if (!bPlaced && fdx * fdx + fdy * fdy > 1.0f) {
+    x = worldFallback.x;
+    y = -worldFallback.y;
+    bPlaced = MoveIfFreeXY(x, y);
+  }
+  // Up one unit at a time; the landscape is at most 4096 high.
+  for (int32_t i = 0; !bPlaced && i < 8192; ++i) {
+    y -= 1.0f;
+    bPlaced = MoveIfFreeXY(x, y);
+  }
+  SetPositionXY(x, -y);
+  SetCollisionTypeMask(static_cast<int32_t>(uTypeMask));
+}
+
+void PhysicsEntity::ResetExplosionHistory() { std::memset(m_PhysLd.m_HitHistory, 0, sizeof(m_PhysLd.m_HitHistory)); }
+
+PhysicsEntity* PhysicsEntity::GetEntityByID(PhysicsMan* pManager, int32_t iID) {
+  if (pManager == nullptr || iID == kInvalidObjIndex) return nullptr;
+  return pManager->GetEntity(static_cast<uint32_t>(iID));
 }
 
 void PhysicsEntity::DecrementTimer(float& t) {

@@ -210,6 +210,70 @@ class PhysicsEntity : public DestructibleEntity {
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }
 
+  // Parameters of the step.
+  float GetAirFriction() const { return m_PhysLd.m_AirFriction; }
+  void SetAirFriction(float f) { m_PhysLd.m_AirFriction = f; }
+  float GetWindResponse() const { return m_PhysLd.wind_val; }
+  void SetWindResponse(float f) { m_PhysLd.wind_val = f; }
+  float GetGravityResponse() const { return m_PhysLd.grav_val; }
+  void SetGravityResponse(float f) { m_PhysLd.grav_val = f; }
+  void SetBounceX(float f) { m_PhysLd.m_BounceX = f; }
+  void SetBounceY(float f) { m_PhysLd.m_BounceY = f; }
+  void SetSeaDrag(float f) { m_PhysLd.m_SeaDrag = f; }
+  void SetSkimFactor(float f) { m_SkimFactor = f; }
+  void SetRollingRadius(float f) { m_PhysLd.m_RollingRadius = f; }
+  void SetRollScale(float f) { m_PhysLd.m_RollScale = f; }
+  void SetMagnetStrength(float f) { m_PhysLd.m_MagnetStrength = f; }
+  float GetMagnetStrength() const { return m_PhysLd.m_MagnetStrength; }
+  void SetMagnetDecayTime(float f) { m_PhysLd.m_MagnetDecayTime = f; }
+  float GetMagnetDecayTime() const { return m_PhysLd.m_MagnetDecayTime; }
+  void SetMagnetFactor(float f) { m_PhysLd.m_MagnetFactor = f; }
+  float GetMagnetFactor() const { return m_PhysLd.m_MagnetFactor; }
+  void UseRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopeTopLimit; }
+  void UseRopingRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopingRopeTopLimit; }
+  void SetUseVerticalBounceFriction(bool b) { m_PhysLd.m_UseVerticalBounceFriction = b ? 1 : 0; }
+  void SetVerticalBounceFriction(float f);
+  float GetAngle() const { return m_PhysLd.m_Angle; }
+  float GetSpin() const { return m_PhysLd.m_Spin; }
+  bool SetAngle(float f) { m_PhysLd.m_Angle = f; return true; }
+  bool SetSpin(float f) { m_PhysLd.m_Spin = f; return true; }
+  bool IsGravityApplied() const { return m_PhysLd.m_GravityApplied != 0; }
+  bool IsMagnetAttracted() const { return m_PhysLd.m_MagnetAttracted != 0; }
+  bool IsOnRope() const { return m_PhysLd.m_bOnRope != 0; }
+  bool IsInSea() const { return (m_PhysLd.m_Flags & kFlag_InSea) != 0; }
+  bool IsMagnetic() const { return (m_PhysLd.m_Flags & kFlag_Magnetic) != 0; }
+  void SetMagnetic(bool b) { SetFlag(kFlag_Magnetic, b); }
+  void SetUnderwater(bool b) { SetFlag(kFlag_Underwater, b); }
+  bool IsUnderwater() const { return (m_PhysLd.m_Flags & kFlag_Underwater) != 0; }
+  void SetClimbsSteps(bool b) { SetFlag(kFlag_ClimbsSteps, b); }
+  bool GetClimbsSteps() const { return (m_PhysLd.m_Flags & kFlag_ClimbsSteps) != 0; }
+  void SetNinjaRopeRebound(bool b) { SetFlag(kFlag_RopeRebound, b); }
+  bool GetNinjaRopeRebound() const { return (m_PhysLd.m_Flags & kFlag_RopeRebound) != 0; }
+  void SetParachuteRebound(bool b) { SetFlag(kFlag_ParachuteRebound, b); }
+  bool GetParachuteRebound() const { return (m_PhysLd.m_Flags & kFlag_ParachuteRebound) != 0; }
+  void SetPushedByExplosions(bool b) { SetFlag(kFlag_PushedByExplosions, b); }
+  bool IsPushedByExplosions() const { return (m_PhysLd.m_Flags & kFlag_PushedByExplosions) != 0; }
+  // Moving faster than epsilon on either axis, or pulled by gravity, the sea
+  // or a magnet this tick.
+  bool IsMoving(float fEpsilon) const;
+  bool IsBlockedAt(float x, float y);
+  bool IsBlockedAtTypes(float x, float y, uint32_t uTypeMask, bool bIncludeIgnored);
+  PhysicsEntity* QueryCollisionAt(float x, float y);
+  bool ApplyWorldImpulse(const CollisionVec2& worldImpulse, float fSpin);
+  // Steps the entity out of an obstacle (not the land) one unit at a time
+  // away from the contact direction (1..4); answers whether it moved.
+  bool PushOutOf(PhysicsEntity* pObstacle, int32_t iDirection);
+  // Places the entity clear of the land at the world point (or the fallback),
+  // stepping up one unit at a time, then sets its collision type mask.
+  void PlaceClearOfLand(const CollisionVec2& worldPoint, uint32_t uTypeMask, const CollisionVec2& worldFallback);
+  void PlaceClearOfLandAt(const CollisionVec2& worldPoint, uint32_t uTypeMask) {
+    PlaceClearOfLand(worldPoint, uTypeMask, worldPoint);
+  }
+  int32_t GetLastExplosionKind() const { return m_PhysLd.m_LastExplosionKind; }
+  int32_t GetLastContactType() const { return m_PhysLd.m_LastContactType; }
+  void ResetExplosionHistory();
+  static PhysicsEntity* GetEntityByID(PhysicsMan* pManager, int32_t iID);
+
   void SetTaskTypeAndMask(int32_t iType, int32_t iMask);
   int32_t getTaskType() const { return m_PhysLd.m_TaskType; }
   int32_t GetMaskId() const { return m_PhysLd.m_MaskId; }

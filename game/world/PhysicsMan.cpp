@@ -193,6 +193,37 @@ void PhysicsMan::CopyEntitiesFromMain() {
   m_NumEntities = c_pMainInstance->m_NumEntities;
 }
 
+void PhysicsMan::InsertPhantom(PhysicsEntity* pPhantom) {
+  if (c_pMainInstance == this)
+    PhysicsManLocal::Report(__LINE__, "pMainPhysMan != this && \"Phantom entity being inserted in the main physics manager?!\"");
+  if (pPhantom == nullptr) return;
+  const int32_t iID = pPhantom->GetCollisionID(0);
+  if (iID == PhysicsEntity::kInvalidObjIndex || static_cast<uint32_t>(iID) >= kMaxEntities) {
+    PhysicsManLocal::Report(__LINE__, "0 && \"Tried to insert a phantom entity with no ID!\"");
+    return;
+  }
+  PhysicsEntity* pNow = m_Entities[iID];
+  if (pNow != nullptr && pNow->GetCollisionID(0) != iID) {
+    PhysicsManLocal::Report(__LINE__, "0 && \"Mismatched collision ID with index?!\"");
+    return;
+  }
+  m_Entities[iID] = pPhantom;
+}
+
+void PhysicsMan::RelinkPhantoms(bool bKeep) {
+  if (bKeep || c_pMainInstance == nullptr) return;
+  const uint32_t uTail = m_Ld.m_MainList.m_TailIndex;
+  for (uint32_t i = 0; i < uTail && i < kMaxEntities; ++i) {
+    const uint32_t uID = m_Ld.m_MainList.m_ColEntIDs[i];
+    if (uID == kInvalidObjIndex || uID >= m_NumEntities || uID >= c_pMainInstance->m_NumEntities) continue;
+    PhysicsEntity* pHere = m_Entities[uID];
+    PhysicsEntity* pReal = c_pMainInstance->m_Entities[uID];
+    if (pHere == nullptr || !pHere->IsSimulationCopy()) continue;
+    if (pReal != nullptr && pReal != pHere && pReal->GetCollisionID(0) == static_cast<int32_t>(uID))
+      m_Entities[uID] = pReal;
+  }
+}
+
 uint32_t PhysicsMan::RegisterObj(PhysicsEntity* pEntity) {
   if (m_Ld.m_EntitiesLocked) {
     PhysicsManLocal::Report(__LINE__, "0 && \"Called PhysicsMan::RegisterObj after the lock!\"");

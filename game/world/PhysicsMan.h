@@ -104,6 +104,11 @@ class PhysicsMan : public BaseManager {
   bool IsSimulationRunning() const { return m_bSimulationRunning; }
   void SimulateEntity(PhysicsEntity* pEntity);
   void CopyEntitiesFromMain();
+  // A simulation copy takes the place of the real entity with its id.
+  void InsertPhantom(PhysicsEntity* pPhantom);
+  // Unless kept, the main list's simulation copies give their places back
+  // to the main instance's entities.
+  void RelinkPhantoms(bool bKeep);
 
   uint32_t RegisterObj(PhysicsEntity* pEntity);
   PhysicsEntity* GetEntity(uint32_t uID);

@@ -9,6 +9,7 @@
 #include "PhysicsWorldTestSupport.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LandPhysicsEntity.h"
+#include "game/world/LandscapeCollisionMask.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
 #include "qeb/xbase/Qebmo.h"
@@ -157,6 +158,31 @@ TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) 
   p->RestoreData(good.data());
   EXPECT_EQ(p->GetDataChecksum(), uChecksum);
   EXPECT_EQ(d.m_PendingCollisionCount, 6u);
+}
+
+TEST(PhysicsEntityTest, EntitiesArePushedOutOfOthersAndPlacedClearOfTheLand) {
+  PhysicsWorld world;
+  WorldTestEntity* pA = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
+  WorldTestEntity* pB = world.Add(TaskType_Crate, CollisionMask_SmallBox, 5.0f, 0.0f);
+  EXPECT_TRUE(pA->PushOutOf(pB, 2));  // away to the left until the rectangles part
+  EXPECT_EQ(pA->GetLegacyPosition().x, -10.0f);
+  EXPECT_FALSE(pA->PushOutOf(pB, 2));
+  QebPtr<LandPhysicsEntity> pLand = new LandPhysicsEntity;
+  pLand->Initialize();
+  ASSERT_EQ(world.Man().GetLandEntity(), pLand.Get());
+  LandscapeCollisionMask::LandState state;  // land everywhere below world y = 0
+  state.pfnIsSolid = [](float, float y) { return y < 0.0f; };
+  state.pfnAnySolidIn = [](const CollisionRect& r) { return r.bottom < 0.0f; };
+  LandscapeCollisionMask::SetLandState(state);
+  pA->PlaceClearOfLandAt({0.0f, -20.0f}, 1u << TaskType_Crate);
+  EXPECT_EQ(pA->GetLegacyPosition().y, -6.0f);  // the box's bottom edge on the surface
+  EXPECT_EQ(pA->GetPosition().y, 6.0f);
+  EXPECT_EQ(pA->GetCollisionTypeMask(), 1 << TaskType_Crate);
+  // Land everywhere: the search gives up instead of climbing for ever.
+  state.pfnAnySolidIn = [](const CollisionRect&) { return true; };
+  LandscapeCollisionMask::SetLandState(state);
+  pA->PlaceClearOfLandAt({0.0f, 0.0f}, 1u << TaskType_Crate);
+  LandscapeCollisionMask::SetLandState({});
 }
 
 TEST(PhysicsEntityTest, TheLegacyRootBringsUpTheLandscapeAndAStillLandEntity) {
