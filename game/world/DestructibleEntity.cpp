@@ -18,11 +18,6 @@ namespace DestructibleEntityLocal {
 
 DestructibleEntity::WorldBoundsQuery g_pfnWorldBounds = nullptr;
 
-constexpr uint32_t FourCC(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
-}
 
 }  // namespace DestructibleEntityLocal
 
@@ -300,8 +295,7 @@ void DestructibleEntity::SetVisible(bool bVisible) {
 }
 
 void DestructibleEntity::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
-  using DestructibleEntityLocal::FourCC;
-  if (query.m_Type != TrackableQuery::kt_Unset) return;
+    if (query.m_Type != TrackableQuery::kt_Unset) return;
   if (uFourCC == FourCC("Pos2")) {
     query.SetVector2(m_Ld.m_PosX, m_Ld.m_PosY);
   } else if (uFourCC == FourCC("Rot3")) {
@@ -312,7 +306,7 @@ void DestructibleEntity::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t)
 }
 
 void DestructibleEntity::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
-  if (uFourCC == DestructibleEntityLocal::FourCC("Pos2") && query.m_Type != TrackableQuery::kt_Unset)
+  if (uFourCC == FourCC("Pos2") && query.m_Type != TrackableQuery::kt_Unset)
     SetPosition({query.m_Value[0], query.m_Value[1]});
 }
 

@@ -47,6 +47,12 @@ class DestructibleEntity : public BaseEntity {
   // mask's rectangle stands for them.
   using WorldBoundsQuery = bool (*)(CollisionRect& out);
   static void SetWorldBoundsQuery(WorldBoundsQuery pfnQuery);
+  // The tag of a trackable query ("Pos2"...), first character lowest.
+  static constexpr uint32_t FourCC(const char (&s)[5]) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
+  }
   static CollisionRect GetWorldBounds();
 
   DestructibleEntity();

@@ -17,7 +17,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_PhysicsEntity = {
-    0x5E0B7D52, 0x1F4A, 0x4C3B, {0x9E, 0x60, 0x27, 0xA1, 0x8D, 0x44, 0x0B, 0x93}};
+    0x2BCDD49B, 0x1667, 0x4673, {0xB6, 0x42, 0xA3, 0xA0, 0x4E, 0xBF, 0x71, 0x73}};
 
 static const QebClassInfo s_PhysicsEntityInfo = {
     "PhysicsEntity", 0, sizeof(PhysicsEntity), &CLSID_PhysicsEntity, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -39,11 +39,6 @@ float ReadOption(const char* pszKey, float fDefault) {
   return f;
 }
 
-constexpr uint32_t FourCC(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
-}
 
 }  // namespace PhysicsEntityLocal
 
@@ -270,16 +265,16 @@ bool PhysicsEntity::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulati
 void PhysicsEntity::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
   DestructibleEntity::Peek(uFourCC, query, uArgument);
   if (query.m_Type != TrackableQuery::kt_Unset) return;
-  if (uFourCC == PhysicsEntityLocal::FourCC("Vel2")) {
+  if (uFourCC == FourCC("Vel2")) {
     const CollisionVec2 v = GetWorldVelocity();
     query.SetVector2(v.x, v.y);
-  } else if (uFourCC == PhysicsEntityLocal::FourCC("Off2")) {
+  } else if (uFourCC == FourCC("Off2")) {
     query.SetVector2(0.0f, 0.0f);
   }
 }
 
 void PhysicsEntity::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
-  if (uFourCC == PhysicsEntityLocal::FourCC("Pos2") && query.m_Type != TrackableQuery::kt_Unset)
+  if (uFourCC == FourCC("Pos2") && query.m_Type != TrackableQuery::kt_Unset)
     SetPositionXY(query.m_Value[0], query.m_Value[1]);
 }
 

@@ -59,6 +59,13 @@ class PhysicsWorld {
     m_Entities.push_back(p);
     return p.Get();
   }
+  // Six entities of five types in a row, 20 units apart.
+  void AddMixedRow() {
+    const int32_t kTypes[] = {TaskType_Zarn, TaskType_Crate, TaskType_Mine, TaskType_Crate, TaskType_Weapon,
+                              TaskType_Giblet};
+    for (int32_t i = 0; i < 6; ++i)
+      Add(kTypes[i], CollisionMask_SmallBox, static_cast<float>(i) * 20.0f, 0.0f, 0xFFFFFFFFu);
+  }
   PhysicsMan& Man() { return *m_pMan; }
 
   QebAssertCapture m_Asserts;
