@@ -71,6 +71,23 @@ TEST(PhysicsManTest, RemovingFromTheMiddleReusesTheSlotAndFromTheEndShrinksTheTa
   EXPECT_EQ(main.m_TailIndex, 3u);
 }
 
+TEST(PhysicsManTest, ARequestedTaskTypeMovesTheEntityBetweenTypeListsOnItsNextUpdate) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f);
+  world.Man().ChangeTaskType(p, TaskType_Zarn);  // the same type: nothing changes
+  EXPECT_EQ(world.Man().GetTypeListCount(TaskType_Zarn), 1u);
+  p->SetTaskType(TaskType_ZarnJumping);
+  EXPECT_EQ(p->getTaskType(), TaskType_Zarn);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->getTaskType(), TaskType_ZarnJumping);
+  EXPECT_EQ(world.Man().GetTypeListCount(TaskType_Zarn), 0u);
+  EXPECT_EQ(world.Man().GetTypeListEntity(TaskType_ZarnJumping, 0), p);
+  EXPECT_EQ(world.Man().GetMainListCount(), 1u);  // the main list is not touched
+  EXPECT_EQ(p->GetTrackableType(), TaskType_ZarnJumping);
+  EXPECT_STREQ(p->GetTaskTypeName(), "ZarnJumping");
+  EXPECT_STREQ(TaskTypeName(24), "UNKNOWN");
+}
+
 TEST(PhysicsManTest, TheRangeWalkAnswersEachEntityOnceThenEndsAtList25) {
   PhysicsWorld world;
   world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
@@ -144,6 +161,32 @@ TEST(PhysicsManTest, WithoutThreadedCollisionJobsRunInlineInMainListOrder) {
   EXPECT_EQ(world.Man().GetData().m_TickCounter, 2u);
   GameJobPool::InstallTickHook(false);
   for (WorldTestEntity* p : e) p->m_pRunLog = nullptr;
+}
+
+// The checksum of every entity's block after a few threaded ticks of a
+// crowded world, run with the given number of workers.
+uint32_t PhysicsManTestThreadedChecksum(uint32_t uWorkers) {
+  PhysicsWorld world;
+  for (int i = 0; i < 40; ++i)
+    world.Add(i % 3 == 0 ? TaskType_Zarn : TaskType_Crate, i % 2 == 0 ? CollisionMask_Zarn : CollisionMask_SmallBox,
+              static_cast<float>(i % 8) * 9.0f, static_cast<float>(i / 8) * 7.0f, 0xFFFFFFFFu);
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(uWorkers);
+  world.Man().SetThreadedCollision(true);
+  uint32_t uSum = 0;
+  for (int t = 0; t < 3; ++t) {
+    for (auto& p : world.m_Entities) p->LogicUpdate(0.0f);
+    world.Man().LogicUpdate(0.0f);
+    GameJobPool::RunAll();
+    for (auto& p : world.m_Entities) uSum = uSum * 31u + p->GetDataChecksum();
+  }
+  GameJobPool::SetWorkerCount(1);
+  GameJobPool::InstallTickHook(false);
+  return uSum;
+}
+
+TEST(PhysicsManTest, ThreadedStepsGiveTheSameStateWithOneWorkerAndWithFour) {
+  EXPECT_EQ(PhysicsManTestThreadedChecksum(1), PhysicsManTestThreadedChecksum(4));
 }
 
 TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
