@@ -12,6 +12,7 @@
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
@@ -20,12 +21,14 @@
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/equipment/EquipData.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
 #include "game/tasktree/Property.h"
+#include "game/audio/ChromaMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/world/PhysicsMan.h"
@@ -483,6 +486,13 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   StartEventSystem();
   // The match flow's steps go to the program's log in every build.
   SetMatchFlowLogSink([](const char* pszLine) { Log(20, "Match", "%s", pszLine); });
+  // The boot chain loads the equipment data: every equipment's tree,
+  // completed from the defaults and numbered by the tweak cache.
+  GameFlow::SetAction(GameFlow::kAction_InitEquipmentData, [](const void*) -> HRESULT {
+    EquipData::Load();
+    Log(20, "GameApp", "Equipment data: loaded (load count %d)", EquipData::GetLoadCount());
+    return S_OK;
+  });
   m_bInitialised = true;
   return 0;
 }
@@ -607,6 +617,12 @@ void GameApp::CreateGameTaskTree() {
   if (!pEngineTasks) return;
   m_pGameTaskMan = new TaskMan;
   pEngineTasks->AddTask(m_pGameTaskMan.Get(), kRootTaskId);
+  // The task manager's birth made the lighting manager, which stays only
+  // when a lighting library could be loaded.
+  if (ChromaMan::GetInstance() == nullptr)
+    Log(20, "GameApp",
+        "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
+        "stay unlit");
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

@@ -6,6 +6,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/audio/ChromaMan.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayMan.h"
@@ -20,7 +21,13 @@ namespace {
 
 // The keyboard lighting runs only while a lighting manager exists, and this
 // build has no lighting device to make one for.
+// The highlighted keys of the input system: no input source marks any yet.
 bool KeyboardLightingStep(float, float) { return false; }
+
+bool KeyboardLightingUpdateStep(float, float fDelta) {
+  if (ChromaMan* pChroma = ChromaMan::GetInstance()) pChroma->Update(fDelta);
+  return false;
+}
 
 bool UserManagerStep(float, float) { return false; }
 
@@ -99,7 +106,7 @@ struct StepEntry {
 // their first entry only.
 constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_KeyboardLighting, &KeyboardLightingStep,
-     "Keyboard lighting: least form, no lighting device: no keys are lit"},
+     "Keyboard lighting: least form, the input system marks no highlighted keys to light"},
     {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
     {TaskMan::kStep_NetworkReceive, &NetworkStep,
      "Network game: least form, no peer-to-peer events are received, sent, paused or resumed"},
@@ -120,7 +127,7 @@ constexpr StepEntry kSteps[] = {
      "Replay controller: least form, never busy: the logical-step mark ends with every tick"},
     {TaskMan::kStep_UserInterface2DGraphical, &UserInterface2DGraphicalStep, nullptr},
     {TaskMan::kStep_InGameGuiFrame, &InGameGuiStep, nullptr},
-    {TaskMan::kStep_KeyboardLightingUpdate, &KeyboardLightingStep, nullptr},
+    {TaskMan::kStep_KeyboardLightingUpdate, &KeyboardLightingUpdateStep, nullptr},
 };
 
 bool g_abFilled[TaskMan::kStep_Count] = {};

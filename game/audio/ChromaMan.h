@@ -1,57 +1,112 @@
-// The keyboard-lighting manager: takes colour-flash effects for lit
-// keyboards, mice and mouse mats and runs them from its own queue.
+// The device-lighting manager: drives lit keyboards, mice and mouse pads
+// through the vendor's lighting library, loaded by name at run time.
 //
-// This build has no lighting device layer: effects are queued (at most
-// kMaxQueued; the oldest goes first when the queue is full) and counted, and
-// IsDeviceAvailable answers false so that callers and tools can tell that
-// nothing is shown.
+// Game code adds effects (a description on a target) and removes them by
+// id. Added effects wait in a pending array until the next Update moves them
+// to the active array; removals are queued the same way. Whenever something
+// changed, Update repaints the device buffers layer by layer over the
+// background colour and sends them to the library.
+//
+// The task manager creates the one manager and deletes it again at once
+// when the library is not ready, so GetInstance is null on machines without
+// lighting. Logic thread only.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 
-// The description of one colour flash, passed on as it stands.
-struct ChromaColorFlashData {
-  int32_t m_Kind = 0;
-  int32_t m_Reserved = 0;
-  uint32_t m_Colour = 0;  // 0x00BBGGRR
-  float m_Timing1 = 0.0f;
-  float m_Timing2 = 0.0f;
-  float m_Timing3 = 0.0f;
-  float m_Intensity = 1.0f;
-};
+#include "game/audio/ChromaEffect.h"
 
-// Which device an effect lights, and the bounds of its grid.
-struct ChromaTarget {
-  enum Device : int32_t { kKeyboard = 0, kMouse = 1, kMouseMat = 2 };
-  Device m_Device = kKeyboard;
-  int32_t m_RowFirst = 0;
-  int32_t m_RowLast = 0;
-  int32_t m_ColumnFirst = 0;
-  int32_t m_ColumnLast = 0;
-};
-
-struct ChromaEffect {
-  ChromaColorFlashData m_Flash;
-  ChromaTarget m_Target;
-};
+namespace sys {
+struct LightingLibrary;
+}
 
 class ChromaMan {
  public:
-  static constexpr uint32_t kMaxQueued = 256;
+  static constexpr int32_t kMaxEffects = 50;
+  static constexpr uint32_t kKeyboardRows = 6;
+  static constexpr uint32_t kKeyboardColumns = 22;
+  static constexpr uint32_t kMouseLEDs = 30;
+  static constexpr uint32_t kMouseMatLEDs = 15;
+  // A key-grid entry with this bit is lit with its colour.
+  static constexpr uint32_t kKeyLit = 0x01000000u;
+  // The library's name.
+  static constexpr const char16_t* kLibraryName = u"RzChromaSDK.dll";
 
-  // The manager exists between Create and Destroy.
+  // The buffer sent with a keyboard effect of type 8.
+  struct KeyboardBuffer {
+    uint32_t aColours[kKeyboardRows][kKeyboardColumns];
+    uint32_t aKeys[kKeyboardRows][kKeyboardColumns];
+  };
+
+  ChromaMan();
+  virtual ~ChromaMan();
+  ChromaMan(const ChromaMan&) = delete;
+  ChromaMan& operator=(const ChromaMan&) = delete;
+
+  // The manager, or null when there is no lighting.
+  static ChromaMan* GetInstance() { return c_pInstance; }
+  // Makes the manager unless it exists; when its library is not ready it is
+  // deleted again and the answer is null.
   static ChromaMan* Create();
+  // Shuts the manager down and deletes it.
   static void Destroy();
-  static ChromaMan* GetInstance();
 
-  void AddEffect(const ChromaColorFlashData& flash, const ChromaTarget& target);
-  bool IsDeviceAvailable() const { return false; }
-  uint32_t GetAddedCount() const { return m_uAdded; }
-  const std::deque<ChromaEffect>& GetQueue() const { return m_Queue; }
-  void ClearQueue() { m_Queue.clear(); }
+  bool IsReady() const { return m_bReady; }
+  // The new effect's id, or -1 when 50 effects are already pending.
+  int32_t AddEffect(const ChromaEffect& effect);
+  // Queues the id for removal at the next Update.
+  void RemoveEffect(int32_t iId);
+  // The active effect with that id, else the pending one, else null.
+  ChromaEffect* FindEffect(int32_t iId);
+  void Update(float fElapsed);
+  void SetBackgroundColour(uint32_t uColour);
+  void ResetBackgroundColour();
+  uint32_t GetBackgroundColour() const { return m_BackgroundColour; }
+  // Asks for the buffers to be repainted and sent at the next Update.
+  void SetDirty() { m_bDirty = true; }
+  bool IsDirty() const { return m_bDirty; }
+  // Sends "no effect" to one device (1 keyboard, 2 mouse pad, 3 mouse,
+  // 4 headset, 5 keypad) or, for 0, to all five; answers the library's
+  // result.
+  int32_t TurnOffDevice(int32_t iDevice);
+  // Empties every effect, turns the devices off and releases the library.
+  void Shutdown();
+
+  // The lighting key code of a key name (compared in upper case); 0xFFFF
+  // for none.
+  static uint16_t GetKeyCode(const char* pszName);
+
+  int32_t GetActiveCount() const { return m_ActiveCount; }
+  int32_t GetPendingCount() const { return m_PendingCount; }
+  int32_t GetRemovalCount() const { return m_RemovalCount; }
+  const ChromaEffect& GetActive(int32_t iIndex) const { return m_aActive[iIndex]; }
+  const KeyboardBuffer& GetKeyboardBuffer() const { return m_Keyboard; }
+  const uint32_t* GetMouseBuffer() const { return m_aMouse; }
+  const uint32_t* GetMouseMatBuffer() const { return m_aMouseMat; }
 
  private:
-  std::deque<ChromaEffect> m_Queue;
-  uint32_t m_uAdded = 0;
+  bool LoadSDK();
+  int32_t HighestId() const;
+  bool IsActiveOrPending(int32_t iId) const;
+  void Paint(const ChromaEffect& effect);
+  void PaintSolid(const ChromaHardwareData& target, uint32_t uColour);
+  void PaintFill(const ChromaHardwareData& target, const ChromaEffectData& description);
+  void PaintRandom(const ChromaHardwareData& target);
+  void Send();
+
+  static inline ChromaMan* c_pInstance = nullptr;
+
+  sys::LightingLibrary* m_pLibrary = nullptr;
+  bool m_bReady = false;
+  bool m_bDirty = false;
+  uint32_t m_BackgroundColour = 0;
+  ChromaEffect m_aActive[kMaxEffects];
+  int32_t m_ActiveCount = 0;
+  ChromaEffect m_aPending[kMaxEffects];
+  int32_t m_PendingCount = 0;
+  int32_t m_aRemovals[kMaxEffects] = {};
+  int32_t m_RemovalCount = 0;
+  KeyboardBuffer m_Keyboard = {};
+  uint32_t m_aMouse[kMouseLEDs] = {};
+  uint32_t m_aMouseMat[kMouseMatLEDs] = {};
 };

@@ -1,4 +1,4 @@
-// The explosion manager and the explosion description.
+// The explosion manager.
 //
 // Anyone that explodes fills an ExplosionDesc and queues it (AddExplosion);
 // the manager hands the queued explosions, in order, to the physics
@@ -9,49 +9,12 @@
 
 #include <cstdint>
 
+#include "game/equipment/ExplosionDesc.h"
 #include "game/tasktree/BaseManager.h"
+#include "game/tasktree/Trackable.h"
 #include "qeb/xapp/XEntityClass.h"
 
-struct ExplosionDesc {
-  ExplosionDesc();
-
-  // Damage at a distance from the epicentre: 0 outside the shock range;
-  // inside, linear from the shock damage maximum at the range minimum down to
-  // the damage minimum at the range maximum (equal ends give the maximum).
-  float ComputeDamageAtDistance(float fDistance) const;
-  // Range := max(shock range maximum, push range maximum), marked as set.
-  void CalculateRange();
-  // -1 gives the description a new source handle from the explosion
-  // manager; any other id stores it.
-  void SetSimulationID(int32_t iSimID);
-  // At most 63 characters each; longer names are cut.
-  void SetParticleName(const char* pszName);
-  void SetSoundName(const char* pszName);
-  bool HasValidSource() const { return m_SourceHandle != 0xFFFFFFFFu; }
-
-  uint32_t m_SourceHandle;  // 0xFFFFFFFF: invalid
-  int32_t m_Kind;
-  float m_EpicentreX, m_EpicentreY;
-  float m_DirX, m_DirY;  // unit vector, default (0, -1)
-  float m_PushYOffset;
-  float m_GougeRadius;
-  float m_ShockRangeMin, m_ShockRangeMax;
-  float m_ShockDamageMin, m_ShockDamageMax;
-  float m_PushRangeMin, m_PushRangeMax;
-  float m_PushForceMin, m_PushForceMax;
-  float m_RepeatHitTimer;
-  float m_MaxRepeatDamage;
-  bool m_bLimitDamage;
-  bool m_bDegradeDamage;
-  int32_t m_GibletCount;
-  char m_szParticle[64];
-  char m_szSound[64];
-  int32_t m_SimID;
-  float m_Range;
-  bool m_bRangeSet;
-};
-
-class ExplosionMan : public BaseManager {
+class ExplosionMan : public BaseManager, public Trackable {
   QEB_DECLARE_CLASS_RECORD(ExplosionMan, XEntityClass)
 
  public:
@@ -71,8 +34,9 @@ class ExplosionMan : public BaseManager {
   // nor a simulation id, or without a range.
   bool AddExplosion(const ExplosionDesc& desc);
   void Flush();
-  // A new source handle for an explosion of the real world.
-  uint32_t NewSourceHandle();
+  // A new handle for an explosion of the real world: (the manager's
+  // trackable handle, the next serial).
+  ExplosionHandle NewExplosionHandle();
 
   uint32_t GetQueuedCount() const { return m_uQueued; }
   uint32_t GetAppliedCount() const { return m_uApplied; }
@@ -83,7 +47,7 @@ class ExplosionMan : public BaseManager {
   uint32_t m_uQueued = 0;
   uint32_t m_uApplied = 0;
   uint32_t m_uUnapplied = 0;
-  uint32_t m_uNextSource = 1;
+  uint32_t m_uSerial = 0;
   static inline ExplosionMan* c_pTheInstance = nullptr;
   static inline ApplyHook c_pfnApply = nullptr;
 };

@@ -10,8 +10,6 @@ namespace {
 int32_t g_InGameMenuLock = 0;
 bool g_bRoundEnded = false;
 bool g_bRoundState2 = false;
-bool g_bRewardBazooka = false;
-bool g_bRewardGrenade = false;
 
 }  // namespace
 
@@ -58,10 +56,5 @@ void ClearRoundState() {
 
 bool IsRoundEnded() { return g_bRoundEnded; }
 bool IsRoundStateSet() { return g_bRoundState2; }
-
-void SetRewardBazooka(bool b) { g_bRewardBazooka = b; }
-void SetRewardGrenade(bool b) { g_bRewardGrenade = b; }
-bool IsRewardBazooka() { return g_bRewardBazooka; }
-bool IsRewardGrenade() { return g_bRewardGrenade; }
 
 }  // namespace InGameHelper

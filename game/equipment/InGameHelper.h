@@ -28,9 +28,4 @@ void ClearRoundState();
 bool IsRoundEnded();
 bool IsRoundStateSet();
 
-void SetRewardBazooka(bool b);
-void SetRewardGrenade(bool b);
-bool IsRewardBazooka();
-bool IsRewardGrenade();
-
 }  // namespace InGameHelper

@@ -102,19 +102,13 @@ void BaseTurnStats::SetTurnTime(float fTime) {
     const bool bTimed = MatchSpec::IsAlive() && MatchSpec::GetType() != 1;
     const bool bRun = (bTimed && fTime <= 5.0f) || IsInHotSeatTime();
     if (bRun && static_cast<int32_t>(m_CountdownMark) > static_cast<int32_t>(fTime)) {
-      ChromaColorFlashData flash;
-      flash.m_Kind = 4;
-      flash.m_Reserved = 0;
-      flash.m_Colour = 0x0000FFu;
+      uint32_t uColour = 0x0000FFu;
       if (IsInHotSeatTime() && MatchSpec::IsAlive() && m_Ld.m_CurrentTeam < kMaxTeamsPerRound)
-        flash.m_Colour = MatchSpec::GetTeamColour(m_Ld.m_CurrentTeam) & 0x00FFFFFFu;
-      flash.m_Timing1 = 0.0667f;
-      flash.m_Timing2 = 0.0f;
-      flash.m_Timing3 = 0.0223f;
-      flash.m_Intensity = 1.0f;
-      pChroma->AddEffect(flash, {ChromaTarget::kKeyboard, 0, 6, 0, 22});
-      pChroma->AddEffect(flash, {ChromaTarget::kMouse, 0, 0, 0, 30});
-      pChroma->AddEffect(flash, {ChromaTarget::kMouseMat, 0, 0, 0, 15});
+        uColour = MatchSpec::GetTeamColour(m_Ld.m_CurrentTeam) & 0x00FFFFFFu;
+      const ChromaColorFlashData flash(4, 0, uColour, 0.0667f, 0.0f, 0.0223f, 1.0f);
+      pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
+      pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
+      pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
     }
   }
   m_CountdownMark = fTime;

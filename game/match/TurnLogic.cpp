@@ -16,7 +16,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/CraftingMan.h"
-#include "game/equipment/InGameHelper.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -221,8 +221,8 @@ void TurnLogic::Initialize() {
     rInput.AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
   }
   SetAIPhases(false, false, false);
-  InGameHelper::SetRewardBazooka(false);
-  InGameHelper::SetRewardGrenade(false);
+  EquipEnum::SetRewardBazookaActive(false);
+  EquipEnum::SetRewardGrenadeActive(false);
   if (m_TurnLd.m_MainState != kMainState_Born) {
     m_TurnLd.m_MainState = kMainState_Born;
     m_TurnLd.m_SubState = kSubState_Invalid;
@@ -311,8 +311,8 @@ void TurnLogic::RunMainUpdate() {
     }
     case kMainState_InitTurn:
       if (pStats != nullptr && MatchSpec::IsAlive()) {
-        InGameHelper::SetRewardBazooka(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
-        InGameHelper::SetRewardGrenade(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
+        EquipEnum::SetRewardBazookaActive(MatchSpec::TeamUsesRewardBazooka(pStats->GetCurrentTeamIndex()));
+        EquipEnum::SetRewardGrenadeActive(MatchSpec::TeamUsesRewardGrenade(pStats->GetCurrentTeamIndex()));
       }
       StartMain_SuddenDeath();
       break;
@@ -505,15 +505,12 @@ void TurnLogic::StartSuddenDeathEffects() {
   if (pChroma == nullptr) return;
   float afColour[3] = {0.0f, 0.0f, 0.0f};
   GameOptions::GetVector3("SuddenDeathColour", afColour);
-  ChromaColorFlashData flash;
-  flash.m_Kind = 8;
-  flash.m_Colour = TaskMan::PackColour(afColour[0], afColour[1], afColour[2]);
-  flash.m_Timing1 = 0.0057471f;
-  flash.m_Timing2 = 0.0018519f;
-  flash.m_Intensity = 1.0f;
-  pChroma->AddEffect(flash, {ChromaTarget::kKeyboard, 0, 6, 0, 22});
-  pChroma->AddEffect(flash, {ChromaTarget::kMouse, 0, 0, 0, 30});
-  pChroma->AddEffect(flash, {ChromaTarget::kMouseMat, 0, 0, 0, 15});
+  // Fades in over about three seconds and out over about nine.
+  const ChromaColorFlashData flash(8, 0, TaskMan::PackColour(afColour[0], afColour[1], afColour[2]), 0.0057471f,
+                                   0.0f, 0.0018519f, 1.0f);
+  pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
+  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
+  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
 }
 
 void TurnLogic::StartMain_CrateDrop() {

@@ -1,4 +1,8 @@
 #include "game/netplay/NetGame.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_NetGameRealm = QebPlatform::RealmRegister("NetGame");
 
 NetGame& NetGame::Get() {
   static NetGame s_NetGame;

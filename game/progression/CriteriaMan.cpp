@@ -2,15 +2,34 @@
 
 #include <cstring>
 
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
+static const QebClassInfo s_CriteriaManInfo = {
+    "CriteriaMan", 0, sizeof(CriteriaMan), &CLSID_CriteriaMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass CriteriaMan::c_class(&s_CriteriaManInfo, &Service::c_class, &QebCreateTracked<CriteriaMan>,
+                                   kCategoryService, nullptr);
+
 CriteriaMan::CriteriaMan() {
-  QEB_ASSERT(c_pTheInstance == 0);
+  QEB_ASSERT(c_pTheInstance == 0 && "spTheInstance == 0");
   c_pTheInstance = this;
+  static bool s_bNoted = false;
+  if (!s_bNoted) {
+    s_bNoted = true;
+    MatchFlowLog("%s", GetLeastFormNote());
+  }
 }
 
 CriteriaMan::~CriteriaMan() {
+  QEB_ASSERT(c_pTheInstance != nullptr && "spTheInstance != NULL");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+const char* CriteriaMan::GetLeastFormNote() {
+  return "CriteriaMan: least form, criterion events are counted; no criterion is loaded or evaluated, so no "
+         "milestone progresses";
 }
 
 void CriteriaMan::SendEvent(const QebPlatform::Gamer&, uint32_t uEvent, const CriterionValue* pValues,

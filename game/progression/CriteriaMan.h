@@ -1,14 +1,17 @@
 // The criteria manager as the event tallies reach it: criterion events, each
 // an event id and a vector of typed values, sent for one gamer.
 //
+// An engine service and a singleton; the boot starts it, so every tally
+// reaches it in the running game.
+//
 // Least form: it keeps, per event id, how many events arrived and a copy of
-// the latest event's values; no criterion is loaded or evaluated yet. The
-// boot does not create it, so tallies other than level events change
-// nothing in the running game until the criteria arrive.
+// the latest event's values; no criterion is loaded or evaluated yet.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "qeb/xapp/Service.h"
 
 namespace QebPlatform {
 class Gamer;
@@ -58,7 +61,11 @@ enum CriterionEvent : uint32_t {
   kNumCriterionEvents = 32
 };
 
-class CriteriaMan {
+inline constexpr GUID CLSID_CriteriaMan = {0x3E8A51C4, 0x6D27, 0x4B90, {0x9F, 0x1B, 0x72, 0xC4, 0x05, 0xE8, 0x3A, 0xD6}};
+
+class CriteriaMan : public Service {
+  QEB_DECLARE_CLASS_RECORD(CriteriaMan, XServiceClass)
+
  public:
   static constexpr uint32_t kMaxValues = 7;
 
@@ -69,8 +76,11 @@ class CriteriaMan {
     float m_fValue = 0.0f;  // float32 values
   };
 
+  // A second instance is reported and takes the first one's place.
   CriteriaMan();
-  ~CriteriaMan();
+  ~CriteriaMan() override;
+  // The start-up log's line for this least form.
+  static const char* GetLeastFormNote();
   CriteriaMan(const CriteriaMan&) = delete;
   CriteriaMan& operator=(const CriteriaMan&) = delete;
 

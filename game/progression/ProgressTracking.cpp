@@ -1,6 +1,10 @@
 #include "game/progression/ProgressTracking.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 
 #include <algorithm>
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_ProgressTrackingRealm = QebPlatform::RealmRegister("ProgressTracking");
 
 ProgressTracking* ProgressTracking::GetInstance() {
   static ProgressTracking s_Instance;

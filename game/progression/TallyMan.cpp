@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecRecord.h"
-#include "game/equipment/EquipEnum.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
@@ -98,12 +98,6 @@ TallyMan::AnalyticsSink TallyMan::SetAnalyticsSink(AnalyticsSink pfnSink) {
   return pfnPrevious;
 }
 
-TallyMan::AnimalWeaponQuery TallyMan::SetAnimalWeaponQuery(AnimalWeaponQuery pfnQuery) {
-  AnimalWeaponQuery pfnPrevious = c_pfnAnimalWeaponQuery;
-  c_pfnAnimalWeaponQuery = pfnQuery;
-  return pfnPrevious;
-}
-
 bool TallyMan::ReplayManIsPlayingBack() {
   const ReplayMan* pReplay = ReplayMan::GetInstance();
   return pReplay != nullptr && pReplay->IsPlayingBack();
@@ -114,9 +108,9 @@ bool TallyMan::IsPlayingBack() {
 }
 
 bool TallyMan::IsAnimalWeapon(uint32_t uEquipment) {
-  // The equipment table's flags are not loaded yet: without a source no
-  // weapon counts as an animal weapon.
-  return c_pfnAnimalWeaponQuery != nullptr && c_pfnAnimalWeaponQuery(uEquipment);
+  // Damage without a weapon carries an id past the table; that is no
+  // animal, and not worth a report from the table.
+  return uEquipment < static_cast<uint32_t>(EquipEnum::kEquip_Max) && EquipEnum::IsAnimal(static_cast<int32_t>(uEquipment));
 }
 
 void TallyMan::SendAnalytics(const char* pszLabel, const char* pszCategory, const char* pszThird, int32_t iValue) {

@@ -140,8 +140,6 @@ class TallyMan : public BaseManager {
   // value.
   using AnalyticsSink = void (*)(const char* pszLabel, const char* pszCategory, const char* pszThird,
                                  int32_t iValue);
-  // Answers whether an equipment id is an animal weapon.
-  using AnimalWeaponQuery = bool (*)(uint32_t uEquipment);
 
   // Reports "c_pTheInstance == 0" when one exists already and then takes
   // its place.
@@ -152,11 +150,10 @@ class TallyMan : public BaseManager {
   static TallyMan* GetInstance() { return c_pTheInstance; }
 
   // Each replaces a source (null restores the default) and returns the
-  // previous one: the replay manager's playback test, the analytics
-  // manager, the equipment table's animal flag.
+  // previous one: the replay manager's playback test and the analytics
+  // manager.
   static PlaybackQuery SetPlaybackQuery(PlaybackQuery pfnQuery);
   static AnalyticsSink SetAnalyticsSink(AnalyticsSink pfnSink);
-  static AnimalWeaponQuery SetAnimalWeaponQuery(AnimalWeaponQuery pfnQuery);
 
   // Each reports a record that still holds its family's "none" kind and
   // then carries on.
@@ -204,7 +201,6 @@ class TallyMan : public BaseManager {
   static inline TallyMan* c_pTheInstance = nullptr;
   static inline PlaybackQuery c_pfnPlaybackQuery = nullptr;
   static inline AnalyticsSink c_pfnAnalyticsSink = nullptr;
-  static inline AnimalWeaponQuery c_pfnAnimalWeaponQuery = nullptr;
 
   uint32_t m_MatchStartTime = 0xFFFFFFFFu;
   uint32_t m_MatchRandom = 0xFFFFFFFFu;

@@ -24,6 +24,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
@@ -96,6 +97,7 @@ QebClass* const kOtherGameRecords[] = {
     // and the round's interface settings.
     &StatsMan::c_class,
     &TallyMan::c_class,
+    &CriteriaMan::c_class,
     &UISettings::c_class,
     // Audio: the match's sound manager.
     &SoundMan::c_class,

@@ -4,7 +4,11 @@
 
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_CameraManRealm = QebPlatform::RealmRegister("CameraMan");
 
 static const QebClassInfo s_CameraManInfo = {
     "CameraMan", 0, sizeof(CameraMan), &CLSID_CameraMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};

@@ -1,6 +1,10 @@
 #include "game/saves/SaveGameMan.h"
 
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_SaveGameManRealm = QebPlatform::RealmRegister("SaveGameMan");
 
 SaveGameMan* SaveGameMan::GetInstance() {
   static SaveGameMan s_Instance;

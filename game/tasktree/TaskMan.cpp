@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/audio/ChromaMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/GameUnit.h"
@@ -110,6 +111,7 @@ TaskMan::TaskMan() {
 }
 
 TaskMan::~TaskMan() {
+  if (ChromaMan::GetInstance() != nullptr) ChromaMan::Destroy();
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
   m_pRoot = nullptr;
 }
@@ -135,6 +137,9 @@ HRESULT TaskMan::OnTaskBirth() {
   m_LastLogicTime = m_LastGraphicalTime = 0.0f;
   m_LogicalFrame = 0;
   m_GraphicalUpdateAll = 0;
+  // Without a lighting library the manager deletes itself again and the
+  // game runs unlit.
+  ChromaMan::Create();
   m_LightingEffectId = -1;
   return 0;
 }

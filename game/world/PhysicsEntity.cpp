@@ -348,13 +348,13 @@ void PhysicsEntity::SetCollisionActive(bool bActive) {
 }
 
 bool PhysicsEntity::ApplyExplosion(const ExplosionDesc& desc) {
-  if (desc.m_SimID != -1 || IsInSimulation()) return false;
-  const CollisionVec2 epicentre{desc.m_EpicentreX, -desc.m_EpicentreY};
-  const float fDamage = desc.ComputeDamageAtDistance(std::sqrt(GetDistanceSqTo(epicentre)));
+  if (desc.m_SimulationID != ExplosionDesc::kInvalidSimID || IsInSimulation()) return false;
+  const CollisionVec2 epicentre{desc.m_X, desc.m_Y};  // legacy coordinates
+  const float fDamage = desc.GetShockDamageAt(GetDistanceSqTo(epicentre));
   const float fRounded = std::floor(fDamage + 0.5f);
   if (IsInPlay(false, false) && fRounded > 0.0f) {
     AddPendingDamage(static_cast<int32_t>(fRounded), 0);
-    m_PhysLd.m_LastExplosionKind = desc.m_Kind;
+    m_PhysLd.m_LastExplosionKind = desc.m_Cause;
     m_PhysLd.m_LastHitPosition = m_PhysLd.m_Position;
   }
   return true;

@@ -595,8 +595,8 @@ PhysicsEntity* PhysicsMan::FindEntityOverlappingMask(int32_t iMaskId, float x, f
 void PhysicsMan::ApplyExplosion(const ExplosionDesc& desc) {
   // (An explosion of an AI simulation goes to the AI's shot manager once the
   // AI simulates; nothing of the real world takes it.)
-  const bool bSimulation = desc.m_SimID != -1;
-  const CollisionVec2 epicentre{desc.m_EpicentreX, -desc.m_EpicentreY};
+  const bool bSimulation = desc.m_SimulationID != ExplosionDesc::kInvalidSimID;
+  const CollisionVec2 epicentre{desc.m_X, desc.m_Y};  // legacy coordinates
   const uint32_t uTail = m_Ld.m_MainList.m_TailIndex;
   for (uint32_t i = 0; i < uTail && i < kMaxEntities; ++i) {
     if (m_Ld.m_MainList.m_ColEntIDs[i] == kInvalidObjIndex) continue;
@@ -604,7 +604,7 @@ void PhysicsMan::ApplyExplosion(const ExplosionDesc& desc) {
     if (p == nullptr) continue;
     if (!(bSimulation || p->getTaskType() == TaskType_Land || p->IsInPlay(false, true))) continue;
     // The explosion reaches an entity within its range of the epicentre.
-    if (p->GetDistanceSqTo(epicentre) > desc.m_Range * desc.m_Range) continue;
+    if (!desc.IsInRange(p->GetDistanceSqTo(epicentre))) continue;
     p->ApplyExplosion(desc);
   }
 }

@@ -9,10 +9,13 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldComponents.h"
+#include "game/audio/ChromaMan.h"
 #include "game/tasktree/GameUnit.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "sys/base/SysFile.h"
 
 static const QebClassInfo s_RandomLandscapeGeneratorInfo = {"RandomLandscapeGenerator",
@@ -60,6 +63,13 @@ void RandomLandscapeGenerator::Initialise() {
       m_TemplateFolder = XString(worlds.c_str());
       m_TemplateFolder += "Seed_Templates/";
       m_bInitialised = true;
+      // Template names in the theme data reach the folder through the
+      // default storage too.
+      if (IXStorage* pStorage = QebGetDefaultFileSystem())
+        pStorage->AddAlias(RandomLandscapeGeneratorLocal::kTemplateAlias, m_TemplateFolder.c_str(), nullptr);
+      WS_Report(10, "RandomLandscapeGenerator: world templates in %s", m_TemplateFolder.c_str());
+    } else {
+      WS_Report(30, "RandomLandscapeGenerator: the path table names no worlds folder: no world templates");
     }
   }
   for (int32_t& iEffect : m_aiLightingEffects) iEffect = -1;
@@ -96,6 +106,7 @@ void RandomLandscapeGenerator::StartFromRules(const RLGRules& rules) {
   ApplyUserSeed();
   RequestFromRules();
   *RLGRules::GetInstance() = m_Rules;
+  StartLighting();
 }
 
 void RandomLandscapeGenerator::StartForTheme(const XString& theme) {
@@ -111,6 +122,21 @@ void RandomLandscapeGenerator::StartRandom() {
     m_Rules.Randomise();
   RequestFromRules();
   *RLGRules::GetInstance() = m_Rules;
+  StartLighting();
+}
+
+bool RandomLandscapeGenerator::IsLightingOn() const {
+  return m_aiLightingEffects[0] != -1 || m_aiLightingEffects[1] != -1 || m_aiLightingEffects[2] != -1;
+}
+
+void RandomLandscapeGenerator::StartLighting() {
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  if (IsLightingOn() || pChroma == nullptr) return;
+  // Seven colours, renewed every 0.05 s, over every key and LED.
+  const ChromaRandomColorsData colours(7, 0.05f);
+  m_aiLightingEffects[0] = pChroma->AddEffect(ChromaEffect(colours, ChromaKeyboardArrayData(0, 6, 0, 22)));
+  m_aiLightingEffects[1] = pChroma->AddEffect(ChromaEffect(colours, ChromaMouseLEDData(0, 30)));
+  m_aiLightingEffects[2] = pChroma->AddEffect(ChromaEffect(colours, ChromaMouseMatStripData(0, 15)));
 }
 
 void RandomLandscapeGenerator::Cancel() {
@@ -157,10 +183,13 @@ float RandomLandscapeGenerator::GraphicalUpdate(float /*fTime*/) {
 
 float RandomLandscapeGenerator::LogicalUpdate(float /*fTime*/) {
   if (m_uTicksSinceGenerate != 0xFFFFFFFFu) ++m_uTicksSinceGenerate;
-  const bool bLightingOn =
-      m_aiLightingEffects[0] != -1 || m_aiLightingEffects[1] != -1 || m_aiLightingEffects[2] != -1;
-  if (bLightingOn && !CheckGeneratorState())
-    for (int32_t& iEffect : m_aiLightingEffects) iEffect = -1;
+  if (IsLightingOn() && !CheckGeneratorState()) {
+    ChromaMan* pChroma = ChromaMan::GetInstance();
+    for (int32_t& iEffect : m_aiLightingEffects) {
+      if (pChroma != nullptr && iEffect != -1) pChroma->RemoveEffect(iEffect);
+      iEffect = -1;
+    }
+  }
   return 1.0f / 60.0f;
 }
 

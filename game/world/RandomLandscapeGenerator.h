@@ -51,6 +51,8 @@ class RandomLandscapeGenerator : public Service {
   void Cancel();
   void SetPaused(bool bPaused) { m_bPaused = bPaused; }
   uint32_t GetTicksSinceGenerate() const { return m_uTicksSinceGenerate; }
+  // True while the light show's effects are on.
+  bool IsLightingOn() const;
   const RLGRules& GetRules() const { return m_Rules; }
   // False only when the generator is idle, no request is pending and the
   // world system builds no world.
@@ -75,6 +77,9 @@ class RandomLandscapeGenerator : public Service {
  private:
   void RequestFromRules();
   void ApplyUserSeed();
+  // The light show on lit keyboards, mice and mouse pads while a world is
+  // generated; nothing without a lighting device.
+  void StartLighting();
   bool AnyRequest() const { return m_bThemeRequest || m_bTemplateRequest || m_bGenerateRequest || m_bCancelRequest; }
 
   static inline RandomLandscapeGenerator* m_pInstance = nullptr;
@@ -85,7 +90,11 @@ class RandomLandscapeGenerator : public Service {
   bool m_bCancelRequest = false;
   bool m_bInitialised = false;
   bool m_bPaused = false;
+
+ protected:
   uint32_t m_uTicksSinceGenerate = 0;
+
+ private:
   RLGRules m_Rules;
   // Lighting effects (keyboard, mouse, mouse mat); -1 when none.
   int32_t m_aiLightingEffects[3] = {-1, -1, -1};

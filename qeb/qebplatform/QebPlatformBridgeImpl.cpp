@@ -3,8 +3,12 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/xbase/QebAssert.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformBridgeRealm = QebPlatform::RealmRegister("QebPlatform::Bridge");
 
 namespace QebPlatform {
 

@@ -3,6 +3,10 @@
 #include <cfloat>
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformCommonRealm = QebPlatform::RealmRegister("QebPlatform::Common");
 
 namespace QebPlatform {
 

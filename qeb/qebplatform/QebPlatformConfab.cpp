@@ -1,4 +1,8 @@
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformConfabRealm = QebPlatform::RealmRegister("QebPlatform::Confab");
 
 namespace QebPlatform {
 

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformStreamImpl.h"
 #include "qeb/xbase/XString.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformDataDescRealm = QebPlatform::RealmRegister("QebPlatform::DataDesc");
 
 namespace QebPlatform {
 

@@ -3,9 +3,13 @@
 #include <mutex>
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformDataDictRealm = QebPlatform::RealmRegister("QebPlatform::DataDict");
 
 namespace QebPlatform {
 

@@ -1,8 +1,12 @@
 #include "qeb/qebplatform/QebPlatformDataFormImpl.h"
 
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformDataFormRealm = QebPlatform::RealmRegister("QebPlatform::DataForm");
 
 namespace QebPlatform {
 

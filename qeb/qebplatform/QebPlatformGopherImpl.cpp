@@ -1,6 +1,10 @@
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformGopherRealm = QebPlatform::RealmRegister("QebPlatform::Gopher");
 
 namespace QebPlatform {
 

@@ -1,6 +1,10 @@
 #include "qeb/qebplatform/QebPlatformLoginImpl.h"
 
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformLoginRealm = QebPlatform::RealmRegister("QebPlatform::Login");
 
 namespace QebPlatform {
 

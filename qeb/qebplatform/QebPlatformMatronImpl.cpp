@@ -5,11 +5,15 @@
 
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformSwitchMsWin.h"
 #include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTigerHash.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformMatronRealm = QebPlatform::RealmRegister("QebPlatform::Matron");
 
 namespace QebPlatform {
 

@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformMethodRealm = QebPlatform::RealmRegister("QebPlatform::Method");
 
 namespace QebPlatform {
 

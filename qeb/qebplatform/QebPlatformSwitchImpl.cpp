@@ -5,10 +5,14 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformSwitchRealm = QebPlatform::RealmRegister("QebPlatform::Switch");
 
 namespace QebPlatform {
 

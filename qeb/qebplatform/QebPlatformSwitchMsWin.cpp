@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstring>
 
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebplatform/QebPlatformTargetImpl.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "sys/base/SysThread.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformSwitchMsWinRealm = QebPlatform::RealmRegister("QebPlatform::SwitchMsWin");
 
 namespace QebPlatform {
 

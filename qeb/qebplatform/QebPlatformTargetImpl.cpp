@@ -2,9 +2,13 @@
 
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformTargetRealm = QebPlatform::RealmRegister("QebPlatform::Target");
 
 namespace QebPlatform {
 

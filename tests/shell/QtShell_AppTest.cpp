@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysLocale.h"
 
@@ -99,6 +100,23 @@ TEST(QtShellEventTypesTest, ThreeDistinctTypesOutsideQtsOwn) {
   }
   QtShell_EventTypes::Register();  // no second set
   EXPECT_EQ(QtShell_EventTypes::GetDialogAcceptEvent(), a);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's units register their trace realms during static
+// initialisation, each by its own name: with the whole program linked in,
+// the registry holds exactly the start-up realms, each in its slot, and a
+// unit that registered a name of its own would show as a 48th slot.
+TEST(QtShellTraceRealmTest, TheProgramsUnitsRegisterOnlyTheStartupRealms) {
+  const QebPlatform::RealmRegistry& registry = QebPlatform::GetRealmRegistry();
+  const std::span<const char* const> names = QebPlatform::GetStartupRealmNames();
+  EXPECT_EQ(registry.GetUsedCount(), names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_STREQ(registry.GetName(static_cast<int32_t>(i)), names[i]) << "slot " << i;
+  EXPECT_EQ(QebPlatform::RealmRegister("qebplatform::gopher"), 19);
 }
 
 }  // namespace

@@ -39,12 +39,17 @@ void GameWiringRunAndCheck() {
   std::string strResult;
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
-        "In-game GUI: least form", "World destruction: least form", "Replay controller: least form"})
+        "In-game GUI: least form", "World destruction: least form", "Replay controller: least form",
+        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
-                              "QtShell_Main: Clean shutdown"})
+                              "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
+  for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan"})
+    if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
+      strResult += std::string("NO-SERVICE[") + pszService + "] ";
+  if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";
   // Shutdown empties the steps the program installed.
   if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());

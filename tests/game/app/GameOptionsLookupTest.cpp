@@ -84,13 +84,15 @@ TEST_F(GameOptionsLookupTest, InterestTextsAreReadByUpToFourComponents) {
   EXPECT_TRUE(FAILED(GameOptions::GetInterestText("Vehicle", "Missing", nullptr, nullptr, text)));
 }
 
-TEST_F(GameOptionsLookupTest, TheAIDebugWeaponIsFoundByItsExactName) {
+TEST_F(GameOptionsLookupTest, TheAIDebugWeaponIsFoundByItsName) {
   EXPECT_EQ(GameOptions::GetAIDebugWeapon(), 35);  // missing: "Nothing"
   GameOptions::SetText("AIDebugWeapon", "no such weapon");
   EXPECT_EQ(GameOptions::GetAIDebugWeapon(), 35);
   GameOptions::SetText("AIDebugWeapon", "Bazooka");
   EXPECT_EQ(GameOptions::GetAIDebugWeapon(), 0);
-  GameOptions::SetText("AIDebugWeapon", "bazooka");  // names compare exactly
+  GameOptions::SetText("AIDebugWeapon", "bazooka");  // letter case is folded
+  EXPECT_EQ(GameOptions::GetAIDebugWeapon(), 0);
+  GameOptions::SetText("AIDebugWeapon", "Bazooka$");
   EXPECT_EQ(GameOptions::GetAIDebugWeapon(), 35);
 }
 

@@ -1,7 +1,6 @@
-// The explosion description's damage and range, and the explosion queue.
+// The explosion queue.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "game/equipment/ExplosionMan.h"
@@ -10,47 +9,11 @@
 
 namespace {
 
-TEST(ExplosionManTest, DamageFallsLinearlyAcrossTheShockRange) {
-  ExplosionDesc desc;
-  desc.m_ShockRangeMin = 10.0f;
-  desc.m_ShockRangeMax = 50.0f;
-  desc.m_ShockDamageMin = 5.0f;
-  desc.m_ShockDamageMax = 45.0f;
-  struct Case {
-    float fDistance;
-    float fDamage;
-  };
-  const Case kCases[] = {{0.0f, 45.0f}, {10.0f, 45.0f}, {30.0f, 25.0f}, {50.0f, 5.0f}, {50.01f, 0.0f}, {1e6f, 0.0f}};
-  for (const Case& c : kCases) EXPECT_FLOAT_EQ(desc.ComputeDamageAtDistance(c.fDistance), c.fDamage) << c.fDistance;
-  // A range with equal ends gives the maximum inside it.
-  desc.m_ShockRangeMin = desc.m_ShockRangeMax = 20.0f;
-  EXPECT_FLOAT_EQ(desc.ComputeDamageAtDistance(20.0f), 45.0f);
-  EXPECT_FLOAT_EQ(desc.ComputeDamageAtDistance(21.0f), 0.0f);
-}
-
-TEST(ExplosionManTest, DefaultsRangeAndNames) {
-  ExplosionDesc desc;
-  EXPECT_FALSE(desc.HasValidSource());
-  EXPECT_FLOAT_EQ(desc.m_DirX, 0.0f);
-  EXPECT_FLOAT_EQ(desc.m_DirY, -1.0f);
-  EXPECT_FALSE(desc.m_bRangeSet);
-  desc.m_ShockRangeMax = 30.0f;
-  desc.m_PushRangeMax = 80.0f;
-  desc.CalculateRange();
-  EXPECT_TRUE(desc.m_bRangeSet);
-  EXPECT_FLOAT_EQ(desc.m_Range, 80.0f);
-  const std::string strLong(100, 'x');
-  desc.SetParticleName(strLong.c_str());
-  EXPECT_EQ(std::strlen(desc.m_szParticle), 63u);
-  desc.SetSoundName(nullptr);
-  EXPECT_STREQ(desc.m_szSound, "");
-}
-
 std::vector<float>& Applied() {
   static std::vector<float> s;
   return s;
 }
-void RecordExplosion(const ExplosionDesc& desc) { Applied().push_back(desc.m_EpicentreX); }
+void RecordExplosion(const ExplosionDesc& desc) { Applied().push_back(desc.m_X); }
 
 TEST(ExplosionManTest, QueuedExplosionsReachThePhysicsHookInOrder) {
   QebAssertCapture asserts;
@@ -58,11 +21,14 @@ TEST(ExplosionManTest, QueuedExplosionsReachThePhysicsHookInOrder) {
   pMan->Initialize();
   // Refused: no source and no simulation id; no range.
   ExplosionDesc bad;
+  bad.m_ShockRangeMax = bad.m_PushRangeMax = 10.0f;
   bad.CalculateRange();
   EXPECT_FALSE(pMan->AddExplosion(bad));
   ExplosionDesc noRange;
-  noRange.SetSimulationID(-1);  // a new source handle from the manager
-  EXPECT_TRUE(noRange.HasValidSource());
+  noRange.SetSimulationID(-1);  // a new handle from the manager
+  EXPECT_TRUE(noRange.HasHandle());
+  EXPECT_EQ(noRange.m_Handle.m_Owner, pMan->GetHandle());
+  EXPECT_EQ(noRange.m_Handle.m_Serial, 1u);
   EXPECT_FALSE(pMan->AddExplosion(noRange));
   EXPECT_EQ(asserts.Count(), 2u);
   EXPECT_EQ(pMan->GetQueuedCount(), 0u);
@@ -70,6 +36,7 @@ TEST(ExplosionManTest, QueuedExplosionsReachThePhysicsHookInOrder) {
   // Without a physics manager the explosions reach nothing.
   ExplosionDesc desc;
   desc.SetSimulationID(-1);
+  desc.m_ShockRangeMax = desc.m_PushRangeMax = 10.0f;
   desc.CalculateRange();
   ASSERT_TRUE(pMan->AddExplosion(desc));
   pMan->LogicUpdate(0.0f);
@@ -80,7 +47,7 @@ TEST(ExplosionManTest, QueuedExplosionsReachThePhysicsHookInOrder) {
   Applied().clear();
   ExplosionMan::SetApplyHook(&RecordExplosion);
   for (uint32_t i = 0; i < ExplosionMan::kMaxQueued + 1; ++i) {
-    desc.m_EpicentreX = static_cast<float>(i);
+    desc.m_X = static_cast<float>(i);
     ASSERT_TRUE(pMan->AddExplosion(desc));
   }
   EXPECT_EQ(Applied().size(), ExplosionMan::kMaxQueued);

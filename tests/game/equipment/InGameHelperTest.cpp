@@ -22,17 +22,12 @@ TEST(InGameHelperTest, TheMenuLockCountsAndNeverGoesBelowZero) {
   EXPECT_TRUE(asserts.HasExpression("g_InGameMenuLock >= 0"));
 }
 
-TEST(InGameHelperTest, RoundStateAndRewardFlags) {
+TEST(InGameHelperTest, RoundState) {
   InGameHelper::OnRoundStart();
   InGameHelper::OnRoundEnd();
   EXPECT_TRUE(InGameHelper::IsRoundEnded());
   InGameHelper::ClearRoundState();
   EXPECT_FALSE(InGameHelper::IsRoundEnded());
-  InGameHelper::SetRewardBazooka(true);
-  InGameHelper::SetRewardGrenade(false);
-  EXPECT_TRUE(InGameHelper::IsRewardBazooka());
-  EXPECT_FALSE(InGameHelper::IsRewardGrenade());
-  InGameHelper::SetRewardBazooka(false);
 }
 
 TEST(InGameHelperTest, PauseWrapsTheInGameClock) {

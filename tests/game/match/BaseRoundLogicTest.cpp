@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "MatchFlowTestSupport.h"
 #include "game/creatures/ZarnMan.h"
@@ -416,3 +419,51 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each object's data checksum, named by class, in tree order.
+void BaseRoundLogicTestSums(TaskObject* pObject, std::vector<std::pair<std::string, uint32_t>>& out) {
+  if (pObject == nullptr) return;
+  const QebClassInfo* pInfo = pObject->GetClass()->GetClassInfo();
+  out.emplace_back(pInfo != nullptr && pInfo->pszName != nullptr ? pInfo->pszName : "?", pObject->GetDataChecksum());
+  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
+    BaseRoundLogicTestSums(pChild, out);
+}
+
+// A restored snapshot plays on exactly as the state it was taken from did:
+// no state outside the logical blocks and the random generator steers the
+// logic, across turn ends and wind draws.
+TEST_F(BaseRoundLogicTest, ARestoredSnapshotPlaysOnAsTheSavedStateDid) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
+  m_pHarness->Tick(20);
+  DataSnapshot snapshot;
+  ASSERT_TRUE(snapshot.QueueTake(DataSnapshot::kFlag_Tree));
+  m_pHarness->Tick(1);  // taken at the end of this tick
+  ASSERT_TRUE(snapshot.IsValid());
+  using Sums = std::vector<std::pair<std::string, uint32_t>>;
+  std::vector<Sums> after;
+  for (int i = 0; i < 3000; ++i) {
+    m_pHarness->Tick(1);
+    after.emplace_back();
+    BaseRoundLogicTestSums(m_pHarness->GetRoot(), after.back());
+  }
+  ASSERT_GT(BaseTurnStats::GetInstance()->GetTurnCount(), 3);  // several turns and wind draws
+  ASSERT_TRUE(snapshot.QueueRestore());
+  m_pHarness->Tick(1);  // restored at the end of this tick
+  ASSERT_FALSE(snapshot.HasRestoreFailed());
+  for (size_t i = 0; i < after.size(); ++i) {
+    m_pHarness->Tick(1);
+    Sums now;
+    BaseRoundLogicTestSums(m_pHarness->GetRoot(), now);
+    ASSERT_EQ(now.size(), after[i].size()) << "tick " << i;
+    std::string strDiffering;
+    for (size_t j = 0; j < now.size(); ++j)
+      if (now[j] != after[i][j]) strDiffering += now[j].first + " ";
+    ASSERT_EQ(strDiffering, "") << "tick " << i;
+  }
+}
+
+}  // namespace
+

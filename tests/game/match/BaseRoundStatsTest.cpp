@@ -6,6 +6,7 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/audio/ChromaMan.h"
+#include "tests/support/RecordingLightingLibrary.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchStats.h"
 #include "game/match/BaseRoundStats.h"
@@ -129,20 +130,30 @@ TEST(BaseRoundStatsTest, WindCountdownFlashAndPulses) {
   pTurn->RandomiseWind(0, 10);
   EXPECT_FLOAT_EQ(std::fabs(pTurn->GetWind(false)), 1.0f);
   // Countdown flash: one each time a whole second is crossed at 5 s or less.
+  test_support::RecordingLightingLibrary lighting;
   ChromaMan* pChroma = ChromaMan::Create();
+  ASSERT_NE(pChroma, nullptr);
   struct Step {
     float fFrom, fTo;
     uint32_t uFlashes;
   };
   for (const Step& s : {Step{5.9f, 4.9f, 1}, Step{5.0f, 4.99f, 1}, Step{4.5f, 4.1f, 0}, Step{9.0f, 6.0f, 0}}) {
     pTurn->SetTurnTime(s.fFrom);
-    const uint32_t uBefore = pChroma->GetAddedCount();
+    const int32_t iBefore = pChroma->GetPendingCount();
     for (float f = s.fFrom - 0.1f; f > s.fTo - 0.001f; f -= 0.1f) pTurn->SetTurnTime(f);
     pTurn->SetTurnTime(s.fTo);
-    EXPECT_EQ(pChroma->GetAddedCount() - uBefore, s.uFlashes * 3) << s.fFrom << " to " << s.fTo;
+    EXPECT_EQ(static_cast<uint32_t>(pChroma->GetPendingCount() - iBefore), s.uFlashes * 3)
+        << s.fFrom << " to " << s.fTo;
   }
-  ASSERT_FALSE(pChroma->GetQueue().empty());
-  EXPECT_EQ(pChroma->GetQueue().back().m_Flash.m_Colour, 0x0000FFu);  // red outside the hot seat
+  const int32_t iLast = pChroma->GetPendingCount() - 1;
+  ASSERT_GE(iLast, 0);
+  const ChromaEffect* pLast = pChroma->FindEffect(iLast);
+  ASSERT_NE(pLast, nullptr);
+  ASSERT_EQ(pLast->GetDescription()->GetKind(), ChromaEffectData::kColorFlash);
+  const auto* pFlash = static_cast<const ChromaColorFlashData*>(pLast->GetDescription());
+  EXPECT_EQ(pFlash->GetColourB(), 0x0000FFu);  // red outside the hot seat
+  EXPECT_EQ(pFlash->GetLayer(), 4);
+  EXPECT_EQ(pLast->GetTarget()->GetKind(), ChromaHardwareData::kMouseMatStrip);
   ChromaMan::Destroy();
   // The sticky player-acted flag survives one clearing.
   pTurn->SetPlayerActed(true);

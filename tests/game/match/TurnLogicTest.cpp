@@ -7,6 +7,7 @@
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
+#include "tests/support/RecordingLightingLibrary.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
@@ -224,7 +225,9 @@ TEST_F(TurnLogicTest, KnockOutDuringCreatureChoiceEndsTheTurnAtOnce) {
 TEST_F(TurnLogicTest, SuddenDeathStartsAtARoundClockOfExactlyZero) {
   SpecOptions o;
   o.uWaterRise = 2;
+  test_support::RecordingLightingLibrary lighting;
   ChromaMan* pChroma = ChromaMan::Create();
+  ASSERT_NE(pChroma, nullptr);
   Start(o);
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
   BaseRoundStats* pRound = BaseRoundStats::GetInstance();
@@ -239,8 +242,11 @@ TEST_F(TurnLogicTest, SuddenDeathStartsAtARoundClockOfExactlyZero) {
   EXPECT_TRUE(Turn()->IsFlag(TurnLogic::kFlag_SuddenDeath));
   EXPECT_EQ(Turn()->GetSuddenDeathCount(), 1u);
   uint32_t uSuddenFlashes = 0;
-  for (const ChromaEffect& e : pChroma->GetQueue())
-    if (e.m_Flash.m_Kind == 8) ++uSuddenFlashes;
+  for (int32_t iId = 0; iId < ChromaMan::kMaxEffects; ++iId)
+    if (const ChromaEffect* pEffect = pChroma->FindEffect(iId))
+      if (pEffect->GetDescription()->GetKind() == ChromaEffectData::kColorFlash &&
+          pEffect->GetDescription()->GetLayer() == 8)
+        ++uSuddenFlashes;
   EXPECT_EQ(uSuddenFlashes, 3u);  // keyboard, mouse and mouse mat
   // Sudden death stays and is counted once; nobody was knocked out.
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));

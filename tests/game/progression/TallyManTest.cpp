@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -21,7 +22,6 @@ namespace {
 
 bool g_bTallyManTestPlayingBack = false;
 bool TallyManTestPlayback() { return g_bTallyManTestPlayingBack; }
-bool TallyManTestAnimal(uint32_t uEquip) { return uEquip == 11; }
 
 struct TallyManTestAnalytics {
   std::string label, category, third;
@@ -33,7 +33,7 @@ void TallyManTestSink(const char* pszLabel, const char* pszCategory, const char*
   g_TallyManTestSent.push_back({pszLabel, pszCategory, pszThird != nullptr ? pszThird : "", pszThird != nullptr, iValue});
 }
 
-// A tally manager with playback, analytics and the animal flag under the
+// A tally manager with playback and analytics under the
 // test's control; the criteria manager is made by the tests that need it.
 class TallyManTest : public ::testing::Test {
  protected:
@@ -42,7 +42,6 @@ class TallyManTest : public ::testing::Test {
     g_TallyManTestSent.clear();
     m_pfnPlayback = TallyMan::SetPlaybackQuery(&TallyManTestPlayback);
     m_pfnSink = TallyMan::SetAnalyticsSink(&TallyManTestSink);
-    m_pfnAnimal = TallyMan::SetAnimalWeaponQuery(&TallyManTestAnimal);
     m_pTally = new TallyMan;
     m_pTally->Initialize();
     m_pStats = new StatsMan;
@@ -53,7 +52,6 @@ class TallyManTest : public ::testing::Test {
     m_pStats = nullptr;
     TallyMan::SetPlaybackQuery(m_pfnPlayback);
     TallyMan::SetAnalyticsSink(m_pfnSink);
-    TallyMan::SetAnimalWeaponQuery(m_pfnAnimal);
     if (NetSetup::GetInstance() != nullptr) NetSetup::Destroy();
     if (MatchSpec::IsAlive()) MatchSpec::Kill();
     PresenceHelper::Reset();
@@ -95,7 +93,6 @@ class TallyManTest : public ::testing::Test {
   QebPtr<BaseTurnStats> m_pTurn;
   TallyMan::PlaybackQuery m_pfnPlayback = nullptr;
   TallyMan::AnalyticsSink m_pfnSink = nullptr;
-  TallyMan::AnimalWeaponQuery m_pfnAnimal = nullptr;
 };
 
 TEST_F(TallyManTest, CreatedByClassIdItIsTheOneInstanceAndANewOneTakesItsPlace) {
@@ -146,7 +143,8 @@ TEST_F(TallyManTest, WithoutCriteriaNothingChanges) {
 }
 
 TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   BuildAlliances();
   m_pTally->TallyZarnEvent(Kill(1));  // same alliance as the acting team 0
   m_pTally->TallyZarnEvent(Kill(2));  // the other alliance
@@ -164,8 +162,9 @@ TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
   ZarnEventInfo damage = Kill(1);
   damage.m_infoType = ZarnEventInfo::kDamaged;
   damage.m_Amount = 25;
+  damage.m_Equipment = EquipEnum::kEquip_Sheep;
   m_pTally->TallyZarnEvent(damage);
-  damage.m_Equipment = 12;
+  damage.m_Equipment = EquipEnum::kEquip_Prod;
   damage.m_Team = 2;
   m_pTally->TallyZarnEvent(damage);
   EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kDamage), 50u);
@@ -175,7 +174,8 @@ TEST_F(TallyManTest, KillAddsToStatisticsAndSendsSevenCreatureValues) {
 }
 
 TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReported) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   g_bTallyManTestPlayingBack = true;
   m_pTally->TallyZarnEvent(Kill(1));
   EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kKills), 0u);
@@ -202,7 +202,8 @@ TEST_F(TallyManTest, DuringPlaybackAKillChangesNothingButLevelCompletionIsReport
 }
 
 TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   CrateEventInfo crate;
   crate.m_infoType = CrateEventInfo::kCollected;
   crate.m_Team = 2;
@@ -221,7 +222,8 @@ TEST_F(TallyManTest, CratesCountAndADestroyedCrateCarriesANoneThirdValue) {
 }
 
 TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  CriteriaMan& criteria = *pCriteria;
   struct Case {
     const char* pszName;
     void (*pfnSend)(TallyMan&, int32_t);
@@ -274,7 +276,7 @@ TEST_F(TallyManTest, EachFamilyKindSendsItsEvent) {
 }
 
 TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
-  CriteriaMan criteria;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
   LevelEventInfo level;
   level.m_infoType = LevelEventInfo::kLevelFailed;
   m_pTally->TallyLevelEvent(level);

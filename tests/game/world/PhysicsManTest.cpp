@@ -197,9 +197,10 @@ TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
   pFar->SetHealth(100);
   PhysicsMan::InstallStartUpHooks(nullptr);
   QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
-  ExplosionDesc desc;
-  desc.m_EpicentreX = 20.0f;  // 13 units from the crate's edge
+  ExplosionDesc desc(20.0f, 0.0f);  // 13 units from the crate's edge
+  desc.m_ShockRangeMin = 0.0f;
   desc.m_ShockRangeMax = 50.0f;
+  desc.m_PushRangeMax = 0.0f;
   desc.m_ShockDamageMax = 30.0f;
   desc.m_ShockDamageMin = 30.0f;
   desc.SetSimulationID(-1);

@@ -12,9 +12,15 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldComponents.h"
+#include "game/audio/ChromaMan.h"
 #include "game/world/ThemeMan.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
+#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/RecordingLightingLibrary.h"
 
 namespace {
 
@@ -35,6 +41,7 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
     m_pfnOldReport = WS_GetReportCallback();
     WS_SetReportCallback([](int32_t, const char* pszText) { RandomLandscapeGeneratorTestReports().push_back(pszText); });
     m_pService = new RandomLandscapeGenerator;
+    RandomLandscapeGeneratorTestReports().clear();  // the folder it found
   }
   void TearDown() override {
     m_pService = nullptr;
@@ -174,6 +181,98 @@ TEST_F(RandomLandscapeGeneratorTest, AnOlderTemplateVersionIsLoggedAndStillRead)
   for (const char* pszText : {"", "[1,2]", "{\"application\":\"x\",\"World\":3}", "{\"application\":{\"version\":\"1\"}}",
                               "{\"application\":{\"version\":1},\"World\":{}}"})
     RandomLandscapeGenerator::LoadWorldTemplateText(pszText, std::string(pszText).size(), "case");
+}
+
+TEST_F(RandomLandscapeGeneratorTest, TheTemplateAliasOpensThroughTheDefaultStorage) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "RandomLandscapeGeneratorAlias";
+  fs::remove_all(root);
+  // The program's root storage is a multi-storage, which takes aliases.
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->AddRef();
+  QebPtr<XMultiStorage> pRoot = XMultiStorage::Create();
+  pRoot->AddStorage(pFiles);
+  QebSetDefaultFileSystem(pRoot.Get());
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  const std::string strOldRoot = pPaths->GetRoot();
+  pPaths->SetRoot(root.c_str());
+  pPaths->AddAlias("[WORLDS]", "<WORLDS>", "/worlds/");
+  m_pService = nullptr;
+  m_pService = new RandomLandscapeGenerator;  // Initialise runs once, at construction
+  pPaths->SetRoot(strOldRoot.c_str());
+  const fs::path folder = fs::path(m_pService->GetTemplateFolder().c_str());
+  ASSERT_EQ(folder.lexically_normal(), (root / "worlds" / "Seed_Templates" / "").lexically_normal());
+  fs::create_directories(folder);
+  if (FILE* pFile = std::fopen((folder / "a.json").c_str(), "wb")) {
+    std::fputs("{}", pFile);
+    std::fclose(pFile);
+  }
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  ASSERT_NE(pStorage, nullptr);
+  QebPtr<IXStream> pStream;
+  ASSERT_EQ(pStorage->OpenStream("RLGTemplates:a.json", kOpen_Read, pStream.GetAddressOf()), S_OK);
+  char text[4] = {};
+  uint32_t uRead = 0;
+  pStream->Read(text, 3, &uRead);
+  EXPECT_EQ(std::string(text, uRead), "{}");
+  pStream = nullptr;
+  QebSetDefaultFileSystem(pFiles);
+  pFiles->Release();
+  fs::remove_all(root);
+}
+
+TEST_F(RandomLandscapeGeneratorTest, TheTickCounterStopsAtItsMaximum) {
+  struct CounterAtTheEnd : RandomLandscapeGenerator {
+    CounterAtTheEnd() { m_uTicksSinceGenerate = 0xFFFFFFFEu; }
+  };
+  m_pService = nullptr;
+  QebPtr<CounterAtTheEnd> pService = new CounterAtTheEnd;
+  pService->LogicalUpdate(0.0f);
+  EXPECT_EQ(pService->GetTicksSinceGenerate(), 0xFFFFFFFFu);
+  pService->LogicalUpdate(0.0f);
+  EXPECT_EQ(pService->GetTicksSinceGenerate(), 0xFFFFFFFFu);
+}
+
+TEST_F(RandomLandscapeGeneratorTest, AGenerationLightsEveryDeviceUntilTheGeneratorIsIdle) {
+  // Without a lighting device nothing starts.
+  m_pService->StartRandom();
+  EXPECT_FALSE(m_pService->IsLightingOn());
+  m_pService->Cancel();
+  for (int i = 0; i < 3; ++i) m_pService->GraphicalUpdate(0.0f);
+
+  test_support::RecordingLightingLibrary lighting;
+  ChromaMan* pChroma = ChromaMan::Create();
+  ASSERT_NE(pChroma, nullptr);
+  Generator().SetTheme("jungle");
+  m_pService->StartFromRules(Rules("1"));
+  ASSERT_TRUE(m_pService->IsLightingOn());
+  ASSERT_EQ(pChroma->GetPendingCount(), 3);
+  const int32_t aiTargets[] = {ChromaHardwareData::kKeyboardArray, ChromaHardwareData::kMouseLEDs,
+                               ChromaHardwareData::kMouseMatStrip};
+  for (int32_t i = 0; i < 3; ++i) {
+    const ChromaEffect* pEffect = pChroma->FindEffect(i);
+    ASSERT_NE(pEffect, nullptr);
+    EXPECT_EQ(pEffect->GetDescription()->GetKind(), ChromaEffectData::kRandomColors);
+    EXPECT_EQ(pEffect->GetDescription()->GetLayer(), 7);
+    EXPECT_FLOAT_EQ(static_cast<const ChromaRandomColorsData*>(pEffect->GetDescription())->m_Interval, 0.05f);
+    EXPECT_EQ(pEffect->GetTarget()->GetKind(), aiTargets[i]);
+  }
+  // A second start while the show runs adds nothing.
+  m_pService->StartFromRules(Rules("1"));
+  EXPECT_EQ(pChroma->GetPendingCount(), 3);
+  pChroma->Update(1.0f / 60.0f);
+  EXPECT_EQ(pChroma->GetActiveCount(), 3);
+  // While requests are pending the show goes on; once served and idle the
+  // effects are removed.
+  m_pService->LogicalUpdate(0.0f);
+  EXPECT_TRUE(m_pService->IsLightingOn());
+  for (int i = 0; i < 10 && m_pService->CheckGeneratorState(); ++i) m_pService->GraphicalUpdate(0.0f);
+  ASSERT_FALSE(m_pService->CheckGeneratorState());
+  m_pService->LogicalUpdate(0.0f);
+  EXPECT_FALSE(m_pService->IsLightingOn());
+  pChroma->Update(1.0f / 60.0f);
+  EXPECT_EQ(pChroma->GetActiveCount(), 0);
+  ChromaMan::Destroy();
 }
 
 }  // namespace
