@@ -11,12 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
-  static physics_world_test::PhysicsWorld* s_pWorld = [] {
-    auto* pWorld = new physics_world_test::PhysicsWorld;
-    pWorld->AddMixedRow();
-    return pWorld;
-  }();
-  physics_world_test::WorldTestEntity& e = *s_pWorld->m_Entities[1];
+  physics_world_test::PhysicsWorld* pWorld = &physics_world_test::SharedMixedWorld();
+  physics_world_test::WorldTestEntity& e = *pWorld->m_Entities[1];
   std::vector<uint8_t> good(e.GetDataSize());
   e.SaveData(good.data());
   std::vector<uint8_t> block = good;
@@ -24,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (e.RestoreData(block.data()) != block.size()) std::abort();
   if (!PhysicsEntity::IsValidData(e.GetPhysicsData())) std::abort();
   e.IsInIgnoreList(3);
-  e.AddToIgnoreList(s_pWorld->m_Entities[2].Get());
-  e.AddPendingCollision(s_pWorld->m_Entities[3].Get(), 1);
+  e.AddToIgnoreList(pWorld->m_Entities[2].Get());
+  e.AddPendingCollision(pWorld->m_Entities[3].Get(), 1);
   e.RefreshCollisionCache();
-  s_pWorld->m_pMan->CheckEntityCollision(&e, 0.0f, 0.0f, false);
+  pWorld->m_pMan->CheckEntityCollision(&e, 0.0f, 0.0f, false);
   e.ProcessPendingCollisions();
   e.GetDebugDescription();
   e.RestoreData(good.data());

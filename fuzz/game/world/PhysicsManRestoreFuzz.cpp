@@ -12,12 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
-  static physics_world_test::PhysicsWorld* s_pWorld = [] {
-    auto* pWorld = new physics_world_test::PhysicsWorld;
-    pWorld->AddMixedRow();
-    return pWorld;
-  }();
-  PhysicsMan& man = *s_pWorld->m_pMan;
+  physics_world_test::PhysicsWorld* pWorld = &physics_world_test::SharedMixedWorld();
+  PhysicsMan& man = *pWorld->m_pMan;
   std::vector<uint8_t> good(man.GetDataSize());
   man.SaveData(good.data());
   // The input overwrites the saved block from its start; the rest stays.
@@ -32,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   }
   man.SetThreadedCollision(false);
   man.LogicUpdate(0.0f);
-  physics_world_test::WorldTestEntity* pFirst = s_pWorld->m_Entities[0].Get();
+  physics_world_test::WorldTestEntity* pFirst = pWorld->m_Entities[0].Get();
   man.CheckEntityCollision(pFirst, 20.0f, 0.0f, true);
   pFirst->SetCollisionActive(false);
   pFirst->SetCollisionActive(true);

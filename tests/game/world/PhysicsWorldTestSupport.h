@@ -74,4 +74,15 @@ class PhysicsWorld {
   std::vector<QebPtr<WorldTestEntity>> m_Entities;
 };
 
+// One world of a mixed row that lives for the whole program (the fuzz
+// targets restore blocks into it run after run).
+inline PhysicsWorld& SharedMixedWorld() {
+  static PhysicsWorld* s_pWorld = [] {
+    auto* pWorld = new PhysicsWorld;
+    pWorld->AddMixedRow();
+    return pWorld;
+  }();
+  return *s_pWorld;
+}
+
 }  // namespace physics_world_test
