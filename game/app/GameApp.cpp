@@ -35,6 +35,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
@@ -445,6 +446,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Every step of the game task manager's tick runs its subsystem's
   //     entry or, named once here, that subsystem's least form.
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  //     Explosions reach the world's physics manager.
+  PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

@@ -3,8 +3,9 @@
 // Anyone that explodes fills an ExplosionDesc and queues it (AddExplosion);
 // the manager hands the queued explosions, in order, to the physics
 // manager's explosion hook at its next update, or at once when the queue of
-// kMaxQueued is full. Without a physics manager (this build has none yet)
-// the explosions reach nothing: they are counted as unapplied and dropped.
+// kMaxQueued is full. The game's start-up routes the hook to the world's
+// physics manager (PhysicsMan::InstallStartUpHooks); without a hook the
+// explosions reach nothing: they are counted as unapplied and dropped.
 #pragma once
 
 #include <cstdint>

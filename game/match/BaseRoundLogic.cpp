@@ -49,6 +49,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -339,6 +340,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (m_pTurnFlowLogic != nullptr) m_pTurnFlowLogic->Init(m_pTurnFlowEnder);
       for (const ManagerId& m : kPart1) CreateManager(m.pszName, m.clsid);
       m_pPhysicsMan = CreateManager(kPhysicsMan.pszName, kPhysicsMan.clsid);
+      if (m_pPhysicsMan != nullptr && m_pPhysicsMan->GetClass()->IsKindOf(&PhysicsMan::c_class))
+        PhysicsMan::SetMainInstance(static_cast<PhysicsMan*>(m_pPhysicsMan));
       for (const ManagerId& m : kPart1b) CreateManager(m.pszName, m.clsid);
       CheckpointFunctions::Reset();
       if (!m_bSpeechBanksLoaded) {
@@ -394,6 +397,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     }
     case 4:
+      // Every entity that collides in this round has registered by now.
+      if (PhysicsMan* pPhysics = PhysicsMan::GetMainInstance(); pPhysics != nullptr) pPhysics->LockEntities();
       CountLevelStarted();
       Signal(kSignal_Init);
       if (EffectsMan* pEffects = EffectsMan::GetInstance()) TaskMan::MoveChildToEnd(this, pEffects);

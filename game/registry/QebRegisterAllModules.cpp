@@ -44,6 +44,12 @@
 #include "game/render/ShadowMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/LandPhysicsEntity.h"
+#include "game/world/LegacyLandscape.h"
+#include "game/world/LegacyRagnavor.h"
+#include "game/world/PhysicsEntity.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
 #include "qeb/stream/XXmlUnit.h"
 #include "qeb/xapp/XAppUnit.h"
@@ -122,6 +128,14 @@ QebClass* const kOtherGameRecords[] = {
     &SoundMan::c_class,
     // Saves and profiles: the profile manager.
     &ProfileMan::c_class,
+    // The game world: the legacy layer, the collision masks service, the
+    // physics manager and its entities.
+    &LegacyLandscape::c_class,
+    &LegacyRagnavor::c_class,
+    &PhysicsMan::c_class,
+    &PhysicsEntity::c_class,
+    &CollisionMasks::c_class,
+    &LandPhysicsEntity::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

@@ -199,6 +199,9 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   ASSERT_NE(pScripts, nullptr);
   EXPECT_TRUE(pScripts->IsDebugDisplay());
   EXPECT_TRUE(Logged("ES_System: least form"));
+  // The world's physics names what it cannot do yet, once.
+  EXPECT_TRUE(Logged("PhysicsMan: least form"));
+  EXPECT_TRUE(Logged("CollisionMasks: least form"));
   // A never-finishing every-update function runs once per tick, whether
   // or not anything is drawn; the turn's types would not run it.
   auto pStep = std::make_unique<estest::Step>();

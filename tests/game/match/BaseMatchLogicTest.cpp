@@ -76,8 +76,8 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
   for (TaskObject* p = pRound->GetFirstChild(); p != nullptr; p = p->GetNextSibling())
     children.push_back(p->GetClass()->GetClassInfo()->pszName);
   EXPECT_EQ(children, (std::vector<std::string>{"UISettings", "BaseRoundStats", "ActivityMan", "BaseTurnEnder",
-                                                "TurnLogic", "TeamLogic", "CameraMan", "NinjaRopeGraphicsMan",
-                                                "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
+                                                "TurnLogic", "TeamLogic", "CameraMan", "PhysicsMan",
+                                                "NinjaRopeGraphicsMan", "LegacyRagnavor", "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
                                                 "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
                                                 "PayloadMan", "CrateMan", "WaterMan", "BaseZarnPlacerLogic",
                                                 "StatsMan", "EffectsMan"}));

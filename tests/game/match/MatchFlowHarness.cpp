@@ -48,6 +48,10 @@
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/LandPhysicsEntity.h"
+#include "game/world/LegacyLandscape.h"
+#include "game/world/LegacyRagnavor.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -116,6 +120,8 @@ void RegisterFlowClasses() {
       &SoundMan::c_class,
       // Statistics, tallies and the interface settings.
       &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
+      // The game world: the legacy layer and the physics manager.
+      &PhysicsMan::c_class,     &LegacyRagnavor::c_class,  &LegacyLandscape::c_class, &LandPhysicsEntity::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);

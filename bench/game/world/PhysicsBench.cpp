@@ -1,0 +1,113 @@
+// The physics manager's hot paths: the pixel test of two creature masks,
+// one entity's collision query among 200, and an entity entering and
+// leaving the lists.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "game/world/BitmapCollisionMask.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/PhysicsEntity.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+class PhysicsBenchEntity : public PhysicsEntity {
+ public:
+  void Place(int32_t iType, int32_t iMask, float x, float y) {
+    Initialize();
+    SetUp();
+    SetTaskTypeAndMask(iType, iMask);
+    SetCollisionTypeMask(-1);
+    SetLegacyPositionXY(x, y);
+    SaveLastMotion();
+    SetPhysicsEnabled(true);
+    ValidateSetUp();
+  }
+};
+
+// A picture whose creature cut is a filled ellipse, like a creature.
+BitmapImage1 PhysicsBenchPicture() {
+  BitmapImage1 pic(1024, 64);
+  for (int32_t y = 18; y < 54; ++y)
+    for (int32_t x = 24; x < 46; ++x) {
+      const float fx = (x - 35.0f) / 11.0f, fy = (y - 36.0f) / 18.0f;
+      if (fx * fx + fy * fy <= 1.0f) pic.SetPixel(x, y, 1);
+    }
+  pic.FillRect(88, 8, 112, 32, 0xFF);
+  return pic;
+}
+
+void BM_Overlaps22x36Masks(benchmark::State& state) {
+  const BitmapImage1 pic = PhysicsBenchPicture();
+  const BitmapCollisionMask a(24, 18, 46, 54, 34, 38, pic);
+  const BitmapCollisionMask b(24, 18, 46, 54, 34, 38, pic);
+  float dx = 0.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a.Overlaps(100.0f, 100.0f, b, 100.0f + dx, 117.0f, {}, {}));
+    dx = dx >= 20.0f ? -20.0f : dx + 1.0f;
+  }
+}
+BENCHMARK(BM_Overlaps22x36Masks);
+
+struct PhysicsBenchWorld {
+  QebAssertCapture asserts;
+  QebPtr<CollisionMasks> pMasks;
+  QebPtr<PhysicsMan> pMan;
+  std::vector<QebPtr<PhysicsBenchEntity>> entities;
+
+  explicit PhysicsBenchWorld(int32_t iCount) {
+    pMasks = new CollisionMasks;
+    CollisionMasks::Picture picture;
+    picture.iWidth = 1024;
+    picture.iHeight = 64;
+    const BitmapImage1 pic = PhysicsBenchPicture();
+    for (int32_t r = 0; r < 64; ++r)
+      for (int32_t x = 0; x < 1024; ++x) picture.pixels.push_back(pic.GetPixel(x, 63 - r));
+    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+    pMan = new PhysicsMan;
+    pMan->Initialize();
+    PhysicsMan::SetMainInstance(pMan.Get());
+    const int32_t kTypes[] = {TaskType_Zarn, TaskType_Crate, TaskType_Mine, TaskType_Weapon, TaskType_Giblet};
+    for (int32_t i = 0; i < iCount; ++i) {
+      QebPtr<PhysicsBenchEntity> p = new PhysicsBenchEntity;
+      p->Place(kTypes[i % 5], i % 2 == 0 ? CollisionMask_Zarn : CollisionMask_SmallBox, (i % 20) * 60.0f,
+               (i / 20) * 60.0f);
+      entities.push_back(p);
+    }
+  }
+  ~PhysicsBenchWorld() {
+    entities.clear();
+    pMan->OnRemoved();
+  }
+};
+
+void BM_CheckEntityCollisionAmong200(benchmark::State& state) {
+  PhysicsBenchWorld world(200);
+  PhysicsEntity* p = world.entities[42].Get();
+  float dx = 0.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.pMan->CheckEntityCollision(p, 120.0f + dx, 120.0f, false));
+    dx = dx >= 30.0f ? 0.0f : dx + 1.0f;
+  }
+}
+BENCHMARK(BM_CheckEntityCollisionAmong200);
+
+// An entity that holds its id (the path of every entity once registered)
+// asks again, enters the lists and leaves them.
+void BM_RegisterAddRemove(benchmark::State& state) {
+  PhysicsBenchWorld world(100);
+  PhysicsBenchEntity* p = world.entities[7].Get();
+  p->SetCollisionActive(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.pMan->RegisterObj(p));
+    world.pMan->AddToLists(p);
+    world.pMan->RemoveFromLists(p);
+  }
+}
+BENCHMARK(BM_RegisterAddRemove);
+
+}  // namespace
+

@@ -1,0 +1,48 @@
+#include "game/world/CollisionMask.h"
+
+#include <atomic>
+
+#include "qeb/xbase/QebAssert.h"
+
+namespace CollisionMaskLocal {
+// Serial numbers only tell masks apart in reports; they never reach logic.
+std::atomic<int32_t> g_NextSerial{0};
+}  // namespace CollisionMaskLocal
+
+CollisionMask::CollisionMask(int32_t iType) : m_Type(iType), m_Serial(CollisionMaskLocal::g_NextSerial++) {}
+
+CollisionMask::~CollisionMask() = default;
+
+bool CollisionMask::Overlaps(float x1, float y1, const CollisionMask& other, float x2, float y2,
+                             const CollisionVec2& velA, const CollisionVec2& velB) const {
+  if (m_fRadiusSq == 0.0f) QebAssertFailed("CollisionMask", __LINE__, "m_fRadiusSq!=0");
+  if (other.m_fRadiusSq == 0.0f) QebAssertFailed("CollisionMask", __LINE__, "pOtherMask->m_fRadiusSq!=0");
+  const float dx = x2 - x1;
+  const float dy = y2 - y1;
+  if (dx * dx + dy * dy > m_fRadiusSq + other.m_fRadiusSq) return false;
+  return TestOverlap(static_cast<int32_t>(x1), static_cast<int32_t>(y1), other, static_cast<int32_t>(x2),
+                     static_cast<int32_t>(y2), velA, velB);
+}
+
+bool CollisionMask::TestOverlap(int32_t x1, int32_t y1, const CollisionMask& other, int32_t x2, int32_t y2,
+                                const CollisionVec2& velA, const CollisionVec2& velB) const {
+  // The wider mask always answers: the landscape answers every test that
+  // involves it.
+  if (other.GetWidth() > GetWidth()) return other.TestOverlap(x2, y2, *this, x1, y1, velB, velA);
+  const int32_t sx = x1 + static_cast<int32_t>(m_offsetToCentre.x);
+  const int32_t sy = y1 + static_cast<int32_t>(m_offsetToCentre.y);
+  return TestRawMask(x2 - sx, y2 - sy, other.GetRawData(), other.GetWidth(), other.GetHeight(), other.GetCentreX(),
+                     other.GetCentreY());
+}
+
+CollisionRect CollisionMask::GetMaskWorldBounds(const CollisionMask& mask, float x, float y) {
+  const float w = static_cast<float>(mask.GetWidth());
+  const float h = static_cast<float>(mask.GetHeight());
+  const CollisionVec2& o = mask.m_offsetToCentre;
+  CollisionRect r;
+  r.left = x - o.x - w / 2.0f;
+  r.right = x - o.x + w / 2.0f;
+  r.top = h / 2.0f - (y - o.y);
+  r.bottom = -(y - o.y) - h / 2.0f;
+  return r;
+}

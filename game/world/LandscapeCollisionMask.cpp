@@ -1,0 +1,52 @@
+#include "game/world/LandscapeCollisionMask.h"
+
+#include "qeb/xbase/QebAssert.h"
+
+namespace LandscapeCollisionMaskLocal {
+LandscapeCollisionMask::LandState g_State;
+}  // namespace LandscapeCollisionMaskLocal
+
+void LandscapeCollisionMask::SetLandState(const LandState& state) { LandscapeCollisionMaskLocal::g_State = state; }
+
+bool LandscapeCollisionMask::HasLandState() { return LandscapeCollisionMaskLocal::g_State.pfnIsSolid != nullptr; }
+
+LandscapeCollisionMask::LandscapeCollisionMask() : CollisionMask(kType_Landscape) {
+  m_CentreX = 4096;
+  m_CentreY = 2048;
+  m_fRadiusSq = 20971520.0f;  // (8192^2 + 4096^2) / 4
+}
+
+bool LandscapeCollisionMask::TestOverlap(int32_t x1, int32_t y1, const CollisionMask& other, int32_t x2, int32_t y2,
+                                         const CollisionVec2& velA, const CollisionVec2& velB) const {
+  if (other.GetType() == kType_Box) return other.TestOverlap(x2, y2, *this, x1, y1, velB, velA);
+  return CollisionMask::TestOverlap(x1, y1, other, x2, y2, velA, velB);
+}
+
+bool LandscapeCollisionMask::TestRawMask(int32_t dx, int32_t dy, const uint8_t* pBytes, int32_t iWidth,
+                                         int32_t iHeight, int32_t iFocusX, int32_t iFocusY) const {
+  const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
+  if (pfnIsSolid == nullptr || pBytes == nullptr) return false;
+  for (int32_t j = 0; j < iHeight; ++j)
+    for (int32_t i = 0; i < iWidth; ++i) {
+      if (pBytes[static_cast<size_t>(j) * static_cast<size_t>(iWidth) + static_cast<size_t>(i)] == 0) continue;
+      const int32_t lx = dx - iFocusX + i;
+      const int32_t ly = dy - iFocusY + j;
+      if (pfnIsSolid(static_cast<float>(lx), static_cast<float>(-ly))) return true;
+    }
+  return false;
+}
+
+const uint8_t* LandscapeCollisionMask::GetRawData() const {
+  QebAssertFailed("LandscapeCollisionMask", __LINE__, "0 && \"the landscape has no raw data\"");
+  return nullptr;
+}
+
+bool LandscapeCollisionMask::IsSolidAt(int32_t x, int32_t y) const {
+  const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
+  return pfnIsSolid != nullptr && pfnIsSolid(static_cast<float>(x), static_cast<float>(-y));
+}
+
+bool LandscapeCollisionMask::AnySolidIn(const CollisionRect& rect) {
+  const auto pfnAny = LandscapeCollisionMaskLocal::g_State.pfnAnySolidIn;
+  return pfnAny != nullptr && pfnAny(rect);
+}

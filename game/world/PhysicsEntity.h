@@ -1,0 +1,345 @@
+// The destructible entity that the physics step moves: creatures, payloads,
+// crates, vehicle parts, giblets and the land itself.
+//
+// Its physics data is in legacy coordinates (y down) in a 1428-byte block
+// in front of the destructible block; the destructible position is the same
+// point in world coordinates. It registers with a PhysicsMan at Initialize
+// (its collision id, never reused), enters the manager's lists when its
+// collision is activated, keeps a collision cache and an ignore list of the
+// entities it already overlapped, and owns the job that runs its step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/world/DestructibleEntity.h"
+#include "game/world/PhysicsEntityJob.h"
+#include "qeb/xbase/XTCriticalSection.h"
+
+class CollisionMask;
+
+enum TaskType : int32_t {
+  TaskType_Invalid = 0,
+  TaskType_Land,
+  TaskType_Zarn,
+  TaskType_ZarnMoving,
+  TaskType_ZarnJumping,
+  TaskType_ZarnRoping,
+  TaskType_ZarnInVehicle,
+  TaskType_ZarnKamikazing,
+  TaskType_ZarnBatting,
+  TaskType_Mine,
+  TaskType_Crate,
+  TaskType_SentryGun,
+  TaskType_Electromagnet,
+  TaskType_Gravestone,
+  TaskType_Weapon,
+  TaskType_Missile,
+  TaskType_Dynamite,
+  TaskType_OilDrum,
+  TaskType_Ocean,
+  TaskType_Flames,
+  TaskType_Vehicle,
+  TaskType_StaticGun,
+  TaskType_Giblet,
+  TaskType_BarrelFlames,
+  TaskType_Count
+};
+
+// "Land", "ZarnMoving"...; "UNKNOWN" for other values.
+const char* TaskTypeName(int32_t iType);
+
+class PhysicsEntity : public DestructibleEntity {
+  QEB_DECLARE_CLASS_RECORD(PhysicsEntity, XEntityClass)
+
+ public:
+  static constexpr uint32_t kIgnoreListSize = 128;
+  static constexpr uint32_t kMaxPendingCollisions = 6;
+  static constexpr int32_t kMaxRopePoints = 128;
+  static constexpr uint32_t kHitHistorySize = 632;
+  static constexpr int32_t kInvalidObjIndex = -1;
+
+  // Flags.
+  static constexpr uint16_t kFlag_ClimbsSteps = 1u << 0;
+  static constexpr uint16_t kFlag_RopeRebound = 1u << 1;
+  static constexpr uint16_t kFlag_PhysicsEnabled = 1u << 2;
+  static constexpr uint16_t kFlag_CollisionActive = 1u << 3;
+  static constexpr uint16_t kFlag_Magnetic = 1u << 4;
+  static constexpr uint16_t kFlag_InSea = 1u << 5;
+  static constexpr uint16_t kFlag_PushedByExplosions = 1u << 6;
+  static constexpr uint16_t kFlag_SinkSoundPending = 1u << 7;
+  static constexpr uint16_t kFlag_Underwater = 1u << 8;
+  static constexpr uint16_t kFlag_ParachuteRebound = 1u << 9;
+  static constexpr uint16_t kFlag_Amphibious = 1u << 10;
+
+  enum LandedState : int32_t { kNeverRests = -1, kNotLanded = 0, kLanded = 1 };
+
+  struct Vec2 {
+    float x, y;
+  };
+  struct PendingCollision {
+    int32_t m_CollisionID;
+    int32_t m_Direction;
+  };
+  struct CollisionCache {
+    int32_t m_TypeMask;
+    int32_t m_MaskId;
+    float m_X, m_Y;
+  };
+  struct Data {
+    uint16_t m_Flags;
+    uint8_t m_Pad0[2];
+    int32_t m_TaskType;
+    int32_t m_PendingTaskType;
+    int32_t m_IgnoreList[kIgnoreListSize];
+    uint32_t m_IgnoreCount;
+    CollisionCache m_Cache;
+    int32_t m_CollisionID;
+    Vec2 m_PrevPosition;
+    Vec2 m_PrevVelocity;
+    Vec2 m_Position;
+    Vec2 m_Position1;
+    Vec2 m_Position2;
+    Vec2 m_Velocity;
+    float m_Angle;
+    float m_Spin;
+    Vec2 m_MagnetPush;
+    float m_RollScale;
+    int32_t m_CollisionTypeMask;
+    int32_t m_MaskId;
+    int32_t m_PhysicsSuspended;
+    float m_Mass;
+    float m_RollingRadius;
+    float m_SeaDrag;
+    float m_AirFriction;
+    float wind_val;
+    float grav_val;
+    float m_MagnetFactor;
+    float m_MagnetDecayTime;
+    float m_MagnetStrength;
+    float m_BounceX;
+    float m_BounceY;
+    float land_drag;
+    float m_VerticalBounceFriction;
+    float m_RopeTopLimit;
+    Vec2 m_RopeAnchor;
+    float rope_length;
+    int32_t rope_count;
+    int32_t m_Landed;
+    int32_t m_RestCountdown;
+    float m_GroundTestTimer;
+    int32_t m_LastContactType;
+    uint8_t m_HitHistory[kHitHistorySize];
+    int32_t m_LastExplosionKind;
+    PendingCollision m_PendingCollisions[kMaxPendingCollisions];
+    uint32_t m_PendingCollisionCount;
+    int32_t m_SinkEffectHandle;
+    uint8_t m_GravityApplied;
+    uint8_t m_MagnetAttracted;
+    uint8_t m_bOnRope;
+    uint8_t m_LandedCache;
+    uint8_t m_SinkEffectPending;
+    uint8_t m_Pad1[3];
+    Vec2 m_LastHitPosition;
+    uint8_t m_UseVerticalBounceFriction;
+    uint8_t m_Pad2[3];
+  };
+  static constexpr uint32_t kOwnDataSize = 1428;
+
+  PhysicsEntity();
+  ~PhysicsEntity() override;
+
+  // Checks a block from outside: task types, ids, counts and mask id.
+  static bool IsValidData(const Data& d);
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+  void Resume() override;
+  PhysicsMan* GetPhysicsMan() override { return m_pPhysicsMan; }
+  void RemoveFromPlay() override;
+  bool CanLeavePlay() override { return !IsCollisionActive(); }
+  CollisionVec2 GetLastTickPosition() override;
+  CollisionVec2 GetTwoTicksAgoPosition() override;
+  float GetDistanceSqTo(const CollisionVec2& point) override;
+  float GetDistanceSqBetween(const CollisionVec2& point, const CollisionVec2& entityPoint) override;
+  CollisionVec2 GetCollisionSize() override;
+  CollisionVec2 GetCollisionOffset() override;
+  uint32_t GetTrackableBit() override { return 1u << static_cast<uint32_t>(m_PhysLd.m_TaskType & 31); }
+  bool OwnsCollisionID(int32_t iID) override { return iID != kInvalidObjIndex && iID == m_PhysLd.m_CollisionID; }
+  CollisionVec2 GetWorldVelocity() override;
+  std::string GetDebugDescription() override;
+  bool TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) override;
+  int32_t GetTrackableType() override { return m_PhysLd.m_TaskType; }
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  virtual void ValidateSetUp();
+  virtual bool IgnoresCollisionWith(PhysicsEntity*) { return false; }
+  // The entity's step records a contact with another entity here; it is
+  // resolved by the physics responses in its next logic update.
+  virtual void ProcessPendingCollisions();
+  void SetTaskType(int32_t iType);
+  virtual int32_t GetCollisionID(int32_t iIndex);
+  virtual int32_t GetCollisionIDCount() { return 1; }
+  virtual CollisionVec2 GetLegacyPosition() { return {m_PhysLd.m_Position.x, m_PhysLd.m_Position.y}; }
+  virtual CollisionVec2 GetVelocity() { return {m_PhysLd.m_Velocity.x, m_PhysLd.m_Velocity.y}; }
+  virtual CollisionVec2 GetMagnetPush() { return {m_PhysLd.m_MagnetPush.x, m_PhysLd.m_MagnetPush.y}; }
+  const Vec2& GetPrevPositionRef() const { return m_PhysLd.m_PrevPosition; }
+  const Vec2& GetPrevVelocityRef() const { return m_PhysLd.m_PrevVelocity; }
+  bool IsPhysicsEnabled() const { return (m_PhysLd.m_Flags & kFlag_PhysicsEnabled) != 0; }
+  void SetPhysicsEnabled(bool b) { SetFlag(kFlag_PhysicsEnabled, b); }
+  void SetPhysicsSuspended(bool b) { m_PhysLd.m_PhysicsSuspended = b ? 1 : 0; }
+  bool IsPhysicsSuspended() const { return m_PhysLd.m_PhysicsSuspended != 0; }
+  int32_t GetCollisionTypeMask() const { return m_PhysLd.m_CollisionTypeMask; }
+  void SetCollisionTypeMask(int32_t iMask) { m_PhysLd.m_CollisionTypeMask = iMask; }
+  float GetMass() const { return m_PhysLd.m_Mass; }
+  void SetMass(float f) { m_PhysLd.m_Mass = f; }
+  void SetLandDrag(float f);
+  void SetLandFriction(float f);
+  float GetLandDrag() const { return m_PhysLd.land_drag; }
+  virtual bool MoveIfFreeXY(float x, float y);
+  bool MoveIfFree(const CollisionVec2& v) { return MoveIfFreeXY(v.x, v.y); }
+  virtual bool ApplyImpulse(float ix, float iy, float fSpin);
+  virtual void SetCollisionActive(bool bActive);
+  // The least form of the physics responses: the damage of the explosion at
+  // the entity's distance, rounded half up (no repeat-hit history, no push).
+  virtual bool ApplyExplosion(const ExplosionDesc& desc);
+  virtual float GetGroundTestInterval() { return 0.5f; }
+  virtual bool IsDeactivated() { return false; }
+
+  // Parameters of the step.
+  float GetAirFriction() const { return m_PhysLd.m_AirFriction; }
+  void SetAirFriction(float f) { m_PhysLd.m_AirFriction = f; }
+  float GetWindResponse() const { return m_PhysLd.wind_val; }
+  void SetWindResponse(float f) { m_PhysLd.wind_val = f; }
+  float GetGravityResponse() const { return m_PhysLd.grav_val; }
+  void SetGravityResponse(float f) { m_PhysLd.grav_val = f; }
+  void SetBounceX(float f) { m_PhysLd.m_BounceX = f; }
+  void SetBounceY(float f) { m_PhysLd.m_BounceY = f; }
+  void SetSeaDrag(float f) { m_PhysLd.m_SeaDrag = f; }
+  void SetSkimFactor(float f) { m_SkimFactor = f; }
+  void SetRollingRadius(float f) { m_PhysLd.m_RollingRadius = f; }
+  void SetRollScale(float f) { m_PhysLd.m_RollScale = f; }
+  void SetMagnetStrength(float f) { m_PhysLd.m_MagnetStrength = f; }
+  float GetMagnetStrength() const { return m_PhysLd.m_MagnetStrength; }
+  void SetMagnetDecayTime(float f) { m_PhysLd.m_MagnetDecayTime = f; }
+  float GetMagnetDecayTime() const { return m_PhysLd.m_MagnetDecayTime; }
+  void SetMagnetFactor(float f) { m_PhysLd.m_MagnetFactor = f; }
+  float GetMagnetFactor() const { return m_PhysLd.m_MagnetFactor; }
+  void UseRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopeTopLimit; }
+  void UseRopingRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopingRopeTopLimit; }
+  void SetUseVerticalBounceFriction(bool b) { m_PhysLd.m_UseVerticalBounceFriction = b ? 1 : 0; }
+  void SetVerticalBounceFriction(float f);
+  float GetAngle() const { return m_PhysLd.m_Angle; }
+  float GetSpin() const { return m_PhysLd.m_Spin; }
+  bool SetAngle(float f) { m_PhysLd.m_Angle = f; return true; }
+  bool SetSpin(float f) { m_PhysLd.m_Spin = f; return true; }
+  bool IsGravityApplied() const { return m_PhysLd.m_GravityApplied != 0; }
+  bool IsMagnetAttracted() const { return m_PhysLd.m_MagnetAttracted != 0; }
+  bool IsOnRope() const { return m_PhysLd.m_bOnRope != 0; }
+  bool IsInSea() const { return (m_PhysLd.m_Flags & kFlag_InSea) != 0; }
+  bool IsMagnetic() const { return (m_PhysLd.m_Flags & kFlag_Magnetic) != 0; }
+  void SetMagnetic(bool b) { SetFlag(kFlag_Magnetic, b); }
+  void SetUnderwater(bool b) { SetFlag(kFlag_Underwater, b); }
+  bool IsUnderwater() const { return (m_PhysLd.m_Flags & kFlag_Underwater) != 0; }
+  void SetClimbsSteps(bool b) { SetFlag(kFlag_ClimbsSteps, b); }
+  bool GetClimbsSteps() const { return (m_PhysLd.m_Flags & kFlag_ClimbsSteps) != 0; }
+  void SetNinjaRopeRebound(bool b) { SetFlag(kFlag_RopeRebound, b); }
+  bool GetNinjaRopeRebound() const { return (m_PhysLd.m_Flags & kFlag_RopeRebound) != 0; }
+  void SetParachuteRebound(bool b) { SetFlag(kFlag_ParachuteRebound, b); }
+  bool GetParachuteRebound() const { return (m_PhysLd.m_Flags & kFlag_ParachuteRebound) != 0; }
+  void SetPushedByExplosions(bool b) { SetFlag(kFlag_PushedByExplosions, b); }
+  bool IsPushedByExplosions() const { return (m_PhysLd.m_Flags & kFlag_PushedByExplosions) != 0; }
+  // Moving faster than epsilon on either axis, or pulled by gravity, the sea
+  // or a magnet this tick.
+  bool IsMoving(float fEpsilon) const;
+  bool IsBlockedAt(float x, float y);
+  bool IsBlockedAtTypes(float x, float y, uint32_t uTypeMask, bool bIncludeIgnored);
+  PhysicsEntity* QueryCollisionAt(float x, float y);
+  bool ApplyWorldImpulse(const CollisionVec2& worldImpulse, float fSpin);
+  // Steps the entity out of an obstacle (not the land) one unit at a time
+  // away from the contact direction (1..4); answers whether it moved.
+  bool PushOutOf(PhysicsEntity* pObstacle, int32_t iDirection);
+  // Places the entity clear of the land at the world point (or the fallback),
+  // stepping up one unit at a time, then sets its collision type mask.
+  void PlaceClearOfLand(const CollisionVec2& worldPoint, uint32_t uTypeMask, const CollisionVec2& worldFallback);
+  void PlaceClearOfLandAt(const CollisionVec2& worldPoint, uint32_t uTypeMask) {
+    PlaceClearOfLand(worldPoint, uTypeMask, worldPoint);
+  }
+  int32_t GetLastExplosionKind() const { return m_PhysLd.m_LastExplosionKind; }
+  int32_t GetLastContactType() const { return m_PhysLd.m_LastContactType; }
+  void ResetExplosionHistory();
+  static PhysicsEntity* GetEntityByID(PhysicsMan* pManager, int32_t iID);
+
+  void SetTaskTypeAndMask(int32_t iType, int32_t iMask);
+  int32_t getTaskType() const { return m_PhysLd.m_TaskType; }
+  int32_t GetMaskId() const { return m_PhysLd.m_MaskId; }
+  bool HasCollisionMask() const { return m_PhysLd.m_MaskId != 0; }
+  CollisionMask* GetCollisionMask() const;
+  void SetLegacyPositionXY(float x, float y);
+  void SetVelocityXY(float x, float y);
+  void SaveLastMotion();
+  bool IsCollisionActive() const { return (m_PhysLd.m_Flags & kFlag_CollisionActive) != 0; }
+  bool IsAmphibious() const { return (m_PhysLd.m_Flags & kFlag_Amphibious) != 0; }
+  void SetAmphibious(bool b, float fFloatHeight);
+  float GetFloatHeight() const { return m_FloatHeight; }
+  bool CheckStillLanded();
+  bool IsOnGround(bool bForce);
+  void ResetGroundTestTimer() { m_PhysLd.m_GroundTestTimer = -1.0f; }
+  void Wake();
+  void RegisterWithPhysicsMan(PhysicsMan* pManager);
+  void ForgetPhysicsMan() { m_pPhysicsMan = nullptr; }
+  void DetachFromPhysicsMan();
+  void RunPhysicsJob(bool bInline);
+  PhysicsEntityJob& GetJob() { return m_Job; }
+  void RefreshCollisionCache();
+  void InvalidateCollisionCache();
+  void RebuildIgnoreList(float x, float y, const CollisionMask* pMask, int32_t iTypeMask);
+  void AddToIgnoreList(PhysicsEntity* pEntity);
+  bool IsInIgnoreList(int32_t iID) const;
+  void ClearIgnoreList();
+  bool IsIgnoreListFull() const { return m_PhysLd.m_IgnoreCount >= kIgnoreListSize; }
+  uint32_t GetIgnoreCount() const { return m_PhysLd.m_IgnoreCount; }
+  // Queues a contact; a seventh in one step is dropped and reported.
+  void AddPendingCollision(PhysicsEntity* pOther, int32_t iDirection);
+  uint32_t GetPendingCollisionCount() const { return m_PhysLd.m_PendingCollisionCount; }
+  const char* GetTaskTypeName() const { return TaskTypeName(m_PhysLd.m_TaskType); }
+  const Data& GetPhysicsData() const { return m_PhysLd; }
+  // How many ground tests ran (diagnostics of IsOnGround).
+  uint32_t GetGroundTestCount() const { return m_uGroundTests; }
+
+  static void DecrementTimer(float& t);
+  static void IncrementTimer(float& t);
+
+ protected:
+  void SetFlag(uint16_t uFlag, bool b) {
+    m_PhysLd.m_Flags = b ? static_cast<uint16_t>(m_PhysLd.m_Flags | uFlag) : static_cast<uint16_t>(m_PhysLd.m_Flags & ~uFlag);
+  }
+
+  Data m_PhysLd;
+  PhysicsMan* m_pPhysicsMan;
+  PhysicsEntityJob m_Job;
+  XTCriticalSection m_RopeLock;
+  float m_RopeDrag;
+  float m_RopeBounce;
+  float m_RopeTopLimit;
+  float m_RopingRopeTopLimit;
+  float m_SkimFactor;
+  float m_WorldFriction;
+  bool m_bRopeReboundFix;
+  float m_FloatHeight;
+  uint32_t m_uGroundTests;
+};
+
+static_assert(sizeof(PhysicsEntity::Data) == PhysicsEntity::kOwnDataSize);
+static_assert(offsetof(PhysicsEntity::Data, m_TaskType) == 4);
+static_assert(offsetof(PhysicsEntity::Data, m_IgnoreList) == 12);
+static_assert(offsetof(PhysicsEntity::Data, m_IgnoreCount) == 524);
+static_assert(offsetof(PhysicsEntity::Data, m_CollisionID) == 544);
+static_assert(offsetof(PhysicsEntity::Data, m_MaskId) == 620);
+static_assert(offsetof(PhysicsEntity::Data, m_HitHistory) == 716);
+static_assert(offsetof(PhysicsEntity::Data, m_PendingCollisions) == 1352);
+static_assert(offsetof(PhysicsEntity::Data, m_LastHitPosition) == 1416);

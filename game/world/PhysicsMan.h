@@ -1,0 +1,180 @@
+// The manager of every object that moves under the physics step.
+//
+// It hands out collision ids (never reused, at most kMaxEntities per round)
+// and keeps the table from id to entity, one main list of the entities in
+// play and one list per task type; once per logic tick it runs each active
+// entity's physics job, inline or on the game job pool ("ThreadedCollision");
+// it answers the collision queries (at a point, along a line, in a range,
+// under a mask) and hands explosions to the entities they reach. Its world
+// constants and lists are its 25836-byte logical block.
+//
+// Lists and registration change on the logic thread only, never while jobs
+// run; jobs read other entities at their previous positions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/tasktree/BaseManager.h"
+#include "game/world/CollisionMask.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class PhysicsEntity;
+struct ExplosionDesc;
+
+inline constexpr GUID CLSID_PhysicsMan = {0x78F1109E, 0x0763, 0x4ACD, {0xA5, 0x27, 0xC9, 0xB4, 0x3E, 0x44, 0x5B, 0xF7}};
+
+class PhysicsMan : public BaseManager {
+  QEB_DECLARE_CLASS_RECORD(PhysicsMan, XEntityClass)
+
+ public:
+  static constexpr uint32_t kMaxEntities = 3200;
+  static constexpr uint32_t kTypeListCapacity = 128;
+  static constexpr int32_t kNumTypeLists = 25;
+  static constexpr uint32_t kInvalidObjIndex = 0xFFFFFFFFu;
+  static constexpr uint32_t kInvalidSimID = 0xFFFFFFFFu;
+  static constexpr int32_t kReportLines = 26;
+
+  template <uint32_t N>
+  struct EntityList {
+    uint32_t m_TailIndex;
+    uint32_t m_NextFreeIndex;
+    uint32_t m_ColEntIDs[N];
+
+    void Reset();
+    bool AddObj(uint32_t uID);
+    bool RemoveObj(uint32_t uID);
+    // Indexes, invariants and ids below uNumEntities (or empty).
+    bool IsValid(uint32_t uNumEntities) const;
+  };
+  using MainList = EntityList<kMaxEntities>;
+  using TypeList = EntityList<kTypeListCapacity>;
+
+  struct Data {
+    uint8_t m_EntitiesLocked;
+    uint8_t m_ListsChanged;
+    uint8_t m_Reserved[2];
+    MainList m_MainList;
+    TypeList m_TypeLists[kNumTypeLists];
+    uint32_t m_TickCounter;
+    float WorldGravity;
+    float WorldFriction;
+    float WorldMaxWind;
+    float ProjectileSpinSpeed;
+    float MaxRopeSpeed;
+  };
+  static constexpr uint32_t kOwnDataSize = 25836;
+
+  PhysicsMan();
+  ~PhysicsMan() override;
+
+  static PhysicsMan* GetMainInstance() { return c_pMainInstance; }
+  static void SetMainInstance(PhysicsMan* pManager);
+  // The explosion manager's apply hook: the main instance's ApplyExplosion.
+  static void ApplyExplosionToMain(const ExplosionDesc& desc);
+  // Start-up: routes the explosion manager's apply hook here and names,
+  // through the log line callback, what the world cannot do yet.
+  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
+  // Puts an entity's job on the game job pool (inline while the pool is not
+  // part of the tick).
+  static void QueueJob(PhysicsEntity* pEntity);
+
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical; }
+  float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void OnRemoved() override;
+  int32_t GetSimulationID() override { return static_cast<int32_t>(m_uSimulationID); }
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  virtual void AddToLists(PhysicsEntity* pEntity);
+  virtual void RemoveFromLists(PhysicsEntity* pEntity);
+  virtual void ChangeTaskType(PhysicsEntity* pEntity, int32_t iNewType);
+  virtual bool CanInsert(int32_t iType);
+  virtual PhysicsEntity* CheckEntityCollision(PhysicsEntity* pEntity, float x, float y, bool bIncludeIgnored);
+  virtual PhysicsEntity* CheckEntityCollisionTypes(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
+                                                   bool bIncludeIgnored);
+  virtual PhysicsEntity* FindEntityOverlappingMask(int32_t iMaskId, float x, float y, uint32_t uTypeMask);
+
+  void SetSimulationID(uint32_t uSimID);
+  void BeginSimulation();
+  void EndSimulation();
+  bool IsSimulationRunning() const { return m_bSimulationRunning; }
+  void SimulateEntity(PhysicsEntity* pEntity);
+  void CopyEntitiesFromMain();
+  // A simulation copy takes the place of the real entity with its id.
+  void InsertPhantom(PhysicsEntity* pPhantom);
+  // Unless kept, the main list's simulation copies give their places back
+  // to the main instance's entities.
+  void RelinkPhantoms(bool bKeep);
+
+  uint32_t RegisterObj(PhysicsEntity* pEntity);
+  PhysicsEntity* GetEntity(uint32_t uID);
+  // A destroyed entity's table entry is emptied (its id is not reused), so
+  // that nothing reaches it through the table afterwards.
+  void ForgetEntity(PhysicsEntity* pEntity);
+  void LockEntities();
+  bool IsEntitiesLocked() const { return m_Ld.m_EntitiesLocked != 0; }
+  uint32_t GetNumEntities() const { return m_NumEntities; }
+  uint32_t GetMainListCount() const { return m_Ld.m_MainList.m_TailIndex; }
+  PhysicsEntity* GetMainListEntity(uint32_t uSlot);
+  uint32_t GetTypeListCount(int32_t iList);
+  PhysicsEntity* GetTypeListEntity(int32_t iList, uint32_t uSlot);
+  PhysicsEntity* GetLandEntity();
+  const MainList& GetMainList() const { return m_Ld.m_MainList; }
+  const TypeList* GetTypeList(int32_t iList);
+
+  PhysicsEntity* GetNextEntityInRange(const CollisionVec2& worldPoint, float fRadius, uint32_t uTypeMask,
+                                      int32_t* pListIndex, uint32_t* pSlotIndex);
+  PhysicsEntity* GetFirstEntityInRange(const CollisionVec2& worldPoint, float fRadius, uint32_t uTypeMask,
+                                       int32_t* pListIndex, uint32_t* pSlotIndex);
+  PhysicsEntity* GetEntityAtPoint(const CollisionVec2& worldPoint, uint32_t uTypeMask);
+  PhysicsEntity* GetFirstEntityOnLine(const CollisionVec2& worldFrom, CollisionVec2& worldTo, uint32_t uTypeMask);
+  void ApplyExplosion(const ExplosionDesc& desc);
+
+  void UpdateEntityFromJob(PhysicsEntity* pEntity, int32_t iUpdateKey);
+  // The step of one entity. This build's step keeps the entity's collision
+  // cache and ignore list up to date but does not move it: gravity, the
+  // sweep and the rope swing come with the physics step.
+  void LogicUpdateEntity(PhysicsEntity* pEntity);
+
+  const Data& GetData() const { return m_Ld; }
+  bool IsThreadedCollision() const { return m_bThreadedCollision; }
+  void SetThreadedCollision(bool b) { m_bThreadedCollision = b; }
+  bool IsUsageDebugging() const { return m_bEnableEntityUsageDebugging; }
+  void SetUsageDebugging(bool b) { m_bEnableEntityUsageDebugging = b; }
+  const std::string& GetReportLine(int32_t i) const { return m_ReportLines[i]; }
+  // Checks a block from outside against this manager's table.
+  bool IsValidData(const Data& d) const;
+
+ private:
+  bool ListIndexOk(int32_t iList) const;
+  void RebuildUsageReport();
+
+  PhysicsEntity* m_Entities[kMaxEntities];
+  uint32_t m_NumEntities;
+  bool m_bThreadedCollision;
+  bool m_bSimulationRunning;
+  uint32_t m_uSimulationID;
+  bool m_bUseNewRopePrawnReboundFix;
+  Data m_Ld;
+  bool m_bEnableEntityUsageDebugging;
+  std::string m_ReportLines[kReportLines];
+  float m_ReportFractions[kReportLines];
+  static inline PhysicsMan* c_pMainInstance = nullptr;
+};
+
+static_assert(sizeof(PhysicsMan::Data) == PhysicsMan::kOwnDataSize);
+static_assert(offsetof(PhysicsMan::Data, m_MainList) == 4);
+static_assert(offsetof(PhysicsMan::Data, m_MainList.m_NextFreeIndex) == 8);
+static_assert(offsetof(PhysicsMan::Data, m_MainList.m_ColEntIDs) == 12);
+static_assert(offsetof(PhysicsMan::Data, m_TypeLists) == 12812);
+static_assert(sizeof(PhysicsMan::TypeList) == 520);
+static_assert(offsetof(PhysicsMan::Data, m_TickCounter) == 25812);
+static_assert(offsetof(PhysicsMan::Data, WorldGravity) == 25816);
+static_assert(offsetof(PhysicsMan::Data, WorldFriction) == 25820);
+static_assert(offsetof(PhysicsMan::Data, WorldMaxWind) == 25824);
+static_assert(offsetof(PhysicsMan::Data, ProjectileSpinSpeed) == 25828);
+static_assert(offsetof(PhysicsMan::Data, MaxRopeSpeed) == 25832);

@@ -1,0 +1,178 @@
+// Collision masks: the broad phase, the pixel and box tests, the one-bit
+// picture, the masks service's table and its start-up stages.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/app/GameOptions.h"
+#include "game/world/BitmapCollisionMask.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+// A picture with every pixel of [x0, x1) x [y0, y1) set.
+std::unique_ptr<BitmapImage1> CollisionMasksTestFilled(int32_t w, int32_t h, int32_t x0, int32_t y0, int32_t x1,
+                                                      int32_t y1) {
+  auto p = std::make_unique<BitmapImage1>(w, h);
+  p->FillRect(x0, y0, x1, y1, 0xFF);  // whole bytes are filled with the value
+  return p;
+}
+
+TEST(CollisionMasksTest, TheBroadPhaseComparesTheSumOfTheTwoSizesAndPositionsTruncate) {
+  auto pic = CollisionMasksTestFilled(64, 8, 0, 0, 64, 8);
+  const BitmapCollisionMask a(0, 0, 20, 2, 10, 1, *pic);
+  const BitmapCollisionMask b(0, 0, 20, 2, 10, 1, *pic);
+  EXPECT_EQ(a.GetRadiusSq(), 40.0f);
+  // 10 apart: 100 > 40 + 40, refused though the rectangles overlap.
+  EXPECT_FALSE(a.Overlaps(0.0f, 0.0f, b, 10.0f, 0.0f, {}, {}));
+  EXPECT_TRUE(a.Overlaps(0.0f, 0.0f, b, 8.0f, 0.0f, {}, {}));
+  auto dot = CollisionMasksTestFilled(8, 8, 3, 3, 4, 4);
+  const BitmapCollisionMask p(3, 3, 4, 4, 3, 3, *dot);
+  const BitmapCollisionMask q(3, 3, 4, 4, 3, 3, *dot);
+  EXPECT_EQ(p.GetWidth(), 1);
+  EXPECT_TRUE(p.Overlaps(0.0f, 0.0f, q, 0.0f, 0.0f, {}, {}));
+  EXPECT_FALSE(p.Overlaps(0.0f, 0.0f, q, 1.0f, 0.0f, {}, {}));
+  // -0.5 and +0.5 both truncate to 0 for the precise test.
+  EXPECT_TRUE(p.Overlaps(-0.5f, 0.0f, q, 0.5f, 0.0f, {}, {}));
+  EXPECT_TRUE(p.Overlaps(0.0f, 0.4f, q, 0.0f, -0.4f, {}, {}));
+}
+
+TEST(CollisionMasksTest, PixelMasksMeetOnlyWhereTheirSetPixelsMeetAtAnyOffset) {
+  // An L: a column and a row; its corner hole decides the tests.
+  BitmapImage1 pic(80, 80);
+  pic.FillRect(0, 0, 2, 40, 0xFF);
+  pic.FillRect(0, 38, 40, 40, 0xFF);
+  const BitmapCollisionMask l(0, 0, 40, 40, 0, 0, pic);
+  const BitmapCollisionMask dot(0, 0, 1, 1, 0, 0, pic);
+  for (int32_t dx = -3; dx < 45; ++dx)
+    for (int32_t dy = -3; dy < 45; ++dy) {
+      const bool bExpected = l.IsSolidAt(dx, dy);
+      ASSERT_EQ(l.TestOverlap(0, 0, dot, dx, dy, {}, {}), bExpected) << dx << "," << dy;
+      ASSERT_EQ(dot.TestOverlap(dx, dy, l, 0, 0, {}, {}), bExpected) << dx << "," << dy;
+    }
+}
+
+TEST(CollisionMasksTest, BoxesAnswerByTheirRectanglesAndTheLandscapeByItsLandState) {
+  BitmapImage1 pic(32, 32);
+  const BoxCollisionMask a(0, 0, 10, 10, 5, 5, pic);  // an empty cut still is a box
+  const BoxCollisionMask b(0, 0, 10, 10, 5, 5, pic);
+  EXPECT_TRUE(a.TestOverlap(0, 0, b, 10, 0, {}, {}));  // edges touch
+  EXPECT_FALSE(a.TestOverlap(0, 0, b, 11, 0, {}, {}));
+  const LandscapeCollisionMask land;
+  BitmapImage1 full(16, 16);
+  full.FillRect(0, 0, 16, 16, 0xFF);
+  const BitmapCollisionMask m(0, 0, 4, 4, 2, 2, full);
+  // No land state: nothing is solid.
+  EXPECT_FALSE(m.Overlaps(0.0f, 0.0f, land, 0.0f, 0.0f, {}, {}));
+  LandscapeCollisionMask::LandState state;
+  state.pfnIsSolid = [](float x, float y) { return x >= 100.0f && y <= -100.0f; };  // world y up
+  state.pfnAnySolidIn = [](const CollisionRect& r) { return r.right >= 100.0f && r.bottom <= -100.0f; };
+  LandscapeCollisionMask::SetLandState(state);
+  EXPECT_TRUE(land.IsSolidAt(100, 100));
+  EXPECT_FALSE(land.IsSolidAt(99, 100));
+  EXPECT_TRUE(m.Overlaps(101.0f, 101.0f, land, 0.0f, 0.0f, {}, {}));
+  EXPECT_TRUE(land.Overlaps(0.0f, 0.0f, m, 101.0f, 101.0f, {}, {}));
+  EXPECT_FALSE(m.Overlaps(50.0f, 50.0f, land, 0.0f, 0.0f, {}, {}));
+  EXPECT_TRUE(a.Overlaps(100.0f, 100.0f, land, 0.0f, 0.0f, {}, {}));
+  LandscapeCollisionMask::SetLandState({});
+}
+
+TEST(CollisionMasksTest, OneBitPicturesPadRowsToFourBytesAndBlitByMode) {
+  EXPECT_EQ(BitmapImage::BytesPerLine(33, 1), 8);
+  EXPECT_EQ(BitmapImage::BytesPerLine(32, 1), 4);
+  EXPECT_EQ(BitmapImage::BytesPerLine(3, 8), 4);
+  BitmapImage1 a(16, 4), b(16, 4);
+  a.SetPixel(3, 1, 1);
+  EXPECT_EQ(a.GetData()[4], 0x08);
+  a.SetPixel(99, 1, 1);  // outside: nothing
+  b.SetPixel(3, 1, 1);
+  EXPECT_EQ(b.Blit(0, 0, 16, 4, a, 0, 0, 5), 1);
+  b.Blit(0, 0, 16, 4, a, 0, 0, 4);
+  EXPECT_EQ(b.GetPixel(3, 1), 0u);
+  b.Blit(0, 0, 16, 4, a, 0, 0, 1 | (1u << 16));  // mirrored in x
+  EXPECT_EQ(b.GetPixel(12, 1), 1u);
+}
+
+TEST(CollisionMasksTest, TheTableCutsTheFixedMasksAndNamedBoxesFromThePicture) {
+  QebAssertCapture asserts;
+  GameOptions::Create();
+  GameOptions::SetFloat("CollisionMasks.TankBody.TopLeft.x", 10.0f);
+  GameOptions::SetFloat("CollisionMasks.TankBody.TopLeft.y", 20.0f);
+  GameOptions::SetFloat("CollisionMasks.TankBody.BottomRight.x", 15.0f);
+  GameOptions::SetFloat("CollisionMasks.TankBody.BottomRight.y", 31.0f);
+  // Reversed and outside the picture: clamped and reported.
+  GameOptions::SetFloat("CollisionMasks.Helicopter.TopLeft.x", 2000.0f);
+  GameOptions::SetFloat("CollisionMasks.Helicopter.TopLeft.y", 40.0f);
+  GameOptions::SetFloat("CollisionMasks.Helicopter.BottomRight.x", 1990.0f);
+  GameOptions::SetFloat("CollisionMasks.Helicopter.BottomRight.y", 30.0f);
+  QebPtr<CollisionMasks> pMasks = new CollisionMasks;
+  CollisionMasks::Picture picture;
+  picture.iWidth = 1024;
+  picture.iHeight = 64;
+  picture.pixels.assign(1024 * 64, 0xFFFFFFFFu);
+  pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+  const CollisionMask* pZarn = pMasks->GetMask(CollisionMask_Zarn);
+  ASSERT_NE(pZarn, nullptr);
+  EXPECT_EQ(pZarn->GetWidth(), 22);
+  EXPECT_EQ(pZarn->GetHeight(), 36);
+  EXPECT_EQ(pZarn->GetCentreX(), 10);
+  EXPECT_EQ(pZarn->GetCentreY(), 20);
+  EXPECT_EQ(pMasks->GetMask(CollisionMask_Landscape)->GetType(), CollisionMask::kType_Landscape);
+  EXPECT_EQ(pMasks->GetMask(CollisionMask_SmallBox)->GetType(), CollisionMask::kType_Box);
+  EXPECT_EQ(pMasks->GetMask(CollisionMask_None), nullptr);
+  const CollisionMask* pTank = pMasks->GetMask(7);
+  EXPECT_EQ(pTank->GetCentreX(), 2);  // (12, 25) in the picture
+  EXPECT_EQ(pTank->GetCentreY(), 5);
+  EXPECT_EQ(pTank->GetWidth(), 5);
+  const auto* pHeli = static_cast<const BitmapCollisionMask*>(pMasks->GetMask(9));
+  EXPECT_TRUE(pHeli->WasClamped());
+  EXPECT_GE(pHeli->GetWidth(), 1);
+  EXPECT_GE(pHeli->GetHeight(), 1);
+  EXPECT_TRUE(asserts.HasExpression("0 && \"mask cut clamped to the picture\""));
+  EXPECT_EQ(pMasks->GetMask(33), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("0 && \"invalid collision mask id\""));
+  GameOptions::Release();
+}
+
+TEST(CollisionMasksTest, TheLogicalUpdateAloneWaitsAtStageOneAndTheTableComesOnATick) {
+  QebAssertCapture asserts;
+  CollisionMasks::SetPictureLoader([](CollisionMasks::Picture& out) {
+    out.iWidth = 1024;
+    out.iHeight = 64;
+    out.pixels.assign(1024 * 64, 1u);
+    return true;
+  });
+  QebPtr<CollisionMasks> pMasks = new CollisionMasks;
+  for (int i = 0; i < 5; ++i) pMasks->LogicalUpdate(0.0f);
+  EXPECT_EQ(pMasks->GetStage(), 1);
+  pMasks->GraphicalUpdate(0.0f);
+  EXPECT_EQ(pMasks->GetStage(), 2);
+  pMasks->GraphicalUpdate(0.0f);  // the graphical update alone stops at 2
+  EXPECT_EQ(pMasks->GetStage(), 2);
+  EXPECT_EQ(pMasks->GetMask(CollisionMask_Zarn), nullptr);
+  pMasks->LogicalUpdate(0.0f);  // the picture is read and the table built on a tick
+  EXPECT_EQ(pMasks->GetStage(), 3);
+  EXPECT_NE(pMasks->GetMask(CollisionMask_Zarn), nullptr);
+  pMasks->GraphicalUpdate(0.0f);
+  EXPECT_EQ(pMasks->GetStage(), 4);
+  CollisionMasks::SetPictureLoader(nullptr);
+}
+
+TEST(CollisionMasksTest, APictureWithTooFewPixelsOrABadSizeIsReported) {
+  QebAssertCapture asserts;
+  CollisionMasks::Picture picture;
+  picture.iWidth = 4;
+  picture.iHeight = 2;
+  picture.pixels = {1, 0, 0, 0, 0};  // stored bottom row first, 3 pixels short
+  auto p = CollisionMasks::MakeOneBitPicture(picture);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetPixel(0, 1), 1u);
+  EXPECT_EQ(p->GetPixel(0, 0), 0u);
+  EXPECT_TRUE(asserts.HasExpression("uIndex<uCount"));
+  picture.iWidth = 0;
+  EXPECT_EQ(CollisionMasks::MakeOneBitPicture(picture), nullptr);
+}
+
+}  // namespace

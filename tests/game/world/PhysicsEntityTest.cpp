@@ -1,0 +1,220 @@
+// Destructible and physics entities: pending damage, scheduled death,
+// falling out of the world, friction, impulses, ground tests, the land
+// entity, the legacy layer and the entity's logical block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "PhysicsWorldTestSupport.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/LandPhysicsEntity.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LegacyLandscape.h"
+#include "game/world/LegacyRagnavor.h"
+#include "qeb/xbase/Qebmo.h"
+
+namespace {
+
+using physics_world_test::PhysicsWorld;
+using physics_world_test::WorldTestEntity;
+
+class PhysicsEntityTestDelayed : public WorldTestEntity {
+ public:
+  float GetDeathDelay() override { return m_fDelay; }
+  float m_fDelay = 0.0f;
+};
+
+TEST(PhysicsEntityTest, PendingDamageIsAppliedByTypeAndClampedToTheMaximum) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f);
+  struct Case {
+    int32_t iHealth, iMax, iType0, iType1, iExpected;
+  };
+  const Case kCases[] = {
+      {1000, 2000, 30, 0, 1000},  // unlimited health ignores ordinary damage
+      {1000, 2000, 0, 30, 970},
+      {1000, 500, 0, 30, 500},  // then clamped to a lower maximum
+      {50, 100, 30, 30, 0},     // more than the health: 0
+      {50, 100, 50, 0, 0},      // exactly the health: 0 by the subtraction
+      {150, 100, 10, 0, 100},   // raised above the maximum: clamped
+  };
+  for (const Case& c : kCases) {
+    p->SetHealth(c.iHealth);
+    p->SetMaxHealth(c.iMax);
+    if (c.iType0 > 0) p->AddPendingDamage(c.iType0, 0);
+    if (c.iType1 > 0) p->AddPendingDamage(c.iType1, 1);
+    p->ApplyPendingDamage();
+    EXPECT_EQ(p->GetHealth(), c.iExpected) << c.iHealth << " " << c.iType0 << "+" << c.iType1;
+    EXPECT_FALSE(p->HasPendingDamage());
+  }
+  p->AddPendingDamage(5, 2);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("DamageType != kMaxDamageTypes"));
+  EXPECT_EQ(p->GetTotalPendingDamage(), 0);
+}
+
+TEST(PhysicsEntityTest, DeathIsScheduledInWholeTicksRoundedUpAndOnlyOnce) {
+  PhysicsWorld world;
+  for (const auto& [fDelay, uTicks] : std::vector<std::pair<float, uint32_t>>{{0.5f, 30}, {0.51f, 31}, {0.0f, 0}}) {
+    QebPtr<PhysicsEntityTestDelayed> p = new PhysicsEntityTestDelayed;
+    p->Place(TaskType_Mine, CollisionMask_SmallBox, 0.0f, 0.0f, 0);
+    p->m_fDelay = fDelay;
+    EXPECT_TRUE(p->ScheduleDeath());
+    EXPECT_EQ(p->GetDeathTick(), uTicks) << fDelay;
+    p->m_fDelay = 2.0f;
+    EXPECT_FALSE(p->ScheduleDeath());
+    EXPECT_EQ(p->GetDeathTick(), uTicks);
+  }
+}
+
+TEST(PhysicsEntityTest, AnEntityFarBelowTheWorldTakesItsHealthAndLeavesPlayThatTick) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  WorldTestEntity* pAbove = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  p->SetHealth(80);
+  p->SetMaxHealth(100);
+  p->AddPendingDamage(5, 0);
+  const float fBottom = DestructibleEntity::GetWorldBounds().bottom;
+  p->SetPositionXY(0.0f, fBottom - 800.0f);
+  pAbove->SetPositionXY(0.0f, fBottom - 799.0f);
+  p->DestructibleEntity::LogicUpdate(0.0f);
+  pAbove->DestructibleEntity::LogicUpdate(0.0f);
+  EXPECT_EQ(p->GetPendingDamage(1), 75);  // what empties its health, with the 5 pending
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_TRUE(pAbove->IsInPlay(false, false));
+  // It keeps its collision for one more tick, then leaves the tree.
+  EXPECT_TRUE(p->IsCollisionActive());
+  p->LogicUpdate(0.0f);
+  EXPECT_FALSE(p->IsCollisionActive());
+  p->LogicUpdate(0.0f);
+  EXPECT_FALSE(p->IsInPlay(true, false));
+  EXPECT_NE(p->GetFlags() & TaskObject::kSuspended, 0);
+}
+
+TEST(PhysicsEntityTest, FrictionImpulsesAndGroundTestsFollowTheirRules) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 11.0f);  // a crate just below it
+  p->SetLandFriction(2.0f);  // 2.0 x 0.8, clamped to 1.0 (and reported: frictionless)
+  EXPECT_EQ(p->GetLandDrag(), 1.0f);
+  EXPECT_TRUE(world.m_Asserts.HasExpression(
+      "(n < 1.0f || getTaskType() == TaskType_Giblet) && \"Are you sure you want a frictionless PhysicsEntity?\""));
+  p->SetLandFriction(-1.0f);
+  EXPECT_EQ(p->GetLandDrag(), 0.0f);
+  EXPECT_TRUE(p->ApplyImpulse(2.0f, 0.0f, 0.0f));
+  EXPECT_EQ(p->GetVelocity().x, 2.0f);
+  p->SetPhysicsSuspended(true);
+  EXPECT_FALSE(p->ApplyImpulse(2.0f, 0.0f, 0.0f));
+  EXPECT_EQ(p->GetVelocity().x, 2.0f);
+  p->SetPhysicsSuspended(false);
+  EXPECT_TRUE(p->IsOnGround(false));
+  p->LogicUpdate(0.0f);  // 1/60 s later
+  EXPECT_TRUE(p->IsOnGround(false));
+  EXPECT_EQ(p->GetGroundTestCount(), 1u);
+  for (int i = 0; i < 31; ++i) p->LogicUpdate(0.0f);  // past 0.5 s
+  p->IsOnGround(false);
+  EXPECT_EQ(p->GetGroundTestCount(), 2u);
+  EXPECT_EQ(p->GetDataMemberName(1430), "DestructibleEntity");
+  EXPECT_EQ(p->GetDataMemberName(1468), p->TaskObject::GetDataMemberName(0));
+  EXPECT_EQ(p->GetDataMemberName(0), "PhysicsEntity");
+  EXPECT_EQ(p->GetDataSize(), 1428u + 40u + 1u);
+}
+
+TEST(PhysicsEntityTest, ASeventhContactIsDroppedAndBadRestoredBlocksAreRefused) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  WorldTestEntity* q = world.Add(TaskType_Crate, CollisionMask_SmallBox, 100.0f, 0.0f);
+  for (int32_t d = 1; d <= 4; ++d) p->AddPendingCollision(q, d);
+  p->AddPendingCollision(q, 4);  // the same contact again: kept once
+  p->AddPendingCollision(p, 1);
+  p->AddPendingCollision(p, 2);
+  EXPECT_EQ(p->GetPendingCollisionCount(), 6u);
+  p->AddPendingCollision(p, 3);
+  EXPECT_EQ(p->GetPendingCollisionCount(), 6u);
+  std::vector<uint8_t> good(p->GetDataSize());
+  p->SaveData(good.data());
+  const uint32_t uChecksum = p->GetDataChecksum();
+  const PhysicsEntity::Data& d = p->GetPhysicsData();
+  struct Corruption {
+    size_t uOffset;
+    int32_t iValue;
+  };
+  const Corruption kBad[] = {
+      {offsetof(PhysicsEntity::Data, m_IgnoreCount), 129},
+      {offsetof(PhysicsEntity::Data, m_PendingCollisionCount), 7},
+      {offsetof(PhysicsEntity::Data, rope_count), 129},
+      {offsetof(PhysicsEntity::Data, m_TaskType), 24},
+      {offsetof(PhysicsEntity::Data, m_CollisionID), 3},
+      {offsetof(PhysicsEntity::Data, m_MaskId), 33},
+  };
+  for (const Corruption& c : kBad) {
+    std::vector<uint8_t> bad = good;
+    std::memcpy(bad.data() + c.uOffset, &c.iValue, 4);
+    p->ClearIgnoreList();
+    const uint32_t uBefore = p->GetDataChecksum();
+    EXPECT_EQ(p->RestoreData(bad.data()), p->GetDataSize());
+    EXPECT_EQ(p->GetDataChecksum(), uBefore) << c.uOffset;
+  }
+  p->RestoreData(good.data());
+  EXPECT_EQ(p->GetDataChecksum(), uChecksum);
+  EXPECT_EQ(d.m_PendingCollisionCount, 6u);
+}
+
+TEST(PhysicsEntityTest, EntitiesArePushedOutOfOthersAndPlacedClearOfTheLand) {
+  PhysicsWorld world;
+  WorldTestEntity* pA = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
+  WorldTestEntity* pB = world.Add(TaskType_Crate, CollisionMask_SmallBox, 5.0f, 0.0f);
+  EXPECT_TRUE(pA->PushOutOf(pB, 2));  // away to the left until the rectangles part
+  EXPECT_EQ(pA->GetLegacyPosition().x, -10.0f);
+  EXPECT_FALSE(pA->PushOutOf(pB, 2));
+  QebPtr<LandPhysicsEntity> pLand = new LandPhysicsEntity;
+  pLand->Initialize();
+  ASSERT_EQ(world.Man().GetLandEntity(), pLand.Get());
+  LandscapeCollisionMask::LandState state;  // land everywhere below world y = 0
+  state.pfnIsSolid = [](float, float y) { return y < 0.0f; };
+  state.pfnAnySolidIn = [](const CollisionRect& r) { return r.bottom < 0.0f; };
+  LandscapeCollisionMask::SetLandState(state);
+  pA->PlaceClearOfLandAt({0.0f, -20.0f}, 1u << TaskType_Crate);
+  EXPECT_EQ(pA->GetLegacyPosition().y, -6.0f);  // the box's bottom edge on the surface
+  EXPECT_EQ(pA->GetPosition().y, 6.0f);
+  EXPECT_EQ(pA->GetCollisionTypeMask(), 1 << TaskType_Crate);
+  // Land everywhere: the search gives up instead of climbing for ever.
+  state.pfnAnySolidIn = [](const CollisionRect&) { return true; };
+  LandscapeCollisionMask::SetLandState(state);
+  pA->PlaceClearOfLandAt({0.0f, 0.0f}, 1u << TaskType_Crate);
+  LandscapeCollisionMask::SetLandState({});
+}
+
+TEST(PhysicsEntityTest, TheLegacyRootBringsUpTheLandscapeAndAStillLandEntity) {
+  PhysicsWorld world;
+  for (QebClass* pClass : {static_cast<QebClass*>(&LegacyLandscape::c_class), static_cast<QebClass*>(&LandPhysicsEntity::c_class)})
+    if (Qebmo::GetInstance()->FindClass(*pClass->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(pClass);
+  QebPtr<LegacyRagnavor> pRoot = new LegacyRagnavor;
+  pRoot->Initialize();  // no task manager here: the landscape stays unparented
+  ASSERT_NE(LegacyLandscape::PeekInstance(), nullptr);
+  PhysicsEntity* pLand = world.Man().GetLandEntity();
+  ASSERT_NE(pLand, nullptr);
+  EXPECT_EQ(pLand->GetClass(), &LandPhysicsEntity::c_class);
+  EXPECT_TRUE(pLand->IsPhysicsEnabled());
+  EXPECT_FALSE(pLand->ApplyImpulse(5.0f, 5.0f, 0.0f));
+  pLand->SetVelocityXY(3.0f, 3.0f);
+  EXPECT_EQ(pLand->GetVelocity().x, 0.0f);
+  EXPECT_EQ(pLand->GetLegacyPosition().y, 0.0f);
+  EXPECT_EQ(world.Man().GetMainListCount(), 1u);
+  EXPECT_EQ(LegacyLandscape::WorldToLegacy(3.0f, -4.0f).y, 4.0f);
+  EXPECT_EQ(LegacyLandscape::LegacyToWorld(3.0f, 4.0f).y, -4.0f);
+  LegacyAnimTimer timer;
+  timer.Clear();
+  timer.Start(7);
+  timer.Advance(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(timer.m_Phase, 1.0f / 12.0f);
+  timer.Advance(0.0f);
+  EXPECT_FLOAT_EQ(timer.m_Phase, 1.0f / 12.0f);
+  EXPECT_EQ(pRoot->GetDataSize(), 20u + 1u);
+  // The land entity is the root's child; the tree releases it with the root.
+  TaskMan::RemoveAllChildren(pRoot.Get());
+  pRoot = nullptr;  // the root held the landscape: it goes with it
+  EXPECT_EQ(LegacyLandscape::PeekInstance(), nullptr);
+}
+
+}  // namespace

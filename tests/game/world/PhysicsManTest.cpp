@@ -1,0 +1,250 @@
+// The physics manager: collision ids, the main and type lists, the range
+// query, the jobs of a tick, the explosion hand-over and its logical block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PhysicsWorldTestSupport.h"
+#include "game/app/GameJobPool.h"
+#include "game/equipment/ExplosionMan.h"
+
+namespace {
+
+using physics_world_test::PhysicsWorld;
+using physics_world_test::WorldTestEntity;
+
+TEST(PhysicsManTest, IdsStopAt3200AndAtTheLockAndAnEntityKeepsItsOwn) {
+  PhysicsWorld world;
+  WorldTestEntity* pPlaced = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  EXPECT_EQ(pPlaced->GetCollisionID(0), 0);
+  QebPtr<WorldTestEntity> pLoose = new WorldTestEntity;  // never registered: id -1
+  for (uint32_t i = 1; i < PhysicsMan::kMaxEntities; ++i) ASSERT_EQ(world.Man().RegisterObj(pLoose.Get()), i);
+  EXPECT_EQ(world.Man().RegisterObj(pLoose.Get()), PhysicsMan::kInvalidObjIndex);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"Reached MAXIMUM entities on PhysicsMan::RegisterObj\""));
+  EXPECT_EQ(world.Man().RegisterObj(pPlaced), 0u);  // an entity with an id gets it back
+  world.Man().LockEntities();
+  EXPECT_EQ(world.Man().RegisterObj(pPlaced), PhysicsMan::kInvalidObjIndex);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"Called PhysicsMan::RegisterObj after the lock!\""));
+  // Entries that no entity holds any more answer null after a report.
+  EXPECT_EQ(world.Man().GetEntity(5000), nullptr);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("uCollisionEntityID < m_NumEntities"));
+  EXPECT_EQ(world.Man().GetEntity(7), pLoose.Get());
+  // Registered by hand, not through the entity: its entries are emptied here.
+  world.Man().ForgetEntity(pLoose.Get());
+  EXPECT_EQ(world.Man().GetEntity(7), nullptr);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("obj != 0"));
+}
+
+TEST(PhysicsManTest, ATypeListOf128RefusesTheNextWhileTheMainListTakesIt) {
+  PhysicsWorld world;
+  for (int i = 0; i < 129; ++i) world.Add(TaskType_Giblet, CollisionMask_SmallBox, static_cast<float>(i * 100), 0.0f);
+  EXPECT_EQ(world.Man().GetTypeListCount(TaskType_Giblet), 128u);
+  EXPECT_EQ(world.Man().GetMainListCount(), 129u);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"Failure to insert object into TypeList (full?)\""));
+  EXPECT_FALSE(world.Man().CanInsert(TaskType_Giblet));
+  EXPECT_TRUE(world.Man().CanInsert(TaskType_Crate));
+  // Lists outside 0..24 answer nothing after a report.
+  EXPECT_EQ(world.Man().GetTypeListCount(25), 0u);
+  EXPECT_EQ(world.Man().GetTypeListEntity(-1, 0), nullptr);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("(0 <= nIndex) && (nIndex < size)"));
+}
+
+TEST(PhysicsManTest, RemovingFromTheMiddleReusesTheSlotAndFromTheEndShrinksTheTail) {
+  PhysicsWorld world;
+  std::vector<WorldTestEntity*> e;
+  for (int i = 0; i < 5; ++i) e.push_back(world.Add(TaskType_Crate, CollisionMask_SmallBox, i * 100.0f, 0.0f));
+  const PhysicsMan::MainList& main = world.Man().GetMainList();
+  e[1]->SetCollisionActive(false);
+  EXPECT_EQ(main.m_TailIndex, 5u);
+  EXPECT_EQ(main.m_NextFreeIndex, 1u);
+  e[3]->SetCollisionActive(false);
+  EXPECT_EQ(main.m_NextFreeIndex, 1u);
+  e[4]->SetCollisionActive(false);  // the last slot: the tail drops past slot 3 as well
+  EXPECT_EQ(main.m_TailIndex, 3u);
+  e[1]->SetCollisionActive(true);  // takes slot 1 again
+  EXPECT_EQ(main.m_ColEntIDs[1], static_cast<uint32_t>(e[1]->GetCollisionID(0)));
+  EXPECT_EQ(main.m_NextFreeIndex, 3u);
+  // Removing what is not there changes nothing.
+  world.Man().RemoveFromLists(e[4]);
+  EXPECT_EQ(main.m_TailIndex, 3u);
+}
+
+TEST(PhysicsManTest, ARequestedTaskTypeMovesTheEntityBetweenTypeListsOnItsNextUpdate) {
+  PhysicsWorld world;
+  WorldTestEntity* p = world.Add(TaskType_Zarn, CollisionMask_SmallBox, 0.0f, 0.0f);
+  world.Man().ChangeTaskType(p, TaskType_Zarn);  // the same type: nothing changes
+  EXPECT_EQ(world.Man().GetTypeListCount(TaskType_Zarn), 1u);
+  p->SetTaskType(TaskType_ZarnJumping);
+  EXPECT_EQ(p->getTaskType(), TaskType_Zarn);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->getTaskType(), TaskType_ZarnJumping);
+  EXPECT_EQ(world.Man().GetTypeListCount(TaskType_Zarn), 0u);
+  EXPECT_EQ(world.Man().GetTypeListEntity(TaskType_ZarnJumping, 0), p);
+  EXPECT_EQ(world.Man().GetMainListCount(), 1u);  // the main list is not touched
+  EXPECT_EQ(p->GetTrackableType(), TaskType_ZarnJumping);
+  EXPECT_STREQ(p->GetTaskTypeName(), "ZarnJumping");
+  EXPECT_STREQ(TaskTypeName(24), "UNKNOWN");
+}
+
+TEST(PhysicsManTest, TheRangeWalkAnswersEachEntityOnceThenEndsAtList25) {
+  PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 500.0f, 0.0f);
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 900.0f, 0.0f);
+  WorldTestEntity* pOut = world.Add(TaskType_Crate, CollisionMask_SmallBox, 50.0f, 0.0f);
+  pOut->RemoveFromPlay();
+  world.Add(TaskType_Weapon, CollisionMask_SmallBox, 0.0f, 0.0f);  // not in the mask
+  const uint32_t uMask = (1u << TaskType_Crate) | (1u << TaskType_Mine);
+  int32_t iList = 0;
+  uint32_t uSlot = 0;
+  std::vector<int32_t> ids;
+  while (PhysicsEntity* p = world.Man().GetNextEntityInRange({0.0f, 0.0f}, -1.0f, uMask, &iList, &uSlot))
+    ids.push_back(p->GetCollisionID(0));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 0, 2}));  // lists in order, then slots
+  EXPECT_EQ(iList, 25);
+  EXPECT_EQ(world.Man().GetNextEntityInRange({0.0f, 0.0f}, -1.0f, uMask, &iList, &uSlot), nullptr);
+  // Within 100 units (to the box's edge) only the first crate.
+  EXPECT_EQ(world.Man().GetFirstEntityInRange({0.0f, 0.0f}, 100.0f, uMask, nullptr, nullptr)->GetCollisionID(0), 0);
+  EXPECT_EQ(world.Man().GetNextEntityInRange({0.0f, 0.0f}, 1.0f, uMask, nullptr, &uSlot), nullptr);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"Invalid call to GetNextEntityInRange (null pointer)\""));
+}
+
+TEST(PhysicsManTest, CollisionQueriesSkipTheEntityItselfIgnoredOnesAndOtherTypes) {
+  PhysicsWorld world;
+  WorldTestEntity* pA = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f, 1u << TaskType_Crate);
+  WorldTestEntity* pB = world.Add(TaskType_Crate, CollisionMask_SmallBox, 200.0f, 0.0f, 1u << TaskType_Crate);
+  EXPECT_EQ(world.Man().CheckEntityCollision(pA, 195.0f, 0.0f, false), pB);
+  EXPECT_EQ(world.Man().CheckEntityCollision(pA, 100.0f, 0.0f, false), nullptr);
+  EXPECT_EQ(world.Man().CheckEntityCollisionTypes(pA, 195.0f, 0.0f, 1u << TaskType_Mine, false), nullptr);
+  // An entity that starts out overlapping is ignored until the cache moves.
+  pA->SetLegacyPositionXY(199.0f, 0.0f);
+  pA->RefreshCollisionCache();
+  EXPECT_TRUE(pA->IsInIgnoreList(pB->GetCollisionID(0)));
+  EXPECT_EQ(world.Man().CheckEntityCollision(pA, 199.0f, 0.0f, false), nullptr);
+  EXPECT_EQ(world.Man().CheckEntityCollision(pA, 199.0f, 0.0f, true), pB);
+  EXPECT_EQ(world.Man().GetEntityAtPoint({203.0f, 0.0f}, 1u << TaskType_Crate), pB);
+  CollisionVec2 to{400.0f, 0.0f};
+  EXPECT_EQ(world.Man().GetFirstEntityOnLine({100.0f, 0.0f}, to, 1u << TaskType_Crate), pB);
+  EXPECT_EQ(to.x, 193.0f);  // the box's left edge, 7 from its centre
+  CollisionVec2 same{5.0f, 5.0f};
+  EXPECT_EQ(world.Man().GetFirstEntityOnLine({5.0f, 5.0f}, same, 1u), nullptr);
+  EXPECT_TRUE(world.m_Asserts.HasExpression("x * x + y * y != 0.0f"));
+  EXPECT_EQ(world.Man().FindEntityOverlappingMask(CollisionMask_SmallBox, 214.0f, 3.0f, 1u << TaskType_Crate), pB);
+}
+
+TEST(PhysicsManTest, WithoutThreadedCollisionJobsRunInlineInMainListOrder) {
+  PhysicsWorld world;
+  std::vector<PhysicsEntity*> log;
+  std::vector<WorldTestEntity*> e;
+  for (int i = 0; i < 4; ++i) e.push_back(world.Add(TaskType_Crate, CollisionMask_SmallBox, i * 100.0f, 0.0f));
+  e[1]->SetCollisionActive(false);
+  e[1]->SetCollisionActive(true);  // back into slot 1
+  e[3]->Suspend();                 // not active: no job
+  for (WorldTestEntity* p : e) p->m_pRunLog = &log;
+  GameJobPool::InstallTickHook(true);
+  world.Man().SetThreadedCollision(false);
+  world.Man().LogicUpdate(0.0f);
+  EXPECT_EQ(log, (std::vector<PhysicsEntity*>{e[0], e[1], e[2]}));
+  EXPECT_EQ(GameJobPool::GetQueuedCount(), 0u);
+  // Threaded: queued on the pool, run when the tick runs the pool.
+  log.clear();
+  world.Man().SetThreadedCollision(true);
+  world.Man().LogicUpdate(0.0f);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(GameJobPool::GetQueuedCount(), 3u);
+  GameJobPool::SetWorkerCount(2);
+  EXPECT_EQ(GameJobPool::RunAll(), 3u);
+  GameJobPool::SetWorkerCount(1);
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(world.Man().GetData().m_TickCounter, 2u);
+  GameJobPool::InstallTickHook(false);
+  for (WorldTestEntity* p : e) p->m_pRunLog = nullptr;
+}
+
+// The checksum of every entity's block after a few threaded ticks of a
+// crowded world, run with the given number of workers.
+uint32_t PhysicsManTestThreadedChecksum(uint32_t uWorkers) {
+  PhysicsWorld world;
+  for (int i = 0; i < 40; ++i)
+    world.Add(i % 3 == 0 ? TaskType_Zarn : TaskType_Crate, i % 2 == 0 ? CollisionMask_Zarn : CollisionMask_SmallBox,
+              static_cast<float>(i % 8) * 9.0f, static_cast<float>(i / 8) * 7.0f, 0xFFFFFFFFu);
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(uWorkers);
+  world.Man().SetThreadedCollision(true);
+  uint32_t uSum = 0;
+  for (int t = 0; t < 3; ++t) {
+    for (auto& p : world.m_Entities) p->LogicUpdate(0.0f);
+    world.Man().LogicUpdate(0.0f);
+    GameJobPool::RunAll();
+    for (auto& p : world.m_Entities) uSum = uSum * 31u + p->GetDataChecksum();
+  }
+  GameJobPool::SetWorkerCount(1);
+  GameJobPool::InstallTickHook(false);
+  return uSum;
+}
+
+TEST(PhysicsManTest, ThreadedStepsGiveTheSameStateWithOneWorkerAndWithFour) {
+  EXPECT_EQ(PhysicsManTestThreadedChecksum(1), PhysicsManTestThreadedChecksum(4));
+}
+
+TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
+  PhysicsWorld world;
+  WorldTestEntity* pNear = world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  WorldTestEntity* pFar = world.Add(TaskType_Crate, CollisionMask_SmallBox, 500.0f, 0.0f);
+  pNear->SetHealth(100);
+  pFar->SetHealth(100);
+  PhysicsMan::InstallStartUpHooks(nullptr);
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  ExplosionDesc desc(20.0f, 0.0f);  // 13 units from the crate's edge
+  desc.m_ShockRangeMin = 0.0f;
+  desc.m_ShockRangeMax = 50.0f;
+  desc.m_PushRangeMax = 0.0f;
+  desc.m_ShockDamageMax = 30.0f;
+  desc.m_ShockDamageMin = 30.0f;
+  desc.SetSimulationID(-1);
+  desc.CalculateRange();
+  ASSERT_TRUE(pExplosions->AddExplosion(desc));
+  pExplosions->LogicUpdate(0.0f);
+  EXPECT_EQ(pNear->GetPendingDamage(0), 30);
+  EXPECT_EQ(pFar->GetPendingDamage(0), 0);
+  ExplosionMan::SetApplyHook(nullptr);
+}
+
+TEST(PhysicsManTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
+  PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 0.0f);
+  PhysicsMan& man = world.Man();
+  EXPECT_EQ(man.GetDataSize(), PhysicsMan::kOwnDataSize + 1u);
+  EXPECT_EQ(man.GetDataMemberName(100), "PhysicsMan");
+  std::vector<uint8_t> good(man.GetDataSize());
+  man.SaveData(good.data());
+  const uint32_t uChecksum = man.GetDataChecksum();
+  man.LogicUpdate(0.0f);
+  EXPECT_NE(man.GetDataChecksum(), uChecksum);
+  struct Corruption {
+    uint32_t uOffset;
+    uint32_t uValue;
+  };
+  const Corruption kBad[] = {
+      {4, 3201},           // main list tail beyond the list
+      {8, 1},              // next free slot points at a taken slot
+      {12 + 4 * 5, 0},     // an id beyond the tail
+      {12, 77},            // an id never handed out
+      {12812 + 520 * 9, 200},  // a type list's tail beyond 128
+  };
+  for (const Corruption& c : kBad) {
+    std::vector<uint8_t> bad = good;
+    std::memcpy(bad.data() + c.uOffset, &c.uValue, 4);
+    const uint32_t uBefore = man.GetDataChecksum();
+    EXPECT_EQ(man.RestoreData(bad.data()), PhysicsMan::kOwnDataSize + 1u);
+    EXPECT_EQ(man.GetDataChecksum(), uBefore) << c.uOffset;
+  }
+  EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"restored PhysicsMan block refused\""));
+  man.RestoreData(good.data());
+  EXPECT_EQ(man.GetDataChecksum(), uChecksum);
+}
+
+}  // namespace
