@@ -34,6 +34,7 @@ class BridgeImpl : public MethodImpl {
   bool IsAutoConfab() const;
   const std::vector<ImplPtr<LoginImpl>>& GetLogins() const { return m_Logins; }
   XtsString GetTargetName() const { return m_TargetName; }
+  MatronImpl* GetMatron() const { return m_pMatron; }
 
  private:
   void StateInitial();

@@ -290,6 +290,8 @@ void MatronImpl::Update() {
     if (!HandlePage(page.Get())) ++m_uUnhandled;  // "the data page '%s' wasn't handled"
   page.Reset();
   std::erase_if(m_Client, [](const ImplPtr<DataPageImpl>& queued) { return !queued; });
+  // Gophers a method answered itself (the storage's) are no longer waiting here.
+  std::erase_if(m_Gophers, [](const ImplPtr<GopherImpl>& gopher) { return gopher->GetResult() != kResult_Pending; });
   MethodImpl::Update();
 }
 

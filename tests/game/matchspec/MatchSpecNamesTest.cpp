@@ -29,7 +29,7 @@ class MatchSpecNamesTest : public ::testing::Test {
     MatchSpecDebug::EndHack();
     UserMan* pUsers = UserMan::GetInstance();
     pUsers->Clear();
-    pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(0xAAAA), 0));
+    pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0xAAAA), 0));
     pUsers->SetPrimaryPeep(0);
     pUsers->SetTeamPeep(1, 0);
     UserTeam saved;
