@@ -18,6 +18,8 @@
 #include "qeb/qebplatform/QebPlatformPortalImpl.h"
 #include "qeb/qebplatform/QebPlatformStorageImpl.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
 
 namespace QebPlatformTest {
 
@@ -127,7 +129,19 @@ class OfflineStack {
     return false;
   }
   // Matron, then bridge (auto: the first target), each pumped until running.
+  // The files are read from the plain file system, whatever a test mounted.
   bool OpenBridge() {
+    struct PlainFiles {
+      PlainFiles() : pMounted(QebGetDefaultFileSystem()) {
+        if (pMounted) pMounted->AddRef();
+        QebSetDefaultFileSystem(nullptr);
+      }
+      ~PlainFiles() {
+        QebSetDefaultFileSystem(pMounted);
+        if (pMounted) pMounted->Release();
+      }
+      IXStorage* pMounted;
+    } plain;
     m_Matron.Create(Path("AppletConfig.txt").c_str());
     if (!PumpUntil([this] { return m_Matron.GetResult() != QebPlatform::kResult_Pending; }) ||
         m_Matron.GetResult() != QebPlatform::kResult_Running)
