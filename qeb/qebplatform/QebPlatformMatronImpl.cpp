@@ -217,6 +217,11 @@ void MatronImpl::PostToClient(DataPageImpl* pPage) {
   if (pPage) m_Client.emplace_back(pPage);
 }
 
+void MatronImpl::PostDialogOf(const DataPageImpl* pPage) {
+  ImplPtr<DataPageImpl> dialog;
+  if (pPage && pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) PostToClient(dialog.Get());
+}
+
 uint32_t MatronImpl::NextGopherCode() {
   // Codes wrap at 2^32 and skip those still waiting for their answer.
   for (;;) {
@@ -257,8 +262,7 @@ bool MatronImpl::HandlePage(DataPageImpl* pPage) {
       Stop();
     else
       Fail(result);
-    ImplPtr<DataPageImpl> dialog;
-    if (pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) PostToClient(dialog.Get());
+    PostDialogOf(pPage);
     return true;
   }
   const bool bKeyboard = uCode != 0 && (uCode == m_uKeyboardCodes[0] || uCode == m_uKeyboardCodes[1] ||

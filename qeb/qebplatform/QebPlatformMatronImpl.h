@@ -50,6 +50,8 @@ class MatronImpl : public MethodImpl {
   void Send(ImplPtr<DataPageImpl>& page);
   // Appends a page to the queue of pages for the game.
   void PostToClient(DataPageImpl* pPage);
+  // Queues the page's "Dialog", when it has one, for the game.
+  void PostDialogOf(const DataPageImpl* pPage);
   // A new pending gopher for the request, whose "Gophid" it writes; the
   // request is sent.
   ImplPtr<GopherImpl> CreateGopher(ImplPtr<DataPageImpl>& page);

@@ -101,14 +101,9 @@ void PortalImpl::StateOpen() {
 
 void PortalImpl::StateWaitOpen() {
   if (HasFlags(kMethodFlag_StopRequested)) return StopHandling();
-  const bool bInTime = CheckTicker();
-  if (bInTime && GetTickerResult() == kResult_Pending) return;
-  if (GetTickerResult() == kResult_Running) {
-    SetFlags(kMethodFlag_Running, 0x3FF);
-    SetState(&PortalImpl::StateRunning);
-    return;
-  }
-  FailAndStop(GetTickerResult());
+  const OpenWait eWait = WaitOpen();
+  if (eWait == kOpenWait_Running) SetState(&PortalImpl::StateRunning);
+  if (eWait == kOpenWait_Failed) SetState(&PortalImpl::StateStopping);
 }
 
 void PortalImpl::StateRunning() {
@@ -120,9 +115,7 @@ void PortalImpl::StopHandling() {
 }
 
 void PortalImpl::FailAndStop(Result result) {
-  if (!Fail(result)) return;
-  SetFlags(kMethodFlag_Stopping | kMethodFlag_Busy, 0x3FF);
-  SetState(&PortalImpl::StateStopping);
+  if (FailToStopping(result)) SetState(&PortalImpl::StateStopping);
 }
 
 void PortalImpl::StateStopping() {
@@ -150,11 +143,6 @@ void PortalImpl::StateWaitKill() {
   ++m_uChangeCount;
   SetFlags(kMethodFlag_Finished, 0x3FF);
   ClearState();
-}
-
-void PortalImpl::PassDialog(DataPageImpl* pPage) {
-  ImplPtr<DataPageImpl> dialog;
-  if (m_pMatron && pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) m_pMatron->PostToClient(dialog.Get());
 }
 
 void PortalImpl::Stopped(Result result) {
@@ -289,14 +277,14 @@ bool PortalImpl::HandlePage(DataPageImpl* pPage) {
     if (GetTickerExpect() == uRequest) {
       pPage->Get("Result", result);
       Answer(result);
-      if (uCode == m_uKillAck) PassDialog(pPage);
+      if (uCode == m_uKillAck && m_pMatron) m_pMatron->PostDialogOf(pPage);
     }
     return true;
   }
   if (uCode == m_uStopRst) {
     pPage->Get("Result", result);
     Stopped(result);
-    PassDialog(pPage);
+    if (m_pMatron) m_pMatron->PostDialogOf(pPage);
     return true;
   }
   if (uCode == m_uInsertGamer) {

@@ -52,7 +52,6 @@ class PortalImpl : public MethodImpl {
   void StateWaitKill();
   void StopHandling();
   void FailAndStop(Result result);
-  void PassDialog(DataPageImpl* pPage);
   void PostWork(const char* pszForm);
   void InsertGamer(DataPageImpl* pPage);
   void UpdateGamer(DataPageImpl* pPage);

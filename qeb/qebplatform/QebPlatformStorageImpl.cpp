@@ -84,14 +84,9 @@ void StorageImpl::StateOpen() {
 
 void StorageImpl::StateWaitOpen() {
   if (HasFlags(kMethodFlag_StopRequested)) return StopHandling();
-  const bool bInTime = CheckTicker();
-  if (bInTime && GetTickerResult() == kResult_Pending) return;
-  if (GetTickerResult() == kResult_Running) {
-    SetFlags(kMethodFlag_Running, 0x3FF);
-    SetState(&StorageImpl::StateRunning);
-    return;
-  }
-  FailAndStop(GetTickerResult());
+  const OpenWait eWait = WaitOpen();
+  if (eWait == kOpenWait_Running) SetState(&StorageImpl::StateRunning);
+  if (eWait == kOpenWait_Failed) SetState(&StorageImpl::StateStopping);
 }
 
 void StorageImpl::StateRunning() {
@@ -103,9 +98,7 @@ void StorageImpl::StopHandling() {
 }
 
 void StorageImpl::FailAndStop(Result result) {
-  if (!Fail(result)) return;
-  SetFlags(kMethodFlag_Stopping | kMethodFlag_Busy, 0x3FF);
-  SetState(&StorageImpl::StateStopping);
+  if (FailToStopping(result)) SetState(&StorageImpl::StateStopping);
 }
 
 void StorageImpl::StateStopping() {

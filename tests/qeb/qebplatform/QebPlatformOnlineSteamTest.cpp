@@ -8,23 +8,12 @@
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
 #include "qeb/qebplatform/QebPlatformSystemSteam.h"
 #include "sys/store/SysStore.h"
-#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 #include "tests/qeb/qebplatform/QebPlatformTestSupport.h"
 
 namespace {
 
 using namespace QebPlatform;
-
-// A switch without a pump thread: the test plays the pump and reads the
-// main queue itself.
-class OnlineSteamTestSwitch : public SwitchImpl {
- public:
-  using SwitchImpl::SwitchImpl;
-  void Stop() override {}
-  bool IsStopped() override { return true; }
-  void SelectTarget(const char*, QebScript::Datum*) override {}
-  Result Signal() override { return kResult_Success; }
-};
 
 class QebPlatformOnlineSteamTest : public QebPlatformTest::PlatformDataFixture {
  protected:
@@ -53,7 +42,7 @@ class QebPlatformOnlineSteamTest : public QebPlatformTest::PlatformDataFixture {
                              " dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } } }";
     m_Config = QebPlatformTest::ParseTree(text.c_str());
     ASSERT_TRUE(m_Config);
-    m_Switch = new OnlineSteamTestSwitch(m_Config.Get(), m_Dict.Get());
+    m_Switch = new QebPlatformTest::PumplessSwitch(m_Config.Get(), m_Dict.Get());
     m_Online = new OnlineSteam;
     m_Settings = new QebScript::Datum;
     m_Online->Setup(m_Config.Get(), m_Dict.Get(), m_Settings.Get(), m_Switch.Get());
@@ -89,7 +78,7 @@ class QebPlatformOnlineSteamTest : public QebPlatformTest::PlatformDataFixture {
 
   QebPtr<QebScript::Datum> m_Config;
   QebPtr<QebScript::Datum> m_Settings;
-  ImplPtr<OnlineSteamTestSwitch> m_Switch;
+  ImplPtr<QebPlatformTest::PumplessSwitch> m_Switch;
   ImplPtr<OnlineSteam> m_Online;
 };
 

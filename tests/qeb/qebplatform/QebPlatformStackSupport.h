@@ -20,60 +20,9 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
+#include "tests/qeb/qebplatform/QebPlatformStackFiles.h"
 
 namespace QebPlatformTest {
-
-// Declarations of every page the stack exchanges.
-inline const char* StackForms() {
-  return "data_forms = {\n"
-         "  BridgeOpenReq = { } BridgeKillReq = { }\n"
-         "  BridgeOpenAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
-         "  BridgeKillAck = BridgeOpenAck { } BridgeStopRst = BridgeOpenAck { }\n"
-         "  BridgeInsertLogin = { LoginCode = kClassId_Uint64; LoginName = kClassId_String;"
-         " TargetLoginData = kClassId_DataPage; }\n"
-         "  BridgeUpdateLogin = { LoginCode = kClassId_Uint64; TargetLoginData = kClassId_DataPage; }\n"
-         "  BridgeRemoveLogin = { LoginCode = kClassId_Uint64; }\n"
-         "  PortalLoginData = { LoginCode = kClassId_Uint64; LoginName = kClassId_String;"
-         " TargetLoginData = kClassId_DataPage; }\n"
-         "  PortalOpenReq = { LoginList = kClassId_Vector; }\n"
-         "  PortalOpenAck = { Result = kClassId_Uint32; }\n"
-         "  PortalKillReq = { } PartyMembersReq = { } PortalResendAchievements = { } PortalResendAwards = { }\n"
-         "  PortalKillAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
-         "  PortalStopRst = PortalKillAck { }\n"
-         "  PortalStopped = { Result = kClassId_Uint32; }\n"
-         "  TargetGamerData = { }\n"
-         "  PortalInsertGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;"
-         " LoginCode = kClassId_Uint64; TargetGamerData = kClassId_DataPage; }\n"
-         "  PortalUpdateGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;"
-         " TargetGamerData = kClassId_DataPage; IsRealName = kClassId_Bool; }\n"
-         "  PortalRemoveGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; }\n"
-         "  PortalInsertBan = { GamerCode = kClassId_Uint64; BanType = kClassId_Sint32; }\n"
-         "  PortalRemoveBan = PortalInsertBan { }\n"
-         "  PortalPartyMembers = { Members = kClassId_Vector; }\n"
-         "  PortalSocialNetworkCaps = { SocialNetworkCaps = kClassId_Uint32; }\n"
-         "  PortalPromptLoginReq = { Gophid = kClassId_Uint32; MaxLogins = kClassId_Uint32; PadIndex = kClassId_Uint32; }\n"
-         "  PortalSetOnlinePresence = { Gophid = kClassId_Uint32; PresenceMode = kClassId_String;"
-         " GamerCode = kClassId_Uint64; }\n"
-         "  TargetUpdateInvolved = { GamerCode = kClassId_Uint64; Involved = kClassId_Uint32; }\n"
-         "  PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String;"
-         " PadIndex = kClassId_Uint32; ArgUint = kClassId_Uint32; }\n"
-         "  PortalOnlineAccessReq = { Gophid = kClassId_Uint32; } PortalOnlineMultiAccessReq = PortalOnlineAccessReq { }\n"
-         "  PortalUserPrivilegesReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
-         " PrivilegeList = kClassId_Vector; }\n"
-         "  TextData = { Text = kClassId_String; Pass = kClassId_Bool; }\n"
-         "  PortalTextVerify = { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }\n"
-         "  ResetUserStats = { Gophid = kClassId_Uint32; ResetAchievements = kClassId_Bool; }\n"
-         "  LeaderboardsEnumReq = { Gophid = kClassId_Uint32; }\n"
-         "  StorageFileData = { GamerCode = kClassId_Uint64; Name = kClassId_String; Area = kClassId_String;"
-         " Ext = kClassId_String; Exists = kClassId_Bool; Result = kClassId_Uint32; }\n"
-         "  StorageOpenReq = { } StorageOpenAck = { Result = kClassId_Uint32; }\n"
-         "  StorageEnumReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
-         " StorageFileDataList = kClassId_Vector; }\n"
-         "  StorageLoadReq = StorageEnumReq { } StorageSaveReq = StorageEnumReq { } StorageDeleteReq = StorageEnumReq { }\n"
-         "  StorageEnumAck = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; StorageFileDataList = kClassId_Vector; }\n"
-         "  StorageLoadAck = StorageEnumAck { } StorageSaveAck = StorageEnumAck { } StorageDeleteAck = StorageEnumAck { }\n"
-         "}\n";
-}
 
 class OfflineStack {
  public:
@@ -84,30 +33,7 @@ class OfflineStack {
             ("qeb_stack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_Dir);
     std::filesystem::create_directories(m_Dir);
-    Write("AppletConfig.txt",
-          "Applet = {\n"
-          "  matron_config = \"" + Path("Matron.txt") + "\";\n"
-          "  data_forms = { AppletMsg = { Text = kClassId_String; }\n"
-          "    DialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String;"
-          " Highlight = kClassId_String; Pri = kClassId_Uint32; } }\n"
-          "  dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } }\n"
-          "}\n");
-    Write("Matron.txt",
-          "Matron = {\n"
-          "  switch_vector = { __switch_Mswin__; }\n"
-          "  switch_config = \"" + Path("Switch.txt") + "\";\n"
-          "  target_vector = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
-          "  targets = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
-          "  data_forms = { MatronStopRst = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
-          "    GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } }\n"
-          "  StorageRoot = { Saves = { Slot = \"user\"; Options = { Keys = \"user\"; Audio = \"shared\"; } }"
-          " Stats = \"user\"; }\n"
-          "}\n");
-    Write("Switch.txt", "Switch = {\n  auto_bridge = true;\n}\n");
-    Write("Steam.txt", std::string("Target = {\n") + StackForms() +
-                           "  app_id = 480;\n  overlay = bottom_right;\n  auto_portal = true;\n"
-                           "  portal_return_to_title_on_logout = false;\n  auto_confab = false;\n" +
-                           strExtraTargetKeys + "}\n");
+    WriteStackFiles(m_Dir, strExtraTargetKeys);
   }
   ~OfflineStack() {
     Close();
@@ -117,7 +43,6 @@ class OfflineStack {
   OfflineStack& operator=(const OfflineStack&) = delete;
 
   std::string Path(const char* pszName) const { return (m_Dir / pszName).string(); }
-  void Write(const char* pszName, const std::string& text) const { std::ofstream(m_Dir / pszName) << text; }
 
   // Updates the matron (1 ms apart) until the condition holds; false after 10 s.
   bool PumpUntil(const std::function<bool()>& condition) {
