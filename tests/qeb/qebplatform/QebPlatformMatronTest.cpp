@@ -287,6 +287,37 @@ TEST_F(QebPlatformMatronTest, PagesAreRoutedToGophersAndTheGame) {
   EXPECT_FALSE(empty.TakePage("AppletMsg", dropped));
 }
 
+TEST_F(QebPlatformMatronTest, GopherIdsWrapAndSkipThoseStillWaiting) {
+  Matron matron;
+  OpenMatron(matron);
+  MatronImpl* pImpl = matron.GetImpl();
+  auto next = [&] {
+    ImplPtr<DataPageImpl> ping = matron.CreateDocket("Ping").GetImpl();
+    return pImpl->CreateGopher(ping);
+  };
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  const ImplPtr<GopherImpl> last = next();
+  EXPECT_EQ(last->GetGophid(), 0xFFFFFFFEu);
+  const ImplPtr<GopherImpl> top = next();
+  EXPECT_EQ(top->GetGophid(), 0xFFFFFFFFu);
+  EXPECT_EQ(next()->GetGophid(), 0u);  // after the largest id comes 0
+  EXPECT_EQ(next()->GetGophid(), 1u);
+  // Once more round: ids whose gophers still wait are passed over.
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  EXPECT_EQ(next()->GetGophid(), 2u);
+  // An answered gopher frees its id.
+  ImplPtr<DataPageImpl> answer = matron.CreateDocket("GopherAnswer").GetImpl();
+  answer->Set("Gophid", 0xFFFFFFFFu);
+  answer->Set("Result", kResult_Success);
+  pImpl->GetSwitch()->PostMain(answer);
+  matron.Update();
+  EXPECT_EQ(top->GetResult(), kResult_Success);
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  EXPECT_EQ(next()->GetGophid(), 0xFFFFFFFFu);
+  matron.Stop();
+  UpdateUntilDead(matron);
+}
+
 TEST_F(QebPlatformMatronTest, ABridgeOpensListsLoginsAndClosesWithAKillRequest) {
   Matron matron;
   OpenMatron(matron);

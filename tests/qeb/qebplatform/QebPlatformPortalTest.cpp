@@ -174,7 +174,6 @@ TEST_F(QebPlatformPortalTest, AFailedGamerKeepsItsDataButSendsNothing) {
   Gamer gamer = FirstGamer();
   ASSERT_TRUE(gamer.IsValid());
   const XtsString name = gamer.GetName();
-  const uint32_t uGophers = Matron()->GetPendingGopherCount();
   FromTarget("PortalUpdateGamer", [&name](Docket& d) {
     d.SetUint64("GamerCode", kPortalTestUser);
     d.SetUint32("Result", kResult_Failure);
@@ -183,6 +182,7 @@ TEST_F(QebPlatformPortalTest, AFailedGamerKeepsItsDataButSendsNothing) {
   EXPECT_EQ(gamer.GetResult(), kResult_Failure);
   EXPECT_EQ(gamer.GetCode(), kPortalTestUser);
   EXPECT_STREQ(gamer.GetName().GetText(), name.GetText());
+  const uint32_t uGophers = Matron()->GetPendingGopherCount();
   gamer.SetPresence("Menus");
   EXPECT_EQ(Matron()->GetPendingGopherCount(), uGophers);  // no request was made
   // A later success does not revive it.
@@ -245,6 +245,31 @@ TEST_F(QebPlatformPortalTest, StorageRequestsListTheDeclaredFiles) {
   EXPECT_EQ(pStorage->GetTickerExpect(), 0u);
   EXPECT_EQ(pStorage->GetPendingGopherCount(), 1u);
   EXPECT_EQ(gopher->GetResult(), kResult_Pending);
+}
+
+TEST_F(QebPlatformPortalTest, AnOpenedDialogIsShownThroughTheIncomingPipeAsACopy) {
+  ASSERT_TRUE(m_pStack->OpenBridge());
+  QebAssertCapture asserts;
+  const Docket opened = m_pStack->m_Matron.OpenDialog("SteamNotRunning");
+  ASSERT_TRUE(opened.IsValid());
+  uint32_t uCode = 0;
+  EXPECT_TRUE(opened.GetUint32("DialogCode", uCode));
+  EXPECT_NE(uCode & 0x80000000u, 0u);
+  m_pStack->m_Matron.Update();
+  // The game's queue has a page of its own with the same contents.
+  Docket shown;
+  ASSERT_TRUE(m_pStack->m_Matron.TakePage("DialogReq", shown));
+  EXPECT_NE(shown.GetImpl(), opened.GetImpl());
+  uint32_t uShownCode = 0;
+  XtsString title;
+  shown.GetUint32("DialogCode", uShownCode);
+  shown.GetString("TitleIdent", title);
+  EXPECT_EQ(uShownCode, uCode);
+  EXPECT_STREQ(title.GetText(), "Steam");
+  EXPECT_EQ(opened.GetImpl()->GetRefs(), 1u);
+  EXPECT_EQ(asserts.Count(), 0u);  // no shared page went through a pipe
+  EXPECT_FALSE(m_pStack->m_Matron.OpenDialog("NoSuchDialog").IsValid());
+  EXPECT_FALSE(QebPlatform::Matron().OpenDialog("SteamNotRunning").IsValid());
 }
 
 }  // namespace
