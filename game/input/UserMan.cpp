@@ -1,11 +1,16 @@
 #include "game/input/UserMan.h"
 
+#include <string>
+
 #include "game/input/LogicalGuiInput.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xapp/InputMessages.h"
 #include "qeb/xapp/InputService.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XtsString.h"
 
 namespace {
 
@@ -140,4 +145,44 @@ bool UserMan::IsAnyInputOnChannel(int32_t iChannel) const {
     return false;
   }
   return m_aKeysDown[iChannel] != 0;
+}
+
+void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
+  QebPlatform::Docket docket;
+  while (matron.TakePage("PadBinding", docket)) {
+    PadBinding entry;
+    XtsString operation;
+    uint32_t uPadIndex = 0xFFFFFFFFu;
+    uint32_t uSibling = 0xFFFFFFFFu;
+    docket.GetUint64("GamerCode", entry.uGamerCode);
+    docket.GetString("Operation", operation);
+    docket.GetUint32("PadIndex", uPadIndex);
+    docket.GetBool("InvitePending", entry.bInvitePending);
+    docket.GetUint32("ArgUint", uSibling);
+    docket.GetUint64("LoginCode", entry.uLoginCode);
+    docket.GetUint64("ServerCode", entry.uServerCode);
+    // All bits set is "no pad" in the page's unsigned field.
+    entry.nPadIndex = static_cast<int32_t>(uPadIndex);
+    auto it = m_PadBindings.begin();
+    while (it != m_PadBindings.end() && it->uGamerCode != entry.uGamerCode) ++it;
+    const std::string op = operation.GetText() ? operation.GetText() : "";
+    if (op == "Insert") {
+      m_PadBindings.push_back(entry);
+    } else if (op == "Remove" || op == "Update") {
+      QEB_ASSERT(it != m_PadBindings.end() && "pIter != g_Map.GetTail()");
+      if (it == m_PadBindings.end()) continue;
+      if (op == "Remove") {
+        // The last entry moves into the gap.
+        if (it + 1 != m_PadBindings.end()) *it = m_PadBindings.back();
+        m_PadBindings.pop_back();
+      } else {
+        it->nPadIndex = entry.nPadIndex;
+        it->bInvitePending = entry.bInvitePending;
+        it->nSibling = static_cast<int32_t>(uSibling);
+        it->uServerCode = entry.uServerCode;
+      }
+    } else {
+      QEB_ASSERT(false);
+    }
+  }
 }

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "qeb/qebplatform/QebPlatformGamer.h"
 
 class InputService;
 struct TaskListener;
+namespace QebPlatform {
+class Matron;
+}
 
 // A peep's platform identity: a gamer handle and a sibling index.
 class Sibling {
@@ -93,6 +97,26 @@ class UserMan {
   // reported ("g_AnyInputHead + uInputChannel < g_AnyInputTail") and has none.
   bool IsAnyInputOnChannel(int32_t iChannel) const;
 
+  // The platform's view of which gamer plays on which pad, kept by the
+  // platform's "PadBinding" pages in arrival order. Peeps are not yet moved
+  // to the pads it names.
+  struct PadBinding {
+    uint64_t uGamerCode = 0;
+    int32_t nSibling = -1;   // the gamer's profile on that pad; -1 = any
+    int32_t nPadIndex = -1;  // "GamePad%u" source; -1 = no pad
+    bool bInvitePending = false;
+    uint64_t uLoginCode = 0;
+    uint64_t uServerCode = 0;
+  };
+  // Applies every "PadBinding" page the matron holds for the game: "Insert"
+  // appends an entry (a gamer already present gets a second one), "Remove"
+  // drops the gamer's entry and "Update" sets its pad, invite flag, sibling
+  // ("ArgUint") and server code. A "Remove" or "Update" of an unknown gamer
+  // and any other operation are reported and ignored.
+  void ProcessPadBindings(QebPlatform::Matron& matron);
+  const std::vector<PadBinding>& GetPadBindings() const { return m_PadBindings; }
+  void ClearPadBindings() { m_PadBindings.clear(); }
+
   // Set-up (sign-in and the lobby do this).
   void SetPeep(uint32_t uPeep, bool bActive, const Sibling& sibling);
   void SetPrimaryPeep(uint32_t uPeep) { m_uPrimaryPeep = uPeep; }
@@ -118,4 +142,5 @@ class UserMan {
   // Keys down per channel.
   uint8_t m_aKeysDown[kMaxChannels] = {};
   std::unique_ptr<TaskListener> m_pInputListener;
+  std::vector<PadBinding> m_PadBindings;
 };

@@ -170,6 +170,8 @@ bool Platform::IsUiLocked() { return g_UiLock; }
 
 QebPlatform::Portal Platform::GetPortal() { return GlobalPortal(); }
 
+void Platform::SetPortal(const QebPlatform::Portal& portal) { GlobalPortal() = portal; }
+
 QebPlatform::Confab Platform::GetConfab() { return GlobalConfab(); }
 
 void Platform::SetConfab(const QebPlatform::Confab& confab) { GlobalConfab() = confab; }

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "qeb/qebplatform/QebPlatformConfab.h"
-#include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/qebplatform/QebPlatformPortal.h"
 
 namespace QebScript {
 class Datum;
@@ -75,8 +75,11 @@ void UnlockUi();
 bool IsUiLocked();
 
 // -- Handles ---------------------------------------------------------------------
-// A copy of the game's global portal handle (copies share the portal).
+// A copy of the game's global portal handle (copies share the portal);
+// empty until a portal is installed.
 QebPlatform::Portal GetPortal();
+// Installs (or, with an empty handle, drops) the global portal.
+void SetPortal(const QebPlatform::Portal& portal);
 
 // A copy of the handle of the current network match's peer-to-peer match
 // object; empty when no network match is open.

@@ -82,14 +82,9 @@ void BridgeImpl::StateOpen() {
 
 void BridgeImpl::StateWaitOpen() {
   if (HasFlags(kMethodFlag_StopRequested)) return StopHandling();
-  const bool bInTime = CheckTicker();
-  if (bInTime && GetTickerResult() == kResult_Pending) return;
-  if (GetTickerResult() == kResult_Running) {
-    SetFlags(kMethodFlag_Running, 0x3FF);
-    SetState(&BridgeImpl::StateRunning);
-    return;
-  }
-  FailAndStop(GetTickerResult());
+  const OpenWait eWait = WaitOpen();
+  if (eWait == kOpenWait_Running) SetState(&BridgeImpl::StateRunning);
+  if (eWait == kOpenWait_Failed) SetState(&BridgeImpl::StateStopping);
 }
 
 void BridgeImpl::StateRunning() {
@@ -101,9 +96,7 @@ void BridgeImpl::StopHandling() {
 }
 
 void BridgeImpl::FailAndStop(Result result) {
-  if (!Fail(result)) return;
-  SetFlags(kMethodFlag_Stopping | kMethodFlag_Busy, 0x3FF);
-  SetState(&BridgeImpl::StateStopping);
+  if (FailToStopping(result)) SetState(&BridgeImpl::StateStopping);
 }
 
 void BridgeImpl::StateStopping() {
@@ -131,11 +124,6 @@ void BridgeImpl::StateWaitKill() {
   ClearState();
 }
 
-void BridgeImpl::PassDialog(DataPageImpl* pPage) {
-  ImplPtr<DataPageImpl> dialog;
-  if (m_pMatron && pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) m_pMatron->PostToClient(dialog.Get());
-}
-
 LoginImpl* BridgeImpl::FindLogin(uint64_t uCode, size_t* pIndex) const {
   for (size_t i = 0; i < m_Logins.size(); ++i)
     if (m_Logins[i]->GetCode() == uCode) {
@@ -155,7 +143,7 @@ bool BridgeImpl::HandlePage(DataPageImpl* pPage) {
       Result result = kResult_Failure;
       pPage->Get("Result", result);
       Answer(result);
-      PassDialog(pPage);
+      if (m_pMatron) m_pMatron->PostDialogOf(pPage);
     }
     return true;  // an answer to a request not awaited is swallowed
   }
@@ -168,7 +156,7 @@ bool BridgeImpl::HandlePage(DataPageImpl* pPage) {
     else
       Fail(result);
     if (GetTickerExpect() != 0) Answer(result);
-    PassDialog(pPage);
+    if (m_pMatron) m_pMatron->PostDialogOf(pPage);
     return true;
   }
   uint64_t uLogin = 0;

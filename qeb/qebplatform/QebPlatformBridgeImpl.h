@@ -34,6 +34,7 @@ class BridgeImpl : public MethodImpl {
   bool IsAutoConfab() const;
   const std::vector<ImplPtr<LoginImpl>>& GetLogins() const { return m_Logins; }
   XtsString GetTargetName() const { return m_TargetName; }
+  MatronImpl* GetMatron() const { return m_pMatron; }
 
  private:
   void StateInitial();
@@ -44,8 +45,6 @@ class BridgeImpl : public MethodImpl {
   void StateWaitKill();
   void StopHandling();
   void FailAndStop(Result result);
-  // Hands an acknowledgement's dialog, when it has one, to the game.
-  void PassDialog(DataPageImpl* pPage);
   LoginImpl* FindLogin(uint64_t uCode, size_t* pIndex = nullptr) const;
 
   MatronImpl* m_pMatron = nullptr;  // counted

@@ -1,13 +1,13 @@
-// The online-platform layer's gamer handles and portal, as far as the game
-// set-up needs them: the handle of a platform gamer (its 64-bit gamer code
-// and ban mask) and the portal that lists the gamers the platform knows.
+// The game's handle of a platform gamer (a signed-in player the online
+// service knows). An empty handle answers the defaults given below.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
+#include "qeb/qebplatform/QebPlatformLoginImpl.h"
 #include "qeb/qebplatform/QebPlatformObject.h"
+#include "qeb/qebplatform/QebPlatformResult.h"
+#include "qeb/xbase/XtsString.h"
 
 namespace QebPlatform {
 
@@ -15,29 +15,40 @@ class GamerImpl;
 
 class Gamer : public TypedHandle<GamerImpl, kClassId_Gamer> {
  public:
+  using TypedHandle::TypedHandle;
   using TypedHandle::operator=;
-  Gamer() = default;  // an empty handle
-  // A handle of a new gamer with this code (code 0 gives an empty handle).
-  explicit Gamer(uint64_t uCode, uint32_t uBanMask = 0);
+  Gamer() = default;
+  // A gamer on no portal: it has a code and a name but sends nothing (code
+  // 0 gives an empty handle). The game's own players before the platform
+  // reports them, and tests, use it.
+  static Gamer CreateLocal(uint64_t uCode, const XtsString& name = XtsString("Player"));
 
-  // True when the gamer's ban mask has the bit of this ban type.
-  bool HasBan(uint32_t uBanType) const;
-  uint64_t GetCode() const;
   // Both set and of equal gamer codes.
   bool operator==(const Gamer& other) const;
   bool operator!=(const Gamer& other) const { return !(*this == other); }
-};
 
-// The platform's portal: the gamers it knows (the signed-in players).
-class Portal {
- public:
-  Portal() = default;
-  void GetGamers(std::vector<Gamer>& out) const;
-  void AddGamer(const Gamer& gamer);
-  void Clear();
-
- private:
-  std::shared_ptr<std::vector<Gamer>> m_pGamers = std::make_shared<std::vector<Gamer>>();
+  uint64_t GetCode() const;      // 0
+  uint64_t GetUniqueId() const;  // 0
+  // The personal name when set (and not bGamerNameOnly), else the gamer
+  // name ("[Invalid Gamer]").
+  XtsString GetName(bool bGamerNameOnly = false) const;
+  Result GetResult() const;         // kResult_Failure
+  uint32_t GetChangeCount() const;  // 0
+  Login GetLogin() const;           // empty
+  uint64_t GetClanCode() const;     // 0
+  XtsString GetClanName() const;    // "[Invalid Gamer]"
+  // Needs the gamer on a portal.
+  void SetClan(const XtsString& name, uint64_t uCode);
+  bool IsPartyMember() const;  // false
+  // Ban types 0 to 31; others answer false and change nothing.
+  bool HasBan(int32_t iType) const;
+  void InsertBan(int32_t iType);
+  void RemoveBan(int32_t iType);
+  // Sends the whole involvement mask to the target when a bit changes.
+  void InsertInvolved(int32_t iType);
+  void RemoveInvolved(int32_t iType);
+  // Sends "PortalSetOnlinePresence" (needs a text and the gamer on a portal).
+  void SetPresence(const char* pszMode);
 };
 
 }  // namespace QebPlatform

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cstring>
+#include <vector>
 
+#include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
@@ -217,6 +219,27 @@ void MatronImpl::PostToClient(DataPageImpl* pPage) {
   if (pPage) m_Client.emplace_back(pPage);
 }
 
+void MatronImpl::PostDialogOf(const DataPageImpl* pPage) {
+  ImplPtr<DataPageImpl> dialog;
+  if (pPage && pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) PostToClient(dialog.Get());
+}
+
+ImplPtr<DataPageImpl> MatronImpl::OpenDialog(const char* pszDialog) {
+  ImplPtr<DataPageImpl> dialog = m_Switch ? m_Switch->CreateDialogPage(pszDialog) : nullptr;
+  if (!dialog) return nullptr;
+  // The copy goes through the page's own bytes, nested pages included.
+  ImplPtr<DataSizeImpl> size = new DataSizeImpl(nullptr);
+  if (!size->WriteObject(dialog.Get())) return dialog;
+  std::vector<uint8_t> bytes(size->GetSize());
+  ImplPtr<DataBuffImpl> out = new DataBuffImpl(nullptr);
+  out->Reset(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ImplPtr<DataBuffImpl> in = new DataBuffImpl(m_Dict.Get());
+  in->Reset(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ImplPtr<DataPageImpl> copy;
+  if (out->WriteObject(dialog.Get()) && ReadPage(*in, copy) && copy) m_Switch->PostMain(copy);
+  return dialog;
+}
+
 uint32_t MatronImpl::NextGopherCode() {
   // Codes wrap at 2^32 and skip those still waiting for their answer.
   for (;;) {
@@ -257,8 +280,7 @@ bool MatronImpl::HandlePage(DataPageImpl* pPage) {
       Stop();
     else
       Fail(result);
-    ImplPtr<DataPageImpl> dialog;
-    if (pPage->GetPage("Dialog", dialog) == kResult_Success && dialog) PostToClient(dialog.Get());
+    PostDialogOf(pPage);
     return true;
   }
   const bool bKeyboard = uCode != 0 && (uCode == m_uKeyboardCodes[0] || uCode == m_uKeyboardCodes[1] ||
@@ -290,6 +312,8 @@ void MatronImpl::Update() {
     if (!HandlePage(page.Get())) ++m_uUnhandled;  // "the data page '%s' wasn't handled"
   page.Reset();
   std::erase_if(m_Client, [](const ImplPtr<DataPageImpl>& queued) { return !queued; });
+  // Gophers a method answered itself (the storage's) are no longer waiting here.
+  std::erase_if(m_Gophers, [](const ImplPtr<GopherImpl>& gopher) { return gopher->GetResult() != kResult_Pending; });
   MethodImpl::Update();
 }
 
@@ -354,6 +378,10 @@ bool Matron::TakePage(const char* pszForm, Docket& docket) {
   if (!GetImpl()->TakePage(pszForm, page)) return false;
   docket = Docket(page.Get());
   return true;
+}
+
+Docket Matron::OpenDialog(const char* pszDialog) const {
+  return IsValid() ? Docket(GetImpl()->OpenDialog(pszDialog).Get()) : Docket();
 }
 
 }  // namespace QebPlatform

@@ -50,6 +50,14 @@ class MatronImpl : public MethodImpl {
   void Send(ImplPtr<DataPageImpl>& page);
   // Appends a page to the queue of pages for the game.
   void PostToClient(DataPageImpl* pPage);
+  // Queues the page's "Dialog", when it has one, for the game.
+  void PostDialogOf(const DataPageImpl* pPage);
+  // The dialog page configured under that name, with a copy of it posted
+  // to the incoming pipe (routed at the next Update like any page from the
+  // target); null when no dialog has that name or there is no switch. The
+  // caller and the pipe each hold a page of their own: a posted page is
+  // never shared.
+  ImplPtr<DataPageImpl> OpenDialog(const char* pszDialog);
   // A new pending gopher for the request, whose "Gophid" it writes; the
   // request is sent.
   ImplPtr<GopherImpl> CreateGopher(ImplPtr<DataPageImpl>& page);
@@ -75,6 +83,9 @@ class MatronImpl : public MethodImpl {
   const uint8_t* GetSwitchDigest() const { return m_SwitchDigest; }
   const uint8_t* GetTargetDigest() const { return m_TargetDigest; }
   uint32_t GetPendingGopherCount() const { return static_cast<uint32_t>(m_Gophers.size()); }
+  // The id the next gopher's follows. The ids run on from it for the
+  // matron's whole life; tests set it to reach the wrap at 2^32.
+  void SetLastGopherCode(uint32_t uCode) { m_uLastGopher = uCode; }
   uint32_t GetClientQueueLength() const { return static_cast<uint32_t>(m_Client.size()); }
   // Pages that no handler took since the matron was made.
   uint32_t GetUnhandledCount() const { return m_uUnhandled; }
@@ -134,6 +145,9 @@ class Matron : public TypedHandle<MatronImpl, kClassId_Matron> {
   void Send(Docket& docket);
   // The first page of the form waiting for the game; false when none.
   bool TakePage(const char* pszForm, Docket& docket);
+  // The dialog page of that name, also shown through the incoming pipe (a
+  // copy goes there); an empty docket when the name is not configured.
+  Docket OpenDialog(const char* pszDialog) const;
   // Traffic figures of the target's online part; 0 while there is none.
   int32_t GetBytesSent() const;
   int32_t GetBytesReceived() const;

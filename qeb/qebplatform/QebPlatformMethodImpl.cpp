@@ -113,4 +113,20 @@ bool MethodImpl::BeginStop() {
   return true;
 }
 
+bool MethodImpl::FailToStopping(Result result) {
+  if (!Fail(result)) return false;
+  SetFlags(kMethodFlag_Stopping | kMethodFlag_Busy, 0x3FF);
+  return true;
+}
+
+MethodImpl::OpenWait MethodImpl::WaitOpen() {
+  const bool bInTime = CheckTicker();
+  if (bInTime && GetTickerResult() == kResult_Pending) return kOpenWait_Pending;
+  if (GetTickerResult() == kResult_Running) {
+    SetFlags(kMethodFlag_Running, 0x3FF);
+    return kOpenWait_Running;
+  }
+  return FailToStopping(GetTickerResult()) ? kOpenWait_Failed : kOpenWait_Pending;
+}
+
 }  // namespace QebPlatform

@@ -93,6 +93,14 @@ class MethodImpl : public ObjectImpl {
   // otherwise it stops, becomes Stopping and Busy, and the caller enters its
   // stopping state (true).
   bool BeginStop();
+  // Fails the method and marks it Stopping and Busy; false (nothing
+  // changed) when Fail refused. The caller then enters its stopping state.
+  bool FailToStopping(Result result);
+  // The wait for the open request's answer, shared by the methods that open
+  // with one: kOpenWait_Running sets Running; kOpenWait_Failed means the
+  // answer (or its expiry) failed the method through FailToStopping.
+  enum OpenWait { kOpenWait_Pending, kOpenWait_Running, kOpenWait_Failed };
+  OpenWait WaitOpen();
 
  private:
   uint32_t m_uFlags = kMethodFlag_Idle;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "qeb/qebplatform/QebPlatformRealm.h"
-#include "qeb/qebplatform/QebPlatformTargetImpl.h"
+#include "qeb/qebplatform/QebPlatformTargetSteam.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xbase/StandardWrappers.h"
@@ -84,14 +84,14 @@ bool SwitchMsWin::IsStopped(float fNow) {
   return true;
 }
 
-void SwitchMsWin::SelectTarget(const char* pszName, QebScript::Datum*) {
-  const bool bKnown = pszName != nullptr && (pszName[0] == '\0' || std::strcmp(pszName, "Dadur") == 0 ||
-                                             std::strcmp(pszName, "Steam") == 0);
-  QEB_ASSERT(bKnown);
-  // The Steam target is the store target's to build; without it no target
-  // is made, as for any other name.
-  const TargetImpl* Target = nullptr;
-  QEB_ASSERT(Target != 0);
+void SwitchMsWin::SelectTarget(const char* pszName, QebScript::Datum* pConfig) {
+  const bool bSteam = pszName != nullptr && std::strcmp(pszName, "Steam") == 0;
+  QEB_ASSERT(pszName != nullptr && (pszName[0] == '\0' || std::strcmp(pszName, "Dadur") == 0 || bSteam));
+  // Only the store target is built; any other name leaves the switch without one.
+  if (!bSteam || GetTarget() != nullptr) return;
+  ImplPtr<TargetSteam> Target = new TargetSteam;
+  Target->Setup(pConfig, GetDict(), this);
+  SetTarget(Target.Get());
 }
 
 }  // namespace QebPlatform

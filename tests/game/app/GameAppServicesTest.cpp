@@ -343,8 +343,8 @@ TEST(GameAppAnalyticsTest, EventsCarryThePlatformIdOfTheCurrentUser) {
   UserMan* pUsers = UserMan::GetInstance();
   pUsers->Clear();
   EXPECT_EQ(GameApp::GetCurrentPlayerId(), 0u);  // nobody signed in
-  pUsers->SetPeep(2, true, Sibling(QebPlatform::Gamer(0x0110000100ABCDEFull), 0));
-  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(0x0110000100000001ull), 1));
+  pUsers->SetPeep(2, true, Sibling(QebPlatform::Gamer::CreateLocal(0x0110000100ABCDEFull), 0));
+  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x0110000100000001ull), 1));
   pUsers->SetPrimaryPeep(2);
   EXPECT_EQ(GameApp::GetCurrentPlayerId(), 0x0110000100ABCDEFull);
   pUsers->SetPrimaryPeep(UserMan::kNoPeep);

@@ -260,8 +260,8 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     Start(SpecOptions());
     UserMan* pUsers = UserMan::GetInstance();
     if (c.local != kNoGamer) {
-      pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(kGamer0), 0));
-      pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer(kGamer1), 1));
+      pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer0), 0));
+      pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer1), 1));
     }
     pUsers->SetPrimaryPeep(0);
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));

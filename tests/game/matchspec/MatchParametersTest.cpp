@@ -42,7 +42,7 @@ class MatchParametersTest : public ::testing::Test {
     NetSetup::Destroy();
     m_pLobby = NetSetup::Create();
     UserMan::GetInstance()->Clear();
-    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer(0x1111), 0));
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x1111), 0));
     UserMan::GetInstance()->SetPrimaryPeep(0);
     const uint32_t thresholds[10] = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 0};
     NetRank::SetThresholds(thresholds);

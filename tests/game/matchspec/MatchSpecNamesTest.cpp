@@ -9,6 +9,8 @@
 #include "game/netplay/NetRank.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "qeb/qebscript/Datum.h"
+#include "tests/qeb/qebplatform/QebPlatformStackSupport.h"
 
 using namespace matchspec_test;
 
@@ -30,7 +32,7 @@ class MatchSpecNamesTest : public ::testing::Test {
     MatchSpecDebug::EndHack();
     UserMan* pUsers = UserMan::GetInstance();
     pUsers->Clear();
-    pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer(0xAAAA), 0));
+    pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0xAAAA), 0));
     pUsers->SetPrimaryPeep(0);
     pUsers->SetTeamPeep(1, 0);
     UserTeam saved;
@@ -42,10 +44,11 @@ class MatchSpecNamesTest : public ::testing::Test {
     UserTeamMan::GetInstance()->AddTeam(0, saved, true);
     GuiTestTexts::Set("Team.Red", "Red Team");
   }
+  void BannedGamersSeeRestrictedNames();
   void TearDown() override {
     MatchSpec::SetForceNetworkGame(false);
     NetSetup::Destroy();
-    Platform::GetPortal().Clear();
+    Platform::SetPortal(QebPlatform::Portal());
     UserTeamMan::GetInstance()->Clear();
     UserMan::GetInstance()->Clear();
     GuiTestTexts::Clear();
@@ -78,7 +81,24 @@ TEST_F(MatchSpecNamesTest, TitlesSavedTeamsAndResources) {
 
 TEST_F(MatchSpecNamesTest, BannedGamersSeeRestrictedNamesInNetworkGames) {
   MatchSpec::SetForceNetworkGame(true);
-  Platform::GetPortal().AddGamer(QebPlatform::Gamer(0xAAAA, 1u << 7));
+  // The platform's own portal, over the offline store, whose gamer is the
+  // primary player and is banned from user content.
+  QebScript::Datum::InitSystem();
+  {
+    QebPlatformTest::OfflineStack stack("store_user_id = 0xAAAA;\n");
+    ASSERT_TRUE(stack.Open(false));
+    std::vector<QebPlatform::Gamer> gamers = stack.m_Portal.GetGamers();
+    ASSERT_EQ(gamers.size(), 1u);
+    ASSERT_EQ(gamers[0].GetCode(), 0xAAAAu);
+    gamers[0].InsertBan(7);
+    Platform::SetPortal(stack.m_Portal);
+    BannedGamersSeeRestrictedNames();
+    Platform::SetPortal(QebPlatform::Portal());
+  }
+  QebScript::Datum::ShutdownSystem();
+}
+
+void MatchSpecNamesTest::BannedGamersSeeRestrictedNames() {
   NetSetup* pLobby = NetSetup::Create();
   pLobby->SetSlot(0, 0xAAAA, false);
   pLobby->SetNumOccupiedSlots(1);

@@ -38,8 +38,8 @@ class SchemeManTest : public ::testing::Test {
     ResourceGroupMan::GetInstance()->Shutdown();
     MountScriptsAt(folder);
     SchemeMan::Initialise();
-    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer(0x1111), 0));
-    UserMan::GetInstance()->SetPeep(1, true, Sibling(QebPlatform::Gamer(0x2222), 1));
+    UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x1111), 0));
+    UserMan::GetInstance()->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(0x2222), 1));
   }
   // A player's scheme made from a copy of the default scheme.
   void AddFor(uint32_t uPeep) {

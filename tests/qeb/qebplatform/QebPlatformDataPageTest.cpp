@@ -170,7 +170,7 @@ TEST_F(QebPlatformDataPageTest, APageReleasesWhatItHolds) {
     DataVector vector;
     vector.SetCount(2);
     vector.GetMutable(0) = Object(pObject);
-    vector.GetMutable(1) = Object(new GamerImpl(5, 0));
+    vector.GetMutable(1) = Object(new GamerImpl(nullptr, 5, "Gamer", nullptr));
     EXPECT_EQ(page->Set("Members", vector), kResult_Success);
     vector.Release();
     EXPECT_EQ(pObject->GetRefs(), 1u);  // the page's vector holds it

@@ -44,7 +44,7 @@ class QebPlatformMatronTest : public QebPlatformTest::PlatformDataFixture {
           "  switch_vector = { __switch_Mswin__; __switch_Xb360__; }\n"
           "  target_vector = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
           "  switch_config = \"" + Path("Switch.txt") + "\";\n"
-          "  targets = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
+          "  targets = { Steam = \"" + Path("Steam.txt") + "\"; Dadur = \"" + Path("Steam.txt") + "\"; }\n"
           "  data_forms = { MatronStopRst = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
           "    Ping = { Gophid = kClassId_Uint32; }\n"
           "    GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } }\n"
@@ -287,18 +287,47 @@ TEST_F(QebPlatformMatronTest, PagesAreRoutedToGophersAndTheGame) {
   EXPECT_FALSE(empty.TakePage("AppletMsg", dropped));
 }
 
+TEST_F(QebPlatformMatronTest, GopherIdsWrapAndSkipThoseStillWaiting) {
+  Matron matron;
+  OpenMatron(matron);
+  MatronImpl* pImpl = matron.GetImpl();
+  auto next = [&] {
+    ImplPtr<DataPageImpl> ping = matron.CreateDocket("Ping").GetImpl();
+    return pImpl->CreateGopher(ping);
+  };
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  const ImplPtr<GopherImpl> last = next();
+  EXPECT_EQ(last->GetGophid(), 0xFFFFFFFEu);
+  const ImplPtr<GopherImpl> top = next();
+  EXPECT_EQ(top->GetGophid(), 0xFFFFFFFFu);
+  EXPECT_EQ(next()->GetGophid(), 0u);  // after the largest id comes 0
+  EXPECT_EQ(next()->GetGophid(), 1u);
+  // Once more round: ids whose gophers still wait are passed over.
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  EXPECT_EQ(next()->GetGophid(), 2u);
+  // An answered gopher frees its id.
+  ImplPtr<DataPageImpl> answer = matron.CreateDocket("GopherAnswer").GetImpl();
+  answer->Set("Gophid", 0xFFFFFFFFu);
+  answer->Set("Result", kResult_Success);
+  pImpl->GetSwitch()->PostMain(answer);
+  matron.Update();
+  EXPECT_EQ(top->GetResult(), kResult_Success);
+  pImpl->SetLastGopherCode(0xFFFFFFFDu);
+  EXPECT_EQ(next()->GetGophid(), 0xFFFFFFFFu);
+  matron.Stop();
+  UpdateUntilDead(matron);
+}
+
 TEST_F(QebPlatformMatronTest, ABridgeOpensListsLoginsAndClosesWithAKillRequest) {
   Matron matron;
   OpenMatron(matron);
   Bridge bridge;
-  bridge.Open(matron, "Steam");
+  bridge.Open(matron, "Dadur");
   EXPECT_EQ(bridge.GetResult(), kResult_Pending);
-  {
-    QebAssertCapture capture;
-    matron.Update();
-    matron.Update();  // the target file is merged and the target selected
-    EXPECT_TRUE(capture.HasExpression("Target != 0"));  // this build has no Steam target
-  }
+  matron.Update();
+  matron.Update();  // the target file is merged and the target selected
+  // Only the store target is built: the test plays the target itself.
+  EXPECT_EQ(matron.GetImpl()->GetSwitch()->GetTarget(), nullptr);
   DataDictImpl* pDict = matron.GetImpl()->GetDataDict();
   EXPECT_NE(pDict->FindFormCode("BridgeOpenAck"), 0u);
   EXPECT_EQ(matron.GetImpl()->GetSwitch()->GetConfigDigest().GetCount(), 24u);
@@ -355,7 +384,7 @@ TEST_F(QebPlatformMatronTest, ABridgeEndsWithoutAKillRequestWhenRefusedOrStopped
     Matron matron;
     OpenMatron(matron);
     Bridge bridge;
-    bridge.Open(matron, "Steam");
+    bridge.Open(matron, "Dadur");
     {
       QebAssertCapture capture;
       matron.Update();
@@ -374,7 +403,7 @@ TEST_F(QebPlatformMatronTest, ABridgeClosedBeforeItsFirstUpdateSendsNothing) {
   Matron matron;
   OpenMatron(matron);
   Bridge bridge;
-  bridge.Open(matron, "Steam");
+  bridge.Open(matron, "Dadur");
   bridge.Close();
   matron.Update();
   EXPECT_EQ(bridge.GetResult(), kResult_Pending);

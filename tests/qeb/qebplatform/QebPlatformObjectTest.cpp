@@ -79,7 +79,7 @@ TEST(QebPlatformObjectTest, ExactlyOneReleaseDestroysUnderContention) {
 TEST(QebPlatformObjectTest, TypedHandlesKeepOnlyTheirKind) {
   ImplPtr<DataFormImpl> form = new DataFormImpl(1, "Test");
   DataPageImpl* pPage = new DataPageImpl(form.Get());
-  GamerImpl* pGamer = new GamerImpl(42, 0);
+  GamerImpl* pGamer = new GamerImpl(nullptr, 42, "Gamer", nullptr);
   const Object page(pPage);
   const Object gamer(pGamer);
 
@@ -111,7 +111,7 @@ TEST(QebPlatformObjectTest, KindOfFollowsTheClassChain) {
   ImplPtr<DataSizeImpl> size = new DataSizeImpl(nullptr);
   ImplPtr<DataPageImpl> page = new DataPageImpl(form.Get());
   ImplPtr<FileDataImpl> file = new FileDataImpl(form.Get());
-  ImplPtr<GamerImpl> gamer = new GamerImpl(1, 0);
+  ImplPtr<GamerImpl> gamer = new GamerImpl(nullptr, 1, "Gamer", nullptr);
   struct Row {
     const ObjectImpl* pObject;
     ClassIdEnum eId;

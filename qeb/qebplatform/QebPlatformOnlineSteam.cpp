@@ -1,0 +1,209 @@
+#include "qeb/qebplatform/QebPlatformOnlineSteam.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "qeb/qebplatform/QebPlatformRealm.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebDefs.h"
+#include "sys/store/SysStore.h"
+
+// This unit's trace realm, registered at start-up.
+[[maybe_unused]] static const int32_t g_QebPlatformOnlineSteamRealm =
+    QebPlatform::RealmRegister("QebPlatform::OnlineSteam");
+
+namespace QebPlatform {
+
+OnlineSteam::OnlineSteam() {
+  m_uShutdownCallback = sys::RegisterStoreCallback(sys::kStoreCallback_SteamShutdown, this, &OnlineSteam::OnSteamShutdown);
+}
+
+OnlineSteam::~OnlineSteam() { sys::UnregisterStoreCallback(m_uShutdownCallback); }
+
+void OnlineSteam::OnSteamShutdown(void* pContext, int32_t, const void*) {
+  OnlineSteam* pThis = static_cast<OnlineSteam*>(pContext);
+  if (pThis->m_Switch) pThis->m_Switch->PostMainResult("MatronStopRst", kResult_Steam_Shutdown);
+}
+
+void OnlineSteam::Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScript::Datum* pSettings,
+                        SwitchImpl* pSwitch) {
+  OnlineImpl::Initialise(pConfig, pDict, pSettings);
+  m_Switch = pSwitch;
+  // The store is told which game this is by its client; there is no client
+  // here, so the id is read (it must be there) and not used further.
+  uint32_t uAppId = 0;
+  const HRESULT Qebres = QebScript::ToNumber(pConfig, "app_id", uAppId);
+  QEB_ASSERT(SUCCEEDED(Qebres) && "XSUCCEEDED(Qebres)");
+  // Settings of the store layer: whether a store is running, and the local
+  // user's id. Both are optional.
+  sys::StoreSettings settings;
+  bool bNotRunning = false;
+  if (SUCCEEDED(QebScript::ToBool(pConfig, "?store_not_running", bNotRunning))) settings.bRunning = !bNotRunning;
+  // Store ids use all 64 bits: read as text, decimal or 0x-hexadecimal.
+  const char* pszUserId = nullptr;
+  if (SUCCEEDED(QebScript::AsText(pConfig, "?store_user_id", pszUserId)) && pszUserId != nullptr) {
+    char* pEnd = nullptr;
+    const unsigned long long uUserId = std::strtoull(pszUserId, &pEnd, 0);
+    if (pEnd != pszUserId && *pEnd == '\0' && uUserId != 0) settings.uUserId = uUserId;
+  }
+  sys::SetStoreSettings(settings);
+  m_SteamStarted = sys::StoreInit();
+  if (!m_SteamStarted) PostDialog("SteamNotRunning");
+  if (m_SteamStarted) sys::RequestStoreUserStats();
+  m_Leaderboard.Setup(this, pSwitch);
+}
+
+bool OnlineSteam::Is(const DataPageImpl* pPage, PageCodeEnum ePage) const {
+  const uint32_t uCode = GetPageCode(ePage);
+  return uCode != 0 && pPage->GetCode() == uCode;
+}
+
+void OnlineSteam::PostDialog(const char* pszDialog) {
+  if (m_Switch == nullptr) return;
+  ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage(pszDialog);
+  if (dialog) m_Switch->PostMain(dialog);
+}
+
+void OnlineSteam::AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers) {
+  if (m_Switch == nullptr) return;
+  uint32_t uGophid = 0;
+  pRequest->Get("Gophid", uGophid);
+  ImplPtr<DataPageImpl> answer = m_Switch->CreatePage("GopherAnswer");
+  answer->MustSetUint32("Gophid", uGophid);
+  if (pAnswers) answer->Set("Answer", *pAnswers);
+  answer->MustSetUint32("Result", uResult);
+  m_Switch->PostMain(answer);
+}
+
+void OnlineSteam::BridgeOpen() {
+  if (!m_SteamStarted) {
+    ImplPtr<DataPageImpl> dialog = m_Switch->CreateDialogPage("SteamNotRunning");
+    ImplPtr<DataPageImpl> ack = m_Switch->CreatePage("BridgeOpenAck");
+    ack->MustSetUint32("Result", kResult_Steam_ClientNotRunning);
+    ack->SetPage("Dialog", dialog.Get());
+    m_Switch->PostMain(ack);
+    return;
+  }
+  uint32_t uCorner = 0;
+  const HRESULT Qebres =
+      QebScript::ToIndex(GetConfig(), "overlay", uCorner, {"top_left", "top_right", "bottom_left", "bottom_right"});
+  QEB_ASSERT(SUCCEEDED(Qebres) && "XSUCCEEDED(Qebres)");
+  sys::SetStoreOverlayPosition(static_cast<int32_t>(uCorner));
+  m_PageBuffer = new DataBuffImpl(GetDict());
+  const std::string name = sys::GetStorePersonaName();
+  m_RivalID = sys::GetStoreUserId();
+  ImplPtr<DataPageImpl> login = m_Switch->CreatePage("BridgeInsertLogin");
+  login->Set("LoginName", XtsString(name.c_str()));
+  login->MustSetUint64("LoginCode", m_RivalID);
+  m_Switch->PostMain(login);
+  m_Switch->PostMainResult("BridgeOpenAck", kResult_Running);
+}
+
+void OnlineSteam::BridgeKill() {
+  sys::StoreShutdown();
+  m_SteamStarted = false;
+  m_Switch->PostMainResult("BridgeKillAck", kResult_Success);
+}
+
+void OnlineSteam::PortalOpen(DataPageImpl* pPage) {
+  DataVector logins;
+  pPage->Get("LoginList", logins);
+  for (uint32_t i = 0; i < logins.GetCount(); ++i) {
+    ObjectImpl* pObject = logins[i].GetImpl();
+    QEB_ASSERT(pObject && pObject->IsKindOf(kClassId_DataPage) && "Object->IsKindOf(kClassId_DataPage)");
+    if (pObject == nullptr || !pObject->IsKindOf(kClassId_DataPage)) continue;
+    const DataPageImpl* pLogin = static_cast<DataPageImpl*>(pObject);
+    uint64_t uCode = 0;
+    XtsString name;
+    pLogin->Get("LoginCode", uCode);
+    pLogin->Get("LoginName", name);
+    ImplPtr<DataPageImpl> gamer = m_Switch->CreatePage("PortalInsertGamer");
+    gamer->MustSetUint32("Result", kResult_Running);
+    gamer->MustSetUint64("LoginCode", uCode);
+    gamer->MustSetUint64("GamerCode", uCode);
+    gamer->Set("GamerName", name);
+    ImplPtr<DataPageImpl> data = m_Switch->CreatePage("TargetGamerData");
+    gamer->SetPage("TargetGamerData", data.Get());
+    m_Switch->PostMain(gamer);
+    ImplPtr<DataPageImpl> binding = m_Switch->CreatePage("PadBinding");
+    binding->MustSetUint64("GamerCode", uCode);
+    binding->Set("Operation", XtsString("Insert"));
+    // No pad yet: all bits set, in the field's one declared type (unsigned).
+    binding->MustSetUint32("PadIndex", 0xFFFFFFFFu);
+    m_Switch->PostMain(binding);
+  }
+  m_Switch->PostMainResult("PortalOpenAck", kResult_Running);
+}
+
+void OnlineSteam::OnlineAccess(DataPageImpl* pPage, bool bMulti) {
+  const bool bOnline = m_SteamStarted && sys::IsStoreUserLoggedOn();
+  if (!bOnline && bMulti) PostDialog("SteamNotRunning");
+  AnswerGopher(pPage, bOnline ? kResult_Success : kResult_Failure);
+}
+
+void OnlineSteam::TextVerify(DataPageImpl* pPage) {
+  DataVector texts;
+  pPage->Get("TextList", texts);
+  for (uint32_t i = 0; i < texts.GetCount(); ++i) {
+    ObjectImpl* pObject = texts[i].GetImpl();
+    QEB_ASSERT(pObject && pObject->IsKindOf(kClassId_DataPage) && "TextList[i]->IsKindOf(kClassId_DataPage)");
+    if (pObject != nullptr && pObject->IsKindOf(kClassId_DataPage)) static_cast<DataPageImpl*>(pObject)->Set("Pass", true);
+  }
+  AnswerGopher(pPage, kResult_Success, &texts);
+}
+
+bool OnlineSteam::HandlePage(DataPageImpl* pPage) {
+  if (pPage == nullptr || m_Switch == nullptr) return false;
+  if (Is(pPage, kPage_BridgeOpenReq)) {
+    BridgeOpen();
+  } else if (Is(pPage, kPage_BridgeKillReq)) {
+    BridgeKill();
+  } else if (Is(pPage, kPage_PortalOpenReq)) {
+    PortalOpen(pPage);
+  } else if (Is(pPage, kPage_PortalKillReq)) {
+    m_Switch->PostMainResult("PortalKillAck", kResult_Success);
+  } else if (Is(pPage, kPage_PortalOnlineAccessReq) || Is(pPage, kPage_PortalOnlineMultiAccessReq)) {
+    OnlineAccess(pPage, Is(pPage, kPage_PortalOnlineMultiAccessReq));
+  } else if (Is(pPage, kPage_PortalUserPrivilegesReq)) {
+    AnswerGopher(pPage, kResult_Success);  // every privilege is granted
+  } else if (Is(pPage, kPage_PortalTextVerify)) {
+    TextVerify(pPage);
+  } else if (Is(pPage, kPage_TargetUpdateInvolved)) {
+    m_Leaderboard.HandlePage(pPage);
+    return false;  // the other parts see it too
+  } else if (Is(pPage, kPage_DialogAck) || Is(pPage, kPage_PortalLeaderboardsAccessReq) ||
+             Is(pPage, kPage_LeaderboardsEnumReq) || Is(pPage, kPage_PortalWriteMultiLeaderboard) ||
+             Is(pPage, kPage_PortalWriteLeaderboard) || Is(pPage, kPage_PortalReadLeaderboard) ||
+             Is(pPage, kPage_PortalReadLeaderboardRst)) {
+    return m_Leaderboard.HandlePage(pPage);
+  } else if (Is(pPage, kPage_SetPlatformBuildInfo)) {
+    pPage->Get("BuildNumber", m_BuildNumber);
+  } else if (Is(pPage, kPage_ConfabVoiceUseHeadset) || Is(pPage, kPage_UmpireEnterPlay) ||
+             Is(pPage, kPage_UmpireLeavePlay)) {
+    // Nothing to do for these.
+  } else if (Is(pPage, kPage_UmpireOpenReq)) {
+    m_Switch->PostMainResult("UmpireOpenAck", kResult_Running);
+  } else if (Is(pPage, kPage_UmpireKillReq)) {
+    m_Switch->PostMainResult("UmpireKillAck", kResult_Success);
+  } else if (Is(pPage, kPage_PortalSetOnlinePresence)) {
+    // No store presence can be set while the user is not logged on.
+    AnswerGopher(pPage, kResult_Failure);
+  } else if (Is(pPage, kPage_ResetUserStats)) {
+    // Nothing is reset. The answer is a plain failure: a code that no result
+    // is registered under would read as an invalid result, not as an answer.
+    AnswerGopher(pPage, kResult_Failure);
+  } else {
+    return false;  // no confab target in this program
+  }
+  return true;
+}
+
+void OnlineSteam::Update() {
+  if (m_SteamStarted) sys::RunStoreCallbacks();
+  m_Leaderboard.SetOutsideLobby(true);
+  m_Leaderboard.Update();
+}
+
+}  // namespace QebPlatform

@@ -1,0 +1,57 @@
+// The online part of the store target: it starts the store's API, keeps the
+// store's callbacks registered for its whole life, and answers the bridge's
+// and the portal's requests (logins, gamers and pad bindings, online access,
+// privileges, text checks, statistics reset). Leaderboard requests go to its
+// leaderboard component. Lobbies, finders, presence, invites, voice and the
+// peer packets are not built in this program: their pages are offered to
+// the confab target, and there is none, so they stay unhandled (presence
+// requests are answered with a failure). Everything runs on the pump thread.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/qebplatform/QebPlatformCommonImpl.h"
+#include "qeb/qebplatform/QebPlatformDataBuffImpl.h"
+#include "qeb/qebplatform/QebPlatformOnlineSteamLeaderboard.h"
+
+namespace QebPlatform {
+
+class SwitchImpl;
+
+class OnlineSteam : public OnlineImpl {
+ public:
+  // Registers the store callbacks.
+  OnlineSteam();
+  // Unregisters them: no callback runs after the destructor began.
+  ~OnlineSteam() override;
+
+  void Setup(QebScript::Datum* pConfig, DataDictImpl* pDict, QebScript::Datum* pSettings, SwitchImpl* pSwitch);
+  void Update() override;
+  bool HandlePage(DataPageImpl* pPage) override;
+
+  bool IsSteamStarted() const { return m_SteamStarted; }
+  uint64_t GetRivalId() const { return m_RivalID; }
+  const OnlineSteamLeaderboard& GetLeaderboard() const { return m_Leaderboard; }
+
+ private:
+  static void OnSteamShutdown(void* pContext, int32_t iId, const void* pData);
+  void BridgeOpen();
+  void BridgeKill();
+  void PortalOpen(DataPageImpl* pPage);
+  void OnlineAccess(DataPageImpl* pPage, bool bMulti);
+  void TextVerify(DataPageImpl* pPage);
+  // A "GopherAnswer" to the request's "Gophid", posted to the game.
+  void AnswerGopher(DataPageImpl* pRequest, uint32_t uResult, const DataVector* pAnswers = nullptr);
+  void PostDialog(const char* pszDialog);
+  bool Is(const DataPageImpl* pPage, PageCodeEnum ePage) const;
+
+  SwitchImpl* m_Switch = nullptr;
+  ImplPtr<DataBuffImpl> m_PageBuffer;
+  bool m_SteamStarted = false;
+  uint64_t m_RivalID = 0;
+  uint32_t m_BuildNumber = 0;
+  OnlineSteamLeaderboard m_Leaderboard;
+  uint32_t m_uShutdownCallback = 0;
+};
+
+}  // namespace QebPlatform

@@ -1,0 +1,117 @@
+// The files of an offline platform session, for tests, fuzz targets and
+// benchmarks: the declarations of every page the store stack exchanges, the
+// four configuration files (applet, matron, switch, store target) written
+// into a folder, with auto-bridge, auto-portal and the store target first,
+// and a switch without a pump thread for driving target parts directly.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+
+namespace QebPlatformTest {
+
+// A switch without a pump thread: the caller plays the pump, offering pages
+// to parts itself and reading what they posted with PopMain.
+class PumplessSwitch : public QebPlatform::SwitchImpl {
+ public:
+  using SwitchImpl::SwitchImpl;
+  void Stop() override {}
+  bool IsStopped() override { return true; }
+  void SelectTarget(const char*, QebScript::Datum*) override {}
+  QebPlatform::Result Signal() override { return QebPlatform::kResult_Success; }
+  // Drops every posted page; returns how many there were.
+  uint32_t Drain() {
+    uint32_t uCount = 0;
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page;
+    while (PopMain(page)) ++uCount;
+    return uCount;
+  }
+};
+
+// Declarations of every page the stack exchanges.
+inline const char* StackForms() {
+  return "data_forms = {\n"
+         "  BridgeOpenReq = { } BridgeKillReq = { }\n"
+         "  BridgeOpenAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+         "  BridgeKillAck = BridgeOpenAck { } BridgeStopRst = BridgeOpenAck { }\n"
+         "  BridgeInsertLogin = { LoginCode = kClassId_Uint64; LoginName = kClassId_String;"
+         " TargetLoginData = kClassId_DataPage; }\n"
+         "  BridgeUpdateLogin = { LoginCode = kClassId_Uint64; TargetLoginData = kClassId_DataPage; }\n"
+         "  BridgeRemoveLogin = { LoginCode = kClassId_Uint64; }\n"
+         "  PortalLoginData = { LoginCode = kClassId_Uint64; LoginName = kClassId_String;"
+         " TargetLoginData = kClassId_DataPage; }\n"
+         "  PortalOpenReq = { LoginList = kClassId_Vector; }\n"
+         "  PortalOpenAck = { Result = kClassId_Uint32; }\n"
+         "  PortalKillReq = { } PartyMembersReq = { } PortalResendAchievements = { } PortalResendAwards = { }\n"
+         "  PortalKillAck = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+         "  PortalStopRst = PortalKillAck { }\n"
+         "  PortalStopped = { Result = kClassId_Uint32; }\n"
+         "  TargetGamerData = { }\n"
+         "  PortalInsertGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;"
+         " LoginCode = kClassId_Uint64; TargetGamerData = kClassId_DataPage; }\n"
+         "  PortalUpdateGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; GamerName = kClassId_String;"
+         " TargetGamerData = kClassId_DataPage; IsRealName = kClassId_Bool; }\n"
+         "  PortalRemoveGamer = { Result = kClassId_Uint32; GamerCode = kClassId_Uint64; }\n"
+         "  PortalInsertBan = { GamerCode = kClassId_Uint64; BanType = kClassId_Sint32; }\n"
+         "  PortalRemoveBan = PortalInsertBan { }\n"
+         "  PortalPartyMembers = { Members = kClassId_Vector; }\n"
+         "  PortalSocialNetworkCaps = { SocialNetworkCaps = kClassId_Uint32; }\n"
+         "  PortalPromptLoginReq = { Gophid = kClassId_Uint32; MaxLogins = kClassId_Uint32; PadIndex = kClassId_Uint32; }\n"
+         "  PortalSetOnlinePresence = { Gophid = kClassId_Uint32; PresenceMode = kClassId_String;"
+         " GamerCode = kClassId_Uint64; }\n"
+         "  TargetUpdateInvolved = { GamerCode = kClassId_Uint64; Involved = kClassId_Uint32; }\n"
+         "  PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String;"
+         " PadIndex = kClassId_Uint32; ArgUint = kClassId_Uint32; }\n"
+         "  PortalOnlineAccessReq = { Gophid = kClassId_Uint32; } PortalOnlineMultiAccessReq = PortalOnlineAccessReq { }\n"
+         "  PortalUserPrivilegesReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
+         " PrivilegeList = kClassId_Vector; }\n"
+         "  TextData = { Text = kClassId_String; Pass = kClassId_Bool; }\n"
+         "  PortalTextVerify = { Gophid = kClassId_Uint32; TextList = kClassId_Vector; }\n"
+         "  ResetUserStats = { Gophid = kClassId_Uint32; ResetAchievements = kClassId_Bool; }\n"
+         "  LeaderboardsEnumReq = { Gophid = kClassId_Uint32; }\n"
+         "  StorageFileData = { GamerCode = kClassId_Uint64; Name = kClassId_String; Area = kClassId_String;"
+         " Ext = kClassId_String; Exists = kClassId_Bool; Result = kClassId_Uint32; }\n"
+         "  StorageOpenReq = { } StorageOpenAck = { Result = kClassId_Uint32; }\n"
+         "  StorageEnumReq = { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64;"
+         " StorageFileDataList = kClassId_Vector; }\n"
+         "  StorageLoadReq = StorageEnumReq { } StorageSaveReq = StorageEnumReq { } StorageDeleteReq = StorageEnumReq { }\n"
+         "  StorageEnumAck = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; StorageFileDataList = kClassId_Vector; }\n"
+         "  StorageLoadAck = StorageEnumAck { } StorageSaveAck = StorageEnumAck { } StorageDeleteAck = StorageEnumAck { }\n"
+         "}\n";
+}
+
+// Writes the four files into the folder (which must exist); the applet
+// file is "AppletConfig.txt". Extra keys go into the store target's file.
+inline void WriteStackFiles(const std::filesystem::path& dir, const std::string& strExtraTargetKeys) {
+  auto Path = [&dir](const char* pszName) { return (dir / pszName).string(); };
+  auto Write = [&dir](const char* pszName, const std::string& text) { std::ofstream(dir / pszName) << text; };
+  Write("AppletConfig.txt",
+        "Applet = {\n"
+        "  matron_config = \"" + Path("Matron.txt") + "\";\n"
+        "  data_forms = { AppletMsg = { Text = kClassId_String; }\n"
+        "    DialogReq = AppletMsg { DialogCode = kClassId_Uint32; TitleIdent = kClassId_String;"
+        " Highlight = kClassId_String; Pri = kClassId_Uint32; } }\n"
+        "  dialogs = { SteamNotRunning = { TitleIdent = \"Steam\"; } }\n"
+        "}\n");
+  Write("Matron.txt",
+        "Matron = {\n"
+        "  switch_vector = { __switch_Mswin__; }\n"
+        "  switch_config = \"" + Path("Switch.txt") + "\";\n"
+        "  target_vector = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
+        "  targets = { Steam = \"" + Path("Steam.txt") + "\"; }\n"
+        "  data_forms = { MatronStopRst = { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }\n"
+        "    GopherAnswer = { Gophid = kClassId_Uint32; Result = kClassId_Uint32; Answer = kClassId_Vector; } }\n"
+        "  StorageRoot = { Saves = { Slot = \"user\"; Options = { Keys = \"user\"; Audio = \"shared\"; } }"
+        " Stats = \"user\"; }\n"
+        "}\n");
+  Write("Switch.txt", "Switch = {\n  auto_bridge = true;\n}\n");
+  Write("Steam.txt", std::string("Target = {\n") + StackForms() +
+                         "  app_id = 480;\n  overlay = bottom_right;\n  auto_portal = true;\n"
+                         "  portal_return_to_title_on_logout = false;\n  auto_confab = false;\n" +
+                         strExtraTargetKeys + "}\n");
+}
+
+}  // namespace QebPlatformTest
