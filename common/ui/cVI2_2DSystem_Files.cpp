@@ -1,0 +1,173 @@
+// The 2-D system's scene and library files.
+#include <json/json.h>
+
+#include <memory>
+#include <string>
+
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVUZ_File.h"
+#include "common/ui/cVUZ_Report.h"
+
+namespace cVI2_2DSystemFilesDetail {
+constexpr const char* kSceneTitle = "ZEZuzodo Scene";
+constexpr const char* kLibraryTitle = "ZEZuzodo Library";
+
+bool Parse(const char* pText, uint32_t uSize, Json::Value& document) {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = false;
+  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  std::string strErrors;
+  return pReader->parse(pText, pText + uSize, &document, &strErrors);
+}
+
+// "system"."version" read as a number; 0 when missing or not a number.
+double Version(const Json::Value& document) {
+  if (!document.isObject()) return 0.0;
+  const Json::Value& system = document["system"];
+  if (!system.isObject()) return 0.0;
+  const Json::Value& version = system["version"];
+  return version.isNumeric() ? version.asDouble() : 0.0;
+}
+
+bool WriteDocument(const char* pszFileName, const Json::Value& document) {
+  const std::string strText = Json::StyledWriter().write(document);
+  cVUZ_File file;
+  if (!file.Open(pszFileName, 3)) {
+    VUZ_Warning("Problem Saving 2D Scene file[%s] to save --> Cannot Open File to write!", pszFileName);
+    return false;
+  }
+  const bool bWritten = file.Write(strText.data(), static_cast<uint32_t>(strText.size()));
+  file.Close();
+  return bWritten;
+}
+
+// The scene's own load, with a file whose values have the wrong JSON kinds
+// failing whole instead of ending the program.
+bool LoadInto(cVI2_2DScene* pScene, const Json::Value& block, const char* pszFileName) {
+  try {
+    return pScene->LoadJSON(block);
+  } catch (const Json::Exception& e) {
+    VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s] (%s)", pszFileName, e.what());
+    pScene->Initialise(cVI2_2DSystem::GetInstance()->GetLayer(1));
+    return false;
+  }
+}
+}  // namespace cVI2_2DSystemFilesDetail
+
+using namespace cVI2_2DSystemFilesDetail;
+
+bool cVI2_2DSystem::SaveScene(const char* pszFileName, cVI2_2DScene* pScene) {
+  if (!pszFileName || !pszFileName[0]) {
+    VUZ_Warning("UISystem --> Bad filename for saving a scene");
+    return false;
+  }
+  if (!pScene) pScene = m_pCurrentScene;
+  if (!pScene) {
+    VUZ_Warning("UISystem --> No Scene to Save");
+    return false;
+  }
+  pScene->SetFileName(pszFileName);
+  Json::Value document(Json::objectValue);
+  pScene->SaveJSON(document["scene"]);
+  document["system"]["title"] = kSceneTitle;
+  document["system"]["version"] = 1.0;
+  document["system"]["filename"] = pszFileName;
+  return WriteDocument(pszFileName, document);
+}
+
+bool cVI2_2DSystem::LoadScene(const char* pszFileName, cVI2_2DScene* pScene) {
+  if (!pszFileName || !pszFileName[0]) {
+    VUZ_Warning("UISystem --> Bad filename for loading a scene");
+    return false;
+  }
+  uint32_t uSize = 0;
+  std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(pszFileName, uSize));
+  if (!pData) {
+    VUZ_Warning("UISystem --> Bad filename for loading a scene [%s]", pszFileName);
+    return false;
+  }
+  return LoadSceneFromText(reinterpret_cast<const char*>(pData.get()), uSize, pszFileName, pScene);
+}
+
+bool cVI2_2DSystem::LoadSceneFromText(const char* pText, uint32_t uSize, const char* pszFileName,
+                                      cVI2_2DScene* pScene) {
+  if (!pScene) pScene = m_pCurrentScene;
+  if (!pScene) return false;
+  Json::Value document;
+  if (!pText || !Parse(pText, uSize, document)) {
+    VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszFileName);
+    return false;
+  }
+  if (Version(document) > 1.0) {
+    VUZ_Warning("UISystem --> Scenefile is too new for this Editor [%s]", pszFileName);
+    return false;
+  }
+  const Json::Value& block = document.isObject() ? document["scene"] : Json::Value::nullSingleton();
+  return LoadInto(pScene, block, pszFileName);
+}
+
+bool cVI2_2DSystem::LoadSceneFromJson(const Json::Value& document, cVI2_2DScene* pScene) {
+  if (!pScene) pScene = m_pCurrentScene;
+  if (!pScene) return false;
+  const Json::Value& system = document.isObject() ? document["system"] : Json::Value::nullSingleton();
+  const Json::Value& name = system.isObject() ? system["filename"] : Json::Value::nullSingleton();
+  const char* pszName = name.isString() ? name.asCString() : "";
+  if (Version(document) > 1.0) {
+    VUZ_Warning("UISystem --> Scenefile is too new for this Editor [%s]", pszName);
+    return false;
+  }
+  const Json::Value& block = document.isObject() ? document["scene"] : Json::Value::nullSingleton();
+  return LoadInto(pScene, block, pszName);
+}
+
+bool cVI2_2DSystem::SaveLibrary(const char* pszFileName, cVI2_2DP* pItem) {
+  if (!pszFileName || !pszFileName[0]) {
+    VUZ_Warning("UISystem --> Bad filename for saving a scene");
+    return false;
+  }
+  if (!pItem) return false;
+  Json::Value document(Json::objectValue);
+  document["loopMax"] = static_cast<uint32_t>(pItem->CountNodes() + 1);
+  int32_t iCounter = 0;
+  pItem->SaveTree(document, iCounter);
+  document["system"]["title"] = kLibraryTitle;
+  document["system"]["version"] = 1.0;
+  document["system"]["filename"] = pszFileName;
+  return WriteDocument(pszFileName, document);
+}
+
+bool cVI2_2DSystem::LoadLibrary(const char* pszFileName, cVI2_2DScene* pScene) {
+  if (!pszFileName || !pszFileName[0]) {
+    VUZ_Warning("UISystem --> Bad filename for loading a Library");
+    return false;
+  }
+  uint32_t uSize = 0;
+  std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(pszFileName, uSize));
+  if (!pData) {
+    VUZ_Warning("UISystem --> Bad filename for loading a Library [%s]", pszFileName);
+    return false;
+  }
+  return LoadLibraryFromText(reinterpret_cast<const char*>(pData.get()), uSize, pszFileName, pScene);
+}
+
+bool cVI2_2DSystem::LoadLibraryFromText(const char* pText, uint32_t uSize, const char* pszFileName,
+                                        cVI2_2DScene* pScene) {
+  if (!pScene) pScene = m_pCurrentScene;
+  if (!pScene) {
+    VUZ_Warning("UISystem --> No Library to Load");
+    return false;
+  }
+  Json::Value document;
+  if (!pText || !Parse(pText, uSize, document)) {
+    VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszFileName);
+    return false;
+  }
+  if (Version(document) > 1.0) {
+    VUZ_Warning("UISystem --> Scenefile (Library) is too new for this Editor [%s]", pszFileName);
+    return false;
+  }
+  return LoadInto(pScene, document, pszFileName);
+}
