@@ -355,6 +355,8 @@ void cVI2_2DP::RemoveAllChildren() {
     if (m_pOwnerScene && pChild->m_pOwnerScene == m_pOwnerScene &&
         m_pOwnerScene->GetItem(pChild->m_ID.GetIndex()) == pChild) {
       m_pOwnerScene->RemoveItem(pChild->m_ID.GetIndex());
+    } else if (m_pOwnerScene && pChild->m_pOwnerScene == m_pOwnerScene && m_pOwnerScene->RemoveItemAnywhere(pChild)) {
+      // An item whose id was changed after it entered the table.
     } else {
       // A child no scene's table holds (a fresh copy's clones) belongs to
       // its parent alone.

@@ -137,6 +137,12 @@ bool cVI2_2DScene::RemoveItem(uint32_t uIndex) {
   return true;
 }
 
+bool cVI2_2DScene::RemoveItemAnywhere(cVI2_2DP* pItem) {
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i] == pItem) return RemoveItem(i);
+  return false;
+}
+
 cVI2_2DP* cVI2_2DScene::GetItem(uint32_t uIndex) const {
   return uIndex < kMaxItems ? m_pItems[uIndex] : nullptr;
 }

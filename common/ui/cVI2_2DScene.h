@@ -58,6 +58,9 @@ class cVI2_2DScene {
   void AddSubtree(cVI2_2DP* pItem);
   // The root is never removed.
   bool RemoveItem(uint32_t uIndex);
+  // The item wherever the table holds it (its id may no longer name its
+  // entry); false when the table does not hold it.
+  bool RemoveItemAnywhere(cVI2_2DP* pItem);
   cVI2_2DP* GetItem(uint32_t uIndex) const;
   // Exact, case-sensitive; the lowest index wins; null or "" gives null.
   cVI2_2DP* FindItemByName(const char* pszName) const;
