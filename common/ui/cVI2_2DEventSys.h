@@ -7,21 +7,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Json {
 class Value;
 }
 
+// One event of an item: whether the item has it, whether it runs, its time
+// and the name the editor shows for it.
+struct cVI2_2DEventSys_Event {
+  bool bExists = false;
+  bool bActive = false;
+  float fTime = 0.0f;
+  float fLastTime = 0.0f;
+  std::string strEditorName;
+};
+
 class cVI2_2DEventSys {
  public:
   static constexpr int32_t kMaxType = 82;
-
-  struct Event {
-    bool bExists = false;
-    bool bActive = false;
-    float fTime = 0.0f;
-    float fLastTime = 0.0f;
-  };
+  using Event = cVI2_2DEventSys_Event;
 
   cVI2_2DEventSys();
   ~cVI2_2DEventSys();

@@ -243,6 +243,76 @@ class cVI2_2DP : public XIDBase {
   virtual void RefreshData() {}
   virtual void OnLoaded() {}
 
+  // --- hooks whose base answers are fixed; items override them (the
+  // numbers are the scene's input actions that reach them)
+  virtual void OnPointerMoved(float, float) {}
+  virtual bool OnScrollAction7(bool, float) { return false; }
+  virtual bool OnScrollAction8(bool, float) { return false; }
+  virtual bool OnScrollAction9(bool, float) { return false; }
+  virtual bool OnScrollAction10(bool, float) { return false; }
+  virtual bool OnLeft(bool, float) { return false; }
+  virtual bool OnRight(bool, float) { return false; }
+  virtual bool OnUp(bool, float) { return false; }
+  virtual bool OnDown(bool, float) { return false; }
+  virtual bool OnInputAction12(bool) { return false; }
+  virtual bool OnInputAction13(bool) { return false; }
+  virtual bool OnInputAction16(bool) { return false; }
+  virtual bool OnInputAction17(bool) { return false; }
+  virtual bool OnAnalogueAction5(bool, float) { return false; }
+  virtual bool OnAnalogueAction6(bool, float) { return false; }
+  virtual bool OnAnalogueAction21(bool, float) { return false; }
+  virtual bool OnAnalogueAction20(bool, float) { return false; }
+  virtual bool OnHook127(bool) { return true; }
+  virtual bool OnHook128(bool) { return true; }
+  virtual bool OnHook131(bool) { return false; }
+  virtual bool OnListAccept(bool) { return false; }
+  virtual bool OnWheel(bool, float) { return false; }
+  virtual bool OnScrollVector(bool, float) { return false; }
+  virtual bool OnDragUpdate(bool, float) { return false; }
+  virtual bool OnHook136(bool) { return true; }
+  virtual bool OnFlowExitDone() { return true; }
+  virtual bool UsesDataIndex() const { return false; }
+  virtual int32_t* GetIntValue() { return nullptr; }
+  virtual uint8_t* GetByteValue() { return nullptr; }
+  virtual float* GetFloatValue() { return nullptr; }
+  virtual bool HasNoValue() const { return true; }
+  virtual void SetDataText(cVUZ_String) {}
+  virtual void SetTitleToken(const char*) {}
+  virtual void SetTitleText(const char*, bool) {}
+  virtual void SetIntValue(int32_t) {}
+  virtual void SetIntValue2(int32_t) {}
+  virtual void SetColourFromData(uint32_t uPacked) { SetColourPacked(uPacked); }
+  virtual void SetTokenResolved(bool b) { WriteFlag(kFlagTokenResolved, b); }
+  virtual bool IsActivated() const { return false; }
+  virtual void AfterRefresh() {}
+  virtual void SetActivated(bool) {}
+  virtual uint32_t GetNDSGlobalContext() const { return m_NDSGlobalContext; }
+  virtual void SetNDSGlobalContext(uint32_t u) { m_NDSGlobalContext = u; }
+  virtual void SetNDSDataIndex(int32_t i) { m_NDSDataIndex = i; }
+  int32_t GetNDSDataIndex() const { return m_NDSDataIndex; }
+  virtual void SetNDSMustPrime(bool b) { m_bNDSMustPrime = b ? 1 : 0; }
+  virtual bool GetNDSMustPrime() const { return m_bNDSMustPrime != 0; }
+  virtual bool GetDirtyOnFocus() const { return m_bDirtyOnFocus != 0; }
+  virtual void SetDirtyOnFocus(bool b) { m_bDirtyOnFocus = b ? 1 : 0; }
+  virtual bool IsSaturated() const { return m_bSaturate != 0; }
+  virtual void SetSaturated(bool b) { m_bSaturate = b ? 1 : 0; }
+  virtual float GetSaturateValue1() const { return m_SaturateValue1; }
+  virtual void SetSaturateValue1(float f) { m_SaturateValue1 = f; }
+  virtual float GetSaturateValue2() const { return m_SaturateValue2; }
+  virtual void SetSaturateValue2(float f) { m_SaturateValue2 = f; }
+  virtual const float* GetSaturateColour1() const { return m_SaturateColour1; }
+  virtual void SetSaturateColour1(const float (&af)[4]) {
+    for (int i = 0; i < 4; ++i) m_SaturateColour1[i] = af[i];
+  }
+  virtual const float* GetSaturateColour2() const { return m_SaturateColour2; }
+  virtual void SetSaturateColour2(const float (&af)[4]) {
+    for (int i = 0; i < 4; ++i) m_SaturateColour2[i] = af[i];
+  }
+  virtual const float* GetUVRect() const { return m_UVRect; }
+  uint8_t GetSpare() const { return m_bSpare; }
+  void SetSpare(uint8_t b) { m_bSpare = b; }
+  int32_t GetDefaultEvent() const { return m_DefaultEvent; }
+
   // --- JSON block (26.104)
   virtual bool SaveJSON(Json::Value& value);
   virtual bool LoadJSON(const Json::Value& value);

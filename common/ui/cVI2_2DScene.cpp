@@ -1,6 +1,7 @@
 #include "common/ui/cVI2_2DScene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "common/ui/cVI2_2DEventSys.h"
@@ -435,4 +436,124 @@ const cVI2_2DScene::Bookmark* cVI2_2DScene::FindBookmark(int32_t iKey) const {
   for (const Bookmark& b : m_Bookmarks)
     if (b.iKey == iKey) return &b;
   return nullptr;
+}
+
+void cVI2_2DScene::RemoveBookmark(int32_t iKey, const char* pszComment) {
+  for (size_t i = 0; i < m_Bookmarks.size(); ++i) {
+    if (m_Bookmarks[i].iKey == iKey && m_Bookmarks[i].comment == (pszComment ? pszComment : "")) {
+      m_Bookmarks.erase(m_Bookmarks.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void cVI2_2DScene::LogBookmarks() const {
+  cVUZ_InfoLog& log = cVUZ_Paths::GetInstance()->GetInfoLog();
+  log.Print("------------------------------------------------------------\n");
+  log.Print("#-- BOOKMARKS\n");
+  log.Print("------------------------------------------------------------\n");
+  for (const Bookmark& b : m_Bookmarks) {
+    char szLine[1200];
+    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey), b.comment.c_str());
+    log.Print(szLine);
+  }
+  log.Print("\n");
+}
+
+int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
+  if (!pszName) return 0;
+  std::string s = pszName;
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  struct NameType {
+    const char* pszText;
+    int32_t iType;
+  };
+  // In this order: "on focus loss" before "on focus".
+  static const NameType kNames[] = {{"on create", 2},      {"on destroy", 3},      {"on prime", 4},
+                                    {"on re-entry", 5},    {"on focus loss", 8},   {"on focus", 7},
+                                    {"accept pressed", 29}, {"accept released", 30}, {"on data commit", 63},
+                                    {"on activate", 6}};
+  for (const NameType& n : kNames)
+    if (s.find(n.pszText) != std::string::npos) return n.iType;
+  if (s.find("on user") != std::string::npos) {
+    // From 20 down, so that "on user 12" is never taken for "on user 1".
+    for (int32_t n = 20; n >= 1; --n) {
+      char szUser[32];
+      std::snprintf(szUser, sizeof(szUser), "on user %d", static_cast<int>(n));
+      if (s.find(szUser) != std::string::npos) return 8 + n;
+    }
+  }
+  return 0;
+}
+
+cVI2_2DEventSys_Event* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
+                                                       const char* pszEditorName) {
+  const int32_t iType = EventTypeFromName(pszName);
+  if (!pItem || iType == 0) return nullptr;
+  cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();
+  QEB_ASSERT(pSystem && "sys");
+  if (!pSystem) return nullptr;
+  cVI2_2DEventSys_Event* pEvent = pSystem->GetOrCreateEvent(iType);
+  QEB_ASSERT(pEvent && "event");
+  if (pEvent) pEvent->strEditorName = pszEditorName ? pszEditorName : "";
+  return pEvent;
+}
+
+void cVI2_2DScene::ActivateAll(float fTime) {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    pItem->SetActive(true);
+    pItem->WriteFlag(cVI2_2DP::kFlagParentActive, true);
+    if (!pItem->m_pEventSystem) continue;
+    for (int32_t iType = 1; iType <= cVI2_2DEventSys::kMaxType; ++iType) {
+      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+        pEvent->fTime = fTime;
+        pEvent->fLastTime = fTime;
+      }
+    }
+  }
+}
+
+void cVI2_2DScene::ResetAllItems() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    pItem->SetActive(true);
+    if (pItem->m_pEventSystem) pItem->m_pEventSystem->StopAll();
+  }
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i]) m_pItems[i]->OnLoaded();
+}
+
+void cVI2_2DScene::SetEventTimeInTree(float fValue, int32_t iType, cVI2_2DP* pFirst) {
+  for (cVI2_2DP* pItem = pFirst; pItem; pItem = pItem->m_pNext) {
+    if (pItem->m_pEventSystem) {
+      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+        if (fValue > 0.0f) {
+          pEvent->fTime = fValue;
+          pEvent->fLastTime = fValue;
+        } else if (fValue == -1.0f) {
+          pEvent->fTime = fValue;
+          pEvent->fLastTime = fValue;
+          pEvent->bActive = false;
+        }
+      }
+    }
+    if (pItem->m_pFirstChild) SetEventTimeInTree(fValue, iType, pItem->m_pFirstChild);
+  }
+}
+
+void cVI2_2DScene::SetOwnerSceneAll(cVI2_2DScene* pScene) {
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i]) m_pItems[i]->SetOwnerScene(pScene);
+}
+
+void cVI2_2DScene::ReportLegend(int32_t iPriority, cVI2_2DP* pMenu) {
+  if (iPriority < m_LegendPriority) return;
+  m_pLegendMenu = pMenu;
+  m_LegendPriority = iPriority;
 }

@@ -17,6 +17,7 @@
 #include "qeb/xbase/XUID.h"
 
 class cVI2_2DP;
+struct cVI2_2DEventSys_Event;
 
 namespace Json {
 class Value;
@@ -83,9 +84,26 @@ class cVI2_2DScene {
   void StopAllEvents();
   void ReleaseAllCaptures();
 
+  // The event of the type a name such as "On User 12" or "Accept Pressed"
+  // maps to, created in the item's table; null for any other name.
+  cVI2_2DEventSys_Event* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
+  static int32_t EventTypeFromName(const char* pszName);
+  void ActivateAll(float fTime);
+  void ResetAllItems();
+  // The item, its following siblings and all their descendants.
+  void SetEventTimeInTree(float fValue, int32_t iType, cVI2_2DP* pFirst);
+  void SetOwnerSceneAll(cVI2_2DScene* pScene);
+  // Equal priorities: the later report wins.
+  void ReportLegend(int32_t iPriority, cVI2_2DP* pMenu);
+  bool LegendChanged() const { return m_pLegendMenu != m_pPrevLegendMenu; }
+  cVI2_2DP* GetLegendMenu() const { return m_pLegendMenu; }
+
   // Bookmarks.
   void SetBookmark(int32_t iKey, const char* pszComment);
   void RemoveBookmark(int32_t iKey);
+  void RemoveBookmark(int32_t iKey, const char* pszComment);
+  // To the UI info log, between two rules of dashes.
+  void LogBookmarks() const;
   const Bookmark* FindBookmark(int32_t iKey) const;
   void ClearBookmarks() { m_Bookmarks.clear(); }
   const std::vector<Bookmark>& GetBookmarks() const { return m_Bookmarks; }

@@ -213,4 +213,35 @@ TEST_F(CVI22DSceneTest, ALibraryStoresTheSubtreeParentFirst) {
   EXPECT_EQ(library.GetItem(6)->GetParent(), library.GetItem(5));
 }
 
+TEST_F(CVI22DSceneTest, EventNamesMapToTheirTypes) {
+  struct Case {
+    const char* pszName;
+    int32_t iType;
+  };
+  const Case kCases[] = {{"On Create", 2},      {"ON FOCUS LOSS", 8}, {"on focus", 7},   {"Accept Released", 30},
+                         {"on user 1", 9},      {"On User 12", 20},   {"on user 20", 28}, {"on user", 0},
+                         {"something else", 0}, {"on data commit", 63}};
+  for (const Case& c : kCases) EXPECT_EQ(cVI2_2DScene::EventTypeFromName(c.pszName), c.iType) << c.pszName;
+  cVI2_2DP* pItem = Make(2);
+  cVI2_2DEventSys_Event* pEvent = m_Scene.AttachEventByName(pItem, "On User 12", "Flash");
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_EQ(pItem->GetEventSystem()->GetEvent(20), pEvent);
+  EXPECT_EQ(pEvent->strEditorName, "Flash");
+  EXPECT_EQ(m_Scene.AttachEventByName(pItem, "nothing", "x"), nullptr);
+}
+
+TEST_F(CVI22DSceneTest, BookmarksAreKeptByKey) {
+  m_Scene.SetBookmark(3, "a");
+  m_Scene.SetBookmark(5, "b");
+  m_Scene.SetBookmark(3, "c");  // replaces the comment
+  ASSERT_EQ(m_Scene.GetBookmarks().size(), 2u);
+  EXPECT_STREQ(m_Scene.FindBookmark(3)->comment.c_str(), "c");
+  m_Scene.RemoveBookmark(5, "x");
+  EXPECT_NE(m_Scene.FindBookmark(5), nullptr);
+  m_Scene.RemoveBookmark(5, "b");
+  EXPECT_EQ(m_Scene.FindBookmark(5), nullptr);
+  m_Scene.RemoveBookmark(3);
+  EXPECT_TRUE(m_Scene.GetBookmarks().empty());
+}
+
 }  // namespace cVI2_2DSceneTestCases
