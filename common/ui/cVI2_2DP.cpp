@@ -388,6 +388,20 @@ cVI2_2DP* cVI2_2DP::FindParentMenu(bool bRequireFocusOrder) const {
   return nullptr;
 }
 
+cVI2_2DP* cVI2_2DP::FindFocusCandidate(cVI2_2DP* pFirst, cVI2_2DP* pBest) {
+  for (cVI2_2DP* p = pFirst; p; p = p->m_pNext) {
+    if (!p->IsActiveWithParents()) continue;
+    if (p->m_FocusOrder == 999) return p;
+    if ((p->m_Flags & kFlagFocusable) && (!pBest || p->m_FocusOrder > pBest->m_FocusOrder)) pBest = p;
+    if (p->m_pFirstChild) {
+      cVI2_2DP* pFound = FindFocusCandidate(p->m_pFirstChild, pBest);
+      if (pFound && pFound->m_FocusOrder == 999) return pFound;
+      pBest = pFound;
+    }
+  }
+  return pBest;
+}
+
 void cVI2_2DP::SetGeneratedElement(bool bOn) {
   WriteFlag(kFlagGenerated, bOn);
   for (cVI2_2DP* p = m_pFirstChild; p; p = p->m_pNext) p->SetGeneratedElement(bOn);

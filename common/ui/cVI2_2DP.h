@@ -337,6 +337,10 @@ class cVI2_2DP : public XIDBase {
   int32_t CountNodes() const;
   cVI2_2DP* FindFocused();
   cVI2_2DP* FindParentMenu(bool bRequireFocusOrder) const;
+  // Over the siblings from pFirst and their subtrees, active ones only: an
+  // item of focus order 999 at once, else the focusable item of the highest
+  // order (the first found on a tie), starting from pBest.
+  static cVI2_2DP* FindFocusCandidate(cVI2_2DP* pFirst, cVI2_2DP* pBest);
   void SetGeneratedElement(bool bOn);
   void SetDataRefreshBlocked(bool bOn);
   void SetOverlayRecursive(bool bOn);

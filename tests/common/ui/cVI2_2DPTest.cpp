@@ -240,4 +240,21 @@ TEST_F(CVI22DPTest, SaveTreeWritesTheItemThenEachChildSubtree) {
   EXPECT_EQ(owner["list"]["4"]["general"]["m_id"].asUInt() & 0xFFFFu, 7u);
 }
 
+TEST_F(CVI22DPTest, TheFocusCandidateIsTheHighestOrderOr999AtOnce) {
+  cVI2_2DP* pA = Make(2);
+  cVI2_2DP* pB = Make(3, pA->GetID().ToU32());
+  cVI2_2DP* pC = Make(4);
+  for (cVI2_2DP* p : {pA, pB, pC}) p->WriteFlag(cVI2_2DP::kFlagFocusable, true);
+  pA->SetFocusOrder(1);
+  pB->SetFocusOrder(5);
+  pC->SetFocusOrder(5);
+  cVI2_2DP* pFirst = m_Scene.GetRoot()->GetFirstChild();
+  EXPECT_EQ(cVI2_2DP::FindFocusCandidate(pFirst, nullptr), pB);  // the first of the two 5s
+  pB->SetActive(false);
+  EXPECT_EQ(cVI2_2DP::FindFocusCandidate(pFirst, nullptr), pC);
+  pA->SetFocusOrder(999);
+  pA->WriteFlag(cVI2_2DP::kFlagFocusable, false);
+  EXPECT_EQ(cVI2_2DP::FindFocusCandidate(pFirst, nullptr), pA);
+}
+
 }  // namespace cVI2_2DPTestCases
