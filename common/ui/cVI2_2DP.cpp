@@ -30,11 +30,11 @@ cVI2_2DP::~cVI2_2DP() {
 }
 
 void cVI2_2DP::SetName(const char* pszName) {
-  if (!pszName || !pszName[0]) {
+  if (!pszName || !pszName[0])
     m_Name.Empty();
-    return;
-  }
-  m_Name = pszName;
+  else
+    m_Name = pszName;
+  if (m_pOwnerScene) m_pOwnerScene->OnItemRenamed(this);
 }
 
 void cVI2_2DP::SetSelected(bool bSelected) { WriteFlag(kFlagSelected, bSelected); }
@@ -66,7 +66,7 @@ void cVI2_2DP::Reset() {
   RemoveAllChildren();
   m_Flags &= ~kFlagSelected;
   m_pParent = nullptr;
-  m_Name.Empty();
+  SetName(nullptr);
   m_Rect[0] = 0.0f;
   m_Rect[1] = 0.0f;
   m_Rect[2] = 1.0f;

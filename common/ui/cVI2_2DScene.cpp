@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/ui/cVI2_2DEventSys.h"
@@ -10,7 +11,25 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
-cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()) {}
+cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
+
+uint32_t cVI2_2DScene::NameHash(const char* pszName) {
+  uint32_t uHash = 2166136261u;
+  if (pszName)
+    for (const char* p = pszName; *p; ++p) uHash = (uHash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  return uHash;
+}
+
+void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
+  const uint32_t uIndex = pItem->GetID().GetIndex();
+  if (uIndex < kMaxItems && m_pItems[uIndex] == pItem) {
+    m_pNameHashes[uIndex] = NameHash(pItem->m_Name.GetString());
+    return;
+  }
+  // An item whose id no longer names its entry (or that is not in the table).
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i] == pItem) m_pNameHashes[i] = NameHash(pItem->m_Name.GetString());
+}
 
 cVI2_2DScene::~cVI2_2DScene() { Clear(); }
 
@@ -67,7 +86,10 @@ bool cVI2_2DScene::Initialise(uint32_t uRenderLayer) {
   const int32_t iIndex = m_IDs.AllocateUniqueID();
   m_pRootNode->SetID(XID(VI2UI_TYPE_SCENE_ROOT, static_cast<uint16_t>(iIndex)));
   m_pRootNode->SetName("SceneRoot");
-  if (iIndex > 0 && iIndex < static_cast<int32_t>(kMaxItems)) m_pItems[iIndex] = m_pRootNode;
+  if (iIndex > 0 && iIndex < static_cast<int32_t>(kMaxItems)) {
+    m_pItems[iIndex] = m_pRootNode;
+    m_pNameHashes[iIndex] = NameHash("SceneRoot");
+  }
   m_Flags |= kFlagInitialised | kFlagDataRefresh;
   m_RenderLayer = uRenderLayer;
   return true;
@@ -109,6 +131,7 @@ bool cVI2_2DScene::AddItem(cVI2_2DP* pItem, uint32_t uID, bool bKeepID) {
     id.SetIndex(static_cast<uint16_t>(iIndex));
   }
   m_pItems[id.GetIndex()] = pItem;
+  m_pNameHashes[id.GetIndex()] = NameHash(pItem->m_Name.GetString());
   pItem->SetID(id);
   pItem->SetOwnerScene(this);
   return true;
@@ -165,10 +188,14 @@ cVI2_2DP* cVI2_2DScene::FindItemByName(const char* pszName) const {
   if (!pszName || !pszName[0]) return nullptr;
   // A copy: the caller's buffer may change while the table is walked.
   const std::string strName(pszName);
-  const uint32_t uEnd = GetTableLength();
+  const uint32_t uHash = NameHash(strName.c_str());
+  // The walk ends at the allocator's highest index.
+  uint32_t uEnd = m_IDs.GetHighest() + 1;
+  if (uEnd > kMaxItems) uEnd = kMaxItems;
   for (uint32_t i = 0; i < uEnd; ++i) {
-    const cVI2_2DP* pItem = m_pItems[i];
-    if (pItem && strName == pItem->GetName()) return m_pItems[i];
+    if (m_pNameHashes[i] != uHash || !m_pItems[i]) continue;
+    const char* pszItem = m_pItems[i]->m_Name.GetString();
+    if (pszItem && std::strcmp(pszItem, strName.c_str()) == 0) return m_pItems[i];
   }
   return nullptr;
 }

@@ -65,6 +65,10 @@ class cVI2_2DScene {
   cVI2_2DP* GetItem(uint32_t uIndex) const;
   // Exact, case-sensitive; the lowest index wins; null or "" gives null.
   cVI2_2DP* FindItemByName(const char* pszName) const;
+  // Items tell their scene when their name changes, so that the look-up by
+  // name can filter the table by a hash of each name.
+  void OnItemRenamed(const cVI2_2DP* pItem);
+  static uint32_t NameHash(const char* pszName);
   cVI2_2DP* GetRoot() const { return m_pRootNode; }
   // One more than the highest index in use.
   uint32_t GetTableLength() const;
@@ -143,6 +147,7 @@ class cVI2_2DScene {
   cVUZ_String m_FileName;
   XUID m_IDs;
   std::unique_ptr<cVI2_2DP*[]> m_pItems;
+  std::unique_ptr<uint32_t[]> m_pNameHashes;  // per table index
   cVI2_2DP* m_pRootNode = nullptr;
   float m_SceneTime = 0.0f;
   void* m_pFlowNode = nullptr;

@@ -61,6 +61,14 @@ TEST_F(CVI22DSceneTest, FindItemByNameIsExactAndTakesTheLowestIndex) {
   EXPECT_EQ(m_Scene.FindItemByName("Panel")->GetID().GetIndex(), 3);
   EXPECT_EQ(m_Scene.FindItemByName("PANEL"), nullptr);
   EXPECT_STREQ(m_Scene.FindItemByName("SceneRoot")->GetName(), "SceneRoot");
+  // A renamed item is found by its new name only; a removed one not at all.
+  m_Scene.GetItem(3)->SetName("Renamed");
+  EXPECT_EQ(m_Scene.FindItemByName("Panel")->GetID().GetIndex(), 7);
+  EXPECT_EQ(m_Scene.FindItemByName("Renamed"), m_Scene.GetItem(3));
+  m_Scene.RemoveItem(7);
+  EXPECT_EQ(m_Scene.FindItemByName("Panel"), nullptr);
+  Make(7)->SetName("Panel");
+  EXPECT_EQ(m_Scene.FindItemByName("Panel"), m_Scene.GetItem(7));
 }
 
 TEST_F(CVI22DSceneTest, RemovingAnItemTakesItsSubtreeAndNeverTheRoot) {
