@@ -155,7 +155,7 @@ class cVI2_2DP : public XIDBase {
   virtual uint32_t GetVertexBufferName() const { return m_VertexBuffer; }
   virtual bool UsesVertexBuffer() const { return false; }
 
-  // --- matrices, rectangle, position (26.102)
+  // --- matrices, rectangle, position
   const XMatrix4f& GetLocalMatrix() const { return m_LocalMatrix; }
   virtual void SetLocalMatrix(const XMatrix4f& m);
   const XMatrix4f& GetWorldMatrix() const { return m_WorldMatrix; }
@@ -196,7 +196,7 @@ class cVI2_2DP : public XIDBase {
   virtual void SetColourPacked(uint32_t uPacked);
   virtual void SetColour(float fR, float fG, float fB, float fA);
 
-  // --- drawing and transform (26.102)
+  // --- drawing and transform
   virtual void SetOwnerScene(cVI2_2DScene* pScene) { m_pOwnerScene = pScene; }
   cVI2_2DScene* GetOwnerScene() const { return m_pOwnerScene; }
   virtual bool IsMenu() const { return false; }
@@ -207,6 +207,9 @@ class cVI2_2DP : public XIDBase {
   virtual void Invalidate(bool bData, bool bVisual);
   // Pointer coordinates (y down).
   bool HitTest(float fPx, float fPy) const;
+  // Whether a point in centred UI coordinates lies in the item's w by h box
+  // as its world matrix places it (edges included).
+  bool ContainsUIPoint(float fUx, float fUy) const;
   // Keeps the item where it is on screen.
   void Reparent(cVI2_2DP* pNewParent);
   // Moves the item under the scene item with that XID, keeping its place;
@@ -313,7 +316,7 @@ class cVI2_2DP : public XIDBase {
   void SetSpare(uint8_t b) { m_bSpare = b; }
   int32_t GetDefaultEvent() const { return m_DefaultEvent; }
 
-  // --- JSON block (26.104)
+  // --- JSON block
   virtual bool SaveJSON(Json::Value& value);
   virtual bool LoadJSON(const Json::Value& value);
   // The item into the owner's "list" under the incremented counter, then

@@ -373,6 +373,10 @@ bool cVI2_2DP::HitTest(float fPx, float fPy) const {
   // The display has no offset or scale of its own yet: 0 and 1.
   const float ux = (fPx - pSystem->GetUIWidth() / 2.0f - 0.0f) / 1.0f;
   const float uy = (pSystem->GetUIHeight() / 2.0f - fPy + 0.0f) / 1.0f;
+  return ContainsUIPoint(ux, uy);
+}
+
+bool cVI2_2DP::ContainsUIPoint(float ux, float uy) const {
   float afRect[4];
   GetWorldRect(afRect);
   const float fW = afRect[2] / 2.0f;

@@ -298,21 +298,7 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   const float ux = (fX - pSystem->GetUIWidth() / 2.0f - fOffsetX) / fScale;
   const float uy = (fOffsetY + pSystem->GetUIHeight() / 2.0f - fY) / fScale;
   const cVI2_2DP* pDefault = m_FocusSystem.GetDefaultItem();
-  auto hits = [&](const cVI2_2DP* pItem) {
-    float afRect[4];
-    pItem->GetWorldRect(afRect);
-    const float fW = afRect[2] / 2.0f;
-    const float fH = afRect[3] / 2.0f;
-    const XMatrix4f& m = pItem->GetWorldMatrix();
-    const XVector3f tl = m.TransformPoint({-fW, fH, 0.0f});
-    const XVector3f tr = m.TransformPoint({fW, fH, 0.0f});
-    const XVector3f br = m.TransformPoint({fW, -fH, 0.0f});
-    const float ex = tr.x - tl.x, ey = tr.y - tl.y, gx = br.x - tr.x, gy = br.y - tr.y;
-    const float d1 = (ux - tl.x) * ex + (uy - tl.y) * ey;
-    const float d2 = (ux - tr.x) * gx + (uy - tr.y) * gy;
-    return d1 >= 0.0f && d1 <= ex * ex + ey * ey && d2 >= 0.0f && d2 <= gx * gx + gy * gy;
-  };
-  if (m_pOpenDropDown && hits(m_pOpenDropDown)) return m_pOpenDropDown;
+  if (m_pOpenDropDown && m_pOpenDropDown->ContainsUIPoint(ux, uy)) return m_pOpenDropDown;
   cVI2_2DP* pBest = nullptr;
   float fBest = 0.0f;
   const uint32_t uEnd = GetTableLength();
@@ -321,7 +307,7 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
     if (!pItem || pItem == m_pRootNode || (bRunning && pItem->IsInvisible())) continue;
     if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable)) continue;
     if (pDefault && pDefault != m_pRootNode && !pItem->IsDescendantOf(pDefault)) continue;
-    if (!hits(pItem)) continue;
+    if (!pItem->ContainsUIPoint(ux, uy)) continue;
     float afRect[4];
     pItem->GetWorldRect(afRect);
     const float cx = afRect[0] + afRect[2] / 2.0f - ux;

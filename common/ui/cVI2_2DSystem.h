@@ -121,7 +121,19 @@ class cVI2_2DSystem {
   int32_t m_iPrimaryGUIUser = -1;
   int32_t m_iRefreshRequest = 1;
 
+ // The messages that tell one kind of file (scene, library) from another.
+  struct FileKind {
+    const char* pszBadName;
+    const char* pszUnreadable;  // "%s": the file name
+    const char* pszNoScene;     // null: no message
+    const char* pszTooNew;      // "%s": the file name
+    bool bWholeDocument;        // the scene reads the whole document
+  };
+
  private:
+  bool LoadFileOfKind(const char* pszFileName, cVI2_2DScene* pScene, const FileKind& kind);
+  bool LoadTextOfKind(const char* pText, uint32_t uSize, const char* pszFileName, cVI2_2DScene* pScene,
+                      const FileKind& kind);
   cVI2_2DSystem();
   ~cVI2_2DSystem();
   cVI2_2DSystem(const cVI2_2DSystem&) = delete;

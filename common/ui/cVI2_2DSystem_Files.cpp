@@ -13,6 +13,14 @@
 namespace cVI2_2DSystemFilesDetail {
 constexpr const char* kSceneTitle = "ZEZuzodo Scene";
 constexpr const char* kLibraryTitle = "ZEZuzodo Library";
+// The messages of each kind of file; a library is the whole document.
+const cVI2_2DSystem::FileKind kSceneFile = {"UISystem --> Bad filename for loading a scene",
+                                            "UISystem --> Bad filename for loading a scene [%s]", nullptr,
+                                            "UISystem --> Scenefile is too new for this Editor [%s]", false};
+const cVI2_2DSystem::FileKind kLibraryFile = {"UISystem --> Bad filename for loading a Library",
+                                              "UISystem --> Bad filename for loading a Library [%s]",
+                                              "UISystem --> No Library to Load",
+                                              "UISystem --> Scenefile (Library) is too new for this Editor [%s]", true};
 
 bool Parse(const char* pText, uint32_t uSize, Json::Value& document) {
   Json::CharReaderBuilder builder;
@@ -57,7 +65,11 @@ bool LoadInto(cVI2_2DScene* pScene, const Json::Value& block, const char* pszFil
 }
 }  // namespace cVI2_2DSystemFilesDetail
 
-using namespace cVI2_2DSystemFilesDetail;
+using cVI2_2DSystemFilesDetail::kLibraryTitle;
+using cVI2_2DSystemFilesDetail::kSceneTitle;
+using cVI2_2DSystemFilesDetail::LoadInto;
+using cVI2_2DSystemFilesDetail::Version;
+using cVI2_2DSystemFilesDetail::WriteDocument;
 
 bool cVI2_2DSystem::SaveScene(const char* pszFileName, cVI2_2DScene* pScene) {
   if (!pszFileName || !pszFileName[0]) {
@@ -79,34 +91,47 @@ bool cVI2_2DSystem::SaveScene(const char* pszFileName, cVI2_2DScene* pScene) {
 }
 
 bool cVI2_2DSystem::LoadScene(const char* pszFileName, cVI2_2DScene* pScene) {
+  return LoadFileOfKind(pszFileName, pScene, cVI2_2DSystemFilesDetail::kSceneFile);
+}
+
+bool cVI2_2DSystem::LoadSceneFromText(const char* pText, uint32_t uSize, const char* pszFileName,
+                                      cVI2_2DScene* pScene) {
+  return LoadTextOfKind(pText, uSize, pszFileName, pScene, cVI2_2DSystemFilesDetail::kSceneFile);
+}
+
+bool cVI2_2DSystem::LoadFileOfKind(const char* pszFileName, cVI2_2DScene* pScene, const FileKind& kind) {
   if (!pszFileName || !pszFileName[0]) {
-    VUZ_Warning("UISystem --> Bad filename for loading a scene");
+    VUZ_Warning("%s", kind.pszBadName);
     return false;
   }
   uint32_t uSize = 0;
   std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(pszFileName, uSize));
   if (!pData) {
-    VUZ_Warning("UISystem --> Bad filename for loading a scene [%s]", pszFileName);
+    VUZ_Warning(kind.pszUnreadable, pszFileName);
     return false;
   }
-  return LoadSceneFromText(reinterpret_cast<const char*>(pData.get()), uSize, pszFileName, pScene);
+  return LoadTextOfKind(reinterpret_cast<const char*>(pData.get()), uSize, pszFileName, pScene, kind);
 }
 
-bool cVI2_2DSystem::LoadSceneFromText(const char* pText, uint32_t uSize, const char* pszFileName,
-                                      cVI2_2DScene* pScene) {
+bool cVI2_2DSystem::LoadTextOfKind(const char* pText, uint32_t uSize, const char* pszFileName, cVI2_2DScene* pScene,
+                                   const FileKind& kind) {
   if (!pScene) pScene = m_pCurrentScene;
-  if (!pScene) return false;
+  if (!pScene) {
+    if (kind.pszNoScene) VUZ_Warning("%s", kind.pszNoScene);
+    return false;
+  }
   Json::Value document;
-  if (!pText || !Parse(pText, uSize, document)) {
+  if (!pText || !cVI2_2DSystemFilesDetail::Parse(pText, uSize, document)) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszFileName);
     return false;
   }
-  if (Version(document) > 1.0) {
-    VUZ_Warning("UISystem --> Scenefile is too new for this Editor [%s]", pszFileName);
+  if (cVI2_2DSystemFilesDetail::Version(document) > 1.0) {
+    VUZ_Warning(kind.pszTooNew, pszFileName);
     return false;
   }
+  if (kind.bWholeDocument) return cVI2_2DSystemFilesDetail::LoadInto(pScene, document, pszFileName);
   const Json::Value& block = document.isObject() ? document["scene"] : Json::Value::nullSingleton();
-  return LoadInto(pScene, block, pszFileName);
+  return cVI2_2DSystemFilesDetail::LoadInto(pScene, block, pszFileName);
 }
 
 bool cVI2_2DSystem::LoadSceneFromJson(const Json::Value& document, cVI2_2DScene* pScene) {
@@ -140,34 +165,10 @@ bool cVI2_2DSystem::SaveLibrary(const char* pszFileName, cVI2_2DP* pItem) {
 }
 
 bool cVI2_2DSystem::LoadLibrary(const char* pszFileName, cVI2_2DScene* pScene) {
-  if (!pszFileName || !pszFileName[0]) {
-    VUZ_Warning("UISystem --> Bad filename for loading a Library");
-    return false;
-  }
-  uint32_t uSize = 0;
-  std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(pszFileName, uSize));
-  if (!pData) {
-    VUZ_Warning("UISystem --> Bad filename for loading a Library [%s]", pszFileName);
-    return false;
-  }
-  return LoadLibraryFromText(reinterpret_cast<const char*>(pData.get()), uSize, pszFileName, pScene);
+  return LoadFileOfKind(pszFileName, pScene, cVI2_2DSystemFilesDetail::kLibraryFile);
 }
 
 bool cVI2_2DSystem::LoadLibraryFromText(const char* pText, uint32_t uSize, const char* pszFileName,
                                         cVI2_2DScene* pScene) {
-  if (!pScene) pScene = m_pCurrentScene;
-  if (!pScene) {
-    VUZ_Warning("UISystem --> No Library to Load");
-    return false;
-  }
-  Json::Value document;
-  if (!pText || !Parse(pText, uSize, document)) {
-    VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszFileName);
-    return false;
-  }
-  if (Version(document) > 1.0) {
-    VUZ_Warning("UISystem --> Scenefile (Library) is too new for this Editor [%s]", pszFileName);
-    return false;
-  }
-  return LoadInto(pScene, document, pszFileName);
+  return LoadTextOfKind(pText, uSize, pszFileName, pScene, cVI2_2DSystemFilesDetail::kLibraryFile);
 }
