@@ -28,7 +28,12 @@ bool Parse(const char* pText, uint32_t uSize, Json::Value& document) {
   builder["collectComments"] = false;
   std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
   std::string strErrors;
-  return pReader->parse(pText, pText + uSize, &document, &strErrors);
+  // The reader throws, rather than answering false, on text nested too deep.
+  try {
+    return pReader->parse(pText, pText + uSize, &document, &strErrors);
+  } catch (const Json::Exception&) {
+    return false;
+  }
 }
 
 // "system"."version" read as a number; 0 when missing or not a number.

@@ -167,6 +167,8 @@ TEST_F(CVI22DSceneTest, ValuesOfTheWrongKindReadAsDefaultsAndBrokenTextFails) {
                    std::to_string(Poly(2)) + ", \"m_Rect\": 5, \"m_Colours\": {\"0\": [1]}}}}}}"));
   EXPECT_NE(m_Scene.GetItem(2), nullptr);
   EXPECT_FALSE(Load("{\"scene\": {\"loopMax\": 3"));
+  // Nesting deeper than the reader's limit is a parse failure, not a throw.
+  EXPECT_FALSE(Load("{\"scene\": " + std::string(5000, '[')));
   EXPECT_TRUE(Logged("UISystem --> Problem Parsing UI Scene JSON File [test.scn]"));
 }
 
