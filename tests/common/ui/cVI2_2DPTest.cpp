@@ -257,4 +257,97 @@ TEST_F(CVI22DPTest, TheFocusCandidateIsTheHighestOrderOr999AtOnce) {
   EXPECT_EQ(cVI2_2DP::FindFocusCandidate(pFirst, nullptr), pA);
 }
 
+TEST_F(CVI22DPTest, AChildWithoutInheritedRotationKeepsItsOrientationButFollows) {
+  cVI2_2DP* pParent = Make(20);
+  cVI2_2DP* pChild = Make(21, pParent->GetID().ToU32());
+  pChild->WriteFlag(cVI2_2DP::kFlagInheritRotation, false);
+  pChild->SetPosition(10.0f, 0.0f);
+  pParent->SetPosition(100.0f, 0.0f);
+  pParent->SetAngle(90.0f);
+  Tick();
+  const XMatrix4f& m = pChild->GetWorldMatrix();
+  EXPECT_NEAR(m.m11, 1.0f, 1e-6f);  // no rotation
+  EXPECT_NEAR(m.m12, 0.0f, 1e-6f);
+  // The position still turns with the parent: (10, 0) rotated a quarter.
+  EXPECT_NEAR(pChild->GetFinalPos()[0], 100.0f, 1e-4f);
+  EXPECT_NEAR(pChild->GetFinalPos()[1], 10.0f, 1e-4f);
+}
+
+TEST_F(CVI22DPTest, AnItemMadeInvisibleShowsAgainWhenItsMatrixIsRebuilt) {
+  cVI2_2DP* pItem = Make(20);
+  Tick();
+  pItem->SetInvisible(true);
+  Tick();  // nothing dirty: stays invisible
+  EXPECT_TRUE(pItem->IsInvisible());
+  pItem->SetPosition(5.0f, 5.0f);
+  Tick();
+  EXPECT_FALSE(pItem->IsInvisible());
+}
+
+TEST_F(CVI22DPTest, IgnoringTheAspectRatioSizesTheQuadByTheViewHeight) {
+  m_p2D->Initialise({}, {}, false, nullptr, nullptr);
+  m_p2D->SetScreenSize(1920.0f, 1200.0f);  // 16:10
+  m_p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1200.0f);
+  cVI2_2DP* pItem = Make(20);
+  pItem->SetRect(4.0f, 6.0f, 50.0f, 50.0f);
+  Json::Value block;
+  pItem->SaveJSON(block);
+  block["flags"]["m_bIgnoreAspectRatio"] = true;
+  block["flags"]["m_bActive"] = true;
+  block["flags"]["m_bParentActive"] = true;
+  pItem->LoadJSON(block);
+  m_p2D->GetPrimitiveSink().Clear();
+  pItem->Render();
+  const XPrimitive* pRecord = m_p2D->GetPrimitiveSink().GetRecord(0, 0);
+  ASSERT_NE(pRecord, nullptr);
+  EXPECT_FLOAT_EQ(pRecord->fWidth, 4.0f + 1200.0f * 1.7777778f);
+  EXPECT_FLOAT_EQ(pRecord->fHeight, 6.0f - 1200.0f);
+}
+
+TEST_F(CVI22DPTest, TheEditorDrawsOutlinesOfSelectedItemsInASecondPass) {
+  // The clock is stopped: the editor's mode.
+  cVI2_2DP* pSelected = Make(20);
+  cVI2_2DP* pHidden = Make(21);
+  pSelected->SetSelected(true);
+  pHidden->SetInvisible(true);
+  m_Scene.Render();
+  cVI2_PrimitiveSink& sink = m_p2D->GetPrimitiveSink();
+  EXPECT_EQ(sink.GetCount(0), 2u);  // invisible items are drawn in the editor
+  EXPECT_EQ(sink.GetLineCount(), 6u);
+  m_p2D->Initialise({}, {}, false, nullptr, nullptr);  // the clock runs
+  sink.Clear();
+  m_Scene.Render();
+  EXPECT_EQ(sink.GetCount(0), 1u);
+  EXPECT_EQ(sink.GetLineCount(), 0u);
+}
+
+TEST_F(CVI22DPTest, RenamingWithASuffixDropsCopiesAndBracketsDownTheTree) {
+  cVI2_2DP* pTop = Make(20);
+  cVI2_2DP* pChild = Make(21, pTop->GetID().ToU32());
+  pTop->SetName("Panel[3] - Copy");
+  pChild->SetName("Label[4]x[open");
+  pTop->RenameWithSuffix("_B");
+  EXPECT_STREQ(pTop->GetName(), "Panel_B");
+  EXPECT_STREQ(pChild->GetName(), "Labelx[open_B");
+  EXPECT_EQ(m_Scene.FindItemByName("Panel_B"), pTop);
+}
+
+TEST_F(CVI22DPTest, ReparentingKeepsTheItemWhereItIsOnScreen) {
+  cVI2_2DP* pOld = Make(20);
+  cVI2_2DP* pNew = Make(21);
+  cVI2_2DP* pItem = Make(22, pOld->GetID().ToU32());
+  pOld->SetPosition(100.0f, 0.0f);
+  pNew->SetPosition(-50.0f, 20.0f);
+  pNew->SetScale(2.0f, 2.0f, 1.0f);
+  pItem->SetPosition(10.0f, 0.0f);
+  Tick();
+  EXPECT_EQ(pItem->GetFinalPos()[0], 110.0f);
+  pItem->Reparent(pNew);
+  EXPECT_EQ(pItem->GetParent(), pNew);
+  EXPECT_EQ(pItem->GetParentID(), pNew->GetID().ToU32());
+  Tick();
+  EXPECT_NEAR(pItem->GetFinalPos()[0], 110.0f, 1e-3f);
+  EXPECT_NEAR(pItem->GetFinalPos()[1], 0.0f, 1e-3f);
+}
+
 }  // namespace cVI2_2DPTestCases
