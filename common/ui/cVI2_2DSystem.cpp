@@ -1,5 +1,6 @@
 #include "common/ui/cVI2_2DSystem.h"
 
+#include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
@@ -51,7 +52,7 @@ void cVI2_2DSystem::Reset() {
   for (uint32_t& uLayer : m_Layers) uLayer = 0;
   m_CallbackSystem.Clear();
   if (m_bOwnScene) {
-    // No scene of its own can exist yet (scenes come with the item base).
+    delete m_pCurrentScene;
     m_pCurrentScene = nullptr;
     m_bOwnScene = false;
   }
@@ -71,9 +72,10 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_Registrar>& callbackRegist
   QEB_ASSERT(bResult == true);
   m_bOwnScene = bOwnScene;
   if (bOwnScene) {
-    // The editor's working scene needs the scene class, which this build
-    // does not have: reported, and the clock stays stopped.
+    // The editor's working scene; the clock stays stopped.
+    m_pCurrentScene = new cVI2_2DScene();
     QEB_ASSERT(m_pCurrentScene != NULL);
+    if (m_pCurrentScene) m_pCurrentScene->Initialise(GetLayer(1));
   } else if (!m_Clock.IsRunning()) {
     m_Clock.Start();
   }
@@ -92,6 +94,7 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_Registrar>& callbackRegist
   if (m_Cursor.GetX() != 0.0f || m_Cursor.GetY() != 0.0f) m_Cursor.SetPosition(0.0f, 0.0f);
   m_Cursor.SetVisibilityTimer(0.0f);
   m_StyleGuide.Load();
+  cVI2_PrimitiveSink::AnnounceLeastForm();
   m_bInitialised = true;
   return true;
 }
@@ -181,6 +184,7 @@ bool cVI2_2DSystem::GraphicalUpdate(float fTime, float fStep, int32_t iFlag) {
     return false;
   }
   m_Clock.AdvanceRender(fTime);
+  m_PrimitiveSink.Clear();
   if (!gRFlowSystem.IsInitialised()) {
     m_bRenderBusy = false;
     return true;

@@ -20,6 +20,7 @@
 #include "common/ui/cVI2_2DCursor.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_PrimitiveSink.h"
 #include "common/ui/cVI2_StyleGuide.h"
 #include "common/ui/cVI2_UIClock.h"
 
@@ -27,6 +28,9 @@ class XCamera;
 class XOpenGLRenderManager;
 class cVI2_2DP;
 class cVI2_2DScene;
+namespace Json {
+class Value;
+}
 
 class cVI2_2DSystem {
  public:
@@ -59,6 +63,19 @@ class cVI2_2DSystem {
   // The render step: the flow system's scenes, then the cursor.
   bool GraphicalUpdate(float fTime, float fStep, int32_t iFlag);
 
+  // Scene and library files; a null scene means the current scene. Each
+  // failure is reported as a UI warning and answers false; a file whose
+  // values have the wrong JSON kinds fails whole.
+  bool SaveScene(const char* pszFileName, cVI2_2DScene* pScene);
+  bool LoadScene(const char* pszFileName, cVI2_2DScene* pScene);
+  bool LoadSceneFromJson(const Json::Value& document, cVI2_2DScene* pScene);
+  bool SaveLibrary(const char* pszFileName, cVI2_2DP* pItem);
+  bool LoadLibrary(const char* pszFileName, cVI2_2DScene* pScene);
+  // The same loads from text already in memory (the file name is used in
+  // the messages only).
+  bool LoadSceneFromText(const char* pText, uint32_t uSize, const char* pszFileName, cVI2_2DScene* pScene);
+  bool LoadLibraryFromText(const char* pText, uint32_t uSize, const char* pszFileName, cVI2_2DScene* pScene);
+
   void SetViewport(float fX, float fY, float fWidth, float fHeight);
   // The UI size for a display of the given pixel size.
   static void ComputeUISize(float fPixelWidth, float fPixelHeight, float& fWidth, float& fHeight);
@@ -84,6 +101,8 @@ class cVI2_2DSystem {
   cVI2_InputSystem& GetInputSystem() { return m_InputSystem; }
   cVI2_2DCursor& GetCursor() { return m_Cursor; }
   cVI2_StyleGuide& GetStyleGuide() { return m_StyleGuide; }
+  // Where items put the primitives they draw; emptied by every render step.
+  cVI2_PrimitiveSink& GetPrimitiveSink() { return m_PrimitiveSink; }
   XCamera* GetCamera() const { return m_pCamera; }
   TextHook GetTextHook() const { return m_pfnText; }
   FlagHook GetFlagHook() const { return m_pfnFlag; }
@@ -105,7 +124,19 @@ class cVI2_2DSystem {
   int32_t m_iPrimaryGUIUser = -1;
   int32_t m_iRefreshRequest = 1;
 
+ // The messages that tell one kind of file (scene, library) from another.
+  struct FileKind {
+    const char* pszBadName;
+    const char* pszUnreadable;  // "%s": the file name
+    const char* pszNoScene;     // null: no message
+    const char* pszTooNew;      // "%s": the file name
+    bool bWholeDocument;        // the scene reads the whole document
+  };
+
  private:
+  bool LoadFileOfKind(const char* pszFileName, cVI2_2DScene* pScene, const FileKind& kind);
+  bool LoadTextOfKind(const char* pText, uint32_t uSize, const char* pszFileName, cVI2_2DScene* pScene,
+                      const FileKind& kind);
   cVI2_2DSystem();
   ~cVI2_2DSystem();
   cVI2_2DSystem(const cVI2_2DSystem&) = delete;
@@ -133,4 +164,5 @@ class cVI2_2DSystem {
   FlagHook m_pfnFlag = nullptr;
   float m_fUIWidth = 1920.0f;
   float m_fUIHeight = 1080.0f;
+  cVI2_PrimitiveSink m_PrimitiveSink;
 };

@@ -154,12 +154,17 @@ TEST_F(CVI22DSystemTest, OwnSceneModeLeavesTheClockStopped) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   QebAssertCapture asserts;
   ASSERT_TRUE(p2D->Initialise({}, {}, true, &Text, &Flag));
-  EXPECT_TRUE(asserts.HasExpression("m_pCurrentScene != NULL"));  // no scene class in this build
+  EXPECT_EQ(asserts.Count(), 0u);
+  // The editor's working scene, with its root.
+  ASSERT_TRUE(cVI2_2DSystem::HasCurrentScene());
+  EXPECT_NE(p2D->m_pCurrentScene->FindItemByName("SceneRoot"), nullptr);
   EXPECT_TRUE(p2D->IsOwnSceneMode());
   EXPECT_FALSE(p2D->GetClock().IsRunning());
   EXPECT_TRUE(p2D->Update(1.0f, 1.0f / 60.0f, 0));
   EXPECT_EQ(p2D->GetClock().GetTickCount(), 0.0);
   EXPECT_FALSE(p2D->GraphicalUpdate(1.0f, 1.0f / 60.0f, 0));
+  p2D->Reset();  // the owned scene goes with it
+  EXPECT_FALSE(cVI2_2DSystem::HasCurrentScene());
 }
 
 }  // namespace cVI2_2DSystemTestCases

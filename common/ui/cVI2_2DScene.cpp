@@ -1,0 +1,572 @@
+#include "common/ui/cVI2_2DScene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVUZ_Paths.h"
+#include "qeb/xbase/QebAssert.h"
+
+cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
+
+uint32_t cVI2_2DScene::NameHash(const char* pszName) {
+  uint32_t uHash = 2166136261u;
+  if (pszName)
+    for (const char* p = pszName; *p; ++p) uHash = (uHash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  return uHash;
+}
+
+void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
+  const uint32_t uIndex = pItem->GetID().GetIndex();
+  if (uIndex < kMaxItems && m_pItems[uIndex] == pItem) {
+    m_pNameHashes[uIndex] = NameHash(pItem->m_Name.GetString());
+    return;
+  }
+  // An item whose id no longer names its entry (or that is not in the table).
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i] == pItem) m_pNameHashes[i] = NameHash(pItem->m_Name.GetString());
+}
+
+cVI2_2DScene::~cVI2_2DScene() { Clear(); }
+
+void cVI2_2DScene::DeleteItem(cVI2_2DP* pItem) {
+  // The item's teardown must not reach back into this scene's table.
+  pItem->m_pOwnerScene = nullptr;
+  delete pItem;
+}
+
+void cVI2_2DScene::Clear() {
+  m_FocusSystem.Clear();
+  if (m_pRootNode) m_pRootNode->RemoveAllChildren();
+  for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
+  // Items that hung outside the tree are deleted with the table.
+  for (uint32_t i = 0; i < kMaxItems; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem || pItem == m_pRootNode) continue;
+    m_pItems[i] = nullptr;
+    if (pItem->m_pParent) pItem->m_pParent->RemoveChild(pItem);
+    pItem->m_pParent = nullptr;
+    pItem->m_pFirstChild = nullptr;
+    DeleteItem(pItem);
+  }
+  for (cVI2_2DP*& pHead : m_pLayerHeads) pHead = nullptr;
+  m_IDs.Free();
+  for (uint32_t i = 0; i < kMaxItems; ++i) m_pItems[i] = nullptr;
+  m_Flags &= ~(kFlagInitialised | 0x4u);
+  m_Flags |= kFlagNeedsUpdate | kFlagDataRefresh;
+  m_pListenerMenu = nullptr;
+  m_UserValue = 0;
+  m_SceneTime = 0.0f;
+  m_pFlowNode = nullptr;
+  m_StartTime = 0.0;
+  m_pOpenDropDown = nullptr;
+  m_pOpenTextEntry = nullptr;
+  m_pLegendMenu = nullptr;
+  m_pPrevLegendMenu = nullptr;
+  m_LegendPriority = -1;
+  if (m_pRootNode) {
+    cVI2_2DP* pRoot = m_pRootNode;
+    m_pRootNode = nullptr;
+    DeleteItem(pRoot);
+  }
+  m_Bookmarks.clear();
+}
+
+bool cVI2_2DScene::Initialise(uint32_t uRenderLayer) {
+  Clear();
+  m_IDs.Initialise(kMaxItems, false);
+  m_FocusSystem.SetScene(this);
+  m_pRootNode = new cVI2_2DP(cVI2_2DP::RootTag{});
+  QEB_ASSERT(m_pRootNode != NULL);
+  m_pRootNode->SetOwnerScene(this);
+  const int32_t iIndex = m_IDs.AllocateUniqueID();
+  m_pRootNode->SetID(XID(VI2UI_TYPE_SCENE_ROOT, static_cast<uint16_t>(iIndex)));
+  m_pRootNode->SetName("SceneRoot");
+  if (iIndex > 0 && iIndex < static_cast<int32_t>(kMaxItems)) {
+    m_pItems[iIndex] = m_pRootNode;
+    m_pNameHashes[iIndex] = NameHash("SceneRoot");
+  }
+  m_Flags |= kFlagInitialised | kFlagDataRefresh;
+  m_RenderLayer = uRenderLayer;
+  return true;
+}
+
+cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParentID) {
+  cVI2_2DP* pItem = nullptr;
+  switch (uType) {
+    case VI2UI_TYPE_POLY:
+      pItem = new cVI2_2DPoly();
+      break;
+    default:
+      // The other item classes are not part of this build.
+      return nullptr;
+  }
+  const XID id(uType, static_cast<uint16_t>(uID & 0xFFFFu));
+  if (!AddItem(pItem, id.ToU32(), true)) {
+    DeleteItem(pItem);
+    return nullptr;
+  }
+  cVI2_2DP* pParent = GetItem(uParentID & 0xFFFFu);
+  if (!pParent || pParent == pItem) pParent = m_pRootNode;
+  if (pParent) pParent->AddChild(pItem);
+  pItem->LinkLayerHead();
+  return pItem;
+}
+
+bool cVI2_2DScene::AddItem(cVI2_2DP* pItem, uint32_t uID, bool bKeepID) {
+  if (!pItem) return false;
+  XID id = XID::FromU32(uID);
+  if (bKeepID) {
+    QEB_ASSERT(id.IsValid());
+    // An index from a file is bounded by the table: 9999 or more is refused.
+    if (!id.IsValid() || id.GetIndex() >= kMaxItems || m_pItems[id.GetIndex()]) return false;
+    m_IDs.ReserveUniqueID(id.GetIndex());
+  } else {
+    const int32_t iIndex = m_IDs.AllocateUniqueID();
+    if (iIndex <= 0 || iIndex >= static_cast<int32_t>(kMaxItems) || m_pItems[iIndex]) return false;
+    id.SetIndex(static_cast<uint16_t>(iIndex));
+  }
+  m_pItems[id.GetIndex()] = pItem;
+  m_pNameHashes[id.GetIndex()] = NameHash(pItem->m_Name.GetString());
+  pItem->SetID(id);
+  pItem->SetOwnerScene(this);
+  return true;
+}
+
+void cVI2_2DScene::AddSubtree(cVI2_2DP* pItem) {
+  if (!pItem) return;
+  AddItem(pItem, pItem->GetID().ToU32(), true);
+  pItem->LinkLayerHead();
+  for (cVI2_2DP* p = pItem->GetFirstChild(); p; p = p->GetNext()) AddSubtree(p);
+}
+
+bool cVI2_2DScene::RemoveItem(uint32_t uIndex) {
+  cVI2_2DP* pItem = GetItem(uIndex);
+  if (!pItem || pItem == m_pRootNode || pItem->IsRoot()) return false;
+  if (pItem->m_pParent) pItem->m_pParent->RemoveChild(pItem);
+  pItem->m_pParent = nullptr;
+  pItem->UnlinkLayer();
+  m_IDs.FreeUniqueID(uIndex);
+  m_pItems[uIndex] = nullptr;
+  m_FocusSystem.RemoveItem(pItem);
+  if (m_pOpenDropDown == pItem) m_pOpenDropDown = nullptr;
+  if (m_pOpenTextEntry == pItem) m_pOpenTextEntry = nullptr;
+  // The children go through this scene one by one as the item resets.
+  pItem->RemoveAllChildren();
+  DeleteItem(pItem);
+  return true;
+}
+
+bool cVI2_2DScene::RemoveItemAnywhere(cVI2_2DP* pItem) {
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i] == pItem) return RemoveItem(i);
+  return false;
+}
+
+cVI2_2DP* cVI2_2DScene::GetItem(uint32_t uIndex) const {
+  return uIndex < kMaxItems ? m_pItems[uIndex] : nullptr;
+}
+
+uint32_t cVI2_2DScene::GetTableLength() const {
+  for (uint32_t i = kMaxItems; i > 0; --i)
+    if (m_pItems[i - 1]) return i;
+  return 0;
+}
+
+uint32_t cVI2_2DScene::CountItems() const {
+  uint32_t uCount = 0;
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i]) ++uCount;
+  return uCount;
+}
+
+cVI2_2DP* cVI2_2DScene::FindItemByName(const char* pszName) const {
+  if (!pszName || !pszName[0]) return nullptr;
+  // A copy: the caller's buffer may change while the table is walked.
+  const std::string strName(pszName);
+  const uint32_t uHash = NameHash(strName.c_str());
+  // The walk ends at the allocator's highest index.
+  uint32_t uEnd = m_IDs.GetHighest() + 1;
+  if (uEnd > kMaxItems) uEnd = kMaxItems;
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    if (m_pNameHashes[i] != uHash || !m_pItems[i]) continue;
+    const char* pszItem = m_pItems[i]->m_Name.GetString();
+    if (pszItem && std::strcmp(pszItem, strName.c_str()) == 0) return m_pItems[i];
+  }
+  return nullptr;
+}
+
+void cVI2_2DScene::Update(double dTime, float fStep) {
+  m_SceneTime = static_cast<float>(dTime - m_StartTime);
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem || !pItem->m_pEventSystem) continue;
+    if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
+      pItem->m_pEventSystem->Update(fStep);
+  }
+  cVI2_ColourSet white;
+  white.FillWhite();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    if (m_ForceDirty) {
+      pItem->MarkDirty(0xFu);
+    }
+    if (!pItem->m_pParent && (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
+      pItem->UpdateTransform(0, true, XMatrix4f::c_Identity, white, m_SceneTime, 0.0f, true);
+  }
+  if (m_pRootNode) {
+    const float afRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    ClipPass(m_pRootNode, afRect, false);
+  }
+  for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
+  m_ForceDirty = 0;
+}
+
+void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped) {
+  for (cVI2_2DP* pItem = pFirst; pItem; pItem = pItem->m_pNext) {
+    float afOwn[4] = {afRect[0], afRect[1], afRect[2], afRect[3]};
+    const bool bScissor = (pItem->m_Flags & cVI2_2DP::kFlagScissorable) != 0;
+    const bool bInherit = (pItem->m_Flags & cVI2_2DP::kFlagInheritScissor) != 0;
+    bool bClipped = false;
+    if (bScissor || bParentClipped) {
+      bClipped = bScissor || bInherit;
+      if (bScissor) {
+        float afWorld[4];
+        pItem->GetWorldRect(afWorld);
+        // (left, top, right, bottom), y up.
+        afOwn[0] = afWorld[0];
+        afOwn[1] = afWorld[1];
+        afOwn[2] = afWorld[0] + afWorld[2];
+        afOwn[3] = afWorld[1] - afWorld[3];
+        if (bParentClipped && bInherit) {
+          afOwn[0] = std::fmax(afOwn[0], afRect[0]);
+          afOwn[1] = std::fmin(afOwn[1], afRect[1]);
+          afOwn[2] = std::fmin(afOwn[2], afRect[2]);
+          afOwn[3] = std::fmax(afOwn[3], afRect[3]);
+        }
+      }
+    }
+    pItem->WriteFlag(cVI2_2DP::kFlagUVRect, bClipped);
+    if (pItem->m_pFirstChild) ClipPass(pItem->m_pFirstChild, afOwn, bClipped);
+    if (pItem == m_pRootNode) break;
+  }
+}
+
+void cVI2_2DScene::Render() {
+  for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
+  m_LegendPriority = -1;
+  m_pPrevLegendMenu = m_pLegendMenu;
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  const bool bRunning = pSystem && pSystem->GetClock().IsRunning();
+  const int iPasses = bRunning ? 1 : 2;
+  for (int iPass = 0; iPass < iPasses; ++iPass) {
+    for (int32_t iLayer = 0; iLayer < kLayers; ++iLayer) {
+      for (cVI2_2DP* pItem = m_pLayerHeads[iLayer]; pItem; pItem = pItem->m_pLayerNext) {
+        if (!pItem->IsActiveWithParents() || (bRunning && pItem->IsInvisible())) {
+          pItem->m_DirtyFlags &= ~cVI2_2DP::kDirtyAppearance;
+          continue;
+        }
+        if (iPass == 0)
+          pItem->Render();
+        else if (pItem->IsSelected())
+          pItem->RenderOutline();
+      }
+    }
+  }
+  m_Flags &= ~kFlagNeedsUpdate;
+}
+
+void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {
+  if (pItem != m_FocusSystem.GetTopItem()) m_FocusSystem.Focus(pItem);
+}
+
+bool cVI2_2DScene::ContainsFocusedItem() const {
+  const cVI2_2DP* pTop = m_FocusSystem.GetTopItem();
+  return pTop && GetItem(pTop->GetID().GetIndex()) == pTop;
+}
+
+cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const {
+  cVI2_2DSystem* pSystem = cVI2_2DSystem::PeekInstance();
+  if (!pSystem || fScale == 0.0f) return nullptr;
+  const bool bRunning = pSystem->GetClock().IsRunning();
+  const float ux = (fX - pSystem->GetUIWidth() / 2.0f - fOffsetX) / fScale;
+  const float uy = (fOffsetY + pSystem->GetUIHeight() / 2.0f - fY) / fScale;
+  const cVI2_2DP* pDefault = m_FocusSystem.GetDefaultItem();
+  if (m_pOpenDropDown && m_pOpenDropDown->ContainsUIPoint(ux, uy)) return m_pOpenDropDown;
+  cVI2_2DP* pBest = nullptr;
+  float fBest = 0.0f;
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem || pItem == m_pRootNode || (bRunning && pItem->IsInvisible())) continue;
+    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable)) continue;
+    if (pDefault && pDefault != m_pRootNode && !pItem->IsDescendantOf(pDefault)) continue;
+    if (!pItem->ContainsUIPoint(ux, uy)) continue;
+    float afRect[4];
+    pItem->GetWorldRect(afRect);
+    const float cx = afRect[0] + afRect[2] / 2.0f - ux;
+    const float cy = afRect[1] - afRect[3] / 2.0f - uy;
+    const float fDist = std::sqrt(cx * cx + cy * cy);
+    if (!pBest || fDist < fBest) {
+      pBest = pItem;
+      fBest = fDist;
+    }
+  }
+  return pBest;
+}
+
+int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t, uint32_t uTarget) {
+  const XID target = XID::FromU32(uTarget);
+  auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
+    if (!pItem || !pItem->m_pEventSystem) return false;
+    cVI2_2DEventSys::Event* pEvent = pItem->m_pEventSystem->GetEvent(iType);
+    if (!pEvent) return false;
+    if (bSetTime) {
+      if (pEvent->bActive) return false;
+      if (iStartTime != -1 && iStartTime != kKeepEventTime) {
+        pEvent->fTime = static_cast<float>(iStartTime);
+        pEvent->fLastTime = static_cast<float>(iStartTime);
+      }
+    }
+    pEvent->bActive = true;
+    return true;
+  };
+  if (m_pListenerMenu && m_pListenerMenu->IsActiveWithParents() && m_pListenerMenu->m_pEventSystem) {
+    if (cVI2_2DEventSys::Event* pEvent = m_pListenerMenu->m_pEventSystem->GetEvent(iType)) {
+      pEvent->bActive = true;
+      pEvent->fTime = 0.0f;
+      pEvent->fLastTime = 0.0f;
+      pEvent->fTime += 1.0f;
+      pEvent->bActive = false;
+    }
+  }
+  const uint32_t uEnd = GetTableLength();
+  if (iScope == 1) {
+    int32_t iStarted = 0;
+    for (uint32_t i = 0; i < uEnd; ++i) {
+      cVI2_2DP* pItem = m_pItems[i];
+      if (pItem && !pItem->m_pParent && pItem->IsActiveWithParents() && start(pItem, false)) ++iStarted;
+    }
+    return iStarted;
+  }
+  if (iScope >= 2 && iScope <= 5) return start(GetItem(target.GetIndex()), false) ? 1 : 0;
+  if (iScope == 6) return 0;
+  cVI2_2DP* pTarget =
+      target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetTopItem() : GetItem(target.GetIndex());
+  return start(pTarget, true) ? 1 : 0;
+}
+
+namespace cVI2_2DSceneDetail {
+void LayerRange(const cVI2_2DP* pItem, int32_t& iMin, int32_t& iMax) {
+  if (pItem->GetLayer() < iMin) iMin = pItem->GetLayer();
+  if (pItem->GetLayer() > iMax) iMax = pItem->GetLayer();
+  for (const cVI2_2DP* p = pItem->GetFirstChild(); p; p = p->GetNext()) LayerRange(p, iMin, iMax);
+}
+
+void MoveSubtree(cVI2_2DP* pItem, int32_t iDelta, cVUZ_InfoLog& log) {
+  const int32_t iOld = pItem->GetLayer();
+  int32_t iNew = iOld + iDelta;
+  if (iNew < 0) iNew = 0;
+  if (iNew > cVI2_2DP::kMaxLayer) iNew = cVI2_2DP::kMaxLayer;
+  log.InfoF("Moving [%s] from layer [%d] to layer [%d]", pItem->GetName(), static_cast<int>(iOld),
+            static_cast<int>(iNew));
+  if (iNew != iOld) pItem->SetLayer(iNew, false);
+  for (cVI2_2DP* p = pItem->GetFirstChild(); p; p = p->GetNext()) MoveSubtree(p, iDelta, log);
+}
+}  // namespace cVI2_2DSceneDetail
+
+void cVI2_2DScene::MoveLayer(cVI2_2DP* pItem, bool bUp) {
+  if (!pItem) return;
+  int32_t iMin = cVI2_2DP::kMaxLayer;
+  int32_t iMax = 0;
+  cVI2_2DSceneDetail::LayerRange(pItem, iMin, iMax);
+  cVUZ_InfoLog& log = cVUZ_Paths::GetInstance()->GetInfoLog();
+  if (bUp && iMax >= cVI2_2DP::kMaxLayer) {
+    log.InfoF("Failed to move because a child of [%s] is on the maximum layer", pItem->GetName());
+    return;
+  }
+  if (!bUp && iMin <= 0) {
+    log.InfoF("Failed to move because a child of [%s] is on the minimum layer", pItem->GetName());
+    return;
+  }
+  cVI2_2DSceneDetail::MoveSubtree(pItem, bUp ? 1 : -1, log);
+}
+
+void cVI2_2DScene::FireEventOnAll(int32_t iType) {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem || !pItem->m_pEventSystem) continue;
+    if (cVI2_2DEventSys::Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+      pEvent->fTime = 2.0f;
+      pEvent->fLastTime = 0.0f;
+      pEvent->fTime += 2.0f;
+    }
+  }
+}
+
+void cVI2_2DScene::StopAllEvents() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i] && m_pItems[i]->m_pEventSystem) m_pItems[i]->m_pEventSystem->StopAll();
+}
+
+void cVI2_2DScene::ReleaseAllCaptures() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i]) m_pItems[i]->ReleaseCapture();
+}
+
+void cVI2_2DScene::SetBookmark(int32_t iKey, const char* pszComment) {
+  for (Bookmark& b : m_Bookmarks) {
+    if (b.iKey == iKey) {
+      b.comment = pszComment;
+      return;
+    }
+  }
+  Bookmark b;
+  b.iKey = iKey;
+  b.comment = pszComment;
+  m_Bookmarks.push_back(b);
+}
+
+void cVI2_2DScene::RemoveBookmark(int32_t iKey) {
+  for (size_t i = 0; i < m_Bookmarks.size(); ++i) {
+    if (m_Bookmarks[i].iKey == iKey) {
+      m_Bookmarks.erase(m_Bookmarks.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+const cVI2_2DScene::Bookmark* cVI2_2DScene::FindBookmark(int32_t iKey) const {
+  for (const Bookmark& b : m_Bookmarks)
+    if (b.iKey == iKey) return &b;
+  return nullptr;
+}
+
+void cVI2_2DScene::RemoveBookmark(int32_t iKey, const char* pszComment) {
+  for (size_t i = 0; i < m_Bookmarks.size(); ++i) {
+    if (m_Bookmarks[i].iKey == iKey && m_Bookmarks[i].comment == (pszComment ? pszComment : "")) {
+      m_Bookmarks.erase(m_Bookmarks.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void cVI2_2DScene::LogBookmarks() const {
+  cVUZ_InfoLog& log = cVUZ_Paths::GetInstance()->GetInfoLog();
+  log.Print("------------------------------------------------------------\n");
+  log.Print("#-- BOOKMARKS\n");
+  log.Print("------------------------------------------------------------\n");
+  for (const Bookmark& b : m_Bookmarks) {
+    char szLine[1200];
+    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey), b.comment.c_str());
+    log.Print(szLine);
+  }
+  log.Print("\n");
+}
+
+int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
+  if (!pszName) return 0;
+  std::string s = pszName;
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  struct NameType {
+    const char* pszText;
+    int32_t iType;
+  };
+  // In this order: "on focus loss" before "on focus".
+  static const NameType kNames[] = {{"on create", 2},      {"on destroy", 3},      {"on prime", 4},
+                                    {"on re-entry", 5},    {"on focus loss", 8},   {"on focus", 7},
+                                    {"accept pressed", 29}, {"accept released", 30}, {"on data commit", 63},
+                                    {"on activate", 6}};
+  for (const NameType& n : kNames)
+    if (s.find(n.pszText) != std::string::npos) return n.iType;
+  if (s.find("on user") != std::string::npos) {
+    // From 20 down, so that "on user 12" is never taken for "on user 1".
+    for (int32_t n = 20; n >= 1; --n) {
+      char szUser[32];
+      std::snprintf(szUser, sizeof(szUser), "on user %d", static_cast<int>(n));
+      if (s.find(szUser) != std::string::npos) return 8 + n;
+    }
+  }
+  return 0;
+}
+
+cVI2_2DEventSys_Event* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
+                                                       const char* pszEditorName) {
+  const int32_t iType = EventTypeFromName(pszName);
+  if (!pItem || iType == 0) return nullptr;
+  cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();
+  QEB_ASSERT(pSystem && "sys");
+  if (!pSystem) return nullptr;
+  cVI2_2DEventSys_Event* pEvent = pSystem->GetOrCreateEvent(iType);
+  QEB_ASSERT(pEvent && "event");
+  if (pEvent) pEvent->strEditorName = pszEditorName ? pszEditorName : "";
+  return pEvent;
+}
+
+void cVI2_2DScene::ActivateAll(float fTime) {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    pItem->SetActive(true);
+    pItem->WriteFlag(cVI2_2DP::kFlagParentActive, true);
+    if (!pItem->m_pEventSystem) continue;
+    for (int32_t iType = 1; iType <= cVI2_2DEventSys::kMaxType; ++iType) {
+      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+        pEvent->fTime = fTime;
+        pEvent->fLastTime = fTime;
+      }
+    }
+  }
+}
+
+void cVI2_2DScene::ResetAllItems() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i) {
+    cVI2_2DP* pItem = m_pItems[i];
+    if (!pItem) continue;
+    pItem->SetActive(true);
+    if (pItem->m_pEventSystem) pItem->m_pEventSystem->StopAll();
+  }
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i]) m_pItems[i]->OnLoaded();
+}
+
+void cVI2_2DScene::SetEventTimeInTree(float fValue, int32_t iType, cVI2_2DP* pFirst) {
+  for (cVI2_2DP* pItem = pFirst; pItem; pItem = pItem->m_pNext) {
+    if (pItem->m_pEventSystem) {
+      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+        if (fValue > 0.0f) {
+          pEvent->fTime = fValue;
+          pEvent->fLastTime = fValue;
+        } else if (fValue == -1.0f) {
+          pEvent->fTime = fValue;
+          pEvent->fLastTime = fValue;
+          pEvent->bActive = false;
+        }
+      }
+    }
+    if (pItem->m_pFirstChild) SetEventTimeInTree(fValue, iType, pItem->m_pFirstChild);
+  }
+}
+
+void cVI2_2DScene::SetOwnerSceneAll(cVI2_2DScene* pScene) {
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems[i]) m_pItems[i]->SetOwnerScene(pScene);
+}
+
+void cVI2_2DScene::ReportLegend(int32_t iPriority, cVI2_2DP* pMenu) {
+  if (iPriority < m_LegendPriority) return;
+  m_pLegendMenu = pMenu;
+  m_LegendPriority = iPriority;
+}

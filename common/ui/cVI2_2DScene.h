@@ -1,0 +1,170 @@
+// cVI2_2DScene: one loaded front-end screen. A table of items indexed by
+// the low half of their XID (1 to 9998), the root item "SceneRoot" under
+// which the item tree hangs, 21 draw layers, a focus system, bookmarks and
+// the state of the open drop-down and text entry. The flow system gives it
+// time every logic tick and draws it on its pair of UI layers; scene
+// callbacks look items up by name.
+//
+// Ownership: the scene owns its items and deletes them. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/ui/cVI2_FocusSystem.h"
+#include "common/ui/cVUZ_String.h"
+#include "qeb/xbase/XUID.h"
+
+class cVI2_2DP;
+struct cVI2_2DEventSys_Event;
+
+namespace Json {
+class Value;
+}
+
+class cVI2_2DScene {
+ public:
+  static constexpr uint32_t kMaxItems = 9999;  // table length; index 0 unused
+  static constexpr int32_t kLayers = 21;
+  static constexpr int32_t kDirtyActionGroups = 100;
+  // Scene flags.
+  static constexpr uint32_t kFlagInitialised = 0x1;
+  static constexpr uint32_t kFlagNeedsUpdate = 0x2;
+  static constexpr uint32_t kFlagDataRefresh = 0x8;
+  // A start time that keeps an event's own time.
+  static constexpr int32_t kKeepEventTime = 31268;
+
+  struct Bookmark {
+    cVUZ_String comment;
+    int32_t iKey = 0;
+  };
+
+  cVI2_2DScene();
+  virtual ~cVI2_2DScene();
+  cVI2_2DScene(const cVI2_2DScene&) = delete;
+  cVI2_2DScene& operator=(const cVI2_2DScene&) = delete;
+
+  virtual void Clear();
+  // The scene block of a scene file, or a library's top level.
+  virtual bool SaveJSON(Json::Value& block);
+  virtual bool LoadJSON(const Json::Value& block);
+  virtual uint32_t GetUserValue() const { return m_UserValue; }
+  virtual void SetUserValue(uint32_t u) { m_UserValue = u; }
+
+  bool Initialise(uint32_t uRenderLayer);
+  // Null for a type that cannot be created, an index out of range or taken.
+  cVI2_2DP* CreateItem(uint16_t uType, uint32_t uID, uint32_t uParentID);
+  bool AddItem(cVI2_2DP* pItem, uint32_t uID, bool bKeepID);
+  void AddSubtree(cVI2_2DP* pItem);
+  // The root is never removed.
+  bool RemoveItem(uint32_t uIndex);
+  // The item wherever the table holds it (its id may no longer name its
+  // entry); false when the table does not hold it.
+  bool RemoveItemAnywhere(cVI2_2DP* pItem);
+  cVI2_2DP* GetItem(uint32_t uIndex) const;
+  // Exact, case-sensitive; the lowest index wins; null or "" gives null.
+  cVI2_2DP* FindItemByName(const char* pszName) const;
+  // Items tell their scene when their name changes, so that the look-up by
+  // name can filter the table by a hash of each name.
+  void OnItemRenamed(const cVI2_2DP* pItem);
+  static uint32_t NameHash(const char* pszName);
+  cVI2_2DP* GetRoot() const { return m_pRootNode; }
+  // One more than the highest index in use.
+  uint32_t GetTableLength() const;
+  uint32_t CountItems() const;
+
+  void Update(double dTime, float fStep);
+  void Render();
+  void SetFocusItem(cVI2_2DP* pItem);
+  // Pointer coordinates (y down), display offset and scale.
+  cVI2_2DP* PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const;
+  int32_t SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t uSender, uint32_t uTarget);
+  void MoveLayer(cVI2_2DP* pItem, bool bUp);
+  bool ContainsFocusedItem() const;
+
+  // Event helpers over the whole table.
+  void FireEventOnAll(int32_t iType);
+  void StopAllEvents();
+  void ReleaseAllCaptures();
+
+  // The event of the type a name such as "On User 12" or "Accept Pressed"
+  // maps to, created in the item's table; null for any other name.
+  cVI2_2DEventSys_Event* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
+  static int32_t EventTypeFromName(const char* pszName);
+  void ActivateAll(float fTime);
+  void ResetAllItems();
+  // The item, its following siblings and all their descendants.
+  void SetEventTimeInTree(float fValue, int32_t iType, cVI2_2DP* pFirst);
+  void SetOwnerSceneAll(cVI2_2DScene* pScene);
+  // Equal priorities: the later report wins.
+  void ReportLegend(int32_t iPriority, cVI2_2DP* pMenu);
+  bool LegendChanged() const { return m_pLegendMenu != m_pPrevLegendMenu; }
+  cVI2_2DP* GetLegendMenu() const { return m_pLegendMenu; }
+
+  // Bookmarks.
+  void SetBookmark(int32_t iKey, const char* pszComment);
+  void RemoveBookmark(int32_t iKey);
+  void RemoveBookmark(int32_t iKey, const char* pszComment);
+  // To the UI info log, between two rules of dashes.
+  void LogBookmarks() const;
+  const Bookmark* FindBookmark(int32_t iKey) const;
+  void ClearBookmarks() { m_Bookmarks.clear(); }
+  const std::vector<Bookmark>& GetBookmarks() const { return m_Bookmarks; }
+
+  // The layer lists (items keep the links).
+  cVI2_2DP* GetLayerHead(int32_t iLayer) const {
+    return (iLayer >= 0 && iLayer < kLayers) ? m_pLayerHeads[iLayer] : nullptr;
+  }
+  void SetLayerHead(int32_t iLayer, cVI2_2DP* pItem) {
+    if (iLayer >= 0 && iLayer < kLayers) m_pLayerHeads[iLayer] = pItem;
+  }
+
+  uint32_t GetFlags() const { return m_Flags; }
+  void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
+  void SetForceDirty() { m_ForceDirty = 1; }
+  uint32_t GetRenderLayer() const { return m_RenderLayer; }
+  void SetRenderLayer(uint32_t u) { m_RenderLayer = u; }
+  const cVUZ_String& GetFileName() const { return m_FileName; }
+  void SetFileName(const char* psz) { m_FileName = psz; }
+  float GetSceneTime() const { return m_SceneTime; }
+  void SetStartTime(double d) { m_StartTime = d; }
+  cVI2_FocusSystem& GetFocusSystem() { return m_FocusSystem; }
+  XUID& GetIDAllocator() { return m_IDs; }
+  cVI2_2DP* GetOpenDropDown() const { return m_pOpenDropDown; }
+
+  // Scene and library files (in the scene's own file).
+  bool LoadFromLibrary(const char* pszName);
+
+ private:
+  void ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped);
+  void PostLoad();
+  void DeleteItem(cVI2_2DP* pItem);
+
+  uint32_t m_Flags = 0;
+  uint32_t m_ForceDirty = 0;
+  cVI2_FocusSystem m_FocusSystem;
+  cVUZ_String m_FileName;
+  XUID m_IDs;
+  std::unique_ptr<cVI2_2DP*[]> m_pItems;
+  std::unique_ptr<uint32_t[]> m_pNameHashes;  // per table index
+  cVI2_2DP* m_pRootNode = nullptr;
+  float m_SceneTime = 0.0f;
+  void* m_pFlowNode = nullptr;
+  double m_StartTime = 0.0;
+  cVI2_2DP* m_pListenerMenu = nullptr;
+  cVI2_2DP* m_pLayerHeads[kLayers] = {};
+  std::vector<Bookmark> m_Bookmarks;
+  uint32_t m_UserValue = 0;
+  struct DirtyActionGroup {
+    cVI2_2DP* pItem = nullptr;
+    int32_t iFlag = 0;
+  };
+  DirtyActionGroup m_DirtyActionGroups[kDirtyActionGroups];
+  uint32_t m_RenderLayer = 0;
+  cVI2_2DP* m_pOpenDropDown = nullptr;
+  cVI2_2DP* m_pOpenTextEntry = nullptr;
+  cVI2_2DP* m_pLegendMenu = nullptr;
+  cVI2_2DP* m_pPrevLegendMenu = nullptr;
+  int32_t m_LegendPriority = -1;
+};

@@ -1,0 +1,28 @@
+// Readers of the UI's JSON files that give JsonCpp's defaults (null, 0,
+// false) for a missing value and the same default, rather than an
+// exception, for a value of the wrong kind or out of range.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+
+namespace cVI2_JsonRead {
+inline const Json::Value& Member(const Json::Value& v, const char* pszKey) {
+  return v.isObject() ? v[pszKey] : Json::Value::nullSingleton();
+}
+inline float Float(const Json::Value& v) { return v.isNumeric() ? v.asFloat() : 0.0f; }
+inline int32_t Int(const Json::Value& v) {
+  if (v.isInt()) return v.asInt();
+  if (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0)
+    return static_cast<int32_t>(v.asDouble());
+  return v.isBool() ? (v.asBool() ? 1 : 0) : 0;
+}
+inline uint32_t UInt(const Json::Value& v) {
+  if (v.isUInt()) return v.asUInt();
+  if (v.isInt()) return static_cast<uint32_t>(v.asInt());
+  if (v.isDouble() && v.asDouble() >= 0.0 && v.asDouble() <= 4294967295.0) return static_cast<uint32_t>(v.asDouble());
+  return v.isBool() ? (v.asBool() ? 1u : 0u) : 0u;
+}
+inline bool Bool(const Json::Value& v) { return v.isBool() ? v.asBool() : (v.isNumeric() ? v.asDouble() != 0.0 : false); }
+}  // namespace cVI2_JsonRead

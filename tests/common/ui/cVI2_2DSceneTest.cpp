@@ -1,0 +1,257 @@
+#include "common/ui/cVI2_2DScene.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <string>
+
+#include "VUZTestSupport.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DSystem.h"
+
+namespace cVI2_2DSceneTestCases {
+
+class CVI22DSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cVI2_2DSystem::DestroyInstance();
+    m_p2D = cVI2_2DSystem::GetInstance();
+    m_Scene.Initialise(0);
+  }
+  void TearDown() override {
+    m_Scene.Clear();
+    cVI2_2DSystem::DestroyInstance();
+  }
+  cVI2_2DP* Make(uint16_t uIndex, uint32_t uParent = 0) {
+    return m_Scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, uIndex).ToU32(), uParent);
+  }
+  // A scene file of items given as (id, parent id, name) triples.
+  static std::string SceneFile(const std::string& strItems, const std::string& strSystem = "",
+                               uint32_t uLoopMax = 100) {
+    return "{\"scene\": {\"loopMax\": " + std::to_string(uLoopMax) + ", \"list\": {" + strItems + "}}" +
+           (strSystem.empty() ? "" : ", \"system\": " + strSystem) + "}";
+  }
+  static std::string Item(uint32_t uKey, uint32_t uID, uint32_t uParent, const char* pszName) {
+    return "\"" + std::to_string(uKey) + "\": {\"general\": {\"m_id\": " + std::to_string(uID) +
+           ", \"m_ParentID\": " + std::to_string(uParent) + ", \"m_Name\": \"" + pszName +
+           "\"}, \"flags\": {\"m_bActive\": true}}";
+  }
+  static uint32_t Poly(uint32_t uIndex) { return (7003u << 16) | uIndex; }
+  bool Load(const std::string& strText) {
+    return m_p2D->LoadSceneFromText(strText.data(), static_cast<uint32_t>(strText.size()), "test.scn", &m_Scene);
+  }
+  static bool Logged(const char* pszText) {
+    for (const std::string& strLine : vuztest::OutputCapture::Lines())
+      if (strLine.find(pszText) != std::string::npos) return true;
+    return false;
+  }
+
+  cVI2_2DSystem* m_p2D = nullptr;
+  cVI2_2DScene m_Scene;
+};
+
+TEST_F(CVI22DSceneTest, FindItemByNameIsExactAndTakesTheLowestIndex) {
+  Make(7)->SetName("Panel");
+  Make(3)->SetName("Panel");
+  Make(4)->SetName("panel2");
+  EXPECT_EQ(m_Scene.FindItemByName(nullptr), nullptr);
+  EXPECT_EQ(m_Scene.FindItemByName(""), nullptr);
+  ASSERT_NE(m_Scene.FindItemByName("Panel"), nullptr);
+  EXPECT_EQ(m_Scene.FindItemByName("Panel")->GetID().GetIndex(), 3);
+  EXPECT_EQ(m_Scene.FindItemByName("PANEL"), nullptr);
+  EXPECT_STREQ(m_Scene.FindItemByName("SceneRoot")->GetName(), "SceneRoot");
+  // A renamed item is found by its new name only; a removed one not at all.
+  m_Scene.GetItem(3)->SetName("Renamed");
+  EXPECT_EQ(m_Scene.FindItemByName("Panel")->GetID().GetIndex(), 7);
+  EXPECT_EQ(m_Scene.FindItemByName("Renamed"), m_Scene.GetItem(3));
+  m_Scene.RemoveItem(7);
+  EXPECT_EQ(m_Scene.FindItemByName("Panel"), nullptr);
+  Make(7)->SetName("Panel");
+  EXPECT_EQ(m_Scene.FindItemByName("Panel"), m_Scene.GetItem(7));
+}
+
+TEST_F(CVI22DSceneTest, RemovingAnItemTakesItsSubtreeAndNeverTheRoot) {
+  cVI2_2DP* pTop = Make(2);
+  Make(3, pTop->GetID().ToU32());
+  EXPECT_FALSE(m_Scene.RemoveItem(m_Scene.GetRoot()->GetID().GetIndex()));
+  EXPECT_EQ(m_Scene.CountItems(), 3u);
+  EXPECT_TRUE(m_Scene.RemoveItem(2));
+  EXPECT_EQ(m_Scene.CountItems(), 1u);
+  EXPECT_EQ(m_Scene.GetItem(3), nullptr);
+  EXPECT_EQ(m_Scene.GetRoot()->GetFirstChild(), nullptr);
+}
+
+TEST_F(CVI22DSceneTest, AMoveUpIsRefusedWhenAChildIsOnTheTopLayer) {
+  cVI2_2DP* pTop = Make(2);
+  cVI2_2DP* pChild = Make(3, pTop->GetID().ToU32());
+  pChild->SetLayer(20, false);
+  m_Scene.MoveLayer(pTop, true);
+  EXPECT_EQ(pTop->GetLayer(), 10);
+  EXPECT_EQ(pChild->GetLayer(), 20);
+  m_Scene.MoveLayer(pTop, false);
+  EXPECT_EQ(pTop->GetLayer(), 9);
+  EXPECT_EQ(pChild->GetLayer(), 19);
+  EXPECT_EQ(m_Scene.GetLayerHead(9), pTop);
+  EXPECT_EQ(m_Scene.GetLayerHead(10), nullptr);
+}
+
+TEST_F(CVI22DSceneTest, AFocusTargetEventKeepsItsTimeOnlyFor31268) {
+  cVI2_2DP* pItem = Make(2);
+  m_Scene.SetFocusItem(pItem);
+  cVI2_2DEventSys::Event* pEvent = pItem->GetOrCreateEventSystem()->GetOrCreateEvent(30);
+  const uint32_t uFocus = XID(VI2UI_TYPE_MESS_FOCUS, 0).ToU32();
+  pEvent->fTime = 5.0f;
+  EXPECT_EQ(m_Scene.SendEvent(cVI2_2DScene::kKeepEventTime, 30, 0, 0, uFocus), 1);
+  EXPECT_TRUE(pEvent->bActive);
+  EXPECT_EQ(pEvent->fTime, 5.0f);
+  pEvent->bActive = false;
+  EXPECT_EQ(m_Scene.SendEvent(0, 30, 0, 0, uFocus), 1);
+  EXPECT_EQ(pEvent->fTime, 0.0f);
+  // A running event is not restarted; the events step with the scene.
+  m_Scene.Update(0.0, 0.5f);
+  EXPECT_EQ(m_Scene.SendEvent(0, 30, 0, 0, uFocus), 0);
+  EXPECT_EQ(pEvent->fTime, 0.5f);
+}
+
+TEST_F(CVI22DSceneTest, TheVersionDecidesWhetherAFileIsRead) {
+  vuztest::OutputCapture output;
+  const std::string strItems = Item(2, Poly(2), 0, "A");
+  EXPECT_FALSE(Load(SceneFile(strItems, "{\"version\": 1.5}")));
+  EXPECT_TRUE(Logged("UISystem --> Scenefile is too new for this Editor [test.scn]"));
+  for (const char* pszSystem : {"{\"version\": 1}", "{\"version\": 0.9}", ""}) {
+    ASSERT_TRUE(Load(SceneFile(strItems, pszSystem))) << pszSystem;
+    EXPECT_NE(m_Scene.FindItemByName("A"), nullptr) << pszSystem;
+  }
+}
+
+TEST_F(CVI22DSceneTest, BadEntriesAreSkippedOrRefusedAndTheRestLoads) {
+  vuztest::OutputCapture output;
+  const std::string strItems = Item(1, 5, 0, "NoType") + "," + Item(2, 7005u << 16, 0, "NoIndex") + "," +
+                               Item(3, Poly(3), 0, "First") + "," + Item(4, Poly(3), 0, "Twin") + "," +
+                               Item(5, Poly(5), Poly(77), "Orphan") + "," + Item(6, Poly(9999), 0, "Far") + "," +
+                               Item(7, (7011u << 16) | 7, 0, "Sheet") + "," + Item(8, Poly(8), Poly(5), "Child");
+  ASSERT_TRUE(Load(SceneFile(strItems)));
+  EXPECT_FALSE(Logged("NoType"));
+  EXPECT_FALSE(Logged("NoIndex"));
+  EXPECT_TRUE(Logged("UISystem --> Unable to create Node [3][Twin]"));
+  EXPECT_TRUE(Logged("UISystem --> Unable to create Node [9999][Far]"));
+  EXPECT_TRUE(Logged("UISystem --> Unable to create Node [7][Sheet]"));
+  EXPECT_STREQ(m_Scene.GetItem(3)->GetName(), "First");
+  EXPECT_EQ(m_Scene.GetItem(5)->GetParent(), m_Scene.GetRoot());
+  EXPECT_EQ(m_Scene.GetItem(8)->GetParent(), m_Scene.GetItem(5));
+  EXPECT_EQ(m_Scene.CountItems(), 4u);  // the root, First, Orphan, Child
+}
+
+TEST_F(CVI22DSceneTest, AParentStoredAfterItsChildIsFoundAfterTheLoad) {
+  const std::string strItems = Item(2, Poly(2), Poly(6), "Child") + "," + Item(6, Poly(6), 0, "Parent");
+  ASSERT_TRUE(Load(SceneFile(strItems)));
+  EXPECT_EQ(m_Scene.GetItem(2)->GetParent(), m_Scene.GetItem(6));
+}
+
+TEST_F(CVI22DSceneTest, LoopMaxAndBookmarkCountsAreBoundedByWhatIsThere) {
+  const std::string strText = "{\"scene\": {\"loopMax\": 4000000000, \"BM_loopMax\": 4000000000, "
+                              "\"bookmarks\": {\"0\": {\"xpos\": 4, \"comment\": \"c\"}}, \"list\": {" +
+                              Item(2, Poly(2), 0, "A") + "}}}";
+  ASSERT_TRUE(Load(strText));
+  EXPECT_NE(m_Scene.GetItem(2), nullptr);
+  ASSERT_EQ(m_Scene.GetBookmarks().size(), 1u);
+  EXPECT_EQ(m_Scene.GetBookmarks()[0].iKey, 4);
+}
+
+TEST_F(CVI22DSceneTest, ValuesOfTheWrongKindReadAsDefaultsAndBrokenTextFails) {
+  vuztest::OutputCapture output;
+  // Kinds the item readers tolerate load as defaults.
+  ASSERT_TRUE(Load("{\"scene\": {\"loopMax\": \"x\", \"list\": [1]}, \"system\": []}"));
+  ASSERT_TRUE(Load("{\"scene\": {\"loopMax\": 3, \"list\": {\"2\": {\"general\": {\"m_id\": " +
+                   std::to_string(Poly(2)) + ", \"m_Rect\": 5, \"m_Colours\": {\"0\": [1]}}}}}}"));
+  EXPECT_NE(m_Scene.GetItem(2), nullptr);
+  EXPECT_FALSE(Load("{\"scene\": {\"loopMax\": 3"));
+  // Nesting deeper than the reader's limit is a parse failure, not a throw.
+  EXPECT_FALSE(Load("{\"scene\": " + std::string(5000, '[')));
+  EXPECT_TRUE(Logged("UISystem --> Problem Parsing UI Scene JSON File [test.scn]"));
+}
+
+TEST_F(CVI22DSceneTest, SaveThenLoadKeepsItemsParentsAndBookmarks) {
+  vuztest::ScratchDir scratch("CVI22DSceneTest");
+  cVI2_2DP* pTop = Make(4);
+  pTop->SetName("Top");
+  cVI2_2DP* pChild = Make(9, pTop->GetID().ToU32());
+  pChild->SetName("Child");
+  Make(2)->SetName("Other");
+  m_Scene.SetBookmark(12, "first");
+  m_Scene.SetBookmark(30, "");
+  const std::string strPath = scratch.Path("menu.scn");
+  ASSERT_TRUE(m_p2D->SaveScene(strPath.c_str(), &m_Scene));
+
+  cVI2_2DScene loaded;
+  ASSERT_TRUE(m_p2D->LoadScene(strPath.c_str(), &loaded));
+  EXPECT_STREQ(loaded.GetFileName().c_str(), strPath.c_str());
+  ASSERT_NE(loaded.GetItem(4), nullptr);
+  EXPECT_STREQ(loaded.GetItem(4)->GetName(), "Top");
+  EXPECT_STREQ(loaded.GetItem(9)->GetName(), "Child");
+  EXPECT_STREQ(loaded.GetItem(2)->GetName(), "Other");
+  EXPECT_EQ(loaded.GetItem(9)->GetParent(), loaded.GetItem(4));
+  EXPECT_EQ(loaded.GetItem(4)->GetParent(), loaded.GetRoot());
+  EXPECT_EQ(loaded.GetItem(4)->GetAnimSpeed(), 0.0f);
+  EXPECT_STREQ(loaded.GetItem(4)->GetStyle().c_str(), "Normal");
+  ASSERT_EQ(loaded.GetBookmarks().size(), 2u);
+  EXPECT_EQ(loaded.GetBookmarks()[0].iKey, 12);
+  EXPECT_STREQ(loaded.GetBookmarks()[0].comment.c_str(), "first");
+  EXPECT_EQ(loaded.GetBookmarks()[1].iKey, 30);
+}
+
+TEST_F(CVI22DSceneTest, ALibraryStoresTheSubtreeParentFirst) {
+  vuztest::ScratchDir scratch("CVI22DSceneTestLib");
+  cVI2_2DP* pTop = Make(4);
+  cVI2_2DP* pFirst = Make(5, pTop->GetID().ToU32());
+  Make(6, pFirst->GetID().ToU32());
+  Make(7, pTop->GetID().ToU32());
+  const std::string strPath = scratch.Path("panel.lib");
+  ASSERT_TRUE(m_p2D->SaveLibrary(strPath.c_str(), pTop));
+  Json::Value document;
+  ASSERT_TRUE(Json::Reader().parse(scratch.Read("panel.lib"), document));
+  EXPECT_EQ(document["loopMax"].asUInt(), 5u);
+  EXPECT_EQ(document["system"]["title"].asString(), "ZEZuzodo Library");
+  const uint32_t auExpected[] = {4, 5, 6, 7};
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(document["list"][std::to_string(i + 1)]["general"]["m_id"].asUInt() & 0xFFFFu, auExpected[i]);
+
+  cVI2_2DScene library;
+  ASSERT_TRUE(m_p2D->LoadLibrary(strPath.c_str(), &library));
+  EXPECT_EQ(library.CountItems(), 5u);
+  EXPECT_EQ(library.GetItem(6)->GetParent(), library.GetItem(5));
+}
+
+TEST_F(CVI22DSceneTest, EventNamesMapToTheirTypes) {
+  struct Case {
+    const char* pszName;
+    int32_t iType;
+  };
+  const Case kCases[] = {{"On Create", 2},      {"ON FOCUS LOSS", 8}, {"on focus", 7},   {"Accept Released", 30},
+                         {"on user 1", 9},      {"On User 12", 20},   {"on user 20", 28}, {"on user", 0},
+                         {"something else", 0}, {"on data commit", 63}};
+  for (const Case& c : kCases) EXPECT_EQ(cVI2_2DScene::EventTypeFromName(c.pszName), c.iType) << c.pszName;
+  cVI2_2DP* pItem = Make(2);
+  cVI2_2DEventSys_Event* pEvent = m_Scene.AttachEventByName(pItem, "On User 12", "Flash");
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_EQ(pItem->GetEventSystem()->GetEvent(20), pEvent);
+  EXPECT_EQ(pEvent->strEditorName, "Flash");
+  EXPECT_EQ(m_Scene.AttachEventByName(pItem, "nothing", "x"), nullptr);
+}
+
+TEST_F(CVI22DSceneTest, BookmarksAreKeptByKey) {
+  m_Scene.SetBookmark(3, "a");
+  m_Scene.SetBookmark(5, "b");
+  m_Scene.SetBookmark(3, "c");  // replaces the comment
+  ASSERT_EQ(m_Scene.GetBookmarks().size(), 2u);
+  EXPECT_STREQ(m_Scene.FindBookmark(3)->comment.c_str(), "c");
+  m_Scene.RemoveBookmark(5, "x");
+  EXPECT_NE(m_Scene.FindBookmark(5), nullptr);
+  m_Scene.RemoveBookmark(5, "b");
+  EXPECT_EQ(m_Scene.FindBookmark(5), nullptr);
+  m_Scene.RemoveBookmark(3);
+  EXPECT_TRUE(m_Scene.GetBookmarks().empty());
+}
+
+}  // namespace cVI2_2DSceneTestCases
