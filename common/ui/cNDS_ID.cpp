@@ -29,6 +29,13 @@ void cNDS_ID::LoadJSON(const Json::Value& value) {
     return;
   }
   m_pBlock = std::make_unique<Json::Value>(value);
+  // The scene keeps 100 dirty-action groups: a group from a file outside
+  // them (or not a number) would index past the table, so it means none.
+  if (m_pBlock->isObject() && m_pBlock->isMember("m_DirtyActionGroup")) {
+    const Json::Value& group = (*m_pBlock)["m_DirtyActionGroup"];
+    const bool bInRange = group.isInt() && group.asInt() >= -1 && group.asInt() <= 99;
+    if (!bInRange) (*m_pBlock)["m_DirtyActionGroup"] = -1;
+  }
 }
 
 void cNDS_ID::SaveJSON(Json::Value& value) const {
