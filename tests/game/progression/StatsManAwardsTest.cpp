@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -13,7 +14,10 @@
 #include "game/progression/StatsMan.h"
 #include "game/teams/TeamLogic.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -170,6 +174,46 @@ TEST(StatsManAwardsBiasTest, TheShippedBiasFileNamesEveryAwardAndMissingBlocksKe
   EXPECT_EQ(StatsMan::GetAwardBias(16), 4.0f);
   StatsMan::SetAwardBias(1, 1.0f);
   StatsMan::SetAwardBias(16, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The statistics manager reads the award biases from the boot scripts when
+// it starts: without the file it says so and keeps the biases it has; with
+// it, the file's biases take effect.
+TEST(StatsManAwardsBiasTest, InitializeReadsTheBiasFileOrReportsItsAbsence) {
+  namespace fs = std::filesystem;
+  StatsMan::SetAwardBias(StatsMan::kTeamBoring, 1.0f);
+  {
+    QebAssertCapture capture;
+    QebPtr<StatsMan> pStats = new StatsMan;
+    pStats->Initialize();
+    EXPECT_TRUE(capture.HasExpression("Failed to load /Scripts/Awards.txt!"));
+    EXPECT_EQ(StatsMan::GetAwardBias(StatsMan::kTeamBoring), 1.0f);
+  }
+  const fs::path root = fs::temp_directory_path() / "StatsManAwardsBiasTest";
+  fs::remove_all(root);
+  fs::create_directories(root / "Scripts");
+  std::ofstream(root / "Scripts" / "Awards.txt") << "Awards = { kTeamBoring = { bias = 3.0; } }\n";
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->AddRef();
+  QebPtr<XMultiStorage> pRoot = XMultiStorage::Create();
+  pRoot->AddStorage(pFiles);
+  pRoot->AddAlias("bootScripts", (root.string() + "/").c_str(), pFiles);
+  QebSetDefaultFileSystem(pRoot.Get());
+  {
+    QebAssertCapture capture;
+    QebPtr<StatsMan> pStats = new StatsMan;
+    pStats->Initialize();
+    EXPECT_FALSE(capture.HasExpression("Failed to load /Scripts/Awards.txt!"));
+    EXPECT_EQ(StatsMan::GetAwardBias(StatsMan::kTeamBoring), 3.0f);
+  }
+  QebSetDefaultFileSystem(pFiles);
+  pFiles->Release();
+  StatsMan::SetAwardBias(StatsMan::kTeamBoring, 1.0f);
+  fs::remove_all(root);
 }
 
 }  // namespace
