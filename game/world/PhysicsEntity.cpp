@@ -286,11 +286,6 @@ void PhysicsEntity::ValidateSetUp() {
   if (!IsSimulationCopy()) SetCollisionActive(true);
 }
 
-void PhysicsEntity::ProcessPendingCollisions() {
-  // Nothing queues contacts until the physics step's sweep exists; the
-  // responses come with it.
-  m_PhysLd.m_PendingCollisionCount = 0;
-}
 
 void PhysicsEntity::SetTaskType(int32_t iType) {
   if (iType == TaskType_Invalid) QebAssertFailed("PhysicsEntity", __LINE__, "newtype != TaskType_Invalid");

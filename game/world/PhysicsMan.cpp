@@ -416,12 +416,6 @@ void PhysicsMan::UpdateEntityFromJob(PhysicsEntity* pEntity, int32_t iUpdateKey)
   LogicUpdateEntity(pEntity);
 }
 
-void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
-  if (m_Ld.m_ListsChanged) pEntity->InvalidateCollisionCache();
-  if (pEntity->IsPhysicsSuspended() || !pEntity->IsPhysicsEnabled() || !pEntity->HasCollisionMask()) return;
-  if (pEntity->GetCollisionMask() != nullptr) pEntity->RefreshCollisionCache();
-}
-
 PhysicsEntity* PhysicsMan::GetNextEntityInRange(const CollisionVec2& worldPoint, float fRadius, uint32_t uTypeMask,
                                                 int32_t* pListIndex, uint32_t* pSlotIndex) {
   if (pListIndex == nullptr || pSlotIndex == nullptr) {
