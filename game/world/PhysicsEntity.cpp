@@ -352,6 +352,11 @@ bool PhysicsEntity::ApplyExplosion(const ExplosionDesc& desc) {
     m_PhysLd.m_LastExplosionKind = desc.m_Cause;
     m_PhysLd.m_LastHitPosition = m_PhysLd.m_Position;
   }
+  if (IsPushedByExplosions()) {
+    const XVector2f push =
+        desc.GetPushVector(XVector2f{m_PhysLd.m_Position.x, m_PhysLd.m_Position.y}, GetDistanceSqTo(epicentre));
+    ApplyImpulse(push.x, push.y, 0.0f);
+  }
   return true;
 }
 

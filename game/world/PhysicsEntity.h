@@ -218,8 +218,8 @@ class PhysicsEntity : public DestructibleEntity {
   bool MoveIfFree(const CollisionVec2& v) { return MoveIfFreeXY(v.x, v.y); }
   virtual bool ApplyImpulse(float ix, float iy, float fSpin);
   virtual void SetCollisionActive(bool bActive);
-  // The least form of the physics responses: the damage of the explosion at
-  // the entity's distance, rounded half up (no repeat-hit history, no push).
+  // The damage of the explosion at the entity's distance, rounded half up,
+  // and its push when explosions push the entity (no repeat-hit history).
   virtual bool ApplyExplosion(const ExplosionDesc& desc);
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }

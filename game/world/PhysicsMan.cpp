@@ -131,8 +131,8 @@ void PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
 void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   ExplosionMan::SetApplyHook(&PhysicsMan::ApplyExplosionToMain);
   if (pfnLog == nullptr) return;
-  pfnLog("PhysicsMan: least form, the physics step does not move entities (no gravity, sweep, rope swing or "
-         "collision responses yet); explosions damage without repeat-hit history or push");
+  pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is) and no electromagnet pull; "
+         "explosions damage and push without repeat-hit history");
   if (!LandscapeCollisionMask::HasLandState())
     pfnLog("LandscapeCollisionMask: least form, no land state from the world system: no landscape pixel is solid");
   if (!CollisionMasks::HasPictureLoader())

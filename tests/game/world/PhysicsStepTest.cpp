@@ -7,7 +7,9 @@
 #include <string>
 
 #include "PhysicsWorldTestSupport.h"
+#include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/match/BaseTurnStats.h"
 
 namespace {
@@ -272,6 +274,42 @@ TEST_F(PhysicsStepTest, AFallingCrateHitsAnotherAndPassesItsMomentumOnItsNextUpd
   EXPECT_FLOAT_EQ(pBelow->GetVelocity().y, 7.625f);
 }
 
+TEST_F(PhysicsStepTest, ExplosionsRoundDamageHalfUpAndPushOnlyEntitiesThatTakePushes) {
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  struct Case {
+    float fDamage;
+    int32_t iApplied;
+  };
+  const Case kCases[] = {{2.5f, 3}, {2.49f, 2}, {0.49f, 0}};
+  for (const Case& c : kCases) {
+    WorldTestEntity* p = AddProjectile(0.0f, 0.0f, 0.0f, 0.0f);
+    p->SetHealth(100);
+    p->SetMass(2.0f);
+    p->SetPushedByExplosions(true);
+    WorldTestEntity* pFixed = AddProjectile(0.0f, 0.0f, 0.0f, 0.0f);
+    pFixed->SetPushedByExplosions(false);
+    ExplosionDesc desc(20.0f, 0.0f);
+    desc.m_PushYOffset = 0.0f;
+    desc.m_ShockRangeMin = 0.0f;
+    desc.m_ShockRangeMax = 50.0f;
+    desc.m_ShockDamageMax = c.fDamage;
+    desc.m_ShockDamageMin = c.fDamage;
+    desc.m_PushRangeMin = 0.0f;
+    desc.m_PushRangeMax = 50.0f;
+    desc.m_PushForceMin = 3.0f;
+    desc.m_PushForceMax = 3.0f;
+    desc.SetSimulationID(-1);
+    desc.CalculateRange();
+    EXPECT_TRUE(p->ApplyExplosion(desc));
+    EXPECT_TRUE(pFixed->ApplyExplosion(desc));
+    EXPECT_EQ(p->GetPendingDamage(0), c.iApplied) << c.fDamage;
+    // Pushed away from the epicentre on its right: force 3 over mass 2.
+    EXPECT_FLOAT_EQ(p->GetVelocity().x, -1.5f);
+    EXPECT_FLOAT_EQ(p->GetVelocity().y, 0.0f);
+    EXPECT_EQ(pFixed->GetVelocity().x, 0.0f);
+  }
+}
+
 TEST_F(PhysicsStepTest, BacktrackFallEndsAtTheReleaseHeightOrAfterItsBound) {
   CollisionVec2 pos{0.0f, 100.0f};
   PhysicsMan::BacktrackFall(0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, pos);
@@ -281,6 +319,85 @@ TEST_F(PhysicsStepTest, BacktrackFallEndsAtTheReleaseHeightOrAfterItsBound) {
   CollisionVec2 stuck{0.0f, 100.0f};
   PhysicsMan::BacktrackFall(0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, stuck);
   EXPECT_EQ(stuck.y, 100.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted world of 200 entities over ten floors and the sea (falling,
+// bouncing, resting, sinking and skimming), run for 600 ticks the way the
+// game ticks: each entity's logic update, then the manager's jobs. Answers
+// the per-tick checksums of every entity's block.
+std::vector<uint32_t> PhysicsStepTestRun(bool bThreaded, uint32_t uWorkers, int* pInSea = nullptr,
+                                         int* pLanded = nullptr) {
+  GameOptions::Create();
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  GameOptions::SetFloat("WorldFriction", 1.0f);
+  GameOptions::SetFloat("ProjectileSpinSpeed", 1.0f);
+  std::vector<uint32_t> sums;
+  {
+    PhysicsWorld world;
+    QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+    pStats->SetWaterLevel(160.0f, true);
+    for (int f = 0; f < 10; ++f) {
+      QebPtr<WorldTestEntity> pFloor = new PhysicsStepTestFloor;
+      pFloor->Place(TaskType_Crate, CollisionMask_WideBox, -180.0f + f * 40.0f, 100.0f + (f % 3) * 10.0f, 0);
+      pFloor->SetPhysicsSuspended(true);
+      world.m_Entities.push_back(pFloor);
+    }
+    const uint32_t uBlockers = PhysicsStepTestBit(TaskType_Crate) | PhysicsStepTestBit(TaskType_Weapon);
+    for (int i = 0; i < 200; ++i) {
+      const int32_t iType = i % 5 == 0 ? TaskType_Crate : TaskType_Weapon;
+      WorldTestEntity* p = world.Add(iType, CollisionMask_SmallBox, -230.0f + (i % 46) * 10.0f,
+                                     -20.0f - (i / 46) * 25.0f + (i % 7), uBlockers);
+      p->SetMass(1.0f + (i % 3));
+      p->SetAirFriction(0.99f);
+      p->SetSeaDrag(0.6f);
+      p->SetLandDrag(0.7f);
+      p->SetBounceX(0.6f);
+      p->SetBounceY(0.5f);
+      p->SetGravityResponse(i % 11 == 0 ? 0.0f : 1.0f);
+      p->SetRollingRadius(i % 2 == 0 ? 5.0f : 0.0f);
+      p->SetSkimFactor(1.0f);
+      p->SetVelocityXY(static_cast<float>((i % 9) - 4) * 1.75f, static_cast<float>(i % 4) - 1.0f);
+    }
+    GameJobPool::InstallTickHook(true);
+    GameJobPool::SetWorkerCount(uWorkers);
+    world.Man().SetThreadedCollision(bThreaded);
+    for (int t = 0; t < 600; ++t) {
+      for (auto& p : world.m_Entities) p->LogicUpdate(0.0f);
+      world.Man().LogicUpdate(0.0f);
+      GameJobPool::RunAll();
+      uint32_t uSum = 0;
+      for (auto& p : world.m_Entities) uSum = uSum * 31u + p->GetDataChecksum();
+      sums.push_back(uSum);
+    }
+    for (auto& p : world.m_Entities) {
+      if (pInSea != nullptr && p->IsInSea()) ++*pInSea;
+      if (pLanded != nullptr && p->GetPhysicsData().m_Landed == PhysicsEntity::kLanded) ++*pLanded;
+    }
+    GameJobPool::SetWorkerCount(1);
+    GameJobPool::InstallTickHook(false);
+  }
+  return sums;
+}
+
+TEST(PhysicsStepDeterminismTest, ThreadedStepsMatchTickByTickWithOneAndFourWorkersAndGoldenChecksums) {
+  QebAssertCapture asserts;
+  int iInSea = 0, iLanded = 0;
+  const std::vector<uint32_t> one = PhysicsStepTestRun(true, 1, &iInSea, &iLanded);
+  // The script reaches every kind of state.
+  EXPECT_GT(iInSea, 20);
+  EXPECT_GT(iLanded, 20);
+  const std::vector<uint32_t> four = PhysicsStepTestRun(true, 4);
+  ASSERT_EQ(one.size(), 600u);
+  for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
+  const std::vector<uint32_t> inl = PhysicsStepTestRun(false, 1);
+  // Jobs read other entities at their previous positions, so the inline
+  // order gives the same world as the threaded one.
+  EXPECT_EQ(one.back(), 0x8b7c889fu);
+  EXPECT_EQ(inl.back(), 0x8b7c889fu);
 }
 
 }  // namespace
