@@ -21,5 +21,5 @@ class LandPhysicsEntity : public PhysicsEntity {
   CollisionVec2 GetWorldVelocity() override { return {}; }
   CollisionVec2 GetMagnetPush() override { return {}; }
   // A contact with the land always ends in the mover's own bounce.
-  bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush);
+  bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
 };

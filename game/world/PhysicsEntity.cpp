@@ -286,11 +286,6 @@ void PhysicsEntity::ValidateSetUp() {
   if (!IsSimulationCopy()) SetCollisionActive(true);
 }
 
-void PhysicsEntity::ProcessPendingCollisions() {
-  // Nothing queues contacts until the physics step's sweep exists; the
-  // responses come with it.
-  m_PhysLd.m_PendingCollisionCount = 0;
-}
 
 void PhysicsEntity::SetTaskType(int32_t iType) {
   if (iType == TaskType_Invalid) QebAssertFailed("PhysicsEntity", __LINE__, "newtype != TaskType_Invalid");
@@ -356,6 +351,11 @@ bool PhysicsEntity::ApplyExplosion(const ExplosionDesc& desc) {
     AddPendingDamage(static_cast<int32_t>(fRounded), 0);
     m_PhysLd.m_LastExplosionKind = desc.m_Cause;
     m_PhysLd.m_LastHitPosition = m_PhysLd.m_Position;
+  }
+  if (IsPushedByExplosions()) {
+    const XVector2f push =
+        desc.GetPushVector(XVector2f{m_PhysLd.m_Position.x, m_PhysLd.m_Position.y}, GetDistanceSqTo(epicentre));
+    ApplyImpulse(push.x, push.y, 0.0f);
   }
   return true;
 }

@@ -178,9 +178,23 @@ class PhysicsEntity : public DestructibleEntity {
 
   virtual void ValidateSetUp();
   virtual bool IgnoresCollisionWith(PhysicsEntity*) { return false; }
-  // The entity's step records a contact with another entity here; it is
-  // resolved by the physics responses in its next logic update.
+  // Contacts queued by the step, resolved in order by momentum transfer or
+  // a bounce in the entity's next logic update.
   virtual void ProcessPendingCollisions();
+  // Responses to a contact that the step's sweep reports (direction 1 up,
+  // 2 right, 3 down, 4 left); a body slower than 0.4 (|vx| + |vy|) stops.
+  virtual bool Collide(PhysicsEntity* pOther, int32_t iDirection);
+  virtual bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush);
+  virtual bool TransferMomentum(PhysicsEntity* pMover, int32_t iDirection);
+  virtual void Bounce(PhysicsEntity* pObstacle, int32_t iDirection);
+  virtual void Rebound();
+  virtual bool AcceptsCollisionFrom(PhysicsEntity*, const void*, int32_t) { return false; }
+  virtual bool CanSink() { return true; }
+  void SetInSea(bool bInSea);
+  virtual void PreEnteredSea() {}
+  virtual void OnEnteredSea();
+  virtual void OnSkimmed();
+  static void StopIfSlow(Vec2& v);
   void SetTaskType(int32_t iType);
   virtual int32_t GetCollisionID(int32_t iIndex);
   virtual int32_t GetCollisionIDCount() { return 1; }
@@ -204,8 +218,8 @@ class PhysicsEntity : public DestructibleEntity {
   bool MoveIfFree(const CollisionVec2& v) { return MoveIfFreeXY(v.x, v.y); }
   virtual bool ApplyImpulse(float ix, float iy, float fSpin);
   virtual void SetCollisionActive(bool bActive);
-  // The least form of the physics responses: the damage of the explosion at
-  // the entity's distance, rounded half up (no repeat-hit history, no push).
+  // The damage of the explosion at the entity's distance, rounded half up,
+  // and its push when explosions push the entity (no repeat-hit history).
   virtual bool ApplyExplosion(const ExplosionDesc& desc);
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }
@@ -315,6 +329,7 @@ class PhysicsEntity : public DestructibleEntity {
   static void IncrementTimer(float& t);
 
  protected:
+  friend class PhysicsMan;
   void SetFlag(uint16_t uFlag, bool b) {
     m_PhysLd.m_Flags = b ? static_cast<uint16_t>(m_PhysLd.m_Flags | uFlag) : static_cast<uint16_t>(m_PhysLd.m_Flags & ~uFlag);
   }

@@ -131,8 +131,8 @@ void PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
 void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   ExplosionMan::SetApplyHook(&PhysicsMan::ApplyExplosionToMain);
   if (pfnLog == nullptr) return;
-  pfnLog("PhysicsMan: least form, the physics step does not move entities (no gravity, sweep, rope swing or "
-         "collision responses yet); explosions damage without repeat-hit history or push");
+  pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is) and no electromagnet pull; "
+         "explosions damage and push without repeat-hit history");
   if (!LandscapeCollisionMask::HasLandState())
     pfnLog("LandscapeCollisionMask: least form, no land state from the world system: no landscape pixel is solid");
   if (!CollisionMasks::HasPictureLoader())
@@ -414,12 +414,6 @@ void PhysicsMan::UpdateEntityFromJob(PhysicsEntity* pEntity, int32_t iUpdateKey)
                             "me->GetCollisionID() == updateKey && \"only entity is allowed to update this way from its "
                             "threaded job\"");
   LogicUpdateEntity(pEntity);
-}
-
-void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
-  if (m_Ld.m_ListsChanged) pEntity->InvalidateCollisionCache();
-  if (pEntity->IsPhysicsSuspended() || !pEntity->IsPhysicsEnabled() || !pEntity->HasCollisionMask()) return;
-  if (pEntity->GetCollisionMask() != nullptr) pEntity->RefreshCollisionCache();
 }
 
 PhysicsEntity* PhysicsMan::GetNextEntityInRange(const CollisionVec2& worldPoint, float fRadius, uint32_t uTypeMask,

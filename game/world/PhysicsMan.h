@@ -135,10 +135,28 @@ class PhysicsMan : public BaseManager {
   void ApplyExplosion(const ExplosionDesc& desc);
 
   void UpdateEntityFromJob(PhysicsEntity* pEntity, int32_t iUpdateKey);
-  // The step of one entity. This build's step keeps the entity's collision
-  // cache and ignore list up to date but does not move it: gravity, the
-  // sweep and the rope swing come with the physics step.
+  // The step of one entity: rest, sea, gravity, wind and friction, the
+  // sweep with its contact responses, spin and the rest countdown. Writes
+  // only the stepped entity, so steps of many entities run at once.
   void LogicUpdateEntity(PhysicsEntity* pEntity);
+  // Moves the entity one pixel at a time along timeLeft × velocity and stops
+  // in the last free pixel before a blocking entity, which it answers with
+  // the contact direction (1 up, 2 right, 3 down, 4 left); timeLeft keeps
+  // the part of the path not covered.
+  PhysicsEntity* SweepEntity(PhysicsEntity* pEntity, int32_t& iDirection, float& fTimeLeft);
+  void IntegrateEntity(PhysicsEntity* pEntity);
+  void IntegrateRopedEntity(PhysicsEntity* pEntity);
+  void IntegrateAny(PhysicsEntity* pEntity);
+  // True when the sea took the entity over this tick (no gravity then).
+  bool UpdateSea(PhysicsEntity* pEntity, bool bWasInSea);
+  // Runs a fall backwards from the target position up to releaseY: where a
+  // dropped object must start to land there. A fall that climbs no higher
+  // (no friction left) stops after kMaxBacktrackSteps.
+  static void BacktrackFall(float fWind, float fGravity, float fFriction, float fReleaseY, float vx, float vy,
+                            CollisionVec2& position);
+  static constexpr float kEpsilon = 1.0f / 65536.0f;
+  static constexpr int32_t kMaxSweeps = 1000;
+  static constexpr int32_t kMaxBacktrackSteps = 100000;
 
   const Data& GetData() const { return m_Ld; }
   bool IsThreadedCollision() const { return m_bThreadedCollision; }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/app/GameOptions.h"
 #include "game/world/BitmapCollisionMask.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/PhysicsEntity.h"
@@ -59,6 +60,10 @@ struct PhysicsBenchWorld {
   std::vector<QebPtr<PhysicsBenchEntity>> entities;
 
   explicit PhysicsBenchWorld(int32_t iCount) {
+    GameOptions::Create();
+    GameOptions::SetFloat("WorldGravity", 0.25f);
+    GameOptions::SetFloat("WorldFriction", 1.0f);
+    GameOptions::SetFloat("ProjectileSpinSpeed", 1.0f);
     pMasks = new CollisionMasks;
     CollisionMasks::Picture picture;
     picture.iWidth = 1024;
@@ -108,6 +113,56 @@ void BM_RegisterAddRemove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegisterAddRemove);
+
+// One physics tick of 200 entities falling, bouncing off each other and
+// resting, inline on one core: each entity's update, then the manager's
+// steps. The world is scattered again every 600 ticks.
+void BM_PhysicsStep200Entities(benchmark::State& state) {
+  PhysicsBenchWorld world(200);
+  auto scatter = [&world] {
+    for (size_t i = 0; i < world.entities.size(); ++i) {
+      PhysicsBenchEntity* p = world.entities[i].Get();
+      p->SetLegacyPositionXY(static_cast<float>(i % 20) * 30.0f, static_cast<float>(i / 20) * 30.0f);
+      p->SetVelocityXY(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f);
+      p->SetMass(1.0f);
+      p->SetAirFriction(0.99f);
+      p->SetLandDrag(0.7f);
+      p->SetBounceX(0.6f);
+      p->SetBounceY(0.5f);
+      p->SetGravityResponse(1.0f);
+      p->Wake();
+    }
+  };
+  scatter();
+  world.pMan->SetThreadedCollision(false);
+  int32_t iTick = 0;
+  for (auto _ : state) {
+    if (++iTick == 600) {
+      state.PauseTiming();
+      scatter();
+      iTick = 0;
+      state.ResumeTiming();
+    }
+    for (auto& p : world.entities) p->LogicUpdate(0.0f);
+    world.pMan->LogicUpdate(0.0f);
+  }
+}
+BENCHMARK(BM_PhysicsStep200Entities);
+
+// A sweep of 40 pixels along the free corridor between two rows of a field
+// of 50 entities, testing against all of them at every pixel.
+void BM_Sweep40PixelsAmong50(benchmark::State& state) {
+  PhysicsBenchWorld world(51);
+  PhysicsBenchEntity* p = world.entities[1].Get();  // a small box
+  for (auto _ : state) {
+    p->SetLegacyPositionXY(10.0f, 27.0f);
+    p->SetVelocityXY(40.0f, 0.0f);
+    int32_t iDirection = 0;
+    float fTimeLeft = 1.0f;
+    benchmark::DoNotOptimize(world.pMan->SweepEntity(p, iDirection, fTimeLeft));
+  }
+}
+BENCHMARK(BM_Sweep40PixelsAmong50);
 
 }  // namespace
 
