@@ -5,6 +5,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XSAnimContainers.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSAnimUnit, "XSAnim", UNITID_XSAnim, 1);
 
@@ -14,7 +15,9 @@ namespace {
 // XPaperClipInstance last; their ids are in XSAnimClassIds.h). The classes
 // not built yet join this list, in that order, when they are.
 QebClass* const kXSAnimClasses[] = {
-    &XAnimClipLibrary::c_class,
+    &XAnimInfo::c_class,          &XAttributeMap::c_class,     &XAnimChannel::c_class,
+    &XAnimClip::c_class,          &XAnimClipLibraryData::c_class, &XAnimClipLibrary::c_class,
+    &XExpandedAnimInfo::c_class,  &XPaperNode::c_class,        &XPaperClip::c_class,
 };
 constexpr uint32_t kXSAnimClassCount = static_cast<uint32_t>(std::size(kXSAnimClasses));
 
