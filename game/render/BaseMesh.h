@@ -100,6 +100,9 @@ class BaseMesh : public BaseEntity {
   static constexpr uint32_t kAnimStopQty = 8;
   static constexpr uint32_t kBlockSize = sizeof(BaseMeshLd);
   static constexpr float kColourBinding = 1.0e38f;
+  // The start-up log's line for what this build's mesh cannot do.
+  static constexpr const char* kLeastFormLine =
+      "BaseMesh: least form, no engine mesh instance is made: meshes keep their logical state, nothing is drawn";
 
   BaseMesh();
   ~BaseMesh() override = default;
