@@ -271,3 +271,50 @@ TEST(BaseMeshTest, JobsGiveTheSameBlocksWithOneAndFourWorkers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted run of three meshes: per-tick block checksums. Frames run the
+// graphical update after every `uTicksPerFrame` ticks; suspension and
+// resumption come from logic at fixed ticks.
+std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary* pLibrary) {
+  std::vector<uint32_t> sums;
+  BaseMeshTestRef meshes[3];
+  for (int i = 0; i < 3; ++i) {
+    meshes[i]->SetClipLibrary(pLibrary);
+    meshes[i]->SetResourceName("crate");
+    meshes[i]->SetLayer("world");
+    meshes[i]->SetPosition(float(i), 2.0f);
+  }
+  for (uint32_t t = 0; t < 240; ++t) {
+    const float fNow = float(t) / 60.0f;
+    if (t == 10) {
+      meshes[0]->PlayAnimation(1, 1.0f, true, false, 0.0f, 2, 0);
+      meshes[0]->RestartAnimation(1);
+      meshes[1]->PlayAnimationByName("jump", 1.0f, false, false, 0.0f, 2, 0);
+      meshes[1]->RestartAnimation(2);
+      meshes[2]->PlayAnimation(0, 2.0f, false, false, 0.0f, 1, 0);
+      meshes[2]->RestartAnimation(0);
+    }
+    if (t == 100) meshes[1]->Suspend();
+    if (t == 150) meshes[1]->Resume();
+    for (auto& m : meshes)
+      if (!(m->GetFlags() & TaskObject::kSuspended)) m->LogicUpdate(fNow);
+    uint32_t uSum = 0;
+    for (auto& m : meshes) uSum = uSum * 31u + m->GetDataChecksum();
+    sums.push_back(uSum);
+    if ((t + 1) % uTicksPerFrame == 0)
+      for (auto& m : meshes) m->GraphicalUpdate(fNow);
+  }
+  return sums;
+}
+
+TEST(BaseMeshTest, PerTickChecksumsDoNotDependOnFramesOrRuns) {
+  BaseMeshTestLibrary lib;
+  const std::vector<uint32_t> once = BaseMeshTestRun(1, lib.p);
+  EXPECT_EQ(BaseMeshTestRun(1, lib.p), once);
+  EXPECT_EQ(BaseMeshTestRun(3, lib.p), once);
+  EXPECT_NE(once.front(), once.back());
+}
+
+}  // namespace
