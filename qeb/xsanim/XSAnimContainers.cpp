@@ -4,11 +4,12 @@
 #include "qeb/xsanim/XSAnimUnit.h"
 
 // As the scene library's container definition, in this library's unit.
-#define XSANIM_DEFINE_CONTAINER(T)                                                                     \
-  static const QebClassInfo s_##T##_Info = {#T, 0, sizeof(T), &CLSID_##T, &g_XSAnimUnit, 0, 0, 0,      \
-                                            nullptr, nullptr};                                          \
-  XContainerClass T::c_class(&s_##T##_Info, &XContainer::c_class, &XContainerCreate<T>, kCategoryContainer, \
+#define XSANIM_DEFINE_CONTAINER_OF(T, Base)                                                       \
+  static const QebClassInfo s_##T##_Info = {#T, 0, sizeof(T), &CLSID_##T, &g_XSAnimUnit, 0, 0, 0, \
+                                            nullptr, nullptr};                                     \
+  XContainerClass T::c_class(&s_##T##_Info, &Base::c_class, &XContainerCreate<T>, kCategoryContainer, \
                              &T##_RegisterFields);
+#define XSANIM_DEFINE_CONTAINER(T) XSANIM_DEFINE_CONTAINER_OF(T, XContainer)
 
 XS_ENUM_TYPE(s_XSAnimInfinityType, "InfinityType", "kInfinityConstant", "kInfinityLinear", "kInfinityCycle",
              "kInfinityCycleRelative", "kInfinityOscillate", "kInfinityInvalid")
@@ -67,4 +68,23 @@ XS_FIELDS(XPaperClip,
           XS_PRIM_ARRAY(XPaperClip, m_FrameData, "FrameData", Int16, 0x09))
 XSANIM_DEFINE_CONTAINER(XPaperClip)
 
+XS_ENUM_TYPE(s_XSAnimPaperAxis, "PaperAxis", "kPaperAxis_Invalid", "kPaperAxis_X", "kPaperAxis_Z")
+XS_ENUM_TYPE(s_XSAnimPaperStatus, "PaperClipLibraryStatus", "kPaperLib_Invalid", "kPaperLib_NodesComplete",
+             "kPaperLib_Complete")
+
+XS_FIELDS(XPaperClipLibrary,
+          XS_PRIM(XPaperClipLibrary, m_LibraryName, "Name", String),
+          XS_REF(XPaperClipLibrary, m_Shader, "Shader", "XSimpleShader"),
+          XS_ENUM(XPaperClipLibrary, m_Axis, "Axis", s_XSAnimPaperAxis, kPaperAxis_Invalid),
+          XS_ENUM(XPaperClipLibrary, m_Status, "Status", s_XSAnimPaperStatus, kPaperLib_Invalid),
+          XS_PRIM(XPaperClipLibrary, m_NumNodes, "NumNodes", Uint32),
+          XS_PRIM(XPaperClipLibrary, m_NumTexFrames, "NumTexFrames", Uint32),
+          XS_PRIM(XPaperClipLibrary, m_NumPaperClips, "NumPaperClips", Uint32),
+          XS_PRIM(XPaperClipLibrary, m_FrameTimeLength, "FrameTimeLength", Float32),
+          XS_MATH_ARRAY(XPaperClipLibrary, m_FrameUVs, "FrameUVs", Coord4f, 0x09),
+          XS_REF_ARRAY(XPaperClipLibrary, m_PaperNodes, "PaperNodes", "XPaperNode"),
+          XS_REF_ARRAY(XPaperClipLibrary, m_PaperClips, "PaperClips", "XPaperClip"))
+XSANIM_DEFINE_CONTAINER_OF(XPaperClipLibrary, XNode)
+
 #undef XSANIM_DEFINE_CONTAINER
+#undef XSANIM_DEFINE_CONTAINER_OF

@@ -10,6 +10,7 @@
 
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XContainerClass.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
 class QebArray;
@@ -100,4 +101,36 @@ class XPaperClip : public XContainer {
   uint16_t m_FrameNodeSize = 0;
   QebArray* m_NodeOrder = nullptr;
   QebArray* m_FrameData = nullptr;
+};
+
+enum PaperAxis : int32_t {
+  kPaperAxis_Invalid = 0,
+  kPaperAxis_X = 1,
+  kPaperAxis_Z = 2,
+};
+
+// How far a flip-book library has been built: nodes only, or clips too.
+enum PaperClipLibraryStatus : int32_t {
+  kPaperLib_Invalid = 0,
+  kPaperLib_NodesComplete = 1,
+  kPaperLib_Complete = 2,
+};
+
+// A flip-book model: texture frames, shader, paper nodes and baked clips.
+// A scene-graph node, so GetName answers the node's name, not the
+// library's own Name field.
+class XPaperClipLibrary : public XNode {
+  XCTR_DECLARE_CONTAINER(XPaperClipLibrary)
+ public:
+  XString m_LibraryName;
+  XContainer* m_Shader = nullptr;  // XSimpleShader
+  int32_t m_Axis = kPaperAxis_Invalid;
+  int32_t m_Status = kPaperLib_Invalid;
+  uint32_t m_NumNodes = 0;
+  uint32_t m_NumTexFrames = 0;
+  uint32_t m_NumPaperClips = 0;
+  float m_FrameTimeLength = 0.0f;
+  QebArray* m_FrameUVs = nullptr;  // per frame: u offset, v offset, u scale, v scale
+  QebArray* m_PaperNodes = nullptr;
+  QebArray* m_PaperClips = nullptr;
 };

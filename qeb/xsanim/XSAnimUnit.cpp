@@ -18,6 +18,7 @@ QebClass* const kXSAnimClasses[] = {
     &XAnimInfo::c_class,          &XAttributeMap::c_class,     &XAnimChannel::c_class,
     &XAnimClip::c_class,          &XAnimClipLibraryData::c_class, &XAnimClipLibrary::c_class,
     &XExpandedAnimInfo::c_class,  &XPaperNode::c_class,        &XPaperClip::c_class,
+    &XPaperClipLibrary::c_class,
 };
 constexpr uint32_t kXSAnimClassCount = static_cast<uint32_t>(std::size(kXSAnimClasses));
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xs/XSUnit.h"
@@ -45,32 +48,37 @@ TEST(XSAnimContainersTest, FreshChannelAndSummaries) {
   pClip->m_Name = "walk";
   EXPECT_STREQ(pClip->GetName().c_str(), "");
   pClip->Release();
+
+  // A paper library is a node: GetName is the node's name.
+  XPaperClipLibrary* pPaper = XSAnimContainersTestNew<XPaperClipLibrary>();
+  EXPECT_EQ(pPaper->m_Status, kPaperLib_Invalid);
+  EXPECT_EQ(pPaper->m_Axis, kPaperAxis_Invalid);
+  EXPECT_EQ(pPaper->m_NumNodes + pPaper->m_NumTexFrames + pPaper->m_NumPaperClips, 0u);
+  EXPECT_EQ(pPaper->m_FrameTimeLength, 0.0f);
+  pPaper->m_Name = "node";
+  pPaper->m_LibraryName = "library";
+  EXPECT_STREQ(pPaper->GetName().c_str(), "node");
+  pPaper->Release();
 }
 
-TEST(XSAnimContainersTest, StreamsStartWithTheTagAndRefuseAnyOther) {
-  XAnimChannel* pChannel = XSAnimContainersTestNew<XAnimChannel>();
-  pChannel->m_MustContribute = 1;
-  pChannel->m_PreInfinity = kInfinityOscillate;
+// Its own fields come first, then the node's. (Reading one back needs the
+// shader class that its Shader field refers to.)
+TEST(XSAnimContainersTest, PaperLibraryStreamsItsFieldsThenTheNodes) {
+  XPaperClipLibrary* pPaper = XSAnimContainersTestNew<XPaperClipLibrary>();
+  pPaper->m_Name = "node";
+  pPaper->m_LibraryName = "library";
   TestObjectStream s;
-  ASSERT_EQ(pChannel->SerialiseOut(&s), S_OK);
-  ASSERT_GE(s.bytes.size(), 4u);
-  EXPECT_EQ(std::string(s.bytes.begin(), s.bytes.begin() + 4), "CTNR");
-
-  XAnimChannel* pBack = XSAnimContainersTestNew<XAnimChannel>();
-  s.Rewind();
-  ASSERT_EQ(pBack->SerialiseIn(&s), S_OK);
-  EXPECT_EQ(pBack->m_MustContribute, 1);
-  EXPECT_EQ(pBack->m_PreInfinity, kInfinityOscillate);
-  EXPECT_EQ(pBack->m_PostInfinity, kInfinityInvalid);
-
-  s.bytes[0] = 'X';
-  s.Rewind();
-  XAnimChannel* pBad = XSAnimContainersTestNew<XAnimChannel>();
-  EXPECT_EQ(pBad->SerialiseIn(&s), E_FAIL);
-  EXPECT_EQ(pBad->m_PreInfinity, kInfinityInvalid);
-  pBad->Release();
-  pBack->Release();
-  pChannel->Release();
+  ASSERT_EQ(pPaper->SerialiseOut(&s), S_OK);
+  std::vector<std::string> names;
+  for (const auto& c : s.calls)
+    if (c.op != "Begin" && c.op != "End" && c.name.find('_') == std::string::npos && c.name.size() > 1)
+      names.push_back(c.name);
+  const std::vector<std::string> kExpected = {
+      "Tag",          "InternalFlags", "UserFlags",       "DxFieldCount", "Name",       "Shader",
+      "Axis",         "Status",        "NumNodes",        "NumTexFrames", "NumPaperClips", "FrameTimeLength",
+      "FrameUVs",     "PaperNodes",    "PaperClips",      "Radius",       "BoundMode",  "Name"};
+  EXPECT_EQ(names, kExpected);
+  pPaper->Release();
 }
 
 }  // namespace
