@@ -29,6 +29,7 @@
 #include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
 #include "game/profiler/LevelProfiler.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -448,6 +449,8 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Explosions reach the world's physics manager.
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  //     Meshes keep their logical state; no engine instance is made yet.
+  Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

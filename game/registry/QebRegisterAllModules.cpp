@@ -38,6 +38,7 @@
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/CameraMan.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/SceneScriptMan.h"
@@ -136,6 +137,8 @@ QebClass* const kOtherGameRecords[] = {
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,
     &LandPhysicsEntity::c_class,
+    // Rendering: the mesh entity every shown object owns.
+    &BaseMesh::c_class,
 };
 
 void RegisterGameClasses() { GameRegisterClasses(kOtherGameRecords); }

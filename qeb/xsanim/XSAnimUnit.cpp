@@ -1,17 +1,26 @@
 #include "qeb/xsanim/XSAnimUnit.h"
 
+#include <iterator>
+
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XSAnimContainers.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSAnimUnit, "XSAnim", UNITID_XSAnim, 1);
 
 namespace {
 
 // The library's classes in its registration order (XAnimInfo first,
-// XPaperClipInstance last; their ids are in XSAnimClassIds.h). None of them
-// is built yet: each joins this list, in that order, when it is.
-QebClass* const* const kXSAnimClasses = nullptr;
-constexpr uint32_t kXSAnimClassCount = 0;
+// XPaperClipInstance last; their ids are in XSAnimClassIds.h). The classes
+// not built yet join this list, in that order, when they are.
+QebClass* const kXSAnimClasses[] = {
+    &XAnimInfo::c_class,          &XAttributeMap::c_class,     &XAnimChannel::c_class,
+    &XAnimClip::c_class,          &XAnimClipLibraryData::c_class, &XAnimClipLibrary::c_class,
+    &XExpandedAnimInfo::c_class,  &XPaperNode::c_class,        &XPaperClip::c_class,
+    &XPaperClipLibrary::c_class,
+};
+constexpr uint32_t kXSAnimClassCount = static_cast<uint32_t>(std::size(kXSAnimClasses));
 
 }  // namespace
 

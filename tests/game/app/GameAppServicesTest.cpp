@@ -202,6 +202,7 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   // The world's physics names what it cannot do yet, once.
   EXPECT_TRUE(Logged("PhysicsMan: least form"));
   EXPECT_TRUE(Logged("CollisionMasks: least form"));
+  EXPECT_TRUE(Logged("BaseMesh: least form"));
   // A never-finishing every-update function runs once per tick, whether
   // or not anything is drawn; the turn's types would not run it.
   auto pStep = std::make_unique<estest::Step>();

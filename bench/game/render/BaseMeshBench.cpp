@@ -1,0 +1,64 @@
+// BaseMesh: save, restore and checksum of 500 mesh blocks, and the channel
+// step of one mesh with four playing channels.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "game/render/BaseMesh.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+
+namespace {
+
+XAnimClipLibrary* BaseMeshBenchLibrary() {
+  static XAnimClipLibrary* s_p = nullptr;
+  if (s_p == nullptr) {
+    s_p = static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>());
+    s_p->AddRef();
+    s_p->SetAttributeCount(1);
+    for (int i = 0; i < 4; ++i) s_p->AddClip(XAnimClipInfo{"clip", 0.5f + 0.25f * float(i)}, nullptr);
+  }
+  return s_p;
+}
+
+BaseMesh* BaseMeshBenchNew() {
+  auto* p = static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>()));
+  p->AddRef();
+  p->Initialize();
+  p->SetClipLibrary(BaseMeshBenchLibrary());
+  for (int32_t id = 0; id < 4; ++id) {
+    p->PlayAnimation(id, 1.0f, true, false, 0.0f, 0, 0);
+    p->RestartAnimation(id);
+  }
+  return p;
+}
+
+// Target: 500 blocks in at most 50 us.
+void BM_BaseMeshSaveRestoreChecksum500(benchmark::State& state) {
+  std::vector<BaseMesh*> meshes;
+  for (int i = 0; i < 500; ++i) meshes.push_back(BaseMeshBenchNew());
+  std::vector<uint8_t> buffer(meshes[0]->GetDataSize() * meshes.size());
+  for (auto _ : state) {
+    uint32_t uSum = 0;
+    uint8_t* p = buffer.data();
+    for (BaseMesh* m : meshes) p += m->SaveData(p);
+    const uint8_t* q = buffer.data();
+    for (BaseMesh* m : meshes) q += m->RestoreData(q);
+    for (BaseMesh* m : meshes) uSum += m->GetDataChecksum();
+    benchmark::DoNotOptimize(uSum);
+  }
+  for (BaseMesh* m : meshes) m->Release();
+}
+BENCHMARK(BM_BaseMeshSaveRestoreChecksum500);
+
+// Target: at most 100 ns.
+void BM_BaseMeshChannelUpdateFourPlaying(benchmark::State& state) {
+  BaseMesh* pMesh = BaseMeshBenchNew();
+  for (auto _ : state) {
+    pMesh->UpdateChannels(true);
+    benchmark::ClobberMemory();
+  }
+  pMesh->Release();
+}
+BENCHMARK(BM_BaseMeshChannelUpdateFourPlaying);
+
+}  // namespace

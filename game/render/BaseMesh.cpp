@@ -1,0 +1,565 @@
+#include "game/render/BaseMesh.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xmath/XMath.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+
+static const QebClassInfo s_BaseMeshInfo = {"BaseMesh", 0, sizeof(BaseMesh), &CLSID_BaseMesh, &g_GameUnit, 0, 0, 0,
+                                            nullptr, nullptr};
+XEntityClass BaseMesh::c_class(&s_BaseMeshInfo, &BaseEntity::c_class, &QebCreateTracked<BaseMesh>, kCategoryEntity,
+                               nullptr);
+
+namespace BaseMeshDetail {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int32_t kModeLoop = 0;
+constexpr int32_t kModePingPong = 1;
+constexpr int32_t kModeOnce = 2;
+constexpr int32_t kModePhase = 4;
+
+// Copies text into a fixed field, cut to the field and zero-filled.
+void CopyText(char* pDest, size_t uSize, const char* pszText) {
+  std::memset(pDest, 0, uSize);
+  if (pszText == nullptr) return;
+  const size_t uLen = QebStrlen(pszText);
+  std::memcpy(pDest, pszText, uLen < uSize - 1 ? uLen : uSize - 1);
+}
+
+bool Terminated(const char* p, size_t uSize) { return std::memchr(p, 0, uSize) != nullptr; }
+
+float LogicalNow() {
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
+}
+
+}  // namespace BaseMeshDetail
+
+using namespace BaseMeshDetail;
+
+BaseMesh::BaseMesh() {
+  EnableDeferredSuspend();
+  // Field by field: the padding keeps the storage's 0xCD fill.
+  std::memset(m_Ld.m_OwnerName, 0, sizeof(m_Ld.m_OwnerName));
+  std::memset(m_Ld.m_Resource, 0, sizeof(m_Ld.m_Resource));
+  m_Ld.m_StateFlags = 0;
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
+    m_Ld.m_ChannelOptions[i] = 0;
+    ClearChannel(i);
+    m_Ld.m_AnimId[i] = kInvalidAnimID;
+    m_Ld.m_Speed[i] = 0.0f;
+    m_Ld.m_Length[i] = 0.0f;
+  }
+  for (int i = 0; i < 3; ++i) {
+    m_Ld.m_Position[i] = 0.0f;
+    m_Ld.m_Rotation[i] = 0.0f;
+    m_Ld.m_Scale[i] = 1.0f;
+    m_Ld.m_PositionOffset[i] = 0.0f;
+  }
+  for (int i = 0; i < 4; ++i) {
+    m_Ld.m_Colour[i] = 1.0f;
+    m_Ld.m_ShaderColour[i] = 1.0f;
+  }
+  m_Ld.m_Visible = 1;
+  std::memset(m_Ld.m_Layer, 0, sizeof(m_Ld.m_Layer));
+  std::memset(m_Ld.m_ShaderName, 0, sizeof(m_Ld.m_ShaderName));
+  std::memset(m_Ld.m_ParamName, 0, sizeof(m_Ld.m_ParamName));
+  m_Ld.m_ParamValue = 0.0f;
+  m_Ld.m_AnimPhase = 0.0f;
+  m_Ld.m_OffsetStart = -1.0f;
+  m_Ld.m_OffsetEnd = -1.0f;
+  m_Ld.m_UseOverride = 0;
+}
+
+void BaseMesh::Initialize() {
+  TaskObject::Initialize();
+  m_AnimsToStopCount = 0;
+  m_bSuspendWhenHidden = false;
+  m_bLocatorStale = false;
+  m_Ld.m_AnimPhase = 0.0f;
+}
+
+// --- set-up and placement ----------------------------------------------------
+
+void BaseMesh::SetResourceName(const char* pszName) {
+  QEB_ASSERT(QebStrlen(pszName) < sizeof(m_Ld.m_Resource) - 1);
+  if (m_Ld.m_StateFlags & 1u) {
+    QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
+    std::memset(m_Ld.m_Resource, 0, sizeof(m_Ld.m_Resource));
+    m_Ld.m_StateFlags = 0;
+    m_DirtyFlags |= kBaseMeshDirty_Release;
+  }
+  // A 39-character name is reported above and still kept in the field.
+  CopyText(m_Ld.m_Resource, sizeof(m_Ld.m_Resource), pszName);
+  m_Ld.m_StateFlags = 1u;
+}
+
+void BaseMesh::SetLayer(const char* pszName) {
+  QEB_ASSERT(QebStrlen(pszName) < sizeof(m_Ld.m_Layer));
+  CopyText(m_Ld.m_Layer, sizeof(m_Ld.m_Layer), pszName);
+  m_Ld.m_StateFlags |= 2u;
+  m_DirtyFlags |= kBaseMeshDirty_Create;
+  QEB_ASSERT(m_Ld.m_Layer[0] != '\0');
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
+    ClearChannel(i);
+    m_Ld.m_AnimId[i] = kInvalidAnimID;
+    m_Ld.m_Speed[i] = 0.0f;
+    m_Ld.m_Length[i] = 0.0f;
+  }
+  m_DirtyFlags |= kBaseMeshDirty_StopAll;
+  // A suspension under way waits for the new work.
+  if (GetFlags() & kSuspended) {
+    TaskObject::Resume();
+    Suspend();
+  }
+}
+
+void BaseMesh::RecreateMeshInstance() {
+  m_DirtyFlags |= kBaseMeshDirty_Release;
+  m_Ld.m_StateFlags &= ~2u;
+}
+
+void BaseMesh::SetOwnerName(const char* pszName) { CopyText(m_Ld.m_OwnerName, sizeof(m_Ld.m_OwnerName), pszName); }
+
+void BaseMesh::SetPosition(float x, float y, float z) {
+  m_Ld.m_Position[0] = x;
+  m_Ld.m_Position[1] = y;
+  m_Ld.m_Position[2] = z;
+  m_DirtyFlags |= kBaseMeshDirty_Position;
+}
+
+void BaseMesh::SetRotation(float x, float y, float z) {
+  m_Ld.m_Rotation[0] = x;
+  m_Ld.m_Rotation[1] = y;
+  m_Ld.m_Rotation[2] = z;
+  m_DirtyFlags |= kBaseMeshDirty_Rotation;
+}
+
+void BaseMesh::SetScale(float x, float y, float z) {
+  m_Ld.m_Scale[0] = x;
+  m_Ld.m_Scale[1] = y;
+  m_Ld.m_Scale[2] = z;
+  m_DirtyFlags |= kBaseMeshDirty_Scale;
+}
+
+void BaseMesh::SetColour(float r, float g, float b, float a) {
+  m_Ld.m_Colour[0] = r;
+  m_Ld.m_Colour[1] = g;
+  m_Ld.m_Colour[2] = b;
+  m_Ld.m_Colour[3] = a;
+  m_DirtyFlags |= kBaseMeshDirty_Colour;
+}
+
+void BaseMesh::SetVisible(bool bVisible) {
+  m_Ld.m_Visible = bVisible ? 1 : 0;
+  m_DirtyFlags |= kBaseMeshDirty_Visibility;
+}
+
+void BaseMesh::SetOverridePosition(float x, float y, float z) {
+  m_OverridePosition[0] = x;
+  m_OverridePosition[1] = y;
+  m_OverridePosition[2] = z;
+  m_DirtyFlags |= kBaseMeshDirty_Position;
+}
+
+void BaseMesh::SetPositionOffset(float x, float y, float fDurationSecs) {
+  QEB_ASSERT(fDurationSecs >= 0.0f);
+  if (m_Ld.m_OffsetEnd != -1.0f) return;
+  m_Ld.m_PositionOffset[0] = x;
+  m_Ld.m_PositionOffset[1] = y;
+  m_Ld.m_PositionOffset[2] = 0.0f;
+  m_Ld.m_OffsetStart = LogicalNow();
+  m_Ld.m_OffsetEnd = m_Ld.m_OffsetStart + fDurationSecs;
+}
+
+void BaseMesh::GetDisplayPosition(float fNow, float afOut[3]) const {
+  if (m_Ld.m_UseOverride == 1) {
+    for (int i = 0; i < 3; ++i) afOut[i] = m_OverridePosition[i];
+    return;
+  }
+  const float fStart = m_Ld.m_OffsetStart;
+  const float fEnd = m_Ld.m_OffsetEnd;
+  if ((fStart != -1.0f || fEnd != -1.0f) && fStart <= fNow && fNow <= fEnd) {
+    // A zero-length span has nothing left to fade.
+    const float fLeft = fEnd > fStart ? 1.0f - (fNow - fStart) / (fEnd - fStart) : 0.0f;
+    for (int i = 0; i < 3; ++i) afOut[i] = m_Ld.m_Position[i] + m_Ld.m_PositionOffset[i] * fLeft;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) afOut[i] = m_Ld.m_Position[i];
+}
+
+// --- animation channels ------------------------------------------------------
+
+int32_t BaseMesh::FindChannel(int32_t iAnimId) const {
+  if (iAnimId == kInvalidAnimID) return -1;
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i)
+    if (m_Ld.m_AnimId[i] == iAnimId) return i;
+  return -1;
+}
+
+void BaseMesh::ClearChannel(int32_t i) {
+  m_Ld.m_Playing[i] = 0;
+  m_Ld.m_Time[i] = 0.0f;
+  m_Ld.m_LoopCount[i] = 0;
+  m_Ld.m_Direction[i] = 0;
+  m_Ld.m_Mode[i] = kModeOnce;
+}
+
+void BaseMesh::AddToStopList(int32_t iAnimId) {
+  QEB_ASSERT(m_AnimsToStopCount < kAnimStopQty);
+  if (m_AnimsToStopCount < kAnimStopQty) m_AnimsToStop[m_AnimsToStopCount++] = iAnimId;
+}
+
+int32_t BaseMesh::FindDescriptorAnimation(const char* pszName) const {
+  if (m_pClipLibrary == nullptr || pszName == nullptr) return -1;
+  const uint32_t uCount = m_pClipLibrary->GetLibraryInfo()->m_nClipCount;
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (std::strcmp(m_pClipLibrary->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void BaseMesh::PlayAnimation(int32_t iAnimId, float fSpeed, bool bLoop, bool bOption, float fStartTime,
+                             int32_t iMode, int32_t iDirection) {
+  if (iAnimId == kInvalidAnimID) {
+    QEB_ASSERT(!"setting invalid anim ID");
+    return;
+  }
+  int32_t c = FindChannel(iAnimId);
+  for (int32_t i = 0; c < 0 && i < BaseMeshLd::kChannels; ++i)
+    if (m_Ld.m_AnimId[i] == kInvalidAnimID || m_Ld.m_Playing[i] == 0) c = i;
+  if (c < 0) {
+    QEB_ASSERT(!"ran out of anim channels");
+    return;
+  }
+  m_Ld.m_AnimId[c] = iAnimId;
+  m_Ld.m_Time[c] = fStartTime;
+  m_Ld.m_Speed[c] = fSpeed;
+  if (m_pClipLibrary == nullptr)
+    QEB_ASSERT(!"NO WAY TO GET ANIMATION LENGTH!");
+  else
+    m_Ld.m_Length[c] = GetDescriptorAnimationLength(iAnimId);
+  m_Ld.m_LoopCount[c] = 0;
+  m_Ld.m_Playing[c] = 0;
+  m_Ld.m_Direction[c] = iDirection;
+  m_Ld.m_Mode[c] = bLoop ? kModeLoop : iMode;
+  m_Ld.m_ChannelOptions[c] = (bLoop ? 1u : 0u) | (bOption ? 2u : 0u);
+}
+
+int32_t BaseMesh::PlayAnimationByName(const char* pszName, float fSpeed, bool bLoop, bool bOption, float fStartTime,
+                                      int32_t iMode, int32_t iDirection) {
+  const int32_t iAnimId = FindDescriptorAnimation(pszName);
+  if (iAnimId != kInvalidAnimID) PlayAnimation(iAnimId, fSpeed, bLoop, bOption, fStartTime, iMode, iDirection);
+  return iAnimId;
+}
+
+int32_t BaseMesh::RestartAnimation(int32_t iAnimId) {
+  const int32_t c = FindChannel(iAnimId);
+  if (c < 0) return -1;
+  m_Ld.m_Playing[c] = 1;
+  m_Ld.m_Time[c] = 0.0f;
+  m_Ld.m_LoopCount[c] = 0;
+  return c;
+}
+
+void BaseMesh::StopAnimation(int32_t iAnimId) {
+  bool bListed = false;
+  for (uint32_t i = 0; i < m_AnimsToStopCount; ++i) bListed |= m_AnimsToStop[i] == iAnimId;
+  if (!bListed) AddToStopList(iAnimId);
+  const int32_t c = FindChannel(iAnimId);
+  if (c < 0) return;
+  m_Ld.m_Playing[c] = 0;
+  m_Ld.m_Time[c] = 0.0f;
+  m_Ld.m_LoopCount[c] = 0;
+}
+
+void BaseMesh::StopAnimationByName(const char* pszName) { StopAnimation(FindDescriptorAnimation(pszName)); }
+
+void BaseMesh::ClearAnimation(bool bPlayIdle, int32_t iAnimId) {
+  if (iAnimId == kInvalidAnimID) return;
+  m_DirtyFlags |= kBaseMeshDirty_StopAll;
+  const int32_t c = FindChannel(iAnimId);
+  if (c >= 0) {
+    ClearChannel(c);
+    m_Ld.m_AnimId[c] = kInvalidAnimID;
+    m_Ld.m_Speed[c] = 0.0f;
+    m_Ld.m_Length[c] = 0.0f;
+  }
+  // The idle animation plays on the instance only; there is none here.
+  (void)bPlayIdle;
+}
+
+void BaseMesh::ForgetAnimation(int32_t iAnimId) {
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i)
+    if (m_Ld.m_AnimId[i] == iAnimId) m_Ld.m_AnimId[i] = kInvalidAnimID;
+}
+
+void BaseMesh::ResetAnimations() {
+  m_DirtyFlags |= kBaseMeshDirty_ClearAnims | kBaseMeshDirty_StopAll;
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
+    ClearChannel(i);
+    m_Ld.m_AnimId[i] = kInvalidAnimID;
+    m_Ld.m_Speed[i] = 0.0f;
+    m_Ld.m_Length[i] = 0.0f;
+  }
+}
+
+void BaseMesh::SetAnimationTime(float fTime, bool bPause, int32_t iAnimId) {
+  const int32_t c = FindChannel(iAnimId);
+  if (c < 0) return;
+  m_Ld.m_Time[c] = fTime;
+  if (bPause) m_Ld.m_Speed[c] = 0.0f;
+}
+
+void BaseMesh::SetAnimationSpeed(float fSpeed, int32_t iAnimId) {
+  const int32_t c = FindChannel(iAnimId);
+  if (c >= 0) m_Ld.m_Speed[c] = fSpeed;
+}
+
+void BaseMesh::SetAnimationMode(int32_t iAnimId, int32_t iMode) {
+  const int32_t c = FindChannel(iAnimId);
+  if (c >= 0) m_Ld.m_Mode[c] = iMode;
+}
+
+void BaseMesh::SetAnimationDirection(int32_t iAnimId, int32_t iDirection) {
+  const int32_t c = FindChannel(iAnimId);
+  if (c >= 0) m_Ld.m_Direction[c] = iDirection;
+}
+
+void BaseMesh::SetAnimationPhase(float fRadians) {
+  float fPhase = (fRadians < 0.0f ? fRadians + XMath::kTwoPi : fRadians) / XMath::kPi;
+  if (fPhase < 0.0f) fPhase = 0.0f;
+  if (fPhase > 2.0f) fPhase = 2.0f;
+  m_Ld.m_AnimPhase = fPhase;
+}
+
+bool BaseMesh::IsAnimationPlaying(int32_t iAnimId) const {
+  const int32_t c = FindChannel(iAnimId);
+  return c >= 0 && m_Ld.m_Playing[c] != 0;
+}
+
+bool BaseMesh::IsAnimationLooping(int32_t iAnimId) const {
+  const int32_t c = FindChannel(iAnimId);
+  return c >= 0 && (m_Ld.m_ChannelOptions[c] & 1u) != 0;
+}
+
+bool BaseMesh::IsAnyAnimationPlaying() const {
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i)
+    if (m_Ld.m_AnimId[i] != kInvalidAnimID && m_Ld.m_Playing[i] != 0) return true;
+  return false;
+}
+
+bool BaseMesh::HasAnimations() const {
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i)
+    if (m_Ld.m_AnimId[i] != kInvalidAnimID) return true;
+  return false;
+}
+
+float BaseMesh::GetAnimationTime(int32_t iAnimId) const {
+  const int32_t c = FindChannel(iAnimId);
+  return c >= 0 ? m_Ld.m_Time[c] : 0.0f;
+}
+
+int32_t BaseMesh::GetAnimationLoopCount(int32_t iAnimId) const {
+  const int32_t c = FindChannel(iAnimId);
+  return c >= 0 ? m_Ld.m_LoopCount[c] : 0;
+}
+
+int32_t BaseMesh::GetChannelAnimID(int32_t iAnimId) const { return FindChannel(iAnimId) >= 0 ? iAnimId : -1; }
+
+float BaseMesh::GetAnimationTimeRemaining(int32_t iAnimId) const {
+  const int32_t c = FindChannel(iAnimId);
+  if (c < 0 || m_Ld.m_Playing[c] == 0) return 0.0f;
+  return m_Ld.m_Direction[c] != 0 ? m_Ld.m_Time[c] : m_Ld.m_Length[c] - m_Ld.m_Time[c];
+}
+
+float BaseMesh::GetInstanceAnimationLength(int32_t iAnimId) const {
+  if (iAnimId == kInvalidAnimID) return 0.0f;
+  return 10.0f;
+}
+
+float BaseMesh::GetDescriptorAnimationLength(int32_t iAnimId) const {
+  QEB_ASSERT(kInvalidAnimID != iAnimId);
+  if (m_pClipLibrary == nullptr || iAnimId < 0 ||
+      static_cast<uint32_t>(iAnimId) >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount)
+    return 0.0f;
+  return m_pClipLibrary->GetClipInfo(static_cast<uint32_t>(iAnimId))->fLength;
+}
+
+float BaseMesh::GetDescriptorAnimationLength(const char* pszName) const {
+  const int32_t iAnimId = FindDescriptorAnimation(pszName);
+  return iAnimId == kInvalidAnimID ? 0.0f : GetDescriptorAnimationLength(iAnimId);
+}
+
+void BaseMesh::UpdateChannels(bool bAdvance) {
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
+    if (m_Ld.m_AnimId[i] == kInvalidAnimID || m_Ld.m_Playing[i] == 0) continue;
+    if (m_Ld.m_Mode[i] == kModePhase) {
+      m_Ld.m_Time[i] = m_Ld.m_AnimPhase;
+      continue;
+    }
+    const float fSpeed = m_Ld.m_Speed[i];
+    const float fDelta = bAdvance ? fSpeed * kStep : 0.0f;
+    if (m_Ld.m_Direction[i] == 0)
+      m_Ld.m_Time[i] += fDelta;
+    else if (m_Ld.m_Direction[i] == 1)
+      m_Ld.m_Time[i] -= fDelta;
+    if (!(fSpeed > 0.0f)) continue;
+    const bool bForwards = m_Ld.m_Direction[i] == 0;
+    const bool bAtEnd = bForwards ? m_Ld.m_Time[i] >= m_Ld.m_Length[i] : m_Ld.m_Time[i] <= 0.0f;
+    if (!bAtEnd) continue;
+    switch (m_Ld.m_Mode[i]) {
+      case kModeLoop:
+        ++m_Ld.m_LoopCount[i];
+        m_Ld.m_Time[i] = bForwards ? 0.0f : m_Ld.m_Length[i];
+        break;
+      case kModePingPong:
+        m_Ld.m_Direction[i] = bForwards ? 1 : 0;
+        break;
+      case kModeOnce:
+        m_Ld.m_Time[i] = bForwards ? m_Ld.m_Length[i] : 0.0f;
+        AddToStopList(m_Ld.m_AnimId[i]);
+        ClearChannel(i);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// --- task -------------------------------------------------------------------
+
+float BaseMesh::LogicUpdate(float fLogicalTime) {
+  if (m_Ld.m_OffsetEnd != -1.0f && fLogicalTime > m_Ld.m_OffsetEnd) {
+    for (float& f : m_Ld.m_PositionOffset) f = 0.0f;
+    m_Ld.m_OffsetStart = -1.0f;
+    m_Ld.m_OffsetEnd = -1.0f;
+  }
+  UpdateChannels(true);
+  return kStep;
+}
+
+void BaseMesh::ReleaseInstance() {
+  std::memset(m_InstanceResource, 0, sizeof(m_InstanceResource));
+  m_bReadyToSuspend = true;
+}
+
+float BaseMesh::GraphicalUpdate(float) {
+  uint32_t uFlags = m_DirtyFlags;
+  if (uFlags & kBaseMeshDirty_Release) {
+    QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
+    ReleaseInstance();
+    uFlags &= ~static_cast<uint32_t>(kBaseMeshDirty_Release);
+  }
+  // No engine instance is made in this build: creation and the pushes stay
+  // pending, and so does the stop list, as they do after a failed creation.
+  if (uFlags != kBaseMeshDirty_None && (GetFlags() & kSuspended)) uFlags = kBaseMeshDirty_None;
+  m_DirtyFlags = uFlags;
+  return 0.0f;
+}
+
+void BaseMesh::ReleaseGraphics() {
+  TaskObject::ReleaseGraphics();
+  ReleaseInstance();
+}
+
+void BaseMesh::Suspend() {
+  if (!m_bPreCreateMeshInstanceAndRetain) m_DirtyFlags |= kBaseMeshDirty_Release;
+  TaskObject::Suspend();
+}
+
+// Decided from logical state at the tick, never from the frame: the only
+// work a suspension waits for is graphical (releasing the instance), which
+// the next frame does whether or not the suspension has completed. So runs
+// with and without instances, and at any number of ticks per frame, suspend
+// at the same tick.
+bool BaseMesh::IsReadyToSuspend() { return true; }
+
+// --- snapshots ----------------------------------------------------------------
+
+bool BaseMesh::IsBlockValid(const BaseMeshLd& ld) const {
+  const int64_t iClipCount = m_pClipLibrary != nullptr ? m_pClipLibrary->GetLibraryInfo()->m_nClipCount
+                                                       : int64_t{XAnimClipLibrary::kMaxCount} + 1;
+  for (int32_t i = 0; i < BaseMeshLd::kChannels; ++i) {
+    if (ld.m_AnimId[i] < -1 || ld.m_AnimId[i] >= iClipCount) return false;
+    if (ld.m_Mode[i] < 0 || ld.m_Mode[i] > kModePhase) return false;
+    if (ld.m_Direction[i] < 0 || ld.m_Direction[i] > 1) return false;
+  }
+  return Terminated(ld.m_OwnerName, sizeof(ld.m_OwnerName)) && Terminated(ld.m_Resource, sizeof(ld.m_Resource)) &&
+         Terminated(ld.m_Layer, sizeof(ld.m_Layer)) && Terminated(ld.m_ShaderName, sizeof(ld.m_ShaderName)) &&
+         Terminated(ld.m_ParamName, sizeof(ld.m_ParamName));
+}
+
+uint32_t BaseMesh::GetDataSize() { return m_bHasLogicalData ? kBlockSize + TaskObject::GetDataSize() : 0; }
+
+uint32_t BaseMesh::SaveData(uint8_t* pOut) {
+  if (!m_bHasLogicalData) return 0;
+  const uint32_t uOwn = LogicalData::SaveBlock("BaseMesh", pOut, &m_Ld, kBlockSize);
+  return uOwn + TaskObject::SaveData(pOut + uOwn);
+}
+
+uint32_t BaseMesh::RestoreData(const uint8_t* pIn) {
+  if (!m_bHasLogicalData) return 0;
+  uint32_t uRuns = 0;
+  const uint8_t* pBlock = LogicalData::CheckBlockDesync("BaseMesh", &m_Ld, pIn, kBlockSize, IsDesyncReported(), &uRuns);
+  // A block from a replay or a peer is checked whole before it is used.
+  BaseMeshLd incoming;
+  std::memcpy(&incoming, pBlock, kBlockSize);
+  if (IsBlockValid(incoming))
+    std::memcpy(&m_Ld, &incoming, kBlockSize);
+  else
+    QEB_ASSERT(!"BaseMesh: restored block refused");
+  return kBlockSize + TaskObject::RestoreData(pIn + kBlockSize);
+}
+
+uint32_t BaseMesh::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
+  if (!m_bHasLogicalData) return 0;
+  const uint32_t uOwn = LogicalData::CompareBlock("BaseMesh", pThis, pOther, kBlockSize, true, pDifferences, uFrame);
+  return uOwn + TaskObject::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
+}
+
+std::string BaseMesh::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kBlockSize) return "BaseMesh::m_Ld";
+  return TaskObject::GetDataMemberName(uOffset - kBlockSize);
+}
+
+uint32_t BaseMesh::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kBlockSize); }
+
+void BaseMesh::GetChecksumText(std::string& strOut) {
+  TaskObject::GetChecksumText(strOut);
+  char sz[16];
+  std::snprintf(sz, sizeof(sz), " %08x ", GetDataChecksum());
+  strOut += sz;
+}
+
+void BaseMesh::PostRestoreSnapshot() {
+  BaseMeshLd kept;
+  std::memcpy(&kept, &m_Ld, kBlockSize);
+  m_DirtyFlags = kBaseMeshDirty_None;
+  if (GetFlags() & kSuspended) {
+    TaskObject::Resume();
+    Suspend();
+  }
+  if (m_Ld.m_StateFlags & 2u) {
+    const bool bInstance = HasMeshInstance();
+    if (bInstance)
+      m_DirtyFlags |= 0x7c;
+    else if (m_Ld.m_StateFlags & 1u)
+      m_DirtyFlags |= 0x7d;
+    if (std::strncmp(m_Ld.m_Resource, m_InstanceResource, sizeof(m_InstanceResource)) != 0)
+      m_DirtyFlags |= kBaseMeshDirty_Create | kBaseMeshDirty_Release;
+    // The channels are not stepped again here: the block already holds the
+    // restored tick's result, and a restore must leave it as it came.
+    m_DirtyFlags |= kBaseMeshDirty_ClearAnims;
+  } else if (HasMeshInstance()) {
+    QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
+    m_DirtyFlags = kBaseMeshDirty_Release;
+  }
+  if (std::memcmp(&kept, &m_Ld, kBlockSize) != 0)
+    QEB_ASSERT(!"Logical data has changed within a PostRestoreSnapshot");
+}

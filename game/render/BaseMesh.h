@@ -1,0 +1,211 @@
+// BaseMesh: how a game object shows one engine mesh instance. Logic writes
+// the wanted state (resource, layer, placement, colour, visibility, four
+// animation channels) into a 464-byte logical block during the tick and
+// raises dirty flags; the graphical update pushes the dirty parts to the
+// instance once per frame. The block is saved, restored, compared and
+// checksummed with the task tree's snapshot; the instance is rebuilt from it.
+//
+// This build has no engine mesh instance yet: the graphical update keeps the
+// flags and the stop list but makes no instance (a least form).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/tasktree/BaseEntity.h"
+
+class XAnimClipLibrary;
+
+inline constexpr GUID CLSID_BaseMesh = {0xDF43C783, 0x7E5C, 0x491C, {0x9C, 0x7C, 0xE4, 0x1B, 0x93, 0x96, 0xFF, 0xC1}};
+
+enum BaseMeshDirty : uint32_t {
+  kBaseMeshDirty_None = 0,
+  kBaseMeshDirty_Create = 0x001,
+  kBaseMeshDirty_Release = 0x002,
+  kBaseMeshDirty_Position = 0x004,
+  kBaseMeshDirty_Rotation = 0x008,
+  kBaseMeshDirty_Scale = 0x010,
+  kBaseMeshDirty_Colour = 0x020,
+  kBaseMeshDirty_Visibility = 0x040,
+  kBaseMeshDirty_ClearAnims = 0x080,
+  kBaseMeshDirty_StopAll = 0x100,
+};
+
+// The logical block: its layout is a snapshot format (little-endian, texts
+// zero-terminated). Padding keeps the 0xCD fill of the object's storage.
+struct BaseMeshLd {
+  static constexpr int32_t kChannels = 4;
+  char m_OwnerName[40];
+  char m_Resource[40];
+  uint32_t m_StateFlags;  // bit 0 resource set, bit 1 layer set
+  uint32_t m_ChannelOptions[kChannels];
+  int32_t m_AnimId[kChannels];
+  float m_Time[kChannels];
+  float m_Speed[kChannels];
+  float m_Length[kChannels];
+  int32_t m_Mode[kChannels];
+  int32_t m_Direction[kChannels];
+  uint8_t m_Playing[kChannels];
+  int32_t m_LoopCount[kChannels];
+  float m_Position[3];
+  float m_Rotation[3];
+  float m_Scale[3];
+  float m_Colour[4];
+  uint8_t m_Visible;
+  char m_Layer[64];
+  float m_ShaderColour[4];
+  char m_ShaderName[40];
+  char m_ParamName[40];
+  float m_ParamValue;  // 1.0e38: a colour binding instead of a float value
+  float m_AnimPhase;
+  float m_PositionOffset[3];
+  float m_OffsetStart;
+  float m_OffsetEnd;
+  uint8_t m_UseOverride;
+};
+static_assert(sizeof(BaseMeshLd) == 464);
+static_assert(offsetof(BaseMeshLd, m_Resource) == 40);
+static_assert(offsetof(BaseMeshLd, m_StateFlags) == 80);
+static_assert(offsetof(BaseMeshLd, m_ChannelOptions) == 84);
+static_assert(offsetof(BaseMeshLd, m_AnimId) == 100);
+static_assert(offsetof(BaseMeshLd, m_Time) == 116);
+static_assert(offsetof(BaseMeshLd, m_Speed) == 132);
+static_assert(offsetof(BaseMeshLd, m_Length) == 148);
+static_assert(offsetof(BaseMeshLd, m_Mode) == 164);
+static_assert(offsetof(BaseMeshLd, m_Direction) == 180);
+static_assert(offsetof(BaseMeshLd, m_Playing) == 196);
+static_assert(offsetof(BaseMeshLd, m_LoopCount) == 200);
+static_assert(offsetof(BaseMeshLd, m_Position) == 216);
+static_assert(offsetof(BaseMeshLd, m_Rotation) == 228);
+static_assert(offsetof(BaseMeshLd, m_Scale) == 240);
+static_assert(offsetof(BaseMeshLd, m_Colour) == 252);
+static_assert(offsetof(BaseMeshLd, m_Visible) == 268);
+static_assert(offsetof(BaseMeshLd, m_Layer) == 269);
+static_assert(offsetof(BaseMeshLd, m_ShaderColour) == 336);
+static_assert(offsetof(BaseMeshLd, m_ShaderName) == 352);
+static_assert(offsetof(BaseMeshLd, m_ParamName) == 392);
+static_assert(offsetof(BaseMeshLd, m_ParamValue) == 432);
+static_assert(offsetof(BaseMeshLd, m_AnimPhase) == 436);
+static_assert(offsetof(BaseMeshLd, m_PositionOffset) == 440);
+static_assert(offsetof(BaseMeshLd, m_OffsetStart) == 452);
+static_assert(offsetof(BaseMeshLd, m_OffsetEnd) == 456);
+static_assert(offsetof(BaseMeshLd, m_UseOverride) == 460);
+
+class BaseMesh : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(BaseMesh, XEntityClass)
+
+ public:
+  static constexpr int32_t kInvalidAnimID = -1;
+  static constexpr uint32_t kAnimStopQty = 8;
+  static constexpr uint32_t kBlockSize = sizeof(BaseMeshLd);
+  static constexpr float kColourBinding = 1.0e38f;
+  // The start-up log's line for what this build's mesh cannot do.
+  static constexpr const char* kLeastFormLine =
+      "BaseMesh: least form, no engine mesh instance is made: meshes keep their logical state, nothing is drawn";
+
+  BaseMesh();
+  ~BaseMesh() override = default;
+
+  // Set-up and placement: logical data and dirty flags only.
+  void SetResourceName(const char* pszName);
+  void SetLayer(const char* pszName);
+  void RecreateMeshInstance();
+  void SetOwnerName(const char* pszName);
+  void SetPosition(float x, float y) { SetPosition(x, y, 0.0f); }
+  void SetPosition(float x, float y, float z);
+  void SetRotation(float x, float y, float z);
+  void SetScale(float x, float y, float z);
+  void SetColour(float r, float g, float b, float a);
+  void SetVisible(bool bVisible);
+  void SetOverridePosition(float x, float y, float z);
+  void SetUseOverridePosition(bool bUse) { m_Ld.m_UseOverride = bUse ? 1 : 0; }
+  // Ignored while an offset runs; the offset fades to nothing over the span.
+  void SetPositionOffset(float x, float y, float fDurationSecs);
+  void SetPreCreateMeshInstanceAndRetain() { m_bPreCreateMeshInstanceAndRetain = true; }
+  void DisableLogicalData() { m_bHasLogicalData = false; }
+  void SetSuspendWhenHidden() { m_bSuspendWhenHidden = true; }
+  // The clip library that the mesh resource's descriptor holds (not
+  // counted); lengths and names come from it, never from an instance.
+  void SetClipLibrary(XAnimClipLibrary* pLibrary) { m_pClipLibrary = pLibrary; }
+
+  // Display position at a logical time: the override, else the position
+  // plus the fading offset, else the position.
+  void GetDisplayPosition(float fNow, float afOut[3]) const;
+  bool IsVisible() const { return m_Ld.m_Visible != 0; }
+  bool HasMeshInstance() const { return false; }
+
+  // Animation channels (an animation is its index in the clip library).
+  int32_t FindDescriptorAnimation(const char* pszName) const;
+  void PlayAnimation(int32_t iAnimId, float fSpeed, bool bLoop, bool bOption, float fStartTime, int32_t iMode,
+                     int32_t iDirection);
+  int32_t PlayAnimationByName(const char* pszName, float fSpeed, bool bLoop, bool bOption, float fStartTime,
+                              int32_t iMode, int32_t iDirection);
+  int32_t RestartAnimation(int32_t iAnimId);
+  void StopAnimation(int32_t iAnimId);
+  void StopAnimationByName(const char* pszName);
+  void ClearAnimation(bool bPlayIdle, int32_t iAnimId);
+  void ForgetAnimation(int32_t iAnimId);
+  void ResetAnimations();
+  void SetAnimationTime(float fTime, bool bPause, int32_t iAnimId);
+  void SetAnimationSpeed(float fSpeed, int32_t iAnimId);
+  void SetAnimationMode(int32_t iAnimId, int32_t iMode);
+  void SetAnimationDirection(int32_t iAnimId, int32_t iDirection);
+  void SetAnimationPhase(float fRadians);
+  bool IsAnimationPlaying(int32_t iAnimId) const;
+  bool IsAnimationLooping(int32_t iAnimId) const;
+  bool IsAnyAnimationPlaying() const;
+  bool HasAnimations() const;
+  float GetAnimationTime(int32_t iAnimId) const;
+  int32_t GetAnimationLoopCount(int32_t iAnimId) const;
+  int32_t GetChannelAnimID(int32_t iAnimId) const;
+  float GetAnimationTimeRemaining(int32_t iAnimId) const;
+  // Without an instance: 10.0 (0 for -1). Logic must use the descriptor's.
+  float GetInstanceAnimationLength(int32_t iAnimId) const;
+  float GetDescriptorAnimationLength(int32_t iAnimId) const;
+  float GetDescriptorAnimationLength(const char* pszName) const;
+  // The channel step at 1/60 s; without advancing only mode 4 and the end
+  // handling run.
+  void UpdateChannels(bool bAdvance);
+
+  const BaseMeshLd& GetLogicalData() const { return m_Ld; }
+  uint32_t GetDirtyFlags() const { return m_DirtyFlags; }
+  uint32_t GetStopListCount() const { return m_AnimsToStopCount; }
+  const int32_t* GetStopList() const { return m_AnimsToStop; }
+  // True when a block from outside may be used: ids -1 or below the clip
+  // count, modes 0-4, directions 0-1, texts terminated.
+  bool IsBlockValid(const BaseMeshLd& ld) const;
+
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  void OnRemoved() override {}
+  void ReleaseGraphics() override;
+  void Suspend() override;
+  bool IsReadyToSuspend() override;
+  bool HasLogicalData() override { return m_bHasLogicalData; }
+  void PreRestoreSnapshot() override {}
+  void PostRestoreSnapshot() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+ private:
+  int32_t FindChannel(int32_t iAnimId) const;
+  void ClearChannel(int32_t iChannel);
+  void AddToStopList(int32_t iAnimId);
+  void ReleaseInstance();
+
+  uint32_t m_DirtyFlags = kBaseMeshDirty_None;
+  BaseMeshLd m_Ld;
+  float m_OverridePosition[3] = {0.0f, 0.0f, 0.0f};
+  XAnimClipLibrary* m_pClipLibrary = nullptr;
+  int32_t m_AnimsToStop[kAnimStopQty] = {};
+  uint32_t m_AnimsToStopCount = 0;
+  int32_t m_IdleAnim = -1;
+  bool m_bReadyToSuspend = true;
+  bool m_bSuspendWhenHidden = false;
+  bool m_bLocatorStale = false;
+  bool m_bHasLogicalData = true;
+  bool m_bPreCreateMeshInstanceAndRetain = false;
+  char m_InstanceResource[40] = {};
+};

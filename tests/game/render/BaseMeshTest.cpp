@@ -1,0 +1,320 @@
+#include "game/render/BaseMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/app/GameJobPool.h"
+#include "game/render/BaseMeshJob.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+
+namespace {
+
+// A counted mesh that releases itself.
+struct BaseMeshTestRef {
+  BaseMesh* p;
+  BaseMeshTestRef() : p(static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>()))) {
+    p->AddRef();
+    p->Initialize();
+  }
+  ~BaseMeshTestRef() { p->Release(); }
+  BaseMesh* operator->() const { return p; }
+};
+
+// Clips "idle" (1 s), "walk" (0.5 s) and "jump" (0.1 s).
+struct BaseMeshTestLibrary {
+  XAnimClipLibrary* p;
+  BaseMeshTestLibrary() : p(static_cast<XAnimClipLibrary*>(QebCreateTracked<XAnimClipLibrary>())) {
+    p->AddRef();
+    p->SetAttributeCount(1);
+    const char* names[] = {"idle", "walk", "jump", "wave", "duck"};
+    const float lengths[] = {1.0f, 0.5f, 0.1f, 2.0f, 2.0f};
+    for (int i = 0; i < 5; ++i) p->AddClip(XAnimClipInfo{names[i], lengths[i]}, nullptr);
+  }
+  ~BaseMeshTestLibrary() { p->Release(); }
+};
+
+std::vector<uint8_t> BaseMeshTestBlock(BaseMesh* p) {
+  std::vector<uint8_t> v(BaseMesh::kBlockSize);
+  std::memcpy(v.data(), &p->GetLogicalData(), v.size());
+  return v;
+}
+
+TEST(BaseMeshTest, FreshBlockHasItsDefaultsAndFilledPadding) {
+  BaseMeshTestRef mesh;
+  const std::vector<uint8_t> b = BaseMeshTestBlock(mesh.p);
+  for (size_t at : {333u, 334u, 335u, 461u, 462u, 463u}) EXPECT_EQ(b[at], 0xCD) << at;
+  const BaseMeshLd& ld = mesh->GetLogicalData();
+  EXPECT_EQ(ld.m_AnimId[3], -1);
+  EXPECT_EQ(ld.m_Mode[0], 2);
+  EXPECT_EQ(ld.m_Scale[1], 1.0f);
+  EXPECT_EQ(ld.m_Visible, 1);
+  EXPECT_EQ(ld.m_OffsetEnd, -1.0f);
+  EXPECT_EQ(mesh->GetUpdateFlags(), 3u);
+}
+
+TEST(BaseMeshTest, ResourceNamesAreCutAtThirtyEight) {
+  BaseMeshTestRef mesh;
+  QebAssertCapture asserts;
+  mesh->SetResourceName(std::string(38, 'a').c_str());
+  EXPECT_EQ(asserts.Count(), 0u);
+  mesh->SetResourceName(std::string(39, 'b').c_str());
+  EXPECT_EQ(asserts.Count(), 1u);
+  EXPECT_EQ(std::strlen(mesh->GetLogicalData().m_Resource), 39u);
+  EXPECT_EQ(mesh->GetDirtyFlags() & kBaseMeshDirty_Release, kBaseMeshDirty_Release);
+  EXPECT_EQ(mesh->GetLogicalData().m_StateFlags, 1u);
+}
+
+TEST(BaseMeshTest, AnimationPhaseWrapsAndClamps) {
+  BaseMeshTestRef mesh;
+  mesh->SetAnimationPhase(-1.5707964f);
+  EXPECT_FLOAT_EQ(mesh->GetLogicalData().m_AnimPhase, 1.5f);
+  mesh->SetAnimationPhase(7.0f);
+  EXPECT_EQ(mesh->GetLogicalData().m_AnimPhase, 2.0f);
+}
+
+TEST(BaseMeshTest, ChannelModesAtTheFixedStep) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef mesh;
+  mesh->SetClipLibrary(lib.p);
+  // Mode 2, 0.1 s: six ticks reach the end; the id is listed once.
+  mesh->PlayAnimation(2, 1.0f, false, false, 0.0f, 2, 0);
+  mesh->RestartAnimation(2);
+  for (int t = 0; t < 5; ++t) mesh->LogicUpdate(t / 60.0f);
+  EXPECT_TRUE(mesh->IsAnimationPlaying(2));
+  for (int t = 5; t < 10; ++t) mesh->LogicUpdate(t / 60.0f);
+  EXPECT_FALSE(mesh->IsAnimationPlaying(2));
+  ASSERT_EQ(mesh->GetStopListCount(), 1u);
+  EXPECT_EQ(mesh->GetStopList()[0], 2);
+  EXPECT_EQ(mesh->GetChannelAnimID(2), 2);
+  EXPECT_EQ(mesh->GetAnimationTime(2), 0.0f);
+  // Mode 0 counts loops: 0.5 s at 1/60 loops at least twice in 70 ticks.
+  mesh->PlayAnimation(1, 1.0f, true, false, 0.0f, 2, 0);
+  mesh->RestartAnimation(1);
+  for (int t = 0; t < 70; ++t) mesh->LogicUpdate(t / 60.0f);
+  EXPECT_EQ(mesh->GetAnimationLoopCount(1), 2);
+  EXPECT_TRUE(mesh->IsAnimationLooping(1));
+  // Mode 1 flips direction at the end.
+  mesh->PlayAnimation(0, 6.0f, false, false, 0.0f, 1, 0);
+  mesh->RestartAnimation(0);
+  // Id 1 took the stopped channel 0, so id 0 is on channel 1.
+  ASSERT_EQ(mesh->GetLogicalData().m_AnimId[1], 0);
+  for (int t = 0; t < 12; ++t) mesh->LogicUpdate(t / 60.0f);
+  EXPECT_EQ(mesh->GetLogicalData().m_Direction[1], 1);
+  EXPECT_EQ(mesh->GetAnimationLoopCount(0), 0);
+  // Speed 0 never moves the time.
+  mesh->SetAnimationSpeed(0.0f, 1);
+  const float fTime = mesh->GetAnimationTime(1);
+  for (int t = 0; t < 100; ++t) mesh->LogicUpdate(t / 60.0f);
+  EXPECT_EQ(mesh->GetAnimationTime(1), fTime);
+  // Without an instance the instance's length is a placeholder; logic
+  // reads the descriptor's.
+  EXPECT_EQ(mesh->GetInstanceAnimationLength(1), 10.0f);
+  EXPECT_EQ(mesh->GetDescriptorAnimationLength("walk"), 0.5f);
+}
+
+TEST(BaseMeshTest, AFifthAnimationNeedsAChannelThatIsNotPlaying) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef mesh;
+  mesh->SetClipLibrary(lib.p);
+  for (int32_t id = 0; id < 4; ++id) {
+    mesh->PlayAnimation(id, 1.0f, true, false, 0.0f, 0, 0);
+    mesh->RestartAnimation(id);
+  }
+  const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
+  {
+    QebAssertCapture asserts;
+    mesh->PlayAnimation(4, 1.0f, false, false, 0.0f, 2, 0);
+    EXPECT_TRUE(asserts.HasExpression("ran out of anim channels"));
+  }
+  EXPECT_EQ(BaseMeshTestBlock(mesh.p), before);
+  mesh->StopAnimation(2);
+  mesh->PlayAnimation(4, 1.0f, false, false, 0.0f, 2, 0);
+  EXPECT_EQ(mesh->GetLogicalData().m_AnimId[2], 4);
+  EXPECT_EQ(mesh->GetLogicalData().m_Length[2], 2.0f);
+}
+
+TEST(BaseMeshTest, PositionOffsetFadesAndClears) {
+  BaseMeshTestRef mesh;
+  mesh->SetPosition(10.0f, 20.0f);
+  mesh->SetPositionOffset(4.0f, 8.0f, 2.0f);  // no task manager: starts at 0
+  float pos[3];
+  mesh->GetDisplayPosition(1.0f, pos);
+  EXPECT_FLOAT_EQ(pos[0], 12.0f);
+  EXPECT_FLOAT_EQ(pos[1], 24.0f);
+  mesh->SetPositionOffset(100.0f, 100.0f, 1.0f);  // ignored while one runs
+  EXPECT_EQ(mesh->GetLogicalData().m_PositionOffset[0], 4.0f);
+  mesh->LogicUpdate(2.5f);
+  EXPECT_EQ(mesh->GetLogicalData().m_OffsetEnd, -1.0f);
+  mesh->GetDisplayPosition(2.5f, pos);
+  EXPECT_EQ(pos[0], 10.0f);
+}
+
+TEST(BaseMeshTest, SnapshotsRoundTripAndRestoreNeverAltersTheBlock) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef a;
+  a->SetClipLibrary(lib.p);
+  a->SetResourceName("crate");
+  a->SetLayer("world");
+  a->SetPosition(1.0f, 2.0f, 3.0f);
+  a->PlayAnimation(1, 1.0f, true, false, 0.0f, 0, 0);
+  a->RestartAnimation(1);
+  for (int t = 0; t < 7; ++t) a->LogicUpdate(t / 60.0f);
+  std::vector<uint8_t> snap(a->GetDataSize());
+  ASSERT_EQ(a->SaveData(snap.data()), snap.size());
+
+  BaseMeshTestRef b;
+  b->SetClipLibrary(lib.p);
+  EXPECT_NE(b->GetDataChecksum(), a->GetDataChecksum());
+  ASSERT_EQ(b->RestoreData(snap.data()), snap.size());
+  EXPECT_EQ(b->GetDataChecksum(), a->GetDataChecksum());
+  uint32_t uDiff = 0;
+  std::vector<uint8_t> snapB(b->GetDataSize());
+  b->SaveData(snapB.data());
+  b->CompareData(snap.data(), snapB.data(), &uDiff, 0);
+  EXPECT_EQ(uDiff, 0u);
+  {
+    QebAssertCapture asserts;
+    const std::vector<uint8_t> before = BaseMeshTestBlock(b.p);
+    b->PostRestoreSnapshot();
+    EXPECT_EQ(BaseMeshTestBlock(b.p), before);
+    EXPECT_EQ(asserts.Count(), 0u);
+  }
+  // The restored resource differs from the (absent) instance's.
+  EXPECT_EQ(b->GetDirtyFlags() & 3u, 3u);
+}
+
+TEST(BaseMeshTest, BadBlocksFromOutsideAreRefusedWhole) {
+  BaseMeshTestLibrary lib;
+  BaseMeshTestRef good;
+  good->SetClipLibrary(lib.p);
+  good->SetResourceName("crate");
+  std::vector<uint8_t> valid(good->GetDataSize());
+  good->SaveData(valid.data());
+  struct Case {
+    const char* pszWhat;
+    size_t uAt;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"id beyond the clip count", 100, {5, 0, 0, 0}},
+      {"id below -1", 104, {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"mode 5", 164, {5, 0, 0, 0}},
+      {"direction 2", 180, {2, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszWhat);
+    std::vector<uint8_t> bad = valid;
+    std::memcpy(bad.data() + c.uAt, c.bytes.data(), c.bytes.size());
+    BaseMeshTestRef mesh;
+    mesh->SetClipLibrary(lib.p);
+    mesh->SetPosition(7.0f, 7.0f);
+    const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
+    QebAssertCapture asserts;
+    EXPECT_EQ(mesh->RestoreData(bad.data()), bad.size());
+    EXPECT_EQ(BaseMeshTestBlock(mesh.p), before);
+  }
+  // An unterminated text.
+  std::vector<uint8_t> bad = valid;
+  std::memset(bad.data() + 269, 'x', 64);
+  BaseMeshTestRef mesh;
+  QebAssertCapture asserts;
+  mesh->RestoreData(bad.data());
+  EXPECT_EQ(mesh->GetLogicalData().m_Layer[0], 0);
+}
+
+TEST(BaseMeshTest, DeferredSuspendCompletesWithoutAnInstance) {
+  BaseMeshTestRef mesh;
+  mesh->SetResourceName("crate");
+  mesh->SetLayer("world");
+  mesh->SetPosition(1.0f, 1.0f);
+  mesh->Suspend();
+  EXPECT_TRUE(mesh->IsReadyToSuspend());
+  mesh->GraphicalUpdate(0.0f);
+  EXPECT_EQ(mesh->GetDirtyFlags(), kBaseMeshDirty_None) << "pending flags are dropped while suspended";
+}
+
+}  // namespace
+
+namespace {
+
+// The job pool's step gives the same blocks with one worker and with four.
+TEST(BaseMeshTest, JobsGiveTheSameBlocksWithOneAndFourWorkers) {
+  BaseMeshTestLibrary lib;
+  uint32_t auSums[2] = {};
+  const uint32_t auWorkers[2] = {1, 4};
+  for (int run = 0; run < 2; ++run) {
+    GameJobPool::SetWorkerCount(auWorkers[run]);
+    GameJobPool::InstallTickHook(true);
+    std::vector<BaseMeshTestRef> meshes(16);
+    std::vector<BaseMeshJob> jobs;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      meshes[i]->SetClipLibrary(lib.p);
+      meshes[i]->PlayAnimation(static_cast<int32_t>(i % 5), 0.5f + 0.25f * float(i % 3), i % 2 == 0, false, 0.0f,
+                               static_cast<int32_t>(i % 3), 0);
+      meshes[i]->RestartAnimation(static_cast<int32_t>(i % 5));
+      jobs.emplace_back(meshes[i].p);
+    }
+    for (int t = 0; t < 90; ++t) {
+      for (BaseMeshJob& job : jobs) job.Queue(t / 60.0f);
+      GameJobPool::RunAll();
+    }
+    for (auto& m : meshes) auSums[run] = auSums[run] * 31u + m->GetDataChecksum();
+    GameJobPool::InstallTickHook(false);
+  }
+  GameJobPool::SetWorkerCount(1);
+  EXPECT_EQ(auSums[0], auSums[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted run of three meshes: per-tick block checksums. Frames run the
+// graphical update after every `uTicksPerFrame` ticks; suspension and
+// resumption come from logic at fixed ticks.
+std::vector<uint32_t> BaseMeshTestRun(uint32_t uTicksPerFrame, XAnimClipLibrary* pLibrary) {
+  std::vector<uint32_t> sums;
+  BaseMeshTestRef meshes[3];
+  for (int i = 0; i < 3; ++i) {
+    meshes[i]->SetClipLibrary(pLibrary);
+    meshes[i]->SetResourceName("crate");
+    meshes[i]->SetLayer("world");
+    meshes[i]->SetPosition(float(i), 2.0f);
+  }
+  for (uint32_t t = 0; t < 240; ++t) {
+    const float fNow = float(t) / 60.0f;
+    if (t == 10) {
+      meshes[0]->PlayAnimation(1, 1.0f, true, false, 0.0f, 2, 0);
+      meshes[0]->RestartAnimation(1);
+      meshes[1]->PlayAnimationByName("jump", 1.0f, false, false, 0.0f, 2, 0);
+      meshes[1]->RestartAnimation(2);
+      meshes[2]->PlayAnimation(0, 2.0f, false, false, 0.0f, 1, 0);
+      meshes[2]->RestartAnimation(0);
+    }
+    if (t == 100) meshes[1]->Suspend();
+    if (t == 150) meshes[1]->Resume();
+    for (auto& m : meshes)
+      if (!(m->GetFlags() & TaskObject::kSuspended)) m->LogicUpdate(fNow);
+    uint32_t uSum = 0;
+    for (auto& m : meshes) uSum = uSum * 31u + m->GetDataChecksum();
+    sums.push_back(uSum);
+    if ((t + 1) % uTicksPerFrame == 0)
+      for (auto& m : meshes) m->GraphicalUpdate(fNow);
+  }
+  return sums;
+}
+
+TEST(BaseMeshTest, PerTickChecksumsDoNotDependOnFramesOrRuns) {
+  BaseMeshTestLibrary lib;
+  const std::vector<uint32_t> once = BaseMeshTestRun(1, lib.p);
+  EXPECT_EQ(BaseMeshTestRun(1, lib.p), once);
+  EXPECT_EQ(BaseMeshTestRun(3, lib.p), once);
+  EXPECT_NE(once.front(), once.back());
+}
+
+}  // namespace
