@@ -16,6 +16,17 @@ struct Placement {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
   float tx = 0.0f, ty = 0.0f;
   Point Apply(const Point& p) const { return Point(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
+  // This placement after q (q applies first).
+  Placement operator*(const Placement& q) const {
+    Placement r;
+    r.a = a * q.a + c * q.b;
+    r.c = a * q.c + c * q.d;
+    r.tx = a * q.tx + c * q.ty + tx;
+    r.b = b * q.a + d * q.b;
+    r.d = b * q.c + d * q.d;
+    r.ty = b * q.tx + d * q.ty + ty;
+    return r;
+  }
 };
 
 // One rectangle of an item, centred on its placement's origin.
