@@ -1,15 +1,12 @@
 #include "game/app/GameGuiBoot.h"
 
-#include <cstring>
-
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/input/InputSystem.h"
 #include "game/tasktree/TaskMan.h"
-#include "qeb/xbase/XLog.h"
-#include "qeb/xbase/XPrefixStream.h"
 
 namespace {
 
@@ -17,12 +14,7 @@ constexpr const char* kGameGuiCoreResource = "Gui core";
 
 void GameGuiBootRelease(void*) { Gui::Shutdown(); }
 
-void GameGuiBootLog(const char* pszLine) {
-  if (XEventLogStream* pStream = QebIsLogStarted() ? QebLogMessageA() : nullptr) {
-    pStream->Write(pszLine, static_cast<uint32_t>(std::strlen(pszLine)), nullptr);
-    pStream->Write("\n", 1, nullptr);
-  }
-}
+void GameGuiBootLog(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
 
 bool GameGuiBootOption(const char* pszPath) {
   bool bValue = false;

@@ -678,21 +678,48 @@ HRESULT CoreReadItem(StreamReader& reader, BaseItem& item) {
 
 }  // namespace
 
+// The fixed part of a user (counts, pointer flag, the channel table) goes
+// through the stream as one block, in the stream's byte order.
+constexpr uint32_t kCoreFixedBytes = 13u + 17u * kCoreInput_Limit;
+
+namespace {
+
+void CorePut32(uint8_t*& p, const void* pValue, bool bSwap) {
+  uint32_t u;
+  std::memcpy(&u, pValue, 4);
+  if (bSwap) u = __builtin_bswap32(u);
+  std::memcpy(p, &u, 4);
+  p += 4;
+}
+
+void CoreGet32(const uint8_t*& p, void* pValue, bool bSwap) {
+  uint32_t u;
+  std::memcpy(&u, p, 4);
+  if (bSwap) u = __builtin_bswap32(u);
+  std::memcpy(pValue, &u, 4);
+  p += 4;
+}
+
+}  // namespace
+
 HRESULT SaveUser(uint32_t uUser, StreamWriter& writer) {
   if (!CoreUserIndexOk(static_cast<int32_t>(uUser))) return E_FAIL;
   const CoreUser& user = g_Users[uUser];
-  HRESULT hr = CoreWrite(writer, &user.m_Disable, 4);
-  if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_InputLocks, 4);
-  if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_PointerLocks, 4);
-  const uint8_t uPointerEnabled = user.m_PointerEnabled ? 1 : 0;
-  if (SUCCEEDED(hr)) hr = CoreWrite(writer, &uPointerEnabled, 1);
-  for (int32_t c = 0; c < kCoreInput_Limit && SUCCEEDED(hr); ++c) {
-    hr = CoreWrite(writer, &user.m_Value[0][c], 4);
-    if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_State[0][c], 4);
-    if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_Value[1][c], 4);
-    if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_State[1][c], 4);
-    if (SUCCEEDED(hr)) hr = CoreWrite(writer, &user.m_Mask[c], 1);
+  const bool bSwap = writer.IsSwapping();
+  uint8_t aBytes[kCoreFixedBytes];
+  uint8_t* p = aBytes;
+  CorePut32(p, &user.m_Disable, bSwap);
+  CorePut32(p, &user.m_InputLocks, bSwap);
+  CorePut32(p, &user.m_PointerLocks, bSwap);
+  *p++ = user.m_PointerEnabled ? 1 : 0;
+  for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
+    CorePut32(p, &user.m_Value[0][c], bSwap);
+    CorePut32(p, &user.m_State[0][c], bSwap);
+    CorePut32(p, &user.m_Value[1][c], bSwap);
+    CorePut32(p, &user.m_State[1][c], bSwap);
+    *p++ = user.m_Mask[c];
   }
+  HRESULT hr = writer.WriteBytes(aBytes, kCoreFixedBytes);
   if (SUCCEEDED(hr)) hr = CoreWriteItem(writer, user.m_Hover);
   if (SUCCEEDED(hr)) hr = CoreWriteItem(writer, user.m_Focus);
   return hr;
@@ -709,21 +736,24 @@ HRESULT LoadUser(uint32_t uUser, StreamReader& reader) {
     int32_t aiState[2][kCoreInput_Limit];
     uint8_t auMask[kCoreInput_Limit];
   } in;
-  HRESULT hr = reader.ReadScalar(&in.iDisable, 4);
-  if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.iInputLocks, 4);
-  if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.iPointerLocks, 4);
-  if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.uPointerEnabled, 1);
+  uint8_t aBytes[kCoreFixedBytes];
+  HRESULT hr = reader.ReadBytes(aBytes, kCoreFixedBytes);
   if (FAILED(hr)) return hr;
+  const bool bSwap = reader.IsSwapping();
+  const uint8_t* p = aBytes;
+  CoreGet32(p, &in.iDisable, bSwap);
+  CoreGet32(p, &in.iInputLocks, bSwap);
+  CoreGet32(p, &in.iPointerLocks, bSwap);
+  in.uPointerEnabled = *p++;
   if (in.iDisable < 0 || in.iDisable > kMaxUserCount || in.iInputLocks < 0 || in.iInputLocks > kMaxUserCount ||
       in.iPointerLocks < -kMaxUserCount || in.iPointerLocks > kMaxUserCount || in.uPointerEnabled > 1)
     return E_FAIL;
   for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
-    hr = reader.ReadScalar(&in.afValue[0][c], 4);
-    if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.aiState[0][c], 4);
-    if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.afValue[1][c], 4);
-    if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.aiState[1][c], 4);
-    if (SUCCEEDED(hr)) hr = reader.ReadScalar(&in.auMask[c], 1);
-    if (FAILED(hr)) return hr;
+    CoreGet32(p, &in.afValue[0][c], bSwap);
+    CoreGet32(p, &in.aiState[0][c], bSwap);
+    CoreGet32(p, &in.afValue[1][c], bSwap);
+    CoreGet32(p, &in.aiState[1][c], bSwap);
+    in.auMask[c] = *p++;
     for (int32_t h = 0; h < 2; ++h)
       if (in.aiState[h][c] < -1 || in.aiState[h][c] > 1 || !std::isfinite(in.afValue[h][c])) return E_FAIL;
     if (in.auMask[c] > 1) return E_FAIL;

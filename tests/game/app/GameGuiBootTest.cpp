@@ -21,6 +21,8 @@ bool GameGuiBootTestHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent) {
 }
 
 TEST(GameGuiBootTest, TheBootStartsTheCoreAndTheTickPumpsIt) {
+  // Start from a GUI that no earlier test left running.
+  ReleaseGameGuiResources();
   InputSystem::AddChannel("NavigateUp");
   const int32_t iSelect = InputSystem::AddChannel("Select");
   ASSERT_EQ(GameGuiBoot(), S_OK);
