@@ -5,11 +5,50 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "qeb/xmath/XTranscendental.h"
 
 namespace Gui {
 
-ListItemImpl::ListItemImpl(Data* pReader) : BaseItemImpl(pReader) {}
+ListItemImpl::ListItemImpl(Data* pReader) : BaseItemImpl(pReader) {
+  if (pReader == nullptr) return;
+  // Each child needs at least its two ids: a count the block cannot hold is
+  // refused before anything is allocated.
+  const uint32_t uCount = pReader->ReadU32();
+  if (uCount > pReader->GetSize() / 8u) return;
+  if (uCount > 0) Grow(static_cast<int32_t>(uCount));
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const Hash FactoryId = pReader->ReadHash();
+    const ItemFactory pfnFactory = TypeLibImplFind(FactoryId);
+    // The child's length is not stored: after an unknown kind the rest of
+    // the block cannot be read reliably, so reading stops here.
+    if (pfnFactory == nullptr) {
+      QEB_ASSERT(false && "Invalid gui Factory identified");
+      return;
+    }
+    const Hash HandlerId = pReader->ReadHash();
+    EventHandler pfnHandler = nullptr;
+    if (!HandlerId.IsEmpty()) {
+      pfnHandler = HookLibImplFind(HandlerId);
+      QEB_ASSERT((pfnHandler != 0) && "Invalid gui Handler identified");
+    }
+    BaseItemImpl* Temp = pfnFactory(pReader);
+    if (Temp == nullptr) return;
+    Temp->SetHandler(pfnHandler);
+    QEB_ASSERT(Temp->IsKindOf(BaseItemImpl::g_TypeId));
+    AddChild(Temp);
+  }
+  const uint32_t uPlacements = pReader->ReadU32();
+  for (uint32_t i = 0; i < uPlacements && pReader->GetSize() >= 12; ++i) {
+    const float fX = pReader->ReadFloat();
+    const float fY = pReader->ReadFloat();
+    const float fDegrees = pReader->ReadFloat();
+    QEB_ASSERT((0 <= static_cast<int32_t>(i)) && (static_cast<int32_t>(i) < GetCount()));
+    if (static_cast<int32_t>(i) >= m_Count) continue;
+    SetChildPlacement(static_cast<int32_t>(i), fX, fY, fDegrees);
+  }
+}
 
 ListItemImpl::~ListItemImpl() {
   RemoveAllChildren();
@@ -164,6 +203,24 @@ int32_t ListItemImpl::GetFocus(int32_t iUser) {
 
 Placement ListItemImpl::GetChildPlacement(int32_t iIndex) const {
   return IsChildIndex(iIndex) ? m_pPlacements[iIndex] : Placement();
+}
+
+void ListItemImpl::SetChildPlacement(int32_t iIndex, float fX, float fY, float fDegrees) {
+  if (!IsChildIndex(iIndex)) return;
+  Placement placement;
+  // Without a rotation (the common case) no transcendental is needed.
+  if (fDegrees != 0.0f) {
+    const float fRadians = fDegrees * 3.1415927f / 180.0f;
+    const float fCos = XMath::Cos(fRadians);
+    const float fSin = XMath::Sin(fRadians);
+    placement.a = fCos;
+    placement.b = -fSin;
+    placement.c = fSin;
+    placement.d = fCos;
+  }
+  placement.tx = fX;
+  placement.ty = fY;
+  m_pPlacements[iIndex] = placement;
 }
 
 void ListItemImpl::SetChildPosition(int32_t iIndex, const Point& position) {

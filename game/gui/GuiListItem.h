@@ -53,6 +53,8 @@ class ListItemImpl : public BaseItemImpl {
 
   Placement GetChildPlacement(int32_t iIndex) const;
   void SetChildPosition(int32_t iIndex, const Point& position);
+  // Translation (x, y) and a rotation in degrees.
+  void SetChildPlacement(int32_t iIndex, float fX, float fY, float fDegrees);
 
  protected:
   virtual void Grow(int32_t iNewCapacity);

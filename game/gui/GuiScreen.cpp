@@ -32,12 +32,12 @@ Rect ScreenAreaOf(const Point& Centre, const Point& Size) {
 // placement (zero scale) covers nothing.
 bool ScreenAreaHolds(const HitArea& area, const Point& point) {
   const Placement& p = area.placement;
-  const float fDet = p.a * p.d - p.c * p.b;
+  const float fDet = p.a * p.d - p.b * p.c;
   if (fDet == 0.0f || !std::isfinite(fDet)) return false;
   const float fX = point.x - p.tx;
   const float fY = point.y - p.ty;
-  const float fLocalX = (p.d * fX - p.c * fY) / fDet;
-  const float fLocalY = (p.a * fY - p.b * fX) / fDet;
+  const float fLocalX = (p.d * fX - p.b * fY) / fDet;
+  const float fLocalY = (p.a * fY - p.c * fX) / fDet;
   const float fHalfW = area.size.x / 2.0f;
   const float fHalfH = area.size.y / 2.0f;
   return fLocalX >= -fHalfW && fLocalX <= fHalfW && fLocalY >= -fHalfH && fLocalY <= fHalfH;

@@ -18,7 +18,9 @@ class TextItemImpl : public BaseItemImpl {
  public:
   enum Alignment : int32_t { kAlign_Left = 0, kAlign_Centre = 1, kAlign_Right = 2 };
 
-  explicit TextItemImpl(Data* pReader) : BaseItemImpl(pReader) {}
+  // After the common header: font name (length and bytes), text key, font
+  // size byte, three colours, alignment hash.
+  explicit TextItemImpl(Data* pReader);
   static BaseItemImpl* Factory(Data* pReader);
 
   // Each sets kBaseFlag_Rebuild only when the value changes.
@@ -36,6 +38,8 @@ class TextItemImpl : public BaseItemImpl {
   Text m_Text;
   float m_FontSize = 15.0f;
   Alignment m_Alignment = kAlign_Centre;
+  // Bytes as the file gives them, in the order the text instance takes them.
+  uint8_t m_Colours[3][4] = {{0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}};
 };
 
 class TextItem : public TypedHandle<TextItemImpl> {

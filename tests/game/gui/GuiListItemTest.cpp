@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiFileWriter.h"
+#include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiTextItem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -112,6 +116,59 @@ TEST(GuiListItemTest, DottedPathsNeedListsAndFormattedPathsAreBounded) {
   EXPECT_EQ(capture.Count(), 0u);
   EXPECT_TRUE(grid.FindChild("%sy", strLong.c_str()).IsEmpty());
   EXPECT_TRUE(capture.HasExpression("(Size >= 0) && (Size < sizeof(Buff))"));
+}
+
+// A grid description with two children and one placement: the second
+// child keeps the identity placement.
+TEST(GuiListItemTest, AGridIsBuiltFromItsDescription) {
+  Gui::FoundationInit();
+  Gui::DescriptionWriter writer(false);
+  writer.ItemHeader(Gui::GridItemImpl::g_TypeId, Gui::Hash(""), Gui::Hash("Panel"), 0x3, 0xFF, 0xFF, 100.0f, 50.0f,
+                    Gui::Hash(""));
+  writer.U32(2);
+  writer.ItemHeader(Gui::BaseItemImpl::g_TypeId, Gui::Hash(""), Gui::Hash("First"), 0x7, 0xFF, 0xFF, 1.0f, 1.0f,
+                    Gui::Hash(""));
+  writer.ItemHeader(Gui::TextItemImpl::g_TypeId, Gui::Hash(""), Gui::Hash("Second"), 0x1, 0xFF, 0xFF, 2.0f, 2.0f,
+                    Gui::Hash(""));
+  writer.U32(4);
+  writer.Raw("Font", 4);
+  writer.HashField(Gui::Hash(""));
+  writer.U8(24);
+  for (int32_t i = 0; i < 12; ++i) writer.U8(static_cast<uint8_t>(i));
+  writer.HashField(Gui::Hash("Right"));
+  writer.U32(1);
+  writer.Float(10.0f);
+  writer.Float(-5.0f);
+  writer.Float(90.0f);
+  writer.U32(0);  // a trailing count of a bigger description: ignored
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blocks = {{Gui::Hash("Panel").Value(), writer.Bytes()}};
+  std::vector<uint8_t> file;
+  std::string strWhy;
+  ASSERT_TRUE(Gui::WriteDataFile(blocks, 0, false, file, strWhy));
+  ASSERT_TRUE(Gui::DataLib::LoadImage(file.data(), static_cast<uint32_t>(file.size()), "test"));
+  Gui::GridItem grid;
+  {
+    Gui::BaseItem item;
+    ASSERT_TRUE(item.Create(Gui::Hash("Panel")));
+    grid = Gui::GridItem(item);
+  }
+  ASSERT_TRUE(grid.IsValid());
+  ASSERT_EQ(grid.GetCount(), 2);
+  Gui::TextItem second(grid.FindChild("%s", "Second"));
+  ASSERT_TRUE(second.IsValid());
+  EXPECT_EQ(second->GetFontSize(), 24.0f);
+  EXPECT_EQ(second->GetAlignment(), Gui::TextItemImpl::kAlign_Right);
+  const Gui::Placement first = grid->GetChildPlacement(0);
+  EXPECT_EQ(first.tx, 10.0f);
+  EXPECT_EQ(first.ty, -5.0f);
+  // 90 degrees maps (1, 0) to (0, 1).
+  const Gui::Point turned = first.Apply(Gui::Point(1.0f, 0.0f));
+  EXPECT_NEAR(turned.x, 10.0f, 1e-5f);
+  EXPECT_NEAR(turned.y, -4.0f, 1e-5f);
+  EXPECT_EQ(grid->GetChildPlacement(1).a, 1.0f);
+  EXPECT_EQ(grid->GetChildPlacement(1).tx, 0.0f);
+  grid.Release();
+  Gui::FoundationShutdown();
 }
 
 TEST(GuiNavigationTest, AMissingChannelReadsMinusOne) {
