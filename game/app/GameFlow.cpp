@@ -7,6 +7,7 @@
 
 #include "game/app/GameApp.h"
 #include "game/app/GameClassRegistry.h"
+#include "game/app/GameGuiBoot.h"
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
@@ -176,6 +177,7 @@ HRESULT GameFlowInitLanguage() {
 // The front end's item descriptions, read once the GUI's libraries are up.
 HRESULT GameFlowLoadFrontEndGui() {
   Gui::FoundationInit();
+  GameGuiBoot();
   return Gui::DataLib::Load("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
 }
 

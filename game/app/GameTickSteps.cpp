@@ -8,6 +8,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsHelper.h"
+#include "game/gui/GuiCore.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/app/InGameTime.h"
@@ -94,7 +95,17 @@ bool UserInterface2DGraphicalStep(float fTime, float fDelta) {
   return false;
 }
 
-bool InGameGuiStep(float, float) { return false; }
+// The GUI's logic step (hover and focus are logical state) and its
+// per-frame service of the graphical requests.
+bool InGameGuiPumpStep(float, float) {
+  Gui::Pump();
+  return false;
+}
+
+bool InGameGuiFrameStep(float, float) {
+  Gui::GraphicalUpdate();
+  return false;
+}
 
 bool ScriptFibresStep(float, float) {
   QebScript::Update(TaskMan::kLogicStep);
@@ -154,8 +165,7 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_ReplayRecording, &ReplayMan::RecordingStepHook, nullptr},
     {TaskMan::kStep_UserInterface2D, &UserInterface2DStep, nullptr},
     {TaskMan::kStep_NetworkPause, &NetworkStateStep, nullptr},
-    {TaskMan::kStep_InGameGuiPump, &InGameGuiStep,
-     "In-game GUI: least form, no GUI pump or per-frame update runs"},
+    {TaskMan::kStep_InGameGuiPump, &InGameGuiPumpStep, nullptr},
     {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
     {TaskMan::kStep_DestructionTick, &DestructionStep,
      "World destruction: least form, no destruction manager takes the per-tick flag"},
@@ -163,7 +173,7 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_ReplayController, &ReplayControllerStep,
      "Replay controller: least form, never busy: the logical-step mark ends with every tick"},
     {TaskMan::kStep_UserInterface2DGraphical, &UserInterface2DGraphicalStep, nullptr},
-    {TaskMan::kStep_InGameGuiFrame, &InGameGuiStep, nullptr},
+    {TaskMan::kStep_InGameGuiFrame, &InGameGuiFrameStep, nullptr},
     {TaskMan::kStep_KeyboardLightingUpdate, &KeyboardLightingUpdateStep, nullptr},
 };
 
@@ -184,6 +194,8 @@ void Install(LogLine pfnLog) {
   hooks.pfnWriteWorld = &WriteWorldState;
   hooks.pfnReadWorld = &ReadWorldState;
   hooks.pfnGuiInputDescription = &DescribeGuiInput;
+  hooks.pfnWriteGuiUser = &Gui::SaveUser;
+  hooks.pfnReadGuiUser = &Gui::LoadUser;
   DataSnapshot::SetStateHooks(hooks);
 }
 

@@ -6,6 +6,7 @@
 #include "game/gui/GuiChat.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "game/gui/GuiScreen.h"
 
 namespace Gui {
 
@@ -116,6 +117,17 @@ void TakeRequests(RequestList eList, std::vector<BaseItemImpl*>& items) {
   items.swap(g_BaseItemRequests[eList]);
 }
 
+bool RemoveRequest(RequestList eList, BaseItemImpl* pItem) {
+  std::vector<BaseItemImpl*>& list = g_BaseItemRequests[eList];
+  for (size_t i = list.size(); i-- > 0;)
+    if (list[i] == pItem) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      pItem->Release();
+      return true;
+    }
+  return false;
+}
+
 void ReleaseAllRequests() {
   for (int32_t i = 0; i < kRequest_Count; ++i) {
     std::vector<BaseItemImpl*> items;
@@ -160,7 +172,9 @@ void BaseItem::Kill() {
 }
 
 void RegisterHitArea(BaseItemImpl* pItem, const Placement& placement, const Point& size) {
-  g_BaseItemHitAreas.push_back({pItem, placement, size});
+  // Cursors and other overlays drawn under a screen lock are never hit.
+  if (IsScreenLocked()) return;
+  g_BaseItemHitAreas.push_back({pItem, GetMode().transform * placement, size});
 }
 const std::vector<HitArea>& GetHitAreas() { return g_BaseItemHitAreas; }
 void ClearHitAreas() { g_BaseItemHitAreas.clear(); }

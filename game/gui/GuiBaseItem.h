@@ -103,6 +103,9 @@ uint32_t GetRequestCount(RequestList eList);
 bool IsRequested(RequestList eList, const BaseItemImpl* pItem);
 // Takes the list out (the caller owns the references).
 void TakeRequests(RequestList eList, std::vector<BaseItemImpl*>& items);
+// Takes one item out of a list (searching from the end) and drops the
+// list's reference; false when it is not there.
+bool RemoveRequest(RequestList eList, BaseItemImpl* pItem);
 // Drops every list's references (GUI shutdown).
 void ReleaseAllRequests();
 

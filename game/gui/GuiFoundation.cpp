@@ -4,6 +4,8 @@
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiChat.h"
 #include "game/gui/GuiData.h"
+#include "game/gui/GuiListItem.h"
+#include "game/gui/GuiTextItem.h"
 #include "game/gui/GuiTextLibImpl.h"
 #include "game/gui/GuiTypeLib.h"
 
@@ -21,6 +23,9 @@ struct FoundationFactory {
 };
 const FoundationFactory kFoundationFactories[] = {
     {BaseItemImpl::g_TypeId, &BaseItemImpl::Factory},
+    {TextItemImpl::g_TypeId, &TextItemImpl::Factory},
+    {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
+    {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
 };
 
 void FoundationRelease(void*) { FoundationShutdown(); }

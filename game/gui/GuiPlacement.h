@@ -1,5 +1,5 @@
 // Gui::Placement: the 2-D affine transform handed down the item tree while
-// drawing (x' = a*x + c*y + tx, y' = b*x + d*y + ty), and the frame's list
+// drawing (x' = a*x + b*y + tx, y' = c*x + d*y + ty), and the frame's list
 // of hit areas that visible, enabled items register while rendering.
 #pragma once
 
@@ -15,7 +15,18 @@ class BaseItemImpl;
 struct Placement {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
   float tx = 0.0f, ty = 0.0f;
-  Point Apply(const Point& p) const { return Point(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
+  Point Apply(const Point& p) const { return Point(a * p.x + b * p.y + tx, c * p.x + d * p.y + ty); }
+  // This placement after q (q applies first).
+  Placement operator*(const Placement& q) const {
+    Placement r;
+    r.a = a * q.a + b * q.c;
+    r.b = a * q.b + b * q.d;
+    r.c = c * q.a + d * q.c;
+    r.d = c * q.b + d * q.d;
+    r.tx = a * q.tx + b * q.ty + tx;
+    r.ty = c * q.tx + d * q.ty + ty;
+    return r;
+  }
 };
 
 // One rectangle of an item, centred on its placement's origin.

@@ -40,12 +40,14 @@ void GameWiringRunAndCheck() {
   std::string strResult;
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
-        "In-game GUI: least form", "World destruction: least form", "Replay controller: least form",
+        "GuiTest: least form", "GuiWebcam: least form", "World destruction: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  // The GUI core pumps every tick: its step is no longer a least form.
+  if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
   for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)

@@ -1,0 +1,70 @@
+#include "game/app/GameGuiBoot.h"
+
+#include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiNavigation.h"
+#include "game/input/InputSystem.h"
+#include "game/tasktree/TaskMan.h"
+
+namespace {
+
+constexpr const char* kGameGuiCoreResource = "Gui core";
+
+void GameGuiBootRelease(void*) { Gui::Shutdown(); }
+
+void GameGuiBootLog(const char* pszLine) { GameApp::Log(20, "GameApp", "%s", pszLine); }
+
+bool GameGuiBootOption(const char* pszPath) {
+  bool bValue = false;
+  GameOptions::GetBool(pszPath, bValue);
+  return bValue;
+}
+
+float GameGuiBootFloat(const char* pszPath) {
+  float fValue = 0.0f;
+  GameOptions::GetFloat(pszPath, fValue);
+  return fValue;
+}
+
+}  // namespace
+
+void GameGuiBuildParams(Gui::InitParams& params) {
+  params = Gui::InitParams();
+  params.PointerXChannel = InputSystem::FindChannel("PointerPosNormalisedX");
+  params.PointerYChannel = InputSystem::FindChannel("PointerPosNormalisedY");
+  params.DebugChannel = GameGuiBootOption("?DemoRezzed") ? -1 : InputSystem::FindChannel("DebugMenu");
+  const char* const apszDirections[4] = {"NavigateUp", "NavigateDown", "NavigateLeft", "NavigateRight"};
+  for (int32_t i = 0; i < 4; ++i) params.NavigateChannels[i] = InputSystem::FindChannel(apszDirections[i]);
+  params.SelectChannel = InputSystem::FindChannel("Select");
+  params.CancelChannel = InputSystem::FindChannel("Cancel");
+  for (int32_t u = 0; u < Gui::kMaxUsers; ++u) {
+    params.CursorNames[u][0] = "PointerCursor";
+    params.CursorNames[u][1] = "HandCursorNormal";
+    params.CursorNames[u][2] = "HandCursorPoint";
+    params.CursorNames[u][3] = "HandCursorGrab";
+  }
+  uint32_t uFontSize = 0;
+  GameOptions::GetUint("LegendFontSize", uFontSize);
+  params.LegendPosition = Gui::Point(1024.0f * GameGuiBootFloat("LegendXOffset"),
+                                     -0.5f * 576.0f * GameGuiBootFloat("LegendYOffset"));
+  params.LegendFontSize = static_cast<uint8_t>(uFontSize > 255u ? 255u : uFontSize);
+  params.UserNamePosition = params.LegendPosition;
+  params.UserNameFontSize = params.LegendFontSize;
+  params.bNetworkNeverLoseFocus = GameGuiBootOption("GUINetworkNeverLoseFocus");
+}
+
+HRESULT GameGuiBoot() {
+  if (Gui::IsInited()) return S_OK;
+  Gui::InitParams params;
+  GameGuiBuildParams(params);
+  Gui::Init(params);
+  Gui::InitNavigationChannels(&InputSystem::FindChannel);
+  Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
+  RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
+  GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
+  GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
+  GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
+  return S_OK;
+}
