@@ -10,8 +10,10 @@
 #include "qeb/xs/XGraphFilter.h"
 #include "qeb/xs/XGraphFilterContext.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPalette.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -25,6 +27,8 @@ namespace {
 // The library's classes in its registration order. A class of the library
 // that is not built yet has no line; the others keep their relative order.
 QebClass* const kXSClasses[] = {
+    &XPalette::c_class,
+    &XImage::c_class,
     &XShape::c_class,
     &XCore::c_class,
     &XGroup::c_class,
