@@ -143,18 +143,21 @@ TgaImage* ReadTga(IXStream* pStream, const char* pszName, int32_t flipVertically
     TgaFail("TGA: Cannot read footer from \"%s\"", pszName);
     return nullptr;
   }
-  // The stream's length bounds every size taken from the file.
-  uint32_t uEnd = 0;
-  if (FAILED(pStream->Seek(0, XSTREAM_SEEK_END, nullptr))) {
+  // The stream's length bounds every size taken from the file. (Streams
+  // differ on the sign of an offset from the end, so the footer is found
+  // from the start.)
+  XStreamStats stats{};
+  if (FAILED(pStream->Stat(&stats))) {
     TgaFail("TGA: Cannot read footer from \"%s\"", pszName);
     return nullptr;
   }
-  uEnd = TgaPosition(pStream);
+  const uint32_t uEnd = stats.uSize;
   TgaReadState state{pStream, 0};
 
   uint8_t footer[26];
   state.uLeft = 26;
-  if (uEnd < 26 || FAILED(pStream->Seek(-26, XSTREAM_SEEK_END, nullptr)) || !TgaReadBytes(state, footer, 26)) {
+  if (uEnd < 26 || FAILED(pStream->Seek(static_cast<int32_t>(uEnd - 26), XSTREAM_SEEK_SET, nullptr)) ||
+      !TgaReadBytes(state, footer, 26)) {
     TgaFail("TGA: Cannot read footer from \"%s\"", pszName);
     return nullptr;
   }
