@@ -84,6 +84,10 @@ XContainerClass::~XContainerClass() {
 void XContainerClass::DeleteDeclaredFields() {
   for (XFieldDescriptor* p : m_DeclaredFields) delete p;
   m_DeclaredFields.clear();
+  // The complete list points at these descriptors and the bases' ones: a
+  // class initialised again (an engine started after a shut-down) builds it
+  // anew.
+  m_FieldList.clear();
   delete m_pNameIndex;
   m_pNameIndex = nullptr;
 }
