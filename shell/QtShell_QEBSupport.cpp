@@ -293,7 +293,7 @@ void* QtShell_QEBSupport::PrepareWorldTexture(WSRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
   QtShell_UI::TextureInfo info;
-  std::unique_ptr<XImage> pImage = QtShell_UI::LoadTexture(pTexture->GetFileName().c_str(), info);
+  XImageRef pImage = QtShell_UI::LoadTexture(pTexture->GetFileName().c_str(), info);
   if (!pImage) {
     QebDebugPrintf(0, "WS_TEXTURE_GL_PREPARE --> Unknown Texture Format [%s]!!...\n",
                    pTexture->GetFileName().c_str());
@@ -344,10 +344,10 @@ WSRM_Resource* QtShell_QEBSupport::LoadWorldTextureCollision(WSRM_Resource* pRes
   }
   auto* pTexture = dynamic_cast<WSRM_Texture*>(pResource);
   if (pTexture && (strName.find(".tga") != std::string::npos || strName.find(".png") != std::string::npos)) {
-    std::unique_ptr<XImage> pImage = QtShell_UI::DecodeFile(strName.c_str());
-    if (pImage && !pImage->m_Data.empty()) {
-      const int32_t iBytesPerPixel = QtShell_UI::ImageFormatBits(pImage->m_iFormat) / 8;
-      pTexture->BuildCollisionMask(pImage->m_Data.data(), pImage->m_uWidth, pImage->m_uHeight, 1,
+    XImageRef pImage = QtShell_UI::DecodeFile(strName.c_str());
+    if (pImage && pImage->GetDataSize() != 0) {
+      const int32_t iBytesPerPixel = QtShell_UI::ImageFormatBits(pImage->m_Format) / 8;
+      pTexture->BuildCollisionMask(pImage->GetData(), pImage->m_Width, pImage->m_Height, 1,
                                    static_cast<uint32_t>(iBytesPerPixel));
     }
   }

@@ -26,6 +26,7 @@
 #include "game/app/PCControlTextHelper.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebScratchBuffer.h"
@@ -256,7 +257,7 @@ bool EndsWith(const std::string& strText, const char* pszEnd) {
   return strText.size() >= uLength && strText.compare(strText.size() - uLength, uLength, pszEnd) == 0;
 }
 
-std::unique_ptr<XImage> DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
+XImageRef DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
   unsigned uWidth = 0;
   unsigned uHeight = 0;
   lodepng::State state;
@@ -271,17 +272,24 @@ std::unique_ptr<XImage> DecodePng(const uint8_t* pData, uint32_t uSize, std::str
     if (pError) *pError = "Cannot Decode Buffer for PNG Texture";
     return nullptr;
   }
-  auto pImage = std::make_unique<XImage>();
-  pImage->m_iFormat = bRgb ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
-  pImage->m_uWidth = static_cast<uint16_t>(uWidth);
-  pImage->m_uHeight = static_cast<uint16_t>(uHeight);
-  pImage->m_uMipLevels = 1;
-  pImage->AllocateLevels(false);
-  pImage->m_Data.assign(pixels.begin(), pixels.end());
+  XImageRef pImage(XImage::Create());
+  if (!pImage) {
+    if (pError) *pError = "Cannot Decode Buffer for PNG Texture";
+    return nullptr;
+  }
+  pImage->m_Format = bRgb ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
+  pImage->m_Width = static_cast<uint16_t>(uWidth);
+  pImage->m_Height = static_cast<uint16_t>(uHeight);
+  pImage->m_MipLevels = 1;
+  if (!pImage->AllocateLevels(true) || pImage->GetDataSize() != pixels.size()) {
+    if (pError) *pError = "Cannot Decode Buffer for PNG Texture";
+    return nullptr;
+  }
+  std::memcpy(pImage->GetWritableData(), pixels.data(), pixels.size());
   return pImage;
 }
 
-std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
                                   std::string* pError) {
   if (uSize < 128) {
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
@@ -303,13 +311,17 @@ std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const st
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
     return nullptr;
   }
-  auto pImage = std::make_unique<XImage>();
-  pImage->m_iFormat = iFormat;
-  pImage->m_uWidth = static_cast<uint16_t>(uWidth);
-  pImage->m_uHeight = static_cast<uint16_t>(uHeight);
-  pImage->m_uMipLevels = static_cast<uint16_t>(std::max<uint32_t>(uMips, 1));
+  XImageRef pImage(XImage::Create());
+  if (!pImage) {
+    if (pError) *pError = "Cannot Allocate Memory for XImage DXT Format [" + strName + "]";
+    return nullptr;
+  }
+  pImage->m_Format = iFormat;
+  pImage->m_Width = static_cast<uint16_t>(uWidth);
+  pImage->m_Height = static_cast<uint16_t>(uHeight);
+  pImage->m_MipLevels = static_cast<uint16_t>(std::max<uint32_t>(uMips, 1));
   pImage->AllocateLevels(false);
-  if (pImage->GetTotalBytes() + 128 != uSize) {
+  if (pImage->GetChainBytes() + 128 != uSize) {
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
     return nullptr;
   }
@@ -317,7 +329,7 @@ std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const st
     if (pError) *pError = "Cannot Allocate Memory for XImage DXT Format [" + strName + "]";
     return nullptr;
   }
-  std::memcpy(pImage->m_Data.data(), pData + 128, pImage->m_Data.size());
+  std::memcpy(pImage->GetWritableData(), pData + 128, pImage->GetDataSize());
   return pImage;
 }
 
@@ -325,21 +337,23 @@ std::unique_ptr<XImage> DecodeDds(const uint8_t* pData, uint32_t uSize, const st
 // pages are only touched as far as the largest file read.
 uint8_t s_FileBuffer[QtShell_UI::kScratchBufferSize];
 
-std::unique_ptr<XImage> DecodeTga(const uint8_t* pData, uint32_t uSize, std::string* pError) {
-  QebPtr<IXTgaLoader> pLoader;
+XImageRef DecodeTga(const uint8_t* pData, uint32_t uSize, std::string* pError) {
+  QebPtr<IXImageReader> pLoader;
   if (IXUnknown* pObject = QebCreateObject(CLSID_XTgaLoader)) {
     pObject->AddRef();
     void* pOut = nullptr;
-    if (SUCCEEDED(pObject->QueryInterface(IID_IXTgaLoader, &pOut)))
-      pLoader.Attach(static_cast<IXTgaLoader*>(pOut));
+    if (SUCCEEDED(pObject->QueryInterface(IID_IXImageReader, &pOut)))
+      pLoader.Attach(static_cast<IXImageReader*>(pOut));
     pObject->Release();
   }
-  if (!pLoader) {
+  XImageRef pImage(XImage::Create());
+  if (!pLoader || !pImage) {
     if (pError) *pError = "Cannot Create QEB TGA Loader";
     return nullptr;
   }
-  auto pImage = std::make_unique<XImage>();
-  if (FAILED(pLoader->LoadFromMemory(pData, uSize, pImage.get()))) {
+  IXStream* pStream = QebCreateStaticStream(const_cast<uint8_t*>(pData), uSize);
+  if (!pStream || FAILED(pLoader->ReadImageAndRelease(&pStream, pImage.get()))) {
+    if (pStream) pStream->Release();
     if (pError) *pError = "Cannot Load TGA File";
     return nullptr;
   }
@@ -394,14 +408,14 @@ int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   return 24;
 }
 
-std::unique_ptr<XImage> QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
+XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
                                                 const std::string& strName, int32_t iPreloadFormat,
                                                 std::string* pError) {
   if (!pData) return nullptr;
   std::string strLower(strName);
   for (char& c : strLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (strLower.empty()) return nullptr;
-  std::unique_ptr<XImage> pImage;
+  XImageRef pImage;
   if (iPreloadFormat == 1) {
     pImage = DecodeDds(pData, uSize, strName, pError);
   } else if (iPreloadFormat >= 2 && iPreloadFormat <= 5) {
@@ -415,7 +429,7 @@ std::unique_ptr<XImage> QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t u
   } else {
     return nullptr;
   }
-  if (pImage) pImage->m_Name = strName;
+  if (pImage) pImage->m_Name = XString(strName.c_str());
   return pImage;
 }
 
@@ -429,13 +443,13 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
   if (uName == 0) return 0;
   gl->glBindTexture(GL_TEXTURE_2D, uName);
   gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  uint32_t w = rImage.m_uWidth;
-  uint32_t h = rImage.m_uHeight;
-  for (uint32_t i = 0; i < rImage.m_uMipLevels && i < rImage.m_Offsets.size(); ++i) {
-    const uint64_t uEnd = i + 1 < rImage.m_Offsets.size() ? rImage.m_Offsets[i + 1] : rImage.GetTotalBytes();
-    const uint8_t* pLevel = rImage.m_Data.data() + rImage.m_Offsets[i];
-    const GLsizei iBytes = static_cast<GLsizei>(uEnd - rImage.m_Offsets[i]);
-    switch (rImage.m_iFormat) {
+  uint32_t w = rImage.m_Width;
+  uint32_t h = rImage.m_Height;
+  for (uint32_t i = 0; i < rImage.m_MipLevels && i < rImage.GetOffsetCount(); ++i) {
+    const uint64_t uEnd = i + 1 < rImage.GetOffsetCount() ? rImage.GetOffset(i + 1) : rImage.GetDataSize();
+    const uint8_t* pLevel = rImage.GetData() + rImage.GetOffset(i);
+    const GLsizei iBytes = static_cast<GLsizei>(uEnd - rImage.GetOffset(i));
+    switch (rImage.m_Format) {
       case XImage::kImageFormat_R8G8B8:
         gl->glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGB, static_cast<GLsizei>(w),
                          static_cast<GLsizei>(h), 0, GL_RGB, GL_UNSIGNED_BYTE, pLevel);
@@ -445,8 +459,8 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
                          static_cast<GLsizei>(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, pLevel);
         break;
       default: {
-        const GLenum eFormat = rImage.m_iFormat == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
-                               : rImage.m_iFormat == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
+        const GLenum eFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
+                               : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
                                                                                : kGlCompressedDxt5;
         gl->glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), eFormat, static_cast<GLsizei>(w),
                                    static_cast<GLsizei>(h), 0, iBytes, pLevel);
@@ -464,7 +478,7 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
   return uName;
 }
 
-std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
+XImageRef QtShell_UI::DecodeFile(const char* pszPath) {
   if (!pszPath || !*pszPath) return nullptr;
   XFile file;
   if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
@@ -480,19 +494,19 @@ std::unique_ptr<XImage> QtShell_UI::DecodeFile(const char* pszPath) {
   }
   file.Close();
   std::string strError;
-  std::unique_ptr<XImage> pImage = DecodeImage(s_FileBuffer, stats.uSize, pszPath, 0, &strError);
+  XImageRef pImage = DecodeImage(s_FileBuffer, stats.uSize, pszPath, 0, &strError);
   if (!pImage && !strError.empty()) VUZ_Warning("%s [%s]", strError.c_str(), pszPath);
   return pImage;
 }
 
-std::unique_ptr<XImage> QtShell_UI::LoadTexture(const char* pszPath, TextureInfo& rInfo) {
+XImageRef QtShell_UI::LoadTexture(const char* pszPath, TextureInfo& rInfo) {
   rInfo = TextureInfo();
-  std::unique_ptr<XImage> pImage = DecodeFile(pszPath);
+  XImageRef pImage = DecodeFile(pszPath);
   if (!pImage) return nullptr;
   rInfo.uTextureName = UploadImage(*pImage);
-  rInfo.iBitsPerPixel = ImageFormatBits(pImage->m_iFormat);
-  rInfo.fWidth = static_cast<float>(pImage->m_uWidth);
-  rInfo.fHeight = static_cast<float>(pImage->m_uHeight);
+  rInfo.iBitsPerPixel = ImageFormatBits(pImage->m_Format);
+  rInfo.fWidth = static_cast<float>(pImage->m_Width);
+  rInfo.fHeight = static_cast<float>(pImage->m_Height);
   return pImage;
 }
 
@@ -525,24 +539,27 @@ cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
       VUZ_Warning("Unknown Preloaded format for texture [%s]", pTexture->GetFileName().c_str());
       return nullptr;
     }
-    XImage image;
-    image.m_iFormat = uChannels == 3 ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
-    image.m_uWidth = static_cast<uint16_t>(uEdge);
-    image.m_uHeight = static_cast<uint16_t>(uEdge);
-    image.m_uMipLevels = 1;
-    if (!image.AllocateLevels(true)) {
+    XImageRef pImage(XImage::Create());
+    XImage* pImageRaw = pImage.get();
+    if (pImageRaw) {
+      pImageRaw->m_Format = uChannels == 3 ? XImage::kImageFormat_R8G8B8 : XImage::kImageFormat_A8R8G8B8;
+      pImageRaw->m_Width = static_cast<uint16_t>(uEdge);
+      pImageRaw->m_Height = static_cast<uint16_t>(uEdge);
+      pImageRaw->m_MipLevels = 1;
+    }
+    if (!pImageRaw || !pImageRaw->AllocateLevels(true)) {
       VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
                          pTexture->GetFileName().c_str());
       return nullptr;
     }
-    std::memcpy(image.m_Data.data(), pTexture->GetPreloaded().data(), image.m_Data.size());
+    std::memcpy(pImageRaw->GetWritableData(), pTexture->GetPreloaded().data(), pImageRaw->GetDataSize());
     pTexture->FreeRawData();
-    pTexture->SetTextureName(UploadImage(image));
+    pTexture->SetTextureName(UploadImage(*pImageRaw));
     pTexture->SetSize(static_cast<int32_t>(uEdge), static_cast<int32_t>(uEdge));
     return pTexture;
   }
   TextureInfo info;
-  std::unique_ptr<XImage> pImage = LoadTexture(pTexture->GetFileName().c_str(), info);
+  XImageRef pImage = LoadTexture(pTexture->GetFileName().c_str(), info);
   if (!pImage) {
     QebDebugPrintf(0, "VI2_WAD_TEXATLAS_GL_PREPARE --> Unknown Texture Format [%s]!\n",
                    pTexture->GetFileName().c_str());

@@ -12,10 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "qeb/xs/XImageRef.h"
+
 class cRM_Resource;
 class cVUZ_Paths;
 class XWadSystem;
-class XImage;
 class XOpenGLRenderManager;
 
 class QtShell_UI {
@@ -71,15 +72,15 @@ class QtShell_UI {
   // number (0 without one): 1 DDS, 2 to 5 nothing, else by the lower-cased
   // name's extension (".png", ".tga", ".dds"). Null (with the reason) when
   // it cannot; the image takes the name.
-  static std::unique_ptr<XImage> DecodeImage(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+  static XImageRef DecodeImage(const uint8_t* pData, uint32_t uSize, const std::string& strName,
                                              int32_t iPreloadFormat, std::string* pError);
   // The image loader: reads the named file through the default storage,
   // decodes it and, when an OpenGL context is current, makes its texture
   // (texture unit 0, clamped, linear filters). Null when the file cannot be
   // read or decoded.
-  static std::unique_ptr<XImage> LoadTexture(const char* pszPath, TextureInfo& rInfo);
+  static XImageRef LoadTexture(const char* pszPath, TextureInfo& rInfo);
   // Reads and decodes the named file without making a texture.
-  static std::unique_ptr<XImage> DecodeFile(const char* pszPath);
+  static XImageRef DecodeFile(const char* pszPath);
   // Makes the OpenGL texture of a decoded image in the current context (0
   // without one) and records its name in the image.
   static uint32_t UploadImage(XImage& rImage);

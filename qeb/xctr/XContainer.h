@@ -101,6 +101,7 @@ class XContainer : public QebObject<IXSerializable, QEB::OnHeapWithID> {
 // tracked by the class.
 template <class T>
 IXUnknown* XContainerCreate() {
+  T::c_class.RestoreFields();
   T* p = new T();
   p->InitMultiFields(&T::c_class);
   p->m_uContainerId = static_cast<uint16_t>(T::c_class.GetDispatchIndex());

@@ -81,9 +81,22 @@ XContainerClass::~XContainerClass() {
     if (p == this) p = nullptr;
 }
 
+void XContainerClass::RestoreFieldsSlow() {
+  m_bFieldsDeleted = false;
+  QebClass* pBase = GetBaseClass();
+  if (pBase != nullptr && pBase != this && pBase->GetCategory() == kCategoryContainer)
+    static_cast<XContainerClass*>(pBase)->RestoreFields();
+  if (!IsInitialised()) return;  // the next initialisation registers them
+  if (GetInitFunction() != nullptr) GetInitFunction()(this);
+}
+
 void XContainerClass::DeleteDeclaredFields() {
   for (XFieldDescriptor* p : m_DeclaredFields) delete p;
   m_DeclaredFields.clear();
+  // The complete list points at these descriptors and the bases' ones: a
+  // class initialised again (an engine started after a shut-down) builds it
+  // anew.
+  m_FieldList.clear();
   delete m_pNameIndex;
   m_pNameIndex = nullptr;
 }
@@ -293,7 +306,10 @@ XContainerClass::EventSignals& XContainerClass::GetEventSignals() {
 void XContainerClass::SetClassesChangedHook(ClassesChangedHook pfnHook) { g_pfnClassesChanged = pfnHook; }
 
 void XContainerClass::Shutdown() {
-  for (XContainerClass* p = g_pFirstCtrClass; p != nullptr; p = p->m_pNextCtrClass) p->DeleteDeclaredFields();
+  for (XContainerClass* p = g_pFirstCtrClass; p != nullptr; p = p->m_pNextCtrClass) {
+    p->DeleteDeclaredFields();
+    p->m_bFieldsDeleted = true;
+  }
   ClassArray().clear();
   ClassArray().shrink_to_fit();
   BindingTables().clear();

@@ -96,15 +96,23 @@ class XContainerClass : public QebClass {
   // The unit's shut-down: deletes the declared descriptors of every class,
   // empties the class table and the binding tables, disconnects the signals.
   static void Shutdown();
+  // A class keeps its initialised state across an engine shut-down while its
+  // descriptors go: before its next object is made, its fields (and its
+  // bases') are registered again.
+  void RestoreFields() {
+    if (m_bFieldsDeleted) RestoreFieldsSlow();
+  }
 
   class EventHelper;
 
  private:
   void DeleteDeclaredFields();
+  void RestoreFieldsSlow();
 
   std::vector<XFieldDescriptor*> m_DeclaredFields;
   std::vector<XFieldDescriptor*> m_FieldList;
   std::map<std::string, uint32_t>* m_pNameIndex = nullptr;
   XContainerClass* m_pNextCtrClass = nullptr;
   bool m_bOnList = false;
+  bool m_bFieldsDeleted = false;
 };

@@ -1,52 +1,121 @@
 // The engine's image: the pixels of a texture in one pixel format, with all
-// its mip levels one after the other in one byte array, and the OpenGL
-// texture name made from it.
-//
-// This build keeps the image as a plain value (it is not yet an engine
-// container object that streams itself); the format table and the level
-// layout are the engine's.
+// its mip levels, slices and depth layers one after the other in one byte
+// array, the per-level row strides and offsets, an optional palette, and
+// flags that say how its alpha must be drawn. A container: it streams
+// itself in object files.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class XImage {
+#include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XContainerClass.h"
+#include "qeb/xs/XImageRef.h"
+
+class QebArray;
+class XPalette;
+
+enum CompressionOp : int32_t {
+  kCompressionOpNone = 0,
+  kCompressionOpUseBest = 1,
+  kCompressionOpForceDXT1 = 2,
+  kCompressionOpForceDXT3 = 3,
+  kCompressionOpForceDXT5 = 4,
+};
+
+class XImage : public XContainer {
+  XCTR_DECLARE_CONTAINER(XImage)
  public:
-  enum Format : int32_t {
+  enum ImageFormat : int32_t {
     kImageFormat_R8G8B8 = 0,
     kImageFormat_A8R8G8B8 = 1,
+    kImageFormat_X8R8G8B8 = 2,
+    kImageFormat_X1R5G5B5 = 3,
+    kImageFormat_A1R5G5B5 = 4,
+    kImageFormat_R5G6B5 = 5,
+    kImageFormat_A8 = 6,
+    kImageFormat_P8 = 7,
+    kImageFormat_P4 = 8,
     kImageFormat_DXT1 = 9,
     kImageFormat_DXT3 = 10,
     kImageFormat_DXT5 = 11,
+    kImageFormat_P2P8 = 24,
+    kImageFormat_P2P4 = 25,
+    kImageFormat_D24 = 33,
+    kImageFormat_D24S8 = 36,
+    kImageFormat_R8 = 39,
+    kImageFormat_RG8 = 40,
     kImageFormat_Count = 41,
   };
+  // Alpha kinds (bits 1 and 2 of Flags).
+  enum AlphaKind : uint32_t { kAlphaOpaque = 0, kAlphaBlended = 1, kAlphaTested = 2 };
 
-  // Bits per pixel of a format; 0 for formats with none ("none" and "not
-  // defined" in the table, and values of 41 or more).
+  XImage();
+  ~XImage() override;
+
+  // A new image holding one reference (the "XS" classes must be started).
+  static XImage* Create();
+
+  // Bits per pixel of a format. Formats without a size report
+  // "Unknown ImageFormat!" and give 24.
   static uint32_t BitsPerPixel(int32_t iFormat);
   // A level's row stride and byte size by the format's level rule.
   static void GetLevelSize(uint32_t uWidth, uint32_t uHeight, uint32_t uBits, int32_t iFormat,
                            uint32_t& uStride, uint64_t& uSize);
 
-  // Fills the strides and offsets of every level and, when asked, sizes the
-  // data for Depth x NumSlices chains. False when the data would exceed
-  // the cap (nothing allocated then).
+  // Fills Strides and Offsets for MipLevels levels and, when asked, sizes
+  // Data for Depth x NumSlices chains. False (data untouched) when the data
+  // would exceed the cap or cannot be allocated.
   bool AllocateLevels(bool bAllocateData, uint64_t uMaxBytes = 1ull << 31);
-  uint64_t GetTotalBytes() const { return m_uTotal * m_uDepth * m_uNumSlices; }
+  // Bytes of one mip chain by the current fields.
+  uint64_t GetChainBytes() const;
 
-  std::string m_Name;
-  uint16_t m_uWidth = 0;
-  uint16_t m_uHeight = 0;
-  uint16_t m_uDepth = 1;
-  uint16_t m_uNumSlices = 1;
-  uint16_t m_uMipLevels = 1;
-  int32_t m_iFormat = kImageFormat_R8G8B8;
-  std::vector<uint32_t> m_Strides;
-  std::vector<uint64_t> m_Offsets;
-  std::vector<uint8_t> m_Data;
-  uint32_t m_uTextureName = 0;  // the OpenGL texture made from the image, 0 for none
+  void AnalyseAlpha();
+  // Key components 0..1; a 24-bit image with a key pixel becomes 32-bit with
+  // keyed pixels transparent.
+  void ApplyColourKey(const float key[3]);
+  // Resamples level 0 to a single-level image of the new size.
+  void Rescale(uint32_t uNewWidth, uint32_t uNewHeight);
 
- private:
-  uint64_t m_uTotal = 0;  // bytes of one mip chain
+  uint32_t GetAlphaKind() const { return (m_Flags >> 1) & 3u; }
+  void SetAlphaKind(uint32_t uKind) {
+    m_Flags = static_cast<uint16_t>((m_Flags & ~6u) | ((uKind & 3u) << 1));
+  }
+
+  // The arrays' contents (sizes in elements).
+  uint8_t* GetData();
+  const uint8_t* GetData() const;
+  uint32_t GetDataSize() const;
+  uint32_t GetStrideCount() const;
+  uint32_t GetStride(uint32_t uLevel) const;
+  uint32_t GetOffsetCount() const;
+  uint32_t GetOffset(uint32_t uLevel) const;
+  // Makes Data private to this image before writing (null when empty).
+  uint8_t* GetWritableData();
+  // Level 0's stride and offset agree with the format and size, and its
+  // bytes lie inside Data.
+  bool HasValidLevel0() const;
+
+  void SetPalette(XPalette* pPalette);
+
+  XString m_Name;
+  uint16_t m_Width = 0;
+  uint16_t m_Height = 0;
+  uint16_t m_Depth = 1;
+  uint16_t m_NumSlices = 1;
+  uint16_t m_MipLevels = 1;
+  uint16_t m_Flags = 0;
+  uint32_t m_HintFlagsBitField = 0;
+  QebArray* m_Strides = nullptr;
+  QebArray* m_Offsets = nullptr;
+  int32_t m_Format = kImageFormat_R8G8B8;
+  int32_t m_Compression = kCompressionOpUseBest;
+  uint8_t m_Modifiable = 0;
+  QebArray* m_Data = nullptr;
+  XPalette* m_pPalette = nullptr;
+
+  // Not fields: the image's serial number and the back-end's two words
+  // (the OpenGL texture made from the image, 0 for none).
+  uint16_t m_uSerial = 0;
+  uint32_t m_uTextureName = 0;
+  uint16_t m_uApiFlags = 0;
 };

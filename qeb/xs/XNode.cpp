@@ -24,6 +24,9 @@ XS_FIELDS(XGroup,
           XSFromVersion(XSWithDefault(XS_PRIM(XGroup, m_Visible, "Visible", Uint8), 1), 2))
 XS_DEFINE_CONTAINER(XGroup, XInteriorNode, kCategoryContainer, 2)
 
+XS_NO_FIELDS(XSkeletonRoot)
+XS_DEFINE_CONTAINER(XSkeletonRoot, XGroup, kCategoryContainer, 0)
+
 XS_FIELDS(XShape,
           XS_PRIM(XShape, m_Flags, "Flags", Uint32),
           XS_REF(XShape, m_pShader, "Shader", "XShader"),

@@ -43,6 +43,11 @@ class XGroup : public XInteriorNode {
   uint8_t m_Visible = 1;
 };
 
+// The top of a skeleton: a group with no fields of its own.
+class XSkeletonRoot : public XGroup {
+  XCTR_DECLARE_CONTAINER(XSkeletonRoot)
+};
+
 class XShape : public XNode {
   XCTR_DECLARE_CONTAINER(XShape)
  public:

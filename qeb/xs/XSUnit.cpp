@@ -5,13 +5,17 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XData.h"
 #include "qeb/xs/XExportAttribute.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphFilter.h"
 #include "qeb/xs/XGraphFilterContext.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPalette.h"
+#include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -25,7 +29,10 @@ namespace {
 // The library's classes in its registration order. A class of the library
 // that is not built yet has no line; the others keep their relative order.
 QebClass* const kXSClasses[] = {
+    &XPalette::c_class,
+    &XImage::c_class,
     &XShape::c_class,
+    &XParameterChunk::c_class,
     &XCore::c_class,
     &XGroup::c_class,
     &XInteriorNode::c_class,
@@ -120,8 +127,16 @@ QebClass* const kXSClasses[] = {
     &XExportAttributeString::c_class,
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
+    &XSceneFunc::c_class,
+    &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
+    &XDataMatrix4f::c_class,
+    &XData::c_class,
+    &XDataVector4f::c_class,
+    &XDataFloat::c_class,
+    &XDataMatrixHandles::c_class,
     &XViewMatrixEntry::c_class,
+    &XRenderCanvas::c_class,
     &XPfxEffectBase::c_class,
     &XPfxEmitterBase::c_class,
     &XPfxModuleBase::c_class,
@@ -138,6 +153,7 @@ QebClass* const kXSClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XSkeletonRoot::c_class,
     &XDRBloodSet::c_class,
     &XDRLightOverdrawSet::c_class,
     &XDRLightSet::c_class,

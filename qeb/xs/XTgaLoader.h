@@ -1,11 +1,6 @@
-// The TGA picture reader: fills an engine image from a TGA file.
-//
-// Reads uncompressed and run-length encoded true-colour (24 and 32 bits)
-// and grey (8 bits, and 16 bits of grey with alpha) pictures, either origin
-// and either direction. The image comes out top row first, left to right,
-// with its bytes in R, G, B (, A) order: 24-bit pictures and grey become
-// RGB images (format 0), 32-bit pictures and grey with alpha RGBA images
-// (format 1). Colour-mapped and 16-bit true-colour pictures are refused.
+// The TGA image reader: decodes a TGA file with the back-end's TGA reader
+// and turns the picture into an engine image (24-bit colour, 32-bit colour,
+// 8-bit indexed with a palette, or 8-bit grey as alpha).
 #pragma once
 
 #include <cstdint>
@@ -15,40 +10,44 @@
 
 class IXStream;
 class XImage;
+struct TgaImage;
 
 inline constexpr GUID CLSID_XTgaLoader = {
     0x1E0582C0, 0x0E91, 0x48B5, {0xBA, 0xB3, 0xBD, 0x04, 0x7A, 0x93, 0x10, 0xFC}};
-inline constexpr GUID IID_IXTgaLoader = {
-    0x5B7E2C41, 0x93A6, 0x4F0D, {0x8E, 0x21, 0x6C, 0x3F, 0x90, 0xD4, 0x1A, 0x57}};
+inline constexpr GUID IID_IXImageReader = {
+    0x1B24593C, 0xEFA8, 0x423B, {0x9D, 0x87, 0x57, 0xC8, 0x00, 0x8F, 0x65, 0x98}};
 
-class IXTgaLoader : public IXTypedObject {
+class IXImageReader : public IXTypedObject {
  public:
-  // Reads the rest of the stream as a TGA file into the image; negative
-  // (the image untouched) when the stream cannot be read or is no picture
-  // this reader knows.
-  virtual HRESULT Load(IXStream* pStream, XImage* pImage) = 0;
-  // The same from the file's bytes in memory.
-  virtual HRESULT LoadFromMemory(const uint8_t* pData, uint32_t uSize, XImage* pImage) = 0;
+  // Reads the stream as a picture into the image: 0, or negative with the
+  // image unchanged.
+  virtual HRESULT ReadImage(IXStream* pStream, XImage* pImage) = 0;
+  // The same, then releases the caller's stream reference and clears it.
+  virtual HRESULT ReadImageAndRelease(IXStream** ppStream, XImage* pImage) = 0;
+  virtual QebClass* GetReaderClass() = 0;
+  // Converts a decoded picture (and frees it when it has taken it).
+  virtual HRESULT ConvertImage(TgaImage* pPicture, XImage* pImage) = 0;
 };
 
-class XTgaLoader : public QebObject<IXTgaLoader, QEB::OnHeap> {
+class XTgaLoader : public QebObject<IXImageReader, QEB::OnHeap> {
   QEB_DECLARE_CLASS(XTgaLoader)
   QEB_BEGIN_INTERFACE_MAP(XTgaLoader)
-  QEB_INTERFACE_ENTRY(IID_IXTgaLoader, IXTgaLoader)
-  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXTgaLoader)
+  QEB_INTERFACE_ENTRY(IID_IXImageReader, IXImageReader)
+  QEB_INTERFACE_ENTRY(IID_IXUnknown, IXImageReader)
   QEB_END_INTERFACE_MAP()
 
  public:
-  // Longest edge accepted, and the largest file a stream may hand over.
-  static constexpr uint32_t kMaxEdge = 16384;
-  static constexpr uint32_t kMaxFileSize = 256u << 20;
-
   XTgaLoader() = default;
   ~XTgaLoader() override = default;
 
-  HRESULT Load(IXStream* pStream, XImage* pImage) override;
-  HRESULT LoadFromMemory(const uint8_t* pData, uint32_t uSize, XImage* pImage) override;
+  HRESULT ReadImage(IXStream* pStream, XImage* pImage) override;
+  HRESULT ReadImageAndRelease(IXStream** ppStream, XImage* pImage) override;
+  QebClass* GetReaderClass() override { return &c_class; }
+  HRESULT ConvertImage(TgaImage* pPicture, XImage* pImage) override;
 
-  // The decoder itself, usable without an engine object.
-  static HRESULT Decode(const uint8_t* pData, uint32_t uSize, XImage& rImage);
+  // A TGA file's bytes in memory read through a static stream.
+  HRESULT ReadImageFromMemory(const uint8_t* pData, uint32_t uSize, XImage* pImage);
+
+ private:
+  [[maybe_unused]] uint8_t m_bAnalyseAlpha = 0;  // never set: opaque 32-bit pictures stay 32-bit
 };

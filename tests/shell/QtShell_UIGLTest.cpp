@@ -72,10 +72,12 @@ int RunUploadChecks() {
   QOpenGLFunctions* gl = context.functions();
 
   // An RGBA image of 4 x 2 becomes a texture with its size.
-  XImage image;
-  image.m_iFormat = XImage::kImageFormat_A8R8G8B8;
-  image.m_uWidth = 4;
-  image.m_uHeight = 2;
+  XImageRef pImage(XImage::Create());
+  if (!pImage) return 4;
+  XImage& image = *pImage;
+  image.m_Format = XImage::kImageFormat_A8R8G8B8;
+  image.m_Width = 4;
+  image.m_Height = 2;
   image.AllocateLevels(true);
   const uint32_t uName = QtShell_UI::UploadImage(image);
   if (uName == 0 || image.m_uTextureName != uName) return 1;

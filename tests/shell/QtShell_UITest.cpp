@@ -111,21 +111,22 @@ TEST(QtShellImageLoaderTest, PngKeepsThreeChannelsAsRgbAndEverythingElseBecomesR
   auto pImage =
       QtShell_UI::DecodeImage(png.data(), static_cast<uint32_t>(png.size()), "Textures/Sky.PNG", 0, nullptr);
   ASSERT_NE(pImage, nullptr);  // the name's case does not matter
-  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_R8G8B8);
-  EXPECT_EQ(pImage->m_uWidth, 3u);
-  EXPECT_EQ(pImage->m_uHeight, 2u);
-  EXPECT_EQ(pImage->m_Data, std::vector<uint8_t>(rgb.begin(), rgb.end()));
-  EXPECT_EQ(pImage->m_Name, "Textures/Sky.PNG");
+  EXPECT_EQ(pImage->m_Format, XImage::kImageFormat_R8G8B8);
+  EXPECT_EQ(pImage->m_Width, 3u);
+  EXPECT_EQ(pImage->m_Height, 2u);
+  EXPECT_EQ(std::vector<uint8_t>(pImage->GetData(), pImage->GetData() + pImage->GetDataSize()),
+            std::vector<uint8_t>(rgb.begin(), rgb.end()));
+  EXPECT_STREQ(pImage->m_Name.c_str(), "Textures/Sky.PNG");
 
   const std::vector<unsigned char> grey = {0, 128, 255, 64};  // 2 x 2 grey
   png.clear();                                                // the encoder appends
   ASSERT_EQ(lodepng::encode(png, grey, 2, 2, LCT_GREY, 8), 0u);
   pImage = QtShell_UI::DecodeImage(png.data(), static_cast<uint32_t>(png.size()), "g.png", 0, nullptr);
   ASSERT_NE(pImage, nullptr);
-  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_A8R8G8B8);
-  ASSERT_EQ(pImage->m_Data.size(), 16u);
-  EXPECT_EQ(pImage->m_Data[4], 128u);
-  EXPECT_EQ(pImage->m_Data[7], 255u);
+  EXPECT_EQ(pImage->m_Format, XImage::kImageFormat_A8R8G8B8);
+  ASSERT_EQ(pImage->GetDataSize(), 16u);
+  EXPECT_EQ(pImage->GetData()[4], 128u);
+  EXPECT_EQ(pImage->GetData()[7], 255u);
 
   std::string strError;
   png.resize(png.size() / 2);  // truncated
@@ -160,9 +161,9 @@ TEST(QtShellImageLoaderTest, DdsSizesMustMatchTheHeaderExactly) {
         QtShell_UI::DecodeImage(file.data(), static_cast<uint32_t>(file.size()), "t.dds", 0, &strError);
     EXPECT_EQ(pImage != nullptr, c.bAccepted) << c.pszWhy << ": " << strError;
     if (!pImage) continue;
-    EXPECT_EQ(pImage->m_iFormat, c.iFormat) << c.pszWhy;
-    EXPECT_EQ(pImage->m_Data.size(), c.uDataBytes) << c.pszWhy;
-    EXPECT_EQ(pImage->m_Data.back(), static_cast<uint8_t>(c.uDataBytes - 1)) << c.pszWhy;
+    EXPECT_EQ(pImage->m_Format, c.iFormat) << c.pszWhy;
+    EXPECT_EQ(pImage->GetDataSize(), c.uDataBytes) << c.pszWhy;
+    EXPECT_EQ(pImage->GetData()[pImage->GetDataSize() - 1], static_cast<uint8_t>(c.uDataBytes - 1)) << c.pszWhy;
   }
   const std::vector<uint8_t> header(100, 0);
   EXPECT_EQ(QtShell_UI::DecodeImage(header.data(), 100, "short.dds", 0, nullptr), nullptr);
@@ -197,9 +198,11 @@ class ScopedTgaLoaderClass {
   bool m_bAdded = false;
 };
 
-// A bottom-origin 24-bit TGA of 1 x 2 pixels: blue at the bottom, red on top.
-const std::vector<uint8_t> kTga = {
-    0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0, 0, 255};
+// A bottom-origin 24-bit TGA of 1 x 2 pixels: blue at the bottom, red on
+// top, and a 26-byte old-style footer.
+const std::vector<uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0,
+                                   0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0};
 
 TEST(QtShellImageLoaderTest, TgaGoesThroughTheEngineLoaderWhateverTheCase) {
   const std::vector<uint8_t> dds = DdsFile("DXT1", 4, 4, 1, 8);
@@ -210,15 +213,18 @@ TEST(QtShellImageLoaderTest, TgaGoesThroughTheEngineLoaderWhateverTheCase) {
     EXPECT_EQ(strError, "Cannot Create QEB TGA Loader");
   }
   ScopedTgaLoaderClass tgaClass;
-  std::unique_ptr<XImage> pImage =
+  XImageRef pImage =
       QtShell_UI::DecodeImage(kTga.data(), static_cast<uint32_t>(kTga.size()), "Menus/Back.TGA", 0, nullptr);
   ASSERT_NE(pImage, nullptr);
-  EXPECT_EQ(pImage->m_Name, "Menus/Back.TGA");
-  EXPECT_EQ(pImage->m_iFormat, XImage::kImageFormat_R8G8B8);
-  EXPECT_EQ(pImage->m_uWidth, 1);
-  EXPECT_EQ(pImage->m_uHeight, 2);
-  EXPECT_EQ(pImage->m_Data, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));  // top row first
-  EXPECT_EQ(QtShell_UI::ImageFormatBits(pImage->m_iFormat), 24);
+  EXPECT_STREQ(pImage->m_Name.c_str(), "Menus/Back.TGA");
+  EXPECT_EQ(pImage->m_Format, XImage::kImageFormat_R8G8B8);
+  EXPECT_EQ(pImage->m_Width, 1);
+  EXPECT_EQ(pImage->m_Height, 2);
+  // Bottom row first, as the file stores it; red and blue swapped into R, G, B.
+  EXPECT_EQ(std::vector<uint8_t>(pImage->GetData(), pImage->GetData() + pImage->GetDataSize()),
+            (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
+  EXPECT_EQ(pImage->m_Flags, 2u);
+  EXPECT_EQ(QtShell_UI::ImageFormatBits(pImage->m_Format), 24);
 
   strError.clear();
   EXPECT_EQ(QtShell_UI::DecodeImage(dds.data(), static_cast<uint32_t>(dds.size()), "a.TGA", 0, &strError),

@@ -8,9 +8,12 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XPalette.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -64,6 +67,30 @@ int main(int argc, char** argv) {
   SaveSeed(strDir + "/every_class.qeb", pSet);
   pSet->Release();
 
+  // Images: 32-bit with mip levels, and 8-bit indexed with its palette.
+  XImage* pRgba = Make<XImage>();
+  pRgba->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pRgba->m_Width = 8;
+  pRgba->m_Height = 4;
+  pRgba->m_MipLevels = 3;
+  pRgba->AllocateLevels(true);
+  for (uint32_t i = 0; i < pRgba->GetDataSize(); ++i) pRgba->GetWritableData()[i] = static_cast<uint8_t>(i * 37);
+  SaveSeed(strDir + "/image_rgba.qeb", pRgba);
+  pRgba->Release();
+  XImage* pIndexed = Make<XImage>();
+  pIndexed->m_Format = XImage::kImageFormat_P8;
+  pIndexed->m_Width = 4;
+  pIndexed->m_Height = 4;
+  pIndexed->AllocateLevels(true);
+  for (uint32_t i = 0; i < pIndexed->GetDataSize(); ++i) pIndexed->GetWritableData()[i] = static_cast<uint8_t>(i);
+  XPalette* pPalette = Make<XPalette>();
+  pPalette->m_IndexSize = 8;
+  uint8_t* pEntries = XMFImpl::Resize(&pPalette->m_Data, 1024, 1, XMFImpl::kDiscard);
+  for (uint32_t i = 0; i < 1024; ++i) pEntries[i] = static_cast<uint8_t>(i % 4 == 3 ? (i / 4) % 3 * 127 : i);
+  pIndexed->SetPalette(pPalette);
+  pPalette->Release();
+  SaveSeed(strDir + "/image_p8.qeb", pIndexed);
+  pIndexed->Release();
   // A group with a transform over an indexed triangle set with its data.
   XGroup* pGroup = Make<XGroup>();
   XTransform* pTransform = Make<XTransform>();

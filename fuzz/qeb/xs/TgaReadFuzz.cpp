@@ -1,0 +1,36 @@
+// TGA files (mods bring their own) from arbitrary bytes: read through the
+// TGA loader into an image, which is then analysed and rescaled.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XTgaLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  static bool s_bStarted = false;
+  if (!s_bStarted) {
+    s_bStarted = true;
+    XS_RegisterClasses();
+    QebClassManager::Start();
+    QebSetDebugPrintfSink([](uint32_t, const char*) {});
+    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
+  }
+  if (uSize > (1u << 22)) return 0;
+  auto* pLoader = static_cast<XTgaLoader*>(XTgaLoader::c_class.CreateInstance());
+  pLoader->AddRef();
+  XImageRef pImage(XImage::Create());
+  if (SUCCEEDED(pLoader->ReadImageFromMemory(pData, static_cast<uint32_t>(uSize), pImage.get()))) {
+    if (pImage->m_Width == 0 || pImage->m_Height == 0 || pImage->GetDataSize() != pImage->GetChainBytes())
+      std::abort();
+    pImage->AnalyseAlpha();
+    pImage->Rescale(pImage->m_Width / 2u + 1u, pImage->m_Height / 3u + 1u);
+    if (pImage->GetDataSize() != pImage->GetChainBytes()) std::abort();
+  }
+  pLoader->Release();
+  return 0;
+}
