@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qeb/stream/XFileSystemStorage.h"
-#include "qeb/stream/XMultiStorage.h"
-#include "qeb/xbase/QebStorageAccess.h"
+#include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace ReplayFileTestDetail {
 
@@ -23,33 +21,6 @@ void AddInputChunk(ReplayFile& file, std::vector<uint32_t> frames, uint32_t uAct
   for (uint32_t uFrame : frames) records.push_back({ReplayFile::MakeInputKey(uAction, uFrame), float(uFrame)});
   file.AddInputs(records.data(), static_cast<uint32_t>(records.size()));
 }
-
-// A root alias over a fresh host folder, as the program's "root:" is.
-class RootFolder {
- public:
-  RootFolder() {
-    m_Path = std::filesystem::temp_directory_path() /
-             ("replayfile_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(m_Path);
-    std::filesystem::create_directories(m_Path);
-    m_pPrevious = QebGetDefaultFileSystem();  // kept alive while ours is set
-    m_pMulti->AddStorage(m_pHost);
-    m_pMulti->AddAlias("root", (m_Path.string() + "/").c_str(), nullptr);
-    QebSetDefaultFileSystem(m_pMulti.Get());
-  }
-  ~RootFolder() {
-    QebSetDefaultFileSystem(m_pPrevious.Get());
-    std::error_code ec;
-    std::filesystem::remove_all(m_Path, ec);
-  }
-  std::string Host(const char* pszName) const { return (m_Path / pszName).string(); }
-
- private:
-  std::filesystem::path m_Path;
-  QebPtr<IXStorage> m_pPrevious;
-  QebPtr<XMultiStorage> m_pMulti{XMultiStorage::Create()};
-  QebPtr<XFileSystemStorage> m_pHost{new XFileSystemStorage()};
-};
 
 }  // namespace ReplayFileTestDetail
 
@@ -242,7 +213,7 @@ TEST(ReplayFileTest, TheSnapshotCursorWalksSnapshotsAndMarksTogether) {
 }
 
 TEST(ReplayFileTest, FilesAreWrittenAndReadThroughTheRootAlias) {
-  RootFolder root;
+  replaytest::RootFolder root;
   ReplayFile file;
   file.AddString("ThisIsATestChunkString1");
   AddInputChunk(file, {1, 2}, 4);
