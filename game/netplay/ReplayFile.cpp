@@ -463,18 +463,33 @@ void ReplayFile::PlaybackSnapshot::Apply() {
   // in memory is checked again here before anything is copied.
   if (m_uCurrentSize < kSnapshotHeaderSize || GetU32(m_pCurrent + 4) + kSnapshotHeaderSize != m_uCurrentSize ||
       GetU32(m_pCurrent + 4) > DataSnapshot::kMaxSerialisedSize) {
-    ++m_uDesyncs;
+    ++m_uRefused;
     QebLogPrintf(nullptr, 0, "Replay snapshot refused: its size does not match its chunk\n");
     return;
   }
   const uint32_t uSize = GetU32(m_pCurrent + 4);
   const uint32_t uCrc = GetU32(m_pCurrent + 8);
   DataSnapshot recorded(GetFrame(), m_pLive->GetTime(), uSize, uCrc, m_pCurrent + kSnapshotHeaderSize);
+  // A recorded checksum that its own data does not give marks a damaged
+  // chunk: it is refused rather than compared.
+  if (uCrc != 0) {
+    recorded.ComputeChecksum();
+    if (recorded.GetChecksumB() != uCrc) {
+      ++m_uRefused;
+      QebLogPrintf(nullptr, 0, "Replay snapshot refused: its data does not match its checksum\n");
+      return;
+    }
+  }
   ++m_uCompares;
   m_Checksums.push_back(uCrc);
   const uint32_t uDiff = recorded.Compare(*m_pLive, false);
   if (uDiff != 0 || m_pLive->GetSnapSize() != uSize) {
     ++m_uDesyncs;
     QebLogPrintf(nullptr, 0, "Replay desync %u bytes\n", uDiff);
+  } else if (uCrc != 0 && m_pLive->GetChecksumB() != uCrc) {
+    // The tree comparison sees only the objects that compare their data;
+    // the checksum covers the whole snapshot.
+    ++m_uDesyncs;
+    QebLogPrintf(nullptr, 0, "Replay desync: snapshot checksum %08x, recorded %08x\n", m_pLive->GetChecksumB(), uCrc);
   }
 }

@@ -179,11 +179,14 @@ class ReplayFile {
     const uint8_t* GetChunk(uint32_t uIndex, uint32_t* puSize) const override;
     void Update(uint32_t uFrame) override;
     uint32_t GetFrame() const override;
-    // Compares a kind-4 chunk with the live snapshot ("Replay desync %u bytes").
+    // Compares a kind-4 chunk with the live snapshot ("Replay desync %u bytes",
+    // or the checksums when the tree comparison finds no difference).
     void Apply() override;
     uint32_t GetCurrentType() const;
     uint32_t GetDesyncCount() const { return m_uDesyncs; }
     uint32_t GetCompareCount() const { return m_uCompares; }
+    // Recorded snapshots refused as damaged (not compared).
+    uint32_t GetRefusedCount() const { return m_uRefused; }
     // Checksums of the recorded snapshots compared so far, in order.
     const std::vector<uint32_t>& GetComparedChecksums() const { return m_Checksums; }
 
@@ -191,6 +194,7 @@ class ReplayFile {
     DataSnapshot* m_pLive;
     uint32_t m_uDesyncs = 0;
     uint32_t m_uCompares = 0;
+    uint32_t m_uRefused = 0;
     std::vector<uint32_t> m_Checksums;
   };
 

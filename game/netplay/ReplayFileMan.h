@@ -77,6 +77,7 @@ class ReplayFileMan : public Service {
   // Playback findings so far.
   uint32_t GetDesyncCount() const { return m_pSnapshotCursor->GetDesyncCount(); }
   uint32_t GetSnapshotCompareCount() const { return m_pSnapshotCursor->GetCompareCount(); }
+  uint32_t GetSnapshotRefusedCount() const { return m_pSnapshotCursor->GetRefusedCount(); }
   uint32_t GetRandomMismatchCount() const { return m_RandomCursor.GetMismatchCount(); }
   uint32_t GetRandomCompareCount() const { return m_RandomCursor.GetCompareCount(); }
   uint32_t GetSaveFailureCount() const { return m_uSaveFailures; }

@@ -15,6 +15,8 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/netplay/ReplayTestSupport.h"
 
@@ -208,6 +210,7 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   ASSERT_TRUE(MatchSpec::IsAlive());
   const MatchRun played = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
   EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+  EXPECT_EQ(pReplay->GetSnapshotRefusedCount(), 0u);
   EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
   EXPECT_FALSE(m_Asserts.HasExpression("diff == 0"));
   EXPECT_EQ(pReplay->GetSnapshotCompareCount(), recordedCrcs.size());
@@ -215,6 +218,55 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
   for (size_t i = 0; i < played.checksums.size(); ++i)
     ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
+}
+
+// The harness finds divergence: a recording whose first random state and
+// first snapshot were altered (the snapshot's checksum made to fit, as a
+// recording of another match would have it) is reported on playback, a
+// snapshot whose data does not fit its checksum is refused, and the
+// playback goes on.
+TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  SetReplayOption("ReplayRecord", "original");
+  BuildMatchSpec(o);
+  ReplayFile tampered;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    RunMatch(harness, 60 * 30, false, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+    uint32_t uRandom = 0;
+    uint32_t uSnapshot = 0;
+    for (const ReplayFile::Chunk& chunk : pReplay->GetFile().GetChunks()) {
+      std::vector<uint8_t> data(chunk.m_pData.get(), chunk.m_pData.get() + chunk.m_Size);
+      if (chunk.m_Type == ReplayFile::kChunk_RandomState && uRandom++ == 0) data[4] ^= 1;
+      if (chunk.m_Type == ReplayFile::kChunk_Snapshot && uSnapshot++ < 2) {
+        data.back() ^= 0xFF;
+        // The first keeps a checksum that fits its altered data.
+        DataSnapshot fitted(0, 0.0f, chunk.m_Size - ReplayFile::kSnapshotHeaderSize, 0,
+                            data.data() + ReplayFile::kSnapshotHeaderSize);
+        fitted.ComputeChecksum();
+        const uint32_t uCrc = fitted.GetChecksumB();
+        if (uSnapshot == 1)
+          for (int i = 0; i < 4; ++i) data[8 + i] = static_cast<uint8_t>(uCrc >> (8 * i));
+      }
+      tampered.AddBytes(chunk.m_Type, data.data(), chunk.m_Size);
+    }
+    ASSERT_GT(uRandom, 1u);
+    ASSERT_GT(uSnapshot, 2u);
+  }
+  ASSERT_EQ(tampered.WriteReplayFile("root:tampered.pqxr"), S_OK);
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "tampered");
+  FlowHarness harness;
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  RunMatch(harness, 60 * 30, false, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+  EXPECT_EQ(pReplay->GetRandomMismatchCount(), 1u);
+  EXPECT_TRUE(m_Asserts.HasExpression("diff == 0"));
+  EXPECT_EQ(pReplay->GetDesyncCount(), 1u);
+  EXPECT_EQ(pReplay->GetSnapshotRefusedCount(), 1u);
+  EXPECT_GT(pReplay->GetSnapshotCompareCount(), 1u);
 }
 
 // Two recordings of one match, with 1 and with 4 job threads, hold the same
