@@ -1,6 +1,5 @@
 #include "game/netplay/ReplayFile.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -181,28 +180,34 @@ uint32_t ReplayFile::CountChunks(uint32_t uType) const {
   return uCount;
 }
 
-std::vector<uint8_t> ReplayFile::ToBytes() const {
+std::vector<uint8_t> ReplayFile::HeaderAndTable() const {
   const uint32_t uCount = static_cast<uint32_t>(m_Chunks.size());
-  uint64_t uTotal = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
-  for (const Chunk& chunk : m_Chunks) uTotal += kChunkHeaderSize + chunk.m_Size;
-  std::vector<uint8_t> bytes(static_cast<size_t>(uTotal), 0);
+  std::vector<uint8_t> bytes(kHeaderSize + static_cast<size_t>(kTocEntrySize) * uCount, 0);
   uint8_t* p = bytes.data();
   PutU32(p, kMagic);
   p[4] = static_cast<uint8_t>(kMajorVersion);
   p[6] = static_cast<uint8_t>(kMinorVersion);
   PutU32(p + 16, uCount);
   uint8_t* pToc = p + kHeaderSize;
-  uint8_t* pArea = pToc + static_cast<size_t>(kTocEntrySize) * uCount;
   uint32_t uOffset = 0;
   for (const Chunk& chunk : m_Chunks) {
     PutU32(pToc, chunk.m_Type);
     PutU32(pToc + 4, chunk.m_Size);
     PutU32(pToc + 8, uOffset);
     pToc += kTocEntrySize;
-    PutU32(pArea + uOffset, chunk.m_Type);
-    PutU32(pArea + uOffset + 4, chunk.m_Size);
-    if (chunk.m_Size != 0) std::memcpy(pArea + uOffset + kChunkHeaderSize, chunk.m_pData.get(), chunk.m_Size);
     uOffset += kChunkHeaderSize + chunk.m_Size;
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ReplayFile::ToBytes() const {
+  std::vector<uint8_t> bytes = HeaderAndTable();
+  for (const Chunk& chunk : m_Chunks) {
+    uint8_t header[kChunkHeaderSize];
+    PutU32(header, chunk.m_Type);
+    PutU32(header + 4, chunk.m_Size);
+    bytes.insert(bytes.end(), header, header + kChunkHeaderSize);
+    bytes.insert(bytes.end(), chunk.m_pData.get(), chunk.m_pData.get() + chunk.m_Size);
   }
   return bytes;
 }
@@ -251,15 +256,21 @@ HRESULT ReplayFile::WriteReplayFile(const char* pszPath) const {
   XFile file;
   HRESULT hr = file.Open(pszPath, kOpen_Write);
   if (FAILED(hr)) return hr;
-  const std::vector<uint8_t> bytes = ToBytes();
-  // Written in pieces below 4 GiB, which the stream's counts cannot pass.
-  size_t uDone = 0;
-  while (SUCCEEDED(hr) && uDone < bytes.size()) {
-    const uint32_t uPart = static_cast<uint32_t>(std::min<size_t>(bytes.size() - uDone, 1u << 24));
+  auto write = [&file, &hr](const uint8_t* pData, uint32_t uSize) {
     uint32_t uWritten = 0;
-    hr = file.Write(bytes.data() + uDone, uPart, &uWritten);
-    if (SUCCEEDED(hr) && uWritten != uPart) hr = E_FAIL;
-    uDone += uPart;
+    if (SUCCEEDED(hr) && uSize != 0) hr = file.Write(pData, uSize, &uWritten);
+    if (SUCCEEDED(hr) && uWritten != uSize) hr = E_FAIL;
+  };
+  // The chunks go out from their own buffers: a long recording is not
+  // copied whole at every turn start.
+  const std::vector<uint8_t> head = HeaderAndTable();
+  write(head.data(), static_cast<uint32_t>(head.size()));
+  for (const Chunk& chunk : m_Chunks) {
+    uint8_t header[kChunkHeaderSize];
+    PutU32(header, chunk.m_Type);
+    PutU32(header + 4, chunk.m_Size);
+    write(header, kChunkHeaderSize);
+    write(chunk.m_pData.get(), chunk.m_Size);
   }
   const HRESULT hrClose = file.Close();
   return FAILED(hr) ? hr : hrClose;

@@ -199,5 +199,7 @@ class ReplayFile {
   };
 
  private:
+  std::vector<uint8_t> HeaderAndTable() const;
+
   std::vector<Chunk> m_Chunks;
 };
