@@ -22,6 +22,7 @@
 #include "game/matchspec/MatchSpecRecord.h"
 #include "game/matchspec/SchemeMan.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/SyncAudit.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -618,7 +619,10 @@ void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
 void GameFlow::StepAutoExec() {
   if (OptionSet("?AutoExec")) {
     XString strLevel;
-    const bool bHasLevel = GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&
+    // A replay being played brings its own match specification.
+    const ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();
+    const bool bReplay = pReplayFile != nullptr && pReplayFile->IsPlaybackPending();
+    const bool bHasLevel = !bReplay && GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&
                            strLevel.c_str()[0] != 0;
     std::string strWhy;
     bool bPlayable = true;

@@ -68,6 +68,32 @@ InputSource* InputSystem::FindSource(const char* pszName) {
   return nullptr;
 }
 
+bool InputSystem::RemoveDevice(const InputDevice* pDevice) {
+  auto& devices = Devices();
+  for (auto it = devices.begin(); it != devices.end(); ++it) {
+    if (it->Get() != pDevice) continue;
+    devices.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool InputSystem::RemoveSource(const InputSource* pSource) {
+  auto& sources = Sources();
+  for (auto it = sources.begin(); it != sources.end(); ++it) {
+    if (it->Get() != pSource) continue;
+    sources.erase(it);
+    return true;
+  }
+  return false;
+}
+
+uint32_t InputSystem::GetChannelCount() { return static_cast<uint32_t>(Channels().size()); }
+
+const char* InputSystem::GetChannelName(uint32_t uChannel) {
+  return uChannel < Channels().size() ? Channels()[uChannel].c_str() : nullptr;
+}
+
 void InputSystem::Shutdown() {
   Sources().clear();
   Devices().clear();

@@ -23,6 +23,10 @@ class InputSystem {
   // callers that keep it take their own).
   static InputDevice* FindDevice(const char* pszName);
   static InputSource* FindSource(const char* pszName);
+  // Drops the registration of exactly this device or source (one that
+  // replaced it under the same name stays); false when it is not registered.
+  static bool RemoveDevice(const InputDevice* pDevice);
+  static bool RemoveSource(const InputSource* pSource);
   // The game's input channels by name (at most kMaxChannels, numbered in
   // registration order): AddChannel answers the new channel's number, that
   // of a name already registered, or -1 for a null name or a full table;
@@ -30,6 +34,9 @@ class InputSystem {
   static constexpr int32_t kMaxChannels = 124;
   static int32_t AddChannel(const char* pszName);
   static int32_t FindChannel(const char* pszName);
+  static uint32_t GetChannelCount();
+  // The channel's name; null out of range.
+  static const char* GetChannelName(uint32_t uChannel);
   // Drops every device, source and channel.
   static void Shutdown();
 };

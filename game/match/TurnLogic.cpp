@@ -525,7 +525,7 @@ void TurnLogic::StartMain_CrateDrop() {
   TraceMarker("TurnLogic::StartMain_CrateDrop", 0, 0);
   if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr) {
     NetGame::StartTurn(static_cast<int32_t>(pTurn->GetCurrentTeamIndex()));
-    if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnBegin(pTurn->GetCurrentTeamIndex());
+    if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->BeginTurn(pTurn->GetCurrentTeamIndex());
   }
   if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Reset();
   CrateMan* pCrates = CrateMan::GetInstance();
@@ -813,7 +813,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentZarnTurn();
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
-  if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnTurnEnd();
+  if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->RequestSnapshot();
   RaiseTurnScriptEvent(ES_EVENT_TURN_END);
   if (pStats != nullptr) CountTurnEvent(TurnEventInfo::kTurnEnded, pStats->GetTurnCount());
   StartMain_ApplyingDamage2();

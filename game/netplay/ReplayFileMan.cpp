@@ -1,35 +1,257 @@
 #include "game/netplay/ReplayFileMan.h"
 
+#include <cstring>
+
+#include "game/app/GameOptions.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetIdleService.h"
+#include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/RLGRules.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 
 static const QebClassInfo s_ReplayFileManInfo = {
     "ReplayFileMan", 0, sizeof(ReplayFileMan), &CLSID_ReplayFileMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XServiceClass ReplayFileMan::c_class(&s_ReplayFileManInfo, &Service::c_class,
                                      &QebCreateTracked<ReplayFileMan>, kCategoryService, nullptr);
 
-ReplayFileMan::ReplayFileMan() {
+namespace ReplayFileManDetail {
+
+constexpr uint16_t kCaptureFlags = DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Checksum;
+
+XString MakeReplayPath(const XString& name) { return XString("root:") + name + ".pqxr"; }
+
+uint32_t CurrentFrame() {
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
+}
+
+}  // namespace ReplayFileManDetail
+
+using namespace ReplayFileManDetail;
+
+ReplayFileMan::ReplayFileMan()
+    : m_InputCursor(&m_File, &ReplayFileMan::ApplyRecordedInput),
+      m_pLiveSnapshot(std::make_unique<DataSnapshot>()),
+      m_RandomCursor(&m_File) {
+  std::memset(m_Pending, 0, sizeof(m_Pending));
+  m_pSnapshotCursor = std::make_unique<ReplayFile::PlaybackSnapshot>(&m_File, m_pLiveSnapshot.get());
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayFileMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  NetLogLeastFormOnce(
+      "ReplayFileMan: least form, team input is neither captured from nor bound to the team's peep (the input "
+      "system has no peep targets or binders yet); random states and snapshots are recorded and compared");
+
+  XString strPlayback;
+  if (GameOptions::GetText("?ReplayPlayback", strPlayback) == S_OK && !strPlayback.IsEmpty()) {
+    m_Mode = eMode::kPlayback;
+    m_strPath = MakeReplayPath(strPlayback);
+    StartPlayback();
+  }
+
+  // One action per input channel, so that action i is channel i.
+  m_pDevice = new InputDevice("ReplayFile");
+  for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i) m_pDevice->AddAction(InputSystem::GetChannelName(i), i);
+  m_pSource = new InputSource("ReplayFile", m_pDevice.Get());
+  InputSystem::AddDevice(m_pDevice.Get());
+  InputSystem::AddSource(m_pSource.Get());
 }
 
 ReplayFileMan::~ReplayFileMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  InputSystem::RemoveSource(m_pSource.Get());
+  InputSystem::RemoveDevice(m_pDevice.Get());
+}
+
+bool ReplayFileMan::IsQualifyingMatch() {
+  return MatchSpec::IsAlive() && static_cast<uint32_t>(MatchSpec::GetType()) == 0 && !MatchSpec::GetIsNetworkGame();
+}
+
+float ReplayFileMan::LogicalUpdate(float) {
+  switch (m_Mode) {
+    case eMode::kIdle:
+      CheckStartRecording();
+      break;
+    case eMode::kRecording:
+      UpdateRecording();
+      break;
+    case eMode::kPlayback:
+      UpdatePlayback();
+      break;
+    case eMode::kOff:
+      break;
+  }
+  return 1.0f / 60.0f;
+}
+
+void ReplayFileMan::CheckStartRecording() {
+  if (!m_bRoundStarted || !IsQualifyingMatch()) return;
+  XString strRecord;
+  if (GameOptions::GetText("?ReplayRecord", strRecord) != S_OK || strRecord.IsEmpty()) {
+    m_Mode = eMode::kOff;
+    return;
+  }
+  m_Mode = eMode::kRecording;
+  m_strPath = MakeReplayPath(strRecord);
+  StartRecording();
+}
+
+void ReplayFileMan::StartRecording() {
+  m_File.AddString("ThisIsATestChunkString1");
+  m_File.AddString("ThisIsATestChunkString2");
+  m_File.AddString("AndAnotherTestChunkString3");
+  m_File.AddString("AndAnotherTestChunkString4");
+  if (!m_File.AddLevelUserSeed()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no level user seed to record\n");
+  if (!m_File.AddMatchSpec()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no match specification to record\n");
+  TriggerSave();
+}
+
+void ReplayFileMan::UpdateRecording() {
+  if (m_bRandomStateDue) {
+    m_File.AddRandomState();
+    m_bRandomStateDue = false;
+  }
+  if (!m_bSnapshotRequested || m_pLiveSnapshot->IsPending()) return;
+  if (!m_bCaptureQueued) {
+    // Taken at the end of this tick; appended at the next update.
+    m_bCaptureQueued = m_pLiveSnapshot->QueueTake(kCaptureFlags);
+    return;
+  }
+  if (m_pLiveSnapshot->IsValid()) {
+    m_File.AddSnapshot(*m_pLiveSnapshot);
+    m_File.AddSnapshotMark(*m_pLiveSnapshot);
+  } else {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: a snapshot could not be taken whole and is not recorded\n");
+  }
+  m_bCaptureQueued = false;
+  m_bSnapshotRequested = false;
+}
+
+void ReplayFileMan::UpdatePlayback() {
+  if (!m_bRoundStarted || !IsQualifyingMatch()) return;
+  const uint32_t uFrame = CurrentFrame();
+  m_InputCursor.Update(uFrame);
+  m_RandomCursor.Update(uFrame);
+  m_pSnapshotCursor->Update(uFrame);
+}
+
+HRESULT ReplayFileMan::StartPlayback() {
+  const HRESULT hr = m_File.ReadReplayFile(m_strPath.c_str());
+  if (FAILED(hr)) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan::StartPlayback FAILED to load replay '%s'\n", m_strPath.c_str());
+    m_Mode = eMode::kOff;
+    return hr;
+  }
+  QebDebugPrintf(0, "ReplayFileMan::StartPlayback loaded '%s'\n", m_strPath.c_str());
+  m_InputCursor.First();
+  m_pSnapshotCursor->First();
+  m_RandomCursor.First();
+  ApplyLevelUserSeed();
+  LoadMatchSpec();
+  return hr;
+}
+
+void ReplayFileMan::ApplyLevelUserSeed() {
+  QEB_ASSERT(IsPlaybackPending());
+  uint32_t uSize = 0;
+  const uint8_t* pSeed = m_File.FindChunk(ReplayFile::kChunk_LevelUserSeed, 0, &uSize);
+  RLGRules* pRules = RLGRules::GetInstance();
+  if (pSeed == nullptr || pRules == nullptr) return;
+  // The reader checked that the text ends with its zero byte.
+  if (!pRules->SetFromUserSeed(XString(reinterpret_cast<const char*>(pSeed))))
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay's level seed '%s' was refused\n",
+                 reinterpret_cast<const char*>(pSeed));
+}
+
+void ReplayFileMan::LoadMatchSpec() {
+  QEB_ASSERT(IsPlaybackPending());
+  uint32_t uSize = 0;
+  const uint8_t* pText = m_File.FindChunk(ReplayFile::kChunk_MatchSpec, 0, &uSize);
+  if (pText == nullptr) return;
+  const char* pBegin = reinterpret_cast<const char*>(pText);
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("ReplayFile MatchSpec", pBegin, pBegin + uSize);
+  // A text that does not parse leaves the current specification in force.
+  if (!pTree) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay's match specification does not parse; kept the current one\n");
+    return;
+  }
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::FromDatum(pTree.Get());
+  QebPtr<QebScript::Datum> pErrors;
+  MatchSpec::DebugRepair(pErrors);
+  MatchSpec::LockMatch();
 }
 
 void ReplayFileMan::OnRoundStart() {
-  ++m_uRounds;
-  m_uTurns = 0;
-  m_bTurnOpen = false;
-  m_TurnTeams.clear();
+  m_bRoundStarted = true;
+  if (m_Mode == eMode::kRecording) m_bRandomStateDue = true;
 }
 
-void ReplayFileMan::OnTurnBegin(uint32_t uTeam) {
-  if (m_bTurnOpen) OnTurnEnd();
-  m_bTurnOpen = true;
-  ++m_uTurns;
-  if (m_TurnTeams.size() < kMaxTurnsKept) m_TurnTeams.push_back(uTeam);
+void ReplayFileMan::BeginTurn(uint32_t uTeam) {
+  m_bSnapshotRequested = true;
+  if (m_Mode == eMode::kIdle || m_Mode == eMode::kOff) return;
+  const InputDevice* pDevice = m_pSource->GetDevice();
+  for (uint32_t i = 0; i < pDevice->GetActionCount(); ++i) m_pSource->SetActionValue(i, 0.0f);
+  m_uPeep = uTeam;
+  if (m_Mode == eMode::kRecording) {
+    m_bRandomStateDue = true;
+    FlushInputs();
+    TriggerSave();
+  }
 }
 
-void ReplayFileMan::OnTurnEnd() { m_bTurnOpen = false; }
+void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {
+  if (m_Mode != eMode::kRecording || !(uAction < m_pSource->GetDevice()->GetActionCount())) return;
+  if (m_pSource->GetActionValue(uAction) == fValue) return;
+  m_pSource->SetActionValue(uAction, fValue);
+  if (m_uNumPending > kMaxPendingInputs - 1) FlushInputs();
+  // The flush keeps the current frame's records only; when they fill the
+  // buffer it wrote them all, so there is always room here.
+  m_Pending[m_uNumPending++] = {ReplayFile::MakeInputKey(uAction, CurrentFrame()), fValue};
+}
+
+void ReplayFileMan::FlushInputs() {
+  if (m_uNumPending == 0) return;
+  const uint32_t uFrame = CurrentFrame() & 0xFFFFFF;
+  uint32_t uCurrent = 0;
+  while (uCurrent < m_uNumPending && (m_Pending[m_uNumPending - 1 - uCurrent].uKey & 0xFFFFFF) == uFrame) ++uCurrent;
+  uint32_t uWrite = m_uNumPending - uCurrent;
+  if (uWrite == 0) uWrite = m_uNumPending;
+  m_File.AddInputs(m_Pending, uWrite);
+  const uint32_t uKept = m_uNumPending - uWrite;
+  std::memmove(m_Pending, m_Pending + uWrite, sizeof(m_Pending[0]) * uKept);
+  m_uNumPending = uKept;
+}
+
+HRESULT ReplayFileMan::TriggerSave() {
+  QEB_ASSERT(m_Mode == eMode::kRecording);
+  QebDebugPrintf(0, "ReplayFileMan::TriggerSave saving '%s'\n", m_strPath.c_str());
+  const HRESULT hr = m_File.WriteReplayFileSafely(m_strPath.c_str());
+  if (FAILED(hr)) {
+    ++m_uSaveFailures;
+    QebLogPrintf(nullptr, 0, "ReplayFileMan::TriggerSave could not save '%s' (0x%08x); the next turn tries again\n",
+                 m_strPath.c_str(), static_cast<uint32_t>(hr));
+  }
+  return hr;
+}
+
+void ReplayFileMan::ApplyRecordedInput(uint32_t uAction, float fValue) {
+  if (c_pTheInstance != nullptr) c_pTheInstance->SetReplayAction(uAction, fValue);
+}
+
+void ReplayFileMan::SetReplayAction(uint32_t uAction, float fValue) {
+  if (!(uAction < m_pSource->GetDevice()->GetActionCount())) {
+    QebAssertFailed("ReplayFileMan", __LINE__, "Index < GetDevice()->GetActionCount()");
+    return;
+  }
+  m_pSource->SetActionValue(uAction, fValue);
+}

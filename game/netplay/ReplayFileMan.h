@@ -1,17 +1,33 @@
-// The replay file manager: the round and turn structure of the replay file
-// that a match writes.
+// The match replay service: records a whole local match into a replay file
+// and plays such a file back, comparing the recorded random states and
+// snapshots with the running match to detect divergence.
 //
-// An engine service that the game flow creates at boot. The match flow
-// tells it when a round starts and when each team's turn begins and ends;
-// it keeps the round count, the turns of the current round (their teams,
-// in order) and whether a turn is open. This build writes no replay file:
-// the turn input it would hold is not recorded yet.
+// Game options: "ReplayPlayback" (read when the service is created) names a
+// file to play, "ReplayRecord" (read at the first logical update after a
+// round starts) a file to record into; the path is "root:" + name + ".pqxr".
+// Only live matches of type 0 that are not network games are recorded or
+// played. A recording is rewritten whole at every turn start, through a
+// temporary file renamed over the previous one, so that a failure mid-write
+// keeps the last good replay.
+//
+// Input is recorded through RecordChange and played through the "ReplayFile"
+// input source (one action per input channel). The input system has no peep
+// targets or binders yet: no team's input is routed here while recording,
+// and the played values are not bound in place of a team's own input.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "game/netplay/ReplayFile.h"
 #include "qeb/xapp/Service.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XString.h"
+
+class DataSnapshot;
+class InputDevice;
+class InputSource;
 
 inline constexpr GUID CLSID_ReplayFileMan = {
     0xA97D2C60, 0x41E5, 0x4B3A, {0x9D, 0x2F, 0x6C, 0x80, 0x1B, 0xE4, 0x53, 0x7A}};
@@ -20,29 +36,80 @@ class ReplayFileMan : public Service {
   QEB_DECLARE_CLASS_RECORD(ReplayFileMan, XServiceClass)
 
  public:
-  // Turns kept per round; later turns are counted only.
-  static constexpr size_t kMaxTurnsKept = 1024;
+  enum class eMode : uint32_t { kIdle = 0, kRecording = 1, kPlayback = 2, kOff = 3 };
+  static constexpr uint32_t kMaxPendingInputs = 1024;
+  static constexpr uint32_t kNoPeep = 100;
 
   ReplayFileMan();
   ~ReplayFileMan() override;
   static ReplayFileMan* GetInstance() { return c_pTheInstance; }
 
-  void OnRoundStart();
-  // A turn of a team begins; one still open is closed first.
-  void OnTurnBegin(uint32_t uTeam);
-  void OnTurnEnd();
+  float LogicalUpdate(float fTime) override;
 
-  uint32_t GetRoundCount() const { return m_uRounds; }
-  uint32_t GetTurnCount() const { return m_uTurns; }
-  bool IsTurnOpen() const { return m_bTurnOpen; }
-  // The teams of the round's turns, in order.
-  const std::vector<uint32_t>& GetTurnTeams() const { return m_TurnTeams; }
+  // Round logic: a round's play begins.
+  void OnRoundStart();
+  // Turn logic, entering the crate drop of every turn.
+  void BeginTurn(uint32_t uTeam);
+  // Turn logic, in its ending-turn state.
+  void RequestSnapshot() { m_bSnapshotRequested = true; }
+  // The front end keeps the match specification loaded from the file.
+  bool IsPlaybackPending() const { return m_Mode == eMode::kPlayback; }
+
+  // A change of an action of the recorded team (index = input channel).
+  void RecordChange(uint32_t uAction, float fValue);
+  // Writes the buffered records of earlier frames as one input chunk (all of
+  // them when every one is of the current frame).
+  void FlushInputs();
+  // Rewrites the whole file; a failure is logged and the next turn start
+  // tries again.
+  HRESULT TriggerSave();
+  // A played record: the value goes to the "ReplayFile" source.
+  void SetReplayAction(uint32_t uAction, float fValue);
+
+  eMode GetMode() const { return m_Mode; }
+  bool IsRoundStarted() const { return m_bRoundStarted; }
+  bool IsSnapshotRequested() const { return m_bSnapshotRequested; }
+  const XString& GetPath() const { return m_strPath; }
+  const ReplayFile& GetFile() const { return m_File; }
+  ReplayFile& GetFileForTest() { return m_File; }
+  uint32_t GetPendingInputCount() const { return m_uNumPending; }
+  InputSource* GetSource() const { return m_pSource.Get(); }
+  // Playback findings so far.
+  uint32_t GetDesyncCount() const { return m_pSnapshotCursor->GetDesyncCount(); }
+  uint32_t GetSnapshotCompareCount() const { return m_pSnapshotCursor->GetCompareCount(); }
+  uint32_t GetSnapshotRefusedCount() const { return m_pSnapshotCursor->GetRefusedCount(); }
+  uint32_t GetRandomMismatchCount() const { return m_RandomCursor.GetMismatchCount(); }
+  uint32_t GetRandomCompareCount() const { return m_RandomCursor.GetCompareCount(); }
+  uint32_t GetSaveFailureCount() const { return m_uSaveFailures; }
 
  private:
+  static void ApplyRecordedInput(uint32_t uAction, float fValue);
+  static bool IsQualifyingMatch();
+  void CheckStartRecording();
+  void StartRecording();
+  void UpdateRecording();
+  void UpdatePlayback();
+  HRESULT StartPlayback();
+  void ApplyLevelUserSeed();
+  void LoadMatchSpec();
+
   static inline ReplayFileMan* c_pTheInstance = nullptr;
 
-  uint32_t m_uRounds = 0;
-  uint32_t m_uTurns = 0;
-  bool m_bTurnOpen = false;
-  std::vector<uint32_t> m_TurnTeams;
+  XString m_strPath;
+  eMode m_Mode = eMode::kIdle;
+  ReplayFile m_File;
+  ReplayFile::PlaybackInput m_InputCursor;
+  bool m_bRoundStarted = false;
+  bool m_bSnapshotRequested = false;
+  bool m_bRandomStateDue = false;
+  bool m_bCaptureQueued = false;
+  uint32_t m_uPeep = kNoPeep;
+  QebPtr<InputDevice> m_pDevice;
+  QebPtr<InputSource> m_pSource;
+  ReplayFile::InputRecord m_Pending[kMaxPendingInputs];
+  uint32_t m_uNumPending = 0;
+  std::unique_ptr<DataSnapshot> m_pLiveSnapshot;
+  std::unique_ptr<ReplayFile::PlaybackSnapshot> m_pSnapshotCursor;
+  ReplayFile::PlaybackRandomState m_RandomCursor;
+  uint32_t m_uSaveFailures = 0;
 };

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/netplay/NetGame.h"
-#include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -169,22 +168,6 @@ TEST(ReplayManTest, NothingIsRecordedSoThereIsNoReplayToPlay) {
   EXPECT_EQ(pReplay->GetClearTurnCount(), 1u);
   pReplay = nullptr;
   EXPECT_EQ(ReplayMan::GetInstance(), nullptr);
-}
-
-TEST(ReplayFileManTest, KeepsTheRoundsTurnsInOrder) {
-  QebPtr<ReplayFileMan> pFile(new ReplayFileMan);
-  pFile->OnRoundStart();
-  pFile->OnTurnBegin(1);
-  EXPECT_TRUE(pFile->IsTurnOpen());
-  pFile->OnTurnEnd();
-  pFile->OnTurnBegin(0);
-  pFile->OnTurnBegin(1);  // an open turn is closed first
-  EXPECT_EQ(pFile->GetTurnTeams(), (std::vector<uint32_t>{1, 0, 1}));
-  EXPECT_EQ(pFile->GetTurnCount(), 3u);
-  pFile->OnRoundStart();
-  EXPECT_EQ(pFile->GetRoundCount(), 2u);
-  EXPECT_TRUE(pFile->GetTurnTeams().empty());
-  EXPECT_FALSE(pFile->IsTurnOpen());
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Replay files come from outside: any bytes are read as a file, and the
+// cursors then walk whatever was accepted, forwards and back. Nothing may
+// read past a chunk, allocate without bound or hang.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/netplay/ReplayFile.h"
+
+namespace ReplayFileFuzzDetail {
+void IgnoreInput(uint32_t, float) {}
+}  // namespace ReplayFileFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  ReplayFile file;
+  if (FAILED(file.ParseBytes(pData, uSize))) return 0;
+  // Every chunk the reader accepted is walked; the walks end with the list.
+  ReplayFile::PlaybackInput input(&file, &ReplayFileFuzzDetail::IgnoreInput);
+  input.First();
+  uint32_t uSteps = 0;
+  while (input.HasCurrent()) {
+    input.Update(input.GetFrame());
+    if (++uSteps > (1u << 20)) __builtin_trap();
+  }
+  input.First();
+  input.Next();
+  input.Prev();
+  input.Prev();
+  ReplayFile::PlaybackSnapshot snapshots(&file, nullptr);
+  for (snapshots.First(); snapshots.HasCurrent(); snapshots.Next()) snapshots.Update(snapshots.GetFrame());
+  ReplayFile::PlaybackRandomState states(&file);
+  for (states.First(); states.HasCurrent(); states.Next()) (void)states.GetFrame();
+  // What was read writes back to the same bytes' meaning.
+  ReplayFile again;
+  const std::vector<uint8_t> bytes = file.ToBytes();
+  if (FAILED(again.ParseBytes(bytes.data(), bytes.size()))) __builtin_trap();
+  return 0;
+}

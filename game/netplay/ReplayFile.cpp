@@ -1,0 +1,506 @@
+#include "game/netplay/ReplayFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/DataSnapshot.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/RLGRules.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XFile.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xbase/XString.h"
+#include "qeb/xbase/XRandom.h"
+
+namespace ReplayFileDetail {
+
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void PutU32(uint8_t* p, uint32_t u) {
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+float GetF32(const uint8_t* p) {
+  const uint32_t u = GetU32(p);
+  float f;
+  std::memcpy(&f, &u, sizeof(f));
+  return f;
+}
+
+// A text chunk holds at least its terminating zero, and that zero is last.
+bool IsZeroTerminated(const uint8_t* pData, uint32_t uSize) { return uSize >= 1 && pData[uSize - 1] == 0; }
+
+// What a chunk of a known kind must hold; kinds this build does not know are
+// kept as they are.
+bool IsChunkValid(uint32_t uType, const uint8_t* pData, uint32_t uSize) {
+  switch (uType) {
+    case ReplayFile::kChunk_MatchSpec:
+      return uSize != 0;
+    case ReplayFile::kChunk_String:
+    case ReplayFile::kChunk_LevelUserSeed:
+      return IsZeroTerminated(pData, uSize);
+    case ReplayFile::kChunk_Input:
+      return uSize >= 4 && static_cast<uint64_t>(GetU32(pData)) * 8u + 4u == uSize;
+    case ReplayFile::kChunk_Snapshot:
+      return uSize >= ReplayFile::kSnapshotHeaderSize &&
+             static_cast<uint64_t>(GetU32(pData + 4)) + ReplayFile::kSnapshotHeaderSize == uSize;
+    case ReplayFile::kChunk_SnapshotMark:
+      return uSize == ReplayFile::kSnapshotHeaderSize;
+    case ReplayFile::kChunk_RandomState:
+      return uSize == ReplayFile::kRandomStateChunkSize;
+    default:
+      return true;
+  }
+}
+
+void LogLine(const char* pszText, const char* pszPath) { QebLogPrintf(nullptr, 0, "%s '%s'\n", pszText, pszPath); }
+
+}  // namespace ReplayFileDetail
+
+using namespace ReplayFileDetail;
+
+void ReplayFile::AddChunk(uint32_t uType, uint32_t uSize, std::unique_ptr<uint8_t[]> pData) {
+  m_Chunks.push_back(Chunk{uType, uSize, std::move(pData)});
+}
+
+void ReplayFile::AddBytes(uint32_t uType, const void* pData, uint32_t uSize) {
+  std::unique_ptr<uint8_t[]> pCopy(new uint8_t[uSize == 0 ? 1 : uSize]);
+  if (uSize != 0) std::memcpy(pCopy.get(), pData, uSize);
+  AddChunk(uType, uSize, std::move(pCopy));
+}
+
+void ReplayFile::AddString(const char* pszText) {
+  AddBytes(kChunk_String, pszText, static_cast<uint32_t>(std::strlen(pszText) + 1));
+}
+
+bool ReplayFile::AddMatchSpec() {
+  if (!MatchSpec::IsAlive()) return false;
+  QebPtr<QebScript::Datum> pTree;
+  MatchSpec::ToDatum(pTree);
+  if (!pTree) return false;
+  const XString text = pTree->ToText();
+  const uint32_t bufferSize = text.GetLength();
+  if (bufferSize == 0) {
+    QebAssertFailed("ReplayFile", __LINE__, "bufferSize != 0");
+    return false;
+  }
+  AddBytes(kChunk_MatchSpec, text.c_str(), bufferSize);
+  return true;
+}
+
+bool ReplayFile::AddLevelUserSeed() {
+  RLGRules* pRules = RLGRules::GetInstance();
+  if (pRules == nullptr) return false;
+  // Encoding packs the fields into the rules it is called on: a copy keeps
+  // the live rules as they are.
+  RLGRules copy(*pRules);
+  if (!copy.EncodeUserSeed()) return false;
+  const XString text = copy.GetUserSeedString();
+  AddBytes(kChunk_LevelUserSeed, text.c_str(), text.GetLength() + 1);
+  return true;
+}
+
+void ReplayFile::AddInputs(const InputRecord* pRecords, uint32_t uCount) {
+  const uint32_t uSize = 4 + 8 * uCount;
+  std::unique_ptr<uint8_t[]> pData(new uint8_t[uSize]());
+  PutU32(pData.get(), uCount);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    uint32_t uValue;
+    std::memcpy(&uValue, &pRecords[i].fValue, sizeof(uValue));
+    PutU32(pData.get() + 4 + 8 * i, pRecords[i].uKey);
+    PutU32(pData.get() + 8 + 8 * i, uValue);
+  }
+  AddChunk(kChunk_Input, uSize, std::move(pData));
+}
+
+void ReplayFile::AddSnapshot(const DataSnapshot& snapshot) {
+  const uint32_t uDataSize = snapshot.GetSnapSize();
+  const uint32_t uSize = kSnapshotHeaderSize + uDataSize;
+  std::unique_ptr<uint8_t[]> pData(new uint8_t[uSize]);
+  PutU32(pData.get(), snapshot.GetFrame());
+  PutU32(pData.get() + 4, uDataSize);
+  PutU32(pData.get() + 8, snapshot.GetChecksumB());
+  if (uDataSize != 0) std::memcpy(pData.get() + kSnapshotHeaderSize, snapshot.GetSnapData(), uDataSize);
+  AddChunk(kChunk_Snapshot, uSize, std::move(pData));
+}
+
+void ReplayFile::AddSnapshotMark(const DataSnapshot& snapshot) {
+  std::unique_ptr<uint8_t[]> pData(new uint8_t[kSnapshotHeaderSize]);
+  PutU32(pData.get(), snapshot.GetFrame());
+  PutU32(pData.get() + 4, snapshot.GetSnapSize());
+  PutU32(pData.get() + 8, snapshot.GetChecksumB());
+  AddChunk(kChunk_SnapshotMark, kSnapshotHeaderSize, std::move(pData));
+}
+
+void ReplayFile::AddRandomState(uint32_t uFrame, const uint8_t* pState) {
+  std::unique_ptr<uint8_t[]> pData(new uint8_t[kRandomStateChunkSize]);
+  PutU32(pData.get(), uFrame);
+  std::memcpy(pData.get() + 4, pState, kRandomStateSize);
+  AddChunk(kChunk_RandomState, kRandomStateChunkSize, std::move(pData));
+}
+
+bool ReplayFile::AddRandomState() {
+  TaskManager* pEngine = TaskManager::GetInstance();
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pEngine == nullptr || pTaskMan == nullptr) return false;
+  XRandom state;
+  pEngine->GetLogicalRandomState(&state);
+  static_assert(sizeof(XRandom) == kRandomStateSize);
+  uint8_t bytes[kRandomStateSize];
+  std::memcpy(bytes, &state, kRandomStateSize);
+  AddRandomState(pTaskMan->GetLogicalFrame(), bytes);
+  return true;
+}
+
+const uint8_t* ReplayFile::FindChunk(uint32_t uType, uint32_t uIndex, uint32_t* puSize) const {
+  for (const Chunk& chunk : m_Chunks) {
+    if (chunk.m_Type != uType) continue;
+    if (uIndex-- == 0) {
+      if (puSize) *puSize = chunk.m_Size;
+      return chunk.m_pData.get();
+    }
+  }
+  if (puSize) *puSize = 0;
+  return nullptr;
+}
+
+uint32_t ReplayFile::CountChunks(uint32_t uType) const {
+  uint32_t uCount = 0;
+  for (const Chunk& chunk : m_Chunks) uCount += chunk.m_Type == uType ? 1u : 0u;
+  return uCount;
+}
+
+std::vector<uint8_t> ReplayFile::HeaderAndTable() const {
+  const uint32_t uCount = static_cast<uint32_t>(m_Chunks.size());
+  std::vector<uint8_t> bytes(kHeaderSize + static_cast<size_t>(kTocEntrySize) * uCount, 0);
+  uint8_t* p = bytes.data();
+  PutU32(p, kMagic);
+  p[4] = static_cast<uint8_t>(kMajorVersion);
+  p[6] = static_cast<uint8_t>(kMinorVersion);
+  PutU32(p + 16, uCount);
+  uint8_t* pToc = p + kHeaderSize;
+  uint32_t uOffset = 0;
+  for (const Chunk& chunk : m_Chunks) {
+    PutU32(pToc, chunk.m_Type);
+    PutU32(pToc + 4, chunk.m_Size);
+    PutU32(pToc + 8, uOffset);
+    pToc += kTocEntrySize;
+    uOffset += kChunkHeaderSize + chunk.m_Size;
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ReplayFile::ToBytes() const {
+  std::vector<uint8_t> bytes = HeaderAndTable();
+  for (const Chunk& chunk : m_Chunks) {
+    uint8_t header[kChunkHeaderSize];
+    PutU32(header, chunk.m_Type);
+    PutU32(header + 4, chunk.m_Size);
+    bytes.insert(bytes.end(), header, header + kChunkHeaderSize);
+    bytes.insert(bytes.end(), chunk.m_pData.get(), chunk.m_pData.get() + chunk.m_Size);
+  }
+  return bytes;
+}
+
+HRESULT ReplayFile::ParseBytes(const uint8_t* pData, uint64_t uSize) {
+  if (uSize < kHeaderSize || uSize > kMaxFileSize) return E_FAIL;
+  if (GetU32(pData) != kMagic || GetU16(pData + 4) != kMajorVersion || GetU16(pData + 6) != kMinorVersion)
+    return E_FAIL;
+  const uint32_t uCount = GetU32(pData + 16);
+  if (uCount > kMaxChunks) return E_FAIL;
+  const uint64_t uAreaStart = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
+  if (uAreaStart > uSize) return E_FAIL;
+  const uint64_t uAreaSize = uSize - uAreaStart;
+  // Every chunk takes at least its header in the area: a count beyond that
+  // is refused before the list is sized.
+  if (static_cast<uint64_t>(uCount) * kChunkHeaderSize > uAreaSize) return E_FAIL;
+
+  std::vector<Chunk> chunks;
+  chunks.reserve(uCount);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const uint8_t* pEntry = pData + kHeaderSize + static_cast<size_t>(kTocEntrySize) * i;
+    const uint32_t uType = GetU32(pEntry);
+    const uint32_t uChunkSize = GetU32(pEntry + 4);
+    const uint64_t uOffset = GetU32(pEntry + 8);
+    if (uChunkSize > kMaxChunkSize || uOffset + kChunkHeaderSize + uChunkSize > uAreaSize) return E_FAIL;
+    const uint8_t* pChunk = pData + uAreaStart + uOffset;
+    if (GetU32(pChunk) != uType) {
+      QebLogPrintf(nullptr, 0, "Chunk header type doesn't match TOC entry!\n");
+      return E_FAIL;
+    }
+    if (GetU32(pChunk + 4) != uChunkSize) {
+      QebLogPrintf(nullptr, 0, "Chunk header size doesn't match TOC entry!\n");
+      return E_FAIL;
+    }
+    const uint8_t* pBody = pChunk + kChunkHeaderSize;
+    if (!IsChunkValid(uType, pBody, uChunkSize)) return E_FAIL;
+    std::unique_ptr<uint8_t[]> pCopy(new uint8_t[uChunkSize == 0 ? 1 : uChunkSize]);
+    if (uChunkSize != 0) std::memcpy(pCopy.get(), pBody, uChunkSize);
+    chunks.push_back(Chunk{uType, uChunkSize, std::move(pCopy)});
+  }
+  m_Chunks.swap(chunks);
+  return S_OK;
+}
+
+HRESULT ReplayFile::WriteReplayFile(const char* pszPath) const {
+  XFile file;
+  HRESULT hr = file.Open(pszPath, kOpen_Write);
+  if (FAILED(hr)) return hr;
+  auto write = [&file, &hr](const uint8_t* pData, uint32_t uSize) {
+    uint32_t uWritten = 0;
+    if (SUCCEEDED(hr) && uSize != 0) hr = file.Write(pData, uSize, &uWritten);
+    if (SUCCEEDED(hr) && uWritten != uSize) hr = E_FAIL;
+  };
+  // The chunks go out from their own buffers: a long recording is not
+  // copied whole at every turn start.
+  const std::vector<uint8_t> head = HeaderAndTable();
+  write(head.data(), static_cast<uint32_t>(head.size()));
+  for (const Chunk& chunk : m_Chunks) {
+    uint8_t header[kChunkHeaderSize];
+    PutU32(header, chunk.m_Type);
+    PutU32(header + 4, chunk.m_Size);
+    write(header, kChunkHeaderSize);
+    write(chunk.m_pData.get(), chunk.m_Size);
+  }
+  const HRESULT hrClose = file.Close();
+  return FAILED(hr) ? hr : hrClose;
+}
+
+HRESULT ReplayFile::ReadReplayFile(const char* pszPath) {
+  XFile file;
+  HRESULT hr = file.Open(pszPath, kOpen_Read);
+  if (FAILED(hr)) return hr;
+  // Read up to the cap and one byte beyond it, whatever the file claims.
+  std::vector<uint8_t> bytes;
+  const size_t uPiece = 1u << 20;
+  while (bytes.size() <= kMaxFileSize) {
+    const size_t uOld = bytes.size();
+    bytes.resize(uOld + uPiece);
+    uint32_t uRead = 0;
+    hr = file.Read(bytes.data() + uOld, static_cast<uint32_t>(uPiece), &uRead);
+    bytes.resize(uOld + (FAILED(hr) ? 0 : uRead));
+    if (FAILED(hr) || uRead == 0) break;
+  }
+  file.Close();
+  if (FAILED(hr)) return hr;
+  hr = ParseBytes(bytes.data(), bytes.size());
+  if (SUCCEEDED(hr)) DumpChunks();
+  return hr;
+}
+
+HRESULT ReplayFile::WriteReplayFileSafely(const char* pszPath) const {
+  const XString strTemp = XString(pszPath) + ".tmp";
+  HRESULT hr = WriteReplayFile(strTemp.c_str());
+  if (FAILED(hr)) {
+    LogLine("ReplayFile: could not write", strTemp.c_str());
+    return hr;
+  }
+  IXStorage* pRoot = QebGetDefaultFileSystem();
+  XString strHostTemp;
+  XString strHostFinal;
+  IXStorage* pIgnored = nullptr;
+  // The rename needs host names: a name whose alias is served by another
+  // storage (an archive) cannot be renamed.
+  const bool bResolved = pRoot != nullptr &&
+                         SUCCEEDED(pRoot->ResolvePath(strTemp.c_str(), strHostTemp, &pIgnored)) &&
+                         SUCCEEDED(pRoot->ResolvePath(pszPath, strHostFinal, &pIgnored));
+  if (!bResolved || std::rename(strHostTemp.c_str(), strHostFinal.c_str()) != 0) {
+    LogLine("ReplayFile: could not rename the new replay over", pszPath);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+void ReplayFile::DumpChunks() const {
+  for (const Chunk& chunk : m_Chunks) {
+    if (chunk.m_Type == kChunk_String)
+      QebDebugPrintf(0, "Chunk String %s\n", reinterpret_cast<const char*>(chunk.m_pData.get()));
+    else if (chunk.m_Type == kChunk_LevelUserSeed)
+      QebDebugPrintf(0, "Chunk Level User Seed %s\n", reinterpret_cast<const char*>(chunk.m_pData.get()));
+  }
+}
+
+// --- cursors -----------------------------------------------------------------
+
+const uint8_t* ReplayFile::PlaybackChunk::GetChunk(uint32_t uIndex, uint32_t* puSize) const {
+  return m_pFile->FindChunk(m_uType, uIndex, puSize);
+}
+
+void ReplayFile::PlaybackChunk::First() {
+  m_uOrdinal = 0;
+  m_pCurrent = GetChunk(0, &m_uCurrentSize);
+}
+
+void ReplayFile::PlaybackChunk::Next() {
+  ++m_uOrdinal;
+  m_pCurrent = GetChunk(m_uOrdinal, &m_uCurrentSize);
+}
+
+void ReplayFile::PlaybackChunk::Prev() {
+  if (m_uOrdinal > 0) {
+    --m_uOrdinal;
+    m_pCurrent = GetChunk(m_uOrdinal, &m_uCurrentSize);
+  } else {
+    m_pCurrent = nullptr;
+    m_uCurrentSize = 0;
+  }
+}
+
+void ReplayFile::PlaybackChunk::Update(uint32_t uFrame) {
+  if (!HasCurrent() || uFrame < GetFrame()) return;
+  while (HasCurrent() && GetFrame() == uFrame) {
+    Apply();
+    Next();
+  }
+}
+
+// Input chunks hold a count and that many records; the reader checked the
+// size against the count.
+uint32_t ReplayFile::PlaybackInput::GetNumInputs() const {
+  return m_pCurrent != nullptr && m_uCurrentSize >= 4 ? GetU32(m_pCurrent) : 0;
+}
+
+bool ReplayFile::PlaybackInput::HasCurrent() const { return m_uIndex < GetNumInputs(); }
+
+bool ReplayFile::PlaybackInput::GetRecord(InputRecord& record) const {
+  const uint32_t uIndex = m_uIndex;
+  if (!(uIndex < GetNumInputs())) return false;
+  record.uKey = GetU32(m_pCurrent + 4 + 8 * uIndex);
+  record.fValue = GetF32(m_pCurrent + 8 + 8 * uIndex);
+  return true;
+}
+
+void ReplayFile::PlaybackInput::First() {
+  PlaybackChunk::First();
+  m_uIndex = 0;
+  // An empty input chunk holds no record to stand on.
+  while (m_pCurrent != nullptr && GetNumInputs() == 0) PlaybackChunk::Next();
+}
+
+void ReplayFile::PlaybackInput::Next() {
+  if (m_pCurrent == nullptr) return;
+  if (m_uIndex + 1 < GetNumInputs()) {
+    ++m_uIndex;
+    return;
+  }
+  m_uIndex = 0;
+  do PlaybackChunk::Next();
+  while (m_pCurrent != nullptr && GetNumInputs() == 0);
+}
+
+void ReplayFile::PlaybackInput::Prev() {
+  if (m_pCurrent == nullptr) return;
+  if (m_uIndex > 0) {
+    --m_uIndex;
+    return;
+  }
+  do PlaybackChunk::Prev();
+  while (m_pCurrent != nullptr && GetNumInputs() == 0);
+  m_uIndex = m_pCurrent != nullptr ? GetNumInputs() - 1 : 0;
+}
+
+uint32_t ReplayFile::PlaybackInput::GetFrame() const {
+  InputRecord record;
+  return GetRecord(record) ? (record.uKey & 0xFFFFFF) : 0;
+}
+
+void ReplayFile::PlaybackInput::Apply() {
+  InputRecord record;
+  if (GetRecord(record) && m_pfnApply != nullptr) m_pfnApply(record.uKey >> 24, record.fValue);
+}
+
+uint32_t ReplayFile::PlaybackRandomState::GetFrame() const {
+  return m_pCurrent != nullptr ? GetU32(m_pCurrent) : 0;
+}
+
+void ReplayFile::PlaybackRandomState::Apply() {
+  TaskManager* pEngine = TaskManager::GetInstance();
+  if (m_pCurrent == nullptr || pEngine == nullptr) return;
+  XRandom state;
+  pEngine->GetLogicalRandomState(&state);
+  ++m_uCompares;
+  const int diff = std::memcmp(&state, m_pCurrent + 4, kRandomStateSize);
+  if (diff != 0) {
+    ++m_uMismatches;
+    QebAssertFailed("ReplayFile", __LINE__, "diff == 0");
+  }
+}
+
+const uint8_t* ReplayFile::PlaybackSnapshot::GetChunk(uint32_t uIndex, uint32_t* puSize) const {
+  for (const Chunk& chunk : m_pFile->GetChunks()) {
+    if (chunk.m_Type != kChunk_Snapshot && chunk.m_Type != kChunk_SnapshotMark) continue;
+    if (uIndex-- == 0) {
+      if (puSize) *puSize = chunk.m_Size;
+      return chunk.m_pData.get();
+    }
+  }
+  if (puSize) *puSize = 0;
+  return nullptr;
+}
+
+uint32_t ReplayFile::PlaybackSnapshot::GetCurrentType() const {
+  if (m_pCurrent == nullptr) return kChunk_None;
+  uint32_t uIndex = m_uOrdinal;
+  for (const Chunk& chunk : m_pFile->GetChunks()) {
+    if (chunk.m_Type != kChunk_Snapshot && chunk.m_Type != kChunk_SnapshotMark) continue;
+    if (uIndex-- == 0) return chunk.m_Type;
+  }
+  return kChunk_None;
+}
+
+uint32_t ReplayFile::PlaybackSnapshot::GetFrame() const {
+  return m_pCurrent != nullptr && m_uCurrentSize >= kSnapshotHeaderSize ? GetU32(m_pCurrent) : 0;
+}
+
+void ReplayFile::PlaybackSnapshot::Update(uint32_t uFrame) {
+  PlaybackChunk::Update(uFrame);
+  if (m_pLive != nullptr && HasCurrent() && GetFrame() == uFrame + 1 && !m_pLive->IsPending())
+    m_pLive->QueueTake(DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Checksum);
+}
+
+void ReplayFile::PlaybackSnapshot::Apply() {
+  if (m_pLive == nullptr || m_pLive->IsPending() || GetCurrentType() != kChunk_Snapshot) return;
+  // The reader checked that the size word matches the chunk; a chunk added
+  // in memory is checked again here before anything is copied.
+  if (m_uCurrentSize < kSnapshotHeaderSize || GetU32(m_pCurrent + 4) + kSnapshotHeaderSize != m_uCurrentSize ||
+      GetU32(m_pCurrent + 4) > DataSnapshot::kMaxSerialisedSize) {
+    ++m_uRefused;
+    QebLogPrintf(nullptr, 0, "Replay snapshot refused: its size does not match its chunk\n");
+    return;
+  }
+  const uint32_t uSize = GetU32(m_pCurrent + 4);
+  const uint32_t uCrc = GetU32(m_pCurrent + 8);
+  DataSnapshot recorded(GetFrame(), m_pLive->GetTime(), uSize, uCrc, m_pCurrent + kSnapshotHeaderSize);
+  // A recorded checksum that its own data does not give marks a damaged
+  // chunk: it is refused rather than compared.
+  if (uCrc != 0) {
+    recorded.ComputeChecksum();
+    if (recorded.GetChecksumB() != uCrc) {
+      ++m_uRefused;
+      QebLogPrintf(nullptr, 0, "Replay snapshot refused: its data does not match its checksum\n");
+      return;
+    }
+  }
+  ++m_uCompares;
+  m_Checksums.push_back(uCrc);
+  const uint32_t uDiff = recorded.Compare(*m_pLive, false);
+  if (uDiff != 0 || m_pLive->GetSnapSize() != uSize) {
+    ++m_uDesyncs;
+    QebLogPrintf(nullptr, 0, "Replay desync %u bytes\n", uDiff);
+  } else if (uCrc != 0 && m_pLive->GetChecksumB() != uCrc) {
+    // The tree comparison sees only the objects that compare their data;
+    // the checksum covers the whole snapshot.
+    ++m_uDesyncs;
+    QebLogPrintf(nullptr, 0, "Replay desync: snapshot checksum %08x, recorded %08x\n", m_pLive->GetChecksumB(), uCrc);
+  }
+}

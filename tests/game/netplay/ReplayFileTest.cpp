@@ -1,0 +1,236 @@
+#include "game/netplay/ReplayFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/netplay/ReplayTestSupport.h"
+
+namespace ReplayFileTestDetail {
+
+void PutU32At(std::vector<uint8_t>& bytes, size_t uAt, uint32_t u) {
+  for (int i = 0; i < 4; ++i) bytes[uAt + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+void AddInputChunk(ReplayFile& file, std::vector<uint32_t> frames, uint32_t uAction) {
+  std::vector<ReplayFile::InputRecord> records;
+  for (uint32_t uFrame : frames) records.push_back({ReplayFile::MakeInputKey(uAction, uFrame), float(uFrame)});
+  file.AddInputs(records.data(), static_cast<uint32_t>(records.size()));
+}
+
+}  // namespace ReplayFileTestDetail
+
+using namespace ReplayFileTestDetail;
+
+TEST(ReplayFileTest, AnEmptyFileIsTheHeaderAndACountOfZero) {
+  ReplayFile file;
+  const std::vector<uint8_t> bytes = file.ToBytes();
+  ASSERT_EQ(bytes.size(), 24u);
+  EXPECT_EQ(std::memcmp(bytes.data(), "RXQP", 4), 0);
+  EXPECT_EQ(bytes[4], 1);
+  EXPECT_EQ(bytes[6], 1);
+  EXPECT_EQ(bytes[16], 0);
+  ReplayFile read;
+  EXPECT_EQ(read.ParseBytes(bytes.data(), bytes.size()), S_OK);
+  EXPECT_TRUE(read.GetChunks().empty());
+}
+
+TEST(ReplayFileTest, OnlyVersionOneOneIsRead) {
+  ReplayFile file;
+  file.AddString("x");
+  const std::vector<uint8_t> good = file.ToBytes();
+  const struct {
+    uint16_t uMajor, uMinor;
+  } versions[] = {{1, 0}, {1, 2}, {2, 1}};
+  for (const auto& v : versions) {
+    std::vector<uint8_t> bytes = good;
+    bytes[4] = static_cast<uint8_t>(v.uMajor);
+    bytes[6] = static_cast<uint8_t>(v.uMinor);
+    ReplayFile read;
+    EXPECT_EQ(read.ParseBytes(bytes.data(), bytes.size()), E_FAIL) << v.uMajor << "." << v.uMinor;
+  }
+  // The reserved words may hold anything.
+  std::vector<uint8_t> bytes = good;
+  PutU32At(bytes, 8, 0xDEADBEEF);
+  PutU32At(bytes, 20, 0x12345678);
+  ReplayFile read;
+  EXPECT_EQ(read.ParseBytes(bytes.data(), bytes.size()), S_OK);
+  EXPECT_EQ(read.CountChunks(ReplayFile::kChunk_String), 1u);
+}
+
+TEST(ReplayFileTest, ChunksRoundTripWithTheirTableOfContents) {
+  ReplayFile file;
+  file.AddString("ThisIsATestChunkString1");
+  file.AddBytes(ReplayFile::kChunk_LevelUserSeed, "seed", 5);
+  AddInputChunk(file, {3, 4, 0x1000005}, 7);
+  uint8_t state[24];
+  for (uint8_t i = 0; i < 24; ++i) state[i] = i;
+  file.AddRandomState(9, state);
+  const std::vector<uint8_t> bytes = file.ToBytes();
+  // Table: 12 bytes per entry; offsets count from the chunk area.
+  ASSERT_EQ(bytes.size(), 24u + 4 * 12 + (8 + 24) + (8 + 5) + (8 + 28) + (8 + 28));
+  EXPECT_EQ(bytes[24 + 8], 0);
+  EXPECT_EQ(bytes[24 + 12 + 8], 8 + 24);
+  EXPECT_EQ(bytes[24 + 12 + 12 + 8], 8 + 24 + 8 + 5);
+
+  ReplayFile read;
+  ASSERT_EQ(read.ParseBytes(bytes.data(), bytes.size()), S_OK);
+  EXPECT_EQ(read.ToBytes(), bytes);
+  uint32_t uSize = 0;
+  const uint8_t* pInput = read.FindChunk(ReplayFile::kChunk_Input, 0, &uSize);
+  ASSERT_NE(pInput, nullptr);
+  EXPECT_EQ(uSize, 4u + 8 * 3);
+  // The frame is kept modulo 2^24, the action in the top byte.
+  EXPECT_EQ(pInput[4 + 16], 5);
+  EXPECT_EQ(pInput[4 + 16 + 3], 7);
+  EXPECT_EQ(read.FindChunk(ReplayFile::kChunk_MatchSpec, 0, &uSize), nullptr);
+  EXPECT_EQ(uSize, 0u);
+}
+
+TEST(ReplayFileTest, TheTableDecidesTheOrderAndBodiesMayLieAnywhere) {
+  ReplayFile file;
+  file.AddString("a");
+  file.AddString("bb");
+  std::vector<uint8_t> bytes = file.ToBytes();
+  // Swap the two table entries: the list follows the table.
+  std::vector<uint8_t> swapped = bytes;
+  std::memcpy(swapped.data() + 24, bytes.data() + 36, 12);
+  std::memcpy(swapped.data() + 36, bytes.data() + 24, 12);
+  ReplayFile read;
+  ASSERT_EQ(read.ParseBytes(swapped.data(), swapped.size()), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(read.FindChunk(ReplayFile::kChunk_String, 0, nullptr)), "bb");
+}
+
+TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
+  ReplayFile file;
+  file.AddString("abc");
+  AddInputChunk(file, {1, 2}, 0);
+  const std::vector<uint8_t> good = file.ToBytes();
+  const size_t uArea = 24 + 2 * 12;
+  struct Case {
+    const char* pszWhat;
+    size_t uAt;
+    uint32_t uValue;
+  };
+  const Case cases[] = {
+      {"header type differs from the table", uArea, 2},
+      {"header size differs from the table", uArea + 4, 5},
+      {"count beyond the data", 16, 3},
+      {"count beyond the cap", 16, 0xFFFFFFFF},
+      {"offset beyond the end", 24 + 12 + 8, 0xFFFFFFF0},
+      {"size beyond the end", 24 + 4, 0x7FFFFFFF},
+      {"input count disagrees with its size", uArea + 8 + 4 + 8, 9},
+      {"string without its zero", uArea + 8 + 3, 'd'},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    if (c.uAt + 4 <= bytes.size()) PutU32At(bytes, c.uAt, c.uValue);
+    if (std::strcmp(c.pszWhat, "string without its zero") == 0) bytes[c.uAt] = 'd';
+    ReplayFile held;
+    held.AddString("kept");
+    EXPECT_EQ(held.ParseBytes(bytes.data(), bytes.size()), E_FAIL) << c.pszWhat;
+    ASSERT_EQ(held.GetChunks().size(), 1u) << c.pszWhat;
+    EXPECT_STREQ(reinterpret_cast<const char*>(held.FindChunk(ReplayFile::kChunk_String, 0, nullptr)), "kept");
+  }
+  // Truncated anywhere: refused.
+  for (size_t uLen = 0; uLen < good.size(); ++uLen) {
+    ReplayFile read;
+    EXPECT_EQ(read.ParseBytes(good.data(), uLen), E_FAIL) << uLen;
+  }
+}
+
+TEST(ReplayFileTest, TheInputCursorCrossesChunksBothWays) {
+  ReplayFile file;
+  file.AddString("between");
+  AddInputChunk(file, {10, 11, 12}, 1);
+  AddInputChunk(file, {20, 21}, 2);
+  ReplayFile::PlaybackInput cursor(&file);
+  cursor.First();
+  std::vector<uint32_t> frames;
+  while (cursor.HasCurrent()) {
+    frames.push_back(cursor.GetFrame());
+    cursor.Next();
+  }
+  EXPECT_EQ(frames, (std::vector<uint32_t>{10, 11, 12, 20, 21}));
+
+  cursor.First();
+  for (int i = 0; i < 3; ++i) cursor.Next();
+  ASSERT_EQ(cursor.GetFrame(), 20u);
+  cursor.Prev();
+  EXPECT_EQ(cursor.GetFrame(), 12u);
+  EXPECT_EQ(cursor.GetRecordIndex(), 2u);
+  cursor.Prev();
+  cursor.Prev();
+  cursor.Prev();
+  EXPECT_FALSE(cursor.HasCurrent());
+}
+
+namespace ReplayFileTestDetail {
+std::vector<std::pair<uint32_t, float>> g_Applied;
+void RecordApplied(uint32_t uAction, float fValue) { g_Applied.push_back({uAction, fValue}); }
+}  // namespace ReplayFileTestDetail
+
+TEST(ReplayFileTest, ElementsApplyOnlyAtExactlyTheirFrame) {
+  ReplayFile file;
+  AddInputChunk(file, {5, 5, 7, 9}, 3);
+  ReplayFile::PlaybackInput cursor(&file, &RecordApplied);
+  cursor.First();
+  g_Applied.clear();
+  cursor.Update(4);
+  EXPECT_TRUE(g_Applied.empty());
+  cursor.Update(5);
+  ASSERT_EQ(g_Applied.size(), 2u);
+  EXPECT_EQ(g_Applied[0].first, 3u);
+  EXPECT_EQ(g_Applied[0].second, 5.0f);
+  // Frame 7 is skipped over: the cursor stays on it and frame 9 never comes.
+  cursor.Update(8);
+  cursor.Update(9);
+  EXPECT_EQ(g_Applied.size(), 2u);
+  EXPECT_EQ(cursor.GetFrame(), 7u);
+}
+
+TEST(ReplayFileTest, TheSnapshotCursorWalksSnapshotsAndMarksTogether) {
+  ReplayFile file;
+  uint8_t header[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  file.AddBytes(ReplayFile::kChunk_Snapshot, header, 12);
+  file.AddBytes(ReplayFile::kChunk_SnapshotMark, header, 12);
+  AddInputChunk(file, {1}, 0);
+  header[0] = 2;
+  file.AddBytes(ReplayFile::kChunk_Snapshot, header, 12);
+  file.AddBytes(ReplayFile::kChunk_SnapshotMark, header, 12);
+  ReplayFile::PlaybackSnapshot cursor(&file, nullptr);
+  cursor.First();
+  std::vector<std::pair<uint32_t, uint32_t>> seen;
+  while (cursor.HasCurrent()) {
+    seen.push_back({cursor.GetCurrentType(), cursor.GetFrame()});
+    cursor.Next();
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 1}, {5, 1}, {4, 2}, {5, 2}}));
+}
+
+TEST(ReplayFileTest, FilesAreWrittenAndReadThroughTheRootAlias) {
+  replaytest::RootFolder root;
+  ReplayFile file;
+  file.AddString("ThisIsATestChunkString1");
+  AddInputChunk(file, {1, 2}, 4);
+  ASSERT_EQ(file.WriteReplayFileSafely("root:match.pqxr"), S_OK);
+  EXPECT_TRUE(std::filesystem::exists(root.Host("match.pqxr")));
+  EXPECT_FALSE(std::filesystem::exists(root.Host("match.pqxr.tmp")));
+
+  // A rewrite replaces the file whole.
+  file.AddString("second");
+  ASSERT_EQ(file.WriteReplayFileSafely("root:match.pqxr"), S_OK);
+  ReplayFile read;
+  ASSERT_EQ(read.ReadReplayFile("root:match.pqxr"), S_OK);
+  EXPECT_EQ(read.ToBytes(), file.ToBytes());
+
+  // A corrupt file is refused and the chunks already held stay.
+  std::ofstream(root.Host("bad.pqxr"), std::ios::binary) << "RXQP garbage";
+  EXPECT_LT(read.ReadReplayFile("root:bad.pqxr"), 0);
+  EXPECT_EQ(read.GetChunks().size(), 3u);
+  EXPECT_LT(read.ReadReplayFile("root:missing.pqxr"), 0);
+}
