@@ -619,7 +619,7 @@ void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
 void GameFlow::StepAutoExec() {
   if (OptionSet("?AutoExec")) {
     XString strLevel;
-    // A replay being played brings its own match specification.
+    // A replay being played brings its own MatchSpec.
     const ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance();
     const bool bReplay = pReplayFile != nullptr && pReplayFile->IsPlaybackPending();
     const bool bHasLevel = !bReplay && GameOptions::GetText("?Level", strLevel) >= 0 && strLevel.c_str() != nullptr &&

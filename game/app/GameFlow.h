@@ -122,7 +122,7 @@ class GameFlow : public BaseManager {
   // cannot be read, E_INVALIDARG when it is not a match file ("g_Ms"); the
   // MatchSpec is then untouched.
   static HRESULT ReadLevel(const char* pszLevelPath);
-  // Whether the current match specification can be played: at most the
+  // Whether the current MatchSpec can be played: at most the
   // teams a match holds and at least two of them with creatures. When not,
   // strWhy says what is wrong.
   static bool IsPlayableMatch(std::string& strWhy);

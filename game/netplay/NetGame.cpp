@@ -266,7 +266,7 @@ bool NetGame::IsLocalGuiLockBitSet(int32_t iBit) {
   return iBit >= 0 && iBit <= 7 && (g_Net.uLocalLockBits & (1u << iBit)) != 0;
 }
 
-// The specification travels only over a running match object's messages.
+// The MatchSpec travels only over a running match object's messages.
 void NetGame::SendMatchSpec() {}
 
 int32_t NetGame::ReceiveMatchSpec() {

@@ -6,7 +6,7 @@
 // Outside network play (every match of this build: no lobby opens a match
 // object, and the match object carries no messages) the hooks take their
 // local paths: an explosion queues its land damage at once with order 0,
-// a turn needs no confirmation, the match specification is not shipped
+// a turn needs no confirmation, the MatchSpec is not shipped
 // (ReceiveMatchSpec answers 2), and the bake wait holds the in-game clock
 // until the world's baker has finished.
 //
@@ -91,7 +91,7 @@ bool IsLocalGuiLockBitSet(int32_t iBit);
 
 // -- Match set-up --------------------------------------------------------------------
 void SendMatchSpec();
-// 2 when no match object runs, 1 when the specification is here, 0 while
+// 2 when no match object runs, 1 when the MatchSpec is here, 0 while
 // it is awaited.
 int32_t ReceiveMatchSpec();
 bool IsMatchSpecReceived();

@@ -76,8 +76,8 @@ class ReplayFile {
   void AddChunk(uint32_t uType, uint32_t uSize, std::unique_ptr<uint8_t[]> pData);
   void AddBytes(uint32_t uType, const void* pData, uint32_t uSize);
   void AddString(const char* pszText);
-  // The match specification as script data text; false (nothing added) when
-  // there is no live specification or its text is empty.
+  // The MatchSpec as script data text; false (nothing added) when
+  // there is no live MatchSpec or its text is empty.
   bool AddMatchSpec();
   // The random-landscape user seed text; false when the seed rules cannot
   // give one.

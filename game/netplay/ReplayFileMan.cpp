@@ -109,7 +109,7 @@ void ReplayFileMan::StartRecording() {
   m_File.AddString("AndAnotherTestChunkString3");
   m_File.AddString("AndAnotherTestChunkString4");
   if (!m_File.AddLevelUserSeed()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no level user seed to record\n");
-  if (!m_File.AddMatchSpec()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no match specification to record\n");
+  if (!m_File.AddMatchSpec()) QebLogPrintf(nullptr, 0, "ReplayFileMan: no MatchSpec to record\n");
   TriggerSave();
 }
 
@@ -177,9 +177,9 @@ void ReplayFileMan::LoadMatchSpec() {
   if (pText == nullptr) return;
   const char* pBegin = reinterpret_cast<const char*>(pText);
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("ReplayFile MatchSpec", pBegin, pBegin + uSize);
-  // A text that does not parse leaves the current specification in force.
+  // A text that does not parse leaves the current MatchSpec in force.
   if (!pTree) {
-    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay's match specification does not parse; kept the current one\n");
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay's MatchSpec does not parse; kept the current one\n");
     return;
   }
   MatchSpec::Kill();

@@ -52,7 +52,7 @@ class ReplayFileMan : public Service {
   void BeginTurn(uint32_t uTeam);
   // Turn logic, in its ending-turn state.
   void RequestSnapshot() { m_bSnapshotRequested = true; }
-  // The front end keeps the match specification loaded from the file.
+  // The front end keeps the MatchSpec loaded from the file.
   bool IsPlaybackPending() const { return m_Mode == eMode::kPlayback; }
 
   // A change of an action of the recorded team (index = input channel).

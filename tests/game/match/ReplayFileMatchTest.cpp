@@ -161,7 +161,7 @@ TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
   }
 }
 
-TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecificationKeepsTheCurrentOne) {
+TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecKeepsTheCurrentOne) {
   ReplayFile file;
   file.AddString("ThisIsATestChunkString1");
   ASSERT_EQ(file.WriteReplayFile("root:nospec.pqxr"), S_OK);
@@ -201,7 +201,7 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
     EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState), 5u);
   }
 
-  // The playback builds its match from the file's specification.
+  // The playback builds its match from the file's MatchSpec.
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "harness");
   FlowHarness harness;

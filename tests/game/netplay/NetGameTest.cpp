@@ -76,7 +76,7 @@ TEST_F(NetGameTest, WithoutAMatchObjectExplosionsQueueTheirLandDamageAtOnceWithO
   // The other results are the receivers' own outside a turn.
   EXPECT_FALSE(NetGame::OnGirderPlaced(0.0f, nullptr));
   EXPECT_FALSE(NetGame::OnVEVEvivud(0.0f, nullptr));
-  // Nothing to receive: the specification is nobody's to ship.
+  // Nothing to receive: the MatchSpec is nobody's to ship.
   EXPECT_EQ(NetGame::ReceiveMatchSpec(), 2);
   NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Pending), false);
   EXPECT_EQ(NetGame::ReceiveMatchSpec(), 2);  // not running yet
