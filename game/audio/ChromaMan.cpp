@@ -275,47 +275,61 @@ bool ChromaManKeyInGrid(uint16_t uCode) {
   return (uCode >> 8) < ChromaMan::kKeyboardRows && (uCode & 0xFFu) < ChromaMan::kKeyboardColumns;
 }
 
-}  // namespace
-
-void ChromaMan::PaintSolid(const ChromaHardwareData& target, uint32_t uColour) {
+// Every entry a target covers, in its order: keyboard keys (the listed
+// ones, or a rectangle of the grid), mouse LEDs, mouse-pad LEDs. A listed
+// key outside the grid is passed to onBadKey instead.
+template <typename OnKey, typename OnMouse, typename OnPad, typename OnBadKey>
+void ChromaManVisitEntries(const ChromaHardwareData& target, OnKey onKey, OnMouse onMouse, OnPad onPad,
+                           OnBadKey onBadKey) {
   switch (target.GetKind()) {
     case ChromaHardwareData::kKeyboardKeys: {
       const auto& keys = static_cast<const ChromaKeyboardKeyData&>(target);
       for (uint32_t i = 0; i < keys.GetCount(); ++i) {
         const uint16_t uCode = keys.GetKey(i);
-        if (uCode == ChromaKeyboardKeyData::kNoKey || !ChromaManKeyInGrid(uCode)) {
-          QEB_ASSERT(!"ERROR: UNHANDLED KEY CODE!!!");
-          continue;
-        }
-        m_Keyboard.aKeys[uCode >> 8][uCode & 0xFFu] = uColour | kKeyLit;
+        if (uCode == ChromaKeyboardKeyData::kNoKey || !ChromaManKeyInGrid(uCode))
+          onBadKey();
+        else
+          onKey(uCode >> 8, uCode & 0xFFu);
       }
       break;
     }
     case ChromaHardwareData::kKeyboardArray: {
       const auto& rect = static_cast<const ChromaKeyboardArrayData&>(target);
       for (uint32_t r = rect.m_FirstRow; r < rect.m_EndRow; ++r)
-        for (uint32_t c = rect.m_FirstColumn; c < rect.m_EndColumn; ++c) m_Keyboard.aKeys[r][c] = uColour | kKeyLit;
+        for (uint32_t c = rect.m_FirstColumn; c < rect.m_EndColumn; ++c) onKey(r, c);
       break;
     }
     case ChromaHardwareData::kMouseStrip:
       ChromaManMouseStrip(static_cast<const ChromaMouseStripData&>(target),
-                          [&](uint32_t uLed) { m_aMouse[uLed] = uColour; });
+                          [&](uint32_t uLed) { onMouse(uLed, false); });
       break;
     case ChromaHardwareData::kMouseLEDs: {
       const auto& leds = static_cast<const ChromaMouseLEDData&>(target);
-      for (uint32_t i = leds.m_First; i < leds.m_End; ++i) m_aMouse[i] = uColour | kKeyLit;
+      for (uint32_t i = leds.m_First; i < leds.m_End; ++i) onMouse(i, true);
       break;
     }
     case ChromaHardwareData::kMouseMatStrip: {
       // Stored as given: keep to the pad's LEDs.
       const auto& strip = static_cast<const ChromaMouseMatStripData&>(target);
       for (int32_t i = std::max(strip.m_First, 0); i < std::min(strip.m_End, ChromaMouseMatStripData::kLEDs); ++i)
-        m_aMouseMat[i] = uColour;
+        onPad(static_cast<uint32_t>(i));
       break;
     }
     default:
       break;
   }
+}
+
+}  // namespace
+
+// A solid colour lights keys and the mouse's LED range (the lit mark);
+// the mouse strips and the pad take the bare colour.
+void ChromaMan::PaintSolid(const ChromaHardwareData& target, uint32_t uColour) {
+  ChromaManVisitEntries(
+      target, [&](uint32_t r, uint32_t c) { m_Keyboard.aKeys[r][c] = uColour | kKeyLit; },
+      [&](uint32_t uLed, bool bLedRange) { m_aMouse[uLed] = bLedRange ? uColour | kKeyLit : uColour; },
+      [&](uint32_t uLed) { m_aMouseMat[uLed] = uColour; },
+      [] { QEB_ASSERT(!"ERROR: UNHANDLED KEY CODE!!!"); });
 }
 
 void ChromaMan::PaintFill(const ChromaHardwareData& target, const ChromaEffectData& description) {
@@ -407,42 +421,12 @@ void ChromaMan::PaintFill(const ChromaHardwareData& target, const ChromaEffectDa
   }
 }
 
+// Each entry takes a new random colour; keys carry the lit mark, LEDs not.
 void ChromaMan::PaintRandom(const ChromaHardwareData& target) {
-  switch (target.GetKind()) {
-    case ChromaHardwareData::kKeyboardKeys: {
-      const auto& keys = static_cast<const ChromaKeyboardKeyData&>(target);
-      for (uint32_t i = 0; i < keys.GetCount(); ++i) {
-        const uint16_t uCode = keys.GetKey(i);
-        if (!ChromaManKeyInGrid(uCode)) continue;
-        m_Keyboard.aKeys[uCode >> 8][uCode & 0xFFu] = ChromaManRandomColour() + kKeyLit;
-      }
-      break;
-    }
-    case ChromaHardwareData::kKeyboardArray: {
-      const auto& rect = static_cast<const ChromaKeyboardArrayData&>(target);
-      for (uint32_t r = rect.m_FirstRow; r < rect.m_EndRow; ++r)
-        for (uint32_t c = rect.m_FirstColumn; c < rect.m_EndColumn; ++c)
-          m_Keyboard.aKeys[r][c] = ChromaManRandomColour() + kKeyLit;
-      break;
-    }
-    case ChromaHardwareData::kMouseStrip:
-      ChromaManMouseStrip(static_cast<const ChromaMouseStripData&>(target),
-                          [&](uint32_t uLed) { m_aMouse[uLed] = ChromaManRandomColour(); });
-      break;
-    case ChromaHardwareData::kMouseLEDs: {
-      const auto& leds = static_cast<const ChromaMouseLEDData&>(target);
-      for (uint32_t i = leds.m_First; i < leds.m_End; ++i) m_aMouse[i] = ChromaManRandomColour();
-      break;
-    }
-    case ChromaHardwareData::kMouseMatStrip: {
-      const auto& strip = static_cast<const ChromaMouseMatStripData&>(target);
-      for (int32_t i = std::max(strip.m_First, 0); i < std::min(strip.m_End, ChromaMouseMatStripData::kLEDs); ++i)
-        m_aMouseMat[i] = ChromaManRandomColour();
-      break;
-    }
-    default:
-      break;
-  }
+  ChromaManVisitEntries(
+      target, [&](uint32_t r, uint32_t c) { m_Keyboard.aKeys[r][c] = ChromaManRandomColour() + kKeyLit; },
+      [&](uint32_t uLed, bool) { m_aMouse[uLed] = ChromaManRandomColour(); },
+      [&](uint32_t uLed) { m_aMouseMat[uLed] = ChromaManRandomColour(); }, [] {});
 }
 
 void ChromaMan::Send() {
