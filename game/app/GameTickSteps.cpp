@@ -2,21 +2,18 @@
 
 #include <string>
 
-#include "common/eventsystem/ES_EventBase.h"
-#include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/InGameTime.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiCore.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/matchspec/MatchSpec.h"
-#include "game/app/InGameTime.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/DataSnapshot.h"
-#include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/ScriptSystem.h"
 
@@ -24,9 +21,8 @@ namespace GameTickSteps {
 
 namespace {
 
-// The keyboard lighting runs only while a lighting manager exists, and this
-// build has no lighting device to make one for.
-// The highlighted keys of the input system: no input source marks any yet.
+// Lights the keys the input system marks as highlighted; no input source
+// marks any yet.
 bool KeyboardLightingStep(float, float) { return false; }
 
 bool KeyboardLightingUpdateStep(float, float fDelta) {
