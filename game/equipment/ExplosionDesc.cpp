@@ -7,6 +7,7 @@
 #include "game/match/ActivityMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XStringIndexTable.h"
 
 namespace ExplosionDescRead {
 
@@ -141,13 +142,10 @@ void ExplosionDesc::SetSoundName(const char* pszName) {
 }
 
 uint32_t ExplosionDesc::HashParticleName(const char* pszName) {
+  // The engine's string hash (bytes sign-extended on every machine); no
+  // name is 0.
   if (pszName == nullptr || pszName[0] == 0) return 0;
-  // Bytes are taken as signed chars (sign-extended), whatever the
-  // platform's char, so that every machine computes the same hash.
-  uint32_t h = 5381;
-  for (const char* p = pszName; *p; ++p)
-    h = (h * 33u) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-  return h;
+  return XStringIndexTable::Hash(pszName);
 }
 
 void ExplosionDesc::SetParticleName(const char* pszName) { m_ParticleHash = HashParticleName(pszName); }
