@@ -5,16 +5,6 @@
 
 namespace XMatrixSetters {
 
-// The field setter of a member whose change must recompose the matrix:
-// copies the value (a null value is reported and leaves it), then marks the
-// object changed.
-template <class T, class V, V T::*Member>
-void SetAndMarkChanged(XContainer* pObject, const void* pValue) {
-  T* p = static_cast<T*>(pObject);
-  QebMemcpy(&(p->*Member), pValue, sizeof(V));
-  p->SetChanged();
-}
-
 void SetQuat(XContainer* pObject, const void* pValue) {
   auto* p = static_cast<XQuatTransform*>(pObject);
   QebMemcpy(&p->m_Quat, pValue, sizeof(XQuat));
@@ -23,7 +13,6 @@ void SetQuat(XContainer* pObject, const void* pValue) {
 
 }  // namespace XMatrixSetters
 
-#define XS_MARKING(T, V, member) (&XMatrixSetters::SetAndMarkChanged<T, V, &T::member>)
 
 void XTransform::SetTranslate(const XVector3f& v) { XS_MARKING(XTransform, XVector3f, m_Translate)(this, &v); }
 void XTransform::SetRotate(const XVector3f& v) { XS_MARKING(XTransform, XVector3f, m_Rotate)(this, &v); }
@@ -116,4 +105,3 @@ XS_FIELDS(XSceneCamera,
           XS_MATH(XSceneCamera, m_Aperture, "Aperture", Vector2f))
 XS_DEFINE_CONTAINER(XSceneCamera, XNode, kCategoryContainer, 0)
 
-#undef XS_MARKING

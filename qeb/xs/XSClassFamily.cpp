@@ -34,6 +34,8 @@ const VersionAttributes& Attributes() {
 
 }  // namespace XSClassFamily
 
+void XSReportNullValue() { QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "pValue != 0"); }
+
 XSFieldSpec XSWithSetter(XSFieldSpec spec, XFieldSetter pfnSet) {
   spec.pfnSet = pfnSet;
   return spec;

@@ -58,6 +58,22 @@ XSFieldSpec XSFromVersion(XSFieldSpec spec, uint32_t uVersion);
 // "Obsolete" "FromVersion" N: read and dropped from files older than N.
 XSFieldSpec XSObsoleteFrom(XSFieldSpec spec, uint32_t uVersion);
 
+// The registered setter of a field whose change the consumers must notice:
+// copies the value (a null value is reported and leaves it), then marks the
+// object changed, also when the value is the same.
+void XSReportNullValue();
+template <class T, class V, V T::*Member>
+void XSSetAndMarkChanged(XContainer* pObject, const void* pValue) {
+  if (pValue == nullptr) {
+    XSReportNullValue();
+    return;
+  }
+  T* p = static_cast<T*>(pObject);
+  p->*Member = *static_cast<const V*>(pValue);
+  p->SetChanged();
+}
+#define XS_MARKING(T, V, member) (&XSSetAndMarkChanged<T, V, &T::member>)
+
 // The enumeration UpdateMode of nodes and geometries.
 extern const XFieldTypeData g_XSUpdateModeType;
 
@@ -96,6 +112,20 @@ HRESULT XSRegisterFields(QebClass* pClass, const XSFieldSpec* pSpecs, XFieldDecl
     name, QEB_FIELD_OFFSET(T, member), 0x08, &XBase::EnumTypeInfo::c_Instance,                   \
         &XSCreateField<XSFEnumDescriptor>, &(TypeData), nullptr, uDefaultValue                   \
   }
+
+// A field the program keeps at run time but never stores (flag 0x04).
+#define XS_TRANSIENT(T, member, name, Kind)                                                      \
+  XSFieldSpec {                                                                                  \
+    name, QEB_FIELD_OFFSET(T, member), 0x0C, &XBase::Kind##TypeInfo::c_Instance,                 \
+        &XSCreateField<XSF##Kind##Descriptor>                                                    \
+  }
+// A single-value field kept only to consume it from files older than
+// uVersion: no member, no accessors.
+#define XS_OBSOLETE(name, Desc, Type, uVersion) \
+  XSObsoleteFrom(XSFieldSpec{name, 0, 0x28, &Type::c_Instance, &XSCreateField<Desc>}, uVersion)
+#define XS_OBSOLETE_ARRAY(name, Kind, uVersion)                                                                 \
+  XSObsoleteFrom(XSFieldSpec{name, 0, 0x29, &XBase::Kind##TypeInfo::c_Instance, &XSCreateField<XMF##Kind##Descriptor>}, \
+                 uVersion)
 
 // The field-registration callback of a class with fields of its own.
 #define XS_FIELDS(T, ...)                                                                   \

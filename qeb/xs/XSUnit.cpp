@@ -3,8 +3,15 @@
 #include <iterator>
 
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XUnitContext.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XFont.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XStringTable.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XData.h"
 #include "qeb/xs/XExportAttribute.h"
 #include "qeb/xs/XGeometry.h"
@@ -29,8 +36,40 @@ namespace {
 // The library's classes in its registration order. A class of the library
 // that is not built yet has no line; the others keep their relative order.
 QebClass* const kXSClasses[] = {
+    &XOglTextureMap::c_class,
+    &XTextureMap::c_class,
+    &XMultiTextureStage::c_class,
+    &XGenericTextureGen::c_class,
+    &XTexturePlacement2DParameters::c_class,
+    &XTexturePlacement2D::c_class,
+    &XTextureMatrix::c_class,
+    &XTextureGen::c_class,
+    &XTextureStage::c_class,
     &XPalette::c_class,
     &XImage::c_class,
+    &XBlendModeGL::c_class,
+    &XPolygonOffset::c_class,
+    &XLightingEnable::c_class,
+    &XFillMode::c_class,
+    &XCullFace::c_class,
+    &XShadeMode::c_class,
+    &XDepthTest::c_class,
+    &XZBufferWriteEnable::c_class,
+    &XStencilTest::c_class,
+    &XDrawMask::c_class,
+    &XIgnoreVertexAlpha::c_class,
+    &XPerPixelAlphaBlend::c_class,
+    &XAlphaTest::c_class,
+    &XMaterial::c_class,
+    &XAttribute::c_class,
+    &XStringTable::c_class,
+    &XMultiTexFont::c_class,
+    &XMultiTexFontPage::c_class,
+    &XTexFont::c_class,
+    &XMultiTexShader::c_class,
+    &XMultiShader::c_class,
+    &XSimpleShader::c_class,
+    &XShader::c_class,
     &XShape::c_class,
     &XParameterChunk::c_class,
     &XCore::c_class,
@@ -115,6 +154,7 @@ QebClass* const kXSClasses[] = {
     &XGraphFilterContext::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
+    &XScreenCopy::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -128,14 +168,38 @@ QebClass* const kXSClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XLightmapShader::c_class,
+    &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
     &XSlGeoSet::c_class,
+    &XSLCubeTexture::c_class,
+    &XSlProg::c_class,
+    &XSlCgProg::c_class,
+    &XSlGeomProg::c_class,
+    &XSlFragProg::c_class,
+    &XSlVertProg::c_class,
+    &XSlShader::c_class,
+    &XSlShaderInstance::c_class,
+    &XSlShadowMap::c_class,
     &XDataMatrix4f::c_class,
     &XData::c_class,
     &XDataVector4f::c_class,
     &XDataFloat::c_class,
     &XDataMatrixHandles::c_class,
     &XViewMatrixEntry::c_class,
+    &XUniformInstance::c_class,
+    &XUniformLightData::c_class,
+    &XUniformVector4f::c_class,
+    &XUniformTime::c_class,
+    &XUniformFloat::c_class,
+    &XUniformMatrixArray::c_class,
+    &XUniformMatrix4f::c_class,
+    &XUniformViewMatrixInverse::c_class,
+    &XUniformWorldViewProjectionMatrix::c_class,
+    &XUniformWorldViewMatrix::c_class,
+    &XUniform::c_class,
+    &XSlProxyTexture::c_class,
+    &XSlSkinnedVertProg::c_class,
     &XRenderCanvas::c_class,
     &XPfxEffectBase::c_class,
     &XPfxEmitterBase::c_class,
@@ -153,7 +217,15 @@ QebClass* const kXSClasses[] = {
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
     &XFullScreenQuad::c_class,
+    &XUniformGameTime::c_class,
+    &XUniformTextureSize::c_class,
+    &XUniformVector2f::c_class,
+    &XUniformShadowMatrix::c_class,
+    &XUniformProxy::c_class,
+    &XUniformViewMatrix::c_class,
     &XSkeletonRoot::c_class,
+    &XUniformWorldSpaceDims::c_class,
+    &XUniformDRMarker::c_class,
     &XDRBloodSet::c_class,
     &XDRLightOverdrawSet::c_class,
     &XDRLightSet::c_class,
@@ -173,4 +245,9 @@ uint32_t XS_GetClassList(QebClass* const** pppClasses) {
 
 void XS_RegisterClasses() {
   for (QebClass* pClass : kXSClasses) QebClassManager::RegisterClass(pClass);
+  static bool s_bTold = false;
+  if (!s_bTold) {
+    s_bTold = true;
+    QebPrintf("XStateManager: least form, no attribute ids are assigned: every attribute answers 0\n");
+  }
 }
