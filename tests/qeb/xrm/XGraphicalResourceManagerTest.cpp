@@ -7,6 +7,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "XrmTestKind.h"
 
 namespace {
 
@@ -137,6 +138,63 @@ TEST(XGraphicalResourceManagerTest, AMissingBundleKeepsItsRecordSoASecondLoadIsR
 
   QebSetDebugPrintfSink(pfnPrevious);
   g_pPrinted = nullptr;
+}
+
+TEST(XGraphicalResourceManagerTest, InitialiseSetsUpTheCullSortBinsOnce) {
+  xrmtest::GrmTestScope scope;
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->Initialise(nullptr, nullptr), E_INVALIDARG);
+  EXPECT_TRUE(asserts.HasExpression("pCullSort != 0"));
+  EXPECT_FALSE(scope.pGrm->IsInitialised());
+  const uint8_t options[2] = {1, 0};
+  EXPECT_EQ(scope.pGrm->Initialise(&scope.cullSort, options), 0);
+  ASSERT_EQ(scope.cullSort.GetBinCount(), 161u);
+  for (uint32_t i = 0; i < 160; ++i) ASSERT_EQ(scope.cullSort.GetBinSortMode(i), 3u) << i;
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(160), 4u);
+  EXPECT_EQ(scope.cullSort.GetGeomClassBin(0), 0u);
+  EXPECT_EQ(scope.cullSort.GetGeomClassBin(1), 1u);
+  scope.cullSort.SetBinSortMode(5, 1);
+  EXPECT_EQ(scope.pGrm->Initialise(&scope.cullSort, nullptr), 0);  // the same action: nothing redone
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(5), 1u);
+}
+
+TEST(XGraphicalResourceManagerTest, ShutdownReportsInstancesStillInUse) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Blob", 9);
+  xrmtest::TestInstance* p = scope.Create("Blob");
+  ASSERT_NE(p, nullptr);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->Shutdown(), 0);
+  EXPECT_TRUE(asserts.HasExpression("XNullDescriptor::GetNumAllocatedInstances() == 0"));
+  EXPECT_TRUE(asserts.HasExpression("c_uSectionInstanceCount[ sectionID ] == 0"));
+  EXPECT_FALSE(scope.pGrm->IsInitialised());
+  p->Release();
+  scope.pGrm->FlushPendingFrees();
+  asserts.Clear();
+  scope.Start();
+  EXPECT_EQ(scope.pGrm->Shutdown(), 0);
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(XGraphicalResourceManagerTest, NamesAreFoundByPrefixAndToken) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Gib_Wood_A");
+  scope.AddDescriptor("Gib_Stone_A");
+  XResourceInstance* p = nullptr;
+  EXPECT_EQ(scope.pGrm->CreateInstanceByPrefix("Gib_", "Stone", p, nullptr, false), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->GetDescriptor()->GetResourceId(), "Gib_Stone_A");
+  EXPECT_EQ(scope.pGrm->CreateInstanceByPrefix("Gib_", "Glass", p, nullptr, false), E_FAIL);
+  p->Release();
+  // A second descriptor of a taken name is refused and the first stays.
+  QebPtr<xrmtest::TestDescriptor> pDup = new xrmtest::TestDescriptor;
+  pDup->SetResourceId("GIB WOOD A");
+  EXPECT_EQ(scope.pGrm->RegisterDescriptor(pDup), E_FAIL);
+  EXPECT_NE(scope.pGrm->FindDescriptor("gib.wood.a"), pDup.Get());
+  EXPECT_EQ(scope.pGrm->UnregisterDescriptor(scope.pGrm->FindDescriptor("Gib_Wood_A")), 0);
+  EXPECT_EQ(scope.pGrm->LookUpResource("Gib_Wood_A"), 1);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
@@ -35,17 +37,18 @@ TEST(XrmUnitTest, ResourceInstancesAreNotRegisteredClasses) {
   for (const char* pszName : {"XGraphicalResourceManager", "XDataResourceManager", "XBaseResourceDescriptor"})
     EXPECT_EQ(pending.count(pszName), 1u) << pszName;
   EXPECT_EQ(pending.count("XResourceInstance"), 0u);
-  EXPECT_FALSE(XResourceInstance::c_class.IsRegistered());
 
-  // Instances are still made by their descriptor and leave its list.
-  XBaseResourceDescriptor* pDescriptor = new XBaseResourceDescriptor();
-  pDescriptor->AddRef();
-  IXUnknown* pInstance = nullptr;
-  ASSERT_EQ(pDescriptor->CreateInstance(&pInstance, 3, 4), 0);
-  ASSERT_NE(pInstance, nullptr);
-  EXPECT_EQ(pDescriptor->CountInstances(), 1u);
-  EXPECT_EQ(pDescriptor->GetInstance(0)->GetArgB(), 4u);
-  pInstance->Release();
-  EXPECT_EQ(pDescriptor->CountInstances(), 0u);
-  pDescriptor->Release();
+  // The base descriptor is kind 6 and has no pool: its operations say so.
+  QebPtr<XBaseResourceDescriptor> pDescriptor = new XBaseResourceDescriptor();
+  EXPECT_EQ(pDescriptor->GetType(), 6);
+  EXPECT_STREQ(pDescriptor->GetTypeName(), "Base Class");
+  EXPECT_EQ(pDescriptor->GetVersion(), 2u);
+  EXPECT_EQ(pDescriptor->GetCreationTime(), 0u);
+  QebAssertCapture asserts;
+  EXPECT_EQ(pDescriptor->Load(), E_NOTIMPL);
+  EXPECT_EQ(pDescriptor->CopyFrom(nullptr), E_NOTIMPL);
+  int32_t iPos = 3;
+  EXPECT_EQ(pDescriptor->GetNextInstance(iPos), nullptr);
+  EXPECT_EQ(iPos, -1);
+  EXPECT_EQ(asserts.Count(), 3u);
 }
