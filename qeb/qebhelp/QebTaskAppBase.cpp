@@ -272,6 +272,7 @@ HRESULT QebTaskAppBase::Shutdown() {
     pGrm->FlushPendingFrees();
     pGrm->Shutdown();
   }
+  if (m_pDataResourceManager) m_pDataResourceManager->Shutdown();
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
   if (m_AnalyticsManager) m_AnalyticsManager->Shutdown();
   if (m_HttpMan) m_HttpMan->Shutdown();
