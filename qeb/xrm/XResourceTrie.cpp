@@ -10,30 +10,38 @@ namespace {
 struct Maps {
   std::array<uint8_t, 256> symbol{};
   std::array<char, kSymbols> character{};
-  Maps() {
-    symbol.fill(kInvalid);
-    for (int c = 'A'; c <= 'Z'; ++c) {
-      symbol[static_cast<uint8_t>(c)] = static_cast<uint8_t>(c - 'A');
-      symbol[static_cast<uint8_t>(c - 'A' + 'a')] = static_cast<uint8_t>(c - 'A');
-      character[static_cast<size_t>(c - 'A')] = static_cast<char>(c);
-    }
-    for (int c = '0'; c <= '9'; ++c) {
-      symbol[static_cast<uint8_t>(c)] = static_cast<uint8_t>(26 + c - '0');
-      character[static_cast<size_t>(26 + c - '0')] = static_cast<char>(c);
-    }
-    for (char c : {' ', '!', '"', '#', '%', '&', '\'', '(', ')', '*', '-', '.', '/', ':', ';', '@', '\\', '^', '_', '|'})
-      symbol[static_cast<uint8_t>(c)] = 36;
-    character[36] = '.';
-    symbol[0] = kEnd;
-    bool bComplete = true;
-    for (char c : character) bComplete = bComplete && c != 0;
-    if (!bComplete) QebAssertFailed(__FILE__, __LINE__, "The Trie alphabet has been expanded, but the inverse map hasn't been updated");
-  }
 };
-const Maps& GetMaps() {
-  static const Maps s_Maps;
-  return s_Maps;
+
+constexpr Maps MakeMaps() {
+  Maps m;
+  for (auto& u : m.symbol) u = kInvalid;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    m.symbol[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A');
+    m.symbol[static_cast<size_t>(c - 'A' + 'a')] = static_cast<uint8_t>(c - 'A');
+    m.character[static_cast<size_t>(c - 'A')] = static_cast<char>(c);
+  }
+  for (int c = '0'; c <= '9'; ++c) {
+    m.symbol[static_cast<size_t>(c)] = static_cast<uint8_t>(26 + c - '0');
+    m.character[static_cast<size_t>(26 + c - '0')] = static_cast<char>(c);
+  }
+  for (char c : {' ', '!', '"', '#', '%', '&', '\'', '(', ')', '*', '-', '.', '/', ':', ';', '@', '\\', '^', '_', '|'})
+    m.symbol[static_cast<uint8_t>(c)] = 36;
+  m.character[36] = '.';
+  m.symbol[0] = kEnd;
+  return m;
 }
+
+// Built at compile time: a look-up costs one table read.
+constexpr Maps c_Maps = MakeMaps();
+
+constexpr bool InverseMapComplete() {
+  for (char c : c_Maps.character)
+    if (c == 0) return false;
+  return true;
+}
+static_assert(InverseMapComplete(), "The Trie alphabet has been expanded, but the inverse map hasn't been updated");
+
+const Maps& GetMaps() { return c_Maps; }
 }  // namespace
 
 uint8_t Symbol(char c) { return GetMaps().symbol[static_cast<uint8_t>(c)]; }
