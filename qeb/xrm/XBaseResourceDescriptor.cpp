@@ -1,5 +1,6 @@
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 
+#include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XResourcePool.h"
@@ -17,6 +18,24 @@ static const QebClassInfo s_XBaseResourceDescriptorInfo = {"XBaseResourceDescrip
                                                            nullptr};
 QebClass XBaseResourceDescriptor::c_class(&s_XBaseResourceDescriptorInfo, &XBaseResourceDescriptor::c_class,
                                           &QebCreateTracked<XBaseResourceDescriptor>, kCategoryObject, nullptr);
+
+HRESULT XBaseResourceDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
+  if (!pStream) return E_POINTER;
+  HRESULT hr = pStream->WriteUint32(m_uVersion, "BaseDescVersion", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteString(m_strResourceId, "ResourceId", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint8(m_uSectionId, "SectionId", false);
+  if (SUCCEEDED(hr) && m_uVersion >= 2) hr = pStream->WriteUint64(m_uCreationTime, "CreationTime", false);
+  return FAILED(hr) ? hr : 0;
+}
+
+HRESULT XBaseResourceDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
+  if (!pStream) return E_POINTER;
+  HRESULT hr = pStream->ReadUint32(&m_uVersion, "BaseDescVersion");
+  if (SUCCEEDED(hr)) hr = pStream->ReadString(&m_strResourceId, "ResourceId");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint8(&m_uSectionId, "SectionId");
+  if (SUCCEEDED(hr) && m_uVersion >= 2) hr = pStream->ReadUint64(&m_uCreationTime, "CreationTime");
+  return FAILED(hr) ? hr : 0;
+}
 
 HRESULT XBaseResourceDescriptor::CopyFrom(XBaseResourceDescriptor*) {
   QEB_ASSERT(false);

@@ -18,12 +18,13 @@ inline constexpr GUID CLSID_XBaseResourceDescriptor = {
 inline constexpr GUID IID_IXBaseResourceDescriptor = {
     0x7A4E0D93, 0x16BC, 0x4F28, {0x8B, 0x5D, 0xC2, 0x61, 0x09, 0xFA, 0x3E, 0x87}};
 
-class IXBaseResourceDescriptor : public IXTypedObject {};
+class IXBaseResourceDescriptor : public IXSerializable {};
 
 class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::OnHeap> {
   QEB_DECLARE_CLASS(XBaseResourceDescriptor)
   QEB_BEGIN_INTERFACE_MAP(XBaseResourceDescriptor)
   QEB_INTERFACE_ENTRY(IID_IXBaseResourceDescriptor, IXBaseResourceDescriptor)
+  QEB_INTERFACE_ENTRY(IID_IXSerializable, IXBaseResourceDescriptor)
   QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXBaseResourceDescriptor)
   QEB_END_INTERFACE_MAP()
 
@@ -33,6 +34,11 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   XBaseResourceDescriptor() = default;
   ~XBaseResourceDescriptor() override = default;
 
+  // "BaseDescVersion", "ResourceId", "SectionId" and, from version 2 on,
+  // "CreationTime". A descriptor read from version 1 is written as version
+  // 1 again, so that it reads back with the same fields.
+  HRESULT SerialiseOut(IXObjectOutputStream* pStream) override;
+  HRESULT SerialiseIn(IXObjectInputStream* pStream) override;
   // Base: "false", E_NOTIMPL.
   virtual HRESULT CopyFrom(XBaseResourceDescriptor* pOther);
   virtual int32_t GetType() const { return kBaseType; }
@@ -61,6 +67,8 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   void SetCreationTime(uint64_t uTime) { m_uCreationTime = uTime; }
   uint64_t GetCreationTime() const { return m_uCreationTime; }
   uint32_t GetVersion() const { return m_uVersion; }
+  // Tools only: the format version written (1 leaves out the creation time).
+  void SetVersion(uint32_t uVersion) { m_uVersion = uVersion; }
 
  protected:
   void SetLoaded(bool bLoaded) { m_uFlags = static_cast<uint8_t>(bLoaded ? (m_uFlags | 1u) : (m_uFlags & ~1u)); }
