@@ -297,6 +297,7 @@ HRESULT XGraphicalResourceManager::Shutdown() {
   }
   SetStateBit(kInitialised, false);
   m_pCullSort = nullptr;
+  ClearResourceTable();
   QEB_ASSERT(m_UpdateList.size() == 0);
   QEB_ASSERT(m_PausedUpdateList.size() == 0);
   QEB_ASSERT(m_RealtimeUpdateList.size() == 0);
@@ -379,20 +380,23 @@ HRESULT XGraphicalResourceManager::UnregisterDescriptor(XBaseResourceDescriptor*
 }
 
 XBaseResourceDescriptor* XGraphicalResourceManager::FindDescriptor(const char* pszName) const {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pFound = nullptr;
   m_Names.Find(pszName, &pFound);
   return pFound;
 }
 
 HRESULT XGraphicalResourceManager::LookUpResource(const char* pszName) const {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   return m_Names.Find(pszName, nullptr);
 }
 
 HRESULT XGraphicalResourceManager::CreateInstance(const char* pszName, XResourceInstance*& rpInstance,
                                                   const char* pszLayerNames, bool bRealtime) {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pDescriptor = nullptr;
   if (m_Names.Find(pszName, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
   return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
@@ -401,10 +405,105 @@ HRESULT XGraphicalResourceManager::CreateInstance(const char* pszName, XResource
 HRESULT XGraphicalResourceManager::CreateInstanceByPrefix(const char* pszName, const char* pszToken,
                                                           XResourceInstance*& rpInstance, const char* pszLayerNames,
                                                           bool bRealtime) {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   XBaseResourceDescriptor* pDescriptor = nullptr;
   if (m_Names.FindByPrefix(pszName, pszToken, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
   return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
+}
+
+// -- Section resource table -----------------------------------------------------------------------
+
+uint32_t XGraphicalResourceManager::HashResourceName(const char* pString) {
+  QEB_ASSERT(pString != 0);
+  if (!pString) return 0;
+  QEB_ASSERT(QebStrlen( pString ) < 32);
+  uint32_t h = 0;
+  for (const char* p = pString; *p; ++p) {
+    h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    const uint32_t g = h & 0xF0000000u;
+    if (g != 0) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
+
+namespace XGraphicalResourceManagerImpl {
+// The cache slot of a name text: the low byte of the sum of its address's
+// four low bytes.
+uint32_t NameCacheSlot(const char* pszName) {
+  const auto u = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszName));
+  return (u + (u >> 8) + (u >> 16) + (u >> 24)) & 0xFFu;
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+HRESULT XGraphicalResourceManager::AddSectionResource(XBaseResourceDescriptor* pDescriptor) {
+  if (!pDescriptor) return E_INVALIDARG;
+  QEB_ASSERT(m_uNumAvailableResources+1 < kMaxResources);
+  if (m_uNumAvailableResources + 1 >= kMaxResources) return E_FAIL;
+  uint32_t uSlot = HashResourceName(pDescriptor->GetResourceId()) % kMaxResources;
+  while (m_ResourceTable[uSlot]) {
+    if (QebStrcmp(m_ResourceTable[uSlot]->GetResourceId(), pDescriptor->GetResourceId()) == 0)
+      QEB_ASSERT(false);  // the same name twice: the first one is found
+    uSlot = (uSlot + 1) % kMaxResources;
+  }
+  m_ResourceTable[uSlot] = pDescriptor;
+  ++m_uNumAvailableResources;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::FindSectionResource(const char* pszName, uint32_t* puIndex) {
+  if (!pszName) return E_INVALIDARG;
+  NameCacheEntry& rCache = m_NameCache[XGraphicalResourceManagerImpl::NameCacheSlot(pszName)];
+  if (rCache.pszName == pszName && rCache.uIndex < kMaxResources && m_ResourceTable[rCache.uIndex] &&
+      QebStrcmp(m_ResourceTable[rCache.uIndex]->GetResourceId(), pszName) == 0) {
+    ++m_uCacheHits;
+    if (puIndex) *puIndex = rCache.uIndex;
+    return 0;
+  }
+  uint32_t uSlot = HashResourceName(pszName) % kMaxResources;
+  for (uint32_t uProbe = 0; uProbe < kMaxResources; ++uProbe) {
+    if (!m_ResourceTable[uSlot]) return E_FAIL;
+    if (QebStrcmp(m_ResourceTable[uSlot]->GetResourceId(), pszName) == 0) {
+      if (uProbe > m_uLongestProbe) m_uLongestProbe = uProbe;
+      rCache.pszName = pszName;
+      rCache.uIndex = static_cast<uint16_t>(uSlot);
+      if (puIndex) *puIndex = uSlot;
+      return 0;
+    }
+    uSlot = (uSlot + 1) % kMaxResources;
+  }
+  return E_FAIL;
+}
+
+HRESULT XGraphicalResourceManager::ClearResourceTable() {
+  const bool m_bInitialised = IsInitialised();
+  QEB_ASSERT(!m_bInitialised);
+  for (auto& p : m_ResourceTable) p = nullptr;
+  for (NameCacheEntry& r : m_NameCache) r = NameCacheEntry{};
+  m_uNumAvailableResources = 0;
+  return 0;
+}
+
+bool XGraphicalResourceManager::GetNextResource(uint32_t* puPos, XBaseResourceDescriptor** ppDescriptor) const {
+  if (!puPos) return false;
+  for (uint32_t i = *puPos; i < kMaxResources; ++i) {
+    if (!m_ResourceTable[i]) continue;
+    if (ppDescriptor) *ppDescriptor = m_ResourceTable[i].Get();
+    *puPos = i + 1;
+    return true;
+  }
+  *puPos = kMaxResources;
+  return false;
+}
+
+HRESULT XGraphicalResourceManager::GetResourceIndex(const char* pszName) {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  const HRESULT hr = FindSectionResource(pszName, nullptr);
+  if (hr == 0) return E_NOTIMPL;
+  QEB_ASSERT(false);
+  return hr;
 }
 
 // -- Sections -----------------------------------------------------------------------------------------
@@ -418,7 +517,8 @@ HRESULT XGraphicalResourceManager::SetSectionAutoUnload(uint32_t sectionID, bool
 }
 
 HRESULT XGraphicalResourceManager::IsSectionEmpty(uint32_t sectionID, bool* pbEmpty) const {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   QEB_ASSERT(sectionID < kMaxSections);
   if (sectionID >= kMaxSections || !pbEmpty) return E_INVALIDARG;
   *pbEmpty = c_uSectionInstanceCount[sectionID] == 0;
@@ -426,7 +526,8 @@ HRESULT XGraphicalResourceManager::IsSectionEmpty(uint32_t sectionID, bool* pbEm
 }
 
 HRESULT XGraphicalResourceManager::IsSectionLoaded(uint32_t sectionID, bool* pbLoaded) const {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   QEB_ASSERT(sectionID < kMaxSections);
   if (sectionID >= kMaxSections || !pbLoaded) return E_INVALIDARG;
   *pbLoaded = m_SectionLoaded[sectionID] != 0;
@@ -441,7 +542,8 @@ HRESULT XGraphicalResourceManager::SetSectionFlag(uint32_t sectionID, uint8_t uF
 }
 
 HRESULT XGraphicalResourceManager::UnloadSection(uint32_t sectionID) {
-  QEB_ASSERT(IsInitialised());  // m_bInitialised
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
   QEB_ASSERT(sectionID < kMaxSections);
   if (sectionID >= kMaxSections) return E_INVALIDARG;
   if (!m_SectionLoaded[sectionID]) return 0;
@@ -449,8 +551,8 @@ HRESULT XGraphicalResourceManager::UnloadSection(uint32_t sectionID) {
     QebAssertFailed(__FILE__, __LINE__, "Attempting to unload section when instances still remain!");
   m_SectionLoaded[sectionID] = 0;
   HRESULT hrWorst = 0;
-  for (const auto& pDescriptor : m_Registered) {
-    if (!pDescriptor->IsLoaded() || pDescriptor->GetSectionId() != sectionID) continue;
+  for (const auto& pDescriptor : m_ResourceTable) {
+    if (!pDescriptor || !pDescriptor->IsLoaded() || pDescriptor->GetSectionId() != sectionID) continue;
     const HRESULT hr = pDescriptor->ReleaseData();
     if (hr < hrWorst) hrWorst = hr;
   }
@@ -495,7 +597,8 @@ uint32_t XGraphicalResourceManager::GetNumPendingFrees() {
 
 HRESULT XGraphicalResourceManager::RegisterForUpdate(XResourceInstance* pInstance) {
   XTCriticalSectionLock lock(m_UpdateLock);
-  QEB_ASSERT(!IsUpdating());  // !m_bUpdating
+  const bool m_bUpdating = IsUpdating();  // the report names the state
+  QEB_ASSERT(!m_bUpdating);
   if (!pInstance) return E_INVALIDARG;
   if (pInstance->IsRealtime())
     m_RealtimeUpdateList.push_back(pInstance);
@@ -558,7 +661,8 @@ uint32_t XGraphicalResourceManager::GetUpdateWorkerCount() const { return m_pUpd
 
 HRESULT XGraphicalResourceManager::Update(float) {
   if (!IsInitialised()) return 0;
-  QEB_ASSERT(IsUpdating() == false);  // m_bUpdating == false
+  const bool m_bUpdating = IsUpdating();
+  QEB_ASSERT(m_bUpdating == false);
   XGrmUpdatePool& rPool = *m_pUpdatePool;
   if (!rPool.pool.isInitialised()) {
     rPool.pool.SetName("AnimTP");
@@ -606,7 +710,8 @@ HRESULT XGraphicalResourceManager::Update(float) {
 
 HRESULT XGraphicalResourceManager::UpdateSingleThreaded(float fStep) {
   if (!IsInitialised()) return 0;
-  QEB_ASSERT(!IsUpdating());  // !m_bUpdating
+  const bool m_bUpdating = IsUpdating();  // the report names the state
+  QEB_ASSERT(!m_bUpdating);
   SetStateBit(kUpdating, true);
   UnloadEmptySections();
   const float fRealStep = RealStep(m_fSinglePrevious, m_bSingleStarted);

@@ -125,6 +125,24 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
                                  const char* pszLayerNames, bool bRealtime);
   uint32_t GetNumRegisteredNames() const { return m_Names.GetEntryCount(); }
 
+  // -- Section resource table -------------------------------------------------------
+  // The ELF hash of a name of at most 31 characters, bytes taken as signed.
+  static uint32_t HashResourceName(const char* pString);
+  // Adds a section resource (one reference) at its hash slot or the next
+  // free one; refused ("m_uNumAvailableResources+1 < kMaxResources") when
+  // the table would fill.
+  HRESULT AddSectionResource(XBaseResourceDescriptor* pDescriptor);
+  // 0 with the slot of that exact name (case-sensitive), E_FAIL when absent.
+  HRESULT FindSectionResource(const char* pszName, uint32_t* puIndex);
+  // Only while not initialised ("!m_bInitialised"): empties the table.
+  HRESULT ClearResourceTable();
+  uint32_t GetNumResources() const { return m_uNumAvailableResources; }
+  // From the position on, the next entry: true with it, false at the end.
+  bool GetNextResource(uint32_t* puPos, XBaseResourceDescriptor** ppDescriptor) const;
+  // E_NOTIMPL when found (the index is not handed out), else the failure.
+  HRESULT GetResourceIndex(const char* pszName);
+  uint32_t GetResourceCacheHits() const { return m_uCacheHits; }
+
   // -- Sections ----------------------------------------------------------------------
   HRESULT SetSectionAutoUnload(uint32_t uSection, bool bAuto);
   HRESULT IsSectionEmpty(uint32_t uSection, bool* pbEmpty) const;
@@ -282,6 +300,15 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   bool m_bThreadedStarted = false;
   bool m_bSingleStarted = false;
   uint32_t m_uLastPassRuns = 0;
+  struct NameCacheEntry {
+    const char* pszName = nullptr;
+    uint16_t uIndex = 0xFFFF;
+  };
+  QebPtr<XBaseResourceDescriptor> m_ResourceTable[kMaxResources];
+  NameCacheEntry m_NameCache[256];
+  uint32_t m_uNumAvailableResources = 0;
+  uint32_t m_uCacheHits = 0;
+  uint32_t m_uLongestProbe = 0;
   uint8_t m_SectionAutoUnload[kMaxSections] = {};
   uint8_t m_SectionLoaded[kMaxSections] = {};
   uint8_t m_SectionFlags[kMaxSections] = {};

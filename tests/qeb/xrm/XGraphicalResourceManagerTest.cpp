@@ -197,4 +197,42 @@ TEST(XGraphicalResourceManagerTest, NamesAreFoundByPrefixAndToken) {
   EXPECT_EQ(scope.pGrm->LookUpResource("Gib_Wood_A"), 1);
 }
 
+TEST(XGraphicalResourceManagerTest, SectionResourcesHashByElfAndProbeOnCollisions) {
+  EXPECT_EQ(XGraphicalResourceManager::HashResourceName("ab"), 97u * 16u + 98u);
+  EXPECT_EQ(XGraphicalResourceManager::HashResourceName("\xE9"), 0x0FFFFF19u);  // a signed byte
+  xrmtest::GrmTestScope scope;
+  // Two names whose hashes meet in one slot.
+  std::string first = "Res0", second;
+  const uint32_t uSlot = XGraphicalResourceManager::HashResourceName(first.c_str()) % 1920;
+  for (int i = 1; second.empty(); ++i) {
+    const std::string name = "Res" + std::to_string(i);
+    if (XGraphicalResourceManager::HashResourceName(name.c_str()) % 1920 == uSlot) second = name;
+  }
+  QebPtr<xrmtest::TestDescriptor> pA = new xrmtest::TestDescriptor;
+  QebPtr<xrmtest::TestDescriptor> pB = new xrmtest::TestDescriptor;
+  pA->SetResourceId(first.c_str());
+  pB->SetResourceId(second.c_str());
+  ASSERT_EQ(scope.pGrm->AddSectionResource(pA), 0);
+  ASSERT_EQ(scope.pGrm->AddSectionResource(pB), 0);
+  uint32_t uIndex = 0;
+  ASSERT_EQ(scope.pGrm->FindSectionResource(second.c_str(), &uIndex), 0);
+  EXPECT_EQ(uIndex, (uSlot + 1) % 1920);
+  const char* pszName = second.c_str();
+  EXPECT_EQ(scope.pGrm->FindSectionResource(pszName, &uIndex), 0);  // the same text: from the cache
+  EXPECT_EQ(scope.pGrm->GetResourceCacheHits(), 1u);
+  EXPECT_EQ(scope.pGrm->FindSectionResource("res0", &uIndex), E_FAIL);  // case-sensitive
+  EXPECT_EQ(scope.pGrm->GetNumResources(), 2u);
+  uint32_t uPos = 0;
+  XBaseResourceDescriptor* pNext = nullptr;
+  int iSeen = 0;
+  while (scope.pGrm->GetNextResource(&uPos, &pNext)) ++iSeen;
+  EXPECT_EQ(iSeen, 2);
+  scope.Start();
+  EXPECT_EQ(scope.pGrm->GetResourceIndex(first.c_str()), E_NOTIMPL);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->ClearResourceTable(), 0);
+  EXPECT_TRUE(asserts.HasExpression("!m_bInitialised"));
+  EXPECT_EQ(scope.pGrm->GetNumResources(), 0u);
+}
+
 }  // namespace
