@@ -235,4 +235,30 @@ TEST(XGraphicalResourceManagerTest, SectionResourcesHashByElfAndProbeOnCollision
   EXPECT_EQ(scope.pGrm->GetNumResources(), 0u);
 }
 
+TEST(XGraphicalResourceManagerTest, SectionsCountTheirInstancesAndRefuseIdsPastTheLast) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Blob", 42);
+  bool bEmpty = false;
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_TRUE(bEmpty);
+  xrmtest::TestInstance* p = scope.Create("Blob");
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_FALSE(bEmpty);
+  bool bLoaded = true;
+  EXPECT_EQ(scope.pGrm->IsSectionLoaded(42, &bLoaded), 0);
+  EXPECT_FALSE(bLoaded);
+  EXPECT_EQ(scope.pGrm->UnloadSection(42), 0);  // not loaded: nothing to do
+  EXPECT_EQ(scope.pGrm->SetSectionAutoUnload(42, true), 0);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(200, &bEmpty), E_INVALIDARG);
+  EXPECT_EQ(scope.pGrm->SetSectionFlag(250, 1), E_INVALIDARG);
+  EXPECT_EQ(asserts.Count(), 2u);
+  EXPECT_TRUE(asserts.HasExpression("sectionID < kMaxSections"));
+  p->Release();
+  scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_TRUE(bEmpty);
+}
+
 }  // namespace
