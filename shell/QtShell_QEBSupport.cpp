@@ -269,12 +269,12 @@ bool QtShell_QEBSupport::Shutdown() {
     // lock already held by this thread (the editor's shutdown) cannot
     // deadlock it, and it is balanced again at the end.
     XResourceManager* pResources = XResourceManager::c_pTheInstance;
-    if (pResources) pResources->Lock();
+    if (pResources) pResources->UnlockGraphicalResources();
     if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) {
       pGrm->ReleaseResources();
       pGrm->UnloadBundleByName(kWorldSystemBundle);
     }
-    if (pResources) pResources->Unlock();
+    if (pResources) pResources->LockGraphicalResources();
     m_bEngineRunning = false;
     m_bPreInitialised = false;
   }

@@ -877,7 +877,7 @@ void GameApp::ComputeUiViewport(int32_t iWidth, int32_t iHeight, float& fOutWidt
 HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
   // 1. The resource manager's lock (re-entrant: a frame may hold it already).
   XResourceManager* pResources = XResourceManager::c_pTheInstance;
-  if (pResources) pResources->Lock();
+  if (pResources) pResources->UnlockGraphicalResources();
 
   // 2. The change for the game view, as requested.
   PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
@@ -936,7 +936,7 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
   }
 
   // 11.
-  if (pResources) pResources->Unlock();
+  if (pResources) pResources->LockGraphicalResources();
   return 0;
 }
 

@@ -1,43 +1,51 @@
 // Rm: shortcuts to the graphical resource manager.
 //
 // Each function fetches the manager singleton and forwards its arguments to
-// one of its operations, returning that operation's result unchanged.
+// one of its operations, returning that operation's result unchanged. The
+// typed forms check that the instance or descriptor is of the kind asked for.
 #pragma once
 
 #include <cstdint>
 
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
-
-class XString;
-class XBaseResourceDescriptor;
-class IXSequentialStream;
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XResourceInstance.h"
 
 namespace Rm {
 
-HRESULT CreateInstance(const XString& strName, IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB);
-HRESULT CreateInstanceInBundle(const XString& strName, uint32_t uBundle, IXUnknown** ppInstance, uint32_t uArgA,
-                               uint32_t uArgB);
-bool HasDescriptor(const XString& strName);
-XBaseResourceDescriptor* FindDescriptor(const XString& strName);
-bool GetNextBundle(uint32_t* pCursor, uint32_t* pBundle);
-bool GetInstanceOf(XBaseResourceDescriptor* pDescriptor, uint32_t n, IXUnknown** ppInstance);
-uint32_t CountInstancesOf(XBaseResourceDescriptor* pDescriptor);
-uint32_t GetBundleCount();
-uint32_t GetBundleResourceCount(uint32_t uBundle);
-XString GetBundleResourceName(uint32_t uBundle, uint32_t uIndex);
-uint32_t GetShaderProgramCount();
-IXUnknown* GetShaderProgram(uint32_t uIndex);
-IXUnknown* FindShaderProgram(const char* pszName);
-const char* GetShaderProgramName(uint32_t uIndex);
-HRESULT LoadResourceFile(const char* pszPath);
-HRESULT LoadBundle(const char* pszPath);
-HRESULT LoadBundleEx(const char* pszPath, uint32_t uArgA, uint32_t uArgB);
-HRESULT UnloadBundle(const char* pszPath);
-HRESULT LoadBundleFromStream(const char* pszPath, IXSequentialStream* pStream, uint32_t uSize);
-HRESULT LoadBundleByName(const char* pszPath);
-HRESULT FindResourceDescriptor(const XString& strName, XBaseResourceDescriptor** ppDescriptor);
-HRESULT ReleaseResource(const XString& strName);
-HRESULT ReserveSection(uint32_t uSection);
-HRESULT ReleaseSection(uint32_t uSection);
+// Untyped: the manager's create-by-name into rpInstance.
+HRESULT CreateInstance(const char* pszName, XResourceInstance*& rpInstance, const char* pszLayerNames,
+                       bool bRealtime);
+XBaseResourceDescriptor* FindDescriptor(const char* pszName);
+bool HasDescriptor(const char* pszName);
+HRESULT LookUpResource(const char* pszName);
+HRESULT FlushPendingFrees();
+
+// Creates into a temporary reference; on success the instance must be of
+// T's kind and goes into rpOut (which releases what it held). On failure
+// rpOut is left as it was.
+template <class T>
+HRESULT CreateInstance(const char* pszName, QebPtr<T>& rpOut, const char* pszLayerNames, bool bRealtime) {
+  XResourceInstance* pOriginalInstance = nullptr;
+  const HRESULT hr = CreateInstance(pszName, pOriginalInstance, pszLayerNames, bRealtime);
+  if (!pOriginalInstance) return hr;
+  using RequiredInterface = T;
+  QEB_ASSERT(RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType());
+  rpOut = static_cast<T*>(pOriginalInstance);
+  pOriginalInstance->Release();
+  return hr;
+}
+
+// The descriptor of that name, which must be of T's kind, or null.
+template <class T>
+T* FindDescriptor(const char* pszName) {
+  XBaseResourceDescriptor* pOriginalDescriptor = FindDescriptor(pszName);
+  if (!pOriginalDescriptor) return nullptr;
+  using RequiredDescriptor = T;
+  QEB_ASSERT(RequiredDescriptor::GetStaticType() == pOriginalDescriptor->GetType());
+  return static_cast<T*>(pOriginalDescriptor);
+}
 
 }  // namespace Rm

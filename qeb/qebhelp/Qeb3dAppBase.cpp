@@ -36,11 +36,11 @@ XResourceManager* ResourceManager() {
 }  // namespace
 
 void LockResourceManager() {
-  if (XResourceManager* p = ResourceManager()) p->Lock();
+  if (XResourceManager* p = ResourceManager()) p->UnlockGraphicalResources();  // takes the lock: resource work may run
 }
 
 void UnlockResourceManager() {
-  if (XResourceManager* p = XResourceManager::c_pTheInstance) p->Unlock();
+  if (XResourceManager* p = XResourceManager::c_pTheInstance) p->LockGraphicalResources();  // gives the lock back
 }
 
 Qeb3dAppBase::Qeb3dAppBase() : m_RenderTask(this) {

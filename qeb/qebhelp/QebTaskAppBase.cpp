@@ -28,6 +28,7 @@
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
@@ -109,6 +110,13 @@ void TaskAppReportOptionFile(const char* pszPath, const char* pszWhy) {
   QebErrorCallback(30, szLine);
 }
 
+// The cull-and-sort action whose bins the graphical resource manager sets
+// up; it lives as long as the program.
+XCullSortAction* TaskAppCullSort() {
+  static XCullSortAction s_CullSort;
+  return &s_CullSort;
+}
+
 // -- Task manager hooks: the layers above the task manager ------------------
 
 void HookLock(void*) { LockResourceManager(); }
@@ -116,8 +124,8 @@ void HookUnlock(void*) { UnlockResourceManager(); }
 
 void HookUpdateResources(void*, float fStep) {
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) {
-    pGrm->Advance(fStep);
-    pGrm->FrameStep();
+    pGrm->FlushPendingFrees();
+    pGrm->Update(fStep);
   }
 }
 
@@ -174,8 +182,10 @@ HRESULT QebTaskAppBase::Init(const DefaultQebAppInit_t& rInit) {
   XActionClass::EnableDispatchTables(true);
   QebSetLogMask(uLogMask);
 
-  // 2. The resource manager.
+  // 2. The resource manager, and the graphical resource manager with its
+  // pools sized from "GRM.Max*" and its cull-sort bins set up.
   Qebmo::GetInstance()->GetObject(CLSID_XResourceManager);
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->Initialise(TaskAppCullSort(), nullptr);
 
   // 3. The data resource manager.
   m_pDataResourceManager.Attach(
@@ -258,6 +268,11 @@ void QebTaskAppBase::InstallWindowMessageHook() {
 HRESULT QebTaskAppBase::Shutdown() {
   TaskManager::RemoveAllTasks();
   const HRESULT hr = Qeb3dAppBase::Shutdown();
+  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) {
+    pGrm->FlushPendingFrees();
+    pGrm->Shutdown();
+  }
+  if (m_pDataResourceManager) m_pDataResourceManager->Shutdown();
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
   if (m_AnalyticsManager) m_AnalyticsManager->Shutdown();
   if (m_HttpMan) m_HttpMan->Shutdown();

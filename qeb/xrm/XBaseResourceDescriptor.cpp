@@ -1,7 +1,9 @@
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 
-#include <algorithm>
-
+#include "qeb/stream/IXObjectStream.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
 
 static const QebClassInfo s_XBaseResourceDescriptorInfo = {"XBaseResourceDescriptor",
@@ -17,39 +19,106 @@ static const QebClassInfo s_XBaseResourceDescriptorInfo = {"XBaseResourceDescrip
 QebClass XBaseResourceDescriptor::c_class(&s_XBaseResourceDescriptorInfo, &XBaseResourceDescriptor::c_class,
                                           &QebCreateTracked<XBaseResourceDescriptor>, kCategoryObject, nullptr);
 
-static const QebClassInfo s_XResourceInstanceInfo = {
-    "XResourceInstance", 0, sizeof(XResourceInstance), &CLSID_XResourceInstance, &g_XrmUnit, 0, 0, 0, nullptr,
-    nullptr};
-QebClass XResourceInstance::c_class(&s_XResourceInstanceInfo, &XResourceInstance::c_class,
-                                    &QebCreateTracked<XResourceInstance>, kCategoryObject, nullptr);
-
-XResourceInstance::~XResourceInstance() {
-  if (!m_pDescriptor) return;
-  auto& rList = m_pDescriptor->m_Instances;
-  rList.erase(std::remove(rList.begin(), rList.end(), this), rList.end());
+HRESULT XBaseResourceDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
+  if (!pStream) return E_POINTER;
+  HRESULT hr = pStream->WriteUint32(m_uVersion, "BaseDescVersion", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteString(m_strResourceId, "ResourceId", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint8(m_uSectionId, "SectionId", false);
+  if (SUCCEEDED(hr) && m_uVersion >= 2) hr = pStream->WriteUint64(m_uCreationTime, "CreationTime", false);
+  return FAILED(hr) ? hr : 0;
 }
 
-XBaseResourceDescriptor::~XBaseResourceDescriptor() {
-  for (XResourceInstance* p : m_Instances) p->m_pDescriptor = nullptr;
+HRESULT XBaseResourceDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
+  if (!pStream) return E_POINTER;
+  HRESULT hr = pStream->ReadUint32(&m_uVersion, "BaseDescVersion");
+  if (SUCCEEDED(hr)) hr = pStream->ReadString(&m_strResourceId, "ResourceId");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint8(&m_uSectionId, "SectionId");
+  if (SUCCEEDED(hr) && m_uVersion >= 2) hr = pStream->ReadUint64(&m_uCreationTime, "CreationTime");
+  return FAILED(hr) ? hr : 0;
 }
 
-HRESULT XBaseResourceDescriptor::CreateInstance(IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB) {
-  if (!ppInstance) return E_POINTER;
-  *ppInstance = nullptr;
-  IXUnknown* pObject = XResourceInstance::c_class.CreateInstance();
-  if (!pObject) return E_OUTOFMEMORY;
-  auto* pInstance = static_cast<XResourceInstance*>(static_cast<IXTypedObject*>(pObject));
-  pInstance->m_pDescriptor = this;
-  pInstance->m_uArgA = uArgA;
-  pInstance->m_uArgB = uArgB;
-  m_Instances.push_back(pInstance);
-  pInstance->AddRef();
-  *ppInstance = pObject;
+HRESULT XBaseResourceDescriptor::CopyFrom(XBaseResourceDescriptor*) {
+  QEB_ASSERT(false);
+  return E_NOTIMPL;
+}
+
+HRESULT XBaseResourceDescriptor::Load() {
+  QEB_ASSERT(false);
+  return E_NOTIMPL;
+}
+
+HRESULT XBaseResourceDescriptor::ReleaseData() {
+  QEB_ASSERT(false);
+  return E_NOTIMPL;
+}
+
+HRESULT XBaseResourceDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
+  m_uInstanceCount = static_cast<uint16_t>((m_uInstanceCount + 1) & 0x7FFF);
   return 0;
 }
 
-bool XBaseResourceDescriptor::DropUse() {
-  if (m_uUses == 0) return false;
-  --m_uUses;
-  return true;
+HRESULT XBaseResourceDescriptor::DestroyInstance(XResourceInstance*) {
+  m_uInstanceCount = static_cast<uint16_t>((m_uInstanceCount - 1) & 0x7FFF);
+  return 0;
+}
+
+XResourceInstance* XBaseResourceDescriptor::GetNextInstance(int32_t& rPos) const {
+  QEB_ASSERT(false);
+  rPos = -1;
+  return nullptr;
+}
+
+HRESULT XBaseResourceDescriptor::CreatePooledInstance(IXResourcePool& rPool, XResourceInstance*& rpInstance,
+                                                      const char* pszLayerNames, bool bRealtime) {
+  XResourceInstance* pNew = rPool.TakeInstance();
+  if (!pNew) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  pNew->AddRef();
+  if (rpInstance) rpInstance->Release();
+  rpInstance = pNew;
+  const HRESULT hr = pNew->Initialise(this, pszLayerNames, bRealtime);
+  // Counted whether or not the initialisation succeeded: the instance goes
+  // back through DestroyInstance in either case, so the counts stay balanced.
+  XGraphicalResourceManager::AddSectionInstance(GetSectionId(), +1);
+  XBaseResourceDescriptor::CreateInstance(rpInstance, pszLayerNames, bRealtime);
+  return hr;
+}
+
+HRESULT XBaseResourceDescriptor::DestroyPooledInstance(IXResourcePool& rPool, XResourceInstance* pInstance) {
+  XBaseResourceDescriptor::DestroyInstance(pInstance);
+  XGraphicalResourceManager::AddSectionInstance(pInstance->GetSectionId(), -1);
+  rPool.GiveBack(pInstance);
+  return 0;
+}
+
+int32_t XBaseResourceDescriptor::FirstPooledPosition(const IXResourcePool& rPool) const {
+  for (uint32_t i = 0; i < rPool.GetMaxInstances(); ++i) {
+    const XResourceInstance* p = rPool.GetInstance(i);
+    if (p->IsUsed() && p->GetDescriptor() == this) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+XResourceInstance* XBaseResourceDescriptor::NextPooledInstance(const IXResourcePool& rPool, int32_t& rPos) const {
+  if (rPos < 0) return nullptr;
+  XResourceInstance* pInstance = rPool.GetInstance(static_cast<uint32_t>(rPos));
+  QEB_ASSERT(pInstance != nullptr);  // pos < c_uInstanceListSize
+  if (!pInstance) {
+    rPos = -1;
+    return nullptr;
+  }
+  QEB_ASSERT(pInstance->IsUsed());
+  QEB_ASSERT(this == pInstance->GetDescriptor());
+  int32_t iNext = -1;
+  for (uint32_t i = static_cast<uint32_t>(rPos) + 1; i < rPool.GetMaxInstances(); ++i) {
+    const XResourceInstance* p = rPool.GetInstance(i);
+    if (p->IsUsed() && p->GetDescriptor() == this) {
+      iNext = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  rPos = iNext;
+  return pInstance;
 }

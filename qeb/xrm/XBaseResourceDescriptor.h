@@ -1,80 +1,93 @@
-// A graphical resource descriptor: a named resource from which instances
-// are made. The descriptor keeps its live instances.
+// A graphical resource descriptor: the shared, loaded definition of a
+// resource, registered by name in the graphical resource manager. Instances
+// come from the kind's pool (XResourcePool); the base descriptor answers
+// kind 6 ("Base Class") and has no pool of its own.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/XString.h"
 
+class IXResourcePool;
+class XResourceInstance;
+
 inline constexpr GUID CLSID_XBaseResourceDescriptor = {
     0x4DCD7EFF, 0xE238, 0x4182, {0x88, 0x28, 0xCD, 0x94, 0x0A, 0x39, 0xD1, 0x37}};
-inline constexpr GUID IID_IXResourceDescriptor = {
+inline constexpr GUID IID_IXBaseResourceDescriptor = {
     0x7A4E0D93, 0x16BC, 0x4F28, {0x8B, 0x5D, 0xC2, 0x61, 0x09, 0xFA, 0x3E, 0x87}};
-inline constexpr GUID CLSID_XResourceInstance = {
-    0xC51F7B28, 0x3D64, 0x49E0, {0xA2, 0x9F, 0x84, 0x0E, 0x6B, 0x13, 0x5C, 0xD7}};
 
-class XBaseResourceDescriptor;
+class IXBaseResourceDescriptor : public IXSerializable {};
 
-class IXResourceDescriptor : public IXTypedObject {
- public:
-  virtual const XString& GetName() const = 0;
-  // A new instance (one reference for the caller) or a failure code.
-  virtual HRESULT CreateInstance(IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB) = 0;
-};
-
-// One instance of a descriptor; it leaves its descriptor's list when it goes.
-class XResourceInstance : public QebObject<IXTypedObject, QEB::OnHeap> {
-  QEB_DECLARE_CLASS(XResourceInstance)
-  QEB_BEGIN_INTERFACE_MAP(XResourceInstance)
-  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXTypedObject)
-  QEB_END_INTERFACE_MAP()
-
- public:
-  XResourceInstance() = default;
-  ~XResourceInstance() override;
-
-  XBaseResourceDescriptor* GetDescriptor() const { return m_pDescriptor; }
-  uint32_t GetArgA() const { return m_uArgA; }
-  uint32_t GetArgB() const { return m_uArgB; }
-
- private:
-  friend class XBaseResourceDescriptor;
-  XBaseResourceDescriptor* m_pDescriptor = nullptr;  // null once the descriptor went
-  uint32_t m_uArgA = 0;
-  uint32_t m_uArgB = 0;
-};
-
-class XBaseResourceDescriptor : public QebObject<IXResourceDescriptor, QEB::OnHeap> {
+class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::OnHeap> {
   QEB_DECLARE_CLASS(XBaseResourceDescriptor)
   QEB_BEGIN_INTERFACE_MAP(XBaseResourceDescriptor)
-  QEB_INTERFACE_ENTRY(IID_IXResourceDescriptor, IXResourceDescriptor)
-  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXResourceDescriptor)
+  QEB_INTERFACE_ENTRY(IID_IXBaseResourceDescriptor, IXBaseResourceDescriptor)
+  QEB_INTERFACE_ENTRY(IID_IXSerializable, IXBaseResourceDescriptor)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXBaseResourceDescriptor)
   QEB_END_INTERFACE_MAP()
 
  public:
+  static constexpr int32_t kBaseType = 6;
+
   XBaseResourceDescriptor() = default;
-  ~XBaseResourceDescriptor() override;
+  ~XBaseResourceDescriptor() override = default;
 
-  void SetName(const XString& strName) { m_strName = strName; }
-  const XString& GetName() const override { return m_strName; }
-  HRESULT CreateInstance(IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB) override;
+  // "BaseDescVersion", "ResourceId", "SectionId" and, from version 2 on,
+  // "CreationTime". A descriptor read from version 1 is written as version
+  // 1 again, so that it reads back with the same fields.
+  HRESULT SerialiseOut(IXObjectOutputStream* pStream) override;
+  HRESULT SerialiseIn(IXObjectInputStream* pStream) override;
+  // Base: "false", E_NOTIMPL.
+  virtual HRESULT CopyFrom(XBaseResourceDescriptor* pOther);
+  virtual int32_t GetType() const { return kBaseType; }
+  virtual const char* GetTypeName() const { return "Base Class"; }
+  const char* GetId() const { return GetResourceId(); }
+  virtual HRESULT Load();
+  virtual HRESULT PostLoad() { return 0; }
+  virtual HRESULT ReleaseData();
+  // Base: counts one more instance (modulo 2^15); every kind calls it after
+  // handing out an instance.
+  virtual HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime);
+  // Base: counts one instance less; every kind calls it first.
+  virtual HRESULT DestroyInstance(XResourceInstance* pInstance);
+  virtual HRESULT OnInstanceReleased(XResourceInstance*) { return 0; }
+  bool IsLoaded() const { return (m_uFlags & 1u) != 0; }
+  const char* GetResourceId() const { return m_strResourceId.c_str(); }
+  void SetResourceId(const char* pszName) { m_strResourceId = pszName; }
+  uint8_t& GetSectionId() { return m_uSectionId; }
+  uint8_t GetSectionId() const { return m_uSectionId; }
+  uint16_t GetInstanceCount() const { return m_uInstanceCount; }
+  // The pool index of the first instance of this descriptor in use, or -1.
+  virtual int32_t GetFirstInstancePosition() const { return 0; }
+  // The instance at the position; the position moves to the next instance
+  // of this descriptor, -1 at the end. Base: "false", -1, null.
+  virtual XResourceInstance* GetNextInstance(int32_t& rPos) const;
+  void SetCreationTime(uint64_t uTime) { m_uCreationTime = uTime; }
+  uint64_t GetCreationTime() const { return m_uCreationTime; }
+  uint32_t GetVersion() const { return m_uVersion; }
+  // Tools only: the format version written (1 leaves out the creation time).
+  void SetVersion(uint32_t uVersion) { m_uVersion = uVersion; }
 
-  uint32_t CountInstances() const { return static_cast<uint32_t>(m_Instances.size()); }
-  // The n-th live instance (oldest first), or null.
-  XResourceInstance* GetInstance(uint32_t n) const { return n < m_Instances.size() ? m_Instances[n] : nullptr; }
-
-  // Uses of the named resource (FindResourceDescriptor adds one,
-  // ReleaseResource drops one).
-  uint32_t GetUseCount() const { return m_uUses; }
-  void AddUse() { ++m_uUses; }
-  bool DropUse();
+ protected:
+  void SetLoaded(bool bLoaded) { m_uFlags = static_cast<uint8_t>(bLoaded ? (m_uFlags | 1u) : (m_uFlags & ~1u)); }
+  // The pooled creation every kind shares: pops an instance of the pool,
+  // puts it in the caller's pointer (releasing what it held), initialises it
+  // and counts it. E_FAIL, reported, when the pool is empty.
+  HRESULT CreatePooledInstance(IXResourcePool& rPool, XResourceInstance*& rpInstance, const char* pszLayerNames,
+                               bool bRealtime);
+  // The pooled destruction every kind shares: uncounts the instance and
+  // pushes it back.
+  HRESULT DestroyPooledInstance(IXResourcePool& rPool, XResourceInstance* pInstance);
+  int32_t FirstPooledPosition(const IXResourcePool& rPool) const;
+  XResourceInstance* NextPooledInstance(const IXResourcePool& rPool, int32_t& rPos) const;
 
  private:
-  friend class XResourceInstance;
-  XString m_strName;
-  std::vector<XResourceInstance*> m_Instances;
-  uint32_t m_uUses = 0;
+  uint32_t m_uVersion = 2;
+  XString m_strResourceId;
+  uint8_t m_uSectionId = 0;
+  uint64_t m_uCreationTime = 0;
+  uint8_t m_uFlags = 0;
+  uint16_t m_uInstanceCount = 0;  // 15 bits used
 };

@@ -21,6 +21,13 @@ HRESULT XDataResourceManager::Initialise() {
   int iValue = 0;
   m_iMaxInstances = SUCCEEDED(QebConfigGetInt("DRM.MaxInstances", &iValue)) ? iValue : kDefaultMaxInstances;
   m_iMaxHooks = SUCCEEDED(QebConfigGetInt("DRM.MaxHooks", &iValue)) ? iValue : kDefaultMaxHooks;
+  m_iFreeSlots = m_iMaxInstances;
   m_bInitialised = true;
+  return 0;
+}
+
+HRESULT XDataResourceManager::Shutdown() {
+  m_iFreeSlots = m_iMaxInstances;
+  m_bInitialised = false;
   return 0;
 }

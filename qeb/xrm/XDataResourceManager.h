@@ -13,6 +13,7 @@ inline constexpr GUID IID_IXDataResourceManager = {
 class IXDataResourceManager : public IXTypedObject {
  public:
   virtual HRESULT Initialise() = 0;
+  virtual HRESULT Shutdown() = 0;
 };
 
 class XDataResourceManager : public QebObject<IXDataResourceManager, QEB::OnHeap>,
@@ -28,11 +29,15 @@ class XDataResourceManager : public QebObject<IXDataResourceManager, QEB::OnHeap
   static constexpr int kDefaultMaxHooks = 256;
 
   XDataResourceManager() = default;
-  ~XDataResourceManager() override = default;
+  ~XDataResourceManager() override { Shutdown(); }
 
   // Reads "DRM.MaxInstances" and "DRM.MaxHooks"; 0.
   HRESULT Initialise() override;
+  // Empties the table (this build holds no resources yet), gives every slot
+  // back and clears the initialised state; 0. Initialise may follow again.
+  HRESULT Shutdown() override;
   bool IsInitialised() const { return m_bInitialised; }
+  int GetFreeSlotCount() const { return m_iFreeSlots; }
   int GetMaxInstances() const { return m_iMaxInstances; }
   int GetMaxHooks() const { return m_iMaxHooks; }
 
@@ -40,4 +45,5 @@ class XDataResourceManager : public QebObject<IXDataResourceManager, QEB::OnHeap
   bool m_bInitialised = false;
   int m_iMaxInstances = kDefaultMaxInstances;
   int m_iMaxHooks = kDefaultMaxHooks;
+  int m_iFreeSlots = kDefaultMaxInstances;
 };

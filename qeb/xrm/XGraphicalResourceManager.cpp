@@ -1,11 +1,20 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/XConfigDb.h"
+#include "qeb/xbase/XTTask.h"
+#include "qeb/xbase/XTThreadPoolLocal.h"
+#include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XResourceManager.h"
+#include "qeb/xsogl/XCullSortAction.h"
 
 static const QebClassInfo s_XGraphicalResourceManagerInfo = {"XGraphicalResourceManager",
                                                              0,
@@ -30,127 +39,6 @@ XGraphicalResourceManager* QebGetGraphicalResourceManager() {
   return XGraphicalResourceManager::c_pTheInstance;
 }
 
-HRESULT XGraphicalResourceManager::Advance(float fStep) {
-  m_fTime += fStep;
-  return 0;
-}
-
-HRESULT XGraphicalResourceManager::FrameStep() {
-  ++m_uFrames;
-  return 0;
-}
-
-HRESULT XGraphicalResourceManager::RegisterDescriptor(XBaseResourceDescriptor* pDescriptor) {
-  if (!pDescriptor || pDescriptor->GetName().IsEmpty()) return E_FAIL;
-  auto it = m_Descriptors.find(pDescriptor->GetName());
-  if (it != m_Descriptors.end()) return E_FAIL;
-  m_Descriptors.emplace(pDescriptor->GetName(), QebPtr<XBaseResourceDescriptor>(pDescriptor));
-  return 0;
-}
-
-HRESULT XGraphicalResourceManager::UnregisterDescriptor(const XString& strName) {
-  return m_Descriptors.erase(strName) ? 0 : E_FAIL;
-}
-
-XBaseResourceDescriptor* XGraphicalResourceManager::FindDescriptor(const XString& strName) const {
-  auto it = m_Descriptors.find(strName);
-  return it != m_Descriptors.end() ? it->second.Get() : nullptr;
-}
-
-XBaseResourceDescriptor* XGraphicalResourceManager::FindDescriptorInBundle(const XString& strName,
-                                                                           uint32_t uBundle) const {
-  if (uBundle >= kMaxBundles || !m_Bundles[uBundle].bLoaded) return nullptr;
-  for (const XString& strResource : m_Bundles[uBundle].resourceNames)
-    if (strResource == strName) return FindDescriptor(strName);
-  return nullptr;
-}
-
-HRESULT XGraphicalResourceManager::CreateInstance(const XString& strName, IXUnknown** ppInstance, uint32_t uArgA,
-                                                  uint32_t uArgB) {
-  if (ppInstance) *ppInstance = nullptr;
-  XBaseResourceDescriptor* pDescriptor = FindDescriptor(strName);
-  if (!pDescriptor) return E_FAIL;
-  return pDescriptor->CreateInstance(ppInstance, uArgA, uArgB);
-}
-
-HRESULT XGraphicalResourceManager::CreateInstanceInBundle(const XString& strName, uint32_t uBundle,
-                                                          IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB) {
-  if (ppInstance) *ppInstance = nullptr;
-  XBaseResourceDescriptor* pDescriptor = FindDescriptorInBundle(strName, uBundle);
-  if (!pDescriptor) return E_FAIL;
-  return pDescriptor->CreateInstance(ppInstance, uArgA, uArgB);
-}
-
-HRESULT XGraphicalResourceManager::FindResourceDescriptor(const XString& strName,
-                                                          XBaseResourceDescriptor** ppDescriptor) {
-  if (ppDescriptor) *ppDescriptor = nullptr;
-  XBaseResourceDescriptor* pDescriptor = FindDescriptor(strName);
-  if (!pDescriptor) return E_FAIL;
-  pDescriptor->AddUse();
-  if (ppDescriptor) *ppDescriptor = pDescriptor;
-  return 0;
-}
-
-HRESULT XGraphicalResourceManager::ReleaseResource(const XString& strName) {
-  XBaseResourceDescriptor* pDescriptor = FindDescriptor(strName);
-  if (!pDescriptor) return E_FAIL;
-  return pDescriptor->DropUse() ? 0 : S_FALSE;
-}
-
-bool XGraphicalResourceManager::GetNextBundle(uint32_t* pCursor, uint32_t* pBundle) const {
-  if (!pCursor) return false;
-  for (uint32_t i = *pCursor; i < kMaxBundles; ++i) {
-    if (!m_Bundles[i].bLoaded) continue;
-    if (pBundle) *pBundle = i;
-    *pCursor = i + 1;
-    return true;
-  }
-  *pCursor = kMaxBundles;
-  return false;
-}
-
-uint32_t XGraphicalResourceManager::GetBundleCount() const {
-  uint32_t uCount = 0;
-  for (const Bundle& rBundle : m_Bundles) uCount += rBundle.bLoaded ? 1u : 0u;
-  return uCount;
-}
-
-uint32_t XGraphicalResourceManager::GetBundleResourceCount(uint32_t uBundle) const {
-  if (uBundle >= kMaxBundles || !m_Bundles[uBundle].bLoaded) {
-    QEB_ASSERT(false && "bundle not loaded");
-    return 0;
-  }
-  return static_cast<uint32_t>(m_Bundles[uBundle].resourceNames.size());
-}
-
-XString XGraphicalResourceManager::GetBundleResourceName(uint32_t uBundle, uint32_t uIndex) const {
-  if (uBundle >= kMaxBundles || !m_Bundles[uBundle].bLoaded ||
-      uIndex >= m_Bundles[uBundle].resourceNames.size()) {
-    QEB_ASSERT(false && "requested a resource that doesn't exist");
-    return XString();
-  }
-  return m_Bundles[uBundle].resourceNames[uIndex];
-}
-
-// No loader exists yet for engine object files and bundles.
-HRESULT XGraphicalResourceManager::LoadResourceFile(const char*) { return E_NOTIMPL; }
-HRESULT XGraphicalResourceManager::LoadBundle(const char*) { return E_NOTIMPL; }
-HRESULT XGraphicalResourceManager::LoadBundleEx(const char*, uint32_t, uint32_t) { return E_NOTIMPL; }
-HRESULT XGraphicalResourceManager::LoadBundleFromStream(const char*, IXSequentialStream*, uint32_t) {
-  return E_NOTIMPL;
-}
-
-HRESULT XGraphicalResourceManager::UnloadBundle(const char* pszPath) {
-  if (!pszPath) return E_FAIL;
-  for (Bundle& rBundle : m_Bundles) {
-    if (rBundle.bLoaded && rBundle.strPath == pszPath) {
-      rBundle = Bundle();
-      return 0;
-    }
-  }
-  return E_FAIL;
-}
-
 IXUnknown* XGraphicalResourceManager::GetShaderProgram(uint32_t uProgIndex) const {
   const uint32_t uNumShaderProgs = GetShaderProgramCount();
   QEB_ASSERT(uProgIndex < uNumShaderProgs);
@@ -163,19 +51,6 @@ const char* XGraphicalResourceManager::GetShaderProgramName(uint32_t uProgIndex)
   const uint32_t uNumShaderProgs = GetShaderProgramCount();
   QEB_ASSERT(uProgIndex < uNumShaderProgs);
   return nullptr;
-}
-
-HRESULT XGraphicalResourceManager::ReserveSection(uint32_t uSection) {
-  if (uSection >= kMaxSections) return E_INVALIDARG;
-  if (m_Sections.test(uSection)) return E_FAIL;
-  m_Sections.set(uSection);
-  return 0;
-}
-
-HRESULT XGraphicalResourceManager::ReleaseSection(uint32_t uSection) {
-  if (uSection >= kMaxSections || !m_Sections.test(uSection)) return E_FAIL;
-  m_Sections.reset(uSection);
-  return 0;
 }
 
 void XGraphicalResourceManager::SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext) {
@@ -308,7 +183,7 @@ HRESULT XGraphicalResourceManager::UnloadBundleByName(const char* pszRecordName)
   for (auto it = m_BundleRecords.begin(); it != m_BundleRecords.end(); ++it) {
     if (it->uHash != uHash) continue;
     for (const auto& pDescriptor : it->descriptors)
-      if (pDescriptor) m_Descriptors.erase(pDescriptor->GetName());
+      if (pDescriptor) UnregisterDescriptor(pDescriptor);
     m_BundleRecords.erase(it);
     return 0;
   }
@@ -324,5 +199,536 @@ HRESULT XGraphicalResourceManager::LoadShaderLibrary(const char* pszPath) {
 
 HRESULT XGraphicalResourceManager::ReleaseResources() {
   while (!m_BundleRecords.empty()) UnloadBundleByName(m_BundleRecords.front().strName.c_str());
+  return 0;
+}
+
+// -- The update pass's tasks and pool ---------------------------------------------------
+
+namespace XGraphicalResourceManagerImpl {
+// One instance's update on an "AnimTP" worker.
+class XGRM_UpdateInstanceTask final : public XTTask {
+ public:
+  void Run() override {
+    if (m_pInstance) m_pInstance->Update(m_fStep);
+  }
+  XGraphicalResourceManager* m_pManager = nullptr;
+  XResourceInstance* m_pInstance = nullptr;
+  float m_fStep = 0.0f;
+};
+
+// The pool's task slots hold 5000 tasks per run, the 5000th reported: a run
+// takes at most 4,999 and a larger pass runs the pool several times.
+constexpr uint32_t kTasksPerRun = XT_THREADPOOL_MAX_TASKS - 1;
+
+const char* const kPoolKeys[kRDT_Count] = {"GRM.MaxBitmaps", "GRM.MaxMeshes",    "GRM.MaxCustom",
+                                           "GRM.MaxSpriteSets", "GRM.MaxText", "GRM.MaxNulls"};
+const char* const kAllocatedChecks[kRDT_Count] = {
+    "XBitmapDescriptor::GetNumAllocatedInstances() == 0",    "XMeshDescriptor::GetNumAllocatedInstances() == 0",
+    "XCustomDescriptor::GetNumAllocatedInstances() == 0",    "XSpriteSetDescriptor::GetNumAllocatedInstances() == 0",
+    "XTextDescriptor::GetNumAllocatedInstances() == 0",      "XNullDescriptor::GetNumAllocatedInstances() == 0"};
+}  // namespace XGraphicalResourceManagerImpl
+
+class XGrmUpdatePool {
+ public:
+  XTThreadPoolLocal pool;
+  XGraphicalResourceManagerImpl::XGRM_UpdateInstanceTask tasks[XGraphicalResourceManager::kMaxUpdateTasks];
+  uint32_t uUsed = 0;
+};
+
+// -- Construction, start-up and shut-down ---------------------------------------------------
+
+XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make_unique<XGrmUpdatePool>()) {
+  for (uint32_t& u : c_uSectionInstanceCount) u = 0;
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    QebPrintf("XGraphicalResourceManager: least form, no bundle loading or shader library: "
+              "descriptors come only from RegisterDescriptor\n");
+  }
+  for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
+    int iValue = 0;
+    if (QebConfigGetInt(XGraphicalResourceManagerImpl::kPoolKeys[iKind], &iValue) >= 0) {
+      SetMaxInstances(iKind, iValue < 0 ? 0u : static_cast<uint32_t>(iValue));
+    } else if (iKind == kRDT_Custom) {
+      SetMaxInstances(iKind, 20);
+    }
+  }
+  m_UpdateLock.Initialise();
+  m_PendingFreeLock.Initialise();
+  FlushPendingFrees();
+}
+
+XGraphicalResourceManager::~XGraphicalResourceManager() {
+  FlushPendingFrees();
+  Shutdown();
+  m_BundleRecords.clear();
+  m_Registered.clear();
+}
+
+HRESULT XGraphicalResourceManager::Initialise(XCullSortAction* pCullSort, const uint8_t* pOptions) {
+  QEB_ASSERT(pCullSort != 0);
+  if (!pCullSort) return E_INVALIDARG;
+  if (IsInitialised() && m_pCullSort == pCullSort) return 0;
+  if (pOptions) {
+    m_Options[0] = pOptions[0];
+    m_Options[1] = pOptions[1];
+  }
+  SetStateBit(kInitialised, true);
+  m_pCullSort = pCullSort;
+  pCullSort->SetBinCount(kShapeBins);
+  pCullSort->SetGeomClassBin(0, 0);
+  pCullSort->SetGeomClassBin(1, 1);
+  for (uint32_t i = 0; i + 1 < kShapeBins; ++i) pCullSort->SetBinSortMode(i, 3);
+  pCullSort->SetBinSortMode(kShapeBins - 1, 4);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::Shutdown() {
+  if (IsInitialised()) {
+    for (uint32_t i = 0; i < kMaxSections; ++i) SetSectionAutoUnload(i, true);
+    UnloadEmptySections();
+    for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
+      const IXResourcePool* pPool = c_pKindPools[iKind];
+      if (pPool && pPool->GetNumAllocatedInstances() != 0)
+        QebAssertFailed(__FILE__, __LINE__, XGraphicalResourceManagerImpl::kAllocatedChecks[iKind]);
+    }
+    for (uint32_t sectionID = 0; sectionID < kMaxSections; ++sectionID)
+      QEB_ASSERT(c_uSectionInstanceCount[ sectionID ] == 0);
+  }
+  SetStateBit(kInitialised, false);
+  m_pCullSort = nullptr;
+  ClearResourceTable();
+  QEB_ASSERT(m_UpdateList.size() == 0);
+  QEB_ASSERT(m_PausedUpdateList.size() == 0);
+  QEB_ASSERT(m_RealtimeUpdateList.size() == 0);
+  for (IXResourcePool* pPool : c_pKindPools)
+    if (pPool && pPool->GetNumAllocatedInstances() == 0) pPool->SetMaxInstances(0);
+  return 0;
+}
+
+// -- Kinds and pools ----------------------------------------------------------------------------
+
+bool XGraphicalResourceManager::CheckKind(int32_t iKind) {
+  if (iKind >= 0 && iKind < kRDT_Count) return true;
+  QEB_ASSERT(false);
+  return false;
+}
+
+void XGraphicalResourceManager::RegisterKindPool(int32_t iKind, IXResourcePool* pPool) {
+  if (CheckKind(iKind)) c_pKindPools[iKind] = pPool;
+}
+
+IXResourcePool* XGraphicalResourceManager::GetKindPool(int32_t iKind) {
+  return iKind >= 0 && iKind < kRDT_Count ? c_pKindPools[iKind] : nullptr;
+}
+
+HRESULT XGraphicalResourceManager::SetMaxInstances(int32_t iKind, uint32_t uCount) {
+  if (IsInitialised() || !CheckKind(iKind)) {
+    if (IsInitialised()) QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  if (uCount > 0xFFFF) {
+    // A pool index is 16 bits: a larger value is clamped, not wrapped.
+    QebPrintf("XGraphicalResourceManager: %s of %u is above 65535; the pool holds 65535\n",
+              XGraphicalResourceManagerImpl::kPoolKeys[iKind], uCount);
+    uCount = 0xFFFF;
+  }
+  IXResourcePool* pPool = c_pKindPools[iKind];
+  return pPool ? pPool->SetMaxInstances(uCount) : 0;
+}
+
+uint32_t XGraphicalResourceManager::GetMaxInstances(int32_t iKind) const {
+  if (!CheckKind(iKind)) return 0;
+  return c_pKindPools[iKind] ? c_pKindPools[iKind]->GetMaxInstances() : 0;
+}
+
+uint32_t XGraphicalResourceManager::GetNumFreeInstances(int32_t iKind) const {
+  if (!CheckKind(iKind)) return 0;
+  return c_pKindPools[iKind] ? c_pKindPools[iKind]->GetNumFreeInstances() : 0;
+}
+
+void XGraphicalResourceManager::AddSectionInstance(uint32_t sectionID, int32_t iDelta) {
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID < kMaxSections) c_uSectionInstanceCount[sectionID] += static_cast<uint32_t>(iDelta);
+}
+
+uint32_t XGraphicalResourceManager::GetSectionInstanceCount(uint32_t sectionID) {
+  return sectionID < kMaxSections ? c_uSectionInstanceCount[sectionID] : 0;
+}
+
+// -- Names ----------------------------------------------------------------------------------------
+
+HRESULT XGraphicalResourceManager::RegisterDescriptor(XBaseResourceDescriptor* pDescriptor) {
+  if (!pDescriptor || !*pDescriptor->GetId()) return E_FAIL;
+  const HRESULT hr = m_Names.Insert(pDescriptor);
+  if (hr != 0) return E_FAIL;
+  m_Registered.emplace_back(pDescriptor);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UnregisterDescriptor(XBaseResourceDescriptor* pDescriptor) {
+  if (!pDescriptor) return E_FAIL;
+  XBaseResourceDescriptor* pFound = nullptr;
+  if (m_Names.Find(pDescriptor->GetId(), &pFound) != 0 || pFound != pDescriptor) return E_FAIL;
+  m_Names.Remove(pDescriptor->GetId());
+  for (auto it = m_Registered.begin(); it != m_Registered.end(); ++it) {
+    if (it->Get() != pDescriptor) continue;
+    m_Registered.erase(it);
+    break;
+  }
+  return 0;
+}
+
+XBaseResourceDescriptor* XGraphicalResourceManager::FindDescriptor(const char* pszName) const {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  XBaseResourceDescriptor* pFound = nullptr;
+  m_Names.Find(pszName, &pFound);
+  return pFound;
+}
+
+HRESULT XGraphicalResourceManager::LookUpResource(const char* pszName) const {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  return m_Names.Find(pszName, nullptr);
+}
+
+HRESULT XGraphicalResourceManager::CreateInstance(const char* pszName, XResourceInstance*& rpInstance,
+                                                  const char* pszLayerNames, bool bRealtime) {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  XBaseResourceDescriptor* pDescriptor = nullptr;
+  if (m_Names.Find(pszName, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
+  return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
+}
+
+HRESULT XGraphicalResourceManager::CreateInstanceByPrefix(const char* pszName, const char* pszToken,
+                                                          XResourceInstance*& rpInstance, const char* pszLayerNames,
+                                                          bool bRealtime) {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  XBaseResourceDescriptor* pDescriptor = nullptr;
+  if (m_Names.FindByPrefix(pszName, pszToken, &pDescriptor) != 0 || !pDescriptor) return E_FAIL;
+  return pDescriptor->CreateInstance(rpInstance, pszLayerNames, bRealtime);
+}
+
+// -- Section resource table -----------------------------------------------------------------------
+
+uint32_t XGraphicalResourceManager::HashResourceName(const char* pString) {
+  QEB_ASSERT(pString != 0);
+  if (!pString) return 0;
+  QEB_ASSERT(QebStrlen( pString ) < 32);
+  uint32_t h = 0;
+  for (const char* p = pString; *p; ++p) {
+    h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    const uint32_t g = h & 0xF0000000u;
+    if (g != 0) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
+
+namespace XGraphicalResourceManagerImpl {
+// The cache slot of a name text: the low byte of the sum of its address's
+// four low bytes.
+uint32_t NameCacheSlot(const char* pszName) {
+  const auto u = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszName));
+  return (u + (u >> 8) + (u >> 16) + (u >> 24)) & 0xFFu;
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+HRESULT XGraphicalResourceManager::AddSectionResource(XBaseResourceDescriptor* pDescriptor) {
+  if (!pDescriptor) return E_INVALIDARG;
+  QEB_ASSERT(m_uNumAvailableResources+1 < kMaxResources);
+  if (m_uNumAvailableResources + 1 >= kMaxResources) return E_FAIL;
+  uint32_t uSlot = HashResourceName(pDescriptor->GetResourceId()) % kMaxResources;
+  while (m_ResourceTable[uSlot]) {
+    if (QebStrcmp(m_ResourceTable[uSlot]->GetResourceId(), pDescriptor->GetResourceId()) == 0)
+      QEB_ASSERT(false);  // the same name twice: the first one is found
+    uSlot = (uSlot + 1) % kMaxResources;
+  }
+  m_ResourceTable[uSlot] = pDescriptor;
+  ++m_uNumAvailableResources;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::FindSectionResource(const char* pszName, uint32_t* puIndex) {
+  if (!pszName) return E_INVALIDARG;
+  NameCacheEntry& rCache = m_NameCache[XGraphicalResourceManagerImpl::NameCacheSlot(pszName)];
+  if (rCache.pszName == pszName && rCache.uIndex < kMaxResources && m_ResourceTable[rCache.uIndex] &&
+      QebStrcmp(m_ResourceTable[rCache.uIndex]->GetResourceId(), pszName) == 0) {
+    ++m_uCacheHits;
+    if (puIndex) *puIndex = rCache.uIndex;
+    return 0;
+  }
+  uint32_t uSlot = HashResourceName(pszName) % kMaxResources;
+  for (uint32_t uProbe = 0; uProbe < kMaxResources; ++uProbe) {
+    if (!m_ResourceTable[uSlot]) return E_FAIL;
+    if (QebStrcmp(m_ResourceTable[uSlot]->GetResourceId(), pszName) == 0) {
+      if (uProbe > m_uLongestProbe) m_uLongestProbe = uProbe;
+      rCache.pszName = pszName;
+      rCache.uIndex = static_cast<uint16_t>(uSlot);
+      if (puIndex) *puIndex = uSlot;
+      return 0;
+    }
+    uSlot = (uSlot + 1) % kMaxResources;
+  }
+  return E_FAIL;
+}
+
+HRESULT XGraphicalResourceManager::ClearResourceTable() {
+  const bool m_bInitialised = IsInitialised();
+  QEB_ASSERT(!m_bInitialised);
+  for (auto& p : m_ResourceTable) p = nullptr;
+  for (NameCacheEntry& r : m_NameCache) r = NameCacheEntry{};
+  m_uNumAvailableResources = 0;
+  return 0;
+}
+
+bool XGraphicalResourceManager::GetNextResource(uint32_t* puPos, XBaseResourceDescriptor** ppDescriptor) const {
+  if (!puPos) return false;
+  for (uint32_t i = *puPos; i < kMaxResources; ++i) {
+    if (!m_ResourceTable[i]) continue;
+    if (ppDescriptor) *ppDescriptor = m_ResourceTable[i].Get();
+    *puPos = i + 1;
+    return true;
+  }
+  *puPos = kMaxResources;
+  return false;
+}
+
+HRESULT XGraphicalResourceManager::GetResourceIndex(const char* pszName) {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  const HRESULT hr = FindSectionResource(pszName, nullptr);
+  if (hr == 0) return E_NOTIMPL;
+  QEB_ASSERT(false);
+  return hr;
+}
+
+// -- Sections -----------------------------------------------------------------------------------------
+
+HRESULT XGraphicalResourceManager::SetSectionAutoUnload(uint32_t sectionID, bool bAuto) {
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID >= kMaxSections) return E_INVALIDARG;
+  m_SectionAutoUnload[sectionID] = bAuto ? 1 : 0;
+  if (bAuto && m_SectionLoaded[sectionID] && c_uSectionInstanceCount[sectionID] == 0) return UnloadSection(sectionID);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::IsSectionEmpty(uint32_t sectionID, bool* pbEmpty) const {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID >= kMaxSections || !pbEmpty) return E_INVALIDARG;
+  *pbEmpty = c_uSectionInstanceCount[sectionID] == 0;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::IsSectionLoaded(uint32_t sectionID, bool* pbLoaded) const {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID >= kMaxSections || !pbLoaded) return E_INVALIDARG;
+  *pbLoaded = m_SectionLoaded[sectionID] != 0;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::SetSectionFlag(uint32_t sectionID, uint8_t uFlag) {
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID >= kMaxSections) return E_INVALIDARG;
+  m_SectionFlags[sectionID] = uFlag;
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UnloadSection(uint32_t sectionID) {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  QEB_ASSERT(sectionID < kMaxSections);
+  if (sectionID >= kMaxSections) return E_INVALIDARG;
+  if (!m_SectionLoaded[sectionID]) return 0;
+  if (c_uSectionInstanceCount[sectionID] != 0)
+    QebAssertFailed(__FILE__, __LINE__, "Attempting to unload section when instances still remain!");
+  m_SectionLoaded[sectionID] = 0;
+  HRESULT hrWorst = 0;
+  for (const auto& pDescriptor : m_ResourceTable) {
+    if (!pDescriptor || !pDescriptor->IsLoaded() || pDescriptor->GetSectionId() != sectionID) continue;
+    const HRESULT hr = pDescriptor->ReleaseData();
+    if (hr < hrWorst) hrWorst = hr;
+  }
+  if (XResourceManager* pResources = XResourceManager::GetInstance()) pResources->Purge(false);
+  return hrWorst;
+}
+
+HRESULT XGraphicalResourceManager::UnloadEmptySections() {
+  if (m_pfnProgress) return 0;
+  HRESULT hrWorst = 0;
+  for (uint32_t i = 0; i < kMaxSections; ++i) {
+    if (!m_SectionAutoUnload[i] || !m_SectionLoaded[i] || c_uSectionInstanceCount[i] != 0) continue;
+    const HRESULT hr = UnloadSection(i);
+    if (hr < hrWorst) hrWorst = hr;
+  }
+  return hrWorst;
+}
+
+// -- Pending frees ---------------------------------------------------------------------------------------
+
+HRESULT XGraphicalResourceManager::QueuePendingFree(XResourceInstance* pInstance) {
+  if (!pInstance) return 0;
+  XTCriticalSectionLock lock(m_PendingFreeLock);
+  m_PendingFrees.push_back(pInstance);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::FlushPendingFrees() {
+  XTCriticalSectionLock lock(m_PendingFreeLock);
+  // Index walk: a pool return may queue nothing new, but stay in range.
+  for (size_t i = 0; i < m_PendingFrees.size(); ++i) m_PendingFrees[i]->FreeToPool();
+  m_PendingFrees.clear();
+  return 0;
+}
+
+uint32_t XGraphicalResourceManager::GetNumPendingFrees() {
+  XTCriticalSectionLock lock(m_PendingFreeLock);
+  return static_cast<uint32_t>(m_PendingFrees.size());
+}
+
+// -- Update pass -------------------------------------------------------------------------------------------
+
+HRESULT XGraphicalResourceManager::RegisterForUpdate(XResourceInstance* pInstance) {
+  XTCriticalSectionLock lock(m_UpdateLock);
+  const bool m_bUpdating = IsUpdating();  // the report names the state
+  QEB_ASSERT(!m_bUpdating);
+  if (!pInstance) return E_INVALIDARG;
+  if (pInstance->IsRealtime())
+    m_RealtimeUpdateList.push_back(pInstance);
+  else if (IsPaused())
+    m_PausedUpdateList.push_back(pInstance);
+  else
+    m_UpdateList.push_back(pInstance);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UnregisterForUpdate(XResourceInstance* pInstance) {
+  XTCriticalSectionLock lock(m_UpdateLock);
+  if (IsUpdating()) {
+    m_DeferredRemovals.push_back(pInstance);
+    return 0;
+  }
+  for (std::vector<XResourceInstance*>* pList : {&m_UpdateList, &m_PausedUpdateList, &m_RealtimeUpdateList}) {
+    auto it = std::find(pList->begin(), pList->end(), pInstance);
+    if (it == pList->end()) continue;
+    *it = pList->back();
+    pList->pop_back();
+    return 0;
+  }
+  QEB_ASSERT(false);
+  return E_FAIL;
+}
+
+HRESULT XGraphicalResourceManager::SetPaused(bool bPaused) {
+  if (IsPaused() == bPaused) return 1;
+  SetStateBit(kPaused, bPaused);
+  return 0;
+}
+
+float XGraphicalResourceManager::Now() const { return m_pfnClock ? m_pfnClock() : QebGetTimeSeconds(); }
+
+float XGraphicalResourceManager::RealStep(float& rPrevious, bool& rbStarted) {
+  const float fNow = Now();
+  float fStep = rbStarted ? fNow - rPrevious : 0.0f;
+  rPrevious = fNow;
+  rbStarted = true;
+  if (fStep > 0.1f) fStep = 0.1f;
+  return fStep;
+}
+
+void XGraphicalResourceManager::FoldPausedList() {
+  m_UpdateList.insert(m_UpdateList.end(), m_PausedUpdateList.begin(), m_PausedUpdateList.end());
+  m_PausedUpdateList.clear();
+}
+
+void XGraphicalResourceManager::FinishPass() {
+  std::vector<XResourceInstance*> removals;
+  {
+    XTCriticalSectionLock lock(m_UpdateLock);
+    removals.swap(m_DeferredRemovals);
+  }
+  for (XResourceInstance* pInstance : removals) UnregisterForUpdate(pInstance);
+}
+
+uint32_t XGraphicalResourceManager::GetUpdateWorkerCount() const { return m_pUpdatePool->pool.GetWorkerCount(); }
+
+HRESULT XGraphicalResourceManager::Update(float) {
+  if (!IsInitialised()) return 0;
+  const bool m_bUpdating = IsUpdating();
+  QEB_ASSERT(m_bUpdating == false);
+  XGrmUpdatePool& rPool = *m_pUpdatePool;
+  if (!rPool.pool.isInitialised()) {
+    rPool.pool.SetName("AnimTP");
+    rPool.pool.Initialise(6, -1, 300);
+  }
+  const float fStep = RealStep(m_fThreadedPrevious, m_bThreadedStarted);
+  if (!IsPaused()) FoldPausedList();
+  const std::vector<XResourceInstance*>& rMain = IsPaused() ? m_PausedUpdateList : m_UpdateList;
+
+  SetStateBit(kUpdating, true);
+  UnloadEmptySections();
+  // More instances than a pool run holds go in several runs of the pool.
+  m_uLastPassRuns = 0;
+  const size_t uTotal = m_RealtimeUpdateList.size() + rMain.size();
+  size_t uNext = 0;
+  while (uNext < uTotal) {
+    rPool.uUsed = 0;
+    while (uNext < uTotal && rPool.uUsed < XGraphicalResourceManagerImpl::kTasksPerRun) {
+      XResourceInstance* pInstance = uNext < m_RealtimeUpdateList.size()
+                                         ? m_RealtimeUpdateList[uNext]
+                                         : rMain[uNext - m_RealtimeUpdateList.size()];
+      ++uNext;
+      if (!pInstance) continue;
+      auto& rTask = rPool.tasks[rPool.uUsed++];
+      rTask.m_pManager = this;
+      rTask.m_pInstance = pInstance;
+      rTask.m_fStep = fStep;
+      rPool.pool.AddTask(&rTask);
+    }
+    if (rPool.uUsed == 0) break;
+    rPool.pool.Start();
+    rPool.pool.Wait();
+    ++m_uLastPassRuns;
+    for (uint32_t i = 0; i < rPool.uUsed; ++i) {
+      rPool.tasks[i].m_pManager = nullptr;
+      rPool.tasks[i].m_pInstance = nullptr;
+      rPool.tasks[i].m_fStep = 0.0f;
+    }
+  }
+  rPool.uUsed = 0;
+  SetStateBit(kUpdating, false);
+  FinishPass();
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UpdateSingleThreaded(float fStep) {
+  if (!IsInitialised()) return 0;
+  const bool m_bUpdating = IsUpdating();  // the report names the state
+  QEB_ASSERT(!m_bUpdating);
+  SetStateBit(kUpdating, true);
+  UnloadEmptySections();
+  const float fRealStep = RealStep(m_fSinglePrevious, m_bSingleStarted);
+  for (size_t i = 0; i < m_RealtimeUpdateList.size(); ++i)
+    if (m_RealtimeUpdateList[i]) m_RealtimeUpdateList[i]->Update(fRealStep);
+  if (!IsPaused()) FoldPausedList();
+  std::vector<XResourceInstance*>& rMain = IsPaused() ? m_PausedUpdateList : m_UpdateList;
+  for (size_t i = 0; i < rMain.size(); ++i)
+    if (rMain[i]) rMain[i]->Update(fStep);
+  SetStateBit(kUpdating, false);
+  FinishPass();
+  return 0;
+}
+
+// -- Shared objects -----------------------------------------------------------------------------------------
+
+HRESULT XGraphicalResourceManager::SetSceneScript(XSceneScript* pScript) {
+  m_pSceneScript = pScript;
   return 0;
 }

@@ -1,27 +1,30 @@
-// The graphical resource manager: named resource descriptors and their
-// instances, bundles (1920 slots), shader programs and instance sections.
+// The graphical resource manager: the name registry of every descriptor (a
+// trie), the sizes of the kinds' instance pools, per-section instance
+// counts, the per-frame update pass over registered instances, the list of
+// released instances waiting to go back to their pools, and the scene script
+// whose layers instances stand in.
 //
-// In this build resources come only from descriptors registered with
-// RegisterDescriptor. The bundle string tables give the names under which
-// creation callbacks register; bundle files keep a record per name (so a
-// bundle is loaded once and unloaded by name), and their object files are
-// read through the engine's object loader, but no graph-set class exists yet
-// to take a read file apart: such a file is refused with E_NOTIMPL, as are
-// the older slot-based loads. The manager follows the frame (Advance,
-// FrameStep) and offers the loading-progress hook that the application calls
-// while it renders externally.
+// Descriptors enter the registry through RegisterDescriptor. The bundle
+// string tables give the names under which creation callbacks register;
+// bundle files keep a record per name (so a bundle is loaded once and
+// unloaded by name), but no graph-set class exists yet to take a read file
+// apart: such a file is refused with E_NOTIMPL. The manager also offers the
+// loading-progress hook that the application calls while it renders
+// externally.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xbase/XTCriticalSection.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XResourceTrie.h"
 
 class IXSequentialStream;
 
@@ -48,11 +51,15 @@ struct XBundleStringTableData {
 
 class IXGraphicalResourceManager : public IXTypedObject {
  public:
-  // Advances the resources' clock (in the manager's units).
-  virtual HRESULT Advance(float fStep) = 0;
-  // The per-frame step of the resources and animations.
-  virtual HRESULT FrameStep() = 0;
+  // The per-frame update pass over the registered instances.
+  virtual HRESULT Update(float fStep) = 0;
 };
+
+class XCullSortAction;
+class XSceneScript;
+class IXResourcePool;
+class XResourceInstance;
+class XGrmUpdatePool;
 
 class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, QEB::OnHeap>,
                                   public QebSingleton<XGraphicalResourceManager> {
@@ -63,42 +70,128 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   QEB_END_INTERFACE_MAP()
 
  public:
-  static constexpr uint32_t kMaxBundles = 1920;
   static constexpr uint32_t kMaxSections = 200;
+  static constexpr uint32_t kMaxResources = 1920;
+  static constexpr uint32_t kMaxUpdateTasks = 5000;
+  static constexpr uint32_t kShapeBins = 161;
 
-  XGraphicalResourceManager() = default;
-  ~XGraphicalResourceManager() override = default;
+  // Sizes the registered kinds' pools from "GRM.Max*".
+  XGraphicalResourceManager();
+  ~XGraphicalResourceManager() override;
 
-  HRESULT Advance(float fStep) override;
-  HRESULT FrameStep() override;
-  float GetTime() const { return m_fTime; }
-  uint32_t GetFrameCount() const { return m_uFrames; }
+  // -- Start-up and shut-down ------------------------------------------------------
+  // Makes the manager usable: 161 shape bins (sort mode 3, the last 4),
+  // geometry class 0 to bin 0 and 1 to bin 1. Options: live-load and watch
+  // bytes (may be null).
+  HRESULT Initialise(XCullSortAction* pCullSort, const uint8_t* pOptions);
+  bool IsInitialised() const { return (m_uState & kInitialised) != 0; }
+  // Unloads the empty sections, checks that every pool and section is
+  // empty and that no instance is registered for updates, and empties the
+  // pools. Answers 0.
+  HRESULT Shutdown();
 
-  // -- Descriptors -------------------------------------------------------------
-  // Adds a descriptor under its name; E_FAIL when the name is taken or empty.
+  // -- Resource kinds and pools ----------------------------------------------------
+  // Each kind's descriptor class hands its pool to the manager once; a kind
+  // without a pool has no instances.
+  static void RegisterKindPool(int32_t iKind, IXResourcePool* pPool);
+  static IXResourcePool* GetKindPool(int32_t iKind);
+  // Only before Initialise; E_FAIL ("false") after it, for a bad kind, or
+  // while any instance of the kind is in use. A count above 65,535 is
+  // reported and clamped.
+  HRESULT SetMaxInstances(int32_t iKind, uint32_t uCount);
+  uint32_t GetMaxInstances(int32_t iKind) const;
+  uint32_t GetNumFreeInstances(int32_t iKind) const;
+  static uint32_t GetMaxSections() { return kMaxSections; }
+  static uint32_t GetMaxResources() { return kMaxResources; }
+  // Live instances of a section; changed by the kinds' pooled creation.
+  static void AddSectionInstance(uint32_t uSection, int32_t iDelta);
+  static uint32_t GetSectionInstanceCount(uint32_t uSection);
+
+  // -- Names --------------------------------------------------------------------------
+  // Adds a descriptor to the name registry (the manager keeps a reference):
+  // E_FAIL when the name is taken (the first stays) or is not a valid name.
   HRESULT RegisterDescriptor(XBaseResourceDescriptor* pDescriptor);
-  HRESULT UnregisterDescriptor(const XString& strName);
-  XBaseResourceDescriptor* FindDescriptor(const XString& strName) const;
-  // Only loaded bundles can hold descriptors: null while none is loaded.
-  XBaseResourceDescriptor* FindDescriptorInBundle(const XString& strName, uint32_t uBundle) const;
-  HRESULT CreateInstance(const XString& strName, IXUnknown** ppInstance, uint32_t uArgA, uint32_t uArgB);
-  HRESULT CreateInstanceInBundle(const XString& strName, uint32_t uBundle, IXUnknown** ppInstance, uint32_t uArgA,
-                                 uint32_t uArgB);
-  HRESULT FindResourceDescriptor(const XString& strName, XBaseResourceDescriptor** ppDescriptor);
-  HRESULT ReleaseResource(const XString& strName);
+  HRESULT UnregisterDescriptor(XBaseResourceDescriptor* pDescriptor);
+  // The descriptor of that name (no reference added), or null.
+  XBaseResourceDescriptor* FindDescriptor(const char* pszName) const;
+  XBaseResourceDescriptor* FindDescriptor(const XString& strName) const { return FindDescriptor(strName.c_str()); }
+  // 0 when registered, 1 when not, E_FAIL for a character outside the names.
+  HRESULT LookUpResource(const char* pszName) const;
+  // The named descriptor's CreateInstance; E_FAIL for an unknown name.
+  HRESULT CreateInstance(const char* pszName, XResourceInstance*& rpInstance, const char* pszLayerNames,
+                         bool bRealtime);
+  // The first descriptor below the name whose name, past it, holds the token.
+  HRESULT CreateInstanceByPrefix(const char* pszName, const char* pszToken, XResourceInstance*& rpInstance,
+                                 const char* pszLayerNames, bool bRealtime);
+  uint32_t GetNumRegisteredNames() const { return m_Names.GetEntryCount(); }
 
-  // -- Bundles -------------------------------------------------------------------
-  // From the cursor on, the next loaded bundle slot; false at the end.
-  bool GetNextBundle(uint32_t* pCursor, uint32_t* pBundle) const;
-  uint32_t GetBundleCount() const;
-  // Reports "false && "bundle not loaded"" for a bundle that is not loaded.
-  uint32_t GetBundleResourceCount(uint32_t uBundle) const;
-  XString GetBundleResourceName(uint32_t uBundle, uint32_t uIndex) const;
-  HRESULT LoadResourceFile(const char* pszPath);
-  HRESULT LoadBundle(const char* pszPath);
-  HRESULT LoadBundleEx(const char* pszPath, uint32_t uArgA, uint32_t uArgB);
-  HRESULT UnloadBundle(const char* pszPath);
-  HRESULT LoadBundleFromStream(const char* pszPath, IXSequentialStream* pStream, uint32_t uSize);
+  // -- Section resource table -------------------------------------------------------
+  // The ELF hash of a name of at most 31 characters, bytes taken as signed.
+  static uint32_t HashResourceName(const char* pString);
+  // Adds a section resource (one reference) at its hash slot or the next
+  // free one; refused ("m_uNumAvailableResources+1 < kMaxResources") when
+  // the table would fill.
+  HRESULT AddSectionResource(XBaseResourceDescriptor* pDescriptor);
+  // 0 with the slot of that exact name (case-sensitive), E_FAIL when absent.
+  HRESULT FindSectionResource(const char* pszName, uint32_t* puIndex);
+  // Only while not initialised ("!m_bInitialised"): empties the table.
+  HRESULT ClearResourceTable();
+  uint32_t GetNumResources() const { return m_uNumAvailableResources; }
+  // From the position on, the next entry: true with it, false at the end.
+  bool GetNextResource(uint32_t* puPos, XBaseResourceDescriptor** ppDescriptor) const;
+  // E_NOTIMPL when found (the index is not handed out), else the failure.
+  HRESULT GetResourceIndex(const char* pszName);
+  uint32_t GetResourceCacheHits() const { return m_uCacheHits; }
+
+  // -- Sections ----------------------------------------------------------------------
+  HRESULT SetSectionAutoUnload(uint32_t uSection, bool bAuto);
+  HRESULT IsSectionEmpty(uint32_t uSection, bool* pbEmpty) const;
+  HRESULT IsSectionLoaded(uint32_t uSection, bool* pbLoaded) const;
+  HRESULT SetSectionFlag(uint32_t uSection, uint8_t uFlag);
+  // Releases the data of the section's registered descriptors and purges
+  // the older resource manager; 0 for a section not loaded.
+  HRESULT UnloadSection(uint32_t uSection);
+  HRESULT UnloadEmptySections();
+
+  // -- Pending frees -------------------------------------------------------------------
+  // Queues a released instance (any thread); null is ignored.
+  HRESULT QueuePendingFree(XResourceInstance* pInstance);
+  // Gives the queued instances back to their pools, in queue order.
+  HRESULT FlushPendingFrees();
+  HRESULT ProcessPendingFrees() { return FlushPendingFrees(); }
+  uint32_t GetNumPendingFrees();
+
+  // -- Update pass -------------------------------------------------------------------------
+  // Appends to the realtime, paused or normal list. "!m_bUpdating" during a pass.
+  HRESULT RegisterForUpdate(XResourceInstance* pInstance);
+  // During a pass: deferred to its end. E_FAIL ("false") when no list holds it.
+  HRESULT UnregisterForUpdate(XResourceInstance* pInstance);
+  // Updates every registered instance on the six "AnimTP" workers with the
+  // real time step (capped at 0.1 s); the given step is not used.
+  HRESULT Update(float fStep) override;
+  HRESULT UpdateSingleThreaded(float fStep);
+  // 1 when the paused state already has this value.
+  HRESULT SetPaused(bool bPaused);
+  bool IsPaused() const { return (m_uState & kPaused) != 0; }
+  bool IsUpdating() const { return (m_uState & kUpdating) != 0; }
+  uint32_t GetUpdateListSize() const { return static_cast<uint32_t>(m_UpdateList.size()); }
+  uint32_t GetPausedUpdateListSize() const { return static_cast<uint32_t>(m_PausedUpdateList.size()); }
+  uint32_t GetRealtimeUpdateListSize() const { return static_cast<uint32_t>(m_RealtimeUpdateList.size()); }
+  const std::vector<XResourceInstance*>& GetUpdateList() const { return m_UpdateList; }
+  // Test hook: the real-time clock of the passes (seconds); null is the
+  // engine's timer.
+  using ClockFunc = float (*)();
+  void SetClock(ClockFunc pfnClock) { m_pfnClock = pfnClock; }
+  // Pool runs of the last threaded pass (one per 4,999 instances or part).
+  uint32_t GetLastPassRuns() const { return m_uLastPassRuns; }
+  uint32_t GetUpdateWorkerCount() const;
+
+  // -- Shared objects ----------------------------------------------------------------------
+  // The scene script whose layers instances stand in (not owned: the render
+  // manager holds it).
+  XSceneScript* GetSceneScript() const { return m_pSceneScript; }
+  HRESULT SetSceneScript(XSceneScript* pScript);
+  XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
 
   // -- Bundle records and string tables ----------------------------------------
   // Record names are matched by this hash alone: 5381, then h * 33 ^ byte.
@@ -148,19 +241,12 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // library. Answers 0.
   HRESULT ReleaseResources();
 
-  // -- Shader programs -------------------------------------------------------------
+  // -- Shader programs (no shader-library class in this build) ------------------
   uint32_t GetShaderProgramCount() const { return 0; }
   // Reports "uProgIndex < uNumShaderProgs" past the end; null.
   IXUnknown* GetShaderProgram(uint32_t uProgIndex) const;
   IXUnknown* FindShaderProgram(const char* pszName) const;
   const char* GetShaderProgramName(uint32_t uProgIndex) const;
-
-  // -- Instance sections -------------------------------------------------------------
-  // E_INVALIDARG for a section of 200 or more, E_FAIL when already reserved.
-  HRESULT ReserveSection(uint32_t uSection);
-  // E_FAIL when not reserved.
-  HRESULT ReleaseSection(uint32_t uSection);
-  bool IsSectionReserved(uint32_t uSection) const { return uSection < kMaxSections && m_Sections.test(uSection); }
 
   // -- Loading progress ----------------------------------------------------------------
   void SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext);
@@ -168,12 +254,6 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   void* GetLoadingProgressContext() const { return m_pProgressContext; }
 
  private:
-  struct Bundle {
-    bool bLoaded = false;
-    XString strPath;
-    std::vector<XString> resourceNames;
-  };
-
   struct CallbackEntry {
     XString strName;
     uint32_t uHash = 0;
@@ -192,11 +272,48 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   bool m_bHasStringTables = false;
   std::vector<BundleRecord> m_BundleRecords;  // newest first
 
-  std::map<XString, QebPtr<XBaseResourceDescriptor>> m_Descriptors;
-  std::vector<Bundle> m_Bundles = std::vector<Bundle>(kMaxBundles);
-  std::bitset<kMaxSections> m_Sections;
-  float m_fTime = 0.0f;
-  uint32_t m_uFrames = 0;
+  enum : uint8_t { kInitialised = 1, kUpdating = 2, kPaused = 4 };
+  void SetStateBit(uint8_t uBit, bool bOn) { m_uState = static_cast<uint8_t>(bOn ? (m_uState | uBit) : (m_uState & ~uBit)); }
+  float Now() const;
+  float RealStep(float& rPrevious, bool& rbStarted);
+  void FoldPausedList();
+  void FinishPass();
+  static bool CheckKind(int32_t iKind);
+
+  uint8_t m_uState = 0;
+  uint8_t m_Options[2] = {0, 0};
+  XCullSortAction* m_pCullSort = nullptr;
+  XSceneScript* m_pSceneScript = nullptr;
+  XResourceTrie<XBaseResourceDescriptor> m_Names;
+  std::vector<QebPtr<XBaseResourceDescriptor>> m_Registered;
+  std::vector<XResourceInstance*> m_UpdateList;
+  std::vector<XResourceInstance*> m_PausedUpdateList;
+  std::vector<XResourceInstance*> m_RealtimeUpdateList;
+  std::vector<XResourceInstance*> m_DeferredRemovals;
+  std::vector<XResourceInstance*> m_PendingFrees;
+  XTCriticalSection m_PendingFreeLock;
+  XTCriticalSection m_UpdateLock;
+  std::unique_ptr<XGrmUpdatePool> m_pUpdatePool;
+  ClockFunc m_pfnClock = nullptr;
+  float m_fThreadedPrevious = 0.0f;
+  float m_fSinglePrevious = 0.0f;
+  bool m_bThreadedStarted = false;
+  bool m_bSingleStarted = false;
+  uint32_t m_uLastPassRuns = 0;
+  struct NameCacheEntry {
+    const char* pszName = nullptr;
+    uint16_t uIndex = 0xFFFF;
+  };
+  QebPtr<XBaseResourceDescriptor> m_ResourceTable[kMaxResources];
+  NameCacheEntry m_NameCache[256];
+  uint32_t m_uNumAvailableResources = 0;
+  uint32_t m_uCacheHits = 0;
+  uint32_t m_uLongestProbe = 0;
+  uint8_t m_SectionAutoUnload[kMaxSections] = {};
+  uint8_t m_SectionLoaded[kMaxSections] = {};
+  uint8_t m_SectionFlags[kMaxSections] = {};
+  static inline IXResourcePool* c_pKindPools[kRDT_Count] = {};
+  static inline uint32_t c_uSectionInstanceCount[kMaxSections] = {};
   XLoadingProgressHook m_pfnProgress = nullptr;
   void* m_pProgressContext = nullptr;
 };

@@ -15,3 +15,10 @@ XSceneLayer* XSceneScript::FindLayer(const char* pszName) const {
     if (pLayer->strName == pszName) return pLayer.get();
   return nullptr;
 }
+
+int32_t XSceneScript::FindLayerIndex(const char* pszName) const {
+  if (!pszName) return -1;
+  for (size_t i = 0; i < m_Layers.size(); ++i)
+    if (m_Layers[i]->strName == pszName) return static_cast<int32_t>(i);
+  return -1;
+}

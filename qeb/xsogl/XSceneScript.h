@@ -24,6 +24,10 @@ class XSceneScript {
   // The layer of that exact name, or null.
   XSceneLayer* FindLayer(const char* pszName) const;
   uint32_t GetLayerCount() const { return static_cast<uint32_t>(m_Layers.size()); }
+  // The index of the layer of that exact name, or -1.
+  int32_t FindLayerIndex(const char* pszName) const;
+  // The layer at an index, or null past the end.
+  XSceneLayer* GetLayer(uint32_t uIndex) const { return uIndex < m_Layers.size() ? m_Layers[uIndex].get() : nullptr; }
 
  private:
   std::vector<std::unique_ptr<XSceneLayer>> m_Layers;

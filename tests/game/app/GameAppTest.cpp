@@ -265,7 +265,7 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   QebHelp::LockResourceManager();
   EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);
   QebHelp::UnlockResourceManager();
-  EXPECT_FALSE(XResourceManager::c_pTheInstance->IsLocked());
+  EXPECT_FALSE(XResourceManager::c_pTheInstance->IsHeld());
 
   const PendingDisplayChange& pending = PendingDisplayChange::GetInstance();
   EXPECT_TRUE(pending.bChanged);

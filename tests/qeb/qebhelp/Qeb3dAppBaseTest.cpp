@@ -194,9 +194,9 @@ TEST(Qeb3dAppBaseRunTest, RunStepsUntilQuitAndEndsWithTheResourceLock) {
     EXPECT_TRUE(pRenderManager->IsStarted());
     EXPECT_EQ(pRenderManager->GetFrameCount(), 3u);
     ASSERT_NE(XResourceManager::c_pTheInstance, nullptr);
-    EXPECT_TRUE(XResourceManager::c_pTheInstance->IsLocked());
+    EXPECT_TRUE(XResourceManager::c_pTheInstance->IsHeld());
     app.ShutdownApp();
-    EXPECT_FALSE(XResourceManager::c_pTheInstance->IsLocked());
+    EXPECT_FALSE(XResourceManager::c_pTheInstance->IsHeld());
 
     // Loading an object file that is not there gives the load's error.
     IXUnknown* pObject = reinterpret_cast<IXUnknown*>(1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "../xrm/XrmTestKind.h"
 #include "AppTestSupport.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xapp/MovieService.h"
@@ -18,6 +19,7 @@
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 
 using namespace apptest;
@@ -320,4 +322,48 @@ TEST_F(TaskAppFixture, ResourceManagerForwarders) {
   TestApp bare;
   EXPECT_EQ(bare.InitDataResourceManager(), E_FAIL);
   bare.OnHookD();  // the base hook does nothing
+}
+
+// The graphical resource manager starts with the program: pools sized from
+// "GRM.Max*" (the null kind here is the tests' stand-in, registered the way
+// every kind registers its pool), bins set up; instances released in a frame
+// go back to their pool through the frame's resource step, and shutdown finds
+// every pool empty.
+TEST(QebTaskAppBaseGrmTest, TheGraphicalResourceManagerStartsWithTheProgramAndEndsEmpty) {
+  xrmtest::RegisterTestKind();
+  AppFixtureBase app;
+  app.StartApp();
+  ASSERT_EQ(app.m_hrInit, 0);
+  XGraphicalResourceManager* pGrm = app.m_pApp->GetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  EXPECT_TRUE(pGrm->IsInitialised());
+  ASSERT_NE(pGrm->GetCullSortAction(), nullptr);
+  EXPECT_EQ(pGrm->GetCullSortAction()->GetBinCount(), 161u);
+  EXPECT_EQ(pGrm->GetMaxInstances(kRDT_Null), 10u);  // "GRM.MaxNulls" of the program's table
+
+  QebPtr<xrmtest::TestDescriptor> pDescriptor = new xrmtest::TestDescriptor;
+  pDescriptor->SetResourceId("Marker");
+  ASSERT_EQ(pGrm->RegisterDescriptor(pDescriptor), 0);
+  XResourceInstance* pParent = nullptr;
+  XResourceInstance* pChild = nullptr;
+  ASSERT_EQ(pGrm->CreateInstance("Marker", pParent, nullptr, false), 0);
+  ASSERT_EQ(pGrm->CreateInstance("Marker", pChild, nullptr, false), 0);
+  pParent->AttachChild(pChild, nullptr);
+  pParent->SetPosition(XVector3f{1.0f, 2.0f, 3.0f}, false);
+  XMatrix43f world;
+  pChild->GetWorldMatrix(world);
+  EXPECT_EQ(world.m42, 2.0f);
+  pChild->Release();
+  pParent->Release();
+  EXPECT_EQ(pGrm->GetNumPendingFrees(), 2u);
+  app.m_pApp->Tick(1.0f / 60.0f);
+  EXPECT_EQ(pGrm->GetNumPendingFrees(), 0u);
+  EXPECT_EQ(pGrm->GetNumFreeInstances(kRDT_Null), 10u);
+
+  QebAssertCapture asserts;
+  app.StopApp();
+  for (const QebAssertRecord& r : asserts.Records())
+    EXPECT_EQ(r.strExpression.find("GetNumAllocatedInstances"), std::string::npos) << r.strExpression;
+  EXPECT_FALSE(asserts.HasExpression("c_uSectionInstanceCount[ sectionID ] == 0"));
+  EXPECT_EQ(XGraphicalResourceManager::c_pTheInstance, nullptr);
 }

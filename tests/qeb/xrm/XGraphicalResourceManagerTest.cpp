@@ -7,6 +7,7 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "XrmTestKind.h"
 
 namespace {
 
@@ -137,6 +138,127 @@ TEST(XGraphicalResourceManagerTest, AMissingBundleKeepsItsRecordSoASecondLoadIsR
 
   QebSetDebugPrintfSink(pfnPrevious);
   g_pPrinted = nullptr;
+}
+
+TEST(XGraphicalResourceManagerTest, InitialiseSetsUpTheCullSortBinsOnce) {
+  xrmtest::GrmTestScope scope;
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->Initialise(nullptr, nullptr), E_INVALIDARG);
+  EXPECT_TRUE(asserts.HasExpression("pCullSort != 0"));
+  EXPECT_FALSE(scope.pGrm->IsInitialised());
+  const uint8_t options[2] = {1, 0};
+  EXPECT_EQ(scope.pGrm->Initialise(&scope.cullSort, options), 0);
+  ASSERT_EQ(scope.cullSort.GetBinCount(), 161u);
+  for (uint32_t i = 0; i < 160; ++i) ASSERT_EQ(scope.cullSort.GetBinSortMode(i), 3u) << i;
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(160), 4u);
+  EXPECT_EQ(scope.cullSort.GetGeomClassBin(0), 0u);
+  EXPECT_EQ(scope.cullSort.GetGeomClassBin(1), 1u);
+  scope.cullSort.SetBinSortMode(5, 1);
+  EXPECT_EQ(scope.pGrm->Initialise(&scope.cullSort, nullptr), 0);  // the same action: nothing redone
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(5), 1u);
+}
+
+TEST(XGraphicalResourceManagerTest, ShutdownReportsInstancesStillInUse) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Blob", 9);
+  xrmtest::TestInstance* p = scope.Create("Blob");
+  ASSERT_NE(p, nullptr);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->Shutdown(), 0);
+  EXPECT_TRUE(asserts.HasExpression("XNullDescriptor::GetNumAllocatedInstances() == 0"));
+  EXPECT_TRUE(asserts.HasExpression("c_uSectionInstanceCount[ sectionID ] == 0"));
+  EXPECT_FALSE(scope.pGrm->IsInitialised());
+  p->Release();
+  scope.pGrm->FlushPendingFrees();
+  asserts.Clear();
+  scope.Start();
+  EXPECT_EQ(scope.pGrm->Shutdown(), 0);
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(XGraphicalResourceManagerTest, NamesAreFoundByPrefixAndToken) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Gib_Wood_A");
+  scope.AddDescriptor("Gib_Stone_A");
+  XResourceInstance* p = nullptr;
+  EXPECT_EQ(scope.pGrm->CreateInstanceByPrefix("Gib_", "Stone", p, nullptr, false), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->GetDescriptor()->GetResourceId(), "Gib_Stone_A");
+  EXPECT_EQ(scope.pGrm->CreateInstanceByPrefix("Gib_", "Glass", p, nullptr, false), E_FAIL);
+  p->Release();
+  // A second descriptor of a taken name is refused and the first stays.
+  QebPtr<xrmtest::TestDescriptor> pDup = new xrmtest::TestDescriptor;
+  pDup->SetResourceId("GIB WOOD A");
+  EXPECT_EQ(scope.pGrm->RegisterDescriptor(pDup), E_FAIL);
+  EXPECT_NE(scope.pGrm->FindDescriptor("gib.wood.a"), pDup.Get());
+  EXPECT_EQ(scope.pGrm->UnregisterDescriptor(scope.pGrm->FindDescriptor("Gib_Wood_A")), 0);
+  EXPECT_EQ(scope.pGrm->LookUpResource("Gib_Wood_A"), 1);
+}
+
+TEST(XGraphicalResourceManagerTest, SectionResourcesHashByElfAndProbeOnCollisions) {
+  EXPECT_EQ(XGraphicalResourceManager::HashResourceName("ab"), 97u * 16u + 98u);
+  EXPECT_EQ(XGraphicalResourceManager::HashResourceName("\xE9"), 0x0FFFFF19u);  // a signed byte
+  xrmtest::GrmTestScope scope;
+  // Two names whose hashes meet in one slot.
+  std::string first = "Res0", second;
+  const uint32_t uSlot = XGraphicalResourceManager::HashResourceName(first.c_str()) % 1920;
+  for (int i = 1; second.empty(); ++i) {
+    const std::string name = "Res" + std::to_string(i);
+    if (XGraphicalResourceManager::HashResourceName(name.c_str()) % 1920 == uSlot) second = name;
+  }
+  QebPtr<xrmtest::TestDescriptor> pA = new xrmtest::TestDescriptor;
+  QebPtr<xrmtest::TestDescriptor> pB = new xrmtest::TestDescriptor;
+  pA->SetResourceId(first.c_str());
+  pB->SetResourceId(second.c_str());
+  ASSERT_EQ(scope.pGrm->AddSectionResource(pA), 0);
+  ASSERT_EQ(scope.pGrm->AddSectionResource(pB), 0);
+  uint32_t uIndex = 0;
+  ASSERT_EQ(scope.pGrm->FindSectionResource(second.c_str(), &uIndex), 0);
+  EXPECT_EQ(uIndex, (uSlot + 1) % 1920);
+  const char* pszName = second.c_str();
+  EXPECT_EQ(scope.pGrm->FindSectionResource(pszName, &uIndex), 0);  // the same text: from the cache
+  EXPECT_EQ(scope.pGrm->GetResourceCacheHits(), 1u);
+  EXPECT_EQ(scope.pGrm->FindSectionResource("res0", &uIndex), E_FAIL);  // case-sensitive
+  EXPECT_EQ(scope.pGrm->GetNumResources(), 2u);
+  uint32_t uPos = 0;
+  XBaseResourceDescriptor* pNext = nullptr;
+  int iSeen = 0;
+  while (scope.pGrm->GetNextResource(&uPos, &pNext)) ++iSeen;
+  EXPECT_EQ(iSeen, 2);
+  scope.Start();
+  EXPECT_EQ(scope.pGrm->GetResourceIndex(first.c_str()), E_NOTIMPL);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->ClearResourceTable(), 0);
+  EXPECT_TRUE(asserts.HasExpression("!m_bInitialised"));
+  EXPECT_EQ(scope.pGrm->GetNumResources(), 0u);
+}
+
+TEST(XGraphicalResourceManagerTest, SectionsCountTheirInstancesAndRefuseIdsPastTheLast) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  scope.AddDescriptor("Blob", 42);
+  bool bEmpty = false;
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_TRUE(bEmpty);
+  xrmtest::TestInstance* p = scope.Create("Blob");
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_FALSE(bEmpty);
+  bool bLoaded = true;
+  EXPECT_EQ(scope.pGrm->IsSectionLoaded(42, &bLoaded), 0);
+  EXPECT_FALSE(bLoaded);
+  EXPECT_EQ(scope.pGrm->UnloadSection(42), 0);  // not loaded: nothing to do
+  EXPECT_EQ(scope.pGrm->SetSectionAutoUnload(42, true), 0);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(200, &bEmpty), E_INVALIDARG);
+  EXPECT_EQ(scope.pGrm->SetSectionFlag(250, 1), E_INVALIDARG);
+  EXPECT_EQ(asserts.Count(), 2u);
+  EXPECT_TRUE(asserts.HasExpression("sectionID < kMaxSections"));
+  p->Release();
+  scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
+  EXPECT_TRUE(bEmpty);
 }
 
 }  // namespace

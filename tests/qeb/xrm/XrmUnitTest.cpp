@@ -5,7 +5,12 @@
 #include <set>
 #include <string>
 
+#include "qeb/stream/XBinaryObjectIn.h"
+#include "qeb/stream/XBinaryObjectOut.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
@@ -35,17 +40,51 @@ TEST(XrmUnitTest, ResourceInstancesAreNotRegisteredClasses) {
   for (const char* pszName : {"XGraphicalResourceManager", "XDataResourceManager", "XBaseResourceDescriptor"})
     EXPECT_EQ(pending.count(pszName), 1u) << pszName;
   EXPECT_EQ(pending.count("XResourceInstance"), 0u);
-  EXPECT_FALSE(XResourceInstance::c_class.IsRegistered());
 
-  // Instances are still made by their descriptor and leave its list.
-  XBaseResourceDescriptor* pDescriptor = new XBaseResourceDescriptor();
-  pDescriptor->AddRef();
-  IXUnknown* pInstance = nullptr;
-  ASSERT_EQ(pDescriptor->CreateInstance(&pInstance, 3, 4), 0);
-  ASSERT_NE(pInstance, nullptr);
-  EXPECT_EQ(pDescriptor->CountInstances(), 1u);
-  EXPECT_EQ(pDescriptor->GetInstance(0)->GetArgB(), 4u);
-  pInstance->Release();
-  EXPECT_EQ(pDescriptor->CountInstances(), 0u);
-  pDescriptor->Release();
+  // The base descriptor is kind 6 and has no pool: its operations say so.
+  QebPtr<XBaseResourceDescriptor> pDescriptor = new XBaseResourceDescriptor();
+  EXPECT_EQ(pDescriptor->GetType(), 6);
+  EXPECT_STREQ(pDescriptor->GetTypeName(), "Base Class");
+  EXPECT_EQ(pDescriptor->GetVersion(), 2u);
+  EXPECT_EQ(pDescriptor->GetCreationTime(), 0u);
+  QebAssertCapture asserts;
+  EXPECT_EQ(pDescriptor->Load(), E_NOTIMPL);
+  EXPECT_EQ(pDescriptor->CopyFrom(nullptr), E_NOTIMPL);
+  int32_t iPos = 3;
+  EXPECT_EQ(pDescriptor->GetNextInstance(iPos), nullptr);
+  EXPECT_EQ(iPos, -1);
+  EXPECT_EQ(asserts.Count(), 3u);
+}
+
+// The base fields go out and come back through the binary object stream; a
+// version-1 descriptor has no creation time and writes none.
+TEST(XrmUnitTest, DescriptorBaseFieldsReadBackByVersion) {
+  QebResourceRegisterClasses();
+  QebClassManager::Start();
+  for (uint32_t uVersion : {2u, 1u}) {
+    QebPtr<XBaseResourceDescriptor> pOut = new XBaseResourceDescriptor();
+    pOut->SetResourceId("Mesh.Zarn");
+    pOut->GetSectionId() = 12;
+    pOut->SetCreationTime(0x0102030405060708ull);
+    if (uVersion == 1) pOut->SetVersion(1);
+    QebPtr<IXMemoryMappedStream> pStream;
+    pStream.Attach(QebCreateMemoryStream(nullptr, 0));
+    QebPtr<XBinaryObjectOut> pWriter = XBinaryObjectOut::Create();
+    pWriter->SetStream(pStream);
+    ASSERT_EQ(pWriter->WriteObject(pOut.Get(), "root"), 0);
+    pWriter->SetStream(nullptr);
+    pStream->Seek(0, 0, nullptr);
+    QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();
+    pReader->SetStream(pStream);
+    IXSerializable* pRead = nullptr;
+    ASSERT_GE(pReader->ReadObject(&pRead, nullptr, 0), 0) << uVersion;
+    pReader->SetStream(nullptr);
+    ASSERT_NE(pRead, nullptr);
+    auto* pIn = static_cast<XBaseResourceDescriptor*>(static_cast<IXBaseResourceDescriptor*>(pRead));
+    EXPECT_EQ(pIn->GetVersion(), uVersion);
+    EXPECT_STREQ(pIn->GetResourceId(), "Mesh.Zarn");
+    EXPECT_EQ(pIn->GetSectionId(), 12);
+    EXPECT_EQ(pIn->GetCreationTime(), uVersion == 2 ? 0x0102030405060708ull : 0u);
+    pRead->Release();
+  }
 }

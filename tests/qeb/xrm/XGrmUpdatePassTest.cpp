@@ -1,0 +1,137 @@
+// The manager's per-frame update pass over registered instances.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "XrmTestKind.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+using xrmtest::GrmTestScope;
+using xrmtest::TestInstance;
+
+float g_fUpdatePassClock = 0.0f;
+float UpdatePassClock() { return g_fUpdatePassClock; }
+
+struct UpdatePassScope : GrmTestScope {
+  UpdatePassScope() {
+    g_fUpdatePassClock = 0.0f;
+    pGrm->SetClock(&UpdatePassClock);
+    Start();
+    AddDescriptor("Blob");
+  }
+  ~UpdatePassScope() {
+    for (TestInstance* p : made) {
+      if (!p) continue;
+      pGrm->UnregisterForUpdate(p);
+      p->Release();
+    }
+  }
+  TestInstance* Make(bool bRealtime = false) {
+    made.push_back(Create("Blob", nullptr, bRealtime));
+    return made.back();
+  }
+  std::vector<TestInstance*> made;
+};
+
+TEST(XGrmUpdatePassTest, ALongFrameGivesEveryInstanceATenthOfASecondOnSixWorkers) {
+  UpdatePassScope scope;
+  TestInstance* pA = scope.Make();
+  TestInstance* pB = scope.Make(true);
+  scope.pGrm->RegisterForUpdate(pA);
+  scope.pGrm->RegisterForUpdate(pB);
+  EXPECT_EQ(scope.pGrm->Update(1.0f / 60.0f), 0);  // the first pass has no previous time
+  EXPECT_EQ(scope.pGrm->GetUpdateWorkerCount(), 6u);
+  EXPECT_EQ(pA->fLastStep, 0.0f);
+  g_fUpdatePassClock = 0.5f;
+  scope.pGrm->Update(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(pA->fLastStep, 0.1f);
+  EXPECT_FLOAT_EQ(pB->fLastStep, 0.1f);
+  g_fUpdatePassClock = 0.55f;
+  scope.pGrm->Update(0.0f);
+  EXPECT_NEAR(pA->fLastStep, 0.05f, 1e-6f);
+  EXPECT_EQ(pA->uUpdates.load(), 3u);
+}
+
+TEST(XGrmUpdatePassTest, APauseRunsOnlyRealtimeAndNewInstancesAndFoldsThemInOrderAfterwards) {
+  UpdatePassScope scope;
+  TestInstance* pBefore = scope.Make();
+  TestInstance* pRealtime = scope.Make(true);
+  scope.pGrm->RegisterForUpdate(pBefore);
+  scope.pGrm->RegisterForUpdate(pRealtime);
+  EXPECT_EQ(scope.pGrm->SetPaused(true), 0);
+  EXPECT_EQ(scope.pGrm->SetPaused(true), 1);  // already paused: nothing changes
+  TestInstance* pDuring = scope.Make();
+  scope.pGrm->RegisterForUpdate(pDuring);
+  EXPECT_EQ(scope.pGrm->GetPausedUpdateListSize(), 1u);
+  scope.pGrm->Update(0.0f);
+  scope.pGrm->UpdateSingleThreaded(0.0f);
+  EXPECT_EQ(pBefore->uUpdates.load(), 0u);
+  EXPECT_EQ(pDuring->uUpdates.load(), 2u);
+  EXPECT_EQ(pRealtime->uUpdates.load(), 2u);
+  EXPECT_EQ(scope.pGrm->SetPaused(false), 0);
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(pBefore->uUpdates.load(), 1u);
+  EXPECT_EQ(pDuring->uUpdates.load(), 3u);
+  ASSERT_EQ(scope.pGrm->GetUpdateListSize(), 2u);
+  EXPECT_EQ(scope.pGrm->GetUpdateList()[0], pBefore);
+  EXPECT_EQ(scope.pGrm->GetUpdateList()[1], pDuring);
+  EXPECT_EQ(scope.pGrm->GetPausedUpdateListSize(), 0u);
+}
+
+TEST(XGrmUpdatePassTest, UnregisteringInsideAPassWaitsForItsEnd) {
+  UpdatePassScope scope;
+  TestInstance* pSelf = scope.Make();
+  TestInstance* pOther = scope.Make();
+  scope.pGrm->RegisterForUpdate(pSelf);
+  scope.pGrm->RegisterForUpdate(pOther);
+  pSelf->bUnregisterInUpdate = true;
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(pSelf->uUpdates.load(), 1u);
+  EXPECT_EQ(scope.pGrm->GetUpdateListSize(), 1u);
+  EXPECT_EQ(scope.pGrm->GetUpdateList()[0], pOther);
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(pSelf->uUpdates.load(), 1u);
+  QebAssertCapture asserts;
+  EXPECT_EQ(scope.pGrm->UnregisterForUpdate(pSelf), E_FAIL);  // twice, outside a pass
+  EXPECT_TRUE(asserts.HasExpression("false"));
+  // Single-threaded passes defer the same way.
+  pOther->bUnregisterInUpdate = true;
+  scope.pGrm->UpdateSingleThreaded(0.0f);
+  EXPECT_EQ(scope.pGrm->GetUpdateListSize(), 0u);
+  scope.made.clear();
+  pSelf->Release();
+  pOther->Release();
+}
+
+TEST(XGrmUpdatePassTest, SixThousandInstancesAreEachUpdatedOncePerPassInSeveralRuns) {
+  const QebConfigEntry many[] = {{"GRM.MaxNulls", "6000"}, {nullptr, nullptr}};
+  GrmTestScope scope(many);
+  scope.Start();
+  scope.AddDescriptor("Blob");
+  std::vector<TestInstance*> all;
+  for (int i = 0; i < 6000; ++i) {
+    all.push_back(scope.Create("Blob", nullptr, i % 7 == 0));
+    ASSERT_NE(all.back(), nullptr);
+    scope.pGrm->RegisterForUpdate(all.back());
+  }
+  QebAssertCapture asserts;
+  scope.pGrm->Update(0.0f);
+  EXPECT_EQ(asserts.Count(), 0u);  // no run reaches the pool's last task slot
+  EXPECT_EQ(scope.pGrm->GetLastPassRuns(), 2u);
+  for (TestInstance* p : all) ASSERT_EQ(p->uUpdates.load(), 1u);
+  for (TestInstance* p : all) {
+    scope.pGrm->UnregisterForUpdate(p);
+    p->Release();
+  }
+}
+
+TEST(XGrmUpdatePassTest, NoPassRunsBeforeInitialise) {
+  GrmTestScope scope;
+  scope.AddDescriptor("Blob");
+  EXPECT_EQ(scope.pGrm->Update(0.0f), 0);
+  EXPECT_EQ(scope.pGrm->GetUpdateWorkerCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// A resource kind for tests: a descriptor with its own pool and an instance
+// that records what the base classes hand it. The manager's kinds register
+// their pools the same way (XGraphicalResourceManager::RegisterKindPool).
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XResourcePool.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "qeb/xbase/XConfigDb.h"
+#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xsogl/XSceneScript.h"
+
+namespace xrmtest {
+
+class TestInstance : public XResourceInstance {
+ public:
+  static int32_t GetStaticResourceType() { return kRDT_Null; }
+  int32_t GetResourceType() const override { return kRDT_Null; }
+  const char* GetTypeName() const override { return "TestInstance"; }
+  HRESULT Initialise(XBaseResourceDescriptor* pDescriptor, const char* pszLayers, bool bRealtime) override {
+    const HRESULT hr = XResourceInstance::Initialise(pDescriptor, pszLayers, bRealtime);
+    SetDescriptor(pDescriptor);
+    SetVisibleBit(true);
+    m_pOwner = nullptr;
+    uUpdates = 0;
+    return hr;
+  }
+  HRESULT Update(float fStep) override {
+    ++uUpdates;
+    fLastStep = fStep;
+    if (bUnregisterInUpdate) XGraphicalResourceManager::c_pTheInstance->UnregisterForUpdate(this);
+    return 0;
+  }
+  uint8_t GetSectionId() const override { return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0; }
+  HRESULT FreeToPool() override;
+  HRESULT OnFinalRelease() override {
+    const HRESULT hr = XResourceInstance::OnFinalRelease();
+    XGraphicalResourceManager::c_pTheInstance->QueuePendingFree(this);
+    return hr;
+  }
+  HRESULT ApplyPosition(const XVector3f& v) override {
+    appliedPosition = v;
+    ++uFastPaths;
+    return 0;
+  }
+  HRESULT ApplyRotation(const XVector3f&) override {
+    ++uFastPaths;
+    return 0;
+  }
+  HRESULT ApplyScale(const XVector3f&) override {
+    ++uFastPaths;
+    return 0;
+  }
+  HRESULT ApplyMatrix(const XMatrix43f& m) override {
+    appliedMatrix = m;
+    ++uMatrices;
+    return 0;
+  }
+  HRESULT OnVisibilityChanged(bool) override { return 0; }
+
+  std::atomic<uint32_t> uUpdates{0};
+  float fLastStep = -1.0f;
+  bool bUnregisterInUpdate = false;
+  XVector3f appliedPosition{};
+  XMatrix43f appliedMatrix{};
+  uint32_t uFastPaths = 0;
+  uint32_t uMatrices = 0;
+};
+
+class TestDescriptor : public XBaseResourceDescriptor {
+ public:
+  static XResourcePool<TestInstance>& Pool() {
+    static XResourcePool<TestInstance> s_Pool;
+    return s_Pool;
+  }
+  static int32_t GetStaticType() { return kRDT_Null; }
+  int32_t GetType() const override { return kRDT_Null; }
+  const char* GetTypeName() const override { return "Null"; }
+  HRESULT CreateInstance(XResourceInstance*& rp, const char* pszLayers, bool bRealtime) override {
+    return CreatePooledInstance(Pool(), rp, pszLayers, bRealtime);
+  }
+  HRESULT DestroyInstance(XResourceInstance* p) override { return DestroyPooledInstance(Pool(), p); }
+  int32_t GetFirstInstancePosition() const override { return FirstPooledPosition(Pool()); }
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override { return NextPooledInstance(Pool(), rPos); }
+};
+
+inline HRESULT TestInstance::FreeToPool() {
+  XBaseResourceDescriptor* pDescriptor = m_pDescriptor;
+  if (pDescriptor) pDescriptor->AddRef();
+  if (pDescriptor) pDescriptor->DestroyInstance(this);
+  ReleaseDescriptor();
+  if (pDescriptor) pDescriptor->Release();
+  return 0;
+}
+
+inline void RegisterTestKind() { XGraphicalResourceManager::RegisterKindPool(kRDT_Null, &TestDescriptor::Pool()); }
+
+// A started manager singleton with the test kind's pool of uNulls, a scene
+// script of ten layers ("L0" .. "L9") and named descriptors on request.
+class GrmTestScope {
+ public:
+  explicit GrmTestScope(const QebConfigEntry* pConfig = nullptr) {
+    RegisterTestKind();
+    m_pPreviousConfig = QebConfigSetTable(pConfig ? pConfig : c_Config);
+    m_pKeep = XGraphicalResourceManager::c_class.CreateInstance();
+    pGrm = XGraphicalResourceManager::c_pTheInstance;
+    for (int i = 0; i < 10; ++i) script.AddLayer(("L" + std::to_string(i)).c_str());
+    pGrm->SetSceneScript(&script);
+  }
+  ~GrmTestScope() {
+    pGrm->FlushPendingFrees();
+    pGrm->Shutdown();
+    pGrm->SetSceneScript(nullptr);
+    m_pKeep = nullptr;
+    // The root object manager holds the singleton too: let it go, so that
+    // the next scope builds a new manager.
+    if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XGraphicalResourceManager);
+    QebConfigSetTable(m_pPreviousConfig);
+  }
+  void Start() { pGrm->Initialise(&cullSort, nullptr); }
+  TestDescriptor* AddDescriptor(const char* pszName, uint8_t uSection = 0) {
+    QebPtr<TestDescriptor> p = new TestDescriptor;
+    p->SetResourceId(pszName);
+    p->GetSectionId() = uSection;
+    pGrm->RegisterDescriptor(p);
+    return p.Get();
+  }
+  TestInstance* Create(const char* pszName, const char* pszLayers = nullptr, bool bRealtime = false) {
+    XResourceInstance* p = nullptr;
+    pGrm->CreateInstance(pszName, p, pszLayers, bRealtime);
+    return static_cast<TestInstance*>(p);
+  }
+
+  static inline const QebConfigEntry c_Config[] = {{"GRM.MaxNulls", "8"}, {nullptr, nullptr}};
+  XGraphicalResourceManager* pGrm = nullptr;
+  XCullSortAction cullSort;
+  XSceneScript script;
+
+ private:
+  QebPtr<IXUnknown> m_pKeep;
+  const QebConfigEntry* m_pPreviousConfig = nullptr;
+};
+
+}  // namespace xrmtest
