@@ -1290,6 +1290,20 @@ bool Zarn::IsValidData(const Data& d) {
   if (d.m_Facing != -1 && d.m_Facing != 1) return false;
   if (d.m_JumpKind < 0 || d.m_JumpKind > 2 || d.m_Walk.m_CycleIndex < -1) return false;
   if (d.m_DrownDamageDue < 0 || d.m_Poison < 0 || d.m_FallDamageLevel < 0) return false;
+  for (int32_t r : d.m_MoveRequests)
+    if (r != 0 && r != 1) return false;
+  // The walk's counters drive loops and table lookups: finite and small.
+  auto within = [](float f, float fMax) { return std::isfinite(f) && std::fabs(f) <= fMax; };
+  const WalkState& w = d.m_Walk;
+  if (!within(w.m_Rate, 16.0f) || !within(w.m_Accumulator, 16.0f) || !within(w.m_Phase, 1e6f) || w.m_Phase < 0.0f ||
+      !within(w.m_SpeedFactor, 16.0f) || !within(w.m_BaseX, 1e6f) || !within(w.m_Distance, 1e9f))
+    return false;
+  if (w.m_Direction < -1 || w.m_Direction > 1) return false;
+  if (!within(d.m_JumpTime, 1e9f) || !within(d.m_AftertouchScale, 1e6f) || !within(d.m_AftertouchInput, 1e6f) ||
+      !within(d.m_DrowningTimer, 1e6f) || !within(d.m_AimInput, 1e6f) || !within(d.m_LegacyAnim.m_Time, 1e9f) ||
+      !within(d.m_LegacyAnim.m_Progress, 1e9f) || !within(d.m_fZarnPushFriction, 1e6f) ||
+      !within(d.m_PushFrictionTimer, 1e9f))
+    return false;
   return true;
 }
 
