@@ -108,7 +108,7 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog("Zarn: least form, no input, equipment, gadget, vehicle, crate, sound or speech link yet");
 }
 
-Zarn::Zarn() : m_ZarnJob(this), m_bJobArmed(false), m_fLastBeHitTime(-1000.0f) {
+Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
   Data& d = m_ZarnLd;
   d.m_RepeatDelay = 0;
   std::memset(&d.m_Input, 0, sizeof(d.m_Input));
@@ -121,6 +121,8 @@ Zarn::Zarn() : m_ZarnJob(this), m_bJobArmed(false), m_fLastBeHitTime(-1000.0f) {
   d.m_JumpStart = {0.0f, 0.0f};
   d.m_AftertouchScale = d.m_AftertouchInput = 0.0f;
   d.m_DrownDamageDue = 0;
+  d.m_JobArmed = 0;
+  d.m_JobTime = 0.0f;
   std::memset(d.m_Reserved, 0, sizeof(d.m_Reserved));
   EnableDeferredSuspend();
   d.m_State = d.m_StatePending = ZarnState_MAX;
@@ -586,18 +588,20 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     if (!r.Update()) break;
   if (d.m_Stop) SetVelocityXY(0.0f, 0.0f);
   if (IsCollisionActive()) {
+    d.m_JobTime = fLogicalTime;
     m_ZarnJob.SetTime(fLogicalTime);
     if (IsSimulationCopy())
       m_ZarnJob.Run();
     else
-      m_bJobArmed = true;  // run by this creature's physics job, before its step
+      d.m_JobArmed = 1;  // run by this creature's physics job, before its step
   }
   return TaskMan::kLogicStep;
 }
 
 void Zarn::RunPreStepJobs() {
-  if (!m_bJobArmed) return;
-  m_bJobArmed = false;
+  if (!m_ZarnLd.m_JobArmed) return;
+  m_ZarnLd.m_JobArmed = 0;
+  m_ZarnJob.SetTime(m_ZarnLd.m_JobTime);
   m_ZarnJob.Run();
 }
 
@@ -1289,6 +1293,7 @@ bool Zarn::IsValidData(const Data& d) {
   if (d.m_TouchedCrateCount < 0 || d.m_TouchedCrateCount > 2) return false;
   if (d.m_Facing != -1 && d.m_Facing != 1) return false;
   if (d.m_JumpKind < 0 || d.m_JumpKind > 2 || d.m_Walk.m_CycleIndex < -1) return false;
+  if (d.m_JobArmed > 1 || !std::isfinite(d.m_JobTime)) return false;
   if (d.m_DrownDamageDue < 0 || d.m_Poison < 0 || d.m_FallDamageLevel < 0) return false;
   for (int32_t r : d.m_MoveRequests)
     if (r != 0 && r != 1) return false;
@@ -1342,7 +1347,6 @@ void Zarn::RegisterLogicalRanges() {
 
 void Zarn::PostRestoreSnapshot() {
   if (m_pPoser) m_pPoser->ClearTransientState();
-  m_bJobArmed = false;
   PhysicsEntity::PostRestoreSnapshot();
 }
 

@@ -179,7 +179,11 @@ class Zarn : public PhysicsEntity {
     // Drowning damage the job step decided on, for the next LogicUpdate to
     // add on the logic thread (where the statistics are counted).
     int32_t m_DrownDamageDue;
-    uint8_t m_Reserved[212];
+    // The job is armed for the creature's next physics job (which may run
+    // in the next tick when the physics manager stepped earlier in this one).
+    float m_JobTime;
+    uint8_t m_JobArmed;
+    uint8_t m_Reserved[207];
   };
   static constexpr uint32_t kOwnDataSize = 1696;
 
@@ -337,7 +341,7 @@ class Zarn : public PhysicsEntity {
 
   ZarnEntityJob& GetZarnJob() { return m_ZarnJob; }
   // True while the job is armed for this tick's physics job.
-  bool IsJobArmed() const { return m_bJobArmed; }
+  bool IsJobArmed() const { return m_ZarnLd.m_JobArmed != 0; }
 
  protected:
   void RunPreStepJobs() override;
@@ -360,7 +364,6 @@ class Zarn : public PhysicsEntity {
   int32_t m_aTurnInterest[5];
   ZarnEntityJob m_ZarnJob;
   std::unique_ptr<ZarnPoser> m_pPoser;
-  bool m_bJobArmed;
   float m_fLastBeHitTime;
 };
 

@@ -100,6 +100,7 @@ void ZarnMan::CreateEntities() {
     m_apEntities[i] = p;
   }
   TaskMan::SetTreeChanged();
+  MatchFlowLog("ZarnMan: %d creature entities set up", static_cast<int>(m_Ld.m_Count));
 }
 
 Zarn* ZarnMan::GetZarnEntity(int32_t iIndex) const {
