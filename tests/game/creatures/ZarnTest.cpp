@@ -7,11 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/LogicalData.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -19,6 +21,29 @@ namespace {
 
 using physics_world_test::PhysicsWorld;
 using physics_world_test::WorldTestEntity;
+
+void ZarnTestDefaultOptions() {
+  GameOptions::Create();
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+  GameOptions::SetFloat("ZarnPushFrictionResetDist", 100.0f);
+  GameOptions::SetFloat("ZarnPreJumpSecs", 0.5f);
+  GameOptions::SetFloat("ZarnJumpForward.AftertouchForce", 1.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.AftertouchForce", 1.0f);
+  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
+  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
+  GameOptions::SetFloat("ZarnTwangMinSpeed", 20.0f);
+  GameOptions::SetFloat("ZarnTwangMaxAngleDeg", 10.0f);
+  GameOptions::SetFloat("Interest.ZarnDrowningTimeout", 0.0f);
+  GameOptions::SetUint("FallDamageLevel", 50);
+  GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
+  GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+  GameOptions::SetFloat("FallDamageScaleMin", 0.002f);
+  GameOptions::SetFloat("FallDamageScaleMax", 0.07f);
+  GameOptions::SetInt("FallDamageConstant", 1);
+  GameOptions::SetBool("FallDamageAfterExplosions", true);
+}
 
 // Reaches the physics block for the few states a test sets up by hand.
 class ZarnTestZarn : public Zarn {
@@ -36,26 +61,7 @@ class ZarnTestFloor : public WorldTestEntity {
 class ZarnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameOptions::Create();
-    GameOptions::SetFloat("WorldGravity", 0.25f);
-    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
-    GameOptions::SetFloat("ZarnPushFrictionResetDist", 100.0f);
-    GameOptions::SetFloat("ZarnPreJumpSecs", 0.5f);
-    GameOptions::SetFloat("ZarnJumpForward.AftertouchForce", 1.0f);
-    GameOptions::SetFloat("ZarnJumpBackflip.AftertouchForce", 1.0f);
-    GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
-    GameOptions::SetFloat("ZarnAirDrag", 1.0f);
-    GameOptions::SetFloat("ZarnTwangMinSpeed", 20.0f);
-    GameOptions::SetFloat("ZarnTwangMaxAngleDeg", 10.0f);
-    GameOptions::SetFloat("Interest.ZarnDrowningTimeout", 0.0f);
-    GameOptions::SetUint("FallDamageLevel", 50);
-    GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
-    GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
-    GameOptions::SetFloat("FallDamageScaleMin", 0.002f);
-    GameOptions::SetFloat("FallDamageScaleMax", 0.07f);
-    GameOptions::SetInt("FallDamageConstant", 1);
-    GameOptions::SetBool("FallDamageAfterExplosions", true);
+    ZarnTestDefaultOptions();
     m_pWorld = std::make_unique<PhysicsWorld>();
   }
   void TearDown() override {
@@ -334,6 +340,92 @@ TEST_F(ZarnTest, AMissingTunableWithoutADefaultIsReportedAndTakesTheStatedFallba
   EXPECT_FLOAT_EQ(p->GetTunables().fPreJumpSecs, 0.25f);
   EXPECT_EQ(p->GetTunables().uFallDamageLevel, 50u);
   EXPECT_EQ(p->GetTunables().iWalkStep, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Two floors, the upper one a ledge: three creatures walk off it and three
+// are blasted off it; all fall onto the lower floor. Answers a checksum of
+// every creature's whole snapshot per tick.
+std::vector<uint32_t> ZarnLedgeRun(uint32_t uWorkers, int32_t* pFallDamage, std::vector<float>* pFinalY) {
+  QebAssertCapture asserts;
+  ZarnTestDefaultOptions();
+  QebLogicalRandomSeed(1234);
+  std::vector<uint32_t> sums;
+  {
+    PhysicsWorld world;
+    auto addFloor = [&](float x, float y) {
+      QebPtr<WorldTestEntity> pFloor = new ZarnTestFloor;
+      pFloor->Place(TaskType_Crate, CollisionMask_WideBox, x, y, 0);
+      pFloor->SetPhysicsSuspended(true);
+      pFloor->SetCollisionActive(true);
+      world.m_Entities.push_back(pFloor);
+    };
+    addFloor(100.0f, 100.0f);  // spans x -26 .. 226
+    addFloor(300.0f, 400.0f);
+    std::vector<QebPtr<ZarnTestZarn>> zarns;
+    for (int32_t i = 0; i < 6; ++i) {
+      QebPtr<ZarnTestZarn> p = new ZarnTestZarn;
+      p->Initialize();
+      const float x = 150.0f + 12.0f * static_cast<float>(i);
+      p->SetUp(i, i % 2, i / 2, x, 0.0f);
+      p->SetMaxHealth(100);
+      p->SetHealth(100);
+      p->SetCollisionTypeMask(1 << TaskType_Crate);
+      float y = 0.0f;
+      while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
+      p->SetLegacyPositionXY(x, y);
+      p->SetCollisionActive(true);
+      zarns.push_back(p);
+    }
+    GameJobPool::InstallTickHook(true);
+    GameJobPool::SetWorkerCount(uWorkers);
+    world.Man().SetThreadedCollision(true);
+    for (int32_t t = 0; t < 600; ++t) {
+      for (int32_t i = 0; i < 6; ++i) {
+        ZarnTestZarn* p = zarns[static_cast<size_t>(i)].Get();
+        if (i < 3) {
+          p->SetWalkSpeedFactor(1.0f);
+          p->SetMoveRequest(3, true);
+        } else if (t == 10) {
+          p->Blast(false);
+          p->ApplyImpulse(2.0f + static_cast<float>(i), -3.0f, 0.0f);
+        }
+        p->LogicUpdate(static_cast<float>(t) / 60.0f);
+      }
+      world.Man().LogicUpdate(0.0f);
+      GameJobPool::RunAll();
+      uint32_t uSum = 0;
+      for (auto& p : zarns) {
+        std::vector<uint8_t> buf(p->GetDataSize());
+        p->SaveData(buf.data());
+        uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
+      }
+      sums.push_back(uSum);
+    }
+    GameJobPool::SetWorkerCount(1);
+    GameJobPool::InstallTickHook(false);
+    if (pFallDamage != nullptr)
+      for (auto& p : zarns) *pFallDamage += p->GetTotalPendingDamage();
+    if (pFinalY != nullptr)
+      for (auto& p : zarns) pFinalY->push_back(p->GetLegacyPosition().y);
+    for (auto& p : zarns) p->OnRemoved();
+  }
+  return sums;
+}
+
+TEST(ZarnDeterminismTest, CreaturesWalkingAndBlastedOffALedgeFallAlikeWithOneAndFourWorkers) {
+  int32_t iDamage = 0;
+  std::vector<float> finalY;
+  const std::vector<uint32_t> one = ZarnLedgeRun(1, &iDamage, &finalY);
+  EXPECT_GT(iDamage, 0);  // the blasted creatures took fall damage
+  ASSERT_EQ(finalY.size(), 6u);
+  for (float y : finalY) EXPECT_GT(y, 300.0f);  // every one ended on the lower floor
+  const std::vector<uint32_t> four = ZarnLedgeRun(4, nullptr, nullptr);
+  ASSERT_EQ(one.size(), four.size());
+  for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
 }
 
 }  // namespace
