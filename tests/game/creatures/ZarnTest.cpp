@@ -10,7 +10,11 @@
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "tests/support/MatchSpecSetup.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/xapp/TaskManager.h"
@@ -426,6 +430,64 @@ TEST(ZarnDeterminismTest, CreaturesWalkingAndBlastedOffALedgeFallAlikeWithOneAnd
   const std::vector<uint32_t> four = ZarnLedgeRun(4, nullptr, nullptr);
   ASSERT_EQ(one.size(), four.size());
   for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
+}
+
+}  // namespace
+
+namespace {
+
+// The creature manager of a match of two teams of two builds the entities
+// and hands damage and turns to them.
+class ZarnManEntityTest : public ZarnTest {
+ protected:
+  void SetUp() override {
+    ZarnTest::SetUp();
+    GameOptions::SetInt("ZarnRevengeMinimum", 30);
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(2);
+    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 2);
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    m_pZarns = new ZarnMan;
+    m_pZarns->Initialize();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < m_pZarns->GetNumZarns(); ++i)
+      if (Zarn* p = m_pZarns->GetZarnEntity(i)) p->OnRemoved();
+    m_pZarns = nullptr;
+    MatchSpec::Kill();
+    ZarnTest::TearDown();
+  }
+  QebPtr<ZarnMan> m_pZarns;
+};
+
+TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItForRevenge) {
+  ASSERT_EQ(m_pZarns->GetNumZarns(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    ASSERT_NE(m_pZarns->GetZarnEntity(i), nullptr);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetState(), ZarnState_Standing);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetZarnIndex(), i);
+  }
+  m_pZarns->BeginZarnTurn(0);  // team 0's first creature
+  EXPECT_TRUE(m_pZarns->GetZarnEntity(0)->IsCurrent());
+  const int32_t iTarget = m_pZarns->FindZarn(1, 0);
+  const int32_t iBystander = m_pZarns->FindZarn(1, 1);
+  m_pZarns->AddPendingDamage(iTarget, 31);
+  m_pZarns->AddPendingDamage(iBystander, 30);  // not above the minimum
+  m_pZarns->ApplyPendingDamage();
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetRevengeTarget(), 0);
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iBystander)->GetRevengeTarget(), -1);
+  EXPECT_EQ(m_pZarns->GetZarn(iTarget)->m_Health, m_pZarns->GetZarnEntity(iTarget)->GetHealth());
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetHealth(), ZarnMan::kDefaultHealth - 31);
+}
+
+TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {
+  m_pZarns->BeginZarnTurn(0);
+  Zarn* p = m_pZarns->GetZarnEntity(0);
+  p->SetState(ZarnState_Walking);
+  p->SetPendingState(ZarnState_Falling);
+  const std::string s = p->GetDebugDescription();
+  EXPECT_NE(s.find("(S=Walking[1], PS=Falling[14], IsCurrent)"), std::string::npos) << s;
 }
 
 }  // namespace
