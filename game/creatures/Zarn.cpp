@@ -123,6 +123,7 @@ Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
   d.m_DrownDamageDue = 0;
   d.m_JobArmed = 0;
   d.m_JobTime = 0.0f;
+  d.m_FallDamageDue = 0;
   std::memset(d.m_Reserved, 0, sizeof(d.m_Reserved));
   EnableDeferredSuspend();
   d.m_State = d.m_StatePending = ZarnState_MAX;
@@ -273,6 +274,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
   d.m_FiringCountdown = 0;
   d.m_StuckCount = 0;
   d.m_DrownDamageDue = 0;
+  d.m_FallDamageDue = 0;
   d.m_VehicleSearch = d.m_IdlePoseActive = d.m_WalkingBlocked = d.m_bRopeInUse = d.m_ReboundBoost = 0;
   d.m_InSea = d.m_LandingSoundPending = d.m_GraveImpactPending = d.m_DeathSoundPending = 0;
   d.m_ExplosionFallDamage = d.m_Stop = 0;
@@ -282,6 +284,8 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
   std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   SetLegacyPositionXY(x, y);
   PhysicsEntity::SetPositionXY(x, -y);
+  SetCollisionTypeMask(0x300000);
+  SetCollisionTypeMask(static_cast<int32_t>(d.m_PhysicsFlagWords[0]));
   // A per-creature physics factor from its start position.
   SetRollScale(0.75f + ZarnLocal::Frac((x + y) / 256.0f) / 20.0f);
   SetBounceX(m_Tun.fBounceX);
@@ -575,6 +579,11 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     const int32_t iDue = d.m_DrownDamageDue;
     d.m_DrownDamageDue = 0;
     AddPendingDamage(iDue, 1);
+  }
+  if (d.m_FallDamageDue > 0) {
+    const int32_t iDue = d.m_FallDamageDue;
+    d.m_FallDamageDue = 0;
+    AddPendingDamage(iDue, 0);
   }
   PosterUpdate();
   if (!IsInSimulation()) {
@@ -955,8 +964,8 @@ void Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntit
     }
   }
   if (iDamage > 0 && IsInPlay(false, false)) {
-    DestructibleEntity::AddPendingDamage(iDamage, 0);
-    d.m_RememberedDamage = iDamage;
+    // Recorded on the worker; the next LogicUpdate adds it.
+    d.m_FallDamageDue = d.m_FallDamageDue > 100000 - iDamage ? 100000 : d.m_FallDamageDue + iDamage;
     if (!IsInSimulation()) d.m_SpeechEvents |= 0x4000;
   }
 }
@@ -1294,7 +1303,7 @@ bool Zarn::IsValidData(const Data& d) {
   if (d.m_Facing != -1 && d.m_Facing != 1) return false;
   if (d.m_JumpKind < 0 || d.m_JumpKind > 2 || d.m_Walk.m_CycleIndex < -1) return false;
   if (d.m_JobArmed > 1 || !std::isfinite(d.m_JobTime)) return false;
-  if (d.m_DrownDamageDue < 0 || d.m_Poison < 0 || d.m_FallDamageLevel < 0) return false;
+  if (d.m_DrownDamageDue < 0 || d.m_FallDamageDue < 0 || d.m_Poison < 0 || d.m_FallDamageLevel < 0) return false;
   for (int32_t r : d.m_MoveRequests)
     if (r != 0 && r != 1) return false;
   // The walk's counters drive loops and table lookups: finite and small.

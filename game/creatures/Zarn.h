@@ -182,8 +182,11 @@ class Zarn : public PhysicsEntity {
     // The job is armed for the creature's next physics job (which may run
     // in the next tick when the physics manager stepped earlier in this one).
     float m_JobTime;
+    // Fall damage the physics step's collision decided on, added (with the
+    // creature's damage rules) by the next LogicUpdate, like drowning damage.
+    int32_t m_FallDamageDue;
     uint8_t m_JobArmed;
-    uint8_t m_Reserved[207];
+    uint8_t m_Reserved[203];
   };
   static constexpr uint32_t kOwnDataSize = 1696;
 

@@ -73,9 +73,17 @@ void ZarnMan::Initialize() {
   CreateEntities();
 }
 
-void ZarnMan::GetStartPosition(int32_t iIndex, float& x, float& y) {
-  x = 100.0f + 60.0f * static_cast<float>(iIndex);
-  y = 0.0f;
+void ZarnMan::FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y) {
+  const CollisionRect r = DestructibleEntity::GetWorldBounds();
+  x = r.left + (r.right - r.left) * static_cast<float>(iIndex + 1) / static_cast<float>(iCount + 1);
+  x = static_cast<float>(static_cast<int32_t>(x));
+  y = -r.top;
+  for (float fy = -r.top; fy < -r.bottom; fy += 1.0f) {
+    if (rZarn.IsBlockedAt(x, fy + 1.0f)) {
+      y = fy;
+      return;
+    }
+  }
 }
 
 void ZarnMan::CreateEntities() {
@@ -91,8 +99,9 @@ void ZarnMan::CreateEntities() {
                                                                                 : new Zarn;
     p->Initialize();
     TaskMan::LinkChild(this, p.Get());
+    p->SetUp(i, z.m_Team, z.m_Unit, 0.0f, 0.0f);
     float x = 0.0f, y = 0.0f;
-    GetStartPosition(i, x, y);
+    FindStartPosition(*p, i, m_Ld.m_Count, x, y);
     p->SetUp(i, z.m_Team, z.m_Unit, x, y);
     p->SetMaxHealth(z.m_Health);
     p->SetHealth(z.m_Health);

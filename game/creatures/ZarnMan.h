@@ -71,9 +71,10 @@ class ZarnMan : public BaseManager {
   bool IsInPlay(int32_t iIndex) const;
   // The creature's entity, or null (no physics manager: records only).
   Zarn* GetZarnEntity(int32_t iIndex) const;
-  // Legacy start position of a creature until placement picks one: spread
-  // along the top of the world by index.
-  static void GetStartPosition(int32_t iIndex, float& x, float& y);
+  // Start position (legacy, y down) until the placer chooses: creatures
+  // spread evenly across the world, each on the first land below the top
+  // (at the top when there is none).
+  static void FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y);
 
   // Damage: collected, then applied when the turn logic chooses.
   void AddPendingDamage(int32_t iIndex, int32_t iDamage);
