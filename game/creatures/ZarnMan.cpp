@@ -78,11 +78,19 @@ void ZarnMan::FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, flo
   x = r.left + (r.right - r.left) * static_cast<float>(iIndex + 1) / static_cast<float>(iCount + 1);
   x = static_cast<float>(static_cast<int32_t>(x));
   y = -r.top;
-  for (float fy = -r.top; fy < -r.bottom; fy += 1.0f) {
-    if (rZarn.IsBlockedAt(x, fy + 1.0f)) {
-      y = fy;
-      return;
+  // Coarse steps down to the first land, then pixel by pixel from the last
+  // free step (a start on land thinner than a step lands lower, which is fine).
+  constexpr float kStep = 8.0f;
+  for (float fy = -r.top; fy < -r.bottom; fy += kStep) {
+    if (!rZarn.IsBlockedAt(x, fy + 1.0f)) continue;
+    for (float fFine = fy - kStep > -r.top ? fy - kStep : -r.top; fFine <= fy; fFine += 1.0f) {
+      if (rZarn.IsBlockedAt(x, fFine + 1.0f)) {
+        y = fFine;
+        return;
+      }
     }
+    y = fy;
+    return;
   }
 }
 
