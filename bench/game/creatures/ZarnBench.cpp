@@ -11,14 +11,9 @@
 #include "game/creatures/Zarn.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebPtr.h"
-#include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/game/creatures/ZarnWorldTestSupport.h"
 
 namespace {
-
-class ZarnBenchFloor : public physics_world_test::WorldTestEntity {
- public:
-  bool CollideWithEntity(PhysicsEntity*, int32_t, bool) override { return false; }
-};
 
 // 48 creatures standing in a row on a dense floor, each walking.
 struct ZarnBenchWorld {
@@ -28,26 +23,10 @@ struct ZarnBenchWorld {
     GameOptions::SetFloat("ZarnWalkStep", 8.0f);
     GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
     pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
-    for (int32_t i = 0; i < 8; ++i) {
-      QebPtr<physics_world_test::WorldTestEntity> pFloor = new ZarnBenchFloor;
-      pFloor->Place(TaskType_Crate, CollisionMask_WideBox, 126.0f + 252.0f * static_cast<float>(i), 100.0f, 0);
-      pFloor->SetPhysicsSuspended(true);
-      pWorld->m_Entities.push_back(pFloor);
-    }
-    for (int32_t i = 0; i < 48; ++i) {
-      QebPtr<Zarn> p = new Zarn;
-      p->Initialize();
-      const float x = 20.0f + 40.0f * static_cast<float>(i);
-      p->SetUp(i, i % 6, i / 6, x, 0.0f);
-      p->SetMaxHealth(100);
-      p->SetHealth(100);
-      p->SetCollisionTypeMask(1 << TaskType_Crate);
-      float y = 0.0f;
-      while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
-      p->SetLegacyPositionXY(x, y);
-      p->SetCollisionActive(true);
-      zarns.push_back(p);
-    }
+    for (int32_t i = 0; i < 8; ++i) zarn_world_test::AddFloor(*pWorld, 126.0f + 252.0f * static_cast<float>(i), 100.0f);
+    for (int32_t i = 0; i < 48; ++i)
+      zarns.push_back(zarn_world_test::MakeStandingZarn<Zarn>(i, i % 6, i / 6, 20.0f + 40.0f * static_cast<float>(i),
+                                                              1 << TaskType_Crate));
   }
   ~ZarnBenchWorld() {
     for (auto& p : zarns) p->OnRemoved();

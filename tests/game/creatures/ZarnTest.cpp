@@ -12,19 +12,16 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
-#include "game/matchspec/MatchSpec.h"
-#include "game/matchspec/MatchSpecDebug.h"
-#include "tests/support/MatchSpecSetup.h"
+
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
-#include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/game/creatures/ZarnWorldTestSupport.h"
 
 namespace {
 
 using physics_world_test::PhysicsWorld;
-using physics_world_test::WorldTestEntity;
 
 void ZarnTestDefaultOptions() {
   GameOptions::Create();
@@ -57,11 +54,6 @@ class ZarnTestZarn : public Zarn {
   Tunables& Tun() { return m_Tun; }
 };
 
-class ZarnTestFloor : public WorldTestEntity {
- public:
-  bool CollideWithEntity(PhysicsEntity*, int32_t, bool) override { return false; }
-};
-
 class ZarnTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,10 +76,7 @@ class ZarnTest : public ::testing::Test {
   }
   // A floor under x, and the creature stood on it.
   ZarnTestZarn* MakeOnFloor(float x) {
-    QebPtr<WorldTestEntity> pFloor = new ZarnTestFloor;
-    pFloor->Place(TaskType_Crate, CollisionMask_WideBox, x, 100.0f, 0);
-    pFloor->SetPhysicsSuspended(true);
-    m_pWorld->m_Entities.push_back(pFloor);
+    zarn_world_test::AddFloor(*m_pWorld, x, 100.0f);
     ZarnTestZarn* p = Make(x, 0.0f);
     float y = 0.0f;
     while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
@@ -360,30 +349,12 @@ std::vector<uint32_t> ZarnLedgeRun(uint32_t uWorkers, int32_t* pFallDamage, std:
   std::vector<uint32_t> sums;
   {
     PhysicsWorld world;
-    auto addFloor = [&](float x, float y) {
-      QebPtr<WorldTestEntity> pFloor = new ZarnTestFloor;
-      pFloor->Place(TaskType_Crate, CollisionMask_WideBox, x, y, 0);
-      pFloor->SetPhysicsSuspended(true);
-      pFloor->SetCollisionActive(true);
-      world.m_Entities.push_back(pFloor);
-    };
-    addFloor(100.0f, 100.0f);  // spans x -26 .. 226
-    addFloor(300.0f, 400.0f);
+    zarn_world_test::AddFloor(world, 100.0f, 100.0f);  // spans x -26 .. 226
+    zarn_world_test::AddFloor(world, 300.0f, 400.0f);
     std::vector<QebPtr<ZarnTestZarn>> zarns;
-    for (int32_t i = 0; i < 6; ++i) {
-      QebPtr<ZarnTestZarn> p = new ZarnTestZarn;
-      p->Initialize();
-      const float x = 150.0f + 12.0f * static_cast<float>(i);
-      p->SetUp(i, i % 2, i / 2, x, 0.0f);
-      p->SetMaxHealth(100);
-      p->SetHealth(100);
-      p->SetCollisionTypeMask(1 << TaskType_Crate);
-      float y = 0.0f;
-      while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
-      p->SetLegacyPositionXY(x, y);
-      p->SetCollisionActive(true);
-      zarns.push_back(p);
-    }
+    for (int32_t i = 0; i < 6; ++i)
+      zarns.push_back(zarn_world_test::MakeStandingZarn<ZarnTestZarn>(i, i % 2, i / 2, 150.0f + 12.0f * static_cast<float>(i),
+                                                                      1 << TaskType_Crate));
     GameJobPool::InstallTickHook(true);
     GameJobPool::SetWorkerCount(uWorkers);
     world.Man().SetThreadedCollision(true);
@@ -443,11 +414,7 @@ class ZarnManEntityTest : public ZarnTest {
   void SetUp() override {
     ZarnTest::SetUp();
     GameOptions::SetInt("ZarnRevengeMinimum", 30);
-    matchspec_test::OpenRepairedForEdit();
-    MatchSpec::SetNumTeams(2);
-    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 2);
-    MatchSpecDebug::EndHack();
-    MatchSpec::LockMatch();
+    zarn_world_test::OpenTwoTeamsOfTwo();
     m_pZarns = new ZarnMan;
     m_pZarns->Initialize();
   }
