@@ -36,6 +36,7 @@
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/creatures/Zarn.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -449,6 +450,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Explosions reach the world's physics manager.
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/app/GameJobPool.h"
+#include "game/creatures/Zarn.h"
+#include "game/world/PhysicsMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
@@ -68,6 +70,74 @@ void ZarnMan::Initialize() {
     }
     ReportTeamHealth(static_cast<int32_t>(t));
   }
+  CreateEntities();
+}
+
+void ZarnMan::FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y) {
+  const CollisionRect r = DestructibleEntity::GetWorldBounds();
+  x = r.left + (r.right - r.left) * static_cast<float>(iIndex + 1) / static_cast<float>(iCount + 1);
+  x = static_cast<float>(static_cast<int32_t>(x));
+  y = -r.top;
+  // Coarse steps down to the first land, then pixel by pixel from the last
+  // free step (a start on land thinner than a step lands lower, which is fine).
+  constexpr float kStep = 8.0f;
+  for (float fy = -r.top; fy < -r.bottom; fy += kStep) {
+    if (!rZarn.IsBlockedAt(x, fy + 1.0f)) continue;
+    for (float fFine = fy - kStep > -r.top ? fy - kStep : -r.top; fFine <= fy; fFine += 1.0f) {
+      if (rZarn.IsBlockedAt(x, fFine + 1.0f)) {
+        y = fFine;
+        return;
+      }
+    }
+    y = fy;
+    return;
+  }
+}
+
+void ZarnMan::CreateEntities() {
+  // Entities need the round's physics manager; without one the creatures
+  // stay records.
+  if (PhysicsMan::GetMainInstance() == nullptr) return;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    const ZarnRecord& z = m_Ld.m_Zarns[i];
+    // Created through its class record; a program that has not registered
+    // the class (a unit test) builds the same class directly.
+    QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_Zarn, "ZarnMan:");
+    QebPtr<Zarn> p = (pObject && pObject->GetClass()->IsKindOf(&Zarn::c_class)) ? static_cast<Zarn*>(pObject.Get())
+                                                                                : new Zarn;
+    p->Initialize();
+    TaskMan::LinkChild(this, p.Get());
+    p->SetUp(i, z.m_Team, z.m_Unit, 0.0f, 0.0f);
+    float x = 0.0f, y = 0.0f;
+    FindStartPosition(*p, i, m_Ld.m_Count, x, y);
+    p->SetUp(i, z.m_Team, z.m_Unit, x, y);
+    p->SetMaxHealth(z.m_Health);
+    p->SetHealth(z.m_Health);
+    p->SetCollisionActive(true);
+    m_apEntities[i] = p;
+  }
+  TaskMan::SetTreeChanged();
+  MatchFlowLog("ZarnMan: %d creature entities set up", static_cast<int>(m_Ld.m_Count));
+}
+
+Zarn* ZarnMan::GetZarnEntity(int32_t iIndex) const {
+  return (iIndex >= 0 && iIndex < m_Ld.m_Count) ? m_apEntities[iIndex].Get() : nullptr;
+}
+
+void ZarnMan::SyncFromEntities() {
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    Zarn* pZarn = m_apEntities[i].Get();
+    ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (pZarn == nullptr || z.m_State != kState_Alive) continue;
+    const int32_t iPending = pZarn->GetTotalPendingDamage();
+    if (iPending > z.m_PendingDamage) {
+      z.m_PendingDamage = iPending;
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
+        pStats->SetDamagePending(true);
+        pStats->SetZarnDamagePending(true);
+      }
+    }
+  }
 }
 
 void ZarnMan::DeathJob(void* pContext, uint32_t uIndex) {
@@ -77,6 +147,7 @@ void ZarnMan::DeathJob(void* pContext, uint32_t uIndex) {
 }
 
 float ZarnMan::LogicUpdate(float) {
+  SyncFromEntities();
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_State != kState_Dying) continue;
@@ -116,6 +187,11 @@ void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
   if (!IndexOk(iIndex) || iDamage <= 0 || m_Ld.m_Zarns[iIndex].m_State != kState_Alive) return;
   int32_t& pending = m_Ld.m_Zarns[iIndex].m_PendingDamage;
   pending = (iDamage > 100000 - pending) ? 100000 : pending + iDamage;
+  if (Zarn* pZarn = m_apEntities[iIndex].Get(); pZarn != nullptr) {
+    // The entity's rules (surrender, the current creature's turn end) apply.
+    pZarn->AddPendingDamage(iDamage, 0);
+    pending = pZarn->GetTotalPendingDamage();
+  }
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
     pStats->SetDamagePending(true);
     pStats->SetZarnDamagePending(true);
@@ -124,9 +200,17 @@ void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
 
 void ZarnMan::ApplyPendingDamage() {
   bool abTeams[6] = {};
+  SyncFromEntities();
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_PendingDamage == 0) continue;
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr && z.m_State == kState_Alive) {
+      pZarn->ApplyPendingDamage();
+      z.m_Health = pZarn->GetHealth();
+      z.m_PendingDamage = 0;
+      if (z.m_Team >= 0 && z.m_Team < 6) abTeams[z.m_Team] = true;
+      continue;
+    }
     z.m_Health = z.m_PendingDamage >= z.m_Health ? 0 : z.m_Health - z.m_PendingDamage;
     z.m_PendingDamage = 0;
     if (z.m_Team >= 0 && z.m_Team < 6) abTeams[z.m_Team] = true;
@@ -155,6 +239,15 @@ void ZarnMan::StartZarnDeath(int32_t iIndex) {
     }
   }
   ++m_Ld.m_DeathCount;
+  if (Zarn* pZarn = m_apEntities[iIndex].Get(); pZarn != nullptr) {
+    // The entity counts its own loss (at its death or when it started to
+    // drown); a drowning creature's applied damage ends it.
+    if (pZarn->IsDrowning())
+      pZarn->SetState(ZarnState_Dead);
+    else
+      pZarn->ScheduleDeath();
+    return;
+  }
   if (BaseRoundStats* pStats = BaseRoundStats::GetInstance(); pStats != nullptr) pStats->AddTeamZarnsLost(z.m_Team, 1);
 }
 
@@ -163,6 +256,11 @@ void ZarnMan::BeginZarnTurn(int32_t iIndex) {
   for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
     m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
     SetInputEnabled(i, i == iIndex);
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) {
+      pZarn->SetCurrent(i == iIndex);
+      // Poison bites every creature at the start of each turn.
+      if (IsInPlay(i)) pZarn->ApplyPoison();
+    }
   }
 }
 
@@ -197,7 +295,10 @@ bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void* pData) {
 uint32_t ZarnMan::GetInputCount(int32_t iIndex) const { return IndexOk(iIndex) ? m_aInputCounts[iIndex] : 0; }
 
 void ZarnMan::EndCurrentZarnTurn() {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) m_Ld.m_Zarns[i].m_Current = 0;
+  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+    m_Ld.m_Zarns[i].m_Current = 0;
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->SetCurrent(false);
+  }
 }
 
 int32_t ZarnMan::GetCurrentZarn(int32_t iSimID) const {

@@ -17,8 +17,11 @@
 #include <string>
 
 #include "game/input/LogicalGuiInput.h"
+#include "qeb/xbase/QebPtr.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+
+class Zarn;
 
 class ZarnMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(ZarnMan, XEntityClass)
@@ -66,6 +69,12 @@ class ZarnMan : public BaseManager {
   int32_t FindZarn(int32_t iTeam, int32_t iUnit) const;
   const ZarnRecord* GetZarn(int32_t iIndex) const;
   bool IsInPlay(int32_t iIndex) const;
+  // The creature's entity, or null (no physics manager: records only).
+  Zarn* GetZarnEntity(int32_t iIndex) const;
+  // Start position (legacy, y down) until the placer chooses: creatures
+  // spread evenly across the world, each on the first land below the top
+  // (at the top when there is none).
+  static void FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y);
 
   // Damage: collected, then applied when the turn logic chooses.
   void AddPendingDamage(int32_t iIndex, int32_t iDamage);
@@ -119,7 +128,12 @@ class ZarnMan : public BaseManager {
   bool IndexOk(int32_t iIndex) const;
   void ReportTeamHealth(int32_t iTeam) const;
 
+  void CreateEntities();
+  // Takes the entities' pending damage into the records.
+  void SyncFromEntities();
+
   ZarnData m_Ld;
+  QebPtr<Zarn> m_apEntities[kMaxZarns];
   // Each creature's input link carries its counter as its data.
   uint32_t m_aInputCounts[kMaxZarns] = {};
   static inline ZarnMan* c_pTheInstance = nullptr;

@@ -19,14 +19,17 @@ WaterMan::~WaterMan() {
 }
 
 void WaterMan::AddSplash(const float afPosition[2], const float afVelocity[2], float fSize) {
+  std::lock_guard<std::mutex> lock(m_QueueLock);
   m_Queue.push_back({{afPosition[0], afPosition[1]}, {afVelocity[0], afVelocity[1]}, fSize, false});
 }
 
 void WaterMan::AddSkimSplash(const float afPosition[2], const float afVelocity[2]) {
+  std::lock_guard<std::mutex> lock(m_QueueLock);
   m_Queue.push_back({{afPosition[0], afPosition[1]}, {afVelocity[0], afVelocity[1]}, 1.0f, true});
 }
 
 float WaterMan::LogicUpdate(float) {
+  std::lock_guard<std::mutex> lock(m_QueueLock);
   for (const Splash& s : m_Queue) ++(s.m_bSkim ? m_uSkims : m_uSplashes);
   m_Queue.clear();
   return TaskMan::kLogicStep;

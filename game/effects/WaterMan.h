@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "game/tasktree/BaseManager.h"
@@ -43,6 +44,10 @@ class WaterMan : public BaseManager {
  private:
   static inline WaterMan* c_pTheInstance = nullptr;
 
+  // Entities enter the sea in their physics jobs, on several workers at
+  // once: the queue is shared. (Only counts reach the logic, so the order
+  // in which workers queue does not matter.)
+  std::mutex m_QueueLock;
   std::vector<Splash> m_Queue;
   uint32_t m_uSplashes = 0;
   uint32_t m_uSkims = 0;

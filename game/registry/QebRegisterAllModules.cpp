@@ -2,6 +2,7 @@
 
 #include "game/app/GameClassRegistry.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/ai/AIInfluenceMap.h"
@@ -75,6 +76,7 @@ namespace {
 // place among the game's records comes from the game's own order.
 QebClass* const kOtherGameRecords[] = {
     &ZarnMan::c_class,
+    &Zarn::c_class,
     &BaseZarnPlacerLogic::c_class,
     &TeamLogic::c_class,
     &PadInteractionMan::c_class,

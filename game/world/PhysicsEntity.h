@@ -223,6 +223,9 @@ class PhysicsEntity : public DestructibleEntity {
   virtual bool ApplyExplosion(const ExplosionDesc& desc);
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }
+  // Work of the entity that must finish before its physics step, run by
+  // the entity's physics job first (on the same thread, so never at once).
+  virtual void RunPreStepJobs() {}
 
   // Parameters of the step.
   float GetAirFriction() const { return m_PhysLd.m_AirFriction; }

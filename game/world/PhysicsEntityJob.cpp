@@ -6,6 +6,7 @@
 
 void PhysicsEntityJob::Run() {
   sys::SetFloatRoundToNearest();
+  m_pOwner->RunPreStepJobs();
   PhysicsMan* pManager = m_pOwner->GetPhysicsMan();
   if (pManager != nullptr) pManager->UpdateEntityFromJob(m_pOwner, m_pOwner->GetCollisionID(0));
 }

@@ -41,10 +41,12 @@ void GameWiringRunAndCheck() {
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
         "GuiTest: least form", "GuiWebcam: least form", "World destruction: least form", "Replay controller: least form",
-        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form"})
+        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
+        "ZarnPoser: least form", "Zarn: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
-                              "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown"})
+                              "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
+                              "creature entities set up"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.
   if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";

@@ -10,6 +10,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/creatures/ZarnWorldTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 class ZarnManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    matchspec_test::OpenRepairedForEdit();
-    MatchSpec::SetNumTeams(2);
-    for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 2);
-    MatchSpecDebug::EndHack();
-    MatchSpec::LockMatch();
+    zarn_world_test::OpenTwoTeamsOfTwo();
     m_pZarns = new ZarnMan;
     m_pZarns->Initialize();
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MatchFlowTestSupport.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LegacyLandscape.h"
@@ -25,7 +26,9 @@ TEST_F(PhysicsRoundTest, TheRoundBringsUpTheLegacyLayerAndStepsThePhysicsManager
   PhysicsEntity* pLand = pPhysics->GetLandEntity();
   ASSERT_NE(pLand, nullptr);
   EXPECT_EQ(pLand->GetClass(), &LandPhysicsEntity::c_class);
-  EXPECT_EQ(pPhysics->GetMainListCount(), 1u);
+  // The land and the creatures.
+  ASSERT_NE(ZarnMan::GetInstance(), nullptr);
+  EXPECT_EQ(pPhysics->GetMainListCount(), 1u + static_cast<uint32_t>(ZarnMan::GetInstance()->GetNumZarns()));
   // Registration closes once the round is built.
   EXPECT_TRUE(pPhysics->IsEntitiesLocked());
   const uint32_t uTicks = pPhysics->GetData().m_TickCounter;

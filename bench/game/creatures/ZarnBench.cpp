@@ -1,0 +1,84 @@
+// The creatures' per-tick costs: 48 creature job steps (with their physics
+// steps) on the job pool's 4 workers, saving and restoring 48 creature
+// snapshots, and the checksums of 48 creature blocks.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/tasktree/LogicalData.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/creatures/ZarnWorldTestSupport.h"
+
+namespace {
+
+// 48 creatures standing in a row on a dense floor, each walking.
+struct ZarnBenchWorld {
+  ZarnBenchWorld() {
+    GameOptions::Create();
+    GameOptions::SetFloat("WorldGravity", 0.25f);
+    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+    pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
+    for (int32_t i = 0; i < 8; ++i) zarn_world_test::AddFloor(*pWorld, 126.0f + 252.0f * static_cast<float>(i), 100.0f);
+    for (int32_t i = 0; i < 48; ++i)
+      zarns.push_back(zarn_world_test::MakeStandingZarn<Zarn>(i, i % 6, i / 6, 20.0f + 40.0f * static_cast<float>(i),
+                                                              1 << TaskType_Crate));
+  }
+  ~ZarnBenchWorld() {
+    for (auto& p : zarns) p->OnRemoved();
+    zarns.clear();
+  }
+  std::unique_ptr<physics_world_test::PhysicsWorld> pWorld;
+  std::vector<QebPtr<Zarn>> zarns;
+};
+
+void BM_48CreatureJobStepsOnFourWorkers(benchmark::State& state) {
+  ZarnBenchWorld w;
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(4);
+  w.pWorld->Man().SetThreadedCollision(true);
+  int32_t iTick = 0;
+  for (auto _ : state) {
+    const bool bRight = (iTick / 120) % 2 == 0;
+    for (auto& p : w.zarns) {
+      p->SetWalkSpeedFactor(1.0f);
+      p->SetMoveRequest(bRight ? 3 : 2, true);
+      p->LogicUpdate(static_cast<float>(iTick) / 60.0f);
+    }
+    w.pWorld->Man().LogicUpdate(0.0f);
+    GameJobPool::RunAll();
+    ++iTick;
+  }
+  GameJobPool::SetWorkerCount(1);
+  GameJobPool::InstallTickHook(false);
+}
+BENCHMARK(BM_48CreatureJobStepsOnFourWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveAndRestore48CreatureSnapshots(benchmark::State& state) {
+  ZarnBenchWorld w;
+  std::vector<uint8_t> buf(w.zarns.size() * w.zarns[0]->GetDataSize());
+  for (auto _ : state) {
+    uint8_t* pOut = buf.data();
+    for (auto& p : w.zarns) pOut += p->SaveData(pOut);
+    const uint8_t* pIn = buf.data();
+    for (auto& p : w.zarns) pIn += p->RestoreData(pIn);
+    benchmark::DoNotOptimize(buf.data());
+  }
+}
+BENCHMARK(BM_SaveAndRestore48CreatureSnapshots)->Unit(benchmark::kMicrosecond);
+
+void BM_Checksum48CreatureBlocks(benchmark::State& state) {
+  ZarnBenchWorld w;
+  for (auto _ : state) {
+    uint32_t uSum = 0;
+    for (auto& p : w.zarns) uSum = uSum * 31u + p->GetDataChecksum();
+    benchmark::DoNotOptimize(uSum);
+  }
+}
+BENCHMARK(BM_Checksum48CreatureBlocks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

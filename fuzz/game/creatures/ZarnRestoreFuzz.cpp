@@ -1,0 +1,52 @@
+// A creature's snapshot block comes from replays and peers: any bytes must be
+// refused whole or restored into states, indices and counts the creature can
+// use.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+Zarn& ZarnRestoreFuzzCreature() {
+  static Zarn* s_pZarn = [] {
+    QebAssertCapture capture;
+    GameOptions::Create();
+    physics_world_test::SharedMixedWorld();
+    Zarn* p = new Zarn;
+    p->AddRef();
+    p->Initialize();
+    p->SetUp(0, 0, 0, 200.0f, 0.0f);
+    p->SetMaxHealth(100);
+    p->SetHealth(100);
+    return p;
+  }();
+  return *s_pZarn;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  QebAssertCapture capture;  // refusals are reported, not fatal
+  Zarn& z = ZarnRestoreFuzzCreature();
+  std::vector<uint8_t> good(z.GetDataSize());
+  z.SaveData(good.data());
+  std::vector<uint8_t> block = good;
+  std::memcpy(block.data(), pData, uSize < Zarn::kOwnDataSize ? uSize : Zarn::kOwnDataSize);
+  if (z.RestoreData(block.data()) != block.size()) std::abort();
+  if (!Zarn::IsValidData(z.GetZarnData())) std::abort();
+  // What a restored creature does next must stay in range.
+  z.GetDebugDescription();
+  z.GetName();
+  z.LogicUpdate(0.0f);
+  z.JobStep(0.0f);
+  z.GetThreadedRand();
+  z.RestoreData(good.data());
+  return 0;
+}

@@ -1,0 +1,377 @@
+// One creature of a match: walks, jumps, falls, is blasted, drowns and dies.
+//
+// Its deterministic state is the 1696-byte block in front of the physics
+// entity's; the snapshot of a creature is 3165 bytes. Once per logic tick its
+// LogicUpdate applies the state the job step asked for, refills the three
+// random numbers the job may draw, and arms the creature's job, which the
+// creature's physics job runs on a worker just before its physics step (so
+// the two never run at once). The job writes only the creature's own block
+// and physics entity; what concerns other managers (drowning damage, speech,
+// sounds) is recorded in the block and carried out by the next LogicUpdate.
+// A simulation copy runs its job inline and has no poser.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/creatures/ZarnEntityJob.h"
+#include "game/creatures/ZarnState.h"
+#include "game/world/PhysicsEntity.h"
+#include "qeb/xapp/XRandomLatch.h"
+
+class ZarnPoser;
+
+inline constexpr GUID CLSID_Zarn = {0x785898AB, 0x61D1, 0x4B66, {0xB3, 0x43, 0x7B, 0x47, 0x85, 0xE3, 0xE8, 0xEC}};
+
+class Zarn : public PhysicsEntity {
+  QEB_DECLARE_CLASS_RECORD(Zarn, XEntityClass)
+
+ public:
+  static constexpr int32_t kEquip_Nothing = 35;
+  static constexpr int32_t kMaxThreadedRands = 3;
+  static constexpr int32_t kInvalidVehicleIndex = -1;
+  static constexpr int32_t kWalkTableSize = 15;
+  static const float kWalkTable[kWalkTableSize];
+
+  // Creature flags.
+  static constexpr uint8_t kZarn_IsCurrent = 0x01;
+  static constexpr uint8_t kZarn_HookLegacyWeapon = 0x02;
+  static constexpr uint8_t kZarn_Walked = 0x04;
+  static constexpr uint8_t kZarn_Moved = 0x08;
+  static constexpr uint8_t kZarn_Retreating = 0x10;
+  static constexpr uint8_t kZarn_LegacyWeaponInUse = 0x20;
+  static constexpr uint8_t kZarn_Removed = 0x40;
+  static constexpr uint8_t kZarn_Surrendered = 0x80;
+  // Event flags (replay events).
+  static constexpr uint8_t kEvent_InputLinked = 0x01;
+  static constexpr uint8_t kEvent_BlastedLanding = 0x02;
+  static constexpr uint8_t kEvent_Damage = 0x04;
+  static constexpr uint8_t kEvent_EscapedDeath = 0x08;
+  static constexpr uint8_t kEvent_TeamOut = 0x10;
+  static constexpr uint8_t kEvent_Died = 0x20;
+  static constexpr uint8_t kEvent_TurnDone = 0x40;
+  // Death causes.
+  static constexpr int32_t kDeath_Damage = 0;
+  static constexpr int32_t kDeath_Drowned = 4;
+  static constexpr int32_t kDeath_Kamikaze = 5;
+
+  struct Vec2f {
+    float x, y;
+  };
+  struct InputBlock {
+    float m_Values[8];
+    float m_Defaults[8];
+    uint8_t m_States[8];
+    uint32_t m_EnableMask;
+  };
+  struct WalkState {
+    int32_t m_CycleIndex;
+    float m_Phase;
+    float m_BaseX;
+    float m_Rate;
+    float m_Accumulator;
+    float m_SpeedFactor;
+    float m_Distance;
+    int32_t m_StartTick;
+    int32_t m_Direction;
+  };
+  // The parameters the creature fires its gadget with (input flags, state
+  // flags, commands, facing, team and unit).
+  struct GadgetParams {
+    uint32_t m_InputFlags;
+    uint32_t m_StateFlags;
+    uint32_t m_Commands;
+    int32_t m_Facing;
+    int32_t m_Team;
+    int32_t m_Unit;
+    bool IsInputFlagSet(int32_t i) const { return (m_InputFlags >> i) & 1u; }
+    bool IsStateFlagSet(int32_t i) const { return (m_StateFlags >> i) & 1u; }
+    bool IsCommandSet(int32_t i) const { return (m_Commands >> i) & 1u; }
+  };
+  // The legacy layer's frame animation: number, time, frame and progress.
+  struct LegacyAnim {
+    int32_t m_Number;
+    float m_Time;
+    float m_Frame;
+    float m_Progress;
+  };
+  struct Data {
+    int32_t m_RepeatDelay;
+    int32_t m_State;
+    int32_t m_StatePending;
+    uint8_t m_ZarnFlags;
+    uint8_t m_EventFlags;
+    uint16_t m_IdlePoseBits;
+    uint16_t m_SpeechEvents;
+    uint8_t m_SpeechRequests;
+    uint8_t m_HadOccupant;
+    int32_t m_SpeechDamage;
+    int32_t m_SpeechId;
+    InputBlock m_Input;
+    int32_t m_RequestedEquip;
+    uint8_t m_EquipRequestPending;
+    uint8_t m_Pad0[3];
+    int32_t m_CurrentEquip;
+    int32_t m_SetUpEquip;
+    int32_t m_WeaponIndex;
+    int32_t m_ZarnIndex;
+    int32_t m_TeamPlus1;
+    int32_t m_IndexInTeamPlus1;
+    int32_t m_Poison;
+    int32_t m_FallDamageLevel;
+    int32_t m_StillTicks;
+    float m_LastImpactSpeed;
+    float m_AimInput;
+    Vec2f m_GroundNormal;
+    int32_t m_FacingChangeTick;
+    int32_t m_Facing;
+    int32_t m_AimDirection;
+    int32_t m_MoveRequests[4];  // up, down, left, right
+    WalkState m_Walk;
+    float m_ImpactIntensity;
+    float m_MaxImpactX;
+    float m_MaxImpactY;
+    float m_AimState[4];  // power, aim angle, aim blend, smoothed aim angle
+    Vec2f m_RopeData[kMaxRopePoints];
+    uint32_t m_PhysicsFlagWords[2];
+    int32_t m_repeat_pos;
+    int32_t m_repeat_max;
+    float m_JumpTime;
+    int32_t m_JumpKind;
+    Vec2f m_JumpStart;
+    float m_AftertouchScale;
+    float m_AftertouchInput;
+    int32_t m_FiringCountdown;
+    int32_t m_PoserMode;
+    GadgetParams m_GadgetParams;
+    int32_t m_NearbyVehicle;
+    int32_t m_VehicleIndex;
+    int32_t m_RevengeTarget;
+    float m_BlastTime;
+    Vec2f m_BlastPosition;
+    float m_PushFrictionTimer;
+    Vec2f m_PushFrictionStart;
+    float m_fZarnPushFriction;
+    float m_DrowningTimer;
+    XRandomLatch m_ThreadedRands[kMaxThreadedRands];
+    int32_t m_TouchedCrates[2];
+    int32_t m_TouchedCrateCount;
+    uint8_t m_VehicleSearch;
+    uint8_t m_IdlePoseActive;
+    uint8_t m_WalkingBlocked;
+    uint8_t m_bRopeInUse;
+    uint8_t m_ReboundBoost;
+    uint8_t m_InSea;
+    uint8_t m_LandingSoundPending;
+    uint8_t m_GraveImpactPending;
+    uint8_t m_DeathSoundPending;
+    uint8_t m_AftertouchBlocked;
+    uint8_t m_ExplosionFallDamage;
+    uint8_t m_Stop;
+    float m_ImpactSoundIntensity;
+    float m_GraveImpactSpeed;
+    int32_t m_RememberedDamage;
+    int32_t m_DeathCause;
+    LegacyAnim m_LegacyAnim;
+    uint32_t m_StuckCount;
+    // Drowning damage the job step decided on, for the next LogicUpdate to
+    // add on the logic thread (where the statistics are counted).
+    int32_t m_DrownDamageDue;
+    // The job is armed for the creature's next physics job (which may run
+    // in the next tick when the physics manager stepped earlier in this one).
+    float m_JobTime;
+    // Fall damage the physics step's collision decided on, added (with the
+    // creature's damage rules) by the next LogicUpdate, like drowning damage.
+    int32_t m_FallDamageDue;
+    uint8_t m_JobArmed;
+    uint8_t m_Reserved[203];
+  };
+  static constexpr uint32_t kOwnDataSize = 1696;
+
+  // Tunables read at Initialize.
+  struct Tunables {
+    bool bIncreaseCheckPrecisionWhenStuck;
+    uint32_t uWalkCheckPrecision;
+    int32_t iWalkStep;
+    float fWalkSpeed;
+    bool bNewCollisionVelocityTransfer;
+    float fPushFrictionMinPrawnSecs;
+    float fPushFrictionDecay;
+    float fPushFrictionResetDistSq;
+    float fPreJumpSecs;
+    float afJumpForward[2];
+    float afJumpBackflip[2];
+    float fForwardAftertouch;
+    float fBackflipAftertouch;
+    float fPrawnVelY;
+    float fAirDrag;
+    float fPowerupRate;
+    float fTwangMinSpeedSq;
+    float fTwangCosMaxAngle;
+    uint32_t uFallDamageLevel;
+    float fFallDamageMinVelocity;
+    float fFallDamageMaxVelocity;
+    float fFallDamageScaleMin;
+    float fFallDamageScaleMax;
+    int32_t iFallDamageConstant;
+    bool bFallDamageAfterExplosions;
+    float fSkim;
+    float fBounceX;
+    float fBounceY;
+    float fLandDrag;
+    float fYOffset;
+    float fBeHitSpeechFrequency;
+    float fDrowningTimeout;
+    float fWalkCycleSpeed;
+    int32_t iRevengeMinimum;
+  };
+
+  Zarn();
+  ~Zarn() override;
+
+  // Start-up: names what the creature's least-form helpers cannot do yet.
+  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
+
+  void Initialize() override;
+  // Called by the creature manager at the start of the match (legacy
+  // position, y down).
+  void SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float x, float y);
+  using PhysicsEntity::SetUp;
+  float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  bool IsReadyToSuspend() override;
+  void PostRestoreSnapshot() override;
+  void RegisterLogicalRanges() override;
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  TASK_DECLARE_LOGICAL_DATA()
+  // A block from outside: states, indices and counts in range.
+  static bool IsValidData(const Data& d);
+
+  // Identity.
+  virtual int32_t GetZarnIndex() { return m_ZarnLd.m_ZarnIndex; }
+  int32_t GetTeamIndex() override { return m_ZarnLd.m_TeamPlus1 > 0 ? m_ZarnLd.m_TeamPlus1 - 1 : -1; }
+  int32_t GetIndexInTeam() const { return m_ZarnLd.m_IndexInTeamPlus1 > 0 ? m_ZarnLd.m_IndexInTeamPlus1 - 1 : -1; }
+  int32_t GetUnitIndex() override { return GetIndexInTeam(); }
+  std::string GetName() override;
+  std::string GetDebugDescription() override;
+  bool operator==(Zarn& other);
+  bool operator!=(Zarn& other) { return !(*this == other); }
+
+  // State machine.
+  void SetState(int32_t iNewState);
+  void SetPendingState(int32_t iState) { m_ZarnLd.m_StatePending = iState; }
+  int32_t GetState() const { return m_ZarnLd.m_State; }
+  int32_t GetPendingState() const { return m_ZarnLd.m_StatePending; }
+  int32_t GetStateOrPending(bool bState = false) const {
+    return (!bState && m_ZarnLd.m_StatePending != ZarnState_MAX) ? m_ZarnLd.m_StatePending : m_ZarnLd.m_State;
+  }
+  bool IsDying();
+  bool IsDrowning() override { return m_ZarnLd.m_State == ZarnState_Drowning; }
+  bool IsAiming() const { return GetStateOrPending() == ZarnState_Aiming; }
+  bool IsBlasted() const { return GetStateOrPending() == ZarnState_Blasted; }
+  bool IsWalking() const { return GetStateOrPending() == ZarnState_Walking; }
+  bool IsSliding() const { return GetStateOrPending() == ZarnState_Sliding; }
+  bool IsPrawning() const { return GetStateOrPending() == ZarnState_Prawning; }
+  bool IsInGadgetControl() const { return GetStateOrPending() == ZarnState_GadgetControl; }
+  bool IsInVehicle();
+  bool IsUsingStaticGun();
+  bool IsJetpackBoosting() const {
+    return m_ZarnLd.m_GadgetParams.IsCommandSet(19) && m_ZarnLd.m_GadgetParams.IsStateFlagSet(10);
+  }
+  bool IsGadgetMoving() const { return m_ZarnLd.m_GadgetParams.IsStateFlagSet(8); }
+
+  // Flags and accessors.
+  bool IsCurrent() const { return (m_ZarnLd.m_ZarnFlags & kZarn_IsCurrent) != 0; }
+  void SetCurrent(bool bCurrent);
+  bool IsRetreating() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Retreating) != 0; }
+  bool IsSurrendered() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Surrendered) != 0; }
+  bool IsPoisoned() const { return m_ZarnLd.m_Poison > 0; }
+  int32_t GetCurrentEquip() const { return m_ZarnLd.m_CurrentEquip; }
+  int32_t GetVehicleIndex() const { return m_ZarnLd.m_VehicleIndex; }
+  int32_t GetFacing() const { return m_ZarnLd.m_Facing; }
+  int32_t GetRevengeTarget() const { return m_ZarnLd.m_RevengeTarget; }
+  void SetRevengeTarget(int32_t i) { m_ZarnLd.m_RevengeTarget = i; }
+  const Data& GetZarnData() const { return m_ZarnLd; }
+  Data& GetZarnDataForTest() { return m_ZarnLd; }
+  const Tunables& GetTunables() const { return m_Tun; }
+  ZarnPoser* GetPoser() const { return m_pPoser.get(); }
+  const Vec2f* GetRopeDataConst() const { return m_ZarnLd.m_RopeData; }
+  Vec2f* GetRopeData() { return m_ZarnLd.m_RopeData; }
+  float GetImpactIntensity() const;
+  int32_t GetInterestForState(int32_t iState) const;
+
+  // Worker-thread random numbers, drawn in advance by LogicUpdate.
+  float GetThreadedRand();
+
+  // Movement (the job step and its parts run on a worker).
+  void JobStep(float fTime);
+  void UpdateMoveRequests(float fTime);
+  void WalkStep(float fTime);
+  int32_t WalkTo(Vec2f& pos, int32_t iDirection, float dx, int32_t iStepUp, int32_t iStepDown);
+  int32_t WalkCheck(Vec2f& pos, int32_t iDirection, float dx, int32_t iStepUp, int32_t iStepDown);
+  void SetMoveRequest(int32_t iIndex, bool bOn) { m_ZarnLd.m_MoveRequests[iIndex] = bOn ? 1 : 0; }
+  void SetWalkSpeedFactor(float f) { m_ZarnLd.m_Walk.m_SpeedFactor = f; }
+  void JumpPrimary(float fNow);
+  void JumpSecondary(float fNow);
+  // The fall damage of a landing at the impact speed with the armed level.
+  int32_t ComputeFallDamage(float fImpactSpeed) const;
+  void ArmFallDamage() { m_ZarnLd.m_FallDamageLevel = static_cast<int32_t>(m_Tun.uFallDamageLevel); }
+  bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
+  bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  void UpdatePushFriction();
+
+  // Damage, death, drowning, poison.
+  void AddPendingDamage(int32_t iDamage, int32_t iType) override;
+  void ApplyPendingDamage() override;
+  void ClearPendingDamage() override;
+  bool ScheduleDeath() override;
+  float GetDeathDelay() override;
+  bool IsOutOfPlay() override;
+  void RemoveFromPlay() override;
+  void OnEnteredSea() override;
+  bool ApplyExplosion(const ExplosionDesc& desc) override;
+  void Blast(bool bOnRope);
+  void SetPoisoned(int32_t iAmount);
+  void ApplyPoison();
+  void CurePoison();
+  void SetSurrendered(bool bOn);
+  void CountLoss();
+  void SetActivityInterest(int32_t iInterest) override;
+  void SetPositionXY(float x, float y) override;
+
+  ZarnEntityJob& GetZarnJob() { return m_ZarnJob; }
+  // True while the job is armed for this tick's physics job.
+  bool IsJobArmed() const { return m_ZarnLd.m_JobArmed != 0; }
+
+ protected:
+  void RunPreStepJobs() override;
+  void ReadTunables();
+  void StartDrowning();
+  void DrowningStep();
+  void Launch();
+  void Aftertouch();
+  void ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther);
+  void PosterUpdate();
+  bool IsAtRest() const;
+  bool CanWalk();
+  void SetLegacyAnim(int32_t iNumber);
+  bool IsTeamOut();
+  void TallyEvent(int32_t iKind, int32_t iAmount);
+
+  Data m_ZarnLd;
+  Tunables m_Tun;
+  int32_t m_aStateInterest[ZarnState_MAX];
+  int32_t m_aTurnInterest[5];
+  ZarnEntityJob m_ZarnJob;
+  std::unique_ptr<ZarnPoser> m_pPoser;
+  float m_fLastBeHitTime;
+};
+
+static_assert(sizeof(Zarn::Data) == Zarn::kOwnDataSize);
+static_assert(offsetof(Zarn::Data, m_State) == 4);
+static_assert(offsetof(Zarn::Data, m_StatePending) == 8);
+static_assert(offsetof(Zarn::Data, m_RopeData) == 256);
+static_assert(offsetof(Zarn::Data, m_ThreadedRands) == 1396);

@@ -1,0 +1,460 @@
+// The creature entity: creation, state machine, walking, jumps, fall damage,
+// damage rules, poison, drowning, threaded randoms and its snapshot block.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
+
+#include "game/match/BaseTurnEnder.h"
+#include "game/tasktree/LogicalData.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/creatures/ZarnWorldTestSupport.h"
+
+namespace {
+
+using physics_world_test::PhysicsWorld;
+
+void ZarnTestDefaultOptions() {
+  GameOptions::Create();
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+  GameOptions::SetFloat("ZarnPushFrictionResetDist", 100.0f);
+  GameOptions::SetFloat("ZarnPreJumpSecs", 0.5f);
+  GameOptions::SetFloat("ZarnJumpForward.AftertouchForce", 1.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.AftertouchForce", 1.0f);
+  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
+  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
+  GameOptions::SetFloat("ZarnTwangMinSpeed", 20.0f);
+  GameOptions::SetFloat("ZarnTwangMaxAngleDeg", 10.0f);
+  GameOptions::SetFloat("Interest.ZarnDrowningTimeout", 0.0f);
+  GameOptions::SetUint("FallDamageLevel", 50);
+  GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
+  GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+  GameOptions::SetFloat("FallDamageScaleMin", 0.002f);
+  GameOptions::SetFloat("FallDamageScaleMax", 0.07f);
+  GameOptions::SetInt("FallDamageConstant", 1);
+  GameOptions::SetBool("FallDamageAfterExplosions", true);
+}
+
+// Reaches the physics block for the few states a test sets up by hand.
+class ZarnTestZarn : public Zarn {
+ public:
+  void SetOnRope(bool b) { m_PhysLd.m_bOnRope = b ? 1 : 0; }
+  Data& Ld() { return m_ZarnLd; }
+  Tunables& Tun() { return m_Tun; }
+};
+
+class ZarnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZarnTestDefaultOptions();
+    m_pWorld = std::make_unique<PhysicsWorld>();
+  }
+  void TearDown() override {
+    m_Zarns.clear();
+    m_pWorld.reset();
+  }
+  ZarnTestZarn* Make(float x, float y) {
+    QebPtr<ZarnTestZarn> p = new ZarnTestZarn;
+    p->Initialize();
+    p->SetUp(static_cast<int32_t>(m_Zarns.size()), 0, static_cast<int32_t>(m_Zarns.size()), x, y);
+    p->SetMaxHealth(100);
+    p->SetHealth(100);
+    p->SetCollisionTypeMask(0x7FFFFFF);
+    m_Zarns.push_back(p);
+    return p.Get();
+  }
+  // A floor under x, and the creature stood on it.
+  ZarnTestZarn* MakeOnFloor(float x) {
+    zarn_world_test::AddFloor(*m_pWorld, x, 100.0f);
+    ZarnTestZarn* p = Make(x, 0.0f);
+    float y = 0.0f;
+    while (!p->IsBlockedAt(x, y + 1.0f) && y < 200.0f) y += 1.0f;
+    p->SetLegacyPositionXY(x, y);
+    return p;
+  }
+  std::unique_ptr<PhysicsWorld> m_pWorld;
+  std::vector<QebPtr<ZarnTestZarn>> m_Zarns;
+};
+
+TEST_F(ZarnTest, AFreshCreatureHasNoStateNoIndicesAndNothingEquippedUntilSetUp) {
+  QebPtr<ZarnTestZarn> p = new ZarnTestZarn;
+  p->Initialize();
+  EXPECT_EQ(p->GetState(), ZarnState_MAX);
+  EXPECT_EQ(p->GetPendingState(), ZarnState_MAX);
+  EXPECT_EQ(p->GetZarnIndex(), -1);
+  EXPECT_EQ(p->GetTeamIndex(), -1);
+  EXPECT_EQ(p->GetIndexInTeam(), -1);
+  EXPECT_EQ(p->GetCurrentEquip(), Zarn::kEquip_Nothing);
+  EXPECT_EQ(p->GetName(), "!!!INVALID!!!");
+  ASSERT_NE(p->GetPoser(), nullptr);
+  p->SetUp(4, 1, 2, 50.0f, 0.0f);
+  EXPECT_EQ(p->GetState(), ZarnState_Standing);
+  EXPECT_EQ(p->GetZarnIndex(), 4);
+  EXPECT_EQ(p->GetTeamIndex(), 1);
+  EXPECT_EQ(p->GetIndexInTeam(), 2);
+  p = nullptr;
+}
+
+TEST_F(ZarnTest, WithoutAFacingSettingACreatureFacesTheMiddle) {
+  EXPECT_EQ(Make(-10.0f, 0.0f)->GetFacing(), 1);
+  EXPECT_EQ(Make(10.0f, 0.0f)->GetFacing(), -1);
+}
+
+TEST_F(ZarnTest, APendingStateEqualToTheStateRunsNoEntryAction) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->Ld().m_FallDamageLevel = 5;  // entering Standing would clear it
+  p->SetPendingState(ZarnState_Standing);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->Ld().m_FallDamageLevel, 5);
+  EXPECT_EQ(p->GetPendingState(), ZarnState_MAX);
+  p->SetState(ZarnState_Dead);
+  p->SetState(ZarnState_Standing);
+  EXPECT_EQ(p->GetState(), ZarnState_Dead);
+}
+
+TEST_F(ZarnTest, TheLandingAnimationFollowsTheVerticalSpeed) {
+  const struct {
+    float vy;
+    int32_t iAnim;
+  } kCases[] = {{6.0f, 6}, {5.9f, 5}, {-6.0f, 6}, {0.0f, 5}};
+  for (const auto& c : kCases) {
+    ZarnTestZarn* p = Make(10.0f, 0.0f);
+    p->SetVelocityXY(0.0f, c.vy);
+    p->SetState(ZarnState_Landing);
+    EXPECT_EQ(p->Ld().m_LegacyAnim.m_Number, c.iAnim) << c.vy;
+  }
+}
+
+TEST_F(ZarnTest, LeavingARopeArmsFallDamageExceptIntoRoping) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->SetOnRope(true);
+  p->SetState(ZarnState_Roping);
+  EXPECT_EQ(p->Ld().m_FallDamageLevel, 0);
+  p->SetState(ZarnState_Falling);
+  EXPECT_EQ(p->Ld().m_FallDamageLevel, 50);
+}
+
+TEST_F(ZarnTest, AsDrowningIsLeftForAnythingButDeadItIsReported) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->SetState(ZarnState_Drowning);
+  m_pWorld->m_Asserts.Clear();
+  p->SetState(ZarnState_Standing);
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("Something is trying to leave drowning, apart from dead!"));
+  EXPECT_EQ(p->GetState(), ZarnState_Standing);
+}
+
+TEST_F(ZarnTest, WalkingRightOnFlatGroundCoversOneCycleInSeventeenSteps) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  const float y = p->GetLegacyPosition().y;
+  for (int32_t i = 0; i < 17; ++i) {
+    p->SetWalkSpeedFactor(1.0f);
+    p->SetMoveRequest(3, true);
+    p->JobStep(static_cast<float>(i) / 60.0f);
+  }
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().x, 109.0f);
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, y);
+  EXPECT_EQ(p->GetStateOrPending(), ZarnState_Walking);
+  EXPECT_FLOAT_EQ(p->Ld().m_Walk.m_BaseX, 109.0f);  // the next cycle starts from there
+  EXPECT_EQ(p->GetFacing(), 1);
+}
+
+TEST_F(ZarnTest, LeftAndRightTogetherDoNotWalk) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  for (int32_t i = 0; i < 5; ++i) {
+    p->SetWalkSpeedFactor(1.0f);
+    p->SetMoveRequest(2, true);
+    p->SetMoveRequest(3, true);
+    p->JobStep(0.0f);
+  }
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().x, 100.0f);
+  EXPECT_EQ(p->GetStateOrPending(), ZarnState_Standing);
+}
+
+TEST_F(ZarnTest, TwoPrimaryJumpsBeforeTheLaunchGiveTheHighJump) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  p->Tun().afJumpBackflip[0] = 3.0f;
+  p->Tun().afJumpBackflip[1] = 7.0f;
+  p->JumpPrimary(1.0f);
+  EXPECT_EQ(p->GetState(), ZarnState_PreJump);
+  p->JumpPrimary(1.1f);
+  EXPECT_EQ(p->Ld().m_JumpKind, 0);
+  p->JobStep(1.2f);  // before the launch time
+  EXPECT_EQ(p->GetStateOrPending(), ZarnState_PreJump);
+  p->JobStep(1.5f);
+  EXPECT_EQ(p->GetStateOrPending(), ZarnState_Jumping);
+  EXPECT_FLOAT_EQ(p->GetVelocity().x, 0.0f);
+  EXPECT_FLOAT_EQ(p->GetVelocity().y, -7.0f);
+}
+
+TEST_F(ZarnTest, FallDamageGrowsWithTheImpactSpeedAboveTheMinimum) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  EXPECT_EQ(p->ComputeFallDamage(20.0f), 0);  // not armed
+  p->ArmFallDamage();
+  EXPECT_EQ(p->ComputeFallDamage(8.67f), 0);
+  EXPECT_EQ(p->ComputeFallDamage(20.0f), 40);
+  EXPECT_EQ(p->ComputeFallDamage(30.0f), static_cast<int32_t>(0.07f * (50.0f * (30.0f - 8.67f))) + 1);
+}
+
+TEST_F(ZarnTest, ASurrenderedCreatureTakesNoDamageAndTheCurrentOneEndsItsTurn) {
+  QebPtr<BaseTurnEnder> pEnder = new BaseTurnEnder;
+  ZarnTestZarn* pCurrent = Make(10.0f, 0.0f);
+  pCurrent->SetCurrent(true);
+  pCurrent->AddPendingDamage(10, 0);
+  EXPECT_EQ(pEnder->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
+  EXPECT_EQ(pCurrent->GetTotalPendingDamage(), 10);
+  ZarnTestZarn* pGiven = Make(30.0f, 0.0f);
+  pGiven->SetSurrendered(true);
+  EXPECT_EQ(pGiven->GetState(), ZarnState_Surrendered);
+  pGiven->AddPendingDamage(10, 0);
+  EXPECT_EQ(pGiven->GetTotalPendingDamage(), 0);
+  pEnder = nullptr;
+}
+
+TEST_F(ZarnTest, PoisonNeverKills) {
+  const struct {
+    int32_t iHealth, iPoison, iAfter;
+  } kCases[] = {{5, 10, 1}, {1, 10, 1}, {50, 10, 40}};
+  for (const auto& c : kCases) {
+    ZarnTestZarn* p = Make(10.0f, 0.0f);
+    p->SetHealth(c.iHealth);
+    p->SetPoisoned(c.iPoison);
+    p->SetPoisoned(99);  // a second dose changes nothing
+    p->ApplyPoison();
+    p->ApplyPendingDamage();
+    EXPECT_EQ(p->GetHealth(), c.iAfter) << c.iHealth;
+  }
+}
+
+TEST_F(ZarnTest, ADrowningCreatureIsGivenItsRemainingHealthAsDamageOnTheLogicThread) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->SetHealth(60);
+  p->AddPendingDamage(20, 0);
+  p->SetState(ZarnState_Drowning);
+  EXPECT_EQ(p->Ld().m_EventFlags & (Zarn::kEvent_Died | Zarn::kEvent_TeamOut), Zarn::kEvent_Died);
+  EXPECT_EQ(p->Ld().m_ZarnFlags & (Zarn::kZarn_LegacyWeaponInUse | Zarn::kZarn_Retreating), 0);
+  EXPECT_EQ(p->Ld().m_DeathCause, Zarn::kDeath_Drowned);
+  p->JobStep(0.0f);
+  EXPECT_EQ(p->GetPendingDamage(1), 0);  // the job only records it
+  EXPECT_EQ(p->Ld().m_DrownDamageDue, 40);
+  p->JobStep(0.0f);  // and does not record it twice
+  EXPECT_EQ(p->Ld().m_DrownDamageDue, 40);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->GetPendingDamage(1), 40);
+  EXPECT_EQ(p->Ld().m_DrownDamageDue, 0);
+}
+
+TEST_F(ZarnTest, TheFourthThreadedRandomOfATickRunsOutAndTheNextTickRefills) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  p->LogicUpdate(0.0f);
+  for (int32_t i = 0; i < 3; ++i) {
+    const float f = p->GetThreadedRand();
+    EXPECT_GE(f, 0.0f);
+    EXPECT_LT(f, 1.0f);
+  }
+  m_pWorld->m_Asserts.Clear();
+  EXPECT_EQ(p->GetThreadedRand(), 0.5f);
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("ran out"));
+  p->LogicUpdate(0.0f);
+  for (const XRandomLatch& r : p->Ld().m_ThreadedRands) EXPECT_TRUE(r.IsReady());
+}
+
+TEST_F(ZarnTest, TheSnapshotIsTheCreatureBlockInFrontOfItsBases) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  ASSERT_EQ(p->GetDataSize(), 3165u);
+  std::vector<uint8_t> buf(p->GetDataSize());
+  EXPECT_EQ(p->SaveData(buf.data()), 3165u);
+  EXPECT_EQ(std::memcmp(buf.data(), &p->GetZarnData(), Zarn::kOwnDataSize), 0);
+  EXPECT_EQ(p->GetDataMemberName(3163), "Zarn");
+  EXPECT_EQ(p->GetDataMemberName(3164), p->TaskObject::GetDataMemberName(0));
+  EXPECT_EQ(p->GetDataChecksum(), LogicalData::Checksum(&p->GetZarnData(), Zarn::kOwnDataSize));
+  // A good block comes back; a bad one is refused whole.
+  p->SetState(ZarnState_Falling);
+  EXPECT_EQ(p->RestoreData(buf.data()), 3165u);
+  EXPECT_EQ(p->GetState(), ZarnState_Standing);
+  const struct {
+    uint32_t uOffset;
+    int32_t iValue;
+  } kBad[] = {{offsetof(Zarn::Data, m_State), 28},           {offsetof(Zarn::Data, m_StatePending), -1},
+              {offsetof(Zarn::Data, m_ZarnIndex), 48},       {offsetof(Zarn::Data, m_TeamPlus1), 7},
+              {offsetof(Zarn::Data, m_VehicleIndex), 1000},  {offsetof(Zarn::Data, m_CurrentEquip), -5},
+              {offsetof(Zarn::Data, m_TouchedCrateCount), 3}};
+  for (const auto& c : kBad) {
+    std::vector<uint8_t> bad = buf;
+    bad[offsetof(Zarn::Data, m_Poison)] = 7;  // a change that would show if the block were taken
+    std::memcpy(bad.data() + c.uOffset, &c.iValue, sizeof(c.iValue));
+    m_pWorld->m_Asserts.Clear();
+    EXPECT_EQ(p->RestoreData(bad.data()), 3165u);
+    EXPECT_EQ(p->GetZarnData().m_Poison, 0) << c.uOffset;
+    EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("restored Zarn block refused")) << c.uOffset;
+  }
+}
+
+TEST_F(ZarnTest, PeekingOff2AnswersZeroAndPokingPos2MovesTheCreature) {
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  TrackableQuery q;
+  p->Peek(DestructibleEntity::FourCC("Off2"), q, 0);
+  float x = 1.0f, y = 1.0f;
+  q.GetVector2(x, y);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(y, 0.0f);
+  TrackableQuery poke;
+  poke.SetVector2(40.0f, -25.0f);
+  poke.m_Flags = 0;
+  p->Poke(DestructibleEntity::FourCC("Pos2"), poke, 0);
+  EXPECT_FLOAT_EQ(p->GetPosition().x, 40.0f);
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, 25.0f);
+}
+
+TEST_F(ZarnTest, AZeroWalkCheckPrecisionIsRaisedToOnePixel) {
+  GameOptions::SetUint("ZarnWalkCheckPrecision", 0);
+  m_pWorld->m_Asserts.Clear();
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("THIS WILL CAUSE AN INFINITE LOOP"));
+  EXPECT_EQ(p->GetTunables().uWalkCheckPrecision, 1u);
+}
+
+TEST_F(ZarnTest, AMissingTunableWithoutADefaultIsReportedAndTakesTheStatedFallback) {
+  GameOptions::Create();  // empty options
+  m_pWorld->m_Asserts.Clear();
+  ZarnTestZarn* p = Make(10.0f, 0.0f);
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("ZarnPreJumpSecs setting missing"));
+  EXPECT_TRUE(m_pWorld->m_Asserts.HasExpression("FallDamageLevel setting missing"));
+  EXPECT_FLOAT_EQ(p->GetTunables().fPreJumpSecs, 0.25f);
+  EXPECT_EQ(p->GetTunables().uFallDamageLevel, 50u);
+  EXPECT_EQ(p->GetTunables().iWalkStep, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Two floors, the upper one a ledge: three creatures walk off it and three
+// are blasted off it; all fall onto the lower floor. Answers a checksum of
+// every creature's whole snapshot per tick.
+std::vector<uint32_t> ZarnLedgeRun(uint32_t uWorkers, int32_t* pFallDamage, std::vector<float>* pFinalY) {
+  QebAssertCapture asserts;
+  ZarnTestDefaultOptions();
+  QebLogicalRandomSeed(1234);
+  std::vector<uint32_t> sums;
+  {
+    PhysicsWorld world;
+    zarn_world_test::AddFloor(world, 100.0f, 100.0f);  // spans x -26 .. 226
+    zarn_world_test::AddFloor(world, 300.0f, 400.0f);
+    std::vector<QebPtr<ZarnTestZarn>> zarns;
+    for (int32_t i = 0; i < 6; ++i)
+      zarns.push_back(zarn_world_test::MakeStandingZarn<ZarnTestZarn>(i, i % 2, i / 2, 150.0f + 12.0f * static_cast<float>(i),
+                                                                      1 << TaskType_Crate));
+    GameJobPool::InstallTickHook(true);
+    GameJobPool::SetWorkerCount(uWorkers);
+    world.Man().SetThreadedCollision(true);
+    for (int32_t t = 0; t < 600; ++t) {
+      for (int32_t i = 0; i < 6; ++i) {
+        ZarnTestZarn* p = zarns[static_cast<size_t>(i)].Get();
+        if (i < 3) {
+          p->SetWalkSpeedFactor(1.0f);
+          p->SetMoveRequest(3, true);
+        } else if (t == 10) {
+          p->Blast(false);
+          p->ApplyImpulse(2.0f + static_cast<float>(i), -3.0f, 0.0f);
+        }
+        p->LogicUpdate(static_cast<float>(t) / 60.0f);
+      }
+      world.Man().LogicUpdate(0.0f);
+      GameJobPool::RunAll();
+      uint32_t uSum = 0;
+      for (auto& p : zarns) {
+        std::vector<uint8_t> buf(p->GetDataSize());
+        p->SaveData(buf.data());
+        uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
+      }
+      sums.push_back(uSum);
+    }
+    GameJobPool::SetWorkerCount(1);
+    GameJobPool::InstallTickHook(false);
+    if (pFallDamage != nullptr)
+      for (auto& p : zarns) *pFallDamage += p->GetTotalPendingDamage();
+    if (pFinalY != nullptr)
+      for (auto& p : zarns) pFinalY->push_back(p->GetLegacyPosition().y);
+    for (auto& p : zarns) p->OnRemoved();
+  }
+  return sums;
+}
+
+TEST(ZarnDeterminismTest, CreaturesWalkingAndBlastedOffALedgeFallAlikeWithOneAndFourWorkers) {
+  int32_t iDamage = 0;
+  std::vector<float> finalY;
+  const std::vector<uint32_t> one = ZarnLedgeRun(1, &iDamage, &finalY);
+  EXPECT_GT(iDamage, 0);  // the blasted creatures took fall damage
+  ASSERT_EQ(finalY.size(), 6u);
+  for (float y : finalY) EXPECT_GT(y, 300.0f);  // every one ended on the lower floor
+  const std::vector<uint32_t> four = ZarnLedgeRun(4, nullptr, nullptr);
+  ASSERT_EQ(one.size(), four.size());
+  for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
+}
+
+}  // namespace
+
+namespace {
+
+// The creature manager of a match of two teams of two builds the entities
+// and hands damage and turns to them.
+class ZarnManEntityTest : public ZarnTest {
+ protected:
+  void SetUp() override {
+    ZarnTest::SetUp();
+    GameOptions::SetInt("ZarnRevengeMinimum", 30);
+    zarn_world_test::OpenTwoTeamsOfTwo();
+    m_pZarns = new ZarnMan;
+    m_pZarns->Initialize();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < m_pZarns->GetNumZarns(); ++i)
+      if (Zarn* p = m_pZarns->GetZarnEntity(i)) p->OnRemoved();
+    m_pZarns = nullptr;
+    MatchSpec::Kill();
+    ZarnTest::TearDown();
+  }
+  QebPtr<ZarnMan> m_pZarns;
+};
+
+TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItForRevenge) {
+  ASSERT_EQ(m_pZarns->GetNumZarns(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    ASSERT_NE(m_pZarns->GetZarnEntity(i), nullptr);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetState(), ZarnState_Standing);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetZarnIndex(), i);
+  }
+  m_pZarns->BeginZarnTurn(0);  // team 0's first creature
+  EXPECT_TRUE(m_pZarns->GetZarnEntity(0)->IsCurrent());
+  const int32_t iTarget = m_pZarns->FindZarn(1, 0);
+  const int32_t iBystander = m_pZarns->FindZarn(1, 1);
+  m_pZarns->AddPendingDamage(iTarget, 31);
+  m_pZarns->AddPendingDamage(iBystander, 30);  // not above the minimum
+  m_pZarns->ApplyPendingDamage();
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetRevengeTarget(), 0);
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iBystander)->GetRevengeTarget(), -1);
+  EXPECT_EQ(m_pZarns->GetZarn(iTarget)->m_Health, m_pZarns->GetZarnEntity(iTarget)->GetHealth());
+  EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetHealth(), ZarnMan::kDefaultHealth - 31);
+}
+
+TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {
+  m_pZarns->BeginZarnTurn(0);
+  Zarn* p = m_pZarns->GetZarnEntity(0);
+  p->SetState(ZarnState_Walking);
+  p->SetPendingState(ZarnState_Falling);
+  const std::string s = p->GetDebugDescription();
+  EXPECT_NE(s.find("(S=Walking[1], PS=Falling[14], IsCurrent)"), std::string::npos) << s;
+}
+
+}  // namespace
