@@ -1,6 +1,7 @@
 #include "game/render/CameraMan.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -217,25 +218,57 @@ void CameraMan::ResetShakeFromTweaks() {
 
 // -- Logical data -------------------------------------------------------------
 
+CameraMan::CameraFlowLd CameraMan::GetFlowData() const {
+  CameraFlowLd f;
+  std::memset(&f, 0, sizeof(f));
+  f.m_IntroActive = m_Ld.m_IntroActive;
+  f.m_IntroPaused = m_Ld.m_IntroPaused;
+  f.m_SecondLegPending = m_Ld.m_SecondLegPending;
+  f.m_MoveMode = m_Ld.m_MoveMode;
+  f.m_HoldTime = m_Ld.m_HoldTime;
+  f.m_IntroDuration = m_Ld.m_IntroDuration;
+  f.m_IntroEndTime = m_Ld.m_IntroEndTime;
+  for (int a = 0; a < 3; ++a) {
+    f.m_AxisActive[a] = m_Ld.m_Axes[a].m_Active;
+    f.m_AxisElapsed[a] = m_Ld.m_Axes[a].m_Elapsed;
+    f.m_AxisDuration[a] = m_Ld.m_Axes[a].m_Duration;
+  }
+  return f;
+}
+
 uint32_t CameraMan::GetDataSize() { return kOwnDataSize + BaseManager::GetDataSize(); }
 
 uint32_t CameraMan::SaveData(uint8_t* pOut) {
-  const uint32_t uOwn = LogicalData::SaveBlock("CameraMan", pOut, &m_Ld, kOwnDataSize);
+  const CameraFlowLd f = GetFlowData();
+  const uint32_t uOwn = LogicalData::SaveBlock("CameraMan", pOut, &f, kOwnDataSize);
   return uOwn + BaseManager::SaveData(pOut + uOwn);
 }
 
 uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use; a bad one is refused whole.
-  CameraLd in;
-  std::memcpy(&in, pIn, kOwnDataSize);
-  const bool bOk = in.m_TrackingMode >= 0 && in.m_TrackingMode <= 2 && in.m_MoveMode >= 0 && in.m_MoveMode <= 2 &&
-                   in.m_Shake.m_Phase >= 0 && in.m_Shake.m_Phase <= 2 && in.m_InputState >= 0 &&
-                   in.m_InputState <= 2 && std::isfinite(in.m_Goal[0]) && std::isfinite(in.m_Goal[1]) &&
-                   std::isfinite(in.m_Goal[2]);
-  if (bOk)
-    std::memcpy(&m_Ld, &in, kOwnDataSize);
-  else
+  CameraFlowLd f;
+  std::memcpy(&f, pIn, kOwnDataSize);
+  bool bOk = f.m_MoveMode >= 0 && f.m_MoveMode <= 2 && f.m_IntroActive <= 1 && f.m_IntroPaused <= 1 &&
+             f.m_SecondLegPending <= 1 && std::isfinite(f.m_HoldTime) && std::isfinite(f.m_IntroDuration) &&
+             std::isfinite(f.m_IntroEndTime);
+  for (int a = 0; a < 3; ++a)
+    bOk = bOk && f.m_AxisActive[a] <= 1 && std::isfinite(f.m_AxisElapsed[a]) && std::isfinite(f.m_AxisDuration[a]);
+  if (bOk) {
+    m_Ld.m_IntroActive = f.m_IntroActive;
+    m_Ld.m_IntroPaused = f.m_IntroPaused;
+    m_Ld.m_SecondLegPending = f.m_SecondLegPending;
+    m_Ld.m_MoveMode = f.m_MoveMode;
+    m_Ld.m_HoldTime = f.m_HoldTime;
+    m_Ld.m_IntroDuration = f.m_IntroDuration;
+    m_Ld.m_IntroEndTime = f.m_IntroEndTime;
+    for (int a = 0; a < 3; ++a) {
+      m_Ld.m_Axes[a].m_Active = f.m_AxisActive[a];
+      m_Ld.m_Axes[a].m_Elapsed = f.m_AxisElapsed[a];
+      m_Ld.m_Axes[a].m_Duration = f.m_AxisDuration[a];
+    }
+  } else {
     QebLogPrintf(nullptr, 0, "CameraMan: a restored camera block is out of range and was refused\n");
+  }
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
@@ -251,12 +284,17 @@ std::string CameraMan::GetDataMemberName(uint32_t uOffset) {
   return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
 }
 
-uint32_t CameraMan::GetDataChecksum() { return LogicalData::Checksum(&m_Ld, kOwnDataSize); }
+uint32_t CameraMan::GetDataChecksum() {
+  const CameraFlowLd f = GetFlowData();
+  return LogicalData::Checksum(&f, kOwnDataSize);
+}
 
 void CameraMan::GetChecksumText(std::string& strOut) {
   char sz[16];
   std::snprintf(sz, sizeof(sz), " %08x ", GetDataChecksum());
-  strOut = sz;
+  std::string strBase;
+  BaseManager::GetChecksumText(strBase);
+  strOut = sz + strBase;
 }
 
 // -- The tick -----------------------------------------------------------------

@@ -5,10 +5,11 @@
 // Every logic tick the manager picks the most interesting activity of the
 // activity manager, moves a goal towards it inside an on-screen border,
 // yields to the player while the player drives the camera and falls back to
-// following after a time-out. Its whole state is one plain block that round
-// snapshots save and restore, because the turn flow waits on the intro and
-// a restored round must replay as the original did. The camera is a view of
-// the local player, so its block stays out of desync reports.
+// following after a time-out. Its state is one plain block. Where the camera
+// looks is the local player's view (the player may drive it), so positions
+// stay out of snapshots; what steers the turn flow (the intro and the camera
+// move's timing, which the turn waits on) is saved, restored and
+// checksummed, so a restored round replays as the original did.
 //
 // Logic never reads the drawn camera: the conversions it makes (tracking,
 // off-screen tests, the border clamp) use the camera as the last tick
@@ -103,7 +104,18 @@ class CameraMan : public BaseManager {
     float m_ViewWindow[4];  // l, r, b, t of the projection logic converts with
     LookRecord m_Look[kNumLookRecords];
   };
-  static constexpr uint32_t kOwnDataSize = sizeof(CameraLd);
+  // What snapshots hold: the intro and the camera move's timing.
+  struct CameraFlowLd {
+    uint8_t m_IntroActive, m_IntroPaused, m_SecondLegPending, m_Pad0;
+    int32_t m_MoveMode;
+    float m_HoldTime, m_IntroDuration, m_IntroEndTime;
+    uint8_t m_AxisActive[3], m_Pad1;
+    float m_AxisElapsed[3], m_AxisDuration[3];
+  };
+  static_assert(sizeof(CameraFlowLd) == 48);
+  static_assert(offsetof(CameraFlowLd, m_MoveMode) == 4);
+  static constexpr uint32_t kOwnDataSize = sizeof(CameraFlowLd);
+  CameraFlowLd GetFlowData() const;
 
   CameraMan();
   ~CameraMan() override;

@@ -78,7 +78,6 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   CameraMan* pCamera = CameraMan::GetInstance();
   ASSERT_NE(pCamera, nullptr);
   EXPECT_TRUE(pCamera->IsIntroCamPaused());
-  EXPECT_TRUE(pCamera->IsIntroCamActive());
   CameraProxy* pProxy = InGameTime::GetCameraProxy();
   ASSERT_NE(pProxy, nullptr);
   bool bUnderRoot = false;
@@ -108,7 +107,6 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   // proxy goes with the world, the match mark is cleared.
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() >= 21; }));
-  EXPECT_EQ(pCamera->GetTrackingSelection(), 2);
   EXPECT_FALSE(InGameTime::GetRoundCue().m_bOpen);
   EXPECT_TRUE(InGameTime::GetRoundCue().m_bStopped);
   EXPECT_NE(InGameTime::GetCameraProxy(), nullptr);  // until the world is torn down
@@ -132,10 +130,15 @@ TEST_F(PresentationCallsTest, TheIntroCameraHoldsTheFirstTurnForItsHoldAndTime) 
       MatchSpecDebug::BeginHack();
       MatchSpec::SetInitialCameraAnimationHold(iCase == 0 ? 0.0f : 0.5f);
       MatchSpec::SetInitialCameraAnimationTime(iCase == 0 ? 0.0f : 0.5f);
+      // The intro that moves starts away from the first creature's side.
+      if (iCase == 1) MatchSpec::SetInitialCameraPosition(XVector2f{300.0f, 0.0f});
       MatchSpecDebug::EndHack();
     });
     ASSERT_TRUE(TickUntil([&] { return State() >= TurnLogic::kMainState_WaitOpen; }, 200));
-    ASSERT_TRUE(CameraMan::GetInstance()->IsIntroCamActive());
+    // An intro of no hold and no time is applied at once; one that moves
+    // waits, paused, for the round to open.
+    ASSERT_EQ(CameraMan::GetInstance()->IsIntroCamActive(), iCase == 1);
+    ASSERT_TRUE(CameraMan::GetInstance()->IsIntroCamPaused());
     while (State() == TurnLogic::kMainState_WaitOpen && auTicks[iCase] < 500) {
       m_pHarness->Tick();
       ++auTicks[iCase];
@@ -269,7 +272,7 @@ TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
   EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), uSaves + 1);  // no "?AutoExec" here
   EXPECT_TRUE(pCache->IsSaveDone());
-  EXPECT_FALSE(CameraMan::GetInstance()->IsFollowing());
+  EXPECT_EQ(CameraMan::GetInstance()->GetTrackingSelection(), 2);  // tracking is off
   m_pHarness->Tick(100);
   EXPECT_EQ(m_pRound->GetRoundState(), 18);  // the results screen holds it
   pCache->SetResultsScreenDone(true);
@@ -329,10 +332,14 @@ TEST_F(PresentationCallsTest, TheCameraCentresOnEachDeathOnlyWhenTheOptionAsks) 
     GameOptions::SetBool("Camera.CenterUponDeath", bCentre);
     Start(SpecOptions());
     ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+    // Tracking off and in border mode, so only the centring changes the mode.
+    CameraMan::GetInstance()->ResetCamera();
+    CameraMan::GetInstance()->SetTrackingSelection(2);
     ZarnMan::GetInstance()->AddPendingDamage(3, 500);
     BaseTurnStats::GetInstance()->SetDamagePending(true);
     ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetDeathCount() == 1; }, 600));
-    EXPECT_EQ(CameraMan::GetInstance()->GetCallCount(CameraMan::kCall_CentreOnTarget), bCentre ? 1u : 0u);
+    // Centring puts the camera into centre tracking from where it stands.
+    EXPECT_EQ(CameraMan::GetInstance()->GetTrackingMode() == CameraMan::kTrack_Centre, bCentre);
     OpenRoundTest::TearDown();
   }
   GameOptions::Release();

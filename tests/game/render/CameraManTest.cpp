@@ -291,29 +291,37 @@ TEST_F(CameraManTest, ANetworkIntroStartedPausedStaysActiveUntilResumedAndPastIt
   EXPECT_EQ(afGoal[2], 500.0f);
 }
 
-TEST_F(CameraManTest, ASavedBlockRestoresTheCameraAndABadOneIsRefused) {
-  CameraManTestThing thing(300.0f, 100.0f);
-  Add(thing, Interest::kInterest_High);
-  m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 1.0f, 1.0f);
-  Tick(10);
+// Snapshots hold what the turn flow waits on: a restored intro ends on the
+// same tick as the original did; a bad block is refused whole.
+TEST_F(CameraManTest, ARestoredSnapshotEndsTheIntroOnTheSameTick) {
+  m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.25f, 800.0f, 0.0f, CameraMan::kZoom_Close,
+                                     1.0f, 0.0f, false);
+  Tick(20);
   std::vector<uint8_t> saved(m_pCamera->GetDataSize());
   ASSERT_EQ(m_pCamera->SaveData(saved.data()), saved.size());
   const uint32_t uSum = m_pCamera->GetDataChecksum();
-  Tick(20);
-  std::vector<uint32_t> after;
-  for (int i = 0; i < 20; ++i) {
-    Tick(1);
-    after.push_back(m_pCamera->GetDataChecksum());
-  }
+  auto ticksToEnd = [&] {
+    int n = 0;
+    while (m_pCamera->IsIntroCamActive() && n < 1000) {
+      Tick(1);
+      ++n;
+    }
+    return n;
+  };
+  const int iFirst = ticksToEnd();
+  ASSERT_GT(iFirst, 30);
   EXPECT_NE(m_pCamera->GetDataChecksum(), uSum);
   m_pCamera->RestoreData(saved.data());
   EXPECT_EQ(m_pCamera->GetDataChecksum(), uSum);
-  // A bad block (tracking mode 7) is refused whole.
+  EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+  EXPECT_EQ(ticksToEnd(), iFirst);
+  // A bad block (move mode 7) is refused whole.
   std::vector<uint8_t> bad = saved;
   const int32_t iBadMode = 7;
-  std::memcpy(bad.data() + offsetof(CameraMan::CameraLd, m_TrackingMode), &iBadMode, sizeof(iBadMode));
+  std::memcpy(bad.data() + offsetof(CameraMan::CameraFlowLd, m_MoveMode), &iBadMode, sizeof(iBadMode));
+  const uint32_t uNow = m_pCamera->GetDataChecksum();
   m_pCamera->RestoreData(bad.data());
-  EXPECT_EQ(m_pCamera->GetDataChecksum(), uSum);
+  EXPECT_EQ(m_pCamera->GetDataChecksum(), uNow);
 }
 
 TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {
