@@ -29,6 +29,7 @@ class CameraManTestThing : public Trackable {
 class CameraManTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_fTime = 1.0f;
     GameOptions::Create();
     GameOptions::SetFloat("Camera.TrackingMinLookTimeEqualInterest", 2.0f);
     GameOptions::SetFloat("Camera.TrackingMinLookTimeGreaterInterest", 0.5f);
@@ -322,6 +323,42 @@ TEST_F(CameraManTest, ARestoredSnapshotEndsTheIntroOnTheSameTick) {
   const uint32_t uNow = m_pCamera->GetDataChecksum();
   m_pCamera->RestoreData(bad.data());
   EXPECT_EQ(m_pCamera->GetDataChecksum(), uNow);
+}
+
+// Drawing reads the camera and never changes it: a run drawn every tick, one
+// drawn every third tick and a headless one place the camera identically.
+TEST_F(CameraManTest, TheCameraIsTheSameTickByTickWhetherDrawnOrHeadless) {
+  std::vector<std::vector<uint8_t>> runs[3];
+  CameraManTestThing walker(0.0f, 0.0f), shell(0.0f, 0.0f);  // the same handles in every run
+  for (int iRun = 0; iRun < 3; ++iRun) {
+    TearDown();
+    SetUp();
+    walker.m_X = 0.0f, walker.m_Y = 0.0f;
+    shell.m_X = -300.0f, shell.m_Y = 100.0f;
+    Add(walker, Interest::kInterest_ZarnMoving);
+    const int32_t hShell = Add(shell, Interest::kInterest_VeryLow);
+    m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 600; ++i) {
+      walker.m_X += 7.0f;
+      shell.m_Y -= 3.0f;
+      if (i == 200) m_pActivities->SetInterest(hShell, Interest::kInterest_Max);
+      if (i == 400) m_pCamera->SetZoom(2500.0f);
+      Tick(1);
+      if ((iRun == 1) || (iRun == 2 && i % 3 == 2)) m_pCamera->GraphicalUpdate(0.0f);
+      const auto* pBytes = reinterpret_cast<const uint8_t*>(&m_pCamera->GetData());
+      runs[iRun].emplace_back(pBytes, pBytes + sizeof(CameraMan::CameraLd));
+    }
+  }
+  // The first byte where a drawn run differs, or -1.
+  auto firstDifference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t j = 0; j < a.size(); ++j)
+      if (a[j] != b[j]) return static_cast<int>(j);
+    return -1;
+  };
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(firstDifference(runs[1][i], runs[0][i]), -1) << "tick " << i;
+    ASSERT_EQ(firstDifference(runs[2][i], runs[0][i]), -1) << "tick " << i;
+  }
 }
 
 TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {
