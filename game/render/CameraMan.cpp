@@ -1157,38 +1157,35 @@ void CameraMan::ResetCamera() {
   ResetShakeFromTweaks();
 }
 
+// The shake and the modes, which both replay save areas hold.
+void CameraMan::CopyModesTo(ReplayArea& area) const {
+  area.m_Shake = m_Ld.m_Shake;
+  area.m_MoveMode = m_Ld.m_MoveMode;
+  area.m_TrackingMode = m_Ld.m_TrackingMode;
+  area.m_TrackingSelection = m_Ld.m_TrackingSelection;
+}
+
+void CameraMan::CopyModesFrom(const ReplayArea& area) {
+  m_Ld.m_Shake = area.m_Shake;
+  m_Ld.m_MoveMode = area.m_MoveMode;
+  m_Ld.m_TrackingMode = area.m_TrackingMode;
+  m_Ld.m_TrackingSelection = area.m_TrackingSelection;
+}
+
 void CameraMan::SaveReplayState() {
-  ReplayArea& a = m_Replay[0];
-  a.m_Shake = m_Ld.m_Shake;
-  for (int i = 0; i < 3; ++i) a.m_Axes[i] = m_Ld.m_Axes[i];
-  a.m_HoldTime = m_Ld.m_HoldTime;
-  a.m_MoveMode = m_Ld.m_MoveMode;
-  a.m_TrackingMode = m_Ld.m_TrackingMode;
-  a.m_TrackingSelection = m_Ld.m_TrackingSelection;
+  CopyModesTo(m_Replay[0]);
+  for (int i = 0; i < 3; ++i) m_Replay[0].m_Axes[i] = m_Ld.m_Axes[i];
+  m_Replay[0].m_HoldTime = m_Ld.m_HoldTime;
 }
 
 void CameraMan::RestoreReplayState() {
-  ReplayArea& b = m_Replay[1];
-  b.m_Shake = m_Ld.m_Shake;
-  b.m_MoveMode = m_Ld.m_MoveMode;
-  b.m_TrackingMode = m_Ld.m_TrackingMode;
-  b.m_TrackingSelection = m_Ld.m_TrackingSelection;
-  const ReplayArea& a = m_Replay[0];
-  m_Ld.m_Shake = a.m_Shake;
-  for (int i = 0; i < 3; ++i) m_Ld.m_Axes[i] = a.m_Axes[i];
-  m_Ld.m_HoldTime = a.m_HoldTime;
-  m_Ld.m_MoveMode = a.m_MoveMode;
-  m_Ld.m_TrackingMode = a.m_TrackingMode;
-  m_Ld.m_TrackingSelection = a.m_TrackingSelection;
+  CopyModesTo(m_Replay[1]);
+  CopyModesFrom(m_Replay[0]);
+  for (int i = 0; i < 3; ++i) m_Ld.m_Axes[i] = m_Replay[0].m_Axes[i];
+  m_Ld.m_HoldTime = m_Replay[0].m_HoldTime;
 }
 
-void CameraMan::RestoreReplayShake() {
-  const ReplayArea& b = m_Replay[1];
-  m_Ld.m_Shake = b.m_Shake;
-  m_Ld.m_MoveMode = b.m_MoveMode;
-  m_Ld.m_TrackingMode = b.m_TrackingMode;
-  m_Ld.m_TrackingSelection = b.m_TrackingSelection;
-}
+void CameraMan::RestoreReplayShake() { CopyModesFrom(m_Replay[1]); }
 
 // -- Graphics -----------------------------------------------------------------------
 

@@ -126,13 +126,7 @@ class CameraMan : public BaseManager {
   float LogicUpdate(float fLogicalTime) override;
   float GraphicalUpdate(float fGraphicalTime) override;
   bool IsDesyncReported() override { return false; }
-  uint32_t GetDataSize() override;
-  uint32_t SaveData(uint8_t* pOut) override;
-  uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;
-  std::string GetDataMemberName(uint32_t uOffset) override;
-  uint32_t GetDataChecksum() override;
-  void GetChecksumText(std::string& strOut) override;
+  TASK_DECLARE_LOGICAL_DATA()
 
   // -- Tracking ---------------------------------------------------------------
   void CentreOnTarget();
@@ -233,6 +227,9 @@ class CameraMan : public BaseManager {
     float m_HoldTime;
     int32_t m_MoveMode, m_TrackingMode, m_TrackingSelection;
   };
+
+  void CopyModesTo(ReplayArea& area) const;
+  void CopyModesFrom(const ReplayArea& area);
 
   CameraLd m_Ld;
   Tweaks m_Tweaks;

@@ -361,6 +361,21 @@ TEST_F(CameraManTest, TheCameraIsTheSameTickByTickWhetherDrawnOrHeadless) {
   }
 }
 
+// An instant replay saves the shake and modes, plays over them, and puts
+// back either the saved state or the state it interrupted.
+TEST_F(CameraManTest, TheReplaySaveAreasSwapTheShakeAndModes) {
+  m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 1.0f, 1.0f);
+  m_pCamera->SaveReplayState();
+  m_pCamera->StartShake(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
+  m_pCamera->SetTrackingSelection(2);
+  m_pCamera->RestoreReplayState();
+  EXPECT_EQ(m_pCamera->GetShake().m_Magnitude[0], 10.0f);
+  EXPECT_EQ(m_pCamera->GetTrackingSelection(), 1);
+  m_pCamera->RestoreReplayShake();
+  EXPECT_EQ(m_pCamera->GetShake().m_Magnitude[0], 1.0f);
+  EXPECT_EQ(m_pCamera->GetTrackingSelection(), 2);
+}
+
 TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {
   GameOptions::SetFloat("Camera.Zoom.CloseDistance", 900.0f);
   GameOptions::SetFloat("Camera.Zoom.FarDistance", 800.0f);
