@@ -638,6 +638,9 @@ void GameApp::CreateGameTaskTree() {
     Log(20, "GameApp",
         "Device lighting: least form, this platform has no lighting library: keyboards, mice and mouse pads "
         "stay unlit");
+  Log(20, "GameApp",
+      "CameraMan: least form, no input events reach the match camera (the player cannot drive, zoom or centre "
+      "it), and it reads neither caverns nor creatures' aiming");
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

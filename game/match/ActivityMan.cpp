@@ -207,6 +207,14 @@ float ActivityMan::GetInterestStartByOwner(const ActivityOwner& owner) {
   return i >= 0 ? m_afInterestStart[i] : 3.4028235e38f;
 }
 
+float ActivityMan::GetManualTimeout(const ActivityOwner& owner) {
+  if (IsInSimulation()) return -1.0f;
+  const int32_t i = FindOwner(owner);
+  if (i < 0) return -1.0f;
+  const float fValue = m_Ld.m_Records[i].m_Value;
+  return fValue > 0.0f ? fValue : -1.0f;
+}
+
 bool ActivityMan::AnyActivityFlagged() {
   if (IsInSimulation()) return false;
   for (int32_t i = 0; i < m_Ld.m_Count; ++i)

@@ -97,6 +97,12 @@ class ActivityMan : public BaseManager {
   bool GetFlagByOwner(const ActivityOwner& owner);
   float GetValueByOwner(const ActivityOwner& owner);
   float GetInterestStartByOwner(const ActivityOwner& owner);
+  // The logical time at which the owner's activity first had an interest
+  // above kInterest_None (0 until then); the largest float without one.
+  float GetStartTime(const ActivityOwner& owner) { return GetInterestStartByOwner(owner); }
+  // The activity's manual-control time-out override (its value when
+  // positive), -1 when none or when no activity has that owner.
+  float GetManualTimeout(const ActivityOwner& owner);
   bool AnyActivityFlagged();
   // Fills the scratch list with the owners of live records whose interest
   // lies in [min, max]; answers the list and stores its length.

@@ -139,7 +139,8 @@ bool HudReady() {
 }
 
 void SetCameraFollow(bool bFollow) {
-  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->SetFollow(bFollow);
+  // Following is the camera's tracking selection: 1 follows, 2 is off.
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->SetTrackingSelection(bFollow ? 1 : 2);
 }
 
 // Each team's speech bank, loaded with the round and unloaded with it.
@@ -170,10 +171,8 @@ void StartIntroCamera(CameraMan* pCamera) {
       target = start;
   }
   const int32_t iTargetZoom = static_cast<int32_t>(MatchSpec::GetInitialCameraAnimationZoom());
-  const float afStart[2] = {start.x, start.y};
-  const float afTarget[2] = {target.x, target.y};
-  pCamera->SetIntroCameraAnimation(afStart, static_cast<int32_t>(MatchSpec::GetInitialCameraZoom()),
-                                   MatchSpec::GetInitialCameraAnimationHold(), afTarget, iTargetZoom,
+  pCamera->SetIntroCameraAnimation(start.x, start.y, static_cast<int32_t>(MatchSpec::GetInitialCameraZoom()),
+                                   MatchSpec::GetInitialCameraAnimationHold(), target.x, target.y, iTargetZoom,
                                    MatchSpec::GetInitialCameraAnimationTime(),
                                    iTargetZoom == 2 ? MatchSpec::GetInitialCameraAnimationCustomZoom() : 0.0f, true);
 }
@@ -385,7 +384,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pCamera == nullptr) {
         QebAssertFailed("BaseRoundLogic", __LINE__, "pCameraMan != nullptr");
       } else {
-        pCamera->OnRoundBuilt();
+        // The camera fits the round's world and starts from rest.
+        pCamera->SetUpWorld();
+        pCamera->ResetCamera();
         if (MatchSpec::IsAlive()) StartIntroCamera(pCamera);
       }
       if (BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr && m_pRoundStats != nullptr)

@@ -72,6 +72,7 @@ BaseTurnStats::BaseTurnStats() {
   m_Ld.m_PlayerInControl = 0;
   m_Ld.m_TurnTimeExpired = 0;
   m_Ld.m_InPlacement = 0;
+  m_Ld.m_MainPhaseActive = 0;
   // The water starts at the bottom of the world; the landscape manager that
   // gives the world's bounds is not part of this build, so it starts at 0.
   m_Ld.m_WaterLevel = 0.0f;

@@ -64,7 +64,8 @@ class BaseTurnStats : public BaseEntity {
     uint8_t m_PlayerInControl;
     uint8_t m_TurnTimeExpired;
     uint8_t m_InPlacement;
-    uint8_t m_Pad2[2];
+    uint8_t m_MainPhaseActive;
+    uint8_t m_Pad2;
     uint32_t m_TurnFrames;
   };
   static_assert(sizeof(TurnStatsData) == 88);
@@ -147,6 +148,9 @@ class BaseTurnStats : public BaseEntity {
   void SetTurnTimeExpired(bool b) { m_Ld.m_TurnTimeExpired = b ? 1 : 0; }
   bool IsInPlacement() const { return m_Ld.m_InPlacement != 0; }
   void SetInPlacement(bool b) { m_Ld.m_InPlacement = b ? 1 : 0; }
+  // Set by the turn logic while the turn's main phase runs.
+  bool IsMainPhaseActive() const { return m_Ld.m_MainPhaseActive != 0; }
+  void SetMainPhaseActive(bool b) { m_Ld.m_MainPhaseActive = b ? 1 : 0; }
   uint32_t GetTurnFrames() const { return m_Ld.m_TurnFrames; }
   void SetTurnFrames(uint32_t u) { m_Ld.m_TurnFrames = u; }
   void CountTurnFrame() { ++m_Ld.m_TurnFrames; }

@@ -311,7 +311,7 @@ void TurnLogic::RunMainUpdate() {
                         "!MatchSpec::GetIsNetworkGame() || NUI_Cache::GetInstance()->HasMissionLoadFinished() == true");
       CameraMan* pCamera = CameraMan::GetInstance();
       if (bLoaded && pCamera != nullptr) pCamera->ResumeIntroCam();
-      if (pCamera == nullptr || !pCamera->IsIntroCameraAnimating()) {
+      if (pCamera == nullptr || !pCamera->IsIntroCamActive()) {
         TraceMarker("WaitOpen done", 0, 0);
         StartMain_InitTurn();
       }
@@ -433,7 +433,6 @@ void TurnLogic::StartMain_WaitOpen() {
   SetFlag(kFlag_Reserved6, false);
   const bool bUntimed = MatchSpec::IsAlive() && (MatchSpec::GetTurnTimeSecs() == 0 || MatchType() == 1);
   SetFlag(kFlag_NoTurnLimit, bUntimed);
-  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnRoundOpen();
   SetMainState(kMainState_WaitOpen, false);
 }
 
@@ -465,7 +464,9 @@ void TurnLogic::StartMain_InitTurn() {
                  pStats->GetCurrentUnitIndex());
   }
   SignalTurnEnder(BaseFlowEnder::kEnd_None);  // a final 4 stays
-  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->OnTurnStart();
+  // A new turn: the camera chooses afresh, and the main phase has not begun.
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetTracking();
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetMainPhaseActive(false);
   if (!IsInSimulation()) LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Turn, kInputKey, 1);
   SetUpInputRouting();
 }
@@ -527,7 +528,8 @@ void TurnLogic::StartMain_CrateDrop() {
     NetGame::StartTurn(static_cast<int32_t>(pTurn->GetCurrentTeamIndex()));
     if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->BeginTurn(pTurn->GetCurrentTeamIndex());
   }
-  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Reset();
+  // The crates about to fall are followed at once.
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetLookTimer();
   CrateMan* pCrates = CrateMan::GetInstance();
   if (pCrates != nullptr) pCrates->EnterCrateDrop();
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetIsDroppingCrate(true);
@@ -551,7 +553,10 @@ void TurnLogic::StartMain_HotSeat() {
   pStats->SetInHotSeatTime(true);
   pStats->SetTurnTimeExpired(false);
   pStats->SetPlayerActed(false);
-  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->Update();
+  // The main phase begins: crates may be followed again until the player
+  // drives the camera.
+  pStats->SetMainPhaseActive(true);
+  if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ClearTrackingFilter();
   if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->ClearTurn();
   // The managers prepare for the turn.
   if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->PrepareTurn();
@@ -859,7 +864,8 @@ void TurnLogic::StartMain_RaisingWater() {
   }
   if (IsFlag(kFlag_SuddenDeath)) {
     // (The water itself joins with the background manager.)
-    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ShowWaterRise();
+    // The rising water is an activity: the camera may turn to it at once.
+    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetLookTimer();
     SoundMan::PlaySound(kWaterRiseSound);
   }
   if (m_TurnLd.m_SubState == kSubState_ZarnDeathSequence) SetFlag(kFlag_Reserved6, true);

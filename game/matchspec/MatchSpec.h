@@ -101,6 +101,10 @@ class MatchSpec {
 
   static uint32_t GetRoundTimeSecs();
   static bool GetIsNetworkGame();
+  // How far the camera's borders reach below the world's minimum and above
+  // its maximum. The record holds no such fields yet: both answer zero.
+  static XVector2f GetCameraMarginMin() { return XVector2f{0.0f, 0.0f}; }
+  static XVector2f GetCameraMarginMax() { return XVector2f{0.0f, 0.0f}; }
   static void SetIsNetworkGame(bool bValue);
   static void SetForceNetworkGame(bool bForce);
   static bool GetForceNetworkGame();

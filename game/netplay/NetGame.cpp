@@ -33,6 +33,7 @@ struct Session {
   bool bInTurn = false;
   bool bAuthority = false;
   bool bTurnRivalLocal = false;
+  uint8_t uTurnFlags = 0;
   bool bAwaitingTurnSync = false;
   bool bWaitingForBake = false;
   bool bOverflowed = false;
@@ -186,6 +187,17 @@ void NetGame::EndTurn(bool bFinalSignal) {
 }
 
 bool NetGame::IsTurnRivalLocal() { return g_Net.bTurnRivalLocal; }
+
+bool NetGame::TestTurnFlag(int32_t n) {
+  return n >= 0 && n < 8 && ((g_Net.uTurnFlags >> n) & 1u) != 0;
+}
+
+void NetGame::SetTurnFlag(int32_t n, bool bSet) {
+  if (n < 0 || n >= 8) return;
+  const uint8_t uBit = static_cast<uint8_t>(1u << n);
+  g_Net.uTurnFlags = static_cast<uint8_t>(bSet ? (g_Net.uTurnFlags | uBit)
+                                                             : (g_Net.uTurnFlags & ~uBit));
+}
 bool NetGame::IsAwaitingTurnSync() { return g_Net.bAwaitingTurnSync; }
 bool NetGame::IsTurnStarted() { return g_Net.bTurnStarted; }
 bool NetGame::GetTurnInputFlag() { return g_Net.bInTurn && !g_Net.bTurnRivalLocal; }

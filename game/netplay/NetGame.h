@@ -64,6 +64,10 @@ void StartTurn(int32_t iTeam);
 // which ends network play instead of a turn sync.
 void EndTurn(bool bFinalSignal);
 bool IsTurnRivalLocal();
+// Bit n (0-7) of the network turn-flag byte. Least form: the byte is held
+// here and no turn message sets it yet, so outside tests every bit is clear.
+bool TestTurnFlag(int32_t n);
+void SetTurnFlag(int32_t n, bool bSet);
 bool IsAwaitingTurnSync();
 bool IsTurnStarted();
 // Whether the turn's input comes from the network: never outside network

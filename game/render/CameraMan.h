@@ -1,22 +1,26 @@
-// The camera manager: where the game camera looks during a round.
+// The match camera: which live activity the game camera follows, the goal
+// it moves to, the player's control of it, zoom, shake, scripted camera
+// moves and the round's intro animation.
 //
-// The round logic creates it by class id when it builds a round; the round
-// and turn flows tell it what happens (round built and opened, a turn
-// starts, follow the current target or not, centre on it, show the rising
-// water) and it keeps the camera's goal, its position, the intro animation
-// of the round and any shake.
+// Every logic tick the manager picks the most interesting activity of the
+// activity manager, moves a goal towards it inside an on-screen border,
+// yields to the player while the player drives the camera and falls back to
+// following after a time-out. Its state is one plain block. Where the camera
+// looks is the local player's view (the player may drive it), so positions
+// stay out of snapshots; what steers the turn flow (the intro and the camera
+// move's timing, which the turn waits on) is saved, restored and
+// checksummed, so a restored round replays as the original did.
 //
-// This build draws nothing: the camera's state is kept and advanced on the
-// logic tick (the intro animation and the shake run on logic time, so the
-// turn flow that waits for the intro is the same in a drawn and a headless
-// run), and the most recent calls are kept in a short history that tools
-// and tests read. None of it is logical data: it is presentation and stays
-// out of the snapshots.
+// Logic never reads the drawn camera: the conversions it makes (tracking,
+// off-screen tests, the border clamp) use the camera as the last tick
+// placed it, and every tick counts as having a drawn frame, so a headless
+// run and a drawn one place the camera identically tick by tick.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "game/render/CoordinateTransformation.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -27,124 +31,208 @@ class CameraMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(CameraMan, XEntityClass)
 
  public:
-  // The operations the history records.
-  enum Call : uint8_t {
-    kCall_OnRoundBuilt,
-    kCall_OnRoundOpen,
-    kCall_OnTurnStart,
-    kCall_Reset,
-    kCall_Update,
-    kCall_SetFollow,
-    kCall_CentreOnTarget,
-    kCall_SetIntroCameraAnimation,
-    kCall_ResumeIntroCam,
-    kCall_StartShake,
-    kCall_ShowWaterRise,
-    kCall_EndWaterRise,
-    kCall_DisplayChanged,
-    kNumCalls
-  };
-  static constexpr uint32_t kHistorySize = 64;
+  enum TrackingMode : int32_t { kTrack_Centre = 0, kTrack_Border = 1, kTrack_Manual = 2 };
+  enum ZoomType : int32_t { kZoom_Close = 0, kZoom_Far = 1, kZoom_Given = 2, kZoom_DeathMatch = 3 };
+  static constexpr int32_t kNumInputs = 22;
+  static constexpr int32_t kNumLookRecords = 32;
+  static constexpr int32_t kNumInterests = 12;
 
-  // The intro animation of a round, as the round set-up gives it.
-  struct IntroAnimation {
-    float m_Position[2] = {0.0f, 0.0f};
-    int32_t m_Zoom = 0;
-    float m_Hold = 0.0f;
-    float m_Target[2] = {0.0f, 0.0f};
-    int32_t m_TargetZoom = 0;
-    float m_Time = 0.0f;
-    float m_CustomZoom = 0.0f;
+  // The "Camera" tweaks, checked when read.
+  struct Tweaks {
+    float m_CloseDistance, m_FarDistance, m_DeathMatchDistanceFactor, m_TrackMultiplier;
+    float m_InputFactorPC, m_InputFactorPCPad, m_InputFactorConsole, m_ToggleThresholdDistance, m_AnimTime;
+    float m_MouseBorder, m_TargetYOffset, m_CentreDeadZoneRadius;
+    float m_BorderMin[2], m_BorderMax[2];  // fractions (horizontal, vertical)
+    float m_MaxSpeedClose, m_MaxSpeedFar, m_LerpBorder, m_LerpCentre;
+    float m_ShakeMagnitude[2], m_ShakeFrequency[2], m_ShakeDuration, m_FadeDuration;
+    float m_ManualTimeout[kNumInterests];
+    float m_MinLookEqual, m_MinLookGreater, m_MinLookInactive;
+    float m_IntroInputIgnoreTime, m_LoadingTransactionTime;
   };
-  struct Shake {
-    float m_Magnitude[2] = {0.0f, 0.0f};
-    float m_Frequency[2] = {0.0f, 0.0f};
-    float m_Duration = 0.0f;
-    float m_FadeOff = 0.0f;
+
+  struct MoveAxis {
+    uint8_t m_Active;
+    uint8_t m_Pad[3];
+    float m_Start, m_StartVelocity, m_Duration, m_Cubic, m_Quadratic, m_End, m_Elapsed, m_Current;
   };
+  static_assert(sizeof(MoveAxis) == 36);
+
+  struct LookRecord {
+    int32_t m_Key;
+    float m_X, m_Y, m_Age;
+    float m_Colour[4];
+  };
+  static_assert(sizeof(LookRecord) == 32);
+
+  // The shake members, as the replay save areas copy them.
+  struct ShakeState {
+    float m_Duration, m_FadeDuration, m_Magnitude[2], m_Frequency[2];
+    int32_t m_Phase;
+    float m_Cos[2], m_ShakeTime, m_FadeTime, m_ZKick;
+  };
+  static_assert(sizeof(ShakeState) == 48);
+
+  // The camera's logical block.
+  struct CameraLd {
+    float m_Borders[4];  // min x, min y, max x, max y
+    float m_Goal[3], m_LookTarget[3], m_Requested[3], m_ShakeOffset[3];
+    float m_Target[2], m_LastApplied[2], m_BorderGoal[2], m_BorderOffset[2], m_Smoothed[2];
+    float m_MaxSpeed;
+    int32_t m_TrackingMode, m_TrackingSelection, m_TrackedKey, m_TrackedInterest;
+    float m_LookTimer, m_TimeoutOverride, m_IdleTime;
+    int32_t m_ForceTracking;
+    uint8_t m_ManualControl, m_StickControl, m_AimingControl, m_CrateFilter;
+    uint8_t m_GoalMoved, m_RefreshNeeded, m_FramePending, m_IntroActive;
+    // input
+    int32_t m_InputState, m_InputDevice;
+    float m_Velocity[2], m_InputVelocity[2], m_StoredPointerDelta[2], m_PointerPos[2];
+    float m_StickRamp, m_StickClock;
+    int32_t m_StickState;
+    float m_StickFactor;
+    // zoom
+    float m_CloseDistance, m_FarDistance, m_BackgroundDistance, m_ZoomFraction;
+    ShakeState m_Shake;
+    // moves and the intro
+    int32_t m_MoveMode;
+    MoveAxis m_Axes[3];
+    float m_HoldTime;
+    uint8_t m_IntroPaused, m_SecondLegPending, m_ViewOrthographic, m_Pad0;
+    float m_IntroDuration, m_IntroEndTime;
+    float m_SecondStart[3], m_SecondEnd[3], m_SecondDuration;
+    float m_IntroIgnore;
+    float m_LogicalTime;   // of the last tick, for the network intro's end
+    float m_ViewWindow[4];  // l, r, b, t of the projection logic converts with
+    LookRecord m_Look[kNumLookRecords];
+  };
+  // What snapshots hold: the intro and the camera move's timing.
+  struct CameraFlowLd {
+    uint8_t m_IntroActive, m_IntroPaused, m_SecondLegPending, m_Pad0;
+    int32_t m_MoveMode;
+    float m_HoldTime, m_IntroDuration, m_IntroEndTime;
+    uint8_t m_AxisActive[3], m_Pad1;
+    float m_AxisElapsed[3], m_AxisDuration[3];
+  };
+  static_assert(sizeof(CameraFlowLd) == 48);
+  static_assert(offsetof(CameraFlowLd, m_MoveMode) == 4);
+  static constexpr uint32_t kOwnDataSize = sizeof(CameraFlowLd);
+  CameraFlowLd GetFlowData() const;
 
   CameraMan();
   ~CameraMan() override;
-  // The camera manager, or null before the round set-up creates it.
   static CameraMan* GetInstance() { return c_pTheInstance; }
 
-  // Advances the intro animation and the shake by one logic step and moves
-  // the position to the goal while following.
+  void Initialize() override;
+  uint32_t GetUpdateFlags() override { return 3; }
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fGraphicalTime) override;
+  bool IsDesyncReported() override { return false; }
+  TASK_DECLARE_LOGICAL_DATA()
 
-  // Round and turn calls.
-  void OnRoundBuilt();
-  void OnRoundOpen();
-  void OnTurnStart();
-  void Reset();
-  void Update();
-  void SetFollow(bool bFollow);
-  bool IsFollowing() const { return m_bFollow; }
-  // The tracked target (world position) that CentreOnTarget and following
-  // use; the turn's current creature sets it when creatures have positions.
-  void SetTarget(float fX, float fY);
+  // -- Tracking ---------------------------------------------------------------
   void CentreOnTarget();
-  void ShowWaterRise();
-  void EndWaterRise();
-  bool IsShowingWaterRise() const { return m_bShowingWaterRise; }
+  void ResetTracking();
+  void ResetLookTimer() { m_Ld.m_LookTimer = 1000.0f; }
+  void ForceTracking() { m_Ld.m_ForceTracking = 1; }
+  void ClearTrackingFilter() { m_Ld.m_CrateFilter = 0; }
+  // 1 follows the most interesting activity, 2 turns tracking off.
+  void SetTrackingSelection(int32_t iSelection) { m_Ld.m_TrackingSelection = iSelection; }
+  int32_t GetTrackingSelection() const { return m_Ld.m_TrackingSelection; }
+  int32_t GetTrackingMode() const { return m_Ld.m_TrackingMode; }
+  int32_t GetTrackedKey() const { return m_Ld.m_TrackedKey; }
+  int32_t GetTrackedInterest() const { return m_Ld.m_TrackedInterest; }
+  float GetLookTimer() const { return m_Ld.m_LookTimer; }
+  bool IsCrateFilterOn() const { return m_Ld.m_CrateFilter != 0; }
+  void GetBorders(float afMin[2], float afMax[2]) const;
+  void GetGoalPosition(float afOut[3]) const;
+  void GetTargetPosition(float afOut[2]) const;
+  bool IsOffScreen(const float afWorld[2]) const;
+  bool IsTrackableAllowed(uint32_t uHandle) const;
+  void ClampToBorders(float afPoint[3]) const;
+  void MoveTo(const float afPoint[2]);
+  // The player drives the camera (a mouse drag or zoom): manual control.
+  void SetManualControl(bool bOn) { m_Ld.m_ManualControl = bOn ? 1 : 0; }
+  void SetStickControl(bool bOn) { m_Ld.m_StickControl = bOn ? 1 : 0; }
 
-  // The intro animation: held for its hold time, then moved from its
-  // position to its target over its time. A paused one waits for
-  // ResumeIntroCam.
-  void SetIntroCameraAnimation(const float afPosition[2], int32_t iZoom, float fHold, const float afTarget[2],
-                               int32_t iTargetZoom, float fTime, float fCustomZoom, bool bStartPaused);
-  void ResumeIntroCam();
-  bool IsIntroCameraAnimating() const { return m_bIntroActive; }
-  bool IsIntroCameraPaused() const { return m_bIntroActive && m_bIntroPaused; }
-  const IntroAnimation& GetIntroAnimation() const { return m_Intro; }
+  // -- Input ------------------------------------------------------------------
+  void EnableInput(bool bEnable);
+  void ResetInput();
+  int32_t GetInputState() const { return m_Ld.m_InputState; }
 
+  // -- Zoom -------------------------------------------------------------------
+  void SetZoom(float fDistance);
+  void ZoomOut(float fDuration);
+  void MoveToPoint(float fDuration, const float afPoint[2], int32_t iZoomType);
+  float GetCloseDistance() const { return m_Ld.m_CloseDistance; }
+  float GetFarDistance() const { return m_Ld.m_FarDistance; }
+  float GetZoomFraction() const { return m_Ld.m_ZoomFraction; }
+  void SetCloseDistance(float fDistance);
+  float ZoomDistance(int32_t iZoomType, float fGiven) const;
+
+  // -- Moves ------------------------------------------------------------------
+  void StartCameraMove(const float afFrom[3], const float afTo[3], float fDuration, float fHold);
+  void SetGoal(const float afPoint[3]);
+  void RequestCameraMove(bool bRequest);
+  int32_t GetMoveMode() const { return m_Ld.m_MoveMode; }
+  const MoveAxis& GetMoveAxis(int32_t i) const { return m_Ld.m_Axes[i]; }
+
+  // -- Shake ------------------------------------------------------------------
   void StartShake(float fMagnitudeX, float fMagnitudeY, float fFrequencyX, float fFrequencyY, float fDuration,
-                  float fFadeOff);
-  bool IsShaking() const { return m_fShakeLeft > 0.0f; }
-  const Shake& GetShake() const { return m_Shake; }
+                  float fFadeDuration);
+  void StartDefaultShake();
+  void StopShake();
+  void SetZoomKick(float fValue) { m_Ld.m_Shake.m_ZKick = fValue; }
+  const ShakeState& GetShake() const { return m_Ld.m_Shake; }
+  void GetShakeOffset(float afOut[3]) const;
+  // One octave of value noise with 32-bit wrapping integer hashing.
+  static float Noise(float fTime, float fAmplitude, float fFrequency);
 
-  // The display changed size or mode.
-  void OnDisplayChange(uint32_t uWidth, uint32_t uHeight, bool bFullScreen);
-  uint32_t GetDisplayWidth() const { return m_uWidth; }
-  uint32_t GetDisplayHeight() const { return m_uHeight; }
+  // -- Intro ------------------------------------------------------------------
+  void SetIntroCameraAnimation(float fStartX, float fStartY, int32_t iStartZoom, float fHold, float fEndX, float fEndY,
+                               int32_t iEndZoom, float fDuration, float fEndDistance, bool bStartPaused);
+  void ResumeIntroCam();
+  bool IsIntroCamActive() const;
+  bool IsIntroCamPaused() const { return m_Ld.m_IntroPaused != 0; }
+  void SkipIntro();
+  void StartIntroInputIgnore() { m_Ld.m_IntroIgnore = m_Tweaks.m_IntroInputIgnoreTime; }
 
-  // The camera's current position (x, y and zoom) and its goal.
-  void GetPosition(float afOut[3]) const;
-  void GetGoal(float afOut[2]) const;
+  // -- World ------------------------------------------------------------------
+  void SetUpWorld();
+  void SetBorders(const float afMin[2], const float afMax[2]);
+  void ResetCamera();
+  void SaveReplayState();
+  void RestoreReplayState();
+  void RestoreReplayShake();
 
-  // How often each operation was called, and the most recent calls, oldest
-  // first (at most kHistorySize).
-  uint32_t GetCallCount(Call eCall) const { return eCall < kNumCalls ? m_aCounts[eCall] : 0; }
-  uint32_t GetHistory(Call* pOut, uint32_t uCapacity) const;
-  // The position of the most recent eCall in the history, or -1.
-  int32_t FindLastCall(Call eCall) const;
+  // -- Tweaks -----------------------------------------------------------------
+  // Reads the "Camera" tweaks; a bad value is reported and replaced by the
+  // nearest sane one. Answers how many values were replaced.
+  static uint32_t ReadTweaks(Tweaks& out);
+  const Tweaks& GetTweaks() const { return m_Tweaks; }
+  const CameraLd& GetData() const { return m_Ld; }
+  // The view logic converts with: the camera as the last tick placed it.
+  CameraView GetLogicalView() const;
 
  private:
-  void Record(Call eCall);
+  void TrackActivities();
+  void ProcessInput();
+  void StepMove();
+  void StepShake();
+  void ResetShakeFromTweaks();
+  bool ProjectTarget(const float afTarget[2]) const;  // inside the screen
+  void LimitStep(const float afFrom[2], const float afTo[2], float fFactor, float fStep, float afOut[2]) const;
 
+  struct ReplayArea {
+    ShakeState m_Shake;
+    MoveAxis m_Axes[3];
+    float m_HoldTime;
+    int32_t m_MoveMode, m_TrackingMode, m_TrackingSelection;
+  };
+
+  void CopyModesTo(ReplayArea& area) const;
+  void CopyModesFrom(const ReplayArea& area);
+
+  CameraLd m_Ld;
+  Tweaks m_Tweaks;
+  ReplayArea m_Replay[2];
   static inline CameraMan* c_pTheInstance = nullptr;
-
-  std::array<uint32_t, kNumCalls> m_aCounts{};
-  std::array<Call, kHistorySize> m_aHistory{};
-  uint32_t m_uHistory = 0;  // calls recorded in all
-
-  bool m_bRoundBuilt = false;
-  bool m_bRoundOpen = false;
-  bool m_bFollow = false;
-  bool m_bShowingWaterRise = false;
-  float m_Position[3] = {0.0f, 0.0f, 0.0f};
-  float m_Goal[2] = {0.0f, 0.0f};
-  float m_Target[2] = {0.0f, 0.0f};
-
-  IntroAnimation m_Intro;
-  bool m_bIntroActive = false;
-  bool m_bIntroPaused = false;
-  float m_fIntroClock = 0.0f;
-
-  Shake m_Shake;
-  float m_fShakeLeft = 0.0f;
-
-  uint32_t m_uWidth = 0;
-  uint32_t m_uHeight = 0;
-  bool m_bFullScreen = false;
 };

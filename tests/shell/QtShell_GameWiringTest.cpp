@@ -42,7 +42,7 @@ void GameWiringRunAndCheck() {
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
         "GuiTest: least form", "GuiWebcam: least form", "World destruction: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
-        "ZarnPoser: least form", "Zarn: least form"})
+        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",

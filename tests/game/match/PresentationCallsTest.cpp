@@ -65,11 +65,6 @@ class PresentationCallsTest : public OpenRoundTest {
   bool TickUntilState(int32_t iState, uint32_t uBudget = 3000) {
     return TickUntil([&] { return State() == iState; }, uBudget);
   }
-  static std::vector<CameraMan::Call> CameraHistory() {
-    std::vector<CameraMan::Call> calls(CameraMan::kHistorySize);
-    calls.resize(CameraMan::GetInstance()->GetHistory(calls.data(), CameraMan::kHistorySize));
-    return calls;
-  }
 
   QebPtr<SoundResourceMan> m_pSound;
   QebPtr<ReplayMan> m_pReplay;
@@ -82,8 +77,7 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   // waits, suspended, straight under the root; the round's cue is open.
   CameraMan* pCamera = CameraMan::GetInstance();
   ASSERT_NE(pCamera, nullptr);
-  EXPECT_EQ(pCamera->GetCallCount(CameraMan::kCall_OnRoundBuilt), 1u);
-  EXPECT_TRUE(pCamera->IsIntroCameraPaused());
+  EXPECT_TRUE(pCamera->IsIntroCamPaused());
   CameraProxy* pProxy = InGameTime::GetCameraProxy();
   ASSERT_NE(pProxy, nullptr);
   bool bUnderRoot = false;
@@ -91,23 +85,18 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   EXPECT_TRUE(bUnderRoot);
   EXPECT_TRUE(pProxy->GetFlags() & TaskObject::kSuspended);
   EXPECT_TRUE(InGameTime::GetRoundCue().m_bOpen);
-  EXPECT_FALSE(pCamera->IsFollowing());
   EXPECT_FALSE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
 
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
-  EXPECT_TRUE(pCamera->IsFollowing());  // from the running round on
+  // From the running round on the camera follows, its intro over.
+  EXPECT_EQ(pCamera->GetTrackingSelection(), 1);
+  EXPECT_FALSE(pCamera->IsIntroCamActive());
+  EXPECT_FALSE(pCamera->IsIntroCamPaused());
   EXPECT_TRUE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
   EXPECT_TRUE(NUI_Cache::GetInstance()->IsMatchOpened());
-  const std::vector<CameraMan::Call> kOrder = {
-      CameraMan::kCall_OnRoundBuilt, CameraMan::kCall_SetIntroCameraAnimation,
-      CameraMan::kCall_OnRoundOpen,  CameraMan::kCall_ResumeIntroCam,
-      CameraMan::kCall_OnTurnStart,  CameraMan::kCall_Reset,
-      CameraMan::kCall_Update};
-  std::vector<CameraMan::Call> seen;
-  for (CameraMan::Call c : CameraHistory())
-    if (std::find(kOrder.begin(), kOrder.end(), c) != kOrder.end() && (seen.empty() || seen.back() != c))
-      seen.push_back(c);
-  EXPECT_EQ(seen, kOrder);
+  // The turn's main phase has begun, which clears the crate filter.
+  EXPECT_TRUE(BaseTurnStats::GetInstance()->IsMainPhaseActive());
+  EXPECT_FALSE(pCamera->IsCrateFilterOn());
   // The round and the turn reached the replay file and the network game.
   EXPECT_TRUE(m_pReplayFile->IsRoundStarted());
   EXPECT_TRUE(m_pReplayFile->IsSnapshotRequested());
@@ -141,10 +130,15 @@ TEST_F(PresentationCallsTest, TheIntroCameraHoldsTheFirstTurnForItsHoldAndTime) 
       MatchSpecDebug::BeginHack();
       MatchSpec::SetInitialCameraAnimationHold(iCase == 0 ? 0.0f : 0.5f);
       MatchSpec::SetInitialCameraAnimationTime(iCase == 0 ? 0.0f : 0.5f);
+      // The intro that moves starts away from the first creature's side.
+      if (iCase == 1) MatchSpec::SetInitialCameraPosition(XVector2f{300.0f, 0.0f});
       MatchSpecDebug::EndHack();
     });
     ASSERT_TRUE(TickUntil([&] { return State() >= TurnLogic::kMainState_WaitOpen; }, 200));
-    ASSERT_TRUE(CameraMan::GetInstance()->IsIntroCameraAnimating());
+    // An intro of no hold and no time is applied at once; one that moves
+    // waits, paused, for the round to open.
+    ASSERT_EQ(CameraMan::GetInstance()->IsIntroCamActive(), iCase == 1);
+    ASSERT_TRUE(CameraMan::GetInstance()->IsIntroCamPaused());
     while (State() == TurnLogic::kMainState_WaitOpen && auTicks[iCase] < 500) {
       m_pHarness->Tick();
       ++auTicks[iCase];
@@ -195,7 +189,7 @@ TEST_F(PresentationCallsTest, SuddenDeathQueuesItsMusicItsCommentAndAShake) {
   CommentaryMan* pCommentary = CommentaryMan::GetInstance();
   ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
   EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()).rfind("Com.SuddenDeath.", 0), 0u);
-  EXPECT_EQ(CameraMan::GetInstance()->GetCallCount(CameraMan::kCall_StartShake), 1u);
+  EXPECT_GT(CameraMan::GetInstance()->GetShake().m_ShakeTime, 0.0f);  // the sudden-death shake runs
   // The screen takes the tint and vignette of the options' post-process
   // settings.
   EXPECT_EQ(PostProcessor::GetInstance()->GetTintStrength(), 0.4f);
@@ -203,7 +197,6 @@ TEST_F(PresentationCallsTest, SuddenDeathQueuesItsMusicItsCommentAndAShake) {
   EXPECT_EQ(PostProcessor::GetInstance()->GetVignette(), 0.6f);
   // Each later turn shows the rising water.
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_RaisingWater));
-  EXPECT_TRUE(CameraMan::GetInstance()->IsShowingWaterRise());
   // A restore in sudden death keeps the music that is already playing.
   Turn()->PostRestoreSnapshot();
   EXPECT_TRUE(m_pSound->GetTrack(0, 0)->m_PendingEvent.empty());
@@ -279,7 +272,7 @@ TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
   EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), uSaves + 1);  // no "?AutoExec" here
   EXPECT_TRUE(pCache->IsSaveDone());
-  EXPECT_FALSE(CameraMan::GetInstance()->IsFollowing());
+  EXPECT_EQ(CameraMan::GetInstance()->GetTrackingSelection(), 2);  // tracking is off
   m_pHarness->Tick(100);
   EXPECT_EQ(m_pRound->GetRoundState(), 18);  // the results screen holds it
   pCache->SetResultsScreenDone(true);
@@ -339,10 +332,14 @@ TEST_F(PresentationCallsTest, TheCameraCentresOnEachDeathOnlyWhenTheOptionAsks) 
     GameOptions::SetBool("Camera.CenterUponDeath", bCentre);
     Start(SpecOptions());
     ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+    // Tracking off and in border mode, so only the centring changes the mode.
+    CameraMan::GetInstance()->ResetCamera();
+    CameraMan::GetInstance()->SetTrackingSelection(2);
     ZarnMan::GetInstance()->AddPendingDamage(3, 500);
     BaseTurnStats::GetInstance()->SetDamagePending(true);
     ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetDeathCount() == 1; }, 600));
-    EXPECT_EQ(CameraMan::GetInstance()->GetCallCount(CameraMan::kCall_CentreOnTarget), bCentre ? 1u : 0u);
+    // Centring puts the camera into centre tracking from where it stands.
+    EXPECT_EQ(CameraMan::GetInstance()->GetTrackingMode() == CameraMan::kTrack_Centre, bCentre);
     OpenRoundTest::TearDown();
   }
   GameOptions::Release();

@@ -1,150 +1,391 @@
+#include "game/render/CameraMan.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
-#include "game/render/CameraMan.h"
-#include "game/tasktree/TaskMan.h"
-#include "qeb/xbase/QebAssertCapture.h"
+#include "game/app/GameOptions.h"
+#include "game/match/ActivityMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/Trackable.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
 
-// Logic updates until the intro stops animating; the count, or -1.
-int TicksUntilIntroEnds(CameraMan& camera, int iBudget) {
-  for (int i = 1; i <= iBudget; ++i) {
-    camera.LogicUpdate(0.0f);
-    if (!camera.IsIntroCameraAnimating()) return i;
+constexpr float kCameraManTestStep = 1.0f / 60.0f;
+
+// A trackable that answers its position to the camera's peek.
+class CameraManTestThing : public Trackable {
+ public:
+  CameraManTestThing(float x, float y) : m_X(x), m_Y(y) {}
+  void Peek(uint32_t, TrackableQuery& query, uint32_t) override { query.SetVector2(m_X, m_Y); }
+  float m_X, m_Y;
+};
+
+// A camera with fixed tweaks over a world of +-5000 x +-3000, standing at
+// distance 1000, and an activity manager the test fills.
+class CameraManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_fTime = 1.0f;
+    GameOptions::Create();
+    GameOptions::SetFloat("Camera.TrackingMinLookTimeEqualInterest", 2.0f);
+    GameOptions::SetFloat("Camera.TrackingMinLookTimeGreaterInterest", 0.5f);
+    GameOptions::SetFloat("Camera.TrackingMinLookTimeInactiveInterest", 1.0f);
+    GameOptions::SetFloat("Camera.ManualControlTimeout.ZarnAiming", 4.0f);
+    GameOptions::SetFloat("Camera.CentreDeadZoneRadius", 50.0f);
+    GameOptions::SetFloat("Camera.Zoom.CloseDistance", 500.0f);
+    GameOptions::SetFloat("Camera.Zoom.FarDistance", 3000.0f);
+    GameOptions::SetFloat("Camera.Zoom.AnimTime", 0.5f);
+    m_pActivities = new ActivityMan;
+    m_pActivities->Initialize();
+    m_pCamera = new CameraMan;
+    const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
+    m_pCamera->SetBorders(afMin, afMax);
+    const float afStart[3] = {0.0f, 0.0f, 1000.0f};
+    m_pCamera->SetGoal(afStart);
   }
-  return -1;
+  void TearDown() override {
+    m_pCamera = nullptr;
+    m_pActivities = nullptr;
+    GameOptions::Release();
+    MatchSpec::SetForceNetworkGame(false);
+  }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      m_fTime += kCameraManTestStep;
+      m_pActivities->LogicUpdate(m_fTime);
+      m_pCamera->LogicUpdate(m_fTime);
+    }
+  }
+  int32_t Add(CameraManTestThing& thing, int32_t iInterest) {
+    const int32_t h = m_pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
+    m_pActivities->SetInterest(h, iInterest);
+    return h;
+  }
+  static int32_t Key(const CameraManTestThing& thing) { return static_cast<int32_t>((thing.GetHandle() & 0xFFFF) * 256); }
+  void Goal(float afOut[3]) const { m_pCamera->GetGoalPosition(afOut); }
+
+  QebPtr<ActivityMan> m_pActivities;
+  QebPtr<CameraMan> m_pCamera;
+  float m_fTime = 1.0f;
+};
+
+TEST_F(CameraManTest, TheLaterOfTwoTopActivitiesIsFollowedAndKept) {
+  CameraManTestThing first(100.0f, 0.0f), second(-100.0f, 0.0f);
+  Add(first, Interest::kInterest_High);
+  Tick(5);
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(first));
+  Add(second, Interest::kInterest_High);
+  Tick(2);  // the look timer is below the equal-interest minimum
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(first));
+  Tick(150);  // past it: the one that became interesting later takes over
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(second));
+  const float fTimer = m_pCamera->GetLookTimer();
+  Tick(300);  // and keeps the camera while both hold their levels
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(second));
+  EXPECT_GT(m_pCamera->GetLookTimer(), fTimer);
 }
 
-TEST(CameraManTest, TheIntroHoldsThenMovesOnLogicTimeAndWaitsWhilePaused) {
-  QebPtr<CameraMan> pCamera(new CameraMan);
-  EXPECT_EQ(CameraMan::GetInstance(), pCamera.Get());
-  const float afStart[2] = {100.0f, -50.0f};
-  const float afTarget[2] = {300.0f, 150.0f};
-  // Half a second of hold and one second of movement.
-  pCamera->SetIntroCameraAnimation(afStart, 1, 0.5f, afTarget, 2, 1.0f, 0.75f, true);
-  EXPECT_TRUE(pCamera->IsIntroCameraPaused());
-  for (int i = 0; i < 200; ++i) pCamera->LogicUpdate(0.0f);
-  EXPECT_TRUE(pCamera->IsIntroCameraAnimating());  // paused: nothing moves
-  float afPos[3];
-  pCamera->GetPosition(afPos);
-  EXPECT_EQ(afPos[0], 100.0f);
-  EXPECT_EQ(afPos[1], -50.0f);
-
-  pCamera->ResumeIntroCam();
-  for (int i = 0; i < 29; ++i) pCamera->LogicUpdate(0.0f);
-  pCamera->GetPosition(afPos);
-  EXPECT_EQ(afPos[0], 100.0f) << "still holding after 29 ticks";
-  for (int i = 0; i < 31; ++i) pCamera->LogicUpdate(0.0f);
-  pCamera->GetPosition(afPos);
-  EXPECT_NEAR(afPos[0], 200.0f, 4.0f) << "half-way after 60 ticks";
-  EXPECT_NEAR(afPos[1], 50.0f, 4.0f);
-  const int iRest = TicksUntilIntroEnds(*pCamera, 100);
-  EXPECT_GE(iRest, 29);
-  EXPECT_LE(iRest, 31);
-  pCamera->GetPosition(afPos);
-  EXPECT_EQ(afPos[0], 300.0f);
-  EXPECT_EQ(afPos[1], 150.0f);
-  EXPECT_EQ(pCamera->GetIntroAnimation().m_CustomZoom, 0.75f);
-  EXPECT_EQ(pCamera->GetIntroAnimation().m_TargetZoom, 2);
-}
-
-TEST(CameraManTest, AnIntroWithoutHoldOrTimeEndsOnTheFirstUpdateAfterResuming) {
-  QebPtr<CameraMan> pCamera(new CameraMan);
-  const float afAt[2] = {0.0f, 0.0f};
-  pCamera->SetIntroCameraAnimation(afAt, 0, 0.0f, afAt, 0, 0.0f, 0.0f, false);
-  EXPECT_TRUE(pCamera->IsIntroCameraAnimating());
-  EXPECT_EQ(TicksUntilIntroEnds(*pCamera, 5), 1);
-}
-
-TEST(CameraManTest, FollowingTracksTheTargetAndCentringMovesTheGoal) {
-  QebPtr<CameraMan> pCamera(new CameraMan);
-  pCamera->SetTarget(10.0f, 20.0f);
-  float afGoal[2];
-  pCamera->GetGoal(afGoal);
-  EXPECT_EQ(afGoal[0], 0.0f);  // not following: the goal stays
-  pCamera->CentreOnTarget();
-  pCamera->GetGoal(afGoal);
-  EXPECT_EQ(afGoal[0], 10.0f);
-  float afPos[3];
-  pCamera->LogicUpdate(0.0f);
-  pCamera->GetPosition(afPos);
-  EXPECT_EQ(afPos[0], 0.0f);  // the position moves only while following
-  pCamera->SetFollow(true);
-  pCamera->SetTarget(-5.0f, 7.0f);
-  pCamera->LogicUpdate(0.0f);
-  pCamera->GetPosition(afPos);
-  EXPECT_EQ(afPos[0], -5.0f);
-  EXPECT_EQ(afPos[1], 7.0f);
-}
-
-TEST(CameraManTest, AShakeLastsItsDurationAndFadeOff) {
-  QebPtr<CameraMan> pCamera(new CameraMan);
-  pCamera->StartShake(3.0f, 4.0f, 10.0f, 12.0f, 0.5f, 0.25f);
-  EXPECT_EQ(pCamera->GetShake().m_Magnitude[1], 4.0f);
-  EXPECT_EQ(pCamera->GetShake().m_Frequency[0], 10.0f);
+TEST_F(CameraManTest, ALostActivityIsReplacedAfterTheInactiveMinimumWithTheTimerAtZero) {
+  CameraManTestThing first(10.0f, 0.0f), second(20.0f, 0.0f);
+  const int32_t hFirst = Add(first, Interest::kInterest_High);
+  Tick(3);
+  Add(second, Interest::kInterest_High);
+  Tick(1);
+  ASSERT_EQ(m_pCamera->GetTrackedKey(), Key(first));
+  m_pActivities->RemoveActivity(hFirst);
   int iTicks = 0;
-  while (pCamera->IsShaking() && iTicks < 1000) {
-    pCamera->LogicUpdate(0.0f);
+  while (m_pCamera->GetTrackedKey() == Key(first) && iTicks < 600) {
+    Tick(1);
     ++iTicks;
   }
-  EXPECT_GE(iTicks, 44);
-  EXPECT_LE(iTicks, 46);
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(second));
+  // The look timer had run 4 ticks; the switch waits for it to pass 1 s.
+  EXPECT_NEAR(iTicks, 60 - 4 + 1, 2);
+  EXPECT_EQ(m_pCamera->GetLookTimer(), 0.0f);
+  // After ResetLookTimer a better activity is taken at the next tick.
+  CameraManTestThing third(30.0f, 0.0f);
+  Add(third, Interest::kInterest_Max);
+  m_pCamera->ResetLookTimer();
+  Tick(1);
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(third));
 }
 
-TEST(CameraManTest, TheHistoryKeepsTheLatestCallsInOrder) {
-  QebPtr<CameraMan> pCamera(new CameraMan);
-  pCamera->OnRoundBuilt();
-  pCamera->OnRoundOpen();
-  for (int i = 0; i < 100; ++i) pCamera->OnTurnStart();
-  pCamera->ShowWaterRise();
-  EXPECT_TRUE(pCamera->IsShowingWaterRise());
-  EXPECT_EQ(pCamera->GetCallCount(CameraMan::kCall_OnTurnStart), 100u);
-  EXPECT_EQ(pCamera->GetCallCount(CameraMan::kCall_OnRoundBuilt), 1u);
-  std::vector<CameraMan::Call> history(CameraMan::kHistorySize + 5);
-  const uint32_t n = pCamera->GetHistory(history.data(), static_cast<uint32_t>(history.size()));
-  ASSERT_EQ(n, CameraMan::kHistorySize);
-  EXPECT_EQ(history[n - 1], CameraMan::kCall_ShowWaterRise);
-  EXPECT_EQ(history[0], CameraMan::kCall_OnTurnStart);  // the round calls fell out of the ring
-  EXPECT_EQ(pCamera->FindLastCall(CameraMan::kCall_OnRoundBuilt), -1);
-  EXPECT_EQ(pCamera->FindLastCall(CameraMan::kCall_ShowWaterRise), static_cast<int32_t>(n - 1));
-  pCamera->OnTurnStart();  // a new turn hides the water rise
-  EXPECT_FALSE(pCamera->IsShowingWaterRise());
+TEST_F(CameraManTest, BorderModeTurnsToCentreOffScreenAndBackInsideTheDeadZone) {
+  CameraManTestThing thing(0.0f, 0.0f);
+  Add(thing, Interest::kInterest_High);
+  Tick(2);
+  EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
+  thing.m_X = 4000.0f;  // far off the screen
+  Tick(1);
+  EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Centre);
+  EXPECT_TRUE(m_pCamera->IsOffScreen(&thing.m_X));
+  int iTicks = 0;
+  while (m_pCamera->GetTrackingMode() == CameraMan::kTrack_Centre && iTicks < 2000) {
+    Tick(1);
+    ++iTicks;
+  }
+  EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_LE(std::fabs(afGoal[0] - 4000.0f), 50.0f + 1.0f);
 }
 
-TEST(CameraManTest, ASecondManagerIsReportedAndTakesOver) {
-  QebPtr<CameraMan> pFirst(new CameraMan);
-  QebAssertCapture capture;
-  QebPtr<CameraMan> pSecond(new CameraMan);
-  EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
-  EXPECT_EQ(CameraMan::GetInstance(), pSecond.Get());
-  pSecond = nullptr;
-  EXPECT_EQ(CameraMan::GetInstance(), nullptr);
+TEST_F(CameraManTest, ManualControlResumesAfterTheInterestsTimeOutOrTheOverride) {
+  struct Case {
+    int32_t iInterest;
+    float fOverride;
+    int iResumeTicks;  // -1: never
+  };
+  const Case kCases[] = {{Interest::kInterest_ZarnAiming, 0.0f, 240},
+                         {Interest::kInterest_High, 7.0f, 420},
+                         {Interest::kInterest_None, 0.0f, -1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.iInterest);
+    TearDown();
+    SetUp();
+    CameraManTestThing thing(0.0f, 0.0f);
+    const int32_t h = Add(thing, c.iInterest);
+    if (c.fOverride > 0.0f) m_pActivities->SetActivityValue(h, c.fOverride);
+    Tick(2);
+    m_pCamera->SetManualControl(true);
+    Tick(1);
+    ASSERT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Manual);
+    m_pCamera->SetManualControl(false);
+    int iTicks = 0;
+    while (m_pCamera->GetTrackingMode() == CameraMan::kTrack_Manual && iTicks < 1200) {
+      Tick(1);
+      ++iTicks;
+    }
+    if (c.iResumeTicks < 0)
+      EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Manual);
+    else
+      EXPECT_NEAR(iTicks, c.iResumeTicks, 2);
+  }
 }
 
-}  // namespace
+TEST_F(CameraManTest, GoalsAreWholeAndNearPointsAreIgnored) {
+  const float afPoint[2] = {100.5f, -2.5f};
+  m_pCamera->MoveTo(afPoint);
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 100.0f);  // halves towards zero
+  EXPECT_EQ(afGoal[1], -2.0f);
+  const float afNear[2] = {100.9f, -2.0f};
+  m_pCamera->MoveTo(afNear);  // less than 1.0 from the last applied point
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 100.0f);
+  // An empty clamp range gives its midpoint.
+  const float afMin[2] = {10.0f, 20.0f}, afMax[2] = {10.0f, 20.0f};
+  m_pCamera->SetBorders(afMin, afMax);
+  float afClamp[3] = {500.0f, -500.0f, 1000.0f};
+  m_pCamera->ClampToBorders(afClamp);
+  EXPECT_EQ(afClamp[0], 10.0f);
+  EXPECT_EQ(afClamp[1], 20.0f);
+}
 
-#include "game/render/NinjaRopeGraphicsMan.h"
+TEST_F(CameraManTest, MovesFollowTheCubicAndEndAtRest) {
+  const float afFrom[3] = {0.0f, 0.0f, 1000.0f}, afTo[3] = {600.0f, -300.0f, 2000.0f};
+  m_pCamera->StartCameraMove(afFrom, afTo, 1.0f, 0.0f);
+  const CameraMan::MoveAxis& x = m_pCamera->GetMoveAxis(0);
+  EXPECT_FLOAT_EQ(x.m_Quadratic, -(3.0f * (0.0f - 600.0f)));
+  EXPECT_FLOAT_EQ(x.m_Cubic, 2.0f * (0.0f - 600.0f));
+  // Speed at the end: v + 2q d + 3c d^2 = 0.
+  EXPECT_NEAR(x.m_StartVelocity + 2.0f * x.m_Quadratic + 3.0f * x.m_Cubic, 0.0f, 1e-3f);
+  Tick(62);  // the move runs from the tick after it was requested
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 600.0f);
+  EXPECT_EQ(afGoal[1], -300.0f);
+  EXPECT_EQ(afGoal[2], 2000.0f);
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+  // A tiny move is applied at once.
+  const float afTiny[3] = {600.2f, -300.0f, 2000.0f};
+  m_pCamera->StartCameraMove(afGoal, afTiny, 1.0f, 0.0f);
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+  EXPECT_FALSE(m_pCamera->GetMoveAxis(0).m_Active);
+  // A move of no duration is applied at once too, never NaN.
+  const float afFar[3] = {0.0f, 0.0f, 1000.0f};
+  m_pCamera->StartCameraMove(afGoal, afFar, 0.0f, 0.0f);
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 0.0f);
+  EXPECT_EQ(m_pCamera->GetMoveMode(), 0);
+}
 
-namespace {
+TEST_F(CameraManTest, SetZoomMovesOnlyTheDistanceOverAnimTime) {
+  m_pCamera->SetZoom(2000.0f);
+  EXPECT_FALSE(m_pCamera->GetMoveAxis(0).m_Active);
+  EXPECT_FALSE(m_pCamera->GetMoveAxis(1).m_Active);
+  EXPECT_TRUE(m_pCamera->GetMoveAxis(2).m_Active);
+  EXPECT_EQ(m_pCamera->GetMoveAxis(2).m_Duration, 0.5f);
+  Tick(32);
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 0.0f);
+  EXPECT_EQ(afGoal[2], 2000.0f);
+  m_pCamera->SetZoom(1e9f);  // clamped to the far distance
+  Tick(32);
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[2], 3000.0f);
+}
 
-TEST(NinjaRopeGraphicsManTest, DrawsWhatTheRopeTableHoldsAtEachFrame) {
-  QebPtr<NinjaRopeGraphicsMan> pRopes(new NinjaRopeGraphicsMan);
-  EXPECT_EQ(NinjaRopeGraphicsMan::GetInstance(), pRopes.Get());
-  g_RopePoints.Clear();
-  ASSERT_TRUE(g_RopePoints.Add(1.0f, 2.0f));
-  ASSERT_TRUE(g_RopePoints.Add(3.0f, 4.0f));
-  pRopes->GraphicalUpdate(0.0f);
-  EXPECT_EQ(pRopes->GetPolyline(), (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
-  for (uint32_t i = 2; i < RopePoints::kMaxRopePoints; ++i) ASSERT_TRUE(g_RopePoints.Add(0.0f, 0.0f));
-  EXPECT_FALSE(g_RopePoints.Add(9.0f, 9.0f));  // the table holds 129 points
-  pRopes->GraphicalUpdate(0.0f);
-  EXPECT_EQ(pRopes->GetPolyline().size(), 2u * RopePoints::kMaxRopePoints);
-  g_RopePoints.Clear();
-  pRopes->GraphicalUpdate(0.0f);
-  EXPECT_TRUE(pRopes->GetPolyline().empty());
+TEST_F(CameraManTest, AShakeStaysInsideTheBordersAndFadesToZero) {
+  const float afMin[2] = {-600.0f, -400.0f}, afMax[2] = {600.0f, 400.0f};
+  m_pCamera->SetBorders(afMin, afMax);
+  m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 0.5f, 0.5f);
+  for (int i = 0; i < 60; ++i) {
+    Tick(1);
+    float afGoal[3], afOff[3];
+    Goal(afGoal);
+    m_pCamera->GetShakeOffset(afOff);
+    float afShaken[3] = {afGoal[0] + afOff[0], afGoal[1] + afOff[1], afGoal[2]};
+    float afClamped[3] = {afShaken[0], afShaken[1], afShaken[2]};
+    m_pCamera->ClampToBorders(afClamped);
+    EXPECT_EQ(afClamped[0], afShaken[0]);
+    EXPECT_EQ(afClamped[1], afShaken[1]);
+    EXPECT_LE(std::fabs(afOff[0]), 2.0f * 10.0f + 1.0f);
+  }
+  float afOff[3];
+  m_pCamera->GetShakeOffset(afOff);
+  EXPECT_EQ(afOff[0], 0.0f);
+  EXPECT_EQ(afOff[1], 0.0f);
+  EXPECT_EQ(m_pCamera->GetShake().m_Phase, 0);
+  // A z kick of 10 falls to about 9.333 in one tick.
+  m_pCamera->SetZoomKick(10.0f);
+  Tick(1);
+  m_pCamera->GetShakeOffset(afOff);
+  EXPECT_NEAR(afOff[2], -9.3333f, 1e-3f);
+}
+
+TEST_F(CameraManTest, NoiseHashesInThirtyTwoBitArithmetic) {
+  // n(0) = 1 - ((0 - 771171059) & 0x7fffffff) / 2^30.
+  EXPECT_NEAR(CameraMan::Noise(0.0f, 1.0f, 1.0f), 1.0f - 1376312589.0f / 1073741824.0f, 1e-6f);
+  // At whole x the noise is n(i); i = 1: h = 8193.
+  const uint32_t h = (1u << 13) ^ 1u;
+  const uint32_t m = (h * (h * h * 15731u + 789221u) - 771171059u) & 0x7fffffffu;
+  EXPECT_NEAR(CameraMan::Noise(1.0f, 2.0f, 1.0f), 2.0f * (1.0f - static_cast<float>(m) / 1073741824.0f), 1e-5f);
+  // Half-way the two neighbours are blended equally.
+  const float fHalf = CameraMan::Noise(0.5f, 1.0f, 1.0f);
+  EXPECT_NEAR(fHalf, 0.5f * (CameraMan::Noise(0.0f, 1.0f, 1.0f) + CameraMan::Noise(1.0f, 1.0f, 1.0f)), 2e-3f);
+}
+
+TEST_F(CameraManTest, ANetworkIntroStartedPausedStaysActiveUntilResumedAndPastItsEnd) {
+  MatchSpec::SetForceNetworkGame(true);
+  m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.0f, 800.0f, 0.0f, CameraMan::kZoom_Close,
+                                     1.0f, 0.0f, true);
+  Tick(300);
+  EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+  m_pCamera->SkipIntro();  // does nothing while paused
+  EXPECT_TRUE(m_pCamera->IsIntroCamPaused());
+  EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+  m_pCamera->ResumeIntroCam();
+  Tick(30);
+  EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+  Tick(40);
+  EXPECT_FALSE(m_pCamera->IsIntroCamActive());
+  float afGoal[3];
+  Goal(afGoal);
+  EXPECT_EQ(afGoal[0], 800.0f);
+  EXPECT_EQ(afGoal[2], 500.0f);
+}
+
+// Snapshots hold what the turn flow waits on: a restored intro ends on the
+// same tick as the original did; a bad block is refused whole.
+TEST_F(CameraManTest, ARestoredSnapshotEndsTheIntroOnTheSameTick) {
+  m_pCamera->SetIntroCameraAnimation(0.0f, 0.0f, CameraMan::kZoom_Far, 0.25f, 800.0f, 0.0f, CameraMan::kZoom_Close,
+                                     1.0f, 0.0f, false);
+  Tick(20);
+  std::vector<uint8_t> saved(m_pCamera->GetDataSize());
+  ASSERT_EQ(m_pCamera->SaveData(saved.data()), saved.size());
+  const uint32_t uSum = m_pCamera->GetDataChecksum();
+  auto ticksToEnd = [&] {
+    int n = 0;
+    while (m_pCamera->IsIntroCamActive() && n < 1000) {
+      Tick(1);
+      ++n;
+    }
+    return n;
+  };
+  const int iFirst = ticksToEnd();
+  ASSERT_GT(iFirst, 30);
+  EXPECT_NE(m_pCamera->GetDataChecksum(), uSum);
+  m_pCamera->RestoreData(saved.data());
+  EXPECT_EQ(m_pCamera->GetDataChecksum(), uSum);
+  EXPECT_TRUE(m_pCamera->IsIntroCamActive());
+  EXPECT_EQ(ticksToEnd(), iFirst);
+  // A bad block (move mode 7) is refused whole.
+  std::vector<uint8_t> bad = saved;
+  const int32_t iBadMode = 7;
+  std::memcpy(bad.data() + offsetof(CameraMan::CameraFlowLd, m_MoveMode), &iBadMode, sizeof(iBadMode));
+  const uint32_t uNow = m_pCamera->GetDataChecksum();
+  m_pCamera->RestoreData(bad.data());
+  EXPECT_EQ(m_pCamera->GetDataChecksum(), uNow);
+}
+
+// Drawing reads the camera and never changes it: a run drawn every tick, one
+// drawn every third tick and a headless one place the camera identically.
+TEST_F(CameraManTest, TheCameraIsTheSameTickByTickWhetherDrawnOrHeadless) {
+  std::vector<std::vector<uint8_t>> runs[3];
+  CameraManTestThing walker(0.0f, 0.0f), shell(0.0f, 0.0f);  // the same handles in every run
+  for (int iRun = 0; iRun < 3; ++iRun) {
+    TearDown();
+    SetUp();
+    walker.m_X = 0.0f, walker.m_Y = 0.0f;
+    shell.m_X = -300.0f, shell.m_Y = 100.0f;
+    Add(walker, Interest::kInterest_ZarnMoving);
+    const int32_t hShell = Add(shell, Interest::kInterest_VeryLow);
+    m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 600; ++i) {
+      walker.m_X += 7.0f;
+      shell.m_Y -= 3.0f;
+      if (i == 200) m_pActivities->SetInterest(hShell, Interest::kInterest_Max);
+      if (i == 400) m_pCamera->SetZoom(2500.0f);
+      Tick(1);
+      if ((iRun == 1) || (iRun == 2 && i % 3 == 2)) m_pCamera->GraphicalUpdate(0.0f);
+      const auto* pBytes = reinterpret_cast<const uint8_t*>(&m_pCamera->GetData());
+      runs[iRun].emplace_back(pBytes, pBytes + sizeof(CameraMan::CameraLd));
+    }
+  }
+  // The first byte where a drawn run differs, or -1.
+  auto firstDifference = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t j = 0; j < a.size(); ++j)
+      if (a[j] != b[j]) return static_cast<int>(j);
+    return -1;
+  };
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(firstDifference(runs[1][i], runs[0][i]), -1) << "tick " << i;
+    ASSERT_EQ(firstDifference(runs[2][i], runs[0][i]), -1) << "tick " << i;
+  }
+}
+
+// An instant replay saves the shake and modes, plays over them, and puts
+// back either the saved state or the state it interrupted.
+TEST_F(CameraManTest, TheReplaySaveAreasSwapTheShakeAndModes) {
+  m_pCamera->StartShake(10.0f, 5.0f, 8.0f, 6.0f, 1.0f, 1.0f);
+  m_pCamera->SaveReplayState();
+  m_pCamera->StartShake(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f);
+  m_pCamera->SetTrackingSelection(2);
+  m_pCamera->RestoreReplayState();
+  EXPECT_EQ(m_pCamera->GetShake().m_Magnitude[0], 10.0f);
+  EXPECT_EQ(m_pCamera->GetTrackingSelection(), 1);
+  m_pCamera->RestoreReplayShake();
+  EXPECT_EQ(m_pCamera->GetShake().m_Magnitude[0], 1.0f);
+  EXPECT_EQ(m_pCamera->GetTrackingSelection(), 2);
+}
+
+TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {
+  GameOptions::SetFloat("Camera.Zoom.CloseDistance", 900.0f);
+  GameOptions::SetFloat("Camera.Zoom.FarDistance", 800.0f);
+  GameOptions::SetFloat("Camera.Zoom.AnimTime", 0.0f);
+  GameOptions::SetFloat("Camera.LerpSpeed.BorderTracking", std::nanf(""));
+  CameraMan::Tweaks t;
+  EXPECT_GE(CameraMan::ReadTweaks(t), 3u);
+  EXPECT_GT(t.m_FarDistance, t.m_CloseDistance);
+  EXPECT_GT(t.m_AnimTime, 0.0f);
+  EXPECT_TRUE(std::isfinite(t.m_LerpBorder));
 }
 
 }  // namespace
