@@ -22,6 +22,7 @@
 #include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -452,6 +453,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
