@@ -122,13 +122,42 @@ class WS_RandomGenerator {
   uint32_t m_uGenerationsRequested = 0;
 };
 
+// One request to cut the landscape (world coordinates).
+struct WS_LandDamageRequest {
+  float m_Time;
+  float m_X, m_Y, m_Z;
+  float m_Radius;
+  float m_Strength;  // [0, 1]
+  bool m_OverrideIndestructible;
+};
+
+// Least form: the landscape cut comes with the destruction work. Until then
+// the requests are counted and the latest kMaxKept kept, and nothing is cut.
 class WS_DestructionManager {
  public:
+  static constexpr const char* kLeastFormLine =
+      "WS_DestructionManager: least form, land damage requests are counted but cut no landscape";
+  static constexpr uint32_t kMaxKept = 256;
   bool IsInitialised() const { return false; }
   bool Shutdown() { return true; }
-  void Reset() {}
+  void Reset() {
+    m_LandDamage.clear();
+    m_uLandDamageCount = 0;
+  }
   bool Update() { return true; }
   void LoadThemeTextures() {}
+  void AddLandDamage(float fTime, float fX, float fY, float fZ, float fRadius, float fStrength,
+                     bool bOverrideIndestructible) {
+    if (m_LandDamage.size() >= kMaxKept) m_LandDamage.erase(m_LandDamage.begin());
+    m_LandDamage.push_back({fTime, fX, fY, fZ, fRadius, fStrength, bOverrideIndestructible});
+    ++m_uLandDamageCount;
+  }
+  uint32_t GetLandDamageCount() const { return m_uLandDamageCount; }
+  const std::vector<WS_LandDamageRequest>& GetLandDamageRequests() const { return m_LandDamage; }
+
+ private:
+  std::vector<WS_LandDamageRequest> m_LandDamage;
+  uint32_t m_uLandDamageCount = 0;
 };
 
 class WS_CollisionManager {

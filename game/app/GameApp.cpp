@@ -21,6 +21,8 @@
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -451,6 +453,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Explosions reach the world's physics manager.
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  //     Land damage comes back, in order, to the explosion manager.
+  ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)

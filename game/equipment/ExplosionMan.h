@@ -1,28 +1,83 @@
 // The explosion manager.
 //
-// Anyone that explodes fills an ExplosionDesc and queues it (AddExplosion);
-// the manager hands the queued explosions, in order, to the physics
-// manager's explosion hook at its next update, or at once when the queue of
-// kMaxQueued is full. The game's start-up routes the hook to the world's
-// physics manager (PhysicsMan::InstallStartUpHooks); without a hook the
-// explosions reach nothing: they are counted as unapplied and dropped.
+// Anyone that explodes fills an ExplosionDesc and hands it to AddExplosion.
+// The manager keeps up to kExplosionListSize recent explosions; each gets a
+// camera activity while it lasts (one second), its shake, effect and sound
+// at once, and is applied to the physics entities in range on the third
+// logic update after it was added (through the physics manager's hook,
+// which start-up routes to the main PhysicsMan). Its land damage leaves as
+// an ordered LandDamageEvent through the network game, which inserts it
+// back here (AddLandDamageEvent) in the order every machine agrees on; each
+// update drains that queue into the world's destruction manager.
+//
+// An explosion of an AI shot simulation skips all of that and goes straight
+// to that simulation's physics (the simulation hook).
+//
+// The explosion list is logical data (snapshots, checksums); the land queue
+// is empty at the end of every update and is not.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "game/equipment/ExplosionDesc.h"
 #include "game/tasktree/BaseManager.h"
 #include "game/tasktree/Trackable.h"
 #include "qeb/xapp/XEntityClass.h"
 
+// One cut of the landscape, as it travels between machines.
+struct LandDamageEvent {
+  uint16_t m_Order;  // 15 bits; 0 offline
+  int16_t m_X;       // world epicentre, truncated
+  int16_t m_Y;
+  uint16_t m_Radius;
+  uint16_t m_Strength;  // [0, 1] x 65535
+  uint8_t m_OverrideIndestructible;
+  uint8_t m_Pad;
+};
+static_assert(sizeof(LandDamageEvent) == 12);
+
+struct ExplosionEntry {
+  int32_t m_Activity;    // -1 none
+  float m_ExpiryTime;    // 0 never
+  int32_t m_ApplyDelay;  // ticks before the explosion reaches entities
+  ExplosionDesc m_Desc;
+  uint8_t m_Applied;
+  uint8_t m_Pad[3];
+};
+static_assert(sizeof(ExplosionEntry) == 236);
+static_assert(offsetof(ExplosionEntry, m_Desc) == 12);
+
 class ExplosionMan : public BaseManager, public Trackable {
   QEB_DECLARE_CLASS_RECORD(ExplosionMan, XEntityClass)
 
  public:
-  static constexpr uint32_t kMaxQueued = 100;
-  // The physics manager's hook: applies one explosion to the world.
+  static constexpr uint32_t kExplosionListSize = 99;
+  // Kept for callers of the earlier queue: the list's capacity.
+  static constexpr uint32_t kMaxQueued = kExplosionListSize;
+  static constexpr int32_t kApplyDelay = 2;
+  static constexpr float kLifetime = 1.0f;
+
+  struct ExplosionData {
+    ExplosionEntry m_List[kExplosionListSize];
+    uint32_t m_Count;
+    uint32_t m_Reserved0;
+    uint32_t m_Serial;
+    uint32_t m_Reserved1;
+  };
+  static_assert(sizeof(ExplosionData) == 99 * 236 + 16);
+  static constexpr uint32_t kOwnDataSize = sizeof(ExplosionData);
+
+  // The physics manager's hook: applies one explosion to the main world.
   using ApplyHook = void (*)(const ExplosionDesc& desc);
   static void SetApplyHook(ApplyHook pfnApply);
+  // An AI simulation's physics: applies the explosion to simulation
+  // iSimID's entities; false when no such simulation runs.
+  using SimulationHook = bool (*)(int32_t iSimID, const ExplosionDesc& desc);
+  static void SetSimulationHook(SimulationHook pfnApply);
+  // Start-up: land events of the network game come back to this manager.
+  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   ExplosionMan();
   ~ExplosionMan() override;
@@ -30,25 +85,49 @@ class ExplosionMan : public BaseManager, public Trackable {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  float GraphicalUpdate(float fFrameTime) override;
+  void OnRemoved() override {}
 
-  // Queues the explosion; refuses (reports) one with neither a valid source
-  // nor a simulation id, or without a range.
+  // Queues and starts the explosion. Reports (and goes on with) a record
+  // without source or range. Always true; kept as bool for older callers.
   bool AddExplosion(const ExplosionDesc& desc);
-  void Flush();
+  // Cuts land without an explosion (drills, torches).
+  void DamageLand(const ExplosionDesc& desc, bool bOverrideIndestructible);
+  void RemoveExplosion(uint32_t uIndex);
   // A new handle for an explosion of the real world: (the manager's
   // trackable handle, the next serial).
   ExplosionHandle NewExplosionHandle();
+  // Inserted after every event of lower or equal order.
+  void AddLandDamageEvent(const LandDamageEvent& event);
 
-  uint32_t GetQueuedCount() const { return m_uQueued; }
-  uint32_t GetAppliedCount() const { return m_uApplied; }
-  uint32_t GetUnappliedCount() const { return m_uUnapplied; }
+  // The cut-out strength of the explosion's land damage, in [0, 1].
+  float GetCutOutStrength(const ExplosionDesc& desc) const;
+
+  uint32_t GetCount() const { return m_Ld.m_Count; }
+  uint32_t GetQueuedCount() const { return m_Ld.m_Count; }
+  const ExplosionEntry& GetEntry(uint32_t uIndex) const { return m_Ld.m_List[uIndex]; }
+  const std::vector<LandDamageEvent>& GetLandDamageQueue() const { return m_LandQueue; }
+  bool IsAllLandIndestructible() const { return m_bAllIndestructible; }
+  static bool UseLegacyExplosionYOffsetMode() { return c_bLegacyYOffsetMode; }
+
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+
+  TASK_DECLARE_LOGICAL_DATA()
+
+  // A restored block is used only when this holds: count, flags, delays.
+  static bool IsValidBlock(const uint8_t* pBlock);
 
  private:
-  ExplosionDesc m_Queue[kMaxQueued];
-  uint32_t m_uQueued = 0;
-  uint32_t m_uApplied = 0;
-  uint32_t m_uUnapplied = 0;
-  uint32_t m_uSerial = 0;
+  static void ResetEntry(ExplosionEntry& entry);
+  void MakeLandDamage(const ExplosionDesc& desc, bool bOverrideIndestructible);
+
+  ExplosionData m_Ld;
+  float m_SoilCutOutDamage = 0.0f;
+  bool m_bAllIndestructible = false;
+  std::vector<LandDamageEvent> m_LandQueue;
+  static inline bool c_bLegacyYOffsetMode = false;
   static inline ExplosionMan* c_pTheInstance = nullptr;
   static inline ApplyHook c_pfnApply = nullptr;
+  static inline SimulationHook c_pfnSimulation = nullptr;
 };

@@ -1,11 +1,17 @@
 #include "game/equipment/PayloadMan.h"
 
 #include <cstring>
+#include <string>
 
+#include "game/equipment/BasePayload.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_PayloadMan = {0x07735AD5, 0xD0D7, 0x4141, {0x9A, 0xD4, 0x06, 0xDD, 0x47, 0x18, 0x09, 0x81}};
@@ -14,6 +20,64 @@ static const QebClassInfo s_PayloadManInfo = {"PayloadMan", 0, sizeof(PayloadMan
                                               0, 0, 0, nullptr, nullptr};
 XEntityClass PayloadMan::c_class(&s_PayloadManInfo, &BaseManager::c_class, &QebCreateTracked<PayloadMan>,
                                  kCategoryEntity, nullptr);
+
+namespace PayloadManLocal {
+
+void Report(int iLine, const char* pszText) { QebAssertFailed("PayloadMan", iLine, pszText); }
+
+// Objects per kind 1..81 and whether a full pool gives up its oldest.
+const PayloadMan::PoolSpec kPools[PayloadMan::kPayload_Max] = {
+    {0, false}, {8, true},   {10, true}, {3, true},   {1, true},   {12, true}, {1, true},   {6, true},  {1, true},
+    {15, true}, {1, true},   {3, true},  {3, true},   {1, true},   {0, false}, {64, false}, {15, true}, {1, true},
+    {1, true},  {16, true},  {64, false}, {16, true}, {64, true},  {3, true},  {10, false}, {8, false}, {6, true},
+    {15, true}, {1, true},   {8, false}, {1, true},   {10, true},  {1, true},  {1, true},   {1, true},  {12, true},
+    {15, true}, {1, true},   {1, true},  {1, true},   {1, true},   {1, true},  {15, true},  {1, true},  {1, true},
+    {1, true},  {6, true},   {1, true},  {16, false}, {8, true},   {1, true},  {10, false}, {6, true},  {1, true},
+    {10, true}, {1, true},   {12, true}, {8, false},  {1, true},   {3, true},  {1, true},   {12, false}, {8, false},
+    {8, true},  {1, true},   {12, true}, {2, true},   {1, true},   {2, true},  {1, true},   {7, true},  {7, true},
+    {1, true},  {1, true},   {1, true},  {8, true},   {10, true},  {8, true},  {33, true},  {3, true},  {15, true},
+    {64, true},
+};
+
+// Kinds that never hold a shot open, whatever their payloads do.
+bool IsAlwaysSettled(int32_t iKind) {
+  static const int32_t kKinds[] = {0, 1, 2, 16, 19, 20, 21, 22, 25, 26, 29, 31, 48, 49, 52, 57, 62, 75, 76, 81, 82};
+  for (const int32_t k : kKinds)
+    if (k == iKind) return true;
+  return false;
+}
+
+bool IsFlameKind(int32_t iKind) { return iKind == 20 || iKind == 22 || iKind == 81; }
+
+}  // namespace PayloadManLocal
+
+const PayloadMan::PoolSpec& PayloadMan::GetPoolSpec(int32_t iKind) {
+  static const PoolSpec kNone = {0, false};
+  return iKind >= 0 && iKind < kPayload_Max ? PayloadManLocal::kPools[iKind] : kNone;
+}
+
+// No payload kind has a class of its own yet: each kind's issue adds its
+// class here, and until then the kind's pool holds base objects that are
+// never dropped.
+bool PayloadMan::IsKindBuilt(int32_t) { return false; }
+
+PayloadDrop::PayloadDrop(int32_t iKind, const float (&afPosVel)[4], int32_t iSimID) {
+  std::memset(this, 0, sizeof(*this));
+  m_Kind = iKind;
+  m_Position[0] = afPosVel[0];
+  m_Position[1] = afPosVel[1];
+  m_Velocity[0] = afPosVel[2];
+  m_Velocity[1] = afPosVel[3];
+  m_Launcher = m_OwnerZarn = m_OwnerTeam = m_PlacedObjectID = -1;
+  m_SimulationID = iSimID;
+  m_SpawnTime = -1.0f;
+  m_Facing = 2;
+  m_FuseTime = -1.0f;
+  m_Reserved2 = 1;
+  m_TakeGadgetInput = true;
+  m_MagnetByte1 = 1;
+  m_Reserved6 = -1;
+}
 
 PayloadMan::SpawnParams::SpawnParams(int32_t iKind, float fX, float fY, int32_t iOwner)
     : m_Kind(iKind),
@@ -28,7 +92,7 @@ PayloadMan::SpawnParams::SpawnParams(int32_t iKind, float fX, float fY, int32_t 
       m_OwnerTeam(kNoTeam) {}
 
 PayloadMan::PayloadMan() {
-  if (c_pTheInstance != nullptr) QebAssertFailed("PayloadMan", __LINE__, "c_pTheInstance == 0");
+  if (c_pTheInstance != nullptr) PayloadManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   std::memset(&m_Ld, 0, sizeof(m_Ld));
 }
@@ -37,95 +101,329 @@ PayloadMan::~PayloadMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void PayloadMan::Initialize() { std::memset(&m_Ld, 0, sizeof(m_Ld)); }
-
-float PayloadMan::LogicUpdate(float) {
-  // Without physics a payload comes to rest where it was spawned.
-  for (PayloadRecord& p : m_Ld.m_Payloads)
-    if (p.m_Handle != 0) p.m_Active = 0;
-  return TaskMan::kLogicStep;
+void PayloadMan::Initialize() {
+  TaskObject::Initialize();
+  for (Pool& pool : m_Pools) {
+    pool.m_Replace = false;
+    pool.m_Objects.clear();
+  }
+  for (int32_t iKind = 1; iKind < kPayload_Max; ++iKind) {
+    const PoolSpec& spec = PayloadManLocal::kPools[iKind];
+    Pool& pool = m_Pools[iKind];
+    pool.m_Replace = spec.m_Replace;
+    pool.m_Objects.reserve(spec.m_Count);
+    for (uint32_t i = 0; i < spec.m_Count; ++i) {
+      QebPtr<BasePayload> p = new BasePayload;
+      p->SetPayloadID(iKind);
+      p->SetHandle(static_cast<uint32_t>(iKind) * kMaxPerPool + i);
+      // Pools of kinds not built yet stay outside the task tree: their
+      // objects never enter play, so their blocks could only add unchanging
+      // bytes to every snapshot (hundreds of kilobytes per tick).
+      if (IsKindBuilt(iKind))
+        AddChild(p.Get());
+      else
+        p->Initialize();
+      p->Suspend();
+      pool.m_Objects.push_back(p);
+    }
+  }
+  // Every machine draws the same sixteen numbers at the same point; an AI
+  // simulation must not disturb the match's stream.
+  for (float& f : m_Ld.m_SharedRandoms) f = IsInSimulation() ? 0.0f : QebLogicalRandomFloat();
+  std::memset(m_Ld.m_InputList, 0, sizeof(m_Ld.m_InputList));
+  std::memset(m_Ld.m_WeaponInputList, 0, sizeof(m_Ld.m_WeaponInputList));
+  m_Ld.m_LastInputPayload = m_Ld.m_LastWeaponInputPayload = 0;
 }
 
-uint32_t PayloadMan::Spawn(const SpawnParams& params) {
-  if (params.m_Kind <= kPayload_None || params.m_Kind >= kPayload_Max) {
-    QebAssertFailed("PayloadMan", __LINE__, "payloadID < kPayload_Max");
-    return 0;
-  }
-  if (params.m_SimID != -1) return 0;
-  for (uint32_t i = 0; i < kMaxTracked; ++i) {
-    PayloadRecord& p = m_Ld.m_Payloads[i];
-    if (p.m_Handle != 0) continue;
-    // Serial in the upper bits, slot in the low 6: never 0.
-    m_Ld.m_NextSerial = (m_Ld.m_NextSerial + 1) & 0x3FFFFFFu;
-    if (m_Ld.m_NextSerial == 0) m_Ld.m_NextSerial = 1;
-    p.m_Handle = (m_Ld.m_NextSerial << 6) | i;
-    p.m_Kind = params.m_Kind;
-    p.m_Team = params.m_OwnerTeam >= 0 && params.m_OwnerTeam < kNoTeam ? params.m_OwnerTeam : kNoTeam;
-    p.m_X = params.m_fX;
-    p.m_Y = params.m_fY;
-    p.m_Active = 1;
-    p.m_Pad[0] = p.m_Pad[1] = p.m_Pad[2] = 0;
-    return p.m_Handle;
-  }
-  return 0;
+float PayloadMan::LogicUpdate(float) { return TaskMan::kLogicStep; }
+
+void PayloadMan::OnRemoved() {
+  for (Pool& pool : m_Pools) pool.m_Objects.clear();
 }
 
-bool PayloadMan::Remove(uint32_t uHandle) {
-  const PayloadRecord* p = Find(uHandle);
-  if (p == nullptr) return false;
-  std::memset(const_cast<PayloadRecord*>(p), 0, sizeof(PayloadRecord));
+uint32_t PayloadMan::GetPoolSize(int32_t iKind) const {
+  return iKind >= 0 && iKind < kPayload_Max ? static_cast<uint32_t>(m_Pools[iKind].m_Objects.size()) : 0u;
+}
+
+uint32_t PayloadMan::GetTotalPooled() const {
+  uint32_t n = 0;
+  for (const Pool& pool : m_Pools) n += static_cast<uint32_t>(pool.m_Objects.size());
+  return n;
+}
+
+BasePayload* PayloadMan::FindFreePayload(int32_t iKind) {
+  if (iKind < 0 || iKind >= kPayload_Max) return nullptr;
+  Pool& pool = m_Pools[iKind];
+  if (pool.m_Objects.empty()) return nullptr;
+  BasePayload* pOldest = nullptr;
+  for (const QebPtr<BasePayload>& p : pool.m_Objects) {
+    if (!p->IsInPlay(true, false)) return p.Get();
+    if (pOldest == nullptr || p->GetDropTime() < pOldest->GetDropTime()) pOldest = p.Get();
+  }
+  return pool.m_Replace ? pOldest : nullptr;
+}
+
+bool PayloadMan::IsKindAvailable(int32_t iKind) {
+  if (iKind < 0 || iKind >= kPayload_Max) return false;
+  if (m_Pools[iKind].m_Replace) return true;
+  for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects)
+    if (!p->IsInPlay(true, false)) return true;
+  return false;
+}
+
+BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {
+  // (A shot simulation's spawn belongs to its own payload manager, which
+  // comes with the AI's simulations.)
+  if (drop.m_SimulationID != -1) return nullptr;
+  // A kind out of range or without a pool is refused before any pool is
+  // looked at.
+  if (drop.m_Kind <= kPayload_None || drop.m_Kind >= kPayload_Max || m_Pools[drop.m_Kind].m_Objects.empty()) {
+    if (drop.m_Kind == kPayload_Max) PayloadManLocal::Report(__LINE__, "Enum != kPayload_Max");
+    const std::string strText = std::string("payload kind ") +
+                                (drop.m_Kind >= 0 && drop.m_Kind <= kPayload_Max
+                                     ? PayloadEnum::GetPayloadName(drop.m_Kind)
+                                     : "[unknown payload]") +
+                                " has no pool";
+    PayloadManLocal::Report(__LINE__, strText.c_str());
+    return nullptr;
+  }
+  if (!IsKindBuilt(drop.m_Kind)) {
+    // Never let a kind fly as another: its own logic is not here yet.
+    const std::string strText =
+        std::string("payload kind ") + PayloadEnum::GetPayloadName(drop.m_Kind) + " is not built yet";
+    PayloadManLocal::Report(__LINE__, strText.c_str());
+    return nullptr;
+  }
+  if (!PayloadManLocal::IsFlameKind(drop.m_Kind)) {
+    const PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+    if (pPhysics != nullptr && pPhysics->GetNumEntities() >= PhysicsMan::kMaxEntities) return nullptr;
+  }
+  BasePayload* p = FindFreePayload(drop.m_Kind);
+  if (p == nullptr) return nullptr;
+  p->Drop(drop);
+  p->Resume();
+  if (drop.m_TakeGadgetInput) {
+    const uint32_t uHandle = p->GetHandle();
+    m_Ld.m_LastInputPayload = uHandle;
+    if (uHandle != 0) {
+      for (uint32_t& slot : m_Ld.m_InputList)
+        if (slot == 0) {
+          slot = uHandle;
+          break;
+        }
+    }
+    if (EquipEnum::IsWeapon(p->GetEquipID())) {
+      m_Ld.m_LastWeaponInputPayload = uHandle;
+      for (uint32_t& slot : m_Ld.m_WeaponInputList)
+        if (slot == 0) {
+          slot = uHandle;
+          break;
+        }
+    }
+  }
+  return p;
+}
+
+void PayloadMan::SpawnPayload(const PayloadDrop& drop) { Spawn(drop); }
+BasePayload* PayloadMan::SpawnPayloadAndGet(const PayloadDrop& drop) { return Spawn(drop); }
+
+BasePayload* PayloadMan::GetFirstOfKind(int32_t iKind) {
+  if (iKind < 0 || iKind >= kPayload_Max || m_Pools[iKind].m_Objects.empty()) return nullptr;
+  return m_Pools[iKind].m_Objects[0].Get();
+}
+
+BasePayload* PayloadMan::GetPayloadByHandle(uint32_t uHandle) {
+  const uint32_t uKind = uHandle / kMaxPerPool;
+  const uint32_t uIndex = uHandle % kMaxPerPool;
+  if (uHandle == 0 || uKind >= static_cast<uint32_t>(kPayload_Max)) return nullptr;
+  const Pool& pool = m_Pools[uKind];
+  if (uIndex >= pool.m_Objects.size()) return nullptr;
+  BasePayload* p = pool.m_Objects[uIndex].Get();
+  return p->GetHandle() == uHandle ? p : nullptr;
+}
+
+bool PayloadMan::IsHandleInPlay(uint32_t uHandle) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
+  return p != nullptr && p->IsInPlay(false, false);
+}
+
+int32_t PayloadMan::GetVisionTeam(uint32_t uHandle) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
+  return p != nullptr ? p->GetVisionTeam() : kNoTeam;
+}
+
+bool PayloadMan::GetFuseTime(uint32_t uHandle, float& fTime) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
+  if (p == nullptr || !p->IsInPlay(false, false) || !p->ShowsFuseTimer()) return false;
+  fTime = p->GetFuseTimeRemaining();
+  return fTime != -1.0f;
+}
+
+uint32_t PayloadMan::GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax) {
+  if (iKind < 0 || iKind >= kPayload_Max || pXY == nullptr) return 0;
+  uint32_t n = 0;
+  for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects) {
+    if (n >= uMax) break;
+    if (!p->IsInPlay(false, false)) continue;
+    const CollisionVec2 pos = p->GetPosition();
+    pXY[2 * n] = pos.x;
+    pXY[2 * n + 1] = pos.y;
+    ++n;
+  }
+  return n;
+}
+
+float PayloadMan::GetArmedRadius(int32_t iEquip) {
+  const uint32_t uKind = EquipEnum::GetPayloadID(iEquip);
+  if (uKind >= static_cast<uint32_t>(kPayload_Max)) PayloadManLocal::Report(__LINE__, "payloadID < kPayload_Max");
+  // Mines and sentry guns answer their radii once their kinds are built.
+  PayloadManLocal::Report(__LINE__, "!\"Invalid equip passed to PayloadMan::GetArmedRadius\"");
+  return 3.4028235e38f;
+}
+
+bool PayloadMan::IsKindSettledDepth(int32_t iKind, int32_t iDepth) {
+  if (PayloadManLocal::IsAlwaysSettled(iKind)) return true;
+  if (iKind < 0 || iKind > kPayload_Max) return true;
+  // A chain of kinds that names itself would never end.
+  if (iDepth > kPayload_Max) return false;
+  for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects) {
+    if (p->IsInPlay(false, false) && !p->IsDrowning()) return false;
+    for (uint32_t i = 0; i < BasePayload::kMaxChainedKinds; ++i) {
+      const int32_t iChained = p->GetChainedPayloadID(i);
+      if (iChained == 0 || iChained == kPayload_Max) continue;
+      if (!IsKindSettledDepth(iChained, iDepth + 1)) return false;
+    }
+  }
   return true;
 }
 
-const PayloadMan::PayloadRecord* PayloadMan::Find(uint32_t uHandle) const {
-  if (uHandle == 0) return nullptr;
-  const PayloadRecord& p = m_Ld.m_Payloads[uHandle & 0x3Fu];
-  return p.m_Handle == uHandle ? &p : nullptr;
+bool PayloadMan::IsKindSettled(int32_t iKind) { return IsKindSettledDepth(iKind, 0); }
+
+bool PayloadMan::AnyPayloadHoldsTurnEnd() const {
+  for (const Pool& pool : m_Pools)
+    for (const QebPtr<BasePayload>& p : pool.m_Objects)
+      if (p->IsInPlay(false, false) && p->HoldsTurnEnd()) return true;
+  return false;
 }
 
-bool PayloadMan::IsAnyPayloadActive() const {
-  for (const PayloadRecord& p : m_Ld.m_Payloads)
-    if (p.m_Handle != 0 && p.m_Active) return true;
-  return false;
+void PayloadMan::NotifyRoundStart() {
+  for (Pool& pool : m_Pools)
+    for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnRoundStart();
+}
+
+void PayloadMan::NotifyTurnStart() {
+  for (Pool& pool : m_Pools)
+    for (const QebPtr<BasePayload>& p : pool.m_Objects) p->OnTurnStart();
+}
+
+void PayloadMan::DispatchGadgetInput(const void* pInput) {
+  uint32_t aInput[kMaxInputPayloads];
+  uint32_t aWeapon[kMaxInputPayloads];
+  std::memcpy(aInput, m_Ld.m_InputList, sizeof(aInput));
+  std::memcpy(aWeapon, m_Ld.m_WeaponInputList, sizeof(aWeapon));
+  enum Result { kEmpty, kKept, kMoved };
+  // Hands the input to a payload in play; drops an entry whose payload left
+  // play, moving the following ones down.
+  const auto examine = [this, pInput](uint32_t* pList, uint32_t i, bool bDeliver) {
+    BasePayload* p = GetPayloadByHandle(pList[i]);
+    if (p == nullptr) return kEmpty;
+    if (p->IsInPlay(false, false)) {
+      if (bDeliver) p->HandleGadgetInput(pInput);
+      return kKept;
+    }
+    uint32_t j = i;
+    for (; j + 1 < kMaxInputPayloads && pList[j + 1] != 0; ++j) pList[j] = pList[j + 1];
+    pList[j] = 0;
+    return kMoved;
+  };
+  uint32_t uGuard = 0;
+  for (uint32_t i = 0; i < kMaxInputPayloads && uGuard < 4 * kMaxInputPayloads; ++uGuard) {
+    const Result eInput = examine(aInput, i, true);
+    const Result eWeapon = examine(aWeapon, i, eInput == kEmpty);
+    if (eInput == kMoved || eWeapon == kMoved) continue;  // the same index again
+    ++i;
+  }
+  const auto last = [](const uint32_t* pList) {
+    uint32_t u = 0;
+    for (uint32_t i = 0; i < kMaxInputPayloads; ++i)
+      if (pList[i] != 0) u = pList[i];
+    return u;
+  };
+  m_Ld.m_LastInputPayload = last(aInput);
+  m_Ld.m_LastWeaponInputPayload = last(aWeapon);
+  std::memcpy(m_Ld.m_InputList, aInput, sizeof(aInput));
+  std::memcpy(m_Ld.m_WeaponInputList, aWeapon, sizeof(aWeapon));
+}
+
+// --- the earlier form's names ---
+
+uint32_t PayloadMan::Spawn(const SpawnParams& params) {
+  const float afPosVel[4] = {params.m_fX, -params.m_fY, params.m_fVelX, -params.m_fVelY};
+  PayloadDrop drop(params.m_Kind, afPosVel, params.m_SimID);
+  drop.m_OwnerZarn = params.m_Owner;
+  drop.m_OwnerTeam = params.m_OwnerTeam;
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  drop.m_SpawnTime = params.m_fCreationTime >= 0.0f ? params.m_fCreationTime
+                                                     : (pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f);
+  BasePayload* p = Spawn(drop);
+  return p != nullptr ? p->GetHandle() : 0u;
+}
+
+bool PayloadMan::Remove(uint32_t uHandle) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
+  if (p == nullptr || !p->IsInPlay(false, false)) return false;
+  p->RemoveFromPlay();
+  return true;
 }
 
 uint32_t PayloadMan::GetNumTrackedPayloads() const {
   uint32_t n = 0;
-  while (n < kMaxTracked && m_Ld.m_Payloads[n].m_Handle != 0) ++n;
+  while (n < kMaxInputPayloads && m_Ld.m_InputList[n] != 0) ++n;
   return n;
 }
 
 uint32_t PayloadMan::GetTrackedPayload(uint32_t uIndex) const {
-  if (uIndex >= kMaxTracked) {
-    QebAssertFailed("PayloadMan", __LINE__, "uIndex < kMaxTrackedPayloads");
+  if (uIndex >= kMaxInputPayloads) {
+    PayloadManLocal::Report(__LINE__, "(0 <= nIndex) && (nIndex < size)");
     return 0;
   }
-  return m_Ld.m_Payloads[uIndex].m_Handle;
+  return m_Ld.m_InputList[uIndex];
 }
 
-bool PayloadMan::GetPayloadPosition(uint32_t uHandle, float& fX, float& fY) const {
-  const PayloadRecord* p = Find(uHandle);
+bool PayloadMan::GetPayloadPosition(uint32_t uHandle, float& fX, float& fY) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
   if (p == nullptr) return false;
-  fX = p->m_X;
-  fY = p->m_Y;
+  const CollisionVec2 pos = p->GetPosition();
+  fX = pos.x;
+  fY = pos.y;
   return true;
 }
 
-int32_t PayloadMan::GetPayloadTeam(uint32_t uHandle) const {
-  const PayloadRecord* p = Find(uHandle);
-  return p != nullptr ? p->m_Team : kNoTeam;
+int32_t PayloadMan::GetPayloadTeam(uint32_t uHandle) {
+  BasePayload* p = GetPayloadByHandle(uHandle);
+  return p != nullptr ? p->GetOwnerTeam() : kNoTeam;
 }
 
-uint32_t PayloadMan::GetPayloadPositions(int32_t iKind, float* pXY, uint32_t uMax) const {
-  uint32_t n = 0;
-  for (const PayloadRecord& p : m_Ld.m_Payloads) {
-    if (n >= uMax || pXY == nullptr) break;
-    if (p.m_Handle == 0 || p.m_Kind != iKind) continue;
-    pXY[2 * n] = p.m_X;
-    pXY[2 * n + 1] = p.m_Y;
-    ++n;
-  }
-  return n;
+// --- snapshot ---
+
+bool PayloadMan::IsValidBlock(const PayloadData& data) const {
+  const auto listOk = [](const uint32_t* pList, uint32_t uCount) {
+    for (uint32_t i = 0; i < uCount; ++i) {
+      const uint32_t u = pList[i];
+      if (u == 0) continue;
+      const uint32_t uKind = u / kMaxPerPool;
+      if (uKind == 0 || uKind >= static_cast<uint32_t>(kPayload_Max)) return false;
+      if (u % kMaxPerPool >= PayloadManLocal::kPools[uKind].m_Count) return false;
+    }
+    return true;
+  };
+  if (!listOk(data.m_InputList, kMaxInputPayloads) || !listOk(data.m_WeaponInputList, kMaxInputPayloads))
+    return false;
+  const uint32_t aLast[2] = {data.m_LastInputPayload, data.m_LastWeaponInputPayload};
+  if (!listOk(aLast, 2)) return false;
+  for (const float f : data.m_SharedRandoms)
+    if (!(f >= 0.0f && f <= 1.0f)) return false;
+  return true;
 }
 
 FLOW_DATA_DEFINE_CHAIN(PayloadMan, BaseManager, m_Ld)
@@ -133,16 +431,12 @@ FLOW_DATA_DEFINE_CHAIN(PayloadMan, BaseManager, m_Ld)
 uint32_t PayloadMan::RestoreData(const uint8_t* pIn) {
   PayloadData incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);
-  // A block from outside is checked before use: a record with a bad kind, a
-  // handle that does not name its own slot or a bad team is refused whole.
-  bool bOk = true;
-  for (uint32_t i = 0; i < kMaxTracked && bOk; ++i) {
-    const PayloadRecord& p = incoming.m_Payloads[i];
-    if (p.m_Handle == 0) continue;
-    bOk = (p.m_Handle & 0x3Fu) == i && p.m_Kind > kPayload_None && p.m_Kind < kPayload_Max && p.m_Team >= 0 &&
-          p.m_Team <= kNoTeam && p.m_Active <= 1;
-  }
-  if (bOk) FlowData::Restore(this, "PayloadMan", &m_Ld, pIn, kOwnDataSize);
+  // A block from outside is used only when every handle names a pooled
+  // payload and every shared random lies in [0, 1]; else it is refused whole.
+  if (IsValidBlock(incoming))
+    FlowData::Restore(this, "PayloadMan", &m_Ld, pIn, kOwnDataSize);
+  else
+    PayloadManLocal::Report(__LINE__, "0 && \"restored PayloadMan block refused\"");
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 

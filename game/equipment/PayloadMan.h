@@ -1,19 +1,63 @@
-// The payload manager: the payloads in play (shells, grenades, mines...)
-// with their kind, team and position, and the tracked list of their
-// handles.
+// The payload manager: owns every payload object of the match.
 //
-// Spawn takes a free slot of the 64 and answers the payload's handle (0 when
-// refused). A spawned payload is active (in flight) until it comes to rest;
-// this build has no physics to fly it, so it comes to rest where it was
-// spawned at the manager's next update, and stays in play until it is taken
-// out (Remove). Payloads of the AI's simulations join with the AI
-// simulations and are refused. The records are logical state.
+// Initialize builds, for each payload kind, a fixed pool of objects (711 in
+// all), makes them its children in the task tree and suspends them; spawns
+// take a free object of the kind's pool (or, for kinds that may replace,
+// the one in play with the smallest spawn time), drop it and resume it. No
+// payload object is created while a match runs. The manager also keeps the
+// lists of payloads that receive the player's gadget input and sixteen
+// logical random numbers that payloads share.
+//
+// A payload handle is kind x 256 + index in the kind's pool; 0 names none.
+// Kinds whose class is not built yet get pools of the base class so their
+// handles exist, held outside the task tree (and so outside snapshots);
+// every spawn of them is refused with a report. Kind 14 has no pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class BasePayload;
+
+// How a payload enters play (legacy landscape coordinates).
+struct PayloadDrop {
+  PayloadDrop(int32_t iKind, const float (&afPosVel)[4], int32_t iSimID);
+
+  int32_t m_Kind;
+  float m_Position[2];
+  float m_Velocity[2];
+  int32_t m_Launcher;  // collision id of the launcher; damage group
+  int32_t m_OwnerZarn;
+  int32_t m_OwnerTeam;
+  int32_t m_PlacedObjectID;
+  uint8_t m_Chained;
+  uint8_t m_AltFire;
+  int32_t m_SimulationID;  // -1 the real match
+  uint32_t m_Reserved0[2];
+  float m_SpawnTime;  // must be 0 or more before the drop
+  int32_t m_Facing;   // 0 left, 1 right, 2 not given
+  float m_LaunchOffset[2];
+  uint32_t m_Reserved1[7];
+  float m_FuseTime;
+  float m_Target[2];
+  uint8_t m_Reserved2;
+  bool m_TakeGadgetInput;
+  uint32_t m_Reserved3;
+  uint8_t m_Dud;
+  uint8_t m_MagnetByte1;
+  uint8_t m_MagnetByte2;
+  uint8_t m_Reserved4;
+  uint32_t m_Reserved5[2];
+  int32_t m_Reserved6;
+  uint32_t m_ArmAtOnceWord;  // high byte: a placed mine arms at once
+  uint8_t m_Reserved7;
+  uint32_t m_Reserved8;
+};
 
 class PayloadMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(PayloadMan, XEntityClass)
@@ -21,37 +65,47 @@ class PayloadMan : public BaseManager {
  public:
   static constexpr int32_t kPayload_None = 0;
   static constexpr int32_t kPayload_Max = 82;
-  static constexpr uint32_t kMaxTracked = 64;
+  static constexpr uint32_t kMaxInputPayloads = 64;
+  static constexpr uint32_t kNumSharedRandoms = 16;
   static constexpr int32_t kNoTeam = 6;
+  static constexpr uint32_t kMaxPerPool = 256;
+  static constexpr const char* kLeastFormLine =
+      "PayloadMan: least form, no payload kind has its class yet: every spawn is refused with a report";
+  // Kept for callers of the earlier form: the input list's length.
+  static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 
+  // The earlier form's spawn record (world position); becomes a PayloadDrop.
   struct SpawnParams {
     SpawnParams(int32_t iKind, float fX, float fY, int32_t iOwner);
     int32_t m_Kind;
-    float m_fX, m_fY;        // world position
-    int32_t m_Owner;         // -1 none
-    float m_fCreationTime;   // -1 default
-    float m_fVelX, m_fVelY;  // launch velocity
+    float m_fX, m_fY;
+    int32_t m_Owner;
+    float m_fCreationTime;
+    float m_fVelX, m_fVelY;
     uint32_t m_Flags;
-    int32_t m_SimID;         // -1 the real world
-    int32_t m_OwnerTeam;     // kNoTeam none
+    int32_t m_SimID;
+    int32_t m_OwnerTeam;
   };
 
-  struct PayloadRecord {
-    uint32_t m_Handle;  // 0 for an empty slot
-    int32_t m_Kind;
-    int32_t m_Team;
-    float m_X;
-    float m_Y;
-    uint8_t m_Active;
-    uint8_t m_Pad[3];
-  };
-  static_assert(sizeof(PayloadRecord) == 24);
   struct PayloadData {
-    uint32_t m_NextSerial;
-    PayloadRecord m_Payloads[kMaxTracked];
+    uint32_t m_LastInputPayload;
+    uint32_t m_LastWeaponInputPayload;
+    uint32_t m_InputList[kMaxInputPayloads];
+    uint32_t m_WeaponInputList[kMaxInputPayloads];
+    float m_SharedRandoms[kNumSharedRandoms];
   };
-  static_assert(sizeof(PayloadData) == 4 + 64 * 24);
+  static_assert(sizeof(PayloadData) == 8 + 64 * 4 * 2 + 16 * 4);
   static constexpr uint32_t kOwnDataSize = sizeof(PayloadData);
+
+  // The pool table: objects per kind and whether a full pool gives up its
+  // oldest payload.
+  struct PoolSpec {
+    uint16_t m_Count;
+    bool m_Replace;
+  };
+  static const PoolSpec& GetPoolSpec(int32_t iKind);
+  // Whether the kind's own class is built (else its spawns are refused).
+  static bool IsKindBuilt(int32_t iKind);
 
   PayloadMan();
   ~PayloadMan() override;
@@ -59,26 +113,59 @@ class PayloadMan : public BaseManager {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
 
-  // The new payload's handle, or 0 (bad kind, full list, simulation id).
+  // --- spawning ---
+  void SpawnPayload(const PayloadDrop& drop);
+  // The payload this call spawned, or null.
+  BasePayload* SpawnPayloadAndGet(const PayloadDrop& drop);
+  // The pool choice; null when the pool is empty, or full without replace.
+  BasePayload* FindFreePayload(int32_t iKind);
+  bool IsKindAvailable(int32_t iKind);
+
+  // --- queries ---
+  float GetArmedRadius(int32_t iEquip);
+  BasePayload* GetFirstOfKind(int32_t iKind);
+  BasePayload* GetPayloadByHandle(uint32_t uHandle);
+  bool IsHandleInPlay(uint32_t uHandle);
+  int32_t GetVisionTeam(uint32_t uHandle);
+  bool GetFuseTime(uint32_t uHandle, float& fTime);
+  uint32_t GetPositionsOfKind(int32_t iKind, float* pXY, uint32_t uMax);
+  float GetRandom(uint32_t uIndex) const { return m_Ld.m_SharedRandoms[uIndex & 15u]; }
+  bool IsKindSettled(int32_t iKind);
+  bool AnyPayloadHoldsTurnEnd() const;
+  void NotifyRoundStart();
+  void NotifyTurnStart();
+  void DispatchGadgetInput(const void* pInput);
+  uint32_t GetPoolSize(int32_t iKind) const;
+  uint32_t GetTotalPooled() const;
+
+  // --- the earlier form's names, kept for their callers ---
+  bool IsAnyPayloadActive() const { return AnyPayloadHoldsTurnEnd(); }
   uint32_t Spawn(const SpawnParams& params);
-  // Takes the payload out of play; false for a handle that names none.
   bool Remove(uint32_t uHandle);
-
-  bool IsAnyPayloadActive() const;
-  // The tracked list: handles by slot; the count stops at the first empty
-  // slot (a payload taken out leaves a hole that the next spawn fills).
   uint32_t GetNumTrackedPayloads() const;
   uint32_t GetTrackedPayload(uint32_t uIndex) const;
-  bool GetPayloadPosition(uint32_t uHandle, float& fX, float& fY) const;
-  int32_t GetPayloadTeam(uint32_t uHandle) const;
-  uint32_t GetPayloadPositions(int32_t iKind, float* pXY, uint32_t uMax) const;
+  bool GetPayloadPosition(uint32_t uHandle, float& fX, float& fY);
+  int32_t GetPayloadTeam(uint32_t uHandle);
+  uint32_t GetPayloadPositions(int32_t iKind, float* pXY, uint32_t uMax) {
+    return GetPositionsOfKind(iKind, pXY, uMax);
+  }
 
+  const PayloadData& GetData() const { return m_Ld; }
   TASK_DECLARE_LOGICAL_DATA()
+  // A block from outside: every listed handle names a pooled payload.
+  bool IsValidBlock(const PayloadData& data) const;
 
  private:
-  const PayloadRecord* Find(uint32_t uHandle) const;
+  BasePayload* Spawn(const PayloadDrop& drop);
+  bool IsKindSettledDepth(int32_t iKind, int32_t iDepth);
 
   PayloadData m_Ld;
+  struct Pool {
+    bool m_Replace = false;
+    std::vector<QebPtr<BasePayload>> m_Objects;
+  };
+  Pool m_Pools[kPayload_Max];
   static inline PayloadMan* c_pTheInstance = nullptr;
 };

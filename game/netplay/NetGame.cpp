@@ -219,6 +219,13 @@ bool NetGame::OnExplosion(float fX, float fY, float fRadius, float fStrength, bo
   return false;
 }
 
+bool NetGame::MakeLandDamageEvent(float fX, float fY, float fRadius, float fStrength, bool bOverrideIndestructible) {
+  // NaN compares false both ways and passes through: the conversion makes it 0.
+  const auto clamp = [](float f, float fLo, float fHi) { return f < fLo ? fLo : (f > fHi ? fHi : f); };
+  return OnExplosion(clamp(fX, -32768.0f, 32767.0f), clamp(fY, -32768.0f, 32767.0f), clamp(fRadius, 0.0f, 65535.0f),
+                     fStrength, bOverrideIndestructible);
+}
+
 bool NetGame::OnGirderPlaced(float, const void*) {
   if (!g_Net.confab.IsValid() || !g_Net.bInTurn) return false;
   return !g_Net.bAuthority;

@@ -76,6 +76,11 @@ bool GetTurnInputFlag();
 
 // -- Results receivers must not recompute (true: the caller skips its own) -------
 bool OnExplosion(float fX, float fY, float fRadius, float fStrength, bool bOverrideIndestructible);
+// The explosion manager's land damage at a world position: x and y are
+// clamped to the signed 16-bit range and the radius to the unsigned one
+// before they are truncated (a far-off point stays at the edge instead of
+// wrapping round to the other side), then it travels as OnExplosion's.
+bool MakeLandDamageEvent(float fX, float fY, float fRadius, float fStrength, bool bOverrideIndestructible);
 bool OnGirderPlaced(float fValue, const void* pGirderRecord);
 bool OnVEVEvivud(float fTime, const void* pDestructionRecord);
 uint16_t GetExplosionOrder();

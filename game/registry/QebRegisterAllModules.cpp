@@ -10,6 +10,7 @@
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/equipment/BasePayload.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
@@ -85,6 +86,7 @@ QebClass* const kOtherGameRecords[] = {
     &ZarnSpeechMan::c_class,
     &ExplosionMan::c_class,
     &PayloadMan::c_class,
+    &BasePayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     &VehicleMan::c_class,

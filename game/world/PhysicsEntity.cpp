@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/equipment/ExplosionHitHistory.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
@@ -25,6 +27,14 @@ XEntityClass PhysicsEntity::c_class(&s_PhysicsEntityInfo, &BaseEntity::c_class, 
                                     kCategoryEntity, nullptr);
 
 namespace PhysicsEntityLocal {
+// The entity's repeat-hit block starts with every group record free.
+void ResetHitHistoryBlock(uint8_t (&block)[PhysicsEntity::kHitHistorySize]) {
+  static_assert(sizeof(ExplosionHitHistory) == PhysicsEntity::kHitHistorySize);
+  ExplosionHitHistory history;
+  std::memset(&history, 0, sizeof(history));
+  history.Reset();
+  std::memcpy(block, &history, sizeof(history));
+}
 
 const char* const kTaskTypeNames[TaskType_Count] = {
     "Invalid",   "Land",        "Zarn",        "ZarnMoving", "ZarnJumping",   "ZarnRoping", "ZarnInVehicle",
@@ -67,7 +77,7 @@ PhysicsEntity::PhysicsEntity() : m_pPhysicsMan(nullptr), m_Job(this), m_FloatHei
   d.m_VerticalBounceFriction = 0.0f;
   ClearIgnoreList();
   InvalidateCollisionCache();
-  std::memset(d.m_HitHistory, 0, sizeof(d.m_HitHistory));
+  PhysicsEntityLocal::ResetHitHistoryBlock(d.m_HitHistory);
   d.m_PendingCollisionCount = 0;
   d.m_RestCountdown = 0;
   d.m_LastContactType = 0;
@@ -345,13 +355,29 @@ void PhysicsEntity::SetCollisionActive(bool bActive) {
 bool PhysicsEntity::ApplyExplosion(const ExplosionDesc& desc) {
   if (desc.m_SimulationID != ExplosionDesc::kInvalidSimID || IsInSimulation()) return false;
   const CollisionVec2 epicentre{desc.m_X, desc.m_Y};  // legacy coordinates
-  const float fDamage = desc.GetShockDamageAt(GetDistanceSqTo(epicentre));
-  const float fRounded = std::floor(fDamage + 0.5f);
+  // The repeat-hit rules: one group hits again only after its timer, and a
+  // limited group's damage in a turn stops at its cap.
+  ExplosionHitHistory history;
+  std::memcpy(&history, m_PhysLd.m_HitHistory, sizeof(history));
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  const float fMultiplier =
+      history.RegisterHit(desc, pTurn != nullptr ? static_cast<uint32_t>(pTurn->GetTurnCount()) : 0u,
+                          pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f);
+  if (!history.m_HitAccepted) {
+    std::memcpy(m_PhysLd.m_HitHistory, &history, sizeof(history));
+    return true;
+  }
+  const float fDamage = desc.GetShockDamageAt(GetDistanceSqTo(epicentre)) * fMultiplier;
+  const float fRounded = history.LimitDamage(std::floor(fDamage + 0.5f), desc);
+  ExplosionHitRecord& record = history.Lookup(desc);
   if (IsInPlay(false, false) && fRounded > 0.0f) {
     AddPendingDamage(static_cast<int32_t>(fRounded), 0);
+    if (record.m_LimitActive) record.m_DamageDealt += fRounded;
     m_PhysLd.m_LastExplosionKind = desc.m_Cause;
     m_PhysLd.m_LastHitPosition = m_PhysLd.m_Position;
   }
+  std::memcpy(m_PhysLd.m_HitHistory, &history, sizeof(history));
   if (IsPushedByExplosions()) {
     const XVector2f push =
         desc.GetPushVector(XVector2f{m_PhysLd.m_Position.x, m_PhysLd.m_Position.y}, GetDistanceSqTo(epicentre));
@@ -572,7 +598,7 @@ void PhysicsEntity::PlaceClearOfLand(const CollisionVec2& worldPoint, uint32_t u
   SetCollisionTypeMask(static_cast<int32_t>(uTypeMask));
 }
 
-void PhysicsEntity::ResetExplosionHistory() { std::memset(m_PhysLd.m_HitHistory, 0, sizeof(m_PhysLd.m_HitHistory)); }
+void PhysicsEntity::ResetExplosionHistory() { PhysicsEntityLocal::ResetHitHistoryBlock(m_PhysLd.m_HitHistory); }
 
 PhysicsEntity* PhysicsEntity::GetEntityByID(PhysicsMan* pManager, int32_t iID) {
   if (pManager == nullptr || iID == kInvalidObjIndex) return nullptr;

@@ -219,7 +219,8 @@ class PhysicsEntity : public DestructibleEntity {
   virtual bool ApplyImpulse(float ix, float iy, float fSpin);
   virtual void SetCollisionActive(bool bActive);
   // The damage of the explosion at the entity's distance, rounded half up,
-  // and its push when explosions push the entity (no repeat-hit history).
+  // and its push when explosions push the entity, under the entity's
+  // repeat-hit history (an ignored hit neither damages nor pushes).
   virtual bool ApplyExplosion(const ExplosionDesc& desc);
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }

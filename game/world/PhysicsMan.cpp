@@ -131,8 +131,8 @@ void PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
 void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   ExplosionMan::SetApplyHook(&PhysicsMan::ApplyExplosionToMain);
   if (pfnLog == nullptr) return;
-  pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is) and no electromagnet pull; "
-         "explosions damage and push without repeat-hit history");
+  pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is), no electromagnet pull; "
+         "AI shot simulations have no physics of their own");
   if (!LandscapeCollisionMask::HasLandState())
     pfnLog("LandscapeCollisionMask: least form, no land state from the world system: no landscape pixel is solid");
   if (!CollisionMasks::HasPictureLoader())

@@ -17,13 +17,16 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/LoadingHooks.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/Platform.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
+#include "qeb/xbase/QebPtr.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
@@ -203,6 +206,15 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_TRUE(Logged("PhysicsMan: least form"));
   EXPECT_TRUE(Logged("CollisionMasks: least form"));
   EXPECT_TRUE(Logged("BaseMesh: least form"));
+  EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
+  EXPECT_TRUE(Logged("PayloadMan: least form"));
+  {
+    // Land damage of the network game comes back to the explosion manager.
+    QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+    NetGame::MakeLandDamageEvent(10.0f, 20.0f, 5.0f, 1.0f, false);
+    ASSERT_EQ(pExplosions->GetLandDamageQueue().size(), 1u);
+    EXPECT_EQ(pExplosions->GetLandDamageQueue()[0].m_Y, 20);
+  }
   // A never-finishing every-update function runs once per tick, whether
   // or not anything is drawn; the turn's types would not run it.
   auto pStep = std::make_unique<estest::Step>();

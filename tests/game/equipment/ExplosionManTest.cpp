@@ -1,62 +1,313 @@
-// The explosion queue.
+// The explosion manager: its list, timing, land events, simulations and
+// snapshot, and the repeat-hit rules entities keep against explosions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/equipment/ExplosionHitHistory.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/netplay/NetGame.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
 
-std::vector<float>& Applied() {
+std::vector<float>& ExplosionManTestApplied() {
   static std::vector<float> s;
   return s;
 }
-void RecordExplosion(const ExplosionDesc& desc) { Applied().push_back(desc.m_X); }
+void ExplosionManTestRecord(const ExplosionDesc& desc) { ExplosionManTestApplied().push_back(desc.m_X); }
 
-TEST(ExplosionManTest, QueuedExplosionsReachThePhysicsHookInOrder) {
-  QebAssertCapture asserts;
-  QebPtr<ExplosionMan> pMan = new ExplosionMan;
-  pMan->Initialize();
-  // Refused: no source and no simulation id; no range.
-  ExplosionDesc bad;
-  bad.m_ShockRangeMax = bad.m_PushRangeMax = 10.0f;
-  bad.CalculateRange();
-  EXPECT_FALSE(pMan->AddExplosion(bad));
-  ExplosionDesc noRange;
-  noRange.SetSimulationID(-1);  // a new handle from the manager
-  EXPECT_TRUE(noRange.HasHandle());
-  EXPECT_EQ(noRange.m_Handle.m_Owner, pMan->GetHandle());
-  EXPECT_EQ(noRange.m_Handle.m_Serial, 1u);
-  EXPECT_FALSE(pMan->AddExplosion(noRange));
-  EXPECT_EQ(asserts.Count(), 2u);
-  EXPECT_EQ(pMan->GetQueuedCount(), 0u);
+std::vector<int32_t>& ExplosionManTestSimulated() {
+  static std::vector<int32_t> s;
+  return s;
+}
+bool ExplosionManTestSimulate(int32_t iSimID, const ExplosionDesc&) {
+  ExplosionManTestSimulated().push_back(iSimID);
+  return true;
+}
 
-  // Without a physics manager the explosions reach nothing.
-  ExplosionDesc desc;
-  desc.SetSimulationID(-1);
-  desc.m_ShockRangeMax = desc.m_PushRangeMax = 10.0f;
-  desc.CalculateRange();
-  ASSERT_TRUE(pMan->AddExplosion(desc));
-  pMan->LogicUpdate(0.0f);
-  EXPECT_EQ(pMan->GetUnappliedCount(), 1u);
-  EXPECT_EQ(pMan->GetQueuedCount(), 0u);
-
-  // With one, in order; a full queue is flushed before the next is queued.
-  Applied().clear();
-  ExplosionMan::SetApplyHook(&RecordExplosion);
-  for (uint32_t i = 0; i < ExplosionMan::kMaxQueued + 1; ++i) {
-    desc.m_X = static_cast<float>(i);
-    ASSERT_TRUE(pMan->AddExplosion(desc));
+// The game's task manager with the explosion and activity managers under
+// its root, ticked as the game ticks; the world system takes land damage.
+class ExplosionManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions::Create();
+    NetGame::ResetAll();
+    m_pEngine = new TaskManager;
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    m_pRoot = new BaseEntity;
+    m_pTaskMan->SetRoot(m_pRoot.Get());
+    m_pActivities = new ActivityMan;
+    m_pRoot->AddChild(m_pActivities.Get());
+    m_pMan = new ExplosionMan;
+    m_pRoot->AddChild(m_pMan.Get());
+    ExplosionMan::InstallStartUpHooks(nullptr);
+    ExplosionMan::SetApplyHook(&ExplosionManTestRecord);
+    ExplosionMan::SetSimulationHook(&ExplosionManTestSimulate);
+    ExplosionManTestApplied().clear();
+    ExplosionManTestSimulated().clear();
+    WS_System::GetInstance()->GetDestructionManager().Reset();
   }
-  EXPECT_EQ(Applied().size(), ExplosionMan::kMaxQueued);
-  EXPECT_EQ(pMan->GetQueuedCount(), 1u);
-  pMan->LogicUpdate(0.0f);
-  ExplosionMan::SetApplyHook(nullptr);
-  ASSERT_EQ(Applied().size(), ExplosionMan::kMaxQueued + 1);
-  for (uint32_t i = 0; i < Applied().size(); ++i) EXPECT_FLOAT_EQ(Applied()[i], static_cast<float>(i));
-  EXPECT_EQ(pMan->GetAppliedCount(), ExplosionMan::kMaxQueued + 1);
+  void TearDown() override {
+    ExplosionMan::SetApplyHook(nullptr);
+    ExplosionMan::SetSimulationHook(nullptr);
+    NetGame::SetLandDamageQueue(nullptr);
+    m_pTaskMan->RemoveRoot();
+    m_pMan = nullptr;
+    m_pActivities = nullptr;
+    m_pRoot = nullptr;
+    m_pTaskMan = nullptr;
+    m_pEngine = nullptr;
+    WS_System::DestroyInstance();
+    GameOptions::Release();
+  }
+  void Tick() {
+    m_fTime += TaskMan::kLogicStep;
+    m_pTaskMan->LogicalUpdate(m_fTime);
+  }
+  ExplosionDesc Desc(float x, float y) {
+    ExplosionDesc desc(x, y);
+    desc.SetSimulationID(-1);
+    desc.m_ShockRangeMin = 0.0f;
+    desc.m_ShockRangeMax = 40.0f;
+    desc.m_ShockDamageMin = 10.0f;
+    desc.m_ShockDamageMax = 50.0f;
+    desc.m_PushRangeMax = 40.0f;
+    desc.m_LandGougeRadius = 30.0f;
+    desc.CalculateRange();
+    return desc;
+  }
+  const std::vector<WS_LandDamageRequest>& Cuts() {
+    return WS_System::GetInstance()->GetDestructionManager().GetLandDamageRequests();
+  }
+
+  QebPtr<TaskManager> m_pEngine;
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<BaseEntity> m_pRoot;
+  QebPtr<ActivityMan> m_pActivities;
+  QebPtr<ExplosionMan> m_pMan;
+  float m_fTime = 0.0f;
+};
+
+TEST_F(ExplosionManTest, TheHundredthExplosionPushesOutEntryZeroAndTakesIndex98) {
+  for (int i = 0; i < 100; ++i) m_pMan->AddExplosion(Desc(static_cast<float>(i), 0.0f));
+  ASSERT_EQ(m_pMan->GetCount(), ExplosionMan::kExplosionListSize);
+  // Entry 0 gave way: the last entry (98) moved into index 0 and its
+  // activity followed it; the new one is stored at 98.
+  EXPECT_FLOAT_EQ(m_pMan->GetEntry(0).m_Desc.m_X, 98.0f);
+  EXPECT_FLOAT_EQ(m_pMan->GetEntry(98).m_Desc.m_X, 99.0f);
+  EXPECT_EQ(m_pActivities->GetCount(), 99);
+  const ActivityOwner owner{m_pMan->GetHandle(), 0};
+  EXPECT_EQ(m_pActivities->GetInterestByOwner(owner), m_pMan->GetEntry(0).m_Desc.m_Interest);
+  // The sub-index answers the entry's world position.
+  TrackableQuery query;
+  ASSERT_TRUE(query.Peek(m_pMan->GetHandle(), 98, 0x32736F50u));
+  float x = 0.0f, y = 1.0f;
+  query.GetVector2(x, y);
+  EXPECT_FLOAT_EQ(x, 99.0f);
+  EXPECT_FLOAT_EQ(y, -0.0f);
+  QebAssertCapture asserts;
+  TrackableQuery beyond;
+  beyond.Peek(m_pMan->GetHandle(), 99, 0x32736F50u);
+  EXPECT_EQ(asserts.Count(), 1u);
+}
+
+TEST_F(ExplosionManTest, AnExplosionIsAppliedOnTheThirdUpdateAndRemovedAtOneSecond) {
+  Tick();
+  const float fAdded = m_pTaskMan->GetLogicalTime();
+  m_pMan->AddExplosion(Desc(7.0f, 0.0f));
+  Tick();
+  Tick();
+  EXPECT_TRUE(ExplosionManTestApplied().empty());
+  Tick();
+  ASSERT_EQ(ExplosionManTestApplied().size(), 1u);
+  EXPECT_EQ(m_pActivities->GetCount(), 1);
+  int iTicks = 3;
+  while (m_pMan->GetCount() != 0 && iTicks < 200) {
+    Tick();
+    ++iTicks;
+  }
+  EXPECT_EQ(m_pMan->GetCount(), 0u);
+  EXPECT_GE(m_pTaskMan->GetLogicalTime(), fAdded + 1.0f);
+  EXPECT_LT(m_pTaskMan->GetLogicalTime() - TaskMan::kLogicStep, fAdded + 1.0f);
+  EXPECT_EQ(m_pActivities->GetCount(), 0);
+  EXPECT_EQ(ExplosionManTestApplied().size(), 1u);  // exactly once
+}
+
+TEST_F(ExplosionManTest, LandEventsReachTheDestructionManagerInOrder) {
+  m_pMan->AddLandDamageEvent({5, 10, 20, 30, 65535, 0, 0});
+  m_pMan->AddLandDamageEvent({3, 11, 21, 31, 0, 1, 0});
+  m_pMan->AddLandDamageEvent({4, -12, 22, 32, 32767, 0, 0});
+  Tick();
+  ASSERT_EQ(Cuts().size(), 3u);
+  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 11.5f);
+  EXPECT_TRUE(Cuts()[0].m_OverrideIndestructible);
+  EXPECT_FLOAT_EQ(Cuts()[0].m_Strength, 0.0f);
+  EXPECT_FLOAT_EQ(Cuts()[1].m_X, -11.5f);
+  EXPECT_FLOAT_EQ(Cuts()[1].m_Y, 22.5f);
+  EXPECT_FLOAT_EQ(Cuts()[1].m_Strength, 32767.0f / 65535.0f);
+  EXPECT_FLOAT_EQ(Cuts()[2].m_X, 10.5f);
+  EXPECT_FLOAT_EQ(Cuts()[2].m_Radius, 30.0f);
+  EXPECT_FLOAT_EQ(Cuts()[2].m_Strength, 1.0f);
+  EXPECT_TRUE(m_pMan->GetLandDamageQueue().empty());
+}
+
+TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIsIndestructible) {
+  ExplosionDesc desc = Desc(100.0f, 50.0f);
+  m_pMan->AddExplosion(desc);
+  ASSERT_EQ(m_pMan->GetLandDamageQueue().size(), 1u);
+  Tick();
+  ASSERT_EQ(Cuts().size(), 1u);
+  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 100.5f);
+  EXPECT_FLOAT_EQ(Cuts()[0].m_Y, -49.5f);  // world y, truncated towards zero
+  EXPECT_FLOAT_EQ(Cuts()[0].m_Radius, 30.0f);
+
+  GameOptions::SetBool("AllIndestructableLand", true);
+  m_pMan->Initialize();
+  m_pMan->AddExplosion(desc);
+  m_pMan->DamageLand(desc, false);
+  Tick();
+  EXPECT_EQ(Cuts().size(), 1u);
+  m_pMan->DamageLand(desc, true);
+  Tick();
+  ASSERT_EQ(Cuts().size(), 2u);
+  EXPECT_TRUE(Cuts()[1].m_OverrideIndestructible);
+}
+
+TEST_F(ExplosionManTest, TheCutOutStrengthFollowsTheSoilCutOutDamage) {
+  GameOptions::SetFloat("SoilCutOutDamage", 30.0f);
+  m_pMan->Initialize();
+  ExplosionDesc desc = Desc(0.0f, 0.0f);
+  // Damage falls from 50 to 10 over 40 units: 30 at 20, half the gouge.
+  EXPECT_FLOAT_EQ(m_pMan->GetCutOutStrength(desc), 20.0f / 30.0f);
+  // Above the shock damage, with a flat fall-off: no distance reaches it.
+  desc.m_ShockDamageMin = desc.m_ShockDamageMax = 20.0f;
+  EXPECT_FLOAT_EQ(m_pMan->GetCutOutStrength(desc), 0.0f);
+}
+
+TEST_F(ExplosionManTest, ASimulationExplosionGoesAtOnceToItsPhysicsAndNowhereElse) {
+  ExplosionDesc desc = Desc(1.0f, 1.0f);
+  desc.m_SimulationID = 3;
+  m_pMan->AddExplosion(desc);
+  ASSERT_EQ(ExplosionManTestSimulated().size(), 1u);
+  EXPECT_EQ(ExplosionManTestSimulated()[0], 3);
+  EXPECT_EQ(m_pMan->GetCount(), 0u);
+  EXPECT_EQ(m_pActivities->GetCount(), 0);
+  m_pMan->DamageLand(desc, true);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_TRUE(Cuts().empty());
+  EXPECT_TRUE(ExplosionManTestApplied().empty());
+}
+
+TEST_F(ExplosionManTest, TheListIsInTheSnapshotAndABadBlockIsRefusedWhole) {
+  m_pMan->AddExplosion(Desc(4.0f, 0.0f));
+  m_pMan->AddExplosion(Desc(5.0f, 0.0f));
+  std::vector<uint8_t> saved(m_pMan->GetDataSize());
+  m_pMan->SaveData(saved.data());
+  Tick();
+  m_pMan->AddExplosion(Desc(6.0f, 0.0f));
+  m_pMan->RestoreData(saved.data());
+  ASSERT_EQ(m_pMan->GetCount(), 2u);
+  EXPECT_EQ(m_pMan->GetEntry(0).m_ApplyDelay, 2);
+  EXPECT_FLOAT_EQ(m_pMan->GetEntry(1).m_Desc.m_X, 5.0f);
+
+  struct Corruption {
+    size_t uOffset;
+    uint8_t uValue;
+  };
+  const Corruption kBad[] = {
+      {offsetof(ExplosionMan::ExplosionData, m_Count), 100},
+      {offsetof(ExplosionEntry, m_Applied), 2},
+      {offsetof(ExplosionEntry, m_ApplyDelay), 3},
+      {offsetof(ExplosionEntry, m_Desc) + offsetof(ExplosionDesc, m_RangeSet), 7},
+  };
+  for (const Corruption& c : kBad) {
+    std::vector<uint8_t> bad = saved;
+    bad[c.uOffset] = c.uValue;
+    m_pMan->AddExplosion(Desc(9.0f, 0.0f));
+    m_pMan->RestoreData(bad.data());
+    EXPECT_EQ(m_pMan->GetCount(), 3u) << c.uOffset;
+    m_pMan->RestoreData(saved.data());
+  }
+}
+
+// --- repeat hits ---
+
+ExplosionDesc ExplosionManTestGroupDesc(float fTimer, bool bLimit, float fMax, bool bDegrade) {
+  ExplosionDesc desc(0.0f, 0.0f);
+  desc.m_RepeatHitTimer = fTimer;
+  desc.m_LimitDamage = bLimit;
+  desc.m_MaxRepeatDamage = fMax;
+  desc.m_DegradeDamage = bDegrade;
+  desc.m_DamageGroup = 17;
+  return desc;
+}
+
+ExplosionHitHistory ExplosionManTestFreshHistory() {
+  ExplosionHitHistory h;
+  std::memset(&h, 0, sizeof(h));
+  h.Reset();
+  return h;
+}
+
+TEST(ExplosionHitHistoryTest, ARepeatHitWithinTheTimerIsIgnoredAndKeepsTheLastHitTime) {
+  ExplosionHitHistory h = ExplosionManTestFreshHistory();
+  const ExplosionDesc desc = ExplosionManTestGroupDesc(2.0f, true, 1000.0f, false);
+  h.RegisterHit(desc, 1, 10.0f);
+  EXPECT_TRUE(h.m_HitAccepted);
+  h.RegisterHit(desc, 1, 11.5f);
+  EXPECT_FALSE(h.m_HitAccepted);
+  EXPECT_FLOAT_EQ(h.Lookup(desc).m_LastHitTime, 10.0f);
+  h.RegisterHit(desc, 1, 12.0f);
+  EXPECT_TRUE(h.m_HitAccepted);
+  EXPECT_FLOAT_EQ(h.Lookup(desc).m_LastHitTime, 12.0f);
+}
+
+TEST(ExplosionHitHistoryTest, LimitedDamageStopsAtTheCapUntilTheNextTurn) {
+  ExplosionHitHistory h = ExplosionManTestFreshHistory();
+  const ExplosionDesc desc = ExplosionManTestGroupDesc(0.0f, true, 30.0f, false);
+  const float kExpected[] = {25.0f, 5.0f, 0.0f};
+  for (const float fExpected : kExpected) {
+    const float fDamage = h.LimitDamage(25.0f * h.RegisterHit(desc, 4, 1.0f), desc);
+    EXPECT_FLOAT_EQ(fDamage, fExpected);
+    h.Lookup(desc).m_DamageDealt += fDamage;
+  }
+  EXPECT_FLOAT_EQ(h.LimitDamage(25.0f * h.RegisterHit(desc, 5, 1.0f), desc), 25.0f);
+
+  // Limited without a timer: never accepted. Degrade: 1, 1/2, 1/3.
+  const ExplosionDesc never = ExplosionManTestGroupDesc(-1.0f, true, 30.0f, false);
+  h.RegisterHit(never, 6, 1.0f);
+  EXPECT_FALSE(h.m_HitAccepted);
+  const ExplosionDesc degrade = ExplosionManTestGroupDesc(0.0f, true, 1000.0f, true);
+  const float kFactors[] = {1.0f, 0.5f, 1.0f / 3.0f};
+  for (const float fFactor : kFactors) EXPECT_FLOAT_EQ(h.RegisterHit(degrade, 7, 1.0f), fFactor);
+  // Degrade without limit changes nothing.
+  const ExplosionDesc plain = ExplosionManTestGroupDesc(0.0f, false, 0.0f, true);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(h.RegisterHit(plain, 7, 1.0f), 1.0f);
+}
+
+TEST(ExplosionHitHistoryTest, GroupsTakeTheirOwnRecordsAndShareTheLastWhenAllAreTaken) {
+  ExplosionHitHistory h = ExplosionManTestFreshHistory();
+  ExplosionDesc desc = ExplosionManTestGroupDesc(0.0f, true, 30.0f, false);
+  for (int32_t g = 0; g < 26; ++g) {
+    desc.m_DamageGroup = g;
+    h.Lookup(desc);
+  }
+  desc.m_DamageGroup = 24;
+  EXPECT_EQ(&h.Lookup(desc), &h.m_Records[24]);
+  desc.m_DamageGroup = 25;
+  EXPECT_EQ(&h.Lookup(desc), &h.m_Records[ExplosionHitHistory::kSharedRecord]);
+  desc.m_DamageGroup = -1;
+  EXPECT_EQ(&h.Lookup(desc), &h.m_Records[ExplosionHitHistory::kSharedRecord]);
 }
 
 }  // namespace

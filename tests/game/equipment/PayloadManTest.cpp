@@ -1,10 +1,16 @@
-// The payloads in play: spawning, the tracked list, flight and snapshots.
+// The payload manager's pools, spawn refusals, pool choice, input lists,
+// queries and snapshot; the base payload's drop and chained spread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -13,90 +19,216 @@ namespace {
 class PayloadManTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_pEngine = new TaskManager;
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    m_pRoot = new BaseEntity;
+    m_pTaskMan->SetRoot(m_pRoot.Get());
     m_pMan = new PayloadMan;
-    m_pMan->Initialize();
+    m_pRoot->AddChild(m_pMan.Get());
+    m_Asserts.Clear();
   }
+  void TearDown() override {
+    m_pTaskMan->RemoveRoot();
+    m_pMan = nullptr;
+    m_pRoot = nullptr;
+    m_pTaskMan = nullptr;
+    m_pEngine = nullptr;
+  }
+  // Puts a pooled payload into play as a spawn would.
+  static void DropAt(BasePayload* p, float fSpawnTime) {
+    const float afPosVel[4] = {1.0f, 2.0f, 0.0f, 0.0f};
+    PayloadDrop drop(p->GetPayloadID(), afPosVel, -1);
+    drop.m_SpawnTime = fSpawnTime;
+    p->Drop(drop);
+  }
+  bool Reported(const char* pszText) {
+    for (const QebAssertRecord& r : m_Asserts.Records())
+      if (r.strReport.find(pszText) != std::string::npos) return true;
+    return false;
+  }
+
   QebAssertCapture m_Asserts;
+  QebPtr<TaskManager> m_pEngine;
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<BaseEntity> m_pRoot;
   QebPtr<PayloadMan> m_pMan;
 };
 
-TEST_F(PayloadManTest, SpawnedPayloadsFlyUntilTheNextUpdateThenRest) {
-  PayloadMan::SpawnParams params(3, 10.0f, -20.0f, -1);
-  params.m_OwnerTeam = 2;
-  const uint32_t h = m_pMan->Spawn(params);
-  ASSERT_NE(h, 0u);
-  EXPECT_TRUE(m_pMan->IsAnyPayloadActive());
-  m_pMan->LogicUpdate(0.0f);
-  EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  float x = 0.0f, y = 0.0f;
-  ASSERT_TRUE(m_pMan->GetPayloadPosition(h, x, y));
-  EXPECT_FLOAT_EQ(x, 10.0f);
-  EXPECT_FLOAT_EQ(y, -20.0f);
-  EXPECT_EQ(m_pMan->GetPayloadTeam(h), 2);
-  EXPECT_TRUE(m_pMan->Remove(h));
-  EXPECT_FALSE(m_pMan->GetPayloadPosition(h, x, y));
-  EXPECT_EQ(m_pMan->GetPayloadTeam(h), PayloadMan::kNoTeam);
-  EXPECT_FALSE(m_pMan->Remove(h));
+TEST_F(PayloadManTest, EveryKindButTheSkunkHasASuspendedPoolWithItsHandles) {
+  EXPECT_EQ(m_pMan->GetTotalPooled(), 711u);
+  EXPECT_EQ(m_pMan->GetPoolSize(14), 0u);
+  EXPECT_EQ(m_pMan->GetPoolSize(0), 0u);
+  for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
+    ASSERT_EQ(m_pMan->GetPoolSize(iKind), PayloadMan::GetPoolSpec(iKind).m_Count) << iKind;
+    for (uint32_t i = 0; i < m_pMan->GetPoolSize(iKind); ++i) {
+      BasePayload* p = m_pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * 256u + i);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetPayloadID(), iKind);
+      EXPECT_TRUE((p->GetFlags() & TaskObject::kSuspended) != 0);
+      EXPECT_FALSE(p->IsInPlay(true, false));
+    }
+  }
+  EXPECT_EQ(m_pMan->GetPayloadByHandle(0), nullptr);
+  EXPECT_EQ(m_pMan->GetPayloadByHandle(1 * 256 + 8), nullptr);
+  // The shared randoms were drawn in [0, 1].
+  for (uint32_t i = 0; i < 16; ++i) {
+    EXPECT_GE(m_pMan->GetRandom(i), 0.0f);
+    EXPECT_LE(m_pMan->GetRandom(i), 1.0f);
+  }
 }
 
-TEST_F(PayloadManTest, BadRequestsAreRefused) {
+TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
+  const float afPosVel[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   struct Case {
     int32_t iKind;
-    int32_t iSimID;
+    const char* pszReport;
   };
-  for (const Case& c : {Case{0, -1}, Case{82, -1}, Case{-5, -1}, Case{4, 3}}) {
-    PayloadMan::SpawnParams params(c.iKind, 0.0f, 0.0f, -1);
-    params.m_SimID = c.iSimID;
-    EXPECT_EQ(m_pMan->Spawn(params), 0u) << c.iKind << " " << c.iSimID;
+  const Case kCases[] = {
+      {14, "payload kind kPayload_Skunk has no pool"},
+      {82, "Enum != kPayload_Max"},
+      {1, "payload kind kPayload_Bazooka is not built yet"},
+      {2, "payload kind kPayload_Grenade is not built yet"},
+  };
+  for (const Case& c : kCases) {
+    PayloadDrop drop(c.iKind, afPosVel, -1);
+    drop.m_SpawnTime = 0.0f;
+    m_Asserts.Clear();
+    EXPECT_EQ(m_pMan->SpawnPayloadAndGet(drop), nullptr) << c.iKind;
+    EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
-  EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
+  // The earlier names take the same road; nothing entered play.
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(1, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
+  EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(1 * 256));
 }
 
-TEST_F(PayloadManTest, TheTrackedListHoldsSixtyFourAndKeepsHandlesStable) {
-  std::vector<uint32_t> handles;
-  for (uint32_t i = 0; i < PayloadMan::kMaxTracked; ++i)
-    handles.push_back(m_pMan->Spawn(PayloadMan::SpawnParams(1 + static_cast<int32_t>(i % 3), 1.0f * i, 0.0f, -1)));
-  for (uint32_t h : handles) ASSERT_NE(h, 0u);
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(1, 0.0f, 0.0f, -1)), 0u);  // full
-  EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 64u);
-  // A hole: the count stops there; other handles still name their payloads.
-  ASSERT_TRUE(m_pMan->Remove(handles[10]));
-  EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 10u);
-  float x = 0.0f, y = 0.0f;
-  ASSERT_TRUE(m_pMan->GetPayloadPosition(handles[20], x, y));
-  EXPECT_FLOAT_EQ(x, 20.0f);
-  // The next spawn fills the hole with a new handle; the old one stays dead.
-  const uint32_t hNew = m_pMan->Spawn(PayloadMan::SpawnParams(2, 99.0f, 0.0f, -1));
-  EXPECT_EQ(m_pMan->GetTrackedPayload(10), hNew);
-  EXPECT_NE(hNew, handles[10]);
-  EXPECT_FALSE(m_pMan->GetPayloadPosition(handles[10], x, y));
-  EXPECT_EQ(m_pMan->GetTrackedPayload(64), 0u);
-  EXPECT_EQ(m_Asserts.Count(), 1u);
-  // Positions by kind: kind 1 sits at the slots 0, 3, 6, ...
-  float xy[8] = {};
-  EXPECT_EQ(m_pMan->GetPayloadPositions(1, xy, 4), 4u);
-  EXPECT_FLOAT_EQ(xy[0], 0.0f);
-  EXPECT_FLOAT_EQ(xy[2], 3.0f);
-  EXPECT_FLOAT_EQ(xy[6], 9.0f);
+TEST_F(PayloadManTest, AFullPoolGivesUpItsOldestOnlyWhenTheKindMayReplace) {
+  const float kTimes[8] = {5.0f, 3.0f, 7.0f, 1.5f, 9.0f, 1.5f, 4.0f, 8.0f};
+  for (uint32_t i = 0; i < 8; ++i) {
+    BasePayload* p = m_pMan->FindFreePayload(1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetHandle(), 256u + i);  // the first free, in pool order
+    DropAt(p, kTimes[i]);
+  }
+  // The smallest spawn time, the first of equal ones.
+  BasePayload* pOldest = m_pMan->FindFreePayload(1);
+  ASSERT_NE(pOldest, nullptr);
+  EXPECT_EQ(pOldest->GetHandle(), 256u + 3);
+  EXPECT_TRUE(m_pMan->IsKindAvailable(1));
+  // Sentry guns never replace.
+  for (uint32_t i = 0; i < 8; ++i) DropAt(m_pMan->FindFreePayload(25), 1.0f);
+  EXPECT_EQ(m_pMan->FindFreePayload(25), nullptr);
+  EXPECT_FALSE(m_pMan->IsKindAvailable(25));
+  float afXY[20];
+  EXPECT_EQ(m_pMan->GetPositionsOfKind(25, afXY, 10), 8u);
+  EXPECT_FLOAT_EQ(afXY[1], -2.0f);  // world y
+  EXPECT_EQ(m_pMan->GetPositionsOfKind(82, afXY, 10), 0u);
 }
 
-TEST_F(PayloadManTest, SnapshotsRestoreTheRecordsAndRefuseBadOnes) {
-  const uint32_t h = m_pMan->Spawn(PayloadMan::SpawnParams(5, 7.0f, 8.0f, -1));
-  std::vector<uint8_t> saved(m_pMan->GetDataSize());
-  m_pMan->SaveData(saved.data());
-  m_pMan->Remove(h);
-  m_pMan->RestoreData(saved.data());
-  float x = 0.0f, y = 0.0f;
-  ASSERT_TRUE(m_pMan->GetPayloadPosition(h, x, y));
-  EXPECT_FLOAT_EQ(y, 8.0f);
-  // A record whose kind is out of range: the whole block is refused.
-  std::vector<uint8_t> bad = saved;
-  const int32_t iBadKind = 200;
-  std::memcpy(bad.data() + 4 + 4, &iBadKind, 4);  // first record's kind
-  m_pMan->Remove(h);
-  m_pMan->RestoreData(bad.data());
-  EXPECT_FALSE(m_pMan->GetPayloadPosition(h, x, y));
+TEST_F(PayloadManTest, ArmedRadiusOfOtherEquipmentIsReportedAndHuge) {
+  EXPECT_EQ(m_pMan->GetArmedRadius(0), 3.4028235e38f);
+  EXPECT_TRUE(Reported("Invalid equip passed to PayloadMan::GetArmedRadius"));
+}
+
+TEST_F(PayloadManTest, AClusterBombIsUnsettledWhileAnyOfItsFragmentsIs) {
+  // The bomb's chained kind is its equipment data's; set through its block.
+  BasePayload* pBomb = m_pMan->GetFirstOfKind(4);
+  std::vector<uint8_t> block(pBomb->GetDataSize());
+  pBomb->SaveData(block.data());
+  const int32_t iFragment = 5;
+  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_ChainedKinds), &iFragment, 4);
+  const uint32_t uCount = 1;
+  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_ChainedKindCount), &uCount, 4);
+  pBomb->RestoreData(block.data());
+  ASSERT_EQ(pBomb->GetChainedPayloadID(0), 5);
+  EXPECT_TRUE(m_pMan->IsKindSettled(4));
+  DropAt(m_pMan->FindFreePayload(5), 0.0f);
+  EXPECT_FALSE(m_pMan->IsKindSettled(5));
+  EXPECT_FALSE(m_pMan->IsKindSettled(4));
+  EXPECT_TRUE(m_pMan->IsKindSettled(1));  // always settled
+}
+
+TEST_F(PayloadManTest, GadgetInputDropsPayloadsThatLeftPlayAndKeepsTheRestInOrder) {
+  BasePayload* p[3];
+  for (BasePayload*& pp : p) {
+    pp = m_pMan->FindFreePayload(2);
+    DropAt(pp, 0.0f);
+  }
+  std::vector<uint8_t> block(m_pMan->GetDataSize());
+  m_pMan->SaveData(block.data());
+  PayloadMan::PayloadData data;
+  std::memcpy(&data, block.data(), sizeof(data));
+  for (uint32_t i = 0; i < 3; ++i) data.m_InputList[i] = data.m_WeaponInputList[i] = p[i]->GetHandle();
+  std::memcpy(block.data(), &data, sizeof(data));
+  m_pMan->RestoreData(block.data());
+  ASSERT_EQ(m_pMan->GetNumTrackedPayloads(), 3u);
+  p[1]->RemoveFromPlay();
+  m_pMan->DispatchGadgetInput(nullptr);
+  EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 2u);
+  EXPECT_EQ(m_pMan->GetTrackedPayload(1), p[2]->GetHandle());
+  EXPECT_EQ(m_pMan->GetData().m_LastInputPayload, p[2]->GetHandle());
+  EXPECT_EQ(m_pMan->GetData().m_WeaponInputList[1], p[2]->GetHandle());
+
+  // A handle that names no pooled payload refuses the block whole.
+  const struct {
+    size_t uOffset;
+    uint32_t uValue;
+  } kBad[] = {{offsetof(PayloadMan::PayloadData, m_InputList), 14 * 256},
+              {offsetof(PayloadMan::PayloadData, m_WeaponInputList) + 8, 1 * 256 + 8},
+              {offsetof(PayloadMan::PayloadData, m_LastInputPayload), 82 * 256},
+              {offsetof(PayloadMan::PayloadData, m_SharedRandoms), 0x7FC00000u}};
+  for (const auto& c : kBad) {
+    std::vector<uint8_t> bad = block;
+    std::memcpy(bad.data() + c.uOffset, &c.uValue, 4);
+    m_pMan->RestoreData(bad.data());
+    EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 2u) << c.uOffset;
+  }
+}
+
+TEST_F(PayloadManTest, AFixedSpreadLaunchesEvenlyAndOneChainedPayloadStraight) {
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  p->SetChainedSpread(5, true, 90.0f, 0.0f, 100.0f);
+  const float kX[5] = {-1.0f, -0.70710677f, 0.0f, 0.70710677f, 1.0f};
+  for (int32_t i = 0; i < 5; ++i) {
+    CollisionVec2 pos, vel;
+    p->GetChainedPayloadLaunch(pos, vel, {10.0f, 10.0f}, i);
+    EXPECT_NEAR(vel.x, kX[i], 1e-6f) << i;
+    EXPECT_NEAR(pos.x, 10.0f + 8.0f * kX[i], 1e-5f) << i;
+  }
+  p->SetChainedSpread(1, true, 90.0f, 0.0f, 100.0f);
+  CollisionVec2 pos, vel;
+  p->GetChainedPayloadLaunch(pos, vel, {0.0f, 0.0f}, 0);
+  EXPECT_FLOAT_EQ(vel.x, 0.0f);
+  EXPECT_FLOAT_EQ(vel.y, -1.0f);
+  // More than the order holds is reported and clamped.
+  m_Asserts.Clear();
+  p->SetChainedSpread(40, true, 90.0f, 0.0f, 100.0f);
+  EXPECT_TRUE(Reported("Reached chained payload limit!"));
+  // The real match keeps the spread order.
+  DropAt(p, 0.0f);
+  for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(p->GetLogicalBlock().m_SpreadOrder[i], i);
+}
+
+TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
+  BasePayload* p = m_pMan->GetFirstOfKind(2);
+  EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
+  EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
+  EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
+  DropAt(p, 2.0f);
+  EXPECT_EQ(p->GetTimeSinceDrop(), 0.0f);
+  EXPECT_EQ(p->GetDropTime(), 2.0f);
+  EXPECT_TRUE(p->IsReadyToSuspend());
+  // A restored block that names another payload is refused.
+  std::vector<uint8_t> block(p->GetDataSize());
+  p->SaveData(block.data());
+  const uint32_t uOther = 2 * 256 + 1;
+  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
+  m_Asserts.Clear();
+  p->RestoreData(block.data());
+  EXPECT_TRUE(Reported("restored BasePayload block refused"));
+  EXPECT_EQ(p->GetHandle(), 2u * 256u);
 }
 
 }  // namespace

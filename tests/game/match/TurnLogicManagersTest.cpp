@@ -19,6 +19,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
 
@@ -103,18 +104,20 @@ TEST_F(TurnLogicManagersTest, VehiclesDieBeforeCreaturesEachAfterTheDeathDelay) 
   EXPECT_EQ(pVehicles->GetDeathCount(), 1u);
 }
 
-TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnWaitsForPayloadsInFlight) {
+TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHoldsIt) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
-  // A payload still flying: nothing is applied while it flies.
   ZarnMan::GetInstance()->AddPendingDamage(1, 10);
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetSubState() == TurnLogic::kSubState_ApplyingDamage; }, 200));
+  // No payload kind flies yet (each comes with its own class): the spawn is
+  // refused with a report and nothing holds the end of the turn.
   PayloadMan* pPayloads = PayloadMan::GetInstance();
-  ASSERT_NE(pPayloads->Spawn(PayloadMan::SpawnParams(3, 0.0f, 0.0f, -1)), 0u);
-  m_pHarness->Tick();  // the turn logic runs before the payloads come to rest
-  EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage, 10);
-  EXPECT_EQ(Turn()->GetSubState(), TurnLogic::kSubState_Waiting);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(3, 0.0f, 0.0f, -1)), 0u);
+    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_HolyHandGrenade is not built yet"));
+  }
   EXPECT_FALSE(pPayloads->IsAnyPayloadActive());
   ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage == 0; }, 400));
   EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(1)->m_Health, 90);

@@ -82,6 +82,20 @@ TEST_F(NetGameTest, WithoutAMatchObjectExplosionsQueueTheirLandDamageAtOnceWithO
   EXPECT_EQ(NetGame::ReceiveMatchSpec(), 2);  // not running yet
 }
 
+TEST_F(NetGameTest, LandDamageIsClampedToTheWireRangesBeforeItIsTruncated) {
+  EXPECT_FALSE(NetGame::MakeLandDamageEvent(100000.0f, -100000.0f, 70000.0f, 2.0f, false));
+  EXPECT_FALSE(NetGame::MakeLandDamageEvent(-40.9f, 12.2f, -3.0f, 0.25f, false));
+  ASSERT_EQ(g_NetGameTestDamage.size(), 2u);
+  EXPECT_EQ(static_cast<int16_t>(g_NetGameTestDamage[0].uX), 32767);
+  EXPECT_EQ(static_cast<int16_t>(g_NetGameTestDamage[0].uY), -32768);
+  EXPECT_EQ(g_NetGameTestDamage[0].uRadius, 65535);
+  EXPECT_EQ(g_NetGameTestDamage[0].uStrength, 65535);
+  EXPECT_EQ(static_cast<int16_t>(g_NetGameTestDamage[1].uX), -40);
+  EXPECT_EQ(g_NetGameTestDamage[1].uY, 12);
+  EXPECT_EQ(g_NetGameTestDamage[1].uRadius, 0);
+  EXPECT_EQ(g_NetGameTestDamage[1].uStrength, 16383);
+}
+
 TEST_F(NetGameTest, TurnsOutsideNetworkPlayNeedNoSync) {
   NetGame::StartTurn(1);
   EXPECT_FALSE(NetGame::IsTurnStarted());

@@ -206,6 +206,10 @@ TEST(PhysicsManTest, ExplosionsFromTheExplosionManagerReachEntitiesInRange) {
   desc.SetSimulationID(-1);
   desc.CalculateRange();
   ASSERT_TRUE(pExplosions->AddExplosion(desc));
+  // Applied on the third update after it was added.
+  pExplosions->LogicUpdate(0.0f);
+  pExplosions->LogicUpdate(0.0f);
+  EXPECT_EQ(pNear->GetPendingDamage(0), 0);
   pExplosions->LogicUpdate(0.0f);
   EXPECT_EQ(pNear->GetPendingDamage(0), 30);
   EXPECT_EQ(pFar->GetPendingDamage(0), 0);

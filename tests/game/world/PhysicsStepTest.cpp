@@ -396,8 +396,8 @@ TEST(PhysicsStepDeterminismTest, ThreadedStepsMatchTickByTickWithOneAndFourWorke
   const std::vector<uint32_t> inl = PhysicsStepTestRun(false, 1);
   // Jobs read other entities at their previous positions, so the inline
   // order gives the same world as the threaded one.
-  EXPECT_EQ(one.back(), 0x8b7c889fu);
-  EXPECT_EQ(inl.back(), 0x8b7c889fu);
+  EXPECT_EQ(one.back(), 0x4a5803f1u);
+  EXPECT_EQ(inl.back(), 0x4a5803f1u);
 }
 
 }  // namespace

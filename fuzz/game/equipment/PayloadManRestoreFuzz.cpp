@@ -1,0 +1,29 @@
+// The payload manager's block comes from replays and peers: any bytes must
+// be refused whole or leave input lists whose every handle names a pooled
+// payload, so that the gadget input walk and the queries stay in the pools.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/equipment/BasePayload.h"
+#include "fuzz/game/equipment/PayloadFuzzSupport.h"
+#include "game/equipment/PayloadMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  QebAssertCapture capture;  // refusals are reported, not fatal
+  PayloadMan* pMan = &PayloadFuzzManager();
+  std::vector<uint8_t> good(pMan->GetDataSize());
+  pMan->SaveData(good.data());
+  std::vector<uint8_t> block = good;
+  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
+  if (pMan->RestoreData(block.data()) != block.size()) std::abort();
+  if (!pMan->IsValidBlock(pMan->GetData())) std::abort();
+  pMan->DispatchGadgetInput(nullptr);
+  for (uint32_t i = 0; i < pMan->GetNumTrackedPayloads(); ++i)
+    if (pMan->GetPayloadByHandle(pMan->GetTrackedPayload(i)) == nullptr) std::abort();
+  pMan->RestoreData(good.data());
+  return 0;
+}

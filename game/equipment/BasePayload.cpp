@@ -1,0 +1,264 @@
+#include "game/equipment/BasePayload.h"
+
+#include <cstring>
+
+#include "game/equipment/PayloadMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/LegacyLandscape.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
+#include "qeb/xapp/TaskManager.h"
+#include "sys/base/SysThread.h"
+
+inline constexpr GUID CLSID_BasePayload = {0xD27ADBDA, 0xA603, 0x4B26, {0xAE, 0xD3, 0x3F, 0x56, 0xFD, 0xDD, 0xD4, 0x57}};
+
+static const QebClassInfo s_BasePayloadInfo = {"BasePayload", 0, sizeof(BasePayload), &CLSID_BasePayload,
+                                               &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass BasePayload::c_class(&s_BasePayloadInfo, &PhysicsEntity::c_class, &QebCreateTracked<BasePayload>,
+                                  kCategoryEntity, nullptr);
+
+namespace BasePayloadLocal {
+void Report(int iLine, const char* pszText) { QebAssertFailed("BasePayload", iLine, pszText); }
+constexpr float kNoContact = 3.4028235e38f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+}  // namespace BasePayloadLocal
+
+BasePayload::BasePayload() {
+  std::memset(static_cast<void*>(&m_Ld), 0, sizeof(m_Ld));
+  m_Ld.m_PayloadID = kPayload_Max;
+  m_Ld.m_OwnerZarn = kNoZarn;
+  m_Ld.m_OwnerTeam = kNoTeam;
+  m_Ld.m_TimeSinceDrop = -1.0f;
+  m_Ld.m_DropFacing = 2;
+  m_Ld.m_Facing = 1;
+  m_Ld.m_Anim1Id = -1;
+  m_Ld.m_Anim2Id = -1;
+  m_Ld.m_TrailEffect = -1;
+  for (XRandomLatch& latch : m_Ld.m_Latches) latch = XRandomLatch();
+  m_Ld.m_LastLandContact[0] = m_Ld.m_LastLandContact[1] = BasePayloadLocal::kNoContact;
+  EnableDeferredSuspend();
+  SetSuspendPropagates();
+}
+
+BasePayload::~BasePayload() = default;
+
+void BasePayload::SetPayloadID(int32_t iKind) {
+  if (m_Ld.m_PayloadID != kPayload_Max || iKind == kPayload_Max) {
+    BasePayloadLocal::Report(__LINE__, "(m_Ld.m_PayloadID.Get() == kPayload_Max) && (PayloadID != kPayload_Max)");
+    return;
+  }
+  m_Ld.m_PayloadID = iKind;
+}
+
+void BasePayload::SetHandle(uint32_t uHandle) {
+  if (uHandle == 0) BasePayloadLocal::Report(__LINE__, "Handle != 0");
+  m_Ld.m_Handle = uHandle;
+}
+
+void BasePayload::Initialize() {
+  PhysicsEntity::Initialize();
+  std::memset(m_Ld.m_ChainedKinds, 0, sizeof(m_Ld.m_ChainedKinds));
+  m_Ld.m_ChainedKindCount = 0;
+  m_Explosion.m_Cause = m_Ld.m_PayloadID;
+}
+
+int32_t BasePayload::GetEquipID() {
+  BasePayloadLocal::Report(__LINE__, "!\"GetEquipID not overridden by the payload kind\"");
+  return kEquip_Nothing;
+}
+
+void BasePayload::SetChainedSpread(uint32_t uCount, bool bFixedSpread, float fSprayAngle, float fDirection,
+                                   float fPower) {
+  // The spread order and the launch computation hold 32 entries: more are
+  // reported and clamped so that no launch index leaves the order.
+  if (uCount > kMaxChainedPayloads) {
+    BasePayloadLocal::Report(__LINE__, "Reached chained payload limit!");
+    uCount = kMaxChainedPayloads;
+  }
+  m_ChainedPayloads = uCount;
+  m_FixedSpread = bFixedSpread;
+  m_ChainedSprayAngle = fSprayAngle;
+  m_ChainedDirection = fDirection;
+  m_ChainedPower = fPower;
+}
+
+int32_t BasePayload::GetChainedPayloadID(uint32_t uIndex) const {
+  if (uIndex >= kMaxChainedKinds) {
+    BasePayloadLocal::Report(__LINE__, "index < kMaxChainedPayloadIDs");
+    return 0;
+  }
+  return m_Ld.m_ChainedKinds[uIndex];
+}
+
+bool BasePayload::HasChainedPayloads() const {
+  for (const int32_t iKind : m_Ld.m_ChainedKinds)
+    if (iKind != 0) return true;
+  return false;
+}
+
+float BasePayload::GetTimeSinceDrop() const {
+  if (m_Ld.m_TimeSinceDrop == -1.0f)
+    BasePayloadLocal::Report(__LINE__, "!\"GetTimeSinceDrop - Invalid drop time on payload! (not in play?)\"");
+  return m_Ld.m_TimeSinceDrop;
+}
+
+float BasePayload::GetNextRandom() {
+  ++m_Ld.m_RandomDrawCounter;
+  const PayloadMan* pMan = PayloadMan::GetInstance();
+  return pMan != nullptr ? pMan->GetRandom(m_Ld.m_RandomDrawCounter) : 0.0f;
+}
+
+void BasePayload::Drop(const PayloadDrop& drop) {
+  const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
+  m_Ld.m_LastLandContact[0] = m_Ld.m_LastLandContact[1] = BasePayloadLocal::kNoContact;
+  SetUp();
+  if (drop.m_SpawnTime < 0.0f)
+    BasePayloadLocal::Report(__LINE__, "Spawn time must be set in PayloadDrop because its used to determine the "
+                                       "oldest payload to replace");
+  m_Ld.m_DropTime = m_Ld.m_LastUpdateTime = drop.m_SpawnTime;
+  m_Ld.m_DropWorldPosition[0] = world.x;
+  m_Ld.m_DropWorldPosition[1] = world.y;
+  m_Ld.m_TimeSinceDrop = 0.0f;
+  m_Ld.m_DropFacing = drop.m_Facing;
+  m_Ld.m_Chained = drop.m_Chained;
+  m_Ld.m_AltFire = drop.m_AltFire;
+  m_Ld.m_OwnerZarn = drop.m_OwnerZarn;
+  m_Ld.m_OwnerTeam = drop.m_OwnerTeam;
+  m_Ld.m_ExplodeRequested = m_Ld.m_Anim1Stop = m_Ld.m_PreEmptSpeechDone = 0;
+  m_Ld.m_Anim1StartPending = m_Ld.m_Anim2StartPending = m_Ld.m_Anim2Stop = m_Ld.m_Anim1RandomStart = 0;
+  m_Ld.m_LauncherCollisionID = drop.m_Launcher;
+  SetLegacyPositionXY(drop.m_Position[0], drop.m_Position[1]);
+  SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
+  SetPositionXY(world.x, world.y);
+  // (The round's payload random word joins once the round draws it.)
+  m_Ld.m_RandomDrawCounter = m_Ld.m_Handle;
+  if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
+  for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
+  AddToPlay();
+}
+
+float BasePayload::LogicUpdate(float fLogicalTime) {
+  // The payload's job runs in place, on the logic thread.
+  sys::SetFloatRoundToNearest();
+  PayloadLogicUpdate(fLogicalTime);
+  m_Ld.m_LastUpdateTime = fLogicalTime;
+  if (m_Ld.m_TimeSinceDrop != -1.0f) m_Ld.m_TimeSinceDrop += TaskMan::kLogicStep;
+  return TaskMan::kLogicStep;
+}
+
+float BasePayload::PayloadLogicUpdate(float fLogicalTime) {
+  PhysicsEntity::LogicUpdate(fLogicalTime);
+  if (!IsInPlay(false, false)) return TaskMan::kLogicStep;
+  const CollisionVec2 v = GetVelocity();
+  if (v.x * v.x + v.y * v.y <= (2.0f / 60.0f) * (2.0f / 60.0f) && !m_Ld.m_PreEmptSpeechDone) PlayPreEmptSpeech();
+  const CollisionVec2 p = GetLegacyPosition();
+  const CollisionVec2 world = LegacyLandscape::LegacyToWorld(p.x, p.y);
+  SetPositionXY(world.x, world.y);
+  return TaskMan::kLogicStep;
+}
+
+void BasePayload::GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2& velocity,
+                                          const CollisionVec2& origin, int32_t iIndex) {
+  float fDir = m_ChainedDirection;
+  if (fDir < 0.0f) {
+    const CollisionVec2 d = GetImpactDirection();
+    const float ax = d.x < 0.0f ? -d.x : d.x;
+    const float ay = d.y < 0.0f ? -d.y : d.y;
+    if (ay > ax)
+      fDir = d.y < 0.0f ? 180.0f : 0.0f;
+    else
+      fDir = d.x < 0.0f ? 90.0f : 270.0f;
+  }
+  float fPower = m_ChainedPower * 0.01f;
+  float e;
+  if (m_FixedSpread) {
+    // One chained payload has no spread to divide: it flies straight.
+    e = m_ChainedPayloads > 1
+            ? (static_cast<float>(iIndex) / static_cast<float>(m_ChainedPayloads - 1) - 0.5f) * 2.0f
+            : 0.0f;
+  } else {
+    const float v = m_ChainedPowerVariance * fPower * 0.01f;
+    const float r1 = QebLogicalRandomFloat();
+    const float r2 = QebLogicalRandomFloat();
+    fPower = r1 * v + (fPower - v);
+    e = r2 - 0.5f;
+  }
+  const float fAngle = (m_ChainedSprayAngle / 360.0f * e + fDir / 360.0f) * BasePayloadLocal::kTwoPi;
+  const float s = XMath::Sin(fAngle);
+  const float c = XMath::Cos(fAngle);
+  velocity = {s * fPower, -(c * fPower)};
+  position = {origin.x + s * 8.0f, origin.y - c * 20.0f};
+}
+
+bool BasePayload::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) {
+  desc = m_Explosion;
+  desc.m_DamageGroup = m_Ld.m_LauncherCollisionID;
+  desc.SetPosition(desc.m_X + position.x, desc.m_Y + position.y);
+  desc.CalculateRange();
+  return true;
+}
+
+void BasePayload::RegisterLogicalRanges() { PhysicsEntity::RegisterLogicalRanges(); }
+
+bool BasePayload::IsValidBlock(const uint8_t* pBlock) {
+  const auto i32 = [pBlock](size_t uAt) {
+    int32_t v;
+    std::memcpy(&v, pBlock + uAt, 4);
+    return v;
+  };
+  const int32_t iKind = i32(offsetof(LogicalBlock, m_PayloadID));
+  if (iKind < 0 || iKind > kPayload_Max) return false;
+  const uint32_t uHandle = static_cast<uint32_t>(i32(offsetof(LogicalBlock, m_Handle)));
+  if (uHandle != 0 && static_cast<int32_t>(uHandle >> 8) != iKind) return false;
+  if (static_cast<uint32_t>(i32(offsetof(LogicalBlock, m_ChainedKindCount))) > kMaxChainedKinds) return false;
+  for (uint32_t i = 0; i < kMaxChainedKinds; ++i) {
+    const int32_t k = i32(offsetof(LogicalBlock, m_ChainedKinds) + 4 * i);
+    if (k < 0 || k > kPayload_Max) return false;
+  }
+  for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) {
+    const int32_t k = i32(offsetof(LogicalBlock, m_SpreadOrder) + 4 * i);
+    if (k < 0 || k >= static_cast<int32_t>(kMaxChainedPayloads)) return false;
+  }
+  const int32_t iCurrent = i32(offsetof(LogicalBlock, m_CurrentChainedKind));
+  if (iCurrent < 0 || iCurrent > kPayload_Max) return false;
+  for (const size_t uFlag :
+       {offsetof(LogicalBlock, m_Chained), offsetof(LogicalBlock, m_AltFire), offsetof(LogicalBlock, m_ExplodeRequested),
+        offsetof(LogicalBlock, m_Anim1Stop), offsetof(LogicalBlock, m_PreEmptSpeechDone),
+        offsetof(LogicalBlock, m_Anim1StartPending), offsetof(LogicalBlock, m_Anim1RandomStart),
+        offsetof(LogicalBlock, m_DropSoundPending), offsetof(LogicalBlock, m_Anim2StartPending),
+        offsetof(LogicalBlock, m_Anim2Stop), offsetof(LogicalBlock, m_TravelTimeReplayPending)})
+    if (pBlock[uFlag] > 1) return false;
+  for (uint32_t i = 0; i < kNumLatches; ++i)
+    if (pBlock[offsetof(LogicalBlock, m_Latches) + 8 * i] > 1) return false;
+  return true;
+}
+
+FLOW_DATA_DEFINE_CHAIN(BasePayload, PhysicsEntity, m_Ld)
+
+uint32_t BasePayload::RestoreData(const uint8_t* pIn) {
+  // The kind and handle never change once the pool set them: a block that
+  // names another payload is refused with the rest of a bad block.
+  int32_t iKind;
+  uint32_t uHandle;
+  std::memcpy(&iKind, pIn + offsetof(LogicalBlock, m_PayloadID), 4);
+  std::memcpy(&uHandle, pIn + offsetof(LogicalBlock, m_Handle), 4);
+  if (IsValidBlock(pIn) && iKind == m_Ld.m_PayloadID && uHandle == m_Ld.m_Handle)
+    FlowData::Restore(this, "BasePayload", &m_Ld, pIn, kOwnDataSize);
+  else
+    BasePayloadLocal::Report(__LINE__, "0 && \"restored BasePayload block refused\"");
+  return kOwnDataSize + PhysicsEntity::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string BasePayload::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "BasePayload";
+  return PhysicsEntity::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void BasePayload::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  PhysicsEntity::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,164 @@
+// BasePayload: the common base of every payload (shells, grenades,
+// fragments, animals, mines...). A payload is a physics entity that lives
+// in a pool of the payload manager: it is put into play by Drop with a
+// PayloadDrop record, runs its logic once per tick, and leaves play to wait
+// suspended in its pool for the next spawn. Payload kinds derive from it
+// and answer their own equipment id.
+//
+// Its logical block (m_Ld, 404 bytes) goes into the match snapshot in front
+// of the physics entity's. Presentation (mesh, trail, sounds, speech) is
+// not built yet: readiness to suspend and every logical flag come from the
+// logical state alone, so a run without rendering keeps the same ticks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/equipment/ExplosionDesc.h"
+#include "game/world/PhysicsEntity.h"
+#include "qeb/xapp/XRandomLatch.h"
+
+struct PayloadDrop;
+
+class BasePayload : public PhysicsEntity {
+  QEB_DECLARE_CLASS_RECORD(BasePayload, XEntityClass)
+
+ public:
+  static constexpr int32_t kPayload_Max = 82;
+  static constexpr int32_t kNoZarn = 48;
+  static constexpr int32_t kNoTeam = 6;
+  static constexpr uint32_t kMaxChainedKinds = 5;
+  static constexpr uint32_t kMaxChainedPayloads = 32;
+  static constexpr uint32_t kNumLatches = 17;
+  static constexpr int32_t kEquip_Nothing = 35;
+
+  struct LogicalBlock {
+    int32_t m_PayloadID;
+    int32_t m_OwnerZarn;
+    int32_t m_OwnerTeam;
+    uint32_t m_Handle;
+    float m_DropTime;
+    float m_TimeSinceDrop;  // -1 before the first drop
+    float m_DropWorldPosition[2];
+    int32_t m_DropFacing;  // 0 left, 1 right, 2 not given
+    uint8_t m_Chained;
+    uint8_t m_AltFire;
+    uint8_t m_Pad0[2];
+    float m_Rotation;  // turns
+    int32_t m_Facing;
+    int32_t m_Anim1Id;
+    uint8_t m_ExplodeRequested;
+    uint8_t m_Anim1Stop;
+    uint8_t m_PreEmptSpeechDone;
+    uint8_t m_Anim1StartPending;
+    int32_t m_Anim1Mode;
+    uint8_t m_Anim1RandomStart;
+    uint8_t m_Pad1[3];
+    int32_t m_ChainedKinds[kMaxChainedKinds];
+    uint32_t m_ChainedKindCount;
+    int32_t m_SpreadOrder[kMaxChainedPayloads];
+    int32_t m_CurrentChainedKind;
+    uint32_t m_RandomDrawCounter;
+    uint8_t m_DropSoundPending;
+    uint8_t m_Pad2[3];
+    float m_LastUpdateTime;
+    int32_t m_Anim2Id;
+    uint8_t m_Anim2StartPending;
+    uint8_t m_Anim2Stop;
+    uint8_t m_Pad3[2];
+    int32_t m_Anim2Mode;
+    int32_t m_TrailEffect;
+    XRandomLatch m_Latches[kNumLatches];
+    float m_LastLandContact[2];
+    uint8_t m_TravelTimeReplayPending;
+    uint8_t m_Pad4[3];
+    int32_t m_TravelTimeSeconds;
+    int32_t m_LauncherCollisionID;
+  };
+  static constexpr uint32_t kOwnDataSize = 404;
+
+  BasePayload();
+  ~BasePayload() override;
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  // Logical readiness: no mesh holds a payload back from suspending.
+  bool IsReadyToSuspend() override { return true; }
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+  // A block from outside: kind, handle, flags and counts in range.
+  static bool IsValidBlock(const uint8_t* pBlock);
+  bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) override;
+
+  // --- new virtual operations ---
+  virtual float PayloadLogicUpdate(float fLogicalTime);
+  virtual int32_t GetEquipID();
+  virtual void Drop(const PayloadDrop& drop);
+  virtual void HandleGadgetInput(const void* /*pInput*/) {}
+  virtual void OnRoundStart() {}
+  virtual void OnTurnStart() {}
+  virtual void PlayPreEmptSpeech() { m_Ld.m_PreEmptSpeechDone = 1; }
+  // The "ShowFuseTimer" value of the kind's equipment data.
+  virtual bool ShowsFuseTimer() { return false; }
+  virtual float GetFuseTimeRemaining() { return -1.0f; }
+  virtual float GetPlacementAvoidRadius() { return 0.0f; }
+  virtual bool HoldsTurnEnd() { return false; }
+  virtual float GetMeshScale() { return 1.0f; }
+  virtual void GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2& velocity, const CollisionVec2& origin,
+                                       int32_t iIndex);
+  virtual CollisionVec2 GetImpactDirection() { return {0.0f, 0.0f}; }
+  virtual float GetNextRandom();
+
+  // --- identity, set once by the payload manager ---
+  void SetPayloadID(int32_t iKind);
+  void SetHandle(uint32_t uHandle);
+
+  int32_t GetPayloadID() const { return m_Ld.m_PayloadID; }
+  int32_t GetOwnerZarnIndex() const { return m_Ld.m_OwnerZarn; }
+  int32_t GetOwnerTeam() const { return m_Ld.m_OwnerTeam; }
+  uint32_t GetHandle() const { return m_Ld.m_Handle; }
+  float GetDropTime() const { return m_Ld.m_DropTime; }
+  int32_t GetDropFacing() const { return m_Ld.m_DropFacing; }
+  bool IsChained() const { return m_Ld.m_Chained != 0; }
+  bool IsAltFire() const { return m_Ld.m_AltFire != 0; }
+  int32_t GetFacing() const { return m_Ld.m_Facing; }
+  void SetFacing(int32_t iFacing) { m_Ld.m_Facing = iFacing; }
+  float GetFacingSign() const { return m_Ld.m_Facing == 0 ? -1.0f : (m_Ld.m_Facing == 1 ? 1.0f : 0.0f); }
+  void TurnAround() {
+    if (m_Ld.m_Facing == 0 || m_Ld.m_Facing == 1) m_Ld.m_Facing ^= 1;
+  }
+  float GetRotation() const { return m_Ld.m_Rotation; }
+  void SetRotation(float f) { m_Ld.m_Rotation = f; }
+  bool IsExplodeRequested() const { return m_Ld.m_ExplodeRequested != 0; }
+  void RequestExplode() { m_Ld.m_ExplodeRequested = 1; }
+  bool IsPreEmptSpeechDone() const { return m_Ld.m_PreEmptSpeechDone != 0; }
+  float GetLastUpdateTime() const { return m_Ld.m_LastUpdateTime; }
+  int32_t GetVisionTeam() const { return m_HasVision ? m_Ld.m_OwnerTeam : kNoTeam; }
+  int32_t GetLauncherCollisionID() const { return m_Ld.m_LauncherCollisionID; }
+  uint32_t GetNumChainedPayloadIDs() const { return m_Ld.m_ChainedKindCount; }
+  int32_t GetChainedPayloadID(uint32_t uIndex) const;
+  bool HasChainedPayloads() const;
+  float GetTimeSinceDrop() const;
+  // For kinds and tests that set the spread up without equipment data.
+  void SetChainedSpread(uint32_t uCount, bool bFixedSpread, float fSprayAngle, float fDirection, float fPower);
+  const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
+  const ExplosionDesc& GetExplosion() const { return m_Explosion; }
+
+ protected:
+  LogicalBlock m_Ld;
+  ExplosionDesc m_Explosion;
+  // Tweak values (equipment data).
+  uint32_t m_ChainedPayloads = 0;
+  float m_ChainedPower = 0.0f;
+  float m_ChainedPowerVariance = 0.0f;
+  float m_ChainedSprayAngle = 0.0f;
+  float m_ChainedDirection = 0.0f;
+  bool m_FixedSpread = false;
+  bool m_HasVision = false;
+};
+
+static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);
+static_assert(offsetof(BasePayload::LogicalBlock, m_ChainedKinds) == 64);
+static_assert(offsetof(BasePayload::LogicalBlock, m_SpreadOrder) == 88);
+static_assert(offsetof(BasePayload::LogicalBlock, m_Latches) == 248);
+static_assert(offsetof(BasePayload::LogicalBlock, m_LauncherCollisionID) == 400);
