@@ -142,6 +142,8 @@ HRESULT ReadWorldState(StreamReader& reader) {
 }
 
 std::string DescribeGuiInput() { return LogicalGuiInput::Get().Describe(); }
+HRESULT WriteGuiInputState(StreamWriter& rWriter) { return LogicalGuiInput::Get().SaveState(rWriter); }
+HRESULT ReadGuiInputState(StreamReader& rReader) { return LogicalGuiInput::Get().LoadState(rReader); }
 
 struct StepEntry {
   TaskMan::TickStep eStep;
@@ -195,6 +197,8 @@ void Install(LogLine pfnLog) {
   hooks.pfnWriteWorld = &WriteWorldState;
   hooks.pfnReadWorld = &ReadWorldState;
   hooks.pfnGuiInputDescription = &DescribeGuiInput;
+  hooks.pfnWriteGuiInput = &WriteGuiInputState;
+  hooks.pfnReadGuiInput = &ReadGuiInputState;
   hooks.pfnWriteGuiUser = &Gui::SaveUser;
   hooks.pfnReadGuiUser = &Gui::LoadUser;
   DataSnapshot::SetStateHooks(hooks);
