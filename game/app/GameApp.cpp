@@ -143,6 +143,9 @@ bool IsOptionalFile(const char* pszName) {
       "root:/deu.txt",          "root:/ita.txt",     "root:/jpn.txt",
       "root:/pol.txt",          "root:/rus.txt",     "root:/spa.txt",
       "root:/BuildVersion.txt", "common:/ProfileDB",
+      // Without them every action may be rebound and users get the built-in
+      // bindings only.
+      "scripts:/Scripts/ControlRemap.txt", "scripts:/Scripts/DefaultKeybindings.txt",
   };
   for (const char* pszFile : kOptionalFiles) {
     const size_t uLength = std::strlen(pszFile);

@@ -15,6 +15,8 @@
 #include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -182,6 +184,27 @@ HRESULT GameFlowLoadFrontEndGui() {
   return Gui::DataLib::Load("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
 }
 
+// The input step: the registry's built-in devices, then the game's actions
+// (its channels) with their flags; the user manager reads the game options.
+HRESULT GameFlowSetUpInput() {
+  InputSystem::Initialise();
+  UserMan::SetOptionQuery([](const char* pszPath) {
+    bool bValue = false;
+    GameOptions::GetBool(pszPath, bValue);
+    return bValue;
+  });
+  UserMan::RegisterActions();
+  GameFlowLog("UserMan: least form, no profile's pad layout or bindings are saved: every user plays with the "
+              "default bindings\n");
+  return S_OK;
+}
+
+HRESULT GameFlowCloseUserSystems() {
+  InputSystem::Shutdown();
+  UserMan::Shutdown();
+  return S_OK;
+}
+
 // The work this module can do itself when no subsystem has installed its
 // own: the schemes live in the MatchSpec's module, the GUI's text and data
 // libraries in the GUI's.
@@ -191,6 +214,10 @@ HRESULT DefaultAction(GameFlow::Action eAction) {
       return GameFlowInitLanguage();
     case GameFlow::kAction_LoadFrontEndGui:
       return GameFlowLoadFrontEndGui();
+    case GameFlow::kAction_SetUpInput:
+      return GameFlowSetUpInput();
+    case GameFlow::kAction_CloseUserSystems:
+      return GameFlowCloseUserSystems();
     case GameFlow::kAction_LoadSchemes:
       SchemeMan::Initialise();
       return S_OK;

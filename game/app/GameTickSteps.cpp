@@ -9,6 +9,7 @@
 #include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiCore.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/CNetSync.h"
 #include "game/netplay/NetGame.h"
@@ -30,7 +31,10 @@ bool KeyboardLightingUpdateStep(float, float fDelta) {
   return false;
 }
 
-bool UserManagerStep(float, float) { return false; }
+bool UserManagerStep(float, float fDelta) {
+  UserMan::Update(fDelta);
+  return false;
+}
 
 bool GuiInputRoutingStep(float fLogicalTime, float) {
   LogicalGuiInput::Get().Update(fLogicalTime, TaskMan::IsNetworkGame(), TaskMan::IsPaused());
@@ -138,6 +142,8 @@ HRESULT ReadWorldState(StreamReader& reader) {
 }
 
 std::string DescribeGuiInput() { return LogicalGuiInput::Get().Describe(); }
+HRESULT WriteGuiInputState(StreamWriter& rWriter) { return LogicalGuiInput::Get().SaveState(rWriter); }
+HRESULT ReadGuiInputState(StreamReader& rReader) { return LogicalGuiInput::Get().LoadState(rReader); }
 
 struct StepEntry {
   TaskMan::TickStep eStep;
@@ -155,7 +161,8 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
     {TaskMan::kStep_NetworkReceive, &NetworkReceiveStep, nullptr},
     {TaskMan::kStep_UserManager, &UserManagerStep,
-     "User manager: least form, no binding data, game pads or mouse are read: only keys bound in code reach the game"},
+     "User manager: least form, no raw input translator feeds the keyboard, mouse and pad sources: device keys reach "
+     "the game only through keys bound in code"},
     {TaskMan::kStep_GuiInputRouting, &GuiInputRoutingStep, nullptr},
     {TaskMan::kStep_NetworkSend, &NetworkSendStep, nullptr},
     {TaskMan::kStep_ReplayRecording, &ReplayMan::RecordingStepHook, nullptr},
@@ -190,6 +197,8 @@ void Install(LogLine pfnLog) {
   hooks.pfnWriteWorld = &WriteWorldState;
   hooks.pfnReadWorld = &ReadWorldState;
   hooks.pfnGuiInputDescription = &DescribeGuiInput;
+  hooks.pfnWriteGuiInput = &WriteGuiInputState;
+  hooks.pfnReadGuiInput = &ReadGuiInputState;
   hooks.pfnWriteGuiUser = &Gui::SaveUser;
   hooks.pfnReadGuiUser = &Gui::LoadUser;
   DataSnapshot::SetStateHooks(hooks);

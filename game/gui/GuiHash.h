@@ -27,6 +27,10 @@ class Hash {
     return h;
   }
 
+  // The hash of a printf-formatted name, formatted into 256 bytes: a longer
+  // result hashes its first 255 characters (and never reads past them).
+  static Hash Format(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
   constexpr uint32_t Value() const { return m_Value; }
   constexpr bool IsEmpty() const { return m_Value == kEmpty || m_Value == 0; }
 

@@ -63,7 +63,7 @@ void DebugKeyboard::BuildCharacterMaps() {
       }
       if (iPass == 0 && !text.empty() && pLayout->KeyText(uKey, caps) != text) {
         uint32_t uIndex = 0;
-        if (SUCCEEDED(m_pSource->FindActionIndex(pszName, &uIndex))) m_CapsKeys.insert(uIndex);
+        if (SUCCEEDED(m_pSource->FindActionByName(pszName, &uIndex))) m_CapsKeys.insert(uIndex);
       }
     }
   }
@@ -80,7 +80,7 @@ void DebugKeyboard::AddShiftedKeyMapping(const char* pszKeyName, const char* psz
 void DebugKeyboard::AddKeyMapping(CharMap& map, const char* pszKeyName, const char* pszUtf8) {
   if (!m_pSource || !pszUtf8) return;
   uint32_t uIndex = 0;
-  if (FAILED(m_pSource->FindActionIndex(pszKeyName, &uIndex))) return;
+  if (FAILED(m_pSource->FindActionByName(pszKeyName, &uIndex))) return;
   const size_t uBytes = std::strlen(pszUtf8);
   if (uBytes >= 4) {
     QEB_ASSERT(false && "Char - Utf8 < 4");
@@ -171,7 +171,7 @@ const char* DebugKeyboard::TakeText() {
 int32_t DebugKeyboard::GetKeyIndex(const char* pszName) const {
   if (!m_pSource) return -1;
   uint32_t uIndex = 0;
-  return SUCCEEDED(m_pSource->FindActionIndex(pszName, &uIndex)) ? static_cast<int32_t>(uIndex) : -1;
+  return SUCCEEDED(m_pSource->FindActionByName(pszName, &uIndex)) ? static_cast<int32_t>(uIndex) : -1;
 }
 
 float DebugKeyboard::GetValue(int32_t iIndex) const {

@@ -1,7 +1,7 @@
-// InputSource: a named source of action values over one InputDevice (the
-// source "Keyboard" holds one float per key action: 0 up, 1 down), with the
-// status slot that the source's state changes fill and the input binder and
-// the input map read.
+// InputSource: a live instance of an InputDevice holding one float per
+// device action (the source "Keyboard" holds 0 or 1 per key), the
+// connection state its owner sets, and a connection event record that the
+// binders poll for controller connections.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@ class InputDevice;
 
 class InputSource {
  public:
+  static constexpr int32_t kState_Connected = 0;
+  static constexpr int32_t kState_NotConnected = 2;
+
   InputSource(const char* pszName, InputDevice* pDevice);
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
@@ -26,35 +29,46 @@ class InputSource {
 
   const char* GetName() const { return m_sName.c_str(); }
   InputDevice* GetDevice() const { return m_pDevice.Get(); }
+  uint32_t GetActionCount() const { return static_cast<uint32_t>(m_Values.size()); }
 
-  // The current value of an action index (0 out of range).
+  // 0 connected; anything else (2 at first) not connected. Each change of
+  // the state counts (the count starts at 1).
+  int32_t GetState() const { return m_iState; }
+  uint32_t GetStateChangeCount() const { return m_uStateChanges; }
+  void SetState(int32_t iState);
+
+  // The value of an action index; out of range reports
+  // "Index < m_Device->GetActionCount()" and gives 0.
   float GetActionValue(uint32_t uIndex) const;
-  // Sets it (what the raw input translation does as input arrives).
+  // What the source's owner does as input arrives; out of range reports
+  // "Index < GetDevice()->GetActionCount()" and stores nothing.
   void SetActionValue(uint32_t uIndex, float fValue);
 
-  // The device's code of the named action, then the index of that code;
-  // E_FAIL when the name is not an action.
-  HRESULT FindActionIndex(const char* pszName, uint32_t* pIndex) const;
-  // The index of the action with a code; E_FAIL when none.
-  HRESULT FindActionIndexByCode(uint32_t uCode, uint32_t* pIndex) const;
+  // The device's index of an action code, or of the named action's code;
+  // E_FAIL when there is none.
+  HRESULT FindActionByCode(uint32_t uCode, uint32_t* pIndex) const;
+  HRESULT FindActionByName(const char* pszName, uint32_t* pIndex) const;
 
-  // Status slot.
-  void SetActive(bool bActive);
-  void SetPendingCode(int32_t iCode);
-  // Whether a status was pending; hands out the active flag, the changed
-  // flag and the code, then clears pending, changed and the code (-1).
-  bool TakeStatus(bool* pActive, bool* pChanged, int32_t* pCode);
+  // Connection events: a report while one is pending that differs from the
+  // stored flag marks the event changed, so a connect and a disconnect
+  // before a poll come out as one changed event.
+  void ReportConnected(bool bConnected);
+  void RecordConnectionEvent(int32_t iArgument);
+  // Whether an event was pending; hands out the connected flag, the changed
+  // flag and the argument, then clears pending and changed (argument -1).
+  bool PollConnectionEvent(bool* pConnected, bool* pChanged, int32_t* pArgument);
 
  private:
   ~InputSource();
 
   std::string m_sName;
   QebPtr<InputDevice> m_pDevice;
+  int32_t m_iState = kState_NotConnected;
+  uint32_t m_uStateChanges = 1;
   std::vector<float> m_Values;
   uint32_t m_uRefs = 0;
-  bool m_bStatusPending = false;
-  bool m_bActive = false;
-  bool m_bChanged = false;
-  bool m_bCodeSet = false;
-  int32_t m_iCode = -1;
+  bool m_bConnected = false;
+  bool m_bEventPending = false;
+  bool m_bEventChanged = false;
+  int32_t m_iEventArgument = -1;
 };

@@ -1,101 +1,181 @@
 #include "game/input/InputSystem.h"
 
 #include <string>
+#include <vector>
 
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/StandardWrappers.h"
 
-namespace {
+namespace InputSystemState {
 
-std::vector<QebPtr<InputDevice>>& Devices() {
-  static std::vector<QebPtr<InputDevice>> s_Devices;
-  return s_Devices;
+struct Registry {
+  std::vector<std::string> Channels;
+  std::vector<QebPtr<InputDevice>> Devices;
+  std::vector<QebPtr<InputSource>> Sources;
+  std::vector<uint16_t> HighlightKeys;
+  uint32_t uHighlightColour = 0;
+  bool bHighlightDirty = false;
+};
+
+Registry& Get() {
+  static Registry s_Registry;
+  return s_Registry;
 }
 
-std::vector<QebPtr<InputSource>>& Sources() {
-  static std::vector<QebPtr<InputSource>> s_Sources;
-  return s_Sources;
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
 }
 
-std::vector<std::string>& Channels() {
-  static std::vector<std::string> s_Channels;
-  return s_Channels;
+// Removal keeps the tables packed by moving the last entry into the hole,
+// so later searches see the new order.
+template <typename T, typename U>
+bool RemoveSwap(std::vector<QebPtr<T>>& table, const U* pItem) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].Get() != pItem) continue;
+    QebPtr<T> pRemoved = table[i];
+    table[i] = table.back();
+    table.pop_back();
+    return true;
+  }
+  return false;
 }
 
-}  // namespace
+}  // namespace InputSystemState
+
+void InputSystem::Initialise() {
+  const QebPtr<InputDevice> pKeyboard = InputDevice::CreateKeyboard();
+  const QebPtr<InputDevice> pMouse = InputDevice::CreateMouse();
+  const QebPtr<InputDevice> pPad = InputDevice::CreateGamePad();
+  AddDevice(pKeyboard.Get());
+  AddDevice(pMouse.Get());
+  AddDevice(pPad.Get());
+  ClearChannels();
+}
+
+void InputSystem::Shutdown() {
+  InputSystemState::Registry& r = InputSystemState::Get();
+  r.Sources.clear();
+  r.Devices.clear();
+}
 
 int32_t InputSystem::AddChannel(const char* pszName) {
   if (pszName == nullptr) return -1;
   const int32_t iFound = FindChannel(pszName);
   if (iFound >= 0) return iFound;
-  if (Channels().size() >= static_cast<size_t>(kMaxChannels)) return -1;
-  Channels().emplace_back(pszName);
-  return static_cast<int32_t>(Channels().size() - 1);
+  std::vector<std::string>& channels = InputSystemState::Get().Channels;
+  if (channels.size() >= static_cast<size_t>(kMaxChannels)) {
+    InputSystemState::Report(__LINE__, "g_ChannelCount < g_ChannelLimit");
+    return -1;
+  }
+  channels.emplace_back(pszName);
+  return static_cast<int32_t>(channels.size() - 1);
 }
 
 int32_t InputSystem::FindChannel(const char* pszName) {
   if (pszName == nullptr) return -1;
-  const std::vector<std::string>& channels = Channels();
+  const std::vector<std::string>& channels = InputSystemState::Get().Channels;
   for (size_t i = 0; i < channels.size(); ++i)
     if (QebStricmp(channels[i].c_str(), pszName) == 0) return static_cast<int32_t>(i);
   return -1;
 }
 
+uint32_t InputSystem::GetChannelCount() { return static_cast<uint32_t>(InputSystemState::Get().Channels.size()); }
+
+const char* InputSystem::GetChannelName(uint32_t uChannel) {
+  const std::vector<std::string>& channels = InputSystemState::Get().Channels;
+  if (uChannel < channels.size()) return channels[uChannel].c_str();
+  InputSystemState::Report(__LINE__, "Index < g_ChannelCount");
+  return nullptr;
+}
+
+void InputSystem::ClearChannels() { InputSystemState::Get().Channels.clear(); }
+
 HRESULT InputSystem::AddDevice(InputDevice* pDevice) {
   if (!pDevice || FindDevice(pDevice->GetName())) return E_FAIL;
-  Devices().emplace_back(pDevice);
+  std::vector<QebPtr<InputDevice>>& devices = InputSystemState::Get().Devices;
+  if (devices.size() >= kMaxDevices) {
+    InputSystemState::Report(__LINE__, "g_DeviceCount != g_DeviceLimit");
+    return E_FAIL;
+  }
+  devices.emplace_back(pDevice);
   return 0;
 }
 
 HRESULT InputSystem::AddSource(InputSource* pSource) {
   if (!pSource || FindSource(pSource->GetName())) return E_FAIL;
-  Sources().emplace_back(pSource);
+  std::vector<QebPtr<InputSource>>& sources = InputSystemState::Get().Sources;
+  if (sources.size() >= kMaxSources) {
+    InputSystemState::Report(__LINE__, "g_SourceCount != g_SourceLimit");
+    return E_FAIL;
+  }
+  sources.emplace_back(pSource);
   return 0;
 }
 
 InputDevice* InputSystem::FindDevice(const char* pszName) {
   if (!pszName) return nullptr;
-  for (const auto& p : Devices())
+  for (const QebPtr<InputDevice>& p : InputSystemState::Get().Devices)
     if (QebStricmp(p->GetName(), pszName) == 0) return p.Get();
   return nullptr;
 }
 
 InputSource* InputSystem::FindSource(const char* pszName) {
   if (!pszName) return nullptr;
-  for (const auto& p : Sources())
+  for (const QebPtr<InputSource>& p : InputSystemState::Get().Sources)
     if (QebStricmp(p->GetName(), pszName) == 0) return p.Get();
   return nullptr;
 }
 
+InputSource* InputSystem::GetSource(uint32_t uIndex) {
+  const std::vector<QebPtr<InputSource>>& sources = InputSystemState::Get().Sources;
+  return uIndex < sources.size() ? sources[uIndex].Get() : nullptr;
+}
+
+uint32_t InputSystem::GetSourceCount() { return static_cast<uint32_t>(InputSystemState::Get().Sources.size()); }
+uint32_t InputSystem::GetDeviceCount() { return static_cast<uint32_t>(InputSystemState::Get().Devices.size()); }
+
 bool InputSystem::RemoveDevice(const InputDevice* pDevice) {
-  auto& devices = Devices();
-  for (auto it = devices.begin(); it != devices.end(); ++it) {
-    if (it->Get() != pDevice) continue;
-    devices.erase(it);
-    return true;
-  }
-  return false;
+  return InputSystemState::RemoveSwap(InputSystemState::Get().Devices, pDevice);
 }
 
 bool InputSystem::RemoveSource(const InputSource* pSource) {
-  auto& sources = Sources();
-  for (auto it = sources.begin(); it != sources.end(); ++it) {
-    if (it->Get() != pSource) continue;
-    sources.erase(it);
-    return true;
+  return InputSystemState::RemoveSwap(InputSystemState::Get().Sources, pSource);
+}
+
+bool InputSystem::IsActionDownOnAnySource(const char* pszAction) {
+  for (const QebPtr<InputSource>& p : InputSystemState::Get().Sources) {
+    uint32_t uIndex = 0;
+    if (SUCCEEDED(p->FindActionByName(pszAction, &uIndex)) && p->GetActionValue(uIndex) >= 1.0f) return true;
   }
   return false;
 }
 
-uint32_t InputSystem::GetChannelCount() { return static_cast<uint32_t>(Channels().size()); }
-
-const char* InputSystem::GetChannelName(uint32_t uChannel) {
-  return uChannel < Channels().size() ? Channels()[uChannel].c_str() : nullptr;
+void InputSystem::AddHighlightKey(uint16_t uKey) {
+  InputSystemState::Registry& r = InputSystemState::Get();
+  r.bHighlightDirty = true;
+  if (r.HighlightKeys.size() >= kMaxHighlightKeys) return;
+  for (const uint16_t u : r.HighlightKeys)
+    if (u == uKey) return;
+  r.HighlightKeys.push_back(uKey);
 }
 
-void InputSystem::Shutdown() {
-  Sources().clear();
-  Devices().clear();
-  Channels().clear();
+void InputSystem::ClearHighlightKeys() {
+  InputSystemState::Registry& r = InputSystemState::Get();
+  r.HighlightKeys.clear();
+  r.bHighlightDirty = true;
 }
+
+uint32_t InputSystem::GetHighlightKeyCount() { return static_cast<uint32_t>(InputSystemState::Get().HighlightKeys.size()); }
+
+uint16_t InputSystem::GetHighlightKey(uint32_t uIndex) {
+  const std::vector<uint16_t>& keys = InputSystemState::Get().HighlightKeys;
+  return uIndex < keys.size() ? keys[uIndex] : uint16_t{0xFFFF};
+}
+
+uint32_t InputSystem::GetHighlightColour() { return InputSystemState::Get().uHighlightColour; }
+void InputSystem::SetHighlightColour(uint32_t uColour) { InputSystemState::Get().uHighlightColour = uColour; }
+bool InputSystem::IsHighlightDirty() { return InputSystemState::Get().bHighlightDirty; }
+void InputSystem::SetHighlightDirty(bool bDirty) { InputSystemState::Get().bHighlightDirty = bDirty; }

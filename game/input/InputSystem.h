@@ -1,42 +1,76 @@
-// InputSystem: the game's registry of named input devices and sources
-// (names compared without regard to case, ASCII only), in registration
-// order. The input configuration registers them at boot and removes them
-// at shutdown.
+// InputSystem: the game's registry of its input vocabulary. Three fixed
+// tables: channels (the game's actions, numbered in registration order and
+// sent as numbers by the network game and the replays), devices (named
+// action tables) and sources (live device values). Names compare without
+// regard to case (ASCII only); lookups return the first match in table
+// order. The registry also keeps the keyboard keys to light on a lighting
+// keyboard (kept as data: no lighting device is driven here).
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "qeb/xbase/QebDefs.h"
-#include "qeb/xbase/QebPtr.h"
 
 class InputDevice;
 class InputSource;
 
 class InputSystem {
  public:
-  // Registers a device or a source (one reference); E_FAIL for null or a
-  // name already registered.
-  static HRESULT AddDevice(InputDevice* pDevice);
-  static HRESULT AddSource(InputSource* pSource);
-  // The device or source of that name, or null (no reference is added:
-  // callers that keep it take their own).
-  static InputDevice* FindDevice(const char* pszName);
-  static InputSource* FindSource(const char* pszName);
-  // Drops the registration of exactly this device or source (one that
-  // replaced it under the same name stays); false when it is not registered.
-  static bool RemoveDevice(const InputDevice* pDevice);
-  static bool RemoveSource(const InputSource* pSource);
-  // The game's input channels by name (at most kMaxChannels, numbered in
-  // registration order): AddChannel answers the new channel's number, that
-  // of a name already registered, or -1 for a null name or a full table;
-  // FindChannel answers the number or -1.
   static constexpr int32_t kMaxChannels = 124;
+  static constexpr uint32_t kMaxDevices = 24;
+  static constexpr uint32_t kMaxSources = 32;
+  static constexpr uint32_t kMaxHighlightKeys = 132;
+
+  // Adds the built-in devices "Keyboard", "Mouse" and "GamePad" after any
+  // already present and empties the channel table.
+  static void Initialise();
+  // Releases every device and source; the channel table stays.
+  static void Shutdown();
+
+  // Appends a channel and answers its index; a name already registered
+  // answers that channel's index (registering the actions again only finds
+  // them). A null name or a full table ("g_ChannelCount < g_ChannelLimit")
+  // answers -1 and changes nothing.
   static int32_t AddChannel(const char* pszName);
+  // The index of the named channel, or -1.
   static int32_t FindChannel(const char* pszName);
   static uint32_t GetChannelCount();
-  // The channel's name; null out of range.
+  // The channel's name; out of range reports "Index < g_ChannelCount" and
+  // gives null.
   static const char* GetChannelName(uint32_t uChannel);
-  // Drops every device, source and channel.
-  static void Shutdown();
+  // Empties the channel table (tests and a full reboot of the input layer).
+  static void ClearChannels();
+
+  // Appends one counted reference; E_FAIL for null, a name already
+  // registered or a full table ("g_DeviceCount != g_DeviceLimit",
+  // "g_SourceCount != g_SourceLimit").
+  static HRESULT AddDevice(InputDevice* pDevice);
+  static HRESULT AddSource(InputSource* pSource);
+  // The first device or source of that name, or null (no reference added).
+  static InputDevice* FindDevice(const char* pszName);
+  static InputSource* FindSource(const char* pszName);
+  // The source at the index, or null.
+  static InputSource* GetSource(uint32_t uIndex);
+  static uint32_t GetSourceCount();
+  static uint32_t GetDeviceCount();
+  // Drops exactly this registration, moving the last entry into its slot;
+  // false when it is not registered.
+  static bool RemoveDevice(const InputDevice* pDevice);
+  static bool RemoveSource(const InputSource* pSource);
+
+  // Whether some source has an action of that name whose value is at least 1.
+  static bool IsActionDownOnAnySource(const char* pszAction);
+
+  // Keyboard keys to light: each id once, at most kMaxHighlightKeys; every
+  // add or clear marks the list dirty, even when nothing changed.
+  static void AddHighlightKey(uint16_t uKey);
+  static void ClearHighlightKeys();
+  static uint32_t GetHighlightKeyCount();
+  // 0xFFFF out of range.
+  static uint16_t GetHighlightKey(uint32_t uIndex);
+  // Red in bits 0-7, green 8-15, blue 16-23.
+  static uint32_t GetHighlightColour();
+  static void SetHighlightColour(uint32_t uColour);
+  static bool IsHighlightDirty();
+  static void SetHighlightDirty(bool bDirty);
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/gui/GuiHash.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 
 LogicalGuiInput& LogicalGuiInput::Get() {
@@ -150,4 +153,55 @@ std::string LogicalGuiInput::Describe() const {
     str += sz;
   }
   return str + ")";
+}
+
+uint64_t LogicalGuiInput::MakeKey(const char* pszKey, int32_t iLink) {
+  return (static_cast<uint64_t>(Gui::Hash(pszKey).Value()) << 32) | static_cast<uint32_t>(iLink);
+}
+
+HRESULT LogicalGuiInput::SaveState(StreamWriter& rWriter) const {
+  for (const NodeState& node : m_Nodes) {
+    const uint8_t uEnabled = node.m_bEnabled ? 1 : 0;
+    const uint32_t uCount = static_cast<uint32_t>(node.m_Links.size());
+    HRESULT hr = rWriter.WriteScalar(&uEnabled, sizeof(uEnabled));
+    if (FAILED(hr)) return hr;
+    hr = rWriter.WriteScalar(&uCount, sizeof(uCount));
+    if (FAILED(hr)) return hr;
+    for (const size_t uLink : node.m_Links) {
+      const uint64_t uKey = MakeKey(m_Links[uLink].m_Key.c_str(), m_Links[uLink].m_Link);
+      hr = rWriter.WriteScalar(&uKey, sizeof(uKey));
+      if (FAILED(hr)) return hr;
+    }
+  }
+  return 0;
+}
+
+HRESULT LogicalGuiInput::LoadState(StreamReader& rReader) {
+  bool abEnabled[kNumNodes] = {};
+  std::vector<size_t> aLinks[kNumNodes];
+  for (int32_t n = 0; n < kNumNodes; ++n) {
+    uint8_t uEnabled = 0;
+    uint32_t uCount = 0;
+    HRESULT hr = rReader.ReadScalar(&uEnabled, sizeof(uEnabled));
+    if (FAILED(hr)) return hr;
+    hr = rReader.ReadScalar(&uCount, sizeof(uCount));
+    if (FAILED(hr)) return hr;
+    if (uCount > kMaxNodeLinks) return E_FAIL;
+    abEnabled[n] = uEnabled != 0;
+    for (uint32_t i = 0; i < uCount; ++i) {
+      uint64_t uKey = 0;
+      hr = rReader.ReadScalar(&uKey, sizeof(uKey));
+      if (FAILED(hr)) return hr;
+      size_t uFound = m_Links.size();
+      for (size_t l = 0; l < m_Links.size() && uFound == m_Links.size(); ++l)
+        if (MakeKey(m_Links[l].m_Key.c_str(), m_Links[l].m_Link) == uKey) uFound = l;
+      if (uFound == m_Links.size()) return E_FAIL;
+      aLinks[n].push_back(uFound);
+    }
+  }
+  for (int32_t n = 0; n < kNumNodes; ++n) {
+    m_Nodes[n].m_bEnabled = abEnabled[n];
+    m_Nodes[n].m_Links = std::move(aLinks[n]);
+  }
+  return 0;
 }

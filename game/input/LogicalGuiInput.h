@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebDefs.h"
+
+class StreamReader;
+class StreamWriter;
+
 class LogicalGuiInput {
  public:
   enum Node : int32_t {
@@ -81,6 +86,18 @@ class LogicalGuiInput {
   // "LogicalGuiInput(" then each node's number, enabled flag, user mask and
   // link count, then ")".
   std::string Describe() const;
+
+  // A link's 64-bit key: the GUI hash of its name above its link number.
+  static uint64_t MakeKey(const char* pszKey, int32_t iLink);
+  // The nodes for the logical snapshots, node 0 first: the enabled byte, the
+  // link count (u32) and each link's key (u64), oldest first. Handlers are
+  // not written: a restore finds them among the registered links.
+  HRESULT SaveState(StreamWriter& rWriter) const;
+  // Reads everything before it changes anything: a stream error, a count
+  // above kMaxNodeLinks or a key that is not registered (E_FAIL) leaves
+  // every node as it was.
+  static constexpr uint32_t kMaxNodeLinks = 1024;
+  HRESULT LoadState(StreamReader& rReader);
 
  private:
   struct Link {

@@ -1,8 +1,17 @@
+// The peep table: adding and removing local users, guests, GUI user slots
+// and the lookups the rest of the game calls.
 #include "game/input/UserMan.h"
 
+#include <cstdio>
 #include <string>
 
+#include "game/gui/GuiCore.h"
+#include "game/input/InputBinder.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/InputTarget.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/UserManState.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/xapp/BaseTask.h"
@@ -12,120 +21,445 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XtsString.h"
 
-namespace {
+namespace UserManPeeps {
 
-HRESULT UserManOnInputMessage(void* pReceiver, Message* pMsg) {
-  if (pReceiver == nullptr || pMsg == nullptr || pMsg->GetType() != kMsgKeyboard) return 0;
+HRESULT OnInputMessage(void*, Message* pMsg) {
+  if (pMsg == nullptr || pMsg->GetType() != kMsgKeyboard) return 0;
   const auto* pKey = static_cast<const KeyboardMessage*>(pMsg);
-  static_cast<UserMan*>(pReceiver)->OnKey(pKey->GetKeyCode(), pKey->IsPressed());
+  UserMan::OnKey(pKey->GetKeyCode(), pKey->IsPressed());
   return 0;
 }
 
-}  // namespace
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
+}
+
+void SetPicture(UserMan::Peep& rPeep, int32_t iPad) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "RoroVova%d", iPad);
+  rPeep.m_PictureName = szName;
+}
+
+void EnableGuiUser(int32_t iUser, bool bEnable) {
+  if (iUser >= 0 && Gui::IsInited()) Gui::EnableUser(iUser, bEnable);
+}
+
+// Steps shared by every add: the slot, flags, a new empty binder and a new
+// any-input source, then the defaults and the GUI user.
+void StartRecord(UserMan::Peep& rPeep, int32_t iGuiUser, int32_t iHost, uint64_t uLoginCode) {
+  rPeep.m_GuiUser = iGuiUser;
+  rPeep.m_Flags = UserMan::kFlag_InUse | UserMan::kFlag_Active;
+  rPeep.m_PadIndex = 0;
+  rPeep.m_LoginCode = uLoginCode;
+  SetPicture(rPeep, 0);
+  rPeep.m_Binders[0] = new InputBinder();
+  rPeep.m_Source = new InputSource("AnyInput", UserMan::GetAnyInputDevice());
+  rPeep.m_HostPeep = iHost;
+}
+
+void FinishRecord(UserMan::Peep& rPeep) {
+  rPeep.m_Binders[0]->EnsureSize(InputSystem::GetChannelCount() ? InputSystem::GetChannelCount() - 1 : 0);
+  UserMan::SetDefaultBindings(rPeep, rPeep.m_Binders[0].Get());
+  EnableGuiUser(rPeep.m_GuiUser, true);
+}
+
+// Frees a record (the targets, pad, login code and picture stay).
+void FreeRecord(UserMan::Peep& rPeep) {
+  rPeep.m_Flags = 0;
+  if (rPeep.m_GuiUser != -1) {
+    EnableGuiUser(rPeep.m_GuiUser, false);
+    rPeep.m_GuiUser = -1;
+  }
+  for (QebPtr<InputBinder>& p : rPeep.m_Binders) p = nullptr;
+  rPeep.m_Sibling.Reset();
+  rPeep.m_RivalCode = 0;
+  rPeep.m_Team = -1;
+  rPeep.m_Source = nullptr;
+  rPeep.m_HostPeep = -1;
+}
+
+PeepIndex AddWithSibling(const Sibling* pSibling, bool bPad) {
+  UserManState& s = UserManState::Get();
+  const int32_t iGuiUser = UserMan::AllocateGuiUser();
+  if (iGuiUser < 0) return UserMan::kInvalidPeep;
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
+    UserMan::Peep& rPeep = s.Peeps[p];
+    if (rPeep.m_Flags != 0) continue;
+    StartRecord(rPeep, iGuiUser, -1, 0);
+    if (pSibling) rPeep.m_Sibling = *pSibling;
+    FinishRecord(rPeep);
+    if (bPad) {
+      rPeep.m_PadIndex = 2;
+      rPeep.m_LoginCode = 2;
+      SetPicture(rPeep, 2);
+    } else {
+      rPeep.m_PadIndex = -1;
+      rPeep.m_LoginCode = ~0ull;
+      if (pSibling) rPeep.m_PictureName = "RoroVovaPC";
+    }
+    return p;
+  }
+  return UserMan::kInvalidPeep;
+}
+
+}  // namespace UserManPeeps
+
+UserManState& UserManState::Get() {
+  static UserManState s_State;
+  return s_State;
+}
+
+UserMan::Peep* UserManState::Peep(PeepIndex uPeep, int32_t iLine) {
+  if (uPeep < UserMan::kMaxPeeps) return &Peeps[uPeep];
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, "uPeepIndex < kMaxPeeps");
+  return nullptr;
+}
 
 UserMan* UserMan::GetInstance() {
   static UserMan s_Instance;
   return &s_Instance;
 }
 
-bool UserMan::IsPeepActive(uint32_t uPeep) const { return uPeep < kMaxPeeps && m_Peeps[uPeep].bActive; }
+void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHooks = hooks; }
+void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
 
-Sibling UserMan::GetPeepSibling(uint32_t uPeep) const {
-  return uPeep < kMaxPeeps ? m_Peeps[uPeep].sibling : Sibling();
-}
-
-uint32_t UserMan::GetTeamPeep(uint32_t uTeam) const { return uTeam < kMaxTeams ? m_TeamPeeps[uTeam] : kNoPeep; }
-
-QebPlatform::Gamer UserMan::GetTeamPlatformUser(uint32_t uTeam) const {
-  const uint32_t uPeep = GetTeamPeep(uTeam);
-  return uPeep < kMaxPeeps ? m_Peeps[uPeep].sibling.GetGamer() : QebPlatform::Gamer();
-}
-
-Sibling UserMan::GetTeamSibling(uint32_t uTeam) const { return GetPeepSibling(GetTeamPeep(uTeam)); }
-
-Sibling UserMan::FindSiblingByGamerCode(uint64_t uCode) const {
-  if (uCode == 0) return Sibling();
-  for (const Peep& peep : m_Peeps)
-    if (peep.sibling.GetGamerCode() == uCode) return peep.sibling;
-  return Sibling();
-}
-
-int32_t UserMan::GetPeepTeam(uint32_t uPeep) const {
-  if (uPeep >= kMaxPeeps) return -1;
-  for (uint32_t t = 0; t < kMaxTeams; ++t)
-    if (m_TeamPeeps[t] == uPeep) return static_cast<int32_t>(t);
+int32_t UserMan::AllocateGuiUser() {
+  // A fixed start and order: which slot a user gets must not depend on the
+  // clock, since GUI users are part of the logical snapshots.
+  const UserManState& s = UserManState::Get();
+  for (int32_t iCandidate = 0; iCandidate < Gui::kMaxUsers; ++iCandidate) {
+    bool bTaken = false;
+    for (const Peep& rPeep : s.Peeps) bTaken = bTaken || (rPeep.m_Flags != 0 && rPeep.m_GuiUser == iCandidate);
+    if (!bTaken) return iCandidate;
+  }
+  UserManPeeps::Report(__LINE__, "uTries++ < Gui::kMaxUsers && \"ran out of users\"");
   return -1;
 }
 
-void UserMan::ActivateTeamUsers(int32_t iTeam) {
-  const uint32_t uPeep = iTeam >= 0 ? GetTeamPeep(static_cast<uint32_t>(iTeam)) : kNoPeep;
-  m_uActivatedUsers = uPeep < kMaxPeeps ? 1u << uPeep : 0u;
+PeepIndex UserMan::AddPeep() { return UserManPeeps::AddWithSibling(nullptr, false); }
+PeepIndex UserMan::AddPeepForSibling(const Sibling& rSibling) { return UserManPeeps::AddWithSibling(&rSibling, false); }
+PeepIndex UserMan::AddPadPeepForSibling(const Sibling& rSibling) { return UserManPeeps::AddWithSibling(&rSibling, true); }
+
+PeepIndex UserMan::AddGuestPeep(const Sibling& rHost) {
+  UserManState& s = UserManState::Get();
+  const int32_t iGuiUser = AllocateGuiUser();
+  if (iGuiUser < 0) return kInvalidPeep;
+  // A guest without a host would have no pad to share: refused.
+  const PeepIndex uHost = GetPeepForSibling(rHost);
+  if (uHost == kInvalidPeep) return kInvalidPeep;
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    Peep& rPeep = s.Peeps[p];
+    if ((rPeep.m_Flags & kFlag_InUse) != 0) continue;
+    UserManPeeps::StartRecord(rPeep, iGuiUser, static_cast<int32_t>(uHost), ~0ull);
+    UserManPeeps::FinishRecord(rPeep);
+    rPeep.m_PadIndex = s.Peeps[uHost].m_PadIndex;
+    rPeep.m_LoginCode = static_cast<uint64_t>(static_cast<int64_t>(s.Peeps[uHost].m_PadIndex));
+    rPeep.m_PictureName = "RoroVovaPC";
+    return p;
+  }
+  return kInvalidPeep;
 }
 
-void UserMan::SetPeep(uint32_t uPeep, bool bActive, const Sibling& sibling) {
-  if (uPeep >= kMaxPeeps) return;
-  m_Peeps[uPeep].bActive = bActive;
-  m_Peeps[uPeep].sibling = sibling;
+void UserMan::RemovePeep(PeepIndex uPeep) {
+  UserManState& s = UserManState::Get();
+  Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  UserManPeeps::FreeRecord(*pPeep);
+  for (Peep& rOther : s.Peeps)
+    if (rOther.m_HostPeep == static_cast<int32_t>(uPeep)) rOther.m_HostPeep = -1;
 }
 
-void UserMan::SetTeamPeep(uint32_t uTeam, uint32_t uPeep) {
-  if (uTeam < kMaxTeams) m_TeamPeeps[uTeam] = uPeep;
+void UserMan::RemoveGuestPeeps(const Sibling& rHost) {
+  if (!rHost.IsValid()) return;
+  UserManState& s = UserManState::Get();
+  const PeepIndex uHost = GetPeepForSibling(rHost);
+  // Without a host there are no guests of it (and a host index of -1 would
+  // match every non-guest).
+  if (uHost == kInvalidPeep) return;
+  for (Peep& rPeep : s.Peeps)
+    if ((rPeep.m_Flags & kFlag_InUse) != 0 && rPeep.m_HostPeep == static_cast<int32_t>(uHost))
+      UserManPeeps::FreeRecord(rPeep);
+}
+
+void UserMan::QueuePeepRemoval(PeepIndex uPeep) { UserManState::Get().PendingRemovals.push_back(uPeep); }
+
+void UserMan::ProcessPeepRemovals() {
+  UserManState& s = UserManState::Get();
+  const std::vector<PeepIndex> pending = std::move(s.PendingRemovals);
+  s.PendingRemovals.clear();
+  for (const PeepIndex uPeep : pending) {
+    RemoveGuestPeeps(GetPeepSibling(uPeep));
+    RemovePeep(uPeep);
+  }
+}
+
+void UserMan::Shutdown() {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) RemovePeep(p);
+  UserManState& s = UserManState::Get();
+  s.Recorded.clear();
+  s.AnyInput.clear();
+  s.pAnyInputDevice = nullptr;
+}
+
+PeepIndex UserMan::GetPrimaryPeep() {
+  const int32_t i = UserManState::Get().iPrimaryPeep;
+  return i < 0 ? kInvalidPeep : static_cast<PeepIndex>(i);
+}
+
+void UserMan::SetPrimaryPeep(PeepIndex uPeep) {
+  UserManState::Get().iPrimaryPeep = uPeep == kInvalidPeep ? -1 : static_cast<int32_t>(uPeep);
+}
+
+bool UserMan::IsPeepActive(PeepIndex uPeep) {
+  return uPeep < kMaxPeeps && (UserManState::Get().Peeps[uPeep].m_Flags & kFlag_Active) != 0;
+}
+
+bool UserMan::IsGuestPeep(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  return pPeep && pPeep->m_HostPeep != -1;
+}
+
+PeepIndex UserMan::GetHostPeep(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep) return kInvalidPeep;
+  if (pPeep->m_HostPeep == -1) {
+    UserManPeeps::Report(__LINE__, "uHostPeepIndex != ~0u");
+    return kInvalidPeep;
+  }
+  return static_cast<PeepIndex>(pPeep->m_HostPeep);
+}
+
+void UserMan::GetActivePeeps(PeepIndex (&aPeeps)[kMaxPeeps], uint32_t* pCount) {
+  uint32_t n = 0;
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (IsPeepActive(p)) aPeeps[n++] = p;
+  if (pCount) *pCount = n;
+}
+
+int32_t UserMan::MapUserToGui(PeepIndex uPeep) {
+  if (uPeep >= kMaxPeeps) {
+    UserManPeeps::Report(__LINE__, "uPeepIndex < kMaxPeeps && \"Are you definitely running Steam?\"");
+    return -1;
+  }
+  return UserManState::Get().Peeps[uPeep].m_GuiUser;
+}
+
+int32_t UserMan::GetPeepTeam(PeepIndex uPeep) {
+  if (uPeep == kInvalidPeep) return -1;
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  return pPeep ? pPeep->m_Team : -1;
+}
+
+void UserMan::SetPeepTeam(PeepIndex uPeep, int32_t iTeam) {
+  if (uPeep == kInvalidPeep) return;
+  if (Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__)) pPeep->m_Team = iTeam;
+}
+
+Sibling UserMan::GetPeepSibling(PeepIndex uPeep) {
+  return uPeep < kMaxPeeps ? UserManState::Get().Peeps[uPeep].m_Sibling : Sibling();
+}
+
+int32_t UserMan::GetPeepPadIndex(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  return pPeep ? pPeep->m_PadIndex : -1;
+}
+
+uint64_t UserMan::GetPeepLoginCode(PeepIndex uPeep) {
+  UserManState& s = UserManState::Get();
+  const Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (!pPeep) return ~0ull;
+  if (pPeep->m_HostPeep >= 0 && pPeep->m_HostPeep < static_cast<int32_t>(kMaxPeeps))
+    return s.Peeps[pPeep->m_HostPeep].m_LoginCode;
+  return pPeep->m_LoginCode;
+}
+
+uint64_t UserMan::GetPeepRivalCode(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  return pPeep ? pPeep->m_RivalCode : 0;
+}
+
+void UserMan::SetPeepRivalCode(PeepIndex uPeep, uint64_t uCode) {
+  if (Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__)) pPeep->m_RivalCode = uCode;
+}
+
+PeepIndex UserMan::FindConnectedPeep() {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if ((UserManState::Get().Peeps[p].m_Flags & kFlag_Connected) != 0) return p;
+  UserManPeeps::Report(__LINE__, "0&&\"invalid user\"");
+  return kInvalidPeep;
+}
+
+bool UserMan::HasConnectedPeep() {
+  for (const Peep& rPeep : UserManState::Get().Peeps)
+    if ((rPeep.m_Flags & kFlag_Connected) != 0) return true;
+  return false;
+}
+
+const UserMan::Peep* UserMan::GetPeep(PeepIndex uPeep) {
+  return uPeep < kMaxPeeps ? &UserManState::Get().Peeps[uPeep] : nullptr;
+}
+
+int32_t UserMan::GetTeamGuiUser(uint32_t uTeam) {
+  const PeepIndex uPeep = GetTeamPeep(uTeam);
+  return uPeep == kInvalidPeep ? -1 : UserManState::Get().Peeps[uPeep].m_GuiUser;
+}
+
+Sibling UserMan::GetTeamSibling(uint32_t uTeam) { return GetPeepSibling(GetTeamPeep(uTeam)); }
+
+PeepIndex UserMan::GetTeamPeep(uint32_t uTeam) {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_Team == static_cast<int32_t>(uTeam)) return p;
+  return kInvalidPeep;
+}
+
+QebPlatform::Gamer UserMan::GetTeamPlatformUser(uint32_t uTeam) { return GetTeamSibling(uTeam).GetGamer(); }
+
+PeepIndex UserMan::GetPeepForGuiUser(int32_t iGuiUser) {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_GuiUser == iGuiUser) return p;
+  return kInvalidPeep;
+}
+
+Sibling UserMan::GetSiblingForGuiUser(int32_t iGuiUser) { return GetPeepSibling(GetPeepForGuiUser(iGuiUser)); }
+
+int32_t UserMan::GetTeamForGuiUser(int32_t iGuiUser) {
+  const PeepIndex uPeep = GetPeepForGuiUser(iGuiUser);
+  return uPeep == kInvalidPeep ? -1 : UserManState::Get().Peeps[uPeep].m_Team;
+}
+
+PeepIndex UserMan::GetPeepForRival(uint64_t uRivalCode) {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_RivalCode == uRivalCode) return p;
+  return kInvalidPeep;
+}
+
+PeepIndex UserMan::GetPeepForSibling(const Sibling& rSibling) {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_Sibling == rSibling) return p;
+  return kInvalidPeep;
+}
+
+int32_t UserMan::GetGuiUserForSibling(const Sibling& rSibling) {
+  const PeepIndex uPeep = GetPeepForSibling(rSibling);
+  return uPeep == kInvalidPeep ? -1 : UserManState::Get().Peeps[uPeep].m_GuiUser;
+}
+
+Sibling UserMan::FindSiblingByGamerCode(uint64_t uCode) {
+  if (uCode == 0) return Sibling();
+  const UserManState& s = UserManState::Get();
+  for (const Peep& rPeep : s.Peeps)
+    if (rPeep.m_Sibling.GetGamerCode() == uCode) return rPeep.m_Sibling;
+  for (const Peep& rPeep : s.Peeps)
+    if (rPeep.m_Sibling.GetGamer().IsValid() && rPeep.m_Sibling.GetGamer().GetUniqueId() == uCode)
+      return rPeep.m_Sibling;
+  return Sibling();
+}
+
+int32_t UserMan::FindTeamByGamerCode(uint64_t uCode) {
+  const Sibling sibling = FindSiblingByGamerCode(uCode);
+  if (!sibling.IsValid()) return -1;
+  for (uint32_t t = 0; t < 10; ++t)
+    if (GetTeamSibling(t) == sibling) return static_cast<int32_t>(t);
+  return -1;
+}
+
+uint64_t UserMan::GetCurrentUserId() { return GetPeepSibling(GetPrimaryPeep()).GetGamerCode(); }
+
+void UserMan::SetPeep(PeepIndex uPeep, bool bActive, const Sibling& rSibling) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  if (!bActive) {
+    UserManPeeps::FreeRecord(*pPeep);
+    return;
+  }
+  // The lobby's own numbering: the peep plays as the GUI user of its index.
+  if ((pPeep->m_Flags & kFlag_InUse) == 0) {
+    UserManPeeps::StartRecord(*pPeep, static_cast<int32_t>(uPeep), -1, ~0ull);
+    pPeep->m_Sibling = rSibling;
+    UserManPeeps::FinishRecord(*pPeep);
+    pPeep->m_PadIndex = -1;
+  }
+  pPeep->m_Sibling = rSibling;
+}
+
+void UserMan::SetTeamPeep(uint32_t uTeam, PeepIndex uPeep) {
+  for (Peep& rPeep : UserManState::Get().Peeps)
+    if (rPeep.m_Team == static_cast<int32_t>(uTeam)) rPeep.m_Team = -1;
+  if (uPeep < kMaxPeeps) UserManState::Get().Peeps[uPeep].m_Team = static_cast<int32_t>(uTeam);
 }
 
 void UserMan::Clear() {
-  for (Peep& p : m_Peeps) p = Peep();
-  for (uint32_t& t : m_TeamPeeps) t = kNoPeep;
-  m_uPrimaryPeep = kNoPeep;
-  m_uActivatedUsers = GetAllUsersMask();
+  UserManState& s = UserManState::Get();
+  for (Peep& rPeep : s.Peeps) {
+    UserManPeeps::FreeRecord(rPeep);
+    rPeep = Peep();  // targets, pad and picture too: a fresh table
+  }
+  s.iPrimaryPeep = -1;
+  s.uActivatedUsers = GetAllUsersMask();
+  s.bExclusiveMode = false;
+  s.PendingRemovals.clear();
 }
 
 void UserMan::ConnectInput(InputService* pService) {
   DisconnectInput();
   if (pService == nullptr) return;
-  m_pInputListener = std::make_unique<TaskListener>();
-  pService->AddListener(this, m_pInputListener.get(), 0, &UserManOnInputMessage, 0);
+  UserManState& s = UserManState::Get();
+  s.pInputListener = std::make_unique<TaskListener>();
+  pService->AddListener(&s, s.pInputListener.get(), 0, &UserManPeeps::OnInputMessage, 0);
 }
 
 void UserMan::DisconnectInput() {
-  if (m_pInputListener && m_pInputListener->IsConnected()) BaseTask::RemoveListener(m_pInputListener.get());
-  m_pInputListener.reset();
+  UserManState& s = UserManState::Get();
+  if (s.pInputListener && s.pInputListener->IsConnected()) BaseTask::RemoveListener(s.pInputListener.get());
+  s.pInputListener.reset();
 }
 
-bool UserMan::IsInputConnected() const { return m_pInputListener && m_pInputListener->IsConnected(); }
+bool UserMan::IsInputConnected() {
+  const UserManState& s = UserManState::Get();
+  return s.pInputListener && s.pInputListener->IsConnected();
+}
 
 bool UserMan::BindKey(uint32_t uKeyCode, int32_t iChannel) {
   if (iChannel >= kMaxChannels) return false;
-  for (uint32_t i = 0; i < m_uKeyBindings; ++i)
-    if (m_KeyBindings[i].uKeyCode == uKeyCode) {
-      if (iChannel < 0) m_KeyBindings[i] = m_KeyBindings[--m_uKeyBindings];
-      else m_KeyBindings[i].iChannel = iChannel;
+  UserManState& s = UserManState::Get();
+  for (uint32_t i = 0; i < s.uKeyBindings; ++i)
+    if (s.KeyBindings[i].uKeyCode == uKeyCode) {
+      if (iChannel < 0) s.KeyBindings[i] = s.KeyBindings[--s.uKeyBindings];
+      else s.KeyBindings[i].iChannel = iChannel;
       return true;
     }
   if (iChannel < 0) return true;
-  if (m_uKeyBindings == kMaxKeyBindings) return false;
-  m_KeyBindings[m_uKeyBindings++] = KeyBinding{uKeyCode, iChannel};
+  if (s.uKeyBindings == UserManState::kMaxKeyBindings) return false;
+  s.KeyBindings[s.uKeyBindings++] = UserManState::KeyBinding{uKeyCode, iChannel};
   return true;
 }
 
 void UserMan::ClearKeyBindings() {
-  m_uKeyBindings = 0;
-  for (uint8_t& u : m_aKeysDown) u = 0;
+  UserManState& s = UserManState::Get();
+  s.uKeyBindings = 0;
+  for (uint8_t& u : s.aKeysDown) u = 0;
 }
 
-uint32_t UserMan::GetKeyboardUser() const {
-  for (uint32_t u = 0; u < kMaxPeeps; ++u)
-    if ((m_uActivatedUsers & (1u << u)) != 0 && IsPeepActive(u)) return u;
-  return kNoPeep;
+PeepIndex UserMan::GetKeyboardUser() {
+  const UserManState& s = UserManState::Get();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    const int32_t iUser = s.Peeps[p].m_GuiUser;
+    if (IsPeepActive(p) && iUser >= 0 && (s.uActivatedUsers & (1u << iUser)) != 0) return p;
+  }
+  return kInvalidPeep;
 }
+
+uint32_t UserMan::GetActivatedUsersMask() { return UserManState::Get().uActivatedUsers; }
 
 void UserMan::OnKey(uint32_t uKeyCode, bool bPressed) {
-  const uint32_t uUser = GetKeyboardUser();
-  if (uUser == kNoPeep) return;
+  UserManState& s = UserManState::Get();
+  const PeepIndex uPeep = GetKeyboardUser();
+  if (uPeep == kInvalidPeep) return;
   int32_t iChannel = -1;
-  for (uint32_t i = 0; i < m_uKeyBindings && iChannel < 0; ++i)
-    if (m_KeyBindings[i].uKeyCode == uKeyCode) iChannel = m_KeyBindings[i].iChannel;
+  for (uint32_t i = 0; i < s.uKeyBindings && iChannel < 0; ++i)
+    if (s.KeyBindings[i].uKeyCode == uKeyCode) iChannel = s.KeyBindings[i].iChannel;
   if (iChannel < 0) return;
-  uint8_t& uDown = m_aKeysDown[iChannel];
+  uint8_t& uDown = s.aKeysDown[iChannel];
   if (bPressed) {
     if (uDown < 255) ++uDown;
   } else if (uDown > 0) {
@@ -135,19 +469,12 @@ void UserMan::OnKey(uint32_t uKeyCode, bool bPressed) {
   event.m_Kind = bPressed ? kKind_Pressed : kKind_Released;
   event.m_Channel = iChannel;
   event.m_Value = bPressed ? 1.0f : 0.0f;
-  event.m_User = uUser;
+  event.m_User = static_cast<uint32_t>(s.Peeps[uPeep].m_GuiUser);
   LogicalGuiInput::Get().QueueInput(event);
 }
 
-bool UserMan::IsAnyInputOnChannel(int32_t iChannel) const {
-  if (iChannel < 0 || iChannel >= kMaxChannels) {
-    QebAssertFailed("UserMan", __LINE__, "g_AnyInputHead + uInputChannel < g_AnyInputTail");
-    return false;
-  }
-  return m_aKeysDown[iChannel] != 0;
-}
-
 void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
+  std::vector<PadBinding>& bindings = UserManState::Get().PadBindings;
   QebPlatform::Docket docket;
   while (matron.TakePage("PadBinding", docket)) {
     PadBinding entry;
@@ -163,18 +490,18 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
     docket.GetUint64("ServerCode", entry.uServerCode);
     // All bits set is "no pad" in the page's unsigned field.
     entry.nPadIndex = static_cast<int32_t>(uPadIndex);
-    auto it = m_PadBindings.begin();
-    while (it != m_PadBindings.end() && it->uGamerCode != entry.uGamerCode) ++it;
+    auto it = bindings.begin();
+    while (it != bindings.end() && it->uGamerCode != entry.uGamerCode) ++it;
     const std::string op = operation.GetText() ? operation.GetText() : "";
     if (op == "Insert") {
-      m_PadBindings.push_back(entry);
+      bindings.push_back(entry);
     } else if (op == "Remove" || op == "Update") {
-      QEB_ASSERT(it != m_PadBindings.end() && "pIter != g_Map.GetTail()");
-      if (it == m_PadBindings.end()) continue;
+      QEB_ASSERT(it != bindings.end() && "pIter != g_Map.GetTail()");
+      if (it == bindings.end()) continue;
       if (op == "Remove") {
         // The last entry moves into the gap.
-        if (it + 1 != m_PadBindings.end()) *it = m_PadBindings.back();
-        m_PadBindings.pop_back();
+        if (it + 1 != bindings.end()) *it = bindings.back();
+        bindings.pop_back();
       } else {
         it->nPadIndex = entry.nPadIndex;
         it->bInvitePending = entry.bInvitePending;
@@ -186,3 +513,6 @@ void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
     }
   }
 }
+
+const std::vector<UserMan::PadBinding>& UserMan::GetPadBindings() { return UserManState::Get().PadBindings; }
+void UserMan::ClearPadBindings() { UserManState::Get().PadBindings.clear(); }

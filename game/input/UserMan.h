@@ -1,105 +1,247 @@
-// The local users (peeps): which are active, their platform identities
-// (siblings), the primary user, and which peep controls which team of the
-// match.
+// UserMan: the game's local users (peeps). Ten records, each tying a GUI
+// user slot, the team it controls, a profile identity (Sibling), a stack of
+// input binders, an any-input source and up to four input targets together.
+// All state is module-level: every operation is static (GetInstance stays
+// for callers that reach the manager through a pointer).
+//
+// Each logic tick Update evaluates every active peep's binder over the input
+// sources and hands one value per game channel to the peep's GUI user and
+// its targets. The action table (the game's 119 channels) and the default
+// bindings live in UserManActions.cpp; the binder stack and the control
+// schemes in UserManBinders.cpp; the tick in UserManUpdate.cpp.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "game/input/Sibling.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
+#include "qeb/xbase/QebDefs.h"
+#include "qeb/xbase/QebPtr.h"
 
+class InputBinder;
+class InputDevice;
 class InputService;
+class InputSource;
+class InputTarget;
 struct TaskListener;
 namespace QebPlatform {
 class Matron;
 }
+namespace QebScript {
+class Datum;
+}
 
-// A peep's platform identity: a gamer handle and a sibling index.
-class Sibling {
- public:
-  Sibling() = default;
-  Sibling(const QebPlatform::Gamer& gamer, int32_t nIndex) : m_Gamer(gamer), m_nIndex(nIndex) {}
-  const QebPlatform::Gamer& GetGamer() const { return m_Gamer; }
-  // 0 without a gamer.
-  uint64_t GetGamerCode() const { return m_Gamer.GetCode(); }
-  // The handle is valid and the sibling index is not -1.
-  bool IsValid() const { return m_Gamer.IsValid() && m_nIndex != -1; }
-
- private:
-  QebPlatform::Gamer m_Gamer;
-  int32_t m_nIndex = -1;
-};
+// Index of a peep: 0..9, kInvalidPeep (100) for none.
+using PeepIndex = uint32_t;
 
 class UserMan {
  public:
-  static constexpr uint32_t kMaxPeeps = 8;
-  static constexpr uint32_t kNoPeep = 100;
+  static constexpr uint32_t kMaxPeeps = 10;
+  static constexpr PeepIndex kInvalidPeep = 100;
+  static constexpr PeepIndex kNoPeep = kInvalidPeep;
+  static constexpr uint32_t kMaxBinders = 4;
+  static constexpr uint32_t kMaxTargets = 4;
   static constexpr uint32_t kMaxTeams = 6;
+  static constexpr int32_t kMaxChannels = 124;
+
+  enum PeepFlags : uint32_t {
+    kFlag_InUse = 0x1,
+    kFlag_Active = 0x2,
+    kFlag_Connected = 0x800,
+    kFlag_Exclusive = 0x1000,
+  };
+  enum eControllerType : int32_t { RCT_Keyboard = 0, RCT_GamePad = 1, RCT_Max = 2 };
+
+  // One record of the peep table.
+  struct Peep {
+    uint32_t m_Flags = 0;
+    int32_t m_PadIndex = -1;
+    uint64_t m_LoginCode = ~0ull;
+    int32_t m_GuiUser = -1;
+    int32_t m_Team = -1;
+    int32_t m_HostPeep = -1;
+    Sibling m_Sibling;
+    uint64_t m_RivalCode = 0;  // the network match's participant; 0 outside one
+    QebPtr<InputBinder> m_Binders[kMaxBinders];
+    QebPtr<InputTarget> m_Targets[kMaxTargets];
+    std::string m_PictureName;
+    QebPtr<InputSource> m_Source;
+  };
+
+  // Where the save data of a profile lives (pad layout, saved bindings). The
+  // program installs the save layer's functions; without them nothing is
+  // saved and every profile plays with the defaults.
+  struct SaveHooks {
+    bool (*pfnGetPadLayout)(uint64_t uGamerCode, uint32_t* pLayout) = nullptr;
+    void (*pfnSetPadLayout)(uint64_t uGamerCode, uint32_t uLayout) = nullptr;
+    // A new reference to the sibling's "Binder" node, or null.
+    QebScript::Datum* (*pfnGetBinderData)(const Sibling& rSibling) = nullptr;
+  };
+  static void SetSaveHooks(const SaveHooks& hooks);
+  // The game options ("?DemoMode", "?HideCursor"); absent options are false.
+  static void SetOptionQuery(bool (*pfnGetOption)(const char* pszPath));
 
   static UserMan* GetInstance();
 
-  // The peep index is valid and the peep is active.
-  bool IsPeepActive(uint32_t uPeep) const;
-  // A copy of the peep's sibling (empty for an invalid peep).
-  Sibling GetPeepSibling(uint32_t uPeep) const;
-  // The peep of the primary local user, kNoPeep when none.
-  uint32_t GetPrimaryPeep() const { return m_uPrimaryPeep; }
-  // The platform player id (gamer code) of the current user, the primary
-  // local user; 0 when there is none.
-  uint64_t GetCurrentUserId() const { return GetPeepSibling(m_uPrimaryPeep).GetGamerCode(); }
-  // The local peep that controls the team, kNoPeep when none.
-  uint32_t GetTeamPeep(uint32_t uTeam) const;
-  // The platform user kept for the peep controlling the team (empty when none).
-  QebPlatform::Gamer GetTeamPlatformUser(uint32_t uTeam) const;
-  Sibling GetTeamSibling(uint32_t uTeam) const;
-  // The sibling of the first peep whose gamer has this code; an empty
-  // sibling when no peep has it (and always for the code 0, no gamer).
-  Sibling FindSiblingByGamerCode(uint64_t uCode) const;
-  // The team the peep controls (the first, when it controls several), or
-  // -1 for none.
-  int32_t GetPeepTeam(uint32_t uPeep) const;
-  // The GUI user of the team's controlling peep (peeps are GUI users 0 to
-  // 10), kNoPeep when no peep controls it.
-  uint32_t GetTeamGuiUser(uint32_t uTeam) const { return GetTeamPeep(uTeam); }
-  // Every GUI user.
+  // --- actions and default bindings ---
+  // Registers the game's 119 actions with their flags, marks the GUI's
+  // analogue and held channels, resets the peep records, builds the
+  // any-input device and loads "scripts:/Scripts/ControlRemap.txt".
+  static void RegisterActions();
+  static int32_t RegisterAction(const char* pszChannel, bool bRecorded, bool bAnyInput);
+  static bool IsRecordedChannel(uint32_t uChannel);
+  static bool IsAnyInputChannel(uint32_t uChannel);
+  static InputDevice* GetAnyInputDevice();
+  // Fills the binder with the defaults of the peep's pad layout: the
+  // sections of "scripts:/Scripts/DefaultKeybindings.txt", then the built-in
+  // bindings. A peep without a pointer source gets none.
+  static void SetDefaultBindings(const Peep& rPeep, InputBinder* pBinder);
+  // The pad layout default bindings use for the peep (1 under "?DemoMode").
+  static uint32_t GetDefaultPadLayout(const Peep& rPeep);
+  // Replaces the control remap data (null: every action may be rebound).
+  static void SetControlRemapData(QebScript::Datum* pRemap);
+  // Replaces the retained default keybindings (tests, a data reload).
+  static void SetDefaultKeybindingsData(QebScript::Datum* pDefaults);
+  static bool IsRemappable(const char* pszAction, eControllerType eType);
+  static const char* GetControllerTypeDeviceName(eControllerType eType);
+  static bool IsAxisSource(const char* pszAction);
+
+  // --- peeps ---
+  static PeepIndex AddPeep();
+  static PeepIndex AddPeepForSibling(const Sibling& rSibling);
+  static PeepIndex AddPadPeepForSibling(const Sibling& rSibling);
+  static PeepIndex AddGuestPeep(const Sibling& rHost);
+  static void RemovePeep(PeepIndex uPeep);
+  static void RemoveGuestPeeps(const Sibling& rHost);
+  static void QueuePeepRemoval(PeepIndex uPeep);
+  static void ProcessPeepRemovals();
+  static void Shutdown();
+  // A free GUI user slot 0..9, searched from slot 0 in order.
+  static int32_t AllocateGuiUser();
+
+  static PeepIndex GetPrimaryPeep();
+  static void SetPrimaryPeep(PeepIndex uPeep);
+  static bool IsPeepActive(PeepIndex uPeep);
+  static bool IsGuestPeep(PeepIndex uPeep);
+  static PeepIndex GetHostPeep(PeepIndex uPeep);
+  static void GetActivePeeps(PeepIndex (&aPeeps)[kMaxPeeps], uint32_t* pCount);
+  static int32_t MapUserToGui(PeepIndex uPeep);
+  static int32_t GetPeepTeam(PeepIndex uPeep);
+  static void SetPeepTeam(PeepIndex uPeep, int32_t iTeam);
+  static Sibling GetPeepSibling(PeepIndex uPeep);
+  static int32_t GetPeepPadIndex(PeepIndex uPeep);
+  static uint64_t GetPeepLoginCode(PeepIndex uPeep);
+  static uint64_t GetPeepRivalCode(PeepIndex uPeep);
+  static void SetPeepRivalCode(PeepIndex uPeep, uint64_t uCode);
+  static PeepIndex FindConnectedPeep();
+  static bool HasConnectedPeep();
   static constexpr uint32_t GetAllUsersMask() { return 0x7FF; }
+  // The record (read-only); null for a bad index.
+  static const Peep* GetPeep(PeepIndex uPeep);
 
-  // The users of a team take the input from here on: the mask of activated
-  // GUI users becomes that of the peep controlling the team (none for a team
-  // without one, or a team index out of range).
-  void ActivateTeamUsers(int32_t iTeam);
-  uint32_t GetActivatedUsersMask() const { return m_uActivatedUsers; }
+  static int32_t GetTeamGuiUser(uint32_t uTeam);
+  static Sibling GetTeamSibling(uint32_t uTeam);
+  static PeepIndex GetTeamPeep(uint32_t uTeam);
+  static QebPlatform::Gamer GetTeamPlatformUser(uint32_t uTeam);
+  static Sibling GetSiblingForGuiUser(int32_t iGuiUser);
+  static int32_t GetTeamForGuiUser(int32_t iGuiUser);
+  static PeepIndex GetPeepForGuiUser(int32_t iGuiUser);
+  static PeepIndex GetPeepForRival(uint64_t uRivalCode);
+  static int32_t GetGuiUserForSibling(const Sibling& rSibling);
+  static PeepIndex GetPeepForSibling(const Sibling& rSibling);
+  static Sibling FindSiblingByGamerCode(uint64_t uCode);
+  static int32_t FindTeamByGamerCode(uint64_t uCode);
+  // The platform player id (gamer code) of the primary peep; 0 when none.
+  static uint64_t GetCurrentUserId();
 
-  // Input from the devices. The program connects the user manager to the
-  // engine's input service at start-up; each key change then goes to the
-  // user that takes the keyboard (the first activated user whose peep is
-  // active; input is ignored, without a report, while there is none), is
-  // mapped to that key's input channel and handed to the logical input tree
-  // for the next tick's routing: kind 16 and value 1 for a press, kind 15
-  // and value 0 for a release. A channel holds input while a key on it is
-  // down. No binding data is read yet: a key reaches the game only through
-  // a binding made with BindKey.
-  static constexpr int32_t kMaxChannels = 124;
+  // Set-up helpers of the lobby and the match flow: the peep record becomes
+  // active (in use) or free with that profile; the team's controlling peep.
+  static void SetPeep(PeepIndex uPeep, bool bActive, const Sibling& rSibling);
+  static void SetTeamPeep(uint32_t uTeam, PeepIndex uPeep);
+  // Every record as at start-up, the primary peep none.
+  static void Clear();
+
+  // --- the tick and any input ---
+  static void Update(float fTimeStep = 1.0f / 60.0f);
+  static void UpdatePeep(PeepIndex uPeep);
+  static bool IsPeepAnyInput(PeepIndex uPeep, bool bRecordable);
+  // Whether some active peep's binder gives the channel a value; a channel
+  // out of range reports "g_AnyInputHead + uInputChannel < g_AnyInputTail".
+  static bool IsAnyInputOnChannel(int32_t iChannel);
+  // false (reported "false") when the peep has four targets already.
+  static bool AddPeepTarget(PeepIndex uPeep, InputTarget* pTarget);
+  static void RemovePeepTarget(PeepIndex uPeep, InputTarget* pTarget);
+  static void SetAnyInputRivalFilter(uint64_t uCode);
+  static void SetInputFrozen(bool bFrozen);
+  static void SetAuditActiveQuery(bool (*pfnIsAuditActive)());
+  static bool IsPulse();
+  static bool IsExclusiveMode();
+  static void SetSpareCode(uint64_t uCode);
+  static uint64_t GetSpareCode();
+
+  // --- binders ---
+  // false (refused, nothing dropped) when the deepest slot is in use.
+  static bool PushBinder(PeepIndex uPeep, bool bExclusive);
+  static void PopBinder(PeepIndex uPeep, bool bExclusive, bool bSuppressAsserts);
+  static void PopBinderPlain(PeepIndex uPeep) { PopBinder(uPeep, false, false); }
+  static void CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest);
+  static InputBinder* GetPeepBinder(PeepIndex uPeep);
+  static InputBinder* GetPrincipalBinder();
+  static HRESULT AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource, const char* pszAction);
+  static void RemoveBinding(PeepIndex uPeep, const char* pszChannel);
+  static void ClearPeepBinder(PeepIndex uPeep);
+  static void ClearAllBinders();
+  static QebPtr<InputBinder> CreateDefaultBinder(PeepIndex uPeep);
+  static void ResetPeepBinder(PeepIndex uPeep);
+  static void ResetAllBinders();
+  static void ReplacePeepSibling(const Sibling& rOld, const Sibling& rNew);
+  static void ReloadPeepBindings(PeepIndex uPeep);
+  static void ReloadPrimaryBindings();
+  // At a turn's start the peeps of the team get their saved bindings; the
+  // other profile peeps lose theirs until their own turn.
+  static void RebindTeamPeeps(int32_t iTeam);
+  static void ActivateTeamUsers(int32_t iTeam) { RebindTeamPeeps(iTeam); }
+  // The names of the keys or buttons bound to the channel on that source.
+  static HRESULT GetBindingKeyTexts(PeepIndex uPeep, const char* pszChannel, const char* pszSource,
+                                    std::vector<std::string>& rNames);
+  static InputBinder* GetInputBinder(PeepIndex uPeep) { return GetPeepBinder(uPeep); }
+
+  // Control schemes (pad layouts).
+  static uint32_t GetPeepControlScheme(PeepIndex uPeep);
+  static void SetPeepControlScheme(PeepIndex uPeep, uint32_t uScheme);
+  static uint32_t GetPrimaryControlScheme();
+  static uint32_t GetPadLayoutCount() { return 2; }
+  static const char* GetPadLayoutText(uint32_t uScheme);
+  static uint32_t GetControlLegendCount() { return 11; }
+  static const char* GetControlLegendText(uint32_t uScheme, uint32_t uEntry);
+  static void SetControlSchemeChanged(bool bChanged);
+  static bool IsControlSchemeChanged();
+
+  // --- keyboard input from the engine's input service ---
+  // Until the raw input translator feeds the "Keyboard" source, each key
+  // change goes straight to the user that takes the keyboard (the first
+  // activated user whose peep is active; ignored while there is none), is
+  // mapped to the key's channel by BindKey and handed to the logical input
+  // tree for the next tick's routing: kind 16 and value 1 for a press, kind
+  // 15 and value 0 for a release. The key also counts as input on its
+  // channel while it is down (IsAnyInputOnChannel).
   static constexpr int32_t kKind_Released = 15;
   static constexpr int32_t kKind_Pressed = 16;
-  void ConnectInput(InputService* pService);
-  void DisconnectInput();
-  bool IsInputConnected() const;
-  // Binds a key code to a channel (-1 unbinds); a channel out of range is
-  // refused.
-  bool BindKey(uint32_t uKeyCode, int32_t iChannel);
-  void ClearKeyBindings();
-  void OnKey(uint32_t uKeyCode, bool bPressed);
-  // The user the keyboard's input goes to, kNoPeep when none.
-  uint32_t GetKeyboardUser() const;
-  // Whether any user has input on the channel; a channel out of range is
-  // reported ("g_AnyInputHead + uInputChannel < g_AnyInputTail") and has none.
-  bool IsAnyInputOnChannel(int32_t iChannel) const;
+  static void ConnectInput(InputService* pService);
+  static void DisconnectInput();
+  static bool IsInputConnected();
+  static bool BindKey(uint32_t uKeyCode, int32_t iChannel);
+  static void ClearKeyBindings();
+  static void OnKey(uint32_t uKeyCode, bool bPressed);
+  static PeepIndex GetKeyboardUser();
+  // The GUI users that take the input (RebindTeamPeeps sets it to the users
+  // of the team whose turn starts).
+  static uint32_t GetActivatedUsersMask();
 
-  // The platform's view of which gamer plays on which pad, kept by the
-  // platform's "PadBinding" pages in arrival order. Peeps are not yet moved
-  // to the pads it names.
+  // --- the platform's "PadBinding" pages ---
   struct PadBinding {
     uint64_t uGamerCode = 0;
     int32_t nSibling = -1;   // the gamer's profile on that pad; -1 = any
@@ -113,34 +255,10 @@ class UserMan {
   // drops the gamer's entry and "Update" sets its pad, invite flag, sibling
   // ("ArgUint") and server code. A "Remove" or "Update" of an unknown gamer
   // and any other operation are reported and ignored.
-  void ProcessPadBindings(QebPlatform::Matron& matron);
-  const std::vector<PadBinding>& GetPadBindings() const { return m_PadBindings; }
-  void ClearPadBindings() { m_PadBindings.clear(); }
-
-  // Set-up (sign-in and the lobby do this).
-  void SetPeep(uint32_t uPeep, bool bActive, const Sibling& sibling);
-  void SetPrimaryPeep(uint32_t uPeep) { m_uPrimaryPeep = uPeep; }
-  void SetTeamPeep(uint32_t uTeam, uint32_t uPeep);
-  void Clear();
+  static void ProcessPadBindings(QebPlatform::Matron& matron);
+  static const std::vector<PadBinding>& GetPadBindings();
+  static void ClearPadBindings();
 
  private:
-  struct Peep {
-    bool bActive = false;
-    Sibling sibling;
-  };
-  Peep m_Peeps[kMaxPeeps];
-  uint32_t m_TeamPeeps[kMaxTeams] = {kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep, kNoPeep};
-  uint32_t m_uPrimaryPeep = kNoPeep;
-  uint32_t m_uActivatedUsers = GetAllUsersMask();
-  struct KeyBinding {
-    uint32_t uKeyCode;
-    int32_t iChannel;
-  };
-  static constexpr uint32_t kMaxKeyBindings = 256;
-  KeyBinding m_KeyBindings[kMaxKeyBindings] = {};
-  uint32_t m_uKeyBindings = 0;
-  // Keys down per channel.
-  uint8_t m_aKeysDown[kMaxChannels] = {};
-  std::unique_ptr<TaskListener> m_pInputListener;
-  std::vector<PadBinding> m_PadBindings;
+  friend struct UserManState;
 };

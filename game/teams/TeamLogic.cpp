@@ -1,6 +1,9 @@
 #include "game/teams/TeamLogic.h"
 
+#include <cstring>
+
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
@@ -17,17 +20,78 @@ static const QebClassInfo s_TeamLogicInfo = {
 XEntityClass TeamLogic::c_class(&s_TeamLogicInfo, &BaseEntity::c_class, &QebCreateTracked<TeamLogic>,
                                 kCategoryEntity, nullptr);
 
-namespace {
-uint32_t NumAlliances() {
-  if (!MatchSpec::IsAlive()) return 0;
-  const uint32_t n = MatchSpec::GetNumAlliances();
-  return n < 6 ? n : 6;
+namespace TeamLogicHelpers {
+
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
 }
-}  // namespace
+
+// A record as constructed: 0xCD under everything, then the set fields. The
+// padding keeps its 0xCD, which peers compare.
+void ConstructRecord(TeamLogic::TeamRecord& r) {
+  std::memset(&r, 0xCD, sizeof(r));
+  r.m_TeamIndex = 0;
+  r.m_UnitCount = 0;
+  for (int32_t& z : r.m_ZarnIndex) z = -1;
+  std::memset(r.m_Alive, 0, sizeof(r.m_Alive));
+  std::memset(r.m_TakesTurns, 0, sizeof(r.m_TakesTurns));
+  std::memset(r.m_SelectLocked, 0, sizeof(r.m_SelectLocked));
+  r.m_Reserved = -1;
+  r.m_Out = 0;
+  std::memset(r.m_Ammo, 0, sizeof(r.m_Ammo));
+  std::memset(r.m_Delay, 0, sizeof(r.m_Delay));
+  for (uint32_t& u : r.m_Ingredients) u = 0;
+  for (TeamLogic::UpgradeSlot& s : r.m_Slots) {
+    s.m_Equip = TeamLogic::kEquip_Nothing;
+    s.m_Ready = 1;
+  }
+  r.m_RewardBazooka = 0;
+  r.m_RewardGrenade = 0;
+}
+
+// Initialize clears every field but the padding at 601 and 662.
+void ClearRecord(TeamLogic::TeamRecord& r) {
+  r.m_TeamIndex = 0;
+  r.m_UnitCount = 0;
+  std::memset(r.m_ZarnIndex, 0, sizeof(r.m_ZarnIndex));
+  std::memset(r.m_Alive, 0, sizeof(r.m_Alive));
+  std::memset(r.m_TakesTurns, 0, sizeof(r.m_TakesTurns));
+  std::memset(r.m_SelectLocked, 0, sizeof(r.m_SelectLocked));
+  r.m_Reserved = 0;
+  r.m_Out = 0;
+  std::memset(r.m_Ammo, 0, sizeof(r.m_Ammo));
+  std::memset(r.m_Delay, 0, sizeof(r.m_Delay));
+  std::memset(r.m_Ingredients, 0, sizeof(r.m_Ingredients));
+  std::memset(r.m_Slots, 0, sizeof(r.m_Slots));
+  r.m_RewardBazooka = 0;
+  r.m_RewardGrenade = 0;
+}
+
+uint32_t NumTeams() {
+  if (!MatchSpec::IsAlive()) return 0;
+  const uint32_t n = MatchSpec::GetNumTeams();
+  return n < TeamLogic::kMaxTeamsPerRound ? n : TeamLogic::kMaxTeamsPerRound;
+}
+
+uint32_t AllianceTeams(uint32_t uAlliance) {
+  const uint32_t n = MatchSpec::GetNumAllianceTeams(uAlliance);
+  return n < TeamLogic::kMaxTeamsPerRound ? n : TeamLogic::kMaxTeamsPerRound;
+}
+
+}  // namespace TeamLogicHelpers
 
 TeamLogic::TeamLogic() {
-  if (c_pTheInstance != nullptr) QebAssertFailed("TeamLogic", __LINE__, "c_pTheInstance == 0");
+  if (c_pTheInstance != nullptr) TeamLogicHelpers::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  std::memset(&m_Ld, 0xCD, sizeof(m_Ld));
+  m_Ld.m_CurrentAlliance = 0;
+  for (int32_t i = 0; i < kMaxTeams; ++i) {
+    m_Ld.m_AllianceTeamPos[i] = 0;
+    m_Ld.m_CurrentUnit[i] = 0;
+    m_Ld.m_AllianceOrder[i] = i;
+    TeamLogicHelpers::ConstructRecord(m_Ld.m_Teams[i]);
+  }
+  for (int32_t& t : m_Ld.m_ZarnTeam) t = -1;
   Initialize();
 }
 
@@ -35,136 +99,354 @@ TeamLogic::~TeamLogic() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void TeamLogic::Initialize() {
-  for (int32_t i = 0; i < kMaxTeams; ++i) {
-    m_Ld.m_Out[i] = 0;
-    m_Ld.m_LastUnit[i] = -1;
-    m_Ld.m_LastTeamSlot[i] = -1;
-  }
-  m_Ld.m_Pad[0] = m_Ld.m_Pad[1] = 0;
-  m_Ld.m_CurrentAlliance = -1;
-  m_Ld.m_FirstAlliance = m_Ld.m_FirstTeam = m_Ld.m_FirstUnit = -1;
+uint32_t TeamLogic::NumAlliances() const {
+  if (!MatchSpec::IsAlive()) return 0;
+  const uint32_t n = MatchSpec::GetNumAlliances();
+  return n < kMaxTeamsPerRound ? n : kMaxTeamsPerRound;
 }
 
-bool TeamLogic::IsTeamOut(uint32_t uTeam) const { return uTeam < 6 && m_Ld.m_Out[uTeam] != 0; }
-
-// Until the creature manager exists (while the round is being built) every
-// unit the MatchSpec gives a team is in play.
-int32_t TeamLogic::GetNumUnitsInPlay(uint32_t uTeam) const {
-  if (uTeam >= 6 || IsTeamOut(uTeam) || !MatchSpec::IsAlive()) return 0;
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns == nullptr) return static_cast<int32_t>(MatchSpec::GetTeamZarnCount(uTeam));
-  return pZarns->CountInPlay(static_cast<int32_t>(uTeam));
-}
-
-int32_t TeamLogic::GetNumActiveUnits(uint32_t uTeam) const {
-  if (uTeam >= 6 || IsTeamOut(uTeam) || !MatchSpec::IsAlive()) return 0;
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns == nullptr) return static_cast<int32_t>(MatchSpec::GetTeamZarnCount(uTeam));
-  return pZarns->CountActive(static_cast<int32_t>(uTeam));
-}
-
-bool TeamLogic::IsUnitInPlay(uint32_t uTeam, uint32_t uUnit) const {
-  if (uTeam >= 6 || IsTeamOut(uTeam) || !MatchSpec::IsAlive()) return false;
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns == nullptr) return uUnit < MatchSpec::GetTeamZarnCount(uTeam);
-  return pZarns->IsInPlay(pZarns->FindZarn(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit)));
-}
-
-bool TeamLogic::IsTeamLiving(uint32_t uTeam) const { return !IsTeamOut(uTeam) && GetNumUnitsInPlay(uTeam) > 0; }
-
-bool TeamLogic::HasLivingTeam(uint32_t uAlliance) const {
-  if (uAlliance >= NumAlliances()) return false;
-  const uint32_t uTeams = MatchSpec::GetNumAllianceTeams(uAlliance);
-  for (uint32_t i = 0; i < uTeams && i < 6; ++i)
-    if (IsTeamLiving(MatchSpec::GetAllianceTeam(uAlliance, i))) return true;
+bool TeamLogic::TeamOk(uint32_t uTeam, int32_t iLine) const {
+  if (uTeam < kMaxTeamsPerRound) return true;
+  TeamLogicHelpers::Report(iLine, "uTeamIndex < kMaxTeamsPerRound");
   return false;
 }
 
-uint32_t TeamLogic::CountLivingAlliances() const {
-  uint32_t n = 0;
-  for (uint32_t a = 0; a < NumAlliances(); ++a)
-    if (HasLivingTeam(a)) ++n;
-  return n;
+bool TeamLogic::EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const {
+  if (!TeamOk(uTeam, iLine)) return false;
+  if (iEquip >= 0 && iEquip < kEquip_Max) return true;
+  TeamLogicHelpers::Report(iLine, "EquipID < kEquip_Max");
+  return false;
 }
 
-int32_t TeamLogic::NextUnit(uint32_t uTeam, int32_t iAfter) const {
-  if (!MatchSpec::IsAlive()) return -1;
-  const int32_t n = static_cast<int32_t>(MatchSpec::GetTeamZarnCount(uTeam));
-  for (int32_t k = 1; k <= n; ++k) {
-    const int32_t u = ((iAfter < 0 || iAfter >= n ? -1 : iAfter) + k) % n;
-    if (IsUnitInPlay(uTeam, static_cast<uint32_t>(u))) return u;
+void TeamLogic::Initialize() {
+  const uint32_t uAlliances = NumAlliances();
+  // The turn order over alliances starts as their numbering; the first turn
+  // goes to alliance 0 and each alliance's first team and unit.
+  for (int32_t i = 0; i < kMaxTeams; ++i) m_Ld.m_AllianceOrder[i] = i;
+  m_Ld.m_CurrentAlliance = uAlliances > 0 ? static_cast<int32_t>(uAlliances) - 1 : 0;
+  for (uint32_t a = 0; a < kMaxTeamsPerRound; ++a)
+    m_Ld.m_AllianceTeamPos[a] = a < uAlliances ? static_cast<int32_t>(TeamLogicHelpers::AllianceTeams(a)) - 1 : 0;
+  for (TeamRecord& r : m_Ld.m_Teams) TeamLogicHelpers::ClearRecord(r);
+  for (int32_t& t : m_Ld.m_ZarnTeam) t = 0;
+  std::memset(m_EquipNew, 0, sizeof(m_EquipNew));
+  std::memset(m_IngredientNew, 0, sizeof(m_IngredientNew));
+  int32_t iCreature = 0;
+  const uint32_t uTeams = TeamLogicHelpers::NumTeams();
+  for (uint32_t t = 0; t < uTeams; ++t) {
+    TeamRecord& r = m_Ld.m_Teams[t];
+    uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
+    if (uUnits > kMaxZarnsPerRound - static_cast<uint32_t>(iCreature))
+      uUnits = kMaxZarnsPerRound - static_cast<uint32_t>(iCreature);
+    r.m_UnitCount = uUnits;
+    for (uint32_t u = 0; u < uUnits; ++u) {
+      r.m_ZarnIndex[u] = iCreature;
+      m_Ld.m_ZarnTeam[iCreature++] = static_cast<int32_t>(t);
+      r.m_Alive[u] = 1;
+      r.m_TakesTurns[u] = MatchSpec::GetZarnHasTurn(t, u) ? 1 : 0;
+      r.m_SelectLocked[u] = 0;
+    }
+    r.m_Reserved = static_cast<int32_t>(kMaxZarnsPerRound);
+    r.m_Out = 0;
+    r.m_RewardBazooka = MatchSpec::TeamUsesRewardBazooka(t) ? 1 : 0;
+    r.m_RewardGrenade = MatchSpec::TeamUsesRewardGrenade(t) ? 1 : 0;
+    uint8_t aBonus[4] = {};
+    MatchSpec::GetTeamBonusValues(t, &aBonus[0], &aBonus[1], &aBonus[2], &aBonus[3]);
+    uint8_t aMatch[4] = {};
+    MatchSpec::GetBonusValues(&aMatch[0], &aMatch[1], &aMatch[2], &aMatch[3]);
+    for (uint32_t k = 0; k < kIngredientTypes; ++k) r.m_Ingredients[k] = uint32_t{aBonus[k]} + aMatch[k];
+    for (UpgradeSlot& s : r.m_Slots) {
+      s.m_Equip = kEquip_Nothing;
+      s.m_Ready = 1;
+    }
+    for (int32_t e = 0; e < kEquip_Max; ++e) {
+      if (EquipEnum::IsCraftedVariant(e)) {
+        r.m_Ammo[e] = 0;
+        continue;
+      }
+      if (EquipIsVehicleWeapon(e) || EquipIsStaticGun(e)) {
+        r.m_Ammo[e] = kAmmo_Unlimited;
+        continue;
+      }
+      if (e == 36 || e == 37) continue;  // the reward variants take their base's entry below
+      const uint8_t s = MatchSpec::GetTeamEquipDelay(t, e);
+      // A delay of s withholds the equipment for the team's first s turns:
+      // the count goes down at each of its turn starts, this one included.
+      const uint8_t d = s != 0 ? static_cast<uint8_t>(s + 1) : 0;
+      const uint8_t uAmmo = MatchSpec::GetTeamEquipAmmo(t, e);
+      if (e == 0 || e == 1) {
+        r.m_Ammo[36 + e] = uAmmo;
+        r.m_Delay[36 + e] = d;
+      }
+      const int32_t iStandsFor = EquipEnum::GetSubstitutedID(e);
+      if (!EquipEnum::IsRewardWeapon(iStandsFor) || iStandsFor == e) {
+        r.m_Ammo[e] = uAmmo;
+        r.m_Delay[e] = d;
+      }
+    }
+    m_Ld.m_CurrentUnit[t] = static_cast<int32_t>(uUnits) - 1;
   }
-  return -1;
+  ClearPendingCraft();
 }
 
-bool TeamLogic::Choose(int32_t iAfterAlliance, int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const {
+bool TeamLogic::IsValidBlock(const TeamData& rData) {
+  if (rData.m_CurrentAlliance < 0 || rData.m_CurrentAlliance >= kMaxTeams) return false;
+  for (int32_t i = 0; i < kMaxTeams; ++i) {
+    if (rData.m_AllianceTeamPos[i] < -1 || rData.m_AllianceTeamPos[i] >= kMaxTeams) return false;
+    if (rData.m_CurrentUnit[i] < -1 || rData.m_CurrentUnit[i] >= static_cast<int32_t>(kMaxZarnsPerRound)) return false;
+    if (rData.m_AllianceOrder[i] < 0 || rData.m_AllianceOrder[i] >= kMaxTeams) return false;
+    const TeamRecord& r = rData.m_Teams[i];
+    if (r.m_UnitCount > kMaxZarnsPerRound) return false;
+    for (uint32_t u = 0; u < r.m_UnitCount; ++u)
+      if (r.m_ZarnIndex[u] < 0 || r.m_ZarnIndex[u] >= static_cast<int32_t>(kMaxZarnsPerRound)) return false;
+    for (const UpgradeSlot& s : r.m_Slots)
+      if (s.m_Equip < 0 || s.m_Equip >= kEquip_Max) return false;
+  }
+  for (const int32_t t : rData.m_ZarnTeam)
+    if (t < -1 || t >= kMaxTeams) return false;
+  return true;
+}
+
+// --- turn order ---------------------------------------------------------------
+
+bool TeamLogic::FindNextTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iZarn, int32_t& iUnit) const {
   const int32_t nAlliances = static_cast<int32_t>(NumAlliances());
+  if (nAlliances <= 0) return false;
+  int32_t iPos = -1;
+  for (int32_t k = 0; k < nAlliances && iPos < 0; ++k)
+    if (m_Ld.m_AllianceOrder[k] == m_Ld.m_CurrentAlliance) iPos = k;
+  // The current alliance is examined last.
   for (int32_t k = 1; k <= nAlliances; ++k) {
-    const int32_t a = ((iAfterAlliance < 0 ? -1 : iAfterAlliance) + k) % nAlliances;
-    const int32_t nTeams = static_cast<int32_t>(MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(a)));
-    for (int32_t j = 1; j <= nTeams && j <= 6; ++j) {
-      const int32_t slot = ((m_Ld.m_LastTeamSlot[a] < 0 ? -1 : m_Ld.m_LastTeamSlot[a]) + j) % nTeams;
-      const uint32_t t = MatchSpec::GetAllianceTeam(static_cast<uint32_t>(a), static_cast<uint32_t>(slot));
-      if (t >= 6 || !IsTeamLiving(t)) continue;
-      const int32_t u = NextUnit(t, m_Ld.m_LastUnit[t]);
-      if (u < 0) continue;
-      iAlliance = a;
-      iTeam = static_cast<int32_t>(t);
-      iUnit = u;
-      return true;
+    const int32_t a = m_Ld.m_AllianceOrder[(iPos + k) % nAlliances];
+    if (a < 0 || a >= nAlliances) continue;
+    const int32_t nTeams = static_cast<int32_t>(TeamLogicHelpers::AllianceTeams(static_cast<uint32_t>(a)));
+    for (int32_t j = 1; j <= nTeams; ++j) {
+      const int32_t iSlot = (m_Ld.m_AllianceTeamPos[a] + j) % nTeams;
+      const uint32_t t = MatchSpec::GetAllianceTeam(static_cast<uint32_t>(a), static_cast<uint32_t>(iSlot));
+      if (t >= kMaxTeamsPerRound) continue;
+      const TeamRecord& r = m_Ld.m_Teams[t];
+      const int32_t nUnits = static_cast<int32_t>(r.m_UnitCount);
+      for (int32_t n = 1; n <= nUnits; ++n) {
+        const int32_t u = ((m_Ld.m_CurrentUnit[t] + n) % nUnits + nUnits) % nUnits;
+        if (!IsUnitTurnable(t, static_cast<uint32_t>(u))) continue;
+        iAlliance = a;
+        iTeam = static_cast<int32_t>(t);
+        iZarn = r.m_ZarnIndex[u];
+        iUnit = u;
+        return true;
+      }
     }
   }
   return false;
 }
 
-void TeamLogic::NextTurn() {
-  int32_t a = -1, t = -1, u = -1;
-  if (!Choose(m_Ld.m_CurrentAlliance, a, t, u)) return;  // nobody left to play: the round is ending
-  const int32_t nTeams = static_cast<int32_t>(MatchSpec::GetNumAllianceTeams(static_cast<uint32_t>(a)));
-  for (int32_t s = 0; s < nTeams && s < 6; ++s)
-    if (MatchSpec::GetAllianceTeam(static_cast<uint32_t>(a), static_cast<uint32_t>(s)) == static_cast<uint32_t>(t))
-      m_Ld.m_LastTeamSlot[a] = s;
-  m_Ld.m_LastUnit[t] = u;
+void TeamLogic::GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const {
+  int32_t iZarn = -1;
+  iAlliance = iTeam = iUnit = -1;
+  FindNextTurn(iAlliance, iTeam, iZarn, iUnit);
+}
+
+void TeamLogic::AdvanceTurn() {
+  int32_t a = -1, t = -1, z = -1, u = -1;
+  if (!FindNextTurn(a, t, z, u)) return;  // nobody left to play: the round is ending
   m_Ld.m_CurrentAlliance = a;
-  if (m_Ld.m_FirstAlliance < 0) {
-    m_Ld.m_FirstAlliance = a;
-    m_Ld.m_FirstTeam = t;
-    m_Ld.m_FirstUnit = u;
-  }
+  const int32_t nTeams = static_cast<int32_t>(TeamLogicHelpers::AllianceTeams(static_cast<uint32_t>(a)));
+  for (int32_t s = 0; s < nTeams; ++s)
+    if (MatchSpec::GetAllianceTeam(static_cast<uint32_t>(a), static_cast<uint32_t>(s)) == static_cast<uint32_t>(t))
+      m_Ld.m_AllianceTeamPos[a] = s;
+  m_Ld.m_CurrentUnit[t] = u;
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
     pStats->SetCurrentTeamIndex(static_cast<uint32_t>(t));
+    // The creature manager's own numbering while it keeps one.
     const ZarnMan* pZarns = ZarnMan::GetInstance();
-    const int32_t z = pZarns != nullptr ? pZarns->FindZarn(t, u) : -1;
-    if (z >= 0) pStats->SetCurrentZarnIndex(static_cast<uint32_t>(z));
+    const int32_t iCreature = pZarns != nullptr ? pZarns->FindZarn(t, u) : z;
+    if (iCreature >= 0) pStats->SetCurrentZarnIndex(static_cast<uint32_t>(iCreature));
     pStats->SetCurrentUnitIndex(static_cast<uint32_t>(u));
   }
 }
 
-void TeamLogic::PrepareTurn() {
+void TeamLogic::OnTurnStart() {
   BaseRoundStats* pRound = BaseRoundStats::GetInstance();
   BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   if (pRound == nullptr || pTurn == nullptr) return;
   const uint32_t t = pTurn->GetCurrentTeamIndex();
-  if (t >= 6) return;
-  pRound->CountTeamTurnPlayed(static_cast<int32_t>(t));
+  if (t >= kMaxTeamsPerRound) return;
   pRound->CountTurnPlayed();
+  pRound->CountTeamTurnPlayed(static_cast<int32_t>(t));
+  ReleaseDelays(t);
 }
 
-void TeamLogic::GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) {
-  if (m_Ld.m_FirstAlliance >= 0) {
-    iAlliance = m_Ld.m_FirstAlliance;
-    iTeam = m_Ld.m_FirstTeam;
-    iUnit = m_Ld.m_FirstUnit;
+void TeamLogic::SetCurrentUnit(uint32_t uTeam, uint32_t uUnit) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  if (uUnit >= m_Ld.m_Teams[uTeam].m_UnitCount) {
+    TeamLogicHelpers::Report(__LINE__, "uUnitIndex < MatchSpec::GetNumZarns( uTeamIndex )");
     return;
   }
-  iAlliance = iTeam = iUnit = -1;
-  Choose(-1, iAlliance, iTeam, iUnit);
+  m_Ld.m_CurrentUnit[uTeam] = static_cast<int32_t>(uUnit);
 }
 
-void TeamLogic::KnockOutTeam(uint32_t uTeam, const char* pszReason) {
-  if (uTeam >= 6 || m_Ld.m_Out[uTeam]) return;
-  m_Ld.m_Out[uTeam] = 1;
+void TeamLogic::SetCurrentAlliance(int32_t iAlliance) {
+  if (iAlliance >= 0 && iAlliance <= static_cast<int32_t>(NumAlliances()) && iAlliance < kMaxTeams)
+    m_Ld.m_CurrentAlliance = iAlliance;
+}
+
+int32_t TeamLogic::GetNextTurnZarn(uint32_t uTeam) const {
+  if (!TeamOk(uTeam, __LINE__)) return -1;
+  const TeamRecord& r = m_Ld.m_Teams[uTeam];
+  const int32_t n = static_cast<int32_t>(r.m_UnitCount);
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t u = ((m_Ld.m_CurrentUnit[uTeam] + k) % n + n) % n;
+    if (IsUnitTurnable(uTeam, static_cast<uint32_t>(u))) return r.m_ZarnIndex[u];
+  }
+  return -1;
+}
+
+// --- units ----------------------------------------------------------------------
+
+int32_t TeamLogic::GetZarnIndex(int32_t iTeam, int32_t iUnit) const {
+  if (iTeam < 0 || iUnit < 0 || iTeam >= kMaxTeams || iUnit >= static_cast<int32_t>(kMaxZarnsPerRound)) return -1;
+  return m_Ld.m_Teams[iTeam].m_ZarnIndex[iUnit];
+}
+
+int32_t TeamLogic::GetTeamOfZarn(int32_t iZarn) const {
+  for (int32_t t = 0; t < kMaxTeams; ++t)
+    for (uint32_t u = 0; u < m_Ld.m_Teams[t].m_UnitCount && u < kMaxZarnsPerRound; ++u)
+      if (m_Ld.m_Teams[t].m_ZarnIndex[u] == iZarn) return t;
+  return -1;
+}
+
+int32_t TeamLogic::GetUnitOfZarn(int32_t iZarn) const {
+  for (int32_t t = 0; t < kMaxTeams; ++t)
+    for (uint32_t u = 0; u < m_Ld.m_Teams[t].m_UnitCount && u < kMaxZarnsPerRound; ++u)
+      if (m_Ld.m_Teams[t].m_ZarnIndex[u] == iZarn) return static_cast<int32_t>(u);
+  return -1;
+}
+
+#define TEAMLOGIC_UNIT_OK(uTeam, uUnit) (TeamOk(uTeam, __LINE__) && (uUnit) < kMaxZarnsPerRound)
+
+void TeamLogic::SetUnitAlive(uint32_t uTeam, uint32_t uUnit, bool bAlive) {
+  if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_Alive[uUnit] = bAlive ? 1 : 0;
+}
+
+bool TeamLogic::IsUnitAlive(uint32_t uTeam, uint32_t uUnit) const {
+  if (!TEAMLOGIC_UNIT_OK(uTeam, uUnit) || uUnit >= m_Ld.m_Teams[uTeam].m_UnitCount) return false;
+  if (m_Ld.m_Teams[uTeam].m_Alive[uUnit] == 0 || m_Ld.m_Teams[uTeam].m_Out != 0) return false;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  return pZarns == nullptr ||
+         pZarns->IsInPlay(pZarns->FindZarn(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit)));
+}
+
+void TeamLogic::SetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit, bool bTakes) {
+  if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_TakesTurns[uUnit] = bTakes ? 1 : 0;
+}
+
+bool TeamLogic::GetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit) const {
+  return TEAMLOGIC_UNIT_OK(uTeam, uUnit) && m_Ld.m_Teams[uTeam].m_TakesTurns[uUnit] != 0;
+}
+
+void TeamLogic::SetUnitSelectLocked(bool bLocked, uint32_t uTeam, uint32_t uUnit) {
+  if (TEAMLOGIC_UNIT_OK(uTeam, uUnit)) m_Ld.m_Teams[uTeam].m_SelectLocked[uUnit] = bLocked ? 1 : 0;
+}
+
+bool TeamLogic::IsUnitSelectLocked(uint32_t uTeam, uint32_t uUnit) const {
+  if (uTeam >= kMaxTeamsPerRound || uUnit >= kMaxZarnsPerRound) {
+    TeamLogicHelpers::Report(__LINE__, "uTeamIndex < kMaxTeamsPerRound && uUnitIndex < kMaxZarnsPerRound");
+    return true;
+  }
+  return m_Ld.m_Teams[uTeam].m_SelectLocked[uUnit] != 0;
+}
+
+#undef TEAMLOGIC_UNIT_OK
+
+bool TeamLogic::IsUnitTurnable(uint32_t uTeam, uint32_t uUnit) const {
+  if (!IsUnitAlive(uTeam, uUnit) || !GetUnitTakesTurns(uTeam, uUnit)) return false;
+  // A creature at no health whose death has not played yet is in play but
+  // cannot be given a turn.
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr) return true;
+  const ZarnMan::ZarnRecord* pZarn =
+      pZarns->GetZarn(pZarns->FindZarn(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit)));
+  return pZarn != nullptr && pZarn->m_State == ZarnMan::kState_Alive && pZarn->m_Health > 0;
+}
+
+bool TeamLogic::CanSelectUnit(uint32_t uTeam, uint32_t uUnit) const {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr && pStats->GetCurrentTeamIndex() == uTeam && IsUnitTurnable(uTeam, uUnit) &&
+         !IsUnitSelectLocked(uTeam, uUnit);
+}
+
+// --- teams and alliances -------------------------------------------------------
+
+bool TeamLogic::IsTeamOut(uint32_t uTeam) const { return uTeam < kMaxTeamsPerRound && m_Ld.m_Teams[uTeam].m_Out != 0; }
+
+int32_t TeamLogic::CountLivingUnits(uint32_t uTeam) const {
+  if (uTeam >= kMaxTeamsPerRound) return 0;
+  int32_t n = 0;
+  for (uint32_t u = 0; u < m_Ld.m_Teams[uTeam].m_UnitCount; ++u) n += IsUnitAlive(uTeam, u) ? 1 : 0;
+  return n;
+}
+
+int32_t TeamLogic::CountDeadUnits(uint32_t uTeam) const {
+  return uTeam < kMaxTeamsPerRound ? static_cast<int32_t>(m_Ld.m_Teams[uTeam].m_UnitCount) - CountLivingUnits(uTeam) : 0;
+}
+
+int32_t TeamLogic::CountTurnableUnits(uint32_t uTeam) const {
+  if (uTeam >= kMaxTeamsPerRound) return 0;
+  int32_t n = 0;
+  for (uint32_t u = 0; u < m_Ld.m_Teams[uTeam].m_UnitCount; ++u) n += IsUnitTurnable(uTeam, u) ? 1 : 0;
+  return n;
+}
+
+int32_t TeamLogic::CountNonTurnableUnits(uint32_t uTeam) const {
+  return uTeam < kMaxTeamsPerRound ? static_cast<int32_t>(m_Ld.m_Teams[uTeam].m_UnitCount) - CountTurnableUnits(uTeam)
+                                   : 0;
+}
+
+bool TeamLogic::IsTeamInPlay(uint32_t uTeam) const { return !IsTeamOut(uTeam) && CountLivingUnits(uTeam) > 0; }
+bool TeamLogic::IsTeamPlayable(uint32_t uTeam) const { return IsTeamInPlay(uTeam) && CountTurnableUnits(uTeam) > 0; }
+
+bool TeamLogic::IsAllianceInPlay(uint32_t uAlliance) const {
+  if (uAlliance >= NumAlliances()) return false;
+  for (uint32_t i = 0; i < TeamLogicHelpers::AllianceTeams(uAlliance); ++i)
+    if (IsTeamInPlay(MatchSpec::GetAllianceTeam(uAlliance, i))) return true;
+  return false;
+}
+
+bool TeamLogic::AllianceHasTurnableUnits(uint32_t uAlliance) const {
+  if (uAlliance >= NumAlliances()) return false;
+  for (uint32_t i = 0; i < TeamLogicHelpers::AllianceTeams(uAlliance); ++i)
+    if (IsTeamPlayable(MatchSpec::GetAllianceTeam(uAlliance, i))) return true;
+  return false;
+}
+
+uint32_t TeamLogic::CountAlliancesInPlay() const {
+  uint32_t n = 0;
+  for (uint32_t a = 0; a < NumAlliances(); ++a) n += IsAllianceInPlay(a) ? 1 : 0;
+  return n;
+}
+
+uint32_t TeamLogic::CountAlliancesOutOfPlay() const { return NumAlliances() - CountAlliancesInPlay(); }
+
+int32_t TeamLogic::FindEnemyTeam(uint32_t uTeam) const {
+  if (!MatchSpec::IsAlive() || uTeam >= kMaxTeamsPerRound) return -1;
+  const int32_t iOwn = MatchSpec::GetTeamAlliance(uTeam);
+  for (uint32_t t = 0; t < TeamLogicHelpers::NumTeams(); ++t)
+    if (MatchSpec::GetTeamAlliance(t) != iOwn && IsTeamInPlay(t)) return static_cast<int32_t>(t);
+  return -1;
+}
+
+int32_t TeamLogic::FindEnemyZarn(int32_t iZarn) const {
+  const int32_t iTeam = GetTeamOfZarn(iZarn);
+  if (iTeam < 0) return -1;
+  const int32_t iEnemy = FindEnemyTeam(static_cast<uint32_t>(iTeam));
+  if (iEnemy < 0) return -1;
+  for (uint32_t u = 0; u < m_Ld.m_Teams[iEnemy].m_UnitCount; ++u)
+    if (IsUnitAlive(static_cast<uint32_t>(iEnemy), u)) return m_Ld.m_Teams[iEnemy].m_ZarnIndex[u];
+  return -1;
+}
+
+void TeamLogic::Surrender(uint32_t uTeam, const char* pszReason) {
+  if (uTeam >= kMaxTeamsPerRound || m_Ld.m_Teams[uTeam].m_Out) return;
+  m_Ld.m_Teams[uTeam].m_Out = 1;
   m_strLastReason = pszReason != nullptr ? pszReason : "";
   if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
     pStats->SetTurnTimerRunning(true);
@@ -175,10 +457,217 @@ void TeamLogic::KnockOutTeam(uint32_t uTeam, const char* pszReason) {
   if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) pEnder->Signal(3);
 }
 
+void TeamLogic::ApplyNetworkSurrender(uint32_t uTeam) {
+  // A peer's index outside the match's teams would mark a team nobody plays.
+  if (uTeam >= TeamLogicHelpers::NumTeams()) {
+    TeamLogicHelpers::Report(__LINE__, "uSurrenderingTeam < MatchSpec::GetNumTeams()");
+    return;
+  }
+  Surrender(uTeam, "NetRecvSurrender");
+}
+
+// --- ammunition and delays -----------------------------------------------------
+
+uint8_t TeamLogic::GetAmmo(uint32_t uTeam, int32_t iEquip) const {
+  return EquipOk(uTeam, iEquip, __LINE__) ? m_Ld.m_Teams[uTeam].m_Ammo[iEquip] : 0;
+}
+
+uint8_t TeamLogic::GetEquipDelay(uint32_t uTeam, int32_t iEquip) const {
+  return EquipOk(uTeam, iEquip, __LINE__) ? m_Ld.m_Teams[uTeam].m_Delay[iEquip] : 0;
+}
+
+void TeamLogic::AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  if (!EquipOk(uTeam, iEquip, __LINE__)) return;
+  uint8_t& rAmmo = m_Ld.m_Teams[uTeam].m_Ammo[iEquip];
+  if (rAmmo == kAmmo_Unlimited) return;
+  if (uCount == kAmmo_Unlimited) rAmmo = kAmmo_Unlimited;
+  else rAmmo = static_cast<uint8_t>(uint32_t{rAmmo} + uCount > 9 ? 9 : rAmmo + uCount);
+  m_EquipNew[uTeam][iEquip] = 1;
+}
+
+void TeamLogic::SetAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  if (!EquipOk(uTeam, iEquip, __LINE__)) return;
+  m_Ld.m_Teams[uTeam].m_Ammo[iEquip] = uCount == kAmmo_Unlimited ? kAmmo_Unlimited : (uCount <= 9 ? uCount : 9);
+  m_EquipNew[uTeam][iEquip] = 1;
+}
+
+void TeamLogic::SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
+  if (!EquipOk(uTeam, iEquip, __LINE__)) return;
+  uint8_t& rAmmo = m_Ld.m_Teams[uTeam].m_Ammo[iEquip];
+  if (rAmmo == kAmmo_Unlimited) return;
+  rAmmo = static_cast<uint8_t>(rAmmo > uCount ? rAmmo - uCount : 0);
+  m_EquipNew[uTeam][iEquip] = 1;
+}
+
+void TeamLogic::SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay) {
+  if (!EquipOk(uTeam, iEquip, __LINE__)) return;
+  m_Ld.m_Teams[uTeam].m_Delay[iEquip] = uDelay;
+  m_EquipNew[uTeam][iEquip] = 1;
+}
+
+bool TeamLogic::IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const {
+  if (!EquipOk(uTeam, iEquip, __LINE__)) return false;
+  if (EquipIsVehicleWeapon(iEquip) || EquipIsStaticGun(iEquip)) return true;
+  return m_Ld.m_Teams[uTeam].m_Ammo[iEquip] != 0 && m_Ld.m_Teams[uTeam].m_Delay[iEquip] == 0;
+}
+
+int32_t TeamLogic::ReleaseDelays(uint32_t uTeam) {
+  if (!TeamOk(uTeam, __LINE__)) return -1;
+  int32_t iAnnounced = -1;
+  for (int32_t e = 0; e < kEquip_Max; ++e) {
+    const uint8_t uDelay = m_Ld.m_Teams[uTeam].m_Delay[e];
+    if (uDelay == 0 || uDelay == kDelay_Never) continue;
+    SetEquipDelay(uTeam, e, static_cast<uint8_t>(uDelay - 1));
+    // One announcement per turn: the commentary names the first.
+    if (iAnnounced < 0 && IsEquipAvailable(uTeam, e)) iAnnounced = e;
+  }
+  return iAnnounced;
+}
+
+bool TeamLogic::IsEquipNew(uint32_t uTeam, int32_t iEquip) const {
+  return EquipOk(uTeam, iEquip, __LINE__) && m_EquipNew[uTeam][iEquip] != 0;
+}
+void TeamLogic::SetEquipNew(uint32_t uTeam, int32_t iEquip) {
+  if (EquipOk(uTeam, iEquip, __LINE__)) m_EquipNew[uTeam][iEquip] = 1;
+}
+void TeamLogic::ClearEquipNew(uint32_t uTeam, int32_t iEquip) {
+  if (EquipOk(uTeam, iEquip, __LINE__)) m_EquipNew[uTeam][iEquip] = 0;
+}
+
+// --- crafting -----------------------------------------------------------------
+
+void TeamLogic::GetCraftingIngredients(uint32_t uTeam, uint32_t (&aCounts)[kIngredientTypes]) const {
+  for (uint32_t k = 0; k < kIngredientTypes; ++k) aCounts[k] = TeamOk(uTeam, __LINE__) ? m_Ld.m_Teams[uTeam].m_Ingredients[k] : 0;
+}
+
+void TeamLogic::AddIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  for (uint32_t k = 0; k < kIngredientTypes; ++k) {
+    if (aCounts[k] != 0) m_IngredientNew[uTeam][k] = 1;
+    m_Ld.m_Teams[uTeam].m_Ingredients[k] += aCounts[k];
+  }
+}
+
+void TeamLogic::SubtractIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  for (uint32_t k = 0; k < kIngredientTypes; ++k) {
+    if (aCounts[k] != 0) m_IngredientNew[uTeam][k] = 1;
+    uint32_t& r = m_Ld.m_Teams[uTeam].m_Ingredients[k];
+    r = r > aCounts[k] ? r - aCounts[k] : 0;
+  }
+}
+
+bool TeamLogic::IsIngredientNew(uint32_t uTeam, uint32_t uType) const {
+  return TeamOk(uTeam, __LINE__) && uType < kIngredientTypes && m_IngredientNew[uTeam][uType] != 0;
+}
+void TeamLogic::ClearIngredientNew(uint32_t uTeam, uint32_t uType) {
+  if (TeamOk(uTeam, __LINE__) && uType < kIngredientTypes) m_IngredientNew[uTeam][uType] = 0;
+}
+
+void TeamLogic::AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
+    if (s.m_Equip == kEquip_Nothing) {
+      s.m_Equip = iEquip;
+      s.m_Ready = 0;
+      return;
+    }
+}
+
+void TeamLogic::CancelUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
+    if (s.m_Equip == iEquip && s.m_Ready == 0) {
+      s.m_Equip = kEquip_Nothing;
+      s.m_Ready = 1;
+      return;
+    }
+}
+
+void TeamLogic::CompleteUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  UpgradeSlot* aSlots = m_Ld.m_Teams[uTeam].m_Slots;
+  for (uint32_t i = 0; i < kMaxUpgradedWeaponTypes; ++i) {
+    if (aSlots[i].m_Equip != iEquip || aSlots[i].m_Ready != 0) continue;
+    for (uint32_t j = 0; j < kMaxUpgradedWeaponTypes; ++j)
+      if (aSlots[j].m_Equip == iEquip && aSlots[j].m_Ready == 1) aSlots[i].m_Equip = kEquip_Nothing;
+    aSlots[i].m_Ready = 1;
+    return;
+  }
+}
+
+void TeamLogic::RemoveUpgradedWeapon(uint32_t uTeam, int32_t iEquip) {
+  if (!TeamOk(uTeam, __LINE__)) return;
+  for (UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
+    if (s.m_Equip == iEquip && s.m_Ready == 1) {
+      s.m_Equip = kEquip_Nothing;
+      return;
+    }
+}
+
+bool TeamLogic::HasUpgradedWeapon(uint32_t uTeam, int32_t iEquip) const {
+  if (!TeamOk(uTeam, __LINE__)) return false;
+  for (const UpgradeSlot& s : m_Ld.m_Teams[uTeam].m_Slots)
+    if (s.m_Equip == iEquip && s.m_Ready == 1) return true;
+  return false;
+}
+
+int32_t TeamLogic::GetFreeUpgradeSlot(uint32_t uTeam) const {
+  if (!TeamOk(uTeam, __LINE__)) return -1;
+  for (uint32_t i = 0; i < kMaxUpgradedWeaponTypes; ++i)
+    if (m_Ld.m_Teams[uTeam].m_Slots[i].m_Equip == kEquip_Nothing) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// The stored slot, or null for indices out of range; *pPending when the
+// pending-craft preview covers it.
+const TeamLogic::UpgradeSlot* TeamLogic::FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const {
+  if (!TeamOk(uTeam, __LINE__)) return nullptr;
+  if (uSlot >= kMaxUpgradedWeaponTypes) {
+    TeamLogicHelpers::Report(__LINE__, "uCraftingSlot < kMaxUpgradedWeaponTypes");
+    return nullptr;
+  }
+  *pPending = static_cast<int32_t>(uTeam) == m_iPendingTeam && static_cast<int32_t>(uSlot) == m_iPendingSlot;
+  return &m_Ld.m_Teams[uTeam].m_Slots[uSlot];
+}
+
+int32_t TeamLogic::GetUpgradeSlotEquip(uint32_t uTeam, uint32_t uSlot) const {
+  bool bPending = false;
+  const UpgradeSlot* pSlot = FindSlot(uTeam, uSlot, &bPending);
+  if (!pSlot) return kEquip_Nothing;
+  return bPending ? m_iPendingEquip : pSlot->m_Equip;
+}
+
+bool TeamLogic::IsUpgradeSlotReady(uint32_t uTeam, uint32_t uSlot) const {
+  bool bPending = false;
+  const UpgradeSlot* pSlot = FindSlot(uTeam, uSlot, &bPending);
+  return pSlot && !bPending && pSlot->m_Ready != 0;
+}
+
+void TeamLogic::SetPendingCraft(uint32_t uTeam, int32_t iEquip, uint32_t uSlot) {
+  m_iPendingTeam = static_cast<int32_t>(uTeam);
+  m_iPendingEquip = iEquip;
+  m_iPendingSlot = static_cast<int32_t>(uSlot);
+}
+
+void TeamLogic::ClearPendingCraft() {
+  m_iPendingEquip = kEquip_Nothing;
+  m_iPendingSlot = -1;
+  m_iPendingTeam = -1;
+}
+
+// --- logical data --------------------------------------------------------------
+
 FLOW_DATA_DEFINE_CHAIN(TeamLogic, BaseEntity, m_Ld)
 
 uint32_t TeamLogic::RestoreData(const uint8_t* pIn) {
-  const uint32_t uOwn = FlowData::Restore(this, "TeamLogic", &m_Ld, pIn, kOwnDataSize);
+  // A block from outside is checked whole: a bad one leaves the state as it
+  // was rather than indexing the arrays with its counts.
+  TeamData incoming;
+  std::memcpy(&incoming, &m_Ld, sizeof(incoming));
+  const uint32_t uOwn = FlowData::Restore(this, "TeamLogic", &incoming, pIn, kOwnDataSize);
+  if (IsValidBlock(incoming)) std::memcpy(&m_Ld, &incoming, sizeof(m_Ld));
+  else TeamLogicHelpers::Report(__LINE__, "a restored TeamLogic block is out of range");
   return uOwn + BaseEntity::RestoreData(pIn + uOwn);
 }
 

@@ -1,13 +1,9 @@
-// The per-team state of a round: which teams are out, the turn order over
-// alliances, teams and units, and knock-outs.
-//
-// NextTurn moves to the next alliance that still has a living team (in
-// alliance order), to that alliance's next living team (in the alliance's
-// team order) and to that team's next unit in play, and writes team,
-// creature and unit into the turn statistics. A team is living while it is
-// not out and has units in play.
-//
-// Equipment, crafting and the AI's team data join with their subsystems.
+// The per-team state of a round: each team's units (alive, taking turns,
+// selection-locked), whose turn comes next over alliances, teams and units,
+// each team's ammunition and delays of the 126 kinds of equipment, its
+// crafting ingredients and five upgraded-weapon slots, and which teams are
+// out of play. The whole is one 4,252-byte logical block, snapshotted,
+// checksummed and compared between machines.
 #pragma once
 
 #include <cstddef>
@@ -22,18 +18,46 @@ class TeamLogic : public BaseEntity {
 
  public:
   static constexpr int32_t kMaxTeams = 6;
+  static constexpr uint32_t kMaxTeamsPerRound = 6;
+  static constexpr uint32_t kMaxZarnsPerRound = 48;
+  static constexpr int32_t kEquip_Max = 126;
+  static constexpr int32_t kEquip_Nothing = 35;
+  static constexpr uint32_t kIngredientTypes = 4;
+  static constexpr uint32_t kMaxUpgradedWeaponTypes = 5;
+  static constexpr uint8_t kAmmo_Unlimited = 255;
+  static constexpr uint8_t kDelay_Never = 255;
 
-  struct TeamData {
-    uint8_t m_Out[6];
-    uint8_t m_Pad[2];
-    int32_t m_LastUnit[6];
-    int32_t m_LastTeamSlot[6];  // per alliance: position in its team list
-    int32_t m_CurrentAlliance;
-    int32_t m_FirstAlliance;
-    int32_t m_FirstTeam;
-    int32_t m_FirstUnit;
+  struct UpgradeSlot {
+    int32_t m_Equip;
+    uint8_t m_Ready;
+    uint8_t m_Pad[3];
   };
-  static_assert(sizeof(TeamData) == 72);
+  struct TeamRecord {
+    int32_t m_TeamIndex;
+    uint32_t m_UnitCount;
+    int32_t m_ZarnIndex[kMaxZarnsPerRound];
+    uint8_t m_Alive[kMaxZarnsPerRound];
+    uint8_t m_TakesTurns[kMaxZarnsPerRound];
+    uint8_t m_SelectLocked[kMaxZarnsPerRound];
+    int32_t m_Reserved;
+    uint8_t m_Out;
+    uint8_t m_Ammo[kEquip_Max];
+    uint8_t m_Delay[kEquip_Max];
+    uint8_t m_Pad601[3];
+    uint32_t m_Ingredients[kIngredientTypes];
+    UpgradeSlot m_Slots[kMaxUpgradedWeaponTypes];
+    uint8_t m_RewardBazooka;
+    uint8_t m_RewardGrenade;
+    uint8_t m_Pad662[2];
+  };
+  struct TeamData {
+    int32_t m_CurrentAlliance;
+    int32_t m_AllianceTeamPos[kMaxTeams];
+    int32_t m_CurrentUnit[kMaxTeams];
+    TeamRecord m_Teams[kMaxTeams];
+    int32_t m_ZarnTeam[kMaxZarnsPerRound];
+    int32_t m_AllianceOrder[kMaxTeams];
+  };
   static constexpr uint32_t kOwnDataSize = sizeof(TeamData);
 
   TeamLogic();
@@ -42,32 +66,132 @@ class TeamLogic : public BaseEntity {
 
   void Initialize() override;
 
-  void NextTurn();
-  void PrepareTurn();
-  void GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit);
+  // --- turn order ---
+  bool FindNextTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iZarn, int32_t& iUnit) const;
+  void AdvanceTurn();
+  void OnTurnStart();
+  void OnTurnOver() {}
   void OnRoundEnd() {}
+  void SetCurrentUnit(uint32_t uTeam, uint32_t uUnit);
+  void SetCurrentAlliance(int32_t iAlliance);
+  int32_t GetNextTurnZarn(uint32_t uTeam) const;
 
-  // Marks the team out (once), sets the turn timer running, clears equipment
-  // in use and ends the current turn through the turn ender.
-  void KnockOutTeam(uint32_t uTeam, const char* pszReason);
+  // --- units ---
+  int32_t GetZarnIndex(int32_t iTeam, int32_t iUnit) const;
+  int32_t GetTeamOfZarn(int32_t iZarn) const;
+  int32_t GetUnitOfZarn(int32_t iZarn) const;
+  void SetUnitAlive(uint32_t uTeam, uint32_t uUnit, bool bAlive);
+  // The unit's flag, and (until the creature manager keeps the flags) the
+  // creature's own state when the creature manager exists.
+  bool IsUnitAlive(uint32_t uTeam, uint32_t uUnit) const;
+  void SetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit, bool bTakes);
+  bool GetUnitTakesTurns(uint32_t uTeam, uint32_t uUnit) const;
+  void SetUnitSelectLocked(bool bLocked, uint32_t uTeam, uint32_t uUnit);
+  bool IsUnitSelectLocked(uint32_t uTeam, uint32_t uUnit) const;
+  bool IsUnitTurnable(uint32_t uTeam, uint32_t uUnit) const;
+  bool CanSelectUnit(uint32_t uTeam, uint32_t uUnit) const;
+
+  // --- teams and alliances ---
   bool IsTeamOut(uint32_t uTeam) const;
-  int32_t GetNumUnitsInPlay(uint32_t uTeam) const;
-  int32_t GetNumActiveUnits(uint32_t uTeam) const;
-  bool IsUnitInPlay(uint32_t uTeam, uint32_t uUnit) const;
-  bool HasLivingTeam(uint32_t uAlliance) const;
-  uint32_t CountLivingAlliances() const;
-  // The reason given with the most recent knock-out (for the log).
+  int32_t CountLivingUnits(uint32_t uTeam) const;
+  int32_t CountDeadUnits(uint32_t uTeam) const;
+  int32_t CountTurnableUnits(uint32_t uTeam) const;
+  int32_t CountNonTurnableUnits(uint32_t uTeam) const;
+  bool IsTeamInPlay(uint32_t uTeam) const;
+  bool IsTeamPlayable(uint32_t uTeam) const;
+  bool IsAllianceInPlay(uint32_t uAlliance) const;
+  bool AllianceHasTurnableUnits(uint32_t uAlliance) const;
+  uint32_t CountAlliancesInPlay() const;
+  uint32_t CountAlliancesOutOfPlay() const;
+  int32_t FindEnemyTeam(uint32_t uTeam) const;
+  int32_t FindEnemyZarn(int32_t iZarn) const;
+  // Takes the team out of play (once), sets the turn timer running, clears
+  // equipment in use and ends the current turn through the turn ender. The
+  // reason goes to the log only.
+  void Surrender(uint32_t uTeam, const char* pszReason);
+  // A peer's surrender: an index outside the match's teams is ignored.
+  void ApplyNetworkSurrender(uint32_t uTeam);
   const std::string& GetLastKnockOutReason() const { return m_strLastReason; }
+
+  // The names the match flow grew up with.
+  void NextTurn() { AdvanceTurn(); }
+  void PrepareTurn() { OnTurnStart(); }
+  void GetFirstTurn(int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const;
+  void KnockOutTeam(uint32_t uTeam, const char* pszReason) { Surrender(uTeam, pszReason); }
+  int32_t GetNumUnitsInPlay(uint32_t uTeam) const { return CountLivingUnits(uTeam); }
+  int32_t GetNumActiveUnits(uint32_t uTeam) const { return CountTurnableUnits(uTeam); }
+  bool IsUnitInPlay(uint32_t uTeam, uint32_t uUnit) const { return IsUnitAlive(uTeam, uUnit); }
+  bool HasLivingTeam(uint32_t uAlliance) const { return IsAllianceInPlay(uAlliance); }
+  uint32_t CountLivingAlliances() const { return CountAlliancesInPlay(); }
+
+  // --- ammunition and delays ---
+  uint8_t GetAmmo(uint32_t uTeam, int32_t iEquip) const;
+  uint8_t GetEquipDelay(uint32_t uTeam, int32_t iEquip) const;
+  void AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
+  void SetAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
+  void SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
+  void SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay);
+  bool IsEquipAvailable(uint32_t uTeam, int32_t iEquip) const;
+  // Counts the team's delays down one turn; answers the lowest equipment id
+  // this made available (the one announced), or -1.
+  int32_t ReleaseDelays(uint32_t uTeam);
+  bool IsEquipNew(uint32_t uTeam, int32_t iEquip) const;
+  void SetEquipNew(uint32_t uTeam, int32_t iEquip);
+  void ClearEquipNew(uint32_t uTeam, int32_t iEquip);
+
+  // --- crafting ---
+  void GetCraftingIngredients(uint32_t uTeam, uint32_t (&aCounts)[kIngredientTypes]) const;
+  void AddIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]);
+  void SubtractIngredients(uint32_t uTeam, const uint32_t (&aCounts)[kIngredientTypes]);
+  bool IsIngredientNew(uint32_t uTeam, uint32_t uType) const;
+  void ClearIngredientNew(uint32_t uTeam, uint32_t uType);
+  void AddUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
+  void CancelUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
+  void CompleteUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
+  void RemoveUpgradedWeapon(uint32_t uTeam, int32_t iEquip);
+  bool HasUpgradedWeapon(uint32_t uTeam, int32_t iEquip) const;
+  int32_t GetFreeUpgradeSlot(uint32_t uTeam) const;
+  int32_t GetUpgradeSlotEquip(uint32_t uTeam, uint32_t uSlot) const;
+  bool IsUpgradeSlotReady(uint32_t uTeam, uint32_t uSlot) const;
+  void SetPendingCraft(uint32_t uTeam, int32_t iEquip, uint32_t uSlot);
+  void ClearPendingCraft();
+  bool HasPendingCraft() const { return m_iPendingSlot != -1; }
+
+  // Whether a block from outside (a snapshot, a peer's repair) holds only
+  // counts and indices within their ranges.
+  static bool IsValidBlock(const TeamData& rData);
+  const TeamData& GetData() const { return m_Ld; }
 
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
-  bool IsTeamLiving(uint32_t uTeam) const;
-  // The next unit in play of the team after the given one, or -1.
-  int32_t NextUnit(uint32_t uTeam, int32_t iAfter) const;
-  bool Choose(int32_t iAfterAlliance, int32_t& iAlliance, int32_t& iTeam, int32_t& iUnit) const;
+  bool TeamOk(uint32_t uTeam, int32_t iLine) const;
+  bool EquipOk(uint32_t uTeam, int32_t iEquip, int32_t iLine) const;
+  uint32_t NumAlliances() const;
+  const UpgradeSlot* FindSlot(uint32_t uTeam, uint32_t uSlot, bool* pPending) const;
 
   TeamData m_Ld;
   std::string m_strLastReason;
+  uint8_t m_EquipNew[kMaxTeams][kEquip_Max] = {};
+  uint8_t m_IngredientNew[kMaxTeams][kIngredientTypes] = {};
+  int32_t m_iPendingEquip = kEquip_Nothing;
+  int32_t m_iPendingSlot = -1;
+  int32_t m_iPendingTeam = -1;
   static inline TeamLogic* c_pTheInstance = nullptr;
 };
+
+static_assert(sizeof(TeamLogic::TeamRecord) == 664);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Alive) == 200);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Reserved) == 344);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Out) == 348);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Ammo) == 349);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Delay) == 475);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Pad601) == 601);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Ingredients) == 604);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Slots) == 620);
+static_assert(offsetof(TeamLogic::TeamRecord, m_RewardBazooka) == 660);
+static_assert(offsetof(TeamLogic::TeamRecord, m_Pad662) == 662);
+static_assert(sizeof(TeamLogic::TeamData) == 4252);
+static_assert(offsetof(TeamLogic::TeamData, m_Teams) == 52);
+static_assert(offsetof(TeamLogic::TeamData, m_ZarnTeam) == 4036);
+static_assert(offsetof(TeamLogic::TeamData, m_AllianceOrder) == 4228);

@@ -23,6 +23,7 @@ bool GameGuiBootTestHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent) {
 TEST(GameGuiBootTest, TheBootStartsTheCoreAndTheTickPumpsIt) {
   // Start from a GUI that no earlier test left running.
   ReleaseGameGuiResources();
+  InputSystem::ClearChannels();
   InputSystem::AddChannel("NavigateUp");
   const int32_t iSelect = InputSystem::AddChannel("Select");
   ASSERT_EQ(GameGuiBoot(), S_OK);
@@ -53,6 +54,7 @@ TEST(GameGuiBootTest, TheBootStartsTheCoreAndTheTickPumpsIt) {
   EXPECT_FALSE(Gui::IsInited());
   EXPECT_FALSE(Gui::IsFoundationInited());
   InputSystem::Shutdown();
+  InputSystem::ClearChannels();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class DebugKeyboardTest : public ::testing::Test {
   // Sets a key by name and runs one frame at the current time.
   void Set(const char* pszName, bool bDown) {
     uint32_t uIndex = 0;
-    ASSERT_EQ(pSource->FindActionIndex(pszName, &uIndex), 0) << pszName;
+    ASSERT_EQ(pSource->FindActionByName(pszName, &uIndex), 0) << pszName;
     pSource->SetActionValue(uIndex, bDown ? 1.0f : 0.0f);
   }
 
@@ -222,23 +222,23 @@ TEST(InputSource, StatusSlot) {
   EXPECT_EQ(pDevice->AddAction("fire", 3), E_FAIL);
   QebPtr<InputSource> pSource = new InputSource("Pad", pDevice.Get());
   uint32_t uIndex = 0;
-  EXPECT_EQ(pSource->FindActionIndex("JUMP", &uIndex), 0);
+  EXPECT_EQ(pSource->FindActionByName("JUMP", &uIndex), 0);
   EXPECT_EQ(uIndex, 1u);
-  EXPECT_EQ(pSource->FindActionIndexByCode(7, &uIndex), 0);
+  EXPECT_EQ(pSource->FindActionByCode(7, &uIndex), 0);
   EXPECT_EQ(uIndex, 0u);
-  EXPECT_EQ(pSource->FindActionIndex("Duck", &uIndex), E_FAIL);
+  EXPECT_EQ(pSource->FindActionByName("Duck", &uIndex), E_FAIL);
 
   bool bActive = false, bChanged = true;
   int32_t iCode = 0;
-  EXPECT_FALSE(pSource->TakeStatus(&bActive, &bChanged, &iCode));
-  pSource->SetActive(true);
-  pSource->SetActive(false);  // changed while pending
-  pSource->SetPendingCode(12);
-  EXPECT_TRUE(pSource->TakeStatus(&bActive, &bChanged, &iCode));
+  EXPECT_FALSE(pSource->PollConnectionEvent(&bActive, &bChanged, &iCode));
+  pSource->ReportConnected(true);
+  pSource->ReportConnected(false);  // changed while pending
+  pSource->RecordConnectionEvent(12);
+  EXPECT_TRUE(pSource->PollConnectionEvent(&bActive, &bChanged, &iCode));
   EXPECT_FALSE(bActive);
   EXPECT_TRUE(bChanged);
   EXPECT_EQ(iCode, 12);
-  EXPECT_FALSE(pSource->TakeStatus(&bActive, &bChanged, &iCode));
+  EXPECT_FALSE(pSource->PollConnectionEvent(&bActive, &bChanged, &iCode));
   EXPECT_FALSE(bChanged);
   EXPECT_EQ(iCode, -1);
 

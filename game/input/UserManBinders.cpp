@@ -1,0 +1,277 @@
+// Each peep's binder stack, its saved and default bindings, and the control
+// schemes (pad layouts) with their texts.
+#include <cstdio>
+
+#include "game/input/InputBinder.h"
+#include "game/input/InputMapGet.h"
+#include "game/input/InputMapper.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserManState.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace UserManBinders {
+
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
+}
+
+void SizeToChannels(InputBinder* pBinder) {
+  const uint32_t uCount = InputSystem::GetChannelCount();
+  if (uCount > 0) pBinder->EnsureSize(uCount - 1);
+}
+
+void Clear(InputBinder* pBinder) {
+  for (uint32_t c = 0; c < pBinder->GetSize(); ++c) pBinder->SetChannelMapper(c, nullptr);
+}
+
+// The sibling's saved "Binder" data when there is some; otherwise the
+// defaults of the peep's control scheme.
+void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
+  InputBinder* pBinder = rPeep.m_Binders[0].Get();
+  if (!pBinder) return;
+  const UserManState& s = UserManState::Get();
+  QebPtr<QebScript::Datum> pData;
+  if (s.SaveHooks.pfnGetBinderData) {
+    pData = s.SaveHooks.pfnGetBinderData(rSibling);
+    if (pData) pData->Release();  // the hook handed over its reference
+  }
+  if (pData && pData->GetChildCount() > 0) {
+    pBinder->LoadFromDatum(pData.Get());
+    return;
+  }
+  SizeToChannels(pBinder);
+  UserMan::SetDefaultBindings(rPeep, pBinder);
+}
+
+void RetargetToPad(UserMan::Peep& rPeep) {
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(rPeep.m_PadIndex));
+  if (InputSource* pPad = InputSystem::FindSource(szName))
+    if (rPeep.m_Binders[0]) rPeep.m_Binders[0]->ReplaceSource(pPad);
+}
+
+bool HasBinding(const InputBinder* pBinder) {
+  if (!pBinder) return false;
+  for (uint32_t c = 0; c < pBinder->GetSize(); ++c)
+    if (pBinder->GetChannelMapper(c)) return true;
+  return false;
+}
+
+}  // namespace UserManBinders
+
+bool UserMan::PushBinder(PeepIndex uPeep, bool bExclusive) {
+  UserManState& s = UserManState::Get();
+  Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (!pPeep) return false;
+  // A full stack refuses the push: moving down would drop the deepest saved
+  // binder, which its pusher still expects to pop back to.
+  if (pPeep->m_Binders[kMaxBinders - 1]) {
+    UserManBinders::Report(__LINE__, "g_Peeps[uPeepIndex].m_Binders[kMaxBinders - 1] == 0");
+    return false;
+  }
+  for (uint32_t i = kMaxBinders - 1; i > 0; --i) pPeep->m_Binders[i] = pPeep->m_Binders[i - 1];
+  pPeep->m_Binders[0] = pPeep->m_Binders[1] ? new InputBinder(*pPeep->m_Binders[1]) : new InputBinder();
+  if (bExclusive) {
+    pPeep->m_Flags |= kFlag_Exclusive;
+    s.bExclusiveMode = true;
+  }
+  return true;
+}
+
+void UserMan::PopBinder(PeepIndex uPeep, bool bExclusive, bool bSuppressAsserts) {
+  UserManState& s = UserManState::Get();
+  Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  for (uint32_t i = 0; i + 1 < kMaxBinders; ++i) pPeep->m_Binders[i] = pPeep->m_Binders[i + 1];
+  pPeep->m_Binders[kMaxBinders - 1] = nullptr;
+  if (!bSuppressAsserts && !pPeep->m_Binders[0])
+    UserManBinders::Report(__LINE__, "bSuppressAsserts || g_Peeps[uPeepIndex].m_Binders[0] != 0");
+  if (bExclusive) {
+    pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Exclusive);
+    bool bAny = false;
+    for (const Peep& rPeep : s.Peeps) bAny = bAny || (rPeep.m_Flags & kFlag_Exclusive) != 0;
+    s.bExclusiveMode = bAny;
+  }
+}
+
+void UserMan::CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest) {
+  UserManState& s = UserManState::Get();
+  if (uSource >= kMaxPeeps) UserManBinders::Report(__LINE__, "uSourcePeepIndex < kMaxPeeps");
+  if (uGuest >= kMaxPeeps) UserManBinders::Report(__LINE__, "uGuestPeepIndex < kMaxPeeps");
+  if (uSource >= kMaxPeeps || uGuest >= kMaxPeeps) return;
+  if (!PushBinder(uGuest, false)) return;
+  const InputBinder* pFrom = s.Peeps[uSource].m_Binders[0].Get();
+  s.Peeps[uGuest].m_Binders[0] = pFrom ? new InputBinder(*pFrom) : new InputBinder();
+}
+
+InputBinder* UserMan::GetPeepBinder(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  return pPeep ? pPeep->m_Binders[0].Get() : nullptr;
+}
+
+InputBinder* UserMan::GetPrincipalBinder() {
+  UserManState& s = UserManState::Get();
+  const PeepIndex uPrimary = GetPrimaryPeep();
+  if (uPrimary < kMaxPeeps && UserManBinders::HasBinding(s.Peeps[uPrimary].m_Binders[0].Get()))
+    return s.Peeps[uPrimary].m_Binders[0].Get();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (p != uPrimary && (s.Peeps[p].m_Flags & kFlag_InUse) != 0 &&
+        UserManBinders::HasBinding(s.Peeps[p].m_Binders[0].Get()))
+      return s.Peeps[p].m_Binders[0].Get();
+  UserManBinders::Report(__LINE__, "0&&\"principal or other user has with bindings!\"");
+  return nullptr;
+}
+
+HRESULT UserMan::AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource, const char* pszAction) {
+  InputBinder* pBinder = GetPeepBinder(uPeep);
+  InputSource* pSource = InputSystem::FindSource(pszSource);
+  uint32_t uIndex = 0;
+  if (!pBinder || !pSource) return E_FAIL;
+  if (FAILED(pSource->GetDevice()->FindActionByName(pszAction, &uIndex))) {
+    UserManBinders::Report(__LINE__, "XSUCCEEDED(hResult)");
+    return E_FAIL;
+  }
+  const QebPtr<InputMapper> pNode = new InputMapGet(pSource, uIndex);
+  return pBinder->SetChannelMapperByName(pszChannel, pNode.Get());
+}
+
+void UserMan::RemoveBinding(PeepIndex uPeep, const char* pszChannel) {
+  if (InputBinder* pBinder = GetPeepBinder(uPeep)) pBinder->SetChannelMapperByName(pszChannel, nullptr);
+}
+
+void UserMan::ClearPeepBinder(PeepIndex uPeep) {
+  InputBinder* pBinder = GetPeepBinder(uPeep);
+  if (!pBinder) {
+    if (uPeep < kMaxPeeps) UserManBinders::Report(__LINE__, "g_Peeps[uPeepIndex].m_Binders[0] != 0");
+    return;
+  }
+  UserManBinders::Clear(pBinder);
+}
+
+void UserMan::ClearAllBinders() {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_Binders[0]) ClearPeepBinder(p);
+}
+
+QebPtr<InputBinder> UserMan::CreateDefaultBinder(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  QebPtr<InputBinder> pBinder = new InputBinder();
+  UserManBinders::SizeToChannels(pBinder.Get());
+  if (pPeep) SetDefaultBindings(*pPeep, pBinder.Get());
+  return pBinder;
+}
+
+void UserMan::ResetPeepBinder(PeepIndex uPeep) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep || !pPeep->m_Binders[0]) return;
+  UserManBinders::Clear(pPeep->m_Binders[0].Get());
+  UserManBinders::SizeToChannels(pPeep->m_Binders[0].Get());
+  SetDefaultBindings(*pPeep, pPeep->m_Binders[0].Get());
+}
+
+void UserMan::ResetAllBinders() {
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p)
+    if (UserManState::Get().Peeps[p].m_Binders[0]) ResetPeepBinder(p);
+}
+
+void UserMan::ReplacePeepSibling(const Sibling& rOld, const Sibling& rNew) {
+  const PeepIndex uPeep = GetPeepForSibling(rOld);
+  if (uPeep == kInvalidPeep) return;
+  Peep& rPeep = UserManState::Get().Peeps[uPeep];
+  rPeep.m_Sibling = rNew;
+  UserManBinders::LoadSiblingBindings(rPeep, rNew);
+}
+
+void UserMan::ReloadPeepBindings(PeepIndex uPeep) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  UserManBinders::LoadSiblingBindings(*pPeep, pPeep->m_Sibling);
+  UserManBinders::RetargetToPad(*pPeep);
+}
+
+void UserMan::ReloadPrimaryBindings() {
+  const Sibling primary = GetPeepSibling(GetPrimaryPeep());
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    Peep& rPeep = UserManState::Get().Peeps[p];
+    if (!IsPeepActive(p) || rPeep.m_Sibling != primary) continue;
+    UserManBinders::LoadSiblingBindings(rPeep, primary);
+    return;
+  }
+}
+
+void UserMan::RebindTeamPeeps(int32_t iTeam) {
+  UserManState& s = UserManState::Get();
+  uint32_t uUsers = 0;
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    Peep& rPeep = s.Peeps[p];
+    if (!IsPeepActive(p)) continue;
+    if (rPeep.m_Team == iTeam && iTeam >= 0) {
+      if (rPeep.m_GuiUser >= 0) uUsers |= 1u << rPeep.m_GuiUser;
+      if ((rPeep.m_Flags & kFlag_Exclusive) != 0) continue;
+      const Sibling* pLoad = nullptr;
+      if (rPeep.m_Sibling.GetIndex() != -1) pLoad = &rPeep.m_Sibling;
+      else if (rPeep.m_HostPeep >= 0 && rPeep.m_HostPeep < static_cast<int32_t>(kMaxPeeps))
+        pLoad = &s.Peeps[rPeep.m_HostPeep].m_Sibling;
+      if (pLoad) UserManBinders::LoadSiblingBindings(rPeep, *pLoad);
+      UserManBinders::RetargetToPad(rPeep);
+    } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 && (rPeep.m_Sibling.GetIndex() != -1 || rPeep.m_HostPeep != -1)) {
+      // A profile peep gives no input until its own team's turn.
+      if (rPeep.m_Binders[0]) UserManBinders::Clear(rPeep.m_Binders[0].Get());
+    }
+  }
+  s.uActivatedUsers = uUsers;
+}
+
+HRESULT UserMan::GetBindingKeyTexts(PeepIndex uPeep, const char* pszChannel, const char* pszSource,
+                                    std::vector<std::string>& rNames) {
+  const InputBinder* pBinder = GetPeepBinder(uPeep);
+  const InputSource* pSource = InputSystem::FindSource(pszSource);
+  if (!pBinder || !pSource) return E_FAIL;
+  return pBinder->CollectActionNames(pszChannel, pSource, rNames);
+}
+
+uint32_t UserMan::GetPeepControlScheme(PeepIndex uPeep) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  const UserManState& s = UserManState::Get();
+  uint32_t uScheme = 0;
+  if (pPeep && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pPeep->m_Sibling.GetGamerCode(), &uScheme))
+    return uScheme;
+  return 0;
+}
+
+void UserMan::SetPeepControlScheme(PeepIndex uPeep, uint32_t uScheme) {
+  const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  const UserManState& s = UserManState::Get();
+  if (pPeep && s.SaveHooks.pfnSetPadLayout) s.SaveHooks.pfnSetPadLayout(pPeep->m_Sibling.GetGamerCode(), uScheme);
+}
+
+uint32_t UserMan::GetPrimaryControlScheme() {
+  const PeepIndex uPrimary = GetPrimaryPeep();
+  if (!IsPeepActive(uPrimary)) return 0;
+  const uint32_t uScheme = GetPeepControlScheme(uPrimary);
+  if (uScheme < GetPadLayoutCount()) return uScheme;
+  UserManBinders::Report(__LINE__, "!\"Incorrect control scheme index\"");
+  return 0;
+}
+
+const char* UserMan::GetPadLayoutText(uint32_t uScheme) {
+  static const char* const s_apszLayouts[] = {"FE.PadLayout.Ragnavor", "FE.PadLayout.Modern"};
+  return uScheme < 2 ? s_apszLayouts[uScheme] : "INVALID LAYOUT";
+}
+
+const char* UserMan::GetControlLegendText(uint32_t uScheme, uint32_t uEntry) {
+  static const char* const s_apszLegend[11] = {
+      "FE.Controls.ZoomOut",  "FE.Controls.ToggleNames",  "FE.Controls.Movement",   "FE.Controls.Movement",
+      "FE.Controls.ZoomIn",   "FE.Controls.Toggle",       "FE.Controls.Vehicle",    "FE.Controls.WeaponsPanel",
+      "FE.Controls.FireSelect", "FE.Controls.Jump",       "FE.Controls.Camera"};
+  if (uScheme > 1 || uEntry >= 11) return "INVALID LAYOUT";
+  // The modern layout swaps fire and jump.
+  if (uScheme == 1 && (uEntry == 8 || uEntry == 9)) uEntry = 17 - uEntry;
+  return s_apszLegend[uEntry];
+}
+
+void UserMan::SetControlSchemeChanged(bool bChanged) { UserManState::Get().bControlSchemeChanged = bChanged; }
+bool UserMan::IsControlSchemeChanged() { return UserManState::Get().bControlSchemeChanged; }

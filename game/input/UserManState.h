@@ -1,0 +1,54 @@
+// The user manager's module state, shared by its units (UserMan*.cpp).
+// Not for use outside the user manager.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/input/UserMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xapp/BaseTask.h"
+
+struct UserManState {
+  UserMan::Peep Peeps[UserMan::kMaxPeeps];
+  int32_t iPrimaryPeep = -1;
+  std::vector<PeepIndex> PendingRemovals;
+
+  // Per-channel flags, grown 64 entries at a time.
+  std::vector<uint8_t> Recorded;
+  std::vector<uint8_t> AnyInput;
+  QebPtr<InputDevice> pAnyInputDevice;
+  QebPtr<QebScript::Datum> pControlRemap;
+  QebPtr<QebScript::Datum> pDefaultKeybindings;
+  bool bDefaultKeybindingsTried = false;
+
+  bool bExclusiveMode = false;
+  bool bInputFrozen = false;
+  bool bPulse = false;
+  float fPulseTimer = 0.0f;
+  uint64_t uRivalFilter = 0;
+  uint64_t uSpareCode = 0;
+  bool bControlSchemeChanged = false;
+
+  bool (*pfnGetOption)(const char* pszPath) = nullptr;
+  bool (*pfnIsAuditActive)() = nullptr;
+  UserMan::SaveHooks SaveHooks;
+
+  // Direct key routing (until the raw input translator feeds the sources).
+  struct KeyBinding {
+    uint32_t uKeyCode;
+    int32_t iChannel;
+  };
+  static constexpr uint32_t kMaxKeyBindings = 256;
+  KeyBinding KeyBindings[kMaxKeyBindings] = {};
+  uint32_t uKeyBindings = 0;
+  uint8_t aKeysDown[UserMan::kMaxChannels] = {};
+  uint32_t uActivatedUsers = UserMan::GetAllUsersMask();
+  std::unique_ptr<TaskListener> pInputListener;
+  std::vector<UserMan::PadBinding> PadBindings;
+
+  static UserManState& Get();
+  bool GetOption(const char* pszPath) const { return pfnGetOption != nullptr && pfnGetOption(pszPath); }
+  // The record, or null (reported "uPeepIndex < kMaxPeeps") for a bad index.
+  UserMan::Peep* Peep(PeepIndex uPeep, int32_t iLine);
+};

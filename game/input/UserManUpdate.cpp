@@ -1,0 +1,159 @@
+// The user manager's tick: each active peep's any-input values and the
+// value of every game channel, handed to its GUI user and its targets.
+#include "game/gui/GuiCore.h"
+#include "game/input/InputBinder.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/InputTarget.h"
+#include "game/input/UserMan.h"
+#include "game/input/UserManState.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace UserManUpdate {
+
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
+}
+
+void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, float* pAny, float* pRecordable) {
+  const UserManState& s = UserManState::Get();
+  float fAny = 0.0f, fRecordable = 0.0f;
+  if (s.uRivalFilter == 0) {
+    if (const InputSource* pKeyboard = InputSystem::FindSource("Keyboard"))
+      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i) fAny = pKeyboard->GetActionValue(i);
+  }
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  for (uint32_t c = 0; c < uChannels && (fAny == 0.0f || fRecordable == 0.0f); ++c) {
+    if (c >= s.AnyInput.size() || s.AnyInput[c] == 0) continue;
+    const bool bRecorded = c < s.Recorded.size() && s.Recorded[c] != 0;
+    if (s.uRivalFilter != 0) {
+      // Only the filtered player's recordable channels count, the last read
+      // winning.
+      if (!bRecorded || rPeep.m_RivalCode != s.uRivalFilter) continue;
+      float v = 0.0f;
+      if (pBinder) pBinder->GetChannelValue(c, &v);
+      fAny = v;
+      continue;
+    }
+    float v = 0.0f;
+    const bool bRead = pBinder && SUCCEEDED(pBinder->GetChannelValue(c, &v));
+    if (fAny == 0.0f) fAny = v;
+    if (fRecordable == 0.0f && bRecorded) fRecordable = v;
+    if (bRead && fAny != 0.0f && fRecordable != 0.0f) break;
+  }
+  *pAny = fAny;
+  *pRecordable = fRecordable;
+}
+
+}  // namespace UserManUpdate
+
+void UserMan::Update(float fTimeStep) {
+  ProcessPeepRemovals();
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) UpdatePeep(p);
+  UserManState& s = UserManState::Get();
+  if (s.fPulseTimer < 0.0f) {
+    s.bPulse = true;
+    s.fPulseTimer = 0.1f;
+  } else {
+    s.bPulse = false;
+    s.fPulseTimer -= fTimeStep;
+  }
+}
+
+void UserMan::UpdatePeep(PeepIndex uPeep) {
+  UserManState& s = UserManState::Get();
+  Peep* pPeep = s.Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  if (s.bInputFrozen && s.pfnIsAuditActive && s.pfnIsAuditActive()) return;
+  if ((pPeep->m_Flags & kFlag_Active) == 0) return;
+  const bool bSuppressed = s.bExclusiveMode && (pPeep->m_Flags & kFlag_Exclusive) == 0;
+  InputBinder* pBinder = pPeep->m_Binders[0].Get();
+
+  // Controller events go out under the peep's profile (a guest's host's);
+  // without one they wait in their sources.
+  const Sibling* pReporting = nullptr;
+  if (pPeep->m_Sibling.IsValid()) pReporting = &pPeep->m_Sibling;
+  else if (pPeep->m_HostPeep >= 0 && pPeep->m_HostPeep < static_cast<int32_t>(kMaxPeeps) &&
+           s.Peeps[pPeep->m_HostPeep].m_Sibling.IsValid())
+    pReporting = &s.Peeps[pPeep->m_HostPeep].m_Sibling;
+  bool bConnected = false, bChanged = false;
+  int32_t iArgument = -1;
+  if (pReporting && pBinder && pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument)) {
+    if (bConnected) pPeep->m_Flags |= kFlag_Connected;
+    else pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Connected);
+  }
+
+  float fAny = 0.0f, fRecordable = 0.0f;
+  UserManUpdate::ComputeAnyInput(*pPeep, pBinder, &fAny, &fRecordable);
+  if (InputSource* pSource = pPeep->m_Source.Get()) {
+    uint32_t uIndex = 0;
+    if (SUCCEEDED(pSource->FindActionByName("AnyInput", &uIndex))) pSource->SetActionValue(uIndex, fAny);
+    if (SUCCEEDED(pSource->FindActionByName("AnyRecordableInput", &uIndex))) pSource->SetActionValue(uIndex, fRecordable);
+  }
+
+  if (bSuppressed || !pBinder) return;
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  for (uint32_t c = 0; c < uChannels; ++c) {
+    float v = 0.0f;
+    if (FAILED(pBinder->GetChannelValue(c, &v))) continue;
+    Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
+    for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
+      if (pTarget) pTarget->SetChannelValue(c, v);
+  }
+}
+
+bool UserMan::IsPeepAnyInput(PeepIndex uPeep, bool bRecordable) {
+  if (uPeep >= kMaxPeeps || !IsPeepActive(uPeep)) return false;
+  const InputSource* pSource = UserManState::Get().Peeps[uPeep].m_Source.Get();
+  uint32_t uIndex = 0;
+  if (!pSource || FAILED(pSource->FindActionByName(bRecordable ? "AnyRecordableInput" : "AnyInput", &uIndex)))
+    return false;
+  return pSource->GetActionValue(uIndex) != 0.0f;
+}
+
+bool UserMan::IsAnyInputOnChannel(int32_t iChannel) {
+  UserManState& s = UserManState::Get();
+  if (iChannel < 0 || iChannel >= kMaxChannels) {
+    UserManUpdate::Report(__LINE__, "g_AnyInputHead + uInputChannel < g_AnyInputTail");
+    return false;
+  }
+  if (s.aKeysDown[iChannel] != 0) return true;
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    if (!IsPeepActive(p) || !s.Peeps[p].m_Binders[0]) continue;
+    float v = 0.0f;
+    if (SUCCEEDED(s.Peeps[p].m_Binders[0]->GetChannelValue(static_cast<uint32_t>(iChannel), &v)) && v != 0.0f)
+      return true;
+  }
+  return false;
+}
+
+bool UserMan::AddPeepTarget(PeepIndex uPeep, InputTarget* pTarget) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep || !pTarget) return false;
+  for (QebPtr<InputTarget>& rSlot : pPeep->m_Targets) {
+    if (rSlot) continue;
+    rSlot = pTarget;
+    return true;
+  }
+  UserManUpdate::Report(__LINE__, "false");
+  return false;
+}
+
+void UserMan::RemovePeepTarget(PeepIndex uPeep, InputTarget* pTarget) {
+  Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
+  if (!pPeep) return;
+  for (QebPtr<InputTarget>& rSlot : pPeep->m_Targets) {
+    if (rSlot.Get() != pTarget) continue;
+    rSlot = nullptr;
+    return;
+  }
+}
+
+void UserMan::SetAnyInputRivalFilter(uint64_t uCode) { UserManState::Get().uRivalFilter = uCode; }
+void UserMan::SetInputFrozen(bool bFrozen) { UserManState::Get().bInputFrozen = bFrozen; }
+void UserMan::SetAuditActiveQuery(bool (*pfnIsAuditActive)()) { UserManState::Get().pfnIsAuditActive = pfnIsAuditActive; }
+bool UserMan::IsPulse() { return UserManState::Get().bPulse; }
+bool UserMan::IsExclusiveMode() { return UserManState::Get().bExclusiveMode; }
+void UserMan::SetSpareCode(uint64_t uCode) { UserManState::Get().uSpareCode = uCode; }
+uint64_t UserMan::GetSpareCode() { return UserManState::Get().uSpareCode; }

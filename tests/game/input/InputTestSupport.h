@@ -1,0 +1,59 @@
+// The input layer as the program sets it up (the registry's built-in
+// devices, the game's actions), with the sources the raw input translator
+// would publish for one user on pad 0: "Keyboard", "Mouse", "GamePad0" and
+// "Pointer0".
+#pragma once
+
+#include <cstring>
+
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace InputTestSupport {
+
+inline QebPtr<QebScript::Datum> ParseText(const char* pszText) {
+  return QebScript::Datum::Parse("test", pszText, pszText + std::strlen(pszText));
+}
+
+struct Registry {
+  QebPtr<InputSource> pKeyboard, pMouse, pPad, pPointer;
+
+  Registry() {
+    QebScript::Datum::InitSystem();
+    InputSystem::Shutdown();
+    InputSystem::Initialise();
+    UserMan::Clear();
+    UserMan::RegisterActions();
+    UserMan::SetDefaultKeybindingsData(ParseText("DefaultKeybindings = { Pause = { Key = Escape; Pad = Start; } DebugMenu = { Key = F12; } }"));
+    pKeyboard = new InputSource("Keyboard", InputSystem::FindDevice("Keyboard"));
+    pMouse = new InputSource("Mouse", InputSystem::FindDevice("Mouse"));
+    pPad = new InputSource("GamePad0", InputSystem::FindDevice("GamePad"));
+    QebPtr<InputDevice> pPointerDevice = new InputDevice("Pointer");
+    const char* const apszActions[] = {"GuiPosX", "GuiPosY", "NormalisedPosX", "NormalisedPosY", "DeltaX",
+                                       "DeltaY",  "TargetWorldX", "TargetWorldY", "MouseMoved"};
+    for (uint32_t i = 0; i < 9; ++i) pPointerDevice->AddAction(apszActions[i], i);
+    pPointer = new InputSource("Pointer0", pPointerDevice.Get());
+    for (InputSource* p : {pKeyboard.Get(), pMouse.Get(), pPad.Get(), pPointer.Get()}) InputSystem::AddSource(p);
+  }
+  ~Registry() {
+    UserMan::Clear();
+    UserMan::SetDefaultKeybindingsData(nullptr);
+    UserMan::SetOptionQuery(nullptr);
+    UserMan::Shutdown();
+    InputSystem::Shutdown();
+    InputSystem::ClearChannels();
+    pKeyboard = pMouse = pPad = pPointer = nullptr;
+    QebScript::Datum::ShutdownSystem();
+  }
+
+  static void Press(InputSource* pSource, const char* pszAction, float fValue) {
+    uint32_t uIndex = 0;
+    if (SUCCEEDED(pSource->FindActionByName(pszAction, &uIndex))) pSource->SetActionValue(uIndex, fValue);
+  }
+};
+
+}  // namespace InputTestSupport

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "game/input/InputBinder.h"
+#include "game/input/InputTarget.h"
+#include "game/input/UserMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/input/InputTestSupport.h"
+
+namespace {
+
+using InputTestSupport::Registry;
+
+// Keeps the last value of every channel a peep sends.
+class UserManTestTarget : public InputTarget {
+ public:
+  void SetChannelValue(uint32_t uChannel, float fValue) override { m_Values[uChannel] = fValue; }
+  std::map<uint32_t, float> m_Values;
+};
+
+struct UserManFixture : ::testing::Test {
+  Registry registry;
+  float Channel(PeepIndex uPeep, const char* pszChannel) const {
+    float f = -99.0f;
+    UserMan::GetPeepBinder(uPeep)->GetChannelValueByName(pszChannel, &f);
+    return f;
+  }
+  void ReleaseAll() const {
+    for (InputSource* p : {registry.pKeyboard.Get(), registry.pPad.Get(), registry.pMouse.Get()})
+      for (uint32_t i = 0; i < p->GetActionCount(); ++i) p->SetActionValue(i, 0.0f);
+  }
+};
+
+bool UserManTestDemoMode(const char* pszPath) { return std::string(pszPath) == "?DemoMode"; }
+uint32_t g_uUserManTestLayout = 0;
+bool UserManTestGetLayout(uint64_t, uint32_t* pLayout) {
+  *pLayout = g_uUserManTestLayout;
+  return true;
+}
+
+TEST_F(UserManFixture, DefaultBindingsFollowThePadLayout) {
+  UserMan::SaveHooks hooks;
+  hooks.pfnGetPadLayout = &UserManTestGetLayout;
+  UserMan::SetSaveHooks(hooks);
+  const Sibling profile(QebPlatform::Gamer::CreateLocal(0x77), 0);
+  const struct {
+    uint32_t uSaved;
+    bool bDemo;
+    const char* pszUpKey;
+    const char* pszFireButton;
+  } kCases[] = {{0, false, "Up", "A"}, {1, false, "w", "X"}, {0, true, "w", "X"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszUpKey);
+    g_uUserManTestLayout = c.uSaved;
+    UserMan::SetOptionQuery(c.bDemo ? &UserManTestDemoMode : nullptr);
+    const PeepIndex uPeep = UserMan::AddPeepForSibling(profile);
+    ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+    // Defaults are built for pad 0.
+    Registry::Press(registry.pKeyboard.Get(), c.pszUpKey, 1.0f);
+    EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnUp"), 1.0f);
+    Registry::Press(registry.pPad.Get(), c.pszFireButton, 1.0f);
+    EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnFireWeapon"), 1.0f);
+    ReleaseAll();
+    UserMan::RemovePeep(uPeep);
+  }
+  UserMan::SetSaveHooks(UserMan::SaveHooks());
+}
+
+TEST_F(UserManFixture, TheDefaultsCombineKeysPadsAndTheFile) {
+  const PeepIndex uPeep = UserMan::AddPeep();
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  Registry::Press(registry.pKeyboard.Get(), "Left", 1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnLeft"), 1.0f);
+  Registry::Press(registry.pPad.Get(), "DpadLeft", 1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnLeft"), 0.0f);
+  ReleaseAll();
+  // The stick fully left: the creature goes left, not right; navigation
+  // reads only its own half.
+  Registry::Press(registry.pPad.Get(), "LeftX", -1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnLeft"), 1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "ZarnRight"), 0.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "NavigateRight"), 0.0f);
+  ReleaseAll();
+  // "Pause" comes from the keybindings file: Escape xor pad Start.
+  Registry::Press(registry.pKeyboard.Get(), "Escape", 1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "Pause"), 1.0f);
+  Registry::Press(registry.pPad.Get(), "Start", 1.0f);
+  EXPECT_FLOAT_EQ(Channel(uPeep, "Pause"), 0.0f);
+  ReleaseAll();
+}
+
+TEST_F(UserManFixture, AFullTableRefusesEveryAdd) {
+  const Sibling host(QebPlatform::Gamer::CreateLocal(0x10), 0);
+  EXPECT_EQ(UserMan::AddPeepForSibling(host), 0u);
+  for (uint32_t i = 1; i < UserMan::kMaxPeeps; ++i) EXPECT_EQ(UserMan::AddPeep(), i);
+  EXPECT_EQ(UserMan::AddPeep(), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x20), 0)), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::AddPadPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x20), 0)), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::AddGuestPeep(host), UserMan::kInvalidPeep);
+  EXPECT_EQ(UserMan::kInvalidPeep, 100u);
+  // GUI user slots go from 0 in order.
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) EXPECT_EQ(UserMan::MapUserToGui(p), static_cast<int32_t>(p));
+}
+
+TEST_F(UserManFixture, GuestsFollowTheirHost) {
+  const Sibling host(QebPlatform::Gamer::CreateLocal(0x10), 3);
+  // No record holds the host: no guest.
+  EXPECT_EQ(UserMan::AddGuestPeep(host), UserMan::kInvalidPeep);
+  const PeepIndex uHost = UserMan::AddPadPeepForSibling(host);
+  const PeepIndex uGuest = UserMan::AddGuestPeep(host);
+  ASSERT_NE(uGuest, UserMan::kInvalidPeep);
+  EXPECT_TRUE(UserMan::IsGuestPeep(uGuest));
+  EXPECT_EQ(UserMan::GetHostPeep(uGuest), uHost);
+  EXPECT_EQ(UserMan::GetPeepLoginCode(uGuest), 2u);
+  // Removing guests of a sibling nobody holds removes nothing.
+  UserMan::RemoveGuestPeeps(Sibling(QebPlatform::Gamer::CreateLocal(0x99), 0));
+  EXPECT_TRUE(UserMan::IsPeepActive(uGuest));
+  UserMan::RemoveGuestPeeps(host);
+  EXPECT_FALSE(UserMan::IsPeepActive(uGuest));
+  EXPECT_TRUE(UserMan::IsPeepActive(uHost));
+  // Removing a host leaves its guests without one.
+  const PeepIndex uGuest2 = UserMan::AddGuestPeep(host);
+  UserMan::QueuePeepRemoval(uHost);
+  EXPECT_TRUE(UserMan::IsPeepActive(uHost));
+  UserMan::Update();
+  EXPECT_FALSE(UserMan::IsPeepActive(uHost));
+  EXPECT_FALSE(UserMan::IsPeepActive(uGuest2));  // the queued removal takes the host's guests first
+  EXPECT_FALSE(UserMan::IsPeepActive(UserMan::kInvalidPeep));
+}
+
+TEST(Sibling, NamesAndOrder) {
+  const struct {
+    const char* pszName;
+    bool bValid;
+  } kCases[] = {{"", false},           {"abcdefghijklmnop", true}, {"abcdefghijklmnopq", false}, {" abc", false},
+                {"abc\t", false},      {"a%d", false},             {"say \"hi\"", false},        {"Zarn", true},
+                {"\xC3\xA9\xC3\xA9", true}};
+  for (const auto& c : kCases) EXPECT_EQ(Sibling::IsValidName(c.pszName), c.bValid) << c.pszName;
+  const QebPlatform::Gamer gamer = QebPlatform::Gamer::CreateLocal(0x42);
+  EXPECT_LT(Sibling(gamer, 0), Sibling(gamer, 5));
+  EXPECT_LT(Sibling(gamer, 5), Sibling(gamer, -1));
+  EXPECT_NE(Sibling(), Sibling());
+  EXPECT_EQ(Sibling(gamer, 1), Sibling(gamer, 1));
+  Sibling sibling(gamer, 1);
+  QebAssertCapture capture;
+  sibling.Clear(3);
+  EXPECT_TRUE(sibling.IsValid());
+  sibling.Clear(0);
+  EXPECT_FALSE(sibling.IsValid());
+  EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(UserManFixture, BinderStacksRestoreAndExclusiveModeLastsForItsHolders) {
+  const PeepIndex uA = UserMan::AddPeep();
+  const PeepIndex uB = UserMan::AddPeep();
+  InputBinder* pFirst = UserMan::GetPeepBinder(uA);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(UserMan::PushBinder(uA, false));
+  EXPECT_NE(UserMan::GetPeepBinder(uA), pFirst);
+  {
+    // A fourth push would drop the first binder: refused.
+    QebAssertCapture capture;
+    EXPECT_FALSE(UserMan::PushBinder(uA, false));
+    EXPECT_EQ(capture.Count(), 1u);
+  }
+  for (int32_t i = 0; i < 3; ++i) UserMan::PopBinderPlain(uA);
+  EXPECT_EQ(UserMan::GetPeepBinder(uA), pFirst);
+
+  UserMan::PushBinder(uA, true);
+  UserMan::PushBinder(uB, true);
+  UserMan::PopBinder(uA, true, false);
+  EXPECT_TRUE(UserMan::IsExclusiveMode());
+  UserMan::PopBinder(uB, true, false);
+  EXPECT_FALSE(UserMan::IsExclusiveMode());
+}
+
+TEST_F(UserManFixture, AFifthTargetIsRefused) {
+  const PeepIndex uPeep = UserMan::AddPeep();
+  QebPtr<UserManTestTarget> apTargets[5];
+  QebAssertCapture capture;
+  for (int32_t i = 0; i < 5; ++i) {
+    apTargets[i] = new UserManTestTarget();
+    EXPECT_EQ(UserMan::AddPeepTarget(uPeep, apTargets[i].Get()), i < 4) << i;
+  }
+  EXPECT_EQ(capture.Count(), 1u);
+  UserMan::RemovePeepTarget(uPeep, apTargets[1].Get());
+  EXPECT_TRUE(UserMan::AddPeepTarget(uPeep, apTargets[4].Get()));
+}
+
+// The road a key takes: the source's value, the peep's binder, the update's
+// channel output and the peep's any-input values.
+TEST_F(UserManFixture, AnUpdateHandsTheBoundValuesOn) {
+  const PeepIndex uPeep = UserMan::AddPeep();
+  UserMan::ClearPeepBinder(uPeep);
+  QebPtr<InputDevice> pDevice = new InputDevice("Test");
+  pDevice->AddAction("Push", 0);
+  QebPtr<InputSource> pSource = new InputSource("Test", pDevice.Get());
+  InputSystem::AddSource(pSource.Get());
+  ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRight", "Test", "Push"), 0);
+  QebPtr<UserManTestTarget> pTarget = new UserManTestTarget();
+  UserMan::AddPeepTarget(uPeep, pTarget.Get());
+  pSource->SetActionValue(0, 1.0f);
+  UserMan::UpdatePeep(uPeep);
+  EXPECT_FLOAT_EQ(pTarget->m_Values[16], 1.0f);
+  EXPECT_TRUE(UserMan::IsPeepAnyInput(uPeep, false));
+  EXPECT_TRUE(UserMan::IsPeepAnyInput(uPeep, true));
+  EXPECT_TRUE(UserMan::IsAnyInputOnChannel(16));
+  // In exclusive mode a peep without the exclusive binder sends nothing but
+  // keeps its any-input values.
+  const PeepIndex uOther = UserMan::AddPeep();
+  UserMan::PushBinder(uOther, true);
+  pSource->SetActionValue(0, 0.5f);
+  UserMan::UpdatePeep(uPeep);
+  EXPECT_FLOAT_EQ(pTarget->m_Values[16], 1.0f);
+  EXPECT_TRUE(UserMan::IsPeepAnyInput(uPeep, false));
+  UserMan::PopBinder(uOther, true, false);
+  UserMan::UpdatePeep(uPeep);
+  EXPECT_FLOAT_EQ(pTarget->m_Values[16], 0.5f);
+  EXPECT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRight", "NoSource", "Push"), E_FAIL);
+}
+
+TEST_F(UserManFixture, ThePulseComesOncePerTenthOfASecond) {
+  int32_t iPulses = 0, iFirst = -1;
+  for (int32_t i = 0; i < 60; ++i) {
+    UserMan::Update(1.0f / 60.0f);
+    if (UserMan::IsPulse()) {
+      ++iPulses;
+      if (iFirst < 0) iFirst = i;
+    }
+  }
+  EXPECT_EQ(iFirst, 1);
+  EXPECT_GE(iPulses, 8);
+  EXPECT_LE(iPulses, 9);
+}
+
+TEST(UserManTexts, SchemesAndLegends) {
+  EXPECT_STREQ(UserMan::GetPadLayoutText(1), "FE.PadLayout.Modern");
+  EXPECT_STREQ(UserMan::GetControlLegendText(0, 8), "FE.Controls.FireSelect");
+  EXPECT_STREQ(UserMan::GetControlLegendText(1, 8), "FE.Controls.Jump");
+  EXPECT_STREQ(UserMan::GetControlLegendText(1, 9), "FE.Controls.FireSelect");
+  EXPECT_STREQ(UserMan::GetControlLegendText(2, 0), "INVALID LAYOUT");
+  EXPECT_FALSE(UserMan::IsRemappable("Pause", UserMan::RCT_Max));
+  EXPECT_FALSE(UserMan::IsRemappable(nullptr, UserMan::RCT_Keyboard));
+  QebScript::Datum::InitSystem();
+  UserMan::SetControlRemapData(
+      InputTestSupport::ParseText("ControlRemap = { KeyboardNotRemappableList = { a = Pause; } }").Get());
+  EXPECT_FALSE(UserMan::IsRemappable("Pause", UserMan::RCT_Keyboard));
+  EXPECT_TRUE(UserMan::IsRemappable("pause", UserMan::RCT_Keyboard));
+  EXPECT_TRUE(UserMan::IsRemappable("Pause", UserMan::RCT_GamePad));
+  UserMan::SetControlRemapData(nullptr);
+  QebScript::Datum::ShutdownSystem();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/teams/TeamLogic.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+// Outside a round there is no match: every team record is empty but real,
+// which is all the ammunition, delays and slots need.
+struct TeamLogicFixture : ::testing::Test {
+  QebPtr<TeamLogic> pTeams = new TeamLogic();
+  std::vector<uint8_t> Save() {
+    std::vector<uint8_t> bytes(pTeams->GetDataSize() + 4096);
+    pTeams->SaveData(bytes.data());
+    return bytes;
+  }
+};
+
+TEST_F(TeamLogicFixture, TheBlockKeepsItsPaddingAsConstructed) {
+  const std::vector<uint8_t> bytes = Save();
+  const TeamLogic::TeamData& data = pTeams->GetData();
+  const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(&data);
+  for (uint32_t t = 0; t < 6; ++t) {
+    const uint32_t uRecord = 52 + t * 664;
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(pBytes[uRecord + 601 + i], 0xCD) << t;
+    for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(pBytes[uRecord + 662 + i], 0xCD) << t;
+  }
+  EXPECT_EQ(std::memcmp(bytes.data(), pBytes, sizeof(TeamLogic::TeamData)), 0);
+}
+
+TEST_F(TeamLogicFixture, AmmunitionCapsAtNineAndUnlimitedStays) {
+  const struct {
+    const char* pszWhat;
+    uint8_t uStart, uAdd, uResult;
+    bool bNew;
+  } kAdds[] = {{"3 on 8", 8, 3, 9, true}, {"255 on 4", 4, 255, 255, true}, {"2 on 255", 255, 2, 255, false},
+               {"254 on 0", 0, 254, 9, true}};
+  for (const auto& c : kAdds) {
+    pTeams->SetAmmo(1, 4, c.uStart);
+    pTeams->ClearEquipNew(1, 4);
+    pTeams->AddAmmo(1, 4, c.uAdd);
+    EXPECT_EQ(pTeams->GetAmmo(1, 4), c.uResult) << c.pszWhat;
+    EXPECT_EQ(pTeams->IsEquipNew(1, 4), c.bNew) << c.pszWhat;
+  }
+  pTeams->SetAmmo(1, 4, 12);
+  EXPECT_EQ(pTeams->GetAmmo(1, 4), 9);
+  pTeams->SetAmmo(1, 4, 3);
+  pTeams->SubtractAmmo(1, 4, 5);
+  EXPECT_EQ(pTeams->GetAmmo(1, 4), 0);
+  QebAssertCapture capture;
+  pTeams->AddAmmo(6, 4, 1);
+  pTeams->AddAmmo(1, 126, 1);
+  EXPECT_EQ(capture.Count(), 2u);
+}
+
+TEST_F(TeamLogicFixture, DelaysCountDownAndAnnounceTheLowestFreed) {
+  pTeams->SetAmmo(0, 3, 1);
+  pTeams->SetAmmo(0, 7, 1);
+  pTeams->SetEquipDelay(0, 3, 1);
+  pTeams->SetEquipDelay(0, 7, 1);
+  pTeams->SetAmmo(0, 9, 1);
+  pTeams->SetEquipDelay(0, 9, 255);
+  EXPECT_FALSE(pTeams->IsEquipAvailable(0, 3));
+  EXPECT_EQ(pTeams->ReleaseDelays(0), 3);
+  EXPECT_TRUE(pTeams->IsEquipAvailable(0, 3));
+  EXPECT_TRUE(pTeams->IsEquipAvailable(0, 7));
+  EXPECT_EQ(pTeams->GetEquipDelay(0, 9), 255);
+  EXPECT_EQ(pTeams->ReleaseDelays(0), -1);
+}
+
+TEST_F(TeamLogicFixture, UpgradeSlotsAndThePendingPreview) {
+  // A team outside the match has its slots cleared to {0, 0}: cancelling
+  // those crafts empties them.
+  for (int32_t i = 0; i < 5; ++i) pTeams->CancelUpgradedWeapon(2, 0);
+  EXPECT_EQ(pTeams->GetFreeUpgradeSlot(2), 0);
+  pTeams->AddUpgradedWeapon(2, 50);
+  EXPECT_EQ(pTeams->GetUpgradeSlotEquip(2, 0), 50);
+  EXPECT_FALSE(pTeams->IsUpgradeSlotReady(2, 0));
+  pTeams->CompleteUpgradedWeapon(2, 50);
+  EXPECT_TRUE(pTeams->HasUpgradedWeapon(2, 50));
+  pTeams->AddUpgradedWeapon(2, 50);
+  pTeams->CompleteUpgradedWeapon(2, 50);  // one ready slot stays, the other frees
+  EXPECT_EQ(pTeams->GetUpgradeSlotEquip(2, 1), TeamLogic::kEquip_Nothing);
+  EXPECT_EQ(pTeams->GetFreeUpgradeSlot(2), 1);
+  pTeams->SetPendingCraft(2, 60, 1);
+  EXPECT_EQ(pTeams->GetUpgradeSlotEquip(2, 1), 60);
+  EXPECT_FALSE(pTeams->IsUpgradeSlotReady(2, 1));
+  pTeams->ClearPendingCraft();
+  EXPECT_FALSE(pTeams->HasPendingCraft());
+  EXPECT_EQ(pTeams->GetZarnIndex(-1, 0), -1);
+  EXPECT_EQ(pTeams->GetZarnIndex(0, -1), -1);
+}
+
+TEST_F(TeamLogicFixture, ARestoredBlockOutOfRangeIsRefusedWhole) {
+  pTeams->SetAmmo(0, 5, 4);
+  const std::vector<uint8_t> bytes = Save();
+  pTeams->SetAmmo(0, 5, 1);
+  pTeams->RestoreData(bytes.data());
+  EXPECT_EQ(pTeams->GetAmmo(0, 5), 4);
+  // Unit count 49 in team 3, then alliance 7: both refused whole.
+  for (const uint32_t uOffset : {52u + 3u * 664u + 4u, 0u}) {
+    std::vector<uint8_t> bad = bytes;
+    bad[uOffset] = 49;
+    bad[52 + 349 + 5] = 7;  // team 0's ammunition of equipment 5: nothing may be taken
+    QebAssertCapture capture;
+    pTeams->RestoreData(bad.data());
+    EXPECT_EQ(pTeams->GetAmmo(0, 5), 4) << uOffset;
+    EXPECT_EQ(capture.Count(), 1u);
+  }
+  // A peer's surrender of a team the match does not have is ignored.
+  QebAssertCapture capture;
+  pTeams->ApplyNetworkSurrender(7);
+  EXPECT_FALSE(pTeams->IsTeamOut(0));
+}
+
+}  // namespace
