@@ -87,8 +87,9 @@ class WS_System {
   void UpdateDestruction();
 
   // World content. The world and prefab file formats come with their own
-  // work: until then these report that they cannot read or write a world
-  // and answer false.
+  // work: until then those report that they cannot read or write a world
+  // and answer false. A baked world's terrain section is read by the baker
+  // (only while the random generator is idle).
   bool SerialiserIn(const Json::Value& root);
   bool SerialiserOut(Json::Value& root);
   bool SerialiseInBakedWorld(IXStream* pStream);
@@ -118,8 +119,8 @@ class WS_System {
   bool IsEditorMode() const { return m_eRunMode == WS_MODE_EDITOR || m_eRunMode == WS_MODE_BOTH; }
   bool IsRuntimeMode() const { return m_eRunMode == WS_MODE_RUNTIME || m_eRunMode == WS_MODE_BOTH; }
   bool GetShellOption() const { return m_bShellOption; }
-  // No level can be loaded in this build.
-  bool IsWorldReady() const { return false; }
+  // A baked world is loaded and the collision manager holds its land state.
+  bool IsWorldReady() const;
 
   void SetAbsoluteTimeProvider(TimeProvider pfnProvider) { m_AbsoluteTimeProvider = pfnProvider; }
   TimeProvider GetAbsoluteTimeProvider() const { return m_AbsoluteTimeProvider; }
