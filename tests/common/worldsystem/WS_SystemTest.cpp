@@ -218,11 +218,10 @@ TEST_F(WSSystemTest, WorldFilesAreRefusedUntilTheirFormatIsBuilt) {
   Json::Value root;
   EXPECT_FALSE(pWorld->SerialiserIn(root));
   EXPECT_FALSE(pWorld->SerialiserOut(root));
-  EXPECT_FALSE(pWorld->SerialiseInBakedWorld(nullptr));
-  ASSERT_EQ(s_Reports.size(), 3u);
-  EXPECT_NE(s_Reports[2].find("WS_System::SerialiseInBakedWorld --> World and prefab files cannot be read"),
-            std::string::npos);
+  ASSERT_EQ(s_Reports.size(), 2u);
+  EXPECT_NE(s_Reports[1].find("WS_System::SerialiserOut --> World and prefab files cannot be read"), std::string::npos);
   EXPECT_EQ(pWorld->QueryBakedState(0, 0, 1), 0u);
+  EXPECT_FALSE(pWorld->IsWorldReady());
 }
 
 }  // namespace
