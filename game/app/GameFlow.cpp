@@ -622,7 +622,7 @@ void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
 bool GameFlowLoadBakedWorld(std::string& strWhy) {
   XString strWorld;
   if (GameOptions::GetText("?World", strWorld) < 0 || strWorld.c_str() == nullptr || strWorld.c_str()[0] == 0) {
-    GameFlowLog("GameFlow: the match names no baked world (option World): it is played without a landscape\n");
+    GameApp::Log(20, "GameFlow", "the match names no baked world (option World): it is played without a landscape");
     return true;
   }
   std::string strFailure;
@@ -632,12 +632,12 @@ bool GameFlowLoadBakedWorld(std::string& strWhy) {
   }
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady()) {
-    GameFlowLog("Not entering game due to Collision Manager not having Collision Data / Unsafe!\n");
+    GameApp::Log(30, "GameFlow", "Not entering game due to Collision Manager not having Collision Data / Unsafe!");
     strWhy = std::string("its baked world '") + strWorld.c_str() + "' holds no land";
     return false;
   }
-  GameFlowLog("GameFlow: baked world '%s' loaded (%u land pixels)\n", strWorld.c_str(),
-              pWorld->GetCollisionManager().GetSolidPixelCount());
+  GameApp::Log(20, "GameFlow", "baked world '%s' loaded (%u land pixels)", strWorld.c_str(),
+               pWorld->GetCollisionManager().GetSolidPixelCount());
   return true;
 }
 

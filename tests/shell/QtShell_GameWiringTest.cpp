@@ -44,7 +44,7 @@ void GameWiringRunAndCheck() {
         "GuiTest: least form", "GuiWebcam: least form", "World destruction: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
-        "GameFlow: baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)"})
+        "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown"})
