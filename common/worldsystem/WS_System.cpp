@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -57,7 +58,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, world and prefab files, the runtime scene graph, baking, "
+  return "WS_System: least form, prefab files, the runtime scene graph, baking, "
          "destruction, water drawing, silhouettes and random generation are not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement and exclusion "
          "are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
@@ -381,8 +382,34 @@ bool CannotYet(const char* pszOperation) {
 }
 }  // namespace WS_SystemImpl
 
-bool WS_System::SerialiserIn(const Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserIn"); }
-bool WS_System::SerialiserOut(Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserOut"); }
+bool WS_System::SerialiserIn(const Json::Value& worldObject) {
+  // A "World" value of another kind reads as an empty object: every part
+  // takes its defaults.
+  static const Json::Value s_EmptyWorld(Json::objectValue);
+  const Json::Value& root = worldObject.isObject() ? worldObject : s_EmptyWorld;
+  const Json::Value& system = WS_Json::Member(root, "system");
+  m_bShowGrid = WS_Json::GetBool(system, "m_bShowGrid", false);
+  m_bShowBakeableOnly = WS_Json::GetBool(system, "m_bShowBakeableOnly", false);
+  m_GridUnit = WS_Json::GetInt(system, "m_GridUnit", 64);
+  bool bResult = m_WorldInfo.SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  bResult = m_WaterGeomManager.GetEnvironment().SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  // Always the level graph, whichever graph is current.
+  m_SceneGraph.RemoveAll();
+  bResult = m_SceneGraph.SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  return bResult;
+}
+
+bool WS_System::SerialiserOut(Json::Value& root) {
+  root["system"]["m_bShowGrid"] = m_bShowGrid;
+  root["system"]["m_bShowBakeableOnly"] = m_bShowBakeableOnly;
+  root["system"]["m_GridUnit"] = m_GridUnit;
+  m_WorldInfo.SerialiserOut(root);
+  m_WaterGeomManager.GetEnvironment().SerialiserOut(root);
+  return m_SceneGraph.SerialiserOut(root);
+}
 bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
   QEB_ASSERT(m_pWorldBaker);
   if (!m_pWorldBaker) return false;

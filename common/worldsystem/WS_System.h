@@ -86,10 +86,11 @@ class WS_System {
   // The game's destruction step.
   void UpdateDestruction();
 
-  // World content. The world and prefab file formats come with their own
-  // work: until then those report that they cannot read or write a world
-  // and answer false. A baked world's terrain section is read by the baker
-  // (only while the random generator is idle).
+  // World content. SerialiserIn/Out read and write the "World" object of a
+  // world file (settings, world information, environment, level graph).
+  // The prefab operations come with their own work: until then they report
+  // that they cannot and answer false. A baked world's terrain section is
+  // read by the baker (only while the random generator is idle).
   bool SerialiserIn(const Json::Value& root);
   bool SerialiserOut(Json::Value& root);
   bool SerialiseInBakedWorld(IXStream* pStream);
