@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -57,9 +58,9 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, world and prefab files, baked worlds, the runtime scene graph, baking, "
-         "destruction, collision, buildings, water drawing, silhouettes and random generation are not built: "
-         "they answer idle, no level loads, node kinds other than root, group, layer, placement and exclusion "
+  return "WS_System: least form, prefab files, the runtime scene graph, baking, "
+         "destruction, water drawing, silhouettes and random generation are not built: "
+         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement and exclusion "
          "are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
 }
 
@@ -105,7 +106,7 @@ void WS_System::Reset() {
   m_bShellOption = false;
   m_pfnNodeLoadNotify = nullptr;
   if (m_pRunTimeSceneGraph) m_pRunTimeSceneGraph->ClearRuntime();
-  m_CollisionManager.Reset();
+  m_CollisionManager.Release();
   if (m_pWorldBaker) m_pWorldBaker->Reset();
   if (m_pSilhouetteRenderer) m_pSilhouetteRenderer->Reset();
   if (m_pRandomPreviewer) {
@@ -141,6 +142,7 @@ bool WS_System::Initialise(int32_t iRunMode, const char* /*pszRootPath*/, bool b
     return false;
   }
   if (!m_pWorldBaker) m_pWorldBaker = std::make_unique<WS_Baker>();
+  m_CollisionManager.SetBaker(m_pWorldBaker.get());
   if (IsEditorMode() && !m_pSilhouetteRenderer) m_pSilhouetteRenderer = std::make_unique<WS_SilhouetteRenderer>();
   if (!m_pRandomPreviewer) m_pRandomPreviewer = std::make_unique<WS_RandomGeneratorPreviewer>();
   if (!m_pRunTimeSceneGraph) m_pRunTimeSceneGraph = std::make_unique<WS_RunTimeSceneGraph>();
@@ -176,13 +178,13 @@ void WS_System::ResetWorld() {
   m_bViewDirty = true;
   m_WaterGeomManager.Reset();
   m_DestructionManager.Reset();
-  m_CollisionManager.Reset();
+  m_CollisionManager.ResetLandState();
   if (m_pRunTimeSceneGraph) {
     m_pRunTimeSceneGraph->ClearRuntime();
     m_pRunTimeSceneGraph->ReleaseRuntimeInstances(&m_SceneGraph);
   }
   m_SceneGraph.RemoveAll();
-  if (m_pWorldBaker) m_pWorldBaker->Reset();
+  if (m_pWorldBaker) m_pWorldBaker->ReleaseLayers();
   ReleaseWorldResources();
 }
 
@@ -380,10 +382,58 @@ bool CannotYet(const char* pszOperation) {
 }
 }  // namespace WS_SystemImpl
 
-bool WS_System::SerialiserIn(const Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserIn"); }
-bool WS_System::SerialiserOut(Json::Value& /*root*/) { return WS_SystemImpl::CannotYet("WS_System::SerialiserOut"); }
-bool WS_System::SerialiseInBakedWorld(IXStream* /*pStream*/) {
-  return WS_SystemImpl::CannotYet("WS_System::SerialiseInBakedWorld");
+bool WS_System::SerialiserIn(const Json::Value& worldObject) {
+  // A "World" value of another kind reads as an empty object: every part
+  // takes its defaults.
+  static const Json::Value s_EmptyWorld(Json::objectValue);
+  const Json::Value& root = worldObject.isObject() ? worldObject : s_EmptyWorld;
+  const Json::Value& system = WS_Json::Member(root, "system");
+  m_bShowGrid = WS_Json::GetBool(system, "m_bShowGrid", false);
+  m_bShowBakeableOnly = WS_Json::GetBool(system, "m_bShowBakeableOnly", false);
+  m_GridUnit = WS_Json::GetInt(system, "m_GridUnit", 64);
+  bool bResult = m_WorldInfo.SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  bResult = m_WaterGeomManager.GetEnvironment().SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  // Always the level graph, whichever graph is current.
+  m_SceneGraph.RemoveAll();
+  bResult = m_SceneGraph.SerialiserIn(root);
+  QEB_ASSERT(bResult);
+  return bResult;
+}
+
+bool WS_System::SerialiserOut(Json::Value& root) {
+  root["system"]["m_bShowGrid"] = m_bShowGrid;
+  root["system"]["m_bShowBakeableOnly"] = m_bShowBakeableOnly;
+  root["system"]["m_GridUnit"] = m_GridUnit;
+  m_WorldInfo.SerialiserOut(root);
+  m_WaterGeomManager.GetEnvironment().SerialiserOut(root);
+  return m_SceneGraph.SerialiserOut(root);
+}
+bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
+  QEB_ASSERT(m_pWorldBaker);
+  if (!m_pWorldBaker) return false;
+  // The generator's worker reads the level graph that a load empties.
+  const int32_t iGenState = m_RandomGenerator.GetState();
+  if (iGenState != WS_RandomGenerator::kState_Idle && iGenState != WS_RandomGenerator::kState_ThemeLoaded) {
+    QEB_ASSERT(!"Unexpected WS_RandomGenerator state when doing SerialiseInBakedWorld!");
+    return false;
+  }
+  if (!m_pWorldBaker->SerialiseInBakedWorld(pStream)) {
+    WSRM_InternalWarn("WS_System::SerialiseInBakedWorld --> Problem Loading Baked World");
+    WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Baked World");
+    return false;
+  }
+  if (!m_DestructionManager.LoadThemeTextures()) {
+    WSRM_InternalWarn("WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
+    WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
+    return false;
+  }
+  return true;
+}
+
+bool WS_System::IsWorldReady() const {
+  return m_pWorldBaker && m_pWorldBaker->IsBakedWorldReady() && m_CollisionManager.IsLandStateReady();
 }
 bool WS_System::LoadLocal(XID /*prefab*/) { return WS_SystemImpl::CannotYet("WS_System::LoadLocal"); }
 bool WS_System::EditPrefab(XID /*prefab*/, const Json::Value& /*prefabJson*/) {

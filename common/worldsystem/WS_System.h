@@ -86,9 +86,11 @@ class WS_System {
   // The game's destruction step.
   void UpdateDestruction();
 
-  // World content. The world and prefab file formats come with their own
-  // work: until then these report that they cannot read or write a world
-  // and answer false.
+  // World content. SerialiserIn/Out read and write the "World" object of a
+  // world file (settings, world information, environment, level graph).
+  // The prefab operations come with their own work: until then they report
+  // that they cannot and answer false. A baked world's terrain section is
+  // read by the baker (only while the random generator is idle).
   bool SerialiserIn(const Json::Value& root);
   bool SerialiserOut(Json::Value& root);
   bool SerialiseInBakedWorld(IXStream* pStream);
@@ -118,8 +120,8 @@ class WS_System {
   bool IsEditorMode() const { return m_eRunMode == WS_MODE_EDITOR || m_eRunMode == WS_MODE_BOTH; }
   bool IsRuntimeMode() const { return m_eRunMode == WS_MODE_RUNTIME || m_eRunMode == WS_MODE_BOTH; }
   bool GetShellOption() const { return m_bShellOption; }
-  // No level can be loaded in this build.
-  bool IsWorldReady() const { return false; }
+  // A baked world is loaded and the collision manager holds its land state.
+  bool IsWorldReady() const;
 
   void SetAbsoluteTimeProvider(TimeProvider pfnProvider) { m_AbsoluteTimeProvider = pfnProvider; }
   TimeProvider GetAbsoluteTimeProvider() const { return m_AbsoluteTimeProvider; }

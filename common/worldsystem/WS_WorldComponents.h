@@ -1,6 +1,7 @@
 // The world system's components whose work comes later: the runtime scene
-// graph, the baker, the silhouette renderer, the random generator and its
-// previewer, and the destruction, collision and building managers. Each
+// graph, the silhouette renderer, the random generator and its previewer.
+// The baker and the destruction, collision and building managers have
+// their own files, included at the end. Each
 // holds the operations the world system drives every frame and answers
 // idle: nothing is queued, nothing is baked or carved, no state is read
 // back. The world system says so once at start-up.
@@ -21,19 +22,6 @@ class WS_RunTimeSceneGraph {
   void ReleaseRuntimeInstances(WS_SceneGraph* /*pGraph*/) {}
   void CreateRuntimeInstances(WS_SceneGraph* /*pGraph*/) {}
   bool Update(const XMatrix4f& /*matrix*/) { return true; }
-};
-
-class WS_Baker {
- public:
-  static constexpr int32_t kBakeFinished = 3;
-  void Reset() {}
-  // No bake is ever started: the state stays finished.
-  int32_t GetBakeState() const { return kBakeFinished; }
-  bool HasQueuedWork() const { return false; }
-  void Step() {}
-  void RenderStep() {}
-  // No baked world is held: every cell reads 0.
-  uint32_t QueryState(int32_t /*x*/, int32_t /*y*/, uint32_t /*uKind*/) const { return 0; }
 };
 
 class WS_SilhouetteRenderer {
@@ -122,63 +110,7 @@ class WS_RandomGenerator {
   uint32_t m_uGenerationsRequested = 0;
 };
 
-// One request to cut the landscape (world coordinates).
-struct WS_LandDamageRequest {
-  float m_Time;
-  float m_X, m_Y, m_Z;
-  float m_Radius;
-  float m_Strength;  // [0, 1]
-  bool m_OverrideIndestructible;
-};
-
-// Least form: the landscape cut comes with the destruction work. Until then
-// the requests are counted and the latest kMaxKept kept, and nothing is cut.
-class WS_DestructionManager {
- public:
-  static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, land damage requests are counted but cut no landscape";
-  static constexpr uint32_t kMaxKept = 256;
-  bool IsInitialised() const { return false; }
-  bool Shutdown() { return true; }
-  void Reset() {
-    m_LandDamage.clear();
-    m_uLandDamageCount = 0;
-  }
-  bool Update() { return true; }
-  void LoadThemeTextures() {}
-  void AddLandDamage(float fTime, float fX, float fY, float fZ, float fRadius, float fStrength,
-                     bool bOverrideIndestructible) {
-    if (m_LandDamage.size() >= kMaxKept) m_LandDamage.erase(m_LandDamage.begin());
-    m_LandDamage.push_back({fTime, fX, fY, fZ, fRadius, fStrength, bOverrideIndestructible});
-    ++m_uLandDamageCount;
-  }
-  uint32_t GetLandDamageCount() const { return m_uLandDamageCount; }
-  const std::vector<WS_LandDamageRequest>& GetLandDamageRequests() const { return m_LandDamage; }
-
- private:
-  std::vector<WS_LandDamageRequest> m_LandDamage;
-  uint32_t m_uLandDamageCount = 0;
-};
-
-class WS_CollisionManager {
- public:
-  void Reset() {}
-};
-
-class WS_BuildingManager {
- public:
-  static constexpr float kFadeRate = 0.1f;
-  bool Initialise() {
-    m_bInitialised = true;
-    return true;
-  }
-  bool IsInitialised() const { return m_bInitialised; }
-  bool Shutdown() {
-    m_bInitialised = false;
-    return true;
-  }
-  bool Update() { return true; }
-
- private:
-  bool m_bInitialised = false;
-};
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DestructionManager.h"

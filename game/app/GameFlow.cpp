@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BakedWorldLoader.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameClassRegistry.h"
 #include "game/app/GameGuiBoot.h"
@@ -641,6 +643,31 @@ void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
     if (pApp->GetFatalErrorText().IsEmpty()) pApp->SetFatalErrorText(szText);
 }
 
+// The match's baked world (option "World", a storage path): its land state
+// must be ready before the match starts. Without the option the match is
+// played without a landscape, and says so.
+bool GameFlowLoadBakedWorld(std::string& strWhy) {
+  XString strWorld;
+  if (GameOptions::GetText("?World", strWorld) < 0 || strWorld.c_str() == nullptr || strWorld.c_str()[0] == 0) {
+    GameApp::Log(20, "GameFlow", "the match names no baked world (option World): it is played without a landscape");
+    return true;
+  }
+  std::string strFailure;
+  if (!BakedWorldLoader::LoadPath(strWorld.c_str(), strFailure)) {
+    strWhy = std::string("its baked world '") + strWorld.c_str() + "' cannot be loaded: " + strFailure;
+    return false;
+  }
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady()) {
+    GameApp::Log(30, "GameFlow", "Not entering game due to Collision Manager not having Collision Data / Unsafe!");
+    strWhy = std::string("its baked world '") + strWorld.c_str() + "' holds no land";
+    return false;
+  }
+  GameApp::Log(20, "GameFlow", "baked world '%s' loaded (%u land pixels)", strWorld.c_str(),
+               pWorld->GetCollisionManager().GetSolidPixelCount());
+  return true;
+}
+
 }  // namespace
 
 void GameFlow::StepAutoExec() {
@@ -665,6 +692,7 @@ void GameFlow::StepAutoExec() {
       if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
       bPlayable = false;
     }
+    if (bPlayable && bHasLevel && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
     if (!bPlayable) {
       GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
     } else if (State() != nullptr) {

@@ -1,8 +1,9 @@
 // The program as `zarns` runs it, with the data folder's own options
-// ("?AutoExec" with its level): start-up installs every step of the game
-// task manager's tick, naming each least form once; the round's start
-// snapshot is taken; the network services of the boot run idle; the match
-// plays to its end and the program exits 0.
+// ("?AutoExec" with its level and baked world): start-up installs every
+// step of the game task manager's tick, naming each least form once; the
+// match's baked world loads; the round's start snapshot is taken; the
+// network services of the boot run idle; the match plays to its end and
+// the program exits 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,7 +43,9 @@ void GameWiringRunAndCheck() {
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
         "GuiTest: least form", "GuiWebcam: least form", "World destruction: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
-        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form"})
+        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form",
+        "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
+        "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",

@@ -213,16 +213,31 @@ TEST_F(WSSystemTest, LayersTiersAndTheAbsoluteTime) {
   EXPECT_EQ(pWorld->GetAbsoluteTimeProvider(), &HostTime);
 }
 
-TEST_F(WSSystemTest, WorldFilesAreRefusedUntilTheirFormatIsBuilt) {
+TEST_F(WSSystemTest, TheWorldObjectRoundTripsItsSettingsAndDefaultsMissingKeys) {
   WS_System* pWorld = WS_System::GetInstance();
-  Json::Value root;
-  EXPECT_FALSE(pWorld->SerialiserIn(root));
-  EXPECT_FALSE(pWorld->SerialiserOut(root));
-  EXPECT_FALSE(pWorld->SerialiseInBakedWorld(nullptr));
-  ASSERT_EQ(s_Reports.size(), 3u);
-  EXPECT_NE(s_Reports[2].find("WS_System::SerialiseInBakedWorld --> World and prefab files cannot be read"),
-            std::string::npos);
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  Json::Value in;
+  in["system"]["m_bShowGrid"] = true;
+  in["system"]["m_GridUnit"] = 32;
+  in["scenegraph"]["nodeloop"] = 0u;
+  ASSERT_TRUE(pWorld->SerialiserIn(in));
+  EXPECT_TRUE(pWorld->GetShowGrid());
+  EXPECT_FALSE(pWorld->GetShowBakeableOnly());
+  EXPECT_EQ(pWorld->GetGridUnit(), 32);
+  Json::Value out;
+  ASSERT_TRUE(pWorld->SerialiserOut(out));
+  EXPECT_TRUE(out["system"]["m_bShowGrid"].asBool());
+  EXPECT_EQ(out["system"]["m_GridUnit"].asInt(), 32);
+  EXPECT_TRUE(out.isMember("WS_WorldInfo"));
+  EXPECT_TRUE(out.isMember("WS_Environment"));
+  EXPECT_TRUE(out.isMember("scenegraph"));
+  // A "World" object of the wrong kind reads the defaults and no level.
+  QebAssertCapture asserts;
+  EXPECT_FALSE(pWorld->SerialiserIn(Json::Value("not an object")));
+  EXPECT_FALSE(pWorld->GetShowGrid());
+  EXPECT_EQ(pWorld->GetGridUnit(), 64);
   EXPECT_EQ(pWorld->QueryBakedState(0, 0, 1), 0u);
+  EXPECT_FALSE(pWorld->IsWorldReady());
 }
 
 }  // namespace

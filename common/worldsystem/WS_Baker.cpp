@@ -1,0 +1,230 @@
+#include "common/worldsystem/WS_Baker.h"
+
+#include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssert.h"
+
+WS_Baker::WS_Baker() : m_pState(new WS_BakingStates) {
+  QEB_ASSERT(m_pState);
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+    m_BakedLayers[uLayer] = std::make_unique<WS_BakedLayer>();
+  Reset();
+}
+
+WS_Baker::~WS_Baker() {
+  Reset();
+  m_BuildingIds.clear();
+}
+
+void WS_Baker::Reset() {
+  m_bStatusGood = true;
+  for (auto& entry : m_BakedLayers) entry.second->Reset();
+  m_BuildingIds.clear();
+}
+
+void WS_Baker::ReleaseLayers() {
+  for (auto& entry : m_BakedLayers) entry.second->GetGrid().ReleaseTextures();
+  m_bBakedWorldReady = false;
+  Reset();
+}
+
+WS_BakedLayer* WS_Baker::GetBakedLayer(uint32_t uLayer) const {
+  const auto it = m_BakedLayers.find(uLayer);
+  return it == m_BakedLayers.end() ? nullptr : it->second.get();
+}
+
+bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount) {
+  using namespace WS_BakedStream;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    uint32_t uMarker = 0;
+    if (!ReadU32(pStream, &uMarker)) return false;
+    WS_BakeDivision division;
+    if (uVersion >= 3) {
+      uint32_t uDivisionVersion = 0;
+      uint32_t a[5] = {};
+      if (!ReadU32(pStream, &uDivisionVersion)) return false;
+      for (uint32_t& uValue : a)
+        if (!ReadU32(pStream, &uValue)) return false;
+      division.uWidth = a[0];
+      division.uHeight = a[1];
+      division.uReserved = a[2];
+      division.uBakedLayer = a[3];
+      division.uKind = a[4];
+    }
+    const uint32_t bakedLayer = division.uBakedLayer;
+    constexpr uint32_t WS_BAKEDLAYER_BG = WS_BakedLayer::WS_BAKEDLAYER_BG;
+    constexpr uint32_t WS_BAKEDLAYER_MAX = WS_BakedLayer::WS_BAKEDLAYER_FG + 1;
+    // A record for no layer cannot be placed anywhere.
+    if (bakedLayer < WS_BakedLayer::WS_BAKEDLAYER_BG || bakedLayer > WS_BakedLayer::WS_BAKEDLAYER_FG) {
+      QEB_ASSERT(bakedLayer >= WS_BAKEDLAYER_BG && bakedLayer < WS_BAKEDLAYER_MAX);
+      return false;
+    }
+    WS_BakedLayer* pLayer = GetBakedLayer(bakedLayer);
+    pLayer->Reset();
+    pLayer->SetDivision(division);
+    if (!pLayer->SerialiseInBaked(pStream, m_pState.get())) return false;
+  }
+  return true;
+}
+
+bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
+  using namespace WS_BakedStream;
+  WS_System* pWorld = WS_System::PeekInstance();
+  Reset();
+  m_bBakedWorldReady = false;
+  if (pWorld) pWorld->GetLevelSceneGraph().RemoveAll();
+  uint32_t uVersion = 0;
+  uint32_t uCount = 0;
+  bool bRead = ReadU32(pStream, &uVersion);
+  m_bStatusGood &= uVersion == kBakedWorldVersion;
+  QEB_ASSERT(m_bStatusGood);
+  bRead = bRead && ReadU32(pStream, &uCount);
+  m_bStatusGood &= uCount >= kLayerRecordCount;
+  QEB_ASSERT(m_bStatusGood);
+  m_pState->Clear();
+  bRead = bRead && ReadLayerRecords(pStream, uVersion, uCount);
+  if (bRead && uVersion >= 2) {
+    uint32_t uBuildings = 0;
+    bRead = ReadU32(pStream, &uBuildings) && uBuildings <= Remaining(pStream);
+    if (bRead) {
+      std::vector<uint8_t> ids(uBuildings);
+      bRead = ReadBytes(pStream, ids.data(), uBuildings);
+      if (bRead && pWorld) {
+        WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+        buildings.Clear();
+        for (uint8_t uID : ids) buildings.Add(uID);
+      }
+    }
+  }
+  if (!bRead) {
+    // A section that cannot be placed leaves no half world behind.
+    m_bStatusGood = false;
+    Reset();
+    m_pState->Clear();
+    if (pWorld) pWorld->GetCollisionManager().ResetLandState();
+    return false;
+  }
+  if (pWorld) {
+    pWorld->GetWaterGeomManager().SetEnabled(true);
+    WS_CollisionManager& collision = pWorld->GetCollisionManager();
+    collision.Initialise();
+    collision.BuildFromStates(*m_pState);
+  }
+  m_bBakedWorldReady = true;
+  return true;
+}
+
+bool WS_Baker::SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]) {
+  using namespace WS_BakedStream;
+  if (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)) return false;
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer) {
+    WS_BakeDivision division;
+    division.uWidth = WS_BakingStates::kWidth;
+    division.uHeight = WS_BakingStates::kHeight;
+    division.uBakedLayer = uLayer;
+    division.uKind = 2;
+    if (!WriteU32(pStream, 1) || !WriteU32(pStream, kDivisionVersion) || !WriteU32(pStream, division.uWidth) ||
+        !WriteU32(pStream, division.uHeight) || !WriteU32(pStream, division.uReserved) ||
+        !WriteU32(pStream, division.uBakedLayer) || !WriteU32(pStream, division.uKind))
+      return false;
+    WS_BakedLayer* pLayer = GetBakedLayer(uLayer);
+    pLayer->SetDivision(division);
+    if (!pLayer->SerialiseOutBaked(pStream, apPictures ? apPictures[uLayer - 1] : nullptr, *m_pState)) return false;
+  }
+  return WriteU32(pStream, static_cast<uint32_t>(m_BuildingIds.size())) &&
+         WriteBytes(pStream, m_BuildingIds.data(), static_cast<uint32_t>(m_BuildingIds.size()));
+}
+
+uint32_t WS_Baker::QueryState(int32_t x, int32_t y, uint32_t uKind) const {
+  const uint32_t uColumn = static_cast<uint32_t>(x + 4096);
+  const uint32_t uRow = static_cast<uint32_t>(y + 2048);
+  if (uColumn >= WS_BakingStates::kWidth || uRow >= WS_BakingStates::kHeight) return 0;
+  switch (uKind) {
+    case 1:
+      return m_pState->Cell(uColumn, uRow) & WS_BakingStates::kIndestructibleBit;
+    case 2:
+      return (m_pState->Cell(uColumn, uRow) & WS_BakingStates::kBuildingBits) >> 3;
+    case 0:
+      QEB_ASSERT(false);
+      return 0;
+    default:
+      QEB_ASSERT(0 && "Not Implemented");
+      return 0;
+  }
+}
+
+namespace WS_BakerImpl {
+inline int32_t ClampTo(int32_t v, int32_t iMax) { return v < 0 ? 0 : (v > iMax ? iMax : v); }
+// A sampling step of at least one cell, its sign kept.
+inline float AtLeastOne(float fStep, bool bZeroIsNegative) {
+  if (fStep < 0.0f || (bZeroIsNegative && fStep == 0.0f)) return fStep > -1.0f ? -1.0f : fStep;
+  return fStep < 1.0f ? 1.0f : fStep;
+}
+}  // namespace WS_BakerImpl
+
+void WS_Baker::SampleRegion(int32_t iLeft, int32_t iRight, int32_t iTop, int32_t iBottom, uint32_t uDivisions,
+                            bool* pbHasLand, bool* pbBlocked) const {
+  using WS_BakerImpl::ClampTo;
+  bool bHasLand = false;
+  bool bBlocked = false;
+  QEB_ASSERT(uDivisions != 0 && "Must have a number of divisions");
+  QEB_ASSERT(iTop >= iBottom && "Top must be greater than or equal to bottom");
+  QEB_ASSERT(iRight >= iLeft && "Left must be less than or equal to Right");
+  const float fDivisions = static_cast<float>(uDivisions != 0 ? uDivisions : 1);
+  const int32_t iLastColumn = static_cast<int32_t>(WS_BakingStates::kWidth) - 1;
+  const int32_t iLastRow = static_cast<int32_t>(WS_BakingStates::kHeight) - 1;
+  iLeft = ClampTo(iLeft, iLastColumn);
+  iRight = ClampTo(iRight, iLastColumn);
+  iTop = ClampTo(iTop, iLastRow);
+  iBottom = ClampTo(iBottom, iLastRow);
+  const float fStepX = WS_BakerImpl::AtLeastOne(static_cast<float>(iRight - iLeft) / fDivisions, false);
+  const float fStepY = WS_BakerImpl::AtLeastOne(static_cast<float>(iBottom - iTop) / fDivisions, true);
+  float fCarryX = 0.0f;
+  for (int32_t iColumn = iLeft; iColumn <= iRight && !bBlocked;) {
+    float fCarryY = 0.0f;
+    for (int32_t iRow = iTop; iRow >= iBottom;) {
+      const uint8_t uCell = m_pState->Cell(static_cast<uint32_t>(iColumn), static_cast<uint32_t>(iRow));
+      if (uCell & WS_BakingStates::kIndestructibleBit) {
+        bBlocked = true;
+        break;
+      }
+      bHasLand |= (uCell & WS_BakingStates::kLandBit) != 0;
+      fCarryY += fStepY;
+      const int32_t iAdvance = static_cast<int32_t>(fCarryY);
+      fCarryY -= static_cast<float>(iAdvance);
+      iRow += iAdvance;
+    }
+    fCarryX += fStepX;
+    const int32_t iAdvance = static_cast<int32_t>(fCarryX);
+    fCarryX -= static_cast<float>(iAdvance);
+    iColumn += iAdvance;
+  }
+  if (pbHasLand) *pbHasLand = bHasLand;
+  if (pbBlocked) *pbBlocked = bBlocked;
+}
+
+bool WS_Baker::IsIndestructibleInColumns(int32_t iX0, int32_t iX1, int32_t iTop, int32_t iBottom) const {
+  using WS_BakerImpl::ClampTo;
+  const int32_t iColumns = static_cast<int32_t>(WS_BakingStates::kWidth);
+  const int32_t iRows = static_cast<int32_t>(WS_BakingStates::kHeight);
+  iX0 = ClampTo(iX0, iColumns);
+  iX1 = ClampTo(iX1, iColumns);
+  iTop = ClampTo(iTop, iRows - 1);
+  iBottom = ClampTo(iBottom, iRows - 1);
+  for (int32_t iRow = iBottom + 1; iRow <= iTop; ++iRow)
+    for (int32_t iColumn = iX0; iColumn < iX1; ++iColumn)
+      if (m_pState->Cell(static_cast<uint32_t>(iColumn), static_cast<uint32_t>(iRow)) &
+          WS_BakingStates::kIndestructibleBit)
+        return true;
+  return false;
+}
+
+void WS_Baker::GetLandAndIndestructible(uint32_t uColumn, uint32_t uRow, bool* pbLand, bool* pbIndestructible) const {
+  uint32_t uLand = 0;
+  uint32_t uIndestructible = 0;
+  m_pState->GetCell(uColumn, uRow, &uLand, &uIndestructible, nullptr);
+  if (pbLand) *pbLand = uLand != 0;
+  if (pbIndestructible) *pbIndestructible = uIndestructible != 0;
+}

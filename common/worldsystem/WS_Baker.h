@@ -1,0 +1,83 @@
+// The baked world of a level: three landscape layers (background, middle,
+// foreground), the land-state grid and the building ids. Loading a baked
+// world's terrain section rebuilds all of them and the collision manager's
+// land state; the layer writer writes that section from pictures in
+// memory. The grid answers the game's point and region queries. Main thread
+// loads; the logic thread reads while no load runs.
+//
+// World units: x -4096..4095, y -2048..2047; grid column x + 4096, row
+// y + 2048, row 0 at the bottom.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "common/worldsystem/WS_BakedLayer.h"
+#include "common/worldsystem/WS_BakingStates.h"
+
+class IXStream;
+
+class WS_Baker {
+ public:
+  static constexpr uint32_t kBakedWorldVersion = 6;
+  static constexpr uint32_t kLayerRecordCount = 3;
+  static constexpr uint32_t kDivisionVersion = 3;
+  // The bake (rendering a level down) is not built: it is always finished.
+  static constexpr int32_t kBakeFinished = 3;
+
+  static const char* GetLeastFormNote() {
+    return "WS_Baker: least form, it cannot bake a level (no bake pass), and baked landscape cells get no "
+           "textures or geometry: baked worlds load their land state only";
+  }
+  static const char* GetBakedWorldExtension() { return "bkw"; }
+
+  WS_Baker();
+  ~WS_Baker();
+  WS_Baker(const WS_Baker&) = delete;
+  WS_Baker& operator=(const WS_Baker&) = delete;
+
+  void Reset();
+  // Between worlds: the layers' cells forgotten, then Reset.
+  void ReleaseLayers();
+
+  int32_t GetBakeState() const { return kBakeFinished; }
+  bool HasQueuedWork() const { return false; }
+  void Step() {}
+  void RenderStep() {}
+
+  // Reads the terrain section (stream at its start). A section of another
+  // version or with fewer than three layer records clears the status but
+  // still loads; a layer block that cannot be placed refuses the section
+  // (false, no world ready).
+  bool SerialiseInBakedWorld(IXStream* pStream);
+  // Writes the terrain section: the three layers from the pictures
+  // (background, middle, foreground; each 8192 x 4096 RGBA, bottom row
+  // first, null for an empty layer) over this baker's land-state grid,
+  // then the building ids.
+  bool SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]);
+
+  uint32_t QueryState(int32_t x, int32_t y, uint32_t uKind) const;
+  void SampleRegion(int32_t iLeft, int32_t iRight, int32_t iTop, int32_t iBottom, uint32_t uDivisions,
+                    bool* pbHasLand, bool* pbBlocked) const;
+  bool IsIndestructibleInColumns(int32_t iX0, int32_t iX1, int32_t iTop, int32_t iBottom) const;
+  void GetLandAndIndestructible(uint32_t uColumn, uint32_t uRow, bool* pbLand, bool* pbIndestructible) const;
+
+  bool IsStatusGood() const { return m_bStatusGood; }
+  bool IsBakedWorldReady() const { return m_bBakedWorldReady; }
+  WS_BakedLayer* GetBakedLayer(uint32_t uLayer) const;
+  WS_BakingStates& GetStates() { return *m_pState; }
+  const WS_BakingStates& GetStates() const { return *m_pState; }
+  // Building ids handed out (in that order) for the next written section.
+  std::vector<uint8_t>& GetBuildingIds() { return m_BuildingIds; }
+
+ private:
+  bool ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount);
+
+  bool m_bStatusGood = true;
+  bool m_bBakedWorldReady = false;
+  std::map<uint32_t, std::unique_ptr<WS_BakedLayer>> m_BakedLayers;
+  std::unique_ptr<WS_BakingStates> m_pState;
+  std::vector<uint8_t> m_BuildingIds;
+};

@@ -1,0 +1,260 @@
+#include "common/worldsystem/WS_CollisionManager.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "common/worldsystem/WS_BakedLayer.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_BakingStates.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace WS_CollisionManagerImpl {
+
+constexpr int32_t kColumns = 8192;
+constexpr int32_t kRows = 4096;
+// Lines are walked one pixel at a time; no line within the world is longer
+// than this, and a longer one only walks clear pixels beyond it.
+constexpr float kMaxLineSteps = 16777216.0f;
+
+static_assert(std::endian::native == std::endian::little, "the packed land state is read as little-endian words");
+
+inline uint32_t LoadWord(const uint8_t* pBytes, uint32_t uWord) {
+  uint32_t uValue = 0;
+  std::memcpy(&uValue, pBytes + static_cast<size_t>(uWord) * 4, 4);
+  return uValue;
+}
+
+}  // namespace WS_CollisionManagerImpl
+
+WS_CollisionManager::WS_CollisionManager()
+    : m_pLandstateTextureRawData(new uint8_t[kLandStateBytes]), m_ReadBackBuffer(new uint8_t[kLandStateBytes]) {
+  Release();
+}
+
+WS_CollisionManager::~WS_CollisionManager() = default;
+
+bool WS_CollisionManager::Initialise() {
+  if (m_bInitialised) Release();
+  if (!SetupCamera()) WS_Report(30, "WS_CollisionManager::Initialise --> Problem setting up the camera");
+  m_bInitialised = 1;
+  m_bExtractionRequested = 1;
+  return true;
+}
+
+void WS_CollisionManager::Release() {
+  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+  m_bInitialised = 0;
+  m_bExtractionRequested = 0;
+  m_uSolidPixelCount = 0;
+}
+
+void WS_CollisionManager::ResetLandState() {
+  std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
+  std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
+  // The land state that made the world ready is gone with it.
+  m_uSolidPixelCount = 0;
+}
+
+void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
+  const uint8_t* pCells = states.GetData();
+  uint8_t* pOut = m_pLandstateTextureRawData.get();
+  uint32_t uLand = 0;
+  const size_t uBytes = kLandStateBytes;
+  for (size_t i = 0; i < uBytes; ++i) {
+    const uint8_t* p = pCells + i * 8;
+    uint32_t uByte = 0;
+    for (uint32_t b = 0; b < 8; ++b) {
+      uByte |= ((p[b] & 0xC0u) != 0 ? 1u : 0u) << b;
+      uLand += p[b] >> 7;
+    }
+    pOut[i] = static_cast<uint8_t>(uByte);
+  }
+  m_uSolidPixelCount += uLand;
+}
+
+void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight) {
+  ExtractionViewport& v = m_CurrentExtractionViewport;
+  int32_t z = static_cast<int32_t>(fWidth / 8.0f + 1.0f);
+  int32_t x = static_cast<int32_t>(fX / 8.0f);
+  int32_t y = static_cast<int32_t>(fTop);
+  int32_t w = static_cast<int32_t>(fHeight);
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  QEB_ASSERT(z > 0 && "m_CurrentExtractionViewport.z > 0");
+  QEB_ASSERT(w > 0 && "m_CurrentExtractionViewport.w > 0");
+  if (x > 1023) x = 1023;
+  if (y > 4096) y = 4096;
+  if (z > 1024) z = 1024;
+  if (w > 4096) w = 4096;
+  if (x + z > 1023) z = 1024 - x;
+  v.x = static_cast<int16_t>(x);
+  v.y = static_cast<int16_t>(y);
+  v.z = static_cast<int16_t>(z);
+  v.w = static_cast<int16_t>(w);
+}
+
+void WS_CollisionManager::ReadBackLandState() {
+  if (!m_bExtractionRequested) return;
+  const ExtractionViewport& v = m_CurrentExtractionViewport;
+  const int32_t iBottom = v.y - v.w > 0 ? v.y - v.w : 0;
+  if (v.z > 0 && v.w > 0) {
+    for (int32_t i = 0; i < v.w && iBottom + i < static_cast<int32_t>(LANDSTATE_TEXTURE_HEIGHT); ++i)
+      std::memcpy(m_pLandstateTextureRawData.get() + v.x + static_cast<size_t>(iBottom + i) * LANDSTATE_TEXTURE_WIDTH,
+                  m_ReadBackBuffer.get() + static_cast<size_t>(i) * static_cast<size_t>(v.z), static_cast<size_t>(v.z));
+  }
+  m_bExtractionRequested = 0;
+}
+
+uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {
+  const uint32_t c = static_cast<uint32_t>(x + 4096);
+  const uint32_t r = static_cast<uint32_t>(y + 2048);
+  if (c >= static_cast<uint32_t>(WS_CollisionManagerImpl::kColumns) ||
+      r >= static_cast<uint32_t>(WS_CollisionManagerImpl::kRows))
+    return 0;
+  return (m_pLandstateTextureRawData[(c >> 3) + r * LANDSTATE_TEXTURE_WIDTH] >> (c & 7u)) & 1u;
+}
+
+uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight, float fBottom) const {
+  using namespace WS_CollisionManagerImpl;
+  float fL = fLeft + 4096.0f;
+  if (!(fL < 8192.0f)) return 0;
+  float fR = fRight + 4096.0f;
+  fL = fL < 0.0f ? 0.0f : fL;
+  fR = fR < 0.0f ? 0.0f : (fR > 8192.0f ? 8192.0f : fR);
+  const int32_t offsetLeftX = static_cast<int32_t>(fL);
+  const int32_t offsetRightX = static_cast<int32_t>(fR);
+  QEB_ASSERT(offsetRightX >= offsetLeftX);
+  if (offsetRightX <= offsetLeftX) return 0;
+  const float fB = fBottom + 2048.0f;
+  if (!(fB >= 0.0f && fB < 4096.0f)) return 0;
+  const int32_t offsetBottomY = static_cast<int32_t>(fB);
+  const float fT = fTop + 2048.0f;
+  const int32_t offsetTopY = !(fT < 4096.0f) ? 4096 : static_cast<int32_t>(fT < 0.0f ? 0.0f : fT);
+  QEB_ASSERT(offsetTopY >= offsetBottomY);
+  if (offsetTopY <= offsetBottomY) return 0;
+  const int32_t iFirstWord = offsetLeftX / 32;
+  int32_t numberOfSlots = offsetRightX / 32 - iFirstWord;
+  uint32_t uLastMask = 0xFFFFFFFFu;
+  if (offsetRightX % 32 != 0) {
+    ++numberOfSlots;
+    uLastMask = (1u << (offsetRightX % 32)) - 1u;
+  }
+  QEB_ASSERT(numberOfSlots > 0);
+  if (numberOfSlots <= 0) return 0;
+  const uint32_t uFirstMask = 0xFFFFFFFFu << (offsetLeftX % 32);
+  const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  for (int32_t row = offsetBottomY; row < offsetTopY; ++row) {
+    const uint32_t uRowWord = static_cast<uint32_t>(row) * (LANDSTATE_TEXTURE_WIDTH / 4);
+    for (int32_t i = 0; i < numberOfSlots; ++i) {
+      uint32_t uMask = 0xFFFFFFFFu;
+      if (i == 0) uMask &= uFirstMask;
+      if (i == numberOfSlots - 1) uMask &= uLastMask;
+      if (LoadWord(pBytes, uRowWord + static_cast<uint32_t>(iFirstWord + i)) & uMask) return 1;
+    }
+  }
+  return 0;
+}
+
+float WS_CollisionManager::FindFirstSolidOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
+  const float fDX = fToX - fFromX;
+  const float fDY = fToY - fFromY;
+  if (fDX * fDX + fDY * fDY < 1e-9f)
+    return IsPixelSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? 0.0f : -1.0f;
+  const float fSX = std::floor(fFromX) + 0.5f;
+  const float fSY = std::floor(fFromY) + 0.5f;
+  const float fEX = std::floor(fToX) + 0.5f;
+  const float fEY = std::floor(fToY) + 0.5f;
+  const float fLength = std::sqrt((fEX - fSX) * (fEX - fSX) + (fEY - fSY) * (fEY - fSY));
+  if (!std::isfinite(fLength)) return -1.0f;
+  const float fSteps = fLength < WS_CollisionManagerImpl::kMaxLineSteps ? fLength : WS_CollisionManagerImpl::kMaxLineSteps;
+  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+    const float t = fLength > 0.0f ? 1.0f - r / fLength : 1.0f;
+    const float fPX = (1.0f - t) * fEX + t * fSX;
+    const float fPY = (1.0f - t) * fEY + t * fSY;
+    const int32_t iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
+    const int32_t iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
+    if (IsPixelSolid(iX, iY)) {
+      const float fHX = static_cast<float>(iX) - fSX;
+      const float fHY = static_cast<float>(iY) - fSY;
+      return std::sqrt(fHX * fHX + fHY * fHY);
+    }
+  }
+  return -1.0f;
+}
+
+float WS_CollisionManager::FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
+  if (fFromX == fToX && fFromY == fToY)
+    return IsPixelSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? -1.0f : 0.0f;
+  const float fDX = fToX - fFromX;
+  const float fDY = fToY - fFromY;
+  const float fLength = std::sqrt(fDX * fDX + fDY * fDY);
+  if (!std::isfinite(fLength)) return -1.0f;
+  const float fSteps = fLength < WS_CollisionManagerImpl::kMaxLineSteps ? fLength : WS_CollisionManagerImpl::kMaxLineSteps;
+  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+    const float t = 1.0f - r / fLength;
+    const float fPX = fFromX * t + fToX * (1.0f - t);
+    const float fPY = fFromY * t + fToY * (1.0f - t);
+    if (!IsPixelSolid(static_cast<int32_t>(fPX + 0.5f), static_cast<int32_t>(fPY + 0.5f))) return r;
+  }
+  return -1.0f;
+}
+
+uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth,
+                                                 int32_t iHeight, int32_t iOffsetX, int32_t iOffsetY) const {
+  if (!pMask || iWidth <= 0 || iHeight <= 0) return 0;
+  const int32_t iHalfW = iWidth / 2;
+  const int32_t iHalfH = iHeight / 2;
+  for (int32_t i = -iHalfW; i < iHalfW; ++i) {
+    const int32_t iMaskX = iOffsetX + i;
+    if (iMaskX < 0 || iMaskX >= iWidth) continue;
+    for (int32_t m = 0; m < 2 * iHalfH; ++m) {
+      const int32_t iMaskY = iOffsetY + iHalfH - m;
+      if (iMaskY < 0 || iMaskY >= iHeight) continue;
+      if (pMask[iMaskY * iWidth + iMaskX] != 0 && IsPixelSolid(x + i, y - iHalfH + m)) return 1;
+    }
+  }
+  return 0;
+}
+
+bool WS_CollisionManager::HasBakedMiddleLayer() const {
+  const WS_BakedLayer* pLayer = m_pBaker ? m_pBaker->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_MID) : nullptr;
+  return pLayer && pLayer->GetGrid().isInitialised();
+}
+
+namespace WS_CollisionManagerImpl {
+struct GridRect {
+  int32_t iLeft, iRight, iTop, iBottom;
+};
+inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+GridRect ToGrid(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) {
+  GridRect rect;
+  rect.iLeft = Clamp(x - iWidth / 2 + 4096, 0, 8191);
+  rect.iRight = Clamp(x - iWidth / 2 + 4096 + iWidth, 0, 8191);
+  rect.iTop = Clamp(y + iHeight / 2 + 2048, 0, 4095);
+  rect.iBottom = Clamp(y + iHeight / 2 + 2048 - iHeight, 0, 4095);
+  return rect;
+}
+}  // namespace WS_CollisionManagerImpl
+
+uint8_t WS_CollisionManager::SampleBakedRegion(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight,
+                                               uint32_t uDivisions, uint8_t* pHasLand, uint8_t* pBlocked) const {
+  if (pHasLand) *pHasLand = 0;
+  if (pBlocked) *pBlocked = 0;
+  if (!HasBakedMiddleLayer()) return 0;
+  const WS_CollisionManagerImpl::GridRect rect = WS_CollisionManagerImpl::ToGrid(x, y, iWidth, iHeight);
+  bool bHasLand = false;
+  bool bBlocked = false;
+  m_pBaker->SampleRegion(rect.iLeft, rect.iRight, rect.iTop, rect.iBottom, uDivisions, &bHasLand, &bBlocked);
+  if (pHasLand) *pHasLand = bHasLand ? 1 : 0;
+  if (pBlocked) *pBlocked = bBlocked ? 1 : 0;
+  return bBlocked ? 1 : 0;
+}
+
+bool WS_CollisionManager::IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const {
+  if (!HasBakedMiddleLayer()) return false;
+  const WS_CollisionManagerImpl::GridRect rect = WS_CollisionManagerImpl::ToGrid(x, y, iWidth, iHeight);
+  return m_pBaker->IsIndestructibleInColumns(rect.iLeft, rect.iRight, rect.iTop, rect.iBottom);
+}

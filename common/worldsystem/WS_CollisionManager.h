@@ -1,0 +1,92 @@
+// The land state the game's collision code reads: one bit per land-state
+// pixel (8192 x 4096, 1 = solid), eight pixels to a byte, 1,024 bytes a
+// row, row 0 at the bottom. Pixel (c, r) is bit c mod 8 of byte c / 8 +
+// r * 1024. The baker fills it when a baked world is loaded; readiness
+// comes from that CPU copy, so a run without rendering can play. Queries
+// run on the logic worker while the main thread waits; nothing allocates.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class WS_Baker;
+class WS_BakingStates;
+
+class WS_CollisionManager {
+ public:
+  static constexpr uint32_t LANDSTATE_TEXTURE_WIDTH = 1024;
+  static constexpr uint32_t LANDSTATE_TEXTURE_HEIGHT = 4096;
+  static constexpr uint32_t kLandStateBytes = LANDSTATE_TEXTURE_WIDTH * LANDSTATE_TEXTURE_HEIGHT;
+
+  // Byte column, top row, width in bytes and height in rows of the next
+  // read-back.
+  struct ExtractionViewport {
+    int16_t x = 0;
+    int16_t y = 0;
+    int16_t z = 0;
+    int16_t w = 0;
+  };
+
+  static const char* GetLeastFormNote() {
+    return "WS_CollisionManager: least form, no collision pass is drawn: land damage is not read back into the "
+           "land state, which keeps the baked world's land";
+  }
+
+  WS_CollisionManager();
+  ~WS_CollisionManager();
+  WS_CollisionManager(const WS_CollisionManager&) = delete;
+  WS_CollisionManager& operator=(const WS_CollisionManager&) = delete;
+
+  // The baker whose land-state grid answers the region queries.
+  void SetBaker(const WS_Baker* pBaker) { m_pBaker = pBaker; }
+
+  bool Initialise();
+  bool IsInitialised() const { return m_bInitialised != 0; }
+  // The collision pass's camera: there is no pass without rendering.
+  bool SetupCamera() { return true; }
+  void Release();
+  // Between worlds: every pixel clear and the land state no longer ready.
+  void ResetLandState();
+  // Rebuilds the packed land state from the grid: a pixel is solid when
+  // its cell is land or indestructible; counts the land cells.
+  void BuildFromStates(const WS_BakingStates& states);
+
+  void SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight);
+  const ExtractionViewport& GetExtractionViewport() const { return m_CurrentExtractionViewport; }
+  void RequestExtraction() { m_bExtractionRequested = 1; }
+  bool IsExtractionRequested() const { return m_bExtractionRequested != 0; }
+  // Copies the viewport's rows of the read-back buffer into the land state.
+  // The buffer stays as the last read left it: no pass fills it yet.
+  void ReadBackLandState();
+
+  uint32_t IsPixelSolid(int32_t x, int32_t y) const;
+  uint32_t IsRectSolid(float fLeft, float fTop, float fRight, float fBottom) const;
+  // The distance from the start to the first solid (clear) pixel on the
+  // line, or -1 when there is none.
+  float FindFirstSolidOnLine(float fFromX, float fFromY, float fToX, float fToY) const;
+  float FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const;
+  // The mask is width x height bytes, row after row, centred on (x, y).
+  uint32_t IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth, int32_t iHeight,
+                              int32_t iOffsetX, int32_t iOffsetY) const;
+  // Centred integer rectangles handed to the baker's grid; 0 without a
+  // baked middle layer.
+  uint8_t SampleBakedRegion(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uDivisions,
+                            uint8_t* pHasLand, uint8_t* pBlocked) const;
+  bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
+  bool IsLandStateReady() const { return m_uSolidPixelCount > 0; }
+
+  uint32_t GetSolidPixelCount() const { return m_uSolidPixelCount; }
+  const uint8_t* GetLandState() const { return m_pLandstateTextureRawData.get(); }
+  uint8_t* GetLandState() { return m_pLandstateTextureRawData.get(); }
+
+ private:
+  bool HasBakedMiddleLayer() const;
+
+  uint8_t m_bInitialised = 0;
+  uint32_t m_uSolidPixelCount = 0;
+  uint8_t m_bExtractionRequested = 0;
+  std::unique_ptr<uint8_t[]> m_pLandstateTextureRawData;
+  std::unique_ptr<uint8_t[]> m_ReadBackBuffer;
+  ExtractionViewport m_CurrentExtractionViewport;
+  const WS_Baker* m_pBaker = nullptr;
+};

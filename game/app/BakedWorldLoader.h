@@ -1,0 +1,20 @@
+// Loads a baked world into the world system in the game's order: section 3
+// (world information), the baked world's theme is handed on, section 1
+// (terrain, land state, buildings), section 4 (runtime scene graph), 5
+// (environment), 6 (event system); then the water and the destruction
+// manager's theme textures are refreshed. Section 2 (the compiled match
+// set-up) belongs to the match set-up. Main thread, while the random
+// generator is idle.
+#pragma once
+
+#include <string>
+
+class BakedFile;
+
+class BakedWorldLoader {
+ public:
+  // False with the reason in strWhy when a section is missing or refused.
+  static bool Load(BakedFile& file, std::string& strWhy);
+  // Opens the storage path ("worlds:/x.bkw") and loads it.
+  static bool LoadPath(const char* pszPath, std::string& strWhy);
+};

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
+
+namespace {
+
+using bakedtest::GetU32;
+using bakedtest::PutU32;
+
+std::vector<std::string> s_BakerTestReports;
+void BakerTestCollectReport(int32_t iLevel, const char* pszText) {
+  s_BakerTestReports.push_back(std::to_string(iLevel) + ":" + pszText);
+}
+
+// An empty layer record: marker, division version, division, grid part
+// and data header.
+constexpr size_t kBakerTestEmptyRecord = 8 + 20 + 88 + 16;
+
+class WSBakerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s_BakerTestReports.clear();
+    WS_SetReportCallback(&BakerTestCollectReport);
+    m_pWorld = WS_System::GetInstance();
+    ASSERT_TRUE(m_pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  }
+  void TearDown() override {
+    WS_System::DestroyInstance();
+    WS_SetReportCallback(nullptr);
+  }
+  // Section 1 for the pictures (background, middle, foreground; null: empty)
+  // over the baker's current grid, with the given building ids.
+  std::vector<uint8_t> WriteSection(const uint8_t* pBg, const uint8_t* pMid, std::vector<uint8_t> buildingIds) {
+    WS_Baker* pBaker = m_pWorld->GetBaker();
+    pBaker->GetBuildingIds() = std::move(buildingIds);
+    const uint8_t* const apPictures[3] = {pBg, pMid, nullptr};
+    bakedtest::Stream stream;
+    EXPECT_TRUE(pBaker->SerialiseOutBakedWorld(stream.p, apPictures));
+    return stream.Bytes();
+  }
+  bool Load(const std::vector<uint8_t>& bytes) {
+    bakedtest::Stream in(bytes);
+    return m_pWorld->SerialiseInBakedWorld(in.p);
+  }
+  WS_System* m_pWorld = nullptr;
+};
+
+TEST_F(WSBakerTest, ALoadedWorldAnswersItsLandStateAndBuildings) {
+  WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
+  bakedtest::Picture picture;
+  picture.Fill(-100, -50, 100, 0, 255);
+  for (int32_t x = -100; x < 100; ++x)
+    for (int32_t y = -50; y < 0; ++y) states.SetCell(x + 4096, y + 2048, true, x < -90, x >= 90 ? 2 : 0);
+  states.SetCell(4095 + 4096, 2047 + 2048, false, false, 1);
+  picture.Fill(4095, 2047, 4096, 2048, 255);
+  const std::vector<uint8_t> bytes = WriteSection(picture.pixels.data(), picture.pixels.data(), {1, 2});
+  EXPECT_EQ(GetU32(bytes, 0), 6u);
+  EXPECT_EQ(GetU32(bytes, 4), 3u);
+  EXPECT_EQ(GetU32(bytes, 8), 1u);
+  EXPECT_EQ(GetU32(bytes, 12), 3u);
+  EXPECT_EQ(GetU32(bytes, 16 + 12), 1u);  // the first record is the background's
+  EXPECT_EQ(GetU32(bytes, bytes.size() - 6), 2u);
+  m_pWorld->ResetWorld();
+  EXPECT_FALSE(m_pWorld->IsWorldReady());
+  ASSERT_TRUE(Load(bytes));
+  EXPECT_TRUE(m_pWorld->IsWorldReady());
+  EXPECT_TRUE(m_pWorld->GetBaker()->IsStatusGood());
+  const WS_CollisionManager& collision = m_pWorld->GetCollisionManager();
+  EXPECT_EQ(collision.GetSolidPixelCount(), 200u * 50u);
+  EXPECT_EQ(collision.IsPixelSolid(0, -1), 1u);
+  EXPECT_EQ(collision.IsPixelSolid(0, 0), 0u);
+  EXPECT_EQ(collision.IsPixelSolid(-101, -1), 0u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(-95, -10, 1), 64u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(-85, -10, 1), 0u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(95, -10, 2), 2u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(4095, 2047, 2), 1u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(4096, 0, 1), 0u);
+  EXPECT_EQ(m_pWorld->GetBuildingManager().Add(0), 3);
+  // Region queries over the grid.
+  uint8_t uHasLand = 0;
+  EXPECT_EQ(collision.SampleBakedRegion(-50, -25, 20, 20, 4, &uHasLand, nullptr), 0);
+  EXPECT_EQ(uHasLand, 1);
+  EXPECT_EQ(collision.SampleBakedRegion(-95, -25, 4, 4, 2, &uHasLand, nullptr), 1);
+  EXPECT_TRUE(collision.IsIndestructibleInRect(-95, -25, 6, 6));
+  EXPECT_FALSE(collision.IsIndestructibleInRect(0, -25, 6, 6));
+  // Between worlds nothing is left.
+  m_pWorld->ResetWorld();
+  EXPECT_FALSE(m_pWorld->IsWorldReady());
+  EXPECT_EQ(collision.IsPixelSolid(0, -1), 0u);
+}
+
+TEST_F(WSBakerTest, QueriesReadTheGridCellsOfTheWorldsCorners) {
+  WS_Baker* pBaker = m_pWorld->GetBaker();
+  pBaker->GetStates().SetCell(0, 0, true, true, 0);
+  pBaker->GetStates().SetCell(8191, 4095, false, false, 6);
+  QebAssertCapture asserts;
+  struct Case {
+    int32_t x, y;
+    uint32_t uKind, uExpected;
+  };
+  const Case cases[] = {{-4096, -2048, 1, 64}, {-4096, -2048, 2, 0}, {4095, 2047, 2, 6}, {4096, 0, 1, 0},
+                        {0, -2049, 1, 0},      {-4096, -2048, 0, 0}, {-4096, -2048, 3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(pBaker->QueryState(c.x, c.y, c.uKind), c.uExpected) << c.x << "," << c.uKind;
+  EXPECT_TRUE(asserts.HasExpression("false"));
+  EXPECT_TRUE(asserts.HasExpression("Not Implemented"));
+  bool bLand = false;
+  bool bBlocked = false;
+  pBaker->SampleRegion(0, 0, 0, 0, 1, &bLand, &bBlocked);
+  EXPECT_TRUE(bBlocked);
+  pBaker->SampleRegion(1, 1, 0, 0, 1, &bLand, &bBlocked);
+  EXPECT_FALSE(bBlocked);
+  EXPECT_FALSE(bLand);
+}
+
+TEST_F(WSBakerTest, RecordsInAnyOrderLoadIntoTheirOwnLayers) {
+  WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
+  bakedtest::Picture picture;
+  picture.Fill(0, 0, 2, 2, 255);
+  states.SetCell(4096, 2048, false, false, 4);
+  // Background with one block, middle and foreground empty.
+  const std::vector<uint8_t> bytes = WriteSection(picture.pixels.data(), nullptr, {});
+  const size_t uBgSize = kBakerTestEmptyRecord + 16777216u;
+  const size_t uBg = 8;
+  const size_t uMid = uBg + uBgSize;
+  const size_t uFg = uMid + kBakerTestEmptyRecord;
+  std::vector<uint8_t> reordered(bytes.begin(), bytes.begin() + 8);
+  reordered.insert(reordered.end(), bytes.begin() + uFg, bytes.begin() + uFg + kBakerTestEmptyRecord);
+  reordered.insert(reordered.end(), bytes.begin() + uBg, bytes.begin() + uBg + uBgSize);
+  reordered.insert(reordered.end(), bytes.begin() + uMid, bytes.begin() + uMid + kBakerTestEmptyRecord);
+  reordered.insert(reordered.end(), bytes.begin() + uFg + kBakerTestEmptyRecord, bytes.end());
+  ASSERT_EQ(reordered.size(), bytes.size());
+  states.Clear();
+  ASSERT_TRUE(Load(reordered));
+  EXPECT_EQ(m_pWorld->GetBaker()->GetBakedLayer(1)->GetDataSize(), 16777216u);
+  EXPECT_EQ(m_pWorld->GetBaker()->GetBakedLayer(2)->GetDataSize(), 0u);
+  EXPECT_EQ(m_pWorld->QueryBakedState(0, 0, 2), 4u);
+  // No land: the world is loaded but its land state is not ready.
+  EXPECT_TRUE(m_pWorld->GetBaker()->IsBakedWorldReady());
+  EXPECT_FALSE(m_pWorld->IsWorldReady());
+}
+
+TEST_F(WSBakerTest, AnOldVersionOrTooFewRecordsClearTheStatusButStillLoad) {
+  bakedtest::Picture picture;
+  picture.Fill(0, 0, 4, 4, 255);
+  WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
+  for (int32_t i = 0; i < 4; ++i) states.SetCell(4096 + i, 2048, true, false, 0);
+  std::vector<uint8_t> bytes = WriteSection(nullptr, picture.pixels.data(), {});
+  bytes[0] = 5;
+  {
+    QebAssertCapture asserts;
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_TRUE(asserts.HasExpression("m_bStatusGood"));
+    EXPECT_FALSE(m_pWorld->GetBaker()->IsStatusGood());
+    EXPECT_EQ(m_pWorld->GetCollisionManager().IsPixelSolid(3, 0), 1u);
+  }
+  // Two records (background, middle), then the building list.
+  bytes[0] = 6;
+  bytes[4] = 2;
+  const size_t uFg = bytes.size() - 4 - kBakerTestEmptyRecord;
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(uFg),
+              bytes.begin() + static_cast<std::ptrdiff_t>(uFg + kBakerTestEmptyRecord));
+  QebAssertCapture asserts;
+  ASSERT_TRUE(Load(bytes));
+  EXPECT_TRUE(asserts.HasExpression("m_bStatusGood"));
+  EXPECT_FALSE(m_pWorld->GetBaker()->IsStatusGood());
+  EXPECT_TRUE(m_pWorld->IsWorldReady());
+}
+
+TEST_F(WSBakerTest, ABakedWorldIsReadOnlyWithABakerAndAnIdleGenerator) {
+  std::vector<uint8_t> bytes = WriteSection(nullptr, nullptr, {});
+  {
+    QebAssertCapture asserts;
+    m_pWorld->GetRandomGenerator().Cancel();  // the unloading state
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_TRUE(asserts.HasExpression("!\"Unexpected WS_RandomGenerator state when doing SerialiseInBakedWorld!\""));
+    m_pWorld->GetRandomGenerator().Step();
+  }
+  EXPECT_TRUE(Load(bytes));
+  // A record for layer 7 cannot be placed: the section is refused.
+  bytes[8 + 8 + 12] = 7;
+  s_BakerTestReports.clear();
+  {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(Load(bytes));
+  }
+  ASSERT_EQ(s_BakerTestReports.size(), 1u);
+  EXPECT_EQ(s_BakerTestReports[0], "30:WS_System::SerialiseInBakedWorld --> Problem Loading Baked World");
+  EXPECT_FALSE(m_pWorld->IsWorldReady());
+  WS_System::DestroyInstance();
+  WS_System* pFresh = WS_System::GetInstance();
+  QebAssertCapture asserts;
+  bakedtest::Stream in(bytes);
+  EXPECT_FALSE(pFresh->SerialiseInBakedWorld(in.p));
+  EXPECT_TRUE(asserts.HasExpression("m_pWorldBaker"));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+// Sets the packed pixel of world point (x, y).
+void CollisionTestSetSolid(WS_CollisionManager& collision, int32_t x, int32_t y) {
+  const uint32_t c = static_cast<uint32_t>(x + 4096);
+  const uint32_t r = static_cast<uint32_t>(y + 2048);
+  collision.GetLandState()[c / 8 + r * 1024] |= static_cast<uint8_t>(1u << (c % 8));
+}
+
+TEST(WSCollisionManagerTest, PixelsArePackedEightToAByteRowZeroAtTheBottom) {
+  WS_CollisionManager collision;
+  collision.GetLandState()[0] = 0x01;
+  EXPECT_EQ(collision.IsPixelSolid(-4096, -2048), 1u);
+  EXPECT_EQ(collision.IsPixelSolid(-4095, -2048), 0u);
+  EXPECT_EQ(collision.IsPixelSolid(-4096, -2047), 0u);
+  // Column 13 of row 5: bit 5 of byte 1 + 5 * 1024.
+  collision.GetLandState()[1 + 5 * 1024] = 0x20;
+  EXPECT_EQ(collision.IsPixelSolid(13 - 4096, 5 - 2048), 1u);
+  std::memset(collision.GetLandState(), 0xFF, WS_CollisionManager::kLandStateBytes);
+  for (const auto& point : std::vector<std::pair<int32_t, int32_t>>{{4096, 0}, {-4097, 0}, {0, 2048}, {0, -2049}})
+    EXPECT_EQ(collision.IsPixelSolid(point.first, point.second), 0u) << point.first << "," << point.second;
+  EXPECT_EQ(collision.IsPixelSolid(4095, 2047), 1u);
+}
+
+TEST(WSCollisionManagerTest, RectanglesTestWholeWordsWithTheirEdgesMasked) {
+  WS_CollisionManager collision;
+  // Columns 31 and 32 of row 10: the last bit of word 0 and the first of word 1.
+  CollisionTestSetSolid(collision, 31 - 4096, 10 - 2048);
+  struct Case {
+    float l, t, r, b;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {-4096.0f, -2037.0f, -4064.0f, -2038.0f, 1},  // columns 0..31 on a word boundary: one word, all bits
+      {-4096.0f, -2037.0f, -4065.0f, -2038.0f, 0},  // columns 0..30: the last word keeps its low 31 bits
+      {-4064.0f, -2037.0f, -4032.0f, -2038.0f, 0},  // word 1 only
+      {-4065.0f, -2037.0f, -4064.0f, -2038.0f, 1},  // a single column inside one word
+      {-4096.0f, -2038.0f, -4064.0f, -2039.0f, 0},  // the row below
+      {-4096.0f, -2037.0f, -4096.0f, -2038.0f, 0},  // no width
+      {5000.0f, 100.0f, 6000.0f, -100.0f, 0},       // right of the world
+      {-5000.0f, 5000.0f, 5000.0f, -5000.0f, 0},    // bottom below the world
+      {-5000.0f, 5000.0f, 5000.0f, -2048.0f, 1},    // the whole world
+  };
+  QebAssertCapture asserts;
+  for (const Case& c : cases) EXPECT_EQ(collision.IsRectSolid(c.l, c.t, c.r, c.b), c.expected) << c.l << " " << c.r;
+  CollisionTestSetSolid(collision, 32 - 4096, 10 - 2048);
+  EXPECT_EQ(collision.IsRectSolid(-4064.0f, -2037.0f, -4032.0f, -2038.0f), 1u);
+}
+
+TEST(WSCollisionManagerTest, LinesFindTheFirstSolidAndTheFirstClearPixel) {
+  WS_CollisionManager collision;
+  for (int32_t x = 10; x < 20; ++x) CollisionTestSetSolid(collision, x, 0);
+  EXPECT_EQ(collision.FindFirstSolidOnLine(12.0f, 0.0f, 12.0f, 0.0f), 0.0f);
+  EXPECT_EQ(collision.FindFirstSolidOnLine(5.0f, 0.0f, 5.0f, 0.0f), -1.0f);
+  // The distance runs from the start's pixel centre to the hit pixel's
+  // corner: (0.5, 0.5) to (10, 0), and (30.5, 0.5) to (19, 0).
+  EXPECT_FLOAT_EQ(collision.FindFirstSolidOnLine(0.0f, 0.0f, 30.0f, 0.0f), std::sqrt(9.5f * 9.5f + 0.25f));
+  EXPECT_FLOAT_EQ(collision.FindFirstSolidOnLine(30.0f, 0.0f, 0.0f, 0.0f), std::sqrt(11.5f * 11.5f + 0.25f));
+  EXPECT_EQ(collision.FindFirstSolidOnLine(0.0f, 5.0f, 30.0f, 5.0f), -1.0f);
+  EXPECT_EQ(collision.FindFirstClearOnLine(12.0f, 0.0f, 12.0f, 0.0f), -1.0f);
+  EXPECT_EQ(collision.FindFirstClearOnLine(5.0f, 0.0f, 5.0f, 0.0f), 0.0f);
+  EXPECT_EQ(collision.FindFirstClearOnLine(12.0f, 0.0f, 30.0f, 0.0f), 8.0f);
+  EXPECT_EQ(collision.FindFirstClearOnLine(10.0f, 0.0f, 19.0f, 0.0f), -1.0f);
+  // A line far beyond the world walks only clear pixels and ends.
+  EXPECT_EQ(collision.FindFirstSolidOnLine(1e30f, 0.0f, -1e30f, 0.0f), -1.0f);
+}
+
+TEST(WSCollisionManagerTest, AMaskTouchesLandOnlyWhereItsBytesAreSet) {
+  WS_CollisionManager collision;
+  CollisionTestSetSolid(collision, 100, 50);
+  std::vector<uint8_t> mask(32 * 32, 0);
+  // Mask column 16 + i over pixel x + i; mask row 16 - m over pixel y - 16 + m.
+  EXPECT_EQ(collision.IsMaskTouchingLand(100, 50, mask.data(), 32, 32, 16, 0), 0u);
+  mask[16 * 32 + 16] = 1;  // mask (16, 16): i = 0, m = 0 -> pixel (100, 34)
+  EXPECT_EQ(collision.IsMaskTouchingLand(100, 66, mask.data(), 32, 32, 16, 0), 1u);
+  EXPECT_EQ(collision.IsMaskTouchingLand(100, 67, mask.data(), 32, 32, 16, 0), 0u);
+  EXPECT_EQ(collision.IsMaskTouchingLand(101, 66, mask.data(), 32, 32, 16, 0), 0u);
+  std::fill(mask.begin(), mask.end(), 1);
+  EXPECT_EQ(collision.IsMaskTouchingLand(110, 60, mask.data(), 32, 32, 16, 0), 1u);
+  EXPECT_EQ(collision.IsMaskTouchingLand(200, 60, mask.data(), 32, 32, 16, 0), 0u);
+}
+
+TEST(WSCollisionManagerTest, TheExtractionViewportIsCutToTheLandState) {
+  WS_CollisionManager collision;
+  collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
+  EXPECT_EQ(collision.GetExtractionViewport().x, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().z, 1024);
+  collision.SetExtractionViewport(8000.0f, 300.0f, 400.0f, 100.0f);
+  EXPECT_EQ(collision.GetExtractionViewport().x, 1000);
+  EXPECT_EQ(collision.GetExtractionViewport().y, 300);
+  EXPECT_EQ(collision.GetExtractionViewport().z, 24);
+  EXPECT_EQ(collision.GetExtractionViewport().w, 100);
+  collision.SetExtractionViewport(-50.0f, -3.0f, 16.0f, 8.0f);
+  EXPECT_EQ(collision.GetExtractionViewport().x, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().y, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().z, 3);
+}
+
+TEST(WSCollisionManagerTest, AfterAResetNoLandIsLeftAndTheStateIsNotReady) {
+  WS_CollisionManager collision;
+  EXPECT_FALSE(collision.IsLandStateReady());
+  std::memset(collision.GetLandState(), 0xFF, WS_CollisionManager::kLandStateBytes);
+  collision.ResetLandState();
+  EXPECT_EQ(collision.IsPixelSolid(0, 0), 0u);
+  EXPECT_EQ(collision.IsRectSolid(-4096.0f, 2047.0f, 4095.0f, -2048.0f), 0u);
+  EXPECT_FALSE(collision.IsLandStateReady());
+  // Without a baked middle layer the region queries answer nothing.
+  uint8_t uHasLand = 7;
+  EXPECT_EQ(collision.SampleBakedRegion(0, 0, 10, 10, 2, &uHasLand, nullptr), 0);
+  EXPECT_EQ(uHasLand, 0);
+  EXPECT_FALSE(collision.IsIndestructibleInRect(0, 0, 10, 10));
+}
+
+}  // namespace

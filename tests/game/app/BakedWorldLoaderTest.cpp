@@ -1,0 +1,52 @@
+// The first match's baked world, as the data folder holds it, loads into
+// the world system and answers as its source text says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BakedFile.h"
+#include "game/app/BakedWorldLoader.h"
+#include "qeb/stream/XMemoryStream.h"
+
+namespace {
+
+TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  std::ifstream in(std::string(pszSource) + "/data/Scripts/Worlds/FirstWorld.bkw", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  {
+    BakedFile file;
+    ASSERT_TRUE(file.OpenForReading(pStream));
+    std::string strWhy;
+    ASSERT_TRUE(BakedWorldLoader::Load(file, strWhy)) << strWhy;
+  }
+  EXPECT_TRUE(pWorld->IsWorldReady());
+  const WS_CollisionManager& collision = pWorld->GetCollisionManager();
+  EXPECT_EQ(collision.IsPixelSolid(800, -200), 1u);
+  EXPECT_EQ(collision.IsPixelSolid(800, -61), 1u);
+  EXPECT_EQ(collision.IsPixelSolid(800, -60), 0u);
+  EXPECT_EQ(collision.IsPixelSolid(199, -200), 0u);
+  EXPECT_EQ(collision.IsPixelSolid(-800, -200), 0u);
+  EXPECT_EQ(pWorld->QueryBakedState(800, -80, 1), 64u);
+  EXPECT_EQ(pWorld->QueryBakedState(800, -200, 1), 0u);
+  EXPECT_EQ(pWorld->QueryBakedState(330, -50, 2), 1u);
+  EXPECT_EQ(pWorld->QueryBakedState(330, -150, 2), 0u);
+  EXPECT_EQ(collision.GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
+  EXPECT_EQ(pWorld->GetBuildingManager().Add(0), 2);
+  pStream->Release();
+  WS_System::DestroyInstance();
+  ES_System::DestroyInstance();
+}
+
+}  // namespace
