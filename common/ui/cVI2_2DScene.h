@@ -17,7 +17,7 @@
 #include "qeb/xbase/XUID.h"
 
 class cVI2_2DP;
-struct cVI2_2DEventSys_Event;
+class cVI2_2DEvent;
 
 namespace Json {
 class Value;
@@ -90,7 +90,7 @@ class cVI2_2DScene {
 
   // The event of the type a name such as "On User 12" or "Accept Pressed"
   // maps to, created in the item's table; null for any other name.
-  cVI2_2DEventSys_Event* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
+  cVI2_2DEvent* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
   static int32_t EventTypeFromName(const char* pszName);
   void ActivateAll(float fTime);
   void ResetAllItems();
