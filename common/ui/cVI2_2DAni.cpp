@@ -92,9 +92,16 @@ void cVI2_2DAni::Reset() {
   m_editor_active = true;
 }
 
+int32_t cVI2_2DAni::WholeTicks(float fTime) {
+  if (!(fTime == fTime)) return 0;
+  if (fTime >= 2147483520.0f) return 2147483520;
+  if (fTime <= -2147483520.0f) return -2147483520;
+  return static_cast<int32_t>(fTime);
+}
+
 bool cVI2_2DAni::IsActiveAt(float fTime) const {
-  const int32_t iElapsed = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(fTime)) - m_time_start);
-  return static_cast<int32_t>(m_length - static_cast<float>(iElapsed)) > 0;
+  const int32_t iElapsed = WholeTicks(static_cast<float>(WholeTicks(fTime)) - m_time_start);
+  return WholeTicks(m_length - static_cast<float>(iElapsed)) > 0;
 }
 
 int32_t cVI2_2DAni::Execute(float, float) { return VI2ANI_RESULT_CONTINUE; }
@@ -102,8 +109,8 @@ int32_t cVI2_2DAni::Execute(float, float) { return VI2ANI_RESULT_CONTINUE; }
 bool cVI2_2DAni::EasedRate(const float* pStart, const float* pEnd, int32_t n, float* pOut) const {
   if (!pStart || !pEnd) return false;
   const float fT = m_length;
-  const float fIn = static_cast<float>(static_cast<int32_t>(GetMaxVelInTime() * fT));
-  const float fOut = static_cast<float>(static_cast<int32_t>(GetMaxVelOutTime() * fT));
+  const float fIn = static_cast<float>(WholeTicks(GetMaxVelInTime() * fT));
+  const float fOut = static_cast<float>(WholeTicks(GetMaxVelOutTime() * fT));
   const float fD = fT - ((fT - fOut) + fIn) * 0.5f;
   for (int32_t i = 0; i < n; ++i) pOut[i] = fD != 0.0f ? (pEnd[i] - pStart[i]) / fD : 0.0f;
   return fD != 0.0f;
@@ -188,12 +195,12 @@ bool cVI2_2DAni::LoadJSON(const Json::Value& value) {
 
 void cVI2_2DAni::SetStartTime(float fTime) {
   if (m_pOwner) m_pOwner->MarkLengthDirty();
-  m_time_start = static_cast<float>(static_cast<int32_t>(fTime));
+  m_time_start = static_cast<float>(WholeTicks(fTime));
 }
 
 void cVI2_2DAni::SetEndTime(float fTime) {
   if (m_pOwner) m_pOwner->MarkLengthDirty();
-  m_length = static_cast<float>(static_cast<int32_t>(fTime) - static_cast<int32_t>(m_time_start));
+  m_length = static_cast<float>(static_cast<int64_t>(WholeTicks(fTime)) - WholeTicks(m_time_start));
   if (m_length <= 1.0f) m_length = 1.0f;
 }
 

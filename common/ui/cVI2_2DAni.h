@@ -119,6 +119,9 @@ class cVI2_2DAni : public XIDBase {
   virtual bool SaveJSON(Json::Value& value) const;
   virtual bool LoadJSON(const Json::Value& value);
 
+  // A time truncated towards zero to whole ticks; times from files may be
+  // anything, so values beyond the int32 range (and NaN) are clamped.
+  static int32_t WholeTicks(float fTime);
   // Whole ticks; mark the owning event's length dirty.
   void SetStartTime(float fTime);
   void SetEndTime(float fTime);

@@ -128,7 +128,8 @@ void cVI2_2DEvent::Reset() {
 
 void cVI2_2DEvent::RaiseLength(const cVI2_2DAni* pCommand) {
   const float fEnd = pCommand->GetEndTime();
-  if (fEnd > static_cast<float>(m_Length)) m_Length = fEnd > 0.0f ? static_cast<uint32_t>(fEnd) : 0u;
+  // Lengths beyond the int32 range (from a file) are clamped there.
+  if (fEnd > static_cast<float>(m_Length)) m_Length = static_cast<uint32_t>(std::max(cVI2_2DAni::WholeTicks(fEnd), 0));
 }
 
 cVI2_2DAni* cVI2_2DEvent::CreateCommand(uint32_t uAniType) {
