@@ -218,7 +218,7 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     return false;
   } else {
     QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
-                    static_cast<uint32_t>(gRFlowSystem.GetItems().size()));
+                    gRFlowSystem.CountItems());
   }
 
   // 13. The UI textures.

@@ -31,6 +31,7 @@ class cVI2_2DScene {
   // Scene flags.
   static constexpr uint32_t kFlagInitialised = 0x1;
   static constexpr uint32_t kFlagNeedsUpdate = 0x2;
+  static constexpr uint32_t kFlagHidden = 0x4;
   static constexpr uint32_t kFlagDataRefresh = 0x8;
   // A start time that keeps an event's own time.
   static constexpr int32_t kKeepEventTime = 31268;
@@ -121,6 +122,12 @@ class cVI2_2DScene {
   }
 
   uint32_t GetFlags() const { return m_Flags; }
+  // State flags the flow sets: 0x4 hidden, 0x8 refresh the items' data.
+  void SetStateFlag(uint32_t uBits) { m_Flags |= uBits; }
+  void ClearStateFlag(uint32_t uBits) { m_Flags &= ~uBits; }
+  // The live flow scene item that shows this scene (not owned).
+  void* GetFlowNode() const { return m_pFlowNode; }
+  void SetFlowNode(void* pNode) { m_pFlowNode = pNode; }
   void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
   void SetForceDirty() { m_ForceDirty = 1; }
   uint32_t GetRenderLayer() const { return m_RenderLayer; }
