@@ -47,6 +47,10 @@ const char* cVI2_2DAni::TypeName(uint32_t uAniType) {
 
 cVI2_2DAni* cVI2_2DAni::Create(uint32_t uAniType) {
   switch (uAniType) {
+    case VI2UI_TYPE_ANI_EXIT:
+      return new cVI2_2DAni_Exit();
+    case VI2UI_TYPE_ANI_NAV_BACK:
+      return new cVI2_2DAni_NavBack();
     case VI2UI_TYPE_ANI_CLOSETAB:
       return new cVI2_2DAni_CloseTab();
     case VI2UI_TYPE_ANI_CLOSETABORCONTINUE:

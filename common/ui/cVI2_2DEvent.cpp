@@ -203,6 +203,7 @@ int32_t cVI2_2DEvent::Update(float fStep) {
   // jumps the event hands its new time to the later ones.
   const float fNow = m_fTime;
   const float fBefore = m_fLastTime;
+  const bool bWasActive = IsActive();
   int32_t iResult = VI2ANI_RESULT_CONTINUE;
   float fHoldAt = 0.0f;
   // Commands may not add or remove commands while they run: iterate by index.
@@ -238,6 +239,9 @@ int32_t cVI2_2DEvent::Update(float fStep) {
       StopAndRewind();
       return VI2ANI_RESULT_ABORT;
     default:
+      // A command that stopped and rewound its event has the last word: a
+      // stopped timeline does not move on.
+      if (!IsActive() && bWasActive) return VI2ANI_RESULT_CONTINUE;
       if (m_fTime >= static_cast<float>(m_Length)) {
         StopAndRewind();
         return VI2ANI_RESULT_ABORT;

@@ -128,6 +128,12 @@ class cVI2_2DScene {
   // The live flow scene item that shows this scene (not owned).
   void* GetFlowNode() const { return m_pFlowNode; }
   void SetFlowNode(void* pNode) { m_pFlowNode = pNode; }
+  // Set while a flow exit switches scenes; set once the flow closed the
+  // scene behind a new one.
+  bool IsTransitionBusy() const { return m_bTransitionBusy; }
+  void SetTransitionBusy(bool b) { m_bTransitionBusy = b; }
+  bool IsSceneClosed() const { return m_bSceneClosed; }
+  void SetSceneClosed(bool b) { m_bSceneClosed = b; }
   void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
   void SetForceDirty() { m_ForceDirty = 1; }
   uint32_t GetRenderLayer() const { return m_RenderLayer; }
@@ -174,4 +180,6 @@ class cVI2_2DScene {
   cVI2_2DP* m_pLegendMenu = nullptr;
   cVI2_2DP* m_pPrevLegendMenu = nullptr;
   int32_t m_LegendPriority = -1;
+  bool m_bTransitionBusy = false;
+  bool m_bSceneClosed = false;
 };

@@ -117,6 +117,8 @@ class cVI2_RFlowBase : public XIDBase {
   bool m_bCanRemoveLowerDialogs = false;
   bool m_bRemoveRequested = false;
   bool m_bUnloaded = false;
+  // Left by a "back" navigation rather than by a link.
+  bool m_bBackNavigation = false;
   XID m_CameFrom;
   cVI2_2DP* m_pCaller = nullptr;
   // The flow system that owns the graph the item belongs to.

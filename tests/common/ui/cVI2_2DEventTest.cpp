@@ -178,7 +178,7 @@ TEST(CVI22DEventTest, AHugeLoopMaxVisitsOnlyThePresentEntries) {
   Json::Value value;
   value["m_event_type"] = 9;
   value["loopMax"] = 2147483647;
-  value["list"]["4000"]["aniType"] = VI2UI_TYPE_ANI_NAV_BACK + 0;  // not built: reported, dropped
+  value["list"]["4000"]["aniType"] = 8009;  // a move: not built here, reported and dropped
   value["list"]["12"]["aniType"] = VI2UI_TYPE_ANI_BLOCKPLATFORM;
   value["list"]["012"]["aniType"] = VI2UI_TYPE_ANI_BLOCKPLATFORM;  // not a position
   cVI2_2DEvent event(nullptr, 0);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "VUZTestSupport.h"
+#include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_CBSystem.h"
@@ -277,6 +280,74 @@ TEST_F(CVI2RFlowSystemTest, TheProcessorRevivesLiveItemsAndKeepsDialogsOnTop) {
   Tick(1);
   EXPECT_EQ(processor.GetLiveCount(), 1u);
   EXPECT_EQ(TopName(), "B");
+}
+
+// A button of the top scene whose user event 1 holds the command.
+cVI2_2DEvent* AddButtonEvent(cVI2_RFlowScene* pFlowScene, uint32_t uAniType, cVI2_2DAni** ppCommand) {
+  cVI2_2DScene* pScene = pFlowScene->GetScene();
+  cVI2_2DP* pButton = pScene->CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), 0);
+  pButton->SetActive(true);
+  pButton->WriteFlag(cVI2_2DP::kFlagParentActive, true);
+  cVI2_2DEvent* pEvent = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(9);
+  *ppCommand = pEvent->CreateCommand(uAniType);
+  (*ppCommand)->SetWindow(0.0f, 1.0f);
+  pButton->GetEventSystem()->StartEvent(0.0f, 9);
+  return pEvent;
+}
+
+TEST_F(CVI2RFlowSystemTest, AnExitThroughAQuestionReachesTheSecondSceneHeadless) {
+  std::vector<std::string> firstRun;
+  RegisterCallbacks();
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    g_Calls.clear();
+    ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+    Tick(1);
+    cVI2_2DAni* pExit = nullptr;
+    AddButtonEvent(m_Flow.GetProcessor().GetTopScene(), VI2UI_TYPE_ANI_EXIT, &pExit);
+    // The question waits once (31299): the exit holds at its start.
+    g_iQuestionAnswer = 31299;
+    Tick(1);
+    EXPECT_EQ(TopName(), "A");
+    g_iQuestionAnswer = 1;
+    Tick(3);
+    EXPECT_EQ(TopName(), "B");
+    EXPECT_EQ(m_Flow.GetProcessor().GetLiveCount(), 1u);
+    if (iRun == 0) firstRun = g_Calls;
+    else EXPECT_EQ(g_Calls, firstRun);
+    m_Flow.Shutdown();
+  }
+  // A leaves (9) as B enters and runs in the same pass; A goes (7, 3) when
+  // the next render pass destroys it.
+  EXPECT_EQ(firstRun, (std::vector<std::string>{"A1", "A2", "A5", "A6", "A2", "A6", "A2", "A9", "B1", "B2", "B5",
+                                                "B6", "B2", "A7", "A3", "B6", "B2", "B6"}));
+}
+
+TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  cVI2_RFlowScene* pA = m_Flow.GetProcessor().GetTopScene();
+  cVI2_2DAni* pCommand = nullptr;
+  cVI2_2DEvent* pEvent = AddButtonEvent(pA, VI2UI_TYPE_ANI_EXIT, &pCommand);
+  static_cast<cVI2_2DAni_Exit*>(pCommand)->m_output_index = 4;  // no such link
+  pA->m_bIsDialog = true;
+  Tick(1);
+  EXPECT_TRUE(pA->m_bDeletable);
+  EXPECT_FALSE(pEvent->IsActive());
+  EXPECT_EQ(pEvent->GetTime(), 0.0f);
+
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  pA = m_Flow.GetProcessor().GetTopScene();
+  pEvent = AddButtonEvent(pA, VI2UI_TYPE_ANI_NAV_BACK, &pCommand);
+  pCommand->SetWindow(0.0f, 3.0f);
+  Tick(1);
+  // No scene below: the scene is only marked to go, and the timeline jumps
+  // to its end (which ends it).
+  EXPECT_TRUE(pA->m_bDeletable);
+  EXPECT_FALSE(pA->m_bReturnable);
+  EXPECT_TRUE(pA->m_bBackNavigation);
+  EXPECT_FALSE(pEvent->IsActive());
+  Tick(1);
+  EXPECT_EQ(m_Flow.GetProcessor().GetLiveCount(), 0u);
 }
 
 }  // namespace cVI2_RFlowSystemTestCases
