@@ -204,7 +204,9 @@ std::string cVI2_CBSystem::DefaultPath() {
 bool cVI2_CBSystem::Load() {
   const std::string strPath = DefaultPath();
   uint32_t uSize = 0;
-  std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(strPath.c_str(), uSize));
+  // Asked first, so that a data set without callbacks is not a missing file.
+  std::unique_ptr<uint8_t[]> pData(
+      cVUZ_File::IsStored(strPath.c_str()) ? cVUZ_File::LoadFile(strPath.c_str(), uSize) : nullptr);
   if (!pData) {
     VUZ_Warning("No Callback Dbase File is present [%s]", strPath.c_str());
     return false;

@@ -9,6 +9,7 @@
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/ui/cVUZ_File.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
@@ -100,6 +101,8 @@ void cVI2_RFlowScene::CallScene(VI2_CB_MESSAGE message) const {
 
 bool cVI2_RFlowScene::Load() {
   if (m_bLoaded) return true;
+  // A scene whose file is missing says so once, not on every tick.
+  if (m_bLoadFailed) return false;
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   if (!m_MusicName.empty() && m_MusicName != "None" && m_pSystem)
     m_pMusic = m_pSystem->PlayMusic(1.0f, m_MusicSlot, m_MusicName.c_str(), this);
@@ -110,10 +113,19 @@ bool cVI2_RFlowScene::Load() {
   m_pScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(2 * uLive + 1)));
   const std::string strKey = GetFileKey();
   const Json::Value* pDocument = m_pSystem ? m_pSystem->FindSceneJson(strKey.c_str()) : nullptr;
-  const bool bResult = pDocument ? p2D->LoadSceneFromJson(*pDocument, m_pScene.get())
-                                 : p2D->LoadScene(strKey.c_str(), m_pScene.get());
+  bool bResult = false;
+  if (pDocument) {
+    bResult = p2D->LoadSceneFromJson(*pDocument, m_pScene.get());
+  } else if (cVUZ_File::IsStored(strKey.c_str())) {
+    bResult = p2D->LoadScene(strKey.c_str(), m_pScene.get());
+  } else {
+    VUZ_Warning("UISystem --> Bad filename for loading a scene [%s]", strKey.c_str());
+  }
   QEB_ASSERT(bResult && "bResult");
-  if (!bResult) return false;
+  if (!bResult) {
+    m_bLoadFailed = true;
+    return false;
+  }
   m_pScene->SetFlowNode(this);
   m_pScene->SetStartTime(p2D->GetClock().GetElapsed());
   Activate(true);

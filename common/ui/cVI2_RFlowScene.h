@@ -60,6 +60,7 @@ class cVI2_RFlowScene : public cVI2_RFlowBase {
   void DropScene();
 
   bool m_bLoaded = false;
+  bool m_bLoadFailed = false;
   std::unique_ptr<cVI2_2DScene> m_pScene;
   int32_t m_iPhase = 0;
 };

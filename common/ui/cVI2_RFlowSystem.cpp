@@ -131,12 +131,12 @@ bool cVI2_RFlowSystem::LoadFlowFile(const std::string& strText, const char* pszN
                                                   &strErrors) ||
       !root.isObject()) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszName);
-    return Fail("the flow file does not parse");
+    return Fail((std::string("UISystem --> Problem Parsing UI Scene JSON File [") + pszName + "]").c_str());
   }
   const Json::Value& system = Member(root, "system");
   if (Float(Member(system, "version")) > 1.0f) {
     VUZ_Warning("UISystem --> Scenefile is too new for this Game [%s]", pszName);
-    return Fail("the flow file is too new for this game");
+    return Fail((std::string("UISystem --> Scenefile is too new for this Game [") + pszName + "]").c_str());
   }
   // Positions beyond the item table cannot name an item; only the entries
   // present are looked at.
@@ -344,7 +344,8 @@ bool cVI2_RFlowSystem::RegisterSceneFile(cVI2_RFlowScene* pScene) {
     return LoadSceneJson(strKey.c_str());
   }
   uint32_t uSize = 0;
-  std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(strKey.c_str(), uSize));
+  std::unique_ptr<uint8_t[]> pData(
+      cVUZ_File::IsStored(strKey.c_str()) ? cVUZ_File::LoadFile(strKey.c_str(), uSize) : nullptr);
   if (pData) m_RawSceneFiles[strKey] = std::string(reinterpret_cast<const char*>(pData.get()), uSize);
   m_SceneDocuments[strKey];
   return true;
@@ -360,7 +361,8 @@ bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
     strText.swap(itRaw->second);
   } else {
     uint32_t uSize = 0;
-    std::unique_ptr<uint8_t[]> pData(cVUZ_File::LoadFile(strKey.c_str(), uSize));
+    std::unique_ptr<uint8_t[]> pData(
+        cVUZ_File::IsStored(strKey.c_str()) ? cVUZ_File::LoadFile(strKey.c_str(), uSize) : nullptr);
     if (!pData) {
       VUZ_Warning("UISystem --> Bad filename for loading a scene [%s]", strKey.c_str());
       return false;
