@@ -376,12 +376,17 @@ bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", strKey.c_str());
     return false;
   }
-  if (itDoc != m_SceneDocuments.end()) itDoc->second = std::move(pDocument);
+  if (itDoc != m_SceneDocuments.end())
+    itDoc->second = std::move(pDocument);
+  else
+    m_SceneDocuments[strKey] = std::move(pDocument);
   return true;
 }
 
 const Json::Value* cVI2_RFlowSystem::FindSceneJson(const char* pszKey) const {
-  if (!pszKey) return nullptr;
+  // While the preload runs its documents are being written: the caller
+  // reads its file itself rather than race the thread.
+  if (!pszKey || (m_PreloadThread.joinable() && !IsPreloadComplete())) return nullptr;
   auto it = m_SceneDocuments.find(pszKey);
   return it == m_SceneDocuments.end() ? nullptr : it->second.get();
 }

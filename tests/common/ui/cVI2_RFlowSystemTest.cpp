@@ -15,6 +15,7 @@
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
+#include "qeb/xbase/XTThread.h"
 
 namespace cVI2_RFlowSystemTestCases {
 
@@ -348,6 +349,20 @@ TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
   EXPECT_FALSE(pEvent->IsActive());
   Tick(1);
   EXPECT_EQ(m_Flow.GetProcessor().GetLiveCount(), 0u);
+}
+
+TEST_F(CVI2RFlowSystemTest, ThePreloadParsesTheRegisteredScenesAndIsJoined) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), nullptr);  // read, not parsed yet
+  m_Flow.StartPreload();
+  for (int i = 0; i < 2000 && !m_Flow.IsPreloadComplete(); ++i) XTThread::Sleep(1);
+  ASSERT_TRUE(m_Flow.IsPreloadComplete());
+  EXPECT_NE(m_Flow.FindSceneJson("b.scn"), nullptr);
+  // A second preload while one has run does nothing; Reset joins the thread.
+  m_Flow.StartPreload();
+  m_Flow.Reset();
+  EXPECT_FALSE(m_Flow.IsPreloadComplete());
+  EXPECT_NE(m_Flow.FindSceneJson("a.scn"), nullptr);  // the cache outlives Reset
 }
 
 }  // namespace cVI2_RFlowSystemTestCases
