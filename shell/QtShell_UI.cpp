@@ -16,6 +16,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
@@ -218,7 +219,10 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     return false;
   } else {
     QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
-                    static_cast<uint32_t>(gRFlowSystem.GetItems().size()));
+                    gRFlowSystem.CountItems());
+    const cVI2_RFlowScene* pFirst = gRFlowSystem.GetTopScene();
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI start-up scene: %s",
+                                          pFirst ? (pFirst->IsLoaded() ? pFirst->GetName() : "not loaded") : "none");
   }
 
   // 13. The UI textures.

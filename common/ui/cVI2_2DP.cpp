@@ -256,8 +256,8 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
   if (f.m_pEventSystem) {
     cVI2_2DEventSys* pEvents = GetOrCreateEventSystem();
     if (pEvents && pEvents != f.m_pEventSystem) {
-      pEvents->DeleteAll();
-      pEvents->CloneFrom(*f.m_pEventSystem);
+      pEvents->Clear();
+      pEvents->CopyEvents(*f.m_pEventSystem);
     }
   }
   for (const cVI2_2DP* pChild = f.m_pFirstChild; pChild; pChild = pChild->m_pNext) {
@@ -272,7 +272,7 @@ void cVI2_2DP::CopyFrom(const cVI2_2DP& f) {
 
 cVI2_2DEventSys* cVI2_2DP::GetOrCreateEventSystem() {
   if (!m_pEventSystem) {
-    m_pEventSystem = new cVI2_2DEventSys();
+    m_pEventSystem = new cVI2_2DEventSys(this);
     QEB_ASSERT(m_pEventSystem && "m_pEventSystem");
   }
   return m_pEventSystem;

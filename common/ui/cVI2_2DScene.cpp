@@ -207,7 +207,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem || !pItem->m_pEventSystem) continue;
     if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
-      pItem->m_pEventSystem->Update(fStep);
+      pItem->m_pEventSystem->UpdateEvents(fStep);
   }
   cVI2_ColourSet white;
   white.FillWhite();
@@ -325,25 +325,20 @@ int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScop
   const XID target = XID::FromU32(uTarget);
   auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
     if (!pItem || !pItem->m_pEventSystem) return false;
-    cVI2_2DEventSys::Event* pEvent = pItem->m_pEventSystem->GetEvent(iType);
-    if (!pEvent) return false;
+    cVI2_2DEvent* pEvent = pItem->m_pEventSystem->HandlerGet(iType);
+    if (!pEvent || iType <= 0) return false;
     if (bSetTime) {
-      if (pEvent->bActive) return false;
-      if (iStartTime != -1 && iStartTime != kKeepEventTime) {
-        pEvent->fTime = static_cast<float>(iStartTime);
-        pEvent->fLastTime = static_cast<float>(iStartTime);
-      }
+      if (pEvent->IsActive()) return false;
+      if (iStartTime != -1 && iStartTime != kKeepEventTime)
+        pEvent->SetTimes(static_cast<float>(iStartTime), static_cast<float>(iStartTime));
     }
-    pEvent->bActive = true;
+    pEvent->SetActive(true);
     return true;
   };
   if (m_pListenerMenu && m_pListenerMenu->IsActiveWithParents() && m_pListenerMenu->m_pEventSystem) {
-    if (cVI2_2DEventSys::Event* pEvent = m_pListenerMenu->m_pEventSystem->GetEvent(iType)) {
-      pEvent->bActive = true;
-      pEvent->fTime = 0.0f;
-      pEvent->fLastTime = 0.0f;
-      pEvent->fTime += 1.0f;
-      pEvent->bActive = false;
+    if (cVI2_2DEvent* pEvent = m_pListenerMenu->m_pEventSystem->HandlerGet(iType)) {
+      pEvent->SetTimes(1.0f, 0.0f);
+      pEvent->SetActive(false);
     }
   }
   const uint32_t uEnd = GetTableLength();
@@ -403,11 +398,7 @@ void cVI2_2DScene::FireEventOnAll(int32_t iType) {
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem || !pItem->m_pEventSystem) continue;
-    if (cVI2_2DEventSys::Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
-      pEvent->fTime = 2.0f;
-      pEvent->fLastTime = 0.0f;
-      pEvent->fTime += 2.0f;
-    }
+    pItem->m_pEventSystem->SnapEvent(iType);
   }
 }
 
@@ -500,16 +491,16 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
   return 0;
 }
 
-cVI2_2DEventSys_Event* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
+cVI2_2DEvent* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
                                                        const char* pszEditorName) {
   const int32_t iType = EventTypeFromName(pszName);
   if (!pItem || iType == 0) return nullptr;
   cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();
   QEB_ASSERT(pSystem && "sys");
   if (!pSystem) return nullptr;
-  cVI2_2DEventSys_Event* pEvent = pSystem->GetOrCreateEvent(iType);
+  cVI2_2DEvent* pEvent = pSystem->GetOrCreateEvent(iType);
   QEB_ASSERT(pEvent && "event");
-  if (pEvent) pEvent->strEditorName = pszEditorName ? pszEditorName : "";
+  if (pEvent) pEvent->SetEditorName(pszEditorName);
   return pEvent;
 }
 
@@ -522,10 +513,7 @@ void cVI2_2DScene::ActivateAll(float fTime) {
     pItem->WriteFlag(cVI2_2DP::kFlagParentActive, true);
     if (!pItem->m_pEventSystem) continue;
     for (int32_t iType = 1; iType <= cVI2_2DEventSys::kMaxType; ++iType) {
-      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
-        pEvent->fTime = fTime;
-        pEvent->fLastTime = fTime;
-      }
+      if (cVI2_2DEvent* pEvent = pItem->m_pEventSystem->HandlerGet(iType)) pEvent->SetTimes(fTime, fTime);
     }
   }
 }
@@ -545,14 +533,12 @@ void cVI2_2DScene::ResetAllItems() {
 void cVI2_2DScene::SetEventTimeInTree(float fValue, int32_t iType, cVI2_2DP* pFirst) {
   for (cVI2_2DP* pItem = pFirst; pItem; pItem = pItem->m_pNext) {
     if (pItem->m_pEventSystem) {
-      if (cVI2_2DEventSys_Event* pEvent = pItem->m_pEventSystem->GetEvent(iType)) {
+      if (cVI2_2DEvent* pEvent = pItem->m_pEventSystem->HandlerGet(iType)) {
         if (fValue > 0.0f) {
-          pEvent->fTime = fValue;
-          pEvent->fLastTime = fValue;
+          pEvent->SetTimes(fValue, fValue);
         } else if (fValue == -1.0f) {
-          pEvent->fTime = fValue;
-          pEvent->fLastTime = fValue;
-          pEvent->bActive = false;
+          pEvent->SetTimes(fValue, fValue);
+          pEvent->SetActive(false);
         }
       }
     }

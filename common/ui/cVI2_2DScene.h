@@ -17,7 +17,7 @@
 #include "qeb/xbase/XUID.h"
 
 class cVI2_2DP;
-struct cVI2_2DEventSys_Event;
+class cVI2_2DEvent;
 
 namespace Json {
 class Value;
@@ -31,6 +31,7 @@ class cVI2_2DScene {
   // Scene flags.
   static constexpr uint32_t kFlagInitialised = 0x1;
   static constexpr uint32_t kFlagNeedsUpdate = 0x2;
+  static constexpr uint32_t kFlagHidden = 0x4;
   static constexpr uint32_t kFlagDataRefresh = 0x8;
   // A start time that keeps an event's own time.
   static constexpr int32_t kKeepEventTime = 31268;
@@ -90,7 +91,7 @@ class cVI2_2DScene {
 
   // The event of the type a name such as "On User 12" or "Accept Pressed"
   // maps to, created in the item's table; null for any other name.
-  cVI2_2DEventSys_Event* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
+  cVI2_2DEvent* AttachEventByName(cVI2_2DP* pItem, const char* pszName, const char* pszEditorName);
   static int32_t EventTypeFromName(const char* pszName);
   void ActivateAll(float fTime);
   void ResetAllItems();
@@ -121,6 +122,18 @@ class cVI2_2DScene {
   }
 
   uint32_t GetFlags() const { return m_Flags; }
+  // State flags the flow sets: 0x4 hidden, 0x8 refresh the items' data.
+  void SetStateFlag(uint32_t uBits) { m_Flags |= uBits; }
+  void ClearStateFlag(uint32_t uBits) { m_Flags &= ~uBits; }
+  // The live flow scene item that shows this scene (not owned).
+  void* GetFlowNode() const { return m_pFlowNode; }
+  void SetFlowNode(void* pNode) { m_pFlowNode = pNode; }
+  // Set while a flow exit switches scenes; set once the flow closed the
+  // scene behind a new one.
+  bool IsTransitionBusy() const { return m_bTransitionBusy; }
+  void SetTransitionBusy(bool b) { m_bTransitionBusy = b; }
+  bool IsSceneClosed() const { return m_bSceneClosed; }
+  void SetSceneClosed(bool b) { m_bSceneClosed = b; }
   void MarkNeedsUpdate() { m_Flags |= kFlagNeedsUpdate; }
   void SetForceDirty() { m_ForceDirty = 1; }
   uint32_t GetRenderLayer() const { return m_RenderLayer; }
@@ -167,4 +180,6 @@ class cVI2_2DScene {
   cVI2_2DP* m_pLegendMenu = nullptr;
   cVI2_2DP* m_pPrevLegendMenu = nullptr;
   int32_t m_LegendPriority = -1;
+  bool m_bTransitionBusy = false;
+  bool m_bSceneClosed = false;
 };

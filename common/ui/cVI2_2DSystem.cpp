@@ -60,7 +60,7 @@ void cVI2_2DSystem::Reset() {
   m_StyleGuide.Empty();
 }
 
-bool cVI2_2DSystem::Initialise(const std::vector<cVI2_Registrar>& callbackRegistrars,
+bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackRegistrars,
                                const std::vector<cVI2_Registrar>& dataRegistrars, bool bOwnScene, TextHook pfnText,
                                FlagHook pfnFlag) {
   if (m_bInitialised) return true;

@@ -49,7 +49,7 @@ class cVI2_2DSystem {
   static bool HasCurrentScene();
 
   // A second call answers true and changes nothing.
-  bool Initialise(const std::vector<cVI2_Registrar>& callbackRegistrars,
+  bool Initialise(const std::vector<cVI2_CBRegisterFn>& callbackRegistrars,
                   const std::vector<cVI2_Registrar>& dataRegistrars, bool bOwnScene, TextHook pfnText,
                   FlagHook pfnFlag);
   // Binds the UI camera to each pass and fills the layer table in pass

@@ -4,6 +4,8 @@
 // list and moves no focus by input.
 #pragma once
 
+#include <cstdint>
+
 class cVI2_2DP;
 class cVI2_2DScene;
 
@@ -19,6 +21,11 @@ class cVI2_FocusSystem {
   cVI2_2DP* GetDefaultItem() const { return m_pDefault; }
   void SetDefaultItem(cVI2_2DP* pItem) { m_pDefault = pItem; }
   void ResetDefault() { m_pDefault = nullptr; }
+  // Tab groups: this focus system opens none yet, so none is open and
+  // closing a group closes nothing (false).
+  bool HasOpenTab() const { return false; }
+  bool HasOpenTabInGroup(uint32_t) const { return false; }
+  bool CloseTabGroup(uint32_t) { return false; }
   void Clear() {
     m_pTop = nullptr;
     m_pDefault = nullptr;

@@ -1,65 +1,202 @@
-// The front end's flow graph: the screens and their links, loaded once from
-// the flow file at start-up. This build reads and checks the file (its
-// header, its items and their kinds, the start item); the items' own
-// contents and the flow processor come later.
+// cVI2_RFlowSystem: the front end's flow graph and what goes with it. It
+// loads the flow file once (its items and their links), owns the graph
+// items, hands the start item's destination to the flow processor, keeps
+// the cache of parsed scene documents (filled by a preload thread), the
+// three dialog records through which the platform shows system dialogs, the
+// exception items polled every tick, five music channels and the pointer
+// drag tracker.
+//
+// The process has one, gRFlowSystem. Main thread only, except the preload
+// thread, which only fills the documents of keys registered before it
+// started.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "common/eventsystem/XID.h"
+#include "common/ui/cVI2_RFlowBase.h"
+#include "common/ui/cVI2_RFlowProcessor.h"
+#include "qeb/xbase/XUID.h"
+
+class cVI2_2DScene;
+class cVI2_RFlowException;
+class cVI2_RFlowScene;
+class cVI2_RFlowStart;
+
+namespace Json {
+class Value;
+}
+
+// A system dialog the platform asked for.
+struct cVI2_RFlowDialog {
+  bool bInUse = false;
+  std::string title, body, button1, button2, button3;
+  bool bLock1 = false, bLock2 = false, bLock3 = false;
+  bool bExtra = false;
+  int32_t iUser = 0;
+  XID id;
+  cVI2_2DScene* pScene = nullptr;
+  int32_t iDialogCode = -1;
+  int32_t iPriority = -1;
+  bool bShown = false;
+};
+
+// What RequestDialog is given.
+struct cVI2_RFlowDialogRequest {
+  XID* pResult = nullptr;
+  int32_t iUser = 0;
+  const char* pszTitle = nullptr;
+  const char* pszBody = nullptr;
+  const char* pszButton1 = nullptr;
+  const char* pszButton2 = nullptr;
+  const char* pszButton3 = nullptr;
+  bool bExtra = false;
+  bool bLock1 = false, bLock2 = false, bLock3 = false;
+  // "DialogCode" and "Pri" of the request's data page, when it has them.
+  int32_t iDialogCode = -1;
+  int32_t iPriority = 0;
+};
+
+struct cVI2_RFlowMusicChannel {
+  int32_t iIndex = 0;
+  std::string name = "None";
+  bool bPlaying = false;
+  bool bStopRequested = false;
+  bool bStopWithFade = false;
+  float fVolume = 1.0f;
+};
 
 class cVI2_RFlowSystem {
  public:
-  enum ItemType : uint32_t {
-    FLOW_TYPE_SCENE = 10001,
-    FLOW_TYPE_QUESTION = 10002,
-    FLOW_TYPE_START = 10003,
-    FLOW_TYPE_LINK = 10004,
-    FLOW_TYPE_PLUG = 10005,
-    FLOW_TYPE_EXCEPTION = 10006,
-  };
   static constexpr uint32_t kMaxItems = 4096;
+  static constexpr uint32_t kIDCapacity = 4098;
+  static constexpr int32_t kDialogs = 3;
+  static constexpr uint16_t kDialogType = 13024;  // GAME_DIALOG
+  static constexpr int32_t kMusicChannels = 5;
 
-  struct Item {
-    uint32_t uId = 0;  // type in the high 16 bits, index in the low 16 bits
-    uint32_t GetType() const { return uId >> 16; }
-  };
+  cVI2_RFlowSystem();
+  ~cVI2_RFlowSystem();
+  cVI2_RFlowSystem(const cVI2_RFlowSystem&) = delete;
+  cVI2_RFlowSystem& operator=(const cVI2_RFlowSystem&) = delete;
 
-  // Reads the flow file through the default storage; false (with the reason
-  // in GetError) when it cannot be read, does not parse, is too new, holds an
-  // item of an unknown kind, an index used twice or beyond 4096, or has no
-  // start item.
-  bool Initialise(const char* pszPath);
-  // Parses the flow file's text; as Initialise.
-  bool LoadFromText(const std::string& strText, const std::string& strName);
+  // Loads the flow file and enters the start item's destination; false
+  // (reported, with the reason in GetError) when the file cannot be used.
+  bool Initialise(const char* pszFileName);
+  // The same from the file's text (the name is for messages only).
+  bool InitialiseFromText(const std::string& strText, const char* pszName);
+  // Back to the constructed state; the graph items and the document cache
+  // stay.
+  void Reset();
+  // Reset, and the graph and the documents dropped too (program end).
   void Shutdown();
+
+  bool Update(float fA, float fB, int32_t iPaused);
+  bool Render(float fValue, int32_t iFlag);
+
+  cVI2_RFlowBase* CreateFlowItem(XID id);
+  cVI2_RFlowBase* GetItem(XID id) const;
+  bool IsItemUsed(XID id) const;
+  void ClearItems();
+  uint32_t CountItems() const;
+  uint32_t CountItemsOfType(uint16_t uType) const;
+  cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
+  cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
+  cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }
+  cVI2_2DScene* GetTopSceneRoot() const;
+  void MarkScenesForRefresh();
+
+  // Scene documents.
+  bool RegisterSceneFile(cVI2_RFlowScene* pScene);
+  bool LoadSceneJson(const char* pszKey);
+  const Json::Value* FindSceneJson(const char* pszKey) const;
+  void StartPreload();
+  bool IsPreloadComplete() const { return m_bPreloadComplete.load(std::memory_order_acquire); }
+
+  // Dialogs.
+  XID RequestDialog(const cVI2_RFlowDialogRequest& request);
+  cVI2_RFlowDialog* GetDialog(XID id);
+  bool CloseDialog(XID id);
+  bool CloseDialogByCode(int32_t iCode);
+  bool IsAnyDialogActive() const;
+
+  // Music.
+  cVI2_RFlowMusicChannel* PlayMusic(float fVolume, int32_t iChannel, const char* pszName, cVI2_RFlowScene* pScene);
+  void StopMusic(cVI2_RFlowMusicChannel* pChannel);
+  const cVI2_RFlowMusicChannel& GetMusicChannel(int32_t i) const { return m_Music[i]; }
+
+  // The pointer drag tracker (UI units).
+  void PointerPress(float fX, float fY);
+  void PointerMove(float fX, float fY);
+  void PointerRelease(float fX, float fY);
+  void PointerCancel() { m_Drag.bCancelled = true; }
+  float GetDragSpeed() const { return m_Drag.fSpeed; }
+  const float* GetDragDirection() const { return m_Drag.afDirection; }
+  bool IsDragDown() const { return m_Drag.bDown; }
+  bool IsDragCancelled() const { return m_Drag.bCancelled; }
+
+  // The entry of the 2-D system's layer table for a render counter: a
+  // counter beyond the 14 entries takes the last one, with a warning once.
+  static uint32_t ClampLayerEntry(uint32_t uEntry);
 
   bool IsInitialised() const { return m_bInitialised; }
   const std::string& GetFilename() const { return m_Filename; }
-  const std::vector<Item>& GetItems() const { return m_Items; }
-  const Item* GetStartItem() const;
-  uint32_t CountItemsOfType(uint32_t uType) const;
   const std::string& GetError() const { return m_strError; }
-
-  // The flow's logic pass (one per counted UI tick) and render pass. The
-  // flow processor comes later: until then no scene is stepped or drawn,
-  // and the passes only count.
-  bool Update(float fTime, float fStep, int32_t iPaused);
-  bool Render(float fStep, int32_t iFlag);
+  cVI2_RFlowProcessor& GetProcessor() { return m_Processor; }
+  const cVI2_RFlowProcessor& GetProcessor() const { return m_Processor; }
+  const std::vector<cVI2_RFlowException*>& GetExceptions() const { return m_Exceptions; }
   uint32_t GetUpdateCount() const { return m_uUpdates; }
-  uint32_t GetRenderCount() const { return m_uRenders; }
+
+  bool m_bSystemMenuInput = false;
+  bool m_bSwipeReady = false;
+  bool m_bPlatformDialogsOn = false;
+  bool m_bSystemDialogsShown = true;
+  XID m_ForcedOrigin;
+  // Piece-wide requests other subsystems set and read: a scene may ask for
+  // the main menu, the platform may allow system dialogs and ask to return
+  // to the main menu.
+  bool m_bMainMenuRequested = false;
+  bool m_bSystemDialogsAllowed = true;
+  bool m_bReturnToMainMenuRequested = false;
 
  private:
-  bool Parse(const std::string& strText, const std::string& strName);
-  bool Fail(const std::string& strError);
+  bool LoadFlowFile(const std::string& strText, const char* pszName);
+  bool Fail(const char* pszReason);
+  void InitialiseExceptions();
+  void ResetDialogs();
+  void ResetDialog(int32_t i);
+  void StartFlow();
+  void JoinPreload();
+  void PreloadRun();
+  void AudioStep();
 
   bool m_bInitialised = false;
+  std::atomic<bool> m_bPreloadComplete{false};
+  cVI2_RFlowProcessor m_Processor;
   std::string m_Filename;
-  std::vector<Item> m_Items;
-  int32_t m_iStart = -1;
   std::string m_strError;
+  XUID m_IDs;
+  std::unique_ptr<std::unique_ptr<cVI2_RFlowBase>[]> m_pItems;
+  cVI2_RFlowStart* m_pStartNode = nullptr;
+  std::thread m_PreloadThread;
+  std::map<std::string, std::unique_ptr<Json::Value>> m_SceneDocuments;
+  std::map<std::string, std::string> m_RawSceneFiles;
+  std::vector<cVI2_RFlowException*> m_Exceptions;
+  cVI2_RFlowMusicChannel m_Music[kMusicChannels];
+  std::unique_ptr<cVI2_RFlowDialog[]> m_pDialogs;
+  struct Drag {
+    bool bTracking = false, bDown = false, bCancelled = false, bReleasePending = false, bMoved = false;
+    float afPress[2] = {0, 0}, afRelease[2] = {0, 0}, afLatest[2] = {0, 0}, afCurrent[2] = {0, 0},
+          afPrevious[2] = {0, 0}, afDelta[2] = {0, 0}, afOffset[2] = {0, 0};
+    float afDirection[3] = {0, 0, 0};
+    float fSpeed = 0.0f;
+  } m_Drag;
   uint32_t m_uUpdates = 0;
-  uint32_t m_uRenders = 0;
 };
 
 // The flow system of the process.

@@ -8,6 +8,7 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/StandardWrappers.h"
 
 namespace cVUZ_FileDetail {
@@ -265,6 +266,16 @@ void cVUZ_File::CloseFile(FILE* pFile) {
 }
 
 bool cVUZ_File::FileExists(const char* pszName) { return FileSystem()->Exists(pszName); }
+
+bool cVUZ_File::IsStored(const char* pszName) {
+  if (!pszName || !pszName[0]) return false;
+  QebQuietFileFailures(true);
+  XFile file;
+  const bool bOpen = SUCCEEDED(file.Open(pszName, kOpen_Read));
+  if (bOpen) file.Close();
+  QebQuietFileFailures(false);
+  return bOpen;
+}
 
 bool cVUZ_File::IsWritable(const char* pszName) { return FileSystem()->IsWritable(pszName); }
 

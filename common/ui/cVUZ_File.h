@@ -82,6 +82,9 @@ class cVUZ_File {
   static FILE* OpenFile(const char* pszName, int iMode);
   static void CloseFile(FILE* pFile);
   static bool FileExists(const char* pszName);
+  // Whether the engine's storage (aliases such as "root:" included) holds
+  // the file; asking is not reported as a missing file.
+  static bool IsStored(const char* pszName);
   static bool IsWritable(const char* pszName);
   static int GetFileSize(const char* pszName);
   static uint8_t* ReadFileToBuffer(const char* pszName, void* pDst);

@@ -120,6 +120,26 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
               ::testing::ExitedWithCode(0), "ORDER-OK TIME-SOURCE DESKTOP INFO-LOG UI-TICKS");
 }
 
+// Runs the program on the data folder's own flow file and reports whether
+// the log held the texts in order.
+void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>& texts) {
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("shellgame_data", pszSeconds, nullptr, strLog);
+  const ::testing::AssertionResult order = InOrder(strLog, texts);
+  const bool bSceneFailed = strLog.find("Bad filename for loading a scene") != std::string::npos;
+  std::fprintf(stderr, "%s %s\n", order ? "ORDER-OK" : order.message(), bSceneFailed ? "SCENE-FAILED" : "SCENE-OK");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph root:/UIData/system/system.flw: 2 items",
+                                        "UI start-up scene: Boot",
+                                        "The boot bundle bootBundles:/Startup.bdl did not load", "Clean shutdown"}),
+              ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");
+}
+
 TEST(QtShellGameStartUpTest, AFlowFileThatDoesNotLoadStopsTheStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 2.0, "loopMax": 0}, "list": {}})", "0.2",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
@@ -28,7 +29,10 @@ void Fill(cVI2_2DScene& scene, uint32_t uItems, uint32_t uRunning) {
     pItem->SetRect(static_cast<float>(i % 40) * 10.0f, static_cast<float>(i % 30) * 10.0f, 32.0f, 16.0f);
     pItem->SetLayer(static_cast<int32_t>(i % 21), false);
     if (uStarted < uRunning && i % 60 == 0) {
-      pItem->GetOrCreateEventSystem()->GetOrCreateEvent(2)->bActive = true;
+      cVI2_2DEvent* pEvent = pItem->GetOrCreateEventSystem()->GetOrCreateEvent(2);
+      // A long timeline, so that the event keeps running.
+      pEvent->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM)->SetWindow(0.0f, 1.0e6f);
+      pEvent->SetActive(true);
       ++uStarted;
     }
   }

@@ -68,7 +68,7 @@ TEST_F(CVI22DPTest, ACopyTakesANewIndexAndANameWithIt) {
     cVI2_2DP* pSource = Make(12);
     ASSERT_NE(pSource, nullptr);
     pSource->SetName(c.pszSource);
-    pSource->GetOrCreateEventSystem()->GetOrCreateEvent(7)->fTime = 3.0f;
+    pSource->GetOrCreateEventSystem()->GetOrCreateEvent(7)->SetTimes(3.0f, 3.0f);
     Make(13, pSource->GetID().ToU32());
     // Indices up to 39 are taken, so the copy gets 40.
     for (uint16_t i = 2; i < 40; ++i)
@@ -83,7 +83,7 @@ TEST_F(CVI22DPTest, ACopyTakesANewIndexAndANameWithIt) {
     EXPECT_FALSE(pCopy->HasCapture());
     ASSERT_NE(pCopy->GetEventSystem(), nullptr);
     EXPECT_NE(pCopy->GetEventSystem(), pSource->GetEventSystem());
-    EXPECT_EQ(pCopy->GetEventSystem()->GetEvent(7)->fTime, 3.0f);
+    EXPECT_EQ(pCopy->GetEventSystem()->HandlerGet(7)->GetTime(), 3.0f);
     EXPECT_EQ(pCopy->CountNodes(), 2);  // the child was cloned too
     m_Scene.AddSubtree(pCopy);
     m_Scene.GetRoot()->AddChild(pCopy);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "VUZTestSupport.h"
+#include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -99,19 +100,21 @@ TEST_F(CVI22DSceneTest, AMoveUpIsRefusedWhenAChildIsOnTheTopLayer) {
 TEST_F(CVI22DSceneTest, AFocusTargetEventKeepsItsTimeOnlyFor31268) {
   cVI2_2DP* pItem = Make(2);
   m_Scene.SetFocusItem(pItem);
-  cVI2_2DEventSys::Event* pEvent = pItem->GetOrCreateEventSystem()->GetOrCreateEvent(30);
+  cVI2_2DEvent* pEvent = pItem->GetOrCreateEventSystem()->GetOrCreateEvent(30);
+  // A timeline of ten ticks, so that one step leaves it running.
+  pEvent->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM)->SetWindow(0.0f, 10.0f);
   const uint32_t uFocus = XID(VI2UI_TYPE_MESS_FOCUS, 0).ToU32();
-  pEvent->fTime = 5.0f;
+  pEvent->SetTimes(5.0f, 5.0f);
   EXPECT_EQ(m_Scene.SendEvent(cVI2_2DScene::kKeepEventTime, 30, 0, 0, uFocus), 1);
-  EXPECT_TRUE(pEvent->bActive);
-  EXPECT_EQ(pEvent->fTime, 5.0f);
-  pEvent->bActive = false;
+  EXPECT_TRUE(pEvent->IsActive());
+  EXPECT_EQ(pEvent->GetTime(), 5.0f);
+  pEvent->SetActive(false);
   EXPECT_EQ(m_Scene.SendEvent(0, 30, 0, 0, uFocus), 1);
-  EXPECT_EQ(pEvent->fTime, 0.0f);
+  EXPECT_EQ(pEvent->GetTime(), 0.0f);
   // A running event is not restarted; the events step with the scene.
   m_Scene.Update(0.0, 0.5f);
   EXPECT_EQ(m_Scene.SendEvent(0, 30, 0, 0, uFocus), 0);
-  EXPECT_EQ(pEvent->fTime, 0.5f);
+  EXPECT_EQ(pEvent->GetTime(), 0.5f);
 }
 
 TEST_F(CVI22DSceneTest, TheVersionDecidesWhetherAFileIsRead) {
@@ -233,10 +236,10 @@ TEST_F(CVI22DSceneTest, EventNamesMapToTheirTypes) {
                          {"something else", 0}, {"on data commit", 63}};
   for (const Case& c : kCases) EXPECT_EQ(cVI2_2DScene::EventTypeFromName(c.pszName), c.iType) << c.pszName;
   cVI2_2DP* pItem = Make(2);
-  cVI2_2DEventSys_Event* pEvent = m_Scene.AttachEventByName(pItem, "On User 12", "Flash");
+  cVI2_2DEvent* pEvent = m_Scene.AttachEventByName(pItem, "On User 12", "Flash");
   ASSERT_NE(pEvent, nullptr);
-  EXPECT_EQ(pItem->GetEventSystem()->GetEvent(20), pEvent);
-  EXPECT_EQ(pEvent->strEditorName, "Flash");
+  EXPECT_EQ(pItem->GetEventSystem()->HandlerGet(20), pEvent);
+  EXPECT_EQ(pEvent->GetEditorName(), "Flash");
   EXPECT_EQ(m_Scene.AttachEventByName(pItem, "nothing", "x"), nullptr);
 }
 

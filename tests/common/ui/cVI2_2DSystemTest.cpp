@@ -13,6 +13,10 @@ namespace cVI2_2DSystemTestCases {
 
 int g_iRegistrarCalls = 0;
 void Registrar() { ++g_iRegistrarCalls; }
+bool CBRegistrar(cVI2_CBRegistry&) {
+  ++g_iRegistrarCalls;
+  return true;
+}
 const char* Text(const char*) { return "text"; }
 int32_t Flag(int32_t i) { return i; }
 int32_t OtherFlag(int32_t) { return 0; }
@@ -42,7 +46,7 @@ TEST_F(CVI22DSystemTest, StartsOnceWithItsHooksAndRegistrars) {
   EXPECT_FALSE(p2D->GetClock().IsRunning());
 
   g_iRegistrarCalls = 0;
-  ASSERT_TRUE(p2D->Initialise({&Registrar, &Registrar}, {&Registrar}, false, &Text, &Flag));
+  ASSERT_TRUE(p2D->Initialise({&CBRegistrar, &CBRegistrar}, {&Registrar}, false, &Text, &Flag));
   EXPECT_EQ(g_iRegistrarCalls, 3);
   EXPECT_TRUE(p2D->IsInitialised());
   EXPECT_TRUE(p2D->GetClock().IsRunning());
@@ -54,7 +58,7 @@ TEST_F(CVI22DSystemTest, StartsOnceWithItsHooksAndRegistrars) {
   EXPECT_EQ(p2D->GetFlagHook(), &Flag);
 
   // A second start changes nothing, hooks included.
-  ASSERT_TRUE(p2D->Initialise({&Registrar}, {}, true, nullptr, &OtherFlag));
+  ASSERT_TRUE(p2D->Initialise({&CBRegistrar}, {}, true, nullptr, &OtherFlag));
   EXPECT_EQ(g_iRegistrarCalls, 3);
   EXPECT_EQ(p2D->GetFlagHook(), &Flag);
   EXPECT_FALSE(p2D->IsOwnSceneMode());

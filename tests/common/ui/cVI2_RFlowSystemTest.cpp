@@ -1,70 +1,368 @@
-#include <gtest/gtest.h>
-
 #include "common/ui/cVI2_RFlowSystem.h"
 
-namespace {
+#include <gtest/gtest.h>
 
-// A start item (10003 << 16 | 1), a scene (10001 << 16 | 2) and an
-// exception (10006 << 16 | 3), with an empty entry between them.
-const char kGoodFlow[] = R"({
-  // written by the UI editor
-  "system": { "version": 1.0, "loopMax": 4 },
-  "list": {
-    "0": { "m_id": 655556609 },
-    "1": {},
-    "2": { "m_id": 655425538 },
-    "3": { "m_id": 655753219 }
-  }
-})";
+#include <algorithm>
+#include <string>
+#include <vector>
 
-TEST(CVI2RFlowSystemTest, ReadsTheItemsAndFindsTheStart) {
-  cVI2_RFlowSystem flow;
-  ASSERT_TRUE(flow.LoadFromText(kGoodFlow, "system.flw")) << flow.GetError();
-  EXPECT_TRUE(flow.IsInitialised());
-  ASSERT_EQ(flow.GetItems().size(), 3u);
-  ASSERT_NE(flow.GetStartItem(), nullptr);
-  EXPECT_EQ(flow.GetStartItem()->GetType(), cVI2_RFlowSystem::FLOW_TYPE_START);
-  EXPECT_EQ(flow.CountItemsOfType(cVI2_RFlowSystem::FLOW_TYPE_SCENE), 1u);
-  EXPECT_EQ(flow.CountItemsOfType(cVI2_RFlowSystem::FLOW_TYPE_EXCEPTION), 1u);
-  flow.Shutdown();
-  EXPECT_FALSE(flow.IsInitialised());
-  EXPECT_EQ(flow.GetStartItem(), nullptr);
+#include "VUZTestSupport.h"
+#include "common/ui/cVI2_2DAni_Flow.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_RFlowItems.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "qeb/xbase/XTThread.h"
+
+namespace cVI2_RFlowSystemTestCases {
+
+// Item ids: type in the high 16 bits, index in the low 16.
+uint32_t Id(uint16_t uType, uint16_t uIndex) { return XID(uType, uIndex).ToU32(); }
+
+std::string Link(uint16_t uIndex, uint32_t uDestination, int32_t iLinkIndex) {
+  return "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_LINK, uIndex)) + ", \"m_LinkName\": \"out\", \"m_Plug\": "
+         "{\"m_ConnectedToID\": " + std::to_string(uDestination) + "}, \"m_LinkIndex\": " +
+         std::to_string(iLinkIndex) + "}";
 }
 
-TEST(CVI2RFlowSystemTest, RefusesFilesThatAreNotAUsableFlowGraph) {
+std::string Flow(const std::vector<std::string>& entries, const char* pszVersion = "1.0") {
+  std::string strList;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].empty()) continue;
+    if (!strList.empty()) strList += ", ";
+    strList += "\"" + std::to_string(i) + "\": " + entries[i];
+  }
+  return std::string("{\"system\": {\"version\": ") + pszVersion + ", \"loopMax\": " +
+         std::to_string(entries.size()) + "}, \"list\": {" + strList + "}}";
+}
+
+// The messages each scene callback received, in order, across scenes.
+std::vector<std::string> g_Calls;
+int g_iQuestionAnswer = 1;
+int SceneA(cVI2_2DP*, VI2_CB_MESSAGE message) {
+  g_Calls.push_back("A" + std::to_string(message));
+  return 0;
+}
+int SceneB(cVI2_2DP*, VI2_CB_MESSAGE message) {
+  g_Calls.push_back("B" + std::to_string(message));
+  return 0;
+}
+int Question(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? g_iQuestionAnswer : 0; }
+
+class CVI2RFlowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cVI2_2DSystem::DestroyInstance();
+    m_p2D = cVI2_2DSystem::GetInstance();
+    m_p2D->Initialise({}, {}, false, nullptr, nullptr);
+    m_Dir.Write("a.scn", kScene);
+    m_Dir.Write("b.scn", kScene);
+    g_Calls.clear();
+    g_iQuestionAnswer = 1;
+  }
+  void TearDown() override {
+    m_Flow.Shutdown();
+    cVI2_2DSystem::DestroyInstance();
+  }
+  // Two scene callbacks (global 1 and 2) and a question callback (3).
+  void RegisterCallbacks() {
+    cVI2_CBSystem& db = m_p2D->GetCallbackSystem();
+    const std::string strDB =
+        "{\"SCENE\": {\"count\": 3, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 1, \"m_Type\": 3, "
+        "\"m_Name\": \"A\"}, \"CB_[2]\": {\"m_ID:Index\": 2, \"m_GlobalID:Index\": 2, \"m_Type\": 3, \"m_Name\": "
+        "\"B\"}}, \"FLOW\": {\"count\": 2, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 3, \"m_Type\": 1, "
+        "\"m_Name\": \"Q\"}}}";
+    ASSERT_TRUE(db.LoadFromText(strDB.data(), static_cast<uint32_t>(strDB.size()), "callbacks.jsn"));
+    cVI2_CBRegistry& reg = db.GetRegistry();
+    ASSERT_TRUE(reg.RegisterCallback(&SceneA, static_cast<int32_t>(Id(VI2CB_RUNTIMECALLBACK, 1)),
+                                     static_cast<int32_t>(Id(VI2CB_SCENE, 1))));
+    ASSERT_TRUE(reg.RegisterCallback(&SceneB, static_cast<int32_t>(Id(VI2CB_RUNTIMECALLBACK, 2)),
+                                     static_cast<int32_t>(Id(VI2CB_SCENE, 2))));
+    ASSERT_TRUE(reg.RegisterCallback(&Question, static_cast<int32_t>(Id(VI2CB_RUNTIMECALLBACK, 3)),
+                                     static_cast<int32_t>(Id(VI2CB_FLOW_QUESTION, 1))));
+    g_Calls.clear();
+  }
+  // Start (1) -> scene A (2) -> question (3) -> scene B (4) on answer 1.
+  std::string ThreeScreens(const std::string& strQuestionLinks) const {
+    const std::string strStart = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) +
+                                 ", \"linkLoopMax\": 1, \"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_SCENE, 2), 0) + "}}";
+    const std::string strA = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 2)) +
+                             ", \"m_Name\": \"A\", \"m_MenuFilename\": \"" + m_Dir.Path("a.scn") +
+                             "\", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 1)) +
+                             ", \"m_MusicName\": \"None\", \"m_bReturnable\": false, \"linkLoopMax\": 1, "
+                             "\"links\": {\"0\": " + Link(1, Id(FLOW_TYPE_QUESTION, 3), 0) + "}}";
+    const std::string strQ = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_QUESTION, 3)) +
+                             ", \"m_Name\": \"Q\", \"m_QuestionID\": " + std::to_string(Id(VI2CB_FLOW_QUESTION, 1)) +
+                             ", " + strQuestionLinks + "}";
+    const std::string strB = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 4)) +
+                             ", \"m_Name\": \"B\", \"m_MenuFilename\": \"" + m_Dir.Path("b.scn") +
+                             "\", \"m_GlobalCallbackID\": " + std::to_string(Id(VI2CB_RUNTIMECALLBACK, 2)) + "}";
+    return Flow({strStart, strA, strQ, strB});
+  }
+  static std::string QuestionLinks(std::vector<int32_t> indices) {
+    std::string s = "\"linkLoopMax\": " + std::to_string(indices.size()) + ", \"links\": {";
+    for (size_t i = 0; i < indices.size(); ++i)
+      s += (i ? ", \"" : "\"") + std::to_string(i) + "\": " +
+           Link(static_cast<uint16_t>(i + 1), Id(FLOW_TYPE_SCENE, 4), indices[i]);
+    return s + "}";
+  }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      m_Flow.Update(0.0f, 1.0f, 0);
+      m_Flow.Render(1.0f, 0);
+    }
+  }
+  std::string TopName() {
+    cVI2_RFlowScene* pTop = m_Flow.GetProcessor().GetTopScene();
+    return pTop ? pTop->GetName() : "";
+  }
+
+  static constexpr const char* kScene = R"({"scene": {"loopMax": 0, "list": {}}, "system": {"version": 1.0}})";
+  vuztest::OutputCapture m_Output;
+  // Scene files are found by file name in the working folder (no menu
+  // alias is set up here).
+  vuztest::ScratchDir m_Dir{"rflow", true};
+  cVI2_2DSystem* m_p2D = nullptr;
+  cVI2_RFlowSystem m_Flow;
+};
+
+size_t CountLines(const std::string& strText) {
+  const auto lines = vuztest::OutputCapture::Lines();
+  return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& s) {
+    return s.find(strText) != std::string::npos;
+  }));
+}
+
+TEST_F(CVI2RFlowSystemTest, TheFileIsReadWithinItsCountAndItsVersion) {
+  const std::string strStart = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}";
+  const std::string strScene = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 3)) + "}";
+  // Positions 3 and 5 are below "loopMax" 6; position 7 is not.
+  std::vector<std::string> entries(6);
+  entries[0] = strStart;
+  entries[3] = strScene;
+  entries[5] = "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_QUESTION, 5)) + "}";
+  std::string strText = Flow(entries);
+  strText.insert(strText.rfind("}}"), ", \"7\": {\"m_id\": " + std::to_string(Id(FLOW_TYPE_QUESTION, 7)) + "}");
+  ASSERT_TRUE(m_Flow.InitialiseFromText(strText, "system.flw")) << m_Flow.GetError();
+  EXPECT_EQ(m_Flow.CountItems(), 3u);
+  EXPECT_NE(m_Flow.GetItem(XID(FLOW_TYPE_QUESTION, 5)), nullptr);
+  EXPECT_EQ(m_Flow.GetItem(XID(FLOW_TYPE_QUESTION, 7)), nullptr);
+  EXPECT_NE(m_Flow.GetStartNode(), nullptr);
+
+  cVI2_RFlowSystem tooNew;
+  EXPECT_FALSE(tooNew.InitialiseFromText(Flow({strStart}, "1.01"), "new.flw"));
+  EXPECT_EQ(CountLines("UISystem --> Scenefile is too new for this Game [new.flw]"), 1u);
+  EXPECT_FALSE(tooNew.IsInitialised());
+  for (const char* pszBad : {"", "{", "[1]"}) EXPECT_FALSE(tooNew.InitialiseFromText(pszBad, "bad.flw")) << pszBad;
+}
+
+TEST_F(CVI2RFlowSystemTest, RepeatedIdsAndUnknownTypesAreSkipped) {
+  const std::string strText =
+      Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}",
+            "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 2)) + ", \"m_Name\": \"first\"}",
+            "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_SCENE, 2)) + ", \"m_Name\": \"second\"}",
+            "{\"m_id\": " + std::to_string(Id(FLOW_TYPE_LINK, 4)) + "}", "{\"m_id\": 4294967295}", "7"});
+  ASSERT_TRUE(m_Flow.InitialiseFromText(strText, "system.flw"));
+  EXPECT_EQ(m_Flow.CountItems(), 2u);
+  EXPECT_STREQ(m_Flow.GetItem(XID(FLOW_TYPE_SCENE, 2))->GetName(), "first");
+  EXPECT_EQ(CountLines("Cannot Create Flow Item --> Unkown Type"), 1u);
+}
+
+TEST_F(CVI2RFlowSystemTest, DialogRecordsAreThreeAndMusicChannelsFive) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}"}),
+                                        "system.flw"));
+  cVI2_RFlowDialogRequest request;
+  request.pszTitle = "T";
+  request.pszBody = "B";
+  request.iDialogCode = 40;
+  std::vector<XID> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(m_Flow.RequestDialog(request));
+  EXPECT_EQ(ids[0], XID(cVI2_RFlowSystem::kDialogType, 1));
+  EXPECT_EQ(ids[2], XID(cVI2_RFlowSystem::kDialogType, 3));
+  EXPECT_FALSE(ids[3].IsValid());
+  EXPECT_NE(m_Flow.GetDialog(ids[2]), nullptr);
+  EXPECT_EQ(m_Flow.GetDialog(XID(cVI2_RFlowSystem::kDialogType, 4)), nullptr);
+  EXPECT_FALSE(m_Flow.CloseDialogByCode(-1));
+  EXPECT_TRUE(m_Flow.CloseDialogByCode(40));
+  EXPECT_FALSE(m_Flow.GetDialog(ids[0])->bInUse);
+  request.pszBody = nullptr;
+  EXPECT_FALSE(m_Flow.RequestDialog(request).IsValid());
+
+  cVI2_RFlowScene scene;
+  EXPECT_EQ(m_Flow.PlayMusic(1.0f, 5, "Theme", &scene), nullptr);
+  cVI2_RFlowMusicChannel* pChannel = m_Flow.PlayMusic(0.5f, 2, "Theme", &scene);
+  ASSERT_NE(pChannel, nullptr);
+  EXPECT_EQ(m_Flow.PlayMusic(1.0f, 2, "Theme", &scene), pChannel);
+  EXPECT_EQ(pChannel->fVolume, 0.5f);  // the music carries on unchanged
+  m_Flow.StopMusic(pChannel);
+  m_Flow.Update(0.0f, 1.0f, 0);
+  EXPECT_EQ(pChannel->name, "None");
+}
+
+TEST_F(CVI2RFlowSystemTest, TheDragTrackerTurnsMovesIntoASwipe) {
+  m_Flow.PointerPress(100.0f, 100.0f);
+  m_Flow.PointerPress(120.0f, 100.0f);  // a press while down cancels
+  EXPECT_TRUE(m_Flow.IsDragCancelled());
+  m_Flow.PointerMove(106.0f, 108.0f);
+  EXPECT_TRUE(m_Flow.m_bSwipeReady);
+  m_Flow.PointerRelease(106.0f, 108.0f);
+  EXPECT_FLOAT_EQ(m_Flow.GetDragSpeed(), 10.0f);
+  EXPECT_FLOAT_EQ(m_Flow.GetDragDirection()[0], 0.6f);
+  EXPECT_FALSE(m_Flow.IsDragDown());
+  ASSERT_TRUE(m_Flow.InitialiseFromText(Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}"}),
+                                        "system.flw"));
+  m_Flow.PointerMove(1.0f, 0.0f);
+  m_Flow.PointerRelease(1.0f, 0.0f);
+  const float fSpeed = m_Flow.GetDragSpeed();
+  m_Flow.Update(0.0f, 1.0f, 0);
+  EXPECT_FLOAT_EQ(m_Flow.GetDragSpeed(), fSpeed * 0.99f);
+}
+
+TEST_F(CVI2RFlowSystemTest, ASceneCallbackFollowsItsPhases) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw")) << m_Flow.GetError();
+  ASSERT_EQ(TopName(), "A");
+  cVI2_RFlowScene* pA = m_Flow.GetProcessor().GetTopScene();
+  EXPECT_EQ(pA->m_pMusic, nullptr);  // "None" starts no music
+  Tick(3);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"A1", "A2", "A5", "A6", "A2", "A6", "A2", "A6"}));
+  // Without a display the render pass still runs (into the null sink).
+  g_Calls.clear();
+  pA->Reset();
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"A7", "A3"}));
+}
+
+TEST_F(CVI2RFlowSystemTest, AQuestionFollowsTheLinkOfItsAnswer) {
+  RegisterCallbacks();
   struct Case {
-    const char* pszText;
-    const char* pszWhy;
-  } const kCases[] = {
-      {"", "empty"},
-      {"{ \"system\": ", "truncated"},
-      {"[1, 2]", "not an object"},
-      {R"({"system": {"version": 1.5, "loopMax": 1}, "list": {"0": {"m_id": 655556609}}})", "too new"},
-      {R"({"system": {"version": 1.0, "loopMax": -1}, "list": {}})", "negative count"},
-      {R"({"system": {"version": 1.0, "loopMax": 99999}, "list": {}})", "count beyond the table"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": {"m_id": 655425538}}})", "no start item"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": {"m_id": 655622145}}})",
-       "a link as an item"},
-      {R"({"system": {"version": 1.0, "loopMax": 2}, "list": {"0": {"m_id": 655556609}, "1": {"m_id": 655425537}}})",
-       "an index used twice"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": {"m_id": "x"}}})",
-       "an id that is not a number"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": 5}})", "an item that is not an object"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": {"m_id": -655556609}}})", "a negative id"},
-      {R"({"system": {"version": 1.0, "loopMax": 1}, "list": {"0": {"m_id": 4295622145}}})",
-       "an id beyond 32 bits"},
-      {R"({"system": {"version": "1.0", "loopMax": 1}, "list": {}})", "a version that is text"},
-      {R"({"system": {"version": 1.0, "loopMax": 1.5}, "list": {}})", "a count that is not whole"},
+    std::vector<int32_t> links;
+    int iAnswer;
+    const char* pszTop;  // the top scene after the question's pass
+    bool bQuestionLive;
   };
+  const Case kCases[] = {
+      {{0, 5}, 5, "B", false}, {{0}, 5, "B", false}, {{2}, 5, "A", true}, {{1}, 31299, "A", true}};
   for (const Case& c : kCases) {
-    cVI2_RFlowSystem flow;
-    EXPECT_FALSE(flow.LoadFromText(c.pszText, "bad.flw")) << c.pszWhy;
-    EXPECT_FALSE(flow.IsInitialised()) << c.pszWhy;
-    EXPECT_FALSE(flow.GetError().empty()) << c.pszWhy;
-    EXPECT_TRUE(flow.GetItems().empty()) << c.pszWhy;
+    ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks(c.links)), "system.flw"));
+    g_iQuestionAnswer = c.iAnswer;
+    m_Flow.EnterItem(XID(FLOW_TYPE_QUESTION, 3), nullptr, XID());
+    Tick(1);
+    EXPECT_EQ(TopName(), c.pszTop) << c.iAnswer;
+    EXPECT_EQ(m_Flow.GetProcessor().IsLive(XID(FLOW_TYPE_QUESTION, 3)), c.bQuestionLive) << c.iAnswer;
   }
-  cVI2_RFlowSystem flow;
-  EXPECT_FALSE(flow.Initialise(nullptr));
+  EXPECT_EQ(CountLines("Problem in Cannot find the correct flow Result For Question --> [Q]"), 1u);
 }
 
-}  // namespace
+TEST_F(CVI2RFlowSystemTest, TheProcessorRevivesLiveItemsAndKeepsDialogsOnTop) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  cVI2_RFlowProcessor& processor = m_Flow.GetProcessor();
+  cVI2_RFlowBase* pA = processor.GetLive(0);
+  // Entering a live item revives it instead of cloning it.
+  pA->SetActive(false);
+  EXPECT_EQ(m_Flow.EnterItem(XID(FLOW_TYPE_SCENE, 2), nullptr, XID()), pA);
+  EXPECT_TRUE(pA->IsActive());
+  EXPECT_EQ(processor.GetLiveCount(), 1u);
+  // A live system-menu dialog stays above a new scene.
+  cVI2_RFlowBase* pGraphB = m_Flow.GetItem(XID(FLOW_TYPE_SCENE, 4));
+  pA->m_bSystemMenu = pA->m_bIsDialog = true;
+  cVI2_RFlowBase* pB = m_Flow.EnterItem(pGraphB->GetID(), nullptr, XID());
+  EXPECT_EQ(processor.GetLive(0), pB);
+  EXPECT_EQ(processor.GetLive(1), pA);
+  pA->m_bSystemMenu = pA->m_bIsDialog = false;
+  EXPECT_EQ(processor.GetReturnScene(), pB);  // with A on top, B is below it
+  // CloseItemsAbove with the bottom item marks the ones above it.
+  processor.CloseItemsAbove(pB);
+  EXPECT_TRUE(pA->m_bDeletable);
+  EXPECT_FALSE(pA->m_bReturnable);
+  Tick(1);
+  EXPECT_EQ(processor.GetLiveCount(), 1u);
+  EXPECT_EQ(TopName(), "B");
+}
+
+// A button of the top scene whose user event 1 holds the command.
+cVI2_2DEvent* AddButtonEvent(cVI2_RFlowScene* pFlowScene, uint32_t uAniType, cVI2_2DAni** ppCommand) {
+  cVI2_2DScene* pScene = pFlowScene->GetScene();
+  cVI2_2DP* pButton = pScene->CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), 0);
+  pButton->SetActive(true);
+  pButton->WriteFlag(cVI2_2DP::kFlagParentActive, true);
+  cVI2_2DEvent* pEvent = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(9);
+  *ppCommand = pEvent->CreateCommand(uAniType);
+  (*ppCommand)->SetWindow(0.0f, 1.0f);
+  pButton->GetEventSystem()->StartEvent(0.0f, 9);
+  return pEvent;
+}
+
+TEST_F(CVI2RFlowSystemTest, AnExitThroughAQuestionReachesTheSecondSceneHeadless) {
+  std::vector<std::string> firstRun;
+  RegisterCallbacks();
+  for (int iRun = 0; iRun < 2; ++iRun) {
+    g_Calls.clear();
+    ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+    Tick(1);
+    cVI2_2DAni* pExit = nullptr;
+    AddButtonEvent(m_Flow.GetProcessor().GetTopScene(), VI2UI_TYPE_ANI_EXIT, &pExit);
+    // The question waits once (31299): the exit holds at its start.
+    g_iQuestionAnswer = 31299;
+    Tick(1);
+    EXPECT_EQ(TopName(), "A");
+    g_iQuestionAnswer = 1;
+    Tick(3);
+    EXPECT_EQ(TopName(), "B");
+    EXPECT_EQ(m_Flow.GetProcessor().GetLiveCount(), 1u);
+    if (iRun == 0) firstRun = g_Calls;
+    else EXPECT_EQ(g_Calls, firstRun);
+    m_Flow.Shutdown();
+  }
+  // A leaves (9) as B enters and runs in the same pass; A goes (7, 3) when
+  // the next render pass destroys it.
+  EXPECT_EQ(firstRun, (std::vector<std::string>{"A1", "A2", "A5", "A6", "A2", "A6", "A2", "A9", "B1", "B2", "B5",
+                                                "B6", "B2", "A7", "A3", "B6", "B2", "B6"}));
+}
+
+TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
+  RegisterCallbacks();
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  cVI2_RFlowScene* pA = m_Flow.GetProcessor().GetTopScene();
+  cVI2_2DAni* pCommand = nullptr;
+  cVI2_2DEvent* pEvent = AddButtonEvent(pA, VI2UI_TYPE_ANI_EXIT, &pCommand);
+  static_cast<cVI2_2DAni_Exit*>(pCommand)->m_output_index = 4;  // no such link
+  pA->m_bIsDialog = true;
+  Tick(1);
+  EXPECT_TRUE(pA->m_bDeletable);
+  EXPECT_FALSE(pEvent->IsActive());
+  EXPECT_EQ(pEvent->GetTime(), 0.0f);
+
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  pA = m_Flow.GetProcessor().GetTopScene();
+  pEvent = AddButtonEvent(pA, VI2UI_TYPE_ANI_NAV_BACK, &pCommand);
+  pCommand->SetWindow(0.0f, 3.0f);
+  Tick(1);
+  // No scene below: the scene is only marked to go, and the timeline jumps
+  // to its end (which ends it).
+  EXPECT_TRUE(pA->m_bDeletable);
+  EXPECT_FALSE(pA->m_bReturnable);
+  EXPECT_TRUE(pA->m_bBackNavigation);
+  EXPECT_FALSE(pEvent->IsActive());
+  Tick(1);
+  EXPECT_EQ(m_Flow.GetProcessor().GetLiveCount(), 0u);
+}
+
+TEST_F(CVI2RFlowSystemTest, ThePreloadParsesTheRegisteredScenesAndIsJoined) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+  EXPECT_EQ(m_Flow.FindSceneJson("b.scn"), nullptr);  // read, not parsed yet
+  m_Flow.StartPreload();
+  for (int i = 0; i < 2000 && !m_Flow.IsPreloadComplete(); ++i) XTThread::Sleep(1);
+  ASSERT_TRUE(m_Flow.IsPreloadComplete());
+  EXPECT_NE(m_Flow.FindSceneJson("b.scn"), nullptr);
+  // A second preload while one has run does nothing; Reset joins the thread.
+  m_Flow.StartPreload();
+  m_Flow.Reset();
+  EXPECT_FALSE(m_Flow.IsPreloadComplete());
+  EXPECT_NE(m_Flow.FindSceneJson("a.scn"), nullptr);  // the cache outlives Reset
+}
+
+}  // namespace cVI2_RFlowSystemTestCases

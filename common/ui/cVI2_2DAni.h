@@ -1,0 +1,157 @@
+// cVI2_2DAni: the base of every animation command of an item's event
+// timeline. A command has a window (start and length, in ticks of 1/60 s),
+// answers a result code from Execute that tells its event how the pass goes
+// on, reads and writes the JSON keys every command shares, and offers the
+// eased interpolation the moving and colouring commands use.
+//
+// The event owns its commands; the owner pointer is set by the event.
+// Main thread only (the 2-D system's update).
+#pragma once
+
+#include <cstdint>
+
+#include "common/eventsystem/XIDBase.h"
+
+class cVI2_2DEvent;
+class cVI2_2DEventSys;
+class cVI2_2DP;
+
+namespace Json {
+class Value;
+}
+
+// What Execute answers and what the event does with it.
+enum cVI2_AniResult : int32_t {
+  VI2ANI_RESULT_ERROR = 0,
+  VI2ANI_RESULT_CONTINUE = 1,
+  VI2ANI_RESULT_HOLD = 2,
+  VI2ANI_RESULT_STOP_EVENT = 3,
+  VI2ANI_RESULT_ABORT = 4,
+  VI2ANI_RESULT_REWIND = 5,
+};
+
+enum cVI2_AniCategory : int32_t {
+  VI2ANI_CAT_NONE = 0,
+  VI2ANI_CAT_CONTENT = 1,
+  VI2ANI_CAT_SOUND = 2,
+  VI2ANI_CAT_TEXT = 3,
+  VI2ANI_CAT_POSITION = 4,
+  VI2ANI_CAT_ROTATION = 5,
+  VI2ANI_CAT_SCALE = 6,
+  VI2ANI_CAT_COLOUR = 7,
+  VI2ANI_CAT_LOGIC = 8,
+  VI2ANI_CAT_MESSAGE = 9,
+  VI2ANI_CAT_FLOW = 10,
+};
+
+// The registered type numbers of the command classes (type group 8); a
+// command's "aniType" in a file.
+enum cVI2_AniType : uint16_t {
+  VI2UI_TYPE_ANI_ACTIVATE = 8001,
+  VI2UI_TYPE_ANI_EXIT = 8006,
+  VI2UI_TYPE_ANI_NAV_BACK = 8028,
+  VI2UI_TYPE_ANI_PLAYVIDEO = 8030,
+  VI2UI_TYPE_ANI_STOPVIDEO = 8039,
+  VI2UI_TYPE_ANI_CLOSETAB = 8045,
+  VI2UI_TYPE_ANI_CLOSETABORCONTINUE = 8048,
+  VI2UI_TYPE_ANI_BLOCKPLATFORM = 8049,
+};
+
+class cVI2_2DAni : public XIDBase {
+ public:
+  cVI2_2DAni();
+  ~cVI2_2DAni() override;
+
+  // The command of that type with its defaults, or null for a number that
+  // names no command class. A known class that this build does not have
+  // yet is reported once per type and also answers null.
+  static cVI2_2DAni* Create(uint32_t uAniType);
+  // The registered type name of a command type number ("" for none).
+  static const char* TypeName(uint32_t uAniType);
+
+  // A copy of the same class with the base part and the class's saved
+  // fields; the base's sound is not copied.
+  cVI2_2DAni* Clone() const override;
+  const char* GetName() const override { return "cVI2_2DAni::Not_Defined"; }
+  // The type number of the class ("aniType"); 0 for the base.
+  virtual uint16_t GetAniType() const { return 0; }
+  // Copies owner, window and editor flag.
+  virtual void Assign(const cVI2_2DAni& other);
+  // Back to the constructor's state; classes reset their own fields too.
+  virtual void Reset();
+  virtual int32_t GetCategory() const { return VI2ANI_CAT_NONE; }
+  // True while whole ticks remain in the window, and before it starts.
+  virtual bool IsActiveAt(float fTime) const;
+  virtual int32_t Execute(float fTime, float fStep);
+  virtual void Stop() {}
+  // Hooks the owning item calls for all its commands.
+  virtual void PostStep(float) {}
+  virtual void Notify(int32_t) {}
+  virtual void RemapReferences() {}
+  virtual void ReplaceReference(XID, XID) {}
+
+  // Ease fractions of the window (base: 0 and 1, fixed).
+  virtual float GetMaxVelInTime() const { return 0.0f; }
+  virtual void SetMaxVelInTime(float) {}
+  virtual float GetMaxVelOutTime() const { return 1.0f; }
+  virtual void SetMaxVelOutTime(float) {}
+  // The start and end values of the class's family, or null.
+  virtual const float* GetStartVec2() const { return nullptr; }
+  virtual const float* GetEndVec2() const { return nullptr; }
+  virtual const float* GetStartVec3() const { return nullptr; }
+  virtual const float* GetEndVec3() const { return nullptr; }
+  virtual const float* GetStartColour() const { return nullptr; }
+  virtual const float* GetEndColour() const { return nullptr; }
+  virtual const float* GetStartColour(int32_t) const { return nullptr; }
+  virtual const float* GetEndColour(int32_t) const { return nullptr; }
+  // Peak rate of change; the value at a time (false without both values).
+  bool GetVec2Rate(float (&afOut)[2]) const;
+  bool GetVec3Rate(float (&afOut)[3]) const;
+  bool GetColourRate(float (&afOut)[4]) const;
+  bool GetColourRate(float (&afOut)[4], int32_t iIndex) const;
+  bool GetVec2At(float fTime, float (&afOut)[2]) const;
+  bool GetVec3At(float fTime, float (&afOut)[3]) const;
+  bool GetColourAt(float fTime, float (&afOut)[4]) const;
+  bool GetColourAt(float fTime, float (&afOut)[4], int32_t iIndex) const;
+
+  // Base keys ("aniType", "m_time_start", "m_length", "m_editor_active"),
+  // then the class's own.
+  virtual bool SaveJSON(Json::Value& value) const;
+  virtual bool LoadJSON(const Json::Value& value);
+
+  // A time truncated towards zero to whole ticks; times from files may be
+  // anything, so values beyond the int32 range (and NaN) are clamped.
+  static int32_t WholeTicks(float fTime);
+  // Whole ticks; mark the owning event's length dirty.
+  void SetStartTime(float fTime);
+  void SetEndTime(float fTime);
+  float GetStartTime() const { return m_time_start; }
+  float GetLength() const { return m_length; }
+  float GetEndTime() const { return m_time_start + m_length; }
+  void SetWindow(float fStart, float fLength) {
+    m_time_start = fStart;
+    m_length = fLength;
+  }
+  bool GetEditorActive() const { return m_editor_active; }
+  void SetEditorActive(bool b) { m_editor_active = b; }
+  cVI2_2DEvent* GetOwner() const { return m_pOwner; }
+  void SetOwner(cVI2_2DEvent* pOwner) { m_pOwner = pOwner; }
+  // The item the owning event belongs to, and its event table.
+  cVI2_2DP* GetItem() const;
+  cVI2_2DEventSys* GetEventSystem() const;
+  // Jump to the end: both event times to the window's end.
+  void JumpToEnd() const;
+  // Stop and rewind the owning event: inactive, both times 0.
+  void StopAndRewindEvent() const;
+
+ protected:
+  // The eased value of n components (the shared body of the Get*At).
+  bool EasedValue(float fTime, const float* pStart, const float* pEnd, int32_t n, float* pOut) const;
+  bool EasedRate(const float* pStart, const float* pEnd, int32_t n, float* pOut) const;
+  void AssignBase(const cVI2_2DAni& other);
+
+  cVI2_2DEvent* m_pOwner = nullptr;
+  float m_time_start = 0.0f;
+  float m_length = 0.0f;
+  bool m_editor_active = true;
+};

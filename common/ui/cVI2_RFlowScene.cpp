@@ -1,0 +1,234 @@
+#include "common/ui/cVI2_RFlowScene.h"
+
+#include <json/json.h>
+
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_JsonRead.h"
+#include "common/ui/cVI2_RFlowItems.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/ui/cVUZ_File.h"
+#include "common/ui/cVUZ_Paths.h"
+#include "common/ui/cVUZ_Report.h"
+#include "qeb/xbase/QebAssert.h"
+
+cVI2_RFlowScene::cVI2_RFlowScene() = default;
+
+cVI2_RFlowScene::~cVI2_RFlowScene() { DropScene(); }
+
+cVI2_RFlowBase* cVI2_RFlowScene::Clone() const {
+  auto* pClone = new cVI2_RFlowScene();
+  pClone->CopyFields(*this);
+  pClone->m_bLoaded = m_bLoaded;
+  pClone->m_MenuFilename = m_MenuFilename;
+  pClone->m_GlobalCallbackID = m_GlobalCallbackID;
+  pClone->m_pBoundException = m_pBoundException;
+  pClone->m_MusicName = m_MusicName;
+  pClone->m_MusicSlot = m_MusicSlot;
+  pClone->m_bIsLoadingScreen = m_bIsLoadingScreen;
+  pClone->m_bImmediatePreload = m_bImmediatePreload;
+  pClone->m_bAllowPreviousSceneUpdate = m_bAllowPreviousSceneUpdate;
+  pClone->m_pPreviousScene = m_pPreviousScene;
+  return pClone;
+}
+
+void cVI2_RFlowScene::DropScene() {
+  if (m_pScene) {
+    CallScene(7);
+    CallScene(3);
+    cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+    if (p2D && p2D->m_pCurrentScene == m_pScene.get()) p2D->m_pCurrentScene = nullptr;
+    m_pScene.reset();
+  }
+  if (m_pMusic && m_pSystem) m_pSystem->StopMusic(m_pMusic);
+  m_pMusic = nullptr;
+}
+
+void cVI2_RFlowScene::Reset() {
+  DropScene();
+  m_bLoaded = false;
+  m_bIsLoadingScreen = m_bImmediatePreload = m_bAllowPreviousSceneUpdate = false;
+  m_MenuFilename.clear();
+  m_GlobalCallbackID = XID();
+  m_pBoundException = nullptr;
+  m_iPhase = 0;
+  m_MusicName.clear();
+  m_MusicSlot = 0;
+  m_pPreviousScene = nullptr;
+  cVI2_RFlowBase::Reset();
+}
+
+bool cVI2_RFlowScene::GameLoad(const Json::Value& entry) {
+  using namespace cVI2_JsonRead;
+  if (!EditorLoad(entry)) VUZ_Warning("cVI2_RFlowScene::GameLoad --> problem loading base information");
+  const Json::Value& file = Member(entry, "m_MenuFilename");
+  if (file.isString() && !file.asString().empty()) m_MenuFilename = file.asString();
+  const Json::Value& music = Member(entry, "m_MusicName");
+  if (music.isString() && !music.asString().empty()) m_MusicName = music.asString();
+  m_GlobalCallbackID = XID::FromU32(UInt(Member(entry, "m_GlobalCallbackID")));
+  m_MusicSlot = Int(Member(entry, "m_MusicSlot"));
+  m_bIsLoadingScreen = Bool(Member(entry, "m_bIsLoadingScreen"));
+  m_bImmediatePreload = Bool(Member(entry, "m_bImmediatePreload"));
+  m_bAllowPreviousSceneUpdate = Bool(Member(entry, "m_bAllowPreviousSceneUpdate"));
+  m_bLoaded = false;
+  return true;
+}
+
+std::string cVI2_RFlowScene::GetFileKey() const {
+  cVUZ_String strMenu;
+  cVUZ_Paths::GetInstance()->GetPath("[MENU]", "<MENU>", strMenu);
+  cVUZ_String strName(m_MenuFilename.c_str());
+  strName.ExtractFileName();
+  strMenu += strName;
+  strMenu.TrimLeft();
+  strMenu.TrimRight();
+  strMenu.NormaliseSlashes();
+  return strMenu.IsEmpty() ? std::string() : std::string(strMenu.GetString());
+}
+
+cVI2_CBSceneFn cVI2_RFlowScene::GetSceneCallback() const {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D || !m_GlobalCallbackID.IsValid()) return nullptr;
+  return reinterpret_cast<cVI2_CBSceneFn>(p2D->GetCallbackSystem().GetRegistry().GetCallback(m_GlobalCallbackID));
+}
+
+void cVI2_RFlowScene::CallScene(VI2_CB_MESSAGE message) const {
+  const cVI2_CBSceneFn pfn = GetSceneCallback();
+  if (pfn && m_pScene) pfn(m_pScene->GetRoot(), message);
+}
+
+bool cVI2_RFlowScene::Load() {
+  if (m_bLoaded) return true;
+  // A scene whose file is missing says so once, not on every tick.
+  if (m_bLoadFailed) return false;
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  if (!m_MusicName.empty() && m_MusicName != "None" && m_pSystem)
+    m_pMusic = m_pSystem->PlayMusic(1.0f, m_MusicSlot, m_MusicName.c_str(), this);
+  if (m_pScene && p2D->m_pCurrentScene == m_pScene.get()) p2D->m_pCurrentScene = nullptr;
+  m_pScene = std::make_unique<cVI2_2DScene>();
+  p2D->m_pCurrentScene = m_pScene.get();
+  const uint32_t uLive = m_pSystem ? static_cast<uint32_t>(m_pSystem->GetProcessor().GetLayerCount() / 2) : 0u;
+  m_pScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(2 * uLive + 1)));
+  const std::string strKey = GetFileKey();
+  const Json::Value* pDocument = m_pSystem ? m_pSystem->FindSceneJson(strKey.c_str()) : nullptr;
+  bool bResult = false;
+  if (pDocument) {
+    bResult = p2D->LoadSceneFromJson(*pDocument, m_pScene.get());
+  } else if (cVUZ_File::IsStored(strKey.c_str())) {
+    bResult = p2D->LoadScene(strKey.c_str(), m_pScene.get());
+  } else {
+    VUZ_Warning("UISystem --> Bad filename for loading a scene [%s]", strKey.c_str());
+  }
+  QEB_ASSERT(bResult && "bResult");
+  if (!bResult) {
+    m_bLoadFailed = true;
+    return false;
+  }
+  m_pScene->SetFlowNode(this);
+  m_pScene->SetStartTime(p2D->GetClock().GetElapsed());
+  Activate(true);
+  m_iPhase = 1;
+  if (m_pBoundException && m_pBoundException->m_DialogIndex != -1 && m_pSystem) {
+    cVI2_RFlowDialog* pDialog =
+        m_pSystem->GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(m_pBoundException->m_DialogIndex)));
+    QEB_ASSERT(pDialog != nullptr && "pDialog != NULL");
+    if (pDialog) {
+      m_CameFrom = pDialog->id;
+      pDialog->pScene = m_pScene.get();
+      pDialog->bShown = true;
+      m_pScene->SetUserValue(pDialog->id.ToU32());
+    }
+  }
+  m_bLoaded = true;
+  return true;
+}
+
+bool cVI2_RFlowScene::Activate(bool bFirst) {
+  if (!m_pScene) return false;
+  if (bFirst) {
+    m_pScene->ResetAllItems();
+    m_pScene->FireEventOnAll(2);
+    if (cVI2_2DP* pRoot = m_pScene->GetRoot())
+      if (cVI2_2DEventSys* pEvents = pRoot->GetEventSystem()) pEvents->StartEvent(0.0f, 2);
+    m_pScene->GetFocusSystem().Clear();
+    m_pScene->ClearStateFlag(cVI2_2DScene::kFlagHidden);
+  }
+  cVI2_2DSystem::GetInstance()->m_pCurrentScene = m_pScene.get();
+  return true;
+}
+
+void cVI2_RFlowScene::RunEvaluatePhase() {
+  switch (m_iPhase) {
+    case 1:
+      CallScene(1);
+      CallScene(2);
+      m_iPhase = 2;
+      break;
+    case 3:
+      CallScene(4);
+      m_iPhase = 4;
+      break;
+    case 5:
+      CallScene(2);
+      break;
+    case 6:
+      CallScene(3);
+      m_iPhase = 7;
+      break;
+    default:
+      break;
+  }
+}
+
+void cVI2_RFlowScene::RunRenderPhase() {
+  switch (m_iPhase) {
+    case 2:
+      CallScene(5);
+      CallScene(6);
+      m_iPhase = 5;
+      break;
+    case 4:
+      CallScene(8);
+      m_iPhase = 5;
+      break;
+    case 5:
+      CallScene(6);
+      break;
+    case 7:
+      CallScene(7);
+      m_iPhase = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
+  const int32_t iCode = m_bDeletable ? VI2FLOW_LEAVE : (m_bActive ? VI2FLOW_STAY : VI2FLOW_INACTIVE);
+  if (m_pSystem && m_pSystem->GetProcessor().IsLoadingScreenUp() && !m_bIsLoadingScreen) return iCode;
+  // A leaving scene's menus would evaluate their activators here; the menu
+  // items come with their own classes.
+  if (iCode == VI2FLOW_LEAVE) return VI2FLOW_LEAVE;
+  if (!m_bActive) return iCode;
+  cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
+  p2D->m_pCurrentScene = m_pScene.get();
+  // (Pointer drags reach the scene through the input system's own pass.)
+  if (!m_bLoaded) Load();
+  if (m_bLoaded && m_pScene) {
+    if (!bPaused) RunEvaluatePhase();
+    cVI2_UIClock& clock = p2D->GetClock();
+    m_pScene->Update(clock.GetElapsed(), static_cast<float>(clock.GetFrameRatio()));
+  }
+  return VI2FLOW_STAY;
+}
+
+bool cVI2_RFlowScene::Render(bool bFlag) {
+  if (!m_pScene || !m_bLoaded) return false;
+  if (!bFlag) RunRenderPhase();
+  m_pScene->Render();
+  return true;
+}
+
+void cVI2_RFlowScene::SendLeave() { CallScene(9); }
