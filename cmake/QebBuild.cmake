@@ -193,7 +193,7 @@ function(qeb_library target)
 endfunction()
 
 function(qeb_test target)
-  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   _qeb_sources(srcs ${A_SOURCES})
   if(NOT srcs)
     return()  # a module whose tests have not been written yet
@@ -208,15 +208,34 @@ function(qeb_test target)
   else()
     target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
-           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "${QEB_TEST_ENV}")
+  # A program of long whole-match tests runs as several ctest entries, each
+  # a shard of its tests, so that they run side by side and each shard has
+  # its own time limit.
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  set(names)
+  if(A_SHARDS EQUAL 1)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${QEB_TEST_ENV}")
+    list(APPEND names ${target})
+  else()
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${target}_shard${i} COMMAND ${target} --gtest_brief=1
+               WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set_tests_properties(${target}_shard${i} PROPERTIES
+        ENVIRONMENT "${QEB_TEST_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+      list(APPEND names ${target}_shard${i})
+    endforeach()
+  endif()
+  set_tests_properties(${names} PROPERTIES TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
-    set_tests_properties(${target} PROPERTIES LABELS "${A_LABELS}")
+    set_tests_properties(${names} PROPERTIES LABELS "${A_LABELS}")
   endif()
 endfunction()
 
