@@ -71,7 +71,7 @@ TEST_F(ZarnSpeechManTest, DamageReactionsFollowTheAppliedDamage) {
   m_pZarns->AddPendingDamage(3, 150);
   m_pSpeech->OnDamageApplied();  // not applied yet: nothing to react to
   EXPECT_TRUE(Take().empty());
-  m_pZarns->ApplyPendingDamage();
+  m_pZarns->ApplyAllPendingDamage();
   m_pSpeech->OnDamageApplied();
   EXPECT_EQ(Take(), (std::vector<std::string>{"1:Damaged", "3:Dying"}));
   m_pSpeech->OnDamageApplied();  // each loss is reacted to once
@@ -85,8 +85,8 @@ TEST_F(ZarnSpeechManTest, TheQueueKeepsTheMostRecentLines) {
   for (const std::string& s : Take()) EXPECT_EQ(s, "0:New");
   // A creature out of play says nothing.
   m_pZarns->AddPendingDamage(0, 500);
-  m_pZarns->ApplyPendingDamage();
-  m_pZarns->StartZarnDeath(0);
+  m_pZarns->ApplyAllPendingDamage();
+  m_pZarns->ScheduleZarnDeath(0);
   for (int32_t i = 0; i <= ZarnMan::kDeathTicks; ++i) m_pZarns->LogicUpdate(0.0f);
   ASSERT_FALSE(m_pZarns->IsInPlay(0));
   m_pSpeech->Say("ShortOnTime");
