@@ -4,7 +4,9 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/PhysicsMan.h"
 #include "game/match/ActivityMan.h"
@@ -94,7 +96,12 @@ void ZarnMan::Initialize() {
 
 void ZarnMan::CreateTracker() {
   if (m_pTracker) return;
-  QebPtr<ZarnTracker> p = new ZarnTracker;
+  // Created through its class record; a program that has not registered
+  // the class (a unit test) builds the same class directly.
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_ZarnTracker, "ZarnMan:");
+  QebPtr<ZarnTracker> p = (pObject && pObject->GetClass()->IsKindOf(&ZarnTracker::c_class))
+                              ? static_cast<ZarnTracker*>(pObject.Get())
+                              : new ZarnTracker;
   p->Initialize();
   TaskMan::LinkChild(this, p.Get());
   m_pTracker = p;
@@ -380,6 +387,31 @@ void ZarnMan::SetCurrentFromTurnStats() {
   m_Ld.m_CurrentIndex = static_cast<int32_t>(uIndex);
   m_Ld.m_Zarns[uIndex].m_Current = 1;
   if (Zarn* pNew = GetZarnEntity(m_Ld.m_CurrentIndex); pNew != nullptr) pNew->SetCurrent(true);
+}
+
+void ZarnMan::StartTurn() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const uint32_t uIndex = pStats->GetCurrentZarnIndex();
+  if (uIndex >= m_Ld.m_Count) {
+    QebAssertFailed("ZarnMan", __LINE__, "false && \"Zarn Index too high for setting the current zarn\"");
+    return;
+  }
+  BeginZarnTurn(static_cast<int32_t>(uIndex));
+  SetAllActivityInterest();
+  const int32_t iTeam = m_Ld.m_Zarns[uIndex].m_Team;
+  const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+  if (pRound == nullptr || pSpeech == nullptr || !MatchSpec::IsAlive() || iTeam < 0) return;
+  const int32_t iTurns = pRound->GetNumTeamTurnsPlayed(iTeam);
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) {
+    const uint8_t uAmmo = MatchSpec::GetTeamEquipAmmo(static_cast<uint32_t>(iTeam), e);
+    const uint8_t uDelay = MatchSpec::GetTeamEquipDelay(static_cast<uint32_t>(iTeam), e);
+    if (uAmmo != 0 && uDelay != 255 && static_cast<int32_t>(uDelay) == iTurns) {
+      pSpeech->OnWeaponAvailable();
+      break;
+    }
+  }
 }
 
 int32_t ZarnMan::GetCurrentZarnIndex() const {

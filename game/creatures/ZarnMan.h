@@ -117,6 +117,10 @@ class ZarnMan : public BaseManager {
   // Makes the turn statistics' creature current (reports an index beyond
   // the creatures and changes nothing).
   void SetCurrentFromTurnStats();
+  // The turn statistics' creature begins its turn (as BeginZarnTurn), every
+  // creature's interest goes to none, and the first weapon that becomes
+  // available to its team on this turn is announced.
+  void StartTurn();
   void EndCurrentTurn();
   int32_t GetCurrentZarnIndex() const;
   // The creature playing the current turn, or -1 (AI simulations' phantom

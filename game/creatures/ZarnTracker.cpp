@@ -10,8 +10,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
-// The tracker has no class id of its own: only its manager creates it.
-static const QebClassInfo s_ZarnTrackerInfo = {"ZarnTracker", 0, sizeof(ZarnTracker), nullptr, &g_GameUnit,
+static const QebClassInfo s_ZarnTrackerInfo = {"ZarnTracker", 0, sizeof(ZarnTracker), &CLSID_ZarnTracker, &g_GameUnit,
                                                0, 0, 0, nullptr, nullptr};
 XEntityClass ZarnTracker::c_class(&s_ZarnTrackerInfo, &BaseEntity::c_class, &QebCreateTracked<ZarnTracker>,
                                   kCategoryEntity, nullptr);

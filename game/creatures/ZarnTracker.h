@@ -18,6 +18,9 @@
 class Zarn;
 class ZarnPoser;
 
+inline constexpr GUID CLSID_ZarnTracker = {0xACD456F2, 0x6131, 0x4422, {0x92, 0x27, 0x86, 0xAE, 0x69, 0x95, 0x93, 0xF0}};
+
+
 class ZarnTracker : public BaseEntity {
   QEB_DECLARE_CLASS_RECORD(ZarnTracker, XEntityClass)
 

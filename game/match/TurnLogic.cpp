@@ -141,8 +141,8 @@ void SetAIPhases(bool bHotSeat, bool bInTurn, bool bRetreat) {
   pAI->SetRetreatPhase(bRetreat);
 }
 
-void Say(const char* pszKind) {
-  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->Say(pszKind);
+void Say(void (ZarnSpeechMan::*pfnEvent)()) {
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) (pSpeech->*pfnEvent)();
 }
 
 const char* const kMainStateNames[] = {
@@ -601,7 +601,7 @@ void TurnLogic::EndHotSeat() {
   if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->ResetTurnStats();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
     const int32_t z = static_cast<int32_t>(pStats->GetCurrentZarnIndex());
-    if (pZarns->IsInPlay(z)) pZarns->BeginZarnTurn(z);
+    if (pZarns->IsInPlay(z)) pZarns->StartTurn();
   }
 }
 
@@ -649,17 +649,17 @@ void TurnLogic::UpdateMain_InTurn() {
   if (!MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
     if (!pStats->IsRetreatRequested()) {
       if (pStats->GetTurnTime() < 15.0f && !IsFlag(kFlag_ShortOnTimeSpoken)) {
-        Say("ShortOnTime");
+        Say(&ZarnSpeechMan::OnShortOnTime);
         SetFlag(kFlag_ShortOnTimeSpoken, true);
       }
       if (pStats->GetTurnTime() < 5.0f && !IsFlag(kFlag_FiveSecondsSpoken)) {
-        Say("FiveSecondsLeft");
+        Say(&ZarnSpeechMan::OnFiveSecondsLeft);
         SetFlag(kFlag_FiveSecondsSpoken, true);
       }
     }
     if (!IsFlag(kFlag_IdleSpoken) && pStats->GetIdleTime() >= 10.0f && !pStats->IsEquipInUse()) {
       SetFlag(kFlag_IdleSpoken, true);
-      Say("NoAction");
+      Say(&ZarnSpeechMan::OnNoAction);
     }
   }
   bool bLeft = true;
@@ -816,7 +816,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
   if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
   if (pGadgets != nullptr) pGadgets->OnTurnEnd();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentTurn();
-  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnEnd();
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
   if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->RequestSnapshot();
   RaiseTurnScriptEvent(ES_EVENT_TURN_END);
@@ -993,7 +993,7 @@ bool TurnLogic::ApplyDamageStep() {
           pZarns->ApplyAllPendingDamage();
           m_TurnLd.m_DyingZarn = pZarns->FindNextDeadZarn();
         }
-        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnDamageApplied();
+        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnAttackResolved();
       }
       const bool bMustDie = m_TurnLd.m_DyingVehicle != -1 || m_TurnLd.m_DyingZarn != -1;
       if (bMustDie)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/app/GameJobPool.h"
@@ -12,6 +13,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
@@ -648,6 +650,83 @@ TEST_F(ZarnManCountTest, AMatchOfMoreThan48CreaturesIsRefusedBeforeAnyIsMade) {
   Open({24, 24});
   EXPECT_FALSE(m_pZarns->WasRefused());
   EXPECT_EQ(m_pZarns->GetNumZarns(), 48);
+}
+
+}  // namespace
+
+namespace {
+
+// Speech about creatures near the current one, with the creature entities
+// and the tracker.
+class ZarnSpeechEntityTest : public ZarnManEntityTest {
+ protected:
+  void SetUp() override {
+    ZarnManEntityTest::SetUp();
+    m_pStats = new BaseTurnStats;
+    m_pStats->Initialize();
+    m_pStats->SetCurrentTeamIndex(0);
+    m_pStats->SetCurrentZarnIndex(0);
+    m_pSpeech = new ZarnSpeechMan;
+    m_pSpeech->Initialize();
+    m_pZarns->GetTracker()->LogicUpdate(0.0f);
+  }
+  void TearDown() override {
+    m_pSpeech = nullptr;
+    m_pStats = nullptr;
+    ZarnManEntityTest::TearDown();
+  }
+  // Puts the creature dx units to the right of the current creature.
+  void PutBeside(int32_t iZarn, float dx) {
+    const CollisionVec2 p = m_pZarns->GetZarnEntity(0)->GetPosition();
+    m_pZarns->GetZarnEntity(iZarn)->SetPositionXY(p.x + dx, p.y);
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> lines;
+    ZarnSpeechMan::Line line;
+    while (m_pSpeech->TakeLine(line)) lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind);
+    return lines;
+  }
+  QebPtr<BaseTurnStats> m_pStats;
+  QebPtr<ZarnSpeechMan> m_pSpeech;
+};
+
+TEST_F(ZarnSpeechEntityTest, AnEnemyNearbyRemarksOnceAndNeverTwiceWithin300Seconds) {
+  const int32_t a = m_pZarns->FindZarn(1, 0), b = m_pZarns->FindZarn(1, 1), f = m_pZarns->FindZarn(0, 1);
+  PutBeside(a, 50.0f);
+  PutBeside(b, 400.0f);
+  PutBeside(f, -800.0f);
+  m_pSpeech->OnTurnStart();  // a is near already: no remark on the first tick
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+  PutBeside(a, 600.0f);
+  PutBeside(b, 60.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(b) + ":EnemyProximity"});
+  PutBeside(a, 40.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":EnemyProximity"});
+  PutBeside(b, 20.0f);  // nearest again, but it spoke less than 300 s ago
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+  m_pSpeech->OnTurnEnd();  // remarks only during a turn
+  PutBeside(a, 10.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ZarnSpeechEntityTest, ADrowningCreatureIsSilentButTheCurrentOneStillRemarksOnAnEnemyDrowning) {
+  const int32_t e = m_pZarns->FindZarn(1, 0);
+  m_pZarns->GetZarnEntity(e)->SetState(ZarnState_Drowning);
+  m_pZarns->GetZarnEntity(0)->SetState(ZarnState_Drowning);
+  m_pSpeech->Say(e, 8, true);
+  m_pSpeech->OnWaterDeath(e);
+  m_pSpeech->OnWaterDeath(m_pZarns->FindZarn(0, 1));  // not about its own team
+  EXPECT_EQ(Take(), std::vector<std::string>{"0:WaterDeath"});
+  // Big damage is remarked on by the hurt creature's nearest friend.
+  const int32_t iFriendOfHurt = m_pZarns->FindZarn(1, 1);
+  m_pSpeech->OnDamaged(e, 76);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(iFriendOfHurt) + ":BigDamage"});
 }
 
 }  // namespace
