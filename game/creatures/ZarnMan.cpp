@@ -149,6 +149,9 @@ void ZarnMan::CreateEntities() {
     p->SetHealth(z.m_Health);
     p->SetCollisionActive(true);
     m_apEntities[i] = p;
+    // The creature's input link is known from its creation; it joins the
+    // creature node only while the creature plays its turn.
+    LogicalGuiInput::Get().RegisterLink(kInputKey, i, &ZarnMan::OnZarnInput, &m_aInputCounts[i]);
     if (m_pTracker) m_pTracker->AddZarn(p.Get());
   }
   TaskMan::SetTreeChanged();

@@ -137,7 +137,7 @@ class ZarnMan : public BaseManager {
   // The input events that reached the creature's link since the manager was
   // made (not logical data).
   uint32_t GetInputCount(int32_t iIndex) const;
-  static constexpr const char* kInputKey = "ZarnMan";
+  static constexpr const char* kInputKey = "Zarn";
   bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
 
   // Operations on the creatures' entities (posing, movement, rope, vehicle
