@@ -6,6 +6,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowEnder.h"
@@ -587,8 +588,17 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   }
   PosterUpdate();
   if (!IsInSimulation()) {
-    // (Sounds and speech join with the sound and speech links; the events
-    // are dropped once per tick as their consumers would.)
+    // The speech events the tick (or its job) raised are said here, on the
+    // logic thread. (Sounds join with the sound links; their events are
+    // dropped once per tick as their consumers would.)
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && d.m_SpeechEvents != 0) {
+      const int32_t iSelf = GetZarnIndex();
+      if (d.m_SpeechEvents & 0x0001) pSpeech->OnJump(iSelf);
+      if (d.m_SpeechEvents & 0x0002) pSpeech->OnWaterDeath(iSelf);
+      if (d.m_SpeechEvents & 0x0020) pSpeech->OnRevengeHit(iSelf);
+      if ((d.m_SpeechEvents & 0x0800) && IsDying()) pSpeech->OnDeath(iSelf);
+      if (d.m_SpeechEvents & 0x4000) pSpeech->OnBounce(iSelf);
+    }
     d.m_SpeechEvents = 0;
     d.m_SpeechRequests = 0;
     d.m_LandingSoundPending = d.m_GraveImpactPending = d.m_DeathSoundPending = 0;
@@ -1122,6 +1132,8 @@ void Zarn::ApplyPendingDamage() {
     TallyEvent(ZarnEventInfo::kDamaged, iTotal);
   }
   DestructibleEntity::ApplyPendingDamage();
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && iTotal > 0)
+    pSpeech->OnDamaged(GetZarnIndex(), iTotal);
   int32_t iEscape = 0;
   GameOptions::GetInt("Replay_EscapeDeathDamage", iEscape);
   if (GetHealth() == 1 && iTotal >= iEscape && iTotal > 0) d.m_EventFlags |= kEvent_EscapedDeath;

@@ -287,6 +287,7 @@ class Zarn : public PhysicsEntity {
   bool IsCurrent() const { return (m_ZarnLd.m_ZarnFlags & kZarn_IsCurrent) != 0; }
   void SetCurrent(bool bCurrent);
   bool IsRetreating() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Retreating) != 0; }
+  void ClearRetreating() { m_ZarnLd.m_ZarnFlags = static_cast<uint8_t>(m_ZarnLd.m_ZarnFlags & ~kZarn_Retreating); }
   bool IsSurrendered() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Surrendered) != 0; }
   bool IsPoisoned() const { return m_ZarnLd.m_Poison > 0; }
   int32_t GetCurrentEquip() const { return m_ZarnLd.m_CurrentEquip; }

@@ -4,6 +4,10 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/creatures/ZarnTracker.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/teams/TeamLogic.h"
 #include "game/world/PhysicsMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -26,6 +30,8 @@ ZarnMan::ZarnMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ZarnMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   m_Ld.m_Count = 0;
+  m_Ld.m_CurrentIndex = -1;
+  m_Ld.m_KillsThisTurn = 0;
   m_Ld.m_DeathCount = 0;
 }
 
@@ -37,14 +43,17 @@ ZarnMan::~ZarnMan() {
 }
 
 bool ZarnMan::IndexOk(int32_t iIndex) const {
-  if (iIndex >= 0 && iIndex < m_Ld.m_Count) return true;
+  if (iIndex >= 0 && iIndex < GetNumZarns()) return true;
   QebAssertFailed("ZarnMan", __LINE__, "OUT-OF-BOUNDS zarn index requested");
   return false;
 }
 
 void ZarnMan::Initialize() {
   m_Ld.m_Count = 0;
+  m_Ld.m_CurrentIndex = -1;
+  m_Ld.m_KillsThisTurn = 0;
   m_Ld.m_DeathCount = 0;
+  m_bRefused = false;
   for (ZarnRecord& z : m_Ld.m_Zarns) {
     z.m_Team = -1;
     z.m_Unit = -1;
@@ -56,11 +65,23 @@ void ZarnMan::Initialize() {
     z.m_Current = 0;
     z.m_Pad[0] = z.m_Pad[1] = 0;
   }
+  CreateTracker();
   if (!MatchSpec::IsAlive()) return;
   const uint32_t uTeams = MatchSpec::GetNumTeams();
-  for (uint32_t t = 0; t < uTeams && t < 6; ++t) {
+  // Every table of the round holds 48 creatures: a larger match is refused
+  // before any creature is made, rather than cut short.
+  uint64_t uTotal = 0;
+  for (uint32_t t = 0; t < uTeams; ++t) uTotal += MatchSpec::GetTeamZarnCount(t);
+  if (uTeams > 6 || uTotal > static_cast<uint64_t>(kMaxZarns)) {
+    m_bRefused = true;
+    MatchFlowLog("ZarnMan: the match has %u teams and %llu creatures, more than the round holds (6 teams, %d "
+                 "creatures); no creature is made",
+                 uTeams, static_cast<unsigned long long>(uTotal), static_cast<int>(kMaxZarns));
+    return;
+  }
+  for (uint32_t t = 0; t < uTeams; ++t) {
     const uint32_t uUnits = MatchSpec::GetTeamZarnCount(t);
-    for (uint32_t u = 0; u < uUnits && m_Ld.m_Count < kMaxZarns; ++u) {
+    for (uint32_t u = 0; u < uUnits; ++u) {
       ZarnRecord& z = m_Ld.m_Zarns[m_Ld.m_Count++];
       z.m_Team = static_cast<int32_t>(t);
       z.m_Unit = static_cast<int32_t>(u);
@@ -68,9 +89,22 @@ void ZarnMan::Initialize() {
       z.m_Health = uHealth != 0 ? static_cast<int32_t>(uHealth) : kDefaultHealth;
       z.m_State = kState_Alive;
     }
-    ReportTeamHealth(static_cast<int32_t>(t));
   }
   CreateEntities();
+  UpdateTeamHealth();
+}
+
+void ZarnMan::CreateTracker() {
+  if (m_pTracker) return;
+  // Created through its class record; a program that has not registered
+  // the class (a unit test) builds the same class directly.
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_ZarnTracker, "ZarnMan:");
+  QebPtr<ZarnTracker> p = (pObject && pObject->GetClass()->IsKindOf(&ZarnTracker::c_class))
+                              ? static_cast<ZarnTracker*>(pObject.Get())
+                              : new ZarnTracker;
+  p->Initialize();
+  TaskMan::LinkChild(this, p.Get());
+  m_pTracker = p;
 }
 
 void ZarnMan::FindStartPosition(Zarn& rZarn, int32_t iIndex, int32_t iCount, float& x, float& y) {
@@ -98,7 +132,7 @@ void ZarnMan::CreateEntities() {
   // Entities need the round's physics manager; without one the creatures
   // stay records.
   if (PhysicsMan::GetMainInstance() == nullptr) return;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     const ZarnRecord& z = m_Ld.m_Zarns[i];
     // Created through its class record; a program that has not registered
     // the class (a unit test) builds the same class directly.
@@ -109,23 +143,27 @@ void ZarnMan::CreateEntities() {
     TaskMan::LinkChild(this, p.Get());
     p->SetUp(i, z.m_Team, z.m_Unit, 0.0f, 0.0f);
     float x = 0.0f, y = 0.0f;
-    FindStartPosition(*p, i, m_Ld.m_Count, x, y);
+    FindStartPosition(*p, i, GetNumZarns(), x, y);
     p->SetUp(i, z.m_Team, z.m_Unit, x, y);
     p->SetMaxHealth(z.m_Health);
     p->SetHealth(z.m_Health);
     p->SetCollisionActive(true);
     m_apEntities[i] = p;
+    // The creature's input link is known from its creation; it joins the
+    // creature node only while the creature plays its turn.
+    LogicalGuiInput::Get().RegisterLink(kInputKey, i, &ZarnMan::OnZarnInput, &m_aInputCounts[i]);
+    if (m_pTracker) m_pTracker->AddZarn(p.Get());
   }
   TaskMan::SetTreeChanged();
-  MatchFlowLog("ZarnMan: %d creature entities set up", static_cast<int>(m_Ld.m_Count));
+  MatchFlowLog("ZarnMan: %d creature entities set up", static_cast<int>(GetNumZarns()));
 }
 
 Zarn* ZarnMan::GetZarnEntity(int32_t iIndex) const {
-  return (iIndex >= 0 && iIndex < m_Ld.m_Count) ? m_apEntities[iIndex].Get() : nullptr;
+  return (iIndex >= 0 && iIndex < GetNumZarns()) ? m_apEntities[iIndex].Get() : nullptr;
 }
 
 void ZarnMan::SyncFromEntities() {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     Zarn* pZarn = m_apEntities[i].Get();
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (pZarn == nullptr || z.m_State != kState_Alive) continue;
@@ -148,7 +186,7 @@ void ZarnMan::DeathJob(void* pContext, uint32_t uIndex) {
 
 float ZarnMan::LogicUpdate(float) {
   SyncFromEntities();
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_State != kState_Dying) continue;
     if (z.m_DeathTicks > 0) {
@@ -164,13 +202,13 @@ float ZarnMan::LogicUpdate(float) {
     if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && z.m_Activity != -1)
       pActivities->RemoveActivity(z.m_Activity);
     z.m_Activity = -1;
-    ReportTeamHealth(z.m_Team);
   }
+  UpdateTeamHealth();
   return TaskMan::kLogicStep;
 }
 
 int32_t ZarnMan::FindZarn(int32_t iTeam, int32_t iUnit) const {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
     if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_Unit == iUnit) return i;
   return -1;
 }
@@ -180,7 +218,7 @@ const ZarnMan::ZarnRecord* ZarnMan::GetZarn(int32_t iIndex) const {
 }
 
 bool ZarnMan::IsInPlay(int32_t iIndex) const {
-  return iIndex >= 0 && iIndex < m_Ld.m_Count && m_Ld.m_Zarns[iIndex].m_State != kState_Dead;
+  return iIndex >= 0 && iIndex < GetNumZarns() && m_Ld.m_Zarns[iIndex].m_State != kState_Dead;
 }
 
 void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
@@ -198,34 +236,77 @@ void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
   }
 }
 
-void ZarnMan::ApplyPendingDamage() {
-  bool abTeams[6] = {};
+void ZarnMan::ApplyAllPendingDamage() {
   SyncFromEntities();
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (z.m_PendingDamage == 0) continue;
     if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr && z.m_State == kState_Alive) {
       pZarn->ApplyPendingDamage();
       z.m_Health = pZarn->GetHealth();
       z.m_PendingDamage = 0;
-      if (z.m_Team >= 0 && z.m_Team < 6) abTeams[z.m_Team] = true;
       continue;
     }
     z.m_Health = z.m_PendingDamage >= z.m_Health ? 0 : z.m_Health - z.m_PendingDamage;
     z.m_PendingDamage = 0;
-    if (z.m_Team >= 0 && z.m_Team < 6) abTeams[z.m_Team] = true;
   }
-  for (int32_t t = 0; t < 6; ++t)
-    if (abTeams[t]) ReportTeamHealth(t);
+  UpdateTeamHealth();
 }
 
-int32_t ZarnMan::FindDyingZarn() const {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
-    if (m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_Health <= 0) return i;
+int32_t ZarnMan::FindNextDeadZarn() {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
+    const ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (z.m_State != kState_Alive) continue;
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) {
+      if (!pZarn->IsInPlay(false, false) || pZarn->GetHealth() != 0 || pZarn->IsDying() || pZarn->IsDrowning() ||
+          pZarn->IsOutOfPlay())
+        continue;
+    } else if (z.m_Health != 0) {
+      continue;
+    }
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    const uint32_t uTurnTeam = pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0xFFFFFFFFu;
+    if (pStats != nullptr && MatchSpec::IsAlive() && z.m_Team >= 0 && uTurnTeam < 6 &&
+        !MatchSpec::AreTeamsAllied(uTurnTeam, static_cast<uint32_t>(z.m_Team)))
+      ++m_Ld.m_KillsThisTurn;
+    return i;
+  }
   return -1;
 }
 
-void ZarnMan::StartZarnDeath(int32_t iIndex) {
+int32_t ZarnMan::GetLastAttacker(int32_t iIndex) const {
+  const Zarn* pZarn = IndexOk(iIndex) ? m_apEntities[iIndex].Get() : nullptr;
+  return pZarn != nullptr ? pZarn->GetRevengeTarget() : -1;
+}
+
+void ZarnMan::UpdateTeamHealth() {
+  BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  int32_t aiHealth[6] = {};
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
+    const ZarnRecord& z = m_Ld.m_Zarns[i];
+    if (z.m_Team < 0 || z.m_Team >= 6) continue;
+    Zarn* pZarn = m_apEntities[i].Get();
+    const bool bTeamOut = pTeams != nullptr && pTeams->IsTeamOut(static_cast<uint32_t>(z.m_Team));
+    const int32_t iHealth = z.m_State == kState_Dead ? 0 : (pZarn != nullptr ? pZarn->GetHealth() : z.m_Health);
+    if (bTeamOut || iHealth < 1) {
+      if (pStats != nullptr) pStats->SetZarnHealth(z.m_Team, z.m_Unit, 0);
+      if (bTeamOut && pZarn != nullptr && !pZarn->IsSurrendered()) pZarn->SetSurrendered(true);
+    } else {
+      if (pStats != nullptr) pStats->SetZarnHealth(z.m_Team, z.m_Unit, iHealth);
+      aiHealth[z.m_Team] += iHealth;
+    }
+  }
+  if (pStats == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < 6; ++t) {
+    pStats->SetTeamHealth(static_cast<int32_t>(t), aiHealth[t]);
+    if (pStats->GetTeamPeakHealth(static_cast<int32_t>(t)) < aiHealth[t])
+      pStats->SetTeamPeakHealth(static_cast<int32_t>(t), aiHealth[t]);
+  }
+}
+
+void ZarnMan::ScheduleZarnDeath(int32_t iIndex) {
   if (!IndexOk(iIndex)) return;
   ZarnRecord& z = m_Ld.m_Zarns[iIndex];
   if (z.m_State != kState_Alive) return;
@@ -253,7 +334,9 @@ void ZarnMan::StartZarnDeath(int32_t iIndex) {
 
 void ZarnMan::BeginZarnTurn(int32_t iIndex) {
   if (!IndexOk(iIndex)) return;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+  m_Ld.m_CurrentIndex = iIndex;
+  m_Ld.m_KillsThisTurn = 0;
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
     SetInputEnabled(i, i == iIndex);
     if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) {
@@ -278,7 +361,7 @@ void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
 }
 
 void ZarnMan::PostRestoreSnapshot() {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
     if (!IsCurrent(i)) SetInputEnabled(i, false);
   BaseManager::PostRestoreSnapshot();
 }
@@ -294,8 +377,76 @@ bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void* pData) {
 
 uint32_t ZarnMan::GetInputCount(int32_t iIndex) const { return IndexOk(iIndex) ? m_aInputCounts[iIndex] : 0; }
 
-void ZarnMan::EndCurrentZarnTurn() {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
+void ZarnMan::SetCurrentFromTurnStats() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const uint32_t uIndex = pStats->GetCurrentZarnIndex();
+  if (uIndex >= m_Ld.m_Count) {
+    QebAssertFailed("ZarnMan", __LINE__, "false && \"Zarn Index too high for setting the current zarn\"");
+    return;
+  }
+  if (Zarn* pOld = GetZarnEntity(m_Ld.m_CurrentIndex); pOld != nullptr) pOld->SetCurrent(false);
+  if (m_Ld.m_CurrentIndex >= 0 && m_Ld.m_CurrentIndex < GetNumZarns()) m_Ld.m_Zarns[m_Ld.m_CurrentIndex].m_Current = 0;
+  m_Ld.m_CurrentIndex = static_cast<int32_t>(uIndex);
+  m_Ld.m_Zarns[uIndex].m_Current = 1;
+  if (Zarn* pNew = GetZarnEntity(m_Ld.m_CurrentIndex); pNew != nullptr) pNew->SetCurrent(true);
+}
+
+void ZarnMan::StartTurn() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr) return;
+  const uint32_t uIndex = pStats->GetCurrentZarnIndex();
+  if (uIndex >= m_Ld.m_Count) {
+    QebAssertFailed("ZarnMan", __LINE__, "false && \"Zarn Index too high for setting the current zarn\"");
+    return;
+  }
+  BeginZarnTurn(static_cast<int32_t>(uIndex));
+  SetAllActivityInterest();
+  const int32_t iTeam = m_Ld.m_Zarns[uIndex].m_Team;
+  const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+  if (pRound == nullptr || pSpeech == nullptr || !MatchSpec::IsAlive() || iTeam < 0) return;
+  const int32_t iTurns = pRound->GetNumTeamTurnsPlayed(iTeam);
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) {
+    const uint8_t uAmmo = MatchSpec::GetTeamEquipAmmo(static_cast<uint32_t>(iTeam), e);
+    const uint8_t uDelay = MatchSpec::GetTeamEquipDelay(static_cast<uint32_t>(iTeam), e);
+    if (uAmmo != 0 && uDelay != 255 && static_cast<int32_t>(uDelay) == iTurns) {
+      pSpeech->OnWeaponAvailable();
+      break;
+    }
+  }
+}
+
+int32_t ZarnMan::GetCurrentZarnIndex() const {
+  if (m_Ld.m_CurrentIndex >= 0 && m_Ld.m_CurrentIndex >= GetNumZarns())
+    QebAssertFailed("ZarnMan", __LINE__, "OUT-OF-BOUNDS zarn index requested");
+  return m_Ld.m_CurrentIndex;
+}
+
+Zarn* ZarnMan::GetCurrentZarnEntity(int32_t iSimID) const {
+  // The AI simulations' phantom copies are not handed out here yet.
+  if (iSimID != -1 || m_Ld.m_CurrentIndex < 0 || m_Ld.m_CurrentIndex >= kMaxZarns) return nullptr;
+  return GetZarnEntity(m_Ld.m_CurrentIndex);
+}
+
+void ZarnMan::EndCurrentRetreat() {
+  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr) pZarn->ClearRetreating();
+}
+
+void ZarnMan::SetAllActivityInterest() {
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->SetActivityInterest(Interest::kInterest_None);
+}
+
+void ZarnMan::RegisterAllLogicalRanges() {
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->RegisterLogicalRanges();
+}
+
+void ZarnMan::EndCurrentTurn() {
+  // A creature's turn ends with its "current" flag; the index stays until
+  // the next creature is made current.
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
     m_Ld.m_Zarns[i].m_Current = 0;
     if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->SetCurrent(false);
   }
@@ -303,52 +454,40 @@ void ZarnMan::EndCurrentZarnTurn() {
 
 int32_t ZarnMan::GetCurrentZarn(int32_t iSimID) const {
   if (iSimID != -1) return -1;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
-    if (IsCurrent(i)) return i;
-  return -1;
+  return IsCurrent(m_Ld.m_CurrentIndex) ? m_Ld.m_CurrentIndex : -1;
 }
 
-bool ZarnMan::IsAnyZarnBusy() const {
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+bool ZarnMan::HasAnyPendingDamage() const {
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
     if (m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_PendingDamage > 0) return true;
   return false;
 }
 
-bool ZarnMan::IsAnyZarnDying(bool) const {
-  // (No creature drowns in this build, so the flag changes nothing.)
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
-    if (m_Ld.m_Zarns[i].m_State != kState_Dead && m_Ld.m_Zarns[i].m_Health <= 0) return true;
+bool ZarnMan::IsAnyZarnDying(bool bIgnoreDrowning) const {
+  for (int32_t i = 0; i < GetNumZarns(); ++i) {
+    if (m_Ld.m_Zarns[i].m_State == kState_Dead) continue;
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) {
+      if (!pZarn->IsOutOfPlay() && pZarn->GetHealth() <= 0 && (!pZarn->IsDrowning() || !bIgnoreDrowning)) return true;
+    } else if (m_Ld.m_Zarns[i].m_Health <= 0) {
+      return true;
+    }
+  }
   return false;
 }
 
 int32_t ZarnMan::CountInPlay(int32_t iTeam) const {
   int32_t n = 0;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
     if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_State != kState_Dead) ++n;
   return n;
 }
 
 int32_t ZarnMan::CountActive(int32_t iTeam) const {
   int32_t n = 0;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i)
+  for (int32_t i = 0; i < GetNumZarns(); ++i)
     if (m_Ld.m_Zarns[i].m_Team == iTeam && m_Ld.m_Zarns[i].m_State == kState_Alive && m_Ld.m_Zarns[i].m_Health > 0)
       ++n;
   return n;
-}
-
-void ZarnMan::ReportTeamHealth(int32_t iTeam) const {
-  BaseRoundStats* pStats = BaseRoundStats::GetInstance();
-  if (pStats == nullptr || iTeam < 0 || iTeam >= 6) return;
-  int32_t iTotal = 0;
-  for (int32_t i = 0; i < m_Ld.m_Count; ++i) {
-    const ZarnRecord& z = m_Ld.m_Zarns[i];
-    if (z.m_Team != iTeam) continue;
-    const int32_t iHealth = z.m_State == kState_Dead ? 0 : z.m_Health;
-    pStats->SetZarnHealth(iTeam, z.m_Unit, iHealth);
-    iTotal += iHealth;
-  }
-  if (iTotal > pStats->GetTeamPeakHealth(iTeam)) pStats->SetTeamPeakHealth(iTeam, iTotal);
-  pStats->SetTeamHealth(iTeam, iTotal);
 }
 
 FLOW_DATA_DEFINE_CHAIN(ZarnMan, BaseManager, m_Ld)
@@ -357,7 +496,9 @@ uint32_t ZarnMan::RestoreData(const uint8_t* pIn) {
   ZarnData incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);
   // A block from outside is checked before use: a bad count is refused whole.
-  bool bOk = incoming.m_Count >= 0 && incoming.m_Count <= kMaxZarns;
+  bool bOk = incoming.m_Count <= static_cast<uint32_t>(kMaxZarns) && incoming.m_CurrentIndex >= -1 &&
+             incoming.m_CurrentIndex < static_cast<int32_t>(incoming.m_Count) &&
+             incoming.m_KillsThisTurn <= static_cast<uint32_t>(kMaxZarns);
   for (const ZarnRecord& z : incoming.m_Zarns) bOk = bOk && z.m_State <= kState_Dead && z.m_Current <= 1;
   if (bOk)
     FlowData::Restore(this, "ZarnMan", &m_Ld, pIn, kOwnDataSize);

@@ -1,11 +1,14 @@
 // The creature manager: the creatures of the round with their health,
-// pending damage and death sequences.
+// pending damage and death sequences, the current creature, the kills of the
+// current turn and the creature tracker (its child).
 //
 // Damage is never applied at once: AddPendingDamage collects it (and tells
-// the turn statistics), and the turn logic calls ApplyPendingDamage when it
-// chooses. A creature whose health reaches 0 stays in play until its death
-// is played (StartZarnDeath), which holds an activity for kDeathTicks logic
-// ticks; then it is out of play.
+// the turn statistics), and the turn logic calls ApplyAllPendingDamage when
+// it chooses. A creature whose health reaches 0 stays in play until its death
+// is played (ScheduleZarnDeath), which holds an activity for kDeathTicks
+// logic ticks; then it is out of play.
+//
+// A match of more than 48 creatures is refused whole: no creature is made.
 //
 // This build has no creature entities, animation or physics yet: creatures
 // are records, they do not move, and the per-creature operations that need
@@ -22,6 +25,7 @@
 #include "qeb/xapp/XEntityClass.h"
 
 class Zarn;
+class ZarnTracker;
 
 class ZarnMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(ZarnMan, XEntityClass)
@@ -45,12 +49,17 @@ class ZarnMan : public BaseManager {
     uint8_t m_Pad[2];
   };
   static_assert(sizeof(ZarnRecord) == 28);
+  // The first three fields are the manager's own; the death count and the
+  // records serve the rounds without creature entities.
   struct ZarnData {
-    int32_t m_Count;
+    uint32_t m_Count;
+    int32_t m_CurrentIndex;  // -1 none
+    uint32_t m_KillsThisTurn;
     uint32_t m_DeathCount;
     ZarnRecord m_Zarns[kMaxZarns];
   };
-  static_assert(sizeof(ZarnData) == 8 + 48 * 28);
+  static_assert(sizeof(ZarnData) == 16 + 48 * 28);
+  static_assert(offsetof(ZarnData, m_CurrentIndex) == 4 && offsetof(ZarnData, m_KillsThisTurn) == 8);
   static constexpr uint32_t kOwnDataSize = sizeof(ZarnData);
 
   ZarnMan();
@@ -64,7 +73,10 @@ class ZarnMan : public BaseManager {
   // creature may keep its link.
   void PostRestoreSnapshot() override;
 
-  int32_t GetNumZarns() const { return m_Ld.m_Count; }
+  int32_t GetNumZarns() const { return static_cast<int32_t>(m_Ld.m_Count); }
+  // Whether the match specification was refused (too many creatures).
+  bool WasRefused() const { return m_bRefused; }
+  ZarnTracker* GetTracker() const { return m_pTracker.Get(); }
   // The creature of a team's unit, or -1.
   int32_t FindZarn(int32_t iTeam, int32_t iUnit) const;
   const ZarnRecord* GetZarn(int32_t iIndex) const;
@@ -78,12 +90,22 @@ class ZarnMan : public BaseManager {
 
   // Damage: collected, then applied when the turn logic chooses.
   void AddPendingDamage(int32_t iIndex, int32_t iDamage);
-  void ApplyPendingDamage();
-  int32_t FindDyingZarn() const;
-  void StartZarnDeath(int32_t iIndex);
-  bool IsAnyZarnBusy() const;
+  void ApplyAllPendingDamage();
+  // The first creature in play at health 0 that is neither dying, drowning
+  // nor out of play, or -1; one of another alliance than the team whose turn
+  // it is counts as a kill of this turn.
+  int32_t FindNextDeadZarn();
+  void ScheduleZarnDeath(int32_t iIndex);
+  bool HasAnyPendingDamage() const;
   bool IsAnyZarnDying(bool bIgnoreDrowning) const;
+  // Deaths since the manager was made (every alliance).
   uint32_t GetDeathCount() const { return m_Ld.m_DeathCount; }
+  uint32_t GetKillsThisTurn() const { return m_Ld.m_KillsThisTurn; }
+  // The creature of another team that last hurt the creature, or -1.
+  int32_t GetLastAttacker(int32_t iIndex) const;
+  // Per-team health and liveness into the round statistics; the creatures
+  // of a team that is out surrender. Also run by every logic update.
+  void UpdateTeamHealth();
 
   // Per-team counts (out-of-play creatures excluded).
   int32_t CountInPlay(int32_t iTeam) const;
@@ -92,10 +114,19 @@ class ZarnMan : public BaseManager {
   // The current creature: BeginZarnTurn makes the creature the one that
   // plays the turn (no other is current); EndCurrentZarnTurn ends its turn.
   void BeginZarnTurn(int32_t iIndex);
-  void EndCurrentZarnTurn();
+  // Makes the turn statistics' creature current (reports an index beyond
+  // the creatures and changes nothing).
+  void SetCurrentFromTurnStats();
+  // The turn statistics' creature begins its turn (as BeginZarnTurn), every
+  // creature's interest goes to none, and the first weapon that becomes
+  // available to its team on this turn is announced.
+  void StartTurn();
+  void EndCurrentTurn();
+  int32_t GetCurrentZarnIndex() const;
   // The creature playing the current turn, or -1 (AI simulations' phantom
   // copies join with the AI simulations: another id answers -1).
   int32_t GetCurrentZarn(int32_t iSimID = -1) const;
+  Zarn* GetCurrentZarnEntity(int32_t iSimID = -1) const;
   // Adds the creature's input link (link = its index, under kInputKey) to
   // the logical input tree's creature node, or takes it out. The creature
   // whose turn begins takes the input; the turn logic takes it away when
@@ -106,7 +137,7 @@ class ZarnMan : public BaseManager {
   // The input events that reached the creature's link since the manager was
   // made (not logical data).
   uint32_t GetInputCount(int32_t iIndex) const;
-  static constexpr const char* kInputKey = "ZarnMan";
+  static constexpr const char* kInputKey = "Zarn";
   bool IsCurrent(int32_t iIndex) const { return IsInPlay(iIndex) && m_Ld.m_Zarns[iIndex].m_Current != 0; }
 
   // Operations on the creatures' entities (posing, movement, rope, vehicle
@@ -114,11 +145,19 @@ class ZarnMan : public BaseManager {
   // movement to stop, no pose to prepare and no graphics to release, and is
   // never in a vehicle (vehicle state 0).
   void PrepareAll() {}
-  void BeginRetreat() {}
-  void BeginQuiescence() {}
   void StopCurrentZarn() {}
-  void ReleaseGraphics() {}
   uint32_t GetCurrentVehicleState() const { return 0; }
+  // The turn's moments for the current creature: the retreat's end clears
+  // its retreat flag; the creature has nothing of its own to do at the
+  // retreat's start or at quiescence yet.
+  void BeginCurrentRetreat() {}
+  void EndCurrentRetreat();
+  void OnCurrentWaitQuiescence() {}
+  // Every creature's interest to none; every creature's logical ranges.
+  void SetAllActivityInterest();
+  void RegisterAllLogicalRanges();
+  // The creatures' posers hold no attachment meshes yet: nothing to release.
+  void ReleaseAllAttachments() {}
 
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -126,14 +165,16 @@ class ZarnMan : public BaseManager {
   static void DeathJob(void* pContext, uint32_t uIndex);
   static bool OnZarnInput(const LogicalGuiInput::Event& rEvent, void* pData);
   bool IndexOk(int32_t iIndex) const;
-  void ReportTeamHealth(int32_t iTeam) const;
 
   void CreateEntities();
+  void CreateTracker();
   // Takes the entities' pending damage into the records.
   void SyncFromEntities();
 
   ZarnData m_Ld;
   QebPtr<Zarn> m_apEntities[kMaxZarns];
+  QebPtr<ZarnTracker> m_pTracker;
+  bool m_bRefused = false;
   // Each creature's input link carries its counter as its data.
   uint32_t m_aInputCounts[kMaxZarns] = {};
   static inline ZarnMan* c_pTheInstance = nullptr;

@@ -155,7 +155,7 @@ void BaseRoundEnder::Decide() {
   // Wait while the world is busy.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (ActivityMan::IsAnyActivity()) return;
-  if (pZarns != nullptr && (pZarns->IsAnyZarnBusy() || pZarns->IsAnyZarnDying(true))) return;
+  if (pZarns != nullptr && (pZarns->HasAnyPendingDamage() || pZarns->IsAnyZarnDying(true))) return;
   if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->IsReady()) return;
 
   // Crate objectives: an alliance that collects its objective crates wins;

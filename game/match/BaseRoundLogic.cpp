@@ -813,7 +813,7 @@ void BaseRoundLogic::RunGraphicalState() {
       break;
     case 1:
       // (The world's round graphics join with rendering.)
-      if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->ReleaseGraphics();
+      if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->ReleaseAllAttachments();
       m_GraphicalState = kGraphicalIdle;
       break;
     case 2:

@@ -141,8 +141,8 @@ void SetAIPhases(bool bHotSeat, bool bInTurn, bool bRetreat) {
   pAI->SetRetreatPhase(bRetreat);
 }
 
-void Say(const char* pszKind) {
-  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->Say(pszKind);
+void Say(void (ZarnSpeechMan::*pfnEvent)()) {
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) (pSpeech->*pfnEvent)();
 }
 
 const char* const kMainStateNames[] = {
@@ -601,7 +601,7 @@ void TurnLogic::EndHotSeat() {
   if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->ResetTurnStats();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
     const int32_t z = static_cast<int32_t>(pStats->GetCurrentZarnIndex());
-    if (pZarns->IsInPlay(z)) pZarns->BeginZarnTurn(z);
+    if (pZarns->IsInPlay(z)) pZarns->StartTurn();
   }
 }
 
@@ -649,17 +649,17 @@ void TurnLogic::UpdateMain_InTurn() {
   if (!MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
     if (!pStats->IsRetreatRequested()) {
       if (pStats->GetTurnTime() < 15.0f && !IsFlag(kFlag_ShortOnTimeSpoken)) {
-        Say("ShortOnTime");
+        Say(&ZarnSpeechMan::OnShortOnTime);
         SetFlag(kFlag_ShortOnTimeSpoken, true);
       }
       if (pStats->GetTurnTime() < 5.0f && !IsFlag(kFlag_FiveSecondsSpoken)) {
-        Say("FiveSecondsLeft");
+        Say(&ZarnSpeechMan::OnFiveSecondsLeft);
         SetFlag(kFlag_FiveSecondsSpoken, true);
       }
     }
     if (!IsFlag(kFlag_IdleSpoken) && pStats->GetIdleTime() >= 10.0f && !pStats->IsEquipInUse()) {
       SetFlag(kFlag_IdleSpoken, true);
-      Say("NoAction");
+      Say(&ZarnSpeechMan::OnNoAction);
     }
   }
   bool bLeft = true;
@@ -676,7 +676,7 @@ void TurnLogic::UpdateMain_InTurn() {
 
 void TurnLogic::StartMain_WaitQuiescence() {
   SetMainState(kMainState_WaitQuiescence, false);
-  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginQuiescence();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->OnCurrentWaitQuiescence();
 }
 
 void TurnLogic::UpdateMain_WaitQuiescence() {
@@ -717,10 +717,10 @@ void TurnLogic::UpdateMain_ApplyingDamage1() {
     pStats->SetZarnDamagePending(false);
   }
   if (!WeaponsEndTurn()) ReleaseTurnNode(pStats != nullptr && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex()));
-  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && pZarns->GetDeathCount() > 0 && pStats != nullptr &&
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr && pZarns->GetKillsThisTurn() > 0 && pStats != nullptr &&
                                                  pZarns->FindZarn(static_cast<int32_t>(pStats->GetCurrentTeamIndex()),
                                                                   static_cast<int32_t>(pStats->GetCurrentUnitIndex())) >= 0) {
-    const uint32_t n = pZarns->GetDeathCount();
+    const uint32_t n = pZarns->GetKillsThisTurn();
     AddComment(n < 11 ? n + 3 : static_cast<uint32_t>(CommentaryMan::kKind_ZarnKill10), false);
   }
   const bool bVitalOk = CheckVitalZarns();
@@ -737,7 +737,7 @@ void TurnLogic::UpdateMain_ApplyingDamage1() {
 
 void TurnLogic::StartMain_RetreatTime() {
   SetMainState(kMainState_RetreatTime, true);
-  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginRetreat();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->BeginCurrentRetreat();
   BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats == nullptr) return;
   pStats->SetTurnTimerRunning(true);
@@ -815,8 +815,8 @@ void TurnLogic::UpdateMain_EndingTurn() {
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(false);
   if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
   if (pGadgets != nullptr) pGadgets->OnTurnEnd();
-  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentZarnTurn();
-  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->EndTurn();
+  if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentTurn();
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnEnd();
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnEnd();
   if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->RequestSnapshot();
   RaiseTurnScriptEvent(ES_EVENT_TURN_END);
@@ -990,10 +990,10 @@ bool TurnLogic::ApplyDamageStep() {
           m_TurnLd.m_DyingVehicle = pVehicles->FindDyingVehicle();
         }
         if (m_TurnLd.m_DyingVehicle == -1 && pZarns != nullptr) {
-          pZarns->ApplyPendingDamage();
-          m_TurnLd.m_DyingZarn = pZarns->FindDyingZarn();
+          pZarns->ApplyAllPendingDamage();
+          m_TurnLd.m_DyingZarn = pZarns->FindNextDeadZarn();
         }
-        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnDamageApplied();
+        if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnAttackResolved();
       }
       const bool bMustDie = m_TurnLd.m_DyingVehicle != -1 || m_TurnLd.m_DyingZarn != -1;
       if (bMustDie)
@@ -1026,7 +1026,7 @@ bool TurnLogic::ApplyDamageStep() {
     case kSubState_ZarnDeathSequence:
       if (pZarns != nullptr) {
         MatchFlowLog("TurnLogic: creature %d dies", m_TurnLd.m_DyingZarn);
-        pZarns->StartZarnDeath(m_TurnLd.m_DyingZarn);
+        pZarns->ScheduleZarnDeath(m_TurnLd.m_DyingZarn);
       }
       CentreCameraUponDeath();
       SetSubState(kSubState_PreApplyDamageDelay);

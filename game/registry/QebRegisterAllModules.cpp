@@ -5,6 +5,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/equipment/CraftingMan.h"
@@ -78,6 +79,7 @@ namespace {
 QebClass* const kOtherGameRecords[] = {
     &ZarnMan::c_class,
     &Zarn::c_class,
+    &ZarnTracker::c_class,
     &BaseZarnPlacerLogic::c_class,
     &TeamLogic::c_class,
     &PadInteractionMan::c_class,

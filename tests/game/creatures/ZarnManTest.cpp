@@ -38,7 +38,7 @@ TEST_F(ZarnManTest, OneCreatureAtATimePlaysTheTurn) {
   EXPECT_EQ(m_pZarns->GetCurrentZarn(), 2);
   EXPECT_FALSE(m_pZarns->IsCurrent(1));
   EXPECT_EQ(m_pZarns->GetCurrentZarn(3), -1);  // an AI simulation's copy
-  m_pZarns->EndCurrentZarnTurn();
+  m_pZarns->EndCurrentTurn();
   EXPECT_EQ(m_pZarns->GetCurrentZarn(), -1);
   // An index outside the creatures is reported and changes nothing.
   m_pZarns->BeginZarnTurn(0);
@@ -47,8 +47,8 @@ TEST_F(ZarnManTest, OneCreatureAtATimePlaysTheTurn) {
   EXPECT_EQ(m_pZarns->GetCurrentZarn(), 0);
   // A current creature that dies is no longer current.
   m_pZarns->AddPendingDamage(0, 500);
-  m_pZarns->ApplyPendingDamage();
-  m_pZarns->StartZarnDeath(0);
+  m_pZarns->ApplyAllPendingDamage();
+  m_pZarns->ScheduleZarnDeath(0);
   for (int32_t i = 0; i <= ZarnMan::kDeathTicks; ++i) m_pZarns->LogicUpdate(0.0f);
   EXPECT_EQ(m_pZarns->GetCurrentZarn(), -1);
 }
@@ -59,7 +59,7 @@ TEST_F(ZarnManTest, ASnapshotWithABadCreatureRecordIsRefusedWhole) {
   m_pZarns->SaveData(block.data());
   m_pZarns->BeginZarnTurn(1);
   std::vector<uint8_t> bad = block;
-  const size_t uCurrentOfFirst = 8 + offsetof(ZarnMan::ZarnRecord, m_Current);
+  const size_t uCurrentOfFirst = 16 + offsetof(ZarnMan::ZarnRecord, m_Current);
   bad[uCurrentOfFirst] = 7;
   m_pZarns->RestoreData(bad.data());
   EXPECT_EQ(m_pZarns->GetCurrentZarn(), 1);

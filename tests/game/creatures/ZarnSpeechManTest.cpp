@@ -1,6 +1,7 @@
 // The creature speech manager's lines.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,45 +52,137 @@ class ZarnSpeechManTest : public ::testing::Test {
   QebPtr<ZarnSpeechMan> m_pSpeech;
 };
 
-TEST_F(ZarnSpeechManTest, TheCurrentCreatureSaysItsLinesInOrder) {
+TEST_F(ZarnSpeechManTest, TheCurrentCreatureSaysTheTurnsLinesInOrder) {
   m_pStats->SetCurrentZarnIndex(2);
   m_pSpeech->OnTurnStart();
-  m_pSpeech->Say("ShortOnTime");
-  m_pSpeech->Say("FiveSecondsLeft");
-  EXPECT_EQ(m_pSpeech->GetLinesThisTurn(), 2u);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"2:ShortOnTime", "2:FiveSecondsLeft"}));
+  m_pSpeech->OnShortOnTime();
+  m_pSpeech->OnNoAction();
+  m_pSpeech->OnFiveSecondsLeft();
+  EXPECT_EQ(m_pSpeech->GetLinesThisTurn(), 3u);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"2:ShortOnTime", "2:NoAction", "2:FiveSecondsLeft"}));
   m_pSpeech->OnTurnStart();
   EXPECT_EQ(m_pSpeech->GetLinesThisTurn(), 0u);
   // In an AI simulation nothing is said.
   m_pSpeech->SetSimulationID(4);
-  m_pSpeech->Say("NoAction");
+  m_pSpeech->OnNoAction();
   EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(ZarnSpeechManTest, DamageReactionsFollowTheAppliedDamage) {
-  m_pZarns->AddPendingDamage(1, 30);
-  m_pZarns->AddPendingDamage(3, 150);
-  m_pSpeech->OnDamageApplied();  // not applied yet: nothing to react to
+TEST_F(ZarnSpeechManTest, TheThirdWeaponSwapIsRemarkedAndADeploymentStartsTheCountAgain) {
+  m_pStats->SetCurrentZarnIndex(1);
+  m_pSpeech->OnTurnStart();
+  m_pSpeech->OnWeaponSwap();
+  m_pSpeech->OnWeaponSwap();
   EXPECT_TRUE(Take().empty());
-  m_pZarns->ApplyPendingDamage();
-  m_pSpeech->OnDamageApplied();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"1:Damaged", "3:Dying"}));
-  m_pSpeech->OnDamageApplied();  // each loss is reacted to once
+  m_pSpeech->OnWeaponSwap();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1:WeaponSwap"}));
+  m_pSpeech->SetPayloadSpeech("UseRope", nullptr);
+  m_pSpeech->OnGadgetDeployed();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1:UseRope"}));
+  EXPECT_EQ(m_pSpeech->GetSpeechData().m_WeaponSwaps, 0u);
+  m_pSpeech->OnWeaponSwap();
+  m_pSpeech->OnWeaponSwap();
+  EXPECT_TRUE(Take().empty());
+  // An empty name clears the bucket; a null one keeps it.
+  m_pSpeech->SetPayloadSpeech("", nullptr);
+  EXPECT_EQ(m_pSpeech->GetSpeechData().m_DeploymentBucket, -1);
+  m_pSpeech->OnGadgetDeployed();
   EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(ZarnSpeechManTest, TheQueueKeepsTheMostRecentLines) {
+TEST_F(ZarnSpeechManTest, FirstBloodIsSaidOnceAndTheNoDamageRemarkOncePerTurn) {
   m_pStats->SetCurrentZarnIndex(0);
-  for (uint32_t i = 0; i < ZarnSpeechMan::kMaxQueued + 3; ++i) m_pSpeech->Say(i < 3 ? "Old" : "New");
+  m_pStats->SetCurrentTeamIndex(0);
+  for (int32_t iTurn = 0; iTurn < 2; ++iTurn) {
+    m_pSpeech->OnTurnStart();
+    m_pSpeech->OnDamaged(2, 30);
+    Take();
+    m_pSpeech->OnAttackResolved();
+    m_pSpeech->OnAttackResolved();
+    EXPECT_EQ(Take(), iTurn == 0 ? std::vector<std::string>{"0:FirstBlood"} : std::vector<std::string>{}) << iTurn;
+  }
+  m_pSpeech->OnTurnStart();
+  m_pSpeech->SetPayloadSpeech(nullptr, "WeaponMissed");
+  m_pSpeech->OnAttackResolved();  // its nearest enemy would say it (no tracked creatures here)
+  EXPECT_EQ(m_pSpeech->GetSpeechData().m_AttackResultSaid, 1u);
+}
+
+TEST_F(ZarnSpeechManTest, DamageRemarksDependOnWhoWasHurtAndHowMuch) {
+  m_pStats->SetCurrentZarnIndex(0);
+  m_pStats->SetCurrentTeamIndex(0);
+  m_pSpeech->OnTurnStart();
+  struct Case {
+    int32_t iZarn;
+    int32_t iDamage;
+    const char* pszLine;  // null: nothing said
+  };
+  const Case cases[] = {{0, 10, "0:Mistake"},   {1, 50, "1:Traitor"},         {1, 51, "1:Friendly"},
+                        {2, 75, "2:DamageInflicted"}, {2, 0, nullptr}};
+  for (const Case& c : cases) {
+    m_pSpeech->OnDamaged(c.iZarn, c.iDamage);
+    const std::vector<std::string> lines = Take();
+    if (c.pszLine == nullptr)
+      EXPECT_TRUE(lines.empty()) << c.iZarn << " " << c.iDamage;
+    else
+      EXPECT_EQ(lines, std::vector<std::string>{c.pszLine}) << c.iZarn << " " << c.iDamage;
+  }
+}
+
+TEST_F(ZarnSpeechManTest, BadBucketsCratesAndSkipsAreReportedAndSayNothing) {
+  m_pStats->SetCurrentZarnIndex(0);
+  m_pSpeech->Say(1, 68, true);
+  EXPECT_TRUE(m_Asserts.HasExpression("invalid speech bucket id"));
+  m_pSpeech->OnCrateCollected(1, 6);
+  EXPECT_TRUE(m_Asserts.HasExpression("Invalid crate type"));
+  m_pSpeech->OnSkip(-1);
+  EXPECT_TRUE(m_Asserts.HasExpression("zarnIndex != kInvalidZarnIndex"));
+  EXPECT_TRUE(Take().empty());
+  m_pSpeech->OnCrateCollected(1, 3);
+  m_pSpeech->OnCrateSpawned(4);
+  m_pSpeech->OnCrateSpawned(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"1:HealthCrate", "0:CraftCrateSpawns", "0:WeaponDrop"}));
+}
+
+TEST_F(ZarnSpeechManTest, AProximityRemarkWaits300SecondsAndTheThrottlesSurviveASnapshot) {
+  m_pSpeech->Say(3, 34, true);
+  m_pSpeech->Say(3, 37, true);  // within 300 s of its last proximity remark
+  m_pSpeech->Say(3, 8, true);   // other buckets are not throttled
+  EXPECT_EQ(Take(), (std::vector<std::string>{"3:EnemyProximity", "3:DamageInflicted"}));
+  std::vector<uint8_t> block(m_pSpeech->GetDataSize());
+  m_pSpeech->SaveData(block.data());
+  m_pSpeech->Initialize();
+  m_pSpeech->Say(3, 34, true);
+  EXPECT_EQ(Take().size(), 1u);
+  m_pSpeech->RestoreData(block.data());
+  m_pSpeech->Say(3, 34, true);
+  EXPECT_TRUE(Take().empty());
+  // A block with a bucket out of range is refused whole.
+  std::vector<uint8_t> bad = block;
+  bad[offsetof(ZarnSpeechMan::Data, m_DeploymentBucket)] = 99;
+  bad[offsetof(ZarnSpeechMan::Data, m_ProximityTimes) + 12] = 0;
+  bad[offsetof(ZarnSpeechMan::Data, m_ProximityTimes) + 13] = 0;
+  bad[offsetof(ZarnSpeechMan::Data, m_ProximityTimes) + 14] = 0;
+  bad[offsetof(ZarnSpeechMan::Data, m_ProximityTimes) + 15] = 0;
+  m_pSpeech->RestoreData(bad.data());
+  m_pSpeech->Say(3, 34, true);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ZarnSpeechManTest, TheQueueKeepsTheMostRecentLinesAndTheDeadSayNothing) {
+  m_pStats->SetCurrentZarnIndex(0);
+  for (uint32_t i = 0; i < ZarnSpeechMan::kMaxQueued + 3; ++i)
+    if (i < 3)
+      m_pSpeech->OnNoAction();
+    else
+      m_pSpeech->OnShortOnTime();
   EXPECT_EQ(m_pSpeech->GetQueuedCount(), ZarnSpeechMan::kMaxQueued);
-  for (const std::string& s : Take()) EXPECT_EQ(s, "0:New");
-  // A creature out of play says nothing.
+  for (const std::string& s : Take()) EXPECT_EQ(s, "0:ShortOnTime");
   m_pZarns->AddPendingDamage(0, 500);
-  m_pZarns->ApplyPendingDamage();
-  m_pZarns->StartZarnDeath(0);
+  m_pZarns->ApplyAllPendingDamage();
+  m_pZarns->ScheduleZarnDeath(0);
   for (int32_t i = 0; i <= ZarnMan::kDeathTicks; ++i) m_pZarns->LogicUpdate(0.0f);
   ASSERT_FALSE(m_pZarns->IsInPlay(0));
-  m_pSpeech->Say("ShortOnTime");
+  m_pSpeech->OnShortOnTime();
   EXPECT_EQ(m_pSpeech->GetQueuedCount(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/app/GameJobPool.h"
@@ -12,6 +13,11 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/creatures/ZarnTracker.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/LogicalData.h"
@@ -441,7 +447,7 @@ TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItF
   const int32_t iBystander = m_pZarns->FindZarn(1, 1);
   m_pZarns->AddPendingDamage(iTarget, 31);
   m_pZarns->AddPendingDamage(iBystander, 30);  // not above the minimum
-  m_pZarns->ApplyPendingDamage();
+  m_pZarns->ApplyAllPendingDamage();
   EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetRevengeTarget(), 0);
   EXPECT_EQ(m_pZarns->GetZarnEntity(iBystander)->GetRevengeTarget(), -1);
   EXPECT_EQ(m_pZarns->GetZarn(iTarget)->m_Health, m_pZarns->GetZarnEntity(iTarget)->GetHealth());
@@ -455,6 +461,272 @@ TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {
   p->SetPendingState(ZarnState_Falling);
   const std::string s = p->GetDebugDescription();
   EXPECT_NE(s.find("(S=Walking[1], PS=Falling[14], IsCurrent)"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+// The tracker, the manager's child, follows the manager's creatures.
+class ZarnTrackerTest : public ZarnManEntityTest {
+ protected:
+  ZarnTracker* Tracker() { return m_pZarns->GetTracker(); }
+};
+
+TEST_F(ZarnTrackerTest, AMoveAboveTheThresholdInOneTickSetsTheMovedFlag) {
+  ASSERT_NE(Tracker(), nullptr);
+  ASSERT_EQ(Tracker()->GetNumZarns(), 4u);
+  Zarn* p = m_pZarns->GetZarnEntity(0);
+  Tracker()->LogicUpdate(0.0f);
+  Tracker()->LogicUpdate(0.0f);
+  EXPECT_FALSE(Tracker()->HasMoved(0));
+  struct Case {
+    float dx;
+    bool bMoved;
+  };
+  for (const Case& c : {Case{0.3f, false}, Case{0.4f, true}, Case{0.0f, false}}) {
+    const CollisionVec2 pos = p->GetPosition();
+    p->SetPositionXY(pos.x + c.dx, pos.y);
+    Tracker()->LogicUpdate(0.0f);
+    EXPECT_EQ(Tracker()->HasMoved(0), c.bMoved) << c.dx;
+    EXPECT_FALSE(Tracker()->HasMoved(1));
+  }
+  const CollisionVec2 last = p->GetPosition();
+  EXPECT_EQ(Tracker()->GetTrackerData().m_LastPositions[0].x, last.x);
+}
+
+TEST_F(ZarnTrackerTest, SearchesSkipCreaturesOutOfPlayAndTheLastTeamHasNoEnemy) {
+  const int32_t iFriend = m_pZarns->FindZarn(0, 1);
+  EXPECT_EQ(Tracker()->FindNearestFriend(0), iFriend);
+  EXPECT_EQ(Tracker()->CountAvailableOfTeam(1), 2);
+  const int32_t iEnemy = Tracker()->FindNearestEnemy(0);
+  ASSERT_GE(iEnemy, 0);
+  EXPECT_EQ(Tracker()->GetTeamIndex(static_cast<uint32_t>(iEnemy)), 1);
+  EXPECT_EQ(Tracker()->FindNearest(m_pZarns->GetZarnEntity(3)->GetPosition()), 3);
+  for (int32_t u = 0; u < 2; ++u) m_pZarns->GetZarnEntity(m_pZarns->FindZarn(1, u))->RemoveFromPlay();
+  EXPECT_EQ(Tracker()->FindNearestEnemy(0), -1);
+  EXPECT_EQ(Tracker()->CountAvailableOfTeam(1), 0);
+  EXPECT_EQ(Tracker()->FindFirstOfTeam(1), -1);
+  EXPECT_EQ(Tracker()->FindFirstOfTeam(0), 0);
+  EXPECT_EQ(Tracker()->CountAvailableOfTeam(6), -1);
+  EXPECT_EQ(Tracker()->FindNearestOther(48), -1);
+}
+
+TEST_F(ZarnTrackerTest, AnIndexBeyondTheListIsReportedAndAnswersTheFallback) {
+  QebAssertCapture asserts;
+  EXPECT_EQ(Tracker()->GetHealth(48), 0);
+  EXPECT_TRUE(asserts.HasExpression("uZarnIndex < kMaxZarnsPerRound && m_pZarnList[uZarnIndex] != nullptr"));
+  EXPECT_EQ(Tracker()->GetTeamIndex(4), -1);  // an empty slot
+  EXPECT_FALSE(Tracker()->IsInPlay(47));
+  EXPECT_EQ(Tracker()->GetZarnPosition(60).x, 0.0f);
+  EXPECT_EQ(Tracker()->GetHealth(2), 100);
+}
+
+TEST_F(ZarnTrackerTest, ARestoredBlockWithABadMovedFlagIsRefusedWhole) {
+  std::vector<uint8_t> block(Tracker()->GetDataSize());
+  Tracker()->SaveData(block.data());
+  block[offsetof(ZarnTracker::Data, m_Moved) + 1] = 2;
+  block[offsetof(ZarnTracker::Data, m_LastPositions)] = 0x7F;
+  const float fBefore = Tracker()->GetTrackerData().m_LastPositions[0].x;
+  Tracker()->RestoreData(block.data());
+  EXPECT_EQ(Tracker()->GetTrackerData().m_LastPositions[0].x, fBefore);
+  EXPECT_EQ(Tracker()->GetTrackerData().m_Moved[1], 0);
+}
+
+// The manager's turn, death and team loops over its creature entities.
+TEST_F(ZarnManEntityTest, TheTurnStatisticsChooseTheCurrentCreature) {
+  QebAssertCapture asserts;
+  EXPECT_EQ(m_pZarns->GetCurrentZarnEntity(), nullptr);
+  EXPECT_EQ(m_pZarns->GetCurrentZarnIndex(), -1);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  pStats->SetCurrentZarnIndex(2);
+  m_pZarns->SetCurrentFromTurnStats();
+  EXPECT_EQ(m_pZarns->GetCurrentZarnIndex(), 2);
+  EXPECT_TRUE(m_pZarns->GetZarnEntity(2)->IsCurrent());
+  pStats->SetCurrentZarnIndex(4);
+  m_pZarns->SetCurrentFromTurnStats();
+  EXPECT_TRUE(asserts.HasExpression("false && \"Zarn Index too high for setting the current zarn\""));
+  EXPECT_EQ(m_pZarns->GetCurrentZarnIndex(), 2);
+  pStats->SetCurrentZarnIndex(1);
+  m_pZarns->SetCurrentFromTurnStats();
+  EXPECT_FALSE(m_pZarns->GetZarnEntity(2)->IsCurrent());
+  EXPECT_EQ(m_pZarns->GetCurrentZarnEntity(), m_pZarns->GetZarnEntity(1));
+  EXPECT_EQ(m_pZarns->GetCurrentZarnEntity(3), nullptr);  // an AI simulation's copy
+  m_pZarns->EndCurrentTurn();
+  EXPECT_FALSE(m_pZarns->GetZarnEntity(1)->IsCurrent());
+}
+
+TEST_F(ZarnManEntityTest, ATeamMarkedOutSurrendersAtTheNextTeamHealthUpdate) {
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  pTeams->KnockOutTeam(1, "test");
+  m_pZarns->UpdateTeamHealth();
+  for (int32_t u = 0; u < 2; ++u) {
+    EXPECT_TRUE(m_pZarns->GetZarnEntity(m_pZarns->FindZarn(1, u))->IsSurrendered()) << u;
+    EXPECT_FALSE(m_pZarns->GetZarnEntity(m_pZarns->FindZarn(0, u))->IsSurrendered()) << u;
+  }
+}
+
+// Teams of 3 and 2 number their creatures 0, 1, 2 and 3, 4; a match of more
+// creatures than the round holds makes none.
+class ZarnManCountTest : public ZarnTest {
+ protected:
+  // With alliances, each team is an alliance of its own.
+  void Open(std::initializer_list<uint32_t> counts, bool bAlliances = false) {
+    matchspec_test::OpenRepairedForEdit();
+    MatchSpec::SetNumTeams(static_cast<uint32_t>(counts.size()));
+    uint32_t t = 0;
+    for (uint32_t n : counts) MatchSpec::SetTeamZarnCount(t++, n);
+    if (bAlliances) {
+      MatchSpec::SetNumAlliances(t);
+      for (uint32_t a = 0; a < t; ++a) {
+        MatchSpec::SetNumAllianceTeams(a, 1);
+        MatchSpec::SetAllianceTeam(a, 0, a);
+      }
+    }
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    m_pZarns = new ZarnMan;
+    m_pZarns->Initialize();
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < m_pZarns->GetNumZarns(); ++i)
+      if (Zarn* p = m_pZarns->GetZarnEntity(i)) p->OnRemoved();
+    m_pZarns = nullptr;
+    MatchSpec::Kill();
+    ZarnTest::TearDown();
+  }
+  QebPtr<ZarnMan> m_pZarns;
+};
+
+TEST_F(ZarnManCountTest, CreaturesAreNumberedTeamByTeam) {
+  Open({3, 2});
+  ASSERT_EQ(m_pZarns->GetNumZarns(), 5);
+  const int32_t aTeam[5] = {0, 0, 0, 1, 1};
+  const int32_t aUnit[5] = {0, 1, 2, 0, 1};
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetZarnIndex(), i);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetTeamIndex(), aTeam[i]);
+    EXPECT_EQ(m_pZarns->GetZarnEntity(i)->GetIndexInTeam(), aUnit[i]);
+  }
+  EXPECT_EQ(m_pZarns->GetCurrentZarnEntity(-1), nullptr);
+  EXPECT_EQ(m_pZarns->GetTracker()->GetNumZarns(), 5u);
+}
+
+TEST_F(ZarnManCountTest, FindNextDeadZarnSkipsTheDrowningAndCountsKillsOfOtherAlliancesOnly) {
+  Open({2, 2}, true);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  pStats->SetCurrentTeamIndex(0);
+  m_pZarns->BeginZarnTurn(0);
+  EXPECT_EQ(m_pZarns->FindNextDeadZarn(), -1);
+  const int32_t iEnemy = m_pZarns->FindZarn(1, 0);
+  const int32_t iFriend = m_pZarns->FindZarn(0, 1);
+  Zarn* pEnemy = m_pZarns->GetZarnEntity(iEnemy);
+  pEnemy->SetHealth(0);
+  pEnemy->SetState(ZarnState_Drowning);
+  EXPECT_EQ(m_pZarns->FindNextDeadZarn(), -1);
+  EXPECT_TRUE(m_pZarns->IsAnyZarnDying(false));
+  EXPECT_FALSE(m_pZarns->IsAnyZarnDying(true));
+  pEnemy->SetState(ZarnState_Standing);
+  EXPECT_EQ(m_pZarns->FindNextDeadZarn(), iEnemy);
+  EXPECT_EQ(m_pZarns->GetKillsThisTurn(), 1u);
+  pEnemy->SetHealth(5);
+  m_pZarns->GetZarnEntity(iFriend)->SetHealth(0);
+  EXPECT_EQ(m_pZarns->FindNextDeadZarn(), iFriend);
+  EXPECT_EQ(m_pZarns->GetKillsThisTurn(), 1u);  // the same alliance
+  m_pZarns->BeginZarnTurn(1);
+  EXPECT_EQ(m_pZarns->GetKillsThisTurn(), 0u);
+}
+
+TEST_F(ZarnManCountTest, AMatchOfMoreThan48CreaturesIsRefusedBeforeAnyIsMade) {
+  Open({25, 24});
+  EXPECT_TRUE(m_pZarns->WasRefused());
+  EXPECT_EQ(m_pZarns->GetNumZarns(), 0);
+  EXPECT_EQ(m_pZarns->GetTracker()->GetNumZarns(), 0u);
+  m_pZarns = nullptr;
+  MatchSpec::Kill();
+  Open({24, 24});
+  EXPECT_FALSE(m_pZarns->WasRefused());
+  EXPECT_EQ(m_pZarns->GetNumZarns(), 48);
+}
+
+}  // namespace
+
+namespace {
+
+// Speech about creatures near the current one, with the creature entities
+// and the tracker.
+class ZarnSpeechEntityTest : public ZarnManEntityTest {
+ protected:
+  void SetUp() override {
+    ZarnManEntityTest::SetUp();
+    m_pStats = new BaseTurnStats;
+    m_pStats->Initialize();
+    m_pStats->SetCurrentTeamIndex(0);
+    m_pStats->SetCurrentZarnIndex(0);
+    m_pSpeech = new ZarnSpeechMan;
+    m_pSpeech->Initialize();
+    m_pZarns->GetTracker()->LogicUpdate(0.0f);
+  }
+  void TearDown() override {
+    m_pSpeech = nullptr;
+    m_pStats = nullptr;
+    ZarnManEntityTest::TearDown();
+  }
+  // Puts the creature dx units to the right of the current creature.
+  void PutBeside(int32_t iZarn, float dx) {
+    const CollisionVec2 p = m_pZarns->GetZarnEntity(0)->GetPosition();
+    m_pZarns->GetZarnEntity(iZarn)->SetPositionXY(p.x + dx, p.y);
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> lines;
+    ZarnSpeechMan::Line line;
+    while (m_pSpeech->TakeLine(line)) lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind);
+    return lines;
+  }
+  QebPtr<BaseTurnStats> m_pStats;
+  QebPtr<ZarnSpeechMan> m_pSpeech;
+};
+
+TEST_F(ZarnSpeechEntityTest, AnEnemyNearbyRemarksOnceAndNeverTwiceWithin300Seconds) {
+  const int32_t a = m_pZarns->FindZarn(1, 0), b = m_pZarns->FindZarn(1, 1), f = m_pZarns->FindZarn(0, 1);
+  PutBeside(a, 50.0f);
+  PutBeside(b, 400.0f);
+  PutBeside(f, -800.0f);
+  m_pSpeech->OnTurnStart();  // a is near already: no remark on the first tick
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+  PutBeside(a, 600.0f);
+  PutBeside(b, 60.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(b) + ":EnemyProximity"});
+  PutBeside(a, 40.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":EnemyProximity"});
+  PutBeside(b, 20.0f);  // nearest again, but it spoke less than 300 s ago
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+  m_pSpeech->OnTurnEnd();  // remarks only during a turn
+  PutBeside(a, 10.0f);
+  m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ZarnSpeechEntityTest, ADrowningCreatureIsSilentButTheCurrentOneStillRemarksOnAnEnemyDrowning) {
+  const int32_t e = m_pZarns->FindZarn(1, 0);
+  m_pZarns->GetZarnEntity(e)->SetState(ZarnState_Drowning);
+  m_pZarns->GetZarnEntity(0)->SetState(ZarnState_Drowning);
+  m_pSpeech->Say(e, 8, true);
+  m_pSpeech->OnWaterDeath(e);
+  m_pSpeech->OnWaterDeath(m_pZarns->FindZarn(0, 1));  // not about its own team
+  EXPECT_EQ(Take(), std::vector<std::string>{"0:WaterDeath"});
+  // Big damage is remarked on by the hurt creature's nearest friend.
+  const int32_t iFriendOfHurt = m_pZarns->FindZarn(1, 1);
+  m_pSpeech->OnDamaged(e, 76);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(iFriendOfHurt) + ":BigDamage"});
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(BaseRoundLogicTest, AHumanAllianceWithOnlyDisabledCreaturesIsKnockedOut) 
   ZarnMan* pZarns = ZarnMan::GetInstance();
   pZarns->AddPendingDamage(2, 500);
   pZarns->AddPendingDamage(3, 500);
-  pZarns->ApplyPendingDamage();
+  pZarns->ApplyAllPendingDamage();
   m_pHarness->Tick();
   EXPECT_TRUE(TeamLogic::GetInstance()->IsTeamOut(1));
   EXPECT_EQ(TeamLogic::GetInstance()->GetLastKnockOutReason(), "NoAllyZarnsLeft");

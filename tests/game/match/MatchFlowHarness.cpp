@@ -11,6 +11,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/WaterMan.h"
@@ -109,7 +110,7 @@ void RegisterFlowClasses() {
       &BaseRoundLogic::c_class, &BaseRoundEnder::c_class,  &RoundEnderFastest::c_class, &RoundEnderCrates::c_class,
       &BaseTurnLogic::c_class,  &TurnLogic::c_class,       &BaseBriefLogic::c_class,  &BaseTurnEnder::c_class,
       &ActivityMan::c_class,    &BaseTurnStats::c_class,   &BaseRoundStats::c_class,  &BaseMatchStats::c_class,
-      &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class,
+      &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class, &ZarnTracker::c_class,
       // The round's gameplay managers.
       &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
