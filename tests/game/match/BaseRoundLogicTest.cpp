@@ -249,7 +249,8 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    NUI_Cache::Create()->SetCurrentMission(0x00070003u, "Results");
+    NUI_Cache::Create()->m_CurrentMissionID = 0x00070003u;
+    NUI_Cache::GetInstance()->SetMissionName("Results");
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
     if (c.local == kNetGamer1) {
@@ -282,8 +283,8 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     // The winners' wins are kept for the results screen, once; a network
     // game in play leaves the results to its session.
     const bool bCounted = c.iOutcome >= 0;
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), bCounted ? 1u : 0u);
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(1), 0u);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(0), bCounted ? 1 : 0);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(1), 0);
     EXPECT_EQ(BaseRoundStats::GetInstance()->AreResultsReported(), bCounted);
     if (const NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr) {
       EXPECT_EQ(pNet->GetRoundResultsCount(), bCounted ? 1u : 0u);
@@ -340,7 +341,7 @@ TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
     EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), c.iWinner);
     for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted})
       EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
-    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.iOutcome == LevelEventInfo::kLevelFailed);
     TearDown();
   }
 }
@@ -368,8 +369,9 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
   constexpr uint32_t kMissionId = 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    NUI_Cache::Create()->SetLevelFailed(c.bMarkedFailed);
-    NUI_Cache::GetInstance()->SetCurrentMission(kMissionId, "Training Ground");
+    NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
+    NUI_Cache::GetInstance()->m_CurrentMissionID = kMissionId;
+    NUI_Cache::GetInstance()->SetMissionName("Training Ground");
     NetLeaderboards::GetInstance()->Clear();
     ProgressTracking::GetInstance()->Clear();
     SaveGameHelper::Clear();
@@ -388,8 +390,8 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     for (const int32_t iType :
          {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted, LevelEventInfo::kLevelNoLocalResult})
       EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
-    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), 0u);  // wins are kept for versus rounds only
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(0), 0);  // wins are kept for versus rounds only
 
     // A finished timed level posts its time in milliseconds to the level's
     // board and is the player's training result.
