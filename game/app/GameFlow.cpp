@@ -13,7 +13,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
 #include "game/effects/EffectsHelper.h"
-#include "game/gui/GuiData.h"
+#include "game/frontend/FeCamera.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
@@ -179,7 +179,7 @@ HRESULT GameFlowInitLanguage() {
 HRESULT GameFlowLoadFrontEndGui() {
   Gui::FoundationInit();
   GameGuiBoot();
-  return Gui::DataLib::Load("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
+  return FeLoadGuiData("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
 }
 
 // The work this module can do itself when no subsystem has installed its

@@ -10,7 +10,9 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/app/InGameTime.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/UISettings.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
@@ -50,6 +52,13 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
   ASSERT_TRUE(ZarnMan::GetInstance()->IsInputEnabled(ZarnMan::GetInstance()->GetCurrentZarn()));
   ZarnMan::GetInstance()->AddPendingDamage(0, 40);
+  // The current creature's remembered aim and target are logical: the
+  // restart takes them back too. The loading states stay finished.
+  UISettings* pSettings = UISettings::GetInstance();
+  ASSERT_NE(pSettings, nullptr);
+  pSettings->SetAimAngle(0.6f);
+  pSettings->SetTargetPosition({10.0f, 20.0f});
+  pSettings->SetTeamValue(5);
   ASSERT_TRUE(m_pRound->GetRoundSnapshot().IsValid());
   ASSERT_GT(m_pRound->GetRoundSnapshot().GetSnapSize(), 26u);
   m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
@@ -58,6 +67,11 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   // Everything logical is back at the start of play: the round ender too.
   EXPECT_LE(static_cast<uint32_t>(BaseTurnStats::GetInstance()->GetTurnCount()), uTurnsAtStart);
   EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(0)->m_PendingDamage, 0);
+  EXPECT_EQ(pSettings->GetAimAngle(), 0.25f);
+  EXPECT_FALSE(pSettings->IsTargetPositionSet());
+  EXPECT_EQ(pSettings->GetTeamValue(), 5u);  // not logical
+  EXPECT_TRUE(NUI_Cache::GetInstance() == nullptr || NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_FALSE(InGameTime::IsLoadingPauseRequested());
   // No creature plays a turn at the start, so none keeps its input link.
   for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i)
     EXPECT_FALSE(ZarnMan::GetInstance()->IsInputEnabled(i)) << "creature " << i;
