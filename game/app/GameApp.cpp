@@ -24,6 +24,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -273,6 +274,10 @@ void GameApp::AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char
 }
 
 HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
+  // 0. The build information; its build id goes to the log, where a crash
+  //    report finds it.
+  InitBuildInformation();
+  Log(20, "GameApp", "Build id %d", GetCrashReportBuildId());
   // 1. The desktop's mode, kept for the program; then the display mode
   //    comes from the render manager: without one the engine is only half
   //    started and the game cannot run.

@@ -15,7 +15,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
 #include "game/effects/EffectsHelper.h"
-#include "game/gui/GuiData.h"
+#include "game/frontend/FeCamera.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
@@ -183,7 +183,7 @@ HRESULT GameFlowInitLanguage() {
 HRESULT GameFlowLoadFrontEndGui() {
   Gui::FoundationInit();
   GameGuiBoot();
-  return Gui::DataLib::Load("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
+  return FeLoadGuiData("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
 }
 
 // The input step: the registry's built-in devices, then the game's actions

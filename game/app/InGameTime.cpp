@@ -23,6 +23,7 @@ float g_FastSpeed = 2.0f;
 QebPtr<CameraProxy> g_pCameraProxy;
 Hooks g_Hooks;
 RoundCue g_RoundCue;
+bool g_bLoadingPause = false;
 
 TaskObject* GetRoot() {
   TaskMan* pTaskMan = TaskMan::GetInstance();
@@ -125,7 +126,19 @@ void SetFastSpeed(float fSpeed) {
 
 float GetFastSpeed() { return g_FastSpeed; }
 
+void SetLoadingPauseRequest(bool bRaise) {
+  if (bRaise == g_bLoadingPause) return;
+  g_bLoadingPause = bRaise;
+  if (bRaise)
+    Pause();
+  else
+    Unpause();
+}
+
+bool IsLoadingPauseRequested() { return g_bLoadingPause; }
+
 void ResetClock() {
+  g_bLoadingPause = false;
   g_PauseRefs = 0;
   g_FastRefs = 0;
   SetTimeScale(1.0f);

@@ -62,7 +62,12 @@ int32_t GetFastRefs();
 void SetFastSpeed(float fSpeed);
 float GetFastSpeed();
 
-// Both counts := 0, time scale := 1.0.
+// The loading screen's pause request: raising it adds one pause request,
+// lowering it drops that one; raising (lowering) it twice counts once.
+void SetLoadingPauseRequest(bool bRaise);
+bool IsLoadingPauseRequested();
+
+// Both counts := 0 (the loading request with them), time scale := 1.0.
 void ResetClock();
 
 // The round's sound cue for the paused game: opened when a round's world is

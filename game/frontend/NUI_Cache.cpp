@@ -1,6 +1,10 @@
 #include "game/frontend/NUI_Cache.h"
 
 #include "game/app/GameFlow.h"
+#include "game/app/InGameTime.h"
+#include "game/input/UserMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -10,61 +14,217 @@ static const QebClassInfo s_NUI_CacheInfo = {
 XServiceClass NUI_Cache::c_class(&s_NUI_CacheInfo, &Service::c_class, &QebCreateTracked<NUI_Cache>,
                                  kCategoryService, nullptr);
 
-namespace {
-HRESULT MarkPeerMatchLost(const void*) {
+namespace NUI_CacheDetail {
+// The game flow's mark that an online match ended outside a platform
+// session: the main-game scene leaves the match.
+HRESULT MarkLeaveMatch(const void*) {
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (pCache == nullptr) return E_FAIL;
-  pCache->SetPeerMatchLost(true);
+  pCache->m_bLeaveMatch = true;
   return S_OK;
 }
 
 void Disconnect() {
-  if (GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost) == &MarkPeerMatchLost)
+  if (GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost) == &MarkLeaveMatch)
     GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
 }
-}  // namespace
+
+// Pictures of computer teams 0..6 (team 0 keeps the default picture).
+constexpr uint32_t kAITeamPictures[7] = {141, 436, 437, 438, 439, 440, 441};
+}  // namespace NUI_CacheDetail
 
 NUI_Cache::NUI_Cache() {
-  QEB_ASSERT(c_pTheInstance == 0);
-  if (c_pTheInstance != nullptr) return;  // a second one never takes the first's place
-  c_pTheInstance = this;
-  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &MarkPeerMatchLost);
+  QEB_ASSERT(m_pInstance == nullptr && "NUI_Cache already exists!");
+  for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
+  for (int32_t& i : m_LobbyGuestNumbers) i = -1;
+  if (m_pInstance != nullptr) return;  // a second one never takes the first's place
+  m_pInstance = this;
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheDetail::MarkLeaveMatch);
+  Reset();
 }
 
 NUI_Cache::~NUI_Cache() {
-  if (c_pTheInstance != this) return;
-  Disconnect();
-  c_pTheInstance = nullptr;
+  if (m_pInstance != this) return;
+  NUI_CacheDetail::Disconnect();
+  ResetMatchValues();
+  m_pInstance = nullptr;
 }
 
 NUI_Cache* NUI_Cache::Create() {
-  QEB_ASSERT(c_pTheInstance == 0);
-  if (c_pTheInstance == nullptr) s_pCreated = new NUI_Cache();
-  return c_pTheInstance;
+  QEB_ASSERT(m_pInstance == nullptr && "NUI_Cache already exists!");
+  if (m_pInstance == nullptr) s_pCreated = new NUI_Cache();
+  return m_pInstance;
 }
 
 void NUI_Cache::Destroy() {
-  if (c_pTheInstance != nullptr && c_pTheInstance != s_pCreated.Get()) {
+  if (m_pInstance != nullptr && m_pInstance != s_pCreated.Get()) {
     // The engine's cache: it stays alive until its task manager drops it,
     // but it is no longer the instance.
-    Disconnect();
-    c_pTheInstance = nullptr;
+    NUI_CacheDetail::Disconnect();
+    m_pInstance = nullptr;
   }
   s_pCreated = nullptr;
 }
 
-void NUI_Cache::AddTeamWin(uint32_t uTeam) {
-  if (!(uTeam < kMaxLobbyTeams)) {
-    QebAssertFailed("NUI_Cache", __LINE__, "team < NETSETUP_MAX_LOBBY_PLAYERS");
+void NUI_Cache::Reset() {
+  ResetMatchValues();
+  for (int32_t& i : m_LobbyPeeps) i = kNoPeep;
+  for (int32_t& i : m_LobbyGuestNumbers) i = -1;
+  m_Unused2 = 0;
+  m_KeyBindingController = 0;
+  m_Unused3 = 0;
+  m_Unused4 = 0;
+  m_Unused5 = 0;
+}
+
+void NUI_Cache::ResetMatchValues() {
+  // A pause still held by a loading that never finished goes with it.
+  if (m_LoadingState == kLoading_FadingOut) InGameTime::SetLoadingPauseRequest(false);
+  m_LoadingState = kLoading_Idle;
+  m_bPaused = false;
+  m_bLeaveMatch = false;
+  m_Unused0 = 0;
+  m_bReplayPlaying = false;
+  m_bQuitRequested = false;
+  m_bRoundReady = false;
+  m_bGameLogicActive = false;
+  m_bMissionFailed = false;
+  m_Unused1 = 0;
+  m_bNewRoundPending = false;
+  m_bTurnStarted = false;
+  m_bRoundFinished = false;
+  m_bRoundResultsShown = false;
+  m_bHideZarnHUD = false;
+  m_bLeaderboardRequestPending = false;
+  m_bSignedOut = false;
+  m_bPlatformPromptInGame = false;
+  m_bReplayIdle = true;
+  m_MissionTimeRequest = 0;
+  m_MissionScoreRequest = 0;
+  m_MissionNumber = 0;
+  m_MissionText.clear();
+  m_FailureTitle = "FE.TrainingFailed.Title";
+  m_GoldTime = 1.0f;
+  m_SilverTime = 10.0f;
+  m_BronzeTime = 3600.0f;
+  m_CraftPreviewEquipment = 1;
+  m_LobbyListSortMode = 0;
+  m_bLobbyShort = false;
+  m_bMatchSearchActive = false;
+  m_bDisplayChanged = false;
+}
+
+void NUI_Cache::SetLoadingState(uint32_t uState) {
+  m_LoadingState = uState;
+  if (uState == kLoading_FadingOut) InGameTime::SetLoadingPauseRequest(true);
+  if (uState == kLoading_Loaded) InGameTime::SetLoadingPauseRequest(false);
+}
+
+void NUI_Cache::Pause() { m_bPaused = true; }
+
+void NUI_Cache::Unpause() { m_bPaused = false; }
+
+int32_t NUI_Cache::GetLobbyPeep(uint32_t uSlot) const {
+  return uSlot < NETSETUP_MAX_LOBBY_PLAYERS ? m_LobbyPeeps[uSlot] : kNoPeep;
+}
+
+void NUI_Cache::SetLobbyPeep(uint32_t uSlot, int32_t iPeep) {
+  if (uSlot < NETSETUP_MAX_LOBBY_PLAYERS) m_LobbyPeeps[uSlot] = iPeep;
+}
+
+int32_t NUI_Cache::GetGuestNumber(uint32_t uPlayerIndex) const {
+  if (!(uPlayerIndex < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "uPlayerIndex < NETSETUP_MAX_LOBBY_PLAYERS");
+    return -1;
+  }
+  return m_LobbyGuestNumbers[uPlayerIndex];
+}
+
+void NUI_Cache::SetGuestNumber(uint32_t uPlayerIndex, int32_t iNumber) {
+  if (!(uPlayerIndex < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "uPlayerIndex < NETSETUP_MAX_LOBBY_PLAYERS");
     return;
   }
-  ++m_aTeamWins[uTeam];
+  m_LobbyGuestNumbers[uPlayerIndex] = iNumber;
 }
 
-uint32_t NUI_Cache::GetTeamWins(uint32_t uTeam) const {
-  return uTeam < kMaxLobbyTeams ? m_aTeamWins[uTeam] : 0;
+void NUI_Cache::CompactLobbySlots() {
+  for (uint32_t u = 1; u < NETSETUP_MAX_LOBBY_PLAYERS; ++u) {
+    if (m_LobbyPeeps[u - 1] == kNoPeep && m_LobbyPeeps[u] != kNoPeep) {
+      m_LobbyPeeps[u - 1] = m_LobbyPeeps[u];
+      m_LobbyPeeps[u] = kNoPeep;
+    }
+  }
 }
 
-void NUI_Cache::ClearTeamWins() {
-  for (uint32_t& u : m_aTeamWins) u = 0;
+void NUI_Cache::ResetLobby() {
+  if (NetSetup::GetInstance() == nullptr) return;
+  // The lobby's option tables and scheme selection are the lobby service's
+  // (not built yet); the cache empties its own slots.
+  for (uint32_t u = 1; u < NETSETUP_MAX_LOBBY_PLAYERS; ++u) m_LobbyPeeps[u] = kNoPeep;
+  for (int32_t& i : m_LobbyGuestNumbers) i = -1;
+}
+
+int32_t NUI_Cache::GetRoundsWon(uint32_t uTeam) const {
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "team < NETSETUP_MAX_LOBBY_PLAYERS");
+    return 0;
+  }
+  return m_RoundsWon[uTeam];
+}
+
+void NUI_Cache::SetRoundsWon(uint32_t uTeam, int32_t iRounds) {
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "team< NETSETUP_MAX_LOBBY_PLAYERS");
+    return;
+  }
+  m_RoundsWon[uTeam] = iRounds;
+}
+
+void NUI_Cache::ClearRoundsWon() {
+  for (int32_t& i : m_RoundsWon) i = 0;
+}
+
+uint32_t NUI_Cache::HashPoserName(const char* pszName) {
+  uint32_t h = 5381;
+  for (const char* p = pszName; p != nullptr && *p != '\0'; ++p) h = (h * 33u) ^ static_cast<unsigned char>(*p);
+  return h;
+}
+
+const NUI_Cache::Poser* NUI_Cache::FindPoser(int32_t iEquipment) const {
+  for (const std::unique_ptr<Poser>& pPoser : m_Posers)
+    if (pPoser->m_Equipment == iEquipment) return pPoser.get();
+  return nullptr;
+}
+
+void NUI_Cache::CreatePoserScene(const char* pszMeshName) {
+  // No UI resource system holds scenes yet: the scene cannot be made, and a
+  // failed creation adds no record.
+  (void)pszMeshName;
+}
+
+bool NUI_Cache::HasPoserScene(const char* pszName) const { return GetPoserSceneID(pszName) != kInvalidID; }
+
+uint32_t NUI_Cache::GetPoserSceneID(const char* pszName) const {
+  // Names are compared by hash only: two names with one hash are one scene.
+  const uint32_t uHash = HashPoserName(pszName);
+  for (const PoserScene& scene : m_PoserScenes)
+    if (scene.m_NameHash == uHash) return scene.m_SceneID;
+  return kInvalidID;
+}
+
+void NUI_Cache::ReleasePoserScenes() { m_PoserScenes.clear(); }
+
+uint32_t NUI_Cache::GetGamerPictureID(uint32_t uOwnerId) const {
+  const uint32_t uIndex = uOwnerId & 0xFFFFu;
+  const uint32_t uType = uOwnerId >> 16;
+  const uint32_t uDefault = Picture(kDefaultGamerPicture);
+  if (uIndex == 0 || uType == 0 || NetSetup::GetInstance() == nullptr) return uDefault;
+  // Users, lobby users, leaderboard entries and gamer ids lead to a platform
+  // gamer's avatar; this platform has no gamers, so they keep the default.
+  if (uType != s_XIDTypes.m_GameTeam) return uDefault;
+  if (uIndex > 7) return uDefault;
+  const uint32_t uTeam = uIndex - 1;
+  if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam)) return Picture(NUI_CacheDetail::kAITeamPictures[uTeam]);
+  return uDefault;
 }

@@ -1,19 +1,24 @@
-// The interface data cache: marks and values that the front-end screens
-// and the match flow share.
+// The front-end data cache: the blackboard that the front end, the match
+// flow and the HUD share.
 //
 // An engine service that the game flow creates at boot; one instance at a
-// time, reached through GetInstance. The match flow writes and reads its
-// marks: the match is open, the mission has finished loading, the level
-// failed, the save is done, the results screen may go on; the target time
-// of a timed level; the current mission's id and name; each lobby team's
-// wins; and the mark that the current network match lost its peer-to-peer
-// match object, which the front end reads to tell the players why the
-// match ended. While a cache exists it is the game flow's receiver of that
-// last mark.
+// time, reached through GetInstance. Readers and writers reach most fields
+// directly; the cache itself does little work. It holds the loading state of
+// the match being entered (states 4 and 5 raise and lower the game clock's
+// loading pause), the six lobby slots with their guest numbers, rounds won
+// per team, the mission values (texts, medal target times, failure title),
+// the flags through which the match flow and the front end signal each
+// other, and the poser scenes that preview a creature holding a weapon.
+//
+// None of this is logical state: the match flow decides from it only at
+// points where its own logical state fixes the value (see BaseRoundLogic),
+// so a restored round reads the same values as the original did.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "qeb/xapp/Service.h"
 #include "qeb/xbase/QebPtr.h"
@@ -21,72 +26,183 @@
 inline constexpr GUID CLSID_NUI_Cache = {
     0xA23291B2, 0x9381, 0x4DD4, {0xB9, 0x54, 0x3A, 0x64, 0x82, 0x13, 0x72, 0x69}};
 
+inline constexpr uint32_t NETSETUP_MAX_LOBBY_PLAYERS = 6;
+
+// The run-time numbers of the object id types the cache reads.
+struct NUI_CacheXIDTypes {
+  uint16_t m_GameTeam = 1;
+  uint16_t m_Texture = 0;
+};
+
 class NUI_Cache : public Service {
   QEB_DECLARE_CLASS_RECORD(NUI_Cache, XServiceClass)
 
  public:
-  static constexpr uint32_t kMaxLobbyTeams = 6;
+  // The cache's own empty lobby slot.
+  static constexpr int32_t kNoPeep = -1;
+  // The engine's invalid id (no poser scene, no picture).
+  static constexpr uint32_t kInvalidID = 0xFFFFFFFFu;
+  // Picture of a gamer without one of their own.
+  static constexpr uint32_t kDefaultGamerPicture = 141;
+
+  enum LoadingState : uint32_t {
+    kLoading_Idle = 0,
+    kLoading_Started = 1,
+    kLoading_Match = 2,
+    kLoading_WaitRound = 3,
+    kLoading_FadingOut = 4,
+    kLoading_Loaded = 5,
+  };
+
+  // One per equipment, made on demand and never freed by the cache.
+  struct Poser {
+    int32_t m_Equipment = 0;
+    std::string m_ResourceMesh;
+    std::string m_DrawAnim;
+    std::string m_HoldIdleAnim;
+    std::string m_HoldAnim;
+    std::string m_AimAnim;
+    std::string m_AttachmentPoint;
+  };
+  struct PoserScene {
+    uint32_t m_NameHash;
+    const char* m_pszName;  // the poser record's mesh name, not owned
+    uint32_t m_SceneID;
+  };
 
   // The engine creates the cache by class; the first one becomes the
-  // instance (a second reports "c_pTheInstance == 0" and stays aside).
+  // instance (a second reports "m_pInstance == nullptr && \"NUI_Cache
+  // already exists!\"" and stays aside). Construction ends with Reset.
   NUI_Cache();
   ~NUI_Cache() override;
 
   // Makes a cache outside the engine's task manager (kept until Destroy);
-  // reports "c_pTheInstance == 0" and keeps the old one when one exists.
+  // reports and keeps the old one when one exists.
   static NUI_Cache* Create();
   // Drops the cache made by Create and disconnects whichever cache is the
   // instance from the game flow.
   static void Destroy();
-  // The cache, or null.
-  static NUI_Cache* GetInstance() { return c_pTheInstance; }
+  static NUI_Cache* GetInstance() { return m_pInstance; }
 
-  // The current network match lost its peer-to-peer match object.
-  void SetPeerMatchLost(bool bLost) { m_bPeerMatchLost = bLost; }
-  bool IsPeerMatchLost() const { return m_bPeerMatchLost; }
+  // Reset: the match values, a default edit team, every lobby slot and
+  // guest number empty. ResetMatchValues: the values a match leaves behind.
+  void Reset();
+  void ResetMatchValues();
+  void ResetMatchValuesAgain() { ResetMatchValues(); }
 
-  // The match's marks.
-  void SetMatchOpened(bool b) { m_bMatchOpened = b; }
-  bool IsMatchOpened() const { return m_bMatchOpened; }
-  void SetMissionLoadFinished(bool b) { m_bMissionLoadFinished = b; }
-  bool HasMissionLoadFinished() const { return m_bMissionLoadFinished; }
-  void SetLevelFailed(bool b) { m_bLevelFailed = b; }
-  bool IsLevelFailed() const { return m_bLevelFailed; }
-  void SetSaveDone(bool b) { m_bSaveDone = b; }
-  bool IsSaveDone() const { return m_bSaveDone; }
-  // The results screen may go on (true unless a results screen holds it).
-  void SetResultsScreenDone(bool b) { m_bResultsScreenDone = b; }
-  bool IsResultsScreenDone() const { return m_bResultsScreenDone; }
-
-  // The target time of a timed level, in seconds; 0 when none is set.
-  void SetTargetTime(float f) { m_fTargetTime = f; }
-  float GetTargetTime() const { return m_fTargetTime; }
-
-  void SetCurrentMission(uint32_t uId, const std::string& strName) {
-    m_uMissionID = uId;
-    m_strMissionName = strName;
+  void SetInitialLoadingState() { SetLoadingState(kLoading_Started); }
+  // State 4 raises and state 5 lowers the game clock's loading pause.
+  void SetLoadingState(uint32_t uState);
+  void AdvanceLoadingState() { SetLoadingState(m_LoadingState + 1); }
+  uint32_t GetLoadingState() const { return m_LoadingState; }
+  bool HasMissionLoadFinished() const {
+    return m_LoadingState == kLoading_Idle || m_LoadingState == kLoading_Loaded;
   }
-  uint32_t GetCurrentMissionID() const { return m_uMissionID; }
-  const std::string& GetCurrentMissionName() const { return m_strMissionName; }
+  bool IsGameLogicActive() const { return m_bGameLogicActive; }
 
-  // Wins of lobby teams 0..5 (a team above 5 reports
-  // "team < NETSETUP_MAX_LOBBY_PLAYERS" and counts nothing).
-  void AddTeamWin(uint32_t uTeam);
-  uint32_t GetTeamWins(uint32_t uTeam) const;
-  void ClearTeamWins();
+  // The in-match pause menu (bit 1 of the network game's pause mask).
+  void Pause();
+  void Unpause();
+
+  // Slots outside 0..5 give the empty value and store nothing.
+  int32_t GetLobbyPeep(uint32_t uSlot) const;
+  void SetLobbyPeep(uint32_t uSlot, int32_t iPeep);
+  int32_t GetGuestNumber(uint32_t uPlayerIndex) const;
+  void SetGuestNumber(uint32_t uPlayerIndex, int32_t iNumber);
+  // Moves each peep down at most one slot into an empty slot before it.
+  void CompactLobbySlots();
+  // Empties slots 1..5 (slot 0 keeps the primary player) and every guest
+  // number; nothing without the lobby service.
+  void ResetLobby();
+
+  int32_t GetRoundsWon(uint32_t uTeam) const;
+  void SetRoundsWon(uint32_t uTeam, int32_t iRounds);
+  void ClearRoundsWon();
+
+  uint32_t GetCurrentMissionID() const { return m_CurrentMissionID; }
+  std::string GetMissionText() const { return m_MissionText; }
+  void SetMissionText(const std::string& strText) { m_MissionText = strText; }
+  std::string GetMissionName() const { return m_MissionName; }
+  void SetMissionName(const std::string& strName) { m_MissionName = strName; }
+  void SetFailureTitle(const std::string& strTitle) { m_FailureTitle = strTitle; }
+
+  // Posers: the UI resource system that holds poser scenes is not built, so
+  // CreatePoserScene reports that it cannot make one and adds no record.
+  // Nothing caches posers yet (no caller reads equipment poser data).
+  const Poser* FindPoser(int32_t iEquipment) const;
+  void CreatePoserScene(const char* pszMeshName);
+  bool HasPoserScene(const char* pszName) const;
+  uint32_t GetPoserSceneID(const char* pszName) const;
+  void ReleasePoserScenes();
+  // h = h * 33 XOR byte (unsigned), from 5381.
+  static uint32_t HashPoserName(const char* pszName);
+  const std::vector<PoserScene>& GetPoserScenes() const { return m_PoserScenes; }
+
+  // The run-time numbers of the object id types the cache reads. The object
+  // id registry is not built yet: until it sets them, teams are type 1 and
+  // pictures carry type 0.
+  using XIDTypes = NUI_CacheXIDTypes;
+  static void SetXIDTypes(const XIDTypes& rTypes) { s_XIDTypes = rTypes; }
+  static const XIDTypes& GetXIDTypes() { return s_XIDTypes; }
+  static uint32_t MakeXID(uint16_t uType, uint16_t uIndex) { return (uint32_t{uType} << 16) | uIndex; }
+
+  // The picture of the gamer behind an owner id (16-bit index, 16-bit type):
+  // a picture id of the texture type.
+  uint32_t GetGamerPictureID(uint32_t uOwnerId) const;
+  // True when a gamer of the platform portal is banned; no portal here.
+  bool AnyPortalGamerHasBan() const { return false; }
+
+  // Fields, in the order the front end knows them.
+  std::string m_EnteredTeamName;
+  uint32_t m_LoadingState = kLoading_Idle;
+  bool m_bPaused = false;
+  bool m_bLeaveMatch = false;
+  uint8_t m_Unused0 = 0;
+  bool m_bReplayPlaying = false;
+  bool m_bQuitRequested = false;
+  bool m_bRoundReady = false;
+  bool m_bGameLogicActive = false;
+  bool m_bMissionFailed = false;
+  uint8_t m_Unused1 = 0;
+  bool m_bNewRoundPending = false;
+  bool m_bTurnStarted = false;
+  bool m_bRoundFinished = false;
+  bool m_bRoundResultsShown = false;
+  bool m_bHideZarnHUD = false;
+  bool m_bLeaderboardRequestPending = false;
+  bool m_bSignedOut = false;
+  bool m_bPlatformPromptInGame = false;
+  bool m_bReplayIdle = true;
+  int32_t m_MissionTimeRequest = 0;
+  int32_t m_MissionScoreRequest = 0;
+  int32_t m_MissionNumber = 0;
+  std::string m_MissionText;
+  std::string m_MissionName;
+  uint32_t m_CurrentMissionID = 0;
+  int32_t m_RoundsWon[NETSETUP_MAX_LOBBY_PLAYERS] = {};
+  std::string m_FailureTitle;
+  float m_GoldTime = 1.0f;
+  float m_SilverTime = 10.0f;
+  float m_BronzeTime = 3600.0f;
+  int32_t m_CraftPreviewEquipment = 1;
+  uint32_t m_LobbyListSortMode = 0;
+  std::vector<PoserScene> m_PoserScenes;
+  std::vector<std::unique_ptr<Poser>> m_Posers;
+  int32_t m_LobbyPeeps[NETSETUP_MAX_LOBBY_PLAYERS] = {};
+  int32_t m_LobbyGuestNumbers[NETSETUP_MAX_LOBBY_PLAYERS] = {};
+  bool m_bLobbyShort = false;
+  bool m_bMatchSearchActive = false;
+  uint8_t m_Unused2 = 0;
+  bool m_bDisplayChanged = false;
+  uint32_t m_KeyBindingController = 0;
+  uint32_t m_Unused3 = 0;
+  uint32_t m_Unused4 = 0;
+  uint16_t m_Unused5 = 0;
 
  private:
-  static inline NUI_Cache* c_pTheInstance = nullptr;
-  static inline QebPtr<NUI_Cache> s_pCreated;
+  static uint32_t Picture(uint32_t uNumber) { return MakeXID(s_XIDTypes.m_Texture, static_cast<uint16_t>(uNumber)); }
 
-  bool m_bPeerMatchLost = false;
-  bool m_bMatchOpened = false;
-  bool m_bMissionLoadFinished = false;
-  bool m_bLevelFailed = false;
-  bool m_bSaveDone = false;
-  bool m_bResultsScreenDone = true;
-  float m_fTargetTime = 0.0f;
-  uint32_t m_uMissionID = 0;
-  std::string m_strMissionName;
-  uint32_t m_aTeamWins[kMaxLobbyTeams] = {};
+  static inline XIDTypes s_XIDTypes;
+  static inline NUI_Cache* m_pInstance = nullptr;
+  static inline QebPtr<NUI_Cache> s_pCreated;
 };

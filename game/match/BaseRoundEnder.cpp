@@ -122,12 +122,12 @@ void BaseRoundEnder::Decide() {
     }
   }
 
-  // The round clock. A timed level fails once its clock passes the target
-  // time that the interface cache holds for it (none while it is 0).
+  // The round clock. A timed level fails once its clock passes the slowest
+  // of the medal target times that the interface cache holds for it.
   if (uType == 1 && pRoundStats != nullptr) {
     NUI_Cache* pCache = NUI_Cache::GetInstance();
-    if (pCache != nullptr && pCache->GetTargetTime() > 0.0f && pRoundStats->GetRoundTime() > pCache->GetTargetTime()) {
-      pCache->SetLevelFailed(true);
+    if (pCache != nullptr && pRoundStats->GetRoundTime() > pCache->m_BronzeTime) {
+      pCache->m_bMissionFailed = true;
       if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
       Signal(kEnd_Ended);
       return;
@@ -199,7 +199,7 @@ void BaseRoundEnder::Decide() {
   for (uint32_t t = 0; t < uTeamCount; ++t)
     if (pTeams->GetNumUnitsInPlay(t) > 0) return;
   if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
-  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLevelFailed(true);
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = true;
   Signal(kEnd_Ended);
 }
 
@@ -220,13 +220,13 @@ void BaseRoundEnder::EndOnFailedCrateObjective(uint32_t uFailed, uint32_t uAllia
     if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(iHuman);
   } else {
     info.m_infoType = LevelEventInfo::kLevelFailed;
-    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLevelFailed(true);
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bMissionFailed = true;
     if (iHuman < 0 && pRoundStats != nullptr) pRoundStats->SetWinningAlliance(-1);
   }
   TallyMan* pTally = TallyMan::GetInstance();
   if (pTally == nullptr) return;
   if (const NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr) {
-    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_Name = pCache->m_MissionName.c_str();
     info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
   }
   if (const BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr)

@@ -127,10 +127,37 @@ void CountLevelStarted() {
   LevelEventInfo info;
   info.m_infoType = LevelEventInfo::kLevelStarted;
   if (const NUI_Cache* pCache = Cache(); pCache != nullptr) {
-    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_Name = pCache->m_MissionName.c_str();
     info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
   }
   pTally->TallyLevelEvent(info);
+}
+
+// No loading scene drives the cache's loading states in a headless match:
+// the round logic takes its part, at points its own logical state fixes, so
+// a restored round finds the states the original found. The round starts
+// loading (1, then 2: the match's logic is active), waits for the round to
+// open once built (3), and at its opening wait fades out at once (4 raises
+// the clock's loading pause, 5 lowers it).
+void StartLoading(NUI_Cache* pCache) {
+  if (!pCache->HasMissionLoadFinished()) return;  // a loading scene drives it
+  pCache->SetInitialLoadingState();
+  pCache->AdvanceLoadingState();
+  pCache->m_bGameLogicActive = true;
+}
+
+void FinishLoading(NUI_Cache* pCache) {
+  pCache->m_bRoundReady = true;
+  if (pCache->m_LoadingState != NUI_Cache::kLoading_WaitRound) return;
+  pCache->AdvanceLoadingState();
+  pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
+  pCache->m_bMatchSearchActive = false;
+}
+
+// The round closes: it is no longer ready and its logic ends.
+void CloseLoading(NUI_Cache* pCache) {
+  pCache->m_bRoundReady = false;
+  pCache->m_bGameLogicActive = false;
 }
 
 bool HudReady() {
@@ -293,6 +320,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 1: {
       MatchFlowLog("BaseRoundLogic: building the round");
+      if (NUI_Cache* pCache = Cache()) StartLoading(pCache);
       LogicalGuiInput::Get().PrepareRound();
       InGameHelper::OnRoundStart();
       // The profiler starts on the round's level but takes no samples while
@@ -394,6 +422,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       CreateManager(kBackgroundMan.pszName, kBackgroundMan.clsid);
       InGameTime::StartRound();
       m_bCameraProxyCreated = InGameTime::GetCameraProxy() != nullptr;
+      if (NUI_Cache* pCache = Cache(); pCache != nullptr && pCache->m_LoadingState == NUI_Cache::kLoading_Match)
+        pCache->AdvanceLoadingState();
       m_RoundLd.m_State = 4;
       break;
     }
@@ -472,7 +502,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pRoundEnder == nullptr || pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->EndLevel();
         ClearLevelScripts();
-        if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
+        if (NUI_Cache* pCache = Cache()) CloseLoading(pCache);
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
         MatchFlowLog("BaseRoundLogic: restarting the round");
@@ -532,7 +562,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
     case 17: {
       SaveGameMan* pSaves = SaveGameMan::GetInstance();
       if (pSaves != nullptr && !pSaves->IsIdle()) break;
-      if (NUI_Cache* pCache = Cache()) pCache->SetSaveDone(true);
+      if (NUI_Cache* pCache = Cache()) pCache->m_bRoundFinished = true;
       m_RoundLd.m_State = 18;
       break;
     }
@@ -541,7 +571,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         RequestRestore();
         break;
       }
-      if (NUI_Cache* pCache = Cache(); pCache != nullptr && !pCache->IsResultsScreenDone()) break;
+      if (NUI_Cache* pCache = Cache(); pCache != nullptr && pCache->m_bRoundResultsShown) break;
       SetCameraFollow(false);
       m_RoundLd.m_State = 19;
       break;
@@ -560,7 +590,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       InGameHelper::ClearRoundState();
       CheckpointFunctions::Reset();
       ClearLevelScripts();
-      if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(false);
+      if (NUI_Cache* pCache = Cache()) CloseLoading(pCache);
       InGameTime::StopPauseSound();
       EndPlay(20);
       break;
@@ -611,7 +641,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       // Dead: waits here to be removed (later signals are absorbed).
       if (!IsSignalled(kSignal_Dead)) {
         MatchFlowLog("BaseRoundLogic: round dead");
-        if (NUI_Cache* pCache = Cache()) pCache->SetMatchOpened(false);
+        if (NUI_Cache* pCache = Cache()) pCache->m_bTurnStarted = false;
       }
       Signal(kSignal_Dead);
       break;
@@ -627,7 +657,10 @@ void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
   if (pCache == nullptr || iWinningAlliance < 0 || !MatchSpec::IsAlive()) return;
   const uint32_t uAlliance = static_cast<uint32_t>(iWinningAlliance);
   const uint32_t uTeams = MatchSpec::GetNumAllianceTeams(uAlliance);
-  for (uint32_t i = 0; i < uTeams && i < 6; ++i) pCache->AddTeamWin(MatchSpec::GetAllianceTeam(uAlliance, i));
+  for (uint32_t i = 0; i < uTeams && i < 6; ++i) {
+    const uint32_t uTeam = MatchSpec::GetAllianceTeam(uAlliance, i);
+    pCache->SetRoundsWon(uTeam, pCache->GetRoundsWon(uTeam) + 1);
+  }
 }
 
 void BaseRoundLogic::ReportResults() {
@@ -649,7 +682,7 @@ void BaseRoundLogic::ReportResults() {
         }
         break;
       case 1:
-        if (Cache() != nullptr && Cache()->IsLevelFailed()) {
+        if (Cache() != nullptr && Cache()->m_bMissionFailed) {
           CountLevelResult(LevelEventInfo::kLevelFailed);
         } else {
           const float fTime = m_pRoundStats->GetRoundTimePlayed();
@@ -710,8 +743,8 @@ void BaseRoundLogic::ReportTrainingResult(float fTimeSecs) {
   const NUI_Cache* pCache = Cache();
   const uint32_t uMission = pCache != nullptr ? pCache->GetCurrentMissionID() : 0;
   // The level's leaderboard takes the time in milliseconds as its points.
-  const std::string strBoard = pCache != nullptr && !pCache->GetCurrentMissionName().empty()
-                                   ? pCache->GetCurrentMissionName()
+  const std::string strBoard = pCache != nullptr && !pCache->m_MissionName.empty()
+                                   ? pCache->m_MissionName
                                    : "Mission " + std::to_string(uMission);
   NetLeaderboards::GetInstance()->PostScore(strBoard.c_str(), "Points",
                                             static_cast<int64_t>(fTimeSecs * 1000.0f + 0.5f));
@@ -751,7 +784,7 @@ void BaseRoundLogic::CountMissionResult() {
     CountLevelResult(LevelEventInfo::kLevelCompleted, uAIZarnsStanding);
   } else {
     CountLevelResult(LevelEventInfo::kLevelFailed);
-    if (NUI_Cache* pCache = Cache()) pCache->SetLevelFailed(true);
+    if (NUI_Cache* pCache = Cache()) pCache->m_bMissionFailed = true;
   }
 }
 
@@ -761,7 +794,7 @@ void BaseRoundLogic::CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStandin
   LevelEventInfo info;
   info.m_infoType = iOutcome;
   if (const NUI_Cache* pCache = Cache(); pCache != nullptr) {
-    info.m_Name = pCache->GetCurrentMissionName().c_str();
+    info.m_Name = pCache->m_MissionName.c_str();
     info.m_MissionId = pCache->GetCurrentMissionID() & 0xFFFFu;
   }
   if (const BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance(); pTurnStats != nullptr)
@@ -777,7 +810,7 @@ void BaseRoundLogic::CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStandin
 void BaseRoundLogic::OpenPlay() {
   BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
   TraceMarker("BaseRoundLogic::Update_WaitOpen1", 0, 0);
-  if (NUI_Cache* pCache = Cache()) pCache->SetMissionLoadFinished(true);
+  if (NUI_Cache* pCache = Cache()) FinishLoading(pCache);
   if (!m_bSnapshotRequested) {
     m_bSnapshotRequested = true;
     m_RoundSnapshot.QueueTake(kSnapshotFlags);

@@ -304,7 +304,7 @@ void TurnLogic::RunMainUpdate() {
     case kMainState_WaitOpen: {
       Signal(kSignal_Opened);
       NUI_Cache* pCache = NUI_Cache::GetInstance();
-      if (pCache != nullptr) pCache->SetMatchOpened(true);
+      if (pCache != nullptr) pCache->m_bTurnStarted = true;
       const bool bLoaded = pCache == nullptr || pCache->HasMissionLoadFinished();
       if (!bLoaded && MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())
         QebAssertFailed("TurnLogic", __LINE__,

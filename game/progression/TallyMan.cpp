@@ -190,7 +190,7 @@ void TallyMan::ReportLevelAnalytics(bool bCompleted) {
   const uint32_t uLobby = pNet->GetLobbyKind();
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (uLobby == 0 && pCache != nullptr) {
-    TallyManDetail::FormatLabel(acLabel, pszFormat, pCache->GetCurrentMissionName().c_str());
+    TallyManDetail::FormatLabel(acLabel, pszFormat, pCache->m_MissionName.c_str());
     SendAnalytics(acLabel, "SinglePlayer", bCompleted ? "MissionCompleted" : "MissionFailed", -1);
     return;
   }

@@ -28,6 +28,7 @@
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/PadInteractionMan.h"
 #include "game/frontend/UISettings.h"
+#include "game/frontend/XBOneStatsEventMan.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetDcDetect.h"
@@ -110,6 +111,7 @@ QebClass* const kOtherGameRecords[] = {
     &SoundResourceMan::c_class,
     &ZarnHUDMan::c_class,
     &NUI_Cache::c_class,
+    &XBOneStatsEventMan::c_class,
     &ReplayMan::c_class,
     &ReplayFileMan::c_class,
     // The network services the game flow starts at boot (idle without an

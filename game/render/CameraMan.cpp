@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "game/app/CameraProxy.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
@@ -114,6 +115,23 @@ CameraMan::CameraMan() {
   std::memset(m_Replay, 0, sizeof(m_Replay));
   ReadTweaks(m_Tweaks);
   Initialize();
+  InstallProxyUpdates();
+}
+
+// The camera proxy drives the camera while the match is paused in full mode:
+// it forwards to whichever camera manager exists, while that manager's task
+// flag bit 0 (active) is set.
+void CameraMan::InstallProxyUpdates() {
+  CameraProxy::CameraUpdates updates;
+  updates.pfnIsActive = [] {
+    const CameraMan* pCamera = GetInstance();
+    return pCamera != nullptr && (pCamera->GetFlags() & TaskObject::kActive) != 0;
+  };
+  updates.pfnLogicUpdate = [](float fTime) { return GetInstance() != nullptr ? GetInstance()->LogicUpdate(fTime) : 0.0f; };
+  updates.pfnGraphicalUpdate = [](float fTime) {
+    return GetInstance() != nullptr ? GetInstance()->GraphicalUpdate(fTime) : 0.0f;
+  };
+  CameraProxy::SetCameraUpdates(updates);
 }
 
 CameraMan::~CameraMan() {

@@ -120,6 +120,8 @@ class CameraMan : public BaseManager {
   CameraMan();
   ~CameraMan() override;
   static CameraMan* GetInstance() { return c_pTheInstance; }
+  // Gives the camera proxy this manager's updates (done by construction).
+  static void InstallProxyUpdates();
 
   void Initialize() override;
   uint32_t GetUpdateFlags() override { return 3; }

@@ -49,12 +49,12 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
-                              "creature entities set up"})
+                              "creature entities set up", "Build id 1058"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.
   if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
-  for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan"})
+  for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";

@@ -1,94 +1,211 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/app/GameFlow.h"
+#include "game/app/InGameTime.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetSetup.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
-HRESULT OtherReceiver(const void*) { return S_OK; }
+HRESULT NUI_CacheTestOtherReceiver(const void*) { return S_OK; }
+
+class NUI_CacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NUI_Cache::Destroy();
+    GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+    m_pCache = NUI_Cache::Create();
+    ASSERT_NE(m_pCache, nullptr);
+  }
+  void TearDown() override {
+    NUI_Cache::Destroy();
+    InGameTime::ResetClock();
+  }
+  NUI_Cache* m_pCache = nullptr;
+};
 }  // namespace
 
-TEST(NUI_Cache, ReceivesTheGameFlowsPeerMatchLostMark) {
-  NUI_Cache::Destroy();
-  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
-  NUI_Cache* pCache = NUI_Cache::Create();
-  ASSERT_NE(pCache, nullptr);
-  EXPECT_EQ(NUI_Cache::GetInstance(), pCache);
-  EXPECT_FALSE(pCache->IsPeerMatchLost());
+TEST_F(NUI_CacheTest, AfterConstructionEverySlotIsEmptyAndTheMatchValuesAreReset) {
+  for (uint32_t u = 0; u < NETSETUP_MAX_LOBBY_PLAYERS; ++u) {
+    EXPECT_EQ(m_pCache->GetLobbyPeep(u), -1) << u;
+    EXPECT_EQ(m_pCache->GetGuestNumber(u), -1) << u;
+    EXPECT_EQ(m_pCache->GetRoundsWon(u), 0) << u;
+  }
+  EXPECT_EQ(m_pCache->GetLoadingState(), 0u);
+  EXPECT_TRUE(m_pCache->HasMissionLoadFinished());
+  EXPECT_FALSE(m_pCache->IsGameLogicActive());
+  EXPECT_EQ(m_pCache->m_GoldTime, 1.0f);
+  EXPECT_EQ(m_pCache->m_SilverTime, 10.0f);
+  EXPECT_EQ(m_pCache->m_BronzeTime, 3600.0f);
+  EXPECT_EQ(m_pCache->m_FailureTitle, "FE.TrainingFailed.Title");
+  EXPECT_TRUE(m_pCache->m_bReplayIdle);
+  EXPECT_EQ(m_pCache->m_CraftPreviewEquipment, 1);
+
+  // A match leaves values behind; ResetMatchValues takes back only its own.
+  m_pCache->m_bMissionFailed = true;
+  m_pCache->m_bReplayIdle = false;
+  m_pCache->SetMissionText("Text");
+  m_pCache->SetMissionName("Name");
+  m_pCache->SetFailureTitle("FE.Other");
+  m_pCache->m_GoldTime = 5.0f;
+  m_pCache->SetRoundsWon(2, 3);
+  m_pCache->m_LobbyPeeps[1] = 4;
+  m_pCache->ResetMatchValues();
+  EXPECT_FALSE(m_pCache->m_bMissionFailed);
+  EXPECT_TRUE(m_pCache->m_bReplayIdle);
+  EXPECT_EQ(m_pCache->GetMissionText(), "");
+  EXPECT_EQ(m_pCache->GetMissionName(), "Name");
+  EXPECT_EQ(m_pCache->m_FailureTitle, "FE.TrainingFailed.Title");
+  EXPECT_EQ(m_pCache->m_GoldTime, 1.0f);
+  EXPECT_EQ(m_pCache->GetRoundsWon(2), 3);
+  EXPECT_EQ(m_pCache->GetLobbyPeep(1), 4);
+  m_pCache->Reset();
+  EXPECT_EQ(m_pCache->GetLobbyPeep(1), -1);
+}
+
+TEST_F(NUI_CacheTest, LoadingStatesFourAndFiveRaiseAndLowerTheClocksLoadingPauseOnce) {
+  ASSERT_EQ(InGameTime::GetPauseRefs(), 0);
+  m_pCache->SetInitialLoadingState();
+  EXPECT_FALSE(m_pCache->HasMissionLoadFinished());
+  m_pCache->AdvanceLoadingState();
+  m_pCache->SetLoadingState(3);
+  EXPECT_EQ(m_pCache->GetLoadingState(), 3u);
+  EXPECT_FALSE(InGameTime::IsPaused());  // 3 touches neither
+  m_pCache->SetLoadingState(4);
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 1);
+  m_pCache->SetLoadingState(4);  // one request, however often it is raised
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 1);
+  EXPECT_FALSE(m_pCache->HasMissionLoadFinished());
+  m_pCache->SetLoadingState(5);
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 0);
+  EXPECT_TRUE(m_pCache->HasMissionLoadFinished());
+  m_pCache->SetLoadingState(5);
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 0);
+
+  // A reset in the middle of the fade lets the clock go.
+  m_pCache->SetLoadingState(4);
+  m_pCache->ResetMatchValues();
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 0);
+  EXPECT_FALSE(InGameTime::IsLoadingPauseRequested());
+}
+
+TEST_F(NUI_CacheTest, CompactingMovesEachPeepDownAtMostOneSlot) {
+  struct Case {
+    int32_t aIn[6];
+    int32_t aOut[6];
+  };
+  const int32_t A = 7, B = 9;
+  for (const Case& c : {Case{{-1, A, -1, B, -1, -1}, {A, -1, B, -1, -1, -1}},
+                        Case{{-1, -1, A, -1, -1, -1}, {-1, A, -1, -1, -1, -1}},
+                        Case{{A, B, -1, -1, -1, -1}, {A, B, -1, -1, -1, -1}},
+                        Case{{-1, -1, -1, -1, -1, A}, {-1, -1, -1, -1, A, -1}}}) {
+    m_pCache->SetGuestNumber(3, 2);
+    std::memcpy(m_pCache->m_LobbyPeeps, c.aIn, sizeof(c.aIn));
+    m_pCache->CompactLobbySlots();
+    for (uint32_t u = 0; u < 6; ++u) EXPECT_EQ(m_pCache->GetLobbyPeep(u), c.aOut[u]) << u;
+    EXPECT_EQ(m_pCache->GetGuestNumber(3), 2);  // guest numbers stay where they are
+  }
+}
+
+TEST_F(NUI_CacheTest, IndicesOutsideTheLobbyChangeNothingAndGiveTheEmptyValue) {
+  QebAssertCapture capture;
+  m_pCache->SetLobbyPeep(6, 3);
+  EXPECT_EQ(m_pCache->GetLobbyPeep(6), -1);
+  EXPECT_EQ(m_pCache->GetLobbyPeep(0xFFFFFFFFu), -1);
+  m_pCache->SetGuestNumber(6, 4);
+  EXPECT_EQ(m_pCache->GetGuestNumber(6), -1);
+  EXPECT_TRUE(capture.HasExpression("uPlayerIndex < NETSETUP_MAX_LOBBY_PLAYERS"));
+  m_pCache->SetRoundsWon(6, 2);
+  EXPECT_TRUE(capture.HasExpression("team< NETSETUP_MAX_LOBBY_PLAYERS"));
+  EXPECT_EQ(m_pCache->GetRoundsWon(6), 0);
+  EXPECT_TRUE(capture.HasExpression("team < NETSETUP_MAX_LOBBY_PLAYERS"));
+  for (uint32_t u = 0; u < 6; ++u) {
+    EXPECT_EQ(m_pCache->GetLobbyPeep(u), -1);
+    EXPECT_EQ(m_pCache->GetGuestNumber(u), -1);
+    EXPECT_EQ(m_pCache->GetRoundsWon(u), 0);
+  }
+  m_pCache->SetRoundsWon(5, 2);
+  EXPECT_EQ(m_pCache->GetRoundsWon(5), 2);
+  m_pCache->ClearRoundsWon();
+  EXPECT_EQ(m_pCache->GetRoundsWon(5), 0);
+}
+
+TEST_F(NUI_CacheTest, ResetLobbyKeepsTheFirstSlotAndNeedsTheLobbyService) {
+  for (uint32_t u = 0; u < 6; ++u) {
+    m_pCache->SetLobbyPeep(u, static_cast<int32_t>(u));
+    m_pCache->SetGuestNumber(u, static_cast<int32_t>(u));
+  }
+  m_pCache->ResetLobby();  // no lobby service: nothing changes
+  EXPECT_EQ(m_pCache->GetLobbyPeep(3), 3);
+  {
+    QebPtr<NetSetup> pLobby(new NetSetup);
+    m_pCache->ResetLobby();
+  }
+  EXPECT_EQ(m_pCache->GetLobbyPeep(0), 0);
+  for (uint32_t u = 1; u < 6; ++u) EXPECT_EQ(m_pCache->GetLobbyPeep(u), -1) << u;
+  for (uint32_t u = 0; u < 6; ++u) EXPECT_EQ(m_pCache->GetGuestNumber(u), -1) << u;
+}
+
+TEST_F(NUI_CacheTest, GamerPicturesOfComputerTeamsComeFromTheFixedList) {
+  const uint16_t uTeamType = NUI_Cache::GetXIDTypes().m_GameTeam;
+  // Without the lobby service every owner gets the default picture.
+  EXPECT_EQ(m_pCache->GetGamerPictureID(NUI_Cache::MakeXID(uTeamType, 4)), 141u);
+  QebPtr<NetSetup> pLobby(new NetSetup);
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(6);
+  for (uint32_t t = 0; t < 6; ++t) MatchSpec::SetTeamAICharacter(t, t == 2 ? "" : "Zizodar");
+  MatchSpecDebug::EndHack();
+  struct Case {
+    uint32_t uOwner;
+    uint32_t uPicture;
+  };
+  for (const Case& c : {Case{NUI_Cache::MakeXID(uTeamType, 0), 141}, Case{NUI_Cache::MakeXID(uTeamType, 8), 141},
+                        Case{NUI_Cache::MakeXID(uTeamType, 1), 141}, Case{NUI_Cache::MakeXID(uTeamType, 2), 436},
+                        Case{NUI_Cache::MakeXID(uTeamType, 3), 141},  // a human team without a gamer picture
+                        Case{NUI_Cache::MakeXID(uTeamType, 4), 438}, Case{NUI_Cache::MakeXID(uTeamType, 6), 440},
+                        Case{NUI_Cache::MakeXID(0, 4), 141}, Case{NUI_Cache::MakeXID(0x7FFF, 4), 141}})
+    EXPECT_EQ(m_pCache->GetGamerPictureID(c.uOwner), c.uPicture) << std::hex << c.uOwner;
+  MatchSpec::Kill();
+}
+
+TEST_F(NUI_CacheTest, PoserScenesAreFoundByNameHashOnly) {
+  EXPECT_EQ(NUI_Cache::HashPoserName(""), 5381u);
+  EXPECT_EQ(NUI_Cache::HashPoserName("a"), (5381u * 33u) ^ 'a');
+  EXPECT_EQ(NUI_Cache::HashPoserName("\xE9"), (5381u * 33u) ^ 0xE9u);  // bytes count unsigned
+  EXPECT_FALSE(m_pCache->HasPoserScene("Bazooka"));
+  EXPECT_EQ(m_pCache->GetPoserSceneID("Bazooka"), NUI_Cache::kInvalidID);
+  // No UI resource system can make the scene: no record is added.
+  m_pCache->CreatePoserScene("Bazooka");
+  EXPECT_TRUE(m_pCache->GetPoserScenes().empty());
+  // Two names with one hash are one scene ("bC" and "cb" collide).
+  ASSERT_EQ(NUI_Cache::HashPoserName("bC"), NUI_Cache::HashPoserName("cb"));
+  m_pCache->m_PoserScenes.push_back({NUI_Cache::HashPoserName("bC"), "bC", 17});
+  EXPECT_TRUE(m_pCache->HasPoserScene("cb"));
+  EXPECT_EQ(m_pCache->GetPoserSceneID("cb"), 17u);
+  m_pCache->ReleasePoserScenes();
+  EXPECT_FALSE(m_pCache->HasPoserScene("bC"));
+  EXPECT_EQ(m_pCache->FindPoser(3), nullptr);
+}
+
+TEST_F(NUI_CacheTest, TheGameFlowsLeaveMarkReachesTheCacheWhileItIsTheInstance) {
   GameFlow::ActionFn pfnMark = GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost);
   ASSERT_NE(pfnMark, nullptr);
   EXPECT_EQ(pfnMark(nullptr), S_OK);
-  EXPECT_TRUE(pCache->IsPeerMatchLost());
-  pCache->SetPeerMatchLost(false);  // the front end clears it once shown
-  EXPECT_FALSE(pCache->IsPeerMatchLost());
-
+  EXPECT_TRUE(m_pCache->m_bLeaveMatch);
+  {
+    QebAssertCapture capture;
+    EXPECT_EQ(NUI_Cache::Create(), m_pCache);  // a second is reported, the first stays
+    EXPECT_TRUE(capture.HasExpression("m_pInstance == nullptr && \"NUI_Cache already exists!\""));
+  }
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheTestOtherReceiver);
   NUI_Cache::Destroy();
   EXPECT_EQ(NUI_Cache::GetInstance(), nullptr);
-  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
+  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), &NUI_CacheTestOtherReceiver);
+  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
   EXPECT_EQ(pfnMark(nullptr), E_FAIL);  // a late call finds no cache and does no harm
-}
-
-TEST(NUI_Cache, ASecondCreateIsReportedAndKeepsTheFirst) {
-  NUI_Cache::Destroy();
-  NUI_Cache* pFirst = NUI_Cache::Create();
-  pFirst->SetPeerMatchLost(true);
-  QebAssertCapture capture;
-  EXPECT_EQ(NUI_Cache::Create(), pFirst);
-  EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
-  EXPECT_TRUE(NUI_Cache::GetInstance()->IsPeerMatchLost());
-  NUI_Cache::Destroy();
-}
-
-TEST(NUI_Cache, DestroyLeavesAnotherReceiverInPlace) {
-  NUI_Cache::Destroy();
-  NUI_Cache::Create();
-  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &OtherReceiver);
-  NUI_Cache::Destroy();
-  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), &OtherReceiver);
-  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
-}
-
-TEST(NUI_Cache, KeepsTheMatchMarksAndEachLobbyTeamsWins) {
-  NUI_Cache::Destroy();
-  NUI_Cache* pCache = NUI_Cache::Create();
-  EXPECT_FALSE(pCache->IsMatchOpened());
-  EXPECT_FALSE(pCache->HasMissionLoadFinished());
-  EXPECT_TRUE(pCache->IsResultsScreenDone());  // nothing holds the results until a screen does
-  EXPECT_EQ(pCache->GetTargetTime(), 0.0f);
-  pCache->SetCurrentMission(12, "Mission12");
-  EXPECT_EQ(pCache->GetCurrentMissionID(), 12u);
-  EXPECT_EQ(pCache->GetCurrentMissionName(), "Mission12");
-  pCache->AddTeamWin(0);
-  pCache->AddTeamWin(5);
-  pCache->AddTeamWin(5);
-  {
-    QebAssertCapture capture;
-    pCache->AddTeamWin(6);
-    EXPECT_TRUE(capture.HasExpression("team < NETSETUP_MAX_LOBBY_PLAYERS"));
-  }
-  EXPECT_EQ(pCache->GetTeamWins(0), 1u);
-  EXPECT_EQ(pCache->GetTeamWins(5), 2u);
-  EXPECT_EQ(pCache->GetTeamWins(6), 0u);
-  pCache->ClearTeamWins();
-  EXPECT_EQ(pCache->GetTeamWins(5), 0u);
-  NUI_Cache::Destroy();
-}
-
-TEST(NUI_Cache, TheEngineMadeCacheIsTheInstanceAndItsReceiverWhileItLives) {
-  NUI_Cache::Destroy();
-  GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
-  {
-    QebPtr<NUI_Cache> pService(new NUI_Cache);
-    EXPECT_EQ(NUI_Cache::GetInstance(), pService.Get());
-    ASSERT_NE(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
-    GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost)(nullptr);
-    EXPECT_TRUE(pService->IsPeerMatchLost());
-    QebAssertCapture capture;
-    QebPtr<NUI_Cache> pSecond(new NUI_Cache);  // reported; the first stays the instance
-    EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
-    pSecond = nullptr;
-    EXPECT_EQ(NUI_Cache::GetInstance(), pService.Get());
-  }
-  EXPECT_EQ(NUI_Cache::GetInstance(), nullptr);
-  EXPECT_EQ(GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost), nullptr);
 }

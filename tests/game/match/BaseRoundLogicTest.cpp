@@ -10,7 +10,9 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/app/InGameTime.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/UISettings.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
@@ -50,6 +52,13 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }));
   ASSERT_TRUE(ZarnMan::GetInstance()->IsInputEnabled(ZarnMan::GetInstance()->GetCurrentZarn()));
   ZarnMan::GetInstance()->AddPendingDamage(0, 40);
+  // The current creature's remembered aim and target are logical: the
+  // restart takes them back too. The loading states stay finished.
+  UISettings* pSettings = UISettings::GetInstance();
+  ASSERT_NE(pSettings, nullptr);
+  pSettings->SetAimAngle(0.6f);
+  pSettings->SetTargetPosition({10.0f, 20.0f});
+  pSettings->SetTeamValue(5);
   ASSERT_TRUE(m_pRound->GetRoundSnapshot().IsValid());
   ASSERT_GT(m_pRound->GetRoundSnapshot().GetSnapSize(), 26u);
   m_pEnder->Signal(BaseFlowEnder::kEnd_Restart);
@@ -58,6 +67,11 @@ TEST_F(BaseRoundLogicTest, RestartBringsTheRoundBackToItsStart) {
   // Everything logical is back at the start of play: the round ender too.
   EXPECT_LE(static_cast<uint32_t>(BaseTurnStats::GetInstance()->GetTurnCount()), uTurnsAtStart);
   EXPECT_EQ(ZarnMan::GetInstance()->GetZarn(0)->m_PendingDamage, 0);
+  EXPECT_EQ(pSettings->GetAimAngle(), 0.25f);
+  EXPECT_FALSE(pSettings->IsTargetPositionSet());
+  EXPECT_EQ(pSettings->GetTeamValue(), 5u);  // not logical
+  EXPECT_TRUE(NUI_Cache::GetInstance() == nullptr || NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_FALSE(InGameTime::IsLoadingPauseRequested());
   // No creature plays a turn at the start, so none keeps its input link.
   for (int32_t i = 0; i < ZarnMan::GetInstance()->GetNumZarns(); ++i)
     EXPECT_FALSE(ZarnMan::GetInstance()->IsInputEnabled(i)) << "creature " << i;
@@ -249,7 +263,8 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    NUI_Cache::Create()->SetCurrentMission(0x00070003u, "Results");
+    NUI_Cache::Create()->m_CurrentMissionID = 0x00070003u;
+    NUI_Cache::GetInstance()->SetMissionName("Results");
     m_pTally = new TallyMan;
     m_pProfile = new ProfileMan;
     if (c.local == kNetGamer1) {
@@ -282,8 +297,8 @@ TEST_F(RoundResultsTest, TheLevelEndIsCountedForTheLocalPlayersTeam) {
     // The winners' wins are kept for the results screen, once; a network
     // game in play leaves the results to its session.
     const bool bCounted = c.iOutcome >= 0;
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), bCounted ? 1u : 0u);
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(1), 0u);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(0), bCounted ? 1 : 0);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(1), 0);
     EXPECT_EQ(BaseRoundStats::GetInstance()->AreResultsReported(), bCounted);
     if (const NetSetup* pNet = NetSetup::GetInstance(); pNet != nullptr) {
       EXPECT_EQ(pNet->GetRoundResultsCount(), bCounted ? 1u : 0u);
@@ -340,7 +355,7 @@ TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
     EXPECT_EQ(BaseRoundStats::GetInstance()->GetWinningAlliance(), c.iWinner);
     for (const int32_t iType : {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted})
       EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
-    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.iOutcome == LevelEventInfo::kLevelFailed);
     TearDown();
   }
 }
@@ -368,8 +383,9 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
   constexpr uint32_t kMissionId = 17;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    NUI_Cache::Create()->SetLevelFailed(c.bMarkedFailed);
-    NUI_Cache::GetInstance()->SetCurrentMission(kMissionId, "Training Ground");
+    NUI_Cache::Create()->m_bMissionFailed = c.bMarkedFailed;
+    NUI_Cache::GetInstance()->m_CurrentMissionID = kMissionId;
+    NUI_Cache::GetInstance()->SetMissionName("Training Ground");
     NetLeaderboards::GetInstance()->Clear();
     ProgressTracking::GetInstance()->Clear();
     SaveGameHelper::Clear();
@@ -388,8 +404,8 @@ TEST_F(RoundResultsTest, TimedLevelsAndMissionsCountTheirOwnOutcome) {
     for (const int32_t iType :
          {LevelEventInfo::kLevelFailed, LevelEventInfo::kLevelCompleted, LevelEventInfo::kLevelNoLocalResult})
       EXPECT_EQ(m_pTally->GetLevelEventCount(iType), iType == c.iOutcome ? 1u : 0u) << "outcome " << iType;
-    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.iOutcome == LevelEventInfo::kLevelFailed);
-    EXPECT_EQ(NUI_Cache::GetInstance()->GetTeamWins(0), 0u);  // wins are kept for versus rounds only
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.iOutcome == LevelEventInfo::kLevelFailed);
+    EXPECT_EQ(NUI_Cache::GetInstance()->GetRoundsWon(0), 0);  // wins are kept for versus rounds only
 
     // A finished timed level posts its time in milliseconds to the level's
     // board and is the player's training result.

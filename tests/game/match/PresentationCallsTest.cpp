@@ -85,7 +85,9 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   EXPECT_TRUE(bUnderRoot);
   EXPECT_TRUE(pProxy->GetFlags() & TaskObject::kSuspended);
   EXPECT_TRUE(InGameTime::GetRoundCue().m_bOpen);
+  // The round stands in for the loading scene: loading, its logic active.
   EXPECT_FALSE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_TRUE(NUI_Cache::GetInstance()->IsGameLogicActive());
 
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   // From the running round on the camera follows, its intro over.
@@ -93,7 +95,10 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   EXPECT_FALSE(pCamera->IsIntroCamActive());
   EXPECT_FALSE(pCamera->IsIntroCamPaused());
   EXPECT_TRUE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
-  EXPECT_TRUE(NUI_Cache::GetInstance()->IsMatchOpened());
+  EXPECT_EQ(NUI_Cache::GetInstance()->GetLoadingState(), NUI_Cache::kLoading_Loaded);
+  EXPECT_FALSE(InGameTime::IsLoadingPauseRequested());
+  EXPECT_TRUE(NUI_Cache::GetInstance()->m_bRoundReady);
+  EXPECT_TRUE(NUI_Cache::GetInstance()->m_bTurnStarted);
   // The turn's main phase has begun, which clears the crate filter.
   EXPECT_TRUE(BaseTurnStats::GetInstance()->IsMainPhaseActive());
   EXPECT_FALSE(pCamera->IsCrateFilterOn());
@@ -115,8 +120,9 @@ TEST_F(PresentationCallsTest, TheRoundSetsUpAndTearsDownTheCameraAndTheInGameTim
   bUnderRoot = false;
   ForEachTaskChild(m_pHarness->GetRoot(), [&](TaskObject* p) { bUnderRoot = bUnderRoot || p == pProxy; });
   EXPECT_FALSE(bUnderRoot);
-  EXPECT_FALSE(NUI_Cache::GetInstance()->IsMatchOpened());
-  EXPECT_FALSE(NUI_Cache::GetInstance()->HasMissionLoadFinished());
+  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bTurnStarted);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundReady);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->IsGameLogicActive());
   EXPECT_FALSE(m_Asserts.HasExpression("g_pCameraProxy == 0"));
   EXPECT_FALSE(m_Asserts.HasExpression("pCameraMan != nullptr"));
 }
@@ -266,16 +272,16 @@ TEST_F(PresentationCallsTest, TheResultsWaitForTheSaveAndTheResultsScreen) {
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   const uint32_t uSaves = SaveGameMan::GetInstance()->GetSaveCount();
   NUI_Cache* pCache = NUI_Cache::GetInstance();
-  pCache->SetResultsScreenDone(false);
+  pCache->m_bRoundResultsShown = true;
   SaveGameMan::GetInstance()->SetBusy(false);
   m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 18; }, 1000));
   EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), uSaves + 1);  // no "?AutoExec" here
-  EXPECT_TRUE(pCache->IsSaveDone());
+  EXPECT_TRUE(pCache->m_bRoundFinished);
   EXPECT_EQ(CameraMan::GetInstance()->GetTrackingSelection(), 2);  // tracking is off
   m_pHarness->Tick(100);
   EXPECT_EQ(m_pRound->GetRoundState(), 18);  // the results screen holds it
-  pCache->SetResultsScreenDone(true);
+  pCache->m_bRoundResultsShown = false;
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }, 1000));
 }
 
@@ -351,18 +357,18 @@ namespace {
 
 TEST_F(PresentationCallsTest, ATimedLevelFailsOnceItsClockPassesTheTargetTime) {
   struct Case {
-    float fTarget;  // 0: no target set
+    float fTarget;  // the slowest medal time
     bool bFails;
   };
-  for (const Case& c : {Case{0.0f, false}, Case{0.5f, true}}) {
+  for (const Case& c : {Case{3600.0f, false}, Case{0.5f, true}}) {
     SpecOptions o;
     o.uType = 1;
     o.uTurnTimeSecs = 30;
     Start(o);
-    NUI_Cache::GetInstance()->SetLevelFailed(false);
-    NUI_Cache::GetInstance()->SetTargetTime(c.fTarget);
+    NUI_Cache::GetInstance()->m_bMissionFailed = false;
+    NUI_Cache::GetInstance()->m_BronzeTime = c.fTarget;
     TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 300);
-    EXPECT_EQ(NUI_Cache::GetInstance()->IsLevelFailed(), c.bFails) << c.fTarget;
+    EXPECT_EQ(NUI_Cache::GetInstance()->m_bMissionFailed, c.bFails) << c.fTarget;
     EXPECT_EQ(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended), c.bFails) << c.fTarget;
     if (c.bFails) {
       EXPECT_GT(BaseRoundStats::GetInstance()->GetRoundTime(), 0.5f);

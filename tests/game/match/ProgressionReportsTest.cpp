@@ -21,7 +21,8 @@ class ProgressionReportsTest : public OpenRoundTest {
  protected:
   void SetUp() override {
     NUI_Cache::Destroy();
-    NUI_Cache::Create()->SetCurrentMission(0x00050012u, "Test mission");
+    NUI_Cache::Create()->m_CurrentMissionID = 0x00050012u;
+    NUI_Cache::GetInstance()->SetMissionName("Test mission");
   }
   void TearDown() override {
     OpenRoundTest::TearDown();

@@ -302,7 +302,8 @@ TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
   g_TallyManTestSent.clear();
   pNet->SetLobbyKind(0);
   QebPtr<NUI_Cache> pCache(new NUI_Cache);
-  pCache->SetCurrentMission(0x10007, "MissionA");
+  pCache->m_CurrentMissionID = 0x10007;
+  pCache->SetMissionName("MissionA");
   level.m_infoType = LevelEventInfo::kLevelFailed;
   m_pTally->TallyLevelEvent(level);
   ASSERT_EQ(g_TallyManTestSent.size(), 1u);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/app/CameraProxy.h"
 #include "game/app/GameOptions.h"
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -386,6 +387,33 @@ TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {
   EXPECT_GT(t.m_FarDistance, t.m_CloseDistance);
   EXPECT_GT(t.m_AnimTime, 0.0f);
   EXPECT_TRUE(std::isfinite(t.m_LerpBorder));
+}
+
+}  // namespace
+
+namespace {
+
+// The camera proxy runs the camera's updates only while the camera is active.
+TEST_F(CameraManTest, TheCameraProxyForwardsOnlyWhileTheCameraIsActive) {
+  QebPtr<CameraProxy> pProxy(new CameraProxy);
+  CameraManTestThing thing(100.0f, 0.0f);
+  Add(thing, Interest::kInterest_High);
+  m_pCamera->Suspend();  // task flag bit 0 clear
+  ASSERT_EQ(m_pCamera->GetFlags() & TaskObject::kActive, 0);
+  for (int i = 0; i < 5; ++i) {
+    m_fTime += kCameraManTestStep;
+    m_pActivities->LogicUpdate(m_fTime);
+    pProxy->LogicUpdate(m_fTime);
+    pProxy->GraphicalUpdate(m_fTime);
+  }
+  EXPECT_NE(m_pCamera->GetTrackedKey(), Key(thing));
+  m_pCamera->Resume();
+  for (int i = 0; i < 5; ++i) {
+    m_fTime += kCameraManTestStep;
+    m_pActivities->LogicUpdate(m_fTime);
+    pProxy->LogicUpdate(m_fTime);
+  }
+  EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(thing));
 }
 
 }  // namespace
