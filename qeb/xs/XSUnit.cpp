@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XAttribute.h"
@@ -24,6 +26,8 @@
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -148,6 +152,7 @@ QebClass* const kXSClasses[] = {
     &XParticleSet::c_class,
     &XGeometry::c_class,
     &XTgaLoader::c_class,
+    &XSearchAction::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
@@ -245,6 +250,12 @@ uint32_t XS_GetClassList(QebClass* const** pppClasses) {
 
 void XS_RegisterClasses() {
   for (QebClass* pClass : kXSClasses) QebClassManager::RegisterClass(pClass);
+  // The binding lists are placed at once: action tables built before the
+  // engine's own distribution would otherwise miss them.
+  XS_RegisterActionMethods();
+  XS_RegisterSearchMethods();
+  ComponentRegistry::Distribute();
+  XActionClass::OnContainerClassesChanged();
   static bool s_bTold = false;
   if (!s_bTold) {
     s_bTold = true;
