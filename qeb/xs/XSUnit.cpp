@@ -28,6 +28,7 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -256,9 +257,6 @@ void XS_RegisterClasses() {
   XS_RegisterSearchMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
-  static bool s_bTold = false;
-  if (!s_bTold) {
-    s_bTold = true;
-    QebPrintf("XStateManager: least form, no attribute ids are assigned: every attribute answers 0\n");
-  }
+  // Attribute ids follow the order in which the attribute classes initialise.
+  XStateManagerSingleton::CreateInstance();
 }
