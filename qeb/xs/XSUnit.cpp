@@ -26,9 +26,11 @@
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XStateManager.h"
+#include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -158,9 +160,11 @@ QebClass* const kXSClasses[] = {
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
+    &XBoundAction::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
+    &XUpdateDetailCentersAction::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -174,6 +178,7 @@ QebClass* const kXSClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XUpdateAction::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
@@ -255,6 +260,8 @@ void XS_RegisterClasses() {
   // engine's own distribution would otherwise miss them.
   XS_RegisterActionMethods();
   XS_RegisterSearchMethods();
+  XS_RegisterBoundMethods();
+  XS_RegisterUpdateMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.
