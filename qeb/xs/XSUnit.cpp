@@ -28,6 +28,7 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XScene.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUpdateAction.h"
@@ -156,6 +157,7 @@ QebClass* const kXSClasses[] = {
     &XGeometry::c_class,
     &XTgaLoader::c_class,
     &XSearchAction::c_class,
+    &XScene::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
