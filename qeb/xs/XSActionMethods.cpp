@@ -10,6 +10,7 @@
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xmath/XMath.h"
 #include "qeb/xs/XData.h"
 #include "qeb/xs/XGeometry.h"
@@ -572,4 +573,53 @@ void XS_RegisterActionMethods() {
   if (s_bRegistered) return;
   s_bRegistered = true;
   ComponentRegistry::Register(&g_XActionMethodsNode);
+}
+
+// ---------------------------------------------------------------------------
+// Reference slots
+// ---------------------------------------------------------------------------
+
+void XSCollectRefSlots(XContainer* pObject, std::vector<XSRefSlot>& slots) {
+  slots.clear();
+  XContainerClass* pClass = pObject != nullptr ? pObject->GetContainerClass() : nullptr;
+  if (pClass == nullptr) return;
+  for (uint32_t i = pClass->GetFieldListSize(); i-- > 0;) {
+    const XFieldDescriptor* pField = pClass->GetFieldDescriptor(i);
+    if (pField == nullptr || (pField->GetFlags() & kFieldObsolete) != 0) continue;
+    if (pField->GetType() != &XCtr::ContainerTypeInfo::c_Instance) continue;
+    if (!pField->IsMField()) {
+      if (XSGetRefSlot(pObject, XSRefSlot{pField, 0}) != nullptr) slots.push_back(XSRefSlot{pField, 0});
+      continue;
+    }
+    QebArray* pList = nullptr;
+    std::memcpy(&pList, reinterpret_cast<const uint8_t*>(pObject) + pField->GetOffset(), sizeof(pList));
+    for (uint32_t k = 0; k < XSListCount(pList); ++k)
+      if (XSListEntry(pList, k) != nullptr) slots.push_back(XSRefSlot{pField, k});
+  }
+}
+
+XContainer* XSGetRefSlot(XContainer* pObject, const XSRefSlot& slot) {
+  const uint8_t* pAddress = reinterpret_cast<const uint8_t*>(pObject) + slot.pField->GetOffset();
+  if (slot.pField->IsMField()) {
+    QebArray* pList = nullptr;
+    std::memcpy(&pList, pAddress, sizeof(pList));
+    return XSListEntry(pList, slot.uElement);
+  }
+  XContainer* pRef = nullptr;
+  std::memcpy(&pRef, pAddress, sizeof(pRef));
+  return pRef;
+}
+
+void XSSetRefSlot(XContainer* pObject, const XSRefSlot& slot, XContainer* pValue) {
+  if (slot.pField->IsMField()) {
+    XMFImpl::SetInterface(pObject, slot.pField->GetOffset(),
+                          pValue != nullptr ? static_cast<IXSerializable*>(pValue) : nullptr, slot.uElement);
+    return;
+  }
+  uint8_t* pAddress = reinterpret_cast<uint8_t*>(pObject) + slot.pField->GetOffset();
+  XContainer* pOld = nullptr;
+  std::memcpy(&pOld, pAddress, sizeof(pOld));
+  if (pValue != nullptr) pValue->AddRef();
+  std::memcpy(pAddress, &pValue, sizeof(pValue));
+  if (pOld != nullptr) pOld->Release();
 }

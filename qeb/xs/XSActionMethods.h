@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xctr/XAction.h"
 
@@ -50,3 +51,19 @@ bool XSIsKindOfName(const XContainer* pObject, const char* pszClass);
 
 // Puts the standard binding list into the component registry (once).
 void XS_RegisterActionMethods();
+
+class XFieldDescriptor;
+
+// One container value of an object's reference fields: a single reference
+// (uElement 0) or one element of a reference list.
+struct XSRefSlot {
+  const XFieldDescriptor* pField;
+  uint32_t uElement;
+};
+// Every non-null container value of the object's stored reference fields,
+// the last field first, list elements in order.
+void XSCollectRefSlots(XContainer* pObject, std::vector<XSRefSlot>& slots);
+XContainer* XSGetRefSlot(XContainer* pObject, const XSRefSlot& slot);
+// Stores a counted reference at the slot of an object of the same class
+// (a shared list is made private first).
+void XSSetRefSlot(XContainer* pObject, const XSRefSlot& slot, XContainer* pValue);

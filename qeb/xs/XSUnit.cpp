@@ -27,6 +27,7 @@
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XBoundAction.h"
+#include "qeb/xs/XCloneAction.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XScene.h"
 #include "qeb/xs/XSearchAction.h"
@@ -162,6 +163,7 @@ QebClass* const kXSClasses[] = {
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
+    &XCloneAction::c_class,
     &XBoundAction::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
@@ -229,6 +231,7 @@ QebClass* const kXSClasses[] = {
     &XBinormal3sSet::c_class,
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
+    &XConservativeCloneAction::c_class,
     &XFullScreenQuad::c_class,
     &XUniformGameTime::c_class,
     &XUniformTextureSize::c_class,
@@ -264,6 +267,7 @@ void XS_RegisterClasses() {
   XS_RegisterSearchMethods();
   XS_RegisterBoundMethods();
   XS_RegisterUpdateMethods();
+  XS_RegisterCloneMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.
