@@ -28,11 +28,14 @@
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XCompareGraphsAction.h"
+#include "qeb/xs/XGatherSceneAction.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XScene.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XUpdateAction.h"
+#include "qeb/xs/XVerifyAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -182,7 +185,10 @@ QebClass* const kXSClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XCompareGraphsAction::c_class,
+    &XVerifyAction::c_class,
     &XUpdateAction::c_class,
+    &XGatherSceneAction::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
@@ -268,6 +274,9 @@ void XS_RegisterClasses() {
   XS_RegisterBoundMethods();
   XS_RegisterUpdateMethods();
   XS_RegisterCloneMethods();
+  XS_RegisterVerifyMethods();
+  XS_RegisterGatherMethods();
+  XS_RegisterCompareMethods();
   ComponentRegistry::Distribute();
   XActionClass::OnContainerClassesChanged();
   // Attribute ids follow the order in which the attribute classes initialise.

@@ -10,6 +10,7 @@
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
 #include "tests/qeb/xs/XSTestSupport.h"
