@@ -206,13 +206,11 @@ HRESULT XConservativeCloneWalk(XActionBase* a, XContainer* p) {
   return S_OK;
 }
 
-// The root container class's id: binding it reaches every scene class.
-constexpr GUID kXCloneActionContainerId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
 
-const XActionMethodBinding kXCloneActionMethods[] = {{&kXCloneActionContainerId, &XCloneActionWalk, 1, 0},
+const XActionMethodBinding kXCloneActionMethods[] = {{&kXSContainerClassId, &XCloneActionWalk, 1, 0},
                                                      {nullptr, nullptr, 0, 0}};
 const XActionMethodBinding kXConservativeCloneActionMethods[] = {
-    {&kXCloneActionContainerId, &XConservativeCloneWalk, 1, 0}, {nullptr, nullptr, 0, 0}};
+    {&kXSContainerClassId, &XConservativeCloneWalk, 1, 0}, {nullptr, nullptr, 0, 0}};
 
 ComponentRegistryNode g_XCloneActionMethodsNodes[] = {
     {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XCloneAction, "XCloneAction_Methods", nullptr,

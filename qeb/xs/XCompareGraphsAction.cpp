@@ -114,11 +114,9 @@ HRESULT XCompareDisabled(XActionBase* a, XContainer* pA) {
   return XCompareWalk(a, pA);
 }
 
-// The root container class's id: binding it reaches every scene class.
-constexpr GUID kXCompareContainerId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
 
 const XActionMethodBinding kXCompareGraphsActionMethods[] = {
-    {&kXCompareContainerId, &XCompareWalk, 1, 0},
+    {&kXSContainerClassId, &XCompareWalk, 1, 0},
     {&CLSID_XAlphaTest, &XCompareDisabled<XAlphaTest, true>, 1, 0},
     {&CLSID_XDepthTest, &XCompareDisabled<XDepthTest, false>, 1, 0},
     {&CLSID_XStencilTest, &XCompareDisabled<XStencilTest, false>, 1, 0},

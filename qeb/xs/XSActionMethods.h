@@ -15,6 +15,10 @@ class XContainer;
 class XContainerClass;
 class XMatrix;
 
+// The root container class's id: a method bound to it reaches every
+// scene class that has no binding of its own.
+inline constexpr GUID kXSContainerClassId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
+
 // Deepest nesting of visits a traversal accepts; deeper answers E_FAIL.
 inline constexpr uint32_t kQebActionMaxDepth = 1024;
 

@@ -49,8 +49,6 @@ namespace {
 
 HRESULT XUpdateActionNothing(XActionBase*, XContainer*) { return S_OK; }
 
-// The root container class's id: binding it reaches every scene class.
-constexpr GUID kXUpdateActionContainerId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
 
 XUpdateDetailCentersAction* XUpdateDetailCentersOf(XActionBase* a) {
   return static_cast<XUpdateDetailCentersAction*>(XAction::FromBase(a));
@@ -89,7 +87,7 @@ HRESULT XUpdateDetailCentersSwitch(XActionBase* a, XContainer* p) {
 }
 
 const XActionMethodBinding kXUpdateActionMethods[] = {
-    {&kXUpdateActionContainerId, &XUpdateActionNothing, 1, 0},
+    {&kXSContainerClassId, &XUpdateActionNothing, 1, 0},
     {&CLSID_XCore, &XUpdateActionNothing, 1, 0},
     {nullptr, nullptr, 0, 0},
 };

@@ -135,11 +135,9 @@ HRESULT XVerifySkinShape(XActionBase* a, XContainer* p) {
   return XVerifyShape(a, p);
 }
 
-// The root container class's id: binding it reaches every scene class.
-constexpr GUID kXVerifyContainerId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
 
 const XActionMethodBinding kXVerifyActionMethods[] = {
-    {&kXVerifyContainerId, &XVerifyNothing, 1, 0},     {&CLSID_XNode, &XVerifyNothing, 1, 0},
+    {&kXSContainerClassId, &XVerifyNothing, 1, 0},     {&CLSID_XNode, &XVerifyNothing, 1, 0},
     {&CLSID_XInteriorNode, &XVerifyInteriorNode, 1, 0}, {&CLSID_XGroup, &XVerifyGroup, 1, 0},
     {&CLSID_XCore, &XVerifyCore, 1, 0},                 {&CLSID_XSimpleShader, &XVerifySimpleShader, 1, 0},
     {&CLSID_XShape, &XVerifyShape, 1, 0},               {&CLSID_XSkinShape, &XVerifySkinShape, 1, 0},
