@@ -71,6 +71,15 @@ class XActionBase {
   // Refreshes the method cache from the action's own table.
   void RefreshMethodCache();
   XActionDispatchTable* GetOwnTable() const { return m_pTable; }
+  // The traversal flag bits (bit 0 set when the action is made).
+  uint32_t GetFlags() const { return m_uOptions; }
+
+  // The group whose core is being visited: set by the group method, read by
+  // the core methods. Kept between applications.
+  XContainer* m_pLinkedParent = nullptr;
+  // How many visits are nested right now; the scene traversals refuse to go
+  // deeper than their cap so that a reference cycle cannot exhaust the stack.
+  uint32_t m_uVisitDepth = 0;
 
  protected:
   friend class XActionClass;

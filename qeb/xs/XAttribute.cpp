@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xs/XStateManager.h"
 
@@ -38,15 +39,26 @@ uint16_t XAttribute::GetAttributeId() const { return XStateManager::GetAttribute
 
 bool XAttribute::IsEqual(const XAttribute* pOther) const {
   if (pOther == nullptr) return false;
-  if (pOther == this) return true;
   const XContainerClass* pClass = GetContainerClass();
   if (pClass != pOther->GetContainerClass()) return false;
   for (uint32_t i = 0; i < pClass->GetFieldListSize(); ++i) {
     const XFieldDescriptor* pFD = pClass->GetFieldDescriptor(i);
     if (pFD == nullptr || (pFD->GetFlags() & (kFieldTransient | kFieldObsolete)) != 0) continue;
+    if (pFD->GetType() == &XCtr::ContainerTypeInfo::c_Instance) {
+      QEB_ASSERT(false);  // attributes that hold references cannot be compared
+      return false;
+    }
     if (!pFD->Equals(this, pOther)) return false;
   }
   return true;
+}
+
+bool XAttribute::IsEqualWhenDisabled(bool bEnabled, const XAttribute* pOther, bool bOtherEnabled) const {
+  constexpr uint8_t kInternalBit0 = 0x01;
+  if (!bEnabled && !bOtherEnabled && (GetObjectFlags() & kInternalBit0) != 0 &&
+      (pOther->GetObjectFlags() & kInternalBit0) != 0)
+    return true;
+  return XAttribute::IsEqual(pOther);
 }
 
 XS_NO_FIELDS(XAttribute)

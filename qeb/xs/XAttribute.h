@@ -87,14 +87,28 @@ class XAttribute : public XContainer {
   // The render state manager's id for this attribute's class. Classes that
   // have no id yet answer 0.
   uint16_t GetAttributeId() const;
-  // True when the other attribute is of the same class and sets the same
-  // state (every stored field equal).
+  // True when the other attribute is of the same class and every stored
+  // field is equal. Attributes holding references are never equal.
   virtual bool IsEqual(const XAttribute* pOther) const;
+
+ protected:
+  // The rule of the attributes that can be switched off: two disabled ones
+  // that both carry internal flag bit 0 are equal whatever else they hold;
+  // otherwise the field-by-field test.
+  bool IsEqualWhenDisabled(bool bEnabled, const XAttribute* pOther, bool bOtherEnabled) const;
 };
+
+// The Enable-aware equality of one attribute class.
+#define XS_ATTRIBUTE_DISABLED_EQUALITY(T)                                                          \
+  bool IsEqual(const XAttribute* pOther) const override {                                       \
+    if (pOther == nullptr || GetContainerClass() != pOther->GetContainerClass()) return false;        \
+    return IsEqualWhenDisabled(m_Enable != 0, pOther, static_cast<const T*>(pOther)->m_Enable != 0); \
+  }
 
 class XAlphaTest : public XAttribute {
   XCTR_DECLARE_CONTAINER(XAlphaTest)
  public:
+  XS_ATTRIBUTE_DISABLED_EQUALITY(XAlphaTest)
   XS_ATTRIBUTE_BOOL(Enable)
   XS_ATTRIBUTE_FIELD(int32_t, CompareFunction)
   XS_ATTRIBUTE_FIELD(float, RefValue)
@@ -125,6 +139,7 @@ class XCullFace : public XAttribute {
 class XDepthTest : public XAttribute {
   XCTR_DECLARE_CONTAINER(XDepthTest)
  public:
+  XS_ATTRIBUTE_DISABLED_EQUALITY(XDepthTest)
   XS_ATTRIBUTE_FIELD(int32_t, CompareFunction)
   XS_ATTRIBUTE_BOOL(Enable)
   XS_ATTRIBUTE_FIELD(float, NearZ)
@@ -163,6 +178,7 @@ class XIgnoreVertexAlpha : public XAttribute {
 class XLightingEnable : public XAttribute {
   XCTR_DECLARE_CONTAINER(XLightingEnable)
  public:
+  XS_ATTRIBUTE_DISABLED_EQUALITY(XLightingEnable)
   XS_ATTRIBUTE_BOOL(Enable)
   XS_ATTRIBUTE_BOOL(TwoSided)
   XS_ATTRIBUTE_BOOL(LocalViewer)
@@ -230,6 +246,7 @@ class XShadeMode : public XAttribute {
 class XStencilTest : public XAttribute {
   XCTR_DECLARE_CONTAINER(XStencilTest)
  public:
+  XS_ATTRIBUTE_DISABLED_EQUALITY(XStencilTest)
   XS_ATTRIBUTE_BOOL(Enable)
   XS_ATTRIBUTE_FIELD(int32_t, CompareFunction)
   XS_ATTRIBUTE_FIELD(int32_t, FailOp)

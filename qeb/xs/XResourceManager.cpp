@@ -6,10 +6,12 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTgaLoader.h"
 
 static const QebClassInfo s_XResourceManagerInfo = {
@@ -42,7 +44,24 @@ const char* Extension(const char* pszName) {
   return pDot ? pDot + 1 : nullptr;
 }
 
-bool SameObject(IXUnknown* pA, IXUnknown* pB) { return pA == pB; }
+// Render-state attributes compare by their own rule; other objects are
+// equal only to themselves.
+bool SameObject(IXUnknown* pA, IXUnknown* pB) {
+  if (pA == pB) return true;
+  if (pA == nullptr || pB == nullptr) return false;
+  void* pSa = nullptr;
+  void* pSb = nullptr;
+  bool bEqual = false;
+  if (pA->QueryInterface(IID_IXSerializable, &pSa) >= 0 && pB->QueryInterface(IID_IXSerializable, &pSb) >= 0) {
+    XContainer* pCa = XContainerFromUnknown(static_cast<IXSerializable*>(pSa));
+    XContainer* pCb = XContainerFromUnknown(static_cast<IXSerializable*>(pSb));
+    if (pCa->GetClass()->IsKindOf(&XAttribute::c_class) && pCb->GetClass()->IsKindOf(&XAttribute::c_class))
+      bEqual = static_cast<XAttribute*>(pCa)->IsEqual(static_cast<XAttribute*>(pCb));
+  }
+  if (pSa != nullptr) static_cast<IXUnknown*>(pSa)->Release();
+  if (pSb != nullptr) static_cast<IXUnknown*>(pSb)->Release();
+  return bEqual;
+}
 
 // The count that remains after a take-and-give-back of one reference.
 uint32_t RefCountOf(IXUnknown* pObject) {
@@ -120,12 +139,14 @@ HRESULT XResourceRequestHandler::RequestGraphSet(const char* pszName, IXUnknown*
 // -- The manager ---------------------------------------------------------------------------
 
 XResourceManager::XResourceManager() : m_pHandler(&m_DefaultHandler), m_pfnEqual(&XRMI::SameObject) {
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    QebPrintf("XResourceManager: least form, no render-state attribute comparison: "
-              "ShareObject shares only the same object\n");
-  }
+  // The attribute defaults made before the manager are shared now.
+  if (XStateManagerSingleton* pStates = XStateManagerSingleton::GetInstance())
+    for (XAttribute* pDefault : pStates->GetDefaults())
+      if (pDefault != nullptr) ShareObject(static_cast<IXSerializable*>(pDefault));
+}
+
+void XResourceManager::OfferSharedObject(IXUnknown* pObject) {
+  if (c_pTheInstance != nullptr) c_pTheInstance->ShareObject(pObject);
 }
 
 XResourceManager::~XResourceManager() {

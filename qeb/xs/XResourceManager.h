@@ -85,9 +85,12 @@ class XResourceManager : public QebObject<IXResourceManager, QEB::OnHeap>,
   HRESULT GetResource(const char* pszName, IXUnknown** ppObject);
   // The shared object equal to this one, or this one, now shared.
   IXUnknown* ShareObject(IXUnknown* pObject);
-  // Two objects are equal for ShareObject when this answers true. The
-  // render-state attributes' own comparison is not in this build: the
-  // default counts only the object itself as equal.
+  // Hands an object to the manager's shared-object list when the manager
+  // exists (one made later adopts the attribute defaults itself).
+  static void OfferSharedObject(IXUnknown* pObject);
+  // Two objects are equal for ShareObject when this answers true. By
+  // default render-state attributes compare by their own rule and other
+  // objects only to themselves.
   using EqualityFunc = bool (*)(IXUnknown* pA, IXUnknown* pB);
   void SetObjectEquality(EqualityFunc pfnEqual) { m_pfnEqual = pfnEqual; }
   // Drops what only the cache holds, repeatedly; with bReleaseAll first

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xs/XAttribute.h"
@@ -24,6 +26,16 @@
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XBoundAction.h"
+#include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XCompareGraphsAction.h"
+#include "qeb/xs/XGatherSceneAction.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XScene.h"
+#include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XStateManager.h"
+#include "qeb/xs/XUpdateAction.h"
+#include "qeb/xs/XVerifyAction.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -148,13 +160,18 @@ QebClass* const kXSClasses[] = {
     &XParticleSet::c_class,
     &XGeometry::c_class,
     &XTgaLoader::c_class,
+    &XSearchAction::c_class,
+    &XScene::c_class,
     &XResourceManager::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
+    &XCloneAction::c_class,
+    &XBoundAction::c_class,
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
+    &XUpdateDetailCentersAction::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -168,6 +185,10 @@ QebClass* const kXSClasses[] = {
     &XExportAttributeFloat::c_class,
     &XExportAttributeBool::c_class,
     &XSceneFunc::c_class,
+    &XCompareGraphsAction::c_class,
+    &XVerifyAction::c_class,
+    &XUpdateAction::c_class,
+    &XGatherSceneAction::c_class,
     &XLightmapShader::c_class,
     &XSlTextureMap::c_class,
     &XNamedAttribute::c_class,
@@ -216,6 +237,7 @@ QebClass* const kXSClasses[] = {
     &XBinormal3sSet::c_class,
     &XTangentSet::c_class,
     &XBinormalSet::c_class,
+    &XConservativeCloneAction::c_class,
     &XFullScreenQuad::c_class,
     &XUniformGameTime::c_class,
     &XUniformTextureSize::c_class,
@@ -245,9 +267,18 @@ uint32_t XS_GetClassList(QebClass* const** pppClasses) {
 
 void XS_RegisterClasses() {
   for (QebClass* pClass : kXSClasses) QebClassManager::RegisterClass(pClass);
-  static bool s_bTold = false;
-  if (!s_bTold) {
-    s_bTold = true;
-    QebPrintf("XStateManager: least form, no attribute ids are assigned: every attribute answers 0\n");
-  }
+  // The binding lists are placed at once: action tables built before the
+  // engine's own distribution would otherwise miss them.
+  XS_RegisterActionMethods();
+  XS_RegisterSearchMethods();
+  XS_RegisterBoundMethods();
+  XS_RegisterUpdateMethods();
+  XS_RegisterCloneMethods();
+  XS_RegisterVerifyMethods();
+  XS_RegisterGatherMethods();
+  XS_RegisterCompareMethods();
+  ComponentRegistry::Distribute();
+  XActionClass::OnContainerClassesChanged();
+  // Attribute ids follow the order in which the attribute classes initialise.
+  XStateManagerSingleton::CreateInstance();
 }

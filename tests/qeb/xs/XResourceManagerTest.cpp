@@ -117,15 +117,17 @@ TEST(XResourceManagerTest, ImagesAreCachedWithoutRegardToCaseAndPurgedWhenOnlyTh
   pSecond->Release();
   scope.pManager->Purge(false);
   EXPECT_EQ(scope.pManager->GetImageCount(), 1u);
-  // Shared objects held only by the list go too.
+  // Shared objects held only by the list go too; the attribute defaults,
+  // which the state manager holds as well, stay.
+  const uint32_t uDefaults = scope.pManager->GetSharedObjectCount();
   XImage* pShared = xstest::New<XImage>();
   IXUnknown* pSharedUnknown = static_cast<IXSerializable*>(pShared);
   EXPECT_EQ(scope.pManager->ShareObject(pSharedUnknown), pSharedUnknown);
   EXPECT_EQ(scope.pManager->ShareObject(pSharedUnknown), pSharedUnknown);  // the equal one already shared
-  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), 1u);
+  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), uDefaults + 1);
   pShared->Release();
   scope.pManager->Purge(false);
-  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), 0u);
+  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), uDefaults);
 
   scope.pManager->Purge(true);
   EXPECT_EQ(scope.pManager->GetImageCount(), 0u);
@@ -141,15 +143,19 @@ TEST(XResourceManagerTest, ShareObjectReturnsTheEqualObjectAlreadyShared) {
   XImage* pA = xstest::New<XImage>();
   XImage* pB = xstest::New<XImage>();
   pA->m_Width = pB->m_Width = 8;
+  // The list also holds the render-state defaults: only images compare.
+  const uint32_t uDefaults = scope.pManager->GetSharedObjectCount();
   scope.pManager->SetObjectEquality([](IXUnknown* x, IXUnknown* y) {
-    return static_cast<XImage*>(XContainerFromUnknown(x))->m_Width ==
-           static_cast<XImage*>(XContainerFromUnknown(y))->m_Width;
+    XContainer* pX = XContainerFromUnknown(x);
+    XContainer* pY = XContainerFromUnknown(y);
+    if (pX->GetClass() != &XImage::c_class || pY->GetClass() != &XImage::c_class) return false;
+    return static_cast<XImage*>(pX)->m_Width == static_cast<XImage*>(pY)->m_Width;
   });
   IXUnknown* a = static_cast<IXSerializable*>(pA);
   IXUnknown* b = static_cast<IXSerializable*>(pB);
   EXPECT_EQ(scope.pManager->ShareObject(a), a);
   EXPECT_EQ(scope.pManager->ShareObject(b), a);
-  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), 1u);
+  EXPECT_EQ(scope.pManager->GetSharedObjectCount(), uDefaults + 1);
   pA->Release();
   pB->Release();
 }

@@ -1,0 +1,89 @@
+// Scene graphs from arbitrary object files (bundles and level files carry
+// them) walked by the scene actions: search by name, path and class, bound,
+// clone, conservative clone, verify and compare against a clone. A graph
+// may hold cycles and objects in unexpected places; every walk must end.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/qeb/xs/SceneObjectFuzzSupport.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/xs/XBoundAction.h"
+#include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XCompareGraphsAction.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XVerifyAction.h"
+
+namespace {
+
+template <class T>
+T* SceneActionsFuzzNew() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  p->AddRef();
+  return static_cast<T*>(static_cast<IXAction*>(p));
+}
+
+uint32_t SceneActionsFuzzCopyEveryOther(XContainer* p, void*) {
+  return (reinterpret_cast<uintptr_t>(p) >> 4) & 1u;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  IXSerializable* pRoot = SceneFuzzReadObject(pData, uSize);
+  if (pRoot == nullptr) return 0;
+  if (!pRoot->GetClass()->IsKindOf(&XContainer::c_class)) {
+    pRoot->Release();
+    return 0;
+  }
+  XContainer* pGraph = XContainerFromUnknown(pRoot);
+
+  XSearchAction* pSearch = SceneActionsFuzzNew<XSearchAction>();
+  pSearch->SetSearchName("Root|Arm|HandR");
+  pSearch->Apply(pGraph);
+  pSearch->SetSearchName("shape");
+  pSearch->Apply(pGraph);
+  pSearch->SetSearchClass(&XShape::c_class);
+  pSearch->Apply(pGraph);
+  pSearch->Release();
+
+  XBoundAction* pBound = SceneActionsFuzzNew<XBoundAction>();
+  pBound->SetUpdateFlags(uSize & 0xB);
+  pBound->SetDescendStatic(static_cast<uint8_t>(uSize & 1));
+  pBound->Apply(pGraph);
+  pBound->Release();
+
+  XCloneAction* pClone = SceneActionsFuzzNew<XCloneAction>();
+  pClone->SetCloneMode(static_cast<int32_t>(uSize % 3));
+  XContainer* pCopy = nullptr;
+  if (pClone->Apply(pGraph) >= 0 && pClone->GetResult() != nullptr) {
+    pCopy = pClone->GetResult();
+    pCopy->AddRef();
+  }
+  pClone->Release();
+
+  XConservativeCloneAction* pConservative = SceneActionsFuzzNew<XConservativeCloneAction>();
+  pConservative->SetCloneCallback(&SceneActionsFuzzCopyEveryOther, nullptr);
+  pConservative->Apply(pGraph);
+  pConservative->Release();
+
+  QebPtr<IXMemoryMappedStream> pReport;
+  pReport.Attach(QebCreateMemoryStream(nullptr, 0));
+  XVerifyAction* pVerify = SceneActionsFuzzNew<XVerifyAction>();
+  pVerify->SetOutput(pReport);
+  pVerify->Apply(pGraph);
+  pVerify->SetOutput(nullptr);
+  pVerify->Release();
+
+  if (pCopy != nullptr) {
+    XCompareGraphsAction* pCompare = SceneActionsFuzzNew<XCompareGraphsAction>();
+    pCompare->SetOtherRoot(pCopy);
+    pCompare->SetCompareMode(static_cast<int32_t>(uSize & 1));
+    pCompare->Apply(pGraph);
+    pCompare->SetOtherRoot(nullptr);
+    pCompare->Release();
+    pCopy->Release();
+  }
+  pRoot->Release();
+  return 0;
+}

@@ -1,0 +1,194 @@
+#include "qeb/xs/XBoundAction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xs/XUpdateAction.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "tests/qeb/xs/XSTestSupport.h"
+
+namespace {
+
+class XBoundActionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xstest::StartSceneLibrary();
+    bound = NewAction<XBoundAction>();
+  }
+  void TearDown() override {
+    bound->Release();
+    for (XContainer* p : owned) p->Release();
+  }
+  template <class T>
+  static T* NewAction() {
+    IXUnknown* p = T::c_class.CreateInstance();
+    p->AddRef();
+    return static_cast<T*>(static_cast<IXAction*>(p));
+  }
+  template <class T>
+  T* Make() {
+    T* p = xstest::New<T>();
+    owned.push_back(p);
+    return p;
+  }
+  static void Add(XInteriorNode* pParent, XContainer* pChild) {
+    XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pChild));
+  }
+  static void SetCore(XGroup* pGroup, XCore* pCore) {
+    pCore->AddRef();
+    pGroup->m_pCore = pCore;
+  }
+  // A shape whose geometry holds the points.
+  XShape* ShapeOf(const std::vector<XCoord3f>& points) {
+    auto* pCoords = xstest::New<XCoord3fSet>();
+    if (!points.empty())
+      std::memcpy(XMFImpl::Resize(&pCoords->m_Coord, static_cast<uint32_t>(points.size()), sizeof(XCoord3f),
+                                  XMFImpl::kDiscard),
+                  points.data(), points.size() * sizeof(XCoord3f));
+    auto* pSet = xstest::New<XTriangleSet>();
+    pSet->m_pCoordSet = pCoords;
+    auto* pShape = Make<XShape>();
+    pShape->m_pGeometry = pSet;
+    return pShape;
+  }
+  XBoundAction* bound = nullptr;
+  std::vector<XContainer*> owned;
+};
+
+TEST_F(XBoundActionTest, SpheresOfChildrenMergeAndTheUnionBoxCoversEveryGeometry) {
+  auto* pGroup = Make<XGroup>();
+  XShape* pA = ShapeOf({{0, 0, 0}, {2, 0, 0}});
+  XShape* pB = ShapeOf({{10, 0, 0}, {12, 0, 0}});
+  Add(pGroup, pA);
+  Add(pGroup, pB);
+  ASSERT_EQ(bound->Apply(pGroup), S_OK);
+  EXPECT_FLOAT_EQ(pA->m_Bounds.x, 1.0f);
+  EXPECT_FLOAT_EQ(pA->m_Bounds.Radius, 1.0f);
+  // d = 10: radius (10 + 1 + 1) / 2, centre halfway.
+  EXPECT_FLOAT_EQ(pGroup->m_Bounds.x, 6.0f);
+  EXPECT_FLOAT_EQ(pGroup->m_Bounds.Radius, 6.0f);
+  EXPECT_EQ(*bound->GetSphere(), pGroup->m_Bounds);
+  EXPECT_FLOAT_EQ(bound->GetUnionBox()->min_x, 0.0f);
+  EXPECT_FLOAT_EQ(bound->GetUnionBox()->max_x, 12.0f);
+
+  // Frozen bounds are reused; descend-static recomputes and keeps them frozen.
+  pGroup->m_BoundMode = kUpdateModeStatic;
+  pGroup->m_Bounds.Radius = 99.0f;
+  ASSERT_EQ(bound->Apply(pGroup), S_OK);
+  EXPECT_FLOAT_EQ(bound->GetSphere()->Radius, 99.0f);
+  bound->SetDescendStatic(1);
+  ASSERT_EQ(bound->Apply(pGroup), S_OK);
+  EXPECT_FLOAT_EQ(pGroup->m_Bounds.Radius, 6.0f);
+  EXPECT_EQ(pGroup->m_BoundMode, kUpdateModeStatic);
+
+  // Freeze flags leave what was computed static.
+  bound->SetDescendStatic(0);
+  bound->SetUpdateFlags(XBoundAction::kBoundUpdate_FreezeShapes);
+  pA->m_BoundMode = kUpdateModeDynamic;
+  pGroup->m_BoundMode = kUpdateModeDynamic;
+  ASSERT_EQ(bound->Apply(pGroup), S_OK);
+  EXPECT_EQ(pA->m_BoundMode, kUpdateModeStatic);
+  EXPECT_EQ(pGroup->m_BoundMode, kUpdateModeDynamic);
+}
+
+TEST_F(XBoundActionTest, MatrixCoresScaleRadiiOnlyBeyondTheTolerance) {
+  struct Case {
+    float fScale;
+    float fRadius;
+  };
+  for (const Case& c : {Case{1.004f, 1.0f}, Case{2.0f, 2.0f}}) {
+    auto* pGroup = Make<XGroup>();
+    auto* pMatrix = Make<XMatrix>();
+    XMatrix43f m;
+    m.SetScale(c.fScale, c.fScale, c.fScale);
+    m.m41 = 5.0f;
+    pMatrix->SetMatrix(m);
+    SetCore(pGroup, pMatrix);
+    Add(pGroup, ShapeOf({{-1, 0, 0}, {1, 0, 0}}));
+    ASSERT_EQ(bound->Apply(pGroup), S_OK);
+    EXPECT_FLOAT_EQ(pGroup->m_Bounds.Radius, c.fRadius) << c.fScale;
+    EXPECT_FLOAT_EQ(pGroup->m_Bounds.x, 5.0f) << c.fScale;
+  }
+}
+
+TEST_F(XBoundActionTest, FixedAndEmptyGeometryAndQuantisedSets) {
+  // An interleaved set always gets the fixed box; the shape keeps the empty sphere.
+  auto* pShape = Make<XShape>();
+  auto* pInterleaved = xstest::New<XInterleavedGeoSet>();
+  pShape->m_pGeometry = pInterleaved;
+  ASSERT_EQ(bound->Apply(pShape), S_OK);
+  EXPECT_FLOAT_EQ(pInterleaved->m_BoundBox.min_x, -10000.0f);
+  EXPECT_FLOAT_EQ(pInterleaved->m_BoundBox.max_z, 10000.0f);
+  EXPECT_TRUE(pShape->m_Bounds.IsEmpty());
+
+  // An empty quantised set gives the empty box; a filled one is scaled.
+  auto* pQuant = Make<XCoord3sSet_4fScale>();
+  ASSERT_EQ(bound->Apply(pQuant), S_OK);
+  EXPECT_TRUE(bound->GetBox()->IsEmpty());
+  const XCoord3s points[] = {{16384, 0, -16384}, {-16384, 32767, 0}};
+  std::memcpy(XMFImpl::Resize(&pQuant->m_Coord, 2, sizeof(XCoord3s), XMFImpl::kDiscard), points, sizeof(points));
+  pQuant->m_Scale = XCoord4f{2.0f, 1.0f, 4.0f, 0.0f};
+  ASSERT_EQ(bound->Apply(pQuant), S_OK);
+  EXPECT_FLOAT_EQ(bound->GetBox()->max_x, 1.0f);
+  EXPECT_FLOAT_EQ(bound->GetBox()->min_x, -1.0f);
+  EXPECT_FLOAT_EQ(bound->GetBox()->min_z, -2.0f);
+}
+
+TEST_F(XBoundActionTest, DetailCentresAreRelativeToTheSwitchesOwnPosition) {
+  for (bool bNested : {false, true}) {
+    auto* pOuter = Make<XGroup>();
+    auto* pMove = Make<XMatrix>();
+    XMatrix43f m;
+    m.SetTranslation(10.0f, 0.0f, 0.0f);
+    pMove->SetMatrix(m);
+    SetCore(pOuter, pMove);
+    auto* pSwitchGroup = Make<XGroup>();
+    auto* pSwitch = Make<XDetailSwitch>();
+    SetCore(pSwitchGroup, pSwitch);
+    Add(pOuter, pSwitchGroup);
+    XShape* pShape = ShapeOf({{-1, 0, 0}, {1, 0, 0}});
+    if (bNested) {
+      auto* pInner = Make<XGroup>();
+      auto* pInnerMove = Make<XMatrix>();
+      XMatrix43f n;
+      n.SetTranslation(2.0f, 0.0f, 0.0f);
+      pInnerMove->SetMatrix(n);
+      SetCore(pInner, pInnerMove);
+      Add(pInner, pShape);
+      Add(pSwitchGroup, pInner);
+    } else {
+      Add(pSwitchGroup, pShape);
+    }
+    XUpdateDetailCentersAction* pUpdate = NewAction<XUpdateDetailCentersAction>();
+    EXPECT_FLOAT_EQ(pUpdate->m_LastShapeCentre.x, 0.0f);
+    ASSERT_EQ(pUpdate->Apply(pOuter), S_OK);
+    EXPECT_FLOAT_EQ(pSwitch->m_Center.x, bNested ? 2.0f : 0.0f);
+    EXPECT_EQ(pUpdate->m_pCurrentMatrix, nullptr);
+    pUpdate->Release();
+  }
+}
+
+TEST_F(XBoundActionTest, TheUpdateActionRefreshesOnlyTheTransformItIsAppliedTo) {
+  auto* pGroup = Make<XGroup>();
+  auto* pTransform = Make<XTransform>();
+  pTransform->SetTranslate(XVector3f{3.0f, 0.0f, 0.0f});
+  SetCore(pGroup, pTransform);
+  XUpdateAction* pUpdate = NewAction<XUpdateAction>();
+  EXPECT_EQ(pUpdate->Apply(pGroup), S_OK);
+  EXPECT_TRUE(pTransform->IsChanged());  // a group is not descended into
+  EXPECT_EQ(pUpdate->Apply(pTransform), S_OK);
+  EXPECT_FALSE(pTransform->IsChanged());
+  EXPECT_FLOAT_EQ(pTransform->m_Matrix.m41, 3.0f);
+  pUpdate->Release();
+}
+
+}  // namespace
