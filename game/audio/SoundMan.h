@@ -78,6 +78,9 @@ class SoundMan : public BaseManager {
     int32_t m_iLastPlayed;
     int32_t m_iReverbIndex;
     XRandomLatch m_aLatches[kMaxThreadedRands];
+    // Entries pending in the ring: with read = write alone ten pending
+    // entries would look like none.
+    int32_t m_iQueueCount;
   };
   static constexpr uint32_t kOwnDataSize = sizeof(LogicalBlock);
 
@@ -116,6 +119,30 @@ class SoundMan : public BaseManager {
   // latch; 2.75 (and a report) when every latch has been used this step.
   float GetRandomDuration();
 
+  // Creature speech. A creature has at most one speech pending; a creature
+  // in a vehicle is bracketed by radio clicks. Unqueued speech of a creature
+  // on foot plays at once, without throttling.
+  static void RequestSpeech(int32_t iZarn, const char* pszBank, const char* pszSpeech, bool bQueued);
+  void RequestSpeechEntry(int32_t iZarn, const char* pszBank, const char* pszSpeech, bool bQueued);
+  // Speech of no creature at a position, with no throttling.
+  static void PlaySpeech(const char* pszBank, const char* pszSpeech, const XVector2f& vPosition);
+  static void PlaySpeech3D(const char* pszBank, const char* pszSpeech, const XVector3f& vPosition);
+  int32_t GetPendingSpeechCount() const { return m_Ld.m_iQueueCount; }
+  // The pending entry i places after the head (0 = head); null past the end.
+  const SpeechRequest* GetPendingSpeech(int32_t i) const;
+
+  // Ducking: a front-end preview lowers the other categories over 0.6 s,
+  // plays, and brings them back over 0.6 s when it ends.
+  bool PlayDuckedSound(int32_t iCategory, const char* pszEvent);
+  void SetDuck(int32_t iState, int32_t iCategory, bool bDuckOthers);
+  void DuckMusic(int32_t iState);
+  // The reverb zone follows the creature that last spoke.
+  void SetReverbTarget(int32_t iZarn, const XVector3f& vPosition);
+  int32_t GetReverbZarn() const { return m_iReverbZarn; }
+  // No instance can be made on this build's null audio output: null (and
+  // the debug line) is the answer.
+  static bool CreateSound(const char* pszSoundID, const char* pszBank);
+
   bool IsSpeechBusy(float fTime) const { return fTime < m_Ld.m_fSpeechBusyUntil; }
   // Speech playback: a line of the given length started now; raises the
   // busy-until time when it ends later.
@@ -129,6 +156,9 @@ class SoundMan : public BaseManager {
   int32_t GetDuckState() const { return m_Ld.m_iDuckState; }
   const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
 
+  // Ring indices, count, duck state and category within their ranges.
+  static bool IsValidBlock(const LogicalBlock& ld);
+
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
@@ -137,9 +167,20 @@ class SoundMan : public BaseManager {
   uint32_t GetDataChecksum() override;
   void GetChecksumText(std::string& strOut) override;
 
+  // The creature tracker: whether a match runs, and a creature's place.
+  virtual bool HasZarnTracker() const;
+  virtual bool ZarnInVehicle(int32_t iZarn) const;
+  virtual XVector3f ZarnPosition(int32_t iZarn) const;
+
  private:
   void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume);
   float Now() const;
+  void AppendSpeech(const SpeechRequest& request);
+  // Plays an entry; writes the speech's length to pfDuration when it played.
+  void PlaySpeechEntry(const SpeechRequest& request, float* pfDuration, bool bThrottled);
+  void UpdateSpeechQueue();
+  void UpdateDuck(float fTime);
+  void ApplyDuck(float fFactor);
 
   static inline SoundMan* c_pTheInstance = nullptr;
 
@@ -150,6 +191,8 @@ class SoundMan : public BaseManager {
   float m_fCachedMusicVolume = 0.0f;
   bool m_bPendingDucked = false;
   DuckedSound m_PendingDucked{};
+  // The ducked sound's instance; never made on the null audio output.
+  bool m_bDuckedSoundPlaying = false;
 
   FiredSoundEvent m_aFired[kMaxFiredEvents];
   uint32_t m_uFiredRead = 0;

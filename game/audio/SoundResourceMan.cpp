@@ -255,3 +255,16 @@ void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
 bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
   return pszName != nullptr && m_SpeechBanks.count(pszName) != 0;
 }
+
+std::string SoundResourceMan::GetSpeechBankGroup(const char*, bool) const {
+  // Neither the bank nor the "ClassicMale" fallback can be looked up.
+  QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
+  return std::string();
+}
+
+std::string SoundResourceMan::GetSpeechSoundGroup(const char*) const {
+  QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
+  return std::string();
+}
+
+std::string SoundResourceMan::GetSpeechBankFile(const char*) const { return std::string(); }

@@ -101,6 +101,14 @@ class SoundResourceMan : public Service {
   bool LoadSpeechBank(const char* pszName);
   void UnloadSpeechBank(const char* pszName);
   bool IsSpeechBankLoaded(const char* pszName) const;
+  // A bank's sound group joined with its bank (or radio bank) name by "/",
+  // and its sound group alone; an unknown bank is served by "ClassicMale".
+  // No speech resource groups exist in this build: both are reported and
+  // empty.
+  std::string GetSpeechBankGroup(const char* pszName, bool bRadio) const;
+  std::string GetSpeechSoundGroup(const char* pszName) const;
+  // The bank's "?FileName" (a programmer bank), empty when none.
+  std::string GetSpeechBankFile(const char* pszName) const;
 
  private:
   MusicTrack* Track(uint32_t uSlot, uint32_t uTrack);

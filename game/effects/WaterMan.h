@@ -1,13 +1,20 @@
 // The water effects manager of a round: the splashes that objects make when
-// they enter or skim the water.
+// they fall into the sea, and the bounce sound of an object skimming it.
 //
-// This build draws no water: queued splashes are handed out on the next
-// logic update and counted. Its state is presentation and stays out of the
-// snapshots.
+// Requests are queued from the physics step (on several workers at once:
+// the queue is locked) and carried out in the logical update, in arrival
+// order. Sixteen splash slots are the manager's logical block; a seventeenth
+// splash while sixteen show is dropped without sound. In a network game the
+// slots are not logical data.
+//
+// When a slot is freed is decided from logical state at the update after the
+// one that started it, never from whether a splash mesh is ready or drawn, so
+// a run without rendering keeps the same slots. This build draws no splash.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "game/tasktree/BaseManager.h"
@@ -20,35 +27,73 @@ class WaterMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(WaterMan, XEntityClass)
 
  public:
-  struct Splash {
-    float m_Position[2] = {0.0f, 0.0f};
-    float m_Velocity[2] = {0.0f, 0.0f};
-    float m_Size = 1.0f;
-    bool m_bSkim = false;
+  static constexpr uint32_t kNumSlots = 16;
+  static constexpr const char* kSplashSound = "Zarns/Weapons/Splash";
+  static constexpr const char* kBounceSound = "Zarns/Weapons/BounceWater";
+
+  struct SplashSlot {
+    uint8_t m_Active;
+    uint8_t m_Unused[3];
+    int32_t m_MeshIndex;
+    int32_t m_AnimationId;
+    int32_t m_RequestedAnimation;
+    int32_t m_CurrentAnimation;
   };
+  struct WaterRequest {
+    bool m_bSplash;
+    float m_X, m_Y, m_Z;
+    float m_VX, m_VY;
+    float m_Scale;
+  };
+  static constexpr uint32_t kOwnDataSize = kNumSlots * 20;
 
   WaterMan();
   ~WaterMan() override;
   static WaterMan* GetInstance() { return c_pTheInstance; }
 
+  void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
 
-  void AddSplash(const float afPosition[2], const float afVelocity[2], float fSize);
-  // A skim splash has the scale 1.0.
-  void AddSkimSplash(const float afPosition[2], const float afVelocity[2]);
+  // Any thread.
+  void Splash(float x, float y, float z, float vx, float vy, float fObjectSize);
+  void SplashAt(float x, float y, float vx, float vy, float fObjectSize) { Splash(x, y, 0.0f, vx, vy, fObjectSize); }
+  void AddWaterBounce(float x, float y, float vx, float vy);
 
-  const std::vector<Splash>& GetQueued() const { return m_Queue; }
+  // clamp(size / MaxSplashObjectSize, 0.1, 1) x MaxSplashScale; a size limit
+  // of 0 or less counts every object as full size.
+  float GetSplashScale(float fObjectSize) const;
+  // The sound's volume for an impact speed: speed / 20 within [0.1, 1].
+  static float GetImpactVolume(float vx, float vy);
+  void SetSplashLimits(float fMaxObjectSize, float fMaxScale);
+
+  const SplashSlot& GetSlot(uint32_t u) const { return m_Slots[u < kNumSlots ? u : 0]; }
+  uint32_t GetActiveCount() const;
+  uint32_t GetQueuedCount();
   uint32_t GetSplashCount() const { return m_uSplashes; }
-  uint32_t GetSkimCount() const { return m_uSkims; }
+  uint32_t GetBounceCount() const { return m_uBounces; }
+  bool IsEnabled() const { return m_bEnabled; }
+
+  uint32_t GetDataSize() override;
+  bool HasLogicalData() override { return m_bEnabled; }
+  uint32_t SaveData(uint8_t* pOut) override;
+  uint32_t RestoreData(const uint8_t* pIn) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;
+  std::string GetDataMemberName(uint32_t uOffset) override;
+  uint32_t GetDataChecksum() override;
+  void GetChecksumText(std::string& strOut) override;
 
  private:
+  void StartSplash(const WaterRequest& request);
+  void FinishSplash(SplashSlot& slot);
+
   static inline WaterMan* c_pTheInstance = nullptr;
 
-  // Entities enter the sea in their physics jobs, on several workers at
-  // once: the queue is shared. (Only counts reach the logic, so the order
-  // in which workers queue does not matter.)
+  SplashSlot m_Slots[kNumSlots];
+  bool m_bEnabled = true;
   std::mutex m_QueueLock;
-  std::vector<Splash> m_Queue;
-  uint32_t m_uSplashes = 0;
-  uint32_t m_uSkims = 0;
+  std::vector<WaterRequest> m_Queue;
+  float m_fMaxSplashObjectSize = 40.0f;
+  float m_fMaxSplashScale = 1.0f;
+  uint32_t m_uSplashes = 0;  // splashes shown (presentation counters)
+  uint32_t m_uBounces = 0;
 };

@@ -16,6 +16,7 @@
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/effects/BaseParticleEffect.h"
@@ -133,8 +134,9 @@ QebClass* const kOtherGameRecords[] = {
     &TallyMan::c_class,
     &CriteriaMan::c_class,
     &UISettings::c_class,
-    // Audio: the match's sound manager.
+    // Audio: the match's sound manager and the sound entity.
     &SoundMan::c_class,
+    &BaseSound::c_class,
     // Saves and profiles: the profile manager.
     &ProfileMan::c_class,
     // The game world: the legacy layer, the collision masks service, the

@@ -143,10 +143,8 @@ void PhysicsEntity::OnEnteredSea() {
   if (pWater != nullptr) {
     const CollisionVec2 pos = GetPosition();
     const CollisionVec2 vel = GetWorldVelocity();
-    const float afPos[2] = {pos.x, pos.y};
-    const float afVel[2] = {vel.x, vel.y};
     const CollisionMask* pMask = GetCollisionMask();
-    pWater->AddSplash(afPos, afVel, pMask != nullptr ? static_cast<float>(pMask->GetWidth()) : 0.0f);
+    pWater->SplashAt(pos.x, pos.y, vel.x, vel.y, pMask != nullptr ? static_cast<float>(pMask->GetWidth()) : 0.0f);
   }
   m_PhysLd.m_SinkEffectPending = 1;
 }
@@ -157,7 +155,5 @@ void PhysicsEntity::OnSkimmed() {
   if (pWater == nullptr) return;
   const CollisionVec2 pos = GetPosition();
   const CollisionVec2 vel = GetWorldVelocity();
-  const float afPos[2] = {pos.x, pos.y};
-  const float afVel[2] = {vel.x, vel.y};
-  pWater->AddSkimSplash(afPos, afVel);
+  pWater->AddWaterBounce(pos.x, pos.y, vel.x, vel.y);
 }

@@ -1,6 +1,7 @@
 #include "qeb/xsound/XAudioManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "qeb/xsound/XSoundUnit.h"
 
@@ -28,6 +29,9 @@ HRESULT XAudioManager::Update(float fTime) {
   if (!m_bInitialised) return E_FAIL;
   m_fLastUpdateTime = fTime;
   ++m_uUpdateCount;
+  for (XSoundInstancePtr& pInstance : m_PendingRelease)
+    if (pInstance != nullptr) pInstance->Stop(XSoundInstance::kStopImmediate);
+  m_PendingRelease.clear();
   return 0;
 }
 
@@ -35,4 +39,10 @@ HRESULT XAudioManager::SetVolume(Group eGroup, float fVolume) {
   if (eGroup >= kGroupCount) return E_INVALIDARG;
   m_aVolumes[eGroup] = std::clamp(fVolume, 0.0f, 1.0f);
   return 0;
+}
+
+XSoundInstancePtr XAudioManager::CreateSound(const char*, const char*) { return nullptr; }
+
+void XAudioManager::AddPendingRelease(XSoundInstancePtr pInstance) {
+  if (pInstance != nullptr) m_PendingRelease.push_back(std::move(pInstance));
 }

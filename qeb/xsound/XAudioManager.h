@@ -11,6 +11,9 @@
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
+#include "qeb/xsound/XSoundInstance.h"
+
+#include <vector>
 
 inline constexpr GUID CLSID_XAudioManager = {
     0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
@@ -50,6 +53,12 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   float GetVolume(Group eGroup) const { return eGroup < kGroupCount ? m_aVolumes[eGroup] : 0.0f; }
   // Volumes are clamped to [0, 1]; E_INVALIDARG for an unknown group.
   HRESULT SetVolume(Group eGroup, float fVolume);
+  // A new instance of the event; null on this build's null output, which
+  // has no events to make one of.
+  XSoundInstancePtr CreateSound(const char* pszEvent, const char* pszProgrammerBank);
+  // Stops and releases the instance at the next update.
+  void AddPendingRelease(XSoundInstancePtr pInstance);
+  uint32_t GetPendingReleaseCount() const { return static_cast<uint32_t>(m_PendingRelease.size()); }
   float GetLastUpdateTime() const { return m_fLastUpdateTime; }
   uint32_t GetUpdateCount() const { return m_uUpdateCount; }
 
@@ -59,4 +68,5 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   float m_aListenerPosition[3] = {0.0f, 0.0f, 0.0f};
   float m_fLastUpdateTime = 0.0f;
   uint32_t m_uUpdateCount = 0;
+  std::vector<XSoundInstancePtr> m_PendingRelease;
 };
