@@ -94,6 +94,22 @@ bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8
   return true;
 }
 
+bool RewriteAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion, size_t uRecordOffset,
+                           size_t uEraseCount, const std::vector<uint8_t>& insert) {
+  if (!StoreAsOlderVersion(file, pszClass, uVersion, {'T', 'Y', 'P', 'E'}, 0, 0)) return false;
+  // A record starts with "CTNR", the internal flags, the user flags and the
+  // dynamic-field count (one byte each); the last record is the one changed.
+  static const char kRecords[] = {'C', 'T', 'N', 'R'};
+  auto it = std::find_end(file.begin(), file.end(), std::begin(kRecords), std::end(kRecords));
+  if (it == file.end()) return false;
+  const size_t uAt = static_cast<size_t>(it - file.begin()) + 7 + uRecordOffset;
+  if (uAt + uEraseCount > file.size()) return false;
+  file.erase(file.begin() + static_cast<std::ptrdiff_t>(uAt),
+             file.begin() + static_cast<std::ptrdiff_t>(uAt + uEraseCount));
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(uAt), insert.begin(), insert.end());
+  return true;
+}
+
 namespace {
 
 // Float components equal within a relative tolerance.

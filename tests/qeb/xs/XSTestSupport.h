@@ -40,6 +40,14 @@ IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRES
 bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
                          const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount);
 
+// The same for the last object record of a file (the only one in a file of
+// one object): the TYPE entry of the class gets uVersion, then uEraseCount
+// bytes at uRecordOffset bytes into the record's fields are replaced by the
+// inserted bytes (fields an older program wrote that this one drops, or
+// fields it did not have). False when the entry or the records are not found.
+bool RewriteAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion, size_t uRecordOffset,
+                           size_t uEraseCount, const std::vector<uint8_t>& insert = {});
+
 // The names of the fields that differ between two containers of one class
 // (stored fields only; references compared by identity). With a tolerance,
 // float components within that relative distance count as equal: the XML
