@@ -11,6 +11,7 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XCustomShader.h"
+#include "qeb/xs/XData.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XLight.h"
@@ -439,6 +440,25 @@ TEST(XSSceneDataClassesTest, LevelRecordFromVersionTwoHasBonusTypesAndNoSceneryE
   pBack = XSDataRead<XRampoExportedData>(Format::kBinary, older);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_BPBonusType->GetElementCount(), 0u);
+  pBack->Release();
+}
+
+// The old "ApiHandle" of a named attribute has no member: it is never
+// written, and an old file's value is dropped rather than stored over the
+// object's first word (which a file from another process would corrupt).
+TEST(XSSceneDataClassesTest, NamedAttributeNeverStoresOrLoadsItsOldHandleIntoTheObject) {
+  auto* pAttribute = New<XNamedAttribute>();
+  pAttribute->m_Name = "Tint";
+  EXPECT_EQ(XSDataXml(pAttribute).find("ApiHandle"), std::string::npos);
+  std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pAttribute);
+  pAttribute->Release();
+  // Version 1: the old handle first, no "DataModified" (name 1 byte, data 1).
+  ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XNamedAttribute", 1, 2, 1));
+  ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XNamedAttribute", 1, 0, 0, {0xEF, 0xBE, 0xAD, 0xDE}));
+  auto* pBack = XSDataRead<XNamedAttribute>(Format::kBinary, file);
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_STREQ(pBack->GetName().c_str(), "Tint");  // a virtual call: the object is whole
+  EXPECT_EQ(pBack->m_uApiHandle, 0xFFFFFFFFu);
   pBack->Release();
 }
 
