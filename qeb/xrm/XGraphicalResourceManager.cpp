@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebCast.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/QebTimer.h"
@@ -71,6 +73,46 @@ IXUnknown* XGraphicalResourceManager::FindShaderProgram(const char* pszName, uin
     if (!pEntry || pEntry->m_Name.Compare(pszName) != 0 || !pEntry->m_Prog) continue;
     if ((pEntry->m_Prog->m_InfoFlags & uNeeded) != uNeeded) continue;
     return static_cast<IXSerializable*>(pEntry->m_Prog);
+  }
+  return DeriveSkinnedProgram(pszName);
+}
+
+IXUnknown* XGraphicalResourceManager::DeriveSkinnedProgram(const char* pszName) const {
+  // "<stem>.Skinned.NN": a program for NN bones, made from the first entry of
+  // the stem for another bone count.
+  const size_t uLength = std::strlen(pszName);
+  if (!std::strstr(pszName, ".Skinned.") || uLength < 2) return nullptr;
+  const char cTens = pszName[uLength - 2];
+  const char cUnits = pszName[uLength - 1];
+  if (cTens < '0' || cTens > '9' || cUnits < '0' || cUnits > '9') return nullptr;
+  const uint32_t uPrefix = static_cast<uint32_t>(uLength - 2);
+  for (uint32_t i = 0; i < GetShaderProgramCount(); ++i) {
+    XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, i);
+    if (!pEntry || pEntry->m_Name.GetLength() < uPrefix || std::memcmp(pEntry->m_Name.c_str(), pszName, uPrefix) != 0)
+      continue;
+    if (!pEntry->m_Prog) return nullptr;
+    XContainer* pProgClone = pEntry->m_Prog->Clone();
+    if (!pProgClone) return nullptr;
+    pProgClone->AddRef();
+    if (!pProgClone->GetClass()->IsKindOf(&XPsSkinnedVertProg::c_class)) {
+      QebCast<XPsSkinnedVertProg>(pProgClone);  // reported: only a skinned vertex program has a bone count
+      pProgClone->Release();
+      return nullptr;
+    }
+    auto* pSkinned = static_cast<XPsSkinnedVertProg*>(pProgClone);
+    pSkinned->m_BoneCount = static_cast<uint16_t>((cTens - '0') * 10 + (cUnits - '0'));
+    pSkinned->SetChanged();
+    auto* pEntryClone = QebCast<XShaderProgLibraryReference>(pEntry->Clone());
+    pEntryClone->AddRef();
+    pEntryClone->m_Name = pszName;
+    if (pEntryClone->m_Prog) pEntryClone->m_Prog->Release();
+    pEntryClone->m_Prog = pSkinned;  // takes the clone's reference
+    const uint32_t uOffset =
+        static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&m_pShaderLibrary->m_ProgLibrary) -
+                              reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(m_pShaderLibrary)));
+    XMFImpl::AppendInterface(m_pShaderLibrary, uOffset, static_cast<IXSerializable*>(pEntryClone));
+    pEntryClone->Release();
+    return static_cast<IXSerializable*>(pSkinned);
   }
   return nullptr;
 }
@@ -307,8 +349,8 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
-    QebPrintf("XGraphicalResourceManager: least form, no bundle loading and no skinned shader-program "
-              "variants: descriptors come only from RegisterDescriptor\n");
+    QebPrintf("XGraphicalResourceManager: least form, no bundle loading: "
+              "descriptors come only from RegisterDescriptor\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;

@@ -249,13 +249,19 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // end and gives null (null without a library).
   IXUnknown* GetShaderProgram(uint32_t uProgIndex) const;
   // The program of the first entry of the name (case-sensitive); mode 1
-  // also needs info bit 0x04, mode 2 bit 0x02. Null when none matches
-  // (skinned variants are not derived in this build).
+  // also needs info bit 0x04, mode 2 bit 0x02. Without one, a name
+  // "<stem>.Skinned.NN" gets a new entry: a clone of the first entry of the
+  // stem whose skinned vertex program is cloned for NN bones. Else null.
   IXUnknown* FindShaderProgram(const char* pszName, uint32_t uMode = 0) const;
   // The entry's name; the empty text past the end (reported) or without a
   // library.
   const char* GetShaderProgramName(uint32_t uProgIndex) const;
   XShaderProgLibraryFolder* GetShaderLibrary() const { return m_pShaderLibrary; }
+
+ private:
+  IXUnknown* DeriveSkinnedProgram(const char* pszName) const;
+
+ public:
 
   // -- Loading progress ----------------------------------------------------------------
   void SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext);

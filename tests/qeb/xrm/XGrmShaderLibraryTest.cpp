@@ -119,4 +119,48 @@ TEST(XGrmShaderLibraryTest, LibrariesLoadInOrderAndMergeByName) {
   for (const char* p : {kFirst, kSecond, kGroup}) std::remove(p);
 }
 
+// A skinned program for a bone count the library lacks is cloned from the
+// first entry of its stem, once; the source stays as it was.
+TEST(XGrmShaderLibraryTest, SkinnedVariantsAreDerivedForANewBoneCountOnce) {
+  const char* const kPath = "XGrmShaderLibraryTest.skinned.qeb";
+  XShaderProgLibraryFolder* pLibrary = XGrmShaderLibraryMake({{"Basic.Vert", 0}, {"Plain.Skinned.02", 0}});
+  auto* pEntry = XGrmShaderLibraryNew<XShaderProgLibraryReference>();
+  pEntry->m_Name = "Water.Skinned.04";
+  auto* pSkinned = XGrmShaderLibraryNew<XPsSkinnedVertProg>();
+  pSkinned->m_BoneCount = 4;
+  pSkinned->m_SrcFileName = "water_skinned.glsl";
+  pEntry->m_Prog = pSkinned;
+  XMFImpl::AppendInterface(pLibrary, static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pLibrary->m_ProgLibrary) -
+                                                           reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pLibrary))),
+                           static_cast<IXSerializable*>(pEntry));
+  pEntry->Release();
+  ASSERT_TRUE(XGrmShaderLibrarySave(kPath, pLibrary));
+  pLibrary->Release();
+
+  QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
+  ASSERT_EQ(pGrm->LoadShaderLibrary(kPath), S_OK);
+  IXUnknown* pMade = pGrm->FindShaderProgram("Water.Skinned.16");
+  ASSERT_NE(pMade, nullptr);
+  auto* pProg = static_cast<XPsSkinnedVertProg*>(XContainerFromUnknown(pMade));
+  ASSERT_EQ(pProg->GetClass(), &XPsSkinnedVertProg::c_class);
+  EXPECT_EQ(pProg->m_BoneCount, 16);
+  EXPECT_STREQ(pProg->m_SrcFileName.c_str(), "water_skinned.glsl");
+  EXPECT_TRUE(pProg->IsChanged());
+  ASSERT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  EXPECT_STREQ(pGrm->GetShaderProgramName(3), "Water.Skinned.16");
+  auto* pSource = static_cast<XPsSkinnedVertProg*>(XContainerFromUnknown(pGrm->FindShaderProgram("Water.Skinned.04")));
+  EXPECT_EQ(pSource->m_BoneCount, 4);
+  EXPECT_EQ(pGrm->FindShaderProgram("Water.Skinned.16"), pMade);  // found, not cloned again
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  EXPECT_EQ(pGrm->FindShaderProgram("Fire.Skinned.16"), nullptr);  // no entry of the stem
+  {
+    // The stem's program is not a skinned vertex program: reported, nothing made.
+    QebAssertCapture asserts;
+    EXPECT_EQ(pGrm->FindShaderProgram("Plain.Skinned.08"), nullptr);
+    EXPECT_EQ(asserts.Count(), 1u);
+  }
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  std::remove(kPath);
+}
+
 }  // namespace

@@ -27,34 +27,6 @@ namespace {
 using xstest::Format;
 using xstest::New;
 
-template <class T>
-T* XSPsRead(Format eFormat, const std::vector<uint8_t>& file) {
-  HRESULT hr = E_FAIL;
-  IXSerializable* pRead = xstest::ReadFile(eFormat, file, &hr);
-  EXPECT_EQ(hr, S_OK);
-  if (pRead == nullptr) return nullptr;
-  EXPECT_EQ(pRead->GetClass(), &T::c_class);
-  return static_cast<T*>(XContainerFromUnknown(pRead));
-}
-
-template <class T>
-T* XSPsRoundTrip(Format eFormat, XContainer* pObject) {
-  return XSPsRead<T>(eFormat, xstest::WriteFile(eFormat, pObject));
-}
-
-std::string XSPsXml(XContainer* pObject) {
-  const std::vector<uint8_t> file = xstest::WriteFile(Format::kXml, pObject);
-  return std::string(file.begin(), file.end());
-}
-
-// Appends an object to a reference list (the list takes its own reference).
-template <class T>
-void XSPsAppend(T* pOwner, QebArray* T::*pMember, XContainer* pItem) {
-  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&(pOwner->*pMember)) -
-                                             reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pOwner)));
-  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pItem));
-}
-
 std::string XSPsLastAssert(const QebAssertCapture& asserts) {
   const std::vector<QebAssertRecord> records = asserts.Records();
   return records.empty() ? std::string() : records.back().strExpression;
@@ -125,7 +97,7 @@ TEST(XSPlatformShaderTest, ProgramWritesSourcesFileNameAndInfoButNeverItsHandles
   pProg->m_InfoFlags = kPsProgInfo_CanCompileDeferred | kPsProgInfo_WasCompiledForward;
   pProg->m_ApiHandle = 42;
   pProg->m_Compiled = 1;
-  const std::string xml = XSPsXml(pProg);
+  const std::string xml = xstest::XmlText(pProg);
   EXPECT_NE(xml.find("<ShaderProgs"), std::string::npos);
   EXPECT_LT(xml.find("<ShaderProgs"), xml.find("<SrcFileName>"));
   EXPECT_LT(xml.find("<SrcFileName>"), xml.find("<InfoFlags>"));
@@ -133,7 +105,7 @@ TEST(XSPlatformShaderTest, ProgramWritesSourcesFileNameAndInfoButNeverItsHandles
   EXPECT_EQ(xml.find("Compiled"), std::string::npos);
   EXPECT_EQ(xml.find("<ShaderProg>"), std::string::npos);
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSPsRoundTrip<XPsFragProg>(eFormat, pProg);
+    auto* pBack = xstest::RoundTrip<XPsFragProg>(eFormat, pProg);
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->m_ApiHandle, 0u);
     EXPECT_EQ(pBack->m_Compiled, 0);
@@ -158,7 +130,7 @@ TEST(XSPlatformShaderTest, ProgramFromVersionFiveDropsItsSingleProgramText) {
   // The empty source list is one count byte 0, which a version 5 reader
   // takes as string 0 ("old.cg") for the dropped program text.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsProg", 5, 0, 0));
-  auto* pBack = XSPsRead<XPsProg>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsProg>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_ShaderProgs->GetElementCount(), 0u);
   EXPECT_STREQ(pBack->m_SrcFileName.c_str(), "old.cg");
@@ -171,7 +143,7 @@ TEST(XSPlatformShaderTest, ProgramFromVersionFiveDropsItsSingleProgramText) {
   file = xstest::WriteFile(Format::kBinary, pFirst);
   pFirst->Release();
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsProg", 1, 2, 4));  // file name kept as the text
-  pBack = XSPsRead<XPsProg>(Format::kBinary, file);
+  pBack = xstest::ReadAs<XPsProg>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_STREQ(pBack->m_SrcFileName.c_str(), "");
   EXPECT_EQ(pBack->m_InfoFlags, 0u);
@@ -218,7 +190,7 @@ TEST(XSPlatformShaderTest, PrototypeFromVersionThreeAllowsConstantBuffers) {
   pProto->m_ConstantBufferCount = 3;
   pProto->m_ApiHandle = 9;
   std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pProto);
-  auto* pBack = XSPsRead<XPsShaderPrototype>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsShaderPrototype>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_AllowConstantBuffers, 0);
   EXPECT_EQ(pBack->m_ConstantBufferCount, 255);
@@ -226,7 +198,7 @@ TEST(XSPlatformShaderTest, PrototypeFromVersionThreeAllowsConstantBuffers) {
   pBack->Release();
   // Programs (1 byte), Type (4), then the flag.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsShaderPrototype", 3, 5, 1));
-  pBack = XSPsRead<XPsShaderPrototype>(Format::kBinary, file);
+  pBack = xstest::ReadAs<XPsShaderPrototype>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_Type, kPsShaderPrototypeType_Export_Geo_Frag);
   EXPECT_EQ(pBack->m_AllowConstantBuffers, 1);
@@ -246,7 +218,7 @@ TEST(XSPlatformShaderTest, ShaderInstanceFromVersionOneKeepsVersionPointNineNine
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsShaderInstance", 1, 7, 4));
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsShaderInstance", 1, 5, 1));  // constant buffers
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsShaderInstance", 1, 3, 1));  // texture set
-  auto* pBack = XSPsRead<XPsShaderInstance>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsShaderInstance>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_Version, 0.99f);
   EXPECT_STREQ(pBack->m_LibraryName.c_str(), "lib");
@@ -283,13 +255,13 @@ TEST(XSPlatformShaderTest, LibraryReferenceStoresItsProgramAndAProgramReferenceD
   pProg->AddRef();
   pRef->m_Prog = pProg;
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pEntryBack = XSPsRoundTrip<XShaderProgLibraryReference>(eFormat, pEntry);
+    auto* pEntryBack = xstest::RoundTrip<XShaderProgLibraryReference>(eFormat, pEntry);
     ASSERT_NE(pEntryBack, nullptr);
     ASSERT_NE(pEntryBack->m_Prog, nullptr);
     EXPECT_EQ(pEntryBack->m_Prog->GetClass(), &XPsVertProg::c_class);
     EXPECT_STREQ(pEntryBack->m_Prog->m_SrcFileName.c_str(), "v.glsl");
     pEntryBack->Release();
-    auto* pRefBack = XSPsRoundTrip<XPsProgReference>(eFormat, pRef);
+    auto* pRefBack = xstest::RoundTrip<XPsProgReference>(eFormat, pRef);
     ASSERT_NE(pRefBack, nullptr);
     EXPECT_EQ(pRefBack->m_Prog, nullptr);
     EXPECT_STREQ(pRefBack->m_Name.c_str(), "Basic.Vert");
@@ -306,7 +278,7 @@ TEST(XSPlatformShaderTest, TextureLookupsGoByIndexAndExactName) {
   for (const char* pszName : {"Diffuse", "Normal", "diffuse"}) {
     auto* pTex = New<XPsTextureReference>();
     pTex->m_PsParameterName = pszName;
-    XSPsAppend(pInstance, &XPsShaderInstance::m_Textures, pTex);
+    xstest::Append(pInstance, &XPsShaderInstance::m_Textures, pTex);
     pTex->Release();
   }
   EXPECT_STREQ(pInstance->GetTexture(1)->m_PsParameterName.c_str(), "Normal");
@@ -331,12 +303,12 @@ TEST(XSPlatformShaderTest, FindShaderUniformSearchesConstantBuffersFirst) {
   for (XUniform* p : {static_cast<XUniform*>(pBoundTint), static_cast<XUniform*>(pBoundFade),
                       static_cast<XUniform*>(pSecondFade)}) {
     XUniformInstance* pBound = XSPsBound(p);
-    XSPsAppend(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
+    xstest::Append(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
     pBound->Release();
   }
   auto* pBuffer = New<XConstantBuffer>();
-  XSPsAppend(pBuffer, &XConstantBuffer::m_Uniforms, pBufferTint);
-  XSPsAppend(pInstance, &XPsShaderInstance::m_ConstantBuffers, pBuffer);
+  xstest::Append(pBuffer, &XConstantBuffer::m_Uniforms, pBufferTint);
+  xstest::Append(pInstance, &XPsShaderInstance::m_ConstantBuffers, pBuffer);
   pBuffer->Release();
 
   EXPECT_EQ(QebFindShaderUniform(pInstance, "Tint"), pBufferTint);
@@ -370,7 +342,7 @@ TEST(XSPlatformShaderTest, HandleResetsPutEveryParameterHandleBackToNotLookedUp)
   for (XUniform* p : {static_cast<XUniform*>(pLight), static_cast<XUniform*>(pFloat)}) {
     XUniformInstance* pBound = XSPsBound(p);
     pBound->m_uParameterHandle = 5;
-    XSPsAppend(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
+    xstest::Append(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
     pBound->Release();
   }
   pInstance->ResetUniformHandles();
@@ -394,7 +366,7 @@ TEST(XSPlatformShaderTest, HandleResetsPutEveryParameterHandleBackToNotLookedUp)
   pShape->m_TextureParameterHandlesValid = 1;
   XUniformInstance* pOwn = XSPsBound(pFloat);
   pOwn->m_uParameterHandle = 0xFFFFFFFFu;
-  XSPsAppend(pShape, &XPsShape::m_Uniforms, pOwn);
+  xstest::Append(pShape, &XPsShape::m_Uniforms, pOwn);
   pInstance->GetUniformInstance(1)->m_uParameterHandle = 8;
   pShape->ResetHandles();
   EXPECT_EQ(pShape->m_GeometryParameterHandlesValid, 0);
@@ -407,8 +379,8 @@ TEST(XSPlatformShaderTest, HandleResetsPutEveryParameterHandleBackToNotLookedUp)
   auto* pPage = New<XPsMultiTexFontPage>();
   XUniformInstance* pPageBound = XSPsBound(pFloat);
   pPageBound->m_uParameterHandle = 4;
-  XSPsAppend(static_cast<XPsShaderInstance*>(pPage), &XPsShaderInstance::m_Uniforms, pPageBound);
-  XSPsAppend(pFont, &XPsMultiTexFont::m_FontPages, pPage);
+  xstest::Append(pPage, &XPsShaderInstance::m_Uniforms, pPageBound);
+  xstest::Append(pFont, &XPsMultiTexFont::m_FontPages, pPage);
   auto* pFontShape = New<XPsShape>();
   pFontShape->m_pShader = pFont;  // takes the reference
   pFontShape->ResetHandles();
@@ -418,7 +390,7 @@ TEST(XSPlatformShaderTest, HandleResetsPutEveryParameterHandleBackToNotLookedUp)
   auto* pBatch = New<XPsGeoBatch>();
   pBatch->m_ApiHandle = 12;
   pOwn->m_uParameterHandle = 3;
-  XSPsAppend(pBatch, &XPsGeoBatch::m_Uniforms, pOwn);
+  xstest::Append(pBatch, &XPsGeoBatch::m_Uniforms, pOwn);
   EXPECT_EQ(pBatch->ResetHandles(), 1u);
   EXPECT_EQ(pBatch->m_ApiHandle, 0u);
   EXPECT_EQ(pOwn->m_uParameterHandle, 0u);
@@ -432,7 +404,7 @@ TEST(XSPlatformShaderTest, ProxyTextureFromOlderFilesAndItsStreamOrder) {
   auto* pProxy = New<XPsProxyTexture>();
   pProxy->m_RenderCanvasBufferName = "C";
   pProxy->m_PsParameterName = "P";
-  const std::string xml = XSPsXml(pProxy);
+  const std::string xml = xstest::XmlText(pProxy);
   const size_t aAt[] = {xml.find("<RenderCanvasBufferName>"), xml.find("<SamplingSettings"),
                         xml.find("<PsParameterName>"), xml.find("<TextureMap"), xml.find("<DataModified>")};
   for (size_t i = 0; i < std::size(aAt); ++i) ASSERT_NE(aAt[i], std::string::npos) << i;
@@ -442,7 +414,7 @@ TEST(XSPlatformShaderTest, ProxyTextureFromOlderFilesAndItsStreamOrder) {
   // Version 1: an obsolete 32-bit "ApiHandle" where "SamplingSettings" is now.
   std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pProxy);
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsProxyTexture", 1, 1, 1, {0xD4, 0xD3, 0xD2, 0xD1}));
-  auto* pBack = XSPsRead<XPsProxyTexture>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsProxyTexture>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_STREQ(pBack->m_RenderCanvasBufferName.c_str(), "C");
   EXPECT_STREQ(pBack->m_PsParameterName.c_str(), "P");
@@ -454,7 +426,7 @@ TEST(XSPlatformShaderTest, ProxyTextureFromOlderFilesAndItsStreamOrder) {
   // Version 3: neither handle, no sampling settings.
   file = xstest::WriteFile(Format::kBinary, pProxy);
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsProxyTexture", 3, 1, 1));
-  pBack = XSPsRead<XPsProxyTexture>(Format::kBinary, file);
+  pBack = xstest::ReadAs<XPsProxyTexture>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_STREQ(pBack->m_PsParameterName.c_str(), "P");
   pBack->Release();
@@ -482,7 +454,7 @@ TEST(XSPlatformShaderTest, MultiTexFontFromVersionOneDropsItsAsciiMap) {
   pFont->Release();
   // After the (empty) page list: two 16-bit entries of the old map.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsMultiTexFont", 1, 1, 0, {2, 0x41, 0x00, 0x42, 0x00}));
-  auto* pBack = XSPsRead<XPsMultiTexFont>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsMultiTexFont>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_CharacterMap->GetElementCount(), 0u);
   EXPECT_EQ(pBack->m_Ascent, 3.0f);
@@ -506,16 +478,16 @@ TEST(XSPlatformShaderTest, PlatformShapeWithItsShaderRoundTrips) {
     auto* pRef = New<XPsProgReference>();
     pRef->m_Name = pszName;
     pRef->m_Type = eType;
-    XSPsAppend(pProto, &XPsShaderPrototype::m_Programs, pRef);
+    xstest::Append(pProto, &XPsShaderPrototype::m_Programs, pRef);
     pRef->Release();
   }
   auto* pTex = New<XPsTextureReference>();
   pTex->m_PsParameterName = "Surface";
   auto* pMap = New<XTextureMap>();
   pTex->m_TextureMap = pMap;
-  XSPsAppend(pInstance, &XPsShaderInstance::m_Textures, pTex);
+  xstest::Append(pInstance, &XPsShaderInstance::m_Textures, pTex);
   auto* pSet = New<XPsTextureReferenceSet>();
-  XSPsAppend(pSet, &XPsTextureReferenceSet::m_Textures, pTex);
+  xstest::Append(pSet, &XPsTextureReferenceSet::m_Textures, pTex);
   pInstance->SetTextureSet(pSet);
   pSet->Release();
   pTex->Release();
@@ -523,8 +495,8 @@ TEST(XSPlatformShaderTest, PlatformShapeWithItsShaderRoundTrips) {
   const float aTint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
   pTint->SetValue(aTint);
   XUniformInstance* pBound = XSPsBound(pTint);
-  XSPsAppend(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
-  XSPsAppend(pShape, &XPsShape::m_Uniforms, pBound);
+  xstest::Append(pInstance, &XPsShaderInstance::m_Uniforms, pBound);
+  xstest::Append(pShape, &XPsShape::m_Uniforms, pBound);
   pBound->Release();
   auto* pBuffer = New<XConstantBuffer>();
   pBuffer->m_Name = "PerFrame";
@@ -533,9 +505,9 @@ TEST(XSPlatformShaderTest, PlatformShapeWithItsShaderRoundTrips) {
   pBuffer->m_bUniformHandlesValid = 1;
   XMFImpl::Resize(&pBuffer->m_uUniformHandles, 2, sizeof(uint32_t), 0);
   auto* pTime = XSPsUniform<XUniformTime>("Time");
-  XSPsAppend(pBuffer, &XConstantBuffer::m_Uniforms, pTime);
+  xstest::Append(pBuffer, &XConstantBuffer::m_Uniforms, pTime);
   pTime->Release();
-  XSPsAppend(pInstance, &XPsShaderInstance::m_ConstantBuffers, pBuffer);
+  xstest::Append(pInstance, &XPsShaderInstance::m_ConstantBuffers, pBuffer);
   pBuffer->Release();
   pTint->Release();
   auto* pGeo = New<XPsGeoSet>();
@@ -548,12 +520,12 @@ TEST(XSPlatformShaderTest, PlatformShapeWithItsShaderRoundTrips) {
   pStream->m_ElementCount = 4;
   uint8_t* pBytes = XMFImpl::Resize(&pStream->m_Data, 24, 1, 0);
   for (uint32_t i = 0; i < 24; ++i) pBytes[i] = static_cast<uint8_t>(i * 7);
-  XSPsAppend(pGeo, &XPsGeoSet::m_VertexData, pStream);
+  xstest::Append(pGeo, &XPsGeoSet::m_VertexData, pStream);
   pStream->Release();
   pShape->m_pGeometry = pGeo;
 
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSPsRoundTrip<XPsShape>(eFormat, pShape);
+    auto* pBack = xstest::RoundTrip<XPsShape>(eFormat, pShape);
     ASSERT_NE(pBack, nullptr);
     const std::vector<std::string> expected = {"Shader", "Geometry", "Uniforms"};  // new objects, same content
     EXPECT_EQ(xstest::DifferingFields(pShape, pBack, 1e-5f), expected);  // the XML keeps six digits

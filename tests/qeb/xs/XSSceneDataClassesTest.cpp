@@ -27,33 +27,6 @@ namespace {
 using xstest::Format;
 using xstest::New;
 
-template <class T>
-T* XSDataRead(Format eFormat, const std::vector<uint8_t>& file) {
-  HRESULT hr = E_FAIL;
-  IXSerializable* pRead = xstest::ReadFile(eFormat, file, &hr);
-  EXPECT_EQ(hr, S_OK);
-  if (pRead == nullptr) return nullptr;
-  EXPECT_EQ(pRead->GetClass(), &T::c_class);
-  return static_cast<T*>(XContainerFromUnknown(pRead));
-}
-
-template <class T>
-T* XSDataRoundTrip(Format eFormat, XContainer* pObject) {
-  return XSDataRead<T>(eFormat, xstest::WriteFile(eFormat, pObject));
-}
-
-std::string XSDataXml(XContainer* pObject) {
-  const std::vector<uint8_t> file = xstest::WriteFile(Format::kXml, pObject);
-  return std::string(file.begin(), file.end());
-}
-
-template <class T>
-void XSDataAppend(T* pOwner, QebArray* T::*pMember, XContainer* pItem) {
-  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&(pOwner->*pMember)) -
-                                             reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pOwner)));
-  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pItem));
-}
-
 XContainer* XSDataItem(QebArray* pList, uint32_t i) {
   return XContainerFromUnknown(static_cast<QebInterfaceArray*>(pList)->GetItems()[i]);
 }
@@ -76,7 +49,7 @@ TEST(XSSceneDataClassesTest, VertexStreamFromVersionOneKeepsItsConstructionValue
   // Name (1 byte), empty data (1), three 32-bit words, then the fields of
   // versions 2 to 6 (1 + 4 + 1 + 1 + 4 + 4 bytes).
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsVertexDataSet", 1, 14, 15));
-  auto* pBack = XSDataRead<XPsVertexDataSet>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsVertexDataSet>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_ElementCount, static_cast<int32_t>(0xE1E2E3E4u));
   EXPECT_EQ(pBack->m_LittleEndian, 1);
@@ -98,7 +71,7 @@ TEST(XSSceneDataClassesTest, GeoSetFromVersionOneDrawsNoInstances) {
   pGeo->Release();
   // Count (4), streams (1), index set (1), type (4), then the instances.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPsGeoSet", 1, 10, 4));
-  auto* pBack = XSDataRead<XPsGeoSet>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPsGeoSet>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_PrimitiveCount, 12u);
   EXPECT_EQ(pBack->m_Type, kPsGeoType_Quads);
@@ -110,13 +83,13 @@ TEST(XSSceneDataClassesTest, GeoSetFromVersionOneDrawsNoInstances) {
 TEST(XSSceneDataClassesTest, ShapesAndSetsNeverStoreTheirRunTimeMembers) {
   auto* pMulti = New<XPsMultiGeoSet>();
   auto* pMember = New<XPsGeoSet>();
-  XSDataAppend(pMulti, &XPsMultiGeoSet::m_Geosets, pMember);
+  xstest::Append(pMulti, &XPsMultiGeoSet::m_Geosets, pMember);
   pMember->Release();
   *XMFImpl::Resize(&pMulti->m_Visibilities, 1, 1, 0) = 1;
-  std::string xml = XSDataXml(pMulti);
+  std::string xml = xstest::XmlText(pMulti);
   EXPECT_NE(xml.find("<Geosets"), std::string::npos);
   EXPECT_EQ(xml.find("Visibilities"), std::string::npos);
-  auto* pMultiBack = XSDataRoundTrip<XPsMultiGeoSet>(Format::kBinary, pMulti);
+  auto* pMultiBack = xstest::RoundTrip<XPsMultiGeoSet>(Format::kBinary, pMulti);
   ASSERT_NE(pMultiBack, nullptr);
   EXPECT_EQ(pMultiBack->m_Geosets->GetElementCount(), 1u);
   EXPECT_EQ(pMultiBack->m_Visibilities->GetElementCount(), 0u);
@@ -130,12 +103,12 @@ TEST(XSSceneDataClassesTest, ShapesAndSetsNeverStoreTheirRunTimeMembers) {
   pSkin->m_GeometryParameterHandlesValid = 1;
   pSkin->m_TextureParameterHandlesValid = 1;
   XMFImpl::Resize(&pSkin->m_GeometryParameterHandles, 2, sizeof(uint32_t), 0);
-  xml = XSDataXml(pSkin);
+  xml = xstest::XmlText(pSkin);
   EXPECT_NE(xml.find("<PassTag>"), std::string::npos);
   for (const char* pszNever : {"ParameterHandles", "LastFrameProcessed"})
     EXPECT_EQ(xml.find(pszNever), std::string::npos) << pszNever;
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSDataRoundTrip<XPsSkinShape>(eFormat, pSkin);
+    auto* pBack = xstest::RoundTrip<XPsSkinShape>(eFormat, pSkin);
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->m_PassTag, 0x53484457u);
     EXPECT_EQ(pBack->m_LastFrameProcessed, 0xFFFFFFFFu);
@@ -164,7 +137,7 @@ TEST(XSSceneDataClassesTest, LightNameHashAndLightDefaults) {
   pPs->m_CapturedTransform.m41 = 5.0f;
   pPs->m_InScope = 1;
   pPs->m_LightNameHash = 17;
-  const std::string xml = XSDataXml(pPs);
+  const std::string xml = xstest::XmlText(pPs);
   for (const char* pszNever : {"CapturedTransform", "InScope", "LightNameHash"})
     EXPECT_EQ(xml.find(pszNever), std::string::npos) << pszNever;
   pPs->Release();
@@ -200,7 +173,7 @@ TEST(XSSceneDataClassesTest, PointLightFromVersionOneSkipsItsPosition) {
   pLight->Release();
   const std::vector<uint8_t> position = {0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XPointLight", 1, 0, 0, position));
-  auto* pBack = XSDataRead<XPointLight>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XPointLight>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_Range, 3.0f);
   EXPECT_EQ(pBack->m_LinearAttenuation, 0.5f);
@@ -224,7 +197,7 @@ TEST(XSSceneDataClassesTest, SkinningDataDefaultsAndOlderFiles) {
   pWeights->m_WeightCount = 2;
   *XMFImpl::Resize(&pWeights->m_Indices, 1, 1, 0) = 7;
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSDataRoundTrip<XPaletteWeightSet>(eFormat, pWeights);
+    auto* pBack = xstest::RoundTrip<XPaletteWeightSet>(eFormat, pWeights);
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->m_SlIndexHandle, -1);
     EXPECT_EQ(pBack->m_SlWeightHandle, -1);
@@ -244,7 +217,7 @@ TEST(XSSceneDataClassesTest, SkinningDataDefaultsAndOlderFiles) {
   pSkin->Release();
   // The skeleton reference (1 byte), then "Visible".
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XSkin", 1, 1, 1));
-  auto* pBack = XSDataRead<XSkin>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XSkin>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_Visible, 1);
   EXPECT_STREQ(pBack->GetName().c_str(), "Skin");
@@ -295,7 +268,7 @@ TEST(XSSceneDataClassesTest, LineAttributesAndCustomObjectsHoldTheirConstruction
   pFront->m_Name = "front";
   pCube->m_Front = pFront;
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSDataRoundTrip<XCubeTextureMap>(eFormat, pCube);
+    auto* pBack = xstest::RoundTrip<XCubeTextureMap>(eFormat, pCube);
     ASSERT_NE(pBack, nullptr);
     for (XImage* pFace : {pBack->m_Right, pBack->m_Left, pBack->m_Top, pBack->m_Bottom, pBack->m_Back})
       EXPECT_EQ(pFace, nullptr);
@@ -307,7 +280,7 @@ TEST(XSSceneDataClassesTest, LineAttributesAndCustomObjectsHoldTheirConstruction
 
   auto* pBuffer = New<XIndexedLineStripSet>();
   *reinterpret_cast<uint16_t*>(XMFImpl::Resize(&pBuffer->m_StripLength, 1, 2, 0)) = 9;
-  auto* pStripBack = XSDataRoundTrip<XIndexedLineStripSet>(Format::kBinary, pBuffer);
+  auto* pStripBack = xstest::RoundTrip<XIndexedLineStripSet>(Format::kBinary, pBuffer);
   ASSERT_NE(pStripBack, nullptr);
   ASSERT_EQ(pStripBack->m_StripLength->GetElementCount(), 1u);
   EXPECT_EQ(*reinterpret_cast<uint16_t*>(pStripBack->m_StripLength->GetElements()), 9);
@@ -331,9 +304,9 @@ TEST(XSSceneDataClassesTest, ShaderLibraryKeepsItsTreeAndLeavesTakeTheirInstance
   pRedirect->m_Name = "Water.Old";
   pInstance->AddRef();
   pRedirect->m_RedirectToPsShader = pInstance;
-  XSDataAppend(static_cast<XShaderLibraryFolder*>(pRoot), &XShaderLibraryFolder::m_Nodes, pSub);
-  XSDataAppend(pRoot, &XShaderLibraryFolder::m_Nodes, pLeaf);
-  XSDataAppend(pRoot, &XShaderLibraryFolder::m_Nodes, pRedirect);
+  xstest::Append(pRoot, &XShaderLibraryFolder::m_Nodes, pSub);
+  xstest::Append(pRoot, &XShaderLibraryFolder::m_Nodes, pLeaf);
+  xstest::Append(pRoot, &XShaderLibraryFolder::m_Nodes, pRedirect);
 
   EXPECT_STREQ(pLeaf->GetShaderName()->c_str(), "Water.Calm");
   pInstance->m_Name = "Water.Still";  // renaming the instance renames the leaf
@@ -344,7 +317,7 @@ TEST(XSSceneDataClassesTest, ShaderLibraryKeepsItsTreeAndLeavesTakeTheirInstance
   pEmpty->Release();
 
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSDataRoundTrip<XShaderLibraryFolder>(eFormat, pRoot);
+    auto* pBack = xstest::RoundTrip<XShaderLibraryFolder>(eFormat, pRoot);
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->m_Version, 1.5f);
     ASSERT_EQ(pBack->m_Nodes->GetElementCount(), 3u);
@@ -365,7 +338,7 @@ TEST(XSSceneDataClassesTest, ShaderLibraryKeepsItsTreeAndLeavesTakeTheirInstance
   std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pOld);
   pOld->Release();
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XShaderLibraryFolder", 1, 2, 4));
-  auto* pOldBack = XSDataRead<XShaderLibraryFolder>(Format::kBinary, file);
+  auto* pOldBack = xstest::ReadAs<XShaderLibraryFolder>(Format::kBinary, file);
   ASSERT_NE(pOldBack, nullptr);
   EXPECT_EQ(pOldBack->m_Version, 0.0f);
   pOldBack->Release();
@@ -399,18 +372,18 @@ TEST(XSSceneDataClassesTest, SceneryEffectFromVersionOneConsumesItsRotationSpeed
   pEffect->m_WindFactor = 0.75f;
   pEffect->m_TimerActivated = 1;
   for (Format eFormat : {Format::kBinary, Format::kXml}) {
-    auto* pBack = XSDataRoundTrip<XSceneryEffectData>(eFormat, pEffect);
+    auto* pBack = xstest::RoundTrip<XSceneryEffectData>(eFormat, pEffect);
     ASSERT_NE(pBack, nullptr);
     EXPECT_TRUE(xstest::DifferingFields(pEffect, pBack).empty());
     pBack->Release();
   }
-  EXPECT_EQ(XSDataXml(pEffect).find("RotationSpeed"), std::string::npos);
+  EXPECT_EQ(xstest::XmlText(pEffect).find("RotationSpeed"), std::string::npos);
   std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pEffect);
   // Script name (1 byte), emitter names (1), emitter rotations (1): gone in
   // version 1; after position and orientation (24) comes the old speed.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XSceneryEffectData", 1, 27, 0, std::vector<uint8_t>(12, 0x41)));
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XSceneryEffectData", 1, 2, 1));
-  auto* pBack = XSDataRead<XSceneryEffectData>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XSceneryEffectData>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_EmitterRotation->GetElementCount(), 0u);
   EXPECT_TRUE(xstest::DifferingFields(pEffect, pBack).empty());
@@ -428,7 +401,7 @@ TEST(XSSceneDataClassesTest, LevelRecordFromVersionTwoHasBonusTypesAndNoSceneryE
   // them holding a byte.
   std::vector<uint8_t> older = file;
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(older, "XRampoExportedData", 2, 28 + 18 + 1, 1));
-  auto* pBack = XSDataRead<XRampoExportedData>(Format::kBinary, older);
+  auto* pBack = xstest::ReadAs<XRampoExportedData>(Format::kBinary, older);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_WaterHeight, 12.5f);
   ASSERT_EQ(pBack->m_BPBonusType->GetElementCount(), 1u);
@@ -437,7 +410,7 @@ TEST(XSSceneDataClassesTest, LevelRecordFromVersionTwoHasBonusTypesAndNoSceneryE
   pBack->Release();
   // Version 1: neither list.
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(older, "XRampoExportedData", 1, 28 + 7, 2));
-  pBack = XSDataRead<XRampoExportedData>(Format::kBinary, older);
+  pBack = xstest::ReadAs<XRampoExportedData>(Format::kBinary, older);
   ASSERT_NE(pBack, nullptr);
   EXPECT_EQ(pBack->m_BPBonusType->GetElementCount(), 0u);
   pBack->Release();
@@ -449,13 +422,13 @@ TEST(XSSceneDataClassesTest, LevelRecordFromVersionTwoHasBonusTypesAndNoSceneryE
 TEST(XSSceneDataClassesTest, NamedAttributeNeverStoresOrLoadsItsOldHandleIntoTheObject) {
   auto* pAttribute = New<XNamedAttribute>();
   pAttribute->m_Name = "Tint";
-  EXPECT_EQ(XSDataXml(pAttribute).find("ApiHandle"), std::string::npos);
+  EXPECT_EQ(xstest::XmlText(pAttribute).find("ApiHandle"), std::string::npos);
   std::vector<uint8_t> file = xstest::WriteFile(Format::kBinary, pAttribute);
   pAttribute->Release();
   // Version 1: the old handle first, no "DataModified" (name 1 byte, data 1).
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XNamedAttribute", 1, 2, 1));
   ASSERT_TRUE(xstest::RewriteAsOlderVersion(file, "XNamedAttribute", 1, 0, 0, {0xEF, 0xBE, 0xAD, 0xDE}));
-  auto* pBack = XSDataRead<XNamedAttribute>(Format::kBinary, file);
+  auto* pBack = xstest::ReadAs<XNamedAttribute>(Format::kBinary, file);
   ASSERT_NE(pBack, nullptr);
   EXPECT_STREQ(pBack->GetName().c_str(), "Tint");  // a virtual call: the object is whole
   EXPECT_EQ(pBack->m_uApiHandle, 0xFFFFFFFFu);

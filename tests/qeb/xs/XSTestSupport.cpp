@@ -74,6 +74,11 @@ IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRES
   return pRoot;
 }
 
+std::string XmlText(XContainer* pObject) {
+  const std::vector<uint8_t> file = WriteFile(Format::kXml, pObject);
+  return std::string(file.begin(), file.end());
+}
+
 bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
                          const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount) {
   // A TYPE entry is 64 bytes: "TYPE", the version byte, ..., the name at 32.

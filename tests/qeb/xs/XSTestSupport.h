@@ -10,6 +10,7 @@
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XMFImpl.h"
 
 namespace xstest {
 
@@ -26,11 +27,41 @@ T* New() {
   return static_cast<T*>(XContainerFromUnknown(p));
 }
 
+// Appends an object to one of the owner's reference lists (the list takes
+// its own reference).
+template <class T, class Owner>
+void Append(Owner* pOwner, QebArray* T::*pMember, XContainer* pItem) {
+  T* pAs = pOwner;
+  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&(pAs->*pMember)) -
+                                             reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pAs)));
+  XMFImpl::AppendInterface(pAs, uOffset, static_cast<IXSerializable*>(pItem));
+}
+
 enum class Format { kBinary, kXml };
 // The object file of a graph; empty when the save failed.
 std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot);
 // The root read back (one reference), or null with *phr set.
 IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRESULT* phr = nullptr);
+
+// The root read back as a T (one reference), or null when the read failed
+// or the root is of another class.
+template <class T>
+T* ReadAs(Format eFormat, const std::vector<uint8_t>& bytes) {
+  IXSerializable* pRead = ReadFile(eFormat, bytes);
+  if (pRead == nullptr) return nullptr;
+  if (pRead->GetClass() != &T::c_class) {
+    pRead->Release();
+    return nullptr;
+  }
+  return static_cast<T*>(XContainerFromUnknown(pRead));
+}
+// An object written and read back.
+template <class T>
+T* RoundTrip(Format eFormat, XContainer* pObject) {
+  return ReadAs<T>(eFormat, WriteFile(eFormat, pObject));
+}
+// The XML object file of an object, as text.
+std::string XmlText(XContainer* pObject);
 
 // Makes a binary object file look as if an older program had stored it: the
 // version byte of the named class's TYPE entry becomes uVersion, and
