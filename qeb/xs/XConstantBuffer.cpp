@@ -1,5 +1,7 @@
 #include "qeb/xs/XConstantBuffer.h"
 
+#include <cstring>
+
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xs/XUniform.h"
@@ -9,12 +11,21 @@ XS_ENUM_TYPE(s_XConstantBufferChangeControl, "UniformChangeControl", "kUniformCh
              "kUniformChangeControl_Scene", "kUniformChangeControl_Material", "kUniformChangeControl_Object")
 
 XUniform* XConstantBuffer::FindUniform(const char* pszName) const {
+  if (pszName == nullptr) {
+    m_Name.Compare(pszName);  // reports the null name
+    return nullptr;
+  }
+  return FindUniform(pszName, static_cast<uint32_t>(std::strlen(pszName)));
+}
+
+XUniform* XConstantBuffer::FindUniform(const char* pszName, uint32_t uLength) const {
   const auto* pItems = static_cast<const QebInterfaceArray*>(m_Uniforms)->GetItems();
   for (uint32_t i = 0; i < m_Uniforms->GetElementCount(); ++i) {
     if (pItems[i] == nullptr) continue;
     auto* pUniform = static_cast<XUniform*>(XContainerFromUnknown(pItems[i]));
-    // A null name is reported by the comparison and matches nothing.
-    if (pUniform->m_Name.Compare(pszName) == 0) return pUniform;
+    // Lengths first: most names differ there, and the bytes are compared once.
+    if (pUniform->m_Name.GetLength() == uLength && std::memcmp(pUniform->m_Name.c_str(), pszName, uLength) == 0)
+      return pUniform;
   }
   return nullptr;
 }

@@ -13,8 +13,11 @@ class XUniform;
 class XConstantBuffer : public XContainer {
   XCTR_DECLARE_CONTAINER(XConstantBuffer)
  public:
-  // The first of "Uniforms" whose "Name" is the name (exact), or null.
+  // The first of "Uniforms" whose "Name" is the name (exact), or null. A
+  // null name is reported and matches nothing.
   XUniform* FindUniform(const char* pszName) const;
+  // The same for a name of known length (not null).
+  XUniform* FindUniform(const char* pszName, uint32_t uLength) const;
 
   XString m_Name;  // not the GetName answer: that stays the empty name
   int32_t m_ChangeControl = 0;  // UniformChangeControl

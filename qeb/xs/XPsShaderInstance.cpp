@@ -1,5 +1,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 
+#include <cstring>
+
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XConstantBuffer.h"
@@ -16,11 +18,21 @@ T* At(QebArray* pList, uint32_t uIndex) {
   return p ? static_cast<T*>(XContainerFromUnknown(p)) : nullptr;
 }
 
-// The uniform's name equals the text exactly; a null text is reported by
-// the comparison and matches nothing.
-bool UniformNamed(const XUniform* pUniform, const char* pszName) {
-  return pUniform != nullptr && pUniform->m_Name.Compare(pszName) == 0;
+// The first bound uniform instance whose uniform has the name (of known
+// length, not null).
+XUniformInstance* FindBound(QebArray* pUniforms, const char* pszName, uint32_t uLength) {
+  for (uint32_t i = 0; i < pUniforms->GetElementCount(); ++i) {
+    XUniformInstance* pInstance = At<XUniformInstance>(pUniforms, i);
+    const XUniform* pUniform = pInstance ? pInstance->m_Contents : nullptr;
+    if (pUniform != nullptr && pUniform->m_Name.GetLength() == uLength &&
+        std::memcmp(pUniform->m_Name.c_str(), pszName, uLength) == 0)
+      return pInstance;
+  }
+  return nullptr;
 }
+
+// A null name is a caller error, reported by the name comparison.
+void ReportNullName() { XString().Compare(nullptr); }
 
 }  // namespace XPsShaderInstanceDetail
 
@@ -43,12 +55,11 @@ XUniformInstance* XPsShaderInstance::GetUniformInstance(uint32_t uIndex) const {
 }
 
 XUniformInstance* XPsShaderInstance::FindUniformInstance(const char* pszName) const {
-  for (uint32_t i = 0; i < m_Uniforms->GetElementCount(); ++i) {
-    XUniformInstance* pInstance = XPsShaderInstanceDetail::At<XUniformInstance>(m_Uniforms, i);
-    if (pInstance != nullptr && XPsShaderInstanceDetail::UniformNamed(pInstance->m_Contents, pszName))
-      return pInstance;
+  if (pszName == nullptr) {
+    XPsShaderInstanceDetail::ReportNullName();
+    return nullptr;
   }
-  return nullptr;
+  return XPsShaderInstanceDetail::FindBound(m_Uniforms, pszName, static_cast<uint32_t>(std::strlen(pszName)));
 }
 
 void XPsShaderInstance::ResetUniformHandles() {
@@ -81,12 +92,17 @@ XUniform* QebFindShaderUniform(XPsShaderInstance* pShader, const char* pszName) 
   const XPsShaderInstance* pCtr = pShader;
   QEB_ASSERT(pCtr != 0);
   if (pCtr == nullptr) return nullptr;
+  if (pszName == nullptr) {
+    XPsShaderInstanceDetail::ReportNullName();
+    return nullptr;
+  }
+  const auto uLength = static_cast<uint32_t>(std::strlen(pszName));
   for (uint32_t i = 0; i < pCtr->m_ConstantBuffers->GetElementCount(); ++i) {
     XConstantBuffer* pBuffer = XPsShaderInstanceDetail::At<XConstantBuffer>(pCtr->m_ConstantBuffers, i);
-    XUniform* pFound = pBuffer ? pBuffer->FindUniform(pszName) : nullptr;
+    XUniform* pFound = pBuffer ? pBuffer->FindUniform(pszName, uLength) : nullptr;
     if (pFound != nullptr) return pFound;
   }
-  XUniformInstance* pInstance = pCtr->FindUniformInstance(pszName);
+  XUniformInstance* pInstance = XPsShaderInstanceDetail::FindBound(pCtr->m_Uniforms, pszName, uLength);
   return pInstance ? pInstance->m_Contents : nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Reading a shader program library of 500 programs (each with a GLSL
 // source) and a level's exported data with 10,000 path nodes from engine
-// object files (both measured).
+// object files (both measured), and QebFindShaderUniform among 32 uniforms
+// (target at most 200 ns).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,9 +14,12 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XConstantBuffer.h"
 #include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XUniform.h"
 
 namespace {
 
@@ -114,5 +118,42 @@ void BM_ReadLevelDataWith10000PathNodes(benchmark::State& state) {
   XSSceneDataBenchRead(state, file);
 }
 BENCHMARK(BM_ReadLevelDataWith10000PathNodes)->Unit(benchmark::kMillisecond);
+
+// 32 uniforms: 16 in two constant buffers, 16 bound; the name looked up is
+// the last bound one, so every name is compared.
+void BM_FindShaderUniformAmong32(benchmark::State& state) {
+  XSSceneDataBenchStart();
+  auto* pShader = XSSceneDataBenchNew<XPsShaderInstance>();
+  auto Offset = [](XContainer* pOwner, QebArray** ppMember) {
+    return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(ppMember) - reinterpret_cast<const uint8_t*>(pOwner));
+  };
+  char szName[32];
+  int iUniform = 0;
+  for (int b = 0; b < 2; ++b) {
+    auto* pBuffer = XSSceneDataBenchNew<XConstantBuffer>();
+    for (int i = 0; i < 8; ++i, ++iUniform) {
+      auto* pUniform = XSSceneDataBenchNew<XUniformVector4f>();
+      std::snprintf(szName, sizeof(szName), "Parameter%02d", iUniform);
+      pUniform->m_Name = szName;
+      XMFImpl::AppendInterface(pBuffer, Offset(pBuffer, &pBuffer->m_Uniforms), static_cast<IXSerializable*>(pUniform));
+      pUniform->Release();
+    }
+    XMFImpl::AppendInterface(pShader, Offset(pShader, &pShader->m_ConstantBuffers), static_cast<IXSerializable*>(pBuffer));
+    pBuffer->Release();
+  }
+  for (int i = 0; i < 16; ++i, ++iUniform) {
+    auto* pUniform = XSSceneDataBenchNew<XUniformFloat>();
+    std::snprintf(szName, sizeof(szName), "Parameter%02d", iUniform);
+    pUniform->m_Name = szName;
+    auto* pBound = XSSceneDataBenchNew<XUniformInstance>();
+    pBound->m_Contents = pUniform;  // takes the reference
+    XMFImpl::AppendInterface(pShader, Offset(pShader, &pShader->m_Uniforms), static_cast<IXSerializable*>(pBound));
+    pBound->Release();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(QebFindShaderUniform(pShader, "Parameter31"));
+  if (QebFindShaderUniform(pShader, "Parameter31") == nullptr) state.SkipWithError("the uniform was not found");
+  pShader->Release();
+}
+BENCHMARK(BM_FindShaderUniformAmong32);
 
 }  // namespace
