@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebCast.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/QebTimer.h"
@@ -13,6 +15,9 @@
 #include "qeb/xbase/XTThreadPoolLocal.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XCullSortAction.h"
 
@@ -39,18 +44,86 @@ XGraphicalResourceManager* QebGetGraphicalResourceManager() {
   return XGraphicalResourceManager::c_pTheInstance;
 }
 
+namespace XGraphicalResourceManagerImpl {
+// The library's entry at the index (no bounds check).
+XShaderProgLibraryReference* ShaderEntry(const XShaderProgLibraryFolder* pLibrary, uint32_t uIndex) {
+  IXUnknown* p = static_cast<const QebInterfaceArray*>(pLibrary->m_ProgLibrary)->GetItems()[uIndex];
+  return p ? static_cast<XShaderProgLibraryReference*>(XContainerFromUnknown(p)) : nullptr;
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+uint32_t XGraphicalResourceManager::GetShaderProgramCount() const {
+  return m_pShaderLibrary ? m_pShaderLibrary->m_ProgLibrary->GetElementCount() : 0u;
+}
+
 IXUnknown* XGraphicalResourceManager::GetShaderProgram(uint32_t uProgIndex) const {
   const uint32_t uNumShaderProgs = GetShaderProgramCount();
+  if (!m_pShaderLibrary) return nullptr;
   QEB_ASSERT(uProgIndex < uNumShaderProgs);
+  if (uProgIndex >= uNumShaderProgs) return nullptr;
+  XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, uProgIndex);
+  return pEntry && pEntry->m_Prog ? static_cast<IXSerializable*>(pEntry->m_Prog) : nullptr;
+}
+
+IXUnknown* XGraphicalResourceManager::FindShaderProgram(const char* pszName, uint32_t uMode) const {
+  if (!m_pShaderLibrary || !pszName) return nullptr;
+  const uint32_t uNeeded = uMode == 1 ? 0x04u : uMode == 2 ? 0x02u : 0u;
+  for (uint32_t i = 0; i < GetShaderProgramCount(); ++i) {
+    XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, i);
+    if (!pEntry || pEntry->m_Name.Compare(pszName) != 0 || !pEntry->m_Prog) continue;
+    if ((pEntry->m_Prog->m_InfoFlags & uNeeded) != uNeeded) continue;
+    return static_cast<IXSerializable*>(pEntry->m_Prog);
+  }
+  return DeriveSkinnedProgram(pszName);
+}
+
+IXUnknown* XGraphicalResourceManager::DeriveSkinnedProgram(const char* pszName) const {
+  // "<stem>.Skinned.NN": a program for NN bones, made from the first entry of
+  // the stem for another bone count.
+  const size_t uLength = std::strlen(pszName);
+  if (!std::strstr(pszName, ".Skinned.") || uLength < 2) return nullptr;
+  const char cTens = pszName[uLength - 2];
+  const char cUnits = pszName[uLength - 1];
+  if (cTens < '0' || cTens > '9' || cUnits < '0' || cUnits > '9') return nullptr;
+  const uint32_t uPrefix = static_cast<uint32_t>(uLength - 2);
+  for (uint32_t i = 0; i < GetShaderProgramCount(); ++i) {
+    XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, i);
+    if (!pEntry || pEntry->m_Name.GetLength() < uPrefix || std::memcmp(pEntry->m_Name.c_str(), pszName, uPrefix) != 0)
+      continue;
+    if (!pEntry->m_Prog) return nullptr;
+    XContainer* pProgClone = pEntry->m_Prog->Clone();
+    if (!pProgClone) return nullptr;
+    pProgClone->AddRef();
+    if (!pProgClone->GetClass()->IsKindOf(&XPsSkinnedVertProg::c_class)) {
+      QebCast<XPsSkinnedVertProg>(pProgClone);  // reported: only a skinned vertex program has a bone count
+      pProgClone->Release();
+      return nullptr;
+    }
+    auto* pSkinned = static_cast<XPsSkinnedVertProg*>(pProgClone);
+    pSkinned->m_BoneCount = static_cast<uint16_t>((cTens - '0') * 10 + (cUnits - '0'));
+    pSkinned->SetChanged();
+    auto* pEntryClone = QebCast<XShaderProgLibraryReference>(pEntry->Clone());
+    pEntryClone->AddRef();
+    pEntryClone->m_Name = pszName;
+    if (pEntryClone->m_Prog) pEntryClone->m_Prog->Release();
+    pEntryClone->m_Prog = pSkinned;  // takes the clone's reference
+    const uint32_t uOffset =
+        static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&m_pShaderLibrary->m_ProgLibrary) -
+                              reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(m_pShaderLibrary)));
+    XMFImpl::AppendInterface(m_pShaderLibrary, uOffset, static_cast<IXSerializable*>(pEntryClone));
+    pEntryClone->Release();
+    return static_cast<IXSerializable*>(pSkinned);
+  }
   return nullptr;
 }
 
-IXUnknown* XGraphicalResourceManager::FindShaderProgram(const char*) const { return nullptr; }
-
 const char* XGraphicalResourceManager::GetShaderProgramName(uint32_t uProgIndex) const {
   const uint32_t uNumShaderProgs = GetShaderProgramCount();
+  if (!m_pShaderLibrary) return "";
   QEB_ASSERT(uProgIndex < uNumShaderProgs);
-  return nullptr;
+  if (uProgIndex >= uNumShaderProgs) return "";
+  XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, uProgIndex);
+  return pEntry ? pEntry->m_Name.c_str() : "";
 }
 
 void XGraphicalResourceManager::SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext) {
@@ -192,13 +265,47 @@ HRESULT XGraphicalResourceManager::UnloadBundleByName(const char* pszRecordName)
 }
 
 HRESULT XGraphicalResourceManager::LoadShaderLibrary(const char* pszPath) {
-  const HRESULT hRes = LoadObjectFile(pszPath, "shader program library");
+  if (!pszPath || !*pszPath) return E_INVALIDARG;
+  IXUnknown* pRoot = nullptr;
+  HRESULT hRes = QebLoadObject(pszPath, &pRoot, nullptr);
   QEB_ASSERT(hRes >= 0 && "XSUCCEEDED(hRes)");
+  if (FAILED(hRes)) return hRes;
+  auto* pRootObject = static_cast<IXSerializable*>(pRoot);
+  if (!pRootObject || !pRootObject->GetClass()->IsKindOf(&XShaderProgLibraryFolder::c_class)) {
+    // A graph set that holds the library cannot be taken apart in this build.
+    if (pRoot) pRoot->Release();
+    QebDebugPrintf(0, "XGraphicalResourceManager: shader program library '%s' read, but its root is not a library\n",
+                   pszPath);
+    return E_NOTIMPL;
+  }
+  auto* pLoaded = static_cast<XShaderProgLibraryFolder*>(XContainerFromUnknown(pRoot));
+  if (!m_pShaderLibrary) {
+    m_pShaderLibrary = pLoaded;  // takes the loader's reference
+    return hRes;
+  }
+  // Entries the library has already keep theirs.
+  const uint32_t uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&m_pShaderLibrary->m_ProgLibrary) -
+                                                 reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(m_pShaderLibrary)));
+  for (uint32_t i = 0; i < pLoaded->m_ProgLibrary->GetElementCount(); ++i) {
+    XShaderProgLibraryReference* pEntry = XGraphicalResourceManagerImpl::ShaderEntry(pLoaded, i);
+    if (!pEntry) continue;
+    bool bKnown = false;
+    for (uint32_t j = 0; j < GetShaderProgramCount() && !bKnown; ++j) {
+      XShaderProgLibraryReference* pOld = XGraphicalResourceManagerImpl::ShaderEntry(m_pShaderLibrary, j);
+      bKnown = pOld && pOld->m_Name.Compare(pEntry->m_Name.c_str()) == 0;
+    }
+    if (!bKnown) XMFImpl::AppendInterface(m_pShaderLibrary, uOffset, static_cast<IXSerializable*>(pEntry));
+  }
+  pLoaded->Release();
   return hRes;
 }
 
 HRESULT XGraphicalResourceManager::ReleaseResources() {
   while (!m_BundleRecords.empty()) UnloadBundleByName(m_BundleRecords.front().strName.c_str());
+  if (m_pShaderLibrary) {
+    m_pShaderLibrary->Release();
+    m_pShaderLibrary = nullptr;
+  }
   return 0;
 }
 
@@ -242,7 +349,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
-    QebPrintf("XGraphicalResourceManager: least form, no bundle loading or shader library: "
+    QebPrintf("XGraphicalResourceManager: least form, no bundle loading: "
               "descriptors come only from RegisterDescriptor\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
@@ -263,6 +370,7 @@ XGraphicalResourceManager::~XGraphicalResourceManager() {
   Shutdown();
   m_BundleRecords.clear();
   m_Registered.clear();
+  if (m_pShaderLibrary) m_pShaderLibrary->Release();
 }
 
 HRESULT XGraphicalResourceManager::Initialise(XCullSortAction* pCullSort, const uint8_t* pOptions) {

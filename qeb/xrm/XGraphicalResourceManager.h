@@ -60,6 +60,7 @@ class XSceneScript;
 class IXResourcePool;
 class XResourceInstance;
 class XGrmUpdatePool;
+class XShaderProgLibraryFolder;
 
 class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, QEB::OnHeap>,
                                   public QebSingleton<XGraphicalResourceManager> {
@@ -233,20 +234,34 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   bool FindBundleRecord(const char* pszRecordName) const;
   uint32_t GetBundleRecordCount() const { return static_cast<uint32_t>(m_BundleRecords.size()); }
 
-  // Merges the shader program library object file at the path. Reported and
-  // answered on failure; E_NOTIMPL for a file that opens (no shader-library
-  // class in this build).
+  // Merges the shader program library object file at the path: the first
+  // library becomes the manager's, a later one adds the entries whose names
+  // the manager's library lacks. Reported and answered on failure; a file
+  // whose root is not a library (a graph set) is refused with E_NOTIMPL.
   HRESULT LoadShaderLibrary(const char* pszPath);
   // Releases what the manager loaded: every bundle record and the shader
   // library. Answers 0.
   HRESULT ReleaseResources();
 
-  // -- Shader programs (no shader-library class in this build) ------------------
-  uint32_t GetShaderProgramCount() const { return 0; }
-  // Reports "uProgIndex < uNumShaderProgs" past the end; null.
+  // -- Shader programs: the entries of the shader program library ----------------
+  uint32_t GetShaderProgramCount() const;
+  // The entry's program; reports "uProgIndex < uNumShaderProgs" past the
+  // end and gives null (null without a library).
   IXUnknown* GetShaderProgram(uint32_t uProgIndex) const;
-  IXUnknown* FindShaderProgram(const char* pszName) const;
+  // The program of the first entry of the name (case-sensitive); mode 1
+  // also needs info bit 0x04, mode 2 bit 0x02. Without one, a name
+  // "<stem>.Skinned.NN" gets a new entry: a clone of the first entry of the
+  // stem whose skinned vertex program is cloned for NN bones. Else null.
+  IXUnknown* FindShaderProgram(const char* pszName, uint32_t uMode = 0) const;
+  // The entry's name; the empty text past the end (reported) or without a
+  // library.
   const char* GetShaderProgramName(uint32_t uProgIndex) const;
+  XShaderProgLibraryFolder* GetShaderLibrary() const { return m_pShaderLibrary; }
+
+ private:
+  IXUnknown* DeriveSkinnedProgram(const char* pszName) const;
+
+ public:
 
   // -- Loading progress ----------------------------------------------------------------
   void SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext);
@@ -270,6 +285,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   std::vector<XString> m_CustomData;
   std::vector<CallbackEntry> m_SceneNames;
   bool m_bHasStringTables = false;
+  XShaderProgLibraryFolder* m_pShaderLibrary = nullptr;  // one reference
   std::vector<BundleRecord> m_BundleRecords;  // newest first
 
   enum : uint8_t { kInitialised = 1, kUpdating = 2, kPaused = 4 };

@@ -21,10 +21,9 @@ XS_DEFINE_CONTAINER(XDataMatrixHandles, XData, kCategoryContainer, 0)
 
 // The old stored handle is read and dropped; the live one is never stored,
 // so every load leaves it at its constructed 0xFFFFFFFF.
-XS_FIELDS(XNamedAttribute,
-          XSObsoleteFrom(XSFieldSpec{"ApiHandle", 0, 0x08, &XBase::Int32TypeInfo::c_Instance,
-                                     &XSCreateField<XSFInt32Descriptor>},
-                         2),
+// "ApiHandle" has no member: flagged obsolete it is never written and, read
+// from an old file, is dropped instead of landing on the object's first word.
+XS_FIELDS(XNamedAttribute, XS_OBSOLETE("ApiHandle", XSFInt32Descriptor, XBase::Int32TypeInfo, 2),
           XSFromVersion(XSFieldSpec{"uApiHandle", QEB_FIELD_OFFSET(XNamedAttribute, m_uApiHandle), 0x0C,
                                     &XBase::Uint32TypeInfo::c_Instance, &XSCreateField<XSFUint32Descriptor>},
                         2),

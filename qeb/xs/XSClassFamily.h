@@ -17,6 +17,7 @@
 // math type headers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -119,6 +120,18 @@ HRESULT XSRegisterFields(QebClass* pClass, const XSFieldSpec* pSpecs, XFieldDecl
     name, QEB_FIELD_OFFSET(T, member), 0x0C, &XBase::Kind##TypeInfo::c_Instance,                 \
         &XSCreateField<XSF##Kind##Descriptor>                                                    \
   }
+// Run-time booleans, math values and references (flag 0x04, never stored).
+#define XS_TRANSIENT_BOOL(T, member, name) \
+  XS_F(T, member, name, 0x0C, XSFBoolDescriptor, XBase::BooleanTypeInfo)
+#define XS_TRANSIENT_MATH(T, member, name, Kind) \
+  XS_F(T, member, name, 0x0C, XSF##Kind##Descriptor, XMath::X##Kind##TypeInfo)
+#define XS_TRANSIENT_REF(T, member, name, RefClass)                                              \
+  XSFieldSpec {                                                                                  \
+    name, QEB_FIELD_OFFSET(T, member), 0x0C, &XCtr::ContainerTypeInfo::c_Instance,               \
+        &XSCreateField<XSFCtrDescriptor>, XSRefType(RefClass)                                    \
+  }
+// The raw bits of a float default (XSWithDefault takes the stored bits).
+#define XS_FLOAT_BITS(f) (std::bit_cast<uint32_t>(static_cast<float>(f)))
 // A single-value field kept only to consume it from files older than
 // uVersion: no member, no accessors.
 #define XS_OBSOLETE(name, Desc, Type, uVersion) \

@@ -12,8 +12,10 @@
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XImage.h"
+#include "qeb/xs/XLevelData.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XPalette.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
@@ -42,6 +44,78 @@ T* Make() {
   IXUnknown* p = T::c_class.CreateInstance();
   p->AddRef();
   return static_cast<T*>(XContainerFromUnknown(p));
+}
+
+// Appends an object to a reference list of its owner.
+template <class T>
+void Append(T* pOwner, QebArray* T::*pMember, XContainer* pItem) {
+  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&(pOwner->*pMember)) -
+                                             reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pOwner)));
+  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pItem));
+}
+
+// n elements of the array member, each filled with the index's bytes.
+template <class E>
+void Fill(QebArray** ppMember, uint32_t n) {
+  uint8_t* p = XMFImpl::Resize(ppMember, n, sizeof(E), XMFImpl::kDiscard);
+  for (uint32_t i = 0; p != nullptr && i < n * sizeof(E); ++i) p[i] = static_cast<uint8_t>(i * 13 + 1);
+}
+
+// A shader program library: named entries with programs and sources.
+XShaderProgLibraryFolder* MakeShaderLibrary() {
+  XShaderProgLibraryFolder* pFolder = Make<XShaderProgLibraryFolder>();
+  const char* const kNames[] = {"Basic.Vert", "Basic.Frag", "Water.Skinned.04"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    XShaderProgLibraryReference* pEntry = Make<XShaderProgLibraryReference>();
+    pEntry->m_Name = kNames[i];
+    XPsProg* pProg = i == 2 ? static_cast<XPsProg*>(Make<XPsSkinnedVertProg>()) : static_cast<XPsProg*>(Make<XPsVertProg>());
+    XPSShaderSource* pSource = Make<XPSShaderSource>();
+    pSource->m_Language = kPsProgLanguage_GLSL;
+    pSource->m_Program = "void main() { gl_Position = vec4(0.0); }";
+    pProg->SetShaderSource(kPsProgLanguage_GLSL, pSource);
+    pSource->Release();
+    pProg->m_InfoFlags = i;
+    pEntry->m_Prog = pProg;
+    Append(pFolder, &XShaderProgLibraryFolder::m_ProgLibrary, pEntry);
+    pEntry->Release();
+  }
+  return pFolder;
+}
+
+// A level's exported data: the level record with a scenery effect, path
+// finding, positions and collision in one graph set.
+XGraphSet* MakeLevelData() {
+  auto* pSet = static_cast<XGraphSet*>(static_cast<IXGraphSet*>(XGraphSet::c_class.CreateInstance()));
+  pSet->AddRef();
+  XRampoExportedData* pLevel = Make<XRampoExportedData>();
+  pLevel->m_WaterHeight = 40.0f;
+  Fill<XCoord3f>(&pLevel->m_BPPosition, 3);
+  Fill<uint8_t>(&pLevel->m_BPBonusType, 3);
+  Fill<int32_t>(&pLevel->m_BPBuildingPlayerId, 3);
+  XSceneryEffectData* pEffect = Make<XSceneryEffectData>();
+  pEffect->m_ScriptName = "Smoke";
+  Fill<XVector3f>(&pEffect->m_EmitterRotation, 2);
+  Append(pLevel, &XRampoExportedData::m_SceneryEffects, pEffect);
+  pEffect->Release();
+  XPathFinderData* pPaths = Make<XPathFinderData>();
+  Fill<XCoord3f>(&pPaths->m_NodePosition, 8);
+  Fill<uint16_t>(&pPaths->m_EdgeIndexBase, 8);
+  Fill<uint8_t>(&pPaths->m_EdgeCount, 8);
+  Fill<uint16_t>(&pPaths->m_EdgeTargets, 12);
+  XPositionData* pPositions = Make<XPositionData>();
+  Fill<XCoord3f>(&pPositions->m_Pos, 4);
+  XCollisionData* pCollision = Make<XCollisionData>();
+  XCollisionGeometry* pGeometry = Make<XCollisionGeometry>();
+  Fill<uint16_t>(&pGeometry->m_Indices, 6);
+  Fill<float>(&pGeometry->m_Vertices, 12);
+  Append(pCollision, &XCollisionData::m_Geom, pGeometry);
+  pGeometry->Release();
+  pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pLevel), "level");
+  pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pPaths), "paths");
+  pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pPositions), "positions");
+  pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pCollision), "collision");
+  for (XContainer* p : std::initializer_list<XContainer*>{pLevel, pPaths, pPositions, pCollision}) p->Release();
+  return pSet;
 }
 
 }  // namespace
@@ -114,5 +188,12 @@ int main(int argc, char** argv) {
   pGroup->Release();
   pShape->Release();
   pExternal->Release();
+
+  XShaderProgLibraryFolder* pLibrary = MakeShaderLibrary();
+  SaveSeed(strDir + "/shader_prog_library.qeb", pLibrary);
+  pLibrary->Release();
+  XGraphSet* pLevelSet = MakeLevelData();
+  SaveSeed(strDir + "/level_data.qeb", pLevelSet);
+  pLevelSet->Release();
   return 0;
 }

@@ -74,6 +74,11 @@ IXSerializable* ReadFile(Format eFormat, const std::vector<uint8_t>& bytes, HRES
   return pRoot;
 }
 
+std::string XmlText(XContainer* pObject) {
+  const std::vector<uint8_t> file = WriteFile(Format::kXml, pObject);
+  return std::string(file.begin(), file.end());
+}
+
 bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion,
                          const std::vector<uint8_t>& marker, size_t uEraseOffset, size_t uEraseCount) {
   // A TYPE entry is 64 bytes: "TYPE", the version byte, ..., the name at 32.
@@ -91,6 +96,22 @@ bool StoreAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8
   if (uAt + uEraseCount > file.size()) return false;
   file.erase(file.begin() + static_cast<std::ptrdiff_t>(uAt),
              file.begin() + static_cast<std::ptrdiff_t>(uAt + uEraseCount));
+  return true;
+}
+
+bool RewriteAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uint8_t uVersion, size_t uRecordOffset,
+                           size_t uEraseCount, const std::vector<uint8_t>& insert) {
+  if (!StoreAsOlderVersion(file, pszClass, uVersion, {'T', 'Y', 'P', 'E'}, 0, 0)) return false;
+  // A record starts with "CTNR", the internal flags, the user flags and the
+  // dynamic-field count (one byte each); the last record is the one changed.
+  static const char kRecords[] = {'C', 'T', 'N', 'R'};
+  auto it = std::find_end(file.begin(), file.end(), std::begin(kRecords), std::end(kRecords));
+  if (it == file.end()) return false;
+  const size_t uAt = static_cast<size_t>(it - file.begin()) + 7 + uRecordOffset;
+  if (uAt + uEraseCount > file.size()) return false;
+  file.erase(file.begin() + static_cast<std::ptrdiff_t>(uAt),
+             file.begin() + static_cast<std::ptrdiff_t>(uAt + uEraseCount));
+  file.insert(file.begin() + static_cast<std::ptrdiff_t>(uAt), insert.begin(), insert.end());
   return true;
 }
 
