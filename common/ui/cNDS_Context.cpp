@@ -30,6 +30,7 @@ bool cNDS_Context::LoadJSON(const Json::Value& value) {
   SetName(name.isString() ? name.asCString() : "");
   const Json::Value& description = Member(value, "m_Description");
   m_Description = description.isString() ? description.asCString() : "";
-  m_ID = XID::FromU32((UInt(Member(value, "m_ID:Type")) << 16) | (UInt(Member(value, "m_ID:Index")) & 0xFFFFu));
+  m_ID =
+      XID::FromU32((UInt(Member(value, "m_ID:Type")) << 16) | (UInt(Member(value, "m_ID:Index")) & 0xFFFFu));
   return true;
 }

@@ -30,6 +30,8 @@ const FlagKey kFlagKeys[] = {{"m_bNavBack", cNDS_ID::kFlagNavBack},
                              {"m_bAllowColourCoding", cNDS_ID::kFlagAllowColourCoding}};
 // The scene keeps 100 dirty-action groups.
 constexpr int32_t kDirtyGroups = 100;
+// Data-parent chains are a few items deep; a longer walk is a loop.
+constexpr int kMaxChain = 1000;
 }  // namespace cNDS_IDDetail
 
 void cNDS_ID::Reset() {
@@ -176,17 +178,22 @@ cVI2_2DP* cNDS_ID::GetDataParent(cVI2_2DScene* pScene) {
 }
 
 cNDS_Store* cNDS_ID::GetStore(cVI2_2DP* pItem) {
-  if (!pItem) return nullptr;
-  if (cNDS_Store* pStore = pItem->GetDataList()) return pStore;
-  cVI2_2DP* pParent = GetDataParent(pItem->GetOwnerScene());
-  // A chain that loops back on itself has no store.
-  if (!pParent || pParent == pItem) return nullptr;
-  return pParent->GetNDSID().GetStore(pParent);
+  // Walked, not recursed, and bounded: data parents named in a scene file
+  // can form a loop.
+  cNDS_ID* pBinding = this;
+  for (int i = 0; pItem && i < cNDS_IDDetail::kMaxChain; ++i) {
+    if (cNDS_Store* pStore = pItem->GetDataList()) return pStore;
+    cVI2_2DP* pParent = pBinding->GetDataParent(pItem->GetOwnerScene());
+    pItem = pParent;
+    pBinding = pParent ? &pParent->GetNDSID() : nullptr;
+  }
+  return nullptr;
 }
 
 XID cNDS_ID::GetContextID(cNDS_Query* pQuery) {
   if (m_HingeGet != -1)
-    return g_pNDSSystem ? g_pNDSSystem->GetHinge(static_cast<uint32_t>(static_cast<int32_t>(m_HingeGet))) : XID();
+    return g_pNDSSystem ? g_pNDSSystem->GetHinge(static_cast<uint32_t>(static_cast<int32_t>(m_HingeGet)))
+                        : XID();
   if (!pQuery || !pQuery->m_pItem) return XID();
   cVI2_2DP* pItem = pQuery->m_pItem;
   cVI2_2DScene* pScene = pItem->GetOwnerScene();
@@ -212,18 +219,23 @@ XID cNDS_ID::GetContextID(cNDS_Query* pQuery) {
   }
   XID answer = m_ID;
   if (!answer.IsValid() && pScene) answer = XID::FromU32(pScene->GetNDSContextID());
-  if (!answer.IsValid() && answer.GetType() != cNDS_System::kGameNDSType) answer = XID(cNDS_System::kGameUserType, 1);
+  if (!answer.IsValid() && answer.GetType() != cNDS_System::kGameNDSType)
+    answer = XID(cNDS_System::kGameUserType, 1);
   return answer;
 }
 
 XID cNDS_ID::FindContextOfType(uint16_t uType, cVI2_2DP* pItem) {
-  if (!pItem) return XID();
-  const XID global = XID::FromU32(pItem->GetNDSGlobalContext());
-  if (global.GetType() == uType) return global;
-  cVI2_2DScene* pScene = pItem->GetOwnerScene();
-  cVI2_2DP* pParent = GetDataParent(pScene);
-  if (pParent && pParent != pItem) return pParent->GetNDSID().FindContextOfType(uType, pParent);
-  return pScene ? XID::FromU32(pScene->GetNDSContextID()) : XID();
+  cNDS_ID* pBinding = this;
+  for (int i = 0; pItem && i < cNDS_IDDetail::kMaxChain; ++i) {
+    const XID global = XID::FromU32(pItem->GetNDSGlobalContext());
+    if (global.GetType() == uType) return global;
+    cVI2_2DScene* pScene = pItem->GetOwnerScene();
+    cVI2_2DP* pParent = pBinding->GetDataParent(pScene);
+    if (!pParent) return pScene ? XID::FromU32(pScene->GetNDSContextID()) : XID();
+    pItem = pParent;
+    pBinding = &pParent->GetNDSID();
+  }
+  return XID();
 }
 
 int (*cNDS_ID::FindCallback())(cNDS_Query*) {
@@ -294,7 +306,7 @@ void cNDS_ID::ReplaceID(XID oldID, XID newID) {
 bool cNDS_ID::IsInDataParentChain(XID id) const {
   // Bounded: a chain that loops must not hang the caller.
   const cNDS_ID* pBinding = this;
-  for (int i = 0; pBinding && i < 1000; ++i) {
+  for (int i = 0; pBinding && i < cNDS_IDDetail::kMaxChain; ++i) {
     if (pBinding->m_DataParentID == id) return true;
     pBinding = pBinding->m_pDataParent ? &pBinding->m_pDataParent->GetNDSID() : nullptr;
   }
@@ -303,13 +315,14 @@ bool cNDS_ID::IsInDataParentChain(XID id) const {
 
 cVI2_2DP* cNDS_ID::GetTopDataParent(cVI2_2DP* pStart) {
   cVI2_2DP* pItem = pStart;
-  for (int i = 0; pItem && pItem->GetNDSID().m_pDataParent && i < 1000; ++i) pItem = pItem->GetNDSID().m_pDataParent;
+  for (int i = 0; pItem && pItem->GetNDSID().m_pDataParent && i < cNDS_IDDetail::kMaxChain; ++i)
+    pItem = pItem->GetNDSID().m_pDataParent;
   return pItem;
 }
 
 void cNDS_ID::AddParentScore() {
   cVI2_2DP* pItem = m_pDataParent;
-  for (int i = 0; pItem && i < 1000; ++i) {
+  for (int i = 0; pItem && i < cNDS_IDDetail::kMaxChain; ++i) {
     ++pItem->GetNDSID().m_ParentScore;
     pItem = pItem->GetNDSID().m_pDataParent;
   }

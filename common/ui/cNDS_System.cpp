@@ -34,7 +34,8 @@ std::vector<uint32_t> EntryNumbers(const Json::Value& list, const char* pszPrefi
   const size_t uPrefix = std::strlen(pszPrefix);
   for (auto it = list.begin(); it != list.end(); ++it) {
     const std::string strKey = it.name();
-    if (strKey.size() <= uPrefix || strKey.size() > uPrefix + 5 || strKey.compare(0, uPrefix, pszPrefix) != 0) continue;
+    if (strKey.size() <= uPrefix || strKey.size() > uPrefix + 5 || strKey.compare(0, uPrefix, pszPrefix) != 0)
+      continue;
     uint32_t n = 0;
     bool bDigits = true;
     for (size_t i = uPrefix; i < strKey.size(); ++i) {
@@ -66,6 +67,28 @@ uint32_t TakeIndex(XUID& ids, uint16_t uIndex, uint32_t uSlots) {
     return 0;
   }
   return static_cast<uint32_t>(iNew);
+}
+
+// Makes a record for every entry of a list, in entry order, and fills it.
+template <typename AddFn>
+void LoadEntries(const Json::Value& list, const char* pszPrefix, uint32_t uSlots, const char* pszWhat,
+                 AddFn add) {
+  char szKey[32];
+  for (uint32_t n : EntryNumbers(list, pszPrefix, uSlots, pszWhat)) {
+    std::snprintf(szKey, sizeof(szKey), "%s%u", pszPrefix, n);
+    const Json::Value& entry = list[szKey];
+    const uint32_t uIndex = cVI2_JsonRead::UInt(cVI2_JsonRead::Member(entry, "m_ID:Index"));
+    auto* pRecord = add(static_cast<uint16_t>(uIndex & 0xFFFFu));
+    if (!pRecord) continue;
+    // The slot names the record: an entry that asked for any free index
+    // (or wrote another type) must not keep the id it was written with.
+    const XID id = pRecord->m_ID;
+    if (!pRecord->LoadJSON(entry)) {
+      VUZ_Warning("cNDS_System::Load --> Problem Loading %s %s", pszWhat, szKey);
+      break;
+    }
+    pRecord->m_ID = id;
+  }
 }
 }  // namespace cNDS_SystemDetail
 
@@ -119,7 +142,8 @@ cNDS_Field* cNDS_System::GetFieldByIndex(uint16_t uIndex) const {
 }
 
 cNDS_Field* cNDS_System::FindField(XID contextID, const char* pszName) const {
-  if (!m_bInitialised || !m_FieldList || !contextID.IsValid() || contextID.GetType() != kContextType) return nullptr;
+  if (!m_bInitialised || !m_FieldList || !contextID.IsValid() || contextID.GetType() != kContextType)
+    return nullptr;
   if (!pszName || !*pszName) return nullptr;
   const uint32_t uHighest = std::min(m_FieldIDs.GetHighest(), kFieldSlots - 1);
   for (uint32_t i = 0; i <= uHighest; ++i) {
@@ -169,7 +193,8 @@ bool cNDS_System::RemoveEntry(XID id) {
     m_ContextList[uIndex] = nullptr;
     return true;
   }
-  if (id.GetType() == kFieldType && m_FieldList && uIndex != 0 && uIndex < kFieldSlots && m_FieldIDs.IsUsed(uIndex)) {
+  if (id.GetType() == kFieldType && m_FieldList && uIndex != 0 && uIndex < kFieldSlots &&
+      m_FieldIDs.IsUsed(uIndex)) {
     m_FieldIDs.FreeUniqueID(uIndex);
     delete m_FieldList[uIndex];
     m_FieldList[uIndex] = nullptr;
@@ -247,35 +272,10 @@ bool cNDS_System::LoadFromText(const char* pText, uint32_t uSize, const char* ps
   m_ContextIDs.Reset();
   m_FieldIDs.Reset();
 
-  char szKey[32];
-  const Json::Value& contexts = Member(root, "ContextList");
-  for (uint32_t n : cNDS_SystemDetail::EntryNumbers(contexts, "CONTEXT_", kContextSlots, "Context")) {
-    std::snprintf(szKey, sizeof(szKey), "CONTEXT_%u", n);
-    const Json::Value& entry = contexts[szKey];
-    cNDS_Context* pContext = AddContext(static_cast<uint16_t>(UInt(Member(entry, "m_ID:Index")) & 0xFFFFu));
-    if (!pContext) continue;
-    // The slot names the record: an entry that asked for any free index
-    // (or wrote another type) must not keep the id it was written with.
-    const XID id = pContext->m_ID;
-    if (!pContext->LoadJSON(entry)) {
-      VUZ_Warning("cNDS_System::Load --> Problem Loading Context %s", szKey);
-      break;
-    }
-    pContext->m_ID = id;
-  }
-  const Json::Value& fields = Member(root, "FieldList");
-  for (uint32_t n : cNDS_SystemDetail::EntryNumbers(fields, "FIELD_", kFieldSlots, "Field")) {
-    std::snprintf(szKey, sizeof(szKey), "FIELD_%u", n);
-    const Json::Value& entry = fields[szKey];
-    cNDS_Field* pField = AddField(static_cast<uint16_t>(UInt(Member(entry, "m_ID:Index")) & 0xFFFFu));
-    if (!pField) continue;
-    const XID id = pField->m_ID;
-    if (!pField->LoadJSON(entry)) {
-      VUZ_Warning("cNDS_System::Load --> Problem Loading Field %s", szKey);
-      break;
-    }
-    pField->m_ID = id;
-  }
+  cNDS_SystemDetail::LoadEntries(Member(root, "ContextList"), "CONTEXT_", kContextSlots, "Context",
+                                 [this](uint16_t u) { return AddContext(u); });
+  cNDS_SystemDetail::LoadEntries(Member(root, "FieldList"), "FIELD_", kFieldSlots, "Field",
+                                 [this](uint16_t u) { return AddField(u); });
   return true;
 }
 

@@ -21,7 +21,8 @@ void cVUZ_Filter::Free() {
 bool cVUZ_Filter::Allocate(int32_t n) {
   Free();
   if (n <= 0) return false;
-  XID* pItems = n > cVUZ_FilterDetail::kMaxRows ? nullptr : new (std::nothrow) XID[static_cast<size_t>(n) + 1]();
+  XID* pItems =
+      n > cVUZ_FilterDetail::kMaxRows ? nullptr : new (std::nothrow) XID[static_cast<size_t>(n) + 1]();
   if (!pItems) {
     VUZ_Error("cVUZ_Filter :: Cant allocate Item List");
     return false;

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   s_pDB->LoadFromText(reinterpret_cast<const char*>(pData), static_cast<uint32_t>(uSize), "fuzz.jsn");
   for (uint32_t i = 0; i < cNDS_System::kContextSlots; ++i) {
     const cNDS_Context* pContext = s_pDB->GetContextByIndex(static_cast<uint16_t>(i));
-    if (pContext && (pContext->m_ID.GetIndex() != i || s_pDB->GetContext(pContext->m_ID) != pContext)) std::abort();
+    if (pContext && (pContext->m_ID.GetIndex() != i || s_pDB->GetContext(pContext->m_ID) != pContext))
+      std::abort();
   }
   uint32_t uSearched = 0;
   for (uint32_t i = 0; i < cNDS_System::kFieldSlots; ++i) {
@@ -29,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     pField->GetContext();
     // A field of a known context is found by its name (a few per input,
     // each search walks the table).
-    if (++uSearched <= 16 && s_pDB->FindField(pField->m_ContextID, pField->m_Name.c_str()) == nullptr && pField->m_Name.IsNotEmpty() &&
-        pField->GetContext())
+    if (++uSearched <= 16 && s_pDB->FindField(pField->m_ContextID, pField->m_Name.c_str()) == nullptr &&
+        pField->m_Name.IsNotEmpty() && pField->GetContext())
       std::abort();
   }
   return 0;

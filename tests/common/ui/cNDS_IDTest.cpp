@@ -1,11 +1,10 @@
-#include "common/ui/cNDS_ID.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <memory>
 
 #include "common/ui/cNDS_Field.h"
+#include "common/ui/cNDS_ID.h"
 #include "common/ui/cNDS_ID_Store.h"
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_Store.h"
@@ -56,7 +55,8 @@ TEST(cNDS_IDTest, LoadsSavesAndCopiesItsBlock) {
   EXPECT_TRUE(id.GetNavBack());
   EXPECT_EQ(id.m_HingeGet, -106);
   EXPECT_EQ(id.m_ParentSelection, 3);
-  EXPECT_EQ(id.m_Flags & 0x1FFu, cNDS_ID::kFlagNavBack | cNDS_ID::kFlagAlways | cNDS_ID::kFlagAllowColourCoding);
+  EXPECT_EQ(id.m_Flags & 0x1FFu,
+            cNDS_ID::kFlagNavBack | cNDS_ID::kFlagAlways | cNDS_ID::kFlagAllowColourCoding);
   Json::Value saved;
   id.SaveJSON(saved);
   EXPECT_EQ(saved["m_HingeGet"].asInt(), -106);
@@ -104,7 +104,9 @@ int RememberContext(cNDS_Query* pQuery) {
   }
   return 1;
 }
-bool RegisterRemember(cVI2_CBRegistry& reg) { return reg.RegisterCallback(&RememberContext, (12002 << 16) | 3, 0); }
+bool RegisterRemember(cVI2_CBRegistry& reg) {
+  return reg.RegisterCallback(&RememberContext, (12002 << 16) | 3, 0);
+}
 
 class CNDSIDBindingTest : public ::testing::Test {
  protected:
@@ -184,6 +186,17 @@ TEST_F(CNDSIDBindingTest, ADataParentRowGivesTheContext) {
   EXPECT_EQ(cNDS_ID::GetTopDataParent(&m_Item), &m_List);
   // The parent's store is the item's store.
   EXPECT_EQ(binding.GetStore(&m_Item), &m_List.m_Store);
+}
+
+TEST_F(CNDSIDBindingTest, ADataParentLoopEndsTheWalks) {
+  cNDS_ID& binding = m_Item.GetNDSID();
+  binding.m_DataParentID = XID(9001, 6);  // itself
+  EXPECT_EQ(binding.GetStore(&m_Item), nullptr);
+  EXPECT_EQ(binding.FindContextOfType(13002, &m_Item), XID());
+  m_Item.SetNDSGlobalContext((13002u << 16) | 2u);
+  EXPECT_EQ(binding.FindContextOfType(13002, &m_Item), XID(13002, 2));
+  EXPECT_TRUE(binding.IsInDataParentChain(XID(9001, 6)));
+  EXPECT_FALSE(binding.IsInDataParentChain(XID(9001, 7)));
 }
 
 TEST_F(CNDSIDBindingTest, PrimingATableRefillsTheStore) {

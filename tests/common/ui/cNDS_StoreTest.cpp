@@ -1,10 +1,9 @@
-#include "common/ui/cNDS_Store.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/ui/cNDS_ID_Store.h"
+#include "common/ui/cNDS_Store.h"
 #include "common/ui/cVUZ_Filter.h"
 #include "tests/common/ui/VUZTestSupport.h"
 

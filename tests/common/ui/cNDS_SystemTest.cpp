@@ -1,5 +1,3 @@
-#include "common/ui/cNDS_System.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -8,6 +6,7 @@
 #include "common/ui/cNDS_Context.h"
 #include "common/ui/cNDS_Field.h"
 #include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_System.h"
 #include "tests/common/ui/VUZTestSupport.h"
 
 namespace cNDS_SystemTestCases {
@@ -18,8 +17,8 @@ std::string ContextEntry(int iIndex, const char* pszName) {
 }
 std::string FieldEntry(int iIndex, int iContext, const char* pszName) {
   return "{\"m_ID:Type\": 12002, \"m_ID:Index\": " + std::to_string(iIndex) +
-         ", \"m_ContextID:Type\": 12001, \"m_ContextID:Index\": " + std::to_string(iContext) + ", \"m_Name\": \"" +
-         pszName + "\", \"m_bValue\": true, \"m_bString\": false, \"m_bTable\": true}";
+         ", \"m_ContextID:Type\": 12001, \"m_ContextID:Index\": " + std::to_string(iContext) +
+         ", \"m_Name\": \"" + pszName + "\", \"m_bValue\": true, \"m_bString\": false, \"m_bTable\": true}";
 }
 
 int g_iQueries = 0;
@@ -50,8 +49,8 @@ TEST_F(CNDSSystemTest, LoadsOnlyTheEntriesPresentAtTheirIndices) {
   ASSERT_TRUE(Load("{\"system\": {\"version\": 1.0}, \"ContextList\": {\"LoopCount\": 5, \"CONTEXT_1\": " +
                    ContextEntry(1, "Team Info") + ", \"CONTEXT_3\": " + ContextEntry(3, "Game-Options") +
                    "}, \"FieldList\": {\"LoopCount\": 12, \"FIELD_7\": " + FieldEntry(7, 3, "_Team__Name_ ") +
-                   ", \"FIELD_10\": " + FieldEntry(0, 1, "First") + ", \"FIELD_2\": " + FieldEntry(0, 1, "Second") +
-                   "}}"));
+                   ", \"FIELD_10\": " + FieldEntry(0, 1, "First") +
+                   ", \"FIELD_2\": " + FieldEntry(0, 1, "Second") + "}}"));
   int iContexts = 0;
   for (uint16_t i = 0; i < cNDS_System::kContextSlots; ++i) iContexts += m_pDB->GetContextByIndex(i) ? 1 : 0;
   EXPECT_EQ(iContexts, 2);
@@ -96,11 +95,13 @@ TEST_F(CNDSSystemTest, TheLaterOfTwoEntriesWithOneIndexTakesTheSlot) {
 TEST_F(CNDSSystemTest, RefusesIndicesAndCountsBeyondItsSlots) {
   // A "LoopCount" far beyond the slots costs nothing and an index beyond
   // the slots is skipped, as is a key written with leading zeros.
-  ASSERT_TRUE(Load("{\"ContextList\": {\"LoopCount\": 4000000000, \"CONTEXT_1\": " + ContextEntry(1002, "Far") +
-                   ", \"CONTEXT_2\": " + ContextEntry(1001, "Last") + ", \"CONTEXT_03\": " + ContextEntry(3, "Zero") +
-                   ", \"CONTEXT_5000\": " + ContextEntry(4, "Beyond") + "}, \"FieldList\": {\"LoopCount\": 20000, "
-                   "\"FIELD_1\": " + FieldEntry(10002, 1, "Far") + ", \"FIELD_2\": " + FieldEntry(10001, 1, "Last") +
-                   "}}"));
+  ASSERT_TRUE(
+      Load("{\"ContextList\": {\"LoopCount\": 4000000000, \"CONTEXT_1\": " + ContextEntry(1002, "Far") +
+           ", \"CONTEXT_2\": " + ContextEntry(1001, "Last") + ", \"CONTEXT_03\": " + ContextEntry(3, "Zero") +
+           ", \"CONTEXT_5000\": " + ContextEntry(4, "Beyond") +
+           "}, \"FieldList\": {\"LoopCount\": 20000, "
+           "\"FIELD_1\": " +
+           FieldEntry(10002, 1, "Far") + ", \"FIELD_2\": " + FieldEntry(10001, 1, "Last") + "}}"));
   EXPECT_STREQ(m_pDB->GetContextByIndex(1001)->m_Name.c_str(), "Last");
   EXPECT_EQ(m_pDB->GetContextByIndex(3), nullptr);
   EXPECT_EQ(m_pDB->GetContextByIndex(4), nullptr);
@@ -125,8 +126,9 @@ TEST_F(CNDSSystemTest, BadTextIsReportedAndLeavesTheRecords) {
 
 TEST_F(CNDSSystemTest, FindsFieldsByContextAndExactName) {
   ASSERT_TRUE(Load("{\"ContextList\": {\"LoopCount\": 3, \"CONTEXT_1\": " + ContextEntry(1, "A") +
-                   ", \"CONTEXT_2\": " + ContextEntry(2, "B") + "}, \"FieldList\": {\"LoopCount\": 4, \"FIELD_1\": " +
-                   FieldEntry(1, 2, "Score") + ", \"FIELD_3\": " + FieldEntry(3, 1, "Score") + "}}"));
+                   ", \"CONTEXT_2\": " + ContextEntry(2, "B") +
+                   "}, \"FieldList\": {\"LoopCount\": 4, \"FIELD_1\": " + FieldEntry(1, 2, "Score") +
+                   ", \"FIELD_3\": " + FieldEntry(3, 1, "Score") + "}}"));
   EXPECT_EQ(m_pDB->FindField(XID(12001, 1), "Score"), m_pDB->GetFieldByIndex(3));
   EXPECT_EQ(m_pDB->FindField(XID(12001, 2), "Score"), m_pDB->GetFieldByIndex(1));
   EXPECT_EQ(m_pDB->FindField(XID(12001, 1), "score"), nullptr);
@@ -205,7 +207,8 @@ TEST(CNDSSystemLifeTest, AnswersNullUntilInitialisedAndReportsAMissingFile) {
   EXPECT_TRUE(db.IsInitialised());
   bool bSaid = false;
   for (const std::string& strLine : vuztest::OutputCapture::Lines())
-    bSaid |= strLine.find("Problem Loading the NDS System or file does not currently exist!!") != std::string::npos;
+    bSaid |= strLine.find("Problem Loading the NDS System or file does not currently exist!!") !=
+             std::string::npos;
   EXPECT_TRUE(bSaid);
 }
 
