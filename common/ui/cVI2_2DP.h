@@ -23,6 +23,7 @@
 #include "qeb/xmath/XMatrix4f.h"
 #include "qeb/xmath/XVector3.h"
 
+class cNDS_Store;
 class cVI2_2DScene;
 class cVI2_2DEventSys;
 
@@ -243,6 +244,10 @@ class cVI2_2DP : public XIDBase {
 
   // --- data binding (refresh behaviour belongs to the item's binding)
   cNDS_ID& GetNDSID() { return m_NDSID; }
+  // The value store of a list-type item; the base has none.
+  virtual cNDS_Store* GetDataList() { return nullptr; }
+  // The row a list-type item's cursor is on; the base answers 0.
+  virtual int32_t GetDataTable() const { return 0; }
   virtual void RefreshData() {}
   virtual void OnLoaded() {}
 

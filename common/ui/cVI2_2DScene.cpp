@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -226,6 +227,8 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   }
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_ForceDirty = 0;
+  // A changed hinge is seen by the items of exactly one update.
+  if (g_pNDSSystem) g_pNDSSystem->ClearHingeFlags();
 }
 
 void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped) {

@@ -128,6 +128,10 @@ class cVI2_2DScene {
   // The live flow scene item that shows this scene (not owned).
   void* GetFlowNode() const { return m_pFlowNode; }
   void SetFlowNode(void* pNode) { m_pFlowNode = pNode; }
+  // The context id the scene hands to the data bindings of its items that
+  // name none of their own.
+  uint32_t GetNDSContextID() const { return m_NDSContextID; }
+  void SetNDSContextID(uint32_t u) { m_NDSContextID = u; }
   // Set while a flow exit switches scenes; set once the flow closed the
   // scene behind a new one.
   bool IsTransitionBusy() const { return m_bTransitionBusy; }
@@ -164,6 +168,7 @@ class cVI2_2DScene {
   cVI2_2DP* m_pRootNode = nullptr;
   float m_SceneTime = 0.0f;
   void* m_pFlowNode = nullptr;
+  uint32_t m_NDSContextID = 0;
   double m_StartTime = 0.0;
   cVI2_2DP* m_pListenerMenu = nullptr;
   cVI2_2DP* m_pLayerHeads[kLayers] = {};

@@ -61,7 +61,7 @@ void cVI2_2DSystem::Reset() {
 }
 
 bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackRegistrars,
-                               const std::vector<cVI2_Registrar>& dataRegistrars, bool bOwnScene, TextHook pfnText,
+                               const std::vector<cVI2_CBRegisterFn>& dataRegistrars, bool bOwnScene, TextHook pfnText,
                                FlagHook pfnFlag) {
   if (m_bInitialised) return true;
   m_pfnText = pfnText;

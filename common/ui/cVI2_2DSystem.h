@@ -50,7 +50,7 @@ class cVI2_2DSystem {
 
   // A second call answers true and changes nothing.
   bool Initialise(const std::vector<cVI2_CBRegisterFn>& callbackRegistrars,
-                  const std::vector<cVI2_Registrar>& dataRegistrars, bool bOwnScene, TextHook pfnText,
+                  const std::vector<cVI2_CBRegisterFn>& dataRegistrars, bool bOwnScene, TextHook pfnText,
                   FlagHook pfnFlag);
   // Binds the UI camera to each pass and fills the layer table in pass
   // order; the UI space follows the render manager's display.

@@ -12,7 +12,6 @@
 namespace cVI2_2DSystemTestCases {
 
 int g_iRegistrarCalls = 0;
-void Registrar() { ++g_iRegistrarCalls; }
 bool CBRegistrar(cVI2_CBRegistry&) {
   ++g_iRegistrarCalls;
   return true;
@@ -46,7 +45,7 @@ TEST_F(CVI22DSystemTest, StartsOnceWithItsHooksAndRegistrars) {
   EXPECT_FALSE(p2D->GetClock().IsRunning());
 
   g_iRegistrarCalls = 0;
-  ASSERT_TRUE(p2D->Initialise({&CBRegistrar, &CBRegistrar}, {&Registrar}, false, &Text, &Flag));
+  ASSERT_TRUE(p2D->Initialise({&CBRegistrar, &CBRegistrar}, {&CBRegistrar}, false, &Text, &Flag));
   EXPECT_EQ(g_iRegistrarCalls, 3);
   EXPECT_TRUE(p2D->IsInitialised());
   EXPECT_TRUE(p2D->GetClock().IsRunning());

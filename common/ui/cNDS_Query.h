@@ -1,0 +1,62 @@
+// cNDS_Query: one request from an item's binding to a field's data
+// callback, and the callback's answer (texts, numbers, an id, a texture).
+#pragma once
+
+#include <cstdint>
+
+#include "common/eventsystem/XID.h"
+#include "common/ui/cVUZ_String.h"
+
+class cVI2_2DP;
+class cNDS_Store;
+
+class cNDS_Query {
+ public:
+  // The UI's texture resources and the blank one every empty picture shows.
+  static constexpr uint16_t kTextureType = 9003;
+  static constexpr uint16_t kBlankTextureIndex = 141;
+  // Bit 0 of m_Flags: the item carries a value to store.
+  static constexpr uint32_t kFlagStoreValue = 1u << 0;
+
+  cNDS_Query() { Reset(); }
+  ~cNDS_Query() { Reset(); }
+  cNDS_Query(const cNDS_Query&) = delete;
+  cNDS_Query& operator=(const cNDS_Query&) = delete;
+
+  // Every member to its default; the display text becomes "-" and the
+  // title token keeps its text.
+  void Reset();
+  // The context id when it has that type, else the null id.
+  XID GetContextOfType(uint16_t uType) const;
+  // Stores the id with the whole texture as the rectangle; a null id shows
+  // the blank texture.
+  void SetTexture(XID textureID);
+  void SetBlankTexture();
+
+  cVI2_2DP* m_pItem = nullptr;
+  cNDS_Store* m_pStore = nullptr;
+  cVUZ_String m_TitleToken;
+  bool m_bTokenResolved = false;
+  int32_t m_Value = 0;
+  int32_t m_Value2 = 0;
+  XID m_ResultID;
+  XID m_ContextID;
+  XID m_TextureID;
+  int32_t m_TextureParam = 0;
+  XID m_ExtraIDs[5];
+  int32_t m_ExtraValue = 0;
+  int32_t m_TextureMode = 0;
+  float m_TextureRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  int32_t m_Index = 0;
+  int32_t m_Spare = 0;
+  int32_t m_ColourCode = -1;
+  int32_t m_Spare2[2] = {0, 0};
+  bool m_bForceDisplayText = false;
+  cVUZ_String m_TextureName;
+  cVUZ_String m_TextureName2;
+  bool m_bTextureFlag = false;
+  cVUZ_String m_Text2;
+  uint32_t m_Flags = 0;
+  cVUZ_String m_DisplayText;
+  bool m_bDisplayTextLiteral = false;
+};

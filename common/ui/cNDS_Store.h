@@ -1,0 +1,49 @@
+// cNDS_Store: the value store a list-type item owns. It delegates to one
+// typed store, made by the first table fill (CreateIDStore); every reader
+// answers 0, null or nothing while there is none.
+#pragma once
+
+#include <cstdint>
+
+#include "common/eventsystem/XID.h"
+
+class cNDS_Base_Store;
+class cVUZ_Filter;
+
+class cNDS_Store {
+ public:
+  cNDS_Store() = default;
+  virtual ~cNDS_Store();
+  cNDS_Store(const cNDS_Store&) = delete;
+  cNDS_Store& operator=(const cNDS_Store&) = delete;
+
+  // Deletes the typed store.
+  virtual void Release();
+  // Markers reset and rows freed; the typed store stays.
+  virtual void Clear();
+  // The id rows when the typed store is the id store, else null.
+  virtual cVUZ_Filter* GetIDList();
+
+  // Keeps an id store that exists; otherwise replaces any other typed store
+  // by a new, empty id store.
+  bool CreateIDStore();
+  cNDS_Base_Store* GetStore() const { return m_store; }
+  int32_t GetType() const;
+  int32_t GetCount() const;
+  XID GetID(int32_t iRow) const;
+  // The row held by selection marker n (a number above 9 reads row 0); an
+  // unset marker gives the null id.
+  XID GetIDAtSelection(int32_t n) const;
+  XID GetIDUnchecked(int32_t iRow) const;
+  bool IsValidIndex(int32_t iRow) const;
+  int32_t GetSelection(int32_t n) const;
+  void SetSelection(int32_t n, int32_t iRow);
+  void ClearSelection(int32_t n);
+  void SetDataMarker(int32_t n, int32_t iRow);
+  int32_t GetDataMarker(int32_t n) const;
+  void ClearDataMarker(int32_t n);
+  bool Swap(int32_t a, int32_t b);
+
+ private:
+  cNDS_Base_Store* m_store = nullptr;
+};
