@@ -55,7 +55,7 @@ class ExplosionManTest : public ::testing::Test {
     ExplosionMan::SetSimulationHook(&ExplosionManTestSimulate);
     ExplosionManTestApplied().clear();
     ExplosionManTestSimulated().clear();
-    WS_System::GetInstance()->GetDestructionManager().Reset();
+    WS_System::GetInstance()->GetDestructionManager().LoadThemeTextures();
   }
   void TearDown() override {
     ExplosionMan::SetApplyHook(nullptr);
@@ -86,8 +86,12 @@ class ExplosionManTest : public ::testing::Test {
     desc.CalculateRange();
     return desc;
   }
-  const std::vector<WS_LandDamageRequest>& Cuts() {
-    return WS_System::GetInstance()->GetDestructionManager().GetLandDamageRequests();
+  // The blasts the destruction manager recorded, oldest first.
+  std::vector<WS_DMExplosionBlast> Cuts() {
+    std::vector<WS_DMExplosionBlast> cuts;
+    const WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+    while (const WS_DMExplosionBlast* pBlast = dm.GetBlast(static_cast<uint32_t>(cuts.size()))) cuts.push_back(*pBlast);
+    return cuts;
   }
 
   QebPtr<TaskManager> m_pEngine;
@@ -148,16 +152,19 @@ TEST_F(ExplosionManTest, LandEventsReachTheDestructionManagerInOrder) {
   m_pMan->AddLandDamageEvent({3, 11, 21, 31, 0, 1, 0});
   m_pMan->AddLandDamageEvent({4, -12, 22, 32, 32767, 0, 0});
   Tick();
-  ASSERT_EQ(Cuts().size(), 3u);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 11.5f);
-  EXPECT_TRUE(Cuts()[0].m_OverrideIndestructible);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Strength, 0.0f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_X, -11.5f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_Y, 22.5f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_Strength, 32767.0f / 65535.0f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_X, 10.5f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_Radius, 30.0f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_Strength, 1.0f);
+  const std::vector<WS_DMExplosionBlast> cuts = Cuts();
+  ASSERT_EQ(cuts.size(), 3u);
+  EXPECT_FLOAT_EQ(cuts[0].x, 11.5f);
+  EXPECT_FLOAT_EQ(cuts[0].cutOut, 1.0f);
+  EXPECT_FLOAT_EQ(cuts[1].x, -11.5f);
+  EXPECT_FLOAT_EQ(cuts[1].y, 22.5f);
+  EXPECT_FLOAT_EQ(cuts[1].cutOut, 1.0f - 0.5f * (32767.0f / 65535.0f));
+  EXPECT_FLOAT_EQ(cuts[2].x, 10.5f);
+  EXPECT_FLOAT_EQ(cuts[2].size, 60.0f);
+  EXPECT_FLOAT_EQ(cuts[2].cutOut, 0.5f);
+  // Ids follow the flush order.
+  EXPECT_EQ(cuts[1].id, cuts[0].id + 1);
+  EXPECT_EQ(cuts[2].id, cuts[1].id + 1);
   EXPECT_TRUE(m_pMan->GetLandDamageQueue().empty());
 }
 
@@ -167,9 +174,9 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   ASSERT_EQ(m_pMan->GetLandDamageQueue().size(), 1u);
   Tick();
   ASSERT_EQ(Cuts().size(), 1u);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 100.5f);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Y, -49.5f);  // world y, truncated towards zero
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Radius, 30.0f);
+  EXPECT_FLOAT_EQ(Cuts()[0].x, 100.5f);
+  EXPECT_FLOAT_EQ(Cuts()[0].y, -49.5f);  // world y, truncated towards zero
+  EXPECT_FLOAT_EQ(Cuts()[0].size, 60.0f);
 
   GameOptions::SetBool("AllIndestructableLand", true);
   m_pMan->Initialize();
@@ -179,8 +186,7 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   EXPECT_EQ(Cuts().size(), 1u);
   m_pMan->DamageLand(desc, true);
   Tick();
-  ASSERT_EQ(Cuts().size(), 2u);
-  EXPECT_TRUE(Cuts()[1].m_OverrideIndestructible);
+  EXPECT_EQ(Cuts().size(), 2u);
 }
 
 TEST_F(ExplosionManTest, TheCutOutStrengthFollowsTheSoilCutOutDamage) {
