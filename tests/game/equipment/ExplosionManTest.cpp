@@ -15,6 +15,9 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
@@ -187,6 +190,78 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   m_pMan->DamageLand(desc, true);
   Tick();
   EXPECT_EQ(Cuts().size(), 2u);
+}
+
+namespace {
+std::vector<uint8_t> ExplosionManTestSaveDamage(const WS_DestructionManager& dm) {
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+  {
+    StreamWriter writer;
+    writer.Attach(pStream, false);
+    EXPECT_TRUE(dm.SerialiseOutState(writer));
+  }
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  std::vector<uint8_t> bytes(buffer.pData, buffer.pData + stats.uSize);
+  pStream->Release();
+  return bytes;
+}
+
+// The destruction tick step's work: the walk after a logic tick.
+void ExplosionManTestWalk(WS_DestructionManager& dm) {
+  dm.m_bLogicTicked = 1;
+  EXPECT_TRUE(dm.Update());
+}
+}  // namespace
+
+// The land-damage flush records the same ids, order and snapshot bytes
+// whether frames are drawn between ticks or not, and after a restore.
+TEST_F(ExplosionManTest, AFlushRecordsTheSameDamageDrawnOrNotAndAfterARestore) {
+  WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+  auto run = [&](bool bRendered) {
+    dm.Release();  // a new match: ids from 1
+    dm.LoadThemeTextures();
+    for (int iRound = 0; iRound < 3; ++iRound) {
+      m_pMan->AddLandDamageEvent({static_cast<uint16_t>(9 - iRound), static_cast<int16_t>(10 * iRound), 20, 30,
+                                  65535, 0, 0});
+      m_pMan->AddLandDamageEvent({static_cast<uint16_t>(2), static_cast<int16_t>(-5 * iRound), -7, 12, 1000, 0, 0});
+      Tick();
+      if (bRendered) {
+        EXPECT_TRUE(dm.Update());  // a drawn frame between ticks
+      }
+      ExplosionManTestWalk(dm);
+      if (bRendered) {
+        EXPECT_TRUE(dm.Update());
+      }
+    }
+    return ExplosionManTestSaveDamage(dm);
+  };
+  const std::vector<uint8_t> headless = run(false);
+  const std::vector<uint8_t> drawn = run(true);
+  ASSERT_EQ(headless.size(), 2u + 8u + 6u * (4u + 37u));
+  ASSERT_EQ(drawn.size(), headless.size());
+  // The second run ticks later in the same task manager: all but the
+  // records' times must agree.
+  std::vector<uint8_t> a = headless, b = drawn;
+  for (size_t uAt = 10 + 8; uAt < a.size(); uAt += 41) {
+    std::memset(&a[uAt], 0, 4);
+    std::memset(&b[uAt], 0, 4);
+  }
+  EXPECT_EQ(a, b);
+
+  IXMemoryMappedStream* pIn = QebCreateMemoryStream(headless.data(), static_cast<uint32_t>(headless.size()));
+  {
+    StreamReader reader;
+    ASSERT_EQ(reader.Attach(pIn), S_OK);
+    dm.Reset();
+    ASSERT_TRUE(dm.SerialiseInState(reader));
+  }
+  pIn->Release();
+  ExplosionManTestWalk(dm);
+  EXPECT_EQ(dm.GetHandedOver().size(), 6u);
+  EXPECT_EQ(ExplosionManTestSaveDamage(dm), headless);
 }
 
 TEST_F(ExplosionManTest, TheCutOutStrengthFollowsTheSoilCutOutDamage) {
