@@ -135,6 +135,21 @@ uint32_t WS_DestructionManager::AppendSubmission(uint32_t uKind, float fTime, ui
   return u;
 }
 
+template <typename T>
+uint32_t WS_DestructionManager::AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime, bool bWithSubmission) {
+  // Every pool involved must have room, so that a refused request changes
+  // nothing.
+  if (pool.GetActiveCount() >= pool.GetMaxElements() ||
+      (bWithSubmission && m_Submissions.GetActiveCount() >= m_Submissions.GetMaxElements())) {
+    Assert(__LINE__, kCannotAllocate);
+    return kNil;
+  }
+  const uint32_t u = pool.Allocate();
+  pool[u].id = ++m_uLastID;
+  pool[u].time = fTime;
+  return u;
+}
+
 WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, float z, float fRadius, float fStrength,
                                                 bool bForce) {
   if (!m_bInitialised || !m_bThemeTexturesLoaded) return nullptr;
@@ -142,16 +157,9 @@ WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, f
     QueueProbe(x, y, 2.0f * fRadius);
     return nullptr;
   }
-  // Both pools must have room, so that a refused request changes nothing.
-  if (m_Blasts.GetActiveCount() >= m_Blasts.GetMaxElements() ||
-      m_Submissions.GetActiveCount() >= m_Submissions.GetMaxElements()) {
-    Assert(__LINE__, kCannotAllocate);
-    return nullptr;
-  }
-  const uint32_t u = m_Blasts.Allocate();
+  const uint32_t u = AllocateRecord(m_Blasts, fTime, true);
+  if (u == kNil) return nullptr;
   WS_DMExplosionBlast& b = m_Blasts[u];
-  b.id = ++m_uLastID;
-  b.time = fTime;
   b.x = x;
   b.y = y;
   b.z = z;
@@ -169,15 +177,9 @@ WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, f
 
 WS_DMExplosionOMG* WS_DestructionManager::Add(float fTime, const WS_DMOmgDesc& desc) {
   if (!m_bInitialised || !m_bThemeTexturesLoaded || m_bLandIndestructible) return nullptr;
-  if (m_LaserStrikes.GetActiveCount() >= m_LaserStrikes.GetMaxElements() ||
-      m_Submissions.GetActiveCount() >= m_Submissions.GetMaxElements()) {
-    Assert(__LINE__, kCannotAllocate);
-    return nullptr;
-  }
-  const uint32_t u = m_LaserStrikes.Allocate();
+  const uint32_t u = AllocateRecord(m_LaserStrikes, fTime, true);
+  if (u == kNil) return nullptr;
   WS_DMExplosionOMG& r = m_LaserStrikes[u];
-  r.id = ++m_uLastID;
-  r.time = fTime;
   r.desc = desc;
   if (r.desc.count > WS_DMOmgDesc::kMaxOccluders) r.desc.count = WS_DMOmgDesc::kMaxOccluders;
   const auto degrees = [](float fRadians) {
@@ -206,14 +208,9 @@ WS_DMExplosionOMG* WS_DestructionManager::Add(float fTime, const WS_DMOmgDesc& d
 }
 
 WS_DMGirder* WS_DestructionManager::Add(float fTime, const WS_DMGirderDesc& desc) {
-  const uint32_t u = m_Girders.Allocate();
-  if (u == kNil) {
-    Assert(__LINE__, kCannotAllocate);
-    return nullptr;
-  }
+  const uint32_t u = AllocateRecord(m_Girders, fTime, false);
+  if (u == kNil) return nullptr;
   WS_DMGirder& g = m_Girders[u];
-  g.id = ++m_uLastID;
-  g.time = fTime;
   g.desc = desc;
   ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
   return &g;

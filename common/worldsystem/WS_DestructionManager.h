@@ -149,6 +149,10 @@ class WS_DestructionManager {
   uint32_t m_uBuildingCount = 0;
 
  private:
+  // A record with the next id, or kNil (reported) when its pool, or the
+  // submissions with bWithSubmission, are full.
+  template <typename T>
+  uint32_t AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime, bool bWithSubmission);
   uint32_t AppendSubmission(uint32_t uKind, float fTime, uint32_t uRecord, uint8_t uReady);
   void ReleaseRecords();
   void SetExtraction(const float aRect[4]);
