@@ -1,45 +1,184 @@
-// The destruction manager: carves the landscape with the damage requests
-// of explosions, girders and laser strikes. Least form: the requests are
-// counted and the latest kMaxKept kept, and nothing is carved; loading its
-// theme textures has nothing to load and answers success, so a baked world
-// can be loaded.
+// The destruction manager: turns the game's land-damage requests (blasts,
+// laser strikes, girders) into records kept for the rest of the match, hands
+// each once, in request order, to the damage pass, and tracks the rectangle
+// of land touched since the last read-back. Records, ids, order, the dirty
+// rectangle and building hits are logical state: the pools need no scene
+// script, the theme-texture guard reads a logical flag, and the hand-over
+// walk runs once per logic tick (the game's destruction tick step).
+//
+// Least form of the damage pass: the GPU landscape draws nothing yet; the
+// entries handed over each walk are kept in the hand-over queues (bounded as
+// the damage geometry's queues are) until the next walk replaces them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// One request to cut the landscape (world coordinates).
-struct WS_LandDamageRequest {
-  float m_Time;
-  float m_X, m_Y, m_Z;
-  float m_Radius;
-  float m_Strength;  // [0, 1]
-  bool m_OverrideIndestructible;
+#include "common/worldsystem/WS_DestructionObjects.h"
+#include "common/worldsystem/WS_DoubleLinkedList.h"
+#include "qeb/xmath/XMatrix4f.h"
+
+class WS_CollisionManager;
+
+// One registered building: key 0 is an empty slot.
+struct WS_DMBuilding {
+  uint32_t key = 0;
+  float x0 = 0.0f, y0 = 0.0f, width = 0.0f, height = 0.0f;
+  XMatrix4f transform;
+};
+
+struct WS_DMSubmission {
+  float time = 0.0f;
+  uint8_t submitted = 0;
+  uint8_t ready = 1;
+  uint32_t kind = WS_DMKind_None;
+  uint32_t record = 0xFFFFFFFFu;  // index in the kind's pool
 };
 
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, land damage requests are counted but cut no landscape";
-  static constexpr uint32_t kMaxKept = 256;
-  bool IsInitialised() const { return false; }
-  bool Shutdown() { return true; }
-  void Reset() {
-    m_LandDamage.clear();
-    m_uLandDamageCount = 0;
+      "WS_DestructionManager: least form, records are kept and handed over in order but no damage pass draws them: "
+      "the land state keeps the baked world's land";
+  static constexpr uint32_t kBuildingsMax = 7;
+  static constexpr uint32_t kMaxSubmissions = 75060;
+  static constexpr uint32_t kMaxBlasts = 75010;
+  static constexpr uint32_t kMaxLaserStrikes = 60;
+  static constexpr uint32_t kMaxGirders = 60;
+  static constexpr uint32_t kBuildingHitsReserve = 75050;
+  // Capacities of the damage geometry's per-frame queues.
+  static constexpr uint32_t kQueueSubmissions = 75050;
+  static constexpr uint32_t kQueueBlasts = 75000;
+  static constexpr uint32_t kQueueLaserStrikes = 50;
+  static constexpr uint32_t kQueueGirders = 50;
+  static constexpr float kWorldHalfWidth = 4096.0f;
+  static constexpr float kWorldHalfHeight = 2048.0f;
+
+  struct HandedOver {
+    uint32_t kind;
+    uint32_t id;
+  };
+  struct BuildingHit {
+    uint32_t key;
+    uint32_t blast;  // index in the blast pool
+  };
+  struct DirtyRect {
+    float minX, maxX, maxY, minY;
+  };
+
+  WS_DestructionManager() { Release(); }
+  WS_DestructionManager(const WS_DestructionManager&) = delete;
+  WS_DestructionManager& operator=(const WS_DestructionManager&) = delete;
+
+  // Creates the pools; later calls answer true at once.
+  bool Initialise();
+  bool IsInitialised() const { return m_bInitialised != 0; }
+  bool Shutdown();
+  void Release();
+  // Between rounds: all records back to their pools; the id counter stays.
+  void Reset();
+  void ClearDamageTarget();
+
+  // Blast: null while not initialised, without theme textures, on
+  // indestructible land without force (a probe only), or at a full pool.
+  WS_DMExplosionBlast* Add(float fTime, float x, float y, float z, float fRadius, float fStrength, bool bForce);
+  WS_DMExplosionOMG* Add(float fTime, const WS_DMOmgDesc& desc);
+  // The girder tool's live preview; null only at a full pool.
+  WS_DMGirder* Add(float fTime, const WS_DMGirderDesc& desc);
+  void RemoveGirder(WS_DMGirder* pGirder);
+  void BakeGirder(float fTime, const WS_DMGirderDesc& desc);
+  uint32_t GetGirderCount() const { return m_Girders.GetActiveCount(); }
+
+  bool IsBuildingDamagedAt(float x, float y, uint32_t uKey) const;
+  void SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth, float fHeight,
+                   const XMatrix4f& transform);
+  static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);
+
+  // The hand-over walk (after a logic tick) and the clear sequence.
+  bool Update();
+  void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
+  void SetWaterLevel(bool bHasWater, float fLevel) {
+    m_bHasWater = bHasWater ? 1 : 0;
+    m_fWaterLevel = fLevel;
   }
-  bool Update() { return true; }
-  bool LoadThemeTextures() { return true; }
-  void AddLandDamage(float fTime, float fX, float fY, float fZ, float fRadius, float fStrength,
-                     bool bOverrideIndestructible) {
-    if (m_LandDamage.size() >= kMaxKept) m_LandDamage.erase(m_LandDamage.begin());
-    m_LandDamage.push_back({fTime, fX, fY, fZ, fRadius, fStrength, bOverrideIndestructible});
-    ++m_uLandDamageCount;
+
+  bool SerialiseOutState(StreamWriter& writer) const;
+  // Refuses a bad stream whole and keeps the current state.
+  bool SerialiseInState(StreamReader& reader);
+
+  // The level's theme textures were asked for: damage may be recorded.
+  bool LoadThemeTextures();
+  bool AreThemeTexturesLoaded() const { return m_bThemeTexturesLoaded != 0; }
+  void SetTime(float) {}
+
+  void ExpandDirtyRect(float x, float y, float e);
+  // Left column, top row, width, height in land-state pixels.
+  void GetExtractionRect(float aRect[4]) const;
+  const DirtyRect& GetDirtyRect() const { return m_DirtyRect; }
+  bool IsDirtyRectEmpty() const { return m_bDirtyRectEmpty != 0; }
+
+  // Kept for the explosion manager's callers of the earlier form.
+  void AddLandDamage(float fTime, float x, float y, float z, float fRadius, float fStrength, bool bForce) {
+    Add(fTime, x, y, z, fRadius, fStrength, bForce);
   }
-  uint32_t GetLandDamageCount() const { return m_uLandDamageCount; }
-  const std::vector<WS_LandDamageRequest>& GetLandDamageRequests() const { return m_LandDamage; }
+
+  uint32_t GetLastID() const { return m_uLastID; }
+  uint32_t GetClearCountdown() const { return m_uClearCountdown; }
+  bool IsDamagePassEnabled() const { return m_bDamagePassEnabled != 0; }
+  bool IsClearingEnabled() const { return m_bClearing != 0; }
+  uint32_t GetSubmissionCount() const { return m_Submissions.GetActiveCount(); }
+  uint32_t GetBlastCount() const { return m_Blasts.GetActiveCount(); }
+  uint32_t GetLaserStrikeCount() const { return m_LaserStrikes.GetActiveCount(); }
+  bool IsCollisionPassEnabled() const { return m_bCollisionPassEnabled != 0; }
+  // The rectangle the collision pass extracts next (as GetExtractionRect).
+  const float* GetCollisionExtractionRect() const { return m_ExtractionRect; }
+  uint32_t GetProbeCount() const { return m_uProbeCount; }
+  // What the last walk handed to the damage pass, in order.
+  const std::vector<HandedOver>& GetHandedOver() const { return m_HandedOver; }
+  const std::vector<BuildingHit>& GetBuildingHits() const { return m_BuildingHits; }
+  // The girder geometry's copy (at most 50) made by the last update.
+  const std::vector<WS_DMGirderDesc>& GetGirderGeometry() const { return m_GirderGeometry; }
+  float GetGirderWaterHeight() const { return m_fGirderWaterHeight; }
+  // The uOrder-th oldest record of its pool; null beyond the last.
+  const WS_DMGirder* GetGirder(uint32_t uOrder) const;
+  const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
+  const WS_DMExplosionOMG* GetLaserStrike(uint32_t uOrder) const;
+
+  uint8_t m_bLandIndestructible = 0;
+  uint8_t m_bLogicTicked = 0;
+  uint32_t m_uBuildingCount = 0;
 
  private:
-  std::vector<WS_LandDamageRequest> m_LandDamage;
-  uint32_t m_uLandDamageCount = 0;
+  // A record with the next id, or kNil (reported) when its pool, or the
+  // submissions with bWithSubmission, are full.
+  template <typename T>
+  uint32_t AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime, bool bWithSubmission);
+  uint32_t AppendSubmission(uint32_t uKind, float fTime, uint32_t uRecord, uint8_t uReady);
+  void ReleaseRecords();
+  void SetExtraction(const float aRect[4]);
+  void QueueProbe(float x, float y, float fSize);
+
+  uint8_t m_bInitialised = 0;
+  uint8_t m_bThemeTexturesLoaded = 0;
+  uint32_t m_uLastID = 0;
+  uint32_t m_uClearCountdown = 0;
+  DirtyRect m_DirtyRect{};
+  uint8_t m_bDirtyRectEmpty = 1;
+  uint8_t m_bDamagePassEnabled = 0;
+  uint8_t m_bClearing = 0;
+  uint8_t m_bCollisionPassEnabled = 0;
+  float m_ExtractionRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t m_uProbeCount = 0;
+  uint8_t m_bHasWater = 0;
+  float m_fWaterLevel = 0.0f;
+  float m_fGirderWaterHeight = 0.0f;
+  WS_DMBuilding m_Buildings[kBuildingsMax];
+  std::vector<BuildingHit> m_BuildingHits;
+  WS_DoubleLinkedList<WS_DMSubmission> m_Submissions;
+  WS_DoubleLinkedList<WS_DMExplosionBlast> m_Blasts;
+  WS_DoubleLinkedList<WS_DMExplosionOMG> m_LaserStrikes;
+  WS_DoubleLinkedList<WS_DMGirder> m_Girders;
+  std::vector<HandedOver> m_HandedOver;
+  std::vector<WS_DMGirderDesc> m_GirderGeometry;
+  WS_CollisionManager* m_pCollision = nullptr;
 };

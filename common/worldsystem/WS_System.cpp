@@ -143,6 +143,7 @@ bool WS_System::Initialise(int32_t iRunMode, const char* /*pszRootPath*/, bool b
   }
   if (!m_pWorldBaker) m_pWorldBaker = std::make_unique<WS_Baker>();
   m_CollisionManager.SetBaker(m_pWorldBaker.get());
+  m_DestructionManager.SetCollisionManager(&m_CollisionManager);
   if (IsEditorMode() && !m_pSilhouetteRenderer) m_pSilhouetteRenderer = std::make_unique<WS_SilhouetteRenderer>();
   if (!m_pRandomPreviewer) m_pRandomPreviewer = std::make_unique<WS_RandomGeneratorPreviewer>();
   if (!m_pRunTimeSceneGraph) m_pRunTimeSceneGraph = std::make_unique<WS_RunTimeSceneGraph>();
@@ -461,13 +462,14 @@ void WS_System::OnThemeBundleLoaded() {
 
 bool WS_System::SerialiseOutState(StreamWriter& writer) const {
   const uint8_t aState[2] = {kStateVersion, static_cast<uint8_t>(IsWorldReady() ? 1 : 0)};
-  return SUCCEEDED(writer.WriteBytes(aState, sizeof(aState)));
+  return SUCCEEDED(writer.WriteBytes(aState, sizeof(aState))) && m_DestructionManager.SerialiseOutState(writer);
 }
 
 bool WS_System::SerialiseInState(StreamReader& reader) {
   uint8_t aState[2] = {0, 0};
   if (FAILED(reader.ReadBytes(aState, sizeof(aState)))) return false;
   if (aState[0] != kStateVersion || aState[1] != (IsWorldReady() ? 1 : 0)) return false;
+  if (!m_DestructionManager.SerialiseInState(reader)) return false;
   m_bStateRestored = true;
   return true;
 }

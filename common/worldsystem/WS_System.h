@@ -163,11 +163,11 @@ class WS_System {
   WS_CollisionManager& GetCollisionManager() { return m_CollisionManager; }
   WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }
 
-  // The world's state in a logical snapshot. This build has no level, so the
-  // state is its format version and whether a world is ready; a reader
-  // refuses (false, nothing changed) another version or a world readiness
-  // that differs from the running one, and marks the state restored.
-  static constexpr uint8_t kStateVersion = 1;
+  // The world's state in a logical snapshot: its format version, whether a
+  // world is ready, then the destruction manager's records. A reader
+  // refuses (false) another version, a world readiness that differs from
+  // the running one or bad records, and marks the state restored.
+  static constexpr uint8_t kStateVersion = 2;
   bool SerialiseOutState(StreamWriter& writer) const;
   bool SerialiseInState(StreamReader& reader);
   // Set by a state read; the turn logic clears it after a snapshot restore.

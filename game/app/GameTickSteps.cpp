@@ -112,7 +112,15 @@ bool ScriptFibresStep(float, float) {
   return false;
 }
 
-bool DestructionStep(float, float) { return false; }
+// Every unpaused logic tick hands the land damage recorded so far to the
+// damage pass, so a run without rendering records the same damage.
+bool DestructionStep(float, float) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return false;
+  pWorld->GetDestructionManager().m_bLogicTicked = 1;
+  pWorld->UpdateDestruction();
+  return false;
+}
 
 // The level scripts' every-update type runs once per logic tick, at a
 // tick-aligned point, so that a run without rendering steps them exactly as
@@ -170,8 +178,7 @@ constexpr StepEntry kSteps[] = {
     {TaskMan::kStep_NetworkPause, &NetworkStateStep, nullptr},
     {TaskMan::kStep_InGameGuiPump, &InGameGuiPumpStep, nullptr},
     {TaskMan::kStep_ScriptFibres, &ScriptFibresStep, nullptr},
-    {TaskMan::kStep_DestructionTick, &DestructionStep,
-     "World destruction: least form, no destruction manager takes the per-tick flag"},
+    {TaskMan::kStep_DestructionTick, &DestructionStep, nullptr},
     {TaskMan::kStep_EveryUpdateEvents, &EveryUpdateEventsStep, nullptr},
     {TaskMan::kStep_ReplayController, &ReplayControllerStep,
      "Replay controller: least form, never busy: the logical-step mark ends with every tick"},

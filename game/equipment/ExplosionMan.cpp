@@ -219,7 +219,7 @@ float ExplosionMan::LogicUpdate(float) {
     WS_System* pWorld = WS_System::PeekInstance();
     for (const LandDamageEvent& ev : m_LandQueue) {
       if (pWorld == nullptr) break;
-      pWorld->GetDestructionManager().AddLandDamage(fTime, static_cast<float>(ev.m_X) + 0.5f,
+      pWorld->GetDestructionManager().Add(fTime, static_cast<float>(ev.m_X) + 0.5f,
                                                     static_cast<float>(ev.m_Y) + 0.5f, 0.0f,
                                                     static_cast<float>(ev.m_Radius),
                                                     static_cast<float>(ev.m_Strength) / 65535.0f,

@@ -118,8 +118,12 @@ TEST_F(GameAppTest, StartUpLeavesNoTickStepEmptyAndShutdownEmptiesThem) {
   ASSERT_EQ(StartApp(""), 0);
   EXPECT_EQ(GameTickSteps::CountEmptySteps(), 0u);
   EXPECT_NE(TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres), nullptr);
+  // The destruction tick is the real one; the destruction manager names
+  // its own least form (the damage pass) once.
+  EXPECT_NE(TaskMan::GetTickHook(TaskMan::kStep_DestructionTick), nullptr);
+  EXPECT_FALSE(Logged("World destruction: least form"));
   EXPECT_EQ(std::count_if(m_Lines.begin(), m_Lines.end(),
-                          [](const std::string& s) { return s.find("World destruction: least form") != std::string::npos; }),
+                          [](const std::string& s) { return s.find("WS_DestructionManager: least form") != std::string::npos; }),
             1);
   EXPECT_FALSE(Logged("tick have no entry"));
   EXPECT_FALSE(TaskMan::IsNetworkGame());  // answered by the MatchSpec: no match is set up

@@ -15,6 +15,9 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
@@ -55,7 +58,7 @@ class ExplosionManTest : public ::testing::Test {
     ExplosionMan::SetSimulationHook(&ExplosionManTestSimulate);
     ExplosionManTestApplied().clear();
     ExplosionManTestSimulated().clear();
-    WS_System::GetInstance()->GetDestructionManager().Reset();
+    WS_System::GetInstance()->GetDestructionManager().LoadThemeTextures();
   }
   void TearDown() override {
     ExplosionMan::SetApplyHook(nullptr);
@@ -86,8 +89,12 @@ class ExplosionManTest : public ::testing::Test {
     desc.CalculateRange();
     return desc;
   }
-  const std::vector<WS_LandDamageRequest>& Cuts() {
-    return WS_System::GetInstance()->GetDestructionManager().GetLandDamageRequests();
+  // The blasts the destruction manager recorded, oldest first.
+  std::vector<WS_DMExplosionBlast> Cuts() {
+    std::vector<WS_DMExplosionBlast> cuts;
+    const WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+    while (const WS_DMExplosionBlast* pBlast = dm.GetBlast(static_cast<uint32_t>(cuts.size()))) cuts.push_back(*pBlast);
+    return cuts;
   }
 
   QebPtr<TaskManager> m_pEngine;
@@ -148,16 +155,19 @@ TEST_F(ExplosionManTest, LandEventsReachTheDestructionManagerInOrder) {
   m_pMan->AddLandDamageEvent({3, 11, 21, 31, 0, 1, 0});
   m_pMan->AddLandDamageEvent({4, -12, 22, 32, 32767, 0, 0});
   Tick();
-  ASSERT_EQ(Cuts().size(), 3u);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 11.5f);
-  EXPECT_TRUE(Cuts()[0].m_OverrideIndestructible);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Strength, 0.0f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_X, -11.5f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_Y, 22.5f);
-  EXPECT_FLOAT_EQ(Cuts()[1].m_Strength, 32767.0f / 65535.0f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_X, 10.5f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_Radius, 30.0f);
-  EXPECT_FLOAT_EQ(Cuts()[2].m_Strength, 1.0f);
+  const std::vector<WS_DMExplosionBlast> cuts = Cuts();
+  ASSERT_EQ(cuts.size(), 3u);
+  EXPECT_FLOAT_EQ(cuts[0].x, 11.5f);
+  EXPECT_FLOAT_EQ(cuts[0].cutOut, 1.0f);
+  EXPECT_FLOAT_EQ(cuts[1].x, -11.5f);
+  EXPECT_FLOAT_EQ(cuts[1].y, 22.5f);
+  EXPECT_FLOAT_EQ(cuts[1].cutOut, 1.0f - 0.5f * (32767.0f / 65535.0f));
+  EXPECT_FLOAT_EQ(cuts[2].x, 10.5f);
+  EXPECT_FLOAT_EQ(cuts[2].size, 60.0f);
+  EXPECT_FLOAT_EQ(cuts[2].cutOut, 0.5f);
+  // Ids follow the flush order.
+  EXPECT_EQ(cuts[1].id, cuts[0].id + 1);
+  EXPECT_EQ(cuts[2].id, cuts[1].id + 1);
   EXPECT_TRUE(m_pMan->GetLandDamageQueue().empty());
 }
 
@@ -167,9 +177,9 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   ASSERT_EQ(m_pMan->GetLandDamageQueue().size(), 1u);
   Tick();
   ASSERT_EQ(Cuts().size(), 1u);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_X, 100.5f);
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Y, -49.5f);  // world y, truncated towards zero
-  EXPECT_FLOAT_EQ(Cuts()[0].m_Radius, 30.0f);
+  EXPECT_FLOAT_EQ(Cuts()[0].x, 100.5f);
+  EXPECT_FLOAT_EQ(Cuts()[0].y, -49.5f);  // world y, truncated towards zero
+  EXPECT_FLOAT_EQ(Cuts()[0].size, 60.0f);
 
   GameOptions::SetBool("AllIndestructableLand", true);
   m_pMan->Initialize();
@@ -179,8 +189,79 @@ TEST_F(ExplosionManTest, AnExplosionCutsLandThroughTheNetworkGameUnlessAllLandIs
   EXPECT_EQ(Cuts().size(), 1u);
   m_pMan->DamageLand(desc, true);
   Tick();
-  ASSERT_EQ(Cuts().size(), 2u);
-  EXPECT_TRUE(Cuts()[1].m_OverrideIndestructible);
+  EXPECT_EQ(Cuts().size(), 2u);
+}
+
+namespace {
+std::vector<uint8_t> ExplosionManTestSaveDamage(const WS_DestructionManager& dm) {
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+  {
+    StreamWriter writer;
+    writer.Attach(pStream, false);
+    EXPECT_TRUE(dm.SerialiseOutState(writer));
+  }
+  XStreamBuffer buffer;
+  pStream->GetBuffer(&buffer);
+  XStreamStats stats;
+  pStream->Stat(&stats);
+  std::vector<uint8_t> bytes(buffer.pData, buffer.pData + stats.uSize);
+  pStream->Release();
+  return bytes;
+}
+
+// The destruction tick step's work: the walk after a logic tick.
+void ExplosionManTestWalk(WS_DestructionManager& dm) {
+  dm.m_bLogicTicked = 1;
+  EXPECT_TRUE(dm.Update());
+}
+}  // namespace
+
+// The land-damage flush records the same ids, order and snapshot bytes
+// whether frames are drawn between ticks or not, and after a restore.
+TEST_F(ExplosionManTest, AFlushRecordsTheSameDamageDrawnOrNotAndAfterARestore) {
+  WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+  auto run = [&](bool bRendered) {
+    dm.Release();  // a new match: ids from 1
+    dm.LoadThemeTextures();
+    for (int iRound = 0; iRound < 3; ++iRound) {
+      m_pMan->AddLandDamageEvent({static_cast<uint16_t>(9 - iRound), static_cast<int16_t>(10 * iRound), 20, 30,
+                                  65535, 0, 0});
+      m_pMan->AddLandDamageEvent({static_cast<uint16_t>(2), static_cast<int16_t>(-5 * iRound), -7, 12, 1000, 0, 0});
+      Tick();
+      if (bRendered) {
+        EXPECT_TRUE(dm.Update());  // a drawn frame between ticks
+      }
+      ExplosionManTestWalk(dm);
+      if (bRendered) {
+        EXPECT_TRUE(dm.Update());
+      }
+    }
+    return ExplosionManTestSaveDamage(dm);
+  };
+  const std::vector<uint8_t> headless = run(false);
+  const std::vector<uint8_t> drawn = run(true);
+  ASSERT_EQ(headless.size(), 2u + 8u + 6u * (4u + 37u));
+  ASSERT_EQ(drawn.size(), headless.size());
+  // The second run ticks later in the same task manager: all but the
+  // records' times must agree.
+  std::vector<uint8_t> a = headless, b = drawn;
+  for (size_t uAt = 10 + 8; uAt < a.size(); uAt += 41) {
+    std::memset(&a[uAt], 0, 4);
+    std::memset(&b[uAt], 0, 4);
+  }
+  EXPECT_EQ(a, b);
+
+  IXMemoryMappedStream* pIn = QebCreateMemoryStream(headless.data(), static_cast<uint32_t>(headless.size()));
+  {
+    StreamReader reader;
+    ASSERT_EQ(reader.Attach(pIn), S_OK);
+    dm.Reset();
+    ASSERT_TRUE(dm.SerialiseInState(reader));
+  }
+  pIn->Release();
+  ExplosionManTestWalk(dm);
+  EXPECT_EQ(dm.GetHandedOver().size(), 6u);
+  EXPECT_EQ(ExplosionManTestSaveDamage(dm), headless);
 }
 
 TEST_F(ExplosionManTest, TheCutOutStrengthFollowsTheSoilCutOutDamage) {

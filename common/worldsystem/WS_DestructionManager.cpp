@@ -1,0 +1,541 @@
+#include "common/worldsystem/WS_DestructionManager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/worldsystem/WS_BakingStates.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XTranscendental.h"
+
+namespace WS_DestructionManagerLocal {
+
+constexpr uint32_t kNil = WS_DoubleLinkedList<WS_DMSubmission>::kNil;
+constexpr const char* kCannotAllocate = "WS_DestructionManager::Add --> Cannot Allocate the Damage Object";
+
+void Assert(int iLine, const char* pszText) { QebAssertFailed(__FILE__, iLine, pszText); }
+
+// T(u, v) + (x0, y0): the transform's direction rows and translation row.
+void Corner(const WS_DMBuilding& b, float u, float v, float& rx, float& ry) {
+  const XMatrix4f& t = b.transform;
+  rx = u * t.m11 + v * t.m21 + t.m41 + b.x0;
+  ry = u * t.m12 + v * t.m22 + t.m42 + b.y0;
+}
+
+float Cross(float ax, float ay, float bx, float by, float px, float py) {
+  return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+// The beam triangle of a recorded laser strike: apex at the record's
+// position, base at the stored (doubled) height below, turned by its angle.
+bool StrikeContains(const WS_DMOmgDesc& d, float px, float py) {
+  const double dTheta = static_cast<double>(d.angle) * (3.14159265358979323846 / 180.0);
+  const float c = static_cast<float>(XMath::Cos(dTheta));
+  const float s = static_cast<float>(XMath::Sin(dTheta));
+  const auto place = [&](float dx, float dy, float& rx, float& ry) {
+    rx = d.x + dx * c - dy * s;
+    ry = d.y + dy * c + dx * s;
+  };
+  float rx, ry, lx, ly;
+  place(d.width * 0.5f, -d.height, rx, ry);
+  place(-d.width * 0.5f, -d.height, lx, ly);
+  const float c0 = Cross(rx, ry, lx, ly, px, py);
+  const float c1 = Cross(lx, ly, d.x, d.y, px, py);
+  const float c2 = Cross(d.x, d.y, rx, ry, px, py);
+  return (c0 > 0.0f && c1 > 0.0f && c2 > 0.0f) || (c0 < 0.0f && c1 < 0.0f && c2 < 0.0f);
+}
+
+}  // namespace WS_DestructionManagerLocal
+
+using namespace WS_DestructionManagerLocal;
+
+bool WS_DestructionManager::Initialise() {
+  if (m_bInitialised) return true;
+  m_Submissions.Create(kMaxSubmissions);
+  m_Blasts.Create(kMaxBlasts);
+  m_LaserStrikes.Create(kMaxLaserStrikes);
+  m_Girders.Create(kMaxGirders);
+  m_BuildingHits.clear();
+  m_BuildingHits.reserve(kBuildingHitsReserve);
+  m_bLandIndestructible = 0;
+  m_bInitialised = 1;
+  ClearDamageTarget();
+  return true;
+}
+
+bool WS_DestructionManager::Shutdown() {
+  if (m_bInitialised) Release();
+  return true;
+}
+
+void WS_DestructionManager::Release() {
+  m_Submissions.Destroy();
+  m_Blasts.Destroy();
+  m_LaserStrikes.Destroy();
+  m_Girders.Destroy();
+  m_BuildingHits.clear();
+  m_BuildingHits.shrink_to_fit();
+  m_HandedOver.clear();
+  m_GirderGeometry.clear();
+  m_uLastID = 0;
+  m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
+  m_bDirtyRectEmpty = 1;
+  m_uClearCountdown = 0;
+  m_bDamagePassEnabled = 0;
+  m_bClearing = 0;
+  m_bCollisionPassEnabled = 0;
+  m_uProbeCount = 0;
+  m_bThemeTexturesLoaded = 0;
+  m_bInitialised = 0;
+  m_bLogicTicked = 0;
+}
+
+void WS_DestructionManager::ReleaseRecords() {
+  m_Submissions.ReleaseAll();
+  m_Blasts.ReleaseAll();
+  m_LaserStrikes.ReleaseAll();
+  m_Girders.ReleaseAll();
+  m_BuildingHits.clear();
+}
+
+void WS_DestructionManager::Reset() {
+  ReleaseRecords();
+  ClearDamageTarget();
+}
+
+void WS_DestructionManager::ClearDamageTarget() {
+  m_uClearCountdown = 3;
+  m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
+  m_bDirtyRectEmpty = 1;
+  m_HandedOver.clear();
+}
+
+bool WS_DestructionManager::LoadThemeTextures() {
+  if (!Initialise()) return false;
+  m_bThemeTexturesLoaded = 1;
+  return true;
+}
+
+void WS_DestructionManager::QueueProbe(float, float, float) {
+  // The runtime scene graph's probes break scene objects; it keeps none yet.
+  ++m_uProbeCount;
+}
+
+uint32_t WS_DestructionManager::AppendSubmission(uint32_t uKind, float fTime, uint32_t uRecord, uint8_t uReady) {
+  const uint32_t u = m_Submissions.Allocate();
+  if (u == kNil) return kNil;
+  WS_DMSubmission& node = m_Submissions[u];
+  node.time = fTime;
+  node.submitted = 0;
+  node.ready = uReady;
+  node.kind = uKind;
+  node.record = uRecord;
+  return u;
+}
+
+template <typename T>
+uint32_t WS_DestructionManager::AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime, bool bWithSubmission) {
+  // Every pool involved must have room, so that a refused request changes
+  // nothing.
+  if (pool.GetActiveCount() >= pool.GetMaxElements() ||
+      (bWithSubmission && m_Submissions.GetActiveCount() >= m_Submissions.GetMaxElements())) {
+    Assert(__LINE__, kCannotAllocate);
+    return kNil;
+  }
+  const uint32_t u = pool.Allocate();
+  pool[u].id = ++m_uLastID;
+  pool[u].time = fTime;
+  return u;
+}
+
+WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, float z, float fRadius, float fStrength,
+                                                bool bForce) {
+  if (!m_bInitialised || !m_bThemeTexturesLoaded) return nullptr;
+  if (!bForce && m_bLandIndestructible) {
+    QueueProbe(x, y, 2.0f * fRadius);
+    return nullptr;
+  }
+  const uint32_t u = AllocateRecord(m_Blasts, fTime, true);
+  if (u == kNil) return nullptr;
+  WS_DMExplosionBlast& b = m_Blasts[u];
+  b.x = x;
+  b.y = y;
+  b.z = z;
+  b.size = 2.0f * fRadius;
+  b.cutOut = 1.0f - fStrength * 0.5f;
+  ExpandDirtyRect(x, y, b.size);
+  QueueProbe(x, y, b.size);
+  // The rim's turn follows the position so every machine picks the same.
+  const float v = (x + y) * 10.0f;
+  const int64_t iWhole = std::isfinite(v) && std::fabs(v) < 9.0e18f ? static_cast<int64_t>(v) : 0;
+  b.angle = static_cast<float>(static_cast<uint32_t>(static_cast<uint64_t>(iWhole)) % 360u);
+  AppendSubmission(WS_DMKind_Blast, fTime, u, 1);
+  return &b;
+}
+
+WS_DMExplosionOMG* WS_DestructionManager::Add(float fTime, const WS_DMOmgDesc& desc) {
+  if (!m_bInitialised || !m_bThemeTexturesLoaded || m_bLandIndestructible) return nullptr;
+  const uint32_t u = AllocateRecord(m_LaserStrikes, fTime, true);
+  if (u == kNil) return nullptr;
+  WS_DMExplosionOMG& r = m_LaserStrikes[u];
+  r.desc = desc;
+  if (r.desc.count > WS_DMOmgDesc::kMaxOccluders) r.desc.count = WS_DMOmgDesc::kMaxOccluders;
+  const auto degrees = [](float fRadians) {
+    return std::trunc(static_cast<float>(static_cast<double>(fRadians) * (180.0 / 3.14159265358979323846)));
+  };
+  WS_DMOmgDesc& d = r.desc;
+  d.x = std::trunc(d.x);
+  d.y = std::trunc(d.y);
+  d.z = std::trunc(d.z);
+  d.width = std::trunc(d.width);
+  d.height = std::trunc(d.height);
+  d.angle = degrees(d.angle);
+  for (uint32_t i = 0; i < d.count; ++i) {
+    WS_DMOccluder& o = d.occluders[i];
+    o.x = std::trunc(o.x);
+    o.y = std::trunc(o.y);
+    o.z = std::trunc(o.z);
+    o.width = std::trunc(o.width);
+    o.height = std::trunc(o.height);
+    o.angle = degrees(o.angle);
+  }
+  d.height *= 2.0f;
+  ExpandDirtyRect(d.x, d.y, std::sqrt(d.height * d.height + d.width * d.width));
+  AppendSubmission(WS_DMKind_Omg, fTime, u, 1);
+  return &r;
+}
+
+WS_DMGirder* WS_DestructionManager::Add(float fTime, const WS_DMGirderDesc& desc) {
+  const uint32_t u = AllocateRecord(m_Girders, fTime, false);
+  if (u == kNil) return nullptr;
+  WS_DMGirder& g = m_Girders[u];
+  g.desc = desc;
+  ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
+  return &g;
+}
+
+void WS_DestructionManager::RemoveGirder(WS_DMGirder* pGirder) {
+  const uint32_t u = m_Girders.IndexOf(pGirder);
+  if (u == kNil) return;
+  // A baked girder is part of the land's history: a submission refers to it.
+  if (pGirder->desc.state == WS_DMGirderDesc::kStateBaked) return;
+  m_Girders.Release(u);
+  --m_uLastID;
+}
+
+void WS_DestructionManager::BakeGirder(float fTime, const WS_DMGirderDesc& desc) {
+  if (!m_bInitialised || !m_bThemeTexturesLoaded) return;
+  const uint32_t u = m_Girders.Tail();
+  if (u == kNil) {
+    Assert(__LINE__, "pGirderBake");
+    return;
+  }
+  if (m_Submissions.GetActiveCount() >= m_Submissions.GetMaxElements()) {
+    Assert(__LINE__, kCannotAllocate);
+    return;
+  }
+  WS_DMGirder& g = m_Girders[u];
+  g.desc = desc;
+  ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
+  AppendSubmission(WS_DMKind_Girder, fTime, u, 1);
+  g.desc.state = WS_DMGirderDesc::kStateBaked;
+}
+
+namespace WS_DestructionManagerLocal {
+template <typename T>
+const T* NthOldest(const WS_DoubleLinkedList<T>& list, uint32_t uOrder) {
+  uint32_t u = list.Head();
+  for (uint32_t i = 0; i < uOrder && u != kNil; ++i) u = list.Next(u);
+  return u == kNil ? nullptr : &list[u];
+}
+}  // namespace WS_DestructionManagerLocal
+
+const WS_DMGirder* WS_DestructionManager::GetGirder(uint32_t uOrder) const { return NthOldest(m_Girders, uOrder); }
+const WS_DMExplosionBlast* WS_DestructionManager::GetBlast(uint32_t uOrder) const {
+  return NthOldest(m_Blasts, uOrder);
+}
+const WS_DMExplosionOMG* WS_DestructionManager::GetLaserStrike(uint32_t uOrder) const {
+  return NthOldest(m_LaserStrikes, uOrder);
+}
+
+void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) {
+  DirtyRect& r = m_DirtyRect;
+  if (m_bDirtyRectEmpty) {
+    r = DirtyRect{x - e, x + e, y + e, y - e};
+  } else {
+    r.minX = std::fmin(r.minX, x - e);
+    r.maxX = std::fmax(r.maxX, x + e);
+    r.maxY = std::fmax(r.maxY, y + e);
+    r.minY = std::fmin(r.minY, y - e);
+  }
+  if (r.minX < -kWorldHalfWidth) r.minX = -kWorldHalfWidth;
+  if (r.maxX > kWorldHalfWidth) r.maxX = kWorldHalfWidth;
+  if (r.maxY > kWorldHalfHeight) r.maxY = kWorldHalfHeight;
+  if (r.minY < -kWorldHalfHeight) r.minY = -kWorldHalfHeight;
+  m_bDirtyRectEmpty = 0;
+}
+
+void WS_DestructionManager::GetExtractionRect(float aRect[4]) const {
+  if (m_bDirtyRectEmpty) {
+    aRect[0] = 0.0f;
+    aRect[1] = 2.0f * kWorldHalfHeight;
+    aRect[2] = 2.0f * kWorldHalfWidth;
+    aRect[3] = 2.0f * kWorldHalfHeight;
+    return;
+  }
+  aRect[0] = m_DirtyRect.minX + kWorldHalfWidth;
+  aRect[1] = m_DirtyRect.maxY + kWorldHalfHeight;
+  aRect[2] = m_DirtyRect.maxX - m_DirtyRect.minX;
+  aRect[3] = m_DirtyRect.maxY - m_DirtyRect.minY;
+}
+
+void WS_DestructionManager::SetExtraction(const float aRect[4]) {
+  std::memcpy(m_ExtractionRect, aRect, sizeof(m_ExtractionRect));
+  m_bCollisionPassEnabled = 1;
+  if (m_pCollision != nullptr && m_pCollision->IsInitialised())
+    m_pCollision->SetExtractionViewport(aRect[0], aRect[1], aRect[2], aRect[3]);
+}
+
+void WS_DestructionManager::SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth,
+                                        float fHeight, const XMatrix4f& transform) {
+  if (uBuildingIndex >= WS_BUILDINGS_MAX) {
+    Assert(__LINE__, "uBuildingIndex < WS_BUILDINGS_MAX");
+    return;
+  }
+  WS_DMBuilding& b = m_Buildings[uBuildingIndex];
+  b.key = uKey;
+  b.x0 = x0;
+  b.y0 = y0;
+  b.width = fWidth;
+  b.height = fHeight;
+  b.transform = transform;
+}
+
+bool WS_DestructionManager::BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& b) {
+  const float f = blast.size * std::fmin(blast.cutOut, 0.6f);
+  const float hw = b.width * 0.5f, hh = b.height * 0.5f;
+  const float cx = b.x0 + hw, cy = b.y0 - hh;
+  const float r = std::sqrt(hw * hw + hh * hh);
+  const float dx = blast.x - cx, dy = blast.y - cy;
+  const float d2 = dx * dx + dy * dy;
+  if (d2 > (r + f) * (r + f)) return false;
+  const float fInner = std::fmin(hw, hh) + f;
+  if (d2 < fInner * fInner) return true;
+  if (d2 == 0.0f) {
+    Assert(__LINE__, "x * x + y * y != 0.0f");
+    return true;
+  }
+  const float fLen = std::sqrt(d2);
+  const float px = blast.x + f * dx / fLen, py = blast.y + f * dy / fLen;
+  float p0x, p0y, p1x, p1y, p2x, p2y;
+  Corner(b, 0.0f, 0.0f, p0x, p0y);
+  Corner(b, b.width, 0.0f, p1x, p1y);
+  Corner(b, b.width, -b.height, p2x, p2y);
+  const float ax = p1x - p0x, ay = p1y - p0y, bx = p2x - p1x, by = p2y - p1y;
+  const float fA = (px - p0x) * ax + (py - p0y) * ay;
+  const float fB = (px - p1x) * bx + (py - p1y) * by;
+  return fA >= 0.0f && fA <= ax * ax + ay * ay && fB >= 0.0f && fB <= bx * bx + by * by;
+}
+
+bool WS_DestructionManager::IsBuildingDamagedAt(float x, float y, uint32_t uKey) const {
+  if (uKey == 0 || m_uBuildingCount == 0) return true;
+  for (uint32_t u = m_LaserStrikes.Head(); u != kNil; u = m_LaserStrikes.Next(u))
+    if (StrikeContains(m_LaserStrikes[u].desc, x, y)) return true;
+  for (const BuildingHit& hit : m_BuildingHits) {
+    if (hit.key != uKey) continue;
+    const WS_DMExplosionBlast& b = m_Blasts[hit.blast];
+    const float dx = x - b.x, dy = y - b.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d < b.size) {
+      const float e = 1.0f - d / b.size;
+      if (e > b.cutOut || e > 0.4f) return true;
+    }
+  }
+  return false;
+}
+
+bool WS_DestructionManager::Update() {
+  if (m_bLogicTicked && m_bCollisionPassEnabled) {
+    // The collision pass converted last frame's damage: its read-back comes
+    // with the collision pass; the request and the pass end here.
+    m_bCollisionPassEnabled = 0;
+  }
+  if (!Initialise()) return false;
+  if (m_uClearCountdown > 0) {
+    --m_uClearCountdown;
+    if (m_uClearCountdown == 2) {
+      m_bDamagePassEnabled = 1;
+      m_bClearing = 1;
+      const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth, 2.0f * kWorldHalfHeight};
+      SetExtraction(aWhole);
+    } else if (m_uClearCountdown == 1) {
+      m_bDamagePassEnabled = 0;
+      m_bClearing = 0;
+    }
+  }
+  // Girders: the girder geometry holds 50; the oldest are drawn.
+  m_fGirderWaterHeight = m_bHasWater ? (m_fWaterLevel + kWorldHalfHeight) / (2.0f * kWorldHalfHeight) : 0.0f;
+  m_GirderGeometry.clear();
+  for (uint32_t u = m_Girders.Head(); u != kNil && m_GirderGeometry.size() < kQueueGirders; u = m_Girders.Next(u))
+    m_GirderGeometry.push_back(m_Girders[u].desc);
+  if (!m_bLogicTicked) return true;
+
+  // The damage pass drew the previous hand-over: its queues are empty.
+  m_HandedOver.clear();
+  if (m_Submissions.IsChanged()) {
+    uint32_t uBlasts = 0, uStrikes = 0, uGirders = 0;
+    bool bReachedEnd = true;
+    uint32_t u = m_Submissions.Cursor();
+    while (u != kNil) {
+      WS_DMSubmission& node = m_Submissions[u];
+      if (node.submitted || !node.ready) {
+        for (uint32_t v = u; v != kNil; v = m_Submissions.Next(v)) m_Submissions[v].ready = 1;
+        bReachedEnd = false;
+        break;
+      }
+      // Beyond a queue's capacity the rest waits for the next tick.
+      const bool bFull = m_HandedOver.size() >= kQueueSubmissions ||
+                         (node.kind == WS_DMKind_Blast && uBlasts >= kQueueBlasts) ||
+                         (node.kind == WS_DMKind_Omg && uStrikes >= kQueueLaserStrikes) ||
+                         (node.kind == WS_DMKind_Girder && uGirders >= kQueueGirders);
+      if (bFull) {
+        bReachedEnd = false;
+        break;
+      }
+      switch (node.kind) {
+        case WS_DMKind_Blast: {
+          const WS_DMExplosionBlast& b = m_Blasts[node.record];
+          m_HandedOver.push_back({WS_DMKind_Blast, b.id});
+          ++uBlasts;
+          const uint32_t uCount = m_uBuildingCount < kBuildingsMax ? m_uBuildingCount : kBuildingsMax;
+          for (uint32_t i = 0; i < uCount; ++i)
+            if (BlastHitsBuilding(b, m_Buildings[i])) m_BuildingHits.push_back({m_Buildings[i].key, node.record});
+          break;
+        }
+        case WS_DMKind_Omg:
+          m_HandedOver.push_back({WS_DMKind_Omg, m_LaserStrikes[node.record].id});
+          ++uStrikes;
+          break;
+        case WS_DMKind_Girder:
+          m_HandedOver.push_back({WS_DMKind_Girder, m_Girders[node.record].id});
+          ++uGirders;
+          break;
+        default:
+          Assert(__LINE__, "Not supported");
+          break;
+      }
+      node.submitted = 1;
+      m_bCollisionPassEnabled = 1;
+      u = m_Submissions.Next(u);
+      m_Submissions.SetCursor(u);
+    }
+    if (bReachedEnd) m_Submissions.SetChanged(false);
+    m_bDamagePassEnabled = 1;
+    float aRect[4];
+    GetExtractionRect(aRect);
+    if (aRect[2] > 0.0f && aRect[3] > 0.0f) SetExtraction(aRect);
+    m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
+    m_bDirtyRectEmpty = 1;
+  } else if (m_bDamagePassEnabled) {
+    m_bDamagePassEnabled = 0;
+  }
+  m_bLogicTicked = 0;
+  return true;
+}
+
+bool WS_DestructionManager::SerialiseOutState(StreamWriter& writer) const {
+  const uint32_t uCount = m_Submissions.GetActiveCount();
+  if (FAILED(writer.WriteScalar(&m_uLastID, 4)) || FAILED(writer.WriteScalar(&uCount, 4))) return false;
+  uint32_t uWritten = 0;
+  for (uint32_t u = m_Submissions.Head(); u != kNil; u = m_Submissions.Next(u)) {
+    const WS_DMSubmission& node = m_Submissions[u];
+    const uint32_t uKind = node.kind;
+    if (FAILED(writer.WriteScalar(&uKind, 4))) return false;
+    bool bOk = false;
+    if (uKind == WS_DMKind_Blast) {
+      WS_DMExplosionBlast b = m_Blasts[node.record];
+      b.submitted = node.submitted;
+      bOk = b.SerialiseOut(writer);
+    } else if (uKind == WS_DMKind_Omg) {
+      WS_DMExplosionOMG s = m_LaserStrikes[node.record];
+      s.submitted = node.submitted;
+      bOk = s.SerialiseOut(writer);
+    } else if (uKind == WS_DMKind_Girder) {
+      WS_DMGirder g = m_Girders[node.record];
+      g.submitted = node.submitted;
+      bOk = g.SerialiseOut(writer);
+    } else {
+      Assert(__LINE__, "pSpecificExpl");
+    }
+    if (!bOk) return false;
+    ++uWritten;
+  }
+  if (uWritten != uCount) Assert(__LINE__, "uDebugCount == uExplosionCount");
+  return true;
+}
+
+bool WS_DestructionManager::SerialiseInState(StreamReader& reader) {
+  // Read everything first: a stream that fails anywhere changes nothing.
+  uint32_t uLastID = 0, uCount = 0;
+  if (FAILED(reader.ReadScalar(&uLastID, 4)) || FAILED(reader.ReadScalar(&uCount, 4))) return false;
+  if (uCount > kMaxSubmissions) return false;
+  struct Entry {
+    uint32_t kind;
+    uint32_t index;
+  };
+  std::vector<Entry> entries;
+  std::vector<WS_DMExplosionBlast> blasts;
+  std::vector<WS_DMExplosionOMG> strikes;
+  std::vector<WS_DMGirder> girders;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    uint32_t uKind = 0;
+    if (FAILED(reader.ReadScalar(&uKind, 4))) return false;
+    if (uKind == WS_DMKind_Blast) {
+      if (blasts.size() >= kMaxBlasts) return false;
+      blasts.emplace_back();
+      if (!blasts.back().SerialiseIn(reader)) return false;
+      entries.push_back({uKind, static_cast<uint32_t>(blasts.size() - 1)});
+    } else if (uKind == WS_DMKind_Omg) {
+      if (strikes.size() >= kMaxLaserStrikes) return false;
+      strikes.emplace_back();
+      if (!strikes.back().SerialiseIn(reader)) return false;
+      entries.push_back({uKind, static_cast<uint32_t>(strikes.size() - 1)});
+    } else if (uKind == WS_DMKind_Girder) {
+      if (girders.size() >= kMaxGirders) return false;
+      girders.emplace_back();
+      if (!girders.back().SerialiseIn(reader)) return false;
+      entries.push_back({uKind, static_cast<uint32_t>(girders.size() - 1)});
+    }
+    // Any other kind carries nothing more: it is skipped.
+  }
+  if (!Initialise()) return false;
+  ReleaseRecords();
+  ClearDamageTarget();
+  m_uLastID = uLastID;
+  for (const Entry& e : entries) {
+    uint32_t u = kNil;
+    float fTime = 0.0f;
+    uint8_t uSubmitted = 0;
+    if (e.kind == WS_DMKind_Blast) {
+      u = m_Blasts.Allocate();
+      m_Blasts[u] = blasts[e.index];
+      fTime = m_Blasts[u].time;
+      uSubmitted = m_Blasts[u].submitted;
+    } else if (e.kind == WS_DMKind_Omg) {
+      u = m_LaserStrikes.Allocate();
+      m_LaserStrikes[u] = strikes[e.index];
+      fTime = m_LaserStrikes[u].time;
+      uSubmitted = m_LaserStrikes[u].submitted;
+    } else {
+      u = m_Girders.Allocate();
+      m_Girders[u] = girders[e.index];
+      fTime = m_Girders[u].time;
+      uSubmitted = m_Girders[u].submitted;
+    }
+    // Drawn before the snapshot: redrawn at once; waiting: drawn next.
+    AppendSubmission(e.kind, fTime, u, uSubmitted ? 1 : 0);
+  }
+  return true;
+}

@@ -1,0 +1,116 @@
+#include "common/worldsystem/WS_DestructionObjects.h"
+
+#include <cstring>
+
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace WS_DestructionObjectsIO {
+
+bool PutU32(StreamWriter& w, uint32_t u) { return SUCCEEDED(w.WriteScalar(&u, 4)); }
+bool PutF32(StreamWriter& w, float f) { return SUCCEEDED(w.WriteScalar(&f, 4)); }
+bool PutU8(StreamWriter& w, uint8_t u) { return SUCCEEDED(w.WriteScalar(&u, 1)); }
+bool PutRaw(StreamWriter& w, const void* p, uint32_t n) { return SUCCEEDED(w.WriteBytes(p, n)); }
+bool GetU32(StreamReader& r, uint32_t& u) { return SUCCEEDED(r.ReadScalar(&u, 4)); }
+bool GetF32(StreamReader& r, float& f) { return SUCCEEDED(r.ReadScalar(&f, 4)); }
+bool GetU8(StreamReader& r, uint8_t& u) { return SUCCEEDED(r.ReadScalar(&u, 1)); }
+bool GetRaw(StreamReader& r, void* p, uint32_t n) { return SUCCEEDED(r.ReadBytes(p, n)); }
+
+// Kind, time and id: the head every record starts with.
+bool PutHead(StreamWriter& w, WS_DMKind eKind, float fTime, uint32_t uID) {
+  return PutU32(w, eKind) && PutF32(w, fTime) && PutU32(w, uID);
+}
+// A wrong kind is reported and refused: the caller drops the whole stream.
+bool GetHead(StreamReader& r, WS_DMKind eExpected, const char* pszAssert, float& fTime, uint32_t& uID) {
+  uint32_t uKind = 0;
+  if (!GetU32(r, uKind)) return false;
+  if (uKind != eExpected) {
+    QebAssertFailed(__FILE__, __LINE__, pszAssert);
+    return false;
+  }
+  return GetF32(r, fTime) && GetU32(r, uID);
+}
+
+}  // namespace WS_DestructionObjectsIO
+
+using namespace WS_DestructionObjectsIO;
+
+bool WS_DMExplosionBlast::SerialiseOut(StreamWriter& w) const {
+  const float aPos[3] = {x, y, z};
+  return PutHead(w, WS_DMKind_Blast, time, id) && PutU8(w, submitted) && PutRaw(w, aPos, 12) && PutF32(w, size) &&
+         PutF32(w, angle) && PutF32(w, cutOut);
+}
+
+bool WS_DMExplosionBlast::SerialiseIn(StreamReader& r) {
+  WS_DMExplosionBlast in;
+  float aPos[3];
+  if (!GetHead(r, WS_DMKind_Blast, "eType == XDamageGeomSet::ExplosionTypes::eBlast", in.time, in.id) ||
+      !GetU8(r, in.submitted) || !GetRaw(r, aPos, 12) || !GetF32(r, in.size) || !GetF32(r, in.angle) ||
+      !GetF32(r, in.cutOut))
+    return false;
+  in.x = aPos[0];
+  in.y = aPos[1];
+  in.z = aPos[2];
+  *this = in;
+  return true;
+}
+
+bool WS_DMExplosionOMG::SerialiseOut(StreamWriter& w) const {
+  const float aSize[2] = {desc.width, desc.height};
+  const float aPos[3] = {desc.x, desc.y, desc.z};
+  if (!PutHead(w, WS_DMKind_Omg, time, id) || !PutU8(w, submitted) || !PutF32(w, desc.angle) ||
+      !PutRaw(w, aSize, 8) || !PutRaw(w, aPos, 12) || !PutU32(w, desc.count))
+    return false;
+  const uint32_t uCount = desc.count < WS_DMOmgDesc::kMaxOccluders ? desc.count : WS_DMOmgDesc::kMaxOccluders;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const WS_DMOccluder& o = desc.occluders[i];
+    const float aOPos[3] = {o.x, o.y, o.z};
+    const float aOSize[2] = {o.width, o.height};
+    if (!PutF32(w, o.angle) || !PutRaw(w, aOPos, 12) || !PutRaw(w, aOSize, 8)) return false;
+  }
+  return true;
+}
+
+bool WS_DMExplosionOMG::SerialiseIn(StreamReader& r) {
+  WS_DMExplosionOMG in;  // every occluder zero
+  float aSize[2], aPos[3];
+  if (!GetHead(r, WS_DMKind_Omg, "eType == XDamageGeomSet::ExplosionTypes::eOmg", in.time, in.id) ||
+      !GetU8(r, in.submitted) || !GetF32(r, in.desc.angle) || !GetRaw(r, aSize, 8) || !GetRaw(r, aPos, 12) ||
+      !GetU32(r, in.desc.count))
+    return false;
+  if (in.desc.count > WS_DMOmgDesc::kMaxOccluders) return false;
+  in.desc.width = aSize[0];
+  in.desc.height = aSize[1];
+  in.desc.x = aPos[0];
+  in.desc.y = aPos[1];
+  in.desc.z = aPos[2];
+  for (uint32_t i = 0; i < in.desc.count; ++i) {
+    WS_DMOccluder& o = in.desc.occluders[i];
+    float aOPos[3], aOSize[2];
+    if (!GetF32(r, o.angle) || !GetRaw(r, aOPos, 12) || !GetRaw(r, aOSize, 8)) return false;
+    o.x = aOPos[0];
+    o.y = aOPos[1];
+    o.z = aOPos[2];
+    o.width = aOSize[0];
+    o.height = aOSize[1];
+  }
+  *this = in;
+  return true;
+}
+
+bool WS_DMGirder::SerialiseOut(StreamWriter& w) const {
+  // The two reserved words carry nothing; no reader uses them.
+  return PutHead(w, WS_DMKind_Girder, time, id) && PutU32(w, 0) && PutU32(w, 0) && PutU8(w, submitted) &&
+         PutRaw(w, &desc, sizeof(desc));
+}
+
+bool WS_DMGirder::SerialiseIn(StreamReader& r) {
+  WS_DMGirder in;
+  uint32_t uReserved = 0;
+  if (!GetHead(r, WS_DMKind_Girder, "eType == XDamageGeomSet::ExplosionTypes::eGirder", in.time, in.id) ||
+      !GetU32(r, uReserved) || !GetU32(r, uReserved) || !GetU8(r, in.submitted) || !GetRaw(r, &in.desc, sizeof(in.desc)))
+    return false;
+  *this = in;
+  return true;
+}

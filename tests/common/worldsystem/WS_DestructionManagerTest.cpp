@@ -1,0 +1,353 @@
+#include "common/worldsystem/WS_DestructionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "WS_BakedTestSupport.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+using DMKinds = std::vector<WS_DestructionManager::HandedOver>;
+
+class WS_DestructionManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pDM = std::make_unique<WS_DestructionManager>();
+    ASSERT_TRUE(m_pDM->LoadThemeTextures());
+  }
+  // One logic tick's hand-over walk.
+  void Tick() {
+    m_pDM->m_bLogicTicked = 1;
+    ASSERT_TRUE(m_pDM->Update());
+  }
+  // Walks past the clear sequence so that later walks hand over only new work.
+  void Settle() {
+    for (int i = 0; i < 3; ++i) Tick();
+  }
+  static WS_DMGirderDesc Girder(float x, float y) {
+    WS_DMGirderDesc d;
+    std::memset(&d, 0, sizeof(d));
+    d.x = x;
+    d.y = y;
+    d.width = 40.0f;
+    d.height = 10.0f;
+    d.a = 1.0f;
+    d.textureIndex = 2;
+    d.state = WS_DMGirderDesc::kStateLive;
+    return d;
+  }
+  static WS_DMOmgDesc Strike(float x, float y, float fRadians, uint32_t uCount) {
+    WS_DMOmgDesc d;
+    std::memset(&d, 0, sizeof(d));
+    d.x = x;
+    d.y = y;
+    d.width = 30.0f;
+    d.height = 10.7f;
+    d.angle = fRadians;
+    d.count = uCount;
+    for (uint32_t i = 0; i < uCount && i < 64; ++i) d.occluders[i] = {1.5f + i, 2.5f, 0.0f, 4.9f, 5.1f, 0.0f};
+    return d;
+  }
+  std::vector<uint8_t> Save() {
+    bakedtest::Stream out;
+    StreamWriter writer;
+    EXPECT_EQ(writer.Attach(out.p, false), S_OK);
+    EXPECT_TRUE(m_pDM->SerialiseOutState(writer));
+    writer.Detach();
+    return out.Bytes();
+  }
+  bool Load(const std::vector<uint8_t>& bytes) {
+    bakedtest::Stream in(bytes);
+    StreamReader reader;
+    if (reader.Attach(in.p) != S_OK) return false;
+    const bool bOk = m_pDM->SerialiseInState(reader);
+    reader.Detach();
+    return bOk;
+  }
+  std::unique_ptr<WS_DestructionManager> m_pDM;
+};
+
+TEST_F(WS_DestructionManagerTest, IdsFollowRequestOrderAndABakedGirderIsHandedOverBetweenBlasts) {
+  Settle();
+  const uint32_t n = m_pDM->GetLastID();
+  WS_DMExplosionBlast* pFirst = m_pDM->Add(0.5f, 10.0f, 20.0f, 0.0f, 8.0f, 1.0f, false);
+  WS_DMGirder* pGirder = m_pDM->Add(0.5f, Girder(0.0f, 0.0f));
+  m_pDM->BakeGirder(0.5f, pGirder->desc);
+  WS_DMExplosionBlast* pSecond = m_pDM->Add(0.5f, 30.0f, 20.0f, 0.0f, 8.0f, 1.0f, false);
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(pFirst->id, n + 1);
+  EXPECT_EQ(pGirder->id, n + 2);
+  EXPECT_EQ(pSecond->id, n + 3);
+  EXPECT_EQ(pGirder->desc.state, WS_DMGirderDesc::kStateBaked);
+  Tick();
+  const DMKinds& handed = m_pDM->GetHandedOver();
+  ASSERT_EQ(handed.size(), 3u);
+  EXPECT_EQ(handed[0].kind, uint32_t{WS_DMKind_Blast});
+  EXPECT_EQ(handed[0].id, n + 1);
+  EXPECT_EQ(handed[1].kind, uint32_t{WS_DMKind_Girder});
+  EXPECT_EQ(handed[2].id, n + 3);
+  // Handed over once: the next tick has nothing new.
+  Tick();
+  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  EXPECT_FALSE(m_pDM->IsDamagePassEnabled());
+}
+
+TEST_F(WS_DestructionManagerTest, ARemovedPreviewGivesItsIdBackAndResetKeepsTheCounter) {
+  for (int i = 0; i < 4; ++i) m_pDM->Add(0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 1.0f, false);
+  WS_DMGirder* pPreview = m_pDM->Add(0.0f, Girder(0.0f, 0.0f));
+  ASSERT_EQ(pPreview->id, 5u);
+  m_pDM->RemoveGirder(pPreview);
+  EXPECT_EQ(m_pDM->GetGirderCount(), 0u);
+  m_pDM->RemoveGirder(nullptr);
+  EXPECT_EQ(m_pDM->Add(0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 1.0f, false)->id, 5u);
+  m_pDM->Reset();
+  EXPECT_EQ(m_pDM->GetBlastCount(), 0u);
+  EXPECT_EQ(m_pDM->GetLastID(), 5u);
+  EXPECT_EQ(m_pDM->Add(0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 1.0f, false)->id, 6u);
+}
+
+TEST_F(WS_DestructionManagerTest, IndestructibleLandProbesWithoutRecordingAndRefusesLaserStrikes) {
+  m_pDM->m_bLandIndestructible = 1;
+  const uint32_t uProbes = m_pDM->GetProbeCount();
+  EXPECT_EQ(m_pDM->Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, false), nullptr);
+  EXPECT_EQ(m_pDM->GetProbeCount(), uProbes + 1);
+  EXPECT_EQ(m_pDM->GetLastID(), 0u);
+  EXPECT_TRUE(m_pDM->IsDirtyRectEmpty());
+  EXPECT_EQ(m_pDM->Add(0.0f, Strike(0.0f, 0.0f, 0.0f, 0)), nullptr);
+  EXPECT_EQ(m_pDM->GetProbeCount(), uProbes + 1);
+  // Forced damage cuts even indestructible land.
+  EXPECT_NE(m_pDM->Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, true), nullptr);
+  EXPECT_EQ(m_pDM->GetLastID(), 1u);
+}
+
+TEST_F(WS_DestructionManagerTest, NothingIsRecordedBeforeTheThemeTexturesAreAskedFor) {
+  WS_DestructionManager fresh;
+  EXPECT_EQ(fresh.Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, true), nullptr);
+  ASSERT_TRUE(fresh.Initialise());
+  EXPECT_EQ(fresh.Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, true), nullptr);
+  EXPECT_EQ(fresh.GetLastID(), 0u);
+}
+
+TEST_F(WS_DestructionManagerTest, RecordFieldsFollowTheirRules) {
+  struct Case {
+    float x, y, fAngle;
+  };
+  for (const Case& c : {Case{-1.5f, 0.0f, 241.0f}, Case{1.5f, 0.0f, 15.0f}, Case{100.0f, 30.0f, 220.0f}}) {
+    const WS_DMExplosionBlast* p = m_pDM->Add(1.0f, c.x, c.y, 0.0f, 7.0f, 0.5f, false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->angle, c.fAngle) << c.x;
+    EXPECT_EQ(p->size, 14.0f);
+    EXPECT_EQ(p->cutOut, 0.75f);
+    EXPECT_EQ(p->time, 1.0f);
+  }
+  const WS_DMExplosionOMG* pStrike = m_pDM->Add(2.0f, Strike(10.9f, -3.7f, 1.5707964f, 2));
+  ASSERT_NE(pStrike, nullptr);
+  EXPECT_EQ(pStrike->desc.angle, 90.0f);
+  EXPECT_EQ(pStrike->desc.height, 20.0f);
+  EXPECT_EQ(pStrike->desc.x, 10.0f);
+  EXPECT_EQ(pStrike->desc.y, -3.0f);
+  EXPECT_EQ(pStrike->desc.occluders[1].x, 2.0f);
+  EXPECT_EQ(pStrike->desc.occluders[1].width, 4.0f);
+}
+
+TEST_F(WS_DestructionManagerTest, TheDirtyRectangleIsClampedAndExtractedThenEmptied) {
+  m_pDM->ExpandDirtyRect(4090.0f, 0.0f, 20.0f);
+  EXPECT_EQ(m_pDM->GetDirtyRect().maxX, 4096.0f);
+  EXPECT_EQ(m_pDM->GetDirtyRect().minX, 4070.0f);
+  m_pDM->ExpandDirtyRect(-4090.0f, -2040.0f, 20.0f);
+  EXPECT_EQ(m_pDM->GetDirtyRect().minX, -4096.0f);
+  EXPECT_EQ(m_pDM->GetDirtyRect().minY, -2048.0f);
+  EXPECT_EQ(m_pDM->GetDirtyRect().maxX, 4096.0f);  // only outwards
+  float aRect[4];
+  m_pDM->GetExtractionRect(aRect);
+  EXPECT_EQ(aRect[0], 0.0f);
+  EXPECT_EQ(aRect[1], 2068.0f);
+  EXPECT_EQ(aRect[2], 8192.0f);
+  EXPECT_EQ(aRect[3], 40.0f + 2028.0f);
+  m_pDM->ClearDamageTarget();
+  m_pDM->GetExtractionRect(aRect);
+  const float aWhole[4] = {0.0f, 4096.0f, 8192.0f, 4096.0f};
+  EXPECT_EQ(std::memcmp(aRect, aWhole, sizeof(aRect)), 0);
+  // A walk extracts what the requests touched and empties the rectangle.
+  Settle();
+  m_pDM->Add(0.0f, 100.0f, 50.0f, 0.0f, 10.0f, 1.0f, false);
+  Tick();
+  const float* pExtract = m_pDM->GetCollisionExtractionRect();
+  EXPECT_EQ(pExtract[0], 4176.0f);
+  EXPECT_EQ(pExtract[1], 2118.0f);
+  EXPECT_EQ(pExtract[2], 40.0f);
+  EXPECT_EQ(pExtract[3], 40.0f);
+  EXPECT_TRUE(m_pDM->IsDirtyRectEmpty());
+}
+
+TEST_F(WS_DestructionManagerTest, TheClearSequenceRunsThreeTwoOneZeroAndPausedUpdatesHandNothingOver) {
+  m_pDM->Add(0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 1.0f, false);
+  WS_DMGirder* pGirder = m_pDM->Add(0.0f, Girder(3.0f, 4.0f));
+  EXPECT_EQ(m_pDM->GetClearCountdown(), 3u);
+  ASSERT_TRUE(m_pDM->Update());  // no logic tick
+  EXPECT_EQ(m_pDM->GetClearCountdown(), 2u);
+  EXPECT_TRUE(m_pDM->IsClearingEnabled());
+  EXPECT_TRUE(m_pDM->IsDamagePassEnabled());
+  const float aWhole[4] = {0.0f, 4096.0f, 8192.0f, 4096.0f};
+  EXPECT_EQ(std::memcmp(m_pDM->GetCollisionExtractionRect(), aWhole, sizeof(aWhole)), 0);
+  ASSERT_EQ(m_pDM->GetGirderGeometry().size(), 1u);  // girders are copied all the same
+  EXPECT_EQ(m_pDM->GetGirderGeometry()[0].x, 3.0f);
+  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  ASSERT_TRUE(m_pDM->Update());
+  EXPECT_EQ(m_pDM->GetClearCountdown(), 1u);
+  EXPECT_FALSE(m_pDM->IsClearingEnabled());
+  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  pGirder->desc.x = 9.0f;  // the tool moves its preview by writing it
+  Tick();
+  EXPECT_EQ(m_pDM->GetClearCountdown(), 0u);
+  EXPECT_EQ(m_pDM->GetHandedOver().size(), 1u);
+  EXPECT_EQ(m_pDM->GetGirderGeometry()[0].x, 9.0f);
+}
+
+TEST_F(WS_DestructionManagerTest, BuildingsAnswerDamageFromBlastsAndEveryLaserStrike) {
+  EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(0.0f, 0.0f, 0));
+  EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(0.0f, 0.0f, 12));  // none registered
+  {
+    QebAssertCapture asserts;
+    m_pDM->SetBuilding(7, 1, 0.0f, 0.0f, 1.0f, 1.0f, XMatrix4f());
+    EXPECT_TRUE(asserts.HasExpression("uBuildingIndex < WS_BUILDINGS_MAX"));
+  }
+  m_pDM->SetBuilding(0, 12, 0.0f, 100.0f, 100.0f, 100.0f, XMatrix4f());
+  m_pDM->SetBuilding(1, 13, 1000.0f, 100.0f, 100.0f, 100.0f, XMatrix4f());
+  m_pDM->m_uBuildingCount = 2;
+  Settle();
+  EXPECT_FALSE(m_pDM->IsBuildingDamagedAt(50.0f, 50.0f, 12));
+  m_pDM->Add(0.0f, 50.0f, 50.0f, 0.0f, 20.0f, 1.0f, false);
+  EXPECT_FALSE(m_pDM->IsBuildingDamagedAt(50.0f, 50.0f, 12));  // not handed over yet
+  Tick();
+  ASSERT_EQ(m_pDM->GetBuildingHits().size(), 1u);
+  EXPECT_EQ(m_pDM->GetBuildingHits()[0].key, 12u);
+  EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(50.0f, 50.0f, 12));
+  EXPECT_FALSE(m_pDM->IsBuildingDamagedAt(50.0f, 50.0f, 13));
+  EXPECT_FALSE(m_pDM->IsBuildingDamagedAt(90.0f, 90.0f, 12));
+  // Two laser strikes: the older one still counts; its beam points down
+  // from its apex, turned a quarter turn to point right.
+  m_pDM->Add(0.0f, Strike(1000.0f, 50.0f, 1.5707964f, 0));
+  m_pDM->Add(0.0f, Strike(3000.0f, 50.0f, 0.0f, 0));
+  EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(1010.0f, 50.0f, 13));
+  EXPECT_FALSE(m_pDM->IsBuildingDamagedAt(990.0f, 50.0f, 13));
+  EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(3000.0f, 40.0f, 13));
+}
+
+TEST_F(WS_DestructionManagerTest, AFullPoolRefusesAndChangesNothing) {
+  WS_DMGirderDesc g = Girder(0.0f, 0.0f);
+  for (uint32_t i = 0; i < WS_DestructionManager::kMaxGirders; ++i) ASSERT_NE(m_pDM->Add(0.0f, g), nullptr);
+  for (uint32_t i = 0; i < WS_DestructionManager::kMaxLaserStrikes; ++i)
+    ASSERT_NE(m_pDM->Add(0.0f, Strike(0.0f, 0.0f, 0.0f, 0)), nullptr);
+  const uint32_t uID = m_pDM->GetLastID();
+  QebAssertCapture asserts;
+  EXPECT_EQ(m_pDM->Add(0.0f, g), nullptr);
+  EXPECT_EQ(m_pDM->Add(0.0f, Strike(0.0f, 0.0f, 0.0f, 0)), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("WS_DestructionManager::Add --> Cannot Allocate the Damage Object"));
+  EXPECT_EQ(m_pDM->GetLastID(), uID);
+  EXPECT_EQ(m_pDM->GetSubmissionCount(), WS_DestructionManager::kMaxLaserStrikes);
+  // The girder geometry holds 50: the copy is bounded.
+  Tick();
+  EXPECT_EQ(m_pDM->GetGirderGeometry().size(), 50u);
+}
+
+TEST_F(WS_DestructionManagerTest, HandOversBeyondTheQueuesAreSpreadOverTicks) {
+  Settle();
+  for (uint32_t i = 0; i < 60; ++i) ASSERT_NE(m_pDM->Add(0.0f, Strike(1.0f * i, 0.0f, 0.0f, 0)), nullptr);
+  m_pDM->Add(0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 1.0f, false);
+  Tick();
+  EXPECT_EQ(m_pDM->GetHandedOver().size(), 50u);
+  Tick();
+  ASSERT_EQ(m_pDM->GetHandedOver().size(), 11u);
+  EXPECT_EQ(m_pDM->GetHandedOver()[10].id, 61u);
+  Tick();
+  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+}
+
+TEST_F(WS_DestructionManagerTest, SnapshotEncodingsHaveTheirSizesAndEachKindTwice) {
+  m_pDM->Add(1.0f, 1.0f, 2.0f, 0.0f, 5.0f, 1.0f, false);
+  m_pDM->Add(1.0f, Strike(0.0f, 0.0f, 0.0f, 3));
+  WS_DMGirder* pGirder = m_pDM->Add(1.0f, Girder(0.0f, 0.0f));
+  m_pDM->Add(1.0f, Girder(5.0f, 0.0f));  // a live preview is not written
+  m_pDM->BakeGirder(1.0f, pGirder->desc);
+  const std::vector<uint8_t> bytes = Save();
+  const size_t uExpected = 2 + 8 + (4 + 37) + (4 + 41 + 3 * 24) + (4 + 73);
+  ASSERT_EQ(bytes.size(), uExpected);
+  uint32_t uWord;
+  std::memcpy(&uWord, &bytes[2 + 4], 4);
+  EXPECT_EQ(uWord, 3u);
+  const size_t aKindAt[3] = {10, 10 + 41, 10 + 41 + 4 + 41 + 72};
+  for (uint32_t k = 0; k < 3; ++k) {
+    std::memcpy(&uWord, &bytes[aKindAt[k]], 4);
+    EXPECT_EQ(uWord, k);
+    std::memcpy(&uWord, &bytes[aKindAt[k] + 4], 4);
+    EXPECT_EQ(uWord, k);
+  }
+}
+
+TEST_F(WS_DestructionManagerTest, ARestoreRedrawsWhatWasDrawnAtOnceAndTheRestAfterATick) {
+  Settle();
+  m_pDM->Add(1.0f, 1.0f, 2.0f, 0.0f, 5.0f, 1.0f, false);
+  WS_DMGirder* pGirder = m_pDM->Add(1.0f, Girder(0.0f, 0.0f));
+  m_pDM->BakeGirder(1.0f, pGirder->desc);
+  Tick();
+  m_pDM->Add(2.0f, Strike(4.0f, 0.0f, 0.0f, 3));  // still waiting
+  const std::vector<uint8_t> bytes = Save();
+
+  m_pDM = std::make_unique<WS_DestructionManager>();  // a new session
+  ASSERT_TRUE(Load(bytes));
+  EXPECT_EQ(m_pDM->GetLastID(), 3u);
+  ASSERT_NE(m_pDM->GetGirder(0), nullptr);
+  EXPECT_EQ(m_pDM->GetGirder(0)->desc.state, WS_DMGirderDesc::kStateBaked);
+  const WS_DMExplosionOMG* pStrike = m_pDM->GetLaserStrike(0);
+  ASSERT_NE(pStrike, nullptr);
+  EXPECT_EQ(pStrike->desc.count, 3u);
+  EXPECT_EQ(pStrike->desc.occluders[2].x, 3.0f);
+  for (uint32_t i = 3; i < 64; ++i) EXPECT_EQ(pStrike->desc.occluders[i].width, 0.0f);
+  Tick();
+  ASSERT_EQ(m_pDM->GetHandedOver().size(), 2u);
+  EXPECT_EQ(m_pDM->GetHandedOver()[1].kind, uint32_t{WS_DMKind_Girder});  // carved again
+  Tick();
+  ASSERT_EQ(m_pDM->GetHandedOver().size(), 1u);
+  EXPECT_EQ(m_pDM->GetHandedOver()[0].id, 3u);
+  // Saved again, the restored state gives the same bytes as the original
+  // once both have handed everything over.
+  EXPECT_EQ(Save().size(), bytes.size());
+}
+
+TEST_F(WS_DestructionManagerTest, ABadSnapshotIsRefusedWholeAndTheStateIsKept) {
+  m_pDM->Add(1.0f, 1.0f, 2.0f, 0.0f, 5.0f, 1.0f, false);
+  m_pDM->Add(1.0f, Strike(0.0f, 0.0f, 0.0f, 2));
+  const std::vector<uint8_t> good = Save();
+  std::vector<std::vector<uint8_t>> bad;
+  bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 5));  // truncated
+  std::vector<uint8_t> tooMany = good;
+  const uint32_t uHuge = 75061;
+  std::memcpy(&tooMany[6], &uHuge, 4);
+  bad.push_back(tooMany);
+  std::vector<uint8_t> laserCount = good;
+  const uint32_t uCount = 65;
+  std::memcpy(&laserCount[10 + 41 + 4 + 37], &uCount, 4);
+  bad.push_back(laserCount);
+  std::vector<uint8_t> wrongKind = good;
+  wrongKind[14] = 1;  // the blast record says it is a laser strike
+  bad.push_back(wrongKind);
+  m_pDM->Add(3.0f, 7.0f, 7.0f, 0.0f, 5.0f, 1.0f, false);
+  for (size_t i = 0; i < bad.size(); ++i) {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(Load(bad[i])) << i;
+    EXPECT_EQ(m_pDM->GetBlastCount(), 2u) << i;
+    EXPECT_EQ(m_pDM->GetLastID(), 3u) << i;
+  }
+  EXPECT_TRUE(Load(good));
+  EXPECT_EQ(m_pDM->GetBlastCount(), 1u);
+}
+
+}  // namespace
