@@ -74,7 +74,7 @@ class ZarnMan : public BaseManager {
   void PostRestoreSnapshot() override;
 
   int32_t GetNumZarns() const { return static_cast<int32_t>(m_Ld.m_Count); }
-  // Whether the match specification was refused (too many creatures).
+  // Whether the MatchSpec was refused (too many creatures).
   bool WasRefused() const { return m_bRefused; }
   ZarnTracker* GetTracker() const { return m_pTracker.Get(); }
   // The creature of a team's unit, or -1.
