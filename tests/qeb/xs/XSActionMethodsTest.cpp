@@ -51,15 +51,7 @@ ComponentRegistryNode s_XSActionMethodsRecorderNode = {nullptr, XActionClass::kM
 
 class XSActionMethodsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    xstest::StartSceneLibrary();
-    static bool s_bRegistered = false;
-    if (s_bRegistered) return;
-    s_bRegistered = true;
-    ComponentRegistry::Register(&s_XSActionMethodsRecorderNode);
-    ComponentRegistry::Distribute();
-    XActionClass::OnContainerClassesChanged();
-  }
+  static void SetUpTestSuite() { xstest::RegisterTestMethods(&s_XSActionMethodsRecorderNode); }
   void SetUp() override {
     IXUnknown* p = XSActionMethodsRecorder::c_class.CreateInstance();
     p->AddRef();

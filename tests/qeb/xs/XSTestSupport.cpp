@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "qeb/stream/XBinaryObjectIn.h"
@@ -10,8 +11,10 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XXmlObjectIn.h"
 #include "qeb/stream/XXmlObjectOut.h"
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XActionClass.h"
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XSFMathDescriptor.h"
@@ -25,6 +28,15 @@ void StartSceneLibrary() {
   s_bStarted = true;
   XS_RegisterClasses();
   QebClassManager::Start();
+}
+
+void RegisterTestMethods(ComponentRegistryNode* pNode) {
+  StartSceneLibrary();
+  static std::set<ComponentRegistryNode*> s_Registered;
+  if (!s_Registered.insert(pNode).second) return;
+  ComponentRegistry::Register(pNode);
+  ComponentRegistry::Distribute();
+  XActionClass::OnContainerClassesChanged();
 }
 
 std::vector<uint8_t> WriteFile(Format eFormat, IXSerializable* pRoot) {

@@ -12,10 +12,16 @@
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XMFImpl.h"
 
+struct ComponentRegistryNode;
+
 namespace xstest {
 
 // Registers the "XS" classes and starts the class manager (once).
 void StartSceneLibrary();
+
+// Starts the library and registers a test action's method table (once per
+// table), so that the action classes take its bindings.
+void RegisterTestMethods(ComponentRegistryNode* pNode);
 
 // A new object of the class, holding one reference.
 template <class T>

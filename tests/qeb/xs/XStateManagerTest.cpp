@@ -48,15 +48,7 @@ ComponentRegistryNode s_XStateManagerRecorderNode = {nullptr, XActionClass::kMet
 
 class XStateManagerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    xstest::StartSceneLibrary();
-    static bool s_bRegistered = false;
-    if (s_bRegistered) return;
-    s_bRegistered = true;
-    ComponentRegistry::Register(&s_XStateManagerRecorderNode);
-    ComponentRegistry::Distribute();
-    XActionClass::OnContainerClassesChanged();
-  }
+  static void SetUpTestSuite() { xstest::RegisterTestMethods(&s_XStateManagerRecorderNode); }
   void SetUp() override {
     IXUnknown* p = XStateManagerRecorder::c_class.CreateInstance();
     p->AddRef();
