@@ -13,6 +13,7 @@
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/CraftingMan.h"
@@ -1173,8 +1174,20 @@ void TurnLogic::FadeInEffects() {
 void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
   constexpr uint32_t kPos2 = ('P') | ('o' << 8) | ('s' << 16) | ('2' << 24);
   if ((query.m_Flags & TrackableQuery::kComplete) || uFourCC != kPos2) return;
-  // Entities have no positions in this build: the managers' default position.
-  query.SetVector2(0.0f, 0.0f);
+  // The dying creature's position. A dying vehicle comes first, but vehicle
+  // records keep no position yet: it answers the default, as does a round
+  // without the creature's entity.
+  float fX = 0.0f, fY = 0.0f;
+  if (m_TurnLd.m_DyingVehicle == -1 && m_TurnLd.m_DyingZarn != -1) {
+    if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
+      if (Zarn* pZarn = pZarns->GetZarnEntity(m_TurnLd.m_DyingZarn); pZarn != nullptr) {
+        const CollisionVec2 pos = pZarn->GetPosition();
+        fX = pos.x;
+        fY = pos.y;
+      }
+    }
+  }
+  query.SetVector2(fX, fY);
 }
 
 FLOW_DATA_DEFINE_CHAIN(TurnLogic, BaseTurnLogic, m_TurnLd)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MatchFlowTestSupport.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/CraftingMan.h"
@@ -17,8 +19,10 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/tasktree/Trackable.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/DestructibleEntity.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -102,6 +106,32 @@ TEST_F(TurnLogicManagersTest, VehiclesDieBeforeCreaturesEachAfterTheDeathDelay) 
   ASSERT_LT(uVehicle, FlowRecorder::Lines().size());
   EXPECT_LT(uVehicle, uZarn);
   EXPECT_EQ(pVehicles->GetDeathCount(), 1u);
+}
+
+// While a creature dies the turn logic's "Pos2" is where that creature is;
+// otherwise the default position.
+TEST_F(TurnLogicManagersTest, ThePositionTheTurnLogicAnswersIsTheDyingCreatures) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  const auto peek = [&] {
+    TrackableQuery query;
+    Turn()->Peek(DestructibleEntity::FourCC("Pos2"), query, 0);
+    EXPECT_EQ(query.m_Type, TrackableQuery::kt_Vector2);
+    return std::pair<float, float>(query.m_Value[0], query.m_Value[1]);
+  };
+  EXPECT_EQ(peek(), (std::pair<float, float>(0.0f, 0.0f)));
+  Zarn* pZarn = ZarnMan::GetInstance()->GetZarnEntity(3);
+  if (pZarn == nullptr) GTEST_SKIP() << "this round has no creature entities";
+  const CollisionVec2 at = pZarn->GetPosition();
+  ASSERT_FALSE(at.x == 0.0f && at.y == 0.0f);
+  ZarnMan::GetInstance()->AddPendingDamage(3, 500);
+  bool bSeen = false;
+  ASSERT_TRUE(TickUntil([&] {
+    const CollisionVec2 now = pZarn->GetPosition();
+    if (peek() == std::pair<float, float>(now.x, now.y)) bSeen = true;
+    return ZarnMan::GetInstance()->GetDeathCount() == 1;
+  }, 600));
+  EXPECT_TRUE(bSeen);
 }
 
 TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHoldsIt) {
