@@ -19,16 +19,11 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSUnit.h"
+#include "tests/support/SceneLibraryStart.h"
 
 namespace {
 
-void XSBenchStart() {
-  static bool s_bStarted = false;
-  if (s_bStarted) return;
-  s_bStarted = true;
-  XS_RegisterClasses();
-  QebClassManager::Start();
-}
+void XSBenchStart() { StartSceneLibraryOnce(); }
 
 void BM_CreateAndReleaseTriangleSetByClassId(benchmark::State& state) {
   XSBenchStart();

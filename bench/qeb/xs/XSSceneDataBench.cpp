@@ -20,16 +20,11 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XUniform.h"
+#include "tests/support/SceneLibraryStart.h"
 
 namespace {
 
-void XSSceneDataBenchStart() {
-  static bool s_bStarted = false;
-  if (s_bStarted) return;
-  s_bStarted = true;
-  XS_RegisterClasses();
-  QebClassManager::Start();
-}
+void XSSceneDataBenchStart() { StartSceneLibraryOnce(); }
 
 template <class T>
 T* XSSceneDataBenchNew() {

@@ -16,16 +16,11 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XSUnit.h"
+#include "tests/support/SceneLibraryStart.h"
 
 namespace {
 
-void XGrmShaderLibraryStart() {
-  static bool s_bStarted = false;
-  if (s_bStarted) return;
-  s_bStarted = true;
-  XS_RegisterClasses();
-  QebClassManager::Start();
-}
+void XGrmShaderLibraryStart() { StartSceneLibraryOnce(); }
 
 template <class T>
 T* XGrmShaderLibraryNew() {

@@ -19,16 +19,11 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XSFMathDescriptor.h"
 #include "qeb/xs/XSUnit.h"
+#include "tests/support/SceneLibraryStart.h"
 
 namespace xstest {
 
-void StartSceneLibrary() {
-  static bool s_bStarted = false;
-  if (s_bStarted) return;
-  s_bStarted = true;
-  XS_RegisterClasses();
-  QebClassManager::Start();
-}
+void StartSceneLibrary() { StartSceneLibraryOnce(); }
 
 void RegisterTestMethods(ComponentRegistryNode* pNode) {
   StartSceneLibrary();
