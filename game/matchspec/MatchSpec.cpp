@@ -146,16 +146,17 @@ void MatchSpec::WalkRecord() {
 
 void MatchSpec::Initialise() {
   QEB_ASSERT(g_State == kState_Dead);
-  MatchSpecDebug::SetChunk(MatchSpecDebug::kChunk_Taboo);
-  MatchSpecDebug::SetMode(MatchSpecDebug::kMode_Mark);
-  WalkRecord();
+  // Marking the whole record with the taboo chunk, then the match part with
+  // the match chunk (the final part has no fields), then clearing every set
+  // mark leaves each field with the match chunk's bits and no set mark. One
+  // pass gives exactly those marks: a match set-up walks the record once
+  // here instead of three times.
   MatchSpecDebug::SetChunk(MatchSpecDebug::kChunk_Match);
-  WalkMatchChunk();
+  MatchSpecDebug::SetMode(MatchSpecDebug::kMode_MarkClearSet);
+  WalkRecord();
   MatchSpecDebug::SetChunk(MatchSpecDebug::kChunk_Final);
-  // The final part has no fields.
   MatchSpecDebug::SetChunk(MatchSpecDebug::kChunk_Taboo);
   MatchSpecDebug::SetMode(MatchSpecDebug::kMode_ClearSet);
-  WalkRecord();
   g_State = kState_Init;
 }
 

@@ -48,6 +48,10 @@ struct DebugState {
   uint32_t uTrailerNesting = 0;
   Frame stack[MatchSpecDebug::kMaxStack]{};
   uint32_t uDepth = 0;
+  // Walks visit the fields in the order they were registered, which is
+  // the mark map's address order: the next visit is almost always the entry
+  // after the last one, so it is tried before the hash look-up.
+  uint32_t uVisitCursor = 0;
   Datum* pTreeRoot = nullptr;
   Datum* pErrorRoot = nullptr;
   MatchSpecDebug::FailureHook pfnFailure = nullptr;
@@ -93,9 +97,24 @@ Kind KindOf(const char* pszType) {
       {"XColor3ub", Kind::Colour3}, {"XVector2f", Kind::Vec2},    {"XVector3f", Kind::Vec3},
       {"XVector4f", Kind::Vec4},
   };
+  // Type names come from the record description's static strings, so a
+  // walk asks for the same few pointers thousands of times: remember the
+  // answer per pointer (per thread, so that walks never share the memo).
+  struct Memo {
+    const char* pszType;
+    Kind kind;
+  };
+  thread_local Memo s_Memo[64] = {};
+  Memo& m = s_Memo[(reinterpret_cast<uintptr_t>(pszType) >> 3) & 63];
+  if (m.pszType == pszType && pszType) return m.kind;
+  Kind kind = Kind::Enum;
   for (const Entry& e : kTable)
-    if (std::strcmp(e.pszName, pszType) == 0) return e.kind;
-  return Kind::Enum;
+    if (std::strcmp(e.pszName, pszType) == 0) {
+      kind = e.kind;
+      break;
+    }
+  m = Memo{pszType, kind};
+  return kind;
 }
 
 Token MakeToken(uint32_t uType, const char* pszText) {
@@ -288,7 +307,9 @@ Datum* CurrentNode() {
   DebugState& s = State();
   if (s.uDepth == 0) return s.pTreeRoot;
   const Frame& f = s.stack[s.uDepth - 1];
-  return f.pElement ? f.pElement : f.pNode;
+  // Inside an array element only that element's node counts: an element
+  // the tree lacks has nothing to read, whatever its array node holds.
+  return f.nIndex >= 0 ? f.pElement : f.pNode;
 }
 
 bool TreeMode() {
@@ -340,16 +361,32 @@ void FramePath(char* pBuffer, size_t uSize) {
 // once spares the repair walk thousands of parses.
 struct CachedDefault {
   bool bOk = false;
+  Kind kind = Kind::Enum;
   alignas(8) uint8_t bytes[16] = {};
   XString text;
 };
 
 const CachedDefault& ConvertDefault(const char* pszText, const char* pszType, uint32_t uSize) {
   static std::map<std::pair<const char*, const char*>, CachedDefault> s_Cache;
+  // A direct-mapped memo in front of the map: a repair walk asks for the
+  // same static strings field after field.
+  struct Memo {
+    const char* pszText;
+    const char* pszType;
+    const CachedDefault* pDefault;
+  };
+  static Memo s_Memo[256] = {};
+  Memo& m = s_Memo[((reinterpret_cast<uintptr_t>(pszText) >> 3) ^ (reinterpret_cast<uintptr_t>(pszType) >> 5)) & 255];
+  if (m.pDefault && m.pszText == pszText && m.pszType == pszType) return *m.pDefault;
   auto it = s_Cache.find({pszText, pszType});
-  if (it != s_Cache.end()) return it->second;
+  if (it != s_Cache.end()) {
+    m = Memo{pszText, pszType, &it->second};
+    return it->second;
+  }
   CachedDefault& c = s_Cache[{pszText, pszType}];
+  m = Memo{pszText, pszType, &c};
   const Kind kind = KindOf(pszType);
+  c.kind = kind;
   QebPtr<Datum> pParsed = Datum::Parse("MatchSpec::DebugRepair", pszText, pszText + std::strlen(pszText));
   if (!pParsed) return c;
   if (kind == Kind::String) {
@@ -358,6 +395,15 @@ const CachedDefault& ConvertDefault(const char* pszText, const char* pszType, ui
     c.bOk = SUCCEEDED(ReadValue(pParsed.Get(), kind, uSize, c.bytes));
   }
   return c;
+}
+
+// Kept out of Visit so that the walks' common path carries no message buffers.
+[[gnu::noinline]] void ReportIncomplete() {
+  char path[512];
+  FramePath(path, sizeof(path));
+  char message[640];
+  std::snprintf(message, sizeof(message), "MatchSpec: *** FAILURE *** incomplete: %s is not set\n", path);
+  DeveloperFailure(message);
 }
 
 void Repair(void* pAddress, uint8_t& uMark) {
@@ -372,7 +418,7 @@ void Repair(void* pAddress, uint8_t& uMark) {
     ReportRepairError("invalid initialiser in MatchSpec::DebugRepair");
     return;
   }
-  if (KindOf(top.pszType) == Kind::String)
+  if (c.kind == Kind::String)
     *static_cast<XString*>(pAddress) = c.text;
   else
     std::memcpy(pAddress, c.bytes, top.uSize);
@@ -426,14 +472,24 @@ void MatchSpecDebug::Pop() {
 
 uint32_t MatchSpecDebug::GetDepth() { return State().uDepth; }
 
+bool MatchSpecDebug::IsReadingAbsentNode() {
+  const DebugState& s = State();
+  if (s.uMode != kMode_ReadTree || !s.pTreeRoot || s.uDepth == 0) return false;
+  const Frame& f = s.stack[s.uDepth - 1];
+  return !(f.nIndex >= 0 ? f.pElement : f.pNode);
+}
+
 void MatchSpecDebug::Visit(void* pAddress) {
   DebugState& s = State();
   if (!s.bEnabled) return;
-  AddrMap& map = GetMarkMap();
-  const uint32_t uIndex = map.IndexOf(pAddress);
+  AddrMap& map = g_pMarkMap ? *g_pMarkMap : GetMarkMap();
+  uint32_t uIndex = s.uVisitCursor;
+  if (uIndex >= map.GetCount() || map.GetAddressAt(uIndex) != reinterpret_cast<uintptr_t>(pAddress))
+    uIndex = map.IndexOf(pAddress);
   int32_t Result = uIndex == AddrMap::kNoIndex ? AddrMap::kResult_NotFound : AddrMap::kResult_Success;
   QEB_ASSERT(Result == AddrMap::kResult_Success);
   if (Result != AddrMap::kResult_Success) return;
+  s.uVisitCursor = uIndex + 1;
   uint8_t uMark = map.GetMarkAt(uIndex);
   const uint8_t uBefore = uMark;
   switch (s.uMode) {
@@ -441,13 +497,7 @@ void MatchSpecDebug::Visit(void* pAddress) {
       uMark = static_cast<uint8_t>((uMark & 0xE1) | ChunkBits(s.uChunk));
       break;
     case kMode_Check:
-      if ((uMark & (kMark_Set | kMark_Present | kMark_Obsolete)) == 0) {
-        char path[512];
-        FramePath(path, sizeof(path));
-        char message[640];
-        std::snprintf(message, sizeof(message), "MatchSpec: *** FAILURE *** incomplete: %s is not set\n", path);
-        DeveloperFailure(message);
-      }
+      if ((uMark & (kMark_Set | kMark_Present | kMark_Obsolete)) == 0) ReportIncomplete();
       break;
     case kMode_ClearPresent:
       uMark = static_cast<uint8_t>(uMark & ~kMark_Present);
@@ -457,6 +507,9 @@ void MatchSpecDebug::Visit(void* pAddress) {
       break;
     case kMode_ClearSet:
       uMark = static_cast<uint8_t>(uMark & ~kMark_Set);
+      break;
+    case kMode_MarkClearSet:
+      uMark = static_cast<uint8_t>(((uMark & 0xE1) | ChunkBits(s.uChunk)) & ~kMark_Set);
       break;
     case kMode_WriteTree:
       if ((uMark & kMark_Set) && s.uDepth > 0) {

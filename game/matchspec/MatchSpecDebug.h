@@ -48,6 +48,7 @@ class MatchSpecDebug {
     kMode_WriteTree = 6,     // write set fields into the attached tree
     kMode_ReadTree = 7,      // read fields from the attached tree
     kMode_Repair = 8,        // fill unset fields from their default texts
+    kMode_MarkClearSet = 9,  // the current chunk's bits and bit 0x01 cleared, in one pass
   };
 
   // Chunks of the record.
@@ -73,6 +74,9 @@ class MatchSpecDebug {
   static void PushIndex(int32_t nIndex);
   static void Visit(void* pAddress);
   static void Pop();
+  // True while a tree is read and the innermost open frame has no node in
+  // it: nothing below that frame can be read, so a walk may pass it by.
+  static bool IsReadingAbsentNode();
   static uint32_t GetDepth();
 
   static void SetMode(uint32_t uMode);

@@ -59,12 +59,17 @@ struct DebugWalker {
   template <class S, class F>
   void Struct(const MsFieldInfo& f, S& s, F inner) {
     MatchSpecDebug::Push(f.pszType, f.uSize, f.pszName, nullptr);
-    inner(*this, s);
+    // Reading a tree that lacks this part: nothing below it can be read.
+    if (!MatchSpecDebug::IsReadingAbsentNode()) inner(*this, s);
     MatchSpecDebug::Pop();
   }
   template <class E, uint32_t N, class F>
   void Array(const MsFieldInfo& f, const MsFieldInfo& count, MsArray<E, N>& a, F element) {
     MatchSpecDebug::Push(f.pszType, f.uSize, f.pszName, f.pszDefault);
+    if (MatchSpecDebug::IsReadingAbsentNode()) {
+      MatchSpecDebug::Pop();
+      return;
+    }
     Leaf(count, a.Count);
     if (a.Count > N) {
       // A count read from a tree never exceeds the capacity.
@@ -75,7 +80,7 @@ struct DebugWalker {
     }
     for (uint32_t i = 0; i < N; ++i) {
       MatchSpecDebug::PushIndex(static_cast<int32_t>(i));
-      element(*this, a.Elements[i]);
+      if (!MatchSpecDebug::IsReadingAbsentNode()) element(*this, a.Elements[i]);
     }
     MatchSpecDebug::PushIndex(-1);
     MatchSpecDebug::Pop();

@@ -201,6 +201,29 @@ TEST(MatchSpecText, ReadingRules) {
   EXPECT_FALSE(MatchSpecDebug::IsSet(&g_Ms.m_Match.TurnTimeSecs));
 }
 
+// An element the tree lacks reads nothing, even when its array's own node
+// holds children named like the element's fields.
+TEST(MatchSpecText, AbsentElementsReadNothing) {
+  OpenFresh();
+  QebPtr<Datum> pTree = Parse(
+      "g_Ms = MatchSpec { m_Match = Match { "
+      "Crates = List { Count = Size { Value = 2; } Alliance = int32 { Value = 3; } "
+      "[1] = MatchCrate { Alliance = int32 { Value = -7; } } } "
+      "Alliances = List { Count = Size { Value = 1; } [0] = MatchAlliance { "
+      "Teams = List { Count = Size { Value = 2; } Value = 5; [1] = uint32 { Value = 4; } } } } } }");
+  ASSERT_TRUE(pTree);
+  MatchSpec::FromDatum(pTree.Get());
+  EXPECT_EQ(g_Ms.m_Match.Crates.Count, 2u);
+  EXPECT_EQ(g_Ms.m_Match.Crates.Elements[1].Alliance, -7);
+  EXPECT_FALSE(MatchSpecDebug::IsSet(&g_Ms.m_Match.Crates.Elements[0].Alliance));
+  EXPECT_FALSE(MatchSpecDebug::IsSet(&g_Ms.m_Match.Crates.Elements[2].Alliance));
+  const auto& teams = g_Ms.m_Match.Alliances.Elements[0].Teams;
+  EXPECT_EQ(teams.Count, 2u);
+  EXPECT_EQ(teams.Elements[1], 4u);
+  EXPECT_FALSE(MatchSpecDebug::IsSet(&teams.Elements[0]));
+  EXPECT_FALSE(MatchSpecDebug::IsSet(&teams.Elements[2]));
+}
+
 TEST(MatchSpecText, RepairReportsAtTheFieldsPath) {
   // A field registered on its own, walked below Teams/[2]/Zarns/[0] with a
   // default text of another type's form.
