@@ -1,5 +1,5 @@
-// Checked getters (every subsystem calls them every tick) and the binary
-// form of a full MatchSpec.
+// Checked getters (every subsystem calls them every tick), the binary
+// form of a full MatchSpec, and a match set-up read from a small text.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -97,5 +97,28 @@ void BM_BinaryReadFull(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_BinaryReadFull)->Unit(benchmark::kMicrosecond);
+
+
+// The whole set-up of a match read from a short text: every field not in
+// the text comes from its default. This is what the match-file fuzz target
+// does per input; it should stay well under half a millisecond.
+void BM_TextSetUpSmall(benchmark::State& state) {
+  BuildFull();
+  static const char kText[] =
+      "g_Ms = MatchSpec { m_Match = Match { Crates = List { Count = Size { Value = 2; } "
+      "[1] = MatchCrate { Alliance = int32 { Value = -7; } Position = XVector2f { Value = { X = 1.5; } } } } } }";
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("bench", kText, kText + sizeof(kText) - 1);
+  for (auto _ : state) {
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::FromDatum(pTree.Get());
+    QebPtr<QebScript::Datum> pErrors;
+    MatchSpec::DebugRepair(pErrors);
+    MatchSpec::LockMatch();
+    benchmark::DoNotOptimize(pErrors.Get());
+  }
+}
+BENCHMARK(BM_TextSetUpSmall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
