@@ -87,6 +87,16 @@ macro(qeb_setup_toolchain)
     endforeach()
   endif()
 
+  # Each test program and fuzz replay links most of the game with full debug
+  # information: uncompressed, a test build's programs take over 10 GB.
+  # Compressed debug sections keep symbolised sanitizer reports and debugging
+  # at a third of the size.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" QEB_HAS_LD_COMPRESS_DEBUG)
+  if(QEB_HAS_LD_COMPRESS_DEBUG)
+    add_link_options("$<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--compress-debug-sections=zlib>")
+  endif()
+
   # Unity builds: fewer, larger translation units. Each file's headers are
   # parsed once per batch instead of once per file, which is most of what a
   # build of this tree costs.
