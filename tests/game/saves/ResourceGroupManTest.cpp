@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ResourceGroupTestSupport.h"
+#include "game/app/GameApp.h"
 #include "game/gui/GuiHash.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
@@ -15,6 +16,8 @@
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xnet/IXCryptSymKey.h"
+#include "qeb/xnet/XCryptSymKeyFile.h"
 #include "tests/qeb/xrm/ZipTestSupport.h"
 
 using QebScript::Datum;
@@ -290,6 +293,28 @@ TEST_F(ResourceGroupManTest, AnEncipheredPackWithoutTheKeySettingIsNotRead) {
   m_Root.Write("boot/DLC.rpg", "not enciphered");
   m_pMan->ReadEncryptedResourceGroupFile("bootScripts:/", "DLC.rpg");
   EXPECT_EQ(Count(kResourceType_DLC), 0u);
+}
+
+TEST_F(ResourceGroupManTest, AnEncipheredPackIsReadWithTheKeySetting) {
+  ::setenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD", "pack-password", 1);
+  uint8_t aKey[32] = {};
+  ASSERT_TRUE(GameApp::GetDataFileKey(aKey));
+  const std::string strPlain = "DLC = { PackOne = { Type = \"DLC\"; DLC = { Prerequisite = \"Base\"; } } }";
+  {
+    XCryptSymKeyFile file;
+    ASSERT_EQ(file.Open("bootScripts:/DLC.rpg", kOpen_Write, aKey), 0);
+    uint32_t uWritten = 0;
+    ASSERT_EQ(file.Write(strPlain.data(), static_cast<uint32_t>(strPlain.size()), &uWritten), 0);
+    file.Close();
+  }
+  m_pMan->ReadEncryptedResourceGroupFile("bootScripts:/", "DLC.rpg");
+  ::unsetenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+  ASSERT_EQ(Count(kResourceType_DLC), 1u);
+  EXPECT_STREQ(RGDlc::GetController()->m_List[0].record.Prerequisite.c_str(), "Base");
+  // A pack that is not there is quietly not read.
+  QebAssertCapture asserts;
+  m_pMan->ReadEncryptedResourceGroupFile("bootScripts:/", "Missing.rpg");
+  EXPECT_EQ(asserts.Count(), 0u);
 }
 
 }  // namespace
