@@ -33,12 +33,25 @@ Controller* ControllerOf(RGM_ResourceTypeEnum eType) {
   return pMan ? static_cast<Controller*>(pMan->GetController(eType)) : nullptr;
 }
 
-// The reward fields every front-end list shares: RewardID only once
-// IsReward has been read as true.
+// The block a front-end list's record is read from, which these lists
+// cannot do without: a missing group or block is reported and gives null.
+const Datum* RequiredBlock(const ResourceGroup& group, const char* pszBlock, const char* pszNoGroup,
+                           const char* pszNoBlock) {
+  if (!group.pDatum) {
+    QebAssertFailed("ResourceGroupControllers", __LINE__, pszNoGroup);
+    return nullptr;
+  }
+  const Datum* pBlock = group.pDatum->FindChild(pszBlock);
+  if (!pBlock) QebAssertFailed("ResourceGroupControllers", __LINE__, pszNoBlock);
+  return pBlock;
+}
+
+// The fields that open every shown item's block.
 template <typename Record>
-void ReadReward(const Datum* pBlock, Record& record) {
+void ReadShownItem(const Datum* pBlock, Record& record) {
   QebScript::ToBool(pBlock, "IsReward", record.IsReward);
-  if (record.IsReward) ReadText(pBlock, "RewardID", record.RewardID);
+  ReadText(pBlock, "Name", record.Name);
+  ReadText(pBlock, "Desc", record.Desc);
 }
 
 template <typename Controller>
@@ -54,7 +67,8 @@ bool IsEnabledIn(const Controller* pController, const char* pszName) {
 
 using ResourceGroupControllers::ControllerOf;
 using ResourceGroupControllers::ReadName;
-using ResourceGroupControllers::ReadReward;
+using ResourceGroupControllers::ReadShownItem;
+using ResourceGroupControllers::RequiredBlock;
 using ResourceGroupControllers::ReadText;
 
 RGTheme* RGTheme::GetController() { return ControllerOf<RGTheme>(kResourceType_Theme); }
@@ -159,43 +173,27 @@ HRESULT RGSpeech::ReadRecord(SpeechBankStructDEF& record, const ResourceGroup& g
 }
 
 HRESULT RGFanfare::ReadRecord(FanFareStructDEF& record, const ResourceGroup& group) {
-  if (!group.pDatum) {
-    QebAssertFailed("RGFanfare", __LINE__, "pFanFareGroup != NULL");
-    return E_FAIL;
-  }
-  const Datum* pBlock = group.pDatum->FindChild("FanFare");
-  if (!pBlock) {
-    QebAssertFailed("RGFanfare", __LINE__, "pFanFareGroupData != NULL");
-    return E_FAIL;
-  }
+  const Datum* pBlock = RequiredBlock(group, "FanFare", "pFanFareGroup != NULL", "pFanFareGroupData != NULL");
+  if (!pBlock) return E_FAIL;
   ReadName(group, record.GroupName);
-  ReadText(pBlock, "Name", record.Name);
-  ReadText(pBlock, "Desc", record.Desc);
+  ReadShownItem(pBlock, record);
   ReadText(pBlock, "SoundName", record.SoundName);
-  ReadReward(pBlock, record);
+  if (record.IsReward) ReadText(pBlock, "RewardID", record.RewardID);
   return S_OK;
 }
 
 HRESULT RGVictoryDance::ReadRecord(VictoryDanceStructDEF& record, const ResourceGroup& group) {
-  if (!group.pDatum) {
-    QebAssertFailed("RGVictoryDance", __LINE__, "pVictoryDanceGroup != NULL");
-    return E_FAIL;
-  }
-  const Datum* pBlock = group.pDatum->FindChild("VictoryDance");
-  if (!pBlock) {
-    QebAssertFailed("RGVictoryDance", __LINE__, "pDanceData != NULL");
-    return E_FAIL;
-  }
+  const Datum* pBlock = RequiredBlock(group, "VictoryDance", "pVictoryDanceGroup != NULL", "pDanceData != NULL");
+  if (!pBlock) return E_FAIL;
   ReadName(group, record.GroupName);
-  ReadText(pBlock, "Name", record.Name);
-  ReadText(pBlock, "Desc", record.Desc);
+  ReadShownItem(pBlock, record);
   ReadText(pBlock, "AnimName", record.AnimName);
   ReadText(pBlock, "MappedPath", record.MappedPath);
   ReadText(pBlock, "FrontendResource", record.FrontendResource);
   ReadText(pBlock, "?ProgressRequired", record.ProgressRequired);
   QebScript::ToNumber(pBlock, "FEScaleMultiplier", record.FEScaleMultiplier);
   QebScript::ToVector(pBlock, "FEOffset", record.FEOffset);
-  ReadReward(pBlock, record);
+  if (record.IsReward) ReadText(pBlock, "RewardID", record.RewardID);
   return S_OK;
 }
 
@@ -203,9 +201,7 @@ HRESULT RGGraveStone::ReadRecord(GravestonesStructDEF& record, const ResourceGro
   ReadName(group, record.GroupName);
   const Datum* pBlock = group.pDatum ? group.pDatum->FindChild("Gravestone") : nullptr;
   if (!pBlock) return S_OK;
-  QebScript::ToBool(pBlock, "IsReward", record.IsReward);
-  ReadText(pBlock, "Name", record.Name);
-  ReadText(pBlock, "Desc", record.Desc);
+  ReadShownItem(pBlock, record);
   ReadText(pBlock, "Resource", record.Resource);
   ReadText(pBlock, "FEResource", record.FEResource);
   ReadText(pBlock, "MappedPath", record.MappedPath);
@@ -232,9 +228,7 @@ HRESULT RGZarnAttachment::ReadRecord(ZarnAttachmentsStructDEF& record, const Res
   ReadName(group, record.GroupName);
   const Datum* pBlock = group.pDatum ? group.pDatum->FindChild("Attachment") : nullptr;
   if (!pBlock) return S_OK;
-  QebScript::ToBool(pBlock, "IsReward", record.IsReward);
-  ReadText(pBlock, "Name", record.Name);
-  ReadText(pBlock, "Desc", record.Desc);
+  ReadShownItem(pBlock, record);
   ReadText(pBlock, "Resource", record.Resource);
   ReadText(pBlock, "FEResource", record.FEResource);
   // Quietly first, so that a missing path is reported once, under its own name.
