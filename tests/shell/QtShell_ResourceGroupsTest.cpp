@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "game/saves/ResourceGroupControllers.h"
@@ -46,6 +47,9 @@ void ResourceGroupsRunAndCheck() {
   if (!pHealth || !pHeight || std::string(pHealth->GetValueText()) != "150" ||
       std::string(pHeight->GetValueText()) != "120.0")
     strResult += std::string("TANK-DEFAULTS[") + (pTank ? pTank->ToText().c_str() : "none") + "] ";
+  // The data copy is large: it goes as soon as the run is judged.
+  std::error_code ec;
+  std::filesystem::remove_all("shellgroups_data", ec);
   std::fprintf(stderr, "%s\n", strResult.empty() ? "GROUPS-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(iExit);

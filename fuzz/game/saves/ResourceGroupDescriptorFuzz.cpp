@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "game/registry/QebRegisterAllModules.h"
 #include "game/saves/ResourceGroupMan.h"
@@ -34,6 +36,12 @@ ResourceGroupDescriptorFuzzRoot& ResourceGroupDescriptorFuzzStart() {
         std::filesystem::temp_directory_path() / ("zarns-rg-fuzz-" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::create_directories(p);
     root.strFolder = p.string();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("zarns-rg-fuzz-" + std::to_string(static_cast<long>(getpid()))),
+                                  ec);
+    });
     return root;
   }();
   return s_Root;
