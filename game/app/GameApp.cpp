@@ -21,6 +21,7 @@
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
 #include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
@@ -36,9 +37,11 @@
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
@@ -518,6 +521,17 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameFlow::SetAction(GameFlow::kAction_InitEquipmentData, [](const void*) -> HRESULT {
     EquipData::Load();
     Log(20, "GameApp", "Equipment data: loaded (load count %d)", EquipData::GetLoadCount());
+    // The vehicle trees load with the equipment's, and the enabled switches
+    // of both come from the resource groups read just before.
+    VehicleData::Initialise();
+    uint32_t uEquipEnabled = 0;
+    for (int32_t id = 0; id < EquipEnum::kEquip_Max; ++id)
+      if (RGIsEquipEnabled(EquipEnum::GetEquipName(id))) ++uEquipEnabled;
+    uint32_t uVehiclesEnabled = 0;
+    for (uint32_t id = 0; id < VehicleData::kVehicleTypeCount; ++id)
+      if (VehicleData::IsEnabled(id)) ++uVehiclesEnabled;
+    Log(20, "GameApp", "Vehicle data: loaded; %u equipment and %u vehicle types enabled", uEquipEnabled,
+        uVehiclesEnabled);
     return S_OK;
   });
   SetNetLogSink([](const char* pszLine) { Log(20, "Net", "%s", pszLine); });
@@ -748,6 +762,15 @@ HRESULT GameApp::MountDataArchive() {
 }
 
 
+bool GameApp::GetDataFileKey(uint8_t (&aKey)[32]) {
+  std::memset(aKey, 0, sizeof(aKey));
+  const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
+  const size_t uLength = pszPassword ? std::strlen(pszPassword) : 0;
+  if (uLength == 0 || uLength > 31) return false;
+  std::memcpy(aKey, pszPassword, uLength);
+  return true;
+}
+
 HRESULT GameApp::MountScriptArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
   if (!pStorage) return E_FAIL;
@@ -760,14 +783,11 @@ HRESULT GameApp::MountScriptArchive() {
   } else {
     // The archive's password is a setting, never part of the program and
     // never written to a log: up to 31 characters and a zero in 32 bytes.
-    const char* pszPassword = std::getenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD");
     uint8_t key[32] = {};
-    const size_t uLength = pszPassword ? std::strlen(pszPassword) : 0;
-    if (uLength == 0 || uLength > 31) {
+    if (!GetDataFileKey(key)) {
       Log(40, "GameApp", "common:/scripts.rpg needs the setting %s (ZARNS_SCRIPT_ARCHIVE_PASSWORD, 1 to 31 characters)",
           kScriptArchivePasswordSetting);
     } else {
-      std::memcpy(key, pszPassword, uLength);
       IXMemoryMappedStream* pPlain = nullptr;
       const HRESULT hRes = QebReadCryptFile("common:/scripts.rpg", key, &pPlain);
       if (FAILED(hRes) || !pPlain) {

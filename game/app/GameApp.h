@@ -134,6 +134,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   // The setting that holds the script archive's password (the value is
   // never logged).
   static constexpr const char* kScriptArchivePasswordSetting = "Game.ScriptArchivePassword";
+  // The data-file key (the archive password setting, 1 to 31 characters and
+  // zeros in 32 bytes); false when the setting is unset or too long. Never
+  // to be logged.
+  static bool GetDataFileKey(uint8_t (&aKey)[32]);
 
   GameApp();
   ~GameApp() override;

@@ -210,8 +210,21 @@ HRESULT GameFlowCloseUserSystems() {
 // The work this module can do itself when no subsystem has installed its
 // own: the schemes live in the MatchSpec's module, the GUI's text and data
 // libraries in the GUI's.
-HRESULT DefaultAction(GameFlow::Action eAction) {
+// A boot descriptor's path splits at its last '/' into the folder its
+// groups' paths are bound to and the file.
+HRESULT GameFlowReadResourceGroup(const char* pszPath) {
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  if (pGroups == nullptr || pszPath == nullptr) return E_FAIL;
+  const char* pszSlash = std::strrchr(pszPath, '/');
+  const std::string strFolder = pszSlash ? std::string(pszPath, pszSlash + 1) : std::string();
+  pGroups->ReadResourceGroupFile(strFolder.c_str(), pszSlash ? pszSlash + 1 : pszPath);
+  return S_OK;
+}
+
+HRESULT DefaultAction(GameFlow::Action eAction, const void* pArgument) {
   switch (eAction) {
+    case GameFlow::kAction_ReadResourceGroup:
+      return GameFlowReadResourceGroup(static_cast<const char*>(pArgument));
     case GameFlow::kAction_InitLanguage:
       return GameFlowInitLanguage();
     case GameFlow::kAction_LoadFrontEndGui:
@@ -234,7 +247,7 @@ HRESULT DefaultAction(GameFlow::Action eAction) {
 HRESULT GameFlow::RunAction(Action eAction, const void* pArgument) {
   ActionFn pfn = g_aActions[eAction];
   if (pfn != nullptr) return pfn(pArgument);
-  const HRESULT hDefault = DefaultAction(eAction);
+  const HRESULT hDefault = DefaultAction(eAction, pArgument);
   if (hDefault != E_NOTIMPL) return hDefault;
   if (!g_abReported[eAction]) {
     g_abReported[eAction] = true;

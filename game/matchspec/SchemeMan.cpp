@@ -8,6 +8,7 @@
 #include "game/input/UserMan.h"
 #include "game/matchspec/NetTrace.h"
 #include "game/matchspec/SchemeValueMapping.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebscript/Token.h"
@@ -84,20 +85,22 @@ uint32_t GetUserSchemeHash() { return UserSchemeHash(); }
 void Initialise() {
   if (!SchemeValueMapping::IsInitialised()) SchemeValueMapping::Initialise();
   ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
-  if (!pGroups->IsInitialised()) pGroups->Initialise();
+  RGScheme* pController = RGScheme::GetController();
+  if (pGroups == nullptr || pController == nullptr) {
+    QebAssertFailed("SchemeMan", __LINE__, "pRGController != NULL");
+    return;
+  }
   bool bDemoMode = false;
   GameOptions::GetBool("?DemoMode", bDemoMode);
-  pGroups->RegisterListFile(kSchemeFolder, bDemoMode ? "SchemeListDemo.txt" : "SchemeList.txt",
-                            kResourceType_Scheme);
+  pGroups->ReadResourceGroupFile(kSchemeFolder, bDemoMode ? "SchemeListDemo.txt" : "SchemeList.txt");
 
-  const uint32_t uCount = pGroups->GetResourceGroupCount(kResourceType_Scheme);
+  const uint32_t uCount = pController->GetCount();
   for (uint32_t i = 0; i < uCount; ++i) {
-    const Datum* pEntry = pGroups->GetResourceGroupDatum(kResourceType_Scheme, i);
-    const Datum* pFile = pEntry ? pEntry->FindChild("SchemeFile") : nullptr;
-    HRESULT Result = pFile ? S_OK : E_FAIL;
+    const SchemeStructDEF& record = pController->m_List[i].record;
+    HRESULT Result = record.SchemeFile.IsEmpty() ? E_FAIL : S_OK;
     QEB_ASSERT(((HRESULT)(Result) >= 0) && "Malformed entry in Scheme File");
-    if (!pFile) continue;
-    const char* pszPath = pFile->GetValueText();
+    if (record.SchemeFile.IsEmpty()) continue;
+    const char* pszPath = record.SchemeFile.c_str();
     NetTrace::Info(nullptr, "Loading scheme: %s\n", pszPath);
     QebPtr<Datum> pTree = Datum::Load(pszPath);
     if (!pTree) {
@@ -107,7 +110,7 @@ void Initialise() {
     Scheme::Description d;
     d.Data = pTree;
     d.Origin = Scheme::kOrigin_BuiltIn;
-    d.NameHash = pGroups->GetResourceGroupNameHash(kResourceType_Scheme, i);
+    d.NameHash = pController->m_List[i].group.pDatum->GetNameHash();
     d.ID = Scheme::kScheme_DefaultID;
     Scheme scheme(d);
     if (scheme.IsDefault()) S().defaultScheme = scheme;

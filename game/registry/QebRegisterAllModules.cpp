@@ -49,6 +49,7 @@
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandPhysicsEntity.h"
@@ -137,8 +138,9 @@ QebClass* const kOtherGameRecords[] = {
     // Audio: the match's sound manager and the sound entity.
     &SoundMan::c_class,
     &BaseSound::c_class,
-    // Saves and profiles: the profile manager.
+    // Saves and profiles: the profile manager and the resource groups.
     &ProfileMan::c_class,
+    &ResourceGroupMan::c_class,
     // The game world: the legacy layer, the collision masks service, the
     // physics manager and its entities.
     &LegacyLandscape::c_class,

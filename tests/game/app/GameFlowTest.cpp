@@ -549,7 +549,13 @@ TEST_F(GameFlowTest, BootsToTheFrontEndWithNoOtherSubsystemInstalled) {
   QebAssertCapture capture;
   ASSERT_TRUE(RunUntil("StepWaitForState"));
   EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_FrontEnd));
-  EXPECT_TRUE(ResourceGroupMan::GetInstance()->IsInitialised());
+  // Without the engine's task manager the resource-group service cannot be
+  // started: it is reported missing, and no groups are pretended.
+  const auto& missing = m_pFlow->GetMissingServices();
+  EXPECT_NE(std::find_if(missing.begin(), missing.end(),
+                         [](const char* p) { return std::string(p) == "ResourceGroupMan"; }),
+            missing.end());
+  EXPECT_EQ(ResourceGroupMan::GetInstance(), nullptr);
   // Nothing was loaded, yet the mask records the requests.
   EXPECT_EQ(m_pFlow->GetLoadedBundles(), 0x1u | 0x2u | 0x20000u | 0x40000u);
   SchemeMan::Shutdown();

@@ -28,14 +28,16 @@ class SchemeManTest : public ::testing::Test {
   void SetUp() override { Start(""); }
   void TearDown() override {
     SchemeMan::Shutdown();
-    ResourceGroupMan::GetInstance()->Shutdown();
+    m_pGroups = nullptr;
     MountScriptsAt("");
     UserMan::GetInstance()->Clear();
     GuiTestTexts::Clear();
   }
   void Start(const std::string& folder) {
     SchemeMan::Shutdown();
-    ResourceGroupMan::GetInstance()->Shutdown();
+    // A fresh resource-group manager, as the boot creates one.
+    m_pGroups = nullptr;
+    m_pGroups = new ResourceGroupMan();
     MountScriptsAt(folder);
     SchemeMan::Initialise();
     UserMan::GetInstance()->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(0x1111), 0));
@@ -46,6 +48,7 @@ class SchemeManTest : public ::testing::Test {
     QebPtr<Datum> pTree = SchemeMan::GetDefaultCopy().CloneData();
     SchemeMan::AddUserScheme(uPeep, pTree.Get());
   }
+  QebPtr<ResourceGroupMan> m_pGroups;
   static int32_t LastId() { return SchemeMan::GetScheme(SchemeMan::GetNumSchemes() - 1).GetID(); }
 };
 
@@ -182,10 +185,10 @@ TEST_F(SchemeManTest, TheLastBuiltInSchemeMarkedDefaultWins) {
   WriteTextFile(folder + "/Scripts/Schemes/B.txt", schemeB);
   WriteTextFile(folder + "/Scripts/Schemes/C.txt", schemeC);
   WriteTextFile(folder + "/Scripts/Schemes/SchemeList.txt",
-                "SchemeList = { A = { SchemeFile = \"scripts:/Scripts/Schemes/A.txt\"; } "
-                "B = { SchemeFile = \"scripts:/Scripts/Schemes/B.txt\"; } "
-                "C = { SchemeFile = \"scripts:/Scripts/Schemes/C.txt\"; } "
-                "D = { SchemeFile = \"scripts:/Scripts/Schemes/Missing.txt\"; } }\r\n");
+                "SchemeList = { A = { Type = \"Scheme\"; SchemeFile = \"scripts:/Scripts/Schemes/A.txt\"; } "
+                "B = { Type = \"Scheme\"; SchemeFile = \"scripts:/Scripts/Schemes/B.txt\"; } "
+                "C = { Type = \"Scheme\"; SchemeFile = \"scripts:/Scripts/Schemes/C.txt\"; } "
+                "D = { Type = \"Scheme\"; SchemeFile = \"scripts:/Scripts/Schemes/Missing.txt\"; } }\r\n");
   QebAssertCapture asserts;
   Start(folder);
   EXPECT_TRUE(asserts.HasExpression("SchemeList.txt points to non-existent Scheme file"));
@@ -198,7 +201,7 @@ TEST_F(SchemeManTest, NoDefaultSchemeLeavesTheCurrentSchemeEmpty) {
   const std::string folder = MakeTempFolder("no-default");
   WriteTextFile(folder + "/Scripts/Schemes/C.txt", "Scheme = { Name = \"Third\"; TurnTime = \"60\"; }\r\n");
   WriteTextFile(folder + "/Scripts/Schemes/SchemeList.txt",
-                "SchemeList = { C = { SchemeFile = \"scripts:/Scripts/Schemes/C.txt\"; } }\r\n");
+                "SchemeList = { C = { Type = \"Scheme\"; SchemeFile = \"scripts:/Scripts/Schemes/C.txt\"; } }\r\n");
   SchemeMan::GetCurrentScheme() = Scheme();
   Start(folder);
   EXPECT_EQ(SchemeMan::GetNumSchemes(), 1u);
