@@ -1187,6 +1187,7 @@ bool Zarn::ScheduleDeath() {
       d.m_DeathCause = kDeath_Damage;
       if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
     }
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
   }
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
   SetState(ZarnState_LandDieing);

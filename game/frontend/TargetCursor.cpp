@@ -1,5 +1,6 @@
 #include "game/frontend/TargetCursor.h"
 
+#include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_TargetCursorInfo = {"TargetCursor", 0, sizeof(TargetCursor), &CLSID_TargetCursor, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -21,9 +22,7 @@ void TargetCursor::PostRestoreSnapshot() {
 }
 
 void TargetCursor::SetPosition(float fX, float fY, float fZ) {
-  m_Position[0] = fX;
-  m_Position[1] = fY;
-  m_Position[2] = fZ;
+  ZarnHUDSet3(m_Position, fX, fY, fZ);
   m_Offset[0] = m_Offset[1] = 0.0f;
 }
 

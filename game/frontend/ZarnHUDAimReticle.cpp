@@ -1,5 +1,6 @@
 #include "game/frontend/ZarnHUDAimReticle.h"
 
+#include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_ZarnHUDAimReticleInfo = {"ZarnHUDAimReticle", 0, sizeof(ZarnHUDAimReticle), &CLSID_ZarnHUDAimReticle, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -11,16 +12,10 @@ void ZarnHUDAimReticle::SetVisible(bool bOn) {
 }
 
 void ZarnHUDAimReticle::SetPosition(float fX, float fY, float fZ, float fOffsetX, float fOffsetY, float fOffsetZ) {
-  m_Position[0] = fX;
-  m_Position[1] = fY;
-  m_Position[2] = fZ;
-  m_Offset[0] = fOffsetX;
-  m_Offset[1] = fOffsetY;
-  m_Offset[2] = fOffsetZ;
+  ZarnHUDSet3(m_Position, fX, fY, fZ);
+  ZarnHUDSet3(m_Offset, fOffsetX, fOffsetY, fOffsetZ);
 }
 
 void ZarnHUDAimReticle::SetRotation(float fX, float fY, float fZ) {
-  m_Rotation[0] = fX;
-  m_Rotation[1] = fY;
-  m_Rotation[2] = fZ;
+  ZarnHUDSet3(m_Rotation, fX, fY, fZ);
 }

@@ -1,6 +1,7 @@
 #include "game/frontend/ZarnHUDCurrentArrow.h"
 
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 
@@ -33,9 +34,7 @@ void ZarnHUDCurrentArrow::SetVisible(bool bOn) {
 }
 
 void ZarnHUDCurrentArrow::SetPosition(float fX, float fY, float fZ) {
-  m_Position[0] = fX;
-  m_Position[1] = fY;
-  m_Position[2] = fZ;
+  ZarnHUDSet3(m_Position, fX, fY, fZ);
   m_bColourDirty = true;
 }
 

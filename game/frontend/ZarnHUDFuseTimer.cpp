@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_ZarnHUDFuseTimerInfo = {"ZarnHUDFuseTimer", 0, sizeof(ZarnHUDFuseTimer), &CLSID_ZarnHUDFuseTimer, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -33,9 +34,7 @@ void ZarnHUDFuseTimer::SetTime(float fSeconds) {
 }
 
 void ZarnHUDFuseTimer::SetPosition(float fX, float fY, float fZ) {
-  m_Position[0] = fX;
-  m_Position[1] = fY;
-  m_Position[2] = fZ;
+  ZarnHUDSet3(m_Position, fX, fY, fZ);
 }
 
 bool ZarnHUDFuseTimer::IsShowing() const { return m_bVisible && m_Time >= 0.0f && m_Time <= 5.0f; }

@@ -203,7 +203,8 @@ void ZarnHUDMan::HandleInput(const LogicalGuiInput::Event& rEvent) {
 
 float ZarnHUDMan::LogicUpdate(float fLogicalTime) {
   BaseManager::LogicUpdate(fLogicalTime);
-  UpdatePanelMode();
+  const CameraMan* pCamera = CameraMan::GetInstance();
+  UpdatePanelMode(pCamera != nullptr ? pCamera->GetZoomFraction() : 0.0f);
   for (ZarnHUDPanel* p : m_apPanels)
     if (p != nullptr) p->SetDisplayMode(m_PanelMode);
   UpdateFuseTimer();
@@ -216,9 +217,7 @@ float ZarnHUDMan::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
-void ZarnHUDMan::UpdatePanelMode() {
-  const CameraMan* pCamera = CameraMan::GetInstance();
-  const float fZoom = pCamera != nullptr ? pCamera->GetZoomFraction() : 0.0f;
+void ZarnHUDMan::UpdatePanelMode(float fZoom) {
   if (fZoom >= 0.8f) {
     if (!m_bModeForced) {
       m_ChosenMode = m_PanelMode;

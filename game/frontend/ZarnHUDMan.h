@@ -112,6 +112,11 @@ class ZarnHUDMan : public BaseManager {
   // Answers the element, or -1.
   int32_t ShowCrateContents(int32_t iCode, float fX, float fY, uint32_t uCount);
   int32_t ShowCrateContentsDelayed(int32_t iCode, float fX, float fY, uint32_t uCount, uint32_t uSlot);
+  // The tick's panel mode from the camera's zoom fraction (0 nearest, 1
+  // farthest) and the input: far views force mode 2 unless the player chose
+  // 3; a press advances the chosen mode unless the game is paused for it.
+  void UpdatePanelMode(float fZoom);
+
   // True when every damage number is idle.
   bool AreDamageNumbersDone() const;
   void SetActivityEnabled(bool bOn);
@@ -131,7 +136,6 @@ class ZarnHUDMan : public BaseManager {
   void ClearInput();
   int32_t StartDamage(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle);
   int32_t StartCrate(int32_t iCode, float fX, float fY, uint32_t uCount, float fDelay);
-  void UpdatePanelMode();
   void UpdateFuseTimer();
   void UpdateReplay();
 

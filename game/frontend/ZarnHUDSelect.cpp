@@ -1,5 +1,6 @@
 #include "game/frontend/ZarnHUDSelect.h"
 
+#include "game/frontend/ZarnHUDVector.h"
 #include "game/tasktree/GameUnit.h"
 
 static const QebClassInfo s_ZarnHUDSelectInfo = {"ZarnHUDSelect", 0, sizeof(ZarnHUDSelect), &CLSID_ZarnHUDSelect, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -22,8 +23,6 @@ void ZarnHUDSelect::SetVisible(bool bOn) {
 }
 
 void ZarnHUDSelect::SetTarget(float fX, float fY, float fZ, int32_t iZarnIndex) {
-  m_Target[0] = fX;
-  m_Target[1] = fY;
-  m_Target[2] = fZ;
+  ZarnHUDSet3(m_Target, fX, fY, fZ);
   m_TargetZarn = iZarnIndex;
 }

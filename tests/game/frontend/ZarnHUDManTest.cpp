@@ -180,6 +180,35 @@ TEST_F(ZarnHUDManTest, PanelNextCyclesTheModeAndASnapshotHoldsAClearedInput) {
   EXPECT_EQ(Asserts()[0], "Invalid Channel");
 }
 
+TEST_F(ZarnHUDManTest, AFarZoomForcesModeTwoUnlessThePlayerChoseThree) {
+  m_pHud->UpdatePanelMode(0.8f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_TRUE(m_pHud->IsModeForced());
+  Press();  // presses do not cycle while forced
+  m_pHud->UpdatePanelMode(0.9f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_EQ(m_pHud->GetChosenMode(), 1u);
+  m_pHud->UpdatePanelMode(0.5f);  // the press is still this tick's: it cycles now
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_FALSE(m_pHud->IsModeForced());
+  LogicalGuiInput::Event tick;
+  tick.m_Kind = -1;  // the tree's per-tick event ends the edge
+  ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+  EXPECT_EQ(m_pHud->ReadInput(), ZarnHUDMan::kState_HeldPositive);
+  Press();
+  m_pHud->UpdatePanelMode(0.0f);
+  ASSERT_EQ(m_pHud->GetPanelMode(), 3u);
+  m_pHud->UpdatePanelMode(0.95f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 3u);  // the player's "nothing" holds
+}
+
+TEST_F(ZarnHUDManTest, ZoomingBackRestoresTheChosenMode) {
+  m_pHud->UpdatePanelMode(0.85f);
+  ASSERT_EQ(m_pHud->GetPanelMode(), 2u);
+  m_pHud->UpdatePanelMode(0.2f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 1u);
+}
+
 TEST_F(ZarnHUDManTest, TheFuseTimerRedrawsOnlyWhenItsWholeSecondsChange) {
   ZarnHUDFuseTimer* p = m_pHud->GetFuseTimer();
   p->SetVisible(true);
