@@ -1,5 +1,6 @@
 #include "game/frontend/ZarnHUDDamage.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -43,15 +44,26 @@ float ZarnHUDDamage::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+bool ZarnHUDDamage::IsValidBlock(const uint8_t* pBlock) {
+  uint8_t uIdle = 0;
+  std::memcpy(&uIdle, pBlock + offsetof(Block, m_bIdle), 1);
+  if (uIdle > 1) return false;
+  float afFloats[10];
+  std::memcpy(afFloats, pBlock, sizeof(afFloats));
+  for (float f : afFloats)
+    if (!std::isfinite(f)) return false;
+  if (uIdle == 1) return true;
+  // A showing number must still be able to finish its rise: its height lies
+  // within the rise, and small enough that each tick's step still counts.
+  const float fY = afFloats[1], fStartY = afFloats[4];
+  return fY >= fStartY && fY < fStartY + kRiseHeight && std::fabs(fStartY) < kMaxHeight;
+}
+
 FLOW_DATA_DEFINE_CHAIN(ZarnHUDDamage, BaseEntity, m_Ld)
 
 uint32_t ZarnHUDDamage::RestoreData(const uint8_t* pIn) {
   if (!HasLogicalData()) return 0;
-  // The idle flag is a bool byte: any other value did not come from a
-  // damage number, and the number stays as it was.
-  uint8_t uIdle = 0;
-  std::memcpy(&uIdle, pIn + offsetof(Block, m_bIdle), 1);
-  if (uIdle <= 1) FlowData::Restore(this, "ZarnHUDDamage", &m_Ld, pIn, kOwnDataSize);
+  if (IsValidBlock(pIn)) FlowData::Restore(this, "ZarnHUDDamage", &m_Ld, pIn, kOwnDataSize);
   return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
 }
 

@@ -42,6 +42,12 @@ class ZarnHUDDamage : public BaseEntity {
   float LogicUpdate(float fLogicalTime) override;
   TASK_DECLARE_LOGICAL_DATA()
 
+  // A block from outside (a replay, a peer): an idle byte of 0 or 1, finite
+  // numbers, and a showing number that can still finish its rise. Anything
+  // else would hold the match flow, which waits for every number to finish.
+  static constexpr float kMaxHeight = 1.0e6f;
+  static bool IsValidBlock(const uint8_t* pBlock);
+
   const Block& GetBlock() const { return m_Ld; }
   const std::string& GetText() const { return m_Text; }
   bool IsDirty() const { return m_bDirty; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,10 +139,22 @@ TEST_F(ZarnHUDManTest, ARestoredDamageNumberGetsPositionColourAndIdleButKeepsIts
   EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 1.0f);
   EXPECT_FLOAT_EQ(p->GetBlock().m_Colour[1], 1.0f);
   EXPECT_EQ(p->GetText(), "77");
-  // A block whose idle byte is not a bool is refused whole.
+  // Blocks that could never finish their rise (and so would hold the match
+  // flow) are refused whole.
+  struct BadCase {
+    size_t uOffset;
+    float fValue;
+  };
+  const BadCase kBad[] = {{4, NAN}, {4, 1.0e30f}, {4, 600.0f}, {4, -1.0f}, {16, 1.0e7f}, {24, INFINITY}};
+  for (const BadCase& c : kBad) {
+    std::vector<uint8_t> bad = saved;
+    std::memcpy(bad.data() + c.uOffset, &c.fValue, sizeof(float));
+    p->Start(5.0f, 5.0f, 5.0f, 1, ZarnHUDDamage::kStyle_Damage);
+    p->RestoreData(bad.data());
+    EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 5.0f) << c.uOffset << " " << c.fValue;
+  }
   std::vector<uint8_t> bad = saved;
   bad[40] = 7;
-  p->Start(5.0f, 5.0f, 5.0f, 1, ZarnHUDDamage::kStyle_Damage);
   p->RestoreData(bad.data());
   EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 5.0f);
 }
