@@ -25,6 +25,9 @@ class ZarnHUDAimReticle : public BaseEntity {
   const float* GetPosition() const { return m_Position; }
   const float* GetOffset() const { return m_Offset; }
   const float* GetRotation() const { return m_Rotation; }
+  // The drawn reticle's scale: its scale vector times its base scale.
+  const float* GetScale() const { return m_Scale; }
+  float GetBaseScale() const { return m_BaseScale; }
 
  private:
   float m_Position[3] = {0.0f, 0.0f, 0.0f};

@@ -72,6 +72,9 @@ ZarnHUDMan::ZarnHUDMan() {
 }
 
 ZarnHUDMan::~ZarnHUDMan() {
+  // A manager destroyed without its removal (a torn-down tree) still takes
+  // its input link with it.
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
   QEB_ASSERT(c_pTheInstance != 0);
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
