@@ -668,6 +668,9 @@ void GameApp::CreateGameTaskTree() {
   Log(20, "GameApp",
       "CameraMan: least form, no input events reach the match camera (the player cannot drive, zoom or centre "
       "it), and it reads neither caverns nor creatures' aiming");
+  Log(20, "GameApp",
+      "ZarnHUDMan: least form, the HUD runs its logic but draws nothing (no plates, numbers, markers, icons, "
+      "pointers or world labels), and no network pause reason holds its panel input");
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

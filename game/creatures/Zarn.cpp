@@ -6,6 +6,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/match/ActivityMan.h"
@@ -1131,6 +1132,11 @@ void Zarn::ApplyPendingDamage() {
     }
     TallyEvent(ZarnEventInfo::kDamaged, iTotal);
   }
+  // A creature at 1000 health cannot be hurt: no number rises from it.
+  if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && GetHealth() != 1000 && iTotal > 0) {
+    const CollisionVec2 pos = GetPosition();
+    pHud->ShowDamage(pos.x, pos.y, 0.0f, static_cast<uint32_t>(iTotal));
+  }
   DestructibleEntity::ApplyPendingDamage();
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && iTotal > 0)
     pSpeech->OnDamaged(GetZarnIndex(), iTotal);
@@ -1181,6 +1187,7 @@ bool Zarn::ScheduleDeath() {
       d.m_DeathCause = kDeath_Damage;
       if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
     }
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
   }
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
   SetState(ZarnState_LandDieing);

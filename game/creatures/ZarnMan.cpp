@@ -7,6 +7,7 @@
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/PhysicsMan.h"
 #include "game/match/ActivityMan.h"
@@ -153,6 +154,9 @@ void ZarnMan::CreateEntities() {
     // creature node only while the creature plays its turn.
     LogicalGuiInput::Get().RegisterLink(kInputKey, i, &ZarnMan::OnZarnInput, &m_aInputCounts[i]);
     if (m_pTracker) m_pTracker->AddZarn(p.Get());
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && i < ZarnHUDMan::kNumPanels)
+      pHud->SetZarnPanel(i, MatchSpec::IsAlive() && z.m_Team >= 0 && z.m_Unit >= 0 &&
+                                MatchSpec::GetZarnIsVital(static_cast<uint32_t>(z.m_Team), static_cast<uint32_t>(z.m_Unit)));
   }
   TaskMan::SetTreeChanged();
   MatchFlowLog("ZarnMan: %d creature entities set up", static_cast<int>(GetNumZarns()));

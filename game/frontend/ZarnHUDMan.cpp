@@ -1,6 +1,30 @@
 #include "game/frontend/ZarnHUDMan.h"
 
+#include <cstring>
+
+#include "game/app/GameOptions.h"
+#include "game/equipment/BasePayload.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/frontend/TargetCursor.h"
+#include "game/frontend/ZarnHUDActivity.h"
+#include "game/frontend/ZarnHUDAimReticle.h"
+#include "game/frontend/ZarnHUDCrateContents.h"
+#include "game/frontend/ZarnHUDCurrentArrow.h"
+#include "game/frontend/ZarnHUDDamage.h"
+#include "game/frontend/ZarnHUDFuseTimer.h"
+#include "game/frontend/ZarnHUDGadgetIcon.h"
+#include "game/frontend/ZarnHUDPanel.h"
+#include "game/frontend/ZarnHUDPowerBar.h"
+#include "game/frontend/ZarnHUDReplay.h"
+#include "game/frontend/ZarnHUDSelect.h"
+#include "game/input/InputSystem.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -9,58 +33,346 @@ static const QebClassInfo s_ZarnHUDManInfo = {
 XEntityClass ZarnHUDMan::c_class(&s_ZarnHUDManInfo, &BaseManager::c_class, &QebCreateTracked<ZarnHUDMan>,
                                  kCategoryEntity, nullptr);
 
+namespace ZarnHUDManLocal {
+
+// The network game's pause-reason bits that hold the HUD's input (a lost
+// peer, a player's own pause). This build has no lock-step network game, so
+// no bit is ever raised; the check stays where the rule puts it.
+uint8_t PauseReasons() { return 0; }
+
+// Creates an element through its class record (a program that has not
+// registered the class, such as a unit test, builds the class directly),
+// initialises it and links it under the manager.
+template <typename T>
+T* CreateElement(ZarnHUDMan* pParent, const GUID& clsid) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(clsid, "ZarnHUDMan:");
+  QebPtr<T> p = (pObject && pObject->GetClass()->IsKindOf(&T::c_class)) ? static_cast<T*>(pObject.Get()) : new T;
+  p->Initialize();
+  TaskMan::LinkChild(pParent, p.Get());
+  TaskMan::SetTreeChanged();
+  return p.Get();
+}
+
+template <typename T, size_t N>
+T* PoolElement(const std::array<T*, N>& rPool, int32_t iIndex) {
+  return iIndex >= 0 && static_cast<size_t>(iIndex) < N ? rPool[static_cast<size_t>(iIndex)] : nullptr;
+}
+
+void ReadColourOption(const char* pszOption, float& rChannel) {
+  GameOptions::GetFloat(pszOption, rChannel);  // a missing option leaves it as it is
+}
+
+}  // namespace ZarnHUDManLocal
+
 ZarnHUDMan::ZarnHUDMan() {
-  if (c_pTheInstance != nullptr) QebAssertFailed("ZarnHUDMan", __LINE__, "c_pTheInstance == 0");
-  c_pTheInstance = this;
+  QEB_ASSERT(c_pTheInstance == 0);
+  if (c_pTheInstance == nullptr) c_pTheInstance = this;
+  std::memset(&m_Input, 0, sizeof(m_Input));
+  ResetInput();
 }
 
 ZarnHUDMan::~ZarnHUDMan() {
+  // A manager destroyed without its removal (a torn-down tree) still takes
+  // its input link with it.
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  QEB_ASSERT(c_pTheInstance != 0);
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-float ZarnHUDMan::LogicUpdate(float) {
-  const float fStep = TaskMan::kLogicStep;
-  for (float& f : m_AnimationLeft)
-    if (f > 0.0f) f = f > fStep ? f - fStep : 0.0f;
-  for (Pickup& p : m_Pickups) {
-    if (!p.m_bInUse) continue;
-    p.m_TimeLeft -= fStep;
-    if (p.m_TimeLeft <= 0.0f) p = Pickup();
+const std::array<uint8_t, ZarnHUDMan::kNumInputChannels>& ZarnHUDMan::GetChannelMap() {
+  static std::array<uint8_t, kNumInputChannels> s_Map = [] {
+    std::array<uint8_t, kNumInputChannels> map;
+    map.fill(255);
+    return map;
+  }();
+  static int32_t s_MappedChannel = -1;
+  // Built on first use; built again when the input system's channels were
+  // set up anew since (a restarted input system numbers them afresh).
+  const int32_t iChannel = InputSystem::FindChannel("ZarnPanelNext");
+  if (iChannel == s_MappedChannel) return s_Map;
+  s_Map.fill(255);
+  s_MappedChannel = iChannel;
+  if (iChannel >= kNumInputChannels) QebAssertFailed(__FILE__, __LINE__, "Channel < LOGICAL_GUI_INPUT_LIMIT");
+  if (iChannel >= 0 && iChannel < kNumInputChannels) s_Map[static_cast<size_t>(iChannel)] = 0;
+  return s_Map;
+}
+
+void ZarnHUDMan::Initialize() {
+  using ZarnHUDManLocal::CreateElement;
+  BaseManager::Initialize();
+  for (ZarnHUDPanel*& p : m_apPanels) {
+    p = CreateElement<ZarnHUDPanel>(this, CLSID_ZarnHUDPanel);
+    p->Suspend();  // nothing until the creature manager assigns it
   }
+  for (ZarnHUDDamage*& p : m_apDamage) p = CreateElement<ZarnHUDDamage>(this, CLSID_ZarnHUDDamage);
+  m_pPowerBar = CreateElement<ZarnHUDPowerBar>(this, CLSID_ZarnHUDPowerBar);
+  m_pAimReticle = CreateElement<ZarnHUDAimReticle>(this, CLSID_ZarnHUDAimReticle);
+  m_pTargetCursor = CreateElement<TargetCursor>(this, CLSID_TargetCursor);
+  m_pCurrentArrow = CreateElement<ZarnHUDCurrentArrow>(this, CLSID_ZarnHUDCurrentArrow);
+  m_pFuseTimer = CreateElement<ZarnHUDFuseTimer>(this, CLSID_ZarnHUDFuseTimer);
+  m_pSelect = CreateElement<ZarnHUDSelect>(this, CLSID_ZarnHUDSelect);
+  m_pGadgetIcon = CreateElement<ZarnHUDGadgetIcon>(this, CLSID_ZarnHUDGadgetIcon);
+  m_pActivity = CreateElement<ZarnHUDActivity>(this, CLSID_ZarnHUDActivity);
+  m_pReplay = CreateElement<ZarnHUDReplay>(this, CLSID_ZarnHUDReplay);
+  for (ZarnHUDCrateContents*& p : m_apCrates) p = CreateElement<ZarnHUDCrateContents>(this, CLSID_ZarnHUDCrateContents);
+
+  using ZarnHUDManLocal::ReadColourOption;
+  ReadColourOption("?WS_UI_Font_Red", m_LabelColour[0]);
+  ReadColourOption("?WS_UI_Font_Green", m_LabelColour[1]);
+  ReadColourOption("?WS_UI_Font_Blue", m_LabelColour[2]);
+  ReadColourOption("?WS_UI_Font_DropShadow_Red", m_LabelShadowColour[0]);
+  ReadColourOption("?WS_UI_Font_DropShadow_Green", m_LabelShadowColour[1]);
+  ReadColourOption("?WS_UI_Font_DropShadow_Blue", m_LabelShadowColour[2]);
+  for (int i = 0; i < 3; ++i) {
+    m_LabelColour[i] /= 255.0f;
+    m_LabelShadowColour[i] /= 255.0f;
+  }
+
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  m_bInputRegistered = rInput.RegisterLink(kInputKey, 0, &ZarnHUDMan::OnInputEvent, this);
+  if (!IsInSimulation()) rInput.AddToNode(LogicalGuiInput::kNode_Game, kInputKey, 0);
+}
+
+void ZarnHUDMan::OnRemoved() {
+  // The link's handler data is this manager: it must not outlive it.
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterKey(kInputKey);
+  m_bInputRegistered = false;
+  BaseManager::OnRemoved();
+}
+
+// -- Input ------------------------------------------------------------------------
+
+void ZarnHUDMan::ResetInput() {
+  m_Input.m_Values[0] = m_Input.m_ResetValues[0];
+  m_Input.m_States[0] = 0;
+  m_Input.m_Filter = 0xFF;
+}
+
+void ZarnHUDMan::ClearInput() {
+  m_Input.m_Values[0] = 0.0f;
+  m_Input.m_States[0] = 0;
+  m_Input.m_Filter |= 0x01;
+}
+
+uint8_t ZarnHUDMan::ReadInput() const { return (m_Input.m_Filter & 0x01) != 0 ? m_Input.m_States[0] : 0; }
+
+bool ZarnHUDMan::OnInputEvent(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<ZarnHUDMan*>(pData)->HandleInput(rEvent);
+  return false;
+}
+
+void ZarnHUDMan::HandleInput(const LogicalGuiInput::Event& rEvent) {
+  const std::array<uint8_t, kNumInputChannels>& rMap = GetChannelMap();
+  uint8_t& rStates = m_Input.m_States[0];
+  switch (rEvent.m_Kind) {
+    case -1:
+      rStates &= 7;  // the tick's edges are over
+      return;
+    case -2:
+      ResetInput();
+      return;
+    default:
+      break;
+  }
+  if (rEvent.m_Kind < 13 || rEvent.m_Kind > 18) return;
+  if (rEvent.m_Channel < 0 || rEvent.m_Channel >= kNumInputChannels) {
+    QebAssertFailed(__FILE__, __LINE__, "Invalid Channel");
+    return;
+  }
+  if (rMap[static_cast<size_t>(rEvent.m_Channel)] != 0) return;
+  m_Input.m_Values[0] = rEvent.m_Value;
+  switch (rEvent.m_Kind) {
+    case 14:
+      rStates = static_cast<uint8_t>((rStates & ~0x03) | kState_HeldPositive | kState_PressedPositive);
+      break;
+    case 15:
+      rStates = static_cast<uint8_t>((rStates & ~0x05) | kState_Released | kState_ReleasedNow);
+      break;
+    case 16:
+      rStates = static_cast<uint8_t>((rStates & ~0x06) | kState_HeldNegative | kState_PressedNegative);
+      break;
+    case 17:
+      rStates |= kState_PositiveClick;
+      break;
+    case 18:
+      rStates |= kState_NegativeClick;
+      break;
+    default:
+      break;
+  }
+}
+
+// -- Logic ------------------------------------------------------------------------
+
+float ZarnHUDMan::LogicUpdate(float fLogicalTime) {
+  BaseManager::LogicUpdate(fLogicalTime);
+  const CameraMan* pCamera = CameraMan::GetInstance();
+  UpdatePanelMode(pCamera != nullptr ? pCamera->GetZoomFraction() : 0.0f);
+  for (ZarnHUDPanel* p : m_apPanels)
+    if (p != nullptr) p->SetDisplayMode(m_PanelMode);
+  UpdateFuseTimer();
+  if (m_pSelect != nullptr && m_pSelect->IsVisible() && m_pCurrentArrow != nullptr) m_pCurrentArrow->SetVisible(false);
+  UpdateReplay();
+  // The logical input tree sends no per-tick edge event yet: the edges this
+  // tick's routing set are cleared once this tick has read them, which is
+  // what the next tick's edge event would do before its own input.
+  m_Input.m_States[0] &= 7;
   return TaskMan::kLogicStep;
 }
 
-bool ZarnHUDMan::IsReady() const {
-  for (float f : m_AnimationLeft)
-    if (f > 0.0f) return false;
-  return true;
-}
-
-void ZarnHUDMan::AnimateEntry(int32_t iEntry, float fSeconds) {
-  if (iEntry < 0 || iEntry >= kNumEntries) {
-    QebAssertFailed("ZarnHUDMan", __LINE__, "iEntry >= 0 && iEntry < kNumEntries");
+void ZarnHUDMan::UpdatePanelMode(float fZoom) {
+  if (fZoom >= 0.8f) {
+    if (!m_bModeForced) {
+      m_ChosenMode = m_PanelMode;
+      m_bModeForced = true;
+    }
+    if (m_PanelMode != 3) m_PanelMode = 2;
     return;
   }
-  float& f = m_AnimationLeft[static_cast<size_t>(iEntry)];
-  if (fSeconds > f) f = fSeconds;
+  const uint8_t uStates = ReadInput();
+  if ((uStates & (kState_PressedNegative | kState_PressedPositive)) == 0) {
+    m_bModeForced = false;
+    m_PanelMode = m_ChosenMode;
+  } else if ((ZarnHUDManLocal::PauseReasons() & 0x09) != 0) {
+    ClearInput();
+  } else {
+    m_bModeForced = false;
+    m_ChosenMode = (m_ChosenMode + 1) % ZarnHUDPanel::kNumModes;
+    m_PanelMode = m_ChosenMode;
+  }
 }
 
-float ZarnHUDMan::GetEntryAnimationLeft(int32_t iEntry) const {
-  return iEntry >= 0 && iEntry < kNumEntries ? m_AnimationLeft[static_cast<size_t>(iEntry)] : 0.0f;
+void ZarnHUDMan::UpdateFuseTimer() {
+  if (m_pFuseTimer == nullptr) return;
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  const uint32_t uLast = pPayloads != nullptr ? pPayloads->GetData().m_LastInputPayload : 0;
+  float fTime = -1.0f;
+  float fX = 0.0f, fY = 0.0f;
+  if (uLast != 0 && pPayloads->GetFuseTime(uLast, fTime) && pPayloads->GetPayloadPosition(uLast, fX, fY)) {
+    m_pFuseTimer->SetVisible(true);
+    m_pFuseTimer->SetTime(fTime);
+    m_pFuseTimer->SetPosition(fX, fY, 1.0f);
+  } else {
+    m_pFuseTimer->SetVisible(false);
+  }
 }
 
-int32_t ZarnHUDMan::ShowCratePickup(int32_t iContent, int32_t iTeam, int32_t iEquipment, int32_t iQuantity) {
-  if (iContent == -1 || iContent == 45) return -1;
-  for (int32_t i = 0; i < kNumPickupSlots; ++i) {
-    Pickup& p = m_Pickups[static_cast<size_t>(i)];
-    if (p.m_bInUse) continue;
-    p.m_bInUse = true;
-    p.m_Content = iContent;
-    p.m_Team = iTeam;
-    p.m_Equipment = iEquipment;
-    p.m_Quantity = iQuantity;
-    p.m_TimeLeft = kPickupSeconds;
+void ZarnHUDMan::UpdateReplay() {
+  const bool bAllow = MatchSpec::IsAlive() && MatchSpec::GetAllowReplays();
+  const ReplayMan* pReplay = ReplayMan::GetInstance();
+  uint32_t uState = ZarnHUDReplay::kState_Hidden;
+  if (bAllow && pReplay != nullptr) {
+    if (pReplay->IsPlayingBack())
+      uState = ZarnHUDReplay::kState_Playing;
+    else if (pReplay->IsReplayRequested())
+      uState = ZarnHUDReplay::kState_Requested;
+  }
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bReplayPlaying = uState == ZarnHUDReplay::kState_Playing;
+  if (m_pReplay != nullptr) m_pReplay->SetState(uState);
+}
+
+float ZarnHUDMan::GetViewTop() {
+  const CameraMan* pCamera = CameraMan::GetInstance();
+  if (pCamera == nullptr) return 0.0f;
+  const CameraView view = pCamera->GetLogicalView();
+  return view.m_Position[1] + view.m_Top;
+}
+
+// -- Elements ----------------------------------------------------------------------
+
+ZarnHUDPanel* ZarnHUDMan::GetPanel(int32_t iIndex) const { return ZarnHUDManLocal::PoolElement(m_apPanels, iIndex); }
+
+ZarnHUDDamage* ZarnHUDMan::GetDamageNumber(int32_t iIndex) const {
+  return ZarnHUDManLocal::PoolElement(m_apDamage, iIndex);
+}
+
+ZarnHUDCrateContents* ZarnHUDMan::GetCrateContents(int32_t iIndex) const {
+  return ZarnHUDManLocal::PoolElement(m_apCrates, iIndex);
+}
+
+void ZarnHUDMan::SetZarnPanel(int32_t iIndex, bool bIsVital) {
+  ZarnHUDPanel* p = GetPanel(iIndex);
+  if (p == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__, "(0 <= iIndex) && (iIndex < kNumPanels)");
+    return;
+  }
+  p->Resume();
+  p->SetZarn(iIndex, bIsVital);
+}
+
+void ZarnHUDMan::SuspendZarnPanel(int32_t iIndex) {
+  if (ZarnHUDPanel* p = GetPanel(iIndex)) p->Suspend();
+}
+
+int32_t ZarnHUDMan::StartDamage(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle) {
+  if (IsInSimulation() || uAmount == 0) return -1;
+  for (int32_t i = 0; i < kNumDamageNumbers; ++i) {
+    ZarnHUDDamage* p = m_apDamage[static_cast<size_t>(i)];
+    if (p == nullptr || !p->IsIdle()) continue;
+    p->Start(fX, fY, fZ, uAmount, iStyle);
     return i;
   }
   return -1;
+}
+
+int32_t ZarnHUDMan::ShowDamage(float fX, float fY, float fZ, uint32_t uAmount) {
+  return StartDamage(fX, fY, fZ, uAmount, ZarnHUDDamage::kStyle_Damage);
+}
+
+int32_t ZarnHUDMan::ShowHealing(float fX, float fY, float fZ, uint32_t uAmount) {
+  return StartDamage(fX, fY, fZ, uAmount, ZarnHUDDamage::kStyle_Healing);
+}
+
+bool ZarnHUDMan::AreDamageNumbersDone() const {
+  for (const ZarnHUDDamage* p : m_apDamage)
+    if (p != nullptr && !p->IsIdle()) return false;
+  return true;
+}
+
+int32_t ZarnHUDMan::StartCrate(int32_t iCode, float fX, float fY, uint32_t uCount, float fDelay) {
+  if (iCode == -1 || iCode == 45) return -1;
+  for (int32_t i = 0; i < kNumCrateContents; ++i) {
+    ZarnHUDCrateContents* p = m_apCrates[static_cast<size_t>(i)];
+    if (p == nullptr || p->IsActive()) continue;
+    return p->Start(iCode, fX, fY, uCount, fDelay) ? i : -1;
+  }
+  return -1;
+}
+
+int32_t ZarnHUDMan::ShowCrateContents(int32_t iCode, float fX, float fY, uint32_t uCount) {
+  return StartCrate(iCode, fX, fY, uCount, 0.0f);
+}
+
+int32_t ZarnHUDMan::ShowCrateContentsDelayed(int32_t iCode, float fX, float fY, uint32_t uCount, uint32_t uSlot) {
+  return StartCrate(iCode, fX, fY, uCount, static_cast<float>(uSlot) * 0.25f);
+}
+
+void ZarnHUDMan::SetActivityEnabled(bool bOn) {
+  if (m_pActivity != nullptr) m_pActivity->SetEnabled(bOn);
+}
+
+// -- Logical data -----------------------------------------------------------------
+
+FLOW_DATA_DEFINE_CHAIN(ZarnHUDMan, BaseManager, m_Input)
+
+uint32_t ZarnHUDMan::RestoreData(const uint8_t* pIn) {
+  if (!HasLogicalData()) return 0;
+  InputBlock incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  // Padding that is not zero did not come from this manager: the input
+  // stays as it was.
+  const bool bOk = incoming.m_Padding[0] == 0 && incoming.m_Padding[1] == 0;
+  if (bOk) FlowData::Restore(this, "ZarnHUDMan", &m_Input, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string ZarnHUDMan::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "ZarnHUDMan";
+  return BaseManager::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void ZarnHUDMan::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseManager::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Input, kOwnDataSize) + strBase;
 }

@@ -1,20 +1,35 @@
-// The creature heads-up display manager: one HUD entry per creature of the
-// round (health bar, name, damage numbers) and the pickup panel that shows
-// collected crate contents.
+// The creature heads-up display manager: creates every HUD element of a
+// round (48 creature panels, 48 damage numbers, the markers, the fuse timer,
+// the gadget icon, the activity pointers, the replay indicator and 12 crate
+// pop-ups) as its children, keeps them for the gadgets and creatures that
+// drive them, owns the HUD's one input ("ZarnPanelNext", which cycles how
+// much the panels show) and decides every logic tick the panel mode, the
+// fuse timer and the replay state.
 //
-// The match flow waits for IsReady before it moves on after damage and at
-// the end of a round, so the entries' animations run on logic time (each
-// logic update takes one logic step off every running animation): a drawn
-// and a headless run wait the same number of ticks. This build draws
-// nothing; the entries and the pickup slots keep their state and timers.
-// None of it is logical data.
+// Its logical data is the 12-byte input block; the damage numbers keep their
+// own blocks. The match flow waits for AreDamageNumbersDone before it ends a
+// turn's reactions or a round.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+
+class ZarnHUDPanel;
+class ZarnHUDDamage;
+class ZarnHUDPowerBar;
+class ZarnHUDAimReticle;
+class TargetCursor;
+class ZarnHUDCurrentArrow;
+class ZarnHUDFuseTimer;
+class ZarnHUDSelect;
+class ZarnHUDGadgetIcon;
+class ZarnHUDActivity;
+class ZarnHUDReplay;
+class ZarnHUDCrateContents;
 
 inline constexpr GUID CLSID_ZarnHUDMan = {
     0x706A5CC7, 0xF940, 0x4FF4, {0xA5, 0xD4, 0x55, 0xDD, 0x87, 0x15, 0x5E, 0xA6}};
@@ -23,42 +38,126 @@ class ZarnHUDMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(ZarnHUDMan, XEntityClass)
 
  public:
-  static constexpr int32_t kNumEntries = 48;
-  static constexpr int32_t kNumPickupSlots = 12;
-  // How long a pickup stays on the panel, in seconds of logic time.
-  static constexpr float kPickupSeconds = 2.0f;
+  static constexpr int32_t kNumPanels = 48;
+  static constexpr int32_t kNumDamageNumbers = 48;
+  static constexpr int32_t kNumCrateContents = 12;
+  static constexpr int32_t kNumInputChannels = 124;  // LOGICAL_GUI_INPUT_LIMIT
+  static constexpr const char* kInputKey = "ZarnHUDMan";
 
-  struct Pickup {
-    bool m_bInUse = false;
-    int32_t m_Content = -1;
-    int32_t m_Team = -1;
-    int32_t m_Equipment = -1;
-    int32_t m_Quantity = 0;
-    float m_TimeLeft = 0.0f;
+  // The input's state bits.
+  static constexpr uint8_t kState_HeldNegative = 0x01;
+  static constexpr uint8_t kState_Released = 0x02;
+  static constexpr uint8_t kState_HeldPositive = 0x04;
+  static constexpr uint8_t kState_NegativeClick = 0x08;
+  static constexpr uint8_t kState_PositiveClick = 0x10;
+  static constexpr uint8_t kState_PressedNegative = 0x20;
+  static constexpr uint8_t kState_ReleasedNow = 0x40;
+  static constexpr uint8_t kState_PressedPositive = 0x80;
+
+  // The HUD's one input; the whole of the manager's logical data.
+  struct InputBlock {
+    float m_Values[1];
+    float m_ResetValues[1];
+    uint8_t m_States[1];
+    uint8_t m_Filter;
+    uint8_t m_Padding[2];
   };
+  static_assert(sizeof(InputBlock) == 12);
+  static constexpr uint32_t kOwnDataSize = sizeof(InputBlock);
 
+  // Reports "c_pTheInstance == 0" when one exists already.
   ZarnHUDMan();
   ~ZarnHUDMan() override;
   static ZarnHUDMan* GetInstance() { return c_pTheInstance; }
 
-  // Runs the entries' animations and the pickups' display time.
+  // Creates the elements in their fixed order and links the HUD's input.
+  void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+  void PreSaveSnapshot() override { ClearInput(); }
+  TASK_DECLARE_LOGICAL_DATA()
 
-  // True when every entry has finished its animations.
-  bool IsReady() const;
-  // Starts (or lengthens) an animation of a creature's entry.
-  void AnimateEntry(int32_t iEntry, float fSeconds);
-  float GetEntryAnimationLeft(int32_t iEntry) const;
+  // -- Accessors for the gadgets, creatures and the elements --------------------
+  ZarnHUDAimReticle* GetAimReticle() const { return m_pAimReticle; }
+  ZarnHUDGadgetIcon* GetGadgetIcon() const { return m_pGadgetIcon; }
+  ZarnHUDPowerBar* GetPowerBar() const { return m_pPowerBar; }
+  TargetCursor* GetTargetCursor() const { return m_pTargetCursor; }
+  ZarnHUDSelect* GetSelect() const { return m_pSelect; }
+  ZarnHUDCurrentArrow* GetCurrentArrow() const { return m_pCurrentArrow; }
+  ZarnHUDFuseTimer* GetFuseTimer() const { return m_pFuseTimer; }
+  ZarnHUDActivity* GetActivity() const { return m_pActivity; }
+  ZarnHUDReplay* GetReplay() const { return m_pReplay; }
+  // Null for an index outside the pool.
+  ZarnHUDPanel* GetPanel(int32_t iIndex) const;
+  ZarnHUDDamage* GetDamageNumber(int32_t iIndex) const;
+  ZarnHUDCrateContents* GetCrateContents(int32_t iIndex) const;
 
-  // Shows a collected crate content in the first free pickup slot; nothing
-  // for the content -1 or 45, or when every slot is showing one. Answers
-  // the slot, or -1.
-  int32_t ShowCratePickup(int32_t iContent, int32_t iTeam, int32_t iEquipment, int32_t iQuantity);
-  const Pickup& GetPickup(int32_t iSlot) const { return m_Pickups[static_cast<size_t>(iSlot)]; }
+  uint32_t GetPanelMode() const { return m_PanelMode; }
+  uint32_t GetChosenMode() const { return m_ChosenMode; }
+  bool IsModeForced() const { return m_bModeForced; }
+  const InputBlock& GetInput() const { return m_Input; }
+  // The input's state bits when its filter bit is set, else 0.
+  uint8_t ReadInput() const;
+
+  // -- Commands ----------------------------------------------------------------
+  // Resumes panel iIndex and gives it its creature; a bad index changes nothing.
+  void SetZarnPanel(int32_t iIndex, bool bIsVital);
+  void SuspendZarnPanel(int32_t iIndex);
+  // A rising number in the first idle element; nothing in an AI simulation,
+  // for amount 0 or when all 48 are showing. Answers the element, or -1.
+  int32_t ShowDamage(float fX, float fY, float fZ, uint32_t uAmount);
+  int32_t ShowHealing(float fX, float fY, float fZ, uint32_t uAmount);
+  // A crate pop-up in the first inactive element; nothing for codes -1 and
+  // 45 or when all 12 are active. The delayed form starts slot x 0.25 s late.
+  // Answers the element, or -1.
+  int32_t ShowCrateContents(int32_t iCode, float fX, float fY, uint32_t uCount);
+  int32_t ShowCrateContentsDelayed(int32_t iCode, float fX, float fY, uint32_t uCount, uint32_t uSlot);
+  // The tick's panel mode from the camera's zoom fraction (0 nearest, 1
+  // farthest) and the input: far views force mode 2 unless the player chose
+  // 3; a press advances the chosen mode unless the game is paused for it.
+  void UpdatePanelMode(float fZoom);
+
+  // True when every damage number is idle.
+  bool AreDamageNumbersDone() const;
+  void SetActivityEnabled(bool bOn);
+
+  // The upper edge of the camera's logical view (its window's top above
+  // the camera), 0 without a camera: where the turn arrow drops from.
+  static float GetViewTop();
+
+  // The input link's handler (the logical input tree calls it).
+  static bool OnInputEvent(const LogicalGuiInput::Event& rEvent, void* pData);
+  // The channel map: input 0 for "ZarnPanelNext", 255 for every other channel.
+  static const std::array<uint8_t, kNumInputChannels>& GetChannelMap();
 
  private:
+  void HandleInput(const LogicalGuiInput::Event& rEvent);
+  void ResetInput();
+  void ClearInput();
+  int32_t StartDamage(float fX, float fY, float fZ, uint32_t uAmount, int32_t iStyle);
+  int32_t StartCrate(int32_t iCode, float fX, float fY, uint32_t uCount, float fDelay);
+  void UpdateFuseTimer();
+  void UpdateReplay();
+
   static inline ZarnHUDMan* c_pTheInstance = nullptr;
 
-  std::array<float, kNumEntries> m_AnimationLeft{};
-  std::array<Pickup, kNumPickupSlots> m_Pickups{};
+  InputBlock m_Input;
+  std::array<ZarnHUDPanel*, kNumPanels> m_apPanels{};
+  std::array<ZarnHUDDamage*, kNumDamageNumbers> m_apDamage{};
+  ZarnHUDPowerBar* m_pPowerBar = nullptr;
+  ZarnHUDCurrentArrow* m_pCurrentArrow = nullptr;
+  uint32_t m_PanelMode = 1;
+  uint32_t m_ChosenMode = 1;
+  bool m_bModeForced = false;
+  ZarnHUDAimReticle* m_pAimReticle = nullptr;
+  TargetCursor* m_pTargetCursor = nullptr;
+  ZarnHUDFuseTimer* m_pFuseTimer = nullptr;
+  ZarnHUDSelect* m_pSelect = nullptr;
+  ZarnHUDGadgetIcon* m_pGadgetIcon = nullptr;
+  ZarnHUDActivity* m_pActivity = nullptr;
+  ZarnHUDReplay* m_pReplay = nullptr;
+  std::array<ZarnHUDCrateContents*, kNumCrateContents> m_apCrates{};
+  float m_LabelColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float m_LabelShadowColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool m_bInputRegistered = false;
 };

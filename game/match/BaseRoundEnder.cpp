@@ -156,7 +156,7 @@ void BaseRoundEnder::Decide() {
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (ActivityMan::IsAnyActivity()) return;
   if (pZarns != nullptr && (pZarns->HasAnyPendingDamage() || pZarns->IsAnyZarnDying(true))) return;
-  if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->IsReady()) return;
+  if (const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pHud->AreDamageNumbersDone()) return;
 
   // Crate objectives: an alliance that collects its objective crates wins;
   // one that loses a vital crate ends the round for the human players.

@@ -162,7 +162,7 @@ void CloseLoading(NUI_Cache* pCache) {
 
 bool HudReady() {
   const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
-  return pHud == nullptr || pHud->IsReady();
+  return pHud == nullptr || pHud->AreDamageNumbersDone();
 }
 
 void SetCameraFollow(bool bFollow) {

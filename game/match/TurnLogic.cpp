@@ -388,7 +388,7 @@ void TurnLogic::RunMainUpdate() {
     case kMainState_WaitReactions: {
       const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
       const SoundMan* pSoundMan = SoundMan::GetInstance();
-      if (NoActivity() && (pHud == nullptr || pHud->IsReady()) && (pSoundMan == nullptr || !pSoundMan->IsHoldingTurn()))
+      if (NoActivity() && (pHud == nullptr || pHud->AreDamageNumbersDone()) && (pSoundMan == nullptr || !pSoundMan->IsHoldingTurn()))
         StartMain_Replay1();
       break;
     }

@@ -31,6 +31,18 @@
 #include "game/frontend/UISettings.h"
 #include "game/frontend/XBOneStatsEventMan.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDPanel.h"
+#include "game/frontend/ZarnHUDDamage.h"
+#include "game/frontend/ZarnHUDPowerBar.h"
+#include "game/frontend/ZarnHUDAimReticle.h"
+#include "game/frontend/TargetCursor.h"
+#include "game/frontend/ZarnHUDCurrentArrow.h"
+#include "game/frontend/ZarnHUDFuseTimer.h"
+#include "game/frontend/ZarnHUDSelect.h"
+#include "game/frontend/ZarnHUDGadgetIcon.h"
+#include "game/frontend/ZarnHUDActivity.h"
+#include "game/frontend/ZarnHUDReplay.h"
+#include "game/frontend/ZarnHUDCrateContents.h"
 #include "game/netplay/NetChat.h"
 #include "game/netplay/NetDcDetect.h"
 #include "game/netplay/NetRank.h"
@@ -112,6 +124,19 @@ QebClass* const kOtherGameRecords[] = {
     &CommentaryMan::c_class,
     &SoundResourceMan::c_class,
     &ZarnHUDMan::c_class,
+    // The HUD manager's elements, in the order it creates them.
+    &ZarnHUDPanel::c_class,
+    &ZarnHUDDamage::c_class,
+    &ZarnHUDPowerBar::c_class,
+    &ZarnHUDAimReticle::c_class,
+    &TargetCursor::c_class,
+    &ZarnHUDCurrentArrow::c_class,
+    &ZarnHUDFuseTimer::c_class,
+    &ZarnHUDSelect::c_class,
+    &ZarnHUDGadgetIcon::c_class,
+    &ZarnHUDActivity::c_class,
+    &ZarnHUDReplay::c_class,
+    &ZarnHUDCrateContents::c_class,
     &NUI_Cache::c_class,
     &XBOneStatsEventMan::c_class,
     &ReplayMan::c_class,

@@ -1,43 +1,348 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/frontend/TargetCursor.h"
+#include "game/frontend/ZarnHUDActivity.h"
+#include "game/frontend/ZarnHUDCrateContents.h"
+#include "game/frontend/ZarnHUDCurrentArrow.h"
+#include "game/frontend/ZarnHUDDamage.h"
+#include "game/frontend/ZarnHUDFuseTimer.h"
+#include "game/frontend/ZarnHUDGadgetIcon.h"
 #include "game/frontend/ZarnHUDMan.h"
-#include "qeb/xbase/QebAssertCapture.h"
-#include "qeb/xbase/QebPtr.h"
+#include "game/frontend/ZarnHUDPanel.h"
+#include "game/frontend/ZarnHUDPowerBar.h"
+#include "game/frontend/ZarnHUDReplay.h"
+#include "game/frontend/ZarnHUDSelect.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebAssert.h"
 
-namespace {
+namespace ZarnHUDManTestLocal {
 
-TEST(ZarnHUDManTest, ReadyOnlyOnceEveryEntryHasFinishedOnLogicTime) {
-  QebPtr<ZarnHUDMan> pHud(new ZarnHUDMan);
-  EXPECT_EQ(ZarnHUDMan::GetInstance(), pHud.Get());
-  EXPECT_TRUE(pHud->IsReady());
-  pHud->AnimateEntry(3, 0.5f);
-  pHud->AnimateEntry(47, 0.25f);
-  pHud->AnimateEntry(3, 0.1f);  // a shorter request does not cut a running one
-  int iTicks = 0;
-  while (!pHud->IsReady() && iTicks < 1000) {
-    pHud->LogicUpdate(0.0f);
-    ++iTicks;
+std::vector<std::string>& Asserts() {
+  static std::vector<std::string> s_Asserts;
+  return s_Asserts;
+}
+
+void RecordAssert(const char*, const char*, int32_t, const char* pszExpression) {
+  Asserts().push_back(pszExpression);
+}
+
+class ZarnHUDManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Asserts().clear();
+    m_pfnOldHook = QebSetAssertHook(&RecordAssert);
+    LogicalGuiInput::Get().Clear();
+    if (InputSystem::FindChannel("ZarnPanelNext") < 0) InputSystem::AddChannel("ZarnPanelNext");
+    m_pHud = new ZarnHUDMan;
+    m_pHud->Initialize();
   }
-  EXPECT_GE(iTicks, 29);
-  EXPECT_LE(iTicks, 31);
-  QebAssertCapture capture;
-  pHud->AnimateEntry(48, 1.0f);
-  EXPECT_TRUE(capture.HasExpression("iEntry < kNumEntries"));
-  EXPECT_TRUE(pHud->IsReady());
+  void TearDown() override {
+    m_pHud->OnRemoved();
+    m_pHud = nullptr;
+    LogicalGuiInput::Get().Clear();
+    QebSetAssertHook(m_pfnOldHook);
+  }
+  // One logic tick of the manager and of every element below it, in tree order.
+  void Tick(float fTime) {
+    m_pHud->LogicUpdate(fTime);
+    ForEachTaskChild(m_pHud.Get(), [&](TaskObject* p) {
+      if ((p->GetFlags() & TaskObject::kLogicSuspended) == 0) p->LogicUpdate(fTime);
+    });
+  }
+  void Press() {
+    LogicalGuiInput::Event e;
+    e.m_Kind = 14;
+    e.m_Channel = InputSystem::FindChannel("ZarnPanelNext");
+    e.m_Value = 1.0f;
+    ASSERT_GE(e.m_Channel, 0);
+    ZarnHUDMan::OnInputEvent(e, m_pHud.Get());
+  }
+
+  QebPtr<ZarnHUDMan> m_pHud;
+  QebAssertHook m_pfnOldHook = nullptr;
+};
+
+TEST_F(ZarnHUDManTest, InitializeCreatesEveryElementInOrderAndLinksTheInput) {
+  std::vector<const char*> names;
+  ForEachTaskChild(m_pHud.Get(), [&](TaskObject* p) { names.push_back(p->GetClass()->GetName()); });
+  ASSERT_EQ(names.size(), 48u + 48u + 9u + 12u);
+  EXPECT_STREQ(names[0], "ZarnHUDPanel");
+  EXPECT_STREQ(names[47], "ZarnHUDPanel");
+  EXPECT_STREQ(names[48], "ZarnHUDDamage");
+  const char* const kSingles[] = {"ZarnHUDPowerBar",  "ZarnHUDAimReticle", "TargetCursor",
+                                  "ZarnHUDCurrentArrow", "ZarnHUDFuseTimer", "ZarnHUDSelect",
+                                  "ZarnHUDGadgetIcon", "ZarnHUDActivity",   "ZarnHUDReplay"};
+  for (size_t i = 0; i < std::size(kSingles); ++i) EXPECT_STREQ(names[96 + i], kSingles[i]);
+  EXPECT_STREQ(names[105], "ZarnHUDCrateContents");
+  EXPECT_STREQ(names.back(), "ZarnHUDCrateContents");
+  for (int32_t i = 0; i < ZarnHUDMan::kNumPanels; ++i)
+    EXPECT_NE(m_pHud->GetPanel(i)->GetFlags() & TaskObject::kSuspended, 0) << i;
+  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Game, "ZarnHUDMan", 0));
+  EXPECT_NE(m_pHud->GetAimReticle(), nullptr);
+  EXPECT_NE(m_pHud->GetTargetCursor(), nullptr);
+  EXPECT_NE(m_pHud->GetPowerBar(), nullptr);
 }
 
-TEST(ZarnHUDManTest, PickupsFillTheFirstFreeSlotAndLeaveAfterTheirTime) {
-  QebPtr<ZarnHUDMan> pHud(new ZarnHUDMan);
-  EXPECT_EQ(pHud->ShowCratePickup(-1, 0, 5, 1), -1);
-  EXPECT_EQ(pHud->ShowCratePickup(45, 0, 5, 1), -1);
-  for (int32_t i = 0; i < ZarnHUDMan::kNumPickupSlots; ++i) ASSERT_EQ(pHud->ShowCratePickup(i, 1, 7, 2), i);
-  EXPECT_EQ(pHud->ShowCratePickup(3, 1, 7, 2), -1);  // every slot is showing one
-  EXPECT_EQ(pHud->GetPickup(4).m_Content, 4);
-  EXPECT_EQ(pHud->GetPickup(4).m_Equipment, 7);
-  EXPECT_TRUE(pHud->IsReady());  // pickups do not hold the flow
-  for (int i = 0; i < 130; ++i) pHud->LogicUpdate(0.0f);
-  EXPECT_FALSE(pHud->GetPickup(0).m_bInUse);
-  EXPECT_EQ(pHud->ShowCratePickup(9, 2, 1, 1), 0);
+TEST_F(ZarnHUDManTest, ADamageNumberRisesFivePerTickAndIsDoneAfterAHundredTicks) {
+  EXPECT_TRUE(m_pHud->AreDamageNumbersDone());
+  ASSERT_EQ(m_pHud->ShowDamage(10.0f, 20.0f, 0.0f, 50), 0);
+  const ZarnHUDDamage* p = m_pHud->GetDamageNumber(0);
+  EXPECT_EQ(p->GetText(), "50");
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Colour[0], 1.0f);  // red
+  float fTime = 0.0f;
+  for (int i = 1; i < 100; ++i) {
+    Tick(fTime += TaskMan::kLogicStep);
+    ASSERT_FALSE(m_pHud->AreDamageNumbersDone()) << i;
+  }
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Position[1], 20.0f + 99.0f * 5.0f);
+  Tick(fTime += TaskMan::kLogicStep);
+  EXPECT_TRUE(m_pHud->AreDamageNumbersDone());
+  // Healing is green.
+  ASSERT_EQ(m_pHud->ShowHealing(0.0f, 0.0f, 0.0f, 25), 0);
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Colour[1], 1.0f);
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Colour[0], 0.0f);
 }
 
-}  // namespace
+TEST_F(ZarnHUDManTest, ZeroShowsNothingAndAFullPoolDropsTheRequest) {
+  EXPECT_EQ(m_pHud->ShowDamage(0.0f, 0.0f, 0.0f, 0), -1);
+  EXPECT_TRUE(m_pHud->AreDamageNumbersDone());
+  for (int32_t i = 0; i < ZarnHUDMan::kNumDamageNumbers; ++i) ASSERT_EQ(m_pHud->ShowDamage(0, 0, 0, 7), i);
+  EXPECT_EQ(m_pHud->ShowDamage(0.0f, 0.0f, 0.0f, 7), -1);
+  // Bad pool indices from callers change nothing.
+  EXPECT_EQ(m_pHud->GetDamageNumber(48), nullptr);
+  EXPECT_EQ(m_pHud->GetDamageNumber(-1), nullptr);
+  EXPECT_EQ(m_pHud->GetCrateContents(12), nullptr);
+  m_pHud->SuspendZarnPanel(48);
+  m_pHud->SuspendZarnPanel(-3);
+  m_pHud->SetZarnPanel(99, false);
+  EXPECT_EQ(Asserts().size(), 1u);
+}
+
+TEST_F(ZarnHUDManTest, ARestoredDamageNumberGetsPositionColourAndIdleButKeepsItsText) {
+  ZarnHUDDamage* p = m_pHud->GetDamageNumber(3);
+  p->Start(1.0f, 2.0f, 3.0f, 40, ZarnHUDDamage::kStyle_Healing);
+  ASSERT_EQ(p->GetDataSize(), 44u + TaskObject::kBaseSnapshotDataSize);
+  std::vector<uint8_t> saved(p->GetDataSize());
+  ASSERT_EQ(p->SaveData(saved.data()), saved.size());
+  p->Start(9.0f, 9.0f, 9.0f, 77, ZarnHUDDamage::kStyle_Damage);
+  for (int i = 0; i < 100; ++i) p->LogicUpdate(0.0f);
+  ASSERT_TRUE(p->IsIdle());
+  p->RestoreData(saved.data());
+  EXPECT_FALSE(p->IsIdle());
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 1.0f);
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Colour[1], 1.0f);
+  EXPECT_EQ(p->GetText(), "77");
+  // Blocks that could never finish their rise (and so would hold the match
+  // flow) are refused whole.
+  struct BadCase {
+    size_t uOffset;
+    float fValue;
+  };
+  const BadCase kBad[] = {{4, NAN}, {4, 1.0e30f}, {4, 600.0f}, {4, -1.0f}, {16, 1.0e7f}, {24, INFINITY}};
+  for (const BadCase& c : kBad) {
+    std::vector<uint8_t> bad = saved;
+    std::memcpy(bad.data() + c.uOffset, &c.fValue, sizeof(float));
+    p->Start(5.0f, 5.0f, 5.0f, 1, ZarnHUDDamage::kStyle_Damage);
+    p->RestoreData(bad.data());
+    EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 5.0f) << c.uOffset << " " << c.fValue;
+  }
+  std::vector<uint8_t> bad = saved;
+  bad[40] = 7;
+  p->RestoreData(bad.data());
+  EXPECT_FLOAT_EQ(p->GetBlock().m_Position[0], 5.0f);
+}
+
+TEST_F(ZarnHUDManTest, PanelNextCyclesTheModeAndASnapshotHoldsAClearedInput) {
+  EXPECT_EQ(m_pHud->GetPanelMode(), 1u);
+  const uint32_t kExpected[] = {2, 3, 0, 1};
+  float fTime = 0.0f;
+  for (uint32_t uMode : kExpected) {
+    Press();
+    Tick(fTime += TaskMan::kLogicStep);
+    EXPECT_EQ(m_pHud->GetPanelMode(), uMode);
+    EXPECT_EQ(m_pHud->GetPanel(5)->GetDisplayMode(), uMode);
+    Tick(fTime += TaskMan::kLogicStep);  // a held key cycles once
+    EXPECT_EQ(m_pHud->GetPanelMode(), uMode);
+  }
+  Press();
+  EXPECT_EQ(m_pHud->ReadInput() & ZarnHUDMan::kState_PressedPositive, ZarnHUDMan::kState_PressedPositive);
+  m_pHud->PreSaveSnapshot();
+  ASSERT_EQ(m_pHud->GetDataSize(), 12u + TaskObject::kBaseSnapshotDataSize);
+  std::vector<uint8_t> saved(m_pHud->GetDataSize());
+  m_pHud->SaveData(saved.data());
+  ZarnHUDMan::InputBlock block;
+  std::memcpy(&block, saved.data(), sizeof(block));
+  EXPECT_EQ(block.m_Values[0], 0.0f);
+  EXPECT_EQ(block.m_States[0], 0);
+  EXPECT_EQ(block.m_Filter & 1, 1);
+  EXPECT_EQ(block.m_Padding[0] | block.m_Padding[1], 0);
+  // Channels other than "ZarnPanelNext" are ignored; a bad one is reported.
+  LogicalGuiInput::Event e;
+  e.m_Kind = 14;
+  e.m_Channel = 124;
+  ZarnHUDMan::OnInputEvent(e, m_pHud.Get());
+  EXPECT_EQ(m_pHud->ReadInput(), 0);
+  ASSERT_EQ(Asserts().size(), 1u);
+  EXPECT_EQ(Asserts()[0], "Invalid Channel");
+}
+
+TEST_F(ZarnHUDManTest, AFarZoomForcesModeTwoUnlessThePlayerChoseThree) {
+  m_pHud->UpdatePanelMode(0.8f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_TRUE(m_pHud->IsModeForced());
+  Press();  // presses do not cycle while forced
+  m_pHud->UpdatePanelMode(0.9f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_EQ(m_pHud->GetChosenMode(), 1u);
+  m_pHud->UpdatePanelMode(0.5f);  // the press is still this tick's: it cycles now
+  EXPECT_EQ(m_pHud->GetPanelMode(), 2u);
+  EXPECT_FALSE(m_pHud->IsModeForced());
+  LogicalGuiInput::Event tick;
+  tick.m_Kind = -1;  // the tree's per-tick event ends the edge
+  ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+  EXPECT_EQ(m_pHud->ReadInput(), ZarnHUDMan::kState_HeldPositive);
+  Press();
+  m_pHud->UpdatePanelMode(0.0f);
+  ASSERT_EQ(m_pHud->GetPanelMode(), 3u);
+  m_pHud->UpdatePanelMode(0.95f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 3u);  // the player's "nothing" holds
+}
+
+TEST_F(ZarnHUDManTest, ZoomingBackRestoresTheChosenMode) {
+  m_pHud->UpdatePanelMode(0.85f);
+  ASSERT_EQ(m_pHud->GetPanelMode(), 2u);
+  m_pHud->UpdatePanelMode(0.2f);
+  EXPECT_EQ(m_pHud->GetPanelMode(), 1u);
+}
+
+TEST_F(ZarnHUDManTest, TheFuseTimerRedrawsOnlyWhenItsWholeSecondsChange) {
+  ZarnHUDFuseTimer* p = m_pHud->GetFuseTimer();
+  p->SetVisible(true);
+  p->SetTime(3.7f);
+  EXPECT_EQ(p->GetText(), "4");
+  p->MarkDrawn();
+  p->SetTime(3.2f);
+  EXPECT_FALSE(p->IsDirty());
+  EXPECT_FLOAT_EQ(p->GetTime(), 3.7f);
+  p->SetTime(2.9f);
+  EXPECT_TRUE(p->IsDirty());
+  EXPECT_EQ(p->GetText(), "3");
+  EXPECT_TRUE(p->IsShowing());
+  p->SetTime(5.5f);
+  EXPECT_FALSE(p->IsShowing());
+  p->SetTime(-1.0f);
+  EXPECT_FALSE(p->IsShowing());
+  // Without a payload in play the manager hides it.
+  Tick(TaskMan::kLogicStep);
+  EXPECT_FALSE(p->IsVisible());
+}
+
+TEST_F(ZarnHUDManTest, CratePopUpsSkipEmptyCodesFillTwelveSlotsAndStaggerCogItems) {
+  EXPECT_EQ(m_pHud->ShowCrateContents(-1, 0.0f, 0.0f, 1), -1);
+  EXPECT_EQ(m_pHud->ShowCrateContents(45, 0.0f, 0.0f, 1), -1);
+  for (int32_t i = 0; i < ZarnHUDMan::kNumCrateContents; ++i)
+    ASSERT_EQ(m_pHud->ShowCrateContentsDelayed(37 + (i % 4), 0.0f, 0.0f, 2, static_cast<uint32_t>(i)), i);
+  EXPECT_EQ(m_pHud->ShowCrateContents(38, 0.0f, 0.0f, 1), -1);
+  for (int32_t k = 0; k < ZarnHUDMan::kNumCrateContents; ++k) {
+    const ZarnHUDCrateContents* p = m_pHud->GetCrateContents(k);
+    EXPECT_EQ(p->IsWaiting(), k != 0) << k;
+    EXPECT_FLOAT_EQ(p->GetDelayedStart(), k == 0 ? 0.0f : 0.25f * static_cast<float>(k)) << k;
+  }
+  EXPECT_STREQ(m_pHud->GetCrateContents(1)->GetTextureName(), "FE_Craft_DonkeyPaste_01.png");
+}
+
+TEST_F(ZarnHUDManTest, ACratePopUpSwingsRisesAndFadesOnlyAtTheEnd) {
+  ZarnHUDCrateContents* p = m_pHud->GetCrateContents(0);
+  ASSERT_TRUE(p->Start(0, 0.0f, 0.0f, 255, 0.0f));
+  ASSERT_TRUE(p->IsActive());
+  ASSERT_FLOAT_EQ(p->GetEndTime(), p->GetStartTime() + 1.25f);
+  EXPECT_EQ(p->GetCountText("Infinite"), "x Infinite");
+  float fTime = 0.0f;
+  p->LogicUpdate(fTime += TaskMan::kLogicStep);
+  EXPECT_FLOAT_EQ(p->GetAngle(), 25.0f - 0.666f);
+  EXPECT_FLOAT_EQ(p->GetY(), 2.43f);
+  EXPECT_FLOAT_EQ(p->GetAlpha(), 1.0f);
+  while (p->IsActive() && fTime < 0.9f) p->LogicUpdate(fTime += TaskMan::kLogicStep);
+  EXPECT_FLOAT_EQ(p->GetAlpha(), 1.0f);  // not yet in the last 0.3 s
+  while (p->IsActive() && fTime < 3.0f) p->LogicUpdate(fTime += TaskMan::kLogicStep);
+  EXPECT_FALSE(p->IsActive());
+  EXPECT_LT(fTime, 1.25f + 2.0f * TaskMan::kLogicStep);
+}
+
+TEST_F(ZarnHUDManTest, AGadgetIconOutsideTheEquipmentTableShowsNothing) {
+  ZarnHUDGadgetIcon* p = m_pHud->GetGadgetIcon();
+  p->SetEquip(0);
+  EXPECT_EQ(p->GetEquip(), 0);
+  for (int32_t iBad : {-1, 126, 100000}) {
+    p->SetEquip(iBad);
+    EXPECT_EQ(p->GetEquip(), ZarnHUDGadgetIcon::kNoIcon);
+    EXPECT_EQ(p->GetIconResourceID(), 0);
+  }
+  EXPECT_EQ(Asserts().size(), 3u);
+}
+
+TEST_F(ZarnHUDManTest, ReplayStateStaysHiddenWithoutAllowedReplays) {
+  Tick(TaskMan::kLogicStep);
+  EXPECT_EQ(m_pHud->GetReplay()->GetState(), ZarnHUDReplay::kState_Hidden);
+  ZarnHUDReplay* p = m_pHud->GetReplay();
+  p->SetState(ZarnHUDReplay::kState_Playing);
+  p->Pulse(1.0f / 60.0f);  // 0.3 of the way down per 1/60 s
+  EXPECT_FLOAT_EQ(p->GetAlpha(), 0.7f);
+}
+
+TEST_F(ZarnHUDManTest, MarkersKeepTheirSettersAndTheArrowSlides) {
+  ZarnHUDPowerBar* pBar = m_pHud->GetPowerBar();
+  pBar->SetPower(0.0f);
+  EXPECT_FLOAT_EQ(pBar->GetFillAnimationPosition(), 1.0f);
+  pBar->SetPower(1.0f);
+  EXPECT_FLOAT_EQ(pBar->GetFillAnimationPosition(), 0.0f);
+  TargetCursor* pCursor = m_pHud->GetTargetCursor();
+  pCursor->SetTargetLocked(true);
+  EXPECT_TRUE(pCursor->IsRestartRequested());
+  ZarnHUDCurrentArrow* pArrow = m_pHud->GetCurrentArrow();
+  pArrow->SetVisible(true);
+  EXPECT_EQ(pArrow->GetSlideState(), ZarnHUDCurrentArrow::kSlide_Dropping);
+  EXPECT_FLOAT_EQ(pArrow->GetOffset()[1], 100.0f);  // no camera: the view's top is 0
+  for (int i = 0; i < 200 && pArrow->GetSlideState() != ZarnHUDCurrentArrow::kSlide_Rest; ++i) pArrow->LogicUpdate(0);
+  EXPECT_FLOAT_EQ(pArrow->GetOffset()[1], 0.0f);
+  // The selection marker hides the arrow.
+  m_pHud->GetSelect()->SetVisible(true);
+  m_pHud->LogicUpdate(TaskMan::kLogicStep);
+  EXPECT_FALSE(pArrow->IsVisible());
+  EXPECT_EQ(pArrow->GetSlideState(), ZarnHUDCurrentArrow::kSlide_Rising);
+}
+
+TEST(ZarnHUDPanelTest, APeersTeamNameIsCutAtACharacterBoundary) {
+  struct Case {
+    const char* pszIn;
+    const char* pszOut;
+  };
+  const Case kCases[] = {
+      {"Short", "Short"},
+      {"Exactly16Letters", "Exactly16Letters"},
+      {"SeventeenLetters!", "SeventeenLetters..."},
+      {"%s%n%s%n%s%n%s%n%s", "%s%n%s%n%s%n%s%n..."},
+      // A two-byte character across byte 16 is left out whole.
+      {"ABCDEFGHIJKLMNO\xC3\xA9XYZ", "ABCDEFGHIJKLMNO..."},
+      {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC..."},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ZarnHUDPanel::CutTeamLine(c.pszIn), c.pszOut) << c.pszIn;
+}
+
+TEST(ZarnHUDActivityTest, AnArrowStraightAboveSitsAtTheTopOfTheEllipse) {
+  ZarnHUDActivity::Entry e;
+  ZarnHUDActivity::PlaceArrow(0.0f, 1000.0f, 1280.0f, 720.0f, e);
+  EXPECT_FLOAT_EQ(e.m_Angle, 0.0f);
+  EXPECT_NEAR(e.m_Arrow[0], 0.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(e.m_Arrow[1], 0.45f * 720.0f);
+  EXPECT_EQ(e.m_Text, "676");
+}
+
+}  // namespace ZarnHUDManTestLocal

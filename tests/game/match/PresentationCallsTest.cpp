@@ -225,10 +225,10 @@ TEST_F(PresentationCallsTest, EachTurnStartsWithAComment) {
   EXPECT_EQ(std::string(pCommentary->PopMessage().m_Text.c_str()).rfind("Com.TurnStart.", 0), 0u);
 }
 
-TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItIsReady) {
+TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItsDamageNumbersAreDone) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
-  ZarnHUDMan::GetInstance()->AnimateEntry(0, 1.0f);
+  ASSERT_EQ(ZarnHUDMan::GetInstance()->ShowDamage(0.0f, 0.0f, 0.0f, 50), 0);
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_WaitReactions));
   uint32_t uTicks = 0;
@@ -236,7 +236,7 @@ TEST_F(PresentationCallsTest, TheHudHoldsTheEndOfTheTurnUntilItIsReady) {
     m_pHarness->Tick();
     ++uTicks;
   }
-  EXPECT_TRUE(ZarnHUDMan::GetInstance()->IsReady());
+  EXPECT_TRUE(ZarnHUDMan::GetInstance()->AreDamageNumbersDone());
   EXPECT_GT(uTicks, 10u);                       // held well past the damage and death delays
   EXPECT_GE(m_pReplay->GetEndTurnCount(), 1u);  // the turn's record closed on leaving
 }

@@ -1,0 +1,49 @@
+// The target marker of targeting gadgets: a mesh (mode 0), a flat reticle
+// (mode 1) or a directional arrow (mode 2) at the chosen target.
+#pragma once
+
+#include <cstdint>
+
+#include "game/tasktree/BaseEntity.h"
+#include "qeb/xapp/XEntityClass.h"
+
+inline constexpr GUID CLSID_TargetCursor = {
+    0xE2A1EAEE, 0xB116, 0x4856, {0xAC, 0x8E, 0x05, 0xFA, 0xC8, 0x13, 0xBA, 0xD6}};
+
+class TargetCursor : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(TargetCursor, XEntityClass)
+
+ public:
+  TargetCursor() = default;
+  void Initialize() override;
+  void PostRestoreSnapshot() override;
+
+  void SetVisible(bool bOn) { m_bVisible = bOn; }
+  void SetTeamTint(bool bOn) { m_bTeamTint = bOn; }
+  void SetMode(uint32_t uMode) { m_Mode = uMode; }
+  void SetDirection(uint32_t uDirection) { m_Direction = uDirection; }
+  // Clears the offset.
+  void SetPosition(float fX, float fY, float fZ);
+  // Unlocked to locked asks for the animation to start again.
+  void SetTargetLocked(bool bOn);
+  // Asks for the animation to start again while not locked.
+  void PulseAnimation();
+
+  bool IsVisible() const { return m_bVisible; }
+  bool IsTeamTint() const { return m_bTeamTint; }
+  uint32_t GetMode() const { return m_Mode; }
+  uint32_t GetDirection() const { return m_Direction; }
+  bool IsTargetLocked() const { return m_TargetLocked != 0; }
+  bool IsRestartRequested() const { return m_bRestart; }
+  const float* GetPosition() const { return m_Position; }
+
+ private:
+  bool m_bTeamTint = false;
+  bool m_bVisible = false;
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};
+  float m_Offset[2] = {0.0f, 0.0f};
+  uint32_t m_Mode = 0;
+  uint32_t m_Direction = 1;
+  uint32_t m_TargetLocked = 0;
+  bool m_bRestart = false;
+};

@@ -1,0 +1,46 @@
+// The turn arrow: drops from above the view onto the creature whose turn it
+// is, and rises away to a quarter of the view's top when hidden. The slide
+// runs on logic time.
+#pragma once
+
+#include <cstdint>
+
+#include "game/tasktree/BaseEntity.h"
+#include "qeb/xapp/XEntityClass.h"
+
+inline constexpr GUID CLSID_ZarnHUDCurrentArrow = {
+    0x10F42301, 0x3F91, 0x4AE5, {0xBA, 0xAE, 0xE5, 0x22, 0x16, 0x91, 0x72, 0x8F}};
+
+class ZarnHUDCurrentArrow : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(ZarnHUDCurrentArrow, XEntityClass)
+
+ public:
+  enum Slide : uint32_t { kSlide_Rest = 0, kSlide_Dropping = 1, kSlide_Rising = 2 };
+
+  ZarnHUDCurrentArrow() = default;
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void ReleaseGraphics() override;
+
+  // Hidden to shown drops it from the view's top + 100; shown to hidden lets
+  // it rise from its place.
+  void SetVisible(bool bOn);
+  void SetPosition(float fX, float fY, float fZ);
+  bool IsVisible() const { return m_bVisible; }
+  uint32_t GetSlideState() const { return m_SlideState; }
+  const float* GetPosition() const { return m_Position; }
+  const float* GetOffset() const { return m_Offset; }
+  bool IsColourDirty() const { return m_bColourDirty; }
+  bool IsRestartRequested() const { return m_bRestart; }
+  bool NeedsLoad() const { return m_bNeedsLoad; }
+  void SetLoaded() { m_bNeedsLoad = false; }
+
+ private:
+  bool m_bVisible = false;
+  bool m_bNeedsLoad = true;
+  bool m_bRestart = false;
+  bool m_bColourDirty = false;
+  uint32_t m_SlideState = kSlide_Rest;
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};
+  float m_Offset[3] = {0.0f, 0.0f, 0.0f};
+};

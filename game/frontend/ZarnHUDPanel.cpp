@@ -1,0 +1,149 @@
+#include "game/frontend/ZarnHUDPanel.h"
+
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDCurrentArrow.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDSelect.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/render/CameraMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
+
+static const QebClassInfo s_ZarnHUDPanelInfo = {"ZarnHUDPanel", 0, sizeof(ZarnHUDPanel), &CLSID_ZarnHUDPanel, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass ZarnHUDPanel::c_class(&s_ZarnHUDPanelInfo, &BaseEntity::c_class, &QebCreateTracked<ZarnHUDPanel>, kCategoryEntity, nullptr);
+
+std::string ZarnHUDPanel::CutTeamLine(const std::string& strName) {
+  if (strName.size() <= kMaxTeamLineBytes) return strName;
+  size_t uCut = kMaxTeamLineBytes;
+  // Never inside a character: step back over continuation bytes.
+  while (uCut > 0 && (static_cast<uint8_t>(strName[uCut]) & 0xC0) == 0x80) --uCut;
+  return strName.substr(0, uCut) + "...";
+}
+
+Zarn* ZarnHUDPanel::GetZarn() const {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  return (m_ZarnIndex != -1 && pZarns != nullptr) ? pZarns->GetZarnEntity(m_ZarnIndex) : nullptr;
+}
+
+void ZarnHUDPanel::SetZarn(int32_t iIndex, bool bIsVital) {
+  m_ZarnIndex = iIndex;
+  m_bVital = bIsVital;
+  m_bNameDirty = m_bHealthDirty = true;
+  Zarn* pZarn = GetZarn();
+  if (pZarn == nullptr) return;
+  m_NameLine = pZarn->GetName();
+  const int32_t iTeam = pZarn->GetTeamIndex();
+  const uint32_t uIndex = static_cast<uint32_t>(iIndex);
+  m_BoxOrder = 3 * uIndex;
+  m_ShadowOrder = 3 * uIndex + 1;
+  m_TextOrder = 3 * uIndex + 2;
+  if (iTeam < 0 || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeam = static_cast<uint32_t>(iTeam);
+  m_TeamColour = MatchSpec::GetTeamColour(uTeam);
+  if (MatchSpec::GetIsNetworkGame()) {
+    // The owning player's platform name; none leaves the line as it was.
+    const QebPlatform::Gamer gamer = UserMan::GetTeamPlatformUser(uTeam);
+    if (gamer.IsValid()) {
+      const std::string strName = gamer.GetName().GetText();
+      if (!strName.empty()) m_TeamLine = CutTeamLine(strName);
+    }
+  } else {
+    m_TeamLine = MatchSpec::GetTeamName(uTeam).c_str();
+  }
+}
+
+void ZarnHUDPanel::SetDisplayMode(uint32_t uMode) {
+  if (uMode == m_DisplayMode) return;
+  m_DisplayMode = uMode;
+  m_bNameDirty = true;
+}
+
+void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  ZarnHUDCurrentArrow* pArrow = pHud != nullptr ? pHud->GetCurrentArrow() : nullptr;
+  const ZarnHUDSelect* pSelect = pHud != nullptr ? pHud->GetSelect() : nullptr;
+  // Creatures carry no HUD number (the jet pack's fuel) in this build, so
+  // the plate never shows one.
+  const bool bInControl = pTurn != nullptr && pTurn->IsPlayerInControl();
+  const bool bHotSeat = pTurn != nullptr && pTurn->IsInHotSeatTime();
+  const bool bInPlay = !rZarn.IsOutOfPlay();
+  if (!bInControl && !bHotSeat) {
+    SetStateUnlessRest(kState_Returning);
+  } else if (m_State == kState_HUDNumber) {
+    m_State = kState_Parked;
+    m_ShownHealth = static_cast<uint32_t>(rZarn.GetHealth() > 0 ? rZarn.GetHealth() : 0);
+    m_bHealthDirty = true;
+  } else if (bInPlay && ((pTurn != nullptr && pTurn->GetIdleTime() > 10.0f) || bHotSeat)) {
+    if (pArrow != nullptr && !pArrow->IsVisible() && (pSelect == nullptr || !pSelect->IsVisible())) {
+      pArrow->SetVisible(true);
+      if (CameraMan* pCamera = CameraMan::GetInstance(); pCamera != nullptr && pCamera->GetTrackingMode() != 2)
+        pCamera->CentreOnTarget();
+    }
+    if (pArrow != nullptr) {
+      const CollisionVec2 pos = rZarn.GetPosition();
+      pArrow->SetPosition(pos.x, pos.y, 1.0f);
+    }
+    SetStateUnlessRest(kState_Returning);
+  } else if (!bInPlay || bActed) {
+    if (m_State != kState_Parked) m_State = kState_Leaving;
+    if (pArrow != nullptr) pArrow->SetVisible(false);
+  }
+}
+
+void ZarnHUDPanel::UpdateState(Zarn& rZarn) {
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const bool bActed = pTurn != nullptr && pTurn->HasPlayerActed();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns != nullptr && pZarns->GetCurrentZarn() == m_ZarnIndex) {
+    UpdateCurrent(rZarn, bActed);
+    return;
+  }
+  if (m_State == kState_HUDNumber) {
+    m_bHealthDirty = true;
+    m_ShownHealth = static_cast<uint32_t>(rZarn.GetHealth() > 0 ? rZarn.GetHealth() : 0);
+  }
+  SetStateUnlessRest(kState_Returning);
+}
+
+float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
+  BaseEntity::LogicUpdate(fLogicalTime);
+  Zarn* pZarn = GetZarn();
+  if (pZarn == nullptr) return TaskMan::kLogicStep;
+  UpdateState(*pZarn);
+  const uint32_t uHealth = static_cast<uint32_t>(pZarn->GetHealth() > 0 ? pZarn->GetHealth() : 0);
+  if (!m_bHealthStarted) {
+    m_bHealthStarted = true;
+    m_ShownHealth = uHealth;
+  } else if (m_ShownHealth != uHealth && fLogicalTime >= m_NextHealthStep) {
+    m_bHealthDirty = true;
+    m_ShownHealth += m_ShownHealth < uHealth ? 1u : static_cast<uint32_t>(-1);
+    m_NextHealthStep = fLogicalTime + kHealthStepSeconds;
+  }
+  const CollisionVec2 pos = pZarn->GetPosition();
+  m_Position[0] = pos.x;
+  m_Position[1] = pos.y;
+  const float fTop = ZarnHUDMan::GetViewTop();
+  if (m_State == kState_HUDNumber) {
+    m_SlideOffset = 0.0f;
+  } else if (m_State == kState_Returning) {
+    m_SlideOffset += (0.0f - m_SlideOffset) * 0.1f;
+    if (m_SlideOffset - 1.0f <= 0.0f) m_State = kState_Rest;
+  } else if (m_State == kState_Leaving) {
+    m_SlideOffset += (fTop - m_SlideOffset) * 0.005f;
+    if (fTop <= m_SlideOffset + 25.0f) m_State = kState_Parked;
+  }
+  return TaskMan::kLogicStep;
+}
+
+void ZarnHUDPanel::PostRestoreSnapshot() {
+  BaseEntity::PostRestoreSnapshot();
+  m_bNameDirty = m_bHealthDirty = true;
+  m_NextHealthStep = 0.0f;
+  m_State = kState_Rest;
+  m_SlideOffset = 0.0f;
+  if (const Zarn* pZarn = GetZarn()) m_ShownHealth = static_cast<uint32_t>(pZarn->GetHealth() > 0 ? pZarn->GetHealth() : 0);
+}

@@ -1,0 +1,90 @@
+// The plate over one creature: its name, optionally its team's name, and its
+// health counting towards the real value one point per logic tick. The plate
+// of the current creature slides away once the player acts and back when
+// the player idles. The manager makes 48 (one per creature slot), suspended
+// until the creature manager assigns them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/tasktree/BaseEntity.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class Zarn;
+
+inline constexpr GUID CLSID_ZarnHUDPanel = {
+    0xC0848BEA, 0x9393, 0x408E, {0xBB, 0xFC, 0xF3, 0x04, 0x0F, 0xA5, 0x61, 0x3A}};
+
+class ZarnHUDPanel : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(ZarnHUDPanel, XEntityClass)
+
+ public:
+  // Slide states.
+  enum State : uint32_t {
+    kState_Rest = 0,
+    kState_Returning = 1,
+    kState_Leaving = 2,
+    kState_Parked = 3,
+    kState_HUDNumber = 4,
+  };
+  // Display modes: 0 name, team and health; 1 name and health; 2 health
+  // only; 3 nothing.
+  static constexpr uint32_t kNumModes = 4;
+  static constexpr size_t kMaxTeamLineBytes = 16;
+  static constexpr float kHealthStepSeconds = 0.01f;
+
+  ZarnHUDPanel() = default;
+  float LogicUpdate(float fLogicalTime) override;
+  void PostRestoreSnapshot() override;
+
+  // Takes the creature's name, team line, colour and draw orders; -1 leaves
+  // the panel unassigned.
+  void SetZarn(int32_t iIndex, bool bIsVital);
+  void SetDisplayMode(uint32_t uMode);
+
+  int32_t GetZarnIndex() const { return m_ZarnIndex; }
+  uint32_t GetDisplayMode() const { return m_DisplayMode; }
+  uint32_t GetState() const { return m_State; }
+  uint32_t GetShownHealth() const { return m_ShownHealth; }
+  bool IsVital() const { return m_bVital; }
+  bool IsNameDirty() const { return m_bNameDirty; }
+  bool IsHealthDirty() const { return m_bHealthDirty; }
+  float GetSlideOffset() const { return m_SlideOffset; }
+  const std::string& GetNameLine() const { return m_NameLine; }
+  const std::string& GetTeamLine() const { return m_TeamLine; }
+  uint32_t GetTeamColour() const { return m_TeamColour; }
+  const float* GetPosition() const { return m_Position; }
+  uint32_t GetBoxOrder() const { return m_BoxOrder; }
+  // The drawn plate took its pictures: the lines are clean again.
+  void MarkDrawn() { m_bNameDirty = m_bHealthDirty = false; }
+
+  // A peer's team name as the plate shows it: cut to 16 bytes at a UTF-8
+  // character boundary and ended with "..." when longer.
+  static std::string CutTeamLine(const std::string& strName);
+
+ private:
+  Zarn* GetZarn() const;
+  void UpdateState(Zarn& rZarn);
+  void UpdateCurrent(Zarn& rZarn, bool bActed);
+  void SetStateUnlessRest(uint32_t uState) {
+    if (m_State != kState_Rest) m_State = uState;
+  }
+
+  uint32_t m_DisplayMode = 1;
+  bool m_bHealthDirty = true;
+  bool m_bNameDirty = true;
+  uint32_t m_State = kState_Rest;
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};
+  float m_SlideOffset = 0.0f;
+  float m_NextHealthStep = 0.0f;
+  uint32_t m_ShownHealth = 0;
+  int32_t m_ZarnIndex = -1;
+  bool m_bHealthStarted = false;
+  bool m_bVital = false;
+  std::string m_TeamLine;
+  uint32_t m_TeamColour = 0;
+  std::string m_NameLine;
+  uint32_t m_BoxOrder = 0, m_ShadowOrder = 0, m_TextOrder = 0;
+  uint32_t m_CurrentOrder = 200;
+};

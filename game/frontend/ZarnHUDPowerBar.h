@@ -1,0 +1,36 @@
+// The launch-power bar of projectile gadgets: where it is, its angle and the
+// power it shows (its fill animation runs from 1 at no power to 0 at full).
+#pragma once
+
+#include <cstdint>
+
+#include "game/tasktree/BaseEntity.h"
+#include "qeb/xapp/XEntityClass.h"
+
+inline constexpr GUID CLSID_ZarnHUDPowerBar = {
+    0x7855F153, 0xC52D, 0x4F56, {0xAC, 0x4B, 0x56, 0x11, 0x69, 0xD2, 0xC2, 0x91}};
+
+class ZarnHUDPowerBar : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(ZarnHUDPowerBar, XEntityClass)
+
+ public:
+  ZarnHUDPowerBar() = default;
+
+  void SetVisible(bool bOn) { m_bVisible = bOn; }
+  void SetPower(float fPower) { m_Power = fPower; }
+  void SetPosition(float fX, float fY, float fZ);
+  // The third component is the aim angle in radians.
+  void SetRotation(float fX, float fY, float fZ);
+  bool IsVisible() const { return m_bVisible; }
+  float GetPower() const { return m_Power; }
+  const float* GetPosition() const { return m_Position; }
+  const float* GetRotation() const { return m_Rotation; }
+  // Where the "Go" fill clip stands: 1 - power.
+  float GetFillAnimationPosition() const { return 1.0f - m_Power; }
+
+ private:
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};
+  float m_Rotation[3] = {0.0f, 0.0f, 0.0f};
+  float m_Power = 0.0f;
+  bool m_bVisible = false;
+};
