@@ -110,18 +110,12 @@ void WS_CollisionManager::ReadBackLandState() {
 }
 
 uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {
-  if (m_pCollidableNodes) {
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  if (m_pCollidableNodes && m_pCollidableNodes->MayHold(fx, fy)) {
     const WS_TriggerNodeTable& nodes = *m_pCollidableNodes;
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
-      const WS_RSGNodeTrigger* pNode = nodes[i];
-      if (pNode->IsDestroyed()) continue;
-      const WS_Rect& b = pNode->GetBounds();
-      if (std::fabs(fx - pNode->GetX()) <= (b.Right - b.Left) / 2.0f &&
-          std::fabs(fy - pNode->GetY()) <= (b.Top - b.Bottom) / 2.0f)
-        return 1;
-    }
+    for (uint32_t i = nodes.FindHolder(fx, fy, 0); i < nodes.GetCount(); i = nodes.FindHolder(fx, fy, i + 1))
+      if (!nodes[i]->IsDestroyed()) return 1;
   }
   const uint32_t c = static_cast<uint32_t>(x + 4096);
   const uint32_t r = static_cast<uint32_t>(y + 2048);

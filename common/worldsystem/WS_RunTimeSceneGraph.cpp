@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -36,7 +38,23 @@ bool ReadExactly(IXSequentialStream* pStream, void* pBuffer, uint32_t uCount) {
 
 void WS_TriggerNodeTable::Add(WS_RSGNodeTrigger* pNode) {
   QEB_ASSERT(m_Count < m_uMaxTriggerNodes && "m_Count < m_uMaxTriggerNodes");
-  if (m_Count < m_uMaxTriggerNodes) m_pNodes[m_Count++] = pNode;
+  if (m_Count >= m_uMaxTriggerNodes || !pNode) return;
+  m_pNodes[m_Count++] = pNode;
+  const WS_Rect& b = pNode->GetBounds();
+  const float fHalfW = std::fabs(b.Right - b.Left) / 2.0f;
+  const float fHalfH = std::fabs(b.Top - b.Bottom) / 2.0f;
+  const WS_Rect box{pNode->GetX() - fHalfW, pNode->GetY() + fHalfH, pNode->GetX() + fHalfW, pNode->GetY() - fHalfH};
+  m_Boxes[m_Count - 1] = box;
+  const uint32_t uBit = m_Count - 1;
+  for (int32_t c = ColumnOf(box.Left); c <= ColumnOf(box.Right); ++c) m_ColumnNodes[c][uBit >> 6] |= 1ull << (uBit & 63);
+  if (m_Count == 1) {
+    m_Extent = box;
+    return;
+  }
+  m_Extent.Left = box.Left < m_Extent.Left ? box.Left : m_Extent.Left;
+  m_Extent.Right = box.Right > m_Extent.Right ? box.Right : m_Extent.Right;
+  m_Extent.Top = box.Top > m_Extent.Top ? box.Top : m_Extent.Top;
+  m_Extent.Bottom = box.Bottom < m_Extent.Bottom ? box.Bottom : m_Extent.Bottom;
 }
 
 WS_RSGNodeTrigger* WS_TriggerNodeTable::operator[](uint32_t uIndex) const {
@@ -44,9 +62,33 @@ WS_RSGNodeTrigger* WS_TriggerNodeTable::operator[](uint32_t uIndex) const {
   return uIndex < m_uMaxTriggerNodes ? m_pNodes[uIndex] : nullptr;
 }
 
+int32_t WS_TriggerNodeTable::ColumnOf(float x) {
+  // Beyond the world's edges (or not a number) the edge columns answer.
+  if (!(x >= -4096.0f)) return 0;
+  if (!(x < 4096.0f)) return kColumns - 1;
+  return static_cast<int32_t>(x + 4096.0f) >> 7;
+}
+
+uint32_t WS_TriggerNodeTable::FindHolder(float x, float y, uint32_t uFrom) const {
+  const uint64_t* pWords = m_ColumnNodes[ColumnOf(x)];
+  for (uint32_t uWord = uFrom >> 6; uWord < 2; ++uWord) {
+    uint64_t uBits = pWords[uWord];
+    if (uWord == (uFrom >> 6)) uBits &= ~0ull << (uFrom & 63);
+    while (uBits != 0) {
+      const uint32_t i = uWord * 64 + static_cast<uint32_t>(std::countr_zero(uBits));
+      uBits &= uBits - 1;
+      const WS_Rect& b = m_Boxes[i];
+      if (x >= b.Left && x <= b.Right && y >= b.Bottom && y <= b.Top) return i;
+    }
+  }
+  return m_uMaxTriggerNodes;
+}
+
 void WS_TriggerNodeTable::Clear() {
+  std::memset(m_ColumnNodes, 0, sizeof(m_ColumnNodes));
   std::memset(m_pNodes, 0, sizeof(m_pNodes));
   m_Count = 0;
+  m_Extent = {1.0f, -1.0f, -1.0f, 1.0f};
 }
 
 // --- life --------------------------------------------------------------------------------
@@ -157,9 +199,7 @@ void WS_RunTimeSceneGraph::CollectTriggerNodes() {
 }
 
 void WS_RunTimeSceneGraph::RegisterTriggersWithEventSystem() {
-  ES_System* pEvents = ES_System::PeekInstance();
-  if (!pEvents) return;
-  ES_EntityManager& entities = pEvents->GetEntityManager();
+  ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
   WS_VisitNodesOfClass<WS_RSGNodeTrigger>(
       &m_SceneGraph, [&](WS_RSGNodeTrigger* pNode) { entities.RegisterEntity(pNode->GetEventID(), pNode); },
       [](WS_SGNodeBase* pNode) { return pNode->IsActive(); });

@@ -19,7 +19,10 @@ class StreamReader;
 class StreamWriter;
 class WS_RSGNodeText;
 
-// A fixed table of trigger nodes that it does not own.
+// A fixed table of trigger nodes that it does not own. It keeps the box
+// that holds every filed node's bounds around its position as filed, so
+// that a point far from all of them is answered at once (the collidable
+// engine objects do not move in play: their fall moves only what is shown).
 class WS_TriggerNodeTable {
  public:
   static constexpr uint32_t m_uMaxTriggerNodes = 100;
@@ -27,10 +30,26 @@ class WS_TriggerNodeTable {
   WS_RSGNodeTrigger* operator[](uint32_t uIndex) const;
   uint32_t GetCount() const { return m_Count; }
   void Clear();
+  // False when no filed node's box can hold the point.
+  bool MayHold(float x, float y) const {
+    return x >= m_Extent.Left && x <= m_Extent.Right && y >= m_Extent.Bottom && y <= m_Extent.Top;
+  }
+  // The first node, from index uFrom on, whose box as filed holds the point
+  // (edges included); m_uMaxTriggerNodes when none. Only the nodes filed in
+  // the point's column of the world are looked at.
+  uint32_t FindHolder(float x, float y, uint32_t uFrom) const;
 
  private:
+  // The world's width in columns of 128 units, each with the set of nodes
+  // (bit i: node i) whose box reaches into it.
+  static constexpr int32_t kColumns = 64;
+  static int32_t ColumnOf(float x);
+
   uint32_t m_Count = 0;
   WS_RSGNodeTrigger* m_pNodes[m_uMaxTriggerNodes] = {};
+  WS_Rect m_Boxes[m_uMaxTriggerNodes] = {};
+  uint64_t m_ColumnNodes[kColumns][2] = {};
+  WS_Rect m_Extent{1.0f, -1.0f, -1.0f, 1.0f};
 };
 
 // Walks the graph's parentless nodes in index order, depth first: a node
