@@ -7,6 +7,7 @@
 #include "common/worldsystem/WS_BakedLayer.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_BakingStates.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -109,6 +110,13 @@ void WS_CollisionManager::ReadBackLandState() {
 }
 
 uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {
+  const float fx = static_cast<float>(x);
+  const float fy = static_cast<float>(y);
+  if (m_pCollidableNodes && m_pCollidableNodes->MayHold(fx, fy)) {
+    const WS_TriggerNodeTable& nodes = *m_pCollidableNodes;
+    for (uint32_t i = nodes.FindHolder(fx, fy, 0); i < nodes.GetCount(); i = nodes.FindHolder(fx, fy, i + 1))
+      if (!nodes[i]->IsDestroyed()) return 1;
+  }
   const uint32_t c = static_cast<uint32_t>(x + 4096);
   const uint32_t r = static_cast<uint32_t>(y + 2048);
   if (c >= static_cast<uint32_t>(WS_CollisionManagerImpl::kColumns) ||
@@ -118,6 +126,17 @@ uint32_t WS_CollisionManager::IsPixelSolid(int32_t x, int32_t y) const {
 }
 
 uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight, float fBottom) const {
+  if (m_pCollidableNodes) {
+    const WS_TriggerNodeTable& nodes = *m_pCollidableNodes;
+    const float fWidth = fRight - fLeft;
+    const float fHeight = fTop - fBottom;
+    for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
+      const WS_Rect r = nodes[i]->GetWorldRect();
+      if (std::fabs(r.Left - fLeft) < (r.Right - r.Left + fWidth) / 2.0f &&
+          std::fabs(r.Top - fTop) < (r.Top - r.Bottom + fHeight) / 2.0f)
+        return 1;
+    }
+  }
   using namespace WS_CollisionManagerImpl;
   float fL = fLeft + 4096.0f;
   if (!(fL < 8192.0f)) return 0;

@@ -11,6 +11,7 @@
 
 class WS_Baker;
 class WS_BakingStates;
+class WS_TriggerNodeTable;
 
 class WS_CollisionManager {
  public:
@@ -39,6 +40,9 @@ class WS_CollisionManager {
 
   // The baker whose land-state grid answers the region queries.
   void SetBaker(const WS_Baker* pBaker) { m_pBaker = pBaker; }
+  // The runtime scene graph's collidable engine objects, which count as
+  // solid (not owned; null: none).
+  void SetCollidableNodes(const WS_TriggerNodeTable* pNodes) { m_pCollidableNodes = pNodes; }
 
   bool Initialise();
   bool IsInitialised() const { return m_bInitialised != 0; }
@@ -89,4 +93,5 @@ class WS_CollisionManager {
   std::unique_ptr<uint8_t[]> m_ReadBackBuffer;
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
+  const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;
 };

@@ -12,6 +12,10 @@
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/worldsystem/WS_SGNodeExclusion.h"
 #include "common/worldsystem/WS_SGNodeGroup.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
+#include "common/worldsystem/WS_RSGNodeQEBObject.h"
+#include "common/worldsystem/WS_RSGNodeSound.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_SGNodeLayer.h"
 #include "common/worldsystem/WS_SGNodePlacement.h"
 #include "common/worldsystem/WS_SGNodeRoot.h"
@@ -42,6 +46,11 @@ bool WS_SceneGraph::IsBuiltKind(uint16_t uType) {
     case WS_TYPE_NODE_EXCLUSION:
     case WS_TYPE_NODE_LAYER:
     case WS_TYPE_NODE_GROUP:
+    case WS_TYPE_NODE_TRIGGER:
+    case WS_TYPE_NODE_PARTICLE:
+    case WS_TYPE_NODE_QEB_OBJECT:
+    case WS_TYPE_NODE_SOUND:
+    case WS_TYPE_NODE_TEXT:
       return true;
     default:
       return false;
@@ -297,6 +306,21 @@ WS_SGNodeBase* WS_SceneGraph::CreateNode(uint16_t uType, XID id, XID parentID, b
       break;
     case WS_TYPE_NODE_GROUP:
       pNode = new WS_SGNodeGroup();
+      break;
+    case WS_TYPE_NODE_TRIGGER:
+      pNode = new WS_RSGNodeTrigger();
+      break;
+    case WS_TYPE_NODE_PARTICLE:
+      pNode = new WS_RSGNodeParticle();
+      break;
+    case WS_TYPE_NODE_QEB_OBJECT:
+      pNode = new WS_RSGNodeQEBObject();
+      break;
+    case WS_TYPE_NODE_SOUND:
+      pNode = new WS_RSGNodeSound();
+      break;
+    case WS_TYPE_NODE_TEXT:
+      pNode = new WS_RSGNodeText();
       break;
     default:
       // The theme type names no node; the other kinds come with their own

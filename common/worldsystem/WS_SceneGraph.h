@@ -85,6 +85,8 @@ class WS_SceneGraph {
   WS_SGNodeBase* FindNodeByName(const char* pszName) const;
   WS_SGNodeBase* GetFirstRoot(uint32_t* puIndex = nullptr) const;
   bool IsIndexUsed(uint32_t uIndex) const;
+  // The lowest index not in use (0 when none is free or without a pool).
+  uint32_t GetFreeIndex() { return LowestFreeIndex(); }
 
   void ClearRenderLists();
   void LinkRenderList(WS_SGNodeBase* pNode, int32_t iPriority);

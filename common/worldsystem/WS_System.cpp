@@ -58,10 +58,12 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, prefab files, the runtime scene graph, baking, "
+  return "WS_System: least form, prefab files, baking, "
          "destruction, water drawing, silhouettes and random generation are not built: "
-         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement and exclusion "
-         "are skipped when read, selected nodes' bounds are not outlined and the ambient map is not bound";
+         "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
+         "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
+         "nodes' bounds are not outlined, the ambient map is not bound and engine objects play no animation "
+         "(mesh instances have none)";
 }
 
 WS_System* WS_System::GetInstance() {
@@ -81,6 +83,7 @@ WS_System::WS_System() { Reset(); }
 
 WS_System::~WS_System() {
   Reset();
+  m_CollisionManager.SetCollidableNodes(nullptr);
   m_pRunTimeSceneGraph.reset();
   m_pWorldBaker.reset();
   m_pSilhouetteRenderer.reset();
@@ -147,6 +150,7 @@ bool WS_System::Initialise(int32_t iRunMode, const char* /*pszRootPath*/, bool b
   if (IsEditorMode() && !m_pSilhouetteRenderer) m_pSilhouetteRenderer = std::make_unique<WS_SilhouetteRenderer>();
   if (!m_pRandomPreviewer) m_pRandomPreviewer = std::make_unique<WS_RandomGeneratorPreviewer>();
   if (!m_pRunTimeSceneGraph) m_pRunTimeSceneGraph = std::make_unique<WS_RunTimeSceneGraph>();
+  m_CollisionManager.SetCollidableNodes(&m_pRunTimeSceneGraph->GetCollidableNodes());
   if (m_eRunMode == WS_MODE_RUNTIME) RegisterPrimitiveLayers();
   m_bInitialised = true;
   return true;
@@ -308,8 +312,6 @@ void WS_System::EditorUpdate() {
 }
 
 void WS_System::RuntimeUpdate() {
-  if (!m_BuildingManager.Update())
-    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Building Manager");
   m_RandomGenerator.Step();
   RandomGenOutputStep();
   const int32_t iGenState = m_RandomGenerator.GetState();
@@ -320,7 +322,14 @@ void WS_System::RuntimeUpdate() {
       m_pSceneGraph->UpdateAllRuntime(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
     }
   }
-  if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->Update(XMatrix4f::c_Identity))
+}
+
+void WS_System::UpdateRuntimeLogic() {
+  if (!m_bInitialised || !IsRuntimeMode()) return;
+  if (!m_BuildingManager.Update())
+    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Building Manager");
+  const uint32_t uMask = 0;
+  if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->Update(&uMask, XMatrix4f::c_Identity, 0.0f))
     WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Scenegraph");
 }
 
@@ -462,13 +471,16 @@ void WS_System::OnThemeBundleLoaded() {
 
 bool WS_System::SerialiseOutState(StreamWriter& writer) const {
   const uint8_t aState[2] = {kStateVersion, static_cast<uint8_t>(IsWorldReady() ? 1 : 0)};
-  return SUCCEEDED(writer.WriteBytes(aState, sizeof(aState))) && m_DestructionManager.SerialiseOutState(writer);
+  if (FAILED(writer.WriteBytes(aState, sizeof(aState)))) return false;
+  if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->SaveRuntimeState(writer)) return false;
+  return m_DestructionManager.SerialiseOutState(writer);
 }
 
 bool WS_System::SerialiseInState(StreamReader& reader) {
   uint8_t aState[2] = {0, 0};
   if (FAILED(reader.ReadBytes(aState, sizeof(aState)))) return false;
   if (aState[0] != kStateVersion || aState[1] != (IsWorldReady() ? 1 : 0)) return false;
+  if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->LoadRuntimeState(reader)) return false;
   if (!m_DestructionManager.SerialiseInState(reader)) return false;
   m_bStateRestored = true;
   return true;

@@ -85,6 +85,9 @@ class WS_System {
   bool Render(bool* pbRendered);
   // The game's destruction step.
   void UpdateDestruction();
+  // The logical half of the runtime update, once per logic tick (runtime
+  // modes): building fades, then the runtime scene graph with its probes.
+  void UpdateRuntimeLogic();
 
   // World content. SerialiserIn/Out read and write the "World" object of a
   // world file (settings, world information, environment, level graph).
@@ -164,10 +167,11 @@ class WS_System {
   WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }
 
   // The world's state in a logical snapshot: its format version, whether a
-  // world is ready, then the destruction manager's records. A reader
+  // world is ready, the runtime scene graph's play state, then the
+  // destruction manager's records. A reader
   // refuses (false) another version, a world readiness that differs from
   // the running one or bad records, and marks the state restored.
-  static constexpr uint8_t kStateVersion = 2;
+  static constexpr uint8_t kStateVersion = 3;
   bool SerialiseOutState(StreamWriter& writer) const;
   bool SerialiseInState(StreamReader& reader);
   // Set by a state read; the turn logic clears it after a snapshot restore.

@@ -1,7 +1,7 @@
-// The world system's components whose work comes later: the runtime scene
-// graph, the silhouette renderer, the random generator and its previewer.
-// The baker and the destruction, collision and building managers have
-// their own files, included at the end. Each
+// The world system's components whose work comes later: the silhouette
+// renderer, the random generator and its previewer. The runtime scene
+// graph, the baker and the destruction, collision and building managers
+// have their own files, included at the end. Each
 // holds the operations the world system drives every frame and answers
 // idle: nothing is queued, nothing is baked or carved, no state is read
 // back. The world system says so once at start-up.
@@ -14,15 +14,7 @@
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_SceneGraph;
-
-class WS_RunTimeSceneGraph {
- public:
-  virtual ~WS_RunTimeSceneGraph() = default;
-  void ClearRuntime() {}
-  void ReleaseRuntimeInstances(WS_SceneGraph* /*pGraph*/) {}
-  void CreateRuntimeInstances(WS_SceneGraph* /*pGraph*/) {}
-  bool Update(const XMatrix4f& /*matrix*/) { return true; }
-};
+class WS_RunTimeSceneGraph;
 
 class WS_SilhouetteRenderer {
  public:
@@ -111,6 +103,7 @@ class WS_RandomGenerator {
 };
 
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DestructionManager.h"

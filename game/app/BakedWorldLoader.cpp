@@ -1,9 +1,7 @@
 #include "game/app/BakedWorldLoader.h"
 
-#include <json/json.h>
-
 #include "common/eventsystem/ES_System.h"
-#include "common/worldsystem/WS_JsonBlob.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 
@@ -23,11 +21,11 @@ bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy) {
     strWhy = "its terrain (section 1) cannot be read";
     return false;
   }
-  // The runtime scene graph cannot read its section yet: its blob is
-  // checked and passed over.
+  // The runtime scene graph files, registers and prepares its triggers as
+  // it reads them.
   IXStream* pRuntime = file.GetSection(4);
-  Json::Value runtimeGraph;
-  if (!pRuntime || !WS_JsonBlob::Read(pRuntime, runtimeGraph)) {
+  WS_RunTimeSceneGraph* pRuntimeGraph = pWorld->GetRunTimeSceneGraph();
+  if (!pRuntime || !pRuntimeGraph || !pRuntimeGraph->SerialiseInBinary(pRuntime)) {
     strWhy = "its runtime scene graph (section 4) cannot be read";
     return false;
   }

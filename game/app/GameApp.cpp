@@ -20,6 +20,7 @@
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsLog.h"
 #include "game/effects/ParticleMan.h"
+#include "game/effects/WorldParticleService.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
@@ -475,6 +476,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     with the graphics options' particle rate.
   EffectsLog::SetSink([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   ParticleMan::SetApplicationRate(m_Options.GetGraphics().m_Particles);
+  //     The level's particle nodes ask the world's particle service.
+  WorldParticleService::Install();
+  Log(20, "GameApp", "%s", WorldParticleService::kLeastFormLine);
   //     Device input reaches the match through the user manager.
   UserMan::GetInstance()->ConnectInput(InputService::GetInstance());
   // 23. The game's render-event handler.
@@ -1006,6 +1010,7 @@ HRESULT GameApp::Shutdown() {
   if (!m_bEditorMode) ShutdownPlatform();
   // 2. The level profiler and the option tree.
   LevelProfiler::Destroy();
+  WorldParticleService::Uninstall();
   GameOptions::Release();
   // The game's tree goes before the engine's tasks.
   if (m_pGameTaskMan) {

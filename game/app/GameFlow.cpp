@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedWorldLoader.h"
 #include "game/app/GameApp.h"
@@ -678,6 +679,10 @@ bool GameFlowLoadBakedWorld(std::string& strWhy) {
   }
   GameApp::Log(20, "GameFlow", "baked world '%s' loaded (%u land pixels)", strWorld.c_str(),
                pWorld->GetCollisionManager().GetSolidPixelCount());
+  if (const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
+    GameApp::Log(20, "GameFlow", "runtime scene graph: %u triggers, %u collidable objects, %u texts",
+                 pRuntime->GetTriggerNodes().GetCount(), pRuntime->GetCollidableNodes().GetCount(),
+                 static_cast<uint32_t>(pRuntime->GetTextNodes().size()));
   return true;
 }
 

@@ -113,12 +113,16 @@ bool ScriptFibresStep(float, float) {
 }
 
 // Every unpaused logic tick hands the land damage recorded so far to the
-// damage pass, so a run without rendering records the same damage.
+// damage pass, so a run without rendering records the same damage; then the
+// world's logical update (building fades, the runtime scene graph and the
+// probes the tick posted) runs at the same tick-aligned point, so that a run
+// without rendering reaches the same trigger states.
 bool DestructionStep(float, float) {
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld == nullptr) return false;
   pWorld->GetDestructionManager().m_bLogicTicked = 1;
   pWorld->UpdateDestruction();
+  pWorld->UpdateRuntimeLogic();
   return false;
 }
 

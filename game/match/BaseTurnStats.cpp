@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -174,6 +176,13 @@ void BaseTurnStats::RandomiseWind(int32_t iDirectionMode, int32_t iPower) {
     }
   }
   m_Ld.m_Wind = fWind;
+  // The level's wind-driven nodes (engine objects, particles) read it from
+  // the runtime scene graph.
+  if (WS_System* pWorld = WS_System::PeekInstance())
+    if (WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph()) {
+      pRuntime->m_Wind[0] = fWind;
+      pRuntime->m_Wind[1] = 0.0f;
+    }
 }
 
 void BaseTurnStats::SetWaterLevel(float fLevel, bool bLegacy) { m_Ld.m_WaterLevel = bLegacy ? -fLevel : fLevel; }

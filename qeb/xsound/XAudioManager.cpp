@@ -41,7 +41,9 @@ HRESULT XAudioManager::SetVolume(Group eGroup, float fVolume) {
   return 0;
 }
 
-XSoundInstancePtr XAudioManager::CreateSound(const char*, const char*) { return nullptr; }
+XSoundInstancePtr XAudioManager::CreateSound(const char* pszEvent, const char*) {
+  return s_pfnEventSource && pszEvent ? s_pfnEventSource(pszEvent) : nullptr;
+}
 
 void XAudioManager::AddPendingRelease(XSoundInstancePtr pInstance) {
   if (pInstance != nullptr) m_PendingRelease.push_back(std::move(pInstance));

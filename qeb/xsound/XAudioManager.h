@@ -56,6 +56,11 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   // A new instance of the event; null on this build's null output, which
   // has no events to make one of.
   XSoundInstancePtr CreateSound(const char* pszEvent, const char* pszProgrammerBank);
+  // The audio output's maker of event instances; without one (the null
+  // output) no event exists and CreateSound answers null.
+  using EventSource = XSoundInstancePtr (*)(const char* pszEvent);
+  static void SetEventSource(EventSource pfnSource) { s_pfnEventSource = pfnSource; }
+  static EventSource GetEventSource() { return s_pfnEventSource; }
   // Stops and releases the instance at the next update.
   void AddPendingRelease(XSoundInstancePtr pInstance);
   uint32_t GetPendingReleaseCount() const { return static_cast<uint32_t>(m_PendingRelease.size()); }
@@ -69,4 +74,5 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   float m_fLastUpdateTime = 0.0f;
   uint32_t m_uUpdateCount = 0;
   std::vector<XSoundInstancePtr> m_PendingRelease;
+  static inline EventSource s_pfnEventSource = nullptr;
 };

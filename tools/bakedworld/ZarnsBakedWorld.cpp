@@ -1,8 +1,11 @@
-// Builds a baked world from a source text of land rectangles, one a line:
+// Builds a baked world from a source text, one item a line:
 //   land <x0> <y0> <x1> <y1> <indestructible 0|1> <building 0..6>
+//   trigger <x> <y> <half size> <message type 0..5> <entity type 0..10> <message name>
+//   text <x> <y> <text to the end of the line>
 // in world units (x -4096..4095, y -2048..2047, [x0, x1) x [y0, y1)); '#'
 // starts a comment. The land goes into the land-state grid and the middle
 // layer's picture; a building's rectangle also into the background layer.
+// Triggers and texts become the runtime scene graph (section 4).
 // Usage: zarns_bakedworld <source.txt> <out.bkw>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_Environment.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -34,6 +39,44 @@ void BakedWorldPaint(std::vector<uint8_t>& picture, int32_t iColumn, int32_t iRo
 
 }  // namespace
 
+namespace {
+
+// A trigger or text node of the level graph, read from the rest of its
+// line; false when the line does not parse.
+bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::istringstream& words) {
+  float x = 0.0f, y = 0.0f;
+  if (!(words >> x >> y) || x < -4096.0f || x >= 4096.0f || y < -2048.0f || y >= 2048.0f) return false;
+  const uint16_t uType = strKind == "text" ? WS_TYPE_NODE_TEXT : WS_TYPE_NODE_TRIGGER;
+  WS_SGNodeBase* pNode = level.CreateNode(uType, XID(), XID(), true, true);
+  auto* pTrigger = dynamic_cast<WS_RSGNodeTrigger*>(pNode);
+  if (!pTrigger) return false;
+  pTrigger->SetPosition2D(x, y);
+  pTrigger->SetESID(XID(uType, pTrigger->GetID().Index).ToU32());
+  if (uType == WS_TYPE_NODE_TEXT) {
+    std::string strText;
+    std::getline(words >> std::ws, strText);
+    static_cast<WS_RSGNodeText*>(pTrigger)->SetText(strText);
+    return !strText.empty();
+  }
+  float fHalf = 0.0f;
+  uint32_t uMessageType = 0;
+  int32_t iEntity = 0;
+  std::string strName;
+  if (!(words >> fHalf >> uMessageType >> iEntity >> strName) || fHalf <= 0.0f || uMessageType > 5 || iEntity < 0 ||
+      iEntity > 10)
+    return false;
+  RT_Message message;
+  message.SetName(strName);
+  message.m_BoundingBox = {-fHalf, fHalf, fHalf, -fHalf};
+  message.m_MessageType = uMessageType;
+  message.m_eEntityType = iEntity;
+  pTrigger->SetLocalRect(message.m_BoundingBox);
+  pTrigger->AddRTMessage(message);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: zarns_bakedworld <source.txt> <out.bkw>\n");
@@ -49,6 +92,8 @@ int main(int argc, char** argv) {
   const size_t uPictureBytes = static_cast<size_t>(kBakedWorldWidth) * kBakedWorldHeight * 4;
   std::vector<uint8_t> background(uPictureBytes, 0);
   std::vector<uint8_t> middle(uPictureBytes, 0);
+  WS_SceneGraph level;
+  level.Initialise();
   std::string strLine;
   int32_t iLine = 0;
   while (std::getline(source, strLine)) {
@@ -58,6 +103,14 @@ int main(int argc, char** argv) {
     std::istringstream words(strLine);
     std::string strKind;
     if (!(words >> strKind)) continue;
+    if (strKind == "trigger" || strKind == "text") {
+      if (!BakedWorldAddNode(level, strKind, words)) {
+        std::fprintf(stderr, "%s:%d: expected 'trigger x y half type entity name' or 'text x y words'\n", argv[1],
+                     iLine);
+        return 1;
+      }
+      continue;
+    }
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, iIndestructible = 0, iBuilding = 0;
     if (strKind != "land" || !(words >> x0 >> y0 >> x1 >> y1 >> iIndestructible >> iBuilding) || x0 < -4096 ||
         x1 > 4096 || y0 < -2048 || y1 > 2048 || x0 >= x1 || y0 >= y1 || iBuilding < 0 || iBuilding > 6) {
@@ -94,8 +147,15 @@ int main(int argc, char** argv) {
   bOk = bOk && info.SerialiseOutBinary(file.BeginSection(3));
   WS_Environment environment;
   bOk = bOk && environment.SerialiseOutBinary(file.BeginSection(5));
-  // The runtime scene graph of a world without nodes: an empty blob.
-  bOk = bOk && WS_BakedStream::WriteU32(file.BeginSection(4), 0);
+  // The runtime scene graph: the level's triggers and texts, copied as the
+  // baker copies them.
+  {
+    const uint32_t uFlags = 0;
+    level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
+    WS_RunTimeSceneGraph runtime;
+    runtime.BuildFromSceneGraph(&level);
+    bOk = bOk && runtime.SerialiseOutBinary(file.BeginSection(4));
+  }
   bOk = bOk && ES_System::GetInstance()->SerialiseOutBinary(file.BeginSection(6));
   bOk = bOk && file.Close();
   XStreamBuffer buffer;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
@@ -44,6 +46,25 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(pWorld->QueryBakedState(330, -150, 2), 0u);
   EXPECT_EQ(collision.GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
   EXPECT_EQ(pWorld->GetBuildingManager().Add(0), 2);
+  // The runtime scene graph: the island's trigger and the sign, both filed
+  // and registered with the event system under their event ids.
+  const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();
+  ASSERT_EQ(pRuntime->GetTriggerNodes().GetCount(), 2u);
+  ASSERT_EQ(pRuntime->GetTextNodes().size(), 1u);
+  EXPECT_EQ(pRuntime->GetTextNodes()[0]->GetText(), "Welcome to Zarns Island");
+  WS_RSGNodeTrigger* pIsland = pRuntime->GetTriggerNodes()[0];
+  EXPECT_EQ(pIsland->GetRTMessageRef(0).m_uNameHash, WS_MessageHash("IslandEntered"));
+  EXPECT_EQ(ES_System::GetInstance()->GetEntityManager().GetEntity(pIsland->GetEventID()), pIsland);
+  // A creature stepping onto the island enters it at the next logic tick.
+  struct EnterCounter : WS_TriggeredDelegate {
+    uint32_t uEntered = 0;
+    void OnTriggered(const RT_Message&) override { ++uEntered; }
+  } counter;
+  pIsland->AddDelegate(&counter);
+  pWorld->GetRunTimeSceneGraph()->AddRectProbe(1, 700.0f, -80.0f, 50.0f, 50.0f);
+  pWorld->UpdateRuntimeLogic();
+  EXPECT_EQ(counter.uEntered, 1u);
+  pIsland->RemoveDelegate(0);
   pStream->Release();
   WS_System::DestroyInstance();
   ES_System::DestroyInstance();

@@ -1,0 +1,129 @@
+// An engine object (a mesh resource loaded by file name) shown in the level
+// and animated in answer to trigger messages: a response can play one
+// animation, let the object fall under gravity or make it disappear when
+// its animation ends. Foreground objects take the fade of the building they
+// stand in; an object below the water is destroyed. A collidable one is
+// filed apart by the runtime scene graph and counts as solid land.
+//
+// The engine's mesh instances have no animation interface in this build:
+// the instance is created and placed, but no animation is found, so
+// responses keep their motion (gravity, detach, destroy-after) without an
+// animation to play.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "common/worldsystem/WS_RSGNodeTrigger.h"
+
+class XResourceInstance;
+
+// One response ("QebEventDef").
+struct WS_QebEventDef {
+  std::string m_QEBAnimationName;
+  bool m_bDetachFromFatherNode = false;
+  bool m_bUseComputedGravity = false;
+  float m_fGravityMultiplier = 10.0f;
+};
+
+class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder {
+ public:
+  static constexpr uint32_t kUnsampledBuilding = 7;
+  static constexpr uint32_t kNumFadeColours = 5;
+  // Scalars SaveRuntimeState adds after the trigger's part.
+  static constexpr uint32_t kRuntimeStateExtraBytes = 27;
+
+  WS_RSGNodeQEBObject();
+  ~WS_RSGNodeQEBObject() override;
+
+  XIDBase* Clone() const override;
+  WS_RSGNodeTrigger& Assign(const WS_RSGNodeTrigger& other) override;
+  bool SerialiserIn(const Json::Value& value) override;
+  bool SerialiserOut(Json::Value& value) const override;
+  void ResetToDefaults() override;
+  void ResetRuntime() override;
+  void Update(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
+              float fParentAngle) override;
+  bool UpdateRuntime(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
+                     float fParentAngle) override;
+  void SetTier(int32_t iTier) override;
+  void PrepareRuntime() override;
+  bool OnRTMessage(const RT_Message& message) override;
+  bool SaveRuntimeState(StreamWriter& writer) override;
+  bool LoadRuntimeState(StreamReader& reader) override;
+
+  void AddResponse(uint32_t uMessageHash) override { m_Actions.emplace(uMessageHash, WS_QebEventDef()); }
+  void RemoveResponse(uint32_t uMessageHash) override { m_Actions.erase(uMessageHash); }
+  bool HasResponse(uint32_t uMessageHash) const override { return m_Actions.count(uMessageHash) != 0; }
+
+  // The event system's and the editor's animation operations.
+  void PlayNamedAnimation(const char* pszName, bool bLoop);
+  bool IsNamedAnimationFinished(const char* pszName) const;
+  void StopCurrentAnimation();
+  uint32_t GetAnimationCount() const { return 0; }
+  std::string GetAnimationName(uint32_t /*uIndex*/) const { return std::string(); }
+
+  // Takes the motion of a response (detach, gravity and its multiplier)
+  // and restarts the fall.
+  void ApplyResponseMotion(const WS_QebEventDef& response);
+  void ReleaseInstance();
+
+  // The render pass of a tier outside the editor modes.
+  static const char* GetRuntimePassName(int32_t iTier);
+
+  bool IsCollidable() const { return m_bCollidable; }
+  void SetCollidable(bool bCollidable) { m_bCollidable = bCollidable; }
+  const std::string& GetFilename() const { return m_Filename; }
+  void SetFilename(const std::string& strName) { m_Filename = strName; }
+  bool IsValidState() const { return m_bValidState; }
+  bool IsVisible() const { return m_bIsVisible; }
+  float GetFallDistance() const { return m_fFallDistance; }
+  uint32_t GetBuildingIndex() const { return m_uBuildingIndex; }
+  // The building fade colour handed to the object's shaders (r, g, b, a).
+  const WS_Colour& GetFadeColour() const { return m_FadeColour; }
+  WS_QebEventDef& GetIdleAnimation() { return m_IdleAnimation; }
+  const std::map<uint32_t, WS_QebEventDef>& GetActions() const { return m_Actions; }
+  // The position the instance is given (the world position, lowered by the
+  // fall).
+  XVector3f GetInstancePosition() const { return m_InstancePosition; }
+
+ private:
+  void CopyObject(const WS_RSGNodeQEBObject& source);
+  void SetObjectDefaults();
+  bool BuildInstance();
+  void ApplyTransform();
+  float AbsoluteTime() const;
+
+  std::string m_Filename;
+  uint32_t m_uSpare = 0;
+  WS_QebEventDef m_IdleAnimation;
+  XVector3f m_QEBObjectScale{1.0f, 1.0f, 1.0f};
+  std::map<uint32_t, WS_QebEventDef> m_Actions;
+  XResourceInstance* m_pInstance = nullptr;
+  float m_fAnimTime = 0.0f;
+  WS_Colour m_FadeColour;
+  float m_RTGlobalAngle = 0.0f;
+  bool m_bCollidable = false;
+  float m_fLastAbsoluteTime = 0.0f;
+  int32_t m_iCurrentAnim = -1;
+  uint32_t m_uBuildingIndex = kUnsampledBuilding;
+  int32_t m_iWindLeftAnim = 0;
+  int32_t m_iWindRightAnim = 0;
+  int32_t m_iPreviousAnim = -1;
+  int32_t m_iIdleAnim = -1;
+  bool m_bValidState = true;
+  bool m_bInstanceBuilt = false;
+  bool m_bEnviromentalInfluenceOnIdle = false;
+  bool m_bDetachFromFatherNode = false;
+  bool m_bUseComputedGravity = false;
+  float m_fGravityMultiplier = 10.0f;
+  float m_fFallDistance = 0.0f;
+  float m_fFallTime = 0.0f;
+  float m_fLastTime = 0.0f;
+  bool m_bLoopAnim = false;
+  bool m_bIsVisible = true;
+  bool m_bIsVisibleOnLoad = true;
+  bool m_bDestroyAfterAnim = false;
+  bool m_bResetAnims = false;
+  XVector3f m_InstancePosition;
+};

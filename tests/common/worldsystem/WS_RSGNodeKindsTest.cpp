@@ -1,0 +1,399 @@
+// The runtime node kinds: text, engine object, particle and sound nodes.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_ParticleService.h"
+#include "common/worldsystem/WS_RSGNodeParticle.h"
+#include "common/worldsystem/WS_RSGNodeQEBObject.h"
+#include "common/worldsystem/WS_RSGNodeSound.h"
+#include "common/worldsystem/WS_RSGNodeText.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xsound/XAudioManager.h"
+
+namespace {
+
+float s_fNodeKindsTime = 0.0f;
+float NodeKindsTime() { return s_fNodeKindsTime; }
+
+class WS_RSGNodeKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s_fNodeKindsTime = 0.0f;
+    pWorld = WS_System::GetInstance();
+    pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
+    pWorld->SetAbsoluteTimeProvider(&NodeKindsTime);
+  }
+  void TearDown() override { WS_System::DestroyInstance(); }
+  static void Settle(WS_SGNodeBase& node) { node.UpdateRuntime(nullptr, true, XMatrix4f::c_Identity, 0.0f); }
+  static RT_Message Message(const char* pszName, bool bDestroy = false) {
+    RT_Message message;
+    message.SetName(pszName);
+    message.m_BoundingBox = {-20.0f, 20.0f, 20.0f, -20.0f};
+    message.m_bDestroy = bDestroy;
+    return message;
+  }
+  WS_System* pWorld = nullptr;
+};
+
+// --- text -----------------------------------------------------------------------------
+
+TEST_F(WS_RSGNodeKindsTest, ATextSavedInvisibleIsInvisibleAgainAfterReset) {
+  WS_RSGNodeText text;
+  text.SetText("Hello");
+  text.SetInvisible(true);
+  Json::Value value;
+  ASSERT_TRUE(text.SerialiserOut(value));
+  WS_RSGNodeText read;
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_EQ(read.GetText(), "Hello");
+  EXPECT_TRUE(read.IsInvisibleOnLoad());
+  read.SetInvisible(false);
+  read.ResetRuntime();
+  EXPECT_TRUE(read.IsInvisible());
+  // Without "m_Text" the node keeps its text; a fired message changes nothing.
+  value["WS_RSGNodeText"].removeMember("m_Text");
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_EQ(read.GetText(), "Hello");
+  read.AddRTMessage(Message("kill", true));
+  Settle(read);
+  EXPECT_TRUE(read.CheckProbe(WS_TriggerProbe{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, WS_PROBE_CIRCLE, 0}));
+  EXPECT_FALSE(read.IsDestroyed());
+  EXPECT_TRUE(read.ReleaseTextCapture(true));
+  std::unique_ptr<XIDBase> pClone(read.Clone());
+  EXPECT_EQ(static_cast<WS_RSGNodeText*>(pClone.get())->GetText(), "Hello");
+}
+
+// --- engine object --------------------------------------------------------------------
+
+TEST_F(WS_RSGNodeKindsTest, AnObjectWithGravityMultiplierTenFallsFortyNineUnitsInASecond) {
+  WS_RSGNodeQEBObject object;
+  object.SetPosition2D(0.0f, 500.0f);
+  Settle(object);
+  WS_QebEventDef fall;
+  fall.m_bUseComputedGravity = true;
+  fall.m_fGravityMultiplier = 10.0f;
+  object.ApplyResponseMotion(fall);
+  s_fNodeKindsTime = 0.5f;
+  Settle(object);
+  EXPECT_NEAR(object.GetFallDistance(), 12.25f, 1e-4f);
+  s_fNodeKindsTime = 1.0f;
+  Settle(object);
+  EXPECT_NEAR(object.GetFallDistance(), 49.0f, 1e-4f);
+  EXPECT_NEAR(object.GetInstancePosition().y, 451.0f, 1e-3f);
+}
+
+TEST_F(WS_RSGNodeKindsTest, AForegroundObjectTakesItsBuildingsFadeOnAllChannels) {
+  pWorld->GetBaker()->GetStates().SetCell(4096 + 100, 2048 + 20, true, false, 2);
+  ASSERT_EQ(pWorld->QueryBakedState(100, 20, 2), 2u);
+  WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+  ASSERT_EQ(buildings.Add(2), 2);
+  buildings.Get(2)->m_fFade = 0.375f;
+  const float fFade = 0.375f;
+  struct Case {
+    int32_t iTier;
+    float x;
+    uint32_t uIndex;
+    float fExpected;
+  };
+  const Case kCases[] = {{WS_TIER_FG, 100.0f, 2u, fFade}, {WS_TIER_MID, 100.0f, 0u, 1.0f},
+                         {WS_TIER_FG, 9000.0f, 0u, 1.0f}};
+  for (const Case& c : kCases) {
+    WS_RSGNodeQEBObject object;
+    object.SetTier(c.iTier);
+    object.SetPosition2D(c.x, 20.0f);
+    Settle(object);
+    EXPECT_EQ(object.GetBuildingIndex(), c.uIndex) << c.iTier << " at " << c.x;
+    const WS_Colour& fadeColour = object.GetFadeColour();
+    EXPECT_EQ(fadeColour.r, c.fExpected);
+    EXPECT_EQ(fadeColour.g, c.fExpected);
+    EXPECT_EQ(fadeColour.b, c.fExpected);
+    EXPECT_EQ(fadeColour.a, c.fExpected);
+  }
+}
+
+TEST_F(WS_RSGNodeKindsTest, AnObjectWithoutAnInstanceIgnoresMessagesAndKeysActionsByName) {
+  WS_RSGNodeQEBObject object;
+  object.PrepareRuntime();
+  EXPECT_FALSE(object.IsValidState()) << "no file name: nothing is built";
+  object.AddResponse(WS_MessageHash("kill"));
+  object.AddRTMessage(Message("kill", true));
+  Settle(object);
+  EXPECT_TRUE(object.CheckProbe(WS_TriggerProbe{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, WS_PROBE_CIRCLE, 0}));
+  EXPECT_FALSE(object.IsDestroyed()) << "without an instance the response is skipped, destroy included";
+
+  Json::Value value;
+  ASSERT_TRUE(object.SerialiserOut(value));
+  Json::Value& actions = value["WS_RSGNodeQEBObject"]["m_Actions"];
+  EXPECT_EQ(actions["Count"].asUInt(), 1u);
+  actions["Action[0]"]["Message"] = "open";
+  actions["Action[0]"]["Response"]["QebEventDef"]["m_fGravityMultiplier"] = 3.0;
+  value["WS_RSGNodeQEBObject"]["m_bCollidable"] = true;
+  WS_RSGNodeQEBObject read;
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_TRUE(read.HasResponse(WS_MessageHash("open")));
+  EXPECT_FALSE(read.HasResponse(WS_MessageHash("kill")));
+  EXPECT_EQ(read.GetActions().begin()->second.m_fGravityMultiplier, 3.0f);
+  EXPECT_TRUE(read.IsCollidable());
+}
+
+// --- particles ------------------------------------------------------------------------
+
+struct NodeKindsEmitter : XEmitterEntity {
+  bool bOn = false;
+  XVector3f position;
+  XVector3f force;
+  bool bFinished = false;
+  void SetEmitting(bool bEmit, bool /*bClear*/) override { bOn = bEmit; }
+  void SetPosition(const XVector3f& p) override { position = p; }
+  void SetExternalForce(const XVector3f& f) override { force = f; }
+  void SetFinished(bool b) override { bFinished = b; }
+};
+
+struct NodeKindsParticleService : ParticleService {
+  std::vector<std::string> files;
+  std::vector<std::string> passes;
+  std::vector<std::shared_ptr<NodeKindsEmitter>> emitters;
+  std::shared_ptr<XEmitterEntity> CreateEmitter(const std::string& strFile, const char* pszPass) override {
+    files.push_back(strFile);
+    passes.push_back(pszPass);
+    emitters.push_back(std::make_shared<NodeKindsEmitter>());
+    return emitters.back();
+  }
+};
+
+TEST(WS_ParticleListTest, ReadsFilesAndDelaysWhateverTheLocale) {
+  const char* pszLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  std::vector<std::string> files;
+  std::vector<uint32_t> delays;
+  const std::string strList =
+      "// a comment with File = nothing\r\nName = Smoke\r\nFile = smoke.xml\r\nDelay = 0.25\n\nDelay = 1,5\n"
+      "Delay = -3\nFile = fire.xml";
+  WS_RSGNodeParticle::ParseParticleList(strList.data(), static_cast<uint32_t>(strList.size()), files, delays);
+  EXPECT_EQ(files, (std::vector<std::string>{"smoke.xml", "fire.xml"}));
+  EXPECT_EQ(delays, (std::vector<uint32_t>{250u, 1000u, 0u}));
+  if (pszLocale) std::setlocale(LC_NUMERIC, "C");
+  std::string strLong;
+  for (int32_t i = 0; i < 30; ++i) strLong += "File = e" + std::to_string(i) + ".xml\n";
+  strLong += "File = " + std::string(5000, 'x') + "\n";
+  WS_RSGNodeParticle::ParseParticleList(strLong.data(), static_cast<uint32_t>(strLong.size()), files, delays);
+  ASSERT_EQ(files.size(), 24u);
+  EXPECT_EQ(files.back(), "e23.xml");
+  const std::string strOnlyComments = "// x\nName = y\n";
+  WS_RSGNodeParticle::ParseParticleList(strOnlyComments.data(), static_cast<uint32_t>(strOnlyComments.size()), files,
+                                        delays);
+  EXPECT_TRUE(files.empty());
+}
+
+class WS_RSGNodeParticleTest : public WS_RSGNodeKindsTest {
+ protected:
+  void SetUp() override {
+    WS_RSGNodeKindsTest::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("zarns-ws-particles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "idle.txt") << "Name = Idle\nFile = glow.xml\nFile = sparks.xml\nDelay = 0.5\n";
+    std::ofstream(folder / "burst.txt") << "File = burst.xml\n";
+    pOld = QebGetDefaultFileSystem();
+    pOld->AddRef();
+    pRoot = XMultiStorage::Create();
+    pRoot->AddRef();
+    pRoot->AddStorage(pOld);
+    pRoot->AddAlias("particles", (folder.string() + "/").c_str(), pOld);
+    QebSetDefaultFileSystem(pRoot);
+    ParticleService::SetInstance(&service);
+  }
+  void TearDown() override {
+    ParticleService::SetInstance(nullptr);
+    QebSetDefaultFileSystem(pOld);
+    pOld->Release();
+    pRoot->Release();
+    std::filesystem::remove_all(folder);
+    WS_RSGNodeKindsTest::TearDown();
+  }
+  std::filesystem::path folder;
+  IXStorage* pOld = nullptr;
+  XMultiStorage* pRoot = nullptr;
+  NodeKindsParticleService service;
+};
+
+TEST_F(WS_RSGNodeParticleTest, ATierTwoNodeRunsItsIdleUntilUnderWaterAndStillAnswers) {
+  WS_RSGNodeParticle node;
+  node.SetTier(WS_TIER_MID);
+  node.SetPosition2D(10.0f, 20.0f);
+  node.GetIdleParticleEvent().m_Filename = "idle.txt";
+  node.AddResponse(WS_MessageHash("burst"));
+  node.GetParticleActions()[WS_MessageHash("burst")].m_Filename = "burst.txt";
+  node.AddRTMessage(Message("burst"));
+  node.AddRTMessage(Message("other"));
+  node.PrepareRuntime();
+  ASSERT_EQ(service.files, (std::vector<std::string>{"glow.xml", "sparks.xml", "burst.xml"}));
+  for (const std::string& strPass : service.passes) EXPECT_EQ(strPass, "FWDP_Transparent:ParticlesFront");
+  EXPECT_EQ(node.GetIdleParticleEvent().m_Delays, std::vector<uint32_t>{500u});
+  EXPECT_TRUE(node.GetIdleParticleEvent().m_bLoaded);
+  pWorld->GetRunTimeSceneGraph()->m_Wind[0] = 0.5f;
+  Settle(node);
+  EXPECT_TRUE(service.emitters[0]->bOn);
+  EXPECT_EQ(service.emitters[1]->position.y, 20.0f);
+  EXPECT_EQ(service.emitters[0]->force.x, 50.0f);
+  EXPECT_FALSE(service.emitters[2]->bOn);
+  pWorld->GetWaterGeomManager().m_fWaterLevel = 100.0f;
+  Settle(node);
+  EXPECT_TRUE(node.IsDestroyed());
+  EXPECT_FALSE(service.emitters[0]->bOn);
+  // A destroyed trigger tests no probe; a response still answers a message
+  // that reaches it.
+  node.OnRTMessage(Message("other"));
+  EXPECT_FALSE(service.emitters[2]->bOn);
+  node.OnRTMessage(Message("burst"));
+  EXPECT_TRUE(service.emitters[2]->bOn);
+  EXPECT_EQ(service.emitters[2]->position.x, 10.0f);
+}
+
+TEST_F(WS_RSGNodeParticleTest, ActionsAreKeyedByNameOrByHashWhenTheNameIsNull) {
+  WS_RSGNodeParticle node;
+  node.AddResponse(77u);
+  node.GetParticleActions()[77u].m_Filename = "burst.txt";
+  Json::Value value;
+  ASSERT_TRUE(node.SerialiserOut(value));
+  Json::Value& action = value["WS_RSGNodeParticle"]["m_ParticleActions"]["Action[0]"];
+  EXPECT_EQ(action["MessageHash"].asUInt(), 77u);
+  action["Message"] = "NULL";
+  WS_RSGNodeParticle read;
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_TRUE(read.HasResponse(77u));
+  action["Message"] = "boom";
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_TRUE(read.HasResponse(WS_MessageHash("boom")));
+  EXPECT_FALSE(read.HasResponse(77u));
+  EXPECT_EQ(read.GetParticleActions().begin()->second.m_Filename, "burst.txt");
+}
+
+// --- sound ----------------------------------------------------------------------------
+
+struct NodeKindsSound : XSoundInstance {
+  static inline std::vector<NodeKindsSound*> made;
+  static inline std::vector<std::string> names;
+  bool bPlaying = false;
+  int32_t iStarts = 0;
+  int32_t iPad = 0;
+  float afPosition[3] = {};
+  NodeKindsSound() { made.push_back(this); }
+  ~NodeKindsSound() override { std::erase(made, this); }
+  bool Play(int32_t iArgument) override {
+    bPlaying = true;
+    iPad = iArgument;
+    ++iStarts;
+    return true;
+  }
+  bool Stop(int32_t) override {
+    bPlaying = false;
+    return true;
+  }
+  bool Pause() override { return true; }
+  bool Resume() override { return true; }
+  bool IsPlaying() const override { return bPlaying; }
+  bool IsPaused() const override { return false; }
+  int32_t GetLengthMs() const override { return 100; }
+  void SetPosition(float x, float y, float z) override {
+    afPosition[0] = x;
+    afPosition[1] = y;
+    afPosition[2] = z;
+  }
+  void SetVolume(float) override {}
+  int32_t FindParameter(const char*) const override { return -1; }
+  bool SetParameterByIndex(int32_t, float) override { return false; }
+  static XSoundInstancePtr Make(const char* pszEvent) {
+    names.push_back(pszEvent);
+    if (std::string(pszEvent) == "unknown") return nullptr;
+    return XSoundInstancePtr(new NodeKindsSound());
+  }
+};
+
+class WS_RSGNodeSoundTest : public WS_RSGNodeKindsTest {
+ protected:
+  void SetUp() override {
+    WS_RSGNodeKindsTest::SetUp();
+    NodeKindsSound::names.clear();
+    pAudio = new XAudioManager;
+    XAudioManager::c_pTheInstance = pAudio.Get();
+    XAudioManager::SetEventSource(&NodeKindsSound::Make);
+  }
+  void TearDown() override {
+    XAudioManager::SetEventSource(nullptr);
+    XAudioManager::c_pTheInstance = nullptr;
+    pAudio = nullptr;
+    WS_RSGNodeKindsTest::TearDown();
+  }
+  QebPtr<XAudioManager> pAudio;
+};
+
+TEST_F(WS_RSGNodeSoundTest, TheIdleSoundRestartsUntilDestroyedAndResponsesPlayOnce) {
+  WS_RSGNodeSound node;
+  node.SetPosition2D(30.0f, 40.0f);
+  node.GetIdleSoundEvent().m_soundName = "wind";
+  node.GetIdleSoundEvent().m_PadIndex = 2;
+  node.SetResponseSoundName(WS_MessageHash("bell"), "bell");
+  node.AddRTMessage(Message("bell"));
+  node.AddRTMessage(Message("mute", true));
+  node.PrepareRuntime();
+  Settle(node);  // makes the idle instance
+  ASSERT_EQ(NodeKindsSound::made.size(), 1u);
+  NodeKindsSound* pIdle = NodeKindsSound::made[0];
+  EXPECT_FALSE(pIdle->bPlaying);
+  Settle(node);
+  EXPECT_TRUE(pIdle->bPlaying);
+  EXPECT_EQ(pIdle->iPad, 2);
+  EXPECT_EQ(pIdle->afPosition[1], 40.0f);
+  pIdle->bPlaying = false;  // it finished
+  Settle(node);
+  EXPECT_EQ(pIdle->iStarts, 2);
+  const WS_TriggerProbe probe{30, 40, 10, 0, 0, 0, 0, 0, 0, 0, WS_PROBE_CIRCLE, 0};
+  EXPECT_TRUE(node.CheckProbe(probe));
+  ASSERT_EQ(NodeKindsSound::made.size(), 2u);
+  EXPECT_TRUE(NodeKindsSound::made[1]->bPlaying);
+  EXPECT_EQ(NodeKindsSound::made[1]->iPad, -1);
+  // "mute" has no response: nothing plays and the trigger is not destroyed.
+  node.OnRTMessage(Message("mute", true));
+  EXPECT_FALSE(node.IsDestroyed());
+  node.SetDestroyed(true);
+  Settle(node);
+  EXPECT_FALSE(pIdle->bPlaying);
+  EXPECT_EQ(NodeKindsSound::names, (std::vector<std::string>{"wind", "bell"}));
+}
+
+TEST_F(WS_RSGNodeSoundTest, AnEmptyIdleAsksForNothingAndAnUnknownOneRetries) {
+  WS_RSGNodeSound quiet;
+  Settle(quiet);
+  EXPECT_TRUE(NodeKindsSound::names.empty());
+  WS_RSGNodeSound unknown;
+  unknown.GetIdleSoundEvent().m_soundName = "unknown";
+  Settle(unknown);
+  Settle(unknown);
+  EXPECT_EQ(NodeKindsSound::names.size(), 2u);
+  Json::Value value;
+  unknown.SetResponsePadIndex(5u, 3);
+  ASSERT_TRUE(unknown.SerialiserOut(value));
+  Json::Value& def = value["WS_RSGNodeSound"]["m_SoundActions"]["Action[0]"]["Response"]["SoundEventDef"];
+  EXPECT_EQ(def["m_PadIndex"].asInt(), 3);
+  def.removeMember("m_PadIndex");
+  WS_RSGNodeSound read;
+  ASSERT_TRUE(read.SerialiserIn(value));
+  EXPECT_EQ(read.GetSoundActions().at(5u).m_PadIndex, -1);
+  EXPECT_EQ(read.GetIdleSoundEvent().m_soundName, "unknown");
+}
+
+}  // namespace
