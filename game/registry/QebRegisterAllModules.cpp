@@ -51,7 +51,9 @@
 #include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/CollisionMasks.h"
+#include "game/world/GoatRopePhysics.h"
 #include "game/world/LandPhysicsEntity.h"
+#include "game/world/NinjaRopePhysics.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
 #include "game/world/PhysicsEntity.h"
@@ -147,6 +149,9 @@ QebClass* const kOtherGameRecords[] = {
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,
     &LandPhysicsEntity::c_class,
+    // The game world's rope controllers.
+    &NinjaRopePhysics::c_class,
+    &GoatRopePhysics::c_class,
     // Rendering: the mesh entity every shown object owns.
     &BaseMesh::c_class,
 };

@@ -249,6 +249,15 @@ class PhysicsEntity : public DestructibleEntity {
   float GetMagnetFactor() const { return m_PhysLd.m_MagnetFactor; }
   void UseRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopeTopLimit; }
   void UseRopingRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopingRopeTopLimit; }
+  // The entity's own rope: hang from an anchor (legacy point) with a length
+  // (more than 128 points of 16 units is refused), leave it, and reel it.
+  virtual bool AttachToRope(float fAnchorX, float fAnchorY, float fLength, float fFirstAngle);
+  virtual void LeaveRope();
+  virtual float GetRopeLength();
+  // Lengths below 10 and moves into something are refused (answer false).
+  virtual bool SetRopeLength(float fLength);
+  const Vec2& GetRopeAnchor() const { return m_PhysLd.m_RopeAnchor; }
+  int32_t GetRopeCount() const { return m_PhysLd.rope_count; }
   void SetUseVerticalBounceFriction(bool b) { m_PhysLd.m_UseVerticalBounceFriction = b ? 1 : 0; }
   void SetVerticalBounceFriction(float f);
   float GetAngle() const { return m_PhysLd.m_Angle; }
