@@ -50,6 +50,7 @@
 #include "game/render/ShadowMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/GoatRopePhysics.h"
 #include "game/world/LandPhysicsEntity.h"
@@ -149,7 +150,8 @@ QebClass* const kOtherGameRecords[] = {
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,
     &LandPhysicsEntity::c_class,
-    // The game world's rope controllers.
+    // The game world's crates and rope controllers.
+    &BaseCrate::c_class,
     &NinjaRopePhysics::c_class,
     &GoatRopePhysics::c_class,
     // Rendering: the mesh entity every shown object owns.

@@ -153,6 +153,9 @@ class PhysicsEntity : public DestructibleEntity {
   static bool IsValidData(const Data& d);
 
   void Initialize() override;
+  // Resets the physics block as Initialize does, without registering again
+  // (entities placed anew, such as crates).
+  void ResetPhysicsData();
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
   void Resume() override;
@@ -343,6 +346,7 @@ class PhysicsEntity : public DestructibleEntity {
 
  protected:
   friend class PhysicsMan;
+  void RegisterAtInitialize();
   void SetFlag(uint16_t uFlag, bool b) {
     m_PhysLd.m_Flags = b ? static_cast<uint16_t>(m_PhysLd.m_Flags | uFlag) : static_cast<uint16_t>(m_PhysLd.m_Flags & ~uFlag);
   }
