@@ -54,6 +54,7 @@
 #include "game/world/CollisionMasks.h"
 #include "game/world/GoatRopePhysics.h"
 #include "game/world/LandPhysicsEntity.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/world/NinjaRopePhysics.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
@@ -150,8 +151,9 @@ QebClass* const kOtherGameRecords[] = {
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,
     &LandPhysicsEntity::c_class,
-    // The game world's crates and rope controllers.
+    // The game world's crates, rope controllers and landscape objects.
     &BaseCrate::c_class,
+    &LandscapeObjectMan::c_class,
     &NinjaRopePhysics::c_class,
     &GoatRopePhysics::c_class,
     // Rendering: the mesh entity every shown object owns.
