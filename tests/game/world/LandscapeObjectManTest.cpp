@@ -2,6 +2,7 @@
 // listed objects, duds, the weighted vehicle draw and its spacing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,54 @@ TEST_F(LandscapeObjectManTest, TheWeightedDrawTakesTheFirstTypeHoldingTheNumber)
   for (uint32_t r : draws)
     EXPECT_EQ(LandscapeObjectMan::DrawType(weights),
               r <= 3 ? LandscapeObjectMan::kVehicle_Mech : LandscapeObjectMan::kVehicle_BrumballCar);
+}
+
+TEST_F(LandscapeObjectManTest, OneSeedPlacesEverythingIdenticallyAndTheListIsPinned) {
+  GameOptions::SetUint("ChanceOfDudMine", 30);
+  MatchSpec::SetAreDudMinesEnabled(true);
+  MatchSpec::SetNumMines(2);
+  MatchSpec::SetMine(0, XVector2f{-120.0f, 40.0f}, false, true);
+  MatchSpec::SetMine(1, XVector2f{260.0f, 75.5f}, false, false);
+  MatchSpec::SetNumOilBarrels(1);
+  MatchSpec::SetOilBarrel(0, XVector2f{15.0f, -30.0f}, true);
+  MatchSpec::SetRandomElectromagnetCount(2);
+  MatchSpec::SetRandomMineCount(3);
+  MatchSpec::SetRandomTankMineCount(1);
+  MatchSpec::SetNumCrates(1);
+  MatchSpec::SetCrate(0, XVector2f{70.0f, 80.0f}, false, 2, 3, 4, false, false);
+  auto describe = [this]() {
+    std::string out;
+    char sz[96];
+    for (const auto& c : m_pPayloads->m_Calls) {
+      std::snprintf(sz, sizeof(sz), "%d@%g,%g d%d a%d r%d;", c.params.m_Kind, c.params.m_fX, c.params.m_fY,
+                    c.params.m_Dud, c.params.m_Attract, c.bRandom ? 1 : 0);
+      out += sz;
+    }
+    for (int32_t i = 0; i < CrateMan::kMaxCrates; ++i)
+      if (const CrateMan::CrateRecord* p = m_pCrates->GetCrate(i); p != nullptr && p->m_State != 0) {
+        std::snprintf(sz, sizeof(sz), "crate%d@%g,%g;", i, p->m_X, p->m_Y);
+        out += sz;
+      }
+    return out;
+  };
+  QebLogicalRandomSeed(2024);
+  Place();
+  const std::string strFirst = describe();
+  m_pPayloads->m_Calls.clear();
+  m_pObjects = nullptr;
+  m_pCrates = nullptr;
+  m_pCrates = new CrateMan;
+  QebLogicalRandomSeed(2024);
+  m_pObjects = new LandscapeObjectMan;
+  m_pObjects->Initialize();
+  m_pObjects->PlaceLandscapeObjects();
+  EXPECT_EQ(describe(), strFirst);
+  // Random objects keep their provisional places until the landscape's search
+  // places them.
+  EXPECT_EQ(strFirst,
+            "29@0,-2000 d0 a1 r1;29@200,-2000 d0 a1 r1;21@15,-30 d0 a0 r0;19@-120,40 d0 a0 r0;"
+            "19@260,75.5 d0 a0 r0;19@0,-2000 d0 a0 r1;19@200,-2000 d0 a0 r1;19@400,-2000 d1 a0 r1;"
+            "48@0,-2000 d0 a0 r1;crate20@70,80;");
 }
 
 }  // namespace
