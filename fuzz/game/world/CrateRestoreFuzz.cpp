@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   std::vector<uint8_t> good(s_pCrate->GetDataSize());
   s_pCrate->SaveData(good.data());
   std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < BaseCrate::kOwnDataSize ? uSize : BaseCrate::kOwnDataSize);
+  if (uSize != 0) std::memcpy(block.data(), pData, uSize < BaseCrate::kOwnDataSize ? uSize : BaseCrate::kOwnDataSize);
   if (s_pCrate->RestoreData(block.data()) != block.size()) std::abort();
   if (!BaseCrate::IsValidData(s_pCrate->GetCrateData())) std::abort();
   float t = 1.0f;

@@ -22,7 +22,7 @@ int RopeRestoreFuzzOne(const uint8_t* pData, size_t uSize) {
   pRope->SetRoper(&roper);
   std::vector<uint8_t> block(pRope->GetDataSize());
   pRope->SaveData(block.data());
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
+  if (uSize != 0) std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
   if (pRope->RestoreData(block.data()) != block.size()) std::abort();
   if (!NinjaRopePhysics::IsValidData(pRope->GetRopeData())) std::abort();
   for (int i = 0; i < 4; ++i) {
