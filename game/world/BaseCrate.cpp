@@ -11,6 +11,8 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gui/GuiText.h"
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
 #include "game/app/GuiTextLib.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -513,7 +515,12 @@ void BaseCrate::StopVitalEffect() {
 
 void BaseCrate::PostRestoreSnapshot() {
   PhysicsEntity::PostRestoreSnapshot();
-  if (m_CrateLd.m_CrateState == kCrateState_Inactive && m_EventId != 0xFFFFFFFFu) m_EventId = 0xFFFFFFFFu;
+  // A crate restored to inactive is gone for the level scripts too.
+  if (m_CrateLd.m_CrateState == kCrateState_Inactive && m_EventId != 0xFFFFFFFFu) {
+    if (ES_System* pSystem = ES_System::GetInstance(); pSystem != nullptr)
+      pSystem->GetEntityManager().UnregisterEntity(XID::FromU32(m_EventId));
+    m_EventId = 0xFFFFFFFFu;
+  }
 }
 
 void BaseCrate::RegisterLogicalRanges() {

@@ -322,6 +322,19 @@ TEST_F(BaseCrateTest, RestoredBlocksRoundTripAndBadOnesAreRefusedWhole) {
   }
 }
 
+TEST_F(BaseCrateTest, AnInactiveCrateRestoredFromASnapshotGivesUpItsEventId) {
+  const uint32_t uId = (13019u << 16) | 5u;
+  BaseCrate* pActive = NewCrate();
+  pActive->PlaceCrate({0.0f, 0.0f}, nullptr, -1, false, true, false, false, false, -1.0f, -1, uId);
+  BaseCrate* pGone = NewCrate();
+  pGone->PlaceCrate({50.0f, 0.0f}, nullptr, -1, false, true, false, false, false, -1.0f, -1, uId + 1);
+  pGone->SetCrateState(BaseCrate::kCrateState_Inactive);
+  pActive->PostRestoreSnapshot();
+  pGone->PostRestoreSnapshot();
+  EXPECT_EQ(pActive->GetEventId(), uId);
+  EXPECT_EQ(pGone->GetEventId(), 0xFFFFFFFFu);
+}
+
 TEST_F(BaseCrateTest, TheSameSeedGivesTheSameCrateTickByTick) {
   auto runOnce = [this]() {
     QebLogicalRandomSeed(1234);
