@@ -44,6 +44,7 @@
 #include "game/tasktree/TaskObject.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -464,6 +465,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   GameTickSteps::Install([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Explosions reach the world's physics manager.
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });

@@ -227,6 +227,31 @@ BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {
 void PayloadMan::SpawnPayload(const PayloadDrop& drop) { Spawn(drop); }
 BasePayload* PayloadMan::SpawnPayloadAndGet(const PayloadDrop& drop) { return Spawn(drop); }
 
+bool PayloadMan::SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
+                                    uint32_t) {
+  const float afPosVel[4] = {params.m_fX, -params.m_fY, 0.0f, 0.0f};
+  PayloadDrop drop(params.m_Kind, afPosVel, params.m_SimID);
+  drop.m_OwnerTeam = params.m_OwnerTeam;
+  drop.m_PlacedObjectID = params.m_ObjectID;
+  drop.m_SpawnTime = params.m_fCreationTime < 0.0f ? 0.0f : params.m_fCreationTime;
+  drop.m_Dud = params.m_Dud;
+  drop.m_MagnetByte1 = params.m_Attract;
+  drop.m_MagnetByte2 = params.m_Everlasting;
+  BasePayload* pPayload = Spawn(drop);
+  if (pPayload == nullptr) return false;
+  if (bRandomPlacement) {
+    pPayload->RemoveFromPlay();
+    return false;
+  }
+  if (bPlaceOnGround) {
+    const CollisionVec2 p = pPayload->GetLegacyPosition();
+    float y = p.y;
+    // Down one unit at a time while free; the landscape is at most 4096 high.
+    for (int32_t i = 0; i < 8192 && pPayload->MoveIfFreeXY(p.x, y + 1.0f); ++i) y += 1.0f;
+  }
+  return true;
+}
+
 BasePayload* PayloadMan::GetFirstOfKind(int32_t iKind) {
   if (iKind < 0 || iKind >= kPayload_Max || m_Pools[iKind].m_Objects.empty()) return nullptr;
   return m_Pools[iKind].m_Objects[0].Get();

@@ -85,6 +85,13 @@ class PayloadMan : public BaseManager {
     uint32_t m_Flags;
     int32_t m_SimID;
     int32_t m_OwnerTeam;
+    // Placed objects: the event-system object id (-1 none), a mine's dud
+    // and duds-allowed flags, an electromagnet's attract and everlasting.
+    int32_t m_ObjectID = -1;
+    uint8_t m_Dud = 0;
+    uint8_t m_DudsAllowed = 0;
+    uint8_t m_Attract = 0;
+    uint8_t m_Everlasting = 0;
   };
 
   struct PayloadData {
@@ -116,6 +123,12 @@ class PayloadMan : public BaseManager {
   void OnRemoved() override;
 
   // --- spawning ---
+  // A landscape object (world position): dropped from the kind's pool; on
+  // the ground it moves down while the next position is free. A random
+  // placement needs the landscape's placement search, which this build has
+  // not: the object is taken out of play and the answer is false.
+  virtual bool SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
+                                  uint32_t uRandomCount);
   void SpawnPayload(const PayloadDrop& drop);
   // The payload this call spawned, or null.
   BasePayload* SpawnPayloadAndGet(const PayloadDrop& drop);

@@ -13,6 +13,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
@@ -407,6 +408,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
       if (pPlacer != nullptr && !pPlacer->IsStaticPlacementComplete()) break;
       CreateManager(kEffectsMan.pszName, kEffectsMan.clsid);
+      // In this logic update: every choice of the placing is a logical draw.
+      if (LandscapeObjectMan* pObjects = LandscapeObjectMan::GetInstance(); pObjects != nullptr)
+        pObjects->PlaceLandscapeObjects();
       CreateManager(kStatsMan.pszName, kStatsMan.clsid);
       CameraMan* pCamera = CameraMan::GetInstance();
       if (pCamera == nullptr) {

@@ -63,8 +63,12 @@
 #include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/CollisionMasks.h"
+#include "game/world/GoatRopePhysics.h"
 #include "game/world/LandPhysicsEntity.h"
+#include "game/world/LandscapeObjectMan.h"
+#include "game/world/NinjaRopePhysics.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
 #include "game/world/PhysicsEntity.h"
@@ -174,6 +178,11 @@ QebClass* const kOtherGameRecords[] = {
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,
     &LandPhysicsEntity::c_class,
+    // The game world's crates, rope controllers and landscape objects.
+    &BaseCrate::c_class,
+    &LandscapeObjectMan::c_class,
+    &NinjaRopePhysics::c_class,
+    &GoatRopePhysics::c_class,
     // Rendering: the mesh entity every shown object owns.
     &BaseMesh::c_class,
 };

@@ -128,6 +128,10 @@ class TeamLogic : public BaseEntity {
   uint8_t GetAmmo(uint32_t uTeam, int32_t iEquip) const;
   uint8_t GetEquipDelay(uint32_t uTeam, int32_t iEquip) const;
   void AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
+  // A collected quantity: 255 or more is unlimited.
+  void AddEquipment(uint32_t uTeam, int32_t iEquip, uint32_t uQuantity) {
+    AddAmmo(uTeam, iEquip, uQuantity >= kAmmo_Unlimited ? kAmmo_Unlimited : static_cast<uint8_t>(uQuantity));
+  }
   void SetAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
   void SubtractAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
   void SetEquipDelay(uint32_t uTeam, int32_t iEquip, uint8_t uDelay);

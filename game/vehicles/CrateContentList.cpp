@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/XString.h"
 
 namespace CrateContentList {
@@ -78,5 +79,23 @@ ID FindID(const char* pszName) {
 }
 
 XString GetName(ID nId) { return InRange(nId) ? XString(kContents[nId].pszName) : XString(""); }
+
+ID PickContent(const Table& table, uint32_t& uQuantityOut) {
+  uQuantityOut = 0;
+  uint64_t uSum = 0;
+  for (const Entry& e : table.m_Entries) uSum += e.m_Weight;
+  if (uSum == 0 || uSum > 0xFFFFFFFFu) return kNone;
+  uint32_t r = QebLogicalRandomIndex(static_cast<uint32_t>(uSum));
+  for (ID id = 0; id < kCount; ++id) {
+    const Entry& e = table.m_Entries[id];
+    if (r >= e.m_Weight) {
+      r -= e.m_Weight;
+      continue;
+    }
+    uQuantityOut = e.m_Max > e.m_Min ? e.m_Min + QebLogicalRandomIndex(e.m_Max - e.m_Min) : e.m_Min;
+    return id;
+  }
+  return kNone;
+}
 
 }  // namespace CrateContentList

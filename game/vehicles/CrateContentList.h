@@ -28,4 +28,18 @@ ID FindID(const char* pszName);
 // A copy of the content's name; "" for an id outside 0..44.
 XString GetName(ID nId);
 
+// A crate's contents: a weight and a quantity range per content id.
+struct Entry {
+  uint32_t m_Weight;
+  uint32_t m_Min;
+  uint32_t m_Max;
+};
+struct Table {
+  Entry m_Entries[kCount];
+};
+// Picks a content by weight with the logical random numbers, and its
+// quantity (the minimum, or minimum + a number below maximum - minimum).
+// Every weight 0: no draw, the id kNone and quantity 0.
+ID PickContent(const Table& table, uint32_t& uQuantityOut);
+
 }  // namespace CrateContentList

@@ -175,6 +175,11 @@ int32_t CrateMan::PlaceCrate(int32_t iKind, float fX, float fY, bool bVital, int
   return -1;
 }
 
+int32_t CrateMan::CreateCrate(int32_t iKind, float fX, float fY, bool, int32_t, int32_t, bool bVital, bool, bool, bool,
+                              bool, float, int32_t iAlliance, uint32_t) {
+  return PlaceCrate(iKind, fX, fY, bVital, iAlliance);
+}
+
 void CrateMan::CollectCrate(int32_t iIndex) {
   if (iIndex < 0 || iIndex >= kMaxCrates || m_Ld.m_Crates[iIndex].m_State == kState_Free) return;
   m_Ld.m_Crates[iIndex] = CrateRecord{};

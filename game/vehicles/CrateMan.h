@@ -97,6 +97,12 @@ class CrateMan : public BaseManager {
   // is not a crate kind. A vital crate needs an alliance (0..5): without one
   // it is reported and placed as an ordinary crate.
   int32_t PlaceCrate(int32_t iKind, float fX, float fY, bool bVital, int32_t iAlliance);
+  // A crate the match lists (world position): the crate record as
+  // PlaceCrate makes it; the contents, quantity and flags are kept for the
+  // crate entity, which this build does not create yet. -1 when none.
+  int32_t CreateCrate(int32_t iKind, float fX, float fY, bool bPlaceOnGround, int32_t iContent, int32_t iQuantity,
+                      bool bVital, bool bQuiet, bool bParachute, bool bIndestructible, bool bUseHeightOffset,
+                      float fHeightOffset, int32_t iAlliance, uint32_t uEventId);
   // A creature collected the crate, or it was destroyed: it goes back to
   // its pool. A destroyed vital crate is lost to its alliance.
   void CollectCrate(int32_t iIndex);

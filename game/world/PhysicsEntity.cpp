@@ -119,6 +119,17 @@ bool PhysicsEntity::IsValidData(const Data& d) {
 }
 
 void PhysicsEntity::Initialize() {
+  ResetPhysicsData();
+  BaseEntity::Initialize();
+  m_RopeLock.Initialise();
+  Data& d = m_PhysLd;
+  d.m_MagnetStrength = 1.0f;
+  d.m_MagnetDecayTime = 5.0f;
+  d.m_MagnetFactor = 1.0f;
+  RegisterAtInitialize();
+}
+
+void PhysicsEntity::ResetPhysicsData() {
   Data& d = m_PhysLd;
   d.m_CollisionTypeMask = 0;
   d.m_PhysicsSuspended = 0;
@@ -150,11 +161,12 @@ void PhysicsEntity::Initialize() {
   d.m_Pad0[0] = d.m_Pad0[1] = 0;
   d.m_GroundTestTimer = -1.0f;
   if (IsCollisionActive()) SetCollisionActive(false);
-  BaseEntity::Initialize();
-  m_RopeLock.Initialise();
   d.m_MagnetStrength = 1.0f;
   d.m_MagnetDecayTime = 5.0f;
   d.m_MagnetFactor = 1.0f;
+}
+
+void PhysicsEntity::RegisterAtInitialize() {
   if (m_pPhysicsMan != nullptr) {
     QebAssertFailed("PhysicsEntity", __LINE__, "0 && \"Don't call Initialize multiple times!\"");
     return;

@@ -153,6 +153,9 @@ class PhysicsEntity : public DestructibleEntity {
   static bool IsValidData(const Data& d);
 
   void Initialize() override;
+  // Resets the physics block as Initialize does, without registering again
+  // (entities placed anew, such as crates).
+  void ResetPhysicsData();
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
   void Resume() override;
@@ -249,6 +252,15 @@ class PhysicsEntity : public DestructibleEntity {
   float GetMagnetFactor() const { return m_PhysLd.m_MagnetFactor; }
   void UseRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopeTopLimit; }
   void UseRopingRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopingRopeTopLimit; }
+  // The entity's own rope: hang from an anchor (legacy point) with a length
+  // (more than 128 points of 16 units is refused), leave it, and reel it.
+  virtual bool AttachToRope(float fAnchorX, float fAnchorY, float fLength, float fFirstAngle);
+  virtual void LeaveRope();
+  virtual float GetRopeLength();
+  // Lengths below 10 and moves into something are refused (answer false).
+  virtual bool SetRopeLength(float fLength);
+  const Vec2& GetRopeAnchor() const { return m_PhysLd.m_RopeAnchor; }
+  int32_t GetRopeCount() const { return m_PhysLd.rope_count; }
   void SetUseVerticalBounceFriction(bool b) { m_PhysLd.m_UseVerticalBounceFriction = b ? 1 : 0; }
   void SetVerticalBounceFriction(float f);
   float GetAngle() const { return m_PhysLd.m_Angle; }
@@ -334,6 +346,7 @@ class PhysicsEntity : public DestructibleEntity {
 
  protected:
   friend class PhysicsMan;
+  void RegisterAtInitialize();
   void SetFlag(uint16_t uFlag, bool b) {
     m_PhysLd.m_Flags = b ? static_cast<uint16_t>(m_PhysLd.m_Flags | uFlag) : static_cast<uint16_t>(m_PhysLd.m_Flags & ~uFlag);
   }

@@ -209,6 +209,7 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_TRUE(Logged("WS_DestructionManager: least form"));
   EXPECT_TRUE(Logged("PayloadMan: least form"));
   EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
+  EXPECT_TRUE(Logged("LandscapeObjectMan: least form"));
   {
     // Land damage of the network game comes back to the explosion manager.
     QebPtr<ExplosionMan> pExplosions = new ExplosionMan;

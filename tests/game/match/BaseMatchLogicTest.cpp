@@ -79,7 +79,8 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
                                                 "TurnLogic", "TeamLogic", "CameraMan", "PhysicsMan",
                                                 "NinjaRopeGraphicsMan", "LegacyRagnavor", "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
                                                 "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
-                                                "PayloadMan", "CrateMan", "WaterMan", "BaseZarnPlacerLogic",
+                                                "PayloadMan", "CrateMan", "LandscapeObjectMan", "WaterMan",
+                                                "BaseZarnPlacerLogic",
                                                 "StatsMan", "EffectsMan"}));
   EXPECT_TRUE(recorder.HasLine("CameraMan") || recorder.HasLine("{B3D27EF6-27FA-43D6-894F-59AE496D3046}"));
   EXPECT_TRUE(pRound->IsSignalled(BaseFlowLogic::kSignal_Init));
