@@ -385,8 +385,10 @@ void BaseCrate::OnCollected(DestructibleEntity* pCreature) {
         text.ReplaceToken("Quantity", szQuantity);
         pCommentary->AddMessage(XString(text.c_str()), false);
       }
-      if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr)
-        pHud->ShowCratePickup(d.m_ContentIndex, iTeam, iEquip, static_cast<int32_t>(uQuantity));
+      if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr) {
+        const auto position = GetPosition();
+        pHud->ShowCrateContents(d.m_ContentIndex, position.x, position.y, uQuantity);
+      }
     }
   }
   // The collection effects: sound, particle and interest (the keyboard
