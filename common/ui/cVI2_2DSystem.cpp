@@ -117,8 +117,8 @@ void cVI2_2DSystem::CreateCamera() {
 
 void cVI2_2DSystem::ApplyProjection() {
   if (!m_pCamera) return;
-  m_pCamera->SetProjection(-m_fUIWidth / 2.0f, m_fUIWidth / 2.0f, -m_fUIHeight / 2.0f, m_fUIHeight / 2.0f, -1.0f,
-                           1.0f, true);
+  m_pCamera->SetFrustum(XCameraFrustum{-m_fUIWidth / 2.0f, m_fUIWidth / 2.0f, -m_fUIHeight / 2.0f, m_fUIHeight / 2.0f, -1.0f,
+                           1.0f, true});
 }
 
 bool cVI2_2DSystem::SetupSceneScript(const char* const* ppPassNames, uint32_t uCount,

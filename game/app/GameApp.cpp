@@ -1058,7 +1058,7 @@ QebPtr<IXCamera> NewCamera() {
 }
 
 void ApplyProjection(IXCamera* pCamera, const GameApp::Projection& p) {
-  if (pCamera) pCamera->SetProjection(p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic);
+  if (pCamera) pCamera->SetFrustum(XCameraFrustum{p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic});
 }
 
 const XVector3f kCameraTarget{0.0f, 0.0f, 0.0f};
@@ -1143,10 +1143,10 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   // 9. The fade camera.
   m_pCameras[kCamera_Fade] = NewCamera();
   if (IXCamera* p = m_pCameras[kCamera_Fade].Get()) {
-    p->SetProjection(0.0f, 384.0f, 0.0f, 288.0f, 10.0f, 1000.0f, true);
+    p->SetFrustum(XCameraFrustum{0.0f, 384.0f, 0.0f, 288.0f, 10.0f, 1000.0f, true});
     p->SetPosition(XVector3f{64.0f, 0.0f, 200.0f});
     p->SetLookAt(XVector3f{64.0f, 0.0f, 0.0f});
-    p->SetUp(kCameraUp);
+    p->SetUpVector(kCameraUp);
     Bind(pRm, "PostProcessA:PPL_Fade", p);
   }
 
@@ -1155,7 +1155,7 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   if (IXCamera* p = m_pCameras[kCamera_Ortho].Get()) {
     ApplyProjection(p, m_Orthographic);
     p->SetLookAt(kCameraTarget);
-    p->SetUp(kCameraUp);
+    p->SetUpVector(kCameraUp);
     p->SetPosition(kCameraPosition);
   }
 }
@@ -1170,7 +1170,7 @@ void GameApp::RefreshCameraZoom() {
   if (IXCamera* pMain = m_pCamera.Get()) {
     ApplyProjection(pMain, m_Orthographic);
     pMain->SetLookAt(kCameraTarget);
-    pMain->SetUp(kCameraUp);
+    pMain->SetUpVector(kCameraUp);
     pMain->SetPosition(kCameraPosition);
   }
 }
@@ -1179,7 +1179,7 @@ void GameApp::ResetMainCamera() {
   if (IXCamera* pMain = m_pCamera.Get()) {
     ApplyProjection(pMain, m_Perspective);
     pMain->SetLookAt(kCameraTarget);
-    pMain->SetUp(kCameraUp);
+    pMain->SetUpVector(kCameraUp);
     pMain->SetPosition(kCameraPosition);
   }
   Bind(m_pRenderMgr.Get(), "DRL_RenderGeometry_GuiBG", m_pCameras[kCamera_GuiBG].Get());

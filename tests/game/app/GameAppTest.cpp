@@ -334,7 +334,7 @@ TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
   auto* pFade = static_cast<XCamera*>(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
   ASSERT_NE(pFade, nullptr);
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"), pFade);
-  EXPECT_EQ(pFade->GetProjection().fRight, 384.0f);
+  EXPECT_EQ(pFade->GetFrustum().fRight, 384.0f);
   EXPECT_EQ(pFade->GetPosition().x, 64.0f);
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_GUI_2"),
             m_pApp->GetLayerCamera(GameApp::kCamera_Overlay));

@@ -220,8 +220,8 @@ TEST(XDisplayManagerTest, LogicalDisplaysFollowTheLogicClock) {
 TEST(XCameraTest, KeepsWhatItIsGiven) {
   QebPtr<XCamera> pCamera = new XCamera;
   EXPECT_EQ(pCamera->SetPosition(XVector3f{1.0f, 2.0f, 3.0f}), 0);
-  EXPECT_EQ(pCamera->SetProjection(-1.0f, 1.0f, -0.5f, 0.5f, 0.1f, 50.0f, true), 0);
+  EXPECT_EQ(pCamera->SetFrustum(-1.0f, 1.0f, -0.5f, 0.5f, 0.1f, 50.0f, true), 0);
   EXPECT_EQ(pCamera->GetPosition().z, 3.0f);
-  EXPECT_TRUE(pCamera->GetProjection().bOrthographic);
-  EXPECT_EQ(pCamera->GetProjection().fNear, 0.1f);
+  EXPECT_TRUE(pCamera->GetFrustum().bOrthographic);
+  EXPECT_EQ(pCamera->GetFrustum().fNear, 0.1f);
 }
