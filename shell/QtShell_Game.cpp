@@ -184,8 +184,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   // 12.
   if (QtShell_App* pShell = QtShell_App::PeekInstance()) pShell->UpdateCursor(true);
   // 13. The destruction passes draw into the logical display "Destruction".
-  const int32_t iDestruction = XDisplayManager::GetInstance()->FindDisplay("Destruction");
-  QEB_ASSERT(iDestruction >= 0 && "pLogicalDisplay != NULL");
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  QEB_ASSERT(pDisplays && pDisplays->FindByName("Destruction") && "pLogicalDisplay != NULL");
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   QEB_ASSERT(pGrm && "QebGetGrm()");
   // The render scene script (its passes and layers) is not part of this

@@ -65,6 +65,7 @@
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -909,15 +910,14 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
   //    attempts.
   QEB_ASSERT(m_pRenderMgr && "pRenderManager != NULL");
   if (XDisplayManager* pDisplays = XDisplayManager::GetInstance()) {
-    const int32_t iDisplay = pDisplays->GetCurrentDisplay();
-    if (iDisplay >= 0) {
+    if (XDisplayBase* pCurrent = pDisplays->GetCurrent()) {
       int32_t iResult = XDisplayManager::kBeginBusy;
       for (uint32_t uAttempt = 0;
            uAttempt < kMaxDisplayBeginAttempts && iResult == XDisplayManager::kBeginBusy; ++uAttempt)
-        iResult = pDisplays->BeginDisplay(iDisplay);
+        iResult = pDisplays->BeginDisplay(pCurrent->GetId());
       if (iResult == 0) {
-        pDisplays->SetDisplaySize(iDisplay, iWidth, iHeight);
-        pDisplays->EndDisplay(iDisplay);
+        pCurrent->SetSize(static_cast<float>(iWidth), static_cast<float>(iHeight));
+        pDisplays->EndDisplay();
       } else {
         Log(40, "GameApp", "The display could not be begun for a resize (%d)", iResult);
       }

@@ -8,6 +8,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 
 class SceneScriptReader {
@@ -275,10 +276,11 @@ namespace {
 int32_t SceneScriptDisplayId(const std::string* pName) {
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
   if (pName) {
-    const int32_t iFound = pDisplays ? pDisplays->FindDisplay(pName->c_str()) : -1;
-    return iFound >= 0 ? iFound : -1;
+    const XDisplayBase* pFound = pDisplays ? pDisplays->FindByName(pName->c_str()) : nullptr;
+    return pFound ? static_cast<int32_t>(pFound->GetId()) : -1;
   }
-  return pDisplays && pDisplays->GetDisplay(1) ? 1 : -2;
+  const XDisplayBase* pMaster = pDisplays ? pDisplays->PeekEntry(1) : nullptr;
+  return pMaster ? static_cast<int32_t>(pMaster->GetId()) : -2;
 }
 }  // namespace
 

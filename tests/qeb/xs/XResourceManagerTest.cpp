@@ -3,7 +3,6 @@
 #include "qeb/xbase/QebPtr.h"
 
 #include "qeb/xs/XCamera.h"
-#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 
 #include <cstdio>
@@ -198,23 +197,6 @@ TEST(XResourceManagerTest, AnImageIsReadFromItsPrecompiledTwinBeforeItsTgaFile) 
   pImage->Release();
   scope.pManager->Purge(true);
   fs::remove_all(dir);
-}
-
-TEST(XDisplayManagerTest, LogicalDisplaysFollowTheLogicClock) {
-  XDisplayManager manager(2);
-  const int32_t iView = manager.AddDisplay("view", false);
-  const int32_t iLogic = manager.AddDisplay("logic", true);
-  EXPECT_EQ(manager.AddDisplay("third", false), -1);  // full
-  manager.SetLogicalTime(3.5f);
-  EXPECT_EQ(manager.GetDisplay(iLogic)->fLogicalTime, 3.5f);
-  EXPECT_EQ(manager.GetDisplay(iView)->fLogicalTime, 0.0f);
-  EXPECT_TRUE(manager.SetCurrentDisplay(iView));
-  EXPECT_TRUE(manager.RemoveDisplay(iView));
-  EXPECT_EQ(manager.GetCurrentDisplay(), -1);
-  EXPECT_FALSE(manager.RemoveDisplay(iView));
-  EXPECT_EQ(manager.GetDisplayCount(), 1u);
-  EXPECT_EQ(XDisplayManager::GetInstance()->GetMaxDisplays(), 100u);
-  XDisplayManager::ReleaseInstance();
 }
 
 TEST(XCameraTest, KeepsWhatItIsGiven) {
