@@ -130,28 +130,25 @@ HRESULT XCamera::SetFrustum(const XCameraFrustum& rFrustum) {
   return 0;
 }
 
-HRESULT XCamera::SetPosition(const XVector3f& rPosition) {
-  if (!XCameraDetail::Finite(rPosition))
-    QebAssertFailed(__FILE__, __LINE__,
-                    "QebFinite(rPosition.x) && QebFinite(rPosition.y) && QebFinite(rPosition.z)");
-  m_Position = rPosition;
+void XCamera::StoreEyeValue(XVector3f& rOut, const XVector3f& rIn, const char* pszAssertion) {
+  // A non-finite value is reported and still stored.
+  if (!XCameraDetail::Finite(rIn)) QebAssertFailed(__FILE__, __LINE__, pszAssertion);
+  rOut = rIn;
   m_bViewStale = m_bCameraStale = 1;
+}
+
+HRESULT XCamera::SetPosition(const XVector3f& rPosition) {
+  StoreEyeValue(m_Position, rPosition, "QebFinite(rPosition.x) && QebFinite(rPosition.y) && QebFinite(rPosition.z)");
   return 0;
 }
 
 HRESULT XCamera::SetLookAt(const XVector3f& rLookAt) {
-  if (!XCameraDetail::Finite(rLookAt))
-    QebAssertFailed(__FILE__, __LINE__, "QebFinite(rLookAt.x) && QebFinite(rLookAt.y) && QebFinite(rLookAt.z)");
-  m_LookAt = rLookAt;
-  m_bViewStale = m_bCameraStale = 1;
+  StoreEyeValue(m_LookAt, rLookAt, "QebFinite(rLookAt.x) && QebFinite(rLookAt.y) && QebFinite(rLookAt.z)");
   return 0;
 }
 
 HRESULT XCamera::SetUpVector(const XVector3f& rVUP) {
-  if (!XCameraDetail::Finite(rVUP))
-    QebAssertFailed(__FILE__, __LINE__, "QebFinite(rVUP.x) && QebFinite(rVUP.y) && QebFinite(rVUP.z)");
-  m_Up = rVUP;
-  m_bViewStale = m_bCameraStale = 1;
+  StoreEyeValue(m_Up, rVUP, "QebFinite(rVUP.x) && QebFinite(rVUP.y) && QebFinite(rVUP.z)");
   return 0;
 }
 

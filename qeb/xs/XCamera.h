@@ -103,6 +103,7 @@ class XCamera : public QebObject<IXCamera, QEB::OnHeap> {
 
  private:
   void RebuildView();
+  void StoreEyeValue(XVector3f& rOut, const XVector3f& rIn, const char* pszAssertion);
   void RebuildProjection();
 
   XMatrix4f m_View;

@@ -8,19 +8,11 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XDisplayBase.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
 
 namespace cVI2_2DPTestCases {
 
-// A display of no back-end, to be current.
-struct CVI22DPTestDisplay : XDisplayBase {
-  CVI22DPTestDisplay() { Reset(); }
-  HRESULT Initialise(uint32_t, void*, void*) override { return 0; }
-  HRESULT Reinitialise(uint32_t, void*, void*) override { return 0; }
-  void ReleaseResources() override {}
-  XDisplayContext* GetContext() override { return nullptr; }
-  void Present() override {}
-};
 
 // A scene on a fresh 2-D system, with a current display.
 class CVI22DPTest : public ::testing::Test {
@@ -29,7 +21,7 @@ class CVI22DPTest : public ::testing::Test {
     cVI2_2DSystem::DestroyInstance();
     m_p2D = cVI2_2DSystem::GetInstance();
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-    m_uDisplay = pDisplays->Create(new CVI22DPTestDisplay, "CVI22DPTest", nullptr, nullptr);
+    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "CVI22DPTest", nullptr, nullptr);
     pDisplays->BeginDisplay(m_uDisplay);
     m_Scene.Initialise(0);
   }

@@ -20,6 +20,7 @@
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
@@ -34,16 +35,6 @@ int g_iPauses = 0;
 int g_iUnpauses = 0;
 
 // The game application with an in-game clock that counts its pauses.
-// A display of no back-end, as the view's would be.
-struct GameAppTestDisplay : XDisplayBase {
-  GameAppTestDisplay() { Reset(); }
-  HRESULT Initialise(uint32_t, void*, void*) override { return 0; }
-  HRESULT Reinitialise(uint32_t, void*, void*) override { return 0; }
-  void ReleaseResources() override {}
-  XDisplayContext* GetContext() override { return nullptr; }
-  void Present() override {}
-};
-
 class GameAppTest : public GameAppFixture {
  protected:
   void SetUp() override {
@@ -269,7 +260,7 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  const uint32_t uGame = pDisplays->Create(new GameAppTestDisplay, "Game", nullptr, nullptr);
+  const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
   ASSERT_EQ(pDisplays->BeginDisplay(uGame), 0);  // the view keeps its display current
 
   DisplaySettings settings;
@@ -308,7 +299,7 @@ TEST_F(GameAppTest, ADisplayChangeWithoutACurrentDisplayResizesNone) {
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  const uint32_t uGame = pDisplays->Create(new GameAppTestDisplay, "Game", nullptr, nullptr);
+  const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
   DisplaySettings settings;
   settings.iWidth = 1024;
   settings.iHeight = 768;
