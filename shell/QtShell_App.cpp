@@ -16,7 +16,9 @@
 #include "game/app/GameApp.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "shell/QtSystem_ViewDisplay.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_WindowHook.h"
@@ -91,7 +93,7 @@ QtShell_App::~QtShell_App() {
   delete m_pGameWindow;
   m_pGameWindow = nullptr;
   m_pMainWindow = nullptr;
-  XDisplayManager::ReleaseInstance();
+  XDisplayManager::Shutdown();
   m_QebSupport.StopEngine();
   delete m_pBlankCursor;
   m_pBlankCursor = nullptr;
@@ -179,8 +181,14 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     if (m_bHeadless) {
       // The displays the view would have made.
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-      if (pDisplays->FindDisplay("Game") < 0) pDisplays->AddDisplay("Game", false);
-      if (pDisplays->FindDisplay("Destruction") < 0) pDisplays->AddDisplay("Destruction", true);
+      if (pDisplays && !pDisplays->FindByName("Game")) {
+        auto* pGame = new QtSystem_ViewDisplay;
+        if (!pDisplays->Create(pGame, "Game", nullptr, nullptr)) delete pGame;
+      }
+      if (pDisplays && !pDisplays->FindByName("Destruction")) {
+        auto* pDestruction = new XDisplayLogical;
+        if (!pDisplays->CreateLogical(pDestruction, "Destruction", "Game")) delete pDestruction;
+      }
     }
   }
   return true;

@@ -184,14 +184,14 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   // 12.
   if (QtShell_App* pShell = QtShell_App::PeekInstance()) pShell->UpdateCursor(true);
   // 13. The destruction passes draw into the logical display "Destruction".
-  const int32_t iDestruction = XDisplayManager::GetInstance()->FindDisplay("Destruction");
-  QEB_ASSERT(iDestruction >= 0 && "pLogicalDisplay != NULL");
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  QEB_ASSERT(pDisplays && pDisplays->FindByName("Destruction") && "pLogicalDisplay != NULL");
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   QEB_ASSERT(pGrm && "QebGetGrm()");
-  // The render scene script (its passes and layers) is not part of this
-  // build, so "DamagePass" and "CollisionPass" have no pass to bind yet.
+  // Binding "DamagePass" and "CollisionPass" to the logical display needs
+  // the drawing render manager, which this build does not have yet.
   QtShell_Logging::GetInstance()->Log20("QtShell_Game",
-                  "No render scene script in this build: the destruction passes stay unbound");
+                  "The destruction passes stay unbound: the render manager does not draw yet");
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;

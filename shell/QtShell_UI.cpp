@@ -34,6 +34,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTgaLoader.h"
@@ -159,11 +160,9 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
   // 4. The first display becomes current.
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  int32_t iFirst = -1;
-  for (uint32_t i = 0; i < pDisplays->GetMaxDisplays() && iFirst < 0; ++i)
-    if (pDisplays->GetDisplay(static_cast<int32_t>(i))) iFirst = static_cast<int32_t>(i);
-  QEB_ASSERT(iFirst >= 0 && "pDisplay != NULL");
-  if (iFirst >= 0) pDisplays->SetCurrentDisplay(iFirst);
+  XDisplayBase* pFirst = pDisplays ? pDisplays->FindByName("") : nullptr;
+  QEB_ASSERT(pFirst != NULL && "pDisplay != NULL");
+  if (pFirst) pDisplays->BeginDisplay(pFirst->GetId());
 
   // 5-7. The UI resource system, its resource list and the texture hooks.
   cRM_System* pResources = cRM_System::GetInstance();

@@ -4,7 +4,9 @@
 #include <QSurfaceFormat>
 
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "shell/QtSystem_ViewDisplay.h"
 #include "shell/QtSystem_Window.h"
 
 QtSystem_GLView::QtSystem_GLView(const QString& objectName, QWidget* pParent)
@@ -17,8 +19,8 @@ QtSystem_GLView::QtSystem_GLView(const QString& objectName, QWidget* pParent)
 
 QtSystem_GLView::~QtSystem_GLView() {
   if (m_pDisplayManager && m_pDisplayManager == XDisplayManager::GetInstance()) {
-    if (m_iLogicalDisplay >= 0) m_pDisplayManager->RemoveDisplay(m_iLogicalDisplay);
-    if (m_iDisplay >= 0) m_pDisplayManager->RemoveDisplay(m_iDisplay);
+    if (m_iLogicalDisplay >= 0) m_pDisplayManager->Destroy(static_cast<uint32_t>(m_iLogicalDisplay));
+    if (m_iDisplay >= 0) m_pDisplayManager->Destroy(static_cast<uint32_t>(m_iDisplay));
   }
 }
 
@@ -37,7 +39,11 @@ int32_t QtSystem_GLView::CreateDisplay(const char* pszName) {
   QEB_ASSERT(m_iDisplay < 0 && "m_pDisplay == NULL");
   if (!pszName || m_iDisplay >= 0) return m_iDisplay;
   m_pDisplayManager = XDisplayManager::GetInstance();
-  m_iDisplay = m_pDisplayManager->AddDisplay(pszName, false);
+  if (!m_pDisplayManager) return -1;
+  auto* pDisplay = new QtSystem_ViewDisplay;
+  const uint32_t uId = m_pDisplayManager->Create(pDisplay, pszName, nullptr, nullptr);
+  if (uId == 0) delete pDisplay;  // a refused display stays ours
+  m_iDisplay = uId ? static_cast<int32_t>(uId) : -1;
   QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
   return m_iDisplay;
 }
@@ -48,8 +54,11 @@ int32_t QtSystem_GLView::CreateGameDisplay(const char* pszName, const char* pszS
   QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
   if (!pszName || !pszSharedDisplayName || m_iDisplay < 0) return -1;
   m_pDisplayManager = XDisplayManager::GetInstance();
-  if (m_pDisplayManager->FindDisplay(pszSharedDisplayName) < 0) return -1;
-  m_iLogicalDisplay = m_pDisplayManager->AddDisplay(pszName, true);
+  if (!m_pDisplayManager || !m_pDisplayManager->FindByName(pszSharedDisplayName)) return -1;
+  auto* pDisplay = new XDisplayLogical;
+  const uint32_t uId = m_pDisplayManager->CreateLogical(pDisplay, pszName, pszSharedDisplayName);
+  if (uId == 0) delete pDisplay;
+  m_iLogicalDisplay = uId ? static_cast<int32_t>(uId) : -1;
   QEB_ASSERT(m_iLogicalDisplay >= 0 && "m_pLogicalDisplay != NULL");
   return m_iLogicalDisplay;
 }

@@ -49,7 +49,8 @@ void QtSystem_GameView::paintGL() {
   }
 
   bool bSkip = false;
-  if (m_pDisplayManager && m_pDisplayManager->BeginDisplay(m_iDisplay) == XDisplayManager::kBeginBusy)
+  if (m_pDisplayManager && m_iDisplay > 0 &&
+      m_pDisplayManager->BeginDisplay(static_cast<uint32_t>(m_iDisplay)) == XDisplayManager::kBeginBusy)
     bSkip = true;
   if (!bSkip) {
     makeCurrent();
@@ -60,7 +61,7 @@ void QtSystem_GameView::paintGL() {
       QtShell_Logging::GetInstance()->Log50("QtSystem_GameView",
                                             "QtSystem_GameView --> Game seems to have an exception");
     }
-    if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay(m_iDisplay);
+    if (!QtSystem_IsGameMode() && m_pDisplayManager) m_pDisplayManager->EndDisplay();
   }
   m_bInPaint = false;
   update();

@@ -14,7 +14,7 @@ constexpr float kMatrixTolerance = 1.1920929e-7f;
 
 bool HasCurrentDisplay() {
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  return pDisplays && pDisplays->GetCurrentDisplay() >= 0;
+  return pDisplays && pDisplays->GetCurrent() != nullptr;
 }
 
 float Length3(float a, float b, float c) { return std::sqrt(a * a + b * b + c * c); }

@@ -5,6 +5,7 @@
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -85,8 +86,8 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
       m_fScreenWidth = 1920.0f;
       m_fScreenHeight = 1080.0f;
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-      if (pDisplays->GetCurrentDisplay() >= 0)
-        pDisplays->SetDisplaySize(pDisplays->GetCurrentDisplay(), pSettings->iWidth, pSettings->iHeight);
+      if (XDisplayBase* pCurrent = pDisplays ? pDisplays->GetCurrent() : nullptr)
+        pCurrent->SetSize(static_cast<float>(pSettings->iWidth), static_cast<float>(pSettings->iHeight));
     }
   }
   if (!m_InputSystem.IsInitialised()) m_InputSystem.Initialise();
@@ -117,8 +118,8 @@ void cVI2_2DSystem::CreateCamera() {
 
 void cVI2_2DSystem::ApplyProjection() {
   if (!m_pCamera) return;
-  m_pCamera->SetProjection(-m_fUIWidth / 2.0f, m_fUIWidth / 2.0f, -m_fUIHeight / 2.0f, m_fUIHeight / 2.0f, -1.0f,
-                           1.0f, true);
+  m_pCamera->SetFrustum(XCameraFrustum{-m_fUIWidth / 2.0f, m_fUIWidth / 2.0f, -m_fUIHeight / 2.0f, m_fUIHeight / 2.0f, -1.0f,
+                           1.0f, true});
 }
 
 bool cVI2_2DSystem::SetupSceneScript(const char* const* ppPassNames, uint32_t uCount,

@@ -5,6 +5,7 @@
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_NodeIcon {
@@ -57,8 +58,8 @@ bool Render(WS_SGNodeBase& node, WSRM_Texture*& rpIcon, uint16_t uIconIndex, boo
   if (rpIcon->GetTextureName() == 0) return false;
   const Placement at = PlaceIcon(node);
   const WS_System* pWorld = WS_System::PeekInstance();
-  const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
-  if (!pRenderManager || !pLayer || !pLayer->bVisible) return false;
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(node.GetTier()) : nullptr;
+  if (!pRenderManager || !pLayer || !pLayer->IsEnabled()) return false;
   // The icon's place inside a texture atlas comes with the atlas pages; a
   // texture outside one is drawn whole.
   (void)bUseAtlasCoords;
@@ -76,7 +77,7 @@ bool RenderWithColour(WS_SGNodeBase& node, WSRM_Texture* pIcon, const WS_Colour&
   const Placement at = PlaceIcon(node);
   const WS_System* pWorld = WS_System::PeekInstance();
   // The overlay is the foreground tier's layer, drawn at depth 0.
-  const XSceneLayer* pLayer =
+  const SceneLayer* pLayer =
       !pWorld ? nullptr : (bToOverlayLayer ? pWorld->GetSceneLayer(2) : pWorld->GetSceneLayerForTier(node.GetTier()));
   const float fDepth = bToOverlayLayer ? 0.0f : static_cast<float>(node.GetRenderPriority());
   // A missing layer or a full one draws nothing, and says so.

@@ -5,6 +5,7 @@
 #include "common/worldsystem/WS_SGNodeRoot.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 WS_SGNodeExclusion::WS_SGNodeExclusion() { WS_SGNodeExclusion::ResetToDefaults(); }
@@ -41,14 +42,14 @@ bool WS_SGNodeExclusion::Render() {
   if (!WS_NodeIcon::IsRandomInformationShown()) return true;
   AcquireSelectionUID();
   const WS_System* pWorld = WS_System::PeekInstance();
-  const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager && "pRenderManager");
   if (!m_pIconResource) {
     WS_NodeIcon::LoadIcon(*this, m_pIconResource, WS_NodeIcon::kDefaultIcon, false);
     return false;
   }
-  if (m_pIconResource->GetTextureName() == 0 || !pRenderManager || !pLayer || !pLayer->bVisible) return false;
+  if (m_pIconResource->GetTextureName() == 0 || !pRenderManager || !pLayer || !pLayer->IsEnabled()) return false;
   XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
   QEB_ASSERT(pPrimitive && "drawSub");
   if (!pPrimitive) return false;
@@ -78,8 +79,8 @@ bool WS_SGNodeExclusion::RenderWithColour(const WS_Colour& colour, bool /*bToOve
   QEB_ASSERT(pRenderManager && "pRenderManager");
   if (!pRenderManager) return false;
   const WS_System* pWorld = WS_System::PeekInstance();
-  const XSceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
-  if (!pLayer || !pLayer->bVisible || !m_pIconResource) return false;
+  const SceneLayer* pLayer = pWorld ? pWorld->GetSceneLayerForTier(GetTier()) : nullptr;
+  if (!pLayer || !pLayer->IsEnabled() || !m_pIconResource) return false;
   XPrimitive* pPrimitive = pRenderManager->GetPrimitiveSystem().AddPrimitive(pLayer, 0);
   QEB_ASSERT(pPrimitive && "drawSub");
   if (!pPrimitive) return false;

@@ -8,6 +8,7 @@
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_SystemImpl {
@@ -100,7 +101,7 @@ void WS_System::Reset() {
   m_bShowGrid = true;
   m_bShowBakeableOnly = false;
   m_GridUnit = 64;
-  for (XSceneLayer*& pLayer : m_pSceneLayers) pLayer = nullptr;
+  for (SceneLayer*& pLayer : m_pSceneLayers) pLayer = nullptr;
   m_pSceneGraph = &m_SceneGraph;
   m_SceneGraph.Clear();
   m_LocalSceneGraph.Clear();
@@ -223,10 +224,10 @@ void WS_System::FreeSelectionUID(uint32_t uID) {
 
 void WS_System::RegisterPrimitiveLayers() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  XSceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (!pScript) return;
   for (const PrimitiveLayerRow& row : kPrimitiveLayers) {
-    XSceneLayer* pSceneLayer = pScript->FindLayer(row.pszLayer);
+    SceneLayer* pSceneLayer = pScript->FindLayer(row.pszLayer);
     QEB_ASSERT(pSceneLayer != NULL);
     if (pSceneLayer) pRenderManager->GetPrimitiveSystem().RegisterLayer(pSceneLayer, row.iCapacity);
   }
@@ -236,19 +237,19 @@ uint32_t WS_System::QueryBakedState(int32_t x, int32_t y, uint32_t uKind) const 
   return m_pWorldBaker ? m_pWorldBaker->QueryState(x, y, uKind) : 0;
 }
 
-XSceneLayer* WS_System::GetSceneLayer(int32_t iIndex) const {
+SceneLayer* WS_System::GetSceneLayer(int32_t iIndex) const {
   const bool bValid = iIndex >= 0 && iIndex < WS_SS_LAYER_MAX;
   QEB_ASSERT(bValid && "layerIndex < WS_SS_LAYER_MAX");
   return bValid ? m_pSceneLayers[iIndex] : nullptr;
 }
 
-void WS_System::SetSceneLayer(int32_t iIndex, XSceneLayer* pLayer) {
+void WS_System::SetSceneLayer(int32_t iIndex, SceneLayer* pLayer) {
   const bool bValid = iIndex >= 0 && iIndex < WS_SS_LAYER_MAX;
   QEB_ASSERT(bValid && "layerIndex < WS_SS_LAYER_MAX");
   if (bValid) m_pSceneLayers[iIndex] = pLayer;
 }
 
-XSceneLayer* WS_System::GetSceneLayerForTier(int32_t iTier) const {
+SceneLayer* WS_System::GetSceneLayerForTier(int32_t iTier) const {
   if (iTier >= 1 && iTier <= 3) return m_pSceneLayers[iTier - 1];
   QEB_ASSERT(0 && "Not implemented");
   return nullptr;
@@ -256,9 +257,9 @@ XSceneLayer* WS_System::GetSceneLayerForTier(int32_t iTier) const {
 
 void WS_System::SetLayerVisible(int32_t iLayer, bool bVisible) {
   if (QebGetOpenGLRenderManager()) {
-    XSceneLayer* pLayer = (iLayer >= 1 && iLayer <= 3) ? m_pSceneLayers[iLayer - 1] : nullptr;
+    SceneLayer* pLayer = (iLayer >= 1 && iLayer <= 3) ? m_pSceneLayers[iLayer - 1] : nullptr;
     QEB_ASSERT(pLayer && "layerIndex");
-    if (pLayer) pLayer->bVisible = bVisible;
+    if (pLayer) pLayer->SetEnabled(bVisible);
   }
   m_LayerVisibility[iLayer] = bVisible;
 }

@@ -23,7 +23,7 @@
 #include "qeb/xbase/XUID.h"
 
 class IXStream;
-struct XSceneLayer;
+class SceneLayer;
 
 #include "qeb/xbase/QebDefs.h"
 
@@ -109,9 +109,9 @@ class WS_System {
 
   // Land state: forwarded to the baker's grid.
   uint32_t QueryBakedState(int32_t x, int32_t y, uint32_t uKind) const;
-  XSceneLayer* GetSceneLayer(int32_t iIndex) const;
-  void SetSceneLayer(int32_t iIndex, XSceneLayer* pLayer);
-  XSceneLayer* GetSceneLayerForTier(int32_t iTier) const;
+  SceneLayer* GetSceneLayer(int32_t iIndex) const;
+  void SetSceneLayer(int32_t iIndex, SceneLayer* pLayer);
+  SceneLayer* GetSceneLayerForTier(int32_t iTier) const;
   void SetLayerVisible(int32_t iLayer, bool bVisible);
   bool IsLayerVisible(int32_t iLayer);
   // Registers the scene script's primitive layers (runtime mode).
@@ -215,7 +215,7 @@ class WS_System {
   bool m_bShowGrid = true;
   bool m_bShowBakeableOnly = false;
   int32_t m_GridUnit = 64;
-  XSceneLayer* m_pSceneLayers[WS_SS_LAYER_MAX] = {};
+  SceneLayer* m_pSceneLayers[WS_SS_LAYER_MAX] = {};
   WSRM_String m_PrefabTitle;
   WSRM_String m_PrefabName;
   WSRM_String m_PrefabDescription;

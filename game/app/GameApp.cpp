@@ -70,6 +70,7 @@
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/XZipManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -938,15 +939,14 @@ HRESULT GameApp::OnDisplaySettingsChanged(const DisplaySettings& rSettings) {
   //    attempts.
   QEB_ASSERT(m_pRenderMgr && "pRenderManager != NULL");
   if (XDisplayManager* pDisplays = XDisplayManager::GetInstance()) {
-    const int32_t iDisplay = pDisplays->GetCurrentDisplay();
-    if (iDisplay >= 0) {
+    if (XDisplayBase* pCurrent = pDisplays->GetCurrent()) {
       int32_t iResult = XDisplayManager::kBeginBusy;
       for (uint32_t uAttempt = 0;
            uAttempt < kMaxDisplayBeginAttempts && iResult == XDisplayManager::kBeginBusy; ++uAttempt)
-        iResult = pDisplays->BeginDisplay(iDisplay);
+        iResult = pDisplays->BeginDisplay(pCurrent->GetId());
       if (iResult == 0) {
-        pDisplays->SetDisplaySize(iDisplay, iWidth, iHeight);
-        pDisplays->EndDisplay(iDisplay);
+        pCurrent->SetSize(static_cast<float>(iWidth), static_cast<float>(iHeight));
+        pDisplays->EndDisplay();
       } else {
         Log(40, "GameApp", "The display could not be begun for a resize (%d)", iResult);
       }
@@ -1088,7 +1088,7 @@ QebPtr<IXCamera> NewCamera() {
 }
 
 void ApplyProjection(IXCamera* pCamera, const GameApp::Projection& p) {
-  if (pCamera) pCamera->SetProjection(p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic);
+  if (pCamera) pCamera->SetFrustum(XCameraFrustum{p.fLeft, p.fRight, p.fBottom, p.fTop, p.fNear, p.fFar, p.bOrthographic});
 }
 
 const XVector3f kCameraTarget{0.0f, 0.0f, 0.0f};
@@ -1173,10 +1173,10 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   // 9. The fade camera.
   m_pCameras[kCamera_Fade] = NewCamera();
   if (IXCamera* p = m_pCameras[kCamera_Fade].Get()) {
-    p->SetProjection(0.0f, 384.0f, 0.0f, 288.0f, 10.0f, 1000.0f, true);
+    p->SetFrustum(XCameraFrustum{0.0f, 384.0f, 0.0f, 288.0f, 10.0f, 1000.0f, true});
     p->SetPosition(XVector3f{64.0f, 0.0f, 200.0f});
     p->SetLookAt(XVector3f{64.0f, 0.0f, 0.0f});
-    p->SetUp(kCameraUp);
+    p->SetUpVector(kCameraUp);
     Bind(pRm, "PostProcessA:PPL_Fade", p);
   }
 
@@ -1185,7 +1185,7 @@ void GameApp::SetUpCameras(int32_t iWidth, int32_t iHeight) {
   if (IXCamera* p = m_pCameras[kCamera_Ortho].Get()) {
     ApplyProjection(p, m_Orthographic);
     p->SetLookAt(kCameraTarget);
-    p->SetUp(kCameraUp);
+    p->SetUpVector(kCameraUp);
     p->SetPosition(kCameraPosition);
   }
 }
@@ -1200,7 +1200,7 @@ void GameApp::RefreshCameraZoom() {
   if (IXCamera* pMain = m_pCamera.Get()) {
     ApplyProjection(pMain, m_Orthographic);
     pMain->SetLookAt(kCameraTarget);
-    pMain->SetUp(kCameraUp);
+    pMain->SetUpVector(kCameraUp);
     pMain->SetPosition(kCameraPosition);
   }
 }
@@ -1209,7 +1209,7 @@ void GameApp::ResetMainCamera() {
   if (IXCamera* pMain = m_pCamera.Get()) {
     ApplyProjection(pMain, m_Perspective);
     pMain->SetLookAt(kCameraTarget);
-    pMain->SetUp(kCameraUp);
+    pMain->SetUpVector(kCameraUp);
     pMain->SetPosition(kCameraPosition);
   }
   Bind(m_pRenderMgr.Get(), "DRL_RenderGeometry_GuiBG", m_pCameras[kCamera_GuiBG].Get());

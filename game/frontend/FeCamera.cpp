@@ -39,10 +39,10 @@ void Place(IXCamera* pCamera, const FeCameraLayout& L, bool bProjection) {
   if (pCamera == nullptr) return;
   pCamera->SetLookAt(Vec(L.m_LookAt));
   pCamera->SetPosition(Vec(L.m_Position));
-  pCamera->SetUp(Vec(L.m_Up));
+  pCamera->SetUpVector(Vec(L.m_Up));
   if (bProjection)
-    pCamera->SetProjection(L.m_Projection[0], L.m_Projection[1], L.m_Projection[2], L.m_Projection[3],
-                           L.m_Projection[4], L.m_Projection[5], L.m_bOrthographic);
+    pCamera->SetFrustum(XCameraFrustum{L.m_Projection[0], L.m_Projection[1], L.m_Projection[2], L.m_Projection[3],
+                           L.m_Projection[4], L.m_Projection[5], L.m_bOrthographic});
 }
 
 }  // namespace FeCameraDetail

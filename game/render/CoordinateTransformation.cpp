@@ -42,7 +42,7 @@ bool Finite2(const float a[2]) { return std::isfinite(a[0]) && std::isfinite(a[1
 bool CCoordinateTransformation::ReadView(IXCamera* pCamera, CameraView& out) {
   auto* p = static_cast<XCamera*>(pCamera);
   if (p == nullptr) return false;
-  const XCamera::Projection& proj = p->GetProjection();
+  const XCameraFrustum& proj = p->GetFrustum();
   out.m_Position[0] = p->GetPosition().x;
   out.m_Position[1] = p->GetPosition().y;
   out.m_Position[2] = p->GetPosition().z;

@@ -46,9 +46,8 @@ HRESULT OglGameRenderEventHandler::OnDisplayReset() {
   XVector3f position{0.0f, 0.0f, 0.0f}, target{0.0f, 0.0f, 0.0f};
   IXCamera* pCamera = pApp->GetCamera();
   if (pCamera && pCamera->GetClass() == &XCamera::c_class) {
-    const XCamera* pEngineCamera = static_cast<const XCamera*>(pCamera);
-    position = pEngineCamera->GetPosition();
-    target = pEngineCamera->GetLookAt();
+    position = pCamera->GetPosition();
+    target = pCamera->GetLookAt();
     bCamera = true;
   }
   pApp->SetUpCameras(pApp->GetWidth(), pApp->GetHeight());

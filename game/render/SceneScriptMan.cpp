@@ -7,6 +7,9 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 
 static const QebClassInfo s_SceneScriptManInfo = {
     "SceneScriptMan", 0,      sizeof(SceneScriptMan), &CLSID_SceneScriptMan, &g_GameUnit, 0, 0, 0,
@@ -56,12 +59,24 @@ SceneScriptMan::SceneScriptMan() {
   QEB_ASSERT(c_pTheInstance == NULL);
   c_pTheInstance = this;
   m_uSavedLayers = 0;
+  QebPrintf("SceneScriptMan: least form, its script commands draw nothing and no layer content is kept across a "
+            "display reset\n");
   Load();
 }
 
 SceneScriptMan::~SceneScriptMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
+
+namespace SceneScriptManCommands {
+// The draw context of a script command: the pass's flag word comes first.
+void ClearZ(SceneCallRecord*, const char*, void* pDrawContext) {
+  if (pDrawContext) *static_cast<uint32_t*>(pDrawContext) |= 2u;
+}
+void DisableActivePass(SceneCallRecord*, const char*, void*) {}
+void EnableAlphaWrite(SceneCallRecord*, const char*, void*) {}
+void DisableAlphaWrite(SceneCallRecord*, const char*, void*) {}
+}  // namespace SceneScriptManCommands
 
 HRESULT SceneScriptMan::Load() {
   ++m_uLoads;
@@ -83,10 +98,30 @@ HRESULT SceneScriptMan::Load() {
   file.Close();
   m_uScriptSize = static_cast<uint32_t>(buffer.size());
   buffer.push_back('\0');
-  // Installing it needs the render manager's scene-script language.
-  QebPrintf("SceneScriptMan: %s read (%u bytes); this build's render manager cannot parse scene scripts\n",
-            SceneLayerNames[kSceneScriptPath], m_uScriptSize);
-  return E_NOTIMPL;
+
+  // Sized from the display the render manager drives (16 bits each).
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  const DisplaySettings* pSettings = pRenderManager ? pRenderManager->GetDisplaySettings() : nullptr;
+  const int32_t iWidth = pSettings ? static_cast<int32_t>(static_cast<uint32_t>(pSettings->iWidth) & 0xFFFFu) : 0;
+  const int32_t iHeight = pSettings ? static_cast<int32_t>(static_cast<uint32_t>(pSettings->iHeight) & 0xFFFFu) : 0;
+  auto* pScript = new SceneScript(iWidth, iHeight);
+  pScript->AddRef();
+  pScript->RegisterFunction(&SceneScriptManCommands::ClearZ, "ClearZ");
+  pScript->RegisterFunction(&SceneScriptManCommands::DisableActivePass, "DisableActivePass");
+  pScript->RegisterFunction(&SceneScriptManCommands::EnableAlphaWrite, "EnableAlphaWrite");
+  pScript->RegisterFunction(&SceneScriptManCommands::DisableAlphaWrite, "DisableAlphaWrite");
+  const HRESULT hr = pScript->Parse(buffer.data());
+  if (FAILED(hr)) {
+    QebPrintf("SceneScriptMan: %s: the definition at \"%s\" >>> \"%s\" could not be read\n",
+              SceneLayerNames[kSceneScriptPath], pScript->GetErrorLineBefore().c_str(),
+              pScript->GetErrorLineAfter().c_str());
+    QebAssertFailed("SceneScriptMan", __LINE__, "Scene script error - see log for details");
+  }
+  // Installed as parsed, even after an error: the layers read so far draw.
+  if (pRenderManager) pRenderManager->SetSceneScript(pScript);
+  if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetSceneScript(pScript);
+  pScript->Release();
+  return FAILED(hr) ? hr : S_OK;
 }
 
 void SceneScriptMan::SaveLayers() { m_uSavedLayers = 0; }

@@ -7,9 +7,10 @@
 // An engine service made once at start-up under the engine's root task; it
 // wants logical updates and has no per-frame work.
 //
-// This build's render manager has no scene-script language: Load reads the
-// script file and reports that it cannot be parsed or installed, and there
-// are no layers whose contents SaveLayers could keep.
+// Load reads, parses and installs the script with the render manager and
+// the graphical resource manager. Keeping the layers' contents across a
+// reload (SaveLayers) and the commands' drawing come with the drawn game:
+// the commands are registered and draw nothing yet.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +42,11 @@ class SceneScriptMan : public Service {
 
   static SceneScriptMan* GetInstance() { return c_pTheInstance; }
 
-  // Reads the scene script and installs it; then gives the saved layer
-  // contents back. S_OK when installed; E_FAIL when the file is missing
-  // (reported "Scene script file could not be found"); E_NOTIMPL when it
-  // was read but this build cannot parse it.
+  // Reads the scene script, registers "ClearZ", "DisableActivePass",
+  // "EnableAlphaWrite" and "DisableAlphaWrite", parses it and installs it.
+  // S_OK; E_FAIL when the file is missing (reported "Scene script file
+  // could not be found") or does not parse (reported "Scene script error -
+  // see log for details"; the script is installed as parsed).
   HRESULT Load();
   // Records the children of every layer's root. This build has no layers:
   // the saved list is emptied and stays empty.

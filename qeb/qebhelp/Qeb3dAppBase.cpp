@@ -120,8 +120,8 @@ HRESULT Qeb3dAppBase::Init(const DefaultQebAppInit_t& rInit) {
   if (m_pCamera) {
     m_pCamera->SetPosition(XVector3f{7.0f, 10.0f, 4.0f});
     m_pCamera->SetLookAt(XVector3f{0.0f, 0.0f, 0.0f});
-    m_pCamera->SetUp(XVector3f{0.0f, 1.0f, 0.0f});
-    m_pCamera->SetProjection(-0.64f, 0.64f, -0.48f, 0.48f, 1.0f, 1000.0f, false);
+    m_pCamera->SetUpVector(XVector3f{0.0f, 1.0f, 0.0f});
+    m_pCamera->SetFrustum(XCameraFrustum{-0.64f, 0.64f, -0.48f, 0.48f, 1.0f, 1000.0f, false});
   }
   return 0;
 }

@@ -130,7 +130,7 @@ void HookUpdateResources(void*, float fStep) {
 }
 
 void HookLogicalDisplays(void*, float fClock) {
-  if (XDisplayManager* pDisplays = XDisplayManager::GetInstance()) pDisplays->SetLogicalTime(fClock);
+  if (XDisplayManager* pDisplays = XDisplayManager::GetInstance()) pDisplays->UpdateLogicalDisplays(fClock);
 }
 
 IXUnknown* HookCreateAudio(void*) {

@@ -836,7 +836,7 @@ HRESULT XGraphicalResourceManager::UpdateSingleThreaded(float fStep) {
 
 // -- Shared objects -----------------------------------------------------------------------------------------
 
-HRESULT XGraphicalResourceManager::SetSceneScript(XSceneScript* pScript) {
+HRESULT XGraphicalResourceManager::SetSceneScript(SceneScript* pScript) {
   m_pSceneScript = pScript;
   return 0;
 }

@@ -56,7 +56,7 @@ class IXGraphicalResourceManager : public IXTypedObject {
 };
 
 class XCullSortAction;
-class XSceneScript;
+class SceneScript;
 class IXResourcePool;
 class XResourceInstance;
 class XGrmUpdatePool;
@@ -190,8 +190,8 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // -- Shared objects ----------------------------------------------------------------------
   // The scene script whose layers instances stand in (not owned: the render
   // manager holds it).
-  XSceneScript* GetSceneScript() const { return m_pSceneScript; }
-  HRESULT SetSceneScript(XSceneScript* pScript);
+  SceneScript* GetSceneScript() const { return m_pSceneScript; }
+  HRESULT SetSceneScript(SceneScript* pScript);
   XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
 
   // -- Bundle records and string tables ----------------------------------------
@@ -299,7 +299,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   uint8_t m_uState = 0;
   uint8_t m_Options[2] = {0, 0};
   XCullSortAction* m_pCullSort = nullptr;
-  XSceneScript* m_pSceneScript = nullptr;
+  SceneScript* m_pSceneScript = nullptr;
   XResourceTrie<XBaseResourceDescriptor> m_Names;
   std::vector<QebPtr<XBaseResourceDescriptor>> m_Registered;
   std::vector<XResourceInstance*> m_UpdateList;

@@ -7,7 +7,7 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xsogl/XSceneScript.h"
+#include "qeb/xrm/SceneScript.h"
 
 XResourceInstance::XResourceInstance() {
   for (int32_t& i : m_Layers) i = -1;
@@ -44,14 +44,14 @@ HRESULT XResourceInstance::Initialise(XBaseResourceDescriptor*, const char* pszL
   uint32_t uCount = 0;
   bool bMissing = false;
   if (pszLayerNames) {
-    const XSceneScript* pScript =
+    const SceneScript* pScript =
         XGraphicalResourceManager::c_pTheInstance ? XGraphicalResourceManager::c_pTheInstance->GetSceneScript() : nullptr;
     const char* p = pszLayerNames;
     while (true) {
       const char* pEnd = std::strchr(p, ',');
       const size_t uLength = pEnd ? static_cast<size_t>(pEnd - p) : std::strlen(p);
       const XString strName(p, static_cast<uint32_t>(uLength));
-      const int32_t iIndex = pScript ? pScript->FindLayerIndex(strName.c_str()) : -1;
+      const int32_t iIndex = pScript ? pScript->GetLayerIndex(strName.c_str()) : -1;
       if (iIndex < 0) {
         bMissing = true;
       } else {
@@ -203,12 +203,14 @@ HRESULT XResourceInstance::SetParentMatrix(const XMatrix43f& m) {
 
 const XString& XResourceInstance::GetLayerNames(XString& rOut) const {
   rOut = "";
-  const XSceneScript* pScript =
+  const SceneScript* pScript =
       XGraphicalResourceManager::c_pTheInstance ? XGraphicalResourceManager::c_pTheInstance->GetSceneScript() : nullptr;
   for (uint32_t i = 0; i < kSceneRefsMax && m_Layers[i] != -1; ++i) {
-    const XSceneLayer* pLayer = pScript ? pScript->GetLayer(static_cast<uint32_t>(m_Layers[i])) : nullptr;
+    const SceneLayer* pLayer = (pScript && static_cast<uint32_t>(m_Layers[i]) < pScript->GetNumLayers())
+                                   ? pScript->GetLayer(static_cast<uint32_t>(m_Layers[i]))
+                                   : nullptr;
     if (i != 0) rOut += ",";
-    if (pLayer) rOut += pLayer->strName.c_str();
+    if (pLayer) rOut += pLayer->GetName();
   }
   return rOut;
 }

@@ -1,96 +1,221 @@
 #include "qeb/xs/XDisplayManager.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayBase.h"
+
 namespace {
-XDisplayManager* s_pInstance = nullptr;
+// The display error report: the formatted message, raised as an assertion.
+void XDisplayManagerReport(const char* pszFormat, ...) {
+  char szText[512];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+  va_end(args);
+  QebAssertFailed(__FILE__, __LINE__, szText);
 }
+}  // namespace
 
-XDisplayManager::XDisplayManager(uint32_t uMaxDisplays) : m_Displays(uMaxDisplays), m_iCurrent(-1) {}
-
-XDisplayManager::~XDisplayManager() {
-  RemoveAllDisplays();
-  m_Displays.clear();
-}
+XDisplayManager::~XDisplayManager() { DestroyAll(); }
 
 XDisplayManager* XDisplayManager::GetInstance() {
-  if (!s_pInstance) s_pInstance = new XDisplayManager(kDefaultMaxDisplays);
-  return s_pInstance;
-}
-
-void XDisplayManager::ReleaseInstance() {
-  delete s_pInstance;
-  s_pInstance = nullptr;
-}
-
-int32_t XDisplayManager::AddDisplay(const char* pszName, bool bLogical) {
-  for (size_t i = 0; i < m_Displays.size(); ++i) {
-    Display& rDisplay = m_Displays[i];
-    if (rDisplay.bInUse) continue;
-    rDisplay = Display{pszName ? pszName : "", bLogical, 0.0f, true, 0, 0};
-    return static_cast<int32_t>(i);
+  if (c_pTheInstance) return c_pTheInstance;
+  c_pTheInstance = new XDisplayManager;
+  if (c_pTheInstance->Initialise(kDefaultDisplays) != 0) {
+    XDisplayManagerReport("XDisplayManager --> Cannot Initialise the Display Manager");
+    Shutdown();
+    return nullptr;
   }
-  return -1;
+  return c_pTheInstance;
 }
 
-bool XDisplayManager::RemoveDisplay(int32_t iIndex) {
-  if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_Displays.size() || !m_Displays[iIndex].bInUse) return false;
-  m_Displays[iIndex] = Display();
-  if (m_iCurrent == iIndex) m_iCurrent = -1;
-  if (m_iBegun == iIndex) m_iBegun = -1;
-  return true;
+void XDisplayManager::Shutdown() {
+  if (!c_pTheInstance) return;
+  c_pTheInstance->DestroyAll();
+  delete c_pTheInstance;
+  c_pTheInstance = nullptr;
 }
 
-void XDisplayManager::RemoveAllDisplays() {
-  for (Display& rDisplay : m_Displays) rDisplay = Display();
-  m_iCurrent = -1;
-  m_iBegun = -1;
-}
-
-const XDisplayManager::Display* XDisplayManager::GetDisplay(int32_t iIndex) const {
-  if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_Displays.size() || !m_Displays[iIndex].bInUse) return nullptr;
-  return &m_Displays[iIndex];
-}
-
-uint32_t XDisplayManager::GetDisplayCount() const {
-  uint32_t uCount = 0;
-  for (const Display& rDisplay : m_Displays) uCount += rDisplay.bInUse ? 1u : 0u;
-  return uCount;
-}
-
-bool XDisplayManager::SetCurrentDisplay(int32_t iIndex) {
-  if (!GetDisplay(iIndex)) return false;
-  m_iCurrent = iIndex;
-  return true;
-}
-
-void XDisplayManager::SetLogicalTime(float fLogicClock) {
-  for (Display& rDisplay : m_Displays)
-    if (rDisplay.bInUse && rDisplay.bLogical) rDisplay.fLogicalTime = fLogicClock;
-}
-
-int32_t XDisplayManager::BeginDisplay(int32_t iIndex) {
-  if (!GetDisplay(iIndex)) return kBeginInvalid;
-  if (m_iBegun >= 0 && m_iBegun != iIndex) return kBeginBusy;
-  m_iBegun = iIndex;
-  m_iCurrent = iIndex;
+HRESULT XDisplayManager::Initialise(uint32_t uCount) {
+  if (uCount == 0 || uCount + 1 > kMaxIds) {
+    XDisplayManagerReport("XDisplayManager --> Cannot Create the UID System");
+    return 3;
+  }
+  DestroyAll();
+  m_Ids.Free();
+  m_pList.reset();
+  m_uCapacity = 0;
+  m_bInitialised = false;
+  if (!m_Ids.Initialise(uCount + 1, false)) {
+    XDisplayManagerReport("XDisplayManager --> Cannot Create the UID System");
+    return 1;
+  }
+  m_uCapacity = uCount + 1;
+  m_pList = std::make_unique<XDisplayBase*[]>(m_uCapacity);
+  for (uint32_t i = 0; i < m_uCapacity; ++i) m_pList[i] = nullptr;
+  m_bInitialised = true;
   return 0;
 }
 
-bool XDisplayManager::EndDisplay(int32_t iIndex) {
-  if (m_iBegun < 0 || m_iBegun != iIndex) return false;
-  m_iBegun = -1;
+uint32_t XDisplayManager::GetDisplayCount() { return m_pList ? m_Ids.CountUsed() : 0u; }
+
+uint32_t XDisplayManager::Register(XDisplayBase* pDisplay, const char* pszName) {
+  if (!m_pList || m_Ids.CountUsed() >= m_uCapacity - 1) {
+    XDisplayManagerReport("XDisplayManager --> Display Cannot Initialise --> ID List is Full");
+    return 0;
+  }
+  const int32_t iId = m_Ids.AllocateUniqueID();
+  if (iId <= 0 || static_cast<uint32_t>(iId) >= m_uCapacity) {
+    if (iId > 0) m_Ids.FreeUniqueID(static_cast<uint32_t>(iId));
+    XDisplayManagerReport("XDisplayManager --> Display Cannot Initialise --> Cannot get a Unique ID");
+    return 0;
+  }
+  const auto uId = static_cast<uint32_t>(iId);
+  pDisplay->SetIdentity(uId, pszName);
+  m_pList[uId] = pDisplay;
+  return uId;
+}
+
+uint32_t XDisplayManager::Create(XDisplayBase* pDisplay, const char* pszName, void* pArgument1, void* pArgument2) {
+  if (!pDisplay) return 0;
+  const uint32_t uId = Register(pDisplay, pszName);
+  if (uId == 0) return 0;
+  if (pDisplay->Initialise(uId, pArgument1, pArgument2) != 0) {
+    XDisplayManagerReport("XDisplayManager::Create --> Problem Initialise Display [%s]", pszName ? pszName : "");
+    // The caller, told 0, keeps the display: the table must not keep it
+    // too, or both would destroy it.
+    m_pList[uId] = nullptr;
+    m_Ids.FreeUniqueID(uId);
+    pDisplay->SetIdentity(0, pszName);
+    return 0;
+  }
+  if (uId == 1) return uId;
+  XDisplayBase* pMaster = Get(1);
+  if (!pMaster) return uId;
+  if (XDisplayContext* pContext = pDisplay->GetContext()) {
+    XDisplayContext* pMasterContext = pMaster->GetContext();
+    QEB_ASSERT(pMaster->GetContext() != NULL);
+    if (pMasterContext) pContext->ShareWith(pMasterContext->GetHandle());
+  }
+  return uId;
+}
+
+uint32_t XDisplayManager::CreateLogical(XDisplayLogical* pLogicalDisplay, const char* pszName,
+                                        const char* pszSharedFromDisplayName) {
+  QEB_ASSERT(pszName != NULL);
+  QEB_ASSERT(pszSharedFromDisplayName != NULL);
+  QEB_ASSERT(pLogicalDisplay != NULL);
+  if (!pLogicalDisplay) return 0;
+  const uint32_t uId = Register(pLogicalDisplay, pszName);
+  if (uId == 0) return 0;
+  XDisplayBase* pSharedDisplay = FindByName(pszSharedFromDisplayName);
+  QEB_ASSERT(pSharedDisplay != NULL);
+  pLogicalDisplay->SetRealDisplay(pSharedDisplay);
+  return uId;
+}
+
+XDisplayBase* XDisplayManager::PeekEntry(uint32_t uId) const {
+  return (m_pList && uId < m_uCapacity) ? m_pList[uId] : nullptr;
+}
+
+XDisplayBase* XDisplayManager::Get(uint32_t uId) {
+  if (uId == 0 || !m_pList || uId > m_Ids.FindHighest()) {
+    XDisplayManagerReport("XDisplayManager::Get --> Cannot GET display using ID [%d]", static_cast<int>(uId));
+    return nullptr;
+  }
+  XDisplayBase* pDisplay = m_pList[uId];
+  QEB_ASSERT(pDisplay);
+  return pDisplay;
+}
+
+XDisplayBase* XDisplayManager::FindByName(const char* pszName) {
+  if (!m_pList) return nullptr;
+  if (!pszName || !*pszName) return m_pList[1];
+  const uint32_t uHighest = m_Ids.FindHighest();
+  for (uint32_t i = 0; i <= uHighest && i < m_uCapacity; ++i)
+    if (m_pList[i] && std::strcmp(m_pList[i]->GetName(), pszName) == 0) return m_pList[i];
+  return nullptr;
+}
+
+int32_t XDisplayManager::BeginDisplay(uint32_t uId) {
+  if (m_pCurrent) return m_pCurrent->GetId() == uId ? 0 : kBeginBusy;
+  if (uId == 0) return kBeginInvalid;
+  XDisplayBase* pDisplay = Get(uId);
+  if (!pDisplay) return kBeginInvalid;
+  m_pCurrent = pDisplay;
+  if (XDisplayContext* pContext = pDisplay->GetContext()) pContext->Begin();
+  return 0;
+}
+
+HRESULT XDisplayManager::EndDisplay() {
+  if (!m_pCurrent) return 0;
+  HRESULT hr = 0;
+  if (XDisplayContext* pContext = m_pCurrent->GetContext()) hr = pContext->End();
+  m_pCurrent = nullptr;
+  return hr;
+}
+
+bool XDisplayManager::BeginLogicalDisplay(uint32_t uId) {
+  XDisplayBase* pDisplay = Get(uId);
+  if (!pDisplay || !pDisplay->IsLogical()) return false;
+  XDisplayBase* pRealDisplay = static_cast<XDisplayLogical*>(pDisplay)->GetRealDisplay();
+  QEB_ASSERT(pRealDisplay != NULL);
+  if (!pRealDisplay || pRealDisplay != m_pCurrent) return false;
+  m_pCurrent = pDisplay;
   return true;
 }
 
-bool XDisplayManager::SetDisplaySize(int32_t iIndex, int32_t iWidth, int32_t iHeight) {
-  if (!GetDisplay(iIndex)) return false;
-  m_Displays[iIndex].iWidth = iWidth < 1 ? 1 : iWidth;
-  m_Displays[iIndex].iHeight = iHeight < 1 ? 1 : iHeight;
+void XDisplayManager::EndLogicalDisplay() {
+  if (!m_pCurrent) return;
+  if (!m_pCurrent->IsLogical()) {
+    QebAssertFailed(__FILE__, __LINE__, "pLogicalDisplay != NULL");
+    return;
+  }
+  XDisplayBase* pReal = static_cast<XDisplayLogical*>(m_pCurrent)->GetRealDisplay();
+  QEB_ASSERT(pReal != NULL);
+  if (pReal) m_pCurrent = pReal;
+}
+
+HRESULT XDisplayManager::UpdateLogicalDisplays(float fTime) {
+  if (!m_pList) return 0;
+  for (uint32_t i = 1; i < m_uCapacity; ++i)
+    if (m_pList[i] && m_pList[i]->IsLogical()) static_cast<XDisplayLogical*>(m_pList[i])->Update(fTime);
+  return 0;
+}
+
+void XDisplayManager::DestroyEntry(uint32_t uId) {
+  XDisplayBase* pDisplay = m_pList[uId];
+  m_pList[uId] = nullptr;
+  m_Ids.FreeUniqueID(uId);
+  if (m_pCurrent == pDisplay) m_pCurrent = nullptr;
+  // A logical display drawing into this one loses its real display.
+  for (uint32_t i = 1; i < m_uCapacity; ++i)
+    if (m_pList[i] && m_pList[i]->IsLogical() && static_cast<XDisplayLogical*>(m_pList[i])->GetRealDisplay() == pDisplay)
+      static_cast<XDisplayLogical*>(m_pList[i])->SetRealDisplay(nullptr);
+  delete pDisplay;
+}
+
+bool XDisplayManager::Destroy(uint32_t uId) {
+  if (!m_pList || uId == 0 || uId >= m_uCapacity || !m_pList[uId]) return false;
+  DestroyEntry(uId);
   return true;
 }
 
-int32_t XDisplayManager::FindDisplay(const char* pszName) const {
-  if (!pszName) return -1;
-  for (size_t i = 0; i < m_Displays.size(); ++i)
-    if (m_Displays[i].bInUse && m_Displays[i].strName == pszName) return static_cast<int32_t>(i);
-  return -1;
+void XDisplayManager::DestroyAll() {
+  if (m_pList) {
+    const uint32_t uHighest = m_Ids.FindHighest();
+    // Displays that use another context's objects go before the ones whose
+    // objects they use.
+    for (uint32_t i = 0; i <= uHighest && i < m_uCapacity; ++i) {
+      XDisplayContext* pContext = m_pList[i] ? m_pList[i]->GetContext() : nullptr;
+      if (pContext && pContext->SharesAnother()) DestroyEntry(i);
+    }
+    for (uint32_t i = 0; i <= uHighest && i < m_uCapacity; ++i)
+      if (m_pList[i]) DestroyEntry(i);
+    m_Ids.Reset();
+  }
+  m_pCurrent = nullptr;
 }

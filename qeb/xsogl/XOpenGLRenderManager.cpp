@@ -1,5 +1,7 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
+#include "qeb/xrm/SceneScript.h"
+
 #include <algorithm>
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
@@ -23,6 +25,7 @@ XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager:
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
   ClearLayers();
+  SetSceneScript(nullptr);
   std::vector<IXRenderEventHandler*> handlers;
   handlers.swap(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->Release();
@@ -197,6 +200,17 @@ HRESULT XOpenGLRenderManager::RegisterSceneCommand(const char* pszName, SceneCom
     }
   }
   m_SceneCommands.emplace_back(pszName, pfnCommand);
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
+  // Counted through the script's own interface: the script's class lives in
+  // the resource layer, above this one.
+  IXUnknown* pNew = pScript;
+  IXUnknown* pOld = m_pSceneScript;
+  if (pNew) pNew->AddRef();
+  m_pSceneScript = pScript;
+  if (pOld) pOld->Release();
   return 0;
 }
 

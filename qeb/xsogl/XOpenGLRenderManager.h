@@ -19,12 +19,12 @@
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsogl/DisplaySettings.h"
 #include "qeb/xsogl/XPrimitiveSystem.h"
-#include "qeb/xsogl/XSceneScript.h"
 
 class IXRenderEventHandler;
 class IXStorage;
 class XImage;
 class XOpenGLRenderManager;
+class SceneScript;
 
 inline constexpr GUID CLSID_XOpenGLRenderManager = {
     0x93D5E7BA, 0x0629, 0x43EC, {0xA7, 0xAA, 0xD6, 0x2D, 0x39, 0xB0, 0xE4, 0x9A}};
@@ -123,10 +123,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // False, with the outputs untouched, for a layer that has no pair.
   bool GetLayerValues(const char* pszLayer, int32_t* pFirst, int32_t* pSecond) const;
 
-  // The current scene script, or null when none is installed (nothing in
-  // this build installs one yet). Installing replaces the previous one.
-  XSceneScript* GetSceneScript() const { return m_pSceneScript.get(); }
-  void SetSceneScript(std::unique_ptr<XSceneScript> pScript) { m_pSceneScript = std::move(pScript); }
+  // The current scene script, or null when none is installed. Installing
+  // keeps a reference to the new script and releases the previous one.
+  SceneScript* GetSceneScript() const { return m_pSceneScript; }
+  HRESULT SetSceneScript(SceneScript* pScript);
 
   // The primitive system (immediate-mode primitives and their capture).
   XPrimitiveSystem& GetPrimitiveSystem() { return m_PrimitiveSystem; }
@@ -224,7 +224,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   };
   std::vector<LayerValues> m_LayerValues;
   XPrimitiveSystem m_PrimitiveSystem;
-  std::unique_ptr<XSceneScript> m_pSceneScript;
+  SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;
   std::vector<std::pair<std::string, SceneCommand>> m_SceneCommands;

@@ -41,7 +41,7 @@ bool XPrimitiveSystem::SetUpCapture(const char* pszPass, const char* pszLayer, c
   return true;
 }
 
-bool XPrimitiveSystem::RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity) {
+bool XPrimitiveSystem::RegisterLayer(const SceneLayer* pLayer, int32_t iCapacity) {
   if (!pLayer) return false;
   m_Registrations.push_back({pLayer, iCapacity});
   m_Primitives.emplace_back();
@@ -53,7 +53,7 @@ void XPrimitive::SetAllColours(const float afColour[4]) {
     for (int i = 0; i < 4; ++i) corner[i] = afColour[i];
 }
 
-XPrimitive* XPrimitiveSystem::AddPrimitive(const XSceneLayer* pLayer, int32_t /*iReserved*/) {
+XPrimitive* XPrimitiveSystem::AddPrimitive(const SceneLayer* pLayer, int32_t /*iReserved*/) {
   for (size_t i = 0; i < m_Registrations.size(); ++i) {
     if (m_Registrations[i].pLayer != pLayer) continue;
     const int32_t iCapacity = m_Registrations[i].iCapacity;
@@ -66,7 +66,7 @@ XPrimitive* XPrimitiveSystem::AddPrimitive(const XSceneLayer* pLayer, int32_t /*
   return nullptr;
 }
 
-const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const XSceneLayer* pLayer) const {
+const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const SceneLayer* pLayer) const {
   static const std::vector<XPrimitive> s_None;
   for (size_t i = 0; i < m_Registrations.size(); ++i)
     if (m_Registrations[i].pLayer == pLayer) return m_Primitives[i];
@@ -75,7 +75,7 @@ const std::vector<XPrimitive>& XPrimitiveSystem::GetPrimitives(const XSceneLayer
 
 namespace XPrimitiveSystemQuads {
 // A record of the layer with the fields every quad fills.
-XPrimitive* AddQuad(XPrimitiveSystem& system, const XSceneLayer* pLayer, uint32_t uKind, uint32_t hTexture, float fX,
+XPrimitive* AddQuad(XPrimitiveSystem& system, const SceneLayer* pLayer, uint32_t uKind, uint32_t hTexture, float fX,
                     float fY, float fWidth, float fHeight, float fRotation, float fDepth, uint32_t uFlags) {
   XPrimitive* p = system.AddPrimitive(pLayer);
   if (!p) return nullptr;
@@ -92,7 +92,7 @@ XPrimitive* AddQuad(XPrimitiveSystem& system, const XSceneLayer* pLayer, uint32_
 }
 }  // namespace XPrimitiveSystemQuads
 
-bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
+bool XPrimitiveSystem::DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords,
                                         float fX, float fY, float fWidth, float fHeight, float fRotation,
                                         float fDepth, const float afColour[4], uint32_t uFlags) {
   XPrimitive* p = XPrimitiveSystemQuads::AddQuad(*this, pLayer, 2, hTexture, fX, fY, fWidth, fHeight, fRotation, fDepth, uFlags);
@@ -103,7 +103,7 @@ bool XPrimitiveSystem::DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTex
   return true;
 }
 
-bool XPrimitiveSystem::DrawTintedQuad(const XSceneLayer* pLayer, uint32_t hTexture, float fX, float fY,
+bool XPrimitiveSystem::DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY,
                                       float fWidth, float fHeight, float fRotation, const float afColour[4],
                                       float fDepth, uint32_t uFlags) {
   QEB_ASSERT(hTexture != 0 && "texHandle != INVALID_TEXTURE_HANDLE");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct XSceneLayer;
+class SceneLayer;
 
 // One primitive record of a scene layer, as the drawing back-end takes it.
 struct XPrimitive {
@@ -60,9 +60,9 @@ class XPrimitiveSystem {
   // Registers a scene layer for primitives with its sub-list capacity (-1:
   // the system's default). Registrations are kept in order, a layer
   // registered twice appearing twice; a null layer is refused (false).
-  bool RegisterLayer(const XSceneLayer* pLayer, int32_t iCapacity);
+  bool RegisterLayer(const SceneLayer* pLayer, int32_t iCapacity);
   struct LayerRegistration {
-    const XSceneLayer* pLayer;
+    const SceneLayer* pLayer;
     int32_t iCapacity;
   };
   const std::vector<LayerRegistration>& GetLayerRegistrations() const { return m_Registrations; }
@@ -70,19 +70,19 @@ class XPrimitiveSystem {
   // The next free record of a registered layer, cleared; null for a layer
   // that is not registered or is full. Records live until the frame is
   // drawn (ClearPrimitives).
-  XPrimitive* AddPrimitive(const XSceneLayer* pLayer, int32_t iReserved = 0);
+  XPrimitive* AddPrimitive(const SceneLayer* pLayer, int32_t iReserved = 0);
   // The layer's records of this frame (empty for an unknown layer).
-  const std::vector<XPrimitive>& GetPrimitives(const XSceneLayer* pLayer) const;
+  const std::vector<XPrimitive>& GetPrimitives(const SceneLayer* pLayer) const;
   void ClearPrimitives();
   // A quad of kind 2 (the texture, if any, tinted by the colour), with
   // texture coordinates when pTexCoords is given; false when the layer
   // gives no record.
-  bool DrawTexturedQuad(const XSceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
+  bool DrawTexturedQuad(const SceneLayer* pLayer, uint32_t hTexture, const float* pTexCoords, float fX, float fY,
                         float fWidth, float fHeight, float fRotation, float fDepth, const float afColour[4],
                         uint32_t uFlags);
   // A tinted textured quad of kind 4; a null texture handle is reported
   // ("texHandle != INVALID_TEXTURE_HANDLE") and nothing is drawn.
-  bool DrawTintedQuad(const XSceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
+  bool DrawTintedQuad(const SceneLayer* pLayer, uint32_t hTexture, float fX, float fY, float fWidth, float fHeight,
                       float fRotation, const float afColour[4], float fDepth, uint32_t uFlags);
   // Records per layer when registered with capacity -1.
   static constexpr uint32_t kDefaultCapacity = 2048;

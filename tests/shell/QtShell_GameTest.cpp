@@ -106,7 +106,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",
-      "No render scene script in this build",
+      "The destruction passes stay unbound",
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl did not load",

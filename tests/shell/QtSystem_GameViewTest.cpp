@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "shell/QtSystem_GameView.h"
 #include "shell/QtSystem_GameWindow.h"
@@ -88,7 +89,7 @@ int RunGameViewChecks() {
   char* aArgv[] = {szName, nullptr};
   QApplication app(iArgc, aArgv);
   QApplication::setOrganizationName(QStringLiteral("ZarnsShellTest"));
-  XDisplayManager::ReleaseInstance();
+  XDisplayManager::Shutdown();
   QtSystem_GameWindow window;
   window.CreateGameView(true);
   auto* pView = static_cast<QtSystem_GameView*>(window.GetGLView());
@@ -108,9 +109,11 @@ int RunGameViewChecks() {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   if (pView->GetDisplayId() < 0) return Fail(2, "initializeGL never ran");
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  if (pDisplays->FindDisplay("Game") != pView->GetDisplayId()) return Fail(3, "no \"Game\" display");
-  if (pDisplays->FindDisplay("Destruction") != pView->GetLogicalDisplayId() ||
-      !pDisplays->GetDisplay(pView->GetLogicalDisplayId())->bLogical)
+  XDisplayBase* pGame = pDisplays->FindByName("Game");
+  if (!pGame || static_cast<int32_t>(pGame->GetId()) != pView->GetDisplayId()) return Fail(3, "no \"Game\" display");
+  XDisplayBase* pDestruction = pDisplays->FindByName("Destruction");
+  if (!pDestruction || static_cast<int32_t>(pDestruction->GetId()) != pView->GetLogicalDisplayId() ||
+      !pDestruction->IsLogical())
     return Fail(4, "no logical \"Destruction\" display");
   if (!pView->context() || !pView->context()->isValid()) return Fail(5, "no valid context");
   if (pView->format().profile() != QSurfaceFormat::CompatibilityProfile)

@@ -7,9 +7,12 @@
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
 
 namespace cVI2_2DPTestCases {
+
 
 // A scene on a fresh 2-D system, with a current display.
 class CVI22DPTest : public ::testing::Test {
@@ -18,13 +21,14 @@ class CVI22DPTest : public ::testing::Test {
     cVI2_2DSystem::DestroyInstance();
     m_p2D = cVI2_2DSystem::GetInstance();
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-    m_iDisplay = pDisplays->AddDisplay("CVI22DPTest", true);
-    pDisplays->SetCurrentDisplay(m_iDisplay);
+    m_uDisplay = pDisplays->Create(new xstest::PlainDisplay, "CVI22DPTest", nullptr, nullptr);
+    pDisplays->BeginDisplay(m_uDisplay);
     m_Scene.Initialise(0);
   }
   void TearDown() override {
     m_Scene.Clear();
-    XDisplayManager::GetInstance()->RemoveDisplay(m_iDisplay);
+    XDisplayManager::GetInstance()->EndDisplay();
+    XDisplayManager::GetInstance()->Destroy(m_uDisplay);
     cVI2_2DSystem::DestroyInstance();
   }
   cVI2_2DP* Make(uint16_t uIndex, uint32_t uParent = 0) {
@@ -33,7 +37,7 @@ class CVI22DPTest : public ::testing::Test {
   void Tick() { m_Scene.Update(1.0, 1.0f / 60.0f); }
 
   cVI2_2DSystem* m_p2D = nullptr;
-  int32_t m_iDisplay = -1;
+  uint32_t m_uDisplay = 0;
   cVI2_2DScene m_Scene;
 };
 

@@ -112,13 +112,13 @@ TEST_F(CVI22DSystemTest, TheSceneScriptBindsTheCameraAndFillsTheLayerTable) {
   EXPECT_EQ(p2D->GetLayer(15), 0u);
   EXPECT_FLOAT_EQ(p2D->GetUIHeight(), 1536.0f);
   EXPECT_EQ(p2D->GetScreenWidth(), 1280.0f);
-  const XCamera::Projection& projection = p2D->GetCamera()->GetProjection();
+  const XCameraFrustum& projection = p2D->GetCamera()->GetFrustum();
   EXPECT_TRUE(projection.bOrthographic);
   EXPECT_FLOAT_EQ(projection.fLeft, -960.0f);
   EXPECT_FLOAT_EQ(projection.fTop, 768.0f);
 
   p2D->SetViewport(0.0f, 0.0f, 1920.0f, 1080.0f);
-  EXPECT_FLOAT_EQ(p2D->GetCamera()->GetProjection().fBottom, -540.0f);
+  EXPECT_FLOAT_EQ(p2D->GetCamera()->GetFrustum().fBottom, -540.0f);
   EXPECT_EQ(p2D->GetUIHeight(), 1080.0f);
   cVI2_2DSystem::DestroyInstance();
   pRender->ClearLayers();

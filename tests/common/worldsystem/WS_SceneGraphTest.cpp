@@ -15,6 +15,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
@@ -275,9 +276,9 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   XOpenGLRenderManager::c_pTheInstance = pRm.Get();
   WS_System* pWorld = WS_System::GetInstance();
   ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
-  XSceneLayer landscape;
-  landscape.strName = "FWDP_Transparent:WS_LandscapeMID";
-  XSceneLayer overlay;
+  SceneLayer landscape;
+  landscape.SetName("FWDP_Transparent:WS_LandscapeMID");
+  SceneLayer overlay;
   pRm->GetPrimitiveSystem().RegisterLayer(&landscape, -1);
   pRm->GetPrimitiveSystem().RegisterLayer(&overlay, 1);
   pWorld->SetSceneLayer(1, &landscape);
@@ -342,7 +343,7 @@ TEST_F(WSSceneGraphTest, IconKindsDrawTheirIconFromTheSecondFrameOn) {
   EXPECT_FLOAT_EQ(drawn[1].afMatrix[12], -10.0f);
   EXPECT_FLOAT_EQ(drawn[1].aafCornerColours[3][0], 0.69803923f);
   // A hidden layer draws nothing.
-  landscape.bVisible = false;
+  landscape.SetEnabled(false);
   EXPECT_FALSE(pGroup->Render());
   pRm->Render(0.0f, 0, 0);
   EXPECT_TRUE(pRm->GetPrimitiveSystem().GetPrimitives(&landscape).empty());  // spent by the frame

@@ -10,6 +10,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace {
@@ -39,9 +40,13 @@ class WSSystemTest : public ::testing::Test {
 struct CurrentRenderManager {
   explicit CurrentRenderManager(bool bWithScript = false) : pRm(new XOpenGLRenderManager) {
     if (bWithScript) {
-      auto pScript = std::make_unique<XSceneScript>();
-      for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers) pScript->AddLayer(row.pszLayer);
-      pRm->SetSceneScript(std::move(pScript));
+      auto* pScript = new SceneScript(1280, 720);
+      for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers) {
+        auto* pLayer = new SceneLayer;
+        pLayer->SetName(row.pszLayer);
+        pScript->AddLayer(pLayer);
+      }
+      pRm->SetSceneScript(pScript);  // the manager's reference is the only one
     }
     XOpenGLRenderManager::c_pTheInstance = pRm.Get();
   }
@@ -111,11 +116,11 @@ TEST_F(WSSystemTest, TheRuntimeModeRegistersThePrimitiveLayersOfTheSceneScriptIn
     ASSERT_EQ(regs.size(), 38u);
     EXPECT_EQ(asserts.Count(), 0u);
     for (uint32_t i = 0; i < 38; ++i) {
-      EXPECT_EQ(regs[i].pLayer->strName, WS_System::kPrimitiveLayers[i].pszLayer) << i;
+      EXPECT_EQ(std::string(regs[i].pLayer->GetName()), WS_System::kPrimitiveLayers[i].pszLayer) << i;
       EXPECT_EQ(regs[i].iCapacity, WS_System::kPrimitiveLayers[i].iCapacity) << i;
     }
     EXPECT_EQ(regs[15].pLayer, regs[16].pLayer);
-    EXPECT_EQ(regs[15].pLayer->strName, "FWDP_Transparent:WS_LandscapeFG");
+    EXPECT_EQ(std::string(regs[15].pLayer->GetName()), "FWDP_Transparent:WS_LandscapeFG");
     EXPECT_EQ(regs[2].iCapacity, 100);
     EXPECT_EQ(regs[19].iCapacity, 50);
     EXPECT_EQ(WS_System::GetInstance()->GetSilhouetteRenderer(), nullptr);
@@ -196,13 +201,13 @@ TEST_F(WSSystemTest, LayersTiersAndTheAbsoluteTime) {
     EXPECT_TRUE(asserts.HasExpression("NOT PRESENT"));
   }
   EXPECT_TRUE(pWorld->IsLayerVisible(1));
-  XSceneLayer layer;
+  SceneLayer layer;
   pWorld->SetSceneLayer(2, &layer);
   EXPECT_EQ(pWorld->GetSceneLayerForTier(3), &layer);
   {
     CurrentRenderManager pRm;
     pWorld->SetLayerVisible(3, false);
-    EXPECT_FALSE(layer.bVisible);
+    EXPECT_FALSE(layer.IsEnabled());
   }
   EXPECT_FALSE(pWorld->IsLayerVisible(3));
   pWorld->SetAbsoluteTimeProvider(&HostTime);

@@ -4,6 +4,10 @@
 // manager from its configuration and the event system; and their shutdown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -33,6 +37,10 @@
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xs/XCamera.h"
@@ -408,4 +416,55 @@ TEST_F(GameAppServicesTest, ADisplayChangeReachesTheRenderContextTheSceneAndTheE
   EXPECT_EQ(rect.fY, 0.0f);
   EXPECT_EQ(rect.fWidth, 2560.0f);
   EXPECT_EQ(rect.fHeight, 1440.0f);
+}
+
+TEST_F(GameAppServicesTest, StartUpInstallsTheDefaultSceneScriptWithEveryLayerTheGameNames) {
+  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(strText.empty());
+  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  QebAssertCapture asserts;
+  ASSERT_EQ(StartApp(""), 0);
+  EXPECT_FALSE(asserts.HasExpression("Scene script error"));
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  ASSERT_NE(pScript, nullptr);
+  EXPECT_EQ(QebGetGraphicalResourceManager()->GetSceneScript(), pScript);
+  EXPECT_EQ(pScript->Validate(), 0);
+  for (uint32_t i = 0; i < kSceneLayerNameCount; ++i)
+    EXPECT_NE(pScript->FindLayer(SceneLayerNames[i]), nullptr) << SceneLayerNames[i];
+  for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers)
+    EXPECT_NE(pScript->FindLayer(row.pszLayer), nullptr) << row.pszLayer;
+  EXPECT_EQ(sizeof(WS_System::kPrimitiveLayers) / sizeof(WS_System::kPrimitiveLayers[0]), 38u);
+  // A logical display draws only inside its real one.
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  ASSERT_NE(pDisplays, nullptr);
+  XDisplayBase* pGame = pDisplays->FindByName("Game");
+  XDisplayBase* pDestruction = pDisplays->FindByName("Destruction");
+  if (!pGame) {
+    auto* pView = new XDisplayLogical;  // no window here: a display without a context stands in
+    ASSERT_NE(pDisplays->Create(pView, "Game", nullptr, nullptr), 0u);
+    pGame = pView;
+  }
+  if (!pDestruction) {
+    auto* pLogical = new XDisplayLogical;
+    ASSERT_NE(pDisplays->CreateLogical(pLogical, "Destruction", "Game"), 0u);
+    pDestruction = pLogical;
+  }
+  pDisplays->EndDisplay();
+  EXPECT_FALSE(pDisplays->BeginLogicalDisplay(pDestruction->GetId()));
+  ASSERT_EQ(pDisplays->BeginDisplay(pGame->GetId()), 0);
+  EXPECT_TRUE(pDisplays->BeginLogicalDisplay(pDestruction->GetId()));
+  pDisplays->EndLogicalDisplay();
+  EXPECT_EQ(pDisplays->GetCurrent(), pGame);
+  pDisplays->EndDisplay();
+  // The game's logic tick updates the logical display.
+  const uint32_t uUpdates = static_cast<XDisplayLogical*>(pDestruction)->GetUpdateCount();
+  float fTime = 50.0f;
+  m_pApp->GetTaskManager()->Update(&fTime);
+  fTime = 50.1f;
+  m_pApp->GetTaskManager()->Update(&fTime);
+  EXPECT_GT(static_cast<XDisplayLogical*>(pDestruction)->GetUpdateCount(), uUpdates);
 }

@@ -19,6 +19,8 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
@@ -258,8 +260,8 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  const int32_t iGame = pDisplays->AddDisplay("Game", false);
-  ASSERT_EQ(pDisplays->BeginDisplay(iGame), 0);  // the view keeps its display current
+  const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
+  ASSERT_EQ(pDisplays->BeginDisplay(uGame), 0);  // the view keeps its display current
 
   DisplaySettings settings;
   settings.iWidth = 2560;
@@ -278,7 +280,8 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   EXPECT_EQ(pending.settings.bFullscreen, 1);
   EXPECT_EQ(m_pApp->GetUiViewportWidth(), 1920.0f);
   EXPECT_EQ(m_pApp->GetUiViewportHeight(), 1080.0f);
-  EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 2560);
+  EXPECT_EQ(pDisplays->Get(uGame)->GetWidth(), 2560.0f);
+  EXPECT_FLOAT_EQ(pDisplays->Get(uGame)->GetProjection().m11, 2.0f / 2560.0f);
   EXPECT_FLOAT_EQ(m_pApp->GetAspectRatio(), 2560.0f / 1440.0f);
   // Analytics are there to hear of the new size (the null manager keeps nothing).
   ASSERT_NE(QebHelp::GetAnalyticsManager(false), nullptr);
@@ -292,20 +295,17 @@ TEST_F(GameAppTest, ADisplayChangeCarriesTheRequestedSizeToTheViewAndTheLayers) 
   EXPECT_TRUE(std::isfinite(m_pApp->GetPerspective().fTop));
 }
 
-TEST_F(GameAppTest, ADisplayThatCannotBeBegunIsNotWaitedForForever) {
+TEST_F(GameAppTest, ADisplayChangeWithoutACurrentDisplayResizesNone) {
   WriteOptions("GameOptions = { }\n");
   ASSERT_EQ(StartApp(""), 0);
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  const int32_t iGame = pDisplays->AddDisplay("Game", false);
-  const int32_t iOther = pDisplays->AddDisplay("Other", false);
-  ASSERT_EQ(pDisplays->BeginDisplay(iOther), 0);  // another display stays begun
-  pDisplays->SetCurrentDisplay(iGame);
+  const uint32_t uGame = pDisplays->Create(new xstest::PlainDisplay, "Game", nullptr, nullptr);
   DisplaySettings settings;
   settings.iWidth = 1024;
   settings.iHeight = 768;
-  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);  // returns: no endless retry
-  EXPECT_EQ(pDisplays->GetDisplay(iGame)->iWidth, 0);        // and does not resize
-  EXPECT_TRUE(Logged("could not be begun"));
+  EXPECT_EQ(m_pApp->OnDisplaySettingsChanged(settings), 0);
+  EXPECT_EQ(pDisplays->Get(uGame)->GetWidth(), 100.0f);  // as Reset left it
+  EXPECT_EQ(pDisplays->GetCurrent(), nullptr);
   EXPECT_EQ(XDisplayManager::kBeginInvalid, pDisplays->BeginDisplay(77));
 }
 
@@ -334,7 +334,7 @@ TEST_F(GameAppTest, CamerasFollowTheDisplaysAspectAndBindTheirLayers) {
   auto* pFade = static_cast<XCamera*>(m_pApp->GetLayerCamera(GameApp::kCamera_Fade));
   ASSERT_NE(pFade, nullptr);
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_Fade"), pFade);
-  EXPECT_EQ(pFade->GetProjection().fRight, 384.0f);
+  EXPECT_EQ(pFade->GetFrustum().fRight, 384.0f);
   EXPECT_EQ(pFade->GetPosition().x, 64.0f);
   EXPECT_EQ(m_pRenderManager->GetLayerCamera<IXCamera>("PostProcessA:PPL_GUI_2"),
             m_pApp->GetLayerCamera(GameApp::kCamera_Overlay));

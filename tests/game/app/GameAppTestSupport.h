@@ -40,7 +40,7 @@ class GameAppFixture : public ::testing::Test {
     GameApp::SetRootPath(nullptr);
     s_pLines = nullptr;
     QebHelp::SetCommandLine(nullptr);
-    XDisplayManager::ReleaseInstance();
+    XDisplayManager::Shutdown();
   }
 
   HRESULT StartApp(const char* pszCommandLine) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/render/SceneScriptMan.h"
+#include "qeb/xrm/SceneScript.h"
 
 TEST(SceneScriptManTest, LayerNamesAreFoundExactlyAndAnswerTheTablesOwnText) {
   struct Case {
@@ -35,4 +39,30 @@ TEST(SceneScriptManTest, LayerNamesAreFoundExactlyAndAnswerTheTablesOwnText) {
     EXPECT_EQ(std::strchr(SceneLayerNames[i], '/'), nullptr) << SceneLayerNames[i];
   }
   EXPECT_STREQ(SceneLayerNames[kSceneScriptPath], "bootCommon:/Scripts/SceneScript.xss");
+}
+
+namespace {
+// The game's own scene script, as the data folder ships it.
+std::string SceneScriptManReadDefault() {
+  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(SceneScriptManTest, TheDefaultScriptParsesAndHoldsEveryLayerName) {
+  const std::string strText = SceneScriptManReadDefault();
+  ASSERT_FALSE(strText.empty());
+  auto* pScript = new SceneScript(1280, 720);
+  pScript->AddRef();
+  EXPECT_EQ(pScript->Parse(strText.c_str()), 0) << pScript->GetErrorLineBefore() << ">>>"
+                                                << pScript->GetErrorLineAfter();
+  for (uint32_t i = 0; i < kSceneLayerNameCount; ++i)
+    EXPECT_NE(pScript->FindLayer(SceneLayerNames[i]), nullptr) << SceneLayerNames[i];
+  for (const char* pszPass : {"Pass_OMGOccluder", "BakePass", "RandomGenerationPreview", "FishTankPass",
+                              "WaterReflectionPassBack", "WaterReflectionPassFront", "UIPass", "DamagePass"})
+    EXPECT_NE(pScript->FindPass(pszPass), nullptr) << pszPass;
+  EXPECT_NE(pScript->FindLayer("UIPass:PPL_NEWGUI_7_OVERLAY"), nullptr);
+  EXPECT_NE(pScript->FindLayer("DamagePass:Damage"), nullptr);
+  pScript->Release();
 }

@@ -148,11 +148,11 @@ TEST_F(FrameFixture, InitMakesTheDefaultCameraAndNeedsARenderManager) {
   EXPECT_EQ(pCamera->GetPosition().x, 7.0f);
   EXPECT_EQ(pCamera->GetPosition().y, 10.0f);
   EXPECT_EQ(pCamera->GetPosition().z, 4.0f);
-  EXPECT_EQ(pCamera->GetUp().y, 1.0f);
-  EXPECT_EQ(pCamera->GetProjection().fLeft, -0.64f);
-  EXPECT_EQ(pCamera->GetProjection().fTop, 0.48f);
-  EXPECT_EQ(pCamera->GetProjection().fFar, 1000.0f);
-  EXPECT_FALSE(pCamera->GetProjection().bOrthographic);
+  EXPECT_EQ(pCamera->GetUpVector().y, 1.0f);
+  EXPECT_EQ(pCamera->GetFrustum().fLeft, -0.64f);
+  EXPECT_EQ(pCamera->GetFrustum().fTop, 0.48f);
+  EXPECT_EQ(pCamera->GetFrustum().fFar, 1000.0f);
+  EXPECT_FALSE(pCamera->GetFrustum().bOrthographic);
   EXPECT_TRUE(m_pRenderManager->IsInitialised());
   EXPECT_EQ(m_pRenderManager->GetRenderInit().uValueA, 80u);
   EXPECT_EQ(m_pApp->GetRenderManagerType(), 2u);

@@ -15,7 +15,7 @@
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XConfigDb.h"
 #include "qeb/xsogl/XCullSortAction.h"
-#include "qeb/xsogl/XSceneScript.h"
+#include "qeb/xrm/SceneScript.h"
 
 namespace xrmtest {
 
@@ -111,13 +111,20 @@ class GrmTestScope {
     m_pPreviousConfig = QebConfigSetTable(pConfig ? pConfig : c_Config);
     m_pKeep = XGraphicalResourceManager::c_class.CreateInstance();
     pGrm = XGraphicalResourceManager::c_pTheInstance;
-    for (int i = 0; i < 10; ++i) script.AddLayer(("L" + std::to_string(i)).c_str());
-    pGrm->SetSceneScript(&script);
+    pScript->AddRef();
+    for (int i = 0; i < 10; ++i) {
+      auto* pLayer = new SceneLayer;
+      pLayer->SetName(("L" + std::to_string(i)).c_str());
+      pScript->AddLayer(pLayer);
+    }
+    pScript->RenumberLayers();
+    pGrm->SetSceneScript(pScript);
   }
   ~GrmTestScope() {
     pGrm->FlushPendingFrees();
     pGrm->Shutdown();
     pGrm->SetSceneScript(nullptr);
+    pScript->Release();
     m_pKeep = nullptr;
     // The root object manager holds the singleton too: let it go, so that
     // the next scope builds a new manager.
@@ -141,7 +148,7 @@ class GrmTestScope {
   static inline const QebConfigEntry c_Config[] = {{"GRM.MaxNulls", "8"}, {nullptr, nullptr}};
   XGraphicalResourceManager* pGrm = nullptr;
   XCullSortAction cullSort;
-  XSceneScript script;
+  SceneScript* pScript = new SceneScript(1280, 720);
 
  private:
   QebPtr<IXUnknown> m_pKeep;

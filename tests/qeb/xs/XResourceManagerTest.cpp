@@ -3,7 +3,6 @@
 #include "qeb/xbase/QebPtr.h"
 
 #include "qeb/xs/XCamera.h"
-#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 
 #include <cstdio>
@@ -200,28 +199,11 @@ TEST(XResourceManagerTest, AnImageIsReadFromItsPrecompiledTwinBeforeItsTgaFile) 
   fs::remove_all(dir);
 }
 
-TEST(XDisplayManagerTest, LogicalDisplaysFollowTheLogicClock) {
-  XDisplayManager manager(2);
-  const int32_t iView = manager.AddDisplay("view", false);
-  const int32_t iLogic = manager.AddDisplay("logic", true);
-  EXPECT_EQ(manager.AddDisplay("third", false), -1);  // full
-  manager.SetLogicalTime(3.5f);
-  EXPECT_EQ(manager.GetDisplay(iLogic)->fLogicalTime, 3.5f);
-  EXPECT_EQ(manager.GetDisplay(iView)->fLogicalTime, 0.0f);
-  EXPECT_TRUE(manager.SetCurrentDisplay(iView));
-  EXPECT_TRUE(manager.RemoveDisplay(iView));
-  EXPECT_EQ(manager.GetCurrentDisplay(), -1);
-  EXPECT_FALSE(manager.RemoveDisplay(iView));
-  EXPECT_EQ(manager.GetDisplayCount(), 1u);
-  EXPECT_EQ(XDisplayManager::GetInstance()->GetMaxDisplays(), 100u);
-  XDisplayManager::ReleaseInstance();
-}
-
 TEST(XCameraTest, KeepsWhatItIsGiven) {
   QebPtr<XCamera> pCamera = new XCamera;
   EXPECT_EQ(pCamera->SetPosition(XVector3f{1.0f, 2.0f, 3.0f}), 0);
-  EXPECT_EQ(pCamera->SetProjection(-1.0f, 1.0f, -0.5f, 0.5f, 0.1f, 50.0f, true), 0);
+  EXPECT_EQ(pCamera->SetFrustum(-1.0f, 1.0f, -0.5f, 0.5f, 0.1f, 50.0f, true), 0);
   EXPECT_EQ(pCamera->GetPosition().z, 3.0f);
-  EXPECT_TRUE(pCamera->GetProjection().bOrthographic);
-  EXPECT_EQ(pCamera->GetProjection().fNear, 0.1f);
+  EXPECT_TRUE(pCamera->GetFrustum().bOrthographic);
+  EXPECT_EQ(pCamera->GetFrustum().fNear, 0.1f);
 }
