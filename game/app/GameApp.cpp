@@ -24,6 +24,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -40,6 +41,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnGadgetLink.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
 #include "game/world/RandomLandscapeGenerator.h"
@@ -654,6 +656,8 @@ void GameApp::CreateGameTaskTree() {
   Log(20, "GameApp",
       "CameraMan: least form, no input events reach the match camera (the player cannot drive, zoom or centre "
       "it), and it reads neither caverns nor creatures' aiming");
+  Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());
+  Log(20, "GameApp", "%s", ZarnGadgetLink::LeastFormNote());
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

@@ -66,6 +66,12 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
   return GadgetManLocal::kKindClassIDs[iKind >= 0 && iKind < kGadget_Max ? iKind : 0];
 }
 
+const char* GadgetMan::LeastFormNote() {
+  return "GadgetMan: least form, the fuse-time, target and aim-angle helpers are not built, and every gadget kind "
+         "but the empty hand, skip go and creature selection refuses to deploy (\"gadget kind <name> is not built "
+         "yet\")";
+}
+
 GadgetMan::GadgetMan() {
   m_Ld.m_GadgetID = kGadget_Null;
   m_Ld.m_EquipID = kEquipNothing;

@@ -66,6 +66,8 @@ class GadgetMan : public BaseManager {
   // The kinds in the order Initialise makes them, with their class ids.
   static const int32_t kCreationOrder[kGadget_Max];
   static const GUID& GetKindClassID(int32_t iKind);
+  // The start-up log's line for what the gadgets cannot do yet.
+  static const char* LeastFormNote();
 
   GadgetMan();
   ~GadgetMan() override;

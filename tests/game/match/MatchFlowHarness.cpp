@@ -21,11 +21,6 @@
 #include "game/frontend/UISettings.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetMan.h"
-#include "game/gadgets/NullGadget.h"
-#include "game/gadgets/SkipGoGadget.h"
-#include "game/gadgets/UnbuiltGadgets.h"
-#include "game/gadgets/ZarnSelectGadget.h"
-#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/match/ActivityMan.h"
@@ -60,6 +55,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace matchflow_test {
@@ -120,14 +116,6 @@ void RegisterFlowClasses() {
       &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
       &AIInfluenceMap::c_class,
-      // The gadget manager's kinds and its creature selection.
-      &BaseGadget::c_class,     &NullGadget::c_class,      &SkipGoGadget::c_class,    &ZarnSelectGadget::c_class,
-      &ZarnSelectHelper::c_class, &UnbuiltGadget::c_class, &ProjectileGadget::c_class, &TossGadget::c_class,
-      &BombDropGadget::c_class, &HomingGadget::c_class,    &JetPackGadget::c_class,   &NinjaRopeGadget::c_class,
-      &ParachuteGadget::c_class, &PunchGadget::c_class,    &FirePunchGadget::c_class, &BlowTorchGadget::c_class,
-      &DirectFireGadget::c_class, &TimedDirectFireGadget::c_class, &MechSlamGadget::c_class,
-      &TeleportGadget::c_class, &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
-      &LaserStrikeGadget::c_class, &KamikazeGadget::c_class, &MultiTossGadget::c_class, &BulletStrikeGadget::c_class,
       // The round's presentation managers.
       &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
       &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
@@ -139,6 +127,8 @@ void RegisterFlowClasses() {
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+  // The gadget manager's kinds and its creature selection.
+  gadgettest::RegisterGadgetClasses();
 }
 
 namespace {
