@@ -20,7 +20,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_BaseGadget = {0x3E0F5D2A, 0x61B4, 0x4C1E, {0x9A, 0x57, 0x0C, 0x8E, 0x2B, 0x4D, 0x71, 0x90}};
+inline constexpr GUID CLSID_BaseGadget = {0x04E747A1, 0x11A2, 0x4463, {0xA8, 0x5F, 0x46, 0x1C, 0x03, 0x7D, 0xBB, 0xAC}};
 
 static const QebClassInfo s_BaseGadgetInfo = {"BaseGadget", 0, sizeof(BaseGadget), &CLSID_BaseGadget, &g_GameUnit,
                                               0, 0, 0, nullptr, nullptr};

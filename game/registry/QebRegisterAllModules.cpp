@@ -105,7 +105,7 @@ QebClass* const kOtherGameRecords[] = {
     &SkipGoGadget::c_class,
     &ZarnSelectHelper::c_class,
     &ZarnSelectGadget::c_class,
-    &UnbuiltGadget::c_class,
+    &AngledGadget::c_class,
     &ProjectileGadget::c_class,
     &TossGadget::c_class,
     &BombDropGadget::c_class,

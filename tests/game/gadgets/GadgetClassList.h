@@ -21,7 +21,7 @@ inline std::span<QebClass* const> GadgetClassRecords() {
   static QebClass* const kClasses[] = {
       &GadgetMan::c_class,        &BaseGadget::c_class,         &NullGadget::c_class,
       &SkipGoGadget::c_class,     &ZarnSelectHelper::c_class,   &ZarnSelectGadget::c_class,
-      &UnbuiltGadget::c_class,    &ProjectileGadget::c_class,   &TossGadget::c_class,
+      &AngledGadget::c_class,     &ProjectileGadget::c_class,   &TossGadget::c_class,
       &BombDropGadget::c_class,   &HomingGadget::c_class,       &JetPackGadget::c_class,
       &NinjaRopeGadget::c_class,  &ParachuteGadget::c_class,    &PunchGadget::c_class,
       &FirePunchGadget::c_class,  &BlowTorchGadget::c_class,    &DirectFireGadget::c_class,
