@@ -26,6 +26,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/input/UserMan.h"
@@ -44,6 +45,7 @@
 #include "game/tasktree/TaskObject.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnGadgetLink.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
@@ -678,6 +680,8 @@ void GameApp::CreateGameTaskTree() {
   Log(20, "GameApp",
       "ZarnHUDMan: least form, the HUD runs its logic but draws nothing (no plates, numbers, markers, icons, "
       "pointers or world labels), and no network pause reason holds its panel input");
+  Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());
+  Log(20, "GameApp", "%s", ZarnGadgetLink::LeastFormNote());
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

@@ -4,6 +4,7 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
@@ -208,6 +209,8 @@ float ZarnMan::LogicUpdate(float) {
     z.m_Activity = -1;
   }
   UpdateTeamHealth();
+  // The current creature drives its gadget once per tick.
+  ZarnGadgetLink::UpdateCurrent();
   return TaskMan::kLogicStep;
 }
 

@@ -1,20 +1,21 @@
-// The gadget manager: keeps which gadget kind is current, with its
-// equipment, and drives the creature-select gadget of the turn logic.
+// The gadget manager: makes one gadget of every kind when it initialises,
+// keeps which kind is current, switches equipment on request, drives the
+// current gadget once per logic tick with its owner's GadgetParams, follows
+// hand-overs, deselection and re-equip requests, and answers questions about
+// equipment.
 //
 // The round logic creates one per round and registers it as the main
-// instance (GetInstance answers it). A gadget is active while its kind is
-// not kGadget_Null; putting it away (DeselectGadget) makes the kind 0 and the
-// equipment 35 ("Nothing").
-//
-// This build has no gadget objects yet (they come with the creatures'
-// equipment): the creature-select gadget is the only one that runs. Its
-// selection confirms the creature the turn order chose at its first step,
-// since nothing can point at another creature; the tools that stay deployed
-// after the turn (jet pack, rope, parachute) are never deployed.
+// instance (GetInstance answers it). A gadget is active while the current
+// kind is not kGadget_Null; putting it away makes the kind 0 and the
+// equipment 35 ("Nothing"). AI simulations own further managers, stamped
+// with their simulation id.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
 
@@ -24,17 +25,33 @@ class GadgetMan : public BaseManager {
  public:
   // Gadget kinds (the equipment table's gadget-type column).
   static constexpr int32_t kGadget_Null = 0;
+  static constexpr int32_t kGadget_Projectile = 1;
+  static constexpr int32_t kGadget_Toss = 2;
   static constexpr int32_t kGadget_BombDrop = 3;
+  static constexpr int32_t kGadget_Homing = 4;
   static constexpr int32_t kGadget_JetPack = 5;
   static constexpr int32_t kGadget_NinjaRope = 6;
   static constexpr int32_t kGadget_Parachute = 7;
+  static constexpr int32_t kGadget_Punch = 8;
+  static constexpr int32_t kGadget_FirePunch = 9;
+  static constexpr int32_t kGadget_BlowTorch = 10;
+  static constexpr int32_t kGadget_DirectFire = 11;
+  static constexpr int32_t kGadget_TimedDirectFire = 12;
   static constexpr int32_t kGadget_SkipGo = 13;
   static constexpr int32_t kGadget_ZarnSelect = 14;
+  static constexpr int32_t kGadget_MechSlam = 15;
+  static constexpr int32_t kGadget_Teleport = 16;
   static constexpr int32_t kGadget_RandomStrike = 17;
+  static constexpr int32_t kGadget_MagnetToss = 18;
+  static constexpr int32_t kGadget_Girder = 19;
   static constexpr int32_t kGadget_LaserStrike = 20;
   static constexpr int32_t kGadget_Balloon = 21;
   static constexpr int32_t kGadget_JetPackDropTank = 22;
+  static constexpr int32_t kGadget_Kamikaze = 23;
+  static constexpr int32_t kGadget_MultiToss = 24;
+  static constexpr int32_t kGadget_BulletStrike = 25;
   static constexpr int32_t kGadget_Max = 26;
+  static constexpr int32_t kEquipNothing = 35;
 
   struct GadgetData {
     int32_t m_GadgetID;       // current gadget kind; kGadget_Null = none
@@ -46,6 +63,12 @@ class GadgetMan : public BaseManager {
   static_assert(sizeof(GadgetData) == 16);
   static constexpr uint32_t kOwnDataSize = sizeof(GadgetData);
 
+  // The kinds in the order Initialise makes them, with their class ids.
+  static const int32_t kCreationOrder[kGadget_Max];
+  static const GUID& GetKindClassID(int32_t iKind);
+  // The start-up log's line for what the gadgets cannot do yet.
+  static const char* LeastFormNote();
+
   GadgetMan();
   ~GadgetMan() override;
 
@@ -54,36 +77,88 @@ class GadgetMan : public BaseManager {
   static void SetMainInstance(GadgetMan* pManager);
 
   void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
+  int32_t GetSimulationID() override { return m_SimulationID; }
+  // Before Initialize: the AI simulation this copy belongs to.
+  void SetSimulationID(int32_t iSimID) { m_SimulationID = iSimID; }
+  void RegisterHelperRanges() {}
 
+  // --- driving the current gadget ---
+  bool RequestEquip(int32_t iEquip, GadgetParams* pParams);
+  void UpdateGadget(GadgetParams& rParams);
+  void DeselectGadget();
+  void CancelCurrentGadget();
+  void OnTurnStart();
+  void OnRoundEnd();
+  void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+  bool IsEnabled() const { return m_bEnabled; }
+
+  // --- the current gadget ---
   int32_t GetCurrentGadgetType() const { return m_Ld.m_GadgetID; }
   int32_t GetCurrentEquip() const { return m_Ld.m_EquipID; }
   int32_t GetRequestedEquip() const { return m_Ld.m_RequestedEquip; }
+  BaseGadget* GetCurrentGadget() const;
+  BaseGadget* GetDeployedGadget() const;
+  int32_t GetDeployedGadgetType() const;
+  uint32_t GetShotsRemaining() const;
+  bool IsCurrentGadgetInUse() const;
+  std::string GetCurrentStatusText() const;
+  bool CanChainTo(int32_t iEquip) const;
+  bool AreCurrentPayloadsDone() const;
   bool IsSelectAllowed() const { return m_Ld.m_AllowSelect != 0; }
   bool IsGadgetActive() const { return m_Ld.m_GadgetID != kGadget_Null; }
-  // Whether the current gadget is a tool that is still deployed (jet pack,
-  // rope, parachute kinds); no tool is ever deployed in this build.
-  bool IsCurrentToolActive() const { return false; }
-  // True in match type 1; otherwise the equipment data's
-  // "Gadget.AutoSelectNextTurn" (none is loaded in this build: false).
-  static bool IsAutoSelectNextTurn(int32_t iEquip);
+  // Whether the current gadget is a tool still deployed (jet pack, rope,
+  // parachute kinds): its IsInUse.
+  bool IsCurrentToolActive() const { return IsCurrentGadgetInUse(); }
+  // A gadget by kind (none outside 0..25).
+  BaseGadget* GetGadget(int32_t iKind) const;
 
-  // Puts the current gadget away.
-  void DeselectGadget();
-  void EndTurn();
-  void PrepareTurn();
+  // --- by equipment ---
+  // True in match type 1; otherwise the equipment data's
+  // "Gadget.AutoSelectNextTurn".
+  static bool IsAutoSelectNextTurn(int32_t iEquip);
+  float GetRetreatTime(int32_t iEquip) const;
+  bool HasLaserSight(int32_t iEquip) const;
+  float GetMaxTargetExtent() const { return m_fMaxTargetExtent; }
+
+  // --- the AI's synthetic input ---
+  bool SetGadgetInput(int32_t iInput, float fValue);
+  bool ClearGadgetInput(int32_t iInput);
+  void ResetGadgetInputs();
+  void SetGadgetWatcher(GadgetWatcher* pWatcher);
+
+  // --- creature selection, through the selection helper (the main
+  // instance's only; each reports "m_ZarnSelectHelper != nullptr" and does
+  // nothing without it) ---
+  void StartZarnSelection(uint32_t uTeam, uint32_t uUnit);
+  void StartZarnSelectionAutomatic(uint32_t uTeam, uint32_t uUnit);
+  void SetZarnSelectionFlags(bool bOn);
+  void UpdateZarnSelection();
+  void StopZarnSelection();
+  bool ApplyZarnSelection();
+  // A creature is being chosen (the helper is selecting).
+  bool IsZarnSelectionActive() const;
+  int32_t GetSelectedZarn() const;
+  ZarnSelectHelper* GetZarnSelectHelper() const { return m_pZarnSelectHelper; }
+
+  // Per-turn and per-round steps of the turn logic that no gadget needs:
+  // the turn's request is forgotten with the turn.
   void OnTurnEnd();
   void OnRoundStart();
-  void OnRoundEnd();
-
-  // Creature selection for the team's turn (the unit the turn order chose).
-  void StartZarnSelect(uint32_t uTeam, uint32_t uUnit);
-  void UpdateZarnSelect();
-  bool IsZarnSelectActive() const { return m_Ld.m_GadgetID == kGadget_ZarnSelect; }
 
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
+  void DeselectCurrent(GadgetParams* pParams);
+  bool HasSelectHelper(int32_t iLine) const;
+
   GadgetData m_Ld;
+  BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
+  ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
+  int32_t m_SimulationID = -1;
+  bool m_bEnabled = true;
+  bool m_bEquipDataHeld = false;
+  float m_fMaxTargetExtent = 0.0f;
   static inline GadgetMan* c_pMainInstance = nullptr;
 };

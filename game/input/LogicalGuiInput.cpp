@@ -36,6 +36,19 @@ bool LogicalGuiInput::RegisterLink(const char* pszKey, int32_t iLink, Handler pf
   return true;
 }
 
+void LogicalGuiInput::UnregisterLink(const char* pszKey, int32_t iLink) {
+  if (pszKey == nullptr) return;
+  const int32_t iFound = FindLink(pszKey, iLink);
+  if (iFound < 0) return;
+  const size_t uGone = static_cast<size_t>(iFound);
+  for (NodeState& node : m_Nodes) {
+    node.m_Links.erase(std::remove(node.m_Links.begin(), node.m_Links.end(), uGone), node.m_Links.end());
+    for (size_t& u : node.m_Links)
+      if (u > uGone) --u;
+  }
+  m_Links.erase(m_Links.begin() + static_cast<std::ptrdiff_t>(uGone));
+}
+
 void LogicalGuiInput::UnregisterKey(const char* pszKey) {
   if (pszKey == nullptr) return;
   for (size_t i = m_Links.size(); i > 0; --i) {

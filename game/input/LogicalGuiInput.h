@@ -49,6 +49,8 @@ class LogicalGuiInput {
   // reported ("Gui key already used") and keeps its first handler.
   bool RegisterLink(const char* pszKey, int32_t iLink, Handler pfnHandler, void* pData);
   void UnregisterKey(const char* pszKey);
+  // Drops one link of a key (from every node too); nothing when unknown.
+  void UnregisterLink(const char* pszKey, int32_t iLink);
   bool AddToNode(Node eNode, const char* pszKey, int32_t iLink);
   void RemoveFromNode(Node eNode, const char* pszKey, int32_t iLink);
   bool IsInNode(Node eNode, const char* pszKey, int32_t iLink) const;

@@ -352,7 +352,7 @@ void TurnLogic::RunMainUpdate() {
       if (pStats != nullptr && MatchSpec::GetTeamIsZarnSelectEnabled(pStats->GetCurrentTeamIndex())) {
         // Without a gadget manager the creature choice is finished at once.
         GadgetMan* pGadgets = GadgetMan::GetInstance();
-        if (pGadgets != nullptr) pGadgets->UpdateZarnSelect();
+        if (pGadgets != nullptr) pGadgets->UpdateZarnSelection();
         if (pGadgets == nullptr || !pGadgets->IsGadgetActive()) StartMain_InTurn();
       }
       UpdateTimers();
@@ -560,7 +560,7 @@ void TurnLogic::StartMain_HotSeat() {
   if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ClearTrackingFilter();
   if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->ClearTurn();
   // The managers prepare for the turn.
-  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->PrepareTurn();
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->OnTurnStart();
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     pVehicles->PrepareTurn(pZarns != nullptr ? pZarns->GetCurrentVehicleState() : 0);
@@ -614,7 +614,7 @@ void TurnLogic::StartMain_ZarnSelect() {
     return;
   }
   if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
-    pGadgets->StartZarnSelect(pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex());
+    pGadgets->StartZarnSelection(pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex());
   if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->ZarnSelectStarted();
 }
 
@@ -774,7 +774,7 @@ void TurnLogic::StartMain_EndingTurn() {
   }
   SetMainState(kMainState_EndingTurn, false);
   GadgetMan* pGadgets = GadgetMan::GetInstance();
-  if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->EndTurn();
+  if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->DeselectGadget();
   SetFlag(kFlag_Reserved6, false);
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
   // The turn's statistics go to its team as the turn ends, turn time included.

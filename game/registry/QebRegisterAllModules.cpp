@@ -12,7 +12,13 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/NullGadget.h"
+#include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/UnbuiltGadgets.h"
+#include "game/gadgets/ZarnSelectGadget.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/audio/CommentaryMan.h"
@@ -110,6 +116,34 @@ QebClass* const kOtherGameRecords[] = {
     &BasePayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
+    // The gadget kinds, then the kinds not built yet.
+    &BaseGadget::c_class,
+    &NullGadget::c_class,
+    &SkipGoGadget::c_class,
+    &ZarnSelectHelper::c_class,
+    &ZarnSelectGadget::c_class,
+    &AngledGadget::c_class,
+    &ProjectileGadget::c_class,
+    &TossGadget::c_class,
+    &BombDropGadget::c_class,
+    &HomingGadget::c_class,
+    &JetPackGadget::c_class,
+    &NinjaRopeGadget::c_class,
+    &ParachuteGadget::c_class,
+    &PunchGadget::c_class,
+    &FirePunchGadget::c_class,
+    &BlowTorchGadget::c_class,
+    &DirectFireGadget::c_class,
+    &TimedDirectFireGadget::c_class,
+    &MechSlamGadget::c_class,
+    &TeleportGadget::c_class,
+    &RandomStrikeGadget::c_class,
+    &MagnetTossGadget::c_class,
+    &GirderGadget::c_class,
+    &LaserStrikeGadget::c_class,
+    &KamikazeGadget::c_class,
+    &MultiTossGadget::c_class,
+    &BulletStrikeGadget::c_class,
     &VehicleMan::c_class,
     &CrateMan::c_class,
     &AIMan::c_class,

@@ -43,7 +43,8 @@ void GameWiringRunAndCheck() {
        {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
-        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form",
+        "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
+        "Creature gadget link: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form"})

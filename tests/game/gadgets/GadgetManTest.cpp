@@ -1,15 +1,132 @@
-// The gadget manager's main instance, creature selection and turn steps.
+// The gadget manager: the kinds it makes and their order, equipment
+// requests, the kinds that are not built, and its snapshot block.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
-#include "game/gadgets/GadgetMan.h"
-#include "qeb/xbase/QebAssertCapture.h"
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/ZarnSelectHelper.h"
+#include "game/match/BaseFlowLogic.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
+
+using gadgettest::GadgetManFixture;
+
+std::vector<std::string>* g_pGadgetManTestLines = nullptr;
+void GadgetManTestSink(const char* psz) {
+  if (g_pGadgetManTestLines != nullptr) g_pGadgetManTestLines->push_back(psz);
+}
+
+TEST_F(GadgetManFixture, EveryKindIsMadeByItsClassIdInTheManagersOrder) {
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+  // The children: the creature selection, then the kinds 0, 3, 4, 1, 2, 5 ... 25.
+  std::vector<TaskObject*> children;
+  ForEachTaskChild(m_pMan.Get(), [&](TaskObject* p) { children.push_back(p); });
+  ASSERT_EQ(children.size(), 1u + GadgetMan::kGadget_Max);
+  EXPECT_TRUE(children[0]->GetClass()->IsKindOf(&ZarnSelectHelper::c_class));
+  EXPECT_EQ(children[0], m_pMan->GetZarnSelectHelper());
+  for (int32_t i = 0; i < GadgetMan::kGadget_Max; ++i) {
+    const int32_t iKind = GadgetMan::kCreationOrder[i];
+    BaseGadget* pGadget = m_pMan->GetGadget(iKind);
+    ASSERT_NE(pGadget, nullptr) << iKind;
+    EXPECT_EQ(children[1 + i], pGadget) << iKind;
+    EXPECT_EQ(*pGadget->GetClass()->GetClassId(), GadgetMan::GetKindClassID(iKind)) << iKind;
+  }
+  EXPECT_EQ(std::vector<int32_t>(GadgetMan::kCreationOrder, GadgetMan::kCreationOrder + 5),
+            (std::vector<int32_t>{0, 3, 4, 1, 2}));
+  EXPECT_FALSE(m_pMan->IsGadgetActive());
+  EXPECT_EQ(m_pMan->GetCurrentEquip(), GadgetMan::kEquipNothing);
+  EXPECT_EQ(m_pMan->GetRequestedEquip(), GadgetMan::kEquipNothing);
+  EXPECT_FALSE(m_pMan->IsSelectAllowed());
+}
+
+TEST(GadgetManTest, ASimulationCopyHasNoCreatureSelectionAndStampsItsGadgets) {
+  gadgettest::PrepareOnce();
+  QebAssertCapture asserts;
+  QebPtr<GadgetMan> pMan = new GadgetMan;
+  pMan->SetSimulationID(2);
+  pMan->Initialize();
+  EXPECT_EQ(pMan->GetZarnSelectHelper(), nullptr);
+  for (int32_t k = 0; k < GadgetMan::kGadget_Max; ++k) {
+    ASSERT_NE(pMan->GetGadget(k), nullptr);
+    EXPECT_EQ(pMan->GetGadget(k)->GetSimulationID(), 2);
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+  pMan->StartZarnSelection(0, 0);
+  EXPECT_TRUE(asserts.HasExpression("m_ZarnSelectHelper != nullptr"));
+  pMan->OnRemoved();
+}
+
+TEST_F(GadgetManFixture, RequestsMakeTheEquipmentsKindCurrentAndNothingPutsItAway) {
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, nullptr));
+  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_SkipGo);
+  EXPECT_EQ(m_pMan->GetCurrentEquip(), EquipEnum::kEquip_SkipGo);
+  BaseGadget* pSkip = m_pMan->GetCurrentGadget();
+  ASSERT_NE(pSkip, nullptr);
+  EXPECT_TRUE(pSkip->IsSelected());
+  EXPECT_EQ(pSkip->GetEquipID(), EquipEnum::kEquip_SkipGo);
+  // A gadget that has deployed keeps its place; once put away, the same
+  // equipment is set up again and its count starts over.
+  pSkip->OnDeployed();
+  EXPECT_EQ(pSkip->GetDeploymentCount(), 1u);
+  EXPECT_FALSE(m_pMan->RequestEquip(EquipEnum::kEquip_Nothing, nullptr));
+  EXPECT_EQ(m_pMan->GetCurrentGadget(), pSkip);
+  m_pMan->DeselectGadget();
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, nullptr));
+  EXPECT_EQ(pSkip->GetDeploymentCount(), 0u);
+  // "Nothing" is kind 0: the gadget is put away and none is selected.
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_Nothing, nullptr));
+  EXPECT_FALSE(m_pMan->IsGadgetActive());
+  EXPECT_FALSE(pSkip->IsSelected());
+  EXPECT_EQ(m_pMan->GetCurrentGadget(), nullptr);
+  m_pMan->OnTurnStart();
+  EXPECT_TRUE(m_pMan->IsSelectAllowed());
+}
+
+TEST_F(GadgetManFixture, AKindThatIsNotBuiltSaysSoAndIsPutAwayWithoutDeploying) {
+  std::vector<std::string> lines;
+  g_pGadgetManTestLines = &lines;
+  const MatchFlowLogSink pfnOld = SetMatchFlowLogSink(&GadgetManTestSink);
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_Bazooka, nullptr));
+  SetMatchFlowLogSink(pfnOld);
+  g_pGadgetManTestLines = nullptr;
+  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_Projectile);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "gadget kind ProjectileGadget is not built yet");
+  BaseGadget* pGadget = m_pMan->GetCurrentGadget();
+  GadgetParams p;
+  p.m_OwnerFlags.m_Bits = 1;
+  EXPECT_FALSE(pGadget->CanDeploy(p));
+  m_pMan->UpdateGadget(p);
+  EXPECT_FALSE(m_pMan->IsGadgetActive());
+  EXPECT_EQ(pGadget->GetDeploymentCount(), 0u);
+}
+
+TEST_F(GadgetManFixture, TheManagerBlockRoundTripsAndABadOneIsRefusedWhole) {
+  ASSERT_EQ(m_pMan->GetDataSize(), GadgetMan::kOwnDataSize + 1);
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, nullptr));
+  std::vector<uint8_t> block(m_pMan->GetDataSize());
+  m_pMan->SaveData(block.data());
+  int32_t iKind = 0;
+  std::memcpy(&iKind, block.data(), 4);
+  EXPECT_EQ(iKind, GadgetMan::kGadget_SkipGo);
+  m_pMan->DeselectGadget();
+  m_pMan->RestoreData(block.data());
+  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_SkipGo);
+  for (int32_t iBad : {GadgetMan::kGadget_Max, -1}) {
+    std::vector<uint8_t> bad = block;
+    std::memcpy(bad.data(), &iBad, 4);
+    m_pMan->DeselectGadget();
+    m_pMan->RestoreData(bad.data());
+    EXPECT_FALSE(m_pMan->IsGadgetActive()) << iBad;
+  }
+  EXPECT_EQ(m_pMan->GetDataMemberName(3), "GadgetMan");
+}
 
 TEST(GadgetManTest, TheMainInstanceIsRegisteredOnceAndClearedWithIt) {
   QebAssertCapture asserts;
@@ -27,61 +144,6 @@ TEST(GadgetManTest, TheMainInstanceIsRegisteredOnceAndClearedWithIt) {
     EXPECT_TRUE(asserts.HasExpression("pManager != 0"));
   }
   EXPECT_EQ(GadgetMan::GetInstance(), nullptr);
-}
-
-TEST(GadgetManTest, CreatureSelectionRunsUntilItsStepConfirmsTheCreature) {
-  QebAssertCapture asserts;
-  QebPtr<GadgetMan> pMan = new GadgetMan;
-  pMan->Initialize();
-  EXPECT_FALSE(pMan->IsGadgetActive());
-  EXPECT_EQ(pMan->GetCurrentEquip(), EquipEnum::kEquip_Nothing);
-  pMan->StartZarnSelect(1, 2);
-  EXPECT_TRUE(pMan->IsGadgetActive());
-  EXPECT_EQ(pMan->GetCurrentGadgetType(), GadgetMan::kGadget_ZarnSelect);
-  EXPECT_EQ(pMan->GetCurrentEquip(), EquipEnum::FindEquipID("ZarnSelect"));
-  // A snapshot taken during the selection brings it back.
-  std::vector<uint8_t> block(pMan->GetDataSize());
-  pMan->SaveData(block.data());
-  pMan->UpdateZarnSelect();
-  EXPECT_FALSE(pMan->IsGadgetActive());
-  EXPECT_EQ(pMan->GetCurrentEquip(), EquipEnum::kEquip_Nothing);
-  pMan->RestoreData(block.data());
-  EXPECT_TRUE(pMan->IsZarnSelectActive());
-  // A block with a gadget kind outside 0..25 is refused whole.
-  const int32_t iBad = GadgetMan::kGadget_Max;
-  std::memcpy(block.data(), &iBad, 4);
-  pMan->EndTurn();
-  pMan->RestoreData(block.data());
-  EXPECT_FALSE(pMan->IsGadgetActive());
-  // Bad indices are reported and start nothing.
-  EXPECT_EQ(asserts.Count(), 0u);
-  pMan->StartZarnSelect(6, 0);
-  pMan->StartZarnSelect(0, 48);
-  EXPECT_EQ(asserts.Count(), 2u);
-  EXPECT_FALSE(pMan->IsGadgetActive());
-}
-
-TEST(GadgetManTest, TurnAndRoundStepsPutTheGadgetAway) {
-  QebPtr<GadgetMan> pMan = new GadgetMan;
-  pMan->Initialize();
-  struct Step {
-    const char* pszName;
-    void (GadgetMan::*pfn)();
-  };
-  for (const Step& s : {Step{"EndTurn", &GadgetMan::EndTurn}, Step{"OnTurnEnd", &GadgetMan::OnTurnEnd},
-                        Step{"OnRoundStart", &GadgetMan::OnRoundStart}, Step{"OnRoundEnd", &GadgetMan::OnRoundEnd}}) {
-    pMan->StartZarnSelect(0, 0);
-    (pMan.Get()->*s.pfn)();
-    EXPECT_FALSE(pMan->IsGadgetActive()) << s.pszName;
-    EXPECT_EQ(pMan->GetCurrentEquip(), EquipEnum::kEquip_Nothing) << s.pszName;
-  }
-  pMan->StartZarnSelect(0, 0);
-  EXPECT_NE(pMan->GetRequestedEquip(), EquipEnum::kEquip_Nothing);
-  pMan->OnTurnEnd();  // the turn's request is forgotten
-  EXPECT_EQ(pMan->GetRequestedEquip(), EquipEnum::kEquip_Nothing);
-  pMan->PrepareTurn();
-  EXPECT_TRUE(pMan->IsSelectAllowed());
-  EXPECT_FALSE(pMan->IsCurrentToolActive());
 }
 
 }  // namespace

@@ -55,6 +55,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace matchflow_test {
@@ -126,6 +127,8 @@ void RegisterFlowClasses() {
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+  // The gadget manager's kinds and its creature selection.
+  gadgettest::RegisterGadgetClasses();
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -59,7 +60,7 @@ TEST_F(TurnLogicManagersTest, TheRoundRegistersItsGadgetManagerAndTheMenuLockIsR
   EXPECT_EQ(GadgetMan::GetInstance(), nullptr);
 }
 
-TEST_F(TurnLogicManagersTest, ATeamThatChoosesItsCreatureRunsTheSelectGadget) {
+TEST_F(TurnLogicManagersTest, ATeamThatChoosesItsCreatureArmsTheCreatureSelection) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat));
   MatchSpecDebug::BeginHack();
@@ -67,7 +68,9 @@ TEST_F(TurnLogicManagersTest, ATeamThatChoosesItsCreatureRunsTheSelectGadget) {
   MatchSpecDebug::EndHack();
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ZarnSelect, 200));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
-  EXPECT_TRUE(pGadgets->IsZarnSelectActive());
+  ASSERT_NE(pGadgets->GetZarnSelectHelper(), nullptr);
+  EXPECT_EQ(pGadgets->GetZarnSelectHelper()->GetState(), ZarnSelectHelper::kState_Armed);
+  // No gadget is current: the turn goes on with the selection armed.
   m_pHarness->Tick();
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
   EXPECT_FALSE(pGadgets->IsGadgetActive());

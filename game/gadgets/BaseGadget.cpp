@@ -1,0 +1,646 @@
+#include "game/gadgets/BaseGadget.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/equipment/TweakCache.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseGadget = {0x04E747A1, 0x11A2, 0x4463, {0xA8, 0x5F, 0x46, 0x1C, 0x03, 0x7D, 0xBB, 0xAC}};
+
+static const QebClassInfo s_BaseGadgetInfo = {"BaseGadget", 0, sizeof(BaseGadget), &CLSID_BaseGadget, &g_GameUnit,
+                                              0, 0, 0, nullptr, nullptr};
+XEntityClass BaseGadget::c_class(&s_BaseGadgetInfo, &BaseEntity::c_class, &QebCreateTracked<BaseGadget>,
+                                 kCategoryEntity, nullptr);
+
+namespace BaseGadgetLocal {
+const char* const kInputNames[BaseGadget::kNumInputs] = {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight",
+                                                         "ZarnUp",         "ZarnDown",          "FuseNext"};
+GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
+const char* const kLinkName = "BaseGadget";
+constexpr int32_t kEquipNothing = 35;
+}  // namespace BaseGadgetLocal
+
+BaseGadget::BaseGadget() {
+  EnableDeferredSuspend();
+  SetSuspendPropagates();
+  GadgetData& d = m_Ld;
+  d.m_Input.Clear();
+  d.m_InputLinkKey = -1;
+  d.m_Flags = 0;
+  d.m_EquipID = kEquipNone;
+  d.m_EquipTweak = 0;
+  d.m_PoserTweak = 0;
+  d.m_TeamIndex = -1;
+  d.m_UnitIndex = -1;
+  d.m_SetUpEquipID = kEquipNone;
+  d.m_Reserved[0] = -1;
+  d.m_Reserved[1] = 0;
+  d.m_VehicleIndex = -1;
+  d.m_ChainedGadgetID = kNumGadgetKinds;
+  d.m_DeploymentCount = 0;
+  d.m_DeploymentLimit = 0;
+  d.m_PayloadsExpected = d.m_PayloadsCreated = d.m_PayloadsDestroyed = d.m_LiveCount = 0;
+  for (int32_t& h : d.m_LiveHandles) h = -1;
+  d.m_HelperSetUpPending = 0;
+  d.m_TrackX = d.m_TrackY = 0.0f;
+  d.m_LastAimX = d.m_LastAimY = 0.0f;
+  const ExplosionDesc explosion;
+  std::memcpy(d.m_Explosion, &explosion, sizeof(d.m_Explosion));
+  d.m_TrailStarted = 0;
+  d.m_ChainWindowOpen = 0;
+  d.m_AimPoseRefresh = 0;
+  d.m_TrailHandle = -1;
+  for (RandLatch& r : d.m_Rands) {
+    r.m_Ready = 0;
+    r.m_Value = 0.0f;
+  }
+  d.m_ActivityHandle = -1;
+  d.m_ReplayStartPending = 0;
+  d.m_ReplayX = d.m_ReplayY = 0.0f;
+  d.m_ReplayMarkPending = 0;
+  d.m_OwnerCollisionID = -1;
+}
+
+BaseGadget::~BaseGadget() { UnregisterInput(); }
+
+void BaseGadget::Report(int32_t iLine, const char* pszExpr) const {
+  const std::string strClass = FlowData::ClassName(const_cast<BaseGadget*>(this));
+  QebAssertFailed(strClass.c_str(), iLine, pszExpr);
+}
+
+void BaseGadget::Initialize() {
+  BaseEntity::Initialize();
+  m_pWatcher = nullptr;
+  m_Ld.m_TrailHandle = -1;
+  m_Ld.m_TrailStarted = 0;
+  m_Ld.m_HelperSetUpPending = 0;
+  m_Ld.m_ReplayStartPending = 0;
+  m_Ld.m_ReplayMarkPending = 0;
+  m_Ld.m_ReplayX = m_Ld.m_ReplayY = 0.0f;
+  // Simulation copies never join the input tree.
+  if (!IsInSimulation())
+    LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey, &BaseGadget::OnBaseGuiInput,
+                                        this);
+}
+
+void BaseGadget::UnregisterInput() {
+  if (m_SimulationID == -1) LogicalGuiInput::Get().UnregisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
+}
+
+void BaseGadget::OnRemoved() {
+  UnregisterInput();
+  BaseEntity::OnRemoved();
+}
+
+float BaseGadget::LogicUpdate(float fLogicalTime) {
+  // Replay events are the replay manager's; without one none is sent.
+  m_Ld.m_ReplayStartPending = 0;
+  m_Ld.m_ReplayMarkPending = 0;
+  return BaseEntity::LogicUpdate(fLogicalTime);
+}
+
+void BaseGadget::SetHelpers(TargetHelper* pTarget, FuseTimeHelper* pFuse, AimAngleHelper* pAim) {
+  if (m_pTargetHelper != nullptr) Report(__LINE__, "m_TargetHelper == 0");
+  if (m_pFuseTimeHelper != nullptr) Report(__LINE__, "m_FuseTimeHelper == 0");
+  if (m_pAimAngleHelper != nullptr) Report(__LINE__, "m_AimAngleHelper == 0");
+  m_pTargetHelper = pTarget;
+  m_pFuseTimeHelper = pFuse;
+  m_pAimAngleHelper = pAim;
+}
+
+void BaseGadget::SetZarnSelectHelper(ZarnSelectHelper* pHelper) {
+  if (m_pZarnSelectHelper != nullptr) Report(__LINE__, "m_ZarnSelectHelper == 0");
+  m_pZarnSelectHelper = pHelper;
+}
+
+void BaseGadget::SetSimulationID(int32_t iSimID) {
+  if (m_SimulationID != -1) Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
+  if (iSimID == -1) Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+  m_SimulationID = iSimID;
+}
+
+// ---- owner ----
+
+int32_t BaseGadget::GetOwnerZarnIndex() const {
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  return pTeams != nullptr ? pTeams->GetZarnIndex(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex) : -1;
+}
+
+void BaseGadget::SetOwnerVehicle(int32_t iVehicle) {
+  if (m_Ld.m_TeamIndex != -1) Report(__LINE__, "m_Ld.m_TeamIndex.Get() == kInvalidObjIndex");
+  if (m_Ld.m_UnitIndex != -1) Report(__LINE__, "m_Ld.m_UnitIndex.Get() == kInvalidObjIndex");
+  if (iVehicle < -1 || iVehicle >= kMaxVehiclesCreated) {
+    Report(__LINE__, "VehicleIndex < kMaxVehiclesCreated");
+    return;
+  }
+  m_Ld.m_VehicleIndex = iVehicle;
+}
+
+void BaseGadget::SetOwnerFromParams(GadgetParams& rParams) {
+  rParams.ResetOutput();
+  if (m_Ld.m_TeamIndex != -1 || m_Ld.m_VehicleIndex != -1) return;
+  if (rParams.m_VehicleIndex != -1) SetOwnerVehicle(rParams.m_VehicleIndex);
+  if (rParams.m_CreatureIndex != -1) {
+    if (rParams.m_Input.m_CurrentTeamIndex == -1)
+      Report(__LINE__, "pParams->m_Input.m_CurrentTeamIndex != kInvalidObjIndex");
+    if (rParams.m_Input.m_CurrentUnitIndex == -1)
+      Report(__LINE__, "pParams->m_Input.m_CurrentUnitIndex != kInvalidObjIndex");
+    m_Ld.m_TeamIndex = rParams.m_Input.m_CurrentTeamIndex;
+    m_Ld.m_UnitIndex = rParams.m_Input.m_CurrentUnitIndex;
+  }
+}
+
+uint32_t BaseGadget::GetPayloadID() const { return EquipEnum::GetPayloadID(m_Ld.m_EquipID); }
+
+// ---- tweak data ----
+
+bool BaseGadget::ReadTweakValue(const char* pszName, float& fOut) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(QebScript::ToNumber(m_pGadgetDatum, pszName, fOut))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakUInt(const char* pszName, uint32_t& uOut) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(QebScript::ToNumber(m_pGadgetDatum, pszName, uOut))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakBool(const char* pszName, bool& bOut) {
+  if (m_pGadgetDatum == nullptr) return false;
+  if (SUCCEEDED(QebScript::ToBool(m_pGadgetDatum, pszName, bOut))) return true;
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakText(const char* pszName, std::string& strOut) {
+  const char* pszText = nullptr;
+  if (m_pGadgetDatum != nullptr && SUCCEEDED(QebScript::AsText(m_pGadgetDatum, pszName, pszText)) && pszText) {
+    strOut = pszText;
+    return true;
+  }
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+bool BaseGadget::ReadTweakIndex(const char* pszName, int32_t& iOut, std::initializer_list<const char*> names) {
+  if (m_pGadgetDatum == nullptr) return false;
+  uint32_t uIndex = 0;
+  if (SUCCEEDED(QebScript::ToIndex(m_pGadgetDatum, pszName, uIndex, names))) {
+    iOut = static_cast<int32_t>(uIndex);
+    return true;
+  }
+  Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+// ---- set-up, select, deselect ----
+
+void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
+  GadgetData& d = m_Ld;
+  d.m_EquipID = iEquip;
+  d.m_SetUpEquipID = iEquip;
+  m_pEquipDatum = pEquipDatum;
+  m_pGadgetDatum = pEquipDatum != nullptr ? pEquipDatum->FindChild("Gadget") : nullptr;
+  m_pPostProcessDatum = pEquipDatum != nullptr ? pEquipDatum->FindChild("PostProcess") : nullptr;
+  d.m_EquipTweak = static_cast<int32_t>(pEquipDatum != nullptr ? TweakCache::GetHash(pEquipDatum) : 0);
+  const QebScript::Datum* pPoser = pEquipDatum != nullptr ? pEquipDatum->FindChild("Poser") : nullptr;
+  d.m_PoserTweak = static_cast<int32_t>(pPoser != nullptr ? TweakCache::GetHash(pPoser) : 0);
+
+  d.m_DeploymentLimit = 0;
+  ReadTweakUInt("DeploymentLimit", d.m_DeploymentLimit);
+  d.m_DeploymentCount = 0;
+
+  float fRetreat = 0.0f;
+  ReadTweakValue("RetreatTime", fRetreat);
+  if (fRetreat == 0.0f && MatchSpec::IsAlive()) fRetreat = static_cast<float>(MatchSpec::GetDefaultRetreatTimeSecs());
+  m_fRetreatTime = fRetreat > 0.0f ? fRetreat : 0.0f;
+  if (iEquip != BaseGadgetLocal::kEquipNothing && !IsInSimulation()) {
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetRetreatTime(m_fRetreatTime);
+  }
+
+  bool bAutoSelect = false;
+  ReadTweakBool("AutoSelectNextTurn", bAutoSelect);
+  d.m_Flags = static_cast<uint8_t>((d.m_Flags & ~(kFlag_AutoSelectNextTurn | kFlag_ChainedSub)) |
+                                   (bAutoSelect ? kFlag_AutoSelectNextTurn : 0));
+
+  ReadTweakBool("CanDeployWhileJumping", m_bCanDeployWhileJumping);
+  ReadTweakBool("CanDeployWhileWalking", m_bCanDeployWhileWalking);
+  ReadTweakBool("CanDeployWhileFallingFast", m_bCanDeployWhileFallingFast);
+  ReadTweakBool("CanDeployWhileFalling", m_bCanDeployWhileFalling);
+  ReadTweakBool("CanDeployWhileInAir", m_bCanDeployWhileInAir);
+  ReadTweakBool("WaitsForPayload", m_bWaitsForPayload);
+  ReadTweakValue("TargetHelper.DeadzoneWidth", m_fDeadzoneWidth);
+  ReadTweakValue("TargetHelper.DeadzoneHeight", m_fDeadzoneHeight);
+  ReadTweakValue("TargetHelper.TrackingSpeed", m_fTrackingSpeed);
+  ReadTweakIndex("OnCompletion", m_iCompletion, {"RetreatTime", "EndOfTurn", "Deselect", "Nothing", "Reequip"});
+  ReadTweakBool("StopDeploymentSound", m_bStopDeploymentSound);
+  ReadTweakBool("AllowCancellingFire", m_bAllowCancellingFire);
+  ReadTweakBool("StartReplayOnDeployment", m_bStartReplayOnDeployment);
+  ReadTweakText("OnDeploymentZarnSays", m_strOnDeploymentSays);
+  ReadTweakText("OnNoDamageZarnSays", m_strOnNoDamageSays);
+  ReadTweakBool("StopDeploymentSoundWithKeyOff", m_bStopDeploymentSoundWithKeyOff);
+  ReadTweakBool("StopDeploymentSoundOnReset", m_bStopDeploymentSoundOnReset);
+  ReadTweakBool("UndeployWhenComplete", m_bUndeployWhenComplete);
+  ReadTweakBool("AllowReEquipWhenOffGround", m_bAllowReEquipWhenOffGround);
+  ReadTweakText("TrailEffect", m_strTrailEffect);
+  ReadTweakBool("PlayDeploymentSpeechOnceOnly", m_bPlayDeploymentSpeechOnceOnly);
+  ReadTweakBool("FallingDamageOnBlasted", m_bFallingDamageOnBlasted);
+  ReadTweakBool("RequiresAimInterest", m_bRequiresAimInterest);
+  ReadTweakBool("RequiresUseInterest", m_bRequiresUseInterest);
+  ReadTweakBool("AllowTargetsInsideHiddenBuildings", m_bAllowTargetsInsideHiddenBuildings);
+
+  // The gadget's own explosion, its push offset turned to y-down.
+  ExplosionDesc explosion;
+  if (m_pGadgetDatum != nullptr) explosion.ConstructFromDatum(m_pGadgetDatum, 0.0f, 0.0f);
+  explosion.m_PushYOffset = -explosion.m_PushYOffset;
+  explosion.SetSimulationID(m_SimulationID);
+  std::memcpy(d.m_Explosion, &explosion, sizeof(d.m_Explosion));
+  m_fExplosionOffsetX = explosion.m_X;
+  m_fExplosionOffsetY = -explosion.m_Y;
+}
+
+void BaseGadget::Select(GadgetParams* pParams) {
+  if (pParams != nullptr) SetOwnerFromParams(*pParams);
+  Resume();
+  m_Ld.m_AimPoseRefresh = 1;
+  m_Ld.m_LastAimX = m_Ld.m_LastAimY = 0.0f;
+  m_Ld.m_Flags |= kFlag_Selected;
+  m_Ld.m_HelperSetUpPending = 1;
+  if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kInput_HiddenTargets, m_bAllowTargetsInsideHiddenBuildings);
+  if (!IsInSimulation())
+    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
+}
+
+void BaseGadget::Deselect(GadgetParams* pParams) {
+  Suspend();
+  m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_Selected | kFlag_DeselectRequested | kFlag_ReequipRequested));
+  if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+  m_Ld.m_TeamIndex = -1;
+  m_Ld.m_UnitIndex = -1;
+  m_Ld.m_VehicleIndex = -1;
+  if (HasChainedGadget()) {
+    if (IsInSimulation()) Report(__LINE__, "!IsInSimulation()");
+    BaseGadget* pChained = GetChainedGadget();
+    if (!IsHandOverRequested() && pChained != nullptr) pChained->Deselect(pParams);
+    m_Ld.m_ChainedGadgetID = kNumGadgetKinds;
+  }
+  m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_HandOver | kFlag_ChainedSub));
+  if (!IsInSimulation())
+    LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
+                                          m_Ld.m_InputLinkKey);
+  m_Ld.m_TrailStarted = 0;
+  m_Ld.m_TrailHandle = -1;
+}
+
+void BaseGadget::CancelHelpers() {
+  if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+}
+
+// ---- the per-tick update ----
+
+void BaseGadget::RefillThreadedRands() {
+  for (RandLatch& r : m_Ld.m_Rands) {
+    if (r.m_Ready != 0) break;  // the rest were not used either
+    XRandomLatch latch;
+    latch.Update();
+    r.m_Value = latch.Take();
+    r.m_Ready = 1;
+  }
+}
+
+float BaseGadget::GetThreadedRand() {
+  for (RandLatch& r : m_Ld.m_Rands) {
+    if (r.m_Ready == 0) continue;
+    r.m_Ready = 0;
+    return r.m_Value;
+  }
+  Report(__LINE__, "0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\"");
+  return 0.5f;
+}
+
+void BaseGadget::UpdateGadget(GadgetParams& rParams) {
+  GadgetData& d = m_Ld;
+  d.m_OwnerCollisionID = rParams.m_OwnerCollisionID;
+  if (HasChainedGadget() && d.m_ChainWindowOpen == 0) d.m_Flags |= kFlag_HandOver;
+  if (!IsInSimulation()) RefillThreadedRands();
+  SetOwnerFromParams(rParams);
+  // The tracked position is the owner's, in world coordinates.
+  d.m_TrackX = rParams.m_PosX;
+  d.m_TrackY = -rParams.m_PosY;
+  // Payload permissions: without a payload manager that keeps per-payload
+  // permissions, every payload permits everything.
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, true);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, true);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, true);
+  if (d.m_HelperSetUpPending != 0) d.m_HelperSetUpPending = 0;
+  bool bPending = false;
+  if (m_bWaitsForPayload) {
+    if (PayloadMan* pPayloads = PayloadMan::GetInstance())
+      bPending = !pPayloads->IsKindSettled(static_cast<int32_t>(GetPayloadID()));
+  }
+  if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+      pStats != nullptr && pStats->IsGadgetBusy() && !pStats->IsEquipInUse() && !bPending) {
+    rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, true);
+    rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, true);
+    rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, true);
+  }
+  UpdateChainedGadget(rParams);
+  rParams.m_InputFlags.Set(1, rParams.GetFlag(1) && rParams.GetFlag(GadgetParams::kInput_PayloadA));
+  rParams.m_InputFlags.Set(2, rParams.GetFlag(2) && rParams.GetFlag(GadgetParams::kInput_PayloadB));
+  rParams.m_InputFlags.Set(3, rParams.GetFlag(3) && rParams.GetFlag(GadgetParams::kInput_PayloadC));
+}
+
+// ---- deployment and completion ----
+
+namespace BaseGadgetLocal {
+bool TurnEndRequested() {
+  const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
+  return pEnder != nullptr && pEnder->IsSignalled(3);
+}
+bool CurrentPayloadsDone() {
+  const GadgetMan* pMan = GadgetMan::GetInstance();
+  return pMan == nullptr || pMan->AreCurrentPayloadsDone();
+}
+}  // namespace BaseGadgetLocal
+
+bool BaseGadget::CanDeploy(const GadgetParams& rParams) {
+  bool bMotion = true;
+  if (!IsChainedSubGadget()) {
+    const GadgetBoolSet& o = rParams.m_OwnerFlags;
+    bMotion = (m_bCanDeployWhileJumping || !o.Get(GadgetParams::kOwner_Jumping)) &&
+              (m_bCanDeployWhileFallingFast || !o.Get(GadgetParams::kOwner_Sliding)) &&
+              (m_bCanDeployWhileFalling || !o.Get(GadgetParams::kOwner_Falling)) &&
+              (m_bCanDeployWhileInAir || o.Get(GadgetParams::kOwner_OnGround));
+  }
+  if (!IsBuilt()) return false;
+  if (!IsInSimulation() && !BaseGadgetLocal::CurrentPayloadsDone()) return false;
+  if (BaseGadgetLocal::TurnEndRequested()) return false;
+  return m_Ld.m_DeploymentCount < m_Ld.m_DeploymentLimit && bMotion;
+}
+
+bool BaseGadget::CanDeployAgain() {
+  if (!IsBuilt()) return false;
+  if (!IsInSimulation() && !BaseGadgetLocal::CurrentPayloadsDone()) return false;
+  if (BaseGadgetLocal::TurnEndRequested()) return false;
+  return m_Ld.m_DeploymentCount < m_Ld.m_DeploymentLimit;
+}
+
+void BaseGadget::OnDeployed() {
+  GadgetData& d = m_Ld;
+  d.m_PayloadsExpected = d.m_PayloadsCreated = d.m_PayloadsDestroyed = d.m_LiveCount = 0;
+  for (int32_t& h : d.m_LiveHandles) h = -1;
+  BaseTurnStats* pStats = IsInSimulation() ? nullptr : BaseTurnStats::GetInstance();
+  if (pStats != nullptr) {
+    pStats->SetWeaponSelectAllowed(false);
+    pStats->SetGadgetBusy(true);
+  }
+  ++d.m_DeploymentCount;
+  if (pStats != nullptr) {
+    if (d.m_DeploymentCount >= d.m_DeploymentLimit) pStats->SetEquipInUse(true);
+    pStats->SetTurnTimerRunning(false);
+    pStats->SetPlayerActed(true);
+  }
+  if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
+}
+
+void BaseGadget::OnCompletion() {
+  MatchFlowLog("SignalTurnEnd(BaseGadget::OnCompletion) %d", m_Ld.m_EquipID);
+  const int32_t iMode =
+      (MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn()) ? kCompletion_Reequip : m_iCompletion;
+  if (!IsInSimulation()) {
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) {
+      pStats->SetTurnTimerRunning(true);
+      if (iMode == kCompletion_RetreatTime) pStats->SetRetreatRequested(true);
+      if (!HasChainedGadget() || !IsChainedGadgetDeployed()) pStats->SetEquipInUse(false);
+      if (m_bUndeployWhenComplete) pStats->SetGadgetBusy(false);
+    }
+    if (iMode == kCompletion_EndOfTurn) {
+      if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance()) pEnder->Signal(3);
+    }
+  }
+  if (iMode == kCompletion_Deselect) m_Ld.m_Flags |= kFlag_DeselectRequested;
+  if (iMode == kCompletion_Reequip) m_Ld.m_Flags |= kFlag_ReequipRequested;
+  m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~kFlag_Selected);
+  if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
+}
+
+void BaseGadget::TallyDeployment() {
+  if (IsInSimulation() || m_Ld.m_EquipID == BaseGadgetLocal::kEquipNothing || m_Ld.m_DeploymentCount != 1) return;
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr || m_Ld.m_TeamIndex < 0) return;
+  pTeams->SubtractAmmo(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_EquipID, 1);
+}
+
+bool BaseGadget::IsReequipRequested(const GadgetParams* pParams) const {
+  if ((m_Ld.m_Flags & kFlag_ReequipRequested) == 0) return false;
+  if (pParams == nullptr || pParams->m_OwnerFlags.Get(GadgetParams::kOwner_OnGround)) return true;
+  return m_bAllowReEquipWhenOffGround;
+}
+
+// ---- payload bookkeeping ----
+
+void BaseGadget::OnPayloadCreated(int32_t iHandle) {
+  GadgetData& d = m_Ld;
+  ++d.m_PayloadsCreated;
+  // The block holds 25 live handles: a further one is reported and dropped,
+  // never written past the array.
+  if (d.m_LiveCount < 0 || d.m_LiveCount >= kMaxPayloadHandles) {
+    Report(__LINE__, "(0 <= nIndex) && (nIndex < size)");
+  } else {
+    d.m_LiveHandles[d.m_LiveCount] = iHandle;
+    ++d.m_LiveCount;
+  }
+  if (d.m_PayloadsCreated == 1) OnFirstPayloadCreated();
+  if (d.m_PayloadsCreated == d.m_PayloadsExpected) OnAllPayloadsCreated();
+}
+
+void BaseGadget::OnPayloadDestroyed(int32_t iHandle) {
+  GadgetData& d = m_Ld;
+  for (int32_t i = 0; i < d.m_LiveCount && i < kMaxPayloadHandles;) {
+    if (d.m_LiveHandles[i] != iHandle) {
+      ++i;
+      continue;
+    }
+    --d.m_LiveCount;
+    ++d.m_PayloadsDestroyed;
+    d.m_LiveHandles[i] = d.m_LiveHandles[d.m_LiveCount];
+    d.m_LiveHandles[d.m_LiveCount] = -1;
+    if (d.m_PayloadsDestroyed == 1) OnFirstPayloadDestroyed();
+    if (d.m_PayloadsDestroyed == d.m_PayloadsExpected) OnAllPayloadsDestroyed();
+  }
+}
+
+// ---- chaining ----
+
+BaseGadget* BaseGadget::GetChainedGadget() const {
+  if (m_ppGadgets == nullptr || m_Ld.m_ChainedGadgetID < 0 || m_Ld.m_ChainedGadgetID >= kNumGadgetKinds)
+    return nullptr;
+  return m_ppGadgets[m_Ld.m_ChainedGadgetID];
+}
+
+bool BaseGadget::HasChainingDatum() const {
+  return m_pGadgetDatum != nullptr && m_pGadgetDatum->FindChild("Chaining") != nullptr;
+}
+
+bool BaseGadget::CanChainTo(int32_t iEquip) const {
+  if (m_Ld.m_ChainWindowOpen == 0 || m_pGadgetDatum == nullptr) return false;
+  const QebScript::Datum* pChaining = m_pGadgetDatum->FindChild("Chaining");
+  return pChaining != nullptr && pChaining->FindChild(EquipEnum::GetEquipName(iEquip)) != nullptr;
+}
+
+bool BaseGadget::TryChainGadget(int32_t iEquip) {
+  if (!CanChainTo(iEquip)) return false;
+  SetChainedGadget(iEquip);
+  return true;
+}
+
+void BaseGadget::SetChainedGadget(int32_t iEquip) {
+  if (iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) {
+    Report(__LINE__, "(EquipID >= kEquip_Bazooka) && (EquipID < kEquip_Max)");
+    return;
+  }
+  if (BaseGadget* pOld = GetChainedGadget()) pOld->Deselect(nullptr);
+  const uint32_t uKind = EquipEnum::GetGadgetType(iEquip);
+  if (uKind >= static_cast<uint32_t>(kNumGadgetKinds)) {
+    m_Ld.m_ChainedGadgetID = kNumGadgetKinds;
+    return;
+  }
+  m_Ld.m_ChainedGadgetID = static_cast<int32_t>(uKind);
+  BaseGadget* pChained = GetChainedGadget();
+  if (pChained == nullptr) return;
+  pChained->m_Ld.m_TeamIndex = m_Ld.m_TeamIndex;
+  pChained->m_Ld.m_UnitIndex = m_Ld.m_UnitIndex;
+  pChained->SetUp(iEquip, EquipData::GetDatum(iEquip));
+  pChained->m_Ld.m_Flags |= kFlag_ChainedSub;
+  pChained->Select(nullptr);
+}
+
+void BaseGadget::HandOverToChainedGadget() {
+  if (!HasChainedGadget()) Report(__LINE__, "m_Ld.m_ChainedGadgetID != kGadget_Max");
+  m_Ld.m_Flags |= kFlag_HandOver;
+}
+
+int32_t BaseGadget::GetChainedEquipID() const {
+  const BaseGadget* pChained = GetChainedGadget();
+  return pChained != nullptr ? pChained->GetEquipID() : kEquipNone;
+}
+
+bool BaseGadget::IsChainedGadgetDeployed() const {
+  const BaseGadget* pChained = GetChainedGadget();
+  return pChained != nullptr && pChained->IsChainedSubGadget() && pChained->HasDeployed();
+}
+
+void BaseGadget::UpdateChainedGadget(GadgetParams& rParams) {
+  BaseGadget* pChained = GetChainedGadget();
+  if (pChained == nullptr) return;
+  pChained->UpdateGadget(rParams);
+  if (pChained->HasDeployed() && pChained->HasChainingDatum()) {
+    pChained->m_Ld.m_Flags = static_cast<uint8_t>(pChained->m_Ld.m_Flags & ~kFlag_ChainedSub);
+    HandOverToChainedGadget();
+  }
+  // Follow a chain handed over further down; each step drops one gadget, so
+  // the walk ends within the number of kinds.
+  for (int32_t iGuard = 0; pChained != nullptr && pChained->IsHandOverRequested() && iGuard < kNumGadgetKinds;
+       ++iGuard) {
+    const int32_t iNext = pChained->m_Ld.m_ChainedGadgetID;
+    if (iNext == kNumGadgetKinds) Report(__LINE__, "GadgetID != kGadget_Max");
+    pChained->Deselect(&rParams);
+    m_Ld.m_ChainedGadgetID = iNext;
+    pChained = GetChainedGadget();
+  }
+  if (pChained != nullptr && (pChained->IsDeselectRequested() ||
+                              (!pChained->IsChainedSubGadget() && !pChained->HasChainingDatum()))) {
+    pChained->Deselect(&rParams);
+    m_Ld.m_ChainedGadgetID = kNumGadgetKinds;
+  }
+}
+
+// ---- inputs ----
+
+uint8_t BaseGadget::GetInputState(int32_t iInput) const {
+  if (iInput < 0 || iInput >= kNumInputs) {
+    Report(__LINE__, "Input < size");
+    return 0;
+  }
+  return m_Ld.m_Input.GetState(iInput);
+}
+
+bool BaseGadget::SetInputValue(int32_t iInput, float fValue) {
+  if (iInput < 0 || iInput >= kNumInputs) {
+    Report(__LINE__, "Input < kNumInputs");
+    return false;
+  }
+  m_Ld.m_Input.SetValue(iInput, fValue);
+  return true;
+}
+
+void BaseGadget::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  m_Ld.m_Input.OnEvent(rEvent, BaseGadgetLocal::g_ChannelMap, "BaseGadget",
+                       "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
+}
+
+bool BaseGadget::OnBaseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<BaseGadget*>(pData)->OnGuiInput(rEvent);
+  return false;
+}
+
+// ---- snapshot data ----
+
+bool BaseGadget::IsValidData(const GadgetData& d) {
+  auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+  if (!in(d.m_EquipID, 0, kEquipNone) || !in(d.m_SetUpEquipID, 0, kEquipNone)) return false;
+  if (!in(d.m_TeamIndex, -1, 5) || !in(d.m_UnitIndex, -1, 47) || !in(d.m_VehicleIndex, -1, kMaxVehiclesCreated - 1))
+    return false;
+  if (!in(d.m_ChainedGadgetID, 0, kNumGadgetKinds) || !in(d.m_LiveCount, 0, kMaxPayloadHandles)) return false;
+  if ((d.m_Flags & 0xC0) != 0) return false;
+  for (const RandLatch& r : d.m_Rands)
+    if (r.m_Ready > 1 || !std::isfinite(r.m_Value)) return false;
+  for (int32_t i = 0; i < kNumInputs; ++i)
+    if (!std::isfinite(d.m_Input.m_Values[i]) || !std::isfinite(d.m_Input.m_RestValues[i])) return false;
+  return std::isfinite(d.m_TrackX) && std::isfinite(d.m_TrackY);
+}
+
+FLOW_DATA_DEFINE_CHAIN(BaseGadget, BaseEntity, m_Ld)
+
+uint32_t BaseGadget::RestoreData(const uint8_t* pIn) {
+  GadgetData incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  // A block from outside is checked first; a bad one is refused whole.
+  if (IsValidData(incoming)) FlowData::Restore(this, "BaseGadget", &m_Ld, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string BaseGadget::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return FlowData::ClassName(this);
+  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void BaseGadget::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseEntity::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}
+
+void BaseGadget::PostRestoreSnapshot() {
+  BaseEntity::PostRestoreSnapshot();
+  m_pEquipDatum = m_Ld.m_EquipTweak != 0 ? TweakCache::GetDatum(static_cast<uint32_t>(m_Ld.m_EquipTweak)) : nullptr;
+  m_pGadgetDatum = m_pEquipDatum != nullptr ? m_pEquipDatum->FindChild("Gadget") : nullptr;
+}

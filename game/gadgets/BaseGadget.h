@@ -1,0 +1,295 @@
+// The logic behind one kind of equipment while a creature, vehicle or static
+// gun holds it: its tweak data, its seven logical inputs, deployment
+// counting, payload bookkeeping, chaining into another gadget and the
+// completion rules that end, extend or continue the turn.
+//
+// The gadget manager makes one object per kind when it initialises and
+// drives the current one: SetUp (on every equipment change), Select, then
+// UpdateGadget once per logic tick with the owner's GadgetParams, and
+// Deselect. A kind calls OnDeployed when it fires or uses itself and
+// OnCompletion when its work is done.
+//
+// Every byte that snapshots, comparisons and checksums see is in the
+// 532-byte block m_Ld; the tweak data is found again by its tweak-cache
+// handle after a restore.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/gadgets/GadgetParams.h"
+#include "game/gadgets/PropertyInput.h"
+#include "game/tasktree/BaseEntity.h"
+#include "qeb/xapp/XRandomLatch.h"
+
+namespace QebScript {
+class Datum;
+}
+class FuseTimeHelper;
+class TargetHelper;
+class AimAngleHelper;
+class ZarnSelectHelper;
+
+// Told when the current gadget deploys and when it completes (the AI).
+class GadgetWatcher {
+ public:
+  virtual ~GadgetWatcher() = default;
+  virtual void OnDeployed() = 0;
+  virtual void OnCompleted() = 0;
+};
+
+class BaseGadget : public BaseEntity {
+  QEB_DECLARE_CLASS_RECORD(BaseGadget, XEntityClass)
+
+ public:
+  static constexpr int32_t kNumInputs = 7;
+  static constexpr int32_t kMaxPayloadHandles = 25;
+  static constexpr int32_t kMaxThreadedRands = 3;
+  static constexpr int32_t kNumGadgetKinds = 26;  // kGadget_Max
+  static constexpr int32_t kEquipNone = 126;
+  static constexpr int32_t kMaxVehiclesCreated = 54;
+
+  // Inputs.
+  enum Input : int32_t { kInput_Fire, kInput_AltFire, kInput_Left, kInput_Right, kInput_Up, kInput_Down, kInput_FuseNext };
+  // Gadget flag bits (offset 68).
+  static constexpr uint8_t kFlag_Selected = 0x01;
+  static constexpr uint8_t kFlag_DeselectRequested = 0x02;
+  static constexpr uint8_t kFlag_ReequipRequested = 0x04;
+  static constexpr uint8_t kFlag_HandOver = 0x08;
+  static constexpr uint8_t kFlag_AutoSelectNextTurn = 0x10;
+  static constexpr uint8_t kFlag_ChainedSub = 0x20;
+  // Completion modes ("OnCompletion").
+  enum Completion : int32_t {
+    kCompletion_RetreatTime,
+    kCompletion_EndOfTurn,
+    kCompletion_Deselect,
+    kCompletion_Nothing,
+    kCompletion_Reequip
+  };
+
+  // The 8-byte stream form of a pre-drawn random number.
+  struct RandLatch {
+    uint8_t m_Ready;
+    uint8_t m_Pad[3];
+    float m_Value;
+  };
+  struct GadgetData {
+    PropertyInput<kNumInputs> m_Input;
+    int32_t m_InputLinkKey;
+    uint8_t m_Flags;
+    uint8_t m_Pad0[3];
+    int32_t m_EquipID;
+    int32_t m_EquipTweak;
+    int32_t m_PoserTweak;
+    int32_t m_TeamIndex;
+    int32_t m_UnitIndex;
+    int32_t m_SetUpEquipID;
+    int32_t m_Reserved[2];
+    int32_t m_VehicleIndex;
+    int32_t m_ChainedGadgetID;
+    uint32_t m_DeploymentCount;
+    uint32_t m_DeploymentLimit;
+    int32_t m_PayloadsExpected;
+    int32_t m_PayloadsCreated;
+    int32_t m_PayloadsDestroyed;
+    int32_t m_LiveCount;
+    int32_t m_LiveHandles[kMaxPayloadHandles];
+    uint8_t m_HelperSetUpPending;
+    uint8_t m_Pad1[3];
+    float m_TrackX, m_TrackY;
+    float m_LastAimX, m_LastAimY;
+    uint8_t m_Explosion[220];  // ExplosionDesc
+    uint8_t m_TrailStarted;
+    uint8_t m_ChainWindowOpen;
+    uint8_t m_AimPoseRefresh;
+    uint8_t m_Pad2;
+    int32_t m_TrailHandle;
+    RandLatch m_Rands[kMaxThreadedRands];
+    int32_t m_ActivityHandle;
+    uint8_t m_ReplayStartPending;
+    uint8_t m_Pad3[3];
+    float m_ReplayX, m_ReplayY;
+    uint8_t m_ReplayMarkPending;
+    uint8_t m_Pad4[3];
+    int32_t m_OwnerCollisionID;
+  };
+  static_assert(sizeof(GadgetData) == 532);
+  static_assert(offsetof(GadgetData, m_InputLinkKey) == 64 && offsetof(GadgetData, m_Flags) == 68);
+  static_assert(offsetof(GadgetData, m_EquipID) == 72 && offsetof(GadgetData, m_VehicleIndex) == 104);
+  static_assert(offsetof(GadgetData, m_ChainedGadgetID) == 108 && offsetof(GadgetData, m_LiveHandles) == 136);
+  static_assert(offsetof(GadgetData, m_HelperSetUpPending) == 236 && offsetof(GadgetData, m_TrackX) == 240);
+  static_assert(offsetof(GadgetData, m_Explosion) == 256 && offsetof(GadgetData, m_TrailStarted) == 476);
+  static_assert(offsetof(GadgetData, m_TrailHandle) == 480 && offsetof(GadgetData, m_Rands) == 484);
+  static_assert(offsetof(GadgetData, m_ActivityHandle) == 508 && offsetof(GadgetData, m_ReplayX) == 516);
+  static_assert(offsetof(GadgetData, m_ReplayMarkPending) == 524 && offsetof(GadgetData, m_OwnerCollisionID) == 528);
+  static constexpr uint32_t kOwnDataSize = sizeof(GadgetData);
+
+  BaseGadget();
+  ~BaseGadget() override;
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+  bool IsReadyToSuspend() override { return false; }
+  void PostRestoreSnapshot() override;
+  int32_t GetSimulationID() override { return m_SimulationID; }
+  TASK_DECLARE_LOGICAL_DATA()
+
+  // --- the kinds' operations ---
+  virtual bool HasLaserSight() { return false; }
+  virtual void Deselect(GadgetParams* pParams);
+  virtual void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum);
+  virtual void Select(GadgetParams* pParams);
+  virtual void CancelHelpers();
+  virtual std::string GetStatusText() { return std::string(); }
+  virtual void UpdateGadget(GadgetParams& rParams);
+  virtual bool IsInUse() { return false; }
+  virtual bool TryChainGadget(int32_t iEquip);
+  virtual uint32_t GetShotsRemaining() { return 1; }
+  virtual bool CanSwitchEquip(int32_t /*iEquip*/, GadgetParams* /*pParams*/) { return false; }
+  virtual void OnTurnEnding() {}
+  virtual void OnPayloadCreated(int32_t iHandle);
+  virtual void OnPayloadDestroyed(int32_t iHandle);
+  virtual void OnFirstPayloadCreated() { m_Ld.m_ReplayMarkPending = 1; }
+  virtual void OnAllPayloadsCreated() {}
+  virtual void OnFirstPayloadDestroyed() {}
+  virtual void OnAllPayloadsDestroyed() {}
+  // True for a kind whose code is not in this build (it never deploys).
+  virtual bool IsBuilt() const { return true; }
+
+  // --- set by the manager ---
+  void SetHelpers(TargetHelper* pTarget, FuseTimeHelper* pFuse, AimAngleHelper* pAim);
+  void SetZarnSelectHelper(ZarnSelectHelper* pHelper);
+  void SetGadgetTable(BaseGadget* const* ppTable) { m_ppGadgets = ppTable; }
+  void SetSimulationID(int32_t iSimID);
+  void SetWatcher(GadgetWatcher* pWatcher) { m_pWatcher = pWatcher; }
+  // Before Initialize: the number of the gadget's input links, the same on
+  // every machine (the manager gives each kind its own).
+  void SetInputLinkKey(int32_t iKey) { m_Ld.m_InputLinkKey = iKey; }
+
+  // --- owner ---
+  int32_t GetTeamIndex() const { return m_Ld.m_TeamIndex; }
+  int32_t GetUnitIndex() const { return m_Ld.m_UnitIndex; }
+  int32_t GetVehicleIndex() const { return m_Ld.m_VehicleIndex; }
+  int32_t GetOwnerCollisionID() const { return m_Ld.m_OwnerCollisionID; }
+  int32_t GetOwnerZarnIndex() const;
+  void SetOwnerVehicle(int32_t iVehicle);
+  void SetOwnerFromParams(GadgetParams& rParams);
+
+  // --- equipment and data ---
+  int32_t GetEquipID() const { return m_Ld.m_EquipID; }
+  uint32_t GetPayloadID() const;
+  const QebScript::Datum* GetEquipDatum() const { return m_pEquipDatum; }
+  const QebScript::Datum* GetGadgetDatum() const { return m_pGadgetDatum; }
+  float GetRetreatTime() const { return m_fRetreatTime; }
+  int32_t GetCompletionMode() const { return m_iCompletion; }
+
+  // Tweak readers on the gadget datum; a failed read is reported and
+  // leaves the value as it was.
+  bool ReadTweakValue(const char* pszName, float& fOut);
+  bool ReadTweakUInt(const char* pszName, uint32_t& uOut);
+  bool ReadTweakBool(const char* pszName, bool& bOut);
+  bool ReadTweakText(const char* pszName, std::string& strOut);
+  bool ReadTweakIndex(const char* pszName, int32_t& iOut, std::initializer_list<const char*> names);
+
+  // --- inputs ---
+  uint8_t GetInputState(int32_t iInput) const;
+  float GetInputValue(int32_t iInput) const { return m_Ld.m_Input.GetValue(iInput); }
+  bool SetInputValue(int32_t iInput, float fValue);
+  bool SetInputZero(int32_t iInput) { return SetInputValue(iInput, 0.0f); }
+  void ResetInputs() { m_Ld.m_Input.Reset(); }
+  // One routed GUI event (the "BaseGadget" link's handler).
+  void OnGuiInput(const LogicalGuiInput::Event& rEvent);
+
+  // --- deployment and completion ---
+  bool CanDeploy(const GadgetParams& rParams);
+  bool CanDeployAgain();
+  void OnDeployed();
+  void OnCompletion();
+  void TallyDeployment();
+  float GetThreadedRand();
+  void RefillThreadedRands();
+
+  // --- chaining ---
+  void SetChainedGadget(int32_t iEquip);
+  void UpdateChainedGadget(GadgetParams& rParams);
+  void HandOverToChainedGadget();
+  int32_t GetChainedEquipID() const;
+  int32_t GetChainedGadgetID() const { return m_Ld.m_ChainedGadgetID; }
+  bool HasChainedGadget() const { return m_Ld.m_ChainedGadgetID != kNumGadgetKinds; }
+  bool IsChainedGadgetDeployed() const;
+  bool CanChainTo(int32_t iEquip) const;
+  bool HasChainingDatum() const;
+  void SetChainWindowOpen(bool bOpen) { m_Ld.m_ChainWindowOpen = bOpen ? 1 : 0; }
+
+  // --- small accessors ---
+  bool IsSelected() const { return (m_Ld.m_Flags & kFlag_Selected) != 0; }
+  bool IsDeselectRequested() const { return (m_Ld.m_Flags & kFlag_DeselectRequested) != 0; }
+  bool IsReequipRequested(const GadgetParams* pParams) const;
+  bool IsHandOverRequested() const { return (m_Ld.m_Flags & kFlag_HandOver) != 0; }
+  bool IsChainedSubGadget() const { return (m_Ld.m_Flags & kFlag_ChainedSub) != 0; }
+  bool IsAutoSelectNextTurn() const { return (m_Ld.m_Flags & kFlag_AutoSelectNextTurn) != 0; }
+  bool HasDeployed() const { return m_Ld.m_DeploymentCount > 0; }
+  uint32_t GetDeploymentCount() const { return m_Ld.m_DeploymentCount; }
+  void ClearDeploymentCount() { m_Ld.m_DeploymentCount = 0; }
+  uint32_t GetDeploymentLimit() const { return m_Ld.m_DeploymentLimit; }
+  void SetExpectedPayloadCount(int32_t n) { m_Ld.m_PayloadsExpected = n; }
+  int32_t GetExpectedPayloadCount() const { return m_Ld.m_PayloadsExpected; }
+  int32_t GetPayloadsCreatedCount() const { return m_Ld.m_PayloadsCreated; }
+  int32_t GetLivePayloadCount() const { return m_Ld.m_LiveCount; }
+  bool RequiresAimInterest() const { return m_bRequiresAimInterest; }
+  bool RequiresUseInterest() const { return m_bRequiresUseInterest; }
+  const GadgetData& GetLogicalData() const { return m_Ld; }
+
+  // Whether a block from outside holds only values this class can use.
+  static bool IsValidData(const GadgetData& d);
+
+ protected:
+  // A report from this class, with the gadget's class name.
+  void Report(int32_t iLine, const char* pszExpr) const;
+  BaseGadget* GetChainedGadget() const;
+  static bool OnBaseGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);
+  // The input link goes with the gadget: no handler outlives its object.
+  void UnregisterInput();
+
+  GadgetData m_Ld;
+  BaseGadget* const* m_ppGadgets = nullptr;
+  TargetHelper* m_pTargetHelper = nullptr;
+  FuseTimeHelper* m_pFuseTimeHelper = nullptr;
+  AimAngleHelper* m_pAimAngleHelper = nullptr;
+  ZarnSelectHelper* m_pZarnSelectHelper = nullptr;
+  const QebScript::Datum* m_pEquipDatum = nullptr;
+  const QebScript::Datum* m_pGadgetDatum = nullptr;
+  const QebScript::Datum* m_pPostProcessDatum = nullptr;
+  GadgetWatcher* m_pWatcher = nullptr;
+  bool m_bCanDeployWhileJumping = false;
+  bool m_bCanDeployWhileWalking = false;
+  bool m_bCanDeployWhileFallingFast = false;
+  bool m_bCanDeployWhileFalling = false;
+  bool m_bCanDeployWhileInAir = false;
+  float m_fRetreatTime = 0.0f;
+  float m_fDeadzoneWidth = 0.0f;
+  float m_fDeadzoneHeight = 0.0f;
+  float m_fTrackingSpeed = 0.0f;
+  int32_t m_iCompletion = kCompletion_RetreatTime;
+  bool m_bStopDeploymentSound = false;
+  bool m_bWaitsForPayload = false;
+  bool m_bAllowCancellingFire = false;
+  bool m_bStartReplayOnDeployment = false;
+  std::string m_strOnDeploymentSays;
+  std::string m_strOnNoDamageSays;
+  bool m_bStopDeploymentSoundWithKeyOff = false;
+  bool m_bStopDeploymentSoundOnReset = false;
+  bool m_bUndeployWhenComplete = false;
+  bool m_bAllowReEquipWhenOffGround = false;
+  bool m_bPlayDeploymentSpeechOnceOnly = false;
+  bool m_bFallingDamageOnBlasted = false;
+  bool m_bRequiresAimInterest = false;
+  bool m_bRequiresUseInterest = false;
+  bool m_bAllowTargetsInsideHiddenBuildings = false;
+  std::string m_strTrailEffect;
+  float m_fTrailOffsetX = 0.0f, m_fTrailOffsetY = 0.0f;
+  float m_fExplosionOffsetX = 0.0f, m_fExplosionOffsetY = 0.0f;
+  int32_t m_SimulationID = -1;
+};

@@ -1,0 +1,45 @@
+// The gadget kinds whose code is not in this build yet. Each keeps its own
+// class id and its place in the class tree so that the manager makes every
+// kind by class id; selecting one reports "gadget kind <name> is not built
+// yet" and asks to be put away at once: it never deploys and never stands in
+// for another kind. A kind that is built replaces its line here with its own
+// class.
+#pragma once
+
+#include "game/gadgets/BaseGadget.h"
+
+// The shared behaviour of the kinds not built yet (no class record of its
+// own: each kind below has one).
+class UnbuiltGadget : public BaseGadget {
+ public:
+  bool IsBuilt() const override { return false; }
+  void Select(GadgetParams* pParams) override;
+};
+
+#define UNBUILT_GADGET_CLASS(Name, Base)         \
+  class Name : public Base {                     \
+    QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
+  };
+UNBUILT_GADGET_CLASS(AngledGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(PunchGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(TossGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(ProjectileGadget, AngledGadget)
+UNBUILT_GADGET_CLASS(DirectFireGadget, AngledGadget)
+UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(HomingGadget, ProjectileGadget)
+UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(FirePunchGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(BlowTorchGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(TimedDirectFireGadget, DirectFireGadget)
+UNBUILT_GADGET_CLASS(MechSlamGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(MagnetTossGadget, TossGadget)
+UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
+UNBUILT_GADGET_CLASS(KamikazeGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(MultiTossGadget, TossGadget)
+UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
+#undef UNBUILT_GADGET_CLASS

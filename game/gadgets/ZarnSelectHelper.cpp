@@ -1,0 +1,329 @@
+#include "game/gadgets/ZarnSelectHelper.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XVector2.h"
+
+inline constexpr GUID CLSID_ZarnSelectHelper = {
+    0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
+
+static const QebClassInfo s_ZarnSelectHelperInfo = {"ZarnSelectHelper", 0, sizeof(ZarnSelectHelper),
+                                                    &CLSID_ZarnSelectHelper, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass ZarnSelectHelper::c_class(&s_ZarnSelectHelperInfo, &BaseEntity::c_class,
+                                       &QebCreateTracked<ZarnSelectHelper>, kCategoryEntity, nullptr);
+
+namespace ZarnSelectHelperLocal {
+const char* const kInputNames[ZarnSelectHelper::kNumInputs] = {"ZarnFireWeapon", "FuseNext",
+                                                               "ZarnLeft",       "ZarnRight",
+                                                               "ZarnJumpPrimary", "ZarnEnterExitVehicle"};
+GadgetChannelMap g_ChannelMap(kInputNames, ZarnSelectHelper::kNumInputs);
+const char* const kLinkName = "ZarnSelectHelper";
+// A highlight keeps the "new" interest this long unless the turn ends.
+constexpr float kActivitySecs = 500.0f;
+// The activity manager keeps 256 records: a handle outside them (the
+// unwritten handle before the first Start) names none.
+constexpr int32_t kMaxActivities = 256;
+void Report(int32_t iLine, const char* pszExpr) { QebAssertFailed("ZarnSelectHelper", iLine, pszExpr); }
+int32_t InterestOf(const char* pszName) {
+  XString text;
+  if (GameOptions::GetInterestText(pszName, nullptr, nullptr, nullptr, text) < 0) return Interest::kInterest_None;
+  const int32_t i = Interest::FromShortName(text.c_str());
+  return i == Interest::kInterest_Max ? Interest::kInterest_None : i;
+}
+float LogicalNow() {
+  const TaskMan* pTasks = TaskMan::GetInstance();
+  return pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f;
+}
+void SetZarnInterest(int32_t iZarn, int32_t iInterest) {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (Zarn* pZarn = pZarns != nullptr ? pZarns->GetZarnEntity(iZarn) : nullptr) pZarn->SetActivityInterest(iInterest);
+}
+}  // namespace ZarnSelectHelperLocal
+
+ZarnSelectHelper::ZarnSelectHelper() {
+  // The reserved bytes, the paddings after the flags and the sound flags
+  // and the activity handle keep the fill of a new object until written.
+  std::memset(&m_Ld.m_Input, 0, sizeof(m_Ld.m_Input));
+  m_Ld.m_Input.m_Mask = 0xFF;
+  m_Ld.m_Flags = 0;
+  m_Ld.m_HighlightX = m_Ld.m_HighlightY = 0.0f;
+  m_Ld.m_SoundX = m_Ld.m_SoundY = 0.0f;
+}
+
+void ZarnSelectHelper::Initialize() {
+  BaseEntity::Initialize();
+  m_Ld.m_Flags = 0;
+  m_Ld.m_State = kState_Idle;
+  m_Ld.m_TeamIndex = -1;
+  m_Ld.m_UnitIndex = -1;
+  // One helper per main manager: its link is number 0.
+  m_Ld.m_InputLinkKey = 0;
+  m_Ld.m_FirstReleaseSeen = 0;
+  m_Ld.m_ActivityExpiry = -1.0f;
+  m_Ld.m_TabSoundPending = 0;
+  m_Ld.m_HighlightSoundPending = 0;
+  LogicalGuiInput::Get().RegisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey,
+                                      &ZarnSelectHelper::OnSelectGuiInput, this);
+}
+
+ZarnSelectHelper::~ZarnSelectHelper() {
+  LogicalGuiInput::Get().UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+}
+
+void ZarnSelectHelper::OnRemoved() {
+  LogicalGuiInput::Get().UnregisterLink(ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  BaseEntity::OnRemoved();
+}
+
+float ZarnSelectHelper::LogicUpdate(float fLogicalTime) {
+  if (!IsInSimulation()) {
+    const XVector2f at{m_Ld.m_SoundX, m_Ld.m_SoundY};
+    if (m_Ld.m_TabSoundPending != 0) SoundMan::PlaySoundAt("Zarns/Weapons/ZarnsSelectTab", at);
+    if (m_Ld.m_HighlightSoundPending != 0) SoundMan::PlaySoundAt("VadivIduz/Frontend/FE_HighlightShift", at);
+    m_Ld.m_TabSoundPending = 0;
+    m_Ld.m_HighlightSoundPending = 0;
+  }
+  return BaseEntity::LogicUpdate(fLogicalTime);
+}
+
+void ZarnSelectHelper::Advance() {
+  m_Ld.m_State = m_Ld.m_State == kState_Idle ? kState_Armed
+                 : m_Ld.m_State == kState_Armed ? kState_Selecting
+                                                : kState_Idle;
+}
+
+void ZarnSelectHelper::UpdateActivity(const char* pszInterest) {
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  if (pActivities == nullptr) return;
+  if (m_Ld.m_ActivityHandle < 0 || m_Ld.m_ActivityHandle >= ZarnSelectHelperLocal::kMaxActivities) {
+    m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+    if (m_Ld.m_ActivityHandle != -1) pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, 1);
+  }
+  m_Ld.m_ActivityExpiry = ZarnSelectHelperLocal::LogicalNow() + ZarnSelectHelperLocal::kActivitySecs;
+  if (m_Ld.m_ActivityHandle != -1)
+    pActivities->SetInterest(m_Ld.m_ActivityHandle, ZarnSelectHelperLocal::InterestOf(pszInterest));
+}
+
+void ZarnSelectHelper::RemoveActivity() {
+  if (m_Ld.m_ActivityHandle >= 0 && m_Ld.m_ActivityHandle < ZarnSelectHelperLocal::kMaxActivities) {
+    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
+  }
+  m_Ld.m_ActivityHandle = -1;
+  m_Ld.m_ActivityExpiry = -1.0f;
+}
+
+void ZarnSelectHelper::Highlight(int32_t iTeam, int32_t iUnit) {
+  UpdateActivity("ZarnSelectNew");
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  const int32_t iZarn = pTeams != nullptr ? pTeams->GetZarnIndex(iTeam, iUnit) : -1;
+  if (iZarn == -1) {
+    ZarnSelectHelperLocal::Report(__LINE__, "uZarnIndex != kInvalidZarnIndex");
+    return;
+  }
+  m_Ld.m_UnitIndex = iUnit;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (Zarn* pZarn = pZarns != nullptr ? pZarns->GetZarnEntity(iZarn) : nullptr) {
+    const CollisionVec2 pos = pZarn->GetPosition();
+    m_Ld.m_HighlightX = pos.x;
+    m_Ld.m_HighlightY = pos.y;
+  }
+  m_Ld.m_SoundX = m_Ld.m_HighlightX;
+  m_Ld.m_SoundY = m_Ld.m_HighlightY;
+  m_Ld.m_HighlightSoundPending = 1;
+}
+
+void ZarnSelectHelper::Start(int32_t iTeam, int32_t iUnit) {
+  m_Ld.m_TeamIndex = iTeam;
+  m_Ld.m_UnitIndex = iUnit;
+  m_Ld.m_State = kState_Armed;
+  m_Ld.m_ActivityHandle = -1;
+  m_Ld.m_FirstReleaseSeen = 0;
+  if (!IsInSimulation()) {
+    LogicalGuiInput& rInput = LogicalGuiInput::Get();
+    rInput.RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+    rInput.AddToNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName, m_Ld.m_InputLinkKey);
+  }
+  if ((m_Ld.m_Flags & kFlag_Immediate) != 0) Begin();
+}
+
+void ZarnSelectHelper::Begin() {
+  Highlight(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex);
+  Advance();
+}
+
+void ZarnSelectHelper::EndSelection() {
+  RemoveActivity();
+  Advance();
+}
+
+bool ZarnSelectHelper::Update() {
+  if (m_Ld.m_ActivityHandle >= 0 && m_Ld.m_ActivityHandle < ZarnSelectHelperLocal::kMaxActivities) {
+    if (const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr && pEnder->IsSignalled(3))
+      RemoveActivity();
+    if (m_Ld.m_ActivityExpiry < ZarnSelectHelperLocal::LogicalNow()) UpdateActivity("ZarnSelectOld");
+  }
+  if (m_Ld.m_State == kState_Armed && (m_Ld.m_Input.GetState(kInput_Fire) & 0x80) != 0) {
+    if (m_Ld.m_TeamIndex != -1 && m_Ld.m_UnitIndex != -1)
+      Begin();
+    else
+      m_Ld.m_Input.Consume(kInput_Fire);
+  } else if (m_Ld.m_State == kState_Selecting) {
+    SelectingStep();
+  }
+  // Every input lasts one tick.
+  m_Ld.m_Input.Reset();
+  return m_Ld.m_State == kState_Selecting;
+}
+
+void ZarnSelectHelper::SelectingStep() {
+  const bool bReleased = (m_Ld.m_Input.GetState(kInput_Fire) & 0x40) != 0;
+  if ((m_Ld.m_Flags & kFlag_Immediate) != 0 ||
+      (m_Ld.m_TeamIndex >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(m_Ld.m_TeamIndex))))
+    m_Ld.m_FirstReleaseSeen = 1;
+  bool bAction = false;
+  for (int32_t i = kInput_Left; i <= kInput_Vehicle && !bAction; ++i)
+    bAction = (m_Ld.m_Input.GetState(i) & 0x04) != 0;
+  if (bReleased && m_Ld.m_FirstReleaseSeen == 0) {
+    // The release of the press that began the selection commits nothing.
+    m_Ld.m_FirstReleaseSeen = 1;
+    return;
+  }
+  if (bReleased || bAction) {
+    Commit();
+    return;
+  }
+  if ((m_Ld.m_Input.GetState(kInput_Next) & 0x80) != 0) {
+    SelectNext();
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetPlayerActed(true);
+  }
+}
+
+void ZarnSelectHelper::SelectNext() {
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr || m_Ld.m_TeamIndex < 0 || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeam = static_cast<uint32_t>(m_Ld.m_TeamIndex);
+  const int32_t n = static_cast<int32_t>(MatchSpec::GetNumZarns(uTeam));
+  if (n <= 0) return;
+  const int32_t u = m_Ld.m_UnitIndex < n ? m_Ld.m_UnitIndex : -1;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t iNext = (u + k) % n;
+    if (iNext == u) break;  // back where it started: no other unit
+    if (!pTeams->CanSelectUnit(uTeam, static_cast<uint32_t>(iNext))) continue;
+    Highlight(m_Ld.m_TeamIndex, iNext);
+    m_Ld.m_TabSoundPending = 1;
+    return;
+  }
+}
+
+uint32_t ZarnSelectHelper::SelectUnit(int32_t iUnit) {
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr || m_Ld.m_TeamIndex < 0 || iUnit < 0 || !MatchSpec::IsAlive() ||
+      !pTeams->CanSelectUnit(static_cast<uint32_t>(m_Ld.m_TeamIndex), static_cast<uint32_t>(iUnit)))
+    return 0;
+  const uint32_t uTeamZarns = MatchSpec::GetNumZarns(static_cast<uint32_t>(m_Ld.m_TeamIndex));
+  uint32_t uCount = 0;
+  while (m_Ld.m_UnitIndex != iUnit) {
+    if (uCount >= uTeamZarns) {
+      ZarnSelectHelperLocal::Report(__LINE__, "uCount < MatchSpec::GetNumZarns( m_Ld.m_uCurrentTeamIndex )");
+      break;
+    }
+    SelectNext();
+    ++uCount;
+  }
+  return uCount;
+}
+
+bool ZarnSelectHelper::Commit() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams == nullptr) {
+    ZarnSelectHelperLocal::Report(__LINE__, "pTL != nullptr");
+    return false;
+  }
+  if (m_Ld.m_TeamIndex < 0 || m_Ld.m_UnitIndex < 0 ||
+      pTeams->IsUnitSelectLocked(static_cast<uint32_t>(m_Ld.m_TeamIndex), static_cast<uint32_t>(m_Ld.m_UnitIndex)))
+    return false;
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns != nullptr) ZarnSelectHelperLocal::SetZarnInterest(pZarns->GetCurrentZarn(-1), Interest::kInterest_None);
+  const int32_t iZarn = pTeams->GetZarnIndex(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex);
+  pTeams->SetCurrentUnit(static_cast<uint32_t>(m_Ld.m_TeamIndex), static_cast<uint32_t>(m_Ld.m_UnitIndex));
+  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) {
+    pStats->SetCurrentUnitIndex(static_cast<uint32_t>(m_Ld.m_UnitIndex));
+    if (iZarn >= 0) pStats->SetCurrentZarnIndex(static_cast<uint32_t>(iZarn));
+  }
+  if (pZarns != nullptr && iZarn >= 0) {
+    pZarns->SetCurrentFromTurnStats();
+    ZarnSelectHelperLocal::SetZarnInterest(iZarn, Interest::kInterest_VeryHigh);
+  }
+  m_Ld.m_FirstReleaseSeen = 0;
+  EndSelection();
+  return true;
+}
+
+void ZarnSelectHelper::Stop() {
+  if (IsInSimulation()) return;
+  RemoveActivity();
+  LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, ZarnSelectHelperLocal::kLinkName,
+                                        m_Ld.m_InputLinkKey);
+  m_Ld.m_State = kState_Idle;
+  m_Ld.m_FirstReleaseSeen = 0;
+}
+
+int32_t ZarnSelectHelper::GetSelectedZarn() const {
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  return pTeams != nullptr ? pTeams->GetZarnIndex(m_Ld.m_TeamIndex, m_Ld.m_UnitIndex) : -1;
+}
+
+void ZarnSelectHelper::OnGuiInput(const LogicalGuiInput::Event& rEvent) {
+  m_Ld.m_Input.OnEvent(rEvent, ZarnSelectHelperLocal::g_ChannelMap, "ZarnSelectHelper",
+                       "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
+}
+
+bool ZarnSelectHelper::OnSelectGuiInput(const LogicalGuiInput::Event& rEvent, void* pData) {
+  static_cast<ZarnSelectHelper*>(pData)->OnGuiInput(rEvent);
+  return false;
+}
+
+bool ZarnSelectHelper::IsValidData(const SelectData& d) {
+  if (d.m_State < kState_Idle || d.m_State > kState_Selecting) return false;
+  if (d.m_TeamIndex < -1 || d.m_TeamIndex > 5 || d.m_UnitIndex < -1 || d.m_UnitIndex > 47) return false;
+  if (d.m_FirstReleaseSeen > 1 || d.m_TabSoundPending > 1 || d.m_HighlightSoundPending > 1) return false;
+  for (int32_t i = 0; i < kNumInputs; ++i)
+    if (!std::isfinite(d.m_Input.m_Values[i]) || !std::isfinite(d.m_Input.m_RestValues[i])) return false;
+  return std::isfinite(d.m_HighlightX) && std::isfinite(d.m_HighlightY) && std::isfinite(d.m_SoundX) &&
+         std::isfinite(d.m_SoundY) && std::isfinite(d.m_ActivityExpiry);
+}
+
+FLOW_DATA_DEFINE_CHAIN(ZarnSelectHelper, BaseEntity, m_Ld)
+
+uint32_t ZarnSelectHelper::RestoreData(const uint8_t* pIn) {
+  SelectData incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  if (IsValidData(incoming)) FlowData::Restore(this, "ZarnSelectHelper", &m_Ld, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string ZarnSelectHelper::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "ZarnSelectHelper";
+  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void ZarnSelectHelper::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseEntity::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}

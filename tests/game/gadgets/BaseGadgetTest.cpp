@@ -1,0 +1,214 @@
+// The gadget base: the parameter record, the logical block and its
+// snapshots, the pre-drawn random numbers, payload bookkeeping, deployment
+// limits and the completion modes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/NullGadget.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/qebscript/Datum.h"
+#include "tests/support/MatchSpecSetup.h"
+
+namespace {
+
+using gadgettest::GadgetManFixture;
+
+// Sets what the equipment data would, so that each rule shows alone.
+class BaseGadgetProbe : public NullGadget {
+ public:
+  void SetCompletion(int32_t iMode) { m_iCompletion = iMode; }
+  void SetLimit(uint32_t u) { m_Ld.m_DeploymentLimit = u; }
+  void SetReequipOffGround(bool b) { m_bAllowReEquipWhenOffGround = b; }
+  GadgetData& Data() { return m_Ld; }
+};
+
+TEST(BaseGadgetTest, ParamsStartAtTheirDefaultsAndTheOutputPartResetsAlone) {
+  GadgetParams p;
+  EXPECT_EQ(p.m_OwnerFlags.m_Bits, 0x100u);
+  EXPECT_EQ(p.m_InputFlags.m_Bits, 0x38377FEu);
+  EXPECT_EQ(p.m_StateFlags.m_Bits, 0x80u);
+  EXPECT_FLOAT_EQ(p.m_ForcedPower, -1.0f);
+  EXPECT_EQ(p.m_Input.m_Facing, 2);
+  EXPECT_EQ(p.m_OutState, 11);
+  EXPECT_EQ(p.m_OutIndex, -1);
+  EXPECT_EQ(p.m_CreatureIndex, -1);
+  p.m_OwnerFlags.m_Bits = 1;
+  p.m_RequestFlags.Set(21, true);
+  p.m_InputFlags.Set(1, false);
+  p.m_OutState = 7;
+  p.m_FuseAnimName[0] = 'x';
+  p.ResetOutput();
+  EXPECT_EQ(p.m_OwnerFlags.m_Bits, 1u);
+  EXPECT_EQ(p.m_RequestFlags.m_Bits, 0u);
+  EXPECT_EQ(p.m_InputFlags.m_Bits, 0x38377FEu);
+  EXPECT_EQ(p.m_OutState, 11);
+  EXPECT_EQ(p.m_FuseAnimName[0], 0);
+}
+
+TEST(BaseGadgetTest, TheFourthRandomBetweenRefillsIsHalfAndReported) {
+  QebAssertCapture asserts;
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  pGadget->RefillThreadedRands();
+  asserts.Clear();  // drawn outside a logical update here
+  for (int i = 0; i < 3; ++i) {
+    const float f = pGadget->GetThreadedRand();
+    EXPECT_GE(f, 0.0f);
+    EXPECT_LT(f, 1.0f);
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+  EXPECT_FLOAT_EQ(pGadget->GetThreadedRand(), 0.5f);
+  EXPECT_TRUE(asserts.HasExpression("0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\""));
+  // A refill fills only the used latches.
+  pGadget->RefillThreadedRands();
+  for (const BaseGadget::RandLatch& r : pGadget->Data().m_Rands) EXPECT_EQ(r.m_Ready, 1);
+}
+
+TEST(BaseGadgetTest, PayloadHandlesAreKeptUpToTwentyFiveAndTheRestAreDropped) {
+  QebAssertCapture asserts;
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  pGadget->SetExpectedPayloadCount(26);
+  for (int32_t h = 100; h < 126; ++h) pGadget->OnPayloadCreated(h);
+  EXPECT_EQ(pGadget->GetPayloadsCreatedCount(), 26);
+  EXPECT_EQ(pGadget->GetLivePayloadCount(), 25);
+  EXPECT_TRUE(asserts.HasExpression("(0 <= nIndex) && (nIndex < size)"));
+  // The dropped handle's destruction is ignored; a kept one frees its place.
+  pGadget->OnPayloadDestroyed(125);
+  EXPECT_EQ(pGadget->GetLivePayloadCount(), 25);
+  pGadget->OnPayloadDestroyed(100);
+  EXPECT_EQ(pGadget->GetLivePayloadCount(), 24);
+  EXPECT_EQ(pGadget->Data().m_LiveHandles[0], 124);  // the last moved into the gap
+  EXPECT_EQ(pGadget->Data().m_LiveHandles[24], -1);
+}
+
+TEST(BaseGadgetTest, CompletionModesLeaveTheirRequestFlags) {
+  struct Case {
+    int32_t iMode;
+    bool bDeselect;
+    bool bReequip;
+  };
+  const Case kCases[] = {{BaseGadget::kCompletion_RetreatTime, false, false},
+                         {BaseGadget::kCompletion_EndOfTurn, false, false},
+                         {BaseGadget::kCompletion_Deselect, true, false},
+                         {BaseGadget::kCompletion_Nothing, false, false},
+                         {BaseGadget::kCompletion_Reequip, false, true}};
+  for (const Case& c : kCases) {
+    QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+    pGadget->SetCompletion(c.iMode);
+    pGadget->Data().m_Flags = BaseGadget::kFlag_Selected;
+    pGadget->OnCompletion();
+    EXPECT_FALSE(pGadget->IsSelected()) << c.iMode;
+    EXPECT_EQ(pGadget->IsDeselectRequested(), c.bDeselect) << c.iMode;
+    EXPECT_EQ(pGadget->IsReequipRequested(nullptr), c.bReequip) << c.iMode;
+  }
+  // Off the ground a re-equip waits unless the data allows it.
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  pGadget->SetCompletion(BaseGadget::kCompletion_Reequip);
+  pGadget->OnCompletion();
+  GadgetParams air;
+  air.m_OwnerFlags.m_Bits = 0;
+  EXPECT_FALSE(pGadget->IsReequipRequested(&air));
+  pGadget->SetReequipOffGround(true);
+  EXPECT_TRUE(pGadget->IsReequipRequested(&air));
+}
+
+TEST(BaseGadgetTest, WhenWeaponsDoNotEndTheTurnEveryCompletionReequips) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetDisableWeaponsEndTurn(true);
+  MatchSpecDebug::EndHack();
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  pGadget->SetCompletion(BaseGadget::kCompletion_Deselect);
+  pGadget->OnCompletion();
+  EXPECT_TRUE(pGadget->IsReequipRequested(nullptr));
+  EXPECT_FALSE(pGadget->IsDeselectRequested());
+  MatchSpec::Kill();
+}
+
+TEST(BaseGadgetTest, ALimitOfZeroNeverDeploysAndTheLimitIsCounted) {
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  GadgetParams ground;
+  ground.m_OwnerFlags.m_Bits = 1;
+  pGadget->SetLimit(0);
+  EXPECT_FALSE(pGadget->CanDeploy(ground));
+  EXPECT_FALSE(pGadget->CanDeployAgain());
+  pGadget->SetLimit(2);
+  EXPECT_TRUE(pGadget->CanDeploy(ground));
+  // In the air the data's permissions decide; a chained sub-gadget may.
+  GadgetParams air;
+  air.m_OwnerFlags.m_Bits = 1u << GadgetParams::kOwner_Falling;
+  EXPECT_FALSE(pGadget->CanDeploy(air));
+  pGadget->Data().m_Flags |= BaseGadget::kFlag_ChainedSub;
+  EXPECT_TRUE(pGadget->CanDeploy(air));
+  pGadget->OnDeployed();
+  pGadget->OnDeployed();
+  EXPECT_EQ(pGadget->GetDeploymentCount(), 2u);
+  EXPECT_FALSE(pGadget->CanDeployAgain());
+}
+
+TEST_F(GadgetManFixture, GadgetBlocksRoundTripAndABadBlockIsRefusedWhole) {
+  BaseGadget* pGadget = m_pMan->GetGadget(GadgetMan::kGadget_Null);
+  ASSERT_NE(pGadget, nullptr);
+  EXPECT_EQ(pGadget->GetDataSize(), BaseGadget::kOwnDataSize + 1);
+  std::vector<uint8_t> saved(pGadget->GetDataSize());
+  pGadget->SaveData(saved.data());
+  const uint32_t uBefore = pGadget->GetDataChecksum();
+  pGadget->SetInputValue(BaseGadget::kInput_Fire, 1.0f);
+  EXPECT_NE(pGadget->GetDataChecksum(), uBefore);
+  pGadget->RestoreData(saved.data());
+  EXPECT_EQ(pGadget->GetDataChecksum(), uBefore);
+  // Bad counts, indices and kinds: nothing of the block is taken.
+  struct Bad {
+    uint32_t uOffset;
+    int32_t iValue;
+  };
+  for (const Bad& b : {Bad{132, 26}, Bad{108, 27}, Bad{84, 6}, Bad{72, 127}, Bad{104, 54}}) {
+    std::vector<uint8_t> bad = saved;
+    std::memcpy(bad.data() + 4, "\x01\x00\x80\x3f", 4);  // a value that would show
+    std::memcpy(bad.data() + b.uOffset, &b.iValue, 4);
+    pGadget->RestoreData(bad.data());
+    EXPECT_EQ(pGadget->GetDataChecksum(), uBefore) << b.uOffset;
+  }
+  EXPECT_EQ(pGadget->GetDataMemberName(100), "NullGadget");
+}
+
+}  // namespace
+
+namespace {
+
+QebPtr<QebScript::Datum> BaseGadgetTestData(const char* pszText) {
+  return QebScript::Datum::Parse("Equip.txt", pszText, pszText + std::strlen(pszText));
+}
+
+TEST(BaseGadgetTest, RetreatTimeZeroTakesTheMatchDefaultAndANegativeOneGivesZero) {
+  gadgettest::PrepareOnce();
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetDefaultRetreatTimeSecs(4);
+  MatchSpecDebug::EndHack();
+  QebAssertCapture asserts;  // the keys this data lacks are reported
+  struct Case {
+    const char* pszData;
+    float fRetreat;
+    uint32_t uLimit;
+  };
+  const Case kCases[] = {{"Equip = { Gadget = { RetreatTime = 0.0; DeploymentLimit = 3; } }", 4.0f, 3},
+                         {"Equip = { Gadget = { RetreatTime = -2.0; DeploymentLimit = 0; } }", 0.0f, 0},
+                         {"Equip = { Gadget = { RetreatTime = 2.5; DeploymentLimit = 1; } }", 2.5f, 1}};
+  for (const Case& c : kCases) {
+    QebPtr<QebScript::Datum> pData = BaseGadgetTestData(c.pszData);
+    ASSERT_TRUE(pData);
+    QebPtr<NullGadget> pGadget = new NullGadget;
+    pGadget->SetUp(EquipEnum::kEquip_SkipGo, pData.Get());
+    EXPECT_FLOAT_EQ(pGadget->GetRetreatTime(), c.fRetreat) << c.pszData;
+    EXPECT_EQ(pGadget->GetDeploymentLimit(), c.uLimit) << c.pszData;
+    EXPECT_EQ(pGadget->GetDeploymentCount(), 0u);
+  }
+  EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)"));
+  MatchSpec::Kill();
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Gadgets in a headless match of the program's round: the current creature
+// takes Skip Go and the fire press ends the turn in the same tick; the
+// selection utility lets a team choose another creature.
+#include <gtest/gtest.h>
+
+#include "GadgetTestSupport.h"
+#include "game/creatures/ZarnGadgetLink.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/ZarnSelectGadget.h"
+#include "game/gadgets/ZarnSelectHelper.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/teams/TeamLogic.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+using namespace matchflow_test;
+
+class GadgetMatchTest : public OpenRoundTest {
+ protected:
+  void StartMatch(uint8_t uTurnSecs) {
+    gadgettest::PrepareOnce();
+    SpecOptions o;
+    o.uTurnTimeSecs = uTurnSecs;
+    o.uZarnsPerTeam = 3;
+    Start(o);
+    ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  int32_t State() const { return Turn()->GetMainState(); }
+  static uint32_t CurrentTeam() { return BaseTurnStats::GetInstance()->GetCurrentTeamIndex(); }
+};
+
+TEST_F(GadgetMatchTest, SkipGoAndAFirePressEndTheTurnInThatTickAndTheNextTeamPlays) {
+  StartMatch(20);
+  const uint32_t uFirstTeam = CurrentTeam();
+  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_SkipGo));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  EXPECT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_SkipGo);
+  m_pHarness->Tick();
+  EXPECT_FALSE(BaseTurnEnder::GetInstance()->IsSignalled(3));
+  // The input feed: fire goes down.
+  EXPECT_GT(gadgettest::Send(kPositive, "ZarnFireWeapon"), 0u);
+  m_pHarness->Tick();
+  EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(3));
+  EXPECT_EQ(pGadgets->GetGadget(GadgetMan::kGadget_SkipGo)->GetDeploymentCount(), 1u);
+  // The turn ends and the next team's creature becomes current.
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn; }, 10));
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_NE(CurrentTeam(), uFirstTeam);
+  const int32_t iZarn = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  EXPECT_EQ(TeamLogic::GetInstance()->GetTeamOfZarn(iZarn), static_cast<int32_t>(CurrentTeam()));
+  EXPECT_FALSE(pGadgets->IsGadgetActive());
+}
+
+TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTheSecondRelease) {
+  StartMatch(20);
+  const uint32_t uTeam = CurrentTeam();
+  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  const uint32_t uFirstUnit = BaseTurnStats::GetInstance()->GetCurrentUnitIndex();
+  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_ZarnSelect));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_ZarnSelect);
+  ZarnSelectHelper* pHelper = pGadgets->GetZarnSelectHelper();
+  EXPECT_EQ(pHelper->GetState(), ZarnSelectHelper::kState_Armed);
+  // The press begins the selection; its own release commits nothing.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  EXPECT_TRUE(pGadgets->IsZarnSelectionActive());
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  m_pHarness->Tick();
+  EXPECT_TRUE(pGadgets->IsZarnSelectionActive());
+  // "FuseNext" moves on to the next unit of the team.
+  gadgettest::Send(kPositive, "FuseNext");
+  m_pHarness->Tick();
+  EXPECT_EQ(static_cast<uint32_t>(pHelper->GetHighlightedUnit()), (uFirstUnit + 1) % 3);
+  // Press and release: the highlighted creature becomes current.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  m_pHarness->Tick();
+  EXPECT_FALSE(pGadgets->IsZarnSelectionActive());
+  const int32_t iNow = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  EXPECT_NE(iNow, iFirst);
+  EXPECT_EQ(TeamLogic::GetInstance()->GetTeamOfZarn(iNow), static_cast<int32_t>(uTeam));
+  EXPECT_EQ(BaseTurnStats::GetInstance()->GetCurrentUnitIndex(), (uFirstUnit + 1) % 3);
+  m_pHarness->Tick();
+  EXPECT_EQ(static_cast<ZarnSelectGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_ZarnSelect))->GetState(),
+            ZarnSelectGadget::kState_Done);
+}
+
+TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
+  StartMatch(20);
+  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_ZarnSelect));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  ASSERT_TRUE(pGadgets->IsZarnSelectionActive());
+  BaseTurnStats::GetInstance()->SetTurnTime(1.0f);
+  m_pHarness->Tick();
+  auto* pGadget = static_cast<ZarnSelectGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_ZarnSelect));
+  EXPECT_EQ(pGadget->GetState(), ZarnSelectGadget::kState_Done);
+  EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "GadgetTestSupport.h"
+
+#include "game/equipment/EquipData.h"
+#include "game/input/InputSystem.h"
+#include "tests/game/gadgets/GadgetClassList.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+
+namespace gadgettest {
+
+void PrepareOnce() {
+  static bool s_bDone = false;
+  if (s_bDone) return;
+  s_bDone = true;
+  RegisterGadgetClasses();
+  equiptest::MountScripts();
+  AddGadgetChannels();
+}
+
+int32_t Channel(const char* pszName) { return InputSystem::FindChannel(pszName); }
+
+uint32_t Send(int32_t iKind, const char* pszChannel, float fValue) {
+  LogicalGuiInput::Event e;
+  e.m_Kind = iKind;
+  e.m_Channel = pszChannel != nullptr ? Channel(pszChannel) : 0;
+  e.m_Value = fValue;
+  return LogicalGuiInput::Get().Route(e);
+}
+
+void GadgetManFixture::SetUp() {
+  PrepareOnce();
+  LogicalGuiInput::Get().PrepareRound();
+  m_pMan = new GadgetMan;
+  m_pMan->Initialize();
+  GadgetMan::SetMainInstance(m_pMan.Get());
+}
+
+void GadgetManFixture::TearDown() {
+  if (m_pMan) m_pMan->OnRemoved();
+  m_pMan = nullptr;
+}
+
+}  // namespace gadgettest

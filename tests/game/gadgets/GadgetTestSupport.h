@@ -1,0 +1,31 @@
+// A gadget manager over the program's equipment data, with the input
+// channels the gadgets map, made the main instance for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/gadgets/GadgetMan.h"
+#include "game/input/LogicalGuiInput.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace gadgettest {
+
+// Registers the gadget classes and the input channels once.
+void PrepareOnce();
+// A routed event of a kind on a named channel.
+uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f);
+int32_t Channel(const char* pszName);
+
+class GadgetManFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QebAssertCapture m_Asserts;
+  QebPtr<GadgetMan> m_pMan;
+};
+
+}  // namespace gadgettest

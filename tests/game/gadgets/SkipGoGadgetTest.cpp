@@ -1,0 +1,96 @@
+// The skip-go gadget: a press in this tick skips, a held input does not, a
+// creature in a vehicle skips without a press, and its block round-trips.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/SkipGoGadget.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class SkipGoGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  void SetUp() override {
+    GadgetManFixture::SetUp();
+    m_Params.m_OwnerFlags.m_Bits = 1u << GadgetParams::kOwner_OnGround;
+    m_Params.m_CreatureIndex = 0;
+    m_Params.m_Input.m_CurrentTeamIndex = 0;
+    m_Params.m_Input.m_CurrentUnitIndex = 0;
+    ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, &m_Params));
+    m_pSkip = static_cast<SkipGoGadget*>(m_pMan->GetCurrentGadget());
+    ASSERT_TRUE(m_pSkip->GetClass()->IsKindOf(&SkipGoGadget::c_class));
+  }
+  GadgetParams m_Params;
+  SkipGoGadget* m_pSkip = nullptr;
+};
+
+TEST_F(SkipGoGadgetTest, APressInThisTickSkipsAndTheAcceptSoundFollowsAtTheNextLogicUpdate) {
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 0u);
+  EXPECT_GT(gadgettest::Send(kPositive, "ZarnFireWeapon"), 0u);
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 1u);
+  EXPECT_EQ(m_pSkip->GetSkipGoData().m_AcceptSoundPending, 1);
+  EXPECT_EQ(m_pSkip->GetSkipGoData().m_Input.GetState(0), 0);  // the press is used up
+  EXPECT_FALSE(m_pSkip->IsSelected());
+  m_pSkip->LogicUpdate(0.0f);
+  EXPECT_EQ(m_pSkip->GetSkipGoData().m_AcceptSoundPending, 0);
+  // One skip per selection: a second press does nothing.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 1u);
+}
+
+TEST_F(SkipGoGadgetTest, AnInputThatStaysHeldDoesNotSkipAndAPressThatCannotDeployIsUsedUp) {
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  gadgettest::Send(kClear, "ZarnFireWeapon");  // the next frame: still held, no edge
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 0u);
+  // Falling: the press is taken and forgotten.
+  GadgetParams falling = m_Params;
+  falling.m_OwnerFlags.m_Bits = 1u << GadgetParams::kOwner_Falling;
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pMan->UpdateGadget(falling);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 0u);
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 0u);
+}
+
+TEST_F(SkipGoGadgetTest, InsideAVehicleTheSkipNeedsNoPress) {
+  m_pMan->DeselectGadget();
+  GadgetParams vehicle;
+  vehicle.m_OwnerFlags.m_Bits = 1u << GadgetParams::kOwner_OnGround;
+  vehicle.m_VehicleIndex = 3;
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, &vehicle));
+  m_pMan->UpdateGadget(vehicle);
+  EXPECT_EQ(m_pSkip->GetDeploymentCount(), 1u);
+  EXPECT_EQ(m_pSkip->GetVehicleIndex(), 3);
+}
+
+TEST_F(SkipGoGadgetTest, TheBlockIsTakenInFrontOfTheBaseGadgetsAndRoundTrips) {
+  EXPECT_EQ(m_pSkip->GetDataSize(), SkipGoGadget::kOwnDataSize + BaseGadget::kOwnDataSize + 1);
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  std::vector<uint8_t> block(m_pSkip->GetDataSize());
+  m_pSkip->SaveData(block.data());
+  const uint32_t uSum = m_pSkip->GetDataChecksum();
+  m_pMan->UpdateGadget(m_Params);
+  EXPECT_NE(m_pSkip->GetDataChecksum(), uSum);
+  m_pSkip->RestoreData(block.data());
+  EXPECT_EQ(m_pSkip->GetDataChecksum(), uSum);
+  EXPECT_EQ(m_pSkip->GetDataMemberName(4), "SkipGoGadget");
+  EXPECT_EQ(m_pSkip->GetDataMemberName(SkipGoGadget::kOwnDataSize), "SkipGoGadget");
+  // A bad sound flag refuses both blocks.
+  std::vector<uint8_t> bad = block;
+  bad[16] = 7;
+  m_pMan->UpdateGadget(m_Params);
+  const uint32_t uAfter = m_pSkip->GetDataChecksum();
+  m_pSkip->RestoreData(bad.data());
+  EXPECT_EQ(m_pSkip->GetDataChecksum(), uAfter);
+}
+
+}  // namespace
