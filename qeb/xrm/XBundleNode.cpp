@@ -1,5 +1,7 @@
 #include "qeb/xrm/XBundleNode.h"
 
+#include <string>
+
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XrmUnit.h"
@@ -15,13 +17,20 @@
   XSWithDefault(XS_PRIM(T, member, name, Int32), 0xFFFFFFFFu)
 
 namespace XBundleNodeImpl {
+std::string BackslashedString(const XString& rPath) {
+  std::string s(rPath.c_str());
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+XString BackslashedPath(const XString& rPath) { return XString(BackslashedString(rPath).c_str()); }
+
 // The text after the last backslash of the path with "/" read as "\", or
 // the whole path when it holds none; bAppendWhenWhole adds ".qeb" only in
 // that case, bAppendAlways always.
 XString FileNameOf(const XString& rPath, bool bAppendAlways, bool bAppendWhenWhole) {
-  std::string s(rPath.c_str());
-  for (char& c : s)
-    if (c == '/') c = '\\';
+  const std::string s = BackslashedString(rPath);
   const size_t uSlash = s.rfind('\\');
   const bool bWhole = uSlash == std::string::npos;
   std::string name = bWhole ? s : s.substr(uSlash + 1);
@@ -134,12 +143,16 @@ XBUNDLENODE_DEFINE(XBundleNullResource, XBundleNode, 0)
 XS_FIELDS(XBundleGeometrySetResource, XS_PRIM(XBundleGeometrySetResource, m_GraphSetPath, "GraphSetPath", String))
 XBUNDLENODE_DEFINE(XBundleGeometrySetResource, XBundleNode, 0)
 
-XString XBundleGeometrySetResource::GetObjectFileName() const { return m_GraphSetPath; }
+XString XBundleGeometrySetResource::GetObjectFileName() const {
+  return XBundleNodeImpl::BackslashedPath(m_GraphSetPath);
+}
 
 XS_FIELDS(XBundleShaderLibResource, XS_PRIM(XBundleShaderLibResource, m_ShaderLibPath, "ShaderLibPath", String))
 XBUNDLENODE_DEFINE(XBundleShaderLibResource, XBundleNode, 0)
 
-XString XBundleShaderLibResource::GetObjectFileName() const { return m_ShaderLibPath; }
+XString XBundleShaderLibResource::GetObjectFileName() const {
+  return XBundleNodeImpl::BackslashedPath(m_ShaderLibPath);
+}
 
 XS_FIELDS(XBundlerProjectSettings,
           XS_PRIM_ARRAY(XBundlerProjectSettings, m_SKUNames, "SKUNames", String, 0x09),
