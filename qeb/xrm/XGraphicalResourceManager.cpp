@@ -577,8 +577,9 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
-    QebPrintf("XGraphicalResourceManager: least form, no bundle loading: "
-              "descriptors come only from RegisterDescriptor\n");
+    QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
+              "bundle replacement); custom and null resources have no instances; mesh, bitmap, sprite-set and text "
+              "descriptors are not read\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;

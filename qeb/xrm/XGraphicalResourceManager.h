@@ -4,13 +4,13 @@
 // released instances waiting to go back to their pools, and the scene script
 // whose layers instances stand in.
 //
-// Descriptors enter the registry through RegisterDescriptor. The bundle
-// string tables give the names under which creation callbacks register;
-// bundle files keep a record per name (so a bundle is loaded once and
-// unloaded by name), but no graph-set class exists yet to take a read file
-// apart: such a file is refused with E_NOTIMPL. The manager also offers the
-// loading-progress hook that the application calls while it renders
-// externally.
+// Descriptors enter the registry from bundles (graph sets of descriptors,
+// one record per bundle name, so a bundle is loaded once and unloaded by
+// name), from single use-counted resource files, or through
+// RegisterDescriptor. The bundle string tables give the names under which
+// creation callbacks register and the custom data that descriptors refer to
+// by index. The manager also offers the loading-progress hook that the
+// application calls while it renders externally.
 #pragma once
 
 #include <cstdint>

@@ -75,7 +75,6 @@ TEST_F(XBundleLoadingTest, StringTablesBuildTheCallbackAndCustomDataTables) {
   // A file whose graph set holds no string tables leaves the tables alone.
   QebPtr<XNullDescriptor> pNull;
   pNull.Attach(NewNull("Null.A"));
-  pNull->AddRef();
   const auto bytes = WriteGraphSet({{GUID_GraphicalResource, pNull.Get()}});
   QebAssertCapture asserts;
   EXPECT_EQ(m_pGrm->LoadBundleStrings("mem", bytes.data(), static_cast<uint32_t>(bytes.size())), E_FAIL);
@@ -88,15 +87,12 @@ TEST_F(XBundleLoadingTest, ABundleLoadsEachItemThenCompletesThemAllAndSkipsForei
   ASSERT_EQ(m_pGrm->RegisterCallback("InitFx", &XBundleLoadingInit), 0);
   QebPtr<XCustomDescriptor> pFx;
   pFx.Attach(NewCustom("Fx.Smoke", 0, -1, -1, 0));
-  pFx->AddRef();
   QebPtr<XNullDescriptor> pNull;
   pNull.Attach(NewNull("Null.Anchor"));
-  pNull->AddRef();
   QebPtr<XBundleStringTables> pForeign;
   pForeign.Attach(NewStringTables({}, {}));
   QebPtr<XNullDescriptor> pWrongType;
   pWrongType.Attach(NewNull("Null.WrongType"));
-  pWrongType->AddRef();
   const auto bytes = WriteGraphSet({{GUID_GraphicalResource, pFx.Get()},
                                     {GUID_GraphicalResource, static_cast<IXSerializable*>(pForeign.Get())},
                                     {GUID_BundleStringTables, pWrongType.Get()},
@@ -147,7 +143,6 @@ TEST_F(XBundleLoadingTest, ABundleLoadsEachItemThenCompletesThemAllAndSkipsForei
 TEST_F(XBundleLoadingTest, UnloadingABundleLeavesADuplicateNameWithTheBundleThatOwnsIt) {
   QebPtr<XNullDescriptor> pFirst;
   pFirst.Attach(NewNull("Null.Shared"));
-  pFirst->AddRef();
   const auto first = WriteGraphSet({{GUID_GraphicalResource, pFirst.Get()}});
   ASSERT_EQ(m_pGrm->LoadBundleFile("A.bdl", first.data(), static_cast<uint32_t>(first.size())), 0);
   ASSERT_EQ(m_pGrm->LoadBundleFile("B.bdl", first.data(), static_cast<uint32_t>(first.size())), 0);
@@ -178,7 +173,6 @@ TEST_F(XBundleLoadingTest, RecordsAreFoundByNameNotByHashAlone) {
 TEST_F(XBundleLoadingTest, ResourcesAreUseCounted) {
   QebPtr<XNullDescriptor> pNull;
   pNull.Attach(NewNull("Null.Single"));
-  pNull->AddRef();
   const auto bytes = WriteRoot(pNull.Get());
   {
     std::FILE* pFile = std::fopen("XBundleLoadingTest.Single.xDesc", "wb");

@@ -1,4 +1,4 @@
-// Bundle bytes for tests: a graph set of typed items written by the binary
+// Bundle bytes for tests (the New* helpers hand out one reference): a graph set of typed items written by the binary
 // object writer, as the bundler writes bundle and string-table files.
 #pragma once
 
@@ -60,12 +60,14 @@ inline XCustomDescriptor* NewCustom(const char* pszName, int32_t iInit, int32_t 
   p->m_iInstanceCallbackIndex = iInstance;
   p->m_iReleaseCallbackIndex = iRelease;
   p->m_iCustomDataIndex = iData;
+  p->AddRef();
   return p;
 }
 
 inline XNullDescriptor* NewNull(const char* pszName) {
   auto* p = new XNullDescriptor();
   p->SetResourceId(pszName);
+  p->AddRef();
   return p;
 }
 
