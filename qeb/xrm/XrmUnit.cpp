@@ -3,6 +3,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
@@ -17,6 +18,7 @@ QEB_DEFINE_AUTOINIT_UNIT(g_XZipUnit, "XZip", UNITID_XZip, 1);
 void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XNullDescriptor::c_class);
   QebClassManager::RegisterClass(&XCustomDescriptor::c_class);
+  QebClassManager::RegisterClass(&XBitmapDescriptor::c_class);
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
   QebClassManager::RegisterClass(&XGraphicalResourceManager::c_class);
   QebClassManager::RegisterClass(&XBundleStringTables::c_class);

@@ -1,0 +1,224 @@
+#include "qeb/xrm/XBitmapDescriptor.h"
+
+#include "qeb/stream/IXObjectStream.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XTextureStage.h"
+
+static const QebClassInfo s_XBitmapDescriptorInfo = {"XBitmapDescriptor",
+                                                     0,
+                                                     sizeof(XBitmapDescriptor),
+                                                     &CLSID_XBitmapDescriptor,
+                                                     &g_XrmUnit,
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     nullptr,
+                                                     nullptr};
+QebClass XBitmapDescriptor::c_class(&s_XBitmapDescriptorInfo, &XBaseResourceDescriptor::c_class,
+                                    &QebCreateTracked<XBitmapDescriptor>, kCategoryObject, nullptr);
+
+namespace XBitmapDescriptorImpl {
+// A new attribute of the class with one reference, or null when the class
+// cannot make one.
+template <class T>
+T* NewAttribute() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (!p) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}
+}  // namespace XBitmapDescriptorImpl
+
+XBitmapDescriptor::XBitmapDescriptor() {
+  using namespace XBitmapDescriptorImpl;
+  if (c_uLiveDescriptors++ != 0) return;
+  XDepthTest* pLessEqual = NewAttribute<XDepthTest>();
+  XDepthTest* pAlways = NewAttribute<XDepthTest>();
+  XZBufferWriteEnable* pWriteOff = NewAttribute<XZBufferWriteEnable>();
+  XZBufferWriteEnable* pWriteOn = NewAttribute<XZBufferWriteEnable>();
+  XBlendModeGL* pAlpha = NewAttribute<XBlendModeGL>();
+  XBlendModeGL* pAdditive = NewAttribute<XBlendModeGL>();
+  if (pLessEqual) pLessEqual->m_CompareFunction = kCompareFunctionLessEqual, pLessEqual->m_Enable = 1;
+  if (pAlways) pAlways->m_CompareFunction = kCompareFunctionAlways, pAlways->m_Enable = 1;
+  if (pWriteOff) pWriteOff->m_Enable = 0;
+  if (pWriteOn) pWriteOn->m_Enable = 1;
+  if (pAlpha) pAlpha->m_SourceFactor = kBlendFactorSrcAlpha, pAlpha->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
+  if (pAdditive) pAdditive->m_SourceFactor = kBlendFactorSrcAlpha, pAdditive->m_DestFactor = kBlendFactorOne;
+  XAttribute* const made[6] = {pLessEqual, pAlways, pWriteOff, pWriteOn, pAlpha, pAdditive};
+  for (int i = 0; i < 6; ++i) c_pShared[i] = made[i];
+}
+
+XBitmapDescriptor::~XBitmapDescriptor() {
+  SetSpriteShader(nullptr);
+  if (--c_uLiveDescriptors != 0) return;
+  for (XAttribute*& p : c_pShared) {
+    if (p) p->Release();
+    p = nullptr;
+  }
+}
+
+XAttribute* XBitmapDescriptor::GetSharedDepthTest(bool bLessEqual) { return c_pShared[bLessEqual ? 0 : 1]; }
+XAttribute* XBitmapDescriptor::GetSharedZWrite(bool bEnable) { return c_pShared[bEnable ? 3 : 2]; }
+XAttribute* XBitmapDescriptor::GetSharedBlend(bool bAdditive) { return c_pShared[bAdditive ? 5 : 4]; }
+
+HRESULT XBitmapDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
+  HRESULT hr = XBaseResourceDescriptor::SerialiseOut(pStream);
+  if (FAILED(hr)) return hr;
+  hr = pStream->WriteUint32(m_uBitmapDescVersion, "BitmapDescVersion", false);
+  if (SUCCEEDED(hr))
+    hr = pStream->WriteObject(m_pShader ? static_cast<IXSerializable*>(m_pShader) : nullptr, "SpriteShader");
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageWidth, "ImageWidth", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageHeight, "ImageHeight", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesAcross, "FramesAcross", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesUp, "FramesUp", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameWidth, "FrameWidth", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameHeight, "FrameHeight", false);
+  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_NumFrames, "NumFrames", false);
+  return FAILED(hr) ? hr : 0;
+}
+
+HRESULT XBitmapDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
+  HRESULT hr = XBaseResourceDescriptor::SerialiseIn(pStream);
+  if (FAILED(hr)) return hr;
+  hr = pStream->ReadUint32(&m_uBitmapDescVersion, "BitmapDescVersion");
+  QEB_ASSERT(FAILED(hr) || m_uBitmapDescVersion == kBitmapDescriptorVersion);
+  IXSerializable* pShader = nullptr;
+  if (SUCCEEDED(hr)) hr = pStream->ReadObject(&pShader, "SpriteShader", 0);
+  if (pShader) {
+    // Anything but a sprite shader is reported and dropped rather than
+    // taken for one.
+    if (pShader->GetClass()->IsKindOf(&XPsTexFont::c_class))
+      SetSpriteShader(static_cast<XPsTexFont*>(XContainerFromUnknown(pShader)));
+    else
+      QEB_ASSERT(pShader->GetClass()->IsKindOf(&XPsTexFont::c_class));
+    pShader->Release();
+  }
+  int8_t iSceneIndex = -1;
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageWidth, "ImageWidth");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageHeight, "ImageHeight");
+  if (SUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesAcross, "FramesAcross");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesUp, "FramesUp");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameWidth, "FrameWidth");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameHeight, "FrameHeight");
+  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_NumFrames, "NumFrames");
+  return FAILED(hr) ? hr : 0;
+}
+
+HRESULT XBitmapDescriptor::CopyFrom(XBaseResourceDescriptor* pOther) {
+  QEB_ASSERT(pOther && pOther->GetType() == kRDT_Bitmap);
+  if (!pOther || pOther->GetType() != kRDT_Bitmap) return E_FAIL;
+  auto* pBitmap = static_cast<XBitmapDescriptor*>(pOther);
+  m_FrameHeight = pBitmap->m_FrameHeight;
+  m_FrameWidth = pBitmap->m_FrameWidth;
+  m_FramesAcross = pBitmap->m_FramesAcross;
+  m_FramesUp = pBitmap->m_FramesUp;
+  m_NumFrames = pBitmap->m_NumFrames;
+  m_Flags = pBitmap->m_Flags;
+  SetLoaded(true);
+  // A zero divisor would crash the derivation: it is reported and the
+  // copied values stay.
+  if (m_Flags & kFlagFrameCountsGiven) {
+    QEB_ASSERT(m_FramesAcross != 0 && m_FramesUp != 0);
+    if (m_FramesAcross != 0 && m_FramesUp != 0) {
+      m_FrameWidth = static_cast<uint16_t>(m_ImageWidth / m_FramesAcross);
+      m_FrameHeight = static_cast<uint16_t>(m_ImageHeight / m_FramesUp);
+    }
+  } else {
+    QEB_ASSERT(m_FrameWidth != 0 && m_FrameHeight != 0);
+    if (m_FrameWidth != 0 && m_FrameHeight != 0) {
+      m_FramesAcross = static_cast<uint16_t>(m_ImageWidth / m_FrameWidth);
+      m_FramesUp = static_cast<uint16_t>(m_ImageHeight / m_FrameHeight);
+    }
+  }
+  ApplyRenderStates();
+  return 0;
+}
+
+void XBitmapDescriptor::ApplyRenderStates() {
+  SetDepthTest((m_Flags & kFlagDepthLessEqual) != 0);
+  SetZWrite((m_Flags & kFlagZWrite) != 0);
+  SetAdditiveBlend((m_Flags & kFlagAdditive) != 0);
+}
+
+HRESULT XBitmapDescriptor::Load() {
+  if (IsLoaded()) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  SetLoaded(true);
+  return 0;
+}
+
+HRESULT XBitmapDescriptor::PostLoad() {
+  if (!IsLoaded()) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  return 0;
+}
+
+HRESULT XBitmapDescriptor::ReleaseData() {
+  const bool m_bLoaded = IsLoaded();  // the report names the state
+  QEB_ASSERT(m_bLoaded);
+  SetLoaded(false);
+  SetSpriteShader(nullptr);
+  return 0;
+}
+
+HRESULT XBitmapDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
+  QebDebugPrintf(0, "XBitmapDescriptor: least form, no sprite of '%s' can be created\n", GetId());
+  return E_NOTIMPL;
+}
+
+XOglTextureMap* XBitmapDescriptor::GetImage() const {
+  if (!IsLoaded()) return nullptr;
+  QEB_ASSERT(m_pShader != 0);
+  if (!m_pShader) return nullptr;
+  XPsTextureReference* pTexture = m_pShader->GetTexture(0);
+  const uint32_t uNumTextures = pTexture ? 1u : 0u;
+  QEB_ASSERT(uNumTextures > 0);
+  if (!pTexture || !pTexture->m_TextureMap) return nullptr;
+  if (!pTexture->m_TextureMap->GetClass()->IsKindOf(&XOglTextureMap::c_class)) {
+    QEB_ASSERT(pTexture->m_TextureMap->GetClass()->IsKindOf(&XOglTextureMap::c_class));
+    return nullptr;
+  }
+  return static_cast<XOglTextureMap*>(pTexture->m_TextureMap);
+}
+
+namespace XBitmapDescriptorImpl {
+HRESULT Switch(XPsTexFont* m_pShader, XAttribute* pAttribute, uint16_t& rFlags, uint16_t uBit, bool bOn) {
+  QEB_ASSERT(m_pShader != 0);
+  if (!m_pShader) return E_FAIL;
+  if (pAttribute) XShader::SetAttribute(m_pShader, pAttribute);
+  rFlags = static_cast<uint16_t>(bOn ? (rFlags | uBit) : (rFlags & ~uBit));
+  return 0;
+}
+}  // namespace XBitmapDescriptorImpl
+
+HRESULT XBitmapDescriptor::SetDepthTest(bool bLessEqual) {
+  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedDepthTest(bLessEqual), m_Flags, kFlagDepthLessEqual,
+                                       bLessEqual);
+}
+
+HRESULT XBitmapDescriptor::SetZWrite(bool bEnable) {
+  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedZWrite(bEnable), m_Flags, kFlagZWrite, bEnable);
+}
+
+HRESULT XBitmapDescriptor::SetAdditiveBlend(bool bAdditive) {
+  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedBlend(bAdditive), m_Flags, kFlagAdditive, bAdditive);
+}
+
+void XBitmapDescriptor::SetSpriteShader(XPsTexFont* pShader) {
+  if (pShader) pShader->AddRef();
+  if (m_pShader) m_pShader->Release();
+  m_pShader = pShader;
+}
