@@ -3,6 +3,7 @@
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XSharedRenderStates.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XPsTexture.h"
@@ -22,49 +23,16 @@ static const QebClassInfo s_XBitmapDescriptorInfo = {"XBitmapDescriptor",
 QebClass XBitmapDescriptor::c_class(&s_XBitmapDescriptorInfo, &XBaseResourceDescriptor::c_class,
                                     &QebCreateTracked<XBitmapDescriptor>, kCategoryObject, nullptr);
 
-namespace XBitmapDescriptorImpl {
-// A new attribute of the class with one reference, or null when the class
-// cannot make one.
-template <class T>
-T* NewAttribute() {
-  IXUnknown* p = T::c_class.CreateInstance();
-  if (!p) return nullptr;
-  p->AddRef();
-  return static_cast<T*>(XContainerFromUnknown(p));
-}
-}  // namespace XBitmapDescriptorImpl
-
-XBitmapDescriptor::XBitmapDescriptor() {
-  using namespace XBitmapDescriptorImpl;
-  if (c_uLiveDescriptors++ != 0) return;
-  XDepthTest* pLessEqual = NewAttribute<XDepthTest>();
-  XDepthTest* pAlways = NewAttribute<XDepthTest>();
-  XZBufferWriteEnable* pWriteOff = NewAttribute<XZBufferWriteEnable>();
-  XZBufferWriteEnable* pWriteOn = NewAttribute<XZBufferWriteEnable>();
-  XBlendModeGL* pAlpha = NewAttribute<XBlendModeGL>();
-  XBlendModeGL* pAdditive = NewAttribute<XBlendModeGL>();
-  if (pLessEqual) pLessEqual->m_CompareFunction = kCompareFunctionLessEqual, pLessEqual->m_Enable = 1;
-  if (pAlways) pAlways->m_CompareFunction = kCompareFunctionAlways, pAlways->m_Enable = 1;
-  if (pWriteOff) pWriteOff->m_Enable = 0;
-  if (pWriteOn) pWriteOn->m_Enable = 1;
-  if (pAlpha) pAlpha->m_SourceFactor = kBlendFactorSrcAlpha, pAlpha->m_DestFactor = kBlendFactorOneMinusSrcAlpha;
-  if (pAdditive) pAdditive->m_SourceFactor = kBlendFactorSrcAlpha, pAdditive->m_DestFactor = kBlendFactorOne;
-  XAttribute* const made[6] = {pLessEqual, pAlways, pWriteOff, pWriteOn, pAlpha, pAdditive};
-  for (int i = 0; i < 6; ++i) c_pShared[i] = made[i];
-}
+XBitmapDescriptor::XBitmapDescriptor() { c_States.Acquire(); }
 
 XBitmapDescriptor::~XBitmapDescriptor() {
   SetSpriteShader(nullptr);
-  if (--c_uLiveDescriptors != 0) return;
-  for (XAttribute*& p : c_pShared) {
-    if (p) p->Release();
-    p = nullptr;
-  }
+  c_States.Release();
 }
 
-XAttribute* XBitmapDescriptor::GetSharedDepthTest(bool bLessEqual) { return c_pShared[bLessEqual ? 0 : 1]; }
-XAttribute* XBitmapDescriptor::GetSharedZWrite(bool bEnable) { return c_pShared[bEnable ? 3 : 2]; }
-XAttribute* XBitmapDescriptor::GetSharedBlend(bool bAdditive) { return c_pShared[bAdditive ? 5 : 4]; }
+XAttribute* XBitmapDescriptor::GetSharedDepthTest(bool bLessEqual) { return c_States.GetDepthTest(bLessEqual); }
+XAttribute* XBitmapDescriptor::GetSharedZWrite(bool bEnable) { return c_States.GetZWrite(bEnable); }
+XAttribute* XBitmapDescriptor::GetSharedBlend(bool bAdditive) { return c_States.GetBlend(bAdditive); }
 
 HRESULT XBitmapDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
   HRESULT hr = XBaseResourceDescriptor::SerialiseOut(pStream);
@@ -194,27 +162,19 @@ XOglTextureMap* XBitmapDescriptor::GetImage() const {
   return static_cast<XOglTextureMap*>(pTexture->m_TextureMap);
 }
 
-namespace XBitmapDescriptorImpl {
-HRESULT Switch(XPsTexFont* m_pShader, XAttribute* pAttribute, uint16_t& rFlags, uint16_t uBit, bool bOn) {
-  QEB_ASSERT(m_pShader != 0);
-  if (!m_pShader) return E_FAIL;
-  if (pAttribute) XShader::SetAttribute(m_pShader, pAttribute);
-  rFlags = static_cast<uint16_t>(bOn ? (rFlags | uBit) : (rFlags & ~uBit));
-  return 0;
-}
-}  // namespace XBitmapDescriptorImpl
-
 HRESULT XBitmapDescriptor::SetDepthTest(bool bLessEqual) {
-  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedDepthTest(bLessEqual), m_Flags, kFlagDepthLessEqual,
-                                       bLessEqual);
+  return XSharedRenderStates::Switch(m_pShader, "m_pShader != 0", GetSharedDepthTest(bLessEqual), m_Flags,
+                                     kFlagDepthLessEqual, bLessEqual);
 }
 
 HRESULT XBitmapDescriptor::SetZWrite(bool bEnable) {
-  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedZWrite(bEnable), m_Flags, kFlagZWrite, bEnable);
+  return XSharedRenderStates::Switch(m_pShader, "m_pShader != 0", GetSharedZWrite(bEnable), m_Flags, kFlagZWrite,
+                                     bEnable);
 }
 
 HRESULT XBitmapDescriptor::SetAdditiveBlend(bool bAdditive) {
-  return XBitmapDescriptorImpl::Switch(m_pShader, GetSharedBlend(bAdditive), m_Flags, kFlagAdditive, bAdditive);
+  return XSharedRenderStates::Switch(m_pShader, "m_pShader != 0", GetSharedBlend(bAdditive), m_Flags, kFlagAdditive,
+                                     bAdditive);
 }
 
 void XBitmapDescriptor::SetSpriteShader(XPsTexFont* pShader) {

@@ -13,6 +13,7 @@
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XSharedRenderStates.h"
 
 class XPsTexFont;
 class XOglTextureMap;
@@ -86,7 +87,5 @@ class XBitmapDescriptor : public XBaseResourceDescriptor {
   void ApplyRenderStates();
 
   XPsTexFont* m_pShader = nullptr;  // one reference
-  // Depth test less-equal / always, Z write off / on, blend alpha / additive.
-  static inline XAttribute* c_pShared[6] = {};
-  static inline uint32_t c_uLiveDescriptors = 0;
+  static inline XSharedRenderStates c_States;
 };

@@ -7,6 +7,7 @@
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
+#include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -18,6 +19,7 @@ QEB_DEFINE_AUTOINIT_UNIT(g_XZipUnit, "XZip", UNITID_XZip, 1);
 
 void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XTextDescriptor::c_class);
+  QebClassManager::RegisterClass(&XSpriteSetDescriptor::c_class);
   QebClassManager::RegisterClass(&XNullDescriptor::c_class);
   QebClassManager::RegisterClass(&XCustomDescriptor::c_class);
   QebClassManager::RegisterClass(&XBitmapDescriptor::c_class);
