@@ -578,7 +578,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   if (!s_bSaid) {
     s_bSaid = true;
     QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
-              "bundle replacement); custom and null resources have no instances; mesh, bitmap, sprite-set and text "
+              "bundle replacement); bitmap, sprite-set, text, custom and null resources have no instances; mesh "
               "descriptors are not read\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {

@@ -4,9 +4,12 @@
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
+#include "qeb/xrm/XSpriteSetDescriptor.h"
+#include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XSUnit.h"
@@ -117,6 +120,23 @@ std::vector<File> BuildFuzzSeeds() {
   QebPtr<XGraphSet> pNullSet = new XGraphSet();
   pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
   add("null", 0, BootBundlesWrite(pNullSet.Get()));
+
+  // One bitmap, sprite set and text descriptor in one bundle.
+  QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
+  pBitmap->SetResourceId("Bitmap.Logo");
+  pBitmap->m_ImageWidth = 64;
+  pBitmap->m_FramesAcross = 2;
+  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
+  pSprites->SetResourceId("Sprites.Icons");
+  QebPtr<XTextDescriptor> pText = new XTextDescriptor();
+  pText->SetResourceId("Text.Big");
+  pText->GetUnicodeMap() = {{65, 1, 1}, {66, 2, 2}};
+  QebPtr<XGraphSet> pKinds = new XGraphSet();
+  for (XBaseResourceDescriptor* p : {static_cast<XBaseResourceDescriptor*>(pBitmap.Get()),
+                                     static_cast<XBaseResourceDescriptor*>(pSprites.Get()),
+                                     static_cast<XBaseResourceDescriptor*>(pText.Get())})
+    pKinds->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(p), p->GetId());
+  add("kinds", 0, BootBundlesWrite(pKinds.Get()));
 
   // Items that are not descriptors, or not of the resource type.
   IXUnknown* pObject = XBundleStringTables::c_class.CreateInstance();

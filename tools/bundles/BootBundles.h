@@ -28,7 +28,8 @@ void StartClasses();
 std::vector<File> Build();
 // Seeds of the bundle fuzz target: each file is a choice byte (1: string
 // tables, 0: bundle) and the bytes; the boot bundles, a custom bundle, a null
-// bundle and one whose items are of the wrong type or class.
+// bundle, a bundle of a bitmap, a sprite set and a text, and one whose
+// items are of the wrong type or class.
 std::vector<File> BuildFuzzSeeds();
 
 }  // namespace BootBundles
