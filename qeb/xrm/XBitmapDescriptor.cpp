@@ -43,12 +43,9 @@ HRESULT XBitmapDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
   if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageWidth, "ImageWidth", false);
   if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_ImageHeight, "ImageHeight", false);
   if (SUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesAcross, "FramesAcross", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesUp, "FramesUp", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameWidth, "FrameWidth", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameHeight, "FrameHeight", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_NumFrames, "NumFrames", false);
+  const uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight,
+                                       &m_NumFrames};
+  if (SUCCEEDED(hr)) hr = WriteFrameLayout(pStream, apLayout);
   return FAILED(hr) ? hr : 0;
 }
 
@@ -72,12 +69,8 @@ HRESULT XBitmapDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
   if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageWidth, "ImageWidth");
   if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_ImageHeight, "ImageHeight");
   if (SUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesAcross, "FramesAcross");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesUp, "FramesUp");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameWidth, "FrameWidth");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameHeight, "FrameHeight");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_NumFrames, "NumFrames");
+  uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight, &m_NumFrames};
+  if (SUCCEEDED(hr)) hr = ReadFrameLayout(pStream, apLayout);
   return FAILED(hr) ? hr : 0;
 }
 
@@ -117,22 +110,9 @@ void XBitmapDescriptor::ApplyRenderStates() {
   SetAdditiveBlend((m_Flags & kFlagAdditive) != 0);
 }
 
-HRESULT XBitmapDescriptor::Load() {
-  if (IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  SetLoaded(true);
-  return 0;
-}
+HRESULT XBitmapDescriptor::Load() { return LoadOnce(); }
 
-HRESULT XBitmapDescriptor::PostLoad() {
-  if (!IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  return 0;
-}
+HRESULT XBitmapDescriptor::PostLoad() { return PostLoadWhenLoaded(); }
 
 HRESULT XBitmapDescriptor::ReleaseData() {
   const bool m_bLoaded = IsLoaded();  // the report names the state

@@ -31,13 +31,7 @@ HRESULT XNullDescriptor::Load() {
   return 0;
 }
 
-HRESULT XNullDescriptor::PostLoad() {
-  if (!IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  return 0;
-}
+HRESULT XNullDescriptor::PostLoad() { return PostLoadWhenLoaded(); }
 
 HRESULT XNullDescriptor::ReleaseData() {
   SetLoaded(false);

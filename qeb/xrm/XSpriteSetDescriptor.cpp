@@ -53,12 +53,9 @@ HRESULT XSpriteSetDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
   if (SUCCEEDED(hr))
     hr = pStream->WriteObject(m_pShape ? static_cast<IXSerializable*>(m_pShape) : nullptr, "SpriteSetShape");
   if (SUCCEEDED(hr)) hr = pStream->WriteInt8(-1, "SceneIndex", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_Flags, "Flags", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesAcross, "FramesAcross", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FramesUp, "FramesUp", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameWidth, "FrameWidth", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_FrameHeight, "FrameHeight", false);
-  if (SUCCEEDED(hr)) hr = pStream->WriteUint16(m_NumFrames, "NumFrames", false);
+  const uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight,
+                                       &m_NumFrames};
+  if (SUCCEEDED(hr)) hr = WriteFrameLayout(pStream, apLayout);
   return FAILED(hr) ? hr : 0;
 }
 
@@ -83,12 +80,8 @@ HRESULT XSpriteSetDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
   }
   int8_t iSceneIndex = -1;
   if (SUCCEEDED(hr)) hr = pStream->ReadInt8(&iSceneIndex, "SceneIndex");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_Flags, "Flags");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesAcross, "FramesAcross");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FramesUp, "FramesUp");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameWidth, "FrameWidth");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_FrameHeight, "FrameHeight");
-  if (SUCCEEDED(hr)) hr = pStream->ReadUint16(&m_NumFrames, "NumFrames");
+  uint16_t* const apLayout[6] = {&m_Flags, &m_FramesAcross, &m_FramesUp, &m_FrameWidth, &m_FrameHeight, &m_NumFrames};
+  if (SUCCEEDED(hr)) hr = ReadFrameLayout(pStream, apLayout);
   return FAILED(hr) ? hr : 0;
 }
 
@@ -101,15 +94,9 @@ HRESULT XSpriteSetDescriptor::CopyFrom(XBaseResourceDescriptor* pOther) {
   m_NumFrames = pSource->m_NumFrames;
   m_Flags = pSource->m_Flags;
   SetLoaded(true);
-  XInteriorNode* pGroup = m_pGroup && m_pGroup->GetClass()->IsKindOf(&XInteriorNode::c_class)
-                              ? static_cast<XInteriorNode*>(XContainerFromUnknown(m_pGroup))
-                              : nullptr;
-  const uint32_t uNumChildren = pGroup ? pGroup->m_Children->GetElementCount() : 0u;
-  QEB_ASSERT(uNumChildren == 1);
-  if (uNumChildren != 1) return E_FAIL;
-  IXUnknown* pChild = reinterpret_cast<IXUnknown* const*>(pGroup->m_Children->GetElements())[0];
-  XContainer* pChildObject = pChild ? XContainerFromUnknown(pChild) : nullptr;
-  if (!pChildObject || !pChildObject->GetClass()->IsKindOf(&XShape::c_class)) {
+  XContainer* pChildObject = OnlyChildOf(m_pGroup);
+  if (!pChildObject) return E_FAIL;
+  if (!pChildObject->GetClass()->IsKindOf(&XShape::c_class)) {
     QEB_ASSERT(pChildObject && pChildObject->GetClass()->IsKindOf(&XShape::c_class));
     return E_FAIL;
   }
@@ -131,22 +118,9 @@ HRESULT XSpriteSetDescriptor::CopyFrom(XBaseResourceDescriptor* pOther) {
   return 0;
 }
 
-HRESULT XSpriteSetDescriptor::Load() {
-  if (IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  SetLoaded(true);
-  return 0;
-}
+HRESULT XSpriteSetDescriptor::Load() { return LoadOnce(); }
 
-HRESULT XSpriteSetDescriptor::PostLoad() {
-  if (!IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  return 0;
-}
+HRESULT XSpriteSetDescriptor::PostLoad() { return PostLoadWhenLoaded(); }
 
 HRESULT XSpriteSetDescriptor::ReleaseData() {
   const bool m_bLoaded = IsLoaded();  // the report names the state

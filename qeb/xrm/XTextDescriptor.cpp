@@ -137,13 +137,9 @@ HRESULT XTextDescriptor::CopyFrom(XBaseResourceDescriptor* pOther) {
   m_Flags = static_cast<XTextDescriptor*>(pOther)->m_Flags;
   // The template shape is the group's only child; anything else is reported
   // and leaves the shape and font as they were.
-  auto* pGroup = XTextDescriptorImpl::As<XInteriorNode>(m_pGroup);
-  const uint32_t uNumChildren = pGroup ? pGroup->m_Children->GetElementCount() : 0u;
-  QEB_ASSERT(uNumChildren == 1);
-  if (uNumChildren != 1) return E_FAIL;
-  IXUnknown* pChild = reinterpret_cast<IXUnknown* const*>(pGroup->m_Children->GetElements())[0];
-  auto* pChildObject = pChild ? static_cast<IXSerializable*>(static_cast<XContainer*>(XContainerFromUnknown(pChild)))
-                              : nullptr;
+  XContainer* pChildContainer = OnlyChildOf(m_pGroup);
+  if (!pChildContainer) return E_FAIL;
+  auto* pChildObject = static_cast<IXSerializable*>(pChildContainer);
   XPsShape* pShape = XTextDescriptorImpl::As<XPsShape>(pChildObject);
   IXSerializable* pShader = nullptr;
   if (pShape && pShape->m_pShader) pShader = static_cast<IXSerializable*>(pShape->m_pShader);
@@ -156,22 +152,9 @@ HRESULT XTextDescriptor::CopyFrom(XBaseResourceDescriptor* pOther) {
   return 0;
 }
 
-HRESULT XTextDescriptor::Load() {
-  if (IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  SetLoaded(true);
-  return 0;
-}
+HRESULT XTextDescriptor::Load() { return LoadOnce(); }
 
-HRESULT XTextDescriptor::PostLoad() {
-  if (!IsLoaded()) {
-    QEB_ASSERT(false);
-    return E_FAIL;
-  }
-  return 0;
-}
+HRESULT XTextDescriptor::PostLoad() { return PostLoadWhenLoaded(); }
 
 HRESULT XTextDescriptor::ReleaseData() {
   const bool m_bLoaded = IsLoaded();  // the report names the state
