@@ -6,6 +6,7 @@
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
@@ -21,6 +22,7 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XTextDescriptor::c_class);
   QebClassManager::RegisterClass(&XSpriteSetDescriptor::c_class);
   QebClassManager::RegisterClass(&XNullDescriptor::c_class);
+  QebClassManager::RegisterClass(&XMeshDescriptor::c_class);
   QebClassManager::RegisterClass(&XCustomDescriptor::c_class);
   QebClassManager::RegisterClass(&XBitmapDescriptor::c_class);
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);

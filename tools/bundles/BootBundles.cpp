@@ -7,12 +7,15 @@
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XSpriteSetDescriptor.h"
 #include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XNode.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 
 namespace BootBundles {
 
@@ -58,6 +61,7 @@ std::string ResourceNameOf(const std::string& strCallback) {
 void StartClasses() {
   static const bool s_bStarted = [] {
     XS_RegisterClasses();
+    XSAnim_RegisterClasses();
     QebResourceRegisterClasses();
     QebClassManager::Start();
     return true;
@@ -131,8 +135,17 @@ std::vector<File> BuildFuzzSeeds() {
   QebPtr<XTextDescriptor> pText = new XTextDescriptor();
   pText->SetResourceId("Text.Big");
   pText->GetUnicodeMap() = {{65, 1, 1}, {66, 2, 2}};
+  QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+  pMesh->SetResourceId("Mesh.Zarn");
+  QebPtr<XGraphSet> pMeshGraph = new XGraphSet();
+  IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
+  QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
+  pMeshGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), "Zarn");
+  pMesh->SetGraphSet(pMeshGraph);
+  pMesh->CopyFrom(pMesh);
   QebPtr<XGraphSet> pKinds = new XGraphSet();
-  for (XBaseResourceDescriptor* p : {static_cast<XBaseResourceDescriptor*>(pBitmap.Get()),
+  for (XBaseResourceDescriptor* p : {static_cast<XBaseResourceDescriptor*>(pMesh.Get()),
+                                     static_cast<XBaseResourceDescriptor*>(pBitmap.Get()),
                                      static_cast<XBaseResourceDescriptor*>(pSprites.Get()),
                                      static_cast<XBaseResourceDescriptor*>(pText.Get())})
     pKinds->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(p), p->GetId());

@@ -28,7 +28,7 @@ void StartClasses();
 std::vector<File> Build();
 // Seeds of the bundle fuzz target: each file is a choice byte (1: string
 // tables, 0: bundle) and the bytes; the boot bundles, a custom bundle, a null
-// bundle, a bundle of a bitmap, a sprite set and a text, and one whose
+// bundle, a bundle of a mesh, a bitmap, a sprite set and a text, and one whose
 // items are of the wrong type or class.
 std::vector<File> BuildFuzzSeeds();
 

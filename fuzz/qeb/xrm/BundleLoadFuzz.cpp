@@ -12,6 +12,7 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 #include "qeb/xsogl/XCullSortAction.h"
 
 namespace {
@@ -21,6 +22,7 @@ XGraphicalResourceManager* BundleLoadFuzzManager() {
   static XGraphicalResourceManager* s_pGrm = [] {
     QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
     XS_RegisterClasses();
+    XSAnim_RegisterClasses();
     QebResourceRegisterClasses();
     QebClassManager::Start();
     XGraphicalResourceManager* p = QebGetGraphicalResourceManager();

@@ -15,6 +15,7 @@
 #include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xsanim/XSAnimUnit.h"
 #include "tests/support/SceneLibraryStart.h"
 
 namespace xrmbundletest {
@@ -22,6 +23,7 @@ namespace xrmbundletest {
 inline void StartClasses() {
   static const bool s_bStarted = [] {
     XS_RegisterClasses();
+    XSAnim_RegisterClasses();
     QebResourceRegisterClasses();
     QebClassManager::Start();
     return true;
