@@ -148,7 +148,9 @@ HRESULT XMeshDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
   HRESULT hr = XBaseResourceDescriptor::SerialiseIn(pStream);
   if (FAILED(hr)) return hr;
   hr = pStream->ReadUint32(&m_uMeshDescVersion, "MeshDescVersion");
-  QEB_ASSERT(FAILED(hr) || m_uMeshDescVersion == kMeshDescriptorVersion);
+  if (SUCCEEDED(hr)) {
+    QEB_ASSERT(m_uMeshDescVersion == kMeshDescriptorVersion);
+  }
   if (SUCCEEDED(hr)) {
     IXSerializable* pObject = nullptr;
     hr = pStream->ReadObject(&pObject, "GraphSet", 0);

@@ -158,3 +158,25 @@ TEST(XMeshDescriptorTest, TheExpandedInfoIsMadeFromTheOlderOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XMeshDescriptorTest, AnUnexpectedVersionIsReportedAndStillRead) {
+  StartClasses();
+  QebPtr<XGroup> pRoot;
+  QebPtr<XMeshDescriptor> pOut = new XMeshDescriptor();
+  pOut->SetResourceId("Mesh.Zarn");
+  pOut->SetGraphSet(XMeshDescriptorTestGraphSet(pRoot));
+  pOut->m_uMeshDescVersion = 2;
+  pOut->m_iInstanceCallbackIndex = 5;
+  QebAssertCapture asserts;
+  QebPtr<XMeshDescriptor> pIn = XMeshDescriptorTestRoundTrip(pOut);
+  ASSERT_TRUE(pIn);
+  EXPECT_TRUE(asserts.HasExpression("m_uMeshDescVersion == kMeshDescriptorVersion"));
+  EXPECT_EQ(pIn->m_uMeshDescVersion, 2u);
+  EXPECT_EQ(pIn->m_iInstanceCallbackIndex, 5);
+  ASSERT_NE(pIn->GetGraphSet(), nullptr);
+  EXPECT_EQ(pIn->GetGraphSet()->GetGraphCount(), 2u);
+}
+
+}  // namespace
