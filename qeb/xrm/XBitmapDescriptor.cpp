@@ -20,7 +20,9 @@ static const QebClassInfo s_XBitmapDescriptorInfo = {"XBitmapDescriptor",
                                                      0,
                                                      nullptr,
                                                      nullptr};
-QebClass XBitmapDescriptor::c_class(&s_XBitmapDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XBitmapDescriptor::c_class(&s_XBitmapDescriptorInfo, &XBitmapDescriptor::c_class,
                                     &QebCreateTracked<XBitmapDescriptor>, kCategoryObject, nullptr);
 
 XBitmapDescriptor::XBitmapDescriptor() { c_States.Acquire(); }

@@ -16,7 +16,9 @@ static const QebClassInfo s_XCustomDescriptorInfo = {"XCustomDescriptor",
                                                      0,
                                                      nullptr,
                                                      nullptr};
-QebClass XCustomDescriptor::c_class(&s_XCustomDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XCustomDescriptor::c_class(&s_XCustomDescriptorInfo, &XCustomDescriptor::c_class,
                                     &QebCreateTracked<XCustomDescriptor>, kCategoryObject, nullptr);
 
 XCustomDescriptor::~XCustomDescriptor() { SetCustomObject(nullptr); }

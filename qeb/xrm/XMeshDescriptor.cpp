@@ -22,7 +22,9 @@ static const QebClassInfo s_XMeshDescriptorInfo = {"XMeshDescriptor",
                                                    0,
                                                    nullptr,
                                                    nullptr};
-QebClass XMeshDescriptor::c_class(&s_XMeshDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XMeshDescriptor::c_class(&s_XMeshDescriptorInfo, &XMeshDescriptor::c_class,
                                   &QebCreateTracked<XMeshDescriptor>, kCategoryObject, nullptr);
 
 namespace XMeshDescriptorImpl {

@@ -14,7 +14,9 @@ static const QebClassInfo s_XNullDescriptorInfo = {"XNullDescriptor",
                                                    0,
                                                    nullptr,
                                                    nullptr};
-QebClass XNullDescriptor::c_class(&s_XNullDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XNullDescriptor::c_class(&s_XNullDescriptorInfo, &XNullDescriptor::c_class,
                                   &QebCreateTracked<XNullDescriptor>, kCategoryObject, nullptr);
 
 XNullDescriptor::XNullDescriptor() { ++c_uDescriptors; }

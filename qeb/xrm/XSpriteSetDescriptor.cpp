@@ -20,7 +20,9 @@ static const QebClassInfo s_XSpriteSetDescriptorInfo = {"XSpriteSetDescriptor",
                                                         0,
                                                         nullptr,
                                                         nullptr};
-QebClass XSpriteSetDescriptor::c_class(&s_XSpriteSetDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XSpriteSetDescriptor::c_class(&s_XSpriteSetDescriptorInfo, &XSpriteSetDescriptor::c_class,
                                        &QebCreateTracked<XSpriteSetDescriptor>, kCategoryObject, nullptr);
 
 XSpriteSetDescriptor::XSpriteSetDescriptor() { c_States.Acquire(); }

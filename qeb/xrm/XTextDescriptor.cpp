@@ -21,7 +21,9 @@ static const QebClassInfo s_XTextDescriptorInfo = {"XTextDescriptor",
                                                    0,
                                                    nullptr,
                                                    nullptr};
-QebClass XTextDescriptor::c_class(&s_XTextDescriptorInfo, &XBaseResourceDescriptor::c_class,
+// The descriptor records stand alone (each is its own base), as the base
+// descriptor's does.
+QebClass XTextDescriptor::c_class(&s_XTextDescriptorInfo, &XTextDescriptor::c_class,
                                   &QebCreateTracked<XTextDescriptor>, kCategoryObject, nullptr);
 
 namespace XTextDescriptorImpl {
