@@ -191,6 +191,9 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     if (FAILED(hRes))
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s did not load (0x%08X)", kBundleStrings,
                       static_cast<uint32_t>(hRes));
+    else
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The name table %s loaded: %u callback names",
+                                            kBundleStrings, pGrm->GetCallbackCount());
 
     // 7. The named creation callbacks, in their order. Their builders are
     //    later subsystems: each reports that it cannot build yet.
@@ -211,6 +214,9 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
       if (FAILED(hRes))
         QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s did not load (0x%08X)", pszBundle,
                         static_cast<uint32_t>(hRes));
+      else
+        QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The bundle %s loaded: %u resources", pszBundle,
+                                              pGrm->GetBundleResourceCount(pszBundle));
     }
     hRes = pGrm->LoadShaderLibrary(kShaderLibrary);
     if (FAILED(hRes))

@@ -5,6 +5,8 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xs/XNode.h"
 
 static const QebClassInfo s_XBaseResourceDescriptorInfo = {"XBaseResourceDescriptor",
                                                            0,
@@ -121,4 +123,50 @@ XResourceInstance* XBaseResourceDescriptor::NextPooledInstance(const IXResourceP
   }
   rPos = iNext;
   return pInstance;
+}
+
+HRESULT XBaseResourceDescriptor::LoadOnce() {
+  if (IsLoaded()) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  SetLoaded(true);
+  return 0;
+}
+
+HRESULT XBaseResourceDescriptor::PostLoadWhenLoaded() {
+  if (!IsLoaded()) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  return 0;
+}
+
+XContainer* XBaseResourceDescriptor::OnlyChildOf(IXSerializable* pGroup) {
+  XInteriorNode* pNode = pGroup && pGroup->GetClass()->IsKindOf(&XInteriorNode::c_class)
+                             ? static_cast<XInteriorNode*>(XContainerFromUnknown(pGroup))
+                             : nullptr;
+  const uint32_t uNumChildren = pNode ? pNode->m_Children->GetElementCount() : 0u;
+  QEB_ASSERT(uNumChildren == 1);
+  if (uNumChildren != 1) return nullptr;
+  IXUnknown* pChild = reinterpret_cast<IXUnknown* const*>(pNode->m_Children->GetElements())[0];
+  return pChild ? XContainerFromUnknown(pChild) : nullptr;
+}
+
+namespace XBaseResourceDescriptorImpl {
+const char* const kFrameLayoutNames[6] = {"Flags", "FramesAcross", "FramesUp", "FrameWidth", "FrameHeight", "NumFrames"};
+}  // namespace XBaseResourceDescriptorImpl
+
+HRESULT XBaseResourceDescriptor::WriteFrameLayout(IXObjectOutputStream* pStream, const uint16_t* const apFields[6]) {
+  HRESULT hr = 0;
+  for (int i = 0; i < 6 && SUCCEEDED(hr); ++i)
+    hr = pStream->WriteUint16(*apFields[i], XBaseResourceDescriptorImpl::kFrameLayoutNames[i], false);
+  return hr;
+}
+
+HRESULT XBaseResourceDescriptor::ReadFrameLayout(IXObjectInputStream* pStream, uint16_t* const apFields[6]) {
+  HRESULT hr = 0;
+  for (int i = 0; i < 6 && SUCCEEDED(hr); ++i)
+    hr = pStream->ReadUint16(apFields[i], XBaseResourceDescriptorImpl::kFrameLayoutNames[i]);
+  return hr;
 }

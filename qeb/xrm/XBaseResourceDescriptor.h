@@ -11,6 +11,7 @@
 #include "qeb/xbase/XString.h"
 
 class IXResourcePool;
+class XContainer;
 class XResourceInstance;
 
 inline constexpr GUID CLSID_XBaseResourceDescriptor = {
@@ -71,6 +72,19 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   void SetVersion(uint32_t uVersion) { m_uVersion = uVersion; }
 
  protected:
+  // The Load and PostLoad of the kinds with nothing else to load: Load marks
+  // the descriptor loaded (reported, E_FAIL, when it is already); PostLoad
+  // answers 0 when it is loaded (reported, E_FAIL, when not).
+  HRESULT LoadOnce();
+  HRESULT PostLoadWhenLoaded();
+  // The only child of a template group (an interior node), or null,
+  // reported as "uNumChildren == 1", when the group holds not exactly one.
+  static XContainer* OnlyChildOf(IXSerializable* pGroup);
+  // The six 16-bit frame-layout fields that bitmaps and sprite sets store in
+  // this order: "Flags", "FramesAcross", "FramesUp", "FrameWidth",
+  // "FrameHeight", "NumFrames".
+  static HRESULT WriteFrameLayout(IXObjectOutputStream* pStream, const uint16_t* const apFields[6]);
+  static HRESULT ReadFrameLayout(IXObjectInputStream* pStream, uint16_t* const apFields[6]);
   void SetLoaded(bool bLoaded) { m_uFlags = static_cast<uint8_t>(bLoaded ? (m_uFlags | 1u) : (m_uFlags & ~1u)); }
   // The pooled creation every kind shares: pops an instance of the pool,
   // puts it in the caller's pointer (releasing what it held), initialises it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebCast.h"
@@ -13,10 +14,12 @@
 #include "qeb/xbase/XConfigDb.h"
 #include "qeb/xbase/XTTask.h"
 #include "qeb/xbase/XTThreadPoolLocal.h"
+#include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XCullSortAction.h"
@@ -140,21 +143,74 @@ uint32_t XGraphicalResourceManager::HashRecordName(const char* pszName) {
   return uHash;
 }
 
-HRESULT XGraphicalResourceManager::LoadObjectFile(const char* pszPath, const char* pszWhat) {
+HRESULT XGraphicalResourceManager::LoadObjectGraph(const char* pszPath, const void* pBuffer, uint32_t uLength,
+                                                   IXUnknown** ppRoot) {
+  *ppRoot = nullptr;
+  if (pBuffer) return QebLoadObjectFromMemory(pBuffer, uLength, ppRoot);
   if (!pszPath || !*pszPath) return E_INVALIDARG;
-  IXUnknown* pRoot = nullptr;
-  const HRESULT hr = QebLoadObject(pszPath, &pRoot, nullptr);
-  if (FAILED(hr)) return hr;
-  // The file opened and its objects were read, but nothing in this build
-  // can take a graph set apart yet.
-  if (pRoot) pRoot->Release();
-  QebDebugPrintf(0, "XGraphicalResourceManager: %s '%s' read, but graph sets are not supported in this build\n",
-                 pszWhat, pszPath);
-  return E_NOTIMPL;
+  return QebLoadObject(pszPath, ppRoot, nullptr);
 }
 
-HRESULT XGraphicalResourceManager::LoadBundleStrings(const char* pszPath) {
-  return LoadObjectFile(pszPath, "bundle string tables");
+namespace XGraphicalResourceManagerImpl {
+// The root's graph set (one reference), or null.
+IXGraphSet* GraphSetOf(IXUnknown* pRoot) {
+  IXGraphSet* pSet = nullptr;
+  if (!pRoot || FAILED(pRoot->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet)))) return nullptr;
+  return pSet;
+}
+
+// The object as a graphical resource descriptor (one reference), or null.
+XBaseResourceDescriptor* DescriptorOf(IXUnknown* pObject) {
+  IXBaseResourceDescriptor* p = nullptr;
+  if (!pObject || FAILED(pObject->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&p))) || !p)
+    return nullptr;
+  return static_cast<XBaseResourceDescriptor*>(p);
+}
+
+std::vector<XString> StringTableOf(const QebArray* pTable) {
+  std::vector<XString> out;
+  const uint32_t n = XBundleStringTables::Count(pTable);
+  out.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) out.push_back(XBundleStringTables::Entry(pTable, i));
+  return out;
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+HRESULT XGraphicalResourceManager::LoadBundleStrings(const char* pszPath, const void* pBuffer, uint32_t uLength) {
+  using namespace XGraphicalResourceManagerImpl;
+  IXUnknown* pRoot = nullptr;
+  HRESULT hr = LoadObjectGraph(pszPath, pBuffer, uLength, &pRoot);
+  if (FAILED(hr)) {
+    if (pRoot) pRoot->Release();
+    return hr;
+  }
+  QebPtr<IXGraphSet> pSet;
+  pSet.Attach(GraphSetOf(pRoot));
+  if (pRoot) pRoot->Release();
+  IXUnknown* pItem = nullptr;
+  if (!pSet || FAILED(pSet->GetGraphOfType(&GUID_BundleStringTables, 0, &pItem)) || !pItem) {
+    QEB_ASSERT(0 && "bundle string tables not found");
+    return E_FAIL;
+  }
+  auto* pSerial = static_cast<IXSerializable*>(nullptr);
+  if (FAILED(pItem->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerial))) || !pSerial ||
+      !pSerial->GetClass()->IsKindOf(&XBundleStringTables::c_class)) {
+    if (pSerial) pSerial->Release();
+    pItem->Release();
+    QEB_ASSERT(0 && "bundle string tables item of another class");
+    return E_FAIL;
+  }
+  pItem->Release();
+  auto* pTables = static_cast<XBundleStringTables*>(XContainerFromUnknown(pSerial));  // takes pSerial's reference
+  if (m_pBundleStrings) m_pBundleStrings->Release();
+  m_pBundleStrings = pTables;
+  XBundleStringTableData data;
+  data.bundleNames = StringTableOf(pTables->m_BundleNames);
+  data.sceneNames = StringTableOf(pTables->m_SceneNames);
+  data.callbackFunctions = StringTableOf(pTables->m_CallbackFunctions);
+  data.customData = StringTableOf(pTables->m_CustomData);
+  SetBundleStrings(data);
+  return hr;
 }
 
 HRESULT XGraphicalResourceManager::SetBundleStrings(const XBundleStringTableData& rTables) {
@@ -220,48 +276,212 @@ HRESULT XGraphicalResourceManager::GetCustomData(uint32_t uIndex, uintptr_t* pOu
   return 0;
 }
 
-bool XGraphicalResourceManager::FindBundleRecord(const char* pszRecordName) const {
-  const uint32_t uHash = HashRecordName(pszRecordName);
+// Records are found by the hash first; the name must then match as well, so
+// that two names of one hash stay two records.
+const XGraphicalResourceManager::BundleRecord* XGraphicalResourceManager::FindBundle(const char* pszName) const {
+  if (!pszName) return nullptr;
+  const uint32_t uHash = HashRecordName(pszName);
   for (const BundleRecord& rRecord : m_BundleRecords)
-    if (rRecord.uHash == uHash) return true;
-  return false;
+    if (rRecord.uHash == uHash && std::strcmp(rRecord.strName.c_str(), pszName) == 0) return &rRecord;
+  return nullptr;
 }
 
-HRESULT XGraphicalResourceManager::LoadBundleFile(const char* pszName) { return LoadBundleFromFile(pszName, pszName); }
+const XGraphicalResourceManager::ResourceRecord* XGraphicalResourceManager::FindResource(const char* pszName) const {
+  if (!pszName) return nullptr;
+  const uint32_t uHash = HashRecordName(pszName);
+  for (const ResourceRecord& rRecord : m_ResourceRecords)
+    if (rRecord.uHash == uHash && std::strcmp(rRecord.strName.c_str(), pszName) == 0) return &rRecord;
+  return nullptr;
+}
 
-HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const char* pszRecordName) {
-  if (!pszPath || !*pszPath || !pszRecordName) return E_INVALIDARG;
+HRESULT XGraphicalResourceManager::LoadBundleFile(const char* pszName, const void* pBuffer, uint32_t uLength) {
+  return LoadBundleFromFile(pszName, pszName, pBuffer, uLength);
+}
+
+HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const char* pszRecordName,
+                                                      const void* pBuffer, uint32_t uLength) {
+  using namespace XGraphicalResourceManagerImpl;
+  if (!pszPath || !pszRecordName || (!*pszPath && !pBuffer)) return E_INVALIDARG;
   if (FindBundleRecord(pszRecordName)) {
     QEB_ASSERT(0);
     return E_FAIL;
   }
   m_BundleRecords.insert(m_BundleRecords.begin(), BundleRecord{pszRecordName, HashRecordName(pszRecordName), {}});
   if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
-  const HRESULT hr = LoadObjectFile(pszPath, "bundle");
+  IXUnknown* pRoot = nullptr;
+  const HRESULT hr = LoadObjectGraph(pszPath, pBuffer, uLength, &pRoot);
   if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
-  if (hr == E_NOTIMPL) {
-    QEB_ASSERT(0);
-    return hr;
-  }
   if (FAILED(hr)) {
+    if (pRoot) pRoot->Release();
     QebDebugPrintf(0, "ERROR! Failed to load bundle %s\n", pszPath);
     QEB_ASSERT(0);
     return E_FAIL;
   }
+  QebPtr<IXGraphSet> pSet;
+  pSet.Attach(GraphSetOf(pRoot));
+  if (pRoot) pRoot->Release();
+  if (!pSet) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  // The record is the newest; it stays at the front while the items load.
+  std::vector<QebPtr<XBaseResourceDescriptor>> loaded;
+  const uint32_t uCount = pSet->GetGraphCount();
+  loaded.reserve(uCount);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    GUID gObjectType{};
+    IXUnknown* pObject = nullptr;
+    if (FAILED(pSet->GetGraph(i, &gObjectType, &pObject, nullptr))) continue;
+    // Anything but a graphical resource descriptor is reported and left out:
+    // taking it for one would call into an object of another class.
+    if (!QebIsEqualGUID(gObjectType, GUID_GraphicalResource)) {
+      QEB_ASSERT(QebIsEqualGUID(gObjectType, GUID_GraphicalResource));
+      if (pObject) pObject->Release();
+      continue;
+    }
+    XBaseResourceDescriptor* pDescriptor = DescriptorOf(pObject);
+    if (pObject) pObject->Release();
+    if (!pDescriptor) {
+      QEB_ASSERT(0 && "bundle item is not a graphical resource descriptor");
+      continue;
+    }
+    pDescriptor->Load();
+    QebPtr<XBaseResourceDescriptor> pHeld;
+    pHeld.Attach(pDescriptor);
+    RegisterDescriptor(pDescriptor);  // a name taken already keeps its first descriptor
+    loaded.push_back(pHeld);
+  }
+  for (const auto& pDescriptor : loaded) pDescriptor->PostLoad();
+  m_BundleRecords.front().descriptors = std::move(loaded);
   return 0;
 }
 
+void XGraphicalResourceManager::DestroyDescriptor(XBaseResourceDescriptor* pDescriptor) {
+  if (!pDescriptor) return;
+  // Only where the name maps to this very descriptor: a duplicate of another
+  // bundle leaves the first one registered.
+  UnregisterDescriptor(pDescriptor);
+  pDescriptor->ReleaseData();
+}
+
 HRESULT XGraphicalResourceManager::UnloadBundleByName(const char* pszRecordName) {
-  const uint32_t uHash = HashRecordName(pszRecordName);
-  for (auto it = m_BundleRecords.begin(); it != m_BundleRecords.end(); ++it) {
-    if (it->uHash != uHash) continue;
-    for (const auto& pDescriptor : it->descriptors)
-      if (pDescriptor) UnregisterDescriptor(pDescriptor);
-    m_BundleRecords.erase(it);
+  const BundleRecord* pRecord = FindBundle(pszRecordName);
+  if (!pRecord) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  const auto it = m_BundleRecords.begin() + (pRecord - m_BundleRecords.data());
+  std::vector<QebPtr<XBaseResourceDescriptor>> descriptors = std::move(it->descriptors);
+  m_BundleRecords.erase(it);
+  for (const auto& pDescriptor : descriptors) DestroyDescriptor(pDescriptor);
+  return 0;
+}
+
+uint32_t XGraphicalResourceManager::GetBundleResourceCount(const char* pszBundleName) const {
+  const BundleRecord* pRecord = FindBundle(pszBundleName);
+  if (!pRecord) {
+    QEB_ASSERT(0 && "bundle not loaded");
     return 0;
   }
-  QEB_ASSERT(0);
-  return E_FAIL;
+  return static_cast<uint32_t>(pRecord->descriptors.size());
+}
+
+void XGraphicalResourceManager::GetBundleResourceName(XString& rOut, const char* pszBundleName,
+                                                      uint32_t uIndex) const {
+  const BundleRecord* pRecord = FindBundle(pszBundleName);
+  if (!pRecord) {
+    QEB_ASSERT(0 && "bundle not loaded");
+    return;
+  }
+  if (uIndex >= pRecord->descriptors.size()) {
+    QEB_ASSERT(0 && "requested a resource that doesn't exist");
+    return;
+  }
+  rOut = pRecord->descriptors[uIndex]->GetId();
+}
+
+uint32_t XGraphicalResourceManager::GetNumBundleResourcesOfType(int32_t iKind) const {
+  uint32_t n = 0;
+  for (const BundleRecord& rRecord : m_BundleRecords)
+    for (const auto& pDescriptor : rRecord.descriptors)
+      if (pDescriptor->GetType() == iKind) ++n;
+  return n;
+}
+
+bool XGraphicalResourceManager::GetBundleResourceOfType(int32_t iKind, uint32_t n,
+                                                        XBaseResourceDescriptor** ppOut) const {
+  uint32_t uSeen = 0;
+  for (const BundleRecord& rRecord : m_BundleRecords)
+    for (const auto& pDescriptor : rRecord.descriptors) {
+      if (pDescriptor->GetType() != iKind) continue;
+      if (uSeen++ != n) continue;
+      if (ppOut) *ppOut = pDescriptor.Get();
+      return true;
+    }
+  return false;
+}
+
+HRESULT XGraphicalResourceManager::LoadResource(const char* pszFolder, const char* pszName) {
+  using namespace XGraphicalResourceManagerImpl;
+  if (!pszName) return E_INVALIDARG;
+  if (const ResourceRecord* pFound = FindResource(pszName)) {
+    ++m_ResourceRecords[static_cast<size_t>(pFound - m_ResourceRecords.data())].uUseCount;
+    return 0;
+  }
+  m_ResourceRecords.insert(m_ResourceRecords.begin(), ResourceRecord{pszName, HashRecordName(pszName), {}, 1});
+  const std::string strPath = std::string(pszFolder ? pszFolder : "") + pszName + ".xDesc";
+  IXUnknown* pRoot = nullptr;
+  const HRESULT hr = LoadObjectGraph(strPath.c_str(), nullptr, 0, &pRoot);
+  XBaseResourceDescriptor* pDescriptor = SUCCEEDED(hr) ? DescriptorOf(pRoot) : nullptr;
+  if (pRoot) pRoot->Release();
+  if (!pDescriptor) {
+    QebDebugPrintf(0, "ERROR! Failed to load resource %s\n", pszName);
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  pDescriptor->Load();
+  m_ResourceRecords.front().pDescriptor.Attach(pDescriptor);
+  RegisterDescriptor(pDescriptor);
+  pDescriptor->PostLoad();
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::UnloadResource(const char* pszName) {
+  const ResourceRecord* pFound = FindResource(pszName);
+  if (!pFound) return 0;
+  const auto it = m_ResourceRecords.begin() + (pFound - m_ResourceRecords.data());
+  if (it->uUseCount > 1) {
+    --it->uUseCount;
+    return 0;
+  }
+  QebPtr<XBaseResourceDescriptor> pDescriptor = it->pDescriptor;
+  m_ResourceRecords.erase(it);
+  DestroyDescriptor(pDescriptor);
+  return 0;
+}
+
+uint32_t XGraphicalResourceManager::GetResourceUseCount(const char* pszName) const {
+  const ResourceRecord* pFound = FindResource(pszName);
+  return pFound ? pFound->uUseCount : 0u;
+}
+
+HRESULT XGraphicalResourceManager::SetBundleFolder(const char* pszPath) {
+  if (!pszPath) {
+    QEB_ASSERT(0);
+    return E_FAIL;
+  }
+  std::string s(pszPath);
+  if (s.empty() || (s.back() != '/' && s.back() != '\\')) s += '/';
+  m_strBundleFolder = s.c_str();
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::SetBundleLocation(const char* pszFolder, const char* pszPattern, bool bFlag) {
+  m_strBundleLocation = pszFolder ? pszFolder : "Bundles/";
+  m_strBundlePattern = pszPattern ? pszPattern : "Bundl%03d.qeb";
+  m_bBundlePatternGiven = pszPattern != nullptr && !bFlag;
+  m_bBundleLocationFlag = bFlag;
+  return 0;
 }
 
 HRESULT XGraphicalResourceManager::LoadShaderLibrary(const char* pszPath) {
@@ -302,6 +522,14 @@ HRESULT XGraphicalResourceManager::LoadShaderLibrary(const char* pszPath) {
 
 HRESULT XGraphicalResourceManager::ReleaseResources() {
   while (!m_BundleRecords.empty()) UnloadBundleByName(m_BundleRecords.front().strName.c_str());
+  while (!m_ResourceRecords.empty()) {
+    m_ResourceRecords.front().uUseCount = 1;
+    UnloadResource(m_ResourceRecords.front().strName.c_str());
+  }
+  if (m_pBundleStrings) {
+    m_pBundleStrings->Release();
+    m_pBundleStrings = nullptr;
+  }
   if (m_pShaderLibrary) {
     m_pShaderLibrary->Release();
     m_pShaderLibrary = nullptr;
@@ -349,8 +577,9 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
-    QebPrintf("XGraphicalResourceManager: least form, no bundle loading: "
-              "descriptors come only from RegisterDescriptor\n");
+    QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
+              "bundle replacement); mesh, bitmap, sprite-set, text, custom and null resources have no "
+              "instances\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;
@@ -369,8 +598,10 @@ XGraphicalResourceManager::~XGraphicalResourceManager() {
   FlushPendingFrees();
   Shutdown();
   m_BundleRecords.clear();
+  m_ResourceRecords.clear();
   m_Registered.clear();
   if (m_pShaderLibrary) m_pShaderLibrary->Release();
+  if (m_pBundleStrings) m_pBundleStrings->Release();
 }
 
 HRESULT XGraphicalResourceManager::Initialise(XCullSortAction* pCullSort, const uint8_t* pOptions) {

@@ -4,13 +4,13 @@
 // released instances waiting to go back to their pools, and the scene script
 // whose layers instances stand in.
 //
-// Descriptors enter the registry through RegisterDescriptor. The bundle
-// string tables give the names under which creation callbacks register;
-// bundle files keep a record per name (so a bundle is loaded once and
-// unloaded by name), but no graph-set class exists yet to take a read file
-// apart: such a file is refused with E_NOTIMPL. The manager also offers the
-// loading-progress hook that the application calls while it renders
-// externally.
+// Descriptors enter the registry from bundles (graph sets of descriptors,
+// one record per bundle name, so a bundle is loaded once and unloaded by
+// name), from single use-counted resource files, or through
+// RegisterDescriptor. The bundle string tables give the names under which
+// creation callbacks register and the custom data that descriptors refer to
+// by index. The manager also offers the loading-progress hook that the
+// application calls while it renders externally.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,7 @@ class IXResourcePool;
 class XResourceInstance;
 class XGrmUpdatePool;
 class XShaderProgLibraryFolder;
+class XBundleStringTables;
 
 class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, QEB::OnHeap>,
                                   public QebSingleton<XGraphicalResourceManager> {
@@ -197,10 +198,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // -- Bundle records and string tables ----------------------------------------
   // Record names are matched by this hash alone: 5381, then h * 33 ^ byte.
   static uint32_t HashRecordName(const char* pszName);
-  // Loads the bundle string tables object file; its result. This build has
-  // no graph-set class, so a file that opens cannot be taken apart yet and
-  // answers E_NOTIMPL; the tables stay as they were.
-  HRESULT LoadBundleStrings(const char* pszPath);
+  // Loads the bundle string tables object file (from the buffer when one is
+  // given, else from the path): the first graph-set item of type
+  // GUID_BundleStringTables becomes the manager's tables and the callback,
+  // custom-data and scene tables are built from it. The load's result; a
+  // file without such an item is refused (E_FAIL) and the tables stay.
+  HRESULT LoadBundleStrings(const char* pszPath, const void* pBuffer = nullptr, uint32_t uLength = 0);
+  XBundleStringTables* GetBundleStrings() const { return m_pBundleStrings; }
   // Builds the callback, custom-data and scene-name tables from the string
   // tables (replacing the previous ones). Callbacks start unregistered.
   HRESULT SetBundleStrings(const XBundleStringTableData& rTables);
@@ -221,18 +225,57 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   uint32_t GetSceneNameCount() const { return static_cast<uint32_t>(m_SceneNames.size()); }
 
   // Loads a bundle file under its own name as the record name.
-  HRESULT LoadBundleFile(const char* pszName);
-  // Loads the bundle file at the path under a record name. A record name
-  // that is loaded already answers E_FAIL (reported) without touching the
-  // file. The record is made before the file is read and stays, empty, when
-  // the file cannot be read ("ERROR! Failed to load bundle %s"), so a second
-  // load of the name is refused. This build has no graph-set class: a file
-  // that opens is refused with E_NOTIMPL and its record stays empty.
-  HRESULT LoadBundleFromFile(const char* pszPath, const char* pszRecordName);
-  // Drops the record of the name; E_FAIL (reported) when there is none.
+  HRESULT LoadBundleFile(const char* pszName, const void* pBuffer = nullptr, uint32_t uLength = 0);
+  // Loads the bundle file at the path (or the buffer) under a record name. A
+  // record name that is loaded already answers E_FAIL (reported) without
+  // touching the file. The record is made before the file is read and
+  // stays, empty, when the file cannot be read ("ERROR! Failed to load
+  // bundle %s"), so a second load of the name is refused. Every graph-set
+  // item that is a graphical resource descriptor is loaded and registered by
+  // name in file order (a name taken already keeps its first descriptor);
+  // PostLoad runs on all of them after the last. Items of another type or
+  // class are reported and skipped.
+  HRESULT LoadBundleFromFile(const char* pszPath, const char* pszRecordName, const void* pBuffer = nullptr,
+                             uint32_t uLength = 0);
+  // Normal mode: LoadBundleFile / UnloadBundleByName with the name.
+  HRESULT LoadBundle(const char* pszName) { return LoadBundleFile(pszName); }
+  HRESULT UnloadBundle(const char* pszName) { return UnloadBundleByName(pszName); }
+  // Drops the record of the name: its descriptors leave the registry (a name
+  // only where it maps to this bundle's own descriptor), release their data
+  // and are released. E_FAIL (reported) when there is none.
   HRESULT UnloadBundleByName(const char* pszRecordName);
-  bool FindBundleRecord(const char* pszRecordName) const;
+  bool FindBundleRecord(const char* pszRecordName) const { return FindBundle(pszRecordName) != nullptr; }
   uint32_t GetBundleRecordCount() const { return static_cast<uint32_t>(m_BundleRecords.size()); }
+  // The record's descriptor count; "bundle not loaded" and 0 without one.
+  uint32_t GetBundleResourceCount(const char* pszBundleName) const;
+  // The id of the record's descriptor at the index; the text stays empty
+  // (reported) without a record or past the end.
+  void GetBundleResourceName(XString& rOut, const char* pszBundleName, uint32_t uIndex) const;
+  uint32_t GetNumBundleResourcesOfType(int32_t iKind) const;
+  // The n-th descriptor (from 0) of the kind over the records, newest first
+  // (no reference added); false when there are fewer.
+  bool GetBundleResourceOfType(int32_t iKind, uint32_t n, XBaseResourceDescriptor** ppOut) const;
+
+  // Single resource files "<folder><name>.xDesc", use-counted: a second load
+  // of a name counts; the last unload unregisters and releases it. A file
+  // that cannot be read prints "ERROR! Failed to load resource %s" and
+  // answers E_FAIL; its record stays (without descriptor) and is counted by
+  // a later load.
+  HRESULT LoadResource(const char* pszFolder, const char* pszName);
+  HRESULT UnloadResource(const char* pszName);
+  bool FindResourceRecord(const char* pszName) const { return FindResource(pszName) != nullptr; }
+  // The record's use count (0 without a record).
+  uint32_t GetResourceUseCount(const char* pszName) const;
+
+  // The bundle folder ("/" appended when it ends in neither "/" nor "\");
+  // a null path is reported and answers E_FAIL.
+  HRESULT SetBundleFolder(const char* pszPath);
+  const XString& GetBundleFolder() const { return m_strBundleFolder; }
+  // Folder ("Bundles/" for null) and file pattern ("Bundl%03d.qeb" for
+  // null). 0.
+  HRESULT SetBundleLocation(const char* pszFolder, const char* pszPattern, bool bFlag);
+  const XString& GetBundleLocationFolder() const { return m_strBundleLocation; }
+  const XString& GetBundlePattern() const { return m_strBundlePattern; }
 
   // Merges the shader program library object file at the path: the first
   // library becomes the manager's, a later one adds the entries whose names
@@ -279,7 +322,18 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
     uint32_t uHash = 0;
     std::vector<QebPtr<XBaseResourceDescriptor>> descriptors;
   };
-  HRESULT LoadObjectFile(const char* pszPath, const char* pszWhat);
+  struct ResourceRecord {
+    XString strName;
+    uint32_t uHash = 0;
+    QebPtr<XBaseResourceDescriptor> pDescriptor;
+    uint32_t uUseCount = 0;
+  };
+  // Reads one object graph from the buffer when one is given, else from the
+  // path; the root's reference goes to the caller.
+  static HRESULT LoadObjectGraph(const char* pszPath, const void* pBuffer, uint32_t uLength, IXUnknown** ppRoot);
+  const BundleRecord* FindBundle(const char* pszName) const;
+  const ResourceRecord* FindResource(const char* pszName) const;
+  void DestroyDescriptor(XBaseResourceDescriptor* pDescriptor);
 
   std::vector<CallbackEntry> m_Callbacks;
   std::vector<XString> m_CustomData;
@@ -287,6 +341,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   bool m_bHasStringTables = false;
   XShaderProgLibraryFolder* m_pShaderLibrary = nullptr;  // one reference
   std::vector<BundleRecord> m_BundleRecords;  // newest first
+  std::vector<ResourceRecord> m_ResourceRecords;  // newest first
+  XBundleStringTables* m_pBundleStrings = nullptr;  // one reference
+  XString m_strBundleFolder;
+  XString m_strBundleLocation;
+  XString m_strBundlePattern;
+  bool m_bBundlePatternGiven = false;
+  bool m_bBundleLocationFlag = false;
 
   enum : uint8_t { kInitialised = 1, kUpdating = 2, kPaused = 4 };
   void SetStateBit(uint8_t uBit, bool bOn) { m_uState = static_cast<uint8_t>(bOn ? (m_uState | uBit) : (m_uState & ~uBit)); }

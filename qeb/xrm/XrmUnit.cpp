@@ -3,6 +3,13 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
+#include "qeb/xrm/XBundleNode.h"
+#include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XNullDescriptor.h"
+#include "qeb/xrm/XSpriteSetDescriptor.h"
+#include "qeb/xrm/XTextDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XZipArchive.h"
@@ -12,9 +19,27 @@ QEB_DEFINE_AUTOINIT_UNIT(g_XrmUnit, "Xrm", UNITID_Xrm, 1);
 QEB_DEFINE_AUTOINIT_UNIT(g_XZipUnit, "XZip", UNITID_XZip, 1);
 
 void QebResourceRegisterClasses() {
-  QebClassManager::RegisterClass(&XGraphicalResourceManager::c_class);
-  QebClassManager::RegisterClass(&XDataResourceManager::c_class);
+  QebClassManager::RegisterClass(&XTextDescriptor::c_class);
+  QebClassManager::RegisterClass(&XSpriteSetDescriptor::c_class);
+  QebClassManager::RegisterClass(&XNullDescriptor::c_class);
+  QebClassManager::RegisterClass(&XMeshDescriptor::c_class);
+  QebClassManager::RegisterClass(&XCustomDescriptor::c_class);
+  QebClassManager::RegisterClass(&XBitmapDescriptor::c_class);
   QebClassManager::RegisterClass(&XBaseResourceDescriptor::c_class);
+  QebClassManager::RegisterClass(&XGraphicalResourceManager::c_class);
+  QebClassManager::RegisterClass(&XBundleStringTables::c_class);
+  QebClassManager::RegisterClass(&XDataResourceManager::c_class);
+  QebClassManager::RegisterClass(&XBundleShaderLibResource::c_class);
+  QebClassManager::RegisterClass(&XBundleGeometrySetResource::c_class);
+  QebClassManager::RegisterClass(&XBundleNullResource::c_class);
+  QebClassManager::RegisterClass(&XBundleTextResource::c_class);
+  QebClassManager::RegisterClass(&XBundleCustomResource::c_class);
+  QebClassManager::RegisterClass(&XBundleMeshResource::c_class);
+  QebClassManager::RegisterClass(&XBundleBitmapResource::c_class);
+  QebClassManager::RegisterClass(&XBundleNode::c_class);
+  QebClassManager::RegisterClass(&XBundlerProjectSettings::c_class);
+  QebClassManager::RegisterClass(&XBundleProcessInfos::c_class);
+  QebClassManager::RegisterClass(&XBundleProcessInfo::c_class);
 }
 
 void QebZipRegisterClasses() {

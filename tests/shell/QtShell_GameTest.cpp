@@ -90,9 +90,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::vector<std::string> texts = {
       // Engine support: name table, callbacks, start-up bundles, shader library.
-      "The name table WSBundles:/BundleStrings.qeb did not load",
-      "0 of 18 creation callbacks registered",
-      "The bundle WSBundles:/WorldSystem.bdl did not load",
+      "The name table WSBundles:/BundleStrings.qeb loaded: 18 callback names",
+      "The bundle WSBundles:/WorldSystem.bdl loaded: 18 resources",
       "The bundle WSBundles:/In-Game.bdl did not load",
       "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load",
       // The game application started the event system.

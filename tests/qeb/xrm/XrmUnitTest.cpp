@@ -13,7 +13,10 @@
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
+#include "qeb/xrm/XBundleNode.h"
+#include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XDataResourceManager.h"
+#include "qeb/xrm/XNullDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "sys/base/SysGuid.h"
 
@@ -37,8 +40,15 @@ TEST(XrmUnitTest, ResourceInstancesAreNotRegisteredClasses) {
   std::set<std::string> pending;
   for (QebClass* p = QebClassManager::GetFirstPendingClass(); p != nullptr; p = p->GetNextClass())
     pending.insert(p->GetName());
-  for (const char* pszName : {"XGraphicalResourceManager", "XDataResourceManager", "XBaseResourceDescriptor"})
-    EXPECT_EQ(pending.count(pszName), 1u) << pszName;
+  // Another test of this program may have started the class manager already:
+  // then the records are registered rather than pending.
+  for (QebClass* p : {&XNullDescriptor::c_class, &XCustomDescriptor::c_class, &XBaseResourceDescriptor::c_class,
+                      static_cast<QebClass*>(&XGraphicalResourceManager::c_class),
+                      static_cast<QebClass*>(&XBundleStringTables::c_class),
+                      static_cast<QebClass*>(&XDataResourceManager::c_class),
+                      static_cast<QebClass*>(&XBundleNode::c_class),
+                      static_cast<QebClass*>(&XBundleProcessInfo::c_class)})
+    EXPECT_TRUE(pending.count(p->GetName()) == 1u || p->IsRegistered()) << p->GetName();
   EXPECT_EQ(pending.count("XResourceInstance"), 0u);
 
   // The base descriptor is kind 6 and has no pool: its operations say so.

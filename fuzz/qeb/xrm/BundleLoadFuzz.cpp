@@ -1,0 +1,61 @@
+// Bundle bytes from outside loaded into an initialised graphical resource
+// manager: the first byte chooses whether they are read as the bundle
+// string tables or as a bundle (a graph set of descriptors). A bundle that
+// loads has every registered name instanced and is then unloaded; the
+// manager must end with no names registered.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XSAnimUnit.h"
+#include "qeb/xsogl/XCullSortAction.h"
+
+namespace {
+
+XGraphicalResourceManager* BundleLoadFuzzManager() {
+  static XCullSortAction s_CullSort;
+  static XGraphicalResourceManager* s_pGrm = [] {
+    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
+    XS_RegisterClasses();
+    XSAnim_RegisterClasses();
+    QebResourceRegisterClasses();
+    QebClassManager::Start();
+    XGraphicalResourceManager* p = QebGetGraphicalResourceManager();
+    p->Initialise(&s_CullSort, nullptr);
+    return p;
+  }();
+  return s_pGrm;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  if (uSize < 1 || uSize > (1u << 20)) return 0;
+  XGraphicalResourceManager* pGrm = BundleLoadFuzzManager();
+  const uint8_t* pBytes = pData + 1;
+  const auto uLength = static_cast<uint32_t>(uSize - 1);
+  if (pData[0] & 1) {
+    (void)pGrm->LoadBundleStrings("fuzz:/BundleStrings.qeb", pBytes, uLength);
+    return 0;
+  }
+  if (SUCCEEDED(pGrm->LoadBundleFile("fuzz:/Bundle.bdl", pBytes, uLength))) {
+    const uint32_t uCount = pGrm->GetBundleResourceCount("fuzz:/Bundle.bdl");
+    for (uint32_t i = 0; i < uCount; ++i) {
+      XString strName;
+      pGrm->GetBundleResourceName(strName, "fuzz:/Bundle.bdl", i);
+      XResourceInstance* pInstance = nullptr;
+      (void)pGrm->CreateInstance(strName.c_str(), pInstance, nullptr, false);
+      if (pInstance) pInstance->Release();
+    }
+    pGrm->FlushPendingFrees();
+  }
+  // A failed load keeps its (empty) record: unloading it is always possible.
+  if (FAILED(pGrm->UnloadBundleByName("fuzz:/Bundle.bdl"))) std::abort();
+  if (pGrm->GetNumRegisteredNames() != 0) std::abort();
+  return 0;
+}
