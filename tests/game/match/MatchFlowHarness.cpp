@@ -48,6 +48,7 @@
 #include "game/tasktree/Trackable.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LegacyLandscape.h"
@@ -115,7 +116,7 @@ void RegisterFlowClasses() {
       // The round's gameplay managers.
       &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
-      &AIInfluenceMap::c_class,
+      &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class,
       // The round's presentation managers.
       &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
       &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,

@@ -8,7 +8,9 @@
 
 #include "ResourceGroupTestSupport.h"
 #include "game/app/GameApp.h"
+#include "game/gui/GuiFileWriter.h"
 #include "game/gui/GuiHash.h"
+#include "game/gui/GuiTextLibImpl.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -286,6 +288,32 @@ TEST_F(ResourceGroupManTest, TranslationTablesFollowTheLanguage) {
     ResourceGroupMan::GetLanguageFilePath(c.uLanguage, "bootData", "Pack", strPath);
     EXPECT_STREQ(strPath.c_str(), c.pszPath) << c.uLanguage;
   }
+}
+
+// A descriptor's "Translations" adds that pack's text table for the game's
+// language to the text library; the game's own texts still win.
+TEST_F(ResourceGroupManTest, TheHeadersTranslationsJoinTheTextLibrary) {
+  if (!Gui::TextLibImpl::IsInited()) Gui::TextLibImpl::TextLibImplInit();
+  Gui::TextLibImpl::TextLibShutdown();
+  auto textFile = [](const std::vector<std::pair<std::string, std::string>>& texts) {
+    std::vector<uint8_t> bytes;
+    std::string strWhy;
+    EXPECT_TRUE(Gui::WriteTextFile(texts, false, bytes, strWhy)) << strWhy;
+    return bytes;
+  };
+  const std::vector<uint8_t> main = textFile({{"Shared", "game"}});
+  ASSERT_TRUE(Gui::TextLibImpl::SetLanguageImage(0, main.data(), static_cast<uint32_t>(main.size()), "main"));
+  const std::vector<uint8_t> pack = textFile({{"Shared", "pack"}, {"Pack.Title", "Winter Pack"}});
+  m_Root.Write("data/language/Winter_AllTextEng.bin", std::string(pack.begin(), pack.end()));
+  // No game application here: the language is 0, whose table is "...Eng.bin".
+  Read("Winter.txt", "D = { Header = { Translations = \"Winter\"; } A = { Type = \"Theme\"; } }");
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("Pack.Title"), "Winter Pack");
+  EXPECT_STREQ(Gui::TextLibImpl::Lookup("Shared"), "game");
+  // A pack whose table is missing adds nothing and the groups still read.
+  QebAssertCapture asserts;
+  Read("Spring.txt", "D = { Header = { Translations = \"Spring\"; } B = { Type = \"Theme\"; } }");
+  EXPECT_EQ(Count(kResourceType_Theme), 2u);
+  Gui::TextLibImpl::TextLibShutdown();
 }
 
 TEST_F(ResourceGroupManTest, AnEncipheredPackWithoutTheKeySettingIsNotRead) {
