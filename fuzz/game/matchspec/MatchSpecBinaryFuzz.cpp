@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MatchSpecDebug::SetFailureHook(&Quiet);
   }
   Reset();
-  // Reset gives the same MatchSpec every time: its bytes, marks and state
-  // are taken once and stand for every input.
-  static const std::vector<uint8_t> before = Write();
-  static const std::vector<uint8_t> marksBefore = MatchSpecDebug::GetMarkMap().GetMarks();
-  static const uint32_t uStateBefore = MatchSpec::GetState();
+  // Taken per input: the presence marks an earlier read left outlive a
+  // reset, and with them the fields the repair passes by.
+  const std::vector<uint8_t> before = Write();
+  const std::vector<uint8_t> marksBefore = MatchSpecDebug::GetMarkMap().GetMarks();
+  const uint32_t uStateBefore = MatchSpec::GetState();
   if (FAILED(Read(data, size))) {
     if (Write() != before || MatchSpecDebug::GetMarkMap().GetMarks() != marksBefore ||
         MatchSpec::GetState() != uStateBefore)
