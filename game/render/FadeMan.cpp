@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/GameApp.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/IXApplication.h"
@@ -17,6 +18,11 @@ XServiceClass FadeMan::c_class(&s_FadeManInfo, &Service::c_class, &QebCreateTrac
                                nullptr);
 
 FadeMan::FadeMan() {
+  static bool s_bAnnounced = false;
+  if (!s_bAnnounced) {
+    s_bAnnounced = true;
+    GameApp::Log(40, "FadeMan", "FadeMan: least form, no fade shape: colour and volume fades run and are not drawn");
+  }
   QEB_ASSERT(c_pTheInstance == 0);
   c_pTheInstance = this;
 }

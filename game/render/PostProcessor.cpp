@@ -19,7 +19,15 @@ PostProcessor::PostProcessor() { Reset(); }
 PostProcessor::~PostProcessor() = default;
 
 PostProcessor* PostProcessor::GetInstance() {
-  if (c_pTheInstance == nullptr) c_pTheInstance = new PostProcessor();
+  if (c_pTheInstance == nullptr) {
+    static bool s_bAnnounced = false;
+    if (!s_bAnnounced) {
+      s_bAnnounced = true;
+      GameApp::Log(40, "PostProcessor",
+                   "PostProcessor: least form, no full-screen shapes: the effects and switches run and are not drawn");
+    }
+    c_pTheInstance = new PostProcessor();
+  }
   QEB_ASSERT(c_pTheInstance);
   return c_pTheInstance;
 }
