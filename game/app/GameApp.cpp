@@ -12,6 +12,7 @@
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/FileEventHandler.h"
 #include "game/app/GameFlow.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
@@ -134,78 +135,8 @@ std::string MapDataPath(const char* pszPath) {
   return strOut;
 }
 
-// -- The file-event handler --------------------------------------------------
-
-// Files that may be missing without harm: user landscapes, online user
-// content, the optional files of the list, and archive and cache files.
-bool IsOptionalFile(const char* pszName) {
-  auto StartsNoCase = [](const char* pszText, const char* pszPrefix) {
-    const size_t uLength = std::strlen(pszPrefix);
-    return std::strlen(pszText) >= uLength &&
-           sys::EqualsNoCase(std::string_view(pszText, uLength), pszPrefix);
-  };
-  if (StartsNoCase(pszName, "root:/UserLandscapes") || StartsNoCase(pszName, "onlineUserContent:/"))
-    return true;
-  static const char* const kOptionalFiles[] = {
-      "root:/replay_test.bin",  "zips:/data.zip",    "root:/CommonData/local.cfg",
-      "root:/ces.txt",          "root:/eng.txt",     "root:/fra.txt",
-      "root:/deu.txt",          "root:/ita.txt",     "root:/jpn.txt",
-      "root:/pol.txt",          "root:/rus.txt",     "root:/spa.txt",
-      "root:/BuildVersion.txt", "common:/ProfileDB",
-      // Without them every action may be rebound and users get the built-in
-      // bindings only.
-      "scripts:/Scripts/ControlRemap.txt", "scripts:/Scripts/DefaultKeybindings.txt",
-  };
-  for (const char* pszFile : kOptionalFiles) {
-    const size_t uLength = std::strlen(pszFile);
-    if (uLength >= 2 && std::strcmp(pszFile + uLength - 2, ":/") == 0 ? StartsNoCase(pszName, pszFile)
-                                                                      : sys::EqualsNoCase(pszName, pszFile))
-      return true;
-  }
-  return std::strstr(pszName, ".wad") != nullptr || std::strstr(pszName, ".tco") != nullptr;
-}
-
 }  // namespace
 
-// Reports files that nothing could open; a file the game needs ends the
-// game with a message on the next frame.
-class GameFileEventHandler : public IXFileEventHandler {
- public:
-  explicit GameFileEventHandler(GameApp* pApp) : m_pApp(pApp) {}
-  virtual ~GameFileEventHandler() = default;
-
-  HRESULT QueryInterface(const GUID& riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IXUnknown) {
-      *ppv = static_cast<IXUnknown*>(this);
-      AddRef();
-      return 0;
-    }
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return ++m_uRefs; }
-  uint32_t Release() override {
-    const uint32_t uLeft = --m_uRefs;
-    if (uLeft == 0) delete this;
-    return uLeft;
-  }
-
-  void OnFileNotFound(const char* pszName) override {
-    if (!pszName) return;
-    if (IsOptionalFile(pszName)) return;
-    GameApp::Log(40, "GameApp", "Missing file: %s", pszName);
-    if (!m_pApp) return;
-    XString strText;
-    strText.Format("Missing or Corrupt file '%s'. Please validate and re-download from steam!", pszName);
-    if (m_pApp->GetFatalErrorText().IsEmpty()) m_pApp->SetFatalErrorText(strText.c_str());
-  }
-  void Detach() { m_pApp = nullptr; }
-
- private:
-  GameApp* m_pApp;
-  uint32_t m_uRefs = 0;
-};
 
 // ---------------------------------------------------------------------------
 
@@ -349,10 +280,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
 
   // 3. Missing files.
   if (!m_pFileEventHandler) {
-    m_pFileEventHandler = new GameFileEventHandler(this);
+    m_pFileEventHandler = new FileEventHandler(this);
     m_pFileEventHandler->AddRef();
   }
-  if (pStorage) pStorage->SetFileEventHandler(m_pFileEventHandler);
+  m_pFileEventHandler->Register();
 
   // 4. The WAD archives: a name that no storage of the search opens is
   //    asked of the WAD system.
@@ -1067,7 +998,10 @@ void GameApp::ShutdownPlatform() {
 }
 
 void GameApp::RestoreStorage() {
-  if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->SetFileEventHandler(nullptr);
+  if (m_pFileEventHandler)
+    m_pFileEventHandler->Unregister();
+  else if (IXStorage* pStorage = QebGetDefaultFileSystem())
+    pStorage->SetFileEventHandler(nullptr);
   if (m_pReplacedDefaultStorage) {
     QebSetDefaultFileSystem(m_pReplacedDefaultStorage.Get());
     m_pReplacedDefaultStorage.Release();

@@ -32,7 +32,7 @@ class IXStorage;
 class IXMemoryMappedStream;
 class TaskMan;
 class TaskObject;
-class GameFileEventHandler;
+class FileEventHandler;
 class OglGameRenderEventHandler;
 
 // The display change the application asks the game view to carry out: the
@@ -292,7 +292,7 @@ class GameApp : public QebHelp::QebTaskAppBase {
   bool m_bQuit = false;
   bool m_bShutDown = false;
   bool m_bInitialised = false;
-  GameFileEventHandler* m_pFileEventHandler = nullptr;  // one reference
+  FileEventHandler* m_pFileEventHandler = nullptr;  // one reference
   QebPtr<TaskMan> m_pGameTaskMan;
   int32_t m_iMasterDisplayId = 0;
   float m_fLastUpdateStep = 0.0f;

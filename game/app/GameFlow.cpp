@@ -387,7 +387,11 @@ void GameFlow::SendAnalyticsEvent(bool bEnd) {
 
 void GameFlow::StepLanguage() {
   RunAction(kAction_InitLanguage);
-  RunAction(kAction_CreateFadeMan);
+  // The fade service is the game's own unless a platform installs another.
+  if (GetAction(kAction_CreateFadeMan) != nullptr)
+    RunAction(kAction_CreateFadeMan);
+  else
+    CreateService("FadeMan");
   RunAction(kAction_LockPlatformUi);
   GF_PASS(1, StepBootBundles);
 }

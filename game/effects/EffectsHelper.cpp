@@ -18,7 +18,7 @@ XServiceClass EffectsHelper::c_class(&s_EffectsHelperInfo, &Service::c_class, &Q
 
 EffectsHelper::EffectsHelper() {
   EffectsLog::Line(
-      "EffectsHelper: least form, no deferred renderer or post-processor frame passes: this build draws neither; "
+      "EffectsHelper: least form, no deferred renderer passes and no post-processing shapes: this build draws neither; "
       "effects attached to a mesh keep their last place: no mesh locator can be read yet");
 }
 
@@ -42,6 +42,9 @@ float EffectsHelper::GraphicalUpdate(float fTime) {
   const float fStep = (m_uFrames != 0 && fTime > m_fLastTime) ? fTime - m_fLastTime : 0.0f;
   m_fLastTime = fTime;
   ++m_uFrames;
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  if (!pPost->IsEnabled()) pPost->Enable();
+  pPost->Update(fTime);
   if (WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr && pWorld->IsInitialised()) {
     pWorld->Update(fStep);
     if (pWorld->IsInitialised()) {

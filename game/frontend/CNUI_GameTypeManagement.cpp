@@ -46,6 +46,9 @@ bool CNUI_GameTypeManagement::Initialise() {
   if (!pIDSystem) return false;
   SetResolvers(ES_Types::GAME_ZARN, &ResolveZarn, &ResolveZarn);
   SetResolvers(ES_Types::GAME_TEAM, &ResolveNothing, &ResolveNothing);
+  // The user's own team and creature ids stand for no object of their own.
+  SetResolvers(kGameUserTeamType, &ResolveNothing, &ResolveNothing);
+  SetResolvers(kGameUserZarnType, &ResolveNothing, &ResolveNothing);
   m_bInitialised = true;
   return true;
 }

@@ -17,6 +17,9 @@
 class CNUI_GameTypeManagement {
  public:
   using Resolver = void* (*)(XID id);
+  // The id types "GAME_USER_TEAM" and "GAME_USER_ZARN".
+  static constexpr uint16_t kGameUserTeamType = 13015;
+  static constexpr uint16_t kGameUserZarnType = 13016;
 
   // The instance, made and initialised on first use; null (reported) when
   // it cannot be initialised.

@@ -857,7 +857,6 @@ void BaseRoundLogic::RunGraphicalState() {
       if (!m_bGraphicsReleased) {
         TaskMan::ReleaseGraphicsSubtree(this);
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ReleaseAllGraphics();
-        PostProcessor::GetInstance()->ReleaseRoundResources();
         PostProcessor::GetInstance()->EnableBlur(false, false);
         m_bGraphicsToRelease = false;
         m_bGraphicsReleased = true;

@@ -506,7 +506,7 @@ void TurnLogic::StartSuddenDeathEffects() {
   PostProcessor* pPost = PostProcessor::GetInstance();
   QebScript::Datum* pSettings = nullptr;
   if (GameOptions::GetDatum("PostProcess", pSettings) == S_OK && pSettings != nullptr)
-    pPost->LoadEffects(pSettings, "SuddenDeathEffect", PostProcessor::kMaxLoadedEffects);
+    pPost->LoadEffectList(pSettings, "SuddenDeathEffect", PostProcessor::kMaxLoadedEffects);
   pPost->SetTint(m_afTintColour, m_TintStrength);
   pPost->SetVignette(m_VignetteDefault);
   if (CameraMan* pCamera = CameraMan::GetInstance())

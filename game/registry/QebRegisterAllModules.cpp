@@ -63,6 +63,7 @@
 #include "game/progression/TallyMan.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/CameraMan.h"
+#include "game/render/FadeMan.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -152,6 +153,7 @@ QebClass* const kOtherGameRecords[] = {
     // cache, replays.
     &CameraMan::c_class,
     &NinjaRopeGraphicsMan::c_class,
+    &FadeMan::c_class,
     &EffectsMan::c_class,
     &ParticleMan::c_class,
     &BaseParticleEffect::c_class,

@@ -3,6 +3,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xbase/QebAssert.h"
+#include "sys/base/SysPath.h"
 
 static const QebClassInfo s_NinjaRopeGraphicsManInfo = {"NinjaRopeGraphicsMan",
                                                         0,
@@ -36,9 +37,34 @@ NinjaRopeGraphicsMan::~NinjaRopeGraphicsMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
+namespace NinjaRopeGraphicsManDetail {
+const char* const kKindNames[kRopeGraphics_RopeMax + 1] = {
+    "kRopeGraphics_NinjaRope", "kRopeGraphics_NinjaRopePro", "kRopeGraphics_EasyModeRope",
+    "kRopeGraphics_GoatTongue", "kRopeGraphics_RopeMax"};
+}  // namespace NinjaRopeGraphicsManDetail
+
+int32_t NinjaRopeGraphicsMan::KindFromName(const char* pszName) {
+  if (pszName == nullptr) return kRopeGraphics_NinjaRope;
+  for (int32_t i = 0; i < kRopeGraphics_RopeMax; ++i)
+    if (sys::EqualsNoCase(pszName, NinjaRopeGraphicsManDetail::kKindNames[i])) return i;
+  return kRopeGraphics_NinjaRope;
+}
+
+const char* NinjaRopeGraphicsMan::KindName(int32_t iKind) {
+  if (iKind >= 0 && iKind <= kRopeGraphics_RopeMax) return NinjaRopeGraphicsManDetail::kKindNames[iKind];
+  QEB_ASSERT(!"[unknown graphics]");
+  return "[unknown graphics]";
+}
+
+void NinjaRopeGraphicsMan::Initialize() {
+  m_ShownKind = m_CurrentKind = kRopeGraphics_NinjaRope;
+  m_Polyline.clear();
+}
+
 float NinjaRopeGraphicsMan::GraphicalUpdate(float) {
   const uint32_t n =
       g_RopePoints.m_Count < RopePoints::kMaxRopePoints ? g_RopePoints.m_Count : RopePoints::kMaxRopePoints;
   m_Polyline.assign(&g_RopePoints.m_Points[0][0], &g_RopePoints.m_Points[0][0] + 2 * n);
+  if (n != 0) m_ShownKind = m_CurrentKind;
   return BaseTask::kUpdateNextFrame;
 }

@@ -4,8 +4,8 @@
 //
 // The round logic creates it by class id. This build has no scene graph to
 // draw into: each graphical update takes a copy of the table's points as the
-// rope's polyline to draw, so the drawn rope always matches what the rope
-// code last wrote.
+// rope's polyline to draw in the current kind, so the drawn rope always
+// matches what the rope code last wrote.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,15 @@ struct RopePoints {
 };
 extern RopePoints g_RopePoints;
 
+// The rope's look; the gadget or payload that fires a rope picks it by name.
+enum RopeGraphicsKind : int32_t {
+  kRopeGraphics_NinjaRope = 0,
+  kRopeGraphics_NinjaRopePro = 1,
+  kRopeGraphics_EasyModeRope = 2,
+  kRopeGraphics_GoatTongue = 3,
+  kRopeGraphics_RopeMax = 4,
+};
+
 class NinjaRopeGraphicsMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(NinjaRopeGraphicsMan, XEntityClass)
 
@@ -35,6 +44,19 @@ class NinjaRopeGraphicsMan : public BaseManager {
   NinjaRopeGraphicsMan();
   ~NinjaRopeGraphicsMan() override;
   static NinjaRopeGraphicsMan* GetInstance() { return c_pTheInstance; }
+
+  // The kind whose name matches the text ignoring case; the ninja rope when
+  // none does (or for null).
+  static int32_t KindFromName(const char* pszName);
+  // The kind's name, or "[unknown graphics]" (asserted) outside the kinds.
+  static const char* KindName(int32_t iKind);
+  void SetCurrentKind(int32_t iKind) { m_CurrentKind = iKind; }
+  int32_t GetCurrentKind() const { return m_CurrentKind; }
+  // The kind drawn last.
+  int32_t GetShownKind() const { return m_ShownKind; }
+
+  // Shown and current kind back to the ninja rope.
+  void Initialize() override;
 
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   // Takes the table's points as the polyline to draw.
@@ -46,4 +68,6 @@ class NinjaRopeGraphicsMan : public BaseManager {
  private:
   static inline NinjaRopeGraphicsMan* c_pTheInstance = nullptr;
   std::vector<float> m_Polyline;
+  int32_t m_ShownKind = kRopeGraphics_NinjaRope;
+  int32_t m_CurrentKind = kRopeGraphics_NinjaRope;
 };

@@ -1,56 +1,140 @@
-// The post-processor: the full-screen passes drawn over the game (blur,
-// tint, vignette, bloom and the screen effects of explosions and sudden
-// death).
+// The post-processor: the full-screen passes drawn over the game (screen
+// blur, bloom, and the sepia / tint / invert / vivid / vignette effects
+// shape), its six screen effects and five explosion-effect slots.
 //
-// One instance, made on first use. This build draws no passes: the
-// post-processor keeps the state it is given (blur on or off and its size,
-// tint colour and strength, vignette, the screen effects loaded by name) so
-// that the flow's calls have their effect on what the passes will read.
+// One instance, made on first use. Once per graphical frame Update advances
+// the effects with the frame time and pushes their values to the shaders'
+// uniforms. The scene script's passes are switched by name on the render
+// manager's installed script; the full-screen shapes and their instances
+// come with the drawn game, and until then the uniforms are absent and are
+// simply not written: the effects, slots and switches run the same without
+// a display. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "game/render/PP_Effect.h"
+#include "game/render/PostEffectDesc.h"
 
 namespace QebScript {
 class Datum;
 }
+class ScenePass;
 
 class PostProcessor {
  public:
   static constexpr uint32_t kMaxLoadedEffects = 5;
 
+  PostProcessor();
+  ~PostProcessor();
+  PostProcessor(const PostProcessor&) = delete;
+  PostProcessor& operator=(const PostProcessor&) = delete;
+
   static PostProcessor* GetInstance();
+  static PostProcessor* PeekInstance() { return c_pTheInstance; }
   static void DestroyInstance();
 
-  // Stores and applies the blur state when it differs or when forced;
-  // answers whether it was applied.
-  bool EnableBlur(bool bOn, bool bForce);
-  bool IsBlurEnabled() const { return m_bBlur; }
-  uint32_t GetBlurApplications() const { return m_uBlurApplied; }
-  void SetBlurSize(float fSize) { m_fBlurSize = fSize; }
-  float GetBlurSize() const { return m_fBlurSize; }
+  // Effects and slots to their defaults, switches unknown, disabled.
+  void Reset();
+  // The first call arms the set-up; returns true.
+  bool Enable();
+  bool IsEnabled() const { return m_bEnabled != 0; }
+  // Per-frame update at the absolute time in seconds; nothing while
+  // disabled. Returns true.
+  bool Update(float fTime);
+  void RequestRebuild() { m_bTeardownPending = 1; }
+  void SetScreenSize(int32_t iWidth, int32_t iHeight, uint8_t uFullScreen);
 
-  void SetTint(const float afColour[4], float fStrength);
-  const float* GetTintColour() const { return m_afTint; }
-  float GetTintStrength() const { return m_fTintStrength; }
-  void SetVignette(float fValue) { m_fVignette = fValue; }
-  float GetVignette() const { return m_fVignette; }
+  // Switches the bloom passes; a repeat of the known state does nothing.
+  // Returns the state given.
+  bool EnableBloom(bool bOn);
+  bool IsBloomEnabled() const { return m_bBloomEnabled != 0; }
+  // Switches the screen-blur passes when the state changes or when forced.
+  void EnableBlur(bool bOn, bool bForce);
+  bool IsBlurEnabled() const { return m_bBlurEnabled != 0; }
+  void SetBlurSize(float fSize);
+  float GetBlurSize() const { return m_BlurSize; }
+  void SetBloomParameters(float fBlurSize, float fMultiplier, float fThreshold);
 
-  // The screen effects named pszName (at most five) among the children of
-  // a tweak node; the names are kept in order.
-  void LoadEffects(const QebScript::Datum* pNode, const char* pszName, uint32_t uMax);
-  const std::vector<std::string>& GetLoadedEffects() const { return m_Effects; }
+  // The numbered records (prefix and 1 .. count, at most five, stopping at
+  // the first gap) are loaded into the explosion slots.
+  void LoadExplosionEffects(const QebScript::Datum* pDatum);
+  void LoadEffectList(const QebScript::Datum* pDatum, const char* pszName, uint32_t uCount);
+  // Loads into five caller-owned records (all reset first).
+  void LoadEffectRecords(const QebScript::Datum* pDatum, const char* pszName, PostEffectDesc* pRecords);
+  // Starts pending slots, advances the effects, packs "fEffectMode".
+  void UpdateEffects();
 
-  // The round's resources are released: loaded effects go.
-  void ReleaseRoundResources() { m_Effects.clear(); }
+  void FlashBloom(float fIn, float fSustain, float fOut, float fIntensity, float fBlurSize, float fMultiplier,
+                  float fThreshold);
+  void FlashVivid(float fIn, float fSustain, float fOut, float fIntensity);
+  void FlashSepia(float fIn, float fSustain, float fOut, float fIntensity, const float* pColour);
+  void FlashGreyScale(float fIn, float fSustain, float fOut, float fIntensity);
+  void FlashInvert(float fIn, float fSustain, float fOut, float fIntensity);
+  void FlashTint(const float afColour[4], float fIn, float fSustain, float fOut, float fIntensity);
+  void FlashVignette(float fIn, float fSustain, float fOut, float fIntensity);
+  void HoldVivid(float fIn, float fLevel);
+  void HoldSepia(float fIn, float fLevel, const float* pColour);
+  void HoldGreyScale(float fIn, float fLevel);
+  void HoldInvert(float fIn, float fLevel);
+  void HoldTint(const float afColour[4], float fIn, float fLevel);
+  void HoldVignette(float fIn, float fLevel);
+  void ReleaseVivid(float fRate);
+  void ReleaseVignette(float fRate);
+  void ReleaseSepia(float fRate);
+  void ReleaseInvert(float fRate);
+  void ReleaseTint(float fRate);
+  void SetTint(const float afColour[4], float fAmount);
+  void SetVignette(float fAlpha);
+  float GetVignette() const { return m_Vignette.m_MinAlpha; }
+
+  PP_Bloom& GetBloom() { return m_Bloom; }
+  PP_Effect& GetVivid() { return m_Vivid; }
+  PP_Sepia& GetSepia() { return m_Sepia; }
+  PP_Effect& GetInvert() { return m_Invert; }
+  PP_Tint& GetTint() { return m_Tint; }
+  PP_Vignette& GetVignetteEffect() { return m_Vignette; }
+  const PostEffectDesc& GetSlot(uint32_t u) const { return m_aSlots[u < kMaxLoadedEffects ? u : 0]; }
+  const float* GetEffectMode() const { return m_afEffectModeCache; }
+  uint32_t GetEffectModeWrites() const { return m_uEffectModeWrites; }
+  uint32_t GetBloomSwitches() const { return m_uBloomSwitches; }
+  float GetFrameTime() const { return m_FrameTime; }
 
  private:
-  bool m_bBlur = false;
-  uint32_t m_uBlurApplied = 0;
-  float m_fBlurSize = -1.0f;
-  float m_afTint[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  float m_fTintStrength = 0.0f;
-  float m_fVignette = 0.0f;
-  std::vector<std::string> m_Effects;
+  void SetUpInstances();
+  void ReleaseInstances(bool bForce);
+  void ReleaseBindings();
+  static ScenePass* FindPass(const char* pszName);
+  static void SetPassEnabled(const char* pszName, bool bOn);
+
+  static inline PostProcessor* c_pTheInstance = nullptr;
+
+  uint8_t m_bEnabled = 0;
+  uint8_t m_bSetUpPending = 1;
+  uint8_t m_bTeardownPending = 1;
+  int32_t m_Width = -1;
+  int32_t m_Height = -1;
+  uint8_t m_bSizeChanged = 1;
+  int32_t m_FullScreen = -1;
+  uint8_t m_bBlurEnabled = 0;
+  float m_BlurSize = 1.2f;
+  uint8_t m_bBlurSizeDirty = 1;
+  float m_afEffectModeCache[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint32_t m_uEffectModeWrites = 0;
+  uint8_t m_bBloomEnabled = 0;
+  uint8_t m_bBloomStateKnown = 0;
+  uint32_t m_uBloomSwitches = 0;
+  PP_Bloom m_Bloom;
+  PP_Effect m_Vivid;
+  PP_Sepia m_Sepia;
+  PP_Effect m_Invert;
+  PP_Tint m_Tint;
+  PP_Vignette m_Vignette;
+  PostEffectDesc m_aSlots[kMaxLoadedEffects];
+  float m_LastTime = 0.0f;
+  float m_Time = 0.0f;
+  float m_FrameTime = 0.0f;
+  // Shader bindings of the shapes; null until the drawn game builds them.
+  QebPtr<XUniformFloat> m_pBlurVSize, m_pBlurHSize;
+  QebPtr<XUniformVector4f> m_pBlurVRes, m_pBlurHRes, m_pBloomBlurVRes, m_pBloomBlurHRes, m_pEffectMode;
 };

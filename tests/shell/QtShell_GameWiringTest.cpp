@@ -64,7 +64,12 @@ void GameWiringRunAndCheck() {
   // missing particle library and renderers are named once.
   for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
-  for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not"})
+  // The fade service starts at boot and the post-processor runs its
+  // effects each frame, both naming what they do not draw once.
+  for (const char* pszText : {"FadeMan: least form", "PostProcessor: least form"})
+    if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not",
+                              "engine service FadeMan is not", "CreateFadeMan service is not"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The network services of the boot run, idle, and say so once each.
   for (const char* pszText : {"NetSetup: least form", "NetRank: least form", "NetServer: least form",

@@ -33,3 +33,22 @@ TEST(CNUI_GameTypeManagementTest, MadeOnceAndResolvesCreaturesThroughTheEventSys
   entities.UnregisterEntity(team);
   CNUI_GameTypeManagement::Destroy();
 }
+
+TEST(CNUI_GameTypeManagementTest, TheUsersTeamAndCreatureIdsResolveToNothing) {
+  CNUI_GameTypeManagement::Destroy();
+  CNUI_GameTypeManagement* pManager = CNUI_GameTypeManagement::GetInstance();
+  ASSERT_NE(pManager, nullptr);
+  ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
+  int iObject = 0;
+  for (const uint16_t uType : {CNUI_GameTypeManagement::kGameUserTeamType, CNUI_GameTypeManagement::kGameUserZarnType}) {
+    EXPECT_TRUE(pManager->HasResolvers(uType));
+    const XID id(uType, 5);
+    entities.RegisterEntity(id, &iObject);  // even an id the event system knows
+    for (const uint16_t uIndex : {0, 1, 5, 0xFFFF}) {
+      EXPECT_EQ(pManager->Resolve(XID(uType, uIndex)), nullptr);
+      EXPECT_EQ(pManager->ResolveSecondary(XID(uType, uIndex)), nullptr);
+    }
+    entities.UnregisterEntity(id);
+  }
+  CNUI_GameTypeManagement::Destroy();
+}

@@ -198,8 +198,8 @@ TEST_F(PresentationCallsTest, SuddenDeathQueuesItsMusicItsCommentAndAShake) {
   EXPECT_GT(CameraMan::GetInstance()->GetShake().m_ShakeTime, 0.0f);  // the sudden-death shake runs
   // The screen takes the tint and vignette of the options' post-process
   // settings.
-  EXPECT_EQ(PostProcessor::GetInstance()->GetTintStrength(), 0.4f);
-  EXPECT_EQ(PostProcessor::GetInstance()->GetTintColour()[0], 0.8f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTint().GetValue(), 0.4f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTint().m_afColourB[0], 0.8f);
   EXPECT_EQ(PostProcessor::GetInstance()->GetVignette(), 0.6f);
   // Each later turn shows the rising water.
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_RaisingWater));
@@ -209,7 +209,7 @@ TEST_F(PresentationCallsTest, SuddenDeathQueuesItsMusicItsCommentAndAShake) {
   // The round's end takes the tint off.
   BaseTurnEnder::GetInstance()->Signal(BaseFlowEnder::kEnd_Final);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
-  EXPECT_EQ(PostProcessor::GetInstance()->GetTintStrength(), 0.0f);
+  EXPECT_EQ(PostProcessor::GetInstance()->GetTint().GetValue(), 0.0f);
   EXPECT_EQ(PostProcessor::GetInstance()->GetVignette(), 0.0f);
   GameOptions::Release();
 }

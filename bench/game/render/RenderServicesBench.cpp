@@ -1,0 +1,54 @@
+// The render services that run every frame or on every missing file: the
+// post-processor's effect step with five pending records, and the
+// file-event handler's decision on a name.
+#include <benchmark/benchmark.h>
+
+#include "game/app/FileEventHandler.h"
+#include "game/render/PostProcessor.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace {
+
+void BM_UpdateEffectsWithFivePendingSlots(benchmark::State& state) {
+  QebScript::Datum::InitSystem();
+  QebPtr<QebScript::Datum> pRoot(new QebScript::Datum());
+  QebScript::InsertNumber(pRoot.Get(), "NumOfEffects", 5u);
+  const char* const kTypes[] = {"Vivid", "Sepia", "Invert", "Tint", "Vignette"};
+  for (int i = 0; i < 5; ++i) {
+    QebScript::Datum* pRecord = QebScript::InsertText(pRoot.Get(), ("ExplosionEffect" + std::to_string(i + 1)).c_str(), "");
+    QebScript::InsertFloat(pRecord, "EffectIntensity", 0.5f);
+    QebScript::InsertText(pRecord, "Type", kTypes[i]);
+    QebScript::InsertText(pRecord, "Style", "Flash");
+    QebScript::InsertFloat(pRecord, "InDuration", 0.5f);
+    QebScript::InsertFloat(pRecord, "OutDuration", 0.5f);
+    QebScript::InsertFloat(pRecord, "SustainDuration", 0.0f);
+    QebScript::InsertBool(pRecord, "PlaysParallel", i % 2 == 0);
+  }
+  PostProcessor* p = PostProcessor::GetInstance();
+  for (auto _ : state) {
+    state.PauseTiming();
+    p->Reset();
+    p->LoadExplosionEffects(pRoot.Get());
+    state.ResumeTiming();
+    p->UpdateEffects();
+    benchmark::DoNotOptimize(p->GetEffectMode());
+  }
+  PostProcessor::DestroyInstance();
+}
+BENCHMARK(BM_UpdateEffectsWithFivePendingSlots);
+
+void BM_IsCriticalFile(benchmark::State& state) {
+  FileEventHandler handler(nullptr);
+  const char* const kNames[] = {"root:/UserLandscapes/a.lvl", "ROOT:/ENG.TXT", "scripts:/Scripts/Worlds/A.xml",
+                                "x.wad", "common:/ProfileDB"};
+  size_t u = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(handler.IsCriticalFile(kNames[u]));
+    u = (u + 1) % 5;
+  }
+}
+BENCHMARK(BM_IsCriticalFile);
+
+}  // namespace

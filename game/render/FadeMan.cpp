@@ -1,0 +1,164 @@
+#include "game/render/FadeMan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/app/GameApp.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/Message.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
+#include "qeb/xs/XUniform.h"
+
+static const QebClassInfo s_FadeManInfo = {"FadeMan", 0, sizeof(FadeMan), &CLSID_FadeMan, &g_GameUnit, 0, 0, 0,
+                                           nullptr, nullptr};
+XServiceClass FadeMan::c_class(&s_FadeManInfo, &Service::c_class, &QebCreateTracked<FadeMan>, kCategoryService,
+                               nullptr);
+
+FadeMan::FadeMan() {
+  static bool s_bAnnounced = false;
+  if (!s_bAnnounced) {
+    s_bAnnounced = true;
+    GameApp::Log(40, "FadeMan", "FadeMan: least form, no fade shape: colour and volume fades run and are not drawn");
+  }
+  QEB_ASSERT(c_pTheInstance == 0);
+  c_pTheInstance = this;
+}
+
+FadeMan::~FadeMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void FadeMan::SetClock(Clock pfnClock) { c_pfnClock = pfnClock; }
+
+float FadeMan::Now() { return c_pfnClock != nullptr ? c_pfnClock() : QebGetTimeSeconds(); }
+
+void FadeMan::StartFade(const float afStart[4], const float afEnd[4], float fDuration, const char* pszLayer) {
+  std::copy(afStart, afStart + 4, m_Pending.startColour);
+  std::copy(afEnd, afEnd + 4, m_Pending.endColour);
+  m_Pending.duration = fDuration;
+  m_Pending.layerName = pszLayer;
+  m_Pending.startTime = Now();
+  m_Pending.flags |= FadeDesc::kColour;
+}
+
+void FadeMan::StartFadeWithVolume(const float afStart[4], const float afEnd[4], float fStartVolume, float fEndVolume,
+                                  float fDuration, const char* pszLayer) {
+  StartFade(afStart, afEnd, fDuration, pszLayer);
+  m_Pending.flags = 0;
+  const float rStartVol = fStartVolume, rVolEnd = fEndVolume;
+  QEB_ASSERT((rStartVol >= 0.0f) && (rStartVol <= 1.0f) && (rVolEnd >= 0.0f) && (rVolEnd <= 1.0f));
+  m_Pending.startVolume = fStartVolume;
+  m_Pending.endVolume = fEndVolume;
+  m_Pending.startTime = Now();
+  m_Pending.flags = FadeDesc::kColour | FadeDesc::kVolume;
+  m_Pending.duration = fDuration;
+}
+
+void FadeMan::StartVolumeFade(float fStartVolume, float fEndVolume, float fDuration) {
+  const float rStartVol = fStartVolume, rVolEnd = fEndVolume;
+  QEB_ASSERT((rStartVol >= 0.0f) && (rStartVol <= 1.0f) && (rVolEnd >= 0.0f) && (rVolEnd <= 1.0f));
+  m_Pending.startVolume = fStartVolume;
+  m_Pending.endVolume = fEndVolume;
+  m_Pending.startTime = Now();
+  m_Pending.duration = fDuration;
+  m_Pending.flags |= FadeDesc::kVolume;
+}
+
+void FadeMan::WriteColour(const float afColour[4]) {
+  if (m_pFadeColour) m_pFadeColour->SetValue(afColour);
+}
+
+void FadeMan::WriteVolume(float fVolume) {
+  m_LastVolume = fVolume;
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->SetVolumes(-1.0f, -1.0f, -1.0f, fVolume);
+}
+
+void FadeMan::FinishCurrentFade() {
+  if (m_Current.flags & FadeDesc::kColour) {
+    std::copy(m_Current.endColour, m_Current.endColour + 4, m_afColour);
+    WriteColour(m_Current.endColour);
+    m_bHidden = 1;
+  }
+  if (m_Current.flags & FadeDesc::kVolume) WriteVolume(m_Current.endVolume);
+  m_Current.flags = 0;
+}
+
+void FadeMan::RequestVisibility(bool bHidden) {
+  m_bVisibilityRequest = 1;
+  m_bHidden = bHidden ? 1 : 0;
+}
+
+void FadeMan::ApplyVisibility() {
+  // The fade instance comes with the drawn game; its visibility follows
+  // m_bHidden once it exists.
+}
+
+void FadeMan::ClearColour() {
+  static const float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  WriteColour(kClear);
+}
+
+bool FadeMan::IsColour(float r, float g, float b, float a) const {
+  const float afWanted[4] = {r, g, b, a};
+  for (int i = 0; i < 4; ++i)
+    if (!(std::fabs(afWanted[i] - m_afColour[i]) <= 0.01f)) return false;
+  return true;
+}
+
+void FadeMan::ReleaseGraphics() { m_pFadeColour = QebPtr<XUniformVector4f>(); }
+
+HRESULT FadeMan::OnMessage(Message* pMsg) {
+  const HRESULT hr = Service::OnMessage(pMsg);
+  if (pMsg != nullptr && pMsg->GetType() == kMsgTaskDeath) ReleaseGraphics();
+  return hr;
+}
+
+float FadeMan::GraphicalUpdate(float) {
+  if (IXApplication* pApp = QebGetApplication(); pApp != nullptr && pApp->IsQuitRequested()) return kUpdateNever;
+  if (m_bClearColourRequest) {
+    ClearColour();
+    m_bClearColourRequest = 0;
+  }
+  if (m_bVisibilityRequest) {
+    ApplyVisibility();
+    m_bVisibilityRequest = 0;
+  }
+  const float fNow = Now();
+  if (m_Pending.flags != 0) {
+    FinishCurrentFade();
+    m_Current = m_Pending;
+    m_Pending.flags = 0;
+    m_Progress = 0.0f;
+    m_bHidden = 0;
+    WriteColour(m_Current.startColour);
+  }
+  if (m_Current.flags != 0) {
+    // A zero (or negative, or NaN) length completes at once rather than
+    // dividing into an undefined progress.
+    float fProgress = 1.0f;
+    if (m_Current.duration > 0.0f) fProgress = (fNow - m_Current.startTime) / m_Current.duration;
+    if (!(fProgress >= 0.0f)) fProgress = 0.0f;
+    m_Progress = std::min(fProgress, 1.0f);
+    if (m_Current.flags & FadeDesc::kColour) {
+      for (int i = 0; i < 4; ++i)
+        m_afColour[i] = m_Current.startColour[i] + (m_Current.endColour[i] - m_Current.startColour[i]) * m_Progress;
+      WriteColour(m_afColour);
+    }
+    if (m_Current.flags & FadeDesc::kVolume) {
+      const float fFrom = m_Current.startVolume, fTo = m_Current.endVolume;
+      float fLevel = fFrom;
+      if (fTo > fFrom) fLevel = std::min(fFrom + m_Progress, fTo);
+      if (fTo < fFrom) fLevel = std::max(fFrom - m_Progress, fTo);
+      WriteVolume(fLevel);
+    }
+    if (1.0f - m_Progress < 0.01f) {
+      if ((m_Current.flags & FadeDesc::kColour) && m_afColour[3] < 0.01f) m_bHidden = 1;
+      if (m_Current.flags & FadeDesc::kVolume) WriteVolume(m_Current.endVolume);
+      m_Current.flags = 0;
+    }
+  }
+  return kUpdateNextFrame;
+}
