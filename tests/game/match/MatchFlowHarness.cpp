@@ -52,7 +52,6 @@
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LegacyLandscape.h"
-#include "game/world/LandscapeObjectMan.h"
 #include "game/world/LegacyRagnavor.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
@@ -125,7 +124,7 @@ void RegisterFlowClasses() {
       // Statistics, tallies and the interface settings.
       &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
       // The game world: the legacy layer and the physics manager.
-      &PhysicsMan::c_class,     &LegacyRagnavor::c_class,  &LegacyLandscape::c_class, &LandPhysicsEntity::c_class, &LandscapeObjectMan::c_class,
+      &PhysicsMan::c_class,     &LegacyRagnavor::c_class,  &LegacyLandscape::c_class, &LandPhysicsEntity::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
