@@ -9,6 +9,8 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
+#include "game/frontend/UISettings.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -33,6 +35,8 @@ const char* const kInputNames[BaseGadget::kNumInputs] = {"ZarnFireWeapon", "Zarn
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
+// The equipment whose aim and fuse are not remembered for the creature.
+constexpr int32_t kEquipSpecialNoRemember = 126;
 }  // namespace BaseGadgetLocal
 
 BaseGadget::BaseGadget() {
@@ -236,6 +240,13 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetRetreatTime(m_fRetreatTime);
   }
 
+  // The fuse helper starts at the fuse the current creature used last.
+  if (m_pFuseTimeHelper != nullptr) {
+    const UISettings* pSettings = UISettings::GetInstance();
+    const int32_t iFuse = pSettings != nullptr ? pSettings->GetFuseSetting() : 0;
+    m_pFuseTimeHelper->Select(m_pGadgetDatum, iFuse > 0 ? static_cast<uint32_t>(iFuse) : 0u);
+  }
+
   bool bAutoSelect = false;
   ReadTweakBool("AutoSelectNextTurn", bAutoSelect);
   d.m_Flags = static_cast<uint8_t>((d.m_Flags & ~(kFlag_AutoSelectNextTurn | kFlag_ChainedSub)) |
@@ -311,6 +322,7 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
 }
 
 void BaseGadget::CancelHelpers() {
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Deselect();
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
 }
 
@@ -350,7 +362,14 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, true);
-  if (d.m_HelperSetUpPending != 0) d.m_HelperSetUpPending = 0;
+  if (d.m_HelperSetUpPending != 0) {
+    d.m_HelperSetUpPending = 0;
+    // The choice made so far is remembered for the current creature.
+    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && m_pFuseTimeHelper != nullptr) {
+      if (UISettings* pSettings = UISettings::GetInstance())
+        pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
+    }
+  }
   bool bPending = false;
   if (m_bWaitsForPayload) {
     if (PayloadMan* pPayloads = PayloadMan::GetInstance())

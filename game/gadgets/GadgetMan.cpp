@@ -6,6 +6,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -56,6 +57,7 @@ constexpr GUID kKindClassIDs[GadgetMan::kGadget_Max] = {
     {0xFD16A766, 0x76D6, 0x436F, {0x99, 0xA4, 0x72, 0xB5, 0xEE, 0xF5, 0x6C, 0x2C}},  // MultiTossGadget
     {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}},  // BulletStrikeGadget
 };
+constexpr GUID CLSID_FuseTimeHelperClass = {0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
 constexpr GUID CLSID_ZarnSelectHelperClass = {0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
 // The payload kinds whose payloads no gadget waits for.
 constexpr uint32_t kPayload_None = 0;
@@ -67,7 +69,7 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 }
 
 const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the fuse-time, target and aim-angle helpers are not built, and every gadget kind "
+  return "GadgetMan: least form, the target and aim-angle helpers are not built, and every gadget kind "
          "but the empty hand, skip go and creature selection refuses to deploy (\"gadget kind <name> is not built "
          "yet\")";
 }
@@ -99,6 +101,15 @@ void GadgetMan::Initialize() {
   // Gadgets and helpers are made once per manager and reused for the whole
   // round; only the real match has a creature selection.
   if (m_Gadgets[kGadget_Null] == nullptr) {
+    if (m_pFuseTimeHelper == nullptr) {
+      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_FuseTimeHelperClass, "FuseTimeHelper");
+      if (pObject && pObject->GetClass()->IsKindOf(&FuseTimeHelper::c_class)) {
+        m_pFuseTimeHelper = static_cast<FuseTimeHelper*>(pObject.Get());
+        if (m_SimulationID != -1) m_pFuseTimeHelper->SetSimulationID(m_SimulationID);
+        m_pFuseTimeHelper->Initialize();
+        TaskMan::LinkChild(this, m_pFuseTimeHelper);
+      }
+    }
     if (m_SimulationID == -1) {
       QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
       if (pObject && pObject->GetClass()->IsKindOf(&ZarnSelectHelper::c_class)) {
@@ -112,6 +123,7 @@ void GadgetMan::Initialize() {
       if (!pObject || !pObject->GetClass()->IsKindOf(&BaseGadget::c_class)) continue;
       BaseGadget* pGadget = static_cast<BaseGadget*>(pObject.Get());
       if (m_SimulationID != -1) pGadget->SetSimulationID(m_SimulationID);
+      pGadget->SetHelpers(nullptr, m_pFuseTimeHelper, nullptr);
       pGadget->Suspend();
       if (m_SimulationID == -1) pGadget->SetZarnSelectHelper(m_pZarnSelectHelper);
       pGadget->SetInputLinkKey(iKind);
@@ -393,6 +405,14 @@ void GadgetMan::ResetGadgetInputs() {
 
 void GadgetMan::SetGadgetWatcher(GadgetWatcher* pWatcher) {
   if (BaseGadget* pGadget = GetCurrentGadget()) pGadget->SetWatcher(pWatcher);
+}
+
+void GadgetMan::SetFuseTime(uint32_t uFuseIndex) {
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->SetFuseTime(uFuseIndex);
+}
+
+void GadgetMan::RegisterHelperRanges() {
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->RegisterLogicalRanges();
 }
 
 // ---- creature selection ----

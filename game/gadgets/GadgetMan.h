@@ -82,7 +82,8 @@ class GadgetMan : public BaseManager {
   int32_t GetSimulationID() override { return m_SimulationID; }
   // Before Initialize: the AI simulation this copy belongs to.
   void SetSimulationID(int32_t iSimID) { m_SimulationID = iSimID; }
-  void RegisterHelperRanges() {}
+  // Asks the helpers to register their logical ranges.
+  void RegisterHelperRanges();
 
   // --- driving the current gadget ---
   bool RequestEquip(int32_t iEquip, GadgetParams* pParams);
@@ -127,6 +128,8 @@ class GadgetMan : public BaseManager {
   bool ClearGadgetInput(int32_t iInput);
   void ResetGadgetInputs();
   void SetGadgetWatcher(GadgetWatcher* pWatcher);
+  void SetFuseTime(uint32_t uFuseIndex);
+  FuseTimeHelper* GetFuseTimeHelper() const { return m_pFuseTimeHelper; }
 
   // --- creature selection, through the selection helper (the main
   // instance's only; each reports "m_ZarnSelectHelper != nullptr" and does
@@ -155,6 +158,7 @@ class GadgetMan : public BaseManager {
 
   GadgetData m_Ld;
   BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
+  FuseTimeHelper* m_pFuseTimeHelper = nullptr;  // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
   int32_t m_SimulationID = -1;
   bool m_bEnabled = true;

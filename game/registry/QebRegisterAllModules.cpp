@@ -13,6 +13,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
@@ -121,6 +122,7 @@ QebClass* const kOtherGameRecords[] = {
     &NullGadget::c_class,
     &SkipGoGadget::c_class,
     &ZarnSelectHelper::c_class,
+    &FuseTimeHelper::c_class,
     &ZarnSelectGadget::c_class,
     &AngledGadget::c_class,
     &ProjectileGadget::c_class,

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
@@ -28,7 +29,7 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &TimedDirectFireGadget::c_class, &MechSlamGadget::c_class, &TeleportGadget::c_class,
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
-      &BulletStrikeGadget::c_class};
+      &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class};
   return kClasses;
 }
 
@@ -42,7 +43,8 @@ inline void RegisterGadgetClasses() {
 // system has no bindings loaded.
 inline void AddGadgetChannels() {
   for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown",
-                          "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle"})
+                          "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle", "FuseTime1", "FuseTime2",
+                          "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6"})
     if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
 }
 
