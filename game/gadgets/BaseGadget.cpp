@@ -10,6 +10,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/frontend/UISettings.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -246,6 +247,11 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
     const int32_t iFuse = pSettings != nullptr ? pSettings->GetFuseSetting() : 0;
     m_pFuseTimeHelper->Select(m_pGadgetDatum, iFuse > 0 ? static_cast<uint32_t>(iFuse) : 0u);
   }
+  // And the aim helper at the aim it used last.
+  if (m_pAimAngleHelper != nullptr) {
+    const UISettings* pSettings = UISettings::GetInstance();
+    m_pAimAngleHelper->Select(m_pGadgetDatum, pSettings != nullptr ? pSettings->GetAimAngle() : 0.0f);
+  }
 
   bool bAutoSelect = false;
   ReadTweakBool("AutoSelectNextTurn", bAutoSelect);
@@ -322,8 +328,23 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
 }
 
 void BaseGadget::CancelHelpers() {
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Deselect();
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+}
+
+void BaseGadget::ApplyAimInput(GadgetParams& rParams, float fValue, bool bHasValue) {
+  if (m_pAimAngleHelper == nullptr) return;
+  m_pAimAngleHelper->ProcessAimInput(rParams);
+  const char* pszAnim = nullptr;
+  float fFraction = 0.0f;
+  m_pAimAngleHelper->GetAimAnimation(pszAnim, fFraction);
+  rParams.m_OutAimPosition = fFraction;
+  rParams.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, true);
+  if (bHasValue) {
+    rParams.m_OutValue = fValue;
+    rParams.m_RequestFlags.Set(GadgetParams::kRequest_Value, true);
+  }
 }
 
 // ---- the per-tick update ----
@@ -362,12 +383,22 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, true);
+  if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
+    XVector2f aim{0.0f, 0.0f};
+    m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
+    if (aim.x != d.m_LastAimX || aim.y != d.m_LastAimY) {
+      d.m_LastAimX = aim.x;
+      d.m_LastAimY = aim.y;
+      rParams.m_StateFlags.Set(GadgetParams::kState_AimChanged, true);
+    }
+  }
   if (d.m_HelperSetUpPending != 0) {
     d.m_HelperSetUpPending = 0;
     // The choice made so far is remembered for the current creature.
-    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && m_pFuseTimeHelper != nullptr) {
-      if (UISettings* pSettings = UISettings::GetInstance())
-        pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
+    UISettings* pSettings = UISettings::GetInstance();
+    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && pSettings != nullptr) {
+      if (m_pFuseTimeHelper != nullptr) pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
+      if (m_pAimAngleHelper != nullptr) pSettings->SetAimAngle(m_pAimAngleHelper->GetAimValue());
     }
   }
   bool bPending = false;

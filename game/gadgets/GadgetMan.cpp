@@ -6,6 +6,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
@@ -58,6 +59,7 @@ constexpr GUID kKindClassIDs[GadgetMan::kGadget_Max] = {
     {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}},  // BulletStrikeGadget
 };
 constexpr GUID CLSID_FuseTimeHelperClass = {0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
+constexpr GUID CLSID_AimAngleHelperClass = {0x85C54702, 0x6F64, 0x4A0F, {0x95, 0x25, 0x8F, 0x4A, 0x63, 0xF2, 0x12, 0x82}};
 constexpr GUID CLSID_ZarnSelectHelperClass = {0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
 // The payload kinds whose payloads no gadget waits for.
 constexpr uint32_t kPayload_None = 0;
@@ -69,7 +71,7 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 }
 
 const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the target and aim-angle helpers are not built, and every gadget kind "
+  return "GadgetMan: least form, the target helper is not built, and every gadget kind "
          "but the empty hand, skip go and creature selection refuses to deploy (\"gadget kind <name> is not built "
          "yet\")";
 }
@@ -110,6 +112,15 @@ void GadgetMan::Initialize() {
         TaskMan::LinkChild(this, m_pFuseTimeHelper);
       }
     }
+    if (m_pAimAngleHelper == nullptr) {
+      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_AimAngleHelperClass, "AimAngleHelper");
+      if (pObject && pObject->GetClass()->IsKindOf(&AimAngleHelper::c_class)) {
+        m_pAimAngleHelper = static_cast<AimAngleHelper*>(pObject.Get());
+        if (m_SimulationID != -1) m_pAimAngleHelper->SetSimulationID(m_SimulationID);
+        m_pAimAngleHelper->Initialize();
+        TaskMan::LinkChild(this, m_pAimAngleHelper);
+      }
+    }
     if (m_SimulationID == -1) {
       QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
       if (pObject && pObject->GetClass()->IsKindOf(&ZarnSelectHelper::c_class)) {
@@ -123,7 +134,7 @@ void GadgetMan::Initialize() {
       if (!pObject || !pObject->GetClass()->IsKindOf(&BaseGadget::c_class)) continue;
       BaseGadget* pGadget = static_cast<BaseGadget*>(pObject.Get());
       if (m_SimulationID != -1) pGadget->SetSimulationID(m_SimulationID);
-      pGadget->SetHelpers(nullptr, m_pFuseTimeHelper, nullptr);
+      pGadget->SetHelpers(nullptr, m_pFuseTimeHelper, m_pAimAngleHelper);
       pGadget->Suspend();
       if (m_SimulationID == -1) pGadget->SetZarnSelectHelper(m_pZarnSelectHelper);
       pGadget->SetInputLinkKey(iKind);
@@ -413,6 +424,15 @@ void GadgetMan::SetFuseTime(uint32_t uFuseIndex) {
 
 void GadgetMan::RegisterHelperRanges() {
   if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->RegisterLogicalRanges();
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->RegisterLogicalRanges();
+}
+
+void GadgetMan::SetAimAngle(int32_t iFacing, float fAngle) {
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetAimAngle(iFacing, fAngle);
+}
+
+float GadgetMan::GetAimVector(int32_t iFacing, XVector2f* pOut) const {
+  return m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(iFacing, pOut) : 0.0f;
 }
 
 // ---- creature selection ----

@@ -18,6 +18,7 @@
 #include "game/gadgets/GadgetParams.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xmath/XVector2.h"
 
 class GadgetMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(GadgetMan, XEntityClass)
@@ -130,6 +131,9 @@ class GadgetMan : public BaseManager {
   void SetGadgetWatcher(GadgetWatcher* pWatcher);
   void SetFuseTime(uint32_t uFuseIndex);
   FuseTimeHelper* GetFuseTimeHelper() const { return m_pFuseTimeHelper; }
+  void SetAimAngle(int32_t iFacing, float fAngle);
+  float GetAimVector(int32_t iFacing, XVector2f* pOut) const;
+  AimAngleHelper* GetAimAngleHelper() const { return m_pAimAngleHelper; }
 
   // --- creature selection, through the selection helper (the main
   // instance's only; each reports "m_ZarnSelectHelper != nullptr" and does
@@ -159,6 +163,7 @@ class GadgetMan : public BaseManager {
   GadgetData m_Ld;
   BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
   FuseTimeHelper* m_pFuseTimeHelper = nullptr;  // a child of the manager, which holds it
+  AimAngleHelper* m_pAimAngleHelper = nullptr;  // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
   int32_t m_SimulationID = -1;
   bool m_bEnabled = true;

@@ -12,6 +12,7 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
@@ -123,6 +124,7 @@ QebClass* const kOtherGameRecords[] = {
     &SkipGoGadget::c_class,
     &ZarnSelectHelper::c_class,
     &FuseTimeHelper::c_class,
+    &AimAngleHelper::c_class,
     &ZarnSelectGadget::c_class,
     &AngledGadget::c_class,
     &ProjectileGadget::c_class,

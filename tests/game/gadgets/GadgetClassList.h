@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
@@ -29,7 +30,8 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &TimedDirectFireGadget::c_class, &MechSlamGadget::c_class, &TeleportGadget::c_class,
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
-      &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class};
+      &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
+      &AimAngleHelper::c_class};
   return kClasses;
 }
 
