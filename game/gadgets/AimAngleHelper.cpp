@@ -151,8 +151,12 @@ void AimAngleHelper::ReadWedges(const QebScript::Datum* pWedges) {
 
 void AimAngleHelper::Select(const QebScript::Datum* pGadgetDatum, float fAimValue) {
   AimData& d = m_Ld;
-  if (FAILED(GameOptions::GetFloat("ControlDeadZones.AimUp", m_fDeadZoneUp))) m_fDeadZoneUp = 0.0f;
-  if (FAILED(GameOptions::GetFloat("ControlDeadZones.AimDown", m_fDeadZoneDown))) m_fDeadZoneDown = 0.0f;
+  // Without the options there is no dead zone.
+  m_fDeadZoneUp = m_fDeadZoneDown = 0.0f;
+  if (FAILED(GameOptions::GetFloat("ControlDeadZones.AimUp", m_fDeadZoneUp)) || !std::isfinite(m_fDeadZoneUp))
+    m_fDeadZoneUp = 0.0f;
+  if (FAILED(GameOptions::GetFloat("ControlDeadZones.AimDown", m_fDeadZoneDown)) || !std::isfinite(m_fDeadZoneDown))
+    m_fDeadZoneDown = 0.0f;
   const QebScript::Datum* pAim = pGadgetDatum != nullptr ? pGadgetDatum->FindChild("AimAngleHelper") : nullptr;
   const auto Check = [](HRESULT hr, int32_t iLine) {
     if (FAILED(hr)) AimAngleHelperLocal::Report(iLine, "XSUCCEEDED(Result)");

@@ -12,6 +12,7 @@
 #include "game/frontend/UISettings.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -310,6 +311,7 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
   Suspend();
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_Selected | kFlag_DeselectRequested | kFlag_ReequipRequested));
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   m_Ld.m_TeamIndex = -1;
   m_Ld.m_UnitIndex = -1;
   m_Ld.m_VehicleIndex = -1;
@@ -328,6 +330,10 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
 }
 
 void BaseGadget::CancelHelpers() {
+  if (m_pTargetHelper != nullptr) {
+    m_pTargetHelper->SetAborted(true);
+    m_pTargetHelper->EndTargeting();
+  }
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Deselect();
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
@@ -394,6 +400,10 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   }
   if (d.m_HelperSetUpPending != 0) {
     d.m_HelperSetUpPending = 0;
+    if (m_pTargetHelper != nullptr) {
+      m_pTargetHelper->SetUp(m_pGadgetDatum, d.m_TrackX, d.m_TrackY);
+      m_pTargetHelper->SetTracking(m_fDeadzoneWidth, m_fDeadzoneHeight, m_fTrackingSpeed);
+    }
     // The choice made so far is remembered for the current creature.
     UISettings* pSettings = UISettings::GetInstance();
     if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && pSettings != nullptr) {
@@ -486,6 +496,8 @@ void BaseGadget::OnCompletion() {
       if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance()) pEnder->Signal(3);
     }
   }
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->OnCompletion();
   if (iMode == kCompletion_Deselect) m_Ld.m_Flags |= kFlag_DeselectRequested;
   if (iMode == kCompletion_Reequip) m_Ld.m_Flags |= kFlag_ReequipRequested;
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~kFlag_Selected);

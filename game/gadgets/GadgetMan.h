@@ -131,6 +131,11 @@ class GadgetMan : public BaseManager {
   void SetGadgetWatcher(GadgetWatcher* pWatcher);
   void SetFuseTime(uint32_t uFuseIndex);
   FuseTimeHelper* GetFuseTimeHelper() const { return m_pFuseTimeHelper; }
+  void SetTargetInput(int32_t iInput, float fValue);
+  void ClearTargetInput(int32_t iInput);
+  void SetTargetPosition(float fX, float fY);
+  void SetStrikeDirection(int32_t iDirection);
+  TargetHelper* GetTargetHelper() const { return m_pTargetHelper; }
   void SetAimAngle(int32_t iFacing, float fAngle);
   float GetAimVector(int32_t iFacing, XVector2f* pOut) const;
   AimAngleHelper* GetAimAngleHelper() const { return m_pAimAngleHelper; }
@@ -162,6 +167,7 @@ class GadgetMan : public BaseManager {
 
   GadgetData m_Ld;
   BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
+  TargetHelper* m_pTargetHelper = nullptr;  // a child of the manager, which holds it
   FuseTimeHelper* m_pFuseTimeHelper = nullptr;  // a child of the manager, which holds it
   AimAngleHelper* m_pAimAngleHelper = nullptr;  // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it

@@ -18,6 +18,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/UnbuiltGadgets.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -125,6 +126,7 @@ QebClass* const kOtherGameRecords[] = {
     &ZarnSelectHelper::c_class,
     &FuseTimeHelper::c_class,
     &AimAngleHelper::c_class,
+    &TargetHelper::c_class,
     &ZarnSelectGadget::c_class,
     &AngledGadget::c_class,
     &ProjectileGadget::c_class,

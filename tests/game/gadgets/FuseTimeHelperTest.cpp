@@ -48,7 +48,7 @@ TEST_F(FuseTimeHelperFixture, TheManagerMakesOneHelperAndHandsItToEveryGadget) {
   std::vector<TaskObject*> children;
   ForEachTaskChild(m_pMan.Get(), [&](TaskObject* p) { children.push_back(p); });
   ASSERT_FALSE(children.empty());
-  EXPECT_EQ(children[0], m_pMan->GetFuseTimeHelper());
+  EXPECT_EQ(children[1], m_pMan->GetFuseTimeHelper());
   // At construction one fuse time of 1 s at index 0.
   EXPECT_EQ(Helper().GetFuseCount(), 1u);
   EXPECT_EQ(Helper().GetFuseTime(), 1.0f);

@@ -11,6 +11,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/UnbuiltGadgets.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -31,7 +32,7 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
       &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
-      &AimAngleHelper::c_class};
+      &AimAngleHelper::c_class, &TargetHelper::c_class};
   return kClasses;
 }
 
@@ -46,7 +47,9 @@ inline void RegisterGadgetClasses() {
 inline void AddGadgetChannels() {
   for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown",
                           "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle", "FuseTime1", "FuseTime2",
-                          "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6"})
+                          "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6", "TargetSelect", "TargetDirection",
+                          "TargetCancel", "TargetLeftRight", "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft",
+                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved"})
     if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
 }
 
