@@ -63,6 +63,19 @@ constexpr GUID CLSID_TargetHelperClass = {0x0E33FA97, 0xD1EB, 0x4F63, {0xBF, 0x0
 constexpr GUID CLSID_FuseTimeHelperClass = {0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
 constexpr GUID CLSID_AimAngleHelperClass = {0x85C54702, 0x6F64, 0x4A0F, {0x95, 0x25, 0x8F, 0x4A, 0x63, 0xF2, 0x12, 0x82}};
 constexpr GUID CLSID_ZarnSelectHelperClass = {0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
+// Makes a helper by class id, stamps a simulation's id on it, initialises it
+// and links it under the manager, which holds it; none when the class id
+// makes something else.
+template <class T>
+T* CreateHelper(GadgetMan* pManager, const GUID& clsid, const char* pszName, int32_t iSimID) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(clsid, pszName);
+  if (!pObject || !pObject->GetClass()->IsKindOf(&T::c_class)) return nullptr;
+  T* pHelper = static_cast<T*>(pObject.Get());
+  if (iSimID != -1) pHelper->SetSimulationID(iSimID);
+  pHelper->Initialize();
+  TaskMan::LinkChild(pManager, pHelper);
+  return pHelper;
+}
 // The payload kinds whose payloads no gadget waits for.
 constexpr uint32_t kPayload_None = 0;
 constexpr uint32_t kPayload_NoWait = 82;
@@ -105,33 +118,15 @@ void GadgetMan::Initialize() {
   // Gadgets and helpers are made once per manager and reused for the whole
   // round; only the real match has a creature selection.
   if (m_Gadgets[kGadget_Null] == nullptr) {
-    if (m_pTargetHelper == nullptr) {
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_TargetHelperClass, "TargetHelper");
-      if (pObject && pObject->GetClass()->IsKindOf(&TargetHelper::c_class)) {
-        m_pTargetHelper = static_cast<TargetHelper*>(pObject.Get());
-        if (m_SimulationID != -1) m_pTargetHelper->SetSimulationID(m_SimulationID);
-        m_pTargetHelper->Initialize();
-        TaskMan::LinkChild(this, m_pTargetHelper);
-      }
-    }
-    if (m_pFuseTimeHelper == nullptr) {
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_FuseTimeHelperClass, "FuseTimeHelper");
-      if (pObject && pObject->GetClass()->IsKindOf(&FuseTimeHelper::c_class)) {
-        m_pFuseTimeHelper = static_cast<FuseTimeHelper*>(pObject.Get());
-        if (m_SimulationID != -1) m_pFuseTimeHelper->SetSimulationID(m_SimulationID);
-        m_pFuseTimeHelper->Initialize();
-        TaskMan::LinkChild(this, m_pFuseTimeHelper);
-      }
-    }
-    if (m_pAimAngleHelper == nullptr) {
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_AimAngleHelperClass, "AimAngleHelper");
-      if (pObject && pObject->GetClass()->IsKindOf(&AimAngleHelper::c_class)) {
-        m_pAimAngleHelper = static_cast<AimAngleHelper*>(pObject.Get());
-        if (m_SimulationID != -1) m_pAimAngleHelper->SetSimulationID(m_SimulationID);
-        m_pAimAngleHelper->Initialize();
-        TaskMan::LinkChild(this, m_pAimAngleHelper);
-      }
-    }
+    if (m_pTargetHelper == nullptr)
+      m_pTargetHelper = GadgetManLocal::CreateHelper<TargetHelper>(this, GadgetManLocal::CLSID_TargetHelperClass,
+                                                                   "TargetHelper", m_SimulationID);
+    if (m_pFuseTimeHelper == nullptr)
+      m_pFuseTimeHelper = GadgetManLocal::CreateHelper<FuseTimeHelper>(
+          this, GadgetManLocal::CLSID_FuseTimeHelperClass, "FuseTimeHelper", m_SimulationID);
+    if (m_pAimAngleHelper == nullptr)
+      m_pAimAngleHelper = GadgetManLocal::CreateHelper<AimAngleHelper>(
+          this, GadgetManLocal::CLSID_AimAngleHelperClass, "AimAngleHelper", m_SimulationID);
     if (m_SimulationID == -1) {
       QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
       if (pObject && pObject->GetClass()->IsKindOf(&ZarnSelectHelper::c_class)) {
