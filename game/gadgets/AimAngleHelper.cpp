@@ -8,6 +8,7 @@
 #include "game/frontend/ZarnHUDAimReticle.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetParams.h"
+#include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -521,22 +522,4 @@ bool AimAngleHelper::IsValidData(const AimData& d) {
   return true;
 }
 
-FLOW_DATA_DEFINE_CHAIN(AimAngleHelper, BaseEntity, m_Ld)
-
-uint32_t AimAngleHelper::RestoreData(const uint8_t* pIn) {
-  AimData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming)) FlowData::Restore(this, "AimAngleHelper", &m_Ld, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string AimAngleHelper::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "AimAngleHelper";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void AimAngleHelper::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
-}
+GADGET_HELPER_DATA_DEFINE(AimAngleHelper, BaseEntity, AimData)

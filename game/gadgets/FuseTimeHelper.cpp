@@ -7,6 +7,7 @@
 #include "game/app/GuiTextLib.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/frontend/UISettings.h"
+#include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
@@ -219,22 +220,4 @@ bool FuseTimeHelper::IsValidData(const FuseData& d) {
   return true;
 }
 
-FLOW_DATA_DEFINE_CHAIN(FuseTimeHelper, BaseEntity, m_Ld)
-
-uint32_t FuseTimeHelper::RestoreData(const uint8_t* pIn) {
-  FuseData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming)) FlowData::Restore(this, "FuseTimeHelper", &m_Ld, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string FuseTimeHelper::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "FuseTimeHelper";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void FuseTimeHelper::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
-}
+GADGET_HELPER_DATA_DEFINE(FuseTimeHelper, BaseEntity, FuseData)

@@ -9,6 +9,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/PropertyInput.h"
 #include "game/match/ActivityMan.h"
+#include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -484,22 +485,4 @@ bool TargetHelper::IsValidData(const TargetData& d) {
   return true;
 }
 
-FLOW_DATA_DEFINE_CHAIN(TargetHelper, BaseEntity, m_Ld)
-
-uint32_t TargetHelper::RestoreData(const uint8_t* pIn) {
-  TargetData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming)) FlowData::Restore(this, "TargetHelper", &m_Ld, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string TargetHelper::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "TargetHelper";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void TargetHelper::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
-}
+GADGET_HELPER_DATA_DEFINE(TargetHelper, BaseEntity, TargetData)
