@@ -9,6 +9,10 @@
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
+#include "game/frontend/UISettings.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -33,6 +37,8 @@ const char* const kInputNames[BaseGadget::kNumInputs] = {"ZarnFireWeapon", "Zarn
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
+// The equipment whose aim and fuse are not remembered for the creature.
+constexpr int32_t kEquipSpecialNoRemember = 126;
 }  // namespace BaseGadgetLocal
 
 BaseGadget::BaseGadget() {
@@ -236,6 +242,18 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetRetreatTime(m_fRetreatTime);
   }
 
+  // The fuse helper starts at the fuse the current creature used last.
+  if (m_pFuseTimeHelper != nullptr) {
+    const UISettings* pSettings = UISettings::GetInstance();
+    const int32_t iFuse = pSettings != nullptr ? pSettings->GetFuseSetting() : 0;
+    m_pFuseTimeHelper->Select(m_pGadgetDatum, iFuse > 0 ? static_cast<uint32_t>(iFuse) : 0u);
+  }
+  // And the aim helper at the aim it used last.
+  if (m_pAimAngleHelper != nullptr) {
+    const UISettings* pSettings = UISettings::GetInstance();
+    m_pAimAngleHelper->Select(m_pGadgetDatum, pSettings != nullptr ? pSettings->GetAimAngle() : 0.0f);
+  }
+
   bool bAutoSelect = false;
   ReadTweakBool("AutoSelectNextTurn", bAutoSelect);
   d.m_Flags = static_cast<uint8_t>((d.m_Flags & ~(kFlag_AutoSelectNextTurn | kFlag_ChainedSub)) |
@@ -293,6 +311,7 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
   Suspend();
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_Selected | kFlag_DeselectRequested | kFlag_ReequipRequested));
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   m_Ld.m_TeamIndex = -1;
   m_Ld.m_UnitIndex = -1;
   m_Ld.m_VehicleIndex = -1;
@@ -311,7 +330,27 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
 }
 
 void BaseGadget::CancelHelpers() {
+  if (m_pTargetHelper != nullptr) {
+    m_pTargetHelper->SetAborted(true);
+    m_pTargetHelper->EndTargeting();
+  }
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Deselect();
   if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+}
+
+void BaseGadget::ApplyAimInput(GadgetParams& rParams, float fValue, bool bHasValue) {
+  if (m_pAimAngleHelper == nullptr) return;
+  m_pAimAngleHelper->ProcessAimInput(rParams);
+  const char* pszAnim = nullptr;
+  float fFraction = 0.0f;
+  m_pAimAngleHelper->GetAimAnimation(pszAnim, fFraction);
+  rParams.m_OutAimPosition = fFraction;
+  rParams.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, true);
+  if (bHasValue) {
+    rParams.m_OutValue = fValue;
+    rParams.m_RequestFlags.Set(GadgetParams::kRequest_Value, true);
+  }
 }
 
 // ---- the per-tick update ----
@@ -350,7 +389,28 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadA, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadB, true);
   rParams.m_InputFlags.Set(GadgetParams::kInput_PayloadC, true);
-  if (d.m_HelperSetUpPending != 0) d.m_HelperSetUpPending = 0;
+  if (!IsInSimulation() && m_pAimAngleHelper != nullptr) {
+    XVector2f aim{0.0f, 0.0f};
+    m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
+    if (aim.x != d.m_LastAimX || aim.y != d.m_LastAimY) {
+      d.m_LastAimX = aim.x;
+      d.m_LastAimY = aim.y;
+      rParams.m_StateFlags.Set(GadgetParams::kState_AimChanged, true);
+    }
+  }
+  if (d.m_HelperSetUpPending != 0) {
+    d.m_HelperSetUpPending = 0;
+    if (m_pTargetHelper != nullptr) {
+      m_pTargetHelper->SetUp(m_pGadgetDatum, d.m_TrackX, d.m_TrackY);
+      m_pTargetHelper->SetTracking(m_fDeadzoneWidth, m_fDeadzoneHeight, m_fTrackingSpeed);
+    }
+    // The choice made so far is remembered for the current creature.
+    UISettings* pSettings = UISettings::GetInstance();
+    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && pSettings != nullptr) {
+      if (m_pFuseTimeHelper != nullptr) pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
+      if (m_pAimAngleHelper != nullptr) pSettings->SetAimAngle(m_pAimAngleHelper->GetAimValue());
+    }
+  }
   bool bPending = false;
   if (m_bWaitsForPayload) {
     if (PayloadMan* pPayloads = PayloadMan::GetInstance())
@@ -436,6 +496,8 @@ void BaseGadget::OnCompletion() {
       if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance()) pEnder->Signal(3);
     }
   }
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->OnCompletion();
   if (iMode == kCompletion_Deselect) m_Ld.m_Flags |= kFlag_DeselectRequested;
   if (iMode == kCompletion_Reequip) m_Ld.m_Flags |= kFlag_ReequipRequested;
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~kFlag_Selected);

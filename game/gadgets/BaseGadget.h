@@ -160,6 +160,9 @@ class BaseGadget : public BaseEntity {
 
   // --- set by the manager ---
   void SetHelpers(TargetHelper* pTarget, FuseTimeHelper* pFuse, AimAngleHelper* pAim);
+  // One tick of aiming: the aim helper moves the aim; its place in the
+  // wedge (and the value, when given) goes to the params.
+  void ApplyAimInput(GadgetParams& rParams, float fValue, bool bHasValue);
   void SetZarnSelectHelper(ZarnSelectHelper* pHelper);
   void SetGadgetTable(BaseGadget* const* ppTable) { m_ppGadgets = ppTable; }
   void SetSimulationID(int32_t iSimID);

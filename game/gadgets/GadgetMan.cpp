@@ -6,6 +6,9 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -56,7 +59,23 @@ constexpr GUID kKindClassIDs[GadgetMan::kGadget_Max] = {
     {0xFD16A766, 0x76D6, 0x436F, {0x99, 0xA4, 0x72, 0xB5, 0xEE, 0xF5, 0x6C, 0x2C}},  // MultiTossGadget
     {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}},  // BulletStrikeGadget
 };
+constexpr GUID CLSID_TargetHelperClass = {0x0E33FA97, 0xD1EB, 0x4F63, {0xBF, 0x0B, 0x45, 0xF7, 0x86, 0x6D, 0x0D, 0x9D}};
+constexpr GUID CLSID_FuseTimeHelperClass = {0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
+constexpr GUID CLSID_AimAngleHelperClass = {0x85C54702, 0x6F64, 0x4A0F, {0x95, 0x25, 0x8F, 0x4A, 0x63, 0xF2, 0x12, 0x82}};
 constexpr GUID CLSID_ZarnSelectHelperClass = {0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
+// Makes a helper by class id, stamps a simulation's id on it, initialises it
+// and links it under the manager, which holds it; none when the class id
+// makes something else.
+template <class T>
+T* CreateHelper(GadgetMan* pManager, const GUID& clsid, const char* pszName, int32_t iSimID) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(clsid, pszName);
+  if (!pObject || !pObject->GetClass()->IsKindOf(&T::c_class)) return nullptr;
+  T* pHelper = static_cast<T*>(pObject.Get());
+  if (iSimID != -1) pHelper->SetSimulationID(iSimID);
+  pHelper->Initialize();
+  TaskMan::LinkChild(pManager, pHelper);
+  return pHelper;
+}
 // The payload kinds whose payloads no gadget waits for.
 constexpr uint32_t kPayload_None = 0;
 constexpr uint32_t kPayload_NoWait = 82;
@@ -67,9 +86,9 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 }
 
 const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the fuse-time, target and aim-angle helpers are not built, and every gadget kind "
-         "but the empty hand, skip go and creature selection refuses to deploy (\"gadget kind <name> is not built "
-         "yet\")";
+  return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle (no "
+         "camera landscape bounds or caverns yet), and every gadget kind but the empty hand, skip go and creature "
+         "selection refuses to deploy (\"gadget kind <name> is not built yet\")";
 }
 
 GadgetMan::GadgetMan() {
@@ -99,6 +118,15 @@ void GadgetMan::Initialize() {
   // Gadgets and helpers are made once per manager and reused for the whole
   // round; only the real match has a creature selection.
   if (m_Gadgets[kGadget_Null] == nullptr) {
+    if (m_pTargetHelper == nullptr)
+      m_pTargetHelper = GadgetManLocal::CreateHelper<TargetHelper>(this, GadgetManLocal::CLSID_TargetHelperClass,
+                                                                   "TargetHelper", m_SimulationID);
+    if (m_pFuseTimeHelper == nullptr)
+      m_pFuseTimeHelper = GadgetManLocal::CreateHelper<FuseTimeHelper>(
+          this, GadgetManLocal::CLSID_FuseTimeHelperClass, "FuseTimeHelper", m_SimulationID);
+    if (m_pAimAngleHelper == nullptr)
+      m_pAimAngleHelper = GadgetManLocal::CreateHelper<AimAngleHelper>(
+          this, GadgetManLocal::CLSID_AimAngleHelperClass, "AimAngleHelper", m_SimulationID);
     if (m_SimulationID == -1) {
       QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
       if (pObject && pObject->GetClass()->IsKindOf(&ZarnSelectHelper::c_class)) {
@@ -112,6 +140,7 @@ void GadgetMan::Initialize() {
       if (!pObject || !pObject->GetClass()->IsKindOf(&BaseGadget::c_class)) continue;
       BaseGadget* pGadget = static_cast<BaseGadget*>(pObject.Get());
       if (m_SimulationID != -1) pGadget->SetSimulationID(m_SimulationID);
+      pGadget->SetHelpers(m_pTargetHelper, m_pFuseTimeHelper, m_pAimAngleHelper);
       pGadget->Suspend();
       if (m_SimulationID == -1) pGadget->SetZarnSelectHelper(m_pZarnSelectHelper);
       pGadget->SetInputLinkKey(iKind);
@@ -393,6 +422,40 @@ void GadgetMan::ResetGadgetInputs() {
 
 void GadgetMan::SetGadgetWatcher(GadgetWatcher* pWatcher) {
   if (BaseGadget* pGadget = GetCurrentGadget()) pGadget->SetWatcher(pWatcher);
+}
+
+void GadgetMan::SetFuseTime(uint32_t uFuseIndex) {
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->SetFuseTime(uFuseIndex);
+}
+
+void GadgetMan::RegisterHelperRanges() {
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->RegisterLogicalRanges();
+  if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->RegisterLogicalRanges();
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->RegisterLogicalRanges();
+}
+
+void GadgetMan::SetTargetInput(int32_t iInput, float fValue) {
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->SetInputValue(iInput, fValue);
+}
+
+void GadgetMan::ClearTargetInput(int32_t iInput) {
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->ClearInput(iInput);
+}
+
+void GadgetMan::SetTargetPosition(float fX, float fY) {
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->SetTargetPosition(fX, fY);
+}
+
+void GadgetMan::SetStrikeDirection(int32_t iDirection) {
+  if (m_pTargetHelper != nullptr) m_pTargetHelper->SetStrikeDirection(iDirection);
+}
+
+void GadgetMan::SetAimAngle(int32_t iFacing, float fAngle) {
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetAimAngle(iFacing, fAngle);
+}
+
+float GadgetMan::GetAimVector(int32_t iFacing, XVector2f* pOut) const {
+  return m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(iFacing, pOut) : 0.0f;
 }
 
 // ---- creature selection ----

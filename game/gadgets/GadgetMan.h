@@ -18,6 +18,7 @@
 #include "game/gadgets/GadgetParams.h"
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xmath/XVector2.h"
 
 class GadgetMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(GadgetMan, XEntityClass)
@@ -82,7 +83,8 @@ class GadgetMan : public BaseManager {
   int32_t GetSimulationID() override { return m_SimulationID; }
   // Before Initialize: the AI simulation this copy belongs to.
   void SetSimulationID(int32_t iSimID) { m_SimulationID = iSimID; }
-  void RegisterHelperRanges() {}
+  // Asks the helpers to register their logical ranges.
+  void RegisterHelperRanges();
 
   // --- driving the current gadget ---
   bool RequestEquip(int32_t iEquip, GadgetParams* pParams);
@@ -127,6 +129,16 @@ class GadgetMan : public BaseManager {
   bool ClearGadgetInput(int32_t iInput);
   void ResetGadgetInputs();
   void SetGadgetWatcher(GadgetWatcher* pWatcher);
+  void SetFuseTime(uint32_t uFuseIndex);
+  FuseTimeHelper* GetFuseTimeHelper() const { return m_pFuseTimeHelper; }
+  void SetTargetInput(int32_t iInput, float fValue);
+  void ClearTargetInput(int32_t iInput);
+  void SetTargetPosition(float fX, float fY);
+  void SetStrikeDirection(int32_t iDirection);
+  TargetHelper* GetTargetHelper() const { return m_pTargetHelper; }
+  void SetAimAngle(int32_t iFacing, float fAngle);
+  float GetAimVector(int32_t iFacing, XVector2f* pOut) const;
+  AimAngleHelper* GetAimAngleHelper() const { return m_pAimAngleHelper; }
 
   // --- creature selection, through the selection helper (the main
   // instance's only; each reports "m_ZarnSelectHelper != nullptr" and does
@@ -155,6 +167,9 @@ class GadgetMan : public BaseManager {
 
   GadgetData m_Ld;
   BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
+  TargetHelper* m_pTargetHelper = nullptr;  // a child of the manager, which holds it
+  FuseTimeHelper* m_pFuseTimeHelper = nullptr;  // a child of the manager, which holds it
+  AimAngleHelper* m_pAimAngleHelper = nullptr;  // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
   int32_t m_SimulationID = -1;
   bool m_bEnabled = true;

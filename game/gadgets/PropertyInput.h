@@ -44,6 +44,28 @@ inline constexpr int32_t kZero = 15;
 inline constexpr int32_t kNegative = 16;
 inline constexpr int32_t kLeftPositive = 17;
 inline constexpr int32_t kLeftNegative = 18;
+// One state event on an input's state byte (kValue leaves it as it is).
+inline void ApplyState(uint8_t& s, int32_t iKind) {
+  switch (iKind) {
+    case kPositive:
+      s = static_cast<uint8_t>((s & ~0x03) | 0x04 | 0x80);
+      break;
+    case kZero:
+      s = static_cast<uint8_t>((s & ~0x05) | 0x02 | 0x40);
+      break;
+    case kNegative:
+      s = static_cast<uint8_t>((s & ~0x06) | 0x01 | 0x20);
+      break;
+    case kLeftPositive:
+      s |= 0x10;
+      break;
+    case kLeftNegative:
+      s |= 0x08;
+      break;
+    default:
+      break;
+  }
+}
 }  // namespace GadgetInputEvents
 
 template <int32_t N>
@@ -86,26 +108,7 @@ struct PropertyInput {
     }
     if (i < 0 || i >= N || iKind < kValue || iKind > kLeftNegative) return;
     m_Values[i] = fValue;
-    uint8_t& s = m_States[i];
-    switch (iKind) {
-      case kPositive:
-        s = static_cast<uint8_t>((s & ~0x03) | 0x04 | 0x80);
-        break;
-      case kZero:
-        s = static_cast<uint8_t>((s & ~0x05) | 0x02 | 0x40);
-        break;
-      case kNegative:
-        s = static_cast<uint8_t>((s & ~0x06) | 0x01 | 0x20);
-        break;
-      case kLeftPositive:
-        s |= 0x10;
-        break;
-      case kLeftNegative:
-        s |= 0x08;
-        break;
-      default:
-        break;
-    }
+    ApplyState(m_States[i], iKind);
   }
   // A synthetic value (the AI's): its sign sets the state and edge.
   void SetValue(int32_t i, float fValue) {

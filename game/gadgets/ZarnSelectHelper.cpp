@@ -8,6 +8,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/match/ActivityMan.h"
+#include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -308,22 +309,4 @@ bool ZarnSelectHelper::IsValidData(const SelectData& d) {
          std::isfinite(d.m_SoundY) && std::isfinite(d.m_ActivityExpiry);
 }
 
-FLOW_DATA_DEFINE_CHAIN(ZarnSelectHelper, BaseEntity, m_Ld)
-
-uint32_t ZarnSelectHelper::RestoreData(const uint8_t* pIn) {
-  SelectData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming)) FlowData::Restore(this, "ZarnSelectHelper", &m_Ld, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseEntity::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string ZarnSelectHelper::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "ZarnSelectHelper";
-  return BaseEntity::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void ZarnSelectHelper::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseEntity::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
-}
+GADGET_HELPER_DATA_DEFINE(ZarnSelectHelper, BaseEntity, SelectData)

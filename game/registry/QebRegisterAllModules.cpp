@@ -12,10 +12,13 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/UnbuiltGadgets.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -122,6 +125,9 @@ QebClass* const kOtherGameRecords[] = {
     &NullGadget::c_class,
     &SkipGoGadget::c_class,
     &ZarnSelectHelper::c_class,
+    &FuseTimeHelper::c_class,
+    &AimAngleHelper::c_class,
+    &TargetHelper::c_class,
     &ZarnSelectGadget::c_class,
     &AngledGadget::c_class,
     &ProjectileGadget::c_class,

@@ -1,11 +1,15 @@
 // Logical input events (from the local GUI and from network frames, whose
-// channels run up to 126) into a gadget, the skip-go gadget and the creature
-// selection: any event must be dropped or recorded without reading past a
+// channels run up to 126) into a gadget, the skip-go gadget, the creature
+// selection and the fuse, aim and target helpers: any event must be dropped or recorded without reading past a
 // channel table.
 #include <cstdint>
 #include <cstring>
 
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -19,9 +23,15 @@ struct GadgetInputFuzzSet {
     gadgettest::AddGadgetChannels();
     pSkip = new SkipGoGadget;
     pHelper = new ZarnSelectHelper;
+    pFuse = new FuseTimeHelper;
+    pAim = new AimAngleHelper;
+    pTarget = new TargetHelper;
   }
   QebPtr<SkipGoGadget> pSkip;
   QebPtr<ZarnSelectHelper> pHelper;
+  QebPtr<FuseTimeHelper> pFuse;
+  QebPtr<AimAngleHelper> pAim;
+  QebPtr<TargetHelper> pTarget;
 };
 
 GadgetInputFuzzSet& GadgetInputFuzzObjects() {
@@ -43,7 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     set.pSkip->BaseGadget::OnGuiInput(e);
     set.pSkip->OnGuiInput(e);
     set.pHelper->OnGuiInput(e);
+    set.pFuse->OnGuiInput(e);
+    set.pAim->OnGuiInput(e);
+    set.pTarget->OnGuiInput(e);
     for (int32_t k = -1; k <= BaseGadget::kNumInputs; ++k) set.pSkip->GetInputState(k);
   }
+  // The helpers act on what the events left.
+  set.pFuse->Update();
+  GadgetParams params;
+  params.m_OwnerFlags.Set(15, true);
+  set.pAim->ProcessAimInput(params);
   return 0;
 }

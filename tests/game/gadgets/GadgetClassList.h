@@ -5,10 +5,13 @@
 
 #include <span>
 
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/NullGadget.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/UnbuiltGadgets.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -28,7 +31,8 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &TimedDirectFireGadget::c_class, &MechSlamGadget::c_class, &TeleportGadget::c_class,
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
-      &BulletStrikeGadget::c_class};
+      &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
+      &AimAngleHelper::c_class, &TargetHelper::c_class};
   return kClasses;
 }
 
@@ -42,7 +46,10 @@ inline void RegisterGadgetClasses() {
 // system has no bindings loaded.
 inline void AddGadgetChannels() {
   for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown",
-                          "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle"})
+                          "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle", "FuseTime1", "FuseTime2",
+                          "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6", "TargetSelect", "TargetDirection",
+                          "TargetCancel", "TargetLeftRight", "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft",
+                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved"})
     if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
 }
 

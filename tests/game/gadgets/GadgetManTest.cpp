@@ -24,17 +24,22 @@ void GadgetManTestSink(const char* psz) {
 
 TEST_F(GadgetManFixture, EveryKindIsMadeByItsClassIdInTheManagersOrder) {
   EXPECT_EQ(m_Asserts.Count(), 0u);
-  // The children: the creature selection, then the kinds 0, 3, 4, 1, 2, 5 ... 25.
+  // The children: the target, fuse and aim helpers, the creature
+  // selection, then the kinds 0, 3, 4, 1, 2, 5 ... 25.
   std::vector<TaskObject*> children;
   ForEachTaskChild(m_pMan.Get(), [&](TaskObject* p) { children.push_back(p); });
-  ASSERT_EQ(children.size(), 1u + GadgetMan::kGadget_Max);
-  EXPECT_TRUE(children[0]->GetClass()->IsKindOf(&ZarnSelectHelper::c_class));
-  EXPECT_EQ(children[0], m_pMan->GetZarnSelectHelper());
+  constexpr size_t kHelpers = 4;
+  ASSERT_EQ(children.size(), kHelpers + GadgetMan::kGadget_Max);
+  EXPECT_EQ(children[0], m_pMan->GetTargetHelper());
+  EXPECT_EQ(children[1], m_pMan->GetFuseTimeHelper());
+  EXPECT_EQ(children[2], m_pMan->GetAimAngleHelper());
+  EXPECT_TRUE(children[3]->GetClass()->IsKindOf(&ZarnSelectHelper::c_class));
+  EXPECT_EQ(children[3], m_pMan->GetZarnSelectHelper());
   for (int32_t i = 0; i < GadgetMan::kGadget_Max; ++i) {
     const int32_t iKind = GadgetMan::kCreationOrder[i];
     BaseGadget* pGadget = m_pMan->GetGadget(iKind);
     ASSERT_NE(pGadget, nullptr) << iKind;
-    EXPECT_EQ(children[1 + i], pGadget) << iKind;
+    EXPECT_EQ(children[kHelpers + i], pGadget) << iKind;
     EXPECT_EQ(*pGadget->GetClass()->GetClassId(), GadgetMan::GetKindClassID(iKind)) << iKind;
   }
   EXPECT_EQ(std::vector<int32_t>(GadgetMan::kCreationOrder, GadgetMan::kCreationOrder + 5),

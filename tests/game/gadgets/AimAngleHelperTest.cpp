@@ -1,0 +1,242 @@
+// The aim helper: aiming by style and speed, wedges and loop styles, facing
+// mirroring, the start value, bad aim data, and its snapshot block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetParams.h"
+#include "qeb/qebscript/Datum.h"
+
+namespace {
+
+using gadgettest::GadgetManFixture;
+using namespace GadgetInputEvents;
+
+struct AimAngleHelperTestWedge {
+  float m_fMin, m_fMax;
+  const char* m_pszDir = "MinToMax";
+  const char* m_pszAnim = "Aim";
+};
+
+std::string AimAngleHelperTestText(const char* pszStyle, const char* pszLoop, float fSpeed, float fAccel,
+                                   const std::vector<AimAngleHelperTestWedge>& wedges) {
+  std::string text = "Gadget = {\n AimAngleHelper = {\n";
+  text += std::string("  Style = ") + pszStyle + "; LoopStyle = " + pszLoop + ";\n";
+  text += "  Speed = " + std::to_string(fSpeed) + "; AccelerationTime = " + std::to_string(fAccel) + ";\n";
+  text += "  UseFacing = true; ShowReticle = false;\n  AnimAngles = { Min = -180; Max = 180; }\n  Wedges = {\n";
+  for (size_t i = 0; i < wedges.size(); ++i) {
+    const AimAngleHelperTestWedge& w = wedges[i];
+    text += "   W" + std::to_string(i) + " = { Dir = " + w.m_pszDir + "; Min = " + std::to_string(w.m_fMin) +
+            "; Max = " + std::to_string(w.m_fMax) + "; Anim = \"" + w.m_pszAnim + "\"; }\n";
+  }
+  text += "  }\n }\n}\n";
+  return text;
+}
+
+class AimAngleHelperFixture : public GadgetManFixture {
+ protected:
+  AimAngleHelper& Helper() { return *m_pMan->GetAimAngleHelper(); }
+  void SelectAim(const char* pszStyle, const char* pszLoop, float fSpeed, float fAccel,
+                 const std::vector<AimAngleHelperTestWedge>& wedges, float fStart) {
+    const std::string text = AimAngleHelperTestText(pszStyle, pszLoop, fSpeed, fAccel, wedges);
+    m_pDatum = QebScript::Datum::Parse("Gadget.txt", text.data(), text.data() + text.size());
+    ASSERT_TRUE(m_pDatum);
+    Helper().Select(m_pDatum.Get(), fStart);
+  }
+  // One tick of aiming by an owner that may aim, facing right.
+  void Tick(int32_t iFacing = 1) {
+    GadgetParams params;
+    params.m_OwnerFlags.Set(15, true);
+    params.m_Input.m_Facing = iFacing;
+    Helper().ProcessAimInput(params);
+    m_LastParams = params;
+  }
+  float Angle() { return Helper().GetAimVector(1, nullptr); }
+  QebPtr<QebScript::Datum> m_pDatum;
+  GadgetParams m_LastParams;
+};
+
+TEST_F(AimAngleHelperFixture, PressMovesBySpeedPerTickAndAnAnalogDeflectionByItsShare) {
+  EXPECT_EQ(AimAngleHelper::kOwnDataSize, 388u);
+  SelectAim("Press", "None", 1.5f, 0.0f, {{0.0f, 90.0f}}, 0.0f);
+  EXPECT_FLOAT_EQ(Angle(), 0.0f);
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_NEAR(Angle(), 15.0f, 1e-3f);
+  EXPECT_TRUE(m_LastParams.m_RequestFlags.Get(21));
+  EXPECT_EQ(m_LastParams.m_OutState, 6);
+  EXPECT_TRUE(m_LastParams.m_InputFlags.Get(GadgetParams::kInput_Aiming));
+  gadgettest::Send(kPositive, "ZarnUp", 0.5f);
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_NEAR(Angle(), 22.5f, 1e-3f);
+  // Down moves back; the wedge's end stops it with no loop style.
+  gadgettest::Send(kZero, "ZarnUp", 0.0f);
+  gadgettest::Send(kPositive, "ZarnDown", 1.0f);
+  for (int i = 0; i < 100; ++i) Tick();
+  EXPECT_FLOAT_EQ(Angle(), 0.0f);
+  // An owner that may not aim does not move it.
+  gadgettest::Send(kZero, "ZarnDown", 0.0f);
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  GadgetParams still;
+  Helper().ProcessAimInput(still);
+  EXPECT_FLOAT_EQ(Angle(), 0.0f);
+  EXPECT_FALSE(still.m_RequestFlags.Get(21));
+}
+
+TEST_F(AimAngleHelperFixture, AccelerationGrowsTheSpeedByAThirtiethOfTheStepCappedBySpeed) {
+  SelectAim("Press", "None", 1.5f, 0.5f, {{0.0f, 90.0f}}, 0.0f);
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  const float fStep = 1.5f / 90.0f;
+  Tick();
+  EXPECT_NEAR(Helper().GetData().m_CurrentSpeed, fStep / 30.0f, 1e-7f);
+  Tick();
+  EXPECT_NEAR(Helper().GetData().m_CurrentSpeed, 2.0f * fStep / 30.0f, 1e-7f);
+  for (int i = 0; i < 40; ++i) Tick();
+  // Past the step: the cap is the Speed value, not the step.
+  EXPECT_GT(Helper().GetData().m_CurrentSpeed, fStep);
+  gadgettest::Send(kZero, "ZarnUp", 0.0f);
+  Tick();
+  EXPECT_EQ(Helper().GetData().m_CurrentSpeed, 0.0f);
+}
+
+TEST_F(AimAngleHelperFixture, OnPressMovesOncePerPressAndClickOnRelease) {
+  SelectAim("OnPress", "None", 10.0f, 0.0f, {{0.0f, 90.0f}}, 0.0f);
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  for (int i = 0; i < 5; ++i) Tick();
+  EXPECT_NEAR(Angle(), 10.0f, 1e-3f);
+  gadgettest::Send(kZero, "ZarnUp", 0.0f);
+  Tick();
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  Tick();
+  EXPECT_NEAR(Angle(), 20.0f, 1e-3f);
+
+  SelectAim("Click", "None", 10.0f, 0.0f, {{0.0f, 90.0f}}, 0.0f);
+  gadgettest::Send(kPositive, "ZarnUp", 1.0f);
+  Tick();
+  EXPECT_FLOAT_EQ(Angle(), 0.0f);
+  gadgettest::Send(kLeftPositive, "ZarnUp", 0.0f);
+  Tick();
+  EXPECT_NEAR(Angle(), 10.0f, 1e-3f);
+  Tick();  // the edge was used up
+  EXPECT_NEAR(Angle(), 10.0f, 1e-3f);
+}
+
+TEST_F(AimAngleHelperFixture, LoopStylesDecideWhatHappensPastAWedgesEnd) {
+  const std::vector<AimAngleHelperTestWedge> three = {{-90.0f, -30.0f}, {-30.0f, 30.0f}, {30.0f, 90.0f}};
+  const struct {
+    const char* m_pszLoop;
+    float m_fWantValue;
+  } kCases[] = {{"Cycle", 0.0f}, {"Loop", 2.0f}, {"None", 2.5f}};
+  for (const auto& c : kCases) {
+    // Start at the top of wedge 2 and push on.
+    SelectAim("Press", c.m_pszLoop, 6.0f, 0.0f, three, 2.5f);
+    ASSERT_FLOAT_EQ(Helper().GetAimValue(), 2.5f) << c.m_pszLoop;
+    Helper().SetInputValue(0, 1.0f);
+    Tick();
+    EXPECT_FLOAT_EQ(Helper().GetAimValue(), c.m_fWantValue) << c.m_pszLoop;
+  }
+}
+
+TEST_F(AimAngleHelperFixture, SelectStartsInsideTheRememberedWedgeSnappedToTheSpeedGrid) {
+  const std::vector<AimAngleHelperTestWedge> two = {{-90.0f, 0.0f}, {0.0f, 90.0f}};
+  SelectAim("Press", "None", 0.0f, 0.0f, two, 1.25f);
+  EXPECT_FLOAT_EQ(Angle(), 45.0f);
+  SelectAim("Press", "None", 10.0f, 0.0f, two, 1.25f);
+  EXPECT_FLOAT_EQ(Angle(), 40.0f);
+  // A value beyond the wedges is reported and starts in the last wedge.
+  SelectAim("Press", "None", 0.0f, 0.0f, two, 5.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("Whole < m_Ld.m_Limit"));
+  EXPECT_FLOAT_EQ(Angle(), 0.0f);
+}
+
+TEST_F(AimAngleHelperFixture, FacingMirrorsTheAimAndAddingNeverCrossesTheVertical) {
+  SelectAim("Press", "None", 0.0f, 0.0f, {{-90.0f, 0.0f}, {0.0f, 90.0f}}, 0.0f);
+  Helper().SetAimAngle(0, -60.0f);
+  EXPECT_NEAR(Helper().GetAimVector(1, nullptr), 60.0f, 1e-3f);
+  EXPECT_NEAR(Helper().GetAimVector(0, nullptr), -60.0f, 1e-3f);
+  Helper().SetAngleOffset(12.0f);
+  EXPECT_FLOAT_EQ(Helper().GetAimVector(2, nullptr), 12.0f);
+  Helper().SetAngleOffset(0.0f);
+  XVector2f v{0.0f, 0.0f};
+  Helper().GetAimVector(1, &v);
+  EXPECT_NEAR(v.x, std::sin(60.0f * 3.14159265f / 180.0f), 2e-3f);
+  EXPECT_NEAR(v.y, std::cos(60.0f * 3.14159265f / 180.0f), 2e-3f);
+  Helper().AddAimAngle(1, 100.0f);
+  EXPECT_NEAR(Helper().GetAimVector(1, nullptr), 90.0f, 1e-3f);
+  Helper().AddAimAngle(1, -500.0f);
+  EXPECT_NEAR(Helper().GetAimVector(1, nullptr), 0.0f, 1e-3f);
+}
+
+TEST_F(AimAngleHelperFixture, BadAimDataIsReportedAndCutAndNeverLoopsForever) {
+  std::vector<AimAngleHelperTestWedge> nine(9, AimAngleHelperTestWedge{0.0f, 10.0f});
+  nine[0].m_pszAnim = "AVeryLongAnimationNameIndeed";
+  SelectAim("Press", "None", 0.0f, 0.0f, nine, 0.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("m_Ld.m_Limit <= kWedge_Max"));
+  EXPECT_TRUE(m_Asserts.HasExpression("QebStrlen(Anim) + 1 <= kAnimName_Limit"));
+  EXPECT_EQ(Helper().GetData().m_WedgeCount, AimAngleHelper::kWedge_Max);
+  EXPECT_STREQ(Helper().GetData().m_Wedges[0].m_Anim, "AVeryLongAnimationN");
+
+  SelectAim("Press", "None", 0.0f, 0.0f, {{0.0f, 90.0f}}, 0.5f);
+  const float fBefore = Helper().GetAimValue();
+  Helper().SetAimAngle(1, std::numeric_limits<float>::infinity());
+  Helper().SetAimAngle(1, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Helper().GetAimValue(), fBefore);
+  const struct {
+    float m_fIn, m_fOut;
+  } kWraps[] = {{540.0f, 180.0f}, {181.0f, -179.0f}, {-540.0f, -180.0f}, {1.0e30f, 0.0f}, {45.0f, 45.0f}};
+  for (const auto& c : kWraps) {
+    float a = c.m_fIn;
+    ASSERT_TRUE(AimAngleHelper::WrapAngle(a));
+    EXPECT_GE(a, -180.0f) << c.m_fIn;
+    EXPECT_LE(a, 180.0f) << c.m_fIn;
+    if (c.m_fIn < 1.0e6f) {
+      EXPECT_FLOAT_EQ(a, c.m_fOut) << c.m_fIn;
+    }
+  }
+  // A style past the list is reported and never moves the aim.
+  const std::string text = "Gadget = { AimAngleHelper = { Style = Sideways; } }\n";
+  m_pDatum = QebScript::Datum::Parse("Gadget.txt", text.data(), text.data() + text.size());
+  Helper().Select(m_pDatum.Get(), 0.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("XSUCCEEDED(Result) && (Style < kStyle_Max)"));
+  Helper().SetInputValue(0, 1.0f);
+  Tick();
+  EXPECT_TRUE(m_Asserts.HasExpression("!\"Unrecognised AimAngleHelper style\""));
+}
+
+TEST_F(AimAngleHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
+  SelectAim("Press", "Cycle", 1.5f, 0.0f, {{-90.0f, 0.0f}, {0.0f, 90.0f}}, 1.25f);
+  std::vector<uint8_t> saved(Helper().GetDataSize());
+  ASSERT_EQ(Helper().SaveData(saved.data()), saved.size());
+  const uint32_t uSum = Helper().GetDataChecksum();
+  Helper().SetAimAngle(1, -45.0f);
+  EXPECT_NE(Helper().GetDataChecksum(), uSum);
+  Helper().RestoreData(saved.data());
+  EXPECT_EQ(Helper().GetDataChecksum(), uSum);
+
+  const struct {
+    uint32_t m_uOffset;
+    float m_fValue;
+  } kBad[] = {{96, 7.0f}, {96, std::numeric_limits<float>::infinity()}, {100, 9.0f}, {24, 4.0f}};
+  for (const auto& c : kBad) {
+    std::vector<uint8_t> bad = saved;
+    if (c.m_uOffset == 100 || c.m_uOffset == 24) {
+      const uint32_t u = static_cast<uint32_t>(c.m_fValue);
+      std::memcpy(bad.data() + c.m_uOffset, &u, 4);
+    } else {
+      std::memcpy(bad.data() + c.m_uOffset, &c.m_fValue, 4);
+    }
+    Helper().SetAimAngle(1, -45.0f);
+    const float fKept = Helper().GetAimValue();
+    Helper().RestoreData(bad.data());
+    EXPECT_EQ(Helper().GetAimValue(), fKept) << c.m_uOffset;
+    EXPECT_EQ(Helper().GetData().m_WedgeCount, 2u) << c.m_uOffset;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The target helper: cursor movement by buttons and mouse, selection,
+// refusal, cancel and strike direction, the world clamp, and its block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/world/DestructibleEntity.h"
+#include "qeb/qebscript/Datum.h"
+
+namespace {
+
+using gadgettest::GadgetManFixture;
+using namespace GadgetInputEvents;
+
+class TargetHelperTestCallback : public TargetHelperCallback {
+ public:
+  bool IsValidTarget(float fX, float /*fY*/) override {
+    ++m_iCalls;
+    return fX >= m_fMinValidX;
+  }
+  float m_fMinValidX = -1.0e9f;
+  int32_t m_iCalls = 0;
+};
+
+class TargetHelperFixture : public GadgetManFixture {
+ protected:
+  TargetHelper& Helper() { return *m_pMan->GetTargetHelper(); }
+  void Start(const char* pszTweak = nullptr, bool bLock = false) {
+    if (pszTweak != nullptr) {
+      m_pDatum = QebScript::Datum::Parse("Gadget.txt", pszTweak, pszTweak + std::strlen(pszTweak));
+      ASSERT_TRUE(m_pDatum);
+    }
+    Helper().SetUp(m_pDatum.Get(), 0.0f, 0.0f);
+    Helper().StartTargeting(&m_Callback, false, bLock);
+    ASSERT_FALSE(Helper().UpdateTargeting());  // the first frame
+    ASSERT_EQ(Helper().GetState(), TargetHelper::kState_Targeting);
+  }
+  // One logic tick: the input tree's edge clear, then the owner's update.
+  bool Tick() {
+    const bool bDone = Helper().UpdateTargeting();
+    gadgettest::Send(kClear, nullptr, 0.0f);
+    return bDone;
+  }
+  TargetHelperTestCallback m_Callback;
+  QebPtr<QebScript::Datum> m_pDatum;
+};
+
+TEST_F(TargetHelperFixture, AHeldButtonAcceleratesTheCursorToFullSpeedOnTheTwentiethTick) {
+  EXPECT_EQ(TargetHelper::kOwnDataSize, 292u);
+  Start();
+  gadgettest::Send(kPositive, "TargetRight", 1.0f);
+  float fLast = Helper().GetTargetX();
+  for (int32_t iTick = 1; iTick <= 22; ++iTick) {
+    Tick();
+    const float fWant = iTick < 20 ? 0.3f * static_cast<float>(iTick) : 6.0f;
+    EXPECT_NEAR(Helper().GetTargetX() - fLast, fWant, 1e-4f) << iTick;
+    fLast = Helper().GetTargetX();
+  }
+  // Letting go stops the cursor and the acceleration starts again.
+  gadgettest::Send(kZero, "TargetRight", 0.0f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), fLast);
+  EXPECT_EQ(Helper().GetData().m_Acceleration, 0.0f);
+}
+
+TEST_F(TargetHelperFixture, TheFirstMouseMoveAfterSetUpIsDroppedAndLaterOnesMoveTheCursor) {
+  Start();
+  gadgettest::Send(kValue, "TargetWorldX", 5.0f);
+  gadgettest::Send(kValue, "TargetWorldY", 2.0f);
+  gadgettest::Send(kPositive, "MouseMoved", 1.0f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 0.0f);
+  EXPECT_TRUE(Helper().GetData().m_MouseSeen);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 5.0f);
+  EXPECT_FLOAT_EQ(Helper().GetTargetY(), -2.0f);  // the mouse's y grows downwards
+}
+
+TEST_F(TargetHelperFixture, ARefusedSelectionRaisesItsFlagForOneTickAndIsConsumed) {
+  m_Callback.m_fMinValidX = 10.0f;
+  Start();
+  gadgettest::Send(kPositive, "TargetSelect", 1.0f);
+  EXPECT_FALSE(Tick());
+  EXPECT_TRUE(Helper().IsInvalidSelection());
+  EXPECT_FALSE(Helper().IsTargetChosen());
+  EXPECT_EQ(Helper().GetData().m_States[TargetHelper::kInput_Select], 0);
+  EXPECT_FALSE(Tick());
+  EXPECT_FALSE(Helper().IsInvalidSelection());
+  // Moved to an acceptable place, the next press chooses it.
+  Helper().SetTargetPosition(20.0f, 0.0f);
+  Tick();  // the validity of the new place is seen first
+  gadgettest::Send(kPositive, "TargetSelect", 1.0f);
+  Tick();
+  EXPECT_TRUE(Helper().IsTargetChosen());
+  EXPECT_EQ(Helper().GetState(), TargetHelper::kState_Ended);
+  EXPECT_FALSE(Helper().HasActivity());
+  EXPECT_TRUE(Helper().UpdateTargeting());
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 20.0f);
+}
+
+TEST_F(TargetHelperFixture, CancelEndsTheSelectionAndOnlyAnEndedOneRestarts) {
+  Start();
+  EXPECT_FALSE(Helper().RestartTargeting());
+  gadgettest::Send(kPositive, "TargetCancel", 1.0f);
+  EXPECT_FALSE(Tick());
+  EXPECT_TRUE(Helper().IsCancelled());
+  EXPECT_TRUE(Helper().UpdateTargeting());
+  EXPECT_TRUE(Helper().RestartTargeting());
+  EXPECT_FALSE(Helper().IsCancelled());
+  EXPECT_EQ(Helper().GetState(), TargetHelper::kState_FirstFrame);
+}
+
+TEST_F(TargetHelperFixture, TheStrikeDirectionTogglesOnlyWhenRequiredAndNotLocked) {
+  const char* pszTweak = "Gadget = { TargetHelper = { RequiresStrikeDirection = true; } }\n";
+  Start(pszTweak);
+  EXPECT_EQ(Helper().GetStrikeDirection(), 2);
+  const int32_t kWant[] = {0, 1, 0};
+  for (int32_t iWant : kWant) {
+    gadgettest::Send(kPositive, "TargetDirection", 1.0f);
+    Tick();
+    EXPECT_EQ(Helper().GetStrikeDirection(), iWant);
+    gadgettest::Send(kZero, "TargetDirection", 0.0f);
+  }
+  Helper().EndTargeting();
+  Start(pszTweak, true);
+  gadgettest::Send(kPositive, "TargetDirection", 1.0f);
+  Tick();
+  EXPECT_EQ(Helper().GetStrikeDirection(), 0);
+  // Without the key nothing toggles.
+  Helper().EndTargeting();
+  m_pDatum = nullptr;
+  Start();
+  gadgettest::Send(kPositive, "TargetDirection", 1.0f);
+  Tick();
+  EXPECT_EQ(Helper().GetStrikeDirection(), 0);
+}
+
+TEST_F(TargetHelperFixture, TheCursorStaysInsideTheWorldWidenedByTheClampAdjustment) {
+  Start();
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  Helper().SetTargetPosition(1.0e6f, 1.0e6f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), world.right - 1.0f);
+  EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.top * 1.2f - 1.0f);
+  Helper().SetCameraClampAdjustment(0.0f, 100.0f);
+  Helper().SetTargetPosition(-1.0e6f, -1.0e6f);
+  Tick();
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), world.left + 1.0f);
+  EXPECT_FLOAT_EQ(Helper().GetTargetY(), world.bottom - 100.0f + 1.0f);
+}
+
+TEST_F(TargetHelperFixture, ChannelsPastTheTableAreDroppedBeforeItIsRead) {
+  Start();
+  for (int32_t iChannel : {124, 125, 126, 1000, -1}) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = kPositive;
+    e.m_Channel = iChannel;
+    e.m_Value = 1.0f;
+    Helper().OnGuiInput(e);
+  }
+  EXPECT_TRUE(m_Asserts.HasExpression("Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\""));
+  for (int32_t i = 0; i < TargetHelper::kNumInputs; ++i) EXPECT_EQ(Helper().GetData().m_States[i], 0) << i;
+}
+
+TEST_F(TargetHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
+  Start();
+  Helper().SetTargetPosition(12.0f, 34.0f);
+  std::vector<uint8_t> saved(Helper().GetDataSize());
+  ASSERT_EQ(Helper().SaveData(saved.data()), saved.size());
+  const uint32_t uSum = Helper().GetDataChecksum();
+  Helper().SetTargetPosition(0.0f, 0.0f);
+  Helper().RestoreData(saved.data());
+  EXPECT_EQ(Helper().GetDataChecksum(), uSum);
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 12.0f);
+  const struct {
+    uint32_t m_uOffset;
+    int32_t m_iValue;
+  } kBad[] = {{128, 3}, {132, 7}, {136, 999}, {168, 2}};
+  for (const auto& c : kBad) {
+    std::vector<uint8_t> bad = saved;
+    if (c.m_uOffset == 168)
+      bad[c.m_uOffset] = static_cast<uint8_t>(c.m_iValue);
+    else
+      std::memcpy(bad.data() + c.m_uOffset, &c.m_iValue, 4);
+    Helper().SetTargetPosition(1.0f, 1.0f);
+    Helper().RestoreData(bad.data());
+    EXPECT_FLOAT_EQ(Helper().GetTargetX(), 1.0f) << c.m_uOffset;
+  }
+  std::vector<uint8_t> bad = saved;
+  const float fInf = std::numeric_limits<float>::infinity();
+  std::memcpy(bad.data() + 148, &fInf, 4);
+  Helper().RestoreData(bad.data());
+  EXPECT_FLOAT_EQ(Helper().GetTargetX(), 1.0f);
+}
+
+}  // namespace
