@@ -3,6 +3,7 @@
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetIdleService.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
@@ -130,7 +131,20 @@ void PlatformReleaseEverything() {
 }
 
 // Step 1: the root session, which reads "bootScripts:/AppletConfig.txt" itself.
+// Without that file (a data folder without online services) the game runs
+// offline: the step stays and looks again at the next pump, and a missing
+// platform file is not the fatal missing game file it would be if the
+// matron asked for it.
+bool g_bPlatformAppletMissingSaid = false;
 void PlatformPumpOpenMatron() {
+  XFile applet;
+  if (FAILED(applet.Open("bootScripts:/AppletConfig.txt", kOpen_Read | kOpen_NoFileEvent))) {
+    if (!g_bPlatformAppletMissingSaid)
+      NetLogLeastFormOnce("Platform: bootScripts:/AppletConfig.txt is missing: the game runs without online services");
+    g_bPlatformAppletMissingSaid = true;
+    return;
+  }
+  applet.Close();
   PlatformMatronSlot().Create("bootScripts:/AppletConfig.txt");
   g_Pump = Platform::kStep_WaitMatron;
 }
@@ -171,7 +185,7 @@ void PlatformPumpWaitPortal() {
 void PlatformPumpWaitStorage() {
   if (PlatformStorageSlot().GetResult() != QebPlatform::kResult_Running) return;
   if (!g_bPlatformStorageReported) {
-    QebPrintf("Platform: storage running, the platform is online\n");
+    NetLogLeastFormOnce("Platform: storage running, the platform is online");
     g_bPlatformStorageReported = true;
   }
   Platform::SendInviteCheck();
@@ -328,8 +342,9 @@ void Platform::Initialise() {
   g_bPlatformStorageReported = false;
   static bool s_bPagesNamed = false;
   if (!s_bPagesNamed) {
-    QebPrintf("Platform: least form, system pages (dialogs, translation, keyboard, pause, sign-out, saves, "
-              "invitations, push-to-talk) wait in the matron unhandled\n");
+    NetLogLeastFormOnce(
+        "Platform: least form, system pages (dialogs, translation, keyboard, pause, sign-out, saves, "
+        "invitations, push-to-talk) wait in the matron unhandled");
     s_bPagesNamed = true;
   }
 
