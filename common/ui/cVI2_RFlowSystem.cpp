@@ -474,6 +474,14 @@ bool cVI2_RFlowSystem::CloseDialogByCode(int32_t iCode) {
   return false;
 }
 
+int32_t cVI2_RFlowSystem::CloseAllDialogs() {
+  if (!m_bInitialised) return 0;
+  int32_t iClosed = 0;
+  for (int32_t i = 0; i < kDialogs; ++i)
+    if (m_pDialogs[i].bInUse && CloseDialog(m_pDialogs[i].id)) ++iClosed;
+  return iClosed;
+}
+
 bool cVI2_RFlowSystem::IsAnyDialogActive() const {
   if (!m_bInitialised) return false;
   for (int32_t i = 0; i < kDialogs; ++i)

@@ -123,6 +123,8 @@ class cVI2_RFlowSystem {
   cVI2_RFlowDialog* GetDialog(XID id);
   bool CloseDialog(XID id);
   bool CloseDialogByCode(int32_t iCode);
+  // Closes every dialog in use; answers how many were closed.
+  int32_t CloseAllDialogs();
   bool IsAnyDialogActive() const;
 
   // Music.

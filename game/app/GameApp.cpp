@@ -339,8 +339,15 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
 
   // 13. The online platform, pumped by the game task manager's logic tick
   //     and graphical pass.
+  Platform::SetGameBuildNumber(static_cast<uint32_t>(GetCrashReportBuildId()));
   Platform::Initialise();
   m_bPlatformStarted = true;
+  // The running match's tick: the platform's per-tick flag is cleared and
+  // a portal that stopped ends the round.
+  GameFlow::SetAction(GameFlow::kAction_MatchTick, [](const void*) -> HRESULT {
+    Platform::ClearTickFlag();
+    return Platform::IsPortalUp() ? S_OK : S_FALSE;
+  });
   TaskMan::SetTickHook(TaskMan::kStep_PlatformPump, [](float, float) {
     Platform::Pump(true);
     return false;

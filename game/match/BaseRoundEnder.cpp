@@ -10,6 +10,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/Platform.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -80,8 +81,8 @@ float BaseRoundEnder::LogicUpdate(float) {
 }
 
 void BaseRoundEnder::Decide() {
-  // (The platform layer's connection state joins with network play; a local
-  // game is never in its connecting state.)
+  // A network match's connection being recovered holds the round.
+  if (Platform::GetState() == Platform::kConnection_Recovering) return;
   if (!MatchSpec::IsAlive()) return;
   TeamLogic* pTeams = TeamLogic::GetInstance();
   BaseTurnStats* pTurnStats = BaseTurnStats::GetInstance();

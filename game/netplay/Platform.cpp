@@ -1,6 +1,11 @@
 #include "game/netplay/Platform.h"
 
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/GameState.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetIdleService.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformGopherImpl.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XFile.h"
@@ -29,7 +34,6 @@ QebPtr<QebScript::Datum>& GlobalConfig() {
 Platform::Step g_Pump = Platform::kStep_None;
 uint64_t g_uLaunchLobbyId = 0;
 bool g_bScriptSystemStarted = false;
-bool g_bOffline = false;
 bool g_UiLock = false;
 uint32_t g_uPumps = 0;
 uint32_t g_uLogicPumps = 0;
@@ -73,14 +77,233 @@ void SetTraceLevels() {
   for (const char* pszRealm : kQuietRealms) QebPlatform::RealmSetLevel(pszRealm, 1);
 }
 
-// Step 1: the root session is opened with "bootScripts:/AppletConfig.txt".
-// This build has no platform core that could open it: say so once and stay
-// idle, offline.
-void PumpOpenMatron() {
-  if (!g_bOffline)
-    QebPrintf("Platform: the online platform is not available in this build; running offline\n");
-  g_bOffline = true;
-  g_Pump = Platform::kStep_None;
+// The layer's handles: one slot each, for the whole run (the Ref getters
+// hand out the slot itself).
+QebPlatform::Matron& PlatformMatronSlot() {
+  static QebPlatform::Matron s_Matron;
+  return s_Matron;
+}
+QebPlatform::Bridge& PlatformBridgeSlot() {
+  static QebPlatform::Bridge s_Bridge;
+  return s_Bridge;
+}
+QebPlatform::Storage& PlatformStorageSlot() {
+  static QebPlatform::Storage s_Storage;
+  return s_Storage;
+}
+QebPlatform::Gopher& PlatformInviteGopherSlot() {
+  static QebPlatform::Gopher s_Gopher;
+  return s_Gopher;
+}
+
+QebPlatform::Result g_PumpResult = 0;  // set to kResult_Pending by Initialise
+int32_t g_PumpLevel = 0;
+bool g_bPlatformExitRequested = false;  // Shutdown was called
+bool g_bPlatformPortalWasRunning = false;
+bool g_bPlatformTickFlag = false;
+bool g_bPlatformStorageReported = false;
+uint32_t g_uPlatformBuildNumber = 0;
+
+bool PlatformIsCalm(QebPlatform::Result result) {
+  return result == QebPlatform::kResult_Pending || result == QebPlatform::kResult_Running ||
+         result == QebPlatform::kResult_Success;
+}
+
+// An empty match object answers kResult_Failure: only an open one is read.
+QebPlatform::Result PlatformConfabResult() {
+  const QebPlatform::Confab& confab = GlobalConfab();
+  return confab.IsValid() ? confab.GetResult() : QebPlatform::kResult_Success;
+}
+
+bool PlatformExitRequested() {
+  if (g_bPlatformExitRequested) return true;
+  const GameState* pState = GameState::GetInstance();
+  return pState != nullptr && pState->IsRequestedState(kGameState_Exit);
+}
+
+void PlatformReleaseEverything() {
+  PlatformInviteGopherSlot() = QebPlatform::Gopher();
+  PlatformStorageSlot() = QebPlatform::Storage();
+  GlobalConfab().Release();
+  GlobalPortal() = QebPlatform::Portal();
+  PlatformBridgeSlot() = QebPlatform::Bridge();
+  PlatformMatronSlot().Release();
+}
+
+// Step 1: the root session, which reads "bootScripts:/AppletConfig.txt" itself.
+// Without that file (a data folder without online services) the game runs
+// offline: the step stays and looks again at the next pump, and a missing
+// platform file is not the fatal missing game file it would be if the
+// matron asked for it.
+bool g_bPlatformAppletMissingSaid = false;
+void PlatformPumpOpenMatron() {
+  XFile applet;
+  if (FAILED(applet.Open("bootScripts:/AppletConfig.txt", kOpen_Read | kOpen_NoFileEvent))) {
+    if (!g_bPlatformAppletMissingSaid)
+      NetLogLeastFormOnce("Platform: bootScripts:/AppletConfig.txt is missing: the game runs without online services");
+    g_bPlatformAppletMissingSaid = true;
+    return;
+  }
+  applet.Close();
+  PlatformMatronSlot().Create("bootScripts:/AppletConfig.txt");
+  g_Pump = Platform::kStep_WaitMatron;
+}
+
+// Step 2: the bridge, unless the platform switch opens none.
+void PlatformPumpWaitMatron() {
+  const QebPlatform::Matron& matron = PlatformMatronSlot();
+  if (matron.GetResult() != QebPlatform::kResult_Running) return;
+  if (!matron.IsAutoBridge()) {
+    g_Pump = Platform::kStep_Watch;
+    return;
+  }
+  PlatformBridgeSlot().Open(QebPlatform::Matron(matron), "");
+  g_Pump = Platform::kStep_WaitBridge;
+}
+
+// Step 3: the portal with no gamers of its own, unless the target opens none.
+void PlatformPumpWaitBridge() {
+  const QebPlatform::Bridge& bridge = PlatformBridgeSlot();
+  if (bridge.GetResult() != QebPlatform::kResult_Running) return;
+  if (!bridge.IsAutoPortal()) {
+    g_Pump = Platform::kStep_Watch;
+    return;
+  }
+  GlobalPortal().Open(QebPlatform::Bridge(bridge), {});
+  g_Pump = Platform::kStep_WaitPortal;
+}
+
+// Step 4: the storage.
+void PlatformPumpWaitPortal() {
+  const QebPlatform::Portal& portal = GlobalPortal();
+  if (portal.GetResult() != QebPlatform::kResult_Running) return;
+  PlatformStorageSlot().Open(QebPlatform::Portal(portal));
+  g_Pump = Platform::kStep_WaitStorage;
+}
+
+// Step 5: the standing invitation check and the build number.
+void PlatformPumpWaitStorage() {
+  if (PlatformStorageSlot().GetResult() != QebPlatform::kResult_Running) return;
+  if (!g_bPlatformStorageReported) {
+    NetLogLeastFormOnce("Platform: storage running, the platform is online");
+    g_bPlatformStorageReported = true;
+  }
+  Platform::SendInviteCheck();
+  Platform::SetBuildInfo(g_uPlatformBuildNumber);
+  g_Pump = Platform::kStep_Watch;
+}
+
+void PlatformPumpWatch() {
+  if (PlatformMatronSlot().GetResult() != QebPlatform::kResult_Running) g_Pump = Platform::kStep_Result1;
+}
+
+// R1: close what the failure's level takes down, wait for the objects to
+// settle, then release them.
+bool g_bPlatformResult1Closed = false;
+void PlatformPumpResult1() {
+  if (!g_bPlatformResult1Closed) {
+    g_PumpLevel = Platform::GetResultLevel(g_PumpResult);
+    QebPrintf("   ****************  Platform::Pump_Result1 ************** %d  \n", g_PumpLevel);
+    // The match object has no close of its own: it is released below.
+    if (g_PumpLevel >= 4) GlobalPortal().Close();
+    if (g_PumpLevel >= 5) PlatformBridgeSlot().Close();
+    if (g_PumpLevel >= 6) PlatformMatronSlot().Stop();
+    g_bPlatformResult1Closed = true;
+  }
+  const QebPlatform::Result kPending = QebPlatform::kResult_Pending;
+  if (PlatformMatronSlot().GetResult() == kPending || PlatformBridgeSlot().GetResult() == kPending ||
+      GlobalPortal().GetResult() == kPending || PlatformConfabResult() == kPending ||
+      PlatformStorageSlot().GetResult() == kPending)
+    return;
+  if (g_PumpLevel >= 2) GlobalConfab().Release();
+  if (g_PumpLevel >= 4) GlobalPortal() = QebPlatform::Portal();
+  if (g_PumpLevel >= 5) PlatformBridgeSlot() = QebPlatform::Bridge();
+  if (g_PumpLevel >= 6) PlatformMatronSlot().Release();
+  g_bPlatformResult1Closed = false;
+  g_Pump = Platform::kStep_Result2;
+}
+
+// R3: once the game is in the front end (or leaving), re-enter the step
+// the level asks for, or reboot the whole stack.
+bool g_bPlatformRebootClosing = false;  // R3 waits for the matron to stop
+void PlatformPumpResult3() {
+  if (!g_bPlatformRebootClosing) {
+    GameState* pState = GameState::GetInstance();
+    // The platform itself is going away: the game leaves from wherever it
+    // is (waiting for the front end first would hold a match on a dead
+    // platform).
+    if (g_PumpLevel >= 7 && pState != nullptr) pState->RequestState(kGameState_Exit);
+    const bool bExit = PlatformExitRequested();
+    if (!bExit && (pState == nullptr || !pState->IsCurrentState(kGameState_FrontEnd))) return;
+    g_PumpResult = QebPlatform::kResult_Pending;
+    QebPrintf("   ****************  Platform::Pump_Result3 ************** %d  \n", g_PumpLevel);
+    Platform::Step eNext = Platform::kStep_None;
+    if (g_PumpLevel == 2 || g_PumpLevel == 3)
+      eNext = Platform::kStep_Watch;
+    else if (g_PumpLevel == 4)
+      eNext = Platform::kStep_WaitPortal;
+    else if (g_PumpLevel == 5)
+      eNext = Platform::kStep_WaitBridge;
+    else if (g_PumpLevel == 6)
+      eNext = Platform::kStep_WaitMatron;
+    // A quitting game reopens nothing, whatever the level: re-entering a
+    // step would wait on objects that are closing and hold the exit.
+    if (bExit || g_PumpLevel >= 7) eNext = Platform::kStep_None;
+    if (eNext != Platform::kStep_None) {
+      g_Pump = eNext;
+      return;
+    }
+    // Dropping a running stack would leave its sessions (and the
+    // platform's pump thread) with no owner: close it first.
+    PlatformMatronSlot().Stop();
+    g_bPlatformRebootClosing = true;
+  }
+  const QebPlatform::Result matronResult = PlatformMatronSlot().GetResult();
+  if (matronResult == QebPlatform::kResult_Running || matronResult == QebPlatform::kResult_Pending) return;
+  g_bPlatformRebootClosing = false;
+  QebPrintf("   ****************  re boot Platform  **************\n");
+  PlatformReleaseEverything();
+  g_Pump = PlatformExitRequested() ? Platform::kStep_None : Platform::kStep_OpenMatron;
+}
+
+void PlatformRunStep() {
+  switch (g_Pump) {
+    case Platform::kStep_OpenMatron: PlatformPumpOpenMatron(); break;
+    case Platform::kStep_WaitMatron: PlatformPumpWaitMatron(); break;
+    case Platform::kStep_WaitBridge: PlatformPumpWaitBridge(); break;
+    case Platform::kStep_WaitPortal: PlatformPumpWaitPortal(); break;
+    case Platform::kStep_WaitStorage: PlatformPumpWaitStorage(); break;
+    case Platform::kStep_Watch: PlatformPumpWatch(); break;
+    case Platform::kStep_Result1: PlatformPumpResult1(); break;
+    case Platform::kStep_Result2: g_Pump = Platform::kStep_Result3; break;
+    case Platform::kStep_Result3: PlatformPumpResult3(); break;
+    case Platform::kStep_None:
+    default: break;
+  }
+}
+
+// The failure watch: the first of matron, bridge, portal, match object and
+// storage that reports a failure is recorded and starts recovery. True
+// when it found one.
+bool PlatformWatchForFailure() {
+  if (!PlatformIsCalm(g_PumpResult)) return false;  // a failure is being recovered
+  if (g_bPlatformRebootClosing) return false;        // the stack is being closed on purpose
+  struct Watched {
+    QebPlatform::Result result;
+    const char* pszName;
+  } const kWatched[] = {
+      {PlatformMatronSlot().GetResult(), "Matron"}, {PlatformBridgeSlot().GetResult(), "bridge"},
+      {GlobalPortal().GetResult(), "portal"},       {PlatformConfabResult(), "confab"},
+      {PlatformStorageSlot().GetResult(), "storage"}};
+  for (const Watched& watched : kWatched) {
+    g_PumpResult = watched.result;
+    if (PlatformIsCalm(watched.result)) continue;
+    QebPrintf("   ****************  Platform:: Error    %s \n", watched.pszName);
+    g_bPlatformResult1Closed = false;
+    g_Pump = Platform::kStep_Result1;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,52 +332,133 @@ void Platform::Initialise() {
   if (!g_Config) QebPrintf("Platform: bootScripts:/Platform.txt could not be read\n");
 
   // A fresh layer (an earlier system pause is kept).
+  g_PumpResult = QebPlatform::kResult_Pending;
+  g_PumpLevel = 0;
   g_InviteCodaCount = 0;
   g_UiLock = false;
-  g_bOffline = false;
+  g_bPlatformExitRequested = false;
+  g_bPlatformResult1Closed = false;
+  g_bPlatformRebootClosing = false;
+  g_bPlatformStorageReported = false;
+  static bool s_bPagesNamed = false;
+  if (!s_bPagesNamed) {
+    NetLogLeastFormOnce(
+        "Platform: least form, system pages (dialogs, translation, keyboard, pause, sign-out, saves, "
+        "invitations, push-to-talk) wait in the matron unhandled");
+    s_bPagesNamed = true;
+  }
 
   g_Pump = kStep_OpenMatron;
+  CloseAllDialogs();
   g_uLaunchLobbyId = 0;
   Pump(false);
 }
 
 void Platform::SetLaunchLobbyId(uint64_t uLobbyId) { g_uLaunchLobbyId = uLobbyId; }
 uint64_t Platform::GetLaunchLobbyId() { return g_uLaunchLobbyId; }
+void Platform::SetGameBuildNumber(uint32_t uBuildNumber) { g_uPlatformBuildNumber = uBuildNumber; }
 
 void Platform::Pump(bool bWithNetGame) {
   ++g_uPumps;
   if (bWithNetGame) ++g_uLogicPumps;
-  switch (g_Pump) {
-    case kStep_OpenMatron:
-      PumpOpenMatron();
-      break;
-    case kStep_None:
-    default:
-      // Only the first step exists without a platform core: the later ones
-      // wait on sessions that this build never opens.
-      break;
-  }
+  // A system dialog holds the machine; one left up after the portal went
+  // down is closed instead.
+  const bool bDialog = gRFlowSystem.IsAnyDialogActive();
+  const QebPlatform::Result portalResult = GlobalPortal().GetResult();
+  if (bDialog && g_bPlatformPortalWasRunning && portalResult != QebPlatform::kResult_Running &&
+      portalResult != QebPlatform::kResult_Pending)
+    gRFlowSystem.CloseAllDialogs();
+  else if (g_Pump != kStep_None && !bDialog)
+    PlatformRunStep();
+  g_bPlatformPortalWasRunning = GlobalPortal().GetResult() == QebPlatform::kResult_Running;
+  if (PlatformMatronSlot().IsValid()) PlatformMatronSlot().Update();
+  if (PlatformWatchForFailure()) return;
   // The logic tick's pump ends with the lock-step update, which also polls
   // the bake wait of local matches.
-  if (bWithNetGame) NetGame::Update();
+  if (bWithNetGame) {
+    g_bPlatformTickFlag = true;
+    NetGame::Update();
+  }
 }
 
 void Platform::Shutdown() {
+  PlatformMatronSlot().Stop();
   GlobalConfig().Release();
   if (g_bScriptSystemStarted) {
     QebScript::Datum::ShutdownSystem();
     g_bScriptSystemStarted = false;
   }
-  // With no session open there is nothing left to close: the layer is idle.
-  g_Pump = kStep_None;
+  g_bPlatformExitRequested = true;
+  // A start-up step waits on objects that will now never run: let the
+  // watch see the matron's end and release everything.
+  if (g_Pump >= kStep_OpenMatron && g_Pump <= kStep_WaitStorage) g_Pump = kStep_Watch;
 }
 
 bool Platform::IsPumpIdle() { return g_Pump == kStep_None; }
 uint32_t Platform::GetPumpCount() { return g_uPumps; }
 uint32_t Platform::GetLogicPumpCount() { return g_uLogicPumps; }
 Platform::Step Platform::GetPumpStep() { return g_Pump; }
+QebPlatform::Result Platform::GetPumpResult() { return g_PumpResult; }
+int32_t Platform::GetPumpLevel() { return g_PumpLevel; }
 QebScript::Datum* Platform::GetConfig() { return GlobalConfig().Get(); }
-bool Platform::IsOffline() { return g_bOffline; }
+bool Platform::IsOffline() { return PlatformMatronSlot().GetResult() != QebPlatform::kResult_Running; }
+
+int32_t Platform::GetResultLevel(QebPlatform::Result result) {
+  uint8_t uLevel = 0;
+  QebPlatform::GetResultInfo(result, &uLevel, nullptr);
+  return uLevel;
+}
+
+void Platform::CloseAllDialogs() { gRFlowSystem.CloseAllDialogs(); }
+
+QebPlatform::Matron Platform::GetMatron() { return PlatformMatronSlot(); }
+QebPlatform::Matron& Platform::GetMatronRef() { return PlatformMatronSlot(); }
+QebPlatform::Bridge Platform::GetBridge() { return PlatformBridgeSlot(); }
+QebPlatform::Portal& Platform::GetPortalRef() { return GlobalPortal(); }
+QebPlatform::Storage Platform::GetStorage() { return PlatformStorageSlot(); }
+
+void Platform::OpenPortal(const std::vector<QebPlatform::Login>& logins) {
+  QebPlatform::Portal& g_Portal = GlobalPortal();
+  const QebPlatform::Bridge& g_Bridge = PlatformBridgeSlot();
+  QEB_ASSERT(!g_Portal.IsValid());
+  QEB_ASSERT(g_Bridge.GetResult() == QebPlatform::kResult_Running);
+  // A second portal would drop the open one's handle while it still runs,
+  // leaving a session nothing can close.
+  if (g_Portal.IsValid()) return;
+  g_Portal.Open(QebPlatform::Bridge(g_Bridge), logins);
+  g_Pump = kStep_WaitPortal;
+}
+
+void Platform::SendInviteCheck() {
+  QebPlatform::Docket docket = PlatformMatronSlot().CreateDocket("InviteCheck");
+  docket.SetUint64("LobbyID", g_uLaunchLobbyId);
+  g_uLaunchLobbyId = 0;
+  PlatformInviteGopherSlot() = GlobalPortal().Send(docket);
+}
+
+bool Platform::IsInviteCheckDone() {
+  const QebPlatform::Gopher& gopher = PlatformInviteGopherSlot();
+  return gopher.IsValid() && gopher.GetResult() == QebPlatform::kResult_Success;
+}
+
+void Platform::SetBuildInfo(uint32_t uBuildNumber) {
+  QebPlatform::Docket docket = PlatformMatronSlot().CreateDocket("SetPlatformBuildInfo");
+  docket.SetUint32("BuildNumber", uBuildNumber);
+  PlatformMatronSlot().Send(docket);
+}
+
+bool Platform::IsPortalUp() {
+  const QebPlatform::Portal& portal = GlobalPortal();
+  return !portal.IsValid() || portal.GetResult() == QebPlatform::kResult_Running;
+}
+
+Platform::ConnectionState Platform::GetState() {
+  const bool bRecovering = g_Pump >= kStep_Result1 && g_Pump <= kStep_Result3;
+  return bRecovering && GlobalConfab().IsValid() ? kConnection_Recovering : kConnection_Ready;
+}
+
+bool Platform::GetTickFlag() { return g_bPlatformTickFlag; }
+void Platform::ClearTickFlag() { g_bPlatformTickFlag = false; }
 
 void Platform::LockUi() {
   QEB_ASSERT(!g_UiLock);

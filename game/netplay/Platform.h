@@ -1,23 +1,29 @@
 // The game's connection to the online platform: the process-wide owner of
-// the platform's session objects (its global portal, the peer-to-peer match
-// object of a network match), the start-up machine that opens them one after
-// another, and the count of matches opened while an invitation may arrive.
+// the platform's long-lived session objects (matron, bridge, portal,
+// storage, the peer-to-peer match object of a network match, the match
+// search), the start-up machine that opens them one after another, the
+// watch that turns a failed object into recovery, and the count of matches
+// opened while an invitation may arrive.
 //
 // Start-up: GameApp::Init calls Initialise once after the command line is
 // read (it sets the trace levels of the platform realms, reads
 // "bootScripts:/Platform.txt" and runs the first start-up step), then
-// SetLaunchLobbyId when the command line named a lobby. Shutdown: the game
-// calls Shutdown, then Pump(false) until IsPumpIdle.
+// SetLaunchLobbyId when the command line named a lobby. Every pump runs one
+// step: matron ("bootScripts:/AppletConfig.txt"), bridge, portal, storage,
+// then the standing invitation check and the build number; then the watch.
+// Shutdown: the game calls Shutdown, then Pump(false) until IsPumpIdle.
 //
-// This build has no platform core to open the root session (the matron)
-// with: the first start-up step reports that once and the layer stays idle
-// and offline, so the game runs without online services.
+// Main game thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "qeb/qebplatform/QebPlatformBridgeImpl.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformMatronImpl.h"
 #include "qeb/qebplatform/QebPlatformPortal.h"
+#include "qeb/qebplatform/QebPlatformStorageImpl.h"
 
 namespace QebScript {
 class Datum;
@@ -29,15 +35,19 @@ extern int32_t g_InviteCodaCount;
 
 namespace Platform {
 // -- Life cycle ----------------------------------------------------------------
-// The start-up machine's steps; kStep_None when idle.
+// The start-up and recovery machine's steps; kStep_None when idle (only
+// before Initialise and after shutdown).
 enum Step : int32_t {
   kStep_None = 0,
-  kStep_OpenMatron,
-  kStep_WaitMatron,
-  kStep_WaitBridge,
-  kStep_WaitPortal,
-  kStep_WaitStorage,
-  kStep_Watch,
+  kStep_OpenMatron,   // 1
+  kStep_WaitMatron,   // 2
+  kStep_WaitBridge,   // 3
+  kStep_WaitPortal,   // 4
+  kStep_WaitStorage,  // 5
+  kStep_Watch,        // W
+  kStep_Result1,      // R1: close what the failure's level takes down
+  kStep_Result2,      // R2: one pump of delay
+  kStep_Result3,      // R3: re-enter, reboot or (at exit) release everything
 };
 
 // Sets the trace levels, loads the configuration and runs the first step.
@@ -45,17 +55,27 @@ enum Step : int32_t {
 // more; a missing or unreadable configuration reports "g_Config != 0" and
 // start-up goes on without it.
 void Initialise();
-// The lobby reported with the first invitation check (0: none).
+// The lobby reported with the next invitation check (0: none).
 void SetLaunchLobbyId(uint64_t uLobbyId);
 uint64_t GetLaunchLobbyId();
-// One pump: runs the pending step. With bWithNetGame (the logic tick) the
-// network game's message handling follows, when there is a network game.
+// The build number the end of start-up reports to the platform.
+void SetGameBuildNumber(uint32_t uBuildNumber);
+// One pump: the pending step (unless a system dialog is up), the matron's
+// update, the failure watch, then, with bWithNetGame (the logic tick), the
+// network game's message handling. A failure found by the watch ends the
+// pump.
 void Pump(bool bWithNetGame);
-// Starts the shutdown: drops the configuration and the match search; the
-// caller pumps until IsPumpIdle.
+// Starts the shutdown: asks the matron to close, drops the configuration
+// and the match search; the caller pumps until IsPumpIdle. From then on the
+// machine releases every handle instead of reopening anything.
 void Shutdown();
 bool IsPumpIdle();
 Step GetPumpStep();
+// The failure the watch recorded (kResult_Pending when none) and its level.
+QebPlatform::Result GetPumpResult();
+int32_t GetPumpLevel();
+// The recovery level of a result code (its severity in the result registry).
+int32_t GetResultLevel(QebPlatform::Result result);
 // The pumps run since the program started, and those run by the logic
 // tick (with the network game), for diagnostics.
 uint32_t GetPumpCount();
@@ -63,7 +83,7 @@ uint32_t GetLogicPumpCount();
 // The tree read from "bootScripts:/Platform.txt" (null when not initialised
 // or when the file could not be read). No reference is added.
 QebScript::Datum* GetConfig();
-// True once Initialise has found that this build cannot open the platform.
+// True while the matron is not running: the game has no online services.
 bool IsOffline();
 
 // -- Front-end services -------------------------------------------------------------
@@ -73,19 +93,59 @@ bool IsOffline();
 void LockUi();
 void UnlockUi();
 bool IsUiLocked();
+// Closes every front-end system dialog.
+void CloseAllDialogs();
 
 // -- Handles ---------------------------------------------------------------------
-// A copy of the game's global portal handle (copies share the portal);
-// empty until a portal is installed.
+// Each getter answers a copy (copies share the object); an empty handle
+// when the object was never opened or was released. The Ref getters answer
+// the layer's own slot, valid for the whole run, for callers keeping a
+// pointer to it.
+QebPlatform::Matron GetMatron();
+QebPlatform::Matron& GetMatronRef();
+QebPlatform::Bridge GetBridge();
 QebPlatform::Portal GetPortal();
-// Installs (or, with an empty handle, drops) the global portal.
+QebPlatform::Portal& GetPortalRef();
+QebPlatform::Storage GetStorage();
+// Installs (or, with an empty handle, drops) the global portal, for callers
+// that bring their own session (tests, tools).
 void SetPortal(const QebPlatform::Portal& portal);
+// For the front end's sign-in: a new portal on the running bridge for the
+// logins; start-up continues from the portal step. Reports
+// "!g_Portal.IsValid()" or "g_Bridge.GetResult() == QebPlatform::kResult_Running"
+// when called out of turn; with a portal still open nothing changes.
+void OpenPortal(const std::vector<QebPlatform::Login>& logins);
 
 // A copy of the handle of the current network match's peer-to-peer match
 // object; empty when no network match is open.
 QebPlatform::Confab GetConfab();
 // The network layer installs (or, with an empty handle, drops) the match object.
 void SetConfab(const QebPlatform::Confab& confab);
+
+// -- Pages to the platform ----------------------------------------------------------
+// "InviteCheck" with the launch lobby id (cleared to 0), sent through the
+// portal; its gopher stands until an invitation is accepted.
+void SendInviteCheck();
+bool IsInviteCheckDone();
+// "SetPlatformBuildInfo" with the build number, sent to the matron.
+void SetBuildInfo(uint32_t uBuildNumber);
+
+// -- Match tick -----------------------------------------------------------------
+// The per-tick check of a running match: false when the portal the match
+// was started with has stopped (an empty portal never stops).
+bool IsPortalUp();
+
+// -- Round ender ---------------------------------------------------------------
+// The online connection's state as the round ender reads it: while a
+// network match's connection is being recovered the round waits.
+enum ConnectionState : int32_t {
+  kConnection_Ready = 0,
+  kConnection_Recovering = 1,  // recovery runs while a network match is open
+};
+ConnectionState GetState();
+// Set by every logic-tick pump, cleared by the running match's tick.
+bool GetTickFlag();
+void ClearTickFlag();
 
 // One more open match.
 void AddInviteCoda();

@@ -2,8 +2,9 @@
 // ("?AutoExec" with its level and baked world): start-up installs every
 // step of the game task manager's tick, naming each least form once; the
 // match's baked world loads; the round's start snapshot is taken; the
-// network services of the boot run idle; the match plays to its end and
-// the program exits 0.
+// network services of the boot run idle; the online platform opens on its
+// offline target and closes at exit; the match plays to its end and the
+// program exits 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "game/app/GameTickSteps.h"
+#include "game/netplay/Platform.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -79,6 +81,12 @@ void GameWiringRunAndCheck() {
   for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})
     if (GameWiringCount(strLog, std::string("engine service ") + pszName + " is not") != 0)
       strResult += std::string("MISSING-SERVICE[") + pszName + "] ";
+  // The online platform boots on the offline store target up to its
+  // storage, once, and closes within the shutdown's pumps.
+  if (GameWiringCount(strLog, "Platform: storage running, the platform is online") != 1)
+    strResult += "PLATFORM-NOT-ONLINE-ONCE ";
+  if (GameWiringCount(strLog, "did not finish closing") != 0) strResult += "PLATFORM-SHUTDOWN-CUT ";
+  if (!Platform::IsPumpIdle()) strResult += "PLATFORM-NOT-IDLE ";
   // Shutdown empties the steps the program installed.
   if (GameTickSteps::CountEmptySteps() == 0) strResult += "STEPS-LEFT-INSTALLED ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "WIRING-OK" : strResult.c_str());
