@@ -499,9 +499,8 @@ void BaseCrate::ReleaseChainedPayloads(float fValue, const CollisionVec2& point,
     const float fAngle = m_Desc.m_ChainedSprayAngle / 360.0f * (QebLogicalRandomFloat() - 0.5f) +
                          m_Desc.m_ChainedDirection / 360.0f;
     const float fSin = XMath::Sin(fAngle), fCos = XMath::Cos(fAngle);
-    if (BaseCrateLocal::g_pfnChainedSpawn != nullptr)
-      BaseCrateLocal::g_pfnChainedSpawn(iKind, point.x + 8.0f * fSin, point.y - 20.0f * fCos, fSin * fSpeed,
-                                        -fSin * fSpeed, iSimID, fValue);
+    BaseCrateLocal::g_pfnChainedSpawn(iKind, point.x + 8.0f * fSin, point.y - 20.0f * fCos, fSin * fSpeed,
+                                      -fSin * fSpeed, iSimID, fValue);
   }
 }
 

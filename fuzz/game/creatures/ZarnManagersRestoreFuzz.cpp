@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
@@ -31,16 +32,6 @@ ZarnManagersRestoreFuzzSet& ZarnManagersRestoreFuzzObjects() {
   return *s_pSet;
 }
 
-// Overlays the input on the object's own block and restores it.
-template <class T>
-void ZarnManagersRestoreFuzzInto(T& object, uint32_t uOwnSize, const uint8_t* pData, size_t uSize) {
-  std::vector<uint8_t> good(object.GetDataSize());
-  object.SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < uOwnSize ? uSize : uOwnSize);
-  if (object.RestoreData(block.data()) != block.size()) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
@@ -56,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const uint8_t uWhich = uSize > 0 ? pData[0] % 3 : 0;
   const uint8_t* pBlock = uSize > 0 ? pData + 1 : pData;
   const size_t uBlock = uSize > 0 ? uSize - 1 : 0;
-  if (uWhich == 0) ZarnManagersRestoreFuzzInto(*set.pZarns, ZarnMan::kOwnDataSize, pBlock, uBlock);
-  if (uWhich == 1) ZarnManagersRestoreFuzzInto(tracker, ZarnTracker::kOwnDataSize, pBlock, uBlock);
-  if (uWhich == 2) ZarnManagersRestoreFuzzInto(*set.pSpeech, ZarnSpeechMan::kOwnDataSize, pBlock, uBlock);
+  if (uWhich == 0) FuzzRestoreOverlay(*set.pZarns, pBlock, uBlock, ZarnMan::kOwnDataSize);
+  if (uWhich == 1) FuzzRestoreOverlay(tracker, pBlock, uBlock, ZarnTracker::kOwnDataSize);
+  if (uWhich == 2) FuzzRestoreOverlay(*set.pSpeech, pBlock, uBlock, ZarnSpeechMan::kOwnDataSize);
 
   // What the restored managers do next must stay in range.
   const int32_t iCurrent = set.pZarns->GetCurrentZarn();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/input/LogicalGuiInput.h"
@@ -28,26 +29,17 @@ ZarnHUDMan& ZarnHUDRestoreFuzzHud() {
   return *s_pHud;
 }
 
-template <class T>
-void ZarnHUDRestoreFuzzInto(T& object, uint32_t uOwnSize, const uint8_t* pData, size_t uSize) {
-  std::vector<uint8_t> good(object.GetDataSize());
-  object.SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < uOwnSize ? uSize : uOwnSize);
-  if (object.RestoreData(block.data()) != block.size()) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;
   ZarnHUDMan& hud = ZarnHUDRestoreFuzzHud();
-  ZarnHUDRestoreFuzzInto(hud, ZarnHUDMan::kOwnDataSize, pData, uSize);
+  FuzzRestoreOverlay(hud, pData, uSize, ZarnHUDMan::kOwnDataSize);
   for (int i = 0; i < 3; ++i) hud.LogicUpdate(static_cast<float>(i) / 60.0f);
   if (hud.GetPanelMode() > 3 || hud.GetChosenMode() > 3) std::abort();
   ZarnHUDDamage* pDamage = hud.GetDamageNumber(0);
   const size_t uRest = uSize > ZarnHUDMan::kOwnDataSize ? uSize - ZarnHUDMan::kOwnDataSize : 0;
-  ZarnHUDRestoreFuzzInto(*pDamage, ZarnHUDDamage::kOwnDataSize, pData + (uSize - uRest), uRest);
+  FuzzRestoreOverlay(*pDamage, pData + (uSize - uRest), uRest, ZarnHUDDamage::kOwnDataSize);
   // Whatever was restored finishes within its rise: the match flow waits
   // for it.
   for (int i = 0; i < 101 && !pDamage->IsIdle(); ++i) pDamage->LogicUpdate(0.0f);

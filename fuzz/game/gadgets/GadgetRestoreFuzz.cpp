@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetMan.h"
@@ -57,16 +58,6 @@ GadgetRestoreFuzzSet& GadgetRestoreFuzzObjects() {
   return *s_pSet;
 }
 
-// Overlays the input (from an offset) on the object's own data and restores
-// it; the whole data must be taken, refused or not.
-template <class T>
-void GadgetRestoreFuzzInto(T& object, const uint8_t* pData, size_t uSize) {
-  std::vector<uint8_t> block(object.GetDataSize());
-  object.SaveData(block.data());
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (object.RestoreData(block.data()) != block.size()) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
@@ -80,29 +71,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   params.m_OwnerFlags.m_Bits = 1;
   switch (uWhich) {
     case 0:
-      GadgetRestoreFuzzInto(*set.pSkip, pData, uSize);
+      FuzzRestoreOverlay(*set.pSkip, pData, uSize);
       set.pSkip->UpdateGadget(params);
       set.pSkip->OnPayloadDestroyed(3);
       set.pSkip->OnPayloadCreated(3);
       set.pSkip->GetThreadedRand();
       break;
     case 1:
-      GadgetRestoreFuzzInto(*set.pSelect, pData, uSize);
+      FuzzRestoreOverlay(*set.pSelect, pData, uSize);
       set.pSelect->UpdateGadget(params);
       break;
     case 2:
-      GadgetRestoreFuzzInto(*set.pHelper, pData, uSize);
+      FuzzRestoreOverlay(*set.pHelper, pData, uSize);
       set.pHelper->Update();
       set.pHelper->SelectNext();
       break;
     case 4:
-      GadgetRestoreFuzzInto(*set.pFuse, pData, uSize);
+      FuzzRestoreOverlay(*set.pFuse, pData, uSize);
       set.pFuse->Update();
       set.pFuse->GetFuseTime();
       set.pFuse->SelectNearestFuseTime(2.5f);
       break;
     case 5: {
-      GadgetRestoreFuzzInto(*set.pAim, pData, uSize);
+      FuzzRestoreOverlay(*set.pAim, pData, uSize);
       params.m_OwnerFlags.Set(15, true);
       set.pAim->SetInputValue(0, 1.0f);
       set.pAim->ProcessAimInput(params);
@@ -113,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       break;
     }
     case 6: {
-      GadgetRestoreFuzzInto(*set.pTarget, pData, uSize);
+      FuzzRestoreOverlay(*set.pTarget, pData, uSize);
       GadgetRestoreFuzzCallback callback;
       set.pTarget->RestartTargeting();
       set.pTarget->StartTargeting(&callback, false, false);
@@ -124,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       break;
     }
     default:
-      GadgetRestoreFuzzInto(*set.pMan, pData, uSize);
+      FuzzRestoreOverlay(*set.pMan, pData, uSize);
       set.pMan->UpdateGadget(params);
       set.pMan->GetCurrentStatusText();
       break;
