@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -35,11 +36,7 @@ Zarn& ZarnRestoreFuzzCreature() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   Zarn& z = ZarnRestoreFuzzCreature();
-  std::vector<uint8_t> good(z.GetDataSize());
-  z.SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < Zarn::kOwnDataSize ? uSize : Zarn::kOwnDataSize);
-  if (z.RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(z, pData, uSize, Zarn::kOwnDataSize);
   if (!Zarn::IsValidData(z.GetZarnData())) std::abort();
   // What a restored creature does next must stay in range.
   z.GetDebugDescription();

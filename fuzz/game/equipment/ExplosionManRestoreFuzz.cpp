@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/equipment/ExplosionMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -20,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   desc.CalculateRange();
   pMan->AddExplosion(desc);
   pMan->AddExplosion(desc);
-  std::vector<uint8_t> good(pMan->GetDataSize());
-  pMan->SaveData(good.data());
-  // The input overwrites the saved block from its start; the rest stays.
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (pMan->RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(*pMan, pData, uSize);
   if (pMan->GetCount() > ExplosionMan::kExplosionListSize) std::abort();
   for (int i = 0; i < 4; ++i) pMan->LogicUpdate(0.0f);
   TrackableQuery query;

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/equipment/BasePayload.h"
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
+#include "fuzz/support/RestoreOverlay.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -15,11 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   PayloadMan* pMan = &PayloadFuzzManager();
-  std::vector<uint8_t> good(pMan->GetDataSize());
-  pMan->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (pMan->RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(*pMan, pData, uSize);
   if (!pMan->IsValidBlock(pMan->GetData())) std::abort();
   pMan->DispatchGadgetInput(nullptr);
   for (uint32_t i = 0; i < pMan->GetNumTrackedPayloads(); ++i)

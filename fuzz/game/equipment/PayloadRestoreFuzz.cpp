@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/equipment/BasePayload.h"
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
+#include "fuzz/support/RestoreOverlay.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -15,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   PayloadMan* pMan = &PayloadFuzzManager();
   BasePayload* pPayload = pMan->GetFirstOfKind(4);
-  std::vector<uint8_t> good(pPayload->GetDataSize());
-  pPayload->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (pPayload->RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(*pPayload, pData, uSize);
   const BasePayload::LogicalBlock& ld = pPayload->GetLogicalBlock();
   if (ld.m_PayloadID != 4 || ld.m_ChainedKindCount > BasePayload::kMaxChainedKinds) std::abort();
   for (const int32_t iOrder : ld.m_SpreadOrder)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/world/BaseCrate.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -25,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     return p;
   }();
   BaseCrate::SetChainedSpawnHook([](int32_t, float, float, float, float, int32_t, float) {});
-  std::vector<uint8_t> good(s_pCrate->GetDataSize());
-  s_pCrate->SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  if (uSize != 0) std::memcpy(block.data(), pData, uSize < BaseCrate::kOwnDataSize ? uSize : BaseCrate::kOwnDataSize);
-  if (s_pCrate->RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(*s_pCrate, pData, uSize, BaseCrate::kOwnDataSize);
   if (!BaseCrate::IsValidData(s_pCrate->GetCrateData())) std::abort();
   float t = 1.0f;
   for (int i = 0; i < 4; ++i) s_pCrate->LogicUpdate(t += 1.0f / 60.0f);

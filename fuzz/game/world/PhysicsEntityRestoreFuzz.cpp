@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -13,11 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   physics_world_test::PhysicsWorld* pWorld = &physics_world_test::SharedMixedWorld();
   physics_world_test::WorldTestEntity& e = *pWorld->m_Entities[1];
-  std::vector<uint8_t> good(e.GetDataSize());
-  e.SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (e.RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(e, pData, uSize);
   if (!PhysicsEntity::IsValidData(e.GetPhysicsData())) std::abort();
   e.IsInIgnoreList(3);
   e.AddToIgnoreList(pWorld->m_Entities[2].Get());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -14,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   physics_world_test::PhysicsWorld* pWorld = &physics_world_test::SharedMixedWorld();
   PhysicsMan& man = *pWorld->m_pMan;
-  std::vector<uint8_t> good(man.GetDataSize());
-  man.SaveData(good.data());
-  // The input overwrites the saved block from its start; the rest stays.
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < block.size() ? uSize : block.size());
-  if (man.RestoreData(block.data()) != block.size()) std::abort();
+  const std::vector<uint8_t> good = FuzzRestoreOverlay(man, pData, uSize);
   if (!man.IsValidData(man.GetData())) std::abort();
   for (uint32_t i = 0; i < man.GetMainListCount(); ++i) man.GetMainListEntity(i);
   int32_t iList = 0;
