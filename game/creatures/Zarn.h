@@ -291,6 +291,8 @@ class Zarn : public PhysicsEntity {
   bool IsSurrendered() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Surrendered) != 0; }
   bool IsPoisoned() const { return m_ZarnLd.m_Poison > 0; }
   int32_t GetCurrentEquip() const { return m_ZarnLd.m_CurrentEquip; }
+  // The equipment the gadget manager has taken on for this creature.
+  void SetCurrentEquip(int32_t iEquip) { m_ZarnLd.m_CurrentEquip = iEquip; }
   int32_t GetVehicleIndex() const { return m_ZarnLd.m_VehicleIndex; }
   int32_t GetFacing() const { return m_ZarnLd.m_Facing; }
   int32_t GetRevengeTarget() const { return m_ZarnLd.m_RevengeTarget; }

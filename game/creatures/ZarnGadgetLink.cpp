@@ -59,7 +59,9 @@ bool RequestCurrentEquip(int32_t iEquip) {
   if (pZarn == nullptr) return false;
   GadgetParams params;
   FillParams(*pZarn, params);
-  return pGadgets->RequestEquip(iEquip, &params);
+  if (!pGadgets->RequestEquip(iEquip, &params)) return false;
+  pZarn->SetCurrentEquip(iEquip);
+  return true;
 }
 
 }  // namespace ZarnGadgetLink

@@ -22,7 +22,8 @@ void FillParams(Zarn& rZarn, GadgetParams& rParams);
 // manager, a current creature or a creature in play.
 void UpdateCurrent();
 // Asks the gadget manager to make the equipment current for the current
-// creature; false when refused or when there is no current creature.
+// creature, which then holds it as its current equipment; false when refused
+// or when there is no current creature.
 bool RequestCurrentEquip(int32_t iEquip);
 
 }  // namespace ZarnGadgetLink

@@ -81,6 +81,8 @@
 #include "game/world/NinjaRopePhysics.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
+#include "game/world/LegacyWeaponData.h"
+#include "game/world/LegacyWeapons.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebhelp/QebHelpUnit.h"
@@ -216,6 +218,8 @@ QebClass* const kOtherGameRecords[] = {
     // physics manager and its entities.
     &LegacyLandscape::c_class,
     &LegacyRagnavor::c_class,
+    &LegacyWeaponData::c_class,
+    &LegacyWeapons::c_class,
     &PhysicsMan::c_class,
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,

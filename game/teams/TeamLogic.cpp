@@ -476,6 +476,18 @@ uint8_t TeamLogic::GetEquipDelay(uint32_t uTeam, int32_t iEquip) const {
   return EquipOk(uTeam, iEquip, __LINE__) ? m_Ld.m_Teams[uTeam].m_Delay[iEquip] : 0;
 }
 
+uint8_t TeamLogic::GetCurrentTeamAmmo(int32_t iEquip) const {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr || pStats->GetCurrentTeamIndex() == BaseTurnStats::kNoTeam) return 0;
+  return GetAmmo(pStats->GetCurrentTeamIndex(), iEquip);
+}
+
+uint8_t TeamLogic::GetCurrentTeamEquipDelay(int32_t iEquip) const {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  if (pStats == nullptr || pStats->GetCurrentTeamIndex() == BaseTurnStats::kNoTeam) return 0;
+  return GetEquipDelay(pStats->GetCurrentTeamIndex(), iEquip);
+}
+
 void TeamLogic::AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount) {
   if (!EquipOk(uTeam, iEquip, __LINE__)) return;
   uint8_t& rAmmo = m_Ld.m_Teams[uTeam].m_Ammo[iEquip];

@@ -127,6 +127,10 @@ class TeamLogic : public BaseEntity {
   // --- ammunition and delays ---
   uint8_t GetAmmo(uint32_t uTeam, int32_t iEquip) const;
   uint8_t GetEquipDelay(uint32_t uTeam, int32_t iEquip) const;
+  // The same for the team whose turn it is; 0 without turn statistics or
+  // while no team plays.
+  uint8_t GetCurrentTeamAmmo(int32_t iEquip) const;
+  uint8_t GetCurrentTeamEquipDelay(int32_t iEquip) const;
   void AddAmmo(uint32_t uTeam, int32_t iEquip, uint8_t uCount);
   // A collected quantity: 255 or more is unlimited.
   void AddEquipment(uint32_t uTeam, int32_t iEquip, uint32_t uQuantity) {

@@ -7,6 +7,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LegacyLandscape.h"
+#include "game/world/LegacyWeaponData.h"
+#include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_LegacyRagnavorInfo = {
@@ -15,9 +17,6 @@ XEntityClass LegacyRagnavor::c_class(&s_LegacyRagnavorInfo, &BaseEntity::c_class
                                      kCategoryEntity, nullptr);
 
 namespace LegacyRagnavorLocal {
-inline constexpr GUID kLegacyWeaponData = {0x85CB6178, 0xDC2C, 0x405E, {0xB8, 0x81, 0x06, 0x4E, 0xE1, 0x7F, 0x91, 0x75}};
-inline constexpr GUID kLegacyWeapons = {0x5FB0B8BF, 0xF743, 0x4396, {0x8F, 0xFB, 0x2C, 0xDC, 0x8D, 0x5A, 0x5A, 0xC9}};
-
 void AddToRoot(TaskObject* pObject) {
   TaskMan* pTaskMan = TaskMan::GetInstance();
   if (pTaskMan == nullptr || pTaskMan->GetRoot() == nullptr || pObject == nullptr) return;
@@ -67,14 +66,14 @@ void LegacyRagnavor::Initialize() {
     TaskMan::LinkChild(this, pLand.Get());
     TaskMan::SetTreeChanged();
   }
-  // The legacy weapon tables and hot keys come with the legacy weapons.
-  for (const GUID* pId : {&kLegacyWeaponData, &kLegacyWeapons}) {
-    QebPtr<TaskObject> p = FlowCreateTaskObject(*pId, "LegacyRagnavor:");
-    if (p) {
-      AddToRoot(p.Get());
-      p->Initialize();
-    }
-  }
+  // The legacy weapon table and the weapon hot keys are singletons that
+  // serve every round, like the legacy landscape.
+  if (LegacyWeaponData::PeekInstance() == nullptr)
+    AddToRoot(FlowCreateTaskObject(CLSID_LegacyWeaponData, "LegacyRagnavor:").Get());
+  if (LegacyWeaponData* pData = LegacyWeaponData::GetInstance()) pData->Initialize();
+  if (LegacyWeapons::PeekInstance() == nullptr)
+    AddToRoot(FlowCreateTaskObject(CLSID_LegacyWeapons, "LegacyRagnavor:").Get());
+  if (LegacyWeapons* pWeapons = LegacyWeapons::GetInstance()) pWeapons->Initialize();
 }
 
 float LegacyRagnavor::LogicUpdate(float) { return TaskMan::kLogicStep; }

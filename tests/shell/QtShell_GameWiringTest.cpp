@@ -55,6 +55,14 @@ void GameWiringRunAndCheck() {
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
                               "creature entities set up", "Build id 1058"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  // The legacy layer makes every class it asks for: the landscape, the land
+  // entity, the weapon table and the weapon hot keys.
+  {
+    std::istringstream lines(strLog);
+    for (std::string strLine; std::getline(lines, strLine);)
+      if (strLine.find("LegacyRagnavor:") != std::string::npos && strLine.find("is not available") != std::string::npos)
+        strResult += "LEGACY-CLASS-MISSING[" + strLine + "] ";
+  }
   // The GUI core pumps every tick: its step is no longer a least form.
   if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
