@@ -48,6 +48,7 @@
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/BackgroundMan.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -864,10 +865,11 @@ void TurnLogic::StartMain_RaisingWater() {
     return;
   }
   if (IsFlag(kFlag_SuddenDeath)) {
-    // (The water itself joins with the background manager.)
     // The rising water is an activity: the camera may turn to it at once.
     if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->ResetLookTimer();
     SoundMan::PlaySound(kWaterRiseSound);
+    if (BackgroundMan* pBackground = BackgroundMan::GetInstance(); pBackground != nullptr && MatchSpec::IsAlive())
+      pBackground->StartWaterRise(static_cast<int32_t>(MatchSpec::GetWaterRiseSetting()));
   }
   if (m_TurnLd.m_SubState == kSubState_ZarnDeathSequence) SetFlag(kFlag_Reserved6, true);
   SetMainState(kMainState_RaisingWater, false);

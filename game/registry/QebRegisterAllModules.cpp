@@ -81,6 +81,7 @@
 #include "game/world/NinjaRopePhysics.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
+#include "game/world/BackgroundMan.h"
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/LegacyWeapons.h"
 #include "game/world/PhysicsEntity.h"
@@ -220,6 +221,7 @@ QebClass* const kOtherGameRecords[] = {
     &LegacyRagnavor::c_class,
     &LegacyWeaponData::c_class,
     &LegacyWeapons::c_class,
+    &BackgroundMan::c_class,
     &PhysicsMan::c_class,
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,

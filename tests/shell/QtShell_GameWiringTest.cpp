@@ -49,11 +49,12 @@ void GameWiringRunAndCheck() {
         "Creature gadget link: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
-        "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form"})
+        "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
+        "BackgroundMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
-                              "creature entities set up", "Build id 1058"})
+                              "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.

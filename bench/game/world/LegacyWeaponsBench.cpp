@@ -10,12 +10,14 @@
 #include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/MatchSpecSetup.h"
 #include "tests/support/RecordingLightingLibrary.h"
 
 namespace {
 
 void BM_LegacyWeaponsLogicUpdateLit(benchmark::State& state) {
   QebAssertCapture asserts;
+  matchspec_test::OpenRepaired();
   test_support::RecordingLightingLibrary library;
   ChromaMan::Create();
   {

@@ -81,7 +81,7 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
                                                 "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
                                                 "PayloadMan", "CrateMan", "LandscapeObjectMan", "WaterMan",
                                                 "BaseZarnPlacerLogic",
-                                                "StatsMan", "EffectsMan"}));
+                                                "StatsMan", "BackgroundMan", "EffectsMan"}));
   EXPECT_TRUE(recorder.HasLine("CameraMan") || recorder.HasLine("{B3D27EF6-27FA-43D6-894F-59AE496D3046}"));
   EXPECT_TRUE(pRound->IsSignalled(BaseFlowLogic::kSignal_Init));
   TaskMan::RemoveAllChildren(harness.GetRoot());

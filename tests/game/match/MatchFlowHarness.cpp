@@ -53,6 +53,7 @@
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
+#include "game/world/BackgroundMan.h"
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/LegacyWeapons.h"
 #include "game/world/PhysicsMan.h"
@@ -127,7 +128,7 @@ void RegisterFlowClasses() {
       &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
       // The game world: the legacy layer and the physics manager.
       &PhysicsMan::c_class,     &LegacyRagnavor::c_class,  &LegacyLandscape::c_class, &LandPhysicsEntity::c_class,
-      &LegacyWeaponData::c_class, &LegacyWeapons::c_class,
+      &LegacyWeaponData::c_class, &LegacyWeapons::c_class, &BackgroundMan::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);

@@ -1,0 +1,151 @@
+// The water rise between turns at the option's speed, the camera activity it
+// holds while it moves, the wind effect's emission mode, and the manager's
+// snapshot block.
+#include "game/world/BackgroundMan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+
+namespace {
+
+class BackgroundManTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameOptions::Create();
+    GameOptions::SetFloat("WaterRiseSpeed", 60.0f);
+    GameOptions::SetFloat("WaterRiseAmount_Slow", 10.0f);
+    GameOptions::SetFloat("WaterRiseAmount_Medium", 30.0f);
+    GameOptions::SetFloat("WaterRiseAmount_Fast", 45.0f);
+    m_pStats = new BaseTurnStats;
+    m_pActivities = new ActivityMan;
+    m_pActivities->Initialize();
+    m_pBackground = new BackgroundMan;
+    m_pBackground->Initialize();
+  }
+  void TearDown() override {
+    m_pBackground = nullptr;
+    m_pActivities = nullptr;
+    m_pStats = nullptr;
+  }
+  // Logic ticks until the water is still; answers how many it took.
+  uint32_t TicksUntilStill(uint32_t uBudget = 1000) {
+    for (uint32_t i = 1; i <= uBudget; ++i) {
+      m_pBackground->LogicUpdate(0.0f);
+      if (!m_pBackground->IsWaterRising()) return i;
+    }
+    return 0;
+  }
+
+  QebAssertCapture m_Asserts;  // no game application or world in these tests
+  QebPtr<BaseTurnStats> m_pStats;
+  QebPtr<ActivityMan> m_pActivities;
+  QebPtr<BackgroundMan> m_pBackground;
+};
+
+TEST_F(BackgroundManTest, TheWaterRisesAtItsSpeedAndLetsTheCameraGoOnTheTickItArrives) {
+  EXPECT_FLOAT_EQ(m_pBackground->GetWaterRiseSpeed(), 60.0f);
+  m_pStats->SetWaterLevel(100.0f, false);
+  m_pBackground->StartWaterRise(2);
+  EXPECT_FLOAT_EQ(m_pStats->GetTargetWaterLevel(), 130.0f);
+  ASSERT_TRUE(m_pBackground->IsWaterRising());
+  EXPECT_EQ(m_pActivities->GetCount(), 1);
+  for (int i = 0; i < 29; ++i) m_pBackground->LogicUpdate(0.0f);
+  EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 129.0f);
+  EXPECT_EQ(m_pActivities->GetCount(), 1);
+  m_pBackground->LogicUpdate(0.0f);
+  EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 130.0f);
+  EXPECT_FALSE(m_pBackground->IsWaterRising());
+  EXPECT_EQ(m_pActivities->GetCount(), 0);
+  // Still water stays still.
+  m_pBackground->LogicUpdate(0.0f);
+  EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 130.0f);
+
+  // A level above its target comes down to it, never past it.
+  m_pStats->SetWaterLevel(140.5f, false);
+  m_pBackground->StartWaterRise(1);  // target 150.5: the level now rises again
+  m_pStats->SetTargetWaterLevel(135.0f);
+  EXPECT_EQ(TicksUntilStill(), 6u);
+  EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 135.0f);
+}
+
+TEST_F(BackgroundManTest, NoRiseRatesAndRatesOutOfRangeChangeNothing) {
+  m_pStats->SetWaterLevel(20.0f, false);
+  m_pStats->SetTargetWaterLevel(20.0f);
+  for (const int32_t iRate : {0, 4, -1, 1000}) {
+    const uint32_t uAsserts = m_Asserts.Count();
+    m_pBackground->StartWaterRise(iRate);
+    EXPECT_FLOAT_EQ(m_pStats->GetTargetWaterLevel(), 20.0f) << iRate;
+    EXPECT_FALSE(m_pBackground->IsWaterRising()) << iRate;
+    EXPECT_EQ(m_pActivities->GetCount(), 0) << iRate;
+    EXPECT_EQ(m_Asserts.Count() - uAsserts, iRate == 0 ? 0u : 1u) << iRate;
+  }
+}
+
+TEST_F(BackgroundManTest, ARiseThatCannotMoveNeverHoldsTheTurn) {
+  // Nowhere to go: no activity at all.
+  GameOptions::SetFloat("WaterRiseAmount_Slow", 0.0f);
+  m_pStats = nullptr;
+  m_pStats = new BaseTurnStats;
+  m_pBackground->StartWaterRise(1);
+  EXPECT_FALSE(m_pBackground->IsWaterRising());
+  EXPECT_EQ(m_pActivities->GetCount(), 0);
+  // No speed: the water takes its target on the next tick.
+  GameOptions::SetFloat("WaterRiseSpeed", 0.0f);
+  m_pBackground = nullptr;
+  m_pBackground = new BackgroundMan;
+  m_pBackground->Initialize();
+  m_pBackground->StartWaterRise(3);
+  ASSERT_TRUE(m_pBackground->IsWaterRising());
+  EXPECT_EQ(TicksUntilStill(), 1u);
+  EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 45.0f);
+  EXPECT_EQ(m_pActivities->GetCount(), 0);
+}
+
+TEST_F(BackgroundManTest, TheWindPicksItsEmissionModeBySideAndStrength) {
+  struct Case {
+    float fWind;
+    uint32_t uMode;
+    float fOffset;
+  };
+  for (const Case& c : {Case{0.1f, 8, -0.25f}, Case{-0.1f, 8, -0.25f}, Case{0.0f, 8, -0.25f}, Case{-0.6f, 2, 0.0f},
+                        Case{0.6f, 4, 0.0f}, Case{0.25f, 4, 0.0f}, Case{-0.25f, 2, 0.0f}, Case{1.0f, 4, 0.0f}}) {
+    uint32_t uMode = 99;
+    float fOffset = 99.0f;
+    BackgroundMan::SelectWindMode(c.fWind, &uMode, &fOffset);
+    EXPECT_EQ(uMode, c.uMode) << c.fWind;
+    EXPECT_FLOAT_EQ(fOffset, c.fOffset) << c.fWind;
+  }
+  // Without a world there is no theme and no wind effect to name.
+  EXPECT_STREQ(m_pBackground->GetWindParticleName().c_str(), "");
+  EXPECT_EQ(m_pBackground->GetLastWind(), BackgroundMan::kNoWind);
+  // A theme without a description of its own blows the jungle's wind.
+  WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "Farm";
+  m_pBackground = nullptr;
+  m_pBackground = new BackgroundMan;
+  m_pBackground->Initialize();
+  EXPECT_STREQ(m_pBackground->GetWindParticleName().c_str(), "PFX_EnvJungle");
+  WS_System::DestroyInstance();
+}
+
+TEST_F(BackgroundManTest, TheActivityHandleTravelsInTheSnapshot) {
+  m_pBackground->StartWaterRise(1);
+  const int32_t iHandle = m_pBackground->GetData().m_RaiseWaterActivityID;
+  ASSERT_NE(iHandle, -1);
+  std::vector<uint8_t> block(m_pBackground->GetDataSize());
+  ASSERT_EQ(m_pBackground->SaveData(block.data()), block.size());
+  TicksUntilStill();
+  EXPECT_EQ(m_pBackground->GetData().m_RaiseWaterActivityID, -1);
+  EXPECT_EQ(m_pBackground->RestoreData(block.data()), block.size());
+  EXPECT_EQ(m_pBackground->GetData().m_RaiseWaterActivityID, iHandle);
+  EXPECT_EQ(m_pBackground->GetDataMemberName(0), "BackgroundMan");
+}
+
+}  // namespace
