@@ -3,9 +3,13 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 
+void UnbuiltGadget::ReportUnbuilt(BaseGadget* pGadget) {
+  MatchFlowLog("gadget kind %s is not built yet", FlowData::ClassName(pGadget).c_str());
+}
+
 void UnbuiltGadget::Select(GadgetParams* pParams) {
   BaseGadget::Select(pParams);
-  MatchFlowLog("gadget kind %s is not built yet", FlowData::ClassName(this).c_str());
+  ReportUnbuilt(this);
   // The manager puts it away in the next update: nothing else is selected
   // in its place.
   m_Ld.m_Flags |= kFlag_DeselectRequested;
@@ -17,14 +21,10 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_AngledGadget = {0x7A1C3E52, 0x9B04, 0x4D6F, {0x8E, 0x21, 0x5C, 0x3B, 0x9A, 0x0D, 0x4F, 0x16}};
-UNBUILT_GADGET_RECORD(AngledGadget, BaseGadget, &CLSID_AngledGadget)
 static const GUID CLSID_PunchGadget = {0xFDB85462, 0x6411, 0x43BA, {0xA9, 0xAD, 0xD7, 0xC3, 0xD5, 0x28, 0x27, 0xF9}};
 UNBUILT_GADGET_RECORD(PunchGadget, BaseGadget, &CLSID_PunchGadget)
 static const GUID CLSID_TossGadget = {0xC57F1EF7, 0xA941, 0x4686, {0xB2, 0x80, 0xF0, 0x19, 0xA9, 0x1A, 0x08, 0xAF}};
 UNBUILT_GADGET_RECORD(TossGadget, BaseGadget, &CLSID_TossGadget)
-static const GUID CLSID_ProjectileGadget = {0x2BF3D359, 0x9B93, 0x4E93, {0xA8, 0xFE, 0x7E, 0x9B, 0xCD, 0xA0, 0x19, 0x50}};
-UNBUILT_GADGET_RECORD(ProjectileGadget, AngledGadget, &CLSID_ProjectileGadget)
 static const GUID CLSID_DirectFireGadget = {0xBDDB73AB, 0xC66D, 0x40D7, {0xAF, 0x14, 0x68, 0xCA, 0x02, 0xCF, 0xC0, 0x17}};
 UNBUILT_GADGET_RECORD(DirectFireGadget, AngledGadget, &CLSID_DirectFireGadget)
 static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};

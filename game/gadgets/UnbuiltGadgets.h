@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/ProjectileGadget.h"
 
 // The shared behaviour of the kinds not built yet (no class record of its
 // own: each kind below has one).
@@ -14,19 +15,31 @@ class UnbuiltGadget : public BaseGadget {
  public:
   bool IsBuilt() const override { return false; }
   void Select(GadgetParams* pParams) override;
+  static void ReportUnbuilt(BaseGadget* pGadget);
+};
+
+// The same for a kind whose base kind is built: it keeps its base's class
+// but never deploys.
+template <class Base>
+class UnbuiltKindOf : public Base {
+ public:
+  bool IsBuilt() const override { return false; }
+  void Select(GadgetParams* pParams) override {
+    Base::Select(pParams);
+    UnbuiltGadget::ReportUnbuilt(this);
+    this->m_Ld.m_Flags |= BaseGadget::kFlag_DeselectRequested;
+  }
 };
 
 #define UNBUILT_GADGET_CLASS(Name, Base)         \
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(AngledGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(PunchGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(TossGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(ProjectileGadget, AngledGadget)
-UNBUILT_GADGET_CLASS(DirectFireGadget, AngledGadget)
+UNBUILT_GADGET_CLASS(DirectFireGadget, UnbuiltKindOf<AngledGadget>)
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(HomingGadget, ProjectileGadget)
+UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
