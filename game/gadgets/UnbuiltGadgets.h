@@ -7,7 +7,13 @@
 #pragma once
 
 #include "game/gadgets/BaseGadget.h"
+// The built kinds come with this header too, so that the class lists need
+// one include for every kind.
+#include "game/gadgets/AngledGadget.h"
+#include "game/gadgets/MagnetTossGadget.h"
+#include "game/gadgets/MultiTossGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/TossGadget.h"
 
 // The shared behaviour of the kinds not built yet (no class record of its
 // own: each kind below has one).
@@ -36,7 +42,6 @@ class UnbuiltKindOf : public Base {
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
 UNBUILT_GADGET_CLASS(PunchGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(TossGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(DirectFireGadget, UnbuiltKindOf<AngledGadget>)
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
@@ -49,10 +54,8 @@ UNBUILT_GADGET_CLASS(TimedDirectFireGadget, DirectFireGadget)
 UNBUILT_GADGET_CLASS(MechSlamGadget, PunchGadget)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(MagnetTossGadget, TossGadget)
 UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, PunchGadget)
-UNBUILT_GADGET_CLASS(MultiTossGadget, TossGadget)
 UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
 #undef UNBUILT_GADGET_CLASS

@@ -26,6 +26,23 @@ uint32_t Send(int32_t iKind, const char* pszChannel, float fValue) {
   return LogicalGuiInput::Get().Route(e);
 }
 
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys) {
+  const std::string strText = "Equip = { Gadget = { DeploymentLimit = 1; " + strGadgetKeys + " } }";
+  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
+}
+
+GadgetParams StandingParams() {
+  GadgetParams p;
+  p.m_OwnerFlags.m_Bits = (1u << GadgetParams::kOwner_OnGround) | (1u << GadgetParams::kOwner_FirePermitted);
+  p.m_CreatureIndex = 0;
+  p.m_Input.m_CurrentTeamIndex = 0;
+  p.m_Input.m_CurrentUnitIndex = 0;
+  p.m_Input.m_Facing = 1;
+  p.m_PosX = 100.0f;
+  p.m_PosY = 200.0f;
+  return p;
+}
+
 void GadgetManFixture::SetUp() {
   PrepareOnce();
   LogicalGuiInput::Get().PrepareRound();

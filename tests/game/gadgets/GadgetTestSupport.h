@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/GadgetParams.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/input/LogicalGuiInput.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -18,6 +21,12 @@ void PrepareOnce();
 // A routed event of a kind on a named channel.
 uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f);
 int32_t Channel(const char* pszName);
+// Equipment data whose "Gadget" block holds the given keys (and a
+// deployment limit of 1).
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys);
+// A creature of team 0 standing on the ground at (100, 200), facing right,
+// allowed to fire.
+GadgetParams StandingParams();
 
 class GadgetManFixture : public ::testing::Test {
  protected:
