@@ -21,8 +21,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_PunchGadget = {0xFDB85462, 0x6411, 0x43BA, {0xA9, 0xAD, 0xD7, 0xC3, 0xD5, 0x28, 0x27, 0xF9}};
-UNBUILT_GADGET_RECORD(PunchGadget, BaseGadget, &CLSID_PunchGadget)
 static const GUID CLSID_DirectFireGadget = {0xBDDB73AB, 0xC66D, 0x40D7, {0xAF, 0x14, 0x68, 0xCA, 0x02, 0xCF, 0xC0, 0x17}};
 UNBUILT_GADGET_RECORD(DirectFireGadget, AngledGadget, &CLSID_DirectFireGadget)
 static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};

@@ -13,6 +13,7 @@
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/PunchGadget.h"
 #include "game/gadgets/TossGadget.h"
 
 // The shared behaviour of the kinds not built yet (no class record of its
@@ -41,21 +42,20 @@ class UnbuiltKindOf : public Base {
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(PunchGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(DirectFireGadget, UnbuiltKindOf<AngledGadget>)
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(FirePunchGadget, PunchGadget)
-UNBUILT_GADGET_CLASS(BlowTorchGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
+UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TimedDirectFireGadget, DirectFireGadget)
-UNBUILT_GADGET_CLASS(MechSlamGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(KamikazeGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
 #undef UNBUILT_GADGET_CLASS

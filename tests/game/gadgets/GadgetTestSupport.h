@@ -21,8 +21,8 @@ void PrepareOnce();
 // A routed event of a kind on a named channel.
 uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f);
 int32_t Channel(const char* pszName);
-// Equipment data whose "Gadget" block holds the given keys (and a
-// deployment limit of 1).
+// Equipment data whose "Gadget" block holds the given keys, a deployment
+// limit of 1 and an aim helper whose one wedge spans 0 to 180 degrees.
 QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys);
 // A creature of team 0 standing on the ground at (100, 200), facing right,
 // allowed to fire.
