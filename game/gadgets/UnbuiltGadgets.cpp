@@ -21,8 +21,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_DirectFireGadget = {0xBDDB73AB, 0xC66D, 0x40D7, {0xAF, 0x14, 0x68, 0xCA, 0x02, 0xCF, 0xC0, 0x17}};
-UNBUILT_GADGET_RECORD(DirectFireGadget, AngledGadget, &CLSID_DirectFireGadget)
 static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};
 UNBUILT_GADGET_RECORD(BombDropGadget, BaseGadget, &CLSID_BombDropGadget)
 static const GUID CLSID_HomingGadget = {0x19970EC5, 0x5B79, 0x453D, {0x8A, 0x31, 0xEE, 0x8E, 0x93, 0x0B, 0x4B, 0xB7}};
@@ -37,8 +35,6 @@ static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x
 UNBUILT_GADGET_RECORD(FirePunchGadget, PunchGadget, &CLSID_FirePunchGadget)
 static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
 UNBUILT_GADGET_RECORD(BlowTorchGadget, PunchGadget, &CLSID_BlowTorchGadget)
-static const GUID CLSID_TimedDirectFireGadget = {0xA2951F7B, 0x423C, 0x4975, {0xBD, 0xE0, 0xBF, 0xA4, 0xAD, 0x08, 0xB3, 0xB3}};
-UNBUILT_GADGET_RECORD(TimedDirectFireGadget, DirectFireGadget, &CLSID_TimedDirectFireGadget)
 static const GUID CLSID_MechSlamGadget = {0xF25B0E9B, 0x0602, 0x426B, {0x91, 0x2D, 0xB1, 0x29, 0xF7, 0xCA, 0xC2, 0x5B}};
 UNBUILT_GADGET_RECORD(MechSlamGadget, PunchGadget, &CLSID_MechSlamGadget)
 static const GUID CLSID_TeleportGadget = {0xBAE38ADC, 0x4629, 0x4974, {0xAB, 0x82, 0x09, 0xCD, 0xAF, 0x41, 0x41, 0x2C}};

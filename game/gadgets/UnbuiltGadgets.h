@@ -10,10 +10,12 @@
 // The built kinds come with this header too, so that the class lists need
 // one include for every kind.
 #include "game/gadgets/AngledGadget.h"
+#include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/PunchGadget.h"
+#include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/gadgets/TossGadget.h"
 
 // The shared behaviour of the kinds not built yet (no class record of its
@@ -42,7 +44,6 @@ class UnbuiltKindOf : public Base {
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(DirectFireGadget, UnbuiltKindOf<AngledGadget>)
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
@@ -50,7 +51,6 @@ UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(TimedDirectFireGadget, DirectFireGadget)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
