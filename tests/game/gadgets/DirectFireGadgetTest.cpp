@@ -191,28 +191,17 @@ TEST_F(DirectFireGadgetTest, AnEmptyOrMissingBulletListDeploysWithoutBullets) {
 
 TEST_F(DirectFireGadgetTest, ABadGunBlockIsRefusedWhole) {
   Start(GadgetMan::kGadget_TimedDirectFire, "BulletTimes = { t0 = 0.5; }");
-  std::vector<uint8_t> good(m_pGadget->GetDataSize());
-  m_pGadget->SaveData(good.data());
   const uint32_t kTimed = TimedDirectFireGadget::kOwnDataSize;
-  const struct {
-    uint32_t uOffset;
-    int32_t iValue;
-  } kCases[] = {{4, 16},  // next beam
-                {kTimed + offsetof(DirectFireGadget::DirectData, m_BulletsRemaining), 5},
-                {kTimed + offsetof(DirectFireGadget::DirectData, m_LastHitKind), 99},
-                {kTimed + offsetof(DirectFireGadget::DirectData, m_DeployCountdown), 4},
-                {kTimed + DirectFireGadget::kOwnDataSize, 12}};  // angled state
-  for (const auto& c : kCases) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(bad.data() + c.uOffset, &c.iValue, sizeof(int32_t));
-    gadgettest::Send(kPositive, "ZarnFireWeapon");
-    Tick();
-    std::vector<uint8_t> before(good.size()), after(good.size());
-    m_pGadget->SaveData(before.data());
-    EXPECT_EQ(m_pGadget->RestoreData(bad.data()), good.size());
-    m_pGadget->SaveData(after.data());
-    EXPECT_EQ(before, after) << c.uOffset;
-  }
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{4, 16},  // next beam
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_BulletsRemaining), 5},
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_LastHitKind), 99},
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_DeployCountdown), 4},
+                                  {kTimed + DirectFireGadget::kOwnDataSize, 12}},  // angled state
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                 });
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "GadgetTestSupport.h"
 
+#include <cstring>
+#include <vector>
+
 #include "game/equipment/EquipData.h"
 #include "game/input/InputSystem.h"
 #include "tests/game/gadgets/GadgetClassList.h"
@@ -46,6 +49,26 @@ GadgetParams StandingParams() {
   p.m_PosX = 100.0f;
   p.m_PosY = 200.0f;
   return p;
+}
+
+void ExpectRefusedWhole(TaskObject& object, std::initializer_list<BadWord> words, const std::function<void()>& change) {
+  std::vector<uint8_t> good(object.GetDataSize());
+  object.SaveData(good.data());
+  for (const BadWord& w : words) {
+    std::vector<uint8_t> bad = good;
+    ASSERT_LE(w.uOffset + sizeof(int32_t), bad.size());
+    std::memcpy(bad.data() + w.uOffset, &w.iValue, sizeof(int32_t));
+    change();
+    std::vector<uint8_t> before(good.size()), after(good.size());
+    object.SaveData(before.data());
+    EXPECT_EQ(object.RestoreData(bad.data()), good.size()) << w.uOffset;
+    object.SaveData(after.data());
+    EXPECT_EQ(before, after) << w.uOffset;
+  }
+  EXPECT_EQ(object.RestoreData(good.data()), good.size());
+  std::vector<uint8_t> again(good.size());
+  object.SaveData(again.data());
+  EXPECT_EQ(again, good);
 }
 
 void GadgetManFixture::SetUp() {

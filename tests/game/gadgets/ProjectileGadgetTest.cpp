@@ -41,18 +41,11 @@ class ProjectileGadgetTest : public gadgettest::GadgetManFixture {
   }
   // The manager's launcher, set up from the given gadget keys.
   void Start(const std::string& strKeys) {
-    m_Text = "Equip = { Gadget = { DeploymentLimit = 1; " + strKeys + " } }";
-    m_pDatum = QebScript::Datum::Parse("Equip.txt", m_Text.data(), m_Text.data() + m_Text.size());
+    m_pDatum = gadgettest::ParseEquip(strKeys);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<ProjectileGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_Projectile));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&ProjectileGadget::c_class));
-    m_Params.m_OwnerFlags.m_Bits = (1u << GadgetParams::kOwner_OnGround) | (1u << GadgetParams::kOwner_FirePermitted);
-    m_Params.m_CreatureIndex = 0;
-    m_Params.m_Input.m_CurrentTeamIndex = 0;
-    m_Params.m_Input.m_CurrentUnitIndex = 0;
-    m_Params.m_Input.m_Facing = 1;
-    m_Params.m_PosX = 100.0f;
-    m_Params.m_PosY = 200.0f;
+    m_Params = gadgettest::StandingParams();
     m_pGadget->SetUp(EquipEnum::kEquip_Bazooka, m_pDatum.Get());
     m_pGadget->SetWatcher(&m_Watcher);
     m_pGadget->Select(&m_Params);
@@ -74,7 +67,6 @@ class ProjectileGadgetTest : public gadgettest::GadgetManFixture {
     ASSERT_EQ(m_pGadget->GetState(), AngledGadget::kPowerUp);
   }
 
-  std::string m_Text;
   QebPtr<QebScript::Datum> m_pDatum;
   ProjectileGadget* m_pGadget = nullptr;
   ProjectileWatcher m_Watcher;
@@ -225,8 +217,7 @@ TEST_F(ProjectileGadgetTest, TheTurnEndingStopsTheCycleOnlyWhileReadyTargetingOr
 
 TEST_F(ProjectileGadgetTest, AChainedSubGadgetNeverPowersUp) {
   QebPtr<ProjectileProbe> pProbe = new ProjectileProbe;
-  std::string strText = "Equip = { Gadget = { DeploymentLimit = 1; PowerUpTime = 5.0; } }";
-  QebPtr<QebScript::Datum> pDatum = QebScript::Datum::Parse("E.txt", strText.data(), strText.data() + strText.size());
+  QebPtr<QebScript::Datum> pDatum = gadgettest::ParseEquip("PowerUpTime = 5.0;");
   pProbe->SetUp(EquipEnum::kEquip_Bazooka, pDatum.Get());
   pProbe->Select(&m_Params);
   pProbe->SetChainedSub();
@@ -242,36 +233,15 @@ TEST_F(ProjectileGadgetTest, AChainedSubGadgetNeverPowersUp) {
 TEST_F(ProjectileGadgetTest, ASnapshotWithABadBlockAnywhereIsRefusedWhole) {
   Start("PowerUpTime = 0.0;");
   PressAndPowerUp();
-  std::vector<uint8_t> good(m_pGadget->GetDataSize());
-  ASSERT_GT(good.size(), ProjectileGadget::kOwnDataSize + AngledGadget::kOwnDataSize);
-  m_pGadget->SaveData(good.data());
-  struct Case {
-    uint32_t uOffset;
-    int32_t iValue;
-  };
-  const Case kCases[] = {
-      {ProjectileGadget::kOwnDataSize + 0, 11},                              // angled state
-      {ProjectileGadget::kOwnDataSize + 0, -1},                              // angled state
-      {offsetof(ProjectileGadget::LauncherData, m_FireInput), 2},            // fire input
-      {offsetof(ProjectileGadget::LauncherData, m_fGadgetPower), 0x7FC00000},  // NaN power
-      {ProjectileGadget::kOwnDataSize + offsetof(AngledGadget::AngledData, m_MuzzleVehicle), 99},
-  };
-  for (const Case& c : kCases) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(bad.data() + c.uOffset, &c.iValue, sizeof(int32_t));
-    // Change the restored object first, so a partial restore would show.
-    Tick();
-    std::vector<uint8_t> before(m_pGadget->GetDataSize());
-    m_pGadget->SaveData(before.data());
-    EXPECT_EQ(m_pGadget->RestoreData(bad.data()), good.size());
-    std::vector<uint8_t> after(m_pGadget->GetDataSize());
-    m_pGadget->SaveData(after.data());
-    EXPECT_EQ(before, after) << c.uOffset;
-  }
-  EXPECT_EQ(m_pGadget->RestoreData(good.data()), good.size());
-  std::vector<uint8_t> again(good.size());
-  m_pGadget->SaveData(again.data());
-  EXPECT_EQ(again, good);
+  constexpr uint32_t kAngled = ProjectileGadget::kOwnDataSize;
+  gadgettest::ExpectRefusedWhole(
+      *m_pGadget,
+      {{kAngled, 11},                                                        // angled state
+       {kAngled, -1},                                                        // angled state
+       {offsetof(ProjectileGadget::LauncherData, m_FireInput), 2},           // fire input
+       {offsetof(ProjectileGadget::LauncherData, m_fGadgetPower), 0x7FC00000},  // NaN power
+       {kAngled + offsetof(AngledGadget::AngledData, m_MuzzleVehicle), 99}},
+      [&] { Tick(); });
 }
 
 }  // namespace

@@ -146,25 +146,16 @@ TEST_F(PunchGadgetTest, AnOwnerThatMovesLosesBattingAndOneInTheSeaCompletesAtOnc
 
 TEST_F(PunchGadgetTest, ABadPunchBlockIsRefusedWhole) {
   Start(std::string(kBatKeys) + kDefaults);
-  std::vector<uint8_t> good(m_pGadget->GetDataSize());
-  m_pGadget->SaveData(good.data());
-  const struct {
-    uint32_t uOffset;
-    int32_t iValue;
-  } kCases[] = {{0, 6}, {0, -1}, {offsetof(PunchGadget::PunchData, m_FanfareCreature), 48},
-                {offsetof(PunchGadget::PunchData, m_PunchesThrown), -3},
-                {offsetof(PunchGadget::PunchData, m_Timer), 0x7FC00000}};
-  for (const auto& c : kCases) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(bad.data() + c.uOffset, &c.iValue, sizeof(int32_t));
-    gadgettest::Send(kPositive, "ZarnFireWeapon");
-    Tick();
-    std::vector<uint8_t> before(good.size()), after(good.size());
-    m_pGadget->SaveData(before.data());
-    EXPECT_EQ(m_pGadget->RestoreData(bad.data()), good.size());
-    m_pGadget->SaveData(after.data());
-    EXPECT_EQ(before, after) << c.uOffset;
-  }
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 6},
+                                  {0, -1},
+                                  {offsetof(PunchGadget::PunchData, m_FanfareCreature), 48},
+                                  {offsetof(PunchGadget::PunchData, m_PunchesThrown), -3},
+                                  {offsetof(PunchGadget::PunchData, m_Timer), 0x7FC00000}},
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                 });
 }
 
 }  // namespace

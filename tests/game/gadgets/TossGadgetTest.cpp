@@ -182,24 +182,13 @@ TEST_F(TossGadgetTest, AMultiTossDropsFivePayloadsOnFiveTicksAndBooksOneDeployme
 
 TEST_F(TossGadgetTest, ABadTossBlockIsRefusedWhole) {
   Start<TossGadget>(GadgetMan::kGadget_Toss, EquipEnum::kEquip_Mine, kMineKeys);
-  std::vector<uint8_t> good(m_pGadget->GetDataSize());
-  m_pGadget->SaveData(good.data());
-  const struct {
-    uint32_t uOffset;
-    int32_t iValue;
-  } kCases[] = {{0, 6}, {0, -1}, {offsetof(TossGadget::TossData, m_FireInput), 2},
-                {offsetof(TossGadget::TossData, m_LaunchTimer), 0x7F800000}};
-  for (const auto& c : kCases) {
-    std::vector<uint8_t> bad = good;
-    std::memcpy(bad.data() + c.uOffset, &c.iValue, sizeof(int32_t));
-    gadgettest::Send(kPositive, "ZarnFireWeapon");
-    Tick();  // change the gadget so that a partial restore would show
-    std::vector<uint8_t> before(good.size()), after(good.size());
-    m_pGadget->SaveData(before.data());
-    EXPECT_EQ(m_pGadget->RestoreData(bad.data()), good.size());
-    m_pGadget->SaveData(after.data());
-    EXPECT_EQ(before, after) << c.uOffset;
-  }
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 6}, {0, -1}, {offsetof(TossGadget::TossData, m_FireInput), 2},
+                                  {offsetof(TossGadget::TossData, m_LaunchTimer), 0x7F800000}},
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                 });
 }
 
 }  // namespace
