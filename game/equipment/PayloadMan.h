@@ -134,6 +134,11 @@ class PayloadMan : public BaseManager {
   BasePayload* SpawnPayloadAndGet(const PayloadDrop& drop);
   // The pool choice; null when the pool is empty, or full without replace.
   BasePayload* FindFreePayload(int32_t iKind);
+  // Room for a drop: the kind's free payload tested at the drop position,
+  // then moved up and down by up to its mask's height, then the same from
+  // the owner's side of the drop offset; the first free place becomes the
+  // drop's position. No free payload: false; no physics manager: true.
+  bool FindDropSpace(PayloadDrop& drop);
   bool IsKindAvailable(int32_t iKind);
 
   // --- queries ---

@@ -706,3 +706,36 @@ void BaseGadget::PostRestoreSnapshot() {
   m_pEquipDatum = m_Ld.m_EquipTweak != 0 ? TweakCache::GetDatum(static_cast<uint32_t>(m_Ld.m_EquipTweak)) : nullptr;
   m_pGadgetDatum = m_pEquipDatum != nullptr ? m_pEquipDatum->FindChild("Gadget") : nullptr;
 }
+
+// ---- damage and explosions for the kinds ----
+
+bool BaseGadget::IsDamageTakenThisTurn() {
+  if (IsInSimulation()) return m_bSimDamageTaken;
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return pStats != nullptr && (pStats->IsDamagePending() || pStats->IsZarnDamagePending());
+}
+
+bool BaseGadget::CanDeployInMotion(const GadgetParams& /*rParams*/) {
+  if (!IsBuilt()) return false;
+  return !BaseGadgetLocal::TurnEndRequested();
+}
+
+ExplosionDesc BaseGadget::SetupExplosionDesc(float fWorldX, float fWorldY, bool bStamp) {
+  ExplosionDesc desc;
+  std::memcpy(static_cast<void*>(&desc), m_Ld.m_Explosion, sizeof(m_Ld.m_Explosion));
+  desc.m_DamageGroup = m_Ld.m_OwnerCollisionID;
+  desc.SetPosition(fWorldX + m_fExplosionOffsetX, -(fWorldY + m_fExplosionOffsetY));
+  desc.CalculateRange();
+  if (bStamp) desc.SetSimulationID(m_SimulationID);
+  std::memcpy(m_Ld.m_Explosion, static_cast<const void*>(&desc), sizeof(m_Ld.m_Explosion));
+  return desc;
+}
+
+ExplosionDesc BaseGadget::GetExplosionDescAt(float fWorldX, float fWorldY) const {
+  ExplosionDesc desc;
+  std::memcpy(static_cast<void*>(&desc), m_Ld.m_Explosion, sizeof(m_Ld.m_Explosion));
+  desc.SetPosition(fWorldX + m_fExplosionOffsetX, -(fWorldY + m_fExplosionOffsetY));
+  desc.CalculateRange();
+  desc.m_ZarnFlag = m_bFallingDamageOnBlasted;
+  return desc;
+}

@@ -30,6 +30,7 @@ class FuseTimeHelper;
 class TargetHelper;
 class AimAngleHelper;
 class ZarnSelectHelper;
+struct ExplosionDesc;
 
 // Told when the current gadget deploys and when it completes (the AI).
 class GadgetWatcher {
@@ -248,6 +249,31 @@ class BaseGadget : public BaseEntity {
   // Whether a block from outside holds only values this class can use.
   static bool IsValidData(const GadgetData& d);
 
+  // --- owner poses, damage and explosions for the kinds ---
+  // The owner's gadget poses are presentation: the creature's poser keeps
+  // no gadget poses in this build, so these change nothing (and no logical
+  // state ever depends on them).
+  void UpdateOwnerPose(GadgetParams& /*rParams*/) { m_Ld.m_AimPoseRefresh = 0; }
+  void ResetOwnerPose() {}
+  void EndOwnerPose() {}
+  void StartOwnerPose1() {}
+  void StartOwnerPose4() {}
+  void StartOwnerFirePose() {}
+  void StopHoldSound() {}
+  // Damage this turn: the turn's pending damage (or the simulation's own).
+  bool IsDamageTakenThisTurn();
+  // A later use inside one deployment: no motion or deployment-limit test,
+  // only what forbids any use (an unbuilt kind, a requested turn end).
+  bool CanDeployInMotion(const GadgetParams& rParams);
+  // The logical explosion placed at a world position (its offset added),
+  // source = the owner, range recalculated; stamped with the simulation id
+  // (and a new handle) when asked.
+  ExplosionDesc SetupExplosionDesc(float fWorldX, float fWorldY, bool bStamp);
+  ExplosionDesc GetExplosionDescAt(float fWorldX, float fWorldY) const;
+  // Tests and AI simulations: the answer of IsDamageTakenThisTurn inside a
+  // simulation.
+  void SetSimulationDamageTaken(bool b) { m_bSimDamageTaken = b; }
+
  protected:
   // A report from this class, with the gadget's class name.
   void Report(int32_t iLine, const char* pszExpr) const;
@@ -295,4 +321,5 @@ class BaseGadget : public BaseEntity {
   float m_fTrailOffsetX = 0.0f, m_fTrailOffsetY = 0.0f;
   float m_fExplosionOffsetX = 0.0f, m_fExplosionOffsetY = 0.0f;
   int32_t m_SimulationID = -1;
+  bool m_bSimDamageTaken = false;
 };

@@ -38,6 +38,8 @@ struct GadgetParams {
   static constexpr int32_t kInput_MoveC = 3;
   static constexpr int32_t kInput_Payload = 14;
   static constexpr int32_t kInput_Aiming = 15;
+  static constexpr int32_t kIsBatting = 21;
+  static constexpr int32_t kIsKamikazing = 22;
   static constexpr int32_t kInput_PayloadA = 23;
   static constexpr int32_t kInput_PayloadB = 24;
   static constexpr int32_t kInput_PayloadC = 25;

@@ -3,9 +3,13 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 
+void UnbuiltGadget::ReportUnbuilt(BaseGadget* pGadget) {
+  MatchFlowLog("gadget kind %s is not built yet", FlowData::ClassName(pGadget).c_str());
+}
+
 void UnbuiltGadget::Select(GadgetParams* pParams) {
   BaseGadget::Select(pParams);
-  MatchFlowLog("gadget kind %s is not built yet", FlowData::ClassName(this).c_str());
+  ReportUnbuilt(this);
   // The manager puts it away in the next update: nothing else is selected
   // in its place.
   m_Ld.m_Flags |= kFlag_DeselectRequested;
@@ -17,16 +21,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_AngledGadget = {0x7A1C3E52, 0x9B04, 0x4D6F, {0x8E, 0x21, 0x5C, 0x3B, 0x9A, 0x0D, 0x4F, 0x16}};
-UNBUILT_GADGET_RECORD(AngledGadget, BaseGadget, &CLSID_AngledGadget)
-static const GUID CLSID_PunchGadget = {0xFDB85462, 0x6411, 0x43BA, {0xA9, 0xAD, 0xD7, 0xC3, 0xD5, 0x28, 0x27, 0xF9}};
-UNBUILT_GADGET_RECORD(PunchGadget, BaseGadget, &CLSID_PunchGadget)
-static const GUID CLSID_TossGadget = {0xC57F1EF7, 0xA941, 0x4686, {0xB2, 0x80, 0xF0, 0x19, 0xA9, 0x1A, 0x08, 0xAF}};
-UNBUILT_GADGET_RECORD(TossGadget, BaseGadget, &CLSID_TossGadget)
-static const GUID CLSID_ProjectileGadget = {0x2BF3D359, 0x9B93, 0x4E93, {0xA8, 0xFE, 0x7E, 0x9B, 0xCD, 0xA0, 0x19, 0x50}};
-UNBUILT_GADGET_RECORD(ProjectileGadget, AngledGadget, &CLSID_ProjectileGadget)
-static const GUID CLSID_DirectFireGadget = {0xBDDB73AB, 0xC66D, 0x40D7, {0xAF, 0x14, 0x68, 0xCA, 0x02, 0xCF, 0xC0, 0x17}};
-UNBUILT_GADGET_RECORD(DirectFireGadget, AngledGadget, &CLSID_DirectFireGadget)
 static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};
 UNBUILT_GADGET_RECORD(BombDropGadget, BaseGadget, &CLSID_BombDropGadget)
 static const GUID CLSID_HomingGadget = {0x19970EC5, 0x5B79, 0x453D, {0x8A, 0x31, 0xEE, 0x8E, 0x93, 0x0B, 0x4B, 0xB7}};
@@ -41,24 +35,18 @@ static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x
 UNBUILT_GADGET_RECORD(FirePunchGadget, PunchGadget, &CLSID_FirePunchGadget)
 static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
 UNBUILT_GADGET_RECORD(BlowTorchGadget, PunchGadget, &CLSID_BlowTorchGadget)
-static const GUID CLSID_TimedDirectFireGadget = {0xA2951F7B, 0x423C, 0x4975, {0xBD, 0xE0, 0xBF, 0xA4, 0xAD, 0x08, 0xB3, 0xB3}};
-UNBUILT_GADGET_RECORD(TimedDirectFireGadget, DirectFireGadget, &CLSID_TimedDirectFireGadget)
 static const GUID CLSID_MechSlamGadget = {0xF25B0E9B, 0x0602, 0x426B, {0x91, 0x2D, 0xB1, 0x29, 0xF7, 0xCA, 0xC2, 0x5B}};
 UNBUILT_GADGET_RECORD(MechSlamGadget, PunchGadget, &CLSID_MechSlamGadget)
 static const GUID CLSID_TeleportGadget = {0xBAE38ADC, 0x4629, 0x4974, {0xAB, 0x82, 0x09, 0xCD, 0xAF, 0x41, 0x41, 0x2C}};
 UNBUILT_GADGET_RECORD(TeleportGadget, BaseGadget, &CLSID_TeleportGadget)
 static const GUID CLSID_RandomStrikeGadget = {0xC5C89A3E, 0x504C, 0x4A0E, {0xBA, 0xA4, 0x84, 0xDF, 0x02, 0x2D, 0x15, 0xC6}};
 UNBUILT_GADGET_RECORD(RandomStrikeGadget, BaseGadget, &CLSID_RandomStrikeGadget)
-static const GUID CLSID_MagnetTossGadget = {0x1DE47FC8, 0x2B3F, 0x49DF, {0xAB, 0xF0, 0x12, 0x3D, 0x7D, 0x86, 0xF1, 0x70}};
-UNBUILT_GADGET_RECORD(MagnetTossGadget, TossGadget, &CLSID_MagnetTossGadget)
 static const GUID CLSID_GirderGadget = {0xF1E7A73A, 0xF738, 0x4271, {0x91, 0x9E, 0x79, 0xC2, 0x53, 0x37, 0x26, 0x1A}};
 UNBUILT_GADGET_RECORD(GirderGadget, BaseGadget, &CLSID_GirderGadget)
 static const GUID CLSID_LaserStrikeGadget = {0x472EE962, 0x2B12, 0x4315, {0xA7, 0x99, 0x79, 0xB9, 0x36, 0xF9, 0xC4, 0xCD}};
 UNBUILT_GADGET_RECORD(LaserStrikeGadget, BaseGadget, &CLSID_LaserStrikeGadget)
 static const GUID CLSID_KamikazeGadget = {0xE930AB48, 0x3F35, 0x437E, {0xA3, 0x77, 0xBB, 0xE8, 0xE1, 0x20, 0xE7, 0xF2}};
 UNBUILT_GADGET_RECORD(KamikazeGadget, PunchGadget, &CLSID_KamikazeGadget)
-static const GUID CLSID_MultiTossGadget = {0xFD16A766, 0x76D6, 0x436F, {0x99, 0xA4, 0x72, 0xB5, 0xEE, 0xF5, 0x6C, 0x2C}};
-UNBUILT_GADGET_RECORD(MultiTossGadget, TossGadget, &CLSID_MultiTossGadget)
 static const GUID CLSID_BulletStrikeGadget = {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}};
 UNBUILT_GADGET_RECORD(BulletStrikeGadget, BaseGadget, &CLSID_BulletStrikeGadget)
 #undef UNBUILT_GADGET_RECORD

@@ -7,6 +7,16 @@
 #pragma once
 
 #include "game/gadgets/BaseGadget.h"
+// The built kinds come with this header too, so that the class lists need
+// one include for every kind.
+#include "game/gadgets/AngledGadget.h"
+#include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/MagnetTossGadget.h"
+#include "game/gadgets/MultiTossGadget.h"
+#include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/PunchGadget.h"
+#include "game/gadgets/TimedDirectFireGadget.h"
+#include "game/gadgets/TossGadget.h"
 
 // The shared behaviour of the kinds not built yet (no class record of its
 // own: each kind below has one).
@@ -14,32 +24,38 @@ class UnbuiltGadget : public BaseGadget {
  public:
   bool IsBuilt() const override { return false; }
   void Select(GadgetParams* pParams) override;
+  static void ReportUnbuilt(BaseGadget* pGadget);
+};
+
+// The same for a kind whose base kind is built: it keeps its base's class
+// but never deploys.
+template <class Base>
+class UnbuiltKindOf : public Base {
+ public:
+  bool IsBuilt() const override { return false; }
+  void Select(GadgetParams* pParams) override {
+    Base::Select(pParams);
+    UnbuiltGadget::ReportUnbuilt(this);
+    this->m_Ld.m_Flags |= BaseGadget::kFlag_DeselectRequested;
+  }
 };
 
 #define UNBUILT_GADGET_CLASS(Name, Base)         \
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(AngledGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(PunchGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(TossGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(ProjectileGadget, AngledGadget)
-UNBUILT_GADGET_CLASS(DirectFireGadget, AngledGadget)
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(HomingGadget, ProjectileGadget)
+UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(FirePunchGadget, PunchGadget)
-UNBUILT_GADGET_CLASS(BlowTorchGadget, PunchGadget)
-UNBUILT_GADGET_CLASS(TimedDirectFireGadget, DirectFireGadget)
-UNBUILT_GADGET_CLASS(MechSlamGadget, PunchGadget)
+UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
+UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
+UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(MagnetTossGadget, TossGadget)
 UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(KamikazeGadget, PunchGadget)
-UNBUILT_GADGET_CLASS(MultiTossGadget, TossGadget)
+UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
 #undef UNBUILT_GADGET_CLASS

@@ -112,6 +112,9 @@ class PhysicsMan : public BaseManager {
 
   uint32_t RegisterObj(PhysicsEntity* pEntity);
   PhysicsEntity* GetEntity(uint32_t uID);
+  // The table entry as it is (null when empty or past the end), unreported:
+  // for scans that visit every id.
+  PhysicsEntity* PeekEntity(uint32_t uID) const { return uID < m_NumEntities ? m_Entities[uID] : nullptr; }
   // A destroyed entity's table entry is emptied (its id is not reused), so
   // that nothing reaches it through the table afterwards.
   void ForgetEntity(PhysicsEntity* pEntity);

@@ -3,11 +3,15 @@
 // selection utility lets a team choose another creature.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GadgetTestSupport.h"
 #include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/ProjectileGadget.h"
+#include "game/progression/StatsMan.h"
 #include "game/gadgets/SkipGoGadget.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
@@ -108,6 +112,32 @@ TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
   auto* pGadget = static_cast<ZarnSelectGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_ZarnSelect));
   EXPECT_EQ(pGadget->GetState(), ZarnSelectGadget::kState_Done);
   EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
+}
+
+TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireAndLaunchesOnTheReleaseThenTheRetreatStarts) {
+  StartMatch(30);
+  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Bazooka));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_Projectile);
+  auto* pLauncher = static_cast<ProjectileGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_TRUE(pLauncher->GetClass()->IsKindOf(&ProjectileGadget::c_class));
+  ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 60));
+  // The input feed: fire held for half a second, then let go.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  for (int i = 0; i < 30; ++i) m_pHarness->Tick();
+  EXPECT_EQ(pLauncher->GetState(), AngledGadget::kPowerUp);
+  const float fPower = pLauncher->GetPower();
+  EXPECT_GT(fPower, 0.25f);
+  EXPECT_LT(fPower, 0.5f);
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pLauncher->GetPayloadsLaunched() == 1; }, 60));
+  EXPECT_EQ(pLauncher->GetDeploymentCount(), 1u);
+  // The launch speed follows the power: MinShotPower 4, MaxShotPower 18.
+  const XVector2f v = pLauncher->GetLastLaunchVelocity();
+  EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 14.0f * fPower + 4.0f, 1e-3f);
+  // The burst is over: the completion starts the retreat.
+  ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->IsRetreating(); }, 120));
+  EXPECT_FLOAT_EQ(BaseTurnStats::GetInstance()->GetRetreatTime(), 3.0f);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "GadgetTestSupport.h"
 
+#include <cstring>
+#include <vector>
+
 #include "game/equipment/EquipData.h"
 #include "game/input/InputSystem.h"
 #include "tests/game/gadgets/GadgetClassList.h"
@@ -24,6 +27,48 @@ uint32_t Send(int32_t iKind, const char* pszChannel, float fValue) {
   e.m_Channel = pszChannel != nullptr ? Channel(pszChannel) : 0;
   e.m_Value = fValue;
   return LogicalGuiInput::Get().Route(e);
+}
+
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys) {
+  // One aim wedge over the facing's half-circle, so that any aim can be set.
+  const std::string strText =
+      "Equip = { Gadget = { DeploymentLimit = 1; " + strGadgetKeys +
+      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = true; "
+      "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
+      "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";
+  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
+}
+
+GadgetParams StandingParams() {
+  GadgetParams p;
+  p.m_OwnerFlags.m_Bits = (1u << GadgetParams::kOwner_OnGround) | (1u << GadgetParams::kOwner_FirePermitted);
+  p.m_CreatureIndex = 0;
+  p.m_Input.m_CurrentTeamIndex = 0;
+  p.m_Input.m_CurrentUnitIndex = 0;
+  p.m_Input.m_Facing = 1;
+  p.m_PosX = 100.0f;
+  p.m_PosY = 200.0f;
+  return p;
+}
+
+void ExpectRefusedWhole(TaskObject& object, std::initializer_list<BadWord> words, const std::function<void()>& change) {
+  std::vector<uint8_t> good(object.GetDataSize());
+  object.SaveData(good.data());
+  for (const BadWord& w : words) {
+    std::vector<uint8_t> bad = good;
+    ASSERT_LE(w.uOffset + sizeof(int32_t), bad.size());
+    std::memcpy(bad.data() + w.uOffset, &w.iValue, sizeof(int32_t));
+    change();
+    std::vector<uint8_t> before(good.size()), after(good.size());
+    object.SaveData(before.data());
+    EXPECT_EQ(object.RestoreData(bad.data()), good.size()) << w.uOffset;
+    object.SaveData(after.data());
+    EXPECT_EQ(before, after) << w.uOffset;
+  }
+  EXPECT_EQ(object.RestoreData(good.data()), good.size());
+  std::vector<uint8_t> again(good.size());
+  object.SaveData(again.data());
+  EXPECT_EQ(again, good);
 }
 
 void GadgetManFixture::SetUp() {

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
 
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/GadgetParams.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/tasktree/TaskObject.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -18,6 +24,23 @@ void PrepareOnce();
 // A routed event of a kind on a named channel.
 uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f);
 int32_t Channel(const char* pszName);
+// Equipment data whose "Gadget" block holds the given keys, a deployment
+// limit of 1 and an aim helper whose one wedge spans 0 to 180 degrees.
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys);
+// A creature of team 0 standing on the ground at (100, 200), facing right,
+// allowed to fire.
+GadgetParams StandingParams();
+
+// One word written into a saved block.
+struct BadWord {
+  uint32_t uOffset;
+  int32_t iValue;
+};
+// Each bad word in a copy of the object's saved block makes the restore
+// refuse the whole block: it takes the whole size and the object's data
+// stays as it was (the change runs first, so that a partial restore would
+// show). The good block is restored last and comes back the same.
+void ExpectRefusedWhole(TaskObject& object, std::initializer_list<BadWord> words, const std::function<void()>& change);
 
 class GadgetManFixture : public ::testing::Test {
  protected:

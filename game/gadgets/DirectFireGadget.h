@@ -1,0 +1,126 @@
+// The hit-scan guns (gadget kind 11, and the timed variant, kind 12): a
+// bullet is no payload; when it is fired one ray is cast at once from the
+// muzzle along the aim, and the nearest creature, object or landscape pixel
+// within range takes the gadget's explosion. A deployment fires a fixed
+// number of bullets, at a fixed interval or one per press.
+//
+// Its 80-byte logical block goes before the angled block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/gadgets/AngledGadget.h"
+#include "qeb/xmath/XVector2.h"
+
+class DirectFireGadget : public AngledGadget {
+  QEB_DECLARE_CLASS_RECORD(DirectFireGadget, XEntityClass)
+
+ public:
+  static constexpr int32_t kDeploymentCountdown = 3;
+
+  struct DirectData {
+    float m_NextBulletTime;
+    uint32_t m_BulletsRemaining;
+    uint32_t m_BulletsAtStart;
+    int32_t m_LastHitKind;  // 0 nothing, a TaskType otherwise
+    float m_LaserDirX, m_LaserDirY;
+    float m_LaserLength;
+    float m_MuzzleX, m_MuzzleY;  // world
+    float m_BarrelX, m_BarrelY;  // world
+    int32_t m_ShellEffect;
+    float m_HitRadius;
+    uint8_t m_Tracer;
+    uint8_t m_Pad0[3];
+    float m_LastImpactX, m_LastImpactY;  // world
+    uint8_t m_ImpactLandDue, m_ImpactVehicleDue, m_ImpactWaterDue, m_ReleaseDue;
+    uint8_t m_PushUpApplied;
+    uint8_t m_Pad1[3];
+    uint32_t m_PushUpWait;
+    int32_t m_DeployCountdown;
+  };
+  static_assert(sizeof(DirectData) == 80);
+  static_assert(offsetof(DirectData, m_LaserDirX) == 16 && offsetof(DirectData, m_MuzzleX) == 28);
+  static_assert(offsetof(DirectData, m_ShellEffect) == 44 && offsetof(DirectData, m_Tracer) == 52);
+  static_assert(offsetof(DirectData, m_LastImpactX) == 56 && offsetof(DirectData, m_ImpactLandDue) == 64);
+  static_assert(offsetof(DirectData, m_PushUpWait) == 72 && offsetof(DirectData, m_DeployCountdown) == 76);
+  static constexpr uint32_t kOwnDataSize = sizeof(DirectData);
+
+  DirectFireGadget();
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  bool HasLaserSight() override { return !m_strLaserSightMesh.empty(); }
+  void Deselect(GadgetParams* pParams) override;
+  void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) override;
+  void Select(GadgetParams* pParams) override;
+  void UpdateGadget(GadgetParams& rParams) override;
+  uint32_t GetShotsRemaining() override { return m_DirLd.m_BulletsRemaining; }
+
+  void AdvanceState(GadgetParams* pParams) override;
+  void UpdateReady(GadgetParams& rParams) override;
+  void UpdateDeploying(GadgetParams& rParams) override;
+  void UpdateFiring(GadgetParams& rParams) override;
+  void UpdateShutdown(GadgetParams& rParams) override;
+  void ShowMuzzleFlash(GadgetParams& rParams) override;
+
+  virtual float GetFirstBulletDelay() { return 0.0f; }
+  virtual float GetBulletDelay() { return m_fActiveDelay; }
+  virtual uint32_t GetNumBullets();
+  virtual void FireBullet(GadgetParams& rParams);
+
+  // The distance along a world ray to the nearest hit within range, or -1;
+  // the owner's creature and vehicle are not hit. On an entity hit the kind,
+  // position and velocity are the entity's (landscape coordinates); on the
+  // land TaskType_Land and zero vectors; on a miss the kind stays.
+  float GetHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& start, const XVector2f& dir,
+                       int32_t& rKind, XVector2f& rPos, XVector2f& rVel);
+  float GetDirectFireMaxRange() const;
+  XVector2f GetBarrelEnd() const { return {m_DirLd.m_BarrelX, m_DirLd.m_BarrelY}; }
+  void SetLastHitKind(int32_t iKind) { m_DirLd.m_LastHitKind = iKind; }
+  void StopShellEffect();
+
+  const DirectData& GetDirectData() const { return m_DirLd; }
+  // The end point of the last tracer (world), and how many bullets this
+  // gadget fired: for tests and the AI.
+  const XVector2f& GetLastTracerEnd() const { return m_LastTracerEnd; }
+  uint32_t GetBulletsFired() const { return m_uBulletsFired; }
+  // The explosion of the last hit, as queued.
+  float GetLastPushForceMax() const { return m_fLastPushForceMax; }
+
+  static bool IsValidData(const DirectData& d);
+  static bool IsValidChain(const uint8_t* pIn);
+
+ protected:
+  void GoToShutdown(GadgetParams* pParams) { SetState(pParams, kShutdown); }
+  float GetEntityHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& S, const XVector2f& d, int32_t& rKind,
+                             XVector2f& rPos, XVector2f& rVel);
+  void UpdatePoints(const GadgetParams& rParams);
+  void SetMovement(GadgetParams& rParams, bool b);
+
+  DirectData m_DirLd;
+  std::string m_strLaserSightMesh, m_strLaserFlareMesh;
+  float m_fLaserSightLength = 1.0f;
+  float m_DirectFireMaxRange = 0.0f;
+  XVector2f m_DropRadialOffset{0.0f, 0.0f};
+  XVector2f m_DropOriginOffset{0.0f, 0.0f};
+  bool m_bWeaponCausesDancing = false;
+  float m_fDelayBetweenBullets = 0.0f;
+  float m_fScatterAngle = 0.0f;
+  bool m_bManualFireOfBullets = false;
+  float m_fVehiclePushScalar = 1.0f;
+  std::string m_strFireSound, m_strExplosionParticle, m_strShellEffect;
+  bool m_bAlwaysPushUp = false;
+  bool m_bAllowMoveBetweenShots = false;
+  // The active copies, taken when firing starts.
+  float m_fActiveDelay = 0.0f;
+  float m_fActiveScatter = 0.0f;
+  bool m_bActiveManual = false;
+  float m_fActivePushScalar = 1.0f;
+  XVector2f m_LastTracerEnd{0.0f, 0.0f};
+  uint32_t m_uBulletsFired = 0;
+  float m_fLastPushForceMax = 0.0f;
+};

@@ -1,0 +1,48 @@
+// The hit-scan gun that fires at scripted times (gadget kind 12): its
+// bullets leave at the times of the "BulletTimes" list, each delay counted
+// from the bullet before. An empty or missing list gives a deployment
+// without bullets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/gadgets/DirectFireGadget.h"
+
+class TimedDirectFireGadget : public DirectFireGadget {
+  QEB_DECLARE_CLASS_RECORD(TimedDirectFireGadget, XEntityClass)
+
+ public:
+  // The longest list of bullet times read.
+  static constexpr uint32_t kMaxBulletTimes = 256;
+  static constexpr uint32_t kNumBeams = 16;
+
+  struct TimedData {
+    uint32_t m_NextDelay;
+    uint32_t m_NextBeam;  // 0 to 15
+  };
+  static_assert(sizeof(TimedData) == 8);
+  static constexpr uint32_t kOwnDataSize = sizeof(TimedData);
+
+  TimedDirectFireGadget();
+  TASK_DECLARE_LOGICAL_DATA()
+
+  void Select(GadgetParams* pParams) override;
+  float GetFirstBulletDelay() override;
+  float GetBulletDelay() override;
+  uint32_t GetNumBullets() override { return static_cast<uint32_t>(m_Delays.size()); }
+  void FireBullet(GadgetParams& rParams) override;
+
+  const std::vector<float>& GetDelays() const { return m_Delays; }
+  const TimedData& GetTimedData() const { return m_TimedLd; }
+  // The bullet delays of a list of bullet times (each from the one before).
+  static std::vector<float> DelaysFromTimes(const float* pTimes, uint32_t uCount);
+
+ private:
+  TimedData m_TimedLd;
+  std::vector<float> m_Delays;
+  std::string m_strBeamMesh;
+  float m_fBeamMeshLength = 1.0f;
+};

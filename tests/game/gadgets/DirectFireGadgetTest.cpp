@@ -1,0 +1,207 @@
+// The hit-scan guns: the ray's distance to what it meets, the first bullet
+// along the aim, a downward miss ending in the water, the vehicle push
+// factor, and the timed gun's bullet times (an empty list fires nothing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/TimedDirectFireGadget.h"
+#include "game/match/BaseTurnStats.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class DirectFireGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  void TearDown() override {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    GadgetManFixture::TearDown();
+  }
+  void Start(int32_t iKind, const std::string& strKeys, float fAimDegrees = 90.0f) {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    m_pDatum = gadgettest::ParseEquip(std::string(kGunKeys) + strKeys);
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<DirectFireGadget*>(m_pMan->GetGadget(iKind));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&DirectFireGadget::c_class));
+    m_pGadget->SetUp(EquipEnum::kEquip_Shotgun, m_pDatum.Get());
+    m_pGadget->Select(&m_Params);
+    m_pMan->GetAimAngleHelper()->SetAimAngle(1, fAimDegrees);
+  }
+  void Tick() {
+    m_Params.m_Time += 1.0f / 60.0f;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    gadgettest::Send(kClear, nullptr, 0.0f);
+  }
+  // Ready, the press, the three ticks of deployment: firing.
+  void PressAndDeploy() {
+    Tick();
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), AngledGadget::kDeploying);
+    for (int i = 0; i < 3; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetState(), AngledGadget::kFiring);
+  }
+
+  static constexpr const char* kGunKeys =
+      "DirectFireMaxRange = 500.0; DropRadialOffset = { x = 0.0; y = 0.0; } DropOriginOffset = { x = 0.0; y = 0.0; } "
+      "DelayBetweenBullets = 0.1; ManualFireOfBullets = false; VehiclePushScalar = 0.25; AlwaysPushUp = false; "
+      "AllowMoveBetweenShots = false; ShockRangeMin = 10.0; PushRangeMin = 10.0; PushForceMax = 8.0; ";
+  QebPtr<QebScript::Datum> m_pDatum;
+  DirectFireGadget* m_pGadget = nullptr;
+  GadgetParams m_Params = gadgettest::StandingParams();
+};
+
+TEST_F(DirectFireGadgetTest, TheHitDistanceIsTheRootLessAHalfAndMinusOneOnAMiss) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 200.0f, 0.0f, 0xFFFFFFFFu);
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 1; ScatterAngle = 0.0;");
+  float r[4];
+  CollisionRect box;
+  ASSERT_TRUE(GadgetEntityScan::GetWorldRect(world.m_Entities[0].Get(), box));
+  (void)r;
+  int32_t iKind = 0;
+  XVector2f pos, vel;
+  const float fHit = m_pGadget->GetHitDistance(-1, -1, XVector2f{100.0f, 0.0f}, XVector2f{1.0f, 0.0f}, iKind, pos, vel);
+  // The ray enters the box within one step of its left edge.
+  const float fEdge = box.left - 100.0f;
+  EXPECT_GE(fHit, fEdge - 0.5f - 1e-4f);
+  EXPECT_LE(fHit, fEdge + 0.5f + 1e-4f);
+  EXPECT_EQ(iKind, TaskType_Crate);
+  EXPECT_FLOAT_EQ(pos.x, 200.0f);
+  // From just outside the edge the distance is at least half the root.
+  const float fNear =
+      m_pGadget->GetHitDistance(-1, -1, XVector2f{box.left - 0.6f, 0.0f}, XVector2f{1.0f, 0.0f}, iKind, pos, vel);
+  EXPECT_GE(fNear, 0.0f);
+  EXPECT_LT(fNear, 1.0f);
+  // Away from it: a miss, the kind left as it was and zero vectors.
+  iKind = 77;
+  EXPECT_FLOAT_EQ(
+      m_pGadget->GetHitDistance(-1, -1, XVector2f{100.0f, 0.0f}, XVector2f{-1.0f, 0.0f}, iKind, pos, vel), -1.0f);
+  EXPECT_EQ(iKind, 77);
+  EXPECT_FLOAT_EQ(pos.x, 0.0f);
+  EXPECT_FLOAT_EQ(vel.x, 0.0f);
+}
+
+TEST_F(DirectFireGadgetTest, TheFirstBulletFliesAlongTheAimAndTheScatterMovesOnlyLaterOnes) {
+  m_Params.m_PosY = -50.0f;  // world y 50
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 3; ScatterAngle = 40.0;");
+  PressAndDeploy();
+  Tick();
+  ASSERT_EQ(m_pGadget->GetBulletsFired(), 1u);
+  EXPECT_FLOAT_EQ(m_pGadget->GetLastTracerEnd().y, 50.0f);  // level, as aimed
+  EXPECT_FLOAT_EQ(m_pGadget->GetLastTracerEnd().x, 600.0f);
+  const float fAfter = m_pMan->GetAimAngleHelper()->GetAimVector(1, nullptr);
+  EXPECT_NEAR(fAfter, 90.0f, 20.0f + 1e-3f);
+  for (int i = 0; i < 30 && m_pGadget->GetBulletsFired() < 2; ++i) Tick();
+  ASSERT_EQ(m_pGadget->GetBulletsFired(), 2u);
+  // The second bullet follows the moved aim.
+  XVector2f a;
+  m_pMan->GetAimAngleHelper()->GetAimVector(1, &a);
+  (void)a;
+  const XVector2f end = m_pGadget->GetLastTracerEnd();
+  const float fAngle = std::atan2(end.x - 100.0f, end.y - 50.0f) * 180.0f / 3.14159265f;
+  EXPECT_NEAR(fAngle, fAfter, 1e-2f);
+}
+
+TEST_F(DirectFireGadgetTest, ADownwardMissEndsInTheWaterAtWaterLevelWithoutAnExplosion) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(-300.0f, false);  // world y -300
+  pStats->SetTurnTime(30.0f);
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 1; ScatterAngle = 0.0;", 135.0f);
+  PressAndDeploy();
+  Tick();
+  ASSERT_EQ(m_pGadget->GetBulletsFired(), 1u);
+  EXPECT_EQ(m_pGadget->GetDirectData().m_LastHitKind, TaskType_Ocean);
+  EXPECT_NEAR(m_pGadget->GetLastTracerEnd().y, -300.0f, 1e-3f);
+  // About 45 degrees down from (100, -200): about 100 more units across,
+  // exactly along the aim.
+  XVector2f a;
+  m_pMan->GetAimAngleHelper()->GetAimVector(1, &a);
+  EXPECT_NEAR(m_pGadget->GetLastTracerEnd().x, 100.0f + (-100.0f / a.y) * a.x, 1e-2f);
+  EXPECT_NEAR(m_pGadget->GetLastTracerEnd().x, 200.0f, 0.5f);
+  EXPECT_EQ(m_pGadget->GetDirectData().m_ImpactWaterDue, 1);
+  EXPECT_FLOAT_EQ(m_pGadget->GetLastPushForceMax(), 0.0f);
+  m_pGadget->Deselect(&m_Params);
+  pStats = nullptr;
+}
+
+TEST_F(DirectFireGadgetTest, AHitOnAVehicleScalesThePushAndOtherHitsDoNot) {
+  struct Case {
+    int32_t iType;
+    float fPush;
+  };
+  const Case kCases[] = {{TaskType_Crate, 8.0f}, {TaskType_Vehicle, 2.0f}, {TaskType_StaticGun, 2.0f}};
+  m_Params.m_PosY = 0.0f;
+  for (const Case& c : kCases) {
+    physics_world_test::PhysicsWorld world;
+    world.Add(c.iType, CollisionMask_SmallBox, 200.0f, 0.0f, 0xFFFFFFFFu);
+    Start(GadgetMan::kGadget_DirectFire, "NumBullets = 1; ScatterAngle = 0.0;");
+    PressAndDeploy();
+    Tick();
+    ASSERT_EQ(m_pGadget->GetDirectData().m_LastHitKind, c.iType);
+    EXPECT_FLOAT_EQ(m_pGadget->GetLastPushForceMax(), c.fPush) << c.iType;
+    m_pGadget->Deselect(&m_Params);
+  }
+}
+
+TEST_F(DirectFireGadgetTest, BulletTimesGiveTheDelaysFromEachBulletBefore) {
+  struct Case {
+    std::vector<float> times;
+    std::vector<float> delays;
+  };
+  const Case kCases[] = {{{0.5f, 0.75f, 1.5f}, {0.5f, 0.25f, 0.75f}}, {{}, {}}, {{0.2f, 0.1f}, {0.2f, 0.0f}}};
+  for (const Case& c : kCases) {
+    const std::vector<float> d = TimedDirectFireGadget::DelaysFromTimes(c.times.data(), static_cast<uint32_t>(c.times.size()));
+    ASSERT_EQ(d.size(), c.delays.size());
+    for (size_t i = 0; i < d.size(); ++i) EXPECT_FLOAT_EQ(d[i], c.delays[i]) << i;
+  }
+  Start(GadgetMan::kGadget_TimedDirectFire, "BulletTimes = { t0 = 0.5; t1 = 0.75; t2 = 1.5; } ScatterAngle = 0.0;");
+  auto* pTimed = static_cast<TimedDirectFireGadget*>(m_pGadget);
+  ASSERT_EQ(pTimed->GetDelays().size(), 3u);
+  EXPECT_EQ(pTimed->GetNumBullets(), 3u);
+  EXPECT_FLOAT_EQ(pTimed->GetFirstBulletDelay(), 0.5f);
+  EXPECT_FLOAT_EQ(pTimed->GetBulletDelay(), 0.25f);
+  EXPECT_FLOAT_EQ(pTimed->GetBulletDelay(), 0.75f);
+}
+
+TEST_F(DirectFireGadgetTest, AnEmptyOrMissingBulletListDeploysWithoutBullets) {
+  for (const char* pszKeys : {"BulletTimes = { }", "ScatterAngle = 0.0;"}) {
+    Start(GadgetMan::kGadget_TimedDirectFire, pszKeys);
+    auto* pTimed = static_cast<TimedDirectFireGadget*>(m_pGadget);
+    EXPECT_EQ(pTimed->GetNumBullets(), 0u) << pszKeys;
+    EXPECT_FLOAT_EQ(pTimed->GetFirstBulletDelay(), 0.0f);
+    PressAndDeploy();
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_EQ(m_pGadget->GetBulletsFired(), 0u) << pszKeys;
+    EXPECT_EQ(m_pGadget->GetDirectData().m_BulletsRemaining, 0u);
+    EXPECT_NE(m_pGadget->GetState(), AngledGadget::kFiring);
+    EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+  }
+}
+
+TEST_F(DirectFireGadgetTest, ABadGunBlockIsRefusedWhole) {
+  Start(GadgetMan::kGadget_TimedDirectFire, "BulletTimes = { t0 = 0.5; }");
+  const uint32_t kTimed = TimedDirectFireGadget::kOwnDataSize;
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{4, 16},  // next beam
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_BulletsRemaining), 5},
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_LastHitKind), 99},
+                                  {kTimed + offsetof(DirectFireGadget::DirectData, m_DeployCountdown), 4},
+                                  {kTimed + DirectFireGadget::kOwnDataSize, 12}},  // angled state
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                 });
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The melee gadget: the target centre's formulas, the wind-up and punch
+// count, what a punch hits and skips, and the batting flag.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/PunchGadget.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class PunchGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  void TearDown() override {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    GadgetManFixture::TearDown();
+  }
+  void Start(const std::string& strKeys) {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    m_pDatum = gadgettest::ParseEquip(strKeys);
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<PunchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_Punch));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&PunchGadget::c_class));
+    m_pGadget->SetUp(EquipEnum::kEquip_BaseballBat, m_pDatum.Get());
+    m_pGadget->Select(&m_Params);
+  }
+  void Tick() {
+    m_Params.m_Time += 1.0f / 60.0f;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    gadgettest::Send(kClear, nullptr, 0.0f);
+  }
+  // Press fire and run the wind-up: the first punch is thrown.
+  void PressAndWindUp() {
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), PunchGadget::kPunch_WindUp);
+    for (int i = 0; i < 120 && m_pGadget->GetState() == PunchGadget::kPunch_WindUp; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetState(), PunchGadget::kPunch_Punching);
+  }
+
+  static constexpr const char* kBatKeys =
+      "CanPunchSelf = false; TargetOffset = { x = 30.0; y = 10.0; } "
+      "TargetSize = { x = 20.0; y = 20.0; } ObjectHeightOffset_Punch = 50.0; TargetOutwardForce = false; "
+      "PlaysFanfare = false; PrePunchLength = 0.1; BackFlipLength = 0.2; "
+      "ShockDamageMax = 20.0; PushForceMax = 6.0;";
+  // The keys each test may change, at their usual values.
+  static constexpr const char* kDefaults = " NumOfPunches = 1; FixedOffset = false; CanPunchMoving = false;";
+  QebPtr<QebScript::Datum> m_pDatum;
+  PunchGadget* m_pGadget = nullptr;
+  GadgetParams m_Params = gadgettest::StandingParams();
+};
+
+TEST_F(PunchGadgetTest, TheTargetCentreFollowsTheFormulasAsWrittenForBothFacings) {
+  Start(std::string(kBatKeys) + kDefaults);
+  AimAngleHelper* pAim = m_pMan->GetAimAngleHelper();
+  struct Case {
+    int32_t iFacing;
+    float fAimDegrees;  // for a creature facing right
+    float fX, fY;
+  };
+  // P = (100, 50), b = 30, d = 10. Level aim: theta 0. Straight up: theta
+  // -90 degrees facing right, +90 facing left. The left-facing results are
+  // not mirror images of the right-facing ones.
+  const Case kCases[] = {{1, 90.0f, 130.0f, 40.0f}, {0, 90.0f, 70.0f, 60.0f}, {1, 0.0f, 90.0f, 80.0f},
+                         {0, 0.0f, 90.0f, 80.0f}};
+  for (const Case& c : kCases) {
+    pAim->SetAimAngle(1, c.fAimDegrees);
+    XVector2f a{0.0f, 0.0f};
+    pAim->GetAimVector(c.iFacing, &a);
+    const XVector2f t = m_pGadget->GetTargetCentre(XVector2f{100.0f, 50.0f}, c.iFacing);
+    EXPECT_NEAR(t.x, c.fX, 1e-3f) << c.iFacing << " " << c.fAimDegrees << " aim " << a.x << "," << a.y;
+    EXPECT_NEAR(t.y, c.fY, 1e-3f) << c.iFacing << " " << c.fAimDegrees;
+  }
+  // A fixed offset ignores the aim.
+  Start(std::string(kBatKeys) + " NumOfPunches = 1; FixedOffset = true; CanPunchMoving = false;");
+  const XVector2f t = m_pGadget->GetTargetCentre(XVector2f{100.0f, 50.0f}, 0);
+  EXPECT_FLOAT_EQ(t.x, 70.0f);
+  EXPECT_FLOAT_EQ(t.y, 60.0f);
+}
+
+TEST_F(PunchGadgetTest, NoPunchesAllowedStillPunchesOnceAndBacksOffOnTheNextTick) {
+  // A punch counts only where the physics manager has entities.
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 1000.0f, 10.0f, 0xFFFFFFFFu);
+  Start(std::string(kBatKeys) + " NumOfPunches = 0; FixedOffset = false; CanPunchMoving = false;");
+  PressAndWindUp();
+  EXPECT_EQ(m_pGadget->GetPunchData().m_PunchesThrown, 1);
+  EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), PunchGadget::kPunch_BackFlip);
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetState(), PunchGadget::kPunch_Done);
+}
+
+TEST_F(PunchGadgetTest, APunchHitsWhatOverlapsTheAreaAndSkipsTheOwnerAndMovingEntities) {
+  physics_world_test::PhysicsWorld world;
+  // Level aim, facing right from (0, 0) world: the area's centre is (30, -10).
+  m_Params.m_PosX = 0.0f;
+  m_Params.m_PosY = 0.0f;
+  m_Params.m_CreatureIndex = -1;
+  auto* pInside = world.Add(TaskType_Crate, CollisionMask_SmallBox, 30.0f, 10.0f, 0xFFFFFFFFu);
+  auto* pMoving = world.Add(TaskType_Mine, CollisionMask_SmallBox, 35.0f, 10.0f, 0xFFFFFFFFu);
+  pMoving->SetVelocityXY(0.0f, 2.0f * PunchGadget::kMovingEpsilon);
+  auto* pSlow = world.Add(TaskType_Mine, CollisionMask_SmallBox, 25.0f, 10.0f, 0xFFFFFFFFu);
+  pSlow->SetVelocityXY(PunchGadget::kMovingEpsilon, 0.0f);
+  world.Add(TaskType_Weapon, CollisionMask_SmallBox, 30.0f, 10.0f, 0xFFFFFFFFu);   // not a punch target
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 400.0f, 10.0f, 0xFFFFFFFFu);  // far away
+  Start(std::string(kBatKeys) + kDefaults);
+  m_pMan->GetAimAngleHelper()->SetAimAngle(1, 90.0f);
+  PressAndWindUp();
+  EXPECT_EQ(m_pGadget->GetLastHitCount(), 2u);
+  (void)pInside;
+  // With "CanPunchMoving" the moving mine is hit too.
+  Start(std::string(kBatKeys) + " NumOfPunches = 1; FixedOffset = false; CanPunchMoving = true;");
+  m_pMan->GetAimAngleHelper()->SetAimAngle(1, 90.0f);
+  PressAndWindUp();
+  EXPECT_EQ(m_pGadget->GetLastHitCount(), 3u);
+}
+
+TEST_F(PunchGadgetTest, AnOwnerThatMovesLosesBattingAndOneInTheSeaCompletesAtOnce) {
+  Start(std::string(kBatKeys) + " NumOfPunches = 3; FixedOffset = false; CanPunchMoving = false;");
+  PressAndWindUp();
+  Tick();
+  EXPECT_TRUE(m_Params.m_InputFlags.Get(GadgetParams::kIsBatting));
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Jumping, true);
+  Tick();
+  EXPECT_FALSE(m_Params.m_InputFlags.Get(GadgetParams::kIsBatting));
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_Jumping, false);
+  Tick();
+  EXPECT_FALSE(m_Params.m_InputFlags.Get(GadgetParams::kIsBatting));  // for the rest of the deployment
+  // The sea: completing now, done on the same tick.
+  Start(std::string(kBatKeys) + kDefaults);
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_InSea, true);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), PunchGadget::kPunch_Done);
+  EXPECT_EQ(m_pGadget->GetPunchData().m_PunchesThrown, 0);
+}
+
+TEST_F(PunchGadgetTest, ABadPunchBlockIsRefusedWhole) {
+  Start(std::string(kBatKeys) + kDefaults);
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 6},
+                                  {0, -1},
+                                  {offsetof(PunchGadget::PunchData, m_FanfareCreature), 48},
+                                  {offsetof(PunchGadget::PunchData, m_PunchesThrown), -3},
+                                  {offsetof(PunchGadget::PunchData, m_Timer), 0x7FC00000}},
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                 });
+}
+
+}  // namespace
