@@ -78,6 +78,7 @@ TEST(QtShellUITest, FourteenPassesAndSeventeenFontsWithArialTwentyFirst) {
 
 #include <vector>
 
+#include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xs/XImage.h"
 
@@ -273,7 +274,8 @@ TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver
       {8193, 4, 16, false}, {0, 4, 0, false}, {2, 4, 15, false},  // fewer bytes than the square needs
   };
   for (const Case& c : kCases) {
-    cRM_Texture texture("generated");
+    cRM_Texture texture;
+    texture.SetFileName("generated");
     texture.SetPreloaded(std::vector<uint8_t>(c.uBytes, 7), c.uEdge, c.uChannels);
     EXPECT_EQ(QtShell_UI::PrepareUITexture(&texture) != nullptr, c.bAccepted)
         << c.uEdge << "x" << c.uChannels;
@@ -284,13 +286,18 @@ TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver
     }
   }
   EXPECT_EQ(QtShell_UI::PrepareUITexture(nullptr), nullptr);
-  cRM_Resource other(9500, "other");
+  cRM_Scene other;
   EXPECT_EQ(QtShell_UI::PrepareUITexture(&other), nullptr);
   EXPECT_EQ(QtShell_UI::DestroyUITexture(&other), nullptr);
-  cRM_Texture texture("t.png");
+  cRM_Texture texture;
+  texture.SetFileName("t.png");
   texture.SetTextureName(5);
   EXPECT_EQ(QtShell_UI::DestroyUITexture(&texture), &texture);
   EXPECT_EQ(texture.GetTextureName(), 0u);
+  // Without a GL context there is nothing to delete; a name is still
+  // answered true, and so is the zero name.
+  EXPECT_TRUE(QtShell_UI::ReleaseUITexture(7));
+  EXPECT_TRUE(QtShell_UI::ReleaseUITexture(0));
 }
 
 }  // namespace
