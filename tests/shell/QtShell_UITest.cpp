@@ -323,3 +323,41 @@ TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRoot
 }
 
 }  // namespace
+
+#include <vector>
+
+
+namespace {
+
+// A WAD system whose archives uidata_0.wad to uidata_3.wad open.
+class QtShellUIFourArchives : public XWadSystem {
+ public:
+  HRESULT Mount(const char* pszPath, int32_t, const char*) override {
+    m_Tried.emplace_back(pszPath);
+    return m_Tried.size() <= 4 ? 0 : static_cast<HRESULT>(0x80004005);
+  }
+  std::vector<std::string> m_Tried;
+};
+
+TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
+  QebPtr<QtShellUIFourArchives> pWad = new QtShellUIFourArchives;
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  ASSERT_TRUE(pPaths->Initialise("./WorldSystemPaths.txt"));
+  EXPECT_EQ(QtShell_UI::MountUIArchives(*pWad, pPaths), 4u);
+  ASSERT_EQ(pWad->m_Tried.size(), 5u);
+  EXPECT_EQ(pWad->m_Tried[0], "wadsystem:uidata_0.wad");
+  EXPECT_EQ(pWad->m_Tried[4], "wadsystem:uidata_4.wad");
+  EXPECT_STREQ(pPaths->GetRoot(), "uidata:");
+  // (The aliases go to the program's multi-storage; this process's default
+  // storage is a plain folder that takes none.)
+  pPaths->SetRoot("root:/UIData/");
+  pWad->Shutdown();
+
+  // Without archive number 0 the root stays.
+  QebPtr<XWadSystem> pNone = new XWadSystem;
+  EXPECT_EQ(QtShell_UI::MountUIArchives(*pNone, pPaths), 0u);
+  EXPECT_STREQ(pPaths->GetRoot(), "root:/UIData/");
+  pNone->Shutdown();
+}
+
+}  // namespace
