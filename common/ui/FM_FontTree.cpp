@@ -1,5 +1,6 @@
 #include "common/ui/FM_FontTree.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "qeb/xbase/QebAssert.h"
@@ -13,6 +14,18 @@ void FM_FontTreeNode::GetTexRect(float afOut[4]) const {
   afOut[3] = 1.0f - (fY + 2.0f + fHeight) / fH;
 }
 
+void FM_FontTreeNode::UpdateFreeBounds() {
+  for (FM_FontTreeNode* p = this; p; p = p->pParent) {
+    if (p->pFirst && p->pSecond) {
+      p->fMaxFreeW = std::max(p->pFirst->fMaxFreeW, p->pSecond->fMaxFreeW);
+      p->fMaxFreeH = std::max(p->pFirst->fMaxFreeH, p->pSecond->fMaxFreeH);
+    } else {
+      p->fMaxFreeW = p->bUsed ? 0.0f : p->fWidth;
+      p->fMaxFreeH = p->bUsed ? 0.0f : p->fHeight;
+    }
+  }
+}
+
 bool FM_FontTree::Create(float fWidth, float fHeight) {
   if (!(fWidth >= 32.0f) || !(fHeight >= 32.0f)) {
     QEB_ASSERT(0 && "You need to define a Capture surface > 256 in size");
@@ -24,6 +37,7 @@ bool FM_FontTree::Create(float fWidth, float fHeight) {
   m_pRoot->fWidth = fWidth;
   m_pRoot->fHeight = fHeight;
   m_pRoot->pTree = this;
+  m_pRoot->UpdateFreeBounds();
   return true;
 }
 
@@ -48,6 +62,7 @@ FM_FontTreeNode* FM_FontTree::NodeInsert(FM_FontTreeNode* pStart, FM_Glyph* pGly
     FM_FontTreeNode* pNode = pending.back();
     pending.pop_back();
     for (;;) {
+      if (fW > pNode->fMaxFreeW || fH > pNode->fMaxFreeH) break;
       if (pNode->pFirst && pNode->pSecond) {
         pending.push_back(pNode->pSecond.get());
         pNode = pNode->pFirst.get();
@@ -58,6 +73,7 @@ FM_FontTreeNode* FM_FontTree::NodeInsert(FM_FontTreeNode* pStart, FM_Glyph* pGly
         QEB_ASSERT(pGlyph != nullptr && "m_pGlyph != NULL");
         pNode->bUsed = true;
         pNode->pGlyph = pGlyph;
+        pNode->UpdateFreeBounds();
         return pNode;
       }
       auto pFirst = std::make_unique<FM_FontTreeNode>();
@@ -79,6 +95,10 @@ FM_FontTreeNode* FM_FontTree::NodeInsert(FM_FontTreeNode* pStart, FM_Glyph* pGly
         pSecond->fY += fH;
         pSecond->fHeight -= fH;
       }
+      pFirst->fMaxFreeW = pFirst->fWidth;
+      pFirst->fMaxFreeH = pFirst->fHeight;
+      pSecond->fMaxFreeW = pSecond->fWidth;
+      pSecond->fMaxFreeH = pSecond->fHeight;
       pNode->pFirst = std::move(pFirst);
       pNode->pSecond = std::move(pSecond);
       pNode = pNode->pFirst.get();
@@ -91,10 +111,13 @@ void FM_FontTree::Release(FM_FontTreeNode* pNode) {
   if (!pNode) return;
   pNode->bUsed = false;
   pNode->pGlyph = nullptr;
+  FM_FontTreeNode* pTop = pNode;
   for (FM_FontTreeNode* pUp = pNode->pParent; pUp; pUp = pUp->pParent) {
     if (pUp->bUsed || !pUp->pFirst || !pUp->pSecond || !pUp->pFirst->IsFreeLeaf() || !pUp->pSecond->IsFreeLeaf())
       break;
     pUp->pFirst.reset();
     pUp->pSecond.reset();
+    pTop = pUp;
   }
+  pTop->UpdateFreeBounds();
 }

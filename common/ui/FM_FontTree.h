@@ -19,10 +19,16 @@ struct FM_FontTreeNode {
   FM_FontTreeNode* pParent = nullptr;
   FM_FontTree* pTree = nullptr;
   FM_Glyph* pGlyph = nullptr;
+  // The largest free leaf width and height below this node (bounds, not one
+  // rectangle): a request larger in either skips the whole subtree.
+  float fMaxFreeW = 0.0f;
+  float fMaxFreeH = 0.0f;
 
   bool IsFreeLeaf() const { return !bUsed && !pFirst && !pSecond; }
   // The rectangle as texture coordinates, inset by the 2-pixel margin.
   void GetTexRect(float afOut[4]) const;
+  // Recomputes the free bounds of this node and of every parent.
+  void UpdateFreeBounds();
 };
 
 class FM_FontTree {
