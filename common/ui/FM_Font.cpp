@@ -15,6 +15,7 @@
 #include "common/ui/cVUZ_Report.h"
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XImage.h"
 
 namespace {
 
@@ -420,6 +421,19 @@ void FM_Font::DrawBoxedTextAt(int32_t iLayer, int32_t iOrder, float fX, float fY
   afTransform[12] = fX;
   afTransform[13] = fY;
   DrawBoxedText(iLayer, iOrder, afTransform, strText, afColour, iLineSpacing, bUtf8, bDraw);
+}
+
+bool FM_Font::LoadSpecialCharacters() {
+  if (!m_pTable || !m_pTable->IsInitialised()) return false;
+  return FM_FontManager::GetInstance()->ForEachSpecialCharacter([this](uint16_t uCode, const XImage& rImage) {
+    FM_Glyph* pGlyph = m_pTable->AddImageGlyph(uCode, &rImage);
+    if (!pGlyph) {
+      VUZ_Warning("Cannot Load TGA File");
+      return true;
+    }
+    pGlyph->SetIconMetrics(static_cast<float>(rImage.m_Width), static_cast<float>(rImage.m_Height));
+    return true;
+  });
 }
 
 bool FM_Font::FlushNewGlyphs() {

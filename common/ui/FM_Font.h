@@ -80,6 +80,10 @@ class FM_Font {
   // The boxed draw's first pass alone, with this font's glyphs.
   std::vector<FM_LayoutLine> LayoutBoxedText(const std::u16string& strText);
 
+  // The special-characters list loaded into this font's own table (no page
+  // is built); false when the list or an icon cannot be read.
+  virtual bool LoadSpecialCharacters();
+
   bool FlushNewGlyphs();
   void MarkNewGlyph() { m_bNewGlyph = true; }
   bool HasNewGlyphs() const { return m_bNewGlyph; }

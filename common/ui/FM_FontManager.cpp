@@ -311,9 +311,7 @@ bool FM_FontManager::LoadSpecialCharacters() {
       VUZ_Warning("Cannot Load TGA File for special glyph");
       return true;
     }
-    pGlyph->SetAdvance(static_cast<float>(rImage.m_Width));
-    pGlyph->SetBearingX(0.0f);
-    pGlyph->SetBearingY(static_cast<float>(rImage.m_Height) * 0.75f);
+    pGlyph->SetIconMetrics(static_cast<float>(rImage.m_Width), static_cast<float>(rImage.m_Height));
     return true;
   });
   if (!bListed) return false;

@@ -49,6 +49,13 @@ class FM_Glyph {
   void SetBearingX(float f) { m_fBearingX = f; }
   void SetBearingY(float f) { m_fBearingY = f; }
   void SetAdvance(float f) { m_fAdvance = f; }
+  // The metrics of a special-character icon: its width as advance, its top
+  // at three quarters of its height.
+  void SetIconMetrics(float fWidth, float fHeight) {
+    m_fAdvance = fWidth;
+    m_fBearingX = 0.0f;
+    m_fBearingY = fHeight * 0.75f;
+  }
   // Test and tool support: a blank glyph of the size without a face.
   void SetBlank(FM_Font* pFont, uint16_t uUnicode, float fWidth, float fHeight, float fAdvance);
   const std::vector<uint8_t>& GetPixels() const { return m_Pixels; }

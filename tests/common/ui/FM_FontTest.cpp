@@ -10,6 +10,7 @@
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/FM_FontTable.h"
 #include "common/ui/FM_Glyph.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -91,6 +92,11 @@ TEST_F(FMFontTest, FontsAreRegisteredOnceAndFoundByNameSizeAndId) {
   EXPECT_EQ(pFont->GetGlyphFor(0xE00A), pIcon);
   EXPECT_EQ(m_pManager->GetSpecialPageSize(), 64.0f);
   EXPECT_EQ(pIcon->GetTexture(), 0u);  // no GL here: no page texture
+  // A font can also take the icons into its own table.
+  ASSERT_TRUE(pFont->LoadSpecialCharacters());
+  ASSERT_NE(pFont->GetTable()->PeekGlyph(0xE00A), nullptr);
+  EXPECT_NE(pFont->GetTable()->PeekGlyph(0xE00A), pIcon);
+  EXPECT_EQ(pFont->GetTable()->PeekGlyph(0xE00A)->GetAdvance(), 12.0f);
 }
 
 TEST_F(FMFontTest, SpaceTakesTheMetricsOfLAndMissingCodesDrawTheWhiteRectangle) {
@@ -141,6 +147,34 @@ TEST_F(FMFontTest, ABoxedLayoutWithoutDrawingSetsTheTextHeight) {
   // Broken UTF-8 from a player still lays out and ends.
   pFont->DrawBoxedText(0, 0, afIdentity, std::string("\xff\xc3(\xe2\x82", 6), afWhite, 2, true, false);
   EXPECT_EQ(pFont->GetTextHeight(), 22.0f);
+}
+
+TEST_F(FMFontTest, GlyphQuadsTakeTheColourOfTheMarkersInForce) {
+  FM_Font* pFont = m_pManager->GetFont(m_pManager->AddFont("DejaVuSans", 20, 1000));
+  ASSERT_NE(pFont, nullptr);
+  cVI2_2DSystem::DestroyInstance();
+  cVI2_PrimitiveSink& rSink = cVI2_2DSystem::GetInstance()->GetPrimitiveSink();
+  rSink.Clear();
+  pFont->SetBox(0, 0, 1000, 100);
+  const float afWhite[4] = {1, 1, 1, 1};
+  const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::vector<FM_ColourMarker> markers(2);
+  markers[0] = FM_ColourMarker{{1, 0, 0, 1}, 5, false};
+  markers[1] = FM_ColourMarker{{0, 0, 0, 0}, 9, true};
+  pFont->DrawBoxedText(3, 7, afIdentity, "abcdefghijkl", afWhite, 0, true, markers, true);
+  ASSERT_EQ(rSink.GetCount(3), 12u);
+  for (uint32_t k = 0; k < 12; ++k) {
+    const XPrimitive* pQuad = rSink.GetRecord(3, k);
+    const bool bRed = k >= 5 && k <= 8;
+    EXPECT_EQ(pQuad->aafCornerColours[0][1], bRed ? 0.0f : 1.0f) << k;
+    EXPECT_EQ(pQuad->uKind, FM_Glyph::kRenderKindFreeType);
+    EXPECT_EQ(pQuad->uFlags, 0x4004u);
+  }
+  // Nothing is drawn when only the layout is asked for.
+  rSink.Clear();
+  pFont->DrawBoxedText(3, 7, afIdentity, "abc", afWhite, 0, true, markers, false);
+  EXPECT_EQ(rSink.GetCount(3), 0u);
+  cVI2_2DSystem::DestroyInstance();
 }
 
 TEST_F(FMFontTest, APageThatOverflowsIsRebuiltAtDoubleSizeAtTheNextUpdate) {
