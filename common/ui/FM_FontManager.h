@@ -30,8 +30,6 @@ class FM_FontManager {
   static constexpr uint16_t kTypeFont = 9007;
   static constexpr float kMinPage = 64.0f;
   static constexpr float kMaxPage = 4096.0f;
-  // The special-characters list is refused above this size.
-  static constexpr uint32_t kMaxListBytes = 1u << 20;
 
   using CreateTextureHook = uint32_t (*)(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel);
   using DeleteTextureHook = void (*)(uint32_t uTexture);
