@@ -11,7 +11,7 @@ groups=(
   "libraries the program uses|qtbase5-dev libqt5opengl5-dev zlib1g-dev libminizip-dev libcrypto++-dev libcurl4-openssl-dev
      libjsoncpp-dev libexpat1-dev libfreetype-dev liblodepng-dev libnvtt-dev
      libsquish-dev libsdl2-dev libxkbcommon-dev libxcb1-dev libgl-dev libegl-dev"
-  "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev"
+  "tests, benchmarks and fuzzing|libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core"
   "a display and OpenGL for tests that need them|xvfb xauth libgl1-mesa-dri libegl-mesa0"
 )
 

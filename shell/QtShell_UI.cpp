@@ -84,13 +84,6 @@ class QuietFileFailures {
   QuietFileFailures& operator=(const QuietFileFailures&) = delete;
 };
 
-bool FileExists(const std::string& strPath) {
-  QuietFileFailures quiet;
-  XFile file;
-  if (FAILED(file.Open(strPath.c_str(), kOpen_Read))) return false;
-  file.Close();
-  return true;
-}
 
 // The 2-D system's steps. The logic step is given the logical time (ticks
 // times 1/60 s) and one tick, never the wall clock, so the UI steps the
@@ -101,7 +94,33 @@ void* UploadAtlasPage(void* /*pStream*/) {
   QtShell_Logging::GetInstance()->Log30("QtShell_UI", "Texture-atlas pages cannot be read by this build");
   return nullptr;
 }
-void ReleaseAtlasPage(void* /*pTexture*/) {}
+// The WAD system hands back the texture name it was given as its handle.
+void ReleaseAtlasPage(void* pTexture) {
+  QtShell_UI::ReleaseUITexture(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pTexture)));
+}
+
+// The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
+// no mipmaps. Nothing is made without a current context.
+uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
+  QOpenGLContext* pContext = QOpenGLContext::currentContext();
+  if (!pContext || !pPixels) return 0;
+  QOpenGLFunctions* gl = pContext->functions();
+  gl->glActiveTexture(GL_TEXTURE0);
+  GLuint uName = 0;
+  gl->glGenTextures(1, &uName);
+  if (uName == 0) return 0;
+  gl->glBindTexture(GL_TEXTURE_2D, uName);
+  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLenum eFormat = iBytesPerPixel == 1 ? GL_ALPHA : GL_RGBA;
+  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat, GL_UNSIGNED_BYTE,
+                   pPixels);
+  return uName;
+}
+void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }
 
 }  // namespace
 
@@ -166,27 +185,34 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
   // 5-7. The UI resource system, its resource list and the texture hooks.
   cRM_System* pResources = cRM_System::GetInstance();
-  pResources->Initialise(pPaths, 2, 0);
+  pResources->Initialise(pPaths, 2, false);
   cVUZ_String strSystem;
   pPaths->GetPath("[SYSTEM]", "<SYSTEM>", strSystem);
   cVUZ_String strResourceList = strSystem + "ui_reslist.txt";
   strResourceList.NormaliseSlashes();
-  pResources->SetResourceHooks(cRM_System::kTypeTexture, &PrepareUITexture, &DestroyUITexture,
-                               &cRM_System::DefaultThirdHook, 0);
+  pResources->RegisterCallbacks(cRM_System::kTypeTexture, &PrepareUITexture, &DestroyUITexture, nullptr, 0);
 
-  // 8. Fonts.
+  // 8. Fonts. Pages reach OpenGL through the shell's hooks; a face whose
+  //    file the data lacks is said once and draws nothing.
   FM_FontManager* pFonts = FM_FontManager::GetInstance();
-  if (!pFonts->Initialise(2048)) {
+  pFonts->SetTextureHooks(&CreateFontPage, &DeleteFontPage);
+  if (!pFonts->Initialise(2048.0f)) {
     VUZ_Error("CZEZuzodoApp::Initialise --> Cannot initialise the Font Manager");
     return false;
   }
-  for (const FontRow& row : kFonts) pFonts->AddFont(row.pszFace, row.iSize, row.iId);
+  uint32_t uFonts = 0;
+  for (const FontRow& row : kFonts) {
+    const XID font = pFonts->AddFont(row.pszFace, row.iSize, row.iId);
+    if (font.IsValid()) ++uFonts;
+    if (&row == &kFonts[0]) pFonts->SetDefaultFont(pFonts->GetFont(font));
+  }
+  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%u of %u UI fonts registered", uFonts, kNumFonts);
 
   // 9.
   bool bListLoaded = false;
   {
     QuietFileFailures quiet;
-    bListLoaded = pResources->LoadResourceList(strResourceList.c_str());
+    bListLoaded = pResources->ReadResourceFile(strResourceList.c_str());
   }
   if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
@@ -203,30 +229,26 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
     return false;
   }
 
-  // 12. The flow graph. A data set without a flow file has no front-end
-  //     screens: that is said, and the start-up goes on; a flow file that is
-  //     present must load.
+  // 12. The flow graph: without it the front end has no screens, so the
+  //     start-up stops.
   cVUZ_String strFlowPath = strSystem + "/system.flw";
   strFlowPath.NormaliseSlashes();
   const std::string strFlow = strFlowPath.c_str();
-  if (!FileExists(strFlow)) {
-    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "No UI flow graph at %s: the front end has no screens in this data",
-                    strFlow.c_str());
-  } else if (!gRFlowSystem.Initialise(strFlow.c_str())) {
+  if (!gRFlowSystem.Initialise(strFlow.c_str())) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
     QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
     return false;
-  } else {
-    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
-                    gRFlowSystem.CountItems());
-    const cVI2_RFlowScene* pFirst = gRFlowSystem.GetTopScene();
-    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI start-up scene: %s",
-                                          pFirst ? (pFirst->IsLoaded() ? pFirst->GetName() : "not loaded") : "none");
   }
+  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
+                                        gRFlowSystem.CountItems());
+  const cVI2_RFlowScene* pFirstScene = gRFlowSystem.GetTopScene();
+  QtShell_Logging::GetInstance()->Log20(
+      "QtShell_UI", "UI start-up scene: %s",
+      pFirstScene ? (pFirstScene->IsLoaded() ? pFirstScene->GetName() : "not loaded") : "none");
 
   // 13. The UI textures.
   cVUZ_ShowStatus("UI System --> Loading Textures");
-  if (!pResources->LoadAllOfType(cRM_System::kTypeTexture)) return false;
+  if (!pResources->PrepareAll(cRM_System::kTypeTexture)) return false;
   m_bInitialised = true;
   return true;
 }
@@ -234,8 +256,9 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 void QtShell_UI::Shutdown() {
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
     gRFlowSystem.Shutdown();
-    cRM_System::GetInstance()->Shutdown();
-    FM_FontManager::GetInstance()->Shutdown();
+    cRM_System::GetInstance()->DestroyAllResources();
+    cRM_System::GetInstance()->Reset();
+    FM_FontManager::GetInstance()->ReleasePageTextures();
     cVI2_2DSystem::DestroyInstance();
   }
   m_bInitialised = false;
@@ -527,7 +550,7 @@ void SetFilter(uint32_t uName, bool bNearest) {
 
 }  // namespace
 
-cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
+void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<cRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
   if (pTexture->HasPreloaded()) {
@@ -577,7 +600,7 @@ cRM_Resource* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
   return pTexture;
 }
 
-cRM_Resource* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
+void* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
   auto* pTexture = dynamic_cast<cRM_Texture*>(pResource);
   if (!pTexture) return nullptr;
   if (const uint32_t uName = pTexture->GetTextureName()) {
@@ -589,6 +612,15 @@ cRM_Resource* QtShell_UI::DestroyUITexture(cRM_Resource* pResource) {
   }
   pTexture->FreeRawData();
   return pTexture;
+}
+
+bool QtShell_UI::ReleaseUITexture(uint32_t uTextureName) {
+  if (uTextureName == 0) return true;
+  if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
+    const GLuint glName = uTextureName;
+    pContext->functions()->glDeleteTextures(1, &glName);
+  }
+  return true;
 }
 
 const char* QtShell_UI::GetUIText(const char* pszKey) {

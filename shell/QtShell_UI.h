@@ -89,8 +89,11 @@ class QtShell_UI {
   static int32_t ImageFormatBits(int32_t iFormat);
 
   // The texture hooks of the UI resource system.
-  static cRM_Resource* PrepareUITexture(cRM_Resource* pResource);
-  static cRM_Resource* DestroyUITexture(cRM_Resource* pResource);
+  static void* PrepareUITexture(cRM_Resource* pResource);
+  static void* DestroyUITexture(cRM_Resource* pResource);
+  // The WAD system's release hook: deletes a non-zero texture name (where
+  // a GL context is current); true.
+  static bool ReleaseUITexture(uint32_t uTextureName);
   // The 2-D system's text callback: the text of a key with its control
   // tokens replaced, in one buffer that the next call overwrites; at most
   // 3,071 characters. Null for a null or empty key.

@@ -1,38 +1,111 @@
-// The font manager: the UI's fonts by id. This build keeps the registered
-// faces, sizes and ids and the default font; glyph pages come later.
+// FM_FontManager: every font the front-end draws with. Fonts are TrueType
+// faces rendered with FreeType at one pixel size; their glyphs share one
+// 8-bit master page rebuilt (in Update, never per frame once steady) when
+// new glyphs appear. A second RGBA page holds the special characters: small
+// images listed in "<FONT>/specialchars_pc.txt" that replace chosen codes in
+// every font. GPU pages go through hooks the host installs; without hooks
+// (no GL context, unit tests) no texture is made and all else works.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/XID.h"
+#include "common/ui/FM_FontTree.h"
+#include "qeb/xbase/XUID.h"
+
+struct FT_LibraryRec_;
+typedef struct FT_LibraryRec_* FT_Library;
+class FM_Font;
+class XImage;
+
 class FM_FontManager {
  public:
-  struct Font {
-    std::string strFace;
-    int32_t iPixelSize = 0;
-    int32_t iId = 0;
-  };
+  static constexpr uint32_t kCapacity = 2000;
+  static constexpr uint16_t kSpecialIndex = 1099;
+  static constexpr uint16_t kTypeFont = 9007;
+  static constexpr float kMinPage = 64.0f;
+  static constexpr float kMaxPage = 4096.0f;
+
+  using CreateTextureHook = uint32_t (*)(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel);
+  using DeleteTextureHook = void (*)(uint32_t uTexture);
 
   static FM_FontManager* GetInstance();
+  static void DestroyInstance();
+  // The manager when it exists; never creates it.
+  static FM_FontManager* PeekInstance() { return c_pTheInstance; }
+  ~FM_FontManager();
 
-  // The glyph-page edge in pixels (a power of two, 64 to 8192); false for
-  // another value.
-  bool Initialise(int32_t iPageSize);
+  bool Initialise(float fPageSize);
   bool IsInitialised() const { return m_bInitialised; }
-  // Registers a font; the first becomes the default. False before
-  // Initialise, for an empty face, a size below 1 or an id that is taken.
-  bool AddFont(const char* pszFace, int32_t iPixelSize, int32_t iId);
-  const Font* FindFontById(int32_t iId) const;
-  const Font* GetDefaultFont() const { return m_Fonts.empty() ? nullptr : &m_Fonts[m_uDefault]; }
-  uint32_t GetFontCount() const { return static_cast<uint32_t>(m_Fonts.size()); }
-  void Update() { ++m_uUpdates; }
-  void Shutdown();
+  void Reset();
+  // The font's XID (type 9007); the null XID when it cannot be made. A
+  // second call with the same name and size answers the first font.
+  XID AddFont(const char* pszName, int32_t iPixelSize, int32_t iID);
+  FM_Font* FindFont(const char* pszName, int32_t iPixelSize) const;
+  FM_Font* GetFont(XID id) const;
+  bool RemoveFont(XID id);
+  void DestroyAllFonts();
+  // Once per frame: rebuilds the master page when glyphs were added.
+  bool Update();
+  void PreloadCharacters(const uint16_t auCodes[65]);
+  int32_t GetTextWidth(XID id, const char* pszText);
+  void DrawTextAt(XID id, int32_t iLayer, int32_t iOrder, float fX, float fY, const char* pszText,
+                  const float afColour[4], bool bUtf8);
+  void DrawBoxedTextAt(XID id, int32_t iLayer, int32_t iOrder, float fX, float fY, const char* pszText,
+                       const float afColour[4], int32_t iLineSpacing, bool bUtf8);
+  uint32_t CreatePageTexture(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel);
+  void DeletePageTexture(uint32_t uTexture);
+  void ReleasePageTextures();
+  void SetTextureHooks(CreateTextureHook pfnCreate, DeleteTextureHook pfnDelete);
+
+  // Reads the special-characters list and builds the special page.
+  bool LoadSpecialCharacters();
+  // Calls the function with each listed code and its decoded TGA image;
+  // false when the list cannot be read or a TGA cannot be decoded.
+  bool ForEachSpecialCharacter(const std::function<bool(uint16_t, const XImage&)>& fn);
+  // The parse of one list line: its code (the leading hex digits of its
+  // file-name part, low 16 bits); false for a line to skip (no code text or
+  // not a ".tga").
+  static bool ParseSpecialLine(const std::string& strLine, uint16_t& rCode);
+  float ComputeSpecialPageSize();
+  bool UpdateMasterPage();
+  // The master page's pixels at the size; rbTooSmall when a glyph did not
+  // fit (the page is then filled as far as it got).
+  std::vector<uint8_t> BuildMasterPageImage(float fSize, bool& rbTooSmall);
+
+  FT_Library GetLibrary() const { return m_pLibrary; }
+  FM_Font* GetSpecialFont() const { return m_pSpecialFont; }
+  FM_Font* GetDefaultFont() const { return m_pDefaultFont; }
+  void SetDefaultFont(FM_Font* pFont) { m_pDefaultFont = pFont; }
+  bool IsPageDirty() const { return m_bPageDirty; }
+  void SetPageDirty(bool bDirty) { m_bPageDirty = bDirty; }
+  float GetMasterPageSize() const { return m_MasterTree.GetWidth(); }
+  uint32_t GetMasterTexture() const { return m_uMasterTexture; }
+  float GetSpecialPageSize() const { return m_SpecialTree.GetWidth(); }
+  uint32_t GetFontCount() const;
 
  private:
+  FM_FontManager() = default;
+  void DeleteFonts();
+
+  static FM_FontManager* c_pTheInstance;
   bool m_bInitialised = false;
-  int32_t m_iPageSize = 0;
-  std::vector<Font> m_Fonts;
-  uint32_t m_uDefault = 0;
-  uint32_t m_uUpdates = 0;
+  bool m_bFreeTypeReady = false;
+  XUID m_IDs;
+  std::vector<std::unique_ptr<FM_Font>> m_FontList;
+  FM_Font* m_pDefaultFont = nullptr;
+  FT_Library m_pLibrary = nullptr;
+  FM_FontTree m_MasterTree;
+  bool m_bPageDirty = true;
+  uint32_t m_uMasterTexture = 0;
+  FM_Font* m_pSpecialFont = nullptr;
+  FM_FontTree m_SpecialTree;
+  uint32_t m_uSpecialTexture = 0;
+  CreateTextureHook m_pfnCreateTexture = nullptr;
+  DeleteTextureHook m_pfnDeleteTexture = nullptr;
 };

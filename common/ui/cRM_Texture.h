@@ -1,58 +1,75 @@
-// A UI texture resource: its file (or pixels handed over already, as for
-// pictures made at run time), the OpenGL texture made from it, its size and
-// its filter.
+// A UI texture resource: its file (or pixels handed over, as for pictures
+// made at run time), the GPU texture the host's prepare hook made from it,
+// its size, its place in a texture atlas, and its cursor and point-sample
+// flags.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "common/ui/cRM_System.h"
+#include "common/ui/cRM_Resource.h"
 
 class cRM_Texture : public cRM_Resource {
  public:
-  explicit cRM_Texture(std::string strFileName)
-      : cRM_Resource(cRM_System::kTypeTexture, std::move(strFileName)) {}
+  void Reset() override;
+  bool CanLoad() const override { return !m_bInAtlas; }
+  bool LoadRaw() override;
 
-  uint32_t GetTextureName() const { return m_uTextureName; }
-  void SetTextureName(uint32_t uName) { m_uTextureName = uName; }
-  int32_t GetWidth() const { return m_iWidth; }
-  int32_t GetHeight() const { return m_iHeight; }
-  void SetSize(int32_t iWidth, int32_t iHeight) {
-    m_iWidth = iWidth;
-    m_iHeight = iHeight;
-  }
-  bool IsNearestFilter() const { return m_bNearest; }
-  void SetNearestFilter(bool bNearest) { m_bNearest = bNearest; }
-  void* GetAtlasEntry() const { return m_pAtlasEntry; }
-  void SetAtlasEntry(void* pEntry) { m_pAtlasEntry = pEntry; }
-
-  // Pixels handed over instead of a file: a square of edge x edge pixels of
-  // 1 to 4 channels, rows from the top.
-  void SetPreloaded(std::vector<uint8_t> pixels, uint32_t uEdge, uint32_t uChannels) {
-    m_Preloaded = std::move(pixels);
-    m_uEdge = uEdge;
-    m_uChannels = uChannels;
-    m_bHasPreloaded = true;
-  }
-  bool HasPreloaded() const { return m_bHasPreloaded; }
-  const std::vector<uint8_t>& GetPreloaded() const { return m_Preloaded; }
-  uint32_t GetPreloadedEdge() const { return m_uEdge; }
-  uint32_t GetPreloadedChannels() const { return m_uChannels; }
-  // Frees the handed-over pixels (the resource keeps its kind of source).
+  // Copies width x height x bytesPerPixel bytes as the raw data; false when
+  // any argument is null or zero.
+  bool CreateFromPixels(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel,
+                        const char* pszName);
+  // Pixels handed over as a square of edge x edge pixels of 1 to 4
+  // channels; the host checks them when it prepares the texture.
+  void SetPreloaded(std::vector<uint8_t> pixels, uint32_t uEdge, uint32_t uChannels);
+  bool HasPreloaded() const { return m_bFromPixels; }
+  const std::vector<uint8_t>& GetPreloaded() const { return m_RawData; }
+  uint32_t GetPreloadedEdge() const { return m_uWidth; }
+  uint32_t GetPreloadedChannels() const { return m_uBytesPerPixel; }
   bool FreeRawData() {
-    std::vector<uint8_t>().swap(m_Preloaded);
+    FreeRaw();
     return true;
   }
 
+  uint32_t GetTextureName() const { return m_uTexture; }
+  void SetTextureName(uint32_t uName) { m_uTexture = uName; }
+  int32_t GetWidth() const { return static_cast<int32_t>(m_uWidth); }
+  int32_t GetHeight() const { return static_cast<int32_t>(m_uHeight); }
+  void SetSize(int32_t iWidth, int32_t iHeight) {
+    m_uWidth = static_cast<uint32_t>(iWidth);
+    m_uHeight = static_cast<uint32_t>(iHeight);
+  }
+  uint32_t GetBytesPerPixel() const { return m_uBytesPerPixel; }
+  // Point-sampled textures are drawn with nearest filtering.
+  bool IsNearestFilter() const { return m_bPointSample; }
+  void SetNearestFilter(bool bNearest) { m_bPointSample = bNearest; }
+  bool Is2D() const { return m_b2D; }
+  void Set2D(bool b2D) { m_b2D = b2D; }
+  bool IsCursor() const { return m_bCursor; }
+  void SetCursor(bool bCursor) { m_bCursor = bCursor; }
+  uint32_t GetCursorSlot() const { return m_uCursorSlot; }
+  void SetCursorSlot(uint32_t uSlot) { m_uCursorSlot = uSlot; }
+  bool IsInAtlas() const { return m_bInAtlas; }
+  void* GetAtlasEntry() const { return m_pAtlasEntry; }
+  void SetAtlasEntry(void* pEntry) { m_pAtlasEntry = pEntry; }
+  const float* GetSubRect() const { return m_afSubRect; }
+  const float* GetTexRect() const { return m_afTexRect; }
+  // No texture atlas is readable in this build: a texture in one is never
+  // ready, a point-sampled one always is.
+  bool IsAtlasReady() const { return m_bPointSample; }
+
  private:
-  uint32_t m_uTextureName = 0;
-  int32_t m_iWidth = 0;
-  int32_t m_iHeight = 0;
-  bool m_bNearest = false;
+  bool m_b2D = false;
+  bool m_bInAtlas = false;
+  bool m_bCursor = false;
+  bool m_bPointSample = false;
+  bool m_bFromPixels = false;
+  uint32_t m_uTexture = 0;
+  uint32_t m_uWidth = 0;
+  uint32_t m_uHeight = 0;
+  uint32_t m_uCursorSlot = 0;
+  float m_afSubRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  float m_afTexRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  uint32_t m_uBytesPerPixel = 0;
   void* m_pAtlasEntry = nullptr;
-  bool m_bHasPreloaded = false;
-  std::vector<uint8_t> m_Preloaded;
-  uint32_t m_uEdge = 0;
-  uint32_t m_uChannels = 0;
 };

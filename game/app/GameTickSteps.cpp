@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/ui/FM_FontManager.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/InGameTime.h"
@@ -92,6 +93,8 @@ bool UserInterface2DStep(float, float) {
 
 bool UserInterface2DGraphicalStep(float fTime, float fDelta) {
   if (cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance()) pUi->GraphicalUpdate(fTime, fDelta, 0);
+  // New glyphs reach the font page once per frame.
+  if (FM_FontManager* pFonts = FM_FontManager::PeekInstance()) pFonts->Update();
   return false;
 }
 

@@ -55,6 +55,9 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   // The language files and the GUI data that the boot requires.
   std::filesystem::copy(test_support::SourceDataFolder() + "/DataPC", root / "DataPC",
                         std::filesystem::copy_options::recursive);
+  // The front end's flow graph and font list, which the UI start-up needs.
+  std::filesystem::copy(test_support::SourceDataFolder() + "/UIData", root / "UIData",
+                        std::filesystem::copy_options::recursive);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);

@@ -170,3 +170,49 @@ TEST(QtShellGameBundleTest, TheGameFlowsBundlesBecomeRecordsOfTheResourceManager
 }
 
 }  // namespace
+
+#include <lodepng.h>
+
+namespace {
+
+// The UI start-up on data with its fonts (DejaVu Sans under the seventeen
+// faces' file names), a resource list naming one picture, or without its
+// flow graph.
+void RunUIDataAndCheck(bool bWithFlow, const std::vector<std::string>& texts) {
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "shellui_data", "0.5", nullptr, strLog, [bWithFlow](const std::filesystem::path& root) {
+        namespace fs = std::filesystem;
+        const fs::path fonts = root / "UIData" / "ui_fonts";
+        for (const char* pszFile : {"arial.ttf", "blitzkrieg nf.ttf", "pqx-serifbold.ttf", "duvuzizazaravu-virovud.ttf"})
+          fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / pszFile);
+        fs::create_directories(root / "UIData" / "textures");
+        std::vector<unsigned char> png;
+        lodepng::encode(png, std::vector<unsigned char>(2 * 2 * 4, 200), 2, 2);
+        lodepng::save_file(png, (root / "UIData" / "textures" / "dot.png").string());
+        std::ofstream(root / "UIData" / "system" / "ui_reslist.txt") << "[DIR] textures/\n[TEXTURE] 5 dot.png\n";
+        if (!bWithFlow) fs::remove(root / "UIData" / "system" / "system.flw");
+      });
+  const ::testing::AssertionResult order = InOrder(strLog, texts);
+  const bool bListFailed = strLog.find("Problem Loading file list assets") != std::string::npos;
+  std::fprintf(stderr, "%s %s\n", order ? "ORDER-OK" : order.message(), bListFailed ? "LIST-FAILED" : "LIST-OK");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellUIStartUpTest, TheSeventeenFontsRegisterAndTheResourceListLoads) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunUIDataAndCheck(true, {"17 of 17 UI fonts registered", "UI start-up scene: Boot", "Clean shutdown"}),
+              ::testing::ExitedWithCode(0), "ORDER-OK LIST-OK");
+}
+
+TEST(QtShellUIStartUpTest, WithoutItsFlowGraphTheUIDoesNotStart) {
+  if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunUIDataAndCheck(false, {"Problem Initialising the UI Flow System",
+                                        "WS_App::Initialise --> Problem Initialising the UI System", "Bailing out!"}),
+              ::testing::ExitedWithCode(1), "ORDER-OK LIST-OK");
+}
+
+}  // namespace

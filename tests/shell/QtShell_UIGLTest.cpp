@@ -89,12 +89,18 @@ int RunUploadChecks() {
 
   // A preloaded UI texture gets its own texture, nearest filtering comes
   // from the resource, and destroying it deletes the texture.
-  cRM_Texture ui("generated");
+  cRM_Texture ui;
+  ui.SetFileName("generated");
   ui.SetPreloaded(std::vector<uint8_t>(2 * 2 * 4, 200), 2, 4);
   if (QtShell_UI::PrepareUITexture(&ui) != &ui || ui.GetTextureName() == 0) return 4;
   const GLuint uUi = ui.GetTextureName();
   QtShell_UI::DestroyUITexture(&ui);
   if (ui.GetTextureName() != 0 || gl->glIsTexture(uUi)) return 5;
+  // The WAD system's release hook deletes the texture name it is given.
+  GLuint uLoose = 0;
+  gl->glGenTextures(1, &uLoose);
+  gl->glBindTexture(GL_TEXTURE_2D, uLoose);
+  if (!gl->glIsTexture(uLoose) || !QtShell_UI::ReleaseUITexture(uLoose) || gl->glIsTexture(uLoose)) return 8;
 
   // A world texture made from an image is released by its hook.
   WSRM_Texture world;

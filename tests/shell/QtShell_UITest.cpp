@@ -78,6 +78,7 @@ TEST(QtShellUITest, FourteenPassesAndSeventeenFontsWithArialTwentyFirst) {
 
 #include <vector>
 
+#include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xs/XImage.h"
 
@@ -273,7 +274,8 @@ TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver
       {8193, 4, 16, false}, {0, 4, 0, false}, {2, 4, 15, false},  // fewer bytes than the square needs
   };
   for (const Case& c : kCases) {
-    cRM_Texture texture("generated");
+    cRM_Texture texture;
+    texture.SetFileName("generated");
     texture.SetPreloaded(std::vector<uint8_t>(c.uBytes, 7), c.uEdge, c.uChannels);
     EXPECT_EQ(QtShell_UI::PrepareUITexture(&texture) != nullptr, c.bAccepted)
         << c.uEdge << "x" << c.uChannels;
@@ -284,13 +286,18 @@ TEST(QtShellImageLoaderTest, PreloadedTexturesAreCheckedAndTheirPixelsHandedOver
     }
   }
   EXPECT_EQ(QtShell_UI::PrepareUITexture(nullptr), nullptr);
-  cRM_Resource other(9500, "other");
+  cRM_Scene other;
   EXPECT_EQ(QtShell_UI::PrepareUITexture(&other), nullptr);
   EXPECT_EQ(QtShell_UI::DestroyUITexture(&other), nullptr);
-  cRM_Texture texture("t.png");
+  cRM_Texture texture;
+  texture.SetFileName("t.png");
   texture.SetTextureName(5);
   EXPECT_EQ(QtShell_UI::DestroyUITexture(&texture), &texture);
   EXPECT_EQ(texture.GetTextureName(), 0u);
+  // Without a GL context there is nothing to delete; a name is still
+  // answered true, and so is the zero name.
+  EXPECT_TRUE(QtShell_UI::ReleaseUITexture(7));
+  EXPECT_TRUE(QtShell_UI::ReleaseUITexture(0));
 }
 
 }  // namespace
@@ -313,6 +320,44 @@ TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRoot
   EXPECT_NE(pWad->GetUploadCallback(), nullptr);
   EXPECT_EQ(pWad->GetUploadCallback()(nullptr), nullptr);  // no atlas page can be read
   pWad->Shutdown();
+}
+
+}  // namespace
+
+#include <vector>
+
+
+namespace {
+
+// A WAD system whose archives uidata_0.wad to uidata_3.wad open.
+class QtShellUIFourArchives : public XWadSystem {
+ public:
+  HRESULT Mount(const char* pszPath, int32_t, const char*) override {
+    m_Tried.emplace_back(pszPath);
+    return m_Tried.size() <= 4 ? 0 : static_cast<HRESULT>(0x80004005);
+  }
+  std::vector<std::string> m_Tried;
+};
+
+TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
+  QebPtr<QtShellUIFourArchives> pWad = new QtShellUIFourArchives;
+  cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();
+  ASSERT_TRUE(pPaths->Initialise("./WorldSystemPaths.txt"));
+  EXPECT_EQ(QtShell_UI::MountUIArchives(*pWad, pPaths), 4u);
+  ASSERT_EQ(pWad->m_Tried.size(), 5u);
+  EXPECT_EQ(pWad->m_Tried[0], "wadsystem:uidata_0.wad");
+  EXPECT_EQ(pWad->m_Tried[4], "wadsystem:uidata_4.wad");
+  EXPECT_STREQ(pPaths->GetRoot(), "uidata:");
+  // (The aliases go to the program's multi-storage; this process's default
+  // storage is a plain folder that takes none.)
+  pPaths->SetRoot("root:/UIData/");
+  pWad->Shutdown();
+
+  // Without archive number 0 the root stays.
+  QebPtr<XWadSystem> pNone = new XWadSystem;
+  EXPECT_EQ(QtShell_UI::MountUIArchives(*pNone, pPaths), 0u);
+  EXPECT_STREQ(pPaths->GetRoot(), "root:/UIData/");
+  pNone->Shutdown();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -16,9 +17,11 @@ namespace shelltest {
 
 // Copies the data folder to <scratch> below the working folder, ends the run
 // after the given seconds at the latest, replaces the UI flow file when a
-// text is given, and answers the exit code and the log.
+// text is given, lets the caller change the copy, and answers the exit code
+// and the log.
 inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, const char* pszFlow,
-                                std::string& strLog) {
+                                std::string& strLog,
+                                const std::function<void(const std::filesystem::path&)>& prepare = {}) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");
@@ -28,6 +31,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
+  if (prepare) prepare(root);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;
   QtShell_Logging::SetEchoStream(&log);

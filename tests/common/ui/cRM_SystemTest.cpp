@@ -1,92 +1,186 @@
+#include "common/ui/cRM_System.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/ui/FM_FontManager.h"
-#include "common/ui/cRM_System.h"
-#include "common/ui/cVUZ_Report.h"
+#include "VUZTestSupport.h"
+#include "common/ui/cRM_Kinds.h"
+#include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
-namespace {
+namespace cRM_SystemTestCases {
 
 std::vector<std::string> g_Prepared;
-std::vector<std::string> g_Destroyed;
-cRM_Resource* Prepare(cRM_Resource* p) {
+void* PrepareHook(cRM_Resource* p) {
   g_Prepared.push_back(p->GetFileName());
   return p->GetFileName().find("broken") == std::string::npos ? p : nullptr;
 }
-cRM_Resource* Destroy(cRM_Resource* p) {
-  g_Destroyed.push_back(p->GetFileName());
-  return p;
+void* DestroyHook(cRM_Resource* p) { return p; }
+
+// A fresh system: every manager emptied, mode 2, no legacy mode.
+class CRMSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pSystem->DestroyAllResources();
+    m_pSystem->Reset();
+    ASSERT_TRUE(m_pSystem->Initialise(nullptr, 2, false));
+    g_Prepared.clear();
+  }
+  void TearDown() override {
+    m_pSystem->DestroyAllResources();
+    m_pSystem->Reset();
+    m_pSystem->SetMode(2);
+  }
+  cRM_Texture* AddTexture(const char* pszName, int32_t iID) {
+    auto* p = static_cast<cRM_Texture*>(m_pSystem->CreateResource(cRM_System::kTypeTexture, iID));
+    if (p) p->SetFileName(pszName);
+    return p;
+  }
+  cRM_System* m_pSystem = cRM_System::GetInstance();
+};
+
+TEST_F(CRMSystemTest, ExtensionsGiveTheirTypesWhateverTheirCase) {
+  struct Case {
+    const char* pszName;
+    uint16_t uType;
+  } const kCases[] = {{"Menu/Main.BKM", 9005}, {"a.txt", 0},          {"noext", 0},   {"", 0},
+                      {"x/y.Png", 9003},       {"a.tga", 9003},       {"a.dds", 9003}, {"s.xpqeb", 9001},
+                      {"s.xdesc", 9001},       {"w.bka", 9002},       {"w.wav", 9004}, {"m.mov", 9008},
+                      {"m.wmv", 9008},         {"dots.in.name.wav", 9004}};
+  for (const Case& c : kCases) EXPECT_EQ(cRM_System::GetTypeFromExtension(c.pszName), c.uType) << c.pszName;
+  EXPECT_EQ(cRM_System::GetTypeFromExtension(nullptr), 0);
 }
 
-std::vector<std::string> g_Lines;
-void CaptureLine(const char* pszLine) { g_Lines.emplace_back(pszLine); }
+TEST_F(CRMSystemTest, ResourcesAreFoundByTheirBareFileNameOnly) {
+  cRM_Texture* pButton = AddTexture("root:/UIData/textures/ui/button.png", -1);
+  ASSERT_NE(pButton, nullptr);
+  EXPECT_EQ(pButton->GetID().GetType(), cRM_System::kTypeTexture);
+  EXPECT_EQ(pButton->GetID().GetIndex(), 1);  // the lowest free index
+  EXPECT_EQ(m_pSystem->FindResource("button.png", 0), pButton);
+  EXPECT_EQ(m_pSystem->FindResource("button.png", cRM_System::kTypeTexture), pButton);
+  EXPECT_EQ(m_pSystem->FindResource("ui/button.png", 0), nullptr);
+  EXPECT_EQ(m_pSystem->FindResource("Button.png", 0), nullptr);
+  EXPECT_EQ(m_pSystem->FindResource("button.wav", 0), nullptr);
+  EXPECT_EQ(m_pSystem->FindResource(nullptr, 0), nullptr);
+  EXPECT_EQ(m_pSystem->GetResource(pButton->GetID()), pButton);
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 0)), nullptr);
+  EXPECT_EQ(m_pSystem->GetResource(XID(0, 1)), nullptr);
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 60000)), nullptr);  // beyond the slots
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeFont, 1)), nullptr);        // no manager
+  EXPECT_EQ(m_pSystem->CreateResource(0, -1), nullptr);
+  EXPECT_EQ(m_pSystem->CreateResource(cRM_System::kTypeFont, -1), nullptr);
+  // An empty name shows the type's description.
+  cRM_Resource* pScene = m_pSystem->CreateResource(cRM_System::kTypeScene, 3);
+  ASSERT_NE(pScene, nullptr);
+  EXPECT_STREQ(pScene->GetName(), "Resource --> 3D Scene");
+  m_pSystem->DestroyResource(pButton->GetID());
+  EXPECT_EQ(m_pSystem->FindResource("button.png", 0), nullptr);
+}
 
-TEST(CRMSystemTest, HooksPrepareEachResourceOfTheirKindOnceAndDestroyThemAtShutdown) {
-  cRM_System* pSystem = cRM_System::GetInstance();
-  ASSERT_TRUE(pSystem->Initialise(nullptr, 2, 0));
-  EXPECT_FALSE(pSystem->SetResourceHooks(8999, &Prepare, &Destroy, nullptr, 0));  // not a UI kind
+TEST_F(CRMSystemTest, ADuplicateIdIsReportedAndTheSlotHoldsTheSecond) {
+  cRM_Texture* pFirst = AddTexture("first.png", 12);
+  vuztest::OutputCapture output;
+  cRM_Texture* pSecond = AddTexture("second.png", 12);
+  ASSERT_NE(pSecond, nullptr);
+  const auto lines = output.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  // The name is set after the manager took the resource, so it shows empty.
+  EXPECT_NE(lines[0].find("Resource Manager ERROR: Duplicate ID [12] --> "), std::string::npos) << lines[0];
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 12)), pSecond);
+  EXPECT_NE(pFirst, pSecond);
+  // Ids outside the table are refused and the object stays the caller's.
+  cRM_Resource* pRefused = m_pSystem->CreateResource(cRM_System::kTypeMenu, 102);
+  ASSERT_NE(pRefused, nullptr);
+  EXPECT_EQ(pRefused->GetManager(), nullptr);
+  EXPECT_EQ(pRefused->GetID().ToU32(), 0u);
+  delete pRefused;
+  cRM_Resource* pLast = m_pSystem->CreateResource(cRM_System::kTypeMenu, 101);  // capacity + 1
+  ASSERT_NE(pLast, nullptr);
+  EXPECT_EQ(pLast->GetID().GetIndex(), 101);
+}
+
+TEST_F(CRMSystemTest, LegacyModeMapsIndexRangesAndPackNames) {
+  cRM_Texture* p4000 = AddTexture("t4000.png", 4000);
+  cRM_Texture* p3500 = AddTexture("t3500.png", 3500);
+  m_pSystem->SetFlags(m_pSystem->GetFlags() | cRM_System::kFlagLegacy);
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 4321)), p4000);
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 3500)), p3500);
+  EXPECT_EQ(m_pSystem->GetResourceRemapped(XID(cRM_System::kTypeTexture, 4499)), p4000);
+  EXPECT_NE(m_pSystem->GetFlags() & cRM_System::kFlagLegacy, 0u);  // restored after the inner call
+  struct Case {
+    const char* pszIn;
+    const char* pszOut;
+  } const kNames[] = {{"packs/cb17.ipm", "packs/cb1.ipm"},
+                      {"x\\stad_9.ipa", "x/stad_1.ipa"},
+                      {"packs/cb17.txt", "packs"},
+                      {"p/trpy_x.ipm", "p/trpy_ita_prem.ipm"},
+                      {"plain.png", "plain.png"}};
+  for (const Case& c : kNames) {
+    std::string s = c.pszIn;
+    cRM_System::RemapLegacyName(s);
+    EXPECT_EQ(s, c.pszOut) << c.pszIn;
+  }
+  m_pSystem->Reset();  // leaves the legacy mode
+  EXPECT_EQ(m_pSystem->GetResource(XID(cRM_System::kTypeTexture, 4321)), nullptr);
+}
+
+TEST_F(CRMSystemTest, PrepareAllFollowsTheModeAndPreparesEachResourceOnce) {
+  m_pSystem->RegisterCallbacks(cRM_System::kTypeTexture, &PrepareHook, &DestroyHook, nullptr, 0);
+  AddTexture("a.png", 1);
+  AddTexture("broken.png", 2);
+  m_pSystem->SetMode(0);
+  EXPECT_TRUE(m_pSystem->PrepareAll(cRM_System::kTypeTexture));
+  EXPECT_TRUE(g_Prepared.empty());
+  m_pSystem->SetMode(2);
   {
     QebAssertCapture asserts;
-    EXPECT_FALSE(pSystem->SetResourceHooks(cRM_System::kTypeTexture, nullptr, &Destroy, nullptr, 0));
-    EXPECT_EQ(asserts.Count(), 1u);
+    vuztest::OutputCapture output;
+    EXPECT_TRUE(m_pSystem->PrepareAll(cRM_System::kTypeTexture));
+    EXPECT_TRUE(asserts.HasExpression("m_asset"));
+    ASSERT_EQ(output.Lines().size(), 1u);
+    EXPECT_NE(output.Lines()[0].find("Cannot Load Asset broken.png"), std::string::npos);
   }
-  // Without hooks a kind with resources cannot load.
-  pSystem->AddResource(cRM_System::kTypeTexture, "a.png");
-  EXPECT_FALSE(pSystem->LoadAllOfType(cRM_System::kTypeTexture));
-  ASSERT_TRUE(pSystem->SetResourceHooks(cRM_System::kTypeTexture, &Prepare, &Destroy, nullptr, 0));
-  pSystem->AddResource(cRM_System::kTypeTexture, "b.png");
-  pSystem->AddResource(9500, "other.bin");
-  g_Prepared.clear();
-  EXPECT_TRUE(pSystem->LoadAllOfType(cRM_System::kTypeTexture));
-  EXPECT_EQ(g_Prepared, (std::vector<std::string>{"a.png", "b.png"}));
-  EXPECT_TRUE(pSystem->LoadAllOfType(cRM_System::kTypeTexture));  // prepared ones are not prepared again
+  EXPECT_EQ(g_Prepared, (std::vector<std::string>{"a.png", "broken.png"}));
+  cRM_Resource* pA = m_pSystem->FindResource("a.png", 0);
+  EXPECT_EQ(pA->GetAsset(), pA);  // made once: no second call
   EXPECT_EQ(g_Prepared.size(), 2u);
-  pSystem->AddResource(cRM_System::kTypeTexture, "broken.png");
-  EXPECT_FALSE(pSystem->LoadAllOfType(cRM_System::kTypeTexture));
-  EXPECT_EQ(pSystem->CountOfType(cRM_System::kTypeTexture), 3u);
-
-  g_Destroyed.clear();
-  pSystem->Shutdown();
-  EXPECT_EQ(g_Destroyed, (std::vector<std::string>{"a.png", "b.png"}));  // only what was made
-  EXPECT_EQ(pSystem->CountOfType(cRM_System::kTypeTexture), 0u);
-  EXPECT_FALSE(pSystem->IsInitialised());
+  EXPECT_EQ(m_pSystem->RefreshResource(pA->GetID()), pA);  // the default refresh is GetAsset
+  EXPECT_TRUE(pA->Unload());
+  EXPECT_EQ(pA->PeekAsset(), nullptr);
+  EXPECT_TRUE(pA->Unload());  // nothing to release
+  // A kind without hooks reports "func" and gives null.
+  cRM_Resource* pSound = m_pSystem->CreateResource(cRM_System::kTypeSound, 1);
+  QebAssertCapture asserts;
+  EXPECT_EQ(pSound->GetAsset(), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("func"));
 }
 
-TEST(CRMSystemTest, AMissingResourceListIsReportedAsAWarning) {
-  g_Lines.clear();
-  const VUZ_OutputHook pfnPrevious = VUZ_SetOutputHook(&CaptureLine);
-  EXPECT_FALSE(cRM_System::GetInstance()->LoadResourceList("nowhere:/ui_reslist.txt"));
-  EXPECT_FALSE(cRM_System::GetInstance()->LoadResourceList(""));
-  VUZ_SetOutputHook(pfnPrevious);
-  ASSERT_EQ(g_Lines.size(), 1u);
-  EXPECT_NE(g_Lines[0].find(
-                "] --> ### WARNING ### --> [ Cannot open the UI resource list nowhere:/ui_reslist.txt ]"),
-            std::string::npos)
-      << g_Lines[0];
-  EXPECT_EQ(g_Lines[0].front(), '[');
+TEST_F(CRMSystemTest, PrepareAllBeforeInitialiseAndCursorsOutOfRange) {
+  m_pSystem->SetFlags(0);
+  EXPECT_FALSE(m_pSystem->PrepareAll(cRM_System::kTypeTexture));
+  QebAssertCapture asserts;
+  EXPECT_EQ(m_pSystem->GetCursorResource(20), nullptr);
+  EXPECT_EQ(m_pSystem->GetCursorResource(-1), nullptr);
+  EXPECT_EQ(asserts.Count(), 2u);
+  EXPECT_EQ(m_pSystem->GetCursorResource(0), nullptr);
 }
 
-TEST(FMFontManagerTest, TheFirstFontIsTheDefaultAndIdsAreUnique) {
-  FM_FontManager* pFonts = FM_FontManager::GetInstance();
-  pFonts->Shutdown();
-  EXPECT_FALSE(pFonts->AddFont("Arial", 20, 1000));  // not started
-  for (int32_t iSize : {0, 100, 3000, 16384}) EXPECT_FALSE(pFonts->Initialise(iSize)) << iSize;
-  ASSERT_TRUE(pFonts->Initialise(2048));
-  EXPECT_TRUE(pFonts->AddFont("Arial", 20, 1000));
-  EXPECT_TRUE(pFonts->AddFont("Blitzkrieg NF", 16, 1001));
-  EXPECT_FALSE(pFonts->AddFont("Other", 16, 1001));  // the id is taken
-  EXPECT_FALSE(pFonts->AddFont("", 16, 1002));
-  EXPECT_FALSE(pFonts->AddFont("Other", 0, 1003));
-  ASSERT_NE(pFonts->GetDefaultFont(), nullptr);
-  EXPECT_EQ(pFonts->GetDefaultFont()->iId, 1000);
-  ASSERT_NE(pFonts->FindFontById(1001), nullptr);
-  EXPECT_EQ(pFonts->FindFontById(1001)->strFace, "Blitzkrieg NF");
-  EXPECT_EQ(pFonts->FindFontById(1002), nullptr);
-  pFonts->Shutdown();
-  EXPECT_EQ(pFonts->GetFontCount(), 0u);
+TEST_F(CRMSystemTest, TexturesMadeFromPixelsHoldTheirBytes) {
+  cRM_Texture texture;
+  const std::vector<uint8_t> pixels(4 * 2 * 4, 9);
+  EXPECT_FALSE(texture.CreateFromPixels(nullptr, 4, 2, 4, "p"));
+  EXPECT_FALSE(texture.CreateFromPixels(pixels.data(), 0, 2, 4, "p"));
+  ASSERT_TRUE(texture.CreateFromPixels(pixels.data(), 4, 2, 4, "preview"));
+  EXPECT_EQ(texture.GetRawSize(), 32u);
+  EXPECT_EQ(texture.GetRawData().size(), 32u);
+  EXPECT_EQ(texture.GetWidth(), 4);
+  EXPECT_EQ(texture.GetHeight(), 2);
+  EXPECT_TRUE(texture.HasPreloaded());
+  texture.cRM_Resource::Reset();  // the base reset keeps the name
+  EXPECT_EQ(texture.GetFileName(), "preview");
+  EXPECT_EQ(texture.GetRawSize(), 0u);
 }
 
-}  // namespace
+}  // namespace cRM_SystemTestCases

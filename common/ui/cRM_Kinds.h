@@ -1,0 +1,41 @@
+// The resource kinds that add little to cRM_Resource: 3-D scenes and
+// animations, sounds (sample or stream), 2-D menu files, editor libraries
+// and videos.
+#pragma once
+
+#include <string>
+
+#include "common/ui/cRM_Resource.h"
+
+class cRM_Scene : public cRM_Resource {};
+class cRM_Animation : public cRM_Resource {};
+class cRM_Video : public cRM_Resource {};
+
+class cRM_Sound : public cRM_Resource {
+ public:
+  void Reset() override;
+  bool IsStream() const { return m_bStream; }
+  void SetStream(bool bStream) { m_bStream = bStream; }
+
+ private:
+  bool m_bStream = false;
+};
+
+// Menu files live in the "<MENU>" folder rather than under the UI root.
+class cRM_Menu : public cRM_Resource {
+ public:
+  bool LoadRaw() override;
+};
+
+class cRM_Lib : public cRM_Resource {
+ public:
+  const char* GetName() const override { return m_strLibName.c_str(); }
+  void SetName(const char* pszName) override { m_strLibName = pszName ? pszName : ""; }
+  void Reset() override;
+  const std::string& GetDescription() const { return m_strLibDesc; }
+  void SetDescription(const std::string& strDesc) { m_strLibDesc = strDesc; }
+
+ private:
+  std::string m_strLibName;
+  std::string m_strLibDesc;
+};
