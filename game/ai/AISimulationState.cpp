@@ -24,11 +24,12 @@ constexpr GUID kGadgetManClass = {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE,
 
 void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AISimulationState", iLine, pszExpression); }
 
+// Held by the answer until a parent takes it.
 template <class T>
-T* CreateAs(const GUID& clsid, const XEntityClass& cls) {
+QebPtr<T> CreateAs(const GUID& clsid, const XEntityClass& cls) {
   QebPtr<TaskObject> p = FlowCreateTaskObject(clsid, "AISimulationState:");
-  if (!p || !p->GetClass()->IsKindOf(&cls)) return nullptr;
-  return static_cast<T*>(p.Get());
+  if (!p || !p->GetClass()->IsKindOf(&cls)) return QebPtr<T>();
+  return QebPtr<T>(static_cast<T*>(p.Get()));
 }
 
 bool UsingPhantoms() {
@@ -54,24 +55,24 @@ void AISimulationState::Initialize() {
   TaskObject::Initialize();
   using namespace AISimulationStateLocal;
   if (m_pSimPhysicsMan) Report(__LINE__, "m_pSimPhysicsMan == nullptr");
-  if (PhysicsMan* p = CreateAs<PhysicsMan>(CLSID_PhysicsMan, PhysicsMan::c_class); p != nullptr) {
+  if (QebPtr<PhysicsMan> p = CreateAs<PhysicsMan>(CLSID_PhysicsMan, PhysicsMan::c_class); p) {
     m_pSimPhysicsMan = p;
     p->SetSimulationID(static_cast<uint32_t>(m_SimulationID));
-    AddChild(p);
+    AddChild(p.Get());
   }
   // The payload pools join with the payload kinds' classes; until then no
   // simulation has a payload manager.
-  if (GadgetMan* p = CreateAs<GadgetMan>(kGadgetManClass, GadgetMan::c_class); p != nullptr) {
+  if (QebPtr<GadgetMan> p = CreateAs<GadgetMan>(kGadgetManClass, GadgetMan::c_class); p) {
     m_pSimGadgetMan = p;
     p->SetSimulationID(m_SimulationID);
-    AddChild(p);
+    AddChild(p.Get());
   }
   for (QebPtr<AIPhantomZarn>& slot : m_PhantomZarns) {
-    AIPhantomZarn* p = CreateAs<AIPhantomZarn>(CLSID_AIPhantomZarn, AIPhantomZarn::c_class);
-    if (p == nullptr) continue;
+    QebPtr<AIPhantomZarn> p = CreateAs<AIPhantomZarn>(CLSID_AIPhantomZarn, AIPhantomZarn::c_class);
+    if (!p) continue;
     p->SetSimulationID(m_SimulationID);
     slot = p;
-    AddChild(p);
+    AddChild(p.Get());
   }
 }
 
