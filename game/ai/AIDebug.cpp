@@ -9,8 +9,9 @@
 
 static const QebClassInfo s_AIDebugInfo = {"AIDebug", 0, sizeof(AIDebug), &CLSID_AIDebug, &g_GameUnit, 0, 0, 0,
                                            nullptr, nullptr};
-XEntityClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>, kCategoryEntity,
-                              nullptr);
+// Its record is a service record over the manager base, as the class table has it.
+XServiceClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>, kCategoryEntity,
+                               nullptr);
 
 namespace AIDebugLocal {
 AIDebug::LineHook g_pfnLine = nullptr;

@@ -11,12 +11,12 @@
 #include <mutex>
 
 #include "game/tasktree/BaseManager.h"
-#include "qeb/xapp/XEntityClass.h"
+#include "qeb/xapp/XServiceClass.h"
 
 inline constexpr GUID CLSID_AIDebug = {0xAAFE0216, 0x6998, 0x426B, {0xB5, 0x16, 0x44, 0x2B, 0xB4, 0x56, 0xCF, 0x93}};
 
 class AIDebug : public BaseManager {
-  QEB_DECLARE_CLASS_RECORD(AIDebug, XEntityClass)
+  QEB_DECLARE_CLASS_RECORD(AIDebug, XServiceClass)
 
  public:
   static constexpr int32_t kMaxLabels = 80;

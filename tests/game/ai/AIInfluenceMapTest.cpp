@@ -11,6 +11,8 @@
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIInfluenceMapData.h"
 #include "game/app/InGameTime.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/DestructibleEntity.h"
@@ -154,6 +156,15 @@ TEST_F(AIInfluenceMapTest, ExplosionsHeatTheirSquareAndHeatDecays) {
   EXPECT_EQ(pChild->GetScore(5, 2, Cell::kScore_Heat), 100);
   // Outside the landscape nothing changes.
   m_pMap->AddExplosionHeat(3000.0f, 0.0f);
+  // The explosion manager tells the map of every real explosion.
+  {
+    QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+    ExplosionDesc desc;
+    desc.m_X = -2000.0f + 0.5f * 100.0f;
+    desc.m_Y = -1000.0f + 0.5f * 100.0f;
+    pExplosions->AddExplosion(desc);
+    EXPECT_EQ(Child(0, 0)->GetScore(0, 0, Cell::kScore_Heat), 30);
+  }
   // Pass 3 lowers heat by 3, to 0 below 4.
   m_pMap->GetRoot()->OrDirtyAll(Cell::kDirty_Heat);
   m_pMap->SetPendingBits(Cell::kDirty_Heat);
