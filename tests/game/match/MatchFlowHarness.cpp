@@ -207,9 +207,9 @@ void FlowHarness::Tick(uint32_t uCount) {
 }
 
 uint32_t FlowHarness::TreeChecksum() {
-  std::vector<uint8_t> buffer(m_pTaskMan->GetSavedSnapshotSize());
-  m_pTaskMan->SaveSnapshot(buffer.data(), static_cast<uint32_t>(buffer.size()));
-  return LogicalData::Checksum(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  m_Snapshot.resize(m_pTaskMan->GetSavedSnapshotSize());
+  m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
+  return LogicalData::Checksum(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
 }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
