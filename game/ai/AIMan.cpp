@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "game/ai/AISimulationManager.h"
+#include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/tasktree/Property.h"
+#include "game/world/DestructibleEntity.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
@@ -19,7 +23,9 @@
 static const QebClassInfo s_AIManInfo = {"AIMan", 0, sizeof(AIMan), &CLSID_AIMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XServiceClass AIMan::c_class(&s_AIManInfo, &Service::c_class, &QebCreateTracked<AIMan>, kCategoryService, nullptr);
 
-namespace {
+namespace AIManLocal {
+
+bool g_bDebugVerbose = false;
 
 const char* const kCharacterNames[] = {"Dadedize", "Flatzarn", "Earthzarn", "Tapezarn", "Zizodar"};
 
@@ -40,12 +46,14 @@ QebPtr<AIMan>& Held() {
   return s;
 }
 
-}  // namespace
+}  // namespace AIManLocal
 
 AIMan::AIMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("AIMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   ResetCharacterIds();
+  bool bVerbose = false;
+  if (GameOptions::GetBool("AIDebugVerbose", bVerbose) == S_OK) AIManLocal::g_bDebugVerbose = bVerbose;
 }
 
 AIMan::~AIMan() {
@@ -62,7 +70,7 @@ AIMan* AIMan::Create() {
   if (pUnknown->QueryInterface(IID_IXTypedObject, reinterpret_cast<void**>(&pTyped)) >= 0 && pTyped != nullptr &&
       pTyped->GetClass() != nullptr && pTyped->GetClass()->IsKindOf(&AIMan::c_class))
     pMan = static_cast<AIMan*>(static_cast<IXSerializable*>(pTyped));
-  if (pMan != nullptr) Held() = pMan;
+  if (pMan != nullptr) AIManLocal::Held() = pMan;
   if (pTyped != nullptr) pTyped->Release();
   pUnknown->Release();
   if (pMan == nullptr) return nullptr;
@@ -75,22 +83,28 @@ AIMan* AIMan::Create() {
 }
 
 void AIMan::Destroy() {
-  QebPtr<AIMan> pMan = Held();
+  QebPtr<AIMan> pMan = AIManLocal::Held();
   if (!pMan) return;
-  pMan->EndTurn(true);
+  pMan->TurnEnded(true);
   pMan->Shutdown();
   if (TaskManager* pEngine = TaskManager::GetInstance();
       pEngine != nullptr && pMan->GetTaskId() != kTaskIdInvalid)
     pEngine->RemoveTask(pMan->GetTaskId());
-  Held() = nullptr;
+  AIManLocal::Held() = nullptr;
 }
 
 uint32_t AIMan::GetUpdateFlags() { return kWantsLogicalUpdates; }
 
 float AIMan::LogicalUpdate(float) {
-  // The planners that think between ticks join with the shot and movement
-  // planners; the least plan decides in UpdateTurn.
-  return kLogicUpdateDelay;
+  if (InGameTime::IsPaused()) return kLogicUpdateDelay;
+  m_WorkCount = 0;
+  // The thinking code writes logical data only inside the simulation mode.
+  const Property::ModeEnum previous = Property::GetMode();
+  Property::SetMode(Property::kMode_Simulation);
+  const float fDelay = m_Processor.Update();
+  Property::SetMode(previous);
+  m_WorkCount = 0;
+  return fDelay;
 }
 
 void AIMan::ResetCharacterIds() {
@@ -98,14 +112,26 @@ void AIMan::ResetCharacterIds() {
 }
 
 void AIMan::Shutdown() {
-  m_bTurnActive = false;
-  m_bHotSeat = m_bInTurn = m_bRetreat = false;
+  if (AISimulationManager* pSims = m_Processor.GetSimulationManager(); pSims != nullptr) pSims->OnRemoved();
+}
+
+void AIMan::StartTurn() {
+  MatchFlowLog("AIMan: turn started");
+  m_Processor.StartTurn();
+}
+
+bool AIMan::IsDebugVerbose() { return AIManLocal::g_bDebugVerbose; }
+
+void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
+  pfnLog(AIProcessor::kLeastFormLine);
+  pfnLog("AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "
+         "class exists yet)");
 }
 
 int32_t AIMan::FindCharacterId(const char* pszName) {
   if (pszName == nullptr || pszName[0] == '\0') return kUnknownCharacter;
   for (int32_t i = 0; i < 5; ++i)
-    if (std::strcmp(pszName, kCharacterNames[i]) == 0) return i;
+    if (std::strcmp(pszName, AIManLocal::kCharacterNames[i]) == 0) return i;
   return -1;
 }
 
@@ -129,49 +155,22 @@ int32_t AIMan::GetCPUCharacterId() {
 }
 
 bool AIMan::AreEnemies(int32_t iTeamA, int32_t iTeamB) {
-  if (!IsTeam(iTeamA) || !IsTeam(iTeamB)) return false;
-  if (BothAIUnderGangUp(iTeamA, iTeamB)) return false;
+  if (!AIManLocal::IsTeam(iTeamA) || !AIManLocal::IsTeam(iTeamB)) return false;
+  if (AIManLocal::BothAIUnderGangUp(iTeamA, iTeamB)) return false;
   return MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeamA)) !=
          MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeamB));
 }
 
+bool AIMan::AreEntitiesEnemies(DestructibleEntity* pA, DestructibleEntity* pB) {
+  return pA != nullptr && pB != nullptr && AreEnemies(pA->GetTeamIndex(), pB->GetTeamIndex());
+}
+
 float AIMan::GetEnemyTeamsHealth(int32_t iTeam) {
   BaseRoundStats* pRound = BaseRoundStats::GetInstance();
-  if (pRound == nullptr || !IsTeam(iTeam)) return 0.0f;
+  if (pRound == nullptr || !AIManLocal::IsTeam(iTeam)) return 0.0f;
   float fTotal = 0.0f;
   const int32_t n = static_cast<int32_t>(MatchSpec::GetNumTeams());
   for (int32_t i = 0; i < n && i < kMaxTeams; ++i)
     if (i != iTeam && AreEnemies(iTeam, i)) fTotal += static_cast<float>(pRound->GetTeamHealth(i));
   return fTotal;
-}
-
-void AIMan::StartTurn() {
-  m_bTurnActive = true;
-  m_bSelectPending = true;
-  ++m_uTurnsStarted;
-  MatchFlowLog("AIMan: turn started");
-}
-
-void AIMan::EndTurn(bool) { m_bTurnActive = false; }
-
-void AIMan::UpdateTurn() {
-  if (!m_bTurnActive || InGameTime::IsPaused()) return;
-  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-  if (pStats == nullptr || !MatchSpec::IsAlive() || !MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) return;
-  if (m_bHotSeat) {
-    if (!pStats->IsEndOfHotSeatRequested()) pStats->SetEndOfHotSeatRequested(true);
-    return;
-  }
-  if (!m_bInTurn) return;
-  BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance();
-  if (pEnder == nullptr || !pEnder->IsSignalled(BaseFlowEnder::kEnd_None)) return;
-  // The turn frames restart at the end of the hot seat: the plan has thought
-  // for that many ticks this turn.
-  if (pStats->GetTurnFrames() < kThinkTicks) return;
-  // No planner chose an action: the plan passes, as the skip-go gadget does.
-  TraceMarker("SignalTurnEnd(AIMan::UpdateTurn-->SkipGo)", 0, 0);
-  ++m_uTurnsPassed;
-  m_bTurnActive = false;
-  pEnder->Signal(BaseFlowEnder::kEnd_Ended);
-  MatchFlowLog("AIMan: team %u passes", pStats->GetCurrentTeamIndex());
 }

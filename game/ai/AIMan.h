@@ -2,22 +2,18 @@
 // that exists while the round has a computer-controlled team.
 //
 // It answers which CPU character (0..4) the team on turn plays, whether two
-// teams are enemies and how much health a team's enemies have, and it takes
-// the turn events of the turn logic: the start and end of an AI turn and the
-// three phase flags (hot seat, in turn, retreat).
-//
-// Its turn plan is the least one a computer player can follow: in the hot
-// seat it asks for the hot seat to end; in the turn it thinks for
-// kThinkTicks logic ticks and then passes (it skips its go through the turn
-// ender), because this build has no shot or movement planner to choose an
-// action with. Every decision is taken from the turn's logical state (the
-// turn statistics and the turn ender) on the tick the turn logic runs it,
-// so that two runs and a restored snapshot decide alike.
+// teams are enemies and how much health a team's enemies have. It owns the
+// turn processor, runs its thinking half once per logic tick (under the
+// simulation mode of the logical-state guard, with a per-tick work budget)
+// and forwards the turn logic's events to it.
 #pragma once
 
 #include <cstdint>
 
+#include "game/ai/AIProcessor.h"
 #include "qeb/xapp/Service.h"
+
+class DestructibleEntity;
 
 inline constexpr GUID CLSID_AIMan = {0xE64BBAB0, 0xC171, 0x4D09, {0xA9, 0x1A, 0x1C, 0x70, 0x3C, 0x21, 0x17, 0xED}};
 
@@ -27,12 +23,12 @@ class AIMan : public Service {
  public:
   static constexpr int32_t kMaxTeams = 6;
   static constexpr int32_t kUnknownCharacter = 5;
-  // One second of thought before the plan passes.
-  static constexpr uint32_t kThinkTicks = 60;
 
   AIMan();
   ~AIMan() override;
   static AIMan* GetInstance() { return c_pTheInstance; }
+  // Start-up: names, through the log line callback, what the AI cannot do.
+  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   // Creates the manager by its class id and adds it to the engine task
   // manager as a service task under the root (when there is an engine task
@@ -43,8 +39,7 @@ class AIMan : public Service {
 
   // kWantsLogicalUpdates.
   uint32_t GetUpdateFlags() override;
-  // The thinking half: nothing here while the plan has no command to think
-  // about; skipped while the in-game clock is paused.
+  // The thinking half; skipped while the in-game clock is paused.
   float LogicalUpdate(float fTime) override;
 
   void ResetCharacterIds();
@@ -56,36 +51,31 @@ class AIMan : public Service {
   // text that names no character.
   static int32_t FindCharacterId(const char* pszName);
   static bool AreEnemies(int32_t iTeamA, int32_t iTeamB);
+  static bool AreEntitiesEnemies(DestructibleEntity* pA, DestructibleEntity* pB);
   static float GetEnemyTeamsHealth(int32_t iTeam);
+  static bool IsDebugVerbose();
+  // True when the caller must stop working for this tick.
+  bool TakeWorkUnit() { return m_WorkCount++ != 0; }
+  uint64_t GetWorkCount() const { return m_WorkCount; }
 
   // Turn events of the turn logic.
   void StartTurn();
-  void EndTurn(bool bFinal);
-  void SetHotSeatPhase(bool b) { m_bHotSeat = b; }
-  void SetInTurnPhase(bool b) { m_bInTurn = b; }
-  void SetRetreatPhase(bool b) { m_bRetreat = b; }
-  bool IsHotSeatPhase() const { return m_bHotSeat; }
-  bool IsInTurnPhase() const { return m_bInTurn; }
-  bool IsRetreatPhase() const { return m_bRetreat; }
-  void ZarnSelectStarted() { m_bSelectPending = false; }
-  // Forgets the plan (after a snapshot restore); the next StartTurn makes a
-  // new one.
-  void AbortPlan() { m_bTurnActive = false; }
-  // The per-tick turn work, run by the turn logic's base on each tick.
-  void UpdateTurn();
+  void TurnEnded(bool bFinal) { m_Processor.TurnEnded(bFinal); }
+  void AbortPlan() { m_Processor.Abort(); }
+  void RealtimeUpdate() { m_Processor.RealtimeUpdate(); }
+  void SetInHotSeat(bool b) { m_Processor.SetInHotSeat(b); }
+  void SetInTurn(bool b) { m_Processor.SetInTurn(b); }
+  // The movement-node planner reads it.
+  void SetInRetreatTime(bool b) { m_bInRetreatTime = b; }
+  bool IsInRetreatTime() const { return m_bInRetreatTime; }
+  void ZarnSelectStarted() { m_Processor.ClearZarnSelectPending(); }
 
-  bool IsTurnActive() const { return m_bTurnActive; }
-  uint32_t GetTurnsStarted() const { return m_uTurnsStarted; }
-  uint32_t GetTurnsPassed() const { return m_uTurnsPassed; }
+  AIProcessor& GetProcessor() { return m_Processor; }
 
  private:
+  AIProcessor m_Processor;
+  uint64_t m_WorkCount = 0;
   int32_t m_CPUCharacterIds[kMaxTeams];
-  bool m_bHotSeat = false;
-  bool m_bInTurn = false;
-  bool m_bRetreat = false;
-  bool m_bTurnActive = false;
-  bool m_bSelectPending = false;
-  uint32_t m_uTurnsStarted = 0;
-  uint32_t m_uTurnsPassed = 0;
+  bool m_bInRetreatTime = false;
   static inline AIMan* c_pTheInstance = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include "game/ai/AIMan.h"
+
 #include <cctype>
 #include <chrono>
 #include <cstdarg>
@@ -410,6 +412,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);

@@ -128,6 +128,7 @@ bool ExplosionMan::AddExplosion(const ExplosionDesc& desc) {
     return true;
   }
   if (!desc.HasHandle()) ExplosionManLocal::Report(__LINE__, "Handle.IsValid() || SimulationID != Simulation::kInvalidSimID");
+  if (c_pfnHeat != nullptr) c_pfnHeat(desc.m_X, desc.m_Y);
   if (!desc.m_RangeSet) ExplosionManLocal::Report(__LINE__, "m_RangeSet");
   if (desc.m_Range == 0.0f) ExplosionManLocal::Report(__LINE__, "desc.GetRange() && \"Explosion range must be set\"");
 

@@ -76,6 +76,10 @@ class ExplosionMan : public BaseManager, public Trackable {
   // iSimID's entities; false when no such simulation runs.
   using SimulationHook = bool (*)(int32_t iSimID, const ExplosionDesc& desc);
   static void SetSimulationHook(SimulationHook pfnApply);
+  // Told the centre of every explosion of the real world (the AI's
+  // influence map turns them into heat); null: none.
+  using HeatHook = void (*)(float fX, float fY);
+  static void SetHeatHook(HeatHook pfnHeat) { c_pfnHeat = pfnHeat; }
   // Start-up: land events of the network game come back to this manager.
   static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
@@ -130,4 +134,5 @@ class ExplosionMan : public BaseManager, public Trackable {
   static inline ExplosionMan* c_pTheInstance = nullptr;
   static inline ApplyHook c_pfnApply = nullptr;
   static inline SimulationHook c_pfnSimulation = nullptr;
+  static inline HeatHook c_pfnHeat = nullptr;
 };

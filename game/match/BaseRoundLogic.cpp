@@ -5,6 +5,7 @@
 #include "common/eventsystem/ES_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AISimulationManager.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
@@ -434,6 +435,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
     case 4:
       // Every entity that collides in this round has registered by now.
       if (PhysicsMan* pPhysics = PhysicsMan::GetMainInstance(); pPhysics != nullptr) pPhysics->LockEntities();
+      if (AnyAITeam())
+        if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr) pSims->LockSimPhysics();
       CountLevelStarted();
       Signal(kSignal_Init);
       if (EffectsMan* pEffects = EffectsMan::GetInstance()) TaskMan::MoveChildToEnd(this, pEffects);

@@ -24,7 +24,7 @@ void BaseTurnLogic::Initialize() {
 }
 
 float BaseTurnLogic::LogicUpdate(float) {
-  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->UpdateTurn();
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->RealtimeUpdate();
   return TaskMan::kLogicStep;
 }
 

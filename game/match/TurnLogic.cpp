@@ -138,9 +138,9 @@ bool CurrentTeamIsAI() {
 void SetAIPhases(bool bHotSeat, bool bInTurn, bool bRetreat) {
   AIMan* pAI = AIMan::GetInstance();
   if (pAI == nullptr) return;
-  pAI->SetHotSeatPhase(bHotSeat);
-  pAI->SetInTurnPhase(bInTurn);
-  pAI->SetRetreatPhase(bRetreat);
+  pAI->SetInHotSeat(bHotSeat);
+  pAI->SetInTurn(bInTurn);
+  pAI->SetInRetreatTime(bRetreat);
 }
 
 void Say(void (ZarnSpeechMan::*pfnEvent)()) {
@@ -572,10 +572,10 @@ void TurnLogic::StartMain_HotSeat() {
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
   pStats->SetEndOfHotSeatRequested(false);
-  if (CurrentTeamIsAI()) {
+  if (CurrentTeamIsAI())
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->StartTurn();
-    if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->StartTurn();
-  }
+  // Every turn start brings the AI's influence map up to date.
+  if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->MarkAllDirty();
 }
 
 void TurnLogic::EndHotSeat() {
@@ -814,7 +814,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
                                static_cast<int32_t>(pStats->GetTurnTime()));
   if (MatchType() != 1 && !NoActivity() && !bToolActive) return;
   if (CurrentTeamIsAI())
-    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(false);
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->TurnEnded(false);
   if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
   if (pGadgets != nullptr) pGadgets->OnTurnEnd();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentTurn();
@@ -920,7 +920,7 @@ void TurnLogic::StartMain_Dead() {
   Signal(kSignal_Dead);
   LogicalGuiInput::Get().SetTurnNodeLocked(false);
   CloseReplayTurn();
-  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->EndTurn(true);
+  if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->TurnEnded(true);
   SignalTurnEnder(BaseFlowEnder::kEnd_Final);
   if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(1);
   SetMainState(kMainState_Dead, true);

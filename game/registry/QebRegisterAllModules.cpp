@@ -6,8 +6,12 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/ai/AIDebug.h"
 #include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIPhantomZarn.h"
+#include "game/ai/AISimulationState.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
@@ -158,6 +162,10 @@ QebClass* const kOtherGameRecords[] = {
     &CrateMan::c_class,
     &AIMan::c_class,
     &AIInfluenceMap::c_class,
+    &AIInfluenceMapCell::c_class,
+    &AISimulationState::c_class,
+    &AIPhantomZarn::c_class,
+    &AIDebug::c_class,
     // Presentation and services: camera, effects, audio, HUD and interface
     // cache, replays.
     &CameraMan::c_class,

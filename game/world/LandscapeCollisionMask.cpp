@@ -10,6 +10,11 @@ void LandscapeCollisionMask::SetLandState(const LandState& state) { LandscapeCol
 
 bool LandscapeCollisionMask::HasLandState() { return LandscapeCollisionMaskLocal::g_State.pfnIsSolid != nullptr; }
 
+bool LandscapeCollisionMask::IsSolidAtWorld(float fWorldX, float fWorldY) {
+  const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
+  return pfnIsSolid != nullptr && pfnIsSolid(fWorldX, fWorldY);
+}
+
 LandscapeCollisionMask::LandscapeCollisionMask() : CollisionMask(kType_Landscape) {
   m_CentreX = 4096;
   m_CentreY = 2048;

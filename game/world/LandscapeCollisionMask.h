@@ -16,6 +16,8 @@ class LandscapeCollisionMask : public CollisionMask {
   };
   static void SetLandState(const LandState& state);
   static bool HasLandState();
+  // Whether the world point (y up) is land; false without a land state.
+  static bool IsSolidAtWorld(float fWorldX, float fWorldY);
 
   LandscapeCollisionMask();
   int32_t GetWidth() const override { return 8192; }

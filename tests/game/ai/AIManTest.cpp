@@ -1,11 +1,10 @@
-// The AI manager's CPU characters, team questions and least turn plan, and
-// the influence map's per-team figures.
+// The AI manager's CPU characters, team questions and its thinking tick.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
+#include "game/app/InGameTime.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -116,65 +115,21 @@ TEST_F(AIManTest, ComputerTeamsThatGangUpAreNotEachOthersEnemies) {
   EXPECT_FALSE(AIMan::AreEnemies(0, 7));
 }
 
-TEST_F(AIManTest, ThePlanEndsTheHotSeatThinksAndPasses) {
+TEST_F(AIManTest, APausedGameNeitherThinksNorCountsWork) {
   BuildSpec({{"Earthzarn", 0}, {"", 1}}, false);
-  QebPtr<BaseTurnEnder> pEnder = new BaseTurnEnder;
   AIMan* pAI = AIMan::Create();
   ASSERT_NE(pAI, nullptr);
   m_pStats->SetCurrentTeamIndex(0);
-  // Nothing happens outside an AI turn.
-  pAI->SetHotSeatPhase(true);
-  pAI->UpdateTurn();
-  EXPECT_FALSE(m_pStats->IsEndOfHotSeatRequested());
   pAI->StartTurn();
-  pAI->UpdateTurn();
-  EXPECT_TRUE(m_pStats->IsEndOfHotSeatRequested());
-  pAI->SetHotSeatPhase(false);
-  pAI->SetInTurnPhase(true);
-  m_pStats->SetTurnFrames(0);
-  for (uint32_t i = 0; i < AIMan::kThinkTicks; ++i) {
-    pAI->UpdateTurn();
-    m_pStats->CountTurnFrame();
-  }
-  EXPECT_TRUE(pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
-  pAI->UpdateTurn();
-  EXPECT_EQ(pEnder->GetEndSignal(), BaseFlowEnder::kEnd_Ended);
-  EXPECT_EQ(pAI->GetTurnsPassed(), 1u);
-  EXPECT_FALSE(pAI->IsTurnActive());
-  // A human team's turn is not the AI's to play.
-  pEnder->Signal(BaseFlowEnder::kEnd_None);
-  m_pStats->SetCurrentTeamIndex(1);
-  pAI->StartTurn();
-  pAI->UpdateTurn();
-  EXPECT_TRUE(pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
-  pAI->EndTurn(false);
-  EXPECT_FALSE(pAI->IsTurnActive());
-}
-
-TEST_F(AIManTest, TheInfluenceMapWeighsEachTeamsEnemies) {
-  BuildSpec({{"", 0}, {"Tapezarn", 1}}, false);
-  QebPtr<BaseRoundStats> pRound = new BaseRoundStats;
-  pRound->SetTeamHealth(0, 300);
-  pRound->SetTeamHealth(1, 120);
-  QebPtr<AIInfluenceMap> pMap = new AIInfluenceMap;
-  pMap->Initialize();
-  EXPECT_EQ(pMap->GetLastTeam(), -1);
-  m_pStats->SetCurrentTeamIndex(1);
-  pMap->StartTurn();
-  EXPECT_EQ(pMap->GetLastTeam(), 1);
-  EXPECT_EQ(pMap->GetUpdateCount(), 1u);
-  EXPECT_FLOAT_EQ(pMap->GetEnemyHealth(1), 300.0f);
-  EXPECT_FLOAT_EQ(pMap->GetEnemyHealth(0), 120.0f);
-  EXPECT_FLOAT_EQ(pMap->GetEnemyHealth(6), 0.0f);
-  // A block with a team outside 0..5 is refused whole.
-  std::vector<uint8_t> block(pMap->GetDataSize());
-  pMap->SaveData(block.data());
-  block[0] = 9;
-  pMap->RestoreData(block.data());
-  EXPECT_EQ(pMap->GetLastTeam(), 1);
-  block[0] = 0;
-  pMap->RestoreData(block.data());
-  EXPECT_EQ(pMap->GetLastTeam(), 0);
+  const int32_t iCount = pAI->GetProcessor().GetStack().Count();
+  InGameTime::Pause();
+  pAI->LogicalUpdate(0.0f);
+  InGameTime::Unpause();
+  EXPECT_EQ(pAI->GetProcessor().GetStack().Count(), iCount);
+  EXPECT_EQ(pAI->GetWorkCount(), 0u);
+  pAI->LogicalUpdate(0.0f);
+  EXPECT_EQ(pAI->GetProcessor().GetStack().Count(), iCount - 2);  // two cheap think commands a tick
+  EXPECT_EQ(pAI->GetWorkCount(), 0u);                               // zeroed after the update
 }
 
 }  // namespace

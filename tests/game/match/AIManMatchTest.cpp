@@ -148,31 +148,35 @@ TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndPasses) {
   AIMan* pAI = AIMan::GetInstance();
   ASSERT_NE(pAI, nullptr);
   ASSERT_NE(AIInfluenceMap::GetInstance(), nullptr);
+  AIProcessor& processor = pAI->GetProcessor();
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
   ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
-  EXPECT_TRUE(pAI->IsHotSeatPhase());
-  EXPECT_TRUE(pAI->IsTurnActive());
-  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetLastTeam(), 0);
-  // The hot seat of five seconds ends within a couple of ticks.
+  EXPECT_TRUE(processor.IsInHotSeat());
+  EXPECT_FALSE(processor.GetStack().IsEmpty());
+  // The turn start marks the whole influence map for recomputation.
+  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetKind(), 5u);
+  // The plan's think commands take two ticks, then it cancels the hot seat
+  // of five seconds.
   uint32_t uTicks = 0;
   ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 10));
-  EXPECT_LE(uTicks, 3u);
-  EXPECT_TRUE(pAI->IsInTurnPhase());
-  EXPECT_FALSE(pAI->IsHotSeatPhase());
+  EXPECT_LE(uTicks, 5u);
+  EXPECT_TRUE(processor.IsInTurn());
+  EXPECT_FALSE(processor.IsInHotSeat());
   // It thinks for its second, then passes through the turn ender.
   uTicks = 0;
   ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() != TurnLogic::kMainState_InTurn; }, 200));
-  EXPECT_GE(uTicks, AIMan::kThinkTicks);
-  EXPECT_LE(uTicks, AIMan::kThinkTicks + 3);
+  EXPECT_GE(uTicks, AIProcessor::kLeastThinkTicks);
+  EXPECT_LE(uTicks, AIProcessor::kLeastThinkTicks + 3);
   EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
   EXPECT_GT(BaseTurnStats::GetInstance()->GetTurnTime(), 25.0f);
-  EXPECT_EQ(pAI->GetTurnsPassed(), 1u);
+  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
+  EXPECT_TRUE(processor.GetStack().IsEmpty());
   // The human team's turn that follows is left to the human.
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
   EXPECT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 1u);
   m_pHarness->Tick(120);
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
-  EXPECT_EQ(pAI->GetTurnsPassed(), 1u);
+  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
   // The round's teardown removes the AI manager.
   m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));

@@ -2,6 +2,9 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIInfluenceMapCell.h"
+#include "game/ai/AIPhantomZarn.h"
+#include "game/ai/AISimulationState.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
@@ -120,6 +123,7 @@ void RegisterFlowClasses() {
       &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
       &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class,
+      &AIInfluenceMapCell::c_class, &AISimulationState::c_class, &AIPhantomZarn::c_class,
       // The round's presentation managers.
       &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
       &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
@@ -200,13 +204,16 @@ void FlowHarness::Tick(uint32_t uCount) {
   for (uint32_t i = 0; i < uCount; ++i) {
     m_fTime += TaskMan::kLogicStep;
     m_pTaskMan->LogicalUpdate(m_fTime);
+    // The program's engine task manager runs the AI service once per tick
+    // beside the game's task manager; this harness has no engine loop.
+    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->LogicalUpdate(m_fTime);
   }
 }
 
 uint32_t FlowHarness::TreeChecksum() {
-  std::vector<uint8_t> buffer(m_pTaskMan->GetSavedSnapshotSize());
-  m_pTaskMan->SaveSnapshot(buffer.data(), static_cast<uint32_t>(buffer.size()));
-  return LogicalData::Checksum(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  m_Snapshot.resize(m_pTaskMan->GetSavedSnapshotSize());
+  m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
+  return LogicalData::Checksum(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
 }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,

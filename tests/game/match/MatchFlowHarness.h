@@ -69,6 +69,9 @@ class FlowHarness {
   QebPtr<TaskMan> m_pTaskMan;
   QebPtr<BaseManager> m_pRoot;
   float m_fTime = 0.0f;
+  // Reused by TreeChecksum: a tick's snapshot is large, and a fresh buffer
+  // each tick costs more than the checksum.
+  std::vector<uint8_t> m_Snapshot;
 };
 
 // Creates the pair by class id under the root, Init, and runs ticks until

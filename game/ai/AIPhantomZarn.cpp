@@ -1,0 +1,25 @@
+#include "game/ai/AIPhantomZarn.h"
+
+#include "game/tasktree/GameUnit.h"
+
+static const QebClassInfo s_AIPhantomZarnInfo = {"AIPhantomZarn", 0, sizeof(AIPhantomZarn), &CLSID_AIPhantomZarn,
+                                                 &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass AIPhantomZarn::c_class(&s_AIPhantomZarnInfo, &Zarn::c_class, &QebCreateTracked<AIPhantomZarn>,
+                                    kCategoryEntity, nullptr);
+
+void AIPhantomZarn::PostRestoreSnapshot() {
+  Zarn::PostRestoreSnapshot();
+  m_Events = 0;
+  m_PassVehicleIndex = -1;
+}
+
+uint32_t AIPhantomZarn::CrateEventBit(int32_t iCrateType) {
+  switch (iCrateType) {
+    case 1: return 0x2;
+    case 2: return 0x4;
+    case 3: return 0x1;
+    case 4: return 0x800;
+    case 5: return 0x4000;
+    default: return 0;
+  }
+}

@@ -1,0 +1,32 @@
+// The creature class of the AI's phantoms: a Zarn that stands in for a live
+// creature inside one AI simulation. It never takes part in desynchronisation
+// reports and forgets what it gathered when a snapshot is put into it.
+#pragma once
+
+#include <cstdint>
+
+#include "game/creatures/Zarn.h"
+
+inline constexpr GUID CLSID_AIPhantomZarn = {
+    0x3BAF4746, 0x4DDA, 0x423D, {0x9C, 0x84, 0x21, 0x45, 0xC1, 0xED, 0xF2, 0x59}};
+
+class AIPhantomZarn : public Zarn {
+  QEB_DECLARE_CLASS_RECORD(AIPhantomZarn, XEntityClass)
+
+ public:
+  AIPhantomZarn() = default;
+  bool IsDesyncReported() override { return false; }
+  void PostRestoreSnapshot() override;
+  bool IsSimulatable() override { return true; }
+
+  // Collected-crate bits of the node planner for a crate type.
+  static uint32_t CrateEventBit(int32_t iCrateType);
+  void AddCrateEvent(int32_t iCrateType) { m_Events |= CrateEventBit(iCrateType); }
+  uint32_t GetEvents() const { return m_Events; }
+  void SetPassVehicleIndex(int32_t i) { m_PassVehicleIndex = i; }
+  int32_t GetPassVehicleIndex() const { return m_PassVehicleIndex; }
+
+ private:
+  uint32_t m_Events = 0;
+  int32_t m_PassVehicleIndex = -1;
+};

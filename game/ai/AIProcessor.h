@@ -1,0 +1,131 @@
+// The computer team's turn: a plan held as a stack of commands.
+//
+// Think commands plan and run on the thinking path (Update, from the AI
+// manager's logical update, inside the simulation manager's main update);
+// Wait, Move, Pad and Shot commands carry the plan out on the acting path
+// (RealtimeUpdate, from the turn logic's tick), one per tick. At any moment
+// only one of the two paths advances the plan. StartTurn seeds the plan,
+// Abort empties it, RedoPlan empties it and plans again from the current
+// situation while the turn is in its InTurn phase.
+//
+// The commands themselves live in AIProcessorCommands.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ai/AIAStarMan.h"
+#include "game/ai/AICommandStack.h"
+#include "game/ai/AIRopeMan.h"
+#include "game/ai/AISimMode.h"
+#include "qeb/xbase/QebPtr.h"
+
+class AISimulationManager;
+class AIZarnMan;
+class Zarn;
+
+class AIProcessor {
+ public:
+  static constexpr float kTick = 1.0f / 60.0f;
+  // A computer team's turn as far as the planners go: 1 s of thought in
+  // its turn, then it passes.
+  static constexpr uint32_t kLeastThinkTicks = 60;
+  static constexpr const char* kLeastFormLine =
+      "AIProcessor: least form, the think, move, wait and shot commands plan and do nothing yet: a computer team "
+      "ends its hot seat, thinks for 1 s of its turn and passes";
+
+  AIProcessor();
+  ~AIProcessor();
+  AIProcessor(const AIProcessor&) = delete;
+  AIProcessor& operator=(const AIProcessor&) = delete;
+
+  void StartTurn();
+  float Update();
+  void RealtimeUpdate();
+  void RedoPlan();
+  void Abort();
+  void TurnEnded(bool bFinal);
+
+  static AISimMode GetSimMode(int32_t iCommand);
+  float GetRemainingMoveTime(const char* pszLabel, float fMaxSecs) const;
+
+  void SetInHotSeat(bool b) { m_InHotSeat = b; }
+  void SetInTurn(bool b) { m_InTurn = b; }
+  void ClearZarnSelectPending() { m_ZarnSelectPending = false; }
+
+  // Pushes a command; a push past the stack's capacity is refused, and the
+  // plan is then aborted and made again after the running command.
+  bool PushCommand(int32_t iCommand, const char* pszLabel);
+  const AICommandStack& GetStack() const { return m_Stack; }
+  int32_t GetCurrentCommand() const { return m_CurrentCommand; }
+  int32_t GetPreviousCommand() const { return m_PreviousCommand; }
+  bool IsInHotSeat() const { return m_InHotSeat; }
+  bool IsInTurn() const { return m_InTurn; }
+  bool IsZarnSelectPending() const { return m_ZarnSelectPending; }
+  float GetTurnElapsed() const { return m_TurnElapsed; }
+  float GetMoveThinkingBudget() const { return m_MoveThinkingBudget; }
+  float GetHotSeatDeadline() const { return m_HotSeatDeadline; }
+  float GetEquipSwapDelay() const { return m_EquipSwapDelay; }
+  float GetHotSeatTimeOut() const { return m_HotSeatTimeOut; }
+  void SetFireDeadline(float f) { m_FireDeadline = f; }
+  uint32_t GetPlansRedone() const { return m_PlansRedone; }
+  uint32_t GetTurnsPassed() const { return m_TurnsPassed; }
+
+  AISimulationManager* GetSimulationManager() const { return m_pSimulationManager.Get(); }
+  AIAStarMan& GetAStarMan() { return m_AStarMan; }
+  AIRopeMan& GetRopeMan() { return m_RopeMan; }
+  AIZarnMan* GetZarnMan() const { return m_pZarnMan; }
+
+ private:
+  // Reads the top and moves the simulation mode along with it.
+  void SwitchCommand();
+  // The current creature is out of play or dying.
+  static bool IsCurrentZarnLost();
+  static Zarn* CurrentZarn();
+  void ReleaseInputs();
+  // One pass of the command on top, by group (AIProcessorCommands.cpp).
+  void RunThinkCommand();
+  void RunActingCommand(int32_t iGroup);
+  void RedoPlanAfterOverflow();
+
+  AICommandStack m_Stack;
+  int32_t m_CurrentCommand = -1;
+  int32_t m_PreviousCommand = -1;
+  QebPtr<AISimulationManager> m_pSimulationManager;
+  AIAStarMan m_AStarMan;
+  AIRopeMan m_RopeMan;
+  AIZarnMan* m_pZarnMan = nullptr;
+  float m_TurnElapsed = 0.0f;
+  float m_CommandTimer = 0.0f;
+  float m_MoveThinkingBudget = 0.0f;
+  float m_ShotTestDeadline = 0.0f;
+  float m_PickEquipStartClock = -1.0f;
+  float m_LastEquipSwapTime = -1.0f;
+  int32_t m_CurrentMoveNode = -1;
+  bool m_MoveAirborne = false;
+  float m_FireDeadline = -1.0f;
+  float m_SearchStartTime = 0.0f;
+  uint32_t m_StillCount = 0;
+  uint32_t m_MoveCount = 0;
+  float m_LastAimAngle = 0.0f;
+  float m_DigLastDistance = 0.0f;
+  float m_DigLastDanger = 0.0f;
+  uint8_t m_DigDangerCount = 0;
+  uint8_t m_DigAwayCount = 0;
+  bool m_InHotSeat = false;
+  bool m_InTurn = false;
+  bool m_ZarnSelectPending = false;
+  bool m_SkipNextSearch = false;
+  float m_EquipSwapDelay = 0.0f;
+  float m_HotSeatTimeOut = 0.0f;
+  float m_HotSeatDeadline = 0.0f;
+  bool m_GadgetResponded = false;
+  bool m_GadgetCompleted = false;
+  bool m_ZarnSwitched = false;
+  bool m_ShotCommitted = false;
+  bool m_AdjustingAim = false;
+  bool m_PressReady = false;
+  bool m_NoHesitation = false;
+  bool m_StackOverflowed = false;
+  uint32_t m_PlansRedone = 0;
+  uint32_t m_TurnsPassed = 0;
+};

@@ -1,0 +1,98 @@
+// The AI's simulations: private copies of the moving part of the match in
+// which the thinking code plays candidate moves and shots out.
+//
+// A fixed set of simulations (ids 0..N-1) is made once per round; the mode
+// says how many are in use, whether they use phantoms and whether their
+// jobs may run on the game job pool. Look-ups by simulation id answer with
+// a simulation's copies, and with the live objects for id -1. The main
+// update is the window in which simulations may write logical data.
+//
+// Not linked under the game's task tree: the AI code drives it.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ai/AISimMode.h"
+#include "game/tasktree/TaskObject.h"
+#include "qeb/xbase/QebPtr.h"
+
+class AIPayloadMan;
+class AISimulationState;
+class GadgetMan;
+class PhysicsEntity;
+class PhysicsMan;
+class Zarn;
+
+class AISimulationManager : public TaskObject {
+ public:
+  static constexpr int32_t kInvalidSimID = -1;
+  // A runaway "AIMaxSimulations" option is cut here.
+  static constexpr uint32_t kMaxSimulationsCap = 32;
+
+  AISimulationManager();
+  ~AISimulationManager() override;
+  static AISimulationManager* GetInstance() { return c_pTheInstance; }
+  // Whether the AI's main update is open now (false without a manager).
+  static bool IsInMainUpdateNow();
+
+  void Initialize() override;
+  void OnRemoved() override;
+  uint32_t GetUpdateFlags() override { return 0; }
+
+  void SetSimMode(AISimMode mode);
+  void EndSimMode(bool bKeepPayloads);
+  AISimMode GetSimMode() const { return m_SimMode; }
+  void BeginUpdate(int32_t iSimID);
+  void EndUpdate(int32_t iSimID);
+  void BeginMainUpdate() { BeginUpdate(kInvalidSimID); }
+  void EndMainUpdate() { EndUpdate(kInvalidSimID); }
+  void LockSimPhysics();
+
+  uint32_t GetMaxSimulations() const { return m_MaxSimulations; }
+  uint32_t GetNumSimulations() const { return GetNumSimulations(m_SimMode); }
+  uint32_t GetNumSimulations(AISimMode mode) const;
+  static const char* GetSimModeName(AISimMode mode);
+  const char* GetSimModeName() const { return GetSimModeName(m_SimMode); }
+  bool IsUsingPhantoms() const { return m_SimMode == AISimMode::kTraversal || m_SimMode == AISimMode::kShot; }
+  bool IsSimulatingPayloads() const { return m_SimMode == AISimMode::kShot || m_SimMode == AISimMode::kLegacy; }
+  bool IsThreadedSimEnabled(AISimMode mode) const;
+  bool IsInMainUpdate() const;
+
+  AISimulationState* GetSimState(int32_t iSimID) const;
+  PhysicsMan* GetSimPhysicsMan(int32_t iSimID) const;
+  AIPayloadMan* GetSimPayloadMan(int32_t iSimID) const;
+  GadgetMan* GetSimGadgetMan(int32_t iSimID) const;
+  Zarn* GetCurrentZarn(int32_t iSimID) const;
+  Zarn* GetZarn(int32_t iSimID, int32_t iZarnIndex) const;
+  Zarn* GetPhantomZarn(int32_t iSimID, int32_t iPhantomIndex) const;
+
+  bool AddEntity(PhysicsEntity* pEntity, int32_t iSimID);
+  // By vehicle type (1..9) and the live vehicle's index.
+  int32_t AddPhantomVehicle(int32_t iVehicleType, int32_t iVehicleIndex, int32_t iSimID);
+  int32_t AddPhantomZarn(Zarn* pRealZarn, int32_t iSimID);
+  void ClearDynamicEntities(int32_t iSimID);
+  void SimulatePhysics(int32_t iSimID);
+  void UpdateSimulation(int32_t iSimID, float fTime);
+  void EnableSimGadgets(bool bEnabled);
+
+  void RaiseReaction(int32_t iBit) { m_Reactions |= 1u << (static_cast<uint32_t>(iBit) & 31u); }
+  void RaiseReactions(uint32_t uMask) { m_Reactions |= uMask; }
+  uint32_t TakeReactions() {
+    const uint32_t u = m_Reactions;
+    m_Reactions = 0;
+    return u;
+  }
+
+ private:
+  // Calls fn(state) for each simulation of the current mode.
+  template <class Fn>
+  void ForEachModeState(Fn&& fn);
+
+  uint32_t m_MaxSimulations = 0;
+  bool m_ThreadedSim[3] = {false, false, false};
+  uint32_t m_MaxSimsPerMode[3] = {0, 0, 0};
+  AISimMode m_SimMode = AISimMode::kInvalid;
+  QebPtr<AISimulationState>* m_SimStates = nullptr;
+  uint32_t m_Reactions = 0;
+  static inline AISimulationManager* c_pTheInstance = nullptr;
+};

@@ -1,0 +1,246 @@
+#include "game/ai/AISimulationState.h"
+
+#include <vector>
+
+#include "game/ai/AIDebug.h"
+#include "game/ai/AIPhantomZarn.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_AISimulationStateInfo = {
+    "AISimulationState", 0, sizeof(AISimulationState), &CLSID_AISimulationState, &g_GameUnit, 0, 0, 0, nullptr,
+    nullptr};
+XEntityClass AISimulationState::c_class(&s_AISimulationStateInfo, &TaskObject::c_class,
+                                        &QebCreateTracked<AISimulationState>, kCategoryEntity, nullptr);
+
+namespace AISimulationStateLocal {
+
+constexpr GUID kGadgetManClass = {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};
+
+void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AISimulationState", iLine, pszExpression); }
+
+// Held by the answer until a parent takes it.
+template <class T>
+QebPtr<T> CreateAs(const GUID& clsid, const XEntityClass& cls) {
+  QebPtr<TaskObject> p = FlowCreateTaskObject(clsid, "AISimulationState:");
+  if (!p || !p->GetClass()->IsKindOf(&cls)) return QebPtr<T>();
+  return QebPtr<T>(static_cast<T*>(p.Get()));
+}
+
+bool UsingPhantoms() {
+  const AISimulationManager* p = AISimulationManager::GetInstance();
+  return p != nullptr && p->IsUsingPhantoms();
+}
+
+}  // namespace AISimulationStateLocal
+
+AISimulationState::AISimulationState() {
+  for (PhysicsEntity*& p : m_pDynamicPhyEnts) p = nullptr;
+}
+
+AISimulationState::~AISimulationState() = default;
+
+void AISimulationState::SetSimulationID(int32_t iSimID) {
+  if (iSimID == -1) AISimulationStateLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+  if (m_SimulationID != -1) AISimulationStateLocal::Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
+  m_SimulationID = iSimID;
+}
+
+void AISimulationState::Initialize() {
+  TaskObject::Initialize();
+  using namespace AISimulationStateLocal;
+  if (m_pSimPhysicsMan) Report(__LINE__, "m_pSimPhysicsMan == nullptr");
+  if (QebPtr<PhysicsMan> p = CreateAs<PhysicsMan>(CLSID_PhysicsMan, PhysicsMan::c_class); p) {
+    m_pSimPhysicsMan = p;
+    p->SetSimulationID(static_cast<uint32_t>(m_SimulationID));
+    AddChild(p.Get());
+  }
+  // The payload pools join with the payload kinds' classes; until then no
+  // simulation has a payload manager.
+  if (QebPtr<GadgetMan> p = CreateAs<GadgetMan>(kGadgetManClass, GadgetMan::c_class); p) {
+    m_pSimGadgetMan = p;
+    p->SetSimulationID(m_SimulationID);
+    AddChild(p.Get());
+  }
+  for (QebPtr<AIPhantomZarn>& slot : m_PhantomZarns) {
+    QebPtr<AIPhantomZarn> p = CreateAs<AIPhantomZarn>(CLSID_AIPhantomZarn, AIPhantomZarn::c_class);
+    if (!p) continue;
+    p->SetSimulationID(m_SimulationID);
+    slot = p;
+    AddChild(p.Get());
+  }
+}
+
+void AISimulationState::OnRemoved() {
+  if (m_bSimulationRunning) {
+    if (AISimulationStateLocal::UsingPhantoms() && m_pSimPhysicsMan) m_pSimPhysicsMan->EndSimulation();
+    m_bSimulationRunning = false;
+    Reset(true);
+  }
+}
+
+PhysicsMan* AISimulationState::GetSimPhysicsMan() const {
+  if (!m_pSimPhysicsMan) AISimulationStateLocal::Report(__LINE__, "m_pSimPhysicsMan != nullptr");
+  return m_pSimPhysicsMan.Get();
+}
+
+GadgetMan* AISimulationState::GetSimGadgetMan() const {
+  if (!m_pSimGadgetMan) AISimulationStateLocal::Report(__LINE__, "m_pSimGadgetMan != nullptr");
+  return m_pSimGadgetMan.Get();
+}
+
+Zarn* AISimulationState::GetCurrentPhantomZarn() const { return m_pCurPhantomZarn; }
+
+Zarn* AISimulationState::GetPhantomZarn(int32_t iIndex) const {
+  if (iIndex < 0 || static_cast<uint32_t>(iIndex) >= kMaxPhantomZarns) {
+    AISimulationStateLocal::Report(__LINE__, "uPhantomIndex < kMaxPhantomZarns");
+    return nullptr;
+  }
+  return static_cast<uint32_t>(iIndex) < m_NumPhantomZarns ? m_PhantomZarns[iIndex].Get() : nullptr;
+}
+
+Zarn* AISimulationState::GetZarn(int32_t iZarnIndex) const {
+  if (iZarnIndex == -1) AISimulationStateLocal::Report(__LINE__, "uZarnIndex != kInvalidZarnIndex");
+  for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
+    if (m_PhantomZarns[i] && m_PhantomZarns[i]->GetZarnIndex() == iZarnIndex) return m_PhantomZarns[i].Get();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  return pZarns != nullptr ? pZarns->GetZarnEntity(iZarnIndex) : nullptr;
+}
+
+void AISimulationState::Prepare() {
+  m_NumDynamicPhyEnts = 0;
+  m_NumPhantomZarns = 0;
+  m_pCurPhantomZarn = nullptr;
+  if (!AISimulationStateLocal::UsingPhantoms()) return;
+  PhysicsMan* pSim = m_pSimPhysicsMan.Get();
+  PhysicsMan* pLive = PhysicsMan::GetMainInstance();
+  if (pSim == nullptr) return;
+  if (!pSim->IsEntitiesLocked()) AISimulationStateLocal::Report(__LINE__, "m_pSimPhysicsMan->IsLocked()");
+  pSim->RegisterLogicalRanges();
+  if (pLive != nullptr) {
+    CopyState(pSim, pLive);
+    pSim->CopyEntitiesFromMain();
+  }
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  if (pReal == nullptr) return;
+  AddPhantomZarn(pReal);
+  if (m_pCurPhantomZarn == nullptr) AISimulationStateLocal::Report(__LINE__, "m_pCurPhantomZarn != nullptr");
+}
+
+bool AISimulationState::CopyState(TaskObject* pPhantom, TaskObject* pReal) {
+  if (!AISimulationStateLocal::UsingPhantoms())
+    AISimulationStateLocal::Report(__LINE__, "AISimulationManager::GetInstance()->IsUsingPhantoms()");
+  if (pPhantom == nullptr || pReal == nullptr) return false;
+  const uint32_t uSize = pReal->GetDataSize();
+  if (uSize != pPhantom->GetDataSize()) {
+    AISimulationStateLocal::Report(__LINE__, "uSize == pPhantom->GetDataSize()");
+    return false;
+  }
+  std::vector<uint8_t> buffer(uSize);
+  pReal->SaveData(buffer.data());
+  pPhantom->PreRestoreSnapshot();
+  pPhantom->RestoreData(buffer.data());
+  pPhantom->PostRestoreSnapshot();
+  return true;
+}
+
+int32_t AISimulationState::AddPhantomZarn(Zarn* pReal) {
+  if (pReal == nullptr) return -1;
+  for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
+    if (m_PhantomZarns[i] && *m_PhantomZarns[i] == *pReal) return static_cast<int32_t>(i);
+  uint32_t uIndex = m_NumPhantomZarns;
+  if (uIndex < kMaxPhantomZarns)
+    ++m_NumPhantomZarns;
+  else
+    uIndex = kMaxPhantomZarns - 1;  // the third phantom stands for the newest creature
+  AIPhantomZarn* pPhantom = m_PhantomZarns[uIndex].Get();
+  if (pPhantom == nullptr) return -1;
+  pPhantom->RegisterLogicalRanges();
+  CopyState(pPhantom, pReal);
+  if (m_pSimPhysicsMan) m_pSimPhysicsMan->InsertPhantom(pPhantom);
+  if (pPhantom->IsCurrent()) m_pCurPhantomZarn = pPhantom;
+  return static_cast<int32_t>(uIndex);
+}
+
+int32_t AISimulationState::AddPhantomVehicle(int32_t iVehicleType, int32_t) {
+  if (iVehicleType < 1 || iVehicleType > static_cast<int32_t>(kMaxPhantomVehicles)) {
+    AISimulationStateLocal::Report(__LINE__, "phantomIndex < kMaxPhantomVehicles");
+    return -1;
+  }
+  // No vehicle type has its class in this build, so no phantom exists.
+  AISimulationStateLocal::Report(__LINE__, "!\"Failed to identify vehicle type from Match Spec\"");
+  return -1;
+}
+
+bool AISimulationState::AddEntity(PhysicsEntity* pEntity) {
+  if (pEntity == nullptr) return false;
+  if (pEntity->GetSimulationID() != GetSimulationID())
+    AISimulationStateLocal::Report(__LINE__, "pEntity->GetSimulationID() == GetSimulationID()");
+  if (m_NumDynamicPhyEnts >= kMaxDynamicPhyEnts) {
+    AIDebug::Print("AISimulationState::AddEntity() - Too many entities! entity will not be simulated.\n");
+    return false;
+  }
+  m_pDynamicPhyEnts[m_NumDynamicPhyEnts++] = pEntity;
+  pEntity->RegisterLogicalRanges();
+  return true;
+}
+
+void AISimulationState::ClearDynamicEntities() {
+  for (PhysicsEntity*& p : m_pDynamicPhyEnts) p = nullptr;
+  m_NumDynamicPhyEnts = 0;
+}
+
+void AISimulationState::StartSimulation() {
+  if (AISimulationStateLocal::UsingPhantoms() && m_pSimPhysicsMan) {
+    m_pSimPhysicsMan->RegisterLogicalRanges();
+    m_pSimPhysicsMan->BeginSimulation();
+    if (m_pCurPhantomZarn != nullptr && !m_pCurPhantomZarn->IsCurrent())
+      AISimulationStateLocal::Report(__LINE__, "m_pCurPhantomZarn->IsCurrent()");
+    for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
+      if (m_PhantomZarns[i]) m_PhantomZarns[i]->RegisterLogicalRanges();
+  }
+  if (m_pSimGadgetMan) m_pSimGadgetMan->RegisterLogicalRanges();
+  for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
+    if (m_pDynamicPhyEnts[i] != nullptr) m_pDynamicPhyEnts[i]->RegisterLogicalRanges();
+  m_bSimulationRunning = true;
+}
+
+void AISimulationState::StopSimulation() {
+  if (AISimulationStateLocal::UsingPhantoms() && m_pSimPhysicsMan && m_pSimPhysicsMan->IsSimulationRunning())
+    m_pSimPhysicsMan->EndSimulation();
+  m_bSimulationRunning = false;
+}
+
+void AISimulationState::SimulatePhysics() {
+  PhysicsMan* pSim = m_pSimPhysicsMan.Get();
+  if (pSim == nullptr) {
+    AISimulationStateLocal::Report(__LINE__, "m_pSimPhysicsMan != nullptr");
+    return;
+  }
+  for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
+    if (m_pDynamicPhyEnts[i] != nullptr) pSim->SimulateEntity(m_pDynamicPhyEnts[i]);
+  for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
+    if (m_PhantomZarns[i]) pSim->SimulateEntity(m_PhantomZarns[i].Get());
+}
+
+void AISimulationState::Update(float fTime) {
+  if (m_pSimGadgetMan) m_pSimGadgetMan->LogicUpdate(fTime);
+  for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
+    if (m_pDynamicPhyEnts[i] != nullptr) m_pDynamicPhyEnts[i]->LogicUpdate(fTime);
+  for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
+    if (m_PhantomZarns[i]) m_PhantomZarns[i]->LogicUpdate(fTime);
+}
+
+void AISimulationState::Reset(bool bKeepPayloads) {
+  if (IsSimulationRunning()) AISimulationStateLocal::Report(__LINE__, "!IsSimulationRunning()");
+  if (!bKeepPayloads && m_pSimPhysicsMan) m_pSimPhysicsMan->RelinkPhantoms(false);
+  m_NumPhantomZarns = 0;
+  m_pCurPhantomZarn = nullptr;
+  ClearDynamicEntities();
+}

@@ -1,0 +1,78 @@
+// One AI simulation: a private world with its own physics and gadget
+// managers and three phantom creatures. In the phantom modes it starts from
+// the live physics manager's data and entity table, with the acting
+// creature (and any creature a candidate moves) replaced by a phantom whose
+// logical data is copied from the live one. Payloads that enter play in it
+// are registered as its dynamic entities (at most 42).
+#pragma once
+
+#include <cstdint>
+
+#include "game/tasktree/TaskObject.h"
+#include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class AIPayloadMan;
+class AIPhantomZarn;
+class GadgetMan;
+class PhysicsEntity;
+class PhysicsMan;
+class Zarn;
+
+inline constexpr GUID CLSID_AISimulationState = {
+    0x64EB297C, 0x4F21, 0x45D6, {0xA0, 0x13, 0x7A, 0x0F, 0x13, 0x1D, 0x40, 0xD6}};
+
+class AISimulationState : public TaskObject {
+  QEB_DECLARE_CLASS_RECORD(AISimulationState, XEntityClass)
+
+ public:
+  static constexpr uint32_t kMaxPhantomZarns = 3;
+  static constexpr uint32_t kMaxPhantomVehicles = 9;
+  static constexpr uint32_t kMaxDynamicPhyEnts = 42;
+
+  AISimulationState();
+  ~AISimulationState() override;
+
+  void Initialize() override;
+  void OnRemoved() override;
+  uint32_t GetUpdateFlags() override { return 0; }
+  int32_t GetSimulationID() override { return m_SimulationID; }
+  void SetSimulationID(int32_t iSimID);
+
+  void Prepare();
+  void Reset(bool bKeepPayloads);
+  void StartSimulation();
+  void StopSimulation();
+  bool IsSimulationRunning() const { return m_bSimulationRunning; }
+  bool AddEntity(PhysicsEntity* pEntity);
+  int32_t AddPhantomZarn(Zarn* pReal);
+  // 0 when done; -1 for a vehicle type outside 1..9 or without a phantom.
+  int32_t AddPhantomVehicle(int32_t iVehicleType, int32_t iVehicleIndex);
+  void ClearDynamicEntities();
+  void SimulatePhysics();
+  void Update(float fTime);
+  // Copies the live object's logical data into its phantom.
+  static bool CopyState(TaskObject* pPhantom, TaskObject* pReal);
+
+  PhysicsMan* GetSimPhysicsMan() const;
+  GadgetMan* GetSimGadgetMan() const;
+  // The payload manager, or null (no report) for a simulation without one.
+  AIPayloadMan* FindSimPayloadMan() const { return m_pSimPayloadMan; }
+  Zarn* GetCurrentPhantomZarn() const;
+  Zarn* GetPhantomZarn(int32_t iIndex) const;
+  Zarn* GetZarn(int32_t iZarnIndex) const;
+  uint32_t GetNumPhantomZarns() const { return m_NumPhantomZarns; }
+  uint32_t GetNumDynamicEntities() const { return m_NumDynamicPhyEnts; }
+
+ private:
+  int32_t m_SimulationID = -1;
+  bool m_bSimulationRunning = false;
+  QebPtr<PhysicsMan> m_pSimPhysicsMan;
+  AIPayloadMan* m_pSimPayloadMan = nullptr;
+  QebPtr<GadgetMan> m_pSimGadgetMan;
+  QebPtr<AIPhantomZarn> m_PhantomZarns[kMaxPhantomZarns];
+  uint32_t m_NumPhantomZarns = 0;
+  AIPhantomZarn* m_pCurPhantomZarn = nullptr;
+  uint32_t m_NumDynamicPhyEnts = 0;
+  PhysicsEntity* m_pDynamicPhyEnts[kMaxDynamicPhyEnts];
+};

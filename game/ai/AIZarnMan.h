@@ -1,0 +1,66 @@
+// The AI's hands on the live creature: a synthetic input source "AI" whose
+// actions are the input system's channels, bound into every computer
+// team's user for the eleven channels a player moves, aims and fires with.
+// The turn's commands press and release them; PushInput makes the team's
+// user take the values within the same tick.
+#pragma once
+
+#include <cstdint>
+
+#include "qeb/xbase/QebPtr.h"
+
+class InputSource;
+
+class AIZarnMan {
+ public:
+  enum Input : int32_t {
+    kInput_MoveLeft = 0,
+    kInput_MoveRight = 1,
+    kInput_MoveOrAimUp = 2,
+    kInput_MoveOrAimDown = 3,
+    kInput_FireWeapon = 4,
+    kInput_JumpUp = 5,
+    kInput_JumpForward = 6,
+    kInput_FuseNext = 7,
+    kInput_Cancel = 8,
+    kInput_TargetSelect = 9,
+    kInput_ZarnEnterExitVehicle = 10,
+    kNumInputs = 11,
+  };
+  // The movement kinds whose steering PressDirection knows (the node kinds
+  // of the movement planner).
+  enum DirectionKind : int32_t {
+    kDirection_None = 0,
+    kDirection_CruiseLeft,
+    kDirection_CruiseRight,
+    kDirection_FlyStart,
+    kDirection_FlyUp,
+    kDirection_FlyUpBack,
+    kDirection_FlyUpOn,
+    kDirection_FlyBack,
+    kDirection_FlyOn,
+    kDirection_FlyDown,
+    kDirection_FlyLand,
+  };
+
+  AIZarnMan();
+  ~AIZarnMan();
+  static AIZarnMan* GetInstance() { return c_pTheInstance; }
+
+  // Builds the source and binds the computer teams' users to it.
+  void Initialize();
+  // The input system's channel of an input (0 after a report for any
+  // other number).
+  uint32_t GetChannel(int32_t iInput) const;
+  float GetInputValue(int32_t iInput) const;
+  void SetInputValue(int32_t iInput, float fValue);
+  void ReleaseAllInputs();
+  void PressDirection(int32_t iKind);
+  void PushInput();
+  InputSource* GetSource() const { return m_pSource; }
+
+ private:
+  InputSource* m_pSource = nullptr;
+  uint32_t m_Channels[kNumInputs];
+  static inline AIZarnMan* c_pTheInstance = nullptr;
+};
