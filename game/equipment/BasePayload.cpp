@@ -44,7 +44,8 @@ BasePayload::BasePayload() {
   m_Ld.m_Anim1Id = -1;
   m_Ld.m_Anim2Id = -1;
   m_Ld.m_TrailEffect = -1;
-  for (XRandomLatch& latch : m_Ld.m_Latches) latch = XRandomLatch();
+  // The memset leaves every latch empty (not ready, value 0); assigning a
+  // fresh latch would copy a temporary's padding bytes into the snapshot.
   m_Ld.m_LastLandContact[0] = m_Ld.m_LastLandContact[1] = BasePayloadLocal::kNoContact;
   EnableDeferredSuspend();
   SetSuspendPropagates();
