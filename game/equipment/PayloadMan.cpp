@@ -6,6 +6,7 @@
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MinePayload.h"
+#include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
@@ -72,6 +73,7 @@ BasePayload* CreateKind() {
   return new T;
 }
 const KindClass kKindClasses[] = {
+    {PayloadEnum::kPayload_Poison, &CreateKind<PoisonPayload>},
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},

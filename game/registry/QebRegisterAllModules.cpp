@@ -14,6 +14,7 @@
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/MinePayload.h"
+#include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
@@ -125,6 +126,7 @@ QebClass* const kOtherGameRecords[] = {
     &MinePayload::c_class,
     &TankMinePayload::c_class,
     &BarrelPayload::c_class,
+    &PoisonPayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.
