@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -170,28 +171,4 @@ bool BarrelPayload::IsValidBlock(const uint8_t* pBlock) {
          b.m_ExplodeDelay < 3600.0f;
 }
 
-void BarrelPayload::RegisterLogicalRanges() {
-  BasePayload::RegisterLogicalRanges();
-  Property::RegisterLogicalRange(&m_Barrel, &m_Barrel + 1);
-}
-
-FLOW_DATA_DEFINE_CHAIN(BarrelPayload, BasePayload, m_Barrel)
-
-uint32_t BarrelPayload::RestoreData(const uint8_t* pIn) {
-  if (IsValidBlock(pIn))
-    FlowData::Restore(this, "BarrelPayload", &m_Barrel, pIn, kOwnDataSize);
-  else
-    BarrelPayloadLocal::Report(__LINE__, "0 && \"restored BarrelPayload block refused\"");
-  return kOwnDataSize + BasePayload::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string BarrelPayload::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "BarrelPayload";
-  return BasePayload::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void BarrelPayload::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BasePayload::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Barrel, kOwnDataSize) + strBase;
-}
+PAYLOAD_KIND_DATA_DEFINE(BarrelPayload, m_Barrel)

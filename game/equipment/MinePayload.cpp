@@ -6,6 +6,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/PayloadKindData.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -341,28 +342,4 @@ bool MinePayload::IsValidBlock(const uint8_t* pBlock) {
   return b.m_CurrentInterest >= 0 && b.m_CurrentInterest <= kNoInterestChosen;
 }
 
-void MinePayload::RegisterLogicalRanges() {
-  BasePayload::RegisterLogicalRanges();
-  Property::RegisterLogicalRange(&m_Mine, &m_Mine + 1);
-}
-
-FLOW_DATA_DEFINE_CHAIN(MinePayload, BasePayload, m_Mine)
-
-uint32_t MinePayload::RestoreData(const uint8_t* pIn) {
-  if (IsValidBlock(pIn))
-    FlowData::Restore(this, "MinePayload", &m_Mine, pIn, kOwnDataSize);
-  else
-    MinePayloadLocal::Report(__LINE__, "0 && \"restored MinePayload block refused\"");
-  return kOwnDataSize + BasePayload::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string MinePayload::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "MinePayload";
-  return BasePayload::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void MinePayload::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BasePayload::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Mine, kOwnDataSize) + strBase;
-}
+PAYLOAD_KIND_DATA_DEFINE(MinePayload, m_Mine)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/creatures/Zarn.h"
+#include "game/equipment/PayloadKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
@@ -148,28 +149,4 @@ bool PoisonPayload::IsValidBlock(const uint8_t* pBlock) {
   return bLife && bRate && bRadii && bMotion && b.m_FloatAnimId >= -1 && b.m_LifetimeAnimId >= -1;
 }
 
-void PoisonPayload::RegisterLogicalRanges() {
-  BasePayload::RegisterLogicalRanges();
-  Property::RegisterLogicalRange(&m_Poison, &m_Poison + 1);
-}
-
-FLOW_DATA_DEFINE_CHAIN(PoisonPayload, BasePayload, m_Poison)
-
-uint32_t PoisonPayload::RestoreData(const uint8_t* pIn) {
-  if (IsValidBlock(pIn))
-    FlowData::Restore(this, "PoisonPayload", &m_Poison, pIn, kOwnDataSize);
-  else
-    PoisonPayloadLocal::Report(__LINE__, "0 && \"restored PoisonPayload block refused\"");
-  return kOwnDataSize + BasePayload::RestoreData(pIn + kOwnDataSize);
-}
-
-std::string PoisonPayload::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "PoisonPayload";
-  return BasePayload::GetDataMemberName(uOffset - kOwnDataSize);
-}
-
-void PoisonPayload::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BasePayload::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Poison, kOwnDataSize) + strBase;
-}
+PAYLOAD_KIND_DATA_DEFINE(PoisonPayload, m_Poison)
