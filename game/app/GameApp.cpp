@@ -28,6 +28,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
@@ -416,6 +417,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
+  Log(20, "GameApp", "%s", VehicleMan::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)

@@ -1,14 +1,21 @@
 #include "game/equipment/BasePayload.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "game/equipment/EquipData.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyLandscape.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XString.h"
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xapp/TaskManager.h"
 #include "sys/base/SysThread.h"
@@ -37,7 +44,8 @@ BasePayload::BasePayload() {
   m_Ld.m_Anim1Id = -1;
   m_Ld.m_Anim2Id = -1;
   m_Ld.m_TrailEffect = -1;
-  for (XRandomLatch& latch : m_Ld.m_Latches) latch = XRandomLatch();
+  // The memset leaves every latch empty (not ready, value 0); assigning a
+  // fresh latch would copy a temporary's padding bytes into the snapshot.
   m_Ld.m_LastLandContact[0] = m_Ld.m_LastLandContact[1] = BasePayloadLocal::kNoContact;
   EnableDeferredSuspend();
   SetSuspendPropagates();
@@ -199,6 +207,110 @@ bool BasePayload::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& pos
   desc.SetPosition(desc.m_X + position.x, desc.m_Y + position.y);
   desc.CalculateRange();
   return true;
+}
+
+float BasePayload::GetExplosionRange() const {
+  return m_Explosion.m_ShockRangeMax > m_Explosion.m_PushRangeMax ? m_Explosion.m_ShockRangeMax
+                                                                  : m_Explosion.m_PushRangeMax;
+}
+
+const QebScript::Datum* BasePayload::GetTweakDatum() { return EquipData::GetDatum(GetEquipID()); }
+
+namespace BasePayloadLocal {
+bool Checked(HRESULT hr, const char* pszKey) {
+  if (SUCCEEDED(hr)) return true;
+  const std::string strText = std::string("XSUCCEEDED(Result) (") + pszKey + ")";
+  Report(__LINE__, strText.c_str());
+  return false;
+}
+}  // namespace BasePayloadLocal
+
+bool BasePayload::GetNumberParam(const char* pszKey, float& fOut) {
+  return BasePayloadLocal::Checked(QebScript::ToNumber(GetTweakDatum(), pszKey, fOut), pszKey);
+}
+
+bool BasePayload::GetUIntParam(const char* pszKey, uint32_t& uOut) {
+  return BasePayloadLocal::Checked(QebScript::ToNumber(GetTweakDatum(), pszKey, uOut), pszKey);
+}
+
+bool BasePayload::GetBoolParam(const char* pszKey, bool& bOut) {
+  return BasePayloadLocal::Checked(QebScript::ToBool(GetTweakDatum(), pszKey, bOut), pszKey);
+}
+
+bool BasePayload::GetTextParam(const char* pszKey, XString& strOut) {
+  return BasePayloadLocal::Checked(QebScript::ToString(GetTweakDatum(), pszKey, strOut), pszKey);
+}
+
+void BasePayload::LoadPayloadTweaks() {
+  const QebScript::Datum* pDatum = GetTweakDatum();
+  if (pDatum == nullptr) {
+    // Without equipment data the kind keeps its constructor values.
+    BasePayloadLocal::Report(__LINE__, "XSUCCEEDED(Result) (no equipment data)");
+    return;
+  }
+  std::memset(m_Ld.m_ChainedKinds, 0, sizeof(m_Ld.m_ChainedKinds));
+  m_Ld.m_ChainedKindCount = 0;
+  const char* pszChained = nullptr;
+  if (SUCCEEDED(QebScript::AsText(pDatum, "ChainedPayloadID", pszChained)) && pszChained != nullptr &&
+      pszChained[0] != '\0') {
+    m_Ld.m_ChainedKinds[0] = PayloadEnum::FindPayloadID(pszChained);
+    m_Ld.m_ChainedKindCount = 1;
+  } else {
+    const QebScript::Datum* pList = pDatum->FindChild("PayloadIDs", nullptr);
+    for (uint32_t n = 1; pList != nullptr && m_Ld.m_ChainedKindCount < kMaxChainedKinds; ++n) {
+      char szKey[32];
+      std::snprintf(szKey, sizeof(szKey), "ChainedPayloadID%u", n);
+      const char* pszKind = nullptr;
+      if (FAILED(QebScript::AsText(pList, szKey, pszKind)) || pszKind == nullptr) break;
+      m_Ld.m_ChainedKinds[m_Ld.m_ChainedKindCount++] = PayloadEnum::FindPayloadID(pszKind);
+    }
+    if (m_Ld.m_ChainedKindCount == 0) BasePayloadLocal::Report(__LINE__, "index != 0");
+  }
+  for (uint32_t i = 0; i < m_Ld.m_ChainedKindCount; ++i)
+    if (m_Ld.m_ChainedKinds[i] >= kPayload_Max) {
+      BasePayloadLocal::Report(__LINE__, "!\"Failed to look up chained payload type\"");
+      return;
+    }
+  uint32_t uChained = m_ChainedPayloads;
+  GetUIntParam("ChainedPayloads", uChained);
+  GetNumberParam("ChainedPower", m_ChainedPower);
+  GetNumberParam("ChainedPowerVariance", m_ChainedPowerVariance);
+  GetNumberParam("ChainedSprayAngle", m_ChainedSprayAngle);
+  GetNumberParam("ChainedDirection", m_ChainedDirection);
+  GetBoolParam("FixedSpread", m_FixedSpread);
+  SetChainedSpread(uChained, m_FixedSpread, m_ChainedSprayAngle, m_ChainedDirection, m_ChainedPower);
+  GetBoolParam("HasVision", m_HasVision);
+  m_Explosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
+  m_Explosion.m_Cause = m_Ld.m_PayloadID;
+}
+
+void BasePayload::SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& origin, int32_t iSimulationID) {
+  for (uint32_t i = 0; i < m_Ld.m_ChainedKindCount; ++i)
+    if (m_Ld.m_ChainedKinds[i] >= kPayload_Max) {
+      BasePayloadLocal::Report(__LINE__, "!\"Failed to look up chained payload type\"");
+      return;
+    }
+  PayloadMan* pMan = PayloadMan::GetInstance();
+  if (pMan == nullptr) return;
+  if (iSimulationID == -1) iSimulationID = GetSimulationID();
+  for (uint32_t i = 0; i < m_ChainedPayloads; ++i) {
+    CollisionVec2 position, velocity;
+    GetChainedPayloadLaunch(position, velocity, origin, m_Ld.m_SpreadOrder[i]);
+    const int32_t iKind = m_Ld.m_CurrentChainedKind;
+    if (iKind == PayloadEnum::kPayload_Poison) {
+      position.x += 2.0f * m_Explosion.m_LandGougeRadius * velocity.x;
+      position.y += 2.0f * m_Explosion.m_LandGougeRadius * velocity.y;
+    }
+    const float afPosVel[4] = {position.x, position.y, velocity.x, velocity.y};
+    PayloadDrop drop(iKind, afPosVel, iSimulationID);
+    drop.m_OwnerZarn = m_Ld.m_OwnerZarn;
+    drop.m_OwnerTeam = m_Ld.m_OwnerTeam;
+    drop.m_Chained = 1;
+    drop.m_SpawnTime = fSpawnTime;
+    drop.m_Launcher = GetCollisionID(0);
+    drop.m_AltFire = m_Ld.m_AltFire;
+    pMan->SpawnPayload(drop);
+  }
 }
 
 void BasePayload::RegisterLogicalRanges() { PhysicsEntity::RegisterLogicalRanges(); }

@@ -19,6 +19,10 @@
 #include "qeb/xapp/XRandomLatch.h"
 
 struct PayloadDrop;
+class XString;
+namespace QebScript {
+class Datum;
+}
 
 class BasePayload : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(BasePayload, XEntityClass)
@@ -143,8 +147,28 @@ class BasePayload : public PhysicsEntity {
   void SetChainedSpread(uint32_t uCount, bool bFixedSpread, float fSprayAngle, float fDirection, float fPower);
   const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
   const ExplosionDesc& GetExplosion() const { return m_Explosion; }
+  // Larger of the explosion's shock and push reaches.
+  float GetExplosionRange() const;
+
+  // --- equipment data of the kind ---
+  // The kind's tree (EquipData), null while the equipment data is not loaded.
+  const QebScript::Datum* GetTweakDatum();
+  // One value of the kind's tree; a failed read is reported and the value
+  // keeps what it held.
+  bool GetNumberParam(const char* pszKey, float& fOut);
+  bool GetUIntParam(const char* pszKey, uint32_t& uOut);
+  bool GetBoolParam(const char* pszKey, bool& bOut);
+  bool GetTextParam(const char* pszKey, XString& strOut);
+  // Releases the chained payloads around the origin (legacy point): one
+  // spawn per "ChainedPayloads", each of the current chained kind.
+  void SpawnChainedPayloads(float fSpawnTime, const CollisionVec2& origin, int32_t iSimulationID);
 
  protected:
+  // The common tweak values of the kind (chained payloads, spread, vision)
+  // and its explosion; the kinds with a class of their own call it from
+  // their Initialize, since a bare base object has no equipment of its own.
+  void LoadPayloadTweaks();
+
   LogicalBlock m_Ld;
   ExplosionDesc m_Explosion;
   // Tweak values (equipment data).

@@ -3,7 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "game/equipment/BarrelPayload.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/MinePayload.h"
+#include "game/equipment/PoisonPayload.h"
+#include "game/equipment/TankMinePayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/match/BaseFlowLogic.h"
@@ -56,10 +60,38 @@ const PayloadMan::PoolSpec& PayloadMan::GetPoolSpec(int32_t iKind) {
   return iKind >= 0 && iKind < kPayload_Max ? PayloadManLocal::kPools[iKind] : kNone;
 }
 
-// No payload kind has a class of its own yet: each kind's issue adds its
-// class here, and until then the kind's pool holds base objects that are
-// never dropped.
-bool PayloadMan::IsKindBuilt(int32_t) { return false; }
+namespace PayloadManLocal {
+
+// The kinds whose class is built, with the class that fills their pools.
+// A kind missing here keeps a pool of base objects that are never dropped.
+struct KindClass {
+  int32_t m_Kind;
+  BasePayload* (*m_pfnCreate)();
+};
+template <class T>
+BasePayload* CreateKind() {
+  return new T;
+}
+const KindClass kKindClasses[] = {
+    {PayloadEnum::kPayload_Poison, &CreateKind<PoisonPayload>},
+    {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
+    {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
+    {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
+};
+
+BasePayload* CreatePooled(int32_t iKind) {
+  for (const KindClass& k : kKindClasses)
+    if (k.m_Kind == iKind) return k.m_pfnCreate();
+  return new BasePayload;
+}
+
+}  // namespace PayloadManLocal
+
+bool PayloadMan::IsKindBuilt(int32_t iKind) {
+  for (const PayloadManLocal::KindClass& k : PayloadManLocal::kKindClasses)
+    if (k.m_Kind == iKind) return true;
+  return false;
+}
 
 PayloadDrop::PayloadDrop(int32_t iKind, const float (&afPosVel)[4], int32_t iSimID) {
   std::memset(this, 0, sizeof(*this));
@@ -113,7 +145,7 @@ void PayloadMan::Initialize() {
     pool.m_Replace = spec.m_Replace;
     pool.m_Objects.reserve(spec.m_Count);
     for (uint32_t i = 0; i < spec.m_Count; ++i) {
-      QebPtr<BasePayload> p = new BasePayload;
+      QebPtr<BasePayload> p = PayloadManLocal::CreatePooled(iKind);
       p->SetPayloadID(iKind);
       p->SetHandle(static_cast<uint32_t>(iKind) * kMaxPerPool + i);
       // Pools of kinds not built yet stay outside the task tree: their

@@ -16,6 +16,10 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/BarrelPayload.h"
+#include "game/equipment/MinePayload.h"
+#include "game/equipment/PoisonPayload.h"
+#include "game/equipment/TankMinePayload.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
@@ -125,6 +129,11 @@ QebClass* const kOtherGameRecords[] = {
     &ExplosionMan::c_class,
     &PayloadMan::c_class,
     &BasePayload::c_class,
+    // The payload kinds with a class of their own.
+    &MinePayload::c_class,
+    &TankMinePayload::c_class,
+    &BarrelPayload::c_class,
+    &PoisonPayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.

@@ -41,6 +41,7 @@ VehicleMan::VehicleMan() {
   m_Ld.m_CurrentVehicle = -1;
   m_Ld.m_DeathCount = 0;
   for (VehicleRecord& v : m_Ld.m_Vehicles) ClearRecord(v);
+  for (int32_t& iOccupant : m_Occupants) iOccupant = -1;
 }
 
 VehicleMan::~VehicleMan() {
@@ -212,4 +213,48 @@ void VehicleMan::GetChecksumText(std::string& strOut) {
   std::string strBase;
   BaseManager::GetChecksumText(strBase);
   strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
+}
+
+void VehicleMan::RegisterPart(int32_t iCollisionID, int32_t iVehicleIndex) {
+  if (iVehicleIndex < 0 || iVehicleIndex >= kMaxVehicles) {
+    QebAssertFailed("VehicleMan", __LINE__, "OUT-OF-BOUNDS vehicle index");
+    return;
+  }
+  for (PartRecord& part : m_Parts)
+    if (part.m_CollisionID == iCollisionID) {
+      part.m_Vehicle = iVehicleIndex;
+      return;
+    }
+  m_Parts.push_back({iCollisionID, iVehicleIndex});
+}
+
+void VehicleMan::SetOccupant(int32_t iVehicleIndex, int32_t iZarnIndex) {
+  if (iVehicleIndex < 0 || iVehicleIndex >= kMaxVehicles || iZarnIndex < -1 || iZarnIndex >= 48) {
+    QebAssertFailed("VehicleMan", __LINE__, "OUT-OF-BOUNDS vehicle index");
+    return;
+  }
+  m_Occupants[iVehicleIndex] = iZarnIndex;
+}
+
+int32_t VehicleMan::GetVehicleOfPart(int32_t iCollisionID) const {
+  for (const PartRecord& part : m_Parts)
+    if (part.m_CollisionID == iCollisionID) return part.m_Vehicle;
+  return -1;
+}
+
+bool VehicleMan::HasOccupantZarn(int32_t iVehicleIndex) const {
+  return iVehicleIndex >= 0 && iVehicleIndex < kMaxVehicles && m_Occupants[iVehicleIndex] != -1;
+}
+
+uint32_t VehicleMan::GetPartCount(int32_t iVehicleIndex) const {
+  uint32_t n = 0;
+  for (const PartRecord& part : m_Parts)
+    if (part.m_Vehicle == iVehicleIndex) ++n;
+  return n;
+}
+
+int32_t VehicleMan::GetPartCollisionID(int32_t iVehicleIndex, uint32_t uPart) const {
+  for (const PartRecord& part : m_Parts)
+    if (part.m_Vehicle == iVehicleIndex && uPart-- == 0) return part.m_CollisionID;
+  return -1;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
@@ -80,9 +81,32 @@ class VehicleMan : public BaseManager {
   // Parks every vehicle in play.
   void OnRoundEnd();
 
+  // --- parts and occupants ---
+  // Least form until the vehicle entities come: the entities that stand for
+  // a vehicle's parts register their collision ids here, and the occupant
+  // is recorded per vehicle. Neither is part of the snapshot yet.
+  static constexpr const char* kLeastFormLine =
+      "VehicleMan: least form, vehicle parts and occupants are records outside the snapshot: no vehicle entity "
+      "drives, collides or carries a creature";
+  void RegisterPart(int32_t iCollisionID, int32_t iVehicleIndex);
+  // A creature index (below 48) or -1 for none.
+  void SetOccupant(int32_t iVehicleIndex, int32_t iZarnIndex);
+  // The vehicle whose part has that collision id, or -1.
+  int32_t GetVehicleOfPart(int32_t iCollisionID) const;
+  bool HasOccupantZarn(int32_t iVehicleIndex) const;
+  uint32_t GetPartCount(int32_t iVehicleIndex) const;
+  // The collision id of the vehicle's n-th part, or -1.
+  int32_t GetPartCollisionID(int32_t iVehicleIndex, uint32_t uPart) const;
+
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
+  struct PartRecord {
+    int32_t m_CollisionID;
+    int32_t m_Vehicle;
+  };
+  std::vector<PartRecord> m_Parts;
+  int32_t m_Occupants[kMaxVehicles];
   static void DeathJob(void* pContext, uint32_t uIndex);
   VehicleData m_Ld;
   static inline VehicleMan* c_pTheInstance = nullptr;

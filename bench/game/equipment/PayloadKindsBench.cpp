@@ -1,0 +1,104 @@
+// The payload kinds' per-tick costs among a full physics table (3200
+// entities): a mine's trigger search with nobody in reach (the whole walk
+// of its trigger types), and 64 poison clouds' logic updates.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/equipment/MinePayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/equipment/PoisonPayload.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+// A match-sized world: the payload pools, then (after the spawns) test
+// entities until the physics table is full; the trigger types' lists are
+// filled far from the payloads.
+class PayloadKindsBenchWorld {
+ public:
+  PayloadKindsBenchWorld() {
+    m_pEngine = new TaskManager;
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    m_pRoot = new BaseEntity;
+    m_pTaskMan->SetRoot(m_pRoot.Get());
+    m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
+    m_pMan = new PayloadMan;
+    m_pRoot->AddChild(m_pMan.Get());
+  }
+  // Spawns are refused once the table is full: fill it after them.
+  void Fill() {
+    const int32_t kTypes[] = {TaskType_Zarn,        TaskType_ZarnMoving, TaskType_ZarnJumping,
+                              TaskType_ZarnRoping,  TaskType_ZarnBatting, TaskType_Vehicle,
+                              TaskType_StaticGun,   TaskType_Crate,       TaskType_Giblet};
+    uint32_t i = 0;
+    while (m_pPhysics->Man().GetNumEntities() < PhysicsMan::kMaxEntities) {
+      const int32_t iType = kTypes[i % 9];
+      physics_world_test::WorldTestEntity* p =
+          m_pPhysics->Add(iType, 2, 2000.0f + static_cast<float>(i % 200) * 10.0f, 30.0f, 0);
+      // Each type list holds 128 entries: the rest stay registered only.
+      if (m_pPhysics->Man().GetTypeListCount(iType) < 120) {
+        p->AddToPlay();
+        p->SetCollisionActive(true);
+      }
+      ++i;
+    }
+  }
+  ~PayloadKindsBenchWorld() {
+    m_pTaskMan->RemoveRoot();
+    m_pMan = nullptr;
+    m_pRoot = nullptr;
+    m_pPhysics.reset();
+    m_pTaskMan = nullptr;
+    m_pEngine = nullptr;
+  }
+  BasePayload* Spawn(int32_t iKind, float x, float y) {
+    const float afPosVel[4] = {x, y, 0.0f, 0.0f};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    drop.m_SpawnTime = 0.0f;
+    drop.m_PlacedObjectID = 1;
+    return m_pMan->SpawnPayloadAndGet(drop);
+  }
+
+  QebPtr<TaskManager> m_pEngine;
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<BaseEntity> m_pRoot;
+  std::unique_ptr<physics_world_test::PhysicsWorld> m_pPhysics;
+  QebPtr<PayloadMan> m_pMan;
+};
+
+void BM_MineTriggerSearchAmong3200(benchmark::State& state) {
+  PayloadKindsBenchWorld world;
+  auto* pMine = static_cast<MinePayload*>(world.Spawn(PayloadEnum::kPayload_Mine, 100.0f, 30.0f));
+  pMine->SetTuning(30.0f, 40.0f, 0.0f);
+  world.Fill();
+  for (auto _ : state) benchmark::DoNotOptimize(pMine->FindTriggerEntity(pMine->GetArmRadius()));
+}
+BENCHMARK(BM_MineTriggerSearchAmong3200);
+
+void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
+  PayloadKindsBenchWorld world;
+  std::vector<PoisonPayload*> clouds;
+  for (int i = 0; i < 64; ++i) {
+    auto* p = static_cast<PoisonPayload*>(world.m_pMan->FindFreePayload(PayloadEnum::kPayload_Poison));
+    // A slow growth keeps every cloud alive through the run.
+    p->SetTuning({1e-7f, 0.0f, 0.0f, 0.0f, 10, 40, 5});
+    clouds.push_back(static_cast<PoisonPayload*>(
+        world.Spawn(PayloadEnum::kPayload_Poison, 100.0f + 15.0f * static_cast<float>(i), 30.0f)));
+  }
+  world.Fill();
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += TaskMan::kLogicStep;
+    for (PoisonPayload* p : clouds) p->LogicUpdate(t);
+  }
+}
+BENCHMARK(BM_64PoisonCloudsOneTickAmong3200);
+
+}  // namespace

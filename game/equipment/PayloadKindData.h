@@ -1,0 +1,37 @@
+// The logical-data operations of a payload kind whose own block (Block,
+// kOwnDataSize bytes) stands in front of the base payload's: size, save,
+// compare and checksum (FLOW_DATA_DEFINE_CHAIN), a restore that checks the
+// block with the kind's static IsValidBlock and refuses a bad one whole
+// with a report, the member names, the checksum text and the logical
+// ranges. Used in the kind's .cpp file only.
+#pragma once
+
+#include <string>
+
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "qeb/xbase/QebAssert.h"
+
+#define PAYLOAD_KIND_DATA_DEFINE(Class, Block)                                                        \
+  FLOW_DATA_DEFINE_CHAIN(Class, BasePayload, Block)                                                   \
+  uint32_t Class::RestoreData(const uint8_t* pIn) {                                                   \
+    if (IsValidBlock(pIn))                                                                            \
+      FlowData::Restore(this, #Class, &Block, pIn, kOwnDataSize);                                     \
+    else                                                                                              \
+      QebAssertFailed(#Class, __LINE__, "0 && \"restored " #Class " block refused\"");                \
+    return kOwnDataSize + BasePayload::RestoreData(pIn + kOwnDataSize);                               \
+  }                                                                                                   \
+  std::string Class::GetDataMemberName(uint32_t uOffset) {                                            \
+    if (uOffset < kOwnDataSize) return #Class;                                                        \
+    return BasePayload::GetDataMemberName(uOffset - kOwnDataSize);                                    \
+  }                                                                                                   \
+  void Class::GetChecksumText(std::string& strOut) {                                                  \
+    std::string strBase;                                                                              \
+    BasePayload::GetChecksumText(strBase);                                                            \
+    strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;                                  \
+  }                                                                                                   \
+  void Class::RegisterLogicalRanges() {                                                               \
+    BasePayload::RegisterLogicalRanges();                                                             \
+    Property::RegisterLogicalRange(&Block, &Block + 1);                                               \
+  }

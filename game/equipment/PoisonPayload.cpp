@@ -1,0 +1,152 @@
+#include "game/equipment/PoisonPayload.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/creatures/Zarn.h"
+#include "game/equipment/PayloadKindData.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/LegacyLandscape.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_PoisonPayload = {0xC3A9157E, 0x2D48, 0x4F0B, {0x9C, 0x66, 0x81, 0x3B, 0xE2, 0x07, 0x5A, 0xF4}};
+
+static const QebClassInfo s_PoisonPayloadInfo = {"PoisonPayload", 0, sizeof(PoisonPayload), &CLSID_PoisonPayload,
+                                                 &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass PoisonPayload::c_class(&s_PoisonPayloadInfo, &BasePayload::c_class, &QebCreateTracked<PoisonPayload>,
+                                    kCategoryEntity, nullptr);
+
+namespace PoisonPayloadLocal {
+void Report(int iLine, const char* pszText) { QebAssertFailed("PoisonPayload", iLine, pszText); }
+// Radii beyond any landscape are refused in a restored block.
+constexpr uint32_t kMaxRestoredRadius = 65536u;
+}  // namespace PoisonPayloadLocal
+
+PoisonPayload::PoisonPayload() {
+  // The cloud tests its own moves against the land only.
+  SetTaskTypeAndMask(TaskType_Weapon, 2);
+  std::memset(static_cast<void*>(&m_Poison), 0, sizeof(m_Poison));
+  m_Poison.m_FloatAnimId = m_Poison.m_LifetimeAnimId = -1;
+  std::memset(static_cast<void*>(&m_Tuning), 0, sizeof(m_Tuning));
+}
+
+PoisonPayload::~PoisonPayload() = default;
+
+void PoisonPayload::Initialize() {
+  BasePayload::Initialize();
+  LoadPayloadTweaks();
+  // (The gas sound joins with the payload presentation.)
+}
+
+void PoisonPayload::SetTuning(const Tuning& tuning) {
+  m_Tuning = tuning;
+  m_bTuned = true;
+}
+
+float PoisonPayload::GetRadius(float fLife) const {
+  const uint32_t uSpan = m_Poison.m_MaxRadius - m_Poison.m_MinRadius;
+  return static_cast<float>(m_Poison.m_MinRadius) + static_cast<float>(uSpan) * fLife;
+}
+
+void PoisonPayload::Drop(const PayloadDrop& drop) {
+  BasePayload::Drop(drop);
+  // (Mesh animations and the trail join with the payload presentation.)
+  m_Poison.m_FloatAnimId = m_Poison.m_LifetimeAnimId = -1;
+  Tuning t = m_Tuning;
+  if (!m_bTuned) {
+    GetNumberParam("PoisonGrowthRateBase", t.m_GrowthRateBase);
+    GetNumberParam("PoisonGrowthRateVariance", t.m_GrowthRateVariance);
+    GetNumberParam("PoisonDrag", t.m_Drag);
+    GetNumberParam("PoisonLift", t.m_Lift);
+    GetUIntParam("PoisonMinRadius", t.m_MinRadius);
+    GetUIntParam("PoisonMaxRadius", t.m_MaxRadius);
+    float fPoints = static_cast<float>(t.m_PoisonPoints);
+    if (GetNumberParam("PoisonPoints", fPoints)) t.m_PoisonPoints = static_cast<int32_t>(fPoints);
+  }
+  if (t.m_MaxRadius < t.m_MinRadius) {
+    // The unsigned span would wrap and the cloud would cover the whole map:
+    // the maximum is raised to the minimum.
+    PoisonPayloadLocal::Report(__LINE__, "PoisonMaxRadius >= PoisonMinRadius");
+    t.m_MaxRadius = t.m_MinRadius;
+  }
+  m_Poison.m_MinRadius = t.m_MinRadius;
+  m_Poison.m_MaxRadius = t.m_MaxRadius;
+  m_Poison.m_PoisonPoints = t.m_PoisonPoints;
+  m_Poison.m_Drag = t.m_Drag;
+  m_Poison.m_Lift = t.m_Lift;
+  m_Poison.m_GrowthRate = QebLogicalRandomFloat() * t.m_GrowthRateVariance + t.m_GrowthRateBase;
+  // A rate of 0 or less (or no number) would keep the cloud for ever.
+  if (!(m_Poison.m_GrowthRate > 0.0f)) {
+    PoisonPayloadLocal::Report(__LINE__, "!\"Dodgy zero or negative poison growth rate!\"");
+    m_Poison.m_GrowthRate = kFallbackGrowthRate;
+  }
+  m_Poison.m_Life = 0.0f;
+  SetCollisionTypeMask(1 << TaskType_Land);
+  if (!MoveIfFreeXY(drop.m_Position[0], drop.m_Position[1])) {
+    RemoveFromPlay();
+    return;
+  }
+  const CollisionVec2 world = LegacyLandscape::LegacyToWorld(drop.m_Position[0], drop.m_Position[1]);
+  SetPositionXY(world.x, world.y);
+}
+
+float PoisonPayload::LogicUpdate(float fLogicalTime) {
+  BasePayload::LogicUpdate(fLogicalTime);
+  if (!IsInPlay(false, false)) return TaskMan::kLogicStep;
+  // The velocity is in legacy units per logic update.
+  const CollisionVec2 v = GetVelocity();
+  const CollisionVec2 p = GetLegacyPosition();
+  const CollisionVec2 next{p.x + v.x, p.y + v.y};
+  MoveIfFreeXY(next.x, next.y);
+  const CollisionVec2 world = LegacyLandscape::LegacyToWorld(next.x, next.y);
+  SetPositionXY(world.x, world.y);
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const float w = pTurn != nullptr ? pTurn->GetWind(true) : 0.0f;
+  const float r1 = QebLogicalRandomFloat();
+  const float r2 = QebLogicalRandomFloat();
+  SetVelocityXY(m_Poison.m_Drag * (v.x + 0.5f * (w + r1 - 0.5f)),
+                m_Poison.m_Drag * (v.y - m_Poison.m_Lift - 0.5f * (r2 - 0.5f)));
+  m_Poison.m_Life += m_Poison.m_GrowthRate;
+  if (m_Poison.m_Life >= 1.0f) {
+    m_Poison.m_FloatAnimId = -1;
+    RemoveFromPlay();
+  } else {
+    PoisonCreatures();
+  }
+  return TaskMan::kLogicStep;
+}
+
+void PoisonPayload::PoisonCreatures() {
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  if (pPhysics == nullptr) return;
+  const float r = GetRadius(m_Poison.m_Life);
+  const CollisionVec2 p = GetLegacyPosition();
+  const uint32_t uCount = pPhysics->GetNumEntities();
+  for (uint32_t i = 0; i < uCount; ++i) {
+    PhysicsEntity* pEntity = pPhysics->GetEntity(i);
+    if (pEntity == nullptr || (kPoisonedTypes & (1u << (pEntity->getTaskType() & 31))) == 0) continue;
+    if (pEntity->GetDistanceSqTo(p) > r * r || !pEntity->GetClass()->IsKindOf(&Zarn::c_class)) continue;
+    // A creature already poisoned keeps its first poison.
+    static_cast<Zarn*>(pEntity)->SetPoisoned(m_Poison.m_PoisonPoints);
+  }
+}
+
+bool PoisonPayload::IsValidBlock(const uint8_t* pBlock) {
+  PoisonBlock b;
+  std::memcpy(&b, pBlock, sizeof(b));
+  const bool bLife = b.m_Life >= 0.0f && b.m_Life <= 2.0f;
+  // A pooled cloud never dropped holds 0.
+  const bool bRate = b.m_GrowthRate >= 0.0f && b.m_GrowthRate <= 2.0f;
+  const bool bRadii = b.m_MinRadius <= b.m_MaxRadius && b.m_MaxRadius <= PoisonPayloadLocal::kMaxRestoredRadius;
+  const bool bMotion = std::isfinite(b.m_Drag) && std::isfinite(b.m_Lift);
+  return bLife && bRate && bRadii && bMotion && b.m_FloatAnimId >= -1 && b.m_LifetimeAnimId >= -1;
+}
+
+PAYLOAD_KIND_DATA_DEFINE(PoisonPayload, m_Poison)

@@ -1,0 +1,112 @@
+// A match-shaped world for the payload kinds' tests: the task tree with the
+// payload manager under its root, the main physics manager with its masks,
+// the source tree's equipment data and a repaired match specification.
+// The physics manager stays outside the tree, so nothing moves unless a
+// test moves it; ticks run through the task manager's own walk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "EquipTestSupport.h"
+#include "game/equipment/BasePayload.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/match/ActivityMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/tasktree/BaseEntity.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
+
+namespace payload_test_world {
+
+class PayloadTestWorld {
+ public:
+  PayloadTestWorld() {
+    equiptest::MountScripts();
+    EquipData::Load();
+    matchspec_test::OpenRepairedForEdit();
+    m_pEngine = new TaskManager;
+    m_pTaskMan = new TaskMan;
+    m_pTaskMan->OnTaskBirth();
+    m_pRoot = new BaseEntity;
+    m_pTaskMan->SetRoot(m_pRoot.Get());
+    m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
+    // Explosions reach the main physics manager as they do in the program.
+    PhysicsMan::InstallStartUpHooks(nullptr);
+    ExplosionMan::InstallStartUpHooks(nullptr);
+    m_pActivities = new ActivityMan;
+    m_pRoot->AddChild(m_pActivities.Get());
+    m_pExplosions = new ExplosionMan;
+    m_pRoot->AddChild(m_pExplosions.Get());
+    m_pMan = new PayloadMan;
+    m_pRoot->AddChild(m_pMan.Get());
+  }
+  ~PayloadTestWorld() {
+    m_pTaskMan->RemoveRoot();
+    m_pMan = nullptr;
+    m_pExplosions = nullptr;
+    m_pActivities = nullptr;
+    m_pRoot = nullptr;
+    m_pPhysics.reset();
+    m_pTaskMan = nullptr;
+    m_pEngine = nullptr;
+    MatchSpecDebug::EndHack();
+    while (EquipData::GetLoadCount() > 0) EquipData::Unload();
+  }
+  // A payload of the kind at a legacy point, as a spawn would drop it.
+  BasePayload* Spawn(int32_t iKind, float x, float y, float vx = 0.0f, float vy = 0.0f) {
+    const float afPosVel[4] = {x, y, vx, vy};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    drop.m_SpawnTime = m_pTaskMan->GetLogicalTime();
+    return m_pMan->SpawnPayloadAndGet(drop);
+  }
+  BasePayload* SpawnDrop(PayloadDrop& drop) {
+    drop.m_SpawnTime = m_pTaskMan->GetLogicalTime();
+    return m_pMan->SpawnPayloadAndGet(drop);
+  }
+  // An entity of the type in play and in the collision lists at a legacy point.
+  physics_world_test::WorldTestEntity* AddEntity(int32_t iType, float x, float y) {
+    physics_world_test::WorldTestEntity* p = m_pPhysics->Add(iType, 2, x, y, 0);
+    p->AddToPlay();
+    p->SetCollisionActive(true);
+    return p;
+  }
+  void Tick(int iTicks = 1) {
+    for (int i = 0; i < iTicks; ++i) {
+      m_fTime += TaskMan::kLogicStep;
+      m_pTaskMan->LogicalUpdate(m_fTime);
+    }
+  }
+  // The physics world's capture, made last, is the one that records.
+  bool Reported(const char* pszText) const {
+    const QebAssertCapture* apCaptures[] = {&m_Asserts, &m_pPhysics->m_Asserts};
+    for (const QebAssertCapture* pCapture : apCaptures)
+      for (const QebAssertRecord& r : pCapture->Records())
+        if (r.strReport.find(pszText) != std::string::npos) return true;
+    return false;
+  }
+  void ClearReports() {
+    m_Asserts.Clear();
+    m_pPhysics->m_Asserts.Clear();
+  }
+
+  QebAssertCapture m_Asserts;
+  QebPtr<TaskManager> m_pEngine;
+  QebPtr<TaskMan> m_pTaskMan;
+  QebPtr<BaseEntity> m_pRoot;
+  std::unique_ptr<physics_world_test::PhysicsWorld> m_pPhysics;
+  QebPtr<ActivityMan> m_pActivities;
+  QebPtr<ExplosionMan> m_pExplosions;
+  QebPtr<PayloadMan> m_pMan;
+  float m_fTime = 0.0f;
+};
+
+}  // namespace payload_test_world
