@@ -572,6 +572,7 @@ void Zarn::SetPositionXY(float x, float y) {
 float Zarn::LogicUpdate(float fLogicalTime) {
   Data& d = m_ZarnLd;
   PhysicsEntity::LogicUpdate(fLogicalTime);
+  if (m_pPoser) m_pPoser->SetLogicalTime(fLogicalTime);
   UpdatePushFriction();
   if (d.m_StatePending != ZarnState_MAX) {
     if (d.m_StatePending != d.m_State) {

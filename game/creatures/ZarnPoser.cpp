@@ -97,8 +97,6 @@ void ZarnPoser::Initialize() {
   m_bVisibilityApplied = false;
 }
 
-float ZarnPoser::CurrentLogicalTime() const { return BaseFlowLogic::CurrentLogicalTime(); }
-float ZarnPoser::Now() const { return CurrentLogicalTime(); }
 
 // ---- set-up, groups and clips ----
 

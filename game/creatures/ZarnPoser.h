@@ -230,8 +230,10 @@ class ZarnPoser : public ZarnPoserCore {
   const Data& GetData() const { return m_Ld; }
   Data& GetDataForTest() { return m_Ld; }
   const ZarnAnimGroups& GetGroups() const { return m_Groups; }
-  // The game time the poser last saw (seconds).
-  float Now() const;
+  // The game time of the tick (seconds), given by the creature at the start
+  // of its logic update; timers of the poser are compared against it.
+  void SetLogicalTime(float fNow) { m_fNow = fNow; }
+  float Now() const { return m_fNow; }
 
  private:
   enum BodyClip : int32_t {
@@ -251,7 +253,7 @@ class ZarnPoser : public ZarnPoserCore {
   void StartGadgetPhase(float fWeight);
   void ReadPoseRecord(uint32_t uPose);
   void UpdateIdle(float dt, float fNow);
-  float CurrentLogicalTime() const;
+  float CurrentLogicalTime() const { return m_fNow; }
 
   Data m_Ld;
   ZarnAnimGroups m_Groups;
@@ -266,6 +268,7 @@ class ZarnPoser : public ZarnPoserCore {
   float m_fVelX = 0.0f, m_fVelY = 0.0f;
   bool m_bGroundContact = false;
   float m_fWalkSpeed = 1.0f;
+  float m_fNow = 0.0f;
   bool m_bIsCurrent = false;
   bool m_bVisibilityApplied = false;
   bool m_bGroupsLoaded = false;

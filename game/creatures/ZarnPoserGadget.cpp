@@ -190,7 +190,7 @@ void ZarnPoser::GadgetLeftRight() {
 void ZarnPoser::RemoveGadgetLater() {
   if (IsInSimulation()) return;
   m_Ld.m_PendingRemoval = 1;
-  m_Ld.m_PendingRemovalTime = BaseFlowLogic::CurrentLogicalTime();
+  m_Ld.m_PendingRemovalTime = Now();
 }
 
 void ZarnPoser::SetGadgetPose(uint32_t uPose, bool bForce) {
