@@ -589,6 +589,7 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     AddPendingDamage(iDue, 1);
   }
   if (d.m_FallDamageDue > 0) {
+    if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_FallDamage, true);
     const int32_t iDue = d.m_FallDamageDue;
     d.m_FallDamageDue = 0;
     AddPendingDamage(iDue, 0);
@@ -1094,6 +1095,8 @@ void Zarn::AddPendingDamage(int32_t iDamage, int32_t iType) {
     }
     d.m_EventFlags |= kEvent_Damage;
     d.m_RememberedDamage = iDamage;
+    // Health about to fall below 30 shows the worried face.
+    if (m_pPoser && GetHealth() - iDamage < 30) m_pPoser->SetFlag(ZarnPoser::kFlag_LowHealth, true);
   }
   d.m_AimState[2] = 0.0f;
   DestructibleEntity::AddPendingDamage(iDamage, iType);
@@ -1290,7 +1293,10 @@ void Zarn::Blast(bool bOnRope) {
 void Zarn::SetPoisoned(int32_t iAmount) {
   if (IsPoisoned()) return;
   m_ZarnLd.m_Poison = iAmount;
-  if (!IsInSimulation()) TallyEvent(ZarnEventInfo::kPoisoned, iAmount);
+  if (!IsInSimulation()) {
+    TallyEvent(ZarnEventInfo::kPoisoned, iAmount);
+    if (m_pPoser) m_pPoser->SetFlag(ZarnPoser::kFlag_Poisoned, true);
+  }
 }
 
 void Zarn::ApplyPoison() {
@@ -1302,7 +1308,10 @@ void Zarn::ApplyPoison() {
   if (iDamage > 0) AddPendingDamage(iDamage, 0);
 }
 
-void Zarn::CurePoison() { m_ZarnLd.m_Poison = 0; }
+void Zarn::CurePoison() {
+  m_ZarnLd.m_Poison = 0;
+  if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_Poisoned, false);
+}
 
 void Zarn::SetSurrendered(bool bOn) {
   Data& d = m_ZarnLd;

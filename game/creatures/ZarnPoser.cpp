@@ -13,6 +13,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XTranscendental.h"
 
 static const QebClassInfo s_ZarnPoserInfo = {"ZarnPoser", 0, sizeof(ZarnPoser), &CLSID_ZarnPoser,
@@ -108,6 +109,16 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex) {
     QebPtr<QebScript::Datum> pFile = QebScript::Datum::Load(ZarnAnimGroups::kFileName);
     if (!pFile) ZarnPoserLocal::Report(__LINE__, "m_animGroupFile != nullptr");
     LoadAnimGroups(pFile.Get());  // the file is released here: the groups keep what they need
+    // Said once per run: what the posers time their clips on.
+    static bool s_bSaid = false;
+    if (!s_bSaid) {
+      s_bSaid = true;
+      uint32_t uEntries = 0;
+      for (int32_t g = 0; g < ZarnAnimGroups::kNumGroups; ++g) uEntries += m_Groups.GetCount(g);
+      QebPrintf("ZarnPoser: %u animation group entries from '%s'%s\n", uEntries, ZarnAnimGroups::kFileName,
+                m_pAnimClipLibrary != nullptr ? ""
+                                              : "; no 'Zarn' mesh resource, so every clip is missing and lasts 0 s");
+    }
   }
   LoadBodyClips();
   Reset();
@@ -448,8 +459,10 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       s.m_fWeight = std::fmin(w, 1.0f);
       d.m_WalkBlend = s.m_fWeight;
       d.m_WalkSoundTimer += s.m_fSpeed * dt;
-      if (m_fWalkSoundLoop > 0.0f)
-        while (d.m_WalkSoundTimer >= m_fWalkSoundLoop) d.m_WalkSoundTimer -= m_fWalkSoundLoop;
+      // The loop time is taken off as often as it fits (a remainder, so a
+      // restored timer of any size costs one step).
+      if (m_fWalkSoundLoop > 0.0f && d.m_WalkSoundTimer >= m_fWalkSoundLoop)
+        d.m_WalkSoundTimer = std::fmod(d.m_WalkSoundTimer, m_fWalkSoundLoop);
       break;
     }
     case kJumpStart: holdAt(Len(kClip_JumpStart)); break;
@@ -645,9 +658,12 @@ bool ZarnPoser::IsValidData(const Data& d) {
                              &d.m_StayInFired, &d.m_Overlay, &d.m_PendingRemoval, &d.m_Visible, &d.m_TailOverride};
   for (const uint8_t* pb : pBools)
     if (*pb > 1) return false;
-  if (!std::isfinite(d.m_Main.m_fTime) || !std::isfinite(d.m_Main.m_fLength) ||
-      !std::isfinite(d.m_GadgetSlot.m_fTime) || !std::isfinite(d.m_GadgetSlot.m_fLength))
-    return false;
+  const float afTimes[] = {d.m_Main.m_fTime,      d.m_Main.m_fLength,  d.m_Main.m_fSpeed, d.m_GadgetSlot.m_fTime,
+                           d.m_GadgetSlot.m_fLength, d.m_GadgetSlot.m_fSpeed, d.m_Tint.m_fTime, d.m_Tint.m_fLength,
+                           d.m_BlastDelay,         d.m_WalkSoundTimer,  d.m_OverlayTime, d.m_ActingTime,
+                           d.m_Tail[0],            d.m_WalkBlend,       d.m_HoldTimer,   d.m_AimRamp};
+  for (float f : afTimes)
+    if (!std::isfinite(f)) return false;
   return true;
 }
 

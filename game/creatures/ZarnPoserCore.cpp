@@ -25,8 +25,11 @@ void ZarnPoserCore::Reset() {
 
 void ZarnPoserCore::LoadClipLibrary() {
   m_pAnimClipLibrary = nullptr;
-  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
-  XBaseResourceDescriptor* pDesc = pGrm != nullptr ? pGrm->FindDescriptor("Zarn") : nullptr;
+  // The manager that holds the loaded bundles; without one (no bundle was
+  // loaded) there is no mesh, and none is made here.
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XBaseResourceDescriptor* pDesc =
+      (pGrm != nullptr && pGrm->IsInitialised()) ? pGrm->FindDescriptor("Zarn") : nullptr;
   if (pDesc == nullptr || !pDesc->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) return;
   m_pAnimClipLibrary = static_cast<XMeshDescriptor*>(pDesc)->FindGraphObject();
 }
