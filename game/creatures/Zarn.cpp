@@ -311,7 +311,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
-  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex));
+  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam);
   if (MatchSpec::IsAlive() && iTeam >= 0 && iIndexInTeam >= 0)
     d.m_VehicleSearch = MatchSpec::GetZarnSpawnInVehicle(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iIndexInTeam)) ? 1 : 0;
   SaveLastMotion();
@@ -1395,7 +1395,8 @@ void Zarn::RegisterLogicalRanges() {
 }
 
 void Zarn::PostRestoreSnapshot() {
-  if (m_pPoser) m_pPoser->ClearTransientState();
+  // The poser is a child in the tree: it takes its pose afresh in its own
+  // PostRestoreSnapshot.
   PhysicsEntity::PostRestoreSnapshot();
 }
 

@@ -8,6 +8,7 @@
 #include "game/equipment/TweakCache.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -83,6 +84,7 @@ void ZarnPoser::Initialize() {
   d.m_SkidEffect = -1;
   d.m_ForcedGroup = -1;
   d.m_Thought = 15;
+  d.m_ThoughtEndDone = 1;
   d.m_SkidFade = -1.0f;
   d.m_OverlayClip = -1;
   d.m_Tail[0] = d.m_Tail[1] = d.m_Tail[2] = 1.0f;
@@ -101,10 +103,19 @@ void ZarnPoser::Initialize() {
 
 // ---- set-up, groups and clips ----
 
-void ZarnPoser::SetUp(uint32_t uZarnIndex) {
+void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
   LoadClipLibrary();
   m_Ld.m_Action = kIdle;
   m_Ld.m_uZarnIndex = uZarnIndex;
+  if (iTeam >= 0 && MatchSpec::IsAlive() && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) {
+    m_Ld.m_HasBubble = 1;
+    float fStart = 0.0f, fEnd = 0.0f;
+    if (XAnimClipLibrary* pBubble = FindMeshClipLibrary("HU_ThoughtBubble_01")) {
+      fStart = ClipLengthIn(pBubble, "Start");
+      fEnd = ClipLengthIn(pBubble, "End");
+    }
+    SetBubbleClipLengths(fStart, fEnd);
+  }
   if (!m_bGroupsLoaded) {
     QebPtr<QebScript::Datum> pFile = QebScript::Datum::Load(ZarnAnimGroups::kFileName);
     if (!pFile) ZarnPoserLocal::Report(__LINE__, "m_animGroupFile != nullptr");
@@ -123,6 +134,9 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex) {
   LoadBodyClips();
   Reset();
   RefreshRandomLatches();
+  // Visibility is decided by the logical block from here on (see
+  // IsReadyToSuspend).
+  m_bVisibilityApplied = true;
 }
 
 void ZarnPoser::LoadAnimGroups(const QebScript::Datum* pRoot) {
@@ -239,7 +253,11 @@ void ZarnPoser::SetAction(uint32_t a) {
         fLength = Len(kClip_Breathe);
         fTime = GetThreadedRand(__LINE__) * fLength;
       }
+      const int32_t iSpeech = d.m_Main.m_iSpeech;
+      const uint8_t bPlayed = d.m_Main.m_bSpeechPlayed;
       RestartMainSlot();
+      d.m_Main.m_iSpeech = iSpeech;
+      d.m_Main.m_bSpeechPlayed = bPlayed;
       d.m_Main.m_iClip = iClip;
       d.m_Main.m_fTime = fTime;
       d.m_Main.m_fLength = fLength;
@@ -417,10 +435,6 @@ void ZarnPoser::UpdateIdle(float dt, float fNow) {
       s.m_fLength = pPick->m_fLength;
       s.m_iSpeech = pPick->m_iSpeech;
       s.m_bSpeechPlayed = 0;
-    } else if (s.m_fLength > 0.0f) {
-      s.m_fTime = std::fmod(s.m_fTime, s.m_fLength);
-    } else {
-      s.m_fTime = 0.0f;
     }
   }
   d.m_IdleRestart = 0;
@@ -430,6 +444,11 @@ void ZarnPoser::UpdateActionLogical(float dt) {
   Data& d = m_Ld;
   Slot& s = d.m_Main;
   const float fNow = CurrentLogicalTime();
+  if (d.m_Action >= kNumActions) {
+    // A block is checked when it is restored, so this is a program error.
+    ZarnPoserLocal::Report(__LINE__, "!\"unknown action\"");
+    return;
+  }
   if (d.m_BlastDelay > 0.0f) {
     d.m_BlastDelay -= dt;
     if (d.m_BlastDelay <= 0.0f) {
@@ -536,9 +555,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       }
       break;
     default:
-      // A block is checked when it is restored, so this is a program error.
-      ZarnPoserLocal::Report(__LINE__, "!\"unknown action\"");
-      return;
+      break;
   }
   if (!s.m_bSpeechPlayed) {
     if (s.m_iSpeech != -1) {
@@ -547,10 +564,8 @@ void ZarnPoser::UpdateActionLogical(float dt) {
     }
     s.m_bSpeechPlayed = 1;
   }
-  if (d.m_Action != kWalk) {
-    const float w = d.m_WalkBlend / (1.0f + 100.0f * dt);
-    d.m_WalkBlend = std::fmax(w, d.m_WalkBlend - 10.0f * dt);
-  }
+  const float w = d.m_WalkBlend / (1.0f + 100.0f * dt);
+  d.m_WalkBlend = std::fmax(w, d.m_WalkBlend - 10.0f * dt);
 }
 
 void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRenderY, float fTailInput,
@@ -582,6 +597,7 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_LogicalPos[1] = fPosY;
   UpdateActionLogical(dt);
   UpdateGadgetLogical(dt);
+  UpdateThoughtBubble(dt);
   // 8: tail and positions.
   float e = fTailInput + 1.0f;
   if (d.m_TailOverride) {
@@ -629,18 +645,40 @@ void ZarnPoser::SetOverriddenTailAngle(bool bOn, float fAngle) {
 }
 
 void ZarnPoser::ShowThoughtBubble(bool bOn) {
-  if (m_Ld.m_ThoughtShown == (bOn ? 1 : 0)) return;
+  if (!m_Ld.m_HasBubble || m_Ld.m_ThoughtShown == (bOn ? 1 : 0)) return;
   m_Ld.m_ThoughtShown = bOn ? 1 : 0;
+  m_Ld.m_ThoughtTime = 0.0f;  // "Start" or "End" begins
   if (bOn)
     m_Ld.m_ThoughtStartDone = 0;
   else
     m_Ld.m_ThoughtEndDone = 0;
 }
 
+// The bubble's clip-ended steps are decided on the clips' logical time, so a
+// run without rendering steps them on the same tick as a drawn one.
+void ZarnPoser::UpdateThoughtBubble(float dt) {
+  Data& d = m_Ld;
+  if (!d.m_HasBubble) return;
+  d.m_ThoughtTime += dt;
+  if (!d.m_ThoughtShown) {
+    if (!d.m_ThoughtEndDone && d.m_ThoughtTime >= m_fBubbleEnd) {
+      d.m_ThoughtEndDone = 1;
+      d.m_Thought = 15;
+    }
+  } else if (!d.m_ThoughtStartDone && d.m_ThoughtTime >= m_fBubbleStart) {
+    d.m_ThoughtStartDone = 1;
+  }
+}
+
 void ZarnPoser::SetThought(int32_t iKind) {
   if (iKind >= 0 && iKind <= 15) m_Ld.m_Thought = iKind;
 }
 
+// Readiness is a logical fact, the same with or without rendering: the
+// poser is ready once its visibility is decided by its block (from SetUp
+// on, and in every restored block), never by what a mesh has shown. A
+// suspension pending on it cannot wait for a logic update that a suspended
+// creature no longer gets.
 bool ZarnPoser::IsReadyToSuspend() { return m_bVisibilityApplied; }
 
 // ---- snapshot data ----
@@ -648,12 +686,22 @@ bool ZarnPoser::IsReadyToSuspend() { return m_bVisibilityApplied; }
 FLOW_DATA_DEFINE_CHAIN(ZarnPoser, ZarnPoserCore, m_Ld)
 
 bool ZarnPoser::IsValidData(const Data& d) {
+  // The latches are read as bytes first: their flag must be 0 or 1 before
+  // it is ever read as a bool, and their value a draw in [0, 1].
+  const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(&d);
+  for (int32_t i = 0; i < kMaxThreadedRands; ++i) {
+    const uint8_t* pLatch = pBytes + offsetof(Data, m_Rands) + i * sizeof(XRandomLatch);
+    float fValue = 0.0f;
+    std::memcpy(&fValue, pLatch + 4, sizeof(fValue));
+    if (pLatch[0] > 1 || !(fValue >= 0.0f && fValue <= 1.0f)) return false;
+  }
   if (d.m_Action >= kNumActions) return false;
   const uint32_t p = d.m_GadgetPhase;
   if (!(p <= kLeftRight || p == kAwaitDraw || p == kNoGadget)) return false;
   if (d.m_ForcedGroup < -1 || d.m_ForcedGroup >= ZarnAnimGroups::kNumGroups) return false;
   if (d.m_Thought < 0 || d.m_Thought > 15) return false;
-  const uint8_t* pBools[] = {&d.m_ForceRefresh, &d.m_Held, &d.m_AlwaysShow, &d.m_ShowDuringFire, &d.m_WalkStop,
+  if (!std::isfinite(d.m_ThoughtTime)) return false;
+  const uint8_t* pBools[] = {&d.m_HasBubble, &d.m_ThoughtShown, &d.m_ThoughtStartDone, &d.m_ThoughtEndDone,&d.m_ForceRefresh, &d.m_Held, &d.m_AlwaysShow, &d.m_ShowDuringFire, &d.m_WalkStop,
                              &d.m_HasHoldIdle, &d.m_HoldWhileInvisible, &d.m_Powered, &d.m_DrawRestart,
                              &d.m_StayInFired, &d.m_Overlay, &d.m_PendingRemoval, &d.m_Visible, &d.m_TailOverride};
   for (const uint8_t* pb : pBools)
@@ -689,7 +737,7 @@ void ZarnPoser::GetChecksumText(std::string& strOut) {
 }
 
 void ZarnPoser::PostRestoreSnapshot() {
-  m_bVisibilityApplied = false;
+  m_bVisibilityApplied = true;
   // The pose record is graphics-side data: read it again from the block the
   // shown number names.
   ReadPoseRecord(m_Ld.m_ShownPose);

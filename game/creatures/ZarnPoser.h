@@ -132,7 +132,10 @@ class ZarnPoser : public ZarnPoserCore {
     int32_t m_OverlayClip;
     float m_OverlayClipTime;
     float m_RenderPos[2];
-    uint8_t m_Reserved[92];
+    uint8_t m_HasBubble;
+    uint8_t m_Pad4[3];
+    float m_ThoughtTime;  // seconds since the bubble's "Start" or "End" began
+    uint8_t m_Reserved[84];
   };
 
   // The gadget pose record, read from a "Poser" block.
@@ -156,8 +159,16 @@ class ZarnPoser : public ZarnPoserCore {
   // A block from outside: actions, phases, groups and slots in range.
   static bool IsValidData(const Data& d);
 
-  // Binds the poser to the creature of that index.
-  void SetUp(uint32_t uZarnIndex);
+  // Binds the poser to the creature of that index; a creature of a
+  // computer-controlled team gets a thought bubble.
+  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1);
+  // The lengths of the bubble's "Start" and "End" clips (from the
+  // "HU_ThoughtBubble_01" mesh resource when it is loaded).
+  void SetBubbleClipLengths(float fStart, float fEnd) {
+    m_fBubbleStart = fStart;
+    m_fBubbleEnd = fEnd;
+  }
+  void SetHasThoughtBubble(bool b) { m_Ld.m_HasBubble = b ? 1 : 0; }
   // The groups from a tree already loaded (tests, tools); SetUp reads the file.
   void LoadAnimGroups(const QebScript::Datum* pRoot);
   void LoadBodyClips();
@@ -225,8 +236,6 @@ class ZarnPoser : public ZarnPoserCore {
   // The walk speed the creature's walking gives (0..1); presentation only.
   void SetWalkSpeed(float f) { m_fWalkSpeed = f; }
   float GetWalkSpeed() const { return m_fWalkSpeed; }
-  // Forgets what was applied, so the pose is taken afresh.
-  void ClearTransientState() { m_bVisibilityApplied = false; }
   const Data& GetData() const { return m_Ld; }
   Data& GetDataForTest() { return m_Ld; }
   const ZarnAnimGroups& GetGroups() const { return m_Groups; }
@@ -253,6 +262,7 @@ class ZarnPoser : public ZarnPoserCore {
   void StartGadgetPhase(float fWeight);
   void ReadPoseRecord(uint32_t uPose);
   void UpdateIdle(float dt, float fNow);
+  void UpdateThoughtBubble(float dt);
   float CurrentLogicalTime() const { return m_fNow; }
 
   Data m_Ld;
@@ -269,6 +279,7 @@ class ZarnPoser : public ZarnPoserCore {
   bool m_bGroundContact = false;
   float m_fWalkSpeed = 1.0f;
   float m_fNow = 0.0f;
+  float m_fBubbleStart = 0.0f, m_fBubbleEnd = 0.0f;
   bool m_bIsCurrent = false;
   bool m_bVisibilityApplied = false;
   bool m_bGroupsLoaded = false;
@@ -278,3 +289,4 @@ static_assert(sizeof(ZarnPoser::Data) == ZarnPoser::kOwnDataSize);
 static_assert(offsetof(ZarnPoser::Data, m_Action) == 72);
 static_assert(offsetof(ZarnPoser::Data, m_Main) == 76);
 static_assert(offsetof(ZarnPoser::Data, m_Rands) == 304);
+static_assert(sizeof(XRandomLatch) == 8);

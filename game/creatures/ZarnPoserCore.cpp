@@ -23,27 +23,42 @@ void ZarnPoserCore::Reset() {
   ResetAnimationState();
 }
 
-void ZarnPoserCore::LoadClipLibrary() {
-  m_pAnimClipLibrary = nullptr;
+XAnimClipLibrary* ZarnPoserCore::FindMeshClipLibrary(const char* pszResource) {
   // The manager that holds the loaded bundles; without one (no bundle was
   // loaded) there is no mesh, and none is made here.
   XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
   XBaseResourceDescriptor* pDesc =
-      (pGrm != nullptr && pGrm->IsInitialised()) ? pGrm->FindDescriptor("Zarn") : nullptr;
-  if (pDesc == nullptr || !pDesc->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) return;
-  m_pAnimClipLibrary = static_cast<XMeshDescriptor*>(pDesc)->FindGraphObject();
+      (pGrm != nullptr && pGrm->IsInitialised()) ? pGrm->FindDescriptor(pszResource) : nullptr;
+  if (pDesc == nullptr || !pDesc->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) return nullptr;
+  return static_cast<XMeshDescriptor*>(pDesc)->FindGraphObject();
 }
 
-int32_t ZarnPoserCore::FindClip(const char* pszName) const {
-  QEB_ASSERT(m_pAnimClipLibrary != nullptr && "clip library not loaded");
-  if (m_pAnimClipLibrary == nullptr || pszName == nullptr) return kInvalidAnimID;
-  XAnimClipLibrary* pLib = m_pAnimClipLibrary;
+void ZarnPoserCore::LoadClipLibrary() { m_pAnimClipLibrary = FindMeshClipLibrary("Zarn"); }
+
+namespace ZarnPoserCoreLocal {
+
+int32_t FindIn(XAnimClipLibrary* pLib, const char* pszName) {
+  if (pLib == nullptr || pszName == nullptr) return ZarnPoserCore::kInvalidAnimID;
   const uint32_t uCount = pLib->GetLibraryInfo()->m_nClipCount;
   for (uint32_t u = 0; u < uCount; ++u) {
     const XAnimClipInfo* pInfo = pLib->GetClipInfo(u);
     if (pInfo != nullptr && std::strcmp(pInfo->name.c_str(), pszName) == 0) return static_cast<int32_t>(u);
   }
-  return kInvalidAnimID;
+  return ZarnPoserCore::kInvalidAnimID;
+}
+
+}  // namespace ZarnPoserCoreLocal
+
+float ZarnPoserCore::ClipLengthIn(XAnimClipLibrary* pLibrary, const char* pszName) {
+  const int32_t iClip = ZarnPoserCoreLocal::FindIn(pLibrary, pszName);
+  if (iClip == kInvalidAnimID) return 0.0f;
+  const XAnimClipInfo* pInfo = pLibrary->GetClipInfo(static_cast<uint32_t>(iClip));
+  return pInfo != nullptr ? pInfo->fLength : 0.0f;
+}
+
+int32_t ZarnPoserCore::FindClip(const char* pszName) const {
+  QEB_ASSERT(m_pAnimClipLibrary != nullptr && "clip library not loaded");
+  return ZarnPoserCoreLocal::FindIn(m_pAnimClipLibrary, pszName);
 }
 
 float ZarnPoserCore::GetClipLength(int32_t iClip) const {

@@ -33,6 +33,10 @@ class ZarnPoserCore : public BaseEntity {
   // Takes the clip library of the "Zarn" mesh resource (none when the
   // resource is not loaded: every clip is then missing, length 0).
   void LoadClipLibrary();
+  // The clip library of a loaded mesh resource, or null.
+  static XAnimClipLibrary* FindMeshClipLibrary(const char* pszResource);
+  // Seconds of the first clip of that exact name; 0 when there is none.
+  static float ClipLengthIn(XAnimClipLibrary* pLibrary, const char* pszName);
   // For tests and tools that bring their own library (not owned).
   void SetClipLibrary(XAnimClipLibrary* pLibrary) { m_pAnimClipLibrary = pLibrary; }
   XAnimClipLibrary* GetClipLibrary() const { return m_pAnimClipLibrary; }

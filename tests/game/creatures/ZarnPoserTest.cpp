@@ -289,6 +289,36 @@ TEST_F(ZarnPoserTest, DyingShowsTheGravestoneOnceTheDyingClipEnds) {
   EXPECT_EQ(m_pPoser->GetData().m_Visible, 0);
 }
 
+TEST_F(ZarnPoserTest, AnUnknownActionInTheUpdateIsReportedAndChangesNothing) {
+  m_pPoser->GetDataForTest().m_Action = 30;  // only a program error can put it there
+  const ZarnPoser::Slot before = m_pPoser->GetData().m_Main;
+  m_Asserts.Clear();
+  m_pPoser->UpdateActionLogical(kZarnPoserTestDt);
+  EXPECT_TRUE(m_Asserts.HasExpression("unknown action"));
+  EXPECT_EQ(std::memcmp(&before, &m_pPoser->GetData().m_Main, sizeof(before)), 0);
+}
+
+TEST_F(ZarnPoserTest, TheThoughtBubbleStepsOnItsClipsLogicalTime) {
+  float t = 1.0f;
+  m_pPoser->ShowThoughtBubble(true);  // a creature without a bubble: nothing
+  EXPECT_EQ(m_pPoser->GetData().m_ThoughtShown, 0);
+  m_pPoser->SetHasThoughtBubble(true);
+  m_pPoser->SetBubbleClipLengths(0.25f, 0.5f);
+  m_pPoser->SetThought(3);
+  m_pPoser->ShowThoughtBubble(true);
+  int32_t iTicks = 0;
+  for (; !m_pPoser->GetData().m_ThoughtStartDone && iTicks < 100; ++iTicks) Tick(*m_pPoser, t);
+  EXPECT_EQ(iTicks, 15);
+  m_pPoser->ShowThoughtBubble(false);
+  EXPECT_EQ(m_pPoser->GetData().m_ThoughtEndDone, 0);
+  for (iTicks = 0; !m_pPoser->GetData().m_ThoughtEndDone && iTicks < 100; ++iTicks) {
+    EXPECT_EQ(m_pPoser->GetData().m_Thought, 3);
+    Tick(*m_pPoser, t);
+  }
+  EXPECT_EQ(iTicks, 30);
+  EXPECT_EQ(m_pPoser->GetData().m_Thought, 15);
+}
+
 // A "Poser" block registered in the tweak cache, as equipment data does.
 class ZarnPoserGadgetTest : public ZarnPoserTest {
  protected:
@@ -403,7 +433,8 @@ TEST_F(ZarnPoserGadgetTest, TheSnapshotIsTheBlockThenTheVitalByteAndABadBlockIsR
               {offsetof(ZarnPoser::Data, m_GadgetPhase), 9},
               {offsetof(ZarnPoser::Data, m_GadgetPhase), 10},
               {offsetof(ZarnPoser::Data, m_GadgetPhase), 13},
-              {offsetof(ZarnPoser::Data, m_ForcedGroup), 13}};
+              {offsetof(ZarnPoser::Data, m_ForcedGroup), 13},
+              {offsetof(ZarnPoser::Data, m_Rands), 255}};  // a latch flag that is no bool
   for (const auto& c : kBad) {
     QebPtr<ZarnPoser> r = MakePoser(kZarnPoserTestGroups);
     std::vector<uint8_t> bad = buf;

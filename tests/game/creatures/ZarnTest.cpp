@@ -248,10 +248,13 @@ TEST_F(ZarnTest, TheCreatureCarriesItsPoserAsAChildAndDrivesItEachTick) {
   ASSERT_NE(pPoser, nullptr);
   EXPECT_EQ(p->GetFirstChild(), static_cast<TaskObject*>(pPoser));
   EXPECT_EQ(pPoser->GetData().m_uZarnIndex, 0u);
-  EXPECT_FALSE(p->IsReadyToSuspend());  // nothing applied before the first tick
+  // Readiness to suspend is logical: set up, the poser is ready.
+  EXPECT_TRUE(p->IsReadyToSuspend());
+  QebPtr<ZarnPoser> pFresh = new ZarnPoser;
+  pFresh->Initialize();
+  EXPECT_FALSE(pFresh->IsReadyToSuspend());
   p->SetCurrent(true);
   p->LogicUpdate(1.0f);
-  EXPECT_TRUE(p->IsReadyToSuspend());
   EXPECT_EQ(pPoser->GetData().m_MeshPos[2], 0.09f);
   EXPECT_EQ(pPoser->GetData().m_MeshPos[0], p->GetPosition().x);
   // The creature's own events reach the poser's state flags.
