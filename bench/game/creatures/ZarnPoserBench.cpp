@@ -79,16 +79,33 @@ void BM_SaveAndRestore48PoserBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAndRestore48PoserBlocks)->Unit(benchmark::kMicrosecond);
 
+// Sixteen picks from each of the 48 posers per pass, as many as their
+// latches hold; refilling them is the logic update's cost (the logical
+// generator, BM_RefillSixteenLatches), kept out of the timing.
 void BM_PickFromGroup(benchmark::State& state) {
   ZarnPoserBenchRound r;
-  ZarnPoser& p = *r.posers[0];
-  uint32_t n = 0;
   for (auto _ : state) {
-    // The latches are refilled once per tick in a game; here every 16 picks.
-    if ((++n & 15u) == 0) p.RefreshRandomLatches();
-    benchmark::DoNotOptimize(p.PickFromGroup(ZarnAnimGroups::kRandomIdles));
+    state.PauseTiming();
+    for (QebPtr<ZarnPoser>& p : r.posers) p->RefreshRandomLatches();
+    state.ResumeTiming();
+    for (QebPtr<ZarnPoser>& p : r.posers)
+      for (int32_t i = 0; i < ZarnPoser::kMaxThreadedRands; ++i)
+        benchmark::DoNotOptimize(p->PickFromGroup(ZarnAnimGroups::kRandomIdles));
   }
+  state.counters["per_pick"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * ZarnPoser::kMaxThreadedRands * static_cast<double>(r.posers.size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PickFromGroup);
+
+void BM_RefillSixteenLatches(benchmark::State& state) {
+  ZarnPoserBenchRound r;
+  ZarnPoser& p = *r.posers[0];
+  for (auto _ : state) {
+    for (int32_t i = 0; i < ZarnPoser::kMaxThreadedRands; ++i) p.GetThreadedRand(0);
+    p.RefreshRandomLatches();
+  }
+}
+BENCHMARK(BM_RefillSixteenLatches);
 
 }  // namespace

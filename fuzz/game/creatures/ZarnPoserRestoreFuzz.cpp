@@ -3,9 +3,9 @@
 // updates can run on.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "fuzz/support/RestoreOverlay.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnPoser.h"
 #include "qeb/qebscript/Datum.h"
@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   ZarnPoser& p = ZarnPoserRestoreFuzzPoser();
   std::vector<uint8_t> good(p.GetDataSize());
   p.SaveData(good.data());
-  std::vector<uint8_t> block = good;
-  std::memcpy(block.data(), pData, uSize < ZarnPoser::kOwnDataSize + 1 ? uSize : ZarnPoser::kOwnDataSize + 1);
-  if (p.RestoreData(block.data()) != block.size()) std::abort();
+  FuzzRestoreOverlay(p, pData, uSize, ZarnPoser::kOwnDataSize + 1);  // the block and the core's byte
   if (!ZarnPoser::IsValidData(p.GetData())) std::abort();
   p.PostRestoreSnapshot();
   // What a restored poser does next must stay in range.
