@@ -14,7 +14,6 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XTranscendental.h"
 
 static const QebClassInfo s_ZarnPoserInfo = {"ZarnPoser", 0, sizeof(ZarnPoser), &CLSID_ZarnPoser,
@@ -126,9 +125,9 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
       s_bSaid = true;
       uint32_t uEntries = 0;
       for (int32_t g = 0; g < ZarnAnimGroups::kNumGroups; ++g) uEntries += m_Groups.GetCount(g);
-      QebPrintf("ZarnPoser: %u animation group entries from '%s'%s\n", uEntries, ZarnAnimGroups::kFileName,
-                m_pAnimClipLibrary != nullptr ? ""
-                                              : "; no 'Zarn' mesh resource, so every clip is missing and lasts 0 s");
+      MatchFlowLog("ZarnPoser: %u animation group entries from '%s'%s", uEntries, ZarnAnimGroups::kFileName,
+                   m_pAnimClipLibrary != nullptr ? ""
+                                                 : "; no 'Zarn' mesh resource, so every clip is missing and lasts 0 s");
     }
   }
   LoadBodyClips();
