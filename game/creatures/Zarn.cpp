@@ -106,7 +106,8 @@ const char* ZarnStateName(int32_t iState) {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws and animates nothing (its animations always count as finished)");
+  pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, sounds or "
+         "particle effects); its logical side runs");
   pfnLog("Zarn: least form, no input, equipment, gadget, vehicle, crate, sound or speech link yet");
 }
 
@@ -141,7 +142,14 @@ void Zarn::Initialize() {
   PhysicsEntity::Initialize();
   SetTaskTypeAndMask(TaskType_Zarn, 3);
   if (!IsSimulationCopy()) {
-    m_pPoser = std::make_unique<ZarnPoser>();
+    // Created through its class record; a program that has not registered
+    // the class (a unit test) builds the same class directly.
+    QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_ZarnPoser, "Zarn:");
+    m_pPoser = (pObject && pObject->GetClass()->IsKindOf(&ZarnPoser::c_class)) ? static_cast<ZarnPoser*>(pObject.Get())
+                                                                               : new ZarnPoser;
+    m_pPoser->Initialize();
+    TaskMan::LinkChild(this, m_pPoser.Get());
+    TaskMan::SetTreeChanged();
   }
   Data& d = m_ZarnLd;
   d.m_State = d.m_StatePending = ZarnState_MAX;
@@ -303,10 +311,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
-  if (m_pPoser) {
-    m_pPoser->SetZarnIndex(iZarnIndex);
-    m_pPoser->SetMovementMode(0);
-  }
+  if (m_pPoser) m_pPoser->SetUp(static_cast<uint32_t>(iZarnIndex), iTeam);
   if (MatchSpec::IsAlive() && iTeam >= 0 && iIndexInTeam >= 0)
     d.m_VehicleSearch = MatchSpec::GetZarnSpawnInVehicle(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iIndexInTeam)) ? 1 : 0;
   SaveLastMotion();
@@ -567,6 +572,7 @@ void Zarn::SetPositionXY(float x, float y) {
 float Zarn::LogicUpdate(float fLogicalTime) {
   Data& d = m_ZarnLd;
   PhysicsEntity::LogicUpdate(fLogicalTime);
+  if (m_pPoser) m_pPoser->SetLogicalTime(fLogicalTime);
   UpdatePushFriction();
   if (d.m_StatePending != ZarnState_MAX) {
     if (d.m_StatePending != d.m_State) {
@@ -583,6 +589,7 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     AddPendingDamage(iDue, 1);
   }
   if (d.m_FallDamageDue > 0) {
+    if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_FallDamage, true);
     const int32_t iDue = d.m_FallDamageDue;
     d.m_FallDamageDue = 0;
     AddPendingDamage(iDue, 0);
@@ -649,10 +656,16 @@ void Zarn::PosterUpdate() {
     static constexpr int32_t kAnims[12] = {0, 1, 0, 2, -1, 4, 14, 13, 8, 0, 9, 11};
     int32_t iAnim = kAnims[iMode];
     if (iMode == 4) iAnim = (d.m_ZarnFlags & kZarn_HookLegacyWeapon) ? 15 : -1;
-    if (iAnim >= 0) m_pPoser->SetMovementAnimation(iAnim);
-    m_pPoser->SetMovementMode(iMode);
+    if (iAnim >= 0 && !IsInSimulation()) m_pPoser->SetAction(static_cast<uint32_t>(iAnim));
   }
   d.m_PoserMode = iMode;
+  if (m_pPoser && !IsInSimulation()) {
+    const bool bShown = IsInPlay(false, false) && !IsInVehicle() && !IsUsingStaticGun() && !d.m_Stop;
+    const float x = m_PhysLd.m_Position.x;
+    const float y = m_PhysLd.m_Position.y - (d.m_bRopeInUse ? 0.0f : m_Tun.fYOffset);
+    m_pPoser->SetCreatureMotion(m_PhysLd.m_Velocity.x, m_PhysLd.m_Velocity.y, IsOnGround(false));
+    m_pPoser->LogicUpdate(x, y, x, y, 0.0f, d.m_Facing > 0 ? 1u : 0u, bShown, IsCurrent());
+  }
 }
 
 float Zarn::GraphicalUpdate(float fGraphicalTime) { return PhysicsEntity::GraphicalUpdate(fGraphicalTime); }
@@ -927,7 +940,7 @@ void Zarn::Launch() {
     case 2: vx = f * B[0]; vy = -B[1]; iPose = 5; d.m_AftertouchScale = 0.0f; break;
     default: ZarnLocal::Report(__LINE__, "0 && \"unknown jump kind\""); break;
   }
-  if (m_pPoser && !IsInSimulation() && iPose != 0) m_pPoser->SetMovementAnimation(iPose);
+  if (m_pPoser && !IsInSimulation() && iPose != 0) m_pPoser->SetAction(static_cast<uint32_t>(iPose));
   ApplyImpulse(vx, vy, 0.0f);
   d.m_JumpStart = {m_PhysLd.m_Position.x, m_PhysLd.m_Position.y};
   d.m_StatePending = ZarnState_Jumping;
@@ -940,7 +953,7 @@ void Zarn::Aftertouch() {
     return;
   if (d.m_JumpKind == 0) {
     d.m_JumpKind = 2;
-    if (m_pPoser && !IsInSimulation()) m_pPoser->SetMovementAnimation(d.m_AftertouchInput < 0.0f ? 5 : 6);
+    if (m_pPoser && !IsInSimulation()) m_pPoser->SetAction(d.m_AftertouchInput < 0.0f ? 5u : 6u);
   }
   const float F = d.m_JumpKind == 1 ? m_Tun.fForwardAftertouch : -m_Tun.fBackflipAftertouch;
   ApplyImpulse(d.m_AftertouchScale * d.m_AftertouchInput * F, 0.0f, 0.0f);
@@ -1082,6 +1095,8 @@ void Zarn::AddPendingDamage(int32_t iDamage, int32_t iType) {
     }
     d.m_EventFlags |= kEvent_Damage;
     d.m_RememberedDamage = iDamage;
+    // Health about to fall below 30 shows the worried face.
+    if (m_pPoser && GetHealth() - iDamage < 30) m_pPoser->SetFlag(ZarnPoser::kFlag_LowHealth, true);
   }
   d.m_AimState[2] = 0.0f;
   DestructibleEntity::AddPendingDamage(iDamage, iType);
@@ -1179,7 +1194,7 @@ bool Zarn::ScheduleDeath() {
   if (!IsInSimulation()) {
     d.m_SpeechEvents |= 0x0800;
     d.m_DeathSoundPending = 1;
-    if (m_pPoser) m_pPoser->PlayAnimation(10);
+    if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kDying);
     CountLoss();
     TallyEvent(ZarnEventInfo::kKilled, 0);
     if (!IsSurrendered()) {
@@ -1278,7 +1293,10 @@ void Zarn::Blast(bool bOnRope) {
 void Zarn::SetPoisoned(int32_t iAmount) {
   if (IsPoisoned()) return;
   m_ZarnLd.m_Poison = iAmount;
-  if (!IsInSimulation()) TallyEvent(ZarnEventInfo::kPoisoned, iAmount);
+  if (!IsInSimulation()) {
+    TallyEvent(ZarnEventInfo::kPoisoned, iAmount);
+    if (m_pPoser) m_pPoser->SetFlag(ZarnPoser::kFlag_Poisoned, true);
+  }
 }
 
 void Zarn::ApplyPoison() {
@@ -1290,7 +1308,10 @@ void Zarn::ApplyPoison() {
   if (iDamage > 0) AddPendingDamage(iDamage, 0);
 }
 
-void Zarn::CurePoison() { m_ZarnLd.m_Poison = 0; }
+void Zarn::CurePoison() {
+  m_ZarnLd.m_Poison = 0;
+  if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_Poisoned, false);
+}
 
 void Zarn::SetSurrendered(bool bOn) {
   Data& d = m_ZarnLd;
@@ -1298,7 +1319,7 @@ void Zarn::SetSurrendered(bool bOn) {
   if (bOn) {
     d.m_ZarnFlags |= kZarn_Surrendered;
     d.m_VehicleIndex = kInvalidVehicleIndex;
-    if (m_pPoser) m_pPoser->PlayAnimation(16);
+    if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kSurrender);
     d.m_SpeechEvents |= 0x0800;
     SetState(ZarnState_Surrendered);
   } else {
@@ -1374,7 +1395,8 @@ void Zarn::RegisterLogicalRanges() {
 }
 
 void Zarn::PostRestoreSnapshot() {
-  if (m_pPoser) m_pPoser->ClearTransientState();
+  // The poser is a child in the tree: it takes its pose afresh in its own
+  // PostRestoreSnapshot.
   PhysicsEntity::PostRestoreSnapshot();
 }
 

@@ -17,11 +17,10 @@
 #include <string>
 
 #include "game/creatures/ZarnEntityJob.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnState.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
-
-class ZarnPoser;
 
 inline constexpr GUID CLSID_Zarn = {0x785898AB, 0x61D1, 0x4B66, {0xB3, 0x43, 0x7B, 0x47, 0x85, 0xE3, 0xE8, 0xEC}};
 
@@ -300,7 +299,7 @@ class Zarn : public PhysicsEntity {
   const Data& GetZarnData() const { return m_ZarnLd; }
   Data& GetZarnDataForTest() { return m_ZarnLd; }
   const Tunables& GetTunables() const { return m_Tun; }
-  ZarnPoser* GetPoser() const { return m_pPoser.get(); }
+  ZarnPoser* GetPoser() const { return m_pPoser.Get(); }
   const Vec2f* GetRopeDataConst() const { return m_ZarnLd.m_RopeData; }
   Vec2f* GetRopeData() { return m_ZarnLd.m_RopeData; }
   float GetImpactIntensity() const;
@@ -369,7 +368,7 @@ class Zarn : public PhysicsEntity {
   int32_t m_aStateInterest[ZarnState_MAX];
   int32_t m_aTurnInterest[5];
   ZarnEntityJob m_ZarnJob;
-  std::unique_ptr<ZarnPoser> m_pPoser;
+  QebPtr<ZarnPoser> m_pPoser;
   float m_fLastBeHitTime;
 };
 

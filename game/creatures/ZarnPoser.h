@@ -1,37 +1,292 @@
-// The least form of the creature's poser: it keeps the movement mode,
-// movement animation and walk speed the creature gives it, and answers the
-// death-animation time and readiness to suspend. It draws and animates
-// nothing yet, so its animations are always finished.
+// The creature's poser: turns the creature's movement and game state into a
+// body action (idle, walk, jumps, blasted, dying, drowning...), picks clips
+// from the animation groups, times them on logical clip lengths, and runs
+// the holding of the creature's equipment (draw, hold, aim, fire...). All of
+// it is the 600-byte logical block below, changed only on the logic tick:
+// a run without rendering reaches the same block tick by tick as a drawn
+// one. Meshes, clip weights and the per-frame blending are drawn from it by
+// the presentation side, which this class does not hold yet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
-class ZarnPoser {
+#include "game/creatures/ZarnAnimGroups.h"
+#include "game/creatures/ZarnPoserCore.h"
+#include "qeb/xapp/XRandomLatch.h"
+
+inline constexpr GUID CLSID_ZarnPoser = {0x6B1F4C92, 0x2E5A, 0x4D07, {0xB8, 0x3E, 0x91, 0x0C, 0x5F, 0x6A, 0x27, 0xD4}};
+
+class ZarnPoser : public ZarnPoserCore {
+  QEB_DECLARE_CLASS_RECORD(ZarnPoser, XEntityClass)
+
  public:
-  static constexpr float kDeathAnimationSecs = 0.5f;
+  // Body actions.
+  enum Action : uint32_t {
+    kIdle = 0, kWalk, kJumpStart, kJump, kJumpUp, kBackflip, kForwardflip, kAction7, kFall, kBlasted,
+    kDying, kDrowning, kRecover, kSlide, kNinjaRope, kTarzan, kSurrender, kAction17, kElectrocuted,
+    kAction19, kAction20, kDance, kSkidToStop, kNumActions
+  };
+  // Gadget phases: the gadget clip being played, 11 waiting to draw, 12 none.
+  enum GadgetPhase : uint32_t {
+    kDraw = 0, kHold, kHoldIdle, kAim, kPreFire, kFire, kPreLoop, kLoop, kLeftRight, kOverlay,
+    kAwaitDraw = 11, kNoGadget = 12, kNumGadgetClips = 10
+  };
+  // State flag bits.
+  enum : uint32_t {
+    kFlag_Poisoned = 0, kFlag_LowHealth, kFlag_FallDamage, kFlag_FirstDying, kFlag_Gravestone,
+    kFlag_TeleportOut, kFlag_SurrenderDone, kFlag_BurnTint
+  };
+  static constexpr int32_t kMaxThreadedRands = 16;
+  static constexpr uint32_t kOwnDataSize = 600;
+  static constexpr float kDepth = 4.32f;
 
-  void SetZarnIndex(int32_t i) { m_ZarnIndex = i; }
-  void SetMovementMode(int32_t iMode) { m_MovementMode = iMode; }
-  void SetMovementAnimation(int32_t iAnim) { m_MovementAnimation = iAnim; }
-  void SetWalkSpeed(float f) { m_WalkSpeed = f; }
-  void PlayAnimation(int32_t iAnim) { m_Animation = iAnim; }
-  int32_t GetMovementMode() const { return m_MovementMode; }
-  int32_t GetMovementAnimation() const { return m_MovementAnimation; }
-  int32_t GetAnimation() const { return m_Animation; }
-  float GetWalkSpeed() const { return m_WalkSpeed; }
-  float GetDeathDelay() const { return kDeathAnimationSecs; }
-  bool IsAnimationFinished() const { return true; }
-  bool IsReadyToSuspend() const { return true; }
-  // Forgets what it was showing, so that it takes its pose afresh.
-  void ClearTransientState() {
-    m_MovementMode = -1;
-    m_MovementAnimation = -1;
+  // A clip slot: which clip plays, where and how fast.
+  struct Slot {
+    int32_t m_iClip;
+    float m_fTime;
+    float m_fWeight;
+    float m_fSpeed;
+    float m_fLength;
+    int32_t m_iSpeech;
+    uint8_t m_bSpeechPlayed;
+    uint8_t m_Pad[3];
+  };
+  static_assert(sizeof(Slot) == 28);
+
+  struct Data {
+    uint32_t m_uZarnIndex;
+    uint32_t m_Facing;
+    Slot m_GadgetSlot;
+    uint32_t m_RequestedPose;
+    uint32_t m_ShownPose;
+    uint8_t m_ForceRefresh;
+    uint8_t m_Held;
+    uint8_t m_AlwaysShow;
+    uint8_t m_ShowDuringFire;
+    uint8_t m_WalkStop;
+    uint8_t m_HasHoldIdle;
+    uint8_t m_HoldWhileInvisible;
+    uint8_t m_Powered;
+    uint8_t m_DrawRestart;
+    uint8_t m_StayInFired;
+    uint8_t m_Overlay;
+    uint8_t m_PendingRemoval;
+    uint32_t m_GadgetPhase;
+    float m_AimParam;
+    uint8_t m_ThoughtShown;
+    uint8_t m_ThoughtStartDone;
+    uint8_t m_ThoughtEndDone;
+    uint8_t m_Pad0;
+    int32_t m_Thought;
+    uint32_t m_Action;
+    Slot m_Main;
+    float m_BlastTilt;
+    float m_SoundPos[2];
+    float m_MeshRot[3];
+    float m_MeshScale[3];
+    uint8_t m_Visible;
+    uint8_t m_Pad1[3];
+    float m_WalkBlend;
+    float m_LogicalPos[2];
+    int32_t m_SkidEffect;
+    float m_MeshPos[3];
+    float m_GravePos[3];
+    float m_Tail[3];  // smoothing value, then the two tail values
+    float m_fOverriddenTailAngle;
+    uint8_t m_TailOverride;
+    uint8_t m_Pad2[3];
+    float m_LandingTime;
+    float m_SkidToStandTime;
+    int32_t m_GadgetClips[kNumGadgetClips];
+    float m_DepthOffset;
+    int32_t m_FireMode;
+    float m_AimTime;
+    float m_PowerTime;
+    float m_DrawDelay;
+    float m_HoldIdleWait;
+    float m_AimRamp;
+    float m_HoldTimer;
+    int32_t m_LastPhase;
+    int32_t m_PrevPhase;
+    float m_ActingTime;
+    int32_t m_ForcedGroup;
+    uint8_t m_Flags;
+    uint8_t m_IdleRestart;
+    uint8_t m_DoneFlag;
+    uint8_t m_OnGround;
+    XRandomLatch m_Rands[kMaxThreadedRands];
+    uint32_t m_RandTag;
+    float m_PendingRemovalTime;
+    Slot m_Tint;
+    uint8_t m_RecoverSound;
+    uint8_t m_TeleportSound;
+    uint8_t m_OverlayClipFound;
+    uint8_t m_Pad3;
+    float m_BlastDelay;
+    float m_OverlayTime;
+    float m_SkidFade;
+    float m_FallTime;
+    float m_WalkSoundTimer;
+    int32_t m_OverlayClip;
+    float m_OverlayClipTime;
+    float m_RenderPos[2];
+    uint8_t m_HasBubble;
+    uint8_t m_Pad4[3];
+    float m_ThoughtTime;  // seconds since the bubble's "Start" or "End" began
+    uint8_t m_Reserved[84];
+  };
+
+  // The gadget pose record, read from a "Poser" block.
+  struct PoseRecord {
+    std::string m_Resource, m_AttachPoint, m_Clips[kNumGadgetClips], m_FireType, m_HatMesh, m_HatAttachPoint,
+        m_MeshLayer;
+    bool m_bAlwaysShow = false, m_bShowDuringFire = true, m_bHoldWhileInvisible = false, m_bStayInFired = false;
+    float m_fDrawDelay = 0.0f, m_fRecoilTime = 0.0f, m_fZOffset = 0.0f, m_fHoldIdleWait = 0.0f,
+          m_fRemoveDelay = 0.0f;
+  };
+
+  ZarnPoser();
+  ~ZarnPoser() override;
+
+  void Initialize() override;
+  void ResetAnimationState() override;
+  using ZarnPoserCore::LogicUpdate;
+  bool IsReadyToSuspend() override;
+  void PostRestoreSnapshot() override;
+  TASK_DECLARE_LOGICAL_DATA()
+  // A block from outside: actions, phases, groups and slots in range.
+  static bool IsValidData(const Data& d);
+
+  // Binds the poser to the creature of that index; a creature of a
+  // computer-controlled team gets a thought bubble.
+  void SetUp(uint32_t uZarnIndex, int32_t iTeam = -1);
+  // The lengths of the bubble's "Start" and "End" clips (from the
+  // "HU_ThoughtBubble_01" mesh resource when it is loaded).
+  void SetBubbleClipLengths(float fStart, float fEnd) {
+    m_fBubbleStart = fStart;
+    m_fBubbleEnd = fEnd;
+  }
+  void SetHasThoughtBubble(bool b) { m_Ld.m_HasBubble = b ? 1 : 0; }
+  // The groups from a tree already loaded (tests, tools); SetUp reads the file.
+  void LoadAnimGroups(const QebScript::Datum* pRoot);
+  void LoadBodyClips();
+
+  // Body actions.
+  void SetAction(uint32_t uAction);
+  uint32_t GetAction() const { return m_Ld.m_Action; }
+  void PlayGroupNext(int32_t iGroup);
+  void PlayCraftingAnimation();
+  void StartTint(int32_t iKind);
+  void SetFlag(uint32_t uBit, bool bOn);
+  bool GetFlag(uint32_t uBit) const;
+  void SetIdleRestart() { m_Ld.m_IdleRestart = 1; }
+  // Seconds the dying clip takes (the main slot's length while dying).
+  float GetDeathDelay() const;
+  bool IsAnimationFinished() const;
+
+  // Random draws from the sixteen latches the logic update refills.
+  float GetThreadedRand(uint32_t uTag);
+  uint32_t RandomIndex(uint32_t n, uint32_t uTag);
+  // The group's entry for the next clip; null (reported) for an empty group.
+  const ZarnAnimGroups::Entry* PickFromGroup(int32_t iGroup);
+  void RefreshRandomLatches();
+
+  // Gadget holding, as the gadget logic drives it.
+  void GadgetDraw();
+  void GadgetHold();
+  void GadgetPreFire();
+  void GadgetFire();
+  void GadgetPreLoop();
+  void GadgetLoop();
+  void GadgetLeftRight();
+  void RemoveGadgetLater();
+  void SetGadgetPose(uint32_t uPose, bool bForce);
+  void SetAimParameter(float x);
+  void SetMeshRotation(float x, float y, float z);
+  void SetOverlay(bool bOn) { m_Ld.m_Overlay = bOn ? 1 : 0; }
+  void SetPowerTime(float t) { m_Ld.m_PowerTime = t; }
+  bool IsHoldingPhase() const { return m_Ld.m_GadgetPhase >= kHold && m_Ld.m_GadgetPhase <= kAim; }
+  void PutAwayGadget();
+  void AwaitDraw();
+  void RefreshGadgetPose();
+  void ClearGadgetPose();
+  void UpdateGadgetLogical(float dt);
+  const PoseRecord& GetPoseRecord() const { return m_Record; }
+
+  // Look.
+  void SetOverriddenTailAngle(bool bOn, float fAngle);
+  void ShowThoughtBubble(bool bOn);
+  void SetThought(int32_t iKind);
+
+  // The logic update the creature runs every tick (the tail input is in
+  // [-1, 1]; facing 1 is one way, anything else the other).
+  void LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRenderY, float fTailInput, uint32_t uFacing,
+                   bool bVisible, bool bIsCurrent);
+  void UpdateActionLogical(float dt);
+  // What the creature knows of its motion this tick: its velocity (for the
+  // blast tilt) and whether it touches ground (for the skid).
+  void SetCreatureMotion(float vx, float vy, bool bOnGround) {
+    m_fVelX = vx;
+    m_fVelY = vy;
+    m_bGroundContact = bOnGround;
   }
 
+  // The walk speed the creature's walking gives (0..1); presentation only.
+  void SetWalkSpeed(float f) { m_fWalkSpeed = f; }
+  float GetWalkSpeed() const { return m_fWalkSpeed; }
+  const Data& GetData() const { return m_Ld; }
+  Data& GetDataForTest() { return m_Ld; }
+  const ZarnAnimGroups& GetGroups() const { return m_Groups; }
+  // The game time of the tick (seconds), given by the creature at the start
+  // of its logic update; timers of the poser are compared against it.
+  void SetLogicalTime(float fNow) { m_fNow = fNow; }
+  float Now() const { return m_fNow; }
+
  private:
-  int32_t m_ZarnIndex = -1;
-  int32_t m_MovementMode = -1;
-  int32_t m_MovementAnimation = -1;
-  int32_t m_Animation = -1;
-  float m_WalkSpeed = 1.0f;
+  enum BodyClip : int32_t {
+    kClip_Walk, kClip_Fall, kClip_Breathe, kClip_Jump, kClip_JumpUp, kClip_Backflip, kClip_Forwardflip,
+    kClip_JumpStart, kClip_Land, kClip_SkidToStand, kClip_Recover, kClip_Surrender, kClip_RecoverBurried,
+    kClip_Electrocuted, kClip_Blastflight, kClip_Skid, kClip_Ninjarope, kClip_Tarzan, kClip_UnderWater,
+    kClip_UnderWaterMouth, kClip_Vault, kNumBodyClips
+  };
+  static const char* const kBodyClipNames[kNumBodyClips];
+  static const char* const kTintNames[6];
+
+  float Len(BodyClip c) const { return m_afBodyLength[c]; }
+  void RestartMainSlot();
+  void AddReplacedClip(int32_t iClip);
+  void TakeGroupEntry(int32_t iGroup, bool bFirstDyingRule);
+  void CarryOutPendingRemoval();
+  void StartGadgetPhase(float fWeight);
+  void ReadPoseRecord(uint32_t uPose);
+  void UpdateIdle(float dt, float fNow);
+  void UpdateThoughtBubble(float dt);
+  float CurrentLogicalTime() const { return m_fNow; }
+
+  Data m_Ld;
+  ZarnAnimGroups m_Groups;
+  PoseRecord m_Record;
+  int32_t m_aiBodyClip[kNumBodyClips];
+  float m_afBodyLength[kNumBodyClips];
+  int32_t m_aiTint[6];
+  float m_fTintBurntLength = 0.0f;
+  int32_t m_aiPrevGadgetClips[kNumGadgetClips];
+  int32_t m_aiReplaced[5];
+  float m_fActingMin = 1.0f, m_fActingMax = 3.0f, m_fWalkSoundLoop = 0.5833f, m_fBlastedDelay = 0.0f;
+  float m_fVelX = 0.0f, m_fVelY = 0.0f;
+  bool m_bGroundContact = false;
+  float m_fWalkSpeed = 1.0f;
+  float m_fNow = 0.0f;
+  float m_fBubbleStart = 0.0f, m_fBubbleEnd = 0.0f;
+  bool m_bIsCurrent = false;
+  bool m_bVisibilityApplied = false;
+  bool m_bGroupsLoaded = false;
 };
+
+static_assert(sizeof(ZarnPoser::Data) == ZarnPoser::kOwnDataSize);
+static_assert(offsetof(ZarnPoser::Data, m_Action) == 72);
+static_assert(offsetof(ZarnPoser::Data, m_Main) == 76);
+static_assert(offsetof(ZarnPoser::Data, m_Rands) == 304);
+static_assert(sizeof(XRandomLatch) == 8);

@@ -5,6 +5,7 @@
 #include "game/audio/SpeechBucket.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -47,6 +48,14 @@ Zarn* Entity(int32_t iZarn) {
 const ZarnTracker* TrackerFor(int32_t iZarn) {
   const ZarnTracker* p = ZarnTracker::GetInstance();
   return (p != nullptr && iZarn >= 0 && static_cast<uint32_t>(iZarn) < p->GetNumZarns()) ? p : nullptr;
+}
+
+// The creature's next idle act comes from the group (nothing without a
+// creature there or without a poser).
+void ZarnSpeechManLocalPlayGroupNext(int32_t iZarn, int32_t iGroup) {
+  const ZarnTracker* pTracker = TrackerFor(iZarn);
+  ZarnPoser* pPoser = pTracker != nullptr ? pTracker->GetPoser(static_cast<uint32_t>(iZarn)) : nullptr;
+  if (pPoser != nullptr) pPoser->PlayGroupNext(iGroup);
 }
 
 }  // namespace zarn_speech
@@ -290,8 +299,7 @@ void ZarnSpeechMan::OnAttackResolved() {
     Say(NearestFriend(iCur), kBazookaMiss, true);
   else if (m_Ld.m_NoDamageBucket >= 0)
     Say(NearestEnemy(iCur), m_Ld.m_NoDamageBucket, true);
-  // (The nearest enemy's "DidNoDamage" idle act joins with the poser's
-  // animation groups.)
+  ZarnSpeechManLocalPlayGroupNext(NearestEnemy(iCur), ZarnAnimGroups::kDidNoDamage);
 }
 
 // ---- a creature's events ----
@@ -303,6 +311,7 @@ void ZarnSpeechMan::OnDamaged(int32_t iZarn, int32_t iDamage) {
     Say(iZarn, kMistake, true);
   } else if (TeamOf(iZarn) == CurrentTeam()) {
     Say(iZarn, iDamage <= 50 ? kTraitor : kFriendlyFire, true);
+    ZarnSpeechManLocalPlayGroupNext(iZarn, ZarnAnimGroups::kHurtOwnTeam);
   } else if (iDamage < 76) {
     Say(iZarn, kDamageInflicted, true);
   } else {

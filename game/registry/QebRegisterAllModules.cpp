@@ -4,6 +4,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/ai/AIDebug.h"
@@ -119,6 +120,8 @@ namespace {
 QebClass* const kOtherGameRecords[] = {
     &ZarnMan::c_class,
     &Zarn::c_class,
+    &ZarnPoserCore::c_class,
+    &ZarnPoser::c_class,
     &ZarnTracker::c_class,
     &BaseZarnPlacerLogic::c_class,
     &TeamLogic::c_class,

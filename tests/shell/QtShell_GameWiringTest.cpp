@@ -54,7 +54,8 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
-                              "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan"})
+                              "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
+                              "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.

@@ -242,6 +242,35 @@ TEST_F(ZarnTest, PoisonNeverKills) {
   }
 }
 
+TEST_F(ZarnTest, TheCreatureCarriesItsPoserAsAChildAndDrivesItEachTick) {
+  ZarnTestZarn* p = MakeOnFloor(40.0f);
+  ZarnPoser* pPoser = p->GetPoser();
+  ASSERT_NE(pPoser, nullptr);
+  EXPECT_EQ(p->GetFirstChild(), static_cast<TaskObject*>(pPoser));
+  EXPECT_EQ(pPoser->GetData().m_uZarnIndex, 0u);
+  // Readiness to suspend is logical: set up, the poser is ready.
+  EXPECT_TRUE(p->IsReadyToSuspend());
+  QebPtr<ZarnPoser> pFresh = new ZarnPoser;
+  pFresh->Initialize();
+  EXPECT_FALSE(pFresh->IsReadyToSuspend());
+  p->SetCurrent(true);
+  p->LogicUpdate(1.0f);
+  EXPECT_EQ(pPoser->GetData().m_MeshPos[2], 0.09f);
+  EXPECT_EQ(pPoser->GetData().m_MeshPos[0], p->GetPosition().x);
+  // The creature's own events reach the poser's state flags.
+  p->SetPoisoned(5);
+  EXPECT_TRUE(pPoser->GetFlag(ZarnPoser::kFlag_Poisoned));
+  p->CurePoison();
+  EXPECT_FALSE(pPoser->GetFlag(ZarnPoser::kFlag_Poisoned));
+  p->AddPendingDamage(80, 0);
+  EXPECT_TRUE(pPoser->GetFlag(ZarnPoser::kFlag_LowHealth));
+  // Death plays the poser's dying action; without a "Zarn" mesh the dying
+  // clip is missing and takes no time.
+  p->SetSurrendered(true);
+  EXPECT_EQ(pPoser->GetAction(), ZarnPoser::kSurrender);
+  EXPECT_EQ(p->GetDeathDelay(), 0.0f);
+}
+
 TEST_F(ZarnTest, ADrowningCreatureIsGivenItsRemainingHealthAsDamageOnTheLogicThread) {
   ZarnTestZarn* p = Make(10.0f, 0.0f);
   p->SetHealth(60);

@@ -1,0 +1,449 @@
+// The creature's poser: body actions and their timing, the animation groups
+// and random picks, the holding of equipment, the logical update's look
+// values and the snapshot block.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/app/GameOptions.h"
+#include "game/audio/SpeechBucket.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/equipment/TweakCache.h"
+#include "game/tasktree/LogicalData.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+
+namespace {
+
+constexpr float kZarnPoserTestDt = 1.0f / 60.0f;
+
+const char kZarnPoserTestGroups[] =
+    "ZarnAnimationGroups = {\n"
+    "Breathe = { Anim = \"Breathe\"; Speech = \"\"; }\n"
+    "Dying = { Anim = \"Die\"; Speech = \"\"; Anim = \"DieSpin\"; Speech = \"\"; }\n"
+    "Drowning = { Anim = \"Drown\"; Speech = \"\"; }\n"
+    "RandomIdles = { Anim = \"IdleA\"; Speech = \"\"; Anim = \"IdleB\"; Speech = \"\"; Anim = \"IdleC\"; Speech = \"\"; }\n"
+    "PoisonedIdles = { Anim = \"IdleA\"; Speech = \"Cough\"; }\n"
+    "LowHealthBreathe = { Anim = \"Breathe\"; Speech = \"\"; }\n"
+    "LowHealthPoisonedIdles = { Anim = \"IdleA\"; Speech = \"\"; }\n"
+    "TookFallingDamage = { Anim = \"IdleB\"; Speech = \"\"; }\n"
+    "Crafting = { Anim = \"Craft\"; Speech = \"\"; }\n"
+    "Dancing = { Anim = \"Dance\"; Speech = \"\"; }\n"
+    "}\n";
+
+QebPtr<QebScript::Datum> ZarnPoserTestParse(const char* pszText) {
+  return QebScript::Datum::Parse("test", pszText, pszText + std::strlen(pszText));
+}
+
+// The data system is needed while nodes live: the first member, so it goes last.
+struct ZarnPoserTestDataSystem {
+  ZarnPoserTestDataSystem() { QebScript::Datum::InitSystem(); }
+  ~ZarnPoserTestDataSystem() { QebScript::Datum::ShutdownSystem(); }
+};
+
+class ZarnPoserTest : public ::testing::Test {
+ protected:
+  ZarnPoserTestDataSystem m_DataSystem;
+  void SetUp() override {
+    GameOptions::Create();
+    m_pClips = new XAnimClipLibrary();
+    m_pClips->SetAttributeCount(1);
+    const struct {
+      const char* pszName;
+      float fLength;
+    } kClips[] = {{"Breathe", 2.0f}, {"Land", 0.5f},  {"Walk", 1.0f},  {"Die", 1.5f},   {"DieSpin", 2.5f},
+                  {"Drown", 3.0f},   {"IdleA", 1.0f}, {"IdleB", 1.25f}, {"IdleC", 0.75f}, {"Craft", 2.0f},
+                  {"Dance", 1.0f},   {"Jump", 0.8f},  {"Recover", 0.4f}, {"GunDraw", 0.3f}, {"GunHold", 1.0f},
+                  {"GunFire", 0.2f}, {"GunAim", 2.0f}, {"GunIdle", 0.5f}, {"Blastflight", 1.0f}};
+    for (const auto& c : kClips) m_pClips->AddClip(XAnimClipInfo{c.pszName, c.fLength}, nullptr);
+    m_pPoser = MakePoser(kZarnPoserTestGroups);
+  }
+  QebPtr<ZarnPoser> MakePoser(const char* pszGroups, uint32_t uIndex = 3) {
+    QebPtr<ZarnPoser> p = new ZarnPoser;
+    p->Initialize();
+    p->SetClipLibrary(m_pClips.Get());
+    QebPtr<QebScript::Datum> pRoot = pszGroups != nullptr ? ZarnPoserTestParse(pszGroups) : QebPtr<QebScript::Datum>();
+    p->LoadAnimGroups(pRoot.Get());
+    p->LoadBodyClips();
+    p->GetDataForTest().m_uZarnIndex = uIndex;
+    p->RefreshRandomLatches();
+    return p;
+  }
+  // One logic tick at game time t for a creature facing 1, shown.
+  void Tick(ZarnPoser& p, float& t, bool bCurrent = false, float fTail = 0.0f, uint32_t uFacing = 1) {
+    t += kZarnPoserTestDt;
+    p.SetLogicalTime(t);
+    p.LogicUpdate(0.0f, 0.0f, 5.0f, 6.0f, fTail, uFacing, true, bCurrent);
+  }
+  int32_t Clip(const char* pszName) const { return m_pPoser->FindClip(pszName); }
+
+  QebPtr<XAnimClipLibrary> m_pClips;
+  QebPtr<ZarnPoser> m_pPoser;
+  QebAssertCapture m_Asserts;
+};
+
+TEST_F(ZarnPoserTest, ClipsAreFoundByExactNameAndAMissingOneIsInvalid) {
+  EXPECT_EQ(m_pPoser->GetClipName(Clip("Land")), "Land");
+  EXPECT_FLOAT_EQ(m_pPoser->GetClipLengthByName("DieSpin"), 2.5f);
+  EXPECT_EQ(m_pPoser->FindClip("land"), -1);
+  EXPECT_EQ(m_pPoser->GetClipLengthByName("Swim"), 0.0f);
+  m_Asserts.Clear();
+  EXPECT_EQ(m_pPoser->GetClipName(-1), "INVALID_ANIM");
+  EXPECT_EQ(m_Asserts.Count(), 1u);
+}
+
+TEST_F(ZarnPoserTest, GroupsHoldClipSpeechPairsAndOddOrUnknownEntriesDegradeSafely) {
+  const ZarnAnimGroups& g = m_pPoser->GetGroups();
+  ASSERT_EQ(g.GetCount(ZarnAnimGroups::kDying), 2u);
+  ASSERT_EQ(g.GetCount(ZarnAnimGroups::kPoisonedIdles), 1u);
+  EXPECT_EQ(g.GetEntry(ZarnAnimGroups::kPoisonedIdles, 0)->m_iSpeech, SpeechBucket::FromName("Cough"));
+  EXPECT_FLOAT_EQ(g.GetEntry(ZarnAnimGroups::kDying, 1)->m_fLength, 2.5f);
+  EXPECT_EQ(g.GetCount(ZarnAnimGroups::kHurtOwnTeam), 0u);
+  m_Asserts.Clear();
+  QebPtr<ZarnPoser> p = MakePoser("G = { breathe = { Anim = \"Nope\"; Speech = \"\"; Anim = \"IdleA\"; } }\n");
+  EXPECT_TRUE(m_Asserts.HasExpression("one zarn animation define = anim + speech"));
+  ASSERT_EQ(p->GetGroups().GetCount(ZarnAnimGroups::kBreathe), 2u);  // names fold ASCII case
+  EXPECT_EQ(p->GetGroups().GetEntry(ZarnAnimGroups::kBreathe, 0)->m_iClip, -1);
+  EXPECT_EQ(p->GetGroups().GetEntry(ZarnAnimGroups::kBreathe, 1)->m_iSpeech, -1);
+  EXPECT_EQ(p->GetGroups().GetEntry(ZarnAnimGroups::kBreathe, 2), nullptr);
+}
+
+TEST_F(ZarnPoserTest, RandomIndexReachesTheLastEntryOnlyWithRExactlyOne) {
+  const struct {
+    float r;
+    uint32_t n, uExpected;
+  } kCases[] = {{0.0f, 3, 0}, {0.49f, 3, 0}, {0.5f, 3, 1}, {0.9999f, 3, 1}, {1.0f, 3, 2}, {0.7f, 1, 0}};
+  for (const auto& c : kCases) EXPECT_EQ(ZarnAnimGroups::IndexFromRand(c.r, c.n), c.uExpected) << c.r;
+  for (int32_t i = 0; i < 16; ++i) EXPECT_LE(m_pPoser->RandomIndex(3, 1), 1u);
+}
+
+TEST_F(ZarnPoserTest, TheSeventeenthDrawBetweenRefreshesAssertsAndYieldsAHalf) {
+  for (int32_t i = 0; i < ZarnPoser::kMaxThreadedRands; ++i) {
+    const float f = m_pPoser->GetThreadedRand(7);
+    EXPECT_GE(f, 0.0f);
+    EXPECT_LT(f, 1.0f);
+  }
+  m_Asserts.Clear();
+  EXPECT_EQ(m_pPoser->GetThreadedRand(8), 0.5f);
+  EXPECT_TRUE(m_Asserts.HasExpression("ran out"));
+  EXPECT_EQ(m_pPoser->GetData().m_RandTag, 8u);
+  m_pPoser->RefreshRandomLatches();
+  m_Asserts.Clear();
+  m_pPoser->GetThreadedRand(9);
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+}
+
+TEST_F(ZarnPoserTest, PickingFromAnEmptyGroupOrWithoutAFileKeepsTheActionAndTheClip) {
+  for (const char* pszGroups : {static_cast<const char*>(nullptr), "G = { Dying = { } }\n"}) {
+    QebPtr<ZarnPoser> p = MakePoser(pszGroups);
+    const int32_t iClipBefore = p->GetData().m_Main.m_iClip;
+    m_Asserts.Clear();
+    EXPECT_EQ(p->PickFromGroup(ZarnAnimGroups::kDying), nullptr);
+    EXPECT_TRUE(m_Asserts.HasExpression("animation group is empty"));
+    p->SetAction(ZarnPoser::kDying);
+    EXPECT_EQ(p->GetAction(), ZarnPoser::kDying);
+    EXPECT_EQ(p->GetData().m_Main.m_iClip, iClipBefore);
+    EXPECT_EQ(p->GetDeathDelay(), 0.0f);
+  }
+}
+
+TEST_F(ZarnPoserTest, IdleRequestsWhileDyingRecoveringOrSkiddingToAStopChangeNothing) {
+  for (uint32_t b : {ZarnPoser::kDying, ZarnPoser::kRecover, ZarnPoser::kSkidToStop}) {
+    m_pPoser->SetAction(b);
+    m_pPoser->RefreshRandomLatches();
+    const ZarnPoser::Slot before = m_pPoser->GetData().m_Main;
+    m_pPoser->SetAction(ZarnPoser::kIdle);
+    EXPECT_EQ(m_pPoser->GetAction(), b);
+    EXPECT_EQ(std::memcmp(&before, &m_pPoser->GetData().m_Main, sizeof(before)), 0) << b;
+  }
+}
+
+TEST_F(ZarnPoserTest, BlastedWaitsForItsDelayAndOnlyAnotherActionCancelsIt) {
+  float t = 1.0f;
+  m_pPoser->SetAction(ZarnPoser::kBlasted);  // default delay 0: the next tick
+  EXPECT_EQ(m_pPoser->GetAction(), ZarnPoser::kIdle);
+  Tick(*m_pPoser, t);
+  EXPECT_EQ(m_pPoser->GetAction(), ZarnPoser::kBlasted);
+
+  GameOptions::SetFloat("ZarnBlastedAnimDelay", 0.1f);
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+  p->SetAction(ZarnPoser::kBlasted);
+  for (int32_t i = 0; i < 3; ++i) Tick(*p, t);
+  p->SetAction(ZarnPoser::kBlasted);  // does not arm the delay again: 7 ticks pass 0.1 s, not 0.05 + 0.1 s
+  for (int32_t i = 0; i < 4; ++i) Tick(*p, t);
+  EXPECT_EQ(p->GetAction(), ZarnPoser::kBlasted);
+
+  QebPtr<ZarnPoser> q = MakePoser(kZarnPoserTestGroups);
+  q->SetAction(ZarnPoser::kBlasted);
+  Tick(*q, t);
+  q->SetAction(ZarnPoser::kWalk);
+  for (int32_t i = 0; i < 12; ++i) Tick(*q, t);
+  EXPECT_EQ(q->GetAction(), ZarnPoser::kWalk);
+  GameOptions::SetFloat("ZarnBlastedAnimDelay", 0.0f);
+}
+
+TEST_F(ZarnPoserTest, LandingPlaysLandToItsEndBeforeAnIdleClipIsChosen) {
+  float t = 2.0f;
+  m_pPoser->SetLogicalTime(t);
+  m_pPoser->SetAction(ZarnPoser::kJump);
+  m_pPoser->SetAction(ZarnPoser::kIdle);
+  EXPECT_EQ(m_pPoser->GetData().m_Main.m_iClip, Clip("Land"));
+  int32_t iTicks = 0;
+  float fLastLandTime = 0.0f;
+  while (m_pPoser->GetData().m_Main.m_iClip == Clip("Land") && iTicks < 200) {
+    Tick(*m_pPoser, t, true);
+    ++iTicks;
+    if (m_pPoser->GetData().m_Main.m_iClip == Clip("Land")) {
+      fLastLandTime = m_pPoser->GetData().m_Main.m_fTime;
+      EXPECT_LE(fLastLandTime, 0.5f);
+    }
+  }
+  // "Land" (0.5 s) plays at 0.9 to 1.1 times speed, to its end, and only
+  // then is the breathe clip picked.
+  EXPECT_GE(iTicks, 28);
+  EXPECT_LE(iTicks, 36);
+  EXPECT_GT(fLastLandTime + 1.1f * kZarnPoserTestDt, 0.5f);
+  EXPECT_EQ(m_pPoser->GetData().m_Main.m_iClip, Clip("Breathe"));
+}
+
+TEST_F(ZarnPoserTest, AnotherCreatureActsNoSoonerThanItsLastActPlusOneToThreeSeconds) {
+  float t = 5.0f;
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+  p->SetLogicalTime(t);
+  p->SetAction(ZarnPoser::kIdle);
+  std::vector<float> startTimes;
+  std::vector<float> lengths;
+  int32_t iLast = -2;
+  for (int32_t i = 0; i < 60 * 40; ++i) {
+    Tick(*p, t);
+    const ZarnPoser::Slot& s = p->GetData().m_Main;
+    if (s.m_iClip != iLast && s.m_iClip != Clip("Breathe") && s.m_fTime == 0.0f) {
+      startTimes.push_back(t);
+      lengths.push_back(s.m_fLength);
+    }
+    iLast = s.m_iClip;
+  }
+  ASSERT_GE(startTimes.size(), 3u);
+  for (size_t i = 1; i < startTimes.size(); ++i) {
+    const float fGap = startTimes[i] - startTimes[i - 1];
+    EXPECT_GE(fGap, lengths[i - 1] + 1.0f - 0.001f);
+    EXPECT_LE(fGap, lengths[i - 1] + 3.0f + 2.0f + 0.05f);  // plus at most one breathe clip to finish
+  }
+}
+
+TEST_F(ZarnPoserTest, TailOverridesAreBroughtIntoTheirRangeAndFacingMirrorsScaleAndTail) {
+  const struct {
+    float fIn, fStored;
+  } kAngles[] = {{30.0f, 90.0f}, {-170.0f, -90.0f}, {60.0f, 60.0f}, {-135.0f, -135.0f}};
+  for (const auto& c : kAngles) {
+    m_pPoser->SetOverriddenTailAngle(true, c.fIn);
+    EXPECT_EQ(m_pPoser->GetData().m_fOverriddenTailAngle, c.fStored) << c.fIn;
+  }
+  m_pPoser->SetOverriddenTailAngle(false, 0.0f);
+  float t = 1.0f;
+  for (uint32_t uFacing : {1u, 0u, 2u}) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    Tick(*p, t, false, 0.5f, uFacing);
+    const ZarnPoser::Data& d = p->GetData();
+    const float s = d.m_Tail[0];
+    EXPECT_FLOAT_EQ(s, (1.5f * kZarnPoserTestDt + 1.0f * 0.05f) / (kZarnPoserTestDt + 0.05f));
+    EXPECT_EQ(d.m_MeshScale[0], uFacing == 1 ? 1.0f : -1.0f);
+    EXPECT_FLOAT_EQ(d.m_Tail[1], uFacing == 1 ? 2.0f - s : s);
+    EXPECT_FLOAT_EQ(d.m_Tail[2], d.m_Tail[1]);
+  }
+}
+
+TEST_F(ZarnPoserTest, TheCurrentCreatureIsDrawnInFrontAndOthersAtTheirOwnDepth) {
+  float t = 1.0f;
+  QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups, 47);
+  Tick(*p, t, true);
+  EXPECT_EQ(p->GetData().m_MeshPos[2], 0.09f);
+  Tick(*p, t, false);
+  EXPECT_FLOAT_EQ(p->GetData().m_MeshPos[2], 0.09f - (47.0f * 4.32f / 49.0f + 2.16f));
+  EXPECT_FLOAT_EQ(p->GetData().m_GravePos[2], -47.0f * 4.32f / 49.0f - 1.5f * 4.32f);
+  EXPECT_EQ(p->GetData().m_MeshPos[0], 5.0f);
+  EXPECT_EQ(p->GetData().m_SoundPos[1], 6.0f);
+}
+
+TEST_F(ZarnPoserTest, DyingShowsTheGravestoneOnceTheDyingClipEnds) {
+  float t = 1.0f;
+  m_pPoser->SetAction(ZarnPoser::kDying);
+  const float fDelay = m_pPoser->GetDeathDelay();
+  EXPECT_TRUE(fDelay == 1.5f || fDelay == 2.5f);
+  EXPECT_EQ(m_pPoser->GetFlag(ZarnPoser::kFlag_FirstDying), fDelay == 1.5f);
+  int32_t iTicks = 0;
+  while (!m_pPoser->GetFlag(ZarnPoser::kFlag_Gravestone) && iTicks < 400) {
+    Tick(*m_pPoser, t);
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks * kZarnPoserTestDt, fDelay, 2.0f * kZarnPoserTestDt);
+  EXPECT_FALSE(m_pPoser->GetFlag(ZarnPoser::kFlag_FirstDying));
+  EXPECT_TRUE(m_pPoser->IsAnimationFinished());
+  Tick(*m_pPoser, t);
+  EXPECT_EQ(m_pPoser->GetData().m_Visible, 0);
+}
+
+TEST_F(ZarnPoserTest, AnUnknownActionInTheUpdateIsReportedAndChangesNothing) {
+  m_pPoser->GetDataForTest().m_Action = 30;  // only a program error can put it there
+  const ZarnPoser::Slot before = m_pPoser->GetData().m_Main;
+  m_Asserts.Clear();
+  m_pPoser->UpdateActionLogical(kZarnPoserTestDt);
+  EXPECT_TRUE(m_Asserts.HasExpression("unknown action"));
+  EXPECT_EQ(std::memcmp(&before, &m_pPoser->GetData().m_Main, sizeof(before)), 0);
+}
+
+TEST_F(ZarnPoserTest, TheThoughtBubbleStepsOnItsClipsLogicalTime) {
+  float t = 1.0f;
+  m_pPoser->ShowThoughtBubble(true);  // a creature without a bubble: nothing
+  EXPECT_EQ(m_pPoser->GetData().m_ThoughtShown, 0);
+  m_pPoser->SetHasThoughtBubble(true);
+  m_pPoser->SetBubbleClipLengths(0.25f, 0.5f);
+  m_pPoser->SetThought(3);
+  m_pPoser->ShowThoughtBubble(true);
+  int32_t iTicks = 0;
+  for (; !m_pPoser->GetData().m_ThoughtStartDone && iTicks < 100; ++iTicks) Tick(*m_pPoser, t);
+  EXPECT_EQ(iTicks, 15);
+  m_pPoser->ShowThoughtBubble(false);
+  EXPECT_EQ(m_pPoser->GetData().m_ThoughtEndDone, 0);
+  for (iTicks = 0; !m_pPoser->GetData().m_ThoughtEndDone && iTicks < 100; ++iTicks) {
+    EXPECT_EQ(m_pPoser->GetData().m_Thought, 3);
+    Tick(*m_pPoser, t);
+  }
+  EXPECT_EQ(iTicks, 30);
+  EXPECT_EQ(m_pPoser->GetData().m_Thought, 15);
+}
+
+// A "Poser" block registered in the tweak cache, as equipment data does.
+class ZarnPoserGadgetTest : public ZarnPoserTest {
+ protected:
+  void SetUp() override {
+    ZarnPoserTest::SetUp();
+    if (!TweakCache::IsInitialised()) TweakCache::Initialise();
+  }
+  void TearDown() override {
+    for (const QebPtr<QebScript::Datum>& p : m_Blocks) TweakCache::Unregister(p.Get());
+  }
+  uint32_t Register(const char* pszBlock) {
+    QebPtr<QebScript::Datum> pBlock = ZarnPoserTestParse(pszBlock);  // the block is the file's root
+    TweakCache::Register(pBlock.Get());
+    m_Blocks.push_back(pBlock);
+    return TweakCache::GetHash(pBlock.Get());
+  }
+  std::vector<QebPtr<QebScript::Datum>> m_Blocks;
+};
+
+TEST_F(ZarnPoserGadgetTest, ARecordWithoutAnAimClipFiresOnceAndIsPutAwayAfterTheFire) {
+  const uint32_t uPose = Register(
+      "Poser = { ResourceMesh = \"Gun\"; DrawAnim = \"GunDraw\"; HoldAnim = \"GunHold\"; FireAnim = \"GunFire\";"
+      " FireAnimType = \"Aimed\"; GadgetMeshLayer = \"L\"; AlwaysShowResourceMesh = false;"
+      " ShowResourceMeshDuringFire = true; HoldWhileInvisible = false; StayInFiredAnim = false; DrawDelay = 0.0;"
+      " RecoilTime = 0.3; ZarnZOffset = 0.0; HoldIdleWait = 0.0; RemoveOnCompletionDelay = 0.0; }");
+  ASSERT_NE(uPose, 0u);
+  float t = 1.0f;
+  m_pPoser->SetGadgetPose(uPose, false);
+  Tick(*m_pPoser, t, true);
+  EXPECT_EQ(m_pPoser->GetData().m_FireMode, 2);
+  EXPECT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kDraw);
+  for (int32_t i = 0; i < 30 && m_pPoser->GetData().m_GadgetPhase != ZarnPoser::kHold; ++i) Tick(*m_pPoser, t, true);
+  ASSERT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kHold);
+  m_pPoser->GadgetFire();
+  EXPECT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kFire);
+  for (int32_t i = 0; i < 30 && m_pPoser->GetData().m_GadgetPhase == ZarnPoser::kFire; ++i) Tick(*m_pPoser, t, true);
+  EXPECT_EQ(m_pPoser->GetData().m_GadgetPhase, ZarnPoser::kNoGadget);
+}
+
+TEST_F(ZarnPoserGadgetTest, HoldIdleStartsOnlyWithANamedClipAfterItsWait) {
+  const char* const kBlocks[] = {
+      "Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; HoldIdleAnim = \"GunIdle\"; AimAnim = \"GunAim\";"
+      " FireAnimType = \"Looping\"; HoldIdleWait = 0.25; }",
+      "Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; AimAnim = \"GunAim\"; FireAnimType = \"Looping\";"
+      " HoldIdleWait = 0.25; }"};
+  for (int32_t k = 0; k < 2; ++k) {
+    m_Asserts.Clear();  // plain keys this block leaves out are reported and keep their defaults
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    p->SetGadgetPose(Register(kBlocks[k]), false);
+    float t = 1.0f;
+    Tick(*p, t, true);
+    p->GadgetHold();
+    int32_t iTicks = 0;
+    while (p->GetData().m_GadgetPhase == ZarnPoser::kHold && iTicks < 60) {
+      Tick(*p, t, true);
+      ++iTicks;
+    }
+    if (k == 0) {
+      EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHoldIdle);
+      EXPECT_EQ(iTicks, 16);  // the hold timer passes 0.25 s on the sixteenth tick
+    } else {
+      EXPECT_EQ(p->GetData().m_GadgetPhase, ZarnPoser::kHold);
+    }
+  }
+}
+
+TEST_F(ZarnPoserGadgetTest, APoseNumberWithoutABlockShowsNoGadget) {
+  float t = 1.0f;
+  for (uint32_t uPose : {0u, 9999u}) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    m_Asserts.Clear();
+    p->SetGadgetPose(uPose, true);
+    Tick(*p, t, true);
+    EXPECT_TRUE(p->GetPoseRecord().m_Resource.empty());
+    for (int32_t c : p->GetData().m_GadgetClips) EXPECT_EQ(c, -1);
+  }
+}
+
+TEST_F(ZarnPoserGadgetTest, TheSnapshotIsTheBlockThenTheVitalByteAndABadBlockIsRefused) {
+  const uint32_t uPose =
+      Register("Poser = { ResourceMesh = \"Gun\"; HoldAnim = \"GunHold\"; FireAnimType = \"OneShot\"; }");
+  float t = 1.0f;
+  m_pPoser->SetGadgetPose(uPose, false);
+  m_pPoser->SetVital(true);
+  Tick(*m_pPoser, t);
+  const uint32_t uSize = m_pPoser->GetDataSize();
+  ASSERT_EQ(uSize, 600u + 1u + TaskObject::kBaseSnapshotDataSize);
+  std::vector<uint8_t> buf(uSize);
+  EXPECT_EQ(m_pPoser->SaveData(buf.data()), uSize);
+  EXPECT_EQ(std::memcmp(buf.data(), &m_pPoser->GetData(), 600), 0);
+  EXPECT_EQ(buf[600], 1);
+  EXPECT_EQ(m_pPoser->GetDataChecksum(), LogicalData::Checksum(&m_pPoser->GetData(), 600));
+  std::string strText;
+  m_pPoser->GetChecksumText(strText);
+  char sz[32];
+  std::snprintf(sz, sizeof(sz), " %08x ", m_pPoser->GetDataChecksum());
+  EXPECT_EQ(strText.substr(0, 10), sz);
+  EXPECT_EQ(strText.size(), 20u);
+  EXPECT_EQ(m_pPoser->GetDataMemberName(0), "ZarnPoser");
+
+  QebPtr<ZarnPoser> q = MakePoser(kZarnPoserTestGroups);
+  EXPECT_EQ(q->RestoreData(buf.data()), uSize);
+  q->PostRestoreSnapshot();
+  EXPECT_EQ(std::memcmp(&q->GetData(), &m_pPoser->GetData(), 600), 0);
+  EXPECT_TRUE(q->IsVital());
+  EXPECT_EQ(q->GetPoseRecord().m_Resource, "Gun");
+
+  const struct {
+    size_t uOffset;
+    uint32_t uValue;
+  } kBad[] = {{offsetof(ZarnPoser::Data, m_Action), 23},
+              {offsetof(ZarnPoser::Data, m_GadgetPhase), 9},
+              {offsetof(ZarnPoser::Data, m_GadgetPhase), 10},
+              {offsetof(ZarnPoser::Data, m_GadgetPhase), 13},
+              {offsetof(ZarnPoser::Data, m_ForcedGroup), 13},
+              {offsetof(ZarnPoser::Data, m_Rands), 255}};  // a latch flag that is no bool
+  for (const auto& c : kBad) {
+    QebPtr<ZarnPoser> r = MakePoser(kZarnPoserTestGroups);
+    std::vector<uint8_t> bad = buf;
+    std::memcpy(bad.data() + c.uOffset, &c.uValue, sizeof(c.uValue));
+    m_Asserts.Clear();
+    r->RestoreData(bad.data());
+    EXPECT_TRUE(m_Asserts.HasExpression("refused")) << c.uOffset;
+    EXPECT_EQ(r->GetData().m_ShownPose, 0u) << c.uOffset;
+  }
+}
+
+}  // namespace
