@@ -51,6 +51,9 @@ const char* const kUIPasses[QtShell_UI::kNumUIPasses] = {
     "UIPass:PPL_NEWGUI_7",         "UIPass:PPL_NEWGUI_7_OVERLAY",
 };
 
+// Installed with the program's dependencies (fonts-dejavu-core).
+constexpr const char* kFallbackFontFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
     {"Arial", 20, 1000},
     {"Blitzkrieg NF", 16, 1001},
@@ -196,6 +199,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   //    file the data lacks is said once and draws nothing.
   FM_FontManager* pFonts = FM_FontManager::GetInstance();
   pFonts->SetTextureHooks(&CreateFontPage, &DeleteFontPage);
+  // Faces the data does not ship draw with the system's DejaVu Sans.
+  pFonts->SetFallbackFaceFile(kFallbackFontFace);
   if (!pFonts->Initialise(2048.0f)) {
     VUZ_Error("CZEZuzodoApp::Initialise --> Cannot initialise the Font Manager");
     return false;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/FM_FontTable.h"
@@ -22,6 +25,22 @@ namespace {
 // A font file larger than this is refused rather than read.
 constexpr uint32_t kFM_FontMaxFileBytes = 32u << 20;
 constexpr float kFM_FontIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A file of the host's own file system (the fallback face), size-capped.
+bool FM_FontReadHostFile(const std::string& strPath, uint32_t uMaxBytes, std::vector<uint8_t>& rOut) {
+  rOut.clear();
+  std::ifstream file(strPath, std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  const std::streamoff iSize = file.tellg();
+  if (iSize <= 0 || static_cast<uint64_t>(iSize) > uMaxBytes) return false;
+  rOut.resize(static_cast<size_t>(iSize));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(rOut.data()), iSize)) {
+    rOut.clear();
+    return false;
+  }
+  return true;
+}
 
 bool FM_FontIsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool FM_FontIsLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
@@ -57,10 +76,15 @@ bool FM_Font::Initialise(XID id, const char* pszName, int32_t iPixelSize) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (strPath.find(".ttf") == std::string::npos) strPath += ".ttf";
   if (!RM_ReadWholeFile(strPath.c_str(), kFM_FontMaxFileBytes, m_FaceData) || m_FaceData.empty()) {
-    VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]: cannot read %s", pszName,
-              iPixelSize, strPath.c_str());
-    Free();
-    return false;
+    const std::string& strFallback = FM_FontManager::GetInstance()->GetFallbackFaceFile();
+    if (strFallback.empty() || !FM_FontReadHostFile(strFallback, kFM_FontMaxFileBytes, m_FaceData)) {
+      VUZ_Error("FM_Font :: Initialise --> Error Creating Freetype Face for [%s][%d]: cannot read %s", pszName,
+                iPixelSize, strPath.c_str());
+      Free();
+      return false;
+    }
+    VUZ_Warning("FM_Font :: Initialise --> [%s][%d]: %s is missing, drawn with %s", pszName, iPixelSize,
+                strPath.c_str(), strFallback.c_str());
   }
   FT_Library pLibrary = FM_FontManager::GetInstance()->GetLibrary();
   if (!pLibrary ||

@@ -78,6 +78,11 @@ class FM_FontManager {
   // fit (the page is then filled as far as it got).
   std::vector<uint8_t> BuildMasterPageImage(float fSize, bool& rbTooSmall);
 
+  // A face file on the host (an absolute path) that stands in for a face
+  // the data does not ship, so text still draws; empty: none.
+  void SetFallbackFaceFile(const char* pszPath) { m_strFallbackFace = pszPath ? pszPath : ""; }
+  const std::string& GetFallbackFaceFile() const { return m_strFallbackFace; }
+
   FT_Library GetLibrary() const { return m_pLibrary; }
   FM_Font* GetSpecialFont() const { return m_pSpecialFont; }
   FM_Font* GetDefaultFont() const { return m_pDefaultFont; }
@@ -96,6 +101,7 @@ class FM_FontManager {
   static FM_FontManager* c_pTheInstance;
   bool m_bInitialised = false;
   bool m_bFreeTypeReady = false;
+  std::string m_strFallbackFace;
   XUID m_IDs;
   std::vector<std::unique_ptr<FM_Font>> m_FontList;
   FM_Font* m_pDefaultFont = nullptr;

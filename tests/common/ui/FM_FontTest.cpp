@@ -99,6 +99,22 @@ TEST_F(FMFontTest, FontsAreRegisteredOnceAndFoundByNameSizeAndId) {
   EXPECT_EQ(pFont->GetTable()->PeekGlyph(0xE00A)->GetAdvance(), 12.0f);
 }
 
+TEST_F(FMFontTest, AFaceTheDataLacksDrawsWithTheFallbackFaceWhenOneIsSet) {
+  vuztest::OutputCapture output;
+  m_pManager->SetFallbackFaceFile(kDejaVu);
+  const XID arial = m_pManager->AddFont("Arial", 20, 1002);
+  ASSERT_TRUE(arial.IsValid());
+  FM_Font* pArial = m_pManager->GetFont(arial);
+  ASSERT_NE(pArial, nullptr);
+  EXPECT_GT(pArial->GetTextWidth("Zarns", false), 0);
+  // A fallback that cannot be read leaves the face missing, as without one.
+  m_pManager->SetFallbackFaceFile("/nonexistent/fallback.ttf");
+  EXPECT_FALSE(m_pManager->AddFont("Arial", 22, 1003).IsValid());
+  m_pManager->SetFallbackFaceFile("");
+  EXPECT_FALSE(m_pManager->AddFont("Arial", 24, 1004).IsValid());
+  EXPECT_EQ(m_pManager->GetFontCount(), 1u);
+}
+
 TEST_F(FMFontTest, SpaceTakesTheMetricsOfLAndMissingCodesDrawTheWhiteRectangle) {
   FM_Font* pFont = m_pManager->GetFont(m_pManager->AddFont("DejaVuSans", 20, 1000));
   ASSERT_NE(pFont, nullptr);
