@@ -327,16 +327,17 @@ HRESULT ThemeMan::LoadResources(uint32_t uFlags, uint32_t uThemeHash) {
     Loaded().Name = pszReverb;
     const char* pszAmbientGroup = ReadKey(pTheme, "AmbientSoundGroup");
     ReadKey(pTheme, "PhysicsSoundGroup");
-    if (PostProcessor* pPost = PostProcessor::GetInstance()) {
-      float fThreshold = 0.0f, fIntensity = 0.0f, fBlurSize = 0.0f, fVignette = 0.0f;
-      if (const Datum* pBloom = pTheme->FindChild("BloomDefaults")) {
-        QebScript::ToNumber(pBloom, "BlurSize", fBlurSize);
-        QebScript::ToNumber(pBloom, "Intensity", fIntensity);
-        QebScript::ToNumber(pBloom, "Threshold", fThreshold);
-        pPost->GetBloom().SetParameters(fBlurSize, fIntensity, fThreshold);
-      }
-      if (SUCCEEDED(QebScript::ToNumber(pTheme, "VignetteIntensity", fVignette))) pPost->SetVignette(fVignette);
+    // The theme's defaults reach the post-processor only where it names them.
+    if (const Datum* pBloom = pTheme->FindChild("BloomDefaults")) {
+      float fThreshold = 0.95f, fIntensity = 1.0f, fBlurSize = 3.0f;
+      QebScript::ToNumber(pBloom, "BlurSize", fBlurSize);
+      QebScript::ToNumber(pBloom, "Intensity", fIntensity);
+      QebScript::ToNumber(pBloom, "Threshold", fThreshold);
+      if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->GetBloom().SetParameters(fBlurSize, fIntensity, fThreshold);
     }
+    float fVignette = 0.0f;
+    if (SUCCEEDED(QebScript::ToNumber(pTheme, "VignetteIntensity", fVignette)))
+      if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->SetVignette(fVignette);
     if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
       pSound->CreateMusicTrack(1, pszAmbientGroup, pszAmbient, 0);
       pSound->CreateMusicTrack(2, pszAmbientGroup, pszWater, 0);

@@ -7,7 +7,10 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/render/PP_Effect.h"
+#include "game/render/PostProcessor.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XLog.h"
@@ -194,6 +197,21 @@ TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   EXPECT_STREQ(pSound->GetMusicTrackEvent(0, 0), "B.MusicTrack");
   EXPECT_EQ(loaded.NameHashes[2], uBeach);
   EXPECT_EQ(asserts.Count(), 0u);
+
+  // The bloom and vignette defaults of the theme reach the post-processor.
+  QebScript::Datum* pBloom = m_pBeach->Insert("BloomDefaults", "");
+  QebScript::InsertFloat(pBloom, "BlurSize", 2.5f);
+  QebScript::InsertFloat(pBloom, "Intensity", 1.5f);
+  QebScript::InsertFloat(pBloom, "Threshold", 0.75f);
+  QebScript::InsertFloat(m_pBeach, "VignetteIntensity", 0.25f);
+  ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kResource_Ambient, uBeach), S_OK);
+  EXPECT_STREQ(pSound->GetMusicTrackEvent(2, 0), "B.WaterSound");
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  EXPECT_FLOAT_EQ(pPost->GetBloom().m_BlurMin, 2.5f);
+  EXPECT_FLOAT_EQ(pPost->GetBloom().m_MultMax, 1.5f);
+  EXPECT_FLOAT_EQ(pPost->GetBloom().m_ThreshMin, 0.75f);
+  EXPECT_FLOAT_EQ(pPost->GetVignette(), 0.25f);
+  PostProcessor::DestroyInstance();
 
   // Everything goes.
   ThemeMan::UnloadResources(ThemeMan::kResource_All, uBeach);
