@@ -14,6 +14,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
@@ -26,21 +27,6 @@ XEntityClass BackgroundMan::c_class(&s_BackgroundManInfo, &BaseManager::c_class,
 namespace BackgroundManLocal {
 
 void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("BackgroundMan.cpp", iLine, pszExpression); }
-
-// The loaded world's theme: its name hash (the empty name's without a
-// world) and its description among the theme resource groups (null when no
-// group has that name).
-uint32_t CurrentThemeHash(const QebScript::Datum** ppDescription) {
-  *ppDescription = nullptr;
-  WS_System* pWorld = WS_System::PeekInstance();
-  const char* pszName = pWorld != nullptr ? pWorld->GetWorldInfo().m_ThemeName.c_str() : "";
-  uint32_t uIndex = 0;
-  const ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
-  if (pGroups != nullptr && pszName[0] != '\0' &&
-      SUCCEEDED(pGroups->FindResourceGroupIndex(kResourceType_Theme, pszName, &uIndex)))
-    *ppDescription = pGroups->GetResourceGroupDatum(kResourceType_Theme, uIndex);
-  return QebScript::Token::CalcHash(pszName);
-}
 
 }  // namespace BackgroundManLocal
 
@@ -93,8 +79,12 @@ void BackgroundMan::Initialize() {
 }
 
 void BackgroundMan::BuildForCurrentTheme() {
-  const QebScript::Datum* pTheme = nullptr;
-  const uint32_t uHash = BackgroundManLocal::CurrentThemeHash(&pTheme);
+  // Without a world there is no theme (the empty name's hash); a theme
+  // without a description still counts as a change of theme.
+  WS_System* pWorld = WS_System::PeekInstance();
+  const QebScript::Datum* pTheme = pWorld != nullptr ? ThemeMan::GetCurrentTheme() : nullptr;
+  const uint32_t uHash = pTheme != nullptr ? ThemeMan::GetCurrentThemeHash()
+                                           : QebScript::Token::CalcHash(pWorld != nullptr ? pWorld->GetWorldInfo().m_ThemeName.c_str() : "");
   if (uHash == m_uThemeHash) return;
   m_uThemeHash = uHash;
   m_WindParticleName = kDefaultWindParticle;

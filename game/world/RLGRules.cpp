@@ -186,8 +186,11 @@ void RLGRules::SetTheme(const XString& name) {
 
 void RLGRules::SetThemeTemplate(const XString& name) {
   m_ThemeTemplate = name;
-  m_uLandTypeIndex = static_cast<uint8_t>(ThemeMan::FindLandTypeIndex(m_Theme.c_str(), name.c_str()));
-  m_uVariation = static_cast<uint8_t>(ThemeMan::FindVariationIndex(m_Theme.c_str(), name.c_str()));
+  // A template the theme does not list counts as the first land type and variation.
+  const int32_t iLandType = ThemeMan::FindLandTypeIndex(m_Theme.c_str(), name.c_str());
+  const int32_t iVariation = ThemeMan::FindVariationIndex(m_Theme.c_str(), name.c_str());
+  m_uLandTypeIndex = static_cast<uint8_t>(iLandType < 0 ? 0 : iLandType);
+  m_uVariation = static_cast<uint8_t>(iVariation < 0 ? 0 : iVariation);
   m_userSeedValid = false;
 }
 

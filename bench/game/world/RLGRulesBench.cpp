@@ -4,7 +4,7 @@
 
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/RLGRules.h"
-#include "game/world/ThemeMan.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace {
 void RLGRulesBenchSetUp() {
@@ -12,7 +12,8 @@ void RLGRulesBenchSetUp() {
   if (s_bReady) return;
   s_bReady = true;
   WSRM_ThemeManager::GetInstance()->AddTheme("Jungle");
-  for (uint32_t v = 0; v < 8; ++v) ThemeMan::AddSeedTemplate("jungle", 0, v, "jungle_template");
+  static theme_test::ThemeGroups s_Themes;
+  s_Themes.Add("jungle", {std::vector<std::string>(8, "jungle_template")});
 }
 
 void BM_SetFromUserSeed20Digits(benchmark::State& state) {

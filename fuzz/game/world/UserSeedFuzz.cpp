@@ -7,15 +7,15 @@
 
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/RLGRules.h"
-#include "game/world/ThemeMan.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace {
 bool UserSeedFuzzSetUp() {
   for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
-  ThemeMan::AddSeedTemplate("jungle", 0, 0, "jungle_cavern");
-  for (uint32_t v = 0; v < 4; ++v)
-    ThemeMan::AddSeedTemplate("jungle", 1, v, ("jungle_hills_" + std::to_string(v)).c_str());
-  ThemeMan::AddSeedTemplate("beach", 0, 0, "beach_a");
+  static theme_test::ThemeGroups s_Themes;
+  s_Themes.Add("jungle", {{"jungle_cavern"}, {"jungle_hills_0", "jungle_hills_1", "jungle_hills_2", "jungle_hills_3"}});
+  s_Themes.Add("beach", {{"beach_a"}});
+  s_Themes.Add("arctic", {});
   // "arctic" has no template: decoding into it is refused.
   return true;
 }

@@ -5,11 +5,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace {
 
@@ -19,24 +21,18 @@ class RLGRulesTestFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     WSRM_ThemeManager::GetInstance()->Clear();
-    ThemeMan::Clear();
     RLGRules::SetRandomSeedSource(nullptr);
     for (const char* pszTheme : {"Jungle", "Beach", "Arctic"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
-    ThemeMan::AddSeedTemplate("jungle", 0, 0, "jungle_cavern_a");
-    ThemeMan::AddSeedTemplate("jungle", 0, 1, "jungle_island_b");
-    ThemeMan::AddSeedTemplate("jungle", 0, 2, "jungle_island_c");
-    ThemeMan::AddSeedTemplate("jungle", 1, 0, "jungle_hills_a");
-    ThemeMan::AddSeedTemplate("beach", 0, 0, "beach_a");
-    ThemeMan::AddSeedTemplate("beach", 0, 1, "beach_b");
-    ThemeMan::AddSeedTemplate("arctic", 0, 0, "arctic_a");
-    ThemeMan::AddSeedTemplate("arctic", 1, 0, "arctic_b");
-    ThemeMan::AddSeedTemplate("arctic", 1, 1, "arctic_c");
+    m_Themes.Add("jungle", {{"jungle_cavern_a", "jungle_island_b", "jungle_island_c"}, {"jungle_hills_a"}});
+    m_Themes.Add("beach", {{"beach_a", "beach_b"}});
+    m_Themes.Add("arctic", {{"arctic_a"}, {"arctic_b", "arctic_c"}});
   }
   void TearDown() override {
     WSRM_ThemeManager::GetInstance()->Clear();
-    ThemeMan::Clear();
     RLGRules::SetRandomSeedSource(nullptr);
   }
+
+  theme_test::ThemeGroups m_Themes;
 
   static uint32_t CountAsserts(const QebAssertCapture& capture, const char* pszExpression) {
     uint32_t n = 0;
@@ -110,7 +106,7 @@ TEST_F(RLGRulesTestFixture, TheEmptyTextDecodesAsZero) {
   EXPECT_EQ(rules.GetWorldSize(), 2);
 
   // Without the cavern the size field (0) holds.
-  ThemeMan::AddSeedTemplate("jungle", 0, 0, "jungle_plain_a");
+  m_Themes.Add("jungle", {{"jungle_plain_a", "jungle_island_b", "jungle_island_c"}, {"jungle_hills_a"}});
   ASSERT_TRUE(rules.SetFromUserSeed(XString("")));
   EXPECT_EQ(rules.GetWorldSize(), 0);
 }
@@ -201,7 +197,9 @@ TEST_F(RLGRulesTestFixture, AHandSetSizeOnACavernDecodesAsTwo) {
 
 TEST_F(RLGRulesTestFixture, EncodingMasksEachFieldAndRefusesASixteenthTheme) {
   // A variation beyond its 5 bits does not spill into the size field.
-  ThemeMan::AddSeedTemplate("beach", 0, 40, "beach_wide");
+  std::vector<std::string> wide(40, "beach_a");
+  wide.push_back("beach_wide");
+  m_Themes.Add("beach", {wide});
   RLGRules rules;
   rules.SetTheme(XString("beach"));
   rules.SetThemeTemplate(XString("beach_wide"));
@@ -229,6 +227,7 @@ TEST_F(RLGRulesTestFixture, DecodingWithoutThemesLandTypesOrVariationsIsRefused)
     // A theme with no templates.
     WSRM_ThemeManager::GetInstance()->Clear();
     WSRM_ThemeManager::GetInstance()->AddTheme("Desert");
+    m_Themes.Add("desert", {});
     QebAssertCapture capture;
     EXPECT_FALSE(rules.SetFromUserSeed(XString("999")));
     EXPECT_EQ(capture.Count(), 1u);
@@ -254,7 +253,7 @@ TEST_F(RLGRulesTestFixture, TheLandTypeDrawFollowsTheWeights) {
 }
 
 TEST_F(RLGRulesTestFixture, AFourthLandTypeIsNeverDrawn) {
-  ThemeMan::AddSeedTemplate("beach", 3, 0, "beach_fourth");
+  m_Themes.Add("beach", {{"beach_a", "beach_b"}, {}, {}, {"beach_fourth"}});
   QebAssertCapture capture;
   QebGraphicalRandomSeed(5);
   for (int i = 0; i < 40; ++i) {

@@ -13,7 +13,7 @@
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WorldComponents.h"
 #include "game/audio/ChromaMan.h"
-#include "game/world/ThemeMan.h"
+#include "tests/support/ThemeGroups.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/IXStream.h"
 #include "qeb/stream/XMultiStorage.h"
@@ -33,10 +33,9 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WSRM_ThemeManager::GetInstance()->Clear();
-    ThemeMan::Clear();
     for (const char* pszTheme : {"Jungle", "Beach"}) WSRM_ThemeManager::GetInstance()->AddTheme(pszTheme);
-    ThemeMan::AddSeedTemplate("jungle", 0, 0, "RLGTemplates:jungle_a.json");
-    ThemeMan::AddSeedTemplate("beach", 0, 0, "RLGTemplates:beach_a.json");
+    m_Themes.Add("jungle", {{"RLGTemplates:jungle_a.json"}});
+    m_Themes.Add("beach", {{"RLGTemplates:beach_a.json"}});
     RandomLandscapeGeneratorTestReports().clear();
     m_pfnOldReport = WS_GetReportCallback();
     WS_SetReportCallback([](int32_t, const char* pszText) { RandomLandscapeGeneratorTestReports().push_back(pszText); });
@@ -49,7 +48,6 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
     WS_SetReportCallback(m_pfnOldReport);
     WS_System::DestroyInstance();
     WSRM_ThemeManager::GetInstance()->Clear();
-    ThemeMan::Clear();
   }
   static WS_RandomGenerator& Generator() { return WS_System::GetInstance()->GetRandomGenerator(); }
   static RLGRules Rules(const char* pszSeed) {
@@ -58,6 +56,7 @@ class RandomLandscapeGeneratorTest : public ::testing::Test {
     return rules;
   }
 
+  theme_test::ThemeGroups m_Themes;
   QebPtr<RandomLandscapeGenerator> m_pService;
   WS_ReportCallback m_pfnOldReport = nullptr;
 };
