@@ -93,7 +93,7 @@ class WS_DestructionManager {
   // The buildings the baker registered with SetBuilding (indices below the
   // count), set by the baker once it has registered them.
   uint32_t GetBuildingCount() const { return m_uBuildingCount; }
-  void SetBuildingCount(uint32_t uCount) { m_uBuildingCount = uCount < WS_BUILDINGS_MAX ? uCount : WS_BUILDINGS_MAX; }
+  void SetBuildingCount(uint32_t uCount) { m_uBuildingCount = uCount < kBuildingsMax ? uCount : kBuildingsMax; }
   void SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth, float fHeight,
                    const XMatrix4f& transform);
   static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);
