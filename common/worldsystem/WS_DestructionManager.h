@@ -90,6 +90,10 @@ class WS_DestructionManager {
   uint32_t GetGirderCount() const { return m_Girders.GetActiveCount(); }
 
   bool IsBuildingDamagedAt(float x, float y, uint32_t uKey) const;
+  // The buildings the baker registered with SetBuilding (indices below the
+  // count), set by the baker once it has registered them.
+  uint32_t GetBuildingCount() const { return m_uBuildingCount; }
+  void SetBuildingCount(uint32_t uCount) { m_uBuildingCount = uCount < kBuildingsMax ? uCount : kBuildingsMax; }
   void SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth, float fHeight,
                    const XMatrix4f& transform);
   static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);

@@ -51,6 +51,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnGadgetLink.h"
 #include "game/world/BackgroundMan.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
@@ -412,6 +413,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  BuildingMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.

@@ -49,6 +49,7 @@
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/BackgroundMan.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -567,6 +568,8 @@ void TurnLogic::StartMain_HotSeat() {
     pVehicles->PrepareTurn(pZarns != nullptr ? pZarns->GetCurrentVehicleState() : 0);
   }
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
+  if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
+    pBuildings->EnableVisibility();
   if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->PrepareTurn();
   RaiseTurnScriptEvent(ES_EVENT_TURN_START);
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
@@ -778,6 +781,8 @@ void TurnLogic::StartMain_EndingTurn() {
   if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->DeselectGadget();
   SetFlag(kFlag_Reserved6, false);
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
+  if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
+    pBuildings->DisableVisibility();
   // The turn's statistics go to its team as the turn ends, turn time included.
   if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) {
     if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr && MatchSpec::IsAlive())

@@ -83,6 +83,7 @@
 #include "game/saves/ResourceGroupMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/BaseCrate.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/GoatRopePhysics.h"
 #include "game/world/LandPhysicsEntity.h"
@@ -251,6 +252,8 @@ QebClass* const kOtherGameRecords[] = {
     &LandscapeObjectMan::c_class,
     &NinjaRopePhysics::c_class,
     &GoatRopePhysics::c_class,
+    // The buildings' interiors shown to the side inside them.
+    &BuildingMan::c_class,
     // Rendering: the mesh entity every shown object owns.
     &BaseMesh::c_class,
 };

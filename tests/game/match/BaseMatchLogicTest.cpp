@@ -79,7 +79,7 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
                                                 "TurnLogic", "TeamLogic", "CameraMan", "PhysicsMan",
                                                 "NinjaRopeGraphicsMan", "LegacyRagnavor", "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
                                                 "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
-                                                "PayloadMan", "CrateMan", "LandscapeObjectMan", "WaterMan",
+                                                "PayloadMan", "BuildingMan", "CrateMan", "LandscapeObjectMan", "WaterMan",
                                                 "BaseZarnPlacerLogic",
                                                 "StatsMan", "BackgroundMan", "EffectsMan"}));
   EXPECT_TRUE(recorder.HasLine("CameraMan") || recorder.HasLine("{B3D27EF6-27FA-43D6-894F-59AE496D3046}"));

@@ -51,6 +51,7 @@
 #include "game/tasktree/Trackable.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LandPhysicsEntity.h"
@@ -122,7 +123,7 @@ void RegisterFlowClasses() {
       // The round's gameplay managers.
       &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
-      &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class,
+      &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class, &BuildingMan::c_class,
       &AIInfluenceMapCell::c_class, &AISimulationState::c_class, &AIPhantomZarn::c_class,
       // The round's presentation managers.
       &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,

@@ -1,0 +1,267 @@
+// The buildings' interiors: shown to the side with something inside, hidden
+// again a timeout after it leaves, and every building hidden when a turn of
+// a match of type 0 ends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/progression/TallyMan.h"
+#include "game/world/BuildingMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+#include "tests/support/MatchSpecSetup.h"
+
+namespace {
+
+// Two teams of two in alliances of their own, both played by people.
+void BuildingManTestOpenMatch(int32_t iType) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetType(static_cast<eMatchType>(iType));
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetNumAlliances(2);
+  for (uint32_t t = 0; t < 2; ++t) {
+    MatchSpec::SetTeamZarnCount(t, 2);
+    for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetZarnHealth(t, u, 100);
+    MatchSpec::SetNumAllianceTeams(t, 1);
+    MatchSpec::SetAllianceTeam(t, 0, t);
+  }
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+}
+
+class BuildingManTest : public ::testing::Test {
+ protected:
+  void Open(int32_t iType, bool bTimeoutOption = true) {
+    GameOptions::Create();
+    if (bTimeoutOption) GameOptions::SetFloat("BuildingLeftTimeoutSecs", 3.0f);
+    BuildingManTestOpenMatch(iType);
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_BOTH, "", false));
+    WS_System* pWorld = WS_System::GetInstance();
+    pWorld->GetBaker()->GetStates().Clear();
+    for (uint32_t k = 1; k <= 7; ++k) ASSERT_EQ(pWorld->GetBuildingManager().Add(k), static_cast<int32_t>(k));
+    m_pStats = new BaseTurnStats;
+    m_pStats->SetCurrentTeamIndex(0);
+    m_pTally = new TallyMan;
+    m_pZarns = new ZarnMan;
+    m_pZarns->Initialize();
+    ASSERT_EQ(m_pZarns->GetNumZarns(), 4);
+    ASSERT_NE(m_pZarns->GetZarnEntity(0), nullptr);
+    // Everyone starts outside, far apart.
+    for (int32_t i = 0; i < 4; ++i) MoveTo(i, -1000.0f + 100.0f * static_cast<float>(i), 100.0f);
+    m_pBuildings = new BuildingMan;
+    m_pBuildings->Initialize();
+  }
+  void TearDown() override {
+    m_pBuildings = nullptr;
+    m_pZarns = nullptr;
+    m_pTally = nullptr;
+    m_pStats = nullptr;
+    WS_System::GetInstance()->GetBaker()->GetStates().Clear();
+    WS_System::GetInstance()->GetDestructionManager().SetBuildingCount(0);
+    m_uBuildings = 0;
+    WS_System::GetInstance()->Shutdown();
+    MatchSpec::Kill();
+    GameOptions::Release();
+  }
+  // A building: a square of grid cells 20 units across around (x, y).
+  void MarkBuilding(float x, float y, uint32_t uKey) {
+    WS_DestructionManager& destruction = WS_System::GetInstance()->GetDestructionManager();
+    destruction.SetBuilding(m_uBuildings, uKey, x - 10.0f, y - 10.0f, 20.0f, 20.0f, XMatrix4f());
+    destruction.SetBuildingCount(++m_uBuildings);
+    WS_BakingStates& states = WS_System::GetInstance()->GetBaker()->GetStates();
+    const int32_t c = static_cast<int32_t>(x) + 4096, r = static_cast<int32_t>(y) + 2048;
+    for (int32_t dc = -10; dc <= 10; ++dc)
+      for (int32_t dr = -10; dr <= 10; ++dr)
+        states.SetCell(static_cast<uint32_t>(c + dc), static_cast<uint32_t>(r + dr), false, false, uKey);
+  }
+  void MoveTo(int32_t i, float x, float y) { m_pZarns->GetZarnEntity(i)->SetPositionXY(x, y); }
+  static bool IsShown(uint32_t uKey) { return WS_System::GetInstance()->GetBuildingManager().Get(uKey)->m_bFadeOut == false; }
+  bool Visible(int32_t i) const { return m_pZarns->GetZarnEntity(i)->IsVisible(); }
+  // One graphical frame for each creature, so every cursor turn comes.
+  void Frames(float& t, int32_t n = 4) {
+    for (int32_t i = 0; i < n; ++i) m_pBuildings->GraphicalUpdate(t += 1.0f / 60.0f);
+  }
+
+  uint32_t m_uBuildings = 0;
+  physics_world_test::PhysicsWorld m_Physics;
+  // After the physics world, which holds a capture of its own.
+  QebAssertCapture m_Asserts;
+  QebPtr<BaseTurnStats> m_pStats;
+  QebPtr<TallyMan> m_pTally;
+  QebPtr<ZarnMan> m_pZarns;
+  QebPtr<BuildingMan> m_pBuildings;
+};
+
+TEST_F(BuildingManTest, TheSideInsideRevealsTheBuildingAndItHidesATimeoutAfterTheSideLeaves) {
+  Open(0);
+  ASSERT_FLOAT_EQ(m_pBuildings->GetLeftTimeout(), 3.0f);
+  MarkBuilding(0.0f, 0.0f, 3);
+  WS_System::GetInstance()->GetBuildingManager().SetFadeOut(3, true);
+  // An enemy inside the unrevealed building is hidden.
+  MoveTo(2, 2.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  float t = 10.0f;
+  Frames(t);
+  EXPECT_FALSE(Visible(2));
+  EXPECT_FALSE(IsShown(3));
+  EXPECT_EQ(m_pBuildings->GetData().m_CreatureBuilding[2], 3u);
+  // A creature of the viewing side walks in: revealed on its cursor turn.
+  m_pZarns->BeginZarnTurn(0);
+  MoveTo(0, -2.0f, 0.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  EXPECT_EQ(m_pBuildings->GetData().m_CreatureBuilding[0], 3u);
+  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kEnteredBuilding), 1u);
+  Frames(t);
+  EXPECT_TRUE(IsShown(3));
+  EXPECT_TRUE(Visible(2));
+  EXPECT_TRUE(m_pBuildings->IsRevealingBuilding(0));
+  EXPECT_TRUE(m_pBuildings->IsBuildingOccupiedBy(0, 3));
+  EXPECT_EQ(m_pBuildings->FindEnemyInBuilding(0, 3), 2);
+  // It walks out: the building stays revealed for the timeout, then hides.
+  MoveTo(0, -500.0f, 100.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  EXPECT_EQ(m_pTally->GetZarnEventCount(ZarnEventInfo::kLeftBuilding), 1u);
+  Frames(t);
+  EXPECT_EQ(m_pBuildings->GetLeftBuildingKey(), 3u);
+  const float fHideAt = m_pBuildings->GetLeftBuildingTime();
+  EXPECT_NEAR(fHideAt - t, 3.0f, 4.0f / 60.0f + 1e-4f);
+  while (t + 1.0f / 60.0f < fHideAt) Frames(t, 1);
+  EXPECT_TRUE(IsShown(3));
+  Frames(t, 2);
+  EXPECT_FALSE(IsShown(3));
+  EXPECT_FALSE(Visible(2));
+  EXPECT_EQ(m_pBuildings->GetLeftBuildingKey(), 0u);
+  // Back in before the time: revealed again, the pending hide dropped.
+  MoveTo(0, -2.0f, 0.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  Frames(t);
+  MoveTo(0, -500.0f, 100.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  Frames(t);
+  ASSERT_EQ(m_pBuildings->GetLeftBuildingKey(), 3u);
+  MoveTo(0, -2.0f, 0.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  Frames(t);
+  EXPECT_EQ(m_pBuildings->GetLeftBuildingKey(), 0u);
+  EXPECT_TRUE(IsShown(3));
+  Frames(t, 600);
+  EXPECT_TRUE(IsShown(3));
+  for (const char* psz : {"Building timer was not reset properly!", "buildingKey == m_Gd.m_LeftBuildingKey", "BuildingMan"})
+    EXPECT_FALSE(m_Asserts.HasExpression(psz)) << psz;
+}
+
+TEST_F(BuildingManTest, TheEndOfATurnOfType0HidesEveryBuildingAndOtherTypesKeepThem) {
+  Open(0);
+  MarkBuilding(0.0f, 0.0f, 1);
+  MarkBuilding(300.0f, 0.0f, 2);
+  MoveTo(0, 0.0f, 0.0f);
+  MoveTo(1, 300.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  float t = 1.0f;
+  Frames(t);
+  EXPECT_TRUE(IsShown(1));
+  EXPECT_TRUE(IsShown(2));
+  m_pBuildings->DisableVisibility();
+  EXPECT_TRUE(m_pBuildings->IsResetPending());
+  Frames(t, 1);
+  EXPECT_FALSE(IsShown(1));
+  EXPECT_FALSE(IsShown(2));
+  EXPECT_FALSE(m_pBuildings->IsRevealingBuilding(0));
+  // In a match of another type the buildings stay as they are.
+  TearDown();
+  Open(1);
+  MarkBuilding(0.0f, 0.0f, 1);
+  MoveTo(0, 0.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  Frames(t);
+  m_pBuildings->DisableVisibility();
+  EXPECT_FALSE(m_pBuildings->IsResetPending());
+  Frames(t, 1);
+  EXPECT_TRUE(IsShown(1));
+}
+
+TEST_F(BuildingManTest, AMissingTimeoutIsReportedAndBuildingsHideTheFrameAfterBeingLeft) {
+  Open(0, false);
+  {
+    QebAssertCapture asserts;
+    m_pBuildings->Initialize();
+    EXPECT_TRUE(asserts.HasExpression("BuildingLeftTimeoutSecs setting missing or invalid"));
+  }
+  EXPECT_EQ(m_pBuildings->GetLeftTimeout(), 0.0f);
+  MarkBuilding(0.0f, 0.0f, 4);
+  MoveTo(0, 0.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  float t = 1.0f;
+  Frames(t);
+  ASSERT_TRUE(IsShown(4));
+  MoveTo(0, -500.0f, 100.0f);
+  m_pBuildings->LogicUpdate(0.0f);
+  Frames(t);
+  EXPECT_FALSE(IsShown(4));
+}
+
+TEST(BuildingManSetTest, ANinthDifferentBuildingIsLeftOutOfTheEightKeySet) {
+  QebAssertCapture asserts;
+  struct Guarded {
+    BuildingMan::BuildingSet set;
+    uint32_t uGuard;
+  } g;
+  std::memset(&g, 0, sizeof(g));
+  g.uGuard = 0xA5A5A5A5u;
+  for (uint32_t k = 1; k <= 8; ++k) EXPECT_TRUE(g.set.Add(k));
+  EXPECT_TRUE(g.set.Add(4));  // already there
+  EXPECT_FALSE(asserts.HasExpression("nNumVisBuildings < kMaxZarnsPerTeam"));
+  EXPECT_FALSE(g.set.Add(9));
+  EXPECT_FALSE(g.set.Add(10));
+  EXPECT_TRUE(asserts.HasExpression("nNumVisBuildings < kMaxZarnsPerTeam"));
+  EXPECT_EQ(g.set.m_Count, 8u);
+  EXPECT_EQ(g.uGuard, 0xA5A5A5A5u);
+  EXPECT_FALSE(g.set.Contains(9));
+  EXPECT_TRUE(g.set.Contains(8));
+}
+
+TEST_F(BuildingManTest, ARestoredBlockWithAKeyOutsideTheWorldOrABadFlagIsRefusedWhole) {
+  Open(0);
+  MarkBuilding(0.0f, 0.0f, 5);
+  MoveTo(1, 0.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  std::vector<uint8_t> good(m_pBuildings->GetDataSize());
+  m_pBuildings->SaveData(good.data());
+  ASSERT_EQ(good.size(), BuildingMan::kOwnDataSize + m_pBuildings->BaseManager::GetDataSize());
+  struct Case {
+    size_t uOffset;
+    uint32_t uValue;
+  };
+  for (const Case& c : {Case{0, WS_BuildingManager::kMaxID + 1}, Case{4 * 47, 0xFFFFFFFFu}, Case{192, 2}, Case{193, 9}}) {
+    std::vector<uint8_t> bad = good;
+    if (c.uOffset < 192)
+      std::memcpy(&bad[c.uOffset], &c.uValue, 4);
+    else
+      bad[c.uOffset] = static_cast<uint8_t>(c.uValue);
+    EXPECT_EQ(m_pBuildings->RestoreData(bad.data()), bad.size());
+    EXPECT_EQ(m_pBuildings->GetData().m_CreatureBuilding[1], 5u) << c.uOffset;
+    EXPECT_EQ(m_pBuildings->GetData().m_bEnabled, 1u) << c.uOffset;
+  }
+  // A good block is taken, and the restore hides everything on the next frame.
+  std::vector<uint8_t> moved = good;
+  const uint32_t uKey = 2;
+  std::memcpy(&moved[4 * 1], &uKey, 4);
+  m_pBuildings->RestoreData(moved.data());
+  m_pBuildings->PostRestoreSnapshot();
+  EXPECT_EQ(m_pBuildings->GetData().m_CreatureBuilding[1], 2u);
+  EXPECT_TRUE(m_pBuildings->IsResetPending());
+}
+
+}  // namespace
