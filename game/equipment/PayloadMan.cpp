@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/BazookaPayload.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
@@ -77,6 +78,7 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
+    {PayloadEnum::kPayload_Bazooka, &CreateKind<BazookaPayload>},
 };
 
 BasePayload* CreatePooled(int32_t iKind) {

@@ -87,7 +87,7 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {1, "payload kind kPayload_Bazooka is not built yet"},
+      {3, "payload kind kPayload_HolyHandGrenade is not built yet"},
       {2, "payload kind kPayload_Grenade is not built yet"},
   };
   for (const Case& c : kCases) {
@@ -98,10 +98,10 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(1, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(2, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  EXPECT_FALSE(m_pMan->IsHandleInPlay(1 * 256));
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(2 * 256));
 }
 
 TEST_F(PayloadManTest, AFullPoolGivesUpItsOldestOnlyWhenTheKindMayReplace) {
