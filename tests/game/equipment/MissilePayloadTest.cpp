@@ -60,6 +60,10 @@ TEST_F(MissilePayloadTest, TheBazookaShellIsAMissileOfItsOwnKindWithItsEquipment
   EXPECT_FLOAT_EQ(p->GetVelocity().x, 3.0f);
   EXPECT_FLOAT_EQ(p->GetVelocity().y, -4.0f);
   EXPECT_NEAR(p->GetRotation(), std::atan2(-4.0f, -3.0f) / 6.2831853f, 1e-5f);
+  // Its flight: the share of its speed it keeps each tick, full gravity.
+  EXPECT_FLOAT_EQ(p->GetAirFriction(), 1.0f);
+  EXPECT_FLOAT_EQ(p->GetGravityResponse(), 1.0f);
+  EXPECT_FLOAT_EQ(p->GetMass(), 1.0f);
   EXPECT_FALSE(p->ApplyExplosion(p->GetExplosion()));
   EXPECT_FALSE(m_pWorld->Reported("XSUCCEEDED"));
   EXPECT_FALSE(m_pWorld->Reported("not built yet"));
