@@ -9,6 +9,9 @@
 
 #include "PayloadTestWorld.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/GoldenBazookaPayload.h"
+#include "game/equipment/GrenadePayload.h"
+#include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/world/PhysicsMan.h"
 
@@ -209,6 +212,60 @@ TEST_F(MissilePayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
     EXPECT_TRUE(m_pWorld->Reported("restored MissilePayload block refused")) << b.uAt;
     EXPECT_TRUE(SavesAs(p, now)) << b.uAt;
   }
+}
+
+TEST_F(MissilePayloadTest, AThrownGrenadeBouncesOffEverythingAndGoesOffInTheUpdateItsFuseReachesZero) {
+  auto* p = static_cast<GrenadePayload*>(m_pWorld->Spawn(PayloadEnum::kPayload_Grenade, 100.0f, 30.0f, 2.0f, -3.0f));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->GetClass()->IsKindOf(&GrenadePayload::c_class));
+  EXPECT_EQ(p->GetEquipID(), 1);
+  EXPECT_EQ(p->GetImpactSet(), 0u);
+  EXPECT_EQ(static_cast<uint32_t>(p->GetCollisionTypeMask()), GrenadePayload::kBounceSet);
+  // "FuseTimeSecs" 3 of its equipment data, shown on the HUD through the manager.
+  EXPECT_FLOAT_EQ(p->GetFuseTimeRemaining(), 3.0f);
+  // Contacts with creatures, land and the sea never set it off.
+  for (const int32_t iType : {TaskType_Zarn, TaskType_Land, TaskType_Ocean, TaskType_OilDrum}) {
+    physics_world_test::WorldTestEntity* pOther = m_pWorld->AddEntity(iType, 400.0f, 30.0f);
+    EXPECT_TRUE(p->Collide(pOther, 2));
+    EXPECT_FALSE(p->IsExplodeRequested()) << iType;
+  }
+  int iTicks = 0;
+  float fLastFuse = 3.0f;
+  while (p->IsInPlay(false, false) && iTicks < 400) {
+    fLastFuse = p->GetFuseTimeRemaining();
+    m_pWorld->Tick();
+    ++iTicks;
+  }
+  // Three seconds of ticks (the float steps may leave a last sliver), and
+  // it went off in the update that took the fuse to 0, not one later.
+  EXPECT_GE(iTicks, 180);
+  EXPECT_LE(iTicks, 181);
+  EXPECT_GT(fLastFuse, 0.0f);
+  EXPECT_LE(fLastFuse, TaskMan::kLogicStep + 1e-6f);
+  ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u);
+  EXPECT_EQ(m_pWorld->m_pExplosions->GetEntry(0).m_Desc.m_Cause, PayloadEnum::kPayload_Grenade);
+  EXPECT_FALSE(m_pWorld->Reported("XSUCCEEDED"));
+}
+
+TEST_F(MissilePayloadTest, TheSilverAndGoldenKindsAnswerTheirOwnEquipment) {
+  struct Case {
+    int32_t iKind;
+    const XEntityClass* pClass;
+    int32_t iEquip;
+    float fFuse;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_SilverGrenade, &SilverGrenadePayload::c_class, 37, 3.0f},
+      {PayloadEnum::kPayload_GoldenBazooka, &GoldenBazookaPayload::c_class, 36, -1.0f},
+  };
+  for (const Case& c : kCases) {
+    BasePayload* p = m_pWorld->Spawn(c.iKind, 100.0f, 30.0f);
+    ASSERT_NE(p, nullptr) << c.iKind;
+    EXPECT_TRUE(p->GetClass()->IsKindOf(c.pClass)) << c.iKind;
+    EXPECT_EQ(p->GetEquipID(), c.iEquip);
+    EXPECT_FLOAT_EQ(p->GetFuseTimeRemaining(), c.fFuse);
+  }
+  EXPECT_FALSE(m_pWorld->Reported("XSUCCEEDED"));
 }
 
 }  // namespace
