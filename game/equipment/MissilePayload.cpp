@@ -16,7 +16,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
-inline constexpr GUID CLSID_MissilePayload = {0x5B0E7C31, 0x92A4, 0x4E1D, {0x8F, 0x26, 0x3C, 0x71, 0xA0, 0x5E, 0xD2, 0x94}};
+inline constexpr GUID CLSID_MissilePayload = {0xACDE16FF, 0xB17C, 0x4D1E, {0xBE, 0xB9, 0x7E, 0xCD, 0x14, 0x01, 0x08, 0x10}};
 
 static const QebClassInfo s_MissilePayloadInfo = {"MissilePayload", 0, sizeof(MissilePayload), &CLSID_MissilePayload,
                                                   &g_GameUnit, 0, 0, 0, nullptr, nullptr};
