@@ -34,7 +34,8 @@ void FillParams(Zarn& rZarn, GadgetParams& rParams) {
   rParams.m_Input.m_Facing = rZarn.GetFacing() < 0 ? 0 : 1;
   rParams.m_VehicleIndex = -1;
   rParams.m_OwnerCollisionID = rZarn.GetCollisionID(0);
-  const CollisionVec2 pos = rZarn.GetPosition();
+  // The gadgets take their owner's position in landscape coordinates (y down).
+  const CollisionVec2 pos = rZarn.GetLegacyPosition();
   rParams.m_PosX = pos.x;
   rParams.m_PosY = pos.y;
 }

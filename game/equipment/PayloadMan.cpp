@@ -4,6 +4,10 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/BazookaPayload.h"
+#include "game/equipment/GoldenBazookaPayload.h"
+#include "game/equipment/GrenadePayload.h"
+#include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
@@ -77,6 +81,10 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
+    {PayloadEnum::kPayload_Bazooka, &CreateKind<BazookaPayload>},
+    {PayloadEnum::kPayload_GoldenBazooka, &CreateKind<GoldenBazookaPayload>},
+    {PayloadEnum::kPayload_Grenade, &CreateKind<GrenadePayload>},
+    {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
 };
 
 BasePayload* CreatePooled(int32_t iKind) {

@@ -362,7 +362,9 @@ void ProjectileGadget::LaunchPayload(GadgetParams& rParams) {
   drop.m_OwnerTeam = GetTeamIndex();
   drop.m_SpawnTime = rParams.m_Time;
   drop.m_Facing = iFacing;
-  drop.m_FuseTime = m_pFuseTimeHelper != nullptr ? m_pFuseTimeHelper->GetFuseTime() : 0.0f;
+  // Without a fuse helper the record keeps "no fuse" (-1): a fuse of 0 would
+  // set the payload off in its first update.
+  if (m_pFuseTimeHelper != nullptr) drop.m_FuseTime = m_pFuseTimeHelper->GetFuseTime();
   drop.m_Chained = IsChainedSubGadget() ? 1 : 0;
   const char* pszAnim = nullptr;
   float fFraction = 0.0f;

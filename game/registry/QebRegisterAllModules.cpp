@@ -21,6 +21,11 @@
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
+#include "game/equipment/MissilePayload.h"
+#include "game/equipment/BazookaPayload.h"
+#include "game/equipment/GoldenBazookaPayload.h"
+#include "game/equipment/GrenadePayload.h"
+#include "game/equipment/SilverGrenadePayload.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
@@ -138,6 +143,11 @@ QebClass* const kOtherGameRecords[] = {
     &TankMinePayload::c_class,
     &BarrelPayload::c_class,
     &PoisonPayload::c_class,
+    &MissilePayload::c_class,
+    &BazookaPayload::c_class,
+    &GoldenBazookaPayload::c_class,
+    &GrenadePayload::c_class,
+    &SilverGrenadePayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.

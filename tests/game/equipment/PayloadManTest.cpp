@@ -87,8 +87,8 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {1, "payload kind kPayload_Bazooka is not built yet"},
-      {2, "payload kind kPayload_Grenade is not built yet"},
+      {3, "payload kind kPayload_HolyHandGrenade is not built yet"},
+      {4, "payload kind kPayload_ClusterBomb is not built yet"},
   };
   for (const Case& c : kCases) {
     PayloadDrop drop(c.iKind, afPosVel, -1);
@@ -98,10 +98,10 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(1, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(4, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  EXPECT_FALSE(m_pMan->IsHandleInPlay(1 * 256));
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(4 * 256));
 }
 
 TEST_F(PayloadManTest, AFullPoolGivesUpItsOldestOnlyWhenTheKindMayReplace) {
@@ -212,7 +212,7 @@ TEST_F(PayloadManTest, AFixedSpreadLaunchesEvenlyAndOneChainedPayloadStraight) {
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
-  BasePayload* p = m_pMan->GetFirstOfKind(2);
+  BasePayload* p = m_pMan->GetFirstOfKind(4);
   EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
   EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
   EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
@@ -223,12 +223,12 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   // A restored block that names another payload is refused.
   std::vector<uint8_t> block(p->GetDataSize());
   p->SaveData(block.data());
-  const uint32_t uOther = 2 * 256 + 1;
+  const uint32_t uOther = 4 * 256 + 1;
   std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
   m_Asserts.Clear();
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));
-  EXPECT_EQ(p->GetHandle(), 2u * 256u);
+  EXPECT_EQ(p->GetHandle(), 4u * 256u);
 }
 
 }  // namespace

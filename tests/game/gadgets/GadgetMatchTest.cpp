@@ -9,6 +9,12 @@
 #include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/BasePayload.h"
+#include "game/creatures/Zarn.h"
+#include "game/world/CollisionMasks.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/progression/StatsMan.h"
@@ -114,7 +120,7 @@ TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
   EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
 }
 
-TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireAndLaunchesOnTheReleaseThenTheRetreatStarts) {
+TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTheRocketExplodesThenTheRetreatStarts) {
   StartMatch(30);
   ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Bazooka));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
@@ -122,6 +128,31 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireAndLaunchesOnTheReleaseTh
   auto* pLauncher = static_cast<ProjectileGadget*>(pGadgets->GetCurrentGadget());
   ASSERT_TRUE(pLauncher->GetClass()->IsKindOf(&ProjectileGadget::c_class));
   ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 60));
+  // The headless round cannot load the "Masks" picture: the entities get
+  // the masks the physics tests build, so that the rocket can hit one.
+  QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
+  if (pMasks == nullptr) pMasks = new CollisionMasks;
+  if (pMasks->GetMask(2) == nullptr) {
+    CollisionMasks::Picture picture;
+    picture.iWidth = 1024;
+    picture.iHeight = 64;
+    picture.pixels.assign(1024u * 64u, 1u);
+    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+  }
+  // A creature of another team stands in the line of fire, straight above
+  // the shooter (the aim starts upwards; the headless round has no solid
+  // land for the rocket to hit).
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pShooter = pZarns->GetCurrentZarnEntity();
+  ASSERT_NE(pShooter, nullptr);
+  Zarn* pTarget = nullptr;
+  for (int32_t i = 0; i < 6 && pTarget == nullptr; ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p != nullptr && p->GetTeamIndex() != pShooter->GetTeamIndex()) pTarget = p;
+  }
+  ASSERT_NE(pTarget, nullptr);
+  const CollisionVec2 shooterAt = pShooter->GetLegacyPosition();
+  pTarget->SetLegacyPositionXY(shooterAt.x + 12.0f, shooterAt.y - 120.0f);
   // The input feed: fire held for half a second, then let go.
   gadgettest::Send(kPositive, "ZarnFireWeapon");
   for (int i = 0; i < 30; ++i) m_pHarness->Tick();
@@ -135,6 +166,30 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireAndLaunchesOnTheReleaseTh
   // The launch speed follows the power: MinShotPower 4, MaxShotPower 18.
   const XVector2f v = pLauncher->GetLastLaunchVelocity();
   EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 14.0f * fPower + 4.0f, 1e-3f);
+  // The rocket flies under the physics step and goes off on the creature in
+  // its path: its explosion reaches the explosion manager and it leaves play.
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+  ASSERT_NE(pExplosions, nullptr);
+  const auto rocketInPlay = [&] {
+    for (uint32_t i = 0; i < 8; ++i)
+      if (pPayloads->IsHandleInPlay(PayloadEnum::kPayload_Bazooka * 256 + i)) return true;
+    return false;
+  };
+  EXPECT_TRUE(rocketInPlay());
+  const auto bazookaExploded = [&] {
+    for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
+      if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_Bazooka) return true;
+    return false;
+  };
+  ASSERT_TRUE(TickUntil(bazookaExploded, 120));
+  EXPECT_FALSE(rocketInPlay());
+  const ExplosionDesc* pBlast = nullptr;
+  for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
+    if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_Bazooka) pBlast = &pExplosions->GetEntry(i).m_Desc;
+  ASSERT_NE(pBlast, nullptr);
+  EXPECT_NEAR(pBlast->m_X, shooterAt.x + 12.0f, 2.0f);
+  EXPECT_LT(pBlast->m_Y, shooterAt.y - 90.0f);
   // The burst is over: the completion starts the retreat.
   ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->IsRetreating(); }, 120));
   EXPECT_FLOAT_EQ(BaseTurnStats::GetInstance()->GetRetreatTime(), 3.0f);
