@@ -14,6 +14,7 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
+#include "game/world/BackgroundMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
@@ -52,6 +53,7 @@
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -377,6 +379,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         ForEachTeamSpeechBank([](SoundResourceMan* pSound, const char* pszBank) { pSound->LoadSpeechBank(pszBank); });
         m_bSpeechBanksLoaded = true;
       }
+      // The theme's music, then its ambient and water sounds.
+      ThemeMan::LoadResources(ThemeMan::kResource_Music);
+      ThemeMan::LoadResources(ThemeMan::kResource_Ambient);
       m_GraphicalState = 0;
       m_RoundLd.m_State = 2;
       break;
@@ -631,6 +636,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       break;
     case 23:
       if (!m_bGraphicsReleased) break;
+      if (BackgroundMan* pBackground = BackgroundMan::GetInstance()) pBackground->StopWind();
       TaskMan::RemoveAllChildren(this);
       m_pRoundStats = nullptr;
       m_pGadgetMan = nullptr;
@@ -861,6 +867,7 @@ void BaseRoundLogic::RunGraphicalState() {
         TaskMan::ReleaseGraphicsSubtree(this);
         if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->ReleaseAllGraphics();
         PostProcessor::GetInstance()->EnableBlur(false, false);
+        if (m_bGraphicsToRelease) ThemeMan::UnloadResources(ThemeMan::kResource_Music | ThemeMan::kResource_Ambient);
         m_bGraphicsToRelease = false;
         m_bGraphicsReleased = true;
       }
