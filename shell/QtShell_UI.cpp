@@ -102,11 +102,11 @@ void ReleaseAtlasPage(void* pTexture) {
   QtShell_UI::ReleaseUITexture(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pTexture)));
 }
 
-// The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
-// no mipmaps. Nothing is made without a current context.
-uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
+// A new texture name bound to unit 0 for a byte-aligned upload, with the
+// current context's functions; 0 without a current context.
+GLuint QtShell_UI_BindNewTexture(QOpenGLFunctions** ppGl) {
   QOpenGLContext* pContext = QOpenGLContext::currentContext();
-  if (!pContext || !pPixels) return 0;
+  if (!pContext) return 0;
   QOpenGLFunctions* gl = pContext->functions();
   gl->glActiveTexture(GL_TEXTURE0);
   GLuint uName = 0;
@@ -114,6 +114,16 @@ uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, in
   if (uName == 0) return 0;
   gl->glBindTexture(GL_TEXTURE_2D, uName);
   gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  *ppGl = gl;
+  return uName;
+}
+
+// The font manager's page textures: 8-bit alpha or RGBA, clamped, linear,
+// no mipmaps. Nothing is made without a current context.
+uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, int32_t iBytesPerPixel) {
+  QOpenGLFunctions* gl = nullptr;
+  const GLuint uName = pPixels ? QtShell_UI_BindNewTexture(&gl) : 0;
+  if (uName == 0) return 0;
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -465,15 +475,9 @@ XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
 }
 
 uint32_t QtShell_UI::UploadImage(XImage& rImage) {
-  QOpenGLContext* pContext = QOpenGLContext::currentContext();
-  if (!pContext) return 0;
-  QOpenGLFunctions* gl = pContext->functions();
-  gl->glActiveTexture(GL_TEXTURE0);
-  GLuint uName = 0;
-  gl->glGenTextures(1, &uName);
+  QOpenGLFunctions* gl = nullptr;
+  const GLuint uName = QtShell_UI_BindNewTexture(&gl);
   if (uName == 0) return 0;
-  gl->glBindTexture(GL_TEXTURE_2D, uName);
-  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   uint32_t w = rImage.m_Width;
   uint32_t h = rImage.m_Height;
   for (uint32_t i = 0; i < rImage.m_MipLevels && i < rImage.GetOffsetCount(); ++i) {

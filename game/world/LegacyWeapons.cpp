@@ -263,8 +263,6 @@ void LegacyWeapons::UpdateLighting() {
   pChroma->SetDirty();
 }
 
-bool LegacyWeapons::RequestForCurrentZarn(int32_t iEquip) { return ZarnGadgetLink::RequestCurrentEquip(iEquip); }
-
 void LegacyWeapons::SelectFromSection(uint32_t uSection) {
   Zarn* pZarn = LegacyWeaponsLocal::CurrentZarn();
   const int32_t iHeld = pZarn != nullptr ? pZarn->GetCurrentEquip() : kNothing;
@@ -292,7 +290,7 @@ void LegacyWeapons::SelectFromSection(uint32_t uSection) {
       continue;
     }
     if (pTeams->IsEquipAvailable(static_cast<uint32_t>(iTeam), iEquip)) {
-      RequestForCurrentZarn(iEquip);
+      ZarnGadgetLink::RequestCurrentEquip(iEquip);
       m_Ld.m_LastSelected = iEquip;
       m_Ld.m_Column = uColumn;
       return;
@@ -316,14 +314,14 @@ float LegacyWeapons::LogicUpdate(float fLogicalTime) {
   UpdateHotKeys();
   m_Ld.m_Input.Reset();
   if (m_PendingEquip != kNothing) {
-    RequestForCurrentZarn(m_PendingEquip);
+    ZarnGadgetLink::RequestCurrentEquip(m_PendingEquip);
     m_PendingEquip = kNothing;
   }
   int32_t iNetEquip = kNothing;
-  if (NetGame::TakeRemoteEquipSelection(&iNetEquip, 1)) RequestForCurrentZarn(iNetEquip);
+  if (NetGame::TakeRemoteEquipSelection(&iNetEquip, 1)) ZarnGadgetLink::RequestCurrentEquip(iNetEquip);
   if (const ReplayMan* pReplay = ReplayMan::GetInstance()) {
     uint32_t uSelection = 0;
-    if (pReplay->TakeEquipSelection(fLogicalTime, &uSelection)) RequestForCurrentZarn(static_cast<int32_t>(uSelection));
+    if (pReplay->TakeEquipSelection(fLogicalTime, &uSelection)) ZarnGadgetLink::RequestCurrentEquip(static_cast<int32_t>(uSelection));
   }
   m_Ld.m_HotSeat = pStats != nullptr && pStats->IsInHotSeatTime() ? 1 : 0;
   return TaskMan::kLogicStep;
@@ -364,7 +362,7 @@ void LegacyWeapons::SelectStartingWeapon(int32_t iEquip, bool bChooseFirst) {
   }
   if (iTaken == kNothing) return;
   Zarn* pZarn = LegacyWeaponsLocal::CurrentZarn();
-  if (pZarn != nullptr && !pZarn->IsInVehicle() && !pZarn->IsUsingStaticGun()) RequestForCurrentZarn(iTaken);
+  if (pZarn != nullptr && !pZarn->IsInVehicle() && !pZarn->IsUsingStaticGun()) ZarnGadgetLink::RequestCurrentEquip(iTaken);
 }
 
 bool LegacyWeapons::IsValidBlock(const Data& rData) {

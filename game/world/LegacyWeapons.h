@@ -81,7 +81,6 @@ class LegacyWeapons : public BaseEntity {
   void UpdateLighting();
   void UpdateHotKeys();
   void SelectFromSection(uint32_t uSection);
-  static bool RequestForCurrentZarn(int32_t iEquip);
   void AddLightingEffects();
   void RemoveLightingEffects();
 
