@@ -9,6 +9,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
@@ -603,6 +604,7 @@ float Zarn::LogicUpdate(float fLogicalTime) {
       const int32_t iSelf = GetZarnIndex();
       if (d.m_SpeechEvents & 0x0001) pSpeech->OnJump(iSelf);
       if (d.m_SpeechEvents & 0x0002) pSpeech->OnWaterDeath(iSelf);
+      if (d.m_SpeechEvents & 0x0010) pSpeech->OnFireDamage(iSelf);
       if (d.m_SpeechEvents & 0x0020) pSpeech->OnRevengeHit(iSelf);
       if ((d.m_SpeechEvents & 0x0800) && IsDying()) pSpeech->OnDeath(iSelf);
       if (d.m_SpeechEvents & 0x4000) pSpeech->OnBounce(iSelf);
@@ -1274,6 +1276,13 @@ bool Zarn::ApplyExplosion(const ExplosionDesc& desc) {
   if (!PhysicsEntity::ApplyExplosion(desc)) return false;
   if (IsInPlay(false, false)) Blast(IsOnRope());
   return true;
+}
+
+bool Zarn::ApplyFireExplosion(const ExplosionDesc& desc) {
+  if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsInVehicle() || getTaskType() == TaskType_ZarnKamikazing)
+    return false;
+  if (desc.m_SimulationID == ExplosionDesc::kInvalidSimID && !IsInSimulation()) m_ZarnLd.m_SpeechEvents |= 0x0010;
+  return ApplyExplosion(desc);
 }
 
 void Zarn::Blast(bool bOnRope) {

@@ -335,6 +335,8 @@ class Zarn : public PhysicsEntity {
   void RemoveFromPlay() override;
   void OnEnteredSea() override;
   bool ApplyExplosion(const ExplosionDesc& desc) override;
+  // Burnt: the creature says so (speech event 4), then takes the explosion.
+  bool ApplyFireExplosion(const ExplosionDesc& desc) override;
   void Blast(bool bOnRope);
   void SetPoisoned(int32_t iAmount);
   void ApplyPoison();

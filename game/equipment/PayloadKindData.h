@@ -1,5 +1,6 @@
 // The logical-data operations of a payload kind whose own block (Block,
-// kOwnDataSize bytes) stands in front of the base payload's: size, save,
+// kOwnDataSize bytes) stands in front of its base class's (the base payload,
+// or for a missile kind with a block of its own the missile): size, save,
 // compare and checksum (FLOW_DATA_DEFINE_CHAIN), a restore that checks the
 // block with the kind's static IsValidBlock and refuses a bad one whole
 // with a report, the member names, the checksum text and the logical
@@ -13,25 +14,27 @@
 #include "game/tasktree/Property.h"
 #include "qeb/xbase/QebAssert.h"
 
-#define PAYLOAD_KIND_DATA_DEFINE(Class, Block)                                                        \
-  FLOW_DATA_DEFINE_CHAIN(Class, BasePayload, Block)                                                   \
-  uint32_t Class::RestoreData(const uint8_t* pIn) {                                                   \
-    if (IsValidBlock(pIn))                                                                            \
-      FlowData::Restore(this, #Class, &Block, pIn, kOwnDataSize);                                     \
-    else                                                                                              \
-      QebAssertFailed(#Class, __LINE__, "0 && \"restored " #Class " block refused\"");                \
-    return kOwnDataSize + BasePayload::RestoreData(pIn + kOwnDataSize);                               \
-  }                                                                                                   \
-  std::string Class::GetDataMemberName(uint32_t uOffset) {                                            \
-    if (uOffset < kOwnDataSize) return #Class;                                                        \
-    return BasePayload::GetDataMemberName(uOffset - kOwnDataSize);                                    \
-  }                                                                                                   \
-  void Class::GetChecksumText(std::string& strOut) {                                                  \
-    std::string strBase;                                                                              \
-    BasePayload::GetChecksumText(strBase);                                                            \
-    strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;                                  \
-  }                                                                                                   \
-  void Class::RegisterLogicalRanges() {                                                               \
-    BasePayload::RegisterLogicalRanges();                                                             \
-    Property::RegisterLogicalRange(&Block, &Block + 1);                                               \
+#define PAYLOAD_KIND_DATA_DEFINE_ON(Class, Base, Block)                                \
+  FLOW_DATA_DEFINE_CHAIN(Class, Base, Block)                                           \
+  uint32_t Class::RestoreData(const uint8_t* pIn) {                                    \
+    if (IsValidBlock(pIn))                                                             \
+      FlowData::Restore(this, #Class, &Block, pIn, kOwnDataSize);                      \
+    else                                                                               \
+      QebAssertFailed(#Class, __LINE__, "0 && \"restored " #Class " block refused\""); \
+    return kOwnDataSize + Base::RestoreData(pIn + kOwnDataSize);                       \
+  }                                                                                    \
+  std::string Class::GetDataMemberName(uint32_t uOffset) {                             \
+    if (uOffset < kOwnDataSize) return #Class;                                         \
+    return Base::GetDataMemberName(uOffset - kOwnDataSize);                            \
+  }                                                                                    \
+  void Class::GetChecksumText(std::string& strOut) {                                   \
+    std::string strBase;                                                               \
+    Base::GetChecksumText(strBase);                                                    \
+    strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;                   \
+  }                                                                                    \
+  void Class::RegisterLogicalRanges() {                                                \
+    Base::RegisterLogicalRanges();                                                     \
+    Property::RegisterLogicalRange(&Block, &Block + 1);                                \
   }
+
+#define PAYLOAD_KIND_DATA_DEFINE(Class, Block) PAYLOAD_KIND_DATA_DEFINE_ON(Class, BasePayload, Block)

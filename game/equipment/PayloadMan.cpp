@@ -9,6 +9,9 @@
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/FlameThrowerPayload.h"
+#include "game/equipment/OilFirePayload.h"
+#include "game/effects/FlameMan.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
@@ -85,7 +88,11 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_GoldenBazooka, &CreateKind<GoldenBazookaPayload>},
     {PayloadEnum::kPayload_Grenade, &CreateKind<GrenadePayload>},
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
+    {PayloadEnum::kPayload_FlameThrower, &CreateKind<FlameThrowerPayload>},
+    {PayloadEnum::kPayload_OilFire, &CreateKind<OilFirePayload>},
 };
+
+inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};
 
 BasePayload* CreatePooled(int32_t iKind) {
   for (const KindClass& k : kKindClasses)
@@ -143,6 +150,22 @@ PayloadMan::~PayloadMan() {
 
 void PayloadMan::Initialize() {
   TaskObject::Initialize();
+  // The flame manager comes first, so it groups the flames before they run.
+  FlameMan* pFlames = nullptr;
+  ForEachTaskChild(this, [&pFlames](TaskObject* pChild) {
+    if (pFlames == nullptr && pChild->GetClass()->IsKindOf(&FlameMan::c_class)) pFlames = static_cast<FlameMan*>(pChild);
+  });
+  if (pFlames != nullptr) {
+    pFlames->Initialize();  // a second initialisation empties the slots
+  } else {
+    QebPtr<TaskObject> pObject = FlowCreateTaskObject(PayloadManLocal::CLSID_FlameManClass, "FlameMan");
+    if (pObject && pObject->GetClass()->IsKindOf(&FlameMan::c_class)) {
+      pFlames = static_cast<FlameMan*>(pObject.Get());
+      pFlames->Initialize();
+      TaskMan::LinkChild(this, pFlames);
+      pFlames->Initialize();
+    }
+  }
   for (Pool& pool : m_Pools) {
     pool.m_Replace = false;
     pool.m_Objects.clear();
@@ -164,6 +187,8 @@ void PayloadMan::Initialize() {
       else
         p->Initialize();
       p->Suspend();
+      if (pFlames != nullptr && p->GetClass()->IsKindOf(&FirePayload::c_class))
+        pFlames->RegisterFlame(static_cast<FirePayload*>(p.Get()));
       pool.m_Objects.push_back(p);
     }
   }

@@ -20,6 +20,9 @@
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/equipment/FirePayload.h"
+#include "game/equipment/FlameThrowerPayload.h"
+#include "game/equipment/OilFirePayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/BazookaPayload.h"
@@ -47,6 +50,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/effects/ParticleMan.h"
 #include "game/effects/TransientParticleEffect.h"
+#include "game/effects/FlameMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/WaterMan.h"
 #include "game/frontend/NUI_Cache.h"
@@ -148,6 +152,10 @@ QebClass* const kOtherGameRecords[] = {
     &GoldenBazookaPayload::c_class,
     &GrenadePayload::c_class,
     &SilverGrenadePayload::c_class,
+    &FirePayload::c_class,
+    &FlameThrowerPayload::c_class,
+    &OilFirePayload::c_class,
+    &FlameMan::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.

@@ -225,6 +225,9 @@ class PhysicsEntity : public DestructibleEntity {
   // and its push when explosions push the entity, under the entity's
   // repeat-hit history (an ignored hit neither damages nor pushes).
   virtual bool ApplyExplosion(const ExplosionDesc& desc);
+  // Fire and flames: an explosion that burns. Entities that react to being
+  // burnt override it; the rest take it as any explosion.
+  virtual bool ApplyFireExplosion(const ExplosionDesc& desc) { return ApplyExplosion(desc); }
   virtual float GetGroundTestInterval() { return 0.5f; }
   virtual bool IsDeactivated() { return false; }
   // Work of the entity that must finish before its physics step, run by

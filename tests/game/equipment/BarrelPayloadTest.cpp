@@ -72,8 +72,13 @@ TEST_F(BarrelPayloadTest, AnyDamageDestroysItAndItExplodesTheDelayAfterTheDamage
   EXPECT_EQ(TicksUntilGone(p, 100), 32);
   ASSERT_EQ(m_pWorld->m_pExplosions->GetCount(), 1u);
   EXPECT_EQ(m_pWorld->m_pExplosions->GetEntry(0).m_Desc.m_Cause, PayloadEnum::kPayload_OilBarrel);
-  // Its chained payloads (burning oil) were asked for.
-  EXPECT_TRUE(m_pWorld->Reported("kPayload_OilFire is not built yet"));
+  // Its chained payloads (burning oil) are thrown.
+  uint32_t uBurning = 0;
+  for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(PayloadEnum::kPayload_OilFire); ++i) {
+    BasePayload* pOil = m_pWorld->m_pMan->GetPayloadByHandle(PayloadEnum::kPayload_OilFire * PayloadMan::kMaxPerPool + i);
+    if (pOil != nullptr && pOil->IsInPlay(false, false)) ++uBurning;
+  }
+  EXPECT_EQ(uBurning, 6u);
 }
 
 TEST_F(BarrelPayloadTest, IgnoringTheDelayExplodesAtOnceUnlessABarrelDidIt) {
@@ -88,8 +93,11 @@ TEST_F(BarrelPayloadTest, IgnoringTheDelayExplodesAtOnceUnlessABarrelDidIt) {
       {true, PayloadEnum::kPayload_OilBarrel, false, 30},
       {false, PayloadEnum::kPayload_Mine, false, 32},
   };
+  float fX = 100.0f;
   for (const Case& c : kCases) {
-    BarrelPayload* p = SpawnBarrel(100.0f, c.bIgnore);
+    // Each case far from the last one's burning oil, which sets barrels off.
+    BarrelPayload* p = SpawnBarrel(fX, c.bIgnore);
+    fX += 300.0f;
     ASSERT_NE(p, nullptr);
     const uint32_t uBefore = m_pWorld->m_pExplosions->GetCount();
     EXPECT_TRUE(p->ApplyExplosion(BlastOn(p, c.iCause))) << c.iCause;

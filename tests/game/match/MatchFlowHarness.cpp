@@ -16,6 +16,7 @@
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/effects/EffectsMan.h"
+#include "game/effects/FlameMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/WaterMan.h"
 #include "game/equipment/CraftingMan.h"
@@ -121,7 +122,7 @@ void RegisterFlowClasses() {
       &ActivityMan::c_class,    &BaseTurnStats::c_class,   &BaseRoundStats::c_class,  &BaseMatchStats::c_class,
       &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class, &ZarnTracker::c_class,
       // The round's gameplay managers.
-      &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &CraftingMan::c_class,
+      &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &FlameMan::c_class,        &CraftingMan::c_class,
       &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
       &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class, &BuildingMan::c_class,
       &AIInfluenceMapCell::c_class, &AISimulationState::c_class, &AIPhantomZarn::c_class,

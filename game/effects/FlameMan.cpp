@@ -1,0 +1,145 @@
+#include "game/effects/FlameMan.h"
+
+#include <cstring>
+
+#include "game/audio/BaseSound.h"
+#include "game/equipment/FirePayload.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_FlameMan = {
+    0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};
+
+static const QebClassInfo s_FlameManInfo = {"FlameMan", 0, sizeof(FlameMan), &CLSID_FlameMan, &g_GameUnit, 0,
+                                            0,          0, nullptr,          nullptr};
+XEntityClass FlameMan::c_class(&s_FlameManInfo, &BaseManager::c_class, &QebCreateTracked<FlameMan>,
+                               kCategoryEntity, nullptr);
+
+namespace FlameManLocal {
+void Report(int iLine, const char* pszText) { QebAssertFailed("FlameMan", iLine, pszText); }
+}  // namespace FlameManLocal
+
+FlameMan::FlameMan() {
+  if (c_pTheInstance != nullptr) FlameManLocal::Report(__LINE__, "c_pTheInstance == 0");
+  c_pTheInstance = this;
+  std::memset(static_cast<void*>(m_Groups), 0, sizeof(m_Groups));
+}
+
+FlameMan::~FlameMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void FlameMan::Initialize() {
+  TaskObject::Initialize();
+  for (QebPtr<FirePayload>& p : m_pFlames) p = nullptr;
+  m_GroupCount = 0;
+  // Initialised again after linking: the sounds are made once.
+  for (uint32_t i = 0; i < kMaxGroups; ++i) {
+    if (m_pSounds[i] == nullptr) m_pSounds[i] = BaseSound::Create(kFireSound, this);
+    m_Groups[i].m_bPlaying = false;
+  }
+}
+
+void FlameMan::RegisterFlame(FirePayload* pFlame) {
+  if (pFlame == nullptr) return;
+  for (uint32_t i = 0; i < kFlameMax; ++i) {
+    if (m_pFlames[i] != nullptr) continue;
+    m_pFlames[i] = pFlame;
+    pFlame->SetFlameGroup(-1);
+    pFlame->LoadRandomSet(i % FirePayload::kNumRandomSets);
+    return;
+  }
+  // The payload manager pools exactly 192 flames; one more keeps the random
+  // set it has and burns without a sound group.
+  FlameManLocal::Report(__LINE__, "i < kFlameMax && \"Over the fire limit!\"");
+}
+
+uint32_t FlameMan::GetNumFlames() const {
+  uint32_t n = 0;
+  for (const QebPtr<FirePayload>& p : m_pFlames)
+    if (p != nullptr) ++n;
+  return n;
+}
+
+BaseSound* FlameMan::GetGroupSound(uint32_t uIndex) const {
+  return uIndex < kMaxGroups ? m_pSounds[uIndex].Get() : nullptr;
+}
+
+bool FlameMan::IsBurning(uint32_t uSlot) const {
+  return m_pFlames[uSlot] != nullptr && m_pFlames[uSlot]->IsInPlay(false, false);
+}
+
+float FlameMan::LogicUpdate(float) {
+  for (QebPtr<FirePayload>& p : m_pFlames)
+    if (p != nullptr) p->SetFlameGroup(-1);
+  m_GroupCount = 0;
+  for (uint32_t i = 0; i < kFlameMax; ++i)
+    if (IsBurning(i) && m_pFlames[i]->GetFlameGroup() == -1) GroupFlame(i);
+  for (uint32_t i = 0; i < kMaxGroups; ++i) {
+    FireGroup& g = m_Groups[i];
+    BaseSound* pSound = m_pSounds[i].Get();
+    if (pSound == nullptr) continue;
+    if (i < m_GroupCount) {
+      const float x = (g.m_MaxX - g.m_MinX) * 0.5f + g.m_MinX;
+      const float y = (g.m_MaxY - g.m_MinY) * 0.5f + g.m_MinY;
+      if (!g.m_bPlaying || !pSound->IsPlaying()) {
+        pSound->Play(0);
+        g.m_bPlaying = true;
+      }
+      pSound->SetPosition(XVector3f{x, y, 0.0f});
+      pSound->SetParameter("Size", static_cast<float>(g.m_Count) * kSizePerFlame);
+    } else if (g.m_bPlaying || pSound->IsPlaying()) {
+      pSound->Stop(1);
+      g.m_bPlaying = false;
+    }
+  }
+  return TaskMan::kLogicStep;
+}
+
+void FlameMan::GroupFlame(uint32_t uSlot) {
+  FirePayload* pFlame = m_pFlames[uSlot].Get();
+  if (pFlame == nullptr) return;
+  if (!pFlame->IsInPlay(false, false)) {
+    FlameManLocal::Report(__LINE__, "m_pFlames[uIdx]->IsInPlay()");
+    return;
+  }
+  const CollisionVec2 p = pFlame->GetPosition();
+  int32_t g = pFlame->GetFlameGroup();
+  if (g == -1) {
+    if (m_GroupCount < kMaxGroups) {
+      g = static_cast<int32_t>(m_GroupCount++);
+      FireGroup& group = m_Groups[g];
+      group.m_Count = 1;
+      group.m_MinX = p.x - 1.0f;
+      group.m_MinY = p.y;
+      group.m_MaxX = p.x + 1.0f;
+      group.m_MaxY = p.y + 4.0f;
+    } else {
+      // Past eight groups the rest join the last one, whose box stays.
+      g = static_cast<int32_t>(kMaxGroups - 1);
+    }
+    pFlame->SetFlameGroup(g);
+  }
+  FireGroup& group = m_Groups[g];
+  for (uint32_t j = 0; j < kFlameMax; ++j) {
+    // Slots are filled in order, so an empty one may only stand before the
+    // manager has all its flames: it is passed by.
+    if (j == uSlot || !IsBurning(j) || m_pFlames[j]->GetFlameGroup() != -1) continue;
+    const CollisionVec2 q = m_pFlames[j]->GetPosition();
+    const float dx = q.x - p.x;
+    const float dy = q.y - p.y;
+    if (dx * dx + dy * dy > kGroupDistanceSq) continue;
+    ++group.m_Count;
+    if (q.x < group.m_MinX)
+      group.m_MinX = q.x;
+    else if (q.x > group.m_MaxX)
+      group.m_MaxX = q.x;
+    if (q.y < group.m_MinY)
+      group.m_MinY = q.y;
+    else if (q.y > group.m_MaxY)
+      group.m_MaxY = q.y;
+    m_pFlames[j]->SetFlameGroup(g);
+    GroupFlame(j);
+  }
+}
