@@ -1,7 +1,8 @@
 #include "game/audio/SoundMan.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "game/audio/SoundResourceMan.h"
@@ -15,10 +16,8 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 
-#include <cstdio>
-
-static const QebClassInfo s_SoundManInfo = {
-    "SoundMan", 0, sizeof(SoundMan), &CLSID_SoundMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_SoundManInfo = {"SoundMan", 0, sizeof(SoundMan), &CLSID_SoundMan, &g_GameUnit, 0,
+                                            0,          0, nullptr,          nullptr};
 XEntityClass SoundMan::c_class(&s_SoundManInfo, &BaseManager::c_class, &QebCreateTracked<SoundMan>,
                                kCategoryEntity, nullptr);
 
@@ -112,7 +111,8 @@ void SoundMan::CacheVolumes() {
   const SoundResourceMan* pResources = SoundResourceMan::GetInstance();
   for (uint32_t u = 0; u < kNumCategories; ++u)
     m_afCachedVolumes[u] = pResources != nullptr ? pResources->GetVolume(u) : 1.0f;
-  m_fCachedMusicVolume = pResources != nullptr ? pResources->GetVolume(SoundResourceMan::kCategory_Music) : 0.0f;
+  m_fCachedMusicVolume =
+      pResources != nullptr ? pResources->GetVolume(SoundResourceMan::kCategory_Music) : 0.0f;
 }
 
 float SoundMan::GetCachedVolume(uint32_t uCategory) const {
@@ -208,7 +208,8 @@ void SoundMan::UpdateDuck(float fTime) {
         m_bPendingDucked = false;
         m_bDuckedSoundPlaying = CreateSound(m_Ld.m_CurrentDucked.m_szEvent, nullptr);
         if (!m_bDuckedSoundPlaying) {
-          QebAssertFailed("SoundMan", __LINE__, "m_DuckedSoundPlaying != nullptr && \"Invalid sound to play\"");
+          QebAssertFailed("SoundMan", __LINE__,
+                          "m_DuckedSoundPlaying != nullptr && \"Invalid sound to play\"");
         } else if (SoundResourceMan* pResources = SoundResourceMan::GetInstance()) {
           const int32_t iCategory = m_Ld.m_iDuckCategory;
           if (iCategory >= 0 && iCategory < static_cast<int32_t>(kNumCategories))
@@ -223,7 +224,8 @@ void SoundMan::UpdateDuck(float fTime) {
     }
     case 3:
       if (fTime < m_Ld.m_fDuckEndTime) {
-        m_Ld.m_fDuckFactor = (1.0f - (m_Ld.m_fDuckEndTime - fTime) / kDuckRampSeconds) * kDuckSpan + kDuckFloor;
+        m_Ld.m_fDuckFactor =
+            (1.0f - (m_Ld.m_fDuckEndTime - fTime) / kDuckRampSeconds) * kDuckSpan + kDuckFloor;
         ApplyDuck(m_Ld.m_fDuckFactor);
       } else {
         m_Ld.m_iDuckState = 0;
@@ -273,8 +275,8 @@ bool SoundMan::CreateSound(const char* pszSoundID, const char* pszBank) {
   // The null audio output makes no instances.
   TaskMan* pTaskMan = TaskMan::GetInstance();
   QebDebugPrintf(0, "F(%u) ERROR: SoundMan::CreateSound() failed. SoundID: %s - BankID: %s\n",
-                 pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u, pszSoundID != nullptr ? pszSoundID : "",
-                 pszBank != nullptr ? pszBank : "");
+                 pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u,
+                 pszSoundID != nullptr ? pszSoundID : "", pszBank != nullptr ? pszBank : "");
   return false;
 }
 
@@ -316,7 +318,8 @@ const SoundMan::SpeechRequest* SoundMan::GetPendingSpeech(int32_t i) const {
 void SoundMan::RequestSpeechEntry(int32_t iZarn, const char* pszBank, const char* pszSpeech, bool bQueued) {
   const bool bBank = pszBank != nullptr && pszBank[0] != '\0';
   if (!bBank)
-    QebAssertFailed("SoundMan", __LINE__, "SpeechBankID!=0 && ZadStrlen(SpeechBankID)>0 && \"Invalid speech bank\"");
+    QebAssertFailed("SoundMan", __LINE__,
+                    "SpeechBankID!=0 && ZadStrlen(SpeechBankID)>0 && \"Invalid speech bank\"");
   if (IsInSimulation() || !bBank) return;
   // A creature has at most one speech pending.
   if (m_Ld.m_iLastPlayed >= 0 && m_Ld.m_aQueue[m_Ld.m_iLastPlayed].m_iZarn == iZarn) return;
@@ -324,8 +327,10 @@ void SoundMan::RequestSpeechEntry(int32_t iZarn, const char* pszBank, const char
     if (GetPendingSpeech(i)->m_iZarn == iZarn) return;
 
   SoundResourceMan* pResources = SoundResourceMan::GetInstance();
-  const std::string strGroup = pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, false) : std::string();
-  const std::string strRadio = pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, true) : std::string();
+  const std::string strGroup =
+      pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, false) : std::string();
+  const std::string strRadio =
+      pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, true) : std::string();
   const std::string strFile = pResources != nullptr ? pResources->GetSpeechBankFile(pszBank) : std::string();
   const char* pszName = pszSpeech != nullptr ? pszSpeech : "";
   SpeechRequest speech;
@@ -373,7 +378,8 @@ void SoundMan::PlaySpeechEntry(const SpeechRequest& request, float* pfDuration, 
   const uint32_t uFrame = pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0u;
   if (bThrottled) {
     if (bValidZarn && m_Ld.m_afCooldowns[iZarn] > 0.0f) {
-      QebDebugPrintf(0, "F(%u) SoundMan: Dropping speech %s as this zarn cannot speak for another %f seconds.\n",
+      QebDebugPrintf(0,
+                     "F(%u) SoundMan: Dropping speech %s as this zarn cannot speak for another %f seconds.\n",
                      uFrame, request.m_szEvent, static_cast<double>(m_Ld.m_afCooldowns[iZarn]));
       return;
     }
@@ -407,7 +413,8 @@ void SoundMan::PlaySpeech3D(const char* pszBank, const char* pszSpeech, const XV
     return;
   }
   SoundResourceMan* pResources = SoundResourceMan::GetInstance();
-  const std::string strGroup = pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, false) : std::string();
+  const std::string strGroup =
+      pResources != nullptr ? pResources->GetSpeechBankGroup(pszBank, false) : std::string();
   char szEvent[kTextSize];
   SoundManFormat(szEvent, strGroup.c_str(), pszSpeech != nullptr ? pszSpeech : "");
   pThis->Fire(szEvent, vPosition, 1.0f);
@@ -424,7 +431,8 @@ void SoundMan::OnRemoved() {
 float SoundMan::GetRandomDuration() {
   for (XRandomLatch& latch : m_Ld.m_aLatches)
     if (latch.IsReady()) return latch.Take() * kDurationScale + kDurationBase;
-  QebAssertFailed("SoundMan", __LINE__, "0 && \"SoundMan::GetRandomDuration - ran out - kMaxThreadedRands too low?\"");
+  QebAssertFailed("SoundMan", __LINE__,
+                  "0 && \"SoundMan::GetRandomDuration - ran out - kMaxThreadedRands too low?\"");
   return kDurationFallback;
 }
 
@@ -433,9 +441,7 @@ void SoundMan::NoteSpeechPlayed(float fLengthSeconds) {
   if (fEnd > m_Ld.m_fSpeechBusyUntil) m_Ld.m_fSpeechBusyUntil = fEnd;
 }
 
-bool SoundMan::IsHoldingTurn() const {
-  return IsSpeechBusy(Now()) || m_Ld.m_iQueueCount != 0;
-}
+bool SoundMan::IsHoldingTurn() const { return IsSpeechBusy(Now()) || m_Ld.m_iQueueCount != 0; }
 
 void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume) {
   if (pszEvent == nullptr || *pszEvent == '\0') return;
@@ -448,6 +454,7 @@ void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVol
   event.m_Event = pszEvent;
   event.m_Position = vPosition;
   event.m_fVolume = fVolume;
+  event.m_bMute = false;
   ++m_uFiredCount;
 }
 
@@ -474,6 +481,15 @@ void SoundMan::PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPositio
   SoundMan* pThis = c_pTheInstance;
   if (pThis == nullptr || pThis->IsInSimulation()) return;
   pThis->Fire(pszEvent, XVector3f{vPosition.x, vPosition.y, 0.0f}, fVolume);
+}
+
+void SoundMan::MuteSoundEvent(const char* pszEvent) {
+  SoundMan* pThis = c_pTheInstance;
+  if (pThis == nullptr || pThis->IsInSimulation() || pszEvent == nullptr || *pszEvent == '\0') return;
+  pThis->Fire(pszEvent, XVector3f{0.0f, 0.0f, 0.0f}, 0.0f);
+  FiredSoundEvent& event =
+      pThis->m_aFired[(pThis->m_uFiredRead + pThis->m_uFiredCount - 1) % kMaxFiredEvents];
+  event.m_bMute = true;
 }
 
 FLOW_DATA_DEFINE_CHAIN(SoundMan, BaseManager, m_Ld)

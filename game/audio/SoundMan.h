@@ -31,6 +31,8 @@ struct FiredSoundEvent {
   std::string m_Event;
   XVector3f m_Position{0.0f, 0.0f, 0.0f};
   float m_fVolume = 1.0f;
+  // Silence every playing instance of the event instead of playing one.
+  bool m_bMute = false;
 };
 
 class SoundMan : public BaseManager {
@@ -110,6 +112,9 @@ class SoundMan : public BaseManager {
   static void PlaySound(const char* pszEvent);
   static void PlaySoundAt(const char* pszEvent, const XVector2f& vPosition);
   static void PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPosition, float fVolume);
+  // Silences every playing instance of the event (every stick of dynamite's
+  // fuse, say); recorded for the presentation side like a fired event.
+  static void MuteSoundEvent(const char* pszEvent);
 
   uint32_t GetFiredEventCount() const { return m_uFiredCount; }
   // Removes and answers the oldest fired event (an empty one when none).
@@ -162,7 +167,8 @@ class SoundMan : public BaseManager {
   uint32_t GetDataSize() override;
   uint32_t SaveData(uint8_t* pOut) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
   std::string GetDataMemberName(uint32_t uOffset) override;
   uint32_t GetDataChecksum() override;
   void GetChecksumText(std::string& strOut) override;

@@ -8,6 +8,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/LogicalData.h"
 #include "game/netplay/NetGame.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"

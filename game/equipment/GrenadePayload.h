@@ -10,7 +10,7 @@ class GrenadePayload : public MissilePayload {
 
  public:
   // What a grenade bounces off.
-  static constexpr uint32_t kBounceSet = 0x361D1Eu;
+  static constexpr uint32_t kBounceSet = kSetA;
 
   GrenadePayload();
   ~GrenadePayload() override;

@@ -28,6 +28,14 @@ class MissilePayload : public BasePayload {
   static constexpr uint8_t kFlag_VehicleImpact = 1u << 4;
   static constexpr uint8_t kFlag_OtherImpact = 1u << 5;
   static constexpr uint32_t kOceanOnly = 1u << TaskType_Ocean;
+  // The task-type sets the kinds bounce off or go off on. A: land, creatures
+  // on foot (not on a rope), crates, sentry guns, magnets, barrels, the sea,
+  // vehicles and static guns. B: as A with creatures on a rope and without
+  // the sea; B1 without batting creatures; B2 without sentry guns too.
+  static constexpr uint32_t kSetA = 0x361D1Eu;
+  static constexpr uint32_t kSetB = 0x321D3Eu;
+  static constexpr uint32_t kSetB1 = 0x321C3Eu;
+  static constexpr uint32_t kSetB2 = 0x32143Eu;
   static constexpr float kMovingThreshold = 1.5258789e-05f;
 
   struct MissileBlock {

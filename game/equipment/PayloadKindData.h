@@ -3,8 +3,9 @@
 // or for a missile kind with a block of its own the missile): size, save,
 // compare and checksum (FLOW_DATA_DEFINE_CHAIN), a restore that checks the
 // block with the kind's static IsValidBlock and refuses a bad one whole
-// with a report, the member names, the checksum text and the logical
-// ranges. Used in the kind's .cpp file only.
+// with a report, the member names, the checksum text and (unless the kind
+// keeps its base's, _SNAPSHOT_ only) the logical ranges. Used in the kind's
+// .cpp file only.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@
 #include "game/tasktree/Property.h"
 #include "qeb/xbase/QebAssert.h"
 
-#define PAYLOAD_KIND_DATA_DEFINE_ON(Class, Base, Block)                                \
+#define PAYLOAD_KIND_SNAPSHOT_DEFINE(Class, Base, Block)                               \
   FLOW_DATA_DEFINE_CHAIN(Class, Base, Block)                                           \
   uint32_t Class::RestoreData(const uint8_t* pIn) {                                    \
     if (IsValidBlock(pIn))                                                             \
@@ -31,10 +32,13 @@
     std::string strBase;                                                               \
     Base::GetChecksumText(strBase);                                                    \
     strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;                   \
-  }                                                                                    \
-  void Class::RegisterLogicalRanges() {                                                \
-    Base::RegisterLogicalRanges();                                                     \
-    Property::RegisterLogicalRange(&Block, &Block + 1);                                \
+  }
+
+#define PAYLOAD_KIND_DATA_DEFINE_ON(Class, Base, Block) \
+  PAYLOAD_KIND_SNAPSHOT_DEFINE(Class, Base, Block)      \
+  void Class::RegisterLogicalRanges() {                 \
+    Base::RegisterLogicalRanges();                      \
+    Property::RegisterLogicalRange(&Block, &Block + 1); \
   }
 
 #define PAYLOAD_KIND_DATA_DEFINE(Class, Block) PAYLOAD_KIND_DATA_DEFINE_ON(Class, BasePayload, Block)

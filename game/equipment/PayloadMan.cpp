@@ -10,6 +10,28 @@
 #include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
+#include "game/equipment/HolyHandGrenadePayload.h"
+#include "game/equipment/ClusterBombPayload.h"
+#include "game/equipment/ClusterFragmentPayload.h"
+#include "game/equipment/BananaBombPayload.h"
+#include "game/equipment/BananaFragmentPayload.h"
+#include "game/equipment/MortarPayload.h"
+#include "game/equipment/MortarFragmentPayload.h"
+#include "game/equipment/DynamitePayload.h"
+#include "game/equipment/BazookaPiePayload.h"
+#include "game/equipment/GasGrenadePayload.h"
+#include "game/equipment/ClusterBombMk2Payload.h"
+#include "game/equipment/ClusterFragmentMk2Payload.h"
+#include "game/equipment/PoisonedDynamitePayload.h"
+#include "game/equipment/HolyMineGrenadePayload.h"
+#include "game/equipment/StickyGrenadePayload.h"
+#include "game/equipment/DelayedClusterBombPayload.h"
+#include "game/equipment/DelayedClusterFragmentPayload.h"
+#include "game/equipment/KX7BazookaPayload.h"
+#include "game/equipment/MingVasePayload.h"
+#include "game/equipment/MingVaseFragmentPayload.h"
+#include "game/equipment/TurkeyBombPayload.h"
+#include "game/equipment/StaticMortarFragmentPayload.h"
 #include "game/equipment/OilFirePayload.h"
 #include "game/effects/FlameMan.h"
 #include "game/equipment/MinePayload.h"
@@ -90,6 +112,28 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
     {PayloadEnum::kPayload_FlameThrower, &CreateKind<FlameThrowerPayload>},
     {PayloadEnum::kPayload_OilFire, &CreateKind<OilFirePayload>},
+    {PayloadEnum::kPayload_HolyHandGrenade, &CreateKind<HolyHandGrenadePayload>},
+    {PayloadEnum::kPayload_ClusterBomb, &CreateKind<ClusterBombPayload>},
+    {PayloadEnum::kPayload_ClusterFragment, &CreateKind<ClusterFragmentPayload>},
+    {PayloadEnum::kPayload_BananaBomb, &CreateKind<BananaBombPayload>},
+    {PayloadEnum::kPayload_BananaFragment, &CreateKind<BananaFragmentPayload>},
+    {PayloadEnum::kPayload_Mortar, &CreateKind<MortarPayload>},
+    {PayloadEnum::kPayload_MortarFragment, &CreateKind<MortarFragmentPayload>},
+    {PayloadEnum::kPayload_Dynamite, &CreateKind<DynamitePayload>},
+    {PayloadEnum::kPayload_BazookaPie, &CreateKind<BazookaPiePayload>},
+    {PayloadEnum::kPayload_GasGrenade, &CreateKind<GasGrenadePayload>},
+    {PayloadEnum::kPayload_ClusterBombMk2, &CreateKind<ClusterBombMk2Payload>},
+    {PayloadEnum::kPayload_ClusterFragmentMk2, &CreateKind<ClusterFragmentMk2Payload>},
+    {PayloadEnum::kPayload_PoisonedDynamite, &CreateKind<PoisonedDynamitePayload>},
+    {PayloadEnum::kPayload_HolyMineGrenade, &CreateKind<HolyMineGrenadePayload>},
+    {PayloadEnum::kPayload_StickyGrenade, &CreateKind<StickyGrenadePayload>},
+    {PayloadEnum::kPayload_DelayedClusterBomb, &CreateKind<DelayedClusterBombPayload>},
+    {PayloadEnum::kPayload_DelayedClusterFragment, &CreateKind<DelayedClusterFragmentPayload>},
+    {PayloadEnum::kPayload_KX7Bazooka, &CreateKind<KX7BazookaPayload>},
+    {PayloadEnum::kPayload_MingVase, &CreateKind<MingVasePayload>},
+    {PayloadEnum::kPayload_MingVaseFragment, &CreateKind<MingVaseFragmentPayload>},
+    {PayloadEnum::kPayload_TurkeyBomb, &CreateKind<TurkeyBombPayload>},
+    {PayloadEnum::kPayload_StaticMortarFragment, &CreateKind<StaticMortarFragmentPayload>},
 };
 
 inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};

@@ -70,8 +70,8 @@ class PayloadMan : public BaseManager {
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, only the bazookas, grenades, mines, tank mines, oil barrels, poison clouds and flames have "
-      "their classes: a spawn of any other kind is refused with a report";
+      "PayloadMan: least form, the animals, strikes, homing missiles, sentry guns, magnets, vehicle guns and bullets "
+      "have no classes yet: a spawn of such a kind is refused with a report";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

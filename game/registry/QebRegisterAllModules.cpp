@@ -23,6 +23,28 @@
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
 #include "game/equipment/OilFirePayload.h"
+#include "game/equipment/HolyHandGrenadePayload.h"
+#include "game/equipment/ClusterBombPayload.h"
+#include "game/equipment/ClusterFragmentPayload.h"
+#include "game/equipment/BananaBombPayload.h"
+#include "game/equipment/BananaFragmentPayload.h"
+#include "game/equipment/MortarPayload.h"
+#include "game/equipment/MortarFragmentPayload.h"
+#include "game/equipment/DynamitePayload.h"
+#include "game/equipment/BazookaPiePayload.h"
+#include "game/equipment/GasGrenadePayload.h"
+#include "game/equipment/ClusterBombMk2Payload.h"
+#include "game/equipment/ClusterFragmentMk2Payload.h"
+#include "game/equipment/PoisonedDynamitePayload.h"
+#include "game/equipment/HolyMineGrenadePayload.h"
+#include "game/equipment/StickyGrenadePayload.h"
+#include "game/equipment/DelayedClusterBombPayload.h"
+#include "game/equipment/DelayedClusterFragmentPayload.h"
+#include "game/equipment/KX7BazookaPayload.h"
+#include "game/equipment/MingVasePayload.h"
+#include "game/equipment/MingVaseFragmentPayload.h"
+#include "game/equipment/TurkeyBombPayload.h"
+#include "game/equipment/StaticMortarFragmentPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/BazookaPayload.h"
@@ -155,6 +177,28 @@ QebClass* const kOtherGameRecords[] = {
     &FirePayload::c_class,
     &FlameThrowerPayload::c_class,
     &OilFirePayload::c_class,
+    &HolyHandGrenadePayload::c_class,
+    &HolyMineGrenadePayload::c_class,
+    &TurkeyBombPayload::c_class,
+    &StickyGrenadePayload::c_class,
+    &GasGrenadePayload::c_class,
+    &ClusterBombPayload::c_class,
+    &ClusterBombMk2Payload::c_class,
+    &DelayedClusterBombPayload::c_class,
+    &ClusterFragmentPayload::c_class,
+    &ClusterFragmentMk2Payload::c_class,
+    &DelayedClusterFragmentPayload::c_class,
+    &MingVaseFragmentPayload::c_class,
+    &BananaBombPayload::c_class,
+    &BananaFragmentPayload::c_class,
+    &MortarPayload::c_class,
+    &MortarFragmentPayload::c_class,
+    &StaticMortarFragmentPayload::c_class,
+    &DynamitePayload::c_class,
+    &PoisonedDynamitePayload::c_class,
+    &MingVasePayload::c_class,
+    &BazookaPiePayload::c_class,
+    &KX7BazookaPayload::c_class,
     &FlameMan::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,

@@ -1,6 +1,6 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
-// clouds, flames) come from replays and peers: the first byte picks the kind, the
-// rest overwrite its block. Any bytes must be refused whole or leave flags,
+// clouds, flames, the holy hand grenade, sticky grenade and dynamite) come from replays and peers: the first
+// byte picks the kind, the rest overwrite its block. Any bytes must be refused whole or leave flags,
 // interests, delays, timers and radii that its logic can use without wrapping,
 // waiting for ever or leaving its tables.
 #include <cmath>
@@ -11,21 +11,49 @@
 
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/DynamitePayload.h"
 #include "game/equipment/FirePayload.h"
+#include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
+#include "game/equipment/StickyGrenadePayload.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
+namespace PayloadKindsRestoreFuzzLocal {
+
+// The kind's own block (in front of the missile's for the missile kinds)
+// and the size of everything in front of the base payload's block.
+struct Kind {
+  int32_t iKind;
+  bool (*pfnValid)(const uint8_t*);
+  uint32_t uOwn;
+  bool bMissile;
+};
+
+const Kind kKinds[] = {
+    {PayloadEnum::kPayload_Mine, &MinePayload::IsValidBlock, MinePayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_TankMine, &MinePayload::IsValidBlock, MinePayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_OilBarrel, &BarrelPayload::IsValidBlock, BarrelPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_Poison, &PoisonPayload::IsValidBlock, PoisonPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_FlameThrower, &FirePayload::IsValidBlock, FirePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_OilFire, &FirePayload::IsValidBlock, FirePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_HolyHandGrenade, &HolyHandGrenadePayload::IsValidBlock,
+     HolyHandGrenadePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_StickyGrenade, &StickyGrenadePayload::IsValidBlock,
+     StickyGrenadePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_Dynamite, &DynamitePayload::IsValidBlock, DynamitePayload::kOwnDataSize, true},
+};
+
+}  // namespace PayloadKindsRestoreFuzzLocal
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  using PayloadKindsRestoreFuzzLocal::kKinds;
   if (uSize == 0) return 0;
   QebAssertCapture capture;  // refusals are reported, not fatal
-  static const int32_t kKinds[] = {PayloadEnum::kPayload_Mine,         PayloadEnum::kPayload_TankMine,
-                                   PayloadEnum::kPayload_OilBarrel,    PayloadEnum::kPayload_Poison,
-                                   PayloadEnum::kPayload_FlameThrower, PayloadEnum::kPayload_OilFire};
-  const int32_t iKind = kKinds[pData[0] % 6];
-  const bool bFlame = iKind == PayloadEnum::kPayload_FlameThrower || iKind == PayloadEnum::kPayload_OilFire;
+  const PayloadKindsRestoreFuzzLocal::Kind& kind = kKinds[pData[0] % (sizeof(kKinds) / sizeof(kKinds[0]))];
+  const int32_t iKind = kind.iKind;
   BasePayload* pPayload = PayloadFuzzManager().GetFirstOfKind(iKind);
   if (pPayload == nullptr) std::abort();
   std::vector<uint8_t> good(pPayload->GetDataSize());
@@ -35,29 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (pPayload->RestoreData(block.data()) != block.size()) std::abort();
   std::vector<uint8_t> now(pPayload->GetDataSize());
   pPayload->SaveData(now.data());
+  if (!kind.pfnValid(now.data())) std::abort();
+  if (kind.bMissile && !MissilePayload::IsValidBlock(now.data() + kind.uOwn)) std::abort();
   if (iKind == PayloadEnum::kPayload_OilBarrel) {
-    if (!BarrelPayload::IsValidBlock(now.data())) std::abort();
     const float fDelay = static_cast<BarrelPayload*>(pPayload)->GetDeathDelay();
     if (!(fDelay >= 0.0f && fDelay < 3600.0f)) std::abort();
   } else if (iKind == PayloadEnum::kPayload_Poison) {
-    if (!PoisonPayload::IsValidBlock(now.data())) std::abort();
     auto* pCloud = static_cast<PoisonPayload*>(pPayload);
     const float fRadius = pCloud->GetRadius(pCloud->GetPoisonBlock().m_Life);
     if (!std::isfinite(fRadius) || fRadius > 2.0f * 65536.0f) std::abort();
-  } else if (bFlame) {
-    if (!FirePayload::IsValidBlock(now.data()) ||
-        !MissilePayload::IsValidBlock(now.data() + FirePayload::kOwnDataSize))
-      std::abort();
+  } else if (iKind == PayloadEnum::kPayload_FlameThrower || iKind == PayloadEnum::kPayload_OilFire) {
     const FirePayload::FireBlock& b = static_cast<FirePayload*>(pPayload)->GetFireBlock();
     if (b.m_RandomIndex < 0 || b.m_RandomIndex >= 16 || !(b.m_LifeStep >= 0.0f)) std::abort();
-  } else if (!MinePayload::IsValidBlock(now.data())) {
-    std::abort();
   }
-  const uint32_t uOwn = iKind == PayloadEnum::kPayload_OilBarrel ? BarrelPayload::kOwnDataSize
-                        : iKind == PayloadEnum::kPayload_Poison  ? PoisonPayload::kOwnDataSize
-                        : bFlame ? FirePayload::kOwnDataSize + MissilePayload::kOwnDataSize
-                                 : MinePayload::kOwnDataSize;
-  if (!BasePayload::IsValidBlock(now.data() + uOwn)) std::abort();
+  const uint32_t uBase = kind.uOwn + (kind.bMissile ? MissilePayload::kOwnDataSize : 0u);
+  if (!BasePayload::IsValidBlock(now.data() + uBase)) std::abort();
   pPayload->RestoreData(good.data());
   return 0;
 }

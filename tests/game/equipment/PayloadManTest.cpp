@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
@@ -87,8 +88,8 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   const Case kCases[] = {
       {14, "payload kind kPayload_Skunk has no pool"},
       {82, "Enum != kPayload_Max"},
-      {3, "payload kind kPayload_HolyHandGrenade is not built yet"},
-      {4, "payload kind kPayload_ClusterBomb is not built yet"},
+      {11, "payload kind kPayload_Sheep is not built yet"},
+      {13, "payload kind kPayload_OldLady is not built yet"},
   };
   for (const Case& c : kCases) {
     PayloadDrop drop(c.iKind, afPosVel, -1);
@@ -98,10 +99,10 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
     EXPECT_TRUE(Reported(c.pszReport)) << c.pszReport;
   }
   // The earlier names take the same road; nothing entered play.
-  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(4, 0.0f, 0.0f, -1)), 0u);
+  EXPECT_EQ(m_pMan->Spawn(PayloadMan::SpawnParams(11, 0.0f, 0.0f, -1)), 0u);
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
-  EXPECT_FALSE(m_pMan->IsHandleInPlay(4 * 256));
+  EXPECT_FALSE(m_pMan->IsHandleInPlay(11 * 256));
 }
 
 TEST_F(PayloadManTest, AFullPoolGivesUpItsOldestOnlyWhenTheKindMayReplace) {
@@ -133,14 +134,16 @@ TEST_F(PayloadManTest, ArmedRadiusOfOtherEquipmentIsReportedAndHuge) {
 }
 
 TEST_F(PayloadManTest, AClusterBombIsUnsettledWhileAnyOfItsFragmentsIs) {
-  // The bomb's chained kind is its equipment data's; set through its block.
+  // The bomb's chained kind is its equipment data's; set through its block
+  // (the base payload's block follows the missile's).
   BasePayload* pBomb = m_pMan->GetFirstOfKind(4);
   std::vector<uint8_t> block(pBomb->GetDataSize());
   pBomb->SaveData(block.data());
   const int32_t iFragment = 5;
-  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_ChainedKinds), &iFragment, 4);
+  const uint32_t uBase = MissilePayload::kOwnDataSize;
+  std::memcpy(block.data() + uBase + offsetof(BasePayload::LogicalBlock, m_ChainedKinds), &iFragment, 4);
   const uint32_t uCount = 1;
-  std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_ChainedKindCount), &uCount, 4);
+  std::memcpy(block.data() + uBase + offsetof(BasePayload::LogicalBlock, m_ChainedKindCount), &uCount, 4);
   pBomb->RestoreData(block.data());
   ASSERT_EQ(pBomb->GetChainedPayloadID(0), 5);
   EXPECT_TRUE(m_pMan->IsKindSettled(4));
@@ -212,7 +215,7 @@ TEST_F(PayloadManTest, AFixedSpreadLaunchesEvenlyAndOneChainedPayloadStraight) {
 }
 
 TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
-  BasePayload* p = m_pMan->GetFirstOfKind(4);
+  BasePayload* p = m_pMan->GetFirstOfKind(11);  // a kind without a class: a bare base payload
   EXPECT_EQ(p->GetTimeSinceDrop(), -1.0f);
   EXPECT_TRUE(Reported("GetTimeSinceDrop - Invalid drop time"));
   EXPECT_EQ(p->GetEquipID(), 35);  // the base answers Nothing
@@ -223,12 +226,12 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
   // A restored block that names another payload is refused.
   std::vector<uint8_t> block(p->GetDataSize());
   p->SaveData(block.data());
-  const uint32_t uOther = 4 * 256 + 1;
+  const uint32_t uOther = 11 * 256 + 1;
   std::memcpy(block.data() + offsetof(BasePayload::LogicalBlock, m_Handle), &uOther, 4);
   m_Asserts.Clear();
   p->RestoreData(block.data());
   EXPECT_TRUE(Reported("restored BasePayload block refused"));
-  EXPECT_EQ(p->GetHandle(), 4u * 256u);
+  EXPECT_EQ(p->GetHandle(), 11u * 256u);
 }
 
 }  // namespace

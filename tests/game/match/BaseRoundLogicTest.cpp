@@ -91,8 +91,8 @@ TEST_F(BaseRoundLogicTest, ARestoreOfTheStartSnapshotBringsBackTheSavedTree) {
   ASSERT_TRUE(TickUntil([&] { return rSnapshot.IsValid() && rSnapshot.GetSnapSize() != 0; }, 200));
   // The checksum of the tree that the take saved.
   ASSERT_GT(rSnapshot.GetHeaderSize(), DataSnapshot::kTreeOffset);
-  const uint32_t uSaved = LogicalData::Checksum(rSnapshot.GetSnapData() + DataSnapshot::kTreeOffset,
-                                                rSnapshot.GetHeaderSize() - DataSnapshot::kTreeOffset);
+  const uint32_t uSaved = FlowHarness::HashSnapshot(rSnapshot.GetSnapData() + DataSnapshot::kTreeOffset,
+                                                  rSnapshot.GetHeaderSize() - DataSnapshot::kTreeOffset);
   m_pHarness->Tick(90);
   EXPECT_TRUE(recorder.HasLine("BaseRoundLogic: the round's start snapshot is taken"));
   EXPECT_NE(m_pHarness->TreeChecksum(), uSaved);

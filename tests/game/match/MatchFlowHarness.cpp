@@ -1,5 +1,7 @@
 #include "tests/game/match/MatchFlowHarness.h"
 
+#include <cstring>
+
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
@@ -48,7 +50,6 @@
 #include "game/render/CameraMan.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/tasktree/DataSnapshot.h"
-#include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Trackable.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
@@ -212,11 +213,33 @@ void FlowHarness::Tick(uint32_t uCount) {
   }
 }
 
+namespace {
+// Runs compare their per-tick checksums with each other, never with stored
+// values, so any well-mixed hash serves; the game's own digest of a whole
+// tree snapshot (a megabyte with every payload pool) cost most of the time
+// of the match tests. 64-bit multiply-xorshift over 8-byte words.
+uint32_t FlowHarnessFastHash(const uint8_t* p, size_t uSize) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ uSize;
+  size_t i = 0;
+  for (; i + 8 <= uSize; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  for (; i < uSize; ++i) h = (h ^ p[i]) * 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+}  // namespace
+
 uint32_t FlowHarness::TreeChecksum() {
   m_Snapshot.resize(m_pTaskMan->GetSavedSnapshotSize());
   m_pTaskMan->SaveSnapshot(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
-  return LogicalData::Checksum(m_Snapshot.data(), static_cast<uint32_t>(m_Snapshot.size()));
+  return HashSnapshot(m_Snapshot.data(), m_Snapshot.size());
 }
+
+uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) { return FlowHarnessFastHash(pData, uSize); }
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
                   const std::function<void(uint32_t)>& onTick) {

@@ -4,6 +4,7 @@
 // tests and the game's main benchmark, so it does not use GoogleTest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ class FlowHarness {
   TaskObject* GetRoot() const { return m_pRoot.Get(); }
   // Checksum of the whole tree's snapshot as it stands.
   uint32_t TreeChecksum();
+  // The hash TreeChecksum takes of a tree snapshot's bytes.
+  static uint32_t HashSnapshot(const uint8_t* pData, size_t uSize);
 
  private:
   QebPtr<TaskManager> m_pEngine;

@@ -143,13 +143,13 @@ TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHolds
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_ApplyingDamage2));
   ZarnMan::GetInstance()->AddPendingDamage(1, 10);
   ASSERT_TRUE(TickUntil([&] { return Turn()->GetSubState() == TurnLogic::kSubState_ApplyingDamage; }, 200));
-  // No payload kind flies yet (each comes with its own class): the spawn is
-  // refused with a report and nothing holds the end of the turn.
+  // A kind without its class yet is refused with a report, and nothing
+  // holds the end of the turn.
   PayloadMan* pPayloads = PayloadMan::GetInstance();
   {
     QebAssertCapture asserts;
-    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(3, 0.0f, 0.0f, -1)), 0u);
-    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_HolyHandGrenade is not built yet"));
+    EXPECT_EQ(pPayloads->Spawn(PayloadMan::SpawnParams(11, 0.0f, 0.0f, -1)), 0u);
+    EXPECT_TRUE(asserts.HasExpression("payload kind kPayload_Sheep is not built yet"));
   }
   EXPECT_FALSE(pPayloads->IsAnyPayloadActive());
   ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetZarn(1)->m_PendingDamage == 0; }, 400));

@@ -1,0 +1,326 @@
+// The missile kinds: their table of settings (class, equipment id, task
+// type, what they bounce off and what sets them off), bombs releasing their
+// fragments, the holy hand grenade's fanfare, the sticky grenade's sticking,
+// and dynamite's fuse sound.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PayloadTestWorld.h"
+#include "game/audio/SoundMan.h"
+#include "game/equipment/BananaFragmentPayload.h"
+#include "game/equipment/ClusterBombPayload.h"
+#include "game/equipment/ClusterFragmentPayload.h"
+#include "game/equipment/DynamitePayload.h"
+#include "game/equipment/HolyHandGrenadePayload.h"
+#include "game/equipment/MissilePayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/StickyGrenadePayload.h"
+
+namespace {
+
+using payload_test_world::PayloadTestWorld;
+
+class MissileKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pSounds = new SoundMan;
+    m_pWorld = std::make_unique<PayloadTestWorld>();
+  }
+  void TearDown() override {
+    m_pWorld.reset();
+    m_pSounds = nullptr;
+  }
+  MissilePayload* Spawn(int32_t iKind, float x, float y = 30.0f) {
+    return static_cast<MissilePayload*>(m_pWorld->Spawn(iKind, x, y));
+  }
+  uint32_t InPlay(int32_t iKind) const {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < m_pWorld->m_pMan->GetPoolSize(iKind); ++i) {
+      BasePayload* p =
+          m_pWorld->m_pMan->GetPayloadByHandle(static_cast<uint32_t>(iKind) * PayloadMan::kMaxPerPool + i);
+      if (p != nullptr && p->IsInPlay(false, false)) ++n;
+    }
+    return n;
+  }
+  std::vector<FiredSoundEvent> TakeSounds() {
+    std::vector<FiredSoundEvent> out;
+    while (m_pSounds->GetFiredEventCount() > 0) out.push_back(m_pSounds->TakeFiredEvent());
+    return out;
+  }
+
+  QebPtr<SoundMan> m_pSounds;
+  std::unique_ptr<PayloadTestWorld> m_pWorld;
+};
+
+TEST_F(MissileKindsTest, EveryKindHasItsClassIdTypeAndSets) {
+  constexpr uint32_t A = MissilePayload::kSetA, B = MissilePayload::kSetB, B1 = MissilePayload::kSetB1,
+                     B2 = MissilePayload::kSetB2;
+  struct Case {
+    int32_t iKind;
+    const char* pszClass;
+    int32_t iEquip;
+    int32_t iTaskType;
+    int32_t iRotation;
+    uint32_t uCollideWith;  // collision-only set with the impact set
+    uint32_t uImpact;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_HolyHandGrenade, "HolyHandGrenadePayload", 4, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_HolyMineGrenade, "HolyMineGrenadePayload", 75, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_TurkeyBomb, "TurkeyBombPayload", 112, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_StickyGrenade, "StickyGrenadePayload", 83, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_GasGrenade, "GasGrenadePayload", 53, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_ClusterBomb, "ClusterBombPayload", 2, TaskType_Missile, 1, B, 0},
+      {PayloadEnum::kPayload_ClusterBombMk2, "ClusterBombMk2Payload", 54, TaskType_Missile, 1, B, 0},
+      {PayloadEnum::kPayload_DelayedClusterBomb, "DelayedClusterBombPayload", 88, TaskType_Missile, 1, B, 0},
+      {PayloadEnum::kPayload_ClusterFragment, "ClusterFragmentPayload", 42, TaskType_Missile, 1, A, A},
+      {PayloadEnum::kPayload_ClusterFragmentMk2, "ClusterFragmentMk2Payload", 55, TaskType_Missile, 1, A, A},
+      {PayloadEnum::kPayload_DelayedClusterFragment, "DelayedClusterFragmentPayload", 89, TaskType_Missile, 1,
+       A, 0},
+      {PayloadEnum::kPayload_MingVaseFragment, "MingVaseFragmentPayload", 101, TaskType_Missile, 1, A, A},
+      {PayloadEnum::kPayload_BananaBomb, "BananaBombPayload", 3, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_BananaFragment, "BananaFragmentPayload", 43, TaskType_Missile, 1, B, B},
+      {PayloadEnum::kPayload_Mortar, "MortarPayload", 41, TaskType_Missile, 1, B, B},
+      {PayloadEnum::kPayload_MortarFragment, "MortarFragmentPayload", 44, TaskType_Missile, 2, B1, B1},
+      {PayloadEnum::kPayload_StaticMortarFragment, "StaticMortarFragmentPayload", 121, TaskType_Missile, 2,
+       B2, B2},
+      {PayloadEnum::kPayload_Dynamite, "DynamitePayload", 15, TaskType_Dynamite, 0, A, 0},
+      {PayloadEnum::kPayload_PoisonedDynamite, "PoisonedDynamitePayload", 63, TaskType_Dynamite, 0, A, 0},
+      {PayloadEnum::kPayload_MingVase, "MingVasePayload", 100, TaskType_Dynamite, 0, A, 0},
+      {PayloadEnum::kPayload_BazookaPie, "BazookaPiePayload", 52, TaskType_Missile, 2,
+       B | (1u << TaskType_Ocean), B},
+      {PayloadEnum::kPayload_KX7Bazooka, "KX7BazookaPayload", 45, TaskType_Missile, 2,
+       B | (1u << TaskType_Ocean), B},
+  };
+  float x = 20.0f;
+  for (const Case& c : kCases) {
+    MissilePayload* p = Spawn(c.iKind, x);
+    x += 40.0f;
+    ASSERT_NE(p, nullptr) << c.pszClass;
+    EXPECT_EQ(std::string(p->GetClass()->GetName()), c.pszClass);
+    EXPECT_EQ(p->GetEquipID(), c.iEquip) << c.pszClass;
+    EXPECT_EQ(p->getTaskType(), c.iTaskType) << c.pszClass;
+    EXPECT_EQ(p->GetMissileBlock().m_RotationMode, c.iRotation) << c.pszClass;
+    EXPECT_EQ(static_cast<uint32_t>(p->GetPhysicsData().m_CollisionTypeMask), c.uCollideWith) << c.pszClass;
+    EXPECT_EQ(p->GetImpactSet(), c.uImpact) << c.pszClass;
+  }
+  EXPECT_FALSE(m_pWorld->Reported("not built yet"));
+  EXPECT_FALSE(m_pWorld->Reported("GetEquipID not overridden"));
+}
+
+TEST_F(MissileKindsTest, FragmentsGoOffOnTheContactsOfTheirImpactSets) {
+  struct Case {
+    int32_t iKind;
+    int32_t iOther;
+    bool bGoesOff;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_Land, true},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_ZarnBatting, true},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_ZarnRoping, false},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_Mine, false},
+      {PayloadEnum::kPayload_BananaFragment, TaskType_ZarnRoping, true},
+      {PayloadEnum::kPayload_MortarFragment, TaskType_ZarnBatting, false},
+      {PayloadEnum::kPayload_MortarFragment, TaskType_SentryGun, true},
+      {PayloadEnum::kPayload_StaticMortarFragment, TaskType_SentryGun, false},
+      {PayloadEnum::kPayload_DelayedClusterFragment, TaskType_Zarn, false},
+  };
+  float x = 20.0f;
+  for (const Case& c : kCases) {
+    MissilePayload* p = Spawn(c.iKind, x);
+    ASSERT_NE(p, nullptr);
+    physics_world_test::WorldTestEntity* pOther = m_pWorld->AddEntity(c.iOther, x, 60.0f);
+    x += 40.0f;
+    p->Collide(pOther, 3);
+    EXPECT_EQ(p->IsExplodeRequested(), c.bGoesOff) << c.iKind << " on " << c.iOther;
+  }
+}
+
+TEST_F(MissileKindsTest, BombsReleaseTheirFragmentsAndFragmentsReleaseNothing) {
+  struct Case {
+    int32_t iBomb;
+    int32_t iFragment;
+    uint32_t uCount;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_ClusterBomb, PayloadEnum::kPayload_ClusterFragment, 5},
+      {PayloadEnum::kPayload_BananaBomb, PayloadEnum::kPayload_BananaFragment, 5},
+      {PayloadEnum::kPayload_Mortar, PayloadEnum::kPayload_MortarFragment, 6},
+      {PayloadEnum::kPayload_MingVase, PayloadEnum::kPayload_MingVaseFragment, 6},
+  };
+  float x = 100.0f;
+  for (const Case& c : kCases) {
+    MissilePayload* p = Spawn(c.iBomb, x);
+    ASSERT_NE(p, nullptr);
+    p->Explode(p->GetLegacyPosition());
+    EXPECT_EQ(InPlay(c.iFragment), c.uCount) << c.iBomb;
+    x += 200.0f;
+  }
+  // A fragment's own explosion releases nothing more.
+  const uint32_t uBefore = InPlay(PayloadEnum::kPayload_ClusterFragment);
+  MissilePayload* pFragment = Spawn(PayloadEnum::kPayload_ClusterFragment, 900.0f);
+  pFragment->Explode(pFragment->GetLegacyPosition());
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_ClusterFragment), uBefore);
+}
+
+TEST_F(MissileKindsTest, TheHolyHandGrenadePlaysItsFanfareOnceWhenItsFuseRunsOutAtRest) {
+  auto* p = static_cast<HolyHandGrenadePayload*>(Spawn(PayloadEnum::kPayload_HolyHandGrenade, 100.0f));
+  ASSERT_NE(p, nullptr);
+  TakeSounds();
+  const float fFuse = p->GetFuseTimeRemaining();
+  ASSERT_GT(fFuse, 0.0f);
+  int iTicks = 0;
+  while (!p->IsActivated() && iTicks < 1000) {
+    m_pWorld->Tick();
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks, fFuse * 60.0f, 1.0f);
+  EXPECT_EQ(p->GetFuseTimeRemaining(), 0.0f);
+  std::vector<FiredSoundEvent> sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/HolyHandGrenadeFanfare");
+  // The expire delay runs; knocked into motion, it does not play again.
+  p->SetVelocityXY(3.0f, -2.0f);
+  m_pWorld->Tick(10);
+  p->SetVelocityXY(0.0f, 0.0f);
+  m_pWorld->Tick(10);
+  EXPECT_EQ(p->GetFanfareCount(), 1u);
+  EXPECT_TRUE(TakeSounds().empty());
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  m_pWorld->Tick(120);  // the two-second expire delay sets it off
+  EXPECT_FALSE(p->IsInPlay(false, false));
+}
+
+TEST_F(MissileKindsTest, AMovingHolyHandGrenadeWaitsToComeToRestBeforeItsCeremony) {
+  auto* p = static_cast<HolyHandGrenadePayload*>(Spawn(PayloadEnum::kPayload_HolyHandGrenade, 100.0f));
+  ASSERT_NE(p, nullptr);
+  const int iFuseTicks = static_cast<int>(p->GetFuseTimeRemaining() * 60.0f + 0.5f);
+  for (int i = 0; i < iFuseTicks + 10; ++i) {
+    p->SetVelocityXY(1.0f, 0.0f);  // kept rolling (the test world runs no physics)
+    m_pWorld->Tick();
+  }
+  EXPECT_FALSE(p->IsActivated());
+  p->SetVelocityXY(0.0f, 0.0f);
+  m_pWorld->Tick();
+  EXPECT_TRUE(p->IsActivated());
+}
+
+TEST_F(MissileKindsTest, AStickyGrenadeRidesTheFirstEntityItTouchesAndKeepsIt) {
+  auto* p = static_cast<StickyGrenadePayload*>(Spawn(PayloadEnum::kPayload_StickyGrenade, 100.0f));
+  ASSERT_NE(p, nullptr);
+  physics_world_test::WorldTestEntity* pZarn = m_pWorld->AddEntity(TaskType_Zarn, 108.0f, 30.0f);
+  physics_world_test::WorldTestEntity* pOther = m_pWorld->AddEntity(TaskType_Crate, 92.0f, 30.0f);
+  p->SetVelocityXY(4.0f, 0.0f);
+  p->Collide(pZarn, 2);
+  EXPECT_EQ(p->GetStickyBlock().m_StuckTo, pZarn->GetCollisionID(0));
+  EXPECT_FLOAT_EQ(p->GetStickyBlock().m_Offset[0], 8.0f);
+  EXPECT_EQ(p->GetVelocity().x, 0.0f);
+  // A later contact never changes the carrier.
+  p->Collide(pOther, 4);
+  EXPECT_EQ(p->GetStickyBlock().m_StuckTo, pZarn->GetCollisionID(0));
+  // The creature walks and the grenade keeps its place at its side.
+  pZarn->SetLegacyPositionXY(150.0f, 20.0f);
+  m_pWorld->Tick();
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().x, 142.0f);
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, 20.0f);
+  EXPECT_FALSE(p->GetStickyBlock().m_StuckToLand);
+}
+
+TEST_F(MissileKindsTest, AStickyGrenadeSticksToLandAndIsFreedWhenTheLandGoes) {
+  auto* p = static_cast<StickyGrenadePayload*>(Spawn(PayloadEnum::kPayload_StickyGrenade, 100.0f));
+  ASSERT_NE(p, nullptr);
+  physics_world_test::WorldTestEntity* pLand = m_pWorld->AddEntity(TaskType_Land, 100.0f, 60.0f);
+  // The step began at (100, 30) moving straight down at 40 a tick: the
+  // march stops on the first occupied point of the path.
+  p->SetLegacyPositionXY(100.0f, 30.0f);
+  p->SetVelocityXY(0.0f, 40.0f);
+  p->SaveLastMotion();
+  p->Collide(pLand, 3);
+  ASSERT_EQ(p->GetStickyBlock().m_StuckToLand, 1);
+  const float fStuckY = p->GetStickyBlock().m_StuckPosition[1];
+  EXPECT_GT(fStuckY, 30.0f);
+  EXPECT_LE(fStuckY, 71.0f);
+  EXPECT_NE(p->QueryCollisionAt(100.0f, fStuckY), nullptr);
+  EXPECT_EQ(p->QueryCollisionAt(100.0f, fStuckY - 1.0f), nullptr);
+  m_pWorld->Tick(3);
+  EXPECT_FLOAT_EQ(p->GetLegacyPosition().y, fStuckY);
+  // An explosion with the land still there changes nothing...
+  ExplosionDesc blast = p->GetExplosion();
+  blast.SetPosition(100.0f, fStuckY);
+  blast.CalculateRange();
+  EXPECT_FALSE(p->ApplyExplosion(blast));
+  EXPECT_EQ(p->GetStickyBlock().m_StuckToLand, 1);
+  // ...and one that took the land away frees it.
+  pLand->SetLegacyPositionXY(600.0f, 60.0f);
+  pLand->SaveLastMotion();
+  p->ApplyExplosion(blast);
+  EXPECT_EQ(p->GetStickyBlock().m_StuckToLand, 0);
+  EXPECT_EQ(p->GetStickyBlock().m_StuckPosition[1], 0.0f);
+}
+
+TEST_F(MissileKindsTest, DynamitesFuseSoundPlaysWhereItWasDroppedAndIsSilencedByName) {
+  DynamitePayload* p1 = static_cast<DynamitePayload*>(Spawn(PayloadEnum::kPayload_Dynamite, 100.0f, 30.0f));
+  DynamitePayload* p2 =
+      static_cast<DynamitePayload*>(Spawn(PayloadEnum::kPayload_PoisonedDynamite, 300.0f, 30.0f));
+  ASSERT_NE(p1, nullptr);
+  ASSERT_NE(p2, nullptr);
+  TakeSounds();
+  p1->SetLegacyPositionXY(180.0f, 10.0f);  // knocked away before its first update
+  m_pWorld->Tick();
+  std::vector<FiredSoundEvent> sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/DynamiteFuse");
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.x, 100.0f);
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.y, -30.0f);
+  EXPECT_FALSE(sounds[0].m_bMute);
+  m_pWorld->Tick(5);
+  EXPECT_TRUE(TakeSounds().empty());
+  p1->RemoveFromPlay();
+  m_pWorld->Tick();
+  sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_TRUE(sounds[0].m_bMute);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/DynamiteFuse");
+  EXPECT_EQ(p1->GetDynamiteBlock().m_StopFuseSound, 0);
+}
+
+TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
+  struct Case {
+    int32_t iKind;
+    uint32_t uAt;
+    uint8_t uByte;
+    const char* pszClass;
+  };
+  const Case kCases[] = {
+      {PayloadEnum::kPayload_HolyHandGrenade, 0, 2, "HolyHandGrenadePayload"},
+      {PayloadEnum::kPayload_StickyGrenade, 0, 7, "StickyGrenadePayload"},
+      {PayloadEnum::kPayload_StickyGrenade, 23, 0x80, "StickyGrenadePayload"},  // a carrier id below -1
+      {PayloadEnum::kPayload_Dynamite, 1, 5, "DynamitePayload"},
+  };
+  float x = 100.0f;
+  for (const Case& c : kCases) {
+    MissilePayload* p = Spawn(c.iKind, x);
+    x += 100.0f;
+    ASSERT_NE(p, nullptr);
+    std::vector<uint8_t> good(p->GetDataSize());
+    p->SaveData(good.data());
+    std::vector<uint8_t> bad = good;
+    if (c.uAt == 23)
+      std::memset(bad.data() + 20, 0xFE, 4);  // far below -1 in either byte order
+    else
+      bad[c.uAt] = c.uByte;
+    m_pWorld->ClearReports();
+    p->RestoreData(bad.data());
+    const std::string strRefused = std::string("restored ") + c.pszClass + " block refused";
+    EXPECT_TRUE(m_pWorld->Reported(strRefused.c_str())) << c.pszClass << " " << c.uAt;
+    std::vector<uint8_t> now(p->GetDataSize());
+    p->SaveData(now.data());
+    EXPECT_EQ(now, good) << c.pszClass;
+  }
+}
+
+}  // namespace
