@@ -26,7 +26,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_BaseVehicle = {0x2C8E4A51, 0x0B7F, 0x4E63, {0x8D, 0x19, 0x44, 0xA0, 0x6B, 0x2E, 0x71, 0xC3}};
+inline constexpr GUID CLSID_BaseVehicle = {0x49E7B7DF, 0x3A78, 0x413F, {0xB1, 0x78, 0x1A, 0x6A, 0xDF, 0x5D, 0xA1, 0x93}};
 
 static const QebClassInfo s_BaseVehicleInfo = {"BaseVehicle", 0, sizeof(BaseVehicle), &CLSID_BaseVehicle, &g_GameUnit,
                                                0, 0, 0, nullptr, nullptr};

@@ -72,6 +72,6 @@ VEHICLE_DEFINE_KIND(StaticMortar, StaticGun, kVehicle_StaticMortar)
 VEHICLE_DEFINE_KIND(StaticFlameThrower, StaticGun, kVehicle_StaticFlameThrower)
 VEHICLE_DEFINE_KIND(StaticSniper, StaticGun, kVehicle_StaticSniper)
 VEHICLE_DEFINE_KIND(StaticDubstepGun, StaticGun, kVehicle_StaticDubstepGun)
-VEHICLE_DEFINE_KIND(BrumballCarVehicle, MobileVehicle, kVehicle_BrumballCar)
+VEHICLE_DEFINE_KIND(BrumballCarVehicle, TankVehicle, kVehicle_BrumballCar)
 
 #undef VEHICLE_DEFINE_KIND

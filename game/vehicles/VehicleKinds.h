@@ -38,7 +38,7 @@ class StaticGun : public BaseVehicle {
 VEHICLE_DECLARE_KIND(TankVehicle, MobileVehicle)
 VEHICLE_DECLARE_KIND(HelicopterVehicle, MobileVehicle)
 VEHICLE_DECLARE_KIND(MechVehicle, MobileVehicle)
-VEHICLE_DECLARE_KIND(BrumballCarVehicle, MobileVehicle)
+VEHICLE_DECLARE_KIND(BrumballCarVehicle, TankVehicle)
 VEHICLE_DECLARE_KIND(StaticMachineGun, StaticGun)
 VEHICLE_DECLARE_KIND(StaticMortar, StaticGun)
 VEHICLE_DECLARE_KIND(StaticFlameThrower, StaticGun)

@@ -4,11 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnState.h"
+#include "game/gadgets/GadgetParams.h"
+#include "qeb/xbase/Qebmo.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/MissilePayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/PhysicsMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -23,6 +34,22 @@
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
+
+// A part that moves under physics, as the walking and hover parts do.
+inline constexpr GUID CLSID_VehicleManTestPhysicalPart = {
+    0x7A61D0E2, 0x4B3C, 0x4F58, {0x9E, 0x21, 0x0C, 0x55, 0x6B, 0x90, 0x3D, 0x14}};
+class VehicleManTestPhysicalPart : public VehiclePart {
+  QEB_DECLARE_CLASS_RECORD(VehicleManTestPhysicalPart, XEntityClass)
+
+ public:
+  bool GetIsDummy() override { return false; }
+};
+static const QebClassInfo s_VehicleManTestPhysicalPartInfo = {
+    "VehicleManTestPhysicalPart", 0, sizeof(VehicleManTestPhysicalPart), &CLSID_VehicleManTestPhysicalPart,
+    &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass VehicleManTestPhysicalPart::c_class(&s_VehicleManTestPhysicalPartInfo, &VehiclePart::c_class,
+                                                 &QebCreateTracked<VehicleManTestPhysicalPart>, kCategoryEntity,
+                                                 nullptr);
 
 namespace {
 
@@ -294,6 +321,171 @@ TEST_F(VehicleManTest, ANonAmphibiousPartBelowTheWaterSinksTheVehicleAndAnAmphib
   // Not chosen for destruction while sinking.
   pTank->SetHealth(0);
   EXPECT_NE(m_pMan->FindVehicleToDestroy(), pTank->GetVehicleIndex());
+}
+
+TEST_F(VehicleManTest, AGrenadeBesideATankInAHeadlessMatchLeavesAWreckThatIsNeverOfferedAgain) {
+  // Explosions reach the physics entities as the program's start-up wires them.
+  PhysicsMan::InstallStartUpHooks(nullptr);
+  ExplosionMan::InstallStartUpHooks(nullptr);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 20}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_EQ(pTank->GetHealth(), 20);
+  // A grenade goes off twenty units beside the tank (legacy y is the world
+  // y negated).
+  const float afPosVel[4] = {20.0f, -100.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Grenade, afPosVel, -1);
+  drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+  auto* pGrenade = static_cast<MissilePayload*>(PayloadMan::GetInstance()->SpawnPayloadAndGet(drop));
+  ASSERT_NE(pGrenade, nullptr);
+  pGrenade->SetFuse(2.0f * TaskMan::kLogicStep);
+  ASSERT_NE(pTank->GetPart(0)->GetPhysicsMan(), nullptr);
+  ASSERT_TRUE(pTank->GetPart(0)->IsCollisionActive());
+  ASSERT_TRUE(pTank->GetPart(0)->IsInPlay(false, true));
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetTotalPendingDamage() > 0; }, 30));
+  // The damage waits for the turn logic's damage phase.
+  EXPECT_EQ(pTank->GetHealth(), 20);
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetHealth() == 0; }));
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetMeshIndex() == BaseVehicle::kDestroyedMesh; }));
+  // A wreck: still in play as an obstacle, but out of play for everything
+  // else, not enterable and never taken from the pool again.
+  for (int i = 0; i < 10; ++i) m_pHarness->Tick();
+  EXPECT_TRUE(pTank->IsInPlay(false, false));
+  EXPECT_TRUE(pTank->IsOutOfPlay());
+  EXPECT_FALSE(pTank->IsDeathScheduled());
+  EXPECT_FALSE(pTank->IsWithinEntryDistance(pTank->GetPosition()));
+  EXPECT_EQ(m_pMan->FindVehicleToEnter(pTank->GetPosition(), 1), nullptr);
+  EXPECT_EQ(m_pMan->FindVehicleToDestroy(), -1);
+  for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind; ++k) {
+    BaseVehicle* pFree = m_pMan->FindVehicleOfKind(kVehicle_Tank, false);
+    ASSERT_NE(pFree, nullptr);
+    EXPECT_NE(pFree, pTank);
+    pFree->SetUpVehicle({500.0f + 50.0f * static_cast<float>(k), 100.0f}, BaseVehicle::kFacing_Right, 0, 0);
+    if (k == VehicleMan::kVehiclesPerKind - 2) break;
+  }
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Tank, false), nullptr);
+}
+
+TEST_F(VehicleManTest, AMoveRequestWithNothingBelowTheGoalLeavesTheVehicleAndReportsOwnerFlag5) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pCurrent, nullptr);
+  p->SetOccupant(pCurrent->GetZarnIndex());
+  // No gadget answers here: the request flags the weapon left stand.
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  GadgetMan::SetMainInstance(nullptr);
+  GadgetParams& params = p->GetGadgetParams();
+  params.m_RequestFlags.Set(7, true);
+  params.m_RequestFlags.Set(8, true);
+  params.m_OutPosX = 400.0f;
+  params.m_OutPosY = -5000.0f;
+  const CollisionVec2 before = pBody->GetLegacyPosition();
+  p->SetGadgetActive(true);
+  p->UpdateWeapon(1.0f);
+  GadgetMan::SetMainInstance(pGadgets);
+  EXPECT_TRUE(p->GetGadgetParams().m_OwnerFlags.Get(5));
+  EXPECT_FALSE(p->GetGadgetParams().m_RequestFlags.Get(7));
+  EXPECT_FALSE(p->GetGadgetParams().m_RequestFlags.Get(8));
+  EXPECT_FLOAT_EQ(pBody->GetLegacyPosition().x, before.x);
+  EXPECT_FLOAT_EQ(pBody->GetLegacyPosition().y, before.y);
+  EXPECT_FLOAT_EQ(p->GetPosition().x, 0.0f);
+}
+
+TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pCurrent, nullptr);
+  Zarn* pOther = nullptr;
+  for (int32_t i = 0; i < 4 && pOther == nullptr; ++i)
+    if (Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i); z != nullptr && z != pCurrent) pOther = z;
+  ASSERT_NE(pOther, nullptr);
+  // The set-up search: no current flag, no speech.
+  pOther->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pOther->EnterVehicle(true, -1));
+  EXPECT_EQ(pOther->GetState(), ZarnState_InVehicle);
+  EXPECT_TRUE(pOther->IsInVehicle());
+  EXPECT_EQ(pOther->GetVehicleIndex(), pTank->GetVehicleIndex());
+  EXPECT_EQ(pTank->GetOccupantIndex(), pOther->GetZarnIndex());
+  EXPECT_EQ(pOther->GetZarnData().m_SpeechEvents & 0x3000, 0);
+  EXPECT_EQ(pOther->GetZarnData().m_HadOccupant, 0);
+  // The current creature takes the tank over.
+  pCurrent->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  // Entering by input needs the gadget's leave to move (input flag 1), as
+  // the gadget exchange hands it to the creature's block.
+  EXPECT_EQ(pCurrent->GetEnterableVehicleIndex(false), -1);
+  std::vector<uint8_t> block(pCurrent->GetDataSize());
+  pCurrent->SaveData(block.data());
+  Zarn::Data own;
+  std::memcpy(static_cast<void*>(&own), block.data(), sizeof(own));
+  own.m_GadgetParams.m_InputFlags |= 2u;
+  std::memcpy(block.data(), static_cast<const void*>(&own), sizeof(own));
+  pCurrent->RestoreData(block.data());
+  ASSERT_EQ(pCurrent->GetEnterableVehicleIndex(false), pTank->GetVehicleIndex());
+  ASSERT_TRUE(pCurrent->EnterVehicle(false, -1));
+  EXPECT_EQ(pOther->GetState(), ZarnState_Standing);
+  EXPECT_EQ(pOther->GetVehicleIndex(), -1);
+  EXPECT_EQ(pTank->GetOccupantIndex(), pCurrent->GetZarnIndex());
+  EXPECT_EQ(pCurrent->GetZarnData().m_HadOccupant, 1);
+  EXPECT_EQ(pCurrent->GetZarnData().m_SpeechEvents & 0x3000, 0x1000);
+  // The creature follows its vehicle.
+  m_pHarness->Tick();
+  EXPECT_FLOAT_EQ(pCurrent->GetPosition().x, pTank->GetPosition().x + pTank->GetOccupantOffset().x);
+  EXPECT_FLOAT_EQ(pCurrent->GetPosition().y, pTank->GetPosition().y + pTank->GetOccupantOffset().y);
+  EXPECT_EQ(pCurrent->GetUnitPosition().x, pTank->GetPosition().x);
+}
+
+TEST_F(VehicleManTest, AnEntryIndexOutsideThePoolFailsAndLeavesTheCreatureAsItWas) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  Zarn* pZarn = CurrentZarn();
+  const int32_t iState = pZarn->GetState();
+  pZarn->SetNearbyVehicleIndex(54);
+  EXPECT_FALSE(pZarn->EnterVehicle(true, -1));
+  EXPECT_TRUE(m_Asserts.HasExpression("uVehicleIndex == kInvalidObjIndex"));
+  EXPECT_EQ(pZarn->GetState(), iState);
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+  EXPECT_FALSE(pZarn->LeaveVehicle(ZarnState_Standing));
+  // A parked vehicle is not in play: no entry either.
+  pZarn->SetNearbyVehicleIndex(1);
+  EXPECT_FALSE(pZarn->EnterVehicle(true, -1));
+  EXPECT_TRUE(m_Asserts.HasExpression("Unexpected not-in-play vehicle"));
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+}
+
+TEST_F(VehicleManTest, BlastedOutACreatureKeepsItsVelocityAndAnyOtherExitTakesTheVehicles) {
+  StartWith({{kVehicle_StaticMortar, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pGun = Placed(kVehicle_StaticMortar);
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pGun->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  EXPECT_EQ(pZarn->GetState(), ZarnState_UsingStaticGun);
+  EXPECT_TRUE(pZarn->IsUsingStaticGun());
+  EXPECT_FALSE(pZarn->IsInVehicle());
+  pZarn->SetVelocityXY(3.0f, -4.0f);
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Blasted));
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().x, 3.0f);
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().y, -4.0f);
+  EXPECT_FALSE(pGun->HasOccupantZarn());
+  pZarn->SetState(ZarnState_Standing);
+  pZarn->SetNearbyVehicleIndex(pGun->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  pZarn->SetVelocityXY(3.0f, -4.0f);
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().x, 0.0f);  // the gun stands still
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().y, 0.0f);
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+  EXPECT_FALSE(pGun->HasOccupantZarn());
 }
 
 }  // namespace
