@@ -296,6 +296,8 @@ class Zarn : public PhysicsEntity {
   int32_t GetEnterableVehicleIndex(bool bAllowNotCurrent);
   bool CanUseEquipInVehicle(int32_t iEquip);
   void SetSimVehicleIndex(int32_t iIndex);
+  // In a vehicle the vehicle moves; on foot the creature's own body.
+  void SetWorldVelocity(const CollisionVec2& v) override;
   // The unit the creature controls: its vehicle when it has one.
   CollisionVec2 GetUnitPosition();
   bool IsUnitFacingRight();

@@ -238,3 +238,11 @@ bool Zarn::IsUnitFacingRight() {
     return pVehicle->GetFacingDir() == BaseVehicle::kFacing_Right;
   return m_ZarnLd.m_Facing > 0;
 }
+
+void Zarn::SetWorldVelocity(const CollisionVec2& v) {
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) {
+    pVehicle->SetWorldVelocity(v);
+    return;
+  }
+  SetVelocityXY(v.x, -v.y);
+}

@@ -88,7 +88,7 @@ void Unload() {
 }
 
 bool IsEnabled(uint32_t uVehicleID) {
-  return uVehicleID < kVehicleTypeCount && RGIsVehicleEnabled(GetVehicleName(uVehicleID));
+  return uVehicleID < kVehicleTypeCount && VehicleEnum::IsVehicleEnabled(static_cast<int32_t>(uVehicleID));
 }
 
 int32_t GetLoadCount() { return g_nInitialiseCount; }
