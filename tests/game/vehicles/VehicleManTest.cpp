@@ -399,6 +399,53 @@ TEST_F(VehicleManTest, AMoveRequestWithNothingBelowTheGoalLeavesTheVehicleAndRep
   EXPECT_FLOAT_EQ(p->GetPosition().x, 0.0f);
 }
 
+TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdate) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  const auto restAndCount = [&] {
+    pBody->PlaceFixed({pBody->GetLegacyPosition().x, -pBody->GetLegacyPosition().y});
+    p->SetFlag(BaseVehicle::kFlag_Settled, true);
+    int32_t iUpdates = 0;
+    while (pBody->IsFixed() && iUpdates < 40) {
+      p->UpdatePartsPhysics(0.0f);
+      ++iUpdates;
+      // Still resting: the settle test holds for a fixed part at its place.
+      if (pBody->IsFixed()) {
+        EXPECT_TRUE(p->IsResting()) << iUpdates;
+      }
+    }
+    return iUpdates;
+  };
+  const int32_t iFirst = restAndCount();  // wherever the countdown stood
+  EXPECT_LE(iFirst, 16);
+  EXPECT_TRUE(pBody->HasGravity());
+  EXPECT_EQ(restAndCount(), 16);
+  EXPECT_EQ(restAndCount(), 16);
+}
+
+TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUnsettled) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  // The ideal place is the centre of both parts: moving the body by d puts
+  // it d/2 from it. A fixed, still part: only the distance decides.
+  for (const float fMove : {70.0f, 90.0f}) {
+    p->SetPositionXY(0.0f, 100.0f);
+    pBody->PlaceFixed({fMove, 100.0f});
+    p->UpdatePartsPhysics(0.0f);
+    EXPECT_EQ(p->IsSettled(), fMove < 80.0f) << fMove;
+  }
+}
+
 TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
   StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
   ASSERT_TRUE(ToTurn());
