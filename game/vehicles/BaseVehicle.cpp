@@ -508,7 +508,7 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
     return TaskMan::kLogicStep;
   }
   const CollisionVec2 before = GetPosition();
-  if (IsBelowWorld(-before.y)) {
+  if (DestructibleEntity::IsBelowWorld(-before.y)) {
     TakeOutOfPlay();
     return TaskMan::kLogicStep;
   }

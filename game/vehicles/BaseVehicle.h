@@ -219,6 +219,9 @@ class BaseVehicle : public DestructibleEntity {
   void Explode(const CollisionVec2& point) override;
   void RemoveFromPlay() override;
   bool IsSinking() const { return GetFlag(kFlag_Sinking); }
+  // The entity's own fall out of the world would make a wreck: a vehicle
+  // that falls out goes back to the pool instead (its logical update).
+  bool IsBelowWorld(float) override { return false; }
   void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
   void RegisterLogicalRanges() override;

@@ -446,6 +446,22 @@ TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUn
   }
 }
 
+TEST_F(VehicleManTest, AVehicleFallenOutOfTheWorldGoesBackToThePoolNotToAWreck) {
+  StartWith({{kVehicle_Mech, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Mech);
+  ASSERT_NE(p, nullptr);
+  p->SetPositionXY(0.0f, -100000.0f);
+  for (int i = 0; i < 3; ++i) m_pHarness->Tick();
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_NE(p->GetMeshIndex(), BaseVehicle::kDestroyedMesh);
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Mech, false), p);
+  // A crate or a script can bring the same object back.
+  p->SetUpVehicle({50.0f, 100.0f}, BaseVehicle::kFacing_Left, 0, 0);
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  EXPECT_EQ(p->GetHealth(), p->GetMaxHealth());
+  EXPECT_EQ(p->GetFacingDir(), BaseVehicle::kFacing_Left);
+}
+
 TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
   StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
   ASSERT_TRUE(ToTurn());
