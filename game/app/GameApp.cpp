@@ -28,7 +28,8 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
-#include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleKinds.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
@@ -419,7 +420,9 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
-  Log(20, "GameApp", "%s", VehicleMan::kLeastFormLine);
+  Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
+  Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
+  Log(20, "GameApp", "%s", StaticGun::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
@@ -479,7 +482,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     Log(20, "GameApp", "Equipment data: loaded (load count %d)", EquipData::GetLoadCount());
     // The vehicle trees load with the equipment's, and the enabled switches
     // of both come from the resource groups read just before.
-    VehicleData::Initialise();
+    VehicleData::Load();
     uint32_t uEquipEnabled = 0;
     for (int32_t id = 0; id < EquipEnum::kEquip_Max; ++id)
       if (RGIsEquipEnabled(EquipEnum::GetEquipName(id))) ++uEquipEnabled;

@@ -6,6 +6,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -358,16 +359,6 @@ bool Zarn::IsDying() {
   return m_ZarnLd.m_State == ZarnState_LandDieing || m_ZarnLd.m_State == ZarnState_LandDieingTeleport;
 }
 
-bool Zarn::IsInVehicle() {
-  if (IsSimulationCopy()) return m_ZarnLd.m_VehicleIndex != kInvalidVehicleIndex;
-  return GetStateOrPending() == ZarnState_InVehicle;
-}
-
-bool Zarn::IsUsingStaticGun() {
-  if (IsSimulationCopy()) return m_ZarnLd.m_VehicleIndex != kInvalidVehicleIndex;
-  return GetStateOrPending() == ZarnState_UsingStaticGun;
-}
-
 int32_t Zarn::GetInterestForState(int32_t iState) const {
   return (iState >= 0 && iState < ZarnState_MAX) ? m_aStateInterest[iState] : Interest::kInterest_None;
 }
@@ -409,7 +400,15 @@ void Zarn::SetState(int32_t iNewState) {
   }
   if (iOld == ZarnState_InVehicle && d.m_VehicleIndex != kInvalidVehicleIndex && iNewState != ZarnState_Drowning)
     Report(__LINE__, "newState==ZarnState_Drowning && \"INVALID state change from InVehicle without unsetting vehicle index!\"");
-  if (iOld == ZarnState_InVehicle || iOld == ZarnState_UsingStaticGun) d.m_VehicleIndex = kInvalidVehicleIndex;
+  if ((iOld == ZarnState_InVehicle || iOld == ZarnState_UsingStaticGun) && d.m_VehicleIndex != kInvalidVehicleIndex) {
+    // Leaving the state leaves the vehicle: the vehicle drops its occupant
+    // too, so that neither side points at the other any more.
+    BaseVehicle* pVehicle = GetVehicle();
+    d.m_VehicleIndex = kInvalidVehicleIndex;
+    if (pVehicle != nullptr && pVehicle->GetSimulationID() == GetSimulationID() &&
+        pVehicle->GetOccupantIndex() == GetZarnIndex())
+      pVehicle->RemoveOccupant();
+  }
   // Jump flag: the physics step does not climb steps while jumping.
   if (iNewState == ZarnState_Jumping)
     SetClimbsSteps(false);
@@ -582,6 +581,18 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     }
     d.m_StatePending = ZarnState_MAX;
   }
+  // The vehicle search of set-up enters the vehicle found at the creature's
+  // place; afterwards the current creature keeps its nearby vehicle.
+  if (d.m_VehicleSearch != 0) {
+    d.m_VehicleSearch = 0;
+    RefreshNearbyVehicle(fLogicalTime, true);
+    EnterVehicle(true, -1);
+  } else {
+    RefreshNearbyVehicle(fLogicalTime, false);
+  }
+  if ((d.m_State == ZarnState_InVehicle || d.m_State == ZarnState_UsingStaticGun) &&
+      d.m_VehicleIndex != kInvalidVehicleIndex)
+    UpdateInVehicle();
   // Drowning damage that the job decided on is added here, on the logic
   // thread, where the damage reaches the statistics.
   if (d.m_DrownDamageDue > 0) {
@@ -608,6 +619,8 @@ float Zarn::LogicUpdate(float fLogicalTime) {
       if (d.m_SpeechEvents & 0x0020) pSpeech->OnRevengeHit(iSelf);
       if ((d.m_SpeechEvents & 0x0800) && IsDying()) pSpeech->OnDeath(iSelf);
       if (d.m_SpeechEvents & 0x4000) pSpeech->OnBounce(iSelf);
+      if (d.m_SpeechEvents & 0x1000) pSpeech->OnEnterVehicle(iSelf, d.m_HadOccupant != 0);
+      if (d.m_SpeechEvents & 0x2000) pSpeech->OnEnterStaticGun(iSelf, d.m_HadOccupant != 0);
     }
     d.m_SpeechEvents = 0;
     d.m_SpeechRequests = 0;
@@ -1192,7 +1205,7 @@ void Zarn::CountLoss() {
 bool Zarn::ScheduleDeath() {
   Data& d = m_ZarnLd;
   if (!CanScheduleDeath()) return false;
-  if (IsInVehicle() || IsUsingStaticGun()) d.m_VehicleIndex = kInvalidVehicleIndex;
+  if (IsInVehicle() || IsUsingStaticGun()) LeaveVehicle(ZarnState_Standing);
   if (!IsInSimulation()) {
     d.m_SpeechEvents |= 0x0800;
     d.m_DeathSoundPending = 1;
@@ -1221,6 +1234,7 @@ void Zarn::RemoveFromPlay() {
   Data& d = m_ZarnLd;
   BaseTurnStats* pTurn = ZarnLocal::TurnStats();
   if (IsCurrent() && pTurn != nullptr && pTurn->IsEquipInUse()) return;
+  LeaveVehicle(ZarnState_Dead);
   if (d.m_State != ZarnState_Dead) {
     const bool bWasDrowning = IsDrowning();
     SetState(ZarnState_Dead);
@@ -1326,8 +1340,8 @@ void Zarn::SetSurrendered(bool bOn) {
   Data& d = m_ZarnLd;
   if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsSurrendered() == bOn) return;
   if (bOn) {
+    LeaveVehicle(ZarnState_Standing);
     d.m_ZarnFlags |= kZarn_Surrendered;
-    d.m_VehicleIndex = kInvalidVehicleIndex;
     if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kSurrender);
     d.m_SpeechEvents |= 0x0800;
     SetState(ZarnState_Surrendered);

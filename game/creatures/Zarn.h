@@ -24,6 +24,8 @@
 
 inline constexpr GUID CLSID_Zarn = {0x785898AB, 0x61D1, 0x4B66, {0xB3, 0x43, 0x7B, 0x47, 0x85, 0xE3, 0xE8, 0xEC}};
 
+class BaseVehicle;
+
 class Zarn : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(Zarn, XEntityClass)
 
@@ -275,8 +277,30 @@ class Zarn : public PhysicsEntity {
   bool IsSliding() const { return GetStateOrPending() == ZarnState_Sliding; }
   bool IsPrawning() const { return GetStateOrPending() == ZarnState_Prawning; }
   bool IsInGadgetControl() const { return GetStateOrPending() == ZarnState_GadgetControl; }
+  // In a vehicle or at a static gun; a simulation copy only with a vehicle
+  // index.
   bool IsInVehicle();
   bool IsUsingStaticGun();
+  bool IsInVehicleOfType(int32_t iKind);
+  // The vehicle of the creature's vehicle index (its simulation's phantom
+  // for a simulation copy), or null.
+  BaseVehicle* GetVehicle();
+  // Enters the nearby vehicle (or, in a simulation, the phantom of that
+  // index); an index of 54 or more fails and changes nothing.
+  bool EnterVehicle(bool bAllowNotCurrent, int32_t iSimVehicleIndex);
+  // Refused (false, nothing changed) while the vehicle holds its occupant,
+  // unless blasted out, drowning or in a simulation.
+  bool LeaveVehicle(int32_t iNewState);
+  void UpdateInVehicle();
+  void RefreshNearbyVehicle(float fTime, bool bForce);
+  int32_t GetEnterableVehicleIndex(bool bAllowNotCurrent);
+  bool CanUseEquipInVehicle(int32_t iEquip);
+  void SetSimVehicleIndex(int32_t iIndex);
+  // In a vehicle the vehicle moves; on foot the creature's own body.
+  void SetWorldVelocity(const CollisionVec2& v) override;
+  // The unit the creature controls: its vehicle when it has one.
+  CollisionVec2 GetUnitPosition();
+  bool IsUnitFacingRight();
   bool IsJetpackBoosting() const {
     return m_ZarnLd.m_GadgetParams.IsCommandSet(19) && m_ZarnLd.m_GadgetParams.IsStateFlagSet(10);
   }
@@ -293,6 +317,8 @@ class Zarn : public PhysicsEntity {
   // The equipment the gadget manager has taken on for this creature.
   void SetCurrentEquip(int32_t iEquip) { m_ZarnLd.m_CurrentEquip = iEquip; }
   int32_t GetVehicleIndex() const { return m_ZarnLd.m_VehicleIndex; }
+  int32_t GetNearbyVehicleIndex() const { return m_ZarnLd.m_NearbyVehicle; }
+  void SetNearbyVehicleIndex(int32_t i) { m_ZarnLd.m_NearbyVehicle = i; }
   int32_t GetFacing() const { return m_ZarnLd.m_Facing; }
   int32_t GetRevengeTarget() const { return m_ZarnLd.m_RevengeTarget; }
   void SetRevengeTarget(int32_t i) { m_ZarnLd.m_RevengeTarget = i; }
@@ -364,6 +390,7 @@ class Zarn : public PhysicsEntity {
   void SetLegacyAnim(int32_t iNumber);
   bool IsTeamOut();
   void TallyEvent(int32_t iKind, int32_t iAmount);
+  void TallyVehicleEvent(int32_t iKind, BaseVehicle* pVehicle, int32_t iIndex = -1);
 
   Data m_ZarnLd;
   Tunables m_Tun;

@@ -8,6 +8,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_ZarnTrackerInfo = {"ZarnTracker", 0, sizeof(ZarnTracker), &CLSID_ZarnTracker, &g_GameUnit,
@@ -93,10 +94,11 @@ CollisionVec2 ZarnTracker::GetZarnMaskSize(uint32_t uIndex) const {
 }
 
 CollisionVec2 ZarnTracker::GetZarnOrVehicleVelocity(uint32_t uIndex) const {
-  // Vehicles are records without motion of their own yet: a creature in one
-  // moves with it, so its own velocity is the vehicle's.
+  // A creature in a vehicle moves with it: the vehicle's velocity counts.
   Zarn* p = Checked(uIndex, zarn_tracker::kIndexCheck);
-  return p != nullptr ? p->GetWorldVelocity() : CollisionVec2{0.0f, 0.0f};
+  if (p == nullptr) return CollisionVec2{0.0f, 0.0f};
+  if (BaseVehicle* pVehicle = p->GetVehicle(); pVehicle != nullptr) return pVehicle->GetWorldVelocity();
+  return p->GetWorldVelocity();
 }
 
 int32_t ZarnTracker::GetTeamIndex(uint32_t uIndex) const {

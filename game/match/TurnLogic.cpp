@@ -563,10 +563,7 @@ void TurnLogic::StartMain_HotSeat() {
   if (ReplayMan* pReplay = ReplayMan::GetInstance()) pReplay->ClearTurn();
   // The managers prepare for the turn.
   if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr) pGadgets->OnTurnStart();
-  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
-    const ZarnMan* pZarns = ZarnMan::GetInstance();
-    pVehicles->PrepareTurn(pZarns != nullptr ? pZarns->GetCurrentVehicleState() : 0);
-  }
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->OnTurnStart();
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
   if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
     pBuildings->EnableVisibility();
@@ -780,7 +777,7 @@ void TurnLogic::StartMain_EndingTurn() {
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   if (pGadgets != nullptr && pGadgets->IsGadgetActive()) pGadgets->DeselectGadget();
   SetFlag(kFlag_Reserved6, false);
-  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->EndTurn();
+  if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->ResetVehiclesAfterTurn();
   if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
     pBuildings->DisableVisibility();
   // The turn's statistics go to its team as the turn ends, turn time included.
@@ -994,8 +991,8 @@ bool TurnLogic::ApplyDamageStep() {
                                    pPayloads->IsAnyPayloadActive();
       if (!bPayloadsActive) {
         if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
-          pVehicles->ApplyPendingDamage();
-          m_TurnLd.m_DyingVehicle = pVehicles->FindDyingVehicle();
+          pVehicles->ApplyPendingDamageToAll();
+          m_TurnLd.m_DyingVehicle = pVehicles->FindVehicleToDestroy();
         }
         if (m_TurnLd.m_DyingVehicle == -1 && pZarns != nullptr) {
           pZarns->ApplyAllPendingDamage();
@@ -1026,7 +1023,7 @@ bool TurnLogic::ApplyDamageStep() {
     case kSubState_VehicleDeathSequence:
       if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
         MatchFlowLog("TurnLogic: vehicle %d is destroyed", m_TurnLd.m_DyingVehicle);
-        pVehicles->StartVehicleDeath(m_TurnLd.m_DyingVehicle);
+        pVehicles->ScheduleVehicleDeath(m_TurnLd.m_DyingVehicle);
       }
       CentreCameraUponDeath();
       SetSubState(kSubState_PreApplyDamageDelay);

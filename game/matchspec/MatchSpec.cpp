@@ -624,7 +624,7 @@ void MatchSpec::SetStarScore(uint32_t uIndex, uint32_t uScore) {
 
 // --- placed objects ---
 
-VehicleEnum MatchSpec::GetVehicleID(uint32_t uIndex) {
+VehicleID MatchSpec::GetVehicleID(uint32_t uIndex) {
   MatchVehicle* p = At(g_Ms.m_Match.Vehicles, uIndex);
   return p ? Read(p->VehicleID) : kVehicle_None;
 }

@@ -199,7 +199,7 @@ class MatchSpec {
   static void SetStarScore(uint32_t uIndex, uint32_t uScore);
 
   // --- placed objects ---
-  static VehicleEnum GetVehicleID(uint32_t uIndex);
+  static VehicleID GetVehicleID(uint32_t uIndex);
   static void SetVehicleID(uint32_t uIndex, uint32_t uKind);
 #define MS_DECLARE(T, P, Name)                  \
   static P GetVehicle##Name(uint32_t uIndex);   \

@@ -307,7 +307,7 @@ struct BinaryReader {
 // index lists or tables.
 bool ValidateStaged(const Match& m) {
   for (uint32_t i = 0; i < m.Vehicles.Count; ++i)
-    if (static_cast<uint32_t>(m.Vehicles.Elements[i].VehicleID) > kVehicle_StaticDubstepGun) return false;
+    if (static_cast<uint32_t>(m.Vehicles.Elements[i].VehicleID) > static_cast<uint32_t>(kVehicle_BrumballCar)) return false;
   for (uint32_t a = 0; a < m.Alliances.Count; ++a) {
     const MatchAlliance& al = m.Alliances.Elements[a];
     for (uint32_t i = 0; i < al.Teams.Count; ++i)

@@ -127,7 +127,7 @@ struct MatchAlliance {
 };
 
 struct MatchVehicle {
-  VehicleEnum VehicleID = kVehicle_None;
+  ::VehicleID VehicleID = kVehicle_None;
   int32_t ID = 0;
   XVector2f Position{};
   eFacing Facing = kFacing_Left;

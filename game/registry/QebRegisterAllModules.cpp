@@ -62,7 +62,10 @@
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
@@ -234,6 +237,20 @@ QebClass* const kOtherGameRecords[] = {
     &MultiTossGadget::c_class,
     &BulletStrikeGadget::c_class,
     &VehicleMan::c_class,
+    // The vehicle pool's objects: the base, the parts and the nine kinds.
+    &BaseVehicle::c_class,
+    &VehiclePart::c_class,
+    &MobileVehicle::c_class,
+    &StaticGun::c_class,
+    &TankVehicle::c_class,
+    &HelicopterVehicle::c_class,
+    &MechVehicle::c_class,
+    &StaticMachineGun::c_class,
+    &StaticMortar::c_class,
+    &StaticFlameThrower::c_class,
+    &StaticSniper::c_class,
+    &StaticDubstepGun::c_class,
+    &BrumballCarVehicle::c_class,
     &CrateMan::c_class,
     &AIMan::c_class,
     &AIInfluenceMap::c_class,

@@ -16,11 +16,6 @@ using QebScript::Datum;
 Datum* g_Data[VehicleData::kVehicleTypeCount] = {};
 int32_t g_nInitialiseCount = 0;
 
-constexpr const char* kVehicleNames[VehicleData::kVehicleTypeCount] = {
-    "None",         "Tank",         "Helicopter",         "Mech",         "BrumballCar",
-    "StaticMachineGun", "StaticMortar", "StaticFlameThrower", "StaticSniper", "StaticDubstepGun",
-};
-
 }  // namespace VehicleDataTable
 
 namespace VehicleData {
@@ -30,7 +25,7 @@ using VehicleDataTable::g_Data;
 using VehicleDataTable::g_nInitialiseCount;
 
 const char* GetVehicleName(uint32_t uVehicleID) {
-  return uVehicleID < kVehicleTypeCount ? VehicleDataTable::kVehicleNames[uVehicleID] : "";
+  return uVehicleID < kVehicleTypeCount ? VehicleEnum::GetName(static_cast<int32_t>(uVehicleID)) : "";
 }
 
 void MergeDefaults(Datum* pTarget, Datum* pDefaults) {
@@ -54,9 +49,11 @@ void MergeDefaults(Datum* pTarget, Datum* pDefaults) {
   }
 }
 
-void Initialise() {
+void Load() {
   if (g_nInitialiseCount++ != 0) return;
   Datum::InitSystem();
+  // A missing defaults file leaves every kind with its own tree (the load
+  // reports the path to the log).
   QebPtr<Datum> pDefaults = Datum::Load("scripts:/scripts/vehicles/defaults.txt");
   if (!pDefaults) QebAssertFailed("VehicleData", __LINE__, "pDefaults != 0");
   for (uint32_t id = 0; id < kVehicleTypeCount; ++id) {
@@ -64,8 +61,10 @@ void Initialise() {
     path.Format("scripts:/scripts/vehicles/%s.txt", GetVehicleName(id));
     QebPtr<Datum> pTree = Datum::Load(path.c_str());
     if (!pTree) {
+      // A missing kind file would leave the kind without data, and every
+      // vehicle of the kind reading nothing: it takes the defaults instead.
       QebAssertFailed("VehicleData", __LINE__, "g_Data[VehicleID] != 0");
-      continue;
+      pTree = new Datum;
     }
     pTree->SetName(GetVehicleName(id));
     MergeDefaults(pTree.Get(), pDefaults.Get());
@@ -75,7 +74,7 @@ void Initialise() {
   }
 }
 
-void Shutdown() {
+void Unload() {
   if (g_nInitialiseCount == 0) return;
   if (--g_nInitialiseCount > 0) return;
   for (Datum*& p : g_Data) {
@@ -89,11 +88,17 @@ void Shutdown() {
 }
 
 bool IsEnabled(uint32_t uVehicleID) {
-  return uVehicleID < kVehicleTypeCount && RGIsVehicleEnabled(GetVehicleName(uVehicleID));
+  return uVehicleID < kVehicleTypeCount && VehicleEnum::IsVehicleEnabled(static_cast<int32_t>(uVehicleID));
 }
 
-int32_t GetInitialiseCount() { return g_nInitialiseCount; }
+int32_t GetLoadCount() { return g_nInitialiseCount; }
 
-const Datum* GetData(uint32_t uVehicleID) { return uVehicleID < kVehicleTypeCount ? g_Data[uVehicleID] : nullptr; }
+const Datum* GetDatum(int32_t iVehicleID) {
+  if (!(0 <= iVehicleID && iVehicleID < static_cast<int32_t>(kVehicleTypeCount))) {
+    QebAssertFailed("VehicleData", __LINE__, "(0 <= VehicleID) && (VehicleID < kVehicleTypeCount)");
+    return nullptr;
+  }
+  return g_Data[iVehicleID];
+}
 
 }  // namespace VehicleData

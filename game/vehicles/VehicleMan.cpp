@@ -2,15 +2,16 @@
 
 #include <cstring>
 
-#include "game/app/GameJobPool.h"
-#include "game/match/ActivityMan.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/match/BaseFlowLogic.h"
-#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
-#include "game/vehicles/VehicleEnum.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleData.h"
+#include "game/vehicles/VehicleKinds.h"
+#include "game/vehicles/VehiclePart.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_VehicleMan = {0x343D7282, 0xC896, 0x4FA7, {0xA9, 0xEA, 0x19, 0x31, 0x95, 0x40, 0x9C, 0x80}};
@@ -20,187 +21,270 @@ static const QebClassInfo s_VehicleManInfo = {"VehicleMan", 0, sizeof(VehicleMan
 XEntityClass VehicleMan::c_class(&s_VehicleManInfo, &BaseManager::c_class, &QebCreateTracked<VehicleMan>,
                                  kCategoryEntity, nullptr);
 
-namespace {
+namespace VehicleManLocal {
 
-void ClearRecord(VehicleMan::VehicleRecord& v) {
-  v.m_Health = 0;
-  v.m_PendingDamage = 0;
-  v.m_DeathTicks = 0;
-  v.m_Activity = -1;
-  v.m_InPlay = 0;
-  v.m_State = VehicleMan::kState_Dead;
-  v.m_Parked = 0;
-  v.m_Pad = 0;
+void Report(int iLine, const char* pszText) { QebAssertFailed("VehicleMan", iLine, pszText); }
+
+// Runs one zero-length logical update on the object and its children, so
+// that a vehicle just taken out of play finishes leaving it.
+void UpdateOnce(TaskObject* pObject) {
+  pObject->LogicUpdate(0.0f);
+  ForEachTaskChild(pObject, [](TaskObject* pChild) { pChild->LogicUpdate(0.0f); });
 }
 
-}  // namespace
+}  // namespace VehicleManLocal
 
 VehicleMan::VehicleMan() {
-  if (c_pTheInstance != nullptr) QebAssertFailed("VehicleMan", __LINE__, "c_pTheInstance == 0");
+  if (c_pTheInstance != nullptr) VehicleManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
-  m_Ld.m_CurrentVehicle = -1;
-  m_Ld.m_DeathCount = 0;
-  for (VehicleRecord& v : m_Ld.m_Vehicles) ClearRecord(v);
-  for (int32_t& iOccupant : m_Occupants) iOccupant = -1;
+  m_Ld.m_EffectsReleased = 0;
 }
 
 VehicleMan::~VehicleMan() {
+  if (c_pTheInstance == nullptr) VehicleManLocal::Report(__LINE__, "c_pTheInstance != nullptr");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
+bool VehicleMan::CheckIndex(int32_t iIndex, int iLine) const {
+  if (iIndex >= 0 && iIndex < kMaxVehiclesCreated) return true;
+  VehicleManLocal::Report(iLine, "OUT-OF-BOUNDS vehicle index");
+  return false;
+}
+
+bool VehicleMan::GetVehicleClassID(int32_t iKind, GUID& out) { return VehicleKinds::GetClassID(iKind, out); }
+
 void VehicleMan::Initialize() {
-  m_Ld.m_CurrentVehicle = -1;
-  m_Ld.m_DeathCount = 0;
-  for (VehicleRecord& v : m_Ld.m_Vehicles) ClearRecord(v);
-  if (!MatchSpec::IsAlive()) return;
-  const uint32_t n = MatchSpec::GetNumVehicles();
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t uKind = static_cast<uint32_t>(MatchSpec::GetVehicleID(i));
-    if (!VehicleKinds::IsPlaceable(uKind)) continue;
-    const int32_t iIndex = GetFreeVehicle(static_cast<int32_t>(uKind));
-    if (iIndex < 0) continue;  // the kind's pool is used up
-    const uint32_t uHealth = MatchSpec::GetVehicleHealth(i);
-    SetUpVehicle(iIndex, uHealth != 0 ? static_cast<int32_t>(uHealth > 100000u ? 100000u : uHealth) : 100);
-  }
-}
-
-int32_t VehicleMan::GetFreeVehicle(int32_t iType) const {
-  if (iType < 1 || iType > kNumTypes) {
-    QebAssertFailed("VehicleMan", __LINE__, "(VehicleType > kVehicle_None) && (VehicleType < kVehicle_Max)");
-    return -1;
-  }
-  for (int32_t k = 0; k < kPerType; ++k) {
-    const int32_t i = (iType - 1) * kPerType + k;
-    if (!m_Ld.m_Vehicles[i].m_InPlay) return i;
-  }
-  return -1;
-}
-
-bool VehicleMan::SetUpVehicle(int32_t iIndex, int32_t iHealth) {
-  if (iIndex < 0 || iIndex >= kMaxVehicles || m_Ld.m_Vehicles[iIndex].m_InPlay) return false;
-  VehicleRecord& v = m_Ld.m_Vehicles[iIndex];
-  ClearRecord(v);
-  v.m_Health = iHealth > 0 ? iHealth : 1;
-  v.m_InPlay = 1;
-  v.m_State = kState_Alive;
-  v.m_Parked = 1;
-  return true;
-}
-
-const VehicleMan::VehicleRecord* VehicleMan::GetVehicle(int32_t iIndex) const {
-  if (iIndex < 0 || iIndex >= kMaxVehicles) return nullptr;
-  return m_Ld.m_Vehicles[iIndex].m_InPlay ? &m_Ld.m_Vehicles[iIndex] : nullptr;
-}
-
-int32_t VehicleMan::CountInPlay() const {
-  int32_t n = 0;
-  for (const VehicleRecord& v : m_Ld.m_Vehicles)
-    if (v.m_InPlay) ++n;
-  return n;
-}
-
-void VehicleMan::SetParked(int32_t iIndex, bool bParked) {
-  if (GetVehicle(iIndex) != nullptr) m_Ld.m_Vehicles[iIndex].m_Parked = bParked ? 1 : 0;
-}
-
-void VehicleMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
-  if (GetVehicle(iIndex) == nullptr || iDamage <= 0) return;
-  VehicleRecord& v = m_Ld.m_Vehicles[iIndex];
-  if (v.m_State != kState_Alive) return;
-  v.m_PendingDamage = iDamage > 100000 - v.m_PendingDamage ? 100000 : v.m_PendingDamage + iDamage;
-  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
-    pStats->SetDamagePending(true);
-    pStats->SetZarnDamagePending(true);
-  }
-}
-
-void VehicleMan::ApplyPendingDamage() {
-  for (VehicleRecord& v : m_Ld.m_Vehicles) {
-    if (!v.m_InPlay || v.m_PendingDamage == 0) continue;
-    v.m_Health = v.m_PendingDamage >= v.m_Health ? 0 : v.m_Health - v.m_PendingDamage;
-    v.m_PendingDamage = 0;
-  }
-}
-
-int32_t VehicleMan::FindDyingVehicle() const {
-  for (int32_t i = 0; i < kMaxVehicles; ++i) {
-    const VehicleRecord& v = m_Ld.m_Vehicles[i];
-    if (v.m_InPlay && v.m_State == kState_Alive && v.m_Health <= 0) return i;
-  }
-  return -1;
-}
-
-void VehicleMan::StartVehicleDeath(int32_t iIndex) {
-  if (GetVehicle(iIndex) == nullptr) return;
-  VehicleRecord& v = m_Ld.m_Vehicles[iIndex];
-  if (v.m_State != kState_Alive) return;
-  v.m_State = kState_Dying;
-  v.m_DeathTicks = kDeathTicks;
-  if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr) {
-    v.m_Activity = pActivities->AddActivity({static_cast<uint32_t>(iIndex), 0x56454849u});
-    if (v.m_Activity != -1) {
-      pActivities->SetActivityFlag(v.m_Activity, 1);  // holds the turn until the wreck settles
-      pActivities->SetInterest(v.m_Activity, Interest::kInterest_High);
-    }
-  }
-  if (m_Ld.m_CurrentVehicle == iIndex) m_Ld.m_CurrentVehicle = -1;
-  ++m_Ld.m_DeathCount;
-}
-
-void VehicleMan::DeathJob(void* pContext, uint32_t uIndex) {
-  // Runs on a job thread: writes its own vehicle's record only.
-  VehicleRecord& v = static_cast<VehicleMan*>(pContext)->m_Ld.m_Vehicles[uIndex];
-  if (v.m_State == kState_Dying && v.m_DeathTicks > 0) --v.m_DeathTicks;
-}
-
-float VehicleMan::LogicUpdate(float) {
-  for (int32_t i = 0; i < kMaxVehicles; ++i) {
-    VehicleRecord& v = m_Ld.m_Vehicles[i];
-    if (!v.m_InPlay || v.m_State != kState_Dying) continue;
-    if (v.m_DeathTicks > 0) {
-      if (GameJobPool::IsInstalled())
-        GameJobPool::Queue(&VehicleMan::DeathJob, this, static_cast<uint32_t>(i));
-      else
-        DeathJob(this, static_cast<uint32_t>(i));
+  TaskObject::Initialize();
+  for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
+  VehicleData::Load();
+  int32_t iIndex = 0;
+  for (int32_t iKind = kVehicle_Tank; iKind <= kVehicle_BrumballCar; ++iKind) {
+    GUID clsid;
+    if (!GetVehicleClassID(iKind, clsid)) {
+      VehicleManLocal::Report(__LINE__, "!\"Failed to identify vehicle type from Match Spec\"");
+      iIndex += kVehiclesPerKind;
       continue;
     }
-    if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && v.m_Activity != -1)
-      pActivities->RemoveActivity(v.m_Activity);
-    ClearRecord(v);  // out of play: back in the pool
+    for (int32_t k = 0; k < kVehiclesPerKind; ++k, ++iIndex) {
+      QebPtr<TaskObject> pObject = FlowCreateTaskObject(clsid, "vehicle");
+      if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&BaseVehicle::c_class)) continue;
+      auto* pVehicle = static_cast<BaseVehicle*>(pObject.Get());
+      pVehicle->SetVehicleID(iKind);
+      pVehicle->SetVehicleIndex(iIndex);
+      AddChild(pVehicle);
+      pVehicle->SetUpVehicle({}, BaseVehicle::kFacing_Right, 0, 0);
+      pVehicle->TakeOutOfPlay();
+      VehicleManLocal::UpdateOnce(pVehicle);
+      if (pVehicle->IsInPlay(false, false)) VehicleManLocal::Report(__LINE__, "!pVehicle->IsInPlay(false, false)");
+      pVehicle->Suspend();
+      m_Vehicles[iIndex] = pVehicle;
+    }
   }
+  // The MatchSpec's vehicles: at most six of each mobility class.
+  uint32_t auPlaced[2] = {0, 0};
+  const uint32_t n = MatchSpec::IsAlive() ? MatchSpec::GetNumVehicles() : 0u;
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t iKind = MatchSpec::GetVehicleID(i);
+    if (!VehicleEnum::IsPlaceable(iKind)) {
+      VehicleManLocal::Report(__LINE__, "(vehicleID != kVehicle_None) && (vehicleID < kVehicleTypeCount)");
+      continue;
+    }
+    BaseVehicle* pVehicle = FindVehicleOfKind(iKind, false);
+    uint32_t& uPlaced = auPlaced[VehicleEnum::IsMobileVehicle(iKind) ? 1 : 0];
+    if (uPlaced >= static_cast<uint32_t>(kVehiclesPerKind) || pVehicle == nullptr) {
+      VehicleManLocal::Report(__LINE__, "false");
+      break;
+    }
+    const XVector2f pos = MatchSpec::GetVehiclePosition(i);
+    pVehicle->SetUpVehicle({pos.x, pos.y}, static_cast<int32_t>(MatchSpec::GetVehicleFacing(i)),
+                           static_cast<int32_t>(MatchSpec::GetVehicleHealth(i)),
+                           static_cast<int32_t>(MatchSpec::GetVehicleMaxHealth(i)));
+    pVehicle->SetSettling(false);
+    ++uPlaced;
+  }
+  m_Ld.m_EffectsReleased = 0;
+}
+
+float VehicleMan::LogicUpdate(float fLogicalTime) {
+  TaskObject::LogicUpdate(fLogicalTime);
   return TaskMan::kLogicStep;
 }
 
-void VehicleMan::PrepareTurn(uint32_t uVehicleState) {
-  const int32_t iIndex = static_cast<int32_t>(uVehicleState) - 1;
-  m_Ld.m_CurrentVehicle = GetVehicle(iIndex) != nullptr ? iIndex : -1;
-  if (m_Ld.m_CurrentVehicle >= 0) m_Ld.m_Vehicles[iIndex].m_Parked = 0;
+void VehicleMan::OnRemoved() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
 }
 
-void VehicleMan::EndTurn() {
-  if (m_Ld.m_CurrentVehicle >= 0) m_Ld.m_Vehicles[m_Ld.m_CurrentVehicle].m_Parked = 1;
+BaseVehicle* VehicleMan::GetVehicle(int32_t iIndex, int32_t iSimID) const {
+  if (!CheckIndex(iIndex, __LINE__)) return nullptr;
+  // The AI simulations keep no phantom vehicles in this build (their
+  // manager reports so when asked for one): every simulation sees the real
+  // vehicle.
+  (void)iSimID;
+  return m_Vehicles[iIndex].Get();
 }
 
-void VehicleMan::OnTurnEnd() { m_Ld.m_CurrentVehicle = -1; }
+VehicleID VehicleMan::GetVehicleIDAt(int32_t iIndex) const {
+  if (iIndex == -1) return kVehicle_None;
+  if (!CheckIndex(iIndex, __LINE__) || m_Vehicles[iIndex] == nullptr) return kVehicle_None;
+  return m_Vehicles[iIndex]->GetVehicleID();
+}
 
-void VehicleMan::OnRoundEnd() {
-  for (VehicleRecord& v : m_Ld.m_Vehicles)
-    if (v.m_InPlay) v.m_Parked = 1;
-  m_Ld.m_CurrentVehicle = -1;
+BaseVehicle* VehicleMan::FindVehicleOfKind(int32_t iKind, bool bInPlay) const {
+  if (!(iKind > kVehicle_None && iKind < kVehicleTypeCount)) {
+    VehicleManLocal::Report(__LINE__, "vehicleType > kVehicle_None && vehicleType < kVehicleTypeCount");
+    return nullptr;
+  }
+  for (int32_t k = 0; k < kVehiclesPerKind; ++k) {
+    BaseVehicle* p = m_Vehicles[(iKind - 1) * kVehiclesPerKind + k].Get();
+    if (p == nullptr) continue;
+    if (p->GetVehicleID() != iKind) VehicleManLocal::Report(__LINE__, "pThisVehicle->GetVehicleID() == vehicleType");
+    // A wreck stays in play: it is never offered as a free vehicle.
+    if (p->IsInPlay(false, false) == bInPlay) return p;
+  }
+  return nullptr;
+}
+
+int32_t VehicleMan::CountVehiclesInPlay() const {
+  int32_t n = 0;
+  for (const QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr && p->IsInPlay(false, false)) ++n;
+  return n;
+}
+
+int32_t VehicleMan::CountVehiclesInPlayByMobility(bool bMobile) const {
+  int32_t n = 0;
+  for (const QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr && p->IsInPlay(false, false) && VehicleEnum::IsMobileVehicle(p->GetVehicleID()) == bMobile) ++n;
+  return n;
+}
+
+BaseVehicle* VehicleMan::FindVehicleToEnter(const CollisionVec2& point, int32_t iFacing) const {
+  BaseVehicle* pAhead = nullptr;
+  BaseVehicle* pBehind = nullptr;
+  float fAhead = 0.0f, fBehind = 0.0f;
+  const float fSign = iFacing == 1 ? 1.0f : -1.0f;
+  for (const QebPtr<BaseVehicle>& p : m_Vehicles) {
+    if (p == nullptr || !p->IsInPlay(false, false) || !p->IsWithinEntryDistance(point)) continue;
+    const CollisionVec2 at = p->GetPosition();
+    const float dx = at.x - point.x, dy = at.y - point.y;
+    const float fDistSq = dx * dx + dy * dy;
+    if (dx * fSign >= 0.0f) {
+      if (pAhead == nullptr || fDistSq < fAhead) {
+        pAhead = p.Get();
+        fAhead = fDistSq;
+      }
+    } else if (pBehind == nullptr || fDistSq < fBehind) {
+      pBehind = p.Get();
+      fBehind = fDistSq;
+    }
+  }
+  return pAhead != nullptr ? pAhead : pBehind;
+}
+
+int32_t VehicleMan::FindVehicleToDestroy() const {
+  for (int32_t i = 0; i < kMaxVehiclesCreated; ++i) {
+    BaseVehicle* p = m_Vehicles[i].Get();
+    if (p == nullptr || !p->IsInPlay(false, false)) continue;
+    if (p->GetMeshIndex() != BaseVehicle::kDestroyedMesh && p->GetHealth() == 0 && !p->IsDeathScheduled() &&
+        !p->IsSinking())
+      return i;
+  }
+  return -1;
+}
+
+bool VehicleMan::ScheduleVehicleDeath(int32_t iIndex) {
+  if (!CheckIndex(iIndex, __LINE__) || m_Vehicles[iIndex] == nullptr) return false;
+  return m_Vehicles[iIndex]->ScheduleDeath();
+}
+
+float VehicleMan::GetWeakVehicleDamage(DestructibleEntity* pEntity, const CollisionVec2& position,
+                                       float fThreshold) const {
+  float fSum = 0.0f;
+  if (pEntity == nullptr) return fSum;
+  for (const QebPtr<BaseVehicle>& p : m_Vehicles) {
+    if (p == nullptr || !p->IsInPlay(false, false) || p->IsOutOfPlay()) continue;
+    if (p->GetHealthFraction() >= fThreshold) continue;
+    ExplosionDesc desc;
+    const CollisionVec2 at = p->GetPosition();
+    if (!p->GetExplosionDesc(desc, {at.x, -at.y})) continue;
+    fSum += desc.GetShockDamageAt(pEntity->GetDistanceSqBetween({desc.m_X, desc.m_Y}, {position.x, -position.y}));
+  }
+  return fSum;
+}
+
+void VehicleMan::OnTurnStart() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->OnTurnStart();
+}
+
+void VehicleMan::OnTurnEnd() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->OnTurnEnd();
+}
+
+void VehicleMan::ResetVehiclesAfterTurn() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->ResetAfterTurn();
+}
+
+void VehicleMan::ApplyPendingDamageToAll() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr && p->IsSetUp()) p->ApplyPendingDamage();
+}
+
+void VehicleMan::FreezeAllVehicles() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->Freeze();
+}
+
+void VehicleMan::ReleaseAllEffects() {
+  if (m_Ld.m_EffectsReleased != 0) return;
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->ReleaseEffects();
+  m_Ld.m_EffectsReleased = 1;
+}
+
+void VehicleMan::ResetMeshDepths() {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr) p->ResetMeshDepth();
+}
+
+void VehicleMan::SetDubstepDanceAll(bool bDance) {
+  for (QebPtr<BaseVehicle>& p : m_Vehicles)
+    if (p != nullptr && p->IsInPlay(false, false) && !p->IsOutOfPlay()) p->SetDubstepDance(bDance);
+}
+
+int32_t VehicleMan::GetVehicleOfPart(int32_t iCollisionID) const {
+  if (iCollisionID < 0) return -1;
+  for (int32_t i = 0; i < kMaxVehiclesCreated; ++i)
+    if (m_Vehicles[i] != nullptr && m_Vehicles[i]->OwnsCollisionID(iCollisionID)) return i;
+  return -1;
+}
+
+bool VehicleMan::HasOccupantZarn(int32_t iIndex) const {
+  if (!CheckIndex(iIndex, __LINE__) || m_Vehicles[iIndex] == nullptr) return false;
+  return m_Vehicles[iIndex]->HasOccupantZarn();
+}
+
+uint32_t VehicleMan::GetPartCount(int32_t iIndex) const {
+  if (!CheckIndex(iIndex, __LINE__) || m_Vehicles[iIndex] == nullptr) return 0;
+  return m_Vehicles[iIndex]->GetNumParts();
+}
+
+int32_t VehicleMan::GetPartCollisionID(int32_t iIndex, uint32_t uPart) const {
+  if (!CheckIndex(iIndex, __LINE__) || m_Vehicles[iIndex] == nullptr) return -1;
+  VehiclePart* pPart = m_Vehicles[iIndex]->GetPart(uPart);
+  return pPart != nullptr ? pPart->GetCollisionID(0) : -1;
 }
 
 FLOW_DATA_DEFINE_CHAIN(VehicleMan, BaseManager, m_Ld)
 
 uint32_t VehicleMan::RestoreData(const uint8_t* pIn) {
-  VehicleData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  // A block from outside is checked before use: a bad current vehicle or
-  // record state is refused whole.
-  bool bOk = incoming.m_CurrentVehicle >= -1 && incoming.m_CurrentVehicle < kMaxVehicles;
-  for (const VehicleRecord& v : incoming.m_Vehicles)
-    bOk = bOk && v.m_InPlay <= 1 && v.m_State <= kState_Dead && v.m_Parked <= 1 && v.m_DeathTicks >= 0 &&
-          v.m_DeathTicks <= kDeathTicks;
-  if (bOk) FlowData::Restore(this, "VehicleMan", &m_Ld, pIn, kOwnDataSize);
+  // The one flag byte from outside is 0 or 1; anything else is refused.
+  if (pIn[0] <= 1)
+    FlowData::Restore(this, "VehicleMan", &m_Ld, pIn, kOwnDataSize);
+  else
+    VehicleManLocal::Report(__LINE__, "VehicleMan: a restored block out of range was refused");
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
@@ -212,49 +296,5 @@ std::string VehicleMan::GetDataMemberName(uint32_t uOffset) {
 void VehicleMan::GetChecksumText(std::string& strOut) {
   std::string strBase;
   BaseManager::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;
-}
-
-void VehicleMan::RegisterPart(int32_t iCollisionID, int32_t iVehicleIndex) {
-  if (iVehicleIndex < 0 || iVehicleIndex >= kMaxVehicles) {
-    QebAssertFailed("VehicleMan", __LINE__, "OUT-OF-BOUNDS vehicle index");
-    return;
-  }
-  for (PartRecord& part : m_Parts)
-    if (part.m_CollisionID == iCollisionID) {
-      part.m_Vehicle = iVehicleIndex;
-      return;
-    }
-  m_Parts.push_back({iCollisionID, iVehicleIndex});
-}
-
-void VehicleMan::SetOccupant(int32_t iVehicleIndex, int32_t iZarnIndex) {
-  if (iVehicleIndex < 0 || iVehicleIndex >= kMaxVehicles || iZarnIndex < -1 || iZarnIndex >= 48) {
-    QebAssertFailed("VehicleMan", __LINE__, "OUT-OF-BOUNDS vehicle index");
-    return;
-  }
-  m_Occupants[iVehicleIndex] = iZarnIndex;
-}
-
-int32_t VehicleMan::GetVehicleOfPart(int32_t iCollisionID) const {
-  for (const PartRecord& part : m_Parts)
-    if (part.m_CollisionID == iCollisionID) return part.m_Vehicle;
-  return -1;
-}
-
-bool VehicleMan::HasOccupantZarn(int32_t iVehicleIndex) const {
-  return iVehicleIndex >= 0 && iVehicleIndex < kMaxVehicles && m_Occupants[iVehicleIndex] != -1;
-}
-
-uint32_t VehicleMan::GetPartCount(int32_t iVehicleIndex) const {
-  uint32_t n = 0;
-  for (const PartRecord& part : m_Parts)
-    if (part.m_Vehicle == iVehicleIndex) ++n;
-  return n;
-}
-
-int32_t VehicleMan::GetPartCollisionID(int32_t iVehicleIndex, uint32_t uPart) const {
-  for (const PartRecord& part : m_Parts)
-    if (part.m_Vehicle == iVehicleIndex && uPart-- == 0) return part.m_CollisionID;
-  return -1;
+  strOut = strBase + FlowData::ChecksumText(&m_Ld, kOwnDataSize);
 }

@@ -13,6 +13,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/DestructibleEntity.h"
@@ -150,8 +151,8 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
     const int32_t iType = DrawType(bStaticGuns ? m_StaticGunWeights : m_VehicleWeights);
     if (iType <= kVehicle_None || pVehicles == nullptr) continue;
     const LandscapeObjectManLocal::TypeInfo& info = LandscapeObjectManLocal::kTypes[iType];
-    const int32_t iIndex = pVehicles->GetFreeVehicle(static_cast<int32_t>(info.uVehicleManKind));
-    if (iIndex < 0) continue;
+    BaseVehicle* pVehicle = pVehicles->FindVehicleOfKind(static_cast<int32_t>(info.uVehicleManKind), false);
+    if (pVehicle == nullptr) continue;
     PlacementRequest request;
     request.taskType = bStaticGuns ? TaskType_StaticGun : TaskType_Vehicle;
     request.centred = !bStaticGuns && info.bCentred;
@@ -170,8 +171,7 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
     const auto pfnSearch = LandscapeObjectManLocal::g_pfnSearch;
     // A vehicle that finds no place stays in the pool.
     if (pfnSearch == nullptr || !pfnSearch(request, position)) continue;
-    if (!pVehicles->SetUpVehicle(iIndex, 100)) continue;
-    pVehicles->SetParked(iIndex, false);
+    pVehicle->SetUpVehicle(position, BaseVehicle::kFacing_Right, 0, 0);
     ++m_uPlacedVehicles;
   }
 }

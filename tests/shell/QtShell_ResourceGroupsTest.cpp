@@ -41,7 +41,7 @@ void ResourceGroupsRunAndCheck() {
                               "engine service ResourceGroupMan is not"})
     if (strLog.find(pszText) != std::string::npos) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The tank's own health won over the defaults, which filled its camera.
-  const QebScript::Datum* pTank = VehicleData::GetData(kVehicle_Tank);
+  const QebScript::Datum* pTank = VehicleData::GetDatum(kVehicle_Tank);
   const QebScript::Datum* pHealth = pTank ? QebScript::Lookup(pTank, "Health") : nullptr;
   const QebScript::Datum* pHeight = pTank ? QebScript::Lookup(pTank, "Camera", "Height") : nullptr;
   if (!pHealth || !pHeight || std::string(pHealth->GetValueText()) != "150" ||

@@ -10,7 +10,10 @@
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/TankMinePayload.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
@@ -179,12 +182,19 @@ TEST_F(MinePayloadTest, ADudFizzlesWithSomeoneNearAndExplodesWithNobodyThere) {
 
 TEST_F(MinePayloadTest, TankMinesAnswerOnlyOccupiedVehiclesAndEmptyVehiclesSetOffNeither) {
   SetFuse(3, false);
+  vehicletest::RegisterVehicleClasses();
   m_pVehicles = new VehicleMan;
+  m_pWorld->m_pRoot->AddChild(m_pVehicles.Get());
   MinePayload* pMine = SpawnMine(PayloadEnum::kPayload_Mine);
   MinePayload* pTank = SpawnMine(PayloadEnum::kPayload_TankMine);
   MoveTo(pTank, 100.0f, 30.0f);
-  physics_world_test::WorldTestEntity* pPart = m_pWorld->AddEntity(TaskType_Vehicle, 115.0f, 30.0f);
-  m_pVehicles->RegisterPart(pPart->GetCollisionID(0), 4);
+  // A tank of the pool beside the mines (world y is the legacy y negated).
+  BaseVehicle* pVehicle = m_pVehicles->FindVehicleOfKind(kVehicle_Tank, false);
+  ASSERT_NE(pVehicle, nullptr);
+  pVehicle->SetUpVehicle({115.0f, -30.0f}, BaseVehicle::kFacing_Right, 0, 0);
+  pVehicle->SetSettling(false);
+  PhysicsEntity* pPart = pVehicle->GetPart(0);
+  ASSERT_NE(pPart, nullptr);
   // An empty vehicle sets off neither kind.
   EXPECT_EQ(pMine->FindTriggerEntity(pMine->GetArmRadius()), nullptr);
   EXPECT_EQ(pTank->FindTriggerEntity(pTank->GetArmRadius()), nullptr);
@@ -193,7 +203,7 @@ TEST_F(MinePayloadTest, TankMinesAnswerOnlyOccupiedVehiclesAndEmptyVehiclesSetOf
   EXPECT_EQ(pMine->FindTriggerEntity(pMine->GetArmRadius()), pZarn);
   EXPECT_EQ(pTank->FindTriggerEntity(pTank->GetArmRadius()), nullptr);
   pZarn->RemoveFromPlay();
-  m_pVehicles->SetOccupant(4, 2);
+  pVehicle->SetOccupant(2);
   EXPECT_EQ(pMine->FindTriggerEntity(pMine->GetArmRadius()), pPart);
   EXPECT_EQ(pTank->FindTriggerEntity(pTank->GetArmRadius()), pPart);
   m_pWorld->Tick();

@@ -16,6 +16,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -114,12 +115,23 @@ TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
   auto hits = [&uVehicleDeaths](uint32_t uTick) {
     ZarnMan* pZarns = ZarnMan::GetInstance();
     VehicleMan* pVehicles = VehicleMan::GetInstance();
-    if (pVehicles != nullptr && pVehicles->GetDeathCount() > uVehicleDeaths) uVehicleDeaths = pVehicles->GetDeathCount();
+    if (pVehicles != nullptr) {
+      // A destroyed vehicle stays in play as a wreck.
+      uint32_t uWrecks = 0;
+      for (int32_t i = 0; i < VehicleMan::kMaxVehiclesCreated; ++i)
+        if (const BaseVehicle* p = pVehicles->GetVehicle(i); p != nullptr && p->GetMeshIndex() == BaseVehicle::kDestroyedMesh)
+          ++uWrecks;
+      if (uWrecks > uVehicleDeaths) uVehicleDeaths = uWrecks;
+    }
     if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
       pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
     if (pVehicles != nullptr && uTick % 131 == 0) {
-      const int32_t i = pVehicles->GetFreeVehicle(1 + static_cast<int32_t>((uTick / 131) % 9));
-      if (i >= 0 && pVehicles->SetUpVehicle(i, 30)) pVehicles->AddPendingDamage(i, 50);
+      BaseVehicle* p = pVehicles->FindVehicleOfKind(1 + static_cast<int32_t>((uTick / 131) % 9), false);
+      if (p != nullptr) {
+        p->SetUpVehicle({static_cast<float>(uTick % 400), 0.0f}, BaseVehicle::kFacing_Right, 30, 0);
+        p->SetSettling(false);
+        p->AddPendingDamage(50, 0);
+      }
     }
   };
   const std::vector<MatchRun> runs = RunMatchOnWorkers(o, {1, 4, 4}, hits);

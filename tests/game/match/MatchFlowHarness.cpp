@@ -65,6 +65,7 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -141,6 +142,8 @@ void RegisterFlowClasses() {
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
   // The gadget manager's kinds and its creature selection.
   gadgettest::RegisterGadgetClasses();
+  // The vehicle pool's objects.
+  vehicletest::RegisterVehicleClasses();
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/tasktree/Trackable.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -100,15 +101,22 @@ TEST_F(TurnLogicManagersTest, VehiclesDieBeforeCreaturesEachAfterTheDeathDelay) 
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
   VehicleMan* pVehicles = VehicleMan::GetInstance();
-  ASSERT_TRUE(pVehicles->SetUpVehicle(0, 40));
-  pVehicles->AddPendingDamage(0, 100);
+  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, false);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_EQ(pTank->GetVehicleIndex(), 0);
+  pTank->SetUpVehicle({0.0f, 0.0f}, BaseVehicle::kFacing_Right, 40, 0);
+  pTank->SetSettling(false);
+  pTank->AddPendingDamage(100, 0);
   ZarnMan::GetInstance()->AddPendingDamage(3, 500);
   ASSERT_TRUE(TickUntil([&] { return ZarnMan::GetInstance()->GetDeathCount() == 1; }, 600));
   const size_t uVehicle = LineIndex("TurnLogic: vehicle 0 is destroyed");
   const size_t uZarn = LineIndex("TurnLogic: creature 3 dies");
   ASSERT_LT(uVehicle, FlowRecorder::Lines().size());
   EXPECT_LT(uVehicle, uZarn);
-  EXPECT_EQ(pVehicles->GetDeathCount(), 1u);
+  // The destroyed tank stays in play as a wreck, never offered again.
+  EXPECT_EQ(pTank->GetMeshIndex(), BaseVehicle::kDestroyedMesh);
+  EXPECT_TRUE(pTank->IsInPlay(false, false));
+  EXPECT_TRUE(pTank->IsOutOfPlay());
 }
 
 // While a creature dies the turn logic's "Pos2" is where that creature is;

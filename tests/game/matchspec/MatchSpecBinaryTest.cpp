@@ -75,7 +75,7 @@ void BuildSample() {
   MatchSpec::SetNumAllianceTeams(1, 2);
   MatchSpec::SetAllianceTeam(1, 1, 2);
   MatchSpec::SetNumVehicles(2);
-  MatchSpec::SetVehicleID(1, 4);
+  MatchSpec::SetVehicleID(1, kVehicle_BrumballCar);
   MatchSpec::SetNumCrates(3);
   MatchSpec::SetCrate(2, XVector2f{1.0f, 2.0f}, false, 3, 4, 5, true, false);
   MatchSpec::SetNumSentryGuns(1);
@@ -301,7 +301,7 @@ TEST(MatchSpecBinary, InvalidIndicesAndEnumerationsAreRefused) {
     std::function<void()> spoil;
   };
   const std::vector<Case> cases = {
-      {"vehicle kind 10", [] { g_Ms.m_Match.Vehicles.Elements[0].VehicleID = static_cast<VehicleEnum>(10); }},
+      {"vehicle kind 10", [] { g_Ms.m_Match.Vehicles.Elements[0].VehicleID = static_cast<VehicleID>(10); }},
       {"alliance lists team 6", [] { g_Ms.m_Match.Alliances.Elements[1].Teams.Elements[0] = 6; }},
       {"crate alliance 6", [] { g_Ms.m_Match.Crates.Elements[2].Alliance = 6; }},
       {"sentry gun owner -2", [] { g_Ms.m_Match.SentryGuns.Elements[0].OwningTeam = -2; }},

@@ -182,7 +182,7 @@ TEST(MatchSpecAccess, InvalidVehicleIdIsRefused) {
     asserts.Clear();
   }
   MatchSpec::SetVehicleID(0, 9);
-  EXPECT_EQ(MatchSpec::GetVehicleID(0), kVehicle_StaticDubstepGun);
+  EXPECT_EQ(MatchSpec::GetVehicleID(0), kVehicle_BrumballCar);
   EXPECT_TRUE(MatchSpecDebug::IsValidVehicleId(1));
   EXPECT_FALSE(MatchSpecDebug::IsValidVehicleId(10));
   EXPECT_EQ(failures.Count(), 0u);

@@ -2,9 +2,13 @@
 // and the load count that Shutdown balances.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/vehicles/VehicleData.h"
+#include "game/vehicles/VehicleEnum.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "tests/game/equipment/EquipTestSupport.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebPtr.h"
@@ -63,19 +67,87 @@ TEST(VehicleDataTest, ASecondSameNamedDefaultMergesIntoTheFirstOneAttached) {
 }
 
 TEST(VehicleDataTest, ShutdownOnlyReleasesWhenTheCountReturnsToZero) {
-  ASSERT_EQ(VehicleData::GetInitialiseCount(), 0);
-  VehicleData::Shutdown();
-  EXPECT_EQ(VehicleData::GetInitialiseCount(), 0);
+  ASSERT_EQ(VehicleData::GetLoadCount(), 0);
+  VehicleData::Unload();
+  EXPECT_EQ(VehicleData::GetLoadCount(), 0);
   // No data root here: the files are missing and reported, the count still moves.
-  VehicleData::Initialise();
-  VehicleData::Initialise();
-  EXPECT_EQ(VehicleData::GetInitialiseCount(), 2);
-  VehicleData::Shutdown();
-  EXPECT_EQ(VehicleData::GetInitialiseCount(), 1);
-  VehicleData::Shutdown();
-  EXPECT_EQ(VehicleData::GetInitialiseCount(), 0);
-  EXPECT_EQ(VehicleData::GetData(1), nullptr);
+  VehicleData::Load();
+  VehicleData::Load();
+  EXPECT_EQ(VehicleData::GetLoadCount(), 2);
+  VehicleData::Unload();
+  EXPECT_EQ(VehicleData::GetLoadCount(), 1);
+  VehicleData::Unload();
+  EXPECT_EQ(VehicleData::GetLoadCount(), 0);
+  EXPECT_EQ(VehicleData::GetDatum(1), nullptr);
   EXPECT_STREQ(VehicleData::GetVehicleName(1), "Tank");
+}
+
+}  // namespace
+
+namespace {
+
+// A scripts folder of the test's own with only some of the vehicle files.
+class VehicleDataFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_strFolder = ::testing::TempDir() + "vehicledata_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(m_strFolder);
+  }
+  void TearDown() override {
+    while (VehicleData::GetLoadCount() > 0) VehicleData::Unload();
+    equiptest::MountScripts();
+    std::filesystem::remove_all(m_strFolder);
+  }
+  void Write(const std::string& strName, const std::string& strText) {
+    equiptest::WriteFile(m_strFolder, "scripts/vehicles/" + strName, strText);
+  }
+  std::string m_strFolder;
+};
+
+TEST_F(VehicleDataFilesTest, AMissingKindFileIsReportedAndTheKindTakesTheDefaults) {
+  Write("defaults.txt", "Defaults = { MaxHealth = 100; EntryDistance = 40; }");
+  Write("Tank.txt", "Tank = { MaxHealth = 150; }");
+  equiptest::MountScripts(m_strFolder);
+  QebAssertCapture asserts;
+  VehicleData::Load();
+  const Datum* pTank = VehicleData::GetDatum(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  EXPECT_EQ(QebScript::GetUint32(pTank, "MaxHealth"), 150u);
+  EXPECT_EQ(QebScript::GetUint32(pTank, "EntryDistance"), 40u);
+  // The mech has no file: reported, and its tree is the defaults.
+  const Datum* pMech = VehicleData::GetDatum(kVehicle_Mech);
+  ASSERT_NE(pMech, nullptr);
+  EXPECT_STREQ(pMech->GetNameText(), "Mech");
+  EXPECT_EQ(QebScript::GetUint32(pMech, "MaxHealth"), 100u);
+  EXPECT_TRUE(asserts.HasExpression("g_Data[VehicleID] != 0"));
+  EXPECT_FALSE(asserts.HasExpression("pDefaults != 0"));
+  EXPECT_EQ(VehicleData::GetDatum(kVehicleTypeCount), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("(0 <= VehicleID) && (VehicleID < kVehicleTypeCount)"));
+}
+
+TEST_F(VehicleDataFilesTest, WithoutTheDefaultsEveryKindKeepsItsOwnTree) {
+  for (int32_t k = 0; k < kVehicleTypeCount; ++k)
+    Write(std::string(VehicleEnum::GetName(k)) + ".txt", std::string(VehicleEnum::GetName(k)) + " = { Own = 7; }");
+  equiptest::MountScripts(m_strFolder);
+  QebAssertCapture asserts;
+  VehicleData::Load();
+  EXPECT_TRUE(asserts.HasExpression("pDefaults != 0"));
+  for (int32_t k = 0; k < kVehicleTypeCount; ++k) {
+    const Datum* p = VehicleData::GetDatum(k);
+    ASSERT_NE(p, nullptr) << k;
+    EXPECT_EQ(QebScript::GetUint32(p, "Own"), 7u);
+    EXPECT_EQ(p->GetChildCount(), 1u);
+  }
+}
+
+TEST_F(VehicleDataFilesTest, TheShippedFilesGiveEveryKindItsOwnValuesOverTheDefaults) {
+  equiptest::MountScripts();
+  QebAssertCapture asserts;
+  VehicleData::Load();
+  EXPECT_FALSE(asserts.HasExpression("pDefaults != 0"));
+  EXPECT_FALSE(asserts.HasExpression("g_Data[VehicleID] != 0"));
+  EXPECT_EQ(QebScript::GetUint32(VehicleData::GetDatum(kVehicle_Tank), "MaxHealth"), 150u);
+  EXPECT_EQ(QebScript::GetUint32(VehicleData::GetDatum(kVehicle_Mech), "MaxHealth"), 100u);
 }
 
 }  // namespace

@@ -1,108 +1,554 @@
-// The vehicle pool, pending damage and death sequences.
+// The vehicle pool in the program's headless round: 54 parked vehicles, the
+// MatchSpec's vehicles taken from it, the parts, the damage they gather and
+// the vehicle's answers to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
+#include <string>
 
-#include "game/match/ActivityMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnState.h"
+#include "game/gadgets/GadgetParams.h"
+#include "qeb/xbase/Qebmo.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/MissilePayload.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/PhysicsMan.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
-#include "game/matchspec/MatchSpecDebug.h"
-#include "game/vehicles/VehicleEnum.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xbase/QebAssertCapture.h"
-#include "qeb/xbase/QebPtr.h"
-#include "tests/support/MatchSpecSetup.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+// A part that moves under physics, as the walking and hover parts do.
+inline constexpr GUID CLSID_VehicleManTestPhysicalPart = {
+    0x7A61D0E2, 0x4B3C, 0x4F58, {0x9E, 0x21, 0x0C, 0x55, 0x6B, 0x90, 0x3D, 0x14}};
+class VehicleManTestPhysicalPart : public VehiclePart {
+  QEB_DECLARE_CLASS_RECORD(VehicleManTestPhysicalPart, XEntityClass)
+
+ public:
+  bool GetIsDummy() override { return false; }
+};
+static const QebClassInfo s_VehicleManTestPhysicalPartInfo = {
+    "VehicleManTestPhysicalPart", 0, sizeof(VehicleManTestPhysicalPart), &CLSID_VehicleManTestPhysicalPart,
+    &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass VehicleManTestPhysicalPart::c_class(&s_VehicleManTestPhysicalPartInfo, &VehiclePart::c_class,
+                                                 &QebCreateTracked<VehicleManTestPhysicalPart>, kCategoryEntity,
+                                                 nullptr);
 
 namespace {
 
-// A MatchSpec with the given vehicles: (kind, health).
-void BuildSpec(const std::vector<std::pair<uint32_t, uint32_t>>& vehicles) {
-  matchspec_test::OpenRepairedForEdit();
-  MatchSpec::SetNumVehicles(static_cast<uint32_t>(vehicles.size()));
-  for (uint32_t i = 0; i < vehicles.size(); ++i) {
-    MatchSpec::SetVehicleID(i, vehicles[i].first);
-    MatchSpec::SetVehicleHealth(i, vehicles[i].second);
-  }
-  MatchSpecDebug::EndHack();
-  MatchSpec::LockMatch();
-}
+using namespace matchflow_test;
 
-class VehicleManTest : public ::testing::Test {
- protected:
-  void TearDown() override { MatchSpec::Kill(); }
-  QebAssertCapture m_Asserts;
+struct VehicleManTestSpec {
+  int32_t iKind;
+  float x, y;
+  uint32_t uHealth;
 };
 
-TEST_F(VehicleManTest, TheMatchSpecsVehiclesArePutInPlayFromTheirKindsPools) {
-  BuildSpec({{kVehicle_Tank, 150}, {kVehicle_Mech, 0}, {kVehicle_Tank, 80}});
-  QebPtr<VehicleMan> pMan = new VehicleMan;
-  pMan->Initialize();
-  EXPECT_EQ(pMan->CountInPlay(), 3);
-  // Tanks fill slots 0.., mechs 12..; no health in the MatchSpec gives 100.
-  ASSERT_NE(pMan->GetVehicle(0), nullptr);
-  EXPECT_EQ(pMan->GetVehicle(0)->m_Health, 150);
-  EXPECT_EQ(pMan->GetVehicle(1)->m_Health, 80);
-  ASSERT_NE(pMan->GetVehicle(12), nullptr);
-  EXPECT_EQ(pMan->GetVehicle(12)->m_Health, 100);
-  EXPECT_EQ(VehicleMan::GetType(12), static_cast<int32_t>(kVehicle_Mech));
-  EXPECT_EQ(pMan->GetFreeVehicle(kVehicle_Tank), 2);
-  EXPECT_EQ(pMan->GetVehicle(2), nullptr);
-  EXPECT_EQ(pMan->GetVehicle(-1), nullptr);
-  EXPECT_EQ(pMan->GetVehicle(54), nullptr);
-  // Bad kinds are reported; a full pool has nothing free.
-  m_Asserts.Clear();
-  EXPECT_EQ(pMan->GetFreeVehicle(0), -1);
-  EXPECT_EQ(pMan->GetFreeVehicle(10), -1);
-  EXPECT_EQ(m_Asserts.Count(), 2u);
-  for (int32_t i = 2; i < 6; ++i) ASSERT_TRUE(pMan->SetUpVehicle(i, 10));
-  EXPECT_EQ(pMan->GetFreeVehicle(kVehicle_Tank), -1);
-  EXPECT_FALSE(pMan->SetUpVehicle(3, 10));
+class VehicleManTest : public OpenRoundTest {
+ protected:
+  void StartWith(const std::vector<VehicleManTestSpec>& vehicles) {
+    equiptest::MountScripts();
+    Start(SpecOptions(), [&] {
+      MatchSpec::SetNumVehicles(static_cast<uint32_t>(vehicles.size()));
+      for (uint32_t i = 0; i < vehicles.size(); ++i) {
+        MatchSpec::SetVehicleID(i, static_cast<uint32_t>(vehicles[i].iKind));
+        MatchSpec::SetVehiclePosition(i, XVector2f{vehicles[i].x, vehicles[i].y});
+        MatchSpec::SetVehicleFacing(i, kFacing_Right);
+        MatchSpec::SetVehicleHealth(i, vehicles[i].uHealth);
+        MatchSpec::SetVehicleMaxHealth(i, 0);
+      }
+    });
+    m_pMan = VehicleMan::GetInstance();
+    ASSERT_NE(m_pMan, nullptr);
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  bool ToTurn() { return TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }); }
+  BaseVehicle* Placed(int32_t iKind, int32_t n = 0) const {
+    for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind; ++k) {
+      BaseVehicle* p = m_pMan->GetVehicle((iKind - 1) * VehicleMan::kVehiclesPerKind + k);
+      if (p->IsInPlay(false, false) && n-- == 0) return p;
+    }
+    return nullptr;
+  }
+  static Zarn* CurrentZarn() { return ZarnMan::GetInstance()->GetCurrentZarnEntity(); }
+
+  VehicleMan* m_pMan = nullptr;
+};
+
+TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKind) {
+  StartWith({});
+  for (int32_t i = 0; i < VehicleMan::kMaxVehiclesCreated; ++i) {
+    BaseVehicle* p = m_pMan->GetVehicle(i);
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_EQ(p->GetVehicleIndex(), i);
+    EXPECT_EQ(p->GetVehicleID(), i / 6 + 1);
+    EXPECT_EQ(m_pMan->GetVehicleIDAt(i), i / 6 + 1);
+    EXPECT_FALSE(p->IsInPlay(false, false)) << i;
+    EXPECT_EQ(p->GetNumParts(), 1u);
+  }
+  EXPECT_EQ(m_pMan->CountVehiclesInPlay(), 0);
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_BrumballCar, false)->GetVehicleIndex(), 48);
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Tank, true), nullptr);
+  EXPECT_EQ(m_pMan->GetVehicleIDAt(-1), kVehicle_None);
+  EXPECT_FALSE(m_Asserts.HasExpression("OUT-OF-BOUNDS vehicle index"));
+  // Indices outside the pool are reported and answer nothing.
+  EXPECT_EQ(m_pMan->GetVehicle(54), nullptr);
+  EXPECT_EQ(m_pMan->GetVehicle(-1), nullptr);
+  EXPECT_FALSE(m_pMan->ScheduleVehicleDeath(54));
+  EXPECT_TRUE(m_Asserts.HasExpression("OUT-OF-BOUNDS vehicle index"));
+  // No AI simulation keeps a phantom: a simulation sees the real vehicle.
+  EXPECT_EQ(m_pMan->GetVehicle(5, 2), m_pMan->GetVehicle(5));
+  // The kinds' class ids, and none outside 1..9.
+  GUID clsid;
+  EXPECT_TRUE(VehicleMan::GetVehicleClassID(kVehicle_Tank, clsid));
+  EXPECT_EQ(clsid.Data1, 0xEEC5ECFDu);
+  EXPECT_TRUE(VehicleMan::GetVehicleClassID(kVehicle_BrumballCar, clsid));
+  EXPECT_EQ(clsid.Data1, 0xDFCE50D3u);
+  EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicle_None, clsid));
+  EXPECT_FALSE(VehicleMan::GetVehicleClassID(kVehicleTypeCount, clsid));
 }
 
-TEST_F(VehicleManTest, DamageWaitsForTheTurnLogicAndDeathsHoldAnActivity) {
-  BuildSpec({{kVehicle_Tank, 50}, {kVehicle_Helicopter, 50}});
-  QebPtr<ActivityMan> pActivities = new ActivityMan;
-  pActivities->Initialize();
-  QebPtr<VehicleMan> pMan = new VehicleMan;
-  pMan->Initialize();
-  pMan->AddPendingDamage(6, 80);  // the helicopter
-  EXPECT_EQ(pMan->GetVehicle(6)->m_Health, 50);
-  EXPECT_EQ(pMan->FindDyingVehicle(), -1);
-  pMan->ApplyPendingDamage();
-  EXPECT_EQ(pMan->GetVehicle(6)->m_Health, 0);
-  EXPECT_EQ(pMan->FindDyingVehicle(), 6);
-  pMan->StartVehicleDeath(6);
-  EXPECT_EQ(pMan->FindDyingVehicle(), -1);
-  EXPECT_TRUE(ActivityMan::IsAnyActivity());
-  EXPECT_EQ(pMan->GetDeathCount(), 1u);
-  // Damage to a vehicle that is dying is refused.
-  pMan->AddPendingDamage(6, 10);
-  EXPECT_EQ(pMan->GetVehicle(6)->m_PendingDamage, 0);
-  for (int32_t i = 0; i < VehicleMan::kDeathTicks; ++i) pMan->LogicUpdate(0.0f);
-  EXPECT_NE(pMan->GetVehicle(6), nullptr);
-  pMan->LogicUpdate(0.0f);
-  EXPECT_EQ(pMan->GetVehicle(6), nullptr);  // out of play, back in the pool
-  EXPECT_FALSE(ActivityMan::IsAnyActivity());
-  EXPECT_EQ(pMan->GetFreeVehicle(kVehicle_Helicopter), 6);
-  EXPECT_EQ(pMan->CountInPlay(), 1);
+TEST_F(VehicleManTest, SevenTanksPlaceSixAndStopAtTheSeventhWithTheirHealth) {
+  std::vector<VehicleManTestSpec> spec;
+  const uint32_t kHealth[6] = {0, 60, 500, 150, 1, 149};
+  for (int i = 0; i < 6; ++i) spec.push_back({kVehicle_Tank, 100.0f * static_cast<float>(i), 50.0f, kHealth[i]});
+  spec.push_back({kVehicle_Tank, 700.0f, 50.0f, 0});
+  spec.push_back({kVehicle_StaticMortar, 800.0f, 50.0f, 0});  // after the stop: not placed
+  StartWith(spec);
+  EXPECT_EQ(m_pMan->CountVehiclesInPlay(), 6);
+  EXPECT_EQ(m_pMan->CountVehiclesInPlayByMobility(true), 6);
+  EXPECT_EQ(m_pMan->CountVehiclesInPlayByMobility(false), 0);
+  EXPECT_TRUE(m_Asserts.HasExpression("false"));
+  // Health 0 or above the kind's maximum (150 for the tank) starts full.
+  const int32_t kExpected[6] = {150, 60, 150, 150, 1, 149};
+  for (int32_t i = 0; i < 6; ++i) {
+    BaseVehicle* p = m_pMan->GetVehicle(i);
+    EXPECT_TRUE(p->IsInPlay(false, false));
+    EXPECT_EQ(p->GetMaxHealth(), 150);
+    EXPECT_EQ(p->GetHealth(), kExpected[i]) << i;
+    EXPECT_FLOAT_EQ(p->GetPosition().x, 100.0f * static_cast<float>(i));
+    EXPECT_FALSE(p->IsSettling());
+  }
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Tank, false), nullptr);
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_StaticMortar, true), nullptr);
 }
 
-TEST_F(VehicleManTest, TheDrivenVehicleIsUnparkedForItsTurn) {
-  BuildSpec({{kVehicle_Tank, 50}});
-  QebPtr<VehicleMan> pMan = new VehicleMan;
-  pMan->Initialize();
-  EXPECT_EQ(pMan->GetVehicle(0)->m_Parked, 1);
-  pMan->PrepareTurn(1);  // vehicle 0 + 1
-  EXPECT_EQ(pMan->GetCurrentVehicle(), 0);
-  EXPECT_EQ(pMan->GetVehicle(0)->m_Parked, 0);
-  pMan->EndTurn();
-  EXPECT_EQ(pMan->GetVehicle(0)->m_Parked, 1);
-  pMan->OnTurnEnd();
-  EXPECT_EQ(pMan->GetCurrentVehicle(), -1);
-  pMan->PrepareTurn(0);  // on foot
-  EXPECT_EQ(pMan->GetCurrentVehicle(), -1);
-  pMan->PrepareTurn(40);  // a vehicle not in play
-  EXPECT_EQ(pMan->GetCurrentVehicle(), -1);
+TEST_F(VehicleManTest, TheVehicleToEnterIsTheNearestAheadBeforeANearerOneBehind) {
+  StartWith({{kVehicle_Tank, 30.0f, 0.0f, 0}, {kVehicle_Helicopter, -10.0f, 0.0f, 0}, {kVehicle_Mech, 200.0f, 0.0f, 0}});
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  BaseVehicle* pHeli = Placed(kVehicle_Helicopter);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_NE(pHeli, nullptr);
+  EXPECT_EQ(m_pMan->FindVehicleToEnter({0.0f, 0.0f}, 1), pTank);
+  EXPECT_EQ(m_pMan->FindVehicleToEnter({0.0f, 0.0f}, 0), pHeli);
+  // Facing right with nothing ahead in reach: the one behind.
+  EXPECT_EQ(m_pMan->FindVehicleToEnter({35.0f, 0.0f}, 1), pTank);
+  EXPECT_EQ(m_pMan->FindVehicleToEnter({100.0f, 0.0f}, 1), nullptr);
+}
+
+TEST_F(VehicleManTest, PartsAnswerForTheirVehicleInCollisionQuestions) {
+  StartWith({{kVehicle_Tank, 0.0f, 0.0f, 0}, {kVehicle_Tank, 300.0f, 0.0f, 0}});
+  BaseVehicle* pA = Placed(kVehicle_Tank, 0);
+  BaseVehicle* pB = Placed(kVehicle_Tank, 1);
+  VehiclePart* pPartA = pA->GetPart(0);
+  EXPECT_EQ(pPartA->GetCollisionIDCount(), 1);
+  EXPECT_EQ(pPartA->GetCollisionID(0), pPartA->GetPhysicsData().m_CollisionID);
+  EXPECT_EQ(pPartA->GetCollisionID(1), -1);
+  EXPECT_TRUE(m_Asserts.HasExpression("[VehiclePart::GetCollisionID] Out-of-bounds index provided"));
+  EXPECT_EQ(m_pMan->GetVehicleOfPart(pPartA->GetCollisionID(0)), pA->GetVehicleIndex());
+  // A second part: its ids follow the first's, in part order.
+  VehiclePart* pSecond = pA->AddPart(CLSID_VehiclePart, TaskType_Vehicle, 7, 20.0f, 0.0f);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_EQ(pPartA->GetCollisionIDCount(), 2);
+  EXPECT_EQ(pPartA->GetCollisionID(1), pSecond->GetCollisionID(0));
+  EXPECT_EQ(pSecond->GetCollisionID(1), pPartA->GetCollisionID(0));
+  EXPECT_EQ(pSecond->GetVehicleIndex(), pA->GetVehicleIndex());
+  // Two parts of one vehicle never collide; two vehicles do, unless either
+  // one's ignore timer runs.
+  VehiclePart* pPartB = pB->GetPart(0);
+  EXPECT_TRUE(pPartA->IgnoresCollisionWith(pSecond));
+  EXPECT_FALSE(pPartA->IgnoresCollisionWith(pPartB));
+  pB->StartCollisionIgnore(0.5f);
+  EXPECT_TRUE(pPartA->IgnoresCollisionWith(pPartB));
+  EXPECT_TRUE(pPartB->IgnoresCollisionWith(pPartA));
+  // The timer runs out with the logical time.
+  for (int i = 0; i < 40; ++i) m_pHarness->Tick();
+  EXPECT_FALSE(pPartA->IgnoresCollisionWith(pPartB));
+  // A part's team is its vehicle's: none while empty.
+  EXPECT_EQ(pPartA->GetTeamIndex(), -1);
+}
+
+TEST_F(VehicleManTest, DirectDamageOnAPartBecomesOneExplosionOfTheVehicleAndThePartKeepsItsHealth) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  VehiclePart* pPart = p->GetPart(0);
+  const int32_t iPartHealth = pPart->GetHealth();
+  EXPECT_TRUE(pPart->TakeDamage(30, 0, -1));
+  const BaseVehicle::Data& d = p->GetVehicleData();
+  EXPECT_FLOAT_EQ(d.m_ExplosionWeights[0], 30.0f);
+  EXPECT_FLOAT_EQ(d.m_Explosions[0].m_ShockDamageMax, 30.0f);
+  EXPECT_FLOAT_EQ(d.m_Explosions[0].m_X, pPart->GetLegacyPosition().x);
+  EXPECT_FLOAT_EQ(d.m_Explosions[0].m_Y, pPart->GetLegacyPosition().y);
+  EXPECT_FLOAT_EQ(d.m_ExplosionWeights[1], 0.0f);
+  EXPECT_EQ(pPart->GetHealth(), iPartHealth);
+  m_pHarness->Tick();
+  EXPECT_EQ(p->GetTotalPendingDamage(), 30);
+  EXPECT_EQ(pPart->GetTotalPendingDamage(), 0);
+  EXPECT_FLOAT_EQ(p->GetVehicleData().m_ExplosionWeights[0], 0.0f);
+}
+
+TEST_F(VehicleManTest, OneExplosionOverTwoPartsDamagesTheVehicleOnceByTheLargerHit) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  VehiclePart* pNear = p->GetPart(0);
+  VehiclePart* pFar = p->AddPart(CLSID_VehiclePart, TaskType_Vehicle, 9, 30.0f, 0.0f);
+  ASSERT_NE(pFar, nullptr);
+  p->SetPositionXY(0.0f, 0.0f);
+  ExplosionDesc blast(0.0f, 0.0f);
+  blast.m_ShockRangeMin = 0.0f;
+  blast.m_ShockRangeMax = 100.0f;
+  blast.m_ShockDamageMin = 0.0f;
+  blast.m_ShockDamageMax = 50.0f;
+  blast.m_PushForceMin = blast.m_PushForceMax = 0.0f;
+  blast.SetSimulationID(-1);
+  blast.CalculateRange();
+  ASSERT_TRUE(blast.HasHandle());
+  const float fNear = blast.GetShockDamageAt(pNear->GetDistanceSqTo({0.0f, 0.0f}));
+  const float fFar = blast.GetShockDamageAt(pFar->GetDistanceSqTo({0.0f, 0.0f}));
+  ASSERT_GT(fNear, fFar);
+  // The weaker hit first, then the stronger one replaces it; another
+  // weaker one changes nothing.
+  p->AccumulateExplosion(pFar, blast);
+  p->AccumulateExplosion(pNear, blast);
+  p->AccumulateExplosion(pFar, blast);
+  const BaseVehicle::Data& d = p->GetVehicleData();
+  EXPECT_FLOAT_EQ(d.m_ExplosionWeights[0], fNear);
+  EXPECT_FLOAT_EQ(d.m_ExplosionWeights[1], 0.0f);
+  m_pHarness->Tick();
+  EXPECT_EQ(p->GetTotalPendingDamage(), static_cast<int32_t>(std::floor(fNear + 0.5f)));
+}
+
+TEST_F(VehicleManTest, TheOccupantSharesTheDamageByTheKindsFactor) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}, {kVehicle_Helicopter, 200.0f, 0.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pShared = Placed(kVehicle_Helicopter, 0);
+  Zarn* pZarn = ZarnMan::GetInstance()->GetZarnEntity(1);
+  ASSERT_NE(pZarn, nullptr);
+  pShared->SetOccupant(1);
+  const int32_t iBefore = pZarn->GetTotalPendingDamage();
+  pShared->AddPendingDamage(100, 0);
+  EXPECT_EQ(pZarn->GetTotalPendingDamage(), iBefore + 25);  // "OccupantDamage" 0.25
+  EXPECT_EQ(pShared->GetTotalPendingDamage(), 100);
+  pShared->ClearOccupant();
+  // A kind whose factor is 0 keeps everything to itself.
+  QebScript::Datum* pHeli = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Helicopter));
+  QebScript::Datum* pFactor = pHeli->Find("OccupantDamage");
+  ASSERT_NE(pFactor, nullptr);
+  const QebScript::Token kept = pFactor->GetValue();
+  const std::string strZero = "Zero = { OccupantDamage = 0.0; }";
+  QebPtr<QebScript::Datum> pZero = QebScript::Datum::Parse("zero", strZero.data(), strZero.data() + strZero.size());
+  pFactor->SetValue(pZero->Find("OccupantDamage")->GetValue());
+  BaseVehicle* pArmoured = Placed(kVehicle_Helicopter, 1);
+  pArmoured->SetUpVehicle({200.0f, 0.0f}, BaseVehicle::kFacing_Right, 0, 0);
+  pFactor->SetValue(kept);
+  EXPECT_FLOAT_EQ(pArmoured->GetOccupantDamage(), 0.0f);
+  pArmoured->SetOccupant(1);
+  pArmoured->AddPendingDamage(100, 0);
+  EXPECT_EQ(pZarn->GetTotalPendingDamage(), iBefore + 25);
+}
+
+TEST_F(VehicleManTest, DamageWhileTheWeaponIsActiveEndsTheTurnAndSwitchesTheWeaponOff) {
+  StartWith({{kVehicle_Tank, 0.0f, 0.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  p->SetOccupant(2);
+  p->SetGadgetActive(true);
+  ASSERT_TRUE(p->GetFlag(BaseVehicle::kFlag_WeaponActive));
+  ASSERT_FALSE(BaseTurnEnder::GetInstance()->IsSignalled(3));
+  p->AddPendingDamage(10, 0);
+  EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(3));
+  EXPECT_FALSE(p->GetFlag(BaseVehicle::kFlag_WeaponActive));
+}
+
+TEST_F(VehicleManTest, TheDamageLevelMeshFollowsTheDamageWhenItIsAddedBeforeItIsApplied) {
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  // "HealthFactor" 1.0, 0.75, 0.5, 0.25 for meshes 0..3.
+  ASSERT_FLOAT_EQ(p->GetHealthFactor(1), 0.75f);
+  ASSERT_EQ(p->GetHealth(), 100);
+  p->AddPendingDamage(40, 0);
+  EXPECT_EQ(p->GetMeshIndex(), 1);
+  EXPECT_EQ(p->GetHealth(), 100);
+  p->ApplyPendingDamage();
+  EXPECT_EQ(p->GetHealth(), 60);
+  EXPECT_EQ(p->GetMeshIndex(), 1);
+  // A tenth left: the last damage level; none left: the wreck's mesh is
+  // never chosen by damage, the mesh stays.
+  p->AddPendingDamage(50, 0);
+  EXPECT_EQ(p->GetMeshIndex(), 3);
+  p->ApplyPendingDamage();
+  p->SwitchMesh(1);
+  p->AddPendingDamage(10, 0);
+  EXPECT_EQ(p->GetMeshIndex(), 1);
+}
+
+TEST_F(VehicleManTest, ANonAmphibiousPartBelowTheWaterSinksTheVehicleAndAnAmphibiousOneDoesNot) {
+  StartWith({{kVehicle_Tank, 0.0f, -100.0f, 0}, {kVehicle_BrumballCar, 200.0f, -100.0f, 0}});
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  BaseVehicle* pCar = Placed(kVehicle_BrumballCar);
+  ASSERT_FALSE(pCar->GetPart(0)->IsInSea());
+  BaseTurnStats::GetInstance()->SetWaterLevel(-50.0f, false);
+  m_pHarness->Tick();
+  EXPECT_TRUE(pTank->IsSinking());
+  EXPECT_FALSE(pCar->IsSinking());
+  // Not chosen for destruction while sinking.
+  pTank->SetHealth(0);
+  EXPECT_NE(m_pMan->FindVehicleToDestroy(), pTank->GetVehicleIndex());
+}
+
+TEST_F(VehicleManTest, AGrenadeBesideATankInAHeadlessMatchLeavesAWreckThatIsNeverOfferedAgain) {
+  // Explosions reach the physics entities as the program's start-up wires them.
+  PhysicsMan::InstallStartUpHooks(nullptr);
+  ExplosionMan::InstallStartUpHooks(nullptr);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 20}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_EQ(pTank->GetHealth(), 20);
+  // A grenade goes off twenty units beside the tank (legacy y is the world
+  // y negated).
+  const float afPosVel[4] = {20.0f, -100.0f, 0.0f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Grenade, afPosVel, -1);
+  drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+  auto* pGrenade = static_cast<MissilePayload*>(PayloadMan::GetInstance()->SpawnPayloadAndGet(drop));
+  ASSERT_NE(pGrenade, nullptr);
+  pGrenade->SetFuse(2.0f * TaskMan::kLogicStep);
+  ASSERT_NE(pTank->GetPart(0)->GetPhysicsMan(), nullptr);
+  ASSERT_TRUE(pTank->GetPart(0)->IsCollisionActive());
+  ASSERT_TRUE(pTank->GetPart(0)->IsInPlay(false, true));
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetTotalPendingDamage() > 0; }, 30));
+  // The damage waits for the turn logic's damage phase.
+  EXPECT_EQ(pTank->GetHealth(), 20);
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetHealth() == 0; }));
+  ASSERT_TRUE(TickUntil([&] { return pTank->GetMeshIndex() == BaseVehicle::kDestroyedMesh; }));
+  // A wreck: still in play as an obstacle, but out of play for everything
+  // else, not enterable and never taken from the pool again.
+  for (int i = 0; i < 10; ++i) m_pHarness->Tick();
+  EXPECT_TRUE(pTank->IsInPlay(false, false));
+  EXPECT_TRUE(pTank->IsOutOfPlay());
+  EXPECT_FALSE(pTank->IsDeathScheduled());
+  EXPECT_FALSE(pTank->IsWithinEntryDistance(pTank->GetPosition()));
+  EXPECT_EQ(m_pMan->FindVehicleToEnter(pTank->GetPosition(), 1), nullptr);
+  EXPECT_EQ(m_pMan->FindVehicleToDestroy(), -1);
+  for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind; ++k) {
+    BaseVehicle* pFree = m_pMan->FindVehicleOfKind(kVehicle_Tank, false);
+    ASSERT_NE(pFree, nullptr);
+    EXPECT_NE(pFree, pTank);
+    pFree->SetUpVehicle({500.0f + 50.0f * static_cast<float>(k), 100.0f}, BaseVehicle::kFacing_Right, 0, 0);
+    if (k == VehicleMan::kVehiclesPerKind - 2) break;
+  }
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Tank, false), nullptr);
+}
+
+TEST_F(VehicleManTest, AMoveRequestWithNothingBelowTheGoalLeavesTheVehicleAndReportsOwnerFlag5) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pCurrent, nullptr);
+  p->SetOccupant(pCurrent->GetZarnIndex());
+  // No gadget answers here: the request flags the weapon left stand.
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  GadgetMan::SetMainInstance(nullptr);
+  GadgetParams& params = p->GetGadgetParams();
+  params.m_RequestFlags.Set(7, true);
+  params.m_RequestFlags.Set(8, true);
+  params.m_OutPosX = 400.0f;
+  params.m_OutPosY = -5000.0f;
+  const CollisionVec2 before = pBody->GetLegacyPosition();
+  p->SetGadgetActive(true);
+  p->UpdateWeapon(1.0f);
+  GadgetMan::SetMainInstance(pGadgets);
+  EXPECT_TRUE(p->GetGadgetParams().m_OwnerFlags.Get(5));
+  EXPECT_FALSE(p->GetGadgetParams().m_RequestFlags.Get(7));
+  EXPECT_FALSE(p->GetGadgetParams().m_RequestFlags.Get(8));
+  EXPECT_FLOAT_EQ(pBody->GetLegacyPosition().x, before.x);
+  EXPECT_FLOAT_EQ(pBody->GetLegacyPosition().y, before.y);
+  EXPECT_FLOAT_EQ(p->GetPosition().x, 0.0f);
+}
+
+TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdate) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  const auto restAndCount = [&] {
+    pBody->PlaceFixed({pBody->GetLegacyPosition().x, -pBody->GetLegacyPosition().y});
+    p->SetFlag(BaseVehicle::kFlag_Settled, true);
+    int32_t iUpdates = 0;
+    while (pBody->IsFixed() && iUpdates < 40) {
+      p->UpdatePartsPhysics(0.0f);
+      ++iUpdates;
+      // Still resting: the settle test holds for a fixed part at its place.
+      if (pBody->IsFixed()) {
+        EXPECT_TRUE(p->IsResting()) << iUpdates;
+      }
+    }
+    return iUpdates;
+  };
+  const int32_t iFirst = restAndCount();  // wherever the countdown stood
+  EXPECT_LE(iFirst, 16);
+  EXPECT_TRUE(pBody->HasGravity());
+  EXPECT_EQ(restAndCount(), 16);
+  EXPECT_EQ(restAndCount(), 16);
+}
+
+TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUnsettled) {
+  if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Tank);
+  VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
+  ASSERT_NE(pBody, nullptr);
+  pBody->SetUp();
+  // The ideal place is the centre of both parts: moving the body by d puts
+  // it d/2 from it. A fixed, still part: only the distance decides.
+  for (const float fMove : {70.0f, 90.0f}) {
+    p->SetPositionXY(0.0f, 100.0f);
+    pBody->PlaceFixed({fMove, 100.0f});
+    p->UpdatePartsPhysics(0.0f);
+    EXPECT_EQ(p->IsSettled(), fMove < 80.0f) << fMove;
+  }
+}
+
+TEST_F(VehicleManTest, AVehicleFallenOutOfTheWorldGoesBackToThePoolNotToAWreck) {
+  StartWith({{kVehicle_Mech, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_Mech);
+  ASSERT_NE(p, nullptr);
+  p->SetPositionXY(0.0f, -100000.0f);
+  for (int i = 0; i < 3; ++i) m_pHarness->Tick();
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_NE(p->GetMeshIndex(), BaseVehicle::kDestroyedMesh);
+  EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_Mech, false), p);
+  // A crate or a script can bring the same object back.
+  p->SetUpVehicle({50.0f, 100.0f}, BaseVehicle::kFacing_Left, 0, 0);
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  EXPECT_EQ(p->GetHealth(), p->GetMaxHealth());
+  EXPECT_EQ(p->GetFacingDir(), BaseVehicle::kFacing_Left);
+}
+
+TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pCurrent, nullptr);
+  Zarn* pOther = nullptr;
+  for (int32_t i = 0; i < 4 && pOther == nullptr; ++i)
+    if (Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i); z != nullptr && z != pCurrent) pOther = z;
+  ASSERT_NE(pOther, nullptr);
+  // The set-up search: no current flag, no speech.
+  pOther->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pOther->EnterVehicle(true, -1));
+  EXPECT_EQ(pOther->GetState(), ZarnState_InVehicle);
+  EXPECT_TRUE(pOther->IsInVehicle());
+  EXPECT_EQ(pOther->GetVehicleIndex(), pTank->GetVehicleIndex());
+  EXPECT_EQ(pTank->GetOccupantIndex(), pOther->GetZarnIndex());
+  EXPECT_EQ(pOther->GetZarnData().m_SpeechEvents & 0x3000, 0);
+  EXPECT_EQ(pOther->GetZarnData().m_HadOccupant, 0);
+  // The current creature takes the tank over.
+  pCurrent->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  // Entering by input needs the gadget's leave to move (input flag 1), as
+  // the gadget exchange hands it to the creature's block.
+  EXPECT_EQ(pCurrent->GetEnterableVehicleIndex(false), -1);
+  std::vector<uint8_t> block(pCurrent->GetDataSize());
+  pCurrent->SaveData(block.data());
+  Zarn::Data own;
+  std::memcpy(static_cast<void*>(&own), block.data(), sizeof(own));
+  own.m_GadgetParams.m_InputFlags |= 2u;
+  std::memcpy(block.data(), static_cast<const void*>(&own), sizeof(own));
+  pCurrent->RestoreData(block.data());
+  ASSERT_EQ(pCurrent->GetEnterableVehicleIndex(false), pTank->GetVehicleIndex());
+  ASSERT_TRUE(pCurrent->EnterVehicle(false, -1));
+  EXPECT_EQ(pOther->GetState(), ZarnState_Standing);
+  EXPECT_EQ(pOther->GetVehicleIndex(), -1);
+  EXPECT_EQ(pTank->GetOccupantIndex(), pCurrent->GetZarnIndex());
+  EXPECT_EQ(pCurrent->GetZarnData().m_HadOccupant, 1);
+  EXPECT_EQ(pCurrent->GetZarnData().m_SpeechEvents & 0x3000, 0x1000);
+  // The creature follows its vehicle.
+  m_pHarness->Tick();
+  EXPECT_FLOAT_EQ(pCurrent->GetPosition().x, pTank->GetPosition().x + pTank->GetOccupantOffset().x);
+  EXPECT_FLOAT_EQ(pCurrent->GetPosition().y, pTank->GetPosition().y + pTank->GetOccupantOffset().y);
+  EXPECT_EQ(pCurrent->GetUnitPosition().x, pTank->GetPosition().x);
+}
+
+TEST_F(VehicleManTest, AnEntryIndexOutsideThePoolFailsAndLeavesTheCreatureAsItWas) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  Zarn* pZarn = CurrentZarn();
+  const int32_t iState = pZarn->GetState();
+  pZarn->SetNearbyVehicleIndex(54);
+  EXPECT_FALSE(pZarn->EnterVehicle(true, -1));
+  EXPECT_TRUE(m_Asserts.HasExpression("uVehicleIndex == kInvalidObjIndex"));
+  EXPECT_EQ(pZarn->GetState(), iState);
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+  EXPECT_FALSE(pZarn->LeaveVehicle(ZarnState_Standing));
+  // A parked vehicle is not in play: no entry either.
+  pZarn->SetNearbyVehicleIndex(1);
+  EXPECT_FALSE(pZarn->EnterVehicle(true, -1));
+  EXPECT_TRUE(m_Asserts.HasExpression("Unexpected not-in-play vehicle"));
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+}
+
+TEST_F(VehicleManTest, BlastedOutACreatureKeepsItsVelocityAndAnyOtherExitTakesTheVehicles) {
+  StartWith({{kVehicle_StaticMortar, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pGun = Placed(kVehicle_StaticMortar);
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pGun->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  EXPECT_EQ(pZarn->GetState(), ZarnState_UsingStaticGun);
+  EXPECT_TRUE(pZarn->IsUsingStaticGun());
+  EXPECT_FALSE(pZarn->IsInVehicle());
+  pZarn->SetVelocityXY(3.0f, -4.0f);
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Blasted));
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().x, 3.0f);
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().y, -4.0f);
+  EXPECT_FALSE(pGun->HasOccupantZarn());
+  pZarn->SetState(ZarnState_Standing);
+  pZarn->SetNearbyVehicleIndex(pGun->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  pZarn->SetVelocityXY(3.0f, -4.0f);
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().x, 0.0f);  // the gun stands still
+  EXPECT_FLOAT_EQ(pZarn->GetVelocity().y, 0.0f);
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+  EXPECT_FALSE(pGun->HasOccupantZarn());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -67,7 +68,11 @@ class LandscapeObjectManTest : public ::testing::Test {
     LandscapeObjectMan::SetPlacementSearch(&LandscapeObjectTestSearch);
     DestructibleEntity::SetWorldBoundsQuery(&LandscapeObjectTestBounds);
     m_pPayloads = new LandscapeObjectTestPayloads;
+    // The vehicle pool as the round builds it (no physics here: the parts
+    // report that they have no manager).
+    vehicletest::RegisterVehicleClasses();
     m_pVehicles = new VehicleMan;
+    m_pVehicles->Initialize();
     m_pCrates = new CrateMan;
   }
   void TearDown() override {
@@ -119,7 +124,7 @@ TEST_F(LandscapeObjectManTest, ObjectsArePlacedVehiclesFirstAndCratesLast) {
   Place();
   EXPECT_EQ(g_LandscapeObjectLog, (std::vector<std::string>{"Vehicle", "StaticGun", "25", "29", "21", "19", "48"}));
   EXPECT_EQ(m_pObjects->GetPlacedVehicleCount(), 2u);
-  EXPECT_EQ(m_pVehicles->CountInPlay(), 2);
+  EXPECT_EQ(m_pVehicles->CountVehiclesInPlay(), 2);
   const auto sentries = CallsOf(PayloadEnum::kPayload_SentryGun);
   ASSERT_EQ(sentries.size(), 1u);
   EXPECT_EQ(sentries[0].params.m_OwnerTeam, -1);  // a negative owner is none
@@ -191,7 +196,7 @@ TEST_F(LandscapeObjectManTest, WeightsThatSumToZeroPlaceNothingAndDrawNothing) {
   Place();
   EXPECT_EQ(QebLogicalRandom(), uFirst);
   EXPECT_TRUE(g_LandscapeObjectLog.empty());
-  EXPECT_EQ(m_pVehicles->CountInPlay(), 0);
+  EXPECT_EQ(m_pVehicles->CountVehiclesInPlay(), 0);
 }
 
 TEST_F(LandscapeObjectManTest, ThreeVehiclesOnAWorld3000WideStartWithSpacing375) {

@@ -1,0 +1,701 @@
+#include "game/vehicles/BaseVehicle.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/ai/AISimulationManager.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnGadgetLink.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/progression/TallyMan.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/tasktree/Trackable.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/VehicleData.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_BaseVehicle = {0x49E7B7DF, 0x3A78, 0x413F, {0xB1, 0x78, 0x1A, 0x6A, 0xDF, 0x5D, 0xA1, 0x93}};
+
+static const QebClassInfo s_BaseVehicleInfo = {"BaseVehicle", 0, sizeof(BaseVehicle), &CLSID_BaseVehicle, &g_GameUnit,
+                                               0, 0, 0, nullptr, nullptr};
+XEntityClass BaseVehicle::c_class(&s_BaseVehicleInfo, &DestructibleEntity::c_class, &QebCreateTracked<BaseVehicle>,
+                                  kCategoryEntity, nullptr);
+
+namespace BaseVehicleLocal {
+
+void Report(int iLine, const char* pszText) { QebAssertFailed("BaseVehicle", iLine, pszText); }
+
+constexpr float kHalfPi = 1.57079632679f;
+
+CollisionVec2 ToLegacy(const CollisionVec2& world) { return {world.x, -world.y}; }
+CollisionVec2 ToWorld(const CollisionVec2& legacy) { return {legacy.x, -legacy.y}; }
+
+bool IsFinite(float f) { return std::isfinite(f); }
+
+}  // namespace BaseVehicleLocal
+
+BaseVehicle::BaseVehicle() {
+  // Padding and every field without a default get a known fill, so that
+  // snapshots of two machines compare equal.
+  std::memset(static_cast<void*>(&m_VLd), 0, sizeof(m_VLd));
+  new (&m_VLd.m_GadgetParams) GadgetParams();
+  for (ExplosionDesc& e : m_VLd.m_Explosions) e.Reset();
+  m_VLd.m_VehicleIndex = kInvalidObjIndex;
+  m_VLd.m_VehicleID = kVehicleTypeCount;
+  m_VLd.m_Facing = m_VLd.m_FacingCopy = kFacing_None;
+  m_VLd.m_Occupant = -1;
+  m_VLd.m_SettleTimer = -1.0f;
+  m_VLd.m_TurningFlag = 1;
+  m_VLd.m_PartsCountdown = kPartsCountdown;
+  m_VLd.m_PrevEquip = kEquipNothing;
+  m_VLd.m_ImpactSpeedScale = 20.0f;
+  m_VLd.m_ImpactThreshold = 1.0f;
+  m_VLd.m_HitHistory.Reset();
+  m_pDatum = nullptr;
+  m_EntryDistanceSq = 0.0f;
+  m_MeshOffset[0] = m_MeshOffset[1] = m_MeshOffset[2] = 0.0f;
+  m_ZarnOffset[0] = m_ZarnOffset[1] = 0.0f;
+  m_RotateStep = m_RotateAcc = 0.0f;
+  m_MeshScale = 1.0f;
+  m_VehicleWeapon = kEquipNothing;
+  m_SettleMaxSecs = m_SettleMaxDistSq = 0.0f;
+  m_OccupantDamage = 0.0f;
+  m_DeathDelaySecs = 0.0f;
+  m_IgnoreTimeOnMove = m_IgnoreTimeOnJump = m_IgnoreTimeOnFire = 0.0f;
+  for (float& f : m_HealthFactor) f = 0.0f;
+}
+
+BaseVehicle::~BaseVehicle() = default;
+
+bool BaseVehicle::IsValidData(const Data& d) {
+  const bool bIndexOk = d.m_VehicleIndex == kInvalidObjIndex || (d.m_VehicleIndex >= 0 && d.m_VehicleIndex < kMaxVehiclesCreated);
+  const bool bKindOk = d.m_VehicleID >= kVehicle_None && d.m_VehicleID <= kVehicleTypeCount;
+  const bool bOccupantOk = d.m_Occupant >= -1 && d.m_Occupant < kMaxZarnsPerRound;
+  const bool bFacingOk = d.m_Facing >= kFacing_Left && d.m_Facing <= kFacing_None && d.m_FacingCopy == d.m_Facing;
+  const bool bMeshOk = d.m_MeshIndex >= 0 && d.m_MeshIndex < kMeshCount;
+  const bool bEquipOk = d.m_PrevEquip >= 0 && d.m_PrevEquip < EquipEnum::kEquip_Max;
+  bool bExplosionsOk = d.m_CollisionIgnoreActive <= 1 && d.m_TurningFlag <= 1 && (d.m_Flags[2] & 0x00) == 0;
+  for (float w : d.m_ExplosionWeights) bExplosionsOk = bExplosionsOk && BaseVehicleLocal::IsFinite(w) && w >= 0.0f;
+  return bIndexOk && bKindOk && bOccupantOk && bFacingOk && bMeshOk && bEquipOk && bExplosionsOk &&
+         d.m_PartsCountdown >= 0 && d.m_PartsCountdown <= kPartsCountdown && d.m_HitHistory.IsValid() &&
+         BaseVehicleLocal::IsFinite(d.m_MeshYaw) && BaseVehicleLocal::IsFinite(d.m_MeshYawTarget);
+}
+
+void BaseVehicle::SetFlag(int32_t iBit, bool b) {
+  uint8_t& byte = m_VLd.m_Flags[iBit >> 3];
+  const uint8_t uBit = static_cast<uint8_t>(1u << (iBit & 7));
+  byte = b ? static_cast<uint8_t>(byte | uBit) : static_cast<uint8_t>(byte & ~uBit);
+}
+
+void BaseVehicle::SetVehicleID(int32_t iKind) {
+  if (!(m_VLd.m_VehicleID == kVehicleTypeCount && iKind != kVehicleTypeCount)) {
+    BaseVehicleLocal::Report(__LINE__, "(m_Ld.m_VehicleID.Get() == kVehicleTypeCount) && (vehicleID != kVehicleTypeCount)");
+    return;
+  }
+  m_VLd.m_VehicleID = iKind;
+}
+
+void BaseVehicle::SetVehicleIndex(int32_t iIndex) {
+  if (iIndex < 0 || iIndex >= kMaxVehiclesCreated) {
+    BaseVehicleLocal::Report(__LINE__, "vehicleIndex < kMaxVehiclesCreated");
+    return;
+  }
+  m_VLd.m_VehicleIndex = iIndex;
+}
+
+VehiclePart* BaseVehicle::AddPart(const GUID& partClass, int32_t iTaskType, int32_t iMaskID, float fOffsetX,
+                                  float fOffsetY) {
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(partClass, "vehicle part");
+  if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&VehiclePart::c_class)) return nullptr;
+  auto* pPart = static_cast<VehiclePart*>(pObject.Get());
+  if (m_SimulationID != -1) {
+    if (pPart->GetSimulationID() != -1) BaseVehicleLocal::Report(__LINE__, "pPart->GetSimulationID() == -1");
+    pPart->SetSimulationID(m_SimulationID);
+  }
+  AddChild(pPart);
+  m_Parts.push_back(pPart);
+  pPart->SetVehicle(this);
+  pPart->SetOffset(fOffsetX, fOffsetY);
+  pPart->SetCollisionType(iTaskType, iMaskID);
+  return pPart;
+}
+
+VehiclePart* BaseVehicle::GetPrimaryPartConst() {
+  if (GetNumParts() != 1)
+    BaseVehicleLocal::Report(__LINE__,
+                             "GetNumParts() == 1 && \"GetPrimaryPartConst called on multi-part vehicle; unsupported!\"");
+  return m_Parts.empty() ? nullptr : m_Parts[0];
+}
+
+CollisionVec2 BaseVehicle::CalculateCentre() {
+  if (m_Parts.empty()) {
+    BaseVehicleLocal::Report(__LINE__, "BaseVehicle::CalculateCentre with no parts!");
+    return {};
+  }
+  float x = 0.0f, y = 0.0f;
+  for (VehiclePart* p : m_Parts) {
+    const CollisionVec2 legacy = p->GetLegacyPosition();
+    x += legacy.x;
+    y += legacy.y;
+  }
+  const float n = static_cast<float>(m_Parts.size());
+  return BaseVehicleLocal::ToWorld({x / n, y / n});
+}
+
+bool BaseVehicle::OwnsCollisionID(int32_t iID) {
+  for (VehiclePart* p : m_Parts)
+    if (p->OwnsCollisionID(iID)) return true;
+  return false;
+}
+
+bool BaseVehicle::ReadFloat(const char* pszKey, float& fOut) const {
+  if (m_pDatum != nullptr && SUCCEEDED(QebScript::ToNumber(m_pDatum, pszKey, fOut))) return true;
+  BaseVehicleLocal::Report(__LINE__, "XSUCCEEDED(Result)");
+  return false;
+}
+
+void BaseVehicle::Initialize() {
+  DestructibleEntity::Initialize();
+  m_pDatum = VehicleData::GetDatum(m_VLd.m_VehicleID);
+  // The vehicle's own explosion, placed at the vehicle when it is needed.
+  m_OwnExplosion.Reset();
+  if (m_pDatum != nullptr) m_OwnExplosion.ConstructFromDatum(m_pDatum, 0.0f, 0.0f);
+  if (m_pDatum != nullptr) {
+    ReadFloat("VehicleCollisionIgnoreTime_OnMove", m_IgnoreTimeOnMove);
+    ReadFloat("VehicleCollisionIgnoreTime_OnJump", m_IgnoreTimeOnJump);
+    ReadFloat("VehicleCollisionIgnoreTime_OnFire", m_IgnoreTimeOnFire);
+    // The damage levels: the last mesh whose HealthFactor still covers the
+    // health left is shown.
+    for (int32_t i = 0; i < kMeshCount; ++i) {
+      char szPath[48];
+      std::snprintf(szPath, sizeof(szPath), "VehicleMeshes.Mesh%d.HealthFactor", i);
+      float f = 0.0f;
+      if (SUCCEEDED(QebScript::ToNumber(m_pDatum, szPath, f))) m_HealthFactor[i] = f;
+    }
+  }
+  CreateParts();
+}
+
+void BaseVehicle::CreateParts() {
+  if (GetNumParts() == 0) {
+    BaseVehicleLocal::Report(__LINE__, "GetNumParts() > 0");
+    return;
+  }
+  for (VehiclePart* p : m_Parts) p->SetUp();
+}
+
+void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) {
+  std::memset(m_VLd.m_Flags, 0, sizeof(m_VLd.m_Flags));
+  SetFlag(kFlag_Settling, true);
+  if (m_VLd.m_VehicleIndex < 0 || m_VLd.m_VehicleIndex >= kMaxVehiclesCreated)
+    BaseVehicleLocal::Report(__LINE__, "vehicleIndex < kMaxVehiclesCreated");
+  DestructibleEntity::SetUp();
+  AddActivity();
+  float fEntry = 0.0f;
+  ReadFloat("EntryDistance", fEntry);
+  m_EntryDistanceSq = fEntry * fEntry;
+  ReadFloat("VehicleMeshOffsetX", m_MeshOffset[0]);
+  ReadFloat("VehicleMeshOffsetY", m_MeshOffset[1]);
+  ReadFloat("VehicleMeshOffsetZ", m_MeshOffset[2]);
+  m_VLd.m_MeshDepth = m_MeshOffset[2];
+  ReadFloat("ZarnOffsetX", m_ZarnOffset[0]);
+  ReadFloat("ZarnOffsetY", m_ZarnOffset[1]);
+  float fRotateTime = 1.0f, fRotateAcc = 1.0f;
+  ReadFloat("VehicleMeshRotateTime", fRotateTime);
+  if (fRotateTime == 0.0f) fRotateTime = 1.0f;
+  m_RotateStep = (1.0f / fRotateTime) * BaseVehicleLocal::kHalfPi * TaskMan::kLogicStep;
+  ReadFloat("VehicleMeshRotateAcc", fRotateAcc);
+  m_RotateAcc = fRotateAcc != 0.0f ? (1.0f / fRotateAcc) * TaskMan::kLogicStep : 0.0f;
+  m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = 0.0f;
+  m_VLd.m_TurnStep = 0.0f;
+  m_VLd.m_TurningFlag = 1;
+  ReadFloat("VehicleMeshScale", m_MeshScale);
+  m_VehicleWeapon = kEquipNothing;
+  const char* pszWeapon = nullptr;
+  if (m_pDatum != nullptr && SUCCEEDED(QebScript::AsText(m_pDatum, "VehicleWeapon", pszWeapon)) && pszWeapon != nullptr &&
+      pszWeapon[0] != '\0') {
+    const int32_t iEquip = EquipEnum::FindEquipID(pszWeapon);
+    if (iEquip >= 0 && iEquip < EquipEnum::kEquip_Max) m_VehicleWeapon = iEquip;
+    if (!EquipIsVehicleWeapon(m_VehicleWeapon) && !EquipIsStaticGun(m_VehicleWeapon))
+      BaseVehicleLocal::Report(__LINE__, "EquipIsVehicleWeapon(m_VehicleWeaponEquip) || EquipIsStaticGun(m_VehicleWeaponEquip)");
+  }
+  ReadFloat("SettleMaxSecs", m_SettleMaxSecs);
+  if (m_SettleMaxSecs < 0.0f) BaseVehicleLocal::Report(__LINE__, "SettleMaxSecs >= 0.0f");
+  float fSettleDist = 0.0f;
+  ReadFloat("SettleMaxDist", fSettleDist);
+  if (fSettleDist < 0.0f) BaseVehicleLocal::Report(__LINE__, "SettleMaxDist >= 0.0f");
+  m_SettleMaxDistSq = fSettleDist * fSettleDist;
+  ReadFloat("OccupantDamage", m_OccupantDamage);
+  if (!(m_OccupantDamage >= 0.0f && m_OccupantDamage <= 1.0f)) {
+    BaseVehicleLocal::Report(__LINE__, "OccupantDamage >= 0.0f && OccupantDamage <= 1.0f");
+    m_OccupantDamage = m_OccupantDamage < 0.0f ? 0.0f : m_OccupantDamage > 1.0f ? 1.0f : 0.0f;
+  }
+  ReadFloat("DeathDelaySecs", m_DeathDelaySecs);
+  // Health: a given maximum of 0 takes the kind's; a given health of 0 or
+  // above the maximum starts full.
+  int32_t iTweakMax = 100;
+  if (m_pDatum == nullptr || FAILED(QebScript::ToNumber(m_pDatum, "MaxHealth", iTweakMax)))
+    BaseVehicleLocal::Report(__LINE__, "XSUCCEEDED(Result)");
+  const int32_t iMax = iMaxHealth > 0 ? iMaxHealth : (iTweakMax > 0 ? iTweakMax : 1);
+  SetMaxHealth(iMax);
+  SetHealth(iHealth <= 0 || iHealth > iMax ? iMax : iHealth);
+  SwitchMesh(0);
+  SetPositionXY(position.x, position.y);
+  if (iFacing != m_VLd.m_Facing && iFacing >= kFacing_Left && iFacing <= kFacing_None) {
+    m_VLd.m_Facing = m_VLd.m_FacingCopy = iFacing;
+    SetFlag(kFlag_FacingChanged, true);
+  }
+  CreateParts();
+  for (int32_t i = 0; i < kMaxExplosionsVehicleAccum; ++i) {
+    m_VLd.m_Explosions[i].Reset();
+    m_VLd.m_ExplosionWeights[i] = 0.0f;
+  }
+  SetFlag(kFlag_EnterExitPending, false);
+  SetFlag(kFlag_Watched, true);
+  m_VLd.m_ImpactSpeedScale = 20.0f;
+  m_VLd.m_ImpactThreshold = 1.0f;
+  m_VLd.m_CollisionIgnoreTimer = 0.0f;
+  m_VLd.m_CollisionIgnoreActive = 0;
+  for (VehiclePart* p : m_Parts) p->EnableGravity(true);
+  if (!IsSimulationCopy()) {
+    Resume();
+    SetFlag(kFlag_TurnActive, true);
+  }
+}
+
+void BaseVehicle::TakeOutOfPlay() {
+  for (VehiclePart* p : m_Parts) {
+    const CollisionVec2 legacy = p->GetLegacyPosition();
+    p->PlaceFixed(BaseVehicleLocal::ToWorld(legacy));
+    if (p->IsInPlay(false, false)) p->RemoveFromPlay();
+  }
+  // The base removal, not the wreck's: the vehicle goes back to the pool.
+  DestructibleEntity::RemoveFromPlay();
+}
+
+void BaseVehicle::SetSettling(bool b) {
+  SetFlag(kFlag_Settling, b);
+  if (b) return;
+  for (VehiclePart* p : m_Parts) {
+    p->EnableGravity(true);
+    p->ResetAirFriction();
+    p->EnableBounce(true);
+  }
+}
+
+void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
+  if (iZarnIndex < 0 || iZarnIndex >= kMaxZarnsPerRound) {
+    BaseVehicleLocal::Report(__LINE__, "zarnIndex < kMaxZarnsPerRound");
+    return;
+  }
+  if (iZarnIndex == m_VLd.m_Occupant) return;
+  m_VLd.m_Occupant = iZarnIndex;
+  SetFlag(kFlag_OccupiedAtTurnStart, true);
+  SetFlag(kFlag_OccupancyChanged, true);
+  const GadgetMan* pGadgets = GadgetMan::GetInstance();
+  m_VLd.m_PrevEquip = pGadgets != nullptr ? pGadgets->GetCurrentEquip() : kEquipNothing;
+  if (m_VLd.m_PrevEquip < 0 || m_VLd.m_PrevEquip >= EquipEnum::kEquip_Max) m_VLd.m_PrevEquip = kEquipNothing;
+  if (!IsInSimulation()) {
+    if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetEndOfHotSeatRequested(true);
+  }
+}
+
+void BaseVehicle::ClearOccupant() {
+  if (!HasOccupantZarn()) {
+    BaseVehicleLocal::Report(__LINE__, "HasOccupantZarn() == true");
+    return;
+  }
+  const int32_t iTeam = GetTeamIndex();
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (m_VLd.m_PrevEquip != kEquipNothing && pTeams != nullptr && iTeam >= 0 &&
+      pTeams->IsEquipAvailable(static_cast<uint32_t>(iTeam), m_VLd.m_PrevEquip) && !IsInSimulation())
+    if (Zarn* pZarn = GetOccupant(); pZarn != nullptr && pZarn->IsCurrent()) ZarnGadgetLink::RequestCurrentEquip(m_VLd.m_PrevEquip);
+  m_VLd.m_Occupant = -1;
+  m_VLd.m_PrevEquip = kEquipNothing;
+  SetFlag(kFlag_OccupiedAtTurnStart, true);
+  SetFlag(kFlag_OccupancyChanged, true);
+}
+
+Zarn* BaseVehicle::GetOccupant() {
+  if (m_VLd.m_Occupant == -1) return nullptr;
+  if (m_VLd.m_Occupant < 0 || m_VLd.m_Occupant >= kMaxZarnsPerRound) {
+    BaseVehicleLocal::Report(__LINE__, "zarnIndex < kMaxZarnsPerRound");
+    return nullptr;
+  }
+  Zarn* pZarn = nullptr;
+  if (m_SimulationID != -1) {
+    if (AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr)
+      pZarn = pSims->GetZarn(m_SimulationID, m_VLd.m_Occupant);
+  } else if (const ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
+    pZarn = pZarns->GetZarnEntity(m_VLd.m_Occupant);
+  }
+  if (pZarn == nullptr) BaseVehicleLocal::Report(__LINE__, "pZarn != 0");
+  return pZarn;
+}
+
+bool BaseVehicle::IsWithinEntryDistance(const CollisionVec2& point) {
+  if (m_VLd.m_MeshIndex == kDestroyedMesh) return false;
+  return GetDistanceSqTo(BaseVehicleLocal::ToLegacy(point)) < m_EntryDistanceSq;
+}
+
+bool BaseVehicle::IsControlled() {
+  if (IsInSimulation()) return true;
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return HasOccupantZarn() && pStats != nullptr && static_cast<int32_t>(pStats->GetCurrentZarnIndex()) == m_VLd.m_Occupant;
+}
+
+void BaseVehicle::OnTurnStart() {
+  if (HasOccupantZarn()) SetFlag(kFlag_OccupiedAtTurnStart, true);
+  SetFlag(kFlag_SettledAfterWatch, false);
+  SetFlag(kFlag_TurnActive, true);
+}
+
+void BaseVehicle::OnTurnEnd() {
+  if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
+  SetFlag(kFlag_Watched, false);
+  m_VLd.m_SettleTimer = -1.0f;
+}
+
+void BaseVehicle::ResetAfterTurn() {
+  if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
+  new (&m_VLd.m_GadgetParams) GadgetParams();
+  SetFlag(kFlag_Watched, true);
+}
+
+void BaseVehicle::Freeze() {
+  SetFlag(kFlag_Frozen, true);
+  if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
+}
+
+void BaseVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t, int32_t iFacing) {
+  SetPositionXY(position.x, position.y);
+  SetWorldVelocity({});
+  UpdatePartsPhysics(0.0f);
+  SetGadgetActive(HasOccupantZarn());
+  UpdateWeapon(0.0f);
+  SetGadgetActive(HasOccupantZarn());
+  if (velocity.x * velocity.x + velocity.y * velocity.y > 1e-9f) SetWorldVelocity(velocity);
+  if (iFacing != kFacing_None) SetFacing(iFacing);
+}
+
+void BaseVehicle::SetFacing(int32_t iFacing) {
+  if (iFacing == m_VLd.m_Facing || iFacing < kFacing_Left || iFacing > kFacing_None) return;
+  m_VLd.m_Facing = m_VLd.m_FacingCopy = iFacing;
+  SetFlag(kFlag_FacingChanged, true);
+}
+
+void BaseVehicle::SetMeshYaw(float fYaw) { m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fYaw; }
+
+bool BaseVehicle::IsFiring() { return m_VLd.m_GadgetParams.m_StateFlags.Get(6) && GetFlag(kFlag_TurnActive); }
+
+bool BaseVehicle::AreAllPartsInSea() {
+  if (m_Parts.empty()) return false;
+  for (VehiclePart* p : m_Parts)
+    if (!p->IsInSea()) return false;
+  return true;
+}
+
+void BaseVehicle::UpdatePartsPhysics(float fTime) {
+  if (m_Parts.empty()) return;
+  CollisionVec2 centre = CalculateCentre();
+  const float fSin = std::sin(m_VLd.m_MeshYawTarget);
+  const float fCos = std::cos(m_VLd.m_MeshYawTarget);
+  if (IsResting()) {
+    if (m_VLd.m_PartsCountdown > 0) {
+      --m_VLd.m_PartsCountdown;
+    } else {
+      // A resting vehicle wakes its physical parts now and then, so that a
+      // vehicle whose ground was blown away falls.
+      m_VLd.m_PartsCountdown = kPartsCountdown;
+      for (VehiclePart* p : m_Parts) {
+        if (p->GetIsDummy()) continue;
+        if (p->IsFixed()) p->MakeDynamic(BaseVehicleLocal::ToWorld(p->GetLegacyPosition()));
+        p->EnableGravity(true);
+      }
+    }
+  }
+  bool bAnyJumping = false, bAllJumping = true, bAnyFalling = false, bAnyMoving = false, bAnyGround = false;
+  bool bSettled = true;
+  bool bPhysical = false;
+  for (VehiclePart* p : m_Parts) {
+    p->SaveLastMotion();
+    const CollisionVec2 off = p->GetOffset();
+    const float ix = centre.x + off.x * fCos - off.y * fSin;
+    const float iy = centre.y + off.y * fCos + off.x * fSin;
+    p->SetIdealPosition(ix, iy);
+    if (p->GetIsDummy()) {
+      if (p->GetPhysicsMan() == nullptr) BaseVehicleLocal::Report(__LINE__, "pPart->GetPhysicsMan() != 0");
+      p->SetLegacyPositionXY(ix, -iy);
+      p->DestructibleEntity::SetPositionXY(ix, iy);
+      continue;
+    }
+    bPhysical = true;
+    const CollisionVec2 world = BaseVehicleLocal::ToWorld(p->GetLegacyPosition());
+    p->SetPositionXY(world.x, world.y);
+    p->SetDriven(true);
+    const bool bMoving = p->IsPartMoving();
+    const bool bJumping = p->IsJumping();
+    const bool bFalling = !p->IsFixed() && p->IsFalling();
+    const bool bGround = p->IsOnGround(false);
+    bAnyMoving = bAnyMoving || bMoving;
+    bAnyJumping = bAnyJumping || bJumping;
+    bAllJumping = bAllJumping && bJumping;
+    bAnyFalling = bAnyFalling || bFalling;
+    bAnyGround = bAnyGround || bGround;
+    if (bSettled) {
+      const float dx = world.x - ix, dy = world.y - iy;
+      const CollisionVec2 v = p->GetVelocity();
+      const bool bNear = dx * dx + dy * dy <= 1600.0f;
+      const bool bSlow = v.x * v.x + v.y * v.y <= 4.0f;
+      bSettled = bNear && bSlow && !bMoving && !bJumping && (p->IsFixed() || p->IsOnGround(true));
+    }
+  }
+  if (!bPhysical) bAllJumping = false;
+  const bool bWasSettled = GetFlag(kFlag_Settled);
+  SetFlag(kFlag_PartJumping, bAnyJumping);
+  if (!bAllJumping) SetFlag(kFlag_JustJumped, false);
+  SetFlag(kFlag_PartFalling, bAnyFalling);
+  SetFlag(kFlag_Settled, bSettled);
+  SetFlag(kFlag_SettledOrOnGround, bSettled || bAnyGround);
+  SetFlag(kFlag_Moving, bAnyMoving);
+  centre = CalculateCentre();
+  DestructibleEntity::SetPositionXY(centre.x, centre.y);
+  if (GetFlag(kFlag_FacingChanged)) {
+    SetFlag(kFlag_Blocked, false);
+  } else {
+    const float dx = centre.x - m_VLd.m_BlockedPos[0], dy = centre.y - m_VLd.m_BlockedPos[1];
+    if (dx * dx + dy * dy >= 1.0f) SetFlag(kFlag_Blocked, false);
+  }
+  const bool bRightToLeft = m_VLd.m_Facing == kFacing_Right;
+  const size_t n = m_Parts.size();
+  for (size_t k = 0; k < n; ++k) {
+    VehiclePart* p = m_Parts[bRightToLeft ? n - 1 - k : k];
+    if (bAnyMoving) {
+      p->EnableGravity(true);
+    } else if (bAnyFalling) {
+      p->SetDriven(false);
+    } else if (bSettled && !bWasSettled) {
+      p->SetVelocityXY(0.0f, 0.0f);
+      if (!p->GetIsDummy() && !p->IsFixed()) p->PlaceFixed(BaseVehicleLocal::ToWorld(p->GetLegacyPosition()));
+    }
+    p->PartUpdate(fTime);
+    p->SaveLastMotion();
+    if (!GetFlag(kFlag_Blocked) && p->IsBlocked()) {
+      SetFlag(kFlag_Blocked, true);
+      m_VLd.m_BlockedPos[0] = centre.x;
+      m_VLd.m_BlockedPos[1] = centre.y;
+    }
+  }
+}
+
+float BaseVehicle::LogicUpdate(float fLogicalTime) {
+  DestructibleEntity::LogicUpdate(fLogicalTime);
+  PhysicsEntity::DecrementTimer(m_VLd.m_SettleTimer);
+  if ((m_Flags & kSuspended) || !IsInPlay(false, false)) {
+    if (HasActivity()) BaseVehicleLocal::Report(__LINE__, "!HasActivityHandle()");
+    return TaskMan::kLogicStep;
+  }
+  const CollisionVec2 before = GetPosition();
+  if (DestructibleEntity::IsBelowWorld(-before.y)) {
+    TakeOutOfPlay();
+    return TaskMan::kLogicStep;
+  }
+  if (!IsSinking()) {
+    bool bSink = AreAllPartsInSea();
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    if (!bSink && pStats != nullptr) {
+      const float fWater = pStats->GetWaterLevel(false);
+      for (VehiclePart* p : m_Parts)
+        if (!p->IsAmphibious() && -p->GetLegacyPosition().y < fWater) bSink = true;
+    }
+    if (bSink) Sink();
+  }
+  // The explosions gathered by the parts this tick: each hurts the vehicle
+  // once, under the vehicle's repeat-hit record.
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const uint32_t uTurnKey = pTurn != nullptr ? static_cast<uint32_t>(pTurn->GetTurnCount()) : 0u;
+  for (int32_t i = 0; i < kMaxExplosionsVehicleAccum; ++i) {
+    ExplosionDesc& e = m_VLd.m_Explosions[i];
+    if (!e.HasHandle() && m_VLd.m_ExplosionWeights[i] == 0.0f) break;
+    const float fFactor = m_VLd.m_HitHistory.RegisterHit(e, uTurnKey, fLogicalTime);
+    const float fDamage = m_VLd.m_HitHistory.LimitDamage(std::floor(m_VLd.m_ExplosionWeights[i] * fFactor + 0.5f), e);
+    if (fDamage > 0.0f && m_VLd.m_HitHistory.m_HitAccepted) {
+      AddPendingDamage(static_cast<int32_t>(fDamage), 0);
+      ExplosionHitRecord& record = m_VLd.m_HitHistory.Lookup(e);
+      if (record.m_LimitActive) record.m_DamageDealt += fDamage;
+    }
+    e.Reset();
+    m_VLd.m_ExplosionWeights[i] = 0.0f;
+  }
+  const bool bWasMoving = GetFlag(kFlag_Moving);
+  const bool bWasJumping = GetFlag(kFlag_PartJumping);
+  const bool bWasFiring = IsFiring();
+  UpdatePartsPhysics(fLogicalTime);
+  UpdateWeapon(fLogicalTime);
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const bool bOccupantCurrent =
+      HasOccupantZarn() && pStats != nullptr && static_cast<int32_t>(pStats->GetCurrentZarnIndex()) == m_VLd.m_Occupant;
+  if (IsInSimulation() || bOccupantCurrent) {
+    float fTimer = 0.0f;
+    if (!bWasFiring && IsFiring())
+      fTimer = m_IgnoreTimeOnFire;
+    else if (!bWasJumping && GetFlag(kFlag_PartJumping))
+      fTimer = m_IgnoreTimeOnJump;
+    else if (!bWasMoving && IsMovingFlag() && m_IgnoreTimeOnMove > 0.0f)
+      fTimer = m_IgnoreTimeOnMove;
+    StartCollisionIgnore(fTimer);
+  }
+  const CollisionVec2 after = GetPosition();
+  m_VLd.m_GraphicalVelocity[0] = (after.x - before.x) * TaskMan::kLogicStep;
+  m_VLd.m_GraphicalVelocity[1] = (after.y - before.y) * TaskMan::kLogicStep;
+  if (!HasOccupantZarn()) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    const Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+    const bool bNear = pCurrent != nullptr && pCurrent->GetNearbyVehicleIndex() == m_VLd.m_VehicleIndex;
+    if (bNear != GetFlag(kFlag_CurrentNear)) SetFlag(kFlag_ProximityChanged, true);
+    SetFlag(kFlag_CurrentNear, bNear);
+  }
+  if (m_VLd.m_CollisionIgnoreTimer > 0.0f) {
+    m_VLd.m_CollisionIgnoreTimer -= TaskMan::kLogicStep;
+    if (m_VLd.m_CollisionIgnoreTimer <= 0.0f) m_VLd.m_CollisionIgnoreActive = 0;
+  }
+  for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
+                        kFlag_FiredThisTick})
+    SetFlag(iFlag, false);
+  if (!GetFlag(kFlag_Watched)) SetFlag(kFlag_QuietImpact, false);
+  return TaskMan::kLogicStep;
+}
+
+void BaseVehicle::SetPositionXY(float x, float y) {
+  DestructibleEntity::SetPositionXY(x, y);
+  for (VehiclePart* p : m_Parts) {
+    const CollisionVec2 off = p->GetOffset();
+    p->SetPositionXY(x + off.x, y + off.y);
+    p->SetLegacyPositionXY(x + off.x, -(y + off.y));
+    p->SaveLastMotion();  // distances are measured from the saved position
+  }
+}
+
+void BaseVehicle::SetWorldVelocity(const CollisionVec2& v) {
+  for (VehiclePart* p : m_Parts) p->SetVelocityXY(v.x, -v.y);
+}
+
+CollisionVec2 BaseVehicle::GetWorldVelocity() {
+  return {m_VLd.m_GraphicalVelocity[0] / TaskMan::kLogicStep / TaskMan::kLogicStep,
+          m_VLd.m_GraphicalVelocity[1] / TaskMan::kLogicStep / TaskMan::kLogicStep};
+}
+
+float BaseVehicle::GetDistanceSqTo(const CollisionVec2& point) {
+  float fClosest = 3.402823466e+38F;
+  for (VehiclePart* p : m_Parts) {
+    const float f = p->GetDistanceSqTo(point);
+    if (f < fClosest) fClosest = f;
+  }
+  if (!(fClosest >= 0.0f && fClosest != 3.402823466e+38F))
+    BaseVehicleLocal::Report(__LINE__, "fClosestDistSq >= 0.0f && fClosestDistSq != 3.402823466e+38F");
+  return fClosest;
+}
+
+float BaseVehicle::GetDistanceSqBetween(const CollisionVec2& point, const CollisionVec2& entityPoint) {
+  float fClosest = 3.402823466e+38F;
+  for (VehiclePart* p : m_Parts) {
+    const float f = p->GetDistanceSqBetween(point, entityPoint);
+    if (f < fClosest) fClosest = f;
+  }
+  return fClosest;
+}
+
+int32_t BaseVehicle::GetTeamIndex() {
+  if (!HasOccupantZarn()) return -1;
+  Zarn* pZarn = GetOccupant();
+  return pZarn != nullptr ? pZarn->GetTeamIndex() : -1;
+}
+
+bool BaseVehicle::IsOutOfPlay() { return !IsInPlay(false, false) || m_VLd.m_MeshIndex == kDestroyedMesh; }
+
+void BaseVehicle::SetActivityInterest(int32_t iInterest) {
+  m_VLd.m_ActivityInterest = iInterest;
+  if (!IsInSimulation() && HasActivity()) DestructibleEntity::SetActivityInterest(iInterest);
+}
+
+void BaseVehicle::ClearPendingDamage() {
+  DestructibleEntity::ClearPendingDamage();
+  if (HasActivity() && !IsDeathScheduled()) {
+    SetActivityInterest(2);
+    SetActivityFlag(false);
+  }
+}
+
+PhysicsMan* BaseVehicle::GetPhysicsMan() {
+  if (m_Parts.empty()) {
+    BaseVehicleLocal::Report(__LINE__, "BaseVehicle::GetPhysicsMan called too early!");
+    return PhysicsMan::GetMainInstance();
+  }
+  return m_Parts[0]->GetPhysicsMan();
+}
+
+std::string BaseVehicle::GetName() {
+  char sz[64];
+  if (m_VLd.m_VehicleIndex >= 0 && m_VLd.m_VehicleIndex < kMaxVehiclesCreated)
+    std::snprintf(sz, sizeof(sz), "%s[%d]", VehicleEnum::GetName(m_VLd.m_VehicleID), m_VLd.m_VehicleIndex);
+  else
+    std::snprintf(sz, sizeof(sz), "%s[INVALID_%d]", VehicleEnum::GetName(m_VLd.m_VehicleID), m_VLd.m_VehicleIndex);
+  return sz;
+}
+
+void BaseVehicle::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
+  if (query.m_Type != TrackableQuery::kt_Unset) return;
+  if (uFourCC == FourCC("Pos2")) {
+    query.SetVector2(m_Ld.m_PosX, m_Ld.m_PosY);
+  } else if (uFourCC == FourCC("Pos3")) {
+    query.SetVector3(m_Ld.m_PosX, m_Ld.m_PosY, m_VLd.m_MeshDepth * 0.01f);
+  } else if (uFourCC == FourCC("Off2")) {
+    query.SetVector2(0.0f, 0.0f);
+  }
+}
+
+void BaseVehicle::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
+  if ((uFourCC == FourCC("Pos2") || uFourCC == FourCC("Pos3")) && query.m_Type != TrackableQuery::kt_Unset)
+    SetPositionXY(query.m_Value[0], query.m_Value[1]);
+}
+
+void BaseVehicle::RegisterLogicalRanges() {
+  DestructibleEntity::RegisterLogicalRanges();
+  Property::RegisterLogicalRange(&m_VLd, reinterpret_cast<const uint8_t*>(&m_VLd) + sizeof(m_VLd));
+}
+
+FLOW_DATA_DEFINE_CHAIN(BaseVehicle, DestructibleEntity, m_VLd)
+
+uint32_t BaseVehicle::RestoreData(const uint8_t* pIn) {
+  // A block from outside is checked before use and refused whole.
+  Data incoming;
+  std::memcpy(static_cast<void*>(&incoming), pIn, kOwnDataSize);
+  if (IsValidData(incoming))
+    FlowData::Restore(this, "BaseVehicle", &m_VLd, pIn, kOwnDataSize);
+  else
+    BaseVehicleLocal::Report(__LINE__, "BaseVehicle: a restored block out of range was refused");
+  return kOwnDataSize + DestructibleEntity::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string BaseVehicle::GetDataMemberName(uint32_t uOffset) {
+  if (uOffset < kOwnDataSize) return "BaseVehicle";
+  return DestructibleEntity::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void BaseVehicle::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  DestructibleEntity::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_VLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,258 @@
+// The common base of every vehicle and static gun: a destructible entity
+// (health, pending damage, death) made of one or more VehiclePart bodies,
+// with one optional occupant creature and one weapon driven through the
+// gadget manager with the vehicle's own GadgetParams.
+//
+// Vehicles are pooled by VehicleMan: each has a fixed kind and pool index,
+// is parked out of play while unused and is brought into play with
+// SetUpVehicle. A destroyed vehicle stays in play as a wreck (mesh 4). The
+// whole logical state lives in one block in front of the destructible
+// block. This build has no vehicle meshes, animation channels, effects or
+// sounds: the mesh index is kept (damage level and wreck), nothing is drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionHitHistory.h"
+#include "game/gadgets/GadgetParams.h"
+#include "game/vehicles/VehicleEnum.h"
+#include "game/world/DestructibleEntity.h"
+#include "qeb/xapp/XEntityClass.h"
+
+class PhysicsEntity;
+class VehiclePart;
+class Zarn;
+namespace QebScript {
+class Datum;
+}
+
+class BaseVehicle : public DestructibleEntity {
+  QEB_DECLARE_CLASS_RECORD(BaseVehicle, XEntityClass)
+
+ public:
+  static constexpr int32_t kMaxVehiclesCreated = 54;
+  static constexpr int32_t kMaxZarnsPerRound = 48;
+  static constexpr int32_t kMaxExplosionsVehicleAccum = 16;
+  static constexpr int32_t kInvalidObjIndex = -1;
+  static constexpr int32_t kEquipNothing = 35;
+  static constexpr int32_t kMeshCount = 5;
+  static constexpr int32_t kDestroyedMesh = 4;
+  static constexpr int32_t kPartsCountdown = 15;
+  static constexpr const char* kLeastFormLine =
+      "BaseVehicle: least form, no vehicle meshes, animation channels, effects or sounds; AI simulations keep no "
+      "phantom vehicles";
+  enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
+
+  // Flag numbers of the 24-bit set.
+  enum Flag : int32_t {
+    kFlag_Sinking = 0,
+    kFlag_JustJumped = 1,
+    kFlag_PartJumping = 2,
+    kFlag_Blocked = 3,
+    kFlag_PartFalling = 4,
+    kFlag_Settled = 5,
+    kFlag_SettledOrOnGround = 6,
+    kFlag_OccupancyChanged = 7,
+    kFlag_FacingChanged = 8,
+    kFlag_WeaponActive = 9,
+    kFlag_OccupiedAtTurnStart = 10,
+    kFlag_Watched = 11,
+    kFlag_SettledAfterWatch = 12,
+    kFlag_ProximityChanged = 13,
+    kFlag_AimSound = 14,
+    kFlag_GunLoop = 15,
+    kFlag_Settling = 16,
+    kFlag_QuietImpact = 17,
+    kFlag_CurrentNear = 18,
+    kFlag_TurnActive = 19,
+    kFlag_FiredThisTick = 20,
+    kFlag_Moving = 21,
+    kFlag_EnterExitPending = 22,
+    kFlag_Frozen = 23,
+  };
+
+  struct Data {
+    GadgetParams m_GadgetParams;
+    uint8_t m_Flags[3];
+    uint8_t m_TurningFlag;
+    float m_MeshYawTarget;
+    float m_MeshYaw;
+    float m_BlockedPos[2];
+    float m_GraphicalVelocity[2];
+    float m_TurnStep;
+    int32_t m_VehicleIndex;
+    int32_t m_VehicleID;
+    int32_t m_Facing;
+    int32_t m_FacingCopy;
+    float m_MeshDepth;
+    int32_t m_Occupant;
+    ExplosionDesc m_Explosions[kMaxExplosionsVehicleAccum];
+    float m_ExplosionWeights[kMaxExplosionsVehicleAccum];
+    float m_SettleTimer;
+    float m_SettleStart[2];
+    int32_t m_MeshIndex;
+    float m_PrevAim;
+    int32_t m_ActivityInterest;
+    ExplosionHitHistory m_HitHistory;
+    int32_t m_TeamColour;
+    float m_ImpactSpeedScale;
+    float m_ImpactThreshold;
+    int32_t m_PartsCountdown;
+    float m_CollisionIgnoreTimer;
+    uint8_t m_CollisionIgnoreActive;
+    uint8_t m_Pad[3];
+    int32_t m_PrevEquip;
+  };
+  static constexpr uint32_t kOwnDataSize = sizeof(Data);
+
+  BaseVehicle();
+  ~BaseVehicle() override;
+
+  // A block from outside: occupant, kind, pool index, facing, mesh index,
+  // explosion entries and the hit record in their ranges.
+  static bool IsValidData(const Data& d);
+
+  // --- identity and parts ---
+  void SetVehicleID(int32_t iKind);
+  void SetVehicleIndex(int32_t iIndex);
+  VehicleID GetVehicleID() const { return static_cast<VehicleID>(m_VLd.m_VehicleID); }
+  int32_t GetVehicleIndex() const { return m_VLd.m_VehicleIndex; }
+  VehiclePart* AddPart(const GUID& partClass, int32_t iTaskType, int32_t iMaskID, float fOffsetX, float fOffsetY);
+  uint32_t GetNumParts() const { return static_cast<uint32_t>(m_Parts.size()); }
+  VehiclePart* GetPart(uint32_t uIndex) const { return uIndex < m_Parts.size() ? m_Parts[uIndex] : nullptr; }
+  virtual VehiclePart* GetPrimaryPartConst();
+  CollisionVec2 CalculateCentre();
+  bool OwnsCollisionID(int32_t iID) override;
+  const QebScript::Datum* GetDatum() const { return m_pDatum; }
+
+  // --- pool life ---
+  virtual void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth);
+  virtual void TakeOutOfPlay();
+  void SetSettling(bool b);
+  bool IsSettling() const { return GetFlag(kFlag_Settling); }
+
+  // --- occupant ---
+  void SetOccupant(int32_t iZarnIndex);
+  void ClearOccupant();
+  // The creature's own exit: the occupant is dropped (ClearOccupant).
+  void RemoveOccupant() { ClearOccupant(); }
+  bool HasOccupantZarn() const { return m_VLd.m_Occupant != -1; }
+  int32_t GetOccupantIndex() const { return m_VLd.m_Occupant; }
+  Zarn* GetOccupant();
+  // Whether the vehicle keeps its occupant from leaving (the kinds decide).
+  virtual bool IsOccupantLocked() { return false; }
+  bool IsWithinEntryDistance(const CollisionVec2& point);
+  bool IsControlled();
+  CollisionVec2 GetOccupantOffset() const { return {m_ZarnOffset[0], m_ZarnOffset[1]}; }
+
+  // --- turn hooks ---
+  virtual void OnTurnStart();
+  virtual void OnTurnEnd();
+  void ResetAfterTurn();
+  void Freeze();
+
+  // --- movement ---
+  virtual void PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t iUnused, int32_t iFacing);
+  void SetFacing(int32_t iFacing);
+  int32_t GetFacingDir() const { return m_VLd.m_Facing; }
+  virtual void SetMeshYaw(float fYaw);
+  virtual bool IsResting() { return GetFlag(kFlag_Settled); }
+  virtual bool IsSettled() { return GetFlag(kFlag_Settled); }
+  virtual bool IsMovingFlag() { return GetFlag(kFlag_Moving); }
+  virtual bool IsFiring();
+  void UpdatePartsPhysics(float fTime);
+  bool AreAllPartsInSea();
+
+  // --- weapon and damage ---
+  void UpdateWeapon(float fTime);
+  virtual void SetGadgetActive(bool bActive);
+  virtual void SetFireFlag() { SetFlag(kFlag_FiredThisTick, true); }
+  int32_t GetVehicleWeapon() const { return m_VehicleWeapon; }
+  void AccumulateExplosion(VehiclePart* pPart, const ExplosionDesc& desc);
+  virtual void OnPartCollision(VehiclePart* pPart, PhysicsEntity* pOther, int32_t iDirection);
+  virtual void Sink();
+  void SwitchMesh(int32_t iMesh);
+  int32_t GetMeshIndex() const { return m_VLd.m_MeshIndex; }
+  float GetHealthFactor(int32_t iMesh) const { return iMesh >= 0 && iMesh < kMeshCount ? m_HealthFactor[iMesh] : 0.0f; }
+  bool IsCollisionIgnoreActive() const { return m_VLd.m_CollisionIgnoreActive != 0; }
+  // Other vehicles' parts are ignored for the time (0 or less: nothing).
+  void StartCollisionIgnore(float fSecs) {
+    if (fSecs <= 0.0f) return;
+    m_VLd.m_CollisionIgnoreTimer = fSecs;
+    m_VLd.m_CollisionIgnoreActive = 1;
+  }
+  float GetOccupantDamage() const { return m_OccupantDamage; }
+  virtual void ReleaseEffects() {}
+  virtual void StopAllEffects() {}
+  virtual void ResetMeshDepth() { m_VLd.m_MeshDepth = m_MeshOffset[2]; }
+  virtual void SetDubstepDance(bool) {}
+  virtual void OnSettleImpact() {}
+
+  bool GetFlag(int32_t iBit) const { return ((m_VLd.m_Flags[iBit >> 3] >> (iBit & 7)) & 1u) != 0; }
+  void SetFlag(int32_t iBit, bool b);
+  GadgetParams& GetGadgetParams() { return m_VLd.m_GadgetParams; }
+  const Data& GetVehicleData() const { return m_VLd; }
+
+  // --- destructible overrides ---
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void SetPositionXY(float x, float y) override;
+  void SetWorldVelocity(const CollisionVec2& v) override;
+  CollisionVec2 GetWorldVelocity() override;
+  float GetDistanceSqTo(const CollisionVec2& point) override;
+  float GetDistanceSqBetween(const CollisionVec2& point, const CollisionVec2& entityPoint) override;
+  int32_t GetTeamIndex() override;
+  int32_t GetUnitIndex() override { return m_VLd.m_Occupant; }
+  bool IsSimulatable() override { return true; }
+  bool IsOutOfPlay() override;
+  void SetActivityInterest(int32_t iInterest) override;
+  void ClearPendingDamage() override;
+  PhysicsMan* GetPhysicsMan() override;
+  std::string GetName() override;
+  void AddPendingDamage(int32_t iDamage, int32_t iType) override;
+  bool ScheduleDeath() override;
+  float GetDeathDelay() override;
+  bool GetExplosionDesc(ExplosionDesc& out, const CollisionVec2& position) override;
+  void Explode(const CollisionVec2& point) override;
+  void RemoveFromPlay() override;
+  bool IsSinking() const { return GetFlag(kFlag_Sinking); }
+  // The entity's own fall out of the world would make a wreck: a vehicle
+  // that falls out goes back to the pool instead (its logical update).
+  bool IsBelowWorld(float) override { return false; }
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+ protected:
+  // The kinds add their parts here (when the vehicle has none), then call
+  // the base, which sets every part up.
+  virtual void CreateParts();
+  bool ReadFloat(const char* pszKey, float& fOut) const;
+
+  Data m_VLd;
+  std::vector<VehiclePart*> m_Parts;  // children of the vehicle in the task tree
+  const QebScript::Datum* m_pDatum;
+  ExplosionDesc m_OwnExplosion;
+  float m_EntryDistanceSq;
+  float m_MeshOffset[3];
+  float m_ZarnOffset[2];
+  float m_RotateStep;
+  float m_RotateAcc;
+  float m_MeshScale;
+  int32_t m_VehicleWeapon;
+  float m_SettleMaxSecs;
+  float m_SettleMaxDistSq;
+  float m_OccupantDamage;
+  float m_DeathDelaySecs;
+  float m_IgnoreTimeOnMove;
+  float m_IgnoreTimeOnJump;
+  float m_IgnoreTimeOnFire;
+  float m_HealthFactor[kMeshCount];
+};
+
+static_assert(offsetof(BaseVehicle::Data, m_Flags) == sizeof(GadgetParams));
+static_assert(sizeof(BaseVehicle::Data) % 4 == 0);
