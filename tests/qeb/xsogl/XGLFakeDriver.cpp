@@ -103,6 +103,19 @@ uint32_t FakeCreateProgram() {
   return XGLFakeDriver::Get().uNextName++;
 }
 
+// Deletions list their names: "glDeleteTextures(42,43)".
+void FakeDeleteNames(const char* pszName, int32_t n, const uint32_t* names) {
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  ++d.uCallCount;
+  if (!d.bRecord) return;
+  std::string s = std::string(pszName) + "(";
+  for (int32_t i = 0; names && i < n; ++i) s += (i ? "," : "") + std::to_string(names[i]);
+  d.Note(s + ")");
+}
+void FakeDeleteTextures(int32_t n, const uint32_t* names) { FakeDeleteNames("glDeleteTextures", n, names); }
+void FakeDeleteBuffers(int32_t n, const uint32_t* names) { FakeDeleteNames("glDeleteBuffers", n, names); }
+void FakeDeleteVertexArrays(int32_t n, const uint32_t* names) { FakeDeleteNames("glDeleteVertexArrays", n, names); }
+
 const std::map<std::string, void*>& Table() {
   static const std::map<std::string, void*> s_table = [] {
     std::map<std::string, void*> t;
@@ -126,6 +139,9 @@ const std::map<std::string, void*>& Table() {
     t["glGenBuffers"] = t["glGenBuffersARB"] = reinterpret_cast<void*>(&FakeGenBuffers);
     t["glGenVertexArrays"] = reinterpret_cast<void*>(&FakeGenVertexArrays);
     t["glCreateShader"] = reinterpret_cast<void*>(&FakeCreateShader);
+    t["glDeleteTextures"] = reinterpret_cast<void*>(&FakeDeleteTextures);
+    t["glDeleteBuffers"] = t["glDeleteBuffersARB"] = reinterpret_cast<void*>(&FakeDeleteBuffers);
+    t["glDeleteVertexArrays"] = reinterpret_cast<void*>(&FakeDeleteVertexArrays);
     t["glCreateProgram"] = reinterpret_cast<void*>(&FakeCreateProgram);
     return t;
   }();
