@@ -124,31 +124,32 @@ bool XGLBase::BindBuffer(uint32_t target, uint32_t buffer) {
   return true;
 }
 
-void XGLBase::DeleteBuffers(int32_t n, const uint32_t* names) {
+namespace XGLBaseDetail {
+// Appends names to a deferred-deletion queue; one slot is kept free, as the
+// check asks, and a name that no longer fits is refused after the report.
+void QueueNames(uint32_t* pQueue, uint32_t& rPos, uint32_t uCapacity, int32_t n, const uint32_t* names,
+                const char* pszCheck) {
   if (!names) return;
-  VboQueue& q = m_vboGCEntries[m_vboCurrentAddList];
   for (int32_t i = 0; i < n; ++i) {
-    if (q.m_VBOGCPos + 1 >= XGL_MAX_VBO_BUFFERS) {
-      QEB_ASSERT(q.m_VBOGCPos + 1 < XGL_MAX_VBO_BUFFERS &&
-                 "m_vboGCEntries[ m_vboCurrentAddList ].m_VBOGCPos + 1 < XGL_MAX_VBO_BUFFERS");
-      // One slot is kept free, as the check asks; the name is refused.
-      if (q.m_VBOGCPos >= XGL_MAX_VBO_BUFFERS) continue;
+    if (rPos + 1 >= uCapacity) {
+      QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, pszCheck);
+      if (rPos >= uCapacity) continue;
     }
-    q.m_Names[q.m_VBOGCPos++] = names[i];
+    pQueue[rPos++] = names[i];
   }
+}
+}  // namespace XGLBaseDetail
+
+void XGLBase::DeleteBuffers(int32_t n, const uint32_t* names) {
+  VboQueue& q = m_vboGCEntries[m_vboCurrentAddList];
+  XGLBaseDetail::QueueNames(q.m_Names, q.m_VBOGCPos, XGL_MAX_VBO_BUFFERS, n, names,
+                            "m_vboGCEntries[ m_vboCurrentAddList ].m_VBOGCPos + 1 < XGL_MAX_VBO_BUFFERS");
 }
 
 void XGLBase::DeleteTextures(int32_t n, const uint32_t* names) {
-  if (!names) return;
   TextureQueue& q = m_texGCEntries[m_texCurrentAddList];
-  for (int32_t i = 0; i < n; ++i) {
-    if (q.m_TextureNameGCPos + 1 >= XGL_MAX_TEXTURE_NAMES) {
-      QEB_ASSERT(q.m_TextureNameGCPos + 1 < XGL_MAX_TEXTURE_NAMES &&
-                 "m_texGCEntries[ m_texCurrentAddList ].m_TextureNameGCPos + 1 < XGL_MAX_TEXTURE_NAMES");
-      if (q.m_TextureNameGCPos >= XGL_MAX_TEXTURE_NAMES) continue;
-    }
-    q.m_Names[q.m_TextureNameGCPos++] = names[i];
-  }
+  XGLBaseDetail::QueueNames(q.m_Names, q.m_TextureNameGCPos, XGL_MAX_TEXTURE_NAMES, n, names,
+                            "m_texGCEntries[ m_texCurrentAddList ].m_TextureNameGCPos + 1 < XGL_MAX_TEXTURE_NAMES");
 }
 
 int32_t XGLBase::GetBoundRenderbuffer() const {
@@ -185,26 +186,27 @@ void XGLBase::BindVertexArray(uint32_t array) {
   XGLBASE_CALL(m_ext.BindVertexArray, (array));
 }
 
-void XGLBase::DeleteRenderbuffers(int32_t n, const uint32_t* names) {
+void XGLBase::DeleteBoundNames(int32_t n, const uint32_t* names, int32_t iBinding, uint32_t uTarget,
+                               void (*pfnBind)(uint32_t, uint32_t), void (*pfnDelete)(int32_t, const uint32_t*)) {
   if (!names || n <= 0 || names[0] == 0) return;
+  // A bound name is unbound first, so that the record never names a dead object.
   for (int32_t i = 0; i < n; ++i) {
-    if (m_pContext && static_cast<int32_t>(names[i]) == m_pContext->m_Bindings[XGLContextBase::kRenderbuffer]) {
-      XGLBASE_CALL(m_ext.BindRenderbuffer, (XGL_RENDERBUFFER, 0));
-      m_pContext->m_Bindings[XGLContextBase::kRenderbuffer] = 0;
+    if (m_pContext && static_cast<int32_t>(names[i]) == m_pContext->m_Bindings[iBinding]) {
+      if (pfnBind) pfnBind(uTarget, 0);
+      m_pContext->m_Bindings[iBinding] = 0;
     }
   }
-  XGLBASE_CALL(m_ext.DeleteRenderbuffers, (n, names));
+  if (pfnDelete) pfnDelete(n, names);
+}
+
+void XGLBase::DeleteRenderbuffers(int32_t n, const uint32_t* names) {
+  DeleteBoundNames(n, names, XGLContextBase::kRenderbuffer, XGL_RENDERBUFFER, m_ext.BindRenderbuffer,
+                   m_ext.DeleteRenderbuffers);
 }
 
 void XGLBase::DeleteFramebuffers(int32_t n, const uint32_t* names) {
-  if (!names || n <= 0 || names[0] == 0) return;
-  for (int32_t i = 0; i < n; ++i) {
-    if (m_pContext && static_cast<int32_t>(names[i]) == m_pContext->m_Bindings[XGLContextBase::kFramebuffer]) {
-      XGLBASE_CALL(m_ext.BindFramebuffer, (XGL_FRAMEBUFFER, 0));
-      m_pContext->m_Bindings[XGLContextBase::kFramebuffer] = 0;
-    }
-  }
-  XGLBASE_CALL(m_ext.DeleteFramebuffers, (n, names));
+  DeleteBoundNames(n, names, XGLContextBase::kFramebuffer, XGL_FRAMEBUFFER, m_ext.BindFramebuffer,
+                   m_ext.DeleteFramebuffers);
 }
 
 void XGLBase::DeleteVertexArrays(int32_t n, const uint32_t* arrays) {

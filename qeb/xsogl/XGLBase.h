@@ -218,6 +218,8 @@ class XGLBase {
     return cap == XGL_TEXTURE_1D || cap == XGL_TEXTURE_2D || cap == XGL_TEXTURE_3D || cap == XGL_TEXTURE_CUBE_MAP;
   }
   void ClearBoundTable() { m_ext = BoundTable(); }
+  void DeleteBoundNames(int32_t n, const uint32_t* names, int32_t iBinding, uint32_t uTarget,
+                        void (*pfnBind)(uint32_t, uint32_t), void (*pfnDelete)(int32_t, const uint32_t*));
 
   Core11Table m_gl;
   BoundTable m_ext;

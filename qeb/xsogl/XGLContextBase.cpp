@@ -36,7 +36,18 @@ void XGL_InternalWarnSilent(const char* pszFormat, ...) {
 
 const char* XGL_LastWarning() { return XGLContextBaseDetail::g_szLastWarning; }
 
+bool HasGlExtension(const char* pszName) {
+  XGLWindows* pGL = XGLWindows::PeekInstance();
+  return pGL && pGL->IsExtensionSupported(pszName);
+}
+
 XGLContextBase::XGLContextBase() { ResetMembers(); }
+
+HRESULT XGLContextBase::End() {
+  XGLWindows* pGL = XGLWindows::PeekInstance();
+  if (pGL && pGL->GetContext() == this) pGL->FlushDeletedObjects();
+  return 0;
+}
 
 XGLContextBase::~XGLContextBase() {
   // The state cache must never keep a record that is gone.

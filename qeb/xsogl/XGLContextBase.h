@@ -76,7 +76,9 @@ class XGLContextBase : public XDisplayContext {
 
   // The display manager's names for the same operations.
   HRESULT Begin() override { return MakeCurrent(); }
-  HRESULT End() override { return 0; }
+  // The end of the display's frame: names queued for deletion go at the
+  // second flush from their request.
+  HRESULT End() override;
   void* GetHandle() override { return m_hNative; }
   HRESULT ShareWith(void* hMasterContext) override { return ShareFrom(static_cast<sys::GlContext*>(hMasterContext)); }
   bool SharesAnother() override { return IsShared(); }
@@ -143,3 +145,7 @@ void XGL_InternalWarn(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 void XGL_InternalWarnSilent(const char* pszFormat, ...) QEB_PRINTF_FORMAT(1, 2);
 // The last message either of them formatted (for the log and for tests).
 const char* XGL_LastWarning();
+// Whether the current driver names the extension as a whole word. The
+// platform has no window-system extension string of its own here, so only
+// the OpenGL one is searched.
+bool HasGlExtension(const char* pszName);

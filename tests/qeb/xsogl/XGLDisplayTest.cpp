@@ -113,7 +113,16 @@ TEST_F(XGLDisplayTest, TheDisplayManagerMakesLaterDisplaysShareTheFirst) {
   EXPECT_EQ(pSecond->GetDisplayContext()->GetXGLDisplay(), pSecond);
   EXPECT_EQ(pManager->BeginDisplay(uFirst), 0);
   EXPECT_EQ(gl->GetContext(), pFirst->GetDisplayContext());
+  EXPECT_TRUE(HasGlExtension("GL_ARB_multitexture"));
+  EXPECT_FALSE(HasGlExtension("GL_ARB_multi"));
+  // Each end of a display's frame is a flush of the deferred deletions.
+  const uint32_t aName[1] = {77};
+  gl->DeleteTextures(1, aName);
   pManager->EndDisplay();
+  EXPECT_EQ(d.Count("glDeleteTextures(77)"), 0u);
+  EXPECT_EQ(pManager->BeginDisplay(uFirst), 0);
+  pManager->EndDisplay();
+  EXPECT_EQ(d.Count("glDeleteTextures(77)"), 1u);
   pManager->DestroyAll();
   EXPECT_EQ(gl->GetContext(), nullptr);  // the state cache forgot the records that went
 }

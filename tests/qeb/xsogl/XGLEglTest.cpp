@@ -41,6 +41,7 @@ TEST_F(XGLEglTest, TheBackEndDrawsIntoTheOffScreenTargetThroughItsCache) {
   XGLWindows* gl = XGLWindows::GetInstance();
   ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
   ASSERT_TRUE(gl->IsInitialised());
+  EXPECT_NE(std::string(pEgl->Describe()).find("4.5 (Compatibility Profile)"), std::string::npos) << pEgl->Describe();
   EXPECT_TRUE(gl->SupportsVertexBufferObjects());
   EXPECT_TRUE(gl->SupportsFramebufferObjects());
   EXPECT_TRUE(gl->SupportsMultitexture());

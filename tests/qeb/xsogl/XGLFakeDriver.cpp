@@ -109,7 +109,10 @@ void FakeDeleteNames(const char* pszName, int32_t n, const uint32_t* names) {
   ++d.uCallCount;
   if (!d.bRecord) return;
   std::string s = std::string(pszName) + "(";
-  for (int32_t i = 0; names && i < n; ++i) s += (i ? "," : "") + std::to_string(names[i]);
+  for (int32_t i = 0; names && i < n; ++i) {
+    if (i) s += ',';
+    s += std::to_string(names[i]);
+  }
   d.Note(s + ")");
 }
 void FakeDeleteTextures(int32_t n, const uint32_t* names) { FakeDeleteNames("glDeleteTextures", n, names); }

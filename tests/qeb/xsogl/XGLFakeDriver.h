@@ -1,4 +1,5 @@
-// A recording OpenGL driver for tests and benchmarks: installed into the
+// A recording OpenGL driver for tests and benchmarks, and a platform context
+// (XGLTestHost) standing in for a window or an off-screen context: installed into the
 // entry-point table in place of a real driver, it answers every function
 // the back-end looks up, records each call as text ("glEnable(2929)") and
 // answers queries from settings a test can change.
@@ -9,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "sys/gl/SysGlContext.h"
 
 class XGLFakeDriver {
  public:
@@ -43,4 +46,31 @@ class XGLFakeDriver {
 
  private:
   void SetDefaults();
+};
+
+class XGLTestHost : public sys::GlContext {
+ public:
+  bool MakeCurrent() override {
+    if (!bAllowCurrent) return false;
+    NoteCurrent(this);
+    return true;
+  }
+  bool DoneCurrent() override {
+    if (IsCurrent()) NoteCurrent(nullptr);
+    return true;
+  }
+  void* GetProcAddress(const char* pszName) override {
+    return XGLFakeDriver::Lookup(&XGLFakeDriver::Get(), pszName);
+  }
+  void SwapBuffers() override { ++iSwaps; }
+  uint32_t GetDefaultFramebuffer() const override { return uDefaultFramebuffer; }
+  bool SharesWith(const sys::GlContext* pOther) const override {
+    auto* p = dynamic_cast<const XGLTestHost*>(pOther);
+    return p && iShareGroup != 0 && p->iShareGroup == iShareGroup;
+  }
+
+  bool bAllowCurrent = true;
+  int iSwaps = 0;
+  uint32_t uDefaultFramebuffer = 0;
+  int iShareGroup = 0;
 };
