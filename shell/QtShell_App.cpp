@@ -18,7 +18,11 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/DisplaySettings.h"
 #include "shell/QtSystem_ViewDisplay.h"
+#include "sys/gl/SysGlEgl.h"
 #include "shell/QtShell_CmdLine.h"
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_WindowHook.h"
@@ -94,6 +98,14 @@ QtShell_App::~QtShell_App() {
   m_pGameWindow = nullptr;
   m_pMainWindow = nullptr;
   XDisplayManager::Shutdown();
+  if (m_pOffscreenGl) {
+    XGLWindows* pGL = XGLWindows::PeekInstance();
+    if (pGL && pGL->GetDriverUser() == m_pOffscreenGl.get()) {
+      pGL->SetContext(nullptr);
+      pGL->SetDriver(nullptr, nullptr);
+    }
+    m_pOffscreenGl.reset();
+  }
   m_QebSupport.StopEngine();
   delete m_pBlankCursor;
   m_pBlankCursor = nullptr;
@@ -181,10 +193,7 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     if (m_bHeadless) {
       // The displays the view would have made.
       XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-      if (pDisplays && !pDisplays->FindByName("Game")) {
-        auto* pGame = new QtSystem_ViewDisplay;
-        if (!pDisplays->Create(pGame, "Game", nullptr, nullptr)) delete pGame;
-      }
+      if (pDisplays && !pDisplays->FindByName("Game")) CreateOffscreenDisplay(pDisplays);
       if (pDisplays && !pDisplays->FindByName("Destruction")) {
         auto* pDestruction = new XDisplayLogical;
         if (!pDisplays->CreateLogical(pDestruction, "Destruction", "Game")) delete pDestruction;
@@ -192,6 +201,26 @@ bool QtShell_App::__InitSystem(XCmdLine& cmdLine) {
     }
   }
   return true;
+}
+
+void QtShell_App::CreateOffscreenDisplay(XDisplayManager* pDisplays) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  const DisplaySettings settings;
+  std::string strWhy;
+  m_pOffscreenGl = sys::GlEglContext::Create(4, 5, settings.iWidth, settings.iHeight, nullptr, strWhy);
+  if (m_pOffscreenGl) {
+    auto* pGame = new XGLDisplay;
+    if (pDisplays->Create(pGame, "Game", m_pOffscreenGl.get(), m_pOffscreenGl.get())) {
+      pLog->Log20("QtShell_App", "The game display draws off screen: %s", m_pOffscreenGl->Describe());
+      return;
+    }
+    delete pGame;
+    strWhy = "the OpenGL display could not be set up on it";
+  }
+  // Nothing to draw with: the match still runs, and says once that it is not drawn.
+  pLog->Log50("QtShell_App", "No off-screen OpenGL context (%s): the game is not drawn", strWhy.c_str());
+  auto* pGame = new QtSystem_ViewDisplay;
+  if (!pDisplays->Create(pGame, "Game", nullptr, nullptr)) delete pGame;
 }
 
 bool QtShell_App::__InitGame(XCmdLine& cmdLine) {

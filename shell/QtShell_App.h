@@ -27,6 +27,11 @@ class QebWindowHookFilter;
 class QTimerEvent;
 class QEvent;
 class XCmdLine;
+class XDisplayManager;
+
+namespace sys {
+class GlEglContext;
+}
 
 class QtShell_App : public QObject {
   Q_OBJECT
@@ -88,6 +93,8 @@ class QtShell_App : public QObject {
 
   bool __InitSystem(XCmdLine& cmdLine);
   bool __InitGame(XCmdLine& cmdLine);
+  // The "Game" display of a run without a window system: OpenGL off screen.
+  void CreateOffscreenDisplay(XDisplayManager* pDisplays);
   bool __InitEditor(XCmdLine& cmdLine);
   bool __InitBaker(XCmdLine& cmdLine);
 
@@ -113,6 +120,9 @@ class QtShell_App : public QObject {
   double m_dQuitAfter = 0.0;
   int m_iStopSignal = 0;
   int m_ShutdownCount = 0;
+  // Without a display the game's OpenGL display draws off screen, into
+  // this EGL context (null when EGL cannot make one here).
+  std::unique_ptr<sys::GlEglContext> m_pOffscreenGl;
 };
 
 // The program entry's work; answers the process exit code (non-zero when

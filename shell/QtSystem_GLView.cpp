@@ -6,7 +6,9 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
-#include "shell/QtSystem_ViewDisplay.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "shell/QtSystem_GLContext.h"
 #include "shell/QtSystem_Window.h"
 
 QtSystem_GLView::QtSystem_GLView(const QString& objectName, QWidget* pParent)
@@ -22,12 +24,20 @@ QtSystem_GLView::~QtSystem_GLView() {
     if (m_iLogicalDisplay >= 0) m_pDisplayManager->Destroy(static_cast<uint32_t>(m_iLogicalDisplay));
     if (m_iDisplay >= 0) m_pDisplayManager->Destroy(static_cast<uint32_t>(m_iDisplay));
   }
+  // The entry-point table must not keep asking a context that is gone.
+  XGLWindows* pGL = XGLWindows::PeekInstance();
+  if (pGL && m_pGlContext && pGL->GetDriverUser() == m_pGlContext.get()) pGL->SetDriver(nullptr, nullptr);
+  m_pGlContext.reset();
 }
 
 QSurfaceFormat QtSystem_GLView::DefaultFormat() {
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGL);
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  // A legacy request: the driver answers with its highest compatibility
+  // version (4.5 on Mesa). Asking for 4.5 by number makes Qt's X11 path
+  // create a core context on Mesa, without the client arrays, quads, clamp
+  // and alpha formats the renderer uses.
   format.setVersion(2, 1);
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(8);
@@ -40,8 +50,9 @@ int32_t QtSystem_GLView::CreateDisplay(const char* pszName) {
   if (!pszName || m_iDisplay >= 0) return m_iDisplay;
   m_pDisplayManager = XDisplayManager::GetInstance();
   if (!m_pDisplayManager) return -1;
-  auto* pDisplay = new QtSystem_ViewDisplay;
-  const uint32_t uId = m_pDisplayManager->Create(pDisplay, pszName, nullptr, nullptr);
+  if (!m_pGlContext) m_pGlContext = std::make_unique<QtSystem_GLContext>(this);
+  auto* pDisplay = new XGLDisplay;
+  const uint32_t uId = m_pDisplayManager->Create(pDisplay, pszName, m_pGlContext.get(), m_pGlContext.get());
   if (uId == 0) delete pDisplay;  // a refused display stays ours
   m_iDisplay = uId ? static_cast<int32_t>(uId) : -1;
   QEB_ASSERT(m_iDisplay >= 0 && "m_pDisplay != NULL");
@@ -85,4 +96,22 @@ void QtSystem_GLView::initializeGL() {
   m_pFrameRateTimer->start(100);
 }
 
-void QtSystem_GLView::paintGL() { ++m_uFrameCounter; }
+void QtSystem_GLView::ResyncGlState() {
+  if (!m_pGlContext || !m_pDisplayManager || m_iDisplay <= 0) return;
+  auto* pDisplay = dynamic_cast<XGLDisplay*>(m_pDisplayManager->PeekEntry(static_cast<uint32_t>(m_iDisplay)));
+  XGLWindows* pGL = XGLWindows::PeekInstance();
+  if (!pDisplay || !pGL || !pGL->IsInitialised()) return;
+  m_pGlContext->NoteMadeCurrentByQt();
+  XGLContext* pContext = pDisplay->GetDisplayContext();
+  // Qt binds its own framebuffer object, buffers and program while it composes.
+  pContext->m_DefaultFramebuffer = m_pGlContext->GetDefaultFramebuffer();
+  for (int32_t& iBinding : pContext->m_Bindings) iBinding = -1;
+  for (int32_t i = 0; i < pContext->GetTextureUnitCount(); ++i) pContext->GetTextureUnit(i)->texture = 0;
+  pGL->SetContext(pContext);
+  pContext->ApplyState();
+}
+
+void QtSystem_GLView::paintGL() {
+  ResyncGlState();
+  ++m_uFrameCounter;
+}

@@ -1,5 +1,6 @@
 // The OpenGL view base: a Qt OpenGL widget with a compatibility context,
-// registered with the engine's display manager as a physical display and,
+// registered with the engine's display manager as an OpenGL display
+// (XGLDisplay over the widget's context) and,
 // for the game, a logical display that draws through it. It counts the
 // frames it paints and turns the count into frames per second every 100 ms.
 #pragma once
@@ -7,7 +8,9 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 
+class QtSystem_GLContext;
 class XDisplayManager;
 
 class QtSystem_GLView : public QOpenGLWidget {
@@ -17,7 +20,9 @@ class QtSystem_GLView : public QOpenGLWidget {
   QtSystem_GLView(const QString& objectName, QWidget* pParent);
   ~QtSystem_GLView() override;
 
-  // The surface format of every view: OpenGL 2.1 compatibility profile.
+  // The surface format of every view: the driver's highest compatibility
+  // profile (4.5 on Mesa; the renderer uses client arrays, quads and the
+  // clamp and alpha formats).
   static QSurfaceFormat DefaultFormat();
 
   // Registers the view's physical display under the name; its index.
@@ -33,6 +38,10 @@ class QtSystem_GLView : public QOpenGLWidget {
   virtual void OnMinimised();
   virtual void OnMaximised();
   void Refresh(bool bModified);
+  // Qt has used the context between frames (compositing the widget): the
+  // engine's state cache sends its whole state again and forgets the
+  // bindings, so that record and driver agree before the engine draws.
+  void ResyncGlState();
 
  public slots:
   void UpdateFPS();
@@ -48,4 +57,5 @@ class QtSystem_GLView : public QOpenGLWidget {
   float m_fFramesPerSecond = 0.0f;
   QTimer* m_pFrameRateTimer = nullptr;
   uint32_t m_uFrameCounter = 0;
+  std::unique_ptr<QtSystem_GLContext> m_pGlContext;
 };

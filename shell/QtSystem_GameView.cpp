@@ -54,6 +54,7 @@ void QtSystem_GameView::paintGL() {
     bSkip = true;
   if (!bSkip) {
     makeCurrent();
+    ResyncGlState();
     try {
       ++m_uGameFrames;
       if (!pShell->RunGameFrame()) QCoreApplication::quit();

@@ -353,7 +353,7 @@ XGraphicalResourceManager* QebTaskAppBase::GetGraphicalResourceManager() const {
 HRESULT QebTaskAppBase::SetRenderFlag(bool bFlag) { return m_pRenderMgr ? m_pRenderMgr->SetRenderFlag(bFlag) : E_FAIL; }
 
 HRESULT QebTaskAppBase::ResetGraphics() {
-  if (XOglApiResourceManager* pApi = XOglApiResourceManager::GetInstance()) pApi->ReleaseAllResources();
+  if (XOglApiResourceManager* pApi = XOglApiResourceManager::GetInstance()) pApi->ReleaseAll();
   return 0;
 }
 

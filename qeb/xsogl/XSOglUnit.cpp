@@ -8,5 +8,6 @@
 QEB_DEFINE_AUTOINIT_UNIT(g_XSOglUnit, "XSOgl", UNITID_XSOgl, 1);
 QEB_DEFINE_AUTOINIT_UNIT(g_XRenderUnit, "XRender", UNITID_XRender, 1);
 
+// XOglApiResource is made only by the resource manager, never by class id.
 void QebOglRegisterClasses() { QebClassManager::RegisterClass(&XOglApiResourceManager::c_class); }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

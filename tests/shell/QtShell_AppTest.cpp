@@ -11,6 +11,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysLocale.h"
+#include "sys/gl/SysGlEgl.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -72,6 +73,14 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   EXPECT_NE(text.find("Shutdown (2)"), std::string::npos) << text;  // from aboutToQuit and from main
   EXPECT_NE(text.find("Clean shutdown"), std::string::npos) << text;
   EXPECT_TRUE(sys::IsNumericCLocale());
+  // Without a window the game display draws off screen, through EGL when
+  // this machine can make such a context, and says so either way.
+  std::string strWhy;
+  const bool bEgl = sys::GlEglContext::Create(4, 5, 16, 16, nullptr, strWhy) != nullptr;
+  if (bEgl)
+    EXPECT_NE(text.find("The game display draws off screen: OpenGL 4.5"), std::string::npos) << text;
+  else
+    EXPECT_NE(text.find("No off-screen OpenGL context (" + strWhy + ")"), std::string::npos) << text;
 }
 
 TEST(QtShellAppTest, StartUpFailureGivesNonZeroExit) {

@@ -16,6 +16,8 @@
 
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "shell/QtSystem_GameView.h"
 #include "shell/QtSystem_GameWindow.h"
 
@@ -119,6 +121,14 @@ int RunGameViewChecks() {
   if (pView->format().profile() != QSurfaceFormat::CompatibilityProfile)
     return Fail(6, "not a compatibility profile");
   if (window.size() != QSize(640, 480)) return Fail(7, "the window is not 640 x 480");
+  // The display draws with the widget's context through the engine's GL layer.
+  auto* pGLDisplay = dynamic_cast<XGLDisplay*>(pGame);
+  if (!pGLDisplay || !(pGLDisplay->GetFlags() & XGLDisplay::kFlag_ContextReady))
+    return Fail(9, "the game display is not a ready OpenGL display");
+  XGLWindows* pGL = XGLWindows::PeekInstance();
+  if (!pGL || !pGL->IsInitialised() || !pGL->SupportsFramebufferObjects() || pGL->GetMaxDrawBuffers() < 1)
+    return Fail(10, "the entry points were not set up on the widget's context");
+  if (pView->format().majorVersion() < 3) return Fail(11, "the widget's context is older than 3.0");
   // Without a ready shell a paint runs no frame and schedules none.
   pView->update();
   QApplication::processEvents(QEventLoop::AllEvents, 100);

@@ -1,0 +1,199 @@
+#include "sys/gl/SysGlEgl.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+namespace sys {
+
+namespace {
+
+constexpr uint32_t kSysEglFramebuffer = 0x8D40;
+constexpr uint32_t kSysEglRenderbuffer = 0x8D41;
+constexpr uint32_t kSysEglColorAttachment0 = 0x8CE0;
+constexpr uint32_t kSysEglDepthStencilAttachment = 0x821A;
+constexpr uint32_t kSysEglRgba8 = 0x8058;
+constexpr uint32_t kSysEglDepth24Stencil8 = 0x88F0;
+constexpr uint32_t kSysEglComplete = 0x8CD5;
+constexpr int32_t kSysEglMaxEdge = 16384;
+
+bool SysEglHasToken(const char* pszList, const char* pszName) {
+  if (!pszList || !pszName) return false;
+  const size_t uLength = std::strlen(pszName);
+  for (const char* p = pszList; (p = std::strstr(p, pszName)) != nullptr; p += uLength) {
+    const bool bStart = p == pszList || p[-1] == ' ';
+    const bool bEnd = p[uLength] == '\0' || p[uLength] == ' ';
+    if (bStart && bEnd) return true;
+  }
+  return false;
+}
+
+// The surfaceless display, initialised once for the process (EGL does not
+// count initialisations, so it is never terminated).
+EGLDisplay SysEglDisplay(std::string& strWhy) {
+  static EGLDisplay s_display = EGL_NO_DISPLAY;
+  static std::string s_strWhy;
+  static bool s_bTried = false;
+  if (!s_bTried) {
+    s_bTried = true;
+    const char* pszClient = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!SysEglHasToken(pszClient, "EGL_MESA_platform_surfaceless")) {
+      s_strWhy = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+    } else {
+      auto pfnGetPlatformDisplay =
+          reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+      EGLDisplay display =
+          pfnGetPlatformDisplay ? pfnGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                                : EGL_NO_DISPLAY;
+      EGLint iMajor = 0, iMinor = 0;
+      if (display == EGL_NO_DISPLAY) {
+        s_strWhy = "EGL gave no surfaceless display";
+      } else if (!eglInitialize(display, &iMajor, &iMinor)) {
+        s_strWhy = "EGL could not initialise the surfaceless display (error " + std::to_string(eglGetError()) + ")";
+      } else {
+        s_display = display;
+      }
+    }
+  }
+  strWhy = s_strWhy;
+  return s_display;
+}
+
+}  // namespace
+
+std::unique_ptr<GlEglContext> GlEglContext::Create(int32_t iMajor, int32_t iMinor, int32_t iWidth, int32_t iHeight,
+                                                   GlEglContext* pShare, std::string& strWhy) {
+  strWhy.clear();
+  if (iWidth < 1 || iHeight < 1 || iWidth > kSysEglMaxEdge || iHeight > kSysEglMaxEdge) {
+    strWhy = "bad target size " + std::to_string(iWidth) + " x " + std::to_string(iHeight);
+    return nullptr;
+  }
+  EGLDisplay display = SysEglDisplay(strWhy);
+  if (display == EGL_NO_DISPLAY) return nullptr;
+  const char* pszExtensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!SysEglHasToken(pszExtensions, "EGL_KHR_surfaceless_context")) {
+    strWhy = "EGL cannot make a context current without a surface (EGL_KHR_surfaceless_context)";
+    return nullptr;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    strWhy = "EGL has no desktop OpenGL";
+    return nullptr;
+  }
+  EGLConfig config = nullptr;
+  const EGLint aConfig[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  EGLint iConfigs = 0;
+  if (!eglChooseConfig(display, aConfig, &config, 1, &iConfigs) || iConfigs < 1) {
+    if (!SysEglHasToken(pszExtensions, "EGL_KHR_no_config_context")) {
+      strWhy = "EGL has no configuration for desktop OpenGL";
+      return nullptr;
+    }
+    config = nullptr;  // EGL_NO_CONFIG_KHR
+  }
+  const EGLint aAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                iMajor,
+                                EGL_CONTEXT_MINOR_VERSION,
+                                iMinor,
+                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                EGL_NONE};
+  EGLContext share = pShare ? static_cast<EGLContext>(pShare->m_pContext) : EGL_NO_CONTEXT;
+  EGLContext context = eglCreateContext(display, config, share, aAttributes);
+  if (context == EGL_NO_CONTEXT) {
+    strWhy = "EGL could not make an OpenGL " + std::to_string(iMajor) + "." + std::to_string(iMinor) +
+             " compatibility context (error " + std::to_string(eglGetError()) + ")";
+    return nullptr;
+  }
+  std::unique_ptr<GlEglContext> p(new GlEglContext());
+  p->m_pDisplay = display;
+  p->m_pContext = context;
+  p->m_pShareGroup = pShare ? pShare->m_pShareGroup : std::make_shared<int>(0);
+  p->m_iWidth = iWidth;
+  p->m_iHeight = iHeight;
+  if (!p->MakeCurrent()) {
+    strWhy = "EGL could not make the new context current (error " + std::to_string(eglGetError()) + ")";
+    return nullptr;
+  }
+  if (!p->CreateTarget(strWhy)) return nullptr;
+  using GetStringFn = const uint8_t* (*)(uint32_t);
+  if (auto pfnGetString = reinterpret_cast<GetStringFn>(p->GetProcAddress("glGetString"))) {
+    const char* pszVersion = reinterpret_cast<const char*>(pfnGetString(0x1F02));
+    const char* pszRenderer = reinterpret_cast<const char*>(pfnGetString(0x1F01));
+    p->m_strDescription = std::string("OpenGL ") + (pszVersion ? pszVersion : "?") + " on " +
+                          (pszRenderer ? pszRenderer : "?");
+  }
+  return p;
+}
+
+bool GlEglContext::CreateTarget(std::string& strWhy) {
+  using GenFn = void (*)(int32_t, uint32_t*);
+  using BindFn = void (*)(uint32_t, uint32_t);
+  using StorageFn = void (*)(uint32_t, uint32_t, int32_t, int32_t);
+  using AttachFn = void (*)(uint32_t, uint32_t, uint32_t, uint32_t);
+  using StatusFn = uint32_t (*)(uint32_t);
+  auto pfnGenFramebuffers = reinterpret_cast<GenFn>(GetProcAddress("glGenFramebuffers"));
+  auto pfnBindFramebuffer = reinterpret_cast<BindFn>(GetProcAddress("glBindFramebuffer"));
+  auto pfnGenRenderbuffers = reinterpret_cast<GenFn>(GetProcAddress("glGenRenderbuffers"));
+  auto pfnBindRenderbuffer = reinterpret_cast<BindFn>(GetProcAddress("glBindRenderbuffer"));
+  auto pfnStorage = reinterpret_cast<StorageFn>(GetProcAddress("glRenderbufferStorage"));
+  auto pfnAttach = reinterpret_cast<AttachFn>(GetProcAddress("glFramebufferRenderbuffer"));
+  auto pfnStatus = reinterpret_cast<StatusFn>(GetProcAddress("glCheckFramebufferStatus"));
+  if (!pfnGenFramebuffers || !pfnBindFramebuffer || !pfnGenRenderbuffers || !pfnBindRenderbuffer || !pfnStorage ||
+      !pfnAttach || !pfnStatus) {
+    strWhy = "the driver has no framebuffer objects";
+    return false;
+  }
+  pfnGenRenderbuffers(2, m_aRenderbuffers);
+  pfnBindRenderbuffer(kSysEglRenderbuffer, m_aRenderbuffers[0]);
+  pfnStorage(kSysEglRenderbuffer, kSysEglRgba8, m_iWidth, m_iHeight);
+  pfnBindRenderbuffer(kSysEglRenderbuffer, m_aRenderbuffers[1]);
+  pfnStorage(kSysEglRenderbuffer, kSysEglDepth24Stencil8, m_iWidth, m_iHeight);
+  pfnBindRenderbuffer(kSysEglRenderbuffer, 0);
+  pfnGenFramebuffers(1, &m_uFramebuffer);
+  pfnBindFramebuffer(kSysEglFramebuffer, m_uFramebuffer);
+  pfnAttach(kSysEglFramebuffer, kSysEglColorAttachment0, kSysEglRenderbuffer, m_aRenderbuffers[0]);
+  pfnAttach(kSysEglFramebuffer, kSysEglDepthStencilAttachment, kSysEglRenderbuffer, m_aRenderbuffers[1]);
+  if (pfnStatus(kSysEglFramebuffer) != kSysEglComplete) {
+    strWhy = "the off-screen target is incomplete";
+    return false;
+  }
+  // The target stays bound: it is this context's screen.
+  return true;
+}
+
+GlEglContext::~GlEglContext() {
+  if (!m_pContext) return;
+  if (m_uFramebuffer && MakeCurrent()) {
+    using DeleteFn = void (*)(int32_t, const uint32_t*);
+    if (auto pfn = reinterpret_cast<DeleteFn>(GetProcAddress("glDeleteFramebuffers"))) pfn(1, &m_uFramebuffer);
+    if (auto pfn = reinterpret_cast<DeleteFn>(GetProcAddress("glDeleteRenderbuffers"))) pfn(2, m_aRenderbuffers);
+  }
+  DoneCurrent();
+  eglDestroyContext(static_cast<EGLDisplay>(m_pDisplay), static_cast<EGLContext>(m_pContext));
+}
+
+bool GlEglContext::MakeCurrent() {
+  if (!eglMakeCurrent(static_cast<EGLDisplay>(m_pDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                      static_cast<EGLContext>(m_pContext)))
+    return false;
+  NoteCurrent(this);
+  return true;
+}
+
+bool GlEglContext::DoneCurrent() {
+  if (eglGetCurrentContext() == static_cast<EGLContext>(m_pContext))
+    eglMakeCurrent(static_cast<EGLDisplay>(m_pDisplay), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (IsCurrent()) NoteCurrent(nullptr);
+  return true;
+}
+
+void* GlEglContext::GetProcAddress(const char* pszName) {
+  return pszName ? reinterpret_cast<void*>(eglGetProcAddress(pszName)) : nullptr;
+}
+
+bool GlEglContext::SharesWith(const GlContext* pOther) const {
+  auto* p = dynamic_cast<const GlEglContext*>(pOther);
+  return p && p->m_pShareGroup == m_pShareGroup;
+}
+
+}  // namespace sys

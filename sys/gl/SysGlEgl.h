@@ -1,0 +1,52 @@
+// An off-screen OpenGL context on EGL's surfaceless platform (Mesa's
+// EGL_MESA_platform_surfaceless): no window system or display is needed.
+// The context draws into a framebuffer object of its own, which stands for
+// its screen (GetDefaultFramebuffer). Creating one blocks while the driver
+// loads (tens of milliseconds with llvmpipe). Thread use as sys::GlContext.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sys/gl/SysGlContext.h"
+
+namespace sys {
+
+class GlEglContext : public GlContext {
+ public:
+  // A compatibility-profile context of at least the version asked, with a
+  // colour (RGBA8) and depth-stencil target of the size given (each edge
+  // 1..16384). With pShare it shares objects with that context. Null, with
+  // the reason in strWhy, when EGL cannot make one here.
+  static std::unique_ptr<GlEglContext> Create(int32_t iMajor, int32_t iMinor, int32_t iWidth, int32_t iHeight,
+                                              GlEglContext* pShare, std::string& strWhy);
+  ~GlEglContext() override;
+
+  bool MakeCurrent() override;
+  bool DoneCurrent() override;
+  void* GetProcAddress(const char* pszName) override;
+  void SwapBuffers() override {}
+  uint32_t GetDefaultFramebuffer() const override { return m_uFramebuffer; }
+  bool SharesWith(const GlContext* pOther) const override;
+  const char* Describe() const override { return m_strDescription.c_str(); }
+
+  int32_t GetWidth() const { return m_iWidth; }
+  int32_t GetHeight() const { return m_iHeight; }
+
+ private:
+  GlEglContext() = default;
+  // Makes the colour and depth-stencil target; false when the driver refuses.
+  bool CreateTarget(std::string& strWhy);
+
+  void* m_pDisplay = nullptr;  // EGLDisplay
+  void* m_pContext = nullptr;  // EGLContext
+  std::shared_ptr<int> m_pShareGroup;
+  uint32_t m_uFramebuffer = 0;
+  uint32_t m_aRenderbuffers[2] = {0, 0};
+  int32_t m_iWidth = 0;
+  int32_t m_iHeight = 0;
+  std::string m_strDescription;
+};
+
+}  // namespace sys

@@ -1,0 +1,105 @@
+// The back-end on a real driver: Mesa's llvmpipe through EGL's surfaceless
+// platform, a 4.5 compatibility context with no display.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "sys/gl/SysGlEgl.h"
+
+namespace {
+
+class XGLEglTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XGLWindows* gl = XGLWindows::GetInstance();
+    gl->SetContext(nullptr);
+    gl->SetDriver(nullptr, nullptr);  // the real driver comes with the context
+    gl->Reset();
+    std::string strWhy;
+    pEgl = sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+    if (!pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+  }
+  void TearDown() override {
+    pDisplay.reset();
+    XGLWindows::GetInstance()->SetContext(nullptr);
+    XGLWindows::GetInstance()->SetDriver(nullptr, nullptr);
+    pEgl.reset();
+  }
+
+  template <class F>
+  F Driver(const char* pszName) {
+    return reinterpret_cast<F>(pEgl->GetProcAddress(pszName));
+  }
+
+  std::unique_ptr<sys::GlEglContext> pEgl;
+  std::unique_ptr<XGLDisplay> pDisplay = std::make_unique<XGLDisplay>();
+};
+
+TEST_F(XGLEglTest, TheBackEndDrawsIntoTheOffScreenTargetThroughItsCache) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pDisplay->Initialise(1, pEgl.get(), pEgl.get()), 0) << pEgl->Describe();
+  ASSERT_TRUE(gl->IsInitialised());
+  EXPECT_NE(std::string(pEgl->Describe()).find("4.5 (Compatibility Profile)"), std::string::npos) << pEgl->Describe();
+  EXPECT_TRUE(gl->SupportsVertexBufferObjects());
+  EXPECT_TRUE(gl->SupportsFramebufferObjects());
+  EXPECT_TRUE(gl->SupportsMultitexture());
+  EXPECT_GT(gl->GetMaxDrawBuffers(), 0);
+  EXPECT_GE(gl->MaxTextureUnits(), 8);
+  EXPECT_EQ(gl->SupportsS3TCCompression(), gl->SupportsTextureCompression());
+
+  // The cache and the driver agree on what it enabled and disabled.
+  using IsEnabledFn = uint8_t (*)(uint32_t);
+  auto pfnIsEnabled = Driver<IsEnabledFn>("glIsEnabled");
+  ASSERT_NE(pfnIsEnabled, nullptr);
+  EXPECT_TRUE(gl->Enable(XGL_DEPTH_TEST));
+  EXPECT_EQ(pfnIsEnabled(XGL_DEPTH_TEST), 1);
+  EXPECT_TRUE(gl->Disable(XGL_DEPTH_TEST));
+  EXPECT_EQ(pfnIsEnabled(XGL_DEPTH_TEST), 0);
+  gl->Enable(XGL_TEXTURE_2D);  // shaders sample explicitly: the driver is not told
+  EXPECT_EQ(pfnIsEnabled(XGL_TEXTURE_2D), 0);
+
+  // Framebuffer 0 is the context's own target; clearing it through the
+  // cache reaches the pixels.
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+  EXPECT_EQ(gl->CheckFramebufferStatus(pEgl->GetDefaultFramebuffer()), XGL_FRAMEBUFFER_COMPLETE);
+  pDisplay->SetSize(64.0f, 32.0f);
+  gl->ClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  gl->ClearAll();
+  uint8_t aPixel[4] = {0, 0, 0, 0};
+  gl->ReadPixels(5, 5, 1, 1, XGL_RGBA, XGL_UNSIGNED_BYTE, aPixel);
+  EXPECT_EQ(aPixel[0], 255);
+  EXPECT_EQ(aPixel[1], 0);
+  EXPECT_EQ(aPixel[2], 255);
+
+  // A deleted buffer lives until the second flush.
+  uint32_t uBuffer = 0;
+  gl->GenBuffers(1, &uBuffer);
+  ASSERT_NE(uBuffer, 0u);
+  EXPECT_TRUE(gl->BindBuffer(XGL_ARRAY_BUFFER, uBuffer));
+  EXPECT_FALSE(gl->BindBuffer(XGL_ARRAY_BUFFER, uBuffer));
+  const float aData[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+  gl->BufferData(XGL_ARRAY_BUFFER, sizeof(aData), aData, XGL_STATIC_DRAW);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  gl->FlushDeletedObjects();
+  gl->DeleteBuffers(1, &uBuffer);
+  pDisplay->FlushDeletions();
+  EXPECT_TRUE(gl->IsBuffer(uBuffer));
+  pDisplay->FlushDeletions();
+  EXPECT_FALSE(gl->IsBuffer(uBuffer));
+
+  // A shader compiles through the bound entries.
+  const uint32_t uShader = gl->CreateShader(0x8B31);  // vertex shader
+  ASSERT_NE(uShader, 0u);
+  const char* pszSource = "#version 120\nvoid main() { gl_Position = ftransform(); }\n";
+  gl->ShaderSource(uShader, 1, &pszSource, nullptr);
+  gl->CompileShader(uShader);
+  int32_t iCompiled = 0;
+  gl->GetShaderiv(uShader, 0x8B81, &iCompiled);
+  EXPECT_EQ(iCompiled, 1);
+  gl->DeleteShader(uShader);
+  EXPECT_FALSE(gl->IsShader(uShader));
+}
+
+}  // namespace
