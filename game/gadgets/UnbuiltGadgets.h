@@ -11,6 +11,7 @@
 // one include for every kind.
 #include "game/gadgets/AngledGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/GirderGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
@@ -54,7 +55,6 @@ UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)

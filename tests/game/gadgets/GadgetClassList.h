@@ -49,7 +49,8 @@ inline void AddGadgetChannels() {
                           "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle", "FuseTime1", "FuseTime2",
                           "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6", "TargetSelect", "TargetDirection",
                           "TargetCancel", "TargetLeftRight", "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft",
-                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved"})
+                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved", "GirderRotateLeft",
+                          "GirderRotateRight"})
     if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
 }
 
