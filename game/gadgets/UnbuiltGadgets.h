@@ -12,6 +12,7 @@
 #include "game/gadgets/AngledGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/GirderGadget.h"
+#include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
@@ -47,7 +48,6 @@ class UnbuiltKindOf : public Base {
   };
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
-UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
