@@ -15,6 +15,7 @@
 #include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
+#include "game/gadgets/NinjaRopeGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/PunchGadget.h"
@@ -49,7 +50,6 @@ class UnbuiltKindOf : public Base {
   };
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
-UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
