@@ -42,6 +42,7 @@ class JetPackGadgetTest : public gadgettest::GadgetManFixture {
     m_pPhysics = nullptr;
     m_pStats = nullptr;
     MatchSpec::Kill();
+    GameOptions::Create();  // the options this test set go with it
     GadgetManFixture::TearDown();
   }
   void Start() {

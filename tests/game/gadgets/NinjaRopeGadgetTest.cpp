@@ -40,6 +40,7 @@ class NinjaRopeGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     m_pWorld.reset();
     LandscapeCollisionMask::SetLandState({});
+    GameOptions::Create();  // the options this test set go with it
     GadgetManFixture::TearDown();
   }
   void Start(const char* pszExtra = "") {

@@ -32,6 +32,7 @@ class ParachuteGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     m_pPhysics = nullptr;
     m_pStats = nullptr;
+    GameOptions::Create();  // the options this test set go with it
     GadgetManFixture::TearDown();
   }
   void Start(bool bFalls) {
