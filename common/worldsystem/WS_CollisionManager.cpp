@@ -110,10 +110,11 @@ void WS_CollisionManager::ReadBackLandState() {
   m_bExtractionRequested = 0;
 }
 
-void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight, float fAngleDegrees) {
+void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
+                                     float fAngleDegrees) {
   using namespace WS_CollisionManagerImpl;
-  if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fHalfLength) || !std::isfinite(fHalfHeight) ||
-      !std::isfinite(fAngleDegrees))
+  if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fHalfLength) ||
+      !std::isfinite(fHalfHeight) || !std::isfinite(fAngleDegrees))
     return;
   const float a = fAngleDegrees * 3.14159265358979323846f / 180.0f;
   const float c = XMath::Cos(a), s = XMath::Sin(a);

@@ -10,6 +10,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/frontend/UISettings.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -25,16 +26,17 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector2.h"
 
-inline constexpr GUID CLSID_GirderGadget = {0xF1E7A73A, 0xF738, 0x4271, {0x91, 0x9E, 0x79, 0xC2, 0x53, 0x37, 0x26, 0x1A}};
+inline constexpr GUID CLSID_GirderGadget = {
+    0xF1E7A73A, 0xF738, 0x4271, {0x91, 0x9E, 0x79, 0xC2, 0x53, 0x37, 0x26, 0x1A}};
 
-static const QebClassInfo s_GirderGadgetInfo = {"GirderGadget", 0, sizeof(GirderGadget), &CLSID_GirderGadget,
-                                                &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_GirderGadgetInfo = {
+    "GirderGadget", 0, sizeof(GirderGadget), &CLSID_GirderGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass GirderGadget::c_class(&s_GirderGadgetInfo, &BaseGadget::c_class, &QebCreateTracked<GirderGadget>,
                                    kCategoryEntity, nullptr);
 
 namespace GirderGadgetLocal {
-const char* const kInputNames[GirderGadget::kNumGirderInputs] = {"GirderRotateLeft", "GirderRotateRight", "FuseNext",
-                                                                 "ZarnFireWeapon"};
+const char* const kInputNames[GirderGadget::kNumGirderInputs] = {"GirderRotateLeft", "GirderRotateRight",
+                                                                 "FuseNext", "ZarnFireWeapon"};
 GadgetChannelMap g_ChannelMap(kInputNames, GirderGadget::kNumGirderInputs);
 const char* const kLinkName = "GirderGadget";
 const char* const kRejectSound = "Zarns/HUD/Crafting_Reject";
@@ -145,7 +147,8 @@ void GirderGadget::Select(GadgetParams* pParams) {
   d.m_ChecksEnabled = kChecksEnabled;
   std::string strType;
   ReadTweakText("Type", strType);
-  const int32_t iNamed = strType == "Normal" ? kGirder_Normal : (strType == "Wide" ? kGirder_Wide : kGirderMax);
+  const int32_t iNamed =
+      strType == "Normal" ? kGirder_Normal : (strType == "Wide" ? kGirder_Wide : kGirderMax);
   int32_t iType = iNamed;
   // Only "Normal" and "Wide" name a kind of beam; anything else is
   // reported and falls back to the normal beam, so that no beam of an
@@ -175,7 +178,8 @@ void GirderGadget::Select(GadgetParams* pParams) {
   d.m_AngleIndex = 1;
   d.m_CurrentHalfLength = d.m_HalfLength;
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName, d.m_InputLinkKey);
+    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, GirderGadgetLocal::kLinkName,
+                                     d.m_InputLinkKey);
 }
 
 void GirderGadget::Deselect(GadgetParams* pParams) {
@@ -348,7 +352,8 @@ void GirderGadget::UpdateGeometry(float fX, float fY) {
 bool GirderGadget::TestPlacement(float fX, float fY) {
   using namespace GirderGadgetLocal;
   const GirderData& d = m_GirderLd;
-  if (const WS_DestructionManager* pDM = GirderWorld(); pDM != nullptr && GirderBakedCount(*pDM) >= kMaxGirders)
+  if (const WS_DestructionManager* pDM = GirderWorld();
+      pDM != nullptr && GirderBakedCount(*pDM) >= kMaxGirders)
     return false;
   if (MatchSpec::IsAlive() && MatchSpec::GetGirderRestriction()) {
     if (const ZarnTracker* pTracker = ZarnTracker::GetInstance()) {
@@ -373,8 +378,10 @@ bool GirderGadget::TestPlacement(float fX, float fY) {
   // against each nearby object's box.
   const float fLA = XMath::Sqrt((c3.x - c0.x) * (c3.x - c0.x) + (c3.y - c0.y) * (c3.y - c0.y));
   const float fLB = XMath::Sqrt((c1.x - c0.x) * (c1.x - c0.x) + (c1.y - c0.y) * (c1.y - c0.y));
-  const GirderVec A = fLA > 0.0f ? GirderVec{(c3.x - c0.x) / fLA, (c3.y - c0.y) / fLA} : GirderVec{0.0f, 0.0f};
-  const GirderVec B = fLB > 0.0f ? GirderVec{(c1.x - c0.x) / fLB, (c1.y - c0.y) / fLB} : GirderVec{0.0f, 0.0f};
+  const GirderVec A =
+      fLA > 0.0f ? GirderVec{(c3.x - c0.x) / fLA, (c3.y - c0.y) / fLA} : GirderVec{0.0f, 0.0f};
+  const GirderVec B =
+      fLB > 0.0f ? GirderVec{(c1.x - c0.x) / fLB, (c1.y - c0.y) / fLB} : GirderVec{0.0f, 0.0f};
   const GirderVec C{(c0.x + c1.x + c2.x + c3.x) * 0.25f, (c0.y + c1.y + c2.y + c3.y) * 0.25f};
   const float fD2 = (c2.x - c0.x) * (c2.x - c0.x) + (c2.y - c0.y) * (c2.y - c0.y);
   if (PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID())) {
@@ -411,7 +418,8 @@ bool GirderGadget::TestPlacement(float fX, float fY) {
     const GirderSeg row{S, {S.x + fLB * B.x, S.y + fLB * B.y}};
     int32_t iRow = 0;
     for (int32_t k = 0; k < iCells; ++k)
-      if (GirderSegmentHitsBox(row, cells[k]) || GirderContains(cells[k], S.x, S.y)) rowCells[iRow++] = cells[k];
+      if (GirderSegmentHitsBox(row, cells[k]) || GirderContains(cells[k], S.x, S.y))
+        rowCells[iRow++] = cells[k];
     if (iRow == 0) continue;
     for (float i = 0.0f; i < fLB; i += 1.0f) {
       const float qx = S.x + i * B.x, qy = S.y + i * B.y;
@@ -496,7 +504,8 @@ float GirderGadget::LogicUpdate(float fLogicalTime) {
   const XVector2f at{d.m_SoundX, d.m_SoundY};
   if (d.m_PlaceSoundPending != 0) {
     std::string strSound;
-    if (ReadTweakText("PlaceGirderSound", strSound) && !strSound.empty()) SoundMan::PlaySoundAt(strSound.c_str(), at);
+    if (ReadTweakText("PlaceGirderSound", strSound) && !strSound.empty())
+      SoundMan::PlaySoundAt(strSound.c_str(), at);
     d.m_PlaceSoundPending = 0;
   }
   if (d.m_RotateSoundPending != 0) {
@@ -541,9 +550,10 @@ bool GirderGadget::OnGirderGuiInput(const LogicalGuiInput::Event& rEvent, void* 
 bool GirderGadget::IsValidData(const GirderData& d) {
   for (int32_t i = 0; i < kNumGirderInputs; ++i)
     if (!std::isfinite(d.m_Input.m_Values[i]) || !std::isfinite(d.m_Input.m_RestValues[i])) return false;
-  const float afFloats[] = {d.m_PlaceX,         d.m_PlaceY, d.m_HalfHeight,      d.m_HalfLength,
-                            d.m_AltHalfLength,  d.m_CurrentHalfLength, d.m_Angle, d.m_PlacementRadius,
-                            d.m_CameraReleaseTime, d.m_SoundX, d.m_SoundY};
+  const float afFloats[] = {d.m_PlaceX,     d.m_PlaceY,          d.m_HalfHeight,
+                            d.m_HalfLength, d.m_AltHalfLength,   d.m_CurrentHalfLength,
+                            d.m_Angle,      d.m_PlacementRadius, d.m_CameraReleaseTime,
+                            d.m_SoundX,     d.m_SoundY};
   for (float f : afFloats)
     if (!std::isfinite(f)) return false;
   for (const auto& c : d.m_Corners)
@@ -558,23 +568,13 @@ bool GirderGadget::IsValidData(const GirderData& d) {
 FLOW_DATA_DEFINE_CHAIN(GirderGadget, BaseGadget, m_GirderLd)
 
 uint32_t GirderGadget::RestoreData(const uint8_t* pIn) {
-  GirderData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  BaseGadget::GadgetData base;
-  std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidData(incoming) || !BaseGadget::IsValidData(base)) return kOwnDataSize + BaseGadget::GetDataSize();
-  FlowData::Restore(this, "GirderGadget", &m_GirderLd, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
+  return GadgetKindData::Restore(this, "GirderGadget", m_GirderLd, &GirderGadget::IsValidData, pIn);
 }
 
 std::string GirderGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "GirderGadget";
-  return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
+  return GadgetKindData::MemberName(this, "GirderGadget", kOwnDataSize, uOffset);
 }
 
 void GirderGadget::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseGadget::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_GirderLd, kOwnDataSize) + strBase;
+  strOut = GadgetKindData::ChecksumText(this, &m_GirderLd, kOwnDataSize);
 }

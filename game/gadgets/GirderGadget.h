@@ -24,7 +24,12 @@ class GirderGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(GirderGadget, XEntityClass)
 
  public:
-  enum GirderState : int32_t { kGirderState_Start, kGirderState_Targeting, kGirderState_Finish, kGirderState_Done };
+  enum GirderState : int32_t {
+    kGirderState_Start,
+    kGirderState_Targeting,
+    kGirderState_Finish,
+    kGirderState_Done
+  };
   // Girder types: normal, normal with the alternative length, wide, wide
   // with the alternative length; kGirderMax is no girder.
   enum GirderType : int32_t { kGirder_Normal, kGirder_NormalAlt, kGirder_Wide, kGirder_WideAlt, kGirderMax };

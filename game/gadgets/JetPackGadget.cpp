@@ -8,6 +8,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/gadgets/GadgetChainBlock.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -19,18 +20,19 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector2.h"
 
-inline constexpr GUID CLSID_JetPackGadget = {0x03CF6F22, 0x34CC, 0x41E1, {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}};
+inline constexpr GUID CLSID_JetPackGadget = {
+    0x03CF6F22, 0x34CC, 0x41E1, {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}};
 
-static const QebClassInfo s_JetPackGadgetInfo = {"JetPackGadget", 0, sizeof(JetPackGadget), &CLSID_JetPackGadget,
-                                                 &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass JetPackGadget::c_class(&s_JetPackGadgetInfo, &BaseGadget::c_class, &QebCreateTracked<JetPackGadget>,
-                                    kCategoryEntity, nullptr);
+static const QebClassInfo s_JetPackGadgetInfo = {
+    "JetPackGadget", 0, sizeof(JetPackGadget), &CLSID_JetPackGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass JetPackGadget::c_class(&s_JetPackGadgetInfo, &BaseGadget::c_class,
+                                    &QebCreateTracked<JetPackGadget>, kCategoryEntity, nullptr);
 
 namespace JetPackGadgetLocal {
 // Request and flag bits of the owner's record.
 constexpr int32_t kReqFacing = 3, kReqForce = 5, kReqVelocity = 6, kReqPosition = 7, kReqPositionTest = 8,
-                  kReqPositionForce = 9, kReqFuel = 17, kReqTopSpeed = 18, kReqBoosting = 19, kReqStarted = 20,
-                  kReqInterest = 21, kReqGroundRetest = 25, kReqGroundRetestForced = 26;
+                  kReqPositionForce = 9, kReqFuel = 17, kReqTopSpeed = 18, kReqBoosting = 19,
+                  kReqStarted = 20, kReqInterest = 21, kReqGroundRetest = 25, kReqGroundRetestForced = 26;
 constexpr int32_t kStateTopSpeed = 9, kStateBoosting = 10, kStateStarted = 11;
 constexpr int32_t kInputNoWalk = 4;
 constexpr int32_t kInterestMoving = 10, kInterestLow = 3;
@@ -111,7 +113,8 @@ bool JetPackGadget::IsInUse() {
     case kJetPackState_Done:
       return BaseGadget::IsInUse();
     default:
-      Report(__LINE__, "false && \"A state has been added since this code was written, please update this function\"");
+      Report(__LINE__,
+             "false && \"A state has been added since this code was written, please update this function\"");
       return false;
   }
 }
@@ -407,23 +410,13 @@ bool JetPackGadget::IsValidData(const JetPackData& d) {
 FLOW_DATA_DEFINE_CHAIN(JetPackGadget, BaseGadget, m_JetLd)
 
 uint32_t JetPackGadget::RestoreData(const uint8_t* pIn) {
-  JetPackData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  BaseGadget::GadgetData base;
-  std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidData(incoming) || !BaseGadget::IsValidData(base)) return kOwnDataSize + BaseGadget::GetDataSize();
-  FlowData::Restore(this, "JetPackGadget", &m_JetLd, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
+  return GadgetKindData::Restore(this, "JetPackGadget", m_JetLd, &JetPackGadget::IsValidData, pIn);
 }
 
 std::string JetPackGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "JetPackGadget";
-  return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
+  return GadgetKindData::MemberName(this, "JetPackGadget", kOwnDataSize, uOffset);
 }
 
 void JetPackGadget::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseGadget::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_JetLd, kOwnDataSize) + strBase;
+  strOut = GadgetKindData::ChecksumText(this, &m_JetLd, kOwnDataSize);
 }

@@ -18,7 +18,12 @@ class JetPackGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(JetPackGadget, XEntityClass)
 
  public:
-  enum JetPackState : int32_t { kJetPackState_Ready, kJetPackState_Flying, kJetPackState_Stopping, kJetPackState_Done };
+  enum JetPackState : int32_t {
+    kJetPackState_Ready,
+    kJetPackState_Flying,
+    kJetPackState_Stopping,
+    kJetPackState_Done
+  };
   static constexpr uint32_t kMaxLift = 20;
   static constexpr float kPressThreshold = 0.25f;
   static constexpr float kBurnStep = 0.3f;

@@ -11,6 +11,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/GadgetChainBlock.h"
+#include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -23,16 +24,18 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector2.h"
 
-inline constexpr GUID CLSID_NinjaRopeGadget = {0x6494EADC, 0x5054, 0x4913, {0xAA, 0xD5, 0xD4, 0xFA, 0xA1, 0x51, 0xDA, 0x2A}};
+inline constexpr GUID CLSID_NinjaRopeGadget = {
+    0x6494EADC, 0x5054, 0x4913, {0xAA, 0xD5, 0xD4, 0xFA, 0xA1, 0x51, 0xDA, 0x2A}};
 
-static const QebClassInfo s_NinjaRopeGadgetInfo = {"NinjaRopeGadget", 0, sizeof(NinjaRopeGadget),
-                                                   &CLSID_NinjaRopeGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_NinjaRopeGadgetInfo = {
+    "NinjaRopeGadget", 0,      sizeof(NinjaRopeGadget), &CLSID_NinjaRopeGadget, &g_GameUnit, 0, 0, 0,
+    nullptr,           nullptr};
 XEntityClass NinjaRopeGadget::c_class(&s_NinjaRopeGadgetInfo, &BaseGadget::c_class,
                                       &QebCreateTracked<NinjaRopeGadget>, kCategoryEntity, nullptr);
 
 namespace NinjaRopeGadgetLocal {
-const char* const kInputNames[NinjaRopeGadget::kNumRopeInputs] = {"ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown",
-                                                                  "ZarnFireWeapon"};
+const char* const kInputNames[NinjaRopeGadget::kNumRopeInputs] = {"ZarnLeft", "ZarnRight", "ZarnUp",
+                                                                  "ZarnDown", "ZarnFireWeapon"};
 GadgetChannelMap g_ChannelMap(kInputNames, NinjaRopeGadget::kNumRopeInputs);
 const char* const kLinkName = "NinjaRopeGadget";
 const char* const kDeadZoneKeys[4] = {"ControlDeadZones.NinjaRopeLeft", "ControlDeadZones.NinjaRopeRight",
@@ -85,7 +88,7 @@ void NinjaRopeGadget::Initialize() {
     QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_NinjaRopePhysics, "NinjaRopePhysics");
     if (pObject && pObject->GetClass()->IsKindOf(&NinjaRopePhysics::c_class)) {
       m_pRope = static_cast<NinjaRopePhysics*>(pObject.Get());
-      TaskMan::LinkChild(this, m_pRope);
+      AddChild(m_pRope);
     }
   }
   if (m_pRope != nullptr) m_pRope->ResetRope();
@@ -113,21 +116,24 @@ void NinjaRopeGadget::Select(GadgetParams* pParams) {
   }
   bool bInfinite = false;
   ReadTweakBool("InfiniteSwings", bInfinite);
-  const int32_t iSwings = bInfinite ? kInfiniteSwings
-                                    : static_cast<int32_t>(MatchSpec::IsAlive() ? MatchSpec::GetNumRopeSwings() : 1);
+  const int32_t iSwings =
+      bInfinite ? kInfiniteSwings
+                : static_cast<int32_t>(MatchSpec::IsAlive() ? MatchSpec::GetNumRopeSwings() : 1);
   if (!bInfinite) d.m_Swings = iSwings;
   if (m_pRope != nullptr) m_pRope->SetRopesLeft(iSwings);
   if (m_pAimAngleHelper != nullptr) {
     XVector2f radial{0.0f, 0.0f}, origin{0.0f, 0.0f};
     const QebScript::Datum* pGadget = GetGadgetDatum();
-    for (auto [pszKey, pVector] : {std::pair{"DropRadialOffset", &radial}, std::pair{"DropOriginOffset", &origin}})
+    for (auto [pszKey, pVector] :
+         {std::pair{"DropRadialOffset", &radial}, std::pair{"DropOriginOffset", &origin}})
       if (pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, pszKey, *pVector)))
         Report(__LINE__, "XSUCCEEDED(Result)");
     m_pAimAngleHelper->SetDropRadialOffset(radial);
     m_pAimAngleHelper->SetDropOriginOffset(origin);
   }
   if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName, d.m_InputLinkKey);
+    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, NinjaRopeGadgetLocal::kLinkName,
+                                     d.m_InputLinkKey);
   d.m_ImpactShown = d.m_FireSoundDone = 0;
   d.m_Spin = 0.0f;
   d.m_EndingState = 0;
@@ -136,7 +142,8 @@ void NinjaRopeGadget::Select(GadgetParams* pParams) {
   d.m_RopeFacing = 2;
   for (int32_t i = 0; i < 4; ++i) {
     float f = 0.0f;
-    m_afDeadZones[i] = GameOptions::GetFloat(NinjaRopeGadgetLocal::kDeadZoneKeys[i], f) >= 0 && std::isfinite(f) ? f : 0.0f;
+    m_afDeadZones[i] =
+        GameOptions::GetFloat(NinjaRopeGadgetLocal::kDeadZoneKeys[i], f) >= 0 && std::isfinite(f) ? f : 0.0f;
   }
 }
 
@@ -166,8 +173,10 @@ bool NinjaRopeGadget::IsInUse() {
   if (m_pRope == nullptr) return false;
   const int32_t s = m_pRope->GetState();
   if (s >= NinjaRopePhysics::kState_Firing && s <= NinjaRopePhysics::kState_Finished) return true;
-  if (s == NinjaRopePhysics::kState_Idle || s == NinjaRopePhysics::kState_Finished2) return BaseGadget::IsInUse();
-  Report(__LINE__, "false && \"A state has been added since this code was written, please update this function\"");
+  if (s == NinjaRopePhysics::kState_Idle || s == NinjaRopePhysics::kState_Finished2)
+    return BaseGadget::IsInUse();
+  Report(__LINE__,
+         "false && \"A state has been added since this code was written, please update this function\"");
   return false;
 }
 
@@ -218,7 +227,8 @@ void NinjaRopeGadget::UpdateGadget(GadgetParams& rParams) {
     const uint8_t uFire = d.m_Input.GetState(kRope_Fire);
     bFire = GadgetChainBlock::IsPressed(uFire);
     d.m_Input.Consume(kRope_Fire);
-    const bool bActed = bFire || d.m_Steer[0] != 0 || d.m_Steer[1] != 0 || d.m_Steer[2] != 0 || d.m_Steer[3] != 0;
+    const bool bActed =
+        bFire || d.m_Steer[0] != 0 || d.m_Steer[1] != 0 || d.m_Steer[2] != 0 || d.m_Steer[3] != 0;
     if (bActed && !IsInSimulation())
       if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetPlayerActed(true);
   }
@@ -314,7 +324,8 @@ void NinjaRopeGadget::UpdateSwinging(GadgetParams& rParams) {
     m_pAimAngleHelper->SetReticleVisible(false);
   }
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-  if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Sliding) || rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea) ||
+  if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_Sliding) ||
+      rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea) ||
       (pStats != nullptr && pStats->HasTurnTimeExpired())) {
     SetRopeState(NinjaRopePhysics::kState_Finished);
     d.m_EndingState = 4;
@@ -408,7 +419,8 @@ void NinjaRopeGadget::ShowAimMarker(const GadgetParams&) {
 
 void NinjaRopeGadget::HideAimMarker() {
   if (IsInSimulation() || m_RopeGLd.m_AimMarker == -1) return;
-  if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->StopParticleEffect(m_RopeGLd.m_AimMarker, false);
+  if (EffectsMan* pEffects = EffectsMan::GetInstance())
+    pEffects->StopParticleEffect(m_RopeGLd.m_AimMarker, false);
   m_RopeGLd.m_AimMarker = -1;
 }
 
@@ -437,23 +449,13 @@ bool NinjaRopeGadget::IsValidData(const RopeGadgetData& d) {
 FLOW_DATA_DEFINE_CHAIN(NinjaRopeGadget, BaseGadget, m_RopeGLd)
 
 uint32_t NinjaRopeGadget::RestoreData(const uint8_t* pIn) {
-  RopeGadgetData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  BaseGadget::GadgetData base;
-  std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidData(incoming) || !BaseGadget::IsValidData(base)) return kOwnDataSize + BaseGadget::GetDataSize();
-  FlowData::Restore(this, "NinjaRopeGadget", &m_RopeGLd, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
+  return GadgetKindData::Restore(this, "NinjaRopeGadget", m_RopeGLd, &NinjaRopeGadget::IsValidData, pIn);
 }
 
 std::string NinjaRopeGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "NinjaRopeGadget";
-  return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
+  return GadgetKindData::MemberName(this, "NinjaRopeGadget", kOwnDataSize, uOffset);
 }
 
 void NinjaRopeGadget::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseGadget::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_RopeGLd, kOwnDataSize) + strBase;
+  strOut = GadgetKindData::ChecksumText(this, &m_RopeGLd, kOwnDataSize);
 }

@@ -6,6 +6,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/gadgets/GadgetChainBlock.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -14,10 +15,12 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xmath/XVector2.h"
 
-inline constexpr GUID CLSID_ParachuteGadget = {0x4BC2A6C9, 0xD207, 0x421A, {0xBD, 0x04, 0xDA, 0xC2, 0xE7, 0xBD, 0x7A, 0xC3}};
+inline constexpr GUID CLSID_ParachuteGadget = {
+    0x4BC2A6C9, 0xD207, 0x421A, {0xBD, 0x04, 0xDA, 0xC2, 0xE7, 0xBD, 0x7A, 0xC3}};
 
-static const QebClassInfo s_ParachuteGadgetInfo = {"ParachuteGadget", 0, sizeof(ParachuteGadget),
-                                                   &CLSID_ParachuteGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_ParachuteGadgetInfo = {
+    "ParachuteGadget", 0,      sizeof(ParachuteGadget), &CLSID_ParachuteGadget, &g_GameUnit, 0, 0, 0,
+    nullptr,           nullptr};
 XEntityClass ParachuteGadget::c_class(&s_ParachuteGadgetInfo, &BaseGadget::c_class,
                                       &QebCreateTracked<ParachuteGadget>, kCategoryEntity, nullptr);
 
@@ -87,7 +90,8 @@ bool ParachuteGadget::IsInUse() {
     case kParachuteState_Done:
       return BaseGadget::IsInUse();
     default:
-      Report(__LINE__, "false && \"A state has been added since this code was written, please update this function\"");
+      Report(__LINE__,
+             "false && \"A state has been added since this code was written, please update this function\"");
       return false;
   }
 }
@@ -197,7 +201,8 @@ void ParachuteGadget::UpdateOpen(GadgetParams& rParams) {
   const float G = pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f;
   rParams.m_RequestFlags.Set(kReqForce, true);
   rParams.m_OutForceX = 0.5f * G * d.m_Control * (d.m_SteerRight - d.m_SteerLeft);
-  rParams.m_OutForceY = d.m_Falls != 0 ? (d.m_Sink - d.m_Lift) * G : -(1.0f - d.m_Sink + d.m_Lift) * G * d.m_RiseSpeed;
+  rParams.m_OutForceY =
+      d.m_Falls != 0 ? (d.m_Sink - d.m_Lift) * G : -(1.0f - d.m_Sink + d.m_Lift) * G * d.m_RiseSpeed;
   SetAirAndWind(rParams, d.m_Drag, d.m_WindFactor);
   rParams.m_RequestFlags.Set(kReqInterest, true);
   rParams.m_OutState = kInterestHigh;
@@ -227,20 +232,22 @@ float ParachuteGadget::LogicUpdate(float fLogicalTime) {
   const XVector2f at{d.m_SoundX, d.m_SoundY};
   std::string strSound;
   if (d.m_OpenSoundPending != 0) {
-    if (ReadTweakText("OpenSound", strSound) && !strSound.empty()) SoundMan::PlaySoundAt(strSound.c_str(), at);
+    if (ReadTweakText("OpenSound", strSound) && !strSound.empty())
+      SoundMan::PlaySoundAt(strSound.c_str(), at);
     d.m_OpenSoundPending = 0;
   }
   if (d.m_CloseSoundPending != 0) {
-    if (ReadTweakText("CloseSound", strSound) && !strSound.empty()) SoundMan::PlaySoundAt(strSound.c_str(), at);
+    if (ReadTweakText("CloseSound", strSound) && !strSound.empty())
+      SoundMan::PlaySoundAt(strSound.c_str(), at);
     d.m_CloseSoundPending = 0;
   }
   return fDelay;
 }
 
 bool ParachuteGadget::IsValidData(const ParachuteData& d) {
-  const float afFloats[] = {d.m_SteerLeft, d.m_SteerRight, d.m_Lift, d.m_Sink, d.m_AutoDeployFallSpeed,
-                            d.m_Control, d.m_UpControl, d.m_DownControl, d.m_Drag, d.m_WindFactor,
-                            d.m_RiseSpeed, d.m_SoundX, d.m_SoundY};
+  const float afFloats[] = {d.m_SteerLeft, d.m_SteerRight, d.m_Lift,        d.m_Sink, d.m_AutoDeployFallSpeed,
+                            d.m_Control,   d.m_UpControl,  d.m_DownControl, d.m_Drag, d.m_WindFactor,
+                            d.m_RiseSpeed, d.m_SoundX,     d.m_SoundY};
   for (float f : afFloats)
     if (!std::isfinite(f)) return false;
   return d.m_State >= kParachuteState_Closed && d.m_State <= kParachuteState_Done && d.m_Falls <= 1 &&
@@ -250,23 +257,13 @@ bool ParachuteGadget::IsValidData(const ParachuteData& d) {
 FLOW_DATA_DEFINE_CHAIN(ParachuteGadget, BaseGadget, m_ChuteLd)
 
 uint32_t ParachuteGadget::RestoreData(const uint8_t* pIn) {
-  ParachuteData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  BaseGadget::GadgetData base;
-  std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidData(incoming) || !BaseGadget::IsValidData(base)) return kOwnDataSize + BaseGadget::GetDataSize();
-  FlowData::Restore(this, "ParachuteGadget", &m_ChuteLd, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
+  return GadgetKindData::Restore(this, "ParachuteGadget", m_ChuteLd, &ParachuteGadget::IsValidData, pIn);
 }
 
 std::string ParachuteGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "ParachuteGadget";
-  return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
+  return GadgetKindData::MemberName(this, "ParachuteGadget", kOwnDataSize, uOffset);
 }
 
 void ParachuteGadget::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseGadget::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_ChuteLd, kOwnDataSize) + strBase;
+  strOut = GadgetKindData::ChecksumText(this, &m_ChuteLd, kOwnDataSize);
 }

@@ -42,7 +42,8 @@ class ParachuteGadget : public BaseGadget {
     float m_SoundX, m_SoundY;  // world coordinates
   };
   static_assert(sizeof(ParachuteData) == 60);
-  static_assert(offsetof(ParachuteData, m_AutoDeployFallSpeed) == 20 && offsetof(ParachuteData, m_Falls) == 48);
+  static_assert(offsetof(ParachuteData, m_AutoDeployFallSpeed) == 20 &&
+                offsetof(ParachuteData, m_Falls) == 48);
   static_assert(offsetof(ParachuteData, m_SoundX) == 52);
   static constexpr uint32_t kOwnDataSize = sizeof(ParachuteData);
 

@@ -7,6 +7,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/frontend/UISettings.h"
+#include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
@@ -14,12 +15,14 @@
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xmath/XVector2.h"
 
-inline constexpr GUID CLSID_TeleportGadget = {0xBAE38ADC, 0x4629, 0x4974, {0xAB, 0x82, 0x09, 0xCD, 0xAF, 0x41, 0x41, 0x2C}};
+inline constexpr GUID CLSID_TeleportGadget = {
+    0xBAE38ADC, 0x4629, 0x4974, {0xAB, 0x82, 0x09, 0xCD, 0xAF, 0x41, 0x41, 0x2C}};
 
-static const QebClassInfo s_TeleportGadgetInfo = {"TeleportGadget", 0, sizeof(TeleportGadget), &CLSID_TeleportGadget,
-                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass TeleportGadget::c_class(&s_TeleportGadgetInfo, &BaseGadget::c_class, &QebCreateTracked<TeleportGadget>,
-                                     kCategoryEntity, nullptr);
+static const QebClassInfo s_TeleportGadgetInfo = {
+    "TeleportGadget", 0,      sizeof(TeleportGadget), &CLSID_TeleportGadget, &g_GameUnit, 0, 0, 0,
+    nullptr,          nullptr};
+XEntityClass TeleportGadget::c_class(&s_TeleportGadgetInfo, &BaseGadget::c_class,
+                                     &QebCreateTracked<TeleportGadget>, kCategoryEntity, nullptr);
 
 namespace TeleportGadgetLocal {
 constexpr int32_t kReqVelocity = 6, kReqPosition = 7, kReqPositionTest = 8, kReqPositionForce = 9,
@@ -33,8 +36,9 @@ const char* const kDelayKeys[TeleportGadget::kNumDelays] = {"PreTeleportOutDelay
                                                             "TeleportInDelay",     "SuspendedZarnDuration"};
 // Select reads the delays in this order.
 constexpr int32_t kReadOrder[TeleportGadget::kNumDelays] = {
-    TeleportGadget::kDelay_PreTeleportOut, TeleportGadget::kDelay_TeleportOut, TeleportGadget::kDelay_PreTeleportIn,
-    TeleportGadget::kDelay_TeleportIn,     TeleportGadget::kDelay_FireAnim,    TeleportGadget::kDelay_Suspended};
+    TeleportGadget::kDelay_PreTeleportOut, TeleportGadget::kDelay_TeleportOut,
+    TeleportGadget::kDelay_PreTeleportIn,  TeleportGadget::kDelay_TeleportIn,
+    TeleportGadget::kDelay_FireAnim,       TeleportGadget::kDelay_Suspended};
 // The owner is put at a place at once, without a free-space test.
 void PutOwnerAt(GadgetParams& rParams, float fLegacyX, float fLegacyY) {
   rParams.m_RequestFlags.Set(kReqPosition, true);
@@ -302,7 +306,8 @@ float TeleportGadget::LogicUpdate(float fLogicalTime) {
 }
 
 bool TeleportGadget::IsValidData(const TeleportData& d) {
-  const float afFloats[] = {d.m_DestX, d.m_DestY, d.m_Timer, d.m_OutX, d.m_OutY, d.m_LastTestX, d.m_LastTestY};
+  const float afFloats[] = {d.m_DestX, d.m_DestY,     d.m_Timer,    d.m_OutX,
+                            d.m_OutY,  d.m_LastTestX, d.m_LastTestY};
   for (float f : afFloats)
     if (!std::isfinite(f)) return false;
   return d.m_State >= kTeleport_Start && d.m_State <= kTeleport_Done && d.m_bValidTarget <= 1 &&
@@ -312,23 +317,13 @@ bool TeleportGadget::IsValidData(const TeleportData& d) {
 FLOW_DATA_DEFINE_CHAIN(TeleportGadget, BaseGadget, m_TeleLd)
 
 uint32_t TeleportGadget::RestoreData(const uint8_t* pIn) {
-  TeleportData incoming;
-  std::memcpy(&incoming, pIn, kOwnDataSize);
-  BaseGadget::GadgetData base;
-  std::memcpy(&base, pIn + kOwnDataSize, BaseGadget::kOwnDataSize);
-  // Both blocks are checked before either is used: a bad one refuses both.
-  if (!IsValidData(incoming) || !BaseGadget::IsValidData(base)) return kOwnDataSize + BaseGadget::GetDataSize();
-  FlowData::Restore(this, "TeleportGadget", &m_TeleLd, pIn, kOwnDataSize);
-  return kOwnDataSize + BaseGadget::RestoreData(pIn + kOwnDataSize);
+  return GadgetKindData::Restore(this, "TeleportGadget", m_TeleLd, &TeleportGadget::IsValidData, pIn);
 }
 
 std::string TeleportGadget::GetDataMemberName(uint32_t uOffset) {
-  if (uOffset < kOwnDataSize) return "TeleportGadget";
-  return BaseGadget::GetDataMemberName(uOffset - kOwnDataSize);
+  return GadgetKindData::MemberName(this, "TeleportGadget", kOwnDataSize, uOffset);
 }
 
 void TeleportGadget::GetChecksumText(std::string& strOut) {
-  std::string strBase;
-  BaseGadget::GetChecksumText(strBase);
-  strOut = FlowData::ChecksumText(&m_TeleLd, kOwnDataSize) + strBase;
+  strOut = GadgetKindData::ChecksumText(this, &m_TeleLd, kOwnDataSize);
 }

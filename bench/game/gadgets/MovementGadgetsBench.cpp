@@ -32,7 +32,8 @@ struct MovementGadgetsBenchLand {
 QebPtr<QebScript::Datum> MovementGadgetsBenchDatum(const std::string& strKeys) {
   const std::string strText =
       "Equip = { Gadget = { DeploymentLimit = 1; " + strKeys +
-      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = true; "
+      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = "
+      "true; "
       "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
       "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";
   return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
@@ -82,8 +83,8 @@ MovementGadgetsBenchSet& MovementGadgetsBenchObjects() {
 void BM_GirderTestPlacementOf120By20Beam(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
-  QebPtr<QebScript::Datum> pDatum =
-      MovementGadgetsBenchDatum("Type = \"Normal\"; Height = 10.0; Width = 60.0; AltWidth = 30.0; Angles = 8;");
+  QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
+      "Type = \"Normal\"; Height = 10.0; Width = 60.0; AltWidth = 30.0; Angles = 8;");
   auto* pGirder = static_cast<GirderGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_Girder));
   pGirder->SetUp(14, pDatum.Get());
   GadgetParams params = set.params;
@@ -104,7 +105,8 @@ void BM_JetPackUpdateWhileFlying(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
   QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
-      "MaxJetpackSpeed = 4.0; FuelDecayRate = 0.0; GravityScale = 2.0; InterestTimeOut = 1.0; TrailSound = \"\"; "
+      "MaxJetpackSpeed = 4.0; FuelDecayRate = 0.0; GravityScale = 2.0; InterestTimeOut = 1.0; TrailSound = "
+      "\"\"; "
       "IdleSound = \"\"; ReleaseSound = \"\"; IdleReleaseSound = \"\";");
   auto* pJet = static_cast<JetPackGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_JetPack));
   pJet->SetUp(7, pDatum.Get());
@@ -131,8 +133,10 @@ void BM_RopeUpdateWithItsSwingStep(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
   QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
-      "NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 300.0; NinjaRopeFireSpeed = 20.0; NinjaRopeReelSpeed = 2.0; "
-      "NinjaRopeSwingSpeed = 0.1; DropRadialOffset = { x = 0.0; y = 0.0; } DropOriginOffset = { x = 0.0; y = 0.0; }");
+      "NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 300.0; NinjaRopeFireSpeed = 20.0; NinjaRopeReelSpeed "
+      "= 2.0; "
+      "NinjaRopeSwingSpeed = 0.1; DropRadialOffset = { x = 0.0; y = 0.0; } DropOriginOffset = { x = 0.0; y = "
+      "0.0; }");
   auto* pRope = static_cast<NinjaRopeGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_NinjaRope));
   pRope->SetUp(25, pDatum.Get());
   GadgetParams params = set.params;

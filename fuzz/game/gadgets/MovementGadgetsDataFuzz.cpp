@@ -29,15 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const uint8_t uWhich = pData[0] % 5;
   const std::string strText =
       "Equip = { Gadget = { " + std::string(reinterpret_cast<const char*>(pData + 1), uSize - 1) + " } }";
-  QebPtr<QebScript::Datum> pDatum = QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
+  QebPtr<QebScript::Datum> pDatum =
+      QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
   if (!pDatum) return 0;
   QebPtr<BaseGadget> pGadget;
   switch (uWhich) {
-    case 0: pGadget = new GirderGadget; break;
-    case 1: pGadget = new JetPackGadget; break;
-    case 2: pGadget = new ParachuteGadget; break;
-    case 3: pGadget = new NinjaRopeGadget; break;
-    default: pGadget = new TeleportGadget; break;
+    case 0:
+      pGadget = new GirderGadget;
+      break;
+    case 1:
+      pGadget = new JetPackGadget;
+      break;
+    case 2:
+      pGadget = new ParachuteGadget;
+      break;
+    case 3:
+      pGadget = new NinjaRopeGadget;
+      break;
+    default:
+      pGadget = new TeleportGadget;
+      break;
   }
   // A simulation copy: no input links, sounds or effects, the same logic.
   pGadget->SetSimulationID(1);

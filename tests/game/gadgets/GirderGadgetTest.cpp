@@ -86,8 +86,9 @@ class GirderGadgetTest : public gadgettest::GadgetManFixture {
     Tick();
   }
   static std::string Keys(const char* pszExtra = "") {
-    return std::string("Type = \"Normal\"; RotateSound = \"\"; Height = 5.0; Width = 60.0; AltWidth = 30.0; "
-                       "Angles = 4; PlacementRadius = 500.0; CameraMoveDelayAfterPlace = 0.5; ") +
+    return std::string(
+               "Type = \"Normal\"; RotateSound = \"\"; Height = 5.0; Width = 60.0; AltWidth = 30.0; "
+               "Angles = 4; PlacementRadius = 500.0; CameraMoveDelayAfterPlace = 0.5; ") +
            pszExtra;
   }
   static const WS_DestructionManager& World() { return WS_System::GetInstance()->GetDestructionManager(); }
@@ -109,7 +110,8 @@ TEST_F(GirderGadgetTest, TheIndexRunsOverTwiceTheAnglesWithTheAlternativeLengthA
     float fDegrees, fHalfLength;
     int32_t iType;
   };
-  const Case kCases[] = {{1, 45.0f, 60.0f, 0}, {4, 180.0f, 60.0f, 0}, {5, 45.0f, 30.0f, 1}, {8, 180.0f, 30.0f, 1}};
+  const Case kCases[] = {
+      {1, 45.0f, 60.0f, 0}, {4, 180.0f, 60.0f, 0}, {5, 45.0f, 30.0f, 1}, {8, 180.0f, 30.0f, 1}};
   // Left steps the index up from 1; each case is reached in turn.
   uint32_t uAt = 1;
   for (const Case& c : kCases) {

@@ -9,6 +9,7 @@
 
 #include "GadgetTestSupport.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
@@ -18,9 +19,8 @@
 #include "game/gadgets/TargetHelper.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
-#include "game/world/LandscapeCollisionMask.h"
 #include "game/world/CollisionMasks.h"
-#include "game/app/GameOptions.h"
+#include "game/world/LandscapeCollisionMask.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -31,12 +31,14 @@ using namespace matchflow_test;
 // The game's collision reads the world's land state, as a baked world gives it.
 bool GirderMatchIsSolid(float x, float y) {
   WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
-                                                                          static_cast<int32_t>(std::floor(y))) != 0;
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
+                                                    static_cast<int32_t>(std::floor(y))) != 0;
 }
 bool GirderMatchAnySolid(const CollisionRect& r) {
   WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
 }
 
 class GirderMatchTest : public OpenRoundTest {

@@ -48,7 +48,8 @@ class JetPackGadgetTest : public gadgettest::GadgetManFixture {
   void Start() {
     m_pDatum = gadgettest::ParseEquip(
         "MaxJetpackSpeed = 4.0; FuelDecayRate = 30.0; GravityScale = 2.0; InterestTimeOut = 1.0; "
-        "TrailSound = \"\"; IdleSound = \"\"; ReleaseSound = \"\"; IdleReleaseSound = \"\"; OnCompletion = \"Nothing\";");
+        "TrailSound = \"\"; IdleSound = \"\"; ReleaseSound = \"\"; IdleReleaseSound = \"\"; OnCompletion = "
+        "\"Nothing\";");
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<JetPackGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_JetPack));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&JetPackGadget::c_class));

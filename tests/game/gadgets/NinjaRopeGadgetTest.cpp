@@ -45,10 +45,11 @@ class NinjaRopeGadgetTest : public gadgettest::GadgetManFixture {
   }
   void Start(const char* pszExtra = "") {
     m_pDatum = gadgettest::ParseEquip(
-        std::string("NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 100.0; NinjaRopeFireSpeed = 20.0; "
-                    "NinjaRopeReelSpeed = 2.0; NinjaRopeSwingSpeed = 5.0; DropRadialOffset = { x = 0.0; y = 0.0; } "
-                    "DropOriginOffset = { x = 0.0; y = 0.0; } FireSound = \"\"; ImpactSound = \"\"; "
-                    "ImpactEffect = \"\"; OnCompletion = \"Nothing\"; ") +
+        std::string(
+            "NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 100.0; NinjaRopeFireSpeed = 20.0; "
+            "NinjaRopeReelSpeed = 2.0; NinjaRopeSwingSpeed = 5.0; DropRadialOffset = { x = 0.0; y = 0.0; } "
+            "DropOriginOffset = { x = 0.0; y = 0.0; } FireSound = \"\"; ImpactSound = \"\"; "
+            "ImpactEffect = \"\"; OnCompletion = \"Nothing\"; ") +
         pszExtra);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<NinjaRopeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_NinjaRope));

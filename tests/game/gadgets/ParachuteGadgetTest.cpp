@@ -38,7 +38,8 @@ class ParachuteGadgetTest : public gadgettest::GadgetManFixture {
   void Start(bool bFalls) {
     m_pDatum = gadgettest::ParseEquip(
         std::string("Falls = ") + (bFalls ? "true" : "false") +
-        "; ParachuteControl = 1.0; ParachuteUpControl = 1.0; ParachuteDownControl = 0.5; ParachuteDrag = 0.9; "
+        "; ParachuteControl = 1.0; ParachuteUpControl = 1.0; ParachuteDownControl = 0.5; ParachuteDrag = "
+        "0.9; "
         "ParachuteWindFactor = 0.5; AutoDeployFallSpeed = 3.0; RiseSpeed = 2.0; OpenSound = \"\"; "
         "CloseSound = \"\"; OnCompletion = \"Nothing\";");
     ASSERT_TRUE(m_pDatum);

@@ -34,11 +34,12 @@ class TeleportGadgetTest : public gadgettest::GadgetManFixture {
   }
   void Start(float fDelay = 0.0f) {
     const std::string strDelay = std::to_string(fDelay);
-    m_pDatum = gadgettest::ParseEquip("PreTeleportOutDelay = " + strDelay + "; FireAnimDelay = " + strDelay +
-                                      "; TeleportOutDelay = " + strDelay + "; PreTeleportInDelay = " + strDelay +
-                                      "; TeleportInDelay = " + strDelay + "; SuspendedZarnDuration = " + strDelay +
-                                      "; TeleportInSound = \"\"; TeleportOutSound = \"\"; TeleportInPFX = \"\"; "
-                                      "TeleportOutPFX = \"\"; OnCompletion = \"Nothing\";");
+    m_pDatum =
+        gadgettest::ParseEquip("PreTeleportOutDelay = " + strDelay + "; FireAnimDelay = " + strDelay +
+                               "; TeleportOutDelay = " + strDelay + "; PreTeleportInDelay = " + strDelay +
+                               "; TeleportInDelay = " + strDelay + "; SuspendedZarnDuration = " + strDelay +
+                               "; TeleportInSound = \"\"; TeleportOutSound = \"\"; TeleportInPFX = \"\"; "
+                               "TeleportOutPFX = \"\"; OnCompletion = \"Nothing\";");
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<TeleportGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_Teleport));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&TeleportGadget::c_class));
