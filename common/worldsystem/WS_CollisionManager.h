@@ -78,6 +78,10 @@ class WS_CollisionManager {
                             uint8_t* pHasLand, uint8_t* pBlocked) const;
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
   bool IsLandStateReady() const { return m_uSolidPixelCount > 0; }
+  // Makes solid every pixel whose centre lies inside the beam centred on
+  // (x, y) (world), half length along the angle (degrees), half height
+  // across it; pixels outside the land state are skipped.
+  void FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight, float fAngleDegrees);
 
   uint32_t GetSolidPixelCount() const { return m_uSolidPixelCount; }
   const uint8_t* GetLandState() const { return m_pLandstateTextureRawData.get(); }

@@ -241,6 +241,9 @@ void WS_DestructionManager::BakeGirder(float fTime, const WS_DMGirderDesc& desc)
   ExpandDirtyRect(desc.x, desc.y, desc.width > desc.height ? desc.width : desc.height);
   AppendSubmission(WS_DMKind_Girder, fTime, u, 1);
   g.desc.state = WS_DMGirderDesc::kStateBaked;
+  // The land state takes the beam at once, on the logic tick: the game's
+  // collision must see the same land whether or not a damage pass draws.
+  if (m_pCollision != nullptr) m_pCollision->FillGirder(desc.x, desc.y, desc.width, desc.height, desc.angle);
 }
 
 namespace WS_DestructionManagerLocal {

@@ -2,6 +2,7 @@
 
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/tasktree/TaskMan.h"
@@ -38,6 +39,15 @@ void FillParams(Zarn& rZarn, GadgetParams& rParams) {
   const CollisionVec2 pos = rZarn.GetLegacyPosition();
   rParams.m_PosX = pos.x;
   rParams.m_PosY = pos.y;
+  // The creature reads no movement controls of its own yet: its analog
+  // values are the ones its gadget's input record received this tick.
+  const GadgetMan* pGadgets = GadgetMan::GetInstance();
+  if (const BaseGadget* pGadget = pGadgets != nullptr ? pGadgets->GetCurrentGadget() : nullptr) {
+    rParams.m_OwnerValues[GadgetParams::kOwnerValue_Left] = pGadget->GetInputValue(BaseGadget::kInput_Left);
+    rParams.m_OwnerValues[GadgetParams::kOwnerValue_Right] = pGadget->GetInputValue(BaseGadget::kInput_Right);
+    rParams.m_OwnerValues[GadgetParams::kOwnerValue_Up] = pGadget->GetInputValue(BaseGadget::kInput_Up);
+    rParams.m_OwnerValues[GadgetParams::kOwnerValue_Down] = pGadget->GetInputValue(BaseGadget::kInput_Down);
+  }
 }
 
 void UpdateCurrent() {

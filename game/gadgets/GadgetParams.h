@@ -51,6 +51,11 @@ struct GadgetParams {
   static constexpr int32_t kRequest_AimPosition = 4;
   static constexpr int32_t kRequest_Value = 16;
   static constexpr int32_t kMaxFuseAnimName = 16;
+  // The creature's analog movement controls in the four owner values.
+  static constexpr int32_t kOwnerValue_Left = 0;
+  static constexpr int32_t kOwnerValue_Right = 1;
+  static constexpr int32_t kOwnerValue_Up = 2;
+  static constexpr int32_t kOwnerValue_Down = 3;
 
   // --- filled by the owner ---
   GadgetBoolSet m_OwnerFlags;

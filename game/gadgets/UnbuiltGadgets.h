@@ -11,10 +11,15 @@
 // one include for every kind.
 #include "game/gadgets/AngledGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/GirderGadget.h"
+#include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
+#include "game/gadgets/NinjaRopeGadget.h"
+#include "game/gadgets/ParachuteGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/PunchGadget.h"
+#include "game/gadgets/TeleportGadget.h"
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/gadgets/TossGadget.h"
 
@@ -46,15 +51,10 @@ class UnbuiltKindOf : public Base {
   };
 UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
-UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)

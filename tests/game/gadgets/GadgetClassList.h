@@ -16,6 +16,7 @@
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/input/InputSystem.h"
+#include "game/world/NinjaRopePhysics.h"
 #include "qeb/xbase/Qebmo.h"
 
 namespace gadgettest {
@@ -32,7 +33,7 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
       &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
-      &AimAngleHelper::c_class, &TargetHelper::c_class};
+      &AimAngleHelper::c_class, &TargetHelper::c_class,   &NinjaRopePhysics::c_class};
   return kClasses;
 }
 
@@ -49,7 +50,8 @@ inline void AddGadgetChannels() {
                           "FuseNext", "ZarnJumpPrimary", "ZarnEnterExitVehicle", "FuseTime1", "FuseTime2",
                           "FuseTime3", "FuseTime4", "FuseTime5", "FuseTime6", "TargetSelect", "TargetDirection",
                           "TargetCancel", "TargetLeftRight", "TargetUpDown", "TargetUp", "TargetDown", "TargetLeft",
-                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved"})
+                          "TargetRight", "TargetWorldX", "TargetWorldY", "MouseMoved", "GirderRotateLeft",
+                          "GirderRotateRight"})
     if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
 }
 

@@ -97,12 +97,12 @@ TEST_F(GadgetManFixture, AKindThatIsNotBuiltSaysSoAndIsPutAwayWithoutDeploying) 
   std::vector<std::string> lines;
   g_pGadgetManTestLines = &lines;
   const MatchFlowLogSink pfnOld = SetMatchFlowLogSink(&GadgetManTestSink);
-  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_NinjaRope, nullptr));
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_FirePunch, nullptr));
   SetMatchFlowLogSink(pfnOld);
   g_pGadgetManTestLines = nullptr;
-  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_NinjaRope);
+  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_FirePunch);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "gadget kind NinjaRopeGadget is not built yet");
+  EXPECT_EQ(lines.back(), "gadget kind FirePunchGadget is not built yet");
   BaseGadget* pGadget = m_pMan->GetCurrentGadget();
   GadgetParams p;
   p.m_OwnerFlags.m_Bits = 1;

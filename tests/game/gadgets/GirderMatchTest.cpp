@@ -1,0 +1,190 @@
+// The girder in a headless match of the program's round: the input feed
+// turns the beam level and confirms it across a gap in the land, the beam
+// is baked into the world's land state, and the creature walks over it.
+// Two runs give the same checksum of the whole tree on every tick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnGadgetLink.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/GirderGadget.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+using namespace matchflow_test;
+
+// The game's collision reads the world's land state, as a baked world gives it.
+bool GirderMatchIsSolid(float x, float y) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
+                                                    static_cast<int32_t>(std::floor(y))) != 0;
+}
+bool GirderMatchAnySolid(const CollisionRect& r) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
+}
+
+class GirderMatchTest : public OpenRoundTest {
+ protected:
+  static constexpr float kGapHalf = 61.0f;  // the gap runs from x -61 to 61, the beam from -60 to 60
+  static constexpr float kSlabEnd = 3000.0f;
+  static constexpr float kTop = 500.0f;  // well above the water
+
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    LandscapeCollisionMask::SetLandState({});
+    m_pMasks = nullptr;
+    GameOptions::Create();  // the options this test set go with it
+  }
+  // A world of two slabs of land, their tops at y 0, with a gap between.
+  void BuildLand() {
+    WS_System* pWorld = WS_System::GetInstance();
+    WS_CollisionManager& collision = pWorld->GetCollisionManager();
+    WS_DestructionManager& dm = pWorld->GetDestructionManager();
+    dm.Initialise();
+    dm.Reset();
+    dm.LoadThemeTextures();
+    dm.SetCollisionManager(&collision);
+    collision.ResetLandState();
+    const float fHalf = (kSlabEnd - kGapHalf) * 0.5f;
+    collision.FillGirder(-kGapHalf - fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
+    collision.FillGirder(kGapHalf + fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
+    LandscapeCollisionMask::LandState state;
+    state.pfnIsSolid = &GirderMatchIsSolid;
+    state.pfnAnySolidIn = &GirderMatchAnySolid;
+    LandscapeCollisionMask::SetLandState(state);
+    // The headless round cannot load the "Masks" picture: the creatures get
+    // the masks the physics tests build.
+    m_pMasks = CollisionMasks::PeekInstance();
+    if (m_pMasks == nullptr) m_pMasks = new CollisionMasks;
+    if (m_pMasks->GetMask(2) == nullptr) {
+      CollisionMasks::Picture picture;
+      picture.iWidth = 1024;
+      picture.iHeight = 64;
+      picture.pixels.assign(1024u * 64u, 1u);
+      m_pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+    }
+  }
+  // One whole run; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run() {
+    std::vector<uint32_t> sums;
+    gadgettest::PrepareOnce();
+    // Each run starts from a world without land, as a new round would.
+    LandscapeCollisionMask::SetLandState({});
+    if (WS_System* pWorld = WS_System::PeekInstance()) {
+      pWorld->GetCollisionManager().ResetLandState();
+      pWorld->GetDestructionManager().Reset();
+    }
+    // The creature's walking and the world's gravity, as the creature tests
+    // set them (the round reads them from the option tree).
+    GameOptions::Create();
+    GameOptions::SetFloat("WorldGravity", 0.25f);
+    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+    GameOptions::SetFloat("ZarnAirDrag", 1.0f);
+    GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
+    GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
+    GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+    SpecOptions o;
+    o.uTurnTimeSecs = 60;
+    o.uZarnsPerTeam = 2;
+    Start(o);
+    const auto tick = [&] {
+      m_pHarness->Tick();
+      sums.push_back(m_pHarness->TreeChecksum());
+    };
+    const auto until = [&](const std::function<bool()>& done, int iBudget) {
+      for (int i = 0; i < iBudget && !done(); ++i) tick();
+      return done();
+    };
+    // Every creature stands on the left slab, the first one near the gap.
+    BuildLand();
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr) continue;
+      p->SetLegacyPositionXY(i == 0 ? -120.0f : -2000.0f - 100.0f * static_cast<float>(i), -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+    EXPECT_TRUE(until([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
+    Zarn* pWalker = pZarns->GetCurrentZarnEntity();
+    EXPECT_NE(pWalker, nullptr);
+    if (pWalker == nullptr) return sums;
+    EXPECT_EQ(pWalker, pZarns->GetZarnEntity(0));
+    for (int i = 0; i < 60; ++i) tick();
+    const float fGroundY = pWalker->GetLegacyPosition().y;
+    EXPECT_LT(fGroundY, -kTop);
+    EXPECT_GT(fGroundY, -kTop - 20.0f);
+
+    // The girder: turned level with the rotate input, the cursor over the
+    // gap, the select input confirms.
+    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Girder));
+    GadgetMan* pGadgets = GadgetMan::GetInstance();
+    auto* pGirder = static_cast<GirderGadget*>(pGadgets->GetCurrentGadget());
+    EXPECT_TRUE(pGirder->GetClass()->IsKindOf(&GirderGadget::c_class));
+    EXPECT_TRUE(until([&] { return pGirder->GetState() == GirderGadget::kGirderState_Targeting; }, 10));
+    const uint32_t uLevel = pGirder->GetGirderData().m_AngleSteps;
+    for (uint32_t i = 1; i < uLevel; ++i) {
+      gadgettest::Send(kPositive, "GirderRotateLeft");
+      tick();
+      gadgettest::Send(kZero, "GirderRotateLeft", 0.0f);
+      tick();
+    }
+    EXPECT_NEAR(pGirder->GetGirderData().m_Angle, 180.0f, 1e-3f);
+    // The gap is empty until the beam is placed.
+    EXPECT_FALSE(LandscapeCollisionMask::IsSolidAtWorld(0.0f, kTop - 5.0f));
+    pGadgets->GetTargetHelper()->SetTargetPosition(0.0f, kTop - 5.0f);
+    tick();
+    tick();
+    EXPECT_TRUE(pGirder->IsPlacementValid());
+    gadgettest::Send(kPositive, "TargetSelect");
+    EXPECT_TRUE(until([&] { return pGirder->GetDeploymentCount() == 1; }, 10));
+    gadgettest::Send(kZero, "TargetSelect", 0.0f);
+    const WS_DMGirder* pBaked = WS_System::GetInstance()->GetDestructionManager().GetGirder(0);
+    EXPECT_NE(pBaked, nullptr);
+    if (pBaked != nullptr) {
+      EXPECT_EQ(pBaked->desc.state, WS_DMGirderDesc::kStateBaked);
+    }
+    EXPECT_TRUE(LandscapeCollisionMask::IsSolidAtWorld(0.0f, kTop - 5.0f));
+
+    // The creature walks right, over the beam, to the far slab.
+    for (int i = 0; i < 1500 && pWalker->GetLegacyPosition().x < 150.0f; ++i) {
+      pWalker->SetWalkSpeedFactor(1.0f);
+      pWalker->SetMoveRequest(3, true);
+      tick();
+      EXPECT_LT(std::fabs(pWalker->GetLegacyPosition().y - fGroundY), 6.0f) << i;
+    }
+    EXPECT_GE(pWalker->GetLegacyPosition().x, 150.0f);
+    return sums;
+  }
+  QebPtr<CollisionMasks> m_pMasks;
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+};
+
+TEST_F(GirderMatchTest, TheFeedPlacesAGirderAcrossAGapTheCreatureWalksOverAndTwoRunsMatchTickByTick) {
+  const std::vector<uint32_t> first = Run();
+  OpenRoundTest::TearDown();
+  const std::vector<uint32_t> second = Run();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+}
+
+}  // namespace
