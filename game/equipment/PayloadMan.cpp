@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
@@ -85,6 +86,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_GoldenBazooka, &CreateKind<GoldenBazookaPayload>},
     {PayloadEnum::kPayload_Grenade, &CreateKind<GrenadePayload>},
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
+    {PayloadEnum::kPayload_AirStrike, &CreateKind<AirStrikePayload>},
+    {PayloadEnum::kPayload_DemonStrike, &CreateKind<DemonStrikePayload>},
 };
 
 BasePayload* CreatePooled(int32_t iKind) {
@@ -209,6 +212,11 @@ bool PayloadMan::IsKindAvailable(int32_t iKind) {
   for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects)
     if (!p->IsInPlay(true, false)) return true;
   return false;
+}
+
+BasePayload* PayloadMan::GetPayloadTemplate(int32_t iKind) const {
+  if (iKind < 0 || iKind >= kPayload_Max || m_Pools[iKind].m_Objects.empty()) return nullptr;
+  return m_Pools[iKind].m_Objects.front().Get();
 }
 
 BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {

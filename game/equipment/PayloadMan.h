@@ -141,6 +141,10 @@ class PayloadMan : public BaseManager {
   // drop's position. No free payload: false; no physics manager: true.
   bool FindDropSpace(PayloadDrop& drop);
   bool IsKindAvailable(int32_t iKind);
+  // The strikes' names: whether the kind's pool can supply a payload now,
+  // and its first pooled object (its physics settings), null for none.
+  bool HasFreePayload(int32_t iKind) { return IsKindAvailable(iKind); }
+  BasePayload* GetPayloadTemplate(int32_t iKind) const;
 
   // --- queries ---
   float GetArmedRadius(int32_t iEquip);

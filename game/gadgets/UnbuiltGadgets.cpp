@@ -21,8 +21,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};
-UNBUILT_GADGET_RECORD(BombDropGadget, BaseGadget, &CLSID_BombDropGadget)
 static const GUID CLSID_HomingGadget = {0x19970EC5, 0x5B79, 0x453D, {0x8A, 0x31, 0xEE, 0x8E, 0x93, 0x0B, 0x4B, 0xB7}};
 UNBUILT_GADGET_RECORD(HomingGadget, ProjectileGadget, &CLSID_HomingGadget)
 static const GUID CLSID_JetPackGadget = {0x03CF6F22, 0x34CC, 0x41E1, {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}};

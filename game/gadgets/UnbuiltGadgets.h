@@ -10,6 +10,8 @@
 // The built kinds come with this header too, so that the class lists need
 // one include for every kind.
 #include "game/gadgets/AngledGadget.h"
+// The strikes.
+#include "game/gadgets/BombDropGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
@@ -44,7 +46,6 @@ class UnbuiltKindOf : public Base {
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)

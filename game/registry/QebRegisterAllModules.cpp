@@ -22,6 +22,7 @@
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/MissilePayload.h"
+#include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
@@ -148,6 +149,8 @@ QebClass* const kOtherGameRecords[] = {
     &GoldenBazookaPayload::c_class,
     &GrenadePayload::c_class,
     &SilverGrenadePayload::c_class,
+    &AirStrikePayload::c_class,
+    &DemonStrikePayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.
