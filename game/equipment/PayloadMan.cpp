@@ -6,6 +6,7 @@
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -88,6 +89,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
     {PayloadEnum::kPayload_AirStrike, &CreateKind<AirStrikePayload>},
     {PayloadEnum::kPayload_DemonStrike, &CreateKind<DemonStrikePayload>},
+    {PayloadEnum::kPayload_HomingMissile, &CreateKind<HomingMissilePayload>},
+    {PayloadEnum::kPayload_HomingClustile, &CreateKind<HomingClustilePayload>},
 };
 
 BasePayload* CreatePooled(int32_t iKind) {

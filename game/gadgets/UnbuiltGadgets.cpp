@@ -21,8 +21,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_HomingGadget = {0x19970EC5, 0x5B79, 0x453D, {0x8A, 0x31, 0xEE, 0x8E, 0x93, 0x0B, 0x4B, 0xB7}};
-UNBUILT_GADGET_RECORD(HomingGadget, ProjectileGadget, &CLSID_HomingGadget)
 static const GUID CLSID_JetPackGadget = {0x03CF6F22, 0x34CC, 0x41E1, {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}};
 UNBUILT_GADGET_RECORD(JetPackGadget, BaseGadget, &CLSID_JetPackGadget)
 static const GUID CLSID_NinjaRopeGadget = {0x6494EADC, 0x5054, 0x4913, {0xAA, 0xD5, 0xD4, 0xFA, 0xA1, 0x51, 0xDA, 0x2A}};

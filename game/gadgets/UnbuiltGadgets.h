@@ -12,6 +12,7 @@
 #include "game/gadgets/AngledGadget.h"
 // The strikes.
 #include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/HomingGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
@@ -46,7 +47,6 @@ class UnbuiltKindOf : public Base {
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(JetPackGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(NinjaRopeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(ParachuteGadget, UnbuiltGadget)

@@ -24,6 +24,7 @@
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -151,6 +152,8 @@ QebClass* const kOtherGameRecords[] = {
     &SilverGrenadePayload::c_class,
     &AirStrikePayload::c_class,
     &DemonStrikePayload::c_class,
+    &HomingMissilePayload::c_class,
+    &HomingClustilePayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.
