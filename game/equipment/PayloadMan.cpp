@@ -7,6 +7,7 @@
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
+#include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -91,6 +92,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_DemonStrike, &CreateKind<DemonStrikePayload>},
     {PayloadEnum::kPayload_HomingMissile, &CreateKind<HomingMissilePayload>},
     {PayloadEnum::kPayload_HomingClustile, &CreateKind<HomingClustilePayload>},
+    {PayloadEnum::kPayload_Ragnavor, &CreateKind<RagnavorPayload>},
+    {PayloadEnum::kPayload_Rozeveradur, &CreateKind<RozeveradurPayload>},
 };
 
 BasePayload* CreatePooled(int32_t iKind) {

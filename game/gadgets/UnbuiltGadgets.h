@@ -13,6 +13,7 @@
 // The strikes.
 #include "game/gadgets/BombDropGadget.h"
 #include "game/gadgets/HomingGadget.h"
+#include "game/gadgets/RandomStrikeGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
@@ -54,7 +55,6 @@ UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)

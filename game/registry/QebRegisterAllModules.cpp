@@ -25,6 +25,7 @@
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
+#include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -154,6 +155,8 @@ QebClass* const kOtherGameRecords[] = {
     &DemonStrikePayload::c_class,
     &HomingMissilePayload::c_class,
     &HomingClustilePayload::c_class,
+    &RagnavorPayload::c_class,
+    &RozeveradurPayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.
