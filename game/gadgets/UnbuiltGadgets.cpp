@@ -39,6 +39,4 @@ static const GUID CLSID_GirderGadget = {0xF1E7A73A, 0xF738, 0x4271, {0x91, 0x9E,
 UNBUILT_GADGET_RECORD(GirderGadget, BaseGadget, &CLSID_GirderGadget)
 static const GUID CLSID_KamikazeGadget = {0xE930AB48, 0x3F35, 0x437E, {0xA3, 0x77, 0xBB, 0xE8, 0xE1, 0x20, 0xE7, 0xF2}};
 UNBUILT_GADGET_RECORD(KamikazeGadget, PunchGadget, &CLSID_KamikazeGadget)
-static const GUID CLSID_BulletStrikeGadget = {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}};
-UNBUILT_GADGET_RECORD(BulletStrikeGadget, BaseGadget, &CLSID_BulletStrikeGadget)
 #undef UNBUILT_GADGET_RECORD

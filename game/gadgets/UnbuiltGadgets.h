@@ -15,6 +15,7 @@
 #include "game/gadgets/HomingGadget.h"
 #include "game/gadgets/RandomStrikeGadget.h"
 #include "game/gadgets/LaserStrikeGadget.h"
+#include "game/gadgets/BulletStrikeGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/MagnetTossGadget.h"
 #include "game/gadgets/MultiTossGadget.h"
@@ -58,5 +59,4 @@ UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(TeleportGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(GirderGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
 #undef UNBUILT_GADGET_CLASS
