@@ -1,5 +1,6 @@
 #include "game/gadgets/BombDropGadget.h"
 
+#include "game/gadgets/StrikeSupport.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,11 +38,6 @@ constexpr int32_t kNoActivity = -1;
 constexpr float kParked = -999.9f;
 const char* const kPlaneLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
 constexpr int32_t kTrailLayer = 3;
-void HoldOwner(GadgetParams& rParams, bool bMayMove) {
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, bMayMove);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, bMayMove);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, bMayMove);
-}
 }  // namespace BombDropGadgetLocal
 
 BombDropGadget::BombDropGadget() {
@@ -59,19 +55,8 @@ void BombDropGadget::Initialize() {
   m_BombLd.m_TrailPending = 0;
   m_BombLd.m_ActivityHandle = BombDropGadgetLocal::kNoActivity;
   if (!IsInSimulation()) {
-    if (m_pPlaneMesh == nullptr) {
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, "BombDropGadget plane");
-      auto* pMesh = pObject != nullptr && pObject->GetClass()->IsKindOf(&BaseMesh::c_class)
-                        ? static_cast<BaseMesh*>(pObject.Get())
-                        : nullptr;
-      if (pMesh == nullptr) {
-        Report(__LINE__, "FAILED to create air strike plane mesh");
-      } else {
-        AddChild(pMesh);
-        pMesh->SetVisible(false);
-        m_pPlaneMesh = pMesh;
-      }
-    }
+    if (m_pPlaneMesh == nullptr)
+      m_pPlaneMesh = StrikeSupport::CreateChildMesh(this, "BombDropGadget plane", "FAILED to create air strike plane mesh");
     if (m_pStrikeSound == nullptr) m_pStrikeSound = BaseSound::Create("", this).Get();
     if (m_pFlightSound == nullptr) m_pFlightSound = BaseSound::Create("", this).Get();
   }
@@ -88,9 +73,7 @@ bool BombDropGadget::IsReadyToSuspend() {
 void BombDropGadget::PreRestoreSnapshot() {
   BaseGadget::PreRestoreSnapshot();
   if (m_pPlaneMesh == nullptr || (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame())) return;
-  m_pPlaneMesh->SetVisible(false);
-  m_pPlaneMesh->RecreateMeshInstance();
-  m_pPlaneMesh->ResetAnimations();
+  StrikeSupport::HideAndReset(m_pPlaneMesh);
 }
 
 int32_t BombDropGadget::GetStrikeDirection() const {
@@ -191,7 +174,7 @@ void BombDropGadget::Deselect(GadgetParams* pParams) {
   if (!IsInSimulation()) {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->ClearTargetPosition();
   }
-  if (pParams != nullptr) BombDropGadgetLocal::HoldOwner(*pParams, true);
+  if (pParams != nullptr) StrikeSupport::HoldOwner(*pParams, true);
   if (!IsInSimulation() && m_pStrikeSound != nullptr) m_pStrikeSound->Stop(1);
   m_BombLd.m_TrailPending = 0;
   SetState(kState_Done);
@@ -252,7 +235,7 @@ void BombDropGadget::UpdateGadget(GadgetParams& rParams) {
 
 void BombDropGadget::UpdateStartTargeting(GadgetParams& rParams) {
   if (m_pTargetHelper == nullptr || !m_pTargetHelper->IsSetUp()) return;
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), false);
   if (rParams.m_Input.m_Facing != 0 && rParams.m_Input.m_Facing != 1) {
     Report(__LINE__, "BombDropGadget got no valid facing direction");
@@ -266,7 +249,7 @@ void BombDropGadget::UpdateStartTargeting(GadgetParams& rParams) {
 }
 
 void BombDropGadget::UpdateTargeting(GadgetParams& rParams) {
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   if (CanDeploy(rParams) && m_pTargetHelper != nullptr && m_pTargetHelper->UpdateTargeting()) {
     if (m_pTargetHelper->IsCancelled()) {
       Deselect(&rParams);
@@ -290,7 +273,7 @@ void BombDropGadget::UpdateTargeting(GadgetParams& rParams) {
 }
 
 void BombDropGadget::UpdatePlaneArriving(GadgetParams& rParams) {
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   BombDropData& d = m_BombLd;
   if (IsInSimulation()) {
     d.m_Deadline = 0.0f;
@@ -311,7 +294,7 @@ void BombDropGadget::UpdatePlaneArriving(GadgetParams& rParams) {
 }
 
 void BombDropGadget::UpdateDropping(GadgetParams& rParams) {
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   const bool bFlown = HasPlane() ? MovePlane(rParams.m_Time) : true;
   const bool bDone = DropBombs(rParams);
   if (!bFlown || !bDone) return;
@@ -327,7 +310,7 @@ void BombDropGadget::UpdateDropping(GadgetParams& rParams) {
 }
 
 void BombDropGadget::UpdatePlaneLeaving(GadgetParams& rParams) {
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   BombDropData& d = m_BombLd;
   if (rParams.m_Time < d.m_Deadline) return;
   if (!IsInSimulation()) {
@@ -350,13 +333,13 @@ void BombDropGadget::UpdatePlaneLeaving(GadgetParams& rParams) {
 }
 
 void BombDropGadget::UpdateReset(GadgetParams& rParams) {
-  BombDropGadgetLocal::HoldOwner(rParams, false);
+  StrikeSupport::HoldOwner(rParams, false);
   if (rParams.m_Time < m_BombLd.m_ResetTime) return;
   if (CanDeployAgain()) {
     SetState(kState_StartTargeting);
     return;
   }
-  BombDropGadgetLocal::HoldOwner(rParams, true);
+  StrikeSupport::HoldOwner(rParams, true);
   SetState(kState_Done);
   OnCompletion();
 }

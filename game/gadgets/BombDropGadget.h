@@ -69,6 +69,7 @@ class BombDropGadget : public BaseGadget {
   static_assert(offsetof(BombDropData, m_DoorsOpen) == 128 && offsetof(BombDropData, m_DoorX) == 132);
   static constexpr uint32_t kOwnDataSize = sizeof(BombDropData);
 
+  // The helper asks the gadget (a kind may refuse places).
   class TargetCallback : public TargetHelperCallback {
    public:
     explicit TargetCallback(BombDropGadget* pGadget) : m_pGadget(pGadget) {}

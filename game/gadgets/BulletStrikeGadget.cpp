@@ -1,5 +1,6 @@
 #include "game/gadgets/BulletStrikeGadget.h"
 
+#include "game/gadgets/StrikeSupport.h"
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -34,9 +35,6 @@ XEntityClass BulletStrikeGadget::c_class(&s_BulletStrikeGadgetInfo, &BaseGadget:
 namespace BulletStrikeGadgetLocal {
 constexpr float kPi = 3.1415927f;
 constexpr float kTick = 1.0f / 60.0f;
-void SetTurnClock(bool bRunning) {
-  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetTurnTimerRunning(bRunning);
-}
 }  // namespace BulletStrikeGadgetLocal
 
 BulletStrikeGadget::BulletStrikeGadget() {
@@ -51,19 +49,12 @@ BulletStrikeGadget::~BulletStrikeGadget() = default;
 void BulletStrikeGadget::Initialize() {
   BaseGadget::Initialize();
   if (!IsInSimulation()) {
-    BaseMesh** apMeshes[2] = {&m_pSatelliteMesh, &m_pSpotlightMesh};
-    const char* const apszFail[2] = {"FAILED to create Strike satellite mesh", "FAILED to create Strike spotlight mesh"};
-    for (int32_t i = 0; i < 2; ++i) {
-      if (*apMeshes[i] != nullptr) continue;
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, "BulletStrikeGadget mesh");
-      if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) {
-        Report(__LINE__, apszFail[i]);
-        continue;
-      }
-      *apMeshes[i] = static_cast<BaseMesh*>(pObject.Get());
-      AddChild(*apMeshes[i]);
-      (*apMeshes[i])->SetVisible(false);
-    }
+    if (m_pSatelliteMesh == nullptr)
+      m_pSatelliteMesh = StrikeSupport::CreateChildMesh(this, "BulletStrikeGadget satellite",
+                                                        "FAILED to create Strike satellite mesh");
+    if (m_pSpotlightMesh == nullptr)
+      m_pSpotlightMesh = StrikeSupport::CreateChildMesh(this, "BulletStrikeGadget spotlight",
+                                                        "FAILED to create Strike spotlight mesh");
     for (BaseSound** ppSound : {&m_apInSounds[0], &m_apInSounds[1], &m_apFireSounds[0], &m_apFireSounds[1]})
       if (*ppSound == nullptr) *ppSound = BaseSound::Create("", this).Get();
   }
@@ -82,12 +73,7 @@ bool BulletStrikeGadget::IsReadyToSuspend() {
 void BulletStrikeGadget::PreRestoreSnapshot() {
   BaseGadget::PreRestoreSnapshot();
   if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame()) return;
-  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pSpotlightMesh}) {
-    if (pMesh == nullptr) continue;
-    pMesh->SetVisible(false);
-    pMesh->RecreateMeshInstance();
-    pMesh->ResetAnimations();
-  }
+  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pSpotlightMesh}) StrikeSupport::HideAndReset(pMesh);
 }
 
 void BulletStrikeGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
@@ -156,7 +142,7 @@ void BulletStrikeGadget::ComputeDirection(int32_t iStrikeDirection) {
 void BulletStrikeGadget::Select(GadgetParams* pParams) {
   BaseGadget::Select(pParams);
   BulletStrikeData& d = m_BulletLd;
-  if (!IsInSimulation()) BulletStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
   Resume();
   d.m_State = kState_StartTargeting;
   d.m_FireMove = kMove_RapidFire;
@@ -191,13 +177,8 @@ void BulletStrikeGadget::Select(GadgetParams* pParams) {
 void BulletStrikeGadget::Deselect(GadgetParams* pParams) {
   BaseGadget::Deselect(pParams);
   if (!IsInSimulation()) {
-    for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pSpotlightMesh}) {
-      if (pMesh == nullptr) continue;
-      pMesh->SetVisible(false);
-      pMesh->RecreateMeshInstance();
-      pMesh->ResetAnimations();
-    }
-    BulletStrikeGadgetLocal::SetTurnClock(true);
+    for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pSpotlightMesh}) StrikeSupport::HideAndReset(pMesh);
+    StrikeSupport::SetTurnClock(true);
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEquipInUse(false);
   }
   m_BulletLd.m_FlyInEnd = 0.0f;
@@ -226,7 +207,7 @@ void BulletStrikeGadget::Abort() {
   ResetOwnerPose();
   BulletStrikeData& d = m_BulletLd;
   if (!IsInSimulation()) {
-    BulletStrikeGadgetLocal::SetTurnClock(true);
+    StrikeSupport::SetTurnClock(true);
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr && pStats->IsEquipInUse())
       pStats->SetEquipInUse(false);
     for (BaseSound* pSound : m_apInSounds)
@@ -246,12 +227,6 @@ void BulletStrikeGadget::Advance() {
     ++m_BulletLd.m_State;
   else
     Report(__LINE__, "Unknown BulletStrike State!");
-}
-
-void BulletStrikeGadget::HoldOwner(GadgetParams& rParams) {
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
 }
 
 void BulletStrikeGadget::UpdateStrikePoint() {
@@ -320,7 +295,7 @@ void BulletStrikeGadget::UpdateGadget(GadgetParams& rParams) {
       return;
   }
   if (m_pTargetHelper != nullptr) m_pTargetHelper->UpdateHudCursor();
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void BulletStrikeGadget::UpdateStartTargeting(GadgetParams& rParams) {
@@ -340,13 +315,13 @@ void BulletStrikeGadget::UpdateStartTargeting(GadgetParams& rParams) {
   m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), true);
   m_pTargetHelper->SetTargetPosition(rParams.m_PosX, m_fStrikeTop);
   Advance();
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void BulletStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
   BulletStrikeData& d = m_BulletLd;
   if (m_pTargetHelper != nullptr && m_pTargetHelper->IsCancelled()) Deselect(&rParams);
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
   if (!IsInSimulation()) {
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
     if (pStats != nullptr && pStats->GetTurnTime() <= 1.0f) {
@@ -385,7 +360,7 @@ void BulletStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
       if (iDir == 0 || iDir == 1) m_pTargetHelper->SetStrikeDirection(1 - iDir);
     }
   }
-  if (!IsInSimulation()) BulletStrikeGadgetLocal::SetTurnClock(true);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
   if (d.m_WatcherNotified == 0) {
     d.m_WatcherNotified = 1;
     if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
@@ -422,18 +397,18 @@ void BulletStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
     Advance();
   }
   if (m_pTargetHelper != nullptr) m_pTargetHelper->UpdateHudCursor();
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void BulletStrikeGadget::UpdateFlyIn(GadgetParams& rParams) {
   BulletStrikeData& d = m_BulletLd;
   if (!IsInSimulation()) {
-    BulletStrikeGadgetLocal::SetTurnClock(false);
+    StrikeSupport::SetTurnClock(false);
     m_Ld.m_TrackX = d.m_StrikeX;
     m_Ld.m_TrackY = -d.m_StrikeY;
     if (m_pSpotlightMesh != nullptr) m_pSpotlightMesh->SetVisible(true);
   }
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
   if (!(d.m_Time > d.m_FlyInEnd)) return;
   if (m_pTargetHelper != nullptr) m_pTargetHelper->EndTargeting();
   const float fFire =
@@ -462,7 +437,7 @@ void BulletStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   const float t = rParams.m_Time;
   UpdateStrikePoint();
   if (!IsInSimulation()) {
-    BulletStrikeGadgetLocal::SetTurnClock(false);
+    StrikeSupport::SetTurnClock(false);
     if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && d.m_ActivityHandle != -1) {
       pActivities->SetActivityFlag(d.m_ActivityHandle, 0);
       pActivities->SetInterest(d.m_ActivityHandle, Interest::kInterest_None);
@@ -503,7 +478,7 @@ void BulletStrikeGadget::UpdateLeaving(GadgetParams& /*rParams*/) {
   BulletStrikeData& d = m_BulletLd;
   if (!IsInSimulation()) {
     if (d.m_Time < d.m_LeaveEnd) return;
-    BulletStrikeGadgetLocal::SetTurnClock(true);
+    StrikeSupport::SetTurnClock(true);
     for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pSpotlightMesh}) {
       if (pMesh == nullptr) continue;
       pMesh->SetVisible(false);

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/gadgets/BaseGadget.h"
-#include "game/gadgets/TargetHelper.h"
+#include "game/gadgets/StrikeSupport.h"
 #include "qeb/xmath/XVector2.h"
 
 class BaseMesh;
@@ -77,11 +77,6 @@ class BulletStrikeGadget : public BaseGadget {
     float m_Delay = 0.0f;
   };
 
-  class TargetCallback : public TargetHelperCallback {
-   public:
-    bool IsValidTarget(float, float) override { return true; }
-  };
-
   BulletStrikeGadget();
   ~BulletStrikeGadget() override;
 
@@ -119,13 +114,12 @@ class BulletStrikeGadget : public BaseGadget {
   void UpdateStrikePoint();
   void ComputeDirection(int32_t iStrikeDirection);
   void TakeMove(int32_t iMove);
-  void HoldOwner(GadgetParams& rParams);
   void PlayMeshAnim(BaseMesh* pMesh, const std::string& strAnim, bool bLoop);
   const std::string& GetFireAnim() const;
   const std::string& GetSpotlightFireAnim() const;
 
   BulletStrikeData m_BulletLd;
-  TargetCallback m_Callback;
+  StrikeSupport::AnyTargetCallback m_Callback;
   BaseMesh* m_pSatelliteMesh = nullptr;
   BaseMesh* m_pSpotlightMesh = nullptr;
   BaseSound* m_apInSounds[2] = {nullptr, nullptr};

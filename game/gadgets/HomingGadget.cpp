@@ -1,5 +1,6 @@
 #include "game/gadgets/HomingGadget.h"
 
+#include "game/gadgets/StrikeSupport.h"
 #include <cmath>
 #include <cstring>
 
@@ -75,36 +76,26 @@ void HomingGadget::AdvanceState(GadgetParams* pParams) {
       m_LaunchLd.m_fGadgetPower = 0.0f;
       SetState(pParams, kPowerUp);
       break;
-    case kPowerUp:
-      SetState(pParams, kFiring);
-      break;
     case kFiring:
       // The launcher never waits for its homing payloads.
       SetState(pParams, CanDeployAgain() ? kReset : kShutdown);
       break;
-    case kReset:
-      SetState(pParams, kReady);
-      break;
     case kShutdown:
-      SetState(pParams, kDead);
+      ProjectileGadget::AdvanceState(pParams);
       if (m_pTargetHelper != nullptr) m_pTargetHelper->EndTargeting();
       break;
     default:
+      // Powering up and reset go on as the launcher's.
+      ProjectileGadget::AdvanceState(pParams);
       break;
   }
-}
-
-void HomingGadget::HoldOwner(GadgetParams& rParams) {
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
 }
 
 void HomingGadget::UpdateStartTargeting(GadgetParams& rParams) {
   if (m_pTargetHelper != nullptr) m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), false);
   AngledGadget::UpdateStartTargeting(rParams);
   AdvanceState(&rParams);
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void HomingGadget::UpdateTargeting(GadgetParams& rParams) {
@@ -126,7 +117,7 @@ void HomingGadget::UpdateTargeting(GadgetParams& rParams) {
       }
     }
   }
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void HomingGadget::UpdateTargetChosen(GadgetParams& rParams) {

@@ -62,7 +62,6 @@ class HomingGadget : public ProjectileGadget {
   static bool IsValidData(const HomingData& d);
 
  private:
-  void HoldOwner(GadgetParams& rParams);
 
   HomingData m_HomingLd;
   TargetCallback m_Callback{this};

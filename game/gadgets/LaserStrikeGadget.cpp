@@ -1,5 +1,6 @@
 #include "game/gadgets/LaserStrikeGadget.h"
 
+#include "game/gadgets/StrikeSupport.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,9 +42,6 @@ constexpr uint32_t kDamageable = (1u << TaskType_Zarn) | (1u << TaskType_ZarnMov
                                  (1u << TaskType_Crate) | (1u << TaskType_SentryGun) |
                                  (1u << TaskType_Electromagnet) | (1u << TaskType_OilDrum) |
                                  (1u << TaskType_Vehicle) | (1u << TaskType_StaticGun) | (1u << 24);
-void SetTurnClock(bool bRunning) {
-  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetTurnTimerRunning(bRunning);
-}
 // The entity's world position and the half sizes of its box.
 struct LaserBox {
   float x, y, hw, hh;
@@ -70,19 +68,11 @@ LaserStrikeGadget::~LaserStrikeGadget() = default;
 void LaserStrikeGadget::Initialize() {
   BaseGadget::Initialize();
   if (!IsInSimulation()) {
-    BaseMesh** apMeshes[2] = {&m_pSatelliteMesh, &m_pBeamMesh};
-    const char* const apszFail[2] = {"FAILED to create laser satellite mesh", "FAILED to create laser beam mesh"};
-    for (int32_t i = 0; i < 2; ++i) {
-      if (*apMeshes[i] != nullptr) continue;
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, "LaserStrikeGadget mesh");
-      if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) {
-        Report(__LINE__, apszFail[i]);
-        continue;
-      }
-      *apMeshes[i] = static_cast<BaseMesh*>(pObject.Get());
-      AddChild(*apMeshes[i]);
-      (*apMeshes[i])->SetVisible(false);
-    }
+    if (m_pSatelliteMesh == nullptr)
+      m_pSatelliteMesh = StrikeSupport::CreateChildMesh(this, "LaserStrikeGadget satellite",
+                                                        "FAILED to create laser satellite mesh");
+    if (m_pBeamMesh == nullptr)
+      m_pBeamMesh = StrikeSupport::CreateChildMesh(this, "LaserStrikeGadget beam", "FAILED to create laser beam mesh");
     if (m_pIdleSound == nullptr) m_pIdleSound = BaseSound::Create("", this).Get();
     if (m_pMoveSound == nullptr) m_pMoveSound = BaseSound::Create("", this).Get();
     if (m_pInSound == nullptr) m_pInSound = BaseSound::Create("", this).Get();
@@ -102,12 +92,7 @@ bool LaserStrikeGadget::IsReadyToSuspend() {
 void LaserStrikeGadget::PreRestoreSnapshot() {
   BaseGadget::PreRestoreSnapshot();
   if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame()) return;
-  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) {
-    if (pMesh == nullptr) continue;
-    pMesh->SetVisible(false);
-    pMesh->RecreateMeshInstance();
-    pMesh->ResetAnimations();
-  }
+  for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) StrikeSupport::HideAndReset(pMesh);
 }
 
 void LaserStrikeGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
@@ -188,7 +173,7 @@ void LaserStrikeGadget::PlayOnMeshes(const std::string& strAnim, bool bLoop) {
 void LaserStrikeGadget::Select(GadgetParams* pParams) {
   BaseGadget::Select(pParams);
   LaserData& d = m_LaserLd;
-  if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
   Resume();
   d.m_State = kState_StartTargeting;
   d.m_DamageNow = 0;
@@ -226,13 +211,8 @@ void LaserStrikeGadget::Deselect(GadgetParams* pParams) {
   BaseGadget::Deselect(pParams);
   m_LaserLd.m_DamageNow = 0;
   if (!IsInSimulation()) {
-    for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) {
-      if (pMesh == nullptr) continue;
-      pMesh->SetVisible(false);
-      pMesh->RecreateMeshInstance();
-      pMesh->ResetAnimations();
-    }
-    LaserStrikeGadgetLocal::SetTurnClock(true);
+    for (BaseMesh* pMesh : {m_pSatelliteMesh, m_pBeamMesh}) StrikeSupport::HideAndReset(pMesh);
+    StrikeSupport::SetTurnClock(true);
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetEquipInUse(false);
   }
   m_LaserLd.m_ChargeLength = m_LaserLd.m_FireLength = m_LaserLd.m_LeaveLength = m_LaserLd.m_ArrivalTime = 0.0f;
@@ -252,7 +232,7 @@ void LaserStrikeGadget::Abort() {
   if (m_pTargetHelper != nullptr) m_pTargetHelper->EndTargeting();
   ResetOwnerPose();
   if (!IsInSimulation()) {
-    LaserStrikeGadgetLocal::SetTurnClock(true);
+    StrikeSupport::SetTurnClock(true);
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr && pStats->IsEquipInUse())
       pStats->SetEquipInUse(false);
     for (BaseSound* pSound : {m_pIdleSound, m_pMoveSound, m_pInSound})
@@ -266,12 +246,6 @@ void LaserStrikeGadget::Advance() {
     ++m_LaserLd.m_State;
   else
     Report(__LINE__, "Unknown LaserStrike State!");
-}
-
-void LaserStrikeGadget::HoldOwner(GadgetParams& rParams) {
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
 }
 
 void LaserStrikeGadget::UpdateGadget(GadgetParams& rParams) {
@@ -306,7 +280,7 @@ void LaserStrikeGadget::UpdateGadget(GadgetParams& rParams) {
   }
   if (iState >= kState_Charging && iState <= kState_Leaving) {
     if (m_pTargetHelper != nullptr) m_pTargetHelper->UpdateHudCursor();
-    HoldOwner(rParams);
+    StrikeSupport::HoldOwner(rParams);
   }
 }
 
@@ -336,7 +310,7 @@ void LaserStrikeGadget::UpdateStartTargeting(GadgetParams& rParams) {
   m_pTargetHelper->StartTargeting(&m_Callback, IsChainedSubGadget(), false);
   m_pTargetHelper->SetTargetPosition(rParams.m_PosX, m_fStrikeTop);
   Advance();
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
@@ -345,7 +319,7 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
     Deselect(&rParams);
     return;
   }
-  HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
   if (!IsInSimulation()) {
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
     if (pStats != nullptr && pStats->GetTurnTime() <= 1.0f) {
@@ -366,10 +340,10 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
   if (IsInSimulation()) d.m_ArrivalTime = rParams.m_Time - 1.0f;
   UpdateBeam();
   if (rParams.m_Time < d.m_ArrivalTime) {
-    if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(false);
+    if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
     return;
   }
-  if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(true);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
   if (d.m_ListenerNotified == 0) {
     d.m_ListenerNotified = 1;
     if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
@@ -412,7 +386,7 @@ void LaserStrikeGadget::UpdateCharging(GadgetParams& rParams) {
   LaserData& d = m_LaserLd;
   const float x = IsInSimulation() ? d.m_FireTime + 1.0f : rParams.m_Time;
   if (m_pTargetHelper != nullptr) m_pTargetHelper->EndTargeting();
-  if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
   if (!(x > d.m_FireTime + d.m_ChargeLength)) return;
   Advance();
   d.m_FireTime = x;
@@ -423,7 +397,7 @@ void LaserStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   LaserData& d = m_LaserLd;
   const float x = IsInSimulation() ? d.m_FireTime + 1.0f : rParams.m_Time;
   UpdateBeam();
-  if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
   // Nothing is damaged before the fire animation has ended.
   if (!(x > d.m_FireTime + d.m_FireLength)) return;
   d.m_DamageNow = 1;
@@ -442,7 +416,7 @@ void LaserStrikeGadget::UpdateFiring(GadgetParams& rParams) {
 
 void LaserStrikeGadget::UpdateLeaving(GadgetParams& /*rParams*/) {
   LaserData& d = m_LaserLd;
-  if (!IsInSimulation()) LaserStrikeGadgetLocal::SetTurnClock(true);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
   if (d.m_CurrentTime < d.m_LeaveEnd) return;
   if (!IsInSimulation() && m_Ld.m_ActivityHandle != -1) {
     if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_Ld.m_ActivityHandle);

@@ -17,7 +17,7 @@
 
 #include "common/worldsystem/WS_DestructionObjects.h"
 #include "game/gadgets/BaseGadget.h"
-#include "game/gadgets/TargetHelper.h"
+#include "game/gadgets/StrikeSupport.h"
 
 class BaseMesh;
 class BaseSound;
@@ -71,11 +71,6 @@ class LaserStrikeGadget : public BaseGadget {
   static_assert(offsetof(LaserData, m_Shadows) == 88 && sizeof(LaserData) == 88 + 64 * 32 + 64 * 4);
   static constexpr uint32_t kOwnDataSize = sizeof(LaserData);
 
-  class TargetCallback : public TargetHelperCallback {
-   public:
-    bool IsValidTarget(float, float) override { return true; }
-  };
-
   LaserStrikeGadget();
   ~LaserStrikeGadget() override;
 
@@ -126,13 +121,12 @@ class LaserStrikeGadget : public BaseGadget {
 
  private:
   void UpdateBeam();
-  void HoldOwner(GadgetParams& rParams);
   void ComputeDirection();
   void PlaceMeshes();
   void PlayOnMeshes(const std::string& strAnim, bool bLoop);
 
   LaserData m_LaserLd;
-  TargetCallback m_Callback;
+  StrikeSupport::AnyTargetCallback m_Callback;
   WS_DMOmgDesc m_DamageSub;
   PhysicsEntity* m_apHits[kMaxHits] = {};  // the scan's entities, this tick only
   int32_t m_iDirectionFor = -1;            // the strike direction the beam was turned for

@@ -1,5 +1,6 @@
 #include "game/gadgets/RandomStrikeGadget.h"
 
+#include "game/gadgets/StrikeSupport.h"
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -49,14 +50,6 @@ StrikeWorld World() {
   const CollisionRect r = DestructibleEntity::GetWorldBounds();
   return {r, r.right - r.left, (r.top - r.bottom) * 2.0f + 240.0f};
 }
-void HoldOwner(GadgetParams& rParams) {
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, false);
-  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
-}
-void SetTurnClock(bool bRunning) {
-  if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetTurnTimerRunning(bRunning);
-}
 }  // namespace RandomStrikeGadgetLocal
 
 RandomStrikeGadget::RandomStrikeGadget() {
@@ -79,13 +72,10 @@ void RandomStrikeGadget::Initialize() {
   if (!IsInSimulation()) {
     for (BaseMesh*& pMesh : m_apFakeMeshes) {
       if (pMesh != nullptr) continue;
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, "RandomStrikeGadget fake meteor");
-      if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) break;
-      pMesh = static_cast<BaseMesh*>(pObject.Get());
+      pMesh = StrikeSupport::CreateChildMesh(this, "RandomStrikeGadget fake meteor", nullptr);
+      if (pMesh == nullptr) break;
       // The fake meteors are looks only: no snapshot holds them.
       pMesh->DisableLogicalData();
-      AddChild(pMesh);
-      pMesh->SetVisible(false);
     }
   }
   for (int32_t& s : d.m_FakeState) s = kFake_Waiting;
@@ -137,7 +127,7 @@ void RandomStrikeGadget::Select(GadgetParams* pParams) {
   if (!IsInSimulation())
     LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName, d.m_GuiKey);
   if (pParams != nullptr) UpdateOwnerPose(*pParams);
-  if (!IsInSimulation()) RandomStrikeGadgetLocal::SetTurnClock(true);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
 }
 
 void RandomStrikeGadget::Deselect(GadgetParams* pParams) {
@@ -150,7 +140,7 @@ void RandomStrikeGadget::Deselect(GadgetParams* pParams) {
   for (int32_t& s : m_StrikeLd.m_FakeState) s = kFake_Done;
   SetState(kState_Waiting);
   if (!IsInSimulation()) {
-    RandomStrikeGadgetLocal::SetTurnClock(true);
+    StrikeSupport::SetTurnClock(true);
     LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName,
                                           m_StrikeLd.m_GuiKey);
   }
@@ -169,12 +159,7 @@ void RandomStrikeGadget::ClearFakeMeshes(bool bSuspend) {
 void RandomStrikeGadget::PreRestoreSnapshot() {
   BaseGadget::PreRestoreSnapshot();
   if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame()) return;
-  for (BaseMesh* pMesh : m_apFakeMeshes) {
-    if (pMesh == nullptr) continue;
-    pMesh->SetVisible(false);
-    pMesh->RecreateMeshInstance();
-    pMesh->ResetAnimations();
-  }
+  for (BaseMesh* pMesh : m_apFakeMeshes) StrikeSupport::HideAndReset(pMesh);
 }
 
 // ---- random stock ----
@@ -329,7 +314,7 @@ void RandomStrikeGadget::StartStrike(float fTime) {
   d.m_ReplayMark = 1;
   SetUpFakeMeteors();
   // The turn clock stands still while the meteors fall.
-  if (!IsInSimulation()) RandomStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
 }
 
 void RandomStrikeGadget::SetUpFakeMeteors() {
@@ -368,7 +353,7 @@ void RandomStrikeGadget::SetUpFakeMeteor(uint32_t n) {
 
 void RandomStrikeGadget::UpdateStriking(GadgetParams& rParams) {
   RandomStrikeData& d = m_StrikeLd;
-  if (!IsInSimulation()) RandomStrikeGadgetLocal::SetTurnClock(false);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
   const float fTime = rParams.m_Time;
   if (fTime >= d.m_NextTime) {
     if (d.m_Launched < d.m_MeteorCount) {
@@ -475,7 +460,7 @@ void RandomStrikeGadget::EndStrike(float fTime) {
 
 void RandomStrikeGadget::UpdateFinish(GadgetParams& rParams) {
   RandomStrikeData& d = m_StrikeLd;
-  if (!IsInSimulation()) RandomStrikeGadgetLocal::SetTurnClock(true);
+  if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
   if (!(rParams.m_Time > d.m_NextTime)) return;
   d.m_Input.Clear();
   if (!IsInSimulation()) {
@@ -501,7 +486,7 @@ void RandomStrikeGadget::UpdateGadget(GadgetParams& rParams) {
       UpdateStriking(rParams);
       break;
     case kState_Reset:
-      if (!IsInSimulation()) RandomStrikeGadgetLocal::SetTurnClock(true);
+      if (!IsInSimulation()) StrikeSupport::SetTurnClock(true);
       if (rParams.m_Time >= d.m_NextTime) Advance(rParams.m_Time);
       break;
     case kState_Finishing:
@@ -513,7 +498,7 @@ void RandomStrikeGadget::UpdateGadget(GadgetParams& rParams) {
       Report(__LINE__, "Unknown Strike State!");
       return;
   }
-  RandomStrikeGadgetLocal::HoldOwner(rParams);
+  StrikeSupport::HoldOwner(rParams);
 }
 
 float RandomStrikeGadget::LogicUpdate(float fLogicalTime) {
