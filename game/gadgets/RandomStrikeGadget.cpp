@@ -303,10 +303,13 @@ void RandomStrikeGadget::StartStrike(float fTime) {
   Shuffle(d.m_LaunchOrder, d.m_MeteorCount);
   for (float& f : d.m_Delays) f = RandomFloat() * (t.m_MaxDelay - t.m_MinDelay) + t.m_MinDelay;
   SetState(kState_Striking);
-  if (m_pRumbleSound == nullptr)
-    Report(__LINE__, "m_pRumbleSFX != 0");
-  else if (!IsInSimulation())
-    m_pRumbleSound->Play(0);
+  // A simulation has no sounds to play.
+  if (!IsInSimulation()) {
+    if (m_pRumbleSound == nullptr)
+      Report(__LINE__, "m_pRumbleSFX != 0");
+    else
+      m_pRumbleSound->Play(0);
+  }
   OnDeployed();
   TallyDeployment();
   const int32_t iFakes = t.m_NumFakeMeteors;
@@ -452,10 +455,10 @@ void RandomStrikeGadget::EndStrike(float fTime) {
   SetState(CanDeployAgain() ? kState_Reset : kState_Finishing);
   ClearFakeMeshes(false);
   for (int32_t& s : d.m_FakeState) s = kFake_Done;
-  if (m_pRumbleSound == nullptr)
-    Report(__LINE__, "m_pRumbleSFX != 0");
-  else
+  if (m_pRumbleSound != nullptr)
     m_pRumbleSound->Stop(1);
+  else if (!IsInSimulation())
+    Report(__LINE__, "m_pRumbleSFX != 0");
 }
 
 void RandomStrikeGadget::UpdateFinish(GadgetParams& rParams) {

@@ -10,6 +10,7 @@
 #include "game/gadgets/RandomStrikeGadget.h"
 #include "game/gadgets/TargetHelper.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/equipment/EquipTestSupport.h"
@@ -93,7 +94,12 @@ BENCHMARK(BM_LaserScanOver200Entities);
 
 void BM_RandomStrikeSetUp(benchmark::State& state) {
   StrikeBenchSet& set = StrikeBenchObjects();
-  QebAssertCapture asserts;
+  // Outside a logic tick every logical draw is reported; a counting hook
+  // keeps the reports' own cost small and shows how many there were.
+  static uint64_t s_uReports = 0;
+  s_uReports = 0;
+  const QebAssertHook pfnOld =
+      QebSetAssertHook([](const char*, const char*, int32_t, const char*) { ++s_uReports; });
   QebPtr<QebScript::Datum> pDatum = StrikeBenchDatum(
       "RumbleSound = \"\"; LaunchDelay = 0.5; NumMeteors = 40; NumRandomMeteors = 20; NumFakeMeteors = 40; "
       "MinDelay = 0.1; MaxDelay = 0.3; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; InitialSpeed = 10.0; "
@@ -107,7 +113,9 @@ void BM_RandomStrikeSetUp(benchmark::State& state) {
     pStrike->Advance(0.0f);  // the strike's start: stock refill, meteors, shuffles, delays, fakes
     benchmark::DoNotOptimize(pStrike->GetStrikeData().m_LaunchOrder[0]);
   }
+  state.counters["reports"] = static_cast<double>(s_uReports);
   pStrike->Deselect(&set.params);
+  QebSetAssertHook(pfnOld);
 }
 BENCHMARK(BM_RandomStrikeSetUp);
 
