@@ -4,7 +4,10 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/HomingMissilePayload.h"
+#include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -134,6 +137,12 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_MingVaseFragment, &CreateKind<MingVaseFragmentPayload>},
     {PayloadEnum::kPayload_TurkeyBomb, &CreateKind<TurkeyBombPayload>},
     {PayloadEnum::kPayload_StaticMortarFragment, &CreateKind<StaticMortarFragmentPayload>},
+    {PayloadEnum::kPayload_AirStrike, &CreateKind<AirStrikePayload>},
+    {PayloadEnum::kPayload_DemonStrike, &CreateKind<DemonStrikePayload>},
+    {PayloadEnum::kPayload_HomingMissile, &CreateKind<HomingMissilePayload>},
+    {PayloadEnum::kPayload_HomingClustile, &CreateKind<HomingClustilePayload>},
+    {PayloadEnum::kPayload_Ragnavor, &CreateKind<RagnavorPayload>},
+    {PayloadEnum::kPayload_Rozeveradur, &CreateKind<RozeveradurPayload>},
 };
 
 inline constexpr GUID CLSID_FlameManClass = {0x6FF507A8, 0x83A6, 0x432E, {0x93, 0x18, 0xA7, 0x85, 0xB7, 0x01, 0x4D, 0x9D}};
@@ -278,6 +287,11 @@ bool PayloadMan::IsKindAvailable(int32_t iKind) {
   for (const QebPtr<BasePayload>& p : m_Pools[iKind].m_Objects)
     if (!p->IsInPlay(true, false)) return true;
   return false;
+}
+
+BasePayload* PayloadMan::GetPayloadTemplate(int32_t iKind) const {
+  if (iKind < 0 || iKind >= kPayload_Max || m_Pools[iKind].m_Objects.empty()) return nullptr;
+  return m_Pools[iKind].m_Objects.front().Get();
 }
 
 BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {

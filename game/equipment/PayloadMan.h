@@ -70,8 +70,8 @@ class PayloadMan : public BaseManager {
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, the animals, strikes, homing missiles, sentry guns, magnets, vehicle guns and bullets "
-      "have no classes yet: a spawn of such a kind is refused with a report";
+      "PayloadMan: least form, the animals, carpet bombs, bunker busters, sentry guns, magnets, presents, minions, "
+      "vehicle guns and bullets have no classes yet: a spawn of such a kind is refused with a report";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 
@@ -141,6 +141,10 @@ class PayloadMan : public BaseManager {
   // drop's position. No free payload: false; no physics manager: true.
   bool FindDropSpace(PayloadDrop& drop);
   bool IsKindAvailable(int32_t iKind);
+  // The strikes' names: whether the kind's pool can supply a payload now,
+  // and its first pooled object (its physics settings), null for none.
+  bool HasFreePayload(int32_t iKind) { return IsKindAvailable(iKind); }
+  BasePayload* GetPayloadTemplate(int32_t iKind) const;
 
   // --- queries ---
   float GetArmedRadius(int32_t iEquip);

@@ -372,14 +372,21 @@ void DirectFireGadget::FireBullet(GadgetParams& rParams) {
 
 float DirectFireGadget::GetHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& start, const XVector2f& dir,
                                        int32_t& rKind, XVector2f& rPos, XVector2f& rVel) {
+  return TraceHit(GetSimulationID(), iZarn, iVehicle, start, dir, m_DirLd.m_HitRadius, m_DirectFireMaxRange, true, rKind,
+                  rPos, rVel);
+}
+
+float DirectFireGadget::TraceHit(int32_t iSimID, int32_t iZarn, int32_t iVehicle, const XVector2f& start,
+                                 const XVector2f& dir, float fHitRadius, float fMaxRange, bool bStartTests,
+                                 int32_t& rKind, XVector2f& rPos, XVector2f& rVel) {
   const XVector2f S{start.x, -start.y};
   const XVector2f d{dir.x, -dir.y};
   rPos = {0.0f, 0.0f};
   rVel = {0.0f, 0.0f};
-  const float fEntity = GetEntityHitDistance(iZarn, iVehicle, S, d, rKind, rPos, rVel);
+  const float fEntity = GetEntityHitDistance(iSimID, iZarn, iVehicle, S, d, fHitRadius, bStartTests, rKind, rPos, rVel);
   // The land: one unit at a time along the ray, while within range.
   float fLand = -1.0f;
-  const float fRangeSq = m_DirectFireMaxRange * m_DirectFireMaxRange;
+  const float fRangeSq = fMaxRange * fMaxRange;
   if (LandscapeCollisionMask::HasLandState()) {
     const CollisionRect world = DestructibleEntity::GetWorldBounds();
     XVector2f q = S;
@@ -407,12 +414,12 @@ float DirectFireGadget::GetHitDistance(int32_t iZarn, int32_t iVehicle, const XV
   return fEntity;
 }
 
-float DirectFireGadget::GetEntityHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& S, const XVector2f& d,
-                                             int32_t& rKind, XVector2f& rPos, XVector2f& rVel) {
+float DirectFireGadget::GetEntityHitDistance(int32_t iSimID, int32_t iZarn, int32_t iVehicle, const XVector2f& S,
+                                             const XVector2f& d, float fRadius, bool bStartTests, int32_t& rKind,
+                                             XVector2f& rPos, XVector2f& rVel) {
   using namespace DirectFireGadgetLocal;
-  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(iSimID);
   if (pPhysics == nullptr) return -1.0f;
-  const float fRadius = m_DirLd.m_HitRadius;
   float fBest = -1.0f;
   for (uint32_t i = 0; i < pPhysics->GetNumEntities(); ++i) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
@@ -430,9 +437,10 @@ float DirectFireGadget::GetEntityHitDistance(int32_t iZarn, int32_t iVehicle, co
     };
     // The radius is compared with the squared distance as it stands.
     if (!(boxDistSq(Q) < fRadius) || !bMask) continue;
-    if (!InRect(Q.x, Q.y, r[0], r[1], r[2], r[3]) || InRect(S.x, S.y, r[0], r[1], r[2], r[3])) continue;
+    if (!InRect(Q.x, Q.y, r[0], r[1], r[2], r[3])) continue;
+    if (bStartTests && InRect(S.x, S.y, r[0], r[1], r[2], r[3])) continue;
     bool bInsidePart = false;
-    for (int32_t k = 1; k < e->GetCollisionIDCount() && !bInsidePart; ++k) {
+    for (int32_t k = 1; bStartTests && k < e->GetCollisionIDCount() && !bInsidePart; ++k) {
       const int32_t iID = e->GetCollisionID(k);
       PhysicsEntity* pPart = iID >= 0 ? pPhysics->PeekEntity(static_cast<uint32_t>(iID)) : nullptr;
       float pr[4];

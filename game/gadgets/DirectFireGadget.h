@@ -79,6 +79,14 @@ class DirectFireGadget : public AngledGadget {
   float GetHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& start, const XVector2f& dir,
                        int32_t& rKind, XVector2f& rPos, XVector2f& rVel);
   float GetDirectFireMaxRange() const;
+  // The ray test on its own (world start and direction): the distance to
+  // the first entity or land along the ray within the range, -1 for none.
+  // With bStartTests an entity whose rectangle (or a further part's) holds
+  // the start is passed by; without, an entity counts as soon as the ray
+  // point level with it lies in its rectangle.
+  static float TraceHit(int32_t iSimID, int32_t iZarn, int32_t iVehicle, const XVector2f& start, const XVector2f& dir,
+                        float fHitRadius, float fMaxRange, bool bStartTests, int32_t& rKind, XVector2f& rPos,
+                        XVector2f& rVel);
   XVector2f GetBarrelEnd() const { return {m_DirLd.m_BarrelX, m_DirLd.m_BarrelY}; }
   void SetLastHitKind(int32_t iKind) { m_DirLd.m_LastHitKind = iKind; }
   void StopShellEffect();
@@ -96,8 +104,9 @@ class DirectFireGadget : public AngledGadget {
 
  protected:
   void GoToShutdown(GadgetParams* pParams) { SetState(pParams, kShutdown); }
-  float GetEntityHitDistance(int32_t iZarn, int32_t iVehicle, const XVector2f& S, const XVector2f& d, int32_t& rKind,
-                             XVector2f& rPos, XVector2f& rVel);
+  static float GetEntityHitDistance(int32_t iSimID, int32_t iZarn, int32_t iVehicle, const XVector2f& S,
+                                    const XVector2f& d, float fRadius, bool bStartTests, int32_t& rKind, XVector2f& rPos,
+                                    XVector2f& rVel);
   void UpdatePoints(const GadgetParams& rParams);
   void SetMovement(GadgetParams& rParams, bool b);
 

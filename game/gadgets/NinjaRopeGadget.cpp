@@ -7,6 +7,7 @@
 
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/gadgets/AimAngleHelper.h"

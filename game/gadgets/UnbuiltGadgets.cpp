@@ -21,22 +21,12 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   static const QebClassInfo s_##Name##Info = {#Name, 0, sizeof(Name), pClassId, &g_GameUnit, 0, 0, 0, nullptr, \
                                               nullptr};                                                        \
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
-static const GUID CLSID_BombDropGadget = {0xAF4170FF, 0x3E3A, 0x42B9, {0xAC, 0x42, 0x0B, 0xE1, 0xCA, 0x4C, 0xB0, 0x89}};
-UNBUILT_GADGET_RECORD(BombDropGadget, BaseGadget, &CLSID_BombDropGadget)
-static const GUID CLSID_HomingGadget = {0x19970EC5, 0x5B79, 0x453D, {0x8A, 0x31, 0xEE, 0x8E, 0x93, 0x0B, 0x4B, 0xB7}};
-UNBUILT_GADGET_RECORD(HomingGadget, ProjectileGadget, &CLSID_HomingGadget)
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
 UNBUILT_GADGET_RECORD(FirePunchGadget, PunchGadget, &CLSID_FirePunchGadget)
 static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
 UNBUILT_GADGET_RECORD(BlowTorchGadget, PunchGadget, &CLSID_BlowTorchGadget)
 static const GUID CLSID_MechSlamGadget = {0xF25B0E9B, 0x0602, 0x426B, {0x91, 0x2D, 0xB1, 0x29, 0xF7, 0xCA, 0xC2, 0x5B}};
 UNBUILT_GADGET_RECORD(MechSlamGadget, PunchGadget, &CLSID_MechSlamGadget)
-static const GUID CLSID_RandomStrikeGadget = {0xC5C89A3E, 0x504C, 0x4A0E, {0xBA, 0xA4, 0x84, 0xDF, 0x02, 0x2D, 0x15, 0xC6}};
-UNBUILT_GADGET_RECORD(RandomStrikeGadget, BaseGadget, &CLSID_RandomStrikeGadget)
-static const GUID CLSID_LaserStrikeGadget = {0x472EE962, 0x2B12, 0x4315, {0xA7, 0x99, 0x79, 0xB9, 0x36, 0xF9, 0xC4, 0xCD}};
-UNBUILT_GADGET_RECORD(LaserStrikeGadget, BaseGadget, &CLSID_LaserStrikeGadget)
 static const GUID CLSID_KamikazeGadget = {0xE930AB48, 0x3F35, 0x437E, {0xA3, 0x77, 0xBB, 0xE8, 0xE1, 0x20, 0xE7, 0xF2}};
 UNBUILT_GADGET_RECORD(KamikazeGadget, PunchGadget, &CLSID_KamikazeGadget)
-static const GUID CLSID_BulletStrikeGadget = {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}};
-UNBUILT_GADGET_RECORD(BulletStrikeGadget, BaseGadget, &CLSID_BulletStrikeGadget)
 #undef UNBUILT_GADGET_RECORD

@@ -10,6 +10,12 @@
 // The built kinds come with this header too, so that the class lists need
 // one include for every kind.
 #include "game/gadgets/AngledGadget.h"
+// The strikes.
+#include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/HomingGadget.h"
+#include "game/gadgets/RandomStrikeGadget.h"
+#include "game/gadgets/LaserStrikeGadget.h"
+#include "game/gadgets/BulletStrikeGadget.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/GirderGadget.h"
 #include "game/gadgets/JetPackGadget.h"
@@ -49,13 +55,8 @@ class UnbuiltKindOf : public Base {
   class Name : public Base {                     \
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
-UNBUILT_GADGET_CLASS(BombDropGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(HomingGadget, UnbuiltKindOf<ProjectileGadget>)
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(RandomStrikeGadget, UnbuiltGadget)
-UNBUILT_GADGET_CLASS(LaserStrikeGadget, UnbuiltGadget)
 UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(BulletStrikeGadget, UnbuiltGadget)
 #undef UNBUILT_GADGET_CLASS

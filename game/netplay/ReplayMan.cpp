@@ -142,6 +142,17 @@ void ReplayMan::ClearTurn() {
     m_bHasReplay = false;
   }
   m_bReplayRequested = false;
+  m_Events.clear();
+  m_uEventCount = 0;
+}
+
+void ReplayMan::AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32_t iAmount) {
+  // Creature kills, damage and the weapons panel have recorders of their own.
+  if (iKind == 6) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnKilled");
+  if (iKind == 7) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_ZarnDamage");
+  if (iKind == 11) QebAssertFailed("ReplayMan", __LINE__, "eEventType != ReplaySeg::kType_WeaponsPanel");
+  ++m_uEventCount;
+  if (m_Events.size() < kMaxEvents) m_Events.push_back({iKind, fX, fY, iZarn, iAmount});
 }
 
 bool ReplayMan::StartInstantReplay(uint32_t) { return false; }

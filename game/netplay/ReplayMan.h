@@ -97,6 +97,21 @@ class ReplayMan : public Service {
   // A weapon selection played back now: none.
   bool TakeEquipSelection(float, uint32_t*) const { return false; }
 
+  // A marked moment of the turn (kind, world position, creature, amount).
+  // Without instant-replay segments the marks are kept in order, up to
+  // kMaxEvents a turn (later ones are counted, not kept), until the turn's
+  // record is cleared.
+  struct Event {
+    int32_t m_Kind;
+    float m_X, m_Y;
+    int32_t m_Zarn;
+    int32_t m_Amount;
+  };
+  static constexpr uint32_t kMaxEvents = 256;
+  void AddEvent(int32_t iKind, float fX, float fY, int32_t iZarn, int32_t iAmount);
+  const std::vector<Event>& GetEvents() const { return m_Events; }
+  uint32_t GetEventCount() const { return m_uEventCount; }
+
   uint32_t GetEndTurnCount() const { return m_uEndTurns; }
   uint32_t GetClearTurnCount() const { return m_uClearTurns; }
 
@@ -125,4 +140,6 @@ class ReplayMan : public Service {
   bool m_bReplayRequested = false;
   uint32_t m_uEndTurns = 0;
   uint32_t m_uClearTurns = 0;
+  std::vector<Event> m_Events;
+  uint32_t m_uEventCount = 0;
 };

@@ -47,7 +47,10 @@
 #include "game/equipment/StaticMortarFragmentPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/MissilePayload.h"
+#include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/HomingMissilePayload.h"
+#include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
 #include "game/equipment/GrenadePayload.h"
 #include "game/equipment/SilverGrenadePayload.h"
@@ -203,6 +206,12 @@ QebClass* const kOtherGameRecords[] = {
     &BazookaPiePayload::c_class,
     &KX7BazookaPayload::c_class,
     &FlameMan::c_class,
+    &AirStrikePayload::c_class,
+    &DemonStrikePayload::c_class,
+    &HomingMissilePayload::c_class,
+    &HomingClustilePayload::c_class,
+    &RagnavorPayload::c_class,
+    &RozeveradurPayload::c_class,
     &CraftingMan::c_class,
     &GadgetMan::c_class,
     // The gadget kinds, then the kinds not built yet.

@@ -17,6 +17,7 @@
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/input/InputSystem.h"
 #include "game/world/NinjaRopePhysics.h"
+#include "game/render/BaseMesh.h"
 #include "qeb/xbase/Qebmo.h"
 
 namespace gadgettest {
@@ -33,7 +34,8 @@ inline std::span<QebClass* const> GadgetClassRecords() {
       &RandomStrikeGadget::c_class, &MagnetTossGadget::c_class, &GirderGadget::c_class,
       &LaserStrikeGadget::c_class, &KamikazeGadget::c_class,    &MultiTossGadget::c_class,
       &BulletStrikeGadget::c_class, &FuseTimeHelper::c_class,
-      &AimAngleHelper::c_class, &TargetHelper::c_class,   &NinjaRopePhysics::c_class};
+      &AimAngleHelper::c_class, &TargetHelper::c_class,   &NinjaRopePhysics::c_class,
+      &BaseMesh::c_class};
   return kClasses;
 }
 

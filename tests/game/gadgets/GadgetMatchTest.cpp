@@ -3,7 +3,9 @@
 // selection utility lets a team choose another creature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "GadgetTestSupport.h"
 #include "game/creatures/ZarnGadgetLink.h"
@@ -12,6 +14,7 @@
 #include "game/equipment/BasePayload.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/CollisionMasks.h"
+#include "game/world/PhysicsMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -19,6 +22,8 @@
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/progression/StatsMan.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseTurnEnder.h"
@@ -193,6 +198,101 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   // The burst is over: the completion starts the retreat.
   ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->IsRetreating(); }, 120));
   EXPECT_FLOAT_EQ(BaseTurnStats::GetInstance()->GetRetreatTime(), 3.0f);
+}
+
+// The input feed targets an air strike at an enemy: the plane crosses, the
+// bombs fall, explode and hurt it. Returns the tree's checksum after every
+// tick from the equip on, and the enemy's damage.
+struct AirStrikeRun {
+  std::vector<uint32_t> checksums;
+  int32_t iDamage = 0;
+  uint32_t uBlasts = 0;
+};
+
+class AirStrikeMatchTest : public GadgetMatchTest {
+ protected:
+  AirStrikeRun RunAirStrike() {
+    AirStrikeRun run;
+    // The program's start-up routes the explosions to the world's physics.
+    PhysicsMan::InstallStartUpHooks(nullptr);
+    StartMatch(60);
+    if (HasFatalFailure()) return run;
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pShooter = pZarns->GetCurrentZarnEntity();
+    Zarn* pTarget = nullptr;
+    for (int32_t i = 0; i < 6 && pTarget == nullptr; ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p != nullptr && pShooter != nullptr && p->GetTeamIndex() != pShooter->GetTeamIndex()) pTarget = p;
+    }
+    EXPECT_NE(pTarget, nullptr);
+    if (pTarget == nullptr) return run;
+    // The headless round has no "Masks" picture: the masks the physics
+    // tests build let the bombs meet the creature.
+    QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
+    if (pMasks == nullptr) pMasks = new CollisionMasks;
+    if (pMasks->GetMask(2) == nullptr) {
+      CollisionMasks::Picture picture;
+      picture.iWidth = 1024;
+      picture.iHeight = 64;
+      picture.pixels.assign(1024u * 64u, 1u);
+      pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+    }
+    const CollisionVec2 shooterAt = pShooter->GetLegacyPosition();
+    pTarget->SetLegacyPositionXY(shooterAt.x + 150.0f, shooterAt.y);
+    const int32_t iHealth = pTarget->GetHealth();
+    const auto tick = [&] {
+      m_pHarness->Tick();
+      run.checksums.push_back(m_pHarness->TreeChecksum());
+    };
+    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_AirStrike));
+    GadgetMan* pGadgets = GadgetMan::GetInstance();
+    EXPECT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_BombDrop);
+    auto* pStrike = static_cast<BombDropGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_BombDrop));
+    TargetHelper* pHelper = pGadgets->GetTargetHelper();
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(pStrike->GetState(), BombDropGadget::kState_Targeting);
+    // The feed: the cursor right until it is over the enemy, then select.
+    gadgettest::Send(kPositive, "TargetRight");
+    for (int i = 0; i < 200 && pHelper->GetTargetX() < shooterAt.x + 147.0f; ++i) tick();
+    gadgettest::Send(kZero, "TargetRight", 0.0f);
+    EXPECT_NEAR(pHelper->GetTargetX(), shooterAt.x + 150.0f, 6.0f);
+    gadgettest::Send(kPositive, "TargetSelect");
+    tick();
+    gadgettest::Send(kZero, "TargetSelect", 0.0f);
+    tick();
+    EXPECT_EQ(pStrike->GetState(), BombDropGadget::kState_PlaneArriving);
+    // The plane crosses and the bombs fall: each goes off where it meets
+    // the creature or leaves the world.
+    ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    const auto blasts = [&] {
+      uint32_t n = 0;
+      for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
+        if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_AirStrike) ++n;
+      return n;
+    };
+    for (int i = 0; i < 1500; ++i) {
+      tick();
+      run.uBlasts = std::max(run.uBlasts, blasts());
+      if (pTarget->GetHealth() != iHealth || pTarget->HasPendingDamage()) break;
+    }
+    EXPECT_EQ(pStrike->GetBombData().m_BombsDropped, 5u);
+    for (int i = 0; i < 30; ++i) tick();
+    run.iDamage = iHealth - pTarget->GetHealth() + pTarget->GetTotalPendingDamage();
+    return run;
+  }
+};
+
+TEST_F(AirStrikeMatchTest, AnAirStrikeTargetedAtAnEnemyDropsBombsThatExplodeOnItAndTwoRunsGiveEqualChecksums) {
+  const AirStrikeRun first = RunAirStrike();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(first.uBlasts, 0u);
+  EXPECT_GT(first.iDamage, 0);
+  TearDown();
+  const AirStrikeRun second = RunAirStrike();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(second.iDamage, first.iDamage);
+  ASSERT_EQ(second.checksums.size(), first.checksums.size());
+  for (size_t i = 0; i < first.checksums.size(); ++i) ASSERT_EQ(second.checksums[i], first.checksums[i]) << i;
 }
 
 }  // namespace

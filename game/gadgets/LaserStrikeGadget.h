@@ -1,0 +1,148 @@
+// The laser strikes (gadget kind 20: VEVEvivud, DADOVADidadu): a satellite
+// comes into view high above the owner and follows the target cursor along
+// a fixed height; on the choice it charges and fires a tilted, widening beam
+// through the target. Every entity inside the beam takes damage once, except
+// those wholly in the shadow of another hit entity, and the landscape inside
+// the beam is cut away except behind the hit entities. Then the satellite
+// leaves and the gadget completes.
+//
+// States: 0 start targeting, 1 targeting, 2 charging, 3 firing, 4 leaving,
+// 5 done. The clip lengths that time the phases come from the satellite
+// mesh's clip library, which drawn and headless runs share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/worldsystem/WS_DestructionObjects.h"
+#include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/StrikeSupport.h"
+
+class BaseMesh;
+class BaseSound;
+class PhysicsEntity;
+
+class LaserStrikeGadget : public BaseGadget {
+  QEB_DECLARE_CLASS_RECORD(LaserStrikeGadget, XEntityClass)
+
+ public:
+  static constexpr uint32_t kMaxHits = 64;
+  static constexpr int32_t kMaxTopSteps = 1000000;
+  enum State : int32_t {
+    kState_StartTargeting,
+    kState_Targeting,
+    kState_Charging,
+    kState_Firing,
+    kState_Leaving,
+    kState_Done,
+    kNumStates
+  };
+  // A hit entity's shadow: the trapezoid behind it, away from the top point
+  // (world coordinates, corners in order round the edge).
+  struct ShadowQuad {
+    float m_Corners[4][2];
+  };
+  struct LaserData {
+    int32_t m_State;
+    float m_CurrentTime;
+    float m_FireTime;
+    float m_LeaveEnd;
+    float m_ArrivalTime;
+    float m_ChargeLength, m_FireLength, m_LeaveLength;
+    float m_LastMoveTime;
+    float m_MoveHoldTime;
+    float m_FireAngle;    // degrees
+    float m_MinusTop;     // the top height in landscape coordinates
+    float m_LaserWidth, m_LaserLength;
+    float m_HalfAngle;    // radians
+    uint32_t m_HitCount;  // at most 64
+    uint32_t m_ObjectDamage;
+    float m_LastTargetX, m_LastTargetY;  // landscape
+    float m_DirX, m_DirY;                // world, unit
+    uint8_t m_DamageNow;
+    uint8_t m_ListenerNotified;
+    uint8_t m_IdleStarted;
+    uint8_t m_Pad;
+    ShadowQuad m_Shadows[kMaxHits];
+    int32_t m_HitIDs[kMaxHits];
+  };
+  static_assert(offsetof(LaserData, m_HitCount) == 60 && offsetof(LaserData, m_DamageNow) == 84);
+  static_assert(offsetof(LaserData, m_Shadows) == 88 && sizeof(LaserData) == 88 + 64 * 32 + 64 * 4);
+  static constexpr uint32_t kOwnDataSize = sizeof(LaserData);
+
+  LaserStrikeGadget();
+  ~LaserStrikeGadget() override;
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  bool IsReadyToSuspend() override;
+  void PreRestoreSnapshot() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  void Deselect(GadgetParams* pParams) override;
+  void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) override;
+  void Select(GadgetParams* pParams) override;
+  void CancelHelpers() override;
+  void UpdateGadget(GadgetParams& rParams) override;
+  void OnTurnEnding() override;
+
+  virtual void Advance();
+  virtual void UpdateStartTargeting(GadgetParams& rParams);
+  virtual void UpdateTargeting(GadgetParams& rParams);
+  virtual void UpdateCharging(GadgetParams& rParams);
+  virtual void UpdateFiring(GadgetParams& rParams);
+  virtual void UpdateLeaving(GadgetParams& rParams);
+  virtual void Abort();
+  virtual void ApplyBeamDamage();
+  // Whether the entity (its position or a corner of its box) lies inside
+  // the beam's wedge from the top point (world coordinates).
+  virtual bool IsInBeam(float fTopX, float fTopY, float fDirX, float fDirY, float fHalfAngle, PhysicsEntity* pEntity);
+
+  // The beam's direction for a strike direction: (sin a, -cos a), tilted
+  // the other way for direction 0, straight down for any other value.
+  static void BeamDirection(float fFireAngleDegs, int32_t iStrikeDirection, float& fAngle, float& fDirX, float& fDirY);
+  // The top point: the target stepped back along the beam, one unit at a
+  // time, to the first point at or above the top height. The step count is
+  // computed in closed form; a beam that never climbs (or needs more than
+  // kMaxTopSteps) leaves the target where it is and answers false.
+  static bool FindTopPoint(float fTargetX, float fTargetY, float fDirX, float fDirY, float fTop, float& fOutX,
+                           float& fOutY);
+  static bool IsInQuad(const ShadowQuad& quad, float x, float y);
+
+  int32_t GetState() const { return m_LaserLd.m_State; }
+  const LaserData& GetLaserData() const { return m_LaserLd; }
+  const WS_DMOmgDesc& GetDamageRecord() const { return m_DamageSub; }
+  float GetTopX() const { return m_fTopX; }
+  float GetTopY() const { return m_fTopY; }
+  uint32_t GetCutsApplied() const { return m_uCutsApplied; }
+  static bool IsValidData(const LaserData& d);
+  static bool IsValidChain(const uint8_t* pIn);
+
+ private:
+  void UpdateBeam();
+  void ComputeDirection();
+  void PlaceMeshes();
+  void PlayOnMeshes(const std::string& strAnim, bool bLoop);
+
+  LaserData m_LaserLd;
+  StrikeSupport::AnyTargetCallback m_Callback;
+  WS_DMOmgDesc m_DamageSub;
+  PhysicsEntity* m_apHits[kMaxHits] = {};  // the scan's entities, this tick only
+  int32_t m_iDirectionFor = -1;            // the strike direction the beam was turned for
+  float m_fAngle = 0.0f;
+  float m_fTopX = 0.0f, m_fTopY = 0.0f;    // world
+  BaseMesh* m_pSatelliteMesh = nullptr;
+  BaseMesh* m_pBeamMesh = nullptr;
+  BaseSound* m_pIdleSound = nullptr;
+  BaseSound* m_pMoveSound = nullptr;
+  BaseSound* m_pInSound = nullptr;
+  bool m_bPlayIn = false, m_bPlayFire = false, m_bPlayLeave = false;
+  float m_fSatelliteX = 0.0f, m_fSatelliteY = 0.0f;
+  uint32_t m_uCutsApplied = 0;
+  float m_fStrikeTop = 0.0f;
+  std::string m_strInAnim, m_strIdleAnim, m_strChargeAnim, m_strFireAnim, m_strLeaveAnim;
+  std::string m_strInSound, m_strIdleSound, m_strMoveSound, m_strFireSound, m_strLeaveSound;
+  std::string m_strSatelliteMesh, m_strBeamMesh;
+  int32_t m_iInterest = 2;
+};

@@ -1,0 +1,304 @@
+// The air strikes: the plane run through its states and the line of
+// release points in each direction, the drop without a plane, the AI
+// simulation's run without a plane, the payload kinds per bomb, cancels,
+// and a bad block refused whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/BombDropGadget.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/render/BaseMesh.h"
+#include "game/world/DestructibleEntity.h"
+
+namespace {
+
+class BombDropWatcher : public GadgetWatcher {
+ public:
+  void OnDeployed() override { ++m_Deployed; }
+  void OnCompleted() override { ++m_Completed; }
+  int m_Deployed = 0;
+  int m_Completed = 0;
+};
+
+// A strike that keeps every drop it hands over.
+class BombDropProbe : public BombDropGadget {
+ public:
+  struct Drop {
+    int32_t iKind;
+    float x, y, vx, vy;  // world
+    float fTime;
+    float fPlaneX;  // the plane's x as the bomb leaves
+  };
+  void CustomisePayloadDrop(PayloadDrop& drop, GadgetParams& rParams) override {
+    m_Drops.push_back({drop.m_Kind, drop.m_Position[0], -drop.m_Position[1], drop.m_Velocity[0], -drop.m_Velocity[1],
+                       rParams.m_Time, GetPlaneMesh() != nullptr ? GetPlaneMesh()->GetLogicalData().m_Position[0] : 0.0f});
+    BombDropGadget::CustomisePayloadDrop(drop, rParams);
+  }
+  std::vector<Drop> m_Drops;
+};
+
+const char* const kBombDropPlaneKeys =
+    "TargetHelper = { RequiresStrikeDirection = true; } DroppedByPlane = true; NumBombsPerDrop = 5; "
+    "FlightFanfareSound = \"\"; PlaneTrailFX = \"\"; PlaneXMovement = 40.0; PlaneMeshName = \"Plane\"; "
+    "PlaneMeshScale = { x = 2.0; y = 3.0; } CameraClampAdjustment = { x = 0.0; y = 0.0; } "
+    "OverrideTargetPosition = false; PlaneOffsetAboveLandscape = 100.0; AutoBombDrop = true; BombGapX = 30.0; "
+    "BombWindowSizeBefore = 0.0; InitialSpeed = 4.0; BombDropAngleDegs = 0.0; FlyTime = 2.0; ResetDelaySecs = 1.0; "
+    "StrikeSound = \"\";";
+
+class BombDropGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  void TearDown() override {
+    if (m_pGadget && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    if (m_pGadget) m_pGadget->OnRemoved();
+    m_pGadget = nullptr;
+    if (m_pSimMan) m_pSimMan->OnRemoved();
+    m_pSimMan = nullptr;
+    GadgetManFixture::TearDown();
+  }
+  // A strike over the given manager's helpers (a simulation's when asked).
+  void Start(const std::string& strKeys, int32_t iFacing = 1, bool bSimulation = false) {
+    GadgetMan* pMan = m_pMan.Get();
+    if (bSimulation) {
+      m_pSimMan = new GadgetMan;
+      m_pSimMan->SetSimulationID(3);
+      m_pSimMan->Initialize();
+      pMan = m_pSimMan.Get();
+    }
+    m_pHelper = pMan->GetTargetHelper();
+    m_pGadget = new BombDropProbe;
+    if (bSimulation) m_pGadget->SetSimulationID(3);
+    m_pGadget->SetInputLinkKey(77);
+    m_pGadget->SetHelpers(pMan->GetTargetHelper(), pMan->GetFuseTimeHelper(), pMan->GetAimAngleHelper());
+    m_pGadget->Initialize();
+    m_pDatum = gadgettest::ParseEquip(strKeys);
+    ASSERT_TRUE(m_pDatum);
+    m_Params = gadgettest::StandingParams();
+    m_Params.m_Input.m_Facing = iFacing;
+    m_pGadget->SetUp(EquipEnum::kEquip_AirStrike, m_pDatum.Get());
+    m_pGadget->SetWatcher(&m_Watcher);
+    m_pGadget->Select(&m_Params);
+  }
+  void Tick() {
+    m_Params.m_Time = static_cast<float>(m_iTick++) * kStep;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    m_States.push_back(m_pGadget->GetState());
+    gadgettest::Send(GadgetInputEvents::kClear, nullptr, 0.0f);
+  }
+  // Targeting starts; the cursor goes to the point and select is pressed.
+  void ChooseTarget(float fX, float fY) {
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Targeting);
+    Tick();  // the helper's first frame
+    m_pHelper->SetTargetPosition(fX, fY);
+    m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+    Tick();
+    // The helper ends in that tick; the strike sees it in the next.
+    ASSERT_TRUE(m_pHelper->IsTargetChosen());
+    Tick();
+  }
+  bool RunUntil(int32_t iState, int iMaxTicks) {
+    for (int i = 0; i < iMaxTicks; ++i) {
+      if (m_pGadget->GetState() == iState) return true;
+      Tick();
+    }
+    return m_pGadget->GetState() == iState;
+  }
+  std::vector<int32_t> DistinctStates() const {
+    std::vector<int32_t> out;
+    for (int32_t s : m_States)
+      if (out.empty() || out.back() != s) out.push_back(s);
+    return out;
+  }
+
+  QebPtr<GadgetMan> m_pSimMan;
+  QebPtr<BombDropProbe> m_pGadget;
+  TargetHelper* m_pHelper = nullptr;
+  QebPtr<QebScript::Datum> m_pDatum;
+  BombDropWatcher m_Watcher;
+  GadgetParams m_Params;
+  int32_t m_iTick = 1;
+  std::vector<int32_t> m_States;
+};
+
+TEST_F(BombDropGadgetTest, APlaneRunPassesEveryStateAndReleasesEachBombOnceThePlaneIsPastItsPointOfTheLine) {
+  const CollisionRect world = DestructibleEntity::GetWorldBounds();
+  for (int32_t iDir : {1, 0}) {
+    SCOPED_TRACE(iDir);
+    TearDown();
+    m_States.clear();
+    m_iTick = 1;
+    m_Watcher = BombDropWatcher();
+    GadgetManFixture::SetUp();
+    Start(kBombDropPlaneKeys, iDir);
+    ChooseTarget(200.0f, -100.0f);
+    ASSERT_EQ(m_pGadget->GetState(), BombDropGadget::kState_PlaneArriving);
+    EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+    // The plane enters from the side the strike comes from, mirrored when
+    // it flies towards positive x.
+    BaseMesh* pPlane = m_pGadget->GetPlaneMesh();
+    ASSERT_NE(pPlane, nullptr);
+    const BaseMeshLd& mesh = pPlane->GetLogicalData();
+    const float fWidth = world.right - world.left;
+    EXPECT_FLOAT_EQ(mesh.m_Position[0], iDir == 1 ? -fWidth : fWidth);
+    EXPECT_FLOAT_EQ(mesh.m_Position[1], world.top + 100.0f + 400.0f);
+    EXPECT_FLOAT_EQ(mesh.m_Scale[0], iDir == 1 ? -2.0f : 2.0f);
+    EXPECT_TRUE(pPlane->IsVisible());
+    // The line of five is centred on the target, ten units below the plane.
+    const auto& d = m_pGadget->GetBombData();
+    EXPECT_FLOAT_EQ(d.m_ReleaseX, iDir == 1 ? 200.0f - 60.0f : 200.0f + 60.0f);
+    EXPECT_FLOAT_EQ(d.m_ReleaseY, world.top + 100.0f + 400.0f - 10.0f);
+    ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 2000));
+    ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+      const float fWant = iDir == 1 ? 140.0f + 30.0f * static_cast<float>(i) : 260.0f - 30.0f * static_cast<float>(i);
+      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].x, fWant) << i;
+      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].y, d.m_ReleaseY);
+      EXPECT_EQ(m_pGadget->m_Drops[i].iKind, PayloadEnum::kPayload_AirStrike);
+      // Straight down: the angle is 0.
+      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].vx, 0.0f);
+      EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].vy, -4.0f);
+      // Released on the first tick the plane is past the point (it moves
+      // 40 units a tick), or, at one bomb a tick, the tick after the last.
+      const float fPast = (m_pGadget->m_Drops[i].fPlaneX - fWant) * (iDir == 1 ? 1.0f : -1.0f);
+      EXPECT_GT(fPast, 0.0f) << i;
+      const bool bNextTick = i > 0 && std::fabs(m_pGadget->m_Drops[i].fTime - m_pGadget->m_Drops[i - 1].fTime - kStep) < 1e-4f;
+      EXPECT_TRUE(fPast <= 40.0f || bNextTick) << i;
+    }
+    EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_Watcher.m_Completed, 1);
+    EXPECT_FALSE(pPlane->IsVisible());
+  }
+}
+
+TEST_F(BombDropGadgetTest, AnAISimulationSkipsThePlaneAndReleasesOneBombPerTickAlongTheLine) {
+  Start(kBombDropPlaneKeys, 1, true);
+  EXPECT_EQ(m_pGadget->GetPlaneMesh(), nullptr);
+  ChooseTarget(0.0f, 0.0f);
+  for (int i = 0; i < 5; ++i) Tick();
+  ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(m_pGadget->m_Drops[i].x, -60.0f + 30.0f * static_cast<float>(i));
+    if (i > 0) {
+      EXPECT_NEAR(m_pGadget->m_Drops[i].fTime - m_pGadget->m_Drops[i - 1].fTime, kStep, 1e-5f);
+    }
+  }
+  ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 200));
+  EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{1, 3, 5, 6}));
+}
+
+TEST_F(BombDropGadgetTest, WithoutAPlaneEveryBombFallsFromTheWorldTopAboveTheTargetOnePerTick) {
+  std::string strKeys = kBombDropPlaneKeys;
+  strKeys.replace(strKeys.find("DroppedByPlane = true"), 21, "DroppedByPlane = false");
+  Start(strKeys);
+  ChooseTarget(-300.0f, 50.0f);
+  EXPECT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Dropping);
+  for (int i = 0; i < 6; ++i) Tick();
+  ASSERT_EQ(m_pGadget->m_Drops.size(), 5u);
+  const float fTop = DestructibleEntity::GetWorldBounds().top;
+  for (const auto& drop : m_pGadget->m_Drops) {
+    EXPECT_FLOAT_EQ(drop.x, -300.0f);
+    EXPECT_FLOAT_EQ(drop.y, fTop);
+  }
+  ASSERT_TRUE(RunUntil(BombDropGadget::kState_Done, 200));
+  EXPECT_EQ(m_Watcher.m_Completed, 1);
+}
+
+TEST_F(BombDropGadgetTest, EachBombTakesItsNamedKindAndACountAboveTwentyIsClampedBeforeTheKindsAreRead) {
+  struct Case {
+    const char* pszExtra;
+    uint32_t uCount;
+    std::vector<int32_t> kinds;  // the first entries of the table
+    bool bReport;
+  };
+  const std::vector<Case> cases = {
+      {"", 5, {0, 0, 0, 0, 0}, false},
+      {"Payloads = { Payload1 = kPayload_Grenade; Payload2 = kPayload_Bazooka; Payload3 = kPayload_Mine; "
+       "Payload4 = kPayload_Grenade; Payload5 = kPayload_Bazooka; }",
+       5,
+       {PayloadEnum::kPayload_Grenade, PayloadEnum::kPayload_Bazooka, PayloadEnum::kPayload_Mine,
+        PayloadEnum::kPayload_Grenade, PayloadEnum::kPayload_Bazooka},
+       false},
+      // A later name missing: that bomb keeps the equipment's kind.
+      {"Payloads = { Payload1 = kPayload_Grenade; Payload3 = kPayload_Mine; }",
+       5,
+       {PayloadEnum::kPayload_Grenade, 0, PayloadEnum::kPayload_Mine, 0, 0},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszExtra);
+    TearDown();
+    GadgetManFixture::SetUp();
+    m_Asserts.Clear();
+    Start(std::string(kBombDropPlaneKeys) + c.pszExtra);
+    const auto& d = m_pGadget->GetBombData();
+    EXPECT_EQ(d.m_NumBombsPerDrop, c.uCount);
+    for (size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(d.m_PayloadKinds[i], c.kinds[i]) << i;
+    EXPECT_EQ(m_Asserts.HasExpression("ERROR: Bad tweak file! Missing payload.\n"), c.bReport);
+  }
+  // Twenty-five bombs: twenty, and the twenty-first name is never read.
+  TearDown();
+  GadgetManFixture::SetUp();
+  std::string strKeys = kBombDropPlaneKeys;
+  strKeys.replace(strKeys.find("NumBombsPerDrop = 5"), 19, "NumBombsPerDrop = 25");
+  std::string strPayloads = "Payloads = {";
+  for (int i = 1; i <= 25; ++i) strPayloads += " Payload" + std::to_string(i) + " = kPayload_Grenade;";
+  Start(strKeys + strPayloads + " }");
+  EXPECT_EQ(m_pGadget->GetBombData().m_NumBombsPerDrop, 20u);
+  for (int32_t k : m_pGadget->GetBombData().m_PayloadKinds) EXPECT_EQ(k, PayloadEnum::kPayload_Grenade);
+}
+
+TEST_F(BombDropGadgetTest, ACancelWhileTargetingDeselectsAndCancellingTheHelpersPassesThroughLeavingAndReset) {
+  Start(kBombDropPlaneKeys);
+  Tick();
+  Tick();
+  m_pHelper->SetInputValue(TargetHelper::kInput_Cancel, 1.0f);
+  Tick();
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), BombDropGadget::kState_Done);
+  EXPECT_FALSE(m_pGadget->IsSelected());
+  EXPECT_EQ(m_Watcher.m_Completed, 0);
+  // Selected again, its helpers are dropped while it targets: the strike
+  // leaves through states 4 and 5 and, with its deployment still unused,
+  // targets again after the reset delay.
+  m_pGadget->Select(&m_Params);
+  Tick();
+  Tick();
+  m_pGadget->CancelHelpers();
+  EXPECT_EQ(m_pGadget->GetState(), BombDropGadget::kState_PlaneLeaving);
+  m_States.clear();
+  const float fFrom = m_Params.m_Time;
+  ASSERT_TRUE(RunUntil(BombDropGadget::kState_StartTargeting, 120));
+  EXPECT_EQ(DistinctStates(), (std::vector<int32_t>{5, 0}));
+  EXPECT_NEAR(m_Params.m_Time - fFrom, 1.0f, 2.5f * kStep);
+  EXPECT_EQ(m_Watcher.m_Completed, 0);
+}
+
+TEST_F(BombDropGadgetTest, ABadStrikeBlockIsRefusedWhole) {
+  Start(kBombDropPlaneKeys);
+  ChooseTarget(10.0f, 10.0f);
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 7},
+                                  {0, -1},
+                                  {4, 2},
+                                  {8, 99},
+                                  {28, 9999},
+                                  {36, 21},
+                                  {48, 82},
+                                  {48 + 19 * 4, -1},
+                                  {128, 3},
+                                  {132, 0x7F800000}},
+                                 [&] { Tick(); });
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The bullet strike: the move toggle and the direction flip, the bullet
+// timing, a splash at the water line without an explosion, the abort on
+// damage taken while targeting, and a bad block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/BulletStrikeGadget.h"
+#include "game/gadgets/TargetHelper.h"
+#include "game/world/PhysicsEntity.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+const char* const kBulletStrikeKeys =
+    "FireAngle = 20.0; StrikeTop = 800.0; InAnim = \"In\"; LeaveAnim = \"Leave\"; FireAnim_RapidFire = \"FireA\"; "
+    "FireAnim_MagazineDischarge = \"FireB\"; SpotlightInAnim = \"In\"; SpotlightLeaveAnim = \"Leave\"; "
+    "SpotlightFireAnim_RapidFire = \"FireA\"; SpotlightFireAnim_MagazineDischarge = \"FireB\"; "
+    "InSound_RapidFire = \"\"; InSound_MagazineDischarge = \"\"; NarrowFireSound = \"\"; WideFireSound = \"\"; "
+    "ToggleRapidFireSound = \"\"; ToggleMagazineDischargeSound = \"\"; Interest = \"High\"; "
+    "StrikeNarrow = { NumBullets = 6; StrikeCone = 2.0; DelayBetweenBullets = 0.0; } "
+    "StrikeWide = { NumBullets = 3; StrikeCone = 20.0; DelayBetweenBullets = 0.05; } "
+    "DirectFireMaxRange = 3000.0; VehiclePushScalar = 0.5; ExplosionParticleName = \"\"; ShellEffect = \"\"; "
+    "SatelliteMeshName = \"Satellite\"; SpotlightMeshName = \"Spotlight\"; HasTracer = false; "
+    "ImpactSoundLandscape = \"\"; ImpactSoundWater = \"\";";
+
+class BulletStrikeGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  void TearDown() override {
+    if (m_pGadget && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    if (m_pProbe) m_pProbe->OnRemoved();
+    m_pProbe = nullptr;
+    m_pGadget = nullptr;
+    if (m_pSimMan) m_pSimMan->OnRemoved();
+    m_pSimMan = nullptr;
+    GadgetManFixture::TearDown();
+  }
+  void Start(bool bSimulation = false) {
+    m_pDatum = gadgettest::ParseEquip(kBulletStrikeKeys);
+    ASSERT_TRUE(m_pDatum);
+    if (bSimulation) {
+      m_pSimMan = new GadgetMan;
+      m_pSimMan->SetSimulationID(4);
+      m_pSimMan->Initialize();
+      m_pProbe = new BulletStrikeGadget;
+      m_pProbe->SetSimulationID(4);
+      m_pProbe->SetInputLinkKey(79);
+      m_pProbe->SetHelpers(m_pSimMan->GetTargetHelper(), m_pSimMan->GetFuseTimeHelper(),
+                           m_pSimMan->GetAimAngleHelper());
+      m_pProbe->Initialize();
+      m_pGadget = m_pProbe.Get();
+      m_pHelper = m_pSimMan->GetTargetHelper();
+    } else {
+      m_pGadget = static_cast<BulletStrikeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_BulletStrike));
+      m_pHelper = m_pMan->GetTargetHelper();
+    }
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&BulletStrikeGadget::c_class));
+    m_Params = gadgettest::StandingParams();
+    m_pGadget->SetUp(EquipEnum::kEquip_Bazooka, m_pDatum.Get());
+    m_pGadget->Select(&m_Params);
+  }
+  void Tick() {
+    m_Params.m_Time = static_cast<float>(m_iTick++) * kStep;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    m_pGadget->LogicUpdate(m_Params.m_Time);
+    gadgettest::Send(kClear, nullptr, 0.0f);
+  }
+
+  QebPtr<GadgetMan> m_pSimMan;
+  QebPtr<BulletStrikeGadget> m_pProbe;
+  BulletStrikeGadget* m_pGadget = nullptr;
+  TargetHelper* m_pHelper = nullptr;
+  QebPtr<QebScript::Datum> m_pDatum;
+  GadgetParams m_Params;
+  int32_t m_iTick = 1;
+};
+
+TEST_F(BulletStrikeGadgetTest, TogglingTheMoveTwiceReturnsToRapidFireWithTheDirectionFlipped) {
+  Start();
+  Tick();
+  ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+  const auto& d = m_pGadget->GetBulletData();
+  EXPECT_EQ(d.m_FireMove, BulletStrikeGadget::kMove_RapidFire);
+  EXPECT_EQ(d.m_BulletsLeft, 6u);
+  EXPECT_EQ(m_pHelper->GetStrikeDirection(), 1);
+  EXPECT_GT(d.m_DirX, 0.0f);
+  gadgettest::Send(kPositive, "FuseNext");
+  Tick();
+  gadgettest::Send(kZero, "FuseNext", 0.0f);
+  Tick();
+  EXPECT_EQ(d.m_FireMove, BulletStrikeGadget::kMove_MagazineDischarge);
+  EXPECT_EQ(d.m_BulletsLeft, 3u);
+  EXPECT_FLOAT_EQ(d.m_Cone, 20.0f);
+  EXPECT_EQ(m_pHelper->GetStrikeDirection(), 1);
+  gadgettest::Send(kPositive, "FuseNext");
+  Tick();
+  gadgettest::Send(kZero, "FuseNext", 0.0f);
+  Tick();
+  EXPECT_EQ(d.m_FireMove, BulletStrikeGadget::kMove_RapidFire);
+  EXPECT_EQ(d.m_BulletsLeft, 6u);
+  EXPECT_EQ(m_pHelper->GetStrikeDirection(), 0);
+  // The line tilts the other way and its top point is at the strike height.
+  EXPECT_LT(d.m_DirX, 0.0f);
+  EXPECT_GE(-d.m_StrikeY, 800.0f);
+  EXPECT_LT(-d.m_StrikeY, 801.0f);
+}
+
+TEST_F(BulletStrikeGadgetTest, BulletsFireFromTheFirstFiringTickOneATickAndADownwardMissSplashesWithoutAnExplosion) {
+  Start(true);
+  Tick();
+  ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+  Tick();  // the helper's first frame
+  m_pHelper->SetTargetPosition(100.0f, 50.0f);
+  m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+  Tick();
+  Tick();
+  ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_FlyIn);
+  EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+  std::vector<int32_t> firedOnTick;
+  for (int i = 0; i < 40 && m_pGadget->GetState() != BulletStrikeGadget::kState_Done; ++i) {
+    const uint32_t uBefore = m_pGadget->GetBulletData().m_BulletsLeft;
+    const int32_t iState = m_pGadget->GetState();
+    Tick();
+    if (m_pGadget->GetBulletData().m_BulletsLeft != uBefore) firedOnTick.push_back(i);
+    if (iState == BulletStrikeGadget::kState_FlyIn && m_pGadget->GetState() == BulletStrikeGadget::kState_Firing)
+      firedOnTick.push_back(-1000 - i);  // the tick the firing starts
+  }
+  ASSERT_GE(firedOnTick.size(), 7u);
+  // The first bullet on the first firing tick (the one after fly-in ended),
+  // then one a tick.
+  const int32_t iStart = -(firedOnTick[0] + 1000);
+  EXPECT_EQ(firedOnTick[1], iStart + 1);
+  for (size_t k = 2; k < firedOnTick.size(); ++k) EXPECT_EQ(firedOnTick[k], firedOnTick[k - 1] + 1);
+  EXPECT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Done);
+  // No entity and no land: each bullet points down and splashes at the
+  // water line (landscape y 0 here) without an explosion.
+  const auto& d = m_pGadget->GetBulletData();
+  EXPECT_EQ(d.m_LastHitKind, TaskType_Ocean);
+  EXPECT_FLOAT_EQ(d.m_LastImpactY, 0.0f);
+  EXPECT_FLOAT_EQ(m_pGadget->GetLastTracerEnd().y, 0.0f);
+  // In a simulation no spread: the splash lies on the strike line.
+  const float fAlong = (0.0f - 50.0f) / d.m_DirY;
+  EXPECT_NEAR(d.m_LastImpactX, 100.0f + d.m_DirX * fAlong, 0.05f);
+}
+
+TEST_F(BulletStrikeGadgetTest, DamageTakenWhileTargetingAbortsWithoutBulletsAndABadBlockIsRefusedWhole) {
+  Start(true);
+  Tick();
+  ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+  gadgettest::ExpectRefusedWhole(*m_pGadget, {{0, 6}, {4, 2}, {24, 3}, {60, 2}, {68, 0x10000}, {80, -1}},
+                                 [&] { Tick(); });
+  m_pGadget->SetSimulationDamageTaken(true);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Done);
+  EXPECT_EQ(m_pGadget->GetBulletData().m_BulletsLeft, 6u);
+  EXPECT_EQ(m_pGadget->GetDeploymentCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The laser strike: the beam's direction and top point, the phases from the
+// satellite's arrival to its leaving, the one moment the beam does damage,
+// the shadow that spares an entity wholly behind another, one hit per
+// collision id, the aborts, and a bad block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/LaserStrikeGadget.h"
+#include "game/gadgets/TargetHelper.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+class LaserStrikeWatcher : public GadgetWatcher {
+ public:
+  void OnDeployed() override { ++m_Deployed; }
+  void OnCompleted() override { ++m_Completed; }
+  int m_Deployed = 0;
+  int m_Completed = 0;
+};
+
+const char* const kLaserKeys =
+    "ObjectDamage = 30; FireAngle = 0.0; StrikeTop = 500.0; LaserWidth = 200.0; LaserLength = 1000.0; "
+    "InAnim = \"In\"; IdleAnim = \"Idle\"; ChargeAnim = \"Charge\"; FireAnim = \"Fire\"; LeaveAnim = \"Leave\"; "
+    "InSound = \"\"; IdleSound = \"\"; MoveSound = \"\"; FireSound = \"\"; LeaveSound = \"\"; Interest = \"High\"; "
+    "SatelliteMeshName = \"Satellite\"; BeamMeshName = \"Beam\";";
+
+class LaserStrikeGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  void TearDown() override {
+    if (m_pGadget && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    m_pGadget = nullptr;
+    GadgetManFixture::TearDown();
+    m_pWorld.reset();
+  }
+  void Start() {
+    m_pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
+    m_pDatum = gadgettest::ParseEquip(kLaserKeys);
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<LaserStrikeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_LaserStrike));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&LaserStrikeGadget::c_class));
+    m_Params = gadgettest::StandingParams();
+    m_Params.m_PosX = 0.0f;
+    m_pGadget->SetUp(EquipEnum::kEquip_VEVEvivud, m_pDatum.Get());
+    m_pGadget->SetWatcher(&m_Watcher);
+    m_pGadget->Select(&m_Params);
+  }
+  // An entity in play at a world point.
+  physics_world_test::WorldTestEntity* Put(int32_t iType, float x, float y) {
+    physics_world_test::WorldTestEntity* p = m_pWorld->Add(iType, CollisionMask_SmallBox, x, -y);
+    p->AddToPlay();
+    p->SetCollisionActive(true);
+    return p;
+  }
+  void Tick() {
+    m_Params.m_Time = static_cast<float>(m_iTick++) * kStep;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    m_pGadget->LogicUpdate(m_Params.m_Time);
+    gadgettest::Send(GadgetInputEvents::kClear, nullptr, 0.0f);
+  }
+  void AimAt(float x, float y) {
+    Tick();  // the helper starts
+    ASSERT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Targeting);
+    Tick();  // its first frame
+    m_pMan->GetTargetHelper()->SetTargetPosition(x, y);
+    Tick();
+  }
+  void Select() {
+    m_pMan->GetTargetHelper()->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+    Tick();
+    Tick();
+  }
+
+  std::unique_ptr<physics_world_test::PhysicsWorld> m_pWorld;
+  LaserStrikeGadget* m_pGadget = nullptr;
+  QebPtr<QebScript::Datum> m_pDatum;
+  LaserStrikeWatcher m_Watcher;
+  GadgetParams m_Params;
+  int32_t m_iTick = 1;
+};
+
+TEST(LaserStrikeGeometryTest, TheBeamTiltsWithTheStrikeDirectionAndItsTopIsFoundInClosedForm) {
+  struct Case {
+    int32_t iDir;
+    float fX, fY;
+  };
+  const float s = std::sin(30.0f * 3.1415927f / 180.0f), c = std::cos(30.0f * 3.1415927f / 180.0f);
+  for (const Case& k : {Case{1, s, -c}, Case{0, -s, -c}, Case{2, 0.0f, -1.0f}, Case{7, 0.0f, -1.0f}}) {
+    float a = 0.0f, x = 0.0f, y = 0.0f;
+    LaserStrikeGadget::BeamDirection(30.0f, k.iDir, a, x, y);
+    EXPECT_NEAR(x, k.fX, 1e-5f) << k.iDir;
+    EXPECT_NEAR(y, k.fY, 1e-5f) << k.iDir;
+  }
+  // The closed form lands where one-unit steps back along the beam land.
+  for (float fAngle : {0.0f, 10.0f, 45.0f, 80.0f}) {
+    float a = 0.0f, dx = 0.0f, dy = 0.0f;
+    LaserStrikeGadget::BeamDirection(fAngle, 1, a, dx, dy);
+    float sx = 37.0f, sy = -260.5f;
+    for (int i = 0; i < 1000000 && sy < 500.0f; ++i) {
+      sx -= dx;
+      sy -= dy;
+    }
+    float tx = 0.0f, ty = 0.0f;
+    ASSERT_TRUE(LaserStrikeGadget::FindTopPoint(37.0f, -260.5f, dx, dy, 500.0f, tx, ty));
+    EXPECT_NEAR(tx, sx, 1e-4f * std::fabs(sx) + 0.05f) << fAngle;
+    EXPECT_NEAR(ty, sy, 0.05f) << fAngle;
+    EXPECT_GE(ty, 500.0f);
+  }
+  // A beam that never climbs is refused, and a target above the top stays.
+  float tx = 0.0f, ty = 0.0f;
+  EXPECT_FALSE(LaserStrikeGadget::FindTopPoint(5.0f, 0.0f, 1.0f, 0.0f, 500.0f, tx, ty));
+  EXPECT_TRUE(LaserStrikeGadget::FindTopPoint(5.0f, 600.0f, 0.0f, -1.0f, 500.0f, tx, ty));
+  EXPECT_FLOAT_EQ(ty, 600.0f);
+}
+
+TEST_F(LaserStrikeGadgetTest, TheBeamDamagesOnceAtTheEndOfTheFireAndSparesAnEntityWhollyInAnothersShadow) {
+  Start();
+  physics_world_test::WorldTestEntity* pFront = Put(TaskType_Zarn, 0.0f, 0.0f);
+  // The front's shadow starts a quarter of its reach wide at the front and
+  // widens along the beam: 400 units on it covers a box of the same size.
+  physics_world_test::WorldTestEntity* pBehind = Put(TaskType_Crate, 0.0f, -400.0f);
+  const CollisionMask* pMask = pFront->GetCollisionMask();
+  ASSERT_NE(pMask, nullptr);
+  const float fReach = 2.0f * static_cast<float>(pMask->GetHeight());
+  const float fHalfWidthThere = fReach / 4.0f + (fReach - fReach / 4.0f) * 400.0f / 1000.0f;
+  ASSERT_GT(fHalfWidthThere, static_cast<float>(pMask->GetWidth()) / 2.0f + 1.0f);
+  // Partly covered: astride the shadow's edge, still in the beam.
+  physics_world_test::WorldTestEntity* pPartly = Put(TaskType_OilDrum, fHalfWidthThere, -400.0f);
+  physics_world_test::WorldTestEntity* pOutside = Put(TaskType_Zarn, 300.0f, 0.0f);
+  AimAt(0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(m_pGadget->GetTopX(), 0.0f);
+  EXPECT_GE(m_pGadget->GetTopY(), 500.0f);
+  Select();
+  EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+  // Nothing is hurt before the fire phase has ended.
+  EXPECT_EQ(pFront->GetTotalPendingDamage(), 0);
+  for (int i = 0; i < 10 && m_pGadget->GetState() != LaserStrikeGadget::kState_Done; ++i) {
+    if (m_pGadget->GetState() < LaserStrikeGadget::kState_Leaving) {
+      EXPECT_EQ(pFront->GetTotalPendingDamage(), 0);
+    }
+    Tick();
+  }
+  EXPECT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Done);
+  EXPECT_EQ(pFront->GetTotalPendingDamage(), 30);
+  EXPECT_EQ(pBehind->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(pPartly->GetTotalPendingDamage(), 30);
+  EXPECT_EQ(pOutside->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(m_pGadget->GetLaserData().m_HitCount, 3u);
+  EXPECT_EQ(m_Watcher.m_Completed, 1);
+  // The occluders of the cut: one per hit entity.
+  EXPECT_EQ(m_pGadget->GetDamageRecord().count, 3u);
+}
+
+TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompletionAndABadBlockIsRefused) {
+  Start();
+  physics_world_test::WorldTestEntity* pFront = Put(TaskType_Zarn, 0.0f, 0.0f);
+  AimAt(0.0f, 0.0f);
+  const uint32_t kHits = offsetof(LaserStrikeGadget::LaserData, m_HitCount);
+  gadgettest::ExpectRefusedWhole(*m_pGadget, {{0, 6}, {0, -1}, {kHits, 65}, {84, 2}, {4, 0x7F800000}}, [&] { Tick(); });
+  m_pMan->GetTargetHelper()->SetInputValue(TargetHelper::kInput_Cancel, 1.0f);
+  Tick();
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Done);
+  EXPECT_EQ(pFront->GetTotalPendingDamage(), 0);
+  EXPECT_EQ(m_Watcher.m_Completed, 0);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The meteor strike: the clamps and the start height, the aimed thirds, the
+// launch timing from the pre-drawn stock, the shuffle with few meteors, the
+// replay mark, the end through reset or completion, and a bad block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/RandomStrikeGadget.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/world/DestructibleEntity.h"
+#include "qeb/qebscript/Datum.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class RandomStrikeWatcher : public GadgetWatcher {
+ public:
+  void OnDeployed() override { ++m_Deployed; }
+  void OnCompleted() override { ++m_Completed; }
+  int m_Deployed = 0;
+  int m_Completed = 0;
+};
+
+std::string RandomStrikeKeys(int iMeteors, int iRandom, int iFakes) {
+  return "RumbleSound = \"\"; LaunchDelay = 0.5; NumMeteors = " + std::to_string(iMeteors) +
+         "; NumRandomMeteors = " + std::to_string(iRandom) + "; NumFakeMeteors = " + std::to_string(iFakes) +
+         "; MinDelay = 0.1; MaxDelay = 0.3; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; InitialSpeed = 10.0; "
+         "FakeMeteorTimeToImpact = 2.0; FakeMeteorWaterLevelOffset = 10.0; ResetDelay = 1.0; SteamEffect = \"\"; "
+         "FakeMeteorExplosion = \"\"; FakeMeteorMeshName = \"Fake\"; EventWaveSize = 1.0; EventWaveSpeed = 1.0;";
+}
+
+class RandomStrikeGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  void TearDown() override {
+    if (m_pGadget && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    m_pGadget = nullptr;
+    m_pReplay = nullptr;
+    GadgetManFixture::TearDown();
+  }
+  void Start(const std::string& strKeys) {
+    m_pDatum = gadgettest::ParseEquip(strKeys);
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<RandomStrikeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_RandomStrike));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&RandomStrikeGadget::c_class));
+    m_Params = gadgettest::StandingParams();
+    m_pGadget->SetUp(EquipEnum::kEquip_Ragnavor, m_pDatum.Get());
+    m_pGadget->SetWatcher(&m_Watcher);
+    m_pGadget->Select(&m_Params);
+  }
+  void Tick() {
+    m_Params.m_Time = static_cast<float>(m_iTick++) * kStep;
+    m_Params.ResetOutput();
+    m_pGadget->UpdateGadget(m_Params);
+    m_pGadget->LogicUpdate(m_Params.m_Time);
+    gadgettest::Send(kClear, nullptr, 0.0f);
+  }
+  void Fire() {
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    Tick();
+    gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  }
+
+  RandomStrikeGadget* m_pGadget = nullptr;
+  QebPtr<ReplayMan> m_pReplay;
+  QebPtr<QebScript::Datum> m_pDatum;
+  RandomStrikeWatcher m_Watcher;
+  GadgetParams m_Params;
+  int32_t m_iTick = 1;
+};
+
+TEST_F(RandomStrikeGadgetTest, CountsAboveFortyAreFortyAndWithNoRandomMeteorsEveryOneIsAimedAtTheThirdsInTurn) {
+  m_pReplay = new ReplayMan;
+  Start(RandomStrikeKeys(55, 0, 60));
+  Tick();
+  EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Waiting);
+  Fire();
+  ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Striking);
+  const auto& d = m_pGadget->GetStrikeData();
+  EXPECT_EQ(d.m_MeteorCount, 40u);
+  EXPECT_EQ(d.m_FakeCount, 40u);
+  EXPECT_EQ(m_pGadget->GetDeploymentCount(), 1u);
+  const CollisionRect r = DestructibleEntity::GetWorldBounds();
+  const float w = r.right - r.left;
+  const float h = (r.top - r.bottom) * 2.0f + 240.0f;
+  for (uint32_t j = 0; j < 40; ++j) {
+    SCOPED_TRACE(j);
+    const float fSlice = static_cast<float>(j % 3);
+    EXPECT_FLOAT_EQ(d.m_Start[j][1], h);
+    EXPECT_GE(d.m_Start[j][0], r.left + fSlice * w / 3.0f - 1e-2f);
+    EXPECT_LE(d.m_Start[j][0], r.left + (fSlice + 1.0f) * w / 3.0f + 1e-2f);
+    // Down towards the world bottom at the strike's speed, into its third.
+    EXPECT_NEAR(std::hypot(d.m_Velocity[j][0], d.m_Velocity[j][1]), 10.0f, 1e-3f);
+    const float fEndX = d.m_Start[j][0] + d.m_Velocity[j][0] * (r.bottom - h) / d.m_Velocity[j][1];
+    const bool bInThird = j % 3 == 0   ? fEndX <= r.left + w * 0.334f
+                          : j % 3 == 1 ? std::fabs(fEndX) <= w * 0.33f + 1e-2f
+                                       : fEndX >= r.right - w * 0.334f;
+    EXPECT_TRUE(bInThird) << fEndX;
+  }
+  // The launch order is a permutation of the forty.
+  std::vector<int32_t> order(d.m_LaunchOrder, d.m_LaunchOrder + 40);
+  std::sort(order.begin(), order.end());
+  for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
+  // The strike marks the replay in the next logic update.
+  ASSERT_EQ(m_pReplay->GetEvents().size(), 1u);
+  EXPECT_EQ(m_pReplay->GetEvents()[0].m_Kind, 8);
+  EXPECT_FALSE(m_Asserts.HasExpression("No numbers left"));
+}
+
+TEST_F(RandomStrikeGadgetTest, TheFirstMeteorFallsAfterTheLaunchDelayAndEachNextAfterItsDrawnDelayThenTheStrikeCompletes) {
+  Start(RandomStrikeKeys(5, 5, 3));
+  Tick();
+  Fire();
+  const float fFire = m_Params.m_Time;
+  const auto& d = m_pGadget->GetStrikeData();
+  std::vector<float> launches;
+  for (int i = 0; i < 400 && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking; ++i) {
+    const uint32_t uBefore = d.m_Launched;
+    Tick();
+    if (d.m_Launched != uBefore) launches.push_back(m_Params.m_Time);
+  }
+  ASSERT_EQ(launches.size(), 5u);
+  EXPECT_NEAR(launches[0] - fFire, 0.5f, kStep + 1e-4f);
+  for (size_t i = 1; i < launches.size(); ++i) {
+    EXPECT_NEAR(launches[i] - launches[i - 1], d.m_Delays[i - 1], kStep + 1e-4f) << i;
+    EXPECT_GE(d.m_Delays[i - 1], 0.1f);
+    EXPECT_LE(d.m_Delays[i - 1], 0.3f);
+  }
+  // One deployment a turn: the strike finishes and completes after the
+  // reset delay.
+  EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Finishing);
+  for (int i = 0; i < 90 && m_pGadget->GetState() != RandomStrikeGadget::kState_Done; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Done);
+  EXPECT_EQ(m_Watcher.m_Completed, 1);
+}
+
+TEST_F(RandomStrikeGadgetTest, OneMeteorOrNoneNeedsNoShuffleAndNeverRunsOutOfNumbers) {
+  for (int iCount : {0, 1, 2}) {
+    SCOPED_TRACE(iCount);
+    TearDown();
+    GadgetManFixture::SetUp();
+    m_Asserts.Clear();
+    Start(RandomStrikeKeys(iCount, 0, iCount));
+    Tick();
+    Fire();
+    const auto& d = m_pGadget->GetStrikeData();
+    EXPECT_EQ(d.m_MeteorCount, static_cast<uint32_t>(iCount));
+    if (iCount == 1) {
+      EXPECT_EQ(d.m_LaunchOrder[0], 0);
+    }
+    if (iCount == 2) {
+      EXPECT_TRUE((d.m_LaunchOrder[0] == 0 && d.m_LaunchOrder[1] == 1) ||
+                  (d.m_LaunchOrder[0] == 1 && d.m_LaunchOrder[1] == 0));
+    }
+    EXPECT_FALSE(m_Asserts.HasExpression("No numbers left"));
+  }
+}
+
+TEST_F(RandomStrikeGadgetTest, ABadStrikeBlockIsRefusedWhole) {
+  Start(RandomStrikeKeys(10, 3, 5));
+  Tick();
+  Fire();
+  const uint32_t kOrder = offsetof(RandomStrikeGadget::RandomStrikeData, m_LaunchOrder);
+  const uint32_t kFakeState = offsetof(RandomStrikeGadget::RandomStrikeData, m_FakeState);
+  const uint32_t kRandoms = offsetof(RandomStrikeGadget::RandomStrikeData, m_Randoms);
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{24, 9},
+                                  {32, 41},
+                                  {36, 11},
+                                  {kOrder + 8, 40},
+                                  {kOrder, -1},
+                                  {1000, 41},
+                                  {kFakeState + 4, 3},
+                                  {kRandoms, 2},
+                                  {kRandoms + 4, 0x7FC00000},
+                                  {offsetof(RandomStrikeGadget::RandomStrikeData, m_ReplayMark), 5}},
+                                 [&] { Tick(); });
+}
+
+}  // namespace
