@@ -24,15 +24,7 @@
       QebAssertFailed(#Class, __LINE__, "0 && \"restored " #Class " block refused\""); \
     return kOwnDataSize + Base::RestoreData(pIn + kOwnDataSize);                       \
   }                                                                                    \
-  std::string Class::GetDataMemberName(uint32_t uOffset) {                             \
-    if (uOffset < kOwnDataSize) return #Class;                                         \
-    return Base::GetDataMemberName(uOffset - kOwnDataSize);                            \
-  }                                                                                    \
-  void Class::GetChecksumText(std::string& strOut) {                                   \
-    std::string strBase;                                                               \
-    Base::GetChecksumText(strBase);                                                    \
-    strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;                   \
-  }
+  FLOW_DATA_DEFINE_NAMES(Class, Base, Block)
 
 #define PAYLOAD_KIND_DATA_DEFINE_ON(Class, Base, Block) \
   PAYLOAD_KIND_SNAPSHOT_DEFINE(Class, Base, Block)      \

@@ -17,12 +17,4 @@
     if (IsValidData(incoming)) FlowData::Restore(this, #Class, &m_Ld, pIn, kOwnDataSize);  \
     return kOwnDataSize + Base::RestoreData(pIn + kOwnDataSize);                           \
   }                                                                                        \
-  std::string Class::GetDataMemberName(uint32_t uOffset) {                                 \
-    if (uOffset < kOwnDataSize) return #Class;                                             \
-    return Base::GetDataMemberName(uOffset - kOwnDataSize);                                \
-  }                                                                                        \
-  void Class::GetChecksumText(std::string& strOut) {                                       \
-    std::string strBase;                                                                   \
-    Base::GetChecksumText(strBase);                                                        \
-    strOut = FlowData::ChecksumText(&m_Ld, kOwnDataSize) + strBase;                        \
-  }
+  FLOW_DATA_DEFINE_NAMES(Class, Base, m_Ld)

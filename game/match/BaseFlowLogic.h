@@ -128,3 +128,16 @@ std::string ClassName(TaskObject* pObject);
     return uOwn + Base::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);                 \
   }                                                                                                     \
   uint32_t Class::GetDataChecksum() { return LogicalData::Checksum(&Block, kOwnDataSize); }
+
+// The member names (the class's name inside its own block) and the checksum
+// text (its block's before its base's) of a class chained as above.
+#define FLOW_DATA_DEFINE_NAMES(Class, Base, Block)                             \
+  std::string Class::GetDataMemberName(uint32_t uOffset) {                     \
+    if (uOffset < kOwnDataSize) return #Class;                                 \
+    return Base::GetDataMemberName(uOffset - kOwnDataSize);                    \
+  }                                                                            \
+  void Class::GetChecksumText(std::string& strOut) {                           \
+    std::string strBase;                                                       \
+    Base::GetChecksumText(strBase);                                            \
+    strOut = FlowData::ChecksumText(&Block, kOwnDataSize) + strBase;           \
+  }
