@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadKindData.h"
@@ -16,12 +17,14 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
-inline constexpr GUID CLSID_MissilePayload = {0xACDE16FF, 0xB17C, 0x4D1E, {0xBE, 0xB9, 0x7E, 0xCD, 0x14, 0x01, 0x08, 0x10}};
+inline constexpr GUID CLSID_MissilePayload = {
+    0xACDE16FF, 0xB17C, 0x4D1E, {0xBE, 0xB9, 0x7E, 0xCD, 0x14, 0x01, 0x08, 0x10}};
 
-static const QebClassInfo s_MissilePayloadInfo = {"MissilePayload", 0, sizeof(MissilePayload), &CLSID_MissilePayload,
-                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass MissilePayload::c_class(&s_MissilePayloadInfo, &BasePayload::c_class, &QebCreateTracked<MissilePayload>,
-                                     kCategoryEntity, nullptr);
+static const QebClassInfo s_MissilePayloadInfo = {
+    "MissilePayload", 0,      sizeof(MissilePayload), &CLSID_MissilePayload, &g_GameUnit, 0, 0, 0,
+    nullptr,          nullptr};
+XEntityClass MissilePayload::c_class(&s_MissilePayloadInfo, &BasePayload::c_class,
+                                     &QebCreateTracked<MissilePayload>, kCategoryEntity, nullptr);
 
 namespace MissilePayloadLocal {
 void Report(int iLine, const char* pszText) { QebAssertFailed("MissilePayload", iLine, pszText); }
@@ -164,7 +167,8 @@ void MissilePayload::Drop(const PayloadDrop& drop) {
   SetPositionXY(world.x, world.y);
   SaveLastMotion();
   SetCollisionTypeMask(static_cast<int32_t>(m_CollisionOnlySet | m_M.m_ImpactSet));
-  if (m_PhysLd.m_Landed == kLanded) MissilePayloadLocal::Report(__LINE__, "m_Ld.m_Landed.Get() != LandedState::kLanded");
+  if (m_PhysLd.m_Landed == kLanded)
+    MissilePayloadLocal::Report(__LINE__, "m_Ld.m_Landed.Get() != LandedState::kLanded");
   m_PhysLd.m_Landed = kNeverRests;
   m_M.m_Bounced = 0;
   m_M.m_ImpactSoundTimer = 0.0f;
@@ -308,7 +312,8 @@ bool MissilePayload::Collide(PhysicsEntity* pOther, int32_t iDirection) {
   }
   if (iType == TaskType_Invalid) MissilePayloadLocal::Report(__LINE__, "type != TaskType_Invalid");
   if (m_M.m_ImpactSoundTimer == 0.0f) {
-    m_M.m_Flags |= (iType == TaskType_Vehicle || iType == TaskType_StaticGun) ? kFlag_VehicleImpact : kFlag_OtherImpact;
+    m_M.m_Flags |=
+        (iType == TaskType_Vehicle || iType == TaskType_StaticGun) ? kFlag_VehicleImpact : kFlag_OtherImpact;
     m_M.m_ImpactSoundTimer = m_M.m_ImpactAirTime;
   }
   BasePayload::Collide(pOther, iDirection);
@@ -325,13 +330,15 @@ void MissilePayload::HandleBounce() {
   if (!m_M.m_BounceExplosionLoaded) return;
   // (The bounce's screen effects come with the post-processor.)
   const CollisionVec2 legacy = GetLegacyPosition();
-  const CollisionVec2 point = {legacy.x + m_M.m_BounceExplosionOffset[0], legacy.y - m_M.m_BounceExplosionOffset[1]};
+  const CollisionVec2 point = {legacy.x + m_M.m_BounceExplosionOffset[0],
+                               legacy.y - m_M.m_BounceExplosionOffset[1]};
   ExplosionDesc desc(m_M.m_BounceExplosion);
   desc.SetSimulationID(GetSimulationID());
   desc.SetPosition(point.x, point.y);
   desc.CalculateRange();
   desc.m_DamageGroup = m_Ld.m_LauncherCollisionID;
-  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions != nullptr) pExplosions->AddExplosion(desc);
+  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance(); pExplosions != nullptr)
+    pExplosions->AddExplosion(desc);
   if (!m_BounceChainedName.IsEmpty() && m_BounceChainedName != "kPayload_None") m_ExplodeMode = 1;
   if (m_ExplodeMode == 1)
     SpawnChainedPayloads(m_Ld.m_LastUpdateTime, point, GetSimulationID());
@@ -352,11 +359,16 @@ void MissilePayload::LoadBounceExplosion() {
     const char* pszKey;
     float* pf;
   } kFloats[] = {
-      {"BounceExplosion.LandGougeRadius", &e.m_LandGougeRadius}, {"BounceExplosion.ShockRangeMin", &e.m_ShockRangeMin},
-      {"BounceExplosion.ShockRangeMax", &e.m_ShockRangeMax},     {"BounceExplosion.ShockDamageMin", &e.m_ShockDamageMin},
-      {"BounceExplosion.ShockDamageMax", &e.m_ShockDamageMax},   {"BounceExplosion.PushRangeMin", &e.m_PushRangeMin},
-      {"BounceExplosion.PushRangeMax", &e.m_PushRangeMax},       {"BounceExplosion.PushForceMin", &e.m_PushForceMin},
-      {"BounceExplosion.PushForceMax", &e.m_PushForceMax},       {"BounceExplosion.RepeatHitTimer", &e.m_RepeatHitTimer},
+      {"BounceExplosion.LandGougeRadius", &e.m_LandGougeRadius},
+      {"BounceExplosion.ShockRangeMin", &e.m_ShockRangeMin},
+      {"BounceExplosion.ShockRangeMax", &e.m_ShockRangeMax},
+      {"BounceExplosion.ShockDamageMin", &e.m_ShockDamageMin},
+      {"BounceExplosion.ShockDamageMax", &e.m_ShockDamageMax},
+      {"BounceExplosion.PushRangeMin", &e.m_PushRangeMin},
+      {"BounceExplosion.PushRangeMax", &e.m_PushRangeMax},
+      {"BounceExplosion.PushForceMin", &e.m_PushForceMin},
+      {"BounceExplosion.PushForceMax", &e.m_PushForceMax},
+      {"BounceExplosion.RepeatHitTimer", &e.m_RepeatHitTimer},
       {"BounceExplosion.MaxRepeatDamage", &e.m_MaxRepeatDamage},
   };
   for (const auto& f : kFloats) GetNumberParam(f.pszKey, *f.pf);
@@ -400,7 +412,8 @@ void MissilePayload::PlayImpactSound(const XString& strSound) {
   // The sound manager takes no event parameters yet: the "Velocity"
   // parameter drives the event's volume.
   const XVector2f at{GetPosition().x, GetPosition().y};
-  SoundMan::PlaySoundAtVolume(strSound.c_str(), at, MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
+  SoundMan::PlaySoundAtVolume(strSound.c_str(), at,
+                              MissilePayloadLocal::Clamp01(fSpeed / m_M.m_ImpactNormaliser));
 }
 
 void MissilePayload::PlaySplashSound() {
@@ -413,6 +426,26 @@ void MissilePayload::PlaySplashSound() {
   SoundMan::PlaySoundAtVolume(m_SplashSound.c_str(), at, MissilePayloadLocal::Clamp01(fSize));
 }
 
+void MissilePayload::StartFlightSound(BaseSound* pSound, const XString& strSoundID) {
+  if (IsInSimulation() || pSound == nullptr || strSoundID.IsEmpty()) return;
+  pSound->SetSoundID(strSoundID.c_str());
+  const CollisionVec2 at = GetLegacyPosition();
+  pSound->PlayAt(XVector2f{at.x, -at.y}, 0);
+}
+
+void MissilePayload::FollowWithFlightSound(BaseSound* pSound) {
+  if (IsInSimulation() || pSound == nullptr) return;
+  if (IsDrowning()) pSound->Stop(1);
+  if (pSound->IsPlaying()) {
+    const CollisionVec2 at = GetLegacyPosition();
+    pSound->SetPosition(XVector2f{at.x, -at.y});
+  }
+}
+
+void MissilePayload::StopFlightSound(BaseSound* pSound) {
+  if (!IsInSimulation() && pSound != nullptr) pSound->Stop(1);
+}
+
 bool MissilePayload::IsValidBlock(const uint8_t* pBlock) {
   MissileBlock b;
   std::memcpy(static_cast<void*>(&b), pBlock, sizeof(b));
@@ -421,13 +454,15 @@ bool MissilePayload::IsValidBlock(const uint8_t* pBlock) {
   if (b.m_Flags > 0x3F) return false;
   for (const float f : {b.m_Fuse, b.m_FuseExpire, b.m_AbsoluteFuse, b.m_DrownActivityTimer, b.m_InitialFuse})
     if (!timer(f)) return false;
-  for (const float f : {b.m_ImpactDirection[0], b.m_ImpactDirection[1], b.m_ImpactNormaliser, b.m_MinImpactSpeed,
-                        b.m_ImpactAirTime, b.m_ImpactSoundTimer, b.m_LaunchPosition[0], b.m_LaunchPosition[1],
-                        b.m_LaunchVelocity[0], b.m_LaunchVelocity[1], b.m_LastCollisionPosition[0],
-                        b.m_LastCollisionPosition[1], b.m_BounceExplosionOffset[0], b.m_BounceExplosionOffset[1]})
+  for (const float f :
+       {b.m_ImpactDirection[0], b.m_ImpactDirection[1], b.m_ImpactNormaliser, b.m_MinImpactSpeed,
+        b.m_ImpactAirTime, b.m_ImpactSoundTimer, b.m_LaunchPosition[0], b.m_LaunchPosition[1],
+        b.m_LaunchVelocity[0], b.m_LaunchVelocity[1], b.m_LastCollisionPosition[0],
+        b.m_LastCollisionPosition[1], b.m_BounceExplosionOffset[0], b.m_BounceExplosionOffset[1]})
     if (!IsNumber(f)) return false;
   if (!(b.m_ImpactNormaliser > 0.0f)) return false;
-  for (const uint8_t u : {b.m_Bounced, b.m_UnlimitedBounces, b.m_BounceExplosionLoaded, b.m_PostEffectOnBounce})
+  for (const uint8_t u :
+       {b.m_Bounced, b.m_UnlimitedBounces, b.m_BounceExplosionLoaded, b.m_PostEffectOnBounce})
     if (u > 1) return false;
   return b.m_BounceExplosion.m_SoundName[ExplosionDesc::kMaxNameLen] == '\0';
 }

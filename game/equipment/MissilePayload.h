@@ -16,6 +16,8 @@
 #include "game/equipment/BasePayload.h"
 #include "qeb/xbase/XString.h"
 
+class BaseSound;
+
 class MissilePayload : public BasePayload {
   QEB_DECLARE_CLASS_RECORD(MissilePayload, XEntityClass)
 
@@ -105,6 +107,12 @@ class MissilePayload : public BasePayload {
   void PlaySplashSound();
   virtual void StartTrail() {}
   virtual void StopTrail() {}
+  // A bomb's looping flight sound (a child of the payload; none in an AI
+  // simulation): started at the drop with the sound id, stopped when the
+  // payload sinks or leaves play, and following it while it plays.
+  void StartFlightSound(BaseSound* pSound, const XString& strSoundID);
+  void FollowWithFlightSound(BaseSound* pSound);
+  void StopFlightSound(BaseSound* pSound);
 
   uint32_t GetRemainingBounces() const { return m_M.m_RemainingBounces; }
   uint32_t GetImpactSet() const { return m_M.m_ImpactSet; }

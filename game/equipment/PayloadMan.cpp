@@ -13,6 +13,11 @@
 #include "game/equipment/SilverGrenadePayload.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
+#include "game/equipment/CarpetBombPayload.h"
+#include "game/equipment/StinkingCarpetBombPayload.h"
+#include "game/equipment/VozuzurUzadirBombWhitePayload.h"
+#include "game/equipment/VozuzurUzadirBombRedPayload.h"
+#include "game/equipment/VozuzurUzadirBombBluePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
@@ -115,6 +120,11 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
     {PayloadEnum::kPayload_FlameThrower, &CreateKind<FlameThrowerPayload>},
     {PayloadEnum::kPayload_OilFire, &CreateKind<OilFirePayload>},
+    {PayloadEnum::kPayload_CarpetBomb, &CreateKind<CarpetBombPayload>},
+    {PayloadEnum::kPayload_StinkingCarpetBomb, &CreateKind<StinkingCarpetBombPayload>},
+    {PayloadEnum::kPayload_VozuzurUzadirBombBlue, &CreateKind<VozuzurUzadirBombBluePayload>},
+    {PayloadEnum::kPayload_VozuzurUzadirBombRed, &CreateKind<VozuzurUzadirBombRedPayload>},
+    {PayloadEnum::kPayload_VozuzurUzadirBombWhite, &CreateKind<VozuzurUzadirBombWhitePayload>},
     {PayloadEnum::kPayload_HolyHandGrenade, &CreateKind<HolyHandGrenadePayload>},
     {PayloadEnum::kPayload_ClusterBomb, &CreateKind<ClusterBombPayload>},
     {PayloadEnum::kPayload_ClusterFragment, &CreateKind<ClusterFragmentPayload>},

@@ -23,6 +23,11 @@
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
 #include "game/equipment/OilFirePayload.h"
+#include "game/equipment/CarpetBombPayload.h"
+#include "game/equipment/StinkingCarpetBombPayload.h"
+#include "game/equipment/VozuzurUzadirBombWhitePayload.h"
+#include "game/equipment/VozuzurUzadirBombRedPayload.h"
+#include "game/equipment/VozuzurUzadirBombBluePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
@@ -183,6 +188,11 @@ QebClass* const kOtherGameRecords[] = {
     &FirePayload::c_class,
     &FlameThrowerPayload::c_class,
     &OilFirePayload::c_class,
+    &CarpetBombPayload::c_class,
+    &StinkingCarpetBombPayload::c_class,
+    &VozuzurUzadirBombWhitePayload::c_class,
+    &VozuzurUzadirBombRedPayload::c_class,
+    &VozuzurUzadirBombBluePayload::c_class,
     &HolyHandGrenadePayload::c_class,
     &HolyMineGrenadePayload::c_class,
     &TurkeyBombPayload::c_class,

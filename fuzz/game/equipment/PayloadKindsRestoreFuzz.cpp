@@ -1,8 +1,9 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
-// clouds, flames, the holy hand grenade, sticky grenade and dynamite) come from replays and peers: the first
-// byte picks the kind, the rest overwrite its block. Any bytes must be refused whole or leave flags,
-// interests, delays, timers and radii that its logic can use without wrapping,
-// waiting for ever or leaving its tables.
+// clouds, flames, the holy hand grenade, sticky grenade, dynamite and the
+// carpet bomb) come from replays and peers: the first byte picks the kind,
+// the rest overwrite its block. Any bytes must be refused whole or leave
+// flags, interests, delays, timers and radii that its logic can use without
+// wrapping, waiting for ever or leaving its tables.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/DynamitePayload.h"
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
@@ -44,6 +46,8 @@ const Kind kKinds[] = {
     {PayloadEnum::kPayload_StickyGrenade, &StickyGrenadePayload::IsValidBlock,
      StickyGrenadePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_Dynamite, &DynamitePayload::IsValidBlock, DynamitePayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_CarpetBomb, &CarpetBombPayload::IsValidBlock, CarpetBombPayload::kOwnDataSize,
+     true},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

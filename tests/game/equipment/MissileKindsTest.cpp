@@ -12,6 +12,7 @@
 #include "PayloadTestWorld.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/BananaFragmentPayload.h"
+#include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
 #include "game/equipment/DynamitePayload.h"
@@ -288,6 +289,50 @@ TEST_F(MissileKindsTest, DynamitesFuseSoundPlaysWhereItWasDroppedAndIsSilencedBy
   EXPECT_EQ(p1->GetDynamiteBlock().m_StopFuseSound, 0);
 }
 
+TEST_F(MissileKindsTest, ACarpetBombLyingStillHopsAtOnceAndEachHopIsWeaker) {
+  auto* p =
+      static_cast<CarpetBombPayload*>(m_pWorld->m_pMan->FindFreePayload(PayloadEnum::kPayload_CarpetBomb));
+  ASSERT_NE(p, nullptr);
+  p = static_cast<CarpetBombPayload*>(Spawn(PayloadEnum::kPayload_CarpetBomb, 100.0f));
+  ASSERT_NE(p, nullptr);
+  p->SetHopTuning(3.0f, 4.0f, true, true);
+  const uint32_t uBounces = p->GetRemainingBounces();
+  ASSERT_GE(uBounces, 3u);
+  EXPECT_EQ(p->GetCarpetBlock().m_DivisorBase, static_cast<int32_t>(uBounces) + 1);
+  // The test world runs no physics: the bomb lies still, so it hops every
+  // tick, each hop counted as a bounce and weaker by the bounces so far.
+  for (uint32_t i = 1; i <= 3; ++i) {
+    p->SaveLastMotion();
+    m_pWorld->Tick();
+    const CollisionVec2 v = p->GetVelocity();
+    const float fHopY = p->GetCarpetBlock().m_Hop[1];
+    EXPECT_LE(fHopY, -0.5f);
+    EXPECT_GE(fHopY, -1.5f);
+    // Landing from above (direction 3) turns the hop by half a turn: it
+    // goes up (legacy y points down) by 0.5 to 1.5 x the vertical power.
+    EXPECT_NEAR(v.y, fHopY * 4.0f / static_cast<float>(i), 1e-5f) << i;
+    EXPECT_LT(v.y, 0.0f);
+    EXPECT_NEAR(v.x, -p->GetCarpetBlock().m_Hop[0] * 3.0f / static_cast<float>(i), 1e-5f) << i;
+    EXPECT_EQ(p->GetRemainingBounces(), uBounces - i);
+  }
+}
+
+TEST_F(MissileKindsTest, ACarpetBombWithoutRandomHopsBouncesAsAPlainMissile) {
+  auto* p = static_cast<CarpetBombPayload*>(Spawn(PayloadEnum::kPayload_CarpetBomb, 100.0f));
+  ASSERT_NE(p, nullptr);
+  p->SetHopTuning(3.0f, 4.0f, false, false);
+  const uint32_t uBounces = p->GetRemainingBounces();
+  m_pWorld->Tick(3);
+  EXPECT_EQ(p->GetVelocity().y, 0.0f);
+  EXPECT_EQ(p->GetRemainingBounces(), uBounces);
+  // A contact from the side (direction 2) never throws it back into the
+  // surface it touched.
+  p->SetHopTuning(3.0f, 4.0f, false, true);
+  physics_world_test::WorldTestEntity* pWall = m_pWorld->AddEntity(TaskType_Land, 90.0f, 30.0f);
+  p->Collide(pWall, 2);
+  EXPECT_EQ(p->GetCarpetBlock().m_BouncePending, p->GetCarpetBlock().m_ContactDirection == 2 ? 1 : 0);
+}
+
 TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
   struct Case {
     int32_t iKind;
@@ -300,6 +345,7 @@ TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
       {PayloadEnum::kPayload_StickyGrenade, 0, 7, "StickyGrenadePayload"},
       {PayloadEnum::kPayload_StickyGrenade, 23, 0x80, "StickyGrenadePayload"},  // a carrier id below -1
       {PayloadEnum::kPayload_Dynamite, 1, 5, "DynamitePayload"},
+      {PayloadEnum::kPayload_CarpetBomb, 28, 3, "CarpetBombPayload"},  // bounce pending byte
   };
   float x = 100.0f;
   for (const Case& c : kCases) {
