@@ -43,7 +43,7 @@ QebPtr<QebScript::Datum> MovementGadgetsBenchDatum(const std::string& strKeys) {
 void MovementGadgetsBenchSend(int32_t iKind, const char* pszChannel, float fValue) {
   LogicalGuiInput::Event e;
   e.m_Kind = iKind;
-  e.m_Channel = InputSystem::FindChannel(pszChannel);
+  e.m_Channel = pszChannel != nullptr ? InputSystem::FindChannel(pszChannel) : 0;
   e.m_Value = fValue;
   LogicalGuiInput::Get().Route(e);
 }
@@ -148,9 +148,13 @@ void BM_RopeUpdateWithItsSwingStep(benchmark::State& state) {
   pRope->GetRope()->SetRoper(pRoper);
   set.pMan->GetAimAngleHelper()->SetAimAngle(1, 0.0f);
   MovementGadgetsBenchSend(GadgetInputEvents::kPositive, "ZarnFireWeapon", 1.0f);
+  // The press is read once: the input feed clears its edges after each
+  // tick (a press still set would fire again and let go).
   for (int i = 0; i < 20 && pRope->GetRopeState() != NinjaRopePhysics::kState_Attached; ++i) {
+    params.m_Time += 1.0f / 60.0f;
     params.ResetOutput();
     pRope->UpdateGadget(params);
+    MovementGadgetsBenchSend(GadgetInputEvents::kClear, nullptr, 0.0f);
   }
   MovementGadgetsBenchSend(GadgetInputEvents::kValue, "ZarnRight", 1.0f);
   params.m_OwnerFlags.m_Bits = 0x100;
