@@ -443,7 +443,7 @@ void SoundMan::NoteSpeechPlayed(float fLengthSeconds) {
 
 bool SoundMan::IsHoldingTurn() const { return IsSpeechBusy(Now()) || m_Ld.m_iQueueCount != 0; }
 
-void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume) {
+void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute) {
   if (pszEvent == nullptr || *pszEvent == '\0') return;
   // No audio device: the event is only recorded for the presentation side.
   if (m_uFiredCount == kMaxFiredEvents) {
@@ -454,7 +454,7 @@ void SoundMan::Fire(const char* pszEvent, const XVector3f& vPosition, float fVol
   event.m_Event = pszEvent;
   event.m_Position = vPosition;
   event.m_fVolume = fVolume;
-  event.m_bMute = false;
+  event.m_bMute = bMute;
   ++m_uFiredCount;
 }
 
@@ -486,10 +486,7 @@ void SoundMan::PlaySoundAtVolume(const char* pszEvent, const XVector2f& vPositio
 void SoundMan::MuteSoundEvent(const char* pszEvent) {
   SoundMan* pThis = c_pTheInstance;
   if (pThis == nullptr || pThis->IsInSimulation() || pszEvent == nullptr || *pszEvent == '\0') return;
-  pThis->Fire(pszEvent, XVector3f{0.0f, 0.0f, 0.0f}, 0.0f);
-  FiredSoundEvent& event =
-      pThis->m_aFired[(pThis->m_uFiredRead + pThis->m_uFiredCount - 1) % kMaxFiredEvents];
-  event.m_bMute = true;
+  pThis->Fire(pszEvent, XVector3f{0.0f, 0.0f, 0.0f}, 0.0f, true);
 }
 
 FLOW_DATA_DEFINE_CHAIN(SoundMan, BaseManager, m_Ld)

@@ -179,7 +179,7 @@ class SoundMan : public BaseManager {
   virtual XVector3f ZarnPosition(int32_t iZarn) const;
 
  private:
-  void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume);
+  void Fire(const char* pszEvent, const XVector3f& vPosition, float fVolume, bool bMute = false);
   float Now() const;
   void AppendSpeech(const SpeechRequest& request);
   // Plays an entry; writes the speech's length to pfDuration when it played.

@@ -56,7 +56,6 @@ float HolyHandGrenadePayload::LogicUpdate(float fLogicalTime) {
       const CollisionVec2 at = GetPosition();
       SoundMan::PlaySoundAt(strFanfare.c_str(), XVector2f{at.x, at.y});
     }
-    ++m_uFanfares;
     // (The activation animation joins with the payload mesh.)
   }
   m_Holy.m_Activated = 1;

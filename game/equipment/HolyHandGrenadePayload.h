@@ -35,14 +35,10 @@ class HolyHandGrenadePayload : public MissilePayload {
   void Drop(const PayloadDrop& drop) override;
 
   bool IsActivated() const { return m_Holy.m_Activated != 0; }
-  // How many times the fanfare was played since construction (the sound
-  // output keeps no count a test could read).
-  uint32_t GetFanfareCount() const { return m_uFanfares; }
 
  private:
   HolyBlock m_Holy;
   XString m_ActivateAnim;
-  uint32_t m_uFanfares = 0;
 };
 
 static_assert(sizeof(HolyHandGrenadePayload::HolyBlock) == HolyHandGrenadePayload::kOwnDataSize);
