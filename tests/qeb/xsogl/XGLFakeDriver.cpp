@@ -87,6 +87,11 @@ uint8_t FakeIsBuffer(uint32_t n) {
   Recorder{"glIsBuffer"}(n);
   return n != 0;
 }
+void FakeGetTexImage(uint32_t target, int32_t level, uint32_t format, uint32_t type, void* pixels) {
+  Recorder{"glGetTexImage"}(target, level, format, type);
+  const std::vector<uint8_t>& bytes = XGLFakeDriver::Get().texImage;
+  if (pixels && !bytes.empty()) std::memcpy(pixels, bytes.data(), bytes.size());
+}
 void FakeGenNames(const char* pszName, int32_t n, uint32_t* names) {
   Recorder{pszName}(n);
   for (int32_t i = 0; names && i < n; ++i) names[i] = XGLFakeDriver::Get().uNextName++;
@@ -139,6 +144,7 @@ const std::map<std::string, void*>& Table() {
     t["glIsShader"] = reinterpret_cast<void*>(&FakeIsShader);
     t["glIsBuffer"] = t["glIsBufferARB"] = reinterpret_cast<void*>(&FakeIsBuffer);
     t["glGenTextures"] = reinterpret_cast<void*>(&FakeGenTextures);
+    t["glGetTexImage"] = reinterpret_cast<void*>(&FakeGetTexImage);
     t["glGenBuffers"] = t["glGenBuffersARB"] = reinterpret_cast<void*>(&FakeGenBuffers);
     t["glGenVertexArrays"] = reinterpret_cast<void*>(&FakeGenVertexArrays);
     t["glCreateShader"] = reinterpret_cast<void*>(&FakeCreateShader);
@@ -167,6 +173,7 @@ void XGLFakeDriver::SetDefaults() {
   missing.clear();
   uFramebufferStatus = 0x8CD5;
   bRecord = true;
+  texImage.clear();
   uNextName = 1;
   ClearCalls();
 }

@@ -29,6 +29,7 @@ class XGLFakeDriver {
   std::set<std::string> missing;          // names the driver does not have
   uint32_t uFramebufferStatus = 0x8CD5;
   bool bRecord = true;                    // false: count calls only
+  std::vector<uint8_t> texImage;          // what glGetTexImage copies out
 
   // The record.
   std::vector<std::string> calls;
