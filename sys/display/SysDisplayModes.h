@@ -24,6 +24,10 @@ struct DisplayModeRecord {
 // be reached. A mode without timings (virtual servers) is given 60 Hz.
 std::vector<DisplayModeRecord> ListX11DisplayModes(const char* pszDisplay);
 
+// The size of the first screen of the named X display (null: DISPLAY);
+// false when no display can be reached.
+bool GetX11ScreenSize(const char* pszDisplay, uint32_t& uWidth, uint32_t& uHeight);
+
 // The refresh rate of a mode from its dot clock and totals, rounded to the
 // nearest hertz; 0 when a total is 0.
 uint32_t RefreshFromTimings(uint32_t uDotClock, uint32_t uHTotal, uint32_t uVTotal, bool bDoubleScan,

@@ -6,6 +6,7 @@
 
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglScreen.h"
 #include "sys/gl/SysGlEgl.h"
 
 namespace {
@@ -103,3 +104,19 @@ TEST_F(XGLEglTest, TheBackEndDrawsIntoTheOffScreenTargetThroughItsCache) {
 }
 
 }  // namespace
+
+TEST_F(XGLEglTest, TheScreenListsTheDriversPixelFormats) {
+  XOglScreen* pScreen = new XOglScreen();
+  pScreen->AddRef();
+  int32_t iCount = 0;
+  QebPtr<XOglPixelFormat>* pFormats = pScreen->GetPixelFormats(&iCount);
+  ASSERT_GT(iCount, 0);
+  bool bUsable = false;
+  for (int32_t i = 0; i < iCount; ++i) {
+    XOglPixelFormat* p = pFormats[i].Get();
+    EXPECT_EQ(p->GetIndex(), i + 1);
+    bUsable = bUsable || (p->IsRgba() && p->GetRedBits() == 8 && p->GetDepthBits() >= 16);
+  }
+  EXPECT_TRUE(bUsable) << "no 8-bit RGBA format with depth among " << iCount;
+  pScreen->Release();
+}

@@ -12,6 +12,8 @@
 #include "qeb/xsogl/XOglDisplayMode.h"
 #include "qeb/xsogl/XOglPixelFormat.h"
 #include "qeb/xsogl/XOglProfile.h"
+#include "qeb/xsogl/XOglRenderSurface.h"
+#include "qeb/xsogl/XOglScreen.h"
 #include "sys/display/SysDisplayModes.h"
 
 namespace {
@@ -186,6 +188,149 @@ TEST(XOglScreenObjectsTest, TheOverdrawTexturesRedChannelGivesTheLargestAndMeanO
   pProfile->SetOverdrawTexture(nullptr);
   pProfile->Reset();
   gl->SetContext(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A platform whose answers the tests set.
+struct XOglScreenFakePlatform {
+  std::vector<XDevMode> modes;
+  std::vector<XPixelFormatDescriptor> formats;
+  int32_t iEnumCalls = 0;
+  XOglScreen::ModeChange eChange = XOglScreen::ModeChange::kSuccessful;
+  int32_t iRestores = 0;
+  XDevMode lastChange;
+};
+XOglScreenFakePlatform g_XOglScreenFake;
+
+const XOglScreen::Platform kXOglScreenFakeTable = {
+    [](void* pDc, int32_t& w, int32_t& h) {
+      w = pDc ? 640 : 1920;
+      h = pDc ? 480 : 1080;
+      return true;
+    },
+    [](void*) { return g_XOglScreenFake.formats; },
+    [](int32_t iNumber, XDevMode* pOut) {
+      ++g_XOglScreenFake.iEnumCalls;
+      if (iNumber < 0 || static_cast<size_t>(iNumber) >= g_XOglScreenFake.modes.size()) return false;
+      *pOut = g_XOglScreenFake.modes[static_cast<size_t>(iNumber)];
+      return true;
+    },
+    [](const XDevMode& rMode) {
+      g_XOglScreenFake.lastChange = rMode;
+      return g_XOglScreenFake.eChange;
+    },
+    [] {
+      ++g_XOglScreenFake.iRestores;
+      return true;
+    }};
+
+XDevMode XOglScreenMode(uint32_t w, uint32_t h, uint32_t uBits, uint32_t uHz, uint32_t uNumber) {
+  XDevMode m;
+  m.uPelsWidth = w;
+  m.uPelsHeight = h;
+  m.uBitsPerPel = uBits;
+  m.uDisplayFrequency = uHz;
+  m.uModeNumber = uNumber;
+  return m;
+}
+
+class XOglScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_XOglScreenFake = XOglScreenFakePlatform();
+    XOglScreen::SetPlatform(&kXOglScreenFakeTable);
+  }
+  void TearDown() override { XOglScreen::SetPlatform(nullptr); }
+};
+
+TEST_F(XOglScreenTest, ModesAreListedOnceWithoutDuplicatesAndKeptForLaterCalls) {
+  g_XOglScreenFake.modes = {XOglScreenMode(1920, 1080, 32, 60, 7), XOglScreenMode(1920, 1080, 32, 60, 8),
+                            XOglScreenMode(1920, 1080, 32, 59, 9), XOglScreenMode(1280, 720, 32, 60, 10)};
+  XOglScreenObjectsRef<XOglScreen> screen;
+  int32_t iCount = 0;
+  QebPtr<XOglDisplayMode>* pModes = screen->GetDisplayModes(&iCount);
+  ASSERT_EQ(iCount, 3);
+  EXPECT_EQ(pModes[0]->GetModeIndex(), 0);
+  EXPECT_EQ(pModes[1]->GetRefreshRate(), 59u);
+  EXPECT_EQ(pModes[1]->GetModeIndex(), 2);
+  EXPECT_EQ(pModes[2]->GetModeIndex(), 3);
+  EXPECT_EQ(g_XOglScreenFake.iEnumCalls, 5);  // four modes and the end
+  g_XOglScreenFake.modes.clear();
+  EXPECT_EQ(screen->GetDisplayModes(&iCount), pModes);
+  EXPECT_EQ(iCount, 3);
+  EXPECT_EQ(g_XOglScreenFake.iEnumCalls, 5);
+  QebAssertCapture capture;
+  screen->GetDisplayModes(nullptr);
+  EXPECT_TRUE(capture.HasExpression("pnCount != 0"));
+}
+
+TEST_F(XOglScreenTest, PixelFormatsAreReadAgainAsNewObjectsNumberedFromOne) {
+  XPixelFormatDescriptor a, b;
+  a.uDepthBits = 24;
+  b.uDepthBits = 16;
+  g_XOglScreenFake.formats = {a, b};
+  XOglScreenObjectsRef<XOglScreen> screen;
+  int32_t iCount = 0;
+  QebPtr<XOglPixelFormat>* pFirst = screen->GetPixelFormats(&iCount);
+  ASSERT_EQ(iCount, 2);
+  XOglPixelFormat* pOld = pFirst[1].Get();
+  pOld->AddRef();
+  EXPECT_EQ(pFirst[0]->GetIndex(), 1);
+  EXPECT_EQ(pFirst[1]->GetDepthBits(), 16u);
+  QebPtr<XOglPixelFormat>* pSecond = screen->GetPixelFormats(&iCount);
+  EXPECT_EQ(iCount, 2);
+  EXPECT_NE(pSecond[1].Get(), pOld);
+  EXPECT_EQ(pOld->Release(), 0u);  // the list let go of the old object
+}
+
+TEST_F(XOglScreenTest, ResolutionModeChangesAndTheirFailures) {
+  XOglScreenObjectsRef<XOglScreen> screen;
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(screen->GetResolution(&w, &h), 0);
+  EXPECT_EQ(w, 1920);  // the desktop, without a device context
+  int iDc = 0;
+  screen->SetDeviceContext(&iDc);
+  EXPECT_EQ(screen->GetDeviceContext(), &iDc);
+  EXPECT_EQ(screen->GetResolution(&w, nullptr), 0);
+  EXPECT_EQ(w, 640);
+
+  XOglScreenObjectsRef<XOglDisplayMode> mode;
+  mode->Setup(4, XOglScreenMode(1280, 720, 32, 75, 0));
+  EXPECT_EQ(screen->ChangeDisplayMode(mode.p), 0);
+  EXPECT_EQ(g_XOglScreenFake.lastChange.uPelsWidth, 1280u);
+  EXPECT_EQ(g_XOglScreenFake.lastChange.uDisplayFrequency, 75u);
+  EXPECT_EQ(g_XOglScreenFake.iRestores, 0);
+  g_XOglScreenFake.eChange = XOglScreen::ModeChange::kRestart;  // back to the desktop, and a failure
+  EXPECT_EQ(screen->ChangeDisplayMode(mode.p), E_FAIL);
+  EXPECT_EQ(g_XOglScreenFake.iRestores, 1);
+  g_XOglScreenFake.eChange = XOglScreen::ModeChange::kFailed;
+  EXPECT_EQ(screen->ChangeDisplayMode(mode.p), E_FAIL);
+  EXPECT_EQ(g_XOglScreenFake.iRestores, 1);
+  EXPECT_EQ(screen->RestoreDisplayMode(), 0);
+  EXPECT_EQ(screen->ReservedScreenOpB(), E_NOTIMPL);
+}
+
+TEST_F(XOglScreenTest, ARenderSurfaceHoldsItsScreenAndFormatThroughTheirInterfaces) {
+  XOglScreenObjectsRef<XOglScreen> screen;
+  XOglScreenObjectsRef<XOglPixelFormat> format;
+  XOglScreenObjectsRef<XOglRenderSurface> surface;
+  EXPECT_EQ(surface->Initialise(screen.p, 320, 200, format.p), 0);
+  EXPECT_EQ(surface->GetScreen(), static_cast<IXOglScreen*>(screen.p));
+  EXPECT_EQ(surface->GetPixelFormat(), static_cast<IXOglPixelFormat*>(format.p));
+  int32_t w = 0, h = 0;
+  surface->GetSize(&w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  // A pixel format given where the screen goes answers no screen interface.
+  EXPECT_EQ(surface->Initialise(format.p, 1, 2, nullptr), 0);
+  EXPECT_EQ(surface->GetScreen(), nullptr);
+  EXPECT_EQ(surface->GetPixelFormat(), nullptr);
+  // The surface let go of both: ours are the last references.
+  EXPECT_EQ(screen.p->AddRef(), 1u);
+  EXPECT_EQ(screen.p->Release(), 1u);
 }
 
 }  // namespace
