@@ -5,6 +5,7 @@
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOglRenderSurface.h"
 #include "qeb/xsogl/XOglScreen.h"
+#include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSOglUnit, "XSOgl", UNITID_XSOgl, 1);
@@ -15,5 +16,6 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglApiResourceManager::c_class);
   QebClassManager::RegisterClass(&XOglScreen::c_class);
   QebClassManager::RegisterClass(&XOglRenderSurface::c_class);
+  QebClassManager::RegisterClass(&XOglWindow::c_class);
 }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }
