@@ -3,6 +3,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglRenderSurface.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
@@ -17,5 +18,6 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglScreen::c_class);
   QebClassManager::RegisterClass(&XOglRenderSurface::c_class);
   QebClassManager::RegisterClass(&XOglWindow::c_class);
+  QebClassManager::RegisterClass(&XOglContext::c_class);
 }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }
