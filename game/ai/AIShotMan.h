@@ -43,6 +43,7 @@ class AIShotMan {
   static constexpr uint32_t kBazookaAttempts = 1000;
   static constexpr float kFixedAngleReach = 3.0f * 200.0f;
   static constexpr uint32_t kGrenadeAttempts = 100;
+  static constexpr float kBunkerBusterSafety = 1.2f;
   // The fire sequence of a watched gadget.
   static constexpr uint32_t kRespondSteps = 200;
   static constexpr uint32_t kCompleteSteps = 100;
@@ -120,6 +121,9 @@ class AIShotMan {
   void RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity, float fDamage);
   // The explosion's clearance to the shooter and its friends, into the data.
   static void RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion);
+  // The explosion applied in the simulation: its clearance, and every
+  // creature in range recorded with the shock damage it would take.
+  static void ExplodeInto(AIShotSimData& simData, const ExplosionDesc& explosion);
   uint32_t GetNumJobs() const { return m_NumJobs; }
   AIShotTestJob* GetJob(uint32_t u) const { return u < m_NumJobs ? m_pJobs[u] : nullptr; }
   uint32_t GetTestsStarted() const { return m_TestsStarted; }
@@ -129,6 +133,10 @@ class AIShotMan {
   bool StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextBazookaTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextDonkeyTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // Solid land straight above the point, up to the first 2048 units.
+  static float GetLandThickness(float x, float y);
   // Whether this build can generate candidates of the equipment.
   static bool IsTestableEquip(int32_t iEquip);
 

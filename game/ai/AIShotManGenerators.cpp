@@ -9,6 +9,13 @@
 #include "game/creatures/Zarn.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AIDebug.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include <cstdio>
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -20,7 +27,34 @@ int32_t TestsPerWeapon(int32_t iEquip) {
   return pList != nullptr ? pList->GetNumTestsPerWeapon(iEquip) : 0;
 }
 
+// The equipment's explosion, centred at a world point, for a simulation.
+ExplosionDesc ExplosionAt(int32_t iEquip, int32_t iSimID, float x, float y) {
+  ExplosionDesc desc;
+  desc.ConstructFromDatum(EquipData::GetDatum(iEquip), x, -y);
+  desc.SetSimulationID(iSimID < 0 ? 0 : iSimID);
+  desc.CalculateRange();
+  return desc;
+}
+
+// "BoreDist" of the bunker buster's gadget: a finite value above 0, else 0
+// (no land may be bored through).
+float BoreDistOf(int32_t iEquip) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+  float f = 0.0f;
+  if (pGadget == nullptr || QebScript::ToNumber(pGadget, "?BoreDist", f) < 0 || !std::isfinite(f) || f < 0.0f)
+    return 0.0f;
+  return f;
+}
+
 }  // namespace AIShotManGeneratorsLocal
+
+float AIShotMan::GetLandThickness(float x, float y) {
+  float fThickness = 0.0f;
+  for (float fy = y + 1.0f; fy < y + 2048.0f; fy += 1.0f)
+    if (LandscapeCollisionMask::IsSolidAtWorld(x, fy)) fThickness += 1.0f;
+  return fThickness;
+}
 
 bool AIShotMan::IsTestableEquip(int32_t iEquip) {
   switch (iEquip) {
@@ -38,6 +72,9 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
     case EquipEnum::kEquip_UnwantedPresent:
     case EquipEnum::kEquip_GasGrenade:
     case EquipEnum::kEquip_ClusterBombMk2:
+    case EquipEnum::kEquip_BunkerBuster:
+    case EquipEnum::kEquip_Donkey:
+    case EquipEnum::kEquip_AngryDonkey:
       return true;
     default:
       return false;
@@ -62,6 +99,11 @@ bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& sh
     case EquipEnum::kEquip_GasGrenade:
     case EquipEnum::kEquip_ClusterBombMk2:
       return StartNextGrenadeTest(iEquip, simData, shot);
+    case EquipEnum::kEquip_BunkerBuster:
+      return StartNextBunkerBusterTest(iEquip, simData, shot);
+    case EquipEnum::kEquip_Donkey:
+    case EquipEnum::kEquip_AngryDonkey:
+      return StartNextDonkeyTest(iEquip, simData, shot);
     default:
       // The other generators join with the simulations of their gadgets.
       return true;
@@ -167,5 +209,103 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
   shot.fFuseTime = GetFuseTime(iEquip);
   AssignShotID(shot);
   StartPayloadSimulation(simData, shot);
+  return false;
+}
+
+bool AIShotMan::StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManGeneratorsLocal;
+  ++m_TargetCursor;
+  if (m_TargetCursor >= static_cast<int32_t>(m_NumTargets)) return true;
+  const Target& target = m_Targets[m_TargetCursor];
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.fTargetPos[0] = target.m_X;
+  shot.fTargetPos[1] = target.m_Y;
+  shot.pTarget = target.m_pZarn;
+  if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  shot.fImpactPos[0] = target.m_X;
+  shot.fImpactPos[1] = target.m_Y;
+  // Nobody of ours may stand above the blast.
+  const ExplosionDesc desc = ExplosionAt(iEquip, simData.m_SimID, target.m_X, target.m_Y);
+  const float fReach = kBunkerBusterSafety * desc.GetRange();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || !p->IsInPlay(false, false) || (p != pMe && AIMan::AreEntitiesEnemies(pMe, p))) continue;
+    const CollisionVec2 at = p->GetPosition();
+    if (at.y > target.m_Y && std::fabs(at.x - target.m_X) < fReach) {
+      shot.uLaunchStartNode = -1;  // rejected: never scored
+      return false;
+    }
+  }
+  simData.m_Bore = GetLandThickness(target.m_X, target.m_Y);
+  if (simData.m_Bore > BoreDistOf(iEquip)) {
+    simData.m_Bore = 0.0f;
+    shot.uLaunchStartNode = -1;
+    return false;
+  }
+  AssignShotID(shot);
+  if (MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible() && simData.m_Bore > 0.0f) {
+    char szLine[200];
+    std::snprintf(szLine, sizeof(szLine),
+                  "Shot[%d]: Rejecting Bunker Buster hit at (%.0f/%.0f) because of indestructible land (land amount: "
+                  "%.0f).\n",
+                  shot.uShotID, static_cast<double>(target.m_X), static_cast<double>(target.m_Y),
+                  static_cast<double>(simData.m_Bore));
+    AIDebug::Print(szLine);
+    simData.m_Bore = 0.0f;
+  } else {
+    ExplodeInto(simData, desc);
+  }
+  return false;
+}
+
+bool AIShotMan::StartNextDonkeyTest(int32_t, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManGeneratorsLocal;
+  ++m_TargetCursor;
+  if (m_TargetCursor >= static_cast<int32_t>(m_NumTargets)) return true;
+  const Target& target = m_Targets[m_TargetCursor];
+  shot.Reset();
+  // Both donkeys are tested as the plain donkey.
+  shot.EquipID = EquipEnum::kEquip_Donkey;
+  if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return false;  // no candidate this time
+  const AINode* pStart = m_pNodes->GetNode(0);
+  shot.fLaunchPos[0] = pStart->m_X;
+  shot.fLaunchPos[1] = pStart->m_Y;
+  shot.uFacing = 0;
+  shot.fAimAngle = 0.0f;
+  shot.fTargetPos[0] = target.m_X;
+  shot.fTargetPos[1] = target.m_Y;
+  shot.pTarget = target.m_pZarn;
+  shot.fImpactPos[0] = target.m_X;
+  shot.fImpactPos[1] = target.m_Y;
+  AssignShotID(shot);
+  if (MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible()) {
+    // It lands on the surface below the target.
+    float y = target.m_Y;
+    while (y > -4096.0f && !LandscapeCollisionMask::IsSolidAtWorld(target.m_X, y - 1.0f)) y -= 1.0f;
+    ExplodeInto(simData, ExplosionAt(EquipEnum::kEquip_Donkey, simData.m_SimID, target.m_X, y));
+    return false;
+  }
+  // No physics: it falls through everything onto the target's column.
+  const ExplosionDesc desc = ExplosionAt(EquipEnum::kEquip_Donkey, simData.m_SimID, target.m_X, target.m_Y);
+  const float fRange = desc.GetRange(), fShock = desc.m_ShockDamageMax;
+  if (!(fRange > 0.0f)) QebAssertFailed("AIShotManGenerators", __LINE__, "fExpRange > 0.0f");
+  if (!(fShock > 0.0f)) QebAssertFailed("AIShotManGenerators", __LINE__, "fExpShock > 0.0f");
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || !p->IsInPlay(false, false)) continue;
+    const CollisionVec2 at = p->GetPosition();
+    if (std::fabs(at.x - target.m_X) <= fRange) simData.RecordHit(p, fShock);
+    const float d2 = (at.x - target.m_X) * (at.x - target.m_X) + (at.y - target.m_Y) * (at.y - target.m_Y);
+    if (p == pMe) {
+      if (d2 < simData.m_ClosestToCurrent) simData.m_ClosestToCurrent = d2;
+    } else if (!AIMan::AreEntitiesEnemies(pMe, p) && d2 < simData.m_ClosestToFriend) {
+      simData.m_ClosestToFriend = d2;
+    }
+  }
   return false;
 }

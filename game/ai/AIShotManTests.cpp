@@ -178,27 +178,14 @@ void AIShotMan::StartPayloadSimulation(AIShotSimData& simData, AIShot& shot) {
 
 namespace AIShotManTestsLocal {
 
-// The explosion of the payload at a world point: every creature in range
-// is recorded with the shock damage it would take, and the clearance to
-// the shooter and its friends is kept.
+// The explosion of the payload at a world point.
 void Explode(AIShotSimData& simData, float x, float y) {
   ExplosionDesc desc;
   desc.ConstructFromDatum(EquipData::GetDatum(simData.m_EquipID), x, -y);
   desc.SetSimulationID(simData.m_SimID < 0 ? 0 : simData.m_SimID);
   desc.m_Cause = static_cast<int32_t>(EquipEnum::GetPayloadID(simData.m_EquipID));
   desc.CalculateRange();
-  AIShotMan::RecordClearanceInto(simData, desc);
-  const ZarnMan* pZarns = ZarnMan::GetInstance();
-  if (pZarns == nullptr) return;
-  const XVector2f at = desc.GetWorldPosition();
-  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-    Zarn* p = pZarns->GetZarnEntity(i);
-    if (p == nullptr || !p->IsInPlay(false, false)) continue;
-    const CollisionVec2 c = p->GetPosition();
-    const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
-    if (!desc.IsInRange(d2)) continue;
-    simData.RecordHit(p, desc.GetShockDamageAt(d2));
-  }
+  AIShotMan::ExplodeInto(simData, desc);
 }
 
 }  // namespace AIShotManTestsLocal
@@ -356,4 +343,18 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
   }
   AIShotSimData* pData = FindSimData(explosion.m_SimulationID);
   if (pData != nullptr) pData->RecordHit(pEntity, fDamage);
+}
+
+void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc) {
+  RecordClearanceInto(simData, desc);
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr) return;
+  const XVector2f at = desc.GetWorldPosition();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || !p->IsInPlay(false, false)) continue;
+    const CollisionVec2 c = p->GetPosition();
+    const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
+    if (desc.IsInRange(d2)) simData.RecordHit(p, desc.GetShockDamageAt(d2));
+  }
 }

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "game/ai/AIMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/app/GameJobPool.h"
@@ -138,6 +141,95 @@ TEST(AIShotPlanTest, GrenadesLobEvenWithoutTargets) {
   EXPECT_EQ(lob.fFuseTime, 3.0f);
   // Equipment without a generator in this build has no candidate.
   EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Shotgun));
+}
+
+}  // namespace
+
+namespace {
+
+// A planner on the world's turn, with the shipped weights and settings.
+struct ShotPlanPlanner {
+  explicit ShotPlanPlanner(ai_shot_test::ShotWorld& world) : man(false, 1) {
+    man.LoadShotScoreTweaks(QebScript::Datum::Load(AIShotMan::kCpuCharacterPath).Get());
+    world.StartTurn(man, nodes);
+  }
+  AIEquipPriorityList list;
+  AIShotMan man;
+  AINodeMan nodes;
+};
+
+TEST(AIShotPlanTest, TargetDrivenGeneratorsAreDoneAtOnceWithoutTargets) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  world.m_pZarns->GetZarnEntity(1)->SetHealth(0);
+  ShotPlanPlanner p(world);
+  EXPECT_EQ(p.man.GetNumTargets(), 0u);
+  for (const int32_t iEquip : {EquipEnum::kEquip_Donkey, EquipEnum::kEquip_BunkerBuster, EquipEnum::kEquip_AirStrike,
+                               EquipEnum::kEquip_Shotgun})
+    EXPECT_TRUE(p.man.StartEquipmentTest(iEquip)) << iEquip;
+}
+
+TEST(AIShotPlanTest, AnAngryDonkeyIsTestedAsTheDonkeyAndHitsTheTargetsColumn) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  ShotPlanPlanner p(world);
+  EXPECT_TRUE(p.man.StartEquipmentTest(EquipEnum::kEquip_AngryDonkey));  // complete at once, and scored
+  const AIShot& shot = p.man.GetJob(0)->GetShot();
+  EXPECT_EQ(shot.EquipID, EquipEnum::kEquip_Donkey);
+  EXPECT_TRUE(shot.bScored);
+  EXPECT_EQ(shot.Score.ZarnDamageScore, 50.0f);  // the donkey's shock damage
+  EXPECT_EQ(p.man.GetNumGoodShots(), 1u);
+}
+
+TEST(AIShotPlanTest, ABunkerBusterBoresToABuriedTargetUnlessAFriendStandsAbove) {
+  ai_shot_test::ShotWorld world(2, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, -300.0f, 12.0f);  // the friend, far away
+  world.Place(2, 400.0f, -100.0f);  // the enemy, 100 deep in the land
+  ShotPlanPlanner p(world);
+  EXPECT_TRUE(p.man.StartEquipmentTest(EquipEnum::kEquip_BunkerBuster));
+  const AIShot& shot = p.man.GetJob(0)->GetShot();
+  EXPECT_TRUE(shot.bScored);
+  EXPECT_EQ(p.man.GetJob(0)->GetSimData().m_Bore, 99.0f);
+  EXPECT_GT(shot.Score.ZarnDamageScore, 0.0f);
+  // The bore term: bore / BoreDist x the character's carve bonus.
+  EXPECT_FLOAT_EQ(shot.Score.BunkerBusterLandCarveBonus,
+                  99.0f / 250.0f * p.man.GetCPUScore(2).BunkerBusterLandCarveBonus);
+  // A friend standing over the target: no candidate is scored.
+  world.Place(1, 420.0f, 12.0f);
+  p.man.ResetShots();
+  EXPECT_TRUE(p.man.StartEquipmentTest(EquipEnum::kEquip_BunkerBuster));
+  EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
+  EXPECT_EQ(p.man.GetJob(0)->GetShot().uLaunchStartNode, -1);
+}
+
+TEST(AIShotPlanTest, TheRoundsAIManagerCarriesALoadedPlanner) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  if (Qebmo::GetInstance()->FindClass(CLSID_AIMan) == nullptr) Qebmo::GetInstance()->RegisterClass(&AIMan::c_class);
+  AIMan* pAI = AIMan::Create();
+  ASSERT_NE(pAI, nullptr);
+  AIShotMan* pShots = pAI->GetProcessor().GetShotMan();
+  ASSERT_NE(pShots, nullptr);
+  EXPECT_EQ(AIShotMan::GetInstance(), pShots);
+  EXPECT_EQ(pShots->GetNumJobs(), 1u);  // the Shot mode's simulations
+  EXPECT_GT(pShots->GetCPUScore(0).MaxAimError, pShots->GetCPUScore(4).MaxAimError);
+  EXPECT_EQ(pShots->GetNodeMan(), pAI->GetProcessor().GetNodeMan());
+  AIEquipPriorityList* pList = pAI->GetProcessor().GetEquipPriorityList();
+  ASSERT_NE(pList, nullptr);
+  EXPECT_GT(pList->GetWeight(0, EquipEnum::kEquip_Bazooka), 0.0f);
+  // The start-up log names what the planner cannot do yet.
+  static std::vector<std::string> s_Lines;
+  AIMan::InstallStartUpHooks([](const char* pszLine) { s_Lines.push_back(pszLine); });
+  bool bShots = false, bNodes = false;
+  for (const std::string& s : s_Lines) {
+    bShots = bShots || s.rfind("AIShotMan: least form", 0) == 0;
+    bNodes = bNodes || s.rfind("AINodeMan: least form", 0) == 0;
+  }
+  EXPECT_TRUE(bShots && bNodes);
+  AIMan::Destroy();
+  EXPECT_EQ(AIShotMan::GetInstance(), nullptr);
 }
 
 }  // namespace
