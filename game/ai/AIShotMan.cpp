@@ -135,22 +135,25 @@ uint32_t AIShotMan::GetCurrentCPULevel() const {
 
 const AIShotScore& AIShotMan::CurrentTweaks() const { return m_CPUScore[GetCurrentCPULevel()]; }
 
-uint32_t AIShotMan::RandomInt() {
+namespace AIShotManLocal {
+
+// The AI random stream's owner; reported when there is none.
+AIInfluenceMap* RandomStream() {
   AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
-  if (pMap == nullptr) {
-    AIShotManLocal::Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
-    return 0;
-  }
-  return pMap->GetRandomInt();
+  if (pMap == nullptr) Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
+  return pMap;
+}
+
+}  // namespace AIShotManLocal
+
+uint32_t AIShotMan::RandomInt() {
+  AIInfluenceMap* pMap = AIShotManLocal::RandomStream();
+  return pMap != nullptr ? pMap->GetRandomInt() : 0u;
 }
 
 float AIShotMan::RandomFloat() {
-  AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
-  if (pMap == nullptr) {
-    AIShotManLocal::Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
-    return 0.0f;
-  }
-  return pMap->GetRandomFloat();
+  AIInfluenceMap* pMap = AIShotManLocal::RandomStream();
+  return pMap != nullptr ? pMap->GetRandomFloat() : 0.0f;
 }
 
 bool AIShotMan::IsCavern() const {

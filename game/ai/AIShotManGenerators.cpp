@@ -56,7 +56,12 @@ float AIShotMan::GetLandThickness(float x, float y) {
   return fThickness;
 }
 
-bool AIShotMan::IsTestableEquip(int32_t iEquip) {
+namespace AIShotManGeneratorsLocal {
+
+enum Generator { kGen_None, kGen_Bazooka, kGen_Grenade, kGen_BunkerBuster, kGen_Donkey };
+
+// The generator of the equipment's group.
+Generator GeneratorOf(int32_t iEquip) {
   switch (iEquip) {
     case EquipEnum::kEquip_Bazooka:
     case EquipEnum::kEquip_BazookaPie:
@@ -64,6 +69,7 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
     case EquipEnum::kEquip_HelicopterGun:
     case EquipEnum::kEquip_StaticMortarGun:
     case EquipEnum::kEquip_StaticFlameThrower:
+      return kGen_Bazooka;
     case EquipEnum::kEquip_Grenade:
     case EquipEnum::kEquip_ClusterBomb:
     case EquipEnum::kEquip_BananaBomb:
@@ -72,41 +78,32 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
     case EquipEnum::kEquip_UnwantedPresent:
     case EquipEnum::kEquip_GasGrenade:
     case EquipEnum::kEquip_ClusterBombMk2:
+      return kGen_Grenade;
     case EquipEnum::kEquip_BunkerBuster:
+      return kGen_BunkerBuster;
     case EquipEnum::kEquip_Donkey:
     case EquipEnum::kEquip_AngryDonkey:
-      return true;
+      return kGen_Donkey;
     default:
-      return false;
+      // The other generators join with the simulations of their gadgets.
+      return kGen_None;
   }
 }
 
+}  // namespace AIShotManGeneratorsLocal
+
+bool AIShotMan::IsTestableEquip(int32_t iEquip) {
+  return AIShotManGeneratorsLocal::GeneratorOf(iEquip) != AIShotManGeneratorsLocal::kGen_None;
+}
+
 bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
-  switch (iEquip) {
-    case EquipEnum::kEquip_Bazooka:
-    case EquipEnum::kEquip_BazookaPie:
-    case EquipEnum::kEquip_TankGun:
-    case EquipEnum::kEquip_HelicopterGun:
-    case EquipEnum::kEquip_StaticMortarGun:
-    case EquipEnum::kEquip_StaticFlameThrower:
-      return StartNextBazookaTest(iEquip, simData, shot);
-    case EquipEnum::kEquip_Grenade:
-    case EquipEnum::kEquip_ClusterBomb:
-    case EquipEnum::kEquip_BananaBomb:
-    case EquipEnum::kEquip_HolyHandGrenade:
-    case EquipEnum::kEquip_DodgyPhoneBattery:
-    case EquipEnum::kEquip_UnwantedPresent:
-    case EquipEnum::kEquip_GasGrenade:
-    case EquipEnum::kEquip_ClusterBombMk2:
-      return StartNextGrenadeTest(iEquip, simData, shot);
-    case EquipEnum::kEquip_BunkerBuster:
-      return StartNextBunkerBusterTest(iEquip, simData, shot);
-    case EquipEnum::kEquip_Donkey:
-    case EquipEnum::kEquip_AngryDonkey:
-      return StartNextDonkeyTest(iEquip, simData, shot);
-    default:
-      // The other generators join with the simulations of their gadgets.
-      return true;
+  using namespace AIShotManGeneratorsLocal;
+  switch (GeneratorOf(iEquip)) {
+    case kGen_Bazooka: return StartNextBazookaTest(iEquip, simData, shot);
+    case kGen_Grenade: return StartNextGrenadeTest(iEquip, simData, shot);
+    case kGen_BunkerBuster: return StartNextBunkerBusterTest(iEquip, simData, shot);
+    case kGen_Donkey: return StartNextDonkeyTest(iEquip, simData, shot);
+    default: return true;
   }
 }
 

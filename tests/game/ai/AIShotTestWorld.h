@@ -31,6 +31,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/ai/AISimTestClasses.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
@@ -57,13 +58,7 @@ class ShotWorld {
     GameOptions::SetUint("AIMaxSimulations.Legacy", 1);
     GameOptions::SetBool("AIThreadedSimEnabled.Traversal", false);
     GameOptions::SetBool("AIThreadedSimEnabled.Shot", bThreaded);
-    const std::pair<const GUID*, QebClass*> kClasses[] = {
-        {&CLSID_AISimulationState, &AISimulationState::c_class},
-        {&CLSID_PhysicsMan, &PhysicsMan::c_class},
-        {&CLSID_AIPhantomZarn, &AIPhantomZarn::c_class},
-    };
-    for (const auto& c : kClasses)
-      if (Qebmo::GetInstance()->FindClass(*c.first) == nullptr) Qebmo::GetInstance()->RegisterClass(c.second);
+    ai_sim_test::RegisterSimulationClasses();
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(2);
     MatchSpec::SetTeamZarnCount(0, uZarnsTeam0);
