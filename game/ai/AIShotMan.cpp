@@ -60,6 +60,7 @@ bool EquipFloat(int32_t iEquip, const char* pszKey, float& fOut) {
 AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
   c_pTheInstance = this;
   for (AIShotScore& s : m_CPUScore) s.Clear();
+  for (EquipScoring& e : m_EquipScoring) e = EquipScoring{false, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
   for (Target& t : m_Targets) t = Target{nullptr, 0.0f, 0.0f};
   for (AIShot& s : m_GoodShots) s.Reset();
   for (int32_t& i : m_CandidateList) i = 0;
@@ -97,12 +98,12 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, candidates are generated for the bazooka, tank and static-mortar launchers and the "
-      "grenades only; every other equipment reports no candidate");
+      "AIShotMan: least form, candidates are generated for the launchers, grenades, homing missiles, donkeys and "
+      "bunker buster only, all from the start node; every other equipment reports no candidate");
   pfnLog(
       "AIPayloadMan: least form, a simulated payload flies as a point under gravity and wind and explodes on "
-      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, chained payloads, land "
-      "cuts or pushes");
+      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained payloads, "
+      "land cuts or pushes");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

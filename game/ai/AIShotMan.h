@@ -33,6 +33,8 @@ struct ExplosionDesc;
 class Zarn;
 
 class AIShotMan {
+  static constexpr int32_t kNumEquip = 126;
+
  public:
   static constexpr uint32_t kNumCPULevels = 5;
   static constexpr uint32_t kMaxTargets = 26;
@@ -135,6 +137,7 @@ class AIShotMan {
   bool StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextDonkeyTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextHomingTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   // Solid land straight above the point, up to the first 2048 units.
   static float GetLandThickness(float x, float y);
   // Whether this build can generate candidates of the equipment.
@@ -143,6 +146,18 @@ class AIShotMan {
   // --- scoring (AIShotManScore.cpp) ---
   void ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore);
   float DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* pZarn, Zarn* pFirstEnemy);
+
+  // The equipment values scoring reads, from its data on first use (the
+  // data does not change while a planner lives).
+  struct EquipScoring {
+    bool m_Read;
+    float m_ExplosionRange;
+    float m_CloseRangeDanger;   // "AICloseRangeDanger", 1 when absent
+    float m_Unpredictability;   // "AIUnpredictabilityMultiplier", 1 when absent
+    float m_DirectFireMaxRange; // 0 when absent
+    float m_BoreDist;           // 0 when absent
+  };
+  const EquipScoring& GetEquipScoring(int32_t iEquip);
 
   // --- tables, choice and errors (AIShotManChoice.cpp) ---
   bool AddShotResult(const AIShot& shot);
@@ -175,6 +190,7 @@ class AIShotMan {
   bool IsCavern() const;
 
   AIShotScore m_CPUScore[kNumCPULevels];
+  EquipScoring m_EquipScoring[kNumEquip];
   int32_t m_TurnState = kFirstShot;
   AINodeMan* m_pNodes = nullptr;
   uint32_t m_NumTargets = 0;

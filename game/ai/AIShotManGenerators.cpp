@@ -58,7 +58,7 @@ float AIShotMan::GetLandThickness(float x, float y) {
 
 namespace AIShotManGeneratorsLocal {
 
-enum Generator { kGen_None, kGen_Bazooka, kGen_Grenade, kGen_BunkerBuster, kGen_Donkey };
+enum Generator { kGen_None, kGen_Bazooka, kGen_Grenade, kGen_BunkerBuster, kGen_Donkey, kGen_Homing };
 
 // The generator of the equipment's group.
 Generator GeneratorOf(int32_t iEquip) {
@@ -84,6 +84,9 @@ Generator GeneratorOf(int32_t iEquip) {
     case EquipEnum::kEquip_Donkey:
     case EquipEnum::kEquip_AngryDonkey:
       return kGen_Donkey;
+    case EquipEnum::kEquip_HomingMissile:
+    case EquipEnum::kEquip_HomingClustile:
+      return kGen_Homing;
     default:
       // The other generators join with the simulations of their gadgets.
       return kGen_None;
@@ -103,6 +106,7 @@ bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& sh
     case kGen_Grenade: return StartNextGrenadeTest(iEquip, simData, shot);
     case kGen_BunkerBuster: return StartNextBunkerBusterTest(iEquip, simData, shot);
     case kGen_Donkey: return StartNextDonkeyTest(iEquip, simData, shot);
+    case kGen_Homing: return StartNextHomingTest(iEquip, simData, shot);
     default: return true;
   }
 }
@@ -304,5 +308,33 @@ bool AIShotMan::StartNextDonkeyTest(int32_t, AIShotSimData& simData, AIShot& sho
       simData.m_ClosestToFriend = d2;
     }
   }
+  return false;
+}
+
+bool AIShotMan::StartNextHomingTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  if (AIShotManGeneratorsLocal::TestsPerWeapon(iEquip) < static_cast<int32_t>(m_TestsStarted)) return true;
+  if (m_NumTargets == 0) return true;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  const uint32_t uTarget = RandomInt() % m_NumTargets;
+  shot.fTargetPos[0] = m_Targets[uTarget].m_X;
+  shot.fTargetPos[1] = m_Targets[uTarget].m_Y;
+  PlacePhantomForShot(simData.m_SimID, shot);
+  // Both homing kinds aim within the homing missile's wedge.
+  AIShot wedge;
+  wedge.Reset();
+  wedge.EquipID = EquipEnum::kEquip_HomingMissile;
+  ReadWedge(wedge);
+  shot.fMinAimAngle = wedge.fMinAimAngle;
+  shot.fMaxAimAngle = wedge.fMaxAimAngle;
+  // A random lob; the homing does the rest.
+  const float a = RandomFloat() * 30.0f + RandomFloat() * 30.0f + RandomFloat() * 30.0f;
+  shot.fAimAngle = shot.uFacing == 0 ? -a : a;
+  shot.fPower = RandomFloat();
+  shot.bVariablePower = 1;
+  ComputeLaunchOffset(shot);
+  AssignShotID(shot);
+  StartPayloadSimulation(simData, shot);
   return false;
 }

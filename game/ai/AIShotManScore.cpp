@@ -73,6 +73,22 @@ bool IsHoming(int32_t iEquip) {
 
 }  // namespace AIShotManScoreLocal
 
+const AIShotMan::EquipScoring& AIShotMan::GetEquipScoring(int32_t iEquip) {
+  using namespace AIShotManScoreLocal;
+  static const EquipScoring kNone = {true, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+  if (iEquip < 0 || iEquip >= kNumEquip) return kNone;
+  EquipScoring& e = m_EquipScoring[iEquip];
+  if (!e.m_Read) {
+    e.m_Read = true;
+    e.m_ExplosionRange = ExplosionRange(iEquip);
+    e.m_CloseRangeDanger = GadgetValue(iEquip, "?AICloseRangeDanger", 1.0f);
+    e.m_Unpredictability = GadgetValue(iEquip, "?AIUnpredictabilityMultiplier", 1.0f);
+    e.m_DirectFireMaxRange = GadgetValue(iEquip, "?DirectFireMaxRange", 0.0f);
+    e.m_BoreDist = GadgetValue(iEquip, "?BoreDist", 0.0f);
+  }
+  return e;
+}
+
 float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* pZarn, Zarn* pFirstEnemy) {
   using namespace AIShotManScoreLocal;
   const AIShotScore& T = CurrentTweaks();
@@ -169,7 +185,7 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
                        EquipEnum::kEquip_StaticMortarGun, EquipEnum::kEquip_StaticFlameThrower,
                        EquipEnum::kEquip_StaticMachineGun, EquipEnum::kEquip_StaticDubstepGun})) {
     const float fRadius = pMe != nullptr ? pMe->GetCollisionSize().x * 0.5f : 0.0f;
-    if (Dist(lx, ly, ix, iy) < fRadius + ExplosionRange(iEquip)) {
+    if (Dist(lx, ly, ix, iy) < fRadius + GetEquipScoring(iEquip).m_ExplosionRange) {
       // Too close to the shooter: whatever else it does, it is a bad shot.
       S.LandVolumeBonus = -1.0f;
       S.TotalWeaponScore = -1.0f;
@@ -225,7 +241,8 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   }
   // 11. Close range; 12. magnet.
   float fCloseCurrent = 0.0f, fCloseFriend = 0.0f, fMagnet = 0.0f;
-  const float k = GadgetValue(iEquip, "?AICloseRangeDanger", 1.0f);
+  const EquipScoring& data = GetEquipScoring(iEquip);
+  const float k = data.m_CloseRangeDanger;
   if (k > 1e-9f) {
     const float D2 = T.CloseExplosionDist * T.CloseExplosionDist;
     if (simData.m_ClosestToCurrent < D2) fCloseCurrent = T.CloseToCurrentPenalty * k;
@@ -238,9 +255,9 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   // 13. Equipment terms (the ones this build can simulate).
   float R = 0.0f;
   if (iEquip == EquipEnum::kEquip_Uzi || iEquip == EquipEnum::kEquip_Minigun)
-    R = SafeRatio(Dist(lx, ly, tx, ty), GadgetValue(iEquip, "?DirectFireMaxRange", 0.0f)) * T.RangePenalty;
+    R = SafeRatio(Dist(lx, ly, tx, ty), data.m_DirectFireMaxRange) * T.RangePenalty;
   if (iEquip == EquipEnum::kEquip_BunkerBuster) {
-    const float fBore = SafeRatio(simData.m_Bore, GadgetValue(iEquip, "?BoreDist", 0.0f)) * T.BunkerBusterLandCarveBonus;
+    const float fBore = SafeRatio(simData.m_Bore, data.m_BoreDist) * T.BunkerBusterLandCarveBonus;
     S.BunkerBusterLandCarveBonus += fBore;
     S.TotalWeaponScore += fBore;
   }
@@ -270,7 +287,7 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
     }
     const CollisionVec2 at = pZarn->GetPosition();
     if (!bFriendly && Dist(at.x, at.y, ix, iy) >= 150.0f) {
-      const float u = GadgetValue(iEquip, "?AIUnpredictabilityMultiplier", 1.0f);
+      const float u = data.m_Unpredictability;
       if (u > 0.0f) v *= u;
     }
     float fWorth;

@@ -233,3 +233,56 @@ TEST(AIShotPlanTest, TheRoundsAIManagerCarriesALoadedPlanner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AIShotPlanTest, HomingCandidatesAreRandomLobsInTheHomingMissilesWedge) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  ShotPlanPlanner p(world);
+  for (const int32_t iEquip : {EquipEnum::kEquip_HomingMissile, EquipEnum::kEquip_HomingClustile}) {
+    EXPECT_FALSE(p.man.StartEquipmentTest(iEquip));
+    const AIShot& shot = p.man.GetJob(0)->GetShot();
+    EXPECT_EQ(shot.EquipID, iEquip);
+    EXPECT_EQ(shot.pTarget, nullptr);
+    EXPECT_EQ(shot.fTargetPos[0], 400.0f);
+    EXPECT_LE(std::fabs(shot.fAimAngle), 90.0f);
+    EXPECT_GE(shot.fPower, 0.0f);
+    EXPECT_LT(shot.fPower, 1.0f);
+    AIShot wedge;
+    wedge.Reset();
+    wedge.EquipID = EquipEnum::kEquip_HomingMissile;
+    AIShotMan::ReadWedge(wedge);
+    EXPECT_EQ(shot.fMinAimAngle, wedge.fMinAimAngle);
+    EXPECT_EQ(shot.fMaxAimAngle, wedge.fMaxAimAngle);
+  }
+}
+
+TEST(AIShotPlanTest, TheAimErrorLeavesTheAIStreamAlone) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  ShotPlanPlanner p(world);
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_Bazooka;
+  shot.fAimAngle = 45.0f;
+  shot.uFacing = 1;
+  shot.bVariablePower = 1;
+  shot.fPower = 0.9f;
+  shot.fTravelDistance = 100.0f;
+  AIShotMan::ReadWedge(shot);
+  // The AI stream moves for the power error, not for the aim error.
+  const uint16_t uBefore = world.m_pMap->GetRandom().GetDrawCount();
+  AIShot aim = shot;
+  p.man.AddAimError(aim);
+  EXPECT_NE(aim.fAimAngle, 45.0f);
+  EXPECT_EQ(world.m_pMap->GetRandom().GetDrawCount(), uBefore);
+  AIShot power = shot;
+  p.man.AddPowerError(power);
+  EXPECT_NE(power.fPower, 0.9f);
+  EXPECT_GT(world.m_pMap->GetRandom().GetDrawCount(), uBefore);
+}
+
+}  // namespace
