@@ -130,14 +130,14 @@ bool AIShotMan::StartNextBazookaTest(int32_t iEquip, AIShotSimData& simData, AIS
     }
     shot.Reset();
     shot.EquipID = iEquip;
-    const uint32_t uTarget = RandomInt() % m_NumTargets;
-    shot.fTargetPos[0] = m_Targets[uTarget].m_X;
-    shot.fTargetPos[1] = m_Targets[uTarget].m_Y;
-    shot.pTarget = m_Targets[uTarget].m_pZarn;
     if (!ChooseLaunchNode(simData.m_SimID, shot, iNode, 2)) {
       if (bFixedAngle) continue;
       return true;
     }
+    const uint32_t uTarget = RandomInt() % m_NumTargets;
+    shot.fTargetPos[0] = m_Targets[uTarget].m_X;
+    shot.fTargetPos[1] = m_Targets[uTarget].m_Y;
+    shot.pTarget = m_Targets[uTarget].m_pZarn;
     shot.bFollowBlasted = (iEquip == EquipEnum::kEquip_Bazooka || iEquip == EquipEnum::kEquip_BazookaPie ||
                            iEquip == EquipEnum::kEquip_TankGun || iEquip == EquipEnum::kEquip_HelicopterGun)
                               ? 1
@@ -152,10 +152,9 @@ bool AIShotMan::StartNextBazookaTest(int32_t iEquip, AIShotSimData& simData, AIS
       ComputeLaunchOffset(shot);
       bAccept = std::fabs(shot.fTargetPos[0] - shot.EffectiveLaunchX()) <= kFixedAngleReach;
     } else {
+      // A launch node facing away from the target finds no power.
       float a = RandomFloat() * 50.0f + RandomFloat() * 50.0f;
       if (a > 90.0f) a = 90.0f;
-      // The aim toward the target's side.
-      shot.uFacing = shot.fTargetPos[0] - shot.fLaunchPos[0] >= 0.0f ? 1 : 0;
       shot.fAimAngle = shot.uFacing == 0 ? -a : a;
       PlacePhantomForShot(simData.m_SimID, shot);
       bAccept = SolvePowerForTarget(shot, simData.m_SimID);
@@ -188,7 +187,6 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
       shot.pTarget = m_Targets[uTarget].m_pZarn;
       float a = RandomFloat() * 50.0f + RandomFloat() * 50.0f;
       if (a > 90.0f) a = 90.0f;
-      shot.uFacing = shot.fTargetPos[0] - shot.fLaunchPos[0] >= 0.0f ? 1 : 0;
       shot.fAimAngle = shot.uFacing == 0 ? -a : a;
       PlacePhantomForShot(simData.m_SimID, shot);
       bAimed = SolvePowerForTarget(shot, simData.m_SimID);
@@ -201,6 +199,9 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
   if (!bAimed) {
     // An untargeted lob in the creature's own facing.
     PlacePhantomForShot(simData.m_SimID, shot);
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    const Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    if (pMe != nullptr) shot.uFacing = pMe->GetFacing() == 0 ? 0 : 1;
     const float a = shot.fMinAimAngle + RandomFloat() * (90.0f - shot.fMinAimAngle);
     shot.fAimAngle = shot.uFacing == 0 ? -a : a;
     shot.fPower = RandomFloat() * 0.7f;
