@@ -15,6 +15,8 @@
 #include "game/creatures/ZarnState.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
@@ -446,15 +448,19 @@ bool AIShotMan::AimGunAtTarget(AIShot& shot, int32_t iSimID) {
     fAngle = dy > 0.0f ? 0.0f : 180.0f;
   else
     fAngle = -XMath::FastAtanPrecise(dy / dx) * kRadToDeg + (dx > 0.0f ? 90.0f : -90.0f);
-  if (iSimID == -1 && shot.uShotID >= 0) {
+  GadgetMan* pGadgets = iSimID == -1 ? GadgetMan::GetInstance() : nullptr;
+  const AimAngleHelper* pAim = pGadgets != nullptr ? pGadgets->GetAimAngleHelper() : nullptr;
+  if (pAim != nullptr &&
+      EquipEnum::GetGadgetType(pGadgets->GetCurrentEquip()) == EquipEnum::GetGadgetType(shot.EquipID)) {
     // Aiming for real: a creature already within the character's gun error
-    // of the angle keeps its current aim.
+    // of the angle keeps its current aim (no gadget here has a laser sight).
     const AIShotScore& T = CurrentTweaks();
     const float fDist = std::sqrt((shot.fTargetPos[0] - shot.fLaunchPos[0]) * (shot.fTargetPos[0] - shot.fLaunchPos[0]) +
                                   (shot.fTargetPos[1] - shot.fLaunchPos[1]) * (shot.fTargetPos[1] - shot.fLaunchPos[1]));
-    float f = T.AccurateGunShotRange > 0.0f ? fDist / T.AccurateGunShotRange : 1.0f;
+    float f = T.AccurateGunShotRange > 0.0f ? fDist / T.AccurateGunShotRange : 0.0f;
     f = f < 0.1f ? 0.1f : (f > 1.0f ? 1.0f : f);
-    if (std::fabs(fAngle - shot.fAimAngle) < f * T.MaxGunAimError) fAngle = shot.fAimAngle;
+    const float fCurrent = pAim->GetAimVector(shot.uFacing, nullptr);
+    if (std::fabs(fAngle - fCurrent) < f * T.MaxGunAimError) fAngle = fCurrent;
   }
   if (!(fAngle >= -181.0f && fAngle <= 181.0f)) Report(__LINE__, "(pShot->fAimAngle >= -181.0f) && (pShot->fAimAngle <= 181.0f)");
   shot.fAimAngle = fAngle;

@@ -143,6 +143,34 @@ TEST_F(AIShotManWorldTest, FixedPowerAcceptsOnlySpeedsWithinAFiftiethOfFull) {
   QebScript::SetNumber(pGadget, "MinShotPower", 4.0f);
 }
 
+TEST_F(AIShotManWorldTest, GunsAimStraightAtTheirTargetWithinTheirWedge) {
+  struct Case {
+    float tx, ty;
+    int32_t iFacing;
+    float fAngle;
+    bool bInWedge;
+  } kCases[] = {
+      {300.0f, 0.0f, 1, 90.0f, true},     // level, to the right
+      {-300.0f, 0.0f, 0, -90.0f, true},   // level, to the left: the wedge sees +90
+      {300.0f, 300.0f, 1, 45.0f, true},   // up and right
+      {0.0f, 300.0f, 2, 0.0f, true},      // straight up: facing 2 becomes 1
+      {300.0f, 0.0f, 0, 90.0f, false},    // facing away: -90 is outside the wedge
+  };
+  for (const Case& c : kCases) {
+    AIShot shot = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, c.iFacing, c.tx, c.ty);
+    shot.fLaunchOffset[0] = shot.fLaunchOffset[1] = 0.0f;
+    const bool bOk = m_pMan->AimGunAtTarget(shot, 0);
+    // The muzzle offset moves the launch point a little.
+    EXPECT_NEAR(shot.fAimAngle, c.fAngle, 5.0f) << c.tx << "," << c.ty;
+    EXPECT_EQ(bOk, c.bInWedge) << c.tx << "," << c.ty;
+  }
+  AIShot same = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, 1, 0.0f, 0.0f);
+  AIShotMan::ComputeLaunchOffset(same);
+  same.fTargetPos[0] = same.EffectiveLaunchX();
+  same.fTargetPos[1] = same.EffectiveLaunchY();
+  EXPECT_FALSE(m_pMan->AimGunAtTarget(same, 0));
+}
+
 TEST_F(AIShotManWorldTest, TheTwentySeventhEnemyIsNoTarget) {
   m_pWorld.reset();
   m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(1, 27, 1);
