@@ -41,7 +41,9 @@ class AIDebug : public BaseManager {
   ~AIDebug() override;
   static AIDebug* GetInstance() { return c_pTheInstance; }
   // The AI's trace and debug print: kept nowhere, unless a trace hook (a
-  // developer's console, a test) is installed. Logic thread only.
+  // developer's console, a test) is installed; the hook is called on the
+  // printing thread, a job pool worker included. Install it while no AI
+  // job runs.
   using TraceHook = void (*)(const char* pszLine);
   static TraceHook SetTraceHook(TraceHook pfn) {
     const TraceHook pOld = c_pfnTrace;

@@ -450,10 +450,11 @@ bool AIShotMan::AimGunAtTarget(AIShot& shot, int32_t iSimID) {
     fAngle = -XMath::FastAtanPrecise(dy / dx) * kRadToDeg + (dx > 0.0f ? 90.0f : -90.0f);
   GadgetMan* pGadgets = iSimID == -1 ? GadgetMan::GetInstance() : nullptr;
   const AimAngleHelper* pAim = pGadgets != nullptr ? pGadgets->GetAimAngleHelper() : nullptr;
-  if (pAim != nullptr &&
-      EquipEnum::GetGadgetType(pGadgets->GetCurrentEquip()) == EquipEnum::GetGadgetType(shot.EquipID)) {
+  const uint32_t uKind = EquipEnum::GetGadgetType(shot.EquipID);
+  if (pAim != nullptr && EquipEnum::GetGadgetType(pGadgets->GetCurrentEquip()) == uKind &&
+      !(uKind == EquipEnum::kGadget_DirectFire && pGadgets->HasLaserSight(shot.EquipID))) {
     // Aiming for real: a creature already within the character's gun error
-    // of the angle keeps its current aim (no gadget here has a laser sight).
+    // of the angle keeps its current aim; a laser sight always re-aims.
     const AIShotScore& T = CurrentTweaks();
     const float fDist = std::sqrt((shot.fTargetPos[0] - shot.fLaunchPos[0]) * (shot.fTargetPos[0] - shot.fLaunchPos[0]) +
                                   (shot.fTargetPos[1] - shot.fLaunchPos[1]) * (shot.fTargetPos[1] - shot.fLaunchPos[1]));

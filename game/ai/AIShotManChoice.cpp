@@ -163,8 +163,9 @@ void AIShotMan::AddAimError(AIShot& shot) {
       uKind == static_cast<uint32_t>(GadgetMan::kGadget_Toss)) {
     bApply = bTable = true;
   } else if (uKind == EquipEnum::kGadget_DirectFire) {
-    // (No gadget of this build reports a laser sight.)
-    bApply = true;
+    // A laser sight aims true.
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    bApply = pGadgets == nullptr || !pGadgets->HasLaserSight(iEquip);
   } else if (uKind == EquipEnum::kGadget_TimedDirectFire || uKind < 1 || uKind > 22) {
     Report(__LINE__, "Invalid or unrecognised gadget type - please add the new one(s)!");
   }
