@@ -20,7 +20,9 @@
 
 namespace AIEquipPriorityListLocal {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIEquipPriorityList", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIEquipPriorityList", iLine, pszExpression);
+}
 
 // A number from a key of the block; false when missing or not a number.
 bool ReadFloat(const QebScript::Datum* pBlock, const char* pszKey, float& fOut) {
@@ -73,7 +75,8 @@ void AIEquipPriorityList::LoadWeights(const QebScript::Datum* pRoot) {
   }
   for (uint32_t b = 0; b < 2; ++b) {
     const QebScript::Datum* pBlock = b < pRoot->GetChildCount() ? pRoot->GetChild(b) : nullptr;
-    if (pBlock == nullptr) Report(__LINE__, "pWeightsBlock != nullptr && \"WeaponPriorityWeights needs two blocks\"");
+    if (pBlock == nullptr)
+      Report(__LINE__, "pWeightsBlock != nullptr && \"WeaponPriorityWeights needs two blocks\"");
     for (int32_t i = 0; i < kNumEquip; ++i) {
       char szKey[96];
       std::snprintf(szKey, sizeof(szKey), "%sWeight", EquipEnum::GetEquipName(i));
@@ -90,7 +93,8 @@ void AIEquipPriorityList::LoadTestSettings(const QebScript::Datum* pRoot) {
     return;
   }
   const QebScript::Datum* pTests = pRoot->FindChild("NumberOfTestsPerWeapon");
-  if (pTests == nullptr) Report(__LINE__, "pTestsPerWeapon != nullptr && \"NumberOfTestsPerWeapon values missing\"");
+  if (pTests == nullptr)
+    Report(__LINE__, "pTestsPerWeapon != nullptr && \"NumberOfTestsPerWeapon values missing\"");
   const QebScript::Datum* pUpdates = pRoot->FindChild("NumberOfSimUpdatesPerWeapon");
   if (pUpdates == nullptr)
     Report(__LINE__, "pSimUpdatesPerWeapon != nullptr && \"NumberOfSimUpdatesPerWeapon values missing\"");
@@ -119,7 +123,8 @@ int32_t TruncateClamped(float f) {
 
 void TraceMissing(const char* pszBlock, int32_t iEquip) {
   char szLine[200];
-  std::snprintf(szLine, sizeof(szLine), "MISSING value for equip %s[%d] in WeaponTestSettings.%s. Please add it!",
+  std::snprintf(szLine, sizeof(szLine),
+                "MISSING value for equip %s[%d] in WeaponTestSettings.%s. Please add it!",
                 EquipEnum::GetEquipName(iEquip), iEquip, pszBlock);
   AIDebug::Print(szLine);
 }
@@ -144,7 +149,8 @@ int32_t AIEquipPriorityList::GetNumSimUpdatesPerWeapon(int32_t iEquip) {
   return AIEquipPriorityListLocal::TruncateClamped(m_SimUpdatesPerWeapon[iEquip]);
 }
 
-float AIEquipPriorityList::GetLowAmmoFactor(uint32_t uAmmo, float fRisk, float fOwnHealth, float fEnemyHealth) {
+float AIEquipPriorityList::GetLowAmmoFactor(uint32_t uAmmo, float fRisk, float fOwnHealth,
+                                            float fEnemyHealth) {
   if (uAmmo >= 3) return 0.0f;
   float f = static_cast<float>(5 - static_cast<int32_t>(uAmmo)) / 5.0f * (1.0f - fRisk);
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
@@ -206,8 +212,10 @@ bool AIEquipPriorityList::PickNextEquip(int32_t& iEquip) {
     for (uint32_t i = 0; i < m_ListCount; ++i) s += m_List[i].m_Weight;
     if (s <= 0) return true;
     AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
-    if (pMap == nullptr) AIEquipPriorityListLocal::Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
-    const uint64_t r = static_cast<uint64_t>(pMap != nullptr ? pMap->GetRandomInt() : 0u) % static_cast<uint64_t>(s);
+    if (pMap == nullptr)
+      AIEquipPriorityListLocal::Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
+    const uint64_t r =
+        static_cast<uint64_t>(pMap != nullptr ? pMap->GetRandomInt() : 0u) % static_cast<uint64_t>(s);
     uint64_t total = 0;
     for (uint32_t i = 0; i < m_ListCount; ++i) {
       total += static_cast<uint64_t>(m_List[i].m_Weight);

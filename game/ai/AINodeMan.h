@@ -10,11 +10,11 @@
 class Zarn;
 
 struct AINode {
-  float m_X, m_Y;           // world position, y up
-  int32_t m_Kind;           // 0 the start node (a ground kind)
-  int32_t m_Facing;         // 0 left, 1 right, 2 undecided
-  int32_t m_VehicleIndex;   // -1 on foot
-  float m_VehicleAngle;     // radians, 0 on foot
+  float m_X, m_Y;          // world position, y up
+  int32_t m_Kind;          // 0 the start node (a ground kind)
+  int32_t m_Facing;        // 0 left, 1 right, 2 undecided
+  int32_t m_VehicleIndex;  // -1 on foot
+  float m_VehicleAngle;    // radians, 0 on foot
   uint32_t m_ProximityFlags;
 };
 
@@ -23,7 +23,8 @@ class AINodeMan {
   static constexpr uint32_t kMaxNodes = 160;
   static constexpr int32_t kInvalidAINodeID = -1;
   static constexpr const char* kLeastFormLine =
-      "AINodeMan: least form, no node search: the planner knows only the start node where the acting creature "
+      "AINodeMan: least form, no node search: the planner knows only the start node where the acting "
+      "creature "
       "stands, so computer creatures plan their shots without moving first";
 
   AINodeMan() = default;

@@ -4,7 +4,8 @@
 
 #include "game/equipment/EquipEnum.h"
 
-#define AISHOT_KEY(name) {#name, static_cast<uint32_t>(offsetof(AIShotScore, name))}
+#define AISHOT_KEY(name) \
+  { #name, static_cast < uint32_t>(offsetof(AIShotScore, name)) }
 const AIShotScore::Key AIShotScore::kKeys[AIShotScore::kNumKeys] = {
     AISHOT_KEY(LightningStrikeScore),
     AISHOT_KEY(NearMissScore),

@@ -104,7 +104,9 @@ struct AIShotScore {
   static const Key kKeys[kNumKeys];
 
   void Clear();
-  float& Slot(uint32_t uOffset) { return *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(this) + uOffset); }
+  float& Slot(uint32_t uOffset) {
+    return *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(this) + uOffset);
+  }
   float Slot(uint32_t uOffset) const {
     return *reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(this) + uOffset);
   }

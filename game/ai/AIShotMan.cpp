@@ -41,7 +41,8 @@ bool GadgetFloat(int32_t iEquip, const char* pszPath, float& fOut) {
   const QebScript::Datum* pGadget = pDatum->FindChild("Gadget");
   if (pGadget == nullptr) return false;
   float f = 0.0f;
-  if (QebScript::ToNumber(pGadget, (std::string("?") + pszPath).c_str(), f) < 0 || !std::isfinite(f)) return false;
+  if (QebScript::ToNumber(pGadget, (std::string("?") + pszPath).c_str(), f) < 0 || !std::isfinite(f))
+    return false;
   fOut = f;
   return true;
 }
@@ -100,11 +101,13 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, candidates are generated for the launchers, grenades, homing missiles, donkeys and "
+      "AIShotMan: least form, candidates are generated for the launchers, grenades, homing missiles, donkeys "
+      "and "
       "bunker buster only, all from the start node; every other equipment reports no candidate");
   pfnLog(
       "AIPayloadMan: least form, a simulated payload flies as a point under gravity and wind and explodes on "
-      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained payloads, "
+      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained "
+      "payloads, "
       "land cuts or pushes");
 }
 
@@ -115,7 +118,8 @@ void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
     return;
   }
   const uint32_t nBlocks = pRoot->GetChildCount();
-  if (nBlocks < kNumCPULevels) Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
+  if (nBlocks < kNumCPULevels)
+    Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
   const QebScript::Datum* pFallback = nBlocks > 2 ? pRoot->GetChild(2u) : nullptr;
   for (uint32_t level = 0; level < kNumCPULevels; ++level) {
     const QebScript::Datum* pBlock = level < nBlocks ? pRoot->GetChild(level) : nullptr;
@@ -456,14 +460,16 @@ bool AIShotMan::AimGunAtTarget(AIShot& shot, int32_t iSimID) {
     // Aiming for real: a creature already within the character's gun error
     // of the angle keeps its current aim; a laser sight always re-aims.
     const AIShotScore& T = CurrentTweaks();
-    const float fDist = std::sqrt((shot.fTargetPos[0] - shot.fLaunchPos[0]) * (shot.fTargetPos[0] - shot.fLaunchPos[0]) +
-                                  (shot.fTargetPos[1] - shot.fLaunchPos[1]) * (shot.fTargetPos[1] - shot.fLaunchPos[1]));
+    const float fDist =
+        std::sqrt((shot.fTargetPos[0] - shot.fLaunchPos[0]) * (shot.fTargetPos[0] - shot.fLaunchPos[0]) +
+                  (shot.fTargetPos[1] - shot.fLaunchPos[1]) * (shot.fTargetPos[1] - shot.fLaunchPos[1]));
     float f = T.AccurateGunShotRange > 0.0f ? fDist / T.AccurateGunShotRange : 0.0f;
     f = f < 0.1f ? 0.1f : (f > 1.0f ? 1.0f : f);
     const float fCurrent = pAim->GetAimVector(shot.uFacing, nullptr);
     if (std::fabs(fAngle - fCurrent) < f * T.MaxGunAimError) fAngle = fCurrent;
   }
-  if (!(fAngle >= -181.0f && fAngle <= 181.0f)) Report(__LINE__, "(pShot->fAimAngle >= -181.0f) && (pShot->fAimAngle <= 181.0f)");
+  if (!(fAngle >= -181.0f && fAngle <= 181.0f))
+    Report(__LINE__, "(pShot->fAimAngle >= -181.0f) && (pShot->fAimAngle <= 181.0f)");
   shot.fAimAngle = fAngle;
   const float fSigned = shot.uFacing == 0 ? -fAngle : (shot.uFacing == 2 ? 0.0f : fAngle);
   return fSigned >= shot.fMinAimAngle && fSigned <= shot.fMaxAimAngle;

@@ -71,7 +71,9 @@ class AIShotMan {
   // From a loaded tree; a tree with fewer than five blocks is reported and
   // the missing levels keep 0 (never read out of range).
   void LoadShotScoreTweaks(const QebScript::Datum* pRoot);
-  const AIShotScore& GetCPUScore(uint32_t uLevel) const { return m_CPUScore[uLevel < kNumCPULevels ? uLevel : 2]; }
+  const AIShotScore& GetCPUScore(uint32_t uLevel) const {
+    return m_CPUScore[uLevel < kNumCPULevels ? uLevel : 2];
+  }
   AIShotScore& EditCPUScore(uint32_t uLevel) { return m_CPUScore[uLevel < kNumCPULevels ? uLevel : 2]; }
   // The record of the acting team's CPU character.
   const AIShotScore& CurrentTweaks() const;
@@ -152,10 +154,10 @@ class AIShotMan {
   struct EquipScoring {
     bool m_Read;
     float m_ExplosionRange;
-    float m_CloseRangeDanger;   // "AICloseRangeDanger", 1 when absent
-    float m_Unpredictability;   // "AIUnpredictabilityMultiplier", 1 when absent
-    float m_DirectFireMaxRange; // 0 when absent
-    float m_BoreDist;           // 0 when absent
+    float m_CloseRangeDanger;    // "AICloseRangeDanger", 1 when absent
+    float m_Unpredictability;    // "AIUnpredictabilityMultiplier", 1 when absent
+    float m_DirectFireMaxRange;  // 0 when absent
+    float m_BoreDist;            // 0 when absent
   };
   const EquipScoring& GetEquipScoring(int32_t iEquip);
 

@@ -12,7 +12,9 @@
 
 namespace AIShotManChoiceLocal {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIShotManChoice", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIShotManChoice", iLine, pszExpression);
+}
 
 bool IsShotgun(int32_t iEquip) {
   return iEquip == EquipEnum::kEquip_Shotgun || iEquip == EquipEnum::kEquip_TripleBarrelShotgun ||
@@ -33,7 +35,8 @@ bool AIShotMan::AddShotResult(const AIShot& shot) {
   }
   if (s > 5.0f) {
     if (shot.Score.FriendlyHitCount >= 1 && shot.Score.FriendlyZarnPenalty < -20.0f) {
-      const float fKept = m_BestSacrificialShot.IsEmpty() ? 0.0f : m_BestSacrificialShot.Score.FriendlyZarnPenalty;
+      const float fKept =
+          m_BestSacrificialShot.IsEmpty() ? 0.0f : m_BestSacrificialShot.Score.FriendlyZarnPenalty;
       if (!(shot.Score.FriendlyZarnPenalty < fKept)) return false;
       m_BestSacrificialShot = shot;
       return true;
@@ -61,7 +64,8 @@ bool AIShotMan::AddShotResult(const AIShot& shot) {
 
 void AIShotMan::ChooseShot(bool bDebug) {
   using namespace AIShotManChoiceLocal;
-  if (m_uNumGoodShots == 0 && m_BestSacrificialShot.IsEmpty() && m_BestBadShot.IsEmpty() && m_LastChosenShot.IsEmpty())
+  if (m_uNumGoodShots == 0 && m_BestSacrificialShot.IsEmpty() && m_BestBadShot.IsEmpty() &&
+      m_LastChosenShot.IsEmpty())
     Report(__LINE__, "No good shots, not even skip go! (is AIDebugWeapon set?)");
   if (m_uNumGoodShots <= 1 && m_GoodShots[0].EquipID == EquipEnum::kEquip_SkipGo) {
     const AIShot* pInstead = !m_BestSacrificialShot.IsEmpty() ? &m_BestSacrificialShot
@@ -109,7 +113,8 @@ void AIShotMan::ChooseShot(bool bDebug) {
   m_LastChosenShot = *m_pSelectedShot;
   if (m_pSelectedShot->IsEmpty()) Report(__LINE__, "m_pSelectedShot->EquipID!=kEquip_Nothing");
   if (AIDebug* pDebug = AIDebug::GetInstance()) {
-    pDebug->AddMarker(m_pSelectedShot->fLaunchPos[0], m_pSelectedShot->fLaunchPos[1], 255, 255, 255, 255, 4.0f);
+    pDebug->AddMarker(m_pSelectedShot->fLaunchPos[0], m_pSelectedShot->fLaunchPos[1], 255, 255, 255, 255,
+                      4.0f);
     pDebug->AddMarker(m_pSelectedShot->fTargetPos[0], m_pSelectedShot->fTargetPos[1], 0, 0, 0, 255, 4.0f);
   }
 }
@@ -130,7 +135,8 @@ void AIShotMan::AddPowerError(AIShot& shot) {
   if (!(IsShotgun(shot.EquipID) || shot.EquipID == EquipEnum::kEquip_NinjaRope)) {
     if (!(fMin >= 0.0f)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MinPowerError >= 0");
     if (!(fMax >= 0.0f)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxPowerError >= 0");
-    if (!(fMax >= fMin)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxPowerError >= m_CPUScore[uCPUCharacter].MinPowerError");
+    if (!(fMax >= fMin))
+      Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxPowerError >= m_CPUScore[uCPUCharacter].MinPowerError");
     if (d > 300.0f) {
       e = fMax;
     } else {
@@ -145,11 +151,12 @@ void AIShotMan::AddPowerError(AIShot& shot) {
   fNew = fNew < 0.0f ? 0.0f : (fNew > 1.0f ? 1.0f : fNew);
   shot.fPower = fNew;
   char szLine[200];
-  std::snprintf(szLine, sizeof(szLine),
-                "[AIShotMan::AddPowerError] POWER error applied (Min %.2f -> Max %.2f): %.2f. Original: %.2f --> new: "
-                "%.2f.\n",
-                static_cast<double>(fMin), static_cast<double>(fMax), static_cast<double>(e),
-                static_cast<double>(fOld), static_cast<double>(fNew));
+  std::snprintf(
+      szLine, sizeof(szLine),
+      "[AIShotMan::AddPowerError] POWER error applied (Min %.2f -> Max %.2f): %.2f. Original: %.2f --> new: "
+      "%.2f.\n",
+      static_cast<double>(fMin), static_cast<double>(fMax), static_cast<double>(e), static_cast<double>(fOld),
+      static_cast<double>(fNew));
   AIDebug::Print(szLine);
 }
 
@@ -169,13 +176,15 @@ void AIShotMan::AddAimError(AIShot& shot) {
   } else if (uKind == EquipEnum::kGadget_TimedDirectFire || uKind < 1 || uKind > 22) {
     Report(__LINE__, "Invalid or unrecognised gadget type - please add the new one(s)!");
   }
-  const bool bExempt = iEquip == EquipEnum::kEquip_BananaBomb || iEquip == EquipEnum::kEquip_HolyHandGrenade ||
-                       iEquip == EquipEnum::kEquip_SuperBananaBomb || iEquip == EquipEnum::kEquip_HolyMineGrenade ||
-                       ((iEquip == EquipEnum::kEquip_Shotgun || iEquip == EquipEnum::kEquip_TripleBarrelShotgun) &&
-                        m_TurnState != kFirstShot);
+  const bool bExempt =
+      iEquip == EquipEnum::kEquip_BananaBomb || iEquip == EquipEnum::kEquip_HolyHandGrenade ||
+      iEquip == EquipEnum::kEquip_SuperBananaBomb || iEquip == EquipEnum::kEquip_HolyMineGrenade ||
+      ((iEquip == EquipEnum::kEquip_Shotgun || iEquip == EquipEnum::kEquip_TripleBarrelShotgun) &&
+       m_TurnState != kFirstShot);
   if (!bApply || bExempt) {
     char szLine[120];
-    std::snprintf(szLine, sizeof(szLine), "NOT applying aim error for equip '%s'\n", EquipEnum::GetEquipName(iEquip));
+    std::snprintf(szLine, sizeof(szLine), "NOT applying aim error for equip '%s'\n",
+                  EquipEnum::GetEquipName(iEquip));
     AIDebug::Print(szLine);
     return;
   }
@@ -187,7 +196,8 @@ void AIShotMan::AddAimError(AIShot& shot) {
   const float fMin = T.MinAimError, fMax = T.MaxAimError, d = shot.fTravelDistance;
   if (!(fMin >= 0.0f)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MinAimError>=0");
   if (!(fMax >= 0.0f)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxAimError>=0");
-  if (!(fMax >= fMin)) Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxAimError>=m_CPUScore[uCPUCharacter].MinAimError");
+  if (!(fMax >= fMin))
+    Report(__LINE__, "m_CPUScore[uCPUCharacter].MaxAimError>=m_CPUScore[uCPUCharacter].MinAimError");
   const float e = fMin + QebLogicalRandomFloat() * (fMax - fMin);
   float err = fMin;
   if (!(d > 2000.0f)) {
@@ -212,17 +222,19 @@ void AIShotMan::AddAimError(AIShot& shot) {
   const float hi = rel >= 0.0f ? shot.fMaxAimAngle : -shot.fMinAimAngle;
   fNew = fNew < lo ? lo : (fNew > hi ? hi : fNew);
   char szLine[240];
-  std::snprintf(szLine, sizeof(szLine),
-                "[AIShotMan::AddAimError] AIM ANGLE error applied (Min %.2f -> Max %.2f): %.2f degrees. Original: %.2f "
-                "--> new: %.2f -- PLUS offset %.2f degrees.\n",
-                static_cast<double>(fMin), static_cast<double>(fMax), static_cast<double>(err),
-                static_cast<double>(rel), static_cast<double>(fNew), static_cast<double>(fOffset));
+  std::snprintf(
+      szLine, sizeof(szLine),
+      "[AIShotMan::AddAimError] AIM ANGLE error applied (Min %.2f -> Max %.2f): %.2f degrees. Original: %.2f "
+      "--> new: %.2f -- PLUS offset %.2f degrees.\n",
+      static_cast<double>(fMin), static_cast<double>(fMax), static_cast<double>(err),
+      static_cast<double>(rel), static_cast<double>(fNew), static_cast<double>(fOffset));
   AIDebug::Print(szLine);
   shot.fAimAngle = fNew + fOffset;
 }
 
 bool AIShotMan::HaveEnoughGoodShots() const {
-  const uint32_t uLevel = m_GoodShots[0].uCPULevel >= 0 ? static_cast<uint32_t>(m_GoodShots[0].uCPULevel) : 2u;
+  const uint32_t uLevel =
+      m_GoodShots[0].uCPULevel >= 0 ? static_cast<uint32_t>(m_GoodShots[0].uCPULevel) : 2u;
   const AIShotScore& T = GetCPUScore(uLevel);
   const uint32_t n = m_uNumGoodShots;
   if (T.MinRequiredGoodShots > static_cast<float>(n)) return false;

@@ -2,20 +2,20 @@
 // random angles and solve the power; the grenades first aim at targets,
 // then lob at random.
 #include <cmath>
+#include <cstdio>
 
+#include "game/ai/AIDebug.h"
 #include "game/ai/AIEquipPriorityList.h"
+#include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
-#include "game/creatures/ZarnMan.h"
-#include "game/ai/AIMan.h"
-#include "game/ai/AIDebug.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/world/LandscapeCollisionMask.h"
-#include <cstdio>
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
@@ -102,12 +102,18 @@ bool AIShotMan::IsTestableEquip(int32_t iEquip) {
 bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
   using namespace AIShotManGeneratorsLocal;
   switch (GeneratorOf(iEquip)) {
-    case kGen_Bazooka: return StartNextBazookaTest(iEquip, simData, shot);
-    case kGen_Grenade: return StartNextGrenadeTest(iEquip, simData, shot);
-    case kGen_BunkerBuster: return StartNextBunkerBusterTest(iEquip, simData, shot);
-    case kGen_Donkey: return StartNextDonkeyTest(iEquip, simData, shot);
-    case kGen_Homing: return StartNextHomingTest(iEquip, simData, shot);
-    default: return true;
+    case kGen_Bazooka:
+      return StartNextBazookaTest(iEquip, simData, shot);
+    case kGen_Grenade:
+      return StartNextGrenadeTest(iEquip, simData, shot);
+    case kGen_BunkerBuster:
+      return StartNextBunkerBusterTest(iEquip, simData, shot);
+    case kGen_Donkey:
+      return StartNextDonkeyTest(iEquip, simData, shot);
+    case kGen_Homing:
+      return StartNextHomingTest(iEquip, simData, shot);
+    default:
+      return true;
   }
 }
 
@@ -146,7 +152,8 @@ bool AIShotMan::StartNextBazookaTest(int32_t iEquip, AIShotSimData& simData, AIS
     bool bAccept;
     if (bFixedAngle) {
       if (!shot.bIsFixedDirection)
-        QebAssertFailed("AIShotManGenerators", __LINE__, "Unsupported fixed-angle weapon without fixed direction!");
+        QebAssertFailed("AIShotManGenerators", __LINE__,
+                        "Unsupported fixed-angle weapon without fixed direction!");
       shot.fAimAngle = 0.0f;
       PlacePhantomForShot(simData.m_SimID, shot);
       ComputeLaunchOffset(shot);
@@ -234,7 +241,8 @@ bool AIShotMan::StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData
   Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
-    if (p == nullptr || !p->IsInPlay(false, false) || (p != pMe && AIMan::AreEntitiesEnemies(pMe, p))) continue;
+    if (p == nullptr || !p->IsInPlay(false, false) || (p != pMe && AIMan::AreEntitiesEnemies(pMe, p)))
+      continue;
     const CollisionVec2 at = p->GetPosition();
     if (at.y > target.m_Y && std::fabs(at.x - target.m_X) < fReach) {
       shot.uLaunchStartNode = -1;  // rejected: never scored
@@ -250,11 +258,12 @@ bool AIShotMan::StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData
   AssignShotID(shot);
   if (MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible() && simData.m_Bore > 0.0f) {
     char szLine[200];
-    std::snprintf(szLine, sizeof(szLine),
-                  "Shot[%d]: Rejecting Bunker Buster hit at (%.0f/%.0f) because of indestructible land (land amount: "
-                  "%.0f).\n",
-                  shot.uShotID, static_cast<double>(target.m_X), static_cast<double>(target.m_Y),
-                  static_cast<double>(simData.m_Bore));
+    std::snprintf(
+        szLine, sizeof(szLine),
+        "Shot[%d]: Rejecting Bunker Buster hit at (%.0f/%.0f) because of indestructible land (land amount: "
+        "%.0f).\n",
+        shot.uShotID, static_cast<double>(target.m_X), static_cast<double>(target.m_Y),
+        static_cast<double>(simData.m_Bore));
     AIDebug::Print(szLine);
     simData.m_Bore = 0.0f;
   } else {

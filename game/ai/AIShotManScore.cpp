@@ -26,7 +26,9 @@
 
 namespace AIShotManScoreLocal {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIShotManScore", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIShotManScore", iLine, pszExpression);
+}
 
 bool IsOneOf(int32_t iEquip, std::initializer_list<int32_t> ids) {
   for (int32_t i : ids)
@@ -38,7 +40,8 @@ float GadgetValue(int32_t iEquip, const char* pszPath, float fDefault) {
   const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
   const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
   float f = fDefault;
-  if (pGadget == nullptr || QebScript::ToNumber(pGadget, pszPath, f) < 0 || !std::isfinite(f)) return fDefault;
+  if (pGadget == nullptr || QebScript::ToNumber(pGadget, pszPath, f) < 0 || !std::isfinite(f))
+    return fDefault;
   return f;
 }
 
@@ -54,14 +57,15 @@ float ExplosionRange(int32_t iEquip) {
 // A ratio whose divisor comes from data: 0 when the divisor is not above 0.
 float SafeRatio(float fValue, float fDivisor) { return fDivisor > 0.0f ? fValue / fDivisor : 0.0f; }
 
-float Dist(float ax, float ay, float bx, float by) { return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by)); }
+float Dist(float ax, float ay, float bx, float by) {
+  return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+}
 
-constexpr int32_t kLongshotEquip[] = {EquipEnum::kEquip_Bazooka,         EquipEnum::kEquip_Grenade,
-                                      EquipEnum::kEquip_ClusterBomb,     EquipEnum::kEquip_BananaBomb,
-                                      EquipEnum::kEquip_HolyHandGrenade, EquipEnum::kEquip_HomingMissile,
-                                      EquipEnum::kEquip_DodgyPhoneBattery, EquipEnum::kEquip_BazookaPie,
-                                      EquipEnum::kEquip_GasGrenade,      EquipEnum::kEquip_ClusterBombMk2,
-                                      EquipEnum::kEquip_HomingClustile};
+constexpr int32_t kLongshotEquip[] = {
+    EquipEnum::kEquip_Bazooka,           EquipEnum::kEquip_Grenade,         EquipEnum::kEquip_ClusterBomb,
+    EquipEnum::kEquip_BananaBomb,        EquipEnum::kEquip_HolyHandGrenade, EquipEnum::kEquip_HomingMissile,
+    EquipEnum::kEquip_DodgyPhoneBattery, EquipEnum::kEquip_BazookaPie,      EquipEnum::kEquip_GasGrenade,
+    EquipEnum::kEquip_ClusterBombMk2,    EquipEnum::kEquip_HomingClustile};
 bool IsLongshotEquip(int32_t iEquip) {
   for (int32_t i : kLongshotEquip)
     if (i == iEquip) return true;
@@ -97,7 +101,8 @@ float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* p
   if (bFriendly) {
     ++S.FriendlyHitCount;
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
-    const float fOwn = pRound != nullptr && iTeam >= 0 ? static_cast<float>(pRound->GetTeamHealth(iTeam)) : 0.0f;
+    const float fOwn =
+        pRound != nullptr && iTeam >= 0 ? static_cast<float>(pRound->GetTeamHealth(iTeam)) : 0.0f;
     const float p = T.FriendlyZarnPenalty * fValue * SafeRatio(AIMan::GetEnemyTeamsHealth(iTeam), fOwn);
     if (p > 0.0f) Report(__LINE__, "Penalty <= 0");
     S.FriendlyZarnPenalty += p;
@@ -109,7 +114,8 @@ float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* p
     rSlot += b;
     fResult += b;
   };
-  if (iTeam >= 0 && !MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) bonus(T.HumanZarnBonus, S.HumanZarnBonus);
+  if (iTeam >= 0 && !MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam)))
+    bonus(T.HumanZarnBonus, S.HumanZarnBonus);
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   if (pMe != nullptr && pZarn != nullptr && pMe->GetRevengeTarget() >= 0 &&
@@ -118,9 +124,9 @@ float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* p
   if (pZarn != nullptr && pZarn == pFirstEnemy) bonus(T.BullyBonus, S.BullyBonus);
   if (pMe != nullptr) {
     const CollisionVec2 at = pMe->GetPosition();
-    const bool bPlaced = IsOneOf(shot.EquipID, {EquipEnum::kEquip_Dynamite, EquipEnum::kEquip_Mine,
-                                                EquipEnum::kEquip_PoisonedDynamite, EquipEnum::kEquip_TankMine,
-                                                EquipEnum::kEquip_MingVase});
+    const bool bPlaced = IsOneOf(
+        shot.EquipID, {EquipEnum::kEquip_Dynamite, EquipEnum::kEquip_Mine, EquipEnum::kEquip_PoisonedDynamite,
+                       EquipEnum::kEquip_TankMine, EquipEnum::kEquip_MingVase});
     if (!bPlaced && Dist(at.x, at.y, shot.fTargetPos[0], shot.fTargetPos[1]) < T.CloseZarnDist)
       bonus(T.CloseZarnBonus, S.CloseZarnBonus);
   }
@@ -158,7 +164,9 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
                        EquipEnum::kEquip_ClusterBombMk2}) &&
       LandscapeCollisionMask::IsSolidAtWorld(shot.fImpactPos[0], shot.fImpactPos[1]))
     return;
-  if (IsOneOf(iEquip, {EquipEnum::kEquip_Prod, EquipEnum::kEquip_FuriousProd}) && simData.CountAffected() == 0) return;
+  if (IsOneOf(iEquip, {EquipEnum::kEquip_Prod, EquipEnum::kEquip_FuriousProd}) &&
+      simData.CountAffected() == 0)
+    return;
   // 4. Context.
   const AIShotScore& T = CurrentTweaks();
   AIShotScore& S = shot.Score;
@@ -191,8 +199,9 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
       S.TotalWeaponScore = -1.0f;
     } else if (simData.m_LandVolume > 0.0f) {
       const float v = simData.m_LandVolume;
-      const float f = bMounted ? 1.0f : SafeRatio(v < T.LandVolumeMaxConsidered ? v : T.LandVolumeMaxConsidered,
-                                                  T.LandVolumeMaxConsidered);
+      const float f = bMounted ? 1.0f
+                               : SafeRatio(v < T.LandVolumeMaxConsidered ? v : T.LandVolumeMaxConsidered,
+                                           T.LandVolumeMaxConsidered);
       const float b = T.LandVolumeBonus * f;
       float e = b;
       if (!bMounted) {
@@ -214,7 +223,8 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   float L = 0.0f;
   if (IsLongshotEquip(iEquip)) {
     const WS_System* pWorld = WS_System::PeekInstance();
-    const float* b = pWorld != nullptr ? const_cast<WS_System*>(pWorld)->GetWorldInfo().m_WorldBounds : nullptr;
+    const float* b =
+        pWorld != nullptr ? const_cast<WS_System*>(pWorld)->GetWorldInfo().m_WorldBounds : nullptr;
     const float W = b != nullptr ? b[2] - b[0] : 0.0f;
     const float h = W * 0.5f, t = shot.fTravelDistance;
     if (W > 0.0f && t > h) L = t <= W ? T.LongshotPenalty * (t - h) / (W - h) : T.LongshotPenalty;
@@ -342,9 +352,9 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   if (pTeams != nullptr && pMe != nullptr && pMe->GetTeamIndex() >= 0) {
     const int32_t iTeam = pMe->GetTeamIndex();
     const float fOwn = pRound != nullptr ? static_cast<float>(pRound->GetTeamHealth(iTeam)) : 0.0f;
-    const float f = AIEquipPriorityList::GetLowAmmoFactor(pTeams->GetAmmo(static_cast<uint32_t>(iTeam), iEquip),
-                                                          AINodeMan::GetSuddenDeathRisk(ly), fOwn,
-                                                          AIMan::GetEnemyTeamsHealth(iTeam));
+    const float f = AIEquipPriorityList::GetLowAmmoFactor(
+        pTeams->GetAmmo(static_cast<uint32_t>(iTeam), iEquip), AINodeMan::GetSuddenDeathRisk(ly), fOwn,
+        AIMan::GetEnemyTeamsHealth(iTeam));
     S.LowAmmoPenaltyShot = f * T.LowAmmoPenaltyShot;
     S.TotalWeaponScore += S.LowAmmoPenaltyShot;
   }
@@ -354,9 +364,10 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   S.AffectedByMagnetPenalty += fMagnet;
   S.TotalWeaponScore += fCloseCurrent + fCloseFriend + fMagnet;
   // 21. Strikes that hit things but not their target are dropped.
-  if (IsOneOf(iEquip, {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_BunkerBuster, EquipEnum::kEquip_HomingMissile,
-                       EquipEnum::kEquip_CarpetBomb, EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike,
-                       EquipEnum::kEquip_HomingClustile})) {
+  if (IsOneOf(iEquip,
+              {EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_BunkerBuster, EquipEnum::kEquip_HomingMissile,
+               EquipEnum::kEquip_CarpetBomb, EquipEnum::kEquip_VEVEvivud, EquipEnum::kEquip_DemonStrike,
+               EquipEnum::kEquip_HomingClustile})) {
     for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
       if (simData.m_Affected[i].m_pEntity == shot.pTarget && shot.pTarget != nullptr) break;
       if (simData.m_Affected[i].m_pEntity == nullptr) {

@@ -26,7 +26,9 @@
 
 namespace AIShotManTestsLocal {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIShotManTests", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIShotManTests", iLine, pszExpression);
+}
 
 float DatumFloat(const QebScript::Datum* p, const char* pszPath, float fDefault) {
   float f = fDefault;
@@ -152,7 +154,8 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
 
 void AIShotMan::FireSequenceStep(AIShotSimData& simData) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
-  if (pSims != nullptr && simData.m_SimID >= 0) pSims->UpdateSimulation(simData.m_SimID, simData.m_ElapsedTime);
+  if (pSims != nullptr && simData.m_SimID >= 0)
+    pSims->UpdateSimulation(simData.m_SimID, simData.m_ElapsedTime);
   simData.m_ElapsedTime += kStep;
 }
 
@@ -241,7 +244,8 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
       d.m_PayloadVel[0] += d.m_Wind;
       d.m_PayloadVel[0] *= d.m_AirFriction;
       d.m_PayloadVel[1] *= d.m_AirFriction;
-      const float fLen = std::sqrt(d.m_PayloadVel[0] * d.m_PayloadVel[0] + d.m_PayloadVel[1] * d.m_PayloadVel[1]);
+      const float fLen =
+          std::sqrt(d.m_PayloadVel[0] * d.m_PayloadVel[0] + d.m_PayloadVel[1] * d.m_PayloadVel[1]);
       // Walk the step a unit at a time so thin land and creatures are met.
       const int32_t n = fLen > 1.0f ? static_cast<int32_t>(std::ceil(fLen)) : 1;
       for (int32_t k = 1; k <= n && !d.m_Resting && !d.m_PayloadOver; ++k) {
@@ -274,7 +278,8 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
       // Below the water, or far below any land: out of play.
       const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
       const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
-      if (!d.m_PayloadOver && (d.m_PayloadPos[1] < fWater || d.m_PayloadPos[1] < -20000.0f)) d.m_PayloadOver = true;
+      if (!d.m_PayloadOver && (d.m_PayloadPos[1] < fWater || d.m_PayloadPos[1] < -20000.0f))
+        d.m_PayloadOver = true;
     }
     if (!d.m_PayloadOver && d.m_FuseLeft >= 0.0f) {
       d.m_FuseLeft -= kStep;
@@ -336,7 +341,8 @@ void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc&
   }
 }
 
-void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity, float fDamage) {
+void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity,
+                                     float fDamage) {
   if (explosion.m_SimulationID == ExplosionDesc::kInvalidSimID) {
     AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
     return;

@@ -54,8 +54,8 @@ void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
 BENCHMARK(BM_ScoreOneSimulatedCandidate);
 
 void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
-  const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade, EquipEnum::kEquip_ClusterBomb,
-                              EquipEnum::kEquip_Donkey};
+  const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade,
+                              EquipEnum::kEquip_ClusterBomb, EquipEnum::kEquip_Donkey};
   for (auto _ : state) {
     ai_shot_test::ShotWorld world(1, 1, 2);
     world.Place(0, 100.0f, 12.0f);

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
         const uint32_t uBefore = list.GetListCount();
         // No random stream here: only negative entries can be picked.
         if (list.PickNextEquip(iEquip)) break;
-        if (list.GetListCount() != uBefore - 1 || iEquip < 0 || iEquip >= AIEquipPriorityList::kNumEquip) std::abort();
+        if (list.GetListCount() != uBefore - 1 || iEquip < 0 || iEquip >= AIEquipPriorityList::kNumEquip)
+          std::abort();
       }
       break;
     }

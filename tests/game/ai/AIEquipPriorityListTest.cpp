@@ -58,7 +58,10 @@ TEST_F(AIEquipPriorityListTest, TheShippedFilesGiveEveryEquipmentItsValues) {
 
 TEST_F(AIEquipPriorityListTest, BlocksAreTakenByPositionAndMissingValuesTakeTheirDefaults) {
   AIEquipPriorityList list(false);
-  list.LoadWeights(EquipListParse("W = { Any = { BazookaWeight = 7; GrenadeWeight = nonsense; } B = { BazookaWeight = 3; } }").Get());
+  list.LoadWeights(
+      EquipListParse(
+          "W = { Any = { BazookaWeight = 7; GrenadeWeight = nonsense; } B = { BazookaWeight = 3; } }")
+          .Get());
   EXPECT_EQ(list.GetWeight(0, EquipEnum::kEquip_Bazooka), 7.0f);
   EXPECT_EQ(list.GetWeight(1, EquipEnum::kEquip_Bazooka), 3.0f);
   EXPECT_EQ(list.GetWeight(0, EquipEnum::kEquip_Grenade), 0.0f);
@@ -71,8 +74,9 @@ TEST_F(AIEquipPriorityListTest, BlocksAreTakenByPositionAndMissingValuesTakeThei
   // A missing value: -1 (no bound) and one trace, however often it is asked.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(list.GetNumSimUpdatesPerWeapon(EquipEnum::kEquip_Grenade), -1);
   ASSERT_EQ(EquipListTraces().size(), 1u);
-  EXPECT_EQ(EquipListTraces()[0],
-            "MISSING value for equip Grenade[1] in WeaponTestSettings.NumberOfSimUpdatesPerWeapon. Please add it!");
+  EXPECT_EQ(
+      EquipListTraces()[0],
+      "MISSING value for equip Grenade[1] in WeaponTestSettings.NumberOfSimUpdatesPerWeapon. Please add it!");
   EXPECT_EQ(list.GetNumTestsPerWeapon(EquipEnum::kEquip_Grenade), 0);
   EXPECT_EQ(EquipListTraces().size(), 2u);
   // Files that did not load, or lack their blocks, are reported.
@@ -90,10 +94,13 @@ TEST_F(AIEquipPriorityListTest, ShortAmmunitionLowersTheWeight) {
   AIEquipPriorityList list(false);
   list.AppendEntry(EquipEnum::kEquip_Bazooka, 20.0f, f);
   // With risk 0 the factor is 1 and the equipment is left out.
-  list.AppendEntry(EquipEnum::kEquip_Grenade, 20.0f, AIEquipPriorityList::GetLowAmmoFactor(0, 0.0f, 100.0f, 100.0f));
+  list.AppendEntry(EquipEnum::kEquip_Grenade, 20.0f,
+                   AIEquipPriorityList::GetLowAmmoFactor(0, 0.0f, 100.0f, 100.0f));
   // Three or more, or unlimited (255): unchanged.
-  list.AppendEntry(EquipEnum::kEquip_Shotgun, 20.0f, AIEquipPriorityList::GetLowAmmoFactor(3, 0.0f, 100.0f, 100.0f));
-  list.AppendEntry(EquipEnum::kEquip_Uzi, 20.0f, AIEquipPriorityList::GetLowAmmoFactor(255, 0.0f, 100.0f, 100.0f));
+  list.AppendEntry(EquipEnum::kEquip_Shotgun, 20.0f,
+                   AIEquipPriorityList::GetLowAmmoFactor(3, 0.0f, 100.0f, 100.0f));
+  list.AppendEntry(EquipEnum::kEquip_Uzi, 20.0f,
+                   AIEquipPriorityList::GetLowAmmoFactor(255, 0.0f, 100.0f, 100.0f));
   // A stronger team saves ammunition less: factor scaled by enemy / own.
   EXPECT_FLOAT_EQ(AIEquipPriorityList::GetLowAmmoFactor(0, 0.0f, 200.0f, 100.0f), 0.5f);
   ASSERT_EQ(list.GetListCount(), 3u);

@@ -21,10 +21,11 @@ QebPtr<QebScript::Datum> ShotManParse(const std::string& text) {
 TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
   QebAssertCapture asserts;
   AIShotMan man(false, 1);
-  man.LoadShotScoreTweaks(ShotManParse("C = { A = { NearMissScore = 1; BendyPenalty = 4; } B = { } "
-                                       "M = { NearMissScore = 3; ZarnDiedScore = 50; BendyPenalty = 9; } D = { } "
-                                       "E = { ZarnDiedScore = 70; } }")
-                              .Get());
+  man.LoadShotScoreTweaks(
+      ShotManParse("C = { A = { NearMissScore = 1; BendyPenalty = 4; } B = { } "
+                   "M = { NearMissScore = 3; ZarnDiedScore = 50; BendyPenalty = 9; } D = { } "
+                   "E = { ZarnDiedScore = 70; } }")
+          .Get());
   EXPECT_EQ(asserts.Count(), 0u);
   for (uint32_t level = 0; level < 5; ++level)
     EXPECT_EQ(man.GetCPUScore(level).ZarnDiedScore, level == 4 ? 70.0f : 50.0f) << level;
@@ -54,7 +55,8 @@ TEST(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
   ASSERT_TRUE(pRoot);
   ASSERT_GE(pRoot->GetChildCount(), 5u);
   const QebScript::Datum* pFallback = pRoot->GetChild(2u);
-  for (const AIShotScore::Key& key : AIShotScore::kKeys) EXPECT_NE(pFallback->FindChild(key.pszName), nullptr) << key.pszName;
+  for (const AIShotScore::Key& key : AIShotScore::kKeys)
+    EXPECT_NE(pFallback->FindChild(key.pszName), nullptr) << key.pszName;
   AIShotMan man(false, 1);
   man.LoadShotScoreTweaks(pRoot.Get());
   for (uint32_t level = 0; level < 5; ++level) {
@@ -120,7 +122,8 @@ TEST_F(AIShotManWorldTest, VariablePowerIsSolvedAndSteepMisfitsFail) {
 TEST_F(AIShotManWorldTest, FixedPowerAcceptsOnlySpeedsWithinAFiftiethOfFull) {
   // Make the bazooka fixed-power by giving its gadget one power, then find
   // the target distance the full speed reaches at 45 degrees.
-  QebScript::Datum* pGadget = const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Bazooka))->FindChild("Gadget");
+  QebScript::Datum* pGadget =
+      const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Bazooka))->FindChild("Gadget");
   ASSERT_NE(pGadget, nullptr);
   QebScript::SetNumber(pGadget, "MinShotPower", 18.0f);
   const float g = 0.15f, v = 18.0f;
@@ -150,11 +153,11 @@ TEST_F(AIShotManWorldTest, GunsAimStraightAtTheirTargetWithinTheirWedge) {
     float fAngle;
     bool bInWedge;
   } kCases[] = {
-      {300.0f, 0.0f, 1, 90.0f, true},     // level, to the right
-      {-300.0f, 0.0f, 0, -90.0f, true},   // level, to the left: the wedge sees +90
-      {300.0f, 300.0f, 1, 45.0f, true},   // up and right
-      {0.0f, 300.0f, 2, 0.0f, true},      // straight up: facing 2 becomes 1
-      {300.0f, 0.0f, 0, 90.0f, false},    // facing away: -90 is outside the wedge
+      {300.0f, 0.0f, 1, 90.0f, true},    // level, to the right
+      {-300.0f, 0.0f, 0, -90.0f, true},  // level, to the left: the wedge sees +90
+      {300.0f, 300.0f, 1, 45.0f, true},  // up and right
+      {0.0f, 300.0f, 2, 0.0f, true},     // straight up: facing 2 becomes 1
+      {300.0f, 0.0f, 0, 90.0f, false},   // facing away: -90 is outside the wedge
   };
   for (const Case& c : kCases) {
     AIShot shot = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, c.iFacing, c.tx, c.ty);
@@ -175,7 +178,8 @@ TEST_F(AIShotManWorldTest, TheTwentySeventhEnemyIsNoTarget) {
   m_pWorld.reset();
   m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(1, 27, 1);
   ZarnMan* pZarns = m_pWorld->m_pZarns.Get();
-  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) m_pWorld->Place(i, static_cast<float>(i) * 30.0f, 12.0f);
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+    m_pWorld->Place(i, static_cast<float>(i) * 30.0f, 12.0f);
   m_pWorld->StartTurn(*m_pMan, m_Nodes);
   EXPECT_EQ(m_pMan->GetNumTargets(), 26u);
   EXPECT_EQ(m_pMan->GetTargetZarnIndex(0), 1);
@@ -198,7 +202,8 @@ AIShot ShotManScored(int32_t iEquip, float fScore) {
 }
 
 TEST_F(AIShotManWorldTest, AFullTableReplacesItsWorstOnlyWithAStrictlyHigherScore) {
-  for (int i = 0; i < 16; ++i) EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, 10.0f + i)));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, 10.0f + i)));
   EXPECT_EQ(m_pMan->GetNumGoodShots(), 16u);
   EXPECT_EQ(m_pMan->GetWorstGoodShotIndex(), 0);
   EXPECT_EQ(m_pMan->GetBestGoodShotIndex(), 15);

@@ -165,8 +165,8 @@ TEST(AIShotPlanTest, TargetDrivenGeneratorsAreDoneAtOnceWithoutTargets) {
   world.m_pZarns->GetZarnEntity(1)->SetHealth(0);
   ShotPlanPlanner p(world);
   EXPECT_EQ(p.man.GetNumTargets(), 0u);
-  for (const int32_t iEquip : {EquipEnum::kEquip_Donkey, EquipEnum::kEquip_BunkerBuster, EquipEnum::kEquip_AirStrike,
-                               EquipEnum::kEquip_Shotgun})
+  for (const int32_t iEquip : {EquipEnum::kEquip_Donkey, EquipEnum::kEquip_BunkerBuster,
+                               EquipEnum::kEquip_AirStrike, EquipEnum::kEquip_Shotgun})
     EXPECT_TRUE(p.man.StartEquipmentTest(iEquip)) << iEquip;
 }
 
@@ -186,7 +186,7 @@ TEST(AIShotPlanTest, AnAngryDonkeyIsTestedAsTheDonkeyAndHitsTheTargetsColumn) {
 TEST(AIShotPlanTest, ABunkerBusterBoresToABuriedTargetUnlessAFriendStandsAbove) {
   ai_shot_test::ShotWorld world(2, 1, 1);
   world.Place(0, 100.0f, 12.0f);
-  world.Place(1, -300.0f, 12.0f);  // the friend, far away
+  world.Place(1, -300.0f, 12.0f);   // the friend, far away
   world.Place(2, 400.0f, -100.0f);  // the enemy, 100 deep in the land
   ShotPlanPlanner p(world);
   EXPECT_TRUE(p.man.StartEquipmentTest(EquipEnum::kEquip_BunkerBuster));
@@ -207,7 +207,8 @@ TEST(AIShotPlanTest, ABunkerBusterBoresToABuriedTargetUnlessAFriendStandsAbove) 
 
 TEST(AIShotPlanTest, TheRoundsAIManagerCarriesALoadedPlanner) {
   ai_shot_test::ShotWorld world(1, 1, 1);
-  if (Qebmo::GetInstance()->FindClass(CLSID_AIMan) == nullptr) Qebmo::GetInstance()->RegisterClass(&AIMan::c_class);
+  if (Qebmo::GetInstance()->FindClass(CLSID_AIMan) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&AIMan::c_class);
   AIMan* pAI = AIMan::Create();
   ASSERT_NE(pAI, nullptr);
   AIShotMan* pShots = pAI->GetProcessor().GetShotMan();
