@@ -28,14 +28,6 @@ XEntityClass PunchGadget::c_class(&s_PunchGadgetInfo, &BaseGadget::c_class, &Qeb
 
 namespace PunchGadgetLocal {
 constexpr float kPi = 3.14159265358979323846f;
-bool IsCandidateType(int32_t t) {
-  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_Mine || t == TaskType_Crate ||
-         t == TaskType_SentryGun || t == TaskType_Electromagnet || t == TaskType_OilDrum || t == TaskType_Vehicle ||
-         t == TaskType_StaticGun;
-}
-bool IsCreatureType(int32_t t) {
-  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_ZarnJumping || t == TaskType_ZarnRoping;
-}
 }  // namespace PunchGadgetLocal
 
 PunchGadget::PunchGadget() {
@@ -132,6 +124,10 @@ XVector2f PunchGadget::GetTargetCentre(const XVector2f& P, int32_t iFacing) cons
 
 XVector2f PunchGadget::GetTargetCentreFor(const GadgetParams& rParams) const {
   return GetTargetCentre(XVector2f{rParams.m_PosX, -rParams.m_PosY}, rParams.m_Input.m_Facing);
+}
+
+XVector2f PunchGadget::GetTargetCentreFor(const GadgetParams& rParams, float fLegacyX, float fLegacyY) const {
+  return GetTargetCentre(XVector2f{fLegacyX, -fLegacyY}, rParams.m_Input.m_Facing);
 }
 
 XVector2f PunchGadget::GetTargetSize() const {
@@ -242,7 +238,7 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
     if (e == nullptr) continue;
     const int32_t iType = e->getTaskType();
-    if (!PunchGadgetLocal::IsCandidateType(iType)) continue;
+    if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
     if (!m_bCanPunchSelf &&
         GadgetEntityScan::IsOwnEntity(e, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false))
       continue;
@@ -259,7 +255,7 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     ++m_uLastHits;
     bHit = true;
     hitPos = ep;
-    if (d.m_PlaysFanfare != 0 && PunchGadgetLocal::IsCreatureType(iType) && e->GetClass()->IsKindOf(&Zarn::c_class)) {
+    if (d.m_PlaysFanfare != 0 && GadgetEntityScan::IsCreatureType(iType) && e->GetClass()->IsKindOf(&Zarn::c_class)) {
       d.m_FanfareCreature = static_cast<Zarn*>(e)->GetZarnIndex();
       d.m_FanfareDone = 0;
     }

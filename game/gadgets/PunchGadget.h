@@ -64,6 +64,8 @@ class PunchGadget : public BaseGadget {
   // The centre of the target area for an owner at a world position.
   XVector2f GetTargetCentre(const XVector2f& worldPos, int32_t iFacing) const;
   XVector2f GetTargetCentreFor(const GadgetParams& rParams) const;
+  // The same for the params' facing at another landscape (y-down) point.
+  XVector2f GetTargetCentreFor(const GadgetParams& rParams, float fLegacyX, float fLegacyY) const;
   XVector2f GetTargetSize() const;
   // One punch; the flag places the landing particle at the owner.
   void Punch(GadgetParams& rParams, bool bOwnerParticle);

@@ -23,10 +23,6 @@ void UnbuiltGadget::Select(GadgetParams* pParams) {
   XEntityClass Name::c_class(&s_##Name##Info, &Parent::c_class, &QebCreateTracked<Name>, kCategoryEntity, nullptr);
 static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
 UNBUILT_GADGET_RECORD(FirePunchGadget, PunchGadget, &CLSID_FirePunchGadget)
-static const GUID CLSID_BlowTorchGadget = {0xA3B56784, 0xDB62, 0x4353, {0x96, 0xF7, 0xB7, 0xE9, 0x8F, 0x15, 0x22, 0x3D}};
-UNBUILT_GADGET_RECORD(BlowTorchGadget, PunchGadget, &CLSID_BlowTorchGadget)
 static const GUID CLSID_MechSlamGadget = {0xF25B0E9B, 0x0602, 0x426B, {0x91, 0x2D, 0xB1, 0x29, 0xF7, 0xCA, 0xC2, 0x5B}};
 UNBUILT_GADGET_RECORD(MechSlamGadget, PunchGadget, &CLSID_MechSlamGadget)
-static const GUID CLSID_KamikazeGadget = {0xE930AB48, 0x3F35, 0x437E, {0xA3, 0x77, 0xBB, 0xE8, 0xE1, 0x20, 0xE7, 0xF2}};
-UNBUILT_GADGET_RECORD(KamikazeGadget, PunchGadget, &CLSID_KamikazeGadget)
 #undef UNBUILT_GADGET_RECORD

@@ -25,6 +25,8 @@
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/gadgets/PunchGadget.h"
+#include "game/gadgets/KamikazeGadget.h"
+#include "game/gadgets/BlowTorchGadget.h"
 #include "game/gadgets/TeleportGadget.h"
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/gadgets/TossGadget.h"
@@ -56,7 +58,5 @@ class UnbuiltKindOf : public Base {
     QEB_DECLARE_CLASS_RECORD(Name, XEntityClass) \
   };
 UNBUILT_GADGET_CLASS(FirePunchGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(BlowTorchGadget, UnbuiltKindOf<PunchGadget>)
 UNBUILT_GADGET_CLASS(MechSlamGadget, UnbuiltKindOf<PunchGadget>)
-UNBUILT_GADGET_CLASS(KamikazeGadget, UnbuiltKindOf<PunchGadget>)
 #undef UNBUILT_GADGET_CLASS
