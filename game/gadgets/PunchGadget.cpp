@@ -216,6 +216,19 @@ void PunchGadget::UpdateGadget(GadgetParams& rParams) {
   rParams.m_StateFlags.Set(6, d.m_State >= kPunch_WindUp && d.m_State <= kPunch_Completing);
 }
 
+bool PunchGadget::IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& rParams) const {
+  if (!GadgetEntityScan::IsMeleeCandidate(pEntity->getTaskType())) return false;
+  return m_bCanPunchSelf ||
+         !GadgetEntityScan::IsOwnEntity(pEntity, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false);
+}
+
+bool PunchGadget::IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& c, float fOwnerWorldY,
+                                CollisionRect& rOut) const {
+  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+  if (!GadgetEntityScan::GetWorldRect(pEntity, rOut)) return false;
+  return GadgetEntityScan::Overlaps(rOut, area) && rOut.top >= fOwnerWorldY - m_fObjectHeightOffset;
+}
+
 void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   PunchData& d = m_PunchLd;
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
@@ -229,7 +242,6 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
   if (pPhysics == nullptr || pPhysics->GetNumEntities() == 0) return;
   const XVector2f c = GetTargetCentreFor(rParams);
-  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
   XVector2f aim{0.0f, 1.0f};
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
   bool bHit = false;
@@ -238,14 +250,10 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
     if (e == nullptr) continue;
     const int32_t iType = e->getTaskType();
-    if (!GadgetEntityScan::IsMeleeCandidate(iType)) continue;
-    if (!m_bCanPunchSelf &&
-        GadgetEntityScan::IsOwnEntity(e, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false))
-      continue;
+    if (!IsPunchCandidate(e, rParams)) continue;
     if (!m_bCanPunchMoving && e->IsMoving(kMovingEpsilon)) continue;
     CollisionRect r;
-    if (!GadgetEntityScan::GetWorldRect(e, r)) continue;
-    if (!GadgetEntityScan::Overlaps(r, area) || r.top < owner.y - m_fObjectHeightOffset) continue;
+    if (!IsInPunchArea(e, c, owner.y, r)) continue;
     const CollisionVec2 lp = e->GetLegacyPosition();
     const XVector2f ep{lp.x, -lp.y};
     const XVector2f push = m_bTargetOutwardForce ? c : XVector2f{ep.x - aim.x, ep.y - aim.y};

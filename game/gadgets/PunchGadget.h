@@ -13,7 +13,10 @@
 #include <string>
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
+
+class PhysicsEntity;
 
 class PunchGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(PunchGadget, XEntityClass)
@@ -81,6 +84,12 @@ class PunchGadget : public BaseGadget {
 
  protected:
   void ApplyMovedRule(GadgetParams& rParams);
+  // A melee candidate that is not the owner's own (unless "CanPunchSelf").
+  bool IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& rParams) const;
+  // Whether the entity's collision rectangle (world, into rOut) overlaps the
+  // area around the centre and its top reaches the owner's height less
+  // "ObjectHeightOffset_Punch".
+  bool IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& centre, float fOwnerWorldY, CollisionRect& rOut) const;
 
   PunchData m_PunchLd;
   bool m_bCanPunchSelf = false;
