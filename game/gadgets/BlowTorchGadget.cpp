@@ -300,12 +300,13 @@ void BlowTorchGadget::UpdateBurning(GadgetParams& rParams) {
   const XVector2f nw{nx, -ny};
   bool bHard = false;
   if (!rParams.m_OwnerFlags.Get(kOwner_PositionAccepted)) {
-    const int32_t w = static_cast<int32_t>(2.0f * e.m_LandGougeRadius);
-    // A small gouge still samples its rectangle once.
-    const uint32_t uDivisions = w / 10 > 0 ? static_cast<uint32_t>(w / 10) : 1u;
+    const int32_t w = GadgetEntityScan::WholeUnit(2.0f * e.m_LandGougeRadius);
+    // A small gouge still samples its rectangle once; a huge one no more
+    // than 64 times a side.
+    const uint32_t uDivisions = w / 10 > 0 ? (w / 10 < 64 ? static_cast<uint32_t>(w / 10) : 64u) : 1u;
     if (WS_System* pWorld = WS_System::PeekInstance())
-      bHard = pWorld->GetCollisionManager().TestRect(static_cast<int32_t>(nw.x), static_cast<int32_t>(nw.y), w, w,
-                                                     uDivisions, nullptr);
+      bHard = pWorld->GetCollisionManager().TestRect(GadgetEntityScan::WholeUnit(nw.x), GadgetEntityScan::WholeUnit(nw.y),
+                                                     w, w, uDivisions, nullptr);
   }
   const float fWaterWorld = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
   const bool bInside = nw.x >= world.left && nw.x <= world.right && nw.y >= world.bottom && nw.y <= world.top &&

@@ -51,6 +51,14 @@ bool GetWorldRect(PhysicsEntity* pEntity, CollisionRect& rOut);
 inline bool Overlaps(const CollisionRect& a, const CollisionRect& b) {
   return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }
+// A world coordinate truncated to a whole unit for the land grid's tests,
+// held inside a range any grid covers (a bad restore may hold any float).
+inline int32_t WholeUnit(float f) {
+  constexpr float kLimit = 16777216.0f;
+  if (!(f > -kLimit)) return -16777216;
+  if (!(f < kLimit)) return 16777216;
+  return static_cast<int32_t>(f);
+}
 inline bool Contains(const CollisionRect& r, float x, float y) {
   return x >= r.left && x <= r.right && y >= r.bottom && y <= r.top;
 }

@@ -30,6 +30,14 @@ XEntityClass KamikazeGadget::c_class(&s_KamikazeGadgetInfo, &PunchGadget::c_clas
 
 namespace KamikazeGadgetLocal {
 constexpr float kDegToRad = 3.1415927f / 180.0f;
+// A tick moves the area by a step, a few samples at most; a previous centre
+// from a bad restore must not make the sweeps unbounded.
+constexpr float kMaxSamples = 64.0f;
+int32_t SampleCount(float fDist, float fSpacing) {
+  if (!(fSpacing > 0.0f)) return 0;
+  const float f = fDist / fSpacing;
+  return static_cast<int32_t>(f < kMaxSamples ? f : kMaxSamples);
+}
 }  // namespace KamikazeGadgetLocal
 
 KamikazeGadget::KamikazeGadget() {
@@ -188,7 +196,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
   const int32_t iFacing = rParams.m_Input.m_Facing;
   const float fSigma = iFacing == 0 ? -1.0f : (iFacing == 1 ? 1.0f : 0.0f);
   const float fHalfSize = 0.5f * std::fmax(size.x, size.y);
-  int32_t n = fHalfSize > 0.0f ? static_cast<int32_t>(fDist / fHalfSize) : 0;
+  int32_t n = KamikazeGadgetLocal::SampleCount(fDist, fHalfSize);
   if (n < 2) n = 1;
   const auto sample = [&](int32_t i, int32_t iCount) {
     const float f = static_cast<float>(i) * fSigma / static_cast<float>(iCount);
@@ -257,7 +265,7 @@ void KamikazeGadget::UpdateFlying(GadgetParams& rParams) {
   } else {
     const int32_t iW = pMask->GetWidth(), iH = pMask->GetHeight();
     const float r = e.m_RangeSet ? e.m_Range : 0.0f;
-    const int32_t m = r > 0.0f ? static_cast<int32_t>(fDist / (0.5f * r)) : 0;
+    const int32_t m = KamikazeGadgetLocal::SampleCount(fDist, 0.5f * r);
     const auto test = [&](const ExplosionDesc& x) {
       const int32_t iAnswer = TestLandAndGouge(x, iW, iH);
       if (iAnswer >= kLand_Land) bHit = true;
@@ -324,8 +332,8 @@ int32_t KamikazeGadget::TestLandAndGouge(const ExplosionDesc& desc, int32_t iWid
   if (m_KamLd.m_TickCounter >= 3) {
     const XVector2f at = desc.GetWorldPosition();
     if (WS_System* pWorld = WS_System::PeekInstance())
-      bHard = pWorld->GetCollisionManager().TestRect(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), iWidth,
-                                                     iHeight, 4, &bLand);
+      bHard = pWorld->GetCollisionManager().TestRect(GadgetEntityScan::WholeUnit(at.x), GadgetEntityScan::WholeUnit(at.y),
+                                                     iWidth, iHeight, 4, &bLand);
     if (m_bLandIndestructible && bLand) bHard = true;
   }
   // A simulation's description cuts nothing.
