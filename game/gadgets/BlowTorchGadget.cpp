@@ -109,23 +109,9 @@ void BlowTorchGadget::UpdateGadget(GadgetParams& rParams) {
 
 void BlowTorchGadget::UpdateReady(GadgetParams& rParams) {
   TorchData& d = m_TorchLd;
-  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetReticleVisible(true);
-  ApplyAimInput(rParams, 0.0f, false);
-  if ((GetInputState(kInput_Fire) & 0xA0) == 0) return;
-  m_Ld.m_Input.Consume(kInput_Fire);
+  if (!TakeAimedFireEdge(rParams)) return;
   if (!(d.m_UsesMade == 0 ? CanDeploy(rParams) : CanDeployInMotion(rParams))) return;
-  rParams.m_InputFlags.Set(4, false);
-  OnDeployed();
-  TallyDeployment();
-  if (!IsInSimulation()) {
-    if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
-    if (m_pTorchSound != nullptr) {
-      std::string strTorch;
-      ReadTweakText("TorchSound", strTorch);
-      m_pTorchSound->SetSoundID(strTorch.c_str());
-      m_pTorchSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
-    }
-  }
+  StartBurn(rParams, m_pTorchSound);
   bool bDebug = false;
   ReadTweakBool("DebugLines", bDebug);
   d.m_BurnEnd = rParams.m_Time + m_fDuration;

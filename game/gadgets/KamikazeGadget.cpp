@@ -101,24 +101,10 @@ void KamikazeGadget::UpdateGadget(GadgetParams& rParams) {
 
 void KamikazeGadget::UpdateReady(GadgetParams& rParams) {
   KamikazeData& d = m_KamLd;
-  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetReticleVisible(true);
-  ApplyAimInput(rParams, 0.0f, false);
   // No deployment test: the fire edge alone starts the flight.
-  if ((GetInputState(kInput_Fire) & 0xA0) == 0) return;
-  rParams.m_InputFlags.Set(4, false);
-  m_Ld.m_Input.Consume(kInput_Fire);
-  OnDeployed();
-  TallyDeployment();
+  if (!TakeAimedFireEdge(rParams)) return;
+  StartBurn(rParams, m_pTorchSound);
   const float t = rParams.m_Time;
-  if (!IsInSimulation()) {
-    if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
-    if (m_pTorchSound != nullptr) {
-      std::string strTorch;
-      ReadTweakText("TorchSound", strTorch);
-      m_pTorchSound->SetSoundID(strTorch.c_str());
-      m_pTorchSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
-    }
-  }
   float fPrePunch = 0.0f, fDuration = 0.0f, fBurnSpeed = 0.0f;
   bool bDebug = false;
   ReadTweakValue("PrePunchLength", fPrePunch);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -227,6 +228,28 @@ bool PunchGadget::IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& c, floa
   const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
   if (!GadgetEntityScan::GetWorldRect(pEntity, rOut)) return false;
   return GadgetEntityScan::Overlaps(rOut, area) && rOut.top >= fOwnerWorldY - m_fObjectHeightOffset;
+}
+
+bool PunchGadget::TakeAimedFireEdge(GadgetParams& rParams) {
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetReticleVisible(true);
+  ApplyAimInput(rParams, 0.0f, false);
+  if ((GetInputState(kInput_Fire) & 0xA0) == 0) return false;
+  m_Ld.m_Input.Consume(kInput_Fire);
+  return true;
+}
+
+void PunchGadget::StartBurn(GadgetParams& rParams, BaseSound* pTorchSound) {
+  rParams.m_InputFlags.Set(4, false);
+  OnDeployed();
+  TallyDeployment();
+  if (IsInSimulation()) return;
+  if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
+  if (pTorchSound != nullptr) {
+    std::string strTorch;
+    ReadTweakText("TorchSound", strTorch);
+    pTorchSound->SetSoundID(strTorch.c_str());
+    pTorchSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
+  }
 }
 
 void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {

@@ -16,6 +16,7 @@
 #include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
 
+class BaseSound;
 class PhysicsEntity;
 
 class PunchGadget : public BaseGadget {
@@ -90,6 +91,12 @@ class PunchGadget : public BaseGadget {
   // area around the centre and its top reaches the owner's height less
   // "ObjectHeightOffset_Punch".
   bool IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& centre, float fOwnerWorldY, CollisionRect& rOut) const;
+  // The burning kinds (kamikaze, torch) while ready: the reticle is shown
+  // and the aim moves; true (the fire channel consumed) on a fire edge.
+  bool TakeAimedFireEdge(GadgetParams& rParams);
+  // A burn starts: the deployment is counted, the turn clock runs and the
+  // torch sound takes "TorchSound" at the owner (outside a simulation).
+  void StartBurn(GadgetParams& rParams, BaseSound* pTorchSound);
 
   PunchData m_PunchLd;
   bool m_bCanPunchSelf = false;

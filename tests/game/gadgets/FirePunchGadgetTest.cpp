@@ -29,16 +29,7 @@ class FirePunchGadgetTest : public gadgettest::GadgetManFixture {
     m_pGadget->SetUp(EquipEnum::kEquip_FirePunch, m_pDatum.Get());
     m_pGadget->Select(&m_Params);
   }
-  void Tick() {
-    m_Params.m_Time += 1.0f / 60.0f;
-    m_Params.ResetOutput();
-    m_pGadget->UpdateGadget(m_Params);
-    gadgettest::Send(kClear, nullptr, 0.0f);
-    if (m_bFollow && m_Params.m_RequestFlags.Get(6)) {
-      m_Params.m_PosX += m_Params.m_OutVelX;
-      m_Params.m_PosY += m_Params.m_OutVelY;
-    }
-  }
+  void Tick() { gadgettest::TickOwner(*m_pGadget, m_Params, m_bFollow); }
   void Press() {
     gadgettest::Send(kPositive, "ZarnFireWeapon");
     Tick();

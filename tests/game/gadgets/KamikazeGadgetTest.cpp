@@ -36,16 +36,7 @@ class KamikazeGadgetTest : public gadgettest::GadgetManFixture {
   }
   // One tick; the owner follows the gadget's velocity request as the
   // creature does.
-  void Tick() {
-    m_Params.m_Time += 1.0f / 60.0f;
-    m_Params.ResetOutput();
-    m_pGadget->UpdateGadget(m_Params);
-    gadgettest::Send(kClear, nullptr, 0.0f);
-    if (m_Params.m_RequestFlags.Get(6)) {
-      m_Params.m_PosX += m_Params.m_OutVelX;
-      m_Params.m_PosY += m_Params.m_OutVelY;
-    }
-  }
+  void Tick() { gadgettest::TickOwner(*m_pGadget, m_Params, true); }
   void Press() {
     gadgettest::Send(kPositive, "ZarnFireWeapon");
     Tick();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
@@ -28,17 +29,6 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-bool KamikazeMatchIsSolid(float x, float y) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
-                                                    static_cast<int32_t>(std::floor(y))) != 0;
-}
-bool KamikazeMatchAnySolid(const CollisionRect& r) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
-}
-
 struct KamikazeMatchResult {
   std::vector<uint32_t> sums;
   uint32_t uGouges = 0;
@@ -52,51 +42,18 @@ class KamikazeMatchTest : public OpenRoundTest {
 
   void TearDown() override {
     OpenRoundTest::TearDown();
-    LandscapeCollisionMask::SetLandState({});
     m_pMasks = nullptr;
-    GameOptions::Create();
+    gadgetmatch::EndRun();
   }
   // One slab of land whose top is at world y kTop.
   void BuildLand() {
-    WS_System* pWorld = WS_System::GetInstance();
-    WS_CollisionManager& collision = pWorld->GetCollisionManager();
-    WS_DestructionManager& dm = pWorld->GetDestructionManager();
-    dm.Initialise();
-    dm.Reset();
-    dm.LoadThemeTextures();
-    dm.SetCollisionManager(&collision);
-    collision.ResetLandState();
-    collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
-    LandscapeCollisionMask::LandState state;
-    state.pfnIsSolid = &KamikazeMatchIsSolid;
-    state.pfnAnySolidIn = &KamikazeMatchAnySolid;
-    LandscapeCollisionMask::SetLandState(state);
-    m_pMasks = CollisionMasks::PeekInstance();
-    if (m_pMasks == nullptr) m_pMasks = new CollisionMasks;
-    if (m_pMasks->GetMask(2) == nullptr) {
-      CollisionMasks::Picture picture;
-      picture.iWidth = 1024;
-      picture.iHeight = 64;
-      picture.pixels.assign(1024u * 64u, 1u);
-      m_pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-    }
+    m_pMasks = gadgetmatch::BuildLand(
+        [](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f); });
   }
   KamikazeMatchResult Run() {
     KamikazeMatchResult result;
     gadgettest::PrepareOnce();
-    LandscapeCollisionMask::SetLandState({});
-    if (WS_System* pWorld = WS_System::PeekInstance()) {
-      pWorld->GetCollisionManager().ResetLandState();
-      pWorld->GetDestructionManager().Reset();
-    }
-    GameOptions::Create();
-    GameOptions::SetFloat("WorldGravity", 0.25f);
-    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
-    GameOptions::SetFloat("ZarnAirDrag", 1.0f);
-    GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
-    GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
-    GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+    gadgetmatch::StartRun();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;

@@ -28,10 +28,7 @@ class MechSlamGadgetTest : public gadgettest::GadgetManFixture {
     m_pGadget->Select(&m_Params);
   }
   void Tick() {
-    m_Params.m_Time += 1.0f / 60.0f;
-    m_Params.ResetOutput();
-    m_pGadget->UpdateGadget(m_Params);
-    gadgettest::Send(kClear, nullptr, 0.0f);
+    gadgettest::TickOwner(*m_pGadget, m_Params, false);
     EXPECT_EQ(m_Params.m_OutIndex, m_pGadget->GetSlamState());
   }
   void Press() {
