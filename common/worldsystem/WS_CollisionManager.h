@@ -76,6 +76,15 @@ class WS_CollisionManager {
   // baked middle layer.
   uint8_t SampleBakedRegion(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uDivisions,
                             uint8_t* pHasLand, uint8_t* pBlocked) const;
+  // The melee gadgets' land test: true as soon as a sampled cell is
+  // indestructible (bit 0x40); *pbLand tells whether any sampled cell holds
+  // land (bit 0x80). False without a baked middle layer.
+  bool TestRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uDivisions, bool* pbLand) const {
+    uint8_t uLand = 0;
+    const bool bHard = SampleBakedRegion(x, y, iWidth, iHeight, uDivisions, &uLand, nullptr) != 0;
+    if (pbLand != nullptr) *pbLand = uLand != 0;
+    return bHard;
+  }
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
   bool IsLandStateReady() const { return m_uSolidPixelCount > 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on

@@ -30,6 +30,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleKinds.h"
+#include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
@@ -423,6 +424,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", StaticGun::kLeastFormLine);
+  Log(20, "GameApp", "%s", WalkingVehiclePart::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)

@@ -1224,6 +1224,25 @@ bool Zarn::ScheduleDeath() {
   return bScheduled;
 }
 
+void Zarn::KamikazeDeath() {
+  Data& d = m_ZarnLd;
+  if (!IsInSimulation()) {
+    if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
+    CountLoss();
+    TallyEvent(ZarnEventInfo::kKilled, 0);
+    if (!IsSurrendered()) {
+      d.m_EventFlags |= kEvent_Died;
+      d.m_DeathCause = kDeath_Kamikaze;
+    }
+    if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
+    SetCollisionTypeMask(0);
+    if (HasActivity()) SetActivityInterest(Interest::kInterest_None);
+    RemoveFromPlay();
+  }
+  Explode(GetLegacyPosition());
+  SetState(ZarnState_Dead);
+}
+
 float Zarn::GetDeathDelay() { return m_pPoser ? m_pPoser->GetDeathDelay() : 0.0f; }
 
 bool Zarn::IsOutOfPlay() {

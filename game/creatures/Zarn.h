@@ -356,6 +356,9 @@ class Zarn : public PhysicsEntity {
   void ApplyPendingDamage() override;
   void ClearPendingDamage() override;
   bool ScheduleDeath() override;
+  // The end of a kamikaze: the creature is out of play at once and sets
+  // off its own explosion where it is.
+  void KamikazeDeath();
   float GetDeathDelay() override;
   bool IsOutOfPlay() override;
   void RemoveFromPlay() override;

@@ -10,9 +10,40 @@ PhysicsMan* GetPhysicsMan(int32_t iSimulationID) {
   return iSimulationID == -1 ? PhysicsMan::GetMainInstance() : nullptr;
 }
 
-bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t /*iVehicleIndex*/, bool bAnyCreatureType) {
-  if (iZarnIndex == -1) return false;
+namespace {
+EntityHooks s_GadgetEntityScanHooks;
+}  // namespace
+
+void SetEntityHooks(const EntityHooks& hooks) { s_GadgetEntityScanHooks = hooks; }
+const EntityHooks& GetEntityHooks() { return s_GadgetEntityScanHooks; }
+
+bool IsMeleeCandidate(int32_t t) {
+  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_Mine || t == TaskType_Crate ||
+         t == TaskType_SentryGun || t == TaskType_Electromagnet || t == TaskType_OilDrum || t == TaskType_Vehicle ||
+         t == TaskType_StaticGun;
+}
+
+bool IsCreatureType(int32_t t) {
+  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_ZarnJumping || t == TaskType_ZarnRoping;
+}
+
+void OfferCrate(PhysicsEntity* pCrate, int32_t iZarnIndex, int32_t iSimulationID) {
+  if (iSimulationID != -1 || iZarnIndex < 0 || s_GadgetEntityScanHooks.pfnCollectCrate == nullptr) return;
+  s_GadgetEntityScanHooks.pfnCollectCrate(pCrate, iZarnIndex);
+}
+
+bool EmptyStaticGun(PhysicsEntity* pPart, int32_t iSimulationID) {
+  if (iSimulationID != -1 || s_GadgetEntityScanHooks.pfnEmptyStaticGun == nullptr) return false;
+  return s_GadgetEntityScanHooks.pfnEmptyStaticGun(pPart);
+}
+
+bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t iVehicleIndex, bool bAnyCreatureType) {
   const int32_t t = pEntity->getTaskType();
+  if (iVehicleIndex != -1 && (t == TaskType_Vehicle || t == TaskType_StaticGun) &&
+      s_GadgetEntityScanHooks.pfnVehicleOfPart != nullptr &&
+      s_GadgetEntityScanHooks.pfnVehicleOfPart(pEntity) == iVehicleIndex)
+    return true;
+  if (iZarnIndex == -1) return false;
   const bool bCreatureType = t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_ZarnJumping ||
                              t == TaskType_ZarnRoping || t == TaskType_ZarnInVehicle || t == TaskType_ZarnBatting ||
                              (bAnyCreatureType && t == TaskType_ZarnKamikazing);

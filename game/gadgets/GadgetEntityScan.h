@@ -16,14 +16,48 @@ namespace GadgetEntityScan {
 // simulations).
 PhysicsMan* GetPhysicsMan(int32_t iSimulationID);
 // Whether the entity is the owner's own creature (by its creature index,
-// -1 excludes nothing). Vehicles have no entity class of their own in this
-// build, so the vehicle index excludes nothing yet.
+// -1 excludes nothing) or a part of the owner's vehicle (by its pool index,
+// once the vehicle pool has installed its hooks).
 bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t iVehicleIndex, bool bAnyCreatureType);
+// The types a melee sweep may hit: creatures standing or moving, mines,
+// crates, sentry guns, magnets, oil drums, vehicles and static guns.
+bool IsMeleeCandidate(int32_t iTaskType);
+// A creature type that the fanfare watches.
+bool IsCreatureType(int32_t iTaskType);
+
+// What the vehicle pool and the crates answer about their entities. The
+// gadgets cannot link the vehicle pool (it holds gadgets itself), so the
+// pool installs these when it starts; without them no part is anyone's
+// and no crate is collected by a sweep.
+struct EntityHooks {
+  // The pool index of the vehicle a part belongs to, -1 for none.
+  int32_t (*pfnVehicleOfPart)(PhysicsEntity* pPart) = nullptr;
+  // A static gun's part loses its occupant; true when it had one.
+  bool (*pfnEmptyStaticGun)(PhysicsEntity* pPart) = nullptr;
+  // A crate entity is offered to the creature (main game only).
+  void (*pfnCollectCrate)(PhysicsEntity* pCrate, int32_t iZarnIndex) = nullptr;
+};
+void SetEntityHooks(const EntityHooks& hooks);
+const EntityHooks& GetEntityHooks();
+// A sweep met a crate: it goes to the creature, never from inside an AI
+// simulation (a thinking player must not change the real match).
+void OfferCrate(PhysicsEntity* pCrate, int32_t iZarnIndex, int32_t iSimulationID);
+// A punch empties a static gun: never from inside an AI simulation.
+bool EmptyStaticGun(PhysicsEntity* pPart, int32_t iSimulationID);
+
 // The entity's collision-mask rectangle at its position (world, y up); an
 // entity without a mask answers false.
 bool GetWorldRect(PhysicsEntity* pEntity, CollisionRect& rOut);
 inline bool Overlaps(const CollisionRect& a, const CollisionRect& b) {
   return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+// A world coordinate truncated to a whole unit for the land grid's tests,
+// held inside a range any grid covers (a bad restore may hold any float).
+inline int32_t WholeUnit(float f) {
+  constexpr float kLimit = 16777216.0f;
+  if (!(f > -kLimit)) return -16777216;
+  if (!(f < kLimit)) return 16777216;
+  return static_cast<int32_t>(f);
 }
 inline bool Contains(const CollisionRect& r, float x, float y) {
   return x >= r.left && x <= r.right && y >= r.bottom && y <= r.top;

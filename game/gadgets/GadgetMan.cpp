@@ -87,8 +87,7 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 
 const char* GadgetMan::LeastFormNote() {
   return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle (no "
-         "camera landscape bounds or caverns yet), and every gadget kind but the empty hand, skip go and creature "
-         "selection refuses to deploy (\"gadget kind <name> is not built yet\")";
+         "camera landscape bounds or caverns yet)";
 }
 
 GadgetMan::GadgetMan() {

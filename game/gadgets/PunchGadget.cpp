@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -28,14 +29,6 @@ XEntityClass PunchGadget::c_class(&s_PunchGadgetInfo, &BaseGadget::c_class, &Qeb
 
 namespace PunchGadgetLocal {
 constexpr float kPi = 3.14159265358979323846f;
-bool IsCandidateType(int32_t t) {
-  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_Mine || t == TaskType_Crate ||
-         t == TaskType_SentryGun || t == TaskType_Electromagnet || t == TaskType_OilDrum || t == TaskType_Vehicle ||
-         t == TaskType_StaticGun;
-}
-bool IsCreatureType(int32_t t) {
-  return t == TaskType_Zarn || t == TaskType_ZarnMoving || t == TaskType_ZarnJumping || t == TaskType_ZarnRoping;
-}
 }  // namespace PunchGadgetLocal
 
 PunchGadget::PunchGadget() {
@@ -134,6 +127,10 @@ XVector2f PunchGadget::GetTargetCentreFor(const GadgetParams& rParams) const {
   return GetTargetCentre(XVector2f{rParams.m_PosX, -rParams.m_PosY}, rParams.m_Input.m_Facing);
 }
 
+XVector2f PunchGadget::GetTargetCentreFor(const GadgetParams& rParams, float fLegacyX, float fLegacyY) const {
+  return GetTargetCentre(XVector2f{fLegacyX, -fLegacyY}, rParams.m_Input.m_Facing);
+}
+
 XVector2f PunchGadget::GetTargetSize() const {
   if (!(m_vTargetSize.x * m_vTargetSize.x + m_vTargetSize.y * m_vTargetSize.y > 1.0e-9f))
     Report(__LINE__, "m_vTargetSize.MagnitudeSquared() > (1.0e-9f) && \"Punch gadget with zero target size (SetUp not called?)\"");
@@ -220,6 +217,41 @@ void PunchGadget::UpdateGadget(GadgetParams& rParams) {
   rParams.m_StateFlags.Set(6, d.m_State >= kPunch_WindUp && d.m_State <= kPunch_Completing);
 }
 
+bool PunchGadget::IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& rParams) const {
+  if (!GadgetEntityScan::IsMeleeCandidate(pEntity->getTaskType())) return false;
+  return m_bCanPunchSelf ||
+         !GadgetEntityScan::IsOwnEntity(pEntity, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false);
+}
+
+bool PunchGadget::IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& c, float fOwnerWorldY,
+                                CollisionRect& rOut) const {
+  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+  if (!GadgetEntityScan::GetWorldRect(pEntity, rOut)) return false;
+  return GadgetEntityScan::Overlaps(rOut, area) && rOut.top >= fOwnerWorldY - m_fObjectHeightOffset;
+}
+
+bool PunchGadget::TakeAimedFireEdge(GadgetParams& rParams) {
+  if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->SetReticleVisible(true);
+  ApplyAimInput(rParams, 0.0f, false);
+  if ((GetInputState(kInput_Fire) & 0xA0) == 0) return false;
+  m_Ld.m_Input.Consume(kInput_Fire);
+  return true;
+}
+
+void PunchGadget::StartBurn(GadgetParams& rParams, BaseSound* pTorchSound) {
+  rParams.m_InputFlags.Set(4, false);
+  OnDeployed();
+  TallyDeployment();
+  if (IsInSimulation()) return;
+  if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
+  if (pTorchSound != nullptr) {
+    std::string strTorch;
+    ReadTweakText("TorchSound", strTorch);
+    pTorchSound->SetSoundID(strTorch.c_str());
+    pTorchSound->PlayAt(XVector2f{rParams.m_PosX, -rParams.m_PosY}, 0);
+  }
+}
+
 void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   PunchData& d = m_PunchLd;
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
@@ -233,7 +265,6 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
   PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
   if (pPhysics == nullptr || pPhysics->GetNumEntities() == 0) return;
   const XVector2f c = GetTargetCentreFor(rParams);
-  const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
   XVector2f aim{0.0f, 1.0f};
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, &aim);
   bool bHit = false;
@@ -242,14 +273,10 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     PhysicsEntity* e = pPhysics->PeekEntity(i);
     if (e == nullptr) continue;
     const int32_t iType = e->getTaskType();
-    if (!PunchGadgetLocal::IsCandidateType(iType)) continue;
-    if (!m_bCanPunchSelf &&
-        GadgetEntityScan::IsOwnEntity(e, rParams.m_CreatureIndex, rParams.m_VehicleIndex, false))
-      continue;
+    if (!IsPunchCandidate(e, rParams)) continue;
     if (!m_bCanPunchMoving && e->IsMoving(kMovingEpsilon)) continue;
     CollisionRect r;
-    if (!GadgetEntityScan::GetWorldRect(e, r)) continue;
-    if (!GadgetEntityScan::Overlaps(r, area) || r.top < owner.y - m_fObjectHeightOffset) continue;
+    if (!IsInPunchArea(e, c, owner.y, r)) continue;
     const CollisionVec2 lp = e->GetLegacyPosition();
     const XVector2f ep{lp.x, -lp.y};
     const XVector2f push = m_bTargetOutwardForce ? c : XVector2f{ep.x - aim.x, ep.y - aim.y};
@@ -259,7 +286,7 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     ++m_uLastHits;
     bHit = true;
     hitPos = ep;
-    if (d.m_PlaysFanfare != 0 && PunchGadgetLocal::IsCreatureType(iType) && e->GetClass()->IsKindOf(&Zarn::c_class)) {
+    if (d.m_PlaysFanfare != 0 && GadgetEntityScan::IsCreatureType(iType) && e->GetClass()->IsKindOf(&Zarn::c_class)) {
       d.m_FanfareCreature = static_cast<Zarn*>(e)->GetZarnIndex();
       d.m_FanfareDone = 0;
     }

@@ -13,7 +13,11 @@
 #include <string>
 
 #include "game/gadgets/BaseGadget.h"
+#include "game/world/CollisionMask.h"
 #include "qeb/xmath/XVector2.h"
+
+class BaseSound;
+class PhysicsEntity;
 
 class PunchGadget : public BaseGadget {
   QEB_DECLARE_CLASS_RECORD(PunchGadget, XEntityClass)
@@ -64,6 +68,8 @@ class PunchGadget : public BaseGadget {
   // The centre of the target area for an owner at a world position.
   XVector2f GetTargetCentre(const XVector2f& worldPos, int32_t iFacing) const;
   XVector2f GetTargetCentreFor(const GadgetParams& rParams) const;
+  // The same for the params' facing at another landscape (y-down) point.
+  XVector2f GetTargetCentreFor(const GadgetParams& rParams, float fLegacyX, float fLegacyY) const;
   XVector2f GetTargetSize() const;
   // One punch; the flag places the landing particle at the owner.
   void Punch(GadgetParams& rParams, bool bOwnerParticle);
@@ -79,6 +85,18 @@ class PunchGadget : public BaseGadget {
 
  protected:
   void ApplyMovedRule(GadgetParams& rParams);
+  // A melee candidate that is not the owner's own (unless "CanPunchSelf").
+  bool IsPunchCandidate(PhysicsEntity* pEntity, const GadgetParams& rParams) const;
+  // Whether the entity's collision rectangle (world, into rOut) overlaps the
+  // area around the centre and its top reaches the owner's height less
+  // "ObjectHeightOffset_Punch".
+  bool IsInPunchArea(PhysicsEntity* pEntity, const XVector2f& centre, float fOwnerWorldY, CollisionRect& rOut) const;
+  // The burning kinds (kamikaze, torch) while ready: the reticle is shown
+  // and the aim moves; true (the fire channel consumed) on a fire edge.
+  bool TakeAimedFireEdge(GadgetParams& rParams);
+  // A burn starts: the deployment is counted, the turn clock runs and the
+  // torch sound takes "TorchSound" at the owner (outside a simulation).
+  void StartBurn(GadgetParams& rParams, BaseSound* pTorchSound);
 
   PunchData m_PunchLd;
   bool m_bCanPunchSelf = false;

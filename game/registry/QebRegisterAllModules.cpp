@@ -74,6 +74,8 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/vehicles/WalkingVehiclePart.h"
+#include "game/vehicles/MechVehiclePart.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
@@ -259,6 +261,8 @@ QebClass* const kOtherGameRecords[] = {
     // The vehicle pool's objects: the base, the parts and the nine kinds.
     &BaseVehicle::c_class,
     &VehiclePart::c_class,
+    &WalkingVehiclePart::c_class,
+    &MechVehiclePart::c_class,
     &MobileVehicle::c_class,
     &StaticGun::c_class,
     &TankVehicle::c_class,

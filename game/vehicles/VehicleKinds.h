@@ -37,7 +37,6 @@ class StaticGun : public BaseVehicle {
 
 VEHICLE_DECLARE_KIND(TankVehicle, MobileVehicle)
 VEHICLE_DECLARE_KIND(HelicopterVehicle, MobileVehicle)
-VEHICLE_DECLARE_KIND(MechVehicle, MobileVehicle)
 VEHICLE_DECLARE_KIND(BrumballCarVehicle, TankVehicle)
 VEHICLE_DECLARE_KIND(StaticMachineGun, StaticGun)
 VEHICLE_DECLARE_KIND(StaticMortar, StaticGun)
@@ -46,6 +45,9 @@ VEHICLE_DECLARE_KIND(StaticSniper, StaticGun)
 VEHICLE_DECLARE_KIND(StaticDubstepGun, StaticGun)
 
 #undef VEHICLE_DECLARE_KIND
+
+// The mech has a class of its own; it comes with this header.
+#include "game/vehicles/MechVehicle.h"
 
 namespace VehicleKinds {
 // The class id of kind 1..9; false for any other kind.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/equipment/ExplosionDesc.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
@@ -32,6 +33,20 @@ void UpdateOnce(TaskObject* pObject) {
   ForEachTaskChild(pObject, [](TaskObject* pChild) { pChild->LogicUpdate(0.0f); });
 }
 
+// What the gadgets' sweeps ask of a vehicle part (the gadgets cannot link
+// the pool): its vehicle's index, and a static gun's occupant knocked out.
+int32_t VehicleOfPart(PhysicsEntity* pEntity) {
+  if (!pEntity->GetClass()->IsKindOf(&VehiclePart::c_class)) return -1;
+  return static_cast<VehiclePart*>(pEntity)->GetVehicleIndex();
+}
+bool EmptyStaticGun(PhysicsEntity* pEntity) {
+  if (!pEntity->GetClass()->IsKindOf(&VehiclePart::c_class)) return false;
+  BaseVehicle* pVehicle = static_cast<VehiclePart*>(pEntity)->GetVehicle();
+  if (pVehicle == nullptr || !pVehicle->HasOccupantZarn()) return false;
+  pVehicle->ClearOccupant();
+  return true;
+}
+
 }  // namespace VehicleManLocal
 
 VehicleMan::VehicleMan() {
@@ -55,6 +70,10 @@ bool VehicleMan::GetVehicleClassID(int32_t iKind, GUID& out) { return VehicleKin
 
 void VehicleMan::Initialize() {
   TaskObject::Initialize();
+  GadgetEntityScan::EntityHooks hooks = GadgetEntityScan::GetEntityHooks();
+  hooks.pfnVehicleOfPart = &VehicleManLocal::VehicleOfPart;
+  hooks.pfnEmptyStaticGun = &VehicleManLocal::EmptyStaticGun;
+  GadgetEntityScan::SetEntityHooks(hooks);
   for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
   VehicleData::Load();
   int32_t iIndex = 0;

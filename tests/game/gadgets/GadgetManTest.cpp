@@ -17,11 +17,6 @@ namespace {
 
 using gadgettest::GadgetManFixture;
 
-std::vector<std::string>* g_pGadgetManTestLines = nullptr;
-void GadgetManTestSink(const char* psz) {
-  if (g_pGadgetManTestLines != nullptr) g_pGadgetManTestLines->push_back(psz);
-}
-
 TEST_F(GadgetManFixture, EveryKindIsMadeByItsClassIdInTheManagersOrder) {
   EXPECT_EQ(m_Asserts.Count(), 0u);
   // The children: the target, fuse and aim helpers, the creature
@@ -93,23 +88,13 @@ TEST_F(GadgetManFixture, RequestsMakeTheEquipmentsKindCurrentAndNothingPutsItAwa
   EXPECT_TRUE(m_pMan->IsSelectAllowed());
 }
 
-TEST_F(GadgetManFixture, AKindThatIsNotBuiltSaysSoAndIsPutAwayWithoutDeploying) {
-  std::vector<std::string> lines;
-  g_pGadgetManTestLines = &lines;
-  const MatchFlowLogSink pfnOld = SetMatchFlowLogSink(&GadgetManTestSink);
-  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_FirePunch, nullptr));
-  SetMatchFlowLogSink(pfnOld);
-  g_pGadgetManTestLines = nullptr;
-  EXPECT_EQ(m_pMan->GetCurrentGadgetType(), GadgetMan::kGadget_FirePunch);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "gadget kind FirePunchGadget is not built yet");
-  BaseGadget* pGadget = m_pMan->GetCurrentGadget();
-  GadgetParams p;
-  p.m_OwnerFlags.m_Bits = 1;
-  EXPECT_FALSE(pGadget->CanDeploy(p));
-  m_pMan->UpdateGadget(p);
-  EXPECT_FALSE(m_pMan->IsGadgetActive());
-  EXPECT_EQ(pGadget->GetDeploymentCount(), 0u);
+TEST_F(GadgetManFixture, EveryKindIsBuiltAsItsOwnClass) {
+  for (int32_t iKind = 0; iKind < GadgetMan::kGadget_Max; ++iKind) {
+    BaseGadget* pGadget = m_pMan->GetGadget(iKind);
+    ASSERT_NE(pGadget, nullptr) << iKind;
+    EXPECT_TRUE(pGadget->IsBuilt()) << iKind;
+    EXPECT_TRUE(*pGadget->GetClass()->GetClassId() == GadgetMan::GetKindClassID(iKind)) << iKind;
+  }
 }
 
 TEST_F(GadgetManFixture, TheManagerBlockRoundTripsAndABadOneIsRefusedWhole) {

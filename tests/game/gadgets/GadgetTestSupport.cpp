@@ -51,6 +51,17 @@ GadgetParams StandingParams() {
   return p;
 }
 
+void TickOwner(BaseGadget& gadget, GadgetParams& rParams, bool bFollow) {
+  rParams.m_Time += 1.0f / 60.0f;
+  rParams.ResetOutput();
+  gadget.UpdateGadget(rParams);
+  Send(GadgetInputEvents::kClear, nullptr, 0.0f);
+  if (bFollow && rParams.m_RequestFlags.Get(6)) {
+    rParams.m_PosX += rParams.m_OutVelX;
+    rParams.m_PosY += rParams.m_OutVelY;
+  }
+}
+
 void ExpectRefusedWhole(TaskObject& object, std::initializer_list<BadWord> words, const std::function<void()>& change) {
   std::vector<uint8_t> good(object.GetDataSize());
   object.SaveData(good.data());

@@ -31,6 +31,12 @@ QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys);
 // allowed to fire.
 GadgetParams StandingParams();
 
+// One logic tick of the gadget for its owner: the time moves on, the
+// output part is reset, the gadget updates and the routed inputs are
+// cleared; with bFollow the owner moves by the velocity the gadget asks
+// for, as a creature does.
+void TickOwner(BaseGadget& gadget, GadgetParams& rParams, bool bFollow);
+
 // One word written into a saved block.
 struct BadWord {
   uint32_t uOffset;

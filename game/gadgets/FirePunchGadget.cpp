@@ -1,0 +1,282 @@
+#include "game/gadgets/FirePunchGadget.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/audio/SoundMan.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/gadgets/GadgetEntityScan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/world/PhysicsEntity.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/DatumAccess.h"
+
+static const GUID CLSID_FirePunchGadget = {0xA632C3D0, 0x95F7, 0x4907, {0xAF, 0x33, 0x69, 0x0C, 0x9C, 0x97, 0x0B, 0x9F}};
+static const QebClassInfo s_FirePunchGadgetInfo = {"FirePunchGadget", 0, sizeof(FirePunchGadget),
+                                                   &CLSID_FirePunchGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass FirePunchGadget::c_class(&s_FirePunchGadgetInfo, &PunchGadget::c_class,
+                                      &QebCreateTracked<FirePunchGadget>, kCategoryEntity, nullptr);
+
+namespace FirePunchGadgetLocal {
+// The owner pose is refreshed at this period while climbing.
+constexpr float kPosePeriod = 0.55f;
+// How far below a falling owner the landing probe reaches.
+constexpr int32_t kLandingProbe = 30;
+}  // namespace FirePunchGadgetLocal
+
+FirePunchGadget::FirePunchGadget() { std::memset(&m_FireLd, 0, sizeof(m_FireLd)); }
+
+void FirePunchGadget::Initialize() {
+  PunchGadget::Initialize();
+  m_FireLd.m_DropSoundDue = m_FireLd.m_ImpactSoundDue = 0;
+  m_FireLd.m_HitFrontTargetsOnly = 0;
+}
+
+void FirePunchGadget::Select(GadgetParams* pParams) {
+  PunchGadget::Select(pParams);
+  FirePunchData& d = m_FireLd;
+  d.m_State = kFirePunch_Ready;
+  d.m_ImpactSoundPlayed = 0;
+  d.m_Falling = 0;
+  d.m_FirstHitPending = 1;
+  bool bFront = false;
+  ReadTweakBool("HitFrontTargetsOnly", bFront);
+  d.m_HitFrontTargetsOnly = bFront ? 1 : 0;
+  ReadTweakText("DropSound", m_strDropSound);
+  ReadTweakText("PunchImpactSound", m_strImpactSound);
+  if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
+}
+
+void FirePunchGadget::Deselect(GadgetParams* pParams) {
+  PunchGadget::Deselect(pParams);
+  if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kIsBatting, false);
+}
+
+void FirePunchGadget::Complete() {
+  m_FireLd.m_State = kFirePunch_Done;
+  ResetOwnerPose();
+  OnCompletion();
+}
+
+void FirePunchGadget::UpdateGadget(GadgetParams& rParams) {
+  BaseGadget::UpdateGadget(rParams);
+  FirePunchData& d = m_FireLd;
+  if (rParams.m_OwnerFlags.Get(kOwner_TurnEnding) && d.m_State != kFirePunch_Done) Complete();
+  UpdateFanfare(rParams);
+  rParams.m_InputFlags.Set(GadgetParams::kIsBatting, d.m_State == kFirePunch_Flying || d.m_State == kFirePunch_Falling);
+  switch (d.m_State) {
+    case kFirePunch_Ready:
+      UpdateReady(rParams);
+      break;
+    case kFirePunch_Flying:
+      UpdateFlying(rParams);
+      break;
+    case kFirePunch_Falling:
+      UpdateFalling(rParams);
+      break;
+    case kFirePunch_Done:
+      break;
+    default:
+      Report(__LINE__, "0 && \"Invalid FirePunchGadget state\"");
+      break;
+  }
+  rParams.m_StateFlags.Set(6, d.m_State == kFirePunch_Flying || d.m_State == kFirePunch_Falling);
+}
+
+void FirePunchGadget::UpdateReady(GadgetParams& rParams) {
+  FirePunchData& d = m_FireLd;
+  UpdateOwnerPose(rParams);
+  if ((GetInputState(kInput_Fire) & 0xA0) == 0) return;
+  m_Ld.m_Input.Consume(kInput_Fire);
+  if (!CanDeploy(rParams)) return;
+  OnDeployed();
+  TallyDeployment();
+  const float t = rParams.m_Time;
+  if (!IsInSimulation()) {
+    if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetTurnTimerRunning(true);
+    d.m_DropSoundDue = 1;
+    d.m_DropSoundX = rParams.m_PosX;
+    d.m_DropSoundY = -rParams.m_PosY;
+  }
+  XVector2f v{0.0f, 0.0f};
+  float fPrePunch = 0.0f, fDuration = 0.0f;
+  bool bDebug = false;
+  if (const QebScript::Datum* pGadget = GetGadgetDatum();
+      pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, "Velocity", v)))
+    Report(__LINE__, "XSUCCEEDED(Result)");
+  if (const QebScript::Datum* pGadget = GetGadgetDatum();
+      pGadget != nullptr && FAILED(QebScript::ToVector(pGadget, "PushedDirection", m_PushedDirection)))
+    Report(__LINE__, "XSUCCEEDED(Result)");
+  ReadTweakBool("DebugLines", bDebug);
+  ReadTweakValue("PrePunchLength", fPrePunch);
+  ReadTweakValue("Duration", fDuration);
+  // The data's velocity is upwards in the world; a vehicle's owner takes it
+  // as it stands.
+  d.m_VelX = v.x;
+  d.m_VelY = rParams.m_VehicleIndex != -1 ? v.y : -v.y;
+  d.m_DebugLines = bDebug ? 1 : 0;
+  d.m_PoseMark = t + fPrePunch;
+  d.m_FlightEnd = t + fDuration + (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) ? fPrePunch : 0.0f);
+  StartOwnerPose4();
+  d.m_State = kFirePunch_Flying;
+  if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
+}
+
+void FirePunchGadget::UpdateFlying(GadgetParams& rParams) {
+  FirePunchData& d = m_FireLd;
+  const float t = rParams.m_Time;
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, false);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, false);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, false);
+  // The wind-up on the ground.
+  if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) && d.m_PoseMark > t) return;
+  if (t - d.m_PoseMark > FirePunchGadgetLocal::kPosePeriod) {
+    StartOwnerPose4();
+    d.m_PoseMark = t;
+  }
+  StartOwnerFirePose();
+  const XVector2f c = GetTargetCentreFor(rParams);
+  const float dx = c.x - d.m_LastCentreX, dy = c.y - d.m_LastCentreY;
+  m_uLastHits = 0;
+  // A motionless area hits nothing new.
+  if (dx * dx + dy * dy > 0.0f) Sweep(rParams, c);
+  rParams.m_RequestFlags.Set(6, true);
+  if (t > d.m_FlightEnd) {
+    rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
+    d.m_State = kFirePunch_Falling;
+    float fBackFlip = 0.0f;
+    ReadTweakValue("BackFlipLength", fBackFlip);
+    const float fSincePose = t - d.m_PoseMark;
+    d.m_HangEnd = t + fBackFlip + ((fSincePose > 0.0f && fSincePose < FirePunchGadgetLocal::kPosePeriod) ? fSincePose : 0.0f);
+  } else {
+    rParams.m_OutVelX = d.m_VelX;
+    rParams.m_OutVelY = d.m_VelY;
+  }
+}
+
+void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
+  FirePunchData& d = m_FireLd;
+  ExplosionDesc local = SetupExplosionDesc(c.x, c.y, false);
+  d.m_LastCentreX = c.x;
+  d.m_LastCentreY = c.y;
+  d.m_LastCentreZ = 0.0f;
+  // An AI simulation sweeps its own entities (none reach it here), never
+  // the real match's.
+  PhysicsMan* pPhysics = GadgetEntityScan::GetPhysicsMan(GetSimulationID());
+  const uint32_t uCount = pPhysics != nullptr ? pPhysics->GetNumEntities() : 0;
+  const float fOwnerY = -rParams.m_PosY;
+  const bool bLeft = rParams.m_Input.m_Facing == 0;
+  const bool bRight = rParams.m_Input.m_Facing == 1;
+  bool bHit = false;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
+    if (pEntity == nullptr || !IsPunchCandidate(pEntity, rParams)) continue;
+    const CollisionMask* pMask = pEntity->GetCollisionMask();
+    CollisionRect r;
+    if (pMask == nullptr || !GadgetEntityScan::GetWorldRect(pEntity, r)) continue;
+    const CollisionRect area{c.x - m_vTargetSize.x, c.y + m_vTargetSize.y, c.x + m_vTargetSize.x, c.y - m_vTargetSize.y};
+    if (!GadgetEntityScan::Overlaps(r, area)) continue;
+    const int32_t iType = pEntity->getTaskType();
+    if (iType == TaskType_Crate) GadgetEntityScan::OfferCrate(pEntity, rParams.m_CreatureIndex, GetSimulationID());
+    if (!IsInPunchArea(pEntity, c, fOwnerY, r)) continue;
+    const CollisionVec2 lp = pEntity->GetLegacyPosition();
+    const float fHalf = static_cast<float>(pMask->GetWidth()) * 0.5f;
+    const bool bBehind = (bLeft && lp.x - fHalf > c.x) || (bRight && lp.x + fHalf < c.x);
+    if (bBehind && d.m_HitFrontTargetsOnly != 0) continue;
+    XVector2f v = m_PushedDirection;
+    if (bLeft) v.x = -v.x;
+    if (bBehind) v.x = -v.x;
+    ExplosionDesc blast = GetExplosionDescAt(lp.x - v.x, -lp.y - v.y);
+    blast.m_DamageGroup = rParams.m_OwnerCollisionID;
+    // The first hit's screen effects and rumble have no device here; the
+    // flag still marks that they are spent.
+    d.m_FirstHitPending = 0;
+    if (iType == TaskType_StaticGun) GadgetEntityScan::EmptyStaticGun(pEntity, GetSimulationID());
+    pEntity->ApplyExplosion(blast);
+    d.m_ImpactX = lp.x;
+    d.m_ImpactY = -lp.y;
+    bHit = true;
+    ++m_uLastHits;
+  }
+  if (local.GougesLand())
+    if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->DamageLand(local, false);
+  if (bHit && d.m_ImpactSoundPlayed == 0) {
+    if (!IsInSimulation()) d.m_ImpactSoundDue = 1;
+    d.m_ImpactSoundPlayed = 1;
+  }
+}
+
+void FirePunchGadget::UpdateFalling(GadgetParams& rParams) {
+  FirePunchData& d = m_FireLd;
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveA, true);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveB, true);
+  rParams.m_InputFlags.Set(GadgetParams::kInput_MoveC, true);
+  d.m_Falling = 1;
+  if (d.m_HangEnd > rParams.m_Time) {
+    rParams.m_RequestFlags.Set(6, true);
+    rParams.m_OutVelX = rParams.m_OutVelY = 0.0f;
+    return;
+  }
+  if (!rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround) && !rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea)) {
+    PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+    PhysicsEntity* pOwner = (pPhysics != nullptr && rParams.m_OwnerCollisionID >= 0 &&
+                             static_cast<uint32_t>(rParams.m_OwnerCollisionID) < pPhysics->GetNumEntities())
+                                ? pPhysics->PeekEntity(static_cast<uint32_t>(rParams.m_OwnerCollisionID))
+                                : nullptr;
+    bool bLanded = false;
+    if (pOwner != nullptr) {
+      const CollisionVec2 at = pOwner->GetLegacyPosition();
+      for (int32_t k = 0; k < FirePunchGadgetLocal::kLandingProbe && !bLanded; ++k)
+        bLanded = pOwner->QueryCollisionAt(at.x, at.y + static_cast<float>(k)) != nullptr;
+    }
+    if (!bLanded) return;
+  }
+  Complete();
+}
+
+float FirePunchGadget::LogicUpdate(float fLogicalTime) {
+  const float fDelay = PunchGadget::LogicUpdate(fLogicalTime);
+  FirePunchData& d = m_FireLd;
+  if (!IsInSimulation()) {
+    if (d.m_DropSoundDue != 0) {
+      StopHoldSound();
+      if (!m_strDropSound.empty())
+        SoundMan::PlaySoundAt(m_strDropSound.c_str(), XVector2f{d.m_DropSoundX, d.m_DropSoundY});
+    }
+    if (d.m_ImpactSoundDue != 0 && !m_strImpactSound.empty())
+      SoundMan::PlaySoundAt(m_strImpactSound.c_str(), XVector2f{d.m_ImpactX, d.m_ImpactY});
+    d.m_DropSoundDue = d.m_ImpactSoundDue = 0;
+  }
+  return fDelay;
+}
+
+// ---- logical data ----
+
+bool FirePunchGadget::IsValidData(const FirePunchData& d) {
+  const float afValues[] = {d.m_FlightEnd,   d.m_VelX,     d.m_VelY,     d.m_LastCentreX, d.m_LastCentreY,
+                            d.m_LastCentreZ, d.m_ImpactX,  d.m_ImpactY,  d.m_PoseMark,    d.m_HangEnd,
+                            d.m_DropSoundX,  d.m_DropSoundY};
+  for (float f : afValues)
+    if (!std::isfinite(f)) return false;
+  const uint8_t aFlags[] = {d.m_ImpactSoundPlayed, d.m_DebugLines,   d.m_Falling,      d.m_FirstHitPending,
+                            d.m_HitFrontTargetsOnly, d.m_DropSoundDue, d.m_ImpactSoundDue};
+  for (uint8_t b : aFlags)
+    if (b > 1) return false;
+  return d.m_State >= kFirePunch_Ready && d.m_State < kFirePunch_Max;
+}
+
+FLOW_DATA_DEFINE_CHAIN(FirePunchGadget, PunchGadget, m_FireLd)
+FLOW_DATA_DEFINE_NAMES(FirePunchGadget, PunchGadget, m_FireLd)
+
+uint32_t FirePunchGadget::RestoreData(const uint8_t* pIn) {
+  FirePunchData own;
+  std::memcpy(&own, pIn, kOwnDataSize);
+  // The whole chain is checked before any block is used.
+  if (!IsValidData(own) || !PunchGadget::IsValidChain(pIn + kOwnDataSize)) return GetDataSize();
+  FlowData::Restore(this, "FirePunchGadget", &m_FireLd, pIn, kOwnDataSize);
+  return kOwnDataSize + PunchGadget::RestoreData(pIn + kOwnDataSize);
+}

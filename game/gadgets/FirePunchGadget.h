@@ -1,0 +1,82 @@
+// The fire punch (gadget kind 9): the owner is launched upwards on a
+// burning fist. While it climbs, everything the target area sweeps over is
+// hit once per movement of the area and pushed away, crates in it are
+// collected and a static gun's occupant is knocked out; the owner then
+// hangs briefly and falls until it stands again.
+//
+// Its 68-byte logical block goes before the melee gadget's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/gadgets/PunchGadget.h"
+
+class FirePunchGadget : public PunchGadget {
+  QEB_DECLARE_CLASS_RECORD(FirePunchGadget, XEntityClass)
+
+ public:
+  enum FirePunchState : int32_t { kFirePunch_Ready, kFirePunch_Flying, kFirePunch_Falling, kFirePunch_Done,
+                                  kFirePunch_Max };
+  // The owner flag that ends the punch at once (the turn is ending).
+  static constexpr int32_t kOwner_TurnEnding = 16;
+
+  struct FirePunchData {
+    int32_t m_State;
+    float m_FlightEnd;
+    float m_VelX, m_VelY;  // landscape, handed to the owner while climbing
+    float m_LastCentreX, m_LastCentreY, m_LastCentreZ;  // world
+    uint8_t m_ImpactSoundPlayed;
+    uint8_t m_Pad0[3];
+    float m_ImpactX, m_ImpactY;  // world
+    uint8_t m_DebugLines;
+    uint8_t m_Pad1[3];
+    float m_PoseMark;
+    float m_HangEnd;
+    uint8_t m_Falling;
+    uint8_t m_FirstHitPending;
+    uint8_t m_HitFrontTargetsOnly;
+    uint8_t m_DropSoundDue;
+    uint8_t m_ImpactSoundDue;
+    uint8_t m_Pad2[3];
+    float m_DropSoundX, m_DropSoundY;  // world
+  };
+  static_assert(sizeof(FirePunchData) == 68);
+  static_assert(offsetof(FirePunchData, m_LastCentreX) == 16 && offsetof(FirePunchData, m_ImpactX) == 32);
+  static_assert(offsetof(FirePunchData, m_PoseMark) == 44 && offsetof(FirePunchData, m_Falling) == 52);
+  static_assert(offsetof(FirePunchData, m_ImpactSoundDue) == 56 && offsetof(FirePunchData, m_DropSoundX) == 60);
+  static constexpr uint32_t kOwnDataSize = sizeof(FirePunchData);
+
+  FirePunchGadget();
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  void Deselect(GadgetParams* pParams) override;
+  void Select(GadgetParams* pParams) override;
+  void UpdateGadget(GadgetParams& rParams) override;
+
+  int32_t GetFirePunchState() const { return m_FireLd.m_State; }
+  const FirePunchData& GetFirePunchData() const { return m_FireLd; }
+  // Entities hit by the last sweep (tests and benchmarks).
+  uint32_t GetLastHitCount() const { return m_uLastHits; }
+  // One sweep of the target area at the params' centre, as the climb makes
+  // it when the area has moved.
+  void Sweep(GadgetParams& rParams, const XVector2f& centre);
+
+  static bool IsValidData(const FirePunchData& d);
+
+ private:
+  void UpdateReady(GadgetParams& rParams);
+  void UpdateFlying(GadgetParams& rParams);
+  void UpdateFalling(GadgetParams& rParams);
+  void Complete();
+
+  FirePunchData m_FireLd;
+  XVector2f m_PushedDirection{0.0f, 0.0f};
+  std::string m_strDropSound;
+  std::string m_strImpactSound;
+  uint32_t m_uLastHits = 0;
+};

@@ -1,0 +1,113 @@
+#include "game/vehicles/MechVehicle.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/vehicles/MechVehiclePart.h"
+
+// The class record stays with the other kinds' (VehicleKinds.cpp), where the
+// kinds' class ids are.
+
+MechVehicle::MechVehicle() { std::memset(&m_MechLd, 0, sizeof(m_MechLd)); }
+
+namespace MechVehicleLocal {
+// The mech's body mask.
+constexpr int32_t kMechMask = 10;
+}  // namespace MechVehicleLocal
+
+void MechVehicle::CreateParts() {
+  if (GetNumParts() == 0)
+    AddPart(CLSID_MechVehiclePart, TaskType_Vehicle, MechVehicleLocal::kMechMask, 0.0f, 0.0f);
+  MobileVehicle::CreateParts();
+}
+
+void MechVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) {
+  MobileVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
+  MechData& d = m_MechLd;
+  d.m_Flags = 0;
+  // No walk clip plays on a vehicle in this build: no period yet.
+  d.m_FootstepPeriod = 0.0f;
+  d.m_FootstepTimer = 0.0f;
+  d.m_StepParity = 0;
+  d.m_GlideAnimState = 0;
+}
+
+MechVehiclePart* MechVehicle::GetMechPart() const {
+  VehiclePart* pPart = GetPart(0);
+  return pPart != nullptr && pPart->GetClass()->IsKindOf(&MechVehiclePart::c_class)
+             ? static_cast<MechVehiclePart*>(pPart)
+             : nullptr;
+}
+
+bool MechVehicle::IsSlamming() {
+  const int32_t iState = GetVehicleData().m_GadgetParams.m_OutIndex;
+  return iState >= 1 && iState <= 3;
+}
+
+bool MechVehicle::IsGliding() {
+  const MechVehiclePart* pPart = GetMechPart();
+  return pPart != nullptr && pPart->IsGliding();
+}
+
+bool MechVehicle::IsFiring() { return IsSlamming() || MobileVehicle::IsFiring(); }
+
+bool MechVehicle::StepFootsteps(bool bWalking, float fClipDuration, float fClipSpeed) {
+  MechData& d = m_MechLd;
+  if (!bWalking) {
+    d.m_StepParity = 0;
+    d.m_FootstepTimer = d.m_FootstepPeriod;
+    return false;
+  }
+  d.m_FootstepPeriod = 0.5f * fClipDuration;
+  d.m_FootstepTimer -= TaskMan::kLogicStep * fClipSpeed;
+  if (d.m_FootstepTimer > 0.0f) return false;
+  d.m_FootstepTimer += d.m_FootstepPeriod;
+  d.m_StepParity ^= 1;
+  return true;
+}
+
+uint8_t MechVehicle::StepSlamSounds(int32_t iSlamState) {
+  MechData& d = m_MechLd;
+  const uint8_t uBefore = d.m_Flags;
+  if (iSlamState == 1) {
+    d.m_Flags |= kMechFlag_PoundStartPlayed;
+  } else if (iSlamState == 3) {
+    d.m_Flags |= kMechFlag_PoundImpactPlayed;
+  } else if (iSlamState < 1 || iSlamState > 5) {
+    d.m_Flags &= static_cast<uint8_t>(~(kMechFlag_PoundStartPlayed | kMechFlag_PoundImpactPlayed));
+  }
+  return static_cast<uint8_t>(d.m_Flags & ~uBefore);
+}
+
+float MechVehicle::FootAnglePoseTime(float fGroundDirectionX, int32_t iFacing) {
+  const float t = fGroundDirectionX + 1.0f;
+  return iFacing == kFacing_Right ? 2.0f - t : t;
+}
+
+void MechVehicle::RegisterLogicalRanges() {
+  MobileVehicle::RegisterLogicalRanges();
+  Property::RegisterLogicalRange(&m_MechLd, reinterpret_cast<const uint8_t*>(&m_MechLd) + sizeof(m_MechLd));
+}
+
+bool MechVehicle::IsValidData(const MechData& d) {
+  return (d.m_Flags & ~0x07u) == 0 && std::isfinite(d.m_FootstepTimer) && std::isfinite(d.m_FootstepPeriod) &&
+         std::fabs(d.m_FootstepTimer) < 1.0e6f && d.m_FootstepPeriod >= 0.0f && d.m_FootstepPeriod < 1.0e6f &&
+         (d.m_StepParity == 0 || d.m_StepParity == 1) && d.m_GlideAnimState >= 0 && d.m_GlideAnimState <= 3;
+}
+
+FLOW_DATA_DEFINE_CHAIN(MechVehicle, MobileVehicle, m_MechLd)
+FLOW_DATA_DEFINE_NAMES(MechVehicle, MobileVehicle, m_MechLd)
+
+uint32_t MechVehicle::RestoreData(const uint8_t* pIn) {
+  MechData own;
+  std::memcpy(&own, pIn, kOwnDataSize);
+  BaseVehicle::Data base;
+  std::memcpy(static_cast<void*>(&base), pIn + kOwnDataSize, BaseVehicle::kOwnDataSize);
+  // The whole chain is checked before any block is used.
+  if (!IsValidData(own) || !BaseVehicle::IsValidData(base)) return GetDataSize();
+  FlowData::Restore(this, "MechVehicle", &m_MechLd, pIn, kOwnDataSize);
+  return kOwnDataSize + MobileVehicle::RestoreData(pIn + kOwnDataSize);
+}

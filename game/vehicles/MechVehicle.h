@@ -1,0 +1,69 @@
+// The walking machine: a mobile vehicle standing on one mech part. Its
+// weapon is the mech slam, whose state it reads from its gadget params'
+// output index; it glides through its part, and it walks visibly with two
+// footsteps per cycle of its walk clip and a foot pose that follows the
+// slope of the ground.
+//
+// Its 20-byte block goes before the mobile vehicle's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/vehicles/VehicleKinds.h"
+
+class MechVehiclePart;
+
+class MechVehicle : public MobileVehicle {
+  QEB_DECLARE_CLASS_RECORD(MechVehicle, XEntityClass)
+
+ public:
+  static constexpr uint8_t kMechFlag_Gliding = 0x01;
+  static constexpr uint8_t kMechFlag_PoundStartPlayed = 0x02;
+  static constexpr uint8_t kMechFlag_PoundImpactPlayed = 0x04;
+
+  struct MechData {
+    uint8_t m_Flags;
+    uint8_t m_Pad[3];
+    float m_FootstepTimer;
+    float m_FootstepPeriod;  // half the walk clip's duration
+    int32_t m_StepParity;    // 0 while not walking
+    int32_t m_GlideAnimState;  // 0 none, 1 start, 2 loop, 3 end
+  };
+  static_assert(sizeof(MechData) == 20);
+  static_assert(offsetof(MechData, m_FootstepTimer) == 4 && offsetof(MechData, m_GlideAnimState) == 16);
+  static constexpr uint32_t kOwnDataSize = sizeof(MechData);
+
+  MechVehicle();
+
+  void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) override;
+  bool IsFiring() override;
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  // The slam's state (the gadget's output index) is 1, 2 or 3.
+  virtual bool IsSlamming();
+  bool IsGliding();
+  MechVehiclePart* GetMechPart() const;
+
+  // One tick of the footstep clock: while walking with a clip of the given
+  // duration and speed, a footstep falls every half clip. Answers whether a
+  // step fell this tick.
+  bool StepFootsteps(bool bWalking, float fClipDuration, float fClipSpeed);
+  // The slam's sound bits for a slam state: the pound start once in state
+  // 1, the impact once in state 3; states outside 1..5 clear both. Answers
+  // the bits that became set this tick.
+  uint8_t StepSlamSounds(int32_t iSlamState);
+  // The time at which the foot-angle pose is held, for the part's ground
+  // direction x and the facing.
+  static float FootAnglePoseTime(float fGroundDirectionX, int32_t iFacing);
+
+  const MechData& GetMechData() const { return m_MechLd; }
+  static bool IsValidData(const MechData& d);
+
+ protected:
+  void CreateParts() override;
+
+ private:
+  MechData m_MechLd;
+};

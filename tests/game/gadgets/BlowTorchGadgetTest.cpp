@@ -1,0 +1,179 @@
+// The blow torch: uses and their ends, the advance and what stops it, the
+// blocked owner under water, and a bad block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/BlowTorchGadget.h"
+#include "game/match/BaseTurnStats.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class BlowTorchGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  void TearDown() override {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    GadgetManFixture::TearDown();
+  }
+  void Start(const std::string& strExtra = " NumberOfUses = 1;", float fAim = 90.0f, float fBurnSpeed = 60.0f) {
+    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + strExtra + " BurnSpeed = " + std::to_string(fBurnSpeed) + ";");
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<BlowTorchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_BlowTorch));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&BlowTorchGadget::c_class));
+    m_pGadget->SetUp(EquipEnum::kEquip_BlowTorch, m_pDatum.Get());
+    m_pGadget->Select(&m_Params);
+    m_pMan->GetAimAngleHelper()->SetAimAngle(1, fAim);
+  }
+  // One tick; the owner follows the velocity request as the creature does.
+  void Tick() { gadgettest::TickOwner(*m_pGadget, m_Params, m_bFollow); }
+  void Press() {
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    Tick();
+  }
+
+  // 60 units a second: 1 unit a tick, for two seconds.
+  static constexpr const char* kKeys =
+      "CanPunchSelf = false; CanPunchMoving = true; TargetOffset = { x = 10.0; y = 0.0; } "
+      "TargetSize = { x = 10.0; y = 10.0; } Duration = 2.0; DebugLines = false; "
+      "FixedOffset = false; NumOfPunches = 1; ReleaseSound = \"\"; TorchSound = \"\"; "
+      "GibletSpawnInterval = 0.0; ShockRangeMax = 15.0; ShockDamageMax = 5.0; PushRangeMax = 15.0; "
+      "PushForceMax = 1.0; ";
+  QebPtr<QebScript::Datum> m_pDatum;
+  BlowTorchGadget* m_pGadget = nullptr;
+  bool m_bFollow = true;  // the owner follows the velocity request
+  GadgetParams m_Params = gadgettest::StandingParams();
+};
+
+TEST_F(BlowTorchGadgetTest, OneUseAdvancesUntilFireIsPressedAgainAndThenCompletesTheTurn) {
+  Start();
+  Press();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_FirstBurn);
+  EXPECT_EQ(m_pGadget->GetTorchData().m_UsesMade, 1u);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Burning);
+  for (int i = 0; i < 20; ++i) Tick();
+  EXPECT_NEAR(m_Params.m_PosX, 121.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(m_Params.m_PosY, 200.0f);
+  // Fire while burning ends the use; the last use goes to ending, the next
+  // tick is done.
+  Press();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ending);
+  EXPECT_TRUE(m_Params.m_RequestFlags.Get(6));
+  EXPECT_FLOAT_EQ(m_Params.m_OutVelX, 0.0f);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Done);
+}
+
+TEST_F(BlowTorchGadgetTest, WithTwoUsesTheFirstEndsAtItsDurationAndTheNextMayFollow) {
+  Start(" NumberOfUses = 2;");
+  Press();
+  for (int i = 0; i < 130 && m_pGadget->GetTorchState() != BlowTorchGadget::kTorch_Ready; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ready);
+  Press();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_FirstBurn);
+  EXPECT_EQ(m_pGadget->GetTorchData().m_UsesMade, 2u);
+}
+
+TEST_F(BlowTorchGadgetTest, AVehicleAheadStopsTheAdvanceButIsBlastedEveryTick) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Vehicle, CollisionMask_SmallBox, 125.0f, 200.0f, 0xFFFFFFFFu);
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 300.0f, 200.0f, 0xFFFFFFFFu);  // out of reach
+  Start();
+  Press();
+  float fLast = m_Params.m_PosX;
+  int iStill = 0;
+  for (int i = 0; i < 40; ++i) {
+    Tick();
+    if (m_pGadget->GetLastBlastCount() == 1u) {
+      EXPECT_FLOAT_EQ(m_Params.m_PosX, fLast) << i;
+      ++iStill;
+    }
+    fLast = m_Params.m_PosX;
+  }
+  // It reaches x 105 (centre 115, the vehicle's area edge) and stays there
+  // blasting it.
+  EXPECT_GT(iStill, 20);
+  EXPECT_NEAR(m_Params.m_PosX, 105.0f, 1.0f);
+}
+
+TEST_F(BlowTorchGadgetTest, ItNeverAdvancesOutOfTheWorldOrBelowTheWater) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(-210.0f, false);  // world y -210: landscape 210
+  // Aiming straight down from landscape y 200: the torch stops above the
+  // water, the owner stays where it is while the torch burns on.
+  Start(" NumberOfUses = 1;", 180.0f);
+  Press();
+  for (int i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Burning);
+  EXPECT_LE(m_Params.m_PosY, 210.0f);
+  EXPECT_GT(m_Params.m_PosY, 205.0f);
+  const float fY = m_Params.m_PosY;
+  Tick();
+  EXPECT_FLOAT_EQ(m_Params.m_PosY, fY);
+  m_pGadget->Deselect(&m_Params);
+  pStats = nullptr;
+}
+
+TEST_F(BlowTorchGadgetTest, BlockedUnderWaterTheUseEndsAfterOneTickOrFiveWhenSinkingStraightDown) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetWaterLevel(-100.0f, false);  // the owner at landscape y 200 is under water
+  struct Case {
+    float fBurnSpeed;
+    float fSink;  // landscape units a tick
+    int iBlockedTicks;
+  };
+  // Held in place: the first blocked tick ends the use. Sinking straight
+  // down (the torch keeps up with its owner, so its centre drops with the
+  // same x): five.
+  // The owner is held where the test puts it (its moves are refused).
+  m_bFollow = false;
+  for (const Case& c : {Case{60.0f, 0.0f, 1}, Case{0.6f, 1.0f, 5}}) {
+    m_Params = gadgettest::StandingParams();
+    Start(" NumberOfUses = 1;", 90.0f, c.fBurnSpeed);
+    Press();
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+    for (int i = 0; i < 2; ++i) {
+      m_Params.m_PosY += c.fSink;
+      Tick();
+    }
+    ASSERT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Burning);
+    m_Params.m_OwnerFlags.Set(BlowTorchGadget::kOwner_PositionRefused, true);
+    int iTicks = 0;
+    while (m_pGadget->GetTorchState() == BlowTorchGadget::kTorch_Burning && iTicks < 20) {
+      m_Params.m_PosY += c.fSink;
+      m_Params.m_VelY = c.fSink;
+      Tick();
+      ++iTicks;
+    }
+    EXPECT_EQ(m_pGadget->GetTorchState(), BlowTorchGadget::kTorch_Ending) << c.fSink;
+    EXPECT_EQ(iTicks, c.iBlockedTicks) << c.fSink;
+    // The owner's velocity is turned back as the use ends.
+    EXPECT_TRUE(m_Params.m_RequestFlags.Get(7));
+    m_pGadget->Deselect(&m_Params);
+  }
+  pStats = nullptr;
+}
+
+TEST_F(BlowTorchGadgetTest, ABadTorchBlockIsRefusedWhole) {
+  Start();
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 5},
+                                  {offsetof(BlowTorchGadget::TorchData, m_UsesMade), 9},
+                                  {offsetof(BlowTorchGadget::TorchData, m_PosY), 0x7FC00000},
+                                  {offsetof(BlowTorchGadget::TorchData, m_Blocked), 2},
+                                  {BlowTorchGadget::kOwnDataSize, -2}},
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                   Tick();
+                                 });
+}
+
+}  // namespace

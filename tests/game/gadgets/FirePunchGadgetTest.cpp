@@ -1,0 +1,172 @@
+// The fire punch: the wind-up, the climb and the fall; hits only when the
+// area moves, the front-targets rule, crates; and a bad block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GadgetTestSupport.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/FirePunchGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class FirePunchGadgetTest : public gadgettest::GadgetManFixture {
+ protected:
+  void TearDown() override {
+    if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+    GadgetEntityScan::SetEntityHooks({});
+    GadgetManFixture::TearDown();
+  }
+  void Start(const std::string& strExtra = " HitFrontTargetsOnly = false;") {
+    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + strExtra);
+    ASSERT_TRUE(m_pDatum);
+    m_pGadget = static_cast<FirePunchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_FirePunch));
+    ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&FirePunchGadget::c_class));
+    m_pGadget->SetUp(EquipEnum::kEquip_FirePunch, m_pDatum.Get());
+    m_pGadget->Select(&m_Params);
+  }
+  void Tick() { gadgettest::TickOwner(*m_pGadget, m_Params, m_bFollow); }
+  void Press() {
+    gadgettest::Send(kPositive, "ZarnFireWeapon");
+    Tick();
+    ASSERT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Flying);
+  }
+
+  // Up 3 units a tick for one second after a 0.5 s wind-up; the area sits
+  // 20 above the owner.
+  static constexpr const char* kKeys =
+      "CanPunchSelf = false; CanPunchMoving = true; CanDeployWhileInAir = true; CanDeployWhileFalling = true; "
+      "TargetOffset = { x = 0.0; y = 20.0; } "
+      "TargetSize = { x = 15.0; y = 15.0; } ObjectHeightOffset_Punch = 100.0; PrePunchLength = 0.5; "
+      "BackFlipLength = 0.25; Duration = 1.0; Velocity = { x = 0.0; y = 3.0; } "
+      "PushedDirection = { x = 1.0; y = -1.0; } FixedOffset = true; DebugLines = false; NumOfPunches = 1; "
+      "DropSound = \"\"; ShockRangeMax = 30.0; ShockDamageMax = 30.0; PushRangeMax = 30.0; PushForceMax = 5.0;";
+  QebPtr<QebScript::Datum> m_pDatum;
+  FirePunchGadget* m_pGadget = nullptr;
+  GadgetParams m_Params = gadgettest::StandingParams();
+  bool m_bFollow = true;
+};
+
+TEST_F(FirePunchGadgetTest, FromTheGroundItWaitsThenClimbsUntilDurationPlusWindUpAfterThePressThenHangsAndLands) {
+  Start();
+  const float fPress = m_Params.m_Time + 1.0f / 60.0f;
+  Press();
+  EXPECT_NEAR(m_pGadget->GetFirePunchData().m_FlightEnd, fPress + 1.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(m_pGadget->GetFirePunchData().m_VelY, -3.0f);  // up, in landscape
+  int iWaited = 0;
+  for (; iWaited < 40 && !m_Params.m_RequestFlags.Get(6); ++iWaited) Tick();
+  EXPECT_GE(iWaited, 29);
+  EXPECT_LE(iWaited, 31);
+  // The owner leaves the ground as it climbs.
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  while (m_pGadget->GetFirePunchState() == FirePunchGadget::kFirePunch_Flying) Tick();
+  EXPECT_GE(m_Params.m_Time, fPress + 1.5f);
+  EXPECT_LT(m_Params.m_Time, fPress + 1.5f + 0.05f);
+  EXPECT_NEAR(m_Params.m_PosY, 200.0f - 3.0f * 60.0f, 6.0f);
+  // The hang holds it still; without ground under it, it keeps falling.
+  Tick();
+  EXPECT_TRUE(m_Params.m_RequestFlags.Get(6));
+  EXPECT_FLOAT_EQ(m_Params.m_OutVelY, 0.0f);
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Falling);
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, true);
+  Tick();
+  EXPECT_EQ(m_pGadget->GetFirePunchState(), FirePunchGadget::kFirePunch_Done);
+}
+
+TEST_F(FirePunchGadgetTest, InTheAirItClimbsAtOnceForDuration) {
+  Start();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  const float fPress = m_Params.m_Time + 1.0f / 60.0f;
+  Press();
+  EXPECT_NEAR(m_pGadget->GetFirePunchData().m_FlightEnd, fPress + 1.0f, 1e-5f);
+  Tick();
+  EXPECT_TRUE(m_Params.m_RequestFlags.Get(6));
+  EXPECT_FLOAT_EQ(m_Params.m_OutVelY, -3.0f);
+}
+
+TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
+  physics_world_test::PhysicsWorld world;
+  // Above the owner at (100, 200): the area's centre is 20 higher.
+  world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 180.0f, 0xFFFFFFFFu);
+  m_bFollow = false;  // a motionless owner
+  Start();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  Press();
+  uint32_t uHits = 0;
+  for (int i = 0; i < 20; ++i) {
+    Tick();
+    uHits += m_pGadget->GetLastHitCount();
+  }
+  EXPECT_EQ(uHits, 1u);
+  // Moving, the area hits the mine again on every tick it covers it: the
+  // owner follows from the first of these ticks on, so four of five moved.
+  m_bFollow = true;
+  uHits = 0;
+  for (int i = 0; i < 5; ++i) {
+    Tick();
+    uHits += m_pGadget->GetLastHitCount();
+  }
+  EXPECT_EQ(uHits, 4u);
+}
+
+TEST_F(FirePunchGadgetTest, WithFrontTargetsOnlyWhatLiesBehindTheCentreIsNotHit) {
+  struct Case {
+    const char* pszKeys;
+    uint32_t uHits;
+  };
+  // Facing right, a mine whose right edge lies left of the centre is behind.
+  // Each case stands somewhere else: the area hits only where it moved to.
+  float fX = 100.0f;
+  for (const Case& c : {Case{" HitFrontTargetsOnly = true;", 1u}, Case{" HitFrontTargetsOnly = false;", 2u}}) {
+    physics_world_test::PhysicsWorld world;
+    world.Add(TaskType_Mine, CollisionMask_SmallBox, fX - 12.0f, 180.0f, 0xFFFFFFFFu);
+    world.Add(TaskType_Mine, CollisionMask_SmallBox, fX + 10.0f, 180.0f, 0xFFFFFFFFu);
+    m_Params = gadgettest::StandingParams();
+    m_Params.m_PosX = fX;
+    fX += 1000.0f;
+    m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+    Start(c.pszKeys);
+    Press();
+    Tick();
+    EXPECT_EQ(m_pGadget->GetLastHitCount(), c.uHits) << c.pszKeys;
+    m_pGadget->Deselect(&m_Params);
+  }
+}
+
+int s_FirePunchTestCrates = 0;
+void FirePunchTestCollect(PhysicsEntity*, int32_t iZarn) { s_FirePunchTestCrates += iZarn == 0 ? 1 : 100; }
+
+TEST_F(FirePunchGadgetTest, APunchThroughACrateCollectsItForTheOwner) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 100.0f, 170.0f, 0xFFFFFFFFu);
+  GadgetEntityScan::EntityHooks hooks;
+  hooks.pfnCollectCrate = &FirePunchTestCollect;
+  GadgetEntityScan::SetEntityHooks(hooks);
+  s_FirePunchTestCrates = 0;
+  Start();
+  m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
+  Press();
+  Tick();
+  EXPECT_EQ(s_FirePunchTestCrates, 1);
+}
+
+TEST_F(FirePunchGadgetTest, ABadFirePunchBlockIsRefusedWhole) {
+  Start();
+  gadgettest::ExpectRefusedWhole(*m_pGadget,
+                                 {{0, 4},
+                                  {offsetof(FirePunchGadget::FirePunchData, m_VelY), 0x7F800000},
+                                  {offsetof(FirePunchGadget::FirePunchData, m_Falling), 3},
+                                  {FirePunchGadget::kOwnDataSize, -1}},
+                                 [&] {
+                                   gadgettest::Send(kPositive, "ZarnFireWeapon");
+                                   Tick();
+                                   Tick();
+                                 });
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The mech: its blocks, the glide of its part, the refined collision
+// direction, the slam state it reads, the footstep clock and the foot pose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/app/GameOptions.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/MechVehicle.h"
+#include "game/vehicles/MechVehiclePart.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/world/PhysicsMan.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class MechVehicleTest : public OpenRoundTest {
+ protected:
+  // One mech placed high above the (empty) world.
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    GameOptions::Create();  // the options this test set go with it
+  }
+  void StartWithMech() {
+    equiptest::MountScripts();
+    GameOptions::Create();
+    GameOptions::SetFloat("WorldGravity", 0.25f);
+    Start(SpecOptions(), [&] {
+      MatchSpec::SetNumVehicles(1);
+      MatchSpec::SetVehicleID(0, kVehicle_Mech);
+      MatchSpec::SetVehiclePosition(0, XVector2f{0.0f, 500.0f});
+      MatchSpec::SetVehicleFacing(0, kFacing_Right);
+      MatchSpec::SetVehicleHealth(0, 100);
+      MatchSpec::SetVehicleMaxHealth(0, 0);
+    });
+    VehicleMan* pMan = VehicleMan::GetInstance();
+    ASSERT_NE(pMan, nullptr);
+    for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind && m_pMech == nullptr; ++k) {
+      BaseVehicle* p = pMan->GetVehicle((kVehicle_Mech - 1) * VehicleMan::kVehiclesPerKind + k);
+      if (p->IsInPlay(false, false)) m_pMech = static_cast<MechVehicle*>(p);
+    }
+    ASSERT_NE(m_pMech, nullptr);
+    ASSERT_TRUE(m_pMech->GetClass()->IsKindOf(&MechVehicle::c_class));
+    m_pPart = m_pMech->GetMechPart();
+    ASSERT_NE(m_pPart, nullptr);
+  }
+  // The part under physics in the air, falling at the given legacy speed.
+  void InTheAir(float fVelY) {
+    const CollisionVec2 at = m_pPart->GetLegacyPosition();
+    m_pPart->MakeDynamic({at.x, -at.y});
+    m_pPart->SetVelocityXY(0.0f, fVelY);
+  }
+
+  MechVehicle* m_pMech = nullptr;
+  MechVehiclePart* m_pPart = nullptr;
+};
+
+TEST(MechVehicleBlocks, TheMechKeeps20BytesAndItsPart16BeforeTheWalkingParts44) {
+  vehicletest::RegisterVehicleClasses();
+  QebPtr<MechVehicle> pMech = new MechVehicle;
+  QebPtr<TankVehicle> pTank = new TankVehicle;
+  EXPECT_EQ(pMech->GetDataSize() - pTank->GetDataSize(), 20u);
+  QebPtr<MechVehiclePart> pMechPart = new MechVehiclePart;
+  QebPtr<WalkingVehiclePart> pWalking = new WalkingVehiclePart;
+  QebPtr<VehiclePart> pPart = new VehiclePart;
+  EXPECT_EQ(pMechPart->GetDataSize() - pWalking->GetDataSize(), 16u);
+  EXPECT_EQ(pWalking->GetDataSize() - pPart->GetDataSize(), 44u);
+  EXPECT_FALSE(pMechPart->IsDoubleJumpSingleUse());
+  EXPECT_TRUE(pWalking->IsDoubleJumpSingleUse());
+}
+
+TEST_F(MechVehicleTest, UpHeldWhileFallingGlidesAtOnceAndReleasedTheGlideEndsOnTheNextTick) {
+  StartWithMech();
+  InTheAir(2.0f);
+  const float fOwnFriction = m_pPart->GetAirFriction();
+  m_pPart->Drive({0.0f, 1.0f});
+  m_pPart->PartUpdate(0.0f);
+  EXPECT_TRUE(m_pPart->IsGliding());
+  EXPECT_TRUE(m_pMech->IsGliding());
+  EXPECT_EQ(m_pPart->GetWalkerState(), WalkingVehiclePart::kWalkerState_DoubleJumping);
+  EXPECT_FLOAT_EQ(m_pPart->GetAirFriction(), 0.05f);
+  EXPECT_FLOAT_EQ(m_pPart->GetGravityResponse(), 0.3f);
+  EXPECT_TRUE(m_pMech->GetFlag(BaseVehicle::kFlag_PartJumping));
+  // Released: the part's own air friction is back.
+  m_pPart->Drive({0.0f, 0.0f});
+  m_pPart->PartUpdate(0.0f);
+  EXPECT_FALSE(m_pPart->IsGliding());
+  EXPECT_FLOAT_EQ(m_pPart->GetAirFriction(), fOwnFriction);
+  // Rising never glides.
+  m_pPart->SetVelocityXY(0.0f, -2.0f);
+  m_pPart->Drive({0.0f, 1.0f});
+  m_pPart->PartUpdate(0.0f);
+  EXPECT_FALSE(m_pPart->IsGliding());
+}
+
+TEST_F(MechVehicleTest, AGlideWithFullRightInputPushesRightByHalfTheGravityTimesTheControl) {
+  StartWithMech();
+  InTheAir(1.0f);
+  const float g = PhysicsMan::GetMainInstance()->GetData().WorldGravity;
+  ASSERT_GT(g, 0.0f);
+  m_pPart->Drive({1.0f, 1.0f});
+  const float fBefore = m_pPart->GetVelocity().x;
+  m_pPart->PartUpdate(0.0f);
+  ASSERT_TRUE(m_pPart->IsGliding());
+  // The push is a force on the part's mass ("GlideControl" 1).
+  EXPECT_NEAR((m_pPart->GetVelocity().x - fBefore) * m_pPart->GetMass(), g * 0.5f * 1.0f, 1e-4f);
+}
+
+TEST_F(MechVehicleTest, ASlamStopsTheGlideAndTheMechCountsAsFiring) {
+  StartWithMech();
+  InTheAir(1.0f);
+  for (int32_t iState : {1, 2, 3}) {
+    m_pMech->GetGadgetParams().m_OutIndex = iState;
+    EXPECT_TRUE(m_pMech->IsSlamming()) << iState;
+    EXPECT_TRUE(m_pMech->IsFiring()) << iState;
+    m_pPart->Drive({0.0f, 1.0f});
+    m_pPart->PartUpdate(0.0f);
+    EXPECT_FALSE(m_pPart->IsGliding()) << iState;
+  }
+  for (int32_t iState : {-1, 0, 4, 5}) {
+    m_pMech->GetGadgetParams().m_OutIndex = iState;
+    EXPECT_FALSE(m_pMech->IsSlamming()) << iState;
+  }
+}
+
+TEST(MechVehicleFootsteps, AOneSecondClipAtSpeedOneStepsEveryHalfSecondAndStopsWhenTheWalkStops) {
+  vehicletest::RegisterVehicleClasses();
+  QebPtr<MechVehicle> pMech = new MechVehicle;
+  std::vector<int> steps;
+  for (int i = 0; i < 120; ++i)
+    if (pMech->StepFootsteps(true, 1.0f, 1.0f)) steps.push_back(i);
+  // The first tick steps at once (the clock starts at 0), then every 30 ticks
+  // (a tick or so either way as the tick times add up).
+  ASSERT_GE(steps.size(), 4u);
+  for (size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] - steps[i - 1], 30, 1) << i;
+  EXPECT_NEAR(pMech->GetMechData().m_FootstepPeriod, 0.5f, 1e-6f);
+  pMech->StepFootsteps(false, 1.0f, 1.0f);
+  EXPECT_EQ(pMech->GetMechData().m_StepParity, 0);
+  EXPECT_FLOAT_EQ(pMech->GetMechData().m_FootstepTimer, 0.5f);
+}
+
+TEST(MechVehicleFootsteps, TheFootPoseFollowsTheSlopeMirroredByTheFacing) {
+  EXPECT_FLOAT_EQ(MechVehicle::FootAnglePoseTime(0.5f, BaseVehicle::kFacing_Left), 1.5f);
+  EXPECT_FLOAT_EQ(MechVehicle::FootAnglePoseTime(0.5f, BaseVehicle::kFacing_Right), 0.5f);
+  EXPECT_FLOAT_EQ(MechVehicle::FootAnglePoseTime(0.0f, BaseVehicle::kFacing_Right), 1.0f);
+}
+
+TEST(MechVehicleFootsteps, TheSlamSoundsPlayOnceEachAndClearOutsideTheSlam) {
+  vehicletest::RegisterVehicleClasses();
+  QebPtr<MechVehicle> pMech = new MechVehicle;
+  EXPECT_EQ(pMech->StepSlamSounds(1), MechVehicle::kMechFlag_PoundStartPlayed);
+  EXPECT_EQ(pMech->StepSlamSounds(1), 0);
+  EXPECT_EQ(pMech->StepSlamSounds(2), 0);
+  EXPECT_EQ(pMech->StepSlamSounds(3), MechVehicle::kMechFlag_PoundImpactPlayed);
+  EXPECT_EQ(pMech->StepSlamSounds(5), 0);
+  EXPECT_EQ(pMech->StepSlamSounds(-1), 0);
+  EXPECT_EQ(pMech->StepSlamSounds(1), MechVehicle::kMechFlag_PoundStartPlayed);
+}
+
+TEST(MechVehicleBlocks, ABadMechBlockIsRefusedWhole) {
+  vehicletest::RegisterVehicleClasses();
+  QebPtr<MechVehicle> pMech = new MechVehicle;
+  std::vector<uint8_t> good(pMech->GetDataSize());
+  pMech->SaveData(good.data());
+  struct Bad {
+    uint32_t uOffset;
+    uint32_t uValue;
+  };
+  for (const Bad& b : {Bad{0, 0x08u}, Bad{12, 2u}, Bad{16, 4u}, Bad{4, 0x7FC00000u}}) {
+    std::vector<uint8_t> bad = good;
+    std::memcpy(bad.data() + b.uOffset, &b.uValue, 4);
+    EXPECT_EQ(pMech->RestoreData(bad.data()), good.size()) << b.uOffset;
+    std::vector<uint8_t> after(good.size());
+    pMech->SaveData(after.data());
+    EXPECT_EQ(after, good) << b.uOffset;
+  }
+}
+
+}  // namespace
