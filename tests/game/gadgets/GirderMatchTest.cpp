@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -28,19 +28,6 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-// The game's collision reads the world's land state, as a baked world gives it.
-bool GirderMatchIsSolid(float x, float y) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
-                                                    static_cast<int32_t>(std::floor(y))) != 0;
-}
-bool GirderMatchAnySolid(const CollisionRect& r) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
-}
-
 class GirderMatchTest : public OpenRoundTest {
  protected:
   static constexpr float kGapHalf = 61.0f;  // the gap runs from x -61 to 61, the beam from -60 to 60
@@ -54,54 +41,14 @@ class GirderMatchTest : public OpenRoundTest {
     GameOptions::Create();  // the options this test set go with it
   }
   // A world of two slabs of land, their tops at y 0, with a gap between.
-  void BuildLand() {
-    WS_System* pWorld = WS_System::GetInstance();
-    WS_CollisionManager& collision = pWorld->GetCollisionManager();
-    WS_DestructionManager& dm = pWorld->GetDestructionManager();
-    dm.Initialise();
-    dm.Reset();
-    dm.LoadThemeTextures();
-    dm.SetCollisionManager(&collision);
-    collision.ResetLandState();
-    const float fHalf = (kSlabEnd - kGapHalf) * 0.5f;
-    collision.FillGirder(-kGapHalf - fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
-    collision.FillGirder(kGapHalf + fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
-    LandscapeCollisionMask::LandState state;
-    state.pfnIsSolid = &GirderMatchIsSolid;
-    state.pfnAnySolidIn = &GirderMatchAnySolid;
-    LandscapeCollisionMask::SetLandState(state);
-    // The headless round cannot load the "Masks" picture: the creatures get
-    // the masks the physics tests build.
-    m_pMasks = CollisionMasks::PeekInstance();
-    if (m_pMasks == nullptr) m_pMasks = new CollisionMasks;
-    if (m_pMasks->GetMask(2) == nullptr) {
-      CollisionMasks::Picture picture;
-      picture.iWidth = 1024;
-      picture.iHeight = 64;
-      picture.pixels.assign(1024u * 64u, 1u);
-      m_pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-    }
-  }
+  void BuildLand() { m_pMasks = gadgettest::BuildMatchLand(kTop, kGapHalf, kSlabEnd); }
   // One whole run; the per-tick checksums of the tree.
   std::vector<uint32_t> Run() {
     std::vector<uint32_t> sums;
     gadgettest::PrepareOnce();
     // Each run starts from a world without land, as a new round would.
-    LandscapeCollisionMask::SetLandState({});
-    if (WS_System* pWorld = WS_System::PeekInstance()) {
-      pWorld->GetCollisionManager().ResetLandState();
-      pWorld->GetDestructionManager().Reset();
-    }
-    // The creature's walking and the world's gravity, as the creature tests
-    // set them (the round reads them from the option tree).
-    GameOptions::Create();
-    GameOptions::SetFloat("WorldGravity", 0.25f);
-    GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-    GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
-    GameOptions::SetFloat("ZarnAirDrag", 1.0f);
-    GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
-    GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
-    GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+    gadgettest::ClearMatchLand();
+    gadgettest::SetMatchCreatureOptions();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
@@ -136,7 +83,7 @@ class GirderMatchTest : public OpenRoundTest {
 
     // The girder: turned level with the rotate input, the cursor over the
     // gap, the select input confirms.
-    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Girder));
+    EXPECT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_Girder));
     GadgetMan* pGadgets = GadgetMan::GetInstance();
     auto* pGirder = static_cast<GirderGadget*>(pGadgets->GetCurrentGadget());
     EXPECT_TRUE(pGirder->GetClass()->IsKindOf(&GirderGadget::c_class));
