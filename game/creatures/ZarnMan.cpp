@@ -354,6 +354,10 @@ void ZarnMan::BeginZarnTurn(int32_t iIndex) {
 
 void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
   if (!IndexOk(iIndex)) return;
+  if (Zarn* pZarn = m_apEntities[iIndex].Get(); pZarn != nullptr) {
+    pZarn->LinkInput(bEnabled);
+    return;
+  }
   LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (!bEnabled) {
     rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);

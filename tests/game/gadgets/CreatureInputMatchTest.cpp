@@ -1,8 +1,9 @@
 // The current creature in a headless match of the program's round, driven
 // only by the logical input feed the program routes each tick: it walks,
 // jumps, takes the jet pack, lights it, rises and flies sideways on the
-// pack's requests, and comes down again when the pack is put out. Two runs
-// give the same checksum of the whole tree on every tick.
+// pack's requests, and comes down again when the pack is put out (two runs
+// give the same checksum of the whole tree on every tick); under an open
+// parachute it falls slowly and drifts where it is steered.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/JetPackGadget.h"
+#include "game/gadgets/ParachuteGadget.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/TurnLogic.h"
@@ -56,9 +58,9 @@ class CreatureInputMatchTest : public OpenRoundTest {
     for (int32_t i = 0; i < iBudget && !done(); ++i) Tick();
     return done();
   }
-  // One whole run; the per-tick checksums of the tree.
-  std::vector<uint32_t> Run() {
-    m_Sums.clear();
+  // The round in its first turn, every creature on the left slab; answers
+  // the current creature (null on failure) and where it stands.
+  Zarn* StartInTurn(float& fGroundY) {
     gadgettest::PrepareOnce();
     if (InputSystem::FindChannel("ZarnJumpSecondary") < 0) InputSystem::AddChannel("ZarnJumpSecondary");
     gadgettest::ClearMatchLand();
@@ -87,10 +89,27 @@ class CreatureInputMatchTest : public OpenRoundTest {
     EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
     Zarn* pZarn = pZarns->GetCurrentZarnEntity();
     EXPECT_NE(pZarn, nullptr);
-    if (pZarn == nullptr) return m_Sums;
+    if (pZarn == nullptr) return nullptr;
     Tick(60);
-    const float fGroundY = pZarn->GetLegacyPosition().y;
+    fGroundY = pZarn->GetLegacyPosition().y;
     EXPECT_GT(fGroundY, -kTop - 20.0f);
+    return pZarn;
+  }
+  // Takes the equipment on the creature's next update; answers its gadget.
+  BaseGadget* Equip(Zarn* pZarn, int32_t iEquip) {
+    pZarn->RequestCurrentEquip(iEquip, true);
+    EXPECT_TRUE(pZarn->IsEquipRequestPending());
+    Tick();
+    EXPECT_FALSE(pZarn->IsEquipRequestPending());
+    EXPECT_EQ(pZarn->GetCurrentEquip(), iEquip);
+    return GadgetMan::GetInstance()->GetCurrentGadget();
+  }
+  // One whole run; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run() {
+    m_Sums.clear();
+    float fGroundY = 0.0f;
+    Zarn* pZarn = StartInTurn(fGroundY);
+    if (pZarn == nullptr) return m_Sums;
 
     // Walking left on the stick, then letting go.
     const float x0 = pZarn->GetLegacyPosition().x;
@@ -109,13 +128,7 @@ class CreatureInputMatchTest : public OpenRoundTest {
     EXPECT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_Standing; }, 300));
 
     // The jet pack: taken on the creature's next update, lit by fire.
-    pZarn->RequestCurrentEquip(EquipEnum::kEquip_JetPack, true);
-    EXPECT_TRUE(pZarn->IsEquipRequestPending());
-    Tick();
-    EXPECT_FALSE(pZarn->IsEquipRequestPending());
-    EXPECT_EQ(pZarn->GetCurrentEquip(), EquipEnum::kEquip_JetPack);
-    GadgetMan* pGadgets = GadgetMan::GetInstance();
-    auto* pJet = static_cast<JetPackGadget*>(pGadgets->GetCurrentGadget());
+    auto* pJet = static_cast<JetPackGadget*>(Equip(pZarn, EquipEnum::kEquip_JetPack));
     EXPECT_NE(pJet, nullptr);
     if (pJet == nullptr || !pJet->GetClass()->IsKindOf(&JetPackGadget::c_class)) return m_Sums;
     Feed(kPositive, "ZarnFireWeapon", 1.0f);
@@ -147,6 +160,39 @@ class CreatureInputMatchTest : public OpenRoundTest {
   QebPtr<CollisionMasks> m_pMasks;
   std::vector<uint32_t> m_Sums;
 };
+
+TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndTheStickSteersIt) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pChute = static_cast<ParachuteGadget*>(Equip(pZarn, EquipEnum::kEquip_Parachute));
+  ASSERT_NE(pChute, nullptr);
+  ASSERT_TRUE(pChute->GetClass()->IsKindOf(&ParachuteGadget::c_class));
+  // Stepped off a height of 400: the fire press opens the canopy.
+  const CollisionVec2 at = pZarn->GetLegacyPosition();
+  pZarn->SetLegacyPositionXY(at.x, fGroundY - 400.0f);
+  pZarn->Wake();
+  Tick();
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Open; }, 10));
+  // A free fall would have reached the ground within a second; under the
+  // canopy the creature is still high up, and the stick steers it against
+  // the wind: steered right it drifts further right than steered left.
+  Feed(kPositive, "ZarnRight", 1.0f);
+  Tick(30);
+  EXPECT_TRUE(pZarn->IsGadgetMoving());
+  const float fRightVx = pZarn->GetVelocity().x;
+  Feed(kZero, "ZarnRight", 0.0f);
+  Feed(kPositive, "ZarnLeft", 1.0f);
+  Tick(30);
+  EXPECT_LT(pZarn->GetVelocity().x, fRightVx);
+  Feed(kZero, "ZarnLeft", 0.0f);
+  EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 200.0f);
+  EXPECT_LT(pZarn->GetVelocity().y, 5.0f);
+  EXPECT_TRUE(pZarn->IsGadgetMoving());
+}
 
 TEST_F(CreatureInputMatchTest, TheInputFeedWalksJumpsAndFliesTheCurrentCreatureOnItsJetPackAlikeInTwoRuns) {
   const std::vector<uint32_t> first = Run();
