@@ -1,10 +1,15 @@
 // Land for the headless match tests of the gadgets: two slabs of land in the
 // world's land state, their tops at a height, with a gap between them, read
-// by the game's collision as a baked world gives it; and the collision masks
-// the creatures need (the headless round cannot load the "Masks" picture).
+// by the game's collision as a baked world gives it; the collision masks the
+// creatures need (the headless round cannot load the "Masks" picture); and
+// the comparison of two runs tick by tick.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
@@ -80,6 +85,12 @@ inline QebPtr<CollisionMasks> BuildMatchLand(float fTop, float fGapHalf, float f
   state.pfnAnySolidIn = &MatchLandAnySolid;
   LandscapeCollisionMask::SetLandState(state);
   return EnsureMatchMasks();
+}
+
+// Two runs of a scripted match agree on the tree's checksum on every tick.
+inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second) {
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
 }
 
 }  // namespace gadgettest

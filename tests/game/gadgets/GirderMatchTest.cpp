@@ -130,8 +130,7 @@ TEST_F(GirderMatchTest, TheFeedPlacesAGirderAcrossAGapTheCreatureWalksOverAndTwo
   const std::vector<uint32_t> first = Run();
   OpenRoundTest::TearDown();
   const std::vector<uint32_t> second = Run();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+  gadgettest::ExpectSameTicks(first, second);
 }
 
 }  // namespace
