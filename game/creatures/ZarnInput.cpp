@@ -86,6 +86,9 @@ void Zarn::LinkInput(bool bOn) {
   } else {
     rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, ZarnMan::kInputKey, GetZarnIndex());
     m_ZarnLd.m_EventFlags = static_cast<uint8_t>(m_ZarnLd.m_EventFlags & ~kEvent_InputLinked);
+    // No release reaches a creature that lost its link: a key still held
+    // when its turn ended must not walk it through the next turns.
+    m_ZarnLd.m_Input.Reset();
   }
 }
 

@@ -135,6 +135,12 @@ TEST_F(ZarnInputTest, OnlyTheLinkedCreatureHearsInputAndABadChannelIsReported) {
   Send(14, "ZarnRight");
   EXPECT_FLOAT_EQ(p->GetInput(Zarn::kInput_Right), 1.0f);
   EXPECT_FLOAT_EQ(q->GetInput(Zarn::kInput_Right), 0.0f);
+  // A key held as the turn ends does not walk the creature afterwards.
+  p->SetIsCurrent(false);
+  p->ProcessInput();
+  EXPECT_EQ(p->GetZarnData().m_MoveRequests[3], 0);
+  EXPECT_FLOAT_EQ(p->GetInput(Zarn::kInput_Right), 0.0f);
+  p->SetIsCurrent(true);
   QebAssertCapture asserts;
   LogicalGuiInput::Event bad;
   bad.m_Kind = 14;
