@@ -20,6 +20,7 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_CmdLine.h"
@@ -129,6 +130,12 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     m_pGameApp->SetDisplaySettings(p->iWidth, p->iHeight, static_cast<int>(p->uRefreshA),
                                    static_cast<int>(p->uPixelValueB), p->bFullscreen != 0,
                                    static_cast<int>(p->uVerticalSync));
+    if (XOglWindow* pWindow = pRenderManager->GetWindow())
+      QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The render context is on display %u (%s)",
+                                            pWindow->GetDisplayId(),
+                                            pWindow->OwnsWindow() ? "its own window" : "the game display");
+    else
+      QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The render manager has no window: nothing is captured");
   }
   // 6. The front-end UI.
   if (!m_UI.Initialise(pRenderManager)) {

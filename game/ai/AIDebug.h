@@ -40,8 +40,19 @@ class AIDebug : public BaseManager {
   AIDebug();
   ~AIDebug() override;
   static AIDebug* GetInstance() { return c_pTheInstance; }
-  // The AI's trace and debug print: kept nowhere.
-  static void Print(const char*) {}
+  // The AI's trace and debug print: kept nowhere, unless a trace hook (a
+  // developer's console, a test) is installed; the hook is called on the
+  // printing thread, a job pool worker included. Install it while no AI
+  // job runs.
+  using TraceHook = void (*)(const char* pszLine);
+  static TraceHook SetTraceHook(TraceHook pfn) {
+    const TraceHook pOld = c_pfnTrace;
+    c_pfnTrace = pfn;
+    return pOld;
+  }
+  static void Print(const char* pszLine) {
+    if (c_pfnTrace != nullptr) c_pfnTrace(pszLine);
+  }
 
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   float GraphicalUpdate(float fTime) override;
@@ -72,4 +83,5 @@ class AIDebug : public BaseManager {
   uint32_t m_LastLines = 0;
   std::mutex m_Lock;
   static inline AIDebug* c_pTheInstance = nullptr;
+  static inline TraceHook c_pfnTrace = nullptr;
 };

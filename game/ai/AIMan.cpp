@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
@@ -124,6 +126,8 @@ bool AIMan::IsDebugVerbose() { return AIManLocal::g_bDebugVerbose; }
 
 void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(AIProcessor::kLeastFormLine);
+  AINodeMan::InstallStartUpHooks(pfnLog);
+  AIShotMan::InstallStartUpHooks(pfnLog);
   pfnLog("AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "
          "class exists yet)");
 }

@@ -2,7 +2,10 @@
 
 #include "game/ai/AICommands.h"
 #include "game/ai/AIDebug.h"
+#include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameOptions.h"
@@ -43,11 +46,23 @@ AIProcessor::AIProcessor() {
   m_pSimulationManager->Initialize();
   m_pZarnMan = new AIZarnMan;
   m_pZarnMan->Initialize();
+  // The shot planner takes its job count from the simulations, so it comes
+  // after them.
+  m_pEquipPriorityList = new AIEquipPriorityList;
+  m_pNodeMan = new AINodeMan;
+  m_pShotMan = new AIShotMan;
+  m_pShotMan->SetNodeMan(m_pNodeMan);
   m_EquipSwapDelay = AIProcessorLocal::ReadOption("AIEquipSwapDelay", AIProcessorLocal::kDefaultEquipSwapDelay);
   m_HotSeatTimeOut = AIProcessorLocal::ReadOption("AIHotSeatTimeOut", AIProcessorLocal::kDefaultHotSeatTimeOut);
 }
 
 AIProcessor::~AIProcessor() {
+  delete m_pShotMan;
+  m_pShotMan = nullptr;
+  delete m_pNodeMan;
+  m_pNodeMan = nullptr;
+  delete m_pEquipPriorityList;
+  m_pEquipPriorityList = nullptr;
   delete m_pZarnMan;
   m_pZarnMan = nullptr;
   if (m_pSimulationManager) m_pSimulationManager->OnRemoved();

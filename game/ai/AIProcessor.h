@@ -19,6 +19,9 @@
 #include "game/ai/AISimMode.h"
 #include "qeb/xbase/QebPtr.h"
 
+class AIEquipPriorityList;
+class AINodeMan;
+class AIShotMan;
 class AISimulationManager;
 class AIZarnMan;
 class Zarn;
@@ -74,6 +77,10 @@ class AIProcessor {
   AIAStarMan& GetAStarMan() { return m_AStarMan; }
   AIRopeMan& GetRopeMan() { return m_RopeMan; }
   AIZarnMan* GetZarnMan() const { return m_pZarnMan; }
+  // The shot planner, the equipment priority list and the node planner.
+  AIShotMan* GetShotMan() const { return m_pShotMan; }
+  AIEquipPriorityList* GetEquipPriorityList() const { return m_pEquipPriorityList; }
+  AINodeMan* GetNodeMan() const { return m_pNodeMan; }
 
  private:
   // Reads the top and moves the simulation mode along with it.
@@ -94,6 +101,9 @@ class AIProcessor {
   AIAStarMan m_AStarMan;
   AIRopeMan m_RopeMan;
   AIZarnMan* m_pZarnMan = nullptr;
+  AIEquipPriorityList* m_pEquipPriorityList = nullptr;
+  AINodeMan* m_pNodeMan = nullptr;
+  AIShotMan* m_pShotMan = nullptr;
   float m_TurnElapsed = 0.0f;
   float m_CommandTimer = 0.0f;
   float m_MoveThinkingBudget = 0.0f;

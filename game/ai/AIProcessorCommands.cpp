@@ -4,6 +4,15 @@
 // asks the turn to leave its hot seat, and the shot, which (no shot being
 // chosen) passes the turn after a second of the turn, as the skip-go
 // gadget does.
+//
+// The shot planner is ready for the think and shot commands: the equipment
+// test command runs AIShotMan::StartEquipmentTest and then
+// UpdateEquipmentTest until it reports every job finished (equipment from
+// AIEquipPriorityList::PickNextEquip after BuildList, targets from
+// AIShotMan::BuildTargets, nodes from AINodeMan::BuildStartNode), the
+// choose-shot command runs AIShotMan::ChooseShot, and the shot commands
+// take AIShotMan::GetSelectedShot (GetLastChosenShot when it is empty) and
+// call ApplyShotErrors before they aim and fire.
 #include "game/ai/AICommands.h"
 #include "game/ai/AIProcessor.h"
 #include "game/match/BaseFlowEnder.h"

@@ -1,6 +1,10 @@
 #include "qeb/xs/XSpriteSet.h"
 
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XCoord.h"
 #include "qeb/xs/XSClassFamily.h"
 
 namespace XSpriteSetDetail {
@@ -16,7 +20,43 @@ void SetGradient(XContainer* pObject, const void* pValue) {
   p->m_bSpriteChanged = 1;
 }
 
+// Grows a member by one element and answers the new element (null when the
+// array cannot grow).
+template <class T>
+T* AppendOne(QebArray** ppMember) {
+  const uint32_t n = *ppMember ? (*ppMember)->GetElementCount() : 0u;
+  uint8_t* pItems = XMFImpl::Resize(ppMember, n + 1, sizeof(T), 0);
+  return pItems ? reinterpret_cast<T*>(pItems) + n : nullptr;
+}
+
+uint32_t CountOf(const QebArray* pArray) { return pArray ? pArray->GetElementCount() : 0u; }
+
 }  // namespace XSpriteSetDetail
+
+void XScreenText::Clear() {
+  XMFImpl::Resize(&m_Text, 0, sizeof(XString), XMFImpl::kDiscard | XMFImpl::kReleaseToEmpty);
+  XMFImpl::Resize(&m_Position, 0, sizeof(XCoord2f), XMFImpl::kDiscard | XMFImpl::kReleaseToEmpty);
+  XMFImpl::Resize(&m_FontSize, 0, sizeof(uint16_t), XMFImpl::kDiscard | XMFImpl::kReleaseToEmpty);
+  XMFImpl::Resize(&m_Color, 0, sizeof(XColor4f), XMFImpl::kDiscard | XMFImpl::kReleaseToEmpty);
+}
+
+uint32_t XScreenText::AddText(const XString& strText, const XCoord2f& position, uint16_t uFontSize,
+                              const XColor4f& color) {
+  using XSpriteSetDetail::AppendOne;
+  using XSpriteSetDetail::CountOf;
+  const uint32_t nOldCount = CountOf(m_Text);
+  uint32_t nOldCount2 = CountOf(m_Position);
+  QEB_ASSERT(nOldCount == nOldCount2);
+  nOldCount2 = CountOf(m_FontSize);
+  QEB_ASSERT(nOldCount == nOldCount2);
+  nOldCount2 = CountOf(m_Color);
+  QEB_ASSERT(nOldCount == nOldCount2);
+  if (XString* p = AppendOne<XString>(&m_Text)) *p = strText;
+  if (XCoord2f* p = AppendOne<XCoord2f>(&m_Position)) *p = position;
+  if (uint16_t* p = AppendOne<uint16_t>(&m_FontSize)) *p = uFontSize;
+  if (XColor4f* p = AppendOne<XColor4f>(&m_Color)) *p = color;
+  return nOldCount;
+}
 
 #define XS_GRADIENT(V, member) (&XSpriteSetDetail::SetGradient<V, &XMultiPageSpriteSet::member>)
 

@@ -19,6 +19,7 @@
 #include "qeb/xs/XGeometry.h"
 
 class QebArray;
+struct XCoord2f;
 
 // Element i of each per-sprite array describes sprite i.
 class XSpriteSet : public XGeometry {
@@ -104,9 +105,17 @@ class XParticleSet : public XGeometry {
   QebArray* m_Rotation = nullptr;
 };
 
+// Text items drawn in screen space: element i of the four item arrays
+// (text, position, font size, colour) describes item i.
 class XScreenText : public XGeometry {
   XCTR_DECLARE_CONTAINER(XScreenText)
  public:
+  // Empties the four item arrays.
+  void Clear();
+  // Appends one item and answers its index (the count before). Arrays whose
+  // counts differ from the text's are each reported, and still appended to.
+  uint32_t AddText(const XString& strText, const XCoord2f& position, uint16_t uFontSize, const XColor4f& color);
+
   XContainer* m_pFont = nullptr;
   QebArray* m_Text = nullptr;
   QebArray* m_Color = nullptr;

@@ -4,8 +4,22 @@
 
 #include <algorithm>
 
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
 #include "qeb/xsogl/IXRenderEventHandler.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDisplayMode.h"
+#include "qeb/xsogl/XOglScreen.h"
+#include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XSOglUnit.h"
+
+#include <cstdlib>
+#include <cstring>
 
 static const QebClassInfo s_XOpenGLRenderManagerInfo = {"XOpenGLRenderManager",
                                                         0,
@@ -24,6 +38,7 @@ QebSingletonClass XOpenGLRenderManager::c_class(&s_XOpenGLRenderManagerInfo, &XO
 XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager::c_pTheInstance; }
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
+  ReleaseDisplayObjects();
   ClearLayers();
   SetSceneScript(nullptr);
   std::vector<IXRenderEventHandler*> handlers;
@@ -37,10 +52,196 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
   m_uInitValue = pValue ? *pValue : 0;
   m_uInitFlag = pFlag ? *pFlag : 0;
   m_bInitialised = true;
+  const HRESULT hr = CreateDisplayObjects(pInit->uWindowId);
+  static bool s_bToldOnce = false;
+  if (!s_bToldOnce) {
+    s_bToldOnce = true;
+    if (FAILED(hr)) {
+      QebPrintf("XOpenGLRenderManager: no window or render context could be made (0x%08X): nothing is drawn or "
+                "captured\n",
+                static_cast<uint32_t>(hr));
+    } else {
+      QebPrintf("XOpenGLRenderManager: least form, its frame draws no scene yet (no draw action, culling or pass "
+                "loop); its render context is on %s (display %u), and screenshots and captures read it\n",
+                m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
+    }
+  }
+  return hr;
+}
+
+int32_t XOpenGLRenderManager::ChooseDisplayMode(const DisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
+                                               uint32_t uCount) {
+  int32_t iBest = -1;
+  int32_t iBestScore = -1;
+  for (uint32_t i = 0; pModes && i < uCount; ++i) {
+    XOglDisplayMode* pMode = pModes[i].Get();
+    if (!pMode) continue;
+    int32_t w = 0, h = 0;
+    pMode->GetSize(&w, &h);
+    const uint32_t uBits = pMode->GetBitsPerPixel();
+    const uint32_t uRate = pMode->GetRefreshRate();
+    int32_t iScore = 0;
+    if (w == rRequested.iWidth) iScore += 3;
+    if (h == rRequested.iHeight) iScore += 3;
+    if (uBits >= rRequested.uPixelValueA) iScore += 2;
+    if (rRequested.uPixelValueB >= uBits) iScore += 2;
+    if (uRate >= rRequested.uRefreshA) iScore += 1;
+    if (rRequested.uRefreshB >= uRate) iScore += 1;
+    if (iScore > iBestScore) {
+      iBestScore = iScore;
+      iBest = static_cast<int32_t>(i);
+    }
+  }
+  return iBest;
+}
+
+QebPtr<XOglDisplayMode>* XOpenGLRenderManager::GetDisplayModes(uint32_t* puCount) {
+  if (puCount) *puCount = 0;
+  if (!m_pScreen) return nullptr;
+  int32_t iCount = 0;
+  QebPtr<XOglDisplayMode>* pModes = m_pScreen->GetDisplayModes(&iCount);
+  if (puCount) *puCount = static_cast<uint32_t>(iCount);
+  return pModes;
+}
+
+HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
+  ReleaseDisplayObjects();
+  // 1. The screen.
+  m_pScreen = new XOglScreen();
+  m_pScreen->AddRef();
+
+  // The host's game display, when it registered one, is the external
+  // window: by the id given, else by its name.
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  XGLDisplay* pHost = nullptr;
+  if (pDisplays) {
+    if (uDisplayId != 0) pHost = dynamic_cast<XGLDisplay*>(pDisplays->Get(uDisplayId));
+    if (!pHost) {
+      pHost = dynamic_cast<XGLDisplay*>(pDisplays->FindByName("Game"));
+      uDisplayId = pHost ? pHost->GetId() : 0;
+    }
+    if (pHost && !pHost->GetHWND()) pHost = nullptr;
+  }
+
+  // 2. A full-screen mode, only for an own window.
+  if (m_Settings.bFullscreen && !pHost) {
+    uint32_t uCount = 0;
+    QebPtr<XOglDisplayMode>* pModes = GetDisplayModes(&uCount);
+    const int32_t iMode = ChooseDisplayMode(m_Settings, pModes, uCount);
+    if (iMode >= 0) {
+      XOglDisplayMode* pMode = pModes[iMode].Get();
+      pMode->GetSize(&m_Settings.iWidth, &m_Settings.iHeight);
+      m_Settings.uPixelValueA = m_Settings.uPixelValueB = pMode->GetBitsPerPixel();
+      m_Settings.uRefreshA = m_Settings.uRefreshB = pMode->GetRefreshRate();
+      m_pScreen->ChangeDisplayMode(pMode);
+    }
+  }
+
+  // 3-4. The window.
+  m_pWindow = new XOglWindow();
+  m_pWindow->AddRef();
+  HRESULT hr = 0;
+  if (pHost) {
+    m_pWindow->SetDisplayId(uDisplayId);
+    hr = m_pWindow->Attach(m_pScreen, pHost->GetHWND());
+  } else {
+    int32_t iScreenWidth = 0, iScreenHeight = 0;
+    m_pScreen->GetResolution(&iScreenWidth, &iScreenHeight);
+    const int32_t x = iScreenWidth / 2 - m_Settings.iWidth / 2 + 10;
+    const int32_t y = iScreenHeight / 2 - m_Settings.iHeight / 2;
+    hr = m_pWindow->Create(m_pScreen, "Zarns", x, y, m_Settings.iWidth, m_Settings.iHeight, nullptr,
+                           m_Settings.bFullscreen, 0, nullptr);
+  }
+  if (FAILED(hr)) {
+    ReleaseDisplayObjects();
+    return hr;
+  }
+
+  // 5. The render context on the window.
+  m_pContext = new XOglContext();
+  m_pContext->AddRef();
+  hr = m_pContext->Initialise(m_pWindow);
+  if (FAILED(hr)) {
+    ReleaseDisplayObjects();
+    return hr;
+  }
+  m_pContext->SetViewport(0, 0, m_Settings.iWidth, m_Settings.iHeight);
+  // The frame begins the display again; between frames none is current, so
+  // the host's own drawing can begin it.
+  m_pContext->End();
+
+  // 7-8. The swap interval, and the settings become current.
+  if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(m_Settings.uVerticalSync));
+  m_CurrentSettings = m_Settings;
   return 0;
 }
 
+void XOpenGLRenderManager::ReleaseDisplayObjects() {
+  if (m_pScreen && m_CurrentSettings.bFullscreen && m_pWindow && m_pWindow->OwnsWindow()) m_pScreen->RestoreDisplayMode();
+  // The context first: it lets go of what it made on the window's driver.
+  if (m_pContext) m_pContext->Release();
+  if (m_pWindow) m_pWindow->Release();
+  if (m_pScreen) m_pScreen->Release();
+  m_pContext = nullptr;
+  m_pWindow = nullptr;
+  m_pScreen = nullptr;
+}
+
+HRESULT XOpenGLRenderManager::ApplyDisplayMode(const DisplaySettings* pSettings) {
+  if (!pSettings) return E_POINTER;
+  if (pSettings->uVerticalSync != m_CurrentSettings.uVerticalSync) {
+    if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->SwapInterval(static_cast<int32_t>(pSettings->uVerticalSync));
+    ++m_uSwapIntervalChanges;
+  }
+  m_CurrentSettings = *pSettings;
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::SaveScreenshot(const char* pszName, IXStorage* pStorage) {
+  return m_pContext ? m_pContext->SaveScreenshot(pszName, pStorage) : E_FAIL;
+}
+
+XImage* XOpenGLRenderManager::CaptureScreen(XImage** ppOut) {
+  if (ppOut) *ppOut = nullptr;
+  int32_t iWidth = 0, iHeight = 0;
+  if (!m_pWindow || FAILED(m_pWindow->GetSize(&iWidth, &iHeight))) return nullptr;
+  XImage* pImage = XImage::Create();
+  if (!pImage) return nullptr;
+  if (FAILED(m_pWindow->ReadPixels(0, 0, iWidth, iHeight, pImage))) {
+    pImage->Release();
+    return nullptr;
+  }
+  if (ppOut) *ppOut = pImage;
+  return pImage;
+}
+
+HRESULT XOpenGLRenderManager::CaptureScreenPng(void** ppData, int32_t* pSize) {
+  if (ppData) *ppData = nullptr;
+  if (pSize) *pSize = 0;
+  if (!ppData || !pSize) return E_POINTER;
+  XImage* pImage = CaptureScreen(nullptr);
+  if (!pImage) return E_FAIL;
+  uint8_t* pBlock = nullptr;
+  uint32_t uBytes = 0;
+  const HRESULT hr = WritePNGToMemory(pImage, &pBlock, &uBytes);
+  pImage->Release();
+  if (FAILED(hr)) return hr;
+  *ppData = pBlock;
+  *pSize = static_cast<int32_t>(uBytes);
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::LoadPngImage(XImage* pImage, const void* pData, int32_t iSize) {
+  if (iSize <= 0) return E_FAIL;
+  return ReadPNGFromMemory(pImage, static_cast<const uint8_t*>(pData), static_cast<uint32_t>(iSize));
+}
+
+HRESULT XOpenGLRenderManager::ReadScreenPixels(void* pBuffer, int32_t iWidth, int32_t iHeight) {
+  return m_pContext ? m_pContext->ReadTargetPixels(pBuffer, iWidth, iHeight) : E_FAIL;
+}
+
 HRESULT XOpenGLRenderManager::Shutdown() {
+  ReleaseDisplayObjects();
   ClearLayers();
   m_LayerValues.clear();
   m_PrimitiveSystem.Reset();

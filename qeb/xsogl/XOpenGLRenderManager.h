@@ -23,8 +23,14 @@
 class IXRenderEventHandler;
 class IXStorage;
 class XImage;
+class XOglContext;
+class XOglDisplayMode;
+class XOglScreen;
+class XOglWindow;
 class XOpenGLRenderManager;
 class SceneScript;
+template <class T>
+class QebPtr;
 
 inline constexpr GUID CLSID_XOpenGLRenderManager = {
     0x93D5E7BA, 0x0629, 0x43EC, {0xA7, 0xAA, 0xD6, 0x2D, 0x39, 0xB0, 0xE4, 0x9A}};
@@ -183,23 +189,40 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetDisplayResetCount() const { return m_uResets; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
 
-  // Frame capture. This build has no window to read pixels from, so each
-  // capture reports E_NOTIMPL and hands out nothing.
-  // Writes the frame as an image file (a free "Screen%03d.bmp" name when
-  // pszName is null; the default file system when pStorage is null).
-  HRESULT SaveScreenshot(const char* /*pszName*/, IXStorage* /*pStorage*/) { return E_NOTIMPL; }
+  // The display objects Initialise makes: the screen, the window (the
+  // host's game display when there is one, else an off-screen window of the
+  // settings' size) and the render context on it. Null before, after
+  // Shutdown, or when the display could not be made.
+  XOglScreen* GetScreen() const { return m_pScreen; }
+  XOglWindow* GetWindow() const { return m_pWindow; }
+  XOglContext* GetContext() const { return m_pContext; }
+  // The screen's display modes (listed once per screen); null without one.
+  QebPtr<XOglDisplayMode>* GetDisplayModes(uint32_t* puCount);
+  // The mode full screen switches to for the settings: the first of the
+  // best score (+3 width, +3 height, +2 for each bits bound and +1 for each
+  // refresh bound it meets); -1 for an empty list.
+  static int32_t ChooseDisplayMode(const DisplaySettings& rRequested, QebPtr<XOglDisplayMode>* pModes,
+                                   uint32_t uCount);
+  // Makes the settings current; a changed swap interval is set at once,
+  // size and full screen take effect at the next display creation.
+  HRESULT ApplyDisplayMode(const DisplaySettings* pSettings);
+  // Swap-interval changes ApplyDisplayMode made (for inspection).
+  uint32_t GetSwapIntervalChangeCount() const { return m_uSwapIntervalChanges; }
+
+  // Frame capture, from the window's pixels.
+  // Writes the frame as a bitmap (a free "Screen%03d.bmp" name when pszName
+  // is null; the default file system when pStorage is null).
+  HRESULT SaveScreenshot(const char* pszName, IXStorage* pStorage);
   // The frame as a new image (one reference for the caller) in *ppOut, and
-  // returned; null here.
-  XImage* CaptureScreen(XImage** ppOut) {
-    if (ppOut) *ppOut = nullptr;
-    return nullptr;
-  }
-  // The frame encoded as PNG in a new memory block and its size.
-  HRESULT CaptureScreenPng(void** ppData, int32_t* pSize) {
-    if (ppData) *ppData = nullptr;
-    if (pSize) *pSize = 0;
-    return E_NOTIMPL;
-  }
+  // returned; null without a window.
+  XImage* CaptureScreen(XImage** ppOut);
+  // The frame encoded as PNG in a new block from the C allocator (the caller
+  // frees it) and its size.
+  HRESULT CaptureScreenPng(void** ppData, int32_t* pSize);
+  // Decodes a PNG held in memory into the image.
+  HRESULT LoadPngImage(XImage* pImage, const void* pData, int32_t iSize);
+  // The target's RGBA pixels of the rectangle (0, 0, width, height).
+  HRESULT ReadScreenPixels(void* pBuffer, int32_t iWidth, int32_t iHeight);
   // Rebuilds the gathered scene from the layers' roots. The scene of this
   // build holds nothing to gather, so it is rebuilt at once; the count of
   // rebuilds is kept for inspection.
@@ -240,6 +263,14 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;
+  // Display creation and its undoing.
+  HRESULT CreateDisplayObjects(uint32_t uDisplayId);
+  void ReleaseDisplayObjects();
+  XOglScreen* m_pScreen = nullptr;    // counted
+  XOglWindow* m_pWindow = nullptr;    // counted
+  XOglContext* m_pContext = nullptr;  // counted
+  DisplaySettings m_CurrentSettings;
+  uint32_t m_uSwapIntervalChanges = 0;
 };
 
 // The render manager singleton when it exists, else null.

@@ -62,6 +62,44 @@ EGLDisplay SysEglDisplay(std::string& strWhy) {
 
 }  // namespace
 
+std::vector<EglPixelFormat> ListEglPixelFormats(std::string& strWhy) {
+  std::vector<EglPixelFormat> formats;
+  EGLDisplay display = SysEglDisplay(strWhy);
+  if (display == EGL_NO_DISPLAY) return formats;
+  EGLint iCount = 0;
+  if (!eglGetConfigs(display, nullptr, 0, &iCount) || iCount <= 0) {
+    strWhy = "EGL lists no configurations";
+    return formats;
+  }
+  std::vector<EGLConfig> configs(static_cast<size_t>(iCount));
+  if (!eglGetConfigs(display, configs.data(), iCount, &iCount)) {
+    strWhy = "EGL lists no configurations";
+    return formats;
+  }
+  configs.resize(static_cast<size_t>(iCount));
+  for (EGLConfig config : configs) {
+    auto attrib = [&](EGLint iName) {
+      EGLint iValue = 0;
+      eglGetConfigAttrib(display, config, iName, &iValue);
+      return static_cast<int32_t>(iValue);
+    };
+    EglPixelFormat f;
+    f.iConfigId = attrib(EGL_CONFIG_ID);
+    f.iRedBits = attrib(EGL_RED_SIZE);
+    f.iGreenBits = attrib(EGL_GREEN_SIZE);
+    f.iBlueBits = attrib(EGL_BLUE_SIZE);
+    f.iAlphaBits = attrib(EGL_ALPHA_SIZE);
+    f.iBufferBits = attrib(EGL_BUFFER_SIZE);
+    f.iDepthBits = attrib(EGL_DEPTH_SIZE);
+    f.iStencilBits = attrib(EGL_STENCIL_SIZE);
+    f.bOpenGl = (attrib(EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
+    f.bWindow = (attrib(EGL_SURFACE_TYPE) & EGL_WINDOW_BIT) != 0;
+    f.bRgb = attrib(EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER;
+    formats.push_back(f);
+  }
+  return formats;
+}
+
 std::unique_ptr<GlEglContext> GlEglContext::Create(int32_t iMajor, int32_t iMinor, int32_t iWidth, int32_t iHeight,
                                                    GlEglContext* pShare, std::string& strWhy) {
   strWhy.clear();

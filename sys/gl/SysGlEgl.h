@@ -8,10 +8,27 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sys/gl/SysGlContext.h"
 
 namespace sys {
+
+// One frame-buffer configuration the EGL display offers: its channel sizes
+// and whether it can hold an OpenGL context's window surface.
+struct EglPixelFormat {
+  int32_t iConfigId = 0;
+  int32_t iRedBits = 0, iGreenBits = 0, iBlueBits = 0, iAlphaBits = 0;
+  int32_t iBufferBits = 0;
+  int32_t iDepthBits = 0, iStencilBits = 0;
+  bool bOpenGl = false;
+  bool bWindow = false;
+  bool bRgb = true;  // false: a luminance configuration
+};
+
+// The configurations of the surfaceless display, in EGL's order; empty, with
+// the reason in strWhy, without one.
+std::vector<EglPixelFormat> ListEglPixelFormats(std::string& strWhy);
 
 class GlEglContext : public GlContext {
  public:

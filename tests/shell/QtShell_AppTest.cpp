@@ -77,9 +77,11 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   // this machine can make such a context, and says so either way.
   std::string strWhy;
   const bool bEgl = sys::GlEglContext::Create(4, 5, 16, 16, nullptr, strWhy) != nullptr;
-  if (bEgl)
+  if (bEgl) {
     EXPECT_NE(text.find("The game display draws off screen: OpenGL 4.5"), std::string::npos) << text;
-  else
+    // The render manager's context is made on that display.
+    EXPECT_NE(text.find("The render context is on display 1 (the game display)"), std::string::npos) << text;
+  } else
     EXPECT_NE(text.find("No off-screen OpenGL context (" + strWhy + ")"), std::string::npos) << text;
 }
 

@@ -13,19 +13,14 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/ai/AISimTestClasses.h"
 
 namespace {
 
 class AISimulationManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::pair<const GUID*, QebClass*> kClasses[] = {
-        {&CLSID_AISimulationState, &AISimulationState::c_class},
-        {&CLSID_PhysicsMan, &PhysicsMan::c_class},
-        {&CLSID_AIPhantomZarn, &AIPhantomZarn::c_class},
-    };
-    for (const auto& c : kClasses)
-      if (Qebmo::GetInstance()->FindClass(*c.first) == nullptr) Qebmo::GetInstance()->RegisterClass(c.second);
+    ai_sim_test::RegisterSimulationClasses();
     GameOptions::Create();
   }
   void TearDown() override {

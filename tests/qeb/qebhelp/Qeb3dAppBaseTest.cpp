@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "AppTestSupport.h"
 #include "qeb/xapp/Message.h"
 #include "qeb/xapp/TaskManager.h"
@@ -9,6 +12,7 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xbase/XFrameProfiler.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XResourceManager.h"
 
 using namespace apptest;
@@ -223,17 +227,24 @@ TEST_F(FrameFixture, SceneAndCaptureOperationsForwardToTheRenderManager) {
   EXPECT_EQ(m_pApp->RebuildScene(), 0);
   EXPECT_EQ(m_pRenderManager->GetSceneRebuildCount(), 1u);
 
-  // This build's render manager has no window to read: every capture says
-  // so and hands out nothing.
-  EXPECT_EQ(m_pApp->SaveScreenshot(nullptr, nullptr), E_NOTIMPL);
+  // The captures read the render manager's window: an off-screen one here,
+  // when this machine can make an OpenGL context without a display.
+  if (!m_pRenderManager->GetWindow()) GTEST_SKIP() << "no off-screen OpenGL window here";
   XImage* pImage = reinterpret_cast<XImage*>(uintptr_t(0x10));
-  EXPECT_EQ(m_pApp->CaptureScreen(&pImage), nullptr);
-  EXPECT_EQ(pImage, nullptr);
-  void* pData = &pImage;
-  int32_t iSize = 99;
-  EXPECT_EQ(m_pApp->CaptureScreenPng(&pData, &iSize), E_NOTIMPL);
-  EXPECT_EQ(pData, nullptr);
-  EXPECT_EQ(iSize, 0);
+  XImage* pReturned = m_pApp->CaptureScreen(&pImage);
+  ASSERT_NE(pImage, nullptr);
+  EXPECT_EQ(pReturned, pImage);
+  EXPECT_EQ(pImage->m_Format, XImage::kImageFormat_R8G8B8);
+  EXPECT_GT(pImage->m_Width, 0);
+  EXPECT_EQ(pImage->m_Width % 4, 0);
+  pImage->Release();
+  void* pData = nullptr;
+  int32_t iSize = 0;
+  ASSERT_EQ(m_pApp->CaptureScreenPng(&pData, &iSize), 0);
+  ASSERT_NE(pData, nullptr);
+  EXPECT_GT(iSize, 8);
+  EXPECT_EQ(std::memcmp(pData, "\x89PNG", 4), 0);
+  std::free(pData);
 }
 
 // Without a render manager (after Shutdown) the operations fail and hand out

@@ -6,6 +6,11 @@
 
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xsogl/XOglScreen.h"
+#include "qeb/xsogl/XOglWindow.h"
+#include "tests/support/SceneLibraryStart.h"
 #include "sys/gl/SysGlEgl.h"
 
 namespace {
@@ -103,3 +108,53 @@ TEST_F(XGLEglTest, TheBackEndDrawsIntoTheOffScreenTargetThroughItsCache) {
 }
 
 }  // namespace
+
+TEST_F(XGLEglTest, TheScreenListsTheDriversPixelFormats) {
+  XOglScreen* pScreen = new XOglScreen();
+  pScreen->AddRef();
+  int32_t iCount = 0;
+  QebPtr<XOglPixelFormat>* pFormats = pScreen->GetPixelFormats(&iCount);
+  ASSERT_GT(iCount, 0);
+  bool bUsable = false;
+  for (int32_t i = 0; i < iCount; ++i) {
+    XOglPixelFormat* p = pFormats[i].Get();
+    EXPECT_EQ(p->GetIndex(), i + 1);
+    bUsable = bUsable || (p->IsRgba() && p->GetRedBits() == 8 && p->GetDepthBits() >= 16);
+  }
+  EXPECT_TRUE(bUsable) << "no 8-bit RGBA format with depth among " << iCount;
+  pScreen->Release();
+}
+
+TEST_F(XGLEglTest, AnOwnWindowDrawsOffScreenAndReadsItsPixelsBack) {
+  StartSceneLibraryOnce();
+  auto* pWindow = new XOglWindow();
+  pWindow->AddRef();
+  ASSERT_EQ(pWindow->Create(nullptr, "off screen", 0, 0, 30, 4, nullptr, 0, 0, nullptr), 0);
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  auto* pWindowDisplay = dynamic_cast<XGLDisplay*>(pDisplays->Get(pWindow->GetDisplayId()));
+  ASSERT_NE(pWindowDisplay, nullptr);
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(pWindow->GetSize(&w, &h), 0);
+  EXPECT_EQ(w, 30);
+  EXPECT_EQ(h, 4);
+
+  XGLWindows* gl = XGLWindows::GetInstance();
+  ASSERT_EQ(pWindowDisplay->GetDisplayContext()->MakeCurrent(), 0);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+  gl->ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  gl->ClearAll();
+  XImageRef pImage(XImage::Create());
+  ASSERT_EQ(pWindow->ReadPixels(0, 0, 30, 4, pImage.get()), 0);
+  EXPECT_EQ(pImage->m_Width, 32);
+  const uint8_t* p = pImage->GetData();
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 255);
+  EXPECT_EQ(p[2], 0);
+  const uint8_t* pLast = p + pImage->GetStride(0) * 3 + 29 * 3;  // top row, last pixel inside
+  EXPECT_EQ(pLast[1], 255);
+  uint8_t aRgba[4] = {};
+  EXPECT_EQ(pWindow->ReadPixelsRgba(0, 0, 1, 1, aRgba), 0);
+  EXPECT_EQ(aRgba[3], 255);
+  gl->SetContext(nullptr);
+  pWindow->Release();
+}

@@ -87,6 +87,24 @@ uint8_t FakeIsBuffer(uint32_t n) {
   Recorder{"glIsBuffer"}(n);
   return n != 0;
 }
+void FakeGetTexImage(uint32_t target, int32_t level, uint32_t format, uint32_t type, void* pixels) {
+  Recorder{"glGetTexImage"}(target, level, format, type);
+  const std::vector<uint8_t>& bytes = XGLFakeDriver::Get().texImage;
+  if (pixels && !bytes.empty()) std::memcpy(pixels, bytes.data(), bytes.size());
+}
+void FakeGetShaderiv(uint32_t shader, uint32_t pname, int32_t* params) {
+  Recorder{"glGetShaderiv"}(shader, pname);
+  if (params) *params = XGLFakeDriver::Get().iCompileStatus;
+}
+void FakeShaderSource(uint32_t shader, int32_t count, const char* const* strings, const int32_t* lengths) {
+  Recorder{"glShaderSource"}(shader, count);
+  std::string& rJoined = XGLFakeDriver::Get().strShaderSource;
+  rJoined.clear();
+  for (int32_t i = 0; strings && i < count; ++i) {
+    if (!strings[i]) continue;
+    rJoined += lengths && lengths[i] >= 0 ? std::string(strings[i], static_cast<size_t>(lengths[i])) : strings[i];
+  }
+}
 void FakeGenNames(const char* pszName, int32_t n, uint32_t* names) {
   Recorder{pszName}(n);
   for (int32_t i = 0; names && i < n; ++i) names[i] = XGLFakeDriver::Get().uNextName++;
@@ -94,6 +112,7 @@ void FakeGenNames(const char* pszName, int32_t n, uint32_t* names) {
 void FakeGenTextures(int32_t n, uint32_t* names) { FakeGenNames("glGenTextures", n, names); }
 void FakeGenBuffers(int32_t n, uint32_t* names) { FakeGenNames("glGenBuffers", n, names); }
 void FakeGenVertexArrays(int32_t n, uint32_t* names) { FakeGenNames("glGenVertexArrays", n, names); }
+void FakeGenFramebuffers(int32_t n, uint32_t* names) { FakeGenNames("glGenFramebuffers", n, names); }
 uint32_t FakeCreateShader(uint32_t type) {
   Recorder{"glCreateShader"}(type);
   return XGLFakeDriver::Get().uNextName++;
@@ -139,8 +158,12 @@ const std::map<std::string, void*>& Table() {
     t["glIsShader"] = reinterpret_cast<void*>(&FakeIsShader);
     t["glIsBuffer"] = t["glIsBufferARB"] = reinterpret_cast<void*>(&FakeIsBuffer);
     t["glGenTextures"] = reinterpret_cast<void*>(&FakeGenTextures);
+    t["glGetTexImage"] = reinterpret_cast<void*>(&FakeGetTexImage);
+    t["glGetShaderiv"] = reinterpret_cast<void*>(&FakeGetShaderiv);
+    t["glShaderSource"] = reinterpret_cast<void*>(&FakeShaderSource);
     t["glGenBuffers"] = t["glGenBuffersARB"] = reinterpret_cast<void*>(&FakeGenBuffers);
     t["glGenVertexArrays"] = reinterpret_cast<void*>(&FakeGenVertexArrays);
+    t["glGenFramebuffers"] = t["glGenFramebuffersEXT"] = reinterpret_cast<void*>(&FakeGenFramebuffers);
     t["glCreateShader"] = reinterpret_cast<void*>(&FakeCreateShader);
     t["glDeleteTextures"] = reinterpret_cast<void*>(&FakeDeleteTextures);
     t["glDeleteBuffers"] = t["glDeleteBuffersARB"] = reinterpret_cast<void*>(&FakeDeleteBuffers);
@@ -167,6 +190,9 @@ void XGLFakeDriver::SetDefaults() {
   missing.clear();
   uFramebufferStatus = 0x8CD5;
   bRecord = true;
+  texImage.clear();
+  iCompileStatus = 1;
+  strShaderSource.clear();
   uNextName = 1;
   ClearCalls();
 }

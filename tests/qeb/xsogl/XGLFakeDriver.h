@@ -29,6 +29,9 @@ class XGLFakeDriver {
   std::set<std::string> missing;          // names the driver does not have
   uint32_t uFramebufferStatus = 0x8CD5;
   bool bRecord = true;                    // false: count calls only
+  std::vector<uint8_t> texImage;          // what glGetTexImage copies out
+  int32_t iCompileStatus = 1;             // glGetShaderiv's answer
+  std::string strShaderSource;            // the strings of the last glShaderSource, joined
 
   // The record.
   std::vector<std::string> calls;

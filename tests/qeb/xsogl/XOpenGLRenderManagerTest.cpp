@@ -158,3 +158,95 @@ TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) 
   pRm->Shutdown();
   EXPECT_FALSE(pRm->GetPassRect("EffectsPass", nullptr));
 }
+
+#include "XGLFakeDriver.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDisplayMode.h"
+#include "qeb/xsogl/XOglWindow.h"
+#include "tests/support/SceneLibraryStart.h"
+
+namespace {
+
+XOglDisplayMode* XOpenGLRenderManagerTestMode(int32_t w, int32_t h, uint32_t uBits, uint32_t uHz) {
+  XDevMode m;
+  m.uPelsWidth = static_cast<uint32_t>(w);
+  m.uPelsHeight = static_cast<uint32_t>(h);
+  m.uBitsPerPel = uBits;
+  m.uDisplayFrequency = uHz;
+  auto* p = new XOglDisplayMode();
+  p->Setup(0, m);
+  return p;
+}
+
+}  // namespace
+
+TEST(XOpenGLRenderManagerTest, FullScreenTakesTheFirstModeOfTheBestScore) {
+  DisplaySettings wanted;
+  wanted.iWidth = 1920;
+  wanted.iHeight = 1080;
+  wanted.uPixelValueA = 24;
+  wanted.uPixelValueB = 32;
+  wanted.uRefreshA = wanted.uRefreshB = 60;
+  QebPtr<XOglDisplayMode> modes[4];
+  modes[0] = XOpenGLRenderManagerTestMode(1920, 1080, 32, 59);  // 11
+  modes[1] = XOpenGLRenderManagerTestMode(1920, 1080, 32, 60);  // 12
+  modes[2] = XOpenGLRenderManagerTestMode(1920, 1080, 32, 60);  // 12, later: not taken
+  modes[3] = XOpenGLRenderManagerTestMode(1280, 1080, 16, 60);  // 7
+  EXPECT_EQ(XOpenGLRenderManager::ChooseDisplayMode(wanted, modes, 4), 1);
+  EXPECT_EQ(XOpenGLRenderManager::ChooseDisplayMode(wanted, modes, 1), 0);
+  EXPECT_EQ(XOpenGLRenderManager::ChooseDisplayMode(wanted, modes, 0), -1);
+}
+
+TEST(XOpenGLRenderManagerTest, ApplyingAModeSwitchesSwapIntervalAtOnceAndSizeLater) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  DisplaySettings settings;
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 0u);  // the same interval: no call
+  settings.iWidth = 1024;
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 0u);
+  settings.uVerticalSync = 0;
+  EXPECT_EQ(pRm->ApplyDisplayMode(&settings), 0);
+  EXPECT_EQ(pRm->GetSwapIntervalChangeCount(), 1u);
+  EXPECT_EQ(pRm->ApplyDisplayMode(nullptr), E_POINTER);
+}
+
+TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdownLetsGo) {
+  StartSceneLibraryOnce();
+  ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
+  XGLTestHost host;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  ASSERT_NE(pDisplays, nullptr);
+  auto* pGame = new XGLDisplay;
+  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
+  ASSERT_NE(uGame, 0u);
+
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  DisplaySettings settings;
+  settings.iWidth = 320;
+  settings.iHeight = 200;
+  pRm->SetDisplaySettings(&settings);
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_NE(pRm->GetWindow(), nullptr);
+  EXPECT_FALSE(pRm->GetWindow()->OwnsWindow());
+  EXPECT_EQ(pRm->GetWindow()->GetDisplayId(), uGame);
+  ASSERT_NE(pRm->GetContext(), nullptr);
+  EXPECT_EQ(pRm->GetContext()->GetTargetWindow(), static_cast<IXOglWindow*>(pRm->GetWindow()));
+  int32_t w = 0, h = 0;
+  pRm->GetContext()->GetViewport(nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  // No display is left current between frames.
+  EXPECT_EQ(pDisplays->GetCurrent(), nullptr);
+
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  EXPECT_EQ(pRm->GetWindow(), nullptr);
+  EXPECT_EQ(pRm->GetContext(), nullptr);
+  EXPECT_EQ(pDisplays->Get(uGame), pGame);  // the host's display stays
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}

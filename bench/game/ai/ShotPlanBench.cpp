@@ -1,0 +1,76 @@
+// The shot planner: scoring one simulated candidate, and a whole first-shot
+// plan over four weapons with a fixed seed (one creature on each side of a
+// flat test landscape).
+#include <benchmark/benchmark.h>
+
+#include "game/ai/AIShotMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "tests/game/ai/AIShotTestWorld.h"
+
+namespace {
+
+// A planner with the shipped data on the world's turn.
+struct ShotPlanBenchPlanner {
+  ShotPlanBenchPlanner(ai_shot_test::ShotWorld& world, uint32_t uJobs) : man(false, uJobs) {
+    man.LoadShotScoreTweaks(QebScript::Datum::Load(AIShotMan::kCpuCharacterPath).Get());
+    world.StartTurn(man, nodes);
+  }
+  AIEquipPriorityList list;
+  AIShotMan man;
+  AINodeMan nodes;
+};
+
+void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
+  ai_shot_test::ShotWorld world(2, 2, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 150.0f, 12.0f);
+  world.Place(2, 400.0f, 12.0f);
+  world.Place(3, 700.0f, 12.0f);
+  ShotPlanBenchPlanner planner(world, 1);
+  AIShotMan& man = planner.man;
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_Bazooka;
+  shot.uLaunchStartNode = 0;
+  shot.uFacing = 1;
+  shot.fAimAngle = 45.0f;
+  shot.fLaunchPos[0] = 100.0f;
+  shot.fLaunchPos[1] = 12.0f;
+  shot.fTargetPos[0] = shot.fImpactPos[0] = 400.0f;
+  shot.fTargetPos[1] = shot.fImpactPos[1] = 12.0f;
+  shot.fTravelDistance = 420.0f;
+  AIShotSimData data;
+  data.Reset();
+  data.m_SimID = 0;
+  data.m_LandVolume = 900.0f;
+  data.RecordHit(world.m_pZarns->GetZarnEntity(2), 40.0f);
+  data.RecordHit(world.m_pZarns->GetZarnEntity(1), 5.0f);
+  for (auto _ : state) {
+    AIShot s = shot;
+    man.ScoreShot(data, s, true);
+    benchmark::DoNotOptimize(s.fScore);
+  }
+}
+BENCHMARK(BM_ScoreOneSimulatedCandidate);
+
+void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
+  const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade,
+                              EquipEnum::kEquip_ClusterBomb, EquipEnum::kEquip_Donkey};
+  for (auto _ : state) {
+    ai_shot_test::ShotWorld world(1, 1, 2);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    ShotPlanBenchPlanner planner(world, 2);
+    AIShotMan& man = planner.man;
+    man.ResetShots();
+    for (const int32_t iEquip : kWeapons) {
+      bool bDone = man.StartEquipmentTest(iEquip);
+      for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
+    }
+    man.ChooseShot(false);
+    benchmark::DoNotOptimize(man.GetChosenShotIndex());
+  }
+}
+BENCHMARK(BM_FirstShotPlanFourWeapons)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,482 @@
+#include "game/ai/AIShotMan.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "common/worldsystem/WS_System.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIShotTestJob.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnState.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMath.h"
+#include "qeb/xmath/XVector2.h"
+
+namespace AIShotManLocal {
+
+void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIShotMan", iLine, pszExpression); }
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+
+// A value of the equipment's "Gadget" block; false when absent.
+bool GadgetFloat(int32_t iEquip, const char* pszPath, float& fOut) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  if (pDatum == nullptr) return false;
+  const QebScript::Datum* pGadget = pDatum->FindChild("Gadget");
+  if (pGadget == nullptr) return false;
+  float f = 0.0f;
+  if (QebScript::ToNumber(pGadget, (std::string("?") + pszPath).c_str(), f) < 0 || !std::isfinite(f))
+    return false;
+  fOut = f;
+  return true;
+}
+
+// A value of the equipment's own block.
+bool EquipFloat(int32_t iEquip, const char* pszKey, float& fOut) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  float f = 0.0f;
+  if (pDatum == nullptr || QebScript::ToNumber(pDatum, (std::string("?") + pszKey).c_str(), f) < 0 ||
+      !std::isfinite(f))
+    return false;
+  fOut = f;
+  return true;
+}
+
+}  // namespace AIShotManLocal
+
+AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
+  c_pTheInstance = this;
+  for (AIShotScore& s : m_CPUScore) s.Clear();
+  for (EquipScoring& e : m_EquipScoring) e = EquipScoring{false, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+  for (Target& t : m_Targets) t = Target{nullptr, 0.0f, 0.0f};
+  for (AIShot& s : m_GoodShots) s.Reset();
+  for (int32_t& i : m_CandidateList) i = 0;
+  m_BestSacrificialShot.Reset();
+  m_BestBadShot.Reset();
+  m_LastChosenShot.Reset();
+  if (bLoadFile) LoadShotScoreTweaks(QebScript::Datum::Load(kCpuCharacterPath).Get());
+  if (uNumJobs == 0) {
+    AIShotManLocal::Report(__LINE__, "kMaxShotJobs > 0");
+    uNumJobs = 1;
+  }
+  m_NumJobs = uNumJobs;
+  m_pJobs = new AIShotTestJob*[uNumJobs];
+  for (uint32_t i = 0; i < uNumJobs; ++i) m_pJobs[i] = new AIShotTestJob(this);
+}
+
+namespace AIShotManLocal {
+
+uint32_t ShotJobCount() {
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  const uint32_t n = pSims != nullptr ? pSims->GetNumSimulations(AISimMode::kShot) : 0;
+  return n > 0 ? n : 1;
+}
+
+}  // namespace AIShotManLocal
+
+AIShotMan::AIShotMan() : AIShotMan(true, AIShotManLocal::ShotJobCount()) {}
+
+AIShotMan::~AIShotMan() {
+  for (uint32_t i = 0; i < m_NumJobs; ++i) delete m_pJobs[i];
+  delete[] m_pJobs;
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
+  if (pfnLog == nullptr) return;
+  pfnLog(
+      "AIShotMan: least form, candidates are generated for the launchers, grenades, homing missiles, donkeys "
+      "and "
+      "bunker buster only, all from the start node; every other equipment reports no candidate");
+  pfnLog(
+      "AIPayloadMan: least form, a simulated payload flies as a point under gravity and wind and explodes on "
+      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained "
+      "payloads, "
+      "land cuts or pushes");
+}
+
+void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
+  using namespace AIShotManLocal;
+  if (pRoot == nullptr) {
+    Report(__LINE__, "Tweaks != 0");
+    return;
+  }
+  const uint32_t nBlocks = pRoot->GetChildCount();
+  if (nBlocks < kNumCPULevels)
+    Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
+  const QebScript::Datum* pFallback = nBlocks > 2 ? pRoot->GetChild(2u) : nullptr;
+  for (uint32_t level = 0; level < kNumCPULevels; ++level) {
+    const QebScript::Datum* pBlock = level < nBlocks ? pRoot->GetChild(level) : nullptr;
+    AIShotScore& rec = m_CPUScore[level];
+    for (const AIShotScore::Key& key : AIShotScore::kKeys) {
+      const QebScript::Datum* pKey = pBlock != nullptr ? pBlock->FindChild(key.pszName) : nullptr;
+      if (pKey == nullptr && pFallback != nullptr) pKey = pFallback->FindChild(key.pszName);
+      float f = 0.0f;
+      if (pKey == nullptr || QebScript::ToNumber(pKey, f) < 0 || !std::isfinite(f)) f = 0.0f;
+      rec.Slot(key.uOffset) = f;
+    }
+  }
+}
+
+uint32_t AIShotMan::GetCurrentCPULevel() const {
+  AIMan* pAI = AIMan::GetInstance();
+  const int32_t id = pAI != nullptr ? pAI->GetCPUCharacterId() : 2;
+  return id >= 0 && static_cast<uint32_t>(id) < kNumCPULevels ? static_cast<uint32_t>(id) : 2u;
+}
+
+const AIShotScore& AIShotMan::CurrentTweaks() const { return m_CPUScore[GetCurrentCPULevel()]; }
+
+namespace AIShotManLocal {
+
+// The AI random stream's owner; reported when there is none.
+AIInfluenceMap* RandomStream() {
+  AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+  if (pMap == nullptr) Report(__LINE__, "AIInfluenceMap::GetInstance() != nullptr");
+  return pMap;
+}
+
+}  // namespace AIShotManLocal
+
+uint32_t AIShotMan::RandomInt() {
+  AIInfluenceMap* pMap = AIShotManLocal::RandomStream();
+  return pMap != nullptr ? pMap->GetRandomInt() : 0u;
+}
+
+float AIShotMan::RandomFloat() {
+  AIInfluenceMap* pMap = AIShotManLocal::RandomStream();
+  return pMap != nullptr ? pMap->GetRandomFloat() : 0.0f;
+}
+
+bool AIShotMan::IsCavern() const {
+  const WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr && const_cast<WS_System*>(pWorld)->GetWorldInfo().m_bIsCavern;
+}
+
+// --- targets ---
+
+bool AIShotMan::BuildTargets(Zarn* pZarn) {
+  m_NumTargets = 0;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr || pZarn == nullptr) return false;
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  const int32_t n = pZarns->GetNumZarns();
+  for (int32_t i = 0; i < n; ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr) continue;
+    const int32_t iTeam = p->GetTeamIndex();
+    if (pTeams != nullptr && iTeam >= 0 && pTeams->IsTeamOut(static_cast<uint32_t>(iTeam))) continue;
+    if (!p->IsInPlay(false, false) || p->IsOutOfPlay() || p->GetHealth() <= 0) continue;
+    if (p->GetState() == ZarnState_Drowning) continue;
+    if (!AIMan::AreEntitiesEnemies(pZarn, p)) continue;
+    if (m_NumTargets >= kMaxTargets) continue;
+    const CollisionVec2 at = p->GetPosition();
+    m_Targets[m_NumTargets++] = Target{p, at.x, at.y};
+  }
+  return m_NumTargets != 0;
+}
+
+void AIShotMan::GetTargetPosition(uint32_t uTargetId, float& x, float& y) const {
+  if (uTargetId >= m_NumTargets) {
+    AIShotManLocal::Report(__LINE__, "AIShotMan::GetTargetPosition() - Invalid Target Id!");
+    x = y = 0.0f;
+    return;
+  }
+  x = m_Targets[uTargetId].m_X;
+  y = m_Targets[uTargetId].m_Y;
+}
+
+float AIShotMan::GetTargetWidth(uint32_t uTargetId) const {
+  if (uTargetId >= m_NumTargets) {
+    AIShotManLocal::Report(__LINE__, "AIShotMan::GetTargetWidth() - Invalid Target ID!");
+    return 0.0f;
+  }
+  Zarn* p = m_Targets[uTargetId].m_pZarn;
+  return p != nullptr ? p->GetCollisionSize().x : 0.0f;
+}
+
+Zarn* AIShotMan::GetTargetZarn(uint32_t uTargetId) const {
+  return uTargetId < m_NumTargets ? m_Targets[uTargetId].m_pZarn : nullptr;
+}
+
+int32_t AIShotMan::GetTargetZarnIndex(uint32_t uTargetId) const {
+  Zarn* p = GetTargetZarn(uTargetId);
+  return p != nullptr ? p->GetZarnIndex() : -1;
+}
+
+bool AIShotMan::FindNearestTarget(float x, float y, float& fDist, float fMaxDist) const {
+  fDist = FLT_MAX;
+  bool bFound = false;
+  for (uint32_t i = 0; i < m_NumTargets; ++i) {
+    const float d = std::sqrt((m_Targets[i].m_X - x) * (m_Targets[i].m_X - x) +
+                              (m_Targets[i].m_Y - y) * (m_Targets[i].m_Y - y));
+    if (d <= fMaxDist && d < fDist) {
+      fDist = d;
+      bFound = true;
+    }
+  }
+  return bFound;
+}
+
+// --- launch preparation ---
+
+bool AIShotMan::CanMoveBeforeShot(int32_t iEquip) {
+  switch (iEquip) {
+    case EquipEnum::kEquip_AirStrike:
+    case EquipEnum::kEquip_CarpetBomb:
+    case EquipEnum::kEquip_NinjaRope:
+    case EquipEnum::kEquip_Teleport:
+      return false;
+    default:
+      break;
+  }
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pZarn = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  return CanZarnWalk(pZarn);
+}
+
+bool AIShotMan::CanZarnWalk(Zarn* pZarn) {
+  if (pZarn == nullptr) return true;
+  const int32_t iTeam = pZarn->GetTeamIndex(), iUnit = pZarn->GetIndexInTeam();
+  if (!MatchSpec::IsAlive() || iTeam < 0 || iUnit < 0) return true;
+  return MatchSpec::GetZarnCanWalk(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iUnit));
+}
+
+bool AIShotMan::ChooseLaunchNode(int32_t, AIShot& shot, int32_t iNode, int32_t iFacing) {
+  shot.uFacing = iFacing;
+  shot.iLandingNode = shot.iSpareNode = shot.uLaunchStartNode = -1;
+  shot.fTravelDistance = 0.0f;
+  if (m_pNodes == nullptr || m_pNodes->GetNumNodes() == 0) return false;
+  const int32_t iEquip = shot.EquipID;
+  const bool bNeedsVehicle = EquipIsVehicleWeapon(iEquip) || EquipIsStaticGun(iEquip);
+  const bool bAnyPlace = EquipEnum::IsTurnControl(iEquip);
+  const bool bSingleNode = !CanMoveBeforeShot(iEquip);
+  auto qualifies = [&](int32_t i) {
+    const AINode* p = m_pNodes->GetNode(i);
+    if (p == nullptr || !AINodeMan::IsGroundKind(p->m_Kind)) return false;
+    // No node of this build carries a vehicle, so vehicle weapons never launch.
+    if (bNeedsVehicle) return false;
+    return bAnyPlace || p->m_VehicleIndex == -1;
+  };
+  if (iNode == -1) {
+    const int32_t n = static_cast<int32_t>(m_pNodes->GetNumNodes());
+    int32_t aValid[AINodeMan::kMaxNodes];
+    int32_t nValid = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (!qualifies(i)) continue;
+      aValid[nValid++] = i;
+      if (bSingleNode) break;
+    }
+    if (nValid == 0) return false;
+    iNode = nValid == 1 ? aValid[0] : aValid[RandomInt() % static_cast<uint32_t>(nValid)];
+  }
+  if (!qualifies(iNode)) return false;
+  const AINode* pNode = m_pNodes->GetNode(iNode);
+  shot.fLaunchPos[0] = pNode->m_X;
+  shot.fLaunchPos[1] = pNode->m_Y;
+  shot.fVehicleAngle = pNode->m_VehicleAngle;
+  if (!AINodeMan::IsGroundKind(pNode->m_Kind)) {
+    shot.bIsFixedDirection = 1;
+    shot.uFacing = pNode->m_Facing;
+  }
+  if (shot.uFacing == 2) {
+    shot.uFacing = static_cast<int32_t>(RandomInt() & 1u);
+    shot.bIsFixedDirection = 0;
+  }
+  if (shot.bFaceTarget) {
+    const float dx = shot.fTargetPos[0] - shot.fLaunchPos[0];
+    const int32_t iNeeded = dx > 0.0f ? 1 : (dx < 0.0f ? 0 : shot.uFacing);
+    if (iNeeded != shot.uFacing) {
+      if (shot.bIsFixedDirection) {
+        shot.uLaunchStartNode = -1;
+        return false;
+      }
+      shot.uFacing = iNeeded;
+    }
+  }
+  shot.uLaunchStartNode = iNode;
+  return true;
+}
+
+void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
+  if (iSimID == -1) return;
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  if (pPhantom == nullptr) return;
+  // The start node is where the phantom already stands; placing it
+  // elsewhere waits for the node planner's other nodes.
+  (void)shot;
+}
+
+float AIShotMan::GetFuseTime(int32_t iEquip) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+  const QebScript::Datum* pList = pGadget != nullptr ? pGadget->FindChild("FuseTimeHelper") : nullptr;
+  if (pList != nullptr) {
+    // At most eight fuse times are kept, and only finite, non-negative ones.
+    float afTimes[8];
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < pList->GetChildCount() && n < 8; ++i) {
+      float f = 0.0f;
+      if (QebScript::ToNumber(pList->GetChild(i), f) >= 0 && std::isfinite(f) && f >= 0.0f) afTimes[n++] = f;
+    }
+    if (n > 0) return afTimes[RandomInt() % n];
+  }
+  float f = 0.0f;
+  if (AIShotManLocal::EquipFloat(iEquip, "FuseTimeSecs", f)) return f;
+  return 3.0f;
+}
+
+bool AIShotMan::ReadWedge(AIShot& shot) {
+  float fMin = 0.0f, fMax = 0.0f;
+  const bool bMin = AIShotManLocal::GadgetFloat(shot.EquipID, "AimAngleHelper.Wedges.Wedge0.Min", fMin);
+  const bool bMax = AIShotManLocal::GadgetFloat(shot.EquipID, "AimAngleHelper.Wedges.Wedge0.Max", fMax);
+  // Without a wedge of its own a launcher aims anywhere from up to down.
+  if (!bMin) fMin = 0.0f;
+  if (!bMax) fMax = 180.0f;
+  // Out-of-range data cannot turn the wedge inside out or beyond a half turn.
+  fMin = fMin < -180.0f ? -180.0f : (fMin > 180.0f ? 180.0f : fMin);
+  fMax = fMax < fMin ? fMin : (fMax > 180.0f ? 180.0f : fMax);
+  shot.fMinAimAngle = fMin;
+  shot.fMaxAimAngle = fMax;
+  return bMin && bMax;
+}
+
+void AIShotMan::ComputeLaunchOffset(AIShot& shot) {
+  float rx = 0.0f, ry = 0.0f, ox = 0.0f, oy = 0.0f;
+  AIShotManLocal::GadgetFloat(shot.EquipID, "DropRadialOffset.x", rx);
+  AIShotManLocal::GadgetFloat(shot.EquipID, "DropRadialOffset.y", ry);
+  AIShotManLocal::GadgetFloat(shot.EquipID, "DropOriginOffset.x", ox);
+  AIShotManLocal::GadgetFloat(shot.EquipID, "DropOriginOffset.y", oy);
+  // The radial offset turns with the aim (clockwise from up); the origin
+  // offset is mirrored for a creature facing left.
+  float s = 0.0f, c = 1.0f;
+  XMath::FastSinCos(shot.fAimAngle * AIShotManLocal::kDegToRad, &s, &c);
+  shot.fLaunchOffset[0] = rx * c + ry * s + (shot.uFacing == 0 ? -ox : ox);
+  shot.fLaunchOffset[1] = -rx * s + ry * c + oy;
+}
+
+void AIShotMan::PickAimAngleInWedge(AIShot& shot) {
+  ReadWedge(shot);
+  shot.uFacing = shot.fTargetPos[0] - shot.fLaunchPos[0] > 0.0f ? 1 : 0;
+  const float a = shot.fMinAimAngle + RandomFloat() * (shot.fMaxAimAngle - shot.fMinAimAngle);
+  shot.fAimAngle = shot.uFacing == 0 ? -a : (shot.uFacing == 1 ? a : 0.0f);
+}
+
+bool AIShotMan::SolvePowerForTarget(AIShot& shot, int32_t) {
+  using namespace AIShotManLocal;
+  const int32_t iEquip = shot.EquipID;
+  float fGravityResponse = 1.0f, fWindResponse = 0.0f, fLaunchForce = 1.0f, fMin = 0.0f, fMax = 0.0f;
+  EquipFloat(iEquip, "GravityResponse", fGravityResponse);
+  EquipFloat(iEquip, "WindResponse", fWindResponse);
+  EquipFloat(iEquip, "LaunchForce", fLaunchForce);
+  GadgetFloat(iEquip, "MinShotPower", fMin);
+  GadgetFloat(iEquip, "MaxShotPower", fMax);
+  const PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+  const float g = (pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f) * fGravityResponse;
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const float wind = (pTurn != nullptr ? pTurn->GetWind(true) : 0.0f) * fWindResponse;
+  const float fMinSpeed = fMin * fLaunchForce;
+  const float fMaxSpeed = fMax * fLaunchForce;
+  ComputeLaunchOffset(shot);
+  const float dx = shot.fTargetPos[0] - shot.EffectiveLaunchX();
+  const float dy = shot.fTargetPos[1] - shot.EffectiveLaunchY();
+  float sx = 0.0f, sy = 1.0f;
+  XMath::FastSinCos(std::fabs(shot.fAimAngle) * kDegToRad, &sx, &sy);
+  if (shot.uFacing == 0) sx = -sx;
+  if (shot.uFacing == 2) sx = 0.0f;
+  float vx = 0.0f, vy = 0.0f, fSpeed = 0.0f;
+  if (iEquip == EquipEnum::kEquip_StaticFlameThrower) {
+    fSpeed = fMaxSpeed;
+  } else if (sx != 0.0f) {
+    const float k = sy / sx;
+    const float fDiv = -g - k * wind;
+    // A divisor or a flight time of 0 has no finite solution.
+    if (fDiv == 0.0f) return false;
+    const float t2 = 2.0f * (dy - k * dx) / fDiv;
+    if (!(t2 > 0.0f) || !std::isfinite(t2)) return false;
+    const float t = std::sqrt(t2);
+    vx = (dx - wind * t2 * 0.5f) / t;
+    vy = k * vx;
+    if ((vx > 0.0f && sx < 0.0f) || (vx < 0.0f && sx > 0.0f)) return false;
+    fSpeed = std::sqrt(vx * vx + vy * vy);
+  } else {
+    if (wind == 0.0f) return false;
+    const float t2 = 2.0f * dx / wind;
+    if (!(t2 > 0.0f) || !std::isfinite(t2)) return false;
+    const float t = std::sqrt(t2);
+    vx = (dx - wind * t2 * 0.5f) / t;
+    fSpeed = std::fabs(vx);
+  }
+  if (!std::isfinite(fSpeed)) return false;
+  if (std::fabs(shot.fAimAngle - shot.VehicleAngleOffset()) > 90.0f) return false;
+  shot.bVariablePower = fMaxSpeed - fMinSpeed > 1e-9f ? 1 : 0;
+  if (shot.bVariablePower) {
+    if (!(fMinSpeed <= fSpeed && fSpeed <= fMaxSpeed)) return false;
+    shot.fPower = (fSpeed - fMinSpeed) / (fMaxSpeed - fMinSpeed);
+  } else {
+    // The tolerance belongs to the equipment being solved, on every call.
+    if (std::fabs(fSpeed - fMaxSpeed) > fMaxSpeed / 50.0f) return false;
+    shot.fPower = 1.0f;
+  }
+  shot.fLaunchVelocity[0] = vx;
+  shot.fLaunchVelocity[1] = vy;
+  return true;
+}
+
+bool AIShotMan::AimGunAtTarget(AIShot& shot, int32_t iSimID) {
+  using namespace AIShotManLocal;
+  if (shot.uFacing == 2) shot.uFacing = 1;
+  ReadWedge(shot);
+  ComputeLaunchOffset(shot);
+  const float dx = shot.fTargetPos[0] - shot.EffectiveLaunchX();
+  const float dy = shot.fTargetPos[1] - shot.EffectiveLaunchY();
+  if (dx == 0.0f && dy == 0.0f) return false;
+  float fAngle;
+  if (std::fabs(dx) < 1.0f)
+    fAngle = dy > 0.0f ? 0.0f : 180.0f;
+  else
+    fAngle = -XMath::FastAtanPrecise(dy / dx) * kRadToDeg + (dx > 0.0f ? 90.0f : -90.0f);
+  GadgetMan* pGadgets = iSimID == -1 ? GadgetMan::GetInstance() : nullptr;
+  const AimAngleHelper* pAim = pGadgets != nullptr ? pGadgets->GetAimAngleHelper() : nullptr;
+  const uint32_t uKind = EquipEnum::GetGadgetType(shot.EquipID);
+  if (pAim != nullptr && EquipEnum::GetGadgetType(pGadgets->GetCurrentEquip()) == uKind &&
+      !(uKind == EquipEnum::kGadget_DirectFire && pGadgets->HasLaserSight(shot.EquipID))) {
+    // Aiming for real: a creature already within the character's gun error
+    // of the angle keeps its current aim; a laser sight always re-aims.
+    const AIShotScore& T = CurrentTweaks();
+    const float fDist =
+        std::sqrt((shot.fTargetPos[0] - shot.fLaunchPos[0]) * (shot.fTargetPos[0] - shot.fLaunchPos[0]) +
+                  (shot.fTargetPos[1] - shot.fLaunchPos[1]) * (shot.fTargetPos[1] - shot.fLaunchPos[1]));
+    float f = T.AccurateGunShotRange > 0.0f ? fDist / T.AccurateGunShotRange : 0.0f;
+    f = f < 0.1f ? 0.1f : (f > 1.0f ? 1.0f : f);
+    const float fCurrent = pAim->GetAimVector(shot.uFacing, nullptr);
+    if (std::fabs(fAngle - fCurrent) < f * T.MaxGunAimError) fAngle = fCurrent;
+  }
+  if (!(fAngle >= -181.0f && fAngle <= 181.0f))
+    Report(__LINE__, "(pShot->fAimAngle >= -181.0f) && (pShot->fAimAngle <= 181.0f)");
+  shot.fAimAngle = fAngle;
+  const float fSigned = shot.uFacing == 0 ? -fAngle : (shot.uFacing == 2 ? 0.0f : fAngle);
+  return fSigned >= shot.fMinAimAngle && fSigned <= shot.fMaxAimAngle;
+}
+
+AIShotSimData* AIShotMan::FindSimData(int32_t iSimID) const {
+  for (uint32_t i = 0; i < m_NumJobs; ++i)
+    if (m_pJobs[i]->GetSimData().m_SimID == iSimID) return &m_pJobs[i]->GetSimData();
+  return nullptr;
+}

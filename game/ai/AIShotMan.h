@@ -1,0 +1,221 @@
+// The shot planner of a computer-controlled turn.
+//
+// It tests candidate shots: a generator fills a shot record (equipment,
+// launch node, facing, aim angle, power, fuse time, target), a shot test
+// job plays it in its own AI simulation, the outcome is scored with the
+// weights of the acting team's CPU character, and the scored shot is kept
+// or dropped by the good, bad and sacrificial tables. When planning ends
+// ChooseShot draws the shot to take from the top of the ranked good shots,
+// and ApplyShotErrors spoils its aim and power as the character says.
+//
+// One per turn processor; everything runs on the logic thread inside the
+// simulation manager's main update, except the simulation steps of the
+// jobs, which may run on the game job pool.
+//
+// Files: AIShotMan.cpp (weights, targets, launch preparation),
+// AIShotManTests.cpp (test jobs and shot simulation), AIShotManScore.cpp
+// (scoring), AIShotManChoice.cpp (tables, choice and errors),
+// AIShotManGenerators.cpp (candidate generators).
+#pragma once
+
+#include <cstdint>
+
+#include "game/ai/AIShot.h"
+#include "game/ai/AIShotSimData.h"
+
+namespace QebScript {
+class Datum;
+}
+class AIShotTestJob;
+class AINodeMan;
+class DestructibleEntity;
+struct ExplosionDesc;
+class Zarn;
+
+class AIShotMan {
+  static constexpr int32_t kNumEquip = 126;
+
+ public:
+  static constexpr uint32_t kNumCPULevels = 5;
+  static constexpr uint32_t kMaxTargets = 26;
+  static constexpr uint32_t kMaxGoodShots = 16;
+  static constexpr const char* kCpuCharacterPath = "scripts:/Scripts/AI/CpuCharacter.txt";
+  enum TurnState : int32_t { kFirstShot = 0, kNextShot = 1, kFinalShot = 2, kRetreat = 3 };
+  // Generator constants.
+  static constexpr uint32_t kBazookaAttempts = 1000;
+  static constexpr float kFixedAngleReach = 3.0f * 200.0f;
+  static constexpr uint32_t kGrenadeAttempts = 100;
+  static constexpr float kBunkerBusterSafety = 1.2f;
+  // The fire sequence of a watched gadget.
+  static constexpr uint32_t kRespondSteps = 200;
+  static constexpr uint32_t kCompleteSteps = 100;
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  struct Target {
+    Zarn* m_pZarn;
+    float m_X, m_Y;
+  };
+
+  // Loads the CPU characters' weights from their file; the jobs come from
+  // the shot mode's simulation count (at least one).
+  AIShotMan();
+  // Without the file (every weight 0), with the given number of jobs.
+  AIShotMan(bool bLoadFile, uint32_t uNumJobs);
+  ~AIShotMan();
+  AIShotMan(const AIShotMan&) = delete;
+  AIShotMan& operator=(const AIShotMan&) = delete;
+  static AIShotMan* GetInstance() { return c_pTheInstance; }
+  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
+
+  // --- CPU character weights ---
+  // From a loaded tree; a tree with fewer than five blocks is reported and
+  // the missing levels keep 0 (never read out of range).
+  void LoadShotScoreTweaks(const QebScript::Datum* pRoot);
+  const AIShotScore& GetCPUScore(uint32_t uLevel) const {
+    return m_CPUScore[uLevel < kNumCPULevels ? uLevel : 2];
+  }
+  AIShotScore& EditCPUScore(uint32_t uLevel) { return m_CPUScore[uLevel < kNumCPULevels ? uLevel : 2]; }
+  // The record of the acting team's CPU character.
+  const AIShotScore& CurrentTweaks() const;
+  uint32_t GetCurrentCPULevel() const;
+  float GetMaxShotTestingTimeSeconds() const { return CurrentTweaks().MaxShotTestingTimeSeconds; }
+  float GetTimeOutSecsLeft() const { return CurrentTweaks().TimeOutSecsLeft; }
+
+  // --- turn state, nodes and targets ---
+  int32_t GetTurnState() const { return m_TurnState; }
+  void SetTurnState(int32_t i) { m_TurnState = i; }
+  // The nodes the candidates are fired from (the processor's node planner).
+  void SetNodeMan(AINodeMan* pNodes) { m_pNodes = pNodes; }
+  AINodeMan* GetNodeMan() const { return m_pNodes; }
+  bool BuildTargets(Zarn* pZarn);
+  uint32_t GetNumTargets() const { return m_NumTargets; }
+  void GetTargetPosition(uint32_t uTargetId, float& x, float& y) const;
+  float GetTargetWidth(uint32_t uTargetId) const;
+  int32_t GetTargetZarnIndex(uint32_t uTargetId) const;
+  Zarn* GetTargetZarn(uint32_t uTargetId) const;
+  bool FindNearestTarget(float x, float y, float& fDist, float fMaxDist) const;
+
+  // --- launch preparation ---
+  void ResetShot(AIShot& shot) const { shot.Reset(); }
+  void AssignShotID(AIShot& shot) { shot.uShotID = m_NextShotID++; }
+  bool ChooseLaunchNode(int32_t iSimID, AIShot& shot, int32_t iNode, int32_t iFacing);
+  static bool CanMoveBeforeShot(int32_t iEquip);
+  // The creature's "CanWalk" entry of the match set-up (true without one).
+  static bool CanZarnWalk(Zarn* pZarn);
+  void PlacePhantomForShot(int32_t iSimID, AIShot& shot);
+  float GetFuseTime(int32_t iEquip);
+  void PickAimAngleInWedge(AIShot& shot);
+  bool SolvePowerForTarget(AIShot& shot, int32_t iSimID);
+  bool AimGunAtTarget(AIShot& shot, int32_t iSimID);
+  // Reads the equipment's first wedge into the shot; false without one.
+  static bool ReadWedge(AIShot& shot);
+  // The muzzle offset for the shot's facing and aim.
+  static void ComputeLaunchOffset(AIShot& shot);
+
+  // --- shot tests (AIShotManTests.cpp) ---
+  bool StartEquipmentTest(int32_t iEquip);
+  bool UpdateEquipmentTest(int32_t iEquip, bool bStartMore);
+  bool UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool UpdateShotSimulation(AIShotSimData& simData, AIShot& shot);
+  bool SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot);
+  bool UpdateChainedSim(AIShotSimData* pSimData);
+  void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
+  void LimitShotJobUpdates(int32_t iSimID, int32_t iEquip);
+  void RecordExplosionClearance(const ExplosionDesc& explosion);
+  void RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity, float fDamage);
+  // The explosion's clearance to the shooter and its friends, into the data.
+  static void RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion);
+  // The explosion applied in the simulation: its clearance, and every
+  // creature in range recorded with the shock damage it would take.
+  static void ExplodeInto(AIShotSimData& simData, const ExplosionDesc& explosion);
+  uint32_t GetNumJobs() const { return m_NumJobs; }
+  AIShotTestJob* GetJob(uint32_t u) const { return u < m_NumJobs ? m_pJobs[u] : nullptr; }
+  uint32_t GetTestsStarted() const { return m_TestsStarted; }
+  AIShotSimData* FindSimData(int32_t iSimID) const;
+
+  // --- candidate generators (AIShotManGenerators.cpp) ---
+  bool StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextBazookaTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextDonkeyTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextHomingTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // Solid land straight above the point, up to the first 2048 units.
+  static float GetLandThickness(float x, float y);
+  // Whether this build can generate candidates of the equipment.
+  static bool IsTestableEquip(int32_t iEquip);
+
+  // --- scoring (AIShotManScore.cpp) ---
+  void ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore);
+  float DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* pZarn, Zarn* pFirstEnemy);
+
+  // The equipment values scoring reads, from its data on first use (the
+  // data does not change while a planner lives).
+  struct EquipScoring {
+    bool m_Read;
+    float m_ExplosionRange;
+    float m_CloseRangeDanger;    // "AICloseRangeDanger", 1 when absent
+    float m_Unpredictability;    // "AIUnpredictabilityMultiplier", 1 when absent
+    float m_DirectFireMaxRange;  // 0 when absent
+    float m_BoreDist;            // 0 when absent
+  };
+  const EquipScoring& GetEquipScoring(int32_t iEquip);
+
+  // --- tables, choice and errors (AIShotManChoice.cpp) ---
+  bool AddShotResult(const AIShot& shot);
+  void ChooseShot(bool bDebug);
+  void ApplyShotErrors(AIShot& shot);
+  void AddPowerError(AIShot& shot);
+  void AddAimError(AIShot& shot);
+  bool HaveEnoughGoodShots() const;
+  float GetAverageGoodScore() const;
+  bool NoShotsFound() const;
+  void ResetShots();
+  bool IsEquipInGoodShots(int32_t iEquip) const;
+  const AIShot* GetGoodShots() const { return m_GoodShots; }
+  uint32_t GetNumGoodShots() const { return m_uNumGoodShots; }
+  int32_t GetChosenShotIndex() const { return m_ChosenShotIndex; }
+  int32_t GetBestGoodShotIndex() const { return m_BestGoodShotIndex; }
+  int32_t GetWorstGoodShotIndex() const { return m_WorstGoodShotIndex; }
+  AIShot* GetSelectedShot() const { return m_pSelectedShot; }
+  const AIShot& GetLastChosenShot() const { return m_LastChosenShot; }
+  const AIShot& GetBestBadShot() const { return m_BestBadShot; }
+  const AIShot& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
+  int32_t GetChosenMeleeNode() const;
+
+ private:
+  // The AI random stream (0 and a report without the influence map).
+  static uint32_t RandomInt();
+  static float RandomFloat();
+  // Whether the stream's next draw exists at all (tests run without it).
+  void FireSequenceStep(AIShotSimData& simData);
+  bool IsCavern() const;
+
+  AIShotScore m_CPUScore[kNumCPULevels];
+  EquipScoring m_EquipScoring[kNumEquip];
+  int32_t m_TurnState = kFirstShot;
+  AINodeMan* m_pNodes = nullptr;
+  uint32_t m_NumTargets = 0;
+  Target m_Targets[kMaxTargets];
+  int32_t m_TargetCursor = -1;
+  int32_t m_StrikeToggle = 0;
+  int32_t m_C2 = 0;
+  int32_t m_SlamCursor = -1;
+  uint32_t m_TestsStarted = 0;
+  float m_ShotTestStartTime = 0.0f;
+  int32_t m_NextShotID = 0;
+  uint32_t m_NumJobs = 0;
+  AIShotTestJob** m_pJobs = nullptr;
+
+  AIShot m_GoodShots[kMaxGoodShots];
+  uint32_t m_uNumGoodShots = 0;
+  int32_t m_WorstGoodShotIndex = 0;
+  int32_t m_BestGoodShotIndex = 0;
+  int32_t m_ChosenShotIndex = -1;
+  AIShot* m_pSelectedShot = nullptr;
+  int32_t m_CandidateList[kMaxGoodShots];
+  AIShot m_BestSacrificialShot;
+  AIShot m_BestBadShot;
+  AIShot m_LastChosenShot;
+  static inline AIShotMan* c_pTheInstance = nullptr;
+};

@@ -1,0 +1,366 @@
+// The shot test jobs as the planner drives them, and the simulation of a
+// candidate: launching its payload, following it to rest, applying its
+// lethal results and recording what it affected.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "game/ai/AIDebug.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AIShotMan.h"
+#include "game/ai/AIShotTestJob.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMath.h"
+
+namespace AIShotManTestsLocal {
+
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIShotManTests", iLine, pszExpression);
+}
+
+float DatumFloat(const QebScript::Datum* p, const char* pszPath, float fDefault) {
+  float f = fDefault;
+  if (p == nullptr || QebScript::ToNumber(p, pszPath, f) < 0 || !std::isfinite(f)) return fDefault;
+  return f;
+}
+
+bool IsInside(Zarn* p, float x, float y) {
+  const CollisionVec2 at = p->GetPosition();
+  CollisionVec2 size = p->GetCollisionSize();
+  if (size.x <= 0.0f) size.x = 20.0f;
+  if (size.y <= 0.0f) size.y = 24.0f;
+  return std::fabs(x - at.x) <= size.x * 0.5f && y >= at.y - size.y * 0.5f && y <= at.y + size.y * 0.5f;
+}
+
+}  // namespace AIShotManTestsLocal
+
+// --- test passes ---
+
+bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
+  m_TargetCursor = -1;
+  m_StrikeToggle = 0;
+  m_C2 = 0;
+  m_SlamCursor = -1;
+  m_TestsStarted = 0;
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
+  for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
+  bool bAllDone = true;
+  for (uint32_t i = 0; i < m_NumJobs; ++i) {
+    AIShotTestJob* pJob = m_pJobs[i];
+    if (pJob->StartTest(iEquip, static_cast<int32_t>(i))) {
+      ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
+      pJob->Reset();
+    } else {
+      bAllDone = false;
+    }
+  }
+  return bAllDone;
+}
+
+bool AIShotMan::UpdateEquipmentTest(int32_t iEquip, bool bStartMore) {
+  bool bMore = bStartMore || iEquip == EquipEnum::kEquip_SkipGo;
+  bool bResult = true;
+  for (uint32_t j = 0; j < m_NumJobs; ++j) {
+    AIShotTestJob* pJob = m_pJobs[j];
+    if (!pJob->IsDone()) {
+      pJob->Start();
+      if (!pJob->IsDone()) {
+        bResult = false;
+        continue;
+      }
+    }
+    if (!pJob->GetShot().bScored) ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
+    if (bMore) {
+      ++m_TestsStarted;
+      if (pJob->StartTest(iEquip, static_cast<int32_t>(j))) {
+        // The generator is done: nothing was started.
+        --m_TestsStarted;
+        ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
+        pJob->Reset();
+        bMore = false;
+      } else {
+        bResult = false;
+      }
+    }
+  }
+  return bResult;
+}
+
+bool AIShotMan::UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  switch (iEquip) {
+    case EquipEnum::kEquip_SentryGun:
+    case EquipEnum::kEquip_BunkerBuster:
+    case EquipEnum::kEquip_Donkey:
+    case EquipEnum::kEquip_Ragnavor:
+    case EquipEnum::kEquip_BlowTorch:
+    case EquipEnum::kEquip_Teleport:
+    case EquipEnum::kEquip_ZarnSelect:
+    case EquipEnum::kEquip_SkipGo:
+    case EquipEnum::kEquip_VEVEvivud:
+    case EquipEnum::kEquip_ZarnSelectAdv:
+    case EquipEnum::kEquip_FullBlowTorch:
+    case EquipEnum::kEquip_AngryDonkey:
+    case EquipEnum::kEquip_KX7SentryGun:
+      return true;
+    default:
+      return UpdateShotSimulation(simData, shot);
+  }
+}
+
+bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
+  bool bDone = false;
+  switch (simData.m_Phase) {
+    case 0:
+      if (EquipEnum::HasPayload(shot.EquipID)) {
+        if (!SimulateWeaponPayloads(&simData, &shot)) return false;
+        shot.fImpactPos[0] = simData.m_PayloadPos[0];
+        shot.fImpactPos[1] = simData.m_PayloadPos[1];
+        shot.fRunTime = simData.m_RunTime;
+        shot.fTravelDistance = simData.m_TravelDistance;
+        shot.fFuseTime = simData.m_FuseTime;
+      } else {
+        FireSequenceStep(simData);
+      }
+      simData.m_Phase = 1;
+      return false;
+    case 1:
+      // The lethal results become the next phases' starting point; the
+      // simulated creatures of this build do not move after a hit, so the
+      // shot follows no blasted creature.
+      simData.m_Phase = 4;
+      return false;
+    case 4:
+      bDone = UpdateChainedSim(&simData);
+      break;
+    default:
+      bDone = true;
+      break;
+  }
+  return bDone;
+}
+
+void AIShotMan::FireSequenceStep(AIShotSimData& simData) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims != nullptr && simData.m_SimID >= 0)
+    pSims->UpdateSimulation(simData.m_SimID, simData.m_ElapsedTime);
+  simData.m_ElapsedTime += kStep;
+}
+
+void AIShotMan::StartPayloadSimulation(AIShotSimData& simData, AIShot& shot) {
+  const int32_t iSimID = simData.m_SimID;
+  simData.Reset();
+  simData.m_SimID = iSimID;
+  simData.m_EquipID = shot.EquipID;
+  simData.m_LaunchPos[0] = shot.fLaunchPos[0];
+  simData.m_LaunchPos[1] = shot.fLaunchPos[1];
+  simData.m_Facing = shot.uFacing;
+  simData.m_AimAngle = shot.fAimAngle;
+  simData.m_Power = shot.fPower;
+  simData.m_FuseTime = shot.fFuseTime;
+  simData.m_TargetPos[0] = shot.fTargetPos[0];
+  simData.m_TargetPos[1] = shot.fTargetPos[1];
+  simData.m_FollowBlasted = shot.bFollowBlasted != 0;
+  simData.m_RandomSeed = shot.uRandomSeed;
+  simData.m_StrikeDirection = shot.uStrikeDirection;
+  simData.m_RunTime = shot.fRunTime;
+  SimulateWeaponPayloads(&simData, &shot);
+}
+
+namespace AIShotManTestsLocal {
+
+// The explosion of the payload at a world point.
+void Explode(AIShotSimData& simData, float x, float y) {
+  ExplosionDesc desc;
+  desc.ConstructFromDatum(EquipData::GetDatum(simData.m_EquipID), x, -y);
+  desc.SetSimulationID(simData.m_SimID < 0 ? 0 : simData.m_SimID);
+  desc.m_Cause = static_cast<int32_t>(EquipEnum::GetPayloadID(simData.m_EquipID));
+  desc.CalculateRange();
+  AIShotMan::ExplodeInto(simData, desc);
+}
+
+}  // namespace AIShotManTestsLocal
+
+bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
+  using namespace AIShotManTestsLocal;
+  if (pSimData == nullptr) {
+    Report(__LINE__, "Bad AIShotSimData pointer passed to SimulateWeaponPayloads()");
+    return true;
+  }
+  if (pShot == nullptr) {
+    Report(__LINE__, "Bad Shot pointer passed to SimulateWeaponPayloads()");
+    return true;
+  }
+  AIShotSimData& d = *pSimData;
+  if (!d.m_PayloadsLaunched) {
+    const int32_t iEquip = pShot->EquipID;
+    const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+    const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+    if (EquipEnum::GetPayloadID(iEquip) == 0) Report(__LINE__, "ePayload != kPayload_None");
+    const float fMin = DatumFloat(pGadget, "?MinShotPower", 0.0f);
+    const float fMax = DatumFloat(pGadget, "?MaxShotPower", 0.0f);
+    const float fForce = DatumFloat(pDatum, "?LaunchForce", 1.0f);
+    const float fSpeed = (fMin + pShot->fPower * (fMax - fMin)) * fForce;
+    const float fAngle = pShot->fAimAngle - pShot->VehicleAngleOffset();
+    float s = 0.0f, c = 1.0f;
+    XMath::FastSinCos(std::fabs(fAngle) * 0.017453292f, &s, &c);
+    if (pShot->uFacing == 0) s = -s;
+    if (pShot->uFacing == 2) s = 0.0f;
+    d.m_PayloadVel[0] = s * fSpeed;
+    d.m_PayloadVel[1] = c * fSpeed;
+    const PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    d.m_Gravity = (pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f) *
+                  DatumFloat(pDatum, "?GravityResponse", 1.0f);
+    d.m_Wind = (pTurn != nullptr ? pTurn->GetWind(true) : 0.0f) * DatumFloat(pDatum, "?WindResponse", 0.0f);
+    d.m_AirFriction = DatumFloat(pDatum, "?AirFriction", 1.0f);
+    const float fFuse = DatumFloat(pDatum, "?FuseTimeSecs", 0.0f);
+    d.m_FuseLeft = fFuse > 0.0f ? fFuse : (pShot->fFuseTime > 0.0f ? pShot->fFuseTime : -1.0f);
+    d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f;
+    d.m_PayloadPos[0] = pShot->EffectiveLaunchX();
+    d.m_PayloadPos[1] = pShot->EffectiveLaunchY();
+    d.m_PayloadsLaunched = true;
+    d.m_ElapsedTime = 0.0f;
+    d.m_ExtraBullets = 0;
+  }
+  // One step of the payload.
+  if (!d.m_PayloadOver) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pShooter = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    if (!d.m_Resting) {
+      d.m_PayloadVel[1] -= d.m_Gravity;
+      d.m_PayloadVel[0] += d.m_Wind;
+      d.m_PayloadVel[0] *= d.m_AirFriction;
+      d.m_PayloadVel[1] *= d.m_AirFriction;
+      const float fLen =
+          std::sqrt(d.m_PayloadVel[0] * d.m_PayloadVel[0] + d.m_PayloadVel[1] * d.m_PayloadVel[1]);
+      // Walk the step a unit at a time so thin land and creatures are met.
+      const int32_t n = fLen > 1.0f ? static_cast<int32_t>(std::ceil(fLen)) : 1;
+      for (int32_t k = 1; k <= n && !d.m_Resting && !d.m_PayloadOver; ++k) {
+        const float x = d.m_PayloadPos[0] + d.m_PayloadVel[0] / static_cast<float>(n);
+        const float y = d.m_PayloadPos[1] + d.m_PayloadVel[1] / static_cast<float>(n);
+        bool bHit = LandscapeCollisionMask::IsSolidAtWorld(x, y);
+        if (!bHit && pZarns != nullptr) {
+          for (int32_t i = 0; i < pZarns->GetNumZarns() && !bHit; ++i) {
+            Zarn* p = pZarns->GetZarnEntity(i);
+            if (p == nullptr || !p->IsInPlay(false, false) || !IsInside(p, x, y)) continue;
+            // The payload leaves from inside its shooter's box.
+            if (p == pShooter && !d.m_LeftShooter) continue;
+            bHit = true;
+          }
+        }
+        if (pShooter != nullptr && !IsInside(pShooter, x, y)) d.m_LeftShooter = true;
+        if (bHit) {
+          if (d.m_ExplodesOnContact) {
+            Explode(d, d.m_PayloadPos[0], d.m_PayloadPos[1]);
+            d.m_PayloadOver = true;
+          } else {
+            d.m_Resting = true;
+          }
+          break;
+        }
+        d.m_TravelDistance += fLen / static_cast<float>(n);
+        d.m_PayloadPos[0] = x;
+        d.m_PayloadPos[1] = y;
+      }
+      // Below the water, or far below any land: out of play.
+      const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+      const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
+      if (!d.m_PayloadOver && (d.m_PayloadPos[1] < fWater || d.m_PayloadPos[1] < -20000.0f))
+        d.m_PayloadOver = true;
+    }
+    if (!d.m_PayloadOver && d.m_FuseLeft >= 0.0f) {
+      d.m_FuseLeft -= kStep;
+      if (d.m_FuseLeft <= 0.0f) {
+        Explode(d, d.m_PayloadPos[0], d.m_PayloadPos[1]);
+        d.m_PayloadOver = true;
+      }
+    }
+    // A payload that neither explodes nor leaves play in 30 s never will.
+    if (d.m_ElapsedTime > 30.0f) d.m_PayloadOver = true;
+  }
+  d.m_ElapsedTime += kStep;
+  d.m_LaunchDone = true;
+  return d.m_PayloadOver;
+}
+
+bool AIShotMan::UpdateChainedSim(AIShotSimData* pSimData) {
+  if (pSimData == nullptr) {
+    AIShotManTestsLocal::Report(__LINE__, "Bad AIShotSimData pointer passed to UpdateChainedSim()");
+    return true;
+  }
+  // The payload of this build leaves nothing behind that moves on.
+  pSimData->m_ElapsedTime += kStep;
+  return true;
+}
+
+void AIShotMan::LimitShotJobUpdates(int32_t iSimID, int32_t iEquip) {
+  if (iSimID < 0 || static_cast<uint32_t>(iSimID) >= m_NumJobs) return;
+  m_pJobs[iSimID]->LimitUpdates(iEquip);
+}
+
+void AIShotMan::RecordExplosionClearance(const ExplosionDesc& explosion) {
+  if (explosion.m_SimulationID == ExplosionDesc::kInvalidSimID) {
+    AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+    return;
+  }
+  if (AIShotSimData* pData = FindSimData(explosion.m_SimulationID); pData != nullptr)
+    RecordClearanceInto(*pData, explosion);
+}
+
+void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion) {
+  AIShotSimData* pData = &simData;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr) return;
+  if (!(pData->m_ClosestToCurrent > 0.0f || pData->m_ClosestToFriend > 0.0f)) return;
+  Zarn* pCurrent = pZarns->GetCurrentZarnEntity(-1);
+  if (pCurrent == nullptr) return;
+  const float fRange = explosion.m_RangeSet ? explosion.m_Range : 0.0f;
+  const float r2 = fRange * fRange;
+  const XVector2f at = explosion.GetWorldPosition();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || (p != pCurrent && AIMan::AreEntitiesEnemies(pCurrent, p))) continue;
+    const CollisionVec2 c = p->GetPosition();
+    float v = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y) - r2;
+    if (v < 0.0f) v = 0.0f;
+    float& rClosest = p == pCurrent ? pData->m_ClosestToCurrent : pData->m_ClosestToFriend;
+    if (v < rClosest) rClosest = v;
+  }
+}
+
+void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity,
+                                     float fDamage) {
+  if (explosion.m_SimulationID == ExplosionDesc::kInvalidSimID) {
+    AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+    return;
+  }
+  AIShotSimData* pData = FindSimData(explosion.m_SimulationID);
+  if (pData != nullptr) pData->RecordHit(pEntity, fDamage);
+}
+
+void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc) {
+  RecordClearanceInto(simData, desc);
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pZarns == nullptr) return;
+  const XVector2f at = desc.GetWorldPosition();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || !p->IsInPlay(false, false)) continue;
+    const CollisionVec2 c = p->GetPosition();
+    const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
+    if (desc.IsInRange(d2)) simData.RecordHit(p, desc.GetShockDamageAt(d2));
+  }
+}

@@ -1,0 +1,65 @@
+// What one shot simulation knows about its candidate and records of its
+// outcome: the candidate's launch values copied from the shot, the phase of
+// the test, where the payload is and how far it went, the entities it
+// affected with their damage, how close its explosions came to the shooter
+// and its friends, and the creature blasted away by it.
+#pragma once
+
+#include <cstdint>
+
+class DestructibleEntity;
+
+struct AIShotSimData {
+  static constexpr uint32_t kMaxAffected = 64;
+  struct Affected {
+    DestructibleEntity* m_pEntity;
+    float m_Damage;
+  };
+
+  int32_t m_SimID;
+  int32_t m_Phase;  // 0..4
+  bool m_PayloadsLaunched;
+  bool m_LaunchDone;
+  int32_t m_EquipID;
+  float m_LaunchPos[2];
+  int32_t m_Facing;
+  float m_AimAngle;
+  float m_Power;
+  float m_FuseTime;
+  float m_TargetPos[2];
+  bool m_FollowBlasted;
+  uint32_t m_RandomSeed;
+  uint32_t m_StrikeDirection;
+  float m_RunTime;
+  float m_ElapsedTime;
+  float m_PayloadPos[2];
+  float m_TravelDistance;
+  Affected m_Affected[kMaxAffected];
+  float m_ClosestToCurrent;  // squared clearance of an explosion to the shooter
+  float m_ClosestToFriend;   // and to its friends
+  float m_LandVolume;
+  float m_Bore;
+  uint32_t m_OverheadPasses;
+  bool m_AffectedByMagnet;
+  int32_t m_BlastedIndex;  // index in the affected list; -1 none
+  float m_BlastedStart[2];
+  float m_BlastedEnd[2];
+  uint32_t m_ExtraBullets;
+  // The flying payload of this build's simulation: velocity per step (world,
+  // y up), its per-step gravity, wind and air friction, the fuse left
+  // (-1 none), and whether it goes off on contact, has come to rest, has
+  // left the shooter's box, and has finished (exploded or left play).
+  float m_PayloadVel[2];
+  float m_Gravity, m_Wind, m_AirFriction;
+  float m_FuseLeft;
+  bool m_ExplodesOnContact;
+  bool m_Resting;
+  bool m_LeftShooter;
+  bool m_PayloadOver;
+
+  void Reset();
+  // Adds the damage to the entity's entry (a new entry when it has none);
+  // false when the list is full.
+  bool RecordHit(DestructibleEntity* pEntity, float fDamage);
+  uint32_t CountAffected() const;
+};

@@ -1,0 +1,42 @@
+// One shot test job: a candidate shot and its simulation data, played in
+// the job's own AI simulation (job i uses simulation i) until its test is
+// complete. The step bound per run is the equipment's simulation updates
+// per weapon; a payload that comes into play may lower it.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ai/AIShot.h"
+#include "game/ai/AIShotSimData.h"
+#include "game/ai/AISimJob.h"
+
+class AIShotMan;
+
+class AIShotTestJob : public AISimJob {
+ public:
+  explicit AIShotTestJob(AIShotMan* pOwner);
+  ~AIShotTestJob() override;
+
+  void Reset() override;
+  bool UpdateTest() override;
+  int32_t GetMaxUpdates() override { return m_MaxUpdates; }
+
+  // Resets the job for a new candidate of the equipment in simulation
+  // iSimID, asks the generator for it and takes its first step; true when
+  // the test is complete at once (no candidate, or one that needs no
+  // simulation).
+  bool StartTest(int32_t iEquip, int32_t iSimID);
+  // Lowers the step bound to the equipment's simulation updates.
+  void LimitUpdates(int32_t iEquip);
+
+  AIShot& GetShot() { return m_Shot; }
+  AIShotSimData& GetSimData() { return m_SimData; }
+  int32_t GetEquip() const { return m_Equip; }
+
+ private:
+  AIShotMan* m_pOwner;
+  int32_t m_Equip;
+  int32_t m_MaxUpdates = -1;
+  AIShot m_Shot;
+  AIShotSimData m_SimData;
+};

@@ -1,0 +1,758 @@
+#include "qeb/xsogl/XOglContext.h"
+
+#include <cstring>
+
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/XLog.h"
+#include "qeb/xctr/XContainer.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XStateManager.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xsogl/XGLContext.h"
+#include "qeb/xsogl/XGLDefs.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xsogl/XOglProfile.h"
+#include "qeb/xsogl/XOglRenderSurface.h"
+#include "qeb/xsogl/XOglWindow.h"
+#include "qeb/xsogl/XSOglUnit.h"
+
+namespace {
+
+const QebClassInfo s_XOglContextInfo = {"XOglContext", 0, sizeof(XOglContext), &CLSID_XOglContext, &g_XSOglUnit,
+                                        0, 0, 0, nullptr, nullptr};
+
+// The counter unnamed screenshots count from; kept across calls.
+uint32_t s_uXOglContextScreenshot = 0;
+
+template <class T>
+void XOglContextSetRef(T*& rMember, T* pNew) {
+  if (pNew) pNew->AddRef();
+  if (rMember) rMember->Release();
+  rMember = pNew;
+}
+
+// A new container of the class, holding one reference.
+template <class T>
+T* XOglContextNew() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (!p) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}
+
+const char* XOglContextSurfaceName(const XTextureMap* pSurface) {
+  return pSurface && pSurface->m_Texture ? pSurface->m_Texture->m_Name.c_str() : "";
+}
+
+bool XOglContextNamed(const char* pszName) { return pszName && *pszName; }
+
+}  // namespace
+
+QebClass XOglContext::c_class(&s_XOglContextInfo, &XOglContext::c_class, &QebCreateTracked<XOglContext>,
+                              kCategoryObject, nullptr);
+
+XOglContext::XOglContext() {
+  m_pApiResources = XOglApiResourceManager::GetInstance();
+  if (m_pApiResources) m_pApiResources->AddRef();
+}
+
+XOglContext::~XOglContext() {
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  // What the context made on the driver goes first.
+  if (m_pTargetWindow && m_pApiResources) m_pApiResources->ReleaseAll();
+  if (pGl && m_uFramebuffer != 0 && pGl->GetContext()) {
+    if (pGl->IsFramebuffer(m_uFramebuffer)) pGl->DeleteFramebuffers(1, &m_uFramebuffer);
+  }
+  m_uFramebuffer = 0;
+  m_CompilerArguments.clear();
+  m_strDefinitions = XString();
+  XOglContextSetRef<IXOglWindow>(m_pTargetWindow, nullptr);
+  XOglContextSetRef<XOglApiResourceManager>(m_pApiResources, nullptr);
+  XOglContextSetRef<IXOglRenderSurface>(m_pTargetSurface, nullptr);
+  ReleasePlatformShapes();
+  InvalidateProxyTextures();
+  InvalidateUniformProxies();
+  XOglContextSetRef<XUniformProxy>(m_pFallbackProxy, nullptr);
+  XOglContextSetRef<XTextureMap>(m_pFallbackSurface, nullptr);
+  m_UniformProxies.Clear();
+  XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
+  m_Surfaces.Clear();
+  m_Canvases.Clear();
+}
+
+int32_t XOglContext::VendorFromString(const char* pszVendor) {
+  switch (pszVendor ? pszVendor[0] : '\0') {
+    case 'N': return kVendorNvidia;
+    case 'A': return kVendorAti;
+    case 'I': return kVendorIntel;
+    default: return kVendorOther;
+  }
+}
+
+// --- Targets ---------------------------------------------------------------
+
+HRESULT XOglContext::SetTarget(IXUnknown* pRenderTarget) {
+  if (!pRenderTarget) return E_FAIL;
+  void* p = nullptr;
+  if (SUCCEEDED(pRenderTarget->QueryInterface(IID_IXOglWindow, &p)) && p) {
+    XOglContextSetRef<IXOglWindow>(m_pTargetWindow, static_cast<IXOglWindow*>(p));
+    static_cast<IXOglWindow*>(p)->Release();
+    return 0;
+  }
+  p = nullptr;
+  if (SUCCEEDED(pRenderTarget->QueryInterface(IID_IXOglRenderSurface, &p)) && p) {
+    XOglContextSetRef<IXOglRenderSurface>(m_pTargetSurface, static_cast<IXOglRenderSurface*>(p));
+    static_cast<IXOglRenderSurface*>(p)->Release();
+    return 0;
+  }
+  return E_FAIL;
+}
+
+HRESULT XOglContext::Initialise(IXUnknown* pRenderTarget) {
+  QEB_ASSERT(m_pTargetWindow == 0 && m_pTargetSurface == 0);
+  const HRESULT hr = SetTarget(pRenderTarget);
+  if (FAILED(hr)) {
+    QebDebugPrintf(0, "XOglContext::Initialize(IXRenderTarget* pRenderTarget) SetRenderTarget fail\n");
+    return hr;
+  }
+  Begin();
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  if (pGl->GetContext()) {
+    const XGLBase::Core11Table& rCore = pGl->GetCoreTable();
+    const char* pszVendor = rCore.GetString ? reinterpret_cast<const char*>(rCore.GetString(XGL_VENDOR)) : nullptr;
+    pGl->GenFramebuffers(1, &m_uFramebuffer);
+    m_iGpuVendor = VendorFromString(pszVendor);
+  }
+  return 0;
+}
+
+HRESULT XOglContext::Retarget(IXUnknown* pRenderTarget) {
+  const HRESULT hr = SetTarget(pRenderTarget);
+  if (FAILED(hr)) return hr;
+  Begin();
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  if (!pGl->IsInitialised()) pGl->Initialise();
+  return 0;
+}
+
+HRESULT XOglContext::Begin() {
+  if (!m_pTargetWindow) return 0;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  if (!pDisplays || pDisplays->BeginDisplay(m_pTargetWindow->GetDisplayId()) != 0) return E_FAIL;
+  return 0;
+}
+
+HRESULT XOglContext::End() {
+  if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance()) pDisplays->EndDisplay();
+  return 0;
+}
+
+XDisplayBase* XOglContext::GetTargetDisplay() const {
+  XDisplayManager* pDisplays = XDisplayManager::PeekInstance();
+  if (!m_pTargetWindow || !pDisplays) return nullptr;
+  return pDisplays->Get(m_pTargetWindow->GetDisplayId());
+}
+
+int32_t XOglContext::GetDisplayContextValue() const {
+  auto* pDisplay = dynamic_cast<XGLDisplay*>(GetTargetDisplay());
+  return pDisplay ? pDisplay->GetDisplayContext()->GetDisplayId() : 0;
+}
+
+// --- Frame and pass --------------------------------------------------------
+
+HRESULT XOglContext::BeginFrame() {
+  m_iCanvasBound = kBoundWindow;
+  return 0;
+}
+
+HRESULT XOglContext::EndFrame() {
+  // The driver objects queued for deletion go at each frame's end.
+  if (XGLWindows* pGl = XGLWindows::PeekInstance()) pGl->FlushDeletedObjects();
+  return 0;
+}
+
+void XOglContext::SetCompositable(uint8_t uCompositable) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  pGl->SetAlphaWriteMode(uCompositable != 0);
+  pGl->BlendEquation(XGL_FUNC_ADD);
+  pGl->BlendFunc(XGL_SRC_ALPHA, XGL_ONE_MINUS_SRC_ALPHA);
+}
+
+uint32_t XOglContext::SurfaceTexture(XContainer* pSurface) {
+  auto* pMap = static_cast<XTextureMap*>(pSurface);
+  if (!pMap) return 0;
+  if (pMap->m_Texture && pMap->m_Texture->m_uTextureName) return pMap->m_Texture->m_uTextureName;
+  XOglApiResourceManager* pResources = XOglApiResourceManager::GetInstance();
+  return pResources ? pResources->GetName(pMap) : 0;
+}
+
+void XOglContext::AttachDepth(XContainer* pDepth, const char* pszMissing) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  const uint32_t uTexture = SurfaceTexture(pDepth);
+  if (pDepth && uTexture == 0) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, pszMissing);
+  auto* pMap = static_cast<XTextureMap*>(pDepth);
+  const bool bStencil = pMap && pMap->m_Texture && pMap->m_Texture->m_Format == XImage::kImageFormat_D24S8;
+  if (uTexture != 0 && bStencil) {
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_DEPTH_STENCIL_ATTACHMENT, XGL_TEXTURE_2D, uTexture, 0);
+  } else if (uTexture != 0) {
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_DEPTH_ATTACHMENT, XGL_TEXTURE_2D, uTexture, 0);
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_STENCIL_ATTACHMENT, XGL_TEXTURE_2D, 0, 0);
+  } else {
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_DEPTH_ATTACHMENT, XGL_TEXTURE_2D, 0, 0);
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_STENCIL_ATTACHMENT, XGL_TEXTURE_2D, 0, 0);
+  }
+}
+
+HRESULT XOglContext::SetRenderTarget(XRenderCanvas* pCanvas) {
+  XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, pCanvas);
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  XStateManager* pStates = XStateManager::GetStateManager();
+  if (!pCanvas || (!pCanvas->m_pColorBuffer && !pCanvas->m_pDepthBuffer)) {
+    pGl->BindFramebuffer(XGL_FRAMEBUFFER, 0);
+    // The window's own buffer: the back buffer, or an off-screen context's
+    // colour attachment.
+    const XGLContextBase* pRecord = pGl->GetContext();
+    const uint32_t uDrawBuffer = pRecord && pRecord->m_DefaultFramebuffer ? XGL_COLOR_ATTACHMENT0 : XGL_BACK;
+    pGl->DrawBuffers(1, &uDrawBuffer);
+    m_iCanvasBound = kBoundWindow;
+    m_iDefaultState = 1;
+    pGl->ColorMask(1, 1, 1, 1);
+    pGl->DepthMask(1);
+    if (pStates) pStates->ApplyDefaultState();
+    return 0;
+  }
+
+  const bool bNew = pCanvas->m_FrameBuffer == 0;
+  uint32_t uFramebuffer = pCanvas->m_FrameBuffer;
+  if (bNew) pGl->GenFramebuffers(1, &uFramebuffer);
+  pGl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+  const bool bDeferred = pCanvas->m_pNormalBuffer && pCanvas->m_pEmissiveBuffer;
+  const uint32_t uDepthTexture = SurfaceTexture(pCanvas->m_pDepthBuffer);
+  if (bDeferred) {
+    pGl->Disable(XGL_BLEND);
+    pGl->BlendFunci(1, 1, 0);
+    if (bNew) {
+      struct Attachment {
+        XContainer* pSurface;
+        const char* pszMissing;
+      } const kColour[] = {
+          {pCanvas->m_pColorBuffer,
+           "Deffered Canvas --> Colour Buffer / Diffuse Buffer needs to be created before it can be used!"},
+          {pCanvas->m_pNormalBuffer, "Deffered Canvas --> Normal Buffer needs to be created before it can be used!"},
+          {pCanvas->m_pEmissiveBuffer,
+           "Deffered Canvas --> Emissive Buffer needs to be created before it can be used!"}};
+      for (uint32_t i = 0; i < 3; ++i) {
+        const uint32_t uTexture = SurfaceTexture(kColour[i].pSurface);
+        if (uTexture == 0)
+          QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, kColour[i].pszMissing);
+        pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0 + i, XGL_TEXTURE_2D, uTexture, 0);
+      }
+      AttachDepth(pCanvas->m_pDepthBuffer,
+                  "Deffered Canvas --> Depth Buffer needs to be created before it can be used!");
+    }
+    if (!m_uDeferredBlendingPrepared) {
+      for (uint32_t i = 0; i < 3; ++i) pGl->Disablei(XGL_BLEND, i);
+    }
+    pGl->ColorMask(1, 1, 1, 1);
+    pGl->DepthMask(1);
+    const uint32_t aBuffers[3] = {XGL_COLOR_ATTACHMENT0, XGL_COLOR_ATTACHMENT0 + 1, XGL_COLOR_ATTACHMENT0 + 2};
+    pGl->DrawBuffers(3, aBuffers);
+    if (pStates) pStates->ApplyDefaultState();
+    if (uDepthTexture == 0) pGl->Disable(XGL_DEPTH_TEST);
+    if (bNew) {
+      if (pGl->CheckFramebufferStatus(uFramebuffer) != XGL_FRAMEBUFFER_COMPLETE) {
+        pGl->DeleteFramebuffers(1, &uFramebuffer);
+        return E_FAIL;
+      }
+      pCanvas->m_FrameBuffer = uFramebuffer;
+    }
+    m_iCanvasBound = kBoundDeferred;
+    m_iDefaultState = 1;
+    m_uDeferredBlendingPrepared = 1;
+    return 0;
+  }
+
+  // A plain canvas.
+  auto* pColour = static_cast<XTextureMap*>(pCanvas->m_pColorBuffer);
+  if (bNew) {
+    const uint32_t uColourTexture = SurfaceTexture(pColour);
+    if (pColour && uColourTexture == 0) {
+      QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__,
+                      "The colour image for this canvas must have been created before it can be used!");
+    }
+    pGl->FramebufferTexture2D(XGL_FRAMEBUFFER, XGL_COLOR_ATTACHMENT0, XGL_TEXTURE_2D, uColourTexture, 0);
+    AttachDepth(pCanvas->m_pDepthBuffer, "The depth image for this canvas must have been created before it can be used!");
+  }
+  // The colour mask follows the colour image's channels.
+  const int32_t iFormat = pColour && pColour->m_Texture ? pColour->m_Texture->m_Format : XImage::kImageFormat_A8R8G8B8;
+  const uint8_t uHas = pColour ? 1 : 0;
+  if (iFormat == XImage::kImageFormat_A8 || iFormat == XImage::kImageFormat_R8) {
+    pGl->ColorMask(0, 0, 0, uHas);
+  } else if (iFormat == XImage::kImageFormat_RG8) {
+    pGl->ColorMask(uHas, uHas, 0, 0);
+  } else {
+    pGl->ColorMask(uHas, uHas, uHas, uHas);
+  }
+  pGl->DepthMask(uDepthTexture != 0 ? 1 : 0);
+  if (pStates) pStates->ApplyDefaultState();
+  if (uDepthTexture == 0) pGl->Disable(XGL_DEPTH_TEST);
+  const uint32_t uBuffer = XGL_COLOR_ATTACHMENT0;
+  pGl->DrawBuffers(1, &uBuffer);
+  if (bNew) {
+    if (pGl->CheckFramebufferStatus(uFramebuffer) != XGL_FRAMEBUFFER_COMPLETE) {
+      pGl->DeleteFramebuffers(1, &uFramebuffer);
+      return E_FAIL;
+    }
+    pCanvas->m_FrameBuffer = uFramebuffer;
+    m_uPlainCanvasCompleted = 1;
+  }
+  m_iCanvasBound = kBoundPlain;
+  return 0;
+}
+
+HRESULT XOglContext::EndPass() {
+  XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
+  return 0;
+}
+
+// --- Clears and rectangles ---------------------------------------------------
+
+HRESULT XOglContext::Clear(uint32_t uFlags) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  uint32_t uMask = 0;
+  if (uFlags & kClearColour) uMask |= XGL_COLOR_BUFFER_BIT;
+  if (uFlags & kClearDepth) uMask |= XGL_DEPTH_BUFFER_BIT;
+  if (uFlags & kClearStencil) uMask |= XGL_STENCIL_BUFFER_BIT;
+  if (uFlags & kClearDepth) {
+    // Depth writes must be on for the clear; the state's own setting is put
+    // back afterwards.
+    const XGLContextBase* pRecord = pGl->GetContext();
+    const uint8_t uDepthWrite = pRecord ? pRecord->m_DepthMask : 0;
+    pGl->DepthMask(1);
+    pGl->Clear(uMask);
+    pGl->DepthMask(uDepthWrite);
+  } else {
+    pGl->Clear(uMask);
+  }
+  return 0;
+}
+
+HRESULT XOglContext::SetClearColour(const float* pColor) {
+  QEB_ASSERT(pColor);
+  if (!pColor) return E_FAIL;
+  XGLWindows::GetInstance()->ClearColor(pColor[0], pColor[1], pColor[2], pColor[3]);
+  return 0;
+}
+
+void XOglContext::GetClearColour(float* pColor) const {
+  QEB_ASSERT(pColor);
+  if (pColor) XGLWindows::GetInstance()->GetClearColor(pColor);
+}
+
+void XOglContext::SetClearDepth(float fDepth) { XGLWindows::GetInstance()->ClearDepth(fDepth); }
+float XOglContext::GetClearDepth() const { return static_cast<float>(XGLWindows::GetInstance()->GetClearDepth()); }
+void XOglContext::SetClearStencil(int32_t iStencil) { XGLWindows::GetInstance()->ClearStencil(iStencil); }
+int32_t XOglContext::GetClearStencil() const { return XGLWindows::GetInstance()->GetClearStencil(); }
+
+void XOglContext::SetViewport(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) {
+  XGLWindows::GetInstance()->Viewport(x, y, iWidth, iHeight);
+}
+
+void XOglContext::GetViewport(int32_t* px, int32_t* py, int32_t* piWidth, int32_t* piHeight) const {
+  const XGLContextBase* pRecord = XGLWindows::GetInstance()->GetContext();
+  int32_t a[4] = {0, 0, 0, 0};
+  if (pRecord) {
+    for (int i = 0; i < 4; ++i) a[i] = static_cast<int32_t>(pRecord->m_Viewport[i]);
+  }
+  if (px) *px = a[0];
+  if (py) *py = a[1];
+  if (piWidth) *piWidth = a[2];
+  if (piHeight) *piHeight = a[3];
+}
+
+void XOglContext::SetScissor(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) {
+  XGLWindows::GetInstance()->Scissor(x, y, iWidth, iHeight);
+}
+
+void XOglContext::GetScissor(int32_t* px, int32_t* py, int32_t* piWidth, int32_t* piHeight) const {
+  int32_t a[4] = {0, 0, 0, 0};
+  XGLWindows::GetInstance()->GetScissor(a);
+  if (px) *px = a[0];
+  if (py) *py = a[1];
+  if (piWidth) *piWidth = a[2];
+  if (piHeight) *piHeight = a[3];
+}
+
+HRESULT XOglContext::SetProjectionMatrix(const float* pMatrix) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  pGl->MatrixMode(XGL_PROJECTION);
+  pGl->LoadMatrix(pMatrix);
+  pGl->MatrixMode(XGL_MODELVIEW);
+  return 0;
+}
+
+void XOglContext::GetProjectionMatrix(float* pMatrix) const {
+  if (!pMatrix) return;
+  const float* pTop = XGLWindows::GetInstance()->GetTopMatrix(XGL_PROJECTION);
+  static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::memcpy(pMatrix, pTop ? pTop : kIdentity, sizeof(kIdentity));
+}
+
+HRESULT XOglContext::SetViewMatrix(const float* pMatrix) {
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  pGl->MatrixMode(XGL_MODELVIEW);
+  pGl->LoadMatrix(pMatrix);
+  return 0;
+}
+
+void XOglContext::GetViewMatrix(float* pMatrix) const {
+  if (!pMatrix) return;
+  const float* pTop = XGLWindows::GetInstance()->GetTopMatrix(XGL_MODELVIEW);
+  if (pTop) std::memcpy(pMatrix, pTop, 16 * sizeof(float));
+}
+
+// --- Named surfaces and canvases --------------------------------------------
+
+XTextureMap* XOglContext::FindRenderSurface(const char* pszName) const {
+  for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
+    XTextureMap* p = m_Surfaces[i];
+    if (p && pszName && std::strcmp(XOglContextSurfaceName(p), pszName) == 0) return p;
+  }
+  return m_pFallbackSurface;
+}
+
+HRESULT XOglContext::CreateRenderSurface(const char* pszName, int16_t iWidth, int16_t iHeight, int32_t iFormat) {
+  if (!XOglContextNamed(pszName)) return E_FAIL;
+  for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
+    if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) return E_FAIL;
+  }
+  XImage* pImage = XOglContextNew<XImage>();
+  XTextureMap* pMap = XOglContextNew<XTextureMap>();
+  if (!pImage || !pMap) {
+    if (pImage) pImage->Release();
+    if (pMap) pMap->Release();
+    return E_FAIL;
+  }
+  pImage->m_Name = pszName;
+  pImage->m_Format = iFormat;
+  pImage->m_Width = static_cast<uint16_t>(iWidth);
+  pImage->m_Height = static_cast<uint16_t>(iHeight);
+  pMap->m_Texture = pImage;  // the map takes the image's one reference
+  pMap->m_AddressModeS = kAddressModeClamp;
+  pMap->m_AddressModeT = kAddressModeClamp;
+  const int32_t iFilter = iFormat == XImage::kImageFormat_D24S8 ? kFilterModeNearest : kFilterModeLinear;
+  pMap->m_MagFilter = iFilter;
+  pMap->m_MinFilter = iFilter;
+  m_Surfaces.PushBack(pMap);
+  pMap->Release();
+  return 0;
+}
+
+HRESULT XOglContext::AddRenderSurface(XTextureMap* pSurface) {
+  if (!pSurface) {
+    QEB_ASSERT(pSurface && "Invalid surface specified");
+    return E_INVALIDARG;
+  }
+  if (!pSurface->m_Texture) {
+    QEB_ASSERT(pSurface->m_Texture && "Surface has no image");
+    return E_INVALIDARG;
+  }
+  for (uint32_t i = 0; i < m_Surfaces.GetCount(); ++i) {
+    if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), XOglContextSurfaceName(pSurface)) == 0) {
+      m_Surfaces.GetData()[i] = pSurface;
+      return 0;
+    }
+  }
+  m_Surfaces.PushBack(pSurface);
+  return 0;
+}
+
+void XOglContext::RemoveRenderSurface(const char* pszName) {
+  for (uint32_t i = 0; pszName && i < m_Surfaces.GetCount(); ++i) {
+    if (std::strcmp(XOglContextSurfaceName(m_Surfaces[i]), pszName) == 0) {
+      m_Surfaces.Erase(i, i + 1);
+      return;
+    }
+  }
+}
+
+void XOglContext::SetFallbackSurface(XTextureMap* pSurface) { XOglContextSetRef<XTextureMap>(m_pFallbackSurface, pSurface); }
+
+HRESULT XOglContext::CreateRenderCanvas(const char* pszName, const char* pszColour, uint8_t uColourFlag,
+                                        const char* pszDepth, uint8_t uDepthFlag, const char* pszNormal,
+                                        const char* pszEmissive) {
+  XTextureMap* apSurfaces[4] = {nullptr, nullptr, nullptr, nullptr};
+  const char* apszNames[4] = {pszColour, pszDepth, pszNormal, pszEmissive};
+  for (int i = 0; i < 4; ++i) {
+    if (!XOglContextNamed(apszNames[i])) continue;
+    apSurfaces[i] = FindRenderSurface(apszNames[i]);
+    if (!apSurfaces[i]) return E_FAIL;
+  }
+  XRenderCanvas* pCanvas = XOglContextNew<XRenderCanvas>();
+  if (!pCanvas) return E_FAIL;
+  pCanvas->m_Name = pszName ? pszName : "";
+  XContainer** apSlots[4] = {&pCanvas->m_pColorBuffer, &pCanvas->m_pDepthBuffer, &pCanvas->m_pNormalBuffer,
+                             &pCanvas->m_pEmissiveBuffer};
+  for (int i = 0; i < 4; ++i) {
+    if (apSurfaces[i]) apSurfaces[i]->AddRef();
+    *apSlots[i] = apSurfaces[i];
+  }
+  pCanvas->m_ResolveColour = uColourFlag;
+  pCanvas->m_ResolveDepth = uDepthFlag;
+  pCanvas->m_IsDefferedCanvas = (apSurfaces[2] && apSurfaces[3]) ? 1 : 0;
+  m_Canvases.PushBack(pCanvas);
+  pCanvas->Release();
+  return 0;
+}
+
+XRenderCanvas* XOglContext::FindRenderCanvas(const char* pszName) const {
+  for (uint32_t i = 0; pszName && i < m_Canvases.GetCount(); ++i) {
+    if (std::strcmp(m_Canvases[i]->m_Name.c_str(), pszName) == 0) return m_Canvases[i];
+  }
+  return nullptr;
+}
+
+void XOglContext::RemoveRenderCanvas(const char* pszName) {
+  for (uint32_t i = 0; pszName && i < m_Canvases.GetCount(); ++i) {
+    if (std::strcmp(m_Canvases[i]->m_Name.c_str(), pszName) == 0) {
+      m_Canvases.Erase(i, i + 1);
+      return;
+    }
+  }
+}
+
+HRESULT XOglContext::ReleaseNamedObjects() {
+  XOglContextSetRef<XRenderCanvas>(m_pCurrentCanvas, nullptr);
+  m_Canvases.Clear();
+  m_Surfaces.Clear();
+  XOglContextSetRef<XTextureMap>(m_pFallbackSurface, nullptr);
+  return 0;
+}
+
+// --- Uniform proxies ----------------------------------------------------------
+
+HRESULT XOglContext::AddUniformProxy(XUniformProxy* pProxy) {
+  if (!pProxy) {
+    QEB_ASSERT(pProxy && "Invalid uinform specified");
+    return E_INVALIDARG;
+  }
+  if (!pProxy->m_Uniform) {
+    QEB_ASSERT(pProxy->m_Uniform && "UniformProxy has no uniform");
+    return E_INVALIDARG;
+  }
+  for (uint32_t i = 0; i < m_UniformProxies.GetCount(); ++i) {
+    if (m_UniformProxies[i]->m_ProxyName == pProxy->m_ProxyName) {
+      m_UniformProxies.GetData()[i] = pProxy;
+      return 0;
+    }
+  }
+  m_UniformProxies.PushBack(pProxy);
+  return 0;
+}
+
+XUniformProxy* XOglContext::FindUniformProxy(const char* pszName) const {
+  for (uint32_t i = 0; pszName && i < m_UniformProxies.GetCount(); ++i) {
+    if (std::strcmp(m_UniformProxies[i]->m_ProxyName.c_str(), pszName) == 0) return m_UniformProxies[i];
+  }
+  return m_pFallbackProxy;
+}
+
+HRESULT XOglContext::ClearUniformProxies() {
+  m_UniformProxies.Clear();
+  XOglContextSetRef<XUniformProxy>(m_pFallbackProxy, nullptr);
+  return 0;
+}
+
+HRESULT XOglContext::SetFallbackUniform(XUniform* pUniform) {
+  if (!m_pFallbackProxy) {
+    m_pFallbackProxy = XOglContextNew<XUniformProxy>();
+    if (!m_pFallbackProxy) return E_FAIL;
+    m_pFallbackProxy->SetProxyName("FallbackProxy");
+    m_pFallbackProxy->m_Name = "FallbackProxy";
+    m_pFallbackProxy->m_DataModified = 1;
+  }
+  XOglContextSetRef<XUniform>(m_pFallbackProxy->m_Uniform, pUniform);
+  return 0;
+}
+
+HRESULT XOglContext::ClearFallbackUniform() {
+  XOglContextSetRef<XUniformProxy>(m_pFallbackProxy, nullptr);
+  return 0;
+}
+
+// --- Driver data of scene objects ----------------------------------------------
+
+HRESULT XOglContext::ReleasePlatformShapes() {
+  XOglApiResourceManager* pResources = XOglApiResourceManager::GetInstance();
+  for (QebClass* pClass : {static_cast<QebClass*>(&XPsShape::c_class), static_cast<QebClass*>(&XPsSkinShape::c_class),
+                           static_cast<QebClass*>(&XPsMultiShape::c_class)}) {
+    for (IXUnknown* p = pClass->GetFirstInstance(); p != nullptr; p = pClass->GetNextInstance(p)) {
+      auto* pShape = static_cast<XPsShape*>(XContainerFromUnknown(p));
+      if (pResources) pResources->RemoveGeometry(pShape);
+      pShape->ResetHandles();
+    }
+  }
+  return 0;
+}
+
+HRESULT XOglContext::InvalidateProxyTextures() {
+  XPsProxyTexture::InvalidateAll();
+  return 0;
+}
+
+HRESULT XOglContext::InvalidateUniformProxies() {
+  for (IXUnknown* p = XUniformProxy::c_class.GetFirstInstance(); p != nullptr;
+       p = XUniformProxy::c_class.GetNextInstance(p)) {
+    XContainerFromUnknown(p)->SetChanged();
+  }
+  return 0;
+}
+
+HRESULT XOglContext::InvalidatePrograms() {
+  for (QebClass* pClass : {static_cast<QebClass*>(&XPsVertProg::c_class), static_cast<QebClass*>(&XPsFragProg::c_class)}) {
+    for (IXUnknown* p = pClass->GetFirstInstance(); p != nullptr; p = pClass->GetNextInstance(p)) {
+      auto* pProg = static_cast<XPsProg*>(XContainerFromUnknown(p));
+      pProg->m_Compiled = 0;
+      pProg->SetChanged();
+    }
+  }
+  return 0;
+}
+
+// --- Shaders -------------------------------------------------------------------
+
+HRESULT XOglContext::SetDeferredDefines(uint8_t a, uint8_t b) {
+  if (!m_uDeferredAllowed) return 0;
+  if (m_aLastDeferred[0] == a && m_aLastDeferred[1] == b) return 0;
+  m_aLastDeferred[0] = a;
+  m_aLastDeferred[1] = b;
+  m_strDefinitions = (!a && b) ? kDeferredDefinition : "";
+  return SetCompilerArguments({});
+}
+
+HRESULT XOglContext::SetCompilerArguments(const std::vector<std::string>& extra) {
+  m_CompilerArguments.clear();
+  if (m_iGpuVendor == kVendorAti) m_CompilerArguments.push_back("-D_ATI");
+  if (m_iGpuVendor == kVendorIntel) m_CompilerArguments.push_back("-D_INTEL");
+  XGLWindows* pGl = XGLWindows::PeekInstance();
+  if (pGl && pGl->SupportsShaderTextureLod()) m_CompilerArguments.push_back("-D_LOD_SUPPORT");
+  m_CompilerArguments.insert(m_CompilerArguments.end(), extra.begin(), extra.end());
+  return 0;
+}
+
+HRESULT XOglContext::CompileShader(XPsProg* pProgram, int32_t iType, bool bTestOnly) {
+  if (!pProgram) return E_FAIL;
+  XGLWindows* pGl = XGLWindows::GetInstance();
+  if (pProgram->m_ApiHandle != 0 && m_pApiResources) m_pApiResources->RemoveShader(pProgram);
+  pProgram->m_ApiHandle = 0;
+  pProgram->m_Compiled = 0;
+  if (iType != kPsProgType_Frag && iType != kPsProgType_Vert && iType != kPsProgType_SkinnedVert) return E_FAIL;
+  const XPSShaderSource* pSource = pProgram->FindShaderSource(kPsProgLanguage_GLSL);
+  const char* progSource = pSource ? pSource->m_Program.c_str() : nullptr;
+  QEB_ASSERT(progSource);
+  if (!progSource) return E_FAIL;
+  const char* v = std::strstr(progSource, "#version");
+  QEB_ASSERT(v);
+  if (!v) return E_FAIL;
+  const char* pEnd = std::strchr(v, '\n');
+  const size_t uLine = pEnd ? static_cast<size_t>(pEnd - progSource) + 1 : std::strlen(progSource);
+  // The version line is copied into a fixed buffer: a longer one is refused
+  // rather than cut.
+  if (uLine >= kVersionLineBuffer - 1) {
+    QEB_ASSERT(uLine < kVersionLineBuffer - 1 && "the #version line does not fit its buffer");
+    return E_FAIL;
+  }
+  char szVersion[kVersionLineBuffer] = {};
+  std::memcpy(szVersion, progSource, uLine);
+  const char* apStrings[3] = {szVersion, m_strDefinitions.c_str(), progSource + uLine};
+  const uint32_t uShader = pGl->CreateShader(iType == kPsProgType_Frag ? XGL_FRAGMENT_SHADER : XGL_VERTEX_SHADER);
+  pGl->ShaderSource(uShader, 3, apStrings, nullptr);
+  pGl->CompileShader(uShader);
+  int32_t iStatus = 0;
+  pGl->GetShaderiv(uShader, XGL_COMPILE_STATUS, &iStatus);
+  m_strCompileLog.clear();
+  if (iStatus != 1) {
+    char szLog[1024] = {};
+    int32_t iLength = 0;
+    pGl->GetShaderInfoLog(uShader, sizeof(szLog), &iLength, szLog);
+    m_strCompileLog.assign(szLog, static_cast<size_t>(std::max(0, std::min<int32_t>(iLength, sizeof(szLog) - 1))));
+    // A shader that did not compile is not kept as compiled.
+    pGl->DeleteShader(uShader);
+    return E_FAIL;
+  }
+  if (bTestOnly) {
+    pGl->DeleteShader(uShader);
+    return 0;
+  }
+  if (m_pApiResources) m_pApiResources->AddShader(pProgram, uShader);
+  pProgram->m_ApiHandle = uShader;
+  pProgram->m_Compiled = 1;
+  return 0;
+}
+
+// --- Screenshots -----------------------------------------------------------------
+
+void XOglContext::ResetScreenshotCounter() { s_uXOglContextScreenshot = 0; }
+
+HRESULT XOglContext::SaveScreenshot(const char* pszName, IXStorage* pStorage) {
+  if (!m_pTargetWindow) return E_FAIL;
+  int32_t iWidth = 0, iHeight = 0;
+  if (FAILED(m_pTargetWindow->GetSize(&iWidth, &iHeight))) return E_FAIL;
+  XImageRef pImage(XImage::Create());
+  if (!pImage || FAILED(m_pTargetWindow->ReadPixels(0, 0, iWidth, iHeight, pImage.get()))) return E_FAIL;
+  IXStorage* pTarget = pStorage ? pStorage : QebGetDefaultFileSystem();
+  if (!pTarget) return E_FAIL;
+  XString strName;
+  if (pszName && *pszName) {
+    strName = pszName;
+  } else {
+    // The first "Screen%03d.bmp" that cannot be opened for reading.
+    for (;; ++s_uXOglContextScreenshot) {
+      strName.Format("Screen%03u.bmp", s_uXOglContextScreenshot);
+      IXStream* pProbe = nullptr;
+      if (FAILED(pTarget->OpenStream(strName.c_str(), kOpen_Read | kOpen_NoFileEvent, &pProbe)) || !pProbe) break;
+      pProbe->Release();
+    }
+  }
+  IXStream* pOut = nullptr;
+  const HRESULT hr = pTarget->OpenStream(strName.c_str(), kOpen_Write, &pOut);
+  if (FAILED(hr) || !pOut) return FAILED(hr) ? hr : E_FAIL;
+  WriteBmp(pImage.get(), pOut, false, 0);
+  pOut->Release();
+  return 0;
+}
+
+HRESULT XOglContext::ReadTargetPixels(void* pBuffer, int32_t iWidth, int32_t iHeight) {
+  if (!m_pTargetWindow) return E_FAIL;
+  return m_pTargetWindow->ReadPixelsRgba(0, 0, iWidth, iHeight, pBuffer);
+}
+
+// --- Small values ------------------------------------------------------------------
+
+void XOglContext::GetWorldSpaceDims(float* pDims) const {
+  if (pDims) std::memcpy(pDims, m_aWorldSpaceDims, sizeof(m_aWorldSpaceDims));
+}
+
+void XOglContext::SetWorldSpaceDims(const float* pDims) {
+  if (pDims) std::memcpy(m_aWorldSpaceDims, pDims, sizeof(m_aWorldSpaceDims));
+}
+
+XOglProfile* XOglContext::GetProfile() const { return XOglProfile::GetInstance(); }
+
+bool XOglContext::SetProfileTexture(XTextureMap* pTexture) {
+  XOglProfile* pProfile = XOglProfile::GetInstance();
+  return pProfile && pProfile->SetOverdrawTexture(pTexture);
+}

@@ -1,0 +1,436 @@
+// The shot planner's parts: the CPU characters' weights, targets, the power
+// solver, the shot tables and the choice, the aim and power errors, and
+// the scoring of a recorded outcome.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/ai/AIShotMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "tests/game/ai/AIShotTestWorld.h"
+
+namespace {
+
+QebPtr<QebScript::Datum> ShotManParse(const std::string& text) {
+  return QebScript::Datum::Parse("test", text.data(), text.data() + text.size());
+}
+
+TEST(AIShotManTweaks, LevelsFallBackToTheThirdBlockOnly) {
+  QebAssertCapture asserts;
+  AIShotMan man(false, 1);
+  man.LoadShotScoreTweaks(
+      ShotManParse("C = { A = { NearMissScore = 1; BendyPenalty = 4; } B = { } "
+                   "M = { NearMissScore = 3; ZarnDiedScore = 50; BendyPenalty = 9; } D = { } "
+                   "E = { ZarnDiedScore = 70; } }")
+          .Get());
+  EXPECT_EQ(asserts.Count(), 0u);
+  for (uint32_t level = 0; level < 5; ++level)
+    EXPECT_EQ(man.GetCPUScore(level).ZarnDiedScore, level == 4 ? 70.0f : 50.0f) << level;
+  // In block 0 but not in block 1: level 1 takes block 2's value.
+  EXPECT_EQ(man.GetCPUScore(0).NearMissScore, 1.0f);
+  EXPECT_EQ(man.GetCPUScore(1).NearMissScore, 3.0f);
+  EXPECT_EQ(man.GetCPUScore(0).BendyPenalty, 4.0f);
+  // Slots without a key stay 0.
+  EXPECT_EQ(man.GetCPUScore(2).TotalDamageScore, 0.0f);
+}
+
+TEST(AIShotManTweaks, AFileWithFewerThanFiveBlocksIsReportedAndNeverReadPast) {
+  QebAssertCapture asserts;
+  AIShotMan man(false, 1);
+  man.LoadShotScoreTweaks(ShotManParse("C = { A = { ZarnDiedScore = 5; } }").Get());
+  EXPECT_TRUE(asserts.HasExpression("Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\""));
+  EXPECT_EQ(man.GetCPUScore(0).ZarnDiedScore, 5.0f);
+  EXPECT_EQ(man.GetCPUScore(3).ZarnDiedScore, 0.0f);
+  man.LoadShotScoreTweaks(nullptr);
+  EXPECT_TRUE(asserts.HasExpression("Tweaks != 0"));
+}
+
+TEST(AIShotManTweaks, TheShippedCharactersHoldEveryKeyWithinTheirRanges) {
+  QebAssertCapture asserts;
+  equiptest::MountScripts();
+  QebPtr<QebScript::Datum> pRoot = QebScript::Datum::Load(AIShotMan::kCpuCharacterPath);
+  ASSERT_TRUE(pRoot);
+  ASSERT_GE(pRoot->GetChildCount(), 5u);
+  const QebScript::Datum* pFallback = pRoot->GetChild(2u);
+  for (const AIShotScore::Key& key : AIShotScore::kKeys)
+    EXPECT_NE(pFallback->FindChild(key.pszName), nullptr) << key.pszName;
+  AIShotMan man(false, 1);
+  man.LoadShotScoreTweaks(pRoot.Get());
+  for (uint32_t level = 0; level < 5; ++level) {
+    const AIShotScore& T = man.GetCPUScore(level);
+    EXPECT_GE(T.MinAimError, 0.0f);
+    EXPECT_GE(T.MaxAimError, T.MinAimError);
+    EXPECT_GE(T.MinPowerError, 0.0f);
+    EXPECT_GE(T.MaxPowerError, T.MinPowerError);
+    EXPECT_LE(T.FriendlyZarnPenalty, 0.0f);
+    EXPECT_LE(T.MinShotScoreRange, T.MaxShotScoreRange);
+  }
+  // Better characters aim better.
+  EXPECT_GT(man.GetCPUScore(0).MaxAimError, man.GetCPUScore(4).MaxAimError);
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+class AIShotManWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(1, 1, 1);
+    m_pMan = std::make_unique<AIShotMan>(false, 1);
+    m_pMan->LoadShotScoreTweaks(QebScript::Datum::Load(AIShotMan::kCpuCharacterPath).Get());
+  }
+  void TearDown() override {
+    m_pMan.reset();
+    m_pWorld.reset();
+  }
+  AIShot MakeShot(int32_t iEquip, float fAngle, int32_t iFacing, float tx, float ty) {
+    AIShot shot;
+    shot.Reset();
+    shot.EquipID = iEquip;
+    shot.fAimAngle = fAngle;
+    shot.uFacing = iFacing;
+    shot.fTargetPos[0] = tx;
+    shot.fTargetPos[1] = ty;
+    return shot;
+  }
+  std::unique_ptr<ai_shot_test::ShotWorld> m_pWorld;
+  std::unique_ptr<AIShotMan> m_pMan;
+  AINodeMan m_Nodes;
+};
+
+TEST_F(AIShotManWorldTest, VariablePowerIsSolvedAndSteepMisfitsFail) {
+  AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 300.0f, 0.0f);
+  ASSERT_TRUE(m_pMan->SolvePowerForTarget(shot, 0));
+  EXPECT_TRUE(shot.bVariablePower);
+  // (speed - min) / (max - min), with the bazooka's 4..18.
+  const float fSpeed = std::sqrt(shot.fLaunchVelocity[0] * shot.fLaunchVelocity[0] +
+                                 shot.fLaunchVelocity[1] * shot.fLaunchVelocity[1]);
+  EXPECT_NEAR(shot.fPower, (fSpeed - 4.0f) / 14.0f, 1e-5f);
+  EXPECT_GT(shot.fLaunchVelocity[0], 0.0f);
+  // Aiming right at a target on the left cannot work.
+  AIShot away = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, -300.0f, 0.0f);
+  EXPECT_FALSE(m_pMan->SolvePowerForTarget(away, 0));
+  // More than 90 degrees from the vehicle angle offset.
+  AIShot down = MakeShot(EquipEnum::kEquip_Bazooka, 120.0f, 1, 300.0f, -200.0f);
+  EXPECT_FALSE(m_pMan->SolvePowerForTarget(down, 0));
+  // Straight up with no wind has no solution (t^2 divisor 0): never infinite.
+  AIShot up = MakeShot(EquipEnum::kEquip_Bazooka, 0.0f, 2, 0.0f, 100.0f);
+  EXPECT_FALSE(m_pMan->SolvePowerForTarget(up, 0));
+}
+
+TEST_F(AIShotManWorldTest, FixedPowerAcceptsOnlySpeedsWithinAFiftiethOfFull) {
+  // Make the bazooka fixed-power by giving its gadget one power, then find
+  // the target distance the full speed reaches at 45 degrees.
+  QebScript::Datum* pGadget =
+      const_cast<QebScript::Datum*>(EquipData::GetDatum(EquipEnum::kEquip_Bazooka))->FindChild("Gadget");
+  ASSERT_NE(pGadget, nullptr);
+  QebScript::SetNumber(pGadget, "MinShotPower", 18.0f);
+  const float g = 0.15f, v = 18.0f;
+  const float fRange = v * v / g;  // 45 degrees, level ground
+  struct Case {
+    float fDistanceScale;
+    bool bAccepted;
+  } kCases[] = {{1.0f, true}, {1.035f, true}, {0.965f, true}, {1.05f, false}, {0.9f, false}};
+  for (const Case& c : kCases) {
+    AIShot shot = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 0.0f, 0.0f);
+    AIShotMan::ComputeLaunchOffset(shot);
+    shot.fTargetPos[0] = shot.EffectiveLaunchX() + fRange * c.fDistanceScale;
+    shot.fTargetPos[1] = shot.EffectiveLaunchY();
+    EXPECT_EQ(m_pMan->SolvePowerForTarget(shot, 0), c.bAccepted) << c.fDistanceScale;
+    if (c.bAccepted) {
+      EXPECT_FALSE(shot.bVariablePower);
+      EXPECT_EQ(shot.fPower, 1.0f);
+    }
+  }
+  QebScript::SetNumber(pGadget, "MinShotPower", 4.0f);
+}
+
+TEST_F(AIShotManWorldTest, GunsAimStraightAtTheirTargetWithinTheirWedge) {
+  struct Case {
+    float tx, ty;
+    int32_t iFacing;
+    float fAngle;
+    bool bInWedge;
+  } kCases[] = {
+      {300.0f, 0.0f, 1, 90.0f, true},    // level, to the right
+      {-300.0f, 0.0f, 0, -90.0f, true},  // level, to the left: the wedge sees +90
+      {300.0f, 300.0f, 1, 45.0f, true},  // up and right
+      {0.0f, 300.0f, 2, 0.0f, true},     // straight up: facing 2 becomes 1
+      {300.0f, 0.0f, 0, 90.0f, false},   // facing away: -90 is outside the wedge
+  };
+  for (const Case& c : kCases) {
+    AIShot shot = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, c.iFacing, c.tx, c.ty);
+    shot.fLaunchOffset[0] = shot.fLaunchOffset[1] = 0.0f;
+    const bool bOk = m_pMan->AimGunAtTarget(shot, 0);
+    // The muzzle offset moves the launch point a little.
+    EXPECT_NEAR(shot.fAimAngle, c.fAngle, 5.0f) << c.tx << "," << c.ty;
+    EXPECT_EQ(bOk, c.bInWedge) << c.tx << "," << c.ty;
+  }
+  AIShot same = MakeShot(EquipEnum::kEquip_Shotgun, 0.0f, 1, 0.0f, 0.0f);
+  AIShotMan::ComputeLaunchOffset(same);
+  same.fTargetPos[0] = same.EffectiveLaunchX();
+  same.fTargetPos[1] = same.EffectiveLaunchY();
+  EXPECT_FALSE(m_pMan->AimGunAtTarget(same, 0));
+}
+
+TEST_F(AIShotManWorldTest, TheTwentySeventhEnemyIsNoTarget) {
+  m_pWorld.reset();
+  m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(1, 27, 1);
+  ZarnMan* pZarns = m_pWorld->m_pZarns.Get();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+    m_pWorld->Place(i, static_cast<float>(i) * 30.0f, 12.0f);
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  EXPECT_EQ(m_pMan->GetNumTargets(), 26u);
+  EXPECT_EQ(m_pMan->GetTargetZarnIndex(0), 1);
+  EXPECT_EQ(m_pMan->GetTargetZarnIndex(25), 26);
+  float x = 0.0f, y = 0.0f;
+  m_pMan->GetTargetPosition(26, x, y);
+  EXPECT_TRUE(m_pWorld->HasAssert("AIShotMan::GetTargetPosition() - Invalid Target Id!"));
+}
+
+// --- the tables and the choice ---
+
+AIShot ShotManScored(int32_t iEquip, float fScore) {
+  AIShot s;
+  s.Reset();
+  s.EquipID = iEquip;
+  s.fScore = fScore;
+  s.uLaunchStartNode = 0;
+  s.uCPULevel = 2;
+  return s;
+}
+
+TEST_F(AIShotManWorldTest, AFullTableReplacesItsWorstOnlyWithAStrictlyHigherScore) {
+  for (int i = 0; i < 16; ++i)
+    EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, 10.0f + i)));
+  EXPECT_EQ(m_pMan->GetNumGoodShots(), 16u);
+  EXPECT_EQ(m_pMan->GetWorstGoodShotIndex(), 0);
+  EXPECT_EQ(m_pMan->GetBestGoodShotIndex(), 15);
+  EXPECT_FALSE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Grenade, 10.0f)));
+  EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Grenade, 10.5f)));
+  EXPECT_EQ(m_pMan->GetGoodShots()[0].EquipID, EquipEnum::kEquip_Grenade);
+  EXPECT_EQ(m_pMan->GetWorstGoodShotIndex(), 0);  // 10.5 is still the lowest
+  // A skip never enters a table that holds a weapon shot.
+  EXPECT_FALSE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_SkipGo, 100.0f)));
+  // Bad shots: the best above 0 is kept; 0 only for shotguns in later shots.
+  EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, 3.0f)));
+  EXPECT_FALSE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, 2.0f)));
+  m_pMan->ResetShots();
+  EXPECT_FALSE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Shotgun, 0.0f)));
+  m_pMan->SetTurnState(AIShotMan::kNextShot);
+  EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Shotgun, 0.0f)));
+}
+
+TEST_F(AIShotManWorldTest, TheMostSacrificialShotIsKeptApart) {
+  AIShot a = ShotManScored(EquipEnum::kEquip_Bazooka, 50.0f);
+  a.Score.FriendlyHitCount = 1;
+  a.Score.FriendlyZarnPenalty = -30.0f;
+  AIShot b = a;
+  b.Score.FriendlyZarnPenalty = -50.0f;
+  AIShot c = a;
+  c.Score.FriendlyZarnPenalty = -20.0f;  // not below -20: an ordinary good shot
+  EXPECT_TRUE(m_pMan->AddShotResult(a));
+  EXPECT_TRUE(m_pMan->AddShotResult(b));
+  EXPECT_FALSE(m_pMan->AddShotResult(a));
+  EXPECT_EQ(m_pMan->GetBestSacrificialShot().Score.FriendlyZarnPenalty, -50.0f);
+  EXPECT_EQ(m_pMan->GetNumGoodShots(), 0u);
+  EXPECT_TRUE(m_pMan->AddShotResult(c));
+  EXPECT_EQ(m_pMan->GetNumGoodShots(), 1u);
+}
+
+TEST_F(AIShotManWorldTest, TheScoreRangeBandPicksFromTheRankedList) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  const float kScores[] = {20.0f, 40.0f, 40.0f, 10.0f, 30.0f};
+  struct Case {
+    float fMin, fMax;
+    int32_t iSlot;
+  } kCases[] = {{1.0f, 1.0f, 1}, {0.0f, 0.0f, 3}, {0.5f, 0.5f, 4}};
+  for (const Case& c : kCases) {
+    m_pMan->ResetShots();
+    for (float s : kScores) m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Bazooka, s));
+    m_pMan->EditCPUScore(2).MinShotScoreRange = c.fMin;
+    m_pMan->EditCPUScore(2).MaxShotScoreRange = c.fMax;
+    m_pMan->ChooseShot(false);
+    // Ties keep slot order: 40 (slot 1), 40 (slot 2), 30, 20, 10.
+    EXPECT_EQ(m_pMan->GetChosenShotIndex(), c.iSlot) << c.fMin;
+    ASSERT_NE(m_pMan->GetSelectedShot(), nullptr);
+    EXPECT_EQ(m_pMan->GetLastChosenShot().fScore, m_pMan->GetSelectedShot()->fScore);
+  }
+  // Nothing to choose from in the first shot: reported; the selection is emptied.
+  m_pMan->ResetShots();
+  m_pMan->ChooseShot(false);
+  EXPECT_TRUE(m_pWorld->HasAssert("FAILED to choose a shot!"));
+  EXPECT_EQ(m_pMan->GetSelectedShot()->uShotID, -1);
+}
+
+TEST_F(AIShotManWorldTest, ASkipAloneGivesWayToABadShot) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_SkipGo, 1.0f)));
+  EXPECT_TRUE(m_pMan->AddShotResult(ShotManScored(EquipEnum::kEquip_Grenade, 4.0f)));
+  m_pMan->ChooseShot(false);
+  EXPECT_EQ(m_pMan->GetChosenShotIndex(), 0);
+  EXPECT_EQ(m_pMan->GetSelectedShot()->EquipID, EquipEnum::kEquip_Grenade);
+}
+
+// --- errors ---
+
+TEST_F(AIShotManWorldTest, PowerErrorsLeaveWeakShotsAloneAndStayWithinRange) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.MinPowerError = 0.1f;
+  T.MaxPowerError = 0.4f;
+  AIShot weak = MakeShot(EquipEnum::kEquip_Bazooka, 45.0f, 1, 0.0f, 0.0f);
+  weak.bVariablePower = 1;
+  weak.fPower = 0.3f;
+  m_pMan->AddPowerError(weak);
+  EXPECT_EQ(weak.fPower, 0.3f);
+  // A long shot takes the largest error; the power never leaves 0..1.
+  for (int i = 0; i < 8; ++i) {
+    AIShot strong = weak;
+    strong.fPower = 0.95f;
+    strong.fTravelDistance = 400.0f;
+    m_pMan->AddPowerError(strong);
+    EXPECT_TRUE(strong.fPower == 1.0f || std::fabs(strong.fPower - 0.55f) < 1e-6f) << strong.fPower;
+  }
+}
+
+TEST_F(AIShotManWorldTest, AGrenadeAimErrorFollowsDistanceAndIsClampedToTheWedge) {
+  m_pWorld->StartTurn(*m_pMan, m_Nodes);
+  AIShotScore& T = m_pMan->EditCPUScore(2);
+  T.MinAimError = 2.0f;
+  T.MaxAimError = 4.0f;
+  for (int i = 0; i < 20; ++i) {
+    AIShot shot = MakeShot(EquipEnum::kEquip_Grenade, 45.0f, 1, 0.0f, 0.0f);
+    AIShotMan::ReadWedge(shot);
+    shot.fTravelDistance = 100.0f;
+    shot.bVariablePower = 1;
+    m_pMan->AddAimError(shot);
+    // (1 - 100/2000) x (2..4) = 1.9..3.8, at least 2; halved for a grenade:
+    // 1.0..1.9 degrees, then x 0.2 for variable power.
+    const float e = std::fabs(shot.fAimAngle - 45.0f);
+    EXPECT_GE(e, 1.0f * 0.2f - 1e-5f);
+    EXPECT_LE(e, 1.9f * 0.2f + 1e-5f);
+  }
+  // The holy hand grenade is exempt.
+  AIShot holy = MakeShot(EquipEnum::kEquip_HolyHandGrenade, 45.0f, 1, 0.0f, 0.0f);
+  m_pMan->ApplyShotErrors(holy);
+  EXPECT_EQ(holy.fAimAngle, 45.0f);
+  EXPECT_TRUE(holy.bErrorsApplied);
+}
+
+// --- scoring ---
+
+class AIShotManScoreTest : public AIShotManWorldTest {
+ protected:
+  void SetUp() override {
+    AIShotManWorldTest::SetUp();
+    m_pWorld.reset();
+    m_pWorld = std::make_unique<ai_shot_test::ShotWorld>(2, 2, 1);
+    m_pWorld->Place(0, 0.0f, 12.0f);
+    m_pWorld->Place(1, 60.0f, 12.0f);   // a friend
+    m_pWorld->Place(2, 400.0f, 12.0f);  // enemies
+    m_pWorld->Place(3, 800.0f, 12.0f);
+    m_pWorld->StartTurn(*m_pMan, m_Nodes);
+    AIShotScore& T = m_pMan->EditCPUScore(2);
+    T.Clear();
+    T.ZarnDiedScore = 100.0f;
+    T.FriendlyZarnPenalty = -1.0f;
+    T.LongshotPenalty = -0.3f;
+    T.BendyPenalty = -0.5f;
+    T.OverheadPassPenalty = -0.1f;
+  }
+  Zarn* Z(int32_t i) { return m_pWorld->m_pZarns->GetZarnEntity(i); }
+  AIShot Fired(int32_t iEquip, float ix, float iy) {
+    AIShot shot = MakeShot(iEquip, 45.0f, 1, ix, iy);
+    shot.uLaunchStartNode = 0;
+    shot.fImpactPos[0] = ix;
+    shot.fImpactPos[1] = iy;
+    return shot;
+  }
+  AIShotSimData Data() {
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 0;
+    return d;
+  }
+};
+
+TEST_F(AIShotManScoreTest, AKillOfTheOnlyTargetScoresThreeTimes) {
+  for (const uint32_t uTargets : {1u, 2u}) {
+    m_pMan->BuildTargets(Z(0));
+    if (uTargets == 1) Z(3)->SetHealth(0);
+    m_pMan->BuildTargets(Z(0));
+    ASSERT_EQ(m_pMan->GetNumTargets(), uTargets);
+    AIShot shot = Fired(EquipEnum::kEquip_Bazooka, 400.0f, 12.0f);
+    AIShotSimData d = Data();
+    d.RecordHit(Z(2), 500.0f);
+    m_pMan->ScoreShot(d, shot, true);
+    EXPECT_EQ(shot.Score.ZarnDiedScore, uTargets == 1 ? 300.0f : 100.0f);
+    Z(3)->SetHealth(100);
+  }
+}
+
+TEST_F(AIShotManScoreTest, AMissCarriesNoPerEnemyPenaltyHoweverFarItFlew) {
+  AIShot shot = Fired(EquipEnum::kEquip_Bazooka, 2000.0f, 0.0f);
+  shot.fTravelDistance = 1.0e6f;
+  AIShotSimData d = Data();
+  d.m_OverheadPasses = 3;
+  m_pMan->ScoreShot(d, shot, true);
+  EXPECT_EQ(shot.Score.LongshotPenalty, 0.0f);
+  EXPECT_EQ(shot.Score.OverheadPassPenalty, 0.0f);
+  EXPECT_EQ(shot.Score.BendyPenalty, 0.0f);
+  EXPECT_EQ(shot.Score.RangePenalty, 0.0f);
+  EXPECT_EQ(shot.fScore, 0.0f);
+}
+
+TEST_F(AIShotManScoreTest, FriendlyPenaltiesAddTheRunningTotal) {
+  // Two friends hit (the shooter itself and its team-mate) for 10 each,
+  // with equal team healths: -10, then -20.
+  m_pMan->EditCPUScore(2).FriendlyZarnPenalty = -1.0f;
+  AIShot shot = Fired(EquipEnum::kEquip_Grenade, 30.0f, 12.0f);
+  AIShotSimData d = Data();
+  d.RecordHit(Z(0), 10.0f);
+  d.RecordHit(Z(1), 10.0f);
+  m_pMan->ScoreShot(d, shot, true);
+  EXPECT_EQ(shot.Score.FriendlyHitCount, 2);
+  EXPECT_FLOAT_EQ(shot.Score.FriendlyZarnPenalty, -20.0f);
+  EXPECT_FLOAT_EQ(shot.Score.TotalDamageScore, -30.0f);
+}
+
+TEST_F(AIShotManScoreTest, ABazookaImpactAtTheShooterIsABadShotWhateverElse) {
+  AIShot shot = Fired(EquipEnum::kEquip_Bazooka, 5.0f, 12.0f);
+  AIShotSimData d = Data();
+  m_pMan->ScoreShot(d, shot, true);
+  EXPECT_EQ(shot.Score.LandVolumeBonus, -1.0f);
+  EXPECT_EQ(shot.Score.TotalWeaponScore, -1.0f);
+  EXPECT_EQ(shot.fScore, -1.0f);
+}
+
+TEST_F(AIShotManScoreTest, TheNodeTotalJoinsOnlyGoodOrNegativeScores) {
+  m_pMan->EditCPUScore(2).SuddenDeathRiskScore = 0.0f;
+  struct Case {
+    float fDamage;
+    float fNode;
+    int32_t iEquip;
+    float fExpected;
+  } kCases[] = {
+      {5.0f, 3.0f, EquipEnum::kEquip_Grenade, 5.0f},   // exactly 5: no node total
+      {6.0f, 3.0f, EquipEnum::kEquip_Grenade, 9.0f},   // above 5
+      {5.0f, -2.0f, EquipEnum::kEquip_Grenade, 3.0f},  // a negative node total always
+  };
+  for (const Case& c : kCases) {
+    AIShot shot = Fired(c.iEquip, 400.0f, 12.0f);
+    AIShotSimData d = Data();
+    d.RecordHit(Z(2), c.fDamage);
+    m_Nodes.Clear();
+    m_Nodes.BuildStartNode(Z(0));
+    // The node total arrives through the danger term of a node beside a drum.
+    m_pMan->EditCPUScore(2).DangerPenalty = c.fNode;
+    const_cast<AINode*>(m_Nodes.GetNode(0))->m_ProximityFlags = 0x10;
+    m_pMan->ScoreShot(d, shot, true);
+    EXPECT_FLOAT_EQ(shot.fScore, c.fExpected) << c.fDamage << " " << c.fNode;
+  }
+}
+
+}  // namespace
