@@ -51,7 +51,6 @@
 #include "game/tasktree/TaskObject.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/world/BackgroundMan.h"
 #include "game/world/BuildingMan.h"
 #include "game/world/LandscapeObjectMan.h"
@@ -633,7 +632,6 @@ void GameApp::CreateGameTaskTree() {
       "ZarnHUDMan: least form, the HUD runs its logic but draws nothing (no plates, numbers, markers, icons, "
       "pointers or world labels), and no network pause reason holds its panel input");
   Log(20, "GameApp", "%s", GadgetMan::LeastFormNote());
-  Log(20, "GameApp", "%s", ZarnGadgetLink::LeastFormNote());
 
   // The game flow is made by its class id.
   TaskObject* pRoot = nullptr;

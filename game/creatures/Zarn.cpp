@@ -8,6 +8,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -107,16 +108,31 @@ const char* ZarnStateName(int32_t iState) {
   return (iState >= 0 && iState <= ZarnState_MAX) ? ZarnLocal::kStateNames[iState] : "UNKNOWN";
 }
 
+void Zarn::ResetGadgetFlags() {
+  // The record's defaults: every movement permission, gravity on.
+  const ::GadgetParams reset;
+  GadgetParams& gp = m_ZarnLd.m_GadgetParams;
+  gp.m_InputFlags = reset.m_InputFlags.m_Bits;
+  gp.m_StateFlags = reset.m_StateFlags.m_Bits;
+  gp.m_Commands = reset.m_RequestFlags.m_Bits;
+  gp.m_Facing = reset.m_Input.m_Facing;
+  gp.m_Team = gp.m_Unit = -1;
+  m_ZarnLd.m_GadgetStatus = 0;
+}
+
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, sounds or "
          "particle effects); its logical side runs");
-  pfnLog("Zarn: least form, no input, equipment, gadget, vehicle, crate, sound or speech link yet");
+  pfnLog("Zarn: least form, its fire slot fires no legacy weapon, it plays no sounds, its position tests see no "
+         "buildings, and no crate entity reaches it to be picked up");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
   Data& d = m_ZarnLd;
   d.m_RepeatDelay = 0;
+  // The pad bytes behind the input block are logical data too.
   std::memset(&d.m_Input, 0, sizeof(d.m_Input));
+  d.m_Input.Clear();
   d.m_RequestedEquip = d.m_CurrentEquip = 0;
   d.m_EquipRequestPending = 0;
   std::memset(d.m_RopeData, 0xCD, sizeof(d.m_RopeData));
@@ -129,6 +145,8 @@ Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
   d.m_JobArmed = 0;
   d.m_JobTime = 0.0f;
   d.m_FallDamageDue = 0;
+  std::memset(d.m_Pad1, 0, sizeof(d.m_Pad1));
+  d.m_GadgetStatus = 0;
   std::memset(d.m_Reserved, 0, sizeof(d.m_Reserved));
   EnableDeferredSuspend();
   d.m_State = d.m_StatePending = ZarnState_MAX;
@@ -138,7 +156,10 @@ Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
   for (int32_t& i : m_aTurnInterest) i = Interest::kInterest_None;
 }
 
-Zarn::~Zarn() = default;
+Zarn::~Zarn() {
+  // The input tree must not keep a handler that points at a gone creature.
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(ZarnMan::kInputKey, GetZarnIndex());
+}
 
 void Zarn::Initialize() {
   PhysicsEntity::Initialize();
@@ -226,6 +247,9 @@ void Zarn::ReadTunables() {
   t.fYOffset = FloatOptional("ZarnYOffset", 0.0f);
   t.fBeHitSpeechFrequency = FloatOptional("ZarnBeHitSpeechFrequency", 1.0f);
   t.fDrowningTimeout = FloatRequired("Interest.ZarnDrowningTimeout", 2.0f);
+  const char* const kDeadZones[4] = {"ControlDeadZones.AimUp", "ControlDeadZones.AimDown", "ControlDeadZones.Left",
+                                     "ControlDeadZones.Right"};
+  for (int32_t i = 0; i < 4; ++i) t.afDeadZones[i] = FloatOptional(kDeadZones[i], 0.0f);
   t.fWalkCycleSpeed = (kWalkTable[kWalkTableSize - 1] * t.fWalkSpeed) / (TaskMan::kLogicStep * 15.0f);
   int32_t iRevenge = 0;
   GameOptions::GetInt("ZarnRevengeMinimum", iRevenge);
@@ -251,7 +275,7 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
   d.m_IdlePoseBits = d.m_SpeechEvents = 0;
   d.m_SpeechRequests = d.m_HadOccupant = 0;
   d.m_SpeechDamage = d.m_SpeechId = 0;
-  std::memset(&d.m_GadgetParams, 0, sizeof(d.m_GadgetParams));
+  ResetGadgetFlags();
   d.m_GroundNormal = {0.0f, 1.0f};
   d.m_Poison = 0;
   d.m_ZarnIndex = iZarnIndex;
@@ -581,6 +605,7 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     }
     d.m_StatePending = ZarnState_MAX;
   }
+  if (!IsInSimulation()) ServeEquipRequest();
   // The vehicle search of set-up enters the vehicle found at the creature's
   // place; afterwards the current creature keeps its nearby vehicle.
   if (d.m_VehicleSearch != 0) {
@@ -614,6 +639,8 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && d.m_SpeechEvents != 0) {
       const int32_t iSelf = GetZarnIndex();
       if (d.m_SpeechEvents & 0x0001) pSpeech->OnJump(iSelf);
+      if (d.m_SpeechEvents & 0x0004) pSpeech->OnWeaponSwap();
+      if (d.m_SpeechEvents & 0x0008) pSpeech->OnTurnStartSpeech(GetHealth());
       if (d.m_SpeechEvents & 0x0002) pSpeech->OnWaterDeath(iSelf);
       if (d.m_SpeechEvents & 0x0010) pSpeech->OnFireDamage(iSelf);
       if (d.m_SpeechEvents & 0x0020) pSpeech->OnRevengeHit(iSelf);
@@ -622,6 +649,8 @@ float Zarn::LogicUpdate(float fLogicalTime) {
       if (d.m_SpeechEvents & 0x1000) pSpeech->OnEnterVehicle(iSelf, d.m_HadOccupant != 0);
       if (d.m_SpeechEvents & 0x2000) pSpeech->OnEnterStaticGun(iSelf, d.m_HadOccupant != 0);
     }
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && (d.m_SpeechRequests & 0x01))
+      pSpeech->OnCrateCollected(GetZarnIndex(), d.m_SpeechId);
     d.m_SpeechEvents = 0;
     d.m_SpeechRequests = 0;
     d.m_LandingSoundPending = d.m_GraveImpactPending = d.m_DeathSoundPending = 0;
@@ -629,6 +658,11 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   for (XRandomLatch& r : d.m_ThreadedRands)
     if (!r.Update()) break;
   if (d.m_Stop) SetVelocityXY(0.0f, 0.0f);
+  UpdateGadgetLink();
+  ServeTouchedCrates();
+  // (The legacy weapon hook joins with legacy firing: the request is spent.)
+  d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_HookLegacyWeapon);
+  ProcessInput();
   if (IsCollisionActive()) {
     d.m_JobTime = fLogicalTime;
     m_ZarnJob.SetTime(fLogicalTime);

@@ -19,12 +19,14 @@
 #include "game/creatures/ZarnEntityJob.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnState.h"
+#include "game/gadgets/PropertyInput.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
 
 inline constexpr GUID CLSID_Zarn = {0x785898AB, 0x61D1, 0x4B66, {0xB3, 0x43, 0x7B, 0x47, 0x85, 0xE3, 0xE8, 0xEC}};
 
 class BaseVehicle;
+struct GadgetParams;
 
 class Zarn : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(Zarn, XEntityClass)
@@ -61,12 +63,20 @@ class Zarn : public PhysicsEntity {
   struct Vec2f {
     float x, y;
   };
-  struct InputBlock {
-    float m_Values[8];
-    float m_Defaults[8];
-    uint8_t m_States[8];
-    uint32_t m_EnableMask;
+  // The creature's input slots, in the order of its input block.
+  enum InputSlot : int32_t {
+    kInput_Left = 0,
+    kInput_Right,
+    kInput_JumpPrimary,
+    kInput_JumpSecondary,
+    kInput_Up,
+    kInput_Down,
+    kInput_Fire,
+    kInput_EnterExit,
+    kNumInputs
   };
+  // The slots' values, defaults, state bytes and valid mask (3 bytes pad).
+  using InputBlock = PropertyInput<kNumInputs>;
   struct WalkState {
     int32_t m_CycleIndex;
     float m_Phase;
@@ -187,7 +197,12 @@ class Zarn : public PhysicsEntity {
     // creature's damage rules) by the next LogicUpdate, like drowning damage.
     int32_t m_FallDamageDue;
     uint8_t m_JobArmed;
-    uint8_t m_Reserved[203];
+    uint8_t m_Pad1[3];
+    // The status flags the creature last published to its gadget; the
+    // answers to the gadget's position requests (bits 5, 10, 11) stay until
+    // the next answer.
+    uint32_t m_GadgetStatus;
+    uint8_t m_Reserved[196];
   };
   static constexpr uint32_t kOwnDataSize = 1696;
 
@@ -225,6 +240,8 @@ class Zarn : public PhysicsEntity {
     float fYOffset;
     float fBeHitSpeechFrequency;
     float fDrowningTimeout;
+    // "ControlDeadZones": up, down, left, right.
+    float afDeadZones[4];
     float fWalkCycleSpeed;
     int32_t iRevengeMinimum;
   };
@@ -375,6 +392,65 @@ class Zarn : public PhysicsEntity {
   void SetActivityInterest(int32_t iInterest) override;
   void SetPositionXY(float x, float y) override;
 
+  // Input, equipment and the gadget link (ZarnInput.cpp).
+  // Registers the creature's input handler under the key "Zarn" with its
+  // creature index (once; a second registration keeps the first).
+  void RegisterInput();
+  // Adds the link to the creature node of the logical input tree, or takes
+  // it out (never for a simulation copy); event flag 0x01 mirrors it.
+  void LinkInput(bool bOn);
+  void SetIsCurrent(bool bOn);
+  // The logical input tree's messages (kinds -2, -1, 13 to 18).
+  static bool OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData);
+  void HandleInputMessage(const LogicalGuiInput::Event& rEvent);
+  // Synthetic input (gadgets, AI): the value's sign sets the level.
+  void SetInput(int32_t iSlot, float fValue);
+  void ClearInput(int32_t iSlot);
+  // For the current creature only: the slot as if pressed (value 1).
+  void PressInput(int32_t iSlot);
+  // The slot's value, 0 when the slot holds none.
+  float GetInput(int32_t iSlot) const;
+  float GetInputValue(int32_t iSlot) const { return GetInput(iSlot); }
+  const InputBlock& GetInputBlock() const { return m_ZarnLd.m_Input; }
+  // The input events that reached the handler (not logical data).
+  uint32_t GetInputEventCount() const { return m_uInputEvents; }
+  void ProcessInput();
+  // Equipment: a request is served by the next LogicUpdate, or at once by
+  // RequestAndServeEquip (which answers whether the gadget manager took it).
+  void RequestCurrentEquip(int32_t iEquip, bool bFromPlayer);
+  bool RequestAndServeEquip(int32_t iEquip);
+  bool ServeEquipRequest();
+  bool IsEquipRequestPending() const { return m_ZarnLd.m_EquipRequestPending != 0; }
+  int32_t GetSetUpEquip() const { return m_ZarnLd.m_SetUpEquip; }
+  // The gadget exchange of the current creature: publishes its status into
+  // the parameters, runs its gadget and carries out the gadget's requests.
+  void UpdateGadgetLink();
+  void FillGadgetParams(::GadgetParams& rParams);
+  void ApplyGadgetRequests(::GadgetParams& rParams);
+  uint32_t GetGadgetStatus() const { return m_ZarnLd.m_GadgetStatus; }
+  // The gadget flags back to the record's defaults (set-up, turn end).
+  void ResetGadgetFlags();
+  // Crates touched by the creature (the threaded collision records them).
+  virtual bool TouchCrate(PhysicsEntity* pEntity, bool bCollectNow, bool bDeferred);
+  virtual bool TouchCrateQuiet(PhysicsEntity* pEntity) { return TouchCrate(pEntity, false, false); }
+  void ServeTouchedCrates();
+  virtual void RequestSpeech(int32_t iCrateType);
+  // The turn's moments for the current creature.
+  void StartTurn();
+  void EndTurn();
+  void StartRetreat();
+  void DropTurnInterest();
+  void StopRetreat() { ClearRetreating(); }
+  void SetReactionPose(bool bOn);
+  void ResetPushFriction() {
+    m_ZarnLd.m_PushFrictionTimer = 0.0f;
+    m_ZarnLd.m_fZarnPushFriction = 1.0f;
+  }
+  bool HasMoved() const { return (m_ZarnLd.m_ZarnFlags & kZarn_Moved) != 0; }
+  // The turn's interest levels: enter turn, moving, retreat start, pending
+  // damage, damage over.
+  int32_t GetTurnInterest(int32_t i) const;
+
   ZarnEntityJob& GetZarnJob() { return m_ZarnJob; }
   // True while the job is armed for this tick's physics job.
   bool IsJobArmed() const { return m_ZarnLd.m_JobArmed != 0; }
@@ -402,6 +478,8 @@ class Zarn : public PhysicsEntity {
   ZarnEntityJob m_ZarnJob;
   QebPtr<ZarnPoser> m_pPoser;
   float m_fLastBeHitTime;
+  uint32_t m_uInputEvents = 0;
+  bool m_bInputRegistered = false;
 };
 
 static_assert(sizeof(Zarn::Data) == Zarn::kOwnDataSize);

@@ -4,7 +4,6 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
@@ -153,7 +152,7 @@ void ZarnMan::CreateEntities() {
     m_apEntities[i] = p;
     // The creature's input link is known from its creation; it joins the
     // creature node only while the creature plays its turn.
-    LogicalGuiInput::Get().RegisterLink(kInputKey, i, &ZarnMan::OnZarnInput, &m_aInputCounts[i]);
+    p->RegisterInput();
     if (m_pTracker) m_pTracker->AddZarn(p.Get());
     if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && i < ZarnHUDMan::kNumPanels)
       pHud->SetZarnPanel(i, MatchSpec::IsAlive() && z.m_Team >= 0 && z.m_Unit >= 0 &&
@@ -209,8 +208,6 @@ float ZarnMan::LogicUpdate(float) {
     z.m_Activity = -1;
   }
   UpdateTeamHealth();
-  // The current creature drives its gadget once per tick.
-  ZarnGadgetLink::UpdateCurrent();
   return TaskMan::kLogicStep;
 }
 
@@ -345,9 +342,10 @@ void ZarnMan::BeginZarnTurn(int32_t iIndex) {
   m_Ld.m_KillsThisTurn = 0;
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     m_Ld.m_Zarns[i].m_Current = i == iIndex ? 1 : 0;
-    SetInputEnabled(i, i == iIndex);
-    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) {
-      pZarn->SetCurrent(i == iIndex);
+    Zarn* pZarn = m_apEntities[i].Get();
+    if (pZarn == nullptr) SetInputEnabled(i, i == iIndex);
+    if (pZarn != nullptr) {
+      pZarn->SetIsCurrent(i == iIndex);
       // Poison bites every creature at the start of each turn.
       if (IsInPlay(i)) pZarn->ApplyPoison();
     }
@@ -356,6 +354,10 @@ void ZarnMan::BeginZarnTurn(int32_t iIndex) {
 
 void ZarnMan::SetInputEnabled(int32_t iIndex, bool bEnabled) {
   if (!IndexOk(iIndex)) return;
+  if (Zarn* pZarn = m_apEntities[iIndex].Get(); pZarn != nullptr) {
+    pZarn->LinkInput(bEnabled);
+    return;
+  }
   LogicalGuiInput& rInput = LogicalGuiInput::Get();
   if (!bEnabled) {
     rInput.RemoveFromNode(LogicalGuiInput::kNode_Zarn, kInputKey, iIndex);
@@ -382,7 +384,19 @@ bool ZarnMan::OnZarnInput(const LogicalGuiInput::Event&, void* pData) {
   return false;
 }
 
-uint32_t ZarnMan::GetInputCount(int32_t iIndex) const { return IndexOk(iIndex) ? m_aInputCounts[iIndex] : 0; }
+uint32_t ZarnMan::GetInputCount(int32_t iIndex) const {
+  if (!IndexOk(iIndex)) return 0;
+  const Zarn* pZarn = m_apEntities[iIndex].Get();
+  return pZarn != nullptr ? pZarn->GetInputEventCount() : m_aInputCounts[iIndex];
+}
+
+void ZarnMan::BeginCurrentRetreat() {
+  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr && pZarn->IsCurrent()) pZarn->StartRetreat();
+}
+
+void ZarnMan::OnCurrentWaitQuiescence() {
+  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr) pZarn->DropTurnInterest();
+}
 
 void ZarnMan::SetCurrentFromTurnStats() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
@@ -392,11 +406,11 @@ void ZarnMan::SetCurrentFromTurnStats() {
     QebAssertFailed("ZarnMan", __LINE__, "false && \"Zarn Index too high for setting the current zarn\"");
     return;
   }
-  if (Zarn* pOld = GetZarnEntity(m_Ld.m_CurrentIndex); pOld != nullptr) pOld->SetCurrent(false);
+  if (Zarn* pOld = GetZarnEntity(m_Ld.m_CurrentIndex); pOld != nullptr) pOld->SetIsCurrent(false);
   if (m_Ld.m_CurrentIndex >= 0 && m_Ld.m_CurrentIndex < GetNumZarns()) m_Ld.m_Zarns[m_Ld.m_CurrentIndex].m_Current = 0;
   m_Ld.m_CurrentIndex = static_cast<int32_t>(uIndex);
   m_Ld.m_Zarns[uIndex].m_Current = 1;
-  if (Zarn* pNew = GetZarnEntity(m_Ld.m_CurrentIndex); pNew != nullptr) pNew->SetCurrent(true);
+  if (Zarn* pNew = GetZarnEntity(m_Ld.m_CurrentIndex); pNew != nullptr) pNew->SetIsCurrent(true);
 }
 
 void ZarnMan::StartTurn() {
@@ -409,6 +423,10 @@ void ZarnMan::StartTurn() {
   }
   BeginZarnTurn(static_cast<int32_t>(uIndex));
   SetAllActivityInterest();
+  if (Zarn* pZarn = GetZarnEntity(static_cast<int32_t>(uIndex)); pZarn != nullptr) {
+    pZarn->ResetPushFriction();
+    pZarn->StartTurn();
+  }
   const int32_t iTeam = m_Ld.m_Zarns[uIndex].m_Team;
   const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
   ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
@@ -437,7 +455,7 @@ Zarn* ZarnMan::GetCurrentZarnEntity(int32_t iSimID) const {
 }
 
 void ZarnMan::EndCurrentRetreat() {
-  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr) pZarn->ClearRetreating();
+  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr) pZarn->StopRetreat();
 }
 
 void ZarnMan::SetAllActivityInterest() {
@@ -453,9 +471,10 @@ void ZarnMan::RegisterAllLogicalRanges() {
 void ZarnMan::EndCurrentTurn() {
   // A creature's turn ends with its "current" flag; the index stays until
   // the next creature is made current.
+  if (Zarn* pZarn = GetCurrentZarnEntity(); pZarn != nullptr && pZarn->IsCurrent()) pZarn->EndTurn();
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     m_Ld.m_Zarns[i].m_Current = 0;
-    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->SetCurrent(false);
+    if (Zarn* pZarn = m_apEntities[i].Get(); pZarn != nullptr) pZarn->SetIsCurrent(false);
   }
 }
 

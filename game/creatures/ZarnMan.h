@@ -10,9 +10,9 @@
 //
 // A match of more than 48 creatures is refused whole: no creature is made.
 //
-// This build has no creature entities, animation or physics yet: creatures
-// are records, they do not move, and the per-creature operations that need
-// an entity (begin turn, retreat, quiescence) have nothing to forward to.
+// With the round's physics manager each record has its creature entity,
+// which the turn's moments (turn start and end, retreat, quiescence) reach;
+// without one the creatures stay records.
 #pragma once
 
 #include <cstddef>
@@ -130,8 +130,8 @@ class ZarnMan : public BaseManager {
   // Adds the creature's input link (link = its index, under kInputKey) to
   // the logical input tree's creature node, or takes it out. The creature
   // whose turn begins takes the input; the turn logic takes it away when
-  // the turn ends. (What a creature does with its input joins with the
-  // creature entities: the link answers that it did not use it.)
+  // the turn ends. A creature entity links its own handler (its input
+  // block); a record without an entity only counts what reaches it.
   void SetInputEnabled(int32_t iIndex, bool bEnabled);
   bool IsInputEnabled(int32_t iIndex) const;
   // The input events that reached the creature's link since the manager was
@@ -147,12 +147,11 @@ class ZarnMan : public BaseManager {
   void PrepareAll() {}
   void StopCurrentZarn() {}
   uint32_t GetCurrentVehicleState() const { return 0; }
-  // The turn's moments for the current creature: the retreat's end clears
-  // its retreat flag; the creature has nothing of its own to do at the
-  // retreat's start or at quiescence yet.
-  void BeginCurrentRetreat() {}
+  // The turn's moments for the current creature: the retreat starts and
+  // ends, and at quiescence the creature drops its turn interest.
+  void BeginCurrentRetreat();
   void EndCurrentRetreat();
-  void OnCurrentWaitQuiescence() {}
+  void OnCurrentWaitQuiescence();
   // Every creature's interest to none; every creature's logical ranges.
   void SetAllActivityInterest();
   void RegisterAllLogicalRanges();

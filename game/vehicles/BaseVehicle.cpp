@@ -5,7 +5,6 @@
 
 #include "game/ai/AISimulationManager.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -321,7 +320,7 @@ void BaseVehicle::ClearOccupant() {
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (m_VLd.m_PrevEquip != kEquipNothing && pTeams != nullptr && iTeam >= 0 &&
       pTeams->IsEquipAvailable(static_cast<uint32_t>(iTeam), m_VLd.m_PrevEquip) && !IsInSimulation())
-    if (Zarn* pZarn = GetOccupant(); pZarn != nullptr && pZarn->IsCurrent()) ZarnGadgetLink::RequestCurrentEquip(m_VLd.m_PrevEquip);
+    if (Zarn* pZarn = GetOccupant(); pZarn != nullptr && pZarn->IsCurrent()) pZarn->RequestCurrentEquip(m_VLd.m_PrevEquip, false);
   m_VLd.m_Occupant = -1;
   m_VLd.m_PrevEquip = kEquipNothing;
   SetFlag(kFlag_OccupiedAtTurnStart, true);

@@ -9,7 +9,6 @@
 #include "game/audio/ChromaHardwareData.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -79,6 +78,12 @@ bool IsCavernLevel() {
 Zarn* CurrentZarn() {
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   return pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+}
+
+// Asks the current creature for the equipment; it takes it on its next
+// update.
+void RequestEquip(int32_t iEquip, bool bFromPlayer) {
+  if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr && pZarn->IsCurrent()) pZarn->RequestCurrentEquip(iEquip, bFromPlayer);
 }
 
 uint32_t CurrentTeam() {
@@ -290,7 +295,7 @@ void LegacyWeapons::SelectFromSection(uint32_t uSection) {
       continue;
     }
     if (pTeams->IsEquipAvailable(static_cast<uint32_t>(iTeam), iEquip)) {
-      ZarnGadgetLink::RequestCurrentEquip(iEquip);
+      LegacyWeaponsLocal::RequestEquip(iEquip, true);
       m_Ld.m_LastSelected = iEquip;
       m_Ld.m_Column = uColumn;
       return;
@@ -314,14 +319,14 @@ float LegacyWeapons::LogicUpdate(float fLogicalTime) {
   UpdateHotKeys();
   m_Ld.m_Input.Reset();
   if (m_PendingEquip != kNothing) {
-    ZarnGadgetLink::RequestCurrentEquip(m_PendingEquip);
+    LegacyWeaponsLocal::RequestEquip(m_PendingEquip, true);
     m_PendingEquip = kNothing;
   }
   int32_t iNetEquip = kNothing;
-  if (NetGame::TakeRemoteEquipSelection(&iNetEquip, 1)) ZarnGadgetLink::RequestCurrentEquip(iNetEquip);
+  if (NetGame::TakeRemoteEquipSelection(&iNetEquip, 1)) LegacyWeaponsLocal::RequestEquip(iNetEquip, false);
   if (const ReplayMan* pReplay = ReplayMan::GetInstance()) {
     uint32_t uSelection = 0;
-    if (pReplay->TakeEquipSelection(fLogicalTime, &uSelection)) ZarnGadgetLink::RequestCurrentEquip(static_cast<int32_t>(uSelection));
+    if (pReplay->TakeEquipSelection(fLogicalTime, &uSelection)) LegacyWeaponsLocal::RequestEquip(static_cast<int32_t>(uSelection), false);
   }
   m_Ld.m_HotSeat = pStats != nullptr && pStats->IsInHotSeatTime() ? 1 : 0;
   return TaskMan::kLogicStep;
@@ -362,7 +367,7 @@ void LegacyWeapons::SelectStartingWeapon(int32_t iEquip, bool bChooseFirst) {
   }
   if (iTaken == kNothing) return;
   Zarn* pZarn = LegacyWeaponsLocal::CurrentZarn();
-  if (pZarn != nullptr && !pZarn->IsInVehicle() && !pZarn->IsUsingStaticGun()) ZarnGadgetLink::RequestCurrentEquip(iTaken);
+  if (pZarn != nullptr && !pZarn->IsInVehicle() && !pZarn->IsUsingStaticGun()) LegacyWeaponsLocal::RequestEquip(iTaken, false);
 }
 
 bool LegacyWeapons::IsValidBlock(const Data& rData) {

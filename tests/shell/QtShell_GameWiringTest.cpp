@@ -46,7 +46,6 @@ void GameWiringRunAndCheck() {
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
-        "Creature gadget link: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
@@ -68,6 +67,8 @@ void GameWiringRunAndCheck() {
   }
   // The GUI core pumps every tick: its step is no longer a least form.
   if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";
+  // The creature applies its gadget's requests: the gadget link is whole.
+  if (GameWiringCount(strLog, "Creature gadget link: least form") != 0) strResult += "GADGET-LINK-LEAST-FORM ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
   for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)

@@ -1,6 +1,7 @@
 // The creatures' per-tick costs: 48 creature job steps (with their physics
 // steps) on the job pool's 4 workers, saving and restoring 48 creature
-// snapshots, and the checksums of 48 creature blocks.
+// snapshots, the checksums of 48 creature blocks, and one logical input
+// event into the current creature (target: 200 ns).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
@@ -80,5 +83,23 @@ void BM_Checksum48CreatureBlocks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Checksum48CreatureBlocks)->Unit(benchmark::kMicrosecond);
+
+void BM_OneInputEventIntoTheCreature(benchmark::State& state) {
+  ZarnBenchWorld w;
+  for (const char* psz : {"ZarnLeft", "ZarnRight"})
+    if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+  LogicalGuiInput::Event e;
+  e.m_Channel = InputSystem::FindChannel("ZarnRight");
+  int32_t i = 0;
+  for (auto _ : state) {
+    // Presses and releases in turn, as a stick moves.
+    e.m_Kind = (i & 1) != 0 ? 15 : 14;
+    e.m_Value = (i & 1) != 0 ? 0.0f : 1.0f;
+    Zarn::OnInputMessage(e, w.zarns[0].Get());
+    ++i;
+  }
+  benchmark::DoNotOptimize(w.zarns[0]->GetInput(Zarn::kInput_Right));
+}
+BENCHMARK(BM_OneInputEventIntoTheCreature)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/game/creatures/ZarnFuzzSupport.h"
 #include "fuzz/support/RestoreOverlay.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
@@ -16,18 +17,7 @@
 namespace {
 
 Zarn& ZarnRestoreFuzzCreature() {
-  static Zarn* s_pZarn = [] {
-    QebAssertCapture capture;
-    GameOptions::Create();
-    physics_world_test::SharedMixedWorld();
-    Zarn* p = new Zarn;
-    p->AddRef();
-    p->Initialize();
-    p->SetUp(0, 0, 0, 200.0f, 0.0f);
-    p->SetMaxHealth(100);
-    p->SetHealth(100);
-    return p;
-  }();
+  static Zarn* s_pZarn = ZarnFuzzMakeCreature();
   return *s_pZarn;
 }
 

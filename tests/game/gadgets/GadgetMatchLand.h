@@ -1,12 +1,16 @@
-// The land and options of the headless gadget matches: the world's land
-// state filled by the test, read by the game's collision as a baked world
-// gives it, the masks the physics tests build (the headless round cannot
-// load the "Masks" picture), and the creature options the round reads from
-// the option tree.
+// Land for the headless match tests of the gadgets: land the test fills
+// into the world's land state, read by the game's collision as a baked world
+// gives it; the collision masks the creatures need (the headless round
+// cannot load the "Masks" picture); the creature options the round reads
+// from the option tree; and the comparison of two runs tick by tick.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
@@ -14,53 +18,30 @@
 #include "game/world/LandscapeCollisionMask.h"
 #include "qeb/xbase/QebPtr.h"
 
-namespace gadgetmatch {
+namespace gadgettest {
 
-inline bool IsSolid(float x, float y) {
+inline bool MatchLandIsSolid(float x, float y) {
   WS_System* pWorld = WS_System::PeekInstance();
   return pWorld != nullptr &&
          pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
                                                     static_cast<int32_t>(std::floor(y))) != 0;
 }
-inline bool AnySolid(const CollisionRect& r) {
+inline bool MatchLandAnySolid(const CollisionRect& r) {
   WS_System* pWorld = WS_System::PeekInstance();
   return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
 }
 
-// Each run starts from a world without land, as a new round would, with the
-// creature's walking and the world's gravity as the creature tests set them.
-inline void StartRun() {
+// A world without land, as a new round starts.
+inline void ClearMatchLand() {
   LandscapeCollisionMask::SetLandState({});
   if (WS_System* pWorld = WS_System::PeekInstance()) {
     pWorld->GetCollisionManager().ResetLandState();
     pWorld->GetDestructionManager().Reset();
   }
-  GameOptions::Create();
-  GameOptions::SetFloat("WorldGravity", 0.25f);
-  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
-  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
-  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
-  GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
-  GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
 }
 
-// The land the fill makes, read by the game's collision; answers the masks
-// the creatures use (held by the test until its tear-down).
-inline QebPtr<CollisionMasks> BuildLand(const std::function<void(WS_CollisionManager&)>& fill) {
-  WS_System* pWorld = WS_System::GetInstance();
-  WS_CollisionManager& collision = pWorld->GetCollisionManager();
-  WS_DestructionManager& dm = pWorld->GetDestructionManager();
-  dm.Initialise();
-  dm.Reset();
-  dm.LoadThemeTextures();
-  dm.SetCollisionManager(&collision);
-  collision.ResetLandState();
-  fill(collision);
-  LandscapeCollisionMask::LandState state;
-  state.pfnIsSolid = &IsSolid;
-  state.pfnAnySolidIn = &AnySolid;
-  LandscapeCollisionMask::SetLandState(state);
+// The masks the physics tests build, as the creatures and payloads need them.
+inline QebPtr<CollisionMasks> EnsureMatchMasks() {
   QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
   if (pMasks == nullptr) pMasks = new CollisionMasks;
   if (pMasks->GetMask(2) == nullptr) {
@@ -73,10 +54,65 @@ inline QebPtr<CollisionMasks> BuildLand(const std::function<void(WS_CollisionMan
   return pMasks;
 }
 
+// The creature's walking and the world's gravity, as the creature tests set
+// them (the round reads them from the option tree).
+inline void SetMatchCreatureOptions() {
+  GameOptions::Create();
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
+  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
+  GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
+  GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
+}
+
+// Each run starts from a world without land, as a new round would, with the
+// creature options set.
+inline void StartMatchRun() {
+  ClearMatchLand();
+  SetMatchCreatureOptions();
+}
+
 // After the test: no land, and the options the test set go with it.
-inline void EndRun() {
+inline void EndMatchRun() {
   LandscapeCollisionMask::SetLandState({});
   GameOptions::Create();
 }
 
-}  // namespace gadgetmatch
+// The land the fill makes, read by the game's collision; answers the masks
+// (held by the caller until its tear-down).
+inline QebPtr<CollisionMasks> BuildMatchLand(const std::function<void(WS_CollisionManager&)>& fill) {
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_CollisionManager& collision = pWorld->GetCollisionManager();
+  WS_DestructionManager& dm = pWorld->GetDestructionManager();
+  dm.Initialise();
+  dm.Reset();
+  dm.LoadThemeTextures();
+  dm.SetCollisionManager(&collision);
+  collision.ResetLandState();
+  fill(collision);
+  LandscapeCollisionMask::LandState state;
+  state.pfnIsSolid = &MatchLandIsSolid;
+  state.pfnAnySolidIn = &MatchLandAnySolid;
+  LandscapeCollisionMask::SetLandState(state);
+  return EnsureMatchMasks();
+}
+
+// Slabs 20 high from x -fSlabEnd to -fGapHalf and from fGapHalf to fSlabEnd,
+// their tops at world height fTop.
+inline QebPtr<CollisionMasks> BuildMatchLand(float fTop, float fGapHalf, float fSlabEnd) {
+  const float fHalf = (fSlabEnd - fGapHalf) * 0.5f;
+  return BuildMatchLand([&](WS_CollisionManager& collision) {
+    collision.FillGirder(-fGapHalf - fHalf, fTop - 20.0f, fHalf, 20.0f, 0.0f);
+    collision.FillGirder(fGapHalf + fHalf, fTop - 20.0f, fHalf, 20.0f, 0.0f);
+  });
+}
+
+// Two runs of a scripted match agree on the tree's checksum on every tick.
+inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second) {
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+}
+
+}  // namespace gadgettest

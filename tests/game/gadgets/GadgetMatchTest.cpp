@@ -7,8 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
-#include "game/creatures/ZarnGadgetLink.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/BasePayload.h"
@@ -39,14 +40,36 @@ using namespace matchflow_test;
 
 class GadgetMatchTest : public OpenRoundTest {
  protected:
+  static constexpr float kTop = 500.0f;  // the land's top, well above the water
+
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    gadgettest::ClearMatchLand();
+    m_pMasks = nullptr;
+    GameOptions::Create();  // the options this test set go with it
+  }
+  // The round with its creatures standing on land: a gadget deploys only
+  // from a creature on the ground.
   void StartMatch(uint8_t uTurnSecs) {
     gadgettest::PrepareOnce();
+    gadgettest::ClearMatchLand();
+    gadgettest::SetMatchCreatureOptions();
     SpecOptions o;
     o.uTurnTimeSecs = uTurnSecs;
     o.uZarnsPerTeam = 3;
     Start(o);
+    m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      if (Zarn* p = pZarns->GetZarnEntity(i)) {
+        p->SetLegacyPositionXY(-2500.0f + 300.0f * static_cast<float>(i), -kTop - 20.0f);
+        p->SetVelocityXY(0.0f, 0.0f);
+        p->Wake();
+      }
+    }
     ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
   }
+  QebPtr<CollisionMasks> m_pMasks;
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   int32_t State() const { return Turn()->GetMainState(); }
   static uint32_t CurrentTeam() { return BaseTurnStats::GetInstance()->GetCurrentTeamIndex(); }
@@ -55,7 +78,7 @@ class GadgetMatchTest : public OpenRoundTest {
 TEST_F(GadgetMatchTest, SkipGoAndAFirePressEndTheTurnInThatTickAndTheNextTeamPlays) {
   StartMatch(20);
   const uint32_t uFirstTeam = CurrentTeam();
-  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_SkipGo));
+  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_SkipGo));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   EXPECT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_SkipGo);
   m_pHarness->Tick();
@@ -79,7 +102,7 @@ TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTh
   const uint32_t uTeam = CurrentTeam();
   const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
   const uint32_t uFirstUnit = BaseTurnStats::GetInstance()->GetCurrentUnitIndex();
-  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_ZarnSelect));
+  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_ZarnSelect);
   ZarnSelectHelper* pHelper = pGadgets->GetZarnSelectHelper();
@@ -113,7 +136,7 @@ TEST_F(GadgetMatchTest, TheSelectionUtilityCyclesToAnotherCreatureAndCommitsOnTh
 TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
   StartMatch(20);
   const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
-  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_ZarnSelect));
+  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_ZarnSelect));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   gadgettest::Send(kPositive, "ZarnFireWeapon");
   m_pHarness->Tick();
@@ -127,7 +150,7 @@ TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
 
 TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTheRocketExplodesThenTheRetreatStarts) {
   StartMatch(30);
-  ASSERT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Bazooka));
+  ASSERT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_Bazooka));
   GadgetMan* pGadgets = GadgetMan::GetInstance();
   ASSERT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_Projectile);
   auto* pLauncher = static_cast<ProjectileGadget*>(pGadgets->GetCurrentGadget());
@@ -135,18 +158,10 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 60));
   // The headless round cannot load the "Masks" picture: the entities get
   // the masks the physics tests build, so that the rocket can hit one.
-  QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
-  if (pMasks == nullptr) pMasks = new CollisionMasks;
-  if (pMasks->GetMask(2) == nullptr) {
-    CollisionMasks::Picture picture;
-    picture.iWidth = 1024;
-    picture.iHeight = 64;
-    picture.pixels.assign(1024u * 64u, 1u);
-    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-  }
-  // A creature of another team stands in the line of fire, straight above
-  // the shooter (the aim starts upwards; the headless round has no solid
-  // land for the rocket to hit).
+  QebPtr<CollisionMasks> pMasks = gadgettest::EnsureMatchMasks();
+  // A creature of another team hangs in the line of fire, straight above
+  // the shooter (the aim starts upwards), held there so that it does not
+  // fall before the rocket reaches it.
   ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pShooter = pZarns->GetCurrentZarnEntity();
   ASSERT_NE(pShooter, nullptr);
@@ -158,6 +173,7 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   ASSERT_NE(pTarget, nullptr);
   const CollisionVec2 shooterAt = pShooter->GetLegacyPosition();
   pTarget->SetLegacyPositionXY(shooterAt.x + 12.0f, shooterAt.y - 120.0f);
+  pTarget->SetGravityResponse(0.0f);
   // The input feed: fire held for half a second, then let go.
   gadgettest::Send(kPositive, "ZarnFireWeapon");
   for (int i = 0; i < 30; ++i) m_pHarness->Tick();
@@ -228,15 +244,7 @@ class AirStrikeMatchTest : public GadgetMatchTest {
     if (pTarget == nullptr) return run;
     // The headless round has no "Masks" picture: the masks the physics
     // tests build let the bombs meet the creature.
-    QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
-    if (pMasks == nullptr) pMasks = new CollisionMasks;
-    if (pMasks->GetMask(2) == nullptr) {
-      CollisionMasks::Picture picture;
-      picture.iWidth = 1024;
-      picture.iHeight = 64;
-      picture.pixels.assign(1024u * 64u, 1u);
-      pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-    }
+    QebPtr<CollisionMasks> pMasks = gadgettest::EnsureMatchMasks();
     const CollisionVec2 shooterAt = pShooter->GetLegacyPosition();
     pTarget->SetLegacyPositionXY(shooterAt.x + 150.0f, shooterAt.y);
     const int32_t iHealth = pTarget->GetHealth();
@@ -244,7 +252,7 @@ class AirStrikeMatchTest : public GadgetMatchTest {
       m_pHarness->Tick();
       run.checksums.push_back(m_pHarness->TreeChecksum());
     };
-    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_AirStrike));
+    EXPECT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_AirStrike));
     GadgetMan* pGadgets = GadgetMan::GetInstance();
     EXPECT_EQ(pGadgets->GetCurrentGadgetType(), GadgetMan::kGadget_BombDrop);
     auto* pStrike = static_cast<BombDropGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_BombDrop));

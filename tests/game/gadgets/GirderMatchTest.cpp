@@ -12,7 +12,6 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -38,21 +37,15 @@ class GirderMatchTest : public OpenRoundTest {
   void TearDown() override {
     OpenRoundTest::TearDown();
     m_pMasks = nullptr;
-    gadgetmatch::EndRun();
+    gadgettest::EndMatchRun();
   }
   // A world of two slabs of land, their tops at y 0, with a gap between.
-  void BuildLand() {
-    const float fHalf = (kSlabEnd - kGapHalf) * 0.5f;
-    m_pMasks = gadgetmatch::BuildLand([&](WS_CollisionManager& collision) {
-      collision.FillGirder(-kGapHalf - fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
-      collision.FillGirder(kGapHalf + fHalf, kTop - 20.0f, fHalf, 20.0f, 0.0f);
-    });
-  }
+  void BuildLand() { m_pMasks = gadgettest::BuildMatchLand(kTop, kGapHalf, kSlabEnd); }
   // One whole run; the per-tick checksums of the tree.
   std::vector<uint32_t> Run() {
     std::vector<uint32_t> sums;
     gadgettest::PrepareOnce();
-    gadgetmatch::StartRun();
+    gadgettest::StartMatchRun();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
@@ -87,7 +80,7 @@ class GirderMatchTest : public OpenRoundTest {
 
     // The girder: turned level with the rotate input, the cursor over the
     // gap, the select input confirms.
-    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Girder));
+    EXPECT_TRUE(ZarnMan::GetInstance()->GetCurrentZarnEntity()->RequestAndServeEquip(EquipEnum::kEquip_Girder));
     GadgetMan* pGadgets = GadgetMan::GetInstance();
     auto* pGirder = static_cast<GirderGadget*>(pGadgets->GetCurrentGadget());
     EXPECT_TRUE(pGirder->GetClass()->IsKindOf(&GirderGadget::c_class));
@@ -134,8 +127,7 @@ TEST_F(GirderMatchTest, TheFeedPlacesAGirderAcrossAGapTheCreatureWalksOverAndTwo
   const std::vector<uint32_t> first = Run();
   OpenRoundTest::TearDown();
   const std::vector<uint32_t> second = Run();
-  ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+  gadgettest::ExpectSameTicks(first, second);
 }
 
 }  // namespace

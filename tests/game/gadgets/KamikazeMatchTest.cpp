@@ -12,7 +12,6 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
-#include "game/creatures/ZarnGadgetLink.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
@@ -43,17 +42,17 @@ class KamikazeMatchTest : public OpenRoundTest {
   void TearDown() override {
     OpenRoundTest::TearDown();
     m_pMasks = nullptr;
-    gadgetmatch::EndRun();
+    gadgettest::EndMatchRun();
   }
   // One slab of land whose top is at world y kTop.
   void BuildLand() {
-    m_pMasks = gadgetmatch::BuildLand(
+    m_pMasks = gadgettest::BuildMatchLand(
         [](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f); });
   }
   KamikazeMatchResult Run() {
     KamikazeMatchResult result;
     gadgettest::PrepareOnce();
-    gadgetmatch::StartRun();
+    gadgettest::StartMatchRun();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
@@ -95,7 +94,7 @@ class KamikazeMatchTest : public OpenRoundTest {
     for (int i = 0; i < 60; ++i) tick();
     result.iEnemyHealthBefore = pEnemy->GetHealth();
 
-    EXPECT_TRUE(ZarnGadgetLink::RequestCurrentEquip(EquipEnum::kEquip_Kamikaze));
+    EXPECT_TRUE(pFlyer->RequestAndServeEquip(EquipEnum::kEquip_Kamikaze));
     GadgetMan* pGadgets = GadgetMan::GetInstance();
     auto* pKamikaze = static_cast<KamikazeGadget*>(pGadgets->GetCurrentGadget());
     EXPECT_TRUE(pKamikaze->GetClass()->IsKindOf(&KamikazeGadget::c_class));

@@ -54,7 +54,8 @@ class LegacyWeaponsRoundTest : public OpenRoundTest {
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   static TeamLogic& Teams() { return *TeamLogic::GetInstance(); }
   static Zarn* Current() { return ZarnMan::GetInstance()->GetCurrentZarnEntity(); }
-  // A key goes down and comes up again, then a tick takes it.
+  // A key goes down and comes up again, then a tick takes it and the
+  // creature takes the chosen weapon on its next update.
   void Press(const char* pszKey) {
     LogicalGuiInput::Event e;
     e.m_Channel = InputSystem::FindChannel(pszKey);
@@ -64,7 +65,7 @@ class LegacyWeaponsRoundTest : public OpenRoundTest {
     e.m_Kind = GadgetInputEvents::kLeftPositive;
     e.m_Value = 0.0f;
     LogicalGuiInput::Get().Route(e);
-    m_pHarness->Tick();
+    m_pHarness->Tick(2);
   }
   uint32_t m_uTeam = 0;
 };
@@ -145,7 +146,7 @@ TEST_F(LegacyWeaponsRoundTest, KeysAndPanelChoicesWaitWhileAGadgetIsBusyWithSele
   // through in that tick, the panel's last.
   pStats->SetGadgetBusy(false);
   pStats->SetWeaponSelectAllowed(true);
-  m_pHarness->Tick();
+  m_pHarness->Tick(2);
   EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Shotgun);
   EXPECT_EQ(pWeapons->GetData().m_LastSelected, kEquip_Grenade);
   EXPECT_EQ(pWeapons->GetPendingEquip(), kEquip_Nothing);
@@ -156,17 +157,21 @@ TEST_F(LegacyWeaponsRoundTest, TheStartingWeaponIsTheOneAskedForOrTheFirstAutoSe
   LegacyWeapons* pWeapons = LegacyWeapons::PeekInstance();
   Teams().SetAmmo(m_uTeam, kEquip_Shotgun, 1);
   pWeapons->SelectStartingWeapon(kEquip_Shotgun, false);
+  EXPECT_TRUE(Current()->IsEquipRequestPending());
+  m_pHarness->Tick();
   EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Shotgun);
   EXPECT_EQ(pWeapons->GetData().m_Section, 1u);
   EXPECT_EQ(pWeapons->GetData().m_Column, 0u);
   // Out of stock and no first choice wanted: nothing changes.
   pWeapons->SelectStartingWeapon(kEquip_Bazooka, false);
+  EXPECT_FALSE(Current()->IsEquipRequestPending());
   EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Shotgun);
   EXPECT_EQ(pWeapons->GetData().m_LastSelected, kEquip_Shotgun);
   // A first choice is made only among weapons marked for automatic
   // selection, and the equipment data marks none.
   Teams().SetAmmo(m_uTeam, kEquip_Grenade, 1);
   pWeapons->SelectStartingWeapon(kEquip_Bazooka, true);
+  EXPECT_FALSE(Current()->IsEquipRequestPending());
   EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Shotgun);
 }
 

@@ -90,8 +90,9 @@ TEST_F(TurnLogicManagersTest, CraftingAndSpeechFollowTheTurn) {
   ZarnSpeechMan::Line line;
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_EndingTurn, 60 * 25));
   while (pSpeech->TakeLine(line)) kinds.push_back(line.m_Kind);
-  // Fifteen seconds left, ten seconds idle, five seconds left.
-  EXPECT_EQ(kinds, (std::vector<std::string>{"ShortOnTime", "NoAction", "FiveSecondsLeft"}));
+  // The creature's turn start, fifteen seconds left, ten seconds idle, five
+  // seconds left.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"TurnStart", "ShortOnTime", "NoAction", "FiveSecondsLeft"}));
   EXPECT_EQ(Turn()->IsFlag(TurnLogic::kFlag_ShortOnTimeSpoken), true);
   m_pHarness->Tick(2);
   EXPECT_FALSE(CraftingMan::GetInstance()->IsCraftingOpen(static_cast<int32_t>(uTeam)));

@@ -483,16 +483,10 @@ TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
   EXPECT_EQ(pOther->GetZarnData().m_HadOccupant, 0);
   // The current creature takes the tank over.
   pCurrent->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
-  // Entering by input needs the gadget's leave to move (input flag 1), as
-  // the gadget exchange hands it to the creature's block.
-  EXPECT_EQ(pCurrent->GetEnterableVehicleIndex(false), -1);
-  std::vector<uint8_t> block(pCurrent->GetDataSize());
-  pCurrent->SaveData(block.data());
-  Zarn::Data own;
-  std::memcpy(static_cast<void*>(&own), block.data(), sizeof(own));
-  own.m_GadgetParams.m_InputFlags |= 2u;
-  std::memcpy(block.data(), static_cast<const void*>(&own), sizeof(own));
-  pCurrent->RestoreData(block.data());
+  // Entering by input needs the gadget's leave to move (input flag 1); the
+  // gadget exchange hands the record's defaults, which give it, to the
+  // creature's block.
+  EXPECT_TRUE(pCurrent->GetZarnData().m_GadgetParams.IsInputFlagSet(1));
   ASSERT_EQ(pCurrent->GetEnterableVehicleIndex(false), pTank->GetVehicleIndex());
   ASSERT_TRUE(pCurrent->EnterVehicle(false, -1));
   EXPECT_EQ(pOther->GetState(), ZarnState_Standing);

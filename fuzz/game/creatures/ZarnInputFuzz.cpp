@@ -1,0 +1,53 @@
+// Logical input events reach the current creature from the input tree (and,
+// in network games, from peers): any kind, any channel and any value, NaN
+// and huge ones included, must leave the creature's block in range and its
+// walk and jump bounded.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/game/creatures/ZarnFuzzSupport.h"
+#include "game/input/InputSystem.h"
+
+namespace {
+
+Zarn& ZarnInputFuzzCreature() {
+  static Zarn* s_pZarn = [] {
+    for (const char* psz : {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary", "ZarnUp", "ZarnDown",
+                            "ZarnFireWeapon", "ZarnEnterExitVehicle"})
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+    Zarn* p = ZarnFuzzMakeCreature();
+    p->SetCurrent(true);
+    return p;
+  }();
+  return *s_pZarn;
+}
+
+}  // namespace
+
+// Each event is 9 bytes: kind (int8), channel (int32), value (float).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  QebAssertCapture capture;  // bad channels are reported, not fatal
+  Zarn& z = ZarnInputFuzzCreature();
+  const CollisionVec2 start = z.GetLegacyPosition();
+  float fTime = 0.0f;
+  for (size_t i = 0; i + 9 <= uSize && i < 9 * 256; i += 9) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = static_cast<int8_t>(pData[i]);
+    std::memcpy(&e.m_Channel, pData + i + 1, 4);
+    std::memcpy(&e.m_Value, pData + i + 5, 4);
+    Zarn::OnInputMessage(e, &z);
+    z.ProcessInput();
+    z.JobStep(fTime);
+    fTime += 1.0f / 60.0f;
+    if (!Zarn::IsValidData(z.GetZarnData())) std::abort();
+  }
+  // The creature is put back for the next input.
+  z.SetLegacyPositionXY(start.x, start.y);
+  z.SetVelocityXY(0.0f, 0.0f);
+  z.SetState(ZarnState_Standing);
+  LogicalGuiInput::Event reset;
+  reset.m_Kind = -2;
+  Zarn::OnInputMessage(reset, &z);
+  return 0;
+}

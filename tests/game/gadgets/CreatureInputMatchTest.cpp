@@ -1,0 +1,204 @@
+// The current creature in a headless match of the program's round, driven
+// only by the logical input feed the program routes each tick: it walks,
+// jumps, takes the jet pack, lights it, rises and flies sideways on the
+// pack's requests, and comes down again when the pack is put out (two runs
+// give the same checksum of the whole tree on every tick); under an open
+// parachute it falls slowly and drifts where it is steered.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "GadgetMatchLand.h"
+#include "GadgetTestSupport.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/JetPackGadget.h"
+#include "game/gadgets/ParachuteGadget.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+using namespace matchflow_test;
+
+class CreatureInputMatchTest : public OpenRoundTest {
+ protected:
+  static constexpr float kTop = 500.0f;  // well above the water
+
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    gadgettest::ClearMatchLand();
+    m_pMasks = nullptr;
+    GameOptions::Create();  // the options this test set go with it
+  }
+  // Input as the user manager hands it over: routed by the next tick.
+  static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = iKind;
+    e.m_Channel = InputSystem::FindChannel(pszChannel);
+    e.m_Value = fValue;
+    EXPECT_TRUE(LogicalGuiInput::Get().QueueInput(e));
+  }
+  void Tick(int32_t n = 1) {
+    for (int32_t i = 0; i < n; ++i) {
+      m_pHarness->Tick();
+      m_Sums.push_back(m_pHarness->TreeChecksum());
+    }
+  }
+  bool TickUntil(const std::function<bool()>& done, int32_t iBudget) {
+    for (int32_t i = 0; i < iBudget && !done(); ++i) Tick();
+    return done();
+  }
+  // The round in its first turn, every creature on the left slab; answers
+  // the current creature (null on failure) and where it stands.
+  Zarn* StartInTurn(float& fGroundY) {
+    gadgettest::PrepareOnce();
+    if (InputSystem::FindChannel("ZarnJumpSecondary") < 0) InputSystem::AddChannel("ZarnJumpSecondary");
+    gadgettest::ClearMatchLand();
+    gadgettest::SetMatchCreatureOptions();
+    GameOptions::SetFloat("ZarnPreJumpSecs", 0.25f);
+    GameOptions::SetFloat("ControlDeadZones.Left", 0.2f);
+    GameOptions::SetFloat("ControlDeadZones.Right", 0.2f);
+    SpecOptions o;
+    o.uTurnTimeSecs = 60;
+    o.uZarnsPerTeam = 2;
+    Start(o, [] {
+      MatchSpecDebug::BeginHack();
+      MatchSpec::SetJetPackFuel(100);
+      MatchSpec::SetJetPackInfiniteFuel(false);
+      MatchSpecDebug::EndHack();
+    });
+    m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr) continue;
+      p->SetLegacyPositionXY(-1000.0f - 150.0f * static_cast<float>(i), -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+    EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
+    Zarn* pZarn = pZarns->GetCurrentZarnEntity();
+    EXPECT_NE(pZarn, nullptr);
+    if (pZarn == nullptr) return nullptr;
+    Tick(60);
+    fGroundY = pZarn->GetLegacyPosition().y;
+    EXPECT_GT(fGroundY, -kTop - 20.0f);
+    return pZarn;
+  }
+  // Takes the equipment on the creature's next update; answers its gadget.
+  BaseGadget* Equip(Zarn* pZarn, int32_t iEquip) {
+    pZarn->RequestCurrentEquip(iEquip, true);
+    EXPECT_TRUE(pZarn->IsEquipRequestPending());
+    Tick();
+    EXPECT_FALSE(pZarn->IsEquipRequestPending());
+    EXPECT_EQ(pZarn->GetCurrentEquip(), iEquip);
+    return GadgetMan::GetInstance()->GetCurrentGadget();
+  }
+  // One whole run; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run() {
+    m_Sums.clear();
+    float fGroundY = 0.0f;
+    Zarn* pZarn = StartInTurn(fGroundY);
+    if (pZarn == nullptr) return m_Sums;
+
+    // Walking left on the stick, then letting go.
+    const float x0 = pZarn->GetLegacyPosition().x;
+    Feed(kPositive, "ZarnLeft", 1.0f);
+    Tick(60);
+    EXPECT_LT(pZarn->GetLegacyPosition().x, x0 - 20.0f);
+    EXPECT_EQ(pZarn->GetFacing(), -1);
+    EXPECT_NEAR(pZarn->GetLegacyPosition().y, fGroundY, 6.0f);
+    Feed(kZero, "ZarnLeft", 0.0f);
+    EXPECT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_Standing; }, 60));
+
+    // A jump press makes the creature crouch for its jump and land again.
+    Feed(kPositive, "ZarnJumpPrimary", 1.0f);
+    EXPECT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_PreJump; }, 5));
+    Feed(kZero, "ZarnJumpPrimary", 0.0f);
+    EXPECT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_Standing; }, 300));
+
+    // The jet pack: taken on the creature's next update, lit by fire.
+    auto* pJet = static_cast<JetPackGadget*>(Equip(pZarn, EquipEnum::kEquip_JetPack));
+    EXPECT_NE(pJet, nullptr);
+    if (pJet == nullptr || !pJet->GetClass()->IsKindOf(&JetPackGadget::c_class)) return m_Sums;
+    Feed(kPositive, "ZarnFireWeapon", 1.0f);
+    EXPECT_TRUE(TickUntil([&] { return pJet->GetState() == JetPackGadget::kJetPackState_Flying; }, 10));
+    Feed(kZero, "ZarnFireWeapon", 0.0f);
+    // Thrust up: the pack lifts the creature off the ground and up.
+    const float fStartX = pZarn->GetLegacyPosition().x;
+    Feed(kPositive, "ZarnUp", 1.0f);
+    Tick(45);
+    EXPECT_TRUE(pZarn->IsJetpackBoosting());
+    EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 20.0f);
+    Feed(kZero, "ZarnUp", 0.0f);
+    // Thrust right: it flies right and faces right.
+    Feed(kPositive, "ZarnRight", 1.0f);
+    Tick(45);
+    EXPECT_GT(pZarn->GetLegacyPosition().x, fStartX + 10.0f);
+    EXPECT_EQ(pZarn->GetFacing(), 1);
+    Feed(kZero, "ZarnRight", 0.0f);
+    // Fire again puts the pack out; the creature comes down to the ground.
+    Feed(kPositive, "ZarnFireWeapon", 1.0f);
+    Tick();
+    Feed(kZero, "ZarnFireWeapon", 0.0f);
+    EXPECT_TRUE(TickUntil([&] { return pJet->GetState() != JetPackGadget::kJetPackState_Flying; }, 10));
+    EXPECT_TRUE(TickUntil([&] { return pZarn->GetLegacyPosition().y > fGroundY - 3.0f; }, 600));
+    EXPECT_FALSE(pZarn->IsJetpackBoosting());
+    return m_Sums;
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  QebPtr<CollisionMasks> m_pMasks;
+  std::vector<uint32_t> m_Sums;
+};
+
+TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndTheStickSteersIt) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  auto* pChute = static_cast<ParachuteGadget*>(Equip(pZarn, EquipEnum::kEquip_Parachute));
+  ASSERT_NE(pChute, nullptr);
+  ASSERT_TRUE(pChute->GetClass()->IsKindOf(&ParachuteGadget::c_class));
+  // Stepped off a height of 400: the fire press opens the canopy.
+  const CollisionVec2 at = pZarn->GetLegacyPosition();
+  pZarn->SetLegacyPositionXY(at.x, fGroundY - 400.0f);
+  pZarn->Wake();
+  Tick();
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  ASSERT_TRUE(TickUntil([&] { return pChute->GetState() == ParachuteGadget::kParachuteState_Open; }, 10));
+  // A free fall would have reached the ground within a second; under the
+  // canopy the creature is still high up, and the stick steers it against
+  // the wind: steered right it drifts further right than steered left.
+  Feed(kPositive, "ZarnRight", 1.0f);
+  Tick(30);
+  EXPECT_TRUE(pZarn->IsGadgetMoving());
+  const float fRightVx = pZarn->GetVelocity().x;
+  Feed(kZero, "ZarnRight", 0.0f);
+  Feed(kPositive, "ZarnLeft", 1.0f);
+  Tick(30);
+  EXPECT_LT(pZarn->GetVelocity().x, fRightVx);
+  Feed(kZero, "ZarnLeft", 0.0f);
+  EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 200.0f);
+  EXPECT_LT(pZarn->GetVelocity().y, 5.0f);
+  EXPECT_TRUE(pZarn->IsGadgetMoving());
+}
+
+TEST_F(CreatureInputMatchTest, TheInputFeedWalksJumpsAndFliesTheCurrentCreatureOnItsJetPackAlikeInTwoRuns) {
+  const std::vector<uint32_t> first = Run();
+  OpenRoundTest::TearDown();
+  const std::vector<uint32_t> second = Run();
+  gadgettest::ExpectSameTicks(first, second);
+}
+
+}  // namespace
