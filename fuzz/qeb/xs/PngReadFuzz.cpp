@@ -7,22 +7,12 @@
 #include <cstring>
 
 #include "qeb/stream/XMemoryStream.h"
-#include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/QebClassManager.h"
-#include "qeb/xbase/XLog.h"
+#include "fuzz/qeb/xs/SceneObjectFuzzSupport.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
-#include "qeb/xs/XSUnit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static bool s_bStarted = false;
-  if (!s_bStarted) {
-    s_bStarted = true;
-    XS_RegisterClasses();
-    QebClassManager::Start();
-    QebSetDebugPrintfSink([](uint32_t, const char*) {});
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-  }
+  SceneFuzzStartQuietly();
   if (uSize > (1u << 22)) return 0;
   XImageRef pImage(XImage::Create());
   if (FAILED(ReadPNGFromMemory(pImage.get(), pData, static_cast<uint32_t>(uSize)))) return 0;

@@ -14,7 +14,8 @@
 #include "qeb/xbase/XLog.h"
 #include "qeb/xs/XSUnit.h"
 
-inline IXSerializable* SceneFuzzReadObject(const uint8_t* pData, size_t uSize) {
+// Registers the scene library's classes and silences reports, once.
+inline void SceneFuzzStartQuietly() {
   static bool s_bStarted = false;
   if (!s_bStarted) {
     s_bStarted = true;
@@ -23,6 +24,10 @@ inline IXSerializable* SceneFuzzReadObject(const uint8_t* pData, size_t uSize) {
     QebSetDebugPrintfSink([](uint32_t, const char*) {});
     QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
   }
+}
+
+inline IXSerializable* SceneFuzzReadObject(const uint8_t* pData, size_t uSize) {
+  SceneFuzzStartQuietly();
   QebPtr<IXMemoryMappedStream> pStream;
   pStream.Attach(QebCreateMemoryStream(pData, static_cast<uint32_t>(uSize)));
   QebPtr<XBinaryObjectIn> pReader = XBinaryObjectIn::Create();

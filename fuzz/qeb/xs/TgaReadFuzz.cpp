@@ -4,22 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "qeb/xbase/QebAssert.h"
-#include "qeb/xbase/QebClassManager.h"
-#include "qeb/xbase/XLog.h"
+#include "fuzz/qeb/xs/SceneObjectFuzzSupport.h"
 #include "qeb/xs/XImage.h"
-#include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XTgaLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static bool s_bStarted = false;
-  if (!s_bStarted) {
-    s_bStarted = true;
-    XS_RegisterClasses();
-    QebClassManager::Start();
-    QebSetDebugPrintfSink([](uint32_t, const char*) {});
-    QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
-  }
+  SceneFuzzStartQuietly();
   if (uSize > (1u << 22)) return 0;
   auto* pLoader = static_cast<XTgaLoader*>(XTgaLoader::c_class.CreateInstance());
   pLoader->AddRef();

@@ -18,16 +18,6 @@ namespace {
 
 using XImageFilesBytes = std::vector<uint8_t>;
 
-XImageRef XImageFilesMake(int32_t iFormat, uint16_t w, uint16_t h, uint16_t uMips = 1) {
-  XImageRef pImage(xstest::New<XImage>());
-  pImage->m_Format = iFormat;
-  pImage->m_Width = w;
-  pImage->m_Height = h;
-  pImage->m_MipLevels = uMips;
-  EXPECT_TRUE(pImage->AllocateLevels(true));
-  return pImage;
-}
-
 // Sets level 0's row pitch (the frame read-back pads rows to four bytes).
 void XImageFilesSetPitch(XImage& rImage, uint32_t uPitch) {
   const uint32_t uSize = uPitch * rImage.m_Height;
@@ -46,7 +36,7 @@ uint32_t XImageFilesU32(const XImageFilesBytes& b, size_t i) {
 uint16_t XImageFilesU16(const XImageFilesBytes& b, size_t i) { return static_cast<uint16_t>(b[i] | (b[i + 1] << 8)); }
 
 TEST(XImageFilesTest, BmpOfAThreeByTwoRgbImagePadsItsRowsAndSwapsRedAndBlue) {
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_R8G8B8, 3, 2);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 3, 2);
   XImageFilesSetPitch(*pImage, 12);
   uint8_t* p = pImage->GetWritableData();
   for (uint32_t i = 0; i < 24; ++i) p[i] = static_cast<uint8_t>(i + 1);
@@ -75,7 +65,7 @@ TEST(XImageFilesTest, BmpOfAThreeByTwoRgbImagePadsItsRowsAndSwapsRedAndBlue) {
 }
 
 TEST(XImageFilesTest, BmpWritesAlphaAndA8ThroughAGreyPalette) {
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_A8R8G8B8, 4, 4);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 4, 4);
   uint8_t* p = pImage->GetWritableData();
   for (uint32_t i = 0; i < 64; ++i) p[i] = static_cast<uint8_t>(i);
   XLocalMemoryStream out;
@@ -102,7 +92,7 @@ TEST(XImageFilesTest, BmpWritesAlphaAndA8ThroughAGreyPalette) {
   ASSERT_EQ(c.size(), 54u + 48u);
   EXPECT_EQ((XImageFilesBytes{c[54], c[55], c[56], c[57]}), (XImageFilesBytes{2, 1, 0, 6}));
 
-  XImageRef pA8 = XImageFilesMake(XImage::kImageFormat_A8, 2, 1);
+  XImageRef pA8 = xstest::MakeImage(XImage::kImageFormat_A8, 2, 1);
   pA8->GetWritableData()[0] = 9;
   pA8->GetWritableData()[1] = 200;
   XLocalMemoryStream outA8;
@@ -113,7 +103,7 @@ TEST(XImageFilesTest, BmpWritesAlphaAndA8ThroughAGreyPalette) {
 }
 
 TEST(XImageFilesTest, BmpLevelsHalveDownToOnePixel) {
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_R8G8B8, 10, 4, 4);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 10, 4, 4);
   XLocalMemoryStream out;
   ASSERT_EQ(WriteBmp(pImage.get(), &out, false, 3), 0);
   const XImageFilesBytes b = XImageFilesStreamBytes(out);
@@ -136,7 +126,7 @@ TEST(XImageFilesTest, BmpSixteenBitRowsAreConvertedToTheFilesLayout) {
       {XImage::kImageFormat_R5G6B5, 0xF800, 0x001F},        // blue
   };
   for (const Case& c : kCases) {
-    XImageRef pImage = XImageFilesMake(c.iFormat, 1, 1);
+    XImageRef pImage = xstest::MakeImage(c.iFormat, 1, 1);
     pImage->GetWritableData()[0] = static_cast<uint8_t>(c.uPixel);
     pImage->GetWritableData()[1] = static_cast<uint8_t>(c.uPixel >> 8);
     XLocalMemoryStream out;
@@ -150,14 +140,14 @@ TEST(XImageFilesTest, BmpSixteenBitRowsAreConvertedToTheFilesLayout) {
 }
 
 TEST(XImageFilesTest, BmpRefusesFormatsAndLevelsItCannotWriteBeforeWritingAnything) {
-  XImageRef pDxt = XImageFilesMake(XImage::kImageFormat_DXT1, 4, 4);
+  XImageRef pDxt = xstest::MakeImage(XImage::kImageFormat_DXT1, 4, 4);
   XLocalMemoryStream out;
   EXPECT_EQ(WriteBmp(pDxt.get(), &out, false, 0), E_FAIL);
   EXPECT_EQ(out.GetDataSize(), 0u);
 
   // A level beyond the described ones, and an image whose data is shorter
   // than its level says, would read outside the pixels.
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_R8G8B8, 4, 4);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 4, 4);
   QebAssertCapture capture;
   EXPECT_EQ(WriteBmp(pImage.get(), &out, false, 1), E_FAIL);
   XMFImpl::Resize(&pImage->m_Data, 20, 1, 0);
@@ -174,7 +164,7 @@ TEST(XImageFilesTest, OnlyTheFiveDepthFormatsAreDepthFormats) {
 }
 
 TEST(XImageFilesTest, PngIsWrittenTopRowFirstWithOpaqueAlpha) {
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_R8G8B8, 3, 2);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 3, 2);
   XImageFilesSetPitch(*pImage, 12);
   uint8_t* p = pImage->GetWritableData();
   for (uint32_t i = 0; i < 24; ++i) p[i] = static_cast<uint8_t>(10 + i);
@@ -201,13 +191,13 @@ TEST(XImageFilesTest, PngIsWrittenTopRowFirstWithOpaqueAlpha) {
 }
 
 TEST(XImageFilesTest, PngReadGivesOneLevelOfA8R8G8B8WithRowsFlipped) {
-  XImageRef pSource = XImageFilesMake(XImage::kImageFormat_A8R8G8B8, 2, 3);
+  XImageRef pSource = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 2, 3);
   uint8_t* p = pSource->GetWritableData();
   for (uint32_t i = 0; i < 24; ++i) p[i] = static_cast<uint8_t>(100 + i);
   XLocalMemoryStream out;
   ASSERT_EQ(WritePNGToStream(pSource.get(), &out), 0);
 
-  XImageRef pRead = XImageFilesMake(XImage::kImageFormat_R8G8B8, 7, 7, 3);
+  XImageRef pRead = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 7, 7, 3);
   ASSERT_EQ(ReadPNGFromMemory(pRead.get(), out.GetData(), out.GetDataSize()), 0);
   EXPECT_EQ(pRead->m_Format, XImage::kImageFormat_A8R8G8B8);
   EXPECT_EQ(pRead->m_Width, 2);
@@ -222,7 +212,7 @@ TEST(XImageFilesTest, PngReadGivesOneLevelOfA8R8G8B8WithRowsFlipped) {
 }
 
 TEST(XImageFilesTest, PngWritingAndReadingRefuseWhatTheyCannotDo) {
-  XImageRef pImage = XImageFilesMake(XImage::kImageFormat_R8G8B8, 2, 2);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 2, 2);
   uint8_t kHeld = 0;
   uint8_t* pBuffer = &kHeld;
   uint32_t uCount = 5;
@@ -230,7 +220,7 @@ TEST(XImageFilesTest, PngWritingAndReadingRefuseWhatTheyCannotDo) {
   EXPECT_EQ(pBuffer, &kHeld);
   EXPECT_EQ(uCount, 5u);
 
-  XImageRef pA8 = XImageFilesMake(XImage::kImageFormat_A8, 2, 2);
+  XImageRef pA8 = xstest::MakeImage(XImage::kImageFormat_A8, 2, 2);
   pBuffer = nullptr;
   EXPECT_EQ(WritePNGToMemory(pA8.get(), &pBuffer, &uCount), E_FAIL);
   EXPECT_EQ(pBuffer, nullptr);

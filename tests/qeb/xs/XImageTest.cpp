@@ -14,16 +14,6 @@ namespace {
 
 using ImageBytes = std::vector<uint8_t>;
 
-XImageRef XImageTestMake(int32_t iFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uMips = 1) {
-  XImageRef pImage(xstest::New<XImage>());
-  pImage->m_Format = iFormat;
-  pImage->m_Width = uWidth;
-  pImage->m_Height = uHeight;
-  pImage->m_MipLevels = uMips;
-  EXPECT_TRUE(pImage->AllocateLevels(true));
-  return pImage;
-}
-
 ImageBytes XImageTestBytes(const XImage& rImage) {
   return ImageBytes(rImage.GetData(), rImage.GetData() + rImage.GetDataSize());
 }
@@ -85,7 +75,7 @@ TEST(XImageTest, LevelSizesFollowTheFormatsRules) {
 }
 
 TEST(XImageTest, LevelsFollowEachOtherAndHalveDownToOnePixel) {
-  XImageRef pBig = XImageTestMake(XImage::kImageFormat_A8R8G8B8, 256, 256, 9);
+  XImageRef pBig = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 256, 256, 9);
   ASSERT_EQ(pBig->GetStrideCount(), 9u);
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(pBig->GetStride(i), 1024u >> i) << i;
   EXPECT_EQ(pBig->GetOffset(0), 0u);
@@ -93,7 +83,7 @@ TEST(XImageTest, LevelsFollowEachOtherAndHalveDownToOnePixel) {
   EXPECT_EQ(pBig->GetOffset(2), 327680u);
   EXPECT_EQ(pBig->GetDataSize(), 349524u);
 
-  XImageRef pImage = XImageTestMake(XImage::kImageFormat_A8R8G8B8, 4, 1, 3);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 4, 1, 3);
   EXPECT_EQ(pImage->GetOffset(1), 16u);  // 4 x 1
   EXPECT_EQ(pImage->GetOffset(2), 24u);  // 2 x 1
   EXPECT_EQ(pImage->GetStride(2), 4u);   // 1 x 1
@@ -113,14 +103,14 @@ TEST(XImageTest, AlphaKindsOfTrueColourAndIndexedImages) {
     uint32_t uKind;
   } const kCases[] = {{{255, 255}, 0}, {{0, 255}, 2}, {{255, 128}, 1}, {{0, 0}, 2}};
   for (const Case& c : kCases) {
-    XImageRef pImage = XImageTestMake(XImage::kImageFormat_A8R8G8B8, 2, 1);
+    XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 2, 1);
     XImageTestFill(*pImage, {9, 9, 9, c.alphas[0], 9, 9, 9, c.alphas[1]});
     pImage->m_Flags = 0x81;  // other bits are kept
     pImage->AnalyseAlpha();
     EXPECT_EQ(pImage->GetAlphaKind(), c.uKind);
     EXPECT_EQ(pImage->m_Flags & ~6u, 0x81u);
   }
-  XImageRef pA8 = XImageTestMake(XImage::kImageFormat_A8, 2, 2);
+  XImageRef pA8 = xstest::MakeImage(XImage::kImageFormat_A8, 2, 2);
   pA8->AnalyseAlpha();
   EXPECT_EQ(pA8->GetAlphaKind(), 1u);
 
@@ -130,7 +120,7 @@ TEST(XImageTest, AlphaKindsOfTrueColourAndIndexedImages) {
   const uint8_t kOpaque[4] = {1, 2, 3, 255};
   for (uint32_t i = 0; i < 16; ++i) std::memcpy(pEntries + i * 4, kOpaque, 4);
   pEntries[5 * 4 + 3] = 0;
-  XImageRef pP4 = XImageTestMake(XImage::kImageFormat_P4, 2, 1);
+  XImageRef pP4 = xstest::MakeImage(XImage::kImageFormat_P4, 2, 1);
   pP4->SetPalette(pPalette);
   XImageTestFill(*pP4, {0x15});  // indices 1 and 5
   pP4->AnalyseAlpha();
@@ -140,7 +130,7 @@ TEST(XImageTest, AlphaKindsOfTrueColourAndIndexedImages) {
   EXPECT_EQ(pP4->GetAlphaKind(), 0u);
 
   // A palette of the wrong size is refused, not indexed.
-  XImageRef pP8 = XImageTestMake(XImage::kImageFormat_P8, 2, 1);
+  XImageRef pP8 = xstest::MakeImage(XImage::kImageFormat_P8, 2, 1);
   pP8->SetPalette(pPalette);
   XImageTestFill(*pP8, {200, 255});
   QebAssertCapture capture;
@@ -151,7 +141,7 @@ TEST(XImageTest, AlphaKindsOfTrueColourAndIndexedImages) {
 }
 
 TEST(XImageTest, InconsistentLayoutsAreNotRead) {
-  XImageRef pImage = XImageTestMake(XImage::kImageFormat_A8R8G8B8, 4, 4);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 4, 4);
   XImageTestFill(*pImage, ImageBytes(64, 128));
   pImage->m_Width = 400;  // the data no longer fits the size
   pImage->AnalyseAlpha();
@@ -166,7 +156,7 @@ TEST(XImageTest, InconsistentLayoutsAreNotRead) {
 
 TEST(XImageTest, AColourKeyMakesKeyedPixelsTransparent) {
   const float key[3] = {1.0f, 0.0f, 1.0f};  // 255, 0, 255
-  XImageRef pImage = XImageTestMake(XImage::kImageFormat_R8G8B8, 2, 1);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 2, 1);
   XImageTestFill(*pImage, {1, 2, 3, 4, 5, 6});
   pImage->ApplyColourKey(key);
   EXPECT_EQ(pImage->m_Format, XImage::kImageFormat_R8G8B8);
@@ -181,14 +171,14 @@ TEST(XImageTest, AColourKeyMakesKeyedPixelsTransparent) {
 
   // A fraction truncates to 0 before it is scaled.
   const float halfKey[3] = {0.5f, 0.5f, 0.5f};
-  XImageRef pBlack = XImageTestMake(XImage::kImageFormat_R8G8B8, 1, 1);
+  XImageRef pBlack = xstest::MakeImage(XImage::kImageFormat_R8G8B8, 1, 1);
   XImageTestFill(*pBlack, {0, 0, 0});
   pBlack->ApplyColourKey(halfKey);
   EXPECT_EQ(XImageTestBytes(*pBlack), (ImageBytes{0, 0, 0, 0}));
 }
 
 TEST(XImageTest, RescaleResamplesOrHalvesByFormat) {
-  XImageRef pRgba = XImageTestMake(XImage::kImageFormat_A8R8G8B8, 8, 8, 4);
+  XImageRef pRgba = xstest::MakeImage(XImage::kImageFormat_A8R8G8B8, 8, 8, 4);
   ImageBytes pixels(pRgba->GetDataSize());
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : 100;
   XImageTestFill(*pRgba, pixels);
@@ -198,7 +188,7 @@ TEST(XImageTest, RescaleResamplesOrHalvesByFormat) {
   // A constant plane stays near its value (Lanczos3 weights are not normalised).
   for (uint32_t i = 0; i < 64; i += 4) EXPECT_NEAR(pRgba->GetData()[i], 100, 3) << i;
 
-  XImageRef pP8 = XImageTestMake(XImage::kImageFormat_P8, 64, 64);
+  XImageRef pP8 = xstest::MakeImage(XImage::kImageFormat_P8, 64, 64);
   ImageBytes indices(64 * 64);
   for (uint32_t y = 0; y < 64; ++y)
     for (uint32_t x = 0; x < 64; ++x) indices[y * 64 + x] = static_cast<uint8_t>(x + 3 * y);
@@ -216,19 +206,19 @@ TEST(XImageTest, RescaleResamplesOrHalvesByFormat) {
   EXPECT_TRUE(capture.HasExpression("QebScaleImageP8 not implemented for this size texture and this size target"));
   EXPECT_EQ(XImageTestBytes(*pP8), ImageBytes(24 * 24, 0));  // zeroed, not unwritten
 
-  XImageRef pDxt = XImageTestMake(XImage::kImageFormat_DXT1, 8, 8);
+  XImageRef pDxt = xstest::MakeImage(XImage::kImageFormat_DXT1, 8, 8);
   XImageTestFill(*pDxt, ImageBytes(32, 7));
   pDxt->Rescale(4, 4);
   EXPECT_EQ(XImageTestBytes(*pDxt), ImageBytes(8, 0));
 
-  XImageRef p565 = XImageTestMake(XImage::kImageFormat_R5G6B5, 2, 2);
+  XImageRef p565 = xstest::MakeImage(XImage::kImageFormat_R5G6B5, 2, 2);
   XImageTestFill(*p565, {0x1F, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00, 0x00});  // blue 31, 31, 31, 0
   p565->Rescale(1, 1);
   EXPECT_EQ(XImageTestBytes(*p565), (ImageBytes{23, 0}));  // floor(93 / 4)
 }
 
 TEST(XImageTest, ImagesRoundTripThroughBothFileFormats) {
-  XImageRef pImage = XImageTestMake(XImage::kImageFormat_P8, 3, 2);
+  XImageRef pImage = xstest::MakeImage(XImage::kImageFormat_P8, 3, 2);
   pImage->m_Name = "sky";
   pImage->m_Flags = 4;
   pImage->m_HintFlagsBitField = 0x55;

@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "qeb/stream/XBinaryObjectIn.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/stream/XBinaryObjectOut.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XXmlObjectIn.h"
@@ -151,6 +154,16 @@ std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float f
     out.push_back(pFD->GetName());
   }
   return out;
+}
+
+XImageRef MakeImage(int32_t iFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uMips) {
+  XImageRef pImage(New<XImage>());
+  pImage->m_Format = iFormat;
+  pImage->m_Width = uWidth;
+  pImage->m_Height = uHeight;
+  pImage->m_MipLevels = uMips;
+  EXPECT_TRUE(pImage->AllocateLevels(true));
+  return pImage;
 }
 
 }  // namespace xstest

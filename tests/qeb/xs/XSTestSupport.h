@@ -11,6 +11,7 @@
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XImageRef.h"
 
 struct ComponentRegistryNode;
 
@@ -90,5 +91,9 @@ bool RewriteAsOlderVersion(std::vector<uint8_t>& file, const char* pszClass, uin
 // float components within that relative distance count as equal: the XML
 // writer keeps six significant digits.
 std::vector<std::string> DifferingFields(XContainer* pA, XContainer* pB, float fTolerance = 0.0f);
+
+// A new image of the format and size with its levels allocated, holding one
+// reference.
+XImageRef MakeImage(int32_t iFormat, uint16_t uWidth, uint16_t uHeight, uint16_t uMips = 1);
 
 }  // namespace xstest
