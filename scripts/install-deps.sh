@@ -16,9 +16,12 @@ groups=(
   "a display and OpenGL for tests that need them|xvfb xauth libgl1-mesa-dri libegl-mesa0"
 )
 
+# A group's package list may run over several lines: split on any white space.
+group_packages() { read -r -d '' -a list <<<"${1#*|}" || true; }
+
 all=()
 for g in "${groups[@]}"; do
-  read -r -a list <<<"${g#*|}"
+  group_packages "$g"
   all+=("${list[@]}")
 done
 
@@ -40,7 +43,7 @@ echo "install-deps: $missing_count package(s) missing; updating the package list
 step=0
 for g in "${groups[@]}"; do
   step=$((step + 1))
-  read -r -a list <<<"${g#*|}"
+  group_packages "$g"
   missing=()
   for p in "${list[@]}"; do is_missing "$p" && missing+=("$p"); done
   [ ${#missing[@]} -gt 0 ] || continue
