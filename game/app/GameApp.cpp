@@ -53,6 +53,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/world/BackgroundMan.h"
 #include "game/world/BuildingMan.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/RLGRules.h"
@@ -426,6 +427,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", WalkingVehiclePart::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
+  Log(20, "GameApp", "%s", LandscapeMan::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

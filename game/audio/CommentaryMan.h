@@ -36,8 +36,13 @@ class CommentaryMan : public BaseManager {
     kKind_TurnStart = 0,
     kKind_ZarnKill1 = 4,
     kKind_ZarnKill10 = 13,
+    kKind_CrateDrop = 14,
+    kKind_WeaponsCrateDrop = 15,
+    kKind_HealthDrop = 17,
+    kKind_VehicleDrop = 18,
     kKind_MinutesLeft = 20,
     kKind_SuddenDeath = 21,
+    kKind_TeamCrafting = 24,
     kKind_ReplayComments = 26,
   };
 

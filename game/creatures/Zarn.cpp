@@ -7,6 +7,7 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetParams.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -632,6 +633,9 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     AddPendingDamage(iDue, 0);
   }
   PosterUpdate();
+  // The current creature's own pickup: the first crate within its reach.
+  if (IsCurrent() && !IsInSimulation())
+    if (CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) pCrates->CollectCratesInReach(this);
   if (!IsInSimulation()) {
     // The speech events the tick (or its job) raised are said here, on the
     // logic thread. (Sounds join with the sound links; their events are

@@ -163,14 +163,14 @@ void BaseRoundEnder::Decide() {
   // one that loses a vital crate ends the round for the human players.
   if (const CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) {
     for (uint32_t a = 0; a < uAlliances; ++a) {
-      if (!pCrates->HasCrateObjective(a)) continue;
-      if (pCrates->AreObjectiveCratesCollected(a)) {
+      if (!pCrates->HasVitalCrate(a)) continue;
+      if (pCrates->AreVitalCratesCollected(a)) {
         if (pTurnEnder != nullptr) pTurnEnder->Signal(kEnd_Ended);
         if (pRoundStats != nullptr) pRoundStats->SetWinningAlliance(static_cast<int32_t>(a));
         Signal(kEnd_Ended);
         return;
       }
-      if (pCrates->HasCrateObjectiveFailed(a)) {
+      if (pCrates->HasLostVitalCrate(a)) {
         EndOnFailedCrateObjective(a, uAlliances);
         return;
       }

@@ -504,7 +504,7 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pTurnEnder != nullptr && pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_None))
         pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) pTeams->OnRoundEnd();
-      if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->OnRoundEnd();
+      if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->ResetRequests();
       MatchFlowLog("BaseRoundLogic: round over (round ender %d)", pRoundEnder->GetEndSignal());
       m_RoundLd.m_State = 13;
       break;

@@ -332,7 +332,7 @@ void TurnLogic::RunMainUpdate() {
       break;
     case kMainState_CrateDrop: {
       CrateMan* pCrates = CrateMan::GetInstance();
-      if (NoActivity() && (pCrates == nullptr || pCrates->IsCrateDropDone())) {
+      if (NoActivity() && (pCrates == nullptr || pCrates->AreAllCratesSettled())) {
         if (pCrates != nullptr) pCrates->LeaveCrateDrop();
         if (pStats != nullptr) pStats->SetIsDroppingCrate(false);
         SetMainState(kMainState_KnockoutCycle, false);
@@ -540,7 +540,7 @@ void TurnLogic::StartMain_CrateDrop() {
   m_bFadeHold = false;
   if (pCrates != nullptr && MatchSpec::IsAlive() && MatchSpec::GetNumCratesPerTurn() != 0) {
     if (NetStats* pNetStats = NetStats::GetInstance()) pNetStats->AddCrcRecord("TurnLogic::StartMain_CrateDrop");
-    pCrates->DropCrates();
+    pCrates->DropCratesForTurn();
   }
 }
 
@@ -567,7 +567,7 @@ void TurnLogic::StartMain_HotSeat() {
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnStart();
   if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
     pBuildings->EnableVisibility();
-  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->PrepareTurn();
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->OpenTurn();
   RaiseTurnScriptEvent(ES_EVENT_TURN_START);
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
@@ -817,7 +817,7 @@ void TurnLogic::UpdateMain_EndingTurn() {
   if (MatchType() != 1 && !NoActivity() && !bToolActive) return;
   if (CurrentTeamIsAI())
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->TurnEnded(false);
-  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->EndTurn();
+  if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->CloseTurn();
   if (pGadgets != nullptr) pGadgets->OnTurnEnd();
   if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->EndCurrentTurn();
   if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnTurnEnd();

@@ -1,4 +1,8 @@
 #include "game/netplay/NetGame.h"
+
+#include <cstring>
+#include <vector>
+
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
@@ -48,6 +52,9 @@ struct Session {
   bool bGuiLockDirty = false;
   uint16_t uExplosionOrder = 0;
   int32_t iTurnTeam = -1;
+  // "CraftingData" messages awaiting the crafting manager: the match host
+  // echoes every message to all machines, its sender included.
+  std::vector<std::vector<uint8_t>> craftingMessages;
 };
 
 Session g_Net;
@@ -248,7 +255,27 @@ bool NetGame::TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind) {
   return true;
 }
 
-void NetGame::SendCraftingEvent(const void*, uint16_t) {}
+void NetGame::SendCraftingEvent(const void* pData, uint16_t uLength) {
+  // A record larger than any crafting record, or a flood of them, is not
+  // held: at most a few requests can be in flight in one tick.
+  constexpr size_t kMaxPending = 16;
+  constexpr uint16_t kMaxLength = 64;
+  if (pData == nullptr || uLength == 0 || uLength > kMaxLength || g_Net.craftingMessages.size() >= kMaxPending) return;
+  const auto* p = static_cast<const uint8_t*>(pData);
+  g_Net.craftingMessages.emplace_back(p, p + uLength);
+}
+
+bool NetGame::TakeCraftingEvent(uint8_t* pOut, uint32_t uCapacity, uint32_t* pSize) {
+  if (g_Net.craftingMessages.empty()) return false;
+  const std::vector<uint8_t> message = std::move(g_Net.craftingMessages.front());
+  g_Net.craftingMessages.erase(g_Net.craftingMessages.begin());
+  const uint32_t uSize = static_cast<uint32_t>(message.size());
+  if (pSize != nullptr) *pSize = uSize;
+  if (pOut != nullptr) std::memcpy(pOut, message.data(), uSize < uCapacity ? uSize : uCapacity);
+  return true;
+}
+
+void NetGame::ClearCraftingEvents() { g_Net.craftingMessages.clear(); }
 
 void NetGame::SendSurrender(int32_t iTeam) {
   g_Net.bSurrenderPending = true;

@@ -89,6 +89,10 @@ uint16_t GetExplosionOrder();
 void SendEquipSelected(uint8_t uEquipId, uint8_t uKind);
 bool TakeRemoteEquipSelection(int32_t* pEquipId, int32_t iKind);
 void SendCraftingEvent(const void* pData, uint16_t uLength);
+// The oldest "CraftingData" message (copied up to the capacity; its whole
+// size in *pSize); false when none waits.
+bool TakeCraftingEvent(uint8_t* pOut, uint32_t uCapacity, uint32_t* pSize);
+void ClearCraftingEvents();
 void SendSurrender(int32_t iTeam);
 bool TakeSurrender(int32_t* pTeam);
 

@@ -1,6 +1,8 @@
 #include "game/netplay/NetSetup.h"
 
 #include "game/input/UserMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
@@ -122,4 +124,16 @@ uint64_t NetSetup::GetLocalGamerCode() const {
   if (m_uLocalGamerCode != 0) return m_uLocalGamerCode;
   const UserMan* pUsers = UserMan::GetInstance();
   return pUsers->GetPeepSibling(pUsers->GetPrimaryPeep()).GetGamerCode();
+}
+
+bool NetSetup::IsUserLocal(uint32_t uTeam) {
+  if (!MatchSpec::IsAlive() || !MatchSpec::GetIsNetworkGame()) return true;
+  const NetSetup* pSetup = GetInstance();
+  const LobbyPlayer* pPlayer = pSetup != nullptr ? pSetup->GetLobbyPlayer(uTeam) : nullptr;
+  return pPlayer != nullptr && pPlayer->bIsLocal;
+}
+
+bool NetSetup::IsTurnPlayerLocal() {
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  return IsUserLocal(pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0u);
 }

@@ -53,6 +53,12 @@ class NetSetup : public NetSingleService<NetSetup> {
   };
 
   NetSetup();
+  // Whether the player who owns a team plays on this machine: offline every
+  // human team is local; online the lobby player listed for the team says
+  // (a team without one is remote).
+  static bool IsUserLocal(uint32_t uTeam);
+  // The same for the team whose turn it is.
+  static bool IsTurnPlayerLocal();
   // A set-up made outside the game flow (tools, tests), held until Destroy.
   static NetSetup* Create();
   static void Destroy();

@@ -69,7 +69,11 @@
 #include "game/gadgets/UnbuiltGadgets.h"
 #include "game/gadgets/ZarnSelectGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
+#include "game/vehicles/CogCrate.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/vehicles/HealthCrate.h"
+#include "game/vehicles/VehicleCrate.h"
+#include "game/world/LandscapeMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
@@ -275,6 +279,10 @@ QebClass* const kOtherGameRecords[] = {
     &StaticDubstepGun::c_class,
     &BrumballCarVehicle::c_class,
     &CrateMan::c_class,
+    &HealthCrate::c_class,
+    &CogCrate::c_class,
+    &VehicleCrate::c_class,
+    &LandscapeMan::c_class,
     &AIMan::c_class,
     &AIInfluenceMap::c_class,
     &AIInfluenceMapCell::c_class,

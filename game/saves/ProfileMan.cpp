@@ -27,3 +27,5 @@ void ProfileMan::OnLocalMatchEnd(int32_t iOutcome) {
   ++m_uLocalEnds;
   m_iLastLocalOutcome = iOutcome;
 }
+
+void ProfileMan::CountCraftedWeapon(int32_t, int32_t) { ++m_uCraftedWeapons; }

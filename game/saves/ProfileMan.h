@@ -37,12 +37,16 @@ class ProfileMan : public Service {
   uint32_t GetLocalMatchEndCount() const { return m_uLocalEnds; }
   int32_t GetLastNetworkOutcome() const { return m_iLastNetworkOutcome; }
   int32_t GetLastLocalOutcome() const { return m_iLastLocalOutcome; }
+  // A team finished crafting a weapon: the profile's crafted-weapon count.
+  void CountCraftedWeapon(int32_t iTeam, int32_t iEquip);
+  uint32_t GetCraftedWeaponCount() const { return m_uCraftedWeapons; }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
 
   uint32_t m_uNetworkEnds = 0;
   uint32_t m_uLocalEnds = 0;
+  uint32_t m_uCraftedWeapons = 0;
   int32_t m_iLastNetworkOutcome = kNoOutcome;
   int32_t m_iLastLocalOutcome = kNoOutcome;
 };

@@ -164,6 +164,12 @@ class TeamLogic : public BaseEntity {
   void SetPendingCraft(uint32_t uTeam, int32_t iEquip, uint32_t uSlot);
   void ClearPendingCraft();
   bool HasPendingCraft() const { return m_iPendingSlot != -1; }
+  // The weapon a team crafted last (for its speech when it is fired); not
+  // part of the logical block.
+  void SetLastCraftedWeapon(uint32_t uTeam, int32_t iEquip) {
+    if (uTeam < static_cast<uint32_t>(kMaxTeams)) m_LastCrafted[uTeam] = iEquip;
+  }
+  int32_t GetLastCraftedWeapon(uint32_t uTeam) const { return uTeam < static_cast<uint32_t>(kMaxTeams) ? m_LastCrafted[uTeam] : kEquip_Nothing; }
 
   // Whether a block from outside (a snapshot, a peer's repair) holds only
   // counts and indices within their ranges.
@@ -185,6 +191,8 @@ class TeamLogic : public BaseEntity {
   int32_t m_iPendingEquip = kEquip_Nothing;
   int32_t m_iPendingSlot = -1;
   int32_t m_iPendingTeam = -1;
+  int32_t m_LastCrafted[kMaxTeams] = {kEquip_Nothing, kEquip_Nothing, kEquip_Nothing,
+                                      kEquip_Nothing, kEquip_Nothing, kEquip_Nothing};
   static inline TeamLogic* c_pTheInstance = nullptr;
 };
 

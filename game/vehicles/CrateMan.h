@@ -1,67 +1,68 @@
-// The crate manager: the pool of crates (20 of each of the five kinds) and
-// the turn's crate drop.
+// The crate manager: the match's pool of crates (20 of each of the five
+// kinds), the crate tweak file "scripts:/scripts/crates.txt", the turn's
+// random crate drop, crates placed by level scripts and the match, who may
+// collect a crate a creature touches, and each alliance's vital crates.
 //
-// At each turn's crate-drop phase the turn logic enters the drop mode,
-// drops the turn's crates and waits until every dropped crate has landed.
-// A drop picks a kind by the match's crate chances with the logical random
-// numbers (the kinds without contents have no chance; the rest of 100 is the
-// chance that nothing drops), takes the kind's first free crate and asks the
-// landscape for a place to drop it (the placement hook). This build has no
-// landscape and no crate data file yet: no kind has contents until
-// SetKindWeight gives it some, and without a placement hook no place is
-// found, so nothing is dropped, but the random draws are made as the drop
-// makes them. A dropped crate falls until the manager's next update, then it
-// has landed. The crates' states are logical.
+// Its 28-byte logical block (the DropCrate input record, the notice timer
+// and the per-alliance vital flags) is what snapshots cover; everything
+// else is rebuilt from the tweak file and the crates' own blocks. A missing
+// or unreadable tweak file is reported; the kinds then have no contents
+// and no crate drops.
+//
+// Every random number comes from the logical stream, in the order the drop
+// draws them, so drops are the same on every machine and in replays.
 #pragma once
 
 #include <cstdint>
 
+#include "game/input/LogicalGuiInput.h"
 #include "game/tasktree/BaseManager.h"
+#include "game/vehicles/CrateContentList.h"
+#include "game/world/BaseCrate.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class BaseVehicle;
+class DestructibleEntity;
+class PhysicsEntity;
 
 class CrateMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(CrateMan, XEntityClass)
 
  public:
-  enum Kind : int32_t {
-    kKind_None = 0,
-    kKind_Weapon = 1,
-    kKind_Utility = 2,
-    kKind_Health = 3,
-    kKind_Cog = 4,
-    kKind_Vehicle = 5,
-    kNumKinds = 6
+  enum CrateType : int32_t {
+    kNone = 0,
+    kWeaponCrate = 1,
+    kUtilityCrate = 2,
+    kHealthCrate = 3,
+    kCogCrate = 4,
+    kVehicleCrate = 5,
+    kNumCrateTypes = 6
   };
-  enum CrateState : uint8_t { kState_Free = 0, kState_Falling = 1, kState_Landed = 6 };
   static constexpr int32_t kPerKind = 20;
-  static constexpr int32_t kMaxCrates = 5 * kPerKind;
-  static constexpr int32_t kMaxAlliances = 6;
-  static constexpr uint32_t kDefaultCrateLimit = 20;
+  static constexpr int32_t kMaxTeamsPerRound = 6;
+  static constexpr uint32_t kDropMask = 0x00361D3E;
+  static constexpr uint32_t kDropAvoidMask = 0x01B9DB7C;
+  static constexpr const char* kTweakPath = "scripts:/scripts/crates.txt";
 
-  struct CrateRecord {
+  // The DropCrate input's one-channel record.
+  struct InputRecord {
+    float m_Value;
+    float m_Default;
     uint8_t m_State;
-    uint8_t m_Vital;    // its loss counts against its alliance
-    int8_t m_Alliance;  // -1 for none
-    uint8_t m_Pad;
-    float m_X;
-    float m_Y;
+    uint8_t m_Filter;
+    uint8_t m_Pad[2];
   };
-  static_assert(sizeof(CrateRecord) == 12);
   struct CrateData {
-    uint8_t m_InDropMode;
-    uint8_t m_VitalLost[kMaxAlliances];
-    uint8_t m_Pad;
-    uint32_t m_Dropped;  // crates dropped this round
-    CrateRecord m_Crates[kMaxCrates];
-    uint8_t m_VitalPlaced[kMaxAlliances];
-    uint8_t m_Pad2[2];
+    InputRecord m_Input;
+    float m_NoticeTimer;
+    uint8_t m_VitalPlaced[kMaxTeamsPerRound];
+    uint8_t m_VitalLost[kMaxTeamsPerRound];
   };
-  static_assert(sizeof(CrateData) == 12 + 100 * 12 + 8);
+  static_assert(sizeof(InputRecord) == 12);
+  static_assert(sizeof(CrateData) == 28);
   static constexpr uint32_t kOwnDataSize = sizeof(CrateData);
-
-  // Finds a place to drop a crate of that size; false when there is none.
-  using PlacementHook = bool (*)(float fWidth, float fHeight, float& fX, float& fY);
-  static void SetPlacementHook(PlacementHook pfnPlace);
 
   CrateMan();
   ~CrateMan() override;
@@ -69,62 +70,94 @@ class CrateMan : public BaseManager {
 
   void Initialize() override;
   float LogicUpdate(float fLogicalTime) override;
+  void OnRemoved() override;
+  void RegisterLogicalRanges() override;
 
+  // --- the turn's crate drop ---
   void EnterCrateDrop();
+  // The turn's drop: up to NumCratesPerTurn random drops while fewer than
+  // "MaxCratesOnLandscape" crates are live; answers how many dropped.
+  uint32_t DropCratesForTurn();
+  // True when every live crate rests.
+  bool AreAllCratesSettled() const;
   void LeaveCrateDrop();
-  bool IsInDropMode() const { return m_Ld.m_InDropMode != 0; }
-  // Drops the turn's crates (NumCratesPerTurn, up to "MaxCratesOnLandscape"
-  // live crates); answers how many dropped.
-  uint32_t DropCrates();
-  // One random drop: the kind dropped, or kKind_None.
+  // One random drop: the kind dropped, or kNone.
   int32_t DropRandomCrate();
-  // True when every dropped crate has landed.
-  bool IsCrateDropDone() const;
+  // The configured contents filtered for the team on turn and the match.
+  void RefreshDropContents();
+  // The first kind whose chance is above 0 and whose span t..t+chance (both
+  // ends inclusive) holds r; 0 when none does.
+  static int32_t PickWeightedIndex(const float* pfChances, int32_t iCount, float r);
+
+  // --- placement by level scripts and the match ---
+  // A crate of a kind (1..5) with one content (weight 100) at a world
+  // position: null when the kind, alliance or content is out of range, the
+  // landscape holds its limit of live crates, or the kind's pool is used up.
+  BaseCrate* PlaceCrate(int32_t iType, const CollisionVec2& position, bool bPlaceOnGround, int32_t iContent,
+                        uint32_t uAmount, bool bVital, bool bSilent, bool bParachute, bool bIndestructible,
+                        bool bOverrideParachuteSpawn, float fParachuteDistance, int32_t iAlliance, uint32_t uEventId);
+  // A vehicle of a kind (1..9) carried in by a vehicle crate; null when the
+  // kind is out of range, six vehicles of its mobility class are in play,
+  // or no crate or vehicle is free.
+  BaseVehicle* SpawnVehicleCrate(int32_t iVehicleKind, const CollisionVec2& position, bool bParachute,
+                                 int32_t iFacing);
+
+  // --- collection ---
+  // Whether the creature may collect the crate (a live pooled crate not
+  // reserved for another alliance), collecting it when asked. A crate that
+  // is not live reports "collecting". An AI simulation's phantom never
+  // gets true.
+  bool TryCollectCrate(DestructibleEntity* pCreature, PhysicsEntity* pCrate, bool bCollect);
+  // The creature's own per-tick pickup: the first live crate in reach, in
+  // pool order, alone is handled.
+  void CollectCratesInReach(DestructibleEntity* pCreature);
+  void CollectCrate(BaseCrate* pCrate, DestructibleEntity* pCreature);
+
+  // --- vital crates (alliances 0..5; others report
+  // "uAllianceIndex < kMaxTeamsPerRound" and answer false) ---
+  bool HasVitalCrate(uint32_t uAlliance) const;
+  bool HasLostVitalCrate(uint32_t uAlliance) const;
+  bool AreVitalCratesCollected(uint32_t uAlliance) const;
+  void OnVitalCrateDestroyed(uint32_t uAlliance);
+
   uint32_t CountLiveCrates() const;
-  uint32_t GetDroppedCount() const { return m_Ld.m_Dropped; }
-  const CrateRecord* GetCrate(int32_t iIndex) const;
+  BaseCrate* GetCrate(int32_t iType, int32_t iSlot) const;
+  uint32_t GetCrateLimit() const { return m_uCrateLimit; }
+  bool HasTweakData() const { return m_pTweak.Get() != nullptr; }
+  const CrateContentList& GetConfiguredContents(int32_t iType) const;
+  const CrateContentList& GetEffectiveContents(int32_t iType) const;
+  const CrateData& GetData() const { return m_Ld; }
+  // The crate kind's description as the tweak file gave it.
+  const CrateDesc& GetParams(int32_t iType) const;
 
-  // The total content weight of a kind (the crate data's "Weightings").
-  void SetKindWeight(int32_t iKind, uint32_t uWeight);
-  uint32_t GetKindWeight(int32_t iKind) const;
-  // The crate limit ("MaxCratesOnLandscape" of the crate data; until that
-  // data is read, one kind's pool).
-  void SetCrateLimit(uint32_t uLimit) { m_uCrateLimit = uLimit; }
-
-  // Places a crate of a kind at a point (a mission's crate; without a
-  // landscape it stays where it is put): the kind's first free crate, or -1
-  // when the crate limit is reached, the kind has no free crate or the kind
-  // is not a crate kind. A vital crate needs an alliance (0..5): without one
-  // it is reported and placed as an ordinary crate.
-  int32_t PlaceCrate(int32_t iKind, float fX, float fY, bool bVital, int32_t iAlliance);
-  // A crate the match lists (world position): the crate record as
-  // PlaceCrate makes it; the contents, quantity and flags are kept for the
-  // crate entity, which this build does not create yet. -1 when none.
-  int32_t CreateCrate(int32_t iKind, float fX, float fY, bool bPlaceOnGround, int32_t iContent, int32_t iQuantity,
-                      bool bVital, bool bQuiet, bool bParachute, bool bIndestructible, bool bUseHeightOffset,
-                      float fHeightOffset, int32_t iAlliance, uint32_t uEventId);
-  // A creature collected the crate, or it was destroyed: it goes back to
-  // its pool. A destroyed vital crate is lost to its alliance.
-  void CollectCrate(int32_t iIndex);
-  void DestroyCrate(int32_t iIndex);
-
-  // The crate objective of an alliance (0..5; others are reported): it has
-  // one once a vital crate was placed for it; its crates are collected when
-  // none was lost and none of its vital crates is still in play; it failed
-  // once one was lost.
-  bool HasCrateObjective(uint32_t uAlliance) const;
-  bool AreObjectiveCratesCollected(uint32_t uAlliance) const;
-  bool HasCrateObjectiveFailed(uint32_t uAlliance) const;
-  void SetVitalCrateLost(uint32_t uAlliance);
+  // Reads a crate tweak tree as Initialize does (the contents for the
+  // match's CraftValue, the limit, the shared and per-kind crate values);
+  // answers false for a null tree.
+  bool ApplyTweakData(const QebScript::Datum* pTree);
+  static bool IsValidData(const CrateData& data);
 
   TASK_DECLARE_LOGICAL_DATA()
 
  private:
+  static bool HandleInput(const LogicalGuiInput::Event& rEvent, void* pData);
   bool AllianceOk(uint32_t uAlliance) const;
+  void ResetInput();
+  void LoadContentWeightings(const QebScript::Datum* pTree);
+  void BuildParams(const QebScript::Datum* pTree);
+  void CreatePool();
+  BaseCrate* FirstFreeCrate(int32_t iType) const;
+  BaseCrate* FindLiveCrate(const PhysicsEntity* pEntity) const;
+  void Announce(int32_t iType) const;
 
   CrateData m_Ld;
-  uint32_t m_KindWeights[kNumKinds] = {};
-  uint32_t m_uCrateLimit = kDefaultCrateLimit;
+  QebPtr<QebScript::Datum> m_pTweak;
+  CrateContentList m_Configured[kNumCrateTypes];
+  CrateContentList m_Effective[kNumCrateTypes];
+  QebPtr<BaseCrate> m_Pool[kNumCrateTypes][kPerKind];
+  CrateDesc m_Params[kNumCrateTypes];
+  uint32_t m_uCrateLimit = 0;
+  uint32_t m_uAvoidAddOn = 0;
+  bool m_bPostProcess = false;
+  bool m_bLinkRegistered = false;
   static inline CrateMan* c_pTheInstance = nullptr;
-  static inline PlacementHook c_pfnPlace = nullptr;
 };

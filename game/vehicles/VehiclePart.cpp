@@ -9,6 +9,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/world/CollisionMasks.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"

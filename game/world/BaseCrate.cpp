@@ -70,7 +70,7 @@ BaseCrate::BaseCrate() : m_EventId(0xFFFFFFFFu) {
   d.m_Interest = kInterestNone;
   d.m_Alliance = -1;
   d.m_VitalEffectHandle = -1;
-  std::memset(&m_Contents, 0, sizeof(m_Contents));
+  m_Contents.Clear();
 }
 
 BaseCrate::~BaseCrate() = default;
@@ -80,6 +80,7 @@ bool BaseCrate::IsValidData(const Data& d) {
   const bool bAnimOk = (d.m_AnimRequest >= kAnim_Fall && d.m_AnimRequest <= kAnim_Idle) || d.m_AnimRequest == kAnim_None;
   return d.m_CrateState >= kCrateState_Inactive && d.m_CrateState <= kCrateState_Destroyed && bAnimOk &&
          flagOk(d.m_Vital) && flagOk(d.m_Indestructible) && flagOk(d.m_Quiet) && flagOk(d.m_Landed) &&
+         flagOk(d.m_DropNow) &&
          flagOk(d.m_VitalEffectOn);
 }
 
@@ -101,7 +102,7 @@ void BaseCrate::SetUpCrate(const CrateDesc& desc) {
   if (IsCollisionActive()) SetCollisionActive(false);
 }
 
-void BaseCrate::PlaceCrate(const CollisionVec2& position, const CrateContentList::Table* pContents, int32_t iQuantity,
+void BaseCrate::PlaceCrate(const CollisionVec2& position, const CrateContentList* pContents, int32_t iQuantity,
                            bool bParachute, bool bQuiet, bool bVital, bool bIndestructible, bool bUseHeightOffset,
                            float fHeightOffset, int32_t iAlliance, uint32_t uEventId) {
   Data& d = m_CrateLd;
@@ -113,7 +114,8 @@ void BaseCrate::PlaceCrate(const CollisionVec2& position, const CrateContentList
   if (pContents != nullptr)
     m_Contents = *pContents;
   else
-    std::memset(&m_Contents, 0, sizeof(m_Contents));
+    m_Contents.Clear();
+  d.m_DropNow = 0;
   d.m_QuantityOverride = iQuantity;
   d.m_Alliance = iAlliance;
   m_EventId = uEventId;
@@ -269,7 +271,7 @@ void BaseCrate::UpdateCrateState(float t) {
     case kCrateState_ParachuteDrop:
       // The parachute stays open while it sinks and is above its target; a
       // crate that landed early (on a creature) closes it at once.
-      if (d.m_Landed || !(m_PhysLd.m_Velocity.y > 0.0f && GetPosition().y > d.m_DropTarget[1] + 5.0f))
+      if (d.m_DropNow || d.m_Landed || !(m_PhysLd.m_Velocity.y > 0.0f && GetPosition().y > d.m_DropTarget[1] + 5.0f))
         SetCrateState(kCrateState_ParachuteClose);
       break;
     case kCrateState_ParachuteClose:
@@ -296,7 +298,7 @@ void BaseCrate::UpdateCrateState(float t) {
         }
         SetCrateState(kCrateState_Destroyed);
         if (d.m_Vital && d.m_Alliance != -1 && CrateMan::GetInstance() != nullptr)
-          CrateMan::GetInstance()->SetVitalCrateLost(static_cast<uint32_t>(d.m_Alliance));
+          CrateMan::GetInstance()->OnVitalCrateDestroyed(static_cast<uint32_t>(d.m_Alliance));
       }
       break;
     default:
@@ -320,7 +322,7 @@ float BaseCrate::LogicUpdate(float t) {
         SetVelocityXY(0.0f, 1.0f);
         RemoveInterest();
         if (d.m_Vital && d.m_Alliance != -1 && CrateMan::GetInstance() != nullptr)
-          CrateMan::GetInstance()->SetVitalCrateLost(static_cast<uint32_t>(d.m_Alliance));
+          CrateMan::GetInstance()->OnVitalCrateDestroyed(static_cast<uint32_t>(d.m_Alliance));
       }
     }
     if (IsBelowWorld(m_PhysLd.m_Position.y)) SetCrateState(kCrateState_Inactive);
@@ -365,7 +367,7 @@ bool BaseCrate::IsWithinPickupRadius(const CollisionVec2& worldPoint) {
 void BaseCrate::OnCollected(DestructibleEntity* pCreature) {
   Data& d = m_CrateLd;
   uint32_t uQuantity = 0;
-  d.m_ContentIndex = CrateContentList::PickContent(m_Contents, uQuantity);
+  m_Contents.Pick(d.m_ContentIndex, uQuantity);
   const int32_t iEquip = CrateContentList::GetEquipID(d.m_ContentIndex);
   if (d.m_QuantityOverride >= 0) uQuantity = static_cast<uint32_t>(d.m_QuantityOverride);
   const int32_t iTeam = pCreature != nullptr ? pCreature->GetTeamIndex() : -1;
@@ -391,6 +393,10 @@ void BaseCrate::OnCollected(DestructibleEntity* pCreature) {
       }
     }
   }
+  FinishCollection();
+}
+
+void BaseCrate::FinishCollection() {
   // The collection effects: sound, particle and interest (the keyboard
   // lighting flash has no device here).
   if (!IsInSimulation()) {

@@ -67,7 +67,13 @@ struct CrateDesc {
   float m_ChainedSprayAngle = 0.0f;
   float m_ChainedDirection = 0.0f;
   std::string m_DestroyedSound;
+  // The kind's name ("WeaponCrate" ...) and its six sounds: parachute
+  // spawn, teleport spawn, parachute close, impact, collect, destroyed.
+  std::string m_KindName;
+  std::string m_SoundNames[6];
 };
+// The crate tweak record as the crate manager reads it.
+using CrateParams = CrateDesc;
 
 class BaseCrate : public PhysicsEntity {
   QEB_DECLARE_CLASS_RECORD(BaseCrate, XEntityClass)
@@ -97,7 +103,7 @@ class BaseCrate : public PhysicsEntity {
     uint8_t m_Vital;
     uint8_t m_Indestructible;
     uint8_t m_Quiet;
-    uint8_t m_Pad0;
+    uint8_t m_DropNow;  // the parachute lets go at the next state step
     int32_t m_QuantityOverride;
     int32_t m_CrateState;
     // Not used by the base crate's own logic beyond x: the logical time the
@@ -151,11 +157,26 @@ class BaseCrate : public PhysicsEntity {
 
   virtual void UpdateCrateAnimation(float fLogicalTime);
   // The position is in world coordinates.
-  virtual void PlaceCrate(const CollisionVec2& position, const CrateContentList::Table* pContents, int32_t iQuantity,
+  virtual void PlaceCrate(const CollisionVec2& position, const CrateContentList* pContents, int32_t iQuantity,
                           bool bParachute, bool bQuiet, bool bVital, bool bIndestructible, bool bUseHeightOffset,
                           float fHeightOffset, int32_t iAlliance, uint32_t uEventId);
   virtual void AddContents(int32_t iContent, int32_t iAmount);
+  // Weapon and utility crates: one content drawn from the list goes to the
+  // collecting creature's team; then FinishCollection.
   virtual void OnCollected(DestructibleEntity* pCreature);
+  // The collect sound, particle and interest outside a simulation; the
+  // crate leaves play.
+  void FinishCollection();
+  // The amount given at placement (below 1: none, the list's range draws).
+  int32_t GetAmount() const { return m_CrateLd.m_QuantityOverride; }
+  void SetPickedContent(int32_t iContent) { m_CrateLd.m_ContentIndex = iContent; }
+  // Ends a parachute's descent at the next state step: it falls freely.
+  // The tweak file's "PostProcess" flag, for the crate's drawing.
+  void SetPostProcess(bool bPostProcess) { m_bPostProcess = bPostProcess; }
+  bool GetPostProcess() const { return m_bPostProcess; }
+  void SetDropNow(bool bDropNow) { m_CrateLd.m_DropNow = bDropNow ? 1 : 0; }
+  bool IsDropNow() const { return m_CrateLd.m_DropNow != 0; }
+  const CrateContentList& GetContents() const { return m_Contents; }
   virtual void SetCrateState(int32_t iState);
   virtual void UpdateCrateState(float fLogicalTime);
   virtual void SetFallGravity(float fValue);
@@ -205,9 +226,10 @@ class BaseCrate : public PhysicsEntity {
 
   Data m_CrateLd;
   CrateDesc m_Desc;
-  CrateContentList::Table m_Contents;
+  CrateContentList m_Contents;
   uint32_t m_EventId;
   uint32_t m_uSoundRequests = 0;
+  bool m_bPostProcess = false;
 };
 
 static_assert(sizeof(BaseCrate::Data) == BaseCrate::kOwnDataSize);

@@ -274,9 +274,10 @@ void LandscapeObjectMan::PlaceCrates() {
     MatchSpec::GetCrate(i, &pos, &bOnGround, &uType, &uContent, &uAmmo, &bVital, &bIndestructible, &iAlliance);
     const uint32_t uId = (static_cast<uint32_t>(ES_Types::GAME_CRATE) << 16) |
                          (static_cast<uint32_t>(MatchSpec::GetCrateID(i)) & 0xFFFFu);
-    pCrates->CreateCrate(static_cast<int32_t>(uType), pos.x, pos.y, bOnGround, static_cast<int32_t>(uContent),
-                         static_cast<int32_t>(uAmmo), bVital, true, false, bIndestructible, false, -1.0f, iAlliance,
-                         uId);
+    // The match's crates are in place when the round starts: silent and
+    // without a parachute.
+    pCrates->PlaceCrate(static_cast<int32_t>(uType), {pos.x, pos.y}, bOnGround, static_cast<int32_t>(uContent), uAmmo,
+                        bVital, true, false, bIndestructible, false, -1.0f, iAlliance, uId);
   }
 }
 

@@ -30,16 +30,8 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-class CreatureInputMatchTest : public OpenRoundTest {
+class CreatureInputMatchTest : public gadgettest::LandMatchTest {
  protected:
-  static constexpr float kTop = 500.0f;  // well above the water
-
-  void TearDown() override {
-    OpenRoundTest::TearDown();
-    gadgettest::ClearMatchLand();
-    m_pMasks = nullptr;
-    GameOptions::Create();  // the options this test set go with it
-  }
   // Input as the user manager hands it over: routed by the next tick.
   static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
     LogicalGuiInput::Event e;
@@ -157,7 +149,6 @@ class CreatureInputMatchTest : public OpenRoundTest {
     return m_Sums;
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
-  QebPtr<CollisionMasks> m_pMasks;
   std::vector<uint32_t> m_Sums;
 };
 

@@ -17,6 +17,7 @@
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace gadgettest {
 
@@ -114,5 +115,26 @@ inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vecto
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
 }
+
+// A headless round on land the test builds: the land, its masks and the
+// options the test set go with the test.
+class LandMatchTest : public matchflow_test::OpenRoundTest {
+ protected:
+  static constexpr float kTop = 500.0f;  // the land's top, well above the water
+
+  void TearDown() override {
+    OpenRoundTest::TearDown();
+    m_pMasks = nullptr;
+    ClearMatchLand();
+    EndMatchRun();
+  }
+  // One slab 20 high from x 0 to fWidth, its top at kTop.
+  void BuildSlab(float fWidth) {
+    m_pMasks = BuildMatchLand(
+        [fWidth](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, fWidth, 20.0f, 0.0f); });
+  }
+
+  QebPtr<CollisionMasks> m_pMasks;
+};
 
 }  // namespace gadgettest

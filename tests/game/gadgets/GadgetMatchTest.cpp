@@ -38,16 +38,8 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-class GadgetMatchTest : public OpenRoundTest {
+class GadgetMatchTest : public gadgettest::LandMatchTest {
  protected:
-  static constexpr float kTop = 500.0f;  // the land's top, well above the water
-
-  void TearDown() override {
-    OpenRoundTest::TearDown();
-    gadgettest::ClearMatchLand();
-    m_pMasks = nullptr;
-    GameOptions::Create();  // the options this test set go with it
-  }
   // The round with its creatures standing on land: a gadget deploys only
   // from a creature on the ground.
   void StartMatch(uint8_t uTurnSecs) {
@@ -69,7 +61,6 @@ class GadgetMatchTest : public OpenRoundTest {
     }
     ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
   }
-  QebPtr<CollisionMasks> m_pMasks;
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   int32_t State() const { return Turn()->GetMainState(); }
   static uint32_t CurrentTeam() { return BaseTurnStats::GetInstance()->GetCurrentTeamIndex(); }

@@ -28,17 +28,10 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-class GirderMatchTest : public OpenRoundTest {
+class GirderMatchTest : public gadgettest::LandMatchTest {
  protected:
   static constexpr float kGapHalf = 61.0f;  // the gap runs from x -61 to 61, the beam from -60 to 60
   static constexpr float kSlabEnd = 3000.0f;
-  static constexpr float kTop = 500.0f;  // well above the water
-
-  void TearDown() override {
-    OpenRoundTest::TearDown();
-    m_pMasks = nullptr;
-    gadgettest::EndMatchRun();
-  }
   // A world of two slabs of land, their tops at y 0, with a gap between.
   void BuildLand() { m_pMasks = gadgettest::BuildMatchLand(kTop, kGapHalf, kSlabEnd); }
   // One whole run; the per-tick checksums of the tree.
@@ -119,7 +112,6 @@ class GirderMatchTest : public OpenRoundTest {
     EXPECT_GE(pWalker->GetLegacyPosition().x, 150.0f);
     return sums;
   }
-  QebPtr<CollisionMasks> m_pMasks;
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
 };
 

@@ -35,20 +35,10 @@ struct KamikazeMatchResult {
   int32_t iEnemyHealthAfter = 0;
 };
 
-class KamikazeMatchTest : public OpenRoundTest {
+class KamikazeMatchTest : public gadgettest::LandMatchTest {
  protected:
-  static constexpr float kTop = 500.0f;  // the land's top, well above the water
-
-  void TearDown() override {
-    OpenRoundTest::TearDown();
-    m_pMasks = nullptr;
-    gadgettest::EndMatchRun();
-  }
   // One slab of land whose top is at world y kTop.
-  void BuildLand() {
-    m_pMasks = gadgettest::BuildMatchLand(
-        [](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f); });
-  }
+  void BuildLand() { BuildSlab(3000.0f); }
   KamikazeMatchResult Run() {
     KamikazeMatchResult result;
     gadgettest::PrepareOnce();
@@ -117,7 +107,6 @@ class KamikazeMatchTest : public OpenRoundTest {
     for (int i = 0; i < 120; ++i) tick();
     return result;
   }
-  QebPtr<CollisionMasks> m_pMasks;
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
 };
 

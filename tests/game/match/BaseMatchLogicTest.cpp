@@ -77,7 +77,8 @@ TEST(BaseMatchLogicTest, RoundManagersAreBuiltInTheirFixedOrder) {
     children.push_back(p->GetClass()->GetClassInfo()->pszName);
   EXPECT_EQ(children, (std::vector<std::string>{"UISettings", "BaseRoundStats", "ActivityMan", "BaseTurnEnder",
                                                 "TurnLogic", "TeamLogic", "CameraMan", "PhysicsMan",
-                                                "NinjaRopeGraphicsMan", "LegacyRagnavor", "GibletMan", "ExplosionMan", "GadgetMan", "VehicleMan", "ZarnHUDMan",
+                                                "NinjaRopeGraphicsMan", "LegacyRagnavor", "GibletMan", "LandscapeMan", "ExplosionMan", "GadgetMan",
+                                                "VehicleMan", "ZarnHUDMan",
                                                 "ZarnMan", "CommentaryMan", "ZarnSpeechMan", "CraftingMan",
                                                 "PayloadMan", "BuildingMan", "CrateMan", "LandscapeObjectMan", "WaterMan",
                                                 "BaseZarnPlacerLogic",

@@ -32,6 +32,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "qeb/qebplatform/QebPlatformGamer.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -337,17 +338,21 @@ TEST_F(RoundResultsTest, CrateObjectivesEndTheRound) {
     ASSERT_TRUE(TickUntil([&] { return m_pRound->GetRoundState() == 12; }));
     CrateMan* pCrates = CrateMan::GetInstance();
     ASSERT_NE(pCrates, nullptr);
-    const int32_t iCrate = pCrates->PlaceCrate(CrateMan::kKind_Utility, 0.0f, 0.0f, true,
-                                               static_cast<int32_t>(c.uCrateAlliance));
-    ASSERT_GE(iCrate, 0);
+    vehicletest::ApplyMinimalCrateTweak(pCrates);
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kUtilityCrate, {0.0f, 0.0f}, false, 0, 1, true, true, false,
+                                            false, false, -1.0f, static_cast<int32_t>(c.uCrateAlliance), 0xFFFFFFFFu);
+    ASSERT_NE(pCrate, nullptr);
+    // This round has no land: the crate is held where it was put.
+    pCrate->MakeStatic();
     if (c.end == kCollect) {
       // The computers are out, but the humans' objective is still open.
       TeamLogic::GetInstance()->KnockOutTeam(1, "test");
       m_pHarness->Tick(300);
       EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None));
-      pCrates->CollectCrate(iCrate);
+      pCrate->FinishCollection();
     } else {
-      pCrates->DestroyCrate(iCrate);
+      pCrates->OnVitalCrateDestroyed(c.uCrateAlliance);
+      pCrate->FinishCollection();
     }
     ASSERT_TRUE(TickUntil([&] { return !m_pEnder->IsSignalled(BaseFlowEnder::kEnd_None); }, 300));
     EXPECT_TRUE(m_pEnder->IsSignalled(BaseFlowEnder::kEnd_Ended));

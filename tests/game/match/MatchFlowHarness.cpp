@@ -144,6 +144,8 @@ void RegisterFlowClasses() {
   gadgettest::RegisterGadgetClasses();
   // The vehicle pool's objects.
   vehicletest::RegisterVehicleClasses();
+  // The crate pool's kinds and the landscape's placement search.
+  vehicletest::RegisterCrateClasses();
 }
 
 namespace {

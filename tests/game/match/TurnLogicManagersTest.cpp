@@ -17,6 +17,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -82,8 +83,7 @@ TEST_F(TurnLogicManagersTest, CraftingAndSpeechFollowTheTurn) {
   o.uTurnTimeSecs = 20;
   Start(o);
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
-  const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
-  EXPECT_TRUE(CraftingMan::GetInstance()->IsCraftingOpen(static_cast<int32_t>(uTeam)));
+  EXPECT_TRUE(CraftingMan::GetInstance()->IsTurnOpen());
   // The hurry-up lines of a human team, once each.
   ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
   std::vector<std::string> kinds;
@@ -95,7 +95,7 @@ TEST_F(TurnLogicManagersTest, CraftingAndSpeechFollowTheTurn) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"TurnStart", "ShortOnTime", "NoAction", "FiveSecondsLeft"}));
   EXPECT_EQ(Turn()->IsFlag(TurnLogic::kFlag_ShortOnTimeSpoken), true);
   m_pHarness->Tick(2);
-  EXPECT_FALSE(CraftingMan::GetInstance()->IsCraftingOpen(static_cast<int32_t>(uTeam)));
+  EXPECT_FALSE(CraftingMan::GetInstance()->IsTurnOpen());
 }
 
 TEST_F(TurnLogicManagersTest, VehiclesDieBeforeCreaturesEachAfterTheDeathDelay) {
@@ -169,10 +169,12 @@ TEST_F(TurnLogicManagersTest, TheCrateDropEntersAndLeavesTheDropMode) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_CrateDrop));
   CrateMan* pCrates = CrateMan::GetInstance();
-  EXPECT_TRUE(pCrates->IsInDropMode());
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  EXPECT_TRUE(rInput.IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
   EXPECT_TRUE(BaseTurnStats::GetInstance()->IsDroppingCrate());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_HotSeat, 20));
-  EXPECT_FALSE(pCrates->IsInDropMode());
+  EXPECT_FALSE(rInput.IsInNode(LogicalGuiInput::kNode_CrateMan, "CrateMan", 0));
+  EXPECT_NE(pCrates, nullptr);
   EXPECT_FALSE(BaseTurnStats::GetInstance()->IsDroppingCrate());
 }
 

@@ -3,11 +3,18 @@
 #pragma once
 
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CogCrate.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/vehicles/HealthCrate.h"
+#include "game/vehicles/VehicleCrate.h"
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/vehicles/WalkingVehiclePart.h"
+#include "game/world/LandscapeMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 
 namespace vehicletest {
@@ -23,6 +30,23 @@ inline void RegisterVehicleClasses() {
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+}
+
+// Registers the crate manager's pool classes and the landscape manager
+// once, as the program's class registry does.
+inline void RegisterCrateClasses() {
+  QebClass* const kClasses[] = {&CrateMan::c_class,     &BaseCrate::c_class,    &HealthCrate::c_class,
+                                &CogCrate::c_class,     &VehicleCrate::c_class, &LandscapeMan::c_class};
+  for (QebClass* p : kClasses)
+    if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+}
+
+// Gives a crate manager a small tweak tree (for test programs that have no
+// "scripts:" folder): ten crates at most, no contents.
+inline void ApplyMinimalCrateTweak(CrateMan* pCrates) {
+  static const char kText[] = "Crates = { MaxCratesOnLandscape = 10; PickupRadius = 20.0; }";
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse("crates", kText, kText + sizeof(kText) - 1);
+  pCrates->ApplyTweakData(pTree.Get());
 }
 
 }  // namespace vehicletest

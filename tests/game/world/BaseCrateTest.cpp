@@ -154,8 +154,8 @@ TEST_F(BaseCrateTest, ACrateUnderWaterSinksStraightDownAndItsVitalAllianceIsRepo
   EXPECT_EQ(p->GetCollisionTypeMask(), 0x40000);
   EXPECT_EQ(p->GetVelocity().x, 0.0f);
   EXPECT_EQ(p->GetVelocity().y, 1.0f);
-  EXPECT_TRUE(pCrates->HasCrateObjectiveFailed(2));
-  EXPECT_FALSE(pCrates->HasCrateObjectiveFailed(1));
+  EXPECT_TRUE(pCrates->HasLostVitalCrate(2));
+  EXPECT_FALSE(pCrates->HasLostVitalCrate(1));
 }
 
 TEST_F(BaseCrateTest, AnIndestructibleCrateTakesNoExplosionDamageAndFallsAgain) {
@@ -246,9 +246,9 @@ class BaseCrateCollectTest : public BaseCrateTest {
     return out;
   }
   BaseCrate* PlaceWith(int32_t iContent, int32_t iQuantity) {
-    CrateContentList::Table table;
-    std::memset(&table, 0, sizeof(table));
-    table.m_Entries[iContent] = {1, 2, 2};
+    CrateContentList table;
+    table.SetWeight(iContent, 1);
+    table.SetAmountRange(iContent, 2, 2);
     BaseCrate* p = NewCrate();
     p->PlaceCrate({0.0f, 0.0f}, &table, iQuantity, false, true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
     return p;

@@ -73,7 +73,10 @@ class LandscapeObjectManTest : public ::testing::Test {
     vehicletest::RegisterVehicleClasses();
     m_pVehicles = new VehicleMan;
     m_pVehicles->Initialize();
+    vehicletest::RegisterCrateClasses();
     m_pCrates = new CrateMan;
+    m_pCrates->Initialize();
+    vehicletest::ApplyMinimalCrateTweak(m_pCrates.Get());
   }
   void TearDown() override {
     m_pObjects = nullptr;
@@ -250,11 +253,13 @@ TEST_F(LandscapeObjectManTest, OneSeedPlacesEverythingIdenticallyAndTheListIsPin
                     c.params.m_Dud, c.params.m_Attract, c.bRandom ? 1 : 0);
       out += sz;
     }
-    for (int32_t i = 0; i < CrateMan::kMaxCrates; ++i)
-      if (const CrateMan::CrateRecord* p = m_pCrates->GetCrate(i); p != nullptr && p->m_State != 0) {
-        std::snprintf(sz, sizeof(sz), "crate%d@%g,%g;", i, p->m_X, p->m_Y);
-        out += sz;
-      }
+    for (int32_t k = 0; k < CrateMan::kNumCrateTypes; ++k)
+      for (int32_t i = 0; i < CrateMan::kPerKind; ++i)
+        if (BaseCrate* p = m_pCrates->GetCrate(k, i); p != nullptr && p->IsActive()) {
+          std::snprintf(sz, sizeof(sz), "crate%d@%g,%g;", k * CrateMan::kPerKind + i, p->GetPosition().x,
+                        p->GetPosition().y);
+          out += sz;
+        }
     return out;
   };
   QebLogicalRandomSeed(2024);
@@ -264,6 +269,8 @@ TEST_F(LandscapeObjectManTest, OneSeedPlacesEverythingIdenticallyAndTheListIsPin
   m_pObjects = nullptr;
   m_pCrates = nullptr;
   m_pCrates = new CrateMan;
+  m_pCrates->Initialize();
+  vehicletest::ApplyMinimalCrateTweak(m_pCrates.Get());
   QebLogicalRandomSeed(2024);
   m_pObjects = new LandscapeObjectMan;
   m_pObjects->Initialize();
@@ -274,7 +281,7 @@ TEST_F(LandscapeObjectManTest, OneSeedPlacesEverythingIdenticallyAndTheListIsPin
   EXPECT_EQ(strFirst,
             "29@0,-2000 d0 a1 r1;29@200,-2000 d0 a1 r1;21@15,-30 d0 a0 r0;19@-120,40 d0 a0 r0;"
             "19@260,75.5 d0 a0 r0;19@0,-2000 d0 a0 r1;19@200,-2000 d0 a0 r1;19@400,-2000 d1 a0 r1;"
-            "48@0,-2000 d0 a0 r1;crate20@70,80;");
+            "48@0,-2000 d0 a0 r1;crate40@70,80;");
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "game/vehicles/VehicleCrate.h"
+
+#include <cstring>
+
+#include "game/match/BaseFlowLogic.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_VehicleCrateInfo = {"VehicleCrate", 0, sizeof(VehicleCrate), &CLSID_VehicleCrate,
+                                                &g_GameUnit,    0, 0, 0,                    nullptr,            nullptr};
+XEntityClass VehicleCrate::c_class(&s_VehicleCrateInfo, &BaseCrate::c_class, &QebCreateTracked<VehicleCrate>,
+                                   kCategoryEntity, nullptr);
+
+VehicleCrate::VehicleCrate() { m_VcLd.m_VehicleIndex = kInvalidVehicleIndex; }
+
+BaseVehicle* VehicleCrate::GetVehicle() const {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles == nullptr || m_VcLd.m_VehicleIndex < 0 || m_VcLd.m_VehicleIndex >= VehicleMan::kMaxVehiclesCreated)
+    return nullptr;
+  return pVehicles->GetVehicle(m_VcLd.m_VehicleIndex);
+}
+
+void VehicleCrate::SpawnWithVehicle(int32_t iVehicleIndex, bool bParachute, const CollisionVec2& position,
+                                    int32_t iFacing, int32_t a, int32_t b) {
+  if (iVehicleIndex == kInvalidVehicleIndex) {
+    QebAssertFailed("VehicleCrate", __LINE__, "index != kInvalidVehicleIndex");
+    return;
+  }
+  m_VcLd.m_VehicleIndex = iVehicleIndex;
+  Data& d = m_CrateLd;
+  CollisionVec2 start = position;
+  if (bParachute) {
+    start.y = m_Desc.m_ParachuteSpawnHeight;
+    d.m_DropTarget[1] = position.y + m_Desc.m_ParachuteDropHeight;
+  } else {
+    d.m_DropTarget[1] = position.y;
+  }
+  d.m_DropTarget[0] = position.x;
+  d.m_DropNow = 0;
+  d.m_Landed = 0;
+  d.m_Alliance = -1;
+  d.m_Vital = 0;
+  d.m_Quiet = 0;
+  d.m_ContentIndex = -1;
+  d.m_QuantityOverride = -1;
+  m_Contents.Clear();
+  BaseVehicle* pVehicle = GetVehicle();
+  if (!IsInSimulation() && pVehicle != nullptr) pVehicle->SetUpVehicle(start, iFacing, a, b);
+  SetPositionXY(start.x, start.y);
+  SetLegacyPositionXY(start.x, -start.y);
+  // The crate itself is only a marker that follows its vehicle: the
+  // vehicle's parts collide, not the crate.
+  AddActivity();
+  Resume();
+  SetActivityInterest(m_Desc.m_SpawningInterest);
+  SetCrateState(bParachute ? kCrateState_ParachuteSpawn : kCrateState_TeleportSpawn);
+}
+
+void VehicleCrate::PlaceCrate(const CollisionVec2&, const CrateContentList*, int32_t, bool, bool, bool, bool, bool,
+                              float, int32_t, uint32_t) {
+  QebAssertFailed("VehicleCrate", __LINE__, "!\"Vehicle crates should not use this function!!\"");
+}
+
+void VehicleCrate::OnCollected(DestructibleEntity*) {}
+
+void VehicleCrate::SetCrateState(int32_t iState) {
+  BaseVehicle* pVehicle = GetVehicle();
+  switch (iState) {
+    case kCrateState_Inactive:
+      if (!IsInSimulation() && pVehicle != nullptr) pVehicle->SetSettling(false);
+      RemoveInterest();
+      break;
+    case kCrateState_ParachuteSpawn:
+      PlayCrateSound("ParachuteSpawn");
+      m_CrateLd.m_AnimRequest = kAnim_Fall;
+      break;
+    case kCrateState_ParachuteClose:
+      PlayCrateSound("ParachuteClose");
+      m_CrateLd.m_AnimRequest = kAnim_Close;
+      break;
+    case kCrateState_TeleportSpawn:
+      PlayCrateSound("TeleportSpawn");
+      break;
+    default:
+      break;
+  }
+  SetStateValue(iState);
+}
+
+void VehicleCrate::UpdateCrateState(float t) {
+  Data& d = m_CrateLd;
+  BaseVehicle* pVehicle = GetVehicle();
+  const bool bSettled = pVehicle != nullptr && pVehicle->IsSettled();
+  switch (d.m_CrateState) {
+    case kCrateState_Inactive:
+      break;
+    case kCrateState_ParachuteSpawn:
+      SetCrateState(kCrateState_ParachuteDrop);
+      break;
+    case kCrateState_ParachuteDrop: {
+      const float fHeight = pVehicle != nullptr ? -pVehicle->CalculateCentre().y - d.m_DropTarget[1] : 0.0f;
+      if (d.m_DropNow || !(fHeight > 5.0f && !bSettled)) SetCrateState(kCrateState_ParachuteClose);
+      break;
+    }
+    case kCrateState_ParachuteClose:
+      // The "Close" animation plays on the vehicle's mesh, which has no
+      // logical length here: the crate lands at its next step.
+      if (t > d.m_StateTime + m_Desc.m_CloseSeconds) SetCrateState(kCrateState_Falling);
+      break;
+    case kCrateState_TeleportSpawn:
+      if (t > d.m_StateTime + 2.0f) SetCrateState(kCrateState_Falling);
+      break;
+    case kCrateState_Falling:
+      if (bSettled && t > d.m_StateTime + 1.0f) SetCrateState(kCrateState_Resting);
+      break;
+    case kCrateState_Resting:
+      // A vehicle crate never rests: it leaves play and its vehicle stays.
+      SetCrateState(kCrateState_Inactive);
+      break;
+    default:
+      SetCrateState(kCrateState_Inactive);
+      break;
+  }
+}
+
+float VehicleCrate::LogicUpdate(float t) {
+  Data& d = m_CrateLd;
+  d.m_LastLogicalTime = t;
+  if (d.m_CrateState == kCrateState_Inactive || (GetFlags() & kSuspended) != 0) return TaskMan::kLogicStep;
+  UpdateCrateState(t);
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr) {
+    const CollisionVec2 legacy = pVehicle->CalculateCentre();
+    SetLegacyPositionXY(legacy.x, legacy.y);
+    SetPositionXY(legacy.x, -legacy.y);
+  } else {
+    // A crate whose vehicle is gone has nothing to carry.
+    SetCrateState(kCrateState_Inactive);
+  }
+  return TaskMan::kLogicStep;
+}
+
+void VehicleCrate::RegisterLogicalRanges() {
+  BaseCrate::RegisterLogicalRanges();
+  Property::RegisterLogicalRange(&m_VcLd, &m_VcLd + 1);
+}
+
+FLOW_DATA_DEFINE_CHAIN(VehicleCrate, BaseCrate, m_VcLd)
+
+uint32_t VehicleCrate::RestoreData(const uint8_t* pIn) {
+  VehicleCrateData incoming;
+  std::memcpy(&incoming, pIn, kOwnDataSize);
+  if (incoming.m_VehicleIndex < -1 || incoming.m_VehicleIndex >= VehicleMan::kMaxVehiclesCreated) {
+    QebAssertFailed("VehicleCrate", __LINE__, "0 && \"restored VehicleCrate block refused\"");
+    return kOwnDataSize + BaseCrate::GetDataSize();
+  }
+  FlowData::Restore(this, "VehicleCrate", &m_VcLd, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseCrate::RestoreData(pIn + kOwnDataSize);
+}
+
+std::string VehicleCrate::GetDataMemberName(uint32_t uOffset) {
+  constexpr uint32_t kBlocks =
+      kOwnDataSize + BaseCrate::kOwnDataSize + PhysicsEntity::kOwnDataSize + DestructibleEntity::kOwnDataSize;
+  if (uOffset < kBlocks) return "VehicleCrate";
+  return BaseCrate::GetDataMemberName(uOffset - kOwnDataSize);
+}
+
+void VehicleCrate::GetChecksumText(std::string& strOut) {
+  std::string strBase;
+  BaseCrate::GetChecksumText(strBase);
+  strOut = FlowData::ChecksumText(&m_VcLd, kOwnDataSize) + strBase;
+}

@@ -1,0 +1,93 @@
+#include "game/world/LandscapeMan.h"
+
+#include <cmath>
+
+#include "game/match/BaseTurnStats.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/PhysicsEntity.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssert.h"
+
+static const QebClassInfo s_LandscapeManInfo = {"LandscapeMan", 0, sizeof(LandscapeMan), &CLSID_LandscapeMan,
+                                                &g_GameUnit,    0, 0, 0,                nullptr,            nullptr};
+XEntityClass LandscapeMan::c_class(&s_LandscapeManInfo, &BaseManager::c_class, &QebCreateTracked<LandscapeMan>,
+                                   kCategoryEntity, nullptr);
+
+namespace LandscapeManLocal {
+
+// The world of a round without a loaded landscape size: wide enough for the
+// baked worlds of this build.
+constexpr float kDefaultBounds[4] = {-2048.0f, 2048.0f, 2048.0f, -512.0f};
+
+// The first solid point of the column at x from the top down, coarse then
+// exact; false when the column has no land above the bottom.
+bool FindSurface(float x, float fTop, float fBottom, float& fSurfaceOut) {
+  constexpr float kCoarse = 8.0f;
+  for (float y = fTop; y >= fBottom; y -= kCoarse) {
+    if (!LandscapeCollisionMask::IsSolidAtWorld(x, y)) continue;
+    float fFine = y + kCoarse;
+    while (fFine > y && !LandscapeCollisionMask::IsSolidAtWorld(x, fFine - 1.0f)) fFine -= 1.0f;
+    fSurfaceOut = fFine;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace LandscapeManLocal
+
+LandscapeMan::LandscapeMan() : m_Bounds{} {
+  if (c_pTheInstance != nullptr) QebAssertFailed("LandscapeMan", __LINE__, "c_pTheInstance == nullptr");
+  c_pTheInstance = this;
+  SetWorldBounds(LandscapeManLocal::kDefaultBounds[0], LandscapeManLocal::kDefaultBounds[1],
+                 LandscapeManLocal::kDefaultBounds[2], LandscapeManLocal::kDefaultBounds[3]);
+}
+
+LandscapeMan::~LandscapeMan() {
+  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void LandscapeMan::Initialize() { BaseManager::Initialize(); }
+
+void LandscapeMan::GetWorldBounds(float (&afOut)[4]) const {
+  for (int i = 0; i < 4; ++i) afOut[i] = m_Bounds[i];
+}
+
+void LandscapeMan::SetWorldBounds(float fLeft, float fTop, float fRight, float fBottom) {
+  m_Bounds[0] = fLeft;
+  m_Bounds[1] = fTop;
+  m_Bounds[2] = fRight;
+  m_Bounds[3] = fBottom;
+}
+
+bool LandscapeMan::FindPlacementPosition(const PlacementParams& params, CollisionVec2& positionOut,
+                                         bool& bAreaAboveClearOut, const char*) {
+  // Without land there is nothing to stand on (and no draw is made).
+  if (!LandscapeCollisionMask::HasLandState()) return false;
+  const float fHalfW = std::fabs(params.m_Width) * 0.5f;
+  const float fHalfH = std::fabs(params.m_Height) * 0.5f;
+  const float fLeft = m_Bounds[0] + fHalfW, fRight = m_Bounds[2] - fHalfW;
+  if (!(fRight > fLeft)) return false;
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const float fWater = pStats != nullptr ? pStats->GetWaterLevel(false) : m_Bounds[3];
+  const float fBottom = fWater > m_Bounds[3] ? fWater : m_Bounds[3];
+  PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+  const int32_t iAttempts = params.m_Attempts > 0 && params.m_Attempts <= 1000 ? params.m_Attempts : 100;
+  for (int32_t i = 0; i < iAttempts; ++i) {
+    const float x = std::floor(fLeft + QebLogicalRandomFloat() * (fRight - fLeft));
+    float fSurface = 0.0f;
+    if (!LandscapeManLocal::FindSurface(x, m_Bounds[1], fBottom, fSurface)) continue;
+    const float y = fSurface + fHalfH + 1.0f;
+    if (y - fHalfH <= fWater || y + fHalfH > m_Bounds[1]) continue;
+    if (params.m_pEntity != nullptr && params.m_AvoidMask != 0 && pPhysics != nullptr) {
+      // The physics entities' positions are legacy (y down).
+      if (pPhysics->CheckEntityCollisionTypes(params.m_pEntity, x, -y, params.m_AvoidMask, false) != nullptr) continue;
+    }
+    positionOut = {x, y};
+    // The column was searched from the top: nothing solid lies above.
+    bAreaAboveClearOut = true;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,115 @@
+// Crates in a headless match of the program's round: the turn's crate drop
+// puts a weapon crate on the land by the scheme's chances, it parachutes
+// down and rests before the turn goes on, and the current creature that
+// reaches it collects its contents for its team. Two runs drop the same
+// crate at the same place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GadgetMatchLand.h"
+#include "GadgetTestSupport.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LandscapeMan.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+class CrateMatchTest : public gadgettest::LandMatchTest {
+ protected:
+  // One slab of land across the world.
+  void BuildLand() { BuildSlab(2000.0f); }
+  // One run: the dropped crate's place, or "" when none dropped.
+  std::string Run() {
+    gadgettest::PrepareOnce();
+    gadgettest::StartMatchRun();
+    SpecOptions o;
+    o.uTurnTimeSecs = 60;
+    o.uZarnsPerTeam = 1;
+    // The scheme: one crate a turn, always a weapon crate, every plain
+    // weapon allowed in crates.
+    Start(o, [] {
+      MatchSpecDebug::BeginHack();
+      MatchSpec::SetNumCratesPerTurn(1);
+      MatchSpec::SetCrateWeaponChance(100);
+      MatchSpec::SetCrateUtilityChance(0);
+      MatchSpec::SetCrateHealthChance(0);
+      MatchSpec::SetCrateCogChance(0);
+      MatchSpec::SetCrateVehicleChance(0);
+      MatchSpec::ResetSchemeEquip();
+      for (int32_t e = 0; e < 35; ++e) MatchSpec::SetEquipCrateSpawn(e, true);
+      MatchSpecDebug::EndHack();
+    });
+    BuildLand();
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr) continue;
+      p->SetLegacyPositionXY(-1500.0f + 100.0f * static_cast<float>(i), -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+    CrateMan* pCrates = CrateMan::GetInstance();
+    EXPECT_NE(pCrates, nullptr);
+    EXPECT_NE(LandscapeMan::GetInstance(), nullptr);
+    if (pCrates == nullptr) return "";
+    EXPECT_TRUE(pCrates->HasTweakData());  // the game's own crates.txt
+    const auto inTurn = [&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; };
+    for (int i = 0; i < 6000 && !inTurn(); ++i) m_pHarness->Tick();
+    EXPECT_TRUE(inTurn());
+    // The crate came down during the drop and rests on the land.
+    BaseCrate* pCrate = nullptr;
+    for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
+      if (BaseCrate* p = pCrates->GetCrate(CrateMan::kWeaponCrate, s); p != nullptr && p->IsActive()) pCrate = p;
+    EXPECT_EQ(pCrates->CountLiveCrates(), 1u);
+    EXPECT_NE(pCrate, nullptr);
+    if (pCrate == nullptr) return "";
+    EXPECT_TRUE(pCrates->AreAllCratesSettled());
+    EXPECT_EQ(pCrate->GetCrateState(), BaseCrate::kCrateState_Resting);
+    const CollisionVec2 at = pCrate->GetPosition();
+    EXPECT_GT(at.y, kTop - 5.0f);
+    EXPECT_LT(at.y, kTop + 40.0f);
+
+    // The current creature steps onto it and its team gets the contents.
+    Zarn* pZarn = pZarns->GetCurrentZarnEntity();
+    EXPECT_NE(pZarn, nullptr);
+    if (pZarn == nullptr) return "";
+    const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+    uint32_t uBefore = 0;
+    for (int32_t e = 0; e < 35; ++e) uBefore += TeamLogic::GetInstance()->GetAmmo(uTeam, e);
+    pZarn->SetLegacyPositionXY(at.x, -at.y);
+    pZarn->SetVelocityXY(0.0f, 0.0f);
+    for (int i = 0; i < 5 && pCrate->IsActive(); ++i) m_pHarness->Tick();
+    EXPECT_FALSE(pCrate->IsActive());
+    uint32_t uAfter = 0;
+    for (int32_t e = 0; e < 35; ++e) uAfter += TeamLogic::GetInstance()->GetAmmo(uTeam, e);
+    EXPECT_GT(uAfter, uBefore);
+    EXPECT_GE(pCrate->GetContentIndex(), 0);
+    EXPECT_LT(pCrate->GetContentIndex(), 36);
+    return std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) + ":" +
+           std::to_string(pCrate->GetContentIndex()) + "+" + std::to_string(uAfter - uBefore);
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+};
+
+TEST_F(CrateMatchTest, TheTurnDropsAWeaponCrateThatTheCreatureCollectsAndTwoRunsAgree) {
+  const std::string first = Run();
+  EXPECT_FALSE(first.empty());
+  OpenRoundTest::TearDown();
+  EXPECT_EQ(Run(), first);
+}
+
+}  // namespace
