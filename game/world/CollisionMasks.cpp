@@ -8,8 +8,14 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/BitmapCollisionMask.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
 
 static const QebClassInfo s_CollisionMasksInfo = {
     "CollisionMasks", 0, sizeof(CollisionMasks), &CLSID_CollisionMasks, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -44,6 +50,48 @@ void ReadCorner(const std::string& key, float (&af)[2]) {
 
 void CollisionMasks::SetPictureLoader(PictureLoader pfnLoader) { CollisionMasksLocal::g_pfnLoader = pfnLoader; }
 bool CollisionMasks::HasPictureLoader() { return CollisionMasksLocal::g_pfnLoader != nullptr; }
+
+bool CollisionMasks::DecodePngPicture(const uint8_t* pBytes, size_t uSize, Picture& out) {
+  XImageRef pImage(XImage::Create());
+  if (pBytes == nullptr || uSize == 0 || uSize > kMaxPictureFileBytes ||
+      FAILED(ReadPNGFromMemory(pImage.get(), pBytes, static_cast<uint32_t>(uSize))))
+    return false;
+  // The reader gives 32-bit pixels (A8R8G8B8), bottom row first, as the
+  // masks want them.
+  const uint8_t* pData = pImage->GetData();
+  const size_t uCount = static_cast<size_t>(pImage->m_Width) * pImage->m_Height;
+  out.iWidth = pImage->m_Width;
+  out.iHeight = pImage->m_Height;
+  out.pixels.resize(uCount);
+  for (size_t i = 0; i < uCount; ++i)
+    out.pixels[i] = static_cast<uint32_t>(pData[4 * i]) | (static_cast<uint32_t>(pData[4 * i + 1]) << 8) |
+                    (static_cast<uint32_t>(pData[4 * i + 2]) << 16) | (static_cast<uint32_t>(pData[4 * i + 3]) << 24);
+  return true;
+}
+
+bool CollisionMasks::LoadPictureFromData(Picture& out) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  IXStream* pStream = nullptr;
+  if (pStorage == nullptr || FAILED(pStorage->OpenStream(kPicturePath, kOpen_Read, &pStream)) || pStream == nullptr) {
+    QebPrintf("CollisionMasks: the picture \"Masks\" (%s) cannot be opened\n", kPicturePath);
+    return false;
+  }
+  XStreamStats stats;
+  std::vector<uint8_t> bytes;
+  bool bRead = SUCCEEDED(pStream->Stat(&stats)) && stats.uSize > 0 && stats.uSize <= kMaxPictureFileBytes;
+  if (bRead) {
+    bytes.resize(stats.uSize);
+    uint32_t uRead = 0;
+    bRead = SUCCEEDED(pStream->Read(bytes.data(), stats.uSize, &uRead)) && uRead == stats.uSize;
+  }
+  pStream->Release();
+  if (!bRead || !DecodePngPicture(bytes.data(), bytes.size(), out)) {
+    QebPrintf("CollisionMasks: the picture \"Masks\" (%s) is not a PNG file of at most %u bytes\n", kPicturePath,
+              kMaxPictureFileBytes);
+    return false;
+  }
+  return true;
+}
 
 CollisionMasks::CollisionMasks() {
   if (c_pTheInstance != nullptr) QebAssertFailed("CollisionMasks", __LINE__, "c_pTheInstance == 0");

@@ -45,6 +45,15 @@ class CollisionMasks : public Service {
   using PictureLoader = bool (*)(Picture& out);
   static void SetPictureLoader(PictureLoader pfnLoader);
   static bool HasPictureLoader();
+  // The program's loader: the picture read as a PNG file from the game's
+  // data (kPicturePath), while the graphical resource manager makes no
+  // image instances. False, with a report, when the file is missing,
+  // larger than kMaxPictureFileBytes or not a PNG.
+  static constexpr const char* kPicturePath = "data:/Textures/Masks.png";
+  static constexpr uint32_t kMaxPictureFileBytes = 4u << 20;
+  static bool LoadPictureFromData(Picture& out);
+  // A PNG file's pixels as the picture (false when it is not a PNG).
+  static bool DecodePngPicture(const uint8_t* pBytes, size_t uSize, Picture& out);
 
   CollisionMasks();
   ~CollisionMasks() override;

@@ -1,10 +1,31 @@
 #include "game/world/LandscapeCollisionMask.h"
 
+#include <cmath>
+
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace LandscapeCollisionMaskLocal {
 LandscapeCollisionMask::LandState g_State;
+
+bool WorldSystemIsSolid(float fWorldX, float fWorldY) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr && pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(fWorldX)),
+                                                                         static_cast<int32_t>(std::floor(fWorldY))) != 0;
+}
+
+bool WorldSystemAnySolidIn(const CollisionRect& r) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
+}
 }  // namespace LandscapeCollisionMaskLocal
+
+void LandscapeCollisionMask::InstallWorldSystemLandState() {
+  LandState state;
+  state.pfnIsSolid = &LandscapeCollisionMaskLocal::WorldSystemIsSolid;
+  state.pfnAnySolidIn = &LandscapeCollisionMaskLocal::WorldSystemAnySolidIn;
+  SetLandState(state);
+}
 
 void LandscapeCollisionMask::SetLandState(const LandState& state) { LandscapeCollisionMaskLocal::g_State = state; }
 

@@ -16,6 +16,9 @@ class LandscapeCollisionMask : public CollisionMask {
   };
   static void SetLandState(const LandState& state);
   static bool HasLandState();
+  // The program's land state: the world system's collision manager, which
+  // holds the loaded baked world's land (none while no world is loaded).
+  static void InstallWorldSystemLandState();
   // Whether the world point (y up) is land; false without a land state.
   static bool IsSolidAtWorld(float fWorldX, float fWorldY);
 

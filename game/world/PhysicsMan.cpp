@@ -130,13 +130,14 @@ void PhysicsMan::ApplyExplosionToMain(const ExplosionDesc& desc) {
 
 void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   ExplosionMan::SetApplyHook(&PhysicsMan::ApplyExplosionToMain);
+  // The creatures and payloads collide with the loaded world's land.
+  LandscapeCollisionMask::InstallWorldSystemLandState();
+  CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromData);
   if (pfnLog == nullptr) return;
   pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is), no electromagnet pull; "
          "AI shot simulations have no physics of their own");
-  if (!LandscapeCollisionMask::HasLandState())
-    pfnLog("LandscapeCollisionMask: least form, no land state from the world system: no landscape pixel is solid");
-  if (!CollisionMasks::HasPictureLoader())
-    pfnLog("CollisionMasks: least form, the picture \"Masks\" cannot be loaded: only the landscape mask exists");
+  pfnLog("CollisionMasks: least form, the picture \"Masks\" is read as a PNG file from the game's data, not "
+         "through the graphical resource manager");
   pfnLog("DestructibleEntity: least form, no landscape manager: the world's bounds are the landscape mask's");
 }
 

@@ -49,7 +49,7 @@ void GameWiringRunAndCheck() {
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
-        "BackgroundMan: least form"})
+        "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
@@ -70,6 +70,9 @@ void GameWiringRunAndCheck() {
   // The creature applies its gadget's requests: the gadget link is whole.
   if (GameWiringCount(strLog, "Creature gadget link: least form") != 0) strResult += "GADGET-LINK-LEAST-FORM ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
+  // The creatures' collision masks are cut from the game's picture.
+  for (const char* pszText : {"the picture \"Masks\" (data:", "failed to create masks", "ZarnMask not initialised"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";

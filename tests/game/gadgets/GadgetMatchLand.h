@@ -1,13 +1,13 @@
 // Land for the headless match tests of the gadgets: land the test fills
-// into the world's land state, read by the game's collision as a baked world
-// gives it; the collision masks the creatures need (the headless round
-// cannot load the "Masks" picture); the creature options the round reads
-// from the option tree; and the comparison of two runs tick by tick.
+// into the world system's land state, read by the game's collision through
+// the program's own land-state hook as a baked world gives it; the
+// collision masks the creatures need (the headless round cannot load the
+// "Masks" picture); the creature options the round reads from the option
+// tree; and the comparison of two runs tick by tick.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,17 +20,6 @@
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace gadgettest {
-
-inline bool MatchLandIsSolid(float x, float y) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
-                                                    static_cast<int32_t>(std::floor(y))) != 0;
-}
-inline bool MatchLandAnySolid(const CollisionRect& r) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr && pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
-}
 
 // A world without land, as a new round starts.
 inline void ClearMatchLand() {
@@ -93,10 +82,7 @@ inline QebPtr<CollisionMasks> BuildMatchLand(const std::function<void(WS_Collisi
   dm.SetCollisionManager(&collision);
   collision.ResetLandState();
   fill(collision);
-  LandscapeCollisionMask::LandState state;
-  state.pfnIsSolid = &MatchLandIsSolid;
-  state.pfnAnySolidIn = &MatchLandAnySolid;
-  LandscapeCollisionMask::SetLandState(state);
+  LandscapeCollisionMask::InstallWorldSystemLandState();  // as the program reads the world's land
   return EnsureMatchMasks();
 }
 

@@ -2,7 +2,13 @@
 // picture, the masks service's table and its start-up stages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/app/GameOptions.h"
 #include "game/world/BitmapCollisionMask.h"
@@ -173,6 +179,60 @@ TEST(CollisionMasksTest, APictureWithTooFewPixelsOrABadSizeIsReported) {
   EXPECT_TRUE(asserts.HasExpression("uIndex<uCount"));
   picture.iWidth = 0;
   EXPECT_EQ(CollisionMasks::MakeOneBitPicture(picture), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own picture "Masks", as the program reads it.
+std::vector<uint8_t> CollisionMasksTestDataPicture() {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  if (pszSource == nullptr) return {};
+  std::ifstream in(std::string(pszSource) + "/data/DataPC/Textures/Masks.png", std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CollisionMasksTest, TheGamesPictureGivesARoundedCreatureAndEveryNamedBoxFromTheGameOptions) {
+  const std::vector<uint8_t> bytes = CollisionMasksTestDataPicture();
+  ASSERT_FALSE(bytes.empty());
+  CollisionMasks::Picture picture;
+  ASSERT_TRUE(CollisionMasks::DecodePngPicture(bytes.data(), bytes.size(), picture));
+  auto pPicture = CollisionMasks::MakeOneBitPicture(picture);
+  ASSERT_NE(pPicture, nullptr);
+  // The creature's cut [24, 46) x [18, 54): solid in its middle and along
+  // its feet's centre, clear in its rounded corners and outside the cut.
+  EXPECT_EQ(pPicture->GetPixel(34, 38), 1u);
+  EXPECT_EQ(pPicture->GetPixel(34, 53), 1u);
+  EXPECT_EQ(pPicture->GetPixel(34, 18), 1u);
+  for (const auto& corner : {std::pair{24, 18}, std::pair{45, 18}, std::pair{24, 53}, std::pair{45, 53}})
+    EXPECT_EQ(pPicture->GetPixel(corner.first, corner.second), 0u) << corner.first << "," << corner.second;
+  EXPECT_EQ(pPicture->GetPixel(23, 38), 0u);
+  EXPECT_EQ(pPicture->GetPixel(46, 38), 0u);
+
+  // The game options name every box, inside the picture; none is clamped.
+  QebAssertCapture asserts;
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  GameOptions::Create();
+  ASSERT_TRUE(GameOptions::Load((std::string(pszSource) + "/data/Scripts/GameOptions.txt").c_str()));
+  QebPtr<CollisionMasks> pMasks = new CollisionMasks;
+  pMasks->BuildMasks(std::move(pPicture));
+  for (int32_t id = 1; id < CollisionMasks::kMaskCount; ++id) EXPECT_NE(pMasks->GetMask(id), nullptr) << id;
+  for (const QebAssertRecord& r : asserts.Records()) ADD_FAILURE() << r.strReport;
+  GameOptions::Release();
+}
+
+TEST(CollisionMasksTest, AFileThatIsNotAPngGivesNoPicture) {
+  CollisionMasks::Picture picture;
+  const uint8_t text[] = {'M', 'a', 's', 'k', 's'};
+  EXPECT_FALSE(CollisionMasks::DecodePngPicture(text, sizeof(text), picture));
+  EXPECT_FALSE(CollisionMasks::DecodePngPicture(nullptr, 0, picture));
+  std::vector<uint8_t> bytes = CollisionMasksTestDataPicture();
+  ASSERT_GT(bytes.size(), 40u);
+  bytes.resize(40);  // cut inside the picture's data
+  EXPECT_FALSE(CollisionMasks::DecodePngPicture(bytes.data(), bytes.size(), picture));
+  EXPECT_EQ(picture.iWidth, 0);
 }
 
 }  // namespace
