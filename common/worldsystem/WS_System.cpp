@@ -486,3 +486,5 @@ bool WS_System::SerialiseInState(StreamReader& reader) {
   m_bStateRestored = true;
   return true;
 }
+
+const float (&WS_System::GetWorldInfoBounds() const)[4] { return m_WorldInfo.m_WorldBounds; }

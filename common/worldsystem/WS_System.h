@@ -161,6 +161,8 @@ class WS_System {
   WS_RandomGeneratorPreviewer* GetRandomPreviewer() const { return m_pRandomPreviewer.get(); }
   WS_RandomGenerator& GetRandomGenerator() { return m_RandomGenerator; }
   WS_WorldInfo& GetWorldInfo() { return m_WorldInfo; }
+  // The world's bounds: left, top, right, bottom (y up).
+  const float (&GetWorldInfoBounds() const)[4];
   WS_WaterGeomManager& GetWaterGeomManager() { return m_WaterGeomManager; }
   WS_DestructionManager& GetDestructionManager() { return m_DestructionManager; }
   WS_CollisionManager& GetCollisionManager() { return m_CollisionManager; }

@@ -203,6 +203,8 @@ float ZarnMan::LogicUpdate(float) {
       continue;
     }
     z.m_State = kState_Dead;
+    MatchFlowLog("ZarnMan: creature %d (team %d, unit %d) is dead", static_cast<int>(i), static_cast<int>(z.m_Team),
+                 static_cast<int>(z.m_Unit));
     if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && z.m_Activity != -1)
       pActivities->RemoveActivity(z.m_Activity);
     z.m_Activity = -1;

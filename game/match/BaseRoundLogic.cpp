@@ -505,7 +505,8 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
       if (TeamLogic* pTeams = TeamLogic::GetInstance(); pTeams != nullptr) pTeams->OnRoundEnd();
       if (CraftingMan* pCrafting = CraftingMan::GetInstance(); pCrafting != nullptr) pCrafting->ResetRequests();
-      MatchFlowLog("BaseRoundLogic: round over (round ender %d)", pRoundEnder->GetEndSignal());
+      MatchFlowLog("BaseRoundLogic: round over (round ender %d, winning alliance %d)", pRoundEnder->GetEndSignal(),
+                   BaseRoundStats::GetInstance() != nullptr ? BaseRoundStats::GetInstance()->GetWinningAlliance() : -1);
       m_RoundLd.m_State = 13;
       break;
     case 13:

@@ -75,9 +75,10 @@ BaseTurnStats::BaseTurnStats() {
   m_Ld.m_TurnTimeExpired = 0;
   m_Ld.m_InPlacement = 0;
   m_Ld.m_MainPhaseActive = 0;
-  // The water starts at the bottom of the world; the landscape manager that
-  // gives the world's bounds is not part of this build, so it starts at 0.
-  m_Ld.m_WaterLevel = 0.0f;
+  // The water starts at the bottom of the world's bounds (those the
+  // landscape manager reads from the world system; 0 without one).
+  const WS_System* pWorld = WS_System::PeekInstance();
+  m_Ld.m_WaterLevel = pWorld != nullptr ? pWorld->GetWorldInfoBounds()[3] : 0.0f;
   m_Ld.m_TargetWaterLevel = m_Ld.m_WaterLevel;
   m_Ld.m_ReservedVector[0] = m_Ld.m_ReservedVector[1] = m_Ld.m_ReservedVector[2] = 0.0f;
   m_Ld.m_IdleTime = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/world/LandscapeCollisionMask.h"
@@ -48,7 +49,14 @@ LandscapeMan::~LandscapeMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void LandscapeMan::Initialize() { BaseManager::Initialize(); }
+void LandscapeMan::Initialize() {
+  BaseManager::Initialize();
+  // The world's bounds come from the world system when there is one.
+  if (const WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr) {
+    const float(&b)[4] = pWorld->GetWorldInfoBounds();
+    SetWorldBounds(b[0], b[1], b[2], b[3]);
+  }
+}
 
 void LandscapeMan::GetWorldBounds(float (&afOut)[4]) const {
   for (int i = 0; i < 4; ++i) afOut[i] = m_Bounds[i];
