@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MatchFlowTestSupport.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/audio/ChromaMan.h"
 #include "tests/support/RecordingLightingLibrary.h"
 #include "game/match/BaseMatchEnder.h"
@@ -171,6 +172,22 @@ TEST(BaseRoundStatsTest, WindCountdownFlashAndPulses) {
   pTurn->SetWaterLevel(12.0f, true);
   EXPECT_EQ(pTurn->GetWaterLevel(false), -12.0f);
   MatchSpec::Kill();
+}
+
+// The water starts at the bottom of the world's bounds: a world below 0
+// (our first island lies at y -300 to -100) starts dry.
+TEST(BaseTurnStatsWater, TheWaterStartsAtTheBottomOfTheWorldsBounds) {
+  WS_System* pWorld = WS_System::GetInstance();
+  float(&bounds)[4] = pWorld->GetWorldInfo().m_WorldBounds;
+  const float fSaved = bounds[3];
+  EXPECT_EQ(fSaved, -2048.0f);  // the world's default bounds
+  bounds[3] = -640.0f;
+  {
+    QebPtr<BaseTurnStats> pTurn = new BaseTurnStats;
+    EXPECT_EQ(pTurn->GetWaterLevel(false), -640.0f);
+    EXPECT_EQ(pTurn->GetWaterLevel(true), 640.0f);
+  }
+  bounds[3] = fSaved;
 }
 
 }  // namespace
