@@ -1165,6 +1165,14 @@ void Zarn::TallyEvent(int32_t iKind, int32_t iAmount) {
   info.m_ActingZarn = static_cast<uint32_t>(ZarnLocal::CurrentZarnIndex());
   info.m_ActingTeam = static_cast<uint32_t>(ZarnLocal::CurrentTeamIndex());
   info.m_Amount = static_cast<uint32_t>(iAmount);
+  if (const BaseTurnStats* pStats = ZarnLocal::TurnStats(); pStats != nullptr)
+    info.m_TurnNumber = static_cast<uint32_t>(pStats->GetTurnCount());
+  // The weapon of the creature whose turn it is, as its damage is counted
+  // (animal weapons are told apart by it).
+  if (const ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr)
+    if (const Zarn* pCurrent = pZarns->GetCurrentZarnEntity(); pCurrent != nullptr && pCurrent->GetCurrentEquip() >= 0)
+      info.m_Equipment = static_cast<uint32_t>(pCurrent->GetCurrentEquip());
+  info.m_ExplosionKind = static_cast<uint32_t>(GetLastExplosionKind());
   pTally->TallyZarnEvent(info);
 }
 

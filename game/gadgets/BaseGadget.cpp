@@ -18,6 +18,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
@@ -509,6 +510,14 @@ void BaseGadget::TallyDeployment() {
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || m_Ld.m_TeamIndex < 0) return;
   pTeams->SubtractAmmo(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_EquipID, 1);
+  if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
+    ZarnEventInfo info;
+    info.m_infoType = ZarnEventInfo::kWeaponFired;
+    info.m_Zarn = static_cast<uint32_t>(GetOwnerZarnIndex());
+    info.m_Team = static_cast<uint32_t>(m_Ld.m_TeamIndex);
+    info.m_Equipment = static_cast<uint32_t>(m_Ld.m_EquipID);
+    pTally->TallyZarnEvent(info);
+  }
 }
 
 bool BaseGadget::IsReequipRequested(const GadgetParams* pParams) const {

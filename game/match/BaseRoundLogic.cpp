@@ -40,6 +40,7 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/ProgressTracking.h"
+#include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
@@ -665,6 +666,19 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+void BaseRoundLogic::ShowTeamAwards() {
+  StatsMan* pStats = StatsMan::GetInstance();
+  NUI_Cache* pCache = Cache();
+  if (pStats == nullptr || pCache == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < StatsMan::kNumTeams; ++t) {
+    uint16_t uImageId = StatsMan::kNoAwardImageId;
+    XString textKey;
+    pStats->GetTeamAwardDisplay(t, uImageId, textKey);
+    pCache->SetTeamAward(t, uImageId, textKey.c_str());
+  }
+}
+
 void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
   NUI_Cache* pCache = Cache();
   if (pCache == nullptr || iWinningAlliance < 0 || !MatchSpec::IsAlive()) return;
@@ -677,6 +691,7 @@ void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
 }
 
 void BaseRoundLogic::ReportResults() {
+  ShowTeamAwards();
   NetSetup* pNet = NetSetup::GetInstance();
   const ReplayMan* pReplay = ReplayMan::GetInstance();
   // A network game in play reports through its session, and a replay has

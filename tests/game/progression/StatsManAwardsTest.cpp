@@ -112,6 +112,25 @@ TEST_F(StatsManAwardsTest, NegativeBiasSortsFirstAndTheExchangeSortOrdersByWeigh
   EXPECT_EQ(m_pStats->GetBestAwardForTeam(0), StatsMan::kTeamProRoper);
 }
 
+// The results screen's view of each team: the image and key of its best
+// award, and the no-award image and a blank key, without a report, for a
+// team that took none.
+TEST_F(StatsManAwardsTest, EachTeamShowsItsBestAwardOrTheNoAwardImage) {
+  AddTurn(0, {{TeamStats::kKills, 3}, {TeamStats::kDamage, 100}});
+  QebAssertCapture capture;
+  uint16_t uImage = 0;
+  XString key;
+  m_pStats->GetTeamAwardDisplay(0, uImage, key);
+  EXPECT_EQ(uImage, 452u);
+  EXPECT_STREQ(key.c_str(), "Stat.Award.ZarnOfMatch");
+  for (uint32_t uTeam : {1u, 5u, 6u, UINT32_MAX}) {
+    m_pStats->GetTeamAwardDisplay(uTeam, uImage, key);
+    EXPECT_EQ(uImage, 141u) << uTeam;
+    EXPECT_STREQ(key.c_str(), "") << uTeam;
+  }
+  EXPECT_FALSE(capture.HasExpression("Award != kTeamInvalid"));
+}
+
 TEST(StatsManAwardsWeightTest, WeightsAreUnsignedAndNeverOutOfRange) {
   struct Case {
     uint32_t uValue;
