@@ -1170,7 +1170,8 @@ void Zarn::TallyEvent(int32_t iKind, int32_t iAmount) {
   // The weapon of the creature whose turn it is, as its damage is counted
   // (animal weapons are told apart by it).
   if (const ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr)
-    if (const Zarn* pCurrent = pZarns->GetCurrentZarnEntity(); pCurrent != nullptr && pCurrent->GetCurrentEquip() >= 0)
+    if (const Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
+        pCurrent != nullptr && pCurrent->GetCurrentEquip() >= 0)
       info.m_Equipment = static_cast<uint32_t>(pCurrent->GetCurrentEquip());
   info.m_ExplosionKind = static_cast<uint32_t>(GetLastExplosionKind());
   pTally->TallyZarnEvent(info);

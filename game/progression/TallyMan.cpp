@@ -50,8 +50,9 @@ bool SameAllianceAsCurrentTeam(uint32_t uTeam) {
 
 // The vehicle kind's name; nothing for a kind past the table.
 const char* VehicleName(uint32_t uVehicleType) {
-  return uVehicleType < static_cast<uint32_t>(kVehicleTypeCount) ? VehicleEnum::GetName(static_cast<int32_t>(uVehicleType))
-                                                                 : "";
+  return uVehicleType < static_cast<uint32_t>(kVehicleTypeCount)
+             ? VehicleEnum::GetName(static_cast<int32_t>(uVehicleType))
+             : "";
 }
 
 // The rewards manager is an engine service made by name at boot: it exists
@@ -130,16 +131,16 @@ bool TallyMan::IsAnimalWeapon(uint32_t uEquipment) {
   return uEquipment < static_cast<uint32_t>(EquipEnum::kEquip_Max) && EquipEnum::IsAnimal(static_cast<int32_t>(uEquipment));
 }
 
-void TallyMan::SendAnalytics(uint64_t uClientId, const char* pszLabel, const char* pszCategory, const char* pszThird,
-                             int32_t iValue) {
+void TallyMan::SendAnalytics(uint64_t uClientId, const char* pszLabel, const char* pszCategory,
+                             const char* pszThird, int32_t iValue) {
   if (c_pfnAnalyticsSink != nullptr) {
     c_pfnAnalyticsSink(pszLabel, pszCategory, pszThird, iValue);
     return;
   }
   IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
   if (pManager == nullptr) return;
-  pManager->SendEvent(uClientId, pszCategory != nullptr ? pszCategory : "", pszLabel != nullptr ? pszLabel : "",
-                      pszThird, iValue);
+  pManager->SendEvent(uClientId, pszCategory != nullptr ? pszCategory : "",
+                      pszLabel != nullptr ? pszLabel : "", pszThird, iValue);
 }
 
 void TallyMan::SendCriterionEvent(uint32_t uEvent, const CriterionValue* pValues, uint32_t uCount) {
@@ -148,7 +149,8 @@ void TallyMan::SendCriterionEvent(uint32_t uEvent, const CriterionValue* pValues
 }
 
 void TallyMan::SendLevelStarted() {
-  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !TallyManDetail::RewardsManExists()) return;
+  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !TallyManDetail::RewardsManExists())
+    return;
   const CriterionValue value = TallyManDetail::U32(m_MissionId);
   SendCriterionEvent(kCE_LevelStarted, &value, 1);
 }
@@ -206,8 +208,8 @@ void TallyMan::ReportLevelAnalytics(bool bCompleted) {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (uLobby == 0 && pCache != nullptr) {
     TallyManDetail::FormatLabel(acLabel, pszFormat, pCache->m_MissionName.c_str());
-    SendAnalytics(UserMan::GetCurrentUserId(), acLabel, "SinglePlayer", bCompleted ? "MissionCompleted" : "MissionFailed",
-                  -1);
+    SendAnalytics(UserMan::GetCurrentUserId(), acLabel, "SinglePlayer",
+                  bCompleted ? "MissionCompleted" : "MissionFailed", -1);
     return;
   }
   // The failed online category is spelled as the analytics reports know it.

@@ -165,13 +165,14 @@ TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
       ZarnMan* pZarns = ZarnMan::GetInstance();
       if (pZarns == nullptr || pZarns->GetNumZarns() == 0) return;
       if (uTick % 89 == 0)
-        pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 89) % static_cast<uint32_t>(pZarns->GetNumZarns())), 35);
+        pZarns->AddPendingDamage(
+            static_cast<int32_t>((uTick / 89) % static_cast<uint32_t>(pZarns->GetNumZarns())), 35);
       Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
       CrateMan* pCrates = CrateMan::GetInstance();
       if (pCrates != nullptr && !bCrateDataSet) bCrateDataSet = pCrates->ApplyTweakData(pCrateData.Get());
       if (uTick % 131 == 0 && pCurrent != nullptr && pCrates != nullptr) {
-        BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kHealthCrate, {0.0f, 0.0f}, false, -1, 10, false, true,
-                                                false, false, false, -1.0f, -1, 0xFFFFFFFFu);
+        BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kHealthCrate, {0.0f, 0.0f}, false, -1, 10, false,
+                                                true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
         if (pCrate != nullptr) {
           pCrates->CollectCrate(pCrate, pCurrent);
           ++r.uCratesCollected;

@@ -328,7 +328,6 @@ TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
   EXPECT_EQ(g_TallyManTestSent[0].iValue, -1);
 }
 
-
 TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStarted) {
   QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
   LevelEventInfo start;
