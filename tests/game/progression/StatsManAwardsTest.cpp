@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -129,6 +130,31 @@ TEST_F(StatsManAwardsTest, EachTeamShowsItsBestAwardOrTheNoAwardImage) {
     EXPECT_STREQ(key.c_str(), "") << uTeam;
   }
   EXPECT_FALSE(capture.HasExpression("Award != kTeamInvalid"));
+}
+
+// A snapshot restore brings the team records back and works the awards out
+// from them again; an unchanged block compares equal.
+TEST_F(StatsManAwardsTest, ARestoredSnapshotRecomputesTheAwards) {
+  AddTurn(1, {{TeamStats::kCratesCollected, 4}});
+  std::vector<uint8_t> saved(m_pStats->GetDataSize(), 0);
+  m_pStats->SaveData(saved.data());
+  {
+    QebAssertCapture capture;  // no awards file here
+    m_pStats->Initialize();
+  }
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Team, -1);
+  m_pStats->RestoreData(saved.data());
+  m_pStats->PostRestoreSnapshot();
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Team, 1);
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Value, 4u);
+  std::vector<uint8_t> again(saved.size(), 0);
+  m_pStats->SaveData(again.data());
+  uint32_t uDifferences = 0;
+  m_pStats->CompareData(saved.data(), again.data(), &uDifferences, 0);
+  EXPECT_EQ(uDifferences, 0u);
+  again[4] ^= 1;  // the turn record's friendly damage
+  m_pStats->CompareData(saved.data(), again.data(), &uDifferences, 0);
+  EXPECT_GT(uDifferences, 0u);
 }
 
 TEST(StatsManAwardsWeightTest, WeightsAreUnsignedAndNeverOutOfRange) {
