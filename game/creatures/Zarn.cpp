@@ -20,6 +20,7 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -637,6 +638,17 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   if (IsCurrent() && !IsInSimulation())
     if (CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) pCrates->CollectCratesInReach(this);
   if (!IsInSimulation()) {
+    // The current creature's time in vehicles, and in helicopters, for the
+    // match statistics.
+    if (StatsMan* pStats = StatsMan::GetInstance(); pStats != nullptr && IsCurrent()) {
+      if (IsInVehicle()) {
+        pStats->StartVehicleTimer();
+        if (IsInVehicleOfType(kVehicle_Helicopter)) pStats->StartHelicopterTimer();
+      } else {
+        pStats->StopVehicleTimer();
+        pStats->StopHelicopterTimer();
+      }
+    }
     // The speech events the tick (or its job) raised are said here, on the
     // logic thread. (Sounds join with the sound links; their events are
     // dropped once per tick as their consumers would.)
@@ -1165,6 +1177,15 @@ void Zarn::TallyEvent(int32_t iKind, int32_t iAmount) {
   info.m_ActingZarn = static_cast<uint32_t>(ZarnLocal::CurrentZarnIndex());
   info.m_ActingTeam = static_cast<uint32_t>(ZarnLocal::CurrentTeamIndex());
   info.m_Amount = static_cast<uint32_t>(iAmount);
+  if (const BaseTurnStats* pStats = ZarnLocal::TurnStats(); pStats != nullptr)
+    info.m_TurnNumber = static_cast<uint32_t>(pStats->GetTurnCount());
+  // The weapon of the creature whose turn it is, as its damage is counted
+  // (animal weapons are told apart by it).
+  if (const ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr)
+    if (const Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
+        pCurrent != nullptr && pCurrent->GetCurrentEquip() >= 0)
+      info.m_Equipment = static_cast<uint32_t>(pCurrent->GetCurrentEquip());
+  info.m_ExplosionKind = static_cast<uint32_t>(GetLastExplosionKind());
   pTally->TallyZarnEvent(info);
 }
 

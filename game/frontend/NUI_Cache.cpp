@@ -185,6 +185,23 @@ void NUI_Cache::ClearRoundsWon() {
   for (int32_t& i : m_RoundsWon) i = 0;
 }
 
+const NUI_Cache::TeamAward& NUI_Cache::GetTeamAward(uint32_t uTeam) const {
+  static const TeamAward s_NoTeamAward;
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "team < NETSETUP_MAX_LOBBY_PLAYERS");
+    return s_NoTeamAward;
+  }
+  return m_TeamAwards[uTeam];
+}
+
+void NUI_Cache::SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::string& strTextKey) {
+  if (!(uTeam < NETSETUP_MAX_LOBBY_PLAYERS)) {
+    QebAssertFailed("NUI_Cache", __LINE__, "team < NETSETUP_MAX_LOBBY_PLAYERS");
+    return;
+  }
+  m_TeamAwards[uTeam] = {uImageId, strTextKey};
+}
+
 uint32_t NUI_Cache::HashPoserName(const char* pszName) {
   uint32_t h = 5381;
   for (const char* p = pszName; p != nullptr && *p != '\0'; ++p) h = (h * 33u) ^ static_cast<unsigned char>(*p);

@@ -119,6 +119,15 @@ class NUI_Cache : public Service {
   void SetRoundsWon(uint32_t uTeam, int32_t iRounds);
   void ClearRoundsWon();
 
+  // What the results screen shows for a team: its award's image and text
+  // key (the no-award image and a blank key when it took none).
+  struct TeamAward {
+    uint16_t m_uImageId = 141;
+    std::string m_TextKey;
+  };
+  const TeamAward& GetTeamAward(uint32_t uTeam) const;
+  void SetTeamAward(uint32_t uTeam, uint16_t uImageId, const std::string& strTextKey);
+
   uint32_t GetCurrentMissionID() const { return m_CurrentMissionID; }
   std::string GetMissionText() const { return m_MissionText; }
   void SetMissionText(const std::string& strText) { m_MissionText = strText; }
@@ -180,6 +189,7 @@ class NUI_Cache : public Service {
   std::string m_MissionName;
   uint32_t m_CurrentMissionID = 0;
   int32_t m_RoundsWon[NETSETUP_MAX_LOBBY_PLAYERS] = {};
+  TeamAward m_TeamAwards[NETSETUP_MAX_LOBBY_PLAYERS];
   std::string m_FailureTitle;
   float m_GoldTime = 1.0f;
   float m_SilverTime = 10.0f;

@@ -12,12 +12,13 @@
 #include "game/frontend/UISettings.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
-#include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/TargetHelper.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/teams/TeamLogic.h"
@@ -509,6 +510,14 @@ void BaseGadget::TallyDeployment() {
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || m_Ld.m_TeamIndex < 0) return;
   pTeams->SubtractAmmo(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_EquipID, 1);
+  if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
+    ZarnEventInfo info;
+    info.m_infoType = ZarnEventInfo::kWeaponFired;
+    info.m_Zarn = static_cast<uint32_t>(GetOwnerZarnIndex());
+    info.m_Team = static_cast<uint32_t>(m_Ld.m_TeamIndex);
+    info.m_Equipment = static_cast<uint32_t>(m_Ld.m_EquipID);
+    pTally->TallyZarnEvent(info);
+  }
 }
 
 bool BaseGadget::IsReequipRequested(const GadgetParams* pParams) const {

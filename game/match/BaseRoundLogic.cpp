@@ -14,8 +14,6 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
-#include "game/world/BackgroundMan.h"
-#include "game/world/LandscapeObjectMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
@@ -40,11 +38,11 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/progression/ProgressTracking.h"
+#include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/CameraMan.h"
 #include "game/render/PostProcessor.h"
 #include "game/saves/ProfileMan.h"
-#include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameHelper.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -52,6 +50,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/BackgroundMan.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
 #include "game/world/ThemeMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -666,6 +666,19 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+void BaseRoundLogic::ShowTeamAwards() {
+  StatsMan* pStats = StatsMan::GetInstance();
+  NUI_Cache* pCache = Cache();
+  if (pStats == nullptr || pCache == nullptr || !MatchSpec::IsAlive()) return;
+  const uint32_t uTeams = MatchSpec::GetNumTeams();
+  for (uint32_t t = 0; t < uTeams && t < StatsMan::kNumTeams; ++t) {
+    uint16_t uImageId = StatsMan::kNoAwardImageId;
+    XString textKey;
+    pStats->GetTeamAwardDisplay(t, uImageId, textKey);
+    pCache->SetTeamAward(t, uImageId, textKey.c_str());
+  }
+}
+
 void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
   NUI_Cache* pCache = Cache();
   if (pCache == nullptr || iWinningAlliance < 0 || !MatchSpec::IsAlive()) return;
@@ -678,6 +691,7 @@ void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
 }
 
 void BaseRoundLogic::ReportResults() {
+  ShowTeamAwards();
   NetSetup* pNet = NetSetup::GetInstance();
   const ReplayMan* pReplay = ReplayMan::GetInstance();
   // A network game in play reports through its session, and a replay has

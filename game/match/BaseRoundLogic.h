@@ -82,6 +82,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   void RequestRestore();
   // Adds a win to each team of the alliance in the interface cache.
   void CountTeamWins(int32_t iWinningAlliance);
+  // The round is over: each team's award from the statistics manager goes
+  // to the results screen.
+  void ShowTeamAwards();
   // The results of a round that ended (state 14): the level event of the
   // match type, the wins, and the network set-up told.
   void ReportResults();

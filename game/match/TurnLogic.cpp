@@ -780,11 +780,16 @@ void TurnLogic::StartMain_EndingTurn() {
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->ResetVehiclesAfterTurn();
   if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
     pBuildings->DisableVisibility();
-  // The turn's statistics go to its team as the turn ends, turn time included.
+  // The turn's statistics go to its team as the turn ends, with the turn
+  // time it used. The time is added once, here: the end-of-turn phase runs
+  // for many ticks and would otherwise add it on each of them, and after
+  // this point the turn's record no longer reaches its team.
   if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) {
-    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr && MatchSpec::IsAlive())
-      pStatsMan->SetTurnTimeUsed(static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) -
-                                 static_cast<int32_t>(pTurn->GetTurnTime()));
+    if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr && MatchSpec::IsAlive()) {
+      const int32_t iUsed =
+          static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) - static_cast<int32_t>(pTurn->GetTurnTime());
+      pStatsMan->AddTurnSeconds(iUsed > 0 ? static_cast<uint32_t>(iUsed) : 0u);
+    }
     pStatsMan->EndTurn();
   }
 }
@@ -811,9 +816,6 @@ void TurnLogic::UpdateMain_EndingTurn() {
         break;
     }
   }
-  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr && pStats != nullptr && MatchSpec::IsAlive())
-    pStatsMan->SetTurnTimeUsed(static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) -
-                               static_cast<int32_t>(pStats->GetTurnTime()));
   if (MatchType() != 1 && !NoActivity() && !bToolActive) return;
   if (CurrentTeamIsAI())
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->TurnEnded(false);

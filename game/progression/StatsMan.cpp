@@ -24,10 +24,15 @@ void TeamStats::Accumulate(const TeamStats& other) {
     m_auStats[u] = (u == kLongestFlightSeconds) ? other.m_auStats[u] : m_auStats[u] + other.m_auStats[u];
 }
 
-// Each match makes its own: the newest one is the one reporters reach.
-StatsMan::StatsMan() { c_pTheInstance = this; }
+// One per match: a second one is reported and becomes the one reporters
+// reach.
+StatsMan::StatsMan() {
+  QEB_ASSERT(c_pTheInstance == 0);
+  c_pTheInstance = this;
+}
 
 StatsMan::~StatsMan() {
+  QEB_ASSERT(c_pTheInstance != 0);
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -140,12 +145,6 @@ const TeamStats& StatsMan::GetTeamStats(uint32_t uTeam) const {
   return uTeam < kNumTeams ? m_Ld.m_aTeams[uTeam] : s_StatsManNoTeam;
 }
 
-void StatsMan::SetTurnTimeUsed(int32_t iSeconds) {
-  // The turn record starts at zero each turn, so the turn's seconds are the
-  // last report rather than a sum of reports.
-  m_Ld.m_Turn.m_auStats[TeamStats::kTurnSeconds] = iSeconds > 0 ? static_cast<uint32_t>(iSeconds) : 0u;
-}
-
 void StatsMan::OnRankings() { ++m_RankingsCount; }
 
 void StatsMan::AddToCounter(uint32_t uValue) { m_Counter += uValue; }
@@ -178,6 +177,17 @@ uint16_t StatsMan::GetAwardImageId(int32_t iAward) {
 
 void StatsMan::GetAwardTextKey(int32_t iAward, XString& text) {
   text = StatsManAwards::CheckAward(iAward) ? StatsManAwards::kAwards[iAward].pszTextKey : "";
+}
+
+void StatsMan::GetTeamAwardDisplay(uint32_t uTeam, uint16_t& uImageId, XString& textKey) {
+  const int32_t iAward = GetBestAwardForTeam(uTeam);
+  if (iAward == kTeamInvalid) {
+    uImageId = kNoAwardImageId;
+    textKey = "";
+    return;
+  }
+  uImageId = GetAwardImageId(iAward);
+  GetAwardTextKey(iAward, textKey);
 }
 
 void StatsMan::ResetAwardCandidates() { m_aCandidates.fill(AwardResult{}); }
@@ -223,7 +233,7 @@ void StatsMan::ComputeAwards() {
       uint32_t uValue;
     };
     const Value aValues[kNumTeamStats] = {
-        {!pTeams->IsTeamOut(n), (R[2] - R[16]) * (R[0] - R[1])},
+        {pTeams->IsTeamInPlay(n), (R[2] - R[16]) * (R[0] - R[1])},
         {true, R[3] - R[4] * R[0]},
         {R[0] != 0 && R[20] != 0, uQuotient},
         {R[0] != 0 && R[20] != 0, uQuotient},

@@ -73,6 +73,8 @@ class StatsMan : public BaseManager {
   // The six timers, in the order of their records.
   enum Timer : uint32_t { kTimer_JetPack, kTimer_Helicopter, kTimer_Hide, kTimer_Vehicle, kTimer_Dig, kTimer_Flight, kNumTimers };
 
+  // One per match: a second one reports "c_pTheInstance == 0" and takes the
+  // place of the first.
   StatsMan();
   ~StatsMan() override;
 
@@ -173,6 +175,10 @@ class StatsMan : public BaseManager {
   static void GetAwardTextKey(int32_t iAward, XString& text);
   // "kTeamOfTheMatch" and so on; "Unknown Award" outside 0 to 16.
   static const char* GetAwardName(int32_t iAward);
+  // What the results screen shows for a team: the image and text key of its
+  // best award, or the no-award image and a blank key (no report) when it
+  // took none.
+  void GetTeamAwardDisplay(uint32_t uTeam, uint16_t& uImageId, XString& textKey);
 
   // Reads the bias of each award from its block ("bias") in the tree; a
   // missing block or value keeps the award's bias. Returns the biases read.
@@ -185,9 +191,6 @@ class StatsMan : public BaseManager {
   // to its low 32 bits; NaN and products past 64 bits are clamped first.
   static uint32_t WeightValue(uint32_t uValue, float fBias);
 
-  // The turn time used so far in this turn; reported again while the turn
-  // ends, so the last report holds.
-  void SetTurnTimeUsed(int32_t iSeconds);
   // The round's rankings were worked out.
   void OnRankings();
   // Adds to the general counter that reporters without a statistic use.

@@ -15,9 +15,13 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
+#include "game/saves/ProfileMan.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/vehicles/VehicleEnum.h"
 #include "qeb/qebhelp/QebTaskAppBase.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebTimer.h"
 #include "qeb/xnet/IXAnalyticsManager.h"
 
@@ -42,6 +46,20 @@ bool SameAllianceAsCurrentTeam(uint32_t uTeam) {
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
   if (pTurn == nullptr || !MatchSpec::IsAlive()) return false;
   return MatchSpec::GetTeamAlliance(pTurn->GetCurrentTeamIndex()) == MatchSpec::GetTeamAlliance(uTeam);
+}
+
+// The vehicle kind's name; nothing for a kind past the table.
+const char* VehicleName(uint32_t uVehicleType) {
+  return uVehicleType < static_cast<uint32_t>(kVehicleTypeCount)
+             ? VehicleEnum::GetName(static_cast<int32_t>(uVehicleType))
+             : "";
+}
+
+// The rewards manager is an engine service made by name at boot: it exists
+// when its class is registered and an instance of it lives.
+bool RewardsManExists() {
+  const QebClass* pClass = QebClassManager::FindClassByName("RewardsMan", false);
+  return pClass != nullptr && pClass->GetInstanceCount() != 0;
 }
 
 // Formats into a fixed text; a text that does not fit is reported and cut.
@@ -113,15 +131,15 @@ bool TallyMan::IsAnimalWeapon(uint32_t uEquipment) {
   return uEquipment < static_cast<uint32_t>(EquipEnum::kEquip_Max) && EquipEnum::IsAnimal(static_cast<int32_t>(uEquipment));
 }
 
-void TallyMan::SendAnalytics(const char* pszLabel, const char* pszCategory, const char* pszThird, int32_t iValue) {
+void TallyMan::SendAnalytics(uint64_t uClientId, const char* pszLabel, const char* pszCategory,
+                             const char* pszThird, int32_t iValue) {
   if (c_pfnAnalyticsSink != nullptr) {
     c_pfnAnalyticsSink(pszLabel, pszCategory, pszThird, iValue);
     return;
   }
   IXAnalyticsManager* pManager = QebHelp::GetAnalyticsManager(true);
   if (pManager == nullptr) return;
-  const UserMan* pUsers = UserMan::GetInstance();
-  pManager->SendEvent(pUsers != nullptr ? pUsers->GetCurrentUserId() : 0, pszCategory != nullptr ? pszCategory : "",
+  pManager->SendEvent(uClientId, pszCategory != nullptr ? pszCategory : "",
                       pszLabel != nullptr ? pszLabel : "", pszThird, iValue);
 }
 
@@ -131,9 +149,8 @@ void TallyMan::SendCriterionEvent(uint32_t uEvent, const CriterionValue* pValues
 }
 
 void TallyMan::SendLevelStarted() {
-  // Rewards have no manager yet: the level-started event waits for it.
-  static constexpr bool kRewardsManExists = false;
-  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !kRewardsManExists) return;
+  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !TallyManDetail::RewardsManExists())
+    return;
   const CriterionValue value = TallyManDetail::U32(m_MissionId);
   SendCriterionEvent(kCE_LevelStarted, &value, 1);
 }
@@ -146,7 +163,7 @@ void TallyMan::SetLevelPresence() {
     case 0: {
       PresenceHelper::SetPresenceKey("GameState", "Drawing");
       const NetSetup* pNet = NetSetup::GetInstance();
-      if (pNet != nullptr && NetGame::HasConfab()) {
+      if (pNet != nullptr && NetGame::IsConfabActive()) {
         const uint32_t uLobby = pNet->GetLobbyKind();
         if (uLobby == 1 || uLobby == 2)
           PresenceHelper::SetPresenceMode(5, "OnlineRankedMatch");
@@ -191,7 +208,8 @@ void TallyMan::ReportLevelAnalytics(bool bCompleted) {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
   if (uLobby == 0 && pCache != nullptr) {
     TallyManDetail::FormatLabel(acLabel, pszFormat, pCache->m_MissionName.c_str());
-    SendAnalytics(acLabel, "SinglePlayer", bCompleted ? "MissionCompleted" : "MissionFailed", -1);
+    SendAnalytics(UserMan::GetCurrentUserId(), acLabel, "SinglePlayer",
+                  bCompleted ? "MissionCompleted" : "MissionFailed", -1);
     return;
   }
   // The failed online category is spelled as the analytics reports know it.
@@ -215,16 +233,15 @@ void TallyMan::ReportLevelAnalytics(bool bCompleted) {
       break;
   }
   TallyManDetail::FormatLabel(acLabel, pszFormat, pszName);
-  SendAnalytics(acLabel, pszCategory, nullptr, -1);
+  SendAnalytics(UserMan::GetCurrentUserId(), acLabel, pszCategory, nullptr, -1);
 }
 
 void TallyMan::ReportTeamAnalytics(uint32_t uTeam, const char* pszLabel, const char* pszCategory) {
   const char* pszMode = (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame()) ? "Online" : "Offline";
-  const UserMan* pUsers = UserMan::GetInstance();
-  if (pUsers == nullptr || !pUsers->GetTeamSibling(uTeam).IsValid()) return;
+  if (!UserMan::GetTeamSibling(uTeam).IsValid()) return;
   if (MatchSpec::IsAlive() && MatchSpec::IsAITeam(uTeam)) return;
   if (c_pfnAnalyticsSink == nullptr && QebHelp::GetAnalyticsManager(true) == nullptr) return;
-  SendAnalytics(pszLabel, pszCategory, pszMode, -1);
+  SendAnalytics(TallyManDetail::PrimaryGamer().GetUniqueId(), pszLabel, pszCategory, pszMode, -1);
 }
 
 void TallyMan::TallyLevelEvent(const LevelEventInfo& eventInfo) {
@@ -290,6 +307,8 @@ void TallyMan::TallyZarnEvent(const ZarnEventInfo& eventInfo) {
   char acCategory[32] = "";
   switch (e.m_infoType) {
     case ZarnEventInfo::kKilled:
+      if (ProfileMan* pProfile = ProfileMan::GetInstance(); pProfile != nullptr)
+        pProfile->OnZarnKilled(e.m_Zarn, e.m_ActingZarn, e.m_Equipment);
       if (pStats != nullptr) {
         pStats->AddKill(1);
         if (TallyManDetail::SameAllianceAsCurrentTeam(e.m_Team)) pStats->AddFriendlyKill(1);
@@ -322,11 +341,15 @@ void TallyMan::TallyZarnEvent(const ZarnEventInfo& eventInfo) {
     case ZarnEventInfo::kEnteredVehicle: {
       const CriterionValue a[4] = {U32(e.m_Zarn), U32(e.m_Vehicle), U32(e.m_Team), U32(e.m_VehicleType)};
       SendCriterionEvent(kCE_VehicleEntered, a, 4);
+      TallyManDetail::FormatLabel(acLabel, "Entered_%s", TallyManDetail::VehicleName(e.m_VehicleType));
+      TallyManDetail::FormatLabel(acCategory, "%s", "Vehicles");
       break;
     }
     case ZarnEventInfo::kLeftVehicle: {
       const CriterionValue a[3] = {U32(e.m_Zarn), U32(e.m_Team), U32(e.m_Vehicle)};
       SendCriterionEvent(kCE_VehicleExited, a, 3);
+      TallyManDetail::FormatLabel(acLabel, "Exited_%s", TallyManDetail::VehicleName(e.m_VehicleType));
+      TallyManDetail::FormatLabel(acCategory, "%s", "Vehicles");
       break;
     }
     case ZarnEventInfo::kPoisoned: {

@@ -190,7 +190,8 @@ class TallyMan : public BaseManager {
   static bool IsPlayingBack();
   static bool ReplayManIsPlayingBack();
   static bool IsAnimalWeapon(uint32_t uEquipment);
-  static void SendAnalytics(const char* pszLabel, const char* pszCategory, const char* pszThird, int32_t iValue);
+  static void SendAnalytics(uint64_t uClientId, const char* pszLabel, const char* pszCategory,
+                            const char* pszThird, int32_t iValue);
   static void SendCriterionEvent(uint32_t uEvent, const struct CriterionValue* pValues, uint32_t uCount);
 
   void SendLevelStarted();

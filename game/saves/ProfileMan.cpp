@@ -29,3 +29,10 @@ void ProfileMan::OnLocalMatchEnd(int32_t iOutcome) {
 }
 
 void ProfileMan::CountCraftedWeapon(int32_t, int32_t) { ++m_uCraftedWeapons; }
+
+void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment) {
+  if (m_uZarnKills != UINT32_MAX) ++m_uZarnKills;
+  m_uLastVictim = uVictim;
+  m_uLastKiller = uKiller;
+  m_uLastKillEquipment = uEquipment;
+}

@@ -40,6 +40,15 @@ class ProfileMan : public Service {
   // A team finished crafting a weapon: the profile's crafted-weapon count.
   void CountCraftedWeapon(int32_t iTeam, int32_t iEquip);
   uint32_t GetCraftedWeaponCount() const { return m_uCraftedWeapons; }
+  // A creature died (the event tallies report each death): the dying
+  // creature, the creature whose turn it is and the equipment in use. The
+  // kill and death counters belong to the web profile, which this build does
+  // not have: the report is counted and the last one kept.
+  void OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment);
+  uint32_t GetZarnKilledCount() const { return m_uZarnKills; }
+  uint32_t GetLastKillVictim() const { return m_uLastVictim; }
+  uint32_t GetLastKillKiller() const { return m_uLastKiller; }
+  uint32_t GetLastKillEquipment() const { return m_uLastKillEquipment; }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
@@ -47,6 +56,10 @@ class ProfileMan : public Service {
   uint32_t m_uNetworkEnds = 0;
   uint32_t m_uLocalEnds = 0;
   uint32_t m_uCraftedWeapons = 0;
+  uint32_t m_uZarnKills = 0;
+  uint32_t m_uLastVictim = 0xFFFFFFFFu;
+  uint32_t m_uLastKiller = 0xFFFFFFFFu;
+  uint32_t m_uLastKillEquipment = 0xFFFFFFFFu;
   int32_t m_iLastNetworkOutcome = kNoOutcome;
   int32_t m_iLastLocalOutcome = kNoOutcome;
 };

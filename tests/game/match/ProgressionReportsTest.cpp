@@ -1,17 +1,31 @@
 // What the round and turn logic report to the statistics and tally managers
 // while a round plays: the level start, each turn's start and end, the turn
-// time used and the rankings.
+// time used and the rankings; and a whole match whose damage, deaths and
+// crates reach each team's statistics and end in the teams' awards.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "MatchFlowTestSupport.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
+#include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/CrateMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
 
@@ -57,6 +71,11 @@ TEST_F(ProgressionReportsTest, TheRoundAndItsTurnsAreCounted) {
   // rankings are worked out, and the next turn starts.
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnEnded) == 1u; }));
   EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kTurnSeconds), 2u);
+  // The end-of-turn phase lasts several ticks: the team got the turn's
+  // seconds once.
+  const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  ASSERT_TRUE(TickUntil([&] { return State() != TurnLogic::kMainState_EndingTurn; }));
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kTurnSeconds), 2u);
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted) == 2u; }));
   EXPECT_GE(pStats->GetRankingsCount(), 1u);
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
@@ -100,6 +119,110 @@ TEST(ProgressionMatchTest, TheMatchMakesATallyManagerOnlyWhenThereIsNone) {
     pExisting = nullptr;
     EXPECT_EQ(TallyMan::GetInstance(), nullptr);
   }
+}
+
+// A whole headless match with the criteria service running, as the boot
+// starts it: creatures take damage and die at fixed ticks, as weapons would
+// do it, and the current creature collects a health crate now and then.
+// What the tallies make of it reaches each team's statistics, the round ends
+// with each team's award on the results screen, and a second run keeps the
+// same statistics tick by tick.
+TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
+  QebAssertCapture asserts;
+  SpecOptions o;
+  o.uZarnsPerTeam = 3;
+  o.uTurnTimeSecs = 3;
+  struct Result {
+    MatchRun run;
+    std::vector<uint32_t> statsChecksums;
+    std::array<TeamStats, 2> teams{};
+    uint32_t uKillEvents = 0, uDamageEvents = 0, uCratesCollected = 0;
+    std::array<NUI_Cache::TeamAward, 2> awards{};
+  };
+  // The game's own crate settings, as the crate manager reads them when the
+  // program's data is mounted.
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  ASSERT_NE(pszSource, nullptr);
+  std::ifstream file(std::string(pszSource) + "/data/Scripts/crates.txt");
+  ASSERT_TRUE(file.good());
+  const std::string strCrates((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QebPtr<QebScript::Datum> pCrateData =
+      QebScript::Datum::Parse("crates.txt", strCrates.c_str(), strCrates.c_str() + strCrates.size());
+  ASSERT_TRUE(pCrateData);
+  Result results[2];
+  for (Result& r : results) {
+    bool bCrateDataSet = false;
+    NUI_Cache::Destroy();
+    NUI_Cache::Create();
+    QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+    BuildMatchSpec(o);
+    FlowHarness harness;
+    auto onTick = [&](uint32_t uTick) {
+      StatsMan* pStats = StatsMan::GetInstance();
+      if (pStats == nullptr) return;
+      r.statsChecksums.push_back(pStats->GetDataChecksum());
+      for (uint32_t t = 0; t < 2; ++t) r.teams[t] = pStats->GetTeamStats(t);
+      ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (pZarns == nullptr || pZarns->GetNumZarns() == 0) return;
+      if (uTick % 89 == 0)
+        pZarns->AddPendingDamage(
+            static_cast<int32_t>((uTick / 89) % static_cast<uint32_t>(pZarns->GetNumZarns())), 35);
+      Zarn* pCurrent = pZarns->GetCurrentZarnEntity();
+      CrateMan* pCrates = CrateMan::GetInstance();
+      if (pCrates != nullptr && !bCrateDataSet) bCrateDataSet = pCrates->ApplyTweakData(pCrateData.Get());
+      if (uTick % 131 == 0 && pCurrent != nullptr && pCrates != nullptr) {
+        BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kHealthCrate, {0.0f, 0.0f}, false, -1, 10, false,
+                                                true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
+        if (pCrate != nullptr) {
+          pCrates->CollectCrate(pCrate, pCurrent);
+          ++r.uCratesCollected;
+        }
+      }
+    };
+    r.run = RunMatch(harness, 60 * 60 * 4, true, onTick);
+    r.uKillEvents = pCriteria->GetEventCount(kCE_ZarnKilled);
+    r.uDamageEvents = pCriteria->GetEventCount(kCE_ZarnDamaged);
+    for (uint32_t t = 0; t < 2; ++t) r.awards[t] = NUI_Cache::GetInstance()->GetTeamAward(t);
+  }
+  NUI_Cache::Destroy();
+  const Result& r = results[0];
+  ASSERT_TRUE(r.run.bDead);
+  EXPECT_GT(r.uKillEvents, 1u);
+  EXPECT_GT(r.uDamageEvents, 1u);
+  EXPECT_GT(r.uCratesCollected, 1u);
+  // Every turn's statistics went to the team whose turn it was: between
+  // them the teams hold the kills, damage and crates of the match's turns.
+  uint32_t uKills = 0, uDamage = 0, uCrates = 0, uHealthCrates = 0, uTurnSeconds = 0;
+  for (const TeamStats& team : r.teams) {
+    uKills += team.Get(TeamStats::kKills);
+    uDamage += team.Get(TeamStats::kDamage);
+    uCrates += team.Get(TeamStats::kCratesCollected);
+    uHealthCrates += team.Get(TeamStats::kHealthCratesCollected);
+    uTurnSeconds += team.Get(TeamStats::kTurnSeconds);
+  }
+  EXPECT_GT(uKills, 0u);
+  EXPECT_LE(uKills, r.uKillEvents);
+  EXPECT_GT(uDamage, 0u);
+  EXPECT_GT(uCrates, 0u);
+  EXPECT_EQ(uHealthCrates, uCrates);
+  EXPECT_LE(uCrates, r.uCratesCollected);
+  EXPECT_GT(uTurnSeconds, 0u);
+  for (uint32_t t = 0; t < 2; ++t) EXPECT_GT(r.teams[t].Get(TeamStats::kTurnSeconds), 0u) << t;
+  // The results screen has each team's award: at least one team took one,
+  // and a team without shows the no-award image.
+  bool bAnyAward = false;
+  for (const NUI_Cache::TeamAward& award : r.awards) {
+    bAnyAward = bAnyAward || award.m_uImageId != StatsMan::kNoAwardImageId;
+    EXPECT_EQ(award.m_uImageId == StatsMan::kNoAwardImageId, award.m_TextKey.empty());
+  }
+  EXPECT_TRUE(bAnyAward);
+  // The same match twice: the same statistics every tick, the same tree.
+  ASSERT_EQ(r.statsChecksums.size(), results[1].statsChecksums.size());
+  for (size_t i = 0; i < r.statsChecksums.size(); ++i)
+    ASSERT_EQ(r.statsChecksums[i], results[1].statsChecksums[i]) << "tick " << i;
+  EXPECT_EQ(r.run.checksums, results[1].run.checksums);
+  EXPECT_EQ(r.awards[0].m_TextKey, results[1].awards[0].m_TextKey);
+  EXPECT_EQ(r.awards[1].m_TextKey, results[1].awards[1].m_TextKey);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -110,6 +111,50 @@ TEST_F(StatsManAwardsTest, NegativeBiasSortsFirstAndTheExchangeSortOrdersByWeigh
   EXPECT_EQ(m_pStats->GetAwardResult(1).m_Award, StatsMan::kTeamProRoper);
   EXPECT_EQ(m_pStats->GetAwardResult(2).m_Award, StatsMan::kTeamGreedy);
   EXPECT_EQ(m_pStats->GetBestAwardForTeam(0), StatsMan::kTeamProRoper);
+}
+
+// The results screen's view of each team: the image and key of its best
+// award, and the no-award image and a blank key, without a report, for a
+// team that took none.
+TEST_F(StatsManAwardsTest, EachTeamShowsItsBestAwardOrTheNoAwardImage) {
+  AddTurn(0, {{TeamStats::kKills, 3}, {TeamStats::kDamage, 100}});
+  QebAssertCapture capture;
+  uint16_t uImage = 0;
+  XString key;
+  m_pStats->GetTeamAwardDisplay(0, uImage, key);
+  EXPECT_EQ(uImage, 452u);
+  EXPECT_STREQ(key.c_str(), "Stat.Award.ZarnOfMatch");
+  for (uint32_t uTeam : {1u, 5u, 6u, UINT32_MAX}) {
+    m_pStats->GetTeamAwardDisplay(uTeam, uImage, key);
+    EXPECT_EQ(uImage, 141u) << uTeam;
+    EXPECT_STREQ(key.c_str(), "") << uTeam;
+  }
+  EXPECT_FALSE(capture.HasExpression("Award != kTeamInvalid"));
+}
+
+// A snapshot restore brings the team records back and works the awards out
+// from them again; an unchanged block compares equal.
+TEST_F(StatsManAwardsTest, ARestoredSnapshotRecomputesTheAwards) {
+  AddTurn(1, {{TeamStats::kCratesCollected, 4}});
+  std::vector<uint8_t> saved(m_pStats->GetDataSize(), 0);
+  m_pStats->SaveData(saved.data());
+  {
+    QebAssertCapture capture;  // no awards file here
+    m_pStats->Initialize();
+  }
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Team, -1);
+  m_pStats->RestoreData(saved.data());
+  m_pStats->PostRestoreSnapshot();
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Team, 1);
+  EXPECT_EQ(m_pStats->GetAwardCandidate(StatsMan::kTeamGreedy).m_Value, 4u);
+  std::vector<uint8_t> again(saved.size(), 0);
+  m_pStats->SaveData(again.data());
+  uint32_t uDifferences = 0;
+  m_pStats->CompareData(saved.data(), again.data(), &uDifferences, 0);
+  EXPECT_EQ(uDifferences, 0u);
+  again[4] ^= 1;  // the turn record's friendly damage
+  m_pStats->CompareData(saved.data(), again.data(), &uDifferences, 0);
+  EXPECT_GT(uDifferences, 0u);
 }
 
 TEST(StatsManAwardsWeightTest, WeightsAreUnsignedAndNeverOutOfRange) {

@@ -7,6 +7,7 @@
 
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/StatsMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
 
@@ -41,7 +42,14 @@ TEST_F(StatsManTest, CreatedByClassIdItIsTheInstance) {
   ASSERT_NE(pObject, nullptr);
   QebPtr<StatsMan> pStats(static_cast<StatsMan*>(static_cast<IXSerializable*>(pObject)));
   EXPECT_EQ(StatsMan::GetInstance(), pStats.Get());
+  // A second one is reported and takes the place of the first.
+  QebAssertCapture capture;
+  QebPtr<StatsMan> pSecond(new StatsMan);
+  EXPECT_TRUE(capture.HasExpression("c_pTheInstance == 0"));
+  EXPECT_EQ(StatsMan::GetInstance(), pSecond.Get());
   pStats = nullptr;
+  EXPECT_EQ(StatsMan::GetInstance(), pSecond.Get());
+  pSecond = nullptr;
   EXPECT_EQ(StatsMan::GetInstance(), nullptr);
 }
 
@@ -138,12 +146,7 @@ TEST_F(StatsManTest, TeamIndexPastTheSixTeamsAddsNothing) {
   EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kDigSeconds), 0u);
 }
 
-TEST_F(StatsManTest, TurnTimeLastReportHoldsAndTheTurnFlowCountersForward) {
-  m_pStats->SetTurnTimeUsed(12);
-  m_pStats->SetTurnTimeUsed(13);
-  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kTurnSeconds), 13u);
-  m_pStats->SetTurnTimeUsed(-4);
-  EXPECT_EQ(m_pStats->GetTurnStats().Get(TeamStats::kTurnSeconds), 0u);
+TEST_F(StatsManTest, TheTurnFlowCountersForward) {
   m_pStats->OnRankings();
   m_pStats->AddToCounter(3);
   m_pStats->AddToCounter(4);

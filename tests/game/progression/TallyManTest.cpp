@@ -5,6 +5,7 @@
 
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -13,6 +14,8 @@
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
+#include "game/saves/ProfileMan.h"
+#include "game/vehicles/VehicleEnum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
@@ -55,6 +58,7 @@ class TallyManTest : public ::testing::Test {
     if (NetSetup::GetInstance() != nullptr) NetSetup::Destroy();
     if (MatchSpec::IsAlive()) MatchSpec::Kill();
     PresenceHelper::Reset();
+    UserMan::GetInstance()->Clear();
   }
 
   static ZarnEventInfo Kill(uint32_t uTeam) {
@@ -72,7 +76,9 @@ class TallyManTest : public ::testing::Test {
   }
 
   // Teams 0 and 1 in alliance 0, team 2 in alliance 1; team 0 is acting.
-  void BuildAlliances() {
+  // With bPlayers, peeps 0 and 1 play teams 0 and 2 as signed-in gamers and
+  // team 2 is computer-controlled.
+  void BuildAlliances(bool bPlayers = false) {
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(3);
     for (uint32_t t = 0; t < 3; ++t) MatchSpec::SetTeamZarnCount(t, 1);
@@ -82,6 +88,15 @@ class TallyManTest : public ::testing::Test {
     MatchSpec::SetAllianceTeam(0, 1, 1);
     MatchSpec::SetNumAllianceTeams(1, 1);
     MatchSpec::SetAllianceTeam(1, 0, 2);
+    if (bPlayers) {
+      MatchSpec::SetTeamAICharacter(2, "Tapezarn");
+      UserMan::GetInstance()->Clear();
+      for (PeepIndex p = 0; p < 2; ++p) {
+        UserMan::GetInstance()->SetPeep(p, true, Sibling(QebPlatform::Gamer::CreateLocal(70 + p), 0));
+        UserMan::SetTeamPeep(p == 0 ? 0u : 2u, p);
+      }
+      UserMan::GetInstance()->SetPrimaryPeep(0);
+    }
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
     m_pTurn = new BaseTurnStats;
@@ -311,6 +326,67 @@ TEST_F(TallyManTest, LevelResultAnalyticsByLobby) {
   EXPECT_EQ(g_TallyManTestSent[0].category, "SinglePlayer");
   EXPECT_EQ(g_TallyManTestSent[0].third, "MissionFailed");
   EXPECT_EQ(g_TallyManTestSent[0].iValue, -1);
+}
+
+TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStarted) {
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  LevelEventInfo start;
+  start.m_infoType = LevelEventInfo::kLevelStarted;
+  start.m_MissionId = 4;
+  m_pTally->TallyLevelEvent(start);
+  EXPECT_TRUE(m_pTally->IsMatchRunning());
+  EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
+  EXPECT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 0u);
+}
+
+// Shots, vehicles and kills as the team analytics and the profile see them:
+// a signed-in human team's shot is reported with the mode text, a computer
+// team's only as a criterion event.
+TEST_F(TallyManTest, TeamAnalyticsAreForHumanTeamsAndKillsReachTheProfile) {
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  QebPtr<ProfileMan> pProfile = new ProfileMan;
+  BuildAlliances(true);
+  ZarnEventInfo shot;
+  shot.m_infoType = ZarnEventInfo::kWeaponFired;
+  shot.m_Zarn = 2;
+  shot.m_Team = 2;
+  shot.m_Equipment = EquipEnum::kEquip_Bazooka;
+  m_pTally->TallyZarnEvent(shot);
+  EXPECT_EQ(pCriteria->GetEventCount(kCE_WeaponFired), 1u);
+  EXPECT_TRUE(g_TallyManTestSent.empty());
+
+  shot.m_Team = 0;
+  m_pTally->TallyZarnEvent(shot);
+  ZarnEventInfo vehicle;
+  vehicle.m_Team = 0;
+  vehicle.m_VehicleType = kVehicle_Tank;
+  for (int32_t iKind : {ZarnEventInfo::kEnteredVehicle, ZarnEventInfo::kLeftVehicle}) {
+    vehicle.m_infoType = iKind;
+    m_pTally->TallyZarnEvent(vehicle);
+  }
+  vehicle.m_VehicleType = 77;  // past the table: no name
+  m_pTally->TallyZarnEvent(vehicle);
+  ASSERT_EQ(g_TallyManTestSent.size(), 4u);
+  EXPECT_EQ(g_TallyManTestSent[3].label, "Exited_");
+  EXPECT_EQ(g_TallyManTestSent[0].label, EquipEnum::GetEquipName(EquipEnum::kEquip_Bazooka));
+  EXPECT_EQ(g_TallyManTestSent[0].category, "WeaponFired");
+  EXPECT_EQ(g_TallyManTestSent[0].third, "Offline");
+  EXPECT_EQ(g_TallyManTestSent[0].iValue, -1);
+  EXPECT_EQ(g_TallyManTestSent[1].label, std::string("Entered_") + VehicleEnum::GetName(kVehicle_Tank));
+  EXPECT_EQ(g_TallyManTestSent[1].category, "Vehicles");
+  EXPECT_EQ(g_TallyManTestSent[2].label, std::string("Exited_") + VehicleEnum::GetName(kVehicle_Tank));
+
+  ZarnEventInfo kill = Kill(2);
+  kill.m_ActingZarn = 1;
+  m_pTally->TallyZarnEvent(kill);
+  EXPECT_EQ(pProfile->GetZarnKilledCount(), 1u);
+  EXPECT_EQ(pProfile->GetLastKillVictim(), 4u);
+  EXPECT_EQ(pProfile->GetLastKillKiller(), 1u);
+  EXPECT_EQ(pProfile->GetLastKillEquipment(), 11u);
+  // Without criteria a kill reaches neither statistics nor profile.
+  pCriteria = nullptr;
+  m_pTally->TallyZarnEvent(kill);
+  EXPECT_EQ(pProfile->GetZarnKilledCount(), 1u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/progression/StatsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleData.h"
@@ -499,6 +500,34 @@ TEST_F(VehicleManTest, EnteringAnOccupiedVehiclePutsTheOldOccupantOutFirst) {
   EXPECT_FLOAT_EQ(pCurrent->GetPosition().x, pTank->GetPosition().x + pTank->GetOccupantOffset().x);
   EXPECT_FLOAT_EQ(pCurrent->GetPosition().y, pTank->GetPosition().y + pTank->GetOccupantOffset().y);
   EXPECT_EQ(pCurrent->GetUnitPosition().x, pTank->GetPosition().x);
+}
+
+// The match statistics time the current creature's stay in a vehicle (the
+// helicopter's own timer only for a helicopter); the end of the turn stops
+// the timers and gives the whole seconds to the creature's team.
+TEST_F(VehicleManTest, TheCurrentCreaturesTimeInAVehicleGoesToItsTeamAtTheEndOfTheTurn) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  StatsMan* pStats = StatsMan::GetInstance();
+  ASSERT_NE(pStats, nullptr);
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pCurrent = CurrentZarn();
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_NE(pCurrent, nullptr);
+  const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  m_pHarness->Tick();
+  EXPECT_FALSE(pStats->IsTimerRunning(StatsMan::kTimer_Vehicle));
+  pCurrent->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pCurrent->EnterVehicle(true, -1));
+  m_pHarness->Tick();
+  EXPECT_TRUE(pStats->IsTimerRunning(StatsMan::kTimer_Vehicle));
+  EXPECT_FALSE(pStats->IsTimerRunning(StatsMan::kTimer_Helicopter));
+  // The turn's two seconds run out with the creature inside.
+  ASSERT_TRUE(TickUntil([&] { return Turn()->GetMainState() != TurnLogic::kMainState_InTurn; }));
+  ASSERT_TRUE(TickUntil([&] { return !pStats->IsTimerRunning(StatsMan::kTimer_Vehicle); }));
+  EXPECT_GE(pStats->GetTeamStats(uTeam).Get(TeamStats::kVehicleSeconds), 1u);
+  EXPECT_LE(pStats->GetTeamStats(uTeam).Get(TeamStats::kVehicleSeconds), 2u);
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kHelicopterSeconds), 0u);
 }
 
 TEST_F(VehicleManTest, AnEntryIndexOutsideThePoolFailsAndLeavesTheCreatureAsItWas) {
