@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsEntity.h"
@@ -48,7 +50,14 @@ LandscapeMan::~LandscapeMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-void LandscapeMan::Initialize() { BaseManager::Initialize(); }
+// The match's landscape is set up: the destruction manager takes the
+// match's land-indestructible option (unforced damage then only probes).
+void LandscapeMan::Initialize() {
+  BaseManager::Initialize();
+  if (WS_System* pWorld = WS_System::PeekInstance())
+    pWorld->GetDestructionManager().m_bLandIndestructible =
+        MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible() ? 1 : 0;
+}
 
 void LandscapeMan::GetWorldBounds(float (&afOut)[4]) const {
   for (int i = 0; i < 4; ++i) afOut[i] = m_Bounds[i];
