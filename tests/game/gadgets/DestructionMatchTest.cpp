@@ -21,8 +21,8 @@
 #include "game/netplay/NetGame.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
-#include "qeb/stream/XMemoryStream.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -40,28 +40,19 @@ struct DestructionMatchResult {
 class DestructionMatchTest : public gadgettest::LandMatchTest {
  protected:
   static std::vector<uint8_t> SaveWorld() {
-    IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
-    {
-      StreamWriter writer;
-      EXPECT_EQ(writer.Attach(pStream, false), S_OK);
-      EXPECT_TRUE(WS_System::GetInstance()->SerialiseOutState(writer));
-    }
-    XStreamBuffer buffer;
-    pStream->GetBuffer(&buffer);
-    XStreamStats stats;
-    pStream->Stat(&stats);
-    std::vector<uint8_t> bytes(buffer.pData, buffer.pData + stats.uSize);
-    pStream->Release();
-    return bytes;
+    bakedtest::Stream out;
+    StreamWriter writer;
+    EXPECT_EQ(writer.Attach(out.p, false), S_OK);
+    EXPECT_TRUE(WS_System::GetInstance()->SerialiseOutState(writer));
+    writer.Detach();
+    return out.Bytes();
   }
   static bool RestoreWorld(const std::vector<uint8_t>& bytes) {
-    IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    bool bOk = false;
-    {
-      StreamReader reader;
-      if (reader.Attach(pStream) == S_OK) bOk = WS_System::GetInstance()->SerialiseInState(reader);
-    }
-    pStream->Release();
+    bakedtest::Stream in(bytes);
+    StreamReader reader;
+    if (reader.Attach(in.p) != S_OK) return false;
+    const bool bOk = WS_System::GetInstance()->SerialiseInState(reader);
+    reader.Detach();
     return bOk;
   }
   static ExplosionDesc Blast(float x, float y) {
