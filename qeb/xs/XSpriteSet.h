@@ -154,6 +154,7 @@ class XDRBloodSet : public XGeometry {
 class XDamageGeomSet : public XGeometry {
   XCTR_DECLARE_CONTAINER(XDamageGeomSet)
  public:
+  using ExplosionTypes = XDamageExplosionType;
   static constexpr uint32_t kMaxSubmissions = 75050;
   static constexpr uint32_t kMaxBlasts = 75000;
   static constexpr uint32_t kMaxOmg = 50;

@@ -129,7 +129,7 @@ TEST(XSpriteSetTest, TheDamageQueuesKeepSubmissionOrderAndRefuseBeyondTheirCapac
   EXPECT_EQ(p->m_SubmissionQueueCountBLAST, 2u);
   EXPECT_EQ(p->m_SubmissionQueueCountGIRDER, 1u);
   const XDamageSubmission* pOrder = p->GetSubmissionQueue();
-  EXPECT_EQ(pOrder[1].kind, uint32_t{eDamageGirder});
+  EXPECT_EQ(pOrder[1].kind, uint32_t{XDamageGeomSet::ExplosionTypes::eDamageGirder});
   EXPECT_EQ(pOrder[1].index, 0u);
   EXPECT_EQ(pOrder[2].kind, uint32_t{eDamageBlast});
   EXPECT_EQ(p->GetBlastQueue()[pOrder[2].index].x, 5.0f);
