@@ -5,10 +5,13 @@
 
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xmath/XVector4.h"
+#include "qeb/xs/XSpriteSet.h"
 
 namespace WS_DestructionManagerLocal {
 
@@ -16,13 +19,6 @@ constexpr uint32_t kNil = WS_DoubleLinkedList<WS_DMSubmission>::kNil;
 constexpr const char* kCannotAllocate = "WS_DestructionManager::Add --> Cannot Allocate the Damage Object";
 
 void Assert(int iLine, const char* pszText) { QebAssertFailed(__FILE__, iLine, pszText); }
-
-// T(u, v) + (x0, y0): the transform's direction rows and translation row.
-void Corner(const WS_DMBuilding& b, float u, float v, float& rx, float& ry) {
-  const XMatrix4f& t = b.transform;
-  rx = u * t.m11 + v * t.m21 + t.m41 + b.x0;
-  ry = u * t.m12 + v * t.m22 + t.m42 + b.y0;
-}
 
 float Cross(float ax, float ay, float bx, float by, float px, float py) {
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
@@ -47,12 +43,45 @@ bool StrikeContains(const WS_DMOmgDesc& d, float px, float py) {
   return (c0 > 0.0f && c1 > 0.0f && c2 > 0.0f) || (c0 < 0.0f && c1 < 0.0f && c2 < 0.0f);
 }
 
+template <typename T>
+T* NewGeometry() {
+  IXUnknown* pObject = T::c_class.CreateInstance();
+  if (pObject == nullptr) return nullptr;
+  pObject->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(pObject));
+}
+
+template <typename T>
+void ReleaseGeometry(T*& p) {
+  if (p != nullptr) p->Release();
+  p = nullptr;
+}
+
 }  // namespace WS_DestructionManagerLocal
 
 using namespace WS_DestructionManagerLocal;
 
+WS_DestructionManager::~WS_DestructionManager() { Release(); }
+
+bool WS_DestructionManager::CreateGeometries() {
+  if (m_pGeomSet == nullptr) {
+    m_pGeomSet = NewGeometry<XDamageGeomSet>();
+    if (m_pGeomSet != nullptr && !m_pGeomSet->CreateQueues()) ReleaseGeometry(m_pGeomSet);
+  }
+  if (m_pGirderGeomSet == nullptr) {
+    m_pGirderGeomSet = NewGeometry<XGirderGeomSet>();
+    if (m_pGirderGeomSet != nullptr && !m_pGirderGeomSet->CreateArrays()) ReleaseGeometry(m_pGirderGeomSet);
+  }
+  if (m_pGeomSet == nullptr)
+    Assert(__LINE__, "WS_DestructionManager::__CreateGeometry --> Problem Creating Damage Geometry");
+  if (m_pGirderGeomSet == nullptr)
+    Assert(__LINE__, "WS_DestructionManager::__CreateGeometry --> Problem Creating Girder Geometry");
+  return m_pGeomSet != nullptr && m_pGirderGeomSet != nullptr;
+}
+
 bool WS_DestructionManager::Initialise() {
   if (m_bInitialised) return true;
+  if (!CreateGeometries()) return false;
   m_Submissions.Create(kMaxSubmissions);
   m_Blasts.Create(kMaxBlasts);
   m_LaserStrikes.Create(kMaxLaserStrikes);
@@ -77,8 +106,8 @@ void WS_DestructionManager::Release() {
   m_Girders.Destroy();
   m_BuildingHits.clear();
   m_BuildingHits.shrink_to_fit();
-  m_HandedOver.clear();
-  m_GirderGeometry.clear();
+  ReleaseGeometry(m_pGeomSet);
+  ReleaseGeometry(m_pGirderGeomSet);
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -109,7 +138,7 @@ void WS_DestructionManager::ClearDamageTarget() {
   m_uClearCountdown = 3;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
-  m_HandedOver.clear();
+  if (m_pGeomSet != nullptr) m_pGeomSet->ResetQueues();
 }
 
 bool WS_DestructionManager::LoadThemeTextures() {
@@ -118,12 +147,13 @@ bool WS_DestructionManager::LoadThemeTextures() {
   return true;
 }
 
-void WS_DestructionManager::QueueProbe(float, float, float) {
-  // The runtime scene graph's probes break scene objects; it keeps none yet.
+void WS_DestructionManager::QueueProbe(float x, float y, float fSize) {
   ++m_uProbeCount;
+  if (m_pRunTimeSceneGraph != nullptr) m_pRunTimeSceneGraph->AddExplosionProbe(x, y, fSize);
 }
 
-uint32_t WS_DestructionManager::AppendSubmission(uint32_t uKind, float fTime, uint32_t uRecord, uint8_t uReady) {
+uint32_t WS_DestructionManager::AppendSubmission(uint32_t uKind, float fTime, uint32_t uRecord,
+                                                 uint8_t uReady) {
   const uint32_t u = m_Submissions.Allocate();
   if (u == kNil) return kNil;
   WS_DMSubmission& node = m_Submissions[u];
@@ -136,7 +166,8 @@ uint32_t WS_DestructionManager::AppendSubmission(uint32_t uKind, float fTime, ui
 }
 
 template <typename T>
-uint32_t WS_DestructionManager::AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime, bool bWithSubmission) {
+uint32_t WS_DestructionManager::AllocateRecord(WS_DoubleLinkedList<T>& pool, float fTime,
+                                               bool bWithSubmission) {
   // Every pool involved must have room, so that a refused request changes
   // nothing.
   if (pool.GetActiveCount() >= pool.GetMaxElements() ||
@@ -150,8 +181,8 @@ uint32_t WS_DestructionManager::AllocateRecord(WS_DoubleLinkedList<T>& pool, flo
   return u;
 }
 
-WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, float z, float fRadius, float fStrength,
-                                                bool bForce) {
+WS_DMExplosionBlast* WS_DestructionManager::Add(float fTime, float x, float y, float z, float fRadius,
+                                                float fStrength, bool bForce) {
   if (!m_bInitialised || !m_bThemeTexturesLoaded) return nullptr;
   if (!bForce && m_bLandIndestructible) {
     QueueProbe(x, y, 2.0f * fRadius);
@@ -208,6 +239,7 @@ WS_DMExplosionOMG* WS_DestructionManager::Add(float fTime, const WS_DMOmgDesc& d
 }
 
 WS_DMGirder* WS_DestructionManager::Add(float fTime, const WS_DMGirderDesc& desc) {
+  if (!m_bInitialised) return nullptr;  // no pools yet
   const uint32_t u = AllocateRecord(m_Girders, fTime, false);
   if (u == kNil) return nullptr;
   WS_DMGirder& g = m_Girders[u];
@@ -255,7 +287,9 @@ const T* NthOldest(const WS_DoubleLinkedList<T>& list, uint32_t uOrder) {
 }
 }  // namespace WS_DestructionManagerLocal
 
-const WS_DMGirder* WS_DestructionManager::GetGirder(uint32_t uOrder) const { return NthOldest(m_Girders, uOrder); }
+const WS_DMGirder* WS_DestructionManager::GetGirder(uint32_t uOrder) const {
+  return NthOldest(m_Girders, uOrder);
+}
 const WS_DMExplosionBlast* WS_DestructionManager::GetBlast(uint32_t uOrder) const {
   return NthOldest(m_Blasts, uOrder);
 }
@@ -301,8 +335,8 @@ void WS_DestructionManager::SetExtraction(const float aRect[4]) {
     m_pCollision->SetExtractionViewport(aRect[0], aRect[1], aRect[2], aRect[3]);
 }
 
-void WS_DestructionManager::SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth,
-                                        float fHeight, const XMatrix4f& transform) {
+void WS_DestructionManager::SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0,
+                                        float fWidth, float fHeight, const XMatrix4f& transform) {
   if (uBuildingIndex >= WS_BUILDINGS_MAX) {
     Assert(__LINE__, "uBuildingIndex < WS_BUILDINGS_MAX");
     return;
@@ -332,10 +366,11 @@ bool WS_DestructionManager::BlastHitsBuilding(const WS_DMExplosionBlast& blast, 
   }
   const float fLen = std::sqrt(d2);
   const float px = blast.x + f * dx / fLen, py = blast.y + f * dy / fLen;
-  float p0x, p0y, p1x, p1y, p2x, p2y;
-  Corner(b, 0.0f, 0.0f, p0x, p0y);
-  Corner(b, b.width, 0.0f, p1x, p1y);
-  Corner(b, b.width, -b.height, p2x, p2y);
+  XVector4f aCorners[4];
+  GetOrientedRectCorners(b.x0, b.y0, b.width, b.height, b.transform, aCorners);
+  const float p0x = aCorners[0].x, p0y = aCorners[0].y;
+  const float p1x = aCorners[1].x, p1y = aCorners[1].y;
+  const float p2x = aCorners[3].x, p2y = aCorners[3].y;
   const float ax = p1x - p0x, ay = p1y - p0y, bx = p2x - p1x, by = p2y - p1y;
   const float fA = (px - p0x) * ax + (py - p0y) * ay;
   const float fB = (px - p1x) * bx + (py - p1y) * by;
@@ -371,24 +406,21 @@ bool WS_DestructionManager::Update() {
     if (m_uClearCountdown == 2) {
       m_bDamagePassEnabled = 1;
       m_bClearing = 1;
-      const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth, 2.0f * kWorldHalfHeight};
+      const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth,
+                               2.0f * kWorldHalfHeight};
       SetExtraction(aWhole);
     } else if (m_uClearCountdown == 1) {
       m_bDamagePassEnabled = 0;
       m_bClearing = 0;
     }
   }
-  // Girders: the girder geometry holds 50; the oldest are drawn.
-  m_fGirderWaterHeight = m_bHasWater ? (m_fWaterLevel + kWorldHalfHeight) / (2.0f * kWorldHalfHeight) : 0.0f;
-  m_GirderGeometry.clear();
-  for (uint32_t u = m_Girders.Head(); u != kNil && m_GirderGeometry.size() < kQueueGirders; u = m_Girders.Next(u))
-    m_GirderGeometry.push_back(m_Girders[u].desc);
+  CopyGirders();
   if (!m_bLogicTicked) return true;
 
-  // The damage pass drew the previous hand-over: its queues are empty.
-  m_HandedOver.clear();
+  // The damage pass drew the previous hand-over and emptied the queues;
+  // without a pass the walk empties them itself.
+  m_pGeomSet->ResetQueues();
   if (m_Submissions.IsChanged()) {
-    uint32_t uBlasts = 0, uStrikes = 0, uGirders = 0;
     bool bReachedEnd = true;
     uint32_t u = m_Submissions.Cursor();
     while (u != kNil) {
@@ -399,36 +431,11 @@ bool WS_DestructionManager::Update() {
         break;
       }
       // Beyond a queue's capacity the rest waits for the next tick.
-      const bool bFull = m_HandedOver.size() >= kQueueSubmissions ||
-                         (node.kind == WS_DMKind_Blast && uBlasts >= kQueueBlasts) ||
-                         (node.kind == WS_DMKind_Omg && uStrikes >= kQueueLaserStrikes) ||
-                         (node.kind == WS_DMKind_Girder && uGirders >= kQueueGirders);
-      if (bFull) {
+      if (node.kind <= WS_DMKind_Girder && !m_pGeomSet->HasRoomFor(node.kind)) {
         bReachedEnd = false;
         break;
       }
-      switch (node.kind) {
-        case WS_DMKind_Blast: {
-          const WS_DMExplosionBlast& b = m_Blasts[node.record];
-          m_HandedOver.push_back({WS_DMKind_Blast, b.id});
-          ++uBlasts;
-          const uint32_t uCount = m_uBuildingCount < kBuildingsMax ? m_uBuildingCount : kBuildingsMax;
-          for (uint32_t i = 0; i < uCount; ++i)
-            if (BlastHitsBuilding(b, m_Buildings[i])) m_BuildingHits.push_back({m_Buildings[i].key, node.record});
-          break;
-        }
-        case WS_DMKind_Omg:
-          m_HandedOver.push_back({WS_DMKind_Omg, m_LaserStrikes[node.record].id});
-          ++uStrikes;
-          break;
-        case WS_DMKind_Girder:
-          m_HandedOver.push_back({WS_DMKind_Girder, m_Girders[node.record].id});
-          ++uGirders;
-          break;
-        default:
-          Assert(__LINE__, "Not supported");
-          break;
-      }
+      HandOver(node);
       node.submitted = 1;
       m_bCollisionPassEnabled = 1;
       u = m_Submissions.Next(u);
@@ -446,6 +453,45 @@ bool WS_DestructionManager::Update() {
   }
   m_bLogicTicked = 0;
   return true;
+}
+
+void WS_DestructionManager::HandOver(const WS_DMSubmission& node) {
+  switch (node.kind) {
+    case WS_DMKind_Blast: {
+      const WS_DMExplosionBlast& b = m_Blasts[node.record];
+      m_pGeomSet->AppendBlast(XDamageBlastEntry{b.x, b.y, b.z, b.size, b.angle, b.cutOut});
+      const uint32_t uCount = m_uBuildingCount < kBuildingsMax ? m_uBuildingCount : kBuildingsMax;
+      for (uint32_t i = 0; i < uCount; ++i)
+        if (BlastHitsBuilding(b, m_Buildings[i])) m_BuildingHits.push_back({m_Buildings[i].key, node.record});
+      break;
+    }
+    case WS_DMKind_Omg:
+      m_pGeomSet->AppendOmg(m_LaserStrikes[node.record].desc);
+      break;
+    case WS_DMKind_Girder: {
+      const WS_DMGirderDesc& g = m_Girders[node.record].desc;
+      m_pGeomSet->AppendGirder(XDamageGirderEntry{g.width, g.height, g.x, g.y, g.z, g.angle});
+      break;
+    }
+    default:
+      Assert(__LINE__, "Not supported");
+      break;
+  }
+}
+
+// The girder geometry draws at most 50 girders: the newest, so that the
+// girder tool's preview (always the newest) is drawn even beside 59 baked
+// girders, which are in the land already.
+void WS_DestructionManager::CopyGirders() {
+  m_pGirderGeomSet->m_WaterHeight =
+      m_bHasWater ? (m_fWaterLevel + kWorldHalfHeight) / (2.0f * kWorldHalfHeight) : 0.0f;
+  uint32_t u = m_Girders.Head();
+  for (uint32_t uSkip = m_Girders.GetActiveCount(); uSkip > XGirderGeomSet::kMaxGirders; --uSkip)
+    u = m_Girders.Next(u);
+  WS_DMGirderDesc aGirders[XGirderGeomSet::kMaxGirders];
+  uint32_t uCount = 0;
+  for (; u != kNil; u = m_Girders.Next(u)) aGirders[uCount++] = m_Girders[u].desc;
+  m_pGirderGeomSet->SetGirders(aGirders, uCount);
 }
 
 bool WS_DestructionManager::SerialiseOutState(StreamWriter& writer) const {

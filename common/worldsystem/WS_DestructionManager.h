@@ -6,9 +6,10 @@
 // script, the theme-texture guard reads a logical flag, and the hand-over
 // walk runs once per logic tick (the game's destruction tick step).
 //
-// Least form of the damage pass: the GPU landscape draws nothing yet; the
-// entries handed over each walk are kept in the hand-over queues (bounded as
-// the damage geometry's queues are) until the next walk replaces them.
+// Least form of the damage pass: the GPU landscape draws nothing yet. Each
+// walk hands its entries to the damage geometry's queues (bounded per
+// frame); with no pass to draw and empty them, the next walk empties them.
+// The girder geometry gets the girders to draw on every update.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_CollisionManager;
+class WS_RunTimeSceneGraph;
+class XDamageGeomSet;
+class XGirderGeomSet;
 
 // One registered building: key 0 is an empty slot.
 struct WS_DMBuilding {
@@ -38,26 +42,17 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, records are kept and handed over in order but no damage pass draws them: "
-      "the land state keeps the baked world's land";
+      "WS_DestructionManager: least form, records are kept and handed over in order to the damage geometry's "
+      "queues but no damage pass draws them: the land state keeps the baked world's land";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;
   static constexpr uint32_t kMaxLaserStrikes = 60;
   static constexpr uint32_t kMaxGirders = 60;
   static constexpr uint32_t kBuildingHitsReserve = 75050;
-  // Capacities of the damage geometry's per-frame queues.
-  static constexpr uint32_t kQueueSubmissions = 75050;
-  static constexpr uint32_t kQueueBlasts = 75000;
-  static constexpr uint32_t kQueueLaserStrikes = 50;
-  static constexpr uint32_t kQueueGirders = 50;
   static constexpr float kWorldHalfWidth = 4096.0f;
   static constexpr float kWorldHalfHeight = 2048.0f;
 
-  struct HandedOver {
-    uint32_t kind;
-    uint32_t id;
-  };
   struct BuildingHit {
     uint32_t key;
     uint32_t blast;  // index in the blast pool
@@ -67,6 +62,7 @@ class WS_DestructionManager {
   };
 
   WS_DestructionManager() { Release(); }
+  ~WS_DestructionManager();
   WS_DestructionManager(const WS_DestructionManager&) = delete;
   WS_DestructionManager& operator=(const WS_DestructionManager&) = delete;
 
@@ -81,9 +77,11 @@ class WS_DestructionManager {
 
   // Blast: null while not initialised, without theme textures, on
   // indestructible land without force (a probe only), or at a full pool.
-  WS_DMExplosionBlast* Add(float fTime, float x, float y, float z, float fRadius, float fStrength, bool bForce);
+  WS_DMExplosionBlast* Add(float fTime, float x, float y, float z, float fRadius, float fStrength,
+                           bool bForce);
   WS_DMExplosionOMG* Add(float fTime, const WS_DMOmgDesc& desc);
-  // The girder tool's live preview; null only at a full pool.
+  // The girder tool's live preview; null before the pools exist or at a
+  // full pool.
   WS_DMGirder* Add(float fTime, const WS_DMGirderDesc& desc);
   void RemoveGirder(WS_DMGirder* pGirder);
   void BakeGirder(float fTime, const WS_DMGirderDesc& desc);
@@ -93,7 +91,9 @@ class WS_DestructionManager {
   // The buildings the baker registered with SetBuilding (indices below the
   // count), set by the baker once it has registered them.
   uint32_t GetBuildingCount() const { return m_uBuildingCount; }
-  void SetBuildingCount(uint32_t uCount) { m_uBuildingCount = uCount < kBuildingsMax ? uCount : kBuildingsMax; }
+  void SetBuildingCount(uint32_t uCount) {
+    m_uBuildingCount = uCount < kBuildingsMax ? uCount : kBuildingsMax;
+  }
   void SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth, float fHeight,
                    const XMatrix4f& transform);
   static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);
@@ -101,6 +101,8 @@ class WS_DestructionManager {
   // The hand-over walk (after a logic tick) and the clear sequence.
   bool Update();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
+  // The runtime scene graph that takes the explosion probes (null: none).
+  void SetRunTimeSceneGraph(WS_RunTimeSceneGraph* pGraph) { m_pRunTimeSceneGraph = pGraph; }
   void SetWaterLevel(bool bHasWater, float fLevel) {
     m_bHasWater = bHasWater ? 1 : 0;
     m_fWaterLevel = fLevel;
@@ -121,11 +123,6 @@ class WS_DestructionManager {
   const DirtyRect& GetDirtyRect() const { return m_DirtyRect; }
   bool IsDirtyRectEmpty() const { return m_bDirtyRectEmpty != 0; }
 
-  // Kept for the explosion manager's callers of the earlier form.
-  void AddLandDamage(float fTime, float x, float y, float z, float fRadius, float fStrength, bool bForce) {
-    Add(fTime, x, y, z, fRadius, fStrength, bForce);
-  }
-
   uint32_t GetLastID() const { return m_uLastID; }
   uint32_t GetClearCountdown() const { return m_uClearCountdown; }
   bool IsDamagePassEnabled() const { return m_bDamagePassEnabled != 0; }
@@ -136,13 +133,14 @@ class WS_DestructionManager {
   bool IsCollisionPassEnabled() const { return m_bCollisionPassEnabled != 0; }
   // The rectangle the collision pass extracts next (as GetExtractionRect).
   const float* GetCollisionExtractionRect() const { return m_ExtractionRect; }
+  // Explosion probes queued since the pools were made.
   uint32_t GetProbeCount() const { return m_uProbeCount; }
-  // What the last walk handed to the damage pass, in order.
-  const std::vector<HandedOver>& GetHandedOver() const { return m_HandedOver; }
   const std::vector<BuildingHit>& GetBuildingHits() const { return m_BuildingHits; }
-  // The girder geometry's copy (at most 50) made by the last update.
-  const std::vector<WS_DMGirderDesc>& GetGirderGeometry() const { return m_GirderGeometry; }
-  float GetGirderWaterHeight() const { return m_fGirderWaterHeight; }
+  // The damage geometry: the queues the last walk filled (null before the
+  // manager is initialised).
+  const XDamageGeomSet* GetDamageGeometry() const { return m_pGeomSet; }
+  // The girder geometry the last update filled (null before initialised).
+  const XGirderGeomSet* GetGirderGeometry() const { return m_pGirderGeomSet; }
   // The uOrder-th oldest record of its pool; null beyond the last.
   const WS_DMGirder* GetGirder(uint32_t uOrder) const;
   const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
@@ -161,6 +159,11 @@ class WS_DestructionManager {
   void ReleaseRecords();
   void SetExtraction(const float aRect[4]);
   void QueueProbe(float x, float y, float fSize);
+  // The least form of the damage and girder geometries' creation: the
+  // geometries and their queues, without shapes, shaders or textures.
+  bool CreateGeometries();
+  void HandOver(const WS_DMSubmission& node);
+  void CopyGirders();
 
   uint8_t m_bInitialised = 0;
   uint8_t m_bThemeTexturesLoaded = 0;
@@ -175,14 +178,14 @@ class WS_DestructionManager {
   uint32_t m_uProbeCount = 0;
   uint8_t m_bHasWater = 0;
   float m_fWaterLevel = 0.0f;
-  float m_fGirderWaterHeight = 0.0f;
   WS_DMBuilding m_Buildings[kBuildingsMax];
   std::vector<BuildingHit> m_BuildingHits;
   WS_DoubleLinkedList<WS_DMSubmission> m_Submissions;
   WS_DoubleLinkedList<WS_DMExplosionBlast> m_Blasts;
   WS_DoubleLinkedList<WS_DMExplosionOMG> m_LaserStrikes;
   WS_DoubleLinkedList<WS_DMGirder> m_Girders;
-  std::vector<HandedOver> m_HandedOver;
-  std::vector<WS_DMGirderDesc> m_GirderGeometry;
-  WS_CollisionManager* m_pCollision = nullptr;
+  XDamageGeomSet* m_pGeomSet = nullptr;                  // one reference
+  XGirderGeomSet* m_pGirderGeomSet = nullptr;            // one reference
+  WS_CollisionManager* m_pCollision = nullptr;           // not owned
+  WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

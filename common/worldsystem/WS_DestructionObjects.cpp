@@ -5,6 +5,8 @@
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xmath/XVector4.h"
 
 namespace WS_DestructionObjectsIO {
 
@@ -38,8 +40,8 @@ using namespace WS_DestructionObjectsIO;
 
 bool WS_DMExplosionBlast::SerialiseOut(StreamWriter& w) const {
   const float aPos[3] = {x, y, z};
-  return PutHead(w, WS_DMKind_Blast, time, id) && PutU8(w, submitted) && PutRaw(w, aPos, 12) && PutF32(w, size) &&
-         PutF32(w, angle) && PutF32(w, cutOut);
+  return PutHead(w, WS_DMKind_Blast, time, id) && PutU8(w, submitted) && PutRaw(w, aPos, 12) &&
+         PutF32(w, size) && PutF32(w, angle) && PutF32(w, cutOut);
 }
 
 bool WS_DMExplosionBlast::SerialiseIn(StreamReader& r) {
@@ -109,8 +111,21 @@ bool WS_DMGirder::SerialiseIn(StreamReader& r) {
   WS_DMGirder in;
   uint32_t uReserved = 0;
   if (!GetHead(r, WS_DMKind_Girder, "eType == XDamageGeomSet::ExplosionTypes::eGirder", in.time, in.id) ||
-      !GetU32(r, uReserved) || !GetU32(r, uReserved) || !GetU8(r, in.submitted) || !GetRaw(r, &in.desc, sizeof(in.desc)))
+      !GetU32(r, uReserved) || !GetU32(r, uReserved) || !GetU8(r, in.submitted) ||
+      !GetRaw(r, &in.desc, sizeof(in.desc)))
     return false;
   *this = in;
   return true;
+}
+
+void GetOrientedRectCorners(float x0, float y0, float fWidth, float fHeight, const XMatrix4f& t,
+                            XVector4f aCorners[4]) {
+  const float aUV[4][2] = {{0.0f, 0.0f}, {fWidth, 0.0f}, {0.0f, -fHeight}, {fWidth, -fHeight}};
+  for (int i = 0; i < 4; ++i) {
+    const float u = aUV[i][0], v = aUV[i][1];
+    aCorners[i].x = u * t.m11 + v * t.m21 + t.m41 + x0;
+    aCorners[i].y = u * t.m12 + v * t.m22 + t.m42 + y0;
+    aCorners[i].z = u * t.m13 + v * t.m23 + t.m43;
+    aCorners[i].w = u * t.m14 + v * t.m24 + t.m44;
+  }
 }

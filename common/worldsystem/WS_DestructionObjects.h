@@ -6,11 +6,20 @@
 
 #include <cstdint>
 
+#include "qeb/xs/XDamageGeomEntries.h"
+
 class StreamReader;
 class StreamWriter;
+struct XMatrix4f;
+struct XVector4f;
 
 // Numbered as the damage geometry's explosion types.
-enum WS_DMKind : uint32_t { WS_DMKind_Blast = 0, WS_DMKind_Omg = 1, WS_DMKind_Girder = 2, WS_DMKind_None = 3 };
+enum WS_DMKind : uint32_t {
+  WS_DMKind_Blast = eDamageBlast,
+  WS_DMKind_Omg = eDamageOmg,
+  WS_DMKind_Girder = eDamageGirder,
+  WS_DMKind_None = 3
+};
 
 struct WS_DMExplosionBlast {
   float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -28,20 +37,9 @@ struct WS_DMExplosionBlast {
   bool SerialiseIn(StreamReader& reader);
 };
 
-struct WS_DMOccluder {
-  float x, y, z, width, height, angle;
-};
-
-// What the laser-strike weapon passes in, and the damage queue's entry.
-struct WS_DMOmgDesc {
-  static constexpr uint32_t kMaxOccluders = 64;
-  float x, y, z;
-  float width, height;
-  float angle;  // radians when passed in, whole degrees once recorded
-  uint32_t count;
-  WS_DMOccluder occluders[kMaxOccluders];
-};
-static_assert(sizeof(WS_DMOmgDesc) == 28 + 64 * 24);
+// What the laser-strike weapon passes in is the damage queue's entry.
+using WS_DMOccluder = XDamageOccluder;
+using WS_DMOmgDesc = XDamageOmgEntry;
 
 struct WS_DMExplosionOMG {
   WS_DMOmgDesc desc{};  // zeroed at construction
@@ -58,18 +56,7 @@ struct WS_DMExplosionOMG {
 
 // The girder description: what the girder tool fills and moves, what the
 // girder geometry draws and what snapshots carry raw (52 bytes).
-struct WS_DMGirderDesc {
-  static constexpr int32_t kStateLive = 1;
-  static constexpr int32_t kStateBaked = 2;
-  float x, y, z;
-  float width, height;
-  float r, g, b, a;
-  float angle;  // whole degrees
-  int32_t textureIndex;
-  int32_t state;
-  float orderKey;
-};
-static_assert(sizeof(WS_DMGirderDesc) == 52);
+using WS_DMGirderDesc = XGirderDesc;
 
 struct WS_DMGirder {
   WS_DMGirderDesc desc{};
@@ -81,3 +68,9 @@ struct WS_DMGirder {
   bool SerialiseOut(StreamWriter& writer) const;
   bool SerialiseIn(StreamReader& reader);
 };
+
+// The corners of a rectangle placed by a transform (row vectors, the
+// translation in the last row): T(0, 0), T(width, 0), T(0, -height) and
+// T(width, -height), each with (x0, y0) added to its first two components.
+void GetOrientedRectCorners(float x0, float y0, float fWidth, float fHeight, const XMatrix4f& transform,
+                            XVector4f aCorners[4]);

@@ -85,6 +85,7 @@ WS_System::WS_System() { Reset(); }
 WS_System::~WS_System() {
   Reset();
   m_CollisionManager.SetCollidableNodes(nullptr);
+  m_DestructionManager.SetRunTimeSceneGraph(nullptr);
   m_pRunTimeSceneGraph.reset();
   m_pWorldBaker.reset();
   m_pSilhouetteRenderer.reset();
@@ -152,6 +153,7 @@ bool WS_System::Initialise(int32_t iRunMode, const char* /*pszRootPath*/, bool b
   if (!m_pRandomPreviewer) m_pRandomPreviewer = std::make_unique<WS_RandomGeneratorPreviewer>();
   if (!m_pRunTimeSceneGraph) m_pRunTimeSceneGraph = std::make_unique<WS_RunTimeSceneGraph>();
   m_CollisionManager.SetCollidableNodes(&m_pRunTimeSceneGraph->GetCollidableNodes());
+  m_DestructionManager.SetRunTimeSceneGraph(m_pRunTimeSceneGraph.get());
   if (m_eRunMode == WS_MODE_RUNTIME) RegisterPrimitiveLayers();
   m_bInitialised = true;
   return true;

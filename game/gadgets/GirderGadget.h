@@ -17,7 +17,8 @@
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/TargetHelper.h"
 
-struct WS_DMGirderDesc;
+struct XGirderDesc;
+using WS_DMGirderDesc = XGirderDesc;
 struct WS_DMGirder;
 
 class GirderGadget : public BaseGadget {

@@ -4,6 +4,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsEntity.h"
@@ -49,12 +50,16 @@ LandscapeMan::~LandscapeMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
+// The match's landscape is set up: the world's bounds come from the world
+// system, and its destruction manager takes the match's land-indestructible
+// option (unforced damage then only probes).
 void LandscapeMan::Initialize() {
   BaseManager::Initialize();
-  // The world's bounds come from the world system when there is one.
-  if (const WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr) {
+  if (WS_System* pWorld = WS_System::PeekInstance()) {
     const float(&b)[4] = pWorld->GetWorldInfoBounds();
     SetWorldBounds(b[0], b[1], b[2], b[3]);
+    pWorld->GetDestructionManager().m_bLandIndestructible =
+        MatchSpec::IsAlive() && MatchSpec::GetLandIndestructible() ? 1 : 0;
   }
 }
 

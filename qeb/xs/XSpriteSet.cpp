@@ -1,5 +1,7 @@
 #include "qeb/xs/XSpriteSet.h"
 
+#include <new>
+
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xctr/QebArray.h"
@@ -384,6 +386,95 @@ void XWaterGeomSet::InitWaterGeomDefaults() {
   m_WaveScale = XVector4f{0.0196923073f, 0.040959999f, 0.00689230766f, 0.0090111997f};
   m_WaveSpeed = XVector4f{-1.5f, 1.0f, 1.5f, -1.0f};
   for (uint32_t& w : m_aRuntimeWords) w = 0;
+}
+
+// --- the damage and girder geometries' queues -------------------------------
+
+namespace XSpriteSetDetail {
+template <class T>
+std::unique_ptr<T[]> NewZeroed(uint32_t uCount) {
+  return std::unique_ptr<T[]>(new (std::nothrow) T[uCount]());
+}
+}  // namespace XSpriteSetDetail
+
+bool XDamageGeomSet::CreateQueues() {
+  using XSpriteSetDetail::NewZeroed;
+  m_SubmissionQueue = NewZeroed<XDamageSubmission>(kMaxSubmissions);
+  m_BlastQueue = NewZeroed<XDamageBlastEntry>(kMaxBlasts);
+  m_OmgQueue = NewZeroed<XDamageOmgEntry>(kMaxOmg);
+  m_GirderQueue = NewZeroed<XDamageGirderEntry>(kMaxGirders);
+  QEB_ASSERT(m_SubmissionQueue != nullptr && "pSubmissionQueue != NULL");
+  QEB_ASSERT(m_BlastQueue != nullptr && "pBlastQueue != NULL");
+  QEB_ASSERT(m_OmgQueue != nullptr && "pOMGQueue != NULL");
+  QEB_ASSERT(m_GirderQueue != nullptr && "pGirderQueue != NULL");
+  ResetQueues();
+  if (m_SubmissionQueue != nullptr && m_BlastQueue != nullptr && m_OmgQueue != nullptr &&
+      m_GirderQueue != nullptr)
+    return true;
+  m_SubmissionQueue.reset();
+  return false;
+}
+
+void XDamageGeomSet::ResetQueues() {
+  m_SubmissionQueueCount = 0;
+  m_SubmissionQueueCountOMG = 0;
+  m_SubmissionQueueCountBLAST = 0;
+  m_SubmissionQueueCountGIRDER = 0;
+}
+
+bool XDamageGeomSet::HasRoomFor(uint32_t uKind) const {
+  if (!HasQueues() || m_SubmissionQueueCount >= kMaxSubmissions) return false;
+  switch (uKind) {
+    case eDamageBlast:
+      return m_SubmissionQueueCountBLAST < kMaxBlasts;
+    case eDamageOmg:
+      return m_SubmissionQueueCountOMG < kMaxOmg;
+    case eDamageGirder:
+      return m_SubmissionQueueCountGIRDER < kMaxGirders;
+    default:
+      return false;
+  }
+}
+
+bool XDamageGeomSet::Submit(uint32_t uKind, uint32_t uIndex) {
+  m_SubmissionQueue[m_SubmissionQueueCount++] = XDamageSubmission{uKind, uIndex};
+  return true;
+}
+
+bool XDamageGeomSet::AppendBlast(const XDamageBlastEntry& entry) {
+  if (!HasRoomFor(eDamageBlast)) return false;
+  m_BlastQueue[m_SubmissionQueueCountBLAST] = entry;
+  return Submit(eDamageBlast, m_SubmissionQueueCountBLAST++);
+}
+
+bool XDamageGeomSet::AppendOmg(const XDamageOmgEntry& entry) {
+  if (!HasRoomFor(eDamageOmg)) return false;
+  m_OmgQueue[m_SubmissionQueueCountOMG] = entry;
+  return Submit(eDamageOmg, m_SubmissionQueueCountOMG++);
+}
+
+bool XDamageGeomSet::AppendGirder(const XDamageGirderEntry& entry) {
+  if (!HasRoomFor(eDamageGirder)) return false;
+  m_GirderQueue[m_SubmissionQueueCountGIRDER] = entry;
+  return Submit(eDamageGirder, m_SubmissionQueueCountGIRDER++);
+}
+
+bool XGirderGeomSet::CreateArrays() {
+  m_Girders = XSpriteSetDetail::NewZeroed<XGirderDesc>(kMaxGirders);
+  m_FinalUVMultipliers = XSpriteSetDetail::NewZeroed<XVector2f>(kMaxGirders);
+  QEB_ASSERT(m_Girders != nullptr && "pGirders != NULL");
+  QEB_ASSERT(m_FinalUVMultipliers != nullptr && "m_pFinalUVMultipliers != NULL");
+  m_GirdersCount = 0;
+  if (m_Girders != nullptr && m_FinalUVMultipliers != nullptr) return true;
+  m_Girders.reset();
+  return false;
+}
+
+void XGirderGeomSet::SetGirders(const XGirderDesc* pGirders, uint32_t uCount) {
+  if (!HasArrays()) return;
+  if (uCount > kMaxGirders) uCount = kMaxGirders;
+  for (uint32_t i = 0; i < uCount; ++i) m_Girders[i] = pGirders[i];
+  m_GirdersCount = static_cast<int32_t>(uCount);
 }
 
 #undef XS_SPRITE_RUNTIME

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XContainerClass.h"
@@ -16,6 +17,7 @@
 #include "qeb/xmath/XVector2.h"
 #include "qeb/xmath/XVector3.h"
 #include "qeb/xmath/XVector4.h"
+#include "qeb/xs/XDamageGeomEntries.h"
 #include "qeb/xs/XGeometry.h"
 
 class QebArray;
@@ -146,9 +148,35 @@ class XDRBloodSet : public XGeometry {
   uint32_t m_aRuntimeWords[2] = {};
 };
 
+// The damage pass's queues: what was handed over since they were last
+// drawn, in submission order. The draw back-end empties them (ResetQueues)
+// after drawing; every entry is drawn once.
 class XDamageGeomSet : public XGeometry {
   XCTR_DECLARE_CONTAINER(XDamageGeomSet)
  public:
+  using ExplosionTypes = XDamageExplosionType;
+  static constexpr uint32_t kMaxSubmissions = 75050;
+  static constexpr uint32_t kMaxBlasts = 75000;
+  static constexpr uint32_t kMaxOmg = 50;
+  static constexpr uint32_t kMaxGirders = 50;
+
+  // Allocates the four queues, empty; false (asserted) when one cannot be.
+  bool CreateQueues();
+  bool HasQueues() const { return m_SubmissionQueue != nullptr; }
+  // Each copies the entry into its queue and appends it to the submission
+  // order; false, with nothing queued, when a queue is full.
+  bool AppendBlast(const XDamageBlastEntry& entry);
+  bool AppendOmg(const XDamageOmgEntry& entry);
+  bool AppendGirder(const XDamageGirderEntry& entry);
+  // Whether one more entry of the kind fits this frame.
+  bool HasRoomFor(uint32_t uKind) const;
+  void ResetQueues();
+
+  const XDamageSubmission* GetSubmissionQueue() const { return m_SubmissionQueue.get(); }
+  const XDamageBlastEntry* GetBlastQueue() const { return m_BlastQueue.get(); }
+  const XDamageOmgEntry* GetOmgQueue() const { return m_OmgQueue.get(); }
+  const XDamageGirderEntry* GetGirderQueue() const { return m_GirderQueue.get(); }
+
   uint32_t m_SubmissionQueueCount = 0;
   uint32_t m_SubmissionQueueCountOMG = 0;
   uint32_t m_SubmissionQueueCountBLAST = 0;
@@ -174,11 +202,35 @@ class XDamageGeomSet : public XGeometry {
   uint32_t m_aRuntimeWords[4] = {};
   uint8_t m_aRuntimeBlock[20] = {};
   uint32_t m_aRuntimeTail[3] = {};
+
+ private:
+  bool Submit(uint32_t uKind, uint32_t uIndex);
+
+  std::unique_ptr<XDamageSubmission[]> m_SubmissionQueue;
+  std::unique_ptr<XDamageBlastEntry[]> m_BlastQueue;
+  std::unique_ptr<XDamageOmgEntry[]> m_OmgQueue;
+  std::unique_ptr<XDamageGirderEntry[]> m_GirderQueue;
 };
 
+// The girders drawn this frame (live previews and baked girders) with
+// their textures' handles and sizes.
 class XGirderGeomSet : public XGeometry {
   XCTR_DECLARE_CONTAINER(XGirderGeomSet)
  public:
+  static constexpr uint32_t kMaxGirders = 50;
+  static constexpr uint32_t kTextures = 4;
+
+  // Allocates the girder and texture-coordinate multiplier arrays, zeroed;
+  // false (asserted) when they cannot be.
+  bool CreateArrays();
+  bool HasArrays() const { return m_Girders != nullptr; }
+  // Copies up to kMaxGirders girders and sets the count.
+  void SetGirders(const XGirderDesc* pGirders, uint32_t uCount);
+  const XGirderDesc* GetGirders() const { return m_Girders.get(); }
+  const XVector2f* GetUVMultipliers() const { return m_FinalUVMultipliers.get(); }
+  uint32_t m_TextureHandles[kTextures] = {};
+  XVector2f m_TextureSizes[kTextures] = {};
+
   float m_WaterHeight = 0.0f;
   int32_t m_GirdersCount = 0;
   int32_t m_AttribHandle_Positions = -1;
@@ -198,6 +250,10 @@ class XGirderGeomSet : public XGeometry {
   uint8_t m_aRuntimeBlock32[32] = {};
   uint8_t m_aRuntimeBlock16[16] = {};
   uint32_t m_aRuntimeWords[4] = {};
+
+ private:
+  std::unique_ptr<XGirderDesc[]> m_Girders;
+  std::unique_ptr<XVector2f[]> m_FinalUVMultipliers;
 };
 
 class XLandscapeGeomSet : public XGeometry {

@@ -1,5 +1,3 @@
-#include "common/worldsystem/WS_DestructionManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,13 +5,23 @@
 #include <vector>
 
 #include "WS_BakedTestSupport.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xmath/XVector4.h"
+#include "qeb/xs/XSpriteSet.h"
 
 namespace {
 
-using DMKinds = std::vector<WS_DestructionManager::HandedOver>;
+// One entry of the damage geometry's queues, in submission order.
+struct DMQueued {
+  uint32_t kind;
+  float x;
+  bool operator==(const DMQueued& o) const { return kind == o.kind && x == o.x; }
+};
+using DMQueue = std::vector<DMQueued>;
 
 class WS_DestructionManagerTest : public ::testing::Test {
  protected:
@@ -54,6 +62,21 @@ class WS_DestructionManagerTest : public ::testing::Test {
     for (uint32_t i = 0; i < uCount && i < 64; ++i) d.occluders[i] = {1.5f + i, 2.5f, 0.0f, 4.9f, 5.1f, 0.0f};
     return d;
   }
+  // What the last walk handed to the damage pass.
+  DMQueue Queued() const {
+    DMQueue out;
+    const XDamageGeomSet* pGeom = m_pDM->GetDamageGeometry();
+    if (pGeom == nullptr) return out;
+    for (uint32_t i = 0; i < pGeom->m_SubmissionQueueCount; ++i) {
+      const XDamageSubmission& s = pGeom->GetSubmissionQueue()[i];
+      const float x = s.kind == eDamageBlast ? pGeom->GetBlastQueue()[s.index].x
+                      : s.kind == eDamageOmg ? pGeom->GetOmgQueue()[s.index].x
+                                             : pGeom->GetGirderQueue()[s.index].x;
+      out.push_back({s.kind, x});
+    }
+    return out;
+  }
+  const XGirderGeomSet& Girders() const { return *m_pDM->GetGirderGeometry(); }
   std::vector<uint8_t> Save() {
     bakedtest::Stream out;
     StreamWriter writer;
@@ -87,15 +110,20 @@ TEST_F(WS_DestructionManagerTest, IdsFollowRequestOrderAndABakedGirderIsHandedOv
   EXPECT_EQ(pSecond->id, n + 3);
   EXPECT_EQ(pGirder->desc.state, WS_DMGirderDesc::kStateBaked);
   Tick();
-  const DMKinds& handed = m_pDM->GetHandedOver();
-  ASSERT_EQ(handed.size(), 3u);
-  EXPECT_EQ(handed[0].kind, uint32_t{WS_DMKind_Blast});
-  EXPECT_EQ(handed[0].id, n + 1);
-  EXPECT_EQ(handed[1].kind, uint32_t{WS_DMKind_Girder});
-  EXPECT_EQ(handed[2].id, n + 3);
+  EXPECT_EQ(Queued(),
+            (DMQueue{{WS_DMKind_Blast, 10.0f}, {WS_DMKind_Girder, 0.0f}, {WS_DMKind_Blast, 30.0f}}));
+  const XDamageGeomSet& geom = *m_pDM->GetDamageGeometry();
+  EXPECT_EQ(geom.m_SubmissionQueueCountBLAST, 2u);
+  EXPECT_EQ(geom.m_SubmissionQueueCountGIRDER, 1u);
+  const XDamageBlastEntry& blast = geom.GetBlastQueue()[1];
+  EXPECT_EQ(blast.size, 16.0f);
+  EXPECT_EQ(blast.cutOut, 0.5f);
+  const XDamageGirderEntry& girder = geom.GetGirderQueue()[0];
+  EXPECT_EQ(girder.width, 40.0f);
+  EXPECT_EQ(girder.height, 10.0f);
   // Handed over once: the next tick has nothing new.
   Tick();
-  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  EXPECT_TRUE(Queued().empty());
   EXPECT_FALSE(m_pDM->IsDamagePassEnabled());
 }
 
@@ -114,10 +142,15 @@ TEST_F(WS_DestructionManagerTest, ARemovedPreviewGivesItsIdBackAndResetKeepsTheC
 }
 
 TEST_F(WS_DestructionManagerTest, IndestructibleLandProbesWithoutRecordingAndRefusesLaserStrikes) {
+  WS_RunTimeSceneGraph graph;
+  m_pDM->SetRunTimeSceneGraph(&graph);
   m_pDM->m_bLandIndestructible = 1;
   const uint32_t uProbes = m_pDM->GetProbeCount();
   EXPECT_EQ(m_pDM->Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, false), nullptr);
   EXPECT_EQ(m_pDM->GetProbeCount(), uProbes + 1);
+  ASSERT_EQ(graph.GetProbeCount(), 1u);
+  EXPECT_EQ(graph.GetProbe(0).size, 24.0f);
+  EXPECT_EQ(graph.GetProbe(0).entityType, 2);
   EXPECT_EQ(m_pDM->GetLastID(), 0u);
   EXPECT_TRUE(m_pDM->IsDirtyRectEmpty());
   EXPECT_EQ(m_pDM->Add(0.0f, Strike(0.0f, 0.0f, 0.0f, 0)), nullptr);
@@ -125,6 +158,8 @@ TEST_F(WS_DestructionManagerTest, IndestructibleLandProbesWithoutRecordingAndRef
   // Forced damage cuts even indestructible land.
   EXPECT_NE(m_pDM->Add(0.0f, 5.0f, 5.0f, 0.0f, 12.0f, 1.0f, true), nullptr);
   EXPECT_EQ(m_pDM->GetLastID(), 1u);
+  EXPECT_EQ(graph.GetProbeCount(), 2u);
+  m_pDM->SetRunTimeSceneGraph(nullptr);
 }
 
 TEST_F(WS_DestructionManagerTest, NothingIsRecordedBeforeTheThemeTexturesAreAskedFor) {
@@ -197,18 +232,23 @@ TEST_F(WS_DestructionManagerTest, TheClearSequenceRunsThreeTwoOneZeroAndPausedUp
   EXPECT_TRUE(m_pDM->IsDamagePassEnabled());
   const float aWhole[4] = {0.0f, 4096.0f, 8192.0f, 4096.0f};
   EXPECT_EQ(std::memcmp(m_pDM->GetCollisionExtractionRect(), aWhole, sizeof(aWhole)), 0);
-  ASSERT_EQ(m_pDM->GetGirderGeometry().size(), 1u);  // girders are copied all the same
-  EXPECT_EQ(m_pDM->GetGirderGeometry()[0].x, 3.0f);
-  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  ASSERT_EQ(Girders().m_GirdersCount, 1);  // girders are copied all the same
+  EXPECT_EQ(Girders().GetGirders()[0].x, 3.0f);
+  EXPECT_TRUE(Queued().empty());
   ASSERT_TRUE(m_pDM->Update());
   EXPECT_EQ(m_pDM->GetClearCountdown(), 1u);
   EXPECT_FALSE(m_pDM->IsClearingEnabled());
-  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  EXPECT_TRUE(Queued().empty());
   pGirder->desc.x = 9.0f;  // the tool moves its preview by writing it
   Tick();
   EXPECT_EQ(m_pDM->GetClearCountdown(), 0u);
-  EXPECT_EQ(m_pDM->GetHandedOver().size(), 1u);
-  EXPECT_EQ(m_pDM->GetGirderGeometry()[0].x, 9.0f);
+  EXPECT_EQ(Queued(), (DMQueue{{WS_DMKind_Blast, 1.0f}}));
+  EXPECT_EQ(Girders().GetGirders()[0].x, 9.0f);
+  // The girder geometry's water height follows the world's water.
+  EXPECT_EQ(Girders().m_WaterHeight, 0.0f);
+  m_pDM->SetWaterLevel(true, -1024.0f);
+  ASSERT_TRUE(m_pDM->Update());
+  EXPECT_EQ(Girders().m_WaterHeight, 0.25f);
 }
 
 TEST_F(WS_DestructionManagerTest, BuildingsAnswerDamageFromBlastsAndEveryLaserStrike) {
@@ -241,9 +281,29 @@ TEST_F(WS_DestructionManagerTest, BuildingsAnswerDamageFromBlastsAndEveryLaserSt
   EXPECT_TRUE(m_pDM->IsBuildingDamagedAt(3000.0f, 40.0f, 13));
 }
 
+TEST(WS_DestructionObjectsTest, OrientedRectCornersApplyTheTransformThenTheOffset) {
+  XMatrix4f t;  // a quarter turn, then a move by (10, 20)
+  t.m11 = 0.0f;
+  t.m12 = 1.0f;
+  t.m21 = -1.0f;
+  t.m22 = 0.0f;
+  t.m41 = 10.0f;
+  t.m42 = 20.0f;
+  XVector4f aCorners[4];
+  GetOrientedRectCorners(1.0f, 2.0f, 4.0f, 3.0f, t, aCorners);
+  const float aExpected[4][2] = {{11.0f, 22.0f}, {11.0f, 26.0f}, {14.0f, 22.0f}, {14.0f, 26.0f}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(aCorners[i].x, aExpected[i][0]) << i;
+    EXPECT_EQ(aCorners[i].y, aExpected[i][1]) << i;
+    EXPECT_EQ(aCorners[i].w, 1.0f) << i;
+  }
+}
+
 TEST_F(WS_DestructionManagerTest, AFullPoolRefusesAndChangesNothing) {
   WS_DMGirderDesc g = Girder(0.0f, 0.0f);
-  for (uint32_t i = 0; i < WS_DestructionManager::kMaxGirders; ++i) ASSERT_NE(m_pDM->Add(0.0f, g), nullptr);
+  WS_DMGirder* pNewest = nullptr;
+  for (uint32_t i = 0; i < WS_DestructionManager::kMaxGirders; ++i)
+    ASSERT_NE(pNewest = m_pDM->Add(0.0f, g), nullptr);
   for (uint32_t i = 0; i < WS_DestructionManager::kMaxLaserStrikes; ++i)
     ASSERT_NE(m_pDM->Add(0.0f, Strike(0.0f, 0.0f, 0.0f, 0)), nullptr);
   const uint32_t uID = m_pDM->GetLastID();
@@ -253,9 +313,12 @@ TEST_F(WS_DestructionManagerTest, AFullPoolRefusesAndChangesNothing) {
   EXPECT_TRUE(asserts.HasExpression("WS_DestructionManager::Add --> Cannot Allocate the Damage Object"));
   EXPECT_EQ(m_pDM->GetLastID(), uID);
   EXPECT_EQ(m_pDM->GetSubmissionCount(), WS_DestructionManager::kMaxLaserStrikes);
-  // The girder geometry holds 50: the copy is bounded.
+  // The girder geometry holds 50: the copy is bounded and keeps the
+  // newest, the tool's preview among them.
+  pNewest->desc.x = 77.0f;
   Tick();
-  EXPECT_EQ(m_pDM->GetGirderGeometry().size(), 50u);
+  ASSERT_EQ(Girders().m_GirdersCount, 50);
+  EXPECT_EQ(Girders().GetGirders()[49].x, 77.0f);
 }
 
 TEST_F(WS_DestructionManagerTest, HandOversBeyondTheQueuesAreSpreadOverTicks) {
@@ -263,12 +326,16 @@ TEST_F(WS_DestructionManagerTest, HandOversBeyondTheQueuesAreSpreadOverTicks) {
   for (uint32_t i = 0; i < 60; ++i) ASSERT_NE(m_pDM->Add(0.0f, Strike(1.0f * i, 0.0f, 0.0f, 0)), nullptr);
   m_pDM->Add(0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 1.0f, false);
   Tick();
-  EXPECT_EQ(m_pDM->GetHandedOver().size(), 50u);
+  DMQueue queued = Queued();
+  ASSERT_EQ(queued.size(), 50u);
+  EXPECT_EQ(queued[49], (DMQueued{WS_DMKind_Omg, 49.0f}));
   Tick();
-  ASSERT_EQ(m_pDM->GetHandedOver().size(), 11u);
-  EXPECT_EQ(m_pDM->GetHandedOver()[10].id, 61u);
+  queued = Queued();
+  ASSERT_EQ(queued.size(), 11u);
+  EXPECT_EQ(queued[0], (DMQueued{WS_DMKind_Omg, 50.0f}));
+  EXPECT_EQ(queued[10], (DMQueued{WS_DMKind_Blast, 1.0f}));
   Tick();
-  EXPECT_TRUE(m_pDM->GetHandedOver().empty());
+  EXPECT_TRUE(Queued().empty());
 }
 
 TEST_F(WS_DestructionManagerTest, SnapshotEncodingsHaveTheirSizesAndEachKindTwice) {
@@ -312,11 +379,12 @@ TEST_F(WS_DestructionManagerTest, ARestoreRedrawsWhatWasDrawnAtOnceAndTheRestAft
   EXPECT_EQ(pStrike->desc.occluders[2].x, 3.0f);
   for (uint32_t i = 3; i < 64; ++i) EXPECT_EQ(pStrike->desc.occluders[i].width, 0.0f);
   Tick();
-  ASSERT_EQ(m_pDM->GetHandedOver().size(), 2u);
-  EXPECT_EQ(m_pDM->GetHandedOver()[1].kind, uint32_t{WS_DMKind_Girder});  // carved again
+  // Carved again, the girder too, and drawn as a girder.
+  EXPECT_EQ(Queued(), (DMQueue{{WS_DMKind_Blast, 1.0f}, {WS_DMKind_Girder, 0.0f}}));
+  EXPECT_EQ(Girders().m_GirdersCount, 1);
   Tick();
-  ASSERT_EQ(m_pDM->GetHandedOver().size(), 1u);
-  EXPECT_EQ(m_pDM->GetHandedOver()[0].id, 3u);
+  EXPECT_EQ(Queued(), (DMQueue{{WS_DMKind_Omg, 4.0f}}));
+  EXPECT_EQ(m_pDM->GetDamageGeometry()->GetOmgQueue()[0].count, 3u);
   // Saved again, the restored state gives the same bytes as the original
   // once both have handed everything over.
   EXPECT_EQ(Save().size(), bytes.size());

@@ -19,6 +19,7 @@
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xs/XSpriteSet.h"
 
 namespace {
 
@@ -260,7 +261,8 @@ TEST_F(ExplosionManTest, AFlushRecordsTheSameDamageDrawnOrNotAndAfterARestore) {
   }
   pIn->Release();
   ExplosionManTestWalk(dm);
-  EXPECT_EQ(dm.GetHandedOver().size(), 6u);
+  ASSERT_NE(dm.GetDamageGeometry(), nullptr);
+  EXPECT_EQ(dm.GetDamageGeometry()->m_SubmissionQueueCountBLAST, 6u);
   EXPECT_EQ(ExplosionManTestSaveDamage(dm), headless);
 }
 

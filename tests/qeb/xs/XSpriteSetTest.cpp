@@ -117,4 +117,56 @@ TEST(XSpriteSetTest, GameGeometriesStartWithTheirHandlesAndParameters) {
   pDamage->Release();
 }
 
+TEST(XSpriteSetTest, TheDamageQueuesKeepSubmissionOrderAndRefuseBeyondTheirCapacity) {
+  XDamageGeomSet* p = New<XDamageGeomSet>();
+  EXPECT_FALSE(p->HasRoomFor(eDamageBlast));  // no queues yet
+  EXPECT_FALSE(p->AppendBlast(XDamageBlastEntry{}));
+  ASSERT_TRUE(p->CreateQueues());
+  EXPECT_TRUE(p->AppendBlast(XDamageBlastEntry{1.0f, 2.0f, 0.0f, 8.0f, 15.0f, 0.5f}));
+  EXPECT_TRUE(p->AppendGirder(XDamageGirderEntry{40.0f, 10.0f, 3.0f, 4.0f, 0.0f, 90.0f}));
+  EXPECT_TRUE(p->AppendBlast(XDamageBlastEntry{5.0f, 6.0f, 0.0f, 8.0f, 15.0f, 0.5f}));
+  EXPECT_EQ(p->m_SubmissionQueueCount, 3u);
+  EXPECT_EQ(p->m_SubmissionQueueCountBLAST, 2u);
+  EXPECT_EQ(p->m_SubmissionQueueCountGIRDER, 1u);
+  const XDamageSubmission* pOrder = p->GetSubmissionQueue();
+  EXPECT_EQ(pOrder[1].kind, uint32_t{XDamageGeomSet::ExplosionTypes::eDamageGirder});
+  EXPECT_EQ(pOrder[1].index, 0u);
+  EXPECT_EQ(pOrder[2].kind, uint32_t{eDamageBlast});
+  EXPECT_EQ(p->GetBlastQueue()[pOrder[2].index].x, 5.0f);
+  EXPECT_EQ(p->GetGirderQueue()[0].angle, 90.0f);
+  // Fifty laser strikes a frame: the fifty-first waits.
+  XDamageOmgEntry strike{};
+  for (uint32_t i = 0; i < XDamageGeomSet::kMaxOmg; ++i) {
+    strike.count = i % 65;
+    ASSERT_TRUE(p->AppendOmg(strike)) << i;
+  }
+  EXPECT_FALSE(p->HasRoomFor(eDamageOmg));
+  EXPECT_FALSE(p->AppendOmg(strike));
+  EXPECT_EQ(p->m_SubmissionQueueCount, 53u);
+  EXPECT_EQ(p->GetOmgQueue()[49].count, 49u);
+  EXPECT_FALSE(p->HasRoomFor(7));
+  p->ResetQueues();
+  EXPECT_EQ(p->m_SubmissionQueueCount, 0u);
+  EXPECT_EQ(p->m_SubmissionQueueCountOMG, 0u);
+  EXPECT_TRUE(p->HasRoomFor(eDamageOmg));
+  p->Release();
+}
+
+TEST(XSpriteSetTest, TheGirderGeometryDrawsAtMostFiftyGirders) {
+  XGirderGeomSet* p = New<XGirderGeomSet>();
+  std::vector<XGirderDesc> girders(60);
+  for (size_t i = 0; i < girders.size(); ++i) girders[i].x = static_cast<float>(i);
+  p->SetGirders(girders.data(), 3);  // no arrays yet: nothing is copied
+  EXPECT_EQ(p->m_GirdersCount, 0);
+  ASSERT_TRUE(p->CreateArrays());
+  EXPECT_EQ(p->GetUVMultipliers()[49].x, 0.0f);
+  p->SetGirders(girders.data(), 60);
+  EXPECT_EQ(p->m_GirdersCount, 50);
+  EXPECT_EQ(p->GetGirders()[49].x, 49.0f);
+  p->SetGirders(girders.data() + 10, 2);
+  EXPECT_EQ(p->m_GirdersCount, 2);
+  EXPECT_EQ(p->GetGirders()[1].x, 11.0f);
+  p->Release();
+}
+
 }  // namespace
