@@ -11,7 +11,11 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameOptions.h"
+#include "game/input/InputBinder.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
@@ -44,6 +48,48 @@ std::vector<uint32_t> SnapshotChecksums(const ReplayFile& file) {
                    (static_cast<uint32_t>(p[10]) << 16) | (static_cast<uint32_t>(p[11]) << 24));
   return crcs;
 }
+
+// A pad that a test presses, read by the peep of the team whose turn it is
+// (the one the recorder is bound to): its actions are named like the
+// creature's channels.
+class TestPad {
+ public:
+  TestPad() {
+    m_pDevice = new InputDevice("ReplayTestPad");
+    for (uint32_t i = 0; i < kCount; ++i) m_pDevice->AddAction(kNames[i], i);
+    m_pSource = new InputSource("ReplayTestPad", m_pDevice.Get());
+    InputSystem::AddDevice(m_pDevice.Get());
+    InputSystem::AddSource(m_pSource.Get());
+  }
+  ~TestPad() {
+    InputSystem::RemoveSource(m_pSource.Get());
+    InputSystem::RemoveDevice(m_pDevice.Get());
+  }
+  // Moves the pad's bindings to the peep and presses what the tick's
+  // pattern holds: walks left and right, jumps and fires.
+  void Drive(uint32_t uPeep, uint32_t uTick) {
+    if (uPeep != m_uPeep) {
+      for (const char* pszName : kNames) {
+        if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemoveBinding(m_uPeep, pszName);
+        if (UserMan::IsPeepActive(uPeep)) UserMan::AddGetBinding(uPeep, pszName, "ReplayTestPad", pszName);
+      }
+      m_uPeep = uPeep;
+    }
+    const uint32_t uPhase = uTick % 150;
+    m_pSource->SetActionValue(0, uPhase < 40 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(1, uPhase >= 60 && uPhase < 110 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(2, uPhase >= 120 && uPhase < 124 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(3, uPhase >= 135 && uPhase < 145 ? 1.0f : 0.0f);
+  }
+
+  static constexpr uint32_t kCount = 4;
+  static constexpr const char* kNames[kCount] = {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnFireWeapon"};
+
+ private:
+  QebPtr<InputDevice> m_pDevice;
+  QebPtr<InputSource> m_pSource;
+  uint32_t m_uPeep = UserMan::kNoPeep;
+};
 
 class ReplayFileMatchTest : public ::testing::Test {
  protected:
@@ -215,6 +261,77 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   EXPECT_FALSE(m_Asserts.HasExpression("diff == 0"));
   EXPECT_EQ(pReplay->GetSnapshotCompareCount(), recordedCrcs.size());
   EXPECT_EQ(pReplay->GetRandomCompareCount(), pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState));
+  // Every recorded input was played, each at its own frame.
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+  ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
+  for (size_t i = 0; i < played.checksums.size(); ++i)
+    ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
+}
+
+// A human team's presses: the recorder takes them from the peep of the team
+// whose turn it is, and a playback that is given no presses at all binds
+// the recorded ones to that peep, which reads at every tick what it read in
+// the recording, while the match agrees with the recording at every tick.
+TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPeep) {
+  // The game's channels, as the program registers them at start-up.
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  ASSERT_GE(InputSystem::FindChannel("ZarnLeft"), 0);
+  SpecOptions o;
+  o.uTurnTimeSecs = 8;
+  constexpr uint32_t kTicks = 60 * 30;
+  TestPad pad;
+  // What the bound peep's binder reads on the pad's channels, per tick.
+  using Reads = std::vector<std::vector<float>>;
+  auto sample = [](const ReplayFileMan& replay, Reads& reads) {
+    std::vector<float> values;
+    const InputBinder* pBinder = UserMan::GetPeepBinder(replay.GetBoundPeep());
+    for (const char* pszName : TestPad::kNames) {
+      float f = 0.0f;
+      if (pBinder != nullptr) pBinder->GetChannelValueByName(pszName, &f);
+      values.push_back(f);
+    }
+    reads.push_back(values);
+  };
+
+  SetReplayOption("ReplayRecord", "human");
+  BuildMatchSpec(o);
+  MatchRun recorded;
+  Reads recordedReads;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    recorded = RunMatch(harness, kTicks, true, [&](uint32_t uTick) {
+      sample(*pReplay, recordedReads);
+      pReplay->LogicalUpdate(0.0f);
+      pad.Drive(pReplay->GetBoundPeep(), uTick);
+    });
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    // The last turn's presses reach the disk too.
+    pReplay->FlushInputs();
+    pReplay->FlushInputs();
+    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
+    EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+  }
+  uint32_t uPressedTicks = 0;
+  for (const std::vector<float>& values : recordedReads) uPressedTicks += values[0] != 0.0f || values[1] != 0.0f;
+  EXPECT_GT(uPressedTicks, kTicks / 4);
+
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "human");
+  FlowHarness harness;
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  Reads playedReads;
+  const MatchRun played = RunMatch(harness, kTicks, true, [&](uint32_t) {
+    sample(*pReplay, playedReads);
+    pReplay->LogicalUpdate(0.0f);
+  });
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+  EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+  EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
+  EXPECT_GT(pReplay->GetSnapshotCompareCount(), 0u);
+  ASSERT_EQ(playedReads.size(), recordedReads.size());
+  for (size_t i = 0; i < playedReads.size(); ++i) ASSERT_EQ(playedReads[i], recordedReads[i]) << "tick " << i;
   ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
   for (size_t i = 0; i < played.checksums.size(); ++i)
     ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
