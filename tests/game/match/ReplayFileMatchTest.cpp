@@ -17,6 +17,7 @@
 #include "game/input/InputSystem.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/DataSnapshot.h"
@@ -193,6 +194,118 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 3u);
   EXPECT_EQ(ReadHostFile(m_Root.Host("inputs.pqxr")), pReplay->GetFile().ToBytes());
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
+}
+
+// The option texts come from outside: a name that would leave root: is
+// refused, and the service neither records nor plays.
+TEST_F(ReplayFileMatchTest, AReplayNameThatWouldLeaveTheRootIsRefused) {
+  struct Case {
+    const char* pszName;
+    const char* pszPath;  // null: refused
+  };
+  const Case cases[] = {
+      {"match", "root:match.pqxr"},   {"saves/match", "root:saves/match.pqxr"},
+      {"../match", nullptr},          {"saves/../../match", nullptr},
+      {"/tmp/match", nullptr},        {"\\host\\match", nullptr},
+      {"C:/match", nullptr},          {"data:match", nullptr},
+      {"..", nullptr},                {".", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    XString path("unchanged");
+    EXPECT_EQ(ReplayFileMan::MakeReplayPath(c.pszName, path), c.pszPath != nullptr);
+    EXPECT_STREQ(path.c_str(), c.pszPath != nullptr ? c.pszPath : "unchanged");
+  }
+  std::ofstream(m_Root.Host("match.pqxr"), std::ios::binary) << "kept";
+  BuildMatchSpec(SpecOptions{});
+  {
+    SetReplayOption("ReplayRecord", "../match");
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kOff);
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetFile().GetChunks().size(), 0u);
+  }
+  SetReplayOption("ReplayPlayback", "/match");
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kOff);
+  EXPECT_EQ(ReadHostFile(m_Root.Host("match.pqxr")), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+// The turn's team: its peep carries the recorder's target while recording
+// (every change of its channels reaches the file), and a binder that reads
+// the recorded channels from "ReplayFile" while playing; the next turn
+// moves them to the next team's peep. A playback runs as a local lobby.
+TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinder) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  auto hasTarget = [](PeepIndex uPeep, const InputTarget* pTarget) {
+    for (const QebPtr<InputTarget>& p : UserMan::GetPeep(uPeep)->m_Targets)
+      if (p.Get() == pTarget) return true;
+    return false;
+  };
+  auto makePeeps = [] {
+    for (PeepIndex p = 0; p < 2; ++p) {
+      UserMan::SetPeep(p, true, Sibling());
+      UserMan::SetTeamPeep(p, p);
+      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
+    }
+  };
+  SetReplayOption("ReplayRecord", "peeps");
+  BuildMatchSpec(SpecOptions{});
+  {
+    FlowHarness harness;
+    makePeeps();
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetBoundPeep(), 0u);
+    EXPECT_TRUE(hasTarget(0, pReplay->GetTarget()));
+    pReplay->BeginTurn(1);
+    EXPECT_FALSE(hasTarget(0, pReplay->GetTarget()));
+    EXPECT_TRUE(hasTarget(1, pReplay->GetTarget()));
+    // The peep's tick hands its values to the target: a change is recorded.
+    UserMan::AddGetBinding(1, "ZarnLeft", "ReplayFile", "ZarnLeft");
+    pReplay->GetSource()->SetActionValue(uLeft, 0.0f);
+    pReplay->GetTarget()->SetChannelValue(uLeft, 1.0f);
+    EXPECT_EQ(pReplay->GetPendingInputCount(), 1u);
+    harness.Tick();
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+  }
+  UserMan::GetInstance()->Clear();
+
+  NetSetup::Create();
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "peeps");
+  FlowHarness harness;
+  makePeeps();
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);
+  NetSetup::Destroy();
+  const InputBinder* pOwn = UserMan::GetPeepBinder(0);
+  pReplay->BeginTurn(0);
+  ASSERT_NE(UserMan::GetPeepBinder(0), pOwn);
+  pReplay->SetReplayAction(uLeft, 0.5f);
+  float f = 0.0f;
+  UserMan::GetPeepBinder(0)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 0.5f);
+  // The next turn pops it: the peep reads its own bindings again, and the
+  // new team's peep gets the replay's.
+  pReplay->BeginTurn(1);
+  EXPECT_EQ(UserMan::GetPeepBinder(0), pOwn);
+  EXPECT_EQ(pReplay->GetBoundPeep(), 1u);
+  pReplay->SetReplayAction(uLeft, 0.25f);
+  UserMan::GetPeepBinder(1)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 0.25f);
+  EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
+  pReplay->SetReplayAction(pReplay->GetSource()->GetActionCount(), 1.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
 }
 
 TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
@@ -411,6 +524,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   EXPECT_EQ(crcs[1], crcs[0]);
   EXPECT_EQ(crcs[2], crcs[0]);
   for (const MatchRun& run : runs) EXPECT_TRUE(run.bDead);
+  // Golden: the turn-start snapshots of this match. Refresh only with an
+  // intended change to the logical state, and say so in the commit.
+  uint32_t uFold = 0;
+  for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
+  EXPECT_EQ(crcs[0].size(), 60u);
+  EXPECT_EQ(uFold, 254524500u);
 }
 
 }  // namespace
