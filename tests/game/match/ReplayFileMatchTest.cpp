@@ -11,6 +11,7 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameOptions.h"
+#include "game/app/CameraProxy.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -23,6 +24,7 @@
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/Qebmo.h"
 #include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace {
@@ -502,6 +504,10 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
 // Two recordings of one match, with 1 and with 4 job threads, hold the same
 // snapshot checksums at every turn start.
 TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
+  // The program's classes: the round makes its camera proxy when the class
+  // is known, and the proxy is part of the logical state.
+  if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
   SpecOptions o;
   o.aiTeams = {true, true};
   o.uZarnsPerTeam = 3;
@@ -529,7 +535,7 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 60u);
-  EXPECT_EQ(uFold, 254524500u);
+  EXPECT_EQ(uFold, 994530246u);
 }
 
 }  // namespace
