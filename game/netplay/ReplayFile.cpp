@@ -19,6 +19,12 @@
 
 namespace ReplayFileDetail {
 
+struct TocEntry {
+  uint32_t uType;
+  uint32_t uSize;
+  uint32_t uOffset;
+};
+
 uint32_t GetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
@@ -61,6 +67,58 @@ bool IsChunkValid(uint32_t uType, const uint8_t* pData, uint32_t uSize) {
     default:
       return true;
   }
+}
+
+// Magic, version and a count whose table and chunk headers fit the file's
+// length and the cap.
+HRESULT CheckHeader(const uint8_t* pHeader, uint64_t uFileSize, uint32_t* pCount) {
+  if (uFileSize < ReplayFile::kHeaderSize || uFileSize > ReplayFile::kMaxFileSize) return E_FAIL;
+  if (GetU32(pHeader) != ReplayFile::kMagic || GetU16(pHeader + 4) != ReplayFile::kMajorVersion ||
+      GetU16(pHeader + 6) != ReplayFile::kMinorVersion)
+    return E_FAIL;
+  const uint32_t uCount = GetU32(pHeader + 16);
+  if (uCount > ReplayFile::kMaxChunks) return E_FAIL;
+  const uint64_t uAreaStart =
+      ReplayFile::kHeaderSize + static_cast<uint64_t>(ReplayFile::kTocEntrySize) * uCount;
+  // Every chunk takes at least its header in the area.
+  if (uAreaStart > uFileSize ||
+      static_cast<uint64_t>(uCount) * ReplayFile::kChunkHeaderSize > uFileSize - uAreaStart)
+    return E_FAIL;
+  *pCount = uCount;
+  return S_OK;
+}
+
+// The table's entries, each inside the chunk area and below the chunk cap.
+// Together the chunks may not take more than the area holds: entries that
+// point at one chunk many times would otherwise make the reader allocate
+// far beyond the file's length.
+HRESULT CheckTable(const uint8_t* pTable, uint32_t uCount, uint64_t uAreaSize, std::vector<TocEntry>& rToc) {
+  rToc.clear();
+  rToc.reserve(uCount);
+  uint64_t uTotal = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const uint8_t* pEntry = pTable + static_cast<size_t>(ReplayFile::kTocEntrySize) * i;
+    const TocEntry entry{GetU32(pEntry), GetU32(pEntry + 4), GetU32(pEntry + 8)};
+    const uint64_t uTaken = ReplayFile::kChunkHeaderSize + static_cast<uint64_t>(entry.uSize);
+    uTotal += uTaken;
+    if (entry.uSize > ReplayFile::kMaxChunkSize || entry.uOffset + uTaken > uAreaSize || uTotal > uAreaSize)
+      return E_FAIL;
+    rToc.push_back(entry);
+  }
+  return S_OK;
+}
+
+// A chunk's own header repeats its table entry.
+bool DoesChunkHeaderMatch(const TocEntry& entry, const uint8_t* pChunkHeader) {
+  if (GetU32(pChunkHeader) != entry.uType) {
+    QebLogPrintf(nullptr, 0, "Chunk header type doesn't match TOC entry!\n");
+    return false;
+  }
+  if (GetU32(pChunkHeader + 4) != entry.uSize) {
+    QebLogPrintf(nullptr, 0, "Chunk header size doesn't match TOC entry!\n");
+    return false;
+  }
+  return true;
 }
 
 void LogLine(const char* pszText, const char* pszPath) { QebLogPrintf(nullptr, 0, "%s '%s'\n", pszText, pszPath); }
@@ -213,40 +271,21 @@ std::vector<uint8_t> ReplayFile::ToBytes() const {
 }
 
 HRESULT ReplayFile::ParseBytes(const uint8_t* pData, uint64_t uSize) {
-  if (uSize < kHeaderSize || uSize > kMaxFileSize) return E_FAIL;
-  if (GetU32(pData) != kMagic || GetU16(pData + 4) != kMajorVersion || GetU16(pData + 6) != kMinorVersion)
-    return E_FAIL;
-  const uint32_t uCount = GetU32(pData + 16);
-  if (uCount > kMaxChunks) return E_FAIL;
+  uint32_t uCount = 0;
+  if (FAILED(CheckHeader(pData, uSize, &uCount))) return E_FAIL;
   const uint64_t uAreaStart = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
-  if (uAreaStart > uSize) return E_FAIL;
-  const uint64_t uAreaSize = uSize - uAreaStart;
-  // Every chunk takes at least its header in the area: a count beyond that
-  // is refused before the list is sized.
-  if (static_cast<uint64_t>(uCount) * kChunkHeaderSize > uAreaSize) return E_FAIL;
-
+  std::vector<TocEntry> toc;
+  if (FAILED(CheckTable(pData + kHeaderSize, uCount, uSize - uAreaStart, toc))) return E_FAIL;
   std::vector<Chunk> chunks;
   chunks.reserve(uCount);
-  for (uint32_t i = 0; i < uCount; ++i) {
-    const uint8_t* pEntry = pData + kHeaderSize + static_cast<size_t>(kTocEntrySize) * i;
-    const uint32_t uType = GetU32(pEntry);
-    const uint32_t uChunkSize = GetU32(pEntry + 4);
-    const uint64_t uOffset = GetU32(pEntry + 8);
-    if (uChunkSize > kMaxChunkSize || uOffset + kChunkHeaderSize + uChunkSize > uAreaSize) return E_FAIL;
-    const uint8_t* pChunk = pData + uAreaStart + uOffset;
-    if (GetU32(pChunk) != uType) {
-      QebLogPrintf(nullptr, 0, "Chunk header type doesn't match TOC entry!\n");
-      return E_FAIL;
-    }
-    if (GetU32(pChunk + 4) != uChunkSize) {
-      QebLogPrintf(nullptr, 0, "Chunk header size doesn't match TOC entry!\n");
-      return E_FAIL;
-    }
+  for (const TocEntry& entry : toc) {
+    const uint8_t* pChunk = pData + uAreaStart + entry.uOffset;
+    if (!DoesChunkHeaderMatch(entry, pChunk)) return E_FAIL;
     const uint8_t* pBody = pChunk + kChunkHeaderSize;
-    if (!IsChunkValid(uType, pBody, uChunkSize)) return E_FAIL;
-    std::unique_ptr<uint8_t[]> pCopy(new uint8_t[uChunkSize == 0 ? 1 : uChunkSize]);
-    if (uChunkSize != 0) std::memcpy(pCopy.get(), pBody, uChunkSize);
-    chunks.push_back(Chunk{uType, uChunkSize, std::move(pCopy)});
+    if (!IsChunkValid(entry.uType, pBody, entry.uSize)) return E_FAIL;
+    std::unique_ptr<uint8_t[]> pCopy(new uint8_t[entry.uSize == 0 ? 1 : entry.uSize]);
+    if (entry.uSize != 0) std::memcpy(pCopy.get(), pBody, entry.uSize);
+    chunks.push_back(Chunk{entry.uType, entry.uSize, std::move(pCopy)});
   }
   m_Chunks.swap(chunks);
   return S_OK;
@@ -280,22 +319,50 @@ HRESULT ReplayFile::ReadReplayFile(const char* pszPath) {
   XFile file;
   HRESULT hr = file.Open(pszPath, kOpen_Read);
   if (FAILED(hr)) return hr;
-  // Read up to the cap and one byte beyond it, whatever the file claims.
-  std::vector<uint8_t> bytes;
-  const size_t uPiece = 1u << 20;
-  while (bytes.size() <= kMaxFileSize) {
-    const size_t uOld = bytes.size();
-    bytes.resize(uOld + uPiece);
-    uint32_t uRead = 0;
-    hr = file.Read(bytes.data() + uOld, static_cast<uint32_t>(uPiece), &uRead);
-    bytes.resize(uOld + (FAILED(hr) ? 0 : uRead));
-    if (FAILED(hr) || uRead == 0) break;
-  }
+  hr = ReadFromFile(file);
   file.Close();
-  if (FAILED(hr)) return hr;
-  hr = ParseBytes(bytes.data(), bytes.size());
   if (SUCCEEDED(hr)) DumpChunks();
   return hr;
+}
+
+// Each chunk is read straight into its own buffer: a long replay is neither
+// held twice nor copied.
+HRESULT ReplayFile::ReadFromFile(XFile& file) {
+  XStreamStats stats;
+  HRESULT hr = file.Stat(&stats);
+  if (FAILED(hr)) return hr;
+  auto read = [&file](uint8_t* pInto, uint32_t uSize) {
+    uint32_t uRead = 0;
+    const HRESULT hrRead = uSize != 0 ? file.Read(pInto, uSize, &uRead) : S_OK;
+    return FAILED(hrRead) ? hrRead : (uRead == uSize ? S_OK : E_FAIL);
+  };
+  uint8_t header[kHeaderSize];
+  uint32_t uCount = 0;
+  if (FAILED(hr = read(header, kHeaderSize))) return hr;
+  if (FAILED(CheckHeader(header, stats.uSize, &uCount))) return E_FAIL;
+  const uint64_t uAreaStart = kHeaderSize + static_cast<uint64_t>(kTocEntrySize) * uCount;
+  // The header checked the table against the file's length.
+  std::vector<uint8_t> table(static_cast<size_t>(kTocEntrySize) * uCount);
+  if (FAILED(hr = read(table.data(), static_cast<uint32_t>(table.size())))) return hr;
+  std::vector<TocEntry> toc;
+  if (FAILED(CheckTable(table.data(), uCount, stats.uSize - uAreaStart, toc))) return E_FAIL;
+  std::vector<Chunk> chunks;
+  chunks.reserve(uCount);
+  for (const TocEntry& entry : toc) {
+    // The table's check keeps every chunk below the file's length, which
+    // the cap keeps below 2^31.
+    if (FAILED(hr = file.Seek(static_cast<int32_t>(uAreaStart + entry.uOffset), XSTREAM_SEEK_SET, nullptr)))
+      return hr;
+    uint8_t chunkHeader[kChunkHeaderSize];
+    if (FAILED(hr = read(chunkHeader, kChunkHeaderSize))) return hr;
+    if (!DoesChunkHeaderMatch(entry, chunkHeader)) return E_FAIL;
+    std::unique_ptr<uint8_t[]> pData(new uint8_t[entry.uSize == 0 ? 1 : entry.uSize]);
+    if (FAILED(hr = read(pData.get(), entry.uSize))) return hr;
+    if (!IsChunkValid(entry.uType, pData.get(), entry.uSize)) return E_FAIL;
+    chunks.push_back(Chunk{entry.uType, entry.uSize, std::move(pData)});
+  }
+  m_Chunks.swap(chunks);
+  return S_OK;
 }
 
 HRESULT ReplayFile::WriteReplayFileSafely(const char* pszPath) const {

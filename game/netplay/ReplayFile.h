@@ -24,6 +24,7 @@
 #include "qeb/xbase/QebDefs.h"
 
 class DataSnapshot;
+class XFile;
 
 class ReplayFile {
  public:
@@ -103,7 +104,8 @@ class ReplayFile {
   HRESULT ParseBytes(const uint8_t* pData, uint64_t uSize);
   // Through the engine's file system ("root:..." names). Write: the open's
   // or the first failing write's code. Read: the open's or read's code, or
-  // E_FAIL for a file refused by ParseBytes.
+  // E_FAIL for a file refused by the checks ParseBytes makes; each chunk is
+  // read straight into its own buffer.
   HRESULT WriteReplayFile(const char* pszPath) const;
   HRESULT ReadReplayFile(const char* pszPath);
   // Writes to pszPath + ".tmp" and renames it over pszPath, so that a
@@ -200,6 +202,7 @@ class ReplayFile {
 
  private:
   std::vector<uint8_t> HeaderAndTable() const;
+  HRESULT ReadFromFile(XFile& file);
 
   std::vector<Chunk> m_Chunks;
 };

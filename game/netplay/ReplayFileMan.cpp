@@ -1,13 +1,16 @@
 #include "game/netplay/ReplayFileMan.h"
 
 #include <cstring>
+#include <string>
 
 #include "game/app/GameOptions.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetIdleService.h"
+#include "game/netplay/NetSetup.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -16,6 +19,7 @@
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "sys/base/SysPath.h"
 
 static const QebClassInfo s_ReplayFileManInfo = {
     "ReplayFileMan", 0, sizeof(ReplayFileMan), &CLSID_ReplayFileMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -26,7 +30,8 @@ namespace ReplayFileManDetail {
 
 constexpr uint16_t kCaptureFlags = DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Checksum;
 
-XString MakeReplayPath(const XString& name) { return XString("root:") + name + ".pqxr"; }
+// The lobby type of a local lobby, which a playback runs in.
+constexpr uint32_t kLobbyType_Local = 5;
 
 uint32_t CurrentFrame() {
   const TaskMan* pTaskMan = TaskMan::GetInstance();
@@ -45,27 +50,34 @@ ReplayFileMan::ReplayFileMan()
   m_pSnapshotCursor = std::make_unique<ReplayFile::PlaybackSnapshot>(&m_File, m_pLiveSnapshot.get());
   if (c_pTheInstance != nullptr) QebAssertFailed("ReplayFileMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
-  NetLogLeastFormOnce(
-      "ReplayFileMan: least form, team input is neither captured from nor bound to the team's peep (the input "
-      "system has no peep targets or binders yet); random states and snapshots are recorded and compared");
 
   XString strPlayback;
   if (GameOptions::GetText("?ReplayPlayback", strPlayback) == S_OK && !strPlayback.IsEmpty()) {
     m_Mode = eMode::kPlayback;
-    m_strPath = MakeReplayPath(strPlayback);
-    StartPlayback();
+    if (MakeReplayPath(strPlayback, m_strPath)) {
+      StartPlayback();
+    } else {
+      QebLogPrintf(nullptr, 0, "ReplayFileMan::StartPlayback FAILED to load replay '%s'\n", strPlayback.c_str());
+      m_Mode = eMode::kOff;
+    }
   }
 
   // One action per input channel, so that action i is channel i.
   m_pDevice = new InputDevice("ReplayFile");
   for (uint32_t i = 0; i < InputSystem::GetChannelCount(); ++i) m_pDevice->AddAction(InputSystem::GetChannelName(i), i);
   m_pSource = new InputSource("ReplayFile", m_pDevice.Get());
+  m_pTarget = new LocalTarget;
   InputSystem::AddDevice(m_pDevice.Get());
   InputSystem::AddSource(m_pSource.Get());
 }
 
 ReplayFileMan::~ReplayFileMan() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  // A peep must not keep a target or read a source that is going away.
+  if (UserMan::IsPeepActive(m_uPeep)) {
+    if (m_Mode == eMode::kRecording) UserMan::RemovePeepTarget(m_uPeep, m_pTarget.Get());
+    if (m_bBinderPushed) UserMan::PopBinderPlain(m_uPeep);
+  }
   InputSystem::RemoveSource(m_pSource.Get());
   InputSystem::RemoveDevice(m_pDevice.Get());
 }
@@ -98,9 +110,27 @@ void ReplayFileMan::CheckStartRecording() {
     m_Mode = eMode::kOff;
     return;
   }
+  if (!MakeReplayPath(strRecord, m_strPath)) {
+    m_Mode = eMode::kOff;
+    return;
+  }
   m_Mode = eMode::kRecording;
-  m_strPath = MakeReplayPath(strRecord);
   StartRecording();
+}
+
+bool ReplayFileMan::MakeReplayPath(const XString& name, XString& rPath) {
+  std::string normalised;
+  const char* pszName = name.c_str();
+  // An alias or a drive letter would switch the root; the rest is checked
+  // as any relative path from outside.
+  if (std::strchr(pszName, ':') != nullptr || !sys::NormaliseRelativePath(pszName, normalised) ||
+      normalised.empty()) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay name '%s' is refused: it must name a file below root:\n",
+                 pszName);
+    return false;
+  }
+  rPath = XString("root:") + name + ".pqxr";
+  return true;
 }
 
 void ReplayFileMan::StartRecording() {
@@ -153,6 +183,7 @@ HRESULT ReplayFileMan::StartPlayback() {
   m_InputCursor.First();
   m_pSnapshotCursor->First();
   m_RandomCursor.First();
+  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(kLobbyType_Local);
   ApplyLevelUserSeed();
   LoadMatchSpec();
   return hr;
@@ -193,20 +224,54 @@ void ReplayFileMan::LoadMatchSpec() {
 
 void ReplayFileMan::OnRoundStart() {
   m_bRoundStarted = true;
+  AssignPlaybackTeams();
   if (m_Mode == eMode::kRecording) m_bRandomStateDue = true;
+}
+
+void ReplayFileMan::AssignPlaybackTeams() {
+  if (m_Mode != eMode::kPlayback || !MatchSpec::IsAlive() || MatchSpec::GetNumTeams() == 0) return;
+  // Without a primary user there is no profile to play the teams; an empty
+  // profile would take the first free record.
+  const PeepIndex uPrimary = UserMan::GetPrimaryPeep();
+  const Sibling sibling = UserMan::GetPeepSibling(uPrimary);
+  if (!UserMan::IsPeepActive(uPrimary) || !sibling.IsValid()) return;
+  PeepIndex uPeep = UserMan::GetPeepForSibling(sibling);
+  if (uPeep == UserMan::kNoPeep) uPeep = UserMan::AddPeepForSibling(sibling);
+  if (uPeep == UserMan::kNoPeep) return;
+  for (uint32_t i = 0; i < MatchSpec::GetNumTeams(); ++i) UserMan::SetPeepTeam(uPeep, static_cast<int32_t>(i));
 }
 
 void ReplayFileMan::BeginTurn(uint32_t uTeam) {
   m_bSnapshotRequested = true;
+  if (UserMan::IsPeepActive(m_uPeep)) {
+    if (m_Mode == eMode::kRecording) UserMan::RemovePeepTarget(m_uPeep, m_pTarget.Get());
+    if (m_bBinderPushed) UserMan::PopBinderPlain(m_uPeep);
+  }
+  m_bBinderPushed = false;
   if (m_Mode == eMode::kIdle || m_Mode == eMode::kOff) return;
   const InputDevice* pDevice = m_pSource->GetDevice();
   for (uint32_t i = 0; i < pDevice->GetActionCount(); ++i) m_pSource->SetActionValue(i, 0.0f);
-  m_uPeep = uTeam;
+  m_uPeep = UserMan::GetTeamPeep(uTeam);
   if (m_Mode == eMode::kRecording) {
     m_bRandomStateDue = true;
     FlushInputs();
     TriggerSave();
+    if (UserMan::IsPeepActive(m_uPeep)) UserMan::AddPeepTarget(m_uPeep, m_pTarget.Get());
+    return;
   }
+  // Playback: the team's peep reads every recorded channel from the replay.
+  if (!UserMan::IsPeepActive(m_uPeep) || !UserMan::PushBinder(m_uPeep, false)) return;
+  m_bBinderPushed = true;
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  for (uint32_t i = 0; i < uChannels && i < pDevice->GetActionCount(); ++i) {
+    if (!UserMan::IsRecordedChannel(i)) continue;
+    const char* pszName = InputSystem::GetChannelName(i);
+    UserMan::AddGetBinding(m_uPeep, pszName, "ReplayFile", pszName);
+  }
+}
+
+void ReplayFileMan::LocalTarget::SetChannelValue(uint32_t uChannel, float fValue) {
+  if (c_pTheInstance != nullptr) c_pTheInstance->RecordChange(uChannel, fValue);
 }
 
 void ReplayFileMan::RecordChange(uint32_t uAction, float fValue) {

@@ -10,16 +10,21 @@
 // temporary file renamed over the previous one, so that a failure mid-write
 // keeps the last good replay.
 //
-// Input is recorded through RecordChange and played through the "ReplayFile"
-// input source (one action per input channel). The input system has no peep
-// targets or binders yet: no team's input is routed here while recording,
-// and the played values are not bound in place of a team's own input.
+// Input: while recording, an input target on the peep of the team whose turn
+// it is hands every change of that peep's channels to RecordChange; while
+// playing, a binder pushed on the team's peep reads every recorded channel
+// from the "ReplayFile" input source (one action per input channel), into
+// which the played records are stored.
+//
+// The option texts name a file below "root:": a name that is absolute, has a
+// drive letter or an alias (":"), or climbs out with "..", is refused.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "game/input/InputTarget.h"
 #include "game/netplay/ReplayFile.h"
 #include "qeb/xapp/Service.h"
 #include "qeb/xbase/QebPtr.h"
@@ -38,7 +43,14 @@ class ReplayFileMan : public Service {
  public:
   enum class eMode : uint32_t { kIdle = 0, kRecording = 1, kPlayback = 2, kOff = 3 };
   static constexpr uint32_t kMaxPendingInputs = 1024;
-  static constexpr uint32_t kNoPeep = 100;
+  static constexpr uint32_t kNoPeep = 100;  // the peep index that means none
+
+  // Hands every channel change of the peep it is attached to to
+  // RecordChange on the instance, when there is one.
+  class LocalTarget : public InputTarget {
+   public:
+    void SetChannelValue(uint32_t uChannel, float fValue) override;
+  };
 
   ReplayFileMan();
   ~ReplayFileMan() override;
@@ -54,6 +66,12 @@ class ReplayFileMan : public Service {
   void RequestSnapshot() { m_bSnapshotRequested = true; }
   // The front end keeps the MatchSpec loaded from the file.
   bool IsPlaybackPending() const { return m_Mode == eMode::kPlayback; }
+  // In playback, every team goes to the peep of the primary user's profile.
+  void AssignPlaybackTeams();
+
+  // "root:" + name + ".pqxr"; false (path untouched) for a name that would
+  // leave the root.
+  static bool MakeReplayPath(const XString& name, XString& rPath);
 
   // A change of an action of the recorded team (index = input channel).
   void RecordChange(uint32_t uAction, float fValue);
@@ -74,6 +92,10 @@ class ReplayFileMan : public Service {
   ReplayFile& GetFileForTest() { return m_File; }
   uint32_t GetPendingInputCount() const { return m_uNumPending; }
   InputSource* GetSource() const { return m_pSource.Get(); }
+  LocalTarget* GetTarget() const { return m_pTarget.Get(); }
+  const ReplayFile::PlaybackInput& GetInputCursor() const { return m_InputCursor; }
+  // The peep the replay is bound to (kNoPeep before the first turn).
+  uint32_t GetBoundPeep() const { return m_uPeep; }
   // Playback findings so far.
   uint32_t GetDesyncCount() const { return m_pSnapshotCursor->GetDesyncCount(); }
   uint32_t GetSnapshotCompareCount() const { return m_pSnapshotCursor->GetCompareCount(); }
@@ -104,8 +126,11 @@ class ReplayFileMan : public Service {
   bool m_bRandomStateDue = false;
   bool m_bCaptureQueued = false;
   uint32_t m_uPeep = kNoPeep;
+  // A binder was pushed on m_uPeep for the playback (popped at the next turn).
+  bool m_bBinderPushed = false;
   QebPtr<InputDevice> m_pDevice;
   QebPtr<InputSource> m_pSource;
+  QebPtr<LocalTarget> m_pTarget;
   ReplayFile::InputRecord m_Pending[kMaxPendingInputs];
   uint32_t m_uNumPending = 0;
   std::unique_ptr<DataSnapshot> m_pLiveSnapshot;

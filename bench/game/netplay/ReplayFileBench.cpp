@@ -2,6 +2,7 @@
 // reading of a large replay, and the recorder's cost per logic tick.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "game/app/GameOptions.h"
@@ -53,11 +54,15 @@ void BM_ReplayRead64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayRead64MiB)->Unit(benchmark::kMillisecond);
 
-// A recording service's logical update with one input change per tick (the
-// pending buffer fills and flushes as it would in play).
+// A recording service's cost per logic tick: the peep's tick hands every
+// one of the game's 119 channels to the recorder's target, one of them
+// changing, then the service's logical update (the pending buffer fills and
+// flushes as it would in play).
 void BM_ReplayRecordingPerLogicTick(benchmark::State& state) {
   replaytest::RootFolder root;
-  InputSystem::AddChannel("BenchFire");
+  constexpr uint32_t kChannels = 119;
+  for (uint32_t i = InputSystem::GetChannelCount(); i < kChannels; ++i)
+    InputSystem::AddChannel(("BenchChannel" + std::to_string(i)).c_str());
   GameOptions::Create();
   GameOptions::SetText("ReplayRecord", "tick");
   MatchSpec::Kill();
@@ -73,7 +78,7 @@ void BM_ReplayRecordingPerLogicTick(benchmark::State& state) {
   float fValue = 0.0f;
   for (auto _ : state) {
     fValue = fValue == 0.0f ? 1.0f : 0.0f;
-    pReplay->RecordChange(0, fValue);
+    for (uint32_t c = 0; c < kChannels; ++c) pReplay->GetTarget()->SetChannelValue(c, c == 0 ? fValue : 0.0f);
     pReplay->LogicalUpdate(0.0f);
   }
   pReplay = nullptr;

@@ -1,19 +1,30 @@
-// Replay files come from outside: any bytes are read as a file, and the
-// cursors then walk whatever was accepted, forwards and back. Nothing may
-// read past a chunk, allocate without bound or hang.
+// Replay files come from outside: any bytes are read as a file, from memory
+// and from disk (the two readers must agree), and the cursors then walk
+// whatever was accepted, forwards and back. Nothing may read past a chunk,
+// allocate without bound or hang.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 #include "game/netplay/ReplayFile.h"
+#include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace ReplayFileFuzzDetail {
 void IgnoreInput(uint32_t, float) {}
 }  // namespace ReplayFileFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  static replaytest::RootFolder s_Root;
+  std::ofstream(s_Root.Host("fuzz.pqxr"), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(pData), static_cast<std::streamsize>(uSize));
+  ReplayFile fromDisk;
+  const bool bDiskRead = SUCCEEDED(fromDisk.ReadReplayFile("root:fuzz.pqxr"));
   ReplayFile file;
-  if (FAILED(file.ParseBytes(pData, uSize))) return 0;
+  const bool bRead = SUCCEEDED(file.ParseBytes(pData, uSize));
+  if (bDiskRead != bRead) __builtin_trap();
+  if (!bRead) return 0;
+  if (fromDisk.ToBytes() != file.ToBytes()) __builtin_trap();
   // Every chunk the reader accepted is walked; the walks end with the list.
   ReplayFile::PlaybackInput input(&file, &ReplayFileFuzzDetail::IgnoreInput);
   input.First();

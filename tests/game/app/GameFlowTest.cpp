@@ -17,6 +17,8 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/SchemeMan.h"
+#include "game/netplay/ReplayFile.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -26,11 +28,14 @@
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/IXApplication.h"
+#include "qeb/xapp/Service.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xapp/XEntityClass.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace {
 
@@ -187,7 +192,9 @@ class GameFlowTest : public ::testing::Test {
     static bool s_bRegistered = [] {
       for (QebClass* p : {static_cast<QebClass*>(&GameFlow::c_class), static_cast<QebClass*>(&TestMatchEnder::c_class),
                           static_cast<QebClass*>(&TestMatchLogic::c_class), static_cast<QebClass*>(&NotAFlow::c_class),
-                          static_cast<QebClass*>(&TallyMan::c_class)})
+                          static_cast<QebClass*>(&TallyMan::c_class),
+                          static_cast<QebClass*>(&BaseTask::c_class), static_cast<QebClass*>(&Service::c_class),
+                          static_cast<QebClass*>(&ReplayFileMan::c_class)})
         QebClassManager::RegisterClass(p);
       QebClassManager::Start();
       return true;
@@ -494,6 +501,48 @@ TEST_F(GameFlowTest, AutoExecReadsTheLevelPlaysOneMatchAndExits) {
   // The application is asked to quit once, and the flow then idles.
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_EQ(app.m_iQuits, 1);
+}
+
+// The program started with a replay to play: the flow's boot creates the
+// replay service through its class record, the service reads the replay's
+// MatchSpec, and AutoExec plays that one instead of reading its level.
+TEST_F(GameFlowTest, AutoExecWithAReplayToPlayKeepsTheReplaysMatchSpec) {
+  replaytest::RootFolder root;
+  {
+    MatchSpec::Kill();
+    MatchSpec::Initialise();
+    MatchSpec::OpenMatch();
+    MatchSpec::SetMatchLogicGuid(kClsidTestMatchLogic);
+    MatchSpec::SetMatchEnderGuid(kClsidTestMatchEnder);
+    MatchSpec::SetNumTeams(3);
+    QebPtr<QebScript::Datum> pRepairs;
+    MatchSpec::DebugRepair(pRepairs);
+    MatchSpec::LockMatch();
+    ReplayFile file;
+    ASSERT_TRUE(file.AddMatchSpec());
+    ASSERT_EQ(file.WriteReplayFile("root:flow.pqxr"), S_OK);
+    // The match set up before the replay is read has another team count.
+    SetTestMatch(kClsidTestMatchLogic);
+    ASSERT_NE(MatchSpec::GetNumTeams(), 3u);
+  }
+  // The engine's task manager, which runs the services.
+  QebPtr<TaskManager> pEngine = new TaskManager;
+  ASSERT_EQ(pEngine->Initialise(), S_OK);
+  static QuitApp app;
+  app.m_iQuits = 0;
+  QebSetApplication(&app);
+  GameOptions::SetBool("AutoExec", true);
+  GameOptions::SetText("ReplayPlayback", "flow");
+  ASSERT_TRUE(RunUntil("StepBooted"));
+  const auto& created = m_pFlow->GetCreatedServices();
+  EXPECT_NE(std::find_if(created.begin(), created.end(), [](const char* p) { return std::string(p) == "ReplayFileMan"; }),
+            created.end());
+  ASSERT_NE(ReplayFileMan::GetInstance(), nullptr);
+  EXPECT_TRUE(ReplayFileMan::GetInstance()->IsPlaybackPending());
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 3u);
+  EXPECT_TRUE(GameState::GetInstance()->IsRequestedState(kGameState_InMatch));
+  pEngine = nullptr;
+  EXPECT_EQ(ReplayFileMan::GetInstance(), nullptr);
 }
 
 TEST_F(GameFlowTest, MatchesThatCannotRunEndAtOnce) {

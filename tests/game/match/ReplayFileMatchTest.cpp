@@ -11,13 +11,20 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/app/GameOptions.h"
+#include "game/app/CameraProxy.h"
+#include "game/input/InputBinder.h"
+#include "game/input/InputDevice.h"
+#include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/Qebmo.h"
 #include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace {
@@ -44,6 +51,48 @@ std::vector<uint32_t> SnapshotChecksums(const ReplayFile& file) {
                    (static_cast<uint32_t>(p[10]) << 16) | (static_cast<uint32_t>(p[11]) << 24));
   return crcs;
 }
+
+// A pad that a test presses, read by the peep of the team whose turn it is
+// (the one the recorder is bound to): its actions are named like the
+// creature's channels.
+class TestPad {
+ public:
+  TestPad() {
+    m_pDevice = new InputDevice("ReplayTestPad");
+    for (uint32_t i = 0; i < kCount; ++i) m_pDevice->AddAction(kNames[i], i);
+    m_pSource = new InputSource("ReplayTestPad", m_pDevice.Get());
+    InputSystem::AddDevice(m_pDevice.Get());
+    InputSystem::AddSource(m_pSource.Get());
+  }
+  ~TestPad() {
+    InputSystem::RemoveSource(m_pSource.Get());
+    InputSystem::RemoveDevice(m_pDevice.Get());
+  }
+  // Moves the pad's bindings to the peep and presses what the tick's
+  // pattern holds: walks left and right, jumps and fires.
+  void Drive(uint32_t uPeep, uint32_t uTick) {
+    if (uPeep != m_uPeep) {
+      for (const char* pszName : kNames) {
+        if (UserMan::IsPeepActive(m_uPeep)) UserMan::RemoveBinding(m_uPeep, pszName);
+        if (UserMan::IsPeepActive(uPeep)) UserMan::AddGetBinding(uPeep, pszName, "ReplayTestPad", pszName);
+      }
+      m_uPeep = uPeep;
+    }
+    const uint32_t uPhase = uTick % 150;
+    m_pSource->SetActionValue(0, uPhase < 40 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(1, uPhase >= 60 && uPhase < 110 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(2, uPhase >= 120 && uPhase < 124 ? 1.0f : 0.0f);
+    m_pSource->SetActionValue(3, uPhase >= 135 && uPhase < 145 ? 1.0f : 0.0f);
+  }
+
+  static constexpr uint32_t kCount = 4;
+  static constexpr const char* kNames[kCount] = {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnFireWeapon"};
+
+ private:
+  QebPtr<InputDevice> m_pDevice;
+  QebPtr<InputSource> m_pSource;
+  uint32_t m_uPeep = UserMan::kNoPeep;
+};
 
 class ReplayFileMatchTest : public ::testing::Test {
  protected:
@@ -149,6 +198,118 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
+// The option texts come from outside: a name that would leave root: is
+// refused, and the service neither records nor plays.
+TEST_F(ReplayFileMatchTest, AReplayNameThatWouldLeaveTheRootIsRefused) {
+  struct Case {
+    const char* pszName;
+    const char* pszPath;  // null: refused
+  };
+  const Case cases[] = {
+      {"match", "root:match.pqxr"},   {"saves/match", "root:saves/match.pqxr"},
+      {"../match", nullptr},          {"saves/../../match", nullptr},
+      {"/tmp/match", nullptr},        {"\\host\\match", nullptr},
+      {"C:/match", nullptr},          {"data:match", nullptr},
+      {"..", nullptr},                {".", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    XString path("unchanged");
+    EXPECT_EQ(ReplayFileMan::MakeReplayPath(c.pszName, path), c.pszPath != nullptr);
+    EXPECT_STREQ(path.c_str(), c.pszPath != nullptr ? c.pszPath : "unchanged");
+  }
+  std::ofstream(m_Root.Host("match.pqxr"), std::ios::binary) << "kept";
+  BuildMatchSpec(SpecOptions{});
+  {
+    SetReplayOption("ReplayRecord", "../match");
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kOff);
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetFile().GetChunks().size(), 0u);
+  }
+  SetReplayOption("ReplayPlayback", "/match");
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kOff);
+  EXPECT_EQ(ReadHostFile(m_Root.Host("match.pqxr")), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+// The turn's team: its peep carries the recorder's target while recording
+// (every change of its channels reaches the file), and a binder that reads
+// the recorded channels from "ReplayFile" while playing; the next turn
+// moves them to the next team's peep. A playback runs as a local lobby.
+TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinder) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  const uint32_t uLeft = static_cast<uint32_t>(InputSystem::FindChannel("ZarnLeft"));
+  auto hasTarget = [](PeepIndex uPeep, const InputTarget* pTarget) {
+    for (const QebPtr<InputTarget>& p : UserMan::GetPeep(uPeep)->m_Targets)
+      if (p.Get() == pTarget) return true;
+    return false;
+  };
+  auto makePeeps = [] {
+    for (PeepIndex p = 0; p < 2; ++p) {
+      UserMan::SetPeep(p, true, Sibling());
+      UserMan::SetTeamPeep(p, p);
+      if (UserMan::GetPeepBinder(p) == nullptr) UserMan::PushBinder(p, false);
+    }
+  };
+  SetReplayOption("ReplayRecord", "peeps");
+  BuildMatchSpec(SpecOptions{});
+  {
+    FlowHarness harness;
+    makePeeps();
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    pReplay->OnRoundStart();
+    pReplay->LogicalUpdate(0.0f);
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetBoundPeep(), 0u);
+    EXPECT_TRUE(hasTarget(0, pReplay->GetTarget()));
+    pReplay->BeginTurn(1);
+    EXPECT_FALSE(hasTarget(0, pReplay->GetTarget()));
+    EXPECT_TRUE(hasTarget(1, pReplay->GetTarget()));
+    // The peep's tick hands its values to the target: a change is recorded.
+    UserMan::AddGetBinding(1, "ZarnLeft", "ReplayFile", "ZarnLeft");
+    pReplay->GetSource()->SetActionValue(uLeft, 0.0f);
+    pReplay->GetTarget()->SetChannelValue(uLeft, 1.0f);
+    EXPECT_EQ(pReplay->GetPendingInputCount(), 1u);
+    harness.Tick();
+    pReplay->BeginTurn(0);
+    EXPECT_EQ(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+  }
+  UserMan::GetInstance()->Clear();
+
+  NetSetup::Create();
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "peeps");
+  FlowHarness harness;
+  makePeeps();
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);
+  NetSetup::Destroy();
+  const InputBinder* pOwn = UserMan::GetPeepBinder(0);
+  pReplay->BeginTurn(0);
+  ASSERT_NE(UserMan::GetPeepBinder(0), pOwn);
+  pReplay->SetReplayAction(uLeft, 0.5f);
+  float f = 0.0f;
+  UserMan::GetPeepBinder(0)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 0.5f);
+  // The next turn pops it: the peep reads its own bindings again, and the
+  // new team's peep gets the replay's.
+  pReplay->BeginTurn(1);
+  EXPECT_EQ(UserMan::GetPeepBinder(0), pOwn);
+  EXPECT_EQ(pReplay->GetBoundPeep(), 1u);
+  pReplay->SetReplayAction(uLeft, 0.25f);
+  UserMan::GetPeepBinder(1)->GetChannelValueByName("ZarnLeft", &f);
+  EXPECT_EQ(f, 0.25f);
+  EXPECT_FALSE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
+  pReplay->SetReplayAction(pReplay->GetSource()->GetActionCount(), 1.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("Index < GetDevice()->GetActionCount()"));
+}
+
 TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
   std::ofstream(m_Root.Host("bad.pqxr"), std::ios::binary) << "RXQP\x01\x00\x01\x00 not a replay";
   for (const char* pszName : {"missing", "bad"}) {
@@ -215,6 +376,77 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   EXPECT_FALSE(m_Asserts.HasExpression("diff == 0"));
   EXPECT_EQ(pReplay->GetSnapshotCompareCount(), recordedCrcs.size());
   EXPECT_EQ(pReplay->GetRandomCompareCount(), pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState));
+  // Every recorded input was played, each at its own frame.
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+  ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
+  for (size_t i = 0; i < played.checksums.size(); ++i)
+    ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
+}
+
+// A human team's presses: the recorder takes them from the peep of the team
+// whose turn it is, and a playback that is given no presses at all binds
+// the recorded ones to that peep, which reads at every tick what it read in
+// the recording, while the match agrees with the recording at every tick.
+TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPeep) {
+  // The game's channels, as the program registers them at start-up.
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  ASSERT_GE(InputSystem::FindChannel("ZarnLeft"), 0);
+  SpecOptions o;
+  o.uTurnTimeSecs = 8;
+  constexpr uint32_t kTicks = 60 * 30;
+  TestPad pad;
+  // What the bound peep's binder reads on the pad's channels, per tick.
+  using Reads = std::vector<std::vector<float>>;
+  auto sample = [](const ReplayFileMan& replay, Reads& reads) {
+    std::vector<float> values;
+    const InputBinder* pBinder = UserMan::GetPeepBinder(replay.GetBoundPeep());
+    for (const char* pszName : TestPad::kNames) {
+      float f = 0.0f;
+      if (pBinder != nullptr) pBinder->GetChannelValueByName(pszName, &f);
+      values.push_back(f);
+    }
+    reads.push_back(values);
+  };
+
+  SetReplayOption("ReplayRecord", "human");
+  BuildMatchSpec(o);
+  MatchRun recorded;
+  Reads recordedReads;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    recorded = RunMatch(harness, kTicks, true, [&](uint32_t uTick) {
+      sample(*pReplay, recordedReads);
+      pReplay->LogicalUpdate(0.0f);
+      pad.Drive(pReplay->GetBoundPeep(), uTick);
+    });
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    // The last turn's presses reach the disk too.
+    pReplay->FlushInputs();
+    pReplay->FlushInputs();
+    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
+    EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+  }
+  uint32_t uPressedTicks = 0;
+  for (const std::vector<float>& values : recordedReads) uPressedTicks += values[0] != 0.0f || values[1] != 0.0f;
+  EXPECT_GT(uPressedTicks, kTicks / 4);
+
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "human");
+  FlowHarness harness;
+  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+  ASSERT_TRUE(pReplay->IsPlaybackPending());
+  Reads playedReads;
+  const MatchRun played = RunMatch(harness, kTicks, true, [&](uint32_t) {
+    sample(*pReplay, playedReads);
+    pReplay->LogicalUpdate(0.0f);
+  });
+  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+  EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+  EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
+  EXPECT_GT(pReplay->GetSnapshotCompareCount(), 0u);
+  ASSERT_EQ(playedReads.size(), recordedReads.size());
+  for (size_t i = 0; i < playedReads.size(); ++i) ASSERT_EQ(playedReads[i], recordedReads[i]) << "tick " << i;
   ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
   for (size_t i = 0; i < played.checksums.size(); ++i)
     ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
@@ -272,6 +504,10 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
 // Two recordings of one match, with 1 and with 4 job threads, hold the same
 // snapshot checksums at every turn start.
 TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
+  // The program's classes: the round makes its camera proxy when the class
+  // is known, and the proxy is part of the logical state.
+  if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
   SpecOptions o;
   o.aiTeams = {true, true};
   o.uZarnsPerTeam = 3;
@@ -294,6 +530,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   EXPECT_EQ(crcs[1], crcs[0]);
   EXPECT_EQ(crcs[2], crcs[0]);
   for (const MatchRun& run : runs) EXPECT_TRUE(run.bDead);
+  // Golden: the turn-start snapshots of this match. Refresh only with an
+  // intended change to the logical state, and say so in the commit.
+  uint32_t uFold = 0;
+  for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
+  EXPECT_EQ(crcs[0].size(), 60u);
+  EXPECT_EQ(uFold, 994530246u);
 }
 
 }  // namespace

@@ -105,6 +105,25 @@ TEST(ReplayFileTest, TheTableDecidesTheOrderAndBodiesMayLieAnywhere) {
   EXPECT_STREQ(reinterpret_cast<const char*>(read.FindChunk(ReplayFile::kChunk_String, 0, nullptr)), "bb");
 }
 
+// Refused from memory and from a file alike, the chunks already held kept.
+void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what) {
+  static uint32_t s_uFile = 0;
+  replaytest::RootFolder root;
+  const std::string name = "bad" + std::to_string(s_uFile++);
+  std::ofstream(root.Host((name + ".pqxr").c_str()), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  for (const bool bFromFile : {false, true}) {
+    ReplayFile held;
+    held.AddString("kept");
+    const HRESULT hr = bFromFile ? held.ReadReplayFile(("root:" + name + ".pqxr").c_str())
+                                 : held.ParseBytes(bytes.data(), bytes.size());
+    EXPECT_LT(hr, 0) << what << (bFromFile ? " (file)" : " (memory)");
+    ASSERT_EQ(held.GetChunks().size(), 1u) << what;
+    EXPECT_STREQ(reinterpret_cast<const char*>(held.FindChunk(ReplayFile::kChunk_String, 0, nullptr)),
+                 "kept");
+  }
+}
+
 TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
   ReplayFile file;
   file.AddString("abc");
@@ -130,17 +149,23 @@ TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
     std::vector<uint8_t> bytes = good;
     if (c.uAt + 4 <= bytes.size()) PutU32At(bytes, c.uAt, c.uValue);
     if (std::strcmp(c.pszWhat, "string without its zero") == 0) bytes[c.uAt] = 'd';
-    ReplayFile held;
-    held.AddString("kept");
-    EXPECT_EQ(held.ParseBytes(bytes.data(), bytes.size()), E_FAIL) << c.pszWhat;
-    ASSERT_EQ(held.GetChunks().size(), 1u) << c.pszWhat;
-    EXPECT_STREQ(reinterpret_cast<const char*>(held.FindChunk(ReplayFile::kChunk_String, 0, nullptr)), "kept");
+    ExpectRefused(bytes, c.pszWhat);
   }
   // Truncated anywhere: refused.
-  for (size_t uLen = 0; uLen < good.size(); ++uLen) {
-    ReplayFile read;
-    EXPECT_EQ(read.ParseBytes(good.data(), uLen), E_FAIL) << uLen;
-  }
+  for (size_t uLen = 0; uLen < good.size(); ++uLen)
+    ExpectRefused(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(uLen)),
+                  "truncated to " + std::to_string(uLen));
+
+  // Entries that all point at one chunk would have the reader allocate each
+  // time: together they may not claim more than the chunk area holds.
+  ReplayFile one;
+  one.AddString("a text of twenty bytes");
+  std::vector<uint8_t> repeated = one.ToBytes();
+  const std::vector<uint8_t> entry(repeated.begin() + 24, repeated.begin() + 36);
+  PutU32At(repeated, 16, 3);
+  repeated.insert(repeated.begin() + 36, entry.begin(), entry.end());
+  repeated.insert(repeated.begin() + 36, entry.begin(), entry.end());
+  ExpectRefused(repeated, "three entries on one chunk");
 }
 
 TEST(ReplayFileTest, TheInputCursorCrossesChunksBothWays) {
