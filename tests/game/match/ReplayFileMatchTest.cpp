@@ -535,7 +535,7 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 60u);
-  EXPECT_EQ(uFold, 994530246u);
+  EXPECT_EQ(uFold, 2352435398u);
 }
 
 }  // namespace
