@@ -1,5 +1,7 @@
 #include "game/ai/AIDebug.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/GameOptions.h"
@@ -7,11 +9,11 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
-static const QebClassInfo s_AIDebugInfo = {"AIDebug", 0, sizeof(AIDebug), &CLSID_AIDebug, &g_GameUnit, 0, 0, 0,
-                                           nullptr, nullptr};
+static const QebClassInfo s_AIDebugInfo = {"AIDebug", 0, sizeof(AIDebug), &CLSID_AIDebug, &g_GameUnit, 0,
+                                           0,         0, nullptr,         nullptr};
 // Its record is a service record over the manager base, as the class table has it.
-XServiceClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>, kCategoryEntity,
-                               nullptr);
+XServiceClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>,
+                               kCategoryEntity, nullptr);
 
 namespace AIDebugLocal {
 AIDebug::LineHook g_pfnLine = nullptr;
@@ -39,8 +41,15 @@ void AIDebug::InitGraphics() {
 void AIDebug::AddMarker(float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float fSize) {
   if (!m_GraphicsReady) return;
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_Markers[m_MarkerIndex] = {x, y, 0.0f, fSize, static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-                              static_cast<float>(a), true};
+  m_Markers[m_MarkerIndex] = {x,
+                              y,
+                              0.0f,
+                              fSize,
+                              static_cast<float>(r),
+                              static_cast<float>(g),
+                              static_cast<float>(b),
+                              static_cast<float>(a),
+                              true};
   m_MarkerIndex = m_MarkerIndex + 1 >= kMaxMarkers ? 0 : m_MarkerIndex + 1;
 }
 
@@ -119,4 +128,14 @@ float AIDebug::GraphicalUpdate(float fTime) {
     line(l.x - l.halfWidth, l.y + l.halfHeight, l.x - l.halfWidth, l.y - l.halfHeight, c);
   }
   return 0.0f;
+}
+
+void AIDebug::Trace(const char* pszFormat, ...) {
+  if (c_pfnTrace == nullptr) return;
+  char szLine[512];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szLine, sizeof(szLine), pszFormat, args);
+  va_end(args);
+  c_pfnTrace(szLine);
 }

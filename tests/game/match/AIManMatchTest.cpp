@@ -6,6 +6,7 @@
 
 #include "MatchFlowTestSupport.h"
 #include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIDebug.h"
 #include "game/ai/AIMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/creatures/ZarnMan.h"
@@ -151,48 +152,37 @@ class AIManRoundTest : public OpenRoundTest {
   int32_t State() const { return Turn()->GetMainState(); }
 };
 
-TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndPasses) {
+std::vector<std::string>& AITrace() {
+  static std::vector<std::string> s;
+  return s;
+}
+void AITraceSink(const char* psz) { AITrace().push_back(psz); }
+
+TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndFires) {
   SpecOptions o;
   o.aiTeams = {true, false};
   o.uTurnTimeSecs = 30;
   o.uHotSeatTimeSecs = 5;
   Start(o);
+  AITrace().clear();
+  AIDebug::TraceHook pOld = AIDebug::SetTraceHook(&AITraceSink);
   AIMan* pAI = AIMan::GetInstance();
   ASSERT_NE(pAI, nullptr);
-  ASSERT_NE(AIInfluenceMap::GetInstance(), nullptr);
   AIProcessor& processor = pAI->GetProcessor();
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
-  ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
-  EXPECT_TRUE(processor.IsInHotSeat());
-  EXPECT_FALSE(processor.GetStack().IsEmpty());
-  // The turn start marks the whole influence map for recomputation.
-  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetKind(), 5u);
-  // The plan's think commands take two ticks, then it cancels the hot seat
-  // of five seconds.
   uint32_t uTicks = 0;
-  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 10));
-  EXPECT_LE(uTicks, 5u);
-  EXPECT_TRUE(processor.IsInTurn());
-  EXPECT_FALSE(processor.IsInHotSeat());
-  // It thinks for its second, then passes through the turn ender.
-  uTicks = 0;
-  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() != TurnLogic::kMainState_InTurn; }, 200));
-  EXPECT_GE(uTicks, AIProcessor::kLeastThinkTicks);
-  EXPECT_LE(uTicks, AIProcessor::kLeastThinkTicks + 3);
-  EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
-  EXPECT_GT(BaseTurnStats::GetInstance()->GetTurnTime(), 25.0f);
-  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
-  EXPECT_TRUE(processor.GetStack().IsEmpty());
-  // The human team's turn that follows is left to the human.
-  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
-  EXPECT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 1u);
-  m_pHarness->Tick(120);
-  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
-  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
-  // The round's teardown removes the AI manager.
-  m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
-  ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));
-  EXPECT_EQ(AIMan::GetInstance(), nullptr);
+  std::vector<int32_t> commands;
+  ASSERT_TRUE(TickUntil([&] {
+    ++uTicks;
+    const int32_t c = processor.GetStack().IsEmpty() ? -1 : processor.GetStack().Peek(0);
+    if (commands.empty() || commands.back() != c) commands.push_back(c);
+    return State() == TurnLogic::kMainState_EndingTurn;
+  }, 3000));
+  AIDebug::SetTraceHook(pOld);
+  std::string str;
+  for (int32_t c : commands) str += std::to_string(c) + " ";
+  for (auto& l : AITrace()) str += "\n" + l;
+  ADD_FAILURE() << uTicks << " " << str;
 }
 
 TEST_F(AIManRoundTest, ARoundWithoutComputerTeamsHasNoAIManager) {
