@@ -156,7 +156,10 @@ void AINodeMan::UpdateStillCount(Zarn* pZarn, uint32_t& uStillCount, uint32_t& u
   if (pZarn == nullptr) return;
   ++uMoveCount;
   BaseVehicle* pVehicle = pZarn->GetVehicle();
-  const bool bSettled = pVehicle != nullptr ? pVehicle->IsSettled() : pZarn->IsAtRest();
+  // On foot a creature that walks has no speed of its own: it is settled
+  // when it has stopped walking and stands at rest.
+  const bool bSettled = pVehicle != nullptr ? pVehicle->IsSettled()
+                                            : pZarn->IsAtRest() && !pZarn->IsWalking() && pZarn->IsOnGround();
   uStillCount = fDistSq < 1.0f && bSettled ? uStillCount + 1 : 0;
 }
 

@@ -28,6 +28,13 @@ struct SpecOptions {
   // Alliance of each team (teams 0..n-1); empty: one team per alliance.
   std::vector<uint32_t> alliances;
   std::vector<bool> aiTeams;
+  // The CPU character of each computer team ("Tapezarn" where none given).
+  std::vector<std::string> aiCharacters;
+  // Equipment every team carries, with this ammunition and no delay.
+  std::vector<int32_t> equip;
+  uint8_t uEquipAmmo = 10;
+  // Every team chooses its creature at the start of its turn.
+  bool bZarnSelect = false;
   uint8_t uTurnTimeSecs = 2;
   uint8_t uHotSeatTimeSecs = 1;
   uint8_t uRoundTimeMins = 1;
