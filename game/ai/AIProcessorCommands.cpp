@@ -57,32 +57,15 @@ bool IsLeftKind(int32_t iKind) {
   }
 }
 
-// The synthetic steering of a flight segment by the node's kind.
+// The synthetic steering of a flight segment by the node's kind (cruises
+// 12 and 13, flights 16 to 23).
 int32_t DirectionOfKind(int32_t iKind) {
-  switch (iKind) {
-    case 12:
-      return AIZarnMan::kDirection_CruiseLeft;
-    case 13:
-      return AIZarnMan::kDirection_CruiseRight;
-    case 16:
-      return AIZarnMan::kDirection_FlyStart;
-    case 17:
-      return AIZarnMan::kDirection_FlyUp;
-    case 18:
-      return AIZarnMan::kDirection_FlyUpBack;
-    case 19:
-      return AIZarnMan::kDirection_FlyUpOn;
-    case 20:
-      return AIZarnMan::kDirection_FlyBack;
-    case 21:
-      return AIZarnMan::kDirection_FlyOn;
-    case 22:
-      return AIZarnMan::kDirection_FlyDown;
-    case 23:
-      return AIZarnMan::kDirection_FlyLand;
-    default:
-      return AIZarnMan::kDirection_None;
-  }
+  static const int32_t kByKind[12] = {
+      AIZarnMan::kDirection_CruiseLeft, AIZarnMan::kDirection_CruiseRight, AIZarnMan::kDirection_None,
+      AIZarnMan::kDirection_None,       AIZarnMan::kDirection_FlyStart,    AIZarnMan::kDirection_FlyUp,
+      AIZarnMan::kDirection_FlyUpBack,  AIZarnMan::kDirection_FlyUpOn,     AIZarnMan::kDirection_FlyBack,
+      AIZarnMan::kDirection_FlyOn,      AIZarnMan::kDirection_FlyDown,     AIZarnMan::kDirection_FlyLand};
+  return iKind >= 12 && iKind <= 23 ? kByKind[iKind - 12] : AIZarnMan::kDirection_None;
 }
 
 }  // namespace AIProcessorCommandsLocal

@@ -225,6 +225,11 @@ void AddReplanAfterTool(Sequence& seq) {
       .Add(kAICommand_Shot_TakeShot);
 }
 
+// Walk to the launch node, select the equipment, turn to the shot.
+void AddWalkSelectFace(Sequence& seq) {
+  seq.Add(kAICommand_Move_ShotWalk).Add(kAICommand_Shot_SelectEquip).Add(kAICommand_Shot_FaceShotDirection);
+}
+
 void AddStaticGunPause(Sequence& seq, int32_t iEquip) {
   if (EquipIsStaticGun(iEquip))
     seq.Add(kAICommand_Wait_OneSecond).Add(kAICommand_Wait_OneUpdate).Add(kAICommand_Wait_OneSecond);
@@ -279,10 +284,8 @@ void AIProcessor::TakeShot() {
       const bool bTriple = GroupOf(iEquip) == kGroup_TripleShotgun;
       if (iTaken == kAICommand_Shot_TakeShot) {
         m_ShotTestDeadline = 0.0f;
-        seq.Add(kAICommand_Move_ShotWalk)
-            .Add(kAICommand_Shot_SelectEquip)
-            .Add(kAICommand_Shot_FaceShotDirection)
-            .Add(kAICommand_Shot_Aim)
+        AddWalkSelectFace(seq);
+        seq.Add(kAICommand_Shot_Aim)
             .Add(kAICommand_Wait_OneSecond)
             .Add(kAICommand_Pad_PressFireBtn)
             .Add(kAICommand_Wait_OneUpdate)
@@ -304,9 +307,7 @@ void AIProcessor::TakeShot() {
       break;
     }
     case kGroup_AutoGun:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection);
+      AddWalkSelectFace(seq);
       AddStaticGunPause(seq, iEquip);
       seq.Add(kAICommand_Shot_Aim)
           .Add(kAICommand_Pad_PressFireBtn)
@@ -319,13 +320,9 @@ void AIProcessor::TakeShot() {
           .Add(kAICommand_Think_RetreatFull);
       break;
     case kGroup_Sniper:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Wait_OneSecond)
-          .Add(kAICommand_Wait_OneUpdate)
-          .Add(kAICommand_Wait_OneSecond)
-          .Add(kAICommand_Shot_Aim)
+      AddWalkSelectFace(seq);
+      AddStaticGunPause(seq, iEquip);
+      seq.Add(kAICommand_Shot_Aim)
           .Add(kAICommand_Wait_OneSecond)
           .Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Wait_OneUpdate)
@@ -352,10 +349,8 @@ void AIProcessor::TakeShot() {
       AddReplanAfterTool(seq);
       break;
     case kGroup_Sentry:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Pad_PressFireBtn)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Pad_ReleaseFireBtn)
           .Add(kAICommand_Wait_EquipDeployed)
           .Add(kAICommand_Wait_OneSecond)
@@ -363,9 +358,7 @@ void AIProcessor::TakeShot() {
       break;
     case kGroup_Punch:
     case kGroup_Bat:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection);
+      AddWalkSelectFace(seq);
       if (GroupOf(iEquip) == kGroup_Punch)
         seq.Add(kAICommand_Wait_OneUpdate);
       else
@@ -378,20 +371,16 @@ void AIProcessor::TakeShot() {
           .Add(kAICommand_Think_RetreatFull);
       break;
     case kGroup_Magnet:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Shot_SetElectromagnetMode)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Shot_SetElectromagnetMode)
           .Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Pad_ReleaseFireBtn)
           .Add(kAICommand_Wait_EquipDeployed)
           .Add(kAICommand_Think_RetreatFull);
       break;
     case kGroup_Dropped:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Think_Dynamite)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Think_Dynamite)
           .Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Wait_OneUpdate, 3)
           .Add(kAICommand_Pad_ReleaseFireBtn)
@@ -400,10 +389,8 @@ void AIProcessor::TakeShot() {
           .Add(kAICommand_Move_RetreatWalk);
       break;
     case kGroup_Sheep:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Pad_PressFireBtn)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Pad_ReleaseFireBtn)
           .Add(kAICommand_Wait_DetonationTime)
           .Add(kAICommand_Pad_PressFireBtn)
@@ -411,18 +398,12 @@ void AIProcessor::TakeShot() {
           .Add(kAICommand_Think_RetreatFull);
       break;
     case kGroup_SuperSheep:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Shot_Target)
-          .Add(kAICommand_Pad_PressFireBtn)
-          .Add(kAICommand_Pad_ReleaseFireBtn);
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Shot_Target).Add(kAICommand_Pad_PressFireBtn).Add(kAICommand_Pad_ReleaseFireBtn);
       break;
     case kGroup_OldLady:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Pad_PressFireBtn)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Pad_ReleaseFireBtn)
           .Add(kAICommand_Wait_EquipDeployed)
           .Add(kAICommand_Think_RetreatFull);
@@ -463,10 +444,8 @@ void AIProcessor::TakeShot() {
             .Add(kAICommand_Pad_ReleaseFireBtn);
       break;
     case kGroup_BlowTorch:
-      seq.Add(kAICommand_Move_ShotWalk)
-          .Add(kAICommand_Shot_SelectEquip)
-          .Add(kAICommand_Shot_FaceShotDirection)
-          .Add(kAICommand_Shot_Aim)
+      AddWalkSelectFace(seq);
+      seq.Add(kAICommand_Shot_Aim)
           .Add(kAICommand_Pad_PressFireBtn)
           .Add(kAICommand_Wait_GadgetResponded)
           .Add(kAICommand_Pad_ReleaseFireBtn)

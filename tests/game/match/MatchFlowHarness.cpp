@@ -1,8 +1,10 @@
 #include "tests/game/match/MatchFlowHarness.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "common/worldsystem/WS_System.h"
+#include "game/ai/AICommands.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
@@ -253,7 +255,18 @@ void FlowHarness::Tick(uint32_t uCount) {
     m_pTaskMan->LogicalUpdate(m_fTime);
     // The program's engine task manager runs the AI service once per tick
     // beside the game's task manager; this harness has no engine loop.
-    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->LogicalUpdate(m_fTime);
+    AIMan* pAI = AIMan::GetInstance();
+    if (pAI == nullptr) continue;
+    // Only the ticks that think are timed.
+    const AICommandStack& rPlan = pAI->GetProcessor().GetStack();
+    if (m_pAIUpdateTimes == nullptr || rPlan.IsEmpty() || AICommandGroupOf(rPlan.Peek(0)) != kAIGroup_Think) {
+      pAI->LogicalUpdate(m_fTime);
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pAI->LogicalUpdate(m_fTime);
+    m_pAIUpdateTimes->push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 

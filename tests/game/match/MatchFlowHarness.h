@@ -73,6 +73,9 @@ class FlowHarness {
   uint32_t TreeChecksum();
   // The hash TreeChecksum takes of a tree snapshot's bytes.
   static uint32_t HashSnapshot(const uint8_t* pData, size_t uSize);
+  // When set, each tick's AI thinking update appends its wall time in
+  // seconds (benchmarks).
+  void SetAIUpdateTimes(std::vector<double>* pTimes) { m_pAIUpdateTimes = pTimes; }
 
  private:
   QebPtr<TaskManager> m_pEngine;
@@ -82,6 +85,7 @@ class FlowHarness {
   // Reused by TreeChecksum: a tick's snapshot is large, and a fresh buffer
   // each tick costs more than the checksum.
   std::vector<uint8_t> m_Snapshot;
+  std::vector<double>* m_pAIUpdateTimes = nullptr;
 };
 
 // Creates the pair by class id under the root, Init, and runs ticks until
