@@ -23,8 +23,7 @@ void AICommandStack::Pop(int32_t n) {
 int32_t AICommandStack::Peek(int32_t k) const {
   const int32_t i = m_Top + k;
   if (k > 0 || i < 0) {
-    QebAssertFailed("AICommandStack", __LINE__,
-                    "m_Top + k >= 0 && \"AI command stack peeked below the bottom\"");
+    QebAssertFailed("AICommandStack", __LINE__, "m_Top + k >= 0 && \"AI command stack peeked below the bottom\"");
     return kNoEntry;
   }
   return m_Slots[i];

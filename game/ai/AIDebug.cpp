@@ -9,11 +9,11 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
-static const QebClassInfo s_AIDebugInfo = {"AIDebug", 0, sizeof(AIDebug), &CLSID_AIDebug, &g_GameUnit, 0,
-                                           0,         0, nullptr,         nullptr};
+static const QebClassInfo s_AIDebugInfo = {"AIDebug", 0, sizeof(AIDebug), &CLSID_AIDebug, &g_GameUnit, 0, 0, 0,
+                                           nullptr, nullptr};
 // Its record is a service record over the manager base, as the class table has it.
-XServiceClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>,
-                               kCategoryEntity, nullptr);
+XServiceClass AIDebug::c_class(&s_AIDebugInfo, &BaseManager::c_class, &QebCreateTracked<AIDebug>, kCategoryEntity,
+                               nullptr);
 
 namespace AIDebugLocal {
 AIDebug::LineHook g_pfnLine = nullptr;
@@ -41,15 +41,8 @@ void AIDebug::InitGraphics() {
 void AIDebug::AddMarker(float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float fSize) {
   if (!m_GraphicsReady) return;
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_Markers[m_MarkerIndex] = {x,
-                              y,
-                              0.0f,
-                              fSize,
-                              static_cast<float>(r),
-                              static_cast<float>(g),
-                              static_cast<float>(b),
-                              static_cast<float>(a),
-                              true};
+  m_Markers[m_MarkerIndex] = {x, y, 0.0f, fSize, static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                              static_cast<float>(a), true};
   m_MarkerIndex = m_MarkerIndex + 1 >= kMaxMarkers ? 0 : m_MarkerIndex + 1;
 }
 

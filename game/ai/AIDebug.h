@@ -13,8 +13,7 @@
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XServiceClass.h"
 
-inline constexpr GUID CLSID_AIDebug = {
-    0xAAFE0216, 0x6998, 0x426B, {0xB5, 0x16, 0x44, 0x2B, 0xB4, 0x56, 0xCF, 0x93}};
+inline constexpr GUID CLSID_AIDebug = {0xAAFE0216, 0x6998, 0x426B, {0xB5, 0x16, 0x44, 0x2B, 0xB4, 0x56, 0xCF, 0x93}};
 
 class AIDebug : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(AIDebug, XServiceClass)
@@ -54,18 +53,18 @@ class AIDebug : public BaseManager {
   static void Print(const char* pszLine) {
     if (c_pfnTrace != nullptr) c_pfnTrace(pszLine);
   }
+
   // Formats a trace line only while a hook listens. The format is always
   // one of the AI's own texts.
   static void Trace(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   float GraphicalUpdate(float fTime) override;
   void ReleaseGraphics() override;
 
   void AddMarker(float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float fSize);
   void ClearMarkers();
-  void AddLabel(const char* pszText, float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
-                float fHalfWidth, float fHalfHeight);
+  void AddLabel(const char* pszText, float x, float y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, float fHalfWidth,
+                float fHalfHeight);
   void ClearLabels();
 
   bool IsGraphicsEnabled() const { return m_GraphicsEnabled; }

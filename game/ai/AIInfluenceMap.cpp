@@ -13,9 +13,8 @@
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xbase/QebAssert.h"
 
-static const QebClassInfo s_AIInfluenceMapInfo = {
-    "AIInfluenceMap", 0,      sizeof(AIInfluenceMap), &CLSID_AIInfluenceMap, &g_GameUnit, 0, 0, 0,
-    nullptr,          nullptr};
+static const QebClassInfo s_AIInfluenceMapInfo = {"AIInfluenceMap", 0, sizeof(AIInfluenceMap), &CLSID_AIInfluenceMap,
+                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass AIInfluenceMap::c_class(&s_AIInfluenceMapInfo, &BaseManager::c_class,
                                      &QebCreateTracked<AIInfluenceMap>, kCategoryEntity, nullptr);
 
@@ -45,9 +44,7 @@ const KindPlan* FindPlan(uint32_t uKind) {
   return nullptr;
 }
 
-void Report(int32_t iLine, const char* pszExpression) {
-  QebAssertFailed("AIInfluenceMap", iLine, pszExpression);
-}
+void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIInfluenceMap", iLine, pszExpression); }
 
 void HeatFromExplosion(float fX, float fY) {
   if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->AddExplosionHeat(fX, fY);
@@ -92,10 +89,8 @@ void AIInfluenceMap::Initialize() {
 
 void AIInfluenceMap::SetUp() {
   const CollisionRect bounds = DestructibleEntity::GetWorldBounds();
-  if (!(bounds.right - bounds.left > 0.0f))
-    AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetWidth() > 0");
-  if (!(bounds.top - bounds.bottom > 0.0f))
-    AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetHeight() > 0");
+  if (!(bounds.right - bounds.left > 0.0f)) AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetWidth() > 0");
+  if (!(bounds.top - bounds.bottom > 0.0f)) AIInfluenceMapLocal::Report(__LINE__, "landBounds.GetHeight() > 0");
   m_Ld.m_Kind = m_Ld.m_Phase = m_Ld.m_LastPhase = 0;
   ComputeInfluenceGridMetrics(bounds);
   m_bSetUp = true;
@@ -154,8 +149,7 @@ void AIInfluenceMap::StepKind() {
     m_Ld.m_Kind = m_Ld.m_Phase = 0;
     return;
   }
-  if (m_Ld.m_Kind == 9 && m_Ld.m_Phase == 1)
-    m_pInfluenceMap->OrDirtyAll(AIInfluenceMapCell::kDirty_LandCover);
+  if (m_Ld.m_Kind == 9 && m_Ld.m_Phase == 1) m_pInfluenceMap->OrDirtyAll(AIInfluenceMapCell::kDirty_LandCover);
   const AIInfluenceMapData::Metrics& m = AIInfluenceMapData::s_Metrics;
   AIInfluenceMapCell::Request rq;
   rq.m_Word = m_RequestWord;
@@ -217,8 +211,7 @@ void AIInfluenceMap::AddExplosionHeat(float fX, float fY) {
   const int32_t sx = iColumn % 7;
   const int32_t sy = iRow % 5;
   const uint32_t uHeat = pChild->GetScore(sx, sy, AIInfluenceMapCell::kScore_Heat) + 30u;
-  pChild->SetScore(sx, sy, AIInfluenceMapCell::kScore_Heat,
-                   static_cast<uint8_t>(uHeat > 100u ? 100u : uHeat));
+  pChild->SetScore(sx, sy, AIInfluenceMapCell::kScore_Heat, static_cast<uint8_t>(uHeat > 100u ? 100u : uHeat));
 }
 
 void AIInfluenceMap::MarkRegionDirty(float fX, float fY, float fDistance, uint32_t uBits) {

@@ -15,16 +15,9 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
-static const QebClassInfo s_AIInfluenceMapCellInfo = {"AIInfluenceMapCell",
-                                                      0,
-                                                      sizeof(AIInfluenceMapCell),
-                                                      &CLSID_AIInfluenceMapCell,
-                                                      &g_GameUnit,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      nullptr,
-                                                      nullptr};
+static const QebClassInfo s_AIInfluenceMapCellInfo = {
+    "AIInfluenceMapCell", 0, sizeof(AIInfluenceMapCell), &CLSID_AIInfluenceMapCell, &g_GameUnit, 0, 0, 0, nullptr,
+    nullptr};
 XEntityClass AIInfluenceMapCell::c_class(&s_AIInfluenceMapCellInfo, &BaseEntity::c_class,
                                          &QebCreateTracked<AIInfluenceMapCell>, kCategoryEntity, nullptr);
 
@@ -122,23 +115,15 @@ AIInfluenceMapCell* AIInfluenceMapCell::GetChild(int32_t x, int32_t y) const {
 
 int32_t AIInfluenceMapCell::ArrayOf(int32_t iType) {
   switch (iType) {
-    case kScore_LandCover:
-      return 0;
-    case kScore_Overlay:
-      return 1;
-    case kScore_LandDensity:
-      return 2;
-    case kScore_Cleared:
-      return 3;
+    case kScore_LandCover: return 0;
+    case kScore_Overlay: return 1;
+    case kScore_LandDensity: return 2;
+    case kScore_Cleared: return 3;
     case kScore_Heat:
-    case kScore_HeatSpread:
-      return 4;
-    case kScore_Spare:
-      return 5;
-    case kScore_Surface:
-      return 6;
-    default:
-      return -1;
+    case kScore_HeatSpread: return 4;
+    case kScore_Spare: return 5;
+    case kScore_Surface: return 6;
+    default: return -1;
   }
 }
 
@@ -319,8 +304,7 @@ int32_t AIInfluenceMapCell::Visit(const Request& rq) {
   return kVisit_Finished;
 }
 
-void AIInfluenceMapCell::GetGridCoords(float fX, float fY, int32_t* pX, int32_t* pY, int32_t* pSx,
-                                       int32_t* pSy) {
+void AIInfluenceMapCell::GetGridCoords(float fX, float fY, int32_t* pX, int32_t* pY, int32_t* pSx, int32_t* pSy) {
   int32_t iColumn = 0;
   int32_t iRow = 0;
   AIInfluenceMapData::WorldToFine(fX, fY, iColumn, iRow);
@@ -416,8 +400,7 @@ bool AIInfluenceMapCell::FindDarksidePoint(float fX, float fY, int32_t iFacing, 
   }
   *pX = m_Ld.m_Pairs[iBest].m_X;
   *pY = m_Ld.m_Pairs[iBest].m_Y;
-  if (AIDebug* pDebug = AIDebug::GetInstance(); pDebug != nullptr)
-    pDebug->AddMarker(*pX, *pY, 255, 0, 0, 255, 8.0f);
+  if (AIDebug* pDebug = AIDebug::GetInstance(); pDebug != nullptr) pDebug->AddMarker(*pX, *pY, 255, 0, 0, 255, 8.0f);
   return true;
 }
 

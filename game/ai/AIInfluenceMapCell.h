@@ -103,9 +103,7 @@ class AIInfluenceMapCell : public BaseEntity {
   void OrDirty(int32_t iSquare, uint32_t uBits);
   void OrDirty(int32_t sx, int32_t sy, uint32_t uBits) { OrDirty(sy * 7 + sx, uBits); }
   void ClearDirty(int32_t iSquare, uint32_t uBits);
-  uint32_t GetDirty(int32_t iSquare) const {
-    return iSquare >= 0 && iSquare < kSquares ? m_Ld.m_Dirty[iSquare] : 0;
-  }
+  uint32_t GetDirty(int32_t iSquare) const { return iSquare >= 0 && iSquare < kSquares ? m_Ld.m_Dirty[iSquare] : 0; }
   uint16_t GetFineIndex(int32_t iSquare) const { return m_FineIndex[iSquare]; }
 
   // The level-0 square and the level-1 square inside its child of a world

@@ -59,8 +59,7 @@ void BlurInfluenceGrid(int32_t r) {
       uint16_t uSum = 0;
       for (int32_t k = 0; k <= 2 * r; ++k) {
         const int32_t cc = clampTo(c - r + k, D::kFineColumns - 1);
-        uSum = static_cast<uint16_t>(uSum +
-                                     static_cast<uint16_t>(static_cast<float>(D::Fine(cc, y)) * afWeight[k]));
+        uSum = static_cast<uint16_t>(uSum + static_cast<uint16_t>(static_cast<float>(D::Fine(cc, y)) * afWeight[k]));
       }
       D::s_Blur[y * D::kFineColumns + c] = uSum;
     }
@@ -70,8 +69,7 @@ void BlurInfluenceGrid(int32_t r) {
       for (int32_t k = 0; k <= 2 * r; ++k) {
         const int32_t yy = clampTo(y - r + k, D::kFineRows - 1);
         uSum = static_cast<uint16_t>(
-            uSum +
-            static_cast<uint16_t>(static_cast<float>(D::s_Blur[yy * D::kFineColumns + c]) * afWeight[k]));
+            uSum + static_cast<uint16_t>(static_cast<float>(D::s_Blur[yy * D::kFineColumns + c]) * afWeight[k]));
       }
       D::Fine(c, y) = uSum;
     }

@@ -8,6 +8,8 @@
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/tasktree/Property.h"
+#include "game/world/DestructibleEntity.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundStats.h"
@@ -15,18 +17,14 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
-#include "game/tasktree/Property.h"
-#include "game/world/DestructibleEntity.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/XString.h"
 
-static const QebClassInfo s_AIManInfo = {"AIMan", 0, sizeof(AIMan), &CLSID_AIMan, &g_GameUnit, 0,
-                                         0,       0, nullptr,       nullptr};
-XServiceClass AIMan::c_class(&s_AIManInfo, &Service::c_class, &QebCreateTracked<AIMan>, kCategoryService,
-                             nullptr);
+static const QebClassInfo s_AIManInfo = {"AIMan", 0, sizeof(AIMan), &CLSID_AIMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XServiceClass AIMan::c_class(&s_AIManInfo, &Service::c_class, &QebCreateTracked<AIMan>, kCategoryService, nullptr);
 
 namespace AIManLocal {
 
@@ -72,8 +70,8 @@ AIMan* AIMan::Create() {
   pUnknown->AddRef();
   IXTypedObject* pTyped = nullptr;
   AIMan* pMan = nullptr;
-  if (pUnknown->QueryInterface(IID_IXTypedObject, reinterpret_cast<void**>(&pTyped)) >= 0 &&
-      pTyped != nullptr && pTyped->GetClass() != nullptr && pTyped->GetClass()->IsKindOf(&AIMan::c_class))
+  if (pUnknown->QueryInterface(IID_IXTypedObject, reinterpret_cast<void**>(&pTyped)) >= 0 && pTyped != nullptr &&
+      pTyped->GetClass() != nullptr && pTyped->GetClass()->IsKindOf(&AIMan::c_class))
     pMan = static_cast<AIMan*>(static_cast<IXSerializable*>(pTyped));
   if (pMan != nullptr) AIManLocal::Held() = pMan;
   if (pTyped != nullptr) pTyped->Release();
@@ -131,9 +129,8 @@ void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(AIZarnMan::kLeastFormLine);
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
-  pfnLog(
-      "AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "
-      "class exists yet)");
+  pfnLog("AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "
+         "class exists yet)");
 }
 
 int32_t AIMan::FindCharacterId(const char* pszName) {

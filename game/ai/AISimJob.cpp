@@ -10,8 +10,7 @@
 
 AISimJob::AISimJob(AISimMode mode) : m_SimMode(mode) {
   if (mode == AISimMode::kLegacy || mode == AISimMode::kInvalid)
-    QebAssertFailed("AISimJob", __LINE__,
-                    "m_SimMode != AISimMode::kLegacy && m_SimMode != AISimMode::kInvalid");
+    QebAssertFailed("AISimJob", __LINE__, "m_SimMode != AISimMode::kLegacy && m_SimMode != AISimMode::kInvalid");
 }
 
 AISimJob::~AISimJob() = default;
@@ -45,11 +44,10 @@ void AISimJob::Run() {
     if (bDone) break;
     if (m_UpdateCount > GetUpdateLimit()) {
       char szLine[200];
-      std::snprintf(
-          szLine, sizeof(szLine),
-          "WARNING - AISimJob::UpdateTest [SIM#%d] loop reached %u iterations!!! There is likely a bug in "
-          "the thing being simulated (see above).\n",
-          m_SimulationID, m_UpdateCount);
+      std::snprintf(szLine, sizeof(szLine),
+                    "WARNING - AISimJob::UpdateTest [SIM#%d] loop reached %u iterations!!! There is likely a bug in "
+                    "the thing being simulated (see above).\n",
+                    m_SimulationID, m_UpdateCount);
       AIDebug::Print(szLine);
       ++m_LimitWarnings;
       bDone = true;

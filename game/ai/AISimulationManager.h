@@ -54,9 +54,7 @@ class AISimulationManager : public TaskObject {
   static const char* GetSimModeName(AISimMode mode);
   const char* GetSimModeName() const { return GetSimModeName(m_SimMode); }
   bool IsUsingPhantoms() const { return m_SimMode == AISimMode::kTraversal || m_SimMode == AISimMode::kShot; }
-  bool IsSimulatingPayloads() const {
-    return m_SimMode == AISimMode::kShot || m_SimMode == AISimMode::kLegacy;
-  }
+  bool IsSimulatingPayloads() const { return m_SimMode == AISimMode::kShot || m_SimMode == AISimMode::kLegacy; }
   bool IsThreadedSimEnabled(AISimMode mode) const;
   bool IsInMainUpdate() const;
 

@@ -12,27 +12,17 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 
-static const QebClassInfo s_AISimulationStateInfo = {"AISimulationState",
-                                                     0,
-                                                     sizeof(AISimulationState),
-                                                     &CLSID_AISimulationState,
-                                                     &g_GameUnit,
-                                                     0,
-                                                     0,
-                                                     0,
-                                                     nullptr,
-                                                     nullptr};
+static const QebClassInfo s_AISimulationStateInfo = {
+    "AISimulationState", 0, sizeof(AISimulationState), &CLSID_AISimulationState, &g_GameUnit, 0, 0, 0, nullptr,
+    nullptr};
 XEntityClass AISimulationState::c_class(&s_AISimulationStateInfo, &TaskObject::c_class,
                                         &QebCreateTracked<AISimulationState>, kCategoryEntity, nullptr);
 
 namespace AISimulationStateLocal {
 
-constexpr GUID kGadgetManClass = {
-    0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};
+constexpr GUID kGadgetManClass = {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};
 
-void Report(int32_t iLine, const char* pszExpression) {
-  QebAssertFailed("AISimulationState", iLine, pszExpression);
-}
+void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AISimulationState", iLine, pszExpression); }
 
 // Held by the answer until a parent takes it.
 template <class T>
@@ -57,8 +47,7 @@ AISimulationState::~AISimulationState() = default;
 
 void AISimulationState::SetSimulationID(int32_t iSimID) {
   if (iSimID == -1) AISimulationStateLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
-  if (m_SimulationID != -1)
-    AISimulationStateLocal::Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
+  if (m_SimulationID != -1) AISimulationStateLocal::Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
   m_SimulationID = iSimID;
 }
 

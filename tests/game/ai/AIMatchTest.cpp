@@ -263,6 +263,29 @@ TEST_F(AIMatchTest, AWalkThatOvershootsItsNodeOrTakesMoreThanEightySteps) {
   }
 }
 
+TEST_F(AIMatchTest, AJumpThatNeverLeavesTheGroundReplansAndAnIdleWaitOnAWalkingCreatureGivesUpAfter15s) {
+  StartMatch();
+  TakeOverInTurn();
+  // No jump was pressed: after a second on the ground the plan is made
+  // again.
+  const uint32_t uRedone = Processor().GetPlansRedone();
+  Processor().PushCommand(kAICommand_Wait_ZarnLeftGround_ReleaseInputs, "test");
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetPlansRedone() > uRedone; }, 120));
+  EXPECT_GE(uTicks, 60u);
+  EXPECT_TRUE(Traced("Timeout while waiting for zarn/vehicle to get off the ground"));
+  // A creature that keeps walking never counts as still: the idle wait
+  // moves on after 15 s.
+  TakeOverInTurn();
+  Processor().GetZarnMan()->SetInputValue(AIZarnMan::kInput_MoveRight, 1.0f);
+  Processor().PushCommand(kAICommand_Wait_ZarnIdle, "test");
+  uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetStack().IsEmpty(); }, 20 * 60));
+  EXPECT_GE(uTicks, 15u * 60u);
+  EXPECT_LE(uTicks, 15u * 60u + 3u);
+  EXPECT_TRUE(Me()->IsWalking());
+}
+
 TEST_F(AIMatchTest, WhenTheCreatureDiesMidPlanThePlanEmptiesAndEveryInputIsLetGo) {
   StartMatch();
   ASSERT_TRUE(
