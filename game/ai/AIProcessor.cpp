@@ -33,7 +33,8 @@ float ReadOption(const char* pszKey, float fDefault) {
   float f = fDefault;
   if (GameOptions::GetFloat(pszKey, f) != S_OK) {
     f = fDefault;
-    MatchFlowLog("AIProcessor: game option \"%s\" is missing; using %.2f s", pszKey, static_cast<double>(fDefault));
+    MatchFlowLog("AIProcessor: game option \"%s\" is missing; using %.2f s", pszKey,
+                 static_cast<double>(fDefault));
   }
   return f;
 }
@@ -45,9 +46,9 @@ float LogicalTime() {
 
 }  // namespace AIProcessorLocal
 
-AIProcessor::AIProcessor() {
 const uint32_t AIProcessor::kIdleTicks = static_cast<uint32_t>(0.6f / (1.0f / 60.0f));
 
+AIProcessor::AIProcessor() {
   m_pSimulationManager = new AISimulationManager;
   m_pSimulationManager->Initialize();
   m_pZarnMan = new AIZarnMan;
@@ -69,7 +70,6 @@ const uint32_t AIProcessor::kIdleTicks = static_cast<uint32_t>(0.6f / (1.0f / 60
 }
 
 AIProcessor::~AIProcessor() {
-  delete m_pShotMan;
   // No gadget keeps reporting to a processor that is gone.
   if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
     for (int32_t k = 0; k < GadgetMan::kGadget_Max; ++k)
@@ -77,6 +77,7 @@ AIProcessor::~AIProcessor() {
           pGadget != nullptr && pGadget->GetWatcher() == &m_Watcher)
         pGadget->SetWatcher(nullptr);
   m_pFuseTimeHelper = nullptr;
+  delete m_pShotMan;
   m_pShotMan = nullptr;
   delete m_pNodeMan;
   m_pNodeMan = nullptr;
@@ -98,12 +99,15 @@ AISimMode AIProcessor::GetSimMode(int32_t iCommand) {
     case kAICommand_Think_RetreatQuick:
     case kAICommand_Think_RetreatFull:
     case kAICommand_Think_Dynamite:
-    case kAICommand_Think_ScoreDynamiteWalk: return AISimMode::kTraversal;
+    case kAICommand_Think_ScoreDynamiteWalk:
+      return AISimMode::kTraversal;
     case kAICommand_Think_TestSkipGo:
     case kAICommand_Think_TestZarnSelect:
     case kAICommand_Think_TestEquip:
-    case kAICommand_Think_ChooseShot: return AISimMode::kShot;
-    default: return AISimMode::kLegacy;
+    case kAICommand_Think_ChooseShot:
+      return AISimMode::kShot;
+    default:
+      return AISimMode::kLegacy;
   }
 }
 
@@ -130,6 +134,8 @@ void AIProcessor::RedoPlanAfterOverflow() {
 }
 
 Zarn* AIProcessor::CurrentZarn() {
+  // The turn's creature: the turn statistics name it from the hot seat on,
+  // before the creature manager makes it current.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return nullptr;
   if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
@@ -147,8 +153,6 @@ int32_t AIProcessor::UnitFacing(Zarn* pZarn) {
   return pZarn->GetFacing() > 0 ? 1 : 0;
 }
 
-  // The turn's creature: the turn statistics name it from the hot seat on,
-  // before the creature manager makes it current.
 bool AIProcessor::IsCurrentZarnLost() {
   // A turn whose creature is not chosen (yet) has no creature to lose.
   Zarn* pZarn = CurrentZarn();
@@ -222,18 +226,19 @@ void AIProcessor::RealtimeUpdate() {
   }
   SwitchCommand();
   const int32_t iGroup = AICommandGroupOf(m_CurrentCommand);
+  ShowThinking(iGroup);
   if (iGroup == kAIGroup_Think || iGroup > kAIGroup_Shot || iGroup == kAIGroup_None) return;
   RunActingCommand(iGroup);
   m_PreviousCommand = m_CurrentCommand;
   RedoPlanAfterOverflow();
-  ShowThinking(iGroup);
 }
 
 void AIProcessor::StartTurn() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr && pStats != nullptr) {
     if (static_cast<uint32_t>(pZarn->GetZarnIndex()) != pStats->GetCurrentZarnIndex())
-      QebAssertFailed("AIProcessor", __LINE__, "UH-OH! Current zarn'sindex does not match turn stats zarn index!");
+      QebAssertFailed("AIProcessor", __LINE__,
+                      "UH-OH! Current zarn'sindex does not match turn stats zarn index!");
     if (static_cast<uint32_t>(pZarn->GetTeamIndex()) != pStats->GetCurrentTeamIndex())
       QebAssertFailed("AIProcessor", __LINE__,
                       "UH-OH! Current zarn's team index does not match turn stats team index!");
@@ -268,28 +273,29 @@ void AIProcessor::Abort() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
     ReleaseInputs();
+    if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) pZarn->ClearIndicatorFlags();
+  }
+  m_pShotMan->ResetShots();
   m_ShotCommitted = m_AdjustingAim = false;
   m_FireDeadline = -1.0f;
   m_CurrentMoveNode = -1;
   m_MoveAirborne = false;
   m_AStarMan.ClearPath();
-    if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) pZarn->ClearIndicatorFlags();
-  }
-  m_pShotMan->ResetShots();
   m_RopeMan.Reset();
 }
 
 void AIProcessor::TurnEnded(bool) {
   AIDebug::Print("AI turn ended");
+  if (!m_ZarnSwitched) m_pNodeMan->AgeSelectionHistory();
   Abort();
 }
 
 void AIProcessor::RedoPlan() {
   ++m_PlansRedone;
-  if (!m_ZarnSwitched) m_pNodeMan->AgeSelectionHistory();
-  AIDebug::Print(m_InTurn ? "AI ABORTED PLAN!!! - Formulating another plan..."
-                          : "[AIProcessor::RedoPlan] Oops, AI lost control (hurt itself?) so can't move any more. "
-                            "This is expected.");
+  AIDebug::Print(m_InTurn
+                     ? "AI ABORTED PLAN!!! - Formulating another plan..."
+                     : "[AIProcessor::RedoPlan] Oops, AI lost control (hurt itself?) so can't move any more. "
+                       "This is expected.");
   Abort();
   if (!m_InTurn) return;
   m_ShotTestDeadline = 0.0f;

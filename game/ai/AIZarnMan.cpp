@@ -15,12 +15,12 @@ namespace AIZarnManLocal {
 
 // By input number.
 const char* const kChannelNames[AIZarnMan::kNumInputs] = {
-    "ZarnLeft",          "ZarnRight",       "ZarnUp",   "ZarnDown", "ZarnFireWeapon",      "ZarnJumpSecondary",
-    "ZarnJumpPrimary",   "FuseNext",        "Cancel",   "TargetSelect", "ZarnEnterExitVehicle"};
+    "ZarnLeft",        "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpSecondary",
+    "ZarnJumpPrimary", "FuseNext",  "Cancel", "TargetSelect", "ZarnEnterExitVehicle"};
 const char* const kMissingChannel[AIZarnMan::kNumInputs] = {
-    "m_MoveLeft != ~0u",    "m_MoveRight != ~0u",  "m_MoveOrAimUp != ~0u", "m_MoveOrAimDown != ~0u",
-    "m_FireWeapon != ~0u",  "m_JumpUp != ~0u",     "m_JumpForward != ~0u", "m_FuseNext != ~0u",
-    "m_Cancel != ~0u",      "m_TargetSelect != ~0u", "m_ZarnEnterExitVehicle != ~0u"};
+    "m_MoveLeft != ~0u",   "m_MoveRight != ~0u",    "m_MoveOrAimUp != ~0u",         "m_MoveOrAimDown != ~0u",
+    "m_FireWeapon != ~0u", "m_JumpUp != ~0u",       "m_JumpForward != ~0u",         "m_FuseNext != ~0u",
+    "m_Cancel != ~0u",     "m_TargetSelect != ~0u", "m_ZarnEnterExitVehicle != ~0u"};
 // The order in which a computer team's user is bound.
 const char* const kBindOrder[AIZarnMan::kNumInputs] = {
     "ZarnLeft",          "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpPrimary",
@@ -84,7 +84,8 @@ void AIZarnMan::Initialize() {
   pDevice->AddRef();
   const uint32_t uChannels = InputSystem::GetChannelCount();
   for (uint32_t c = 0; c < uChannels; ++c)
-    if (const char* pszName = InputSystem::GetChannelName(c); pszName != nullptr) pDevice->AddAction(pszName, c);
+    if (const char* pszName = InputSystem::GetChannelName(c); pszName != nullptr)
+      pDevice->AddAction(pszName, c);
   if (m_pSource != nullptr) {
     InputSystem::RemoveSource(m_pSource);
     m_pSource->Release();
@@ -93,12 +94,12 @@ void AIZarnMan::Initialize() {
   m_pSource->AddRef();
   pDevice->Release();
   InputSystem::AddSource(m_pSource);
-  if (MatchSpec::IsAlive()) {
   for (int32_t i = 0; i < kNumInputs; ++i) {
     const int32_t iChannel = InputSystem::FindChannel(AIZarnManLocal::kChannelNames[i]);
     m_Channels[i] = iChannel < 0 ? ~0u : static_cast<uint32_t>(iChannel);
     if (iChannel < 0) QebAssertFailed("AIZarnMan", __LINE__, AIZarnManLocal::kMissingChannel[i]);
   }
+  if (MatchSpec::IsAlive()) {
     const uint32_t uTeams = MatchSpec::GetNumTeams();
     for (uint32_t t = 0; t < uTeams; ++t) {
       if (!MatchSpec::IsAITeam(t)) continue;
@@ -146,16 +147,29 @@ void AIZarnMan::PressDirection(int32_t iKind) {
   float y = 0.0f;
   switch (iKind) {
     case kDirection_CruiseLeft:
-    case kDirection_FlyBack: x = -1.0f; break;
+    case kDirection_FlyBack:
+      x = -1.0f;
+      break;
     case kDirection_CruiseRight:
-    case kDirection_FlyOn: x = 1.0f; break;
+    case kDirection_FlyOn:
+      x = 1.0f;
+      break;
     case kDirection_FlyStart:
-    case kDirection_FlyUp: y = 1.0f; break;
-    case kDirection_FlyUpBack: x = -1.0f, y = 1.0f; break;
-    case kDirection_FlyUpOn: x = 1.0f, y = 1.0f; break;
+    case kDirection_FlyUp:
+      y = 1.0f;
+      break;
+    case kDirection_FlyUpBack:
+      x = -1.0f, y = 1.0f;
+      break;
+    case kDirection_FlyUpOn:
+      x = 1.0f, y = 1.0f;
+      break;
     case kDirection_FlyDown:
-    case kDirection_FlyLand: y = -1.0f; break;
-    default: break;
+    case kDirection_FlyLand:
+      y = -1.0f;
+      break;
+    default:
+      break;
   }
   constexpr float kEps = 1e-9f;
   SetInputValue(kInput_MoveLeft, x < -kEps ? 1.0f : 0.0f);

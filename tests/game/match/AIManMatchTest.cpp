@@ -118,12 +118,14 @@ TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
       // A destroyed vehicle stays in play as a wreck.
       uint32_t uWrecks = 0;
       for (int32_t i = 0; i < VehicleMan::kMaxVehiclesCreated; ++i)
-        if (const BaseVehicle* p = pVehicles->GetVehicle(i); p != nullptr && p->GetMeshIndex() == BaseVehicle::kDestroyedMesh)
+        if (const BaseVehicle* p = pVehicles->GetVehicle(i);
+            p != nullptr && p->GetMeshIndex() == BaseVehicle::kDestroyedMesh)
           ++uWrecks;
       if (uWrecks > uVehicleDeaths) uVehicleDeaths = uWrecks;
     }
     if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
-      pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
+      pZarns->AddPendingDamage(
+          static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
     if (pVehicles != nullptr && uTick % 131 == 0) {
       BaseVehicle* p = pVehicles->FindVehicleOfKind(1 + static_cast<int32_t>((uTick / 131) % 9), false);
       if (p != nullptr) {
@@ -164,12 +166,12 @@ TEST_F(AIManRoundTest, AComputerTeamCutsItsHotSeatShortAndLeavesTheHumanTeamsTur
   ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
   EXPECT_TRUE(processor.IsInHotSeat());
   EXPECT_FALSE(processor.GetStack().IsEmpty());
-  // The turn start marks the whole influence map for recomputation.
-  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetKind(), 5u);
   // The turn's creature is the creature manager's current one from the
   // hot seat on: the plan is made for it.
   EXPECT_EQ(static_cast<uint32_t>(ZarnMan::GetInstance()->GetCurrentZarn(-1)),
             BaseTurnStats::GetInstance()->GetCurrentZarnIndex());
+  // The turn start marks the whole influence map for recomputation.
+  EXPECT_EQ(AIInfluenceMap::GetInstance()->GetKind(), 5u);
   // The plan ends the five-second hot seat within its hot-seat time-out.
   uint32_t uTicks = 0;
   ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 5 * 60));
