@@ -145,6 +145,9 @@ class AIProcessor {
   // Acting (AIProcessorCommands.cpp): pad, wait and move commands.
   void RunPadCommand();
   void RunWaitCommand();
+  // Pops once the gadget's flag is set (clearing it when asked) or the
+  // wait limit passes; the two traces take the seconds waited.
+  void WaitOnGadget(bool& rFlag, bool bClear, const char* pszDone, const char* pszTimedOut);
   void RunMoveCommand();
   void MoveWalk();
   void MoveFly();

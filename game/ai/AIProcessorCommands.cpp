@@ -181,6 +181,20 @@ void AIProcessor::RunPadCommand() {
 
 // ---- wait commands ----
 
+void AIProcessor::WaitOnGadget(bool& rFlag, bool bClear, const char* pszDone, const char* pszTimedOut) {
+  if (rFlag) {
+    AIDebug::Trace(pszDone, static_cast<double>(m_CommandTimer));
+    if (bClear) rFlag = false;
+    m_Stack.Pop(1);
+    return;
+  }
+  m_CommandTimer += kTick;
+  if (m_CommandTimer < kWaitLimit) return;
+  AIDebug::Trace(pszTimedOut, static_cast<double>(m_CommandTimer));
+  if (bClear) rFlag = false;
+  m_Stack.Pop(1);
+}
+
 void AIProcessor::RunWaitCommand() {
   Zarn* pZarn = AIProcessor::CurrentZarn();
   if (IsFirstPass()) m_CommandTimer = 0.0f;
@@ -197,19 +211,10 @@ void AIProcessor::RunWaitCommand() {
       if (m_CommandTimer > kWaitLimit) m_Stack.Pop(1);
       return;
     case kAICommand_Wait_EquipDeployed:
-      if (m_GadgetCompleted) {
-        AIDebug::Trace("[kAICommand_Wait_EquipDeployed] Gadget took %.3f second(s) to complete.",
-                       static_cast<double>(m_CommandTimer));
-        m_Stack.Pop(1);
-        return;
-      }
-      m_CommandTimer += kTick;
-      if (m_CommandTimer >= kWaitLimit) {
-        AIDebug::Trace(
-            "[kAICommand_Wait_GadgetResponded] TIMED OUT waiting on gadget completion after %.3f seconds!",
-            static_cast<double>(m_CommandTimer));
-        m_Stack.Pop(1);
-      }
+      // The flag stays set until a turn start or a jet pack switched off.
+      WaitOnGadget(
+          m_GadgetCompleted, false, "[kAICommand_Wait_EquipDeployed] Gadget took %.3f second(s) to complete.",
+          "[kAICommand_Wait_GadgetResponded] TIMED OUT waiting on gadget completion after %.3f seconds!");
       return;
     case kAICommand_Wait_DetonationTime: {
       const AIShot* pShot = m_pShotMan->GetSelectedShot();
@@ -234,21 +239,9 @@ void AIProcessor::RunWaitCommand() {
       m_Stack.Pop(1);
       return;
     case kAICommand_Wait_GadgetResponded:
-      if (m_GadgetResponded) {
-        AIDebug::Trace("[kAICommand_Wait_GadgetResponded] Gadget took %.3f second(s) to respond.",
-                       static_cast<double>(m_CommandTimer));
-        m_GadgetResponded = false;
-        m_Stack.Pop(1);
-        return;
-      }
-      m_CommandTimer += kTick;
-      if (m_CommandTimer >= kWaitLimit) {
-        AIDebug::Trace(
-            "[kAICommand_Wait_GadgetResponded] TIMED OUT waiting on gadget response after %.3f seconds!",
-            static_cast<double>(m_CommandTimer));
-        m_GadgetResponded = false;
-        m_Stack.Pop(1);
-      }
+      WaitOnGadget(
+          m_GadgetResponded, true, "[kAICommand_Wait_GadgetResponded] Gadget took %.3f second(s) to respond.",
+          "[kAICommand_Wait_GadgetResponded] TIMED OUT waiting on gadget response after %.3f seconds!");
       return;
     case kAICommand_Wait_AttachGadgetWatcher:
       if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
