@@ -1,5 +1,7 @@
 #include "game/ai/AIDebug.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/GameOptions.h"
@@ -119,4 +121,14 @@ float AIDebug::GraphicalUpdate(float fTime) {
     line(l.x - l.halfWidth, l.y + l.halfHeight, l.x - l.halfWidth, l.y - l.halfHeight, c);
   }
   return 0.0f;
+}
+
+void AIDebug::Trace(const char* pszFormat, ...) {
+  if (c_pfnTrace == nullptr) return;
+  char szLine[512];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szLine, sizeof(szLine), pszFormat, args);
+  va_end(args);
+  c_pfnTrace(szLine);
 }

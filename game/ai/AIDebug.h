@@ -54,6 +54,9 @@ class AIDebug : public BaseManager {
     if (c_pfnTrace != nullptr) c_pfnTrace(pszLine);
   }
 
+  // Formats a trace line only while a hook listens. The format is always
+  // one of the AI's own texts.
+  static void Trace(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
   uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   float GraphicalUpdate(float fTime) override;
   void ReleaseGraphics() override;

@@ -5,6 +5,7 @@
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AIZarnMan.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/tasktree/Property.h"
@@ -125,7 +126,7 @@ void AIMan::StartTurn() {
 bool AIMan::IsDebugVerbose() { return AIManLocal::g_bDebugVerbose; }
 
 void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog(AIProcessor::kLeastFormLine);
+  pfnLog(AIZarnMan::kLeastFormLine);
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
   pfnLog("AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "

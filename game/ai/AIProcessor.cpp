@@ -12,10 +12,14 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIProcessorLocal {
@@ -29,7 +33,8 @@ float ReadOption(const char* pszKey, float fDefault) {
   float f = fDefault;
   if (GameOptions::GetFloat(pszKey, f) != S_OK) {
     f = fDefault;
-    MatchFlowLog("AIProcessor: game option \"%s\" is missing; using %.2f s", pszKey, static_cast<double>(fDefault));
+    MatchFlowLog("AIProcessor: game option \"%s\" is missing; using %.2f s", pszKey,
+                 static_cast<double>(fDefault));
   }
   return f;
 }
@@ -40,6 +45,8 @@ float LogicalTime() {
 }
 
 }  // namespace AIProcessorLocal
+
+const uint32_t AIProcessor::kIdleTicks = static_cast<uint32_t>(0.6f / (1.0f / 60.0f));
 
 AIProcessor::AIProcessor() {
   m_pSimulationManager = new AISimulationManager;
@@ -52,11 +59,24 @@ AIProcessor::AIProcessor() {
   m_pNodeMan = new AINodeMan;
   m_pShotMan = new AIShotMan;
   m_pShotMan->SetNodeMan(m_pNodeMan);
-  m_EquipSwapDelay = AIProcessorLocal::ReadOption("AIEquipSwapDelay", AIProcessorLocal::kDefaultEquipSwapDelay);
-  m_HotSeatTimeOut = AIProcessorLocal::ReadOption("AIHotSeatTimeOut", AIProcessorLocal::kDefaultHotSeatTimeOut);
+  m_EquipSwapDelay =
+      AIProcessorLocal::ReadOption("AIEquipSwapDelay", AIProcessorLocal::kDefaultEquipSwapDelay);
+  m_HotSeatTimeOut =
+      AIProcessorLocal::ReadOption("AIHotSeatTimeOut", AIProcessorLocal::kDefaultHotSeatTimeOut);
+  // The processor's own fuse helper chooses fuses away from the game's
+  // input: it counts as simulation 0.
+  m_pFuseTimeHelper = new FuseTimeHelper;
+  m_pFuseTimeHelper->SetSimulationID(0);
 }
 
 AIProcessor::~AIProcessor() {
+  // No gadget keeps reporting to a processor that is gone.
+  if (GadgetMan* pGadgets = GadgetMan::GetInstance(); pGadgets != nullptr)
+    for (int32_t k = 0; k < GadgetMan::kGadget_Max; ++k)
+      if (BaseGadget* pGadget = pGadgets->GetGadget(k);
+          pGadget != nullptr && pGadget->GetWatcher() == &m_Watcher)
+        pGadget->SetWatcher(nullptr);
+  m_pFuseTimeHelper = nullptr;
   delete m_pShotMan;
   m_pShotMan = nullptr;
   delete m_pNodeMan;
@@ -79,12 +99,15 @@ AISimMode AIProcessor::GetSimMode(int32_t iCommand) {
     case kAICommand_Think_RetreatQuick:
     case kAICommand_Think_RetreatFull:
     case kAICommand_Think_Dynamite:
-    case kAICommand_Think_ScoreDynamiteWalk: return AISimMode::kTraversal;
+    case kAICommand_Think_ScoreDynamiteWalk:
+      return AISimMode::kTraversal;
     case kAICommand_Think_TestSkipGo:
     case kAICommand_Think_TestZarnSelect:
     case kAICommand_Think_TestEquip:
-    case kAICommand_Think_ChooseShot: return AISimMode::kShot;
-    default: return AISimMode::kLegacy;
+    case kAICommand_Think_ChooseShot:
+      return AISimMode::kShot;
+    default:
+      return AISimMode::kLegacy;
   }
 }
 
@@ -111,8 +134,23 @@ void AIProcessor::RedoPlanAfterOverflow() {
 }
 
 Zarn* AIProcessor::CurrentZarn() {
+  // The turn's creature: the turn statistics name it from the hot seat on,
+  // before the creature manager makes it current.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
-  return pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  if (pZarns == nullptr) return nullptr;
+  if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) {
+    const uint32_t uIndex = pStats->GetCurrentZarnIndex();
+    if (uIndex < static_cast<uint32_t>(pZarns->GetNumZarns()))
+      return pZarns->GetZarnEntity(static_cast<int32_t>(uIndex));
+  }
+  return pZarns->GetCurrentZarnEntity(-1);
+}
+
+int32_t AIProcessor::UnitFacing(Zarn* pZarn) {
+  if (pZarn == nullptr) return 2;
+  if (BaseVehicle* pVehicle = pZarn->GetVehicle(); pVehicle != nullptr) return pVehicle->GetFacingDir();
+  // The creature keeps its facing as -1 (left) or 1 (right).
+  return pZarn->GetFacing() > 0 ? 1 : 0;
 }
 
 bool AIProcessor::IsCurrentZarnLost() {
@@ -188,6 +226,7 @@ void AIProcessor::RealtimeUpdate() {
   }
   SwitchCommand();
   const int32_t iGroup = AICommandGroupOf(m_CurrentCommand);
+  ShowThinking(iGroup);
   if (iGroup == kAIGroup_Think || iGroup > kAIGroup_Shot || iGroup == kAIGroup_None) return;
   RunActingCommand(iGroup);
   m_PreviousCommand = m_CurrentCommand;
@@ -198,7 +237,8 @@ void AIProcessor::StartTurn() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr && pStats != nullptr) {
     if (static_cast<uint32_t>(pZarn->GetZarnIndex()) != pStats->GetCurrentZarnIndex())
-      QebAssertFailed("AIProcessor", __LINE__, "UH-OH! Current zarn'sindex does not match turn stats zarn index!");
+      QebAssertFailed("AIProcessor", __LINE__,
+                      "UH-OH! Current zarn'sindex does not match turn stats zarn index!");
     if (static_cast<uint32_t>(pZarn->GetTeamIndex()) != pStats->GetCurrentTeamIndex())
       QebAssertFailed("AIProcessor", __LINE__,
                       "UH-OH! Current zarn's team index does not match turn stats team index!");
@@ -211,8 +251,14 @@ void AIProcessor::StartTurn() {
   m_TurnElapsed = 0.0f;
   m_CurrentMoveNode = -1;
   m_MoveAirborne = false;
-  ReleaseInputs();
-  if (!m_Stack.IsEmpty()) QebAssertFailed("AIProcessor", __LINE__, "AIProcessor::StartTurn() - Stack not empty!");
+  if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) pZarn->SetIndicatorFlag(13, true);
+  m_pShotMan->SetTurnState(AIShotMan::kFirstShot);
+  if (m_pZarnMan != nullptr) m_pZarnMan->ReleaseAllInputs();
+  m_pShotMan->ResetShots();
+  m_ShotTestDeadline = m_pShotMan->GetTimeOutSecsLeft();
+  m_MoveThinkingBudget = m_pNodeMan->GetMoveThinkingSecs();
+  if (!m_Stack.IsEmpty())
+    QebAssertFailed("AIProcessor", __LINE__, "AIProcessor::StartTurn() - Stack not empty!");
   PushCommand(kAICommand_Shot_TakeShot, "kAICommand_Shot_TakeShot");
   PushCommand(kAICommand_Pad_CancelHotseat, "kAICommand_Pad_CancelHotseat");
   PushCommand(kAICommand_Think_FindBestShot, "kAICommand_Think_FindBestShot");
@@ -225,8 +271,11 @@ void AIProcessor::StartTurn() {
 void AIProcessor::Abort() {
   m_Stack.Clear();
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-  if (pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex()))
+  if (pStats != nullptr && MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())) {
     ReleaseInputs();
+    if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) pZarn->ClearIndicatorFlags();
+  }
+  m_pShotMan->ResetShots();
   m_ShotCommitted = m_AdjustingAim = false;
   m_FireDeadline = -1.0f;
   m_CurrentMoveNode = -1;
@@ -237,21 +286,84 @@ void AIProcessor::Abort() {
 
 void AIProcessor::TurnEnded(bool) {
   AIDebug::Print("AI turn ended");
+  if (!m_ZarnSwitched) m_pNodeMan->AgeSelectionHistory();
   Abort();
 }
 
 void AIProcessor::RedoPlan() {
   ++m_PlansRedone;
-  AIDebug::Print(m_InTurn ? "AI ABORTED PLAN!!! - Formulating another plan..."
-                          : "[AIProcessor::RedoPlan] Oops, AI lost control (hurt itself?) so can't move any more. "
-                            "This is expected.");
+  AIDebug::Print(m_InTurn
+                     ? "AI ABORTED PLAN!!! - Formulating another plan..."
+                     : "[AIProcessor::RedoPlan] Oops, AI lost control (hurt itself?) so can't move any more. "
+                       "This is expected.");
   Abort();
   if (!m_InTurn) return;
   m_ShotTestDeadline = 0.0f;
-  // Until the shot planner keeps a turn state, every plan is a first shot.
-  PushCommand(kAICommand_Shot_TakeShot, "kAICommand_Shot_TakeShot");
-  PushCommand(GetRemainingMoveTime("RedoPlan", -1.0f) == 0.0f ? kAICommand_Think_RedoFindBestShot
-                                                                : kAICommand_Think_FindBestShot,
-              "FindBestShot");
-  PushCommand(kAICommand_Wait_ZarnIdle, "kAICommand_Wait_ZarnIdle");
+  switch (m_pShotMan->GetTurnState()) {
+    case AIShotMan::kFirstShot:
+      PushCommand(kAICommand_Shot_TakeShot, "kAICommand_Shot_TakeShot");
+      PushCommand(GetRemainingMoveTime("RedoPlan", -1.0f) == 0.0f ? kAICommand_Think_RedoFindBestShot
+                                                                  : kAICommand_Think_FindBestShot,
+                  "FindBestShot");
+      PushCommand(kAICommand_Wait_ZarnIdle, "kAICommand_Wait_ZarnIdle");
+      break;
+    case AIShotMan::kNextShot:
+    case AIShotMan::kFinalShot:
+      PushCommand(kAICommand_Shot_TakeShot, "kAICommand_Shot_TakeShot");
+      PushCommand(kAICommand_Think_FindNextShot, "kAICommand_Think_FindNextShot");
+      PushCommand(kAICommand_Wait_ZarnIdle, "kAICommand_Wait_ZarnIdle");
+      break;
+    case AIShotMan::kRetreat:
+      PushCommand(kAICommand_Think_RetreatQuick, "kAICommand_Think_RetreatQuick");
+      break;
+    default:
+      break;
+  }
+  if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr) {
+    pZarn->SetIndicatorFlag(13, true);
+    if (pZarn->IsJetPackActive())
+      PushCommand(kAICommand_Move_DeactivateJetPack, "kAICommand_Move_DeactivateJetPack");
+  }
+}
+
+void AIProcessor::ShowThinking(int32_t iGroup) {
+  Zarn* pZarn = CurrentZarn();
+  if (pZarn == nullptr) return;
+  if (m_ShotCommitted && m_CurrentCommand != kAICommand_Think_Dynamite) {
+    pZarn->ClearIndicatorFlags();
+    return;
+  }
+  if (iGroup != kAIGroup_Think) return;
+  const uint32_t uReactions = m_pSimulationManager ? m_pSimulationManager->TakeReactions() : 0u;
+  for (int32_t i = 0; i < 15; ++i)
+    if ((uReactions >> i) & 1u) pZarn->SetIndicatorFlag(i, true);
+  if (m_CurrentCommand == kAICommand_Think_RetreatFull || m_CurrentCommand == kAICommand_Think_Dynamite)
+    pZarn->SetIndicatorFlag(14, true);
+  if (m_CurrentCommand == kAICommand_Think_Start) pZarn->SetIndicatorFlag(13, true);
+  if (m_CurrentCommand != kAICommand_Think_TestEquip || m_Stack.Count() < 2) return;
+  // The creature holds the equipment under test, swapping no more often
+  // than the swap delay allows.
+  const int32_t iEquip = m_Stack.Peek(-1);
+  if (!pZarn->IsReadyForInput() || pZarn->IsInVehicle() || pZarn->IsUsingStaticGun()) return;
+  if (!EquipEnum::IsValidEquip(iEquip) || (!EquipEnum::IsWeapon(iEquip) && !EquipEnum::IsUtility(iEquip)))
+    return;
+  switch (static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip))) {
+    case GadgetMan::kGadget_SkipGo:
+    case GadgetMan::kGadget_ZarnSelect:
+    case GadgetMan::kGadget_BombDrop:
+    case GadgetMan::kGadget_LaserStrike:
+    case GadgetMan::kGadget_Girder:
+    case GadgetMan::kGadget_Teleport:
+    case GadgetMan::kGadget_Homing:
+      return;
+    default:
+      break;
+  }
+  if (pZarn->GetCurrentEquip() == iEquip) return;
+  const float fNow = AIProcessorLocal::LogicalTime();
+  if (m_LastEquipSwapTime == -1.0f ||
+      (fNow - m_LastEquipSwapTime > m_EquipSwapDelay && m_pShotMan->IsEquipInGoodShots(iEquip))) {
+    pZarn->RequestCurrentEquip(iEquip, false);
+    m_LastEquipSwapTime = fNow;
+  }
 }

@@ -8,7 +8,9 @@
 // Abort empties it, RedoPlan empties it and plans again from the current
 // situation while the turn is in its InTurn phase.
 //
-// The commands themselves live in AIProcessorCommands.cpp.
+// The commands themselves live in AIProcessorThink.cpp (planning),
+// AIProcessorCommands.cpp (moves, pad presses and waits) and
+// AIProcessorShot.cpp (shots).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "game/ai/AICommandStack.h"
 #include "game/ai/AIRopeMan.h"
 #include "game/ai/AISimMode.h"
+#include "game/gadgets/BaseGadget.h"
 #include "qeb/xbase/QebPtr.h"
 
 class AIEquipPriorityList;
@@ -24,17 +27,33 @@ class AINodeMan;
 class AIShotMan;
 class AISimulationManager;
 class AIZarnMan;
+class FuseTimeHelper;
+struct AIShot;
 class Zarn;
 
 class AIProcessor {
  public:
   static constexpr float kTick = 1.0f / 60.0f;
-  // A computer team's turn as far as the planners go: 1 s of thought in
-  // its turn, then it passes.
-  static constexpr uint32_t kLeastThinkTicks = 60;
-  static constexpr const char* kLeastFormLine =
-      "AIProcessor: least form, the think, move, wait and shot commands plan and do nothing yet: a computer team "
-      "ends its hot seat, thinks for 1 s of its turn and passes";
+  // Ticks of stillness after which a creature counts as idle: 0.6 s in
+  // single precision, truncated.
+  static const uint32_t kIdleTicks;
+  // The longest wait of a wait command, and the hesitation of a committed
+  // fire-like command while more than kHesitateTurnTime of the turn remain.
+  static constexpr float kWaitLimit = 15.0f;
+  static constexpr float kHesitation = 0.5f;
+  static constexpr float kHesitateTurnTime = 5.0f;
+
+  // The gadget's reports to the processor: deployed (it responded) and
+  // completed.
+  class RealtimeAIWatcher : public GadgetWatcher {
+   public:
+    explicit RealtimeAIWatcher(AIProcessor* pOwner) : m_pOwner(pOwner) {}
+    void OnDeployed() override { m_pOwner->m_GadgetResponded = true; }
+    void OnCompleted() override { m_pOwner->m_GadgetCompleted = true; }
+
+   private:
+    AIProcessor* m_pOwner;
+  };
 
   AIProcessor();
   ~AIProcessor();
@@ -49,6 +68,14 @@ class AIProcessor {
   void TurnEnded(bool bFinal);
 
   static AISimMode GetSimMode(int32_t iCommand);
+  // The creature that plays the turn (null without one).
+  static Zarn* CurrentZarn();
+  // The way the creature (or the vehicle it sits in) faces: 0 left,
+  // 1 right, 2 without a creature.
+  static int32_t UnitFacing(Zarn* pZarn);
+  // Pushes the moves from the start node to the destination (the first
+  // move ends on top).
+  void BuildMovePath(int32_t iDestNode);
   float GetRemainingMoveTime(const char* pszLabel, float fMaxSecs) const;
 
   void SetInHotSeat(bool b) { m_InHotSeat = b; }
@@ -71,7 +98,17 @@ class AIProcessor {
   float GetHotSeatTimeOut() const { return m_HotSeatTimeOut; }
   void SetFireDeadline(float f) { m_FireDeadline = f; }
   uint32_t GetPlansRedone() const { return m_PlansRedone; }
-  uint32_t GetTurnsPassed() const { return m_TurnsPassed; }
+  // Shots whose fire command sequence was built this processor's life.
+  uint32_t GetShotsTaken() const { return m_ShotsTaken; }
+  float GetShotTestDeadline() const { return m_ShotTestDeadline; }
+  void SetShotTestDeadline(float f) { m_ShotTestDeadline = f; }
+  void SetMoveThinkingBudget(float f) { m_MoveThinkingBudget = f; }
+  float GetCommandTimer() const { return m_CommandTimer; }
+  uint32_t GetStillCount() const { return m_StillCount; }
+  bool IsShotCommitted() const { return m_ShotCommitted; }
+  bool IsZarnSwitched() const { return m_ZarnSwitched; }
+  bool IsGadgetCompleted() const { return m_GadgetCompleted; }
+  RealtimeAIWatcher* GetWatcher() { return &m_Watcher; }
 
   AISimulationManager* GetSimulationManager() const { return m_pSimulationManager.Get(); }
   AIAStarMan& GetAStarMan() { return m_AStarMan; }
@@ -87,12 +124,47 @@ class AIProcessor {
   void SwitchCommand();
   // The current creature is out of play or dying.
   static bool IsCurrentZarnLost();
-  static Zarn* CurrentZarn();
   void ReleaseInputs();
   // One pass of the command on top, by group (AIProcessorCommands.cpp).
   void RunThinkCommand();
   void RunActingCommand(int32_t iGroup);
   void RedoPlanAfterOverflow();
+  // The creature's thinking indicators and the equipment it holds while
+  // the plan is tested.
+  void ShowThinking(int32_t iGroup);
+  // Thinking (AIProcessorThink.cpp).
+  bool RunSearch(float fMaxMoveSecs, bool bDeductElapsed);
+  void TestEquip(int32_t iEquip);
+  void ThinkPickEquip();
+  void ThinkAssessSituation();
+  void ThinkRetreat(bool bFull);
+  void SetSimGadgetUpdates(bool bOn);
+  bool IsFirstPass() const { return m_CurrentCommand != m_PreviousCommand; }
+  // The turn clock: seconds left on the turn (0 without turn statistics).
+  static float TurnClock();
+  // Acting (AIProcessorCommands.cpp): pad, wait and move commands.
+  void RunPadCommand();
+  void RunWaitCommand();
+  // Pops once the gadget's flag is set (clearing it when asked) or the
+  // wait limit passes; the two traces take the seconds waited.
+  void WaitOnGadget(bool& rFlag, bool bClear, const char* pszDone, const char* pszTimedOut);
+  void RunMoveCommand();
+  void MoveWalk();
+  void MoveFly();
+  void PushJumpLike(int32_t iNode, bool bLeft, int32_t iTakeOff, int32_t iSteer, bool bGlide);
+  bool Hesitate(bool bNoHesitationApplies);
+  void SetInput(int32_t iInput, float fValue);
+  void AfterMoveCommand(int32_t iNode);
+  void Push(int32_t iCommand) { PushCommand(iCommand, "command"); }
+  void PushWithNode(int32_t iCommand, int32_t iNode);
+  // Shots (AIProcessorShot.cpp).
+  void RunShotCommand();
+  void TakeShot();
+  void ShotAim();
+  void ShotPowerUp();
+  AIShot* SelectedShot() const;
+  // Setting up the fuse helper for the shot's equipment.
+  void ChooseFuse(int32_t iEquip, float fFuseTime);
 
   AICommandStack m_Stack;
   int32_t m_CurrentCommand = -1;
@@ -104,6 +176,8 @@ class AIProcessor {
   AIEquipPriorityList* m_pEquipPriorityList = nullptr;
   AINodeMan* m_pNodeMan = nullptr;
   AIShotMan* m_pShotMan = nullptr;
+  QebPtr<FuseTimeHelper> m_pFuseTimeHelper;
+  RealtimeAIWatcher m_Watcher{this};
   float m_TurnElapsed = 0.0f;
   float m_CommandTimer = 0.0f;
   float m_MoveThinkingBudget = 0.0f;
@@ -137,5 +211,5 @@ class AIProcessor {
   bool m_NoHesitation = false;
   bool m_StackOverflowed = false;
   uint32_t m_PlansRedone = 0;
-  uint32_t m_TurnsPassed = 0;
+  uint32_t m_ShotsTaken = 0;
 };

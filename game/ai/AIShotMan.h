@@ -182,6 +182,9 @@ class AIShotMan {
   const AIShot& GetBestBadShot() const { return m_BestBadShot; }
   const AIShot& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
   int32_t GetChosenMeleeNode() const;
+  // The equipment the shot commands last put in the creature's hand.
+  void SetEquipInHand(int32_t iEquip) { m_EquipInHand = iEquip; }
+  int32_t GetEquipInHand() const { return m_EquipInHand; }
 
  private:
   // The AI random stream (0 and a report without the influence map).
@@ -217,5 +220,6 @@ class AIShotMan {
   AIShot m_BestSacrificialShot;
   AIShot m_BestBadShot;
   AIShot m_LastChosenShot;
+  int32_t m_EquipInHand = 35;
   static inline AIShotMan* c_pTheInstance = nullptr;
 };

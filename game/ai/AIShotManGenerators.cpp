@@ -208,7 +208,7 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
     PlacePhantomForShot(simData.m_SimID, shot);
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     const Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
-    if (pMe != nullptr) shot.uFacing = pMe->GetFacing() == 0 ? 0 : 1;
+    if (pMe != nullptr) shot.uFacing = pMe->GetFacing() > 0 ? 1 : 0;
     const float a = shot.fMinAimAngle + RandomFloat() * (90.0f - shot.fMinAimAngle);
     shot.fAimAngle = shot.uFacing == 0 ? -a : a;
     shot.fPower = RandomFloat() * 0.7f;

@@ -4,6 +4,8 @@
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
+#include "game/input/InputTarget.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -13,16 +15,46 @@ namespace AIZarnManLocal {
 
 // By input number.
 const char* const kChannelNames[AIZarnMan::kNumInputs] = {
-    "ZarnLeft",          "ZarnRight",       "ZarnUp",   "ZarnDown", "ZarnFireWeapon",      "ZarnJumpSecondary",
-    "ZarnJumpPrimary",   "FuseNext",        "Cancel",   "TargetSelect", "ZarnEnterExitVehicle"};
+    "ZarnLeft",        "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpSecondary",
+    "ZarnJumpPrimary", "FuseNext",  "Cancel", "TargetSelect", "ZarnEnterExitVehicle"};
 const char* const kMissingChannel[AIZarnMan::kNumInputs] = {
-    "m_MoveLeft != ~0u",    "m_MoveRight != ~0u",  "m_MoveOrAimUp != ~0u", "m_MoveOrAimDown != ~0u",
-    "m_FireWeapon != ~0u",  "m_JumpUp != ~0u",     "m_JumpForward != ~0u", "m_FuseNext != ~0u",
-    "m_Cancel != ~0u",      "m_TargetSelect != ~0u", "m_ZarnEnterExitVehicle != ~0u"};
+    "m_MoveLeft != ~0u",   "m_MoveRight != ~0u",    "m_MoveOrAimUp != ~0u",         "m_MoveOrAimDown != ~0u",
+    "m_FireWeapon != ~0u", "m_JumpUp != ~0u",       "m_JumpForward != ~0u",         "m_FuseNext != ~0u",
+    "m_Cancel != ~0u",     "m_TargetSelect != ~0u", "m_ZarnEnterExitVehicle != ~0u"};
 // The order in which a computer team's user is bound.
 const char* const kBindOrder[AIZarnMan::kNumInputs] = {
-    "ZarnLeft",        "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpPrimary",
-    "ZarnJumpSecondary", "FuseNext", "Cancel", "TargetSelect", "ZarnEnterExitVehicle"};
+    "ZarnLeft",          "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpPrimary",
+    "ZarnJumpSecondary", "FuseNext",  "Cancel", "TargetSelect", "ZarnEnterExitVehicle"};
+
+// A computer team's user's way into the match: the changes of the AI's
+// channels become input events of the team's GUI user, queued for the next
+// tick's routing (a press positive, a release zero).
+class MatchLink : public InputTarget {
+ public:
+  MatchLink(uint32_t uTeam, const uint32_t* pChannels) : m_uTeam(uTeam) {
+    for (int32_t i = 0; i < AIZarnMan::kNumInputs; ++i) m_Channels[i] = pChannels[i];
+  }
+  void SetChannelValue(uint32_t uChannel, float fValue) override {
+    for (int32_t i = 0; i < AIZarnMan::kNumInputs; ++i) {
+      if (m_Channels[i] != uChannel || m_Values[i] == fValue) continue;
+      m_Values[i] = fValue;
+      const int32_t iUser = UserMan::GetTeamGuiUser(m_uTeam);
+      if (iUser < 0) return;
+      LogicalGuiInput::Event e;
+      e.m_Kind = fValue > 0.0f ? 14 : (fValue < 0.0f ? 16 : 15);
+      e.m_Channel = static_cast<int32_t>(uChannel);
+      e.m_Value = fValue;
+      e.m_User = static_cast<uint32_t>(iUser);
+      LogicalGuiInput::Get().QueueInput(e);
+      return;
+    }
+  }
+
+ private:
+  uint32_t m_uTeam;
+  uint32_t m_Channels[AIZarnMan::kNumInputs];
+  float m_Values[AIZarnMan::kNumInputs] = {};
+};
 
 }  // namespace AIZarnManLocal
 
@@ -32,6 +64,12 @@ AIZarnMan::AIZarnMan() {
 }
 
 AIZarnMan::~AIZarnMan() {
+  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
+    if (m_pLinks[p] == nullptr) continue;
+    UserMan::RemovePeepTarget(p, m_pLinks[p]);
+    m_pLinks[p]->Release();
+    m_pLinks[p] = nullptr;
+  }
   if (m_pSource != nullptr) {
     InputSystem::RemoveSource(m_pSource);
     m_pSource->Release();
@@ -46,7 +84,8 @@ void AIZarnMan::Initialize() {
   pDevice->AddRef();
   const uint32_t uChannels = InputSystem::GetChannelCount();
   for (uint32_t c = 0; c < uChannels; ++c)
-    if (const char* pszName = InputSystem::GetChannelName(c); pszName != nullptr) pDevice->AddAction(pszName, c);
+    if (const char* pszName = InputSystem::GetChannelName(c); pszName != nullptr)
+      pDevice->AddAction(pszName, c);
   if (m_pSource != nullptr) {
     InputSystem::RemoveSource(m_pSource);
     m_pSource->Release();
@@ -55,6 +94,11 @@ void AIZarnMan::Initialize() {
   m_pSource->AddRef();
   pDevice->Release();
   InputSystem::AddSource(m_pSource);
+  for (int32_t i = 0; i < kNumInputs; ++i) {
+    const int32_t iChannel = InputSystem::FindChannel(AIZarnManLocal::kChannelNames[i]);
+    m_Channels[i] = iChannel < 0 ? ~0u : static_cast<uint32_t>(iChannel);
+    if (iChannel < 0) QebAssertFailed("AIZarnMan", __LINE__, AIZarnManLocal::kMissingChannel[i]);
+  }
   if (MatchSpec::IsAlive()) {
     const uint32_t uTeams = MatchSpec::GetNumTeams();
     for (uint32_t t = 0; t < uTeams; ++t) {
@@ -62,13 +106,17 @@ void AIZarnMan::Initialize() {
       const PeepIndex uPeep = UserMan::GetTeamPeep(t);
       if (uPeep == UserMan::kInvalidPeep) continue;
       UserMan::ClearPeepBinder(uPeep);
-      for (const char* pszAction : AIZarnManLocal::kBindOrder) UserMan::AddGetBinding(uPeep, pszAction, "AI", pszAction);
+      for (const char* pszAction : AIZarnManLocal::kBindOrder)
+        UserMan::AddGetBinding(uPeep, pszAction, "AI", pszAction);
+      if (uPeep < UserMan::kMaxPeeps && m_pLinks[uPeep] == nullptr) {
+        InputTarget* pLink = new AIZarnManLocal::MatchLink(t, m_Channels);
+        pLink->AddRef();
+        if (UserMan::AddPeepTarget(uPeep, pLink))
+          m_pLinks[uPeep] = pLink;
+        else
+          pLink->Release();
+      }
     }
-  }
-  for (int32_t i = 0; i < kNumInputs; ++i) {
-    const int32_t iChannel = InputSystem::FindChannel(AIZarnManLocal::kChannelNames[i]);
-    m_Channels[i] = iChannel < 0 ? ~0u : static_cast<uint32_t>(iChannel);
-    if (iChannel < 0) QebAssertFailed("AIZarnMan", __LINE__, AIZarnManLocal::kMissingChannel[i]);
   }
 }
 
@@ -99,16 +147,29 @@ void AIZarnMan::PressDirection(int32_t iKind) {
   float y = 0.0f;
   switch (iKind) {
     case kDirection_CruiseLeft:
-    case kDirection_FlyBack: x = -1.0f; break;
+    case kDirection_FlyBack:
+      x = -1.0f;
+      break;
     case kDirection_CruiseRight:
-    case kDirection_FlyOn: x = 1.0f; break;
+    case kDirection_FlyOn:
+      x = 1.0f;
+      break;
     case kDirection_FlyStart:
-    case kDirection_FlyUp: y = 1.0f; break;
-    case kDirection_FlyUpBack: x = -1.0f, y = 1.0f; break;
-    case kDirection_FlyUpOn: x = 1.0f, y = 1.0f; break;
+    case kDirection_FlyUp:
+      y = 1.0f;
+      break;
+    case kDirection_FlyUpBack:
+      x = -1.0f, y = 1.0f;
+      break;
+    case kDirection_FlyUpOn:
+      x = 1.0f, y = 1.0f;
+      break;
     case kDirection_FlyDown:
-    case kDirection_FlyLand: y = -1.0f; break;
-    default: break;
+    case kDirection_FlyLand:
+      y = -1.0f;
+      break;
+    default:
+      break;
   }
   constexpr float kEps = 1e-9f;
   SetInputValue(kInput_MoveLeft, x < -kEps ? 1.0f : 0.0f);

@@ -3,6 +3,12 @@
 // team's user for the eleven channels a player moves, aims and fires with.
 // The turn's commands press and release them; PushInput makes the team's
 // user take the values within the same tick.
+//
+// The in-game GUI's focus item, which would hand a user's presses to the
+// match's logical input tree, is not built: until it is, each computer
+// team's user carries a link of the AI's own that queues the changes of its
+// eleven channels as input events of the team's GUI user for the next
+// tick's routing.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +16,7 @@
 #include "qeb/xbase/QebPtr.h"
 
 class InputSource;
+class InputTarget;
 
 class AIZarnMan {
  public:
@@ -43,6 +50,11 @@ class AIZarnMan {
     kDirection_FlyLand,
   };
 
+  static constexpr const char* kLeastFormLine =
+      "AIZarnMan: least form, a computer team's presses reach the match's logical input tree through a link "
+      "of "
+      "the AI's own, not through the in-game GUI (whose focus item is not built)";
+
   AIZarnMan();
   ~AIZarnMan();
   static AIZarnMan* GetInstance() { return c_pTheInstance; }
@@ -62,5 +74,7 @@ class AIZarnMan {
  private:
   InputSource* m_pSource = nullptr;
   uint32_t m_Channels[kNumInputs];
+  // The computer teams' links into the match, by peep (null where none).
+  InputTarget* m_pLinks[10] = {};
   static inline AIZarnMan* c_pTheInstance = nullptr;
 };

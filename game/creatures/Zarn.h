@@ -323,6 +323,35 @@ class Zarn : public PhysicsEntity {
   }
   bool IsGadgetMoving() const { return m_ZarnLd.m_GadgetParams.IsStateFlagSet(8); }
 
+  // What the computer player asks of the creature it plays (ZarnAIQueries.cpp).
+  // Standing or aiming, seated in a vehicle, or at a static gun.
+  bool IsReadyForInput();
+  // In a vehicle the vehicle's settled test; on foot pre-jump or jumping.
+  bool IsJumping();
+  // In a vehicle the vehicle's settled test; on foot not falling and in
+  // ground contact.
+  bool IsOnGround();
+  using PhysicsEntity::IsOnGround;
+  // On foot: ground contact and no speed; in a vehicle: the vehicle settled.
+  bool IsLandedAndStill();
+  // On foot with the jet pack current and its flight flags (18, 9) set.
+  bool IsFlying() const;
+  // The jet pack (or its drop-tank kind) is current and has the creature.
+  bool IsJetPackActive() const;
+  // The creature's velocity: the steering of a flight move.
+  CollisionVec2 GetSteeringVector();
+  // The power charged while fire is held, and the power to fire with.
+  float GetWeaponPower() const { return m_ZarnLd.m_AimState[0]; }
+  void SetWeaponPower(float f) { m_ZarnLd.m_AimState[0] = f; }
+  // Sixteen indicator flags (thinking and the like); the lowest set one is
+  // shown while the creature is current. Presentation only: not logical
+  // data.
+  void SetIndicatorFlag(int32_t iIndex, bool bOn);
+  void ClearIndicatorFlags() { m_uIndicatorFlags = 0; }
+  uint16_t GetIndicatorFlags() const { return m_uIndicatorFlags; }
+  // No speed on either axis.
+  bool IsAtRest() const;
+
   // Flags and accessors.
   bool IsCurrent() const { return (m_ZarnLd.m_ZarnFlags & kZarn_IsCurrent) != 0; }
   void SetCurrent(bool bCurrent);
@@ -464,7 +493,6 @@ class Zarn : public PhysicsEntity {
   void Aftertouch();
   void ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther);
   void PosterUpdate();
-  bool IsAtRest() const;
   bool CanWalk();
   void SetLegacyAnim(int32_t iNumber);
   bool IsTeamOut();
@@ -478,6 +506,7 @@ class Zarn : public PhysicsEntity {
   ZarnEntityJob m_ZarnJob;
   QebPtr<ZarnPoser> m_pPoser;
   float m_fLastBeHitTime;
+  uint16_t m_uIndicatorFlags = 0;
   uint32_t m_uInputEvents = 0;
   bool m_bInputRegistered = false;
 };

@@ -168,6 +168,7 @@ class BaseGadget : public BaseEntity {
   void SetGadgetTable(BaseGadget* const* ppTable) { m_ppGadgets = ppTable; }
   void SetSimulationID(int32_t iSimID);
   void SetWatcher(GadgetWatcher* pWatcher) { m_pWatcher = pWatcher; }
+  GadgetWatcher* GetWatcher() const { return m_pWatcher; }
   // Before Initialize: the number of the gadget's input links, the same on
   // every machine (the manager gives each kind its own).
   void SetInputLinkKey(int32_t iKey) { m_Ld.m_InputLinkKey = iKey; }

@@ -572,8 +572,12 @@ void TurnLogic::StartMain_HotSeat() {
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr)
     pStats->RandomiseWind(pRound->GetWindDirection(), pRound->GetWindPower());
   pStats->SetEndOfHotSeatRequested(false);
-  if (CurrentTeamIsAI())
+  if (CurrentTeamIsAI()) {
+    // The computer player plans during the hot seat, for the creature the
+    // team logic chose: it is the creature manager's current one from now.
+    if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) pZarns->SetCurrentFromTurnStats();
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->StartTurn();
+  }
   // Every turn start brings the AI's influence map up to date.
   if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->MarkAllDirty();
 }

@@ -127,9 +127,11 @@ TEST_F(AIManTest, APausedGameNeitherThinksNorCountsWork) {
   InGameTime::Unpause();
   EXPECT_EQ(pAI->GetProcessor().GetStack().Count(), iCount);
   EXPECT_EQ(pAI->GetWorkCount(), 0u);
+  // The reset finds no creature to aim at (this round has none): no enemy
+  // is left, so the plan ends and the turn runs out.
   pAI->LogicalUpdate(0.0f);
-  EXPECT_EQ(pAI->GetProcessor().GetStack().Count(), iCount - 2);  // two cheap think commands a tick
-  EXPECT_EQ(pAI->GetWorkCount(), 0u);                               // zeroed after the update
+  EXPECT_TRUE(pAI->GetProcessor().GetStack().IsEmpty());
+  EXPECT_EQ(pAI->GetWorkCount(), 0u);  // zeroed after the update
 }
 
 }  // namespace

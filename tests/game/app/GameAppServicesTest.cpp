@@ -218,8 +218,10 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   EXPECT_TRUE(Logged("PayloadMan: least form"));
   EXPECT_TRUE(Logged("ZarnHUDMan: least form"));
   EXPECT_TRUE(Logged("LandscapeObjectMan: least form"));
-  // The computer player's plan says what it cannot do yet.
-  EXPECT_TRUE(Logged("AIProcessor: least form"));
+  // The computer player plays its turns; its node planner says what it
+  // cannot do yet.
+  EXPECT_FALSE(Logged("AIProcessor: least form"));
+  EXPECT_TRUE(Logged("AINodeMan: least form"));
   EXPECT_TRUE(Logged("AISimulationState: least form"));
   {
     // Land damage of the network game comes back to the explosion manager.

@@ -41,7 +41,8 @@ uint32_t CountLines(const std::string& text) {
 // A two-team match of computer teams with a one-minute round and no water
 // rise used to play on for ever once the round clock ran out: the time-out
 // knocks out human teams only, and nothing else ends the round. It ends as
-// a draw now.
+// a draw now. (This round has no equipment data: the teams plan, find no
+// shot and let their turns run out.)
 TEST(AIManMatchTest, AllComputerMatchWithAOneMinuteRoundEndsAsADraw) {
   QebAssertCapture asserts;
   FlowRecorder recorder;
@@ -55,10 +56,8 @@ TEST(AIManMatchTest, AllComputerMatchWithAOneMinuteRoundEndsAsADraw) {
   ASSERT_TRUE(run.bDead) << "the match did not end in " << run.uTicks << " ticks\n" << Log();
   EXPECT_EQ(run.iWinner, -1);
   EXPECT_TRUE(recorder.HasLine("BaseMatchLogic: match over after 1 round(s)"));
-  // Both teams played: each passed its turns well before its turn clock ran
-  // out, so the minute held many turns.
-  EXPECT_GT(CountLines("AIMan: team 0 passes"), 5u) << Log();
-  EXPECT_GT(CountLines("AIMan: team 1 passes"), 5u) << Log();
+  // Both teams played their turns.
+  EXPECT_GE(CountLines("AIMan: turn started"), 2u) << Log();
   EXPECT_EQ(CountLines("AIMan: turn started"), CountLines("TurnLogic: turn"));
   EXPECT_EQ(AIMan::GetInstance(), nullptr);  // gone with the round
 }
@@ -119,12 +118,14 @@ TEST(AIManMatchTest, ComputerMatchesWithVehicleDeathsAreDeterministic) {
       // A destroyed vehicle stays in play as a wreck.
       uint32_t uWrecks = 0;
       for (int32_t i = 0; i < VehicleMan::kMaxVehiclesCreated; ++i)
-        if (const BaseVehicle* p = pVehicles->GetVehicle(i); p != nullptr && p->GetMeshIndex() == BaseVehicle::kDestroyedMesh)
+        if (const BaseVehicle* p = pVehicles->GetVehicle(i);
+            p != nullptr && p->GetMeshIndex() == BaseVehicle::kDestroyedMesh)
           ++uWrecks;
       if (uWrecks > uVehicleDeaths) uVehicleDeaths = uWrecks;
     }
     if (pZarns != nullptr && uTick % 97 == 0 && pZarns->GetNumZarns() > 0)
-      pZarns->AddPendingDamage(static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
+      pZarns->AddPendingDamage(
+          static_cast<int32_t>((uTick / 97) % static_cast<uint32_t>(pZarns->GetNumZarns())), 45);
     if (pVehicles != nullptr && uTick % 131 == 0) {
       BaseVehicle* p = pVehicles->FindVehicleOfKind(1 + static_cast<int32_t>((uTick / 131) % 9), false);
       if (p != nullptr) {
@@ -151,7 +152,7 @@ class AIManRoundTest : public OpenRoundTest {
   int32_t State() const { return Turn()->GetMainState(); }
 };
 
-TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndPasses) {
+TEST_F(AIManRoundTest, AComputerTeamCutsItsHotSeatShortAndLeavesTheHumanTeamsTurnAlone) {
   SpecOptions o;
   o.aiTeams = {true, false};
   o.uTurnTimeSecs = 30;
@@ -165,30 +166,28 @@ TEST_F(AIManRoundTest, AComputerTeamEndsItsHotSeatAtOnceThinksAndPasses) {
   ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
   EXPECT_TRUE(processor.IsInHotSeat());
   EXPECT_FALSE(processor.GetStack().IsEmpty());
+  // The turn's creature is the creature manager's current one from the
+  // hot seat on: the plan is made for it.
+  EXPECT_EQ(static_cast<uint32_t>(ZarnMan::GetInstance()->GetCurrentZarn(-1)),
+            BaseTurnStats::GetInstance()->GetCurrentZarnIndex());
   // The turn start marks the whole influence map for recomputation.
   EXPECT_EQ(AIInfluenceMap::GetInstance()->GetKind(), 5u);
-  // The plan's think commands take two ticks, then it cancels the hot seat
-  // of five seconds.
+  // The plan ends the five-second hot seat within its hot-seat time-out.
   uint32_t uTicks = 0;
-  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 10));
-  EXPECT_LE(uTicks, 5u);
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }, 5 * 60));
+  EXPECT_LE(uTicks, static_cast<uint32_t>(processor.GetHotSeatTimeOut() * 60.0f) + 2u);
   EXPECT_TRUE(processor.IsInTurn());
   EXPECT_FALSE(processor.IsInHotSeat());
-  // It thinks for its second, then passes through the turn ender.
-  uTicks = 0;
-  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() != TurnLogic::kMainState_InTurn; }, 200));
-  EXPECT_GE(uTicks, AIProcessor::kLeastThinkTicks);
-  EXPECT_LE(uTicks, AIProcessor::kLeastThinkTicks + 3);
-  EXPECT_EQ(State(), TurnLogic::kMainState_EndingTurn);
-  EXPECT_GT(BaseTurnStats::GetInstance()->GetTurnTime(), 25.0f);
-  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
-  EXPECT_TRUE(processor.GetStack().IsEmpty());
   // The human team's turn that follows is left to the human.
-  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
-  EXPECT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 1u);
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        return BaseTurnStats::GetInstance()->GetCurrentTeamIndex() == 1u &&
+               State() == TurnLogic::kMainState_InTurn;
+      },
+      60 * 60));
   m_pHarness->Tick(120);
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
-  EXPECT_EQ(processor.GetTurnsPassed(), 1u);
+  EXPECT_TRUE(processor.GetStack().IsEmpty());
   // The round's teardown removes the AI manager.
   m_pEnder->Signal(BaseFlowEnder::kEnd_Ended);
   ASSERT_TRUE(TickUntil([&] { return m_pRound->IsSignalled(BaseFlowLogic::kSignal_Dead); }));

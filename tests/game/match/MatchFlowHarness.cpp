@@ -1,8 +1,10 @@
 #include "tests/game/match/MatchFlowHarness.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "common/worldsystem/WS_System.h"
+#include "game/ai/AICommands.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIPhantomZarn.h"
@@ -78,7 +80,10 @@ void BuildMatchSpec(const SpecOptions& o) {
     MatchSpec::SetTeamZarnCount(t, o.uZarnsPerTeam);
     for (uint32_t u = 0; u < o.uZarnsPerTeam; ++u) MatchSpec::SetZarnHealth(t, u, 100);
     const bool bAI = t < o.aiTeams.size() && o.aiTeams[t];
-    MatchSpec::SetTeamAICharacter(t, bAI ? "Tapezarn" : "");
+    const char* pszCharacter = t < o.aiCharacters.size() ? o.aiCharacters[t].c_str() : "Tapezarn";
+    MatchSpec::SetTeamAICharacter(t, bAI ? pszCharacter : "");
+    for (int32_t e : o.equip) MatchSpec::SetTeamEquip(t, e, o.uEquipAmmo, 0);
+    MatchSpec::SetTeamIsZarnSelectEnabled(t, o.bZarnSelect);
   }
   std::vector<uint32_t> alliances = o.alliances;
   if (alliances.empty())
@@ -214,7 +219,18 @@ void FlowHarness::Tick(uint32_t uCount) {
     m_pTaskMan->LogicalUpdate(m_fTime);
     // The program's engine task manager runs the AI service once per tick
     // beside the game's task manager; this harness has no engine loop.
-    if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) pAI->LogicalUpdate(m_fTime);
+    AIMan* pAI = AIMan::GetInstance();
+    if (pAI == nullptr) continue;
+    // Only the ticks that think are timed.
+    const AICommandStack& rPlan = pAI->GetProcessor().GetStack();
+    if (m_pAIUpdateTimes == nullptr || rPlan.IsEmpty() || AICommandGroupOf(rPlan.Peek(0)) != kAIGroup_Think) {
+      pAI->LogicalUpdate(m_fTime);
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    pAI->LogicalUpdate(m_fTime);
+    m_pAIUpdateTimes->push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 

@@ -28,6 +28,13 @@ struct SpecOptions {
   // Alliance of each team (teams 0..n-1); empty: one team per alliance.
   std::vector<uint32_t> alliances;
   std::vector<bool> aiTeams;
+  // The CPU character of each computer team ("Tapezarn" where none given).
+  std::vector<std::string> aiCharacters;
+  // Equipment every team carries, with this ammunition and no delay.
+  std::vector<int32_t> equip;
+  uint8_t uEquipAmmo = 10;
+  // Every team chooses its creature at the start of its turn.
+  bool bZarnSelect = false;
   uint8_t uTurnTimeSecs = 2;
   uint8_t uHotSeatTimeSecs = 1;
   uint8_t uRoundTimeMins = 1;
@@ -66,6 +73,9 @@ class FlowHarness {
   uint32_t TreeChecksum();
   // The hash TreeChecksum takes of a tree snapshot's bytes.
   static uint32_t HashSnapshot(const uint8_t* pData, size_t uSize);
+  // When set, each tick's AI thinking update appends its wall time in
+  // seconds (benchmarks).
+  void SetAIUpdateTimes(std::vector<double>* pTimes) { m_pAIUpdateTimes = pTimes; }
 
  private:
   QebPtr<TaskManager> m_pEngine;
@@ -75,6 +85,7 @@ class FlowHarness {
   // Reused by TreeChecksum: a tick's snapshot is large, and a fresh buffer
   // each tick costs more than the checksum.
   std::vector<uint8_t> m_Snapshot;
+  std::vector<double>* m_pAIUpdateTimes = nullptr;
 };
 
 // Creates the pair by class id under the root, Init, and runs ticks until

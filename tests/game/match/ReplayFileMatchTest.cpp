@@ -344,7 +344,9 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   SpecOptions o;
   o.aiTeams = {true, true};
   o.uRoundTimeMins = 1;
-  o.uTurnTimeSecs = 30;
+  // Short turns: the computer teams (without equipment data here) let each
+  // turn run out, and the minute holds many of them.
+  o.uTurnTimeSecs = 5;
 
   SetReplayOption("ReplayRecord", "harness");
   BuildMatchSpec(o);

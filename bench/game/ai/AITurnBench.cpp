@@ -1,0 +1,166 @@
+// The computer player's turns: the thinking tick of a fixed-seed match of
+// two computer teams (p50 and p99 over the ticks that think, with the shot
+// tests on four job workers and inline), and the whole headless match in
+// simulated seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/input/UserMan.h"
+#include "game/world/CollisionMasks.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "qeb/xbase/QebAssert.h"
+#include "tests/game/equipment/EquipTestSupport.h"
+#include "tests/game/gadgets/GadgetClassList.h"
+#include "tests/game/match/MatchFlowHarness.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+constexpr float kTop = 500.0f;
+
+void IgnoreAsserts(const char*, const char*, int32_t, const char*) {}
+
+bool LandIsSolid(float x, float y) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
+                                                    static_cast<int32_t>(std::floor(y))) != 0;
+}
+bool LandAnySolid(const CollisionRect& r) {
+  WS_System* pWorld = WS_System::PeekInstance();
+  return pWorld != nullptr &&
+         pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
+}
+
+// A slab 20 high from x -3000 to 3000, its top at kTop; the masks the
+// creatures need.
+QebPtr<CollisionMasks> BuildLand() {
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_CollisionManager& collision = pWorld->GetCollisionManager();
+  WS_DestructionManager& dm = pWorld->GetDestructionManager();
+  dm.Initialise();
+  dm.Reset();
+  dm.LoadThemeTextures();
+  dm.SetCollisionManager(&collision);
+  collision.ResetLandState();
+  collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
+  LandscapeCollisionMask::LandState state;
+  state.pfnIsSolid = &LandIsSolid;
+  state.pfnAnySolidIn = &LandAnySolid;
+  LandscapeCollisionMask::SetLandState(state);
+  QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
+  if (pMasks == nullptr) pMasks = new CollisionMasks;
+  if (pMasks->GetMask(2) == nullptr) {
+    CollisionMasks::Picture picture;
+    picture.iWidth = 1024;
+    picture.iHeight = 64;
+    picture.pixels.assign(1024u * 64u, 1u);
+    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
+  }
+  return pMasks;
+}
+
+void SetOptions(bool bThreaded) {
+  GameOptions::Create();
+  GameOptions::SetFloat("WorldGravity", 0.25f);
+  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
+  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
+  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
+  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
+  GameOptions::SetUint("AIMaxSimulations.Traversal", 1);
+  GameOptions::SetUint("AIMaxSimulations.Shot", 4);
+  GameOptions::SetUint("AIMaxSimulations.Legacy", 1);
+  GameOptions::SetBool("AIThreadedSimEnabled.Shot", bThreaded);
+  GameOptions::SetFloat("AIEquipSwapDelay", 0.5f);
+  GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
+}
+
+// One match of two computer teams (CPU levels 0 and 4) with bazookas and
+// grenades on the slab; answers its ticks and appends the thinking ticks'
+// times.
+uint32_t PlayMatch(bool bThreaded, std::vector<double>& times) {
+  static bool s_bPrepared = false;
+  if (!s_bPrepared) {
+    s_bPrepared = true;
+    gadgettest::RegisterGadgetClasses();
+    equiptest::MountScripts();
+    gadgettest::AddGadgetChannels();
+  }
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(bThreaded ? 4 : 1);
+  SetOptions(bThreaded);
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.aiCharacters = {"Dadedize", "Zizodar"};
+  o.uZarnsPerTeam = 2;
+  o.uTurnTimeSecs = 15;
+  o.uHotSeatTimeSecs = 5;
+  o.uRoundTimeMins = 1;
+  o.equip = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade};
+  BuildMatchSpec(o);
+  uint32_t uTicks = 0;
+  {
+    FlowHarness harness;
+    harness.SetAIUpdateTimes(&times);
+    for (uint32_t t = 0; t < 2; ++t) {
+      UserMan::GetInstance()->SetPeep(t, true, Sibling());
+      UserMan::GetInstance()->SetTeamPeep(t, t);
+    }
+    QebPtr<CollisionMasks> pMasks = BuildLand();
+    bool bPlaced = false;
+    auto place = [&](uint32_t) {
+      ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (bPlaced || pZarns == nullptr || pZarns->GetNumZarns() != 4) return;
+      bPlaced = true;
+      for (int32_t i = 0; i < 4; ++i)
+        if (Zarn* p = pZarns->GetZarnEntity(i)) {
+          p->SetLegacyPositionXY(200.0f + 500.0f * static_cast<float>(i), -kTop - 20.0f);
+          p->SetVelocityXY(0.0f, 0.0f);
+          p->Wake();
+        }
+    };
+    uTicks = RunMatch(harness, 60 * 60 * 3, false, place).uTicks;
+  }
+  LandscapeCollisionMask::SetLandState({});
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  return uTicks;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
+  return v[i];
+}
+
+void BM_AIThinkingTick(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  const bool bThreaded = state.range(0) != 0;
+  std::vector<double> times;
+  uint64_t uTicks = 0;
+  for (auto _ : state) uTicks += PlayMatch(bThreaded, times);
+  state.counters["think_p50_ms"] = Percentile(times, 0.50) * 1000.0;
+  state.counters["think_p99_ms"] = Percentile(times, 0.99) * 1000.0;
+  state.counters["think_ticks"] = static_cast<double>(times.size()) / static_cast<double>(state.iterations());
+  state.counters["sim_seconds_per_second"] =
+      benchmark::Counter(static_cast<double>(uTicks) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AIThinkingTick)
+    ->ArgName("workers4")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,375 @@
+// Computer teams play their turns in a headless round of the program: the
+// plan selects, turns, aims, powers up and fires through the "AI" input
+// source, walks its creature along movement nodes, lets go of everything
+// when its creature dies, and the turn logic ends the turn. Whole matches
+// of computer teams play to their end the same way on every run and with
+// any number of job workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/ai/AICommands.h"
+#include "game/ai/AIDebug.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIShotMan.h"
+#include "game/ai/AIZarnMan.h"
+#include "game/app/GameJobPool.h"
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/input/UserMan.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/match/TurnLogic.h"
+#include "tests/game/gadgets/GadgetMatchLand.h"
+#include "tests/game/gadgets/GadgetTestSupport.h"
+#include "tests/game/match/MatchFlowHarness.h"
+#include "tests/game/match/MatchFlowTestSupport.h"
+
+namespace {
+
+using namespace matchflow_test;
+
+std::vector<std::string>& Trace() {
+  static std::vector<std::string> s;
+  return s;
+}
+void TraceSink(const char* psz) { Trace().push_back(psz); }
+bool Traced(const std::string& text) {
+  return std::any_of(Trace().begin(), Trace().end(),
+                     [&](const std::string& s) { return s.find(text) != std::string::npos; });
+}
+
+constexpr float kTop = 500.0f;  // the land's top, well above the water
+
+// The computer player's options as the game's option file gives them, with
+// the number of shot simulations and whether their steps use the job pool.
+void SetAIOptions(uint32_t uShotSims, bool bThreaded) {
+  GameOptions::SetUint("AIMaxSimulations.Traversal", 1);
+  GameOptions::SetUint("AIMaxSimulations.Shot", uShotSims);
+  GameOptions::SetUint("AIMaxSimulations.Legacy", 1);
+  GameOptions::SetBool("AIThreadedSimEnabled.Traversal", false);
+  GameOptions::SetBool("AIThreadedSimEnabled.Shot", bThreaded);
+  GameOptions::SetBool("AIThreadedSimEnabled.Legacy", false);
+  GameOptions::SetFloat("AIEquipSwapDelay", 0.5f);
+  GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
+}
+
+// One creature a team, 600 apart on a long slab.
+void PlaceCreatures() {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+    if (Zarn* p = pZarns->GetZarnEntity(i)) {
+      p->SetLegacyPositionXY(-300.0f + 600.0f * static_cast<float>(i), -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+  }
+}
+
+class AIMatchTest : public gadgettest::LandMatchTest {
+ protected:
+  void SetUp() override {
+    Trace().clear();
+    m_pOldHook = AIDebug::SetTraceHook(&TraceSink);
+  }
+  void TearDown() override {
+    AIDebug::SetTraceHook(m_pOldHook);
+    LandMatchTest::TearDown();
+  }
+  // A computer team (0) with bazookas against a human team, one creature
+  // each on land; ticks until the computer team's hot seat.
+  void StartMatch(bool bZarnSelect = false) {
+    gadgettest::PrepareOnce();
+    gadgettest::ClearMatchLand();
+    gadgettest::SetMatchCreatureOptions();
+    SetAIOptions(2, false);
+    SpecOptions o;
+    o.aiTeams = {true, false};
+    o.uTurnTimeSecs = 30;
+    o.uHotSeatTimeSecs = 5;
+    o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
+    o.bZarnSelect = bZarnSelect;
+    o.equip = {EquipEnum::kEquip_Bazooka};
+    Start(o);
+    m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
+    PlaceCreatures();
+    ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
+    ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
+  }
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  int32_t State() const { return Turn()->GetMainState(); }
+  static AIProcessor& Processor() { return AIMan::GetInstance()->GetProcessor(); }
+  static int32_t Top() {
+    const AICommandStack& s = Processor().GetStack();
+    return s.IsEmpty() ? -1 : s.Peek(0);
+  }
+  static Zarn* Me() { return ZarnMan::GetInstance()->GetZarnEntity(0); }
+  // Ticks until the plan has nothing left to do, the creature stands in
+  // its turn, and the plan is emptied for a test's own commands.
+  void TakeOverInTurn() {
+    ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+    Processor().Abort();
+    ASSERT_TRUE(TickUntil([&] { return Me()->IsReadyForInput() && Me()->IsAtRest(); }));
+  }
+
+  AIDebug::TraceHook m_pOldHook = nullptr;
+};
+
+TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
+  StartMatch();
+  // The plan cancels the five-second hot seat as soon as it has its shot.
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_LT(uTicks, 2u * 60u);
+  std::vector<int32_t> seen;
+  uint32_t uFireHeld = 0, uTurnTicks = 0;
+  float fLastHeldPower = -1.0f, fWanted = 2.0f;
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        ++uTurnTicks;
+        const int32_t c = Top();
+        if (c != -1 && (seen.empty() || seen.back() != c)) seen.push_back(c);
+        if (c == kAICommand_Shot_PowerUp && pHands->GetInputValue(AIZarnMan::kInput_FireWeapon) != 0.0f) {
+          ++uFireHeld;
+          fLastHeldPower = Me()->GetWeaponPower();
+          fWanted = Processor().GetShotMan()->GetSelectedShot()->fPower;
+        }
+        return State() == TurnLogic::kMainState_EndingTurn;
+      },
+      30 * 60));
+  // The bazooka's sequence ran in its order, turning the creature on the
+  // way; the quick retreat's search (2 s at most) came last.
+  const std::vector<int32_t> kSequence = {
+      kAICommand_Shot_TakeShot,    kAICommand_Move_ShotWalk,          kAICommand_Shot_SelectEquip,
+      kAICommand_Shot_SetFuseTime, kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim,
+      kAICommand_Shot_PowerUp,     kAICommand_Wait_EquipDeployed,     kAICommand_Wait_OneUpdate};
+  size_t k = 0;
+  for (int32_t c : seen)
+    if (k < kSequence.size() && c == kSequence[k]) ++k;
+  EXPECT_EQ(k, kSequence.size()) << "stopped before command " << std::hex
+                                 << (k < kSequence.size() ? kSequence[k] : 0);
+  EXPECT_TRUE(Traced("[Search] Aborted on start! tMaxMoveSec was: 2.000secs"));
+  const AIShot& shot = Processor().GetShotMan()->GetLastChosenShot();
+  EXPECT_EQ(shot.EquipID, EquipEnum::kEquip_Bazooka);
+  EXPECT_EQ(AIProcessor::UnitFacing(Me()), shot.uFacing);
+  // The presses came through the creature's input, and the rocket left.
+  EXPECT_GT(Me()->GetInputEventCount(), 0u);
+  EXPECT_EQ(GadgetMan::GetInstance()->GetGadget(GadgetMan::kGadget_Projectile)->GetDeploymentCount(), 1u);
+  // Fire was held over several ticks, until the power reached the shot's
+  // (its power error applied).
+  EXPECT_GT(uFireHeld, 2u);
+  EXPECT_GE(fLastHeldPower, std::min(fWanted, 1.0f));
+  EXPECT_EQ(Processor().GetShotsTaken(), 1u);
+  EXPECT_EQ(Processor().GetPlansRedone(), 0u);
+  // The turn logic ended the turn, well before its 30 s clock ran out.
+  EXPECT_LT(uTurnTicks, 15u * 60u);
+}
+
+TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectPressWhenItIsTheBest) {
+  StartMatch(true);
+  const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
+  std::vector<int32_t> seen;
+  bool bSelecting = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        const int32_t c = Top();
+        if (c != -1 && (seen.empty() || seen.back() != c)) seen.push_back(c);
+        bSelecting = bSelecting || State() == TurnLogic::kMainState_ZarnSelect;
+        return Top() == kAICommand_Shot_TakeShot || Top() == kAICommand_Move_ShotWalk;
+      },
+      20 * 60));
+  // The hot seat ends, the turn logic's selection starts, and the current
+  // creature is confirmed with a select press.
+  const std::vector<int32_t> kSequence = {
+      kAICommand_Pad_CancelHotseat, kAICommand_Wait_ZarnSelectReady,
+      kAICommand_Wait_OneSecond,    kAICommand_Pad_PressZarnSelectSelect,
+      kAICommand_Wait_OneSecond,    kAICommand_Pad_ReleaseZarnSelectSelect,
+      kAICommand_Wait_OneSecond};
+  size_t k = 0;
+  for (int32_t c : seen)
+    if (k < kSequence.size() && c == kSequence[k]) ++k;
+  EXPECT_EQ(k, kSequence.size()) << "stopped before command " << std::hex
+                                 << (k < kSequence.size() ? kSequence[k] : 0);
+  EXPECT_TRUE(bSelecting);
+  EXPECT_FALSE(Processor().IsZarnSwitched());
+  EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
+  EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
+}
+
+TEST_F(AIMatchTest, AChainOfWalksKeepsTheKeyDownAcrossNodesAndTheLastSnapsOntoItsNode) {
+  StartMatch();
+  TakeOverInTurn();
+  const CollisionVec2 at = Me()->GetPosition();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
+  ASSERT_EQ(nodes.AddNode(at.x + 30.0f, at.y, 0, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1), 1);
+  ASSERT_EQ(nodes.AddNode(at.x + 60.0f, at.y, 1, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1), 2);
+  Processor().BuildMovePath(2);
+  ASSERT_EQ(Processor().GetStack().Count(), 4);
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  bool bSawSecond = false, bReleasedBetween = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        const AICommandStack& s = Processor().GetStack();
+        if (s.Count() == 2) {
+          bSawSecond = true;
+          // Walking on into the second node: the key was never let go.
+          if (pHands->GetInputValue(AIZarnMan::kInput_MoveRight) == 0.0f && !Me()->IsAtRest())
+            bReleasedBetween = true;
+        }
+        return s.IsEmpty();
+      },
+      600));
+  EXPECT_TRUE(bSawSecond);
+  EXPECT_FALSE(bReleasedBetween);
+  EXPECT_EQ(pHands->GetInputValue(AIZarnMan::kInput_MoveRight), 0.0f);
+  // The last walk waited for stillness, then snapped onto its node.
+  EXPECT_FLOAT_EQ(Me()->GetPosition().x, at.x + 60.0f);
+  EXPECT_FLOAT_EQ(Me()->GetPosition().y, at.y);
+  EXPECT_EQ(Processor().GetPlansRedone(), 0u);
+}
+
+TEST_F(AIMatchTest, AWalkThatOvershootsItsNodeOrTakesMoreThanEightySteps) {
+  struct Case {
+    float dx, dy;
+    const char* pszTrace;
+  };
+  // A node above the land is passed under; one far along is not reached in
+  // 80 steps.
+  const Case kCases[] = {{5.0f, 100.0f, "AI RedoPlan [Walk]: overshot target (at "},
+                         {200.0f, 0.0f, "AI RedoPlan [Walk]: got stuck (81 updates)"}};
+  StartMatch();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszTrace);
+    TakeOverInTurn();
+    Trace().clear();
+    const uint32_t uRedone = Processor().GetPlansRedone();
+    const CollisionVec2 at = Me()->GetPosition();
+    AINodeMan& nodes = *Processor().GetNodeMan();
+    nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
+    ASSERT_EQ(nodes.AddNode(at.x + c.dx, at.y + c.dy, 0, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1),
+              1);
+    Processor().BuildMovePath(1);
+    ASSERT_TRUE(TickUntil([&] { return Processor().GetPlansRedone() > uRedone; }, 300));
+    EXPECT_TRUE(Traced(c.pszTrace));
+    EXPECT_LT(Me()->GetPosition().x, at.x + c.dx + 2.0f * AINodeMan::kGroundRadius);
+  }
+}
+
+TEST_F(AIMatchTest, AJumpThatNeverLeavesTheGroundReplansAndAnIdleWaitOnAWalkingCreatureGivesUpAfter15s) {
+  StartMatch();
+  TakeOverInTurn();
+  // No jump was pressed: after a second on the ground the plan is made
+  // again.
+  const uint32_t uRedone = Processor().GetPlansRedone();
+  Processor().PushCommand(kAICommand_Wait_ZarnLeftGround_ReleaseInputs, "test");
+  uint32_t uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetPlansRedone() > uRedone; }, 120));
+  EXPECT_GE(uTicks, 60u);
+  EXPECT_TRUE(Traced("Timeout while waiting for zarn/vehicle to get off the ground"));
+  // A creature that keeps walking never counts as still: the idle wait
+  // moves on after 15 s.
+  TakeOverInTurn();
+  Processor().GetZarnMan()->SetInputValue(AIZarnMan::kInput_MoveRight, 1.0f);
+  Processor().PushCommand(kAICommand_Wait_ZarnIdle, "test");
+  uTicks = 0;
+  ASSERT_TRUE(TickUntil([&] { return ++uTicks, Processor().GetStack().IsEmpty(); }, 20 * 60));
+  EXPECT_GE(uTicks, 15u * 60u);
+  EXPECT_LE(uTicks, 15u * 60u + 3u);
+  EXPECT_TRUE(Me()->IsWalking());
+}
+
+TEST_F(AIMatchTest, WhenTheCreatureDiesMidPlanThePlanEmptiesAndEveryInputIsLetGo) {
+  StartMatch();
+  ASSERT_TRUE(
+      TickUntil([&] { return Top() == kAICommand_Shot_PowerUp && Me()->GetWeaponPower() > 0.0f; }, 30 * 60));
+  AIZarnMan* pHands = Processor().GetZarnMan();
+  ASSERT_EQ(pHands->GetInputValue(AIZarnMan::kInput_FireWeapon), 1.0f);
+  Me()->SetState(ZarnState_LandDieing);
+  m_pHarness->Tick();
+  EXPECT_TRUE(Processor().GetStack().IsEmpty());
+  for (int32_t i = 0; i < AIZarnMan::kNumInputs; ++i) EXPECT_EQ(pHands->GetInputValue(i), 0.0f) << i;
+}
+
+// Per turn, the whole task tree's checksum (team logic, influence map and
+// its AI stream among it), and the winner.
+struct ComputerMatch {
+  std::vector<uint32_t> turnChecksums;
+  int32_t iWinner = -2;
+  uint32_t uShots = 0;
+  bool bDead = false;
+};
+
+ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
+  ComputerMatch out;
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(uWorkers);
+  gadgettest::PrepareOnce();
+  gadgettest::ClearMatchLand();
+  gadgettest::SetMatchCreatureOptions();
+  SetAIOptions(2, true);
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.aiCharacters = {"Dadedize", "Zizodar"};  // CPU levels 0 and 4
+  o.uZarnsPerTeam = 1;
+  o.uTurnTimeSecs = 15;
+  o.uHotSeatTimeSecs = 5;
+  o.uRoundTimeMins = 1;
+  o.equip = {EquipEnum::kEquip_Bazooka};
+  BuildMatchSpec(o);
+  {
+    FlowHarness harness;
+    for (uint32_t t = 0; t < 2; ++t) {
+      UserMan::GetInstance()->SetPeep(t, true, Sibling());
+      UserMan::GetInstance()->SetTeamPeep(t, t);
+    }
+    QebPtr<CollisionMasks> pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
+    bool bPlaced = false;
+    int32_t iTurn = -1;
+    auto onTick = [&](uint32_t) {
+      ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (!bPlaced && pZarns != nullptr && pZarns->GetNumZarns() == 2) {
+        PlaceCreatures();
+        bPlaced = true;
+      }
+      if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+          pStats != nullptr && pStats->GetTurnCount() != iTurn) {
+        iTurn = pStats->GetTurnCount();
+        out.turnChecksums.push_back(harness.TreeChecksum());
+      }
+      if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr)
+        out.uShots = std::max(out.uShots, pAI->GetProcessor().GetShotsTaken());
+    };
+    const MatchRun run = RunMatch(harness, 60 * 60 * 3, false, onTick);
+    out.iWinner = run.iWinner;
+    out.bDead = run.bDead;
+  }
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  gadgettest::ClearMatchLand();
+  gadgettest::EndMatchRun();
+  return out;
+}
+
+TEST_F(AIMatchTest, AMatchOfComputerTeamsPlaysToItsEndAlikeOnEveryRunAndWithOneWorkerOrFour) {
+  const ComputerMatch first = PlayComputerMatch(1);
+  ASSERT_TRUE(first.bDead) << "the match did not end";
+  EXPECT_GE(first.turnChecksums.size(), 3u);
+  EXPECT_GE(first.uShots, 2u);  // both teams fired
+  for (const uint32_t uWorkers : {1u, 4u}) {
+    SCOPED_TRACE(uWorkers);
+    const ComputerMatch again = PlayComputerMatch(uWorkers);
+    EXPECT_EQ(again.turnChecksums, first.turnChecksums);
+    EXPECT_EQ(again.iWinner, first.iWinner);
+    EXPECT_EQ(again.uShots, first.uShots);
+  }
+}
+
+}  // namespace
