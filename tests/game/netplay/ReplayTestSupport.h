@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "qeb/stream/XFileSystemStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebPtr.h"
@@ -17,8 +19,12 @@ namespace replaytest {
 class RootFolder {
  public:
   RootFolder() {
+    // Unique across the test processes that run side by side (an object's
+    // address alone repeats from process to process): one process must
+    // never remove another's folder.
+    static int s_iCount = 0;
     m_Path = std::filesystem::temp_directory_path() /
-             ("replayfile_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+             ("replayfile_" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(++s_iCount));
     std::filesystem::remove_all(m_Path);
     std::filesystem::create_directories(m_Path);
     m_pPrevious = QebGetDefaultFileSystem();  // kept alive while ours is set
