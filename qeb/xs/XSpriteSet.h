@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XContainerClass.h"
@@ -20,6 +21,20 @@
 
 class QebArray;
 struct XCoord2f;
+
+// What the draw back-end keeps for one of the world's geometry sets: its
+// vertex array and buffers, whether they hold the data and the program
+// locations it looked up on first draw (empty: not yet). Never stored.
+struct XWorldGeomDrawState {
+  int32_t iVertexArray = -1;
+  uint32_t uVertexBuffer = 0;
+  uint32_t uIndexBuffer = 0;
+  uint8_t bVertexUploaded = 0;
+  uint8_t bIndexUploaded = 0;
+  uint8_t bChanged = 0;  // the owner's mark: upload the data again
+  std::vector<int32_t> Locations;
+  std::vector<uint32_t> Textures;  // texture names found with the locations
+};
 
 // Element i of each per-sprite array describes sprite i.
 class XSpriteSet : public XGeometry {
@@ -135,9 +150,19 @@ class XDRLightOverdrawSet : public XGeometry {
   QebArray* m_ShaderParamHandles = nullptr;  // never stored
 };
 
+// One blood splat of the deferred renderer (84 bytes).
+struct XDRBloodSplat {
+  float aPosition[4];
+  uint32_t uUnused;
+  float aTransform[16];
+};
+static_assert(sizeof(XDRBloodSplat) == 84);
+
 class XDRBloodSet : public XGeometry {
   XCTR_DECLARE_CONTAINER(XDRBloodSet)
  public:
+  // The splats to draw, filled by the deferred renderer (never stored).
+  std::vector<XDRBloodSplat> m_Splats;
   QebArray* m_ShaderParamHandles = nullptr;  // never stored
   XColor4f m_IntenseColour;
   XColor4f m_WeakColour;
@@ -170,6 +195,46 @@ class XDamageGeomSet : public XGeometry {
   int32_t m_SamplerHandle_DamageOMG_Occluders = -1;
   int32_t m_SamplerHandle_DamageOMG_OccluderSurface = -1;
   int32_t m_UniformHandle_BlastFade = -1;
+  // What the world system queues for the damage target (never stored): the
+  // entries in order, each naming a record of its kind's array.
+  struct Entry {
+    uint32_t uKind;   // 0 hole, 1 compound occluder, 2 rectangle
+    uint32_t uIndex;  // into the kind's records
+  };
+  struct Hole {
+    float aCentre[3];
+    float fRadius, fAngle, fCutOut;
+    uint32_t uUnused;
+  };
+  static constexpr uint32_t kMaxOccluderPieces = 64;
+  struct Piece {
+    float aCentre[2];
+    uint32_t uUnused;
+    float aDimensions[2];
+    float fAngle;
+  };
+  struct Occluder {
+    float aCentre[2];
+    uint32_t uUnused;
+    float aDimensions[2];
+    float fAngle;
+    uint32_t uPieceCount;
+    Piece aPieces[kMaxOccluderPieces];
+  };
+  struct Rect {
+    float aDimensions[2];
+    float aCentre[3];
+    float fAngle;
+  };
+  std::vector<Entry> m_Queue;
+  std::vector<Hole> m_Holes;
+  std::vector<Occluder> m_Occluders;
+  std::vector<Rect> m_Rects;
+  float m_aViewSize[2] = {0.0f, 0.0f};
+  int32_t m_iRimTexture = -1;
+  int32_t m_iOccluderSurfaceTexture = -1;
+  int32_t m_iOccluderCanvasTexture = -1;
+  XWorldGeomDrawState m_Draw;
   // The back-end's members that no field declares.
   uint32_t m_aRuntimeWords[4] = {};
   uint8_t m_aRuntimeBlock[20] = {};
@@ -194,6 +259,21 @@ class XGirderGeomSet : public XGeometry {
   int32_t m_UniformHandle_Angle = -1;
   int32_t m_UniformHandle_Dimensions = -1;
   int32_t m_UniformHandle_WaterHeight = -1;
+  // The girders to draw (never stored).
+  struct Girder {
+    float aCentre[3];
+    float fWidth, fHeight;
+    float aAdditive[4];
+    float fAngleDegrees;
+    uint32_t uTexture;  // 0 to 3
+    uint32_t uFlags;
+    uint32_t uUnused;
+  };
+  static constexpr uint32_t kGirderTextureCount = 4;
+  std::vector<Girder> m_Girders;
+  uint32_t m_aGirderTextures[kGirderTextureCount] = {};
+  float m_aGirderTextureSizes[kGirderTextureCount][2] = {};
+  XWorldGeomDrawState m_Draw;
   // The back-end's members that no field declares.
   uint8_t m_aRuntimeBlock32[32] = {};
   uint8_t m_aRuntimeBlock16[16] = {};
@@ -225,6 +305,16 @@ class XLandscapeGeomSet : public XGeometry {
   int32_t m_UniformHandle_BuildingFades = -1;
   float m_PolyOffset = 0.0f;
   uint32_t m_aRuntimeWords[7] = {};  // the back-end's, no field declares them
+  // What the world system fills (never stored): vertices of 5 floats
+  // (position, texture coordinate), one tile's 6 indices over 4 vertices,
+  // the tiles to draw and each tile's textures (0: none), the building fades.
+  std::vector<float> m_Vertices;
+  std::vector<uint16_t> m_Indices;
+  std::vector<uint32_t> m_Tiles;
+  std::vector<uint32_t> m_TileTextures;
+  std::vector<uint32_t> m_BackTileTextures;
+  std::vector<float> m_BuildingFades;
+  XWorldGeomDrawState m_Draw;
 };
 
 class XWaterGeomSet : public XGeometry {
@@ -313,4 +403,12 @@ class XWaterGeomSet : public XGeometry {
   XVector4f m_WaveScale{};
   XVector4f m_WaveSpeed{};
   uint32_t m_aRuntimeWords[8] = {};  // the world system's own, no field declares them
+  // What the world system fills (never stored): vertices of 8 floats
+  // (position first), 32-bit indices, the water colour and how reflections
+  // are drawn (3: from the background surface).
+  std::vector<float> m_Vertices;
+  std::vector<uint32_t> m_Indices;
+  XVector4f m_WaterColour{0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t m_ReflectionMode = 0;
+  XWorldGeomDrawState m_Draw;
 };
