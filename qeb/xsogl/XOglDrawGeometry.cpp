@@ -210,21 +210,8 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
         auto* pData = static_cast<XPsVertexDataSet*>(XSListEntry(pSet->m_VertexData, i));
         int32_t iLocation = -1;
         if (pData) {
-          // The attribute is the data set's name without its first point.
-          const char* pszName = pData->m_PsParameterName.c_str();
           char szName[257] = {};
-          const size_t uLength = std::strlen(pszName);
-          if (uLength <= 256) {
-            const char* pDot = std::strchr(pszName, '.');
-            if (pDot) {
-              const size_t uHead = static_cast<size_t>(pDot - pszName);
-              std::memcpy(szName, pszName, uHead);
-              std::memcpy(szName + uHead, pDot + 1, uLength - uHead - 1);
-            } else {
-              std::memcpy(szName, pszName, uLength);
-            }
-            iLocation = d->GetAttributeLocation(szName);
-          }
+          if (XOglAttributeName(pData->m_PsParameterName.c_str(), szName)) iLocation = d->GetAttributeLocation(szName);
         }
         std::memcpy(pOut + i, &iLocation, 4);
       }
@@ -787,6 +774,23 @@ ComponentRegistryNode g_XOglGeometryMethodsNode = {nullptr, XActionClass::kMetho
                                                    "XOglDrawAction_Methods", nullptr, kXOglGeometryMethods, 0};
 
 }  // namespace
+
+bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]) {
+  // The attribute is the data set's name without its first point; a name
+  // longer than 256 characters has no attribute.
+  std::memset(szOut, 0, sizeof(szOut));
+  const size_t uLength = pszDataSet ? std::strlen(pszDataSet) : 0;
+  if (!pszDataSet || uLength > 256) return false;
+  const char* pDot = std::strchr(pszDataSet, '.');
+  if (!pDot) {
+    std::memcpy(szOut, pszDataSet, uLength);
+    return true;
+  }
+  const size_t uHead = static_cast<size_t>(pDot - pszDataSet);
+  std::memcpy(szOut, pszDataSet, uHead);
+  std::memcpy(szOut + uHead, pDot + 1, uLength - uHead - 1);
+  return true;
+}
 
 void XOglDrawAction::SetProgramFinder(ProgramFinder pfnFinder) { s_pfnProgramFinder = pfnFinder; }
 

@@ -53,3 +53,6 @@ float XOglLightRadius(float fLinear, float fQuadratic, float fIntensity, float f
 void XOglWaveOffsets(const float aSpeed[4], const float aScale[4], uint64_t uMilliseconds, float aOut[4]);
 // A girder's angle in radians.
 float XOglGirderAngle(float fDegrees);
+// The shader attribute a vertex data set binds to: its name without the
+// first point. False for a name longer than 256 characters.
+bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);
