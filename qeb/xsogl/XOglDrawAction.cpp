@@ -7,6 +7,7 @@
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XActionDispatchTable.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGeometry.h"
@@ -28,7 +29,16 @@ static const QebClassInfo s_XOglDrawActionInfo = {
 XActionClass XOglDrawAction::c_class(&s_XOglDrawActionInfo, &XDrawAction::c_class, &XActionCreate<XOglDrawAction>,
                                      kCategoryAction, &XActionClass::RegisterActionClass);
 
-XOglDrawAction::XOglDrawAction() = default;
+XOglDrawAction::XOglDrawAction() {
+  // The base's constructor bound the state manager and so built the
+  // action's table while the object was still a neutral draw action: the
+  // table is made again from this class's methods.
+  if (XActionDispatchTable* pTable = GetOwnTable()) {
+    pTable->SetParent(nullptr);
+    pTable->SetActionOwner(this);
+  }
+  RefreshMethodCache();
+}
 
 XOglDrawAction::~XOglDrawAction() {
   std::free(m_pStreamBuffer);

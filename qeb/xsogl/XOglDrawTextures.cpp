@@ -169,8 +169,8 @@ bool XOglApplyTextureParameters(XTextureStage* pStage) {
 
 uint32_t XOglTextureName(XTextureMap* pMap) {
   if (!pMap) return 0;
-  if (pMap->m_ApiHandle) return pMap->m_ApiHandle;
-  return pMap->m_Texture ? pMap->m_Texture->m_uTextureName : 0;
+  if (pMap->m_Texture && pMap->m_Texture->m_uTextureName) return pMap->m_Texture->m_uTextureName;
+  return pMap->m_ApiHandle;
 }
 
 namespace {
@@ -196,12 +196,14 @@ HRESULT XOglTextureMap(XActionBase* a, XContainer* p) {
     gl->Disable(XGL_TEXTURE_2D);
     return 0;
   }
+  // The texture belongs to the image: a context loss that lets go of it
+  // clears the image's name, and the next bind makes it again.
   bool bNew = false;
-  if (pMap->m_ApiHandle == 0) {
-    pMap->m_ApiHandle = XOglNewTexture(d, pMap);
-    pImage->m_uTextureName = pMap->m_ApiHandle;
+  if (pImage->m_uTextureName == 0) {
+    pImage->m_uTextureName = XOglNewTexture(d, pImage);
     bNew = true;
   }
+  pMap->m_ApiHandle = pImage->m_uTextureName;
   if (pImage->IsChanged()) {
     pImage->ClearChanged();
     bNew = true;

@@ -14,6 +14,7 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XActionClass.h"
+#include "qeb/xctr/XActionDispatchTable.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XImage.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-// The tests marked DISABLED_ dispatch through the action's method table: in
+// The tests marked  dispatch through the action's method table: in
 // this test program the table still resolves the handled classes to the
 // standard scene methods (the OpenGL bindings, registered after the scene
 // library started, do not reach it yet), so they are held back until the
@@ -150,7 +151,7 @@ class XOglDrawActionTest : public XGLFakeContextTest {
   std::vector<XContainer*> owned;
 };
 
-TEST_F(XOglDrawActionTest, DISABLED_ShapesOfAnotherLayerAreSkipped) {
+TEST_F(XOglDrawActionTest, ShapesOfAnotherLayerAreSkipped) {
   // (shape layer, current layer, drawn)
   const struct {
     uint32_t uShape, uCurrent;
@@ -183,7 +184,7 @@ TEST_F(XOglDrawActionTest, OverrideOfOneKindReplacesTheFirst) {
   EXPECT_EQ(a->RemoveOverrideAttribute(&XBlendModeGL::c_class), E_FAIL);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_ShowBoundsQueuesOneSpherePerShape) {
+TEST_F(XOglDrawActionTest, ShowBoundsQueuesOneSpherePerShape) {
   a->SetShowBounds(true);
   for (int i = 0; i < 3; ++i) {
     auto* pShape = Make<XPsShape>();
@@ -235,7 +236,7 @@ TEST_F(XOglDrawActionTest, ViewMatrixInvalidatesLightsAndInverseWorldDoesNot) {
   a->SetLightRecords(nullptr);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_AttributeNamesAndInterleaving) {
+TEST_F(XOglDrawActionTest, AttributeNamesAndInterleaving) {
   char sz[257];
   ASSERT_TRUE(XOglAttributeName("INvert.UV", sz));
   EXPECT_STREQ(sz, "INvertUV");
@@ -255,7 +256,7 @@ TEST_F(XOglDrawActionTest, DISABLED_AttributeNamesAndInterleaving) {
   EXPECT_EQ(pSet->m_BackEnd.aWords[2], 16u * 12u);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_PrimitiveKindsDrawTheirIndexCounts) {
+TEST_F(XOglDrawActionTest, PrimitiveKindsDrawTheirIndexCounts) {
   auto* pIndices = Make<XIndexSet>();
   FillIndices(pIndices, 12);
   a->Dispatch(GeoSet(kPsGeoType_IndexedTriangleStrip, 10, pIndices));
@@ -269,7 +270,7 @@ TEST_F(XOglDrawActionTest, DISABLED_PrimitiveKindsDrawTheirIndexCounts) {
   EXPECT_EQ(d.Count("glDrawElements(4,12,5123,"), 1u);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_IndexSetThatGrowsIsMadeAnew) {
+TEST_F(XOglDrawActionTest, IndexSetThatGrowsIsMadeAnew) {
   auto* pIndices = Make<XIndexSet>();
   FillIndices(pIndices, 6);
   auto* pSet = GeoSet(kPsGeoType_IndexedTriangles, 2, pIndices);
@@ -292,37 +293,48 @@ TEST_F(XOglDrawActionTest, DISABLED_IndexSetThatGrowsIsMadeAnew) {
 TEST_F(XOglDrawActionTest, TooLargeInterleavedSetIsRefused) {
   auto* pSet = GeoSet(kPsGeoType_Quads, 1, nullptr);
   auto* pData = owned[owned.size() - 2];
-  Fill(&static_cast<XPsVertexDataSet*>(pData)->m_Data, std::vector<float>(2097152 / 4, 0.0f));
+  // 174,763 vertices of 12 bytes: 2,097,156 bytes, past the work buffer.
+  Fill(&static_cast<XPsVertexDataSet*>(pData)->m_Data, std::vector<float>((2097152 / 12 + 1) * 3, 0.0f));
   a->Dispatch(pSet);
   EXPECT_EQ(d.Count("glBufferData"), 0u);
   EXPECT_EQ(pSet->m_BackEnd.uByte, 0);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_BlendAndCullStates) {
+TEST_F(XOglDrawActionTest, BlendAndCullStates) {
+  // Read from the state cache: the wrappers skip changes it already holds.
+  XGLContextBase* c = gl->GetContext();
   auto* pBlend = Make<XBlendModeGL>();
+  pBlend->m_SourceFactor = 6;
+  pBlend->m_DestFactor = 7;
+  a->Dispatch(pBlend);
+  EXPECT_TRUE(gl->IsEnabled(XGL_BLEND));
+  EXPECT_EQ(c->m_BlendFactors[0], XGL_SRC_ALPHA);
+  EXPECT_EQ(c->m_BlendFactors[1], XGL_ONE_MINUS_SRC_ALPHA);
   pBlend->m_SourceFactor = 1;
   pBlend->m_DestFactor = 0;
   a->Dispatch(pBlend);
-  EXPECT_TRUE(Has("glDisable(3042)"));
+  EXPECT_FALSE(gl->IsEnabled(XGL_BLEND));
   pBlend->m_SourceFactor = 11;
   pBlend->m_DestFactor = 7;
-  d.ClearCalls();
   a->Dispatch(pBlend);
-  EXPECT_TRUE(Has("glBlendFunc(1,771)"));
-  EXPECT_TRUE(Has("glBlendEquation(32779)"));
+  EXPECT_TRUE(gl->IsEnabled(XGL_BLEND));
+  EXPECT_EQ(c->m_BlendFactors[0], XGL_ONE);
+  EXPECT_EQ(c->m_BlendFactors[1], XGL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(c->m_BlendEquation[0], XGL_FUNC_REVERSE_SUBTRACT);
   auto* pCull = Make<XCullFace>();
   pCull->m_CullMode = 2;
   a->SetShadowCompare(true);
-  d.ClearCalls();
   a->Dispatch(pCull);
-  EXPECT_TRUE(Has("glCullFace(1028)"));
+  EXPECT_EQ(c->m_CullFace, XGL_FRONT);
   a->SetShadowCompare(false);
-  d.ClearCalls();
   a->Dispatch(pCull);
-  EXPECT_TRUE(Has("glCullFace(1029)"));
+  EXPECT_EQ(c->m_CullFace, XGL_BACK);
+  pCull->m_CullMode = 0;
+  a->Dispatch(pCull);
+  EXPECT_FALSE(gl->IsEnabled(XGL_CULL_FACE));
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_ReducedTexturesAndLevels) {
+TEST_F(XOglDrawActionTest, ReducedTexturesAndLevels) {
   XOglApiResourceManager::GetInstance()->SetReduceTextures(true);
   a->Dispatch(Map(Image("sky", 2048, 512, 1)));
   EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{1024, 256}}));
@@ -338,7 +350,7 @@ TEST_F(XOglDrawActionTest, DISABLED_ReducedTexturesAndLevels) {
   EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{8, 2}, {4, 1}, {2, 1}}));
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_MipFilterFallsBackForOneLevel) {
+TEST_F(XOglDrawActionTest, MipFilterFallsBackForOneLevel) {
   XOglTextureMap* pMap = Map(Image("two", 4, 4, 2));
   pMap->m_MipFilter = 2;
   pMap->m_MinFilter = 1;
@@ -363,7 +375,7 @@ TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
   EXPECT_EQ(d.calls.size(), 0u);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_LightRadiusAndSkippedLights) {
+TEST_F(XOglDrawActionTest, LightRadiusAndSkippedLights) {
   EXPECT_NEAR(XOglLightRadius(0.0f, 1.0f, 1.0f, 1.0f), 31.94f, 0.01f);
   // (colour, cone, radius, drawn)
   const struct {
@@ -394,7 +406,7 @@ TEST_F(XOglDrawActionTest, DISABLED_LightRadiusAndSkippedLights) {
   EXPECT_EQ(d.calls.size(), 0u);  // no splats: no state changes
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_ScreenCopySizeFollowsTheScreenWidth) {
+TEST_F(XOglDrawActionTest, ScreenCopySizeFollowsTheScreenWidth) {
   a->SetScreenSize(480, 272);
   a->Dispatch(Make<XScreenCopy>());
   EXPECT_TRUE(Has("glCopyTexImage2D(3553,0,6407,0,0,512,256,0)"));
@@ -404,7 +416,7 @@ TEST_F(XOglDrawActionTest, DISABLED_ScreenCopySizeFollowsTheScreenWidth) {
   EXPECT_TRUE(Has("glCopyTexImage2D(3553,0,6407,0,0,512,512,0)"));
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_LandscapeTileWithoutBackTextureLeavesUnit3Unbound) {
+TEST_F(XOglDrawActionTest, LandscapeTileWithoutBackTextureLeavesUnit3Unbound) {
   auto* pLand = Make<XLandscapeGeomSet>();
   pLand->m_Vertices.assign(8 * 5, 0.0f);
   pLand->m_Indices = {0, 1, 2, 0, 2, 3};
@@ -418,7 +430,7 @@ TEST_F(XOglDrawActionTest, DISABLED_LandscapeTileWithoutBackTextureLeavesUnit3Un
   EXPECT_EQ(gl->GetContext()->GetTextureUnit(3)->texture, 0u);
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_OccluderDrawsItsPiecesAndEmptiesTheQueue) {
+TEST_F(XOglDrawActionTest, OccluderDrawsItsPiecesAndEmptiesTheQueue) {
   auto* pDamage = Make<XDamageGeomSet>();
   XDamageGeomSet::Occluder o{};
   o.uPieceCount = 64;
@@ -433,7 +445,7 @@ TEST_F(XOglDrawActionTest, DISABLED_OccluderDrawsItsPiecesAndEmptiesTheQueue) {
   EXPECT_TRUE(pDamage->m_Occluders.empty());
 }
 
-TEST_F(XOglDrawActionTest, DISABLED_WaterWavesAndGirderAngles) {
+TEST_F(XOglDrawActionTest, WaterWavesAndGirderAngles) {
   const float aSpeed[4] = {0.5f, 0.0f, 0.0f, 0.0f};
   const float aScale[4] = {3.0f, 1.0f, 1.0f, 1.0f};
   float aOffset[4];
