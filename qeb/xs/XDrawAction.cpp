@@ -103,7 +103,8 @@ HRESULT XDrawAction::SetDefaultAttribute(XAttribute* pAttr) {
     }
   }
   if (!bReplaced) m_DefaultAttributes.push_back(pAttr);
-  m_pStateManager->SetDefaultState(m_DefaultAttributes.data(), static_cast<uint32_t>(m_DefaultAttributes.size()));
+  m_pStateManager->SetDefaultState(m_DefaultAttributes.data(),
+                                   static_cast<uint32_t>(m_DefaultAttributes.size()));
   return 0;
 }
 
@@ -185,7 +186,8 @@ XTextureMap* XDrawAction::ContextFindTexture(const char*) { return nullptr; }
 XUniformProxy* XDrawAction::ContextFindUniformProxy(const char*) { return nullptr; }
 
 void XDrawAction::ApplyMatrices() {
-  QEB_ASSERT(false && "You must overide this function with the functionality required by the target platform");
+  QEB_ASSERT(false &&
+             "You must overide this function with the functionality required by the target platform");
 }
 
 // ---------------------------------------------------------------------------
@@ -211,7 +213,8 @@ HRESULT XDrawViewEntry(XActionBase* a, XContainer* p) {
 // name finds nothing (reported, except in tool mode).
 XTextureMap* XDrawResolveTexture(XDrawAction* d, const XString& name, const char* pszMissing) {
   XTextureMap* pTexture = name.IsEmpty() ? nullptr : d->ContextFindTexture(name.c_str());
-  if (!pTexture && !QebIsToolMode()) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, pszMissing);
+  if (!pTexture && !QebIsToolMode())
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, pszMissing);
   return pTexture;
 }
 
@@ -252,8 +255,8 @@ HRESULT XDrawActionProxyTexture(XActionBase* a, XContainer* p) {
   XDrawAction* d = XDrawOf(a);
   auto* pProxy = static_cast<XPsProxyTexture*>(p);
   if (!pProxy->m_TextureMap || pProxy->IsChanged()) {
-    XTextureMap* pTexture = XDrawResolveTexture(d, pProxy->m_RenderCanvasBufferName,
-                                                "pTexture && \"Proxy texture not found - see log for details\"");
+    XTextureMap* pTexture = XDrawResolveTexture(
+        d, pProxy->m_RenderCanvasBufferName, "pTexture && \"Proxy texture not found - see log for details\"");
     if (!pTexture) return E_FAIL;
     XDrawHold(pProxy->m_TextureMap, pTexture);
     pProxy->ClearChanged();
@@ -273,9 +276,9 @@ HRESULT XDrawActionTextureSize(XActionBase* a, XContainer* p) {
   XDrawAction* d = XDrawOf(a);
   auto* pUniform = static_cast<XUniformTextureSize*>(p);
   if (!pUniform->m_TextureMap || pUniform->IsChanged()) {
-    XTextureMap* pTexture =
-        XDrawResolveTexture(d, pUniform->m_RenderCanvasBufferName,
-                            "pTexture && \"XUniformTextureSize: Proxy texture not found - see log for details\"");
+    XTextureMap* pTexture = XDrawResolveTexture(
+        d, pUniform->m_RenderCanvasBufferName,
+        "pTexture && \"XUniformTextureSize: Proxy texture not found - see log for details\"");
     if (!pTexture) return E_FAIL;
     XDrawHold(pUniform->m_TextureMap, pTexture);
     pUniform->ClearChanged();
@@ -304,7 +307,8 @@ HRESULT XDrawActionUniformProxy(XActionBase* a, XContainer* p) {
   XDrawAction* d = XDrawOf(a);
   auto* pProxy = static_cast<XUniformProxy*>(p);
   if (!pProxy->m_Uniform || pProxy->IsChanged()) {
-    XUniformProxy* pFound = pProxy->m_ProxyName.IsEmpty() ? nullptr : d->ContextFindUniformProxy(pProxy->m_ProxyName.c_str());
+    XUniformProxy* pFound =
+        pProxy->m_ProxyName.IsEmpty() ? nullptr : d->ContextFindUniformProxy(pProxy->m_ProxyName.c_str());
     if (!pFound) {
       if (!QebIsToolMode())
         QEB_ASSERT(false && "pProxy && \"XUniformProxy: Proxy uniform not found - see log for details\"");
@@ -335,8 +339,9 @@ const XActionMethodBinding kXDrawActionMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XDrawActionMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XDrawAction,
-                                                  "XDrawAction_Methods", nullptr, kXDrawActionMethods, 0};
+ComponentRegistryNode g_XDrawActionMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XDrawAction, "XDrawAction_Methods",
+    nullptr, kXDrawActionMethods,        0};
 
 }  // namespace
 

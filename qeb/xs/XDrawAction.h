@@ -120,9 +120,9 @@ class XDrawAction : public XAction {
   uint32_t m_nStoredWord = 0;
   XMatrix4f m_ViewMatrix;
   XMatrix4f m_WorldMatrix;
-  XContainer* m_pCurrentFont = nullptr;  // not counted
-  XStateManager* m_pStateManager = nullptr;  // owned
-  IXUnknown* m_pRenderContext = nullptr;     // counted
+  XContainer* m_pCurrentFont = nullptr;          // not counted
+  XStateManager* m_pStateManager = nullptr;      // owned
+  IXUnknown* m_pRenderContext = nullptr;         // counted
   std::vector<XAttribute*> m_DefaultAttributes;  // counted
   XDrawLightList* m_pLightRecords = nullptr;
   XMatrix4f m_WorldViewMatrix;

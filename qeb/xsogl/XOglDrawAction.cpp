@@ -12,8 +12,8 @@
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XNode.h"
-#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
@@ -25,9 +25,11 @@
 #include "qeb/xsogl/XSOglUnit.h"
 
 static const QebClassInfo s_XOglDrawActionInfo = {
-    "XOglDrawAction", 0, sizeof(XOglDrawAction), &CLSID_XOglDrawAction, &g_XSOglUnit, 0, 0, 0, nullptr, nullptr};
-XActionClass XOglDrawAction::c_class(&s_XOglDrawActionInfo, &XDrawAction::c_class, &XActionCreate<XOglDrawAction>,
-                                     kCategoryAction, &XActionClass::RegisterActionClass);
+    "XOglDrawAction", 0,      sizeof(XOglDrawAction), &CLSID_XOglDrawAction, &g_XSOglUnit, 0, 0, 0,
+    nullptr,          nullptr};
+XActionClass XOglDrawAction::c_class(&s_XOglDrawActionInfo, &XDrawAction::c_class,
+                                     &XActionCreate<XOglDrawAction>, kCategoryAction,
+                                     &XActionClass::RegisterActionClass);
 
 XOglDrawAction::XOglDrawAction() {
   // The base's constructor bound the state manager and so built the
@@ -54,7 +56,8 @@ XOglDrawAction::~XOglDrawAction() {
 
 HRESULT XOglDrawAction::SetRenderContext(IXUnknown* pContext) {
   IXUnknown* pInterface = nullptr;
-  if (pContext && FAILED(pContext->QueryInterface(IID_IXOglRenderContext, reinterpret_cast<void**>(&pInterface))))
+  if (pContext &&
+      FAILED(pContext->QueryInterface(IID_IXOglRenderContext, reinterpret_cast<void**>(&pInterface))))
     pInterface = nullptr;
   if (m_pRenderContext) m_pRenderContext->Release();
   m_pRenderContext = pInterface;  // the reference QueryInterface took
@@ -160,7 +163,8 @@ uint8_t* XOglDrawAction::AllocateStream(uint32_t uBytes) {
   // block's last byte is never handed out; one that would break this gets
   // nothing rather than memory past the end.
   if (uEnd >= m_nStreamBufferSize) {
-    QEB_ASSERT(m_nStreamBufferBaseOffset + uStep < m_nStreamBufferSize && "m_nStreamBufferBaseOffset < m_nStreamBufferSize");
+    QEB_ASSERT(m_nStreamBufferBaseOffset + uStep < m_nStreamBufferSize &&
+               "m_nStreamBufferBaseOffset < m_nStreamBufferSize");
     return nullptr;
   }
   uint8_t* p = m_pStreamBuffer + m_nStreamBufferBaseOffset;
@@ -224,7 +228,7 @@ int32_t XOglDrawAction::BindFullScreenQuad() {
   static uint32_t s_uQuadBuffer = 0;
   XGLWindows* gl = XGLWindows::GetInstance();
   if (s_uQuadBuffer == 0 || !gl->IsBuffer(s_uQuadBuffer)) {
-    static const float kQuad[16] = {-1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f,  0.0f, 1.0f,
+    static const float kQuad[16] = {-1.0f, 1.0f,  0.0f, 1.0f, 1.0f,  1.0f,  0.0f, 1.0f,
                                     1.0f,  -1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 1.0f};
     gl->GenBuffers(1, &s_uQuadBuffer);
     gl->BindBuffer(XGL_ARRAY_BUFFER, s_uQuadBuffer);
@@ -348,7 +352,8 @@ T* XOglNew() {
 }
 
 void XOglAppend(XContainer* pOwner, QebArray** ppList, XContainer* pItem) {
-  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner));
+  const auto uOffset =
+      static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner));
   XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pItem));
 }
 
@@ -366,9 +371,10 @@ XShape* XOglDrawAction::GetSphereShape() {
   XIndexSet* pIndices = XOglNew<XIndexSet>();
   XCoord3fSet* pCoords = XOglNew<XCoord3fSet>();
   XConstColorSet* pColour = XOglNew<XConstColorSet>();
-  if (!pShape || !pShader || !pCull || !pBlend || !pDepth || !pWrite || !pSet || !pIndices || !pCoords || !pColour) {
-    for (XContainer* p : std::initializer_list<XContainer*>{pShape, pShader, pCull, pBlend, pDepth, pWrite, pSet,
-                                                            pIndices, pCoords, pColour})
+  if (!pShape || !pShader || !pCull || !pBlend || !pDepth || !pWrite || !pSet || !pIndices || !pCoords ||
+      !pColour) {
+    for (XContainer* p : std::initializer_list<XContainer*>{pShape, pShader, pCull, pBlend, pDepth, pWrite,
+                                                            pSet, pIndices, pCoords, pColour})
       if (p) p->Release();
     return nullptr;
   }
@@ -383,7 +389,8 @@ XShape* XOglDrawAction::GetSphereShape() {
     pAttr->Release();
   }
   BuildSpherePoints(reinterpret_cast<float*>(XMFImpl::Resize(&pCoords->m_Coord, 182, 12, XMFImpl::kDiscard)));
-  BuildSphereIndices(reinterpret_cast<uint16_t*>(XMFImpl::Resize(&pIndices->m_Index, 1080, 2, XMFImpl::kDiscard)));
+  BuildSphereIndices(
+      reinterpret_cast<uint16_t*>(XMFImpl::Resize(&pIndices->m_Index, 1080, 2, XMFImpl::kDiscard)));
   pColour->m_Color = XColor4f{1.0f, 1.0f, 1.0f, 0.1f};
   pSet->m_PrimitiveCount = 360;
   pSet->m_pCoordSet = pCoords;  // the references made above pass to the set

@@ -169,7 +169,7 @@ class XOglDrawAction : public XDrawAction {
   int32_t* m_piAttributeLocations = nullptr;
   int32_t m_iCurrentFragmentShader = -1;
   int32_t m_iCurrentVertexShader = -1;
-  XPsShape* m_pCurrentShape = nullptr;                  // not counted
+  XPsShape* m_pCurrentShape = nullptr;                    // not counted
   XPsShaderInstance* m_pCurrentShaderInstance = nullptr;  // not counted
   int32_t m_iGroupOffset = 0;
   uint16_t m_uLastTextureWidth = 0;

@@ -15,8 +15,8 @@
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
-#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
@@ -35,9 +35,17 @@ constexpr uint32_t kCompareTable[8] = {XGL_NEVER,   XGL_LESS,     XGL_EQUAL,  XG
                                        XGL_GREATER, XGL_NOTEQUAL, XGL_GEQUAL, XGL_ALWAYS};
 constexpr uint32_t kStencilOpTable[8] = {XGL_KEEP, XGL_ZERO,   XGL_REPLACE,   XGL_INCR,
                                          XGL_DECR, XGL_INVERT, XGL_INCR_WRAP, XGL_DECR_WRAP};
-constexpr uint32_t kBlendTable[11] = {XGL_ZERO,          XGL_ONE,           XGL_DST_COLOR,          XGL_ONE_MINUS_DST_COLOR,
-                                      XGL_SRC_COLOR,     XGL_ONE_MINUS_SRC_COLOR, XGL_SRC_ALPHA, XGL_ONE_MINUS_SRC_ALPHA,
-                                      XGL_DST_ALPHA,     XGL_ONE_MINUS_DST_ALPHA, XGL_SRC_ALPHA_SATURATE};
+constexpr uint32_t kBlendTable[11] = {XGL_ZERO,
+                                      XGL_ONE,
+                                      XGL_DST_COLOR,
+                                      XGL_ONE_MINUS_DST_COLOR,
+                                      XGL_SRC_COLOR,
+                                      XGL_ONE_MINUS_SRC_COLOR,
+                                      XGL_SRC_ALPHA,
+                                      XGL_ONE_MINUS_SRC_ALPHA,
+                                      XGL_DST_ALPHA,
+                                      XGL_ONE_MINUS_DST_ALPHA,
+                                      XGL_SRC_ALPHA_SATURATE};
 // Fill mode 0 has no OpenGL mode: it is drawn filled.
 constexpr uint32_t kFillTable[4] = {XGL_FILL, XGL_POINT, XGL_LINE, XGL_FILL};
 // Cull faces by 3 x (shadow compare) + mode; 0 switches culling off.
@@ -143,9 +151,11 @@ bool XOglLayout(QebArray* pSets, std::vector<XOglStream>& streams, uint32_t* puS
       continue;
     }
     const uint32_t uComponents = static_cast<uint32_t>(std::clamp(pSet->m_Dimensions, 0, 16));
-    const uint32_t uSize = uComponents * XOglDrawAction::GetComponentSize(static_cast<uint32_t>(pSet->m_Format));
+    const uint32_t uSize =
+        uComponents * XOglDrawAction::GetComponentSize(static_cast<uint32_t>(pSet->m_Format));
     uint32_t uSlot = uSize;
-    if ((pSet->m_Format == static_cast<int32_t>(XGL_BYTE) || pSet->m_Format == static_cast<int32_t>(XGL_UNSIGNED_BYTE)) &&
+    if ((pSet->m_Format == static_cast<int32_t>(XGL_BYTE) ||
+         pSet->m_Format == static_cast<int32_t>(XGL_UNSIGNED_BYTE)) &&
         uSize < 4)
       uSlot = 4;
     const uint32_t uBytes = pSet->m_Data ? pSet->m_Data->GetElementCount() : 0;
@@ -176,8 +186,8 @@ uint32_t XOglInterleave(const std::vector<XOglStream>& streams, uint32_t uStride
     if (!s.pSet || s.uSourceSize == 0) continue;
     const uint8_t* pSource = s.pSet->m_Data->GetElements();
     for (uint32_t k = 0; k < s.uCount; ++k)
-      std::memcpy(pWork + s.uOffset + static_cast<size_t>(k) * uStride, pSource + static_cast<size_t>(k) * s.uSourceSize,
-                  s.uSourceSize);
+      std::memcpy(pWork + s.uOffset + static_cast<size_t>(k) * uStride,
+                  pSource + static_cast<size_t>(k) * s.uSourceSize, s.uSourceSize);
   }
   return static_cast<uint32_t>(uSize);
 }
@@ -202,8 +212,8 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
   static std::vector<int32_t> s_Locations;  // for a set drawn outside a shape
   int32_t* pLocations = nullptr;
   if (pShape) {
-    if (!pShape->m_GeometryParameterHandlesValid ||
-        !pShape->m_GeometryParameterHandles || pShape->m_GeometryParameterHandles->GetElementCount() != uSetCount * 4) {
+    if (!pShape->m_GeometryParameterHandlesValid || !pShape->m_GeometryParameterHandles ||
+        pShape->m_GeometryParameterHandles->GetElementCount() != uSetCount * 4) {
       auto* pOut = reinterpret_cast<int32_t*>(
           XMFImpl::Resize(&pShape->m_GeometryParameterHandles, uSetCount * 4, 1, XMFImpl::kDiscard));
       for (uint32_t i = 0; i < uSetCount; ++i) {
@@ -211,7 +221,8 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
         int32_t iLocation = -1;
         if (pData) {
           char szName[257] = {};
-          if (XOglAttributeName(pData->m_PsParameterName.c_str(), szName)) iLocation = d->GetAttributeLocation(szName);
+          if (XOglAttributeName(pData->m_PsParameterName.c_str(), szName))
+            iLocation = d->GetAttributeLocation(szName);
         }
         std::memcpy(pOut + i, &iLocation, 4);
       }
@@ -232,8 +243,9 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
   XOglLayout(pSet->m_VertexData, streams, &uStride, &uVertices);
   bool bUploaded = be.uByte != 0;
   if (!bUploaded && bBuffers) {
-    const uint32_t uSize = XOglInterleave(streams, uStride, uVertices,
-                                          "pInterleavedData != NULL && totalBufferSize < zGL.GetWorkBufferMaxSize()");
+    const uint32_t uSize =
+        XOglInterleave(streams, uStride, uVertices,
+                       "pInterleavedData != NULL && totalBufferSize < zGL.GetWorkBufferMaxSize()");
     if (uSize > 0) {
       uint32_t uName = 0;
       gl->GenBuffers(1, &uName);
@@ -248,8 +260,9 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
       gl->BufferData(XGL_ARRAY_BUFFER, uSize, gl->GetWorkBuffer(), XGL_STATIC_DRAW);
     }
   } else if (bUploaded && pSet->IsChanged() && bBuffers) {
-    const uint32_t uSize = XOglInterleave(streams, uStride, uVertices,
-                                          "pInterleavedData != NULL && pSet->getBufferSize() < zGL.GetWorkBufferMaxSize()");
+    const uint32_t uSize =
+        XOglInterleave(streams, uStride, uVertices,
+                       "pInterleavedData != NULL && pSet->getBufferSize() < zGL.GetWorkBufferMaxSize()");
     if (uSize > 0) {
       be.aWords[1] = uStride;
       be.aWords[2] = uSize;
@@ -274,10 +287,11 @@ HRESULT XOglPsGeoSet(XActionBase* a, XContainer* p) {
       const auto uLocation = static_cast<uint32_t>(pLocations[i]);
       if (bUploaded)
         gl->VertexAttribPointer(uLocation, s.pSet->m_Dimensions, static_cast<uint32_t>(s.pSet->m_Format), 0,
-                                static_cast<int32_t>(uStride), reinterpret_cast<const void*>(uintptr_t{s.uOffset}));
+                                static_cast<int32_t>(uStride),
+                                reinterpret_cast<const void*>(uintptr_t{s.uOffset}));
       else
-        gl->VertexAttribPointer(uLocation, s.pSet->m_Dimensions, static_cast<uint32_t>(s.pSet->m_Format), 0, 0,
-                                s.pSet->m_Data->GetElements());
+        gl->VertexAttribPointer(uLocation, s.pSet->m_Dimensions, static_cast<uint32_t>(s.pSet->m_Format), 0,
+                                0, s.pSet->m_Data->GetElements());
       gl->EnableVertexAttribArray(uLocation);
     }
   }
@@ -347,8 +361,7 @@ HRESULT XOglBlendMode(XActionBase*, XContainer* p) {
 HRESULT XOglCullFace(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
   const int32_t eMode = static_cast<XCullFace*>(p)->m_CullMode;
-  const uint32_t uFace =
-      eMode >= 0 && eMode < 3 ? kCullTable[3 * (d->IsShadowCompare() ? 1 : 0) + eMode] : 0;
+  const uint32_t uFace = eMode >= 0 && eMode < 3 ? kCullTable[3 * (d->IsShadowCompare() ? 1 : 0) + eMode] : 0;
   if (uFace == 0 || d->IsCullingDisabled()) {
     Gl()->Disable(XGL_CULL_FACE);
   } else {
@@ -374,8 +387,8 @@ HRESULT XOglStencilTest(XActionBase*, XContainer* p) {
   auto* pStencil = static_cast<XStencilTest*>(p);
   if (pStencil->m_Enable) {
     Gl()->Enable(XGL_STENCIL_TEST);
-    Gl()->StencilFunc(XOglLookup(kCompareTable, pStencil->m_CompareFunction, XGL_ALWAYS), pStencil->m_RefValue,
-                      pStencil->m_TestMask);
+    Gl()->StencilFunc(XOglLookup(kCompareTable, pStencil->m_CompareFunction, XGL_ALWAYS),
+                      pStencil->m_RefValue, pStencil->m_TestMask);
     Gl()->StencilOp(XOglLookup(kStencilOpTable, pStencil->m_FailOp, XGL_KEEP),
                     XOglLookup(kStencilOpTable, pStencil->m_DepthFailOp, XGL_KEEP),
                     XOglLookup(kStencilOpTable, pStencil->m_DepthPassOp, XGL_KEEP));
@@ -416,7 +429,8 @@ HRESULT XOglLightScope(XActionBase* a, XContainer* p) {
   QebArray* pLights = static_cast<XLightScope*>(p)->m_Lights;
   for (uint32_t i = 0; i < XSListCount(pLights); ++i) {
     XContainer* pLight = XSListEntry(pLights, i);
-    if (pLight && pLight->GetClass()->IsKindOf(&XPsLight::c_class)) static_cast<XPsLight*>(pLight)->m_InScope = 1;
+    if (pLight && pLight->GetClass()->IsKindOf(&XPsLight::c_class))
+      static_cast<XPsLight*>(pLight)->m_InScope = 1;
   }
   return 0;
 }
@@ -449,7 +463,8 @@ HRESULT XOglPsShape(XActionBase* a, XContainer* p) {
 std::vector<XAttribute*> XOglAttributeList(QebArray* pList) {
   std::vector<XAttribute*> out;
   for (uint32_t i = 0; i < XSListCount(pList); ++i)
-    if (XContainer* pEntry = XSListEntry(pList, i); pEntry && pEntry->GetClass()->IsKindOf(&XAttribute::c_class))
+    if (XContainer* pEntry = XSListEntry(pList, i);
+        pEntry && pEntry->GetClass()->IsKindOf(&XAttribute::c_class))
       out.push_back(static_cast<XAttribute*>(pEntry));
   return out;
 }
@@ -460,7 +475,8 @@ HRESULT XOglShaderInstance(XActionBase* a, XContainer* p) {
   XGLWindows* gl = Gl();
   XPsShaderPrototype* pPrototype = pInstance->m_Prototype;
   if (pPrototype && pPrototype->m_ApiHandle == 0 && d->GetOglContext())
-    d->GetOglContext()->SetDeferredDefines((pInstance->m_Flags & 6u) == 2u ? 1 : 0, pInstance->m_IsDeferredShader);
+    d->GetOglContext()->SetDeferredDefines((pInstance->m_Flags & 6u) == 2u ? 1 : 0,
+                                           pInstance->m_IsDeferredShader);
   const std::vector<XAttribute*> state = XOglAttributeList(pInstance->m_ShaderAttributes);
   d->GetStateManager()->ApplyAttributes(state.data(), static_cast<uint32_t>(state.size()));
   d->m_pCurrentShaderInstance = pInstance;
@@ -525,7 +541,8 @@ HRESULT XOglShaderPrototype(XActionBase* a, XContainer* p) {
     const bool bStageChanged = pStage->IsChanged();
     QebActionVisit(a, pStage);
     XPsProg* pCompiled = pStage;
-    if (pStage->GetClass()->IsKindOf(&XPsProgReference::c_class) && static_cast<XPsProgReference*>(pStage)->m_Prog)
+    if (pStage->GetClass()->IsKindOf(&XPsProgReference::c_class) &&
+        static_cast<XPsProgReference*>(pStage)->m_Prog)
       pCompiled = static_cast<XPsProgReference*>(pStage)->m_Prog;
     if ((bNew || bStageChanged) && pCompiled->m_ApiHandle != 0) {
       gl->AttachShader(pPrototype->m_ApiHandle, pCompiled->m_ApiHandle);
@@ -637,8 +654,9 @@ HRESULT XOglUniformInstance(XActionBase* a, XContainer* p) {
     const int32_t iLocation = d->GetUniformLocation(pValue->m_Name.c_str());
     pInstance->m_uParameterHandle = iLocation == -1 ? 0xFFFFFFFFu : static_cast<uint32_t>(iLocation) + 1;
   }
-  d->m_iCurrentUniformLocation =
-      pInstance->m_uParameterHandle == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(pInstance->m_uParameterHandle - 1);
+  d->m_iCurrentUniformLocation = pInstance->m_uParameterHandle == 0xFFFFFFFFu
+                                     ? -1
+                                     : static_cast<int32_t>(pInstance->m_uParameterHandle - 1);
   if (d->m_iCurrentUniformLocation != -1) QebActionVisit(a, pValue);
   return 0;
 }
@@ -650,11 +668,13 @@ HRESULT XOglUniformFloat(XActionBase* a, XContainer* p) {
   return 0;
 }
 HRESULT XOglUniformVector2f(XActionBase* a, XContainer* p) {
-  if (XOglLocation(a) != -1) Gl()->Uniform2fv(XOglLocation(a), 1, &static_cast<XUniformVector2f*>(p)->m_Value.x);
+  if (XOglLocation(a) != -1)
+    Gl()->Uniform2fv(XOglLocation(a), 1, &static_cast<XUniformVector2f*>(p)->m_Value.x);
   return 0;
 }
 HRESULT XOglUniformVector4f(XActionBase* a, XContainer* p) {
-  if (XOglLocation(a) != -1) Gl()->Uniform4fv(XOglLocation(a), 1, &static_cast<XUniformVector4f*>(p)->m_Value.x);
+  if (XOglLocation(a) != -1)
+    Gl()->Uniform4fv(XOglLocation(a), 1, &static_cast<XUniformVector4f*>(p)->m_Value.x);
   return 0;
 }
 HRESULT XOglUniformMatrix4f(XActionBase* a, XContainer* p) {
@@ -682,11 +702,13 @@ HRESULT XOglUniformTime(XActionBase* a, XContainer*) {
   return 0;
 }
 HRESULT XOglUniformDRMarker(XActionBase* a, XContainer* p) {
-  if (XOglLocation(a) != -1) Gl()->Uniform1f(XOglLocation(a), static_cast<XUniformDRMarker*>(p)->GetSentValue());
+  if (XOglLocation(a) != -1)
+    Gl()->Uniform1f(XOglLocation(a), static_cast<XUniformDRMarker*>(p)->GetSentValue());
   return 0;
 }
 HRESULT XOglUniformView(XActionBase* a, XContainer*) {
-  if (XOglLocation(a) != -1) Gl()->UniformMatrix4fv(XOglLocation(a), 1, 0, &XOglDrawOf(a)->GetViewMatrix().m11);
+  if (XOglLocation(a) != -1)
+    Gl()->UniformMatrix4fv(XOglLocation(a), 1, 0, &XOglDrawOf(a)->GetViewMatrix().m11);
   return 0;
 }
 HRESULT XOglUniformViewInverse(XActionBase* a, XContainer*) {
@@ -770,8 +792,9 @@ const XActionMethodBinding kXOglGeometryMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XOglGeometryMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction,
-                                                   "XOglDrawAction_Methods", nullptr, kXOglGeometryMethods, 0};
+ComponentRegistryNode g_XOglGeometryMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction, "XOglDrawAction_Methods",
+    nullptr, kXOglGeometryMethods,       0};
 
 }  // namespace
 

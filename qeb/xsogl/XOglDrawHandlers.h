@@ -27,7 +27,9 @@ inline XGLWindows* Gl() { return XGLWindows::GetInstance(); }
 // Whether geometry goes through buffer objects (else client memory).
 inline bool XOglBuffersInUse() { return Gl()->SupportsVertexBufferObjects() && Gl()->GetUseVertexBuffers(); }
 
-inline XOglDrawAction* XOglDrawOf(XActionBase* a) { return static_cast<XOglDrawAction*>(XAction::FromBase(a)); }
+inline XOglDrawAction* XOglDrawOf(XActionBase* a) {
+  return static_cast<XOglDrawAction*>(XAction::FromBase(a));
+}
 
 // The depth texture of a canvas (null when it has none).
 inline XTextureMap* XOglCanvasDepthTexture(XRenderCanvas* pCanvas) {

@@ -55,7 +55,8 @@ const int32_t* XOglPassLookup(XOglDrawAction* d, QebArray** ppNodeCopy, XOglPass
 
 bool Known(int32_t iLocation) { return iLocation != kUnknownLocation && iLocation != -1; }
 
-void XOglPassMatrices(XOglDrawAction* d, XMatrix4f& view, XMatrix4f& projection, XMatrix4f& wvp, XMatrix4f& iv) {
+void XOglPassMatrices(XOglDrawAction* d, XMatrix4f& view, XMatrix4f& projection, XMatrix4f& wvp,
+                      XMatrix4f& iv) {
   view = d->GetViewMatrix();
   projection = XMatrix4f::c_Identity;
   if (XOglContext* pContext = d->GetOglContext()) pContext->GetProjectionMatrix(&projection.m11);
@@ -112,7 +113,8 @@ HRESULT XOglMultiTexFont(XActionBase* a, XContainer* p) {
   std::vector<XAttribute*> state;
   for (uint32_t i = 0; i < XSListCount(pFont->m_Attributes); ++i)
     if (XContainer* pEntry = XSListEntry(pFont->m_Attributes, i))
-      if (pEntry->GetClass()->IsKindOf(&XAttribute::c_class)) state.push_back(static_cast<XAttribute*>(pEntry));
+      if (pEntry->GetClass()->IsKindOf(&XAttribute::c_class))
+        state.push_back(static_cast<XAttribute*>(pEntry));
   d->GetStateManager()->ApplyAttributes(state.data(), static_cast<uint32_t>(state.size()));
   auto* pPage = static_cast<XMultiTexFontPage*>(XSListEntry(pFont->m_FontPages, d->GetFontPage()));
   if (pPage && pPage->m_Texture)
@@ -150,7 +152,8 @@ HRESULT XOglScreenCopy(XActionBase* a, XContainer*) {
 float XOglLightRadius(float fLinear, float fQuadratic, float fIntensity, float fMaxColour) {
   const float b = fLinear;
   const float k = fQuadratic;
-  const double dRoot = std::sqrt(static_cast<double>(b * b - 4.0f * k * (k - 256.0f * fMaxColour * fIntensity)));
+  const double dRoot =
+      std::sqrt(static_cast<double>(b * b - 4.0f * k * (k - 256.0f * fMaxColour * fIntensity)));
   return (static_cast<float>(dRoot) - b) / k;
 }
 
@@ -162,9 +165,15 @@ HRESULT XOglDRLightSet(XActionBase* a, XContainer* p) {
   XGLWindows* gl = Gl();
   XMatrix4f V, P, WVP, IV;
   XOglPassMatrices(d, V, P, WVP, IV);
-  static const char* const kNames[9] = {"INvertPosition",  "theLight.position", "theLight.diffuseColour",
-                                        "theLight.radius", "theLight.intensity", "vWorldPos",
-                                        "mtxIP",           "mtxIV",              "mtxWVP"};
+  static const char* const kNames[9] = {"INvertPosition",
+                                        "theLight.position",
+                                        "theLight.diffuseColour",
+                                        "theLight.radius",
+                                        "theLight.intensity",
+                                        "vWorldPos",
+                                        "mtxIP",
+                                        "mtxIV",
+                                        "mtxWVP"};
   const int32_t* L = XOglPassLookup(d, &pSet->m_ShaderParamHandles, s_LightLocations, kNames, 1);
   XOglPassStates(XGL_ONE, XGL_ONE);
   const int32_t n = d->BindFullScreenQuad();
@@ -183,13 +192,15 @@ HRESULT XOglDRLightSet(XActionBase* a, XContainer* p) {
     if (m <= 1.1920929e-7f || r.bExcluded || pLight->m_Cutoff != -1.0f) continue;
     float fRadius = pLight->m_Radius;
     if (fRadius == -1.0f)
-      fRadius = XOglLightRadius(pLight->m_LinearAttenuation, pLight->m_QuadraticAttenuation, pLight->m_Intensity, m);
+      fRadius = XOglLightRadius(pLight->m_LinearAttenuation, pLight->m_QuadraticAttenuation,
+                                pLight->m_Intensity, m);
     // A radius that is not a finite positive number draws nothing.
     if (!std::isfinite(fRadius) || fRadius <= 0.0f || n <= 0) continue;
     const float x = r.World.m41, y = r.World.m42, z = r.World.m43;
     if (Known(L[1])) {
-      const float aPosition[4] = {x * V.m11 + y * V.m21 + z * V.m31 + V.m41, x * V.m12 + y * V.m22 + z * V.m32 + V.m42,
-                                  x * V.m13 + y * V.m23 + z * V.m33 + V.m43, x * V.m14 + y * V.m24 + z * V.m34 + V.m44};
+      const float aPosition[4] = {
+          x * V.m11 + y * V.m21 + z * V.m31 + V.m41, x * V.m12 + y * V.m22 + z * V.m32 + V.m42,
+          x * V.m13 + y * V.m23 + z * V.m33 + V.m43, x * V.m14 + y * V.m24 + z * V.m34 + V.m44};
       gl->Uniform4fv(L[1], 1, aPosition);
     }
     if (Known(L[2])) gl->Uniform3fv(L[2], 1, &pLight->m_Colour.r);
@@ -214,9 +225,9 @@ HRESULT XOglDRBloodSet(XActionBase* a, XContainer* p) {
   XGLWindows* gl = Gl();
   XMatrix4f V, P, WVP, IV;
   XOglPassMatrices(d, V, P, WVP, IV);
-  static const char* const kNames[11] = {"INvertPosition", "vWorldPos",        "mtxIV",           "mtxWVP",
-                                         "mtxIP",          "vBloodIntenseColour", "vBloodWeakColour", "vBloodSpecColour",
-                                         "mtxIV_F",        "mtxTP",            "mtxV"};
+  static const char* const kNames[11] = {
+      "INvertPosition",   "vWorldPos",        "mtxIV",   "mtxWVP", "mtxIP", "vBloodIntenseColour",
+      "vBloodWeakColour", "vBloodSpecColour", "mtxIV_F", "mtxTP",  "mtxV"};
   const int32_t* L = XOglPassLookup(d, &pSet->m_ShaderParamHandles, s_BloodLocations, kNames, 1);
   XOglPassStates(XGL_SRC_ALPHA, XGL_ONE_MINUS_SRC_ALPHA);
   const int32_t n = d->BindFullScreenQuad();
@@ -257,8 +268,9 @@ const XActionMethodBinding kXOglPassMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XOglPassMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction,
-                                               "XOglDrawAction_Methods", nullptr, kXOglPassMethods, 0};
+ComponentRegistryNode g_XOglPassMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction, "XOglDrawAction_Methods",
+    nullptr, kXOglPassMethods,           0};
 
 }  // namespace
 

@@ -89,7 +89,8 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
   if (bCompressed) QEB_ASSERT((*XGLWindows::GetInstance()).SupportsS3TCCompression() == true);
   const bool bReduce = XOglReduceTextures();
   if (bReduce && pImage->m_MipLevels == 1 && !(pImage->m_uApiFlags & 1u) && !bCompressed &&
-      (pImage->m_Width >= 1024 || pImage->m_Height >= 1024) && !std::strstr(pImage->m_Name.c_str(), "video") &&
+      (pImage->m_Width >= 1024 || pImage->m_Height >= 1024) &&
+      !std::strstr(pImage->m_Name.c_str(), "video") &&
       !std::strstr(pImage->m_Name.c_str(), "landscapenormalmap"))
     pImage->Rescale(std::max(1u, pImage->m_Width / 2u), std::max(1u, pImage->m_Height / 2u));
   if (uTarget == 0) uTarget = b3D ? XGL_TEXTURE_3D : XGL_TEXTURE_2D;
@@ -117,15 +118,15 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
         }
         pLevel = pData + uOffset;
         if (bCompressed) {
-          const uint64_t uNext = i + 1 < uLevels && i + 1 < pImage->GetOffsetCount() ? pImage->GetOffset(i + 1)
-                                                                                     : uDataSize;
+          const uint64_t uNext =
+              i + 1 < uLevels && i + 1 < pImage->GetOffsetCount() ? pImage->GetOffset(i + 1) : uDataSize;
           uLevelSize = uNext > uOffset ? std::min(uNext, uDataSize) - uOffset : 0;
         }
       }
       if (bCompressed) {
         QEB_ASSERT((*XGLWindows::GetInstance()).SupportsTextureCompression() == true);
-        gl->CompressedTexImage2D(uTarget, iGlLevel, f.uInternal, static_cast<int32_t>(w), static_cast<int32_t>(h), 0,
-                                 static_cast<int32_t>(uLevelSize), pLevel);
+        gl->CompressedTexImage2D(uTarget, iGlLevel, f.uInternal, static_cast<int32_t>(w),
+                                 static_cast<int32_t>(h), 0, static_cast<int32_t>(uLevelSize), pLevel);
       } else if (b3D) {
         // The entry-point table has no 3-D upload: 3-D textures stay empty.
       } else {
@@ -143,15 +144,20 @@ bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget) {
 bool XOglApplyTextureParameters(XTextureStage* pStage) {
   static const uint32_t kWrap[5] = {0, XGL_REPEAT, XGL_MIRRORED_REPEAT, XGL_CLAMP_TO_EDGE, 0};
   static const uint32_t kFilter[5] = {XGL_NEAREST, XGL_NEAREST, XGL_LINEAR, XGL_LINEAR, XGL_LINEAR};
-  static const uint32_t kMip1[5] = {XGL_NEAREST_MIPMAP_NEAREST, XGL_NEAREST_MIPMAP_NEAREST, XGL_LINEAR_MIPMAP_NEAREST,
-                                    XGL_LINEAR_MIPMAP_NEAREST, XGL_NEAREST_MIPMAP_NEAREST};
-  static const uint32_t kMip2[5] = {XGL_NEAREST_MIPMAP_NEAREST, XGL_NEAREST_MIPMAP_LINEAR, XGL_LINEAR_MIPMAP_LINEAR,
-                                    XGL_LINEAR_MIPMAP_LINEAR, XGL_LINEAR_MIPMAP_LINEAR};
+  static const uint32_t kMip1[5] = {XGL_NEAREST_MIPMAP_NEAREST, XGL_NEAREST_MIPMAP_NEAREST,
+                                    XGL_LINEAR_MIPMAP_NEAREST, XGL_LINEAR_MIPMAP_NEAREST,
+                                    XGL_NEAREST_MIPMAP_NEAREST};
+  static const uint32_t kMip2[5] = {XGL_NEAREST_MIPMAP_NEAREST, XGL_NEAREST_MIPMAP_LINEAR,
+                                    XGL_LINEAR_MIPMAP_LINEAR, XGL_LINEAR_MIPMAP_LINEAR,
+                                    XGL_LINEAR_MIPMAP_LINEAR};
   auto at = [](const uint32_t(&t)[5], int32_t i) { return i >= 0 && i < 5 ? t[i] : t[0]; };
   XGLWindows* gl = Gl();
-  if (uint32_t u = at(kWrap, pStage->m_AddressModeS)) gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, int32_t(u));
-  if (uint32_t u = at(kWrap, pStage->m_AddressModeT)) gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, int32_t(u));
-  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(at(kFilter, pStage->m_MagFilter)));
+  if (uint32_t u = at(kWrap, pStage->m_AddressModeS))
+    gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, int32_t(u));
+  if (uint32_t u = at(kWrap, pStage->m_AddressModeT))
+    gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, int32_t(u));
+  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER,
+                    static_cast<int32_t>(at(kFilter, pStage->m_MagFilter)));
   bool bMip = false;
   uint32_t uMin = at(kFilter, pStage->m_MinFilter);
   if (pStage->m_MipFilter == 1) {
@@ -324,7 +330,8 @@ HRESULT XOglCubeFaces(XActionBase* a, XContainer* p, XImage* const (&faces)[6], 
 
 HRESULT XOglCubeTextureMap(XActionBase* a, XContainer* p) {
   auto* pCube = static_cast<XCubeTextureMap*>(p);
-  XImage* const faces[6] = {pCube->m_Right, pCube->m_Left, pCube->m_Top, pCube->m_Bottom, pCube->m_Front, pCube->m_Back};
+  XImage* const faces[6] = {pCube->m_Right,  pCube->m_Left,  pCube->m_Top,
+                            pCube->m_Bottom, pCube->m_Front, pCube->m_Back};
   return XOglCubeFaces(a, p, faces, false);
 }
 
@@ -390,8 +397,9 @@ const XActionMethodBinding kXOglTextureMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XOglTextureMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction,
-                                                  "XOglDrawAction_Methods", nullptr, kXOglTextureMethods, 0};
+ComponentRegistryNode g_XOglTextureMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction, "XOglDrawAction_Methods",
+    nullptr, kXOglTextureMethods,        0};
 
 }  // namespace
 

@@ -31,8 +31,8 @@ void XOglCommonWorldStates() {
 
 // Uploads the bytes to the set's buffer of the target when not there yet or
 // changed; true when the buffer was just made.
-bool XOglWorldBuffer(uint32_t uTarget, uint32_t& rBuffer, uint8_t& rUploaded, bool bChanged, const void* pData,
-                     size_t uBytes, const char* pszCheck) {
+bool XOglWorldBuffer(uint32_t uTarget, uint32_t& rBuffer, uint8_t& rUploaded, bool bChanged,
+                     const void* pData, size_t uBytes, const char* pszCheck) {
   XGLWindows* gl = Gl();
   if (!rUploaded && XOglBuffersInUse()) {
     gl->GenBuffers(1, &rBuffer);
@@ -55,7 +55,8 @@ const int32_t* XOglWorldLocations(XOglDrawAction* d, XWorldGeomDrawState& s, con
   if (s.Locations.size() != uCount) {
     s.Locations.resize(uCount);
     for (uint32_t i = 0; i < uCount; ++i)
-      s.Locations[i] = i < uAttributes ? d->GetAttributeLocation(ppNames[i]) : d->GetUniformLocation(ppNames[i]);
+      s.Locations[i] =
+          i < uAttributes ? d->GetAttributeLocation(ppNames[i]) : d->GetUniformLocation(ppNames[i]);
   }
   return s.Locations.data();
 }
@@ -111,8 +112,8 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   }
   gl->BindVertexArray(static_cast<uint32_t>(s.iVertexArray));
   const bool bChanged = s.bChanged || pSet->IsChanged();
-  bNew |= XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, bChanged, pSet->m_Vertices.data(),
-                          uVertices * 20, "vbo != 0");
+  bNew |= XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, bChanged,
+                          pSet->m_Vertices.data(), uVertices * 20, "vbo != 0");
   bNew |= XOglWorldBuffer(XGL_ELEMENT_ARRAY_BUFFER, s.uIndexBuffer, s.bIndexUploaded, bChanged,
                           pSet->m_Indices.data(), pSet->m_Indices.size() * 2, "ibo != 0");
   s.bChanged = 0;
@@ -120,8 +121,9 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   pSet->m_NumVertices = static_cast<uint32_t>(uVertices);
   pSet->m_Stride = 20;
 
-  static const char* const kNames[kLCount] = {"INvertPosition", "INverttexCoord", "tileColour", "backTileColour",
-                                              "sDamage",        "sDamagedLand",   "ScreenDims", "buildingFades"};
+  static const char* const kNames[kLCount] = {"INvertPosition", "INverttexCoord", "tileColour",
+                                              "backTileColour", "sDamage",        "sDamagedLand",
+                                              "ScreenDims",     "buildingFades"};
   if (s.Locations.size() != kLCount) {
     XOglWorldLocations(d, s, kNames, kLCount, 2);
     XOglRequire(s.Locations[kLTile]);
@@ -149,7 +151,8 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
     gl->Uniform2f(L[kLScreen], static_cast<float>(w), static_cast<float>(h));
   }
   if (L[kLFades] != -1 && !pSet->m_BuildingFades.empty())
-    gl->Uniform1fv(L[kLFades], static_cast<int32_t>(pSet->m_BuildingFades.size()), pSet->m_BuildingFades.data());
+    gl->Uniform1fv(L[kLFades], static_cast<int32_t>(pSet->m_BuildingFades.size()),
+                   pSet->m_BuildingFades.data());
   if (bNew) {
     gl->BindBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer);
     gl->BindBuffer(XGL_ELEMENT_ARRAY_BUFFER, s.uIndexBuffer);
@@ -184,11 +187,24 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   return 0;
 }
 
-enum DamageName { kDPos, kDRadius, kDCentre, kDAngle, kDCutOut, kDRim, kDCentroid, kDOccluder, kDMode, kDDims, kDCount };
+enum DamageName {
+  kDPos,
+  kDRadius,
+  kDCentre,
+  kDAngle,
+  kDCutOut,
+  kDRim,
+  kDCentroid,
+  kDOccluder,
+  kDMode,
+  kDDims,
+  kDCount
+};
 
 uint32_t XOglQuadBuffer(XWorldGeomDrawState& s, const float* pVertices, size_t uBytes) {
   if (!s.bVertexUploaded) {
-    XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, false, pVertices, uBytes, "vbo != 0");
+    XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, false, pVertices, uBytes,
+                    "vbo != 0");
   } else {
     Gl()->BindBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer);
   }
@@ -201,11 +217,12 @@ HRESULT XOglDamage(XActionBase* a, XContainer* p) {
   XWorldGeomDrawState& s = pSet->m_Draw;
   if (pSet->m_Queue.empty()) return 0;
   XGLWindows* gl = Gl();
-  static const float kQuad[27] = {1, -1, 0, -1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0, -1, 1, 0, 0.5f, -0.5f, 0, -0.5f, -0.5f, 0, 0, 0, 0};
+  static const float kQuad[27] = {1, -1, 0, -1, -1,   0,     -1, 1,     0,     1, 1, 0, 1, -1,
+                                  0, -1, 1, 0,  0.5f, -0.5f, 0,  -0.5f, -0.5f, 0, 0, 0, 0};
   XOglQuadBuffer(s, kQuad, sizeof(kQuad));
-  static const char* const kNames[kDCount] = {"INvertPosition", "radius",          "centerPosition",   "angle",
-                                              "cutOut",         "sRim",            "screenSpaceCentroid",
-                                              "sOccluderSurface", "mode",          "dimensions"};
+  static const char* const kNames[kDCount] = {
+      "INvertPosition",      "radius",           "centerPosition", "angle",     "cutOut", "sRim",
+      "screenSpaceCentroid", "sOccluderSurface", "mode",           "dimensions"};
   const int32_t* L = XOglWorldLocations(d, s, kNames, kDCount, 1);
   XOglRequire(L[kDPos]);
   gl->Enable(XGL_BLEND);
@@ -224,7 +241,8 @@ HRESULT XOglDamage(XActionBase* a, XContainer* p) {
     gl->EnableVertexAttribArray(static_cast<uint32_t>(L[kDPos]));
   }
   auto angle = [&](float f) {
-    if (L[kDAngle] != -1 && std::isfinite(f) && std::fabs(f) < 2147483520.0f) gl->Uniform1i(L[kDAngle], static_cast<int32_t>(f));
+    if (L[kDAngle] != -1 && std::isfinite(f) && std::fabs(f) < 2147483520.0f)
+      gl->Uniform1i(L[kDAngle], static_cast<int32_t>(f));
   };
   for (const XDamageGeomSet::Entry& e : pSet->m_Queue) {
     if (e.uKind == 0 && e.uIndex < pSet->m_Holes.size()) {
@@ -236,7 +254,8 @@ HRESULT XOglDamage(XActionBase* a, XContainer* p) {
       gl->Uniform3fv(L[kDCentre], 1, h.aCentre);
       angle(h.fAngle);
       gl->Uniform1f(L[kDCutOut], h.fCutOut);
-      gl->Uniform2f(L[kDCentroid], pSet->m_aViewSize[0] * 0.5f + h.aCentre[0], pSet->m_aViewSize[1] * 0.5f + h.aCentre[1]);
+      gl->Uniform2f(L[kDCentroid], pSet->m_aViewSize[0] * 0.5f + h.aCentre[0],
+                    pSet->m_aViewSize[1] * 0.5f + h.aCentre[1]);
       gl->DrawArrays(XGL_TRIANGLES, 0, 6);
     } else if (e.uKind == 2 && e.uIndex < pSet->m_Rects.size()) {
       const XDamageGeomSet::Rect& r = pSet->m_Rects[e.uIndex];
@@ -308,8 +327,22 @@ HRESULT XOglDamage(XActionBase* a, XContainer* p) {
 }
 
 enum WaterName {
-  kWPos, kWBump, kWNormal, kWFresnel, kWReflection, kWModel, kWCamera, kWScale, kWOffset, kWColour,
-  kWFogStart, kWFogEnd, kWFogColour, kWLevel, kWFront, kWCount
+  kWPos,
+  kWBump,
+  kWNormal,
+  kWFresnel,
+  kWReflection,
+  kWModel,
+  kWCamera,
+  kWScale,
+  kWOffset,
+  kWColour,
+  kWFogStart,
+  kWFogEnd,
+  kWFogColour,
+  kWLevel,
+  kWFront,
+  kWCount
 };
 
 HRESULT XOglWater(XActionBase* a, XContainer* p) {
@@ -322,14 +355,25 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
   const bool bChanged = s.bChanged || pSet->IsChanged();
   XOglWorldBuffer(XGL_ARRAY_BUFFER, s.uVertexBuffer, s.bVertexUploaded, bChanged, pSet->m_Vertices.data(),
                   uVertices * 32, "vbo != 0");
-  XOglWorldBuffer(XGL_ELEMENT_ARRAY_BUFFER, s.uIndexBuffer, s.bIndexUploaded, bChanged, pSet->m_Indices.data(),
-                  pSet->m_Indices.size() * 4, "ibo != 0");
+  XOglWorldBuffer(XGL_ELEMENT_ARRAY_BUFFER, s.uIndexBuffer, s.bIndexUploaded, bChanged,
+                  pSet->m_Indices.data(), pSet->m_Indices.size() * 4, "ibo != 0");
   s.bChanged = 0;
   pSet->ClearChanged();
-  static const char* const kNames[kWCount] = {
-      "INvertPosition", "_BumpMap",   "_NormalMap",  "_Fresnel",  "_ReflectionTex", "ModelMatrix",
-      "_WorldSpaceCameraPos", "_WaveScale4", "_WaveOffset", "_WaterColor", "fogStart", "fogEnd",
-      "fogColor",       "waterLevel", "frontLevel"};
+  static const char* const kNames[kWCount] = {"INvertPosition",
+                                              "_BumpMap",
+                                              "_NormalMap",
+                                              "_Fresnel",
+                                              "_ReflectionTex",
+                                              "ModelMatrix",
+                                              "_WorldSpaceCameraPos",
+                                              "_WaveScale4",
+                                              "_WaveOffset",
+                                              "_WaterColor",
+                                              "fogStart",
+                                              "fogEnd",
+                                              "fogColor",
+                                              "waterLevel",
+                                              "frontLevel"};
   if (s.Locations.size() != kWCount) {
     XOglWorldLocations(d, s, kNames, kWCount, 1);
     XOglRequire(s.Locations[kWPos]);
@@ -357,8 +401,10 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
 
   const XMatrix4f& iv = d->GetInverseViewMatrix();
   gl->Uniform3f(L[kWCamera], iv.m41, iv.m42, iv.m43);
-  const float aScale[4] = {pSet->m_WaveScale.x, pSet->m_WaveScale.y, pSet->m_WaveScale.z, pSet->m_WaveScale.w};
-  const float aSpeed[4] = {pSet->m_WaveSpeed.x, pSet->m_WaveSpeed.y, pSet->m_WaveSpeed.z, pSet->m_WaveSpeed.w};
+  const float aScale[4] = {pSet->m_WaveScale.x, pSet->m_WaveScale.y, pSet->m_WaveScale.z,
+                           pSet->m_WaveScale.w};
+  const float aSpeed[4] = {pSet->m_WaveSpeed.x, pSet->m_WaveSpeed.y, pSet->m_WaveSpeed.z,
+                           pSet->m_WaveSpeed.w};
   float aOffset[4];
   XOglWaveOffsets(aSpeed, aScale, QebGetTimeMs(), aOffset);
   gl->Uniform4fv(L[kWScale], 1, aScale);
@@ -400,7 +446,18 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
   return 0;
 }
 
-enum GirderName { kGPos, kGCentre, kGAngle, kGDims, kGTexture, kGDamage, kGDamagedLand, kGUV, kGAdditive, kGCount };
+enum GirderName {
+  kGPos,
+  kGCentre,
+  kGAngle,
+  kGDims,
+  kGTexture,
+  kGDamage,
+  kGDamagedLand,
+  kGUV,
+  kGAdditive,
+  kGCount
+};
 
 HRESULT XOglGirders(XActionBase* a, XContainer* p) {
   XOglDrawAction* d = XOglDrawOf(a);
@@ -410,9 +467,9 @@ HRESULT XOglGirders(XActionBase* a, XContainer* p) {
   XGLWindows* gl = Gl();
   static const float kQuad[18] = {1, -1, 0, -1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0, -1, 1, 0};
   XOglQuadBuffer(s, kQuad, sizeof(kQuad));
-  static const char* const kNames[kGCount] = {"INvertPosition", "centerPosition", "angle",        "dimensions",
-                                              "sTexture",       "sDamage",        "sDamagedLand", "uvMultiplier",
-                                              "AdditiveColor"};
+  static const char* const kNames[kGCount] = {"INvertPosition", "centerPosition", "angle",
+                                              "dimensions",     "sTexture",       "sDamage",
+                                              "sDamagedLand",   "uvMultiplier",   "AdditiveColor"};
   if (s.Locations.size() != kGCount) {
     XOglWorldLocations(d, s, kNames, kGCount, 1);
     for (int i = kGPos; i <= kGTexture; ++i) XOglRequire(s.Locations[i]);
@@ -430,7 +487,8 @@ HRESULT XOglGirders(XActionBase* a, XContainer* p) {
     // A texture index past the four textures is not drawn.
     if (g.uTexture >= XGirderGeomSet::kGirderTextureCount) continue;
     if (L[kGAdditive] != -1)
-      gl->Uniform4f(L[kGAdditive], g.aAdditive[0], g.uFlags == 1 ? 0.0f : 1.0f, g.aAdditive[2], g.aAdditive[3]);
+      gl->Uniform4f(L[kGAdditive], g.aAdditive[0], g.uFlags == 1 ? 0.0f : 1.0f, g.aAdditive[2],
+                    g.aAdditive[3]);
     gl->Uniform3fv(L[kGCentre], 1, g.aCentre);
     gl->Uniform1f(L[kGAngle], XOglGirderAngle(g.fAngleDegrees));
     gl->Uniform2f(L[kGDims], g.fWidth, g.fHeight);
@@ -463,8 +521,9 @@ const XActionMethodBinding kXOglWorldMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XOglWorldMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction,
-                                                "XOglDrawAction_Methods", nullptr, kXOglWorldMethods, 0};
+ComponentRegistryNode g_XOglWorldMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XOglDrawAction, "XOglDrawAction_Methods",
+    nullptr, kXOglWorldMethods,          0};
 
 }  // namespace
 

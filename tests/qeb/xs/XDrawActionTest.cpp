@@ -1,14 +1,13 @@
 // The platform-neutral draw action: it draws nothing by itself, keeps one
 // default attribute per kind, finds the frame's lights in scope, maps the
 // shadow projection and walks a display list past entries that fail.
-#include "qeb/xs/XDrawAction.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XDrawAction.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XPsTexture.h"
@@ -123,8 +122,8 @@ TEST_F(XDrawActionTest, DisplayListGoesPastAMissingProxyTexture) {
   pWorld->m_Matrix.SetTranslation(1.0f, 0.0f, 0.0f);
   // The list holds uncounted pointers, as culling and sorting leaves them.
   const std::vector<XContainer*> entries = {pProxy, pView, pWorld};
-  auto** ppOut = reinterpret_cast<IXUnknown**>(
-      XMFImpl::Resize(&pList->m_Children, static_cast<uint32_t>(entries.size()), sizeof(void*), XMFImpl::kDiscard));
+  auto** ppOut = reinterpret_cast<IXUnknown**>(XMFImpl::Resize(
+      &pList->m_Children, static_cast<uint32_t>(entries.size()), sizeof(void*), XMFImpl::kDiscard));
   for (size_t i = 0; i < entries.size(); ++i) ppOut[i] = static_cast<IXSerializable*>(entries[i]);
   d->RefreshMethodCache();
   d->Dispatch(pList);

@@ -1,8 +1,6 @@
 // The OpenGL draw action on the recording driver: the action's own state
 // (layers, overrides, stream buffer, matrices, bounding spheres), the
 // geometry, state and texture handlers, the screen passes and the world sets.
-#include "qeb/xsogl/XOglDrawAction.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +23,7 @@
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglDrawHandlers.h"
 #include "qeb/xsogl/XSOglUnit.h"
 #include "tests/support/SceneLibraryStart.h"
@@ -36,27 +35,10 @@ namespace {
 // standard scene methods (the OpenGL bindings, registered after the scene
 // library started, do not reach it yet), so they are held back until the
 // binding order is mended.
-void StartDrawAction() {
-  static const bool s_bStarted = [] {
-    StartSceneLibraryOnce();
-    QebClassManager::RegisterClass(&XOglDrawAction::c_class);
-    XOgl_RegisterDrawMethods();
-    QebClassManager::Start();
-    QebClassManager::InitialiseAllClasses();
-    ComponentRegistry::Distribute();
-    XActionClass::OnContainerClassesChanged();
-    // The scene library may have built the action tables before the OpenGL
-    // bindings were registered.
-    XActionClass::BuildDispatchTables(&XOglDrawAction::c_class);
-    return true;
-  }();
-  (void)s_bStarted;
-}
-
 class XOglDrawActionTest : public XGLFakeContextTest {
  protected:
   void SetUp() override {
-    StartDrawAction();
+    StartDrawActionOnce();
     XGLFakeContextTest::SetUp();
     IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
     ASSERT_NE(p, nullptr);
@@ -86,17 +68,18 @@ class XOglDrawActionTest : public XGLFakeContextTest {
   }
   template <class E>
   static void Fill(QebArray** pp, const std::vector<E>& v) {
-    std::memcpy(XMFImpl::Resize(pp, static_cast<uint32_t>(v.size() * sizeof(E)), 1, XMFImpl::kDiscard), v.data(),
-                v.size() * sizeof(E));
+    std::memcpy(XMFImpl::Resize(pp, static_cast<uint32_t>(v.size() * sizeof(E)), 1, XMFImpl::kDiscard),
+                v.data(), v.size() * sizeof(E));
   }
   static void FillIndices(XIndexSet* p, uint32_t n) {
     auto* pOut = reinterpret_cast<uint16_t*>(XMFImpl::Resize(&p->m_Index, n, 2, XMFImpl::kDiscard));
     for (uint32_t i = 0; i < n; ++i) pOut[i] = static_cast<uint16_t>(i % 4);
   }
   static void Append(XContainer* pOwner, QebArray** ppList, XContainer* pItem) {
-    XMFImpl::AppendInterface(pOwner,
-                             static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner)),
-                             static_cast<IXSerializable*>(pItem));
+    XMFImpl::AppendInterface(
+        pOwner,
+        static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner)),
+        static_cast<IXSerializable*>(pItem));
   }
   // A geometry set of one float position stream.
   XPsGeoSet* GeoSet(int32_t eType, uint32_t uPrimitives, XIndexSet* pIndices) {
@@ -141,7 +124,8 @@ class XOglDrawActionTest : public XGLFakeContextTest {
     std::vector<std::pair<int, int>> out;
     for (const std::string& c : d.calls) {
       int t, l, i, w, h;
-      if (std::sscanf(c.c_str(), "glTexImage2D(%d,%d,%d,%d,%d", &t, &l, &i, &w, &h) == 5) out.emplace_back(w, h);
+      if (std::sscanf(c.c_str(), "glTexImage2D(%d,%d,%d,%d,%d", &t, &l, &i, &w, &h) == 5)
+        out.emplace_back(w, h);
     }
     return out;
   }
@@ -398,7 +382,8 @@ TEST_F(XOglDrawActionTest, LightRadiusAndSkippedLights) {
     a->SetLightRecords(&lights);
     d.ClearCalls();
     a->Dispatch(Make<XDRLightSet>());
-    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), c.bDrawn ? 1u : 0u) << c.fColour << " " << c.fCone << " " << c.fRadius;
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), c.bDrawn ? 1u : 0u)
+        << c.fColour << " " << c.fCone << " " << c.fRadius;
     a->SetLightRecords(nullptr);
   }
   d.ClearCalls();
