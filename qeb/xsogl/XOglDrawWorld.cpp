@@ -102,6 +102,14 @@ HRESULT XOglLandscape(XActionBase* a, XContainer* p) {
   XWorldGeomDrawState& s = pSet->m_Draw;
   const size_t uVertices = pSet->m_Vertices.size() / 5;
   if (uVertices == 0 || pSet->m_Indices.empty()) return 0;
+  // Every tile is drawn with the same indices from its own first vertex: an
+  // index past a tile's four vertices would reach into the next tile, or
+  // past the buffer for the last one.
+  if (pSet->m_Indices.size() != 6 ||
+      std::any_of(pSet->m_Indices.begin(), pSet->m_Indices.end(), [](uint16_t i) { return i >= 4; })) {
+    QEB_ASSERT(false && "a landscape tile's indices must be 6 over its 4 vertices");
+    return 0;
+  }
   XGLWindows* gl = Gl();
   bool bNew = false;
   if (s.iVertexArray == -1) {

@@ -8,12 +8,8 @@
 
 #include "XGLFakeDriver.h"
 #include "qeb/xsogl/XGLContext.h"
-#include "qeb/xbase/ComponentRegistry.h"
-#include "qeb/xbase/QebClassManager.h"
-#include "qeb/xctr/XActionClass.h"
 #include "qeb/xsogl/XGLWindows.h"
-#include "qeb/xsogl/XOglDrawAction.h"
-#include "tests/support/SceneLibraryStart.h"
+#include "tests/support/DrawActionStart.h"
 
 
 // The recording driver installed and initialised, and a context of display
@@ -38,19 +34,3 @@ class XGLFakeContextTest : public ::testing::Test {
   std::unique_ptr<XGLContext> pContext = std::make_unique<XGLContext>();
 };
 
-// The scene library started with the OpenGL draw action's class and method
-// lists, once per test program (the game registers them before it starts).
-inline void StartDrawActionOnce() {
-  static const bool s_bStarted = [] {
-    StartSceneLibraryOnce();
-    QebClassManager::RegisterClass(&XOglDrawAction::c_class);
-    XOgl_RegisterDrawMethods();
-    QebClassManager::Start();
-    QebClassManager::InitialiseAllClasses();
-    ComponentRegistry::Distribute();
-    XActionClass::OnContainerClassesChanged();
-    XActionClass::BuildDispatchTables(&XOglDrawAction::c_class);
-    return true;
-  }();
-  (void)s_bStarted;
-}
