@@ -446,12 +446,14 @@ HRESULT XOglPsShape(XActionBase* a, XContainer* p) {
   if (pShape->m_PassTag != 0 && uLayer != 0 && pShape->m_PassTag != uLayer) return 0;
   d->LoadModelViewIfDirty();
   d->m_pCurrentShape = pShape;
-  QebActionVisit(a, pShape->m_pShader);
-  QebActionVisitList(a, pShape->m_Parameters, false);
-  QebActionVisitList(a, pShape->m_Uniforms, false);
-  QebActionVisit(a, pShape->m_pGeometry);
-  if (pShape->GetClass()->IsKindOf(&XPsMultiShape::c_class))
-    QebActionVisitList(a, static_cast<XPsMultiShape*>(pShape)->m_Batches, false);
+  // A shader whose program cannot be used skips the shape's drawing.
+  if (QebActionVisit(a, pShape->m_pShader) >= 0) {
+    QebActionVisitList(a, pShape->m_Parameters, false);
+    QebActionVisitList(a, pShape->m_Uniforms, false);
+    QebActionVisit(a, pShape->m_pGeometry);
+    if (pShape->GetClass()->IsKindOf(&XPsMultiShape::c_class))
+      QebActionVisitList(a, static_cast<XPsMultiShape*>(pShape)->m_Batches, false);
+  }
   if (d->IsShowBounds()) d->QueueSphere(pShape);
   if (XOglDrawAction::PendingCallback pfn = d->m_pfnPendingCallback) {
     d->m_pfnPendingCallback = nullptr;
@@ -480,7 +482,11 @@ HRESULT XOglShaderInstance(XActionBase* a, XContainer* p) {
   const std::vector<XAttribute*> state = XOglAttributeList(pInstance->m_ShaderAttributes);
   d->GetStateManager()->ApplyAttributes(state.data(), static_cast<uint32_t>(state.size()));
   d->m_pCurrentShaderInstance = pInstance;
-  QebActionVisit(a, pPrototype);
+  // A program that did not link draws nothing.
+  if (QebActionVisit(a, pPrototype) < 0) {
+    d->m_pfnPendingCallback = nullptr;
+    return E_FAIL;
+  }
 
   const uint32_t uTextures = XSListCount(pInstance->m_Textures);
   XPsShape* pShape = d->m_pCurrentShape;

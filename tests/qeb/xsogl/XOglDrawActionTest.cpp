@@ -17,6 +17,8 @@
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XLight.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xs/XTextureStage.h"
@@ -448,6 +450,29 @@ TEST_F(XOglDrawActionTest, WaterWavesAndGirderAngles) {
   pGirders->m_aGirderTextureSizes[1][0] = pGirders->m_aGirderTextureSizes[1][1] = 2.0f;
   a->Dispatch(pGirders);
   EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 1u);
+}
+
+TEST_F(XOglDrawActionTest, AProgramThatDoesNotLinkDrawsNothing) {
+  for (int32_t iLink : {1, 0}) {
+    d.iLinkStatus = iLink;
+    auto* pShape = Make<XPsShape>();
+    auto* pInstance = Make<XPsShaderInstance>();
+    auto* pPrototype = Make<XPsShaderPrototype>();
+    pPrototype->AddRef();
+    pInstance->m_Prototype = pPrototype;
+    pInstance->AddRef();
+    pShape->m_pShader = pInstance;
+    pShape->m_pGeometry = GeoSet(kPsGeoType_Quads, 1, nullptr);
+    pShape->m_pGeometry->AddRef();
+    const uint32_t uFailed = a->m_uFailedLinks;
+    d.ClearCalls();
+    a->Dispatch(pShape);
+    a->Dispatch(pShape);
+    EXPECT_EQ(d.Count("glLinkProgram"), 1u);
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), iLink ? 2u : 0u) << iLink;
+    EXPECT_EQ(a->m_uFailedLinks - uFailed, iLink ? 0u : 1u);
+  }
+  d.iLinkStatus = 1;
 }
 
 }  // namespace
