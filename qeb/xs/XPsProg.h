@@ -147,4 +147,6 @@ class XPsShaderPrototype : public XContainer {
   uint32_t m_ApiHandle = 0;  // the API program object; never stored
   // The API shader objects of the stages, attached to m_ApiHandle.
   uint32_t m_aStageHandles[3] = {0, 0, 0};
+  // Set by the back-end when the linked program failed; never stored.
+  uint8_t m_uRunLinkFailed = 0;
 };

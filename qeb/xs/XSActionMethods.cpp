@@ -401,7 +401,18 @@ HRESULT XSActionMultiTexCoordSet(XActionBase* a, XContainer* p) {
   return XSActionListIgnoringCodes(a, p, "TexCoordSets");
 }
 HRESULT XSActionDisplayList(XActionBase* a, XContainer* p) {
-  return QebActionVisitList(a, static_cast<XDisplayList*>(p)->m_Children, false);
+  // A plain pointer list (not counted): its elements are read as they are,
+  // every entry visited and failures passed over.
+  QebArray* pList = static_cast<XDisplayList*>(p)->m_Children;
+  const uint32_t uCount = pList ? pList->GetElementCount() : 0;
+  HRESULT hr = S_OK;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    IXUnknown* pEntry = reinterpret_cast<IXUnknown* const*>(pList->GetElements())[i];
+    if (pEntry == nullptr) continue;
+    const HRESULT hrEntry = QebActionVisit(a, XContainerFromUnknown(pEntry));
+    if (hrEntry < 0) hr = hrEntry;
+  }
+  return hr;
 }
 HRESULT XSActionExternalReference(XActionBase* a, XContainer* p) {
   return QebActionVisit(a, static_cast<XExternalReference*>(p)->m_pResolvedTarget);

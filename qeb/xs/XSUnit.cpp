@@ -27,6 +27,7 @@
 #include "qeb/xs/XRenderCanvas.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xs/XBoundAction.h"
+#include "qeb/xs/XDrawAction.h"
 #include "qeb/xs/XCloneAction.h"
 #include "qeb/xs/XCompareGraphsAction.h"
 #include "qeb/xs/XGatherSceneAction.h"
@@ -192,6 +193,7 @@ QebClass* const kXSClasses[] = {
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
     &XGraphFilterContext::c_class,
+    &XDrawAction::c_class,
     &XCloneAction::c_class,
     &XBoundAction::c_class,
     &XCamera::c_class,
@@ -369,6 +371,7 @@ void XS_RegisterClasses() {
   XS_RegisterActionMethods();
   XS_RegisterSearchMethods();
   XS_RegisterBoundMethods();
+  XS_RegisterDrawMethods();
   XS_RegisterUpdateMethods();
   XS_RegisterCloneMethods();
   XS_RegisterVerifyMethods();

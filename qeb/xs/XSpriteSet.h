@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xctr/XContainerClass.h"
@@ -22,6 +23,20 @@
 
 class QebArray;
 struct XCoord2f;
+
+// What the draw back-end keeps for one of the world's geometry sets: its
+// vertex array and buffers, whether they hold the data and the program
+// locations it looked up on first draw (empty: not yet). Never stored.
+struct XWorldGeomDrawState {
+  int32_t iVertexArray = -1;
+  uint32_t uVertexBuffer = 0;
+  uint32_t uIndexBuffer = 0;
+  uint8_t bVertexUploaded = 0;
+  uint8_t bIndexUploaded = 0;
+  uint8_t bChanged = 0;  // the owner's mark: upload the data again
+  std::vector<int32_t> Locations;
+  std::vector<uint32_t> Textures;  // texture names found with the locations
+};
 
 // Element i of each per-sprite array describes sprite i.
 class XSpriteSet : public XGeometry {
@@ -137,9 +152,19 @@ class XDRLightOverdrawSet : public XGeometry {
   QebArray* m_ShaderParamHandles = nullptr;  // never stored
 };
 
+// One blood splat of the deferred renderer (84 bytes).
+struct XDRBloodSplat {
+  float aPosition[4];
+  uint32_t uUnused;
+  float aTransform[16];
+};
+static_assert(sizeof(XDRBloodSplat) == 84);
+
 class XDRBloodSet : public XGeometry {
   XCTR_DECLARE_CONTAINER(XDRBloodSet)
  public:
+  // The splats to draw, filled by the deferred renderer (never stored).
+  std::vector<XDRBloodSplat> m_Splats;
   QebArray* m_ShaderParamHandles = nullptr;  // never stored
   XColor4f m_IntenseColour;
   XColor4f m_WeakColour;
@@ -198,6 +223,11 @@ class XDamageGeomSet : public XGeometry {
   int32_t m_SamplerHandle_DamageOMG_Occluders = -1;
   int32_t m_SamplerHandle_DamageOMG_OccluderSurface = -1;
   int32_t m_UniformHandle_BlastFade = -1;
+  float m_aViewSize[2] = {0.0f, 0.0f};
+  int32_t m_iRimTexture = -1;
+  int32_t m_iOccluderSurfaceTexture = -1;
+  int32_t m_iOccluderCanvasTexture = -1;
+  XWorldGeomDrawState m_Draw;
   // The back-end's members that no field declares.
   uint32_t m_aRuntimeWords[4] = {};
   uint8_t m_aRuntimeBlock[20] = {};
@@ -246,6 +276,7 @@ class XGirderGeomSet : public XGeometry {
   int32_t m_UniformHandle_Angle = -1;
   int32_t m_UniformHandle_Dimensions = -1;
   int32_t m_UniformHandle_WaterHeight = -1;
+  XWorldGeomDrawState m_Draw;
   // The back-end's members that no field declares.
   uint8_t m_aRuntimeBlock32[32] = {};
   uint8_t m_aRuntimeBlock16[16] = {};
@@ -281,6 +312,16 @@ class XLandscapeGeomSet : public XGeometry {
   int32_t m_UniformHandle_BuildingFades = -1;
   float m_PolyOffset = 0.0f;
   uint32_t m_aRuntimeWords[7] = {};  // the back-end's, no field declares them
+  // What the world system fills (never stored): vertices of 5 floats
+  // (position, texture coordinate), one tile's 6 indices over 4 vertices,
+  // the tiles to draw and each tile's textures (0: none), the building fades.
+  std::vector<float> m_Vertices;
+  std::vector<uint16_t> m_Indices;
+  std::vector<uint32_t> m_Tiles;
+  std::vector<uint32_t> m_TileTextures;
+  std::vector<uint32_t> m_BackTileTextures;
+  std::vector<float> m_BuildingFades;
+  XWorldGeomDrawState m_Draw;
 };
 
 class XWaterGeomSet : public XGeometry {
@@ -369,4 +410,12 @@ class XWaterGeomSet : public XGeometry {
   XVector4f m_WaveScale{};
   XVector4f m_WaveSpeed{};
   uint32_t m_aRuntimeWords[8] = {};  // the world system's own, no field declares them
+  // What the world system fills (never stored): vertices of 8 floats
+  // (position first), 32-bit indices, the water colour and how reflections
+  // are drawn (3: from the background surface).
+  std::vector<float> m_Vertices;
+  std::vector<uint32_t> m_Indices;
+  XVector4f m_WaterColour{0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t m_ReflectionMode = 0;
+  XWorldGeomDrawState m_Draw;
 };

@@ -131,7 +131,11 @@ class XIndexArray : public XContainer {
   XCTR_DECLARE_CONTAINER(XIndexArray)
  public:
   uint32_t m_IndexAPIHandle = 0;  // the back-end's index buffer (never stored)
-  uint32_t m_aRuntime[4] = {};    // further back-end words that no field declares
+  // Further back-end words that no field declares: whether the indices are
+  // in the buffer, how many were put there, and the owner's resize mark (set
+  // when the count changes, so that the buffer is made anew).
+  enum RuntimeWord : uint32_t { kRuntimeUploaded = 0, kRuntimeUploadedCount = 1, kRuntimeResize = 2 };
+  uint32_t m_aRuntime[4] = {};
 };
 
 class XIndexSet : public XIndexArray {

@@ -301,3 +301,8 @@ XGL_FORWARD_ENTRIES(XGL_DEFINE_FWD, XGL_DEFINE_FWD_MT, XGL_DEFINE_FWD_ANY)
 #undef XGL_DEFINE_FWD
 #undef XGL_DEFINE_FWD_MT
 #undef XGL_DEFINE_FWD_ANY
+
+uint8_t* XGLWindows::GetWorkBuffer() {
+  if (!m_pWorkBuffer) m_pWorkBuffer.reset(new (std::nothrow) uint8_t[kWorkBufferMaxSize]);
+  return m_pWorkBuffer.get();
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qeb/xsogl/XGLBase.h"
 
@@ -66,6 +67,16 @@ class XGLWindows : public XGLBase {
   int32_t GetMaxVaryingFloats() const { return m_iMaxVaryingFloats; }
   int32_t GetMaxDrawBuffers() const { return m_iMaxDrawBuffers; }
 
+  // The shared work buffer in which vertex data is interleaved before an
+  // upload (made on first use), and the largest interleaved size seen.
+  static constexpr uint32_t kWorkBufferMaxSize = 0x200000;
+  uint8_t* GetWorkBuffer();
+  uint32_t GetWorkBufferMaxSize() const { return kWorkBufferMaxSize; }
+  void NoteInterleavedSize(uint32_t uBytes) {
+    if (uBytes > m_uLargestInterleaved) m_uLargestInterleaved = uBytes;
+  }
+  uint32_t GetLargestInterleavedSize() const { return m_uLargestInterleaved; }
+
  private:
   // Looks the entry up under its first name, then its second.
   void* Load(const char* pszName, const char* pszAlternative) const;
@@ -92,4 +103,6 @@ class XGLWindows : public XGLBase {
   int32_t m_iMaxVertexAttribs = 0;
   int32_t m_iMaxVaryingFloats = 0;
   int32_t m_iMaxDrawBuffers = 0;
+  std::unique_ptr<uint8_t[]> m_pWorkBuffer;
+  uint32_t m_uLargestInterleaved = 0;
 };

@@ -14,7 +14,7 @@ QebClass XOglApiResource::c_class(&s_XOglApiResourceInfo, &XOglApiResource::c_cl
                                   nullptr);
 
 XOglApiResource::XOglApiResource(int32_t iKind, uint32_t uName, XContainer* pOwner, XOglApiResourceManager* pManager)
-    : m_iKind(iKind), m_uName(uName), m_pOwner(pOwner), m_pManager(pManager) {}
+    : m_iKind(iKind), m_uName(uName), m_pOwner(pOwner), m_pOwnerObject(pOwner), m_pManager(pManager) {}
 
 XOglApiResource::~XOglApiResource() {
   ReleaseDriverObjects();
@@ -23,6 +23,15 @@ XOglApiResource::~XOglApiResource() {
 
 void XOglApiResource::ReleaseDriverObjects() {
   XGLWindows* gl = XGLWindows::GetInstance();
+  // An owner that is being destroyed lets go of its resource on the way:
+  // its driver objects still go, but the owner itself is not touched.
+  if (m_pOwner && m_pOwnerObject->GetRefCount() == 0) {
+    if (m_iKind == kTexture) gl->DeleteTextures(1, &m_uName);
+    if (m_iKind == kFramebuffer && m_uName != 0) gl->DeleteFramebuffers(1, &m_uName);
+    if ((m_iKind == kNamed || m_iKind == kBuffer) && m_uName != 0) gl->DeleteBuffers(1, &m_uName);
+    if (m_iKind == kProgram && m_uName != 0) gl->DeleteProgram(m_uName);
+    return;
+  }
   XOglOwnerHandles* pHandles = nullptr;
   if (m_pOwner)
     if (auto* pOwner = dynamic_cast<XOglResourceOwner*>(m_pOwner)) pHandles = pOwner->GetOglHandles();

@@ -82,5 +82,8 @@ class XOglApiResource : public QebObject<IXTypedObject, QEB::OnHeap> {
   int32_t m_iKind;
   uint32_t m_uName;
   XContainer* m_pOwner;               // not counted
+  // The owner as the object base, whose count can be read while the owner
+  // is being destroyed.
+  QebObject<IXSerializable, QEB::OnHeapWithID>* m_pOwnerObject;
   XOglApiResourceManager* m_pManager;  // not counted
 };

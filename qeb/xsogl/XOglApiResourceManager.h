@@ -64,6 +64,10 @@ class XOglApiResourceManager : public QebObject<IXTypedObject, QEB::OnHeap>,
   HRESULT ReleaseVolatile();
   bool GetReleaseTexturesOnReset() const { return m_bReleaseTexturesOnReset; }
   void SetReleaseTexturesOnReset(bool bRelease) { m_bReleaseTexturesOnReset = bRelease; }
+  // Whether textures are uploaded reduced (large single-level images
+  // halved, multi-level ones without their top level).
+  bool GetReduceTextures() const { return m_bReduceTextures; }
+  void SetReduceTextures(bool bReduce) { m_bReduceTextures = bReduce; }
   // The driver name of the owner's resource; 0 when it has none.
   uint32_t GetName(XContainer* pCtr);
 
@@ -85,6 +89,7 @@ class XOglApiResourceManager : public QebObject<IXTypedObject, QEB::OnHeap>,
   std::vector<XPsShaderPrototype*> m_PendingPrograms;  // one reference each
   std::vector<std::array<uint32_t, 4>> m_PendingShaders;
   bool m_bReleaseTexturesOnReset = false;
+  bool m_bReduceTextures = false;
   bool m_bReleasingAll = false;
   uint32_t m_uReleases = 0;
 };

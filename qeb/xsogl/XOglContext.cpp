@@ -1,4 +1,5 @@
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 
 #include <cstring>
 
@@ -596,6 +597,7 @@ HRESULT XOglContext::ClearFallbackUniform() {
 // --- Driver data of scene objects ----------------------------------------------
 
 HRESULT XOglContext::ReleasePlatformShapes() {
+  XOglDrawAction::ForgetPassLocations();
   XOglApiResourceManager* pResources = XOglApiResourceManager::GetInstance();
   for (QebClass* pClass : {static_cast<QebClass*>(&XPsShape::c_class), static_cast<QebClass*>(&XPsSkinShape::c_class),
                            static_cast<QebClass*>(&XPsMultiShape::c_class)}) {

@@ -14,10 +14,13 @@
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDisplayMode.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xctr/XContainer.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XSOglUnit.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +42,8 @@ XOpenGLRenderManager* QebGetOpenGLRenderManager() { return XOpenGLRenderManager:
 
 XOpenGLRenderManager::~XOpenGLRenderManager() {
   ReleaseDisplayObjects();
+  for (XContainer* p : m_SceneRoots) p->Release();
+  m_SceneRoots.clear();
   ClearLayers();
   SetSceneScript(nullptr);
   std::vector<IXRenderEventHandler*> handlers;
@@ -61,8 +66,9 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "captured\n",
                 static_cast<uint32_t>(hr));
     } else {
-      QebPrintf("XOpenGLRenderManager: least form, its frame draws no scene yet (no draw action, culling or pass "
-                "loop); its render context is on %s (display %u), and screenshots and captures read it\n",
+      QebPrintf("XOpenGLRenderManager: least form, its frame draws the scene roots it is given whole through its "
+                "draw action, without culling, sorting or the scene script's passes; its render context is on %s "
+                "(display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
   }
@@ -166,6 +172,14 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
     return hr;
   }
   m_pContext->SetViewport(0, 0, m_Settings.iWidth, m_Settings.iHeight);
+  // 6. The draw action on the context.
+  if (IXUnknown* pAction = XOglDrawAction::c_class.CreateInstance()) {
+    pAction->AddRef();
+    m_pDrawAction = static_cast<XOglDrawAction*>(static_cast<IXAction*>(pAction));
+    m_pDrawAction->SetRenderContext(m_pContext);
+    m_pDrawAction->SetScreenSize(m_Settings.iWidth, m_Settings.iHeight);
+    m_pContext->AttachDrawAction(pAction);
+  }
   // The frame begins the display again; between frames none is current, so
   // the host's own drawing can begin it.
   m_pContext->End();
@@ -178,6 +192,9 @@ HRESULT XOpenGLRenderManager::CreateDisplayObjects(uint32_t uDisplayId) {
 
 void XOpenGLRenderManager::ReleaseDisplayObjects() {
   if (m_pScreen && m_CurrentSettings.bFullscreen && m_pWindow && m_pWindow->OwnsWindow()) m_pScreen->RestoreDisplayMode();
+  if (m_pContext) m_pContext->AttachDrawAction(nullptr);
+  if (m_pDrawAction) m_pDrawAction->Release();
+  m_pDrawAction = nullptr;
   // The context first: it lets go of what it made on the window's driver.
   if (m_pContext) m_pContext->Release();
   if (m_pWindow) m_pWindow->Release();
@@ -242,6 +259,8 @@ HRESULT XOpenGLRenderManager::ReadScreenPixels(void* pBuffer, int32_t iWidth, in
 
 HRESULT XOpenGLRenderManager::Shutdown() {
   ReleaseDisplayObjects();
+  for (XContainer* p : m_SceneRoots) p->Release();
+  m_SceneRoots.clear();
   ClearLayers();
   m_LayerValues.clear();
   m_PrimitiveSystem.Reset();
@@ -265,10 +284,22 @@ HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::Render(float, int32_t, int32_t) {
+HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
+  if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
+  if (m_pDrawAction && m_pContext && !m_SceneRoots.empty() && SUCCEEDED(m_pContext->Begin())) {
+    // The frame's time and no lights or shadow matrix left from the last one.
+    m_pDrawAction->SetTime(m_fTime);
+    m_pDrawAction->SetLightRecords(nullptr);
+    m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+    for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
+      m_pDrawAction->Apply(pRoot);
+      ++m_uDraws;
+    }
+    m_pContext->End();
+  }
   // The frame's primitives are handed to the back-end, which draws nothing
   // in this build; they are spent either way.
   m_PrimitiveSystem.ClearPrimitives();
@@ -462,4 +493,20 @@ bool XOpenGLRenderManager::GetPassRect(const char* pszPass, PassRect* pRect) con
     }
   }
   return false;
+}
+
+HRESULT XOpenGLRenderManager::AddSceneRoot(XContainer* pRoot) {
+  if (!pRoot) return E_POINTER;
+  if (std::find(m_SceneRoots.begin(), m_SceneRoots.end(), pRoot) != m_SceneRoots.end()) return S_FALSE;
+  pRoot->AddRef();
+  m_SceneRoots.push_back(pRoot);
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::RemoveSceneRoot(XContainer* pRoot) {
+  auto it = std::find(m_SceneRoots.begin(), m_SceneRoots.end(), pRoot);
+  if (it == m_SceneRoots.end()) return E_FAIL;
+  m_SceneRoots.erase(it);
+  pRoot->Release();
+  return 0;
 }

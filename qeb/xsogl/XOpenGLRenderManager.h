@@ -23,7 +23,9 @@
 class IXRenderEventHandler;
 class IXStorage;
 class XImage;
+class XContainer;
 class XOglContext;
+class XOglDrawAction;
 class XOglDisplayMode;
 class XOglScreen;
 class XOglWindow;
@@ -184,7 +186,7 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
 
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
-  bool IsDrawing() const { return false; }
+  bool IsDrawing() const { return m_pDrawAction != nullptr && !m_SceneRoots.empty(); }
   uint32_t GetFrameCount() const { return m_uFrames; }
   uint32_t GetDisplayResetCount() const { return m_uResets; }
   const XRenderInit& GetRenderInit() const { return m_Init; }
@@ -196,6 +198,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XOglScreen* GetScreen() const { return m_pScreen; }
   XOglWindow* GetWindow() const { return m_pWindow; }
   XOglContext* GetContext() const { return m_pContext; }
+  // The draw action on the render context (null without one).
+  XOglDrawAction* GetDrawAction() const { return m_pDrawAction; }
+
+  // The scene graphs drawn each frame, in order, through the draw action
+  // (one reference each). Culling and the scene script's passes are not
+  // built yet: a root is drawn whole, with the matrices its entries set.
+  HRESULT AddSceneRoot(XContainer* pRoot);
+  HRESULT RemoveSceneRoot(XContainer* pRoot);
+  uint32_t GetSceneRootCount() const { return static_cast<uint32_t>(m_SceneRoots.size()); }
+  // Traversals the draw action made (for inspection).
+  uint32_t GetDrawCount() const { return m_uDraws; }
   // The screen's display modes (listed once per screen); null without one.
   QebPtr<XOglDisplayMode>* GetDisplayModes(uint32_t* puCount);
   // The mode full screen switches to for the settings: the first of the
@@ -269,6 +282,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   XOglScreen* m_pScreen = nullptr;    // counted
   XOglWindow* m_pWindow = nullptr;    // counted
   XOglContext* m_pContext = nullptr;  // counted
+  XOglDrawAction* m_pDrawAction = nullptr;  // counted
+  std::vector<XContainer*> m_SceneRoots;    // counted
+  uint32_t m_uDraws = 0;
+  float m_fTime = 0.0f;
   DisplaySettings m_CurrentSettings;
   uint32_t m_uSwapIntervalChanges = 0;
 };

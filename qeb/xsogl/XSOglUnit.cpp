@@ -4,6 +4,7 @@
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglRenderSurface.h"
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
@@ -19,5 +20,7 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglRenderSurface::c_class);
   QebClassManager::RegisterClass(&XOglWindow::c_class);
   QebClassManager::RegisterClass(&XOglContext::c_class);
+  QebClassManager::RegisterClass(&XOglDrawAction::c_class);
+  XOgl_RegisterDrawMethods();
 }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

@@ -96,6 +96,10 @@ void FakeGetShaderiv(uint32_t shader, uint32_t pname, int32_t* params) {
   Recorder{"glGetShaderiv"}(shader, pname);
   if (params) *params = XGLFakeDriver::Get().iCompileStatus;
 }
+void FakeGetProgramiv(uint32_t program, uint32_t pname, int32_t* params) {
+  Recorder{"glGetProgramiv"}(program, pname);
+  if (params) *params = XGLFakeDriver::Get().iLinkStatus;
+}
 void FakeShaderSource(uint32_t shader, int32_t count, const char* const* strings, const int32_t* lengths) {
   Recorder{"glShaderSource"}(shader, count);
   std::string& rJoined = XGLFakeDriver::Get().strShaderSource;
@@ -160,6 +164,7 @@ const std::map<std::string, void*>& Table() {
     t["glGenTextures"] = reinterpret_cast<void*>(&FakeGenTextures);
     t["glGetTexImage"] = reinterpret_cast<void*>(&FakeGetTexImage);
     t["glGetShaderiv"] = reinterpret_cast<void*>(&FakeGetShaderiv);
+    t["glGetProgramiv"] = reinterpret_cast<void*>(&FakeGetProgramiv);
     t["glShaderSource"] = reinterpret_cast<void*>(&FakeShaderSource);
     t["glGenBuffers"] = t["glGenBuffersARB"] = reinterpret_cast<void*>(&FakeGenBuffers);
     t["glGenVertexArrays"] = reinterpret_cast<void*>(&FakeGenVertexArrays);
@@ -192,6 +197,7 @@ void XGLFakeDriver::SetDefaults() {
   bRecord = true;
   texImage.clear();
   iCompileStatus = 1;
+  iLinkStatus = 1;
   strShaderSource.clear();
   uNextName = 1;
   ClearCalls();

@@ -31,6 +31,7 @@ class XGLFakeDriver {
   bool bRecord = true;                    // false: count calls only
   std::vector<uint8_t> texImage;          // what glGetTexImage copies out
   int32_t iCompileStatus = 1;             // glGetShaderiv's answer
+  int32_t iLinkStatus = 1;                // glGetProgramiv's answer
   std::string strShaderSource;            // the strings of the last glShaderSource, joined
 
   // The record.

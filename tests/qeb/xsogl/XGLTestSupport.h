@@ -9,6 +9,7 @@
 #include "XGLFakeDriver.h"
 #include "qeb/xsogl/XGLContext.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "tests/support/DrawActionStart.h"
 
 
 // The recording driver installed and initialised, and a context of display
@@ -32,3 +33,4 @@ class XGLFakeContextTest : public ::testing::Test {
   XGLTestHost host;
   std::unique_ptr<XGLContext> pContext = std::make_unique<XGLContext>();
 };
+

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "qeb/xbase/QebPtr.h"
+#include <cstring>
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XPsShape.h"
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
 
@@ -247,6 +252,59 @@ TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdow
   EXPECT_EQ(pRm->GetWindow(), nullptr);
   EXPECT_EQ(pRm->GetContext(), nullptr);
   EXPECT_EQ(pDisplays->Get(uGame), pGame);  // the host's display stays
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
+  StartDrawActionOnce();
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  ASSERT_EQ(d.InstallAndInitialise(), 0);
+  XGLTestHost host;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  auto* pGame = new XGLDisplay;
+  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
+  ASSERT_NE(uGame, 0u);
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_NE(pRm->GetDrawAction(), nullptr);
+  EXPECT_EQ(pRm->GetDrawAction()->GetOglContext(), pRm->GetContext());
+  EXPECT_FALSE(pRm->IsDrawing());
+
+  // A shape of one quad with a float position stream.
+  auto make = [](auto* pClass) {
+    IXUnknown* p = pClass->CreateInstance();
+    p->AddRef();
+    return XContainerFromUnknown(p);
+  };
+  auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
+  pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
+  pData->m_Dimensions = 3;
+  std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
+  auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
+  XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
+  pSet->m_Type = kPsGeoType_Quads;
+  pSet->m_PrimitiveCount = 1;
+  auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
+  pShape->m_pGeometry = pSet;  // the shape takes the set's reference
+  EXPECT_EQ(pRm->AddSceneRoot(pShape), 0);
+  EXPECT_EQ(pRm->AddSceneRoot(pShape), S_FALSE);
+  EXPECT_TRUE(pRm->IsDrawing());
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  pRm->Render(0.25f, -1, -1);
+  EXPECT_EQ(pRm->GetDrawCount(), 2u);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_FLOAT_EQ(pRm->GetDrawAction()->GetTime(), 0.75f);
+  EXPECT_EQ(pRm->RemoveSceneRoot(pShape), 0);
+  pRm->Render(0.25f, -1, -1);
+  EXPECT_EQ(pRm->GetDrawCount(), 2u);
+
+  pShape->Release();
+  pData->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
+  EXPECT_EQ(pRm->GetDrawAction(), nullptr);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }

@@ -1,0 +1,60 @@
+// What the OpenGL draw action's handler groups share: their binding lists,
+// the lookups between groups and the small helpers every group uses.
+// Included by the draw action's sources only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/xctr/XAction.h"
+#include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+
+struct ComponentRegistryNode;
+class XImage;
+class XOglDrawAction;
+
+// The binding lists of the handler groups, all under the draw action's class.
+std::vector<ComponentRegistryNode*> XOglDrawMethodNodes();
+ComponentRegistryNode* XOglGeometryMethodsNode();
+ComponentRegistryNode* XOglTextureMethodsNode();
+ComponentRegistryNode* XOglPassMethodsNode();
+ComponentRegistryNode* XOglWorldMethodsNode();
+
+inline XGLWindows* Gl() { return XGLWindows::GetInstance(); }
+// Whether geometry goes through buffer objects (else client memory).
+inline bool XOglBuffersInUse() { return Gl()->SupportsVertexBufferObjects() && Gl()->GetUseVertexBuffers(); }
+
+inline XOglDrawAction* XOglDrawOf(XActionBase* a) {
+  return static_cast<XOglDrawAction*>(XAction::FromBase(a));
+}
+
+// The depth texture of a canvas (null when it has none).
+inline XTextureMap* XOglCanvasDepthTexture(XRenderCanvas* pCanvas) {
+  return static_cast<XTextureMap*>(pCanvas->m_pDepthBuffer);
+}
+
+// The driver texture of a texture map: the image's when the image has one,
+// else the one the map was given.
+uint32_t XOglTextureName(XTextureMap* pMap);
+
+// Uploads every level of the image to the bound texture (target 0: 2-D or
+// 3-D by the image). False when the format has no OpenGL form; nothing is
+// sent then.
+bool XOglUploadImage(XImage* pImage, bool b3D, uint32_t uTarget);
+// Sets wrap, filters and anisotropy of GL_TEXTURE_2D from the stage; true
+// when the minification filter uses mip maps.
+bool XOglApplyTextureParameters(XTextureStage* pStage);
+
+// The values the passes compute, for the handlers and their tests.
+// A light's radius from its attenuation, intensity and brightest component.
+float XOglLightRadius(float fLinear, float fQuadratic, float fIntensity, float fMaxColour);
+// The water's four wave offsets at the engine time.
+void XOglWaveOffsets(const float aSpeed[4], const float aScale[4], uint64_t uMilliseconds, float aOut[4]);
+// A girder's angle in radians.
+float XOglGirderAngle(float fDegrees);
+// The shader attribute a vertex data set binds to: its name without the
+// first point. False for a name longer than 256 characters.
+bool XOglAttributeName(const char* pszDataSet, char (&szOut)[257]);

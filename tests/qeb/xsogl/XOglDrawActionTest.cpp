@@ -1,0 +1,479 @@
+// The OpenGL draw action on the recording driver: the action's own state
+// (layers, overrides, stream buffer, matrices, bounding spheres), the
+// geometry, state and texture handlers, the screen passes and the world sets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "XGLTestSupport.h"
+#include "qeb/xbase/ComponentRegistry.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XActionClass.h"
+#include "qeb/xctr/XActionDispatchTable.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XLight.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOglDrawHandlers.h"
+#include "qeb/xsogl/XSOglUnit.h"
+#include "tests/support/SceneLibraryStart.h"
+
+namespace {
+
+// The tests marked  dispatch through the action's method table: in
+// this test program the table still resolves the handled classes to the
+// standard scene methods (the OpenGL bindings, registered after the scene
+// library started, do not reach it yet), so they are held back until the
+// binding order is mended.
+class XOglDrawActionTest : public XGLFakeContextTest {
+ protected:
+  void SetUp() override {
+    StartDrawActionOnce();
+    XGLFakeContextTest::SetUp();
+    IXUnknown* p = XOglDrawAction::c_class.CreateInstance();
+    ASSERT_NE(p, nullptr);
+    p->AddRef();
+    a = static_cast<XOglDrawAction*>(static_cast<IXAction*>(p));
+    ctx = new XOglContext();
+    ctx->AddRef();
+    ASSERT_EQ(a->SetRenderContext(static_cast<IXUnknown*>(ctx)), 0);
+    a->Start(nullptr);
+    a->RefreshMethodCache();
+    d.ClearCalls();
+  }
+  void TearDown() override {
+    for (XContainer* p : owned) p->Release();
+    a->Release();
+    ctx->Release();
+    XOglApiResourceManager::GetInstance()->SetReduceTextures(false);
+    XGLFakeContextTest::TearDown();
+  }
+  template <class T>
+  T* Make() {
+    IXUnknown* p = T::c_class.CreateInstance();
+    p->AddRef();
+    T* t = static_cast<T*>(XContainerFromUnknown(p));
+    owned.push_back(t);
+    return t;
+  }
+  template <class E>
+  static void Fill(QebArray** pp, const std::vector<E>& v) {
+    std::memcpy(XMFImpl::Resize(pp, static_cast<uint32_t>(v.size() * sizeof(E)), 1, XMFImpl::kDiscard),
+                v.data(), v.size() * sizeof(E));
+  }
+  static void FillIndices(XIndexSet* p, uint32_t n) {
+    auto* pOut = reinterpret_cast<uint16_t*>(XMFImpl::Resize(&p->m_Index, n, 2, XMFImpl::kDiscard));
+    for (uint32_t i = 0; i < n; ++i) pOut[i] = static_cast<uint16_t>(i % 4);
+  }
+  static void Append(XContainer* pOwner, QebArray** ppList, XContainer* pItem) {
+    XMFImpl::AppendInterface(
+        pOwner,
+        static_cast<uint32_t>(reinterpret_cast<uint8_t*>(ppList) - reinterpret_cast<uint8_t*>(pOwner)),
+        static_cast<IXSerializable*>(pItem));
+  }
+  // A geometry set of one float position stream.
+  XPsGeoSet* GeoSet(int32_t eType, uint32_t uPrimitives, XIndexSet* pIndices) {
+    auto* pData = Make<XPsVertexDataSet>();
+    pData->m_PsParameterName = "INvert.Position";
+    pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
+    pData->m_Dimensions = 3;
+    Fill(&pData->m_Data, std::vector<float>(12 * 3, 1.0f));
+    auto* pSet = Make<XPsGeoSet>();
+    Append(pSet, &pSet->m_VertexData, pData);
+    pSet->m_Type = eType;
+    pSet->m_PrimitiveCount = uPrimitives;
+    if (pIndices) {
+      pIndices->AddRef();
+      pSet->m_IndexSet = pIndices;
+    }
+    return pSet;
+  }
+  bool Has(const std::string& s) const {
+    for (const std::string& c : d.calls)
+      if (c == s) return true;
+    return false;
+  }
+  XImage* Image(const char* pszName, uint16_t w, uint16_t h, uint16_t uLevels) {
+    XImage* p = Make<XImage>();
+    p->m_Name = pszName;
+    p->m_Format = XImage::kImageFormat_A8R8G8B8;
+    p->m_Width = w;
+    p->m_Height = h;
+    p->m_MipLevels = uLevels;
+    EXPECT_TRUE(p->AllocateLevels(true));
+    return p;
+  }
+  XOglTextureMap* Map(XImage* pImage) {
+    auto* pMap = Make<XOglTextureMap>();
+    pImage->AddRef();
+    pMap->m_Texture = pImage;
+    return pMap;
+  }
+  // The (width, height) of each glTexImage2D, in order.
+  std::vector<std::pair<int, int>> Uploads() const {
+    std::vector<std::pair<int, int>> out;
+    for (const std::string& c : d.calls) {
+      int t, l, i, w, h;
+      if (std::sscanf(c.c_str(), "glTexImage2D(%d,%d,%d,%d,%d", &t, &l, &i, &w, &h) == 5)
+        out.emplace_back(w, h);
+    }
+    return out;
+  }
+
+  XOglDrawAction* a = nullptr;
+  XOglContext* ctx = nullptr;
+  std::vector<XContainer*> owned;
+};
+
+TEST_F(XOglDrawActionTest, ShapesOfAnotherLayerAreSkipped) {
+  // (shape layer, current layer, drawn)
+  const struct {
+    uint32_t uShape, uCurrent;
+    bool bDrawn;
+  } kCases[] = {{0, 5, true}, {3, 5, false}, {3, 0, true}, {3, 3, true}};
+  for (const auto& c : kCases) {
+    auto* pShape = Make<XPsShape>();
+    pShape->m_PassTag = c.uShape;
+    pShape->m_pGeometry = GeoSet(kPsGeoType_Quads, 2, nullptr);
+    pShape->m_pGeometry->AddRef();
+    a->SetLayer(&c.uCurrent);
+    d.ClearCalls();
+    a->Dispatch(pShape);
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,8)"), c.bDrawn ? 1u : 0u) << c.uShape << " at " << c.uCurrent;
+  }
+}
+
+TEST_F(XOglDrawActionTest, OverrideOfOneKindReplacesTheFirst) {
+  auto* p1 = Make<XBlendModeGL>();
+  auto* p2 = Make<XBlendModeGL>();
+  auto* pCull = Make<XCullFace>();
+  a->PushOverrideAttribute(p1);
+  a->PushOverrideAttribute(pCull);
+  a->PushOverrideAttribute(p2);
+  uint32_t n = 0;
+  XAttribute* const* pp = a->GetOverrideAttributes(&n);
+  ASSERT_EQ(n, 2u);
+  EXPECT_EQ(pp[0], p2);
+  EXPECT_EQ(a->RemoveOverrideAttribute(&XBlendModeGL::c_class), 0);
+  EXPECT_EQ(a->RemoveOverrideAttribute(&XBlendModeGL::c_class), E_FAIL);
+}
+
+TEST_F(XOglDrawActionTest, ShowBoundsQueuesOneSpherePerShape) {
+  a->SetShowBounds(true);
+  for (int i = 0; i < 3; ++i) {
+    auto* pShape = Make<XPsShape>();
+    pShape->m_Bounds.Radius = 2.0f;
+    a->Dispatch(pShape);
+  }
+  ASSERT_EQ(a->GetSphereQueue().size(), 3u);
+  EXPECT_FLOAT_EQ(a->GetSphereQueue()[0].m11, 2.0f);
+  // The mesh: 182 points on the unit sphere, 360 triangles of valid indices.
+  std::vector<float> points(182 * 3);
+  std::vector<uint16_t> indices(1080);
+  XOglDrawAction::BuildSpherePoints(points.data());
+  XOglDrawAction::BuildSphereIndices(indices.data());
+  for (uint32_t i = 0; i < 182; ++i)
+    EXPECT_NEAR(std::hypot(points[3 * i], points[3 * i + 1], points[3 * i + 2]), 1.0f, 1e-5f) << i;
+  for (uint16_t u : indices) EXPECT_LT(u, 182u);
+}
+
+TEST_F(XOglDrawActionTest, StreamBufferStepsBy16AndNeverPassesItsEnd) {
+  EXPECT_EQ(a->GetStreamBufferSize(), 131072u);
+  ASSERT_NE(a->AllocateStream(1), nullptr);
+  EXPECT_EQ(a->GetStreamOffset(), 16u);
+  a->ResetStream();
+  ASSERT_NE(a->AllocateStream(131056), nullptr);
+  EXPECT_EQ(a->GetStreamOffset(), 131056u);
+  EXPECT_EQ(a->AllocateStream(16), nullptr);
+  EXPECT_EQ(a->GetStreamOffset(), 131056u);
+  EXPECT_EQ(a->SetStreamBufferSize(64), E_FAIL);  // the block exists
+}
+
+TEST_F(XOglDrawActionTest, ViewMatrixInvalidatesLightsAndInverseWorldDoesNot) {
+  auto* pLight = Make<XPsLight>();
+  XDrawLightList lights(2);
+  lights[0].pLight = pLight;
+  lights[0].aViewValues[2] = 4.0f;
+  lights[0].bValid = 1;
+  a->SetLightRecords(&lights);
+  XMatrix4f v;
+  v.SetTranslation(1.0f, 2.0f, 3.0f);
+  a->SetViewMatrix(v);
+  EXPECT_EQ(lights[0].bValid, 0);
+  EXPECT_EQ(lights[0].aViewValues[2], 0.0f);
+  EXPECT_FLOAT_EQ(a->GetInverseViewMatrix().m41, -1.0f);
+  XMatrix4f w;
+  w.SetTranslation(5.0f, 0.0f, 0.0f);
+  a->SetWorldMatrix(w);
+  EXPECT_FLOAT_EQ(a->GetInverseViewMatrix().m41, -1.0f);
+  EXPECT_FLOAT_EQ(a->GetModelViewMatrix().m41, 6.0f);
+  a->SetLightRecords(nullptr);
+}
+
+TEST_F(XOglDrawActionTest, AttributeNamesAndInterleaving) {
+  char sz[257];
+  ASSERT_TRUE(XOglAttributeName("INvert.UV", sz));
+  EXPECT_STREQ(sz, "INvertUV");
+  ASSERT_TRUE(XOglAttributeName("NoPoint", sz));
+  EXPECT_STREQ(sz, "NoPoint");
+  EXPECT_FALSE(XOglAttributeName(std::string(300, 'a').c_str(), sz));
+  // A byte set of 3 components takes 4 bytes beside a 3-float position.
+  auto* pSet = GeoSet(kPsGeoType_Quads, 1, nullptr);
+  auto* pColour = Make<XPsVertexDataSet>();
+  pColour->m_PsParameterName = "INvert.Colour";
+  pColour->m_Format = static_cast<int32_t>(XGL_UNSIGNED_BYTE);
+  pColour->m_Dimensions = 3;
+  Fill(&pColour->m_Data, std::vector<uint8_t>(12 * 3, 7));
+  Append(pSet, &pSet->m_VertexData, pColour);
+  a->Dispatch(pSet);
+  EXPECT_EQ(pSet->m_BackEnd.aWords[1], 16u);  // stride
+  EXPECT_EQ(pSet->m_BackEnd.aWords[2], 16u * 12u);
+}
+
+TEST_F(XOglDrawActionTest, PrimitiveKindsDrawTheirIndexCounts) {
+  auto* pIndices = Make<XIndexSet>();
+  FillIndices(pIndices, 12);
+  a->Dispatch(GeoSet(kPsGeoType_IndexedTriangleStrip, 10, pIndices));
+  EXPECT_EQ(d.Count("glDrawElements(5,12,5123,"), 1u);
+  d.ClearCalls();
+  a->Dispatch(GeoSet(kPsGeoType_IndexedTriangles, 4, nullptr));
+  EXPECT_EQ(d.Count("glDraw"), 0u);
+  // More primitives than indices: never more indices than the set holds.
+  d.ClearCalls();
+  a->Dispatch(GeoSet(kPsGeoType_IndexedTriangles, 100, pIndices));
+  EXPECT_EQ(d.Count("glDrawElements(4,12,5123,"), 1u);
+}
+
+TEST_F(XOglDrawActionTest, IndexSetThatGrowsIsMadeAnew) {
+  auto* pIndices = Make<XIndexSet>();
+  FillIndices(pIndices, 6);
+  auto* pSet = GeoSet(kPsGeoType_IndexedTriangles, 2, pIndices);
+  a->Dispatch(pSet);
+  EXPECT_TRUE(Has("glBufferData(34963,12,p,35044)"));
+  for (bool bResizeMark : {true, false}) {
+    const uint32_t uCount = bResizeMark ? 12 : 18;
+    FillIndices(pIndices, uCount);
+    pIndices->m_aRuntime[XIndexArray::kRuntimeResize] = bResizeMark ? 1 : 0;
+    pIndices->SetChanged();
+    pSet->m_PrimitiveCount = uCount / 3;
+    d.ClearCalls();
+    a->Dispatch(pSet);
+    EXPECT_TRUE(Has("glBufferData(34963," + std::to_string(uCount * 2) + ",p,35044)"));
+    EXPECT_EQ(d.Count("glDrawElements(4," + std::to_string(uCount) + ",5123,"), 1u);
+    EXPECT_EQ(d.Count("glMapBuffer"), 0u);
+  }
+}
+
+TEST_F(XOglDrawActionTest, TooLargeInterleavedSetIsRefused) {
+  auto* pSet = GeoSet(kPsGeoType_Quads, 1, nullptr);
+  auto* pData = owned[owned.size() - 2];
+  // 174,763 vertices of 12 bytes: 2,097,156 bytes, past the work buffer.
+  Fill(&static_cast<XPsVertexDataSet*>(pData)->m_Data, std::vector<float>((2097152 / 12 + 1) * 3, 0.0f));
+  a->Dispatch(pSet);
+  EXPECT_EQ(d.Count("glBufferData"), 0u);
+  EXPECT_EQ(pSet->m_BackEnd.uByte, 0);
+}
+
+TEST_F(XOglDrawActionTest, BlendAndCullStates) {
+  // Read from the state cache: the wrappers skip changes it already holds.
+  XGLContextBase* c = gl->GetContext();
+  auto* pBlend = Make<XBlendModeGL>();
+  pBlend->m_SourceFactor = 6;
+  pBlend->m_DestFactor = 7;
+  a->Dispatch(pBlend);
+  EXPECT_TRUE(gl->IsEnabled(XGL_BLEND));
+  EXPECT_EQ(c->m_BlendFactors[0], XGL_SRC_ALPHA);
+  EXPECT_EQ(c->m_BlendFactors[1], XGL_ONE_MINUS_SRC_ALPHA);
+  pBlend->m_SourceFactor = 1;
+  pBlend->m_DestFactor = 0;
+  a->Dispatch(pBlend);
+  EXPECT_FALSE(gl->IsEnabled(XGL_BLEND));
+  pBlend->m_SourceFactor = 11;
+  pBlend->m_DestFactor = 7;
+  a->Dispatch(pBlend);
+  EXPECT_TRUE(gl->IsEnabled(XGL_BLEND));
+  EXPECT_EQ(c->m_BlendFactors[0], XGL_ONE);
+  EXPECT_EQ(c->m_BlendFactors[1], XGL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(c->m_BlendEquation[0], XGL_FUNC_REVERSE_SUBTRACT);
+  auto* pCull = Make<XCullFace>();
+  pCull->m_CullMode = 2;
+  a->SetShadowCompare(true);
+  a->Dispatch(pCull);
+  EXPECT_EQ(c->m_CullFace, XGL_FRONT);
+  a->SetShadowCompare(false);
+  a->Dispatch(pCull);
+  EXPECT_EQ(c->m_CullFace, XGL_BACK);
+  pCull->m_CullMode = 0;
+  a->Dispatch(pCull);
+  EXPECT_FALSE(gl->IsEnabled(XGL_CULL_FACE));
+}
+
+TEST_F(XOglDrawActionTest, ReducedTexturesAndLevels) {
+  XOglApiResourceManager::GetInstance()->SetReduceTextures(true);
+  a->Dispatch(Map(Image("sky", 2048, 512, 1)));
+  EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{1024, 256}}));
+  d.ClearCalls();
+  a->Dispatch(Map(Image("big_landscapenormalmap", 2048, 512, 1)));
+  EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{2048, 512}}));
+  d.ClearCalls();
+  a->Dispatch(Map(Image("mips", 512, 512, 5)));
+  EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{256, 256}, {128, 128}, {64, 64}, {32, 32}}));
+  XOglApiResourceManager::GetInstance()->SetReduceTextures(false);
+  d.ClearCalls();
+  a->Dispatch(Map(Image("strip", 8, 2, 3)));
+  EXPECT_EQ(Uploads(), (std::vector<std::pair<int, int>>{{8, 2}, {4, 1}, {2, 1}}));
+}
+
+TEST_F(XOglDrawActionTest, MipFilterFallsBackForOneLevel) {
+  XOglTextureMap* pMap = Map(Image("two", 4, 4, 2));
+  pMap->m_MipFilter = 2;
+  pMap->m_MinFilter = 1;
+  a->Dispatch(pMap);
+  EXPECT_TRUE(Has("glTexParameteri(3553,10241,9986)"));
+  d.ClearCalls();
+  XOglTextureMap* pOne = Map(Image("one", 4, 4, 1));
+  pOne->m_MipFilter = 2;
+  pOne->m_MinFilter = 1;
+  a->Dispatch(pOne);
+  ASSERT_GE(d.Count("glTexParameteri(3553,10241,"), 2u);
+  std::string strLast;
+  for (const std::string& c : d.calls)
+    if (c.rfind("glTexParameteri(3553,10241,", 0) == 0) strLast = c;
+  EXPECT_EQ(strLast, "glTexParameteri(3553,10241,9729)");
+}
+
+TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
+  XImage* pImage = Image("p8", 4, 4, 1);
+  pImage->m_Format = XImage::kImageFormat_R5G6B5;
+  EXPECT_FALSE(XOglUploadImage(pImage, false, 0));
+  EXPECT_EQ(d.calls.size(), 0u);
+}
+
+TEST_F(XOglDrawActionTest, LightRadiusAndSkippedLights) {
+  EXPECT_NEAR(XOglLightRadius(0.0f, 1.0f, 1.0f, 1.0f), 31.94f, 0.01f);
+  // (colour, cone, radius, drawn)
+  const struct {
+    float fColour, fCone, fRadius;
+    bool bDrawn;
+  } kCases[] = {{1.0f, -1.0f, -1.0f, true},
+                {0.0f, -1.0f, -1.0f, false},
+                {1.0f, 0.5f, -1.0f, false},
+                {1.0f, -1.0f, INFINITY, false},
+                {1.0f, -1.0f, NAN, false}};
+  for (const auto& c : kCases) {
+    auto* pLight = Make<XPsLight>();
+    pLight->m_Colour = {c.fColour, c.fColour, c.fColour};
+    pLight->m_Cutoff = c.fCone;
+    pLight->m_Radius = c.fRadius;
+    pLight->m_QuadraticAttenuation = 1.0f;
+    pLight->m_InScope = 1;
+    XDrawLightList lights(1);
+    lights[0].pLight = pLight;
+    a->SetLightRecords(&lights);
+    d.ClearCalls();
+    a->Dispatch(Make<XDRLightSet>());
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), c.bDrawn ? 1u : 0u)
+        << c.fColour << " " << c.fCone << " " << c.fRadius;
+    a->SetLightRecords(nullptr);
+  }
+  d.ClearCalls();
+  a->Dispatch(Make<XDRBloodSet>());
+  EXPECT_EQ(d.calls.size(), 0u);  // no splats: no state changes
+}
+
+TEST_F(XOglDrawActionTest, ScreenCopySizeFollowsTheScreenWidth) {
+  a->SetScreenSize(480, 272);
+  a->Dispatch(Make<XScreenCopy>());
+  EXPECT_TRUE(Has("glCopyTexImage2D(3553,0,6407,0,0,512,256,0)"));
+  a->SetScreenSize(481, 272);
+  d.ClearCalls();
+  a->Dispatch(Make<XScreenCopy>());
+  EXPECT_TRUE(Has("glCopyTexImage2D(3553,0,6407,0,0,512,512,0)"));
+}
+
+TEST_F(XOglDrawActionTest, LandscapeTileWithoutBackTextureLeavesUnit3Unbound) {
+  auto* pLand = Make<XLandscapeGeomSet>();
+  pLand->m_Vertices.assign(8 * 5, 0.0f);
+  pLand->m_Indices = {0, 1, 2, 0, 2, 3};
+  pLand->m_Tiles = {0, 1, 7};  // tile 7 lies past the vertices
+  pLand->m_TileTextures = {11, 12};
+  pLand->m_BackTileTextures = {13, 0};
+  a->Dispatch(pLand);
+  EXPECT_EQ(d.Count("glDrawElementsBaseVertex(4,6,5123,p,0)"), 1u);
+  EXPECT_EQ(d.Count("glDrawElementsBaseVertex(4,6,5123,p,4)"), 1u);
+  EXPECT_EQ(d.Count("glDrawElementsBaseVertex"), 2u);
+  EXPECT_EQ(gl->GetContext()->GetTextureUnit(3)->texture, 0u);
+}
+
+TEST_F(XOglDrawActionTest, OccluderDrawsItsPiecesAndEmptiesTheQueue) {
+  auto* pDamage = Make<XDamageGeomSet>();
+  ASSERT_TRUE(pDamage->CreateQueues());
+  XDamageOmgEntry o{};
+  o.count = 64;
+  ASSERT_TRUE(pDamage->AppendOmg(o));
+  o.count = 1000;  // more than a record holds: cut to 64
+  ASSERT_TRUE(pDamage->AppendOmg(o));
+  a->Dispatch(pDamage);
+  EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 128u);
+  EXPECT_EQ(d.Count("glDrawArrays(4,6,3)"), 2u);
+  EXPECT_EQ(pDamage->m_SubmissionQueueCount, 0u);
+  EXPECT_EQ(pDamage->m_SubmissionQueueCountOMG, 0u);
+}
+
+TEST_F(XOglDrawActionTest, WaterWavesAndGirderAngles) {
+  const float aSpeed[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+  const float aScale[4] = {3.0f, 1.0f, 1.0f, 1.0f};
+  float aOffset[4];
+  XOglWaveOffsets(aSpeed, aScale, 20000, aOffset);
+  EXPECT_FLOAT_EQ(aOffset[0], 0.5f);
+  EXPECT_EQ(XOglGirderAngle(90.0f), 1.5707964f);
+  auto* pGirders = Make<XGirderGeomSet>();
+  ASSERT_TRUE(pGirders->CreateArrays());
+  XGirderDesc g[2] = {};
+  g[0].width = g[0].height = 4.0f;
+  g[0].textureIndex = 1;
+  g[1] = g[0];
+  g[1].textureIndex = 9;  // past the four textures: skipped
+  pGirders->SetGirders(g, 2);
+  pGirders->m_TextureHandles[1] = 21;
+  pGirders->m_TextureSizes[1] = {2.0f, 2.0f};
+  a->Dispatch(pGirders);
+  EXPECT_EQ(d.Count("glDrawArrays(4,0,6)"), 1u);
+}
+
+TEST_F(XOglDrawActionTest, AProgramThatDoesNotLinkDrawsNothing) {
+  for (int32_t iLink : {1, 0}) {
+    d.iLinkStatus = iLink;
+    auto* pShape = Make<XPsShape>();
+    auto* pInstance = Make<XPsShaderInstance>();
+    auto* pPrototype = Make<XPsShaderPrototype>();
+    pPrototype->AddRef();
+    pInstance->m_Prototype = pPrototype;
+    pInstance->AddRef();
+    pShape->m_pShader = pInstance;
+    pShape->m_pGeometry = GeoSet(kPsGeoType_Quads, 1, nullptr);
+    pShape->m_pGeometry->AddRef();
+    const uint32_t uFailed = a->m_uFailedLinks;
+    d.ClearCalls();
+    a->Dispatch(pShape);
+    a->Dispatch(pShape);
+    EXPECT_EQ(d.Count("glLinkProgram"), 1u);
+    EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), iLink ? 2u : 0u) << iLink;
+    EXPECT_EQ(a->m_uFailedLinks - uFailed, iLink ? 0u : 1u);
+  }
+  d.iLinkStatus = 1;
+}
+
+}  // namespace
