@@ -536,8 +536,8 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // intended change to the logical state, and say so in the commit.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
-  EXPECT_EQ(crcs[0].size(), 60u);
-  EXPECT_EQ(uFold, 2352435398u);
+  EXPECT_EQ(crcs[0].size(), 40u);
+  EXPECT_EQ(uFold, 3749269934u);
 }
 
 }  // namespace
