@@ -20,6 +20,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
+#include "tests/game/gadgets/MatchLandSupport.h"
 #include "tests/game/match/MatchFlowHarness.h"
 
 namespace {
@@ -30,44 +31,11 @@ constexpr float kTop = 500.0f;
 
 void IgnoreAsserts(const char*, const char*, int32_t, const char*) {}
 
-bool LandIsSolid(float x, float y) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsPixelSolid(static_cast<int32_t>(std::floor(x)),
-                                                    static_cast<int32_t>(std::floor(y))) != 0;
-}
-bool LandAnySolid(const CollisionRect& r) {
-  WS_System* pWorld = WS_System::PeekInstance();
-  return pWorld != nullptr &&
-         pWorld->GetCollisionManager().IsRectSolid(r.left, r.top, r.right, r.bottom) != 0;
-}
-
 // A slab 20 high from x -3000 to 3000, its top at kTop; the masks the
 // creatures need.
 QebPtr<CollisionMasks> BuildLand() {
-  WS_System* pWorld = WS_System::GetInstance();
-  WS_CollisionManager& collision = pWorld->GetCollisionManager();
-  WS_DestructionManager& dm = pWorld->GetDestructionManager();
-  dm.Initialise();
-  dm.Reset();
-  dm.LoadThemeTextures();
-  dm.SetCollisionManager(&collision);
-  collision.ResetLandState();
-  collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
-  LandscapeCollisionMask::LandState state;
-  state.pfnIsSolid = &LandIsSolid;
-  state.pfnAnySolidIn = &LandAnySolid;
-  LandscapeCollisionMask::SetLandState(state);
-  QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
-  if (pMasks == nullptr) pMasks = new CollisionMasks;
-  if (pMasks->GetMask(2) == nullptr) {
-    CollisionMasks::Picture picture;
-    picture.iWidth = 1024;
-    picture.iHeight = 64;
-    picture.pixels.assign(1024u * 64u, 1u);
-    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-  }
-  return pMasks;
+  return gadgettest::BuildMatchLand(
+      [](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f); });
 }
 
 void SetOptions(bool bThreaded) {

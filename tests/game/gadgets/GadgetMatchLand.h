@@ -1,100 +1,16 @@
-// Land for the headless match tests of the gadgets: land the test fills
-// into the world system's land state, read by the game's collision through
-// the program's own land-state hook as a baked world gives it; the
-// collision masks the creatures need (the headless round cannot load the
-// "Masks" picture); the creature options the round reads from the option
-// tree; and the comparison of two runs tick by tick.
+// The headless match tests of the gadgets: their land (MatchLandSupport.h),
+// a fixture that owns it, and the comparison of two runs tick by tick.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "common/worldsystem/WS_System.h"
-#include "game/app/GameOptions.h"
-#include "game/world/CollisionMasks.h"
-#include "game/world/LandscapeCollisionMask.h"
-#include "qeb/xbase/QebPtr.h"
+#include "tests/game/gadgets/MatchLandSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace gadgettest {
-
-// A world without land, as a new round starts.
-inline void ClearMatchLand() {
-  LandscapeCollisionMask::SetLandState({});
-  if (WS_System* pWorld = WS_System::PeekInstance()) {
-    pWorld->GetCollisionManager().ResetLandState();
-    pWorld->GetDestructionManager().Reset();
-  }
-}
-
-// The masks the physics tests build, as the creatures and payloads need them.
-inline QebPtr<CollisionMasks> EnsureMatchMasks() {
-  QebPtr<CollisionMasks> pMasks = CollisionMasks::PeekInstance();
-  if (pMasks == nullptr) pMasks = new CollisionMasks;
-  if (pMasks->GetMask(2) == nullptr) {
-    CollisionMasks::Picture picture;
-    picture.iWidth = 1024;
-    picture.iHeight = 64;
-    picture.pixels.assign(1024u * 64u, 1u);
-    pMasks->BuildMasks(CollisionMasks::MakeOneBitPicture(picture));
-  }
-  return pMasks;
-}
-
-// The creature's walking and the world's gravity, as the creature tests set
-// them (the round reads them from the option tree).
-inline void SetMatchCreatureOptions() {
-  GameOptions::Create();
-  GameOptions::SetFloat("WorldGravity", 0.25f);
-  GameOptions::SetFloat("ZarnWalkStep", 8.0f);
-  GameOptions::SetFloat("ZarnWalkSpeed", 1.0f);
-  GameOptions::SetFloat("ZarnAirDrag", 1.0f);
-  GameOptions::SetFloat("ZarnPrawnVelY", 10.0f);
-  GameOptions::SetFloat("FallDamageMinVelocity", 8.67f);
-  GameOptions::SetFloat("FallDamageMaxVelocity", 20.0f);
-}
-
-// Each run starts from a world without land, as a new round would, with the
-// creature options set.
-inline void StartMatchRun() {
-  ClearMatchLand();
-  SetMatchCreatureOptions();
-}
-
-// After the test: no land, and the options the test set go with it.
-inline void EndMatchRun() {
-  LandscapeCollisionMask::SetLandState({});
-  GameOptions::Create();
-}
-
-// The land the fill makes, read by the game's collision; answers the masks
-// (held by the caller until its tear-down).
-inline QebPtr<CollisionMasks> BuildMatchLand(const std::function<void(WS_CollisionManager&)>& fill) {
-  WS_System* pWorld = WS_System::GetInstance();
-  WS_CollisionManager& collision = pWorld->GetCollisionManager();
-  WS_DestructionManager& dm = pWorld->GetDestructionManager();
-  dm.Initialise();
-  dm.Reset();
-  dm.LoadThemeTextures();
-  dm.SetCollisionManager(&collision);
-  collision.ResetLandState();
-  fill(collision);
-  LandscapeCollisionMask::InstallWorldSystemLandState();  // as the program reads the world's land
-  return EnsureMatchMasks();
-}
-
-// Slabs 20 high from x -fSlabEnd to -fGapHalf and from fGapHalf to fSlabEnd,
-// their tops at world height fTop.
-inline QebPtr<CollisionMasks> BuildMatchLand(float fTop, float fGapHalf, float fSlabEnd) {
-  const float fHalf = (fSlabEnd - fGapHalf) * 0.5f;
-  return BuildMatchLand([&](WS_CollisionManager& collision) {
-    collision.FillGirder(-fGapHalf - fHalf, fTop - 20.0f, fHalf, 20.0f, 0.0f);
-    collision.FillGirder(fGapHalf + fHalf, fTop - 20.0f, fHalf, 20.0f, 0.0f);
-  });
-}
 
 // Two runs of a scripted match agree on the tree's checksum on every tick.
 inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second) {
@@ -114,10 +30,11 @@ class LandMatchTest : public matchflow_test::OpenRoundTest {
     ClearMatchLand();
     EndMatchRun();
   }
-  // One slab 20 high from x 0 to fWidth, its top at kTop.
-  void BuildSlab(float fWidth) {
-    m_pMasks = BuildMatchLand(
-        [fWidth](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, fWidth, 20.0f, 0.0f); });
+  // One slab 20 high from x -fHalfWidth to fHalfWidth, its top at kTop.
+  void BuildSlab(float fHalfWidth) {
+    m_pMasks = BuildMatchLand([fHalfWidth](WS_CollisionManager& collision) {
+      collision.FillGirder(0.0f, kTop - 20.0f, fHalfWidth, 20.0f, 0.0f);
+    });
   }
 
   QebPtr<CollisionMasks> m_pMasks;
