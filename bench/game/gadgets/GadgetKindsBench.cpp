@@ -15,6 +15,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -33,15 +34,6 @@ struct GadgetKindsBenchLand {
   static inline std::vector<uint8_t> s_Bits;
 };
 
-QebPtr<QebScript::Datum> GadgetKindsBenchDatum(const std::string& strKeys) {
-  const std::string strText =
-      "Equip = { Gadget = { DeploymentLimit = 1; " + strKeys +
-      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = true; "
-      "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
-      "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";
-  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
-}
-
 struct GadgetKindsBenchSet {
   GadgetKindsBenchSet() {
     QebAssertCapture asserts;
@@ -58,11 +50,7 @@ struct GadgetKindsBenchSet {
     pMan = new GadgetMan;
     pMan->Initialize();
     GadgetMan::SetMainInstance(pMan.Get());
-    params.m_OwnerFlags.m_Bits = 0x101;
-    params.m_CreatureIndex = 0;
-    params.m_Input.m_CurrentTeamIndex = 0;
-    params.m_Input.m_CurrentUnitIndex = 0;
-    params.m_Input.m_Facing = 1;
+    params = gadgetbench::CurrentCreatureParams(0x101);
   }
   QebPtr<GadgetMan> pMan;
   GadgetParams params;
@@ -80,7 +68,7 @@ void BM_HitDistanceOverALandMaskAnd200Entities(benchmark::State& state) {
   // Entities above the ray's line, so that the ray meets the land.
   for (int32_t i = 0; i < 200; ++i)
     world.Add(TaskType_Crate, CollisionMask_SmallBox, static_cast<float>(i * 20 - 2000), -300.0f, 0xFFFFFFFFu);
-  QebPtr<QebScript::Datum> pDatum = GadgetKindsBenchDatum("DirectFireMaxRange = 5000.0; NumBullets = 1;");
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum("DirectFireMaxRange = 5000.0; NumBullets = 1;");
   auto* pGun = static_cast<DirectFireGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_DirectFire));
   pGun->SetUp(EquipEnum::kEquip_Shotgun, pDatum.Get());
   pGun->Select(&set.params);
@@ -103,7 +91,7 @@ void BM_PunchScanOf3200Entities(benchmark::State& state) {
   for (uint32_t i = world.Man().GetNumEntities(); i < PhysicsMan::kMaxEntities; ++i)
     world.Add(TaskType_Mine, CollisionMask_SmallBox, static_cast<float>(i % 400) * 10.0f + 500.0f,
               static_cast<float>(i / 400) * 10.0f, 0xFFFFFFFFu);
-  QebPtr<QebScript::Datum> pDatum = GadgetKindsBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "TargetOffset = { x = 30.0; y = 0.0; } TargetSize = { x = 20.0; y = 20.0; } NumOfPunches = 1000000;");
   auto* pPunch = static_cast<PunchGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_Punch));
   pPunch->SetUp(EquipEnum::kEquip_BaseballBat, pDatum.Get());
@@ -121,7 +109,7 @@ BENCHMARK(BM_PunchScanOf3200Entities);
 void BM_LauncherUpdateWhilePoweringUp(benchmark::State& state) {
   GadgetKindsBenchSet& set = GadgetKindsBenchObjects();
   QebAssertCapture asserts;
-  QebPtr<QebScript::Datum> pDatum = GadgetKindsBenchDatum("PowerUpTime = 1000000000.0; NumBulletsPerShot = 1;");
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum("PowerUpTime = 1000000000.0; NumBulletsPerShot = 1;");
   auto* pLauncher = static_cast<ProjectileGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_Projectile));
   pLauncher->SetUp(EquipEnum::kEquip_Bazooka, pDatum.Get());
   pLauncher->Select(&set.params);

@@ -16,19 +16,16 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
 
+// The melee gadgets deploy from the air too.
 QebPtr<QebScript::Datum> MeleeBenchDatum(const std::string& strKeys) {
-  const std::string strText =
-      "Equip = { Gadget = { DeploymentLimit = 1; CanDeployWhileInAir = true; " + strKeys +
-      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = true; "
-      "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
-      "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";
-  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
+  return gadgetbench::GadgetDatum("CanDeployWhileInAir = true; " + strKeys);
 }
 
 struct MeleeBenchSet {
@@ -42,11 +39,7 @@ struct MeleeBenchSet {
     GadgetMan::SetMainInstance(pMan.Get());
     pExplosions = new ExplosionMan;
     pExplosions->Initialize();
-    params.m_OwnerFlags.m_Bits = 0x110;  // in the air, allowed to fire
-    params.m_CreatureIndex = 0;
-    params.m_Input.m_CurrentTeamIndex = 0;
-    params.m_Input.m_CurrentUnitIndex = 0;
-    params.m_Input.m_Facing = 1;
+    params = gadgetbench::CurrentCreatureParams(0x110);  // in the air, allowed to fire
   }
   QebPtr<GadgetMan> pMan;
   QebPtr<ExplosionMan> pExplosions;

@@ -16,6 +16,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -28,16 +29,6 @@ struct MovementGadgetsBenchLand {
   static bool IsSolid(float x, float y) { return y < -200.0f || (x > 1000.0f && y > -150.0f); }
   static bool AnySolid(const CollisionRect&) { return true; }
 };
-
-QebPtr<QebScript::Datum> MovementGadgetsBenchDatum(const std::string& strKeys) {
-  const std::string strText =
-      "Equip = { Gadget = { DeploymentLimit = 1; " + strKeys +
-      " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = "
-      "true; "
-      "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
-      "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";
-  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
-}
 
 // One routed event of a kind on a named channel, as the input feed sends it.
 void MovementGadgetsBenchSend(int32_t iKind, const char* pszChannel, float fValue) {
@@ -64,11 +55,7 @@ struct MovementGadgetsBenchSet {
     pMan = new GadgetMan;
     pMan->Initialize();
     GadgetMan::SetMainInstance(pMan.Get());
-    params.m_OwnerFlags.m_Bits = 0x101;
-    params.m_CreatureIndex = 0;
-    params.m_Input.m_CurrentTeamIndex = 0;
-    params.m_Input.m_CurrentUnitIndex = 0;
-    params.m_Input.m_Facing = 1;
+    params = gadgetbench::CurrentCreatureParams(0x101);
   }
   std::unique_ptr<physics_world_test::PhysicsWorld> pWorld;
   QebPtr<GadgetMan> pMan;
@@ -83,7 +70,7 @@ MovementGadgetsBenchSet& MovementGadgetsBenchObjects() {
 void BM_GirderTestPlacementOf120By20Beam(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
-  QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "Type = \"Normal\"; Height = 10.0; Width = 60.0; AltWidth = 30.0; Angles = 8;");
   auto* pGirder = static_cast<GirderGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_Girder));
   pGirder->SetUp(14, pDatum.Get());
@@ -104,7 +91,7 @@ BENCHMARK(BM_GirderTestPlacementOf120By20Beam);
 void BM_JetPackUpdateWhileFlying(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
-  QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "MaxJetpackSpeed = 4.0; FuelDecayRate = 0.0; GravityScale = 2.0; InterestTimeOut = 1.0; TrailSound = "
       "\"\"; "
       "IdleSound = \"\"; ReleaseSound = \"\"; IdleReleaseSound = \"\";");
@@ -132,7 +119,7 @@ BENCHMARK(BM_JetPackUpdateWhileFlying);
 void BM_RopeUpdateWithItsSwingStep(benchmark::State& state) {
   MovementGadgetsBenchSet& set = MovementGadgetsBenchObjects();
   QebAssertCapture asserts;
-  QebPtr<QebScript::Datum> pDatum = MovementGadgetsBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "NinjaRopeMinLength = 10.0; NinjaRopeMaxLength = 300.0; NinjaRopeFireSpeed = 20.0; NinjaRopeReelSpeed "
       "= 2.0; "
       "NinjaRopeSwingSpeed = 0.1; DropRadialOffset = { x = 0.0; y = 0.0; } DropOriginOffset = { x = 0.0; y = "

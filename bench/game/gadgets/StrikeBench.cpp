@@ -13,16 +13,12 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
-
-QebPtr<QebScript::Datum> StrikeBenchDatum(const std::string& strKeys) {
-  const std::string strText = "Equip = { Gadget = { DeploymentLimit = 1; " + strKeys + " } }";
-  return QebScript::Datum::Parse("Equip.txt", strText.data(), strText.data() + strText.size());
-}
 
 struct StrikeBenchSet {
   StrikeBenchSet() {
@@ -34,11 +30,7 @@ struct StrikeBenchSet {
     pMan = new GadgetMan;
     pMan->SetSimulationID(2);
     pMan->Initialize();
-    params.m_OwnerFlags.m_Bits = 0x101;
-    params.m_CreatureIndex = 0;
-    params.m_Input.m_CurrentTeamIndex = 0;
-    params.m_Input.m_CurrentUnitIndex = 0;
-    params.m_Input.m_Facing = 1;
+    params = gadgetbench::CurrentCreatureParams(0x101);
   }
   QebPtr<GadgetMan> pMan;
   GadgetParams params;
@@ -71,10 +63,10 @@ void BM_LaserScanOver200Entities(benchmark::State& state) {
   for (int32_t i = 0; i < 200; ++i)
     world.Add(TaskType_Crate, CollisionMask_SmallBox, static_cast<float>(i % 20) * 8.0f - 80.0f,
               static_cast<float>(i / 20) * 30.0f, 0xFFFFFFFFu);
-  QebPtr<QebScript::Datum> pDatum = StrikeBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "ObjectDamage = 30; FireAngle = 10.0; StrikeTop = 1500.0; LaserWidth = 600.0; LaserLength = 3000.0; "
       "InAnim = \"\"; IdleAnim = \"\"; ChargeAnim = \"\"; FireAnim = \"\"; LeaveAnim = \"\"; InSound = \"\"; "
-      "IdleSound = \"\"; MoveSound = \"\"; FireSound = \"\"; LeaveSound = \"\"; Interest = \"High\";");
+      "IdleSound = \"\"; MoveSound = \"\"; FireSound = \"\"; LeaveSound = \"\"; Interest = \"High\";", false);
   auto* pLaser = static_cast<LaserStrikeGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_LaserStrike));
   pLaser->SetUp(EquipEnum::kEquip_VEVEvivud, pDatum.Get());
   pLaser->Select(&set.params);
@@ -100,11 +92,11 @@ void BM_RandomStrikeSetUp(benchmark::State& state) {
   s_uReports = 0;
   const QebAssertHook pfnOld =
       QebSetAssertHook([](const char*, const char*, int32_t, const char*) { ++s_uReports; });
-  QebPtr<QebScript::Datum> pDatum = StrikeBenchDatum(
+  QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "RumbleSound = \"\"; LaunchDelay = 0.5; NumMeteors = 40; NumRandomMeteors = 20; NumFakeMeteors = 40; "
       "MinDelay = 0.1; MaxDelay = 0.3; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; InitialSpeed = 10.0; "
       "FakeMeteorTimeToImpact = 2.0; FakeMeteorWaterLevelOffset = 10.0; ResetDelay = 1.0; SteamEffect = \"\"; "
-      "FakeMeteorExplosion = \"\"; FakeMeteorMeshName = \"\"; EventWaveSize = 1.0; EventWaveSpeed = 1.0;");
+      "FakeMeteorExplosion = \"\"; FakeMeteorMeshName = \"\"; EventWaveSize = 1.0; EventWaveSpeed = 1.0;", false);
   auto* pStrike = static_cast<RandomStrikeGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_RandomStrike));
   pStrike->SetUp(EquipEnum::kEquip_Ragnavor, pDatum.Get());
   pStrike->Select(&set.params);
