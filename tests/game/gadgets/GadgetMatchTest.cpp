@@ -150,12 +150,30 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   // The headless round cannot load the "Masks" picture: the entities get
   // the masks the physics tests build, so that the rocket can hit one.
   QebPtr<CollisionMasks> pMasks = gadgettest::EnsureMatchMasks();
-  // A creature of another team hangs in the line of fire, straight above
-  // the shooter (the aim starts upwards), held there so that it does not
-  // fall before the rocket reaches it.
   ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pShooter = pZarns->GetCurrentZarnEntity();
   ASSERT_NE(pShooter, nullptr);
+  // The aim starts level; "ZarnUp" held raises it a degree a tick until it
+  // points straight up, where it stops.
+  // The creature faces -1 or +1; gadgets take 0 for left and 1 for right.
+  const int32_t iFacing = pShooter->GetFacing() < 0 ? 0 : 1;
+  XVector2f aim{0.0f, 0.0f};
+  pGadgets->GetAimVector(iFacing, &aim);
+  EXPECT_NEAR(aim.y, 0.0f, 1e-3f);
+  gadgettest::Send(kPositive, "ZarnUp");
+  for (int i = 0; i < 45; ++i) m_pHarness->Tick();
+  pGadgets->GetAimVector(iFacing, &aim);
+  EXPECT_GT(aim.y, 0.6f);
+  EXPECT_LT(aim.y, 0.8f);
+  for (int i = 0; i < 60; ++i) m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnUp", 0.0f);
+  m_pHarness->Tick();
+  pGadgets->GetAimVector(iFacing, &aim);
+  EXPECT_NEAR(aim.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(aim.y, 1.0f, 1e-3f);
+  // A creature of another team hangs in the line of fire, straight above
+  // the shooter, held there so that it does not fall before the rocket
+  // reaches it.
   Zarn* pTarget = nullptr;
   for (int32_t i = 0; i < 6 && pTarget == nullptr; ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
