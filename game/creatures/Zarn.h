@@ -145,7 +145,7 @@ class Zarn : public PhysicsEntity {
     float m_MaxImpactX;
     float m_MaxImpactY;
     float m_AimState[4];  // power, aim angle, aim blend, smoothed aim angle
-    Vec2f m_RopeData[kMaxRopePoints];
+    RopePoint m_RopeData[kMaxRopePoints];
     uint32_t m_PhysicsFlagWords[2];
     int32_t m_repeat_pos;
     int32_t m_repeat_max;
@@ -372,8 +372,8 @@ class Zarn : public PhysicsEntity {
   Data& GetZarnDataForTest() { return m_ZarnLd; }
   const Tunables& GetTunables() const { return m_Tun; }
   ZarnPoser* GetPoser() const { return m_pPoser.Get(); }
-  const Vec2f* GetRopeDataConst() const { return m_ZarnLd.m_RopeData; }
-  Vec2f* GetRopeData() { return m_ZarnLd.m_RopeData; }
+  const RopePoint* GetRopeDataConst() const override { return m_ZarnLd.m_RopeData; }
+  RopePoint* GetRopeData() override { return m_ZarnLd.m_RopeData; }
   float GetImpactIntensity() const;
   int32_t GetInterestForState(int32_t iState) const;
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "game/world/DestructibleEntity.h"
 #include "game/world/PhysicsEntityJob.h"
@@ -255,6 +256,20 @@ class PhysicsEntity : public DestructibleEntity {
   float GetMagnetFactor() const { return m_PhysLd.m_MagnetFactor; }
   void UseRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopeTopLimit; }
   void UseRopingRopeTopLimit() { m_PhysLd.m_RopeTopLimit = m_RopingRopeTopLimit; }
+  // One point of a hanging entity's rope. The rope is a chain of 16-unit
+  // segments from the anchor; segment i points along the sum of the angle
+  // increments (turns) up to point i. A non-zero bend marks a point where
+  // the rope wraps round land: the bend angle in turns, or +-1 when that
+  // angle is below the step's epsilon.
+  struct RopePoint {
+    float m_Bend;
+    float m_Angle;
+  };
+  static_assert(sizeof(RopePoint) == 8);
+  // Entities that can hang on a rope answer their kMaxRopePoints points;
+  // others answer null and cannot attach.
+  virtual RopePoint* GetRopeData() { return nullptr; }
+  virtual const RopePoint* GetRopeDataConst() const { return nullptr; }
   // The entity's own rope: hang from an anchor (legacy point) with a length
   // (more than 128 points of 16 units is refused), leave it, and reel it.
   virtual bool AttachToRope(float fAnchorX, float fAnchorY, float fLength, float fFirstAngle);
@@ -358,6 +373,18 @@ class PhysicsEntity : public DestructibleEntity {
   PhysicsMan* m_pPhysicsMan;
   PhysicsEntityJob m_Job;
   XTCriticalSection m_RopeLock;
+  // The rope geometry of the current step (points, cumulative angles, the
+  // free part's pivot, length and direction). Each roped entity keeps its
+  // own, so two roped entities stepped on two workers never share it; it
+  // is worked out again from the logical block every step.
+  struct RopeScratch {
+    Vec2 m_Point[kMaxRopePoints + 1];
+    float m_Cumulative[kMaxRopePoints];
+    float m_Theta;
+    float m_FreeLength;
+    int32_t m_Pivot;
+  };
+  std::unique_ptr<RopeScratch> m_pRopeScratch;
   float m_RopeDrag;
   float m_RopeBounce;
   float m_RopeTopLimit;

@@ -1,6 +1,7 @@
 // The rope state of a physics entity: attaching to an anchor, leaving, and
-// changing the rope's length. The step swings the hanging entity; these
-// operations only change what it hangs from.
+// changing the rope's length along its chain of segments. The step swings
+// the hanging entity (PhysicsManRope.cpp); these operations only change
+// what it hangs from.
 #include <cmath>
 #include <cstdio>
 
@@ -22,10 +23,19 @@ bool PhysicsEntity::AttachToRope(float fAnchorX, float fAnchorY, float fLength, 
     QebAssertFailed("PhysicsEntity", __LINE__, "0");
     return false;
   }
+  RopePoint* pRopeData = GetRopeData();
+  if (pRopeData == nullptr) {
+    // Only entities with rope points can hang on a rope.
+    QebAssertFailed("PhysicsEntity", __LINE__, "pRopeData");
+    return false;
+  }
+  if (iCount >= kMaxRopePoints) QebAssertFailed("PhysicsEntity", __LINE__, "m_Ld.rope_count<kMaxRopePoints");
   Data& d = m_PhysLd;
   d.m_RopeAnchor = {fAnchorX, fAnchorY};
   d.rope_length = fLength;
   d.rope_count = iCount;
+  for (int32_t i = 0; i < kMaxRopePoints; ++i) pRopeData[i] = {0.0f, 0.0f};
+  pRopeData[0].m_Angle = fFirstAngle;
   d.m_Angle = (fFirstAngle + 0.5f) - std::floor(fFirstAngle + 0.5f);
   d.m_bOnRope = 1;
   if (d.m_Landed == kLanded) d.m_Landed = kNotLanded;
@@ -55,27 +65,41 @@ bool PhysicsEntity::SetRopeLength(float fLength) {
     return false;
   }
   Data& d = m_PhysLd;
-  const int32_t iNewCount = PhysicsEntityRopeLocal::RopePointCount(fLength);
-  if (iNewCount > kMaxRopePoints) return false;
-  // The rope runs straight from its anchor to the entity (the step keeps
-  // no bends), so the new end lies on that line at the new length.
-  float fDirX = d.m_Position.x - d.m_RopeAnchor.x, fDirY = d.m_Position.y - d.m_RopeAnchor.y;
-  const float fDist = static_cast<float>(XMath::Sqrt(static_cast<double>(fDirX * fDirX + fDirY * fDirY)));
-  if (fDist > 0.0f) {
-    fDirX /= fDist;
-    fDirY /= fDist;
+  RopePoint* pRopeData = GetRopeData();
+  if (pRopeData == nullptr || d.rope_count < 1 || d.rope_count > kMaxRopePoints) return false;
+  // The new end lies along the chain: lengthening extends the last segment's
+  // direction, shortening ends inside the segment that reaches the length.
+  int32_t n = 0;
+  int32_t iNewCount = 0;
+  if (fLength >= d.rope_length) {
+    n = d.rope_count - 1;
+    iNewCount = PhysicsEntityRopeLocal::RopePointCount(fLength);
+    if (iNewCount > kMaxRopePoints) return false;
   } else {
-    // On the anchor: hang straight down from it.
-    fDirX = 0.0f;
-    fDirY = 1.0f;
+    n = static_cast<int32_t>(fLength / 16.0f);
+    if (n > d.rope_count - 1) n = d.rope_count - 1;
+    iNewCount = n + 1;
   }
-  const float fEndX = d.m_RopeAnchor.x + fLength * fDirX, fEndY = d.m_RopeAnchor.y + fLength * fDirY;
+  float fX = d.m_RopeAnchor.x, fY = d.m_RopeAnchor.y;
+  float fCumulative = 0.0f;
+  for (int32_t i = 0; i <= n; ++i) {
+    fCumulative += pRopeData[i].m_Angle;
+    if (i == n) break;
+    const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
+    fX += 16.0f * static_cast<float>(XMath::Sin(a));
+    fY -= 16.0f * static_cast<float>(XMath::Cos(a));
+  }
+  const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
+  const float fRest = fLength - 16.0f * static_cast<float>(n);
+  const float fEndX = fX + fRest * static_cast<float>(XMath::Sin(a));
+  const float fEndY = fY - fRest * static_cast<float>(XMath::Cos(a));
   if (m_pPhysicsMan != nullptr) {
     PhysicsEntity* pHit = m_pPhysicsMan->CheckEntityCollision(this, fEndX, fEndY, false);
     if (pHit != nullptr) AcceptsCollisionFrom(pHit, nullptr, 0);
   }
   if (!MoveIfFreeXY(fEndX, fEndY)) return false;
   const float fOld = d.rope_length;
+  for (int32_t i = d.rope_count; i < iNewCount; ++i) pRopeData[i] = {0.0f, 0.0f};
   d.rope_count = iNewCount;
   if (fOld > 0.0f) {
     d.m_Velocity.x *= fOld / fLength;

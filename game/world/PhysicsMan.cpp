@@ -134,7 +134,7 @@ void PhysicsMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   LandscapeCollisionMask::InstallWorldSystemLandState();
   CollisionMasks::SetPictureLoader(&CollisionMasks::LoadPictureFromData);
   if (pfnLog == nullptr) return;
-  pfnLog("PhysicsMan: least form, no rope swing (a roped entity is held where it is), no electromagnet pull; "
+  pfnLog("PhysicsMan: least form, no electromagnet pull; "
          "AI shot simulations have no physics of their own");
   pfnLog("CollisionMasks: least form, the picture \"Masks\" is read as a PNG file from the game's data, not "
          "through the graphical resource manager");

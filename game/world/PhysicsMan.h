@@ -150,6 +150,16 @@ class PhysicsMan : public BaseManager {
   void IntegrateEntity(PhysicsEntity* pEntity);
   void IntegrateRopedEntity(PhysicsEntity* pEntity);
   void IntegrateAny(PhysicsEntity* pEntity);
+  // The rope of a hanging entity: its geometry from the rope points (kept
+  // with the entity), whether the anchor or a wrap point has lost its land,
+  // one swing of the free part about its pivot (answers what blocked it;
+  // timeLeft keeps the part of the tick not swung), and the whole rope step
+  // of a tick (at most kMaxRopeSwings swings).
+  bool UpdateRopeGeometry(PhysicsEntity* pEntity);
+  bool IsRopeDetached(PhysicsEntity* pEntity);
+  PhysicsEntity* SwingRope(PhysicsEntity* pEntity, float& fTimeLeft);
+  void StepRope(PhysicsEntity* pEntity);
+  static constexpr int32_t kMaxRopeSwings = 10;
   // True when the sea took the entity over this tick (no gravity then).
   bool UpdateSea(PhysicsEntity* pEntity, bool bWasInSea);
   // Runs a fall backwards from the target position up to releaseY: where a

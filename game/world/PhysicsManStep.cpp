@@ -56,6 +56,12 @@ void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
     pEntity->OnEnteredSea();
   }
 
+  if (pEntity->IsOnRope() && (!UpdateRopeGeometry(pEntity) || IsRopeDetached(pEntity))) {
+    // The anchor or a wrap point has lost its land: the entity falls free.
+    pEntity->LeaveRope();
+    if (pEntity->IsOnRope()) QebAssertFailed("PhysicsMan", __LINE__, "!me->m_Ld.m_bOnRope");
+  }
+
   if (!pEntity->IsOnRope()) {
     float fTimeLeft = 1.0f;
     int32_t iSweeps = 0;
@@ -88,9 +94,10 @@ void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
       d.m_Angle += fSpin;
     }
   } else {
-    // Roped entities keep their place until the rope swing is part of the
-    // step; only gravity has acted on them.
-    d.m_Spin = 0.0f;
+    StepRope(pEntity);
+    // The swing moved the legacy position: the world position follows it,
+    // so that whatever reads the entity's world position sees it swing.
+    pEntity->SetPosition(LegacyLandscape::LegacyToWorld(d.m_Position.x, d.m_Position.y));
   }
 
   if (std::fabs(d.m_Velocity.x) < kEpsilon && std::fabs(d.m_Velocity.y) < kEpsilon &&

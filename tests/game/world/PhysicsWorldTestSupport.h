@@ -31,7 +31,11 @@ class WorldTestEntity : public PhysicsEntity {
     if (m_pRunLog != nullptr) m_pRunLog->push_back(this);
     return PhysicsEntity::GetPhysicsMan();
   }
+  // Test entities can hang on a rope, as creatures do.
+  RopePoint* GetRopeData() override { return m_RopeData; }
+  const RopePoint* GetRopeDataConst() const override { return m_RopeData; }
   std::vector<PhysicsEntity*>* m_pRunLog = nullptr;
+  RopePoint m_RopeData[kMaxRopePoints] = {};
 };
 
 class PhysicsWorld {
