@@ -1377,6 +1377,12 @@ bool Zarn::ApplyFireExplosion(const ExplosionDesc& desc) {
   return ApplyExplosion(desc);
 }
 
+void Zarn::LeaveRope() {
+  if (!IsOnRope()) return;
+  PhysicsEntity::LeaveRope();
+  if (m_ZarnLd.m_InSea == 0 && m_PhysLd.m_Landed != kLanded) SetState(ZarnState_RopePrawning);
+}
+
 void Zarn::Blast(bool bOnRope) {
   Data& d = m_ZarnLd;
   if (m_Tun.bFallDamageAfterExplosions) ArmFallDamage();

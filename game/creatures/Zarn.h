@@ -374,6 +374,9 @@ class Zarn : public PhysicsEntity {
   ZarnPoser* GetPoser() const { return m_pPoser.Get(); }
   const RopePoint* GetRopeDataConst() const override { return m_ZarnLd.m_RopeData; }
   RopePoint* GetRopeData() override { return m_ZarnLd.m_RopeData; }
+  // Off the rope (let go, or its anchor blown away): a creature neither in
+  // the sea nor resting tumbles.
+  void LeaveRope() override;
   float GetImpactIntensity() const;
   int32_t GetInterestForState(int32_t iState) const;
 

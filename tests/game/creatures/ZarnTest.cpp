@@ -56,6 +56,7 @@ void ZarnTestDefaultOptions() {
 class ZarnTestZarn : public Zarn {
  public:
   void SetOnRope(bool b) { m_PhysLd.m_bOnRope = b ? 1 : 0; }
+  void SetLanded(bool b) { m_PhysLd.m_Landed = b ? kLanded : kNotLanded; }
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
 };
@@ -149,6 +150,29 @@ TEST_F(ZarnTest, LeavingARopeArmsFallDamageExceptIntoRoping) {
   EXPECT_EQ(p->Ld().m_FallDamageLevel, 0);
   p->SetState(ZarnState_Falling);
   EXPECT_EQ(p->Ld().m_FallDamageLevel, 50);
+}
+
+TEST_F(ZarnTest, LettingGoOfARopeTumblesUnlessInTheSeaOrResting) {
+  const struct {
+    bool bInSea;
+    bool bLanded;
+    int32_t iState;
+  } kCases[] = {{false, false, ZarnState_RopePrawning}, {true, false, ZarnState_Roping}, {false, true, ZarnState_Roping}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "in sea " << c.bInSea << ", landed " << c.bLanded);
+    ZarnTestZarn* p = Make(10.0f, 0.0f);
+    ASSERT_TRUE(p->AttachToRope(10.0f, -64.0f, 64.0f, 0.5f));
+    p->SetState(ZarnState_Roping);
+    p->Ld().m_InSea = c.bInSea ? 1 : 0;
+    p->SetLanded(c.bLanded);
+    p->LeaveRope();
+    EXPECT_FALSE(p->IsOnRope());
+    EXPECT_EQ(p->GetStateOrPending(), c.iState);
+    // Off the rope already: nothing more happens.
+    p->SetState(ZarnState_Standing);
+    p->LeaveRope();
+    EXPECT_EQ(p->GetStateOrPending(), ZarnState_Standing);
+  }
 }
 
 TEST_F(ZarnTest, AsDrowningIsLeftForAnythingButDeadItIsReported) {
