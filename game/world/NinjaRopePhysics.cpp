@@ -9,6 +9,7 @@
 #include "game/gui/GuiText.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -297,12 +298,17 @@ void NinjaRopePhysics::UpdateAimLine() {
   m_AimLine[1] = p.y + v.y;
   m_AimLine[2] = m_AimLine[0] + fLen * fDx;
   m_AimLine[3] = m_AimLine[1] + fLen * fDy;
+  // The flying hook's line for the rope graphics: its end, then its start.
+  g_RopePoints.Clear();
+  g_RopePoints.Add(m_AimLine[2], m_AimLine[3]);
+  g_RopePoints.Add(m_AimLine[0], m_AimLine[1]);
 }
 
 void NinjaRopePhysics::GetAimLine(float (&afOut)[4]) const { std::memcpy(afOut, m_AimLine, sizeof(m_AimLine)); }
 
 float NinjaRopePhysics::UpdateGraphics() {
   UpdateAimLine();
+  if (m_pRoper != nullptr && m_pRoper->IsOnRope()) m_pRoper->BuildRopePolyline();
   return m_pRoper != nullptr ? m_pRoper->GraphicalUpdate(TaskMan::kLogicStep) : TaskMan::kLogicStep;
 }
 

@@ -277,6 +277,9 @@ class PhysicsEntity : public DestructibleEntity {
   virtual float GetRopeLength();
   // Lengths below 10 and moves into something are refused (answer false).
   virtual bool SetRopeLength(float fLength);
+  // On a rope: the rope's drawing line into the shared rope table (the
+  // anchor, each point where the rope turns, the entity's own position).
+  void BuildRopePolyline();
   const Vec2& GetRopeAnchor() const { return m_PhysLd.m_RopeAnchor; }
   int32_t GetRopeCount() const { return m_PhysLd.rope_count; }
   void SetUseVerticalBounceFriction(bool b) { m_PhysLd.m_UseVerticalBounceFriction = b ? 1 : 0; }

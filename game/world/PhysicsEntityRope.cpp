@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -107,4 +108,22 @@ bool PhysicsEntity::SetRopeLength(float fLength) {
   }
   d.rope_length = fLength;
   return true;
+}
+
+void PhysicsEntity::BuildRopePolyline() {
+  const Data& d = m_PhysLd;
+  const RopePoint* pRopeData = GetRopeDataConst();
+  if (!d.m_bOnRope || pRopeData == nullptr || d.rope_count < 1 || d.rope_count > kMaxRopePoints) return;
+  g_RopePoints.Clear();
+  g_RopePoints.Add(d.m_RopeAnchor.x, d.m_RopeAnchor.y);
+  float fX = d.m_RopeAnchor.x, fY = d.m_RopeAnchor.y;
+  float fCumulative = 0.0f;
+  for (int32_t i = 0; i < d.rope_count; ++i) {
+    if (i == 0 || std::fabs(pRopeData[i].m_Angle) >= 1.0f / 65536.0f) g_RopePoints.Add(fX, fY);
+    fCumulative += pRopeData[i].m_Angle;
+    const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
+    fX += 16.0f * static_cast<float>(XMath::Sin(a));
+    fY -= 16.0f * static_cast<float>(XMath::Cos(a));
+  }
+  g_RopePoints.Add(d.m_Position.x, d.m_Position.y);
 }

@@ -11,6 +11,7 @@
 #include "PhysicsWorldTestSupport.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/world/GoatRopePhysics.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/NinjaRopePhysics.h"
@@ -218,6 +219,32 @@ TEST_F(NinjaRopePhysicsTest, ThreeRopesCountDownToZeroAndTheNextReleaseEndsTheTo
   Tick(true);  // a finished controller does nothing more
   EXPECT_EQ(pRope->GetState(), NinjaRopePhysics::kState_Finished);
   EXPECT_FALSE(pRope->IsFiring());
+}
+
+TEST_F(NinjaRopePhysicsTest, TheRopeTableHoldsTheFlyingHooksLineThenTheHangingRopesTurns) {
+  g_NinjaRopeTestCeiling = kRoperY - 40.0f;
+  NinjaRopePhysics* pRope = MakeRope();
+  pRope->SetAim(0.0f);
+  Tick(true);
+  Tick(false);
+  ASSERT_TRUE(pRope->IsFiring());
+  pRope->UpdateGraphics();
+  // While the hook flies: its end, then its start.
+  ASSERT_EQ(g_RopePoints.m_Count, 2u);
+  EXPECT_FLOAT_EQ(g_RopePoints.m_Points[1][0], kRoperX);
+  EXPECT_LT(g_RopePoints.m_Points[0][1], g_RopePoints.m_Points[1][1]);
+  for (int i = 0; i < 10 && pRope->IsFiring(); ++i) Tick(false);
+  ASSERT_TRUE(m_pRoper->IsOnRope());
+  // Hanging straight: the anchor, the first point (the anchor again) and
+  // the roper; a turn in the rope adds its point.
+  pRope->UpdateGraphics();
+  ASSERT_EQ(g_RopePoints.m_Count, 3u);
+  EXPECT_FLOAT_EQ(g_RopePoints.m_Points[0][1], kRoperY - 40.0f);
+  EXPECT_FLOAT_EQ(g_RopePoints.m_Points[2][1], m_pRoper->GetLegacyPosition().y);
+  m_pRoper->GetRopeData()[1].m_Angle = 0.25f;
+  pRope->UpdateGraphics();
+  ASSERT_EQ(g_RopePoints.m_Count, 4u);
+  EXPECT_FLOAT_EQ(g_RopePoints.m_Points[2][1], kRoperY - 40.0f + 16.0f);
 }
 
 TEST_F(NinjaRopePhysicsTest, LandBlownAwayUnderTheHookReleasesTheRopeOnTheNextUpdate) {
