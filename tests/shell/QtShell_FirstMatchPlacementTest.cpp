@@ -51,8 +51,9 @@ std::vector<std::string> ReadLines(const char* pszPath) {
 TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpotInTwoRuns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* const kRuns[2] = {"firstmatch_placement_1.txt", "firstmatch_placement_2.txt"};
+  // (each run's child writes its file anew; a death test's child runs this
+  // body again up to its own statement, so nothing is removed here)
   for (const char* pszRun : kRuns) {
-    std::remove(pszRun);
     EXPECT_EXIT(FirstMatchPlacementRun(pszRun), ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
   }
   const std::vector<std::string> first = ReadLines(kRuns[0]);
