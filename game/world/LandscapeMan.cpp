@@ -575,8 +575,9 @@ bool LandscapeMan::FindPlacementPosition(PlacementParams& params, CollisionVec2&
     if (++uAttempt <= params.attemptsPerRadius) continue;
     if (s.fSpacing > params.minSpacingRadius) {
       // Shrink by the object's width, and by at least one unit so that a
-      // request without a width still reaches its smallest spacing.
-      const float fShrink = params.width > 0.0f ? params.width : 1.0f;
+      // request without a width (or a tiny one) reaches its smallest
+      // spacing within a bounded number of rounds.
+      const float fShrink = params.width >= 1.0f ? params.width : 1.0f;
       const float fNext = s.fSpacing - fShrink;
       // (a step too small to change a huge radius goes to the smallest)
       s.fSpacing = fNext > params.minSpacingRadius && fNext < s.fSpacing ? fNext : params.minSpacingRadius;

@@ -8,17 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
-#include "game/app/BakedFile.h"
-#include "game/app/BakedWorldLoader.h"
-#include "qeb/stream/XMemoryStream.h"
+#include "tests/game/app/FirstWorldTestSupport.h"
 #include "tests/shell/ShellProgramRun.h"
-#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -61,18 +57,9 @@ TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpot
   ASSERT_EQ(first.size(), 8u);  // two teams of four, every one placed by the search
 
   // The island of the baked world, as the program loads it.
-  std::ifstream in(test_support::SourceDataFolder() + "/Scripts/Worlds/FirstWorld.bkw", std::ios::binary);
-  ASSERT_TRUE(in.good());
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(apptest::LoadFirstWorld(bytes));
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-  {
-    BakedFile file;
-    ASSERT_TRUE(file.OpenForReading(pStream));
-    std::string strWhy;
-    ASSERT_TRUE(BakedWorldLoader::Load(file, strWhy)) << strWhy;
-  }
   const WS_CollisionManager& collision = pWorld->GetCollisionManager();
   std::vector<int32_t> indices;
   for (const std::string& strLine : first) {

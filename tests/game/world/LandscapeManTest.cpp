@@ -204,12 +204,12 @@ TEST_F(LandscapeManTest, AFailedSearchTriesEachRadiusWithTwoDrawsPerCandidate) {
     float fSpacing, fMinSpacing, fWidth;
     uint32_t uAttempts, uCandidates;
   } const kCases[] = {
-      {-1.0f, -1.0f, 1.0f, 100, 101},     // the defaults: one radius
-      {300.0f, 100.0f, 40.0f, 100, 606},  // 300, 260, 220, 180, 140, 100
-      {300.0f, 290.0f, 40.0f, 0, 2},      // 300, then straight to the smallest
-      {100.0f, 100.0f, 40.0f, 100, 101},  // already at the smallest
-      {20.0f, 0.0f, 0.0f, 0, 21},         // no width: one unit a round
-      {20.0f, 0.0f, -5.0f, 0, 21},
+      {-1.0f, -1.0f, 1.0f, 100, 101},                                  // the defaults: one radius
+      {300.0f, 100.0f, 40.0f, 100, 606},                               // 300, 260, 220, 180, 140, 100
+      {300.0f, 290.0f, 40.0f, 0, 2},                                   // 300, then straight to the smallest
+      {100.0f, 100.0f, 40.0f, 100, 101},                               // already at the smallest
+      {20.0f, 0.0f, 0.0f, 0, 21},                                      // no width: one unit a round
+      {20.0f, 0.0f, -5.0f, 0, 21},       {20.0f, 0.0f, 0.25f, 0, 21},  // nor less for a sliver
   };
   for (const Case& c : kCases) {
     LandscapeMan::PlacementParams params;
