@@ -16,9 +16,6 @@ namespace WS_CollisionManagerImpl {
 
 constexpr int32_t kColumns = 8192;
 constexpr int32_t kRows = 4096;
-// Lines are walked one pixel at a time; no line within the world is longer
-// than this, and a longer one only walks clear pixels beyond it.
-constexpr float kMaxLineSteps = 16777216.0f;
 
 static_assert(std::endian::native == std::endian::little, "the packed land state is read as little-endian words");
 
@@ -215,47 +212,11 @@ uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight,
 }
 
 float WS_CollisionManager::FindFirstSolidOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
-  const float fDX = fToX - fFromX;
-  const float fDY = fToY - fFromY;
-  if (fDX * fDX + fDY * fDY < 1e-9f)
-    return IsPixelSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? 0.0f : -1.0f;
-  const float fSX = std::floor(fFromX) + 0.5f;
-  const float fSY = std::floor(fFromY) + 0.5f;
-  const float fEX = std::floor(fToX) + 0.5f;
-  const float fEY = std::floor(fToY) + 0.5f;
-  const float fLength = std::sqrt((fEX - fSX) * (fEX - fSX) + (fEY - fSY) * (fEY - fSY));
-  if (!std::isfinite(fLength)) return -1.0f;
-  const float fSteps = fLength < WS_CollisionManagerImpl::kMaxLineSteps ? fLength : WS_CollisionManagerImpl::kMaxLineSteps;
-  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
-    const float t = fLength > 0.0f ? 1.0f - r / fLength : 1.0f;
-    const float fPX = (1.0f - t) * fEX + t * fSX;
-    const float fPY = (1.0f - t) * fEY + t * fSY;
-    const int32_t iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
-    const int32_t iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
-    if (IsPixelSolid(iX, iY)) {
-      const float fHX = static_cast<float>(iX) - fSX;
-      const float fHY = static_cast<float>(iY) - fSY;
-      return std::sqrt(fHX * fHX + fHY * fHY);
-    }
-  }
-  return -1.0f;
+  return WalkToFirstSolid(fFromX, fFromY, fToX, fToY, [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
 }
 
 float WS_CollisionManager::FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
-  if (fFromX == fToX && fFromY == fToY)
-    return IsPixelSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? -1.0f : 0.0f;
-  const float fDX = fToX - fFromX;
-  const float fDY = fToY - fFromY;
-  const float fLength = std::sqrt(fDX * fDX + fDY * fDY);
-  if (!std::isfinite(fLength)) return -1.0f;
-  const float fSteps = fLength < WS_CollisionManagerImpl::kMaxLineSteps ? fLength : WS_CollisionManagerImpl::kMaxLineSteps;
-  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
-    const float t = 1.0f - r / fLength;
-    const float fPX = fFromX * t + fToX * (1.0f - t);
-    const float fPY = fFromY * t + fToY * (1.0f - t);
-    if (!IsPixelSolid(static_cast<int32_t>(fPX + 0.5f), static_cast<int32_t>(fPY + 0.5f))) return r;
-  }
-  return -1.0f;
+  return WalkToFirstClear(fFromX, fFromY, fToX, fToY, [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
 }
 
 uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth,

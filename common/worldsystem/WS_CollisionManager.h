@@ -6,6 +6,7 @@
 // run on the logic worker while the main thread waits; nothing allocates.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -69,6 +70,12 @@ class WS_CollisionManager {
   // line, or -1 when there is none.
   float FindFirstSolidOnLine(float fFromX, float fFromY, float fToX, float fToY) const;
   float FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const;
+  // The same walks over any land (isSolid(x, y) on integer pixels), so that
+  // a land state other than this grid is walked pixel for pixel alike.
+  template <class IsSolid>
+  static float WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid);
+  template <class IsSolid>
+  static float WalkToFirstClear(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid);
   // The mask is width x height bytes, row after row, centred on (x, y).
   uint32_t IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth, int32_t iHeight,
                               int32_t iOffsetX, int32_t iOffsetY) const;
@@ -108,3 +115,55 @@ class WS_CollisionManager {
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;
 };
+
+// Lines are walked one pixel at a time; no line within the world is longer
+// than this, and a longer one only walks clear pixels beyond it.
+inline constexpr float kWS_MaxLineSteps = 16777216.0f;
+
+template <class IsSolid>
+float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY,
+                                            const IsSolid& isSolid) {
+  const float fDX = fToX - fFromX;
+  const float fDY = fToY - fFromY;
+  if (fDX * fDX + fDY * fDY < 1e-9f)
+    return isSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? 0.0f : -1.0f;
+  const float fSX = std::floor(fFromX) + 0.5f;
+  const float fSY = std::floor(fFromY) + 0.5f;
+  const float fEX = std::floor(fToX) + 0.5f;
+  const float fEY = std::floor(fToY) + 0.5f;
+  const float fLength = std::sqrt((fEX - fSX) * (fEX - fSX) + (fEY - fSY) * (fEY - fSY));
+  if (!std::isfinite(fLength)) return -1.0f;
+  const float fSteps = fLength < kWS_MaxLineSteps ? fLength : kWS_MaxLineSteps;
+  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+    const float t = fLength > 0.0f ? 1.0f - r / fLength : 1.0f;
+    const float fPX = (1.0f - t) * fEX + t * fSX;
+    const float fPY = (1.0f - t) * fEY + t * fSY;
+    const int32_t iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
+    const int32_t iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
+    if (isSolid(iX, iY)) {
+      const float fHX = static_cast<float>(iX) - fSX;
+      const float fHY = static_cast<float>(iY) - fSY;
+      return std::sqrt(fHX * fHX + fHY * fHY);
+    }
+  }
+  return -1.0f;
+}
+
+template <class IsSolid>
+float WS_CollisionManager::WalkToFirstClear(float fFromX, float fFromY, float fToX, float fToY,
+                                            const IsSolid& isSolid) {
+  if (fFromX == fToX && fFromY == fToY)
+    return isSolid(static_cast<int32_t>(fFromX), static_cast<int32_t>(fFromY)) ? -1.0f : 0.0f;
+  const float fDX = fToX - fFromX;
+  const float fDY = fToY - fFromY;
+  const float fLength = std::sqrt(fDX * fDX + fDY * fDY);
+  if (!std::isfinite(fLength)) return -1.0f;
+  const float fSteps = fLength < kWS_MaxLineSteps ? fLength : kWS_MaxLineSteps;
+  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+    const float t = 1.0f - r / fLength;
+    const float fPX = fFromX * t + fToX * (1.0f - t);
+    const float fPY = fFromY * t + fToY * (1.0f - t);
+    if (!isSolid(static_cast<int32_t>(fPX + 0.5f), static_cast<int32_t>(fPY + 0.5f))) return r;
+  }
+  return -1.0f;
+}

@@ -50,6 +50,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
 #include "game/vehicles/VehicleData.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/BackgroundMan.h"
 #include "game/world/BuildingMan.h"
@@ -417,6 +418,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BuildingMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
+  BaseZarnPlacerLogic::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
@@ -427,7 +429,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   Log(20, "GameApp", "%s", WalkingVehiclePart::kLeastFormLine);
   //     Meshes keep their logical state; no engine instance is made yet.
   Log(20, "GameApp", "%s", BaseMesh::kLeastFormLine);
-  Log(20, "GameApp", "%s", LandscapeMan::kLeastFormLine);
   if (const uint32_t uEmpty = GameTickSteps::CountEmptySteps(); uEmpty != 0)
     Log(40, "GameApp", "%u steps of the game task manager's tick have no entry", uEmpty);
   //     The effects log to the program's log; the particle catalogue loads

@@ -851,7 +851,7 @@ void BaseRoundLogic::OpenPlay() {
   }
   if (pRoundEnder != nullptr && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) RequestRestore();
   BaseZarnPlacerLogic* pPlacer = BaseZarnPlacerLogic::GetInstance();
-  if (pPlacer != nullptr && !pPlacer->IsTeleportPlacementComplete()) return;
+  if (pPlacer != nullptr && !pPlacer->IsTeleportPlacementDone()) return;
   TraceMarker("BaseRoundLogic::Update_WaitOpen1", 1, 0);
   if (m_pTurnFlowEnder != nullptr && m_pTurnFlowEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) {
     if (pRoundEnder != nullptr) pRoundEnder->Signal(BaseFlowEnder::kEnd_Final);

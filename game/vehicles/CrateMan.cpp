@@ -521,13 +521,13 @@ int32_t CrateMan::DropRandomCrate() {
     const float fRadius = static_cast<float>(m_uAvoidAddOn) + (w > h ? w : h);
     pCrate->SetCollisionTypeMask(static_cast<int32_t>(kDropMask));
     LandscapeMan::PlacementParams params;
-    params.m_pEntity = pCrate;
-    params.m_Width = w > 0.0f ? w : 1.0f;
-    params.m_Height = h > 0.0f ? h : 1.0f;
-    params.m_TaskType = TaskType_Crate;
-    params.m_AvoidMask = kDropAvoidMask;
-    params.m_Radius[0] = params.m_Radius[1] = params.m_Radius[2] = fRadius;
-    params.m_Attempts = 100;
+    params.pEntity = pCrate;
+    params.width = w > 0.0f ? w : 1.0f;
+    params.height = h > 0.0f ? h : 1.0f;
+    params.taskType = TaskType_Crate;
+    params.avoidMask = kDropAvoidMask;
+    params.avoidRadius = params.spacingRadius = params.minSpacingRadius = fRadius;
+    params.attemptsPerRadius = 100;
     CollisionVec2 position{0.0f, 0.0f};
     bool bAreaAboveClear = false;
       if (pLand == nullptr || !pLand->FindPlacementPosition(params, position, bAreaAboveClear, "Crate")) {
@@ -557,15 +557,18 @@ int32_t CrateMan::DropRandomCrate() {
     vh = static_cast<float>(pVehicleMask->GetHeight());
   }
   LandscapeMan::PlacementParams params;
-  params.m_Width = vw * 1.1f;
-  params.m_Height = vh * 1.1f;
-  params.m_TaskType = 20;
-  params.m_ClearAreaAbove = VehicleEnum::NeedsClearAreaAbove(iVehicleKind);
-  const float fLarger = params.m_Width > params.m_Height ? params.m_Width : params.m_Height;
-  params.m_Radius[0] = params.m_Radius[1] = params.m_Radius[2] = fLarger * 0.5f;
-  params.m_Attempts = 100;
-  params.m_Flag0 = VehicleEnum::IsMobileVehicle(iVehicleKind);
-  params.m_Flag1 = !params.m_Flag0;
+  params.width = vw * 1.1f;
+  params.height = vh * 1.1f;
+  params.taskType = 20;
+  // The request's byte after the collision mask: the kind's clear-area-above
+  // flag (a box that is not centred keeps the middle pivot, so either way
+  // the box stands alike).
+  params.centred = VehicleEnum::NeedsClearAreaAbove(iVehicleKind);
+  const float fLarger = params.width > params.height ? params.width : params.height;
+  params.avoidRadius = params.spacingRadius = params.minSpacingRadius = fLarger * 0.5f;
+  params.attemptsPerRadius = 100;
+  params.checkBuildingSpawn = VehicleEnum::IsMobileVehicle(iVehicleKind);
+  params.checkStaticGunRays = !params.checkBuildingSpawn;
   CollisionVec2 position{0.0f, 0.0f};
   bool bAreaAboveClear = true;
   if (pLand == nullptr || !pLand->FindPlacementPosition(params, position, bAreaAboveClear, "VehicleCrate")) {

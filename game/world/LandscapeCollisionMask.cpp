@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -34,6 +35,35 @@ bool LandscapeCollisionMask::HasLandState() { return LandscapeCollisionMaskLocal
 bool LandscapeCollisionMask::IsSolidAtWorld(float fWorldX, float fWorldY) {
   const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
   return pfnIsSolid != nullptr && pfnIsSolid(fWorldX, fWorldY);
+}
+
+// The world system's own grid is walked directly; any other land state
+// through its point test, pixel for pixel the same walk.
+float LandscapeCollisionMask::GetDistanceToLand(const CollisionVec2& from, const CollisionVec2& to) {
+  const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
+  if (pfnIsSolid == &LandscapeCollisionMaskLocal::WorldSystemIsSolid) {
+    WS_System* pWorld = WS_System::PeekInstance();
+    if (pWorld == nullptr) return -1.0f;
+    return pWorld->GetCollisionManager().FindFirstSolidOnLine(from.x, from.y, to.x, to.y);
+  }
+  if (pfnIsSolid == nullptr) return -1.0f;
+  return WS_CollisionManager::WalkToFirstSolid(from.x, from.y, to.x, to.y, [pfnIsSolid](int32_t x, int32_t y) {
+    return pfnIsSolid(static_cast<float>(x), static_cast<float>(y));
+  });
+}
+
+float LandscapeCollisionMask::GetDistanceToAir(const CollisionVec2& from, const CollisionVec2& to) {
+  const auto pfnIsSolid = LandscapeCollisionMaskLocal::g_State.pfnIsSolid;
+  if (pfnIsSolid == &LandscapeCollisionMaskLocal::WorldSystemIsSolid) {
+    WS_System* pWorld = WS_System::PeekInstance();
+    if (pWorld == nullptr) return 0.0f;
+    return pWorld->GetCollisionManager().FindFirstClearOnLine(from.x, from.y, to.x, to.y);
+  }
+  // Without land every point is free: the start itself.
+  if (pfnIsSolid == nullptr) return 0.0f;
+  return WS_CollisionManager::WalkToFirstClear(from.x, from.y, to.x, to.y, [pfnIsSolid](int32_t x, int32_t y) {
+    return pfnIsSolid(static_cast<float>(x), static_cast<float>(y));
+  });
 }
 
 LandscapeCollisionMask::LandscapeCollisionMask() : CollisionMask(kType_Landscape) {

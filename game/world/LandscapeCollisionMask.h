@@ -21,6 +21,11 @@ class LandscapeCollisionMask : public CollisionMask {
   static void InstallWorldSystemLandState();
   // Whether the world point (y up) is land; false without a land state.
   static bool IsSolidAtWorld(float fWorldX, float fWorldY);
+  // The world system's line walks over the installed land state (world
+  // points): the distance from the start to the first land (free) pixel of
+  // the segment, 0 for a single point that is land (free), -1 for none.
+  static float GetDistanceToLand(const CollisionVec2& from, const CollisionVec2& to);
+  static float GetDistanceToAir(const CollisionVec2& from, const CollisionVec2& to);
 
   LandscapeCollisionMask();
   int32_t GetWidth() const override { return 8192; }

@@ -12,10 +12,11 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
-#include "game/vehicles/CrateMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/TaskManager.h"
@@ -23,8 +24,15 @@
 #include "qeb/xbase/XUID.h"
 #include "qeb/xmath/XVector2.h"
 
-static const QebClassInfo s_LandscapeObjectManInfo = {"LandscapeObjectMan", 0, sizeof(LandscapeObjectMan),
-                                                      &CLSID_LandscapeObjectMan, &g_GameUnit, 0, 0, 0, nullptr,
+static const QebClassInfo s_LandscapeObjectManInfo = {"LandscapeObjectMan",
+                                                      0,
+                                                      sizeof(LandscapeObjectMan),
+                                                      &CLSID_LandscapeObjectMan,
+                                                      &g_GameUnit,
+                                                      0,
+                                                      0,
+                                                      0,
+                                                      nullptr,
                                                       nullptr};
 XEntityClass LandscapeObjectMan::c_class(&s_LandscapeObjectManInfo, &BaseManager::c_class,
                                          &QebCreateTracked<LandscapeObjectMan>, kCategoryEntity, nullptr);
@@ -83,23 +91,23 @@ PayloadMan::SpawnParams MakeParams(int32_t iKind, float x, float y) {
 }
 }  // namespace LandscapeObjectManLocal
 
-void LandscapeObjectMan::SetPlacementSearch(PlacementSearch pfnSearch) { LandscapeObjectManLocal::g_pfnSearch = pfnSearch; }
+void LandscapeObjectMan::SetPlacementSearch(PlacementSearch pfnSearch) {
+  LandscapeObjectManLocal::g_pfnSearch = pfnSearch;
+}
 
 bool LandscapeObjectMan::HasPlacementSearch() { return LandscapeObjectManLocal::g_pfnSearch != nullptr; }
 
-void LandscapeObjectMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  if (pfnLog != nullptr && !HasPlacementSearch())
-    pfnLog("LandscapeObjectMan: least form, no landscape placement search: random vehicles and static guns find "
-           "no place");
-}
+void LandscapeObjectMan::InstallStartUpHooks(void (*)(const char* pszLine)) {}
 
 LandscapeObjectMan::LandscapeObjectMan() : m_Ld(0) {
-  if (c_pTheInstance != nullptr) QebAssertFailed("LandscapeObjectMan.cpp", __LINE__, "c_pTheInstance == NULL");
+  if (c_pTheInstance != nullptr)
+    QebAssertFailed("LandscapeObjectMan.cpp", __LINE__, "c_pTheInstance == NULL");
   c_pTheInstance = this;
 }
 
 LandscapeObjectMan::~LandscapeObjectMan() {
-  if (c_pTheInstance == nullptr) QebAssertFailed("LandscapeObjectMan.cpp", __LINE__, "c_pTheInstance != NULL");
+  if (c_pTheInstance == nullptr)
+    QebAssertFailed("LandscapeObjectMan.cpp", __LINE__, "c_pTheInstance != NULL");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -153,10 +161,24 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
     const LandscapeObjectManLocal::TypeInfo& info = LandscapeObjectManLocal::kTypes[iType];
     BaseVehicle* pVehicle = pVehicles->FindVehicleOfKind(static_cast<int32_t>(info.uVehicleManKind), false);
     if (pVehicle == nullptr) continue;
+    // The box of the vehicle's primary part, with room around it.
+    float w = 1.0f, h = 1.0f;
+    if (const VehiclePart* pPart = pVehicle->GetPart(0)) {
+      if (const CollisionMask* pMask = pPart->GetCollisionMask()) {
+        w = static_cast<float>(pMask->GetWidth());
+        h = static_cast<float>(pMask->GetHeight());
+      }
+    }
+    const float fScale = bStaticGuns ? 1.1f : 1.5f;
     PlacementRequest request;
+    request.width = w * fScale;
+    request.height = h * fScale;
     request.taskType = bStaticGuns ? TaskType_StaticGun : TaskType_Vehicle;
     request.centred = !bStaticGuns && info.bCentred;
     request.spacingRadius = fSpacing;
+    if (!bStaticGuns)
+      request.avoidRadius = request.minSpacingRadius =
+          request.width > request.height ? request.width : request.height;
     if (bStaticGuns) {
       request.avoidRadius = m_StaticGunAvoidRadius;
       request.minSpacingRadius = m_StaticGunMinRadius;
@@ -169,9 +191,19 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
     }
     CollisionVec2 position;
     const auto pfnSearch = LandscapeObjectManLocal::g_pfnSearch;
+    bool bFound = false;
+    if (pfnSearch != nullptr) {
+      bFound = pfnSearch(request, position);
+    } else if (LandscapeMan* pLand = LandscapeMan::GetInstance()) {
+      bool bAreaAboveClear = false;
+      PlacementRequest search = request;
+      bFound = pLand->FindPlacementPosition(search, position, bAreaAboveClear, request.label);
+    }
     // A vehicle that finds no place stays in the pool.
-    if (pfnSearch == nullptr || !pfnSearch(request, position)) continue;
-    pVehicle->SetUpVehicle(position, BaseVehicle::kFacing_Right, 0, 0);
+    if (!bFound) continue;
+    // It faces the middle of the world.
+    pVehicle->SetUpVehicle(position,
+                           position.x < 0.0f ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left, 0, 0);
     ++m_uPlacedVehicles;
   }
 }
@@ -179,8 +211,9 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
 void LandscapeObjectMan::PlaceListedPayloads(int32_t iKind) {
   using LandscapeObjectManLocal::MakeParams;
   const uint32_t uSentries = iKind != PayloadEnum::kPayload_SentryGun ? 0
-                             : MatchSpec::GetNumSentryGuns() < kMaxListedSentryGuns ? MatchSpec::GetNumSentryGuns()
-                                                                                  : kMaxListedSentryGuns;
+                             : MatchSpec::GetNumSentryGuns() < kMaxListedSentryGuns
+                                 ? MatchSpec::GetNumSentryGuns()
+                                 : kMaxListedSentryGuns;
   for (uint32_t i = 0; i < uSentries; ++i) {
     int32_t iTeam = -1;
     XVector2f pos;
@@ -190,7 +223,8 @@ void LandscapeObjectMan::PlaceListedPayloads(int32_t iKind) {
     params.m_OwnerTeam = iTeam < 0 ? -1 : iTeam;
     LandscapeObjectManLocal::Spawn(params, bOnGround, false, uSentries);
   }
-  const uint32_t uMagnets = iKind == PayloadEnum::kPayload_Electromagnet ? MatchSpec::GetNumElectromagnets() : 0;
+  const uint32_t uMagnets =
+      iKind == PayloadEnum::kPayload_Electromagnet ? MatchSpec::GetNumElectromagnets() : 0;
   for (uint32_t i = 0; i < uMagnets; ++i) {
     bool bAttract = false, bEverlasting = false, bOnGround = false;
     XVector2f pos;
@@ -201,8 +235,9 @@ void LandscapeObjectMan::PlaceListedPayloads(int32_t iKind) {
     LandscapeObjectManLocal::Spawn(params, bOnGround, false, uMagnets);
   }
   const uint32_t uBarrels = iKind != PayloadEnum::kPayload_OilBarrel ? 0
-                            : MatchSpec::GetNumOilBarrels() < kMaxListedBarrels ? MatchSpec::GetNumOilBarrels()
-                                                                                : kMaxListedBarrels;
+                            : MatchSpec::GetNumOilBarrels() < kMaxListedBarrels
+                                ? MatchSpec::GetNumOilBarrels()
+                                : kMaxListedBarrels;
   for (uint32_t i = 0; i < uBarrels; ++i) {
     const XVector2f pos = MatchSpec::GetOilBarrelPosition(i);
     PayloadMan::SpawnParams params = MakeParams(PayloadEnum::kPayload_OilBarrel, pos.x, pos.y);
@@ -210,7 +245,7 @@ void LandscapeObjectMan::PlaceListedPayloads(int32_t iKind) {
     LandscapeObjectManLocal::ReserveId(ES_Types::GAME_BARREL, params.m_ObjectID);
     LandscapeObjectManLocal::Spawn(params, MatchSpec::GetOilBarrelPlaceOnGround(i), false, uBarrels);
   }
-  const uint32_t uMines = iKind != PayloadEnum::kPayload_Mine ? 0
+  const uint32_t uMines = iKind != PayloadEnum::kPayload_Mine          ? 0
                           : MatchSpec::GetNumMines() < kMaxListedMines ? MatchSpec::GetNumMines()
                                                                        : kMaxListedMines;
   const bool bDuds = MatchSpec::GetAreDudMinesEnabled();
@@ -219,8 +254,9 @@ void LandscapeObjectMan::PlaceListedPayloads(int32_t iKind) {
     PayloadMan::SpawnParams params = MakeParams(PayloadEnum::kPayload_Mine, pos.x, pos.y);
     bool bDud = MatchSpec::GetMineIsDud(i);
     if (bDud && !bDuds) {
-      QebAssertFailed("LandscapeObjectMan", __LINE__,
-                      "false && \"This placed mine is marked as a dud, but duds aren't allowed in this match\"");
+      QebAssertFailed(
+          "LandscapeObjectMan", __LINE__,
+          "false && \"This placed mine is marked as a dud, but duds aren't allowed in this match\"");
       bDud = false;
     }
     params.m_Dud = bDud ? 1 : 0;
@@ -271,13 +307,15 @@ void LandscapeObjectMan::PlaceCrates() {
     bool bOnGround = false, bVital = false, bIndestructible = false;
     uint32_t uType = 0, uContent = 0, uAmmo = 0;
     int32_t iAlliance = -1;
-    MatchSpec::GetCrate(i, &pos, &bOnGround, &uType, &uContent, &uAmmo, &bVital, &bIndestructible, &iAlliance);
+    MatchSpec::GetCrate(i, &pos, &bOnGround, &uType, &uContent, &uAmmo, &bVital, &bIndestructible,
+                        &iAlliance);
     const uint32_t uId = (static_cast<uint32_t>(ES_Types::GAME_CRATE) << 16) |
                          (static_cast<uint32_t>(MatchSpec::GetCrateID(i)) & 0xFFFFu);
     // The match's crates are in place when the round starts: silent and
     // without a parachute.
-    pCrates->PlaceCrate(static_cast<int32_t>(uType), {pos.x, pos.y}, bOnGround, static_cast<int32_t>(uContent), uAmmo,
-                        bVital, true, false, bIndestructible, false, -1.0f, iAlliance, uId);
+    pCrates->PlaceCrate(static_cast<int32_t>(uType), {pos.x, pos.y}, bOnGround,
+                        static_cast<int32_t>(uContent), uAmmo, bVital, true, false, bIndestructible, false,
+                        -1.0f, iAlliance, uId);
   }
 }
 

@@ -6,15 +6,15 @@
 // choice uses the logical random numbers, so the placing runs in a logical
 // update, once per round.
 //
-// The placement search belongs to the landscape manager, which installs it
-// (SetPlacementSearch); without it no random vehicle or static gun finds a
-// place (the least form, named once at start-up).
+// The placement search is the landscape manager's; a test may put its own
+// in its place (SetPlacementSearch).
 #pragma once
 
 #include <cstdint>
 
 #include "game/tasktree/BaseManager.h"
 #include "game/world/CollisionMask.h"
+#include "game/world/LandscapeMan.h"
 
 inline constexpr GUID CLSID_LandscapeObjectMan = {
     0x5B6FFA63, 0x5F68, 0x41B1, {0x96, 0xBE, 0xE9, 0x0B, 0x7F, 0x5D, 0x31, 0xBC}};
@@ -42,20 +42,9 @@ class LandscapeObjectMan : public BaseManager {
   static constexpr uint32_t kMaxListedSentryGuns = 8;
   static constexpr uint32_t kOwnDataSize = 1;
 
-  // A request of the placement search (world coordinates).
-  struct PlacementRequest {
-    float width = 0.0f, height = 0.0f;
-    int32_t taskType = 0;
-    int32_t collisionMask = 0;
-    bool centred = false;
-    float pivot = 0.5f;
-    int32_t avoidMask = 0;
-    float avoidRadius = -1.0f;
-    float spacingRadius = -1.0f;
-    float minSpacingRadius = -1.0f;
-    uint32_t attemptsPerRadius = 100;
-    bool checkBuildingSpawn = false;
-    bool checkStaticGunRays = false;
+  // A request of the placement search (world coordinates), with the label
+  // that names the object's kind.
+  struct PlacementRequest : LandscapeMan::PlacementParams {
     const char* label = "";
   };
   // Answers whether a place was found, and the place.

@@ -15,24 +15,15 @@
 #include "game/app/BakedFile.h"
 #include "game/app/BakedWorldLoader.h"
 #include "qeb/stream/XMemoryStream.h"
+#include "tests/game/app/FirstWorldTestSupport.h"
 
 namespace {
 
 TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
-  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
-  ASSERT_NE(pszSource, nullptr);
-  std::ifstream in(std::string(pszSource) + "/data/Scripts/Worlds/FirstWorld.bkw", std::ios::binary);
-  ASSERT_TRUE(in.good());
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_NE(std::getenv("QEB_SOURCE_DIR"), nullptr);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(apptest::LoadFirstWorld(bytes));
   WS_System* pWorld = WS_System::GetInstance();
-  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
-  {
-    BakedFile file;
-    ASSERT_TRUE(file.OpenForReading(pStream));
-    std::string strWhy;
-    ASSERT_TRUE(BakedWorldLoader::Load(file, strWhy)) << strWhy;
-  }
   EXPECT_TRUE(pWorld->IsWorldReady());
   const WS_CollisionManager& collision = pWorld->GetCollisionManager();
   EXPECT_EQ(collision.IsPixelSolid(800, -200), 1u);
@@ -65,7 +56,6 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   pWorld->UpdateRuntimeLogic();
   EXPECT_EQ(counter.uEntered, 1u);
   pIsland->RemoveDelegate(0);
-  pStream->Release();
   WS_System::DestroyInstance();
   ES_System::DestroyInstance();
 }

@@ -78,7 +78,10 @@ void BuildMatchSpec(const SpecOptions& o) {
   MatchSpec::SetNumTeams(o.uTeams);
   for (uint32_t t = 0; t < o.uTeams; ++t) {
     MatchSpec::SetTeamZarnCount(t, o.uZarnsPerTeam);
-    for (uint32_t u = 0; u < o.uZarnsPerTeam; ++u) MatchSpec::SetZarnHealth(t, u, 100);
+    for (uint32_t u = 0; u < o.uZarnsPerTeam; ++u) {
+      MatchSpec::SetZarnHealth(t, u, 100);
+      MatchSpec::SetZarnPlacementMode(t, u, static_cast<eZarnPlacementMode>(o.uPlacementMode));
+    }
     const bool bAI = t < o.aiTeams.size() && o.aiTeams[t];
     const char* pszCharacter = t < o.aiCharacters.size() ? o.aiCharacters[t].c_str() : "Tapezarn";
     MatchSpec::SetTeamAICharacter(t, bAI ? pszCharacter : "");

@@ -44,6 +44,9 @@ struct SpecOptions {
   uint32_t uSeed = 1234;
   bool bGangUp = false;
   bool bRoundIsBrief = false;
+  // How the placer places every creature: 3, not at all, keeps the spread
+  // the creature manager gives them across the world.
+  uint32_t uPlacementMode = 3;
 };
 
 // Kill, Initialise, OpenMatch, repair, the options, LockMatch.

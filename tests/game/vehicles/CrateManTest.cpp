@@ -97,8 +97,10 @@ class CrateManTest : public ::testing::Test {
   void SetUp() override {
     vehicletest::RegisterCrateClasses();
     m_pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
+    m_pWorld->AddLandEntity();  // dropped crates settle on the land
     LandscapeCollisionMask::LandState land;
     land.pfnIsSolid = &CrateManTestIsSolid;
+    land.pfnAnySolidIn = [](const CollisionRect& r) { return r.bottom < 0.0f; };
     LandscapeCollisionMask::SetLandState(land);
     m_pStats = new BaseTurnStats;
     m_pStats->SetWaterLevel(-400.0f, false);

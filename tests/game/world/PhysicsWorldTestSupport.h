@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/world/CollisionMasks.h"
+#include "game/world/LandPhysicsEntity.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -53,6 +54,7 @@ class PhysicsWorld {
   }
   ~PhysicsWorld() {
     m_Entities.clear();
+    m_pLandEntity = nullptr;
     m_pMan->OnRemoved();
     m_pMan = nullptr;
     m_pMasks = nullptr;
@@ -70,12 +72,18 @@ class PhysicsWorld {
     for (int32_t i = 0; i < 6; ++i)
       Add(kTypes[i], CollisionMask_SmallBox, static_cast<float>(i) * 20.0f, 0.0f, 0xFFFFFFFFu);
   }
+  // The land entity, through which entities meet the land state.
+  void AddLandEntity() {
+    m_pLandEntity = new LandPhysicsEntity;
+    m_pLandEntity->Initialize();
+  }
   PhysicsMan& Man() { return *m_pMan; }
 
   QebAssertCapture m_Asserts;
   QebPtr<CollisionMasks> m_pMasks;
   QebPtr<PhysicsMan> m_pMan;
   std::vector<QebPtr<WorldTestEntity>> m_Entities;
+  QebPtr<LandPhysicsEntity> m_pLandEntity;
 };
 
 // One world of a mixed row that lives for the whole program (the fuzz

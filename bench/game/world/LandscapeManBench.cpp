@@ -1,0 +1,83 @@
+// The landscape manager's searches on an island like the first match's
+// (1200 wide, 200 deep, in a world 4096 wide): the default placement
+// request, a creature-sized request with the creature placer's spacing,
+// and a ray over the unlimited length, through the program's land state.
+#include <benchmark/benchmark.h>
+
+#include "game/world/LandscapeMan.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebPtr.h"
+#include "tests/game/gadgets/MatchLandSupport.h"
+
+namespace {
+
+struct LandscapeBenchWorld {
+  LandscapeBenchWorld() {
+    gadgettest::StartMatchRun();
+    pMasks = gadgettest::BuildMatchLand(
+        [](WS_CollisionManager& collision) { collision.FillGirder(800.0f, -160.0f, 600.0f, 100.0f, 0.0f); });
+    pPhysics = new PhysicsMan;
+    pPhysics->Initialize();
+    PhysicsMan::SetMainInstance(pPhysics.Get());
+    pLand = new LandscapeMan;
+    pLand->SetWorldBounds(-2048.0f, 2048.0f, 2048.0f, -512.0f);
+  }
+  ~LandscapeBenchWorld() {
+    pLand = nullptr;
+    PhysicsMan::SetMainInstance(nullptr);
+    pPhysics->OnRemoved();
+    pPhysics = nullptr;
+    pMasks = nullptr;
+    gadgettest::EndMatchRun();
+  }
+  QebAssertCapture asserts;  // (logical draws outside a tick)
+  QebPtr<CollisionMasks> pMasks;
+  QebPtr<PhysicsMan> pPhysics;
+  QebPtr<LandscapeMan> pLand;
+};
+
+void BM_FindPlacementPositionDefault(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  QebLogicalRandomSeed(77);
+  int64_t iFound = 0;
+  for (auto _ : state) {
+    LandscapeMan::PlacementParams params;
+    CollisionVec2 position;
+    bool bClear = false;
+    iFound += world.pLand->FindPlacementPosition(params, position, bClear, "Bench") ? 1 : 0;
+    benchmark::DoNotOptimize(position);
+  }
+  state.counters["found"] = benchmark::Counter(static_cast<double>(iFound), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FindPlacementPositionDefault);
+
+void BM_FindPlacementPositionCreatureBox(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  QebLogicalRandomSeed(78);
+  for (auto _ : state) {
+    LandscapeMan::PlacementParams params;
+    params.width = 22.0f;
+    params.height = 36.0f;
+    params.taskType = LandscapeMan::kTaskType_Zarn;
+    params.avoidMask = 0xA04;
+    params.spacingRadius = 4096.0f / 9.0f * 0.5f;
+    params.minSpacingRadius = 0.0f;
+    params.attemptsPerRadius = 15;
+    params.requireOpenSide = true;
+    CollisionVec2 position;
+    bool bClear = false;
+    benchmark::DoNotOptimize(world.pLand->FindPlacementPosition(params, position, bClear, "Bench"));
+  }
+}
+BENCHMARK(BM_FindPlacementPositionCreatureBox);
+
+void BM_GetRayDistanceToLand10000(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(world.pLand->GetRayDistanceToLand({-2000.5f, 1500.5f}, {1.0f, 0.0f}, 10000.0f));
+}
+BENCHMARK(BM_GetRayDistanceToLand10000);
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The first match's baked world, as the data folder holds it, loaded into
+// the world system the way the program loads it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BakedFile.h"
+#include "game/app/BakedWorldLoader.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "tests/support/SourceData.h"
+
+namespace apptest {
+
+// Loads "Scripts/Worlds/FirstWorld.bkw" of the source data folder; the
+// bytes are kept by the caller for as long as the world is used.
+inline ::testing::AssertionResult LoadFirstWorld(std::vector<uint8_t>& bytes) {
+  std::ifstream in(test_support::SourceDataFolder() + "/Scripts/Worlds/FirstWorld.bkw", std::ios::binary);
+  if (!in.good()) return ::testing::AssertionFailure() << "no FirstWorld.bkw in the data folder";
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false))
+    return ::testing::AssertionFailure() << "the world system did not start";
+  IXMemoryMappedStream* pStream = QebCreateMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  {
+    BakedFile file;
+    std::string strWhy;
+    if (!file.OpenForReading(pStream))
+      result = ::testing::AssertionFailure() << "the baked file did not open";
+    else if (!BakedWorldLoader::Load(file, strWhy))
+      result = ::testing::AssertionFailure() << strWhy;
+  }
+  pStream->Release();
+  return result;
+}
+
+}  // namespace apptest
