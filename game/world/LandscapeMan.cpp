@@ -237,7 +237,7 @@ float LandscapeMan::GetRayDistanceToAir(const CollisionVec2& s, const CollisionV
   return LML::DistanceToAir(s.x, s.y, s.x + dir.x * L, s.y + dir.y * L);
 }
 
-bool LandscapeMan::IsLegacyLandAt(int32_t x, int32_t y) const {
+bool LandscapeMan::IsLegacyLandAt(int32_t x, int32_t y) {
   return LandscapeCollisionMask::IsSolidAtWorld(static_cast<float>(x), -static_cast<float>(y));
 }
 

@@ -109,7 +109,7 @@ class LandscapeMan : public BaseManager {
   // Legacy: the distance to the first land point along the stepped line
   // within the squared distance, or -1 (a zero step answers -1 at once).
   float GetMaskLineDistance(float x0, float y0, float dx, float dy, float fMaxDistSq) const;
-  bool IsLegacyLandAt(int32_t x, int32_t y) const;
+  static bool IsLegacyLandAt(int32_t x, int32_t y);
   // Legacy: the first of steps 0..count that lies on land, or -1.
   int32_t FindMaskStepIndex(float x, float y, float dx, float dy, int32_t iCount) const;
 

@@ -9,8 +9,7 @@
 // rounded to single, so that every machine swings the same way.
 #include <cmath>
 
-#include "game/world/LandscapeCollisionMask.h"
-#include "game/world/LegacyLandscape.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -25,10 +24,9 @@ double Radians(float fTurns) { return static_cast<double>(fTurns) * 2.0 * static
 float SinTurns(float fTurns) { return static_cast<float>(XMath::Sin(Radians(fTurns))); }
 float CosTurns(float fTurns) { return static_cast<float>(XMath::Cos(Radians(fTurns))); }
 
-// The landscape's point test at a legacy point (whole units).
+// The landscape's point test at a legacy point, in whole units.
 bool IsLegacyLandAt(float x, float y) {
-  const CollisionVec2 w = LegacyLandscape::LegacyToWorld(std::floor(x), std::floor(y));
-  return LandscapeCollisionMask::IsSolidAtWorld(w.x, w.y);
+  return LandscapeMan::IsLegacyLandAt(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)));
 }
 
 void Report(int32_t iLine, const char* pszExpr) { QebAssertFailed("PhysicsMan", iLine, pszExpr); }
