@@ -54,6 +54,9 @@
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/BulletPayload.h"
+#include "game/equipment/HelicopterGunPayload.h"
+#include "game/equipment/TankGunPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
@@ -188,6 +191,9 @@ QebClass* const kOtherGameRecords[] = {
     &PoisonPayload::c_class,
     &MissilePayload::c_class,
     &BazookaPayload::c_class,
+    &TankGunPayload::c_class,
+    &HelicopterGunPayload::c_class,
+    &BulletPayload::c_class,
     &GoldenBazookaPayload::c_class,
     &GrenadePayload::c_class,
     &SilverGrenadePayload::c_class,

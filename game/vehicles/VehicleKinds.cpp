@@ -33,13 +33,8 @@ bool VehicleKinds::GetClassID(int32_t iKind, GUID& out) {
   return true;
 }
 
-inline constexpr GUID CLSID_MobileVehicle = {0x6E1B2F3A, 0x58C4, 0x4D0E, {0xA1, 0x7B, 0x2C, 0x90, 0x4E, 0x11, 0xD5, 0x38}};
 inline constexpr GUID CLSID_StaticGun = {0x1F4D7C92, 0x3A5E, 0x4B86, {0x8E, 0x20, 0x77, 0xC1, 0x09, 0x5A, 0xB4, 0x63}};
 
-static const QebClassInfo s_MobileVehicleInfo = {"MobileVehicle", 0, sizeof(MobileVehicle), &CLSID_MobileVehicle,
-                                                 &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass MobileVehicle::c_class(&s_MobileVehicleInfo, &BaseVehicle::c_class, &QebCreateTracked<MobileVehicle>,
-                                    kCategoryEntity, nullptr);
 static const QebClassInfo s_StaticGunInfo = {"StaticGun", 0, sizeof(StaticGun), &CLSID_StaticGun,
                                              &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass StaticGun::c_class(&s_StaticGunInfo, &BaseVehicle::c_class, &QebCreateTracked<StaticGun>, kCategoryEntity,
