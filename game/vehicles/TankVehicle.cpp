@@ -93,23 +93,29 @@ void TankVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
     TankVehicleLocal::Report(__LINE__, "XSUCCEEDED(Result)");
   m_bApplyGravityOnFront = bFront;
   TankData& d = m_TankLd;
-  if (HasHullProbes()) {
-    float wh = 0.0f, hh = 0.0f, wm = 0.0f, hm = 0.0f;
-    int32_t iSide = 0, iMiddle = 0, iBody = 0;
-    GetPartMasks(iSide, iMiddle, iBody);
-    if (TankVehicleLocal::MaskSize(kMask_BodyHalf, wh, hh) && TankVehicleLocal::MaskSize(iMiddle, wm, hm)) {
-      d.m_LeftProbe[0] = (wh - wm) * 0.5f;
-      d.m_LeftProbe[1] = (hh + hm) * 0.5f;
-      d.m_RightProbe[0] = (wm - wh) * 0.5f;
-      d.m_RightProbe[1] = (hh + hm) * 0.5f;
-    }
-  }
+  // The hull probes come from the masks when the tilt is first worked out:
+  // a vehicle parked in the pool before the masks are loaded keeps the same
+  // block as one parked after.
+  d.m_LeftProbe[0] = d.m_LeftProbe[1] = d.m_RightProbe[0] = d.m_RightProbe[1] = 0.0f;
   d.m_TiltRate = 0.0f;
   const CollisionVec2 at = GetPosition();
   d.m_LastPos[0] = at.x;
   d.m_LastPos[1] = at.y;
   d.m_Settled = 1;
   d.m_Reversals = 0;
+}
+
+void TankVehicle::UpdateHullProbes() {
+  float wh = 0.0f, hh = 0.0f, wm = 0.0f, hm = 0.0f;
+  int32_t iSide = 0, iMiddle = 0, iBody = 0;
+  GetPartMasks(iSide, iMiddle, iBody);
+  if (!TankVehicleLocal::MaskSize(kMask_BodyHalf, wh, hh) || !TankVehicleLocal::MaskSize(iMiddle, wm, hm))
+    return;
+  TankData& d = m_TankLd;
+  d.m_LeftProbe[0] = (wh - wm) * 0.5f;
+  d.m_LeftProbe[1] = (hh + hm) * 0.5f;
+  d.m_RightProbe[0] = (wm - wh) * 0.5f;
+  d.m_RightProbe[1] = (hh + hm) * 0.5f;
 }
 
 bool TankVehicle::IsSettled() { return MobileVehicle::IsSettled() && m_TankLd.m_Settled != 0; }
@@ -170,6 +176,7 @@ float TankVehicle::LogicUpdate(float fLogicalTime) {
   if (pRear == nullptr) TankVehicleLocal::Report(__LINE__, "pRearPart != 0");
   if (pFront == nullptr || pRear == nullptr || pMiddle == nullptr) return fStep;
   const float fSign = bRight ? -1.0f : 1.0f;
+  if (HasHullProbes() && d.m_LeftProbe[1] == 0.0f && d.m_RightProbe[1] == 0.0f) UpdateHullProbes();
   float fRate = 0.0f;
   if (GetFlag(kFlag_PartJumping)) {
     if (GetFlag(kFlag_JustJumped)) fRate = std::fabs(a) < 0.01f ? -a : m_fSelfRighting * -a;

@@ -62,6 +62,8 @@ class TankVehicle : public MobileVehicle {
   // The tilt rate one track asks for (radians per tick), and whether its
   // probe found no land down to "LandSeekMax".
   float LandSeek(VehiclePart* pTrack, bool bFree, bool& bEdge);
+  // The probe points under the hull's ends, from the masks' sizes.
+  void UpdateHullProbes();
 
   TankData m_TankLd;
   float m_fTurnRateMin = 0.0f;

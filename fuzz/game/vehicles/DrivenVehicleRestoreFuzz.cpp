@@ -1,0 +1,71 @@
+// The driven vehicles' blocks (the mobile vehicle's, the tank's and the
+// car's byte in front of it) come from replays, peers and checkpoints: the
+// first input byte picks the kind, the rest overwrites the start of its
+// saved data. Any bytes must be refused whole or give inputs, jump states,
+// facings and a tilt state that the next drive steps can use.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz/support/RestoreOverlay.h"
+#include "game/vehicles/BrumballCarVehicle.h"
+#include "game/vehicles/TankVehicle.h"
+#include "qeb/xbase/QebAssertCapture.h"
+
+namespace {
+
+template <class T>
+T& DrivenRestoreFuzzVehicle(int32_t iKind, int32_t iIndex) {
+  static T* s_p = [&] {
+    T* p = new T;
+    p->AddRef();
+    p->SetVehicleID(iKind);
+    p->SetVehicleIndex(iIndex);
+    return p;
+  }();
+  return *s_p;
+}
+
+void DrivenRestoreFuzzCheck(MobileVehicle& vehicle) {
+  if (!MobileVehicle::IsValidData(vehicle.GetMobileData())) std::abort();
+  // The drive step on what was restored: a vehicle without parts drives
+  // nothing, but reads every input and state of the block.
+  vehicle.UpdateDriving(0.0f);
+  for (int32_t i = 0; i < MobileVehicle::kNumInputs; ++i)
+    if (!std::isfinite(vehicle.GetInputValue(i))) std::abort();
+  if (!MobileVehicle::IsValidData(vehicle.GetMobileData())) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  QebAssertCapture capture;  // refusals are reported, not fatal
+  if (uSize == 0) return 0;
+  switch (pData[0] % 3) {
+    case 0: {
+      MobileVehicle& v = DrivenRestoreFuzzVehicle<MobileVehicle>(kVehicle_Helicopter, 6);
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);
+      DrivenRestoreFuzzCheck(v);
+      if (v.RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
+    case 1: {
+      TankVehicle& v = DrivenRestoreFuzzVehicle<TankVehicle>(kVehicle_Tank, 0);
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);
+      if (!TankVehicle::IsValidData(v.GetTankData())) std::abort();
+      DrivenRestoreFuzzCheck(v);
+      if (v.RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
+    default: {
+      BrumballCarVehicle& v = DrivenRestoreFuzzVehicle<BrumballCarVehicle>(kVehicle_BrumballCar, 48);
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);
+      if (!TankVehicle::IsValidData(v.GetTankData())) std::abort();
+      DrivenRestoreFuzzCheck(v);
+      if (v.RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
+  }
+  return 0;
+}
