@@ -81,6 +81,7 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/vehicles/HoverVehiclePart.h"
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/audio/CommentaryMan.h"
@@ -272,6 +273,7 @@ QebClass* const kOtherGameRecords[] = {
     &BaseVehicle::c_class,
     &VehiclePart::c_class,
     &WalkingVehiclePart::c_class,
+    &HoverVehiclePart::c_class,
     &MechVehiclePart::c_class,
     &MobileVehicle::c_class,
     &StaticGun::c_class,

@@ -1,11 +1,12 @@
 // The vehicle kinds' classes, by which the pool creates its vehicles (one
-// class id per kind). The tank, the car and the mech drive; the helicopter
-// and the static guns are least forms here: each is one carried part with
-// its kind's collision mask that neither flies nor aims on its own yet.
+// class id per kind). The tank, the car and the mech drive and the
+// helicopter flies; the static guns are least forms here: each is one
+// carried part with its kind's collision mask that does not aim on its own.
 #pragma once
 
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/BrumballCarVehicle.h"
+#include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/TankVehicle.h"
 
@@ -25,7 +26,6 @@ class StaticGun : public BaseVehicle {
     QEB_DECLARE_CLASS_RECORD(Class, XEntityClass) \
   };
 
-VEHICLE_DECLARE_KIND(HelicopterVehicle, MobileVehicle)
 VEHICLE_DECLARE_KIND(StaticMachineGun, StaticGun)
 VEHICLE_DECLARE_KIND(StaticMortar, StaticGun)
 VEHICLE_DECLARE_KIND(StaticFlameThrower, StaticGun)

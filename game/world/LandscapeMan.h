@@ -57,6 +57,9 @@ class LandscapeMan : public BaseManager {
   bool IsCavern() const { return false; }
   // Left, top, right, bottom in world coordinates (y up).
   void GetWorldBounds(float (&afOut)[4]) const;
+  // Walks the ray from a world point to another one unit at a time; at the
+  // first solid land point the end moves there and the answer is true.
+  static bool ClipRayToLand(const CollisionVec2& from, CollisionVec2& to);
   void SetWorldBounds(float fLeft, float fTop, float fRight, float fBottom);
   // A world position for the request (the object's centre resting on the
   // land), and whether nothing solid lies above it; false when no attempt

@@ -406,9 +406,9 @@ TEST_F(VehicleManTest, AMoveRequestWithNothingBelowTheGoalLeavesTheVehicleAndRep
 TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdate) {
   if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
-  // A helicopter: one carried part, and the test's body beside it.
-  StartWith({{kVehicle_Helicopter, 0.0f, 100.0f, 0}});
-  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  // A static gun: one carried part, and the test's body beside it.
+  StartWith({{kVehicle_StaticMachineGun, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_StaticMachineGun);
   VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
   ASSERT_NE(pBody, nullptr);
   pBody->SetUp();
@@ -436,9 +436,9 @@ TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdat
 TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUnsettled) {
   if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
-  // A helicopter: one carried part, and the test's body beside it.
-  StartWith({{kVehicle_Helicopter, 0.0f, 100.0f, 0}});
-  BaseVehicle* p = Placed(kVehicle_Helicopter);
+  // A static gun: one carried part, and the test's body beside it.
+  StartWith({{kVehicle_StaticMachineGun, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_StaticMachineGun);
   VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
   ASSERT_NE(pBody, nullptr);
   pBody->SetUp();
