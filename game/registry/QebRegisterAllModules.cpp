@@ -82,6 +82,7 @@
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/vehicles/HoverVehiclePart.h"
+#include "game/vehicles/StaticVehiclePart.h"
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/audio/CommentaryMan.h"
@@ -274,6 +275,7 @@ QebClass* const kOtherGameRecords[] = {
     &VehiclePart::c_class,
     &WalkingVehiclePart::c_class,
     &HoverVehiclePart::c_class,
+    &StaticVehiclePart::c_class,
     &MechVehiclePart::c_class,
     &MobileVehicle::c_class,
     &StaticGun::c_class,

@@ -1,25 +1,14 @@
 // The vehicle kinds' classes, by which the pool creates its vehicles (one
 // class id per kind). The tank, the car and the mech drive and the
-// helicopter flies; the static guns are least forms here: each is one
-// carried part with its kind's collision mask that does not aim on its own.
+// helicopter flies; the static guns stand on one part that falls and lands.
 #pragma once
 
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/BrumballCarVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/MobileVehicle.h"
+#include "game/vehicles/StaticGun.h"
 #include "game/vehicles/TankVehicle.h"
-
-class StaticGun : public BaseVehicle {
-  QEB_DECLARE_CLASS_RECORD(StaticGun, XEntityClass)
-
- public:
-  static constexpr const char* kLeastFormLine =
-      "StaticGun: least form, a static gun is one carried part: no aiming or turret of its own";
-
- protected:
-  void CreateParts() override;
-};
 
 #define VEHICLE_DECLARE_KIND(Class, Base)        \
   class Class : public Base {                    \
@@ -29,7 +18,6 @@ class StaticGun : public BaseVehicle {
 VEHICLE_DECLARE_KIND(StaticMachineGun, StaticGun)
 VEHICLE_DECLARE_KIND(StaticMortar, StaticGun)
 VEHICLE_DECLARE_KIND(StaticFlameThrower, StaticGun)
-VEHICLE_DECLARE_KIND(StaticSniper, StaticGun)
 VEHICLE_DECLARE_KIND(StaticDubstepGun, StaticGun)
 
 #undef VEHICLE_DECLARE_KIND

@@ -1,5 +1,5 @@
-// The driven vehicles' blocks (the mobile vehicle's, the tank's and the
-// car's byte in front of it) come from replays, peers and checkpoints: the
+// The driven vehicles' blocks (the mobile vehicle's, the tank's, the car's
+// byte in front of it, the helicopter's and its hover part's) come from replays, peers and checkpoints: the
 // first input byte picks the kind, the rest overwrites the start of its
 // saved data. Any bytes must be refused whole or give inputs, jump states,
 // facings and a tilt state that the next drive steps can use.
@@ -10,6 +10,8 @@
 
 #include "fuzz/support/RestoreOverlay.h"
 #include "game/vehicles/BrumballCarVehicle.h"
+#include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/HoverVehiclePart.h"
 #include "game/vehicles/TankVehicle.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -42,7 +44,28 @@ void DrivenRestoreFuzzCheck(MobileVehicle& vehicle) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   if (uSize == 0) return 0;
-  switch (pData[0] % 3) {
+  switch (pData[0] % 5) {
+    case 3: {
+      HelicopterVehicle& v = DrivenRestoreFuzzVehicle<HelicopterVehicle>(kVehicle_Helicopter, 7);
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);
+      if (!HelicopterVehicle::IsValidData(v.GetHeliData())) std::abort();
+      DrivenRestoreFuzzCheck(v);
+      (void)v.GetEngineSoundParamValue();
+      if (v.RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
+    case 4: {
+      static HoverVehiclePart* s_pPart = [] {
+        auto* p = new HoverVehiclePart;
+        p->AddRef();
+        return p;
+      }();
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(*s_pPart, pData + 1, uSize - 1);
+      if (!HoverVehiclePart::IsValidData(s_pPart->GetHoverData())) std::abort();
+      (void)s_pPart->GetStateName();
+      if (s_pPart->RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
     case 0: {
       MobileVehicle& v = DrivenRestoreFuzzVehicle<MobileVehicle>(kVehicle_Helicopter, 6);
       const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);

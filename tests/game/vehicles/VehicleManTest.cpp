@@ -412,7 +412,10 @@ TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdat
   VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
   ASSERT_NE(pBody, nullptr);
   pBody->SetUp();
+  // The gun's own part moves under physics too: both rest.
+  VehiclePart* pOwn = p->GetPart(0);
   const auto restAndCount = [&] {
+    pOwn->PlaceFixed({pOwn->GetLegacyPosition().x, -pOwn->GetLegacyPosition().y});
     pBody->PlaceFixed({pBody->GetLegacyPosition().x, -pBody->GetLegacyPosition().y});
     p->SetFlag(BaseVehicle::kFlag_Settled, true);
     int32_t iUpdates = 0;
@@ -446,6 +449,7 @@ TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUn
   // it d/2 from it. A fixed, still part: only the distance decides.
   for (const float fMove : {70.0f, 90.0f}) {
     p->SetPositionXY(0.0f, 100.0f);
+    p->GetPart(0)->PlaceFixed({0.0f, 100.0f});  // the gun's own part rests where it stands
     pBody->PlaceFixed({fMove, 100.0f});
     p->UpdatePartsPhysics(0.0f);
     EXPECT_EQ(p->IsSettled(), fMove < 80.0f) << fMove;
