@@ -1,8 +1,9 @@
 // The driven vehicles' blocks (the mobile vehicle's, the tank's, the car's
-// byte in front of it, the helicopter's and its hover part's) come from replays, peers and checkpoints: the
-// first input byte picks the kind, the rest overwrites the start of its
-// saved data. Any bytes must be refused whole or give inputs, jump states,
-// facings and a tilt state that the next drive steps can use.
+// byte in front of it, the helicopter's and its hover part's, the static
+// guns' take-over count, the sniper's sway and the static part's state) come from replays, peers and
+// checkpoints: the first input byte picks the kind, the rest overwrites the start of its saved data. Any
+// bytes must be refused whole or give inputs, jump states, facings and a tilt state that the next drive steps
+// can use.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "game/vehicles/BrumballCarVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/HoverVehiclePart.h"
+#include "game/vehicles/StaticGun.h"
+#include "game/vehicles/StaticVehiclePart.h"
 #include "game/vehicles/TankVehicle.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
@@ -44,7 +47,29 @@ void DrivenRestoreFuzzCheck(MobileVehicle& vehicle) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   QebAssertCapture capture;  // refusals are reported, not fatal
   if (uSize == 0) return 0;
-  switch (pData[0] % 5) {
+  switch (pData[0] % 7) {
+    case 5: {
+      StaticSniper& v = DrivenRestoreFuzzVehicle<StaticSniper>(kVehicle_StaticSniper, 42);
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);
+      if (v.GetTakeOverCount() < 0 || v.GetTakeOverCount() > StaticGun::kTakeOverUpdates + 1) std::abort();
+      (void)v.StepSway(1.0f);
+      (void)v.UpdateFiringFlash(1.0f);
+      if (v.RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
+    case 6: {
+      static StaticVehiclePart* s_pStatic = [] {
+        auto* p = new StaticVehiclePart;
+        p->AddRef();
+        return p;
+      }();
+      const std::vector<uint8_t> good = FuzzRestoreOverlay(*s_pStatic, pData + 1, uSize - 1);
+      if (s_pStatic->GetStaticState() < 0 ||
+          s_pStatic->GetStaticState() >= StaticVehiclePart::kStaticState_Max)
+        std::abort();
+      if (s_pStatic->RestoreData(good.data()) != good.size()) std::abort();
+      break;
+    }
     case 3: {
       HelicopterVehicle& v = DrivenRestoreFuzzVehicle<HelicopterVehicle>(kVehicle_Helicopter, 7);
       const std::vector<uint8_t> good = FuzzRestoreOverlay(v, pData + 1, uSize - 1);

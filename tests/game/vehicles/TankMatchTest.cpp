@@ -28,25 +28,8 @@ namespace {
 
 using namespace GadgetInputEvents;
 
-class TankMatchTest : public gadgettest::LandMatchTest {
+class TankMatchTest : public gadgettest::FedLandMatchTest {
  protected:
-  static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
-    LogicalGuiInput::Event e;
-    e.m_Kind = iKind;
-    e.m_Channel = InputSystem::FindChannel(pszChannel);
-    e.m_Value = fValue;
-    EXPECT_TRUE(LogicalGuiInput::Get().QueueInput(e));
-  }
-  void Tick(int32_t n = 1) {
-    for (int32_t i = 0; i < n; ++i) {
-      m_pHarness->Tick();
-      m_Sums.push_back(m_pHarness->TreeChecksum());
-    }
-  }
-  bool TickUntil(const std::function<bool()>& done, int32_t iBudget) {
-    for (int32_t i = 0; i < iBudget && !done(); ++i) Tick();
-    return done();
-  }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
   static bool ShellExploded() {
     const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
@@ -153,7 +136,6 @@ class TankMatchTest : public gadgettest::LandMatchTest {
     return m_Sums;
   }
 
-  std::vector<uint32_t> m_Sums;
 };
 
 TEST_F(TankMatchTest, ACreatureDrivesJumpsAndFiresATankWhoseShellHurtsAndTwoRunsAgreeOnEveryTick) {
