@@ -111,12 +111,16 @@ void StaticGun::RegisterLogicalRanges() {
 FLOW_DATA_DEFINE_CHAIN(StaticGun, BaseVehicle, m_iTakeOver)
 FLOW_DATA_DEFINE_NAMES(StaticGun, BaseVehicle, m_iTakeOver)
 
-uint32_t StaticGun::RestoreData(const uint8_t* pIn) {
+bool StaticGun::IsValidChain(const uint8_t* pIn) {
   int32_t iCount = 0;
   std::memcpy(&iCount, pIn, sizeof(iCount));
   BaseVehicle::Data base;
   std::memcpy(static_cast<void*>(&base), pIn + kOwnDataSize, BaseVehicle::kOwnDataSize);
-  if (iCount < 0 || iCount > kTakeOverUpdates + 1 || !BaseVehicle::IsValidData(base)) return GetDataSize();
+  return iCount >= 0 && iCount <= kTakeOverUpdates + 1 && BaseVehicle::IsValidData(base);
+}
+
+uint32_t StaticGun::RestoreData(const uint8_t* pIn) {
+  if (!IsValidChain(pIn)) return GetDataSize();
   FlowData::Restore(this, "StaticGun", &m_iTakeOver, pIn, kOwnDataSize);
   return kOwnDataSize + BaseVehicle::RestoreData(pIn + kOwnDataSize);
 }
@@ -171,9 +175,8 @@ uint32_t StaticSniper::RestoreData(const uint8_t* pIn) {
   std::memcpy(&own, pIn, kOwnDataSize);
   for (float f : {own.m_Phase[0], own.m_Phase[1], own.m_Amplitude, own.m_Rate[0], own.m_Rate[1]})
     if (!std::isfinite(f)) return GetDataSize();
-  int32_t iCount = 0;
-  std::memcpy(&iCount, pIn + kOwnDataSize, sizeof(iCount));
-  if (iCount < 0 || iCount > kTakeOverUpdates + 1) return GetDataSize();
+  // The whole chain is checked before any block is used.
+  if (!StaticGun::IsValidChain(pIn + kOwnDataSize)) return GetDataSize();
   FlowData::Restore(this, "StaticSniper", &m_Sway, pIn, kOwnDataSize);
   return kOwnDataSize + StaticGun::RestoreData(pIn + kOwnDataSize);
 }

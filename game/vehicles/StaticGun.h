@@ -41,6 +41,8 @@ class StaticGun : public BaseVehicle {
   bool IsManualFireOfBullets() const { return m_bManualFire; }
   // The flash times of a weapon with this delay between bullets.
   static void FlashTimes(float fDelay, float& fOn, float& fOff);
+  // The take-over count and the vehicle base's block from outside.
+  static bool IsValidChain(const uint8_t* pIn);
 
  protected:
   void CreateParts() override;
