@@ -135,7 +135,6 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
         [&] { return pTarget->GetTotalPendingDamage() > 0 || pTarget->GetHealth() < iHealth; }, 60));
     return m_Sums;
   }
-
 };
 
 TEST_F(TankMatchTest, ACreatureDrivesJumpsAndFiresATankWhoseShellHurtsAndTwoRunsAgreeOnEveryTick) {
