@@ -9,14 +9,7 @@ static const QebClassInfo s_BazookaPayloadInfo = {"BazookaPayload", 0, sizeof(Ba
 XEntityClass BazookaPayload::c_class(&s_BazookaPayloadInfo, &MissilePayload::c_class, &QebCreateTracked<BazookaPayload>,
                                      kCategoryEntity, nullptr);
 
-BazookaPayload::BazookaPayload() {
-  SetTaskTypeAndMask(TaskType_Missile, 2);
-  m_M.m_RotationMode = 2;
-  m_BounceMode = 2;
-  m_ExplodeMode = 0;
-  m_M.m_ImpactSet = kImpactSet;
-  m_CollisionOnlySet = kOceanOnly;
-}
+BazookaPayload::BazookaPayload() { UseShellSettings(kImpactSet); }
 
 BazookaPayload::~BazookaPayload() = default;
 

@@ -123,6 +123,18 @@ class MissilePayload : public BasePayload {
   bool IsArmed() const { return (m_M.m_Flags & kFlag_Armed) != 0; }
 
  protected:
+  // The settings of the straight-flying shells (the bazooka's and the
+  // vehicle guns'): turned along the flight, going off on the set given,
+  // colliding only with the sea besides.
+  void UseShellSettings(uint32_t uImpactSet) {
+    SetTaskTypeAndMask(TaskType_Missile, 2);
+    m_M.m_RotationMode = 2;
+    m_BounceMode = 2;
+    m_ExplodeMode = 0;
+    m_M.m_ImpactSet = uImpactSet;
+    m_CollisionOnlySet = kOceanOnly;
+  }
+
   // Set by the kinds' constructors (not in the snapshot).
   int32_t m_BounceMode = 0;
   int32_t m_ExplodeMode = 0;

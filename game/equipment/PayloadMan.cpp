@@ -6,6 +6,9 @@
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/BulletPayload.h"
+#include "game/equipment/HelicopterGunPayload.h"
+#include "game/equipment/TankGunPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
@@ -115,6 +118,9 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
     {PayloadEnum::kPayload_Bazooka, &CreateKind<BazookaPayload>},
+    {PayloadEnum::kPayload_TankGun, &CreateKind<TankGunPayload>},
+    {PayloadEnum::kPayload_HelicopterGun, &CreateKind<HelicopterGunPayload>},
+    {PayloadEnum::kPayload_Bullet, &CreateKind<BulletPayload>},
     {PayloadEnum::kPayload_GoldenBazooka, &CreateKind<GoldenBazookaPayload>},
     {PayloadEnum::kPayload_Grenade, &CreateKind<GrenadePayload>},
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},

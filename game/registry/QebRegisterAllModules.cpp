@@ -54,6 +54,9 @@
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
+#include "game/equipment/BulletPayload.h"
+#include "game/equipment/HelicopterGunPayload.h"
+#include "game/equipment/TankGunPayload.h"
 #include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/RagnavorPayload.h"
 #include "game/equipment/GoldenBazookaPayload.h"
@@ -78,6 +81,8 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/vehicles/HoverVehiclePart.h"
+#include "game/vehicles/StaticVehiclePart.h"
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/audio/CommentaryMan.h"
@@ -188,6 +193,9 @@ QebClass* const kOtherGameRecords[] = {
     &PoisonPayload::c_class,
     &MissilePayload::c_class,
     &BazookaPayload::c_class,
+    &TankGunPayload::c_class,
+    &HelicopterGunPayload::c_class,
+    &BulletPayload::c_class,
     &GoldenBazookaPayload::c_class,
     &GrenadePayload::c_class,
     &SilverGrenadePayload::c_class,
@@ -266,6 +274,8 @@ QebClass* const kOtherGameRecords[] = {
     &BaseVehicle::c_class,
     &VehiclePart::c_class,
     &WalkingVehiclePart::c_class,
+    &HoverVehiclePart::c_class,
+    &StaticVehiclePart::c_class,
     &MechVehiclePart::c_class,
     &MobileVehicle::c_class,
     &StaticGun::c_class,

@@ -155,7 +155,7 @@ CollisionVec2 BaseVehicle::CalculateCentre() {
 
 bool BaseVehicle::OwnsCollisionID(int32_t iID) {
   for (VehiclePart* p : m_Parts)
-    if (p->OwnsCollisionID(iID)) return true;
+    if (p->PhysicsEntity::OwnsCollisionID(iID)) return true;
   return false;
 }
 
@@ -437,6 +437,8 @@ void BaseVehicle::UpdatePartsPhysics(float fTime) {
     if (p->GetIsDummy()) {
       if (p->GetPhysicsMan() == nullptr) BaseVehicleLocal::Report(__LINE__, "pPart->GetPhysicsMan() != 0");
       p->SetLegacyPositionXY(ix, -iy);
+      // Carried, not moved by physics: no speed of its own carries over.
+      p->SetVelocityXY(0.0f, 0.0f);
       p->DestructibleEntity::SetPositionXY(ix, iy);
       continue;
     }

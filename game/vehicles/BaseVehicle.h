@@ -159,6 +159,10 @@ class BaseVehicle : public DestructibleEntity {
   void SetFacing(int32_t iFacing);
   int32_t GetFacingDir() const { return m_VLd.m_Facing; }
   virtual void SetMeshYaw(float fYaw);
+  // The hull's tilt in the plane of the land (radians): the angle the parts'
+  // offsets are turned by. Setting it turns the mesh at once.
+  float GetTiltAngle() const { return m_VLd.m_MeshYawTarget; }
+  void SetTiltAngle(float fAngle) { m_VLd.m_MeshYawTarget = m_VLd.m_MeshYaw = fAngle; }
   virtual bool IsResting() { return GetFlag(kFlag_Settled); }
   virtual bool IsSettled() { return GetFlag(kFlag_Settled); }
   virtual bool IsMovingFlag() { return GetFlag(kFlag_Moving); }

@@ -104,10 +104,8 @@ FLOW_DATA_DEFINE_NAMES(MechVehicle, MobileVehicle, m_MechLd)
 uint32_t MechVehicle::RestoreData(const uint8_t* pIn) {
   MechData own;
   std::memcpy(&own, pIn, kOwnDataSize);
-  BaseVehicle::Data base;
-  std::memcpy(static_cast<void*>(&base), pIn + kOwnDataSize, BaseVehicle::kOwnDataSize);
   // The whole chain is checked before any block is used.
-  if (!IsValidData(own) || !BaseVehicle::IsValidData(base)) return GetDataSize();
+  if (!IsValidData(own) || !MobileVehicle::IsValidChain(pIn + kOwnDataSize)) return GetDataSize();
   FlowData::Restore(this, "MechVehicle", &m_MechLd, pIn, kOwnDataSize);
   return kOwnDataSize + MobileVehicle::RestoreData(pIn + kOwnDataSize);
 }

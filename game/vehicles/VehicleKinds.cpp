@@ -33,17 +33,7 @@ bool VehicleKinds::GetClassID(int32_t iKind, GUID& out) {
   return true;
 }
 
-inline constexpr GUID CLSID_MobileVehicle = {0x6E1B2F3A, 0x58C4, 0x4D0E, {0xA1, 0x7B, 0x2C, 0x90, 0x4E, 0x11, 0xD5, 0x38}};
-inline constexpr GUID CLSID_StaticGun = {0x1F4D7C92, 0x3A5E, 0x4B86, {0x8E, 0x20, 0x77, 0xC1, 0x09, 0x5A, 0xB4, 0x63}};
 
-static const QebClassInfo s_MobileVehicleInfo = {"MobileVehicle", 0, sizeof(MobileVehicle), &CLSID_MobileVehicle,
-                                                 &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass MobileVehicle::c_class(&s_MobileVehicleInfo, &BaseVehicle::c_class, &QebCreateTracked<MobileVehicle>,
-                                    kCategoryEntity, nullptr);
-static const QebClassInfo s_StaticGunInfo = {"StaticGun", 0, sizeof(StaticGun), &CLSID_StaticGun,
-                                             &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass StaticGun::c_class(&s_StaticGunInfo, &BaseVehicle::c_class, &QebCreateTracked<StaticGun>, kCategoryEntity,
-                                nullptr);
 
 void MobileVehicle::CreateParts() {
   const int32_t iKind = GetVehicleID();
@@ -52,12 +42,6 @@ void MobileVehicle::CreateParts() {
   BaseVehicle::CreateParts();
 }
 
-void StaticGun::CreateParts() {
-  const int32_t iKind = GetVehicleID();
-  if (GetNumParts() == 0 && VehicleEnum::IsPlaceable(iKind))
-    AddPart(CLSID_VehiclePart, TaskType_StaticGun, VehicleKindsLocal::kKinds[iKind].iMaskID, 0.0f, 0.0f);
-  BaseVehicle::CreateParts();
-}
 
 #define VEHICLE_DEFINE_KIND(Class, Base, Kind)                                                                  \
   static const QebClassInfo s_##Class##Info = {#Class, 0, sizeof(Class), &VehicleKindsLocal::kKinds[Kind].clsid, \

@@ -301,6 +301,13 @@ int32_t VehiclePart::GetCollisionIDCount() {
   return m_pVehicle != nullptr ? static_cast<int32_t>(m_pVehicle->GetNumParts()) : 1;
 }
 
+bool VehiclePart::OwnsCollisionID(int32_t iID) {
+  if (m_pVehicle == nullptr) return PhysicsEntity::OwnsCollisionID(iID);
+  for (uint32_t i = 0; i < m_pVehicle->GetNumParts(); ++i)
+    if (m_pVehicle->GetPart(i)->PhysicsEntity::OwnsCollisionID(iID)) return true;
+  return false;
+}
+
 bool VehiclePart::IgnoresCollisionWith(PhysicsEntity* pOther) {
   if (pOther == nullptr || m_pVehicle == nullptr) return false;
   if (IsInSimulation() && pOther->getTaskType() == TaskType_Crate && m_pVehicle->IsControlled()) return true;

@@ -95,7 +95,7 @@ class VehiclePart : public PhysicsEntity {
   virtual CollisionVec2 GetMoveVelocity() { return {}; }
   virtual CollisionVec2 GetMaxMoveVelocity() { return {}; }
   virtual float GetDriveValue() { return 0.0f; }
-  virtual bool StartJump(float, float) { return false; }
+  virtual bool StartJump(bool /*bStart*/, int32_t /*iFacing*/) { return false; }
   virtual bool RequestJump(bool) { return false; }
   virtual bool IsJumping() { return false; }
   virtual bool IsDoubleJumping() { return false; }
@@ -120,6 +120,8 @@ class VehiclePart : public PhysicsEntity {
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
   int32_t GetCollisionID(int32_t iIndex) override;
   int32_t GetCollisionIDCount() override;
+  // The ids of every part of the vehicle are the part's own.
+  bool OwnsCollisionID(int32_t iID) override;
   bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   bool ApplyExplosion(const ExplosionDesc& desc) override;
   void RegisterLogicalRanges() override;

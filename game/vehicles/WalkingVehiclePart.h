@@ -1,8 +1,12 @@
-// The vehicle part that moves a ground vehicle (the mech's part; the tank's
-// and car's middle part once they walk). Least form: the walker's state,
-// its 44-byte block and the operations the mech's part uses are here; the
-// part moves under physics (it falls and rests on the land) but does not
-// walk, climb, jump or double-jump yet.
+// The vehicle part that moves a ground vehicle: the middle part of the tank
+// and the car, and (as the mech's part) the mech's only part. It speeds up
+// along the land to its maximum speed, climbs and descends small steps,
+// stops against obstacles, falls off edges, and makes the forward jump, the
+// up jump, the double jump in the air and the push in the air. Between
+// jumps it is stepped along the land; a jump, a fall or a double jump hands
+// it to the physics step.
+//
+// Its 44-byte block goes before the vehicle part's.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +21,6 @@ class WalkingVehiclePart : public VehiclePart {
   QEB_DECLARE_CLASS_RECORD(WalkingVehiclePart, XEntityClass)
 
  public:
-  static constexpr const char* kLeastFormLine =
-      "WalkingVehiclePart: least form, a walking part falls and rests under physics and keeps its walker state, but "
-      "does not walk, climb or jump";
   enum WalkerState : int32_t {
     kWalkerState_Standing,
     kWalkerState_Walking,
@@ -50,7 +51,17 @@ class WalkingVehiclePart : public VehiclePart {
   WalkingVehiclePart();
 
   void SetUp() override;
+  void PartUpdate(float fTime) override;
   bool GetIsDummy() override { return false; }
+  CollisionVec2 GetMoveVelocity() override { return {m_WalkLd.m_Speed, 0.0f}; }
+  CollisionVec2 GetMaxMoveVelocity() override { return {m_fDriveMaxSpeed, 0.0f}; }
+  float GetDriveValue() override { return m_WalkLd.m_AftertouchPush; }
+  bool StartJump(bool bStart, int32_t iFacing) override;
+  bool RequestJump(bool bStart) override;
+  bool IsPartMoving() override;
+  bool IsAtFullSpeed() override;
+  void StartMoving() override;
+  void StartFalling() override;
   bool IsJumping() override;
   bool IsDoubleJumping() override { return m_WalkLd.m_State == kWalkerState_DoubleJumping; }
   bool IsFalling() override { return m_WalkLd.m_State == kWalkerState_Falling; }
@@ -64,6 +75,8 @@ class WalkingVehiclePart : public VehiclePart {
   virtual void RefineCollisionDirection(PhysicsEntity* /*pCollidee*/, int32_t& /*iDirection*/) {}
   // Whether a double jump uses up the permission until the part lands.
   virtual bool IsDoubleJumpSingleUse() { return true; }
+  // One ground step with the drive's x.
+  virtual void UpdateWalking(float fTime, float fDriveX);
 
   void SetWalkerState(int32_t iState) { m_WalkLd.m_State = iState; }
   int32_t GetWalkerState() const { return m_WalkLd.m_State; }
@@ -74,6 +87,27 @@ class WalkingVehiclePart : public VehiclePart {
   static bool IsValidData(const WalkerData& d);
   static bool IsValidChain(const uint8_t* pIn);
 
+  // The tweak values as set up (tests and benchmarks).
+  float GetDriveMaxSpeed() const { return m_fDriveMaxSpeed; }
+  float GetDriveAccel() const { return m_fDriveAccel; }
+  int32_t GetDriveHeight() const { return m_iDriveHeight; }
+  // Walking on the land may be switched off (the part then stays put).
+  void SetLandWalkingEnabled(bool b) { m_bLandWalking = b; }
+
  protected:
+  bool IsPhysicsStatic();
+
   WalkerData m_WalkLd;
+  float m_fJumpForwardUpForce = 0.0f;
+  float m_fJumpForwardAheadForce = 0.0f;
+  float m_fJumpUpForce = 0.0f;
+  float m_fJumpForwardAftertouchForce = 0.0f;
+  float m_fJumpUpAftertouchForce = 0.0f;
+  float m_fDriveAccel = 0.01f;
+  float m_fDriveDecel = 0.01f;
+  float m_fDriveMaxSpeed = 0.0f;
+  int32_t m_iDriveHeight = 0;
+  float m_fDoubleJumpUpForce = 0.0f;
+  float m_fDoubleJumpAheadForce = 0.0f;
+  bool m_bLandWalking = true;
 };

@@ -88,6 +88,9 @@ class LandscapeMan : public BaseManager {
   const std::string& GetGibletSetName() const { return m_GibletSetName; }
   // Left, top, right, bottom in world coordinates (y up).
   void GetWorldBounds(float (&afOut)[4]) const;
+  // Walks the ray from a world point to another one unit at a time; at the
+  // first solid land point the end moves there and the answer is true.
+  static bool ClipRayToLand(const CollisionVec2& from, CollisionVec2& to);
   void SetWorldBounds(float fLeft, float fTop, float fRight, float fBottom);
 
   // --- land queries (world coordinates unless named legacy) ---

@@ -572,6 +572,64 @@ PhysicsEntity* PhysicsEntity::QueryCollisionAt(float x, float y) {
   return m_pPhysicsMan->CheckEntityCollision(this, x, y, false);
 }
 
+int32_t PhysicsEntity::StepAlongGround(float& x, float& y, float dx, float fClimb, float fDescent,
+                                       bool bRecordContact) {
+  if (m_pPhysicsMan == nullptr) return 0;
+  const float nx = x + dx;
+  // Whole units only, and never an unbounded search.
+  const int32_t iClimb = std::isfinite(fClimb) ? static_cast<int32_t>(std::fmin(std::fmax(fClimb, 0.0f), 256.0f)) : 0;
+  const int32_t iDescent =
+      std::isfinite(fDescent) ? static_cast<int32_t>(std::fmin(std::fmax(fDescent, 0.0f), 256.0f)) : 0;
+  PhysicsEntity* pBlocker = m_pPhysicsMan->CheckEntityCollision(this, nx, y, false);
+  if (pBlocker == nullptr) {
+    for (int32_t d = 1; d <= iDescent; ++d) {
+      PhysicsEntity* pGround = m_pPhysicsMan->CheckEntityCollision(this, nx, y + static_cast<float>(d), false);
+      if (pGround == nullptr) continue;
+      if (bRecordContact) m_iLastGroundContact = pGround->getTaskType();
+      x = nx;
+      y += static_cast<float>(d - 1);
+      return 1;
+    }
+    if (bRecordContact) m_iLastGroundContact = 0;
+    x = nx;
+    return -1;
+  }
+  for (int32_t c = 1; c <= iClimb; ++c) {
+    PhysicsEntity* pAbove = m_pPhysicsMan->CheckEntityCollision(this, nx, y - static_cast<float>(c), false);
+    if (pAbove != nullptr) {
+      pBlocker = pAbove;
+      continue;
+    }
+    if (bRecordContact) m_iLastGroundContact = pBlocker->getTaskType();
+    x = nx;
+    y -= static_cast<float>(c);
+    return 1;
+  }
+  if (bRecordContact) m_iLastGroundContact = pBlocker->getTaskType();
+  return 0;
+}
+
+bool PhysicsEntity::MeasureGroundSlope(float x, float y, float fStepHeight, CollisionVec2& sumCount) {
+  float fSum = 0.0f;
+  int32_t iCount = 0;
+  for (const float fDir : {-1.0f, 1.0f}) {
+    float px = x, py = y;
+    for (int32_t i = 0; i < 3; ++i) {
+      const float fBefore = py;
+      if (StepAlongGround(px, py, fDir, fStepHeight, fStepHeight, false) != 1) break;
+      // Legacy y grows downwards: a rise is a smaller y.
+      fSum += (fBefore - py) * fDir;
+      ++iCount;
+    }
+  }
+  if (iCount == 0) {
+    sumCount = {0.0f, 1.0f};
+    return false;
+  }
+  sumCount = {fSum, static_cast<float>(iCount)};
+  return true;
+}
+
 bool PhysicsEntity::ApplyWorldImpulse(const CollisionVec2& worldImpulse, float fSpin) {
   return ApplyImpulse(worldImpulse.x, -worldImpulse.y, fSpin);
 }

@@ -310,6 +310,21 @@ class PhysicsEntity : public DestructibleEntity {
   bool IsBlockedAt(float x, float y);
   bool IsBlockedAtTypes(float x, float y, uint32_t uTypeMask, bool bIncludeIgnored);
   PhysicsEntity* QueryCollisionAt(float x, float y);
+  // One step of dx along the ground at the legacy point (x, y), with the
+  // entity's own mask: when (x + dx, y) is free it goes down one unit at a
+  // time (at most fDescent) to the last free point above the ground and
+  // answers 1, or, with no ground that near, moves to (x + dx, y) and
+  // answers -1; when (x + dx, y) is occupied it climbs one unit at a time
+  // (at most fClimb) to the first free point and answers 1, or answers 0
+  // without moving. With bRecordContact the task type of the entity touched
+  // becomes the last ground contact (0 for none).
+  int32_t StepAlongGround(float& x, float& y, float dx, float fClimb, float fDescent, bool bRecordContact);
+  // Up to three one-unit steps to the left and three to the right from the
+  // legacy point along the ground: the summed rise (a step to the right
+  // counts its rise, one to the left its fall) and the number of steps made.
+  // False, with (0, 1), when no step was made.
+  bool MeasureGroundSlope(float x, float y, float fStepHeight, CollisionVec2& sumCount);
+  int32_t GetLastGroundContact() const { return m_iLastGroundContact; }
   bool ApplyWorldImpulse(const CollisionVec2& worldImpulse, float fSpin);
   // Steps the entity out of an obstacle (not the land) one unit at a time
   // away from the contact direction (1..4); answers whether it moved.
@@ -397,6 +412,7 @@ class PhysicsEntity : public DestructibleEntity {
   bool m_bRopeReboundFix;
   float m_FloatHeight;
   uint32_t m_uGroundTests;
+  int32_t m_iLastGroundContact = 0;
 };
 
 static_assert(sizeof(PhysicsEntity::Data) == PhysicsEntity::kOwnDataSize);

@@ -1,6 +1,6 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
-// clouds, flames, the holy hand grenade, sticky grenade, dynamite and the
-// carpet bomb) come from replays and peers: the first byte picks the kind,
+// clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
+// carpet bomb and the pass-through bullet) come from replays and peers: the first byte picks the kind,
 // the rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
@@ -12,6 +12,7 @@
 
 #include "fuzz/game/equipment/PayloadFuzzSupport.h"
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/BulletPayload.h"
 #include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/DynamitePayload.h"
 #include "game/equipment/FirePayload.h"
@@ -48,6 +49,7 @@ const Kind kKinds[] = {
     {PayloadEnum::kPayload_Dynamite, &DynamitePayload::IsValidBlock, DynamitePayload::kOwnDataSize, true},
     {PayloadEnum::kPayload_CarpetBomb, &CarpetBombPayload::IsValidBlock, CarpetBombPayload::kOwnDataSize,
      true},
+    {PayloadEnum::kPayload_Bullet, &BulletPayload::IsValidBlock, BulletPayload::kOwnDataSize, true},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

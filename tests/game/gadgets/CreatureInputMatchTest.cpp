@@ -30,26 +30,8 @@ namespace {
 using namespace GadgetInputEvents;
 using namespace matchflow_test;
 
-class CreatureInputMatchTest : public gadgettest::LandMatchTest {
+class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
  protected:
-  // Input as the user manager hands it over: routed by the next tick.
-  static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
-    LogicalGuiInput::Event e;
-    e.m_Kind = iKind;
-    e.m_Channel = InputSystem::FindChannel(pszChannel);
-    e.m_Value = fValue;
-    EXPECT_TRUE(LogicalGuiInput::Get().QueueInput(e));
-  }
-  void Tick(int32_t n = 1) {
-    for (int32_t i = 0; i < n; ++i) {
-      m_pHarness->Tick();
-      m_Sums.push_back(m_pHarness->TreeChecksum());
-    }
-  }
-  bool TickUntil(const std::function<bool()>& done, int32_t iBudget) {
-    for (int32_t i = 0; i < iBudget && !done(); ++i) Tick();
-    return done();
-  }
   // The round in its first turn, every creature on the left slab; answers
   // the current creature (null on failure) and where it stands.
   Zarn* StartInTurn(float& fGroundY) {
@@ -149,7 +131,6 @@ class CreatureInputMatchTest : public gadgettest::LandMatchTest {
     return m_Sums;
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
-  std::vector<uint32_t> m_Sums;
 };
 
 TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndTheStickSteersIt) {

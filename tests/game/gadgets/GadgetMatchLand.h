@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
 #include "tests/game/gadgets/MatchLandSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
@@ -38,6 +41,32 @@ class LandMatchTest : public matchflow_test::OpenRoundTest {
   }
 
   QebPtr<CollisionMasks> m_pMasks;
+};
+
+// A round on built land driven by the logical input feed, keeping the
+// tree's checksum after every tick for the comparison of two runs.
+class FedLandMatchTest : public LandMatchTest {
+ protected:
+  // Input as the user manager hands it over: routed by the next tick.
+  static void Feed(int32_t iKind, const char* pszChannel, float fValue) {
+    LogicalGuiInput::Event e;
+    e.m_Kind = iKind;
+    e.m_Channel = InputSystem::FindChannel(pszChannel);
+    e.m_Value = fValue;
+    EXPECT_TRUE(LogicalGuiInput::Get().QueueInput(e));
+  }
+  void Tick(int32_t n = 1) {
+    for (int32_t i = 0; i < n; ++i) {
+      m_pHarness->Tick();
+      m_Sums.push_back(m_pHarness->TreeChecksum());
+    }
+  }
+  bool TickUntil(const std::function<bool()>& done, int32_t iBudget) {
+    for (int32_t i = 0; i < iBudget && !done(); ++i) Tick();
+    return done();
+  }
+
+  std::vector<uint32_t> m_Sums;
 };
 
 }  // namespace gadgettest

@@ -63,8 +63,8 @@ class MechVehicleTest : public OpenRoundTest {
 TEST(MechVehicleBlocks, TheMechKeeps20BytesAndItsPart16BeforeTheWalkingParts44) {
   vehicletest::RegisterVehicleClasses();
   QebPtr<MechVehicle> pMech = new MechVehicle;
-  QebPtr<TankVehicle> pTank = new TankVehicle;
-  EXPECT_EQ(pMech->GetDataSize() - pTank->GetDataSize(), 20u);
+  QebPtr<MobileVehicle> pMobile = new MobileVehicle;
+  EXPECT_EQ(pMech->GetDataSize() - pMobile->GetDataSize(), 20u);
   QebPtr<MechVehiclePart> pMechPart = new MechVehiclePart;
   QebPtr<WalkingVehiclePart> pWalking = new WalkingVehiclePart;
   QebPtr<VehiclePart> pPart = new VehiclePart;

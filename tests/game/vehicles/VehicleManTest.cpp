@@ -102,7 +102,9 @@ TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKin
     EXPECT_EQ(p->GetVehicleID(), i / 6 + 1);
     EXPECT_EQ(m_pMan->GetVehicleIDAt(i), i / 6 + 1);
     EXPECT_FALSE(p->IsInPlay(false, false)) << i;
-    EXPECT_EQ(p->GetNumParts(), 1u);
+    // The tank and the car run on four parts; the other kinds on one.
+    const bool bTracked = p->GetVehicleID() == kVehicle_Tank || p->GetVehicleID() == kVehicle_BrumballCar;
+    EXPECT_EQ(p->GetNumParts(), bTracked ? 4u : 1u) << i;
   }
   EXPECT_EQ(m_pMan->CountVehiclesInPlay(), 0);
   EXPECT_EQ(m_pMan->FindVehicleOfKind(kVehicle_BrumballCar, false)->GetVehicleIndex(), 48);
@@ -165,9 +167,10 @@ TEST_F(VehicleManTest, TheVehicleToEnterIsTheNearestAheadBeforeANearerOneBehind)
 }
 
 TEST_F(VehicleManTest, PartsAnswerForTheirVehicleInCollisionQuestions) {
-  StartWith({{kVehicle_Tank, 0.0f, 0.0f, 0}, {kVehicle_Tank, 300.0f, 0.0f, 0}});
-  BaseVehicle* pA = Placed(kVehicle_Tank, 0);
-  BaseVehicle* pB = Placed(kVehicle_Tank, 1);
+  // Helicopters: one part each.
+  StartWith({{kVehicle_Helicopter, 0.0f, 0.0f, 0}, {kVehicle_Helicopter, 300.0f, 0.0f, 0}});
+  BaseVehicle* pA = Placed(kVehicle_Helicopter, 0);
+  BaseVehicle* pB = Placed(kVehicle_Helicopter, 1);
   VehiclePart* pPartA = pA->GetPart(0);
   EXPECT_EQ(pPartA->GetCollisionIDCount(), 1);
   EXPECT_EQ(pPartA->GetCollisionID(0), pPartA->GetPhysicsData().m_CollisionID);
@@ -403,12 +406,16 @@ TEST_F(VehicleManTest, AMoveRequestWithNothingBelowTheGoalLeavesTheVehicleAndRep
 TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdate) {
   if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
-  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
-  BaseVehicle* p = Placed(kVehicle_Tank);
+  // A static gun: one carried part, and the test's body beside it.
+  StartWith({{kVehicle_StaticMachineGun, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_StaticMachineGun);
   VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
   ASSERT_NE(pBody, nullptr);
   pBody->SetUp();
+  // The gun's own part moves under physics too: both rest.
+  VehiclePart* pOwn = p->GetPart(0);
   const auto restAndCount = [&] {
+    pOwn->PlaceFixed({pOwn->GetLegacyPosition().x, -pOwn->GetLegacyPosition().y});
     pBody->PlaceFixed({pBody->GetLegacyPosition().x, -pBody->GetLegacyPosition().y});
     p->SetFlag(BaseVehicle::kFlag_Settled, true);
     int32_t iUpdates = 0;
@@ -432,8 +439,9 @@ TEST_F(VehicleManTest, ARestingVehicleWakesItsPhysicalPartsOnEverySixteenthUpdat
 TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUnsettled) {
   if (Qebmo::GetInstance()->FindClass(CLSID_VehicleManTestPhysicalPart) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&VehicleManTestPhysicalPart::c_class);
-  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
-  BaseVehicle* p = Placed(kVehicle_Tank);
+  // A static gun: one carried part, and the test's body beside it.
+  StartWith({{kVehicle_StaticMachineGun, 0.0f, 100.0f, 0}});
+  BaseVehicle* p = Placed(kVehicle_StaticMachineGun);
   VehiclePart* pBody = p->AddPart(CLSID_VehicleManTestPhysicalPart, TaskType_Vehicle, 7, 0.0f, 0.0f);
   ASSERT_NE(pBody, nullptr);
   pBody->SetUp();
@@ -441,6 +449,7 @@ TEST_F(VehicleManTest, APartMoreThanFortyUnitsFromItsIdealPlaceKeepsTheVehicleUn
   // it d/2 from it. A fixed, still part: only the distance decides.
   for (const float fMove : {70.0f, 90.0f}) {
     p->SetPositionXY(0.0f, 100.0f);
+    p->GetPart(0)->PlaceFixed({0.0f, 100.0f});  // the gun's own part rests where it stands
     pBody->PlaceFixed({fMove, 100.0f});
     p->UpdatePartsPhysics(0.0f);
     EXPECT_EQ(p->IsSettled(), fMove < 80.0f) << fMove;

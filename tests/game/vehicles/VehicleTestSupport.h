@@ -10,6 +10,8 @@
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/vehicles/HoverVehiclePart.h"
+#include "game/vehicles/StaticVehiclePart.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/world/LandscapeMan.h"
@@ -26,7 +28,7 @@ inline void RegisterVehicleClasses() {
       &StaticGun::c_class,        &TankVehicle::c_class,      &HelicopterVehicle::c_class, &MechVehicle::c_class,
       &StaticMachineGun::c_class, &StaticMortar::c_class,     &StaticFlameThrower::c_class,
       &StaticSniper::c_class,     &StaticDubstepGun::c_class, &BrumballCarVehicle::c_class,
-      &WalkingVehiclePart::c_class, &MechVehiclePart::c_class,
+      &WalkingVehiclePart::c_class, &MechVehiclePart::c_class,   &HoverVehiclePart::c_class, &StaticVehiclePart::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);

@@ -1,0 +1,588 @@
+#include "game/vehicles/MobileVehicle.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/frontend/PadInteractionMan.h"
+#include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/tasktree/GameUnit.h"
+#include "game/tasktree/LogicalData.h"
+#include "game/tasktree/Property.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/vehicles/VehiclePart.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+
+inline constexpr GUID CLSID_MobileVehicle = {
+    0x6E1B2F3A, 0x58C4, 0x4D0E, {0xA1, 0x7B, 0x2C, 0x90, 0x4E, 0x11, 0xD5, 0x38}};
+
+static const QebClassInfo s_MobileVehicleInfo = {
+    "MobileVehicle", 0, sizeof(MobileVehicle), &CLSID_MobileVehicle, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass MobileVehicle::c_class(&s_MobileVehicleInfo, &BaseVehicle::c_class,
+                                    &QebCreateTracked<MobileVehicle>, kCategoryEntity, nullptr);
+
+namespace MobileVehicleLocal {
+
+void Report(int iLine, const char* pszText) { QebAssertFailed("MobileVehicle", iLine, pszText); }
+
+// Input n of the vehicle listens to the n-th channel name; the table is
+// built once per process, on the first event.
+const char* const kChannelNames[MobileVehicle::kNumInputs] = {
+    "ZarnUp", "ZarnDown", "ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary"};
+GadgetChannelMap g_VehicleChannels(kChannelNames, MobileVehicle::kNumInputs);
+
+constexpr uint8_t kHeld = 0x05;     // held negative or positive
+constexpr uint8_t kPressed = 0xA0;  // a press edge this tick
+constexpr uint8_t kInputMask = (1u << MobileVehicle::kNumInputs) - 1u;
+
+float DeadZone(const char* pszPath) {
+  float f = 0.0f;
+  if (FAILED(GameOptions::GetFloat(pszPath, f)) || !std::isfinite(f)) f = 0.0f;
+  return f;
+}
+
+bool IsFiniteAll(const float* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(p[i])) return false;
+  return true;
+}
+
+}  // namespace MobileVehicleLocal
+
+MobileVehicle::MobileVehicle() {
+  std::memset(&m_MobileLd, 0, sizeof(m_MobileLd));
+  m_MobileLd.m_Input.Clear();
+  m_MobileLd.m_Input.m_Mask = MobileVehicleLocal::kInputMask;
+  m_MobileLd.m_DriveFacing = kFacing_None;
+}
+
+MobileVehicle::~MobileVehicle() {
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(kInputKey, GetVehicleIndex());
+}
+
+void MobileVehicle::Initialize() {
+  BaseVehicle::Initialize();
+  if (!IsSimulationCopy()) {
+    ReadFloat("VehiclePreJumpSecs", m_fPreJumpSecs);
+    if (GetVehicleIndex() != kInvalidObjIndex) {
+      LogicalGuiInput& rInput = LogicalGuiInput::Get();
+      rInput.UnregisterLink(kInputKey, GetVehicleIndex());
+      m_bInputRegistered =
+          rInput.RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this);
+    }
+  }
+  m_bRumbleActive = false;
+  m_iRumbleHandle = -1;
+  m_MobileLd.m_DoubleJumpEffectEnd = 0.0f;
+  m_uRumbleSmall = m_uRumbleLarge = 0;
+}
+
+void MobileVehicle::OnRemoved() {
+  if (m_bInputRegistered) LogicalGuiInput::Get().UnregisterLink(kInputKey, GetVehicleIndex());
+  m_bInputRegistered = false;
+  BaseVehicle::OnRemoved();
+}
+
+bool MobileVehicle::OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData) {
+  if (pData != nullptr) static_cast<MobileVehicle*>(pData)->HandleInputEvent(rEvent);
+  return false;
+}
+
+void MobileVehicle::HandleInputEvent(const LogicalGuiInput::Event& rEvent) {
+  InputBlock& in = m_MobileLd.m_Input;
+  if (rEvent.m_Kind == GadgetInputEvents::kReset) {
+    ResetInput();
+    return;
+  }
+  // A channel past the table is dropped by the map before the table is read.
+  in.OnEvent(rEvent, MobileVehicleLocal::g_VehicleChannels, "MobileVehicle",
+             "Channel < LOGICAL_GUI_INPUT_LIMIT && \"Invalid Channel\"");
+  // Hostile values never reach the drive: a value that is not finite is
+  // taken as a release of that input.
+  for (int32_t i = 0; i < kNumInputs; ++i)
+    if (!std::isfinite(in.m_Values[i])) in.m_Values[i] = 0.0f;
+}
+
+bool MobileVehicle::CheckInput(int32_t iInput, int line) const {
+  if (iInput >= 0 && iInput < kNumInputs) return true;
+  MobileVehicleLocal::Report(line, "(0 <= Input) && (Input < (sizeof(m_Values) / sizeof(m_Values[0])))");
+  return false;
+}
+
+float MobileVehicle::GetInputValue(int32_t iInput) const {
+  if (!CheckInput(iInput, __LINE__)) return 0.0f;
+  const InputBlock& in = m_MobileLd.m_Input;
+  return ((in.m_Mask >> iInput) & 1u) != 0 ? in.m_Values[iInput] : 0.0f;
+}
+
+uint8_t MobileVehicle::GetInputState(int32_t iInput) const {
+  if (!CheckInput(iInput, __LINE__)) return 0;
+  return m_MobileLd.m_Input.GetState(iInput);
+}
+
+void MobileVehicle::SetInputValue(int32_t iInput, float fValue) {
+  if (!CheckInput(iInput, __LINE__)) return;
+  m_MobileLd.m_Input.SetValue(iInput, std::isfinite(fValue) ? fValue : 0.0f);
+}
+
+void MobileVehicle::ClearInputValue(int32_t iInput) {
+  if (!CheckInput(iInput, __LINE__)) return;
+  m_MobileLd.m_Input.Apply(GadgetInputEvents::kZero, iInput, 0.0f);
+}
+
+void MobileVehicle::ClearInputEdges() { m_MobileLd.m_Input.Apply(GadgetInputEvents::kClear, 0, 0.0f); }
+
+void MobileVehicle::ResetInput() {
+  m_MobileLd.m_Input.Reset();
+  m_MobileLd.m_Input.m_Mask = MobileVehicleLocal::kInputMask;
+}
+
+void MobileVehicle::LinkInput(bool bOn) {
+  if (IsSimulationCopy()) return;
+  LogicalGuiInput& rInput = LogicalGuiInput::Get();
+  if (bOn) {
+    if (!rInput.AddToNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex())) {
+      rInput.UnregisterLink(kInputKey, GetVehicleIndex());
+      m_bInputRegistered =
+          rInput.RegisterLink(kInputKey, GetVehicleIndex(), &MobileVehicle::OnInputMessage, this);
+      rInput.AddToNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
+    }
+  } else {
+    rInput.RemoveFromNode(LogicalGuiInput::kNode_Vehicle, kInputKey, GetVehicleIndex());
+  }
+}
+
+void MobileVehicle::SetGadgetActive(bool bActive) {
+  BaseVehicle::SetGadgetActive(bActive);
+  LinkInput(bActive);
+  MobileData& d = m_MobileLd;
+  if (bActive) {
+    // A direction held when the creature got in carries over.
+    if (Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr; pZarn != nullptr) {
+      d.m_Input.m_Values[kInput_Left] = pZarn->GetInput(0);
+      d.m_Input.m_Values[kInput_Right] = pZarn->GetInput(1);
+    }
+    d.m_Flags |= kMobile_InputEnabled;
+  } else {
+    d.m_Flags = static_cast<uint8_t>(d.m_Flags & ~kMobile_InputEnabled);
+  }
+}
+
+void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
+                                 int32_t iMaxHealth) {
+  using MobileVehicleLocal::DeadZone;
+  BaseVehicle::SetUpVehicle(position, iFacing, iHealth, iMaxHealth);
+  const QebScript::Datum* pDatum = GetDatum();
+  if (!IsSimulationCopy() && pDatum != nullptr) {
+    // Every key is optional: a kind without jumps or rumble has none.
+    bool b = false;
+    m_bFaceDrivingDirection = SUCCEEDED(QebScript::ToBool(pDatum, "FaceDrivingDirection", b)) && b;
+    b = false;
+    m_bCanJumpWhenFiring = SUCCEEDED(QebScript::ToBool(pDatum, "CanJumpWhenFiring", b)) && b;
+    b = false;
+    m_bMatchAnimToSpeed = SUCCEEDED(QebScript::ToBool(pDatum, "MatchAnimToSpeed", b)) && b;
+    float f = 0.0f;
+    m_fMoveAnimSpeedFactor = SUCCEEDED(QebScript::ToNumber(pDatum, "MoveAnimSpeedFactor", f)) ? f : 0.0f;
+    f = 0.0f;
+    m_fDriveMaxSpeed = SUCCEEDED(QebScript::ToNumber(pDatum, "DriveMaxSpeed", f)) ? f : 0.0f;
+    f = 0.0f;
+    m_fRumbleDropoffStart = SUCCEEDED(QebScript::ToNumber(pDatum, "RumbleDropoffStart", f)) ? f : 0.0f;
+    f = 0.0f;
+    m_fRumbleDropoffEnd = SUCCEEDED(QebScript::ToNumber(pDatum, "RumbleDropoffEnd", f)) ? f : 0.0f;
+    int32_t i = 0;
+    m_uRumbleSmall =
+        SUCCEEDED(QebScript::ToNumber(pDatum, "PersistentRumble_Small", i)) ? static_cast<uint8_t>(i) : 0;
+    i = 0;
+    m_uRumbleLarge =
+        SUCCEEDED(QebScript::ToNumber(pDatum, "PersistentRumble_Large", i)) ? static_cast<uint8_t>(i) : 0;
+    f = 0.0f;
+    if (SUCCEEDED(QebScript::ToNumber(pDatum, "VehiclePreJumpSecs", f))) m_fPreJumpSecs = f;
+  }
+  MobileData& d = m_MobileLd;
+  d.m_DriveVelocity[0] = d.m_DriveVelocity[1] = 0.0f;
+  d.m_DriveFacing = kFacing_None;
+  d.m_Flags = 0;
+  d.m_JumpState = kJumpState_None;
+  d.m_JumpKind = kJumpKind_None;
+  d.m_JumpAnimState = 0;
+  d.m_PreJumpTimer = 0.0f;
+  d.m_TicksWithoutDoubleJump = 0;
+  const CollisionVec2 at = GetPosition();
+  d.m_LastReportedPos[0] = at.x;
+  d.m_LastReportedPos[1] = at.y;
+  m_afDeadZones[0] = DeadZone("ControlDeadZones.Left");
+  m_afDeadZones[1] = DeadZone("ControlDeadZones.Right");
+  m_afDeadZones[2] = DeadZone("ControlDeadZones.Up");
+  m_afDeadZones[3] = DeadZone("ControlDeadZones.DoubleJump");
+}
+
+void MobileVehicle::OnTurnStart() {
+  BaseVehicle::OnTurnStart();
+  m_bRumbleActive = true;
+  m_MobileLd.m_Flags |= kMobile_InputEnabled;
+}
+
+void MobileVehicle::OnTurnEnd() {
+  BaseVehicle::OnTurnEnd();
+  m_bRumbleActive = false;
+}
+
+bool MobileVehicle::HasAnyPartJumping() {
+  for (uint32_t i = 0; i < GetNumParts(); ++i) {
+    VehiclePart* p = GetPart(i);
+    if (!p->GetIsDummy() && p->IsJumping()) return true;
+  }
+  return false;
+}
+
+bool MobileVehicle::CanJump() {
+  return GetGadgetParams().m_InputFlags.Get(kPermit_Jump) && !GetFlag(kFlag_PartJumping) &&
+         !GetFlag(kFlag_PartFalling);
+}
+
+bool MobileVehicle::IsDriving() {
+  const float x = m_MobileLd.m_DriveVelocity[0], y = m_MobileLd.m_DriveVelocity[1];
+  return x * x + y * y > 1e-9f;
+}
+
+bool MobileVehicle::IsPrimaryPartAtFullSpeed() {
+  VehiclePart* pPrimary = GetPrimaryPartConst();
+  if (pPrimary == nullptr) {
+    MobileVehicleLocal::Report(__LINE__, "pPrimaryPart && \"Vehcile with no primary part!\"");
+    return false;
+  }
+  return pPrimary->IsAtFullSpeed();
+}
+
+void MobileVehicle::ResumeJumpLoop() {
+  m_MobileLd.m_JumpState = kJumpState_Jumping;
+  // No jump loop clip in this build: the rising state.
+  m_MobileLd.m_JumpAnimState = 2;
+}
+
+void MobileVehicle::Sink() {
+  BaseVehicle::Sink();
+  m_MobileLd.m_DriveVelocity[0] = m_MobileLd.m_DriveVelocity[1] = 0.0f;
+}
+
+float MobileVehicle::LogicUpdate(float fLogicalTime) {
+  const float fStep = BaseVehicle::LogicUpdate(fLogicalTime);
+  MobileData& d = m_MobileLd;
+  if (!IsSettling() && !IsSimulationCopy() && GetMeshIndex() != kDestroyedMesh && !IsSinking()) {
+    UpdateJumpAnims(fLogicalTime);
+    UpdateMoveAnims(fLogicalTime);
+  }
+  if (IsInPlay(false, false)) {
+    PhysicsEntity::DecrementTimer(d.m_PreJumpTimer);
+    UpdateDriving(fLogicalTime);
+  }
+  // The input routed this tick has been used: its press and release edges
+  // are over (the input feed sends no clearing event of its own).
+  ClearInputEdges();
+  if (!IsInSimulation()) UpdateRumble();
+  const CollisionVec2 at = GetPosition();
+  d.m_LastReportedPos[0] = at.x;
+  d.m_LastReportedPos[1] = at.y;
+  return fStep;
+}
+
+void MobileVehicle::UpdateDriving(float fTime) {
+  using MobileVehicleLocal::kHeld;
+  using MobileVehicleLocal::kPressed;
+  (void)fTime;
+  MobileData& d = m_MobileLd;
+  InputBlock& in = d.m_Input;
+  // 1. Whether the occupant's input counts this tick.
+  bool bPermitted = (d.m_Flags & kMobile_InputEnabled) != 0 && !IsSinking() && !HasPendingDamage() &&
+                    GetFlag(kFlag_WeaponActive) && !GetFlag(kFlag_Frozen);
+  if (bPermitted) {
+    const bool bMatchType1 = MatchSpec::IsAlive() && MatchSpec::GetType() == 1;
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    if (!bMatchType1 && pStats != nullptr && !(pStats->GetTurnTimeRemaining() > 1e-9f)) bPermitted = false;
+  }
+  const GadgetParams& gp = GetGadgetParams();
+  const bool bCanMove = bPermitted && gp.m_InputFlags.Get(kPermit_Move);
+  const bool bCanJump = bPermitted && CanJump();
+  const bool bCanTurn = bPermitted && gp.m_InputFlags.Get(kPermit_Turn);
+  const bool bPartJumping = HasAnyPartJumping();
+  // 2. A settled vehicle has finished its jump.
+  if (IsSettled() && !bPartJumping && d.m_JumpState != kJumpState_PreJump) d.m_JumpState = kJumpState_None;
+  // 3. Jump presses.
+  const bool bJumpPrimary = bCanJump && (in.GetState(kInput_JumpPrimary) & kPressed) != 0;
+  const bool bJumpSecondary = bCanJump && (in.GetState(kInput_JumpSecondary) & kPressed) != 0;
+  // 4. The double jump request.
+  bool bDoubleJump = false;
+  const int32_t iDoubleInput = GetDoubleJumpInput();
+  if (iDoubleInput == kInput_Up) {
+    bDoubleJump =
+        bCanJump && ((in.GetState(kInput_Up) & kHeld) != 0 || GetInputValue(kInput_Up) >= m_afDeadZones[3]);
+  } else if (iDoubleInput == kInput_JumpPrimary) {
+    bDoubleJump = bJumpPrimary;
+  }
+  if (bDoubleJump)
+    d.m_TicksWithoutDoubleJump = 0;
+  else if (d.m_TicksWithoutDoubleJump != 0xFFFFFFFFu)
+    ++d.m_TicksWithoutDoubleJump;
+  // 5, 6. The direction keys.
+  const int32_t iFacing = d.m_DriveFacing == kFacing_None ? GetFacingDir() : d.m_DriveFacing;
+  const bool bLeft =
+      bCanMove && (bCanTurn || iFacing == kFacing_Left) && GetInputValue(kInput_Left) > m_afDeadZones[0];
+  const bool bRight =
+      bCanMove && (bCanTurn || iFacing == kFacing_Right) && GetInputValue(kInput_Right) > m_afDeadZones[1];
+  const bool bUp = bCanMove && GetInputValue(kInput_Up) > m_afDeadZones[2];
+  const bool bDown = bCanMove && (in.GetState(kInput_Down) & kHeld) != 0;
+  // 7. The drive vector.
+  CollisionVec2 drive{0.0f, 0.0f};
+  if (bPartJumping) {
+    if (gp.m_InputFlags.Get(kPermit_AirControl)) {
+      drive.x = GetInputValue(kInput_Right) - GetInputValue(kInput_Left);
+      drive.y = bUp ? 1.0f : (bDown ? -1.0f : 0.0f);
+    }
+  } else if (!bJumpPrimary && !bJumpSecondary) {
+    if (bLeft != bRight) drive.x = bLeft ? -1.0f : 1.0f;
+    if (bUp != bDown) drive.y = bUp ? 1.0f : -1.0f;
+  }
+  // (8, 9: no enter or exit clip plays on a vehicle in this build.)
+  // 10. The drive facing.
+  d.m_DriveFacing = drive.x > 1e-9f ? kFacing_Right : (drive.x < -1e-9f ? kFacing_Left : kFacing_None);
+  if (m_bFaceDrivingDirection && d.m_DriveFacing != kFacing_None) SetFacing(d.m_DriveFacing);
+  // 11. The parts.
+  int32_t iNewState = d.m_JumpState;
+  int32_t iNewKind = d.m_JumpKind;
+  CollisionVec2 best{0.0f, 0.0f};
+  float fBestSq = -1.0f;
+  for (uint32_t i = 0; i < GetNumParts(); ++i) {
+    VehiclePart* p = GetPart(i);
+    if (p->GetIsDummy()) continue;
+    if (p->IsJumping()) {
+      if (bDoubleJump) {
+        iNewKind = kJumpKind_Double;
+        if (GetFacingDir() == kFacing_None)
+          MobileVehicleLocal::Report(__LINE__, "GetFacingDir() != kFacing_None");
+        p->StartJump(true, GetFacingDir());
+      } else {
+        iNewKind = kJumpKind_None;
+        if (d.m_TicksWithoutDoubleJump > 5) p->StartJump(false, kFacing_None);
+      }
+      if (!bJumpSecondary) p->RequestJump(false);
+    } else {
+      switch (iNewState) {
+        case kJumpState_None:
+          if (bJumpPrimary || bJumpSecondary) {
+            d.m_PreJumpTimer = m_fPreJumpSecs;
+            iNewState = kJumpState_PreJump;
+            d.m_JumpAnimState = 0;
+            iNewKind = bJumpPrimary ? kJumpKind_Forward : kJumpKind_Up;
+          }
+          break;
+        case kJumpState_PreJump:
+          drive = {0.0f, 0.0f};
+          p->SetVelocityXY(0.0f, 0.0f);
+          if (d.m_PreJumpTimer > 0.0f) {
+            if (bJumpPrimary) iNewKind = kJumpKind_Up;
+          } else {
+            iNewState = kJumpState_Jumping;
+          }
+          if (!m_bCanJumpWhenFiring && IsFiring()) {
+            iNewState = kJumpState_None;
+            iNewKind = kJumpKind_None;
+          }
+          break;
+        case kJumpState_Jumping:
+          if (IsSettled()) iNewState = kJumpState_None;
+          break;
+        default:
+          break;
+      }
+      if (iNewState == kJumpState_Jumping) {
+        if (iNewKind == kJumpKind_Up) {
+          if (p->RequestJump(true)) SetFlag(kFlag_JustJumped, true);
+          p->StartJump(false, kFacing_None);
+          iNewKind = kJumpKind_None;
+        } else if (iNewKind == kJumpKind_Forward) {
+          if (GetFacingDir() == kFacing_None)
+            MobileVehicleLocal::Report(__LINE__, "GetFacingDir() != kFacing_None");
+          p->StartJump(true, GetFacingDir());
+          p->RequestJump(false);
+          iNewKind = kJumpKind_None;
+        }
+      }
+    }
+    p->Drive(drive);
+    const CollisionVec2 v = p->GetMoveVelocity();
+    const float fSq = v.x * v.x + v.y * v.y;
+    if (fSq > fBestSq) {
+      fBestSq = fSq;
+      best = v;
+    }
+  }
+  // 12.
+  d.m_JumpKind = iNewKind;
+  d.m_JumpState = iNewState;
+  d.m_DriveVelocity[0] = best.x;
+  d.m_DriveVelocity[1] = best.y;
+}
+
+void MobileVehicle::DriveInDirection(float fTime, const CollisionVec2& direction) {
+  const struct {
+    float f;
+    int32_t iPositive, iNegative;
+  } kAxes[2] = {{direction.x, kInput_Right, kInput_Left}, {direction.y, kInput_Up, kInput_Down}};
+  for (const auto& a : kAxes) {
+    if (a.f > 1e-9f) {
+      SetInputValue(a.iPositive, 1.0f);
+      ClearInputValue(a.iNegative);
+    } else if (a.f < -1e-9f) {
+      SetInputValue(a.iNegative, 1.0f);
+      ClearInputValue(a.iPositive);
+    } else {
+      ClearInputValue(a.iPositive);
+      ClearInputValue(a.iNegative);
+    }
+  }
+  UpdateDriving(fTime);
+  if (VehiclePart* pPrimary = GetPrimaryPartConst(); pPrimary != nullptr) pPrimary->StartMoving();
+}
+
+void MobileVehicle::PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t iMoveKind,
+                            int32_t iFacing) {
+  ResetInput();
+  UpdateDriving(0.0f);
+  int32_t iChosen = iFacing;
+  if (iChosen == kFacing_None) {
+    Zarn* pZarn = HasOccupantZarn() ? GetOccupant() : nullptr;
+    if (pZarn != nullptr) iChosen = pZarn->GetFacing() < 0 ? kFacing_Left : kFacing_Right;
+  }
+  if (iChosen != kFacing_None) SetFacing(iChosen);
+  const bool bJumpGroup = (iMoveKind >= 2 && iMoveKind <= 9) || iMoveKind == 14 || iMoveKind == 15;
+  const bool bPushGroup = iMoveKind == 12 || iMoveKind == 13 || (iMoveKind >= 16 && iMoveKind <= 22);
+  CollisionVec2 drive{0.0f, 0.0f};
+  if (bPushGroup) {
+    // The push moves run along the facing.
+    m_MobileLd.m_DriveFacing = iChosen;
+    drive.x = iChosen == kFacing_Left ? -1.0f : (iChosen == kFacing_Right ? 1.0f : 0.0f);
+  }
+  CollisionVec2 best{0.0f, 0.0f};
+  float fBestSq = -1.0f;
+  for (uint32_t i = 0; i < GetNumParts(); ++i) {
+    VehiclePart* p = GetPart(i);
+    if (p->GetIsDummy()) continue;
+    if (bJumpGroup) {
+      p->StartFalling();
+      continue;
+    }
+    p->Drive(drive);
+    p->StartMoving();
+    p->SetVelocityXY(velocity.x, -velocity.y);
+    const CollisionVec2 v = p->GetMoveVelocity();
+    if (v.x * v.x + v.y * v.y > fBestSq) {
+      fBestSq = v.x * v.x + v.y * v.y;
+      best = v;
+    }
+  }
+  if (!bJumpGroup) {
+    m_MobileLd.m_DriveVelocity[0] = bPushGroup ? best.x : 0.0f;
+    m_MobileLd.m_DriveVelocity[1] = bPushGroup ? best.y : 0.0f;
+  }
+  BaseVehicle::PlaceAt(position, velocity, iMoveKind, iChosen);
+}
+
+void MobileVehicle::UpdateJumpAnims(float) {
+  MobileData& d = m_MobileLd;
+  const bool bInJump = d.m_JumpState != kJumpState_None && HasOccupantZarn();
+  // The jump clip's state machine without clips: start, rising, land.
+  switch (d.m_JumpAnimState) {
+    case 0:
+      if (bInJump) d.m_JumpAnimState = 1;
+      break;
+    case 1:
+      d.m_JumpAnimState = 2;
+      break;
+    case 2:
+    case 3:
+      if (!bInJump) d.m_JumpAnimState = 4;
+      break;
+    default:
+      d.m_JumpAnimState = 0;
+      break;
+  }
+  const bool bJumping = GetFlag(kFlag_PartJumping);
+  const bool bWas = (d.m_Flags & kMobile_Jumping) != 0;
+  d.m_Flags = static_cast<uint8_t>(
+      (d.m_Flags & ~(kMobile_JumpingChanged | kMobile_Jumping | kMobile_DoubleJumping)) |
+      (bJumping != bWas ? kMobile_JumpingChanged : 0) | (bJumping ? kMobile_Jumping : 0));
+  for (uint32_t i = 0; i < GetNumParts(); ++i)
+    if (GetPart(i)->IsDoubleJumping()) d.m_Flags |= kMobile_DoubleJumping;
+}
+
+void MobileVehicle::UpdateMoveAnims(float) {
+  MobileData& d = m_MobileLd;
+  if (GetFlag(kFlag_PartJumping)) return;
+  const float fSpeed = IsSinking() || GetFlag(kFlag_PartFalling) ? 0.0f : d.m_DriveVelocity[0];
+  const bool bMoving = std::fabs(fSpeed) > 1e-9f;
+  d.m_Flags = static_cast<uint8_t>(bMoving ? (d.m_Flags | kMobile_Moving) : (d.m_Flags & ~kMobile_Moving));
+}
+
+void MobileVehicle::UpdateRumble() {
+  PadInteractionMan* pPad = PadInteractionMan::GetInstance();
+  const bool bOurTurn = IsControlled() && HasOccupantZarn();
+  const bool bWant = bOurTurn && m_bRumbleActive;
+  if (pPad == nullptr) {
+    m_iRumbleHandle = -1;
+    return;
+  }
+  const CollisionVec2 at = GetPosition();
+  if (bWant && m_iRumbleHandle == -1)
+    m_iRumbleHandle = pPad->StartTrackedEffect(m_uRumbleSmall, static_cast<uint32_t>(GetVehicleIndex()),
+                                               static_cast<float>(m_uRumbleLarge), m_fRumbleDropoffStart,
+                                               m_fRumbleDropoffEnd, at.x, at.y);
+  if (!bWant && m_iRumbleHandle != -1) {
+    pPad->StopEffect(m_iRumbleHandle);
+    m_iRumbleHandle = -1;
+  }
+  if (m_iRumbleHandle != -1 && !pPad->UpdateTrackedEffect(m_iRumbleHandle, at.x, at.y))
+    m_bRumbleActive = false;
+}
+
+void MobileVehicle::RegisterLogicalRanges() {
+  BaseVehicle::RegisterLogicalRanges();
+  Property::RegisterLogicalRange(&m_MobileLd,
+                                 reinterpret_cast<const uint8_t*>(&m_MobileLd) + sizeof(m_MobileLd));
+}
+
+bool MobileVehicle::IsValidData(const MobileData& d) {
+  const InputBlock& in = d.m_Input;
+  const bool bInputOk = MobileVehicleLocal::IsFiniteAll(in.m_Values, kNumInputs) &&
+                        MobileVehicleLocal::IsFiniteAll(in.m_RestValues, kNumInputs);
+  const float afOther[] = {d.m_DriveVelocity[0],   d.m_DriveVelocity[1], d.m_LastReportedPos[0],
+                           d.m_LastReportedPos[1], d.m_PreJumpTimer,     d.m_DoubleJumpEffectEnd};
+  return bInputOk && MobileVehicleLocal::IsFiniteAll(afOther, 6) && d.m_DriveFacing >= kFacing_Left &&
+         d.m_DriveFacing <= kFacing_None && (d.m_Flags & ~0x1Fu) == 0 && d.m_JumpState >= kJumpState_None &&
+         d.m_JumpState <= kJumpState_Jumping && d.m_JumpKind >= kJumpKind_None &&
+         d.m_JumpKind <= kJumpKind_Double && d.m_JumpAnimState >= 0 && d.m_JumpAnimState <= 4;
+}
+
+bool MobileVehicle::IsValidChain(const uint8_t* pIn) {
+  MobileData own;
+  std::memcpy(static_cast<void*>(&own), pIn, kOwnDataSize);
+  BaseVehicle::Data base;
+  std::memcpy(static_cast<void*>(&base), pIn + kOwnDataSize, BaseVehicle::kOwnDataSize);
+  return IsValidData(own) && BaseVehicle::IsValidData(base);
+}
+
+FLOW_DATA_DEFINE_CHAIN(MobileVehicle, BaseVehicle, m_MobileLd)
+FLOW_DATA_DEFINE_NAMES(MobileVehicle, BaseVehicle, m_MobileLd)
+
+uint32_t MobileVehicle::RestoreData(const uint8_t* pIn) {
+  // A bad block is refused whole, the base's with it.
+  if (!IsValidChain(pIn)) {
+    MobileVehicleLocal::Report(__LINE__, "MobileVehicle: a restored block out of range was refused");
+    return GetDataSize();
+  }
+  FlowData::Restore(this, "MobileVehicle", &m_MobileLd, pIn, kOwnDataSize);
+  return kOwnDataSize + BaseVehicle::RestoreData(pIn + kOwnDataSize);
+}

@@ -1,0 +1,160 @@
+// The driven vehicle: its occupant steers it with the creature's own
+// movement controls. Six inputs (Up, Down, Left, Right, JumpPrimary,
+// JumpSecondary) come through the logical input tree while the vehicle's
+// weapon is the active gadget; every tick they become a drive vector for the
+// vehicle's physical parts and run the jump sequence (pre-jump, jump, double
+// jump in the air). The parts do the moving: the walking part rolls along
+// the land, the hover part flies.
+//
+// Its 104-byte block goes before the vehicle base's. This build draws no
+// vehicle meshes: the jump and move animation states are kept as logical
+// flags, and no sounds, particle effects or camera shakes are made; the pad
+// rumble goes to the pad interaction manager, which answers no handle here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/gadgets/PropertyInput.h"
+#include "game/vehicles/BaseVehicle.h"
+
+class MobileVehicle : public BaseVehicle {
+  QEB_DECLARE_CLASS_RECORD(MobileVehicle, XEntityClass)
+
+ public:
+  static constexpr const char* kLeastFormLine =
+      "MobileVehicle: least form, driven vehicles keep their move and jump animation states but play no "
+      "animations, "
+      "sounds, particle effects, camera shakes or rumble";
+  static constexpr const char* kInputKey = "MobileVehicle";
+
+  enum Input : int32_t {
+    kInput_Up,
+    kInput_Down,
+    kInput_Left,
+    kInput_Right,
+    kInput_JumpPrimary,
+    kInput_JumpSecondary,
+    kNumInputs
+  };
+  enum JumpState : int32_t { kJumpState_None, kJumpState_PreJump, kJumpState_Jumping };
+  enum JumpKind : int32_t { kJumpKind_None, kJumpKind_Up, kJumpKind_Forward, kJumpKind_Double };
+  // Flags of the block.
+  static constexpr uint8_t kMobile_Moving = 0x01;
+  static constexpr uint8_t kMobile_Jumping = 0x02;
+  static constexpr uint8_t kMobile_JumpingChanged = 0x04;
+  static constexpr uint8_t kMobile_InputEnabled = 0x08;
+  static constexpr uint8_t kMobile_DoubleJumping = 0x10;
+  // Input permissions of the vehicle's gadget params.
+  static constexpr int32_t kPermit_Move = 1, kPermit_Jump = 2, kPermit_Turn = 3, kPermit_AirControl = 17;
+
+  using InputBlock = PropertyInput<kNumInputs>;
+  struct MobileData {
+    InputBlock m_Input;
+    int32_t m_DriveFacing;
+    float m_DriveVelocity[2];
+    float m_LastReportedPos[2];
+    uint8_t m_Flags;
+    uint8_t m_Pad[3];
+    float m_PreJumpTimer;
+    int32_t m_JumpState;
+    int32_t m_JumpKind;
+    int32_t m_JumpAnimState;
+    uint32_t m_TicksWithoutDoubleJump;
+    float m_DoubleJumpEffectEnd;
+  };
+  static_assert(sizeof(MobileData) == 104);
+  static_assert(offsetof(MobileData, m_DriveFacing) == 56 && offsetof(MobileData, m_Flags) == 76 &&
+                offsetof(MobileData, m_DoubleJumpEffectEnd) == 100);
+  static constexpr uint32_t kOwnDataSize = sizeof(MobileData);
+
+  MobileVehicle();
+  ~MobileVehicle() override;
+
+  // --- task tree, pool and turn ---
+  void Initialize() override;
+  void OnRemoved() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth,
+                    int32_t iMaxHealth) override;
+  void OnTurnStart() override;
+  void OnTurnEnd() override;
+  void PlaceAt(const CollisionVec2& position, const CollisionVec2& velocity, int32_t iMoveKind,
+               int32_t iFacing) override;
+  void SetGadgetActive(bool bActive) override;
+  void Sink() override;
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+
+  // --- what the kinds change ---
+  virtual bool CanJump();
+  virtual int32_t GetDoubleJumpInput() { return kInput_Up; }
+  virtual bool IsDriving();
+
+  // --- driving ---
+  // The per-tick drive and jump step.
+  void UpdateDriving(float fTime);
+  // The AI's drive: the four direction inputs from a move's direction, one
+  // drive step, and the primary part at full speed at once.
+  void DriveInDirection(float fTime, const CollisionVec2& direction);
+  // The AI's presses: > 1e-9 positive, < -1e-9 negative, else a release.
+  void SetInputValue(int32_t iInput, float fValue);
+  void ClearInputValue(int32_t iInput);
+  void ClearInputEdges();
+  void ResetInput();
+  bool IsPrimaryPartAtFullSpeed();
+  CollisionVec2 GetDriveVelocity() const {
+    return {m_MobileLd.m_DriveVelocity[0], m_MobileLd.m_DriveVelocity[1]};
+  }
+  bool IsPreJumping() const { return m_MobileLd.m_JumpState == kJumpState_PreJump; }
+  void ResumeJumpLoop();
+  // The landed flag the creature's queries read.
+  bool IsLanded() { return GetFlag(kFlag_SettledOrOnGround); }
+  bool IsInputEnabled() const { return (m_MobileLd.m_Flags & kMobile_InputEnabled) != 0; }
+
+  // A routed input event (the logical input tree's handler).
+  void HandleInputEvent(const LogicalGuiInput::Event& rEvent);
+  float GetInputValue(int32_t iInput) const;
+  uint8_t GetInputState(int32_t iInput) const;
+
+  const MobileData& GetMobileData() const { return m_MobileLd; }
+  // The whole chain from this block to the vehicle base's: checked before
+  // any of it is used.
+  static bool IsValidData(const MobileData& d);
+  static bool IsValidChain(const uint8_t* pIn);
+
+  // The tweak values as read at set-up (tests).
+  float GetPreJumpSecs() const { return m_fPreJumpSecs; }
+  void SetPreJumpSecs(float f) { m_fPreJumpSecs = f; }
+
+ protected:
+  // A kind without parts of its own gets one carried part with its body mask.
+  void CreateParts() override;
+  // The jump and move animation states as logical flags (no meshes here).
+  void UpdateJumpAnims(float fTime);
+  virtual void UpdateMoveAnims(float fTime);
+  void UpdateRumble();
+
+  MobileData m_MobileLd;
+
+ private:
+  static bool OnInputMessage(const LogicalGuiInput::Event& rEvent, void* pData);
+  bool CheckInput(int32_t iInput, int line) const;
+  void LinkInput(bool bOn);
+  bool HasAnyPartJumping();
+
+  float m_fPreJumpSecs = 0.0f;
+  bool m_bFaceDrivingDirection = false;
+  bool m_bCanJumpWhenFiring = false;
+  bool m_bMatchAnimToSpeed = false;
+  float m_fMoveAnimSpeedFactor = 0.0f;
+  float m_fDriveMaxSpeed = 0.0f;
+  float m_fRumbleDropoffStart = 0.0f;
+  float m_fRumbleDropoffEnd = 0.0f;
+  uint8_t m_uRumbleSmall = 0;
+  uint8_t m_uRumbleLarge = 0;
+  float m_afDeadZones[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // Left, Right, Up, DoubleJump
+  bool m_bRumbleActive = false;
+  int32_t m_iRumbleHandle = -1;
+  bool m_bInputRegistered = false;
+};

@@ -1,0 +1,149 @@
+// A tank in a headless match of the program's round, driven only by the
+// logical input feed the program routes each tick: the current creature
+// gets in, drives right, jumps and fires the tank gun; the shell flies, goes
+// off on a creature of the other team and hurts it. Two runs give the same
+// checksum of the whole tree on every tick.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
+#include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/world/PhysicsMan.h"
+#include "tests/game/gadgets/GadgetMatchLand.h"
+#include "tests/game/gadgets/GadgetTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+namespace {
+
+using namespace GadgetInputEvents;
+
+class TankMatchTest : public gadgettest::FedLandMatchTest {
+ protected:
+  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  static bool ShellExploded() {
+    const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+    for (uint32_t i = 0; pExplosions != nullptr && i < pExplosions->GetCount(); ++i)
+      if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_TankGun) return true;
+    return false;
+  }
+
+  // One whole run; the per-tick checksums of the tree.
+  std::vector<uint32_t> Run() {
+    m_Sums.clear();
+    gadgettest::PrepareOnce();
+    for (const char* psz : {"ZarnJumpSecondary", "ZarnEnterExitVehicle"})
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+    PhysicsMan::InstallStartUpHooks(nullptr);
+    ExplosionMan::InstallStartUpHooks(nullptr);
+    gadgettest::ClearMatchLand();
+    gadgettest::SetMatchCreatureOptions();
+    // The masks are there before the vehicles are set up, as in the program.
+    m_pMasks = gadgettest::EnsureMatchMasks();
+    matchflow_test::SpecOptions o;
+    o.uTurnTimeSecs = 60;
+    o.uZarnsPerTeam = 2;
+    Start(o, [] {
+      MatchSpec::SetNumVehicles(1);
+      MatchSpec::SetVehicleID(0, kVehicle_Tank);
+      MatchSpec::SetVehiclePosition(0, XVector2f{-800.0f, kTop + 40.0f});
+      MatchSpec::SetVehicleFacing(0, kFacing_Right);
+      MatchSpec::SetVehicleHealth(0, 0);
+      MatchSpec::SetVehicleMaxHealth(0, 0);
+    });
+    m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr) continue;
+      p->SetLegacyPositionXY(-1400.0f - 150.0f * static_cast<float>(i), -kTop - 20.0f);
+      p->SetVelocityXY(0.0f, 0.0f);
+      p->Wake();
+    }
+    EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
+    Zarn* pZarn = pZarns->GetCurrentZarnEntity();
+    VehicleMan* pVehicles = VehicleMan::GetInstance();
+    EXPECT_NE(pZarn, nullptr);
+    EXPECT_NE(pVehicles, nullptr);
+    if (pZarn == nullptr || pVehicles == nullptr) return m_Sums;
+    auto* pTank = static_cast<TankVehicle*>(pVehicles->FindVehicleToEnter({-800.0f, kTop + 20.0f}, 1));
+    EXPECT_NE(pTank, nullptr);
+    if (pTank == nullptr) return m_Sums;
+    EXPECT_TRUE(pTank->GetClass()->IsKindOf(&TankVehicle::c_class));
+    // The current creature walks up beside the tank.
+    const CollisionVec2 tankAt = pTank->GetPosition();
+
+    pZarn->SetLegacyPositionXY(tankAt.x - 20.0f, -kTop - 20.0f);
+    pZarn->Wake();
+    Tick(60);
+
+    // In: the tank's weapon becomes the active gadget and takes the input.
+    Feed(kPositive, "ZarnEnterExitVehicle", 1.0f);
+    Tick();
+    Feed(kZero, "ZarnEnterExitVehicle", 0.0f);
+    EXPECT_TRUE(TickUntil([&] { return pZarn->IsInVehicle() && pTank->IsInputEnabled(); }, 30));
+    EXPECT_EQ(pTank->GetOccupantIndex(), pZarn->GetZarnIndex());
+
+    // Right on the stick: the tank rolls right along the land.
+    const float x0 = pTank->GetPosition().x;
+    Feed(kPositive, "ZarnRight", 1.0f);
+    Tick(90);
+    EXPECT_GT(pTank->GetPosition().x, x0 + 30.0f);
+    EXPECT_EQ(pTank->GetFacingDir(), BaseVehicle::kFacing_Right);
+    EXPECT_NEAR(pTank->GetPosition().y, tankAt.y, 10.0f);
+    Feed(kZero, "ZarnRight", 0.0f);
+    Tick(60);
+
+    // A jump press: after the pre-jump the tank leaves the land and comes
+    // down again.
+    const float fGroundY = pTank->GetPosition().y;
+    Feed(kPositive, "ZarnJumpPrimary", 1.0f);
+    Tick();
+    Feed(kZero, "ZarnJumpPrimary", 0.0f);
+    EXPECT_TRUE(TickUntil([&] { return pTank->GetPosition().y > fGroundY + 5.0f; }, 60));
+    EXPECT_TRUE(TickUntil([&] { return !pTank->GetFlag(BaseVehicle::kFlag_PartJumping); }, 600));
+    Tick(60);
+
+    // A creature of the other team hangs above the gun (the aim starts
+    // upwards); the gun fires on the release of a held fire.
+    Zarn* pTarget = nullptr;
+    for (int32_t i = 0; i < pZarns->GetNumZarns() && pTarget == nullptr; ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p != nullptr && p->GetTeamIndex() != pZarn->GetTeamIndex()) pTarget = p;
+    }
+    EXPECT_NE(pTarget, nullptr);
+    if (pTarget == nullptr) return m_Sums;
+    const CollisionVec2 gunAt = pTank->GetPosition();
+    pTarget->SetLegacyPositionXY(gunAt.x, -gunAt.y - 50.0f);
+    pTarget->SetGravityResponse(0.0f);
+    const int32_t iHealth = pTarget->GetHealth();
+    Feed(kPositive, "ZarnFireWeapon", 1.0f);
+    Tick(55);
+    Feed(kZero, "ZarnFireWeapon", 0.0f);
+    EXPECT_TRUE(TickUntil(ShellExploded, 240));
+    EXPECT_TRUE(TickUntil(
+        [&] { return pTarget->GetTotalPendingDamage() > 0 || pTarget->GetHealth() < iHealth; }, 60));
+    return m_Sums;
+  }
+};
+
+TEST_F(TankMatchTest, ACreatureDrivesJumpsAndFiresATankWhoseShellHurtsAndTwoRunsAgreeOnEveryTick) {
+  const std::vector<uint32_t> first = Run();
+  ASSERT_FALSE(HasFailure());
+  OpenRoundTest::TearDown();
+  const std::vector<uint32_t> second = Run();
+  ASSERT_FALSE(HasFailure());
+  gadgettest::ExpectSameTicks(first, second);
+}
+
+}  // namespace
