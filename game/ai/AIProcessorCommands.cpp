@@ -17,6 +17,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
@@ -758,4 +759,9 @@ void AIProcessor::BuildMovePath(int32_t iDestNode) {
     if (pNode->m_ParachuteOpened != 0) Push(kAICommand_Move_SelectParachute);
   }
   m_StillCount = m_MoveCount = 0;
+  if (iDestNode > 0 && m_pNodeMan->GetNode(iDestNode) != nullptr) {
+    ++m_MovePathsBuilt;
+    MatchFlowLog("AIProcessor: computer creature moves to node %d of %u (%u moves)", iDestNode,
+                 m_pNodeMan->GetNumNodes(), uGuard);
+  }
 }

@@ -62,6 +62,16 @@ void SetAIOptions(uint32_t uShotSims, bool bThreaded, uint32_t uTraversalSims = 
   GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
 }
 
+// Creatures that walk at the given speed, jump forwards and flip backwards
+// (a flip leaves against the facing).
+void SetMoverOptions(float fWalkSpeed) {
+  GameOptions::SetFloat("ZarnJumpForward.x", 2.5f);
+  GameOptions::SetFloat("ZarnJumpForward.y", 4.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.x", -1.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.y", 5.5f);
+  GameOptions::SetFloat("ZarnWalkSpeed", fWalkSpeed);
+}
+
 // The creatures 600 apart on a long slab; with bFirstNearEnemy the first
 // creature stands 250 from the first enemy, so that it is the one its team
 // would choose to play.
@@ -94,13 +104,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     gadgettest::PrepareOnce();
     gadgettest::ClearMatchLand();
     gadgettest::SetMatchCreatureOptions();
-    // Creatures that can jump forwards and flip backwards (a flip leaves
-    // against the facing).
-    GameOptions::SetFloat("ZarnJumpForward.x", 2.5f);
-    GameOptions::SetFloat("ZarnJumpForward.y", 4.0f);
-    GameOptions::SetFloat("ZarnJumpBackflip.x", -1.0f);
-    GameOptions::SetFloat("ZarnJumpBackflip.y", 5.5f);
-    GameOptions::SetFloat("ZarnWalkSpeed", fWalkSpeed);
+    SetMoverOptions(fWalkSpeed);
     SetAIOptions(2, uTraversalSims > 1, uTraversalSims);
     SpecOptions o;
     o.aiTeams = {true, false};
@@ -319,6 +323,7 @@ struct ComputerMatch {
   std::vector<uint32_t> turnChecksums;
   int32_t iWinner = -2;
   uint32_t uShots = 0;
+  uint32_t uMoves = 0;  // paths to searched nodes that were played
   bool bDead = false;
 };
 
@@ -329,7 +334,9 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
   gadgettest::PrepareOnce();
   gadgettest::ClearMatchLand();
   gadgettest::SetMatchCreatureOptions();
-  SetAIOptions(2, true);
+  SetMoverOptions(1.6f);
+  // Four search simulations and two shot simulations, on the job pool.
+  SetAIOptions(2, true, 4);
   SpecOptions o;
   o.aiTeams = {true, true};
   o.aiCharacters = {"Dadedize", "Zizodar"};  // CPU levels 0 and 4
@@ -359,8 +366,10 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
         iTurn = pStats->GetTurnCount();
         out.turnChecksums.push_back(harness.TreeChecksum());
       }
-      if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr)
+      if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) {
         out.uShots = std::max(out.uShots, pAI->GetProcessor().GetShotsTaken());
+        out.uMoves = std::max(out.uMoves, pAI->GetProcessor().GetMovePathsBuilt());
+      }
     };
     const MatchRun run = RunMatch(harness, 60 * 60 * 3, false, onTick);
     out.iWinner = run.iWinner;
@@ -378,12 +387,14 @@ TEST_F(AIMatchTest, AMatchOfComputerTeamsPlaysToItsEndAlikeOnEveryRunAndWithOneW
   ASSERT_TRUE(first.bDead) << "the match did not end";
   EXPECT_GE(first.turnChecksums.size(), 3u);
   EXPECT_GE(first.uShots, 2u);  // both teams fired
+  EXPECT_GE(first.uMoves, 1u);  // and moved to nodes they had searched
   for (const uint32_t uWorkers : {1u, 4u}) {
     SCOPED_TRACE(uWorkers);
     const ComputerMatch again = PlayComputerMatch(uWorkers);
     EXPECT_EQ(again.turnChecksums, first.turnChecksums);
     EXPECT_EQ(again.iWinner, first.iWinner);
     EXPECT_EQ(again.uShots, first.uShots);
+    EXPECT_EQ(again.uMoves, first.uMoves);
   }
 }
 
