@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/ai/AICpuCharacterFile.h"
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
@@ -30,7 +31,6 @@
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AINodeManScoreLocal {
@@ -135,18 +135,13 @@ void AINodeMan::LoadNodeScoreTweaks(const QebScript::Datum* pRoot) {
   // and nothing is read past the end.
   if (nBlocks < kNumCPULevels)
     Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
-  const QebScript::Datum* pFallback = nBlocks > 2 ? pRoot->GetChild(2u) : nullptr;
+  const QebScript::Datum* pFallback = AICpuCharacterFile::GetFallback(pRoot);
   for (uint32_t level = 0; level < kNumCPULevels; ++level) {
-    const QebScript::Datum* pBlock = level < nBlocks ? pRoot->GetChild(level) : nullptr;
+    const QebScript::Datum* pBlock = AICpuCharacterFile::GetBlock(pRoot, level);
     AINodeScore& rec = m_Tweaks[level];
     for (uint32_t k = 0; k < AINodeScore::kNumReadKeys; ++k) {
       const uint32_t uSlot = AINodeScore::kReadOrder[k];
-      const char* pszKey = AINodeScore::kKeyNames[uSlot];
-      const QebScript::Datum* pKey = pBlock != nullptr ? pBlock->FindChild(pszKey) : nullptr;
-      if (pKey == nullptr && pFallback != nullptr) pKey = pFallback->FindChild(pszKey);
-      float f = 0.0f;
-      if (pKey == nullptr || QebScript::ToNumber(pKey, f) < 0 || !std::isfinite(f)) f = 0.0f;
-      rec[uSlot] = f;
+      rec[uSlot] = AICpuCharacterFile::ReadKey(pBlock, pFallback, AINodeScore::kKeyNames[uSlot]);
     }
     float& c = rec[AINodeScore::kJetPackToCrateChance];
     c = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);

@@ -41,22 +41,7 @@ bool IsMobile(BaseVehicle* pVehicle) {
 }
 
 // Kinds whose walk, jump or glide goes left.
-bool IsLeftKind(int32_t iKind) {
-  switch (iKind) {
-    case 0:
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 12:
-    case 14:
-    case 18:
-    case 20:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsLeftKind(int32_t iKind) { return AINodeMan::DirectionOfKind(iKind) == 0; }
 
 // The synthetic steering of a flight segment by the node's kind (cruises
 // 12 and 13, flights 16 to 23).

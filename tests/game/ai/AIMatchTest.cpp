@@ -228,8 +228,12 @@ TEST_F(AIMatchTest, AChainOfWalksKeepsTheKeyDownAcrossNodesAndTheLastSnapsOntoIt
   const CollisionVec2 at = Me()->GetPosition();
   AINodeMan& nodes = *Processor().GetNodeMan();
   nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
-  ASSERT_EQ(nodes.AddNode(at.x + 30.0f, at.y, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1), 1);
-  ASSERT_EQ(nodes.AddNode(at.x + 60.0f, at.y, 1, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1), 2);
+  ASSERT_EQ(
+      nodes.AddNode(at.x + 30.0f, at.y, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+      1);
+  ASSERT_EQ(
+      nodes.AddNode(at.x + 60.0f, at.y, 1, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+      2);
   Processor().BuildMovePath(2);
   ASSERT_EQ(Processor().GetStack().Count(), 4);
   AIZarnMan* pHands = Processor().GetZarnMan();
@@ -273,7 +277,8 @@ TEST_F(AIMatchTest, AWalkThatOvershootsItsNodeOrTakesMoreThanEightySteps) {
     const CollisionVec2 at = Me()->GetPosition();
     AINodeMan& nodes = *Processor().GetNodeMan();
     nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
-    ASSERT_EQ(nodes.AddNode(at.x + c.dx, at.y + c.dy, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+    ASSERT_EQ(nodes.AddNode(at.x + c.dx, at.y + c.dy, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
+                            0.0f, 1, -1),
               1);
     Processor().BuildMovePath(1);
     ASSERT_TRUE(TickUntil([&] { return Processor().GetPlansRedone() > uRedone; }, 300));

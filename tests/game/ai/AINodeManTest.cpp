@@ -26,7 +26,8 @@ QebPtr<QebScript::Datum> NodeTweaks(const std::string& text) {
 // Five blocks; block 2 is the fallback of the others.
 std::string FiveBlocks(const std::string& b0, const std::string& b1, const std::string& b2,
                        const std::string& b3 = "", const std::string& b4 = "") {
-  return "Root = { L0 = {" + b0 + "} L1 = {" + b1 + "} L2 = {" + b2 + "} L3 = {" + b3 + "} L4 = {" + b4 + "} }";
+  return "Root = { L0 = {" + b0 + "} L1 = {" + b1 + "} L2 = {" + b2 + "} L3 = {" + b3 + "} L4 = {" + b4 +
+         "} }";
 }
 
 class AINodeManTest : public ::testing::Test {
@@ -59,14 +60,16 @@ TEST_F(AINodeManTest, TheShippedFileGivesEveryLevelEveryNodeKeyThroughItsThirdBl
   }
   AINodeMan nodes;
   // Stronger characters think longer about where to go.
-  EXPECT_LT(nodes.GetTweaks(0)[AINodeScore::kMoveThinkingSecs], nodes.GetTweaks(4)[AINodeScore::kMoveThinkingSecs]);
+  EXPECT_LT(nodes.GetTweaks(0)[AINodeScore::kMoveThinkingSecs],
+            nodes.GetTweaks(4)[AINodeScore::kMoveThinkingSecs]);
   EXPECT_GT(nodes.GetTweaks(2)[AINodeScore::kMoveThinkingSecs], 0.0f);
 }
 
 TEST_F(AINodeManTest, ALevelTakesAMissingKeyFromTheThirdBlockAndNeverFromAnother) {
-  AINodeMan nodes(NodeTweaks(FiveBlocks("CloseToMineScore = -7;", "", "CloseToMineScore = -50; OverheadCoverScore = 20;",
-                                        "OverheadCoverScore = 3;"))
-                      .Get());
+  AINodeMan nodes(
+      NodeTweaks(FiveBlocks("CloseToMineScore = -7;", "", "CloseToMineScore = -50; OverheadCoverScore = 20;",
+                            "OverheadCoverScore = 3;"))
+          .Get());
   const uint32_t kMine = AINodeScore::kCloseToMineScore, kCover = AINodeScore::kOverheadCoverScore;
   EXPECT_EQ(nodes.GetTweaks(0)[kMine], -7.0f);
   EXPECT_EQ(nodes.GetTweaks(1)[kMine], -50.0f);  // not level 0's value
@@ -101,7 +104,8 @@ TEST_F(AINodeManTest, OutOfRangeChancesAndFlightLimitsAreHeldToTheirBounds) {
 
 TEST_F(AINodeManTest, AFileWithFewerThanFiveBlocksIsReportedAndReadNoFurtherThanItGoes) {
   {
-    AINodeMan nodes(NodeTweaks("Root = { A = { CloseToMineScore = -1; } B = { CloseToMineScore = -2; } }").Get());
+    AINodeMan nodes(
+        NodeTweaks("Root = { A = { CloseToMineScore = -1; } B = { CloseToMineScore = -2; } }").Get());
     EXPECT_TRUE(m_Asserts.HasExpression("CpuCharacter needs five blocks"));
     // No third block: nothing to fall back on.
     EXPECT_EQ(nodes.GetTweaks(0)[AINodeScore::kCloseToMineScore], -1.0f);
@@ -125,9 +129,9 @@ TEST_F(AINodeManTest, ALimitOfZeroGivesTheStartNodeAloneAndItsTestsComeOutInSlot
   EXPECT_EQ(nodes.GetFacing(0), 2);
   // Walks (slot 4) before jumps (slot 5) before flips (slot 6).
   using P = std::pair<int32_t, int32_t>;
-  const std::vector<P> kFirstShot = {{0, AINodeMan::kWalkLeft},  {0, AINodeMan::kWalkRight},
-                                     {0, AINodeMan::kJumpLeft},  {0, AINodeMan::kJumpRight},
-                                     {0, AINodeMan::kFlipLeft},  {0, AINodeMan::kFlipRight}};
+  const std::vector<P> kFirstShot = {{0, AINodeMan::kWalkLeft}, {0, AINodeMan::kWalkRight},
+                                     {0, AINodeMan::kJumpLeft}, {0, AINodeMan::kJumpRight},
+                                     {0, AINodeMan::kFlipLeft}, {0, AINodeMan::kFlipRight}};
   EXPECT_EQ(DrainTests(nodes, 0), kFirstShot);
   // In the retreat, jumps go before walks.
   shots.SetTurnState(AIShotMan::kRetreat);
@@ -150,12 +154,10 @@ TEST_F(AINodeManTest, TheFirstSimulationsServeMovesOnFootAndTheOthersMovesInVehi
     bool bReported;
   };
   const Case kCases[] = {
-      {4, 1, {0, 0, 1, 4}, false},
-      {4, 2, {0, 1, 2, 4}, false},
-      {4, 4, {0, 0, 1, 4}, true},   // not below the simulation count
-      {4, 0, {0, 0, 1, 4}, true},   // no simulation would serve tests on foot
-      {4, -2, {0, 0, 1, 4}, true},
-      {1, 1, {0, 0, 0, 0}, false},  // one simulation serves both groups
+      {4, 1, {0, 0, 1, 4}, false}, {4, 2, {0, 1, 2, 4}, false},
+      {4, 4, {0, 0, 1, 4}, true},                                // not below the simulation count
+      {4, 0, {0, 0, 1, 4}, true},                                // no simulation would serve tests on foot
+      {4, -2, {0, 0, 1, 4}, true}, {1, 1, {0, 0, 0, 0}, false},  // one simulation serves both groups
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.uSims << " " << c.iVehicleSims);
@@ -180,12 +182,13 @@ TEST_F(AINodeManTest, TheTableHoldsOneHundredAndSixtyNodesAndRefusesTheNext) {
   AINodeMan nodes(nullptr);
   nodes.StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
   for (uint32_t i = 1; i < AINodeMan::kMaxNodes; ++i)
-    ASSERT_EQ(nodes.AddNode(100.0f * static_cast<float>(i), 0.0f, static_cast<int32_t>(i) - 1, AINodeMan::kWalkRight,
-                            0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, 0),
-              static_cast<int32_t>(i));
+    ASSERT_EQ(
+        nodes.AddNode(100.0f * static_cast<float>(i), 0.0f, static_cast<int32_t>(i) - 1,
+                      AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, 0),
+        static_cast<int32_t>(i));
   EXPECT_EQ(nodes.GetNumNodes(), AINodeMan::kMaxNodes);
-  EXPECT_EQ(nodes.AddNode(0.0f, 500.0f, 0, AINodeMan::kJumpLeft, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
-                          0.0f, 0, 0),
+  EXPECT_EQ(nodes.AddNode(0.0f, 500.0f, 0, AINodeMan::kJumpLeft, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false,
+                          0.0f, 0.0f, 0, 0),
             AINodeMan::kInvalidAINodeID);
   // Path times add up along the chain; the longest is the last node's.
   EXPECT_FLOAT_EQ(nodes.GetPathTime(159), 159 * 0.5f);
@@ -198,11 +201,13 @@ TEST_F(AINodeManTest, TheTableHoldsOneHundredAndSixtyNodesAndRefusesTheNext) {
 }
 
 TEST_F(AINodeManTest, ATestThatEndsUnderWaterTaintsItsNodeAndThePathBackWithinItsReach) {
-  AINodeMan nodes(NodeTweaks(FiveBlocks("", "", "DangerOfDrowningMoveMaxDist = 100; DangerOfFallingMaxDist = 50;")).Get());
+  AINodeMan nodes(
+      NodeTweaks(FiveBlocks("", "", "DangerOfDrowningMoveMaxDist = 100; DangerOfFallingMaxDist = 50;"))
+          .Get());
   nodes.StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
   const auto add = [&](float x, int32_t iParent) {
-    return nodes.AddNode(x, 0.0f, iParent, AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
-                         0.0f, 1, 0);
+    return nodes.AddNode(x, 0.0f, iParent, AINodeMan::kWalkRight, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false,
+                         0.0f, 0.0f, 1, 0);
   };
   const int32_t a = add(80.0f, 0), b = add(110.0f, a);  // 0 <-80-> a <-30-> b
   nodes.RecordTestHazards(static_cast<uint32_t>(b), 1);
@@ -252,7 +257,8 @@ TEST_F(AINodeManTest, TheBestGroundNodeIsTheDestinationAndTheEarliestWinsATie) {
   AINodeMan nodes(nullptr);
   nodes.StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
   const auto add = [&](float x, int32_t iKind, float fTotal) {
-    const int32_t i = nodes.AddNode(x, 0.0f, 0, iKind, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, 0);
+    const int32_t i =
+        nodes.AddNode(x, 0.0f, 0, iKind, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, 0);
     const_cast<AINode*>(nodes.GetNode(i))->m_TotalScore = fTotal;
     return i;
   };
@@ -268,11 +274,12 @@ TEST_F(AINodeManTest, TheBestGroundNodeIsTheDestinationAndTheEarliestWinsATie) {
 }
 
 TEST_F(AINodeManTest, ProximityTermsWeighWhatLiesNearANode) {
-  AINodeMan nodes(NodeTweaks(FiveBlocks("", "",
-                                        "CloseToBarrelScore = -20; CloseToMineScore = -50; CloseToFlameScore = -40; "
-                                        "CloseToMagnetScore = 10; HealthCrateScore = 30; WeaponCrateScore = 25; "
-                                        "DangerOfDrowningScore = -100; ParachutesUsedScore = -5;"))
-                      .Get());
+  AINodeMan nodes(
+      NodeTweaks(FiveBlocks("", "",
+                            "CloseToBarrelScore = -20; CloseToMineScore = -50; CloseToFlameScore = -40; "
+                            "CloseToMagnetScore = 10; HealthCrateScore = 30; WeaponCrateScore = 25; "
+                            "DangerOfDrowningScore = -100; ParachutesUsedScore = -5;"))
+          .Get());
   nodes.StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
   AINode& n = *const_cast<AINode*>(nodes.GetNode(0));
   n.m_ProximityFlags = AINodeMan::kProx_Barrel | AINodeMan::kProx_MagnetOn | AINodeMan::kProx_WeaponCrate;
