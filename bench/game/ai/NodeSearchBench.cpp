@@ -1,7 +1,7 @@
 // The movement planner: the proximity scan of a place with a hundred
-// entities around it, the overhead cover of a full node table (15 probes
-// for each of 160 nodes) under a ceiling, and a whole node search from a
-// creature on the flat test landscape with four search simulations.
+// entities around it, and the overhead cover of a full node table (15
+// probes for each of 160 nodes) under a ceiling. (A whole node search runs
+// in a match: AITurnBench.)
 #include <benchmark/benchmark.h>
 
 #include "game/ai/AINodeMan.h"
@@ -48,32 +48,5 @@ void BM_OverheadCoverOfAFullNodeTable(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OverheadCoverOfAFullNodeTable)->Unit(benchmark::kMicrosecond);
-
-void BM_FullNodeSearchOnTheTestLandscape(benchmark::State& state) {
-  uint32_t uNodes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      ai_shot_test::ShotWorld world(1, 1, 1, false, 4);
-      world.Place(0, 100.0f, 12.0f);
-      world.Place(1, 700.0f, 12.0f);
-      AIShotMan shots(false, 1);
-      AINodeMan nodes;
-      world.StartTurn(shots, nodes);
-      world.m_pSims->EndMainUpdate();
-      world.m_pSims->EndSimMode(false);
-      world.m_pSims->SetSimMode(AISimMode::kTraversal);
-      world.m_pSims->BeginMainUpdate();
-      state.ResumeTiming();
-      bool bDone = nodes.StartSearch(100.0f, 12.0f, -1, -1, 0.0f, 2.0f);
-      for (uint32_t u = 0; u < 100000 && !bDone; ++u) bDone = nodes.UpdateSearch(-1.0f);
-      uNodes = nodes.GetNumNodes();
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
-  state.counters["nodes"] = static_cast<double>(uNodes);
-}
-BENCHMARK(BM_FullNodeSearchOnTheTestLandscape)->Unit(benchmark::kMillisecond);
 
 }  // namespace

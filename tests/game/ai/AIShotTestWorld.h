@@ -46,23 +46,14 @@ class ShotWorld {
   // Creatures per team (team 0 plays the turn).
   // With bThreaded the shot jobs run on the game job pool, which the test
   // runs between planner updates as the task manager's tick would.
-  // With node-search simulations the creatures also walk fast enough to
-  // settle within a search walk, jump and flip.
   explicit ShotWorld(uint32_t uZarnsTeam0 = 1, uint32_t uZarnsTeam1 = 1, uint32_t uShotSims = 2,
-                     bool bThreaded = false, uint32_t uTraversalSims = 0) {
+                     bool bThreaded = false) {
     QebLogicalRandomSeed(1);
     equiptest::MountScripts();
     EquipData::Load();
     GameOptions::Create();
     GameOptions::SetFloat("WorldGravity", 0.15f);
-    GameOptions::SetUint("AIMaxSimulations.Traversal", uTraversalSims);
-    if (uTraversalSims > 0) {
-      GameOptions::SetFloat("ZarnWalkSpeed", 1.6f);
-      GameOptions::SetFloat("ZarnJumpForward.x", 2.0f);
-      GameOptions::SetFloat("ZarnJumpForward.y", 3.5f);
-      GameOptions::SetFloat("ZarnJumpBackflip.x", -0.8f);
-      GameOptions::SetFloat("ZarnJumpBackflip.y", 5.0f);
-    }
+    GameOptions::SetUint("AIMaxSimulations.Traversal", 0);
     GameOptions::SetUint("AIMaxSimulations.Shot", uShotSims);
     GameOptions::SetUint("AIMaxSimulations.Legacy", 1);
     GameOptions::SetBool("AIThreadedSimEnabled.Traversal", false);
