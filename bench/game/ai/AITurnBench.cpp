@@ -58,17 +58,22 @@ void SetOptions(bool bThreaded) {
   GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
 }
 
+// The gadget classes, the source tree's scripts and the gadget channels,
+// once per process.
+void PrepareOnce() {
+  static bool s_bPrepared = false;
+  if (s_bPrepared) return;
+  s_bPrepared = true;
+  gadgettest::RegisterGadgetClasses();
+  equiptest::MountScripts();
+  gadgettest::AddGadgetChannels();
+}
+
 // One match of two computer teams (CPU levels 0 and 4) with bazookas and
 // grenades on the slab; answers its ticks and appends the thinking ticks'
 // times.
 uint32_t PlayMatch(bool bThreaded, std::vector<double>& times) {
-  static bool s_bPrepared = false;
-  if (!s_bPrepared) {
-    s_bPrepared = true;
-    gadgettest::RegisterGadgetClasses();
-    equiptest::MountScripts();
-    gadgettest::AddGadgetChannels();
-  }
+  PrepareOnce();
   GameJobPool::InstallTickHook(true);
   GameJobPool::SetWorkerCount(bThreaded ? 4 : 1);
   SetOptions(bThreaded);
@@ -115,13 +120,7 @@ uint32_t PlayMatch(bool bThreaded, std::vector<double>& times) {
 // creatures walk fast enough to settle within a search walk, jump and flip.
 void BM_FullNodeSearchOnTheSlab(benchmark::State& state) {
   QebSetAssertHook(&IgnoreAsserts);
-  static bool s_bPrepared = false;
-  if (!s_bPrepared) {
-    s_bPrepared = true;
-    gadgettest::RegisterGadgetClasses();
-    equiptest::MountScripts();
-    gadgettest::AddGadgetChannels();
-  }
+  PrepareOnce();
   GameJobPool::InstallTickHook(true);
   GameJobPool::SetWorkerCount(4);
   SetOptions(true);
