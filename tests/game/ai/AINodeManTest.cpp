@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
@@ -296,6 +297,53 @@ TEST_F(AINodeManTest, ProximityTermsWeighWhatLiesNearANode) {
   EXPECT_FLOAT_EQ(n.m_TotalScore, -90.0f);
   nodes.ScoreFullRetreat();
   EXPECT_FLOAT_EQ(n.m_Details[AINodeScore::kWeaponCrateScore], 25.0f);
+}
+
+TEST_F(AINodeManTest, ACratePathThatNeedsTheJetPackSurvivesOnlyWhenNoCrateIsWithinWalkingReach) {
+  QebPtr<AIInfluenceMap> pMap = new AIInfluenceMap;  // the roll's random stream
+  struct Case {
+    const char* pszChance;
+    bool bWalkableCrate;
+    bool bJetPathKept;
+  };
+  const Case kCases[] = {
+      {"1.5", false, true},    // acts as 1: every roll is below it
+      {"-0.2", false, false},  // acts as 0: no roll is below it
+      {"1.0", true, false},    // a crate on foot wins, whatever the chance
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.pszChance << " " << c.bWalkableCrate);
+    AINodeMan nodes(NodeTweaks(FiveBlocks("", "",
+                                          std::string("WeaponCrateScore = 25; MaxFlyStartNodes = 8; "
+                                                      "MaxFlyLandNodes = 16; JetPackToCrateChance = ") +
+                                              c.pszChance + ";"))
+                        .Get());
+    nodes.StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
+    const auto add = [&](float x, int32_t iParent, int32_t iKind) {
+      return nodes.AddNode(x, 0.0f, iParent, iKind, 0.5f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1,
+                           0);
+    };
+    // A jet-pack flight lands beside a crate; its next node is past it.
+    const int32_t iTakeOff = add(0.0f, 0, AINodeMan::kFlyStart);
+    const int32_t iLanded = add(300.0f, iTakeOff, AINodeMan::kFlyLand);
+    const int32_t iBeyond = add(360.0f, iLanded, AINodeMan::kWalkRight);
+    const_cast<AINode*>(nodes.GetNode(iLanded))->m_ProximityFlags = AINodeMan::kProx_WeaponCrate;
+    ASSERT_EQ(nodes.GetJetPacksUsed(iLanded), 1u);
+    int32_t iWalked = -1;
+    if (c.bWalkableCrate) {
+      iWalked = add(-60.0f, 0, AINodeMan::kWalkLeft);
+      const_cast<AINode*>(nodes.GetNode(iWalked))->m_ProximityFlags = AINodeMan::kProx_WeaponCrate;
+    }
+    nodes.ScoreCrateWalk();
+    // The node past the crate counts the crate on its way there.
+    EXPECT_FLOAT_EQ(nodes.GetNode(iBeyond)->m_Details[AINodeScore::kWeaponCrateScore], 25.0f);
+    EXPECT_FLOAT_EQ(nodes.GetNode(iLanded)->m_TotalScore, c.bJetPathKept ? 25.0f : 0.0f);
+    EXPECT_FLOAT_EQ(nodes.GetNode(iBeyond)->m_TotalScore, c.bJetPathKept ? 25.0f : 0.0f);
+    if (iWalked != -1) {
+      EXPECT_FLOAT_EQ(nodes.GetNode(iWalked)->m_TotalScore, 25.0f);
+      EXPECT_EQ(nodes.ChooseDestinationNode(), iWalked);
+    }
+  }
 }
 
 }  // namespace
