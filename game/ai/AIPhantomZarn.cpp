@@ -9,6 +9,9 @@ XEntityClass AIPhantomZarn::c_class(&s_AIPhantomZarnInfo, &Zarn::c_class, &QebCr
 
 void AIPhantomZarn::PostRestoreSnapshot() {
   Zarn::PostRestoreSnapshot();
+  // The copy stands in its simulation's lists under the live creature's id
+  // without being listed itself: it never takes itself out of them.
+  SetFlag(kFlag_CollisionActive, false);
   m_Events = 0;
   m_PassVehicleIndex = -1;
 }

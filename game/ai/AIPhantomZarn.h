@@ -15,6 +15,8 @@ class AIPhantomZarn : public Zarn {
 
  public:
   AIPhantomZarn() = default;
+  // Its simulation's physics manager is not its own to leave.
+  ~AIPhantomZarn() override { ForgetPhysicsMan(); }
   bool IsDesyncReported() override { return false; }
   void PostRestoreSnapshot() override;
   bool IsSimulatable() override { return true; }
@@ -24,9 +26,17 @@ class AIPhantomZarn : public Zarn {
   void AddCrateEvent(int32_t iCrateType) { m_Events |= CrateEventBit(iCrateType); }
   uint32_t GetEvents() const { return m_Events; }
   void SetPassVehicleIndex(int32_t i) { m_PassVehicleIndex = i; }
+  // The creature tunables (walk, jump, fall) that a live creature reads when
+  // it is set up; a phantom reads them before it first moves.
+  void ReadTunablesOnce() {
+    if (m_bTunablesRead) return;
+    ReadTunables();
+    m_bTunablesRead = true;
+  }
   int32_t GetPassVehicleIndex() const { return m_PassVehicleIndex; }
 
  private:
   uint32_t m_Events = 0;
   int32_t m_PassVehicleIndex = -1;
+  bool m_bTunablesRead = false;
 };

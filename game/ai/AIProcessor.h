@@ -100,6 +100,8 @@ class AIProcessor {
   uint32_t GetPlansRedone() const { return m_PlansRedone; }
   // Shots whose fire command sequence was built this processor's life.
   uint32_t GetShotsTaken() const { return m_ShotsTaken; }
+  // Paths of one or more moves towards a searched node that were played.
+  uint32_t GetMovePathsBuilt() const { return m_MovePathsBuilt; }
   float GetShotTestDeadline() const { return m_ShotTestDeadline; }
   void SetShotTestDeadline(float f) { m_ShotTestDeadline = f; }
   void SetMoveThinkingBudget(float f) { m_MoveThinkingBudget = f; }
@@ -212,4 +214,5 @@ class AIProcessor {
   bool m_StackOverflowed = false;
   uint32_t m_PlansRedone = 0;
   uint32_t m_ShotsTaken = 0;
+  uint32_t m_MovePathsBuilt = 0;
 };

@@ -17,6 +17,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
@@ -40,22 +41,7 @@ bool IsMobile(BaseVehicle* pVehicle) {
 }
 
 // Kinds whose walk, jump or glide goes left.
-bool IsLeftKind(int32_t iKind) {
-  switch (iKind) {
-    case 0:
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 12:
-    case 14:
-    case 18:
-    case 20:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsLeftKind(int32_t iKind) { return AINodeMan::DirectionOfKind(iKind) == 0; }
 
 // The synthetic steering of a flight segment by the node's kind (cruises
 // 12 and 13, flights 16 to 23).
@@ -758,4 +744,9 @@ void AIProcessor::BuildMovePath(int32_t iDestNode) {
     if (pNode->m_ParachuteOpened != 0) Push(kAICommand_Move_SelectParachute);
   }
   m_StillCount = m_MoveCount = 0;
+  if (iDestNode > 0 && m_pNodeMan->GetNode(iDestNode) != nullptr) {
+    ++m_MovePathsBuilt;
+    MatchFlowLog("AIProcessor: computer creature moves to node %d of %u (%u moves)", iDestNode,
+                 m_pNodeMan->GetNumNodes(), uGuard);
+  }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/worldsystem/WS_System.h"
+#include "game/ai/AICpuCharacterFile.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
@@ -120,17 +121,12 @@ void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
   const uint32_t nBlocks = pRoot->GetChildCount();
   if (nBlocks < kNumCPULevels)
     Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
-  const QebScript::Datum* pFallback = nBlocks > 2 ? pRoot->GetChild(2u) : nullptr;
+  const QebScript::Datum* pFallback = AICpuCharacterFile::GetFallback(pRoot);
   for (uint32_t level = 0; level < kNumCPULevels; ++level) {
-    const QebScript::Datum* pBlock = level < nBlocks ? pRoot->GetChild(level) : nullptr;
+    const QebScript::Datum* pBlock = AICpuCharacterFile::GetBlock(pRoot, level);
     AIShotScore& rec = m_CPUScore[level];
-    for (const AIShotScore::Key& key : AIShotScore::kKeys) {
-      const QebScript::Datum* pKey = pBlock != nullptr ? pBlock->FindChild(key.pszName) : nullptr;
-      if (pKey == nullptr && pFallback != nullptr) pKey = pFallback->FindChild(key.pszName);
-      float f = 0.0f;
-      if (pKey == nullptr || QebScript::ToNumber(pKey, f) < 0 || !std::isfinite(f)) f = 0.0f;
-      rec.Slot(key.uOffset) = f;
-    }
+    for (const AIShotScore::Key& key : AIShotScore::kKeys)
+      rec.Slot(key.uOffset) = AICpuCharacterFile::ReadKey(pBlock, pFallback, key.pszName);
   }
 }
 

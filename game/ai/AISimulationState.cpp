@@ -43,7 +43,12 @@ AISimulationState::AISimulationState() {
   for (PhysicsEntity*& p : m_pDynamicPhyEnts) p = nullptr;
 }
 
-AISimulationState::~AISimulationState() = default;
+AISimulationState::~AISimulationState() {
+  // The phantoms move in this simulation's physics manager, which may go
+  // before them: they let go of it first.
+  for (QebPtr<AIPhantomZarn>& p : m_PhantomZarns)
+    if (p) p->ForgetPhysicsMan();
+}
 
 void AISimulationState::SetSimulationID(int32_t iSimID) {
   if (iSimID == -1) AISimulationStateLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
@@ -122,9 +127,10 @@ void AISimulationState::Prepare() {
   if (pSim == nullptr) return;
   if (!pSim->IsEntitiesLocked()) AISimulationStateLocal::Report(__LINE__, "m_pSimPhysicsMan->IsLocked()");
   pSim->RegisterLogicalRanges();
+  // The entity table first: the lists copied next are checked against it.
   if (pLive != nullptr) {
-    CopyState(pSim, pLive);
     pSim->CopyEntitiesFromMain();
+    CopyState(pSim, pLive);
   }
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
@@ -162,8 +168,12 @@ int32_t AISimulationState::AddPhantomZarn(Zarn* pReal) {
   AIPhantomZarn* pPhantom = m_PhantomZarns[uIndex].Get();
   if (pPhantom == nullptr) return -1;
   pPhantom->RegisterLogicalRanges();
+  pPhantom->ReadTunablesOnce();
   CopyState(pPhantom, pReal);
-  if (m_pSimPhysicsMan) m_pSimPhysicsMan->InsertPhantom(pPhantom);
+  if (m_pSimPhysicsMan) {
+    m_pSimPhysicsMan->InsertPhantom(pPhantom);
+    pPhantom->UseSimulationPhysicsMan(m_pSimPhysicsMan.Get());
+  }
   if (pPhantom->IsCurrent()) m_pCurPhantomZarn = pPhantom;
   return static_cast<int32_t>(uIndex);
 }

@@ -17,6 +17,8 @@
 
 class InputSource;
 class InputTarget;
+class Zarn;
+struct AINodeTestResult;
 
 class AIZarnMan {
  public:
@@ -70,6 +72,19 @@ class AIZarnMan {
   void PressDirection(int32_t iKind);
   void PushInput();
   InputSource* GetSource() const { return m_pSource; }
+
+  // --- movement tests in an AI simulation (never the live creature) ---
+  // Starts a move of the node kind from a node in the simulation; true when
+  // the test cannot start.
+  static bool StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AINodeTestResult& result);
+  // One simulation step; the result's time grows by 1/60 s.
+  static void StepInputTest(int32_t iSimID, AINodeTestResult& result);
+  static void ReleaseTestInputs(int32_t iSimID, AINodeTestResult& result);
+  // The in-air steering of a jump, flip or glide; false when declined.
+  static bool ApplyAirInput(int32_t iSimID, AINodeTestResult& result, int32_t iKind, bool bPress);
+  // The kind's steering (x, y) from a unit vector: the flight and drive
+  // kinds' transforms.
+  static void SteeringOfKind(int32_t iKind, float fX, float fY, float& fOutX, float& fOutY);
 
  private:
   InputSource* m_pSource = nullptr;

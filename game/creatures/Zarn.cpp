@@ -679,7 +679,9 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   // (The legacy weapon hook joins with legacy firing: the request is spent.)
   d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_HookLegacyWeapon);
   ProcessInput();
-  if (IsCollisionActive()) {
+  // A simulation copy stands in the simulation's copy of the lists without
+  // being listed itself: it moves all the same.
+  if (IsCollisionActive() || IsSimulationCopy()) {
     d.m_JobTime = fLogicalTime;
     m_ZarnJob.SetTime(fLogicalTime);
     if (IsSimulationCopy())

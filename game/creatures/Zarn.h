@@ -366,6 +366,8 @@ class Zarn : public PhysicsEntity {
   int32_t GetNearbyVehicleIndex() const { return m_ZarnLd.m_NearbyVehicle; }
   void SetNearbyVehicleIndex(int32_t i) { m_ZarnLd.m_NearbyVehicle = i; }
   int32_t GetFacing() const { return m_ZarnLd.m_Facing; }
+  // -1 left, 1 right (the AI's movement tests place phantoms with it).
+  void SetFacing(int32_t iFacing) { m_ZarnLd.m_Facing = iFacing < 0 ? -1 : 1; }
   int32_t GetRevengeTarget() const { return m_ZarnLd.m_RevengeTarget; }
   void SetRevengeTarget(int32_t i) { m_ZarnLd.m_RevengeTarget = i; }
   const Data& GetZarnData() const { return m_ZarnLd; }

@@ -692,9 +692,11 @@ FLOW_DATA_DEFINE_CHAIN(PhysicsEntity, DestructibleEntity, m_PhysLd)
 
 uint32_t PhysicsEntity::RestoreData(const uint8_t* pIn) {
   // A block from outside is checked before use and refused whole when bad.
+  // A simulation copy takes the id of the entity it copies, in whose place
+  // it stands in its simulation's table.
   Data incoming;
   std::memcpy(&incoming, pIn, kOwnDataSize);
-  if (IsValidData(incoming) && (incoming.m_CollisionID == m_PhysLd.m_CollisionID))
+  if (IsValidData(incoming) && (incoming.m_CollisionID == m_PhysLd.m_CollisionID || IsSimulationCopy()))
     FlowData::Restore(this, "PhysicsEntity", &m_PhysLd, pIn, kOwnDataSize);
   else
     QebAssertFailed("PhysicsEntity", __LINE__, "0 && \"restored PhysicsEntity block refused\"");

@@ -358,6 +358,9 @@ class PhysicsEntity : public DestructibleEntity {
   void Wake();
   void RegisterWithPhysicsMan(PhysicsMan* pManager);
   void ForgetPhysicsMan() { m_pPhysicsMan = nullptr; }
+  // A simulation copy moves in its simulation's manager under the id of the
+  // entity it copies (the simulation's table holds it in that entity's place).
+  void UseSimulationPhysicsMan(PhysicsMan* pManager) { m_pPhysicsMan = pManager; }
   void DetachFromPhysicsMan();
   void RunPhysicsJob(bool bInline);
   PhysicsEntityJob& GetJob() { return m_Job; }

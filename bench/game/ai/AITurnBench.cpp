@@ -5,10 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIProcessor.h"
+#include "game/ai/AISimulationManager.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
@@ -53,17 +58,22 @@ void SetOptions(bool bThreaded) {
   GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
 }
 
+// The gadget classes, the source tree's scripts and the gadget channels,
+// once per process.
+void PrepareOnce() {
+  static bool s_bPrepared = false;
+  if (s_bPrepared) return;
+  s_bPrepared = true;
+  gadgettest::RegisterGadgetClasses();
+  equiptest::MountScripts();
+  gadgettest::AddGadgetChannels();
+}
+
 // One match of two computer teams (CPU levels 0 and 4) with bazookas and
 // grenades on the slab; answers its ticks and appends the thinking ticks'
 // times.
 uint32_t PlayMatch(bool bThreaded, std::vector<double>& times) {
-  static bool s_bPrepared = false;
-  if (!s_bPrepared) {
-    s_bPrepared = true;
-    gadgettest::RegisterGadgetClasses();
-    equiptest::MountScripts();
-    gadgettest::AddGadgetChannels();
-  }
+  PrepareOnce();
   GameJobPool::InstallTickHook(true);
   GameJobPool::SetWorkerCount(bThreaded ? 4 : 1);
   SetOptions(bThreaded);
@@ -104,6 +114,88 @@ uint32_t PlayMatch(bool bThreaded, std::vector<double>& times) {
   GameJobPool::SetWorkerCount(1);
   return uTicks;
 }
+
+// A whole node search (2 s of moves) from the first computer creature of a
+// match on the slab, with four search simulations on four job workers; the
+// creatures walk fast enough to settle within a search walk, jump and flip.
+void BM_FullNodeSearchOnTheSlab(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  PrepareOnce();
+  GameJobPool::InstallTickHook(true);
+  GameJobPool::SetWorkerCount(4);
+  SetOptions(true);
+  GameOptions::SetUint("AIMaxSimulations.Traversal", 4);
+  GameOptions::SetBool("AIThreadedSimEnabled.Traversal", true);
+  GameOptions::SetFloat("ZarnWalkSpeed", 1.6f);
+  GameOptions::SetFloat("ZarnJumpForward.x", 2.0f);
+  GameOptions::SetFloat("ZarnJumpForward.y", 3.5f);
+  GameOptions::SetFloat("ZarnJumpBackflip.x", -0.8f);
+  GameOptions::SetFloat("ZarnJumpBackflip.y", 5.0f);
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uZarnsPerTeam = 1;
+  o.uTurnTimeSecs = 30;
+  o.uHotSeatTimeSecs = 5;
+  o.equip = {EquipEnum::kEquip_Bazooka};
+  BuildMatchSpec(o);
+  uint32_t uNodes = 0;
+  for (auto _ : state) {
+    double fSeconds = 0.0;
+    FlowHarness harness;
+    for (uint32_t t = 0; t < 2; ++t) {
+      UserMan::GetInstance()->SetPeep(t, true, Sibling());
+      UserMan::GetInstance()->SetTeamPeep(t, t);
+    }
+    QebPtr<CollisionMasks> pMasks = BuildLand();
+    bool bPlaced = false, bSearched = false;
+    // Once a computer creature is on turn, ten whole searches from it.
+    auto onTick = [&](uint32_t) {
+      ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (!bPlaced && pZarns != nullptr && pZarns->GetNumZarns() == 2) {
+        bPlaced = true;
+        for (int32_t i = 0; i < 2; ++i)
+          if (Zarn* p = pZarns->GetZarnEntity(i)) {
+            p->SetLegacyPositionXY(200.0f + 600.0f * static_cast<float>(i), -kTop - 20.0f);
+            p->SetVelocityXY(0.0f, 0.0f);
+            p->Wake();
+          }
+        return;
+      }
+      AIMan* pAI = AIMan::GetInstance();
+      Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+      if (bSearched || !bPlaced || pAI == nullptr || pMe == nullptr || !pMe->IsAtRest()) return;
+      bSearched = true;
+      AIProcessor& proc = pAI->GetProcessor();
+      proc.Abort();
+      AISimulationManager* pSims = proc.GetSimulationManager();
+      AINodeMan& nodes = *proc.GetNodeMan();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int k = 0; k < 10; ++k) {
+        pSims->SetSimMode(AISimMode::kTraversal);
+        const CollisionVec2 at = pMe->GetUnitPosition();
+        pSims->BeginMainUpdate();
+        bool bDone = nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 2.0f);
+        pSims->EndMainUpdate();
+        for (uint32_t u = 0; u < 20000 && !bDone; ++u) {
+          pSims->BeginMainUpdate();
+          bDone = nodes.UpdateSearch(-1.0f);
+          pSims->EndMainUpdate();
+          GameJobPool::RunAll();
+        }
+        pSims->EndSimMode(false);
+      }
+      fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 10.0;
+      uNodes = nodes.GetNumNodes();
+    };
+    RunMatch(harness, 60 * 20, false, onTick);
+    state.SetIterationTime(fSeconds);
+  }
+  LandscapeCollisionMask::SetLandState({});
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  state.counters["nodes"] = static_cast<double>(uNodes);
+}
+BENCHMARK(BM_FullNodeSearchOnTheSlab)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;

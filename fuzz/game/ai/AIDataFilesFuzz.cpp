@@ -2,12 +2,14 @@
 // edit: any text must load (or be refused) without a crash, and every
 // value the planner then reads must be finite and in its range. The first
 // byte picks the loader (priority weights, test settings, CPU characters),
-// the rest is the file's text.
+// the rest is the file's text. The CPU character file is read by both
+// the shot planner and the movement planner.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "game/ai/AIEquipPriorityList.h"
+#include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -51,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       for (uint32_t level = 0; level < AIShotMan::kNumCPULevels; ++level)
         for (const AIShotScore::Key& key : AIShotScore::kKeys)
           if (!std::isfinite(man.GetCPUScore(level).Slot(key.uOffset))) std::abort();
+      // The node weights of the same file.
+      AINodeMan nodes(pRoot.Get());
+      for (uint32_t level = 0; level < AINodeMan::kNumCPULevels; ++level) {
+        const AINodeScore& t = nodes.GetTweaks(level);
+        for (uint32_t u = 0; u < AINodeScore::kNumSlots; ++u)
+          if (!std::isfinite(t[u])) std::abort();
+        const float c = t[AINodeScore::kJetPackToCrateChance];
+        if (c < 0.0f || c > 1.0f) std::abort();
+      }
+      if (nodes.GetMaxFlyStartNodes() > AINodeMan::kMaxFlyStartNodesCap ||
+          nodes.GetMaxFlyLandNodes() > AINodeMan::kMaxFlyLandNodesCap)
+        std::abort();
       break;
     }
   }

@@ -283,7 +283,7 @@ TEST_F(AICommandsTest, TheSearchGetsTheTurnLeftLessOneAndAHalfSecondsAndNoneWith
   // Picking equipment sets the shot-testing deadline from the longest move.
   Processor().GetNodeMan()->StartSearch(0.0f, 0.0f, -1, -1, 0.0f, 0.0f);
   ASSERT_EQ(
-      Processor().GetNodeMan()->AddNode(40.0f, 0.0f, 0, 1, 1.25f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1),
+      Processor().GetNodeMan()->AddNode(40.0f, 0.0f, 0, 1, 1.25f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
       1);
   Processor().PushCommand(kAICommand_Think_PickEquip, "test");
   m_pAI->LogicalUpdate(0.0f);

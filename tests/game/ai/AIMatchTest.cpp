@@ -14,7 +14,9 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIProcessor.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
@@ -49,23 +51,37 @@ constexpr float kTop = 500.0f;  // the land's top, well above the water
 
 // The computer player's options as the game's option file gives them, with
 // the number of shot simulations and whether their steps use the job pool.
-void SetAIOptions(uint32_t uShotSims, bool bThreaded) {
-  GameOptions::SetUint("AIMaxSimulations.Traversal", 1);
+void SetAIOptions(uint32_t uShotSims, bool bThreaded, uint32_t uTraversalSims = 1) {
+  GameOptions::SetUint("AIMaxSimulations.Traversal", uTraversalSims);
   GameOptions::SetUint("AIMaxSimulations.Shot", uShotSims);
   GameOptions::SetUint("AIMaxSimulations.Legacy", 1);
-  GameOptions::SetBool("AIThreadedSimEnabled.Traversal", false);
+  GameOptions::SetBool("AIThreadedSimEnabled.Traversal", bThreaded && uTraversalSims > 1);
   GameOptions::SetBool("AIThreadedSimEnabled.Shot", bThreaded);
   GameOptions::SetBool("AIThreadedSimEnabled.Legacy", false);
   GameOptions::SetFloat("AIEquipSwapDelay", 0.5f);
   GameOptions::SetFloat("AIHotSeatTimeOut", 2.0f);
 }
 
-// One creature a team, 600 apart on a long slab.
-void PlaceCreatures() {
+// Creatures that walk at the given speed, jump forwards and flip backwards
+// (a flip leaves against the facing).
+void SetMoverOptions(float fWalkSpeed) {
+  GameOptions::SetFloat("ZarnJumpForward.x", 2.5f);
+  GameOptions::SetFloat("ZarnJumpForward.y", 4.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.x", -1.0f);
+  GameOptions::SetFloat("ZarnJumpBackflip.y", 5.5f);
+  GameOptions::SetFloat("ZarnWalkSpeed", fWalkSpeed);
+}
+
+// The creatures 600 apart on a long slab; with bFirstNearEnemy the first
+// creature stands 250 from the first enemy, so that it is the one its team
+// would choose to play.
+void PlaceCreatures(bool bFirstNearEnemy = false) {
   ZarnMan* pZarns = ZarnMan::GetInstance();
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
     if (Zarn* p = pZarns->GetZarnEntity(i)) {
-      p->SetLegacyPositionXY(-300.0f + 600.0f * static_cast<float>(i), -kTop - 20.0f);
+      float x = -300.0f + 600.0f * static_cast<float>(i);
+      if (bFirstNearEnemy && i == 0) x = 650.0f;
+      p->SetLegacyPositionXY(x, -kTop - 20.0f);
       p->SetVelocityXY(0.0f, 0.0f);
       p->Wake();
     }
@@ -84,11 +100,12 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   }
   // A computer team (0) with bazookas against a human team, one creature
   // each on land; ticks until the computer team's hot seat.
-  void StartMatch(bool bZarnSelect = false) {
+  void StartMatch(bool bZarnSelect = false, uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f) {
     gadgettest::PrepareOnce();
     gadgettest::ClearMatchLand();
     gadgettest::SetMatchCreatureOptions();
-    SetAIOptions(2, false);
+    SetMoverOptions(fWalkSpeed);
+    SetAIOptions(2, uTraversalSims > 1, uTraversalSims);
     SpecOptions o;
     o.aiTeams = {true, false};
     o.uTurnTimeSecs = 30;
@@ -98,7 +115,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.equip = {EquipEnum::kEquip_Bazooka};
     Start(o);
     m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
-    PlaceCreatures();
+    PlaceCreatures(bZarnSelect);
     ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
     ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
   }
@@ -123,10 +140,12 @@ class AIMatchTest : public gadgettest::LandMatchTest {
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
   StartMatch();
-  // The plan cancels the five-second hot seat as soon as it has its shot.
+  // The plan cancels the five-second hot seat as soon as it has searched
+  // where to go and has its shot.
   uint32_t uTicks = 0;
   ASSERT_TRUE(TickUntil([&] { return ++uTicks, State() == TurnLogic::kMainState_InTurn; }));
-  EXPECT_LT(uTicks, 2u * 60u);
+  EXPECT_LT(uTicks, 5u * 60u);
+  EXPECT_GT(Processor().GetNodeMan()->GetNumNodes(), 1u);
   std::vector<int32_t> seen;
   uint32_t uFireHeld = 0, uTurnTicks = 0;
   float fLastHeldPower = -1.0f, fWanted = 2.0f;
@@ -145,7 +164,7 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
       },
       30 * 60));
   // The bazooka's sequence ran in its order, turning the creature on the
-  // way; the quick retreat's search (2 s at most) came last.
+  // way; the quick retreat's search (2 s of moves at most) came last.
   const std::vector<int32_t> kSequence = {
       kAICommand_Shot_TakeShot,    kAICommand_Move_ShotWalk,          kAICommand_Shot_SelectEquip,
       kAICommand_Shot_SetFuseTime, kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim,
@@ -155,7 +174,7 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
     if (k < kSequence.size() && c == kSequence[k]) ++k;
   EXPECT_EQ(k, kSequence.size()) << "stopped before command " << std::hex
                                  << (k < kSequence.size() ? kSequence[k] : 0);
-  EXPECT_TRUE(Traced("[Search] Aborted on start! tMaxMoveSec was: 2.000secs"));
+  EXPECT_TRUE(Traced("tMaxMoveSecs was: 2.000secs"));
   const AIShot& shot = Processor().GetShotMan()->GetLastChosenShot();
   EXPECT_EQ(shot.EquipID, EquipEnum::kEquip_Bazooka);
   EXPECT_EQ(AIProcessor::UnitFacing(Me()), shot.uFacing);
@@ -209,8 +228,12 @@ TEST_F(AIMatchTest, AChainOfWalksKeepsTheKeyDownAcrossNodesAndTheLastSnapsOntoIt
   const CollisionVec2 at = Me()->GetPosition();
   AINodeMan& nodes = *Processor().GetNodeMan();
   nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
-  ASSERT_EQ(nodes.AddNode(at.x + 30.0f, at.y, 0, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1), 1);
-  ASSERT_EQ(nodes.AddNode(at.x + 60.0f, at.y, 1, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1), 2);
+  ASSERT_EQ(
+      nodes.AddNode(at.x + 30.0f, at.y, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+      1);
+  ASSERT_EQ(
+      nodes.AddNode(at.x + 60.0f, at.y, 1, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1),
+      2);
   Processor().BuildMovePath(2);
   ASSERT_EQ(Processor().GetStack().Count(), 4);
   AIZarnMan* pHands = Processor().GetZarnMan();
@@ -254,7 +277,8 @@ TEST_F(AIMatchTest, AWalkThatOvershootsItsNodeOrTakesMoreThanEightySteps) {
     const CollisionVec2 at = Me()->GetPosition();
     AINodeMan& nodes = *Processor().GetNodeMan();
     nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, 0.0f);
-    ASSERT_EQ(nodes.AddNode(at.x + c.dx, at.y + c.dy, 0, 1, 1.0f, -1.0f, -1, -1, 0.0f, false, 0.0f, 0.0f, 1),
+    ASSERT_EQ(nodes.AddNode(at.x + c.dx, at.y + c.dy, 0, 1, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
+                            0.0f, 1, -1),
               1);
     Processor().BuildMovePath(1);
     ASSERT_TRUE(TickUntil([&] { return Processor().GetPlansRedone() > uRedone; }, 300));
@@ -304,6 +328,7 @@ struct ComputerMatch {
   std::vector<uint32_t> turnChecksums;
   int32_t iWinner = -2;
   uint32_t uShots = 0;
+  uint32_t uMoves = 0;  // paths to searched nodes that were played
   bool bDead = false;
 };
 
@@ -314,7 +339,9 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
   gadgettest::PrepareOnce();
   gadgettest::ClearMatchLand();
   gadgettest::SetMatchCreatureOptions();
-  SetAIOptions(2, true);
+  SetMoverOptions(1.6f);
+  // Four search simulations and two shot simulations, on the job pool.
+  SetAIOptions(2, true, 4);
   SpecOptions o;
   o.aiTeams = {true, true};
   o.aiCharacters = {"Dadedize", "Zizodar"};  // CPU levels 0 and 4
@@ -344,8 +371,10 @@ ComputerMatch PlayComputerMatch(uint32_t uWorkers) {
         iTurn = pStats->GetTurnCount();
         out.turnChecksums.push_back(harness.TreeChecksum());
       }
-      if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr)
+      if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr) {
         out.uShots = std::max(out.uShots, pAI->GetProcessor().GetShotsTaken());
+        out.uMoves = std::max(out.uMoves, pAI->GetProcessor().GetMovePathsBuilt());
+      }
     };
     const MatchRun run = RunMatch(harness, 60 * 60 * 3, false, onTick);
     out.iWinner = run.iWinner;
@@ -363,13 +392,87 @@ TEST_F(AIMatchTest, AMatchOfComputerTeamsPlaysToItsEndAlikeOnEveryRunAndWithOneW
   ASSERT_TRUE(first.bDead) << "the match did not end";
   EXPECT_GE(first.turnChecksums.size(), 3u);
   EXPECT_GE(first.uShots, 2u);  // both teams fired
+  EXPECT_GE(first.uMoves, 1u);  // and moved to nodes they had searched
   for (const uint32_t uWorkers : {1u, 4u}) {
     SCOPED_TRACE(uWorkers);
     const ComputerMatch again = PlayComputerMatch(uWorkers);
     EXPECT_EQ(again.turnChecksums, first.turnChecksums);
     EXPECT_EQ(again.iWinner, first.iWinner);
     EXPECT_EQ(again.uShots, first.uShots);
+    EXPECT_EQ(again.uMoves, first.uMoves);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The node tree of a search from the acting creature, as a list of
+// (parent, kind, x, y) and its destination.
+struct SearchTree {
+  std::vector<int32_t> parents, kinds;
+  std::vector<float> xs, ys;
+  int32_t iDestination = -1;
+  bool operator==(const SearchTree&) const = default;
+};
+
+SearchTree RunSearch(AIProcessor& proc, float fLimit) {
+  AISimulationManager* pSims = proc.GetSimulationManager();
+  AINodeMan& nodes = *proc.GetNodeMan();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  Zarn* pMe = ZarnMan::GetInstance()->GetCurrentZarnEntity(-1);
+  const CollisionVec2 at = pMe->GetUnitPosition();
+  pSims->BeginMainUpdate();
+  bool bDone = nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, fLimit);
+  pSims->EndMainUpdate();
+  for (uint32_t u = 0; u < 20000 && !bDone; ++u) {
+    pSims->BeginMainUpdate();
+    bDone = nodes.UpdateSearch(-1.0f);
+    pSims->EndMainUpdate();
+    GameJobPool::RunAll();
+  }
+  nodes.ScoreNodes();
+  pSims->EndSimMode(false);
+  SearchTree t;
+  for (uint32_t i = 0; i < nodes.GetNumNodes(); ++i) {
+    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
+    t.parents.push_back(p->m_Parent);
+    t.kinds.push_back(p->m_Kind);
+    t.xs.push_back(p->m_X);
+    t.ys.push_back(p->m_Y);
+  }
+  t.iDestination = nodes.ChooseDestinationNode();
+  return t;
+}
+
+TEST_F(AIMatchTest, ASearchFromTheCreatureFindsWalksJumpsAndFlipsAndTheSameTreeWithOneWorkerOrFour) {
+  // Four search simulations on the job pool: the first serves the moves on
+  // foot, the others the moves in vehicles. The creatures walk fast enough
+  // to leave a node's square and settle within a search walk's 60 steps.
+  StartMatch(false, 4, 1.6f);
+  TakeOverInTurn();
+  const SearchTree first = RunSearch(Processor(), 2.0f);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  std::string kinds;
+  for (int32_t k : first.kinds) kinds += std::to_string(k) + " ";
+  ASSERT_GT(first.kinds.size(), 4u) << kinds;
+  EXPECT_EQ(first.kinds[0], AINodeMan::kNone);
+  bool bWalk = false, bJump = false;
+  for (size_t i = 1; i < first.kinds.size(); ++i) {
+    bWalk = bWalk || first.kinds[i] == AINodeMan::kWalkLeft || first.kinds[i] == AINodeMan::kWalkRight;
+    bJump = bJump || (first.kinds[i] >= AINodeMan::kJumpLeft && first.kinds[i] <= AINodeMan::kFlipRight);
+    // Every node stands off the start node's square and within the limit.
+    EXPECT_FALSE(nodes.IsAtNode(0, first.xs[i], first.ys[i], -1, first.kinds[i])) << i;
+    EXPECT_LE(nodes.GetPathTime(static_cast<int32_t>(i)), 2.0f + 1.0f / 60.0f) << i;
+  }
+  EXPECT_TRUE(bWalk) << kinds;
+  EXPECT_TRUE(bJump) << kinds;
+  GameJobPool::SetWorkerCount(4);
+  GameJobPool::InstallTickHook(true);
+  const SearchTree again = RunSearch(Processor(), 2.0f);
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
+  EXPECT_EQ(again, first);
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+#include "game/ai/AINodeSearchJob.h"
+
+#include <cfloat>
+
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIPhantomZarn.h"
+#include "game/ai/AIShotMan.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/ai/AIZarnMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnState.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/world/CollisionMask.h"
+#include "game/world/DestructibleEntity.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace AINodeSearchJobLocal {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kEps = 1e-9f;
+
+int32_t TurnState() {
+  const AIShotMan* p = AIShotMan::GetInstance();
+  return p != nullptr ? p->GetTurnState() : AIShotMan::kFirstShot;
+}
+
+bool IsOutsideWorld(float x, float y) {
+  const CollisionRect r = DestructibleEntity::GetWorldBounds();
+  const float top = r.top > r.bottom ? r.top : r.bottom, bottom = r.top > r.bottom ? r.bottom : r.top;
+  if (r.right <= r.left) return false;
+  return x < r.left || x > r.right || y < bottom || y > top;
+}
+
+}  // namespace AINodeSearchJobLocal
+
+void AINodeSlamTarget::Reset() {
+  m_TargetId = -1;
+  m_Equip = EquipEnum::kEquip_Nothing;
+  m_HitTime = -1.0f;
+  m_StartX = m_StartY = m_EndX = m_EndY = 0.0f;
+  m_Side = 2;
+  m_Distance = FLT_MAX;
+  m_Valid = 0;
+}
+
+void AINodeTestResult::Reset() {
+  m_Time = 0.0f;
+  m_StartX = m_StartY = m_PrevX = m_PrevY = m_X = m_Y = 0.0f;
+  m_ParachuteOpened = 0;
+  m_CollectedFlags = 0;
+  m_HeldEquip = EquipEnum::kEquip_Nothing;
+  m_HazardFlags = 0;
+  m_Success = 0;
+  m_Consumed = 0;
+  m_StartVehicle = -1;
+  m_Vehicle = -1;
+  m_VehicleAngle = 0.0f;
+  m_EnterableVehicle = -1;
+  m_InputVehicle = -1;
+  m_GlideDistance = FLT_MAX;
+  m_GlideStartX = FLT_MAX;
+  m_LeaveGroundTime = -1.0f;
+  m_InputStartTime = -1.0f;
+  m_InputEndTime = -1.0f;
+  for (AINodeSlamTarget& t : m_SlamTargets) t.Reset();
+  m_HeliGunClear = 0;
+  m_PrevFlightVector[0] = m_PrevFlightVector[1] = 0.0f;
+  m_SteeringDirection[0] = m_SteeringDirection[1] = 0.0f;
+  m_EndVelocity[0] = m_EndVelocity[1] = 0.0f;
+  m_Facing = 2;
+}
+
+AINodeSearchJob::AINodeSearchJob() : AISimJob(AISimMode::kTraversal) { m_Result.Reset(); }
+
+AINodeSearchJob::~AINodeSearchJob() = default;
+
+void AINodeSearchJob::Reset() {
+  AISimJob::Reset();
+  m_Node = AINodeMan::kInvalidAINodeID;
+  m_Kind = AINodeMan::kKind_None;
+  m_StillSteps = 0;
+  m_StepCount = 0;
+  m_Result.Reset();
+}
+
+bool AINodeSearchJob::StartNodeTest(int32_t iSimID, int32_t iNode, int32_t iKind) {
+  using namespace AINodeSearchJobLocal;
+  m_WatcherFlags[0] = m_WatcherFlags[1] = m_WatcherFlags[2] = 0;
+  const AINodeMan* pNodes = AINodeMan::GetInstance();
+  if (pNodes == nullptr) return true;
+  const float fGlideMin = pNodes->GetMechGlideMinDist();
+  const float fGlideSpan = pNodes->GetMechGlideMaxDist() - fGlideMin;
+  const float fLimit = pNodes->GetMoveTimeLimit();
+  if (fLimit != -1.0f && pNodes->GetPathTime(iNode) > fLimit) return true;
+  PrepareTest(iSimID);
+  if (GetSimulationID() != iSimID)
+    QebAssertFailed("AINodeSearchJob", __LINE__, "GetSimulationID() == uSimID");
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pZarn = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  if (GadgetMan* pGadgets = pSims != nullptr ? pSims->GetSimGadgetMan(iSimID) : nullptr;
+      pGadgets != nullptr && pZarn != nullptr)
+    pZarn->SetCurrentEquip(EquipEnum::kEquip_Nothing);
+  m_Node = iNode;
+  m_Kind = iKind;
+  const AINode* pNode = pNodes->GetNode(iNode);
+  m_Result.m_StartX = pNode != nullptr ? pNode->m_X : 0.0f;
+  m_Result.m_StartY = pNode != nullptr ? pNode->m_Y : 0.0f;
+  m_Result.m_StartVehicle = pNode != nullptr ? pNode->m_VehicleIndex : -1;
+  if (iKind == AINodeMan::kExitVehicle && m_Result.m_StartVehicle != -1) m_Result.m_StartVehicle = -1;
+  // Glides draw their distance here, on the logic thread.
+  if (iKind == AINodeMan::kGlideFwdLeft || iKind == AINodeMan::kGlideFwdRight) {
+    AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    const float r = pMap != nullptr ? pMap->GetRandomFloat() : 0.0f;
+    const float d = fGlideMin + r * fGlideSpan;
+    const int32_t iDir = AINodeMan::DirectionOfKind(iKind);
+    m_Result.m_GlideDistance = iDir == 0 ? -d : (iDir == 1 ? d : 0.0f);
+  }
+  m_Result.m_PrevX = m_Result.m_X = m_Result.m_StartX;
+  m_Result.m_PrevY = m_Result.m_Y = m_Result.m_StartY;
+  m_Result.m_Vehicle = m_Result.m_StartVehicle;
+  return AIZarnMan::StartInputTest(iSimID, iNode, iKind, m_Result);
+}
+
+bool AINodeSearchJob::StepNodeTest() {
+  using namespace AINodeSearchJobLocal;
+  const int32_t iSimID = GetSimulationID();
+  if (iSimID == -1 || m_Kind == AINodeMan::kKind_None || m_Node == AINodeMan::kInvalidAINodeID) return true;
+  const AINodeMan* pNodes = AINodeMan::GetInstance();
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pZarn = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  if (pNodes == nullptr || pZarn == nullptr) return true;
+  AINodeTestResult& R = m_Result;
+  // 2.
+  {
+    const CollisionVec2 at = pZarn->GetUnitPosition();
+    R.m_PrevX = at.x;
+    R.m_PrevY = at.y;
+  }
+  AIZarnMan::StepInputTest(iSimID, R);
+  R.m_Vehicle = pZarn->GetVehicleIndex();
+  const CollisionVec2 at = pZarn->GetUnitPosition();
+  R.m_X = at.x;
+  R.m_Y = at.y;
+  R.m_VehicleAngle = 0.0f;
+  // 3.
+  const float fLimit = pNodes->GetMoveTimeLimit();
+  if (fLimit != -1.0f && pNodes->GetPathTime(m_Node) + R.m_Time > fLimit) return true;
+  // 4, 5.
+  const bool bNearStart = pNodes->IsAtNode(m_Node, R.m_X, R.m_Y, R.m_Vehicle, m_Kind);
+  // A test counts still steps by the distance moved: a walking creature
+  // has no speed of its own, and moves less than a unit a step while it
+  // walks, so a walk settles as it leaves the start square (the played
+  // moves wait for the walk to stop instead).
+  const float dx = R.m_X - R.m_PrevX, dy = R.m_Y - R.m_PrevY;
+  ++m_StepCount;
+  BaseVehicle* pVehicle = pZarn->GetVehicle();
+  const bool bSettled = pVehicle != nullptr ? pVehicle->IsSettled() : pZarn->IsAtRest();
+  m_StillSteps = dx * dx + dy * dy < 1.0f && bSettled ? m_StillSteps + 1 : 0;
+  // 6 - 11.
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  if (pTurn != nullptr && R.m_Y < pTurn->GetWaterLevel(false)) {
+    R.m_HazardFlags = 1;
+    return true;
+  }
+  const int32_t iState = pZarn->GetStateOrPending();
+  if (iState == ZarnState_Sliding) return true;
+  if (R.m_Vehicle == -1 && iState == ZarnState_Prawning) R.m_HazardFlags = 4;
+  if (IsOutsideWorld(R.m_X, R.m_Y)) return true;
+  if ((R.m_HazardFlags & 4) != 0) return m_StepCount > 300;
+  if (R.m_Vehicle != -1 && m_Kind != AINodeMan::kExitVehicle)
+    return true;  // no mobile vehicle in a simulation
+  // 12.
+  const bool bJumping = iState == ZarnState_PreJump || iState == ZarnState_Jumping;
+  const bool bGrounded = pZarn->IsOnGround();
+  const bool bAirControl = iState == ZarnState_Jumping;
+  const bool bWasOff = R.m_LeaveGroundTime != -1.0f;
+  if (R.m_LeaveGroundTime == -1.0f && !bGrounded) R.m_LeaveGroundTime = R.m_Time;
+  const bool bAirborne = bWasOff && !bGrounded && R.m_Time - R.m_LeaveGroundTime >= kStep;
+  // 13.
+  {
+    uint32_t uFlags = 0;
+    int32_t iZarn = -1;
+    pNodes->ScanProximity(R.m_X, R.m_Y, 0.0f, false, uFlags, iZarn, iSimID);
+    if ((uFlags & AINodeMan::kProx_Mine) != 0) return true;
+  }
+  // 15.
+  bool bArrived = false;
+  switch (m_Kind) {
+    case AINodeMan::kWalkLeft:
+    case AINodeMan::kWalkRight: {
+      const uint32_t uLimit =
+          R.m_Vehicle == -1 ? AINodeMan::kTestWalkStepLimit : AINodeMan::kTestCruiseStepLimit;
+      if (m_StepCount > uLimit) return true;
+      if (!bGrounded) m_StillSteps = 0;
+      if (!bNearStart || !bGrounded) AIZarnMan::ReleaseTestInputs(iSimID, R);
+      if (!bNearStart && m_StillSteps > AINodeMan::kWalkSettleSteps) bArrived = true;
+      break;
+    }
+    case AINodeMan::kCruiseLeft:
+    case AINodeMan::kCruiseRight:
+      // Out of the start square a driven vehicle is needed, and none has a
+      // phantom in the simulations.
+      if (!bNearStart) return true;
+      if (m_StepCount > (R.m_Vehicle == -1 ? AINodeMan::kTestWalkStepLimit : AINodeMan::kTestCruiseStepLimit))
+        return true;
+      break;
+    case AINodeMan::kJumpLeft:
+    case AINodeMan::kJumpRight:
+    case AINodeMan::kJumpLeft_MinTouch:
+    case AINodeMan::kJumpLeft_MaxTouch:
+    case AINodeMan::kJumpRight_MinTouch:
+    case AINodeMan::kJumpRight_MaxTouch:
+    case AINodeMan::kFlipLeft:
+    case AINodeMan::kFlipRight:
+    case AINodeMan::kGlideFwdLeft:
+    case AINodeMan::kGlideFwdRight:
+      if (StepJumpKinds(pZarn, bNearStart, bAirborne, bJumping || bAirControl, bArrived)) return true;
+      break;
+    case AINodeMan::kExitVehicle:
+      bArrived = m_StillSteps > AINodeMan::kJumpSettleSteps;
+      AIZarnMan::ReleaseTestInputs(iSimID, R);
+      if (m_StepCount > 300 || (bArrived && bNearStart)) return true;
+      break;
+    case AINodeMan::kFlyStart:
+    case AINodeMan::kFlyUp:
+    case AINodeMan::kFlyUpBack:
+    case AINodeMan::kFlyUpOn:
+    case AINodeMan::kFlyBack:
+    case AINodeMan::kFlyOn:
+    case AINodeMan::kFlyDown:
+    case AINodeMan::kFlyLand:
+      if (StepFlightKinds(pZarn, bNearStart, bArrived)) return true;
+      break;
+    default:
+      bArrived = true;
+      break;
+  }
+  // 16. A parachute that opened on the way.
+  if (m_WatcherFlags[0] != 0) {
+    m_WatcherFlags[0] = 0;
+    if (pZarn->GetCurrentEquip() == EquipEnum::kEquip_Parachute) {
+      R.m_ParachuteOpened = 1;
+      const TeamLogic* pTeams = TeamLogic::GetInstance();
+      const int32_t iTeam = pZarn->GetTeamIndex();
+      const uint32_t uAmmo = pTeams != nullptr && iTeam >= 0
+                                 ? pTeams->GetAmmo(static_cast<uint32_t>(iTeam), EquipEnum::kEquip_Parachute)
+                                 : 0u;
+      if (uAmmo <= pNodes->GetParachutesUsed(m_Node)) return true;
+    }
+  }
+  // 17.
+  if (!bArrived) return false;
+  const bool bGlide = R.m_GlideDistance != FLT_MAX && R.m_GlideDistance != 0.0f;
+  if (!pNodes->IsNodeCovered(R.m_X, R.m_Y, R.m_Vehicle, m_Kind) && pZarn->IsAtRest() &&
+      (!bGlide || R.m_InputEndTime != -1.0f) && (m_Kind != AINodeMan::kExitVehicle || R.m_Vehicle == -1)) {
+    R.m_Success = 1;
+    R.m_Consumed = 0;
+    if (pSims->IsUsingPhantoms() && pZarn->GetClass()->IsKindOf(&AIPhantomZarn::c_class))
+      R.m_CollectedFlags |= static_cast<AIPhantomZarn*>(pZarn)->GetEvents();
+    if (R.m_Vehicle == -1) R.m_EnterableVehicle = pZarn->GetEnterableVehicleIndex(false);
+    const CollisionVec2 v = pZarn->GetVelocity();
+    R.m_EndVelocity[0] = v.x;
+    R.m_EndVelocity[1] = v.y;
+    R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;
+  }
+  return true;
+}
+
+bool AINodeSearchJob::StepJumpKinds(Zarn* pZarn, bool bNearStart, bool bAirborne, bool bAirControl,
+                                    bool& bArrived) {
+  AINodeTestResult& R = m_Result;
+  const int32_t iSimID = GetSimulationID();
+  bool bPress = false;
+  const bool bGlide = R.m_GlideDistance != FLT_MAX;
+  if (bGlide && bAirborne && R.m_InputEndTime == -1.0f && pZarn->GetVelocity().y <= 0.0f) {
+    bPress = true;
+    if (R.m_GlideStartX == FLT_MAX) {
+      R.m_GlideStartX = R.m_X;
+      return false;
+    }
+  }
+  bArrived = m_StillSteps > AINodeMan::kJumpSettleSteps;
+  const bool bSteeringOver = m_StepCount > 600 || (m_StepCount > 20 && bNearStart);
+  if (!bArrived && !bSteeringOver && bAirborne && bAirControl && R.m_InputEndTime == -1.0f) {
+    if (AIZarnMan::ApplyAirInput(iSimID, R, m_Kind, bPress)) {
+      if (R.m_InputStartTime == -1.0f) R.m_InputStartTime = R.m_Time;
+      return false;
+    }
+  } else {
+    AIZarnMan::ReleaseTestInputs(iSimID, R);
+  }
+  if (R.m_InputStartTime != -1.0f && R.m_InputEndTime == -1.0f) {
+    R.m_InputEndTime = R.m_Time;
+    if (bGlide && R.m_InputEndTime - R.m_InputStartTime <= AINodeSearchJobLocal::kStep) return true;
+    m_StepCount = 0;
+  }
+  return false;
+}
+
+bool AINodeSearchJob::StepFlightKinds(Zarn* pZarn, bool bNearStart, bool& bArrived) {
+  AINodeTestResult& R = m_Result;
+  const AINodeMan* pNodes = AINodeMan::GetInstance();
+  if (!pNodes->IsFlightAllowed(R.m_Vehicle, m_Node)) return true;
+  const CollisionVec2 fv = pZarn->GetSteeringVector();
+  const bool bLanded = pZarn->IsOnGround();
+  const bool bFlightActive = pZarn->IsJetPackActive();
+  R.m_EndVelocity[0] = fv.x;
+  R.m_EndVelocity[1] = fv.y;
+  R.m_Facing = pZarn->GetFacing() > 0 ? 1 : 0;
+  bool bLanding = false;
+  if (m_Kind == AINodeMan::kFlyLand) {
+    if (bLanded && m_StillSteps > AINodeMan::kWalkSettleSteps)
+      bArrived = true;
+    else if (m_StepCount > 200)
+      return true;
+  } else {
+    if (!bLanded || m_Kind != AINodeMan::kFlyDown) {
+      const float sx = R.m_SteeringDirection[0], sy = R.m_SteeringDirection[1];
+      if (sx != 0.0f || sy != 0.0f) {
+        const float fNow = sx * fv.x + sy * fv.y;
+        const float fBefore = sx * R.m_PrevFlightVector[0] + sy * R.m_PrevFlightVector[1];
+        if (fNow < fBefore) {
+          if (m_Kind != AINodeMan::kFlyDown) return true;
+          bLanding = true;
+        }
+      } else if (fv.x * fv.x + fv.y * fv.y > R.m_PrevFlightVector[0] * R.m_PrevFlightVector[0] +
+                                                 R.m_PrevFlightVector[1] * R.m_PrevFlightVector[1]) {
+        return true;
+      }
+      if (!bLanding && m_Kind != AINodeMan::kFlyDown && !bNearStart && bFlightActive) {
+        bArrived = true;
+        AIZarnMan::ReleaseTestInputs(GetSimulationID(), R);
+      }
+    } else {
+      bLanding = true;
+    }
+    if (bLanding) {
+      m_Kind = AINodeMan::kFlyLand;
+      AIZarnMan::SteeringOfKind(AINodeMan::kFlyLand, fv.x, fv.y, R.m_SteeringDirection[0],
+                                R.m_SteeringDirection[1]);
+      m_StepCount = 0;
+    }
+    if (!bArrived && m_StepCount > 200) return true;
+  }
+  R.m_PrevFlightVector[0] = fv.x;
+  R.m_PrevFlightVector[1] = fv.y;
+  return false;
+}
