@@ -6,13 +6,19 @@
 // script, the theme-texture guard reads a logical flag, and the hand-over
 // walk runs once per logic tick (the game's destruction tick step).
 //
-// Least form of the damage pass: the GPU landscape draws nothing yet. Each
-// walk hands its entries to the damage geometry's queues (bounded per
-// frame); with no pass to draw and empty them, the next walk empties them.
-// The girder geometry gets the girders to draw on every update.
+// The walk, the damage pass, the collision pass and the read-back all run
+// at the same tick-aligned point (the game's destruction step), so the land
+// a tick sees depends on the tick number only, whatever the display's frame
+// rate: the damage handed over after tick n is drawn into the damage target
+// and converted by the collision pass in that step, and read back into the
+// land state in the step of the next tick. A tick with nothing pending
+// draws nothing. Without an OpenGL context nothing is drawn: the walk
+// empties the queues itself and the land keeps its baked state. The girder
+// geometry gets the girders to draw on every update.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/worldsystem/WS_DestructionObjects.h"
@@ -20,6 +26,7 @@
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_CollisionManager;
+class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
 class XGirderGeomSet;
@@ -42,8 +49,9 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, records are kept and handed over in order to the damage geometry's "
-      "queues but no damage pass draws them: the land state keeps the baked world's land";
+      "WS_DestructionManager: without an OpenGL context no damage pass draws the records handed over: the "
+      "land "
+      "state keeps the baked world's land";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;
@@ -61,7 +69,7 @@ class WS_DestructionManager {
     float minX, maxX, maxY, minY;
   };
 
-  WS_DestructionManager() { Release(); }
+  WS_DestructionManager();
   ~WS_DestructionManager();
   WS_DestructionManager(const WS_DestructionManager&) = delete;
   WS_DestructionManager& operator=(const WS_DestructionManager&) = delete;
@@ -141,6 +149,8 @@ class WS_DestructionManager {
   const XDamageGeomSet* GetDamageGeometry() const { return m_pGeomSet; }
   // The girder geometry the last update filled (null before initialised).
   const XGirderGeomSet* GetGirderGeometry() const { return m_pGirderGeomSet; }
+  // The damage pass once it drew (null before, and without a context).
+  const WS_DamagePass* GetDamagePass() const { return m_pDamagePass.get(); }
   // The uOrder-th oldest record of its pool; null beyond the last.
   const WS_DMGirder* GetGirder(uint32_t uOrder) const;
   const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
@@ -164,6 +174,9 @@ class WS_DestructionManager {
   bool CreateGeometries();
   void HandOver(const WS_DMSubmission& node);
   void CopyGirders();
+  // Draws what the walk handed over and converts the extraction rectangle
+  // (nothing without a context); the queues are empty afterwards.
+  void RenderPasses();
 
   uint8_t m_bInitialised = 0;
   uint8_t m_bThemeTexturesLoaded = 0;
@@ -184,8 +197,11 @@ class WS_DestructionManager {
   WS_DoubleLinkedList<WS_DMExplosionBlast> m_Blasts;
   WS_DoubleLinkedList<WS_DMExplosionOMG> m_LaserStrikes;
   WS_DoubleLinkedList<WS_DMGirder> m_Girders;
-  XDamageGeomSet* m_pGeomSet = nullptr;                  // one reference
-  XGirderGeomSet* m_pGirderGeomSet = nullptr;            // one reference
+  XDamageGeomSet* m_pGeomSet = nullptr;        // one reference
+  XGirderGeomSet* m_pGirderGeomSet = nullptr;  // one reference
+  std::unique_ptr<WS_DamagePass> m_pDamagePass;
+  uint8_t m_bClearPending = 0;                           // the damage target is cleared at the next draw
+  uint8_t m_bDamagePassFailed = 0;                       // tried once until the manager is released
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };
