@@ -1,5 +1,6 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -81,7 +82,17 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
     m_bLandTextureStale = 0;
   }
   const ExtractionViewport& v = m_CurrentExtractionViewport;
-  m_pPass->Draw(uDamageTexture, WS_CollisionPass::Rect{v.x, v.y - v.w, v.z, v.w});
+  WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
+  if (!WS_CollisionPass::ClipToTarget(rect)) return;
+  m_pPass->Draw(uDamageTexture, rect);
+  // A second draw before the read-back widens what is read.
+  if (m_bPassDrawn) {
+    const int32_t x0 = std::min(rect.x, m_DrawnRect.x), y0 = std::min(rect.bottom, m_DrawnRect.bottom);
+    const int32_t x1 = std::max(rect.x + rect.width, m_DrawnRect.x + m_DrawnRect.width);
+    const int32_t y1 = std::max(rect.bottom + rect.height, m_DrawnRect.bottom + m_DrawnRect.height);
+    rect = WS_CollisionPass::Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  m_DrawnRect = DrawnRect{rect.x, rect.bottom, rect.width, rect.height};
   m_bPassDrawn = 1;
 }
 
@@ -161,9 +172,8 @@ void WS_CollisionManager::ReadBackLandState() {
   // Without a drawn pass the buffer holds nothing of this world's land.
   if (!m_bPassDrawn || !HasCollisionPass()) return;
   m_bPassDrawn = 0;
-  const ExtractionViewport& v = m_CurrentExtractionViewport;
-  WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
-  if (!WS_CollisionPass::ClipToTarget(rect) || !m_pPass->Read(rect, m_ReadBackBuffer.get())) return;
+  const WS_CollisionPass::Rect rect{m_DrawnRect.x, m_DrawnRect.bottom, m_DrawnRect.width, m_DrawnRect.height};
+  if (!m_pPass->Read(rect, m_ReadBackBuffer.get())) return;
   for (int32_t i = 0; i < rect.height; ++i)
     std::memcpy(m_pLandstateTextureRawData.get() + rect.x +
                     static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH,

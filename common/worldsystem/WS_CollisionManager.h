@@ -81,7 +81,7 @@ class WS_CollisionManager {
   void RequestExtraction() { m_bExtractionRequested = 1; }
   bool IsExtractionRequested() const { return m_bExtractionRequested != 0; }
   // When an extraction is requested and the collision pass drew since the
-  // last read-back: reads the viewport's rows of the packed target into the
+  // last read-back: reads the rows it drew of the packed target into the
   // read-back buffer and copies them into the land state. Clears the
   // request.
   void ReadBackLandState();
@@ -132,8 +132,13 @@ class WS_CollisionManager {
   // The land-state texture no longer holds the world's baked land.
   uint8_t m_bLandTextureStale = 1;
   uint8_t m_bSetUpFailed = 0;
-  // The pass drew the viewport since the last read-back.
+  // The pass drew since the last read-back, and the byte rectangle it drew
+  // (column, bottom row, width, height).
   uint8_t m_bPassDrawn = 0;
+  struct DrawnRect {
+    int32_t x, bottom, width, height;
+  };
+  DrawnRect m_DrawnRect{0, 0, 0, 0};
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;

@@ -119,6 +119,8 @@ void WS_DestructionManager::Release() {
   m_pDamagePass.reset();
   m_bDamagePassFailed = 0;
   m_bClearPending = 0;
+  m_bRenderPending = 0;
+  m_bReadBackPending = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -408,12 +410,10 @@ bool WS_DestructionManager::IsBuildingDamagedAt(float x, float y, uint32_t uKey)
 bool WS_DestructionManager::Update() {
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
     // The collision pass converted the previous step's damage: its
-    // rectangle goes into the land state now, and the request and the pass
-    // end here.
-    if (m_pCollision != nullptr) {
-      m_pCollision->ReadBackLandState();
-      if (m_pCollision->IsInitialised()) m_pCollision->RequestExtraction();
-    }
+    // rectangle is read back into the land state at this tick's render
+    // step, and the request and the pass end here.
+    m_bReadBackPending = 1;
+    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) m_pCollision->RequestExtraction();
     m_bCollisionPassEnabled = 0;
   }
   if (!Initialise()) return false;
@@ -468,9 +468,20 @@ bool WS_DestructionManager::Update() {
   } else if (m_bDamagePassEnabled) {
     m_bDamagePassEnabled = 0;
   }
-  if (m_bDamagePassEnabled || m_bCollisionPassEnabled || m_bClearPending) RenderPasses();
+  if (m_bDamagePassEnabled || m_bCollisionPassEnabled || m_bClearPending) m_bRenderPending = 1;
   m_bLogicTicked = 0;
   return true;
+}
+
+void WS_DestructionManager::RenderTick() {
+  if (m_bReadBackPending) {
+    if (m_pCollision != nullptr) m_pCollision->ReadBackLandState();
+    m_bReadBackPending = 0;
+  }
+  if (m_bRenderPending) {
+    m_bRenderPending = 0;
+    RenderPasses();
+  }
 }
 
 void WS_DestructionManager::RenderPasses() {
@@ -483,6 +494,7 @@ void WS_DestructionManager::RenderPasses() {
       m_bDamagePassFailed = 1;
       return;
     }
+    WS_Report(20, "WS_DestructionManager: the damage and collision passes draw land damage on the GPU");
   }
   if (m_bClearPending) {
     m_pDamagePass->Clear();

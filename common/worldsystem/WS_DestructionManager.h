@@ -6,15 +6,17 @@
 // script, the theme-texture guard reads a logical flag, and the hand-over
 // walk runs once per logic tick (the game's destruction tick step).
 //
-// The walk, the damage pass, the collision pass and the read-back all run
-// at the same tick-aligned point (the game's destruction step), so the land
-// a tick sees depends on the tick number only, whatever the display's frame
-// rate: the damage handed over after tick n is drawn into the damage target
-// and converted by the collision pass in that step, and read back into the
-// land state in the step of the next tick. A tick with nothing pending
-// draws nothing. Without an OpenGL context nothing is drawn: the walk
-// empties the queues itself and the land keeps its baked state. The girder
-// geometry gets the girders to draw on every update.
+// The walk runs in every unpaused logic tick (the game's destruction step,
+// on the logic worker); the read-back, the damage pass and the collision
+// pass run right after that tick on the main thread (RenderTick, through
+// the logical display "Destruction"), so the land a tick sees depends on
+// the tick number only, whatever the display's frame rate: the damage
+// handed over in tick n is drawn into the damage target and converted by
+// the collision pass after tick n, and read back into the land state after
+// tick n + 1. A tick with nothing pending draws nothing. Without an OpenGL
+// context nothing is drawn: the walk empties the queues itself and the land
+// keeps its baked state. The girder geometry gets the girders to draw on
+// every update.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +110,10 @@ class WS_DestructionManager {
 
   // The hand-over walk (after a logic tick) and the clear sequence.
   bool Update();
+  // Main thread, after each logic tick: reads back what the collision pass
+  // drew after the previous tick, then draws what this tick's walk handed
+  // over (nothing without an OpenGL context).
+  void RenderTick();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
   // The runtime scene graph that takes the explosion probes (null: none).
   void SetRunTimeSceneGraph(WS_RunTimeSceneGraph* pGraph) { m_pRunTimeSceneGraph = pGraph; }
@@ -202,6 +208,8 @@ class WS_DestructionManager {
   std::unique_ptr<WS_DamagePass> m_pDamagePass;
   uint8_t m_bClearPending = 0;                           // the damage target is cleared at the next draw
   uint8_t m_bDamagePassFailed = 0;                       // tried once until the manager is released
+  uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
+  uint8_t m_bReadBackPending = 0;                        // the collision pass drew: read it back
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

@@ -58,11 +58,12 @@ class WSLandStatePassesTest : public ::testing::Test {
     XGLWindows::GetInstance()->SetDriver(nullptr, nullptr);
     m_pEgl.reset();
   }
-  // One unpaused logic tick's destruction step.
+  // One unpaused logic tick's destruction step, then its render step.
   void Tick(uint32_t uCount = 1) {
     for (uint32_t i = 0; i < uCount; ++i) {
       m_Destruction.m_bLogicTicked = 1;
       ASSERT_TRUE(m_Destruction.Update());
+      m_Destruction.RenderTick();
     }
   }
   std::vector<uint8_t> Land() const {
