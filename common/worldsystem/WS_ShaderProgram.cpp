@@ -13,6 +13,8 @@ namespace WS_ShaderProgramImpl {
 
 constexpr uint32_t kMaxSourceBytes = 1u << 20;
 
+WS_ShaderProgram::SourceReader g_pfnReader = nullptr;
+
 std::string& Root() {
   static std::string s_strRoot = "bootCommon:/Shaders/";
   return s_strRoot;
@@ -74,23 +76,35 @@ bool WS_ShaderProgram::LoadSource(const char* pszName, std::string& rText) {
     WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is not a program name", pszName ? pszName : "(null)");
     return false;
   }
-  XFile file;
-  if (FAILED(file.Open(strPath.c_str(), kOpen_Read | kOpen_NoFileEvent))) {
+  bool bRead = false;
+  if (WS_ShaderProgramImpl::g_pfnReader != nullptr) {
+    bRead = WS_ShaderProgramImpl::g_pfnReader(strPath.c_str(), rText);
+  } else {
+    XFile file;
+    bRead = SUCCEEDED(file.Open(strPath.c_str(), kOpen_Read | kOpen_NoFileEvent));
+    char chunk[4096];
+    uint32_t uRead = 0;
+    while (bRead && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0) {
+      if (rText.size() + uRead > WS_ShaderProgramImpl::kMaxSourceBytes) break;
+      rText.append(chunk, uRead);
+    }
+    if (bRead) file.Close();
+  }
+  if (!bRead || rText.empty()) {
     WS_Report(30, "WS_ShaderProgram::LoadSource --> cannot read %s (%s)", pszName, strPath.c_str());
+    rText.clear();
     return false;
   }
-  char chunk[4096];
-  uint32_t uRead = 0;
-  while (SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0) {
-    if (rText.size() + uRead > WS_ShaderProgramImpl::kMaxSourceBytes) {
-      WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is larger than 1 MiB", pszName);
-      rText.clear();
-      return false;
-    }
-    rText.append(chunk, uRead);
+  if (rText.size() >= WS_ShaderProgramImpl::kMaxSourceBytes) {
+    WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is larger than 1 MiB", pszName);
+    rText.clear();
+    return false;
   }
-  file.Close();
-  return !rText.empty();
+  return true;
+}
+
+void WS_ShaderProgram::SetSourceReader(SourceReader pfnReader) {
+  WS_ShaderProgramImpl::g_pfnReader = pfnReader;
 }
 
 bool WS_ShaderProgram::IsDeviceReady() {

@@ -24,6 +24,10 @@ class WS_ShaderProgram {
   // The program's text; false (reported) when the file cannot be read or
   // is larger than 1 MiB.
   static bool LoadSource(const char* pszName, std::string& rText);
+  // Reads a program's file (its path from SourcePath) into the text; the
+  // engine's storage when none is set. False when it cannot.
+  using SourceReader = bool (*)(const char* pszPath, std::string& rText);
+  static void SetSourceReader(SourceReader pfnReader);
 
   // Whether the engine's OpenGL entry points are bound to a context that
   // can draw into framebuffer objects, made current on this thread.

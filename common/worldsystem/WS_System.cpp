@@ -341,9 +341,7 @@ void WS_System::UpdateDestruction() {
     WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Destruction Manager");
 }
 
-void WS_System::RenderDestruction() {
-  if (m_bInitialised && IsRuntimeMode()) m_DestructionManager.RenderTick();
-}
+void WS_System::RenderDestruction() { m_DestructionManager.RenderTick(); }
 
 void WS_System::PreviewStep() {
   if (!m_pRandomPreviewer) return;
