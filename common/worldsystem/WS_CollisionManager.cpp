@@ -47,8 +47,17 @@ bool WS_CollisionManager::CreateGeometry() {
   if (HasCollisionPass()) return true;
   // A set-up that failed is tried again with the next world only.
   if (m_bSetUpFailed || !WS_ShaderProgram::IsDeviceReady()) return false;
+  // The scene script's collision pass, where there is one, packs the land
+  // state into 1024 x 4096 bytes.
+  float fWidth = static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
+        fHeight = static_cast<float>(LANDSTATE_TEXTURE_HEIGHT);
+  const bool bScript =
+      WS_ShaderProgram::FindScriptPass("CollisionPass", "CollisionPass:Collision", &fWidth, &fHeight);
+  QEB_ASSERT(fWidth == LANDSTATE_TEXTURE_WIDTH && "width == LANDSTATE_TEXTURE_WIDTH");
+  QEB_ASSERT(fHeight == LANDSTATE_TEXTURE_HEIGHT && "height == LANDSTATE_TEXTURE_HEIGHT");
+  const bool bSize = fWidth == LANDSTATE_TEXTURE_WIDTH && fHeight == LANDSTATE_TEXTURE_HEIGHT;
   if (!m_pPass) m_pPass = std::make_unique<WS_CollisionPass>();
-  if (!m_pPass->Create()) {
+  if (!bScript || !bSize || !m_pPass->Create()) {
     WS_Report(
         50,
         "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state is not "
@@ -147,10 +156,17 @@ void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
 
 void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight) {
   ExtractionViewport& v = m_CurrentExtractionViewport;
-  int32_t z = static_cast<int32_t>(fWidth / 8.0f + 1.0f);
-  int32_t x = static_cast<int32_t>(fX / 8.0f);
-  int32_t y = static_cast<int32_t>(fTop);
-  int32_t w = static_cast<int32_t>(fHeight);
+  // Values are held inside what a 32-bit integer takes before they are
+  // truncated (a value off the number line counts as 0); the clamps below
+  // then cut them to the target.
+  const auto whole = [](float f) {
+    if (!std::isfinite(f)) return 0;
+    return static_cast<int32_t>(std::fmax(-1.0e9f, std::fmin(1.0e9f, f)));
+  };
+  int32_t z = whole(fWidth / 8.0f + 1.0f);
+  int32_t x = whole(fX / 8.0f);
+  int32_t y = whole(fTop);
+  int32_t w = whole(fHeight);
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   QEB_ASSERT(z > 0 && "m_CurrentExtractionViewport.z > 0");

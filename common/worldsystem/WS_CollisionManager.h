@@ -33,9 +33,9 @@ class WS_CollisionManager {
   };
 
   static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: without an OpenGL context no collision pass is drawn: land damage is not "
-           "read "
-           "back into the land state, which keeps the baked world's land";
+    return "WS_CollisionManager: least form, the collision pass packs the land state on the GPU and the damaged "
+           "rectangle is read back only where an OpenGL context can be made current; without one land damage is not "
+           "read back and the land keeps the baked world's land";
   }
 
   WS_CollisionManager();

@@ -311,6 +311,9 @@ const WS_DMExplosionOMG* WS_DestructionManager::GetLaserStrike(uint32_t uOrder) 
 }
 
 void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) {
+  // A candidate off every number line would make the whole rectangle
+  // meaningless: it is left out.
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(e)) return;
   DirtyRect& r = m_DirtyRect;
   if (m_bDirtyRectEmpty) {
     r = DirtyRect{x - e, x + e, y + e, y - e};
@@ -488,7 +491,10 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady()) return;
   if (!m_pDamagePass) {
     m_pDamagePass = std::make_unique<WS_DamagePass>();
-    if (!m_pDamagePass->Create()) {
+    if (!WS_ShaderProgram::FindScriptPass("Pass_OMGOccluder", "Pass_OMGOccluder:Layer_OMGOccluder", nullptr,
+                                          nullptr) ||
+        !WS_ShaderProgram::FindScriptPass("DamagePass", "DamagePass:Damage", nullptr, nullptr) ||
+        !m_pDamagePass->Create()) {
       WS_Report(50, "WS_DestructionManager::RenderPasses --> the damage pass cannot be set up");
       m_pDamagePass.reset();
       m_bDamagePassFailed = 1;

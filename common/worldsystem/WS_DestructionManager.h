@@ -51,9 +51,9 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: without an OpenGL context no damage pass draws the records handed over: the "
-      "land "
-      "state keeps the baked world's land";
+      "WS_DestructionManager: least form, the damage pass draws blasts, laser strikes and girders into the damage "
+      "target without the theme's rim, occluder and damaged-land textures, and the girder geometry has no shape or "
+      "textures; without an OpenGL context nothing is drawn and the land keeps the baked world's land";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;

@@ -5,8 +5,11 @@
 
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/XFile.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "sys/gl/SysGlContext.h"
 
 namespace WS_ShaderProgramImpl {
@@ -201,4 +204,27 @@ void WS_ShaderProgram::GetViewport(int32_t aViewport[4]) {
   XGLWindows* gl = XGLWindows::PeekInstance();
   const XGLContextBase* pContext = gl ? gl->GetContext() : nullptr;
   for (int i = 0; i < 4; ++i) aViewport[i] = pContext ? static_cast<int32_t>(pContext->m_Viewport[i]) : 0;
+}
+
+bool WS_ShaderProgram::FindScriptPass(const char* pszPass, const char* pszLayer, float* pfWidth,
+                                      float* pfHeight) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr) return true;
+  ScenePass* pPass = pScript->FindPass(pszPass);
+  SceneLayer* pLayer = pszLayer ? pScript->FindLayer(pszLayer) : nullptr;
+  QEB_ASSERT(pPass != NULL && "m_pScenePass != NULL");
+  QEB_ASSERT((pszLayer == nullptr || pLayer != NULL) && "m_pSceneLayer != NULL");
+  if (pPass == nullptr || (pszLayer != nullptr && pLayer == nullptr)) {
+    WS_Report(50, "WS_ShaderProgram::FindScriptPass --> the scene script has no %s",
+              pLayer     ? pszPass
+              : pszLayer ? pszLayer
+                         : pszPass);
+    return false;
+  }
+  float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pPass->GetViewport(aViewport);
+  if (pfWidth) *pfWidth = aViewport[2];
+  if (pfHeight) *pfHeight = aViewport[3];
+  return true;
 }

@@ -33,6 +33,12 @@ class WS_ShaderProgram {
   // can draw into framebuffer objects, made current on this thread.
   static bool IsDeviceReady();
 
+  // Where the render manager has a scene script: whether it has the pass
+  // and the layer ("pass:layer"), asserted when missing, and the pass's
+  // viewport size (width, height). True, with the size untouched, where no
+  // scene script is installed (nothing else draws there).
+  static bool FindScriptPass(const char* pszPass, const char* pszLayer, float* pfWidth, float* pfHeight);
+
   // Compiles and links the pair; false (reported, nothing kept) when a
   // file is missing or a stage fails.
   bool Create(const char* pszVertexName, const char* pszFragmentName);
