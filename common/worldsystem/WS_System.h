@@ -188,6 +188,7 @@ class WS_System {
   void Reset();
   void EditorUpdate();
   void RuntimeUpdate();
+  void UpdateWater();
   void RandomGenOutputStep();
   bool RenderRuntime(bool* pbRendered);
   bool RenderEditor(bool* pbRendered);

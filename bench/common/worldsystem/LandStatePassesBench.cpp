@@ -1,7 +1,7 @@
 // The land damage passes on llvmpipe (EGL surfaceless). Targets: the
 // dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
 // extraction (1024 x 4096 bytes) and the drawing of one blast's damage and
-// collision passes are measured.
+// collision passes are measured; the water's update per tick <= 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
@@ -116,5 +117,21 @@ void BM_WholeLandStateExtraction(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WS_CollisionManager::kLandStateBytes);
 }
 BENCHMARK(BM_WholeLandStateExtraction)->Unit(benchmark::kMillisecond);
+
+// Target: the water's update per tick <= 0.2 ms (the wind and the four
+// records' settings; the water passes themselves are the scene script's).
+void BM_WaterUpdate(benchmark::State& state) {
+  WS_WaterGeomManager water;
+  water.CreateWaterInstances();
+  float fWind = 1.0f;
+  for (auto _ : state) {
+    fWind = WS_WaterGeomManager::SmoothWind(fWind, 0.3f, 1.0f / 60.0f, 0.5f, true);
+    water.m_fWind = fWind;
+    water.ApplyQuality();
+    water.UpdateWaterSets();
+    benchmark::DoNotOptimize(water.GetActiveRecord(0).m_pGeomSet);
+  }
+}
+BENCHMARK(BM_WaterUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
