@@ -42,40 +42,19 @@ bool WS_CollisionPass::Create() {
   gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(kR8), kLandWidth, kLandHeight, 0, kRed,
                  XGL_UNSIGNED_BYTE, nullptr);
   gl->BindTexture(XGL_TEXTURE_2D, 0);
-  gl->GenVertexArrays(1, &m_uVertexArray);
-  gl->BindVertexArray(m_uVertexArray);
-  gl->GenBuffers(1, &m_uVertexBuffer);
-  gl->BindBuffer(XGL_ARRAY_BUFFER, m_uVertexBuffer);
-  gl->BufferData(XGL_ARRAY_BUFFER, sizeof(kQuad), kQuad, XGL_STATIC_DRAW);
-  const int32_t iPosition = m_Program.Attribute("INvertPosition");
-  if (iPosition >= 0) {
-    gl->VertexAttribPointer(static_cast<uint32_t>(iPosition), 3, XGL_FLOAT, 0, 12, nullptr);
-    gl->EnableVertexAttribArray(static_cast<uint32_t>(iPosition));
+  if (!m_Program.CreateGeometry(kQuad, sizeof(kQuad), m_uVertexArray, m_uVertexBuffer)) {
+    Release();
+    return false;
   }
-  gl->BindVertexArray(0);
-  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
   // The target starts empty: no land until a pass draws it.
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
-  float aClear[4];
-  gl->GetClearColor(aClear);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
-  gl->ColorMask(1, 1, 1, 1);
-  gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  gl->Clear(XGL_COLOR_BUFFER_BIT);
-  gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  WS_ShaderProgram::ClearTarget(m_uFramebuffer);
   return true;
 }
 
 void WS_CollisionPass::Release() {
+  WS_ShaderProgram::ReleaseGeometry(m_uVertexArray, m_uVertexBuffer);
   XGLWindows* gl = XGLWindows::PeekInstance();
-  if (gl != nullptr && gl->IsInitialised()) {
-    if (m_uVertexBuffer != 0) gl->DeleteBuffers(1, &m_uVertexBuffer);
-    if (m_uVertexArray != 0) gl->DeleteVertexArrays(1, &m_uVertexArray);
-    if (m_uLandState != 0) gl->DeleteTextures(1, &m_uLandState);
-  }
-  m_uVertexBuffer = 0;
-  m_uVertexArray = 0;
+  if (gl != nullptr && gl->IsInitialised() && m_uLandState != 0) gl->DeleteTextures(1, &m_uLandState);
   m_uLandState = 0;
   WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
   m_Program.Release();

@@ -41,52 +41,24 @@ bool WS_DamagePass::Create() {
     Release();
     return false;
   }
-  XGLWindows* gl = XGLWindows::GetInstance();
-  gl->GenVertexArrays(1, &m_uVertexArray);
-  gl->BindVertexArray(m_uVertexArray);
-  gl->GenBuffers(1, &m_uVertexBuffer);
-  gl->BindBuffer(XGL_ARRAY_BUFFER, m_uVertexBuffer);
-  gl->BufferData(XGL_ARRAY_BUFFER, sizeof(kUnitGeometry), kUnitGeometry, XGL_STATIC_DRAW);
-  const int32_t iPosition = m_Program.Attribute("INvertPosition");
-  if (iPosition >= 0) {
-    gl->VertexAttribPointer(static_cast<uint32_t>(iPosition), 3, XGL_FLOAT, 0, 12, nullptr);
-    gl->EnableVertexAttribArray(static_cast<uint32_t>(iPosition));
+  if (!m_Program.CreateGeometry(kUnitGeometry, sizeof(kUnitGeometry), m_uVertexArray, m_uVertexBuffer)) {
+    Release();
+    return false;
   }
-  gl->BindVertexArray(0);
-  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
   m_uDrawn = 0;
   Clear();
   return true;
 }
 
 void WS_DamagePass::Release() {
-  XGLWindows* gl = XGLWindows::PeekInstance();
-  if (gl != nullptr && gl->IsInitialised()) {
-    if (m_uVertexBuffer != 0) gl->DeleteBuffers(1, &m_uVertexBuffer);
-    if (m_uVertexArray != 0) gl->DeleteVertexArrays(1, &m_uVertexArray);
-  }
-  m_uVertexBuffer = 0;
-  m_uVertexArray = 0;
+  WS_ShaderProgram::ReleaseGeometry(m_uVertexArray, m_uVertexBuffer);
   WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
   WS_ShaderProgram::ReleaseTarget(m_uOccluder, m_uOccluderFramebuffer);
   m_Program.Release();
 }
 
 void WS_DamagePass::Clear() {
-  if (!IsCreated()) return;
-  XGLWindows* gl = XGLWindows::GetInstance();
-  const int32_t iPrevious = gl->GetBoundFramebuffer();
-  float aClear[4];
-  gl->GetClearColor(aClear);
-  const bool bScissor = gl->IsEnabled(XGL_SCISSOR_TEST);
-  gl->Disable(XGL_SCISSOR_TEST);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
-  gl->ColorMask(1, 1, 1, 1);
-  gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  gl->Clear(XGL_COLOR_BUFFER_BIT);
-  gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
-  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
-  if (bScissor) gl->Enable(XGL_SCISSOR_TEST);
+  if (IsCreated()) WS_ShaderProgram::ClearTarget(m_uFramebuffer);
 }
 
 void WS_DamagePass::Draw(XDamageGeomSet& geometry) {

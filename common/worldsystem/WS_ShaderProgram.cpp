@@ -228,3 +228,47 @@ bool WS_ShaderProgram::FindScriptPass(const char* pszPass, const char* pszLayer,
   if (pfHeight) *pfHeight = aViewport[3];
   return true;
 }
+
+bool WS_ShaderProgram::CreateGeometry(const float* pPositions, size_t uBytes, uint32_t& rVertexArray,
+                                      uint32_t& rBuffer) const {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->GenVertexArrays(1, &rVertexArray);
+  gl->BindVertexArray(rVertexArray);
+  gl->GenBuffers(1, &rBuffer);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, rBuffer);
+  gl->BufferData(XGL_ARRAY_BUFFER, static_cast<intptr_t>(uBytes), pPositions, XGL_STATIC_DRAW);
+  const int32_t iPosition = Attribute("INvertPosition");
+  if (iPosition >= 0) {
+    gl->VertexAttribPointer(static_cast<uint32_t>(iPosition), 3, XGL_FLOAT, 0, 12, nullptr);
+    gl->EnableVertexAttribArray(static_cast<uint32_t>(iPosition));
+  }
+  gl->BindVertexArray(0);
+  gl->BindBuffer(XGL_ARRAY_BUFFER, 0);
+  return rVertexArray != 0 && rBuffer != 0 && iPosition >= 0;
+}
+
+void WS_ShaderProgram::ReleaseGeometry(uint32_t& rVertexArray, uint32_t& rBuffer) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (gl != nullptr && gl->IsInitialised()) {
+    if (rBuffer != 0) gl->DeleteBuffers(1, &rBuffer);
+    if (rVertexArray != 0) gl->DeleteVertexArrays(1, &rVertexArray);
+  }
+  rBuffer = 0;
+  rVertexArray = 0;
+}
+
+void WS_ShaderProgram::ClearTarget(uint32_t uFramebuffer) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  float aClear[4];
+  gl->GetClearColor(aClear);
+  const bool bScissor = gl->IsEnabled(XGL_SCISSOR_TEST);
+  gl->Disable(XGL_SCISSOR_TEST);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, uFramebuffer);
+  gl->ColorMask(1, 1, 1, 1);
+  gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  gl->Clear(XGL_COLOR_BUFFER_BIT);
+  gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  if (bScissor) gl->Enable(XGL_SCISSOR_TEST);
+}

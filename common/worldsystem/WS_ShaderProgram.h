@@ -4,6 +4,7 @@
 // entry-point table. Main thread only, with the context current.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,14 @@ class WS_ShaderProgram {
   static bool CreateTarget(int32_t iWidth, int32_t iHeight, uint32_t uInternalFormat, uint32_t uFormat,
                            uint32_t& rTexture, uint32_t& rFramebuffer);
   static void ReleaseTarget(uint32_t& rTexture, uint32_t& rFramebuffer);
+  // A vertex array over a new buffer of positions (three floats each) bound
+  // to the program's "INvertPosition"; ReleaseGeometry deletes both.
+  bool CreateGeometry(const float* pPositions, size_t uBytes, uint32_t& rVertexArray,
+                      uint32_t& rBuffer) const;
+  static void ReleaseGeometry(uint32_t& rVertexArray, uint32_t& rBuffer);
+  // Clears the framebuffer's colour to (0, 0, 0, 0), whatever the scissor
+  // and the clear colour, and gives both and the bound framebuffer back.
+  static void ClearTarget(uint32_t uFramebuffer);
   // The viewport the engine's state cache holds (zeros without a context),
   // so that a pass can give it back.
   static void GetViewport(int32_t aViewport[4]);
