@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/support/EglTestContext.h"
 
 namespace {
 
@@ -32,17 +31,11 @@ struct LandStateBenchWorld {
 
   LandStateBenchWorld() {
     std::string strWhy;
-    pEgl = sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+    pEgl = test_support::MakeEglTestContext(strWhy);
     if (!pEgl) return;
     pDisplay = std::make_unique<XGLDisplay>();
     if (pDisplay->Initialise(1, pEgl.get(), pEgl.get()) != 0) return;
-    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    WS_ShaderProgram::SetSourceRoot((std::string(pszRoot ? pszRoot : ".") + "/data/Shaders/").c_str());
-    WS_ShaderProgram::SetSourceReader([](const char* pszPath, std::string& rText) {
-      std::ifstream in(pszPath, std::ios::binary);
-      rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      return !rText.empty();
-    });
+    test_support::UseSourceShaderFiles(true);
     dm.SetCollisionManager(&collision);
     collision.Initialise();
     dm.LoadThemeTextures();

@@ -22,27 +22,19 @@
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/support/EglTestContext.h"
 
 namespace {
-
-std::string ShaderRoot() {
-  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-  return std::string(pszRoot ? pszRoot : ".") + "/data/Shaders/";
-}
 
 class WSLandStatePassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    XGLWindows* gl = XGLWindows::GetInstance();
-    gl->SetContext(nullptr);
-    gl->SetDriver(nullptr, nullptr);
-    gl->Reset();
     std::string strWhy;
-    m_pEgl = sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
     if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
     m_pDisplay = std::make_unique<XGLDisplay>();
     ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
-    WS_ShaderProgram::SetSourceRoot(ShaderRoot().c_str());
+    test_support::UseSourceShaderFiles(true);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
     m_Destruction.SetCollisionManager(&m_Collision);
     m_Collision.Initialise();
@@ -52,11 +44,9 @@ class WSLandStatePassesTest : public ::testing::Test {
     m_Destruction.Release();
     m_Collision.Release();
     WS_SetReportCallback(nullptr);
-    WS_ShaderProgram::SetSourceRoot("bootCommon:/Shaders/");
+    test_support::UseSourceShaderFiles(false);
     m_pDisplay.reset();
-    XGLWindows::GetInstance()->SetContext(nullptr);
-    XGLWindows::GetInstance()->SetDriver(nullptr, nullptr);
-    m_pEgl.reset();
+    test_support::ReleaseEglTestContext(m_pEgl);
   }
   // One unpaused logic tick's destruction step, then its render step.
   void Tick(uint32_t uCount = 1) {

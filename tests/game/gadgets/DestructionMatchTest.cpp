@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +36,7 @@
 #include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/support/EglTestContext.h"
 
 namespace {
 
@@ -154,12 +153,8 @@ class DestructionMatchTest : public gadgettest::LandMatchTest {
 class DestructionGpuMatchTest : public DestructionMatchTest {
  protected:
   void SetUp() override {
-    XGLWindows* gl = XGLWindows::GetInstance();
-    gl->SetContext(nullptr);
-    gl->SetDriver(nullptr, nullptr);
-    gl->Reset();
     std::string strWhy;
-    m_pEgl = sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
     if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
     ASSERT_NE(pDisplays, nullptr);
@@ -174,30 +169,20 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
           if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->RenderDestruction();
         },
         nullptr);
-    // The game's shader files, read from the source tree.
-    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    WS_ShaderProgram::SetSourceRoot((std::string(pszRoot ? pszRoot : ".") + "/data/Shaders/").c_str());
-    WS_ShaderProgram::SetSourceReader([](const char* pszPath, std::string& rText) {
-      std::ifstream in(pszPath, std::ios::binary);
-      rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      return in.good() || in.eof();
-    });
+    test_support::UseSourceShaderFiles(true);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
   }
   void TearDown() override {
     DestructionMatchTest::TearDown();
     WS_System::GetInstance()->GetDestructionManager().Release();
     WS_System::GetInstance()->GetCollisionManager().Release();
-    WS_ShaderProgram::SetSourceRoot("bootCommon:/Shaders/");
-    WS_ShaderProgram::SetSourceReader(nullptr);
+    test_support::UseSourceShaderFiles(false);
     WS_SetReportCallback(nullptr);
     if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance()) {
       if (m_uDestruction) pDisplays->Destroy(m_uDestruction);
       if (m_uGame) pDisplays->Destroy(m_uGame);
     }
-    XGLWindows::GetInstance()->SetContext(nullptr);
-    XGLWindows::GetInstance()->SetDriver(nullptr, nullptr);
-    m_pEgl.reset();
+    test_support::ReleaseEglTestContext(m_pEgl);
   }
 
   std::unique_ptr<sys::GlEglContext> m_pEgl;
