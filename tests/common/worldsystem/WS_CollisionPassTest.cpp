@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,31 @@ TEST(WSShaderProgramTest, ProgramNamesMapToFilesBelowTheShaderFolder) {
                              "Root.a:b.Vert", "Root.a..b.Vert", "Root.a\\b.Vert", ""})
     EXPECT_EQ(WS_ShaderProgram::SourcePath(pszBad), "") << pszBad;
   EXPECT_EQ(WS_ShaderProgram::SourcePath(nullptr), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WSCollisionPassTest, DamageOffTheNumberLineNeverReachesTheReadBackRectangle) {
+  QebAssertCapture asserts;
+  WS_DestructionManager dm;
+  const float kNaN = std::nanf(""), kInf = std::numeric_limits<float>::infinity();
+  dm.ExpandDirtyRect(kNaN, 0.0f, 5.0f);
+  dm.ExpandDirtyRect(0.0f, kInf, 5.0f);
+  dm.ExpandDirtyRect(0.0f, 0.0f, -kInf);
+  EXPECT_TRUE(dm.IsDirtyRectEmpty());
+  dm.ExpandDirtyRect(10.0f, 20.0f, 5.0f);
+  dm.ExpandDirtyRect(kNaN, kNaN, kNaN);
+  EXPECT_EQ(dm.GetDirtyRect().minX, 5.0f);
+  EXPECT_EQ(dm.GetDirtyRect().maxY, 25.0f);
+  // A viewport asked with values off the number line takes them as 0.
+  WS_CollisionManager collision;
+  collision.SetExtractionViewport(kNaN, kInf, 64.0f, 8.0f);
+  EXPECT_EQ(collision.GetExtractionViewport().x, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().y, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().z, 9);
+  EXPECT_EQ(collision.GetExtractionViewport().w, 8);
 }
 
 }  // namespace
