@@ -9,8 +9,8 @@
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
-#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
@@ -19,6 +19,7 @@
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -29,6 +30,14 @@
 #include "shell/QtSystem_Window.h"
 
 namespace {
+// The world's read-back and destruction passes, on the main thread after
+// each logic tick.
+void RenderDestructionAfterTick(void*, float) {
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->RenderDestruction();
+}
+}  // namespace
+
+namespace {
 
 void GameLogSink(int32_t iLevel, const char* pszCategory, const char* pszText) {
   QtShell_Logging::GetInstance()->Log(iLevel, pszCategory, "%s", pszText);
@@ -36,7 +45,9 @@ void GameLogSink(int32_t iLevel, const char* pszCategory, const char* pszText) {
 
 // Start-up failures of the game part (the engine has no error callback to
 // take them in this build: they go to the log).
-void ReportError(const char* pszText) { QtShell_Logging::GetInstance()->Log50("QtShell_Game", "%s", pszText); }
+void ReportError(const char* pszText) {
+  QtShell_Logging::GetInstance()->Log50("QtShell_Game", "%s", pszText);
+}
 
 // Shows the 2-D UI's camera in a front-end layer of the render manager.
 void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) {
@@ -72,7 +83,8 @@ int32_t QtShell_Game::WorldSystemRunMode(int32_t iRunMode) {
   if (iRunMode == 0) return 2;
   if (iRunMode >= 1 && iRunMode <= 3) return 3;
   QEB_ASSERT(!"Missing or unsupported QtShell run mode!");
-  QtShell_Logging::GetInstance()->Log40("QtShell_Game", "Problem with the Mode for initialising the World System");
+  QtShell_Logging::GetInstance()->Log40("QtShell_Game",
+                                        "Problem with the Mode for initialising the World System");
   return 3;
 }
 
@@ -103,15 +115,16 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   try {
     hr = m_pGameApp->InitApp(init);
   } catch (const std::exception& e) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application's start-up threw: %s", e.what());
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application's start-up threw: %s",
+                                          e.what());
     hr = E_FAIL;
   } catch (...) {
     QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application's start-up threw");
     hr = E_FAIL;
   }
   if (FAILED(hr)) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "The game application did not start (result 0x%08X)",
-                    static_cast<uint32_t>(hr));
+    QtShell_Logging::GetInstance()->Log50(
+        "QtShell_Game", "The game application did not start (result 0x%08X)", static_cast<uint32_t>(hr));
     m_pGameApp->ShutdownApp();
     delete m_pGameApp;
     m_pGameApp = nullptr;
@@ -135,7 +148,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
                                             pWindow->GetDisplayId(),
                                             pWindow->OwnsWindow() ? "its own window" : "the game display");
     else
-      QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The render manager has no window: nothing is captured");
+      QtShell_Logging::GetInstance()->Log30("QtShell_Game",
+                                            "The render manager has no window: nothing is captured");
   }
   // 6. The front-end UI.
   if (!m_UI.Initialise(pRenderManager)) {
@@ -174,7 +188,8 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   }
   if (iRunMode == 2) pResources->SetDomainFilter(1);
   if (!pResources->Initialise(2, strRoot.c_str(), false, iRunMode == 1 || iRunMode == 2)) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_Game", "Cannot initialise the World System --> Resource Manager Issue");
+    QtShell_Logging::GetInstance()->Log50("QtShell_Game",
+                                          "Cannot initialise the World System --> Resource Manager Issue");
     return false;
   }
   // 10. The engine support's hooks for the world's textures; outside the
@@ -195,10 +210,14 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   QEB_ASSERT(pDisplays && pDisplays->FindByName("Destruction") && "pLogicalDisplay != NULL");
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   QEB_ASSERT(pGrm && "QebGetGrm()");
-  // Binding "DamagePass" and "CollisionPass" to the logical display needs
-  // the drawing render manager, which this build does not have yet.
-  QtShell_Logging::GetInstance()->Log20("QtShell_Game",
-                  "The destruction passes stay unbound: the render manager does not draw yet");
+  // After each logic tick the world's damage and collision passes draw, on
+  // this thread, where the game display's context is current.
+  if (XDisplayBase* pDestruction = pDisplays ? pDisplays->FindByName("Destruction") : nullptr;
+      pDestruction && pDestruction->IsLogical()) {
+    static_cast<XDisplayLogical*>(pDestruction)->SetUpdateHook(&RenderDestructionAfterTick, nullptr);
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game", "The destruction passes draw into the logical display after each logic tick");
+  }
 
   m_pGameApp->PrepareRun();
   m_bInitialised = true;
@@ -216,7 +235,7 @@ HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
   QebQuietFileFailures(false);
   if (FAILED(hRes))
     QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
-                    static_cast<uint32_t>(hRes));
+                                          static_cast<uint32_t>(hRes));
   return hRes;
 }
 

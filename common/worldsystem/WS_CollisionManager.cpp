@@ -1,14 +1,16 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "common/worldsystem/WS_BakedLayer.h"
 #include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_BakingStates.h"
+#include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
-#include "common/worldsystem/WS_BakingStates.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
@@ -17,7 +19,8 @@ namespace WS_CollisionManagerImpl {
 constexpr int32_t kColumns = 8192;
 constexpr int32_t kRows = 4096;
 
-static_assert(std::endian::native == std::endian::little, "the packed land state is read as little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the packed land state is read as little-endian words");
 
 inline uint32_t LoadWord(const uint8_t* pBytes, uint32_t uWord) {
   uint32_t uValue = 0;
@@ -28,11 +31,76 @@ inline uint32_t LoadWord(const uint8_t* pBytes, uint32_t uWord) {
 }  // namespace WS_CollisionManagerImpl
 
 WS_CollisionManager::WS_CollisionManager()
-    : m_pLandstateTextureRawData(new uint8_t[kLandStateBytes]), m_ReadBackBuffer(new uint8_t[kLandStateBytes]) {
+    : m_pLandstateTextureRawData(new uint8_t[kLandStateBytes]),
+      m_ReadBackBuffer(new uint8_t[kLandStateBytes]) {
   Release();
 }
 
 WS_CollisionManager::~WS_CollisionManager() = default;
+
+bool WS_CollisionManager::HasCollisionPass() const { return m_pPass && m_pPass->IsCreated(); }
+
+bool WS_CollisionManager::CreateGeometry() {
+  if (HasCollisionPass()) return true;
+  // A set-up that failed is tried again with the next world only.
+  if (m_bSetUpFailed || !WS_ShaderProgram::IsDeviceReady()) return false;
+  // The scene script's collision pass, where there is one, packs the land
+  // state into 1024 x 4096 bytes.
+  float fWidth = static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
+        fHeight = static_cast<float>(LANDSTATE_TEXTURE_HEIGHT);
+  const bool bScript =
+      WS_ShaderProgram::FindScriptPass("CollisionPass", "CollisionPass:Collision", &fWidth, &fHeight);
+  QEB_ASSERT(fWidth == LANDSTATE_TEXTURE_WIDTH && "width == LANDSTATE_TEXTURE_WIDTH");
+  QEB_ASSERT(fHeight == LANDSTATE_TEXTURE_HEIGHT && "height == LANDSTATE_TEXTURE_HEIGHT");
+  const bool bSize = fWidth == LANDSTATE_TEXTURE_WIDTH && fHeight == LANDSTATE_TEXTURE_HEIGHT;
+  if (!m_pPass) m_pPass = std::make_unique<WS_CollisionPass>();
+  if (!bScript || !bSize || !m_pPass->Create()) {
+    WS_Report(
+        50,
+        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state is not "
+        "ready");
+    m_bSetUpFailed = 1;
+    m_pPass.reset();
+    return false;
+  }
+  m_bSetUpFailed = 0;
+  m_bLandTextureStale = 1;
+  return true;
+}
+
+void WS_CollisionManager::BuildLandStatePixels(uint8_t* pPixels) const {
+  const uint8_t* pPacked = m_pLandstateTextureRawData.get();
+  const uint8_t* pCells = m_pBaker ? m_pBaker->GetStates().GetData() : nullptr;
+  const size_t uPixels = static_cast<size_t>(kLandStateBytes) * 8;
+  for (size_t i = 0; i < uPixels; ++i) {
+    const uint8_t uSolid = ((pPacked[i >> 3] >> (i & 7)) & 1u) != 0 ? 0x80u : 0u;
+    const uint8_t uHard = pCells ? static_cast<uint8_t>(pCells[i] & 0x40u) : 0u;
+    pPixels[i] = static_cast<uint8_t>(uSolid | uHard);
+  }
+}
+
+void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
+  if (!CreateGeometry()) return;
+  if (m_bLandTextureStale) {
+    std::unique_ptr<uint8_t[]> pPixels(new uint8_t[static_cast<size_t>(kLandStateBytes) * 8]);
+    BuildLandStatePixels(pPixels.get());
+    m_pPass->UploadLandState(pPixels.get());
+    m_bLandTextureStale = 0;
+  }
+  const ExtractionViewport& v = m_CurrentExtractionViewport;
+  WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
+  if (!WS_CollisionPass::ClipToTarget(rect)) return;
+  m_pPass->Draw(uDamageTexture, rect);
+  // A second draw before the read-back widens what is read.
+  if (m_bPassDrawn) {
+    const int32_t x0 = std::min(rect.x, m_DrawnRect.x), y0 = std::min(rect.bottom, m_DrawnRect.bottom);
+    const int32_t x1 = std::max(rect.x + rect.width, m_DrawnRect.x + m_DrawnRect.width);
+    const int32_t y1 = std::max(rect.bottom + rect.height, m_DrawnRect.bottom + m_DrawnRect.height);
+    rect = WS_CollisionPass::Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  m_DrawnRect = DrawnRect{rect.x, rect.bottom, rect.width, rect.height};
+  m_bPassDrawn = 1;
+}
 
 bool WS_CollisionManager::Initialise() {
   if (m_bInitialised) Release();
@@ -43,6 +111,10 @@ bool WS_CollisionManager::Initialise() {
 }
 
 void WS_CollisionManager::Release() {
+  m_pPass.reset();
+  m_bLandTextureStale = 1;
+  m_bPassDrawn = 0;
+  m_bSetUpFailed = 0;
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
   m_bInitialised = 0;
@@ -53,8 +125,12 @@ void WS_CollisionManager::Release() {
 void WS_CollisionManager::ResetLandState() {
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
-  // The land state that made the world ready is gone with it.
+  // The land state that made the world ready is gone with it; the pass
+  // takes the next world's land when it is next drawn.
   m_uSolidPixelCount = 0;
+  m_bLandTextureStale = 1;
+  m_bPassDrawn = 0;
+  m_bSetUpFailed = 0;
 }
 
 void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
@@ -72,14 +148,22 @@ void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
     pOut[i] = static_cast<uint8_t>(uByte);
   }
   m_uSolidPixelCount += uLand;
+  m_bLandTextureStale = 1;
 }
 
 void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight) {
   ExtractionViewport& v = m_CurrentExtractionViewport;
-  int32_t z = static_cast<int32_t>(fWidth / 8.0f + 1.0f);
-  int32_t x = static_cast<int32_t>(fX / 8.0f);
-  int32_t y = static_cast<int32_t>(fTop);
-  int32_t w = static_cast<int32_t>(fHeight);
+  // Values are held inside what a 32-bit integer takes before they are
+  // truncated (a value off the number line counts as 0); the clamps below
+  // then cut them to the target.
+  const auto whole = [](float f) {
+    if (!std::isfinite(f)) return 0;
+    return static_cast<int32_t>(std::fmax(-1.0e9f, std::fmin(1.0e9f, f)));
+  };
+  int32_t z = whole(fWidth / 8.0f + 1.0f);
+  int32_t x = whole(fX / 8.0f);
+  int32_t y = whole(fTop);
+  int32_t w = whole(fHeight);
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   QEB_ASSERT(z > 0 && "m_CurrentExtractionViewport.z > 0");
@@ -97,14 +181,17 @@ void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWid
 
 void WS_CollisionManager::ReadBackLandState() {
   if (!m_bExtractionRequested) return;
-  const ExtractionViewport& v = m_CurrentExtractionViewport;
-  const int32_t iBottom = v.y - v.w > 0 ? v.y - v.w : 0;
-  if (v.z > 0 && v.w > 0) {
-    for (int32_t i = 0; i < v.w && iBottom + i < static_cast<int32_t>(LANDSTATE_TEXTURE_HEIGHT); ++i)
-      std::memcpy(m_pLandstateTextureRawData.get() + v.x + static_cast<size_t>(iBottom + i) * LANDSTATE_TEXTURE_WIDTH,
-                  m_ReadBackBuffer.get() + static_cast<size_t>(i) * static_cast<size_t>(v.z), static_cast<size_t>(v.z));
-  }
   m_bExtractionRequested = 0;
+  // Without a drawn pass the buffer holds nothing of this world's land.
+  if (!m_bPassDrawn || !HasCollisionPass()) return;
+  m_bPassDrawn = 0;
+  const WS_CollisionPass::Rect rect{m_DrawnRect.x, m_DrawnRect.bottom, m_DrawnRect.width, m_DrawnRect.height};
+  if (!m_pPass->Read(rect, m_ReadBackBuffer.get())) return;
+  for (int32_t i = 0; i < rect.height; ++i)
+    std::memcpy(m_pLandstateTextureRawData.get() + rect.x +
+                    static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH,
+                m_ReadBackBuffer.get() + static_cast<size_t>(i) * static_cast<size_t>(rect.width),
+                static_cast<size_t>(rect.width));
 }
 
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
@@ -237,7 +324,8 @@ uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uin
 }
 
 bool WS_CollisionManager::HasBakedMiddleLayer() const {
-  const WS_BakedLayer* pLayer = m_pBaker ? m_pBaker->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_MID) : nullptr;
+  const WS_BakedLayer* pLayer =
+      m_pBaker ? m_pBaker->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_MID) : nullptr;
   return pLayer && pLayer->GetGrid().isInitialised();
 }
 
@@ -257,7 +345,8 @@ GridRect ToGrid(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) {
 }  // namespace WS_CollisionManagerImpl
 
 uint8_t WS_CollisionManager::SampleBakedRegion(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight,
-                                               uint32_t uDivisions, uint8_t* pHasLand, uint8_t* pBlocked) const {
+                                               uint32_t uDivisions, uint8_t* pHasLand,
+                                               uint8_t* pBlocked) const {
   if (pHasLand) *pHasLand = 0;
   if (pBlocked) *pBlocked = 0;
   if (!HasBakedMiddleLayer()) return 0;
@@ -270,7 +359,8 @@ uint8_t WS_CollisionManager::SampleBakedRegion(int32_t x, int32_t y, int32_t iWi
   return bBlocked ? 1 : 0;
 }
 
-bool WS_CollisionManager::IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const {
+bool WS_CollisionManager::IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth,
+                                                 int32_t iHeight) const {
   if (!HasBakedMiddleLayer()) return false;
   const WS_CollisionManagerImpl::GridRect rect = WS_CollisionManagerImpl::ToGrid(x, y, iWidth, iHeight);
   return m_pBaker->IsIndestructibleInColumns(rect.iLeft, rect.iRight, rect.iTop, rect.iBottom);

@@ -1,9 +1,12 @@
 // The land state the game's collision code reads: one bit per land-state
 // pixel (8192 x 4096, 1 = solid), eight pixels to a byte, 1,024 bytes a
 // row, row 0 at the bottom. Pixel (c, r) is bit c mod 8 of byte c / 8 +
-// r * 1024. The baker fills it when a baked world is loaded; readiness
-// comes from that CPU copy, so a run without rendering can play. Queries
-// run on the logic worker while the main thread waits; nothing allocates.
+// r * 1024. The baker fills it when a baked world is loaded; after that
+// the collision pass (on the GPU) combines the baked land with the damage
+// target and the rectangle that damage touched is read back into it. A run
+// without an OpenGL context keeps the baked land (no land damage) and can
+// still play. Queries run on the logic worker while the main thread waits;
+// nothing allocates.
 #pragma once
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <memory>
 
 class WS_Baker;
+class WS_CollisionPass;
 class WS_BakingStates;
 class WS_TriggerNodeTable;
 
@@ -30,8 +34,9 @@ class WS_CollisionManager {
   };
 
   static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: least form, no collision pass is drawn: land damage is not read back into the "
-           "land state, which keeps the baked world's land";
+    return "WS_CollisionManager: least form, the collision pass packs the land state on the GPU and the damaged "
+           "rectangle is read back only where an OpenGL context can be made current; without one land damage is not "
+           "read back and the land keeps the baked world's land";
   }
 
   WS_CollisionManager();
@@ -47,8 +52,24 @@ class WS_CollisionManager {
 
   bool Initialise();
   bool IsInitialised() const { return m_bInitialised != 0; }
-  // The collision pass's camera: there is no pass without rendering.
+  // The collision pass is drawn straight into its own target: there is no
+  // camera to set up.
   bool SetupCamera() { return true; }
+  // Makes the collision pass and the baked land-state texture on the
+  // current OpenGL context. False without a context (nothing tried), and
+  // false when a part cannot be made: the land state is then not ready, so
+  // that no match runs on land that damage would never reach.
+  bool CreateGeometry();
+  bool HasCollisionPass() const;
+  bool HasSetUpFailed() const { return m_bSetUpFailed != 0; }
+  // Redraws the extraction viewport of the packed target from the baked
+  // land and the damage texture (made on first use; nothing without a
+  // context).
+  void RenderPass(uint32_t uDamageTexture);
+  // The baked land state as the collision pass takes it: one byte per
+  // pixel, 0x80 for a solid pixel of the CPU land state, 0x40 for an
+  // indestructible cell of the baker's grid.
+  void BuildLandStatePixels(uint8_t* pPixels) const;
   void Release();
   // Between worlds: every pixel clear and the land state no longer ready.
   void ResetLandState();
@@ -60,8 +81,10 @@ class WS_CollisionManager {
   const ExtractionViewport& GetExtractionViewport() const { return m_CurrentExtractionViewport; }
   void RequestExtraction() { m_bExtractionRequested = 1; }
   bool IsExtractionRequested() const { return m_bExtractionRequested != 0; }
-  // Copies the viewport's rows of the read-back buffer into the land state.
-  // The buffer stays as the last read left it: no pass fills it yet.
+  // When an extraction is requested and the collision pass drew since the
+  // last read-back: reads the rows it drew of the packed target into the
+  // read-back buffer and copies them into the land state. Clears the
+  // request.
   void ReadBackLandState();
 
   uint32_t IsPixelSolid(int32_t x, int32_t y) const;
@@ -86,14 +109,15 @@ class WS_CollisionManager {
   // The melee gadgets' land test: true as soon as a sampled cell is
   // indestructible (bit 0x40); *pbLand tells whether any sampled cell holds
   // land (bit 0x80). False without a baked middle layer.
-  bool TestRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uDivisions, bool* pbLand) const {
+  bool TestRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight, uint32_t uDivisions,
+                bool* pbLand) const {
     uint8_t uLand = 0;
     const bool bHard = SampleBakedRegion(x, y, iWidth, iHeight, uDivisions, &uLand, nullptr) != 0;
     if (pbLand != nullptr) *pbLand = uLand != 0;
     return bHard;
   }
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
-  bool IsLandStateReady() const { return m_uSolidPixelCount > 0; }
+  bool IsLandStateReady() const { return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height
   // across it; pixels outside the land state are skipped.
@@ -111,6 +135,17 @@ class WS_CollisionManager {
   uint8_t m_bExtractionRequested = 0;
   std::unique_ptr<uint8_t[]> m_pLandstateTextureRawData;
   std::unique_ptr<uint8_t[]> m_ReadBackBuffer;
+  std::unique_ptr<WS_CollisionPass> m_pPass;
+  // The land-state texture no longer holds the world's baked land.
+  uint8_t m_bLandTextureStale = 1;
+  uint8_t m_bSetUpFailed = 0;
+  // The pass drew since the last read-back, and the byte rectangle it drew
+  // (column, bottom row, width, height).
+  uint8_t m_bPassDrawn = 0;
+  struct DrawnRect {
+    int32_t x, bottom, width, height;
+  };
+  DrawnRect m_DrawnRect{0, 0, 0, 0};
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;

@@ -5,6 +5,8 @@
 
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -61,12 +63,18 @@ void ReleaseGeometry(T*& p) {
 
 using namespace WS_DestructionManagerLocal;
 
+WS_DestructionManager::WS_DestructionManager() { Release(); }
+
 WS_DestructionManager::~WS_DestructionManager() { Release(); }
 
 bool WS_DestructionManager::CreateGeometries() {
   if (m_pGeomSet == nullptr) {
     m_pGeomSet = NewGeometry<XDamageGeomSet>();
     if (m_pGeomSet != nullptr && !m_pGeomSet->CreateQueues()) ReleaseGeometry(m_pGeomSet);
+    if (m_pGeomSet != nullptr) {
+      m_pGeomSet->m_aViewSize[0] = 2.0f * kWorldHalfWidth;
+      m_pGeomSet->m_aViewSize[1] = 2.0f * kWorldHalfHeight;
+    }
   }
   if (m_pGirderGeomSet == nullptr) {
     m_pGirderGeomSet = NewGeometry<XGirderGeomSet>();
@@ -108,6 +116,11 @@ void WS_DestructionManager::Release() {
   m_BuildingHits.shrink_to_fit();
   ReleaseGeometry(m_pGeomSet);
   ReleaseGeometry(m_pGirderGeomSet);
+  m_pDamagePass.reset();
+  m_bDamagePassFailed = 0;
+  m_bClearPending = 0;
+  m_bRenderPending = 0;
+  m_bReadBackPending = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -298,6 +311,9 @@ const WS_DMExplosionOMG* WS_DestructionManager::GetLaserStrike(uint32_t uOrder) 
 }
 
 void WS_DestructionManager::ExpandDirtyRect(float x, float y, float e) {
+  // A candidate off every number line would make the whole rectangle
+  // meaningless: it is left out.
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(e)) return;
   DirtyRect& r = m_DirtyRect;
   if (m_bDirtyRectEmpty) {
     r = DirtyRect{x - e, x + e, y + e, y - e};
@@ -396,8 +412,11 @@ bool WS_DestructionManager::IsBuildingDamagedAt(float x, float y, uint32_t uKey)
 
 bool WS_DestructionManager::Update() {
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
-    // The collision pass converted last frame's damage: its read-back comes
-    // with the collision pass; the request and the pass end here.
+    // The collision pass converted the previous step's damage: its
+    // rectangle is read back into the land state at this tick's render
+    // step, and the request and the pass end here.
+    m_bReadBackPending = 1;
+    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) m_pCollision->RequestExtraction();
     m_bCollisionPassEnabled = 0;
   }
   if (!Initialise()) return false;
@@ -406,6 +425,7 @@ bool WS_DestructionManager::Update() {
     if (m_uClearCountdown == 2) {
       m_bDamagePassEnabled = 1;
       m_bClearing = 1;
+      m_bClearPending = 1;
       const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth,
                                2.0f * kWorldHalfHeight};
       SetExtraction(aWhole);
@@ -451,8 +471,44 @@ bool WS_DestructionManager::Update() {
   } else if (m_bDamagePassEnabled) {
     m_bDamagePassEnabled = 0;
   }
+  if (m_bDamagePassEnabled || m_bCollisionPassEnabled || m_bClearPending) m_bRenderPending = 1;
   m_bLogicTicked = 0;
   return true;
+}
+
+void WS_DestructionManager::RenderTick() {
+  if (m_bReadBackPending) {
+    if (m_pCollision != nullptr) m_pCollision->ReadBackLandState();
+    m_bReadBackPending = 0;
+  }
+  if (m_bRenderPending) {
+    m_bRenderPending = 0;
+    RenderPasses();
+  }
+}
+
+void WS_DestructionManager::RenderPasses() {
+  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady()) return;
+  if (!m_pDamagePass) {
+    m_pDamagePass = std::make_unique<WS_DamagePass>();
+    if (!WS_ShaderProgram::FindScriptPass("Pass_OMGOccluder", "Pass_OMGOccluder:Layer_OMGOccluder", nullptr,
+                                          nullptr) ||
+        !WS_ShaderProgram::FindScriptPass("DamagePass", "DamagePass:Damage", nullptr, nullptr) ||
+        !m_pDamagePass->Create()) {
+      WS_Report(50, "WS_DestructionManager::RenderPasses --> the damage pass cannot be set up");
+      m_pDamagePass.reset();
+      m_bDamagePassFailed = 1;
+      return;
+    }
+    WS_Report(20, "WS_DestructionManager: the damage and collision passes draw land damage on the GPU");
+  }
+  if (m_bClearPending) {
+    m_pDamagePass->Clear();
+    m_bClearPending = 0;
+  }
+  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet);
+  if (m_bCollisionPassEnabled && m_pCollision != nullptr && m_pCollision->IsInitialised())
+    m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());
 }
 
 void WS_DestructionManager::HandOver(const WS_DMSubmission& node) {

@@ -6,13 +6,21 @@
 // script, the theme-texture guard reads a logical flag, and the hand-over
 // walk runs once per logic tick (the game's destruction tick step).
 //
-// Least form of the damage pass: the GPU landscape draws nothing yet. Each
-// walk hands its entries to the damage geometry's queues (bounded per
-// frame); with no pass to draw and empty them, the next walk empties them.
-// The girder geometry gets the girders to draw on every update.
+// The walk runs in every unpaused logic tick (the game's destruction step,
+// on the logic worker); the read-back, the damage pass and the collision
+// pass run right after that tick on the main thread (RenderTick, through
+// the logical display "Destruction"), so the land a tick sees depends on
+// the tick number only, whatever the display's frame rate: the damage
+// handed over in tick n is drawn into the damage target and converted by
+// the collision pass after tick n, and read back into the land state after
+// tick n + 1. A tick with nothing pending draws nothing. Without an OpenGL
+// context nothing is drawn: the walk empties the queues itself and the land
+// keeps its baked state. The girder geometry gets the girders to draw on
+// every update.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/worldsystem/WS_DestructionObjects.h"
@@ -20,6 +28,7 @@
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_CollisionManager;
+class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
 class XGirderGeomSet;
@@ -42,8 +51,9 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, records are kept and handed over in order to the damage geometry's "
-      "queues but no damage pass draws them: the land state keeps the baked world's land";
+      "WS_DestructionManager: least form, the damage pass draws blasts, laser strikes and girders into the damage "
+      "target without the theme's rim, occluder and damaged-land textures, and the girder geometry has no shape or "
+      "textures; without an OpenGL context nothing is drawn and the land keeps the baked world's land";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;
@@ -61,7 +71,7 @@ class WS_DestructionManager {
     float minX, maxX, maxY, minY;
   };
 
-  WS_DestructionManager() { Release(); }
+  WS_DestructionManager();
   ~WS_DestructionManager();
   WS_DestructionManager(const WS_DestructionManager&) = delete;
   WS_DestructionManager& operator=(const WS_DestructionManager&) = delete;
@@ -100,6 +110,10 @@ class WS_DestructionManager {
 
   // The hand-over walk (after a logic tick) and the clear sequence.
   bool Update();
+  // Main thread, after each logic tick: reads back what the collision pass
+  // drew after the previous tick, then draws what this tick's walk handed
+  // over (nothing without an OpenGL context).
+  void RenderTick();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
   // The runtime scene graph that takes the explosion probes (null: none).
   void SetRunTimeSceneGraph(WS_RunTimeSceneGraph* pGraph) { m_pRunTimeSceneGraph = pGraph; }
@@ -141,6 +155,8 @@ class WS_DestructionManager {
   const XDamageGeomSet* GetDamageGeometry() const { return m_pGeomSet; }
   // The girder geometry the last update filled (null before initialised).
   const XGirderGeomSet* GetGirderGeometry() const { return m_pGirderGeomSet; }
+  // The damage pass once it drew (null before, and without a context).
+  const WS_DamagePass* GetDamagePass() const { return m_pDamagePass.get(); }
   // The uOrder-th oldest record of its pool; null beyond the last.
   const WS_DMGirder* GetGirder(uint32_t uOrder) const;
   const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
@@ -164,6 +180,9 @@ class WS_DestructionManager {
   bool CreateGeometries();
   void HandOver(const WS_DMSubmission& node);
   void CopyGirders();
+  // Draws what the walk handed over and converts the extraction rectangle
+  // (nothing without a context); the queues are empty afterwards.
+  void RenderPasses();
 
   uint8_t m_bInitialised = 0;
   uint8_t m_bThemeTexturesLoaded = 0;
@@ -184,8 +203,13 @@ class WS_DestructionManager {
   WS_DoubleLinkedList<WS_DMExplosionBlast> m_Blasts;
   WS_DoubleLinkedList<WS_DMExplosionOMG> m_LaserStrikes;
   WS_DoubleLinkedList<WS_DMGirder> m_Girders;
-  XDamageGeomSet* m_pGeomSet = nullptr;                  // one reference
-  XGirderGeomSet* m_pGirderGeomSet = nullptr;            // one reference
+  XDamageGeomSet* m_pGeomSet = nullptr;        // one reference
+  XGirderGeomSet* m_pGirderGeomSet = nullptr;  // one reference
+  std::unique_ptr<WS_DamagePass> m_pDamagePass;
+  uint8_t m_bClearPending = 0;                           // the damage target is cleared at the next draw
+  uint8_t m_bDamagePassFailed = 0;                       // tried once until the manager is released
+  uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
+  uint8_t m_bReadBackPending = 0;                        // the collision pass drew: read it back
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

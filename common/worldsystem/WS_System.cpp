@@ -325,6 +325,19 @@ void WS_System::RuntimeUpdate() {
       m_pSceneGraph->UpdateAllRuntime(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
     }
   }
+  UpdateWater();
+}
+
+void WS_System::UpdateWater() {
+  // The water passes live in the render manager's scene script: without
+  // them there is no water to update.
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr || pScript->FindPass("WaterPassBack") == nullptr) return;
+  if (!m_WaterGeomManager.HasWaterGeometry())
+    m_WaterGeomManager.CreateWaterInstances();
+  else if (!m_WaterGeomManager.Update())
+    WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Water Geometry Manager");
 }
 
 void WS_System::UpdateRuntimeLogic() {
@@ -340,6 +353,8 @@ void WS_System::UpdateDestruction() {
   if (!m_DestructionManager.Update())
     WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Destruction Manager");
 }
+
+void WS_System::RenderDestruction() { m_DestructionManager.RenderTick(); }
 
 void WS_System::PreviewStep() {
   if (!m_pRandomPreviewer) return;

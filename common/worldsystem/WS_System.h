@@ -85,6 +85,9 @@ class WS_System {
   bool Render(bool* pbRendered);
   // The game's destruction step.
   void UpdateDestruction();
+  // Main thread, after each logic tick (the logical display "Destruction"):
+  // the land read-back and the damage and collision passes.
+  void RenderDestruction();
   // The logical half of the runtime update, once per logic tick (runtime
   // modes): building fades, then the runtime scene graph with its probes.
   void UpdateRuntimeLogic();
@@ -185,6 +188,7 @@ class WS_System {
   void Reset();
   void EditorUpdate();
   void RuntimeUpdate();
+  void UpdateWater();
   void RandomGenOutputStep();
   bool RenderRuntime(bool* pbRendered);
   bool RenderEditor(bool* pbRendered);

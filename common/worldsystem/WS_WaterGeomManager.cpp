@@ -1,11 +1,39 @@
 #include "common/worldsystem/WS_WaterGeomManager.h"
 
+#include <cmath>
+
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+namespace WS_WaterGeomManagerImpl {
+
+// The creation values of the water's tiling, kept for the whole process.
+constexpr float kTileBase[2] = {65.0f, 10.0f};
+
+void EnablePass(ScenePass* pPass, bool bEnabled) {
+  if (pPass != nullptr) pPass->SetEnabled(bEnabled);
+}
+
+}  // namespace WS_WaterGeomManagerImpl
 
 WS_WaterGeomManager::WS_WaterGeomManager() {
   m_Environment.SetOwner(this);
   Reset();
+}
+
+WS_WaterGeomManager::~WS_WaterGeomManager() { ReleaseRecords(); }
+
+void WS_WaterGeomManager::ReleaseRecords() {
+  for (WS_WaterGeomRecord* pRecords : {m_HighQualityRecords, m_LowQualityRecords})
+    for (int i = 0; i < 2; ++i) {
+      if (pRecords[i].m_pGeomSet != nullptr) pRecords[i].m_pGeomSet->Release();
+      pRecords[i] = WS_WaterGeomRecord{};
+    }
 }
 
 void WS_WaterGeomManager::Reset() {
@@ -22,14 +50,43 @@ void WS_WaterGeomManager::Reset() {
   m_fWaterLevel = kResetWaterLevel;
   m_bReloadPending = false;
   m_fTime = 0.0f;
+  m_BaseSpeedA = XVector2f{0.05f, 0.05f};
+  m_BaseSpeedB = XVector2f{0.1f, 0.1f};
+  m_WaterMatrix = XMatrix4f::c_Identity;
+  ReleaseRecords();
+  m_pScenePassWaterBack = m_pScenePassWaterFront = m_pSceneBackgroundPass = m_pPassPPBlurH = nullptr;
+  m_pWaterReflectionPassBack = m_pWaterReflectionPassFront = nullptr;
+}
+
+bool WS_WaterGeomManager::SetUpPasses() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (pScript == nullptr) return false;
+  m_pScenePassWaterBack = pScript->FindPass("WaterPassBack");
+  QEB_ASSERT(m_pScenePassWaterBack != NULL && "m_pScenePassWaterBack != NULL");
+  m_pScenePassWaterFront = pScript->FindPass("WaterPassFront");
+  QEB_ASSERT(m_pScenePassWaterFront != NULL && "m_pScenePassWaterFront != NULL");
+  m_pWaterReflectionPassBack = pScript->FindPass("WaterReflectionPassBack");
+  QEB_ASSERT(m_pWaterReflectionPassBack != NULL && "m_pWaterReflectionPassBack != NULL");
+  m_pSceneBackgroundPass = pScript->FindPass("BackgroundPass");
+  QEB_ASSERT(m_pSceneBackgroundPass != NULL && "m_pSceneBackgroundPass != NULL");
+  m_pPassPPBlurH = pScript->FindPass("Pass_PP_BlurH");
+  QEB_ASSERT(m_pPassPPBlurH != NULL && "m_pPassPPBlurH != NULL");
+  m_pWaterReflectionPassFront = pScript->FindPass("WaterReflectionPassFront");
+  QEB_ASSERT(m_pWaterReflectionPassFront != NULL && "m_pWaterReflectionPassFront != NULL");
+  return m_pScenePassWaterBack != nullptr;
 }
 
 bool WS_WaterGeomManager::Initialise() {
   if (m_bInitialised) return true;
-  // The water passes and their cameras are found in the render manager's
-  // scene script by the water rendering, which this build does not have.
-  WSRML_InternalError("WS_WaterGeomManager::Initialise --> Problem setting up the camera");
-  return false;
+  if (!SetUpPasses()) {
+    WSRML_InternalError("WS_WaterGeomManager::Initialise --> Problem setting up the camera");
+    return false;
+  }
+  m_bInitialised = true;
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr || !pWorld->IsEditorMode()) SetEnabled(false);
+  return true;
 }
 
 bool WS_WaterGeomManager::Shutdown() {
@@ -40,13 +97,185 @@ bool WS_WaterGeomManager::Shutdown() {
   return true;
 }
 
+void WS_WaterGeomManager::SetEnabled(bool bEnabled) {
+  using WS_WaterGeomManagerImpl::EnablePass;
+  m_bEnabled = bEnabled;
+  EnablePass(m_pScenePassWaterBack, bEnabled);
+  EnablePass(m_pScenePassWaterFront, bEnabled);
+  EnablePass(m_pWaterReflectionPassBack, bEnabled);
+  EnablePass(m_pWaterReflectionPassFront, bEnabled);
+}
+
 void WS_WaterGeomManager::ReleaseResources() {
   // No fish-tank, sky-box, wind-speck or background instances exist in
   // this build; their uniforms are looked up again when they are made.
   for (WS_BackgroundObject& object : m_Environment.m_BackgroundObjects) object.m_bUniformsReady = false;
 }
 
+bool WS_WaterGeomManager::HasWaterGeometry() const {
+  for (const WS_WaterGeomRecord* pRecords : {m_HighQualityRecords, m_LowQualityRecords})
+    for (int i = 0; i < 2; ++i)
+      if (pRecords[i].m_pGeomSet == nullptr) return false;
+  return true;
+}
+
+bool WS_WaterGeomManager::CreateWaterInstances() {
+  bool bOk = true;
+  // Back full, front full, back low, front low: each creation takes the
+  // full-quality record of its layer while that one has no geometry.
+  for (int32_t iLayer : {0, 1, 0, 1}) {
+    const WS_WaterGeomRecord& high = m_HighQualityRecords[iLayer];
+    const WS_WaterGeomRecord& low = m_LowQualityRecords[iLayer];
+    if (high.m_pGeomSet != nullptr && low.m_pGeomSet != nullptr) continue;
+    bOk = CreateGeometry(iLayer) && bOk;
+  }
+  return bOk;
+}
+
+bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer) {
+  const int32_t iIndex = iLayer == 1 ? 1 : 0;
+  const bool bHigh = m_HighQualityRecords[iIndex].m_pGeomSet == nullptr;
+  WS_WaterGeomRecord& record = bHigh ? m_HighQualityRecords[iIndex] : m_LowQualityRecords[iIndex];
+  m_bBackgroundOrderDirty = true;
+  IXUnknown* pObject = XWaterGeomSet::c_class.CreateInstance();
+  if (pObject == nullptr) {
+    QebAssertFailed(__FILE__, __LINE__,
+                    "WS_WaterGeomManager::__CreateGeometry --> Problem Creating Water Geometry");
+    return false;
+  }
+  pObject->AddRef();
+  auto* pSet = static_cast<XWaterGeomSet*>(XContainerFromUnknown(pObject));
+  if (record.m_pGeomSet != nullptr) record.m_pGeomSet->Release();
+  record.m_pGeomSet = pSet;
+  record.m_pszName = iIndex == 0 ? "WSWaterBack" : "WSWaterFront";
+  record.m_pszVertexProgram = bHigh ? kHighQualityVertexProgram : kLowQualityVertexProgram;
+  record.m_pszFragmentProgram = bHigh ? kHighQualityFragmentProgram : kLowQualityFragmentProgram;
+  WS_System* pWorld = WS_System::PeekInstance();
+  const bool bEditor = pWorld != nullptr && pWorld->IsEditorMode();
+  record.m_iLayerKind = bEditor ? 3 : (iIndex == 0 ? 2 : 1);
+  // Only the full quality reflects.
+  pSet->m_ReflectionMode = bHigh ? record.m_iLayerKind : 0;
+  BuildWaterMesh(iLayer, *pSet);
+  if (!bEditor) SetEnabled(false);
+  return true;
+}
+
+bool WS_WaterGeomManager::BuildWaterMesh(int32_t iLayer, XWaterGeomSet& set) {
+  float fDepth = 12500.0f, fStart = 0.0f;
+  const bool bKnown = iLayer == 0 || iLayer == 1;
+  if (iLayer == 0) {
+    fDepth = -kFarDepth;
+  } else if (iLayer == 1) {
+    fDepth = kFrontDepth;
+    fStart = kFrontDepth;
+  } else {
+    QEB_ASSERT(false && "Error!");
+  }
+  uint32_t n = static_cast<uint32_t>(fDepth / (2.0f * kHalfWidth) * 0.5f + 0.5f);
+  if (n < 1) n = 1;
+  const float fStep = fDepth / static_cast<float>(n);
+  set.m_NumQuads = n;
+  set.m_NumVertices = 4 * n;
+  set.m_NumIndices = 6 * n;
+  set.m_TileA = XVector2f{WS_WaterGeomManagerImpl::kTileBase[0], WS_WaterGeomManagerImpl::kTileBase[1]};
+  set.m_TileB = set.m_TileA;
+  set.m_Vertices.assign(static_cast<size_t>(set.m_NumVertices) * 8, 0.0f);
+  set.m_Indices.assign(set.m_NumIndices, 0u);
+  for (uint32_t i = 0; i < n; ++i) {
+    const float z0 = fStart - static_cast<float>(i) * fStep, z1 = fStart - static_cast<float>(i + 1) * fStep;
+    const float corners[4][3] = {
+        {-kHalfWidth, 0.0f, z0}, {-kHalfWidth, 0.0f, z1}, {kHalfWidth, 0.0f, z0}, {kHalfWidth, 0.0f, z1}};
+    for (uint32_t v = 0; v < 4; ++v)
+      for (uint32_t k = 0; k < 3; ++k) set.m_Vertices[(4 * i + v) * 8 + k] = corners[v][k];
+    const uint32_t b = 4 * i;
+    const uint32_t tri[6] = {b, b + 1, b + 2, b + 2, b + 3, b + 1};
+    for (uint32_t k = 0; k < 6; ++k) set.m_Indices[6 * i + k] = tri[k];
+  }
+  set.SetChanged();
+  return bKnown;
+}
+
+float WS_WaterGeomManager::SmoothWind(float fWind, float fTarget, float fStep, float fMin, bool bBlend) {
+  if (bBlend && std::isfinite(fTarget)) fWind = fWind * fStep + fTarget * (1.0f - fStep);
+  if (!std::isfinite(fWind)) fWind = 1.0f;
+  if (fWind < 0.0f) return std::fmax(-1.0f, std::fmin(fWind, -fMin));
+  return std::fmax(fMin, std::fmin(fWind, 1.0f));
+}
+
+float WS_WaterGeomManager::FrameStep(float fLastTime, float fNow) {
+  if (fLastTime == 0.0f) return 0.0f;
+  const float dt = fNow - fLastTime;
+  return std::isfinite(dt) ? std::fmax(0.0f, std::fmin(dt, 1.0f)) : 0.0f;
+}
+
+void WS_WaterGeomManager::ApplyQuality() {
+  using WS_WaterGeomManagerImpl::EnablePass;
+  EnablePass(m_pWaterReflectionPassBack, m_bHighQuality);
+  EnablePass(m_pWaterReflectionPassFront, m_bHighQuality);
+  for (int i = 0; i < 2; ++i) {
+    m_HighQualityRecords[i].m_bHidden = !m_bHighQuality;
+    m_HighQualityRecords[i].m_bVisible = m_bHighQuality;
+    m_LowQualityRecords[i].m_bHidden = m_bHighQuality;
+    m_LowQualityRecords[i].m_bVisible = !m_bHighQuality;
+  }
+}
+
+void WS_WaterGeomManager::UpdateWaterSets() {
+  const WS_Environment& e = m_Environment;
+  const float w = std::fabs(m_fWind);
+  m_WaterMatrix.m42 = m_fWaterLevel;
+  for (int i = 0; i < 2; ++i) {
+    XWaterGeomSet* pSet = GetActiveRecord(i).m_pGeomSet;
+    if (pSet == nullptr) continue;
+    // The projected levels need the water camera, which this build has not.
+    pSet->m_WaterLevel = 0.0f;
+    pSet->m_WaterFrontLevel = 0.0f;
+    pSet->m_WaveSpeed = e.m_WaveSpeed;
+    pSet->m_WaveScale = e.m_WaveScale;
+    pSet->m_LightPosition = e.m_LightPos;
+    pSet->m_NormalMapMultA = XVector3f{w * e.m_NormalMapMult, 1.0f, w * e.m_NormalMapMult};
+    pSet->m_NormalMapMultB = pSet->m_NormalMapMultA;
+    pSet->m_VertexNormalMult = XVector3f{0.0f, 0.0f, 0.0f};
+    pSet->m_FinalNormalMult = XVector3f{w * e.m_FinalNormalMult, 1.0f, w * e.m_FinalNormalMult};
+    pSet->m_WireframeMode = m_bWireframe ? 1 : 0;
+    pSet->m_TileA = XVector2f{e.m_TileMultA * WS_WaterGeomManagerImpl::kTileBase[0],
+                              e.m_TileMultA * WS_WaterGeomManagerImpl::kTileBase[1]};
+    pSet->m_TileB = XVector2f{e.m_TileMultB * WS_WaterGeomManagerImpl::kTileBase[0],
+                              e.m_TileMultB * WS_WaterGeomManagerImpl::kTileBase[1]};
+    const float fA = e.m_SpeedMultA * m_fWind * m_fSpeedFactor,
+                fB = e.m_SpeedMultB * m_fWind * m_fSpeedFactor;
+    pSet->m_SpeedA = XVector2f{fA * m_BaseSpeedA.x, fA * m_BaseSpeedA.y};
+    pSet->m_SpeedB = XVector2f{fB * m_BaseSpeedB.x, fB * m_BaseSpeedB.y};
+    pSet->m_SpecularExp = e.m_SpecularExp;
+    pSet->m_SpecularMult = e.m_SpecularMult;
+    pSet->m_ModelMatrix = m_WaterMatrix;
+    pSet->m_FogEnd = e.m_FogEnd;
+    pSet->m_FogStart = e.m_FogStart;
+    pSet->m_AmbientColor = e.m_AmbientColor;
+    pSet->m_DiffuseColor = e.m_DiffuseColor;
+    pSet->m_SpecularColor = e.m_SpecularColor;
+    pSet->m_FogColor = e.m_FogColor;
+    pSet->m_Reflectivity = e.m_Reflectivity;
+  }
+}
+
 bool WS_WaterGeomManager::Update() {
   if (!m_bInitialised && !Initialise()) return false;
+  if (!m_bEnabled) return true;
+  ApplyQuality();
+  m_bReflectionRebuildPending = false;
+  WS_System* pWorld = WS_System::PeekInstance();
+  const float fNow =
+      pWorld != nullptr && pWorld->GetAbsoluteTimeProvider() ? pWorld->GetAbsoluteTime() : m_fLastTime;
+  const float dt = FrameStep(m_fLastTime, fNow);
+  m_fTime += dt;
+  m_fLastTime = fNow;
+  const bool bBlend = pWorld != nullptr && pWorld->IsRuntimeMode();
+  const WS_RunTimeSceneGraph* pGraph = pWorld ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  m_fWind = SmoothWind(m_fWind, pGraph ? pGraph->m_Wind[0] : 0.0f, dt, m_Environment.m_MinWindModifier,
+                       bBlend && pGraph != nullptr);
+  if (m_bReloadPending) m_bReloadPending = false;  // no meshes to load yet
+  m_WaterMatrix.m42 = m_fWaterLevel;
+  UpdateWaterSets();
   return true;
 }

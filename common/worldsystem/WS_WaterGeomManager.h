@@ -1,18 +1,48 @@
-// The water geometry manager's data: the level's environment settings,
-// the water level (which the turn logic raises), the sky-box visibility,
-// the wind it smooths, the quality and enabled switches and the reload and
-// rebuild requests. The water surfaces, fish tank, sky box and background
-// meshes it draws come with the water rendering; until then Update keeps
-// the time and the wind and draws nothing.
+// The water geometry manager: the level's environment settings, the water
+// level (which the turn logic raises), the sky-box visibility, the wind it
+// smooths, the quality and enabled switches, the four water records (back
+// and front layer, full and low quality: geometry, program names, shape
+// visibility) and the water passes of the scene script it switches. Least
+// form: the records' geometry is built and fed every frame, but no engine
+// instance, shader or texture is made for it (the graphical resource
+// manager makes no custom instances yet), and the fish tank, sky box and
+// background meshes are not loaded.
 #pragma once
 
+#include <cstdint>
+
 #include "common/worldsystem/WS_Environment.h"
+#include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xmath/XVector2.h"
+
+class ScenePass;
+class XWaterGeomSet;
+
+// One water layer in one quality: its geometry and what draws it.
+struct WS_WaterGeomRecord {
+  XWaterGeomSet* m_pGeomSet = nullptr;  // one reference
+  const char* m_pszName = nullptr;      // "WSWaterBack" or "WSWaterFront"
+  const char* m_pszVertexProgram = nullptr;
+  const char* m_pszFragmentProgram = nullptr;
+  int32_t m_iLayerKind = 0;  // 2 back, 1 front, 3 in the editor modes
+  bool m_bHidden = false;    // the shape's hidden flag
+  bool m_bVisible = true;    // the instance's visibility
+};
 
 class WS_WaterGeomManager {
  public:
   static constexpr float kResetWaterLevel = -1920.0f;
+  // The water mesh: the far depth, the half width and the front depth.
+  static constexpr float kFarDepth = -10000.0f;
+  static constexpr float kHalfWidth = 13000.0f;
+  static constexpr float kFrontDepth = 2500.0f;
+  static constexpr const char* kHighQualityVertexProgram = "Root.System.WSWaterV.Vert";
+  static constexpr const char* kHighQualityFragmentProgram = "Root.System.WSWaterF.Frag";
+  static constexpr const char* kLowQualityVertexProgram = "Root.System.WSWaterLowV.Vert";
+  static constexpr const char* kLowQualityFragmentProgram = "Root.System.WSWaterLowF.Frag";
 
   WS_WaterGeomManager();
+  ~WS_WaterGeomManager();
   WS_WaterGeomManager(const WS_WaterGeomManager&) = delete;
   WS_WaterGeomManager& operator=(const WS_WaterGeomManager&) = delete;
 
@@ -22,7 +52,8 @@ class WS_WaterGeomManager {
   bool Initialise();
   bool Shutdown();
   bool IsInitialised() const { return m_bInitialised; }
-  void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+  // Also enables or disables the four water passes that were found.
+  void SetEnabled(bool bEnabled);
   bool IsEnabled() const { return m_bEnabled; }
   void SetHighQuality(bool bHigh) { m_bHighQuality = bHigh; }
   bool IsHighQuality() const { return m_bHighQuality; }
@@ -39,10 +70,41 @@ class WS_WaterGeomManager {
   }
   void MarkReloadPending() { m_bReloadPending = true; }
   void ReleaseResources();
-  // The water geometry exists once its four parts are made (with the water
-  // rendering); none exist in this build.
-  bool HasWaterGeometry() const { return false; }
-  // Per frame: the clamped time step and the smoothed wind.
+  // The four records have their geometry.
+  bool HasWaterGeometry() const;
+  // Makes the records that have no geometry yet, in the order back full,
+  // front full, back low, front low.
+  bool CreateWaterInstances();
+  // The geometry of one record: the full-quality record of the layer (0
+  // back, 1 front) while it has none, else the low-quality one.
+  bool CreateGeometry(int32_t iLayer);
+  // Sizes the set for the layer's quads and fills its vertices (8 floats
+  // each, the position first) and triangles; false for a layer other than
+  // 0 or 1, which builds one quad from 0 to -12500.
+  static bool BuildWaterMesh(int32_t iLayer, XWaterGeomSet& set);
+  // The wind after one step: blended towards the target (runtime modes),
+  // then held within [fMin, 1] or [-1, -fMin] by its sign.
+  static float SmoothWind(float fWind, float fTarget, float fStep, float fMin, bool bBlend);
+  // The frame's time step from the previous update's absolute time (0 on
+  // the first update): within 0 to 1 second.
+  static float FrameStep(float fLastTime, float fNow);
+  const WS_WaterGeomRecord& GetRecord(bool bHighQuality, int32_t iIndex) const {
+    return (bHighQuality ? m_HighQualityRecords : m_LowQualityRecords)[iIndex & 1];
+  }
+  const WS_WaterGeomRecord& GetActiveRecord(int32_t iIndex) const {
+    return GetRecord(m_bHighQuality, iIndex);
+  }
+  // Finds the water passes in the render manager's scene script; false
+  // without a script or without the back water pass.
+  bool SetUpPasses();
+  // The reflection passes follow the quality, and each record's shape and
+  // instance are shown for its own quality only.
+  void ApplyQuality();
+  // Writes the settings, the wind and the water level into the active
+  // records' geometry.
+  void UpdateWaterSets();
+  // Per frame: the passes, the quality, the clamped time step, the smoothed
+  // wind and the water sets.
   bool Update();
 
   WS_Environment& GetEnvironment() { return m_Environment; }
@@ -63,4 +125,20 @@ class WS_WaterGeomManager {
   float m_fWaterLevel = kResetWaterLevel;
   bool m_bReloadPending = false;
   float m_fTime = 0.0f;
+  XVector2f m_BaseSpeedA{0.05f, 0.05f};
+  XVector2f m_BaseSpeedB{0.1f, 0.1f};
+  float m_fSpeedFactor = 1.0f;
+  XMatrix4f m_WaterMatrix = XMatrix4f::c_Identity;
+
+ private:
+  void ReleaseRecords();
+
+  WS_WaterGeomRecord m_HighQualityRecords[2];
+  WS_WaterGeomRecord m_LowQualityRecords[2];
+  ScenePass* m_pScenePassWaterBack = nullptr;
+  ScenePass* m_pScenePassWaterFront = nullptr;
+  ScenePass* m_pSceneBackgroundPass = nullptr;
+  ScenePass* m_pPassPPBlurH = nullptr;
+  ScenePass* m_pWaterReflectionPassBack = nullptr;
+  ScenePass* m_pWaterReflectionPassFront = nullptr;
 };

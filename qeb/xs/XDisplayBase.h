@@ -86,11 +86,20 @@ class XDisplayLogical : public XDisplayBase {
   XDisplayContext* GetContext() override { return nullptr; }
   bool IsLogical() const override { return true; }
   void Present() override {}
-  // The logic clock's time at the start of the tick, in seconds.
+  // Called on the main thread after each logic tick with the logic clock's
+  // time at the start of the tick, in seconds; runs the update hook.
   virtual void Update(float fTime) {
     m_fLastUpdate = fTime;
     ++m_uUpdates;
+    if (m_pfnUpdateHook) m_pfnUpdateHook(m_pHookUser, fTime);
   }
+  // What draws into this display once per logic tick (null: nothing).
+  using UpdateHook = void (*)(void* pUser, float fTime);
+  void SetUpdateHook(UpdateHook pfnHook, void* pUser) {
+    m_pfnUpdateHook = pfnHook;
+    m_pHookUser = pUser;
+  }
+  UpdateHook GetUpdateHook() const { return m_pfnUpdateHook; }
 
   XDisplayBase* GetRealDisplay() const { return m_pRealDisplay; }
   void SetRealDisplay(XDisplayBase* pDisplay) { m_pRealDisplay = pDisplay; }
@@ -101,4 +110,6 @@ class XDisplayLogical : public XDisplayBase {
   XDisplayBase* m_pRealDisplay = nullptr;
   float m_fLastUpdate = 0.0f;
   uint32_t m_uUpdates = 0;
+  UpdateHook m_pfnUpdateHook = nullptr;
+  void* m_pHookUser = nullptr;
 };

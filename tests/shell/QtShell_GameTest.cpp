@@ -105,7 +105,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",
-      "The destruction passes stay unbound",
+      "The destruction passes draw into the logical display after each logic tick",
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
       "The boot bundle bootBundles:/Startup.bdl did not load",

@@ -4,18 +4,19 @@
 // manager from its configuration and the event system; and their shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/eventsystem/ES_EventBase.h"
 #include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
@@ -30,26 +31,25 @@
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
-#include "qeb/xbase/QebPtr.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
-#include "qeb/xs/XDisplayBase.h"
-#include "common/worldsystem/WS_System.h"
-#include "qeb/xbase/QebClassManager.h"
-#include "qeb/xnet/XHttpManager.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
-#include "tests/game/app/GameAppTestSupport.h"
 #include "tests/common/eventsystem/ES_TestFunctions.h"
+#include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 
 namespace {
@@ -447,6 +447,25 @@ TEST_F(GameAppServicesTest, StartUpInstallsTheDefaultSceneScriptWithEveryLayerTh
   for (const WS_System::PrimitiveLayerRow& row : WS_System::kPrimitiveLayers)
     EXPECT_NE(pScript->FindLayer(row.pszLayer), nullptr) << row.pszLayer;
   EXPECT_EQ(sizeof(WS_System::kPrimitiveLayers) / sizeof(WS_System::kPrimitiveLayers[0]), 38u);
+  // The land damage passes the world system finds: the damage target holds
+  // the whole land, the collision pass packs it eight pixels to a byte.
+  struct LandPass {
+    const char* pszPass;
+    const char* pszLayer;
+    float fWidth, fHeight;
+  };
+  for (const LandPass& p :
+       {LandPass{"DamagePass", "DamagePass:Damage", 8192.0f, 4096.0f},
+        LandPass{"CollisionPass", "CollisionPass:Collision", 1024.0f, 4096.0f},
+        LandPass{"Pass_OMGOccluder", "Pass_OMGOccluder:Layer_OMGOccluder", 8192.0f, 4096.0f}}) {
+    float fWidth = 0.0f, fHeight = 0.0f;
+    EXPECT_TRUE(WS_ShaderProgram::FindScriptPass(p.pszPass, p.pszLayer, &fWidth, &fHeight)) << p.pszPass;
+    EXPECT_EQ(fWidth, p.fWidth) << p.pszPass;
+    EXPECT_EQ(fHeight, p.fHeight) << p.pszPass;
+    EXPECT_FALSE(pScript->FindPass(p.pszPass)->IsEnabled()) << p.pszPass;
+  }
+  // A script without them is reported.
+  EXPECT_FALSE(WS_ShaderProgram::FindScriptPass("NoSuchPass", "NoSuchPass:Layer", nullptr, nullptr));
   // A logical display draws only inside its real one.
   XDisplayManager* pDisplays = XDisplayManager::GetInstance();
   ASSERT_NE(pDisplays, nullptr);

@@ -6,11 +6,18 @@
 // match whose land is indestructible the same explosions only probe.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "GadgetMatchLand.h"
 #include "GadgetTestSupport.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -21,9 +28,15 @@
 #include "game/netplay/NetGame.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "sys/gl/SysGlEgl.h"
 #include "tests/common/worldsystem/WS_BakedTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
+#include "tests/support/EglTestContext.h"
 
 namespace {
 
@@ -100,6 +113,7 @@ class DestructionMatchTest : public gadgettest::LandMatchTest {
     EXPECT_TRUE(until([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
 
     // Two explosions in one tick, far from the creatures, on the land's top.
+    m_LandBefore = LandState();
     result.uFirstID = dm.GetLastID();
     const uint32_t uProbes = dm.GetProbeCount();
     ExplosionMan::GetInstance()->AddExplosion(Blast(2000.0f, -kTop));
@@ -125,7 +139,61 @@ class DestructionMatchTest : public gadgettest::LandMatchTest {
     gadgettest::LandMatchTest::TearDown();
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  static std::vector<uint8_t> LandState() {
+    const uint8_t* p = WS_System::GetInstance()->GetCollisionManager().GetLandState();
+    return std::vector<uint8_t>(p, p + WS_CollisionManager::kLandStateBytes);
+  }
+
+  std::vector<uint8_t> m_LandBefore;  // the land just before the explosions
 };
+
+// The same match with the program's off-screen display: an EGL context on
+// the game display and the logical display "Destruction", in which the
+// world's read-back and destruction passes run after every logic tick.
+class DestructionGpuMatchTest : public DestructionMatchTest {
+ protected:
+  void SetUp() override {
+    std::string strWhy;
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+    ASSERT_NE(pDisplays, nullptr);
+    ASSERT_EQ(pDisplays->FindByName("Game"), nullptr);
+    m_uGame = pDisplays->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
+    ASSERT_NE(m_uGame, 0u);
+    auto* pDestruction = new XDisplayLogical;
+    m_uDestruction = pDisplays->CreateLogical(pDestruction, "Destruction", "Game");
+    ASSERT_NE(m_uDestruction, 0u);
+    pDestruction->SetUpdateHook(
+        [](void*, float) {
+          if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->RenderDestruction();
+        },
+        nullptr);
+    test_support::UseSourceShaderFiles(true);
+    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+  }
+  void TearDown() override {
+    DestructionMatchTest::TearDown();
+    WS_System::GetInstance()->GetDestructionManager().Release();
+    WS_System::GetInstance()->GetCollisionManager().Release();
+    test_support::UseSourceShaderFiles(false);
+    WS_SetReportCallback(nullptr);
+    if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance()) {
+      if (m_uDestruction) pDisplays->Destroy(m_uDestruction);
+      if (m_uGame) pDisplays->Destroy(m_uGame);
+    }
+    test_support::ReleaseEglTestContext(m_pEgl);
+  }
+
+  std::unique_ptr<sys::GlEglContext> m_pEgl;
+  uint32_t m_uGame = 0;
+  uint32_t m_uDestruction = 0;
+};
+
+bool LandSolid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
+  const uint32_t c = static_cast<uint32_t>(x + 4096), r = static_cast<uint32_t>(y + 2048);
+  return ((land[c / 8 + r * 1024] >> (c % 8)) & 1u) != 0;
+}
 
 TEST_F(DestructionMatchTest, ExplosionsOfOneTickAreRecordedWithConsecutiveIdsHandedOverInOrderAndRestored) {
   const DestructionMatchResult first = Run(false);
@@ -155,6 +223,46 @@ TEST_F(DestructionMatchTest, ExplosionsOfOneTickAreRecordedWithConsecutiveIdsHan
   ASSERT_EQ(second.blasts.size(), 2u);
   EXPECT_EQ(second.blasts[1].id - second.uFirstID, 2u);
   EXPECT_EQ(second.queued, first.queued);
+}
+
+TEST_F(DestructionGpuMatchTest, ExplosionsCarveTheLandOnlyInsideTheirDirtyRectangleTheSameInEveryRun) {
+  const DestructionMatchResult first = Run(false);
+  ASSERT_EQ(first.blasts.size(), 2u);
+  // The clear sequence at the world's load read the whole land back as it
+  // was built: the slab.
+  EXPECT_TRUE(LandSolid(m_LandBefore, 2000, 490));
+  EXPECT_TRUE(LandSolid(m_LandBefore, -2999, 461));
+  EXPECT_FALSE(LandSolid(m_LandBefore, 0, 501));
+  m_pHarness->Tick();  // drawn after the hand-over's tick: read back after this one
+  const std::vector<uint8_t> after = LandState();
+  ASSERT_NE(WS_System::GetInstance()->GetDestructionManager().GetDamagePass(), nullptr);
+  ASSERT_TRUE(WS_System::GetInstance()->GetCollisionManager().HasCollisionPass());
+  for (const WS_DMExplosionBlast& b : first.blasts) {
+    const int32_t x = static_cast<int32_t>(b.x), y = static_cast<int32_t>(b.y);
+    EXPECT_FALSE(LandSolid(after, x, y - 10)) << x;       // inside the gouge
+    EXPECT_FALSE(LandSolid(after, x + 20, y - 10)) << x;  // 22 from the centre, radius 25
+    EXPECT_TRUE(LandSolid(after, x + 30, y - 10)) << x;   // 31 from it
+    EXPECT_TRUE(LandSolid(after, x, y - 36)) << x;        // below the gouge
+  }
+  // The two blasts' dirty rectangle: x 1450.5 to 2050.5, y 450.5 to 550.5.
+  size_t uChanged = 0, uOutside = 0;
+  for (int32_t r = 0; r < 4096; ++r)
+    for (int32_t c = 0; c < 8192; ++c) {
+      const size_t i = static_cast<size_t>(c / 8) + static_cast<size_t>(r) * 1024;
+      if (((m_LandBefore[i] ^ after[i]) >> (c % 8) & 1) == 0) continue;
+      ++uChanged;
+      const int32_t x = c - 4096, y = r - 2048;
+      if (x < 1450 || x > 2051 || y < 450 || y > 551) ++uOutside;
+    }
+  EXPECT_GT(uChanged, 1000u);
+  EXPECT_EQ(uOutside, 0u);
+  OpenRoundTest::TearDown();
+
+  // A second match carves the same bits.
+  const DestructionMatchResult second = Run(false);
+  ASSERT_EQ(second.blasts.size(), 2u);
+  m_pHarness->Tick();
+  EXPECT_TRUE(LandState() == after);
 }
 
 TEST_F(DestructionMatchTest, OnIndestructibleLandExplosionsOnlyProbe) {

@@ -76,6 +76,7 @@ inline QebPtr<CollisionMasks> BuildMatchLand(const std::function<void(WS_Collisi
   dm.Reset();
   dm.LoadThemeTextures();
   dm.SetCollisionManager(&collision);
+  collision.Initialise();  // as the baker does when it loads a world
   collision.ResetLandState();
   fill(collision);
   LandscapeCollisionMask::InstallWorldSystemLandState();  // as the program reads the world's land

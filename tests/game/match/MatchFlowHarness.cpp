@@ -7,9 +7,9 @@
 #include "game/ai/AICommands.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
+#include "game/ai/AIMan.h"
 #include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationState.h"
-#include "game/ai/AIMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
@@ -55,20 +55,21 @@
 #include "game/tasktree/Trackable.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
-#include "game/world/BuildingMan.h"
-#include "game/world/LandscapeObjectMan.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/BackgroundMan.h"
+#include "game/world/BuildingMan.h"
 #include "game/world/LandPhysicsEntity.h"
+#include "game/world/LandscapeObjectMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/LegacyRagnavor.h"
-#include "game/world/BackgroundMan.h"
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/LegacyWeapons.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
-#include "tests/game/vehicles/VehicleTestSupport.h"
+#include "qeb/xs/XDisplayManager.h"
 #include "tests/game/gadgets/GadgetClassList.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
 namespace matchflow_test {
@@ -126,25 +127,63 @@ void BuildMatchSpec(const SpecOptions& o) {
 
 void RegisterFlowClasses() {
   QebClass* const kClasses[] = {
-      &BaseFlowLogic::c_class,  &BaseFlowEnder::c_class,   &BaseMatchLogic::c_class,  &BaseMatchEnder::c_class,
-      &BaseRoundLogic::c_class, &BaseRoundEnder::c_class,  &RoundEnderFastest::c_class, &RoundEnderCrates::c_class,
-      &BaseTurnLogic::c_class,  &TurnLogic::c_class,       &BaseBriefLogic::c_class,  &BaseTurnEnder::c_class,
-      &ActivityMan::c_class,    &BaseTurnStats::c_class,   &BaseRoundStats::c_class,  &BaseMatchStats::c_class,
-      &TeamLogic::c_class,      &ZarnMan::c_class,         &BaseZarnPlacerLogic::c_class, &ZarnTracker::c_class,
+      &BaseFlowLogic::c_class,
+      &BaseFlowEnder::c_class,
+      &BaseMatchLogic::c_class,
+      &BaseMatchEnder::c_class,
+      &BaseRoundLogic::c_class,
+      &BaseRoundEnder::c_class,
+      &RoundEnderFastest::c_class,
+      &RoundEnderCrates::c_class,
+      &BaseTurnLogic::c_class,
+      &TurnLogic::c_class,
+      &BaseBriefLogic::c_class,
+      &BaseTurnEnder::c_class,
+      &ActivityMan::c_class,
+      &BaseTurnStats::c_class,
+      &BaseRoundStats::c_class,
+      &BaseMatchStats::c_class,
+      &TeamLogic::c_class,
+      &ZarnMan::c_class,
+      &BaseZarnPlacerLogic::c_class,
+      &ZarnTracker::c_class,
       // The round's gameplay managers.
-      &ZarnSpeechMan::c_class,  &ExplosionMan::c_class,    &PayloadMan::c_class,      &FlameMan::c_class,        &CraftingMan::c_class,
-      &GadgetMan::c_class,      &VehicleMan::c_class,      &CrateMan::c_class,        &AIMan::c_class,
-      &AIInfluenceMap::c_class, &LandscapeObjectMan::c_class, &BuildingMan::c_class,
-      &AIInfluenceMapCell::c_class, &AISimulationState::c_class, &AIPhantomZarn::c_class,
+      &ZarnSpeechMan::c_class,
+      &ExplosionMan::c_class,
+      &PayloadMan::c_class,
+      &FlameMan::c_class,
+      &CraftingMan::c_class,
+      &GadgetMan::c_class,
+      &VehicleMan::c_class,
+      &CrateMan::c_class,
+      &AIMan::c_class,
+      &AIInfluenceMap::c_class,
+      &LandscapeObjectMan::c_class,
+      &BuildingMan::c_class,
+      &AIInfluenceMapCell::c_class,
+      &AISimulationState::c_class,
+      &AIPhantomZarn::c_class,
       // The round's presentation managers.
-      &CameraMan::c_class,      &EffectsMan::c_class,      &GibletMan::c_class,       &WaterMan::c_class,
-      &ZarnHUDMan::c_class,     &CommentaryMan::c_class,   &NinjaRopeGraphicsMan::c_class,
+      &CameraMan::c_class,
+      &EffectsMan::c_class,
+      &GibletMan::c_class,
+      &WaterMan::c_class,
+      &ZarnHUDMan::c_class,
+      &CommentaryMan::c_class,
+      &NinjaRopeGraphicsMan::c_class,
       &SoundMan::c_class,
       // Statistics, tallies and the interface settings.
-      &StatsMan::c_class,       &TallyMan::c_class,        &UISettings::c_class,
+      &StatsMan::c_class,
+      &TallyMan::c_class,
+      &UISettings::c_class,
       // The game world: the legacy layer and the physics manager.
-      &PhysicsMan::c_class,     &LegacyRagnavor::c_class,  &LegacyLandscape::c_class, &LandPhysicsEntity::c_class,
-      &LegacyWeaponData::c_class, &LegacyWeapons::c_class, &BackgroundMan::c_class,
+      &PhysicsMan::c_class,
+      &LegacyRagnavor::c_class,
+      &LegacyLandscape::c_class,
+      &LandPhysicsEntity::c_class,
+      &LegacyWeaponData::c_class,
+      &LegacyWeapons::c_class,
+      &BackgroundMan::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
@@ -165,9 +204,7 @@ FlowRecorder::FlowRecorder() {
   Traces().clear();
   SetMatchFlowLogSink(&LineSink);
 }
-FlowRecorder::~FlowRecorder() {
-  SetMatchFlowLogSink(nullptr);
-}
+FlowRecorder::~FlowRecorder() { SetMatchFlowLogSink(nullptr); }
 std::vector<std::string>& FlowRecorder::Lines() {
   static std::vector<std::string> s;
   return s;
@@ -220,6 +257,10 @@ void FlowHarness::Tick(uint32_t uCount) {
   for (uint32_t i = 0; i < uCount; ++i) {
     m_fTime += TaskMan::kLogicStep;
     m_pTaskMan->LogicalUpdate(m_fTime);
+    // As the engine's task manager after each tick, on this thread: the
+    // logical displays (the world's destruction passes draw in one).
+    if (XDisplayManager* pDisplays = XDisplayManager::PeekInstance())
+      pDisplays->UpdateLogicalDisplays(m_fTime);
     // The program's engine task manager runs the AI service once per tick
     // beside the game's task manager; this harness has no engine loop.
     AIMan* pAI = AIMan::GetInstance();
@@ -263,7 +304,9 @@ uint32_t FlowHarness::TreeChecksum() {
   return HashSnapshot(m_Snapshot.data(), m_Snapshot.size());
 }
 
-uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) { return FlowHarnessFastHash(pData, uSize); }
+uint32_t FlowHarness::HashSnapshot(const uint8_t* pData, size_t uSize) {
+  return FlowHarnessFastHash(pData, uSize);
+}
 
 MatchRun RunMatch(FlowHarness& harness, uint32_t uMaxTicks, bool bChecksums,
                   const std::function<void(uint32_t)>& onTick) {

@@ -1,0 +1,130 @@
+// The land damage passes on llvmpipe (EGL surfaceless). Targets: the
+// dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
+// extraction (1024 x 4096 bytes) and the drawing of one blast's damage and
+// collision passes are measured; the water's update per tick <= 0.2 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "sys/gl/SysGlEgl.h"
+#include "tests/support/EglTestContext.h"
+
+namespace {
+
+// The context, the display and the two managers with a slab of land, the
+// clear sequence done.
+struct LandStateBenchWorld {
+  std::unique_ptr<sys::GlEglContext> pEgl;
+  std::unique_ptr<XGLDisplay> pDisplay;
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  bool bReady = false;
+
+  LandStateBenchWorld() {
+    std::string strWhy;
+    pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!pEgl) return;
+    pDisplay = std::make_unique<XGLDisplay>();
+    if (pDisplay->Initialise(1, pEgl.get(), pEgl.get()) != 0) return;
+    test_support::UseSourceShaderFiles(true);
+    dm.SetCollisionManager(&collision);
+    collision.Initialise();
+    dm.LoadThemeTextures();
+    collision.FillGirder(0.0f, 0.0f, 3000.0f, 500.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) Tick();
+    bReady = dm.GetDamagePass() != nullptr && collision.HasCollisionPass();
+  }
+  void Tick() {
+    dm.m_bLogicTicked = 1;
+    dm.Update();
+    dm.RenderTick();
+  }
+  static void Finish() { XGLWindows::GetInstance()->Finish(); }
+};
+
+LandStateBenchWorld* BenchWorld(benchmark::State& state) {
+  static LandStateBenchWorld* s_pWorld = new LandStateBenchWorld;
+  if (!s_pWorld->bReady) state.SkipWithError("no OpenGL through EGL, or the passes cannot be set up");
+  return s_pWorld;
+}
+
+void BM_BlastReadBack(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (w->dm.GetBlastCount() + 1 >= WS_DestructionManager::kMaxBlasts) w->dm.Reset();
+    w->dm.Add(0.0f, static_cast<float>(i % 5000) - 2500.5f, 100.5f, 0.0f, 25.0f, 1.0f, true);
+    ++i;
+    w->Tick();  // handed over, drawn and converted
+    w->dm.m_bLogicTicked = 1;
+    w->dm.Update();  // nothing new: only the read-back is left
+    LandStateBenchWorld::Finish();
+    state.ResumeTiming();
+    w->dm.RenderTick();
+  }
+}
+BENCHMARK(BM_BlastReadBack)->Unit(benchmark::kMicrosecond);
+
+void BM_BlastDrawAndConvert(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (w->dm.GetBlastCount() + 1 >= WS_DestructionManager::kMaxBlasts) w->dm.Reset();
+    w->dm.Add(0.0f, static_cast<float>(i % 5000) - 2500.5f, 100.5f, 0.0f, 25.0f, 1.0f, true);
+    ++i;
+    w->dm.m_bLogicTicked = 1;
+    w->dm.Update();
+    LandStateBenchWorld::Finish();
+    state.ResumeTiming();
+    w->dm.RenderTick();
+    LandStateBenchWorld::Finish();
+  }
+}
+BENCHMARK(BM_BlastDrawAndConvert)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeLandStateExtraction(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w->collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
+    w->collision.RenderPass(w->dm.GetDamagePass()->GetTargetTexture());
+    w->collision.RequestExtraction();
+    LandStateBenchWorld::Finish();
+    state.ResumeTiming();
+    w->collision.ReadBackLandState();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WS_CollisionManager::kLandStateBytes);
+}
+BENCHMARK(BM_WholeLandStateExtraction)->Unit(benchmark::kMillisecond);
+
+// Target: the water's update per tick <= 0.2 ms (the wind and the four
+// records' settings; the water passes themselves are the scene script's).
+void BM_WaterUpdate(benchmark::State& state) {
+  WS_WaterGeomManager water;
+  water.CreateWaterInstances();
+  float fWind = 1.0f;
+  for (auto _ : state) {
+    fWind = WS_WaterGeomManager::SmoothWind(fWind, 0.3f, 1.0f / 60.0f, 0.5f, true);
+    water.m_fWind = fWind;
+    water.ApplyQuality();
+    water.UpdateWaterSets();
+    benchmark::DoNotOptimize(water.GetActiveRecord(0).m_pGeomSet);
+  }
+}
+BENCHMARK(BM_WaterUpdate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

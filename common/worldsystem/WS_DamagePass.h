@@ -1,0 +1,51 @@
+// The damage pass: draws the destruction manager's queued damage, in
+// submission order, into the damage target ("DRS_FullSurfaceColor", 8192 x
+// 4096, one pixel per land-state pixel), with the programs
+// "Root.System.WSDamageV.Vert" and "Root.System.WSDamageF.Frag". Red marks
+// carved land, alpha marks land that a girder added. Laser strikes draw
+// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Main
+// thread only, with the engine's OpenGL context current.
+#pragma once
+
+#include <cstdint>
+
+#include "common/worldsystem/WS_ShaderProgram.h"
+
+class XDamageGeomSet;
+
+class WS_DamagePass {
+ public:
+  static constexpr int32_t kWidth = 8192;
+  static constexpr int32_t kHeight = 4096;
+  static constexpr const char* kVertexProgram = "Root.System.WSDamageV.Vert";
+  static constexpr const char* kFragmentProgram = "Root.System.WSDamageF.Frag";
+
+  WS_DamagePass() = default;
+  ~WS_DamagePass() { Release(); }
+  WS_DamagePass(const WS_DamagePass&) = delete;
+  WS_DamagePass& operator=(const WS_DamagePass&) = delete;
+
+  // The program, both targets (cleared) and the unit geometry; false
+  // (reported) with nothing kept when any part cannot be made.
+  bool Create();
+  bool IsCreated() const { return m_uFramebuffer != 0; }
+  void Release();
+  // The whole target to (0, 0, 0, 0): no damage.
+  void Clear();
+  // Draws every queued entry once, in submission order, and empties the
+  // geometry's queues.
+  void Draw(XDamageGeomSet& geometry);
+  uint32_t GetTargetTexture() const { return m_uTarget; }
+  // Entries drawn since Create (blasts, stamps and girders).
+  uint32_t GetDrawnCount() const { return m_uDrawn; }
+
+ private:
+  WS_ShaderProgram m_Program;
+  uint32_t m_uTarget = 0;
+  uint32_t m_uFramebuffer = 0;
+  uint32_t m_uOccluder = 0;
+  uint32_t m_uOccluderFramebuffer = 0;
+  uint32_t m_uVertexArray = 0;
+  uint32_t m_uVertexBuffer = 0;
+  uint32_t m_uDrawn = 0;
+};

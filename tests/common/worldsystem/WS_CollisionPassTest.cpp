@@ -1,0 +1,248 @@
+// The damage and collision passes on a real driver (Mesa's llvmpipe through
+// EGL's surfaceless platform): land damage handed over on one tick is drawn
+// and converted on the next, and read back into the land state one tick
+// later, only inside the rectangle the damage touched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_CollisionPass.h"
+#include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "sys/gl/SysGlEgl.h"
+#include "tests/support/EglTestContext.h"
+
+namespace {
+
+class WSLandStatePassesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string strWhy;
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    m_pDisplay = std::make_unique<XGLDisplay>();
+    ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
+    test_support::UseSourceShaderFiles(true);
+    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+    m_Destruction.SetCollisionManager(&m_Collision);
+    m_Collision.Initialise();
+    ASSERT_TRUE(m_Destruction.LoadThemeTextures());
+  }
+  void TearDown() override {
+    m_Destruction.Release();
+    m_Collision.Release();
+    WS_SetReportCallback(nullptr);
+    test_support::UseSourceShaderFiles(false);
+    m_pDisplay.reset();
+    test_support::ReleaseEglTestContext(m_pEgl);
+  }
+  // One unpaused logic tick's destruction step, then its render step.
+  void Tick(uint32_t uCount = 1) {
+    for (uint32_t i = 0; i < uCount; ++i) {
+      m_Destruction.m_bLogicTicked = 1;
+      ASSERT_TRUE(m_Destruction.Update());
+      m_Destruction.RenderTick();
+    }
+  }
+  std::vector<uint8_t> Land() const {
+    const uint8_t* p = m_Collision.GetLandState();
+    return std::vector<uint8_t>(p, p + WS_CollisionManager::kLandStateBytes);
+  }
+  // A slab of land and, above it, a pattern that tells columns and bit
+  // order apart.
+  void BuildLand() {
+    m_Collision.FillGirder(0.0f, 0.0f, 1000.0f, 300.0f, 0.0f);
+    uint8_t* p = m_Collision.GetLandState();
+    for (uint32_t r = 3000; r < 3010; ++r)
+      for (uint32_t b = 0; b < 1024; ++b) p[b + r * 1024] = static_cast<uint8_t>(b * 37 + r);
+  }
+
+  std::unique_ptr<sys::GlEglContext> m_pEgl;
+  std::unique_ptr<XGLDisplay> m_pDisplay;
+  WS_CollisionManager m_Collision;
+  WS_DestructionManager m_Destruction;
+  QebAssertCapture m_Asserts;
+};
+
+bool Solid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
+  const uint32_t c = static_cast<uint32_t>(x + 4096), r = static_cast<uint32_t>(y + 2048);
+  return ((land[c / 8 + r * 1024] >> (c % 8)) & 1u) != 0;
+}
+
+TEST_F(WSLandStatePassesTest, TheClearSequenceReadsTheWholeLandBackUnchanged) {
+  BuildLand();
+  const std::vector<uint8_t> before = Land();
+  // Clear on (whole extraction drawn), read back, clear off.
+  Tick(3);
+  ASSERT_NE(m_Destruction.GetDamagePass(), nullptr);
+  EXPECT_TRUE(m_Collision.HasCollisionPass());
+  EXPECT_EQ(m_Destruction.GetClearCountdown(), 0u);
+  const std::vector<uint8_t> after = Land();
+  size_t uDifferent = 0;
+  for (size_t i = 0; i < before.size(); ++i) uDifferent += before[i] != after[i];
+  EXPECT_EQ(uDifferent, 0u);
+  // A quiet tick draws nothing.
+  const uint32_t uDrawn = m_Destruction.GetDamagePass()->GetDrawnCount();
+  Tick(2);
+  EXPECT_EQ(m_Destruction.GetDamagePass()->GetDrawnCount(), uDrawn);
+  EXPECT_EQ(Land(), before);
+}
+
+TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangle) {
+  BuildLand();
+  Tick(3);
+  const std::vector<uint8_t> before = Land();
+  const float fRadius = 40.0f;
+  ASSERT_NE(m_Destruction.Add(1.0f, 100.5f, 50.5f, 0.0f, fRadius, 1.0f, false), nullptr);
+  const WS_DestructionManager::DirtyRect dirty = m_Destruction.GetDirtyRect();
+  Tick();  // drawn and converted; not read back yet
+  EXPECT_EQ(Land(), before);
+  Tick();
+  const std::vector<uint8_t> after = Land();
+
+  // Inside the circle: clear; just outside it: as before.
+  uint32_t uCarved = 0;
+  for (int32_t y = 0; y < 110; ++y)
+    for (int32_t x = 50; x < 150; ++x) {
+      const float d = std::hypot(x + 0.5f - 100.5f, y + 0.5f - 50.5f);
+      if (d < fRadius - 1.0f) {
+        EXPECT_FALSE(Solid(after, x, y)) << x << "," << y;
+      }
+      if (d > fRadius + 1.0f) {
+        EXPECT_EQ(Solid(after, x, y), Solid(before, x, y)) << x << "," << y;
+      }
+      uCarved += Solid(before, x, y) && !Solid(after, x, y);
+    }
+  const float fArea = 3.14159265f * fRadius * fRadius;
+  EXPECT_NEAR(static_cast<float>(uCarved), fArea, fArea * 0.03f);
+
+  // Outside the dirty rectangle nothing changed, whatever was there.
+  const int32_t iLeft = static_cast<int32_t>(std::floor(dirty.minX)) + 4096;
+  const int32_t iRight = static_cast<int32_t>(std::ceil(dirty.maxX)) + 4096;
+  const int32_t iBottom = static_cast<int32_t>(std::floor(dirty.minY)) + 2048;
+  const int32_t iTop = static_cast<int32_t>(std::ceil(dirty.maxY)) + 2048;
+  size_t uOutsideChanges = 0;
+  for (int32_t r = 0; r < 4096; ++r)
+    for (int32_t b = 0; b < 1024; ++b) {
+      const size_t i = static_cast<size_t>(b) + static_cast<size_t>(r) * 1024;
+      if (before[i] == after[i]) continue;
+      for (int32_t bit = 0; bit < 8; ++bit) {
+        const int32_t c = b * 8 + bit;
+        if (((before[i] ^ after[i]) >> bit & 1) && (c < iLeft || c >= iRight || r < iBottom || r >= iTop))
+          ++uOutsideChanges;
+      }
+    }
+  EXPECT_EQ(uOutsideChanges, 0u);
+}
+
+TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
+  Tick(3);
+  WS_DMGirderDesc girder{};
+  girder.x = 0.5f;
+  girder.y = 1500.5f;
+  girder.width = 200.0f;
+  girder.height = 10.0f;
+  girder.state = WS_DMGirderDesc::kStateLive;
+  // A blast before the girder leaves it whole; one after it cuts it.
+  ASSERT_NE(m_Destruction.Add(1.0f, -150.5f, 1500.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
+  ASSERT_NE(m_Destruction.Add(1.0f, girder), nullptr);
+  m_Destruction.BakeGirder(1.0f, girder);
+  ASSERT_NE(m_Destruction.Add(1.0f, 150.5f, 1500.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
+  Tick(2);
+  const std::vector<uint8_t> land = Land();
+  EXPECT_TRUE(Solid(land, -150, 1500));  // the girder over the earlier blast
+  EXPECT_TRUE(Solid(land, 0, 1500));
+  EXPECT_FALSE(Solid(land, 150, 1500));  // cut by the later blast
+  EXPECT_FALSE(Solid(land, 0, 1520));    // above the girder: air
+}
+
+TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandStateNotReady) {
+  BuildLand();
+  ASSERT_TRUE(m_Collision.IsLandStateReady());
+  WS_ShaderProgram::SetSourceRoot("/nonexistent-shader-folder/");
+  EXPECT_FALSE(m_Collision.CreateGeometry());
+  EXPECT_TRUE(m_Collision.HasSetUpFailed());
+  EXPECT_FALSE(m_Collision.IsLandStateReady());
+  // The land is untouched by the pass that never drew.
+  const std::vector<uint8_t> before = Land();
+  Tick(4);
+  EXPECT_EQ(Land(), before);
+}
+
+TEST(WSCollisionPassTest, ReadBackRectanglesAreCutToTheTarget) {
+  struct Case {
+    WS_CollisionPass::Rect in;
+    bool bLeft;
+    WS_CollisionPass::Rect out;
+  };
+  const Case cases[] = {
+      {{0, 0, 1024, 4096}, true, {0, 0, 1024, 4096}},
+      {{1000, 200, 24, 100}, true, {1000, 200, 24, 100}},
+      {{1000, 200, 51, 100}, true, {1000, 200, 24, 100}},
+      {{-5, -10, 10, 20}, true, {0, 0, 5, 10}},
+      {{1024, 0, 4, 4}, false, {0, 0, 0, 0}},
+      {{0, 4090, 4, 100}, true, {0, 4090, 4, 6}},
+      {{3, 3, 0, 5}, false, {0, 0, 0, 0}},
+      {{3, 3, 5, -1}, false, {0, 0, 0, 0}},
+      {{2147483000, 0, 2147483000, 4}, false, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    WS_CollisionPass::Rect r = c.in;
+    EXPECT_EQ(WS_CollisionPass::ClipToTarget(r), c.bLeft) << c.in.x << "," << c.in.bottom;
+    EXPECT_EQ(r.x, c.out.x);
+    EXPECT_EQ(r.bottom, c.out.bottom);
+    EXPECT_EQ(r.width, c.out.width);
+    EXPECT_EQ(r.height, c.out.height);
+  }
+}
+
+TEST(WSShaderProgramTest, ProgramNamesMapToFilesBelowTheShaderFolder) {
+  const std::string strRoot = WS_ShaderProgram::GetSourceRoot();
+  EXPECT_EQ(WS_ShaderProgram::SourcePath("Root.System.WSDamageV.Vert"), strRoot + "System/WSDamageV.vert");
+  EXPECT_EQ(WS_ShaderProgram::SourcePath("Root.System.WSCollisionF.Frag"),
+            strRoot + "System/WSCollisionF.frag");
+  for (const char* pszBad : {"System.WSDamageV.Vert", "Root.System.WSDamageV.Tga", "Root..Vert", "Root.Vert",
+                             "Root.a:b.Vert", "Root.a..b.Vert", "Root.a\\b.Vert", ""})
+    EXPECT_EQ(WS_ShaderProgram::SourcePath(pszBad), "") << pszBad;
+  EXPECT_EQ(WS_ShaderProgram::SourcePath(nullptr), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WSCollisionPassTest, DamageOffTheNumberLineNeverReachesTheReadBackRectangle) {
+  QebAssertCapture asserts;
+  WS_DestructionManager dm;
+  const float kNaN = std::nanf(""), kInf = std::numeric_limits<float>::infinity();
+  dm.ExpandDirtyRect(kNaN, 0.0f, 5.0f);
+  dm.ExpandDirtyRect(0.0f, kInf, 5.0f);
+  dm.ExpandDirtyRect(0.0f, 0.0f, -kInf);
+  EXPECT_TRUE(dm.IsDirtyRectEmpty());
+  dm.ExpandDirtyRect(10.0f, 20.0f, 5.0f);
+  dm.ExpandDirtyRect(kNaN, kNaN, kNaN);
+  EXPECT_EQ(dm.GetDirtyRect().minX, 5.0f);
+  EXPECT_EQ(dm.GetDirtyRect().maxY, 25.0f);
+  // A viewport asked with values off the number line takes them as 0.
+  WS_CollisionManager collision;
+  collision.SetExtractionViewport(kNaN, kInf, 64.0f, 8.0f);
+  EXPECT_EQ(collision.GetExtractionViewport().x, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().y, 0);
+  EXPECT_EQ(collision.GetExtractionViewport().z, 9);
+  EXPECT_EQ(collision.GetExtractionViewport().w, 8);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// An off-screen OpenGL context for the tests and benchmarks that draw on a
+// real driver (Mesa's llvmpipe through EGL's surfaceless platform), and the
+// world system's shader files read straight from the source tree.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "sys/gl/SysGlEgl.h"
+#include "tests/support/SourceData.h"
+
+namespace test_support {
+
+// Forgets the engine's context and driver, then makes a 4.5 context (null,
+// with the reason in strWhy, where EGL has none).
+inline std::unique_ptr<sys::GlEglContext> MakeEglTestContext(std::string& strWhy) {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->SetContext(nullptr);
+  gl->SetDriver(nullptr, nullptr);
+  gl->Reset();
+  return sys::GlEglContext::Create(4, 5, 64, 32, nullptr, strWhy);
+}
+
+// The engine forgets the context before it goes.
+inline void ReleaseEglTestContext(std::unique_ptr<sys::GlEglContext>& pEgl) {
+  XGLWindows::GetInstance()->SetContext(nullptr);
+  XGLWindows::GetInstance()->SetDriver(nullptr, nullptr);
+  pEgl.reset();
+}
+
+// The world system's programs come from the source tree's data folder;
+// UseSourceShaderFiles(false) gives the program's own storage back.
+inline void UseSourceShaderFiles(bool bUse) {
+  if (!bUse) {
+    WS_ShaderProgram::SetSourceRoot("bootCommon:/Shaders/");
+    WS_ShaderProgram::SetSourceReader(nullptr);
+    return;
+  }
+  WS_ShaderProgram::SetSourceRoot((SourceDataFolder() + "/Shaders/").c_str());
+  WS_ShaderProgram::SetSourceReader([](const char* pszPath, std::string& rText) {
+    std::ifstream in(pszPath, std::ios::binary);
+    rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !rText.empty();
+  });
+}
+
+}  // namespace test_support
