@@ -143,23 +143,6 @@ uint32_t LandscapeMan::RestoreData(const uint8_t* pIn) {
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 
-bool LandscapeMan::ClipRayToLand(const CollisionVec2& from, CollisionVec2& to) {
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const float fLength = std::sqrt(dx * dx + dy * dy);
-  if (!std::isfinite(fLength)) return false;
-  // A bounded walk: rays longer than any world are cut at 65536 steps.
-  const int32_t iSteps = static_cast<int32_t>(std::fmin(fLength, 65536.0f));
-  const float sx = fLength > 0.0f ? dx / fLength : 0.0f, sy = fLength > 0.0f ? dy / fLength : 0.0f;
-  for (int32_t i = 0; i <= iSteps; ++i) {
-    const float x = from.x + sx * static_cast<float>(i), y = from.y + sy * static_cast<float>(i);
-    if (LandscapeCollisionMask::IsSolidAtWorld(x, y)) {
-      to = {x, y};
-      return true;
-    }
-  }
-  return false;
-}
-
 void LandscapeMan::GetWorldBounds(float (&afOut)[4]) const {
   for (int i = 0; i < 4; ++i) afOut[i] = m_Bounds[i];
 }
@@ -228,7 +211,7 @@ float LandscapeMan::MeasureLandAbove(const CollisionVec2& p, float fDistance, fl
   return fLand;
 }
 
-bool LandscapeMan::ClipRayToLand(const CollisionVec2& start, CollisionVec2& end) const {
+bool LandscapeMan::ClipRayToLand(const CollisionVec2& start, CollisionVec2& end) {
   const float d = LML::DistanceToLand(start.x, start.y, end.x, end.y);
   if (d < 0.0f) return false;
   const float dx = end.x - start.x, dy = end.y - start.y;

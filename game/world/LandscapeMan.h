@@ -88,9 +88,6 @@ class LandscapeMan : public BaseManager {
   const std::string& GetGibletSetName() const { return m_GibletSetName; }
   // Left, top, right, bottom in world coordinates (y up).
   void GetWorldBounds(float (&afOut)[4]) const;
-  // Walks the ray from a world point to another one unit at a time; at the
-  // first solid land point the end moves there and the answer is true.
-  static bool ClipRayToLand(const CollisionVec2& from, CollisionVec2& to);
   void SetWorldBounds(float fLeft, float fTop, float fRight, float fBottom);
 
   // --- land queries (world coordinates unless named legacy) ---
@@ -106,7 +103,7 @@ class LandscapeMan : public BaseManager {
   // distance (negative: up to the world's top); out: y after the last land.
   float MeasureLandAbove(const CollisionVec2& point, float fDistance, float& fYOut) const;
   // Whether land lies on the segment; the end moves to the hit.
-  bool ClipRayToLand(const CollisionVec2& start, CollisionVec2& end) const;
+  static bool ClipRayToLand(const CollisionVec2& start, CollisionVec2& end);
   float GetRayDistanceToLand(const CollisionVec2& start, const CollisionVec2& direction, float fLength) const;
   float GetRayDistanceToAir(const CollisionVec2& start, const CollisionVec2& direction, float fLength) const;
   // Legacy: the distance to the first land point along the stepped line
