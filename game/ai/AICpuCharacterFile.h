@@ -21,5 +21,12 @@ const QebScript::Datum* GetFallback(const QebScript::Datum* pRoot);
 // The key's value from the block, else from the fallback; 0 when neither
 // holds a finite number.
 float ReadKey(const QebScript::Datum* pBlock, const QebScript::Datum* pFallback, const char* pszKey);
+// Checks a loaded file for the reader named (a missing file, or fewer
+// blocks than levels, is reported in its name) and answers false without
+// one. Levels past the file's end read the fallback alone.
+bool CheckFile(const QebScript::Datum* pRoot, const char* pszReader);
+// The CPU character level the AI plays now (level 2 without an AI manager
+// or with a level out of range).
+uint32_t GetCurrentLevel();
 
 }  // namespace AICpuCharacterFile

@@ -126,15 +126,7 @@ static_assert(sizeof(AINodeScore::kReadOrder) == 56, "every slot with a key is r
 void AINodeMan::LoadNodeScoreTweaks(const QebScript::Datum* pRoot) {
   using namespace AINodeManScoreLocal;
   std::memset(m_Tweaks, 0, sizeof(m_Tweaks));
-  if (pRoot == nullptr) {
-    Report(__LINE__, "Tweaks != 0");
-    return;
-  }
-  const uint32_t nBlocks = pRoot->GetChildCount();
-  // Fewer blocks than levels: the missing levels read the fallback alone,
-  // and nothing is read past the end.
-  if (nBlocks < kNumCPULevels)
-    Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
+  if (!AICpuCharacterFile::CheckFile(pRoot, "AINodeMan")) return;
   const QebScript::Datum* pFallback = AICpuCharacterFile::GetFallback(pRoot);
   for (uint32_t level = 0; level < kNumCPULevels; ++level) {
     const QebScript::Datum* pBlock = AICpuCharacterFile::GetBlock(pRoot, level);
@@ -149,9 +141,7 @@ void AINodeMan::LoadNodeScoreTweaks(const QebScript::Datum* pRoot) {
 }
 
 const AINodeScore& AINodeMan::CurrentTweaks() const {
-  AIMan* pAI = AIMan::GetInstance();
-  const int32_t id = pAI != nullptr ? pAI->GetCPUCharacterId() : 2;
-  return m_Tweaks[id >= 0 && static_cast<uint32_t>(id) < kNumCPULevels ? static_cast<uint32_t>(id) : 2u];
+  return m_Tweaks[AICpuCharacterFile::GetCurrentLevel()];
 }
 
 // --- terms ---

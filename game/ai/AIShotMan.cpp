@@ -114,13 +114,7 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
   using namespace AIShotManLocal;
-  if (pRoot == nullptr) {
-    Report(__LINE__, "Tweaks != 0");
-    return;
-  }
-  const uint32_t nBlocks = pRoot->GetChildCount();
-  if (nBlocks < kNumCPULevels)
-    Report(__LINE__, "Tweaks->GetChildCount() >= 5 && \"CpuCharacter needs five blocks\"");
+  if (!AICpuCharacterFile::CheckFile(pRoot, "AIShotMan")) return;
   const QebScript::Datum* pFallback = AICpuCharacterFile::GetFallback(pRoot);
   for (uint32_t level = 0; level < kNumCPULevels; ++level) {
     const QebScript::Datum* pBlock = AICpuCharacterFile::GetBlock(pRoot, level);
@@ -131,9 +125,7 @@ void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
 }
 
 uint32_t AIShotMan::GetCurrentCPULevel() const {
-  AIMan* pAI = AIMan::GetInstance();
-  const int32_t id = pAI != nullptr ? pAI->GetCPUCharacterId() : 2;
-  return id >= 0 && static_cast<uint32_t>(id) < kNumCPULevels ? static_cast<uint32_t>(id) : 2u;
+  return AICpuCharacterFile::GetCurrentLevel();
 }
 
 const AIShotScore& AIShotMan::CurrentTweaks() const { return m_CPUScore[GetCurrentCPULevel()]; }
