@@ -13,7 +13,9 @@ AISimJob::AISimJob(AISimMode mode) : m_SimMode(mode) {
     QebAssertFailed("AISimJob", __LINE__, "m_SimMode != AISimMode::kLegacy && m_SimMode != AISimMode::kInvalid");
 }
 
-AISimJob::~AISimJob() = default;
+// A job still queued when its owner goes (the match torn down mid-search)
+// must not run on freed memory.
+AISimJob::~AISimJob() { GameJobPool::Cancel(this); }
 
 void AISimJob::Reset() {
   m_SimulationID = -1;

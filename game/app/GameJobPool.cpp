@@ -65,6 +65,12 @@ void GameJobPool::Queue(JobFn pfnJob, void* pContext, uint32_t uIndex) {
 
 uint32_t GameJobPool::GetQueuedCount() { return static_cast<uint32_t>(g_Jobs.size()); }
 
+uint32_t GameJobPool::Cancel(const void* pContext) {
+  const size_t uBefore = g_Jobs.size();
+  std::erase_if(g_Jobs, [pContext](const Job& job) { return job.pContext == pContext; });
+  return static_cast<uint32_t>(uBefore - g_Jobs.size());
+}
+
 uint32_t GameJobPool::RunAll() {
   std::vector<Job> jobs;
   jobs.swap(g_Jobs);

@@ -21,6 +21,9 @@ class GameJobPool {
   // Runs every queued job and empties the queue; returns the jobs run.
   static uint32_t RunAll();
   static uint32_t GetQueuedCount();
+  // Drops the queued jobs of a context that is going away (its owner is
+  // destroyed before the next run); answers how many were dropped.
+  static uint32_t Cancel(const void* pContext);
   // Makes RunAll TaskMan's job-pool step (or removes it). While it is not
   // installed, callers run their jobs inline.
   static void InstallTickHook(bool bInstall = true);

@@ -2,6 +2,7 @@
 // completes, and the same results on one worker of the job pool and on many.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "game/ai/AIPhantomZarn.h"
@@ -124,6 +125,39 @@ TEST(AISimJobTest, JobsOnOneWorkerAndOnManyGiveTheSameResults) {
   GameOptions::Release();
   EXPECT_EQ(auSums[0], auSums[1]);
   EXPECT_EQ(auSums[0], 3241444032u) << auSums[0];
+}
+
+TEST(AISimJobTest, AJobDestroyedWhileQueuedLeavesThePoolAndOthersStillRun) {
+  QebAssertCapture asserts;
+  if (Qebmo::GetInstance()->FindClass(CLSID_AISimulationState) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&AISimulationState::c_class);
+  if (Qebmo::GetInstance()->FindClass(CLSID_PhysicsMan) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&PhysicsMan::c_class);
+  if (Qebmo::GetInstance()->FindClass(CLSID_AIPhantomZarn) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&AIPhantomZarn::c_class);
+  GameOptions::Create();
+  GameOptions::SetUint("AIMaxSimulations.Shot", 2);
+  GameOptions::SetBool("AIThreadedSimEnabled.Shot", true);
+  QebPtr<AISimulationManager> pSims = new AISimulationManager;
+  pSims->Initialize();
+  pSims->SetSimMode(AISimMode::kShot);
+  GameJobPool::InstallTickHook(true);
+  auto pGone = std::make_unique<AISimJobTestJob>(10, 100);
+  AISimJobTestJob kept(10, 100);
+  pGone->PrepareTest(0);
+  kept.PrepareTest(1);
+  pGone->Start();
+  kept.Start();
+  ASSERT_EQ(GameJobPool::GetQueuedCount(), 2u);
+  // The match is torn down mid-search: the job goes before the pool runs.
+  pGone.reset();
+  EXPECT_EQ(GameJobPool::GetQueuedCount(), 1u);
+  EXPECT_EQ(GameJobPool::RunAll(), 1u);
+  EXPECT_TRUE(kept.IsDone());
+  GameJobPool::InstallTickHook(false);
+  pSims->EndSimMode(false);
+  pSims->OnRemoved();
+  GameOptions::Release();
 }
 
 }  // namespace
