@@ -510,6 +510,8 @@ void BaseGadget::TallyDeployment() {
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr || m_Ld.m_TeamIndex < 0) return;
   pTeams->SubtractAmmo(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_EquipID, 1);
+  MatchFlowLog("BaseGadget: creature %d (team %d) uses %s", static_cast<int>(GetOwnerZarnIndex()),
+               static_cast<int>(m_Ld.m_TeamIndex), EquipEnum::GetEquipName(m_Ld.m_EquipID));
   if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
     ZarnEventInfo info;
     info.m_infoType = ZarnEventInfo::kWeaponFired;
