@@ -30,14 +30,6 @@
 #include "shell/QtSystem_Window.h"
 
 namespace {
-// The world's read-back and destruction passes, on the main thread after
-// each logic tick.
-void RenderDestructionAfterTick(void*, float) {
-  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->RenderDestruction();
-}
-}  // namespace
-
-namespace {
 
 void GameLogSink(int32_t iLevel, const char* pszCategory, const char* pszText) {
   QtShell_Logging::GetInstance()->Log(iLevel, pszCategory, "%s", pszText);
@@ -214,7 +206,7 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   // this thread, where the game display's context is current.
   if (XDisplayBase* pDestruction = pDisplays ? pDisplays->FindByName("Destruction") : nullptr;
       pDestruction && pDestruction->IsLogical()) {
-    static_cast<XDisplayLogical*>(pDestruction)->SetUpdateHook(&RenderDestructionAfterTick, nullptr);
+    static_cast<XDisplayLogical*>(pDestruction)->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game", "The destruction passes draw into the logical display after each logic tick");
   }

@@ -356,6 +356,10 @@ void WS_System::UpdateDestruction() {
 
 void WS_System::RenderDestruction() { m_DestructionManager.RenderTick(); }
 
+void WS_System::RenderDestructionHook(void*, float) {
+  if (WS_System* pWorld = PeekInstance()) pWorld->RenderDestruction();
+}
+
 void WS_System::PreviewStep() {
   if (!m_pRandomPreviewer) return;
   if (m_pRandomPreviewer->IsTargetReady()) m_pRandomPreviewer->ResetTarget();

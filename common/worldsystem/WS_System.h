@@ -88,6 +88,9 @@ class WS_System {
   // Main thread, after each logic tick (the logical display "Destruction"):
   // the land read-back and the damage and collision passes.
   void RenderDestruction();
+  // The update hook the program gives the logical display "Destruction":
+  // the current world's RenderDestruction, nothing without a world.
+  static void RenderDestructionHook(void* pContext, float fTime);
   // The logical half of the runtime update, once per logic tick (runtime
   // modes): building fades, then the runtime scene graph with its probes.
   void UpdateRuntimeLogic();

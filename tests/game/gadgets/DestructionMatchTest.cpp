@@ -164,11 +164,8 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     auto* pDestruction = new XDisplayLogical;
     m_uDestruction = pDisplays->CreateLogical(pDestruction, "Destruction", "Game");
     ASSERT_NE(m_uDestruction, 0u);
-    pDestruction->SetUpdateHook(
-        [](void*, float) {
-          if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->RenderDestruction();
-        },
-        nullptr);
+    // The program's own hook, as its shell installs it.
+    pDestruction->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
     test_support::UseSourceShaderFiles(true);
     WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
   }
