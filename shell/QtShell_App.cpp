@@ -41,6 +41,8 @@ QtShell_App::QuitQuery g_pfnQuitQuery = nullptr;
 int g_QtArgc = 1;
 char g_szAppName[] = "Appname";
 char* g_QtArgv[] = {g_szAppName, nullptr};
+// How far a headless frame advances the game.
+constexpr int kHeadlessTicksPerFrame = 8;
 
 
 }  // namespace
@@ -139,7 +141,16 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
   m_pBlankCursor = new QCursor(Qt::BlankCursor);
   m_bShellReady = true;
   m_RunClock.start();
-  if (m_bHeadless && m_Game.IsInitialised()) m_FrameTimer.start(16, this);
+  if (m_bHeadless && m_Game.IsInitialised()) {
+    // Nobody watches a headless run: each frame advances the game by a
+    // fixed eight logic ticks, frame after frame, as fast as the machine
+    // allows. The logic is the same tick for tick as a watched run's; only
+    // the wall clock differs (and a frame's cost is shared by its ticks).
+    if (GameApp* pApp = m_Game.GetGameApp()) pApp->SetFixedStep(kHeadlessTicksPerFrame / 60.0f);
+    m_FrameTimer.start(0, this);
+    QtShell_Logging::GetInstance()->Log20("QtShell_App", "Headless: the game runs %d logic ticks a frame as fast as it can",
+                                          kHeadlessTicksPerFrame);
+  }
   return true;
 }
 

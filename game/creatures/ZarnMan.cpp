@@ -171,6 +171,18 @@ void ZarnMan::SyncFromEntities() {
     Zarn* pZarn = m_apEntities[i].Get();
     ZarnRecord& z = m_Ld.m_Zarns[i];
     if (pZarn == nullptr || z.m_State != kState_Alive) continue;
+    // A creature that ended without the damage phase (drowned in the sea)
+    // leaves play by itself: its record follows, or its team would keep a
+    // creature that is alive to the round's end and yet never gets a turn.
+    if (pZarn->GetState() == ZarnState_Dead && pZarn->IsOutOfPlay()) {
+      z.m_State = kState_Dead;
+      z.m_Health = 0;
+      z.m_PendingDamage = 0;
+      ++m_Ld.m_DeathCount;
+      MatchFlowLog("ZarnMan: creature %d (team %d, unit %d) is dead", static_cast<int>(i), static_cast<int>(z.m_Team),
+                   static_cast<int>(z.m_Unit));
+      continue;
+    }
     const int32_t iPending = pZarn->GetTotalPendingDamage();
     if (iPending > z.m_PendingDamage) {
       z.m_PendingDamage = iPending;

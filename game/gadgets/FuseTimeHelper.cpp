@@ -71,12 +71,13 @@ void FuseTimeHelper::OnRemoved() {
 void FuseTimeHelper::Select(const QebScript::Datum* pGadgetDatum, uint32_t uFuseIndex) {
   float times[kMaxFuseTimes] = {};
   uint32_t uCount = 0;
+  // Both keys may be missing: no fuse times, and the default message.
   if (pGadgetDatum == nullptr ||
-      FAILED(QebScript::ToArray(pGadgetDatum, FuseTimeHelperLocal::kLinkName, uCount, times, kMaxFuseTimes)))
+      FAILED(QebScript::ToArray(pGadgetDatum, "?FuseTimeHelper", uCount, times, kMaxFuseTimes)))
     uCount = 0;
   if (uCount > kMaxFuseTimes) uCount = kMaxFuseTimes;
   const char* pszType = nullptr;
-  if (pGadgetDatum == nullptr || FAILED(QebScript::AsText(pGadgetDatum, "FuseType", pszType))) pszType = nullptr;
+  if (pGadgetDatum == nullptr || FAILED(QebScript::AsText(pGadgetDatum, "?FuseType", pszType))) pszType = nullptr;
   const char* pszKey = pszType != nullptr && pszType[0] != '\0' ? pszType : FuseTimeHelperLocal::kDefaultMessageKey;
   m_strFuseMessage = GuiTextLib::GetText(pszKey).c_str();
 

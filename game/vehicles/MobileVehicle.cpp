@@ -180,27 +180,27 @@ void MobileVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing,
   if (!IsSimulationCopy() && pDatum != nullptr) {
     // Every key is optional: a kind without jumps or rumble has none.
     bool b = false;
-    m_bFaceDrivingDirection = SUCCEEDED(QebScript::ToBool(pDatum, "FaceDrivingDirection", b)) && b;
+    m_bFaceDrivingDirection = SUCCEEDED(QebScript::ToBool(pDatum, "?FaceDrivingDirection", b)) && b;
     b = false;
-    m_bCanJumpWhenFiring = SUCCEEDED(QebScript::ToBool(pDatum, "CanJumpWhenFiring", b)) && b;
+    m_bCanJumpWhenFiring = SUCCEEDED(QebScript::ToBool(pDatum, "?CanJumpWhenFiring", b)) && b;
     b = false;
-    m_bMatchAnimToSpeed = SUCCEEDED(QebScript::ToBool(pDatum, "MatchAnimToSpeed", b)) && b;
+    m_bMatchAnimToSpeed = SUCCEEDED(QebScript::ToBool(pDatum, "?MatchAnimToSpeed", b)) && b;
     float f = 0.0f;
-    m_fMoveAnimSpeedFactor = SUCCEEDED(QebScript::ToNumber(pDatum, "MoveAnimSpeedFactor", f)) ? f : 0.0f;
+    m_fMoveAnimSpeedFactor = SUCCEEDED(QebScript::ToNumber(pDatum, "?MoveAnimSpeedFactor", f)) ? f : 0.0f;
     f = 0.0f;
-    m_fDriveMaxSpeed = SUCCEEDED(QebScript::ToNumber(pDatum, "DriveMaxSpeed", f)) ? f : 0.0f;
+    m_fDriveMaxSpeed = SUCCEEDED(QebScript::ToNumber(pDatum, "?DriveMaxSpeed", f)) ? f : 0.0f;
     f = 0.0f;
-    m_fRumbleDropoffStart = SUCCEEDED(QebScript::ToNumber(pDatum, "RumbleDropoffStart", f)) ? f : 0.0f;
+    m_fRumbleDropoffStart = SUCCEEDED(QebScript::ToNumber(pDatum, "?RumbleDropoffStart", f)) ? f : 0.0f;
     f = 0.0f;
-    m_fRumbleDropoffEnd = SUCCEEDED(QebScript::ToNumber(pDatum, "RumbleDropoffEnd", f)) ? f : 0.0f;
+    m_fRumbleDropoffEnd = SUCCEEDED(QebScript::ToNumber(pDatum, "?RumbleDropoffEnd", f)) ? f : 0.0f;
     int32_t i = 0;
     m_uRumbleSmall =
-        SUCCEEDED(QebScript::ToNumber(pDatum, "PersistentRumble_Small", i)) ? static_cast<uint8_t>(i) : 0;
+        SUCCEEDED(QebScript::ToNumber(pDatum, "?PersistentRumble_Small", i)) ? static_cast<uint8_t>(i) : 0;
     i = 0;
     m_uRumbleLarge =
-        SUCCEEDED(QebScript::ToNumber(pDatum, "PersistentRumble_Large", i)) ? static_cast<uint8_t>(i) : 0;
+        SUCCEEDED(QebScript::ToNumber(pDatum, "?PersistentRumble_Large", i)) ? static_cast<uint8_t>(i) : 0;
     f = 0.0f;
-    if (SUCCEEDED(QebScript::ToNumber(pDatum, "VehiclePreJumpSecs", f))) m_fPreJumpSecs = f;
+    if (SUCCEEDED(QebScript::ToNumber(pDatum, "?VehiclePreJumpSecs", f))) m_fPreJumpSecs = f;
   }
   MobileData& d = m_MobileLd;
   d.m_DriveVelocity[0] = d.m_DriveVelocity[1] = 0.0f;

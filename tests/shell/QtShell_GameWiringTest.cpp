@@ -55,9 +55,13 @@ void GameWiringRunAndCheck() {
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
                               "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
-                              "17 of 17 UI fonts registered",
+                              "17 of 17 UI fonts registered", ") uses Bazooka",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  // The first match is fought to a winner: never a draw by time-out.
+  if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
+      GameWiringCount(strLog, "winning alliance -1") != 0)
+    strResult += "NO-WINNER ";
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.
   {

@@ -21,6 +21,7 @@
 
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
@@ -691,6 +692,42 @@ TEST_F(ZarnManCountTest, FindNextDeadZarnSkipsTheDrowningAndCountsKillsOfOtherAl
   EXPECT_EQ(m_pZarns->GetKillsThisTurn(), 1u);  // the same alliance
   m_pZarns->BeginZarnTurn(1);
   EXPECT_EQ(m_pZarns->GetKillsThisTurn(), 0u);
+}
+
+// A creature that drowns ends outside the damage phase: the manager's record
+// must follow it out of play, or its team keeps a creature that is alive to
+// the end of the round yet never gets a turn, and the round never finds its
+// winner.
+TEST_F(ZarnManCountTest, ADrownedCreatureLeavesItsTeamWithoutThatUnitAndTheLastDrownedTeamIsOut) {
+  Open({2, 2}, true);
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  pStats->SetCurrentTeamIndex(0);
+  m_pZarns->BeginZarnTurn(0);
+  const uint32_t uDeathsBefore = m_pZarns->GetDeathCount();
+  for (int32_t u = 0; u < 2; ++u) {
+    Zarn* p = m_pZarns->GetZarnEntity(m_pZarns->FindZarn(1, u));
+    p->SetHealth(0);
+    p->SetState(ZarnState_Drowning);
+    m_pZarns->LogicUpdate(TaskMan::kLogicStep);
+    // Still drowning: in play, neither dead nor turnable.
+    EXPECT_TRUE(m_pZarns->IsInPlay(m_pZarns->FindZarn(1, u))) << u;
+    p->RemoveFromPlay();  // the end of the drowning
+    m_pZarns->LogicUpdate(TaskMan::kLogicStep);
+    EXPECT_FALSE(m_pZarns->IsInPlay(m_pZarns->FindZarn(1, u))) << u;
+    EXPECT_EQ(m_pZarns->GetZarn(m_pZarns->FindZarn(1, u))->m_Health, 0) << u;
+    EXPECT_FALSE(pTeams->IsUnitAlive(1, static_cast<uint32_t>(u))) << u;
+  }
+  EXPECT_EQ(m_pZarns->GetDeathCount(), uDeathsBefore + 2);
+  EXPECT_EQ(m_pZarns->FindNextDeadZarn(), -1);  // nothing left for the damage phase
+  EXPECT_FALSE(pTeams->IsTeamInPlay(1));
+  EXPECT_TRUE(pTeams->IsTeamInPlay(0));
+  EXPECT_EQ(pTeams->CountAlliancesInPlay(), 1u);
+  int32_t a = -1, t = -1, z = -1, u = -1;
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  EXPECT_EQ(t, 0);
 }
 
 TEST_F(ZarnManCountTest, AMatchOfMoreThan48CreaturesIsRefusedBeforeAnyIsMade) {

@@ -6,6 +6,7 @@
 
 #include "MatchSpecTestSupport.h"
 #include "SchemeTestSupport.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"
@@ -283,9 +284,15 @@ TEST(MatchSpecText, FirstMatchFileReadsAndRepairsCleanly) {
   EXPECT_STREQ(MatchSpec::GetTeamName(1).c_str(), "Blue Team");
   EXPECT_EQ(MatchSpec::GetTeamAlliance(1), 1);
   EXPECT_FALSE(MatchSpec::AreTeamsAllied(0, 1));
-  // Short turns and a one-minute round without water rise, so that the
-  // headless first match ends by itself.
-  EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 10);
-  EXPECT_EQ(MatchSpec::GetRoundTimeSecs(), 60u);
+  // 20-second turns and a five-minute round without water rise, so that
+  // the headless first match ends by itself.
+  EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 20);
+  EXPECT_EQ(MatchSpec::GetRoundTimeSecs(), 300u);
   EXPECT_EQ(static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()), 0u);
+  // Both teams are armed: bazookas and grenades without limit, nothing else.
+  for (uint32_t t = 0; t < 2; ++t) {
+    EXPECT_EQ(MatchSpec::GetTeamEquipAmmo(t, EquipEnum::kEquip_Bazooka), 255u) << t;
+    EXPECT_EQ(MatchSpec::GetTeamEquipAmmo(t, EquipEnum::kEquip_Grenade), 255u) << t;
+    EXPECT_EQ(MatchSpec::GetTeamEquipAmmo(t, EquipEnum::kEquip_ClusterBomb), 0u) << t;
+  }
 }
