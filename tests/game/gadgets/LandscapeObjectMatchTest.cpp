@@ -32,10 +32,7 @@ class LandscapeObjectMatchTest : public gadgettest::LandMatchTest {
   // set on the ground.
   void StartRound(bool bLand, uint32_t uRandomMines, uint32_t uRandomBarrels) {
     gadgettest::StartMatchRun();
-    if (bLand)
-      BuildSlab(kHalfWidth);
-    else
-      m_pMasks = gadgettest::BuildMatchLand([](WS_CollisionManager&) {});
+    BuildSlab(kHalfWidth, bLand);
     SpecOptions o;
     o.uZarnsPerTeam = 1;
     Start(o, [uRandomMines, uRandomBarrels] {

@@ -67,14 +67,8 @@ class RopeBlastMatchTest : public gadgettest::FedLandMatchTest {
       collision.FillGirder(0.0f, kTop - 20.0f, 3000.0f, 20.0f, 0.0f);
       collision.FillGirder(0.0f, kCeiling + 10.0f, 3000.0f, 10.0f, 0.0f);
     });
+    gadgettest::StandZarnsInARow(-1000.0f, 800.0f, kTop);
     ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr) continue;
-      p->SetLegacyPositionXY(-1000.0f + 800.0f * static_cast<float>(i), -kTop - 20.0f);
-      p->SetVelocityXY(0.0f, 0.0f);
-      p->Wake();
-    }
     EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
     Zarn* pRoper = pZarns->GetCurrentZarnEntity();
     EXPECT_NE(pRoper, nullptr);
