@@ -1368,7 +1368,9 @@ bool Zarn::ApplyExplosion(const ExplosionDesc& desc) {
   if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsInVehicle() || getTaskType() == TaskType_ZarnKamikazing)
     return false;
   if (!PhysicsEntity::ApplyExplosion(desc)) return false;
-  if (IsInPlay(false, false)) Blast(IsOnRope());
+  // Blown off the rope when the explosion reaches it (its let-go request
+  // goes to the rope at the next gadget exchange), else tumbling.
+  if (IsInPlay(false, false)) Blast(RopeHitByExplosion(desc));
   return true;
 }
 
@@ -1390,7 +1392,7 @@ void Zarn::Blast(bool bOnRope) {
   if (m_Tun.bFallDamageAfterExplosions) ArmFallDamage();
   if (bOnRope) {
     SetState(ZarnState_RopePrawning);
-    d.m_GadgetParams.m_StateFlags |= 1u << 13;
+    d.m_GadgetStatus |= 1u << kGadgetStatusLetGo;
   } else {
     SetState(ZarnState_Blasted);
     const TaskMan* pTaskMan = TaskMan::GetInstance();

@@ -462,6 +462,8 @@ class Zarn : public PhysicsEntity {
   void FillGadgetParams(::GadgetParams& rParams);
   void ApplyGadgetRequests(::GadgetParams& rParams);
   uint32_t GetGadgetStatus() const { return m_ZarnLd.m_GadgetStatus; }
+  // The status bit that asks the gadget to let go of the rope.
+  static constexpr int32_t kGadgetStatusLetGo = 13;
   // The gadget flags back to the record's defaults (set-up, turn end).
   void ResetGadgetFlags();
   // Crates touched by the creature (the threaded collision records them).

@@ -37,7 +37,8 @@ constexpr int32_t kStateSwing = 0, kStateClearBlocked = 1, kStateNoFallDamage = 
 constexpr int32_t kStatusOnGround = 0, kStatusSliding = 1, kStatusRopePrawn = 2, kStatusJumping = 3,
                   kStatusFalling = 4, kStatusMoveRefused = 5, kStatusWalking = 7, kStatusFirePermitted = 8,
                   kStatusInSea = 9, kStatusSpotFree = 10, kStatusPlaced = 11, kStatusAnimGroup = 12,
-                  kStatusLetGo = 13, kStatusOnRope = 14, kStatusMayAim = 15, kStatusPendingDamage = 16;
+                  kStatusLetGo = Zarn::kGadgetStatusLetGo, kStatusOnRope = 14, kStatusMayAim = 15,
+                  kStatusPendingDamage = 16;
 // The answers that stay from one exchange to the next.
 constexpr uint32_t kKeptStatus = (1u << kStatusRopePrawn) | (1u << kStatusMoveRefused) | (1u << kStatusSpotFree) |
                                  (1u << kStatusPlaced) | (1u << kStatusLetGo) | (1u << kStatusOnRope);

@@ -1,5 +1,6 @@
 #include "game/equipment/PayloadMan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,9 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/app/GameOptions.h"
+#include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -367,7 +371,7 @@ void PayloadMan::SpawnPayload(const PayloadDrop& drop) { Spawn(drop); }
 BasePayload* PayloadMan::SpawnPayloadAndGet(const PayloadDrop& drop) { return Spawn(drop); }
 
 bool PayloadMan::SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
-                                    uint32_t) {
+                                    uint32_t uRandomCount) {
   const float afPosVel[4] = {params.m_fX, -params.m_fY, 0.0f, 0.0f};
   PayloadDrop drop(params.m_Kind, afPosVel, params.m_SimID);
   drop.m_OwnerTeam = params.m_OwnerTeam;
@@ -379,15 +383,56 @@ bool PayloadMan::SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGrou
   BasePayload* pPayload = Spawn(drop);
   if (pPayload == nullptr) return false;
   if (bRandomPlacement) {
-    pPayload->RemoveFromPlay();
+    if (!PlaceRandomly(*pPayload, params.m_Kind, uRandomCount)) return false;
+  } else if (bPlaceOnGround) {
+    const CollisionVec2 p = pPayload->GetLegacyPosition();
+    const float fBottom = -DestructibleEntity::GetWorldBounds().bottom;
+    float y = p.y;
+    // Down one unit at a time while free, no further than the world's bottom.
+    while (y + 1.0f <= fBottom && pPayload->MoveIfFreeXY(p.x, y + 1.0f)) y += 1.0f;
+  }
+  if (pPayload->IsInPlay(false, false)) pPayload->SaveLastMotion();
+  return true;
+}
+
+bool PayloadMan::PlaceRandomly(BasePayload& payload, int32_t iKind, uint32_t uCount) {
+  LandscapeMan* pLand = LandscapeMan::GetInstance();
+  LandscapeMan::PlacementParams request;
+  request.pEntity = &payload;
+  const char* pszLabel = "Payload Barrel/Magnet";
+  float fRadius = payload.GetPlacementAvoidRadius();
+  if (iKind == PayloadEnum::kPayload_Mine || iKind == PayloadEnum::kPayload_TankMine) {
+    // Mines keep what would set them off, and creatures, out of their reach.
+    pszLabel = "Payload Mine";
+    request.avoidMask = static_cast<MinePayload&>(payload).GetTriggerMask() | kPlaceAvoidCreatures;
+  } else if (iKind == PayloadEnum::kPayload_SentryGun) {
+    pszLabel = "Payload Sentry";
+    request.avoidMask = kPlaceAvoidCreatures;
+  } else {
+    const CollisionMask* pMask = payload.GetCollisionMask();
+    const int32_t iSize = pMask == nullptr ? 0 : std::max(pMask->GetWidth(), pMask->GetHeight());
+    fRadius = 0.6f * static_cast<float>(iSize);
+    request.avoidMask = kPlaceAvoidCreatures | kPlaceAvoidVehicles | kPlaceAvoidStaticGuns;
+  }
+  request.avoidMask |= kPlaceAvoidStaticGuns;
+  float fOption = 10.0f;
+  GameOptions::GetFloat("LandscapeObjects.StaticGuns.AvoidRadius", fOption);
+  if (fRadius > 0.0f) fRadius += 25.0f;
+  request.avoidRadius = std::max(fOption, fRadius);
+  const CollisionRect bounds = DestructibleEntity::GetWorldBounds();
+  request.spacingRadius = (bounds.right - bounds.left) / static_cast<float>(uCount + 1) * 0.5f;
+  request.attemptsPerRadius = 100;
+  CollisionVec2 found;
+  bool bAreaAboveClear = false;
+  // No landscape manager, no place: the object leaves play as one that found
+  // no place would.
+  if (pLand == nullptr || !pLand->FindPlacementPosition(request, found, bAreaAboveClear, pszLabel) ||
+      !pLand->SettleEntity(payload, found.x, found.y)) {
+    payload.RemoveFromPlay();
     return false;
   }
-  if (bPlaceOnGround) {
-    const CollisionVec2 p = pPayload->GetLegacyPosition();
-    float y = p.y;
-    // Down one unit at a time while free; the landscape is at most 4096 high.
-    for (int32_t i = 0; i < 8192 && pPayload->MoveIfFreeXY(p.x, y + 1.0f); ++i) y += 1.0f;
-  }
+  const CollisionVec2 at = payload.GetLegacyPosition();
+  payload.SetPositionXY(at.x, -at.y);
   return true;
 }
 

@@ -125,9 +125,11 @@ class PayloadMan : public BaseManager {
 
   // --- spawning ---
   // A landscape object (world position): dropped from the kind's pool; on
-  // the ground it moves down while the next position is free. A random
-  // placement needs the landscape's placement search, which this build has
-  // not: the object is taken out of play and the answer is false.
+  // the ground it moves down while the next position is free. A random one
+  // is placed by the landscape's placement search, kept away from creatures
+  // (mines: from whatever sets them off) and static guns and spread over the
+  // world's width by the count, then settled on the land; one that finds no
+  // place is taken out of play and the answer is false.
   virtual bool SpawnPlacedPayload(const SpawnParams& params, bool bPlaceOnGround, bool bRandomPlacement,
                                   uint32_t uRandomCount);
   void SpawnPayload(const PayloadDrop& drop);
@@ -183,6 +185,11 @@ class PayloadMan : public BaseManager {
  private:
   BasePayload* Spawn(const PayloadDrop& drop);
   bool IsKindSettledDepth(int32_t iKind, int32_t iDepth);
+  bool PlaceRandomly(BasePayload& payload, int32_t iKind, uint32_t uCount);
+  // Physics task types a randomly placed object keeps its distance from.
+  static constexpr uint32_t kPlaceAvoidCreatures = 1u << 2;
+  static constexpr uint32_t kPlaceAvoidVehicles = 1u << 20;
+  static constexpr uint32_t kPlaceAvoidStaticGuns = 1u << 21;
 
   PayloadData m_Ld;
   struct Pool {

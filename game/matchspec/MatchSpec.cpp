@@ -784,6 +784,22 @@ void MatchSpec::SetCrate(uint32_t index, const XVector2f& position, bool bPlaceO
   Write(p->IsIndestructible, bIsIndestructible);
 }
 
+void MatchSpec::SetCrateExtraContents(uint32_t index, uint32_t uContentIndex2, uint32_t uCustomAmmo2,
+                                      uint32_t uContentIndex3, uint32_t uCustomAmmo3, uint32_t uContentIndex4,
+                                      uint32_t uCustomAmmo4) {
+  MsArray<MatchCrate, kMaxCrates>& a = g_Ms.m_Match.Crates;
+  const uint32_t crateCount = Read(a.Count);
+  QEB_ASSERT(index < crateCount);
+  MatchCrate* p = Placed(a, index, index < crateCount);
+  if (!p) return;
+  Write(p->ContentIndex_2, uContentIndex2);
+  Write(p->CustomAmmo_2, uCustomAmmo2);
+  Write(p->ContentIndex_3, uContentIndex3);
+  Write(p->CustomAmmo_3, uCustomAmmo3);
+  Write(p->ContentIndex_4, uContentIndex4);
+  Write(p->CustomAmmo_4, uCustomAmmo4);
+}
+
 void MatchSpec::GetSentryGun(uint32_t index, int32_t* pOwningTeam, XVector2f* pPosition, bool* pPlaceOnGround) {
   MsArray<MatchSentryGun, kMaxSentryGuns>& a = g_Ms.m_Match.SentryGuns;
   const uint32_t gunCount = Read(a.Count);

@@ -224,6 +224,9 @@ class MatchSpec {
   static void GetCrateExtraContents(uint32_t uIndex, uint32_t* pContentIndex2, uint32_t* pCustomAmmo2,
                                     uint32_t* pContentIndex3, uint32_t* pCustomAmmo3, uint32_t* pContentIndex4,
                                     uint32_t* pCustomAmmo4);
+  static void SetCrateExtraContents(uint32_t uIndex, uint32_t uContentIndex2, uint32_t uCustomAmmo2,
+                                    uint32_t uContentIndex3, uint32_t uCustomAmmo3, uint32_t uContentIndex4,
+                                    uint32_t uCustomAmmo4);
   static int32_t GetCrateID(uint32_t uIndex);
   static void SetCrate(uint32_t uIndex, const XVector2f& position, bool bPlaceOnGround, uint32_t uTypeIndex,
                        uint32_t uContentIndex, uint32_t uCustomAmmo, bool bIsVital, bool bIsIndestructible);

@@ -123,6 +123,12 @@ class LandscapeMan : public BaseManager {
   // The candidates the last search tried (diagnostics and tests).
   uint32_t GetLastSearchCandidates() const { return m_uLastCandidates; }
 
+  // Settles the entity on the land from the world point: a free entity
+  // sinks one unit at a time until the next step down is blocked, a blocked
+  // one rises to the first free point. False when that leaves the world's
+  // height (the entity keeps the last position tried).
+  bool SettleEntity(PhysicsEntity& entity, float x, float y) const;
+
   void SpawnGiblets(const CollisionVec2& position, const CollisionVec2& velocity, uint32_t uCount);
 
  private:
@@ -130,7 +136,6 @@ class LandscapeMan : public BaseManager {
   bool TryCandidate(Search& s, PlacementParams& params, float& x, float& y) const;
   bool SettleBox(const PlacementParams& params, float x, float& y) const;
   bool IsBoxClear(const PlacementParams& params, float x, float y, float fPivot) const;
-  bool SettleEntity(PhysicsEntity& entity, float x, float y) const;
   void DetectCavern();
   float GetWaterLevel() const;
 

@@ -17,6 +17,7 @@
 #include "game/vehicles/VehicleEnum.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/BaseCrate.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/TaskManager.h"
@@ -201,9 +202,10 @@ void LandscapeObjectMan::PlaceRandomVehicles(bool bStaticGuns) {
     }
     // A vehicle that finds no place stays in the pool.
     if (!bFound) continue;
-    // It faces the middle of the world.
+    // It faces the middle of the world; a driven vehicle lands quietly.
     pVehicle->SetUpVehicle(position,
                            position.x < 0.0f ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left, 0, 0);
+    if (!bStaticGuns) pVehicle->SetFlag(BaseVehicle::kFlag_QuietImpact, true);
     ++m_uPlacedVehicles;
   }
 }
@@ -295,6 +297,7 @@ void LandscapeObjectMan::PlaceRandomPayloads(int32_t iKind, uint32_t uCount) {
 }
 
 void LandscapeObjectMan::PlaceCrates() {
+  constexpr uint32_t kNoContent = 0xFFFFFFFFu;  // -1: no further content
   CrateMan* pCrates = CrateMan::GetInstance();
   const uint32_t uCount = MatchSpec::GetNumCrates();
   if (uCount == 0) return;
@@ -313,9 +316,20 @@ void LandscapeObjectMan::PlaceCrates() {
                          (static_cast<uint32_t>(MatchSpec::GetCrateID(i)) & 0xFFFFu);
     // The match's crates are in place when the round starts: silent and
     // without a parachute.
-    pCrates->PlaceCrate(static_cast<int32_t>(uType), {pos.x, pos.y}, bOnGround,
-                        static_cast<int32_t>(uContent), uAmmo, bVital, true, false, bIndestructible, false,
-                        -1.0f, iAlliance, uId);
+    BaseCrate* pCrate = pCrates->PlaceCrate(static_cast<int32_t>(uType), {pos.x, pos.y}, bOnGround,
+                                            static_cast<int32_t>(uContent), uAmmo, bVital, true, false,
+                                            bIndestructible, false, -1.0f, iAlliance, uId);
+    // A full crate pool or limit: the entry is skipped.
+    if (pCrate == nullptr) continue;
+    // The event system finds it by its id until it leaves play.
+    if (ES_System* pSystem = ES_System::GetInstance())
+      pSystem->GetEntityManager().RegisterEntity(XID::FromU32(uId), pCrate);
+    uint32_t auExtra[6] = {kNoContent, 0, kNoContent, 0, kNoContent, 0};
+    MatchSpec::GetCrateExtraContents(i, &auExtra[0], &auExtra[1], &auExtra[2], &auExtra[3], &auExtra[4],
+                                     &auExtra[5]);
+    for (uint32_t k = 0; k < 6; k += 2)
+      if (auExtra[k] != kNoContent && auExtra[k + 1] != 0)
+        pCrate->AddContents(static_cast<int32_t>(auExtra[k]), static_cast<int32_t>(auExtra[k + 1]));
   }
 }
 

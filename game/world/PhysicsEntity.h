@@ -182,6 +182,9 @@ class PhysicsEntity : public DestructibleEntity {
 
   virtual void ValidateSetUp();
   virtual bool IgnoresCollisionWith(PhysicsEntity*) { return false; }
+  // On a rope: whether the explosion reaches the rope's anchor, a point of
+  // its chain or the entity (Manhattan distance below its range).
+  virtual bool RopeHitByExplosion(const ExplosionDesc& desc);
   // Contacts queued by the step, resolved in order by momentum transfer or
   // a bounce in the entity's next logic update.
   virtual void ProcessPendingCollisions();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/equipment/ExplosionDesc.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
@@ -15,6 +16,13 @@
 namespace PhysicsEntityRopeLocal {
 // One point per whole 16-unit segment of the length, plus the anchor.
 int32_t RopePointCount(float fLength) { return 1 - static_cast<int32_t>(fLength * -0.0625f); }
+// Moves (x, y) the given length along the rope direction of the cumulative
+// angle (turns): (sin a, -cos a), in double precision rounded to float.
+void StepAlongRope(float fCumulative, float fLength, float& x, float& y) {
+  const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
+  x += fLength * static_cast<float>(XMath::Sin(a));
+  y -= fLength * static_cast<float>(XMath::Cos(a));
+}
 }  // namespace PhysicsEntityRopeLocal
 
 bool PhysicsEntity::AttachToRope(float fAnchorX, float fAnchorY, float fLength, float fFirstAngle) {
@@ -86,14 +94,10 @@ bool PhysicsEntity::SetRopeLength(float fLength) {
   for (int32_t i = 0; i <= n; ++i) {
     fCumulative += pRopeData[i].m_Angle;
     if (i == n) break;
-    const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
-    fX += 16.0f * static_cast<float>(XMath::Sin(a));
-    fY -= 16.0f * static_cast<float>(XMath::Cos(a));
+    PhysicsEntityRopeLocal::StepAlongRope(fCumulative, 16.0f, fX, fY);
   }
-  const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
-  const float fRest = fLength - 16.0f * static_cast<float>(n);
-  const float fEndX = fX + fRest * static_cast<float>(XMath::Sin(a));
-  const float fEndY = fY - fRest * static_cast<float>(XMath::Cos(a));
+  float fEndX = fX, fEndY = fY;
+  PhysicsEntityRopeLocal::StepAlongRope(fCumulative, fLength - 16.0f * static_cast<float>(n), fEndX, fEndY);
   if (m_pPhysicsMan != nullptr) {
     PhysicsEntity* pHit = m_pPhysicsMan->CheckEntityCollision(this, fEndX, fEndY, false);
     if (pHit != nullptr) AcceptsCollisionFrom(pHit, nullptr, 0);
@@ -121,9 +125,36 @@ void PhysicsEntity::BuildRopePolyline() {
   for (int32_t i = 0; i < d.rope_count; ++i) {
     if (i == 0 || std::fabs(pRopeData[i].m_Angle) >= 1.0f / 65536.0f) g_RopePoints.Add(fX, fY);
     fCumulative += pRopeData[i].m_Angle;
-    const double a = static_cast<double>(fCumulative) * 2.0 * static_cast<double>(3.1415927410125732f);
-    fX += 16.0f * static_cast<float>(XMath::Sin(a));
-    fY -= 16.0f * static_cast<float>(XMath::Cos(a));
+    PhysicsEntityRopeLocal::StepAlongRope(fCumulative, 16.0f, fX, fY);
   }
   g_RopePoints.Add(d.m_Position.x, d.m_Position.y);
+}
+
+bool PhysicsEntity::RopeHitByExplosion(const ExplosionDesc& desc) {
+  const Data& d = m_PhysLd;
+  if (!d.m_bOnRope) return false;
+  // The explosion's reach; a record whose range was never worked out
+  // reaches as far as its shock or push does.
+  float fRadius = desc.m_RangeSet ? desc.m_Range
+                                  : (desc.m_ShockRangeMax >= desc.m_PushRangeMax ? desc.m_ShockRangeMax
+                                                                                 : desc.m_PushRangeMax);
+  if (!(fRadius > 0.0f)) return false;
+  // Manhattan distances from the epicentre (legacy) to the anchor, each
+  // point of the chain and the entity.
+  auto within = [&desc, fRadius](float x, float y) {
+    return std::fabs(x - desc.m_X) + std::fabs(y - desc.m_Y) < fRadius;
+  };
+  if (within(d.m_RopeAnchor.x, d.m_RopeAnchor.y)) return true;
+  const RopePoint* pRopeData = GetRopeDataConst();
+  if (pRopeData != nullptr && d.rope_count >= 1 && d.rope_count <= kMaxRopePoints) {
+    float fX = d.m_RopeAnchor.x, fY = d.m_RopeAnchor.y;
+    float fCumulative = 0.0f;
+    // Point i lies 16 units past point i - 1 along the angles up to i - 1.
+    for (int32_t i = 1; i < d.rope_count; ++i) {
+      fCumulative += pRopeData[i - 1].m_Angle;
+      PhysicsEntityRopeLocal::StepAlongRope(fCumulative, 16.0f, fX, fY);
+      if (within(fX, fY)) return true;
+    }
+  }
+  return within(d.m_Position.x, d.m_Position.y);
 }

@@ -1,15 +1,20 @@
 // The landscape manager's searches on an island like the first match's
 // (1200 wide, 200 deep, in a world 4096 wide): the default placement
 // request, a creature-sized request with the creature placer's spacing,
-// and a ray over the unlimited length, through the program's land state.
+// a random mine settled among others as the payload manager asks, and a ray
+// over the unlimited length, through the program's land state.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "game/world/LandPhysicsEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/gadgets/MatchLandSupport.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
 
@@ -79,5 +84,38 @@ void BM_GetRayDistanceToLand10000(benchmark::State& state) {
     benchmark::DoNotOptimize(world.pLand->GetRayDistanceToLand({-2000.5f, 1500.5f}, {1.0f, 0.0f}, 10000.0f));
 }
 BENCHMARK(BM_GetRayDistanceToLand10000);
+
+// A random mine's request as the payload manager makes it: the mine itself
+// searched for and settled on the island, whose ends two mines hold
+// already, kept from creatures, static guns and what sets it off, with the
+// spacing of three random mines in the world.
+void BM_FindPlacementPositionRandomMine(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  QebPtr<LandPhysicsEntity> pLandEntity = new LandPhysicsEntity;
+  pLandEntity->Initialize();
+  std::vector<QebPtr<physics_world_test::WorldTestEntity>> mines;
+  for (const float x : {250.0f, 1350.0f, 800.0f}) {
+    QebPtr<physics_world_test::WorldTestEntity> p = new physics_world_test::WorldTestEntity;
+    p->Place(TaskType_Mine, CollisionMask_SmallBox, x, 50.0f, 0x00361406u);
+    mines.push_back(p);
+  }
+  QebLogicalRandomSeed(79);
+  int64_t iFound = 0;
+  for (auto _ : state) {
+    LandscapeMan::PlacementParams params;
+    params.pEntity = mines.back().Get();
+    params.avoidMask = 0x0130013Cu | 0x4u | 0x200000u;
+    params.avoidRadius = 10.0f;
+    params.spacingRadius = 4096.0f / 4.0f * 0.5f;
+    CollisionVec2 position;
+    bool bClear = false;
+    iFound += world.pLand->FindPlacementPosition(params, position, bClear, "Payload Mine") ? 1 : 0;
+    benchmark::DoNotOptimize(position);
+  }
+  state.counters["found"] = benchmark::Counter(static_cast<double>(iFound), benchmark::Counter::kAvgIterations);
+  mines.clear();
+  pLandEntity = nullptr;
+}
+BENCHMARK(BM_FindPlacementPositionRandomMine)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,14 +54,8 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
       MatchSpecDebug::EndHack();
     });
     BuildLand();
+    gadgettest::StandZarnsInARow(-1500.0f, 100.0f, kTop);
     ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr) continue;
-      p->SetLegacyPositionXY(-1500.0f + 100.0f * static_cast<float>(i), -kTop - 20.0f);
-      p->SetVelocityXY(0.0f, 0.0f);
-      p->Wake();
-    }
     CrateMan* pCrates = CrateMan::GetInstance();
     EXPECT_NE(pCrates, nullptr);
     EXPECT_NE(LandscapeMan::GetInstance(), nullptr);

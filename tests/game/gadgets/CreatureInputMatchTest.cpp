@@ -52,14 +52,8 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
       MatchSpecDebug::EndHack();
     });
     m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
+    gadgettest::StandZarnsInARow(-1000.0f, -150.0f, kTop);
     ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr) continue;
-      p->SetLegacyPositionXY(-1000.0f - 150.0f * static_cast<float>(i), -kTop - 20.0f);
-      p->SetVelocityXY(0.0f, 0.0f);
-      p->Wake();
-    }
     EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
     Zarn* pZarn = pZarns->GetCurrentZarnEntity();
     EXPECT_NE(pZarn, nullptr);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "tests/game/gadgets/MatchLandSupport.h"
@@ -19,6 +21,19 @@ namespace gadgettest {
 inline void ExpectSameTicks(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second) {
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+}
+
+// Every creature of the round stands still in a row on land whose top is at
+// world y fTop: the first at legacy x fFirstX, each next one fStep further.
+inline void StandZarnsInARow(float fFirstX, float fStep, float fTop) {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr) continue;
+    p->SetLegacyPositionXY(fFirstX + fStep * static_cast<float>(i), -fTop - 20.0f);
+    p->SetVelocityXY(0.0f, 0.0f);
+    p->Wake();
+  }
 }
 
 // A headless round on land the test builds: the land, its masks and the
@@ -33,10 +48,11 @@ class LandMatchTest : public matchflow_test::OpenRoundTest {
     ClearMatchLand();
     EndMatchRun();
   }
-  // One slab 20 high from x -fHalfWidth to fHalfWidth, its top at kTop.
-  void BuildSlab(float fHalfWidth) {
-    m_pMasks = BuildMatchLand([fHalfWidth](WS_CollisionManager& collision) {
-      collision.FillGirder(0.0f, kTop - 20.0f, fHalfWidth, 20.0f, 0.0f);
+  // One slab 20 high from x -fHalfWidth to fHalfWidth, its top at kTop;
+  // without bLand a world without land.
+  void BuildSlab(float fHalfWidth, bool bLand = true) {
+    m_pMasks = BuildMatchLand([fHalfWidth, bLand](WS_CollisionManager& collision) {
+      if (bLand) collision.FillGirder(0.0f, kTop - 20.0f, fHalfWidth, 20.0f, 0.0f);
     });
   }
 

@@ -51,14 +51,7 @@ class GadgetMatchTest : public gadgettest::LandMatchTest {
     o.uZarnsPerTeam = 3;
     Start(o);
     m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
-    ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      if (Zarn* p = pZarns->GetZarnEntity(i)) {
-        p->SetLegacyPositionXY(-2500.0f + 300.0f * static_cast<float>(i), -kTop - 20.0f);
-        p->SetVelocityXY(0.0f, 0.0f);
-        p->Wake();
-      }
-    }
+    gadgettest::StandZarnsInARow(-2500.0f, 300.0f, kTop);
     ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }

@@ -56,14 +56,8 @@ class KamikazeMatchTest : public gadgettest::LandMatchTest {
       return done();
     };
     BuildLand();
+    gadgettest::StandZarnsInARow(-2000.0f, 100.0f, kTop);
     ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr) continue;
-      p->SetLegacyPositionXY(-2000.0f + 100.0f * static_cast<float>(i), -kTop - 20.0f);
-      p->SetVelocityXY(0.0f, 0.0f);
-      p->Wake();
-    }
     EXPECT_TRUE(until([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
     Zarn* pFlyer = pZarns->GetCurrentZarnEntity();
     EXPECT_NE(pFlyer, nullptr);

@@ -29,10 +29,7 @@ class ZarnPlacementRoundTest : public gadgettest::LandMatchTest {
   // the given mode (the adjust may change single creatures).
   void StartOnSlab(uint32_t uMode, const std::function<void()>& adjust = {}, bool bLand = true) {
     gadgettest::StartMatchRun();
-    if (bLand)
-      BuildSlab(kHalfWidth);
-    else
-      m_pMasks = gadgettest::BuildMatchLand([](WS_CollisionManager&) {});
+    BuildSlab(kHalfWidth, bLand);
     SpecOptions o;
     o.uZarnsPerTeam = 3;
     o.uPlacementMode = uMode;

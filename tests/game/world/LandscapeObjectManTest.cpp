@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
 #include "game/app/GameOptions.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/vehicles/CrateContentList.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/vehicles/VehicleEnum.h"
 #include "game/vehicles/VehicleMan.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 #include "game/world/DestructibleEntity.h"
@@ -128,6 +133,13 @@ TEST_F(LandscapeObjectManTest, ObjectsArePlacedVehiclesFirstAndCratesLast) {
   EXPECT_EQ(g_LandscapeObjectLog, (std::vector<std::string>{"Vehicle", "StaticGun", "25", "29", "21", "19", "48"}));
   EXPECT_EQ(m_pObjects->GetPlacedVehicleCount(), 2u);
   EXPECT_EQ(m_pVehicles->CountVehiclesInPlay(), 2);
+  // The driven vehicle lands quietly; the static gun does not ask for that.
+  const BaseVehicle* pTank = m_pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  const BaseVehicle* pSniper = m_pVehicles->FindVehicleOfKind(kVehicle_StaticSniper, true);
+  ASSERT_NE(pTank, nullptr);
+  ASSERT_NE(pSniper, nullptr);
+  EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_QuietImpact));
+  EXPECT_FALSE(pSniper->GetFlag(BaseVehicle::kFlag_QuietImpact));
   const auto sentries = CallsOf(PayloadEnum::kPayload_SentryGun);
   ASSERT_EQ(sentries.size(), 1u);
   EXPECT_EQ(sentries[0].params.m_OwnerTeam, -1);  // a negative owner is none
@@ -142,6 +154,34 @@ TEST_F(LandscapeObjectManTest, ObjectsArePlacedVehiclesFirstAndCratesLast) {
   EXPECT_TRUE(barrels[0].bRandom);
   EXPECT_EQ(barrels[0].params.m_fY, -2000.0f);
   EXPECT_EQ(m_pCrates->CountLiveCrates(), 1u);
+}
+
+TEST_F(LandscapeObjectManTest, AListedCrateTakesItsFurtherContentsAndIsInTheObjectMap) {
+  ES_EntityManager& entities = ES_System::GetInstance()->GetEntityManager();
+  const bool bWasEnabled = entities.IsEnabled();
+  entities.SetEnabled(true);
+  MatchSpec::SetNumCrates(1);
+  MatchSpec::SetCrate(0, XVector2f{70.0f, 80.0f}, false, CrateMan::kCogCrate, CrateContentList::kFirstIngredient, 2,
+                      false, false);
+  // The second content, no third (-1), a fourth without an amount.
+  MatchSpec::SetCrateExtraContents(0, CrateContentList::kFirstIngredient + 1, 3, 0xFFFFFFFFu, 5,
+                                   CrateContentList::kFirstIngredient + 2, 0);
+  Place();
+  BaseCrate* pCrate = nullptr;
+  for (int32_t i = 0; i < CrateMan::kPerKind && pCrate == nullptr; ++i)
+    if (BaseCrate* p = m_pCrates->GetCrate(CrateMan::kCogCrate, i); p != nullptr && p->IsActive()) pCrate = p;
+  ASSERT_NE(pCrate, nullptr);
+  const CrateContentList& contents = pCrate->GetContents();
+  EXPECT_EQ(contents.GetWeight(CrateContentList::kFirstIngredient + 1), 100u);
+  uint32_t uMin = 0, uMax = 0;
+  contents.GetAmountRange(CrateContentList::kFirstIngredient + 1, uMin, uMax);
+  EXPECT_EQ(uMin, 3u);
+  EXPECT_EQ(uMax, 3u);
+  EXPECT_EQ(contents.GetWeight(CrateContentList::kFirstIngredient + 2), 0u);
+  // Found by the event system under the crate type and the crate's id.
+  EXPECT_EQ(entities.GetEntity(XID::FromU32(pCrate->GetEventId())), pCrate);
+  entities.UnregisterEntity(XID::FromU32(pCrate->GetEventId()));
+  entities.SetEnabled(bWasEnabled);
 }
 
 TEST_F(LandscapeObjectManTest, ListedMinesStopAtSixteen) {

@@ -11,6 +11,7 @@
 #include "PhysicsWorldTestSupport.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/world/LandscapeCollisionMask.h"
 
 namespace {
@@ -211,6 +212,48 @@ TEST_F(PhysicsRopeStepTest, TwoRopedEntitiesSteppedOnWorkersSwingAsTheyDoInline)
   EXPECT_EQ(run(true, 4), inlineTrace);
   // They did swing.
   EXPECT_NE(inlineTrace.front(), inlineTrace[inlineTrace.size() - 2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsRopeStepTest, AnExplosionHitsTheRopeWhenItReachesTheAnchorAPointOfTheChainOrTheEntity) {
+  // Straight down: the chain's points every 16 units below the anchor
+  // (500, 100), the entity at (500, 164).
+  WorldTestEntity* p = AddHanging(0.5f, 64.0f);
+  struct Case {
+    float x, y, fRange;
+    bool bHit;
+  };
+  const Case cases[] = {
+      {500.0f, 90.0f, 11.0f, true},    // the anchor, Manhattan distance 10
+      {500.0f, 90.0f, 10.0f, false},   // strictly below the range only
+      {520.0f, 132.0f, 21.0f, true},   // the chain's third point, 20 to the side
+      {520.0f, 132.0f, 20.0f, false},  // (its neighbours are 36 away)
+      {490.0f, 175.0f, 22.0f, true},   // the entity, 10 + 11
+      {500.0f, 175.0f, 0.0f, false},   // no range reaches nothing
+      {600.0f, 132.0f, 50.0f, false},  // beside the rope, out of reach
+  };
+  for (const Case& c : cases) {
+    ExplosionDesc desc(c.x, c.y);
+    desc.m_Range = c.fRange;
+    desc.m_RangeSet = true;
+    EXPECT_EQ(p->RopeHitByExplosion(desc), c.bHit) << c.x << "," << c.y << " range " << c.fRange;
+  }
+  // A record whose range was never worked out reaches as far as its shock
+  // or its push, whichever is further.
+  ExplosionDesc unset(520.0f, 132.0f);
+  unset.m_RangeSet = false;
+  unset.m_ShockRangeMax = 5.0f;
+  unset.m_PushRangeMax = 21.0f;
+  EXPECT_TRUE(p->RopeHitByExplosion(unset));
+  // Off the rope nothing is hit, not even at the entity.
+  p->LeaveRope();
+  ExplosionDesc atEntity(500.0f, 164.0f);
+  atEntity.m_Range = 100.0f;
+  atEntity.m_RangeSet = true;
+  EXPECT_FALSE(p->RopeHitByExplosion(atEntity));
 }
 
 }  // namespace
