@@ -10,8 +10,10 @@
 #include "tests/support/RecordingLightingLibrary.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
+#include "qeb/xapp/InputMessages.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
@@ -364,27 +366,37 @@ TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
   }
 }
 
-// A key press goes device-side through the user manager to the tick's
-// input routing: it reaches the current creature's link and no other, a
-// key on the "ZarnRequestReplay" channel counts a replay request once, and
-// a keyboard with no user to take it is ignored.
+// A key press goes from the input service's message through the raw input
+// translator's "Keyboard" source and the team user's binding to the tick's
+// input routing: it reaches the current creature's link and no other, a key
+// on the "ZarnRequestReplay" channel counts a replay request once, and a key
+// with no user bound to it is ignored.
 TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   Start(SpecOptions());
   ZarnMan* pZarns = ZarnMan::GetInstance();
-  UserMan* pUsers = UserMan::GetInstance();
-  constexpr uint32_t kMoveKey = 30, kReplayKey = 19;
+  InputSystem::Initialise();
+  QebPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+  constexpr uint32_t kMoveKey = 205, kReplayKey = 19;  // "Right", "R"
   const int32_t iReplay = InputSystem::AddChannel("ZarnRequestReplay");
   ASSERT_GE(iReplay, 0);
-  ASSERT_TRUE(pUsers->BindKey(kMoveKey, iReplay + 1));
-  ASSERT_TRUE(pUsers->BindKey(kReplayKey, iReplay));
+  ASSERT_GE(InputSystem::AddChannel("ZarnRight"), 0);
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
   const int32_t iCurrent = pZarns->GetCurrentZarn();
   ASSERT_GE(iCurrent, 0);
+  const PeepIndex uPeep = UserMan::GetTeamPeep(BaseTurnStats::GetInstance()->GetCurrentTeamIndex());
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRight", "Keyboard", "Right"), 0);
+  ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRequestReplay", "Keyboard", "R"), 0);
+  auto key = [&](uint32_t uCode, bool bDown) {
+    KeyboardMessage msg(uCode, bDown);
+    pTranslator->OnMessage(&msg);
+  };
   std::vector<uint32_t> before;
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) before.push_back(pZarns->GetInputCount(i));
-  pUsers->OnKey(kMoveKey, true);
-  pUsers->OnKey(kMoveKey, false);
-  EXPECT_EQ(pZarns->GetInputCount(iCurrent), before[iCurrent]);  // not before the tick's routing
+  key(kMoveKey, true);
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), before[iCurrent]);  // not before the tick
+  Tick();
+  key(kMoveKey, false);
   Tick();
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
     EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 2u : 0u)) << "creature " << i;
@@ -395,21 +407,22 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   const uint32_t uRequests = pStats->GetTurnStats().Get(TeamStats::kReplaysRequested);
   QebPtr<ReplayMan> pReplay = new ReplayMan;
   for (int i = 0; i < 2; ++i) {
-    pUsers->OnKey(kReplayKey, true);
-    pUsers->OnKey(kReplayKey, false);
+    key(kReplayKey, true);
+    Tick();
+    key(kReplayKey, false);
     Tick();
   }
   EXPECT_TRUE(pReplay->IsReplayRequested());
   EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kReplaysRequested), uRequests + 1);  // the second press finds it requested
 
-  // Without an active user the keyboard's input goes nowhere.
-  for (uint32_t p = 0; p < UserMan::kMaxPeeps; ++p) pUsers->SetPeep(p, false, Sibling());
-  EXPECT_EQ(pUsers->GetKeyboardUser(), UserMan::kNoPeep);
-  pUsers->OnKey(kMoveKey, true);
-  EXPECT_EQ(LogicalGuiInput::Get().GetQueuedCount(), 0u);
-  EXPECT_FALSE(pUsers->IsAnyInputOnChannel(iReplay + 1));
+  // A key no user binds goes nowhere.
+  const uint32_t uCount = pZarns->GetInputCount(iCurrent);
+  key(57, true);  // "Space"
+  Tick();
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), uCount);
+  key(57, false);
   pReplay = nullptr;
-  pUsers->ClearKeyBindings();
+  pTranslator = nullptr;
   InputSystem::Shutdown();
 }
 
