@@ -40,6 +40,12 @@ constexpr const char* kPointerActionNames[RawInputTranslator::kPointer_Count] = 
     "GuiPosX", "GuiPosY",    "NormalisedPosX", "NormalisedPosY", "DeltaX",
     "DeltaY",  "MouseMoved", "TargetWorldX",   "TargetWorldY"};
 constexpr const char* kMouseActionNames[4] = {"MouseLeft", "MouseMiddle", "MouseRight", "MouseWheel"};
+// Movement and wheel that pile up from a broken device stay finite.
+constexpr float kMaxAccumulated = 1.0e6f;
+constexpr float kMaxSensitivity = 100.0f;
+float Accumulate(float fTotal, float fAdd) {
+  return std::isfinite(fAdd) ? std::clamp(fTotal + fAdd, -kMaxAccumulated, kMaxAccumulated) : fTotal;
+}
 // Pad buttons are coded with the top bit set, axes without.
 constexpr uint32_t kPadButtonBit = 0x80000000u;
 
@@ -148,8 +154,7 @@ RawInputTranslator::RawInputTranslator() {
   m_fWheel = 0.0f;
   m_fSensitivity = 1.0f;
   float fOption = 0.0f;
-  if (g_pfnOption != nullptr && g_pfnOption("?MouseSensitivity", &fOption) && std::isfinite(fOption))
-    m_fSensitivity = fOption;
+  if (g_pfnOption != nullptr && g_pfnOption("?MouseSensitivity", &fOption)) SetMouseSensitivity(fOption);
 }
 
 RawInputTranslator::~RawInputTranslator() {
@@ -161,6 +166,12 @@ RawInputTranslator::~RawInputTranslator() {
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
   m_Listeners.clear();
   m_pPointerDevice = nullptr;
+}
+
+void RawInputTranslator::SetMouseSensitivity(float fSensitivity) {
+  using RawInputTranslatorLocal::kMaxSensitivity;
+  if (std::isfinite(fSensitivity))
+    m_fSensitivity = std::clamp(fSensitivity, -kMaxSensitivity, kMaxSensitivity);
 }
 
 void RawInputTranslator::Register() {
@@ -299,8 +310,8 @@ void RawInputTranslator::OnMouseEvent(const Message& rMsg) {
     case MouseEventMessage::kMove: {
       const float fX = static_cast<float>(rMouse.m_iDeltaX) * m_fSensitivity;
       const float fY = static_cast<float>(rMouse.m_iDeltaY) * m_fSensitivity;
-      m_fAccumulatedX += fX;
-      m_fAccumulatedY -= fY;
+      m_fAccumulatedX = RawInputTranslatorLocal::Accumulate(m_fAccumulatedX, fX);
+      m_fAccumulatedY = RawInputTranslatorLocal::Accumulate(m_fAccumulatedY, -fY);
       if (fX != 0.0f || fY != 0.0f) SetLastDeviceKind(kDevice_Mouse);
       break;
     }
@@ -310,8 +321,7 @@ void RawInputTranslator::OnMouseEvent(const Message& rMsg) {
       SetMouseButton(rMouse.m_uCode, rMouse.m_uEvent == MouseEventMessage::kButtonDown ? 1.0f : 0.0f);
       break;
     case MouseEventMessage::kWheel:
-      // A hostile value must not stick in the wheel for ever.
-      if (std::isfinite(rMouse.m_fWheel)) m_fWheel += rMouse.m_fWheel;
+      m_fWheel = RawInputTranslatorLocal::Accumulate(m_fWheel, rMouse.m_fWheel);
       SetLastDeviceKind(kDevice_Mouse);
       break;
     case MouseEventMessage::kAbsolutePosition:
@@ -375,18 +385,18 @@ void RawInputTranslator::SetPointerPosition(uint32_t uPointer, float fX, float f
   const float fGuiY = fY * fScaleY;
   if (uPointer == 0) {
     // The next pointer update moves pointer 0 exactly there.
-    m_fAccumulatedX = (fGuiX - m_aPointers[0][0]) / fScaleX;
-    m_fAccumulatedY = -(fGuiY - m_aPointers[0][1]) / fScaleY;
+    m_fAccumulatedX = RawInputTranslatorLocal::Accumulate(0.0f, (fGuiX - m_aPointers[0][0]) / fScaleX);
+    m_fAccumulatedY = RawInputTranslatorLocal::Accumulate(0.0f, -(fGuiY - m_aPointers[0][1]) / fScaleY);
     return;
   }
-  m_aPointers[uPointer][0] = fGuiX;
-  m_aPointers[uPointer][1] = fGuiY;
+  m_aPointers[uPointer][0] = std::clamp(fGuiX, 0.0f, s.fGuiWidth);
+  m_aPointers[uPointer][1] = std::clamp(fGuiY, 0.0f, s.fGuiHeight);
 }
 
 void RawInputTranslator::AddPointerDelta(float fDeltaX, float fDeltaY) {
   if (!std::isfinite(fDeltaX) || !std::isfinite(fDeltaY)) return;
-  m_fAccumulatedX += fDeltaX;
-  m_fAccumulatedY -= fDeltaY;
+  m_fAccumulatedX = RawInputTranslatorLocal::Accumulate(m_fAccumulatedX, fDeltaX);
+  m_fAccumulatedY = RawInputTranslatorLocal::Accumulate(m_fAccumulatedY, -fDeltaY);
 }
 
 void RawInputTranslator::UpdatePointerCallback(void* pUser) {

@@ -110,7 +110,8 @@ class RawInputTranslator : public Service {
   static void SetLastDeviceKind(int32_t iKind);
 
   float GetMouseSensitivity() const { return m_fSensitivity; }
-  void SetMouseSensitivity(float fSensitivity) { m_fSensitivity = fSensitivity; }
+  // The save data's value; kept finite and within +-100.
+  void SetMouseSensitivity(float fSensitivity);
   // Pointer i's position in GUI units (0 for a bad index).
   float GetPointerX(uint32_t uPointer) const {
     return uPointer < kMaxPointers ? m_aPointers[uPointer][0] : 0.0f;

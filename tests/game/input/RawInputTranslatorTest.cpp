@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -129,6 +130,27 @@ TEST_F(RawInputTranslatorTest, AnAbsolutePositionMovesPointerZeroExactlyAndOther
   pTranslator->AddPointerDelta(std::numeric_limits<float>::infinity(), 0.0f);
   pTranslator->UpdatePointer();
   EXPECT_FLOAT_EQ(pTranslator->GetPointerX(0), 200.0f);
+}
+
+// A broken device's values pile up to finite movement, wheel and pointers.
+TEST_F(RawInputTranslatorTest, HugeValuesStayFinite) {
+  for (int i = 0; i < 4; ++i) {
+    pTranslator->AddPointerDelta(3.0e38f, -3.0e38f);
+    Mouse(MouseEventMessage::kWheel, MouseEventMessage::kNoButton, 0, 0, 0, 0, 3.0e38f);
+  }
+  pTranslator->SetPointerPosition(2, 3.0e38f, -3.0e38f);
+  pTranslator->UpdatePointer();
+  pTranslator->LogicalUpdate(0.0f);
+  for (const char* psz : {"DeltaX", "DeltaY", "TargetWorldX", "GuiPosX", "GuiPosY"})
+    EXPECT_TRUE(std::isfinite(Value("Pointer0", psz))) << psz;
+  EXPECT_FLOAT_EQ(Value("Pointer0", "GuiPosX"), 1024.0f);
+  EXPECT_TRUE(std::isfinite(Value("Mouse", "MouseWheel")));
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerX(2), 1024.0f);
+  EXPECT_FLOAT_EQ(pTranslator->GetPointerY(2), 0.0f);
+  pTranslator->SetMouseSensitivity(1.0e30f);
+  EXPECT_FLOAT_EQ(pTranslator->GetMouseSensitivity(), 100.0f);
+  pTranslator->SetMouseSensitivity(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(pTranslator->GetMouseSensitivity(), 100.0f);
 }
 
 TEST_F(RawInputTranslatorTest, KeysButtonsAndTheLastDeviceKind) {
