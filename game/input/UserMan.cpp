@@ -10,6 +10,7 @@
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/UserManState.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
@@ -389,6 +390,8 @@ void UserMan::Clear() {
   s.bExclusiveMode = false;
   s.PendingRemovals.clear();
 }
+
+bool UserMan::IsLastInputGamePad() { return RawInputTranslator::GetLastDeviceKind() == RawInputTranslator::kDevice_Pad; }
 
 uint32_t UserMan::GetActivatedUsersMask() { return UserManState::Get().uActivatedUsers; }
 

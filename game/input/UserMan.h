@@ -5,8 +5,9 @@
 // for callers that reach the manager through a pointer).
 //
 // Each logic tick Update evaluates every active peep's binder over the input
-// sources and hands one value per game channel to the peep's GUI user and
-// its targets. The action table (the game's 119 channels) and the default
+// sources (the raw input translator's and the computer player's) and hands
+// one value per game channel to the peep's GUI user and its targets, and
+// each change to the logical input tree. The action table (the game's 119 channels) and the default
 // bindings live in UserManActions.cpp; the binder stack and the control
 // schemes in UserManBinders.cpp; the tick in UserManUpdate.cpp.
 #pragma once
@@ -234,6 +235,8 @@ class UserMan {
   // The GUI users that take the input (RebindTeamPeeps sets it to the users
   // of the team whose turn starts).
   static uint32_t GetActivatedUsersMask();
+  // Whether a game pad was the last device the player used.
+  static bool IsLastInputGamePad();
 
   // --- the platform's "PadBinding" pages ---
   struct PadBinding {

@@ -158,6 +158,7 @@ TEST_F(RawInputTranslatorTest, KeysButtonsAndTheLastDeviceKind) {
   Send(down);
   EXPECT_FLOAT_EQ(Value("Keyboard", "Space"), 1.0f);
   EXPECT_EQ(RawInputTranslator::GetLastDeviceKind(), RawInputTranslator::kDevice_Keyboard);
+  EXPECT_FALSE(UserMan::IsLastInputGamePad());
   Mouse(MouseEventMessage::kMove, MouseEventMessage::kNoButton, 1, 0);
   Send(up);  // a release leaves the kind as the mouse made it
   EXPECT_FLOAT_EQ(Value("Keyboard", "Space"), 0.0f);
@@ -177,6 +178,7 @@ TEST_F(RawInputTranslatorTest, KeysButtonsAndTheLastDeviceKind) {
   EXPECT_FLOAT_EQ(Value("GamePad3", "A"), 1.0f);
   EXPECT_FLOAT_EQ(Value("GamePad0", "A"), 0.0f);
   EXPECT_EQ(RawInputTranslator::GetLastDeviceKind(), RawInputTranslator::kDevice_Pad);
+  EXPECT_TRUE(UserMan::IsLastInputGamePad());
   Send(padUp);
   EXPECT_FLOAT_EQ(Value("GamePad3", "A"), 0.0f);
   Send(noPad);  // pad 12 has no source
