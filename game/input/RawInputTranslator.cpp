@@ -225,6 +225,10 @@ HRESULT RawInputTranslator::OnMessage(Message* pMsg) {
       Register();
       return hr;
     }
+    case kMsgTaskDeath:
+      // A removed service hears no more input while it waits to be freed.
+      Unregister();
+      return Service::OnMessage(pMsg);
     case kMsgKeyboard: {
       const auto* pKey = static_cast<const KeyboardMessage*>(pMsg);
       OnKey(pKey->GetKeyCode(), pKey->IsPressed());

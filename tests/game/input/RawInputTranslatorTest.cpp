@@ -14,6 +14,7 @@
 #include "game/input/UserMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/InputMessages.h"
+#include "qeb/xapp/InputService.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
@@ -265,6 +266,26 @@ TEST_F(RawInputTranslatorTest, PointerListenersHearEveryUpdateInOrder) {
   EXPECT_EQ(pTranslator->RemovePointerListener(first, &calls), E_FAIL);
   pTranslator->UpdatePointer();
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+}
+
+// Born among the engine's tasks it listens to the input service and adds
+// the pointer update to its frame; removed, it hears nothing more.
+TEST_F(RawInputTranslatorTest, ItsBirthAndDeathJoinAndLeaveTheInputService) {
+  QebPtr<InputService> pService = new InputService();
+  TaskBirthMessage birth(7);
+  EXPECT_EQ(pTranslator->OnMessage(&birth), 0);
+  pService->SendKeyboardMessage(57, true);
+  EXPECT_FLOAT_EQ(Value("Keyboard", "Space"), 1.0f);
+  pService->SendMouseEventMessage(MouseEventMessage::kMove, MouseEventMessage::kNoButton, 4, 0, 0, 0, 0);
+  pService->Poll(0.0f);  // the frame's pointer update
+  EXPECT_FLOAT_EQ(Value("Pointer0", "DeltaX"), 4.0f);
+  TaskDeathMessage death;
+  pTranslator->OnMessage(&death);
+  pService->SendKeyboardMessage(57, false);
+  EXPECT_FLOAT_EQ(Value("Keyboard", "Space"), 1.0f);
+  pService->SendMouseEventMessage(MouseEventMessage::kMove, MouseEventMessage::kNoButton, 9, 0, 0, 0, 0);
+  pService->Poll(0.0f);
+  EXPECT_FLOAT_EQ(Value("Pointer0", "DeltaX"), 4.0f);
 }
 
 TEST_F(RawInputTranslatorTest, ASecondInstanceIsReported) {
