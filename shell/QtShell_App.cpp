@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
+#include "game/input/RawInputTranslator.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayBase.h"
@@ -320,9 +321,10 @@ bool QtShell_App::CanShowDialogs() const {
 
 void QtShell_App::UpdateCursor(bool bWantGameCursor) {
   if (!m_bShellReady || !m_pQtApp || m_bHeadless) return;
-  // Without the 2-D UI's cursor and the input translator, the wish counts
-  // as it is; a game window with nobody holding the mouse forces it.
-  bool bGameCursor = bWantGameCursor;
+  // Without the 2-D UI's cursor the wish counts as it is, unless a pad was
+  // the last device used; a game window with nobody holding the mouse
+  // forces it.
+  bool bGameCursor = bWantGameCursor && RawInputTranslator::GetLastDeviceKind() != RawInputTranslator::kDevice_Pad;
   if (m_pGameWindow && QWidget::mouseGrabber() == nullptr) bGameCursor = true;
   if (!m_bCursorPushed) {
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));

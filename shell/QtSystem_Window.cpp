@@ -14,6 +14,7 @@
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_WindowHook.h"
 #include "shell/QtSystem_GLView.h"
+#include "sys/input/SysKeyboardSource.h"
 
 namespace {
 
@@ -43,9 +44,16 @@ bool QtSystem_IsGameMode() {
 
 void QtSystem_Window::SetRelativeModeQuery(RelativeModeQuery pfnQuery) { g_pfnRelativeMode = pfnQuery; }
 
-QtSystem_Window::QtSystem_Window(QWidget* pParent) : QMainWindow(pParent, Qt::WindowFlags()) {}
+// The engine's keyboard device reads the system keyboard, which hears the
+// keys that reach this window (the view's own go up to it) and the window's
+// activation.
+QtSystem_Window::QtSystem_Window(QWidget* pParent) : QMainWindow(pParent, Qt::WindowFlags()) {
+  if (QtSystem_IsGameMode()) sys::KeyboardSource::System().Attach(this);
+}
 
-QtSystem_Window::~QtSystem_Window() = default;
+QtSystem_Window::~QtSystem_Window() {
+  if (QtSystem_IsGameMode()) sys::KeyboardSource::System().Detach();
+}
 
 bool QtSystem_Window::SetGLView(QtSystem_GLView* pGLView) {
   QEB_ASSERT(m_pGLView == NULL);

@@ -26,36 +26,6 @@ const char* const kBindOrder[AIZarnMan::kNumInputs] = {
     "ZarnLeft",          "ZarnRight", "ZarnUp", "ZarnDown",     "ZarnFireWeapon",      "ZarnJumpPrimary",
     "ZarnJumpSecondary", "FuseNext",  "Cancel", "TargetSelect", "ZarnEnterExitVehicle"};
 
-// A computer team's user's way into the match: the changes of the AI's
-// channels become input events of the team's GUI user, queued for the next
-// tick's routing (a press positive, a release zero).
-class MatchLink : public InputTarget {
- public:
-  MatchLink(uint32_t uTeam, const uint32_t* pChannels) : m_uTeam(uTeam) {
-    for (int32_t i = 0; i < AIZarnMan::kNumInputs; ++i) m_Channels[i] = pChannels[i];
-  }
-  void SetChannelValue(uint32_t uChannel, float fValue) override {
-    for (int32_t i = 0; i < AIZarnMan::kNumInputs; ++i) {
-      if (m_Channels[i] != uChannel || m_Values[i] == fValue) continue;
-      m_Values[i] = fValue;
-      const int32_t iUser = UserMan::GetTeamGuiUser(m_uTeam);
-      if (iUser < 0) return;
-      LogicalGuiInput::Event e;
-      e.m_Kind = fValue > 0.0f ? 14 : (fValue < 0.0f ? 16 : 15);
-      e.m_Channel = static_cast<int32_t>(uChannel);
-      e.m_Value = fValue;
-      e.m_User = static_cast<uint32_t>(iUser);
-      LogicalGuiInput::Get().QueueInput(e);
-      return;
-    }
-  }
-
- private:
-  uint32_t m_uTeam;
-  uint32_t m_Channels[AIZarnMan::kNumInputs];
-  float m_Values[AIZarnMan::kNumInputs] = {};
-};
-
 }  // namespace AIZarnManLocal
 
 AIZarnMan::AIZarnMan() {
@@ -64,12 +34,6 @@ AIZarnMan::AIZarnMan() {
 }
 
 AIZarnMan::~AIZarnMan() {
-  for (PeepIndex p = 0; p < UserMan::kMaxPeeps; ++p) {
-    if (m_pLinks[p] == nullptr) continue;
-    UserMan::RemovePeepTarget(p, m_pLinks[p]);
-    m_pLinks[p]->Release();
-    m_pLinks[p] = nullptr;
-  }
   if (m_pSource != nullptr) {
     InputSystem::RemoveSource(m_pSource);
     m_pSource->Release();
@@ -108,14 +72,6 @@ void AIZarnMan::Initialize() {
       UserMan::ClearPeepBinder(uPeep);
       for (const char* pszAction : AIZarnManLocal::kBindOrder)
         UserMan::AddGetBinding(uPeep, pszAction, "AI", pszAction);
-      if (uPeep < UserMan::kMaxPeeps && m_pLinks[uPeep] == nullptr) {
-        InputTarget* pLink = new AIZarnManLocal::MatchLink(t, m_Channels);
-        pLink->AddRef();
-        if (UserMan::AddPeepTarget(uPeep, pLink))
-          m_pLinks[uPeep] = pLink;
-        else
-          pLink->Release();
-      }
     }
   }
 }

@@ -4,11 +4,9 @@
 // The turn's commands press and release them; PushInput makes the team's
 // user take the values within the same tick.
 //
-// The in-game GUI's focus item, which would hand a user's presses to the
-// match's logical input tree, is not built: until it is, each computer
-// team's user carries a link of the AI's own that queues the changes of its
-// eleven channels as input events of the team's GUI user for the next
-// tick's routing.
+// The team's user hands the changes of those channels to the match's
+// logical input tree as every user does (UserMan), so the creature reads
+// them as it reads a human player's keys.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +14,6 @@
 #include "qeb/xbase/QebPtr.h"
 
 class InputSource;
-class InputTarget;
 class Zarn;
 struct AINodeTestResult;
 
@@ -89,7 +86,5 @@ class AIZarnMan {
  private:
   InputSource* m_pSource = nullptr;
   uint32_t m_Channels[kNumInputs];
-  // The computer teams' links into the match, by peep (null where none).
-  InputTarget* m_pLinks[10] = {};
   static inline AIZarnMan* c_pTheInstance = nullptr;
 };

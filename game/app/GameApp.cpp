@@ -437,8 +437,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     The level's particle nodes ask the world's particle service.
   WorldParticleService::Install();
   Log(20, "GameApp", "%s", WorldParticleService::kLeastFormLine);
-  //     Device input reaches the match through the user manager.
-  UserMan::GetInstance()->ConnectInput(InputService::GetInstance());
   // 23. The game's render-event handler.
   if (!m_pRenderEventHandler) {
     m_pRenderEventHandler = new OglGameRenderEventHandler;
@@ -983,7 +981,6 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
   }
-  UserMan::GetInstance()->DisconnectInput();
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
   // 4. The in-game GUI's resources, unless the editor runs.

@@ -19,6 +19,7 @@
 #include "game/frontend/FeCamera.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/input/InputSystem.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
@@ -197,6 +198,11 @@ HRESULT GameFlowSetUpInput() {
     return bValue;
   });
   UserMan::RegisterActions();
+  // The raw input translator (made with the services) reads the mouse
+  // sensitivity when it starts.
+  RawInputTranslator::SetOptionQuery([](const char* pszPath, float* pValue) {
+    return pValue != nullptr && SUCCEEDED(GameOptions::GetFloat(pszPath, *pValue));
+  });
   GameFlowLog("UserMan: least form, no profile's pad layout or bindings are saved: every user plays with the "
               "default bindings\n");
   return S_OK;

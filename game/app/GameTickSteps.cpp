@@ -175,9 +175,7 @@ constexpr StepEntry kSteps[] = {
      "Keyboard lighting: least form, the input system marks no highlighted keys to light"},
     {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
     {TaskMan::kStep_NetworkReceive, &NetworkReceiveStep, nullptr},
-    {TaskMan::kStep_UserManager, &UserManagerStep,
-     "User manager: least form, no raw input translator feeds the keyboard, mouse and pad sources: device keys reach "
-     "the game only through keys bound in code"},
+    {TaskMan::kStep_UserManager, &UserManagerStep, nullptr},
     {TaskMan::kStep_GuiInputRouting, &GuiInputRoutingStep, nullptr},
     {TaskMan::kStep_NetworkSend, &NetworkSendStep, nullptr},
     {TaskMan::kStep_ReplayRecording, &ReplayMan::RecordingStepHook, nullptr},

@@ -495,6 +495,10 @@ void SetAnalogChannel(int32_t iChannel) {
   if (CoreChannelOk(iChannel)) g_AnalogChannels[iChannel] = 1;
 }
 
+bool IsAnalogChannel(int32_t iChannel) {
+  return iChannel >= 0 && iChannel < kCoreInput_Limit && g_AnalogChannels[iChannel] != 0;
+}
+
 void SetHoldChannel(int32_t iChannel) {
   if (CoreChannelOk(iChannel)) g_HoldChannels[iChannel] = 1;
 }

@@ -68,6 +68,8 @@ void ResetAllUsersInput();
 
 void SetInputValue(int32_t iUser, int32_t iChannel, float fValue);
 void SetAnalogChannel(int32_t iChannel);
+// False for a channel out of range.
+bool IsAnalogChannel(int32_t iChannel);
 void SetHoldChannel(int32_t iChannel);
 
 void EnableUser(int32_t iUser, bool bEnable);

@@ -14,6 +14,11 @@ void InputSource::SetState(int32_t iState) {
   ++m_uStateChanges;
 }
 
+void InputSource::CountState(int32_t iState) {
+  m_iState = iState;
+  ++m_uStateChanges;
+}
+
 float InputSource::GetActionValue(uint32_t uIndex) const {
   if (uIndex < m_Values.size()) return m_Values[uIndex];
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "Index < m_Device->GetActionCount()");

@@ -36,6 +36,8 @@ class InputSource {
   int32_t GetState() const { return m_iState; }
   uint32_t GetStateChangeCount() const { return m_uStateChanges; }
   void SetState(int32_t iState);
+  // Stores the state and counts a change even when it is the same.
+  void CountState(int32_t iState);
 
   // The value of an action index; out of range reports
   // "Index < m_Device->GetActionCount()" and gives 0.

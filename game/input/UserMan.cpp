@@ -10,25 +10,14 @@
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
-#include "game/input/LogicalGuiInput.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/UserManState.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformMatronImpl.h"
-#include "qeb/xapp/BaseTask.h"
-#include "qeb/xapp/InputMessages.h"
-#include "qeb/xapp/InputService.h"
-#include "qeb/xapp/Message.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XtsString.h"
 
 namespace UserManPeeps {
-
-HRESULT OnInputMessage(void*, Message* pMsg) {
-  if (pMsg == nullptr || pMsg->GetType() != kMsgKeyboard) return 0;
-  const auto* pKey = static_cast<const KeyboardMessage*>(pMsg);
-  UserMan::OnKey(pKey->GetKeyCode(), pKey->IsPressed());
-  return 0;
-}
 
 void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
@@ -47,6 +36,8 @@ void EnableGuiUser(int32_t iUser, bool bEnable) {
 // Steps shared by every add: the slot, flags, a new empty binder and a new
 // any-input source, then the defaults and the GUI user.
 void StartRecord(UserMan::Peep& rPeep, int32_t iGuiUser, int32_t iHost, uint64_t uLoginCode) {
+  UserManState& s = UserManState::Get();
+  s.ForgetRoutedValues(static_cast<PeepIndex>(&rPeep - s.Peeps));
   rPeep.m_GuiUser = iGuiUser;
   rPeep.m_Flags = UserMan::kFlag_InUse | UserMan::kFlag_Active;
   rPeep.m_PadIndex = 0;
@@ -400,78 +391,9 @@ void UserMan::Clear() {
   s.PendingRemovals.clear();
 }
 
-void UserMan::ConnectInput(InputService* pService) {
-  DisconnectInput();
-  if (pService == nullptr) return;
-  UserManState& s = UserManState::Get();
-  s.pInputListener = std::make_unique<TaskListener>();
-  pService->AddListener(&s, s.pInputListener.get(), 0, &UserManPeeps::OnInputMessage, 0);
-}
-
-void UserMan::DisconnectInput() {
-  UserManState& s = UserManState::Get();
-  if (s.pInputListener && s.pInputListener->IsConnected()) BaseTask::RemoveListener(s.pInputListener.get());
-  s.pInputListener.reset();
-}
-
-bool UserMan::IsInputConnected() {
-  const UserManState& s = UserManState::Get();
-  return s.pInputListener && s.pInputListener->IsConnected();
-}
-
-bool UserMan::BindKey(uint32_t uKeyCode, int32_t iChannel) {
-  if (iChannel >= kMaxChannels) return false;
-  UserManState& s = UserManState::Get();
-  for (uint32_t i = 0; i < s.uKeyBindings; ++i)
-    if (s.KeyBindings[i].uKeyCode == uKeyCode) {
-      if (iChannel < 0) s.KeyBindings[i] = s.KeyBindings[--s.uKeyBindings];
-      else s.KeyBindings[i].iChannel = iChannel;
-      return true;
-    }
-  if (iChannel < 0) return true;
-  if (s.uKeyBindings == UserManState::kMaxKeyBindings) return false;
-  s.KeyBindings[s.uKeyBindings++] = UserManState::KeyBinding{uKeyCode, iChannel};
-  return true;
-}
-
-void UserMan::ClearKeyBindings() {
-  UserManState& s = UserManState::Get();
-  s.uKeyBindings = 0;
-  for (uint8_t& u : s.aKeysDown) u = 0;
-}
-
-PeepIndex UserMan::GetKeyboardUser() {
-  const UserManState& s = UserManState::Get();
-  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
-    const int32_t iUser = s.Peeps[p].m_GuiUser;
-    if (IsPeepActive(p) && iUser >= 0 && (s.uActivatedUsers & (1u << iUser)) != 0) return p;
-  }
-  return kInvalidPeep;
-}
+bool UserMan::IsLastInputGamePad() { return RawInputTranslator::GetLastDeviceKind() == RawInputTranslator::kDevice_Pad; }
 
 uint32_t UserMan::GetActivatedUsersMask() { return UserManState::Get().uActivatedUsers; }
-
-void UserMan::OnKey(uint32_t uKeyCode, bool bPressed) {
-  UserManState& s = UserManState::Get();
-  const PeepIndex uPeep = GetKeyboardUser();
-  if (uPeep == kInvalidPeep) return;
-  int32_t iChannel = -1;
-  for (uint32_t i = 0; i < s.uKeyBindings && iChannel < 0; ++i)
-    if (s.KeyBindings[i].uKeyCode == uKeyCode) iChannel = s.KeyBindings[i].iChannel;
-  if (iChannel < 0) return;
-  uint8_t& uDown = s.aKeysDown[iChannel];
-  if (bPressed) {
-    if (uDown < 255) ++uDown;
-  } else if (uDown > 0) {
-    --uDown;
-  }
-  LogicalGuiInput::Event event;
-  event.m_Kind = bPressed ? kKind_Pressed : kKind_Released;
-  event.m_Channel = iChannel;
-  event.m_Value = bPressed ? 1.0f : 0.0f;
-  event.m_User = static_cast<uint32_t>(s.Peeps[uPeep].m_GuiUser);
-  LogicalGuiInput::Get().QueueInput(event);
-}
 
 void UserMan::ProcessPadBindings(QebPlatform::Matron& matron) {
   std::vector<PadBinding>& bindings = UserManState::Get().PadBindings;

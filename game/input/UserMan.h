@@ -5,8 +5,9 @@
 // for callers that reach the manager through a pointer).
 //
 // Each logic tick Update evaluates every active peep's binder over the input
-// sources and hands one value per game channel to the peep's GUI user and
-// its targets. The action table (the game's 119 channels) and the default
+// sources (the raw input translator's and the computer player's) and hands
+// one value per game channel to the peep's GUI user and its targets, and
+// each change to the logical input tree. The action table (the game's 119 channels) and the default
 // bindings live in UserManActions.cpp; the binder stack and the control
 // schemes in UserManBinders.cpp; the tick in UserManUpdate.cpp.
 #pragma once
@@ -23,7 +24,6 @@
 
 class InputBinder;
 class InputDevice;
-class InputService;
 class InputSource;
 class InputTarget;
 struct TaskListener;
@@ -220,26 +220,23 @@ class UserMan {
   static void SetControlSchemeChanged(bool bChanged);
   static bool IsControlSchemeChanged();
 
-  // --- keyboard input from the engine's input service ---
-  // Until the raw input translator feeds the "Keyboard" source, each key
-  // change goes straight to the user that takes the keyboard (the first
-  // activated user whose peep is active; ignored while there is none), is
-  // mapped to the key's channel by BindKey and handed to the logical input
-  // tree for the next tick's routing: kind 16 and value 1 for a press, kind
-  // 15 and value 0 for a release. The key also counts as input on its
-  // channel while it is down (IsAnyInputOnChannel).
-  static constexpr int32_t kKind_Released = 15;
-  static constexpr int32_t kKind_Pressed = 16;
-  static void ConnectInput(InputService* pService);
-  static void DisconnectInput();
-  static bool IsInputConnected();
-  static bool BindKey(uint32_t uKeyCode, int32_t iChannel);
-  static void ClearKeyBindings();
-  static void OnKey(uint32_t uKeyCode, bool bPressed);
-  static PeepIndex GetKeyboardUser();
+  // --- input into the match ---
+  // Each tick, after a peep's channel values go to its GUI user and its
+  // targets, every change of a channel's value since the peep's last tick
+  // becomes an input event of its GUI user, queued for the same tick's
+  // routing through the logical input tree: kind 14 for a positive value,
+  // 16 for a negative one and 15 for zero; on the GUI's analogue channels
+  // (the pointer's) kind 13 with the value. Channels the binder does not
+  // bind give no event. Clearing a peep's binder forgets the values it gave.
+  static constexpr int32_t kKind_Value = 13;
+  static constexpr int32_t kKind_Positive = 14;
+  static constexpr int32_t kKind_Zero = 15;
+  static constexpr int32_t kKind_Negative = 16;
   // The GUI users that take the input (RebindTeamPeeps sets it to the users
   // of the team whose turn starts).
   static uint32_t GetActivatedUsersMask();
+  // Whether a game pad was the last device the player used.
+  static bool IsLastInputGamePad();
 
   // --- the platform's "PadBinding" pages ---
   struct PadBinding {

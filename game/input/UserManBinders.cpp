@@ -149,6 +149,7 @@ void UserMan::ClearPeepBinder(PeepIndex uPeep) {
     return;
   }
   UserManBinders::Clear(pBinder);
+  UserManState::Get().ForgetRoutedValues(uPeep);
 }
 
 void UserMan::ClearAllBinders() {

@@ -2,12 +2,10 @@
 // Not for use outside the user manager.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "game/input/UserMan.h"
 #include "qeb/qebscript/Datum.h"
-#include "qeb/xapp/BaseTask.h"
 
 struct UserManState {
   UserMan::Peep Peeps[UserMan::kMaxPeeps];
@@ -34,20 +32,16 @@ struct UserManState {
   bool (*pfnIsAuditActive)() = nullptr;
   UserMan::SaveHooks SaveHooks;
 
-  // Direct key routing (until the raw input translator feeds the sources).
-  struct KeyBinding {
-    uint32_t uKeyCode;
-    int32_t iChannel;
-  };
-  static constexpr uint32_t kMaxKeyBindings = 256;
-  KeyBinding KeyBindings[kMaxKeyBindings] = {};
-  uint32_t uKeyBindings = 0;
-  uint8_t aKeysDown[UserMan::kMaxChannels] = {};
+  // Per peep, the channel values last handed to the logical input tree.
+  float RoutedValues[UserMan::kMaxPeeps][UserMan::kMaxChannels] = {};
   uint32_t uActivatedUsers = UserMan::GetAllUsersMask();
-  std::unique_ptr<TaskListener> pInputListener;
   std::vector<UserMan::PadBinding> PadBindings;
 
   static UserManState& Get();
+  void ForgetRoutedValues(PeepIndex uPeep) {
+    if (uPeep < UserMan::kMaxPeeps)
+      for (float& f : RoutedValues[uPeep]) f = 0.0f;
+  }
   bool GetOption(const char* pszPath) const { return pfnGetOption != nullptr && pfnGetOption(pszPath); }
   // The record, or null (reported "uPeepIndex < kMaxPeeps") for a bad index.
   UserMan::Peep* Peep(PeepIndex uPeep, int32_t iLine);

@@ -6,6 +6,7 @@
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/InputTarget.h"
+#include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/input/UserManState.h"
 #include "qeb/xbase/QebAssert.h"
@@ -44,6 +45,25 @@ void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, flo
   }
   *pAny = fAny;
   *pRecordable = fRecordable;
+}
+
+// A change of the channel's value since the peep's last tick becomes an
+// input event of its GUI user for this tick's routing.
+void RouteChange(PeepIndex uPeep, int32_t iGuiUser, uint32_t uChannel, float fValue) {
+  UserManState& s = UserManState::Get();
+  if (iGuiUser < 0 || uChannel >= static_cast<uint32_t>(UserMan::kMaxChannels)) return;
+  float& rLast = s.RoutedValues[uPeep][uChannel];
+  if (rLast == fValue) return;
+  rLast = fValue;
+  LogicalGuiInput::Event event;
+  if (Gui::IsAnalogChannel(static_cast<int32_t>(uChannel)))
+    event.m_Kind = UserMan::kKind_Value;
+  else
+    event.m_Kind = fValue > 0.0f ? UserMan::kKind_Positive : (fValue < 0.0f ? UserMan::kKind_Negative : UserMan::kKind_Zero);
+  event.m_Channel = static_cast<int32_t>(uChannel);
+  event.m_Value = fValue;
+  event.m_User = static_cast<uint32_t>(iGuiUser);
+  LogicalGuiInput::Get().QueueInput(event);
 }
 
 }  // namespace UserManUpdate
@@ -100,6 +120,7 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
     Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
     for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
       if (pTarget) pTarget->SetChannelValue(c, v);
+    UserManUpdate::RouteChange(uPeep, pPeep->m_GuiUser, c, v);
   }
 }
 
@@ -118,7 +139,6 @@ bool UserMan::IsAnyInputOnChannel(int32_t iChannel) {
     UserManUpdate::Report(__LINE__, "g_AnyInputHead + uInputChannel < g_AnyInputTail");
     return false;
   }
-  if (s.aKeysDown[iChannel] != 0) return true;
   for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
     if (!IsPeepActive(p) || !s.Peeps[p].m_Binders[0]) continue;
     float v = 0.0f;

@@ -129,6 +129,7 @@
 #include "game/render/BaseMesh.h"
 #include "game/render/CameraMan.h"
 #include "game/render/FadeMan.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -304,6 +305,7 @@ QebClass* const kOtherGameRecords[] = {
     &CameraMan::c_class,
     &NinjaRopeGraphicsMan::c_class,
     &FadeMan::c_class,
+    &RawInputTranslator::c_class,
     &EffectsMan::c_class,
     &ParticleMan::c_class,
     &BaseParticleEffect::c_class,

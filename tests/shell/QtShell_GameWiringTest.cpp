@@ -42,7 +42,7 @@ void GameWiringRunAndCheck() {
   const int iExit = GameWiringRunProgram("120", strLog);
   std::string strResult;
   for (const char* pszText :
-       {"Keyboard lighting: least form", "Network game: least form", "User manager: least form",
+       {"Keyboard lighting: least form", "Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
@@ -78,7 +78,13 @@ void GameWiringRunAndCheck() {
   // The creatures' collision masks are cut from the game's picture.
   for (const char* pszText : {"the picture \"Masks\" (data:", "failed to create masks", "ZarnMask not initialised"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
-  for (const char* pszService : {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan"})
+  // Device input reaches the users through the raw input translator: the
+  // user manager's step is no longer a least form.
+  if (GameWiringCount(strLog, "User manager: least form") != 0) strResult += "USER-MANAGER-LEAST-FORM ";
+  if (GameWiringCount(strLog, "engine service RawInputTranslator could not be started") != 0)
+    strResult += "NO-RAW-INPUT-TRANSLATOR ";
+  for (const char* pszService :
+       {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
 #include <memory>
@@ -10,6 +12,8 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "shell/QtShell_WindowHook.h"
 #include "shell/QtSystem_GameWindow.h"
+#include "sys/input/SysKeyCodes.h"
+#include "sys/input/SysKeyboardSource.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 
 namespace {
@@ -113,4 +117,35 @@ TEST_F(GameWindowTest, ClosingWritesTheSettingsAndPostsOneCloseMessage) {
   pApp->ShutdownApp();
   delete pApp;
   if (Qebmo* pQebmo = Qebmo::PeekInstance()) pQebmo->ReleaseObject(CLSID_XOpenGLRenderManager);
+}
+
+// The game window hands the keys that reach it (its view's own go up to it)
+// to the system keyboard, which the engine's keyboard device reads; it lets
+// go of the keyboard when it goes.
+TEST_F(GameWindowTest, KeysThatReachTheWindowReachTheSystemKeyboard) {
+  sys::KeyboardSource& keyboard = sys::KeyboardSource::System();
+  {
+    QebAssertCapture asserts;  // no shell object in this test
+    QtSystem_GameWindow window;
+    ASSERT_TRUE(keyboard.IsAttached());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(keyboard.Acquire(), 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    uint8_t aState[256] = {};
+    ASSERT_EQ(keyboard.GetState(aState), 0);
+    EXPECT_EQ(aState[sys::key::kSpace], 0x80);
+    sys::KeyChange changes[4];
+    uint32_t uCount = 0;
+    ASSERT_EQ(keyboard.Read(changes, 4, &uCount), 0);
+    ASSERT_EQ(uCount, 1u);
+    EXPECT_EQ(changes[0].uKey, sys::key::kSpace);
+    EXPECT_TRUE(changes[0].bPressed);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+    ASSERT_EQ(keyboard.GetState(aState), 0);
+    EXPECT_EQ(aState[sys::key::kSpace], 0);
+  }
+  EXPECT_FALSE(keyboard.IsAttached());
 }

@@ -16,7 +16,9 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnEnder.h"
@@ -32,6 +34,7 @@
 #include "game/render/PostProcessor.h"
 #include "game/saves/SaveGameMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/xapp/InputMessages.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -300,15 +303,19 @@ TEST_F(PresentationCallsTest, TheTurnsInputLinksFollowTheTurnAndItsDamage) {
   EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Turn), uUser);
   EXPECT_EQ(rInput.GetNodeUsers(LogicalGuiInput::kNode_Game), 0x7FFu);
   // A key of the team's user ends the hot seat at once: it goes through the
-  // user manager and the tick's input routing.
-  constexpr uint32_t kKey = 57;
-  UserMan* pUsers = UserMan::GetInstance();
-  ASSERT_TRUE(pUsers->BindKey(kKey, 3));
-  pUsers->OnKey(kKey, true);
+  // raw input translator, the user's binding and the tick's input routing.
+  InputSystem::Initialise();
+  QebPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+  ASSERT_GE(InputSystem::AddChannel("ZarnFireWeapon"), 0);
+  ASSERT_EQ(UserMan::AddGetBinding(UserMan::GetTeamPeep(uTeam), "ZarnFireWeapon", "Keyboard", "Space"), 0);
+  KeyboardMessage down(57, true), up(57, false);
+  pTranslator->OnMessage(&down);
   m_pHarness->Tick();
   EXPECT_EQ(State(), TurnLogic::kMainState_InTurn);
-  pUsers->OnKey(kKey, false);
-  pUsers->ClearKeyBindings();
+  pTranslator->OnMessage(&up);
+  m_pHarness->Tick();
+  pTranslator = nullptr;
+  InputSystem::Shutdown();
   // Damage inside the turn: the turn node is off and locked while it is
   // applied, then back on.
   BaseTurnStats::GetInstance()->SetDamagePending(true);

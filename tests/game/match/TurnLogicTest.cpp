@@ -10,8 +10,11 @@
 #include "tests/support/RecordingLightingLibrary.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
+#include "game/input/RawInputTranslator.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
+#include "qeb/xapp/InputService.h"
+#include "qeb/xinput/QebInputTypes.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseRoundLogic.h"
@@ -364,27 +367,60 @@ TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
   }
 }
 
-// A key press goes device-side through the user manager to the tick's
-// input routing: it reaches the current creature's link and no other, a
-// key on the "ZarnRequestReplay" channel counts a replay request once, and
-// a keyboard with no user to take it is ignored.
+// Device events recorded as the device manager hands them to the input
+// service's callbacks.
+struct RecordedDevice {
+  static void Key(uint32_t uCode, bool bDown) {
+    DeviceEvent event;
+    event.uDeviceKind = kInputDeviceKeyboard;
+    event.uType = kInputControlButton;
+    event.uCode = uCode;
+    event.value.bValue = bDown ? 1 : 0;
+    InputService::KeyboardCallback(nullptr, &event);
+  }
+  static void PadButton(uint32_t uPad, uint32_t uButton, bool bDown) {
+    DeviceEvent event;
+    event.uDeviceKind = kInputDeviceGameController;
+    event.uType = kInputControlButton;
+    event.uDeviceIndex = uPad;
+    event.uCode = uButton;
+    event.value.bValue = bDown ? 1 : 0;
+    InputService::GameControllerCallback(nullptr, &event);
+  }
+};
+
+// A key press goes from the keyboard device through the input service, the
+// raw input translator (listening to the service as the program's does) and the
+// team user's binding to the tick's input routing: it reaches the current
+// creature's link and no other, and a key on the "ZarnRequestReplay"
+// channel counts a replay request once. Keys and pad buttons that no user
+// binds go nowhere and report nothing, tick after tick.
 TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   Start(SpecOptions());
   ZarnMan* pZarns = ZarnMan::GetInstance();
-  UserMan* pUsers = UserMan::GetInstance();
-  constexpr uint32_t kMoveKey = 30, kReplayKey = 19;
+  InputSystem::Initialise();
+  QebPtr<InputService> pService = new InputService();  // its devices are the recording above
+  QebPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+  // What its birth among the engine's tasks does (this harness runs no
+  // engine task tree): it listens to the input service.
+  pTranslator->Register();
+  constexpr uint32_t kMoveKey = 205, kReplayKey = 19;  // "Right", "R"
   const int32_t iReplay = InputSystem::AddChannel("ZarnRequestReplay");
   ASSERT_GE(iReplay, 0);
-  ASSERT_TRUE(pUsers->BindKey(kMoveKey, iReplay + 1));
-  ASSERT_TRUE(pUsers->BindKey(kReplayKey, iReplay));
+  ASSERT_GE(InputSystem::AddChannel("ZarnRight"), 0);
   ASSERT_TRUE(TickUntil(TurnLogic::kMainState_InTurn));
   const int32_t iCurrent = pZarns->GetCurrentZarn();
   ASSERT_GE(iCurrent, 0);
+  const PeepIndex uPeep = UserMan::GetTeamPeep(BaseTurnStats::GetInstance()->GetCurrentTeamIndex());
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRight", "Keyboard", "Right"), 0);
+  ASSERT_EQ(UserMan::AddGetBinding(uPeep, "ZarnRequestReplay", "Keyboard", "R"), 0);
   std::vector<uint32_t> before;
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) before.push_back(pZarns->GetInputCount(i));
-  pUsers->OnKey(kMoveKey, true);
-  pUsers->OnKey(kMoveKey, false);
-  EXPECT_EQ(pZarns->GetInputCount(iCurrent), before[iCurrent]);  // not before the tick's routing
+  RecordedDevice::Key(kMoveKey, true);
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), before[iCurrent]);  // not before the tick
+  Tick();
+  RecordedDevice::Key(kMoveKey, false);
   Tick();
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
     EXPECT_EQ(pZarns->GetInputCount(i), before[i] + (i == iCurrent ? 2u : 0u)) << "creature " << i;
@@ -395,21 +431,34 @@ TEST_F(TurnLogicTest, KeysReachTheCurrentCreatureAndRequestReplays) {
   const uint32_t uRequests = pStats->GetTurnStats().Get(TeamStats::kReplaysRequested);
   QebPtr<ReplayMan> pReplay = new ReplayMan;
   for (int i = 0; i < 2; ++i) {
-    pUsers->OnKey(kReplayKey, true);
-    pUsers->OnKey(kReplayKey, false);
+    RecordedDevice::Key(kReplayKey, true);
+    Tick();
+    RecordedDevice::Key(kReplayKey, false);
     Tick();
   }
   EXPECT_TRUE(pReplay->IsReplayRequested());
   EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kReplaysRequested), uRequests + 1);  // the second press finds it requested
 
-  // Without an active user the keyboard's input goes nowhere.
-  for (uint32_t p = 0; p < UserMan::kMaxPeeps; ++p) pUsers->SetPeep(p, false, Sibling());
-  EXPECT_EQ(pUsers->GetKeyboardUser(), UserMan::kNoPeep);
-  pUsers->OnKey(kMoveKey, true);
-  EXPECT_EQ(LogicalGuiInput::Get().GetQueuedCount(), 0u);
-  EXPECT_FALSE(pUsers->IsAnyInputOnChannel(iReplay + 1));
+  // A key and a pad that no user binds go nowhere, and nothing on the input
+  // road reports it, tick after tick.
+  const uint32_t uCount = pZarns->GetInputCount(iCurrent);
+  {
+    QebAssertCapture capture;
+    RecordedDevice::Key(57, true);  // "Space"
+    RecordedDevice::PadButton(5, 1, true);
+    for (int i = 0; i < 30 && State() == TurnLogic::kMainState_InTurn; ++i) Tick();
+    RecordedDevice::Key(57, false);
+    RecordedDevice::PadButton(5, 1, false);
+    // (This harness's engine has no message pool and its creatures no
+    // animations: those reports are not the input road's.)
+    for (const QebAssertRecord& r : capture.Records())
+      for (const char* pszUnit : {"RawInputTranslator", "UserMan", "Input", "LogicalGuiInput", "Gui"})
+        if (r.strFile.find(pszUnit) != std::string::npos) ADD_FAILURE() << r.strReport;
+  }
+  EXPECT_EQ(pZarns->GetInputCount(iCurrent), uCount);
   pReplay = nullptr;
-  pUsers->ClearKeyBindings();
+  pTranslator = nullptr;
+  pService = nullptr;
   InputSystem::Shutdown();
 }
 
