@@ -41,7 +41,7 @@ void cVI2_2DScene::DeleteItem(cVI2_2DP* pItem) {
 }
 
 void cVI2_2DScene::Clear() {
-  m_FocusSystem.Clear();
+  m_FocusSystem.Reset();
   if (m_pRootNode) m_pRootNode->RemoveAllChildren();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   // Items that hung outside the tree are deleted with the table.
@@ -215,6 +215,8 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem) continue;
+    // The active menu with the greatest focus order scopes the navigation.
+    if (pItem->IsMenu()) m_FocusSystem.OfferDefault(pItem);
     if (m_ForceDirty) {
       pItem->MarkDirty(0xFu);
     }
@@ -262,6 +264,7 @@ void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bPa
 }
 
 void cVI2_2DScene::Render() {
+  m_FocusSystem.Validate();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_LegendPriority = -1;
   m_pPrevLegendMenu = m_pLegendMenu;
@@ -286,12 +289,24 @@ void cVI2_2DScene::Render() {
 }
 
 void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {
-  if (pItem != m_FocusSystem.GetTopItem()) m_FocusSystem.Focus(pItem);
+  if (pItem != m_FocusSystem.GetFocused()) m_FocusSystem.FocusItem(pItem);
 }
 
 bool cVI2_2DScene::ContainsFocusedItem() const {
-  const cVI2_2DP* pTop = m_FocusSystem.GetTopItem();
+  const cVI2_2DP* pTop = m_FocusSystem.GetFocused();
   return pTop && GetItem(pTop->GetID().GetIndex()) == pTop;
+}
+
+void cVI2_2DScene::SetDirtyAction(int32_t iGroup, cVI2_2DP* pItem) {
+  if (iGroup < 0 || iGroup >= kDirtyActionGroups) return;
+  m_DirtyActionGroups[iGroup].pItem = pItem;
+  m_DirtyActionGroups[iGroup].iFlag = 1;
+}
+
+bool cVI2_2DScene::IsDirtyActionSetByOther(int32_t iGroup, const cVI2_2DP* pItem) const {
+  if (iGroup < 0 || iGroup >= kDirtyActionGroups) return false;
+  const DirtyActionGroup& group = m_DirtyActionGroups[iGroup];
+  return group.iFlag != 0 && group.pItem && group.pItem != pItem;
 }
 
 cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const {
@@ -356,7 +371,7 @@ int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScop
   if (iScope >= 2 && iScope <= 5) return start(GetItem(target.GetIndex()), false) ? 1 : 0;
   if (iScope == 6) return 0;
   cVI2_2DP* pTarget =
-      target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetTopItem() : GetItem(target.GetIndex());
+      target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetFocused() : GetItem(target.GetIndex());
   return start(pTarget, true) ? 1 : 0;
 }
 

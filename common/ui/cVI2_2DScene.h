@@ -149,6 +149,13 @@ class cVI2_2DScene {
   cVI2_FocusSystem& GetFocusSystem() { return m_FocusSystem; }
   XUID& GetIDAllocator() { return m_IDs; }
   cVI2_2DP* GetOpenDropDown() const { return m_pOpenDropDown; }
+  void SetOpenDropDown(cVI2_2DP* pItem) { m_pOpenDropDown = pItem; }
+  cVI2_2DP* GetOpenTextEntry() const { return m_pOpenTextEntry; }
+  void SetOpenTextEntry(cVI2_2DP* pItem) { m_pOpenTextEntry = pItem; }
+  // An item that changed data marks its dirty-action group (0 to 99) for
+  // the other items of the group; the marks live for one update.
+  void SetDirtyAction(int32_t iGroup, cVI2_2DP* pItem);
+  bool IsDirtyActionSetByOther(int32_t iGroup, const cVI2_2DP* pItem) const;
 
   // Scene and library files (in the scene's own file).
   bool LoadFromLibrary(const char* pszName);
