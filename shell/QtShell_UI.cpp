@@ -13,6 +13,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/NDS_MasterRegister.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -25,6 +26,9 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
+#include "game/audio/SoundMan.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -42,6 +46,18 @@
 #include "shell/QtShell_Logging.h"
 
 namespace {
+
+// The game's channels are known once the game set its input up, after the
+// UI start-up: the UI's actions are bound at the first value fed.
+bool g_bUIChannelsBound = false;
+
+void FeedUIChannel(int32_t iGuiUser, uint32_t uChannel, float fValue) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D || iGuiUser < 0) return;
+  cVI2_InputSystem& input = p2D->GetInputSystem();
+  if (!g_bUIChannelsBound) g_bUIChannelsBound = input.BindChannels(&InputSystem::FindChannel) > 0;
+  input.FeedChannel(static_cast<uint32_t>(iGuiUser), uChannel, fValue);
+}
 
 const char* const kUIPasses[QtShell_UI::kNumUIPasses] = {
     "UIPass:PPL_NEWGUI_1",         "UIPass:PPL_NEWGUI_1_OVERLAY", "UIPass:PPL_NEWGUI_2",
@@ -74,7 +90,6 @@ const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
     {"Arial", 16, 1034},
 };
 
-
 void UILogLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log30("QtShell_UI", "%s", pszLine); }
 
 // Front-end data is optional in this build's data set: probing for it must
@@ -86,7 +101,6 @@ class QuietFileFailures {
   QuietFileFailures(const QuietFileFailures&) = delete;
   QuietFileFailures& operator=(const QuietFileFailures&) = delete;
 };
-
 
 // The 2-D system's steps. The logic step is given the logical time (ticks
 // times 1/60 s) and one tick, never the wall clock, so the UI steps the
@@ -129,8 +143,8 @@ uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, in
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const GLenum eFormat = iBytesPerPixel == 1 ? GL_ALPHA : GL_RGBA;
-  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat, GL_UNSIGNED_BYTE,
-                   pPixels);
+  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat,
+                   GL_UNSIGNED_BYTE, pPixels);
   return uName;
 }
 void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }
@@ -231,16 +245,21 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   }
   if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
-  // 10. The 2-D system. The front end's registrars are not part of this
-  //     build: it starts with none.
+  // 10. The 2-D system. The front end's scene registrars are not part of
+  //     this build; the data registrar is. Its input users take the user
+  //     manager's channel values, and its sounds play through the game's
+  //     audio.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  if (!p2D->Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
+  if (!p2D->Initialise({}, {&NDS_MasterRegister}, false, &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
+  p2D->SetSoundHook(&SoundMan::PlaySound);
+  UserMan::SetUIChannelSink(&FeedUIChannel);
 
   // 11. The UI passes. (The 2-D system's tick steps are among the game's
   //     tick steps, which GameApp installs.)
   if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI",
+                                          "Problem Setting up the Scenescript for the UI System");
     return false;
   }
 
@@ -251,7 +270,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   const std::string strFlow = strFlowPath.c_str();
   if (!gRFlowSystem.Initialise(strFlow.c_str())) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
-    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
+    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(),
+                                          gRFlowSystem.GetError().c_str());
     return false;
   }
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
@@ -269,6 +289,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 }
 
 void QtShell_UI::Shutdown() {
+  UserMan::SetUIChannelSink(nullptr);
+  g_bUIChannelsBound = false;
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->DestroyAllResources();
@@ -330,8 +352,7 @@ XImageRef DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
   return pImage;
 }
 
-XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
-                                  std::string* pError) {
+XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName, std::string* pError) {
   if (uSize < 128) {
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
     return nullptr;
@@ -449,9 +470,8 @@ int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   return 24;
 }
 
-XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
-                                                const std::string& strName, int32_t iPreloadFormat,
-                                                std::string* pError) {
+XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+                                  int32_t iPreloadFormat, std::string* pError) {
   if (!pData) return nullptr;
   std::string strLower(strName);
   for (char& c : strLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -496,7 +516,7 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
       default: {
         const GLenum eFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
                                : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
-                                                                               : kGlCompressedDxt5;
+                                                                              : kGlCompressedDxt5;
         gl->glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), eFormat, static_cast<GLsizei>(w),
                                    static_cast<GLsizei>(h), 0, iBytes, pLevel);
         break;
@@ -519,7 +539,8 @@ XImageRef QtShell_UI::DecodeFile(const char* pszPath) {
   if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
   XStreamStats stats{};
   if (FAILED(file.Stat(&stats)) || stats.uSize > kScratchBufferSize) {
-    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
+    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer",
+                                          pszPath);
     return nullptr;
   }
   uint32_t uRead = 0;
@@ -583,8 +604,7 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
       pImageRaw->m_MipLevels = 1;
     }
     if (!pImageRaw || !pImageRaw->AllocateLevels(true)) {
-      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
-                         pTexture->GetFileName().c_str());
+      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]", pTexture->GetFileName().c_str());
       return nullptr;
     }
     std::memcpy(pImageRaw->GetWritableData(), pTexture->GetPreloaded().data(), pImageRaw->GetDataSize());

@@ -309,3 +309,50 @@ void cVI2_InputSystem::EnableAllActions() {
   for (cVI2_InputUser& user : m_Users)
     for (int32_t i = 0; i < VI2_INPUT_ACTION_MAX; ++i) user.GetAction(i).m_bDisabled = false;
 }
+
+const cVI2_InputSystem::ChannelBinding* cVI2_InputSystem::GetChannelBindings(uint32_t& ruCount) {
+  static const ChannelBinding kBindings[] = {
+      {1, "NavigateLeft", true},
+      {2, "NavigateRight", true},
+      {3, "NavigateUp", true},
+      {4, "NavigateDown", true},
+      {5, "NewUI_ButtonAccept", true},
+      {7, "NewUI_MouseL", true},
+      {8, "NewUI_MouseR", true},
+      {9, "PointerPosNormalisedX", false},
+      {10, "PointerPosNormalisedY", false},
+      {11, "NewUI_Pause", true},
+      {12, "NewUI_Back", true},
+      {13, "NewUI_Context1", true},
+      {14, "NewUI_Context2", true},
+      {15, "NewUI_WeaponPanel", true},
+      {16, "NewUI_WeaponPanelTab", true},
+      {17, "NewUI_Chat", true},
+      {18, "NewUI_PageUp", true},
+      {19, "NewUI_PageDown", true},
+      {20, "NewUI_Home", true},
+      {21, "NewUI_End", true},
+      {22, "NewUI_MouseWheel", false},
+      {23, "NewUI_Use", true},
+      {24, "NewUI_Restart", true},
+      {25, "NavigateTabLeft", true},
+      {26, "NavigateTabRight", true},
+      {29, "NewUI_ToggleChat", true},
+  };
+  ruCount = static_cast<uint32_t>(sizeof(kBindings) / sizeof(kBindings[0]));
+  return kBindings;
+}
+
+int32_t cVI2_InputSystem::BindChannels(int32_t (*pfnFindChannel)(const char* pszName)) {
+  if (!pfnFindChannel || !m_bInitialised) return 0;
+  uint32_t uCount = 0;
+  const ChannelBinding* pBindings = GetChannelBindings(uCount);
+  int32_t iBound = 0;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    const int32_t iChannel = pfnFindChannel(pBindings[i].pszChannel);
+    if (iChannel <= 0) continue;
+    if (BindActionAllUsers(pBindings[i].iAction, static_cast<uint32_t>(iChannel), pBindings[i].bDigital))
+      ++iBound;
+  }
+  return iBound;
+}

@@ -105,6 +105,17 @@ class cVI2_InputSystem {
   void EnableAction(int32_t iAction);
   void EnableAllActions();
 
+  // The game's channels for the actions, bound to every user.
+  struct ChannelBinding {
+    int32_t iAction;
+    const char* pszChannel;
+    bool bDigital;
+  };
+  static const ChannelBinding* GetChannelBindings(uint32_t& ruCount);
+  // Binds each channel of the table that the look-up finds (a negative
+  // answer: not found) to every user; answers how many were bound.
+  int32_t BindChannels(int32_t (*pfnFindChannel)(const char* pszName));
+
   float GetPointerX() const { return m_PointerX; }
   float GetPointerY() const { return m_PointerY; }
   // The pointer in UI units (origin top left, y down).

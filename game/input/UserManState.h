@@ -33,6 +33,7 @@ struct UserManState {
   bool (*pfnGetOption)(const char* pszPath) = nullptr;
   bool (*pfnIsAuditActive)() = nullptr;
   UserMan::SaveHooks SaveHooks;
+  UserMan::UIChannelSink pfnUIChannelSink = nullptr;
 
   // Direct key routing (until the raw input translator feeds the sources).
   struct KeyBinding {
