@@ -90,6 +90,7 @@ const QtShell_UI::FontRow kFonts[QtShell_UI::kNumFonts] = {
     {"Arial", 16, 1034},
 };
 
+
 void UILogLine(const char* pszLine) { QtShell_Logging::GetInstance()->Log30("QtShell_UI", "%s", pszLine); }
 
 // Front-end data is optional in this build's data set: probing for it must
@@ -101,6 +102,7 @@ class QuietFileFailures {
   QuietFileFailures(const QuietFileFailures&) = delete;
   QuietFileFailures& operator=(const QuietFileFailures&) = delete;
 };
+
 
 // The 2-D system's steps. The logic step is given the logical time (ticks
 // times 1/60 s) and one tick, never the wall clock, so the UI steps the
@@ -143,8 +145,8 @@ uint32_t CreateFontPage(const void* pPixels, int32_t iWidth, int32_t iHeight, in
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const GLenum eFormat = iBytesPerPixel == 1 ? GL_ALPHA : GL_RGBA;
-  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat,
-                   GL_UNSIGNED_BYTE, pPixels);
+  gl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(eFormat), iWidth, iHeight, 0, eFormat, GL_UNSIGNED_BYTE,
+                   pPixels);
   return uName;
 }
 void DeleteFontPage(uint32_t uTexture) { QtShell_UI::ReleaseUITexture(uTexture); }
@@ -258,8 +260,7 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   // 11. The UI passes. (The 2-D system's tick steps are among the game's
   //     tick steps, which GameApp installs.)
   if (!p2D->SetupSceneScript(kUIPasses, kNumUIPasses, pRenderManager)) {
-    QtShell_Logging::GetInstance()->Log50("QtShell_UI",
-                                          "Problem Setting up the Scenescript for the UI System");
+    QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Setting up the Scenescript for the UI System");
     return false;
   }
 
@@ -270,8 +271,7 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   const std::string strFlow = strFlowPath.c_str();
   if (!gRFlowSystem.Initialise(strFlow.c_str())) {
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI Flow System");
-    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(),
-                                          gRFlowSystem.GetError().c_str());
+    QtShell_Logging::GetInstance()->Log40("QtShell_UI", "%s: %s", strFlow.c_str(), gRFlowSystem.GetError().c_str());
     return false;
   }
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
@@ -352,7 +352,8 @@ XImageRef DecodePng(const uint8_t* pData, uint32_t uSize, std::string* pError) {
   return pImage;
 }
 
-XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName, std::string* pError) {
+XImageRef DecodeDds(const uint8_t* pData, uint32_t uSize, const std::string& strName,
+                                  std::string* pError) {
   if (uSize < 128) {
     if (pError) *pError = "Mis-Sized DDS File Header --> To big for calculated buffer [" + strName + "]";
     return nullptr;
@@ -470,8 +471,9 @@ int32_t QtShell_UI::ImageFormatBits(int32_t iFormat) {
   return 24;
 }
 
-XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize, const std::string& strName,
-                                  int32_t iPreloadFormat, std::string* pError) {
+XImageRef QtShell_UI::DecodeImage(const uint8_t* pData, uint32_t uSize,
+                                                const std::string& strName, int32_t iPreloadFormat,
+                                                std::string* pError) {
   if (!pData) return nullptr;
   std::string strLower(strName);
   for (char& c : strLower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -516,7 +518,7 @@ uint32_t QtShell_UI::UploadImage(XImage& rImage) {
       default: {
         const GLenum eFormat = rImage.m_Format == XImage::kImageFormat_DXT1   ? kGlCompressedDxt1
                                : rImage.m_Format == XImage::kImageFormat_DXT3 ? kGlCompressedDxt3
-                                                                              : kGlCompressedDxt5;
+                                                                               : kGlCompressedDxt5;
         gl->glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), eFormat, static_cast<GLsizei>(w),
                                    static_cast<GLsizei>(h), 0, iBytes, pLevel);
         break;
@@ -539,8 +541,7 @@ XImageRef QtShell_UI::DecodeFile(const char* pszPath) {
   if (FAILED(file.Open(pszPath, kOpen_Read))) return nullptr;
   XStreamStats stats{};
   if (FAILED(file.Stat(&stats)) || stats.uSize > kScratchBufferSize) {
-    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer",
-                                          pszPath);
+    QtShell_Logging::GetInstance()->Log30("QtShell_UI", "The picture %s is larger than the file buffer", pszPath);
     return nullptr;
   }
   uint32_t uRead = 0;
@@ -604,7 +605,8 @@ void* QtShell_UI::PrepareUITexture(cRM_Resource* pResource) {
       pImageRaw->m_MipLevels = 1;
     }
     if (!pImageRaw || !pImageRaw->AllocateLevels(true)) {
-      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]", pTexture->GetFileName().c_str());
+      VUZ_Warning("Cannot Allocate Memory for XImage Preloaded Format [%s]",
+                         pTexture->GetFileName().c_str());
       return nullptr;
     }
     std::memcpy(pImageRaw->GetWritableData(), pTexture->GetPreloaded().data(), pImageRaw->GetDataSize());

@@ -122,9 +122,7 @@ UserMan* UserMan::GetInstance() {
 
 void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHooks = hooks; }
 void UserMan::SetUIChannelSink(UIChannelSink pfnSink) { UserManState::Get().pfnUIChannelSink = pfnSink; }
-void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) {
-  UserManState::Get().pfnGetOption = pfnGetOption;
-}
+void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
 
 int32_t UserMan::AllocateGuiUser() {
   // A fixed start and order: which slot a user gets must not depend on the
@@ -132,8 +130,7 @@ int32_t UserMan::AllocateGuiUser() {
   const UserManState& s = UserManState::Get();
   for (int32_t iCandidate = 0; iCandidate < Gui::kMaxUsers; ++iCandidate) {
     bool bTaken = false;
-    for (const Peep& rPeep : s.Peeps)
-      bTaken = bTaken || (rPeep.m_Flags != 0 && rPeep.m_GuiUser == iCandidate);
+    for (const Peep& rPeep : s.Peeps) bTaken = bTaken || (rPeep.m_Flags != 0 && rPeep.m_GuiUser == iCandidate);
     if (!bTaken) return iCandidate;
   }
   UserManPeeps::Report(__LINE__, "uTries++ < Gui::kMaxUsers && \"ran out of users\"");
@@ -141,12 +138,8 @@ int32_t UserMan::AllocateGuiUser() {
 }
 
 PeepIndex UserMan::AddPeep() { return UserManPeeps::AddWithSibling(nullptr, false); }
-PeepIndex UserMan::AddPeepForSibling(const Sibling& rSibling) {
-  return UserManPeeps::AddWithSibling(&rSibling, false);
-}
-PeepIndex UserMan::AddPadPeepForSibling(const Sibling& rSibling) {
-  return UserManPeeps::AddWithSibling(&rSibling, true);
-}
+PeepIndex UserMan::AddPeepForSibling(const Sibling& rSibling) { return UserManPeeps::AddWithSibling(&rSibling, false); }
+PeepIndex UserMan::AddPadPeepForSibling(const Sibling& rSibling) { return UserManPeeps::AddWithSibling(&rSibling, true); }
 
 PeepIndex UserMan::AddGuestPeep(const Sibling& rHost) {
   UserManState& s = UserManState::Get();
@@ -328,9 +321,7 @@ PeepIndex UserMan::GetPeepForGuiUser(int32_t iGuiUser) {
   return kInvalidPeep;
 }
 
-Sibling UserMan::GetSiblingForGuiUser(int32_t iGuiUser) {
-  return GetPeepSibling(GetPeepForGuiUser(iGuiUser));
-}
+Sibling UserMan::GetSiblingForGuiUser(int32_t iGuiUser) { return GetPeepSibling(GetPeepForGuiUser(iGuiUser)); }
 
 int32_t UserMan::GetTeamForGuiUser(int32_t iGuiUser) {
   const PeepIndex uPeep = GetPeepForGuiUser(iGuiUser);
@@ -434,10 +425,8 @@ bool UserMan::BindKey(uint32_t uKeyCode, int32_t iChannel) {
   UserManState& s = UserManState::Get();
   for (uint32_t i = 0; i < s.uKeyBindings; ++i)
     if (s.KeyBindings[i].uKeyCode == uKeyCode) {
-      if (iChannel < 0)
-        s.KeyBindings[i] = s.KeyBindings[--s.uKeyBindings];
-      else
-        s.KeyBindings[i].iChannel = iChannel;
+      if (iChannel < 0) s.KeyBindings[i] = s.KeyBindings[--s.uKeyBindings];
+      else s.KeyBindings[i].iChannel = iChannel;
       return true;
     }
   if (iChannel < 0) return true;

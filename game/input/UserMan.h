@@ -195,8 +195,7 @@ class UserMan {
   static void CopyBindingsToGuest(PeepIndex uSource, PeepIndex uGuest);
   static InputBinder* GetPeepBinder(PeepIndex uPeep);
   static InputBinder* GetPrincipalBinder();
-  static HRESULT AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource,
-                               const char* pszAction);
+  static HRESULT AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource, const char* pszAction);
   static void RemoveBinding(PeepIndex uPeep, const char* pszChannel);
   static void ClearPeepBinder(PeepIndex uPeep);
   static void ClearAllBinders();

@@ -150,12 +150,12 @@ constexpr Action kActions[] = {
 };
 static_assert(sizeof(kActions) / sizeof(kActions[0]) == 119);
 
-constexpr const char* kAnalogueChannels[] = {
-    "PointerPosGuiX", "PointerPosGuiY", "PointerPosNormalisedX", "PointerPosNormalisedY",
-    "PointerDeltaX",  "PointerDeltaY",  "TargetWorldX",          "TargetWorldY"};
+constexpr const char* kAnalogueChannels[] = {"PointerPosGuiX",        "PointerPosGuiY", "PointerPosNormalisedX",
+                                             "PointerPosNormalisedY", "PointerDeltaX",  "PointerDeltaY",
+                                             "TargetWorldX",          "TargetWorldY"};
 constexpr const char* kHeldChannels[] = {"FastForward", "SheepLock", "MouseDrag"};
-constexpr const char* kPointerActions[] = {"GuiPosX", "GuiPosY", "NormalisedPosX", "NormalisedPosY",
-                                           "DeltaX",  "DeltaY",  "TargetWorldX",   "TargetWorldY"};
+constexpr const char* kPointerActions[] = {"GuiPosX",        "GuiPosY", "NormalisedPosX", "NormalisedPosY",
+                                           "DeltaX",         "DeltaY",  "TargetWorldX",   "TargetWorldY"};
 
 void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
@@ -191,9 +191,7 @@ struct Builder {
   InputMapper* Mouse(const char* psz) const { return Get(pMouse, psz); }
   InputMapper* Pad(const char* psz) const { return Get(pPad, psz); }
   InputMapper* Pad01(const char* psz) const { return Map(Get(pPad, psz), 0.0f, 1.0f, 0.0f, 1.0f); }
-  InputMapper* PadMap(const char* psz, float a, float b, float c, float d) const {
-    return Map(Get(pPad, psz), a, b, c, d);
-  }
+  InputMapper* PadMap(const char* psz, float a, float b, float c, float d) const { return Map(Get(pPad, psz), a, b, c, d); }
   InputMapper* MouseMap(const char* psz, float a, float b, float c, float d) const {
     return Map(Get(pMouse, psz), a, b, c, d);
   }
@@ -216,16 +214,14 @@ void BindBuiltIn(const Builder& b, uint32_t uLayout, InputBinder* p) {
   Bind(p, "CameraDown", b.Kb("NumPad2"));
   Bind(p, "CameraLeft", b.Kb("NumPad4"));
   Bind(p, "CameraRight", b.Kb("NumPad6"));
-  Bind(p, "ZarnLeft",
-       Builder::Xor(Builder::Xor(b.Kb(bModern ? "A" : "Left"), b.Pad01("DpadLeft")),
-                    b.PadMap("LeftX", -1, 0, 1, 0)));
-  Bind(p, "ZarnRight",
-       Builder::Xor(Builder::Xor(b.Kb(bModern ? "D" : "Right"), b.Pad01("DpadRight")), b.Pad01("LeftX")));
-  Bind(p, "ZarnUp",
-       Builder::Xor(Builder::Xor(b.Kb(bModern ? "W" : "Up"), b.Pad01("DpadUp")),
-                    b.PadMap("LeftY", -1, 0, 1, 0)));
-  Bind(p, "ZarnDown",
-       Builder::Xor(Builder::Xor(b.Kb(bModern ? "S" : "Down"), b.Pad01("DpadDown")), b.Pad01("LeftY")));
+  Bind(p, "ZarnLeft", Builder::Xor(Builder::Xor(b.Kb(bModern ? "A" : "Left"), b.Pad01("DpadLeft")),
+                                   b.PadMap("LeftX", -1, 0, 1, 0)));
+  Bind(p, "ZarnRight", Builder::Xor(Builder::Xor(b.Kb(bModern ? "D" : "Right"), b.Pad01("DpadRight")),
+                                    b.Pad01("LeftX")));
+  Bind(p, "ZarnUp", Builder::Xor(Builder::Xor(b.Kb(bModern ? "W" : "Up"), b.Pad01("DpadUp")),
+                                 b.PadMap("LeftY", -1, 0, 1, 0)));
+  Bind(p, "ZarnDown", Builder::Xor(Builder::Xor(b.Kb(bModern ? "S" : "Down"), b.Pad01("DpadDown")),
+                                   b.Pad01("LeftY")));
   Bind(p, "ZarnJumpSecondary", b.Kb("Backspace"));
   Bind(p, "ZarnJumpPrimary", Builder::Xor(b.Kb("Return"), b.Pad01(pszJump)));
   Bind(p, "ZarnFireWeapon", Builder::Xor(b.Kb("Space"), b.Pad01(pszFire)));
@@ -248,24 +244,18 @@ void BindBuiltIn(const Builder& b, uint32_t uLayout, InputBinder* p) {
   }
   Bind(p, "InputRecord", b.Kb("R"));
   Bind(p, "InputPlayback", b.Kb("P"));
-  Bind(p, "NavigateUp",
-       Builder::Xor(Builder::Xor(b.Kb("Up"), b.PadMap("LeftY", -1, 0, 1, 0)),
-                    Builder::Xor(b.Pad01("DpadUp"), b.Kb("W"))));
+  Bind(p, "NavigateUp", Builder::Xor(Builder::Xor(b.Kb("Up"), b.PadMap("LeftY", -1, 0, 1, 0)),
+                                     Builder::Xor(b.Pad01("DpadUp"), b.Kb("W"))));
   Bind(p, "NavigateDown",
-       Builder::Xor(Builder::Xor(b.Kb("Down"), b.Pad01("LeftY")),
-                    Builder::Xor(b.Pad01("DpadDown"), b.Kb("S"))));
-  Bind(p, "NavigateLeft",
-       Builder::Xor(b.Kb("Left"), Builder::Xor(b.PadMap("LeftX", -1, 0, 1, 0),
-                                               Builder::Xor(b.Pad01("DpadLeft"), b.Kb("A")))));
+       Builder::Xor(Builder::Xor(b.Kb("Down"), b.Pad01("LeftY")), Builder::Xor(b.Pad01("DpadDown"), b.Kb("S"))));
+  Bind(p, "NavigateLeft", Builder::Xor(b.Kb("Left"), Builder::Xor(b.PadMap("LeftX", -1, 0, 1, 0),
+                                                                  Builder::Xor(b.Pad01("DpadLeft"), b.Kb("A")))));
   Bind(p, "NavigateRight",
-       Builder::Xor(b.Kb("Right"),
-                    Builder::Xor(b.Pad01("LeftX"), Builder::Xor(b.Pad01("DpadRight"), b.Kb("D")))));
+       Builder::Xor(b.Kb("Right"), Builder::Xor(b.Pad01("LeftX"), Builder::Xor(b.Pad01("DpadRight"), b.Kb("D")))));
   Bind(p, "DropCrate", Builder::Xor(b.Kb("Space"), b.Pad01(pszFire)));
-  const char* const apszPointerChannels[] = {"PointerPosGuiX",        "PointerPosGuiY",
-                                             "PointerPosNormalisedX", "PointerPosNormalisedY",
-                                             "PointerDeltaX",         "PointerDeltaY"};
-  for (int32_t i = 0; i < 6; ++i)
-    Bind(p, apszPointerChannels[i], Builder::Get(b.pPointer, kPointerActions[i]));
+  const char* const apszPointerChannels[] = {"PointerPosGuiX", "PointerPosGuiY", "PointerPosNormalisedX",
+                                             "PointerPosNormalisedY", "PointerDeltaX", "PointerDeltaY"};
+  for (int32_t i = 0; i < 6; ++i) Bind(p, apszPointerChannels[i], Builder::Get(b.pPointer, kPointerActions[i]));
   Bind(p, "CameraZoomIn", Builder::Xor(b.Pad01("RTrigger"), b.MouseMap("MouseWheel", 0, 90, 0, 90)));
   Bind(p, "CameraZoomOut", Builder::Xor(b.Pad01("LTrigger"), b.MouseMap("MouseWheel", -90, 0, 90, 0)));
   Bind(p, "CameraZoomInPad", b.Pad01("RTrigger"));
@@ -298,8 +288,7 @@ void BindBuiltIn(const Builder& b, uint32_t uLayout, InputBinder* p) {
   Bind(p, "NewUI_Pause", Builder::Xor(b.Kb("Escape"), b.Pad01("start")));
   Bind(p, "NewUI_Context1", Builder::Xor(b.Pad("X"), b.Kb("F5")));
   Bind(p, "NewUI_Context2", b.Kb("F6"));
-  Bind(p, "NewUI_WeaponPanel",
-       Builder::Xor(b.Mouse("MouseRight"), Builder::Xor(b.Kb("RShift"), b.Pad01("B"))));
+  Bind(p, "NewUI_WeaponPanel", Builder::Xor(b.Mouse("MouseRight"), Builder::Xor(b.Kb("RShift"), b.Pad01("B"))));
   Bind(p, "NewUI_WeaponPanelTab", b.Kb("Tab"));
   Bind(p, "NewUI_Chat", b.Kb("~"));
   Bind(p, "NewUI_PageUp", Builder::Xor(b.Kb("PageUp"), b.Pad01("LTrigger")));
@@ -325,12 +314,9 @@ InputMapper* BuildSection(const Builder& b, const QebScript::Datum* pSection) {
     const char* pszName = pEntry->GetNameText();
     const char* pszValue = pEntry->GetValueText();
     InputMapper* pNode = nullptr;
-    if (QebStricmp(pszName, "Key") == 0)
-      pNode = b.Kb(pszValue);
-    else if (QebStricmp(pszName, "Pad") == 0)
-      pNode = b.Pad01(pszValue);
-    else if (QebStricmp(pszName, "Mouse") == 0)
-      pNode = b.Mouse(pszValue);
+    if (QebStricmp(pszName, "Key") == 0) pNode = b.Kb(pszValue);
+    else if (QebStricmp(pszName, "Pad") == 0) pNode = b.Pad01(pszValue);
+    else if (QebStricmp(pszName, "Mouse") == 0) pNode = b.Mouse(pszValue);
     if (!pNode) continue;
     pResult = pResult ? new InputMapXor(pResult, pNode) : pNode;
   }
@@ -372,10 +358,8 @@ bool UserMan::IsAnyInputChannel(uint32_t uChannel) {
 InputDevice* UserMan::GetAnyInputDevice() { return UserManState::Get().pAnyInputDevice.Get(); }
 
 void UserMan::RegisterActions() {
-  for (const UserManActions::Action& a : UserManActions::kActions)
-    RegisterAction(a.pszName, a.bRecorded, a.bAnyInput);
-  for (const char* psz : UserManActions::kAnalogueChannels)
-    Gui::SetAnalogChannel(InputSystem::FindChannel(psz));
+  for (const UserManActions::Action& a : UserManActions::kActions) RegisterAction(a.pszName, a.bRecorded, a.bAnyInput);
+  for (const char* psz : UserManActions::kAnalogueChannels) Gui::SetAnalogChannel(InputSystem::FindChannel(psz));
   for (const char* psz : UserManActions::kHeldChannels) Gui::SetHoldChannel(InputSystem::FindChannel(psz));
   UserManState& s = UserManState::Get();
   for (Peep& rPeep : s.Peeps) {
@@ -411,14 +395,12 @@ uint32_t UserMan::GetDefaultPadLayout(const Peep& rPeep) {
   const UserManState& s = UserManState::Get();
   if (s.GetOption("?DemoMode")) return 1;
   const Sibling* pSibling = nullptr;
-  if (rPeep.m_Sibling.IsValid())
-    pSibling = &rPeep.m_Sibling;
+  if (rPeep.m_Sibling.IsValid()) pSibling = &rPeep.m_Sibling;
   else if (rPeep.m_HostPeep >= 0 && rPeep.m_HostPeep < static_cast<int32_t>(kMaxPeeps) &&
            s.Peeps[rPeep.m_HostPeep].m_Sibling.IsValid())
     pSibling = &s.Peeps[rPeep.m_HostPeep].m_Sibling;
   uint32_t uLayout = 0;
-  if (pSibling && s.SaveHooks.pfnGetPadLayout &&
-      s.SaveHooks.pfnGetPadLayout(pSibling->GetGamerCode(), &uLayout))
+  if (pSibling && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pSibling->GetGamerCode(), &uLayout))
     return uLayout;
   return 0;
 }
@@ -435,8 +417,7 @@ void UserMan::SetDefaultBindings(const Peep& rPeep, InputBinder* pBinder) {
     UserManActions::Bind(pBinder, UserManActions::kAnalogueChannels[i],
                          UserManActions::Builder::Get(b.pPointer, UserManActions::kPointerActions[i]));
   UserManActions::Bind(pBinder, "AnyInput", UserManActions::Builder::Get(b.pUser, "AnyInput"));
-  UserManActions::Bind(pBinder, "AnyRecordableInput",
-                       UserManActions::Builder::Get(b.pUser, "AnyRecordableInput"));
+  UserManActions::Bind(pBinder, "AnyRecordableInput", UserManActions::Builder::Get(b.pUser, "AnyRecordableInput"));
   b.pKeyboard = InputSystem::FindSource("Keyboard");
   b.pMouse = InputSystem::FindSource("Mouse");
   std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(rPeep.m_PadIndex));

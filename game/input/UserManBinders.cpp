@@ -125,8 +125,7 @@ InputBinder* UserMan::GetPrincipalBinder() {
   return nullptr;
 }
 
-HRESULT UserMan::AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource,
-                               const char* pszAction) {
+HRESULT UserMan::AddGetBinding(PeepIndex uPeep, const char* pszChannel, const char* pszSource, const char* pszAction) {
   InputBinder* pBinder = GetPeepBinder(uPeep);
   InputSource* pSource = InputSystem::FindSource(pszSource);
   uint32_t uIndex = 0;
@@ -213,14 +212,12 @@ void UserMan::RebindTeamPeeps(int32_t iTeam) {
       if (rPeep.m_GuiUser >= 0) uUsers |= 1u << rPeep.m_GuiUser;
       if ((rPeep.m_Flags & kFlag_Exclusive) != 0) continue;
       const Sibling* pLoad = nullptr;
-      if (rPeep.m_Sibling.GetIndex() != -1)
-        pLoad = &rPeep.m_Sibling;
+      if (rPeep.m_Sibling.GetIndex() != -1) pLoad = &rPeep.m_Sibling;
       else if (rPeep.m_HostPeep >= 0 && rPeep.m_HostPeep < static_cast<int32_t>(kMaxPeeps))
         pLoad = &s.Peeps[rPeep.m_HostPeep].m_Sibling;
       if (pLoad) UserManBinders::LoadSiblingBindings(rPeep, *pLoad);
       UserManBinders::RetargetToPad(rPeep);
-    } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 &&
-               (rPeep.m_Sibling.GetIndex() != -1 || rPeep.m_HostPeep != -1)) {
+    } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 && (rPeep.m_Sibling.GetIndex() != -1 || rPeep.m_HostPeep != -1)) {
       // A profile peep gives no input until its own team's turn.
       if (rPeep.m_Binders[0]) UserManBinders::Clear(rPeep.m_Binders[0].Get());
     }
@@ -240,8 +237,7 @@ uint32_t UserMan::GetPeepControlScheme(PeepIndex uPeep) {
   const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
   const UserManState& s = UserManState::Get();
   uint32_t uScheme = 0;
-  if (pPeep && s.SaveHooks.pfnGetPadLayout &&
-      s.SaveHooks.pfnGetPadLayout(pPeep->m_Sibling.GetGamerCode(), &uScheme))
+  if (pPeep && s.SaveHooks.pfnGetPadLayout && s.SaveHooks.pfnGetPadLayout(pPeep->m_Sibling.GetGamerCode(), &uScheme))
     return uScheme;
   return 0;
 }
@@ -249,8 +245,7 @@ uint32_t UserMan::GetPeepControlScheme(PeepIndex uPeep) {
 void UserMan::SetPeepControlScheme(PeepIndex uPeep, uint32_t uScheme) {
   const Peep* pPeep = UserManState::Get().Peep(uPeep, __LINE__);
   const UserManState& s = UserManState::Get();
-  if (pPeep && s.SaveHooks.pfnSetPadLayout)
-    s.SaveHooks.pfnSetPadLayout(pPeep->m_Sibling.GetGamerCode(), uScheme);
+  if (pPeep && s.SaveHooks.pfnSetPadLayout) s.SaveHooks.pfnSetPadLayout(pPeep->m_Sibling.GetGamerCode(), uScheme);
 }
 
 uint32_t UserMan::GetPrimaryControlScheme() {
@@ -269,9 +264,9 @@ const char* UserMan::GetPadLayoutText(uint32_t uScheme) {
 
 const char* UserMan::GetControlLegendText(uint32_t uScheme, uint32_t uEntry) {
   static const char* const s_apszLegend[11] = {
-      "FE.Controls.ZoomOut",    "FE.Controls.ToggleNames", "FE.Controls.Movement", "FE.Controls.Movement",
-      "FE.Controls.ZoomIn",     "FE.Controls.Toggle",      "FE.Controls.Vehicle",  "FE.Controls.WeaponsPanel",
-      "FE.Controls.FireSelect", "FE.Controls.Jump",        "FE.Controls.Camera"};
+      "FE.Controls.ZoomOut",  "FE.Controls.ToggleNames",  "FE.Controls.Movement",   "FE.Controls.Movement",
+      "FE.Controls.ZoomIn",   "FE.Controls.Toggle",       "FE.Controls.Vehicle",    "FE.Controls.WeaponsPanel",
+      "FE.Controls.FireSelect", "FE.Controls.Jump",       "FE.Controls.Camera"};
   if (uScheme > 1 || uEntry >= 11) return "INVALID LAYOUT";
   // The modern layout swaps fire and jump.
   if (uScheme == 1 && (uEntry == 8 || uEntry == 9)) uEntry = 17 - uEntry;

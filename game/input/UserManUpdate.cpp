@@ -16,14 +16,12 @@ void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
 }
 
-void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, float* pAny,
-                     float* pRecordable) {
+void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, float* pAny, float* pRecordable) {
   const UserManState& s = UserManState::Get();
   float fAny = 0.0f, fRecordable = 0.0f;
   if (s.uRivalFilter == 0) {
     if (const InputSource* pKeyboard = InputSystem::FindSource("Keyboard"))
-      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i)
-        fAny = pKeyboard->GetActionValue(i);
+      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i) fAny = pKeyboard->GetActionValue(i);
   }
   const uint32_t uChannels = InputSystem::GetChannelCount();
   for (uint32_t c = 0; c < uChannels && (fAny == 0.0f || fRecordable == 0.0f); ++c) {
@@ -75,18 +73,15 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   // Controller events go out under the peep's profile (a guest's host's);
   // without one they wait in their sources.
   const Sibling* pReporting = nullptr;
-  if (pPeep->m_Sibling.IsValid())
-    pReporting = &pPeep->m_Sibling;
+  if (pPeep->m_Sibling.IsValid()) pReporting = &pPeep->m_Sibling;
   else if (pPeep->m_HostPeep >= 0 && pPeep->m_HostPeep < static_cast<int32_t>(kMaxPeeps) &&
            s.Peeps[pPeep->m_HostPeep].m_Sibling.IsValid())
     pReporting = &s.Peeps[pPeep->m_HostPeep].m_Sibling;
   bool bConnected = false, bChanged = false;
   int32_t iArgument = -1;
   if (pReporting && pBinder && pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument)) {
-    if (bConnected)
-      pPeep->m_Flags |= kFlag_Connected;
-    else
-      pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Connected);
+    if (bConnected) pPeep->m_Flags |= kFlag_Connected;
+    else pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Connected);
   }
 
   float fAny = 0.0f, fRecordable = 0.0f;
@@ -94,8 +89,7 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   if (InputSource* pSource = pPeep->m_Source.Get()) {
     uint32_t uIndex = 0;
     if (SUCCEEDED(pSource->FindActionByName("AnyInput", &uIndex))) pSource->SetActionValue(uIndex, fAny);
-    if (SUCCEEDED(pSource->FindActionByName("AnyRecordableInput", &uIndex)))
-      pSource->SetActionValue(uIndex, fRecordable);
+    if (SUCCEEDED(pSource->FindActionByName("AnyRecordableInput", &uIndex))) pSource->SetActionValue(uIndex, fRecordable);
   }
 
   if (bSuppressed || !pBinder) return;
@@ -160,9 +154,7 @@ void UserMan::RemovePeepTarget(PeepIndex uPeep, InputTarget* pTarget) {
 
 void UserMan::SetAnyInputRivalFilter(uint64_t uCode) { UserManState::Get().uRivalFilter = uCode; }
 void UserMan::SetInputFrozen(bool bFrozen) { UserManState::Get().bInputFrozen = bFrozen; }
-void UserMan::SetAuditActiveQuery(bool (*pfnIsAuditActive)()) {
-  UserManState::Get().pfnIsAuditActive = pfnIsAuditActive;
-}
+void UserMan::SetAuditActiveQuery(bool (*pfnIsAuditActive)()) { UserManState::Get().pfnIsAuditActive = pfnIsAuditActive; }
 bool UserMan::IsPulse() { return UserManState::Get().bPulse; }
 bool UserMan::IsExclusiveMode() { return UserManState::Get().bExclusiveMode; }
 void UserMan::SetSpareCode(uint64_t uCode) { UserManState::Get().uSpareCode = uCode; }
