@@ -433,6 +433,7 @@ class cVI2_2DP : public XIDBase {
   const cVUZ_String& GetStyle() const { return m_Style; }
   void SetStyle(const char* psz) { m_Style = psz; }
   const cVUZ_String& GetClickSound() const { return m_SoundName_Clicked; }
+  void SetClickSound(const char* pszName) { m_SoundName_Clicked = pszName ? pszName : ""; }
   int32_t GetSideLockX() const { return m_SideLockX; }
   int32_t GetSideLockY() const { return m_SideLockY; }
   void SetSideLock(int32_t iX, int32_t iY) {

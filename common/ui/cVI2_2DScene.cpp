@@ -210,6 +210,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
       pItem->m_pEventSystem->UpdateEvents(fStep);
   }
+  if (m_FocusSystem.IsSceneCurrent()) RefreshDataItems();
   cVI2_ColourSet white;
   white.FillWhite();
   for (uint32_t i = 0; i < uEnd; ++i) {
@@ -231,6 +232,47 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   m_ForceDirty = 0;
   // A changed hinge is seen by the items of exactly one update.
   if (g_pNDSSystem) g_pNDSSystem->ClearHingeFlags();
+}
+
+namespace cVI2_2DSceneDetail {
+template <typename Fn>
+void PreOrder(cVI2_2DP* pFirst, const Fn& fn) {
+  for (cVI2_2DP* p = pFirst; p; p = p->GetNext()) {
+    fn(p);
+    if (p->GetFirstChild()) PreOrder(p->GetFirstChild(), fn);
+  }
+}
+}  // namespace cVI2_2DSceneDetail
+
+void cVI2_2DScene::RefreshDataItems() {
+  if (!m_pRootNode) return;
+  const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
+  m_DataOrder.clear();
+  m_DataVisited.assign(kMaxItems, 0);
+  auto visited = [&](const cVI2_2DP* p) -> uint8_t& { return m_DataVisited[p->GetID().GetIndex() % kMaxItems]; };
+  // Data parents first, so that their rows are known to the items that
+  // read them.
+  cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
+    const XID parentID = p->m_NDSID.m_DataParentID;
+    if (!parentID.IsValid()) return;
+    cVI2_2DP* pParent = GetItem(parentID.GetIndex());
+    if (!pParent || pParent == m_pRootNode || visited(pParent)) return;
+    visited(pParent) = 1;
+    m_DataOrder.push_back(pParent);
+  });
+  cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
+    if (visited(p) || !p->m_NDSID.HasSomethingToRefresh() || p->IsDataRefreshBlocked()) return;
+    visited(p) = 1;
+    m_DataOrder.push_back(p);
+  });
+  for (cVI2_2DP* p : m_DataOrder) {
+    if (p->IsDataRefreshBlocked()) continue;
+    if (bAll) p->m_DirtyFlags |= cVI2_2DP::kDirtyData;
+    p->RefreshData();
+  }
+  m_Flags &= ~kFlagDataRefresh;
+  // A change is seen by the items of one update.
+  for (cVI2_2DP* p : m_DataOrder) p->m_bDataChanged = 0;
 }
 
 void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "VUZTestSupport.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -40,7 +41,7 @@ class FlowSceneTest : public ::testing::Test {
     gRFlowSystem.Shutdown();
     cVI2_2DSystem::DestroyInstance();
     m_p2D = cVI2_2DSystem::GetInstance();
-    m_p2D->Initialise({}, {}, false, nullptr, nullptr);
+    m_p2D->Initialise({}, m_DataRegistrars, false, nullptr, nullptr);
     m_Dir.Write("a.scn", kEmptyScene);
     ASSERT_TRUE(gRFlowSystem.InitialiseFromText(OneSceneFlow(), "system.flw")) << gRFlowSystem.GetError();
     cVI2_RFlowScene* pTop = gRFlowSystem.GetTopScene();
@@ -112,6 +113,8 @@ class FlowSceneTest : public ::testing::Test {
   vuztest::ScratchDir m_Dir{"flowscene", true};
   cVI2_2DSystem* m_p2D = nullptr;
   cVI2_2DScene* m_pScene = nullptr;
+  // Set before SetUp: the data callbacks' registrars.
+  std::vector<cVI2_CBRegisterFn> m_DataRegistrars;
 };
 
 }  // namespace vi2test
