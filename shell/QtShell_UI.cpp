@@ -55,7 +55,14 @@ void FeedUIChannel(int32_t iGuiUser, uint32_t uChannel, float fValue) {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!p2D || iGuiUser < 0) return;
   cVI2_InputSystem& input = p2D->GetInputSystem();
-  if (!g_bUIChannelsBound) g_bUIChannelsBound = input.BindChannels(&InputSystem::FindChannel) > 0;
+  if (!g_bUIChannelsBound) {
+    const int32_t iBound = input.BindChannels(&InputSystem::FindChannel);
+    g_bUIChannelsBound = iBound > 0;
+    uint32_t uActions = 0;
+    cVI2_InputSystem::GetChannelBindings(uActions);
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI input: %d of %u actions bound to the game's channels",
+                                          static_cast<int>(iBound), uActions);
+  }
   input.FeedChannel(static_cast<uint32_t>(iGuiUser), uChannel, fValue);
 }
 
