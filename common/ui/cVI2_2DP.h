@@ -315,6 +315,10 @@ class cVI2_2DP : public XIDBase {
   virtual bool FlowExit(XID exitID);
   // Back to the previous flow scene.
   virtual bool FlowBack();
+  // Every reference to the old id (parent, binding targets, animation
+  // commands) names the new one; unless the tree is kept the item moves
+  // under its new parent and the children follow.
+  virtual void ReplaceID(XID oldID, XID newID, bool bKeepTree);
   virtual bool OnScrollAction7(bool, float) { return false; }
   virtual bool OnScrollAction8(bool, float) { return false; }
   virtual bool OnScrollAction9(bool, float) { return false; }

@@ -329,3 +329,21 @@ bool cVI2_2DP::RefreshData() {
   m_bValuePending = 0;
   return true;
 }
+
+void cVI2_2DP::ReplaceID(XID oldID, XID newID, bool bKeepTree) {
+  if (m_pOwnerScene && m_ParentID == oldID.ToU32()) {
+    m_ParentID = newID.ToU32();
+    if (!bKeepTree) {
+      cVI2_2DP* pParent = m_pOwnerScene->GetItem(newID.GetIndex());
+      if (pParent && pParent != this && !pParent->IsDescendantOf(this)) Reparent(pParent);
+    }
+  }
+  if (IsSet(oldID)) m_NDSID.ReplaceID(oldID, newID);
+  if (m_pEventSystem) m_pEventSystem->ReplaceCommandID(oldID, newID);
+  if (bKeepTree) return;
+  for (cVI2_2DP* p = m_pFirstChild; p;) {
+    cVI2_2DP* pNext = p->m_pNext;  // a child may move away
+    p->ReplaceID(oldID, newID, false);
+    p = pNext;
+  }
+}

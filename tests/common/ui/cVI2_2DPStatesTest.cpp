@@ -213,4 +213,25 @@ TEST_F(CVI22DPStatesTest, LocalisedTextFallsBackToTheTokenAndTheFallback) {
   EXPECT_FALSE(bLocalised);
 }
 
+TEST_F(CVI22DPStatesTest, ReplacingAnIdMovesTheChildrenAndRenamesTheBindingTargets) {
+  cVI2_2DP* pOld = Make(2, 0.0f, 0.0f);
+  cVI2_2DP* pNew = Make(3, 0.0f, 0.0f);
+  cVI2_2DP* pChild = Make(4, 0.0f, 0.0f, 10.0f, 10.0f, pOld->GetID().ToU32());
+  pChild->GetNDSID().m_SendToID = pOld->GetID();
+  pChild->GetNDSID().m_DataParentID = pOld->GetID();
+  // Keeping the tree only renames.
+  m_pScene->GetRoot()->ReplaceID(pOld->GetID(), pNew->GetID(), true);
+  EXPECT_EQ(pChild->GetParent(), pOld);
+  pChild->ReplaceID(pOld->GetID(), pNew->GetID(), true);
+  EXPECT_EQ(pChild->GetParent(), pOld);
+  EXPECT_EQ(pChild->GetParentID(), pNew->GetID().ToU32());
+  EXPECT_EQ(pChild->GetNDSID().m_SendToID, pNew->GetID());
+  EXPECT_EQ(pChild->GetNDSID().m_DataParentID, pNew->GetID());
+  // Otherwise the child moves under the new parent.
+  pChild->ReplaceID(pNew->GetID(), pOld->GetID(), true);
+  m_pScene->GetRoot()->ReplaceID(pOld->GetID(), pNew->GetID(), false);
+  EXPECT_EQ(pChild->GetParent(), pNew);
+  EXPECT_EQ(pChild->GetParentID(), pNew->GetID().ToU32());
+}
+
 }  // namespace cVI2_2DPStatesTestCases
