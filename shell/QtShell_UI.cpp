@@ -13,6 +13,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
+#include "common/ui/NDS_MasterRegister.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -25,6 +26,9 @@
 #include "game/app/GuiTextLib.h"
 #include "game/app/LoadingHooks.h"
 #include "game/app/PCControlTextHelper.h"
+#include "game/audio/SoundMan.h"
+#include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/stream/XMemoryStream.h"
@@ -42,6 +46,25 @@
 #include "shell/QtShell_Logging.h"
 
 namespace {
+
+// The game's channels are known once the game set its input up, after the
+// UI start-up: the UI's actions are bound at the first value fed.
+bool g_bUIChannelsBound = false;
+
+void FeedUIChannel(int32_t iGuiUser, uint32_t uChannel, float fValue) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!p2D || iGuiUser < 0) return;
+  cVI2_InputSystem& input = p2D->GetInputSystem();
+  if (!g_bUIChannelsBound) {
+    const int32_t iBound = input.BindChannels(&InputSystem::FindChannel);
+    g_bUIChannelsBound = iBound > 0;
+    uint32_t uActions = 0;
+    cVI2_InputSystem::GetChannelBindings(uActions);
+    QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI input: %d of %u actions bound to the game's channels",
+                                          static_cast<int>(iBound), uActions);
+  }
+  input.FeedChannel(static_cast<uint32_t>(iGuiUser), uChannel, fValue);
+}
 
 const char* const kUIPasses[QtShell_UI::kNumUIPasses] = {
     "UIPass:PPL_NEWGUI_1",         "UIPass:PPL_NEWGUI_1_OVERLAY", "UIPass:PPL_NEWGUI_2",
@@ -231,11 +254,15 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   }
   if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
-  // 10. The 2-D system. The front end's registrars are not part of this
-  //     build: it starts with none.
+  // 10. The 2-D system. The front end's scene registrars are not part of
+  //     this build; the data registrar is. Its input users take the user
+  //     manager's channel values, and its sounds play through the game's
+  //     audio.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  if (!p2D->Initialise({}, {}, false, &GetUIText, &SetSceneLoadFlag))
+  if (!p2D->Initialise({}, {&NDS_MasterRegister}, false, &GetUIText, &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
+  p2D->SetSoundHook(&SoundMan::PlaySound);
+  UserMan::SetUIChannelSink(&FeedUIChannel);
 
   // 11. The UI passes. (The 2-D system's tick steps are among the game's
   //     tick steps, which GameApp installs.)
@@ -269,6 +296,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 }
 
 void QtShell_UI::Shutdown() {
+  UserMan::SetUIChannelSink(nullptr);
+  g_bUIChannelsBound = false;
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->DestroyAllResources();

@@ -4,6 +4,7 @@
 
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
@@ -15,6 +16,12 @@ namespace cVI2_2DAni_FlowDetail {
 cVI2_2DScene* OwnerScene(const cVI2_2DAni& command) {
   cVI2_2DP* pItem = command.GetItem();
   return pItem ? pItem->GetOwnerScene() : nullptr;
+}
+
+// Closes the tab group; the reject sound when one of its tabs was open.
+void CloseTabGroup(cVI2_FocusSystem& focus, uint32_t uGroup) {
+  if (!focus.CloseTabGroup(static_cast<int32_t>(uGroup))) return;
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->PlaySound("Zarns/Frontend/UI/UI_Reject");
 }
 }  // namespace cVI2_2DAni_FlowDetail
 
@@ -34,7 +41,7 @@ void cVI2_2DAni_CloseTab::Reset() {
 int32_t cVI2_2DAni_CloseTab::Execute(float, float) {
   cVI2_2DScene* pScene = cVI2_2DAni_FlowDetail::OwnerScene(*this);
   QEB_ASSERT(pScene != nullptr && "pScene != NULL");
-  if (pScene) pScene->GetFocusSystem().CloseTabGroup(m_uTabGroup);
+  if (pScene) cVI2_2DAni_FlowDetail::CloseTabGroup(pScene->GetFocusSystem(), m_uTabGroup);
   return VI2ANI_RESULT_CONTINUE;
 }
 
@@ -71,8 +78,8 @@ int32_t cVI2_2DAni_CloseTabOrContinue::Execute(float, float) {
   if (!pScene) return VI2ANI_RESULT_CONTINUE;
   cVI2_FocusSystem& focus = pScene->GetFocusSystem();
   const bool bHadOpen = focus.HasOpenTab();
-  const bool bKeep = focus.HasOpenTabInGroup(m_uTabGroupContinue);
-  focus.CloseTabGroup(m_uTabGroupClose);
+  const bool bKeep = focus.IsTabGroupOpen(static_cast<int32_t>(m_uTabGroupContinue));
+  cVI2_2DAni_FlowDetail::CloseTabGroup(focus, m_uTabGroupClose);
   return (bKeep || bHadOpen) ? VI2ANI_RESULT_REWIND : VI2ANI_RESULT_CONTINUE;
 }
 
@@ -299,20 +306,14 @@ int32_t cVI2_2DAni_NavBack::Execute(float, float) {
   cVI2_RFlowScene* pCurrent = CurrentFlowScene(*this);
   if (!GetItem() || !pCurrent || !pCurrent->m_pSystem || !pCurrent->m_pSystem->GetProcessor().IsRunning())
     return VI2ANI_RESULT_CONTINUE;
-  pCurrent->m_bDeletable = true;
-  pCurrent->m_bReturnable = false;
-  pCurrent->m_bBackNavigation = true;
   // The previous item is the nearest live scene below the current one.
-  cVI2_RFlowProcessor& processor = pCurrent->m_pSystem->GetProcessor();
-  cVI2_RFlowScene* pPrevious = nullptr;
-  for (size_t i = 0; i < processor.GetLiveCount() && processor.GetLive(i) != pCurrent; ++i)
-    if (processor.GetLive(i)->IsScene()) pPrevious = static_cast<cVI2_RFlowScene*>(processor.GetLive(i));
-  if (pPrevious) {
+  if (cVI2_RFlowScene* pPrevious = pCurrent->m_pSystem->GetProcessor().ReturnFrom(pCurrent)) {
     cVI2_2DScene* pPrevScene = pPrevious->GetScene();
     QEB_ASSERT(pPrevScene != nullptr && "pPrevScene != NULL");
-    pPrevious->SetActive(true);
-    pPrevious->m_bDeletable = false;
-    if (pPrevScene && m_bAllowReentry) SendReEntry(pPrevScene);
+    if (pPrevScene && m_bAllowReentry) {
+      SendReEntry(pPrevScene);
+      pPrevScene->GetFocusSystem().RefocusTop();
+    }
   }
   JumpToEnd();
   return VI2ANI_RESULT_CONTINUE;

@@ -6,6 +6,7 @@
 
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
 #include "qeb/xbase/QebAssert.h"
 
 cVI2_2DP::cVI2_2DP() {
@@ -63,6 +64,7 @@ void cVI2_2DP::MarkDirty(uint32_t uBits) {
 void cVI2_2DP::Reset() {
   if (m_pOwnerScene && m_bFocusRegistered == 1) m_pOwnerScene->GetFocusSystem().RemoveItem(this);
   m_bFocusRegistered = 0;
+  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->GetNavigation().Forget(this);
   RemoveAllChildren();
   m_Flags &= ~kFlagSelected;
   m_pParent = nullptr;
@@ -276,11 +278,6 @@ cVI2_2DEventSys* cVI2_2DP::GetOrCreateEventSystem() {
     QEB_ASSERT(m_pEventSystem && "m_pEventSystem");
   }
   return m_pEventSystem;
-}
-
-void cVI2_2DP::SetActive(bool bActive) {
-  WriteFlag(kFlagActive, bActive);
-  MarkDirty(kDirtyPending);
 }
 
 // ---------------------------------------------------------------- tree

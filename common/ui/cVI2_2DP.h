@@ -227,12 +227,45 @@ class cVI2_2DP : public XIDBase {
   virtual void SetInvisible(bool b) { WriteFlag(kFlagInvisible, b); }
   virtual bool IsEditable() const { return (m_Flags & kFlagEditable) != 0; }
   virtual void SetEditable(bool b) { WriteFlag(kFlagEditable, b); }
+  // Effective (drawn, updated, focusable, clickable) while the item and
+  // its parents are active. A change reaches the children; an item that
+  // stops being effective while focused loses the focus.
   virtual void SetActive(bool bActive);
+  void PropagateParentActive(bool bParentActive);
   virtual bool IsFocused() const { return (m_Flags & kFlagFocused) != 0; }
   virtual void SetFocused(bool b) { WriteFlag(kFlagFocused, b); }
   virtual bool IsAlwaysFocusable() const { return (m_Flags & kFlagAlwaysFocusable) != 0; }
   virtual void SetAlwaysFocusable(bool b) { WriteFlag(kFlagAlwaysFocusable, b); }
   virtual bool CanTakeFocus() const { return true; }
+  // Takes the focus: false when the scene is not the one the flow system
+  // drives. Starts "ON FOCUS" and makes this the UI's focused item.
+  virtual bool OnFocus();
+  // Starts "ON FOCUS LOSS" when focused; true.
+  virtual bool OnFocusLost();
+  // Asks the scene's focus system for the focus; true.
+  virtual bool RequestFocus();
+  bool IsFocusLinkBlocked(int32_t iDirection) const {
+    return iDirection >= 0 && iDirection < 4 && m_bFocusLinkBlocked[iDirection] != 0;
+  }
+  void SetFocusLinkBlocked(int32_t iDirection, bool b) {
+    if (iDirection >= 0 && iDirection < 4) m_bFocusLinkBlocked[iDirection] = b ? 1 : 0;
+  }
+  uint32_t GetFocusLinkID(int32_t iDirection) const {
+    return (iDirection >= 0 && iDirection < 4) ? m_FocusLinkID[iDirection] : 0u;
+  }
+  void SetFocusLinkID(int32_t iDirection, uint32_t uID) {
+    if (iDirection >= 0 && iDirection < 4) m_FocusLinkID[iDirection] = uID;
+  }
+  bool IsFocusCasting() const { return m_bFocusCasting != 0; }
+  void SetFocusCasting(bool b) { m_bFocusCasting = b ? 1 : 0; }
+  bool IsFocusRegistered() const { return m_bFocusRegistered != 0; }
+  // Tab buttons answer these; the base is no tab.
+  virtual int32_t GetTabGroup() const { return 0; }
+  virtual bool IsCurrentTab() const { return false; }
+  virtual cVI2_2DP* GetTabPage() const { return nullptr; }
+  // 1 or 3: selected.
+  virtual int32_t GetTabState() const { return 0; }
+  virtual void RefreshTab() {}
   uint32_t GetDirtyFlags() const { return m_DirtyFlags; }
   // Sets the bits and marks the owner scene as needing an update.
   void MarkDirty(uint32_t uBits);
@@ -248,12 +281,44 @@ class cVI2_2DP : public XIDBase {
   virtual cNDS_Store* GetDataList() { return nullptr; }
   // The row a list-type item's cursor is on; the base answers 0.
   virtual int32_t GetDataTable() const { return 0; }
-  virtual void RefreshData() {}
+  // Refreshes the item's value from its binding when something marked its
+  // data dirty; true.
+  virtual bool RefreshData();
+  // The context id of that type the item's data provides, else the null id.
+  virtual XID ResolveDataID(uint16_t uType);
+  // The target item takes this item's global context as its own and as its
+  // binding's id, and its data is marked changed; true.
+  virtual bool SendValueTo(XID targetID);
+  // The text of a token through the 2-D system's text hook; the fallback
+  // for a null or empty token.
+  void LocaliseText(const char* pszToken, const char* pszFallback, cVUZ_String& rText, bool& rbLocalised) const;
   virtual void OnLoaded() {}
 
   // --- hooks whose base answers are fixed; items override them (the
   // numbers are the scene's input actions that reach them)
   virtual void OnPointerMoved(float, float) {}
+  // Accept (navigation code 11 or the pointer): false on a press; the
+  // release plays the click sound, changes the data and leaves the scene
+  // through the flow graph as the input source allows.
+  virtual bool OnAccept(bool bPressed, int32_t iUser);
+  virtual bool OnPointerAccept(float fX, float fY, bool bPressed);
+  virtual void OnPointerPressed(float fX, float fY);
+  virtual void OnPointerReleased(float fX, float fY);
+  // Tab actions: true; on the release the focus jumps to the tab linked on
+  // the left (14) or right (15). False without an owner scene.
+  virtual bool OnTabAction14(bool bPressed);
+  virtual bool OnTabAction15(bool bPressed);
+  // Back or out of the scene, as the binding says.
+  virtual bool NavigateFromData();
+  // Out of the scene through the flow link of the exit id (the binding's
+  // when null).
+  virtual bool FlowExit(XID exitID);
+  // Back to the previous flow scene.
+  virtual bool FlowBack();
+  // Every reference to the old id (parent, binding targets, animation
+  // commands) names the new one; unless the tree is kept the item moves
+  // under its new parent and the children follow.
+  virtual void ReplaceID(XID oldID, XID newID, bool bKeepTree);
   virtual bool OnScrollAction7(bool, float) { return false; }
   virtual bool OnScrollAction8(bool, float) { return false; }
   virtual bool OnScrollAction9(bool, float) { return false; }
@@ -274,9 +339,9 @@ class cVI2_2DP : public XIDBase {
   virtual bool OnHook128(bool) { return true; }
   virtual bool OnHook131(bool) { return false; }
   virtual bool OnListAccept(bool) { return false; }
-  virtual bool OnWheel(bool, float) { return false; }
-  virtual bool OnScrollVector(bool, float) { return false; }
-  virtual bool OnDragUpdate(bool, float) { return false; }
+  virtual bool OnWheel(float) { return false; }
+  virtual bool OnScrollVector(float, float, float) { return false; }
+  virtual bool OnDragUpdate(float, float) { return false; }
   virtual bool OnHook136(bool) { return true; }
   virtual bool OnFlowExitDone() { return true; }
   virtual bool UsesDataIndex() const { return false; }
@@ -372,6 +437,7 @@ class cVI2_2DP : public XIDBase {
   const cVUZ_String& GetStyle() const { return m_Style; }
   void SetStyle(const char* psz) { m_Style = psz; }
   const cVUZ_String& GetClickSound() const { return m_SoundName_Clicked; }
+  void SetClickSound(const char* pszName) { m_SoundName_Clicked = pszName ? pszName : ""; }
   int32_t GetSideLockX() const { return m_SideLockX; }
   int32_t GetSideLockY() const { return m_SideLockY; }
   void SetSideLock(int32_t iX, int32_t iY) {
@@ -458,6 +524,7 @@ class cVI2_2DP : public XIDBase {
   cVUZ_String m_SoundName_Highlight;
 
   friend class cVI2_2DScene;
+  friend class cVI2_FocusSystem;
 };
 
 // The polygon item: a plain coloured quad drawn with the base Render; it

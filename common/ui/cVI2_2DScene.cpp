@@ -41,7 +41,7 @@ void cVI2_2DScene::DeleteItem(cVI2_2DP* pItem) {
 }
 
 void cVI2_2DScene::Clear() {
-  m_FocusSystem.Clear();
+  m_FocusSystem.Reset();
   if (m_pRootNode) m_pRootNode->RemoveAllChildren();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   // Items that hung outside the tree are deleted with the table.
@@ -210,11 +210,14 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
       pItem->m_pEventSystem->UpdateEvents(fStep);
   }
+  if (m_FocusSystem.IsSceneCurrent()) RefreshDataItems();
   cVI2_ColourSet white;
   white.FillWhite();
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem) continue;
+    // The active menu with the greatest focus order scopes the navigation.
+    if (pItem->IsMenu()) m_FocusSystem.OfferDefault(pItem);
     if (m_ForceDirty) {
       pItem->MarkDirty(0xFu);
     }
@@ -229,6 +232,47 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
   m_ForceDirty = 0;
   // A changed hinge is seen by the items of exactly one update.
   if (g_pNDSSystem) g_pNDSSystem->ClearHingeFlags();
+}
+
+namespace cVI2_2DSceneDetail {
+template <typename Fn>
+void PreOrder(cVI2_2DP* pFirst, const Fn& fn) {
+  for (cVI2_2DP* p = pFirst; p; p = p->GetNext()) {
+    fn(p);
+    if (p->GetFirstChild()) PreOrder(p->GetFirstChild(), fn);
+  }
+}
+}  // namespace cVI2_2DSceneDetail
+
+void cVI2_2DScene::RefreshDataItems() {
+  if (!m_pRootNode) return;
+  const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
+  m_DataOrder.clear();
+  m_DataVisited.assign(kMaxItems, 0);
+  auto visited = [&](const cVI2_2DP* p) -> uint8_t& { return m_DataVisited[p->GetID().GetIndex() % kMaxItems]; };
+  // Data parents first, so that their rows are known to the items that
+  // read them.
+  cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
+    const XID parentID = p->m_NDSID.m_DataParentID;
+    if (!parentID.IsValid()) return;
+    cVI2_2DP* pParent = GetItem(parentID.GetIndex());
+    if (!pParent || pParent == m_pRootNode || visited(pParent)) return;
+    visited(pParent) = 1;
+    m_DataOrder.push_back(pParent);
+  });
+  cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
+    if (visited(p) || !p->m_NDSID.HasSomethingToRefresh() || p->IsDataRefreshBlocked()) return;
+    visited(p) = 1;
+    m_DataOrder.push_back(p);
+  });
+  for (cVI2_2DP* p : m_DataOrder) {
+    if (p->IsDataRefreshBlocked()) continue;
+    if (bAll) p->m_DirtyFlags |= cVI2_2DP::kDirtyData;
+    p->RefreshData();
+  }
+  m_Flags &= ~kFlagDataRefresh;
+  // A change is seen by the items of one update.
+  for (cVI2_2DP* p : m_DataOrder) p->m_bDataChanged = 0;
 }
 
 void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bParentClipped) {
@@ -262,6 +306,7 @@ void cVI2_2DScene::ClipPass(cVI2_2DP* pFirst, const float (&afRect)[4], bool bPa
 }
 
 void cVI2_2DScene::Render() {
+  m_FocusSystem.Validate();
   for (DirtyActionGroup& group : m_DirtyActionGroups) group = DirtyActionGroup{};
   m_LegendPriority = -1;
   m_pPrevLegendMenu = m_pLegendMenu;
@@ -286,12 +331,24 @@ void cVI2_2DScene::Render() {
 }
 
 void cVI2_2DScene::SetFocusItem(cVI2_2DP* pItem) {
-  if (pItem != m_FocusSystem.GetTopItem()) m_FocusSystem.Focus(pItem);
+  if (pItem != m_FocusSystem.GetFocused()) m_FocusSystem.FocusItem(pItem);
 }
 
 bool cVI2_2DScene::ContainsFocusedItem() const {
-  const cVI2_2DP* pTop = m_FocusSystem.GetTopItem();
+  const cVI2_2DP* pTop = m_FocusSystem.GetFocused();
   return pTop && GetItem(pTop->GetID().GetIndex()) == pTop;
+}
+
+void cVI2_2DScene::SetDirtyAction(int32_t iGroup, cVI2_2DP* pItem) {
+  if (iGroup < 0 || iGroup >= kDirtyActionGroups) return;
+  m_DirtyActionGroups[iGroup].pItem = pItem;
+  m_DirtyActionGroups[iGroup].iFlag = 1;
+}
+
+bool cVI2_2DScene::IsDirtyActionSetByOther(int32_t iGroup, const cVI2_2DP* pItem) const {
+  if (iGroup < 0 || iGroup >= kDirtyActionGroups) return false;
+  const DirtyActionGroup& group = m_DirtyActionGroups[iGroup];
+  return group.iFlag != 0 && group.pItem && group.pItem != pItem;
 }
 
 cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const {
@@ -356,7 +413,7 @@ int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScop
   if (iScope >= 2 && iScope <= 5) return start(GetItem(target.GetIndex()), false) ? 1 : 0;
   if (iScope == 6) return 0;
   cVI2_2DP* pTarget =
-      target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetTopItem() : GetItem(target.GetIndex());
+      target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetFocused() : GetItem(target.GetIndex());
   return start(pTarget, true) ? 1 : 0;
 }
 

@@ -76,6 +76,10 @@ class cVI2_2DScene {
   uint32_t CountItems() const;
 
   void Update(double dTime, float fStep);
+  // The data refresh of the current scene's update: data parents first,
+  // then every other bound item, each marked data-dirty first while a
+  // refresh of all data is pending (flags bit 3, cleared after).
+  void RefreshDataItems();
   void Render();
   void SetFocusItem(cVI2_2DP* pItem);
   // Pointer coordinates (y down), display offset and scale.
@@ -149,6 +153,13 @@ class cVI2_2DScene {
   cVI2_FocusSystem& GetFocusSystem() { return m_FocusSystem; }
   XUID& GetIDAllocator() { return m_IDs; }
   cVI2_2DP* GetOpenDropDown() const { return m_pOpenDropDown; }
+  void SetOpenDropDown(cVI2_2DP* pItem) { m_pOpenDropDown = pItem; }
+  cVI2_2DP* GetOpenTextEntry() const { return m_pOpenTextEntry; }
+  void SetOpenTextEntry(cVI2_2DP* pItem) { m_pOpenTextEntry = pItem; }
+  // An item that changed data marks its dirty-action group (0 to 99) for
+  // the other items of the group; the marks live for one update.
+  void SetDirtyAction(int32_t iGroup, cVI2_2DP* pItem);
+  bool IsDirtyActionSetByOther(int32_t iGroup, const cVI2_2DP* pItem) const;
 
   // Scene and library files (in the scene's own file).
   bool LoadFromLibrary(const char* pszName);
@@ -173,6 +184,8 @@ class cVI2_2DScene {
   cVI2_2DP* m_pListenerMenu = nullptr;
   cVI2_2DP* m_pLayerHeads[kLayers] = {};
   std::vector<Bookmark> m_Bookmarks;
+  std::vector<cVI2_2DP*> m_DataOrder;
+  std::vector<uint8_t> m_DataVisited;  // per table index
   uint32_t m_UserValue = 0;
   struct DirtyActionGroup {
     cVI2_2DP* pItem = nullptr;

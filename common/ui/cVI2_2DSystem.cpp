@@ -58,6 +58,7 @@ void cVI2_2DSystem::Reset() {
     m_bOwnScene = false;
   }
   m_InputSystem.Reset();
+  m_Navigation.ResetNavigation();
   m_StyleGuide.Empty();
 }
 

@@ -20,6 +20,7 @@
 #include "common/ui/cVI2_2DCursor.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_Navigation.h"
 #include "common/ui/cVI2_PrimitiveSink.h"
 #include "common/ui/cVI2_StyleGuide.h"
 #include "common/ui/cVI2_UIClock.h"
@@ -36,6 +37,8 @@ class cVI2_2DSystem {
  public:
   using TextHook = const char* (*)(const char* pszKey);
   using FlagHook = int32_t (*)(int32_t iValue);
+  // Plays a sound event by name (volume 1, no position, nothing kept).
+  using SoundHook = void (*)(const char* pszName);
   static constexpr uint32_t kNumLayers = 14;
   static constexpr float kUIWidth = 1920.0f;
   // The pointer click the toolkit posts as its last input action.
@@ -100,6 +103,13 @@ class cVI2_2DSystem {
   cNDS_System& GetDataSystem() { return m_DataSystem; }
   cVI2_InputSystem& GetInputSystem() { return m_InputSystem; }
   cVI2_2DCursor& GetCursor() { return m_Cursor; }
+  // The navigation input and the UI's focused item.
+  cVI2_Navigation& GetNavigation() { return m_Navigation; }
+  // The game's audio installs the hook; without one nothing is played.
+  void SetSoundHook(SoundHook pfnSound) { m_pfnSound = pfnSound; }
+  void PlaySound(const char* pszName) const {
+    if (m_pfnSound && pszName && pszName[0]) m_pfnSound(pszName);
+  }
   cVI2_StyleGuide& GetStyleGuide() { return m_StyleGuide; }
   // Where items put the primitives they draw; emptied by every render step.
   cVI2_PrimitiveSink& GetPrimitiveSink() { return m_PrimitiveSink; }
@@ -113,13 +123,11 @@ class cVI2_2DSystem {
   const float* GetViewport() const { return m_fViewport; }
 
   cVI2_2DScene* m_pCurrentScene = nullptr;
-  // The toolkit's input state that scene callbacks read and write: the last
-  // input action code (11 a pointer click on an item), the GUI user of that
-  // input, the item under the pointer, the primary GUI user (-1: every
-  // controller reaches the UI) and the refresh-request flag, which starts
-  // at 1 so that the boot screen does not wait for a request nobody makes.
-  int32_t m_iLastInputAction = 0;
-  int32_t m_iLastInputUser = -1;
+  // The toolkit's input state that scene callbacks read and write (the
+  // last released navigation code and its user are the navigation's): the
+  // item under the pointer, the primary GUI user (-1: every controller
+  // reaches the UI) and the refresh-request flag, which starts at 1 so that
+  // the boot screen does not wait for a request nobody makes.
   cVI2_2DP* m_pItemUnderPointer = nullptr;
   int32_t m_iPrimaryGUIUser = -1;
   int32_t m_iRefreshRequest = 1;
@@ -159,6 +167,8 @@ class cVI2_2DSystem {
   float m_fScreenWidth = 0.0f;
   float m_fScreenHeight = 0.0f;
   cVI2_2DCursor m_Cursor;
+  cVI2_Navigation m_Navigation;
+  SoundHook m_pfnSound = nullptr;
   cVI2_StyleGuide m_StyleGuide;
   TextHook m_pfnText = nullptr;
   FlagHook m_pfnFlag = nullptr;

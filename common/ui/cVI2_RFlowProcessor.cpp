@@ -313,3 +313,22 @@ bool cVI2_RFlowProcessor::RemoveItem(cVI2_RFlowBase* pItem) {
 }
 
 void cVI2_RFlowProcessor::DeleteAllLive() { m_Live.clear(); }
+
+cVI2_RFlowScene* cVI2_RFlowProcessor::ReturnFrom(cVI2_RFlowScene* pCurrent) {
+  if (!pCurrent) return nullptr;
+  pCurrent->m_bDeletable = true;
+  pCurrent->m_bReturnable = false;
+  pCurrent->m_bBackNavigation = true;
+  cVI2_RFlowScene* pPrevious = nullptr;
+  for (size_t i = 0; i < m_Live.size() && m_Live[i].get() != pCurrent; ++i)
+    if (m_Live[i]->IsScene()) pPrevious = static_cast<cVI2_RFlowScene*>(m_Live[i].get());
+  if (!pPrevious) return nullptr;
+  pPrevious->SetActive(true);
+  pPrevious->m_bDeletable = false;
+  if (cVI2_2DScene* pScene = pPrevious->GetScene()) {
+    cVI2_2DP* pFocused = pScene->GetFocusSystem().GetFocused();
+    if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance())
+      p2D->GetNavigation().SetFocusedItem(pFocused && pFocused->CanTakeFocus() ? pFocused : nullptr);
+  }
+  return pPrevious;
+}

@@ -48,6 +48,10 @@ class cVI2_RFlowProcessor {
   void CloseAllButTop();
   void CloseAllButTopKeepActive();
   void CloseItemsAbove(const cVI2_RFlowBase* pItem);
+  // Back navigation from a live scene: it becomes deletable and not
+  // returnable; the nearest live scene below it opens again (not deletable)
+  // and its focused item becomes the UI's focused item. That scene, or null.
+  cVI2_RFlowScene* ReturnFrom(cVI2_RFlowScene* pCurrent);
   bool RemoveItem(cVI2_RFlowBase* pItem);
   void DeleteAllLive();
 

@@ -152,7 +152,7 @@ bool cVI2_RFlowScene::Activate(bool bFirst) {
     m_pScene->FireEventOnAll(2);
     if (cVI2_2DP* pRoot = m_pScene->GetRoot())
       if (cVI2_2DEventSys* pEvents = pRoot->GetEventSystem()) pEvents->StartEvent(0.0f, 2);
-    m_pScene->GetFocusSystem().Clear();
+    m_pScene->GetFocusSystem().Reset();
     m_pScene->ClearStateFlag(cVI2_2DScene::kFlagHidden);
   }
   cVI2_2DSystem::GetInstance()->m_pCurrentScene = m_pScene.get();

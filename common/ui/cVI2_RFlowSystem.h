@@ -141,6 +141,13 @@ class cVI2_RFlowSystem {
   const float* GetDragDirection() const { return m_Drag.afDirection; }
   bool IsDragDown() const { return m_Drag.bDown; }
   bool IsDragCancelled() const { return m_Drag.bCancelled; }
+  // A drag is in progress while the button is down and the pointer moved.
+  bool IsDragging() const { return m_Drag.bDown && m_Drag.bMoved && !m_Drag.bCancelled; }
+  // The pointer's latest movement.
+  const float* GetDragVector() const { return m_Drag.afDelta; }
+  // Set while the primary button stays held between updates.
+  void SetDragHold(bool bHeld) { m_Drag.bHeld = bHeld; }
+  bool IsDragHeld() const { return m_Drag.bHeld; }
 
   // The entry of the 2-D system's layer table for a render counter: a
   // counter beyond the 14 entries takes the last one, with a warning once.
@@ -192,7 +199,8 @@ class cVI2_RFlowSystem {
   cVI2_RFlowMusicChannel m_Music[kMusicChannels];
   std::unique_ptr<cVI2_RFlowDialog[]> m_pDialogs;
   struct Drag {
-    bool bTracking = false, bDown = false, bCancelled = false, bReleasePending = false, bMoved = false;
+    bool bTracking = false, bDown = false, bCancelled = false, bReleasePending = false, bMoved = false,
+         bHeld = false;
     float afPress[2] = {0, 0}, afRelease[2] = {0, 0}, afLatest[2] = {0, 0}, afCurrent[2] = {0, 0},
           afPrevious[2] = {0, 0}, afDelta[2] = {0, 0}, afOffset[2] = {0, 0};
     float afDirection[3] = {0, 0, 0};

@@ -112,6 +112,7 @@ UserMan* UserMan::GetInstance() {
 }
 
 void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHooks = hooks; }
+void UserMan::SetUIChannelSink(UIChannelSink pfnSink) { UserManState::Get().pfnUIChannelSink = pfnSink; }
 void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
 
 int32_t UserMan::AllocateGuiUser() {

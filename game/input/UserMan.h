@@ -81,6 +81,11 @@ class UserMan {
     QebScript::Datum* (*pfnGetBinderData)(const Sibling& rSibling) = nullptr;
   };
   static void SetSaveHooks(const SaveHooks& hooks);
+  // The front end's input users take each active peep's channel values too,
+  // under the peep's GUI user; the program installs the sink (none: the
+  // values reach the in-game GUI and the targets only).
+  using UIChannelSink = void (*)(int32_t iGuiUser, uint32_t uChannel, float fValue);
+  static void SetUIChannelSink(UIChannelSink pfnSink);
   // The game options ("?DemoMode", "?HideCursor"); absent options are false.
   static void SetOptionQuery(bool (*pfnGetOption)(const char* pszPath));
 

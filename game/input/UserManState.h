@@ -31,6 +31,7 @@ struct UserManState {
   bool (*pfnGetOption)(const char* pszPath) = nullptr;
   bool (*pfnIsAuditActive)() = nullptr;
   UserMan::SaveHooks SaveHooks;
+  UserMan::UIChannelSink pfnUIChannelSink = nullptr;
 
   // Per peep, the channel values last handed to the logical input tree.
   float RoutedValues[UserMan::kMaxPeeps][UserMan::kMaxChannels] = {};

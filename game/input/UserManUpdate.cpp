@@ -114,10 +114,12 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
 
   if (bSuppressed || !pBinder) return;
   const uint32_t uChannels = InputSystem::GetChannelCount();
+  const UserMan::UIChannelSink pfnUISink = UserManState::Get().pfnUIChannelSink;
   for (uint32_t c = 0; c < uChannels; ++c) {
     float v = 0.0f;
     if (FAILED(pBinder->GetChannelValue(c, &v))) continue;
     Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
+    if (pfnUISink && pPeep->m_GuiUser >= 0) pfnUISink(pPeep->m_GuiUser, c, v);
     for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
       if (pTarget) pTarget->SetChannelValue(c, v);
     UserManUpdate::RouteChange(uPeep, pPeep->m_GuiUser, c, v);

@@ -361,3 +361,69 @@ TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
 }
 
 }  // namespace
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "common/ui/cVI2_2DAni.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+// The boot scene of the data copy holds a button of focus order 999 whose
+// "ON FOCUS" timeline leaves the scene through link 0, to a second scene.
+void WriteFocusExitBoot(const std::filesystem::path& root) {
+  cVI2_2DScene scene;
+  scene.Initialise(0);
+  cVI2_2DP* pButton = scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), 0);
+  pButton->SetName("FocusFirst");
+  pButton->SetRect(0.0f, 0.0f, 200.0f, 50.0f);
+  pButton->WriteFlag(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable, true);
+  pButton->SetFocusOrder(999);
+  cVI2_2DEvent* pOnFocus = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(7);
+  pOnFocus->CreateCommand(VI2UI_TYPE_ANI_EXIT)->SetWindow(0.0f, 1.0f);
+  Json::Value document(Json::objectValue);
+  scene.SaveJSON(document["scene"]);
+  document["system"]["version"] = 1.0;
+  scene.Clear();
+  std::ofstream(root / "UIData" / "menus" / "Boot.scn") << document.toStyledString();
+  std::ofstream(root / "UIData" / "menus" / "Second.scn")
+      << R"({"scene": {"loopMax": 0, "list": {}}, "system": {"version": 1.0}})";
+}
+
+void RunFocusExitAndCheck() {
+  // Start -> Boot -(link 0)-> Second.
+  const char* pszFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
+      "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
+            "m_LinkName": "Boot", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425538}}}},
+      "1": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
+            "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
+            "m_Plug": {"m_ConnectedToID": 655425539}}}},
+      "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+  // The flow reports a scene it leaves on the standard output: here it goes
+  // where the death test reads.
+  std::fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
+  std::fflush(stdout);
+  std::_Exit(iExit);
+}
+
+// In the program as `zarns` runs it, the boot scene's first render gives its
+// preferred item the focus, whose focus timeline then leaves the scene.
+TEST(QtShellUIFocusTest, TheBootScenesPreferredItemTakesTheFocusInTheRunningProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunFocusExitAndCheck(), ::testing::ExitedWithCode(0), "Triggering OnLeave for scene: Boot");
+}
+
+}  // namespace

@@ -99,7 +99,10 @@ TEST_F(CVI22DSceneTest, AMoveUpIsRefusedWhenAChildIsOnTheTopLayer) {
 
 TEST_F(CVI22DSceneTest, AFocusTargetEventKeepsItsTimeOnlyFor31268) {
   cVI2_2DP* pItem = Make(2);
-  m_Scene.SetFocusItem(pItem);
+  // The scene is not driven by the flow here, so the focus is set by hand:
+  // the focused top of the focus stack is the focus target.
+  pItem->SetFocused(true);
+  m_Scene.GetFocusSystem().Push(pItem);
   cVI2_2DEvent* pEvent = pItem->GetOrCreateEventSystem()->GetOrCreateEvent(30);
   // A timeline of ten ticks, so that one step leaves it running.
   pEvent->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM)->SetWindow(0.0f, 10.0f);

@@ -1,0 +1,24 @@
+#include "common/ui/NDS_MasterRegister.h"
+
+#include "common/eventsystem/XID.h"
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVUZ_Report.h"
+
+int NDSPRIMER_Placeholder(cNDS_Query* pQuery) {
+  (void)pQuery;
+  return 0;
+}
+
+bool NDS_MasterRegister(cVI2_CBRegistry& reg) {
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    VUZ_Print(
+        "NDS_MasterRegister: least form, only the placeholder primer is registered; no field serves game "
+        "data");
+  }
+  reg.RegisterCallback(&NDSPRIMER_Placeholder, static_cast<int32_t>(XID(cNDS_System::kFieldType, 1).ToU32()),
+                       0);
+  return true;
+}

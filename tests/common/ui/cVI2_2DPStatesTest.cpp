@@ -1,0 +1,237 @@
+// The item base's states: activation, focus, accept and the data refresh.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VI2FlowSceneSupport.h"
+#include "common/ui/cNDS_Field.h"
+#include "common/ui/cNDS_Query.h"
+#include "common/ui/cNDS_System.h"
+#include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVI2_InputSystem.h"
+
+namespace cVI2_2DPStatesTestCases {
+
+using vi2test::FlowSceneTest;
+
+constexpr uint16_t kField = 3;
+int g_iServed = 0;
+int g_iCalls = 0;
+XID g_ResultID;
+int Serve(cNDS_Query* pQuery) {
+  if (!pQuery) return 0;
+  ++g_iCalls;
+  pQuery->m_Value = g_iServed;
+  pQuery->m_ResultID = g_ResultID;
+  return 1;
+}
+bool RegisterServe(cVI2_CBRegistry& reg) {
+  return reg.RegisterCallback(&Serve, static_cast<int32_t>(XID(cNDS_System::kFieldType, kField).ToU32()), 0);
+}
+
+std::vector<std::string> g_Sounds;
+
+// An item with an integer value that remembers being activated.
+class ValueItem : public cVI2_2DP {
+ public:
+  int32_t* GetIntValue() override { return &m_iValue; }
+  bool HasNoValue() const override { return false; }
+  void SetIntValue(int32_t i) override { m_iValue = i; }
+  bool IsActivated() const override { return m_bActivated; }
+  void SetActivated(bool b) override { m_bActivated = b; }
+  int32_t m_iValue = 0;
+  bool m_bActivated = false;
+};
+
+class CVI22DPStatesTest : public FlowSceneTest {
+ protected:
+  void SetUp() override {
+    m_DataRegistrars = {&RegisterServe};
+    FlowSceneTest::SetUp();
+    cNDS_Field* pField = m_p2D->GetDataSystem().AddField(kField);
+    ASSERT_NE(pField, nullptr);
+    pField->m_bValue = 1;
+    g_iServed = 0;
+    g_iCalls = 0;
+    g_ResultID = XID(13001, 9);
+    g_Sounds.clear();
+    m_p2D->SetSoundHook([](const char* pszName) { g_Sounds.emplace_back(pszName); });
+    m_pValue = new ValueItem();
+    m_pValue->SetID(XID(VI2UI_TYPE_BUTTON, 50));
+    m_pScene->GetRoot()->AddChild(m_pValue);
+    m_pScene->AddSubtree(m_pValue);
+    m_pValue->GetNDSID().m_FieldID = XID(cNDS_System::kFieldType, kField);
+    // The first update refreshes every bound item once.
+    m_pScene->Update(0.0, 1.0f / 60.0f);
+    EXPECT_EQ(g_iCalls, 1);
+    g_iCalls = 0;
+  }
+  // Marks the data dirty and the appearance clean, then refreshes.
+  void Refresh(cVI2_2DP* pItem) {
+    pItem->MarkDirty(cVI2_2DP::kDirtyData);
+    pItem->ClearDirty(cVI2_2DP::kDirtyAppearance);
+    pItem->RefreshData();
+  }
+  static bool Dirty(const cVI2_2DP* pItem, uint32_t uBit) { return (pItem->GetDirtyFlags() & uBit) != 0; }
+
+  ValueItem* m_pValue = nullptr;
+};
+
+TEST_F(CVI22DPStatesTest, DeactivatingAFocusedItemOrItsParentTakesTheFocus) {
+  cVI2_2DP* pParent = Make(2, 0.0f, 0.0f, 100.0f, 100.0f);
+  cVI2_2DP* pChild = Make(3, 0.0f, 0.0f, 10.0f, 10.0f, pParent->GetID().ToU32());
+  cVI2_2DEvent* pLoss = Watch(pChild, 8);
+  cVI2_2DEvent* pFocus = Watch(pChild, 7);
+  // The focused item itself, then its parent, is deactivated.
+  for (cVI2_2DP* pDeactivated : {pChild, pParent}) {
+    Rebuild();
+    ASSERT_TRUE(m_pScene->GetFocusSystem().FocusItem(pChild));
+    EXPECT_TRUE(pFocus->IsActive());
+    EXPECT_FALSE(pLoss->IsActive());
+    pDeactivated->SetActive(false);
+    EXPECT_FALSE(pChild->IsFocused());
+    EXPECT_EQ(Focused(), nullptr);
+    EXPECT_TRUE(pLoss->IsActive());
+    EXPECT_FALSE(pFocus->IsActive());
+    EXPECT_FALSE(pChild->IsActiveWithParents());
+    pDeactivated->SetActive(true);
+    EXPECT_TRUE(pChild->IsActiveWithParents());
+  }
+  // Activating an active item changes nothing and marks nothing.
+  pChild->ClearDirty(0xFFu);
+  pChild->SetActive(true);
+  EXPECT_EQ(pChild->GetDirtyFlags(), 0u);
+}
+
+TEST_F(CVI22DPStatesTest, FocusingTheFocusedItemDoesNotRestartItsFocusEvent) {
+  cVI2_2DP* pItem = Make(2, 0.0f, 0.0f);
+  cVI2_2DEvent* pFocus = Watch(pItem, 7);
+  Rebuild();
+  ASSERT_EQ(Focused(), pItem);
+  pFocus->SetTimes(3.0f, 3.0f);
+  EXPECT_TRUE(pItem->OnFocus());
+  EXPECT_EQ(pFocus->GetTime(), 3.0f);
+  EXPECT_TRUE(pItem->RequestFocus());
+  EXPECT_EQ(pFocus->GetTime(), 3.0f);
+}
+
+TEST_F(CVI22DPStatesTest, AcceptPlaysTheSoundOrChangesTheDataAsTheInputSourceSays) {
+  m_pValue->SetClickSound("Zarns/Frontend/UI/UI_Click");
+  m_pValue->GetNDSID().m_DirtyActionGroup = 2;
+  m_pValue->GetNDSID().m_HingeSet = 6;
+  cVI2_2DP* pOther = Make(3, 0.0f, 0.0f);
+  pOther->GetNDSID().m_DirtyActionGroup = 2;
+  g_iServed = 4;
+  struct Case {
+    uint32_t uSource;
+    bool bSound, bData;
+  };
+  const Case cases[] = {{cVI2_InputSystem::kSourceCommit, true, false},
+                        {cVI2_InputSystem::kSourceReplay, false, true},
+                        {cVI2_InputSystem::kSourceNormal, true, true}};
+  for (const Case& c : cases) {
+    m_pScene->Update(0.0, 1.0f / 60.0f);  // clears the dirty-action marks
+    g_Sounds.clear();
+    g_iCalls = 0;
+    m_pValue->m_bActivated = false;
+    m_pValue->m_iValue = 0;
+    m_p2D->GetInputSystem().SetInputSource(c.uSource);
+    EXPECT_FALSE(m_pValue->OnAccept(true, 0));  // the press does nothing
+    EXPECT_TRUE(g_Sounds.empty());
+    EXPECT_FALSE(m_pValue->OnAccept(false, 0));  // no exit to take
+    EXPECT_EQ(!g_Sounds.empty(), c.bSound) << c.uSource;
+    EXPECT_EQ(m_pValue->m_bDataChanged != 0, c.bData) << c.uSource;
+    EXPECT_EQ(m_pValue->m_bActivated, c.bData);
+    EXPECT_EQ(m_pValue->m_iValue, c.bData ? 4 : 0);
+    EXPECT_EQ(m_pScene->IsDirtyActionSetByOther(2, pOther), c.bData);
+    if (c.bData) {
+      EXPECT_EQ(m_p2D->GetDataSystem().GetHinge(6), g_ResultID);
+    }
+  }
+}
+
+TEST_F(CVI22DPStatesTest, ARefreshMarksTheAppearanceOnlyWhenTheValueChanged) {
+  g_iServed = 7;
+  Refresh(m_pValue);
+  EXPECT_EQ(m_pValue->m_iValue, 7);
+  EXPECT_TRUE(Dirty(m_pValue, cVI2_2DP::kDirtyAppearance));
+  EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyData));
+  EXPECT_EQ(m_pValue->GetNDSGlobalContext(), g_ResultID.ToU32());
+  Refresh(m_pValue);  // the same integer
+  EXPECT_EQ(g_iCalls, 2);
+  EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyAppearance));
+  g_iServed = 8;
+  Refresh(m_pValue);
+  EXPECT_TRUE(Dirty(m_pValue, cVI2_2DP::kDirtyAppearance));
+}
+
+TEST_F(CVI22DPStatesTest, OnlyADirtyTriggerRunsTheRefreshAndABindingWithoutAFieldJustCleans) {
+  m_pValue->GetNDSID().m_HingeGet = 4;
+  m_pValue->ClearDirty(0xFFu);
+  m_p2D->GetDataSystem().ClearHingeFlags();
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 0);
+  m_p2D->GetDataSystem().SetHinge(4, XID(13001, 2));
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 1);
+  // A negative hinge number is no hinge.
+  m_pValue->GetNDSID().m_HingeGet = -106;
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 1);
+
+  m_pValue->GetNDSID().m_FieldID.Clear();
+  m_pValue->MarkDirty(cVI2_2DP::kDirtyData);
+  m_pValue->ClearDirty(cVI2_2DP::kDirtyAppearance);
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 1);
+  EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyData));
+  EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyAppearance));
+}
+
+TEST_F(CVI22DPStatesTest, AValueSentToAnotherItemBecomesItsContext) {
+  cVI2_2DP* pTarget = Make(3, 0.0f, 0.0f);
+  m_pValue->SetNDSGlobalContext(XID(13002, 5).ToU32());
+  pTarget->ClearDirty(0xFFu);
+  EXPECT_TRUE(m_pValue->SendValueTo(pTarget->GetID()));
+  EXPECT_EQ(pTarget->GetNDSGlobalContext(), XID(13002, 5).ToU32());
+  EXPECT_EQ(pTarget->GetNDSID().m_ID, XID(13002, 5));
+  EXPECT_EQ(pTarget->GetNDSID().m_SentToID, XID(13002, 5));
+  EXPECT_TRUE(Dirty(pTarget, cVI2_2DP::kDirtyData));
+  EXPECT_EQ(pTarget->m_bDataChanged, 1);
+  EXPECT_TRUE(m_pValue->SendValueTo(XID()));  // no target: nothing
+}
+
+TEST_F(CVI22DPStatesTest, LocalisedTextFallsBackToTheTokenAndTheFallback) {
+  cVUZ_String text;
+  bool bLocalised = true;
+  m_pValue->LocaliseText("", "fallback", text, bLocalised);
+  EXPECT_STREQ(text.c_str(), "fallback");
+  EXPECT_FALSE(bLocalised);
+  m_pValue->LocaliseText("FE_TOKEN", "fallback", text, bLocalised);  // no text hook
+  EXPECT_STREQ(text.c_str(), "FE_TOKEN");
+  EXPECT_FALSE(bLocalised);
+}
+
+TEST_F(CVI22DPStatesTest, ReplacingAnIdMovesTheChildrenAndRenamesTheBindingTargets) {
+  cVI2_2DP* pOld = Make(2, 0.0f, 0.0f);
+  cVI2_2DP* pNew = Make(3, 0.0f, 0.0f);
+  cVI2_2DP* pChild = Make(4, 0.0f, 0.0f, 10.0f, 10.0f, pOld->GetID().ToU32());
+  pChild->GetNDSID().m_SendToID = pOld->GetID();
+  pChild->GetNDSID().m_DataParentID = pOld->GetID();
+  // Keeping the tree only renames.
+  m_pScene->GetRoot()->ReplaceID(pOld->GetID(), pNew->GetID(), true);
+  EXPECT_EQ(pChild->GetParent(), pOld);
+  pChild->ReplaceID(pOld->GetID(), pNew->GetID(), true);
+  EXPECT_EQ(pChild->GetParent(), pOld);
+  EXPECT_EQ(pChild->GetParentID(), pNew->GetID().ToU32());
+  EXPECT_EQ(pChild->GetNDSID().m_SendToID, pNew->GetID());
+  EXPECT_EQ(pChild->GetNDSID().m_DataParentID, pNew->GetID());
+  // Otherwise the child moves under the new parent.
+  pChild->ReplaceID(pNew->GetID(), pOld->GetID(), true);
+  m_pScene->GetRoot()->ReplaceID(pOld->GetID(), pNew->GetID(), false);
+  EXPECT_EQ(pChild->GetParent(), pNew);
+  EXPECT_EQ(pChild->GetParentID(), pNew->GetID().ToU32());
+}
+
+}  // namespace cVI2_2DPStatesTestCases

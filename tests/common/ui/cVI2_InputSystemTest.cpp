@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VI2FlowSceneSupport.h"
+#include "common/ui/cVI2_InputSystem.h"
+#include "common/ui/cVI2_Navigation.h"
+#include "qeb/xbase/QebAssert.h"
+
+namespace cVI2_InputSystemTestCases {
+
+using vi2test::FlowSceneTest;
+
+// Action k is bound to channel 40 + k for every user.
+uint32_t Channel(int32_t iAction) { return 40u + static_cast<uint32_t>(iAction); }
+
+class CVI2InputSystemTest : public FlowSceneTest {
+ protected:
+  void SetUp() override {
+    FlowSceneTest::SetUp();
+    cVI2_InputSystem& input = Input();
+    ASSERT_TRUE(input.IsInitialised());
+    for (int32_t a : {2, 4, 5, 9, 10, 12, 22}) {
+      const bool bDigital = a != 9 && a != 10 && a != 22;
+      ASSERT_TRUE(input.BindActionAllUsers(a, Channel(a), bDigital));
+    }
+    m_pItem = Make(2, 0.0f, 0.0f);
+    Rebuild();
+    ASSERT_EQ(Focused(), m_pItem);
+  }
+  cVI2_InputSystem& Input() { return m_p2D->GetInputSystem(); }
+  void Feed(uint32_t uUser, int32_t iAction, float fValue) {
+    Input().FeedChannel(uUser, Channel(iAction), fValue);
+  }
+  int32_t State(uint32_t uUser, int32_t iAction) {
+    return Input().GetUser(uUser)->GetAction(iAction).m_State;
+  }
+
+  cVI2_2DP* m_pItem = nullptr;
+};
+
+TEST_F(CVI2InputSystemTest, AButtonHeldForThreeTicksIsPressedHeldHeldThenReleasedAndIdle) {
+  // Action 12 ("back") sends events 41 and 42 to the focused item.
+  cVI2_2DEvent* pPress = Watch(m_pItem, 41);
+  cVI2_2DEvent* pRelease = Watch(m_pItem, 42);
+  const float afValues[] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+  std::vector<int32_t> states;
+  int32_t iPresses = 0, iReleases = 0;
+  for (float fValue : afValues) {
+    Feed(0, 12, fValue);
+    states.push_back(State(0, 12));
+    iPresses += pPress->IsActive() ? 1 : 0;
+    iReleases += pRelease->IsActive() ? 1 : 0;
+    pPress->SetActive(false);
+    pRelease->SetActive(false);
+  }
+  EXPECT_EQ(states, (std::vector<int32_t>{1, 2, 2, 3, 0}));
+  EXPECT_EQ(iPresses, 1);
+  EXPECT_EQ(iReleases, 1);
+  EXPECT_EQ(m_p2D->GetNavigation().m_LastReleasedCode, 12);
+  EXPECT_EQ(m_p2D->GetNavigation().m_LastUser, 0);
+}
+
+TEST_F(CVI2InputSystemTest, BindingChecksTheUserTheActionAndTheChannel) {
+  QebAssertCapture asserts;
+  EXPECT_FALSE(Input().BindAction(10, 3, 60, true));
+  EXPECT_FALSE(Input().BindAction(0, VI2_INPUT_ACTION_NONE, 60, true));
+  EXPECT_FALSE(Input().BindAction(0, VI2_INPUT_ACTION_MAX, 60, true));
+  EXPECT_FALSE(Input().BindAction(0, 3, 0, true));
+  EXPECT_FALSE(Input().BindAction(0, 3, ~0u, true));
+  EXPECT_TRUE(Input().BindAction(9, 3, 60, true));
+  EXPECT_EQ(Input().GetUser(9)->FindActionByChannel(60), &Input().GetUser(9)->GetAction(3));
+  EXPECT_EQ(Input().GetUser(0)->FindActionByChannel(60), nullptr);
+  EXPECT_EQ(Input().GetUser(10), nullptr);
+}
+
+TEST_F(CVI2InputSystemTest, OnlyTheActiveUserIsListenedToUnlessItIsMinusOne) {
+  Input().SetActiveUser(5);
+  Feed(3, 12, 1.0f);
+  EXPECT_EQ(State(3, 12), cVI2_InputAction::kIdle);
+  EXPECT_EQ(Input().GetUser(3)->GetChannelValue(Channel(12)), 0.0f);
+  Input().SetActiveUser(-1);
+  Feed(3, 12, 1.0f);
+  EXPECT_EQ(State(3, 12), cVI2_InputAction::kPressed);
+  EXPECT_EQ(Input().GetUser(3)->GetChannelValue(Channel(12)), 1.0f);
+  // Channels beyond the kept values still reach their action.
+  ASSERT_TRUE(Input().BindAction(3, 13, 200, true));
+  Input().FeedChannel(3, 200, 1.0f);
+  EXPECT_EQ(State(3, 13), cVI2_InputAction::kPressed);
+  EXPECT_EQ(Input().GetUser(3)->GetChannelValue(200), 0.0f);
+}
+
+TEST_F(CVI2InputSystemTest, ThePointerCountsFromTheBottomAndFollowsInUIUnits) {
+  Feed(0, 9, 0.5f);
+  Feed(0, 10, 0.25f);
+  ASSERT_TRUE(Input().Update());
+  EXPECT_FLOAT_EQ(Input().GetPointerPosition()[0], 0.5f * m_p2D->GetUIWidth());
+  EXPECT_FLOAT_EQ(Input().GetPointerPosition()[1], 0.75f * m_p2D->GetUIHeight());
+  EXPECT_NE(Input().GetFlags() & cVI2_InputSystem::kFlagPointerMoved, 0u);
+  ASSERT_TRUE(Input().Update());  // no movement since
+  EXPECT_EQ(Input().GetFlags() & cVI2_InputSystem::kFlagPointerMoved, 0u);
+
+  // The wheel turns the focused item and marks the tick.
+  Feed(0, 22, 1.0f);
+  EXPECT_NE(Input().GetFlags() & cVI2_InputSystem::kFlagWheel, 0u);
+  EXPECT_EQ(m_p2D->GetNavigation().m_LastReleasedCode, cVI2_Navigation::kCodeWheel);
+  Feed(0, 22, 0.0f);
+  EXPECT_EQ(Input().GetFlags() & cVI2_InputSystem::kFlagWheel, 0u);
+}
+
+TEST_F(CVI2InputSystemTest, WithTheCursorDisabledThePointerAndTheWheelAreIgnored) {
+  m_p2D->GetCursor().Disable();
+  Feed(0, 9, 0.5f);
+  Feed(0, 10, 0.25f);
+  Feed(0, 22, 1.0f);
+  EXPECT_EQ(Input().GetPointerX(), 0.0f);
+  EXPECT_EQ(Input().GetPointerY(), 0.0f);
+  EXPECT_EQ(Input().GetFlags() & cVI2_InputSystem::kFlagWheel, 0u);
+  // Digital actions do not depend on the cursor.
+  Feed(0, 12, 1.0f);
+  EXPECT_EQ(State(0, 12), cVI2_InputAction::kPressed);
+}
+
+TEST_F(CVI2InputSystemTest, ADisabledActionIgnoresItsChannelWhileTheUserKeepsTheValue) {
+  Input().DisableAction(12);
+  Feed(4, 12, 1.0f);
+  const cVI2_InputAction& action = Input().GetUser(4)->GetAction(12);
+  EXPECT_EQ(action.m_State, cVI2_InputAction::kIdle);
+  EXPECT_EQ(action.m_Value, 0.0f);
+  EXPECT_EQ(Input().GetUser(4)->GetChannelValue(Channel(12)), 1.0f);
+  Input().EnableAllActions();
+  Feed(4, 12, 1.0f);
+  EXPECT_EQ(action.m_State, cVI2_InputAction::kPressed);
+  EXPECT_EQ(action.m_Value, 1.0f);
+}
+
+TEST_F(CVI2InputSystemTest, ADigitalInputStampsTheLogicalTime) {
+  m_p2D->GetClock().Advance(12.5);
+  Feed(0, 12, 1.0f);
+  EXPECT_EQ(m_p2D->GetClock().GetLastInputTime(), 12.5f);
+  m_p2D->GetClock().Advance(13.0);
+  Feed(0, 12, 0.0f);  // the release is an input too
+  EXPECT_EQ(m_p2D->GetClock().GetLastInputTime(), 13.0f);
+}
+
+TEST_F(CVI2InputSystemTest, WithoutACurrentFlowSceneNoDigitalInputIsTaken) {
+  gRFlowSystem.Shutdown();
+  Feed(0, 12, 1.0f);
+  EXPECT_EQ(State(0, 12), cVI2_InputAction::kIdle);
+}
+
+TEST_F(CVI2InputSystemTest, TheGameChannelTableBindsWhatTheLookUpFinds) {
+  cVI2_InputSystem fresh;
+  ASSERT_TRUE(fresh.Initialise());
+  // A look-up that knows two names, one of them at the index that is no
+  // channel.
+  const int32_t iBound = fresh.BindChannels([](const char* pszName) -> int32_t {
+    if (std::string(pszName) == "NavigateLeft") return 7;
+    if (std::string(pszName) == "NewUI_MouseWheel") return 0;
+    return -1;
+  });
+  EXPECT_EQ(iBound, 1);
+  EXPECT_EQ(fresh.GetUser(6)->FindActionByChannel(7), &fresh.GetUser(6)->GetAction(1));
+  EXPECT_TRUE(fresh.GetUser(6)->GetAction(1).m_bDigital);
+  EXPECT_EQ(fresh.GetUser(6)->GetAction(22).m_Channel, 0u);
+}
+
+}  // namespace cVI2_InputSystemTestCases
