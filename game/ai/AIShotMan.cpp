@@ -73,6 +73,8 @@ AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
   m_BestSacrificialShot.Reset();
   m_BestBadShot.Reset();
   m_LastChosenShot.Reset();
+  m_KeptShot.Reset();
+  m_KeptSimData.Reset();
   if (bLoadFile) LoadShotScoreTweaks(QebScript::Datum::Load(kCpuCharacterPath).Get());
   if (uNumJobs == 0) {
     AIShotManLocal::Report(__LINE__, "kMaxShotJobs > 0");

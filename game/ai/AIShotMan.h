@@ -102,6 +102,7 @@ class AIShotMan {
   // --- launch preparation ---
   void ResetShot(AIShot& shot) const { shot.Reset(); }
   void AssignShotID(AIShot& shot) { shot.uShotID = m_NextShotID++; }
+  int32_t GetShotsAssigned() const { return m_NextShotID; }
   bool ChooseLaunchNode(int32_t iSimID, AIShot& shot, int32_t iNode, int32_t iFacing);
   static bool CanMoveBeforeShot(int32_t iEquip);
   // The creature's "CanWalk" entry of the match set-up (true without one).
@@ -120,6 +121,9 @@ class AIShotMan {
   static void ComputeLaunchOffset(AIShot& shot);
 
   // --- shot tests (AIShotManTests.cpp) ---
+  // The generators' cursors and the tests-started counter as a test pass
+  // begins.
+  void ResetTestCursors();
   bool StartEquipmentTest(int32_t iEquip);
   bool UpdateEquipmentTest(int32_t iEquip, bool bStartMore);
   bool UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
@@ -230,6 +234,10 @@ class AIShotMan {
   // Whether the stream's next draw exists at all (tests run without it).
   void FireSequenceStep(AIShotSimData& simData);
   bool IsCavern() const;
+  // Starts the job's next candidate; candidates that are complete at once
+  // (scored by their node, or needing no simulation) are scored and the job
+  // goes on to the next. True when the generator has no candidate left.
+  bool StartNextCandidate(int32_t iEquip, uint32_t uJob);
 
   AIShotScore m_CPUScore[kNumCPULevels];
   EquipScoring m_EquipScoring[kNumEquip];
@@ -246,6 +254,9 @@ class AIShotMan {
   int32_t m_NextShotID = 0;
   uint32_t m_NumJobs = 0;
   AIShotTestJob** m_pJobs = nullptr;
+  // The last candidate of a job whose test completed at once.
+  AIShot m_KeptShot;
+  AIShotSimData m_KeptSimData;
 
   AIShot m_GoodShots[kMaxGoodShots];
   uint32_t m_uNumGoodShots = 0;

@@ -74,14 +74,17 @@ float AIShotMan::GetGunMaxRange(int32_t iEquip) {
 float AIShotMan::GetGunHitDistance(int32_t iEquip, int32_t iSimID, float x, float y, float dx, float dy) {
   const float fRange = GetGunMaxRange(iEquip);
   if (!(fRange > 0.0f)) return -1.0f;
-  // The gun's own ray test, in the simulation's world, sparing the shooter.
+  // The gun's own ray test, sparing the shooter. Every other creature and
+  // object of a shot simulation stands where it stands in the live world
+  // (only the shooter is a phantom, and the ray passes it by), so the ray
+  // is traced in the live world.
   const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, x, y);
   const float fHitRadius =
       desc.m_ShockRangeMin < desc.m_PushRangeMin ? desc.m_ShockRangeMin : desc.m_PushRangeMin;
   Zarn* pMe = AIShotManNodeGeneratorsLocal::Me();
   int32_t iKind = 0;
   XVector2f pos{0.0f, 0.0f}, vel{0.0f, 0.0f};
-  return DirectFireGadget::TraceHit(iSimID, pMe != nullptr ? pMe->GetZarnIndex() : -1, -1, XVector2f{x, y},
+  return DirectFireGadget::TraceHit(-1, pMe != nullptr ? pMe->GetZarnIndex() : -1, -1, XVector2f{x, y},
                                     XVector2f{dx, dy}, fHitRadius, fRange, true, iKind, pos, vel);
 }
 
@@ -161,7 +164,7 @@ bool AIShotMan::StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot&
     }
     shot.fImpactPos[0] = ix;
     shot.fImpactPos[1] = iy;
-    // The first bullet's hit; the others follow it (Part of the pump).
+    // The first bullet's hit; the others follow it when the simulation ends.
     const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, ix, iy);
     ExplodeInto(simData, desc, true);
     simData.m_PayloadPos[0] = ix;

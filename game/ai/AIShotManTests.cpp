@@ -55,25 +55,46 @@ bool IsInside(Zarn* p, const CollisionVec2& at, float x, float y) {
 
 // --- test passes ---
 
-bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
+void AIShotMan::ResetTestCursors() {
   m_TargetCursor = -1;
   m_StrikeToggle = 0;
   m_C2 = 0;
   m_SlamCursor = -1;
   m_TestsStarted = 0;
+}
+
+bool AIShotMan::StartNextCandidate(int32_t iEquip, uint32_t uJob) {
+  AIShotTestJob* pJob = m_pJobs[uJob];
+  bool bKept = false;
+  for (;;) {
+    if (!pJob->StartTest(iEquip, static_cast<int32_t>(uJob))) return false;
+    ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
+    if (!pJob->HadCandidate()) {
+      // The job keeps its last candidate until the next pass.
+      if (bKept) {
+        pJob->GetShot() = m_KeptShot;
+        pJob->GetSimData() = m_KeptSimData;
+      }
+      pJob->Reset();
+      return true;
+    }
+    // Complete at once: scored, and the generator moves on (its cursors
+    // always run out).
+    m_KeptShot = pJob->GetShot();
+    m_KeptSimData = pJob->GetSimData();
+    bKept = true;
+    ++m_TestsStarted;
+  }
+}
+
+bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
+  ResetTestCursors();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
   bool bAllDone = true;
-  for (uint32_t i = 0; i < m_NumJobs; ++i) {
-    AIShotTestJob* pJob = m_pJobs[i];
-    if (pJob->StartTest(iEquip, static_cast<int32_t>(i))) {
-      ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
-      pJob->Reset();
-    } else {
-      bAllDone = false;
-    }
-  }
+  for (uint32_t i = 0; i < m_NumJobs; ++i)
+    if (!StartNextCandidate(iEquip, i)) bAllDone = false;
   return bAllDone;
 }
 
@@ -92,11 +113,9 @@ bool AIShotMan::UpdateEquipmentTest(int32_t iEquip, bool bStartMore) {
     if (!pJob->GetShot().bScored) ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
     if (bMore) {
       ++m_TestsStarted;
-      if (pJob->StartTest(iEquip, static_cast<int32_t>(j))) {
+      if (StartNextCandidate(iEquip, j)) {
         // The generator is done: nothing was started.
         --m_TestsStarted;
-        ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
-        pJob->Reset();
         bMore = false;
       } else {
         bResult = false;
