@@ -23,7 +23,6 @@
 
 #include "game/ai/AIShot.h"
 #include "game/ai/AIShotSimData.h"
-#include "game/equipment/ExplosionDesc.h"
 
 namespace QebScript {
 class Datum;
@@ -31,6 +30,7 @@ class Datum;
 class AIShotTestJob;
 class AINodeMan;
 class DestructibleEntity;
+struct ExplosionDesc;
 class Zarn;
 
 class AIShotMan {
@@ -169,6 +169,8 @@ class AIShotMan {
   bool StartNextRagnavorTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextSkipGoTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextZarnSelectTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // Ragnavor and skip go: a failing node ends the first, not the second.
+  bool StartNextNodeScoredTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot, bool bFailureEnds);
   bool UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot);
   // The gun's reach: "DirectFireMaxRange" of its gadget (0 when absent or
   // not above 0).

@@ -246,6 +246,17 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
   shot.uRandomSeed = RandomInt();
   ReadWedge(shot);
   if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  // A magnetic grenade is never thrown from beside an electromagnet.
+  bool bMagnetic = false;
+  if (const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip); pDatum != nullptr)
+    QebScript::ToBool(pDatum, "?Magnetic", bMagnetic);
+  for (uint32_t uTries = 0; bMagnetic;) {
+    uint32_t uFlags = 0;
+    int32_t iZarn = -1;
+    m_pNodes->ScanProximity(shot.fLaunchPos[0], shot.fLaunchPos[1], kMagnetAvoidRadius, false, uFlags, iZarn, -1);
+    if ((uFlags & (AINodeMan::kProx_MagnetOn | AINodeMan::kProx_MagnetOff)) == 0) break;
+    if (++uTries > m_pNodes->GetNumNodes() || !ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  }
   const uint32_t uHalf = static_cast<uint32_t>(nTests > 0 ? nTests / 2 : 0);
   bool bAimed = false;
   if (m_TestsStarted < uHalf && m_NumTargets > 0) {

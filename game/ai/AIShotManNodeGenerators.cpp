@@ -63,6 +63,16 @@ bool IsEnemy(Zarn* p) {
   return p != nullptr && p->IsInPlay(false, false) && AIMan::AreEntitiesEnemies(Me(), p);
 }
 
+// The enemy creature (or vehicle occupant) that the node's proximity scan
+// found beside it; null when none.
+Zarn* EnemyBesideNode(const AINode* pNode) {
+  if (pNode == nullptr ||
+      (pNode->m_ProximityFlags & (AINodeMan::kProx_Zarn | AINodeMan::kProx_OtherVehicle)) == 0)
+    return nullptr;
+  Zarn* p = ZarnAt(pNode->m_ProximityZarn);
+  return IsEnemy(p) ? p : nullptr;
+}
+
 }  // namespace AIShotManNodeGeneratorsLocal
 
 // --- what the generators ask of the gadgets ---
@@ -223,9 +233,8 @@ bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, 
       shot.uFacing = pSlam->m_Side;
       shot.fSlamHitTime = pSlam->m_HitTime;
     } else {
-      if ((pNode->m_ProximityFlags & (AINodeMan::kProx_Zarn | AINodeMan::kProx_OtherVehicle)) == 0) continue;
-      Zarn* pTarget = ZarnAt(pNode->m_ProximityZarn);
-      if (!IsEnemy(pTarget)) continue;
+      Zarn* pTarget = EnemyBesideNode(pNode);
+      if (pTarget == nullptr) continue;
       const CollisionVec2 at = pTarget->GetPosition();
       shot.pTarget = pTarget;
       shot.fTargetPos[0] = at.x;
@@ -275,9 +284,8 @@ bool AIShotMan::StartNextPlacedExplosiveTest(int32_t iEquip, AIShotSimData& simD
     shot.EquipID = iEquip;
     if (!ChooseLaunchNode(iSimID, shot, m_TargetCursor, 2)) continue;
     const AINode* pNode = m_pNodes->GetNode(m_TargetCursor);
-    if ((pNode->m_ProximityFlags & (AINodeMan::kProx_Zarn | AINodeMan::kProx_OtherVehicle)) == 0) continue;
-    Zarn* pTarget = ZarnAt(pNode->m_ProximityZarn);
-    if (!IsEnemy(pTarget)) continue;
+    Zarn* pTarget = EnemyBesideNode(pNode);
+    if (pTarget == nullptr) continue;
     ComputeLaunchOffset(shot);
     const CollisionVec2 at = pTarget->GetPosition();
     const float dx = at.x - shot.EffectiveLaunchX(), dy = at.y - shot.EffectiveLaunchY();
@@ -378,31 +386,22 @@ bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
 // --- scored by their node alone ---
 
 bool AIShotMan::StartNextRagnavorTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
-  if (m_pNodes == nullptr) return true;
-  if (++m_TargetCursor >= static_cast<int32_t>(m_pNodes->GetNumNodes())) return true;
-  shot.Reset();
-  shot.EquipID = iEquip;
-  if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) return true;
-  const AINode* pNode = m_pNodes->GetNode(m_TargetCursor);
-  shot.uNodeCrateFlags = pNode->m_ProximityFlags & 0x807u;
-  PlacePhantomForShot(simData.m_SimID, shot);
-  GetShooterPosition(simData.m_SimID, shot.fLaunchPos[0], shot.fLaunchPos[1]);
-  shot.fTargetPos[0] = pNode->m_X;
-  shot.fTargetPos[1] = pNode->m_Y;
-  AssignShotID(shot);
-  shot.bScored = 1;
-  m_pNodes->ScoreShotNode(shot);
-  AddShotResult(shot);
-  return false;
+  return StartNextNodeScoredTest(iEquip, simData, shot, true);
 }
 
 bool AIShotMan::StartNextSkipGoTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  return StartNextNodeScoredTest(iEquip, simData, shot, false);
+}
+
+bool AIShotMan::StartNextNodeScoredTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot,
+                                        bool bFailureEnds) {
+  // One candidate a node, fired where the phantom stands on it.
   if (m_pNodes == nullptr) return true;
   if (++m_TargetCursor >= static_cast<int32_t>(m_pNodes->GetNumNodes())) return true;
   shot.Reset();
   shot.EquipID = iEquip;
   shot.bScored = 1;  // a node that fails yields nothing this time
-  if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) return false;
+  if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) return bFailureEnds;
   const AINode* pNode = m_pNodes->GetNode(m_TargetCursor);
   shot.uNodeCrateFlags = pNode->m_ProximityFlags & 0x807u;
   PlacePhantomForShot(simData.m_SimID, shot);

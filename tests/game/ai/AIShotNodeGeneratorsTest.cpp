@@ -10,6 +10,7 @@
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
 namespace {
