@@ -271,6 +271,14 @@ TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyABaseballBatSwingsAtTheEnemyBeside
   ExpectSameTurnTwice(EquipEnum::kEquip_BaseballBat, 25.0f);
 }
 
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyDynamiteDropsItBesideTheEnemyTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_Dynamite, 25.0f);
+}
+
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyAnAirStrikeBombsTheEnemyTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_AirStrike, 400.0f);
+}
+
 TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectPressWhenItIsTheBest) {
   StartMatch(true);
   const int32_t iFirst = ZarnMan::GetInstance()->GetCurrentZarn(-1);
