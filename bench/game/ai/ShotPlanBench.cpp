@@ -4,6 +4,8 @@
 // of 20 nodes.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+
 #include "game/ai/AIShotMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "tests/game/ai/AIShotTestWorld.h"
@@ -54,6 +56,18 @@ void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreOneSimulatedCandidate);
 
+// Tests every weapon in turn, then chooses.
+template <size_t N>
+void PlanAndChoose(AIShotMan& man, const int32_t (&weapons)[N]) {
+  man.ResetShots();
+  for (const int32_t iEquip : weapons) {
+    bool bDone = man.StartEquipmentTest(iEquip);
+    for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
+  }
+  man.ChooseShot(false);
+  benchmark::DoNotOptimize(man.GetChosenShotIndex());
+}
+
 void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
   const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade,
                               EquipEnum::kEquip_ClusterBomb, EquipEnum::kEquip_Donkey};
@@ -62,14 +76,7 @@ void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
     world.Place(0, 100.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
     ShotPlanBenchPlanner planner(world, 2);
-    AIShotMan& man = planner.man;
-    man.ResetShots();
-    for (const int32_t iEquip : kWeapons) {
-      bool bDone = man.StartEquipmentTest(iEquip);
-      for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
-    }
-    man.ChooseShot(false);
-    benchmark::DoNotOptimize(man.GetChosenShotIndex());
+    PlanAndChoose(planner.man, kWeapons);
   }
 }
 BENCHMARK(BM_FirstShotPlanFourWeapons)->Unit(benchmark::kMillisecond);
@@ -88,14 +95,7 @@ void BM_NodeGeneratorsOverTwentyNodes(benchmark::State& state) {
     for (int32_t i = 1; i < 20; ++i)
       planner.nodes.AddNode(100.0f + 10.0f * static_cast<float>(i), 12.0f, i - 1, AINodeMan::kWalkRight, 1.0f,
                             -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1);
-    AIShotMan& man = planner.man;
-    man.ResetShots();
-    for (const int32_t iEquip : kWeapons) {
-      bool bDone = man.StartEquipmentTest(iEquip);
-      for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
-    }
-    man.ChooseShot(false);
-    benchmark::DoNotOptimize(man.GetChosenShotIndex());
+    PlanAndChoose(planner.man, kWeapons);
   }
 }
 BENCHMARK(BM_NodeGeneratorsOverTwentyNodes)->Unit(benchmark::kMillisecond);
