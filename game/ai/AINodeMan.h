@@ -304,6 +304,11 @@ class AINodeMan {
   void ScoreCrateWalk();
   void MarkExplosionCloseness();
   int32_t ChooseDestinationNode() const;
+  // The node part of a shot scored by its launch node alone (node-scored
+  // equipment): its breakdown, TotalNodeScore and fScore.
+  void ScoreShotNode(AIShot& shot) const;
+  // The creature-select terms of a creature.
+  float ZarnSelectTerms(Zarn* k) const;
   // The unit of the current creature's team to play next.
   int32_t ChooseSwitchMember(Zarn* pZarn) const;
   // Node 0's terms that the quick retreat reads.

@@ -9,6 +9,7 @@
 
 #include "game/ai/AICpuCharacterFile.h"
 #include "game/ai/AIDebug.h"
+#include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
@@ -456,25 +457,27 @@ int32_t AINodeMan::ChooseDestinationNode() const {
   return iBest;
 }
 
-int32_t AINodeMan::ChooseSwitchMember(Zarn* pZarn) const {
-  if (pZarn == nullptr) return 0;
-  const AINodeScore& T = CurrentTweaks();
-  const AIShotMan* pShots = AIShotMan::GetInstance();
+float AINodeMan::ZarnSelectTerms(Zarn* k) const {
   // The creature-select terms of a creature: a target near it, and
   // anything of note around it.
-  auto score = [&](Zarn* k) {
-    float f = 0.0f;
-    const CollisionVec2 at = k->GetUnitPosition();
-    float d = 0.0f;
-    if (pShots != nullptr &&
-        pShots->FindNearestTarget(at.x, at.y, d, T[AINodeScore::kZarnSelectTargetCloseDist]))
-      f += T[AINodeScore::kZarnSelectTargetCloseScore];
-    uint32_t uFlags = 0;
-    int32_t iZarn = -1;
-    ScanProximity(at.x, at.y, 0.0f, true, uFlags, iZarn, -1);
-    if (uFlags != 0) f += T[AINodeScore::kZarnSelectHazardCloseScore];
-    return f;
-  };
+  const AINodeScore& T = CurrentTweaks();
+  const AIShotMan* pShots = AIShotMan::GetInstance();
+  float f = 0.0f;
+  const CollisionVec2 at = k->GetUnitPosition();
+  float d = 0.0f;
+  if (pShots != nullptr &&
+      pShots->FindNearestTarget(at.x, at.y, d, T[AINodeScore::kZarnSelectTargetCloseDist]))
+    f += T[AINodeScore::kZarnSelectTargetCloseScore];
+  uint32_t uFlags = 0;
+  int32_t iZarn = -1;
+  ScanProximity(at.x, at.y, 0.0f, true, uFlags, iZarn, -1);
+  if (uFlags != 0) f += T[AINodeScore::kZarnSelectHazardCloseScore];
+  return f;
+}
+
+int32_t AINodeMan::ChooseSwitchMember(Zarn* pZarn) const {
+  if (pZarn == nullptr) return 0;
+  auto score = [&](Zarn* k) { return ZarnSelectTerms(k); };
   int32_t aBest[8];
   uint32_t nBest = 1;
   aBest[0] = pZarn->GetIndexInTeam();
@@ -506,6 +509,88 @@ int32_t AINodeMan::ChooseSwitchMember(Zarn* pZarn) const {
   if (nBest == 1) return aBest[0];
   AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
   return aBest[(pMap != nullptr ? pMap->GetRandomInt() : 0u) % nBest];
+}
+
+void AINodeMan::ScoreShotNode(AIShot& shot) const {
+  using S = AINodeScore;
+  const AINodeScore& T = CurrentTweaks();
+  Zarn* pMe = AINodeManScoreLocal::Me();
+  shot.uCPULevel = static_cast<int32_t>(AICpuCharacterFile::GetCurrentLevel());
+  const AINode* pNode = GetNode(shot.uLaunchStartNode);
+  AINode n;
+  n.Reset();
+  if (pNode != nullptr) n = *pNode;
+  ClearScores(n);
+  const float lx = shot.fLaunchPos[0], ly = shot.fLaunchPos[1];
+  n.m_X = lx;
+  n.m_Y = ly;
+  // What lies around the launch position, in the real world.
+  const float fHalfWidth =
+      pMe != nullptr ? AINodeManScoreLocal::Half(pMe->GetCollisionSize().x, 20.0f) : 10.0f;
+  const float fRadius =
+      4.5f * fHalfWidth > T[S::kCloseToTeammateDist] ? 4.5f * fHalfWidth : T[S::kCloseToTeammateDist];
+  uint32_t uFlags = 0;
+  int32_t iZarn = -1;
+  ScanProximity(lx, ly, fRadius, false, uFlags, iZarn, -1);
+  n.m_ProximityFlags = uFlags;
+  n.m_ProximityZarn = iZarn;
+  const int32_t iTeam = pMe != nullptr ? pMe->GetTeamIndex() : -1;
+  const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
+  const float H = pRound != nullptr && iTeam >= 0 ? static_cast<float>(pRound->GetTeamHealth(iTeam)) : 0.0f;
+  const float E = iTeam >= 0 ? AIMan::GetEnemyTeamsHealth(iTeam) : 0.0f;
+  const float r0 = GetSuddenDeathRisk(pMe != nullptr ? pMe->GetUnitPosition().y : ly),
+              r1 = GetSuddenDeathRisk(ly);
+  const float rMax = r0 > r1 ? r0 : r1;
+  ProximityTerms(n, (r1 - r0) * rMax * rMax, n.m_DrowningDanger, n.m_FallingDanger, 0.0f, T, pMe);
+  PathTerms(n, T);
+  CrateTerms(n, uFlags | shot.uNodeCrateFlags, T, pMe, true);
+  // Low ammunition.
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  if (pTeams != nullptr && iTeam >= 0) {
+    const float f = AIEquipPriorityList::GetLowAmmoFactor(
+        pTeams->GetAmmo(static_cast<uint32_t>(iTeam), shot.EquipID), r1, H, E);
+    const float fTerm = f * T[S::kLowAmmoPenaltyNode];
+    if (fTerm > 0.0f) AINodeManScoreLocal::Report(__LINE__, "pScore->LowAmmoPenalty <= 0");
+    AddTerm(n, S::kLowAmmoPenaltyNode, fTerm);
+  }
+  switch (shot.EquipID) {
+    case EquipEnum::kEquip_Ragnavor: {
+      // Our side's creatures with land above them are safe from it.
+      uint32_t nOurs = 0, nCovered = 0;
+      const ZarnMan* pZarns = ZarnMan::GetInstance();
+      for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+        Zarn* p = pZarns->GetZarnEntity(i);
+        if (p == nullptr || !p->IsInPlay(false, false) || AIMan::AreEntitiesEnemies(pMe, p)) continue;
+        ++nOurs;
+        const CollisionVec2 at = p->GetUnitPosition();
+        for (float y = at.y + 1.0f; y <= at.y + 100.0f; y += 1.0f)
+          if (LandscapeCollisionMask::IsSolidAtWorld(at.x, y)) {
+            ++nCovered;
+            break;
+          }
+      }
+      float f = nOurs > 0 ? static_cast<float>(nCovered) / static_cast<float>(nOurs) : 0.0f;
+      if (f == 0.0f) f = T[S::kRagnavorBaseScore];
+      AddTerm(n, S::kRagnavorScore, (H > 0.0f ? E / H : 0.0f) * f * T[S::kRagnavorScore]);
+      break;
+    }
+    case EquipEnum::kEquip_ZarnSelect:
+    case EquipEnum::kEquip_ZarnSelectAdv:
+      if (shot.pTarget != nullptr) n.m_TotalScore += ZarnSelectTerms(shot.pTarget);
+      break;
+    case EquipEnum::kEquip_SkipGo: {
+      const int32_t iHeight = pMe != nullptr ? static_cast<int32_t>(pMe->GetCollisionSize().y) : 24;
+      AddTerm(n, S::kOverheadCoverScore, T[S::kOverheadCoverScore] * GetOverheadCover(lx, ly, iHeight));
+      if (n.m_Building != 0) AddTerm(n, S::kBuildingCoverScore, T[S::kBuildingCoverScore]);
+      InfluenceDanger(n, T, pMe);
+      break;
+    }
+    default:
+      break;
+  }
+  for (uint32_t i = 0; i < AIShot::kNumNodeScoreDetails; ++i) shot.NodeScoreDetails[i] = n.m_Details[i];
+  shot.Score.TotalNodeScore = n.m_TotalScore;
+  shot.fScore = n.m_TotalScore;
 }
 
 float AINodeMan::GetExplosionRiskScore(int32_t iNode) const {

@@ -9,8 +9,10 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnState.h"
@@ -71,6 +73,8 @@ AIShotMan::AIShotMan(bool bLoadFile, uint32_t uNumJobs) {
   m_BestSacrificialShot.Reset();
   m_BestBadShot.Reset();
   m_LastChosenShot.Reset();
+  m_KeptShot.Reset();
+  m_KeptSimData.Reset();
   if (bLoadFile) LoadShotScoreTweaks(QebScript::Datum::Load(kCpuCharacterPath).Get());
   if (uNumJobs == 0) {
     AIShotManLocal::Report(__LINE__, "kMaxShotJobs > 0");
@@ -102,9 +106,10 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, candidates are generated for the launchers, grenades, homing missiles, donkeys "
-      "and "
-      "bunker buster only, all from the start node; every other equipment reports no candidate");
+      "AIShotMan: least form, sentry guns, electromagnets, animals, blow torches and the teleport report no "
+      "candidate; guns and melee weapons hit at once along their ray or strike area instead of running their "
+      "gadgets in the simulation, air raids drop their bombs straight down, and node-scored shots carry no "
+      "vehicle or new-visible-target terms");
   pfnLog(
       "AIPayloadMan: least form, a simulated payload flies as a point under gravity and wind and explodes on "
       "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained "
@@ -124,9 +129,7 @@ void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {
   }
 }
 
-uint32_t AIShotMan::GetCurrentCPULevel() const {
-  return AICpuCharacterFile::GetCurrentLevel();
-}
+uint32_t AIShotMan::GetCurrentCPULevel() const { return AICpuCharacterFile::GetCurrentLevel(); }
 
 const AIShotScore& AIShotMan::CurrentTweaks() const { return m_CPUScore[GetCurrentCPULevel()]; }
 
@@ -306,9 +309,39 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
   if (pPhantom == nullptr) return;
-  // The start node is where the phantom already stands; placing it
-  // elsewhere waits for the node planner's other nodes.
-  (void)shot;
+  // No vehicle has a phantom in the simulations, so a candidate is always
+  // fired on foot: the phantom starts from the live creature's state and
+  // stands at rest on the launch position with the shot's facing.
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  // Only a phantom is ever moved: never a live creature.
+  if (pPhantom == pReal || dynamic_cast<AIPhantomZarn*>(pPhantom) == nullptr) return;
+  if (pReal != nullptr && pReal->GetVehicleIndex() == -1) AISimulationState::CopyState(pPhantom, pReal);
+  if (pPhantom->GetVehicleIndex() != -1) return;
+  pPhantom->SetPositionXY(shot.fLaunchPos[0], shot.fLaunchPos[1]);
+  pPhantom->SetVelocityXY(0.0f, 0.0f);
+  if (shot.uFacing == 0 || shot.uFacing == 1) pPhantom->SetFacing(shot.uFacing == 1 ? 1 : -1);
+  if (pPhantom->GetPendingState() != ZarnState_MAX) {
+    if (pPhantom->GetPendingState() != pPhantom->GetState()) pPhantom->SetState(pPhantom->GetPendingState());
+    pPhantom->SetPendingState(ZarnState_MAX);
+  }
+  if (pPhantom->GetState() != ZarnState_Standing) pPhantom->SetState(ZarnState_Standing);
+  if (shot.EquipID != EquipEnum::kEquip_Nothing) pPhantom->SetCurrentEquip(shot.EquipID);
+}
+
+bool AIShotMan::GetShooterPosition(int32_t iSimID, float& x, float& y) {
+  // In a simulation the shooter is the phantom, placed on the launch node.
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* p = pSims != nullptr && iSimID >= 0 ? pSims->GetCurrentZarn(iSimID) : nullptr;
+  if (p == nullptr) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    p = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  }
+  if (p == nullptr) return false;
+  const CollisionVec2 at = p->GetPosition();
+  x = at.x;
+  y = at.y;
+  return true;
 }
 
 float AIShotMan::GetFuseTime(int32_t iEquip) {

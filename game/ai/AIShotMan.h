@@ -15,7 +15,8 @@
 // Files: AIShotMan.cpp (weights, targets, launch preparation),
 // AIShotManTests.cpp (test jobs and shot simulation), AIShotManScore.cpp
 // (scoring), AIShotManChoice.cpp (tables, choice and errors),
-// AIShotManGenerators.cpp (candidate generators).
+// AIShotManGenerators.cpp (candidate generators of the launched weapons),
+// AIShotManNodeGenerators.cpp (the generators that walk the nodes).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ class AIShotMan {
   static constexpr float kFixedAngleReach = 3.0f * 200.0f;
   static constexpr uint32_t kGrenadeAttempts = 100;
   static constexpr float kBunkerBusterSafety = 1.2f;
+  static constexpr float kDigSnapTolerance = 5.0f;
+  static constexpr float kGunHitTolerance = 9604.0f;  // squared: 98 units
+  static constexpr float kMagnetAvoidRadius = 100.0f;
   // The fire sequence of a watched gadget.
   static constexpr uint32_t kRespondSteps = 200;
   static constexpr uint32_t kCompleteSteps = 100;
@@ -98,11 +102,15 @@ class AIShotMan {
   // --- launch preparation ---
   void ResetShot(AIShot& shot) const { shot.Reset(); }
   void AssignShotID(AIShot& shot) { shot.uShotID = m_NextShotID++; }
+  int32_t GetShotsAssigned() const { return m_NextShotID; }
   bool ChooseLaunchNode(int32_t iSimID, AIShot& shot, int32_t iNode, int32_t iFacing);
   static bool CanMoveBeforeShot(int32_t iEquip);
   // The creature's "CanWalk" entry of the match set-up (true without one).
   static bool CanZarnWalk(Zarn* pZarn);
   void PlacePhantomForShot(int32_t iSimID, AIShot& shot);
+  // Where the shooter stands in the simulation (its phantom), or the live
+  // creature for the real world; false without either.
+  static bool GetShooterPosition(int32_t iSimID, float& x, float& y);
   float GetFuseTime(int32_t iEquip);
   void PickAimAngleInWedge(AIShot& shot);
   bool SolvePowerForTarget(AIShot& shot, int32_t iSimID);
@@ -113,6 +121,9 @@ class AIShotMan {
   static void ComputeLaunchOffset(AIShot& shot);
 
   // --- shot tests (AIShotManTests.cpp) ---
+  // The generators' cursors and the tests-started counter as a test pass
+  // begins.
+  void ResetTestCursors();
   bool StartEquipmentTest(int32_t iEquip);
   bool UpdateEquipmentTest(int32_t iEquip, bool bStartMore);
   bool UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
@@ -120,6 +131,9 @@ class AIShotMan {
   bool SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot);
   bool UpdateChainedSim(AIShotSimData* pSimData);
   void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
+  // Resets the simulation data (keeping its id) and copies the shot's
+  // launch values into it.
+  static void CopyShotIntoSimData(AIShotSimData& simData, const AIShot& shot);
   void LimitShotJobUpdates(int32_t iSimID, int32_t iEquip);
   void RecordExplosionClearance(const ExplosionDesc& explosion);
   void RecordAffectedEntity(const ExplosionDesc& explosion, DestructibleEntity* pEntity, float fDamage);
@@ -127,7 +141,14 @@ class AIShotMan {
   static void RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc& explosion);
   // The explosion applied in the simulation: its clearance, and every
   // creature in range recorded with the shock damage it would take.
-  static void ExplodeInto(AIShotSimData& simData, const ExplosionDesc& explosion);
+  // A gadget's own explosion spares its owner (bSpareShooter).
+  static void ExplodeInto(AIShotSimData& simData, const ExplosionDesc& explosion, bool bSpareShooter = false);
+  // The explosion of a gun's or melee weapon's hit at a world point: the
+  // equipment's explosion with the values its gadget block gives instead.
+  static ExplosionDesc GadgetExplosionAt(int32_t iEquip, int32_t iSimID, float x, float y);
+  // The bullets after a gun's first hit, spaced along its direction
+  // through the land (none without a recorded hit).
+  static void ApplyExtraBullets(AIShotSimData& simData);
   uint32_t GetNumJobs() const { return m_NumJobs; }
   AIShotTestJob* GetJob(uint32_t u) const { return u < m_NumJobs ? m_pJobs[u] : nullptr; }
   uint32_t GetTestsStarted() const { return m_TestsStarted; }
@@ -140,6 +161,28 @@ class AIShotMan {
   bool StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextDonkeyTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextHomingTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // (AIShotManNodeGenerators.cpp: the groups that walk the movement nodes.)
+  bool StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextPlacedExplosiveTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextAirRaidTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextRagnavorTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextSkipGoTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextZarnSelectTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // Ragnavor and skip go: a failing node ends the first, not the second.
+  bool StartNextNodeScoredTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot, bool bFailureEnds);
+  bool UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot);
+  // The gun's reach: "DirectFireMaxRange" of its gadget (0 when absent or
+  // not above 0).
+  static float GetGunMaxRange(int32_t iEquip);
+  // The distance along the unit direction from the launch point to the
+  // first creature, object or land the gun's ray meets in the simulation,
+  // or -1 within its reach.
+  static float GetGunHitDistance(int32_t iEquip, int32_t iSimID, float x, float y, float dx, float dy);
+  // Melee: the centre of the weapon's strike area for a creature at
+  // (x, y) facing that way, and its half extents.
+  static void GetStrikePoint(int32_t iEquip, float x, float y, int32_t iFacing, float& sx, float& sy);
+  static void GetStrikeSize(int32_t iEquip, float& w, float& h);
   // Solid land straight above the point, up to the first 2048 units.
   static float GetLandThickness(float x, float y);
   // Whether this build can generate candidates of the equipment.
@@ -193,6 +236,10 @@ class AIShotMan {
   // Whether the stream's next draw exists at all (tests run without it).
   void FireSequenceStep(AIShotSimData& simData);
   bool IsCavern() const;
+  // Starts the job's next candidate; candidates that are complete at once
+  // (scored by their node, or needing no simulation) are scored and the job
+  // goes on to the next. True when the generator has no candidate left.
+  bool StartNextCandidate(int32_t iEquip, uint32_t uJob);
 
   AIShotScore m_CPUScore[kNumCPULevels];
   EquipScoring m_EquipScoring[kNumEquip];
@@ -209,6 +256,9 @@ class AIShotMan {
   int32_t m_NextShotID = 0;
   uint32_t m_NumJobs = 0;
   AIShotTestJob** m_pJobs = nullptr;
+  // The last candidate of a job whose test completed at once.
+  AIShot m_KeptShot;
+  AIShotSimData m_KeptSimData;
 
   AIShot m_GoodShots[kMaxGoodShots];
   uint32_t m_uNumGoodShots = 0;

@@ -58,7 +58,21 @@ float AIShotMan::GetLandThickness(float x, float y) {
 
 namespace AIShotManGeneratorsLocal {
 
-enum Generator { kGen_None, kGen_Bazooka, kGen_Grenade, kGen_BunkerBuster, kGen_Donkey, kGen_Homing };
+enum Generator {
+  kGen_None,
+  kGen_Bazooka,
+  kGen_Grenade,
+  kGen_Gun,
+  kGen_Melee,
+  kGen_PlacedExplosive,
+  kGen_AirRaid,
+  kGen_BunkerBuster,
+  kGen_Homing,
+  kGen_Donkey,
+  kGen_Ragnavor,
+  kGen_ZarnSelect,
+  kGen_SkipGo
+};
 
 // The generator of the equipment's group.
 Generator GeneratorOf(int32_t iEquip) {
@@ -79,6 +93,34 @@ Generator GeneratorOf(int32_t iEquip) {
     case EquipEnum::kEquip_GasGrenade:
     case EquipEnum::kEquip_ClusterBombMk2:
       return kGen_Grenade;
+    case EquipEnum::kEquip_Shotgun:
+    case EquipEnum::kEquip_Uzi:
+    case EquipEnum::kEquip_Minigun:
+    case EquipEnum::kEquip_TripleBarrelShotgun:
+    case EquipEnum::kEquip_LaserSightedShotgun:
+    case EquipEnum::kEquip_MachineGun:
+    case EquipEnum::kEquip_StaticSniperGun:
+    case EquipEnum::kEquip_StaticMachineGun:
+    case EquipEnum::kEquip_StaticDubstepGun:
+      return kGen_Gun;
+    case EquipEnum::kEquip_FirePunch:
+    case EquipEnum::kEquip_BaseballBat:
+    case EquipEnum::kEquip_Prod:
+    case EquipEnum::kEquip_FuriousProd:
+    case EquipEnum::kEquip_MegaPunch:
+    case EquipEnum::kEquip_AlloyBaseballBat:
+    case EquipEnum::kEquip_MechSlam:
+    case EquipEnum::kEquip_BrumballCarFlip:
+      return kGen_Melee;
+    case EquipEnum::kEquip_Dynamite:
+    case EquipEnum::kEquip_Mine:
+    case EquipEnum::kEquip_PoisonedDynamite:
+      return kGen_PlacedExplosive;
+    case EquipEnum::kEquip_AirStrike:
+    case EquipEnum::kEquip_CarpetBomb:
+    case EquipEnum::kEquip_VEVEvivud:
+    case EquipEnum::kEquip_DemonStrike:
+      return kGen_AirRaid;
     case EquipEnum::kEquip_BunkerBuster:
       return kGen_BunkerBuster;
     case EquipEnum::kEquip_Donkey:
@@ -87,8 +129,16 @@ Generator GeneratorOf(int32_t iEquip) {
     case EquipEnum::kEquip_HomingMissile:
     case EquipEnum::kEquip_HomingClustile:
       return kGen_Homing;
+    case EquipEnum::kEquip_Ragnavor:
+      return kGen_Ragnavor;
+    case EquipEnum::kEquip_ZarnSelect:
+    case EquipEnum::kEquip_ZarnSelectAdv:
+      return kGen_ZarnSelect;
+    case EquipEnum::kEquip_SkipGo:
+      return kGen_SkipGo;
     default:
-      // The other generators join with the simulations of their gadgets.
+      // Sentry guns, electromagnets, animals, the blow torches and the
+      // teleport have no simulation of their own here yet: no candidate.
       return kGen_None;
   }
 }
@@ -112,6 +162,20 @@ bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& sh
       return StartNextDonkeyTest(iEquip, simData, shot);
     case kGen_Homing:
       return StartNextHomingTest(iEquip, simData, shot);
+    case kGen_Gun:
+      return StartNextGunTest(iEquip, simData, shot);
+    case kGen_Melee:
+      return StartNextMeleeEquipTest(iEquip, simData, shot);
+    case kGen_PlacedExplosive:
+      return StartNextPlacedExplosiveTest(iEquip, simData, shot);
+    case kGen_AirRaid:
+      return StartNextAirRaidTest(iEquip, simData, shot);
+    case kGen_Ragnavor:
+      return StartNextRagnavorTest(iEquip, simData, shot);
+    case kGen_ZarnSelect:
+      return StartNextZarnSelectTest(iEquip, simData, shot);
+    case kGen_SkipGo:
+      return StartNextSkipGoTest(iEquip, simData, shot);
     default:
       return true;
   }
@@ -182,6 +246,17 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
   shot.uRandomSeed = RandomInt();
   ReadWedge(shot);
   if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  // A magnetic grenade is never thrown from beside an electromagnet.
+  bool bMagnetic = false;
+  if (const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip); pDatum != nullptr)
+    QebScript::ToBool(pDatum, "?Magnetic", bMagnetic);
+  for (uint32_t uTries = 0; bMagnetic;) {
+    uint32_t uFlags = 0;
+    int32_t iZarn = -1;
+    m_pNodes->ScanProximity(shot.fLaunchPos[0], shot.fLaunchPos[1], kMagnetAvoidRadius, false, uFlags, iZarn, -1);
+    if ((uFlags & (AINodeMan::kProx_MagnetOn | AINodeMan::kProx_MagnetOff)) == 0) break;
+    if (++uTries > m_pNodes->GetNumNodes() || !ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  }
   const uint32_t uHalf = static_cast<uint32_t>(nTests > 0 ? nTests / 2 : 0);
   bool bAimed = false;
   if (m_TestsStarted < uHalf && m_NumTargets > 0) {
@@ -232,6 +307,7 @@ bool AIShotMan::StartNextBunkerBusterTest(int32_t iEquip, AIShotSimData& simData
   shot.fTargetPos[1] = target.m_Y;
   shot.pTarget = target.m_pZarn;
   if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  PlacePhantomForShot(simData.m_SimID, shot);
   shot.fImpactPos[0] = target.m_X;
   shot.fImpactPos[1] = target.m_Y;
   // Nobody of ours may stand above the blast.
@@ -286,6 +362,7 @@ bool AIShotMan::StartNextDonkeyTest(int32_t, AIShotSimData& simData, AIShot& sho
   shot.fLaunchPos[1] = pStart->m_Y;
   shot.uFacing = 0;
   shot.fAimAngle = 0.0f;
+  PlacePhantomForShot(simData.m_SimID, shot);
   shot.fTargetPos[0] = target.m_X;
   shot.fTargetPos[1] = target.m_Y;
   shot.pTarget = target.m_pZarn;

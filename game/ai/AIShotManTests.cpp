@@ -36,8 +36,15 @@ float DatumFloat(const QebScript::Datum* p, const char* pszPath, float fDefault)
   return f;
 }
 
-bool IsInside(Zarn* p, float x, float y) {
-  const CollisionVec2 at = p->GetPosition();
+// Where a creature stands in the candidate's simulation: the shooter on its
+// launch node (its phantom), every other creature where it stands.
+CollisionVec2 PositionInSim(const AIShotSimData& d, Zarn* p, const Zarn* pShooter) {
+  CollisionVec2 at = p->GetPosition();
+  if (p == pShooter) AIShotMan::GetShooterPosition(d.m_SimID, at.x, at.y);
+  return at;
+}
+
+bool IsInside(Zarn* p, const CollisionVec2& at, float x, float y) {
   CollisionVec2 size = p->GetCollisionSize();
   if (size.x <= 0.0f) size.x = 20.0f;
   if (size.y <= 0.0f) size.y = 24.0f;
@@ -48,25 +55,46 @@ bool IsInside(Zarn* p, float x, float y) {
 
 // --- test passes ---
 
-bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
+void AIShotMan::ResetTestCursors() {
   m_TargetCursor = -1;
   m_StrikeToggle = 0;
   m_C2 = 0;
   m_SlamCursor = -1;
   m_TestsStarted = 0;
+}
+
+bool AIShotMan::StartNextCandidate(int32_t iEquip, uint32_t uJob) {
+  AIShotTestJob* pJob = m_pJobs[uJob];
+  bool bKept = false;
+  for (;;) {
+    if (!pJob->StartTest(iEquip, static_cast<int32_t>(uJob))) return false;
+    ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
+    if (!pJob->HadCandidate()) {
+      // The job keeps its last candidate until the next pass.
+      if (bKept) {
+        pJob->GetShot() = m_KeptShot;
+        pJob->GetSimData() = m_KeptSimData;
+      }
+      pJob->Reset();
+      return true;
+    }
+    // Complete at once: scored, and the generator moves on (its cursors
+    // always run out).
+    m_KeptShot = pJob->GetShot();
+    m_KeptSimData = pJob->GetSimData();
+    bKept = true;
+    ++m_TestsStarted;
+  }
+}
+
+bool AIShotMan::StartEquipmentTest(int32_t iEquip) {
+  ResetTestCursors();
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   m_ShotTestStartTime = pTaskMan != nullptr ? pTaskMan->GetLogicalTime() : 0.0f;
   for (uint32_t i = 0; i < m_NumJobs; ++i) m_pJobs[i]->Reset();
   bool bAllDone = true;
-  for (uint32_t i = 0; i < m_NumJobs; ++i) {
-    AIShotTestJob* pJob = m_pJobs[i];
-    if (pJob->StartTest(iEquip, static_cast<int32_t>(i))) {
-      ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
-      pJob->Reset();
-    } else {
-      bAllDone = false;
-    }
-  }
+  for (uint32_t i = 0; i < m_NumJobs; ++i)
+    if (!StartNextCandidate(iEquip, i)) bAllDone = false;
   return bAllDone;
 }
 
@@ -85,11 +113,9 @@ bool AIShotMan::UpdateEquipmentTest(int32_t iEquip, bool bStartMore) {
     if (!pJob->GetShot().bScored) ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
     if (bMore) {
       ++m_TestsStarted;
-      if (pJob->StartTest(iEquip, static_cast<int32_t>(j))) {
+      if (StartNextCandidate(iEquip, j)) {
         // The generator is done: nothing was started.
         --m_TestsStarted;
-        ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
-        pJob->Reset();
         bMore = false;
       } else {
         bResult = false;
@@ -149,6 +175,7 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
       bDone = true;
       break;
   }
+  if (bDone && simData.m_ExtraBullets > 0) ApplyExtraBullets(simData);
   return bDone;
 }
 
@@ -160,6 +187,11 @@ void AIShotMan::FireSequenceStep(AIShotSimData& simData) {
 }
 
 void AIShotMan::StartPayloadSimulation(AIShotSimData& simData, AIShot& shot) {
+  CopyShotIntoSimData(simData, shot);
+  SimulateWeaponPayloads(&simData, &shot);
+}
+
+void AIShotMan::CopyShotIntoSimData(AIShotSimData& simData, const AIShot& shot) {
   const int32_t iSimID = simData.m_SimID;
   simData.Reset();
   simData.m_SimID = iSimID;
@@ -176,7 +208,6 @@ void AIShotMan::StartPayloadSimulation(AIShotSimData& simData, AIShot& shot) {
   simData.m_RandomSeed = shot.uRandomSeed;
   simData.m_StrikeDirection = shot.uStrikeDirection;
   simData.m_RunTime = shot.fRunTime;
-  SimulateWeaponPayloads(&simData, &shot);
 }
 
 namespace AIShotManTestsLocal {
@@ -255,13 +286,16 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
         if (!bHit && pZarns != nullptr) {
           for (int32_t i = 0; i < pZarns->GetNumZarns() && !bHit; ++i) {
             Zarn* p = pZarns->GetZarnEntity(i);
-            if (p == nullptr || !p->IsInPlay(false, false) || !IsInside(p, x, y)) continue;
+            if (p == nullptr || !p->IsInPlay(false, false) ||
+                !IsInside(p, PositionInSim(d, p, pShooter), x, y))
+              continue;
             // The payload leaves from inside its shooter's box.
             if (p == pShooter && !d.m_LeftShooter) continue;
             bHit = true;
           }
         }
-        if (pShooter != nullptr && !IsInside(pShooter, x, y)) d.m_LeftShooter = true;
+        if (pShooter != nullptr && !IsInside(pShooter, PositionInSim(d, pShooter, pShooter), x, y))
+          d.m_LeftShooter = true;
         if (bHit) {
           if (d.m_ExplodesOnContact) {
             Explode(d, d.m_PayloadPos[0], d.m_PayloadPos[1]);
@@ -333,7 +367,7 @@ void AIShotMan::RecordClearanceInto(AIShotSimData& simData, const ExplosionDesc&
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
     if (p == nullptr || (p != pCurrent && AIMan::AreEntitiesEnemies(pCurrent, p))) continue;
-    const CollisionVec2 c = p->GetPosition();
+    const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
     float v = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y) - r2;
     if (v < 0.0f) v = 0.0f;
     float& rClosest = p == pCurrent ? pData->m_ClosestToCurrent : pData->m_ClosestToFriend;
@@ -351,16 +385,66 @@ void AIShotMan::RecordAffectedEntity(const ExplosionDesc& explosion, Destructibl
   if (pData != nullptr) pData->RecordHit(pEntity, fDamage);
 }
 
-void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc) {
+void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, bool bSpareShooter) {
   RecordClearanceInto(simData, desc);
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return;
   const XVector2f at = desc.GetWorldPosition();
+  Zarn* pCurrent = pZarns->GetCurrentZarnEntity(-1);
   for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
     Zarn* p = pZarns->GetZarnEntity(i);
-    if (p == nullptr || !p->IsInPlay(false, false)) continue;
-    const CollisionVec2 c = p->GetPosition();
+    if (p == nullptr || !p->IsInPlay(false, false) || (bSpareShooter && p == pCurrent)) continue;
+    const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
     const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
     if (desc.IsInRange(d2)) simData.RecordHit(p, desc.GetShockDamageAt(d2));
+  }
+}
+
+ExplosionDesc AIShotMan::GadgetExplosionAt(int32_t iEquip, int32_t iSimID, float x, float y) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  ExplosionDesc desc;
+  desc.ConstructFromDatum(pDatum, x, -y);
+  const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+  struct Key {
+    const char* pszKey;
+    float* pField;
+  };
+  const Key kKeys[] = {
+      {"?ShockRangeMin", &desc.m_ShockRangeMin},   {"?ShockRangeMax", &desc.m_ShockRangeMax},
+      {"?ShockDamageMin", &desc.m_ShockDamageMin}, {"?ShockDamageMax", &desc.m_ShockDamageMax},
+      {"?PushRangeMin", &desc.m_PushRangeMin},     {"?PushRangeMax", &desc.m_PushRangeMax},
+      {"?PushForceMin", &desc.m_PushForceMin},     {"?PushForceMax", &desc.m_PushForceMax}};
+  for (const Key& k : kKeys) {
+    float f = 0.0f;
+    if (pGadget != nullptr && QebScript::ToNumber(pGadget, k.pszKey, f) >= 0 && std::isfinite(f) && f >= 0.0f)
+      *k.pField = f;
+  }
+  desc.SetSimulationID(iSimID < 0 ? 0 : iSimID);
+  desc.m_Cause = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  desc.CalculateRange();
+  return desc;
+}
+
+void AIShotMan::ApplyExtraBullets(AIShotSimData& d) {
+  const uint32_t n = d.m_ExtraBullets;
+  d.m_ExtraBullets = 0;
+  if (n == 0 || !d.m_HasGunHit) return;
+  const float s = d.m_GunHitSpacing > 0.0f ? d.m_GunHitSpacing : 1.0f;
+  const float dx = d.m_GunHitDir[0], dy = d.m_GunHitDir[1];
+  float fAllowed = static_cast<float>(n) * s;
+  float px = d.m_GunHitPos[0] + s * dx, py = d.m_GunHitPos[1] + s * dy;
+  if (dx != 0.0f || dy != 0.0f) {
+    // How far the land goes on along the bullets' way.
+    float fThrough = 0.0f;
+    while (fThrough <= fAllowed &&
+           LandscapeCollisionMask::IsSolidAtWorld(px + fThrough * dx, py + fThrough * dy))
+      fThrough += 1.0f;
+    if (fThrough > 0.0f && fThrough < fAllowed) fAllowed = fThrough;
+  }
+  for (uint32_t k = 1; k <= n; ++k) {
+    if (static_cast<float>(k - 1) * s > fAllowed) break;
+    px += s * dx;
+    py += s * dy;
+    ExplodeInto(d, GadgetExplosionAt(d.m_EquipID, d.m_SimID, px, py), true);
   }
 }

@@ -45,6 +45,12 @@ struct AIShotSimData {
   float m_BlastedStart[2];
   float m_BlastedEnd[2];
   uint32_t m_ExtraBullets;
+  // The first gun hit: its point, the spacing of further bullets and their
+  // direction (unit; zero without one).
+  bool m_HasGunHit;
+  float m_GunHitPos[2];
+  float m_GunHitSpacing;
+  float m_GunHitDir[2];
   // The flying payload of this build's simulation: velocity per step (world,
   // y up), its per-step gravity, wind and air friction, the fuse left
   // (-1 none), and whether it goes off on contact, has come to rest, has

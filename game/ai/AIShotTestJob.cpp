@@ -27,7 +27,9 @@ bool AIShotTestJob::StartTest(int32_t iEquip, int32_t iSimID) {
   m_SimData.m_SimID = iSimID;
   AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
   m_MaxUpdates = pList != nullptr ? pList->GetNumSimUpdatesPerWeapon(iEquip) : -1;
+  m_bHadCandidate = false;
   if (m_pOwner->StartShotTest(iEquip, m_SimData, m_Shot)) return true;
+  m_bHadCandidate = true;
   return m_pOwner->UpdateShotTest(iEquip, m_SimData, m_Shot);
 }
 

@@ -26,6 +26,9 @@ class AIShotTestJob : public AISimJob {
   // the test is complete at once (no candidate, or one that needs no
   // simulation).
   bool StartTest(int32_t iEquip, int32_t iSimID);
+  // Whether the last start prepared a candidate (false when the generator
+  // had none left).
+  bool HadCandidate() const { return m_bHadCandidate; }
   // Lowers the step bound to the equipment's simulation updates.
   void LimitUpdates(int32_t iEquip);
 
@@ -37,6 +40,7 @@ class AIShotTestJob : public AISimJob {
   AIShotMan* m_pOwner;
   int32_t m_Equip;
   int32_t m_MaxUpdates = -1;
+  bool m_bHadCandidate = false;
   AIShot m_Shot;
   AIShotSimData m_SimData;
 };

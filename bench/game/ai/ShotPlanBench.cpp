@@ -1,7 +1,10 @@
-// The shot planner: scoring one simulated candidate, and a whole first-shot
+// The shot planner: scoring one simulated candidate, a whole first-shot
 // plan over four weapons with a fixed seed (one creature on each side of a
-// flat test landscape).
+// flat test landscape), and the generators that walk the nodes over a table
+// of 20 nodes.
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
 
 #include "game/ai/AIShotMan.h"
 #include "game/equipment/EquipEnum.h"
@@ -53,6 +56,18 @@ void BM_ScoreOneSimulatedCandidate(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreOneSimulatedCandidate);
 
+// Tests every weapon in turn, then chooses.
+template <size_t N>
+void PlanAndChoose(AIShotMan& man, const int32_t (&weapons)[N]) {
+  man.ResetShots();
+  for (const int32_t iEquip : weapons) {
+    bool bDone = man.StartEquipmentTest(iEquip);
+    for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
+  }
+  man.ChooseShot(false);
+  benchmark::DoNotOptimize(man.GetChosenShotIndex());
+}
+
 void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
   const int32_t kWeapons[] = {EquipEnum::kEquip_Bazooka, EquipEnum::kEquip_Grenade,
                               EquipEnum::kEquip_ClusterBomb, EquipEnum::kEquip_Donkey};
@@ -61,16 +76,28 @@ void BM_FirstShotPlanFourWeapons(benchmark::State& state) {
     world.Place(0, 100.0f, 12.0f);
     world.Place(1, 400.0f, 12.0f);
     ShotPlanBenchPlanner planner(world, 2);
-    AIShotMan& man = planner.man;
-    man.ResetShots();
-    for (const int32_t iEquip : kWeapons) {
-      bool bDone = man.StartEquipmentTest(iEquip);
-      for (int i = 0; i < 1000 && !bDone; ++i) bDone = man.UpdateEquipmentTest(iEquip, true);
-    }
-    man.ChooseShot(false);
-    benchmark::DoNotOptimize(man.GetChosenShotIndex());
+    PlanAndChoose(planner.man, kWeapons);
   }
 }
 BENCHMARK(BM_FirstShotPlanFourWeapons)->Unit(benchmark::kMillisecond);
+
+// A shotgun from every node at both targets, an air strike over each, and
+// skip go scored at every node.
+void BM_NodeGeneratorsOverTwentyNodes(benchmark::State& state) {
+  const int32_t kWeapons[] = {EquipEnum::kEquip_Shotgun, EquipEnum::kEquip_AirStrike,
+                              EquipEnum::kEquip_SkipGo};
+  for (auto _ : state) {
+    ai_shot_test::ShotWorld world(1, 2, 2);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 400.0f, 12.0f);
+    world.Place(2, -300.0f, 12.0f);
+    ShotPlanBenchPlanner planner(world, 2);
+    for (int32_t i = 1; i < 20; ++i)
+      planner.nodes.AddNode(100.0f + 10.0f * static_cast<float>(i), 12.0f, i - 1, AINodeMan::kWalkRight, 1.0f,
+                            -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f, 0.0f, 1, -1);
+    PlanAndChoose(planner.man, kWeapons);
+  }
+}
+BENCHMARK(BM_NodeGeneratorsOverTwentyNodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,11 +23,13 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
+#include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
 #include "tests/game/match/MatchFlowHarness.h"
@@ -101,6 +103,12 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   // A computer team (0) with bazookas against a human team, one creature
   // each on land; ticks until the computer team's hot seat.
   void StartMatch(bool bZarnSelect = false, uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f) {
+    StartMatchWith({EquipEnum::kEquip_Bazooka}, bZarnSelect, uTraversalSims, fWalkSpeed);
+  }
+  // The same with other equipment; fGap > 0 puts the enemy that far to the
+  // right of the computer team's creature instead.
+  void StartMatchWith(const std::vector<int32_t>& equip, bool bZarnSelect = false,
+                      uint32_t uTraversalSims = 1, float fWalkSpeed = 1.0f, float fGap = 0.0f) {
     gadgettest::PrepareOnce();
     gadgettest::ClearMatchLand();
     gadgettest::SetMatchCreatureOptions();
@@ -112,10 +120,16 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.uHotSeatTimeSecs = 5;
     o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
     o.bZarnSelect = bZarnSelect;
-    o.equip = {EquipEnum::kEquip_Bazooka};
+    o.equip = equip;
     Start(o);
     m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     PlaceCreatures(bZarnSelect);
+    if (fGap > 0.0f) {
+      // The computer team's creature stands at -300.
+      Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+      pEnemy->SetLegacyPositionXY(-300.0f + fGap, -kTop - 20.0f);
+      pEnemy->Wake();
+    }
     ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_HotSeat; }));
     ASSERT_EQ(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), 0u);
   }
@@ -189,6 +203,80 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
   EXPECT_EQ(Processor().GetPlansRedone(), 0u);
   // The turn logic ended the turn, well before its 30 s clock ran out.
   EXPECT_LT(uTurnTicks, 15u * 60u);
+}
+
+// What a computer turn with one weapon did: the shot it chose, how often
+// its gadget went off, whether it hit the enemy, and the enemy's health
+// after the turn.
+struct WeaponTurn {
+  AIShot shot;
+  uint32_t uDeployments = 0;
+  uint32_t uShotsTaken = 0;
+  int32_t iEnemyHealth = 0;
+  bool bHitEnemy = false;
+  float fShooterX = 0.0f;
+};
+
+class AIWeaponTurnTest : public AIMatchTest {
+ protected:
+  // A computer team carrying only the equipment, the enemy fGap to the
+  // right; the first turn is played to its end.
+  WeaponTurn PlayTurn(int32_t iEquip, float fGap) {
+    WeaponTurn t;
+    // The program's start-up routes the explosions to the world's physics.
+    PhysicsMan::InstallStartUpHooks(nullptr);
+    StartMatchWith({iEquip}, false, 1, 1.0f, fGap);
+    if (HasFatalFailure()) return t;
+    EXPECT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_EndingTurn; }, 40 * 60));
+    // Whatever the shot did has been dealt when the turn is over.
+    EXPECT_TRUE(TickUntil([&] { return State() != TurnLogic::kMainState_EndingTurn; }, 20 * 60));
+    t.shot = Processor().GetShotMan()->GetLastChosenShot();
+    BaseGadget* pGadget =
+        GadgetMan::GetInstance()->GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));
+    t.uDeployments = pGadget != nullptr ? pGadget->GetDeploymentCount() : 0u;
+    t.uShotsTaken = Processor().GetShotsTaken();
+    Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+    t.iEnemyHealth = pEnemy->GetHealth() - pEnemy->GetPendingDamage(0) - pEnemy->GetPendingDamage(1);
+    // The bullet or the blow hurt it.
+    t.bHitEnemy = t.iEnemyHealth < 100;
+    t.fShooterX = Me()->GetPosition().x;
+    return t;
+  }
+  // Twice, from a fresh round each time: both turns must agree.
+  void ExpectSameTurnTwice(int32_t iEquip, float fGap) {
+    const WeaponTurn a = PlayTurn(iEquip, fGap);
+    TearDown();
+    SetUp();
+    const WeaponTurn b = PlayTurn(iEquip, fGap);
+    EXPECT_EQ(a.shot.EquipID, iEquip);
+    EXPECT_GE(a.uDeployments, 1u);
+    EXPECT_EQ(a.uShotsTaken, 1u);
+    EXPECT_TRUE(a.bHitEnemy);
+    EXPECT_EQ(a.shot.EquipID, b.shot.EquipID);
+    EXPECT_EQ(a.shot.uLaunchStartNode, b.shot.uLaunchStartNode);
+    EXPECT_EQ(a.shot.uFacing, b.shot.uFacing);
+    EXPECT_EQ(a.shot.fAimAngle, b.shot.fAimAngle);
+    EXPECT_EQ(a.shot.fScore, b.shot.fScore);
+    EXPECT_EQ(a.uDeployments, b.uDeployments);
+    EXPECT_EQ(a.iEnemyHealth, b.iEnemyHealth);
+    EXPECT_EQ(a.fShooterX, b.fShooterX);
+  }
+};
+
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyAShotgunAimsAtTheEnemyAndFiresTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_Shotgun, 300.0f);
+}
+
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyABaseballBatSwingsAtTheEnemyBesideItTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_BaseballBat, 25.0f);
+}
+
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyDynamiteDropsItBesideTheEnemyTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_Dynamite, 25.0f);
+}
+
+TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyAnAirStrikeBombsTheEnemyTheSameWayOnEveryRun) {
+  ExpectSameTurnTwice(EquipEnum::kEquip_AirStrike, 400.0f);
 }
 
 TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectPressWhenItIsTheBest) {

@@ -139,8 +139,9 @@ TEST(AIShotPlanTest, GrenadesLobEvenWithoutTargets) {
   EXPECT_EQ(lob.pTarget, nullptr);
   EXPECT_LT(lob.fPower, 0.7f);
   EXPECT_EQ(lob.fFuseTime, 3.0f);
-  // Equipment without a generator in this build has no candidate.
+  // Guns need a target; equipment without a generator has no candidate.
   EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Shotgun));
+  EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Sheep));
 }
 
 }  // namespace

@@ -1,0 +1,453 @@
+// Candidate generators that walk the movement nodes: guns aimed from each
+// node at each target, melee blows at the creature beside a node, placed
+// explosives dropped beside an enemy, air raids over each target, and the
+// turn-control and node kinds that are scored by their node alone.
+#include <cmath>
+#include <cstdio>
+
+#include "game/ai/AIDebug.h"
+#include "game/ai/AIEquipPriorityList.h"
+#include "game/ai/AIMan.h"
+#include "game/ai/AINodeMan.h"
+#include "game/ai/AIShotMan.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/equipment/EquipData.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/gadgets/DirectFireGadget.h"
+#include "game/match/BaseTurnStats.h"
+#include "game/teams/TeamLogic.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XVector2.h"
+
+namespace AIShotManNodeGeneratorsLocal {
+
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIShotManNodeGenerators", iLine, pszExpression);
+}
+
+int32_t TestsPerWeapon(int32_t iEquip) {
+  AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
+  return pList != nullptr ? pList->GetNumTestsPerWeapon(iEquip) : 0;
+}
+
+const QebScript::Datum* GadgetBlock(int32_t iEquip) {
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  return pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+}
+
+// A finite value of the gadget block within [fMin, fMax], else the fallback.
+float GadgetValue(int32_t iEquip, const char* pszPath, float fDefault, float fMin, float fMax) {
+  const QebScript::Datum* pGadget = GadgetBlock(iEquip);
+  float f = fDefault;
+  if (pGadget == nullptr || QebScript::ToNumber(pGadget, pszPath, f) < 0 || !std::isfinite(f))
+    return fDefault;
+  return f < fMin ? fMin : (f > fMax ? fMax : f);
+}
+
+Zarn* Me() {
+  const ZarnMan* p = ZarnMan::GetInstance();
+  return p != nullptr ? p->GetCurrentZarnEntity(-1) : nullptr;
+}
+
+Zarn* ZarnAt(int32_t iIndex) {
+  const ZarnMan* p = ZarnMan::GetInstance();
+  return p != nullptr && iIndex >= 0 ? p->GetZarnEntity(iIndex) : nullptr;
+}
+
+bool IsEnemy(Zarn* p) {
+  return p != nullptr && p->IsInPlay(false, false) && AIMan::AreEntitiesEnemies(Me(), p);
+}
+
+// The enemy creature (or vehicle occupant) that the node's proximity scan
+// found beside it; null when none.
+Zarn* EnemyBesideNode(const AINode* pNode) {
+  if (pNode == nullptr ||
+      (pNode->m_ProximityFlags & (AINodeMan::kProx_Zarn | AINodeMan::kProx_OtherVehicle)) == 0)
+    return nullptr;
+  Zarn* p = ZarnAt(pNode->m_ProximityZarn);
+  return IsEnemy(p) ? p : nullptr;
+}
+
+}  // namespace AIShotManNodeGeneratorsLocal
+
+// --- what the generators ask of the gadgets ---
+
+float AIShotMan::GetGunMaxRange(int32_t iEquip) {
+  return AIShotManNodeGeneratorsLocal::GadgetValue(iEquip, "?DirectFireMaxRange", 0.0f, 0.0f, 1.0e6f);
+}
+
+float AIShotMan::GetGunHitDistance(int32_t iEquip, int32_t iSimID, float x, float y, float dx, float dy) {
+  const float fRange = GetGunMaxRange(iEquip);
+  if (!(fRange > 0.0f)) return -1.0f;
+  // The gun's own ray test, sparing the shooter. Every other creature and
+  // object of a shot simulation stands where it stands in the live world
+  // (only the shooter is a phantom, and the ray passes it by), so the ray
+  // is traced in the live world.
+  const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, x, y);
+  const float fHitRadius =
+      desc.m_ShockRangeMin < desc.m_PushRangeMin ? desc.m_ShockRangeMin : desc.m_PushRangeMin;
+  Zarn* pMe = AIShotManNodeGeneratorsLocal::Me();
+  int32_t iKind = 0;
+  XVector2f pos{0.0f, 0.0f}, vel{0.0f, 0.0f};
+  return DirectFireGadget::TraceHit(-1, pMe != nullptr ? pMe->GetZarnIndex() : -1, -1, XVector2f{x, y},
+                                    XVector2f{dx, dy}, fHitRadius, fRange, true, iKind, pos, vel);
+}
+
+void AIShotMan::GetStrikePoint(int32_t iEquip, float x, float y, int32_t iFacing, float& sx, float& sy) {
+  using AIShotManNodeGeneratorsLocal::GadgetValue;
+  const float ox = GadgetValue(iEquip, "?TargetOffset.x", 20.0f, -1000.0f, 1000.0f);
+  const float oy = GadgetValue(iEquip, "?TargetOffset.y", 0.0f, -1000.0f, 1000.0f);
+  sx = iFacing == 0 ? x - ox : (iFacing == 1 ? x + ox : x);
+  sy = y + oy;
+}
+
+void AIShotMan::GetStrikeSize(int32_t iEquip, float& w, float& h) {
+  using AIShotManNodeGeneratorsLocal::GadgetValue;
+  w = GadgetValue(iEquip, "?TargetSize.x", 15.0f, 0.0f, 1000.0f);
+  h = GadgetValue(iEquip, "?TargetSize.y", 15.0f, 0.0f, 1000.0f);
+}
+
+// --- guns ---
+
+bool AIShotMan::StartNextGunTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  if (TestsPerWeapon(iEquip) < static_cast<int32_t>(m_TestsStarted)) return true;
+  if (m_NumTargets == 0 || m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  const int32_t iSimID = simData.m_SimID;
+  for (;;) {
+    // Every target from one node, then the next node.
+    if (++m_TargetCursor >= static_cast<int32_t>(m_NumTargets)) {
+      m_TargetCursor = 0;
+      ++m_C2;
+    }
+    if (m_C2 >= nNodes) return true;
+    const Target& target = m_Targets[m_TargetCursor];
+    shot.Reset();
+    shot.EquipID = iEquip;
+    shot.bFaceTarget = 1;
+    shot.bFollowBlasted = 1;
+    shot.fTargetPos[0] = target.m_X;
+    shot.fTargetPos[1] = target.m_Y;
+    shot.pTarget = target.m_pZarn;
+    if (!ChooseLaunchNode(iSimID, shot, m_C2, 2)) continue;
+    if (shot.uLaunchStartNode != m_C2) Report(__LINE__, "pShot->uLaunchStartNode == m_C2");
+    PlacePhantomForShot(iSimID, shot);
+    if (!AimGunAtTarget(shot, iSimID)) continue;
+    const float fSigned = shot.uFacing == 0 ? -shot.fAimAngle : (shot.uFacing == 2 ? 0.0f : shot.fAimAngle);
+    if (fSigned < 0.0f) continue;
+    CopyShotIntoSimData(simData, shot);
+    const float lx = shot.EffectiveLaunchX(), ly = shot.EffectiveLaunchY();
+    const float dx = target.m_X - lx, dy = target.m_Y - ly;
+    const float fRange = GetGunMaxRange(iEquip);
+    if (dx * dx + dy * dy > fRange * fRange) continue;
+    // Where the bullet stops on its way to the target.
+    const float fLen = std::sqrt(dx * dx + dy * dy);
+    const float ux = fLen > 0.0f ? dx / fLen : 0.0f, uy = fLen > 0.0f ? dy / fLen : 0.0f;
+    const float fHit = GetGunHitDistance(iEquip, iSimID, lx, ly, ux, uy);
+    if (fHit < 0.0f) {
+      shot.uLaunchStartNode = -1;  // rejected: never scored
+      return false;
+    }
+    const float ix = lx + fHit * ux, iy = ly + fHit * uy;
+    if (iEquip != EquipEnum::kEquip_StaticMachineGun &&
+        (ix - target.m_X) * (ix - target.m_X) + (iy - target.m_Y) * (iy - target.m_Y) > kGunHitTolerance) {
+      shot.uLaunchStartNode = -1;
+      return false;
+    }
+    AssignShotID(shot);
+    if (shot.fAimAngle == 0.0f) {
+      char szLine[120];
+      std::snprintf(szLine, sizeof(szLine),
+                    "[AIShotMan::StartNextGunTest] [Shot#%d] BAD shotgun angle was generated! skip..",
+                    shot.uShotID);
+      AIDebug::Print(szLine);
+      shot.uLaunchStartNode = -1;
+      return false;
+    }
+    shot.fImpactPos[0] = ix;
+    shot.fImpactPos[1] = iy;
+    // The first bullet's hit; the others follow it when the simulation ends.
+    const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, ix, iy);
+    ExplodeInto(simData, desc, true);
+    simData.m_PayloadPos[0] = ix;
+    simData.m_PayloadPos[1] = iy;
+    simData.m_TravelDistance = fHit;
+    simData.m_HasGunHit = true;
+    simData.m_GunHitPos[0] = ix;
+    simData.m_GunHitPos[1] = iy;
+    const float fSpacing =
+        desc.m_ShockRangeMin < desc.m_PushRangeMin ? desc.m_ShockRangeMin : desc.m_PushRangeMin;
+    simData.m_GunHitSpacing = fSpacing > 1.0f ? fSpacing : 1.0f;
+    simData.m_GunHitDir[0] = ux;
+    simData.m_GunHitDir[1] = uy;
+    const float fBullets = GadgetValue(iEquip, "?NumBullets", 1.0f, 1.0f, 64.0f);
+    if (fBullets >= 2.0f) simData.m_ExtraBullets = static_cast<uint32_t>(fBullets) - 1u;
+    return false;
+  }
+}
+
+// --- melee ---
+
+bool AIShotMan::StartNextMeleeEquipTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  const int32_t iSimID = simData.m_SimID;
+  for (;;) {
+    if (m_C2 >= nNodes) return true;
+    const AINode* pNode = m_pNodes->GetNode(m_C2);
+    // The node's slam targets first, then each facing.
+    const AINodeSlamTarget* pSlam = nullptr;
+    int32_t iFacing = 2;
+    if (pNode != nullptr && m_SlamCursor + 1 < static_cast<int32_t>(pNode->m_NumSlamTargets) &&
+        m_SlamCursor + 1 < 4) {
+      pSlam = &pNode->m_SlamTargets[++m_SlamCursor];
+    } else if (m_TargetCursor < 1) {
+      iFacing = ++m_TargetCursor;
+    } else {
+      ++m_C2;
+      m_TargetCursor = -1;
+      m_SlamCursor = -1;
+      continue;
+    }
+    shot.Reset();
+    shot.EquipID = iEquip;
+    if (pNode == nullptr || !ChooseLaunchNode(iSimID, shot, m_C2, iFacing)) continue;
+    if (pSlam != nullptr) {
+      Zarn* pTarget = pSlam->m_Valid ? ZarnAt(pSlam->m_TargetId) : nullptr;
+      if (!IsEnemy(pTarget)) continue;
+      const CollisionVec2 at = pTarget->GetPosition();
+      shot.pTarget = pTarget;
+      shot.fTargetPos[0] = at.x;
+      shot.fTargetPos[1] = at.y;
+      shot.fLaunchPos[0] = pSlam->m_EndX;
+      shot.fLaunchPos[1] = pSlam->m_EndY;
+      shot.uFacing = pSlam->m_Side;
+      shot.fSlamHitTime = pSlam->m_HitTime;
+    } else {
+      Zarn* pTarget = EnemyBesideNode(pNode);
+      if (pTarget == nullptr) continue;
+      const CollisionVec2 at = pTarget->GetPosition();
+      shot.pTarget = pTarget;
+      shot.fTargetPos[0] = at.x;
+      shot.fTargetPos[1] = at.y;
+      PickAimAngleInWedge(shot);
+      float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
+      GetStrikePoint(iEquip, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
+      GetStrikeSize(iEquip, w, h);
+      if (std::fabs(at.x - sx) > w || std::fabs(at.y - sy) > h) continue;
+    }
+    AssignShotID(shot);
+    shot.bFollowBlasted = 1;
+    CopyShotIntoSimData(simData, shot);
+    PlacePhantomForShot(iSimID, shot);
+    // The blow: every creature but the shooter that the strike area covers
+    // takes the weapon's damage.
+    float sx = 0.0f, sy = 0.0f, w = 0.0f, h = 0.0f;
+    GetStrikePoint(iEquip, shot.fLaunchPos[0], shot.fLaunchPos[1], shot.uFacing, sx, sy);
+    GetStrikeSize(iEquip, w, h);
+    const ExplosionDesc desc = GadgetExplosionAt(iEquip, iSimID, sx, sy);
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pMe = Me();
+    for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr || p == pMe || !p->IsInPlay(false, false)) continue;
+      const CollisionVec2 at = p->GetPosition();
+      if (std::fabs(at.x - sx) <= w && std::fabs(at.y - sy) <= h) simData.RecordHit(p, desc.m_ShockDamageMax);
+    }
+    shot.fImpactPos[0] = sx;
+    shot.fImpactPos[1] = sy;
+    simData.m_PayloadPos[0] = sx;
+    simData.m_PayloadPos[1] = sy;
+    return false;
+  }
+}
+
+// --- placed explosives ---
+
+bool AIShotMan::StartNextPlacedExplosiveTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  const int32_t iSimID = simData.m_SimID;
+  for (;;) {
+    if (++m_TargetCursor >= nNodes) return true;
+    shot.Reset();
+    shot.EquipID = iEquip;
+    if (!ChooseLaunchNode(iSimID, shot, m_TargetCursor, 2)) continue;
+    const AINode* pNode = m_pNodes->GetNode(m_TargetCursor);
+    Zarn* pTarget = EnemyBesideNode(pNode);
+    if (pTarget == nullptr) continue;
+    ComputeLaunchOffset(shot);
+    const CollisionVec2 at = pTarget->GetPosition();
+    const float dx = at.x - shot.EffectiveLaunchX(), dy = at.y - shot.EffectiveLaunchY();
+    if (std::sqrt(dx * dx + dy * dy) > 1.2f * pNode->m_Radius) continue;
+    shot.pTarget = pTarget;
+    shot.fTargetPos[0] = at.x;
+    shot.fTargetPos[1] = at.y;
+    shot.bFollowBlasted = 1;
+    shot.fFuseTime = iEquip == EquipEnum::kEquip_Mine ? 0.0f : GetFuseTime(iEquip);
+    AssignShotID(shot);
+    PlacePhantomForShot(iSimID, shot);
+    StartPayloadSimulation(simData, shot);
+    return false;
+  }
+}
+
+// --- air raids ---
+
+bool AIShotMan::StartNextAirRaidTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  if (m_pNodes == nullptr || m_pNodes->GetNumNodes() == 0) return true;
+  // Two candidates a target: from the left, then from the right.
+  if (m_StrikeToggle == 0 && ++m_TargetCursor >= static_cast<int32_t>(m_NumTargets)) return true;
+  if (m_TargetCursor < 0 || m_TargetCursor >= static_cast<int32_t>(m_NumTargets)) return true;
+  const uint32_t uDirection = static_cast<uint32_t>(m_StrikeToggle);
+  m_StrikeToggle ^= 1;
+  const Target& target = m_Targets[m_TargetCursor];
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.uStrikeDirection = uDirection;
+  shot.pTarget = target.m_pZarn;
+  if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  shot.fTargetPos[0] = target.m_X;
+  shot.fTargetPos[1] = target.m_Y;
+  const AINode* pStart = m_pNodes->GetNode(0);
+  shot.fLaunchPos[0] = pStart->m_X;
+  shot.fLaunchPos[1] = pStart->m_Y;
+  AssignShotID(shot);
+  UpdateAirRaidSimulation(simData, shot);
+  return false;
+}
+
+bool AIShotMan::UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot) {
+  using AIShotManNodeGeneratorsLocal::GadgetValue;
+  CopyShotIntoSimData(simData, shot);
+  PlacePhantomForShot(simData.m_SimID, shot);
+  // The bombs fall in a line centred on the target, straight down from
+  // high above it, and go off on the first land or creature they meet.
+  const int32_t iEquip = shot.EquipID;
+  const uint32_t uBombs = static_cast<uint32_t>(GadgetValue(iEquip, "?NumBombsPerDrop", 1.0f, 1.0f, 16.0f));
+  const float fGap = GadgetValue(iEquip, "?BombGapX", 30.0f, 0.0f, 1000.0f);
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pMe = AIShotManNodeGeneratorsLocal::Me();
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
+  const float fTop =
+      (shot.fTargetPos[1] > shot.fLaunchPos[1] ? shot.fTargetPos[1] : shot.fLaunchPos[1]) + 1000.0f;
+  float fNearest = -1.0f;
+  for (uint32_t b = 0; b < uBombs; ++b) {
+    const float x =
+        shot.fTargetPos[0] + (static_cast<float>(b) - static_cast<float>(uBombs - 1) * 0.5f) * fGap;
+    bool bHit = false;
+    float y = fTop;
+    for (; y > fWater && y > fTop - 8192.0f && !bHit; y -= 1.0f) {
+      bHit = LandscapeCollisionMask::IsSolidAtWorld(x, y);
+      for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns() && !bHit; ++i) {
+        Zarn* p = pZarns->GetZarnEntity(i);
+        if (p == nullptr || !p->IsInPlay(false, false)) continue;
+        CollisionVec2 at = p->GetPosition();
+        if (p == pMe) GetShooterPosition(simData.m_SimID, at.x, at.y);
+        CollisionVec2 size = p->GetCollisionSize();
+        if (size.x <= 0.0f) size.x = 20.0f;
+        if (size.y <= 0.0f) size.y = 24.0f;
+        bHit = std::fabs(x - at.x) <= size.x * 0.5f && std::fabs(y - at.y) <= size.y * 0.5f;
+      }
+    }
+    if (!bHit) continue;
+    ExplosionDesc desc;
+    desc.ConstructFromDatum(EquipData::GetDatum(iEquip), x, -(y + 1.0f));
+    desc.SetSimulationID(simData.m_SimID < 0 ? 0 : simData.m_SimID);
+    desc.m_Cause = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+    desc.CalculateRange();
+    ExplodeInto(simData, desc);
+    const float d = std::fabs(x - shot.fTargetPos[0]);
+    if (fNearest < 0.0f || d < fNearest) {
+      fNearest = d;
+      simData.m_PayloadPos[0] = x;
+      simData.m_PayloadPos[1] = y + 1.0f;
+    }
+  }
+  // Nothing is left flying for the payload pump.
+  simData.m_PayloadsLaunched = true;
+  simData.m_PayloadOver = true;
+  simData.m_LaunchDone = true;
+  simData.m_ElapsedTime = 0.0f;
+  return false;
+}
+
+// --- scored by their node alone ---
+
+bool AIShotMan::StartNextRagnavorTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  return StartNextNodeScoredTest(iEquip, simData, shot, true);
+}
+
+bool AIShotMan::StartNextSkipGoTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  return StartNextNodeScoredTest(iEquip, simData, shot, false);
+}
+
+bool AIShotMan::StartNextNodeScoredTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot,
+                                        bool bFailureEnds) {
+  // One candidate a node, fired where the phantom stands on it.
+  if (m_pNodes == nullptr) return true;
+  if (++m_TargetCursor >= static_cast<int32_t>(m_pNodes->GetNumNodes())) return true;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.bScored = 1;  // a node that fails yields nothing this time
+  if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) return bFailureEnds;
+  const AINode* pNode = m_pNodes->GetNode(m_TargetCursor);
+  shot.uNodeCrateFlags = pNode->m_ProximityFlags & 0x807u;
+  PlacePhantomForShot(simData.m_SimID, shot);
+  GetShooterPosition(simData.m_SimID, shot.fLaunchPos[0], shot.fLaunchPos[1]);
+  shot.fTargetPos[0] = pNode->m_X;
+  shot.fTargetPos[1] = pNode->m_Y;
+  AssignShotID(shot);
+  m_pNodes->ScoreShotNode(shot);
+  AddShotResult(shot);
+  return false;
+}
+
+bool AIShotMan::StartNextZarnSelectTest(int32_t iEquip, AIShotSimData&, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  Zarn* pMe = Me();
+  if (m_pNodes == nullptr || m_pNodes->GetNumNodes() == 0 || pZarns == nullptr || pMe == nullptr) return true;
+  const int32_t iTeam = pMe->GetTeamIndex();
+  // The next creature of our team that could be selected instead.
+  Zarn* pNext = nullptr;
+  while (pNext == nullptr) {
+    if (++m_TargetCursor >= pZarns->GetNumZarns()) return true;
+    Zarn* p = pZarns->GetZarnEntity(m_TargetCursor);
+    if (p == nullptr || p == pMe || p->GetTeamIndex() != iTeam || iTeam < 0 || p->GetIndexInTeam() < 0)
+      continue;
+    if (pTeams != nullptr &&
+        !pTeams->CanSelectUnit(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(p->GetIndexInTeam())))
+      continue;
+    pNext = p;
+  }
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.pTarget = pNext;
+  const int32_t iNode = m_pNodes->ChooseDestinationNode();
+  const AINode* pNode = m_pNodes->GetNode(iNode);
+  shot.uLaunchStartNode = iNode;
+  const CollisionVec2 at = pMe->GetUnitPosition();
+  shot.fLaunchPos[0] = at.x;
+  shot.fLaunchPos[1] = at.y;
+  shot.fTargetPos[0] = pNode != nullptr ? pNode->m_X : at.x;
+  shot.fTargetPos[1] = pNode != nullptr ? pNode->m_Y : at.y;
+  shot.uNodeCrateFlags = pNode != nullptr ? pNode->m_ProximityFlags & 0x807u : 0u;
+  AssignShotID(shot);
+  shot.bScored = 1;
+  m_pNodes->ScoreShotNode(shot);
+  AddShotResult(shot);
+  return false;
+}

@@ -1,0 +1,251 @@
+// The candidate generators that walk the movement nodes: guns aimed from
+// every node at every target, melee blows and placed explosives beside an
+// enemy, air raids over each target, and the shots scored by their node.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "game/ai/AIShotMan.h"
+#include "game/ai/AIShotTestJob.h"
+#include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "tests/game/ai/AIShotTestWorld.h"
+
+namespace {
+
+// A planner on the world's turn with the shipped weights and settings.
+struct Planner {
+  explicit Planner(ai_shot_test::ShotWorld& world) : man(false, 1) {
+    man.LoadShotScoreTweaks(QebScript::Datum::Load(AIShotMan::kCpuCharacterPath).Get());
+    world.StartTurn(man, nodes);
+  }
+  // Every candidate the generator makes in one pass, each played to its
+  // end and scored (and offered to the tables), in the order made.
+  std::vector<AIShot> TestAll(int32_t iEquip) {
+    std::vector<AIShot> shots;
+    man.ResetShots();
+    man.ResetTestCursors();
+    for (int n = 0; n < 400; ++n) {
+      AIShotSimData d;
+      d.Reset();
+      d.m_SimID = 0;
+      AIShot s;
+      s.Reset();
+      if (man.StartShotTest(iEquip, d, s)) return shots;
+      for (int k = 0; k < 5000 && !man.UpdateShotTest(iEquip, d, s); ++k) {
+      }
+      man.ScoreShot(d, s, false);
+      if (s.uLaunchStartNode >= 0) shots.push_back(s);
+    }
+    ADD_FAILURE() << "the generator never ran out";
+    return shots;
+  }
+  // A walk node beside the start node.
+  int32_t AddNode(float x, float y) {
+    return nodes.AddNode(x, y, 0, AINodeMan::kWalkRight, 1.0f, -1.0f, 0, -1, -1, 0.0f, false, false, 0.0f,
+                         0.0f, 1, -1);
+  }
+  AIEquipPriorityList list;
+  AIShotMan man;
+  AINodeMan nodes;
+};
+
+float DamageTo(const AIShotSimData& d, Zarn* p) {
+  float f = 0.0f;
+  for (const AIShotSimData::Affected& a : d.m_Affected)
+    if (a.m_pEntity == p) f += a.m_Damage;
+  return f;
+}
+
+TEST(AIShotNodeGenerators, AGunAimsLevelAtTheEnemyFromEveryNodeAndHitsIt) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  ASSERT_EQ(p.AddNode(160.0f, 12.0f), 1);
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_Shotgun);
+  // One candidate a (node, target) pair.
+  ASSERT_EQ(shots.size(), 2u);
+  std::set<int32_t> nodes;
+  for (const AIShot& s : shots) {
+    nodes.insert(s.uLaunchStartNode);
+    EXPECT_EQ(s.uFacing, 1);
+    EXPECT_NEAR(s.fAimAngle, 90.0f, 1.0f);  // level, to the right
+    EXPECT_EQ(s.pTarget, world.m_pZarns->GetZarnEntity(1));
+    // The bullet stopped at the enemy, within the gun's hit tolerance.
+    EXPECT_LT(std::fabs(s.fImpactPos[0] - 400.0f), 98.0f);
+    EXPECT_GT(s.Score.ZarnDamageScore, 0.0f);
+    EXPECT_TRUE(s.bScored);
+  }
+  EXPECT_EQ(nodes, (std::set<int32_t>{0, 1}));
+  EXPECT_EQ(shots[1].fLaunchPos[0], 160.0f);
+  EXPECT_EQ(p.man.GetNumGoodShots(), 2u);
+}
+
+TEST(AIShotNodeGenerators, AGunWithoutAClearLineOrOutOfReachHasNoGoodShot) {
+  struct Case {
+    const char* pszWhat;
+    float fEnemyX, fEnemyY;
+  };
+  // Behind a rise of land; beyond the gun's 1000 units.
+  const Case kCases[] = {{"buried", 400.0f, -60.0f}, {"far", 1300.0f, 12.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, c.fEnemyX, c.fEnemyY);
+    Planner p(world);
+    p.TestAll(EquipEnum::kEquip_Shotgun);
+    EXPECT_EQ(p.man.GetNumGoodShots(), 0u);
+  }
+}
+
+TEST(AIShotNodeGenerators, ExtraBulletsFollowTheFirstHitOnlyAndGoOnAlongItsWay) {
+  ai_shot_test::ShotWorld world(1, 2, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  world.Place(2, 420.0f, 12.0f);
+  Planner p(world);
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 0;
+  d.m_EquipID = EquipEnum::kEquip_Uzi;
+  d.m_ExtraBullets = 2;
+  // No hit recorded: nothing happens, and the count is spent.
+  AIShotMan::ApplyExtraBullets(d);
+  EXPECT_EQ(d.CountAffected(), 0u);
+  EXPECT_EQ(d.m_ExtraBullets, 0u);
+  // A hit at 400 going right, spaced 10: the extra hits land at 420 and 430.
+  d.m_ExtraBullets = 2;
+  d.m_HasGunHit = true;
+  d.m_GunHitPos[0] = 400.0f;
+  d.m_GunHitPos[1] = 12.0f;
+  d.m_GunHitSpacing = 10.0f;
+  d.m_GunHitDir[0] = 1.0f;
+  d.m_GunHitDir[1] = 0.0f;
+  AIShotMan::ApplyExtraBullets(d);
+  Zarn* pFar = world.m_pZarns->GetZarnEntity(2);
+  EXPECT_GT(DamageTo(d, pFar), DamageTo(d, world.m_pZarns->GetZarnEntity(1)));
+  // The shooter is never hurt by its own bullets.
+  EXPECT_EQ(DamageTo(d, world.m_pZarns->GetZarnEntity(0)), 0.0f);
+}
+
+TEST(AIShotNodeGenerators, AnAirRaidTriesBothDirectionsOverEachTargetAndBombsIt) {
+  ai_shot_test::ShotWorld world(1, 2, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  world.Place(2, 800.0f, 12.0f);
+  Planner p(world);
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_AirStrike);
+  ASSERT_EQ(shots.size(), 4u);
+  const float kTargets[] = {400.0f, 400.0f, 800.0f, 800.0f};
+  for (size_t i = 0; i < shots.size(); ++i) {
+    EXPECT_EQ(shots[i].uStrikeDirection, i % 2);
+    EXPECT_EQ(shots[i].fTargetPos[0], kTargets[i]);
+    EXPECT_EQ(shots[i].fLaunchPos[0], 100.0f);  // from where the creature stands
+    EXPECT_EQ(shots[i].fImpactPos[0], kTargets[i]);
+    // Five bombs around a creature of 100 health kill it.
+    EXPECT_GT(shots[i].Score.ZarnDiedScore, 0.0f);
+  }
+}
+
+TEST(AIShotNodeGenerators, SkipGoAndRagnavorAreScoredByEachNodeWithoutASimulation) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  ASSERT_EQ(p.AddNode(160.0f, 12.0f), 1);
+  for (const int32_t iEquip : {EquipEnum::kEquip_SkipGo, EquipEnum::kEquip_Ragnavor}) {
+    SCOPED_TRACE(iEquip);
+    const std::vector<AIShot> shots = p.TestAll(iEquip);
+    ASSERT_EQ(shots.size(), 2u);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      EXPECT_EQ(shots[i].uLaunchStartNode, static_cast<int32_t>(i));
+      EXPECT_TRUE(shots[i].bScored);
+      EXPECT_EQ(shots[i].fScore, shots[i].Score.TotalNodeScore);
+      EXPECT_EQ(shots[i].fTargetPos[0], p.nodes.GetNode(static_cast<int32_t>(i))->m_X);
+      EXPECT_EQ(shots[i].uCPULevel, static_cast<int32_t>(p.man.GetCurrentCPULevel()));
+    }
+    // Skip go keeps its best node in the first slot alone.
+    if (iEquip == EquipEnum::kEquip_SkipGo) {
+      EXPECT_EQ(p.man.GetNumGoodShots(), 1u);
+      EXPECT_EQ(p.man.GetGoodShots()[0].EquipID, EquipEnum::kEquip_SkipGo);
+    }
+  }
+}
+
+TEST(AIShotNodeGenerators, CreatureSelectOffersEachOtherSelectableTeammate) {
+  ai_shot_test::ShotWorld world(3, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, -200.0f, 12.0f);
+  world.Place(2, 300.0f, 12.0f);
+  world.Place(3, 400.0f, 12.0f);
+  Planner p(world);
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_ZarnSelect);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].pTarget, world.m_pZarns->GetZarnEntity(1));
+  EXPECT_EQ(shots[1].pTarget, world.m_pZarns->GetZarnEntity(2));
+  for (const AIShot& s : shots) {
+    EXPECT_TRUE(s.bScored);
+    EXPECT_EQ(s.uLaunchStartNode, 0);
+    EXPECT_EQ(s.fLaunchPos[0], 100.0f);
+  }
+}
+
+TEST(AIShotNodeGenerators, TheShooterStandsOnTheLaunchNodeWhenItsShotIsSimulated) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  ASSERT_EQ(p.AddNode(250.0f, 12.0f), 1);
+  AIShot shot;
+  shot.Reset();
+  shot.EquipID = EquipEnum::kEquip_Bazooka;
+  ASSERT_TRUE(p.man.ChooseLaunchNode(0, shot, 1, 1));
+  p.man.PlacePhantomForShot(0, shot);
+  float x = 0.0f, y = 0.0f;
+  ASSERT_TRUE(AIShotMan::GetShooterPosition(0, x, y));
+  EXPECT_EQ(x, 250.0f);
+  EXPECT_EQ(y, 12.0f);
+  EXPECT_EQ(world.m_pSims->GetCurrentZarn(0)->GetFacing(), 1);
+  // The live creature stays where it is.
+  EXPECT_EQ(world.m_pZarns->GetZarnEntity(0)->GetPosition().x, 100.0f);
+  // An explosion beside the node is close to the shooter; one beside the
+  // live creature is not.
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 0;
+  d.m_EquipID = EquipEnum::kEquip_Bazooka;
+  AIShotMan::ExplodeInto(d, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 0, 260.0f, 12.0f));
+  EXPECT_GT(DamageTo(d, world.m_pZarns->GetZarnEntity(0)), 0.0f);
+  EXPECT_LT(d.m_ClosestToCurrent, 1.0f);
+  AIShotSimData e;
+  e.Reset();
+  e.m_SimID = 0;
+  AIShotMan::ExplodeInto(e, AIShotMan::GadgetExplosionAt(EquipEnum::kEquip_Bazooka, 0, 100.0f, 12.0f));
+  EXPECT_EQ(DamageTo(e, world.m_pZarns->GetZarnEntity(0)), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AIShotNodeGenerators, CandidatesCompleteAtOnceDoNotEndThePassOfTheirJob) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  ASSERT_EQ(p.AddNode(160.0f, 12.0f), 1);
+  ASSERT_EQ(p.AddNode(220.0f, 12.0f), 2);
+  // One job: every node's skip go is scored in the one pass, and the job
+  // keeps the last candidate.
+  const int32_t iBefore = p.man.GetShotsAssigned();
+  EXPECT_TRUE(p.man.StartEquipmentTest(EquipEnum::kEquip_SkipGo));
+  EXPECT_EQ(p.man.GetShotsAssigned() - iBefore, 3);
+  EXPECT_EQ(p.man.GetJob(0)->GetShot().uLaunchStartNode, 2);
+  EXPECT_TRUE(p.man.GetJob(0)->GetShot().bScored);
+}
+
+}  // namespace
