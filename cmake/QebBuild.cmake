@@ -236,8 +236,11 @@ function(qeb_test target)
   else()
     math(EXPR last "${A_SHARDS} - 1")
     foreach(i RANGE ${last})
+      # Each shard works in a folder of its own: tests that write scratch
+      # files by fixed names never meet their twin in another shard.
+      file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/shard${i}")
       add_test(NAME ${target}_shard${i} COMMAND ${target} --gtest_brief=1
-               WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+               WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/shard${i}")
       set_tests_properties(${target}_shard${i} PROPERTIES
         ENVIRONMENT "${QEB_TEST_ENV};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
       list(APPEND names ${target}_shard${i})

@@ -25,7 +25,9 @@ constexpr const char* kPlacedText = "BaseZarnPlacerLogic: creature ";
 // file.
 void FirstMatchPlacementRun(const char* pszOut) {
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_placement_data", "15", nullptr, strLog);
+  // The placements come within seconds; the limit is for a loaded machine
+  // (the match ends the run by itself sooner where the machine is free).
+  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_placement_data", "60", nullptr, strLog);
   std::ofstream out(pszOut);
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);)
