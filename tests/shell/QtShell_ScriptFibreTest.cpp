@@ -25,25 +25,10 @@
 namespace {
 
 using QebScriptTest::ChunkAssembler;
-using QebScriptTest::ValueSpec;
 using V = QebScript::Vmach;
 
 constexpr const char* kCounterScript = "scripts:/Scripts/Fibres/Counter";
 constexpr const char* kFaultScript = "scripts:/Scripts/Fibres/Fault";
-
-// Static 0 counts the fibre's runs; each run ends at its yield.
-ChunkAssembler CounterScript() {
-  ChunkAssembler a;
-  a.Static(ValueSpec::Uint(0));
-  auto top = a.NewLabel();
-  a.Bind(top);
-  a.Op(V::kOp_PushSsr, 0);
-  a.Op(V::kOp_IncU);
-  a.Op(V::kOp_PopSsr, 0);
-  a.Op(V::kOp_Yield);
-  a.Branch(V::kOp_Bru, top);
-  return a;
-}
 
 // Throws outside any try block: the fibre fails on its first run.
 ChunkAssembler FaultScript() {
@@ -126,7 +111,7 @@ void RunMatchWithFibres() {
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
       "shellfibre_data", "120", nullptr, strLog, [](const std::filesystem::path& root) {
-        WriteChunk(root / "Scripts" / "Fibres" / "Counter.lef", CounterScript());
+        WriteChunk(root / "Scripts" / "Fibres" / "Counter.lef", ChunkAssembler::RunCounter());
         WriteChunk(root / "Scripts" / "Fibres" / "Fault.lef", FaultScript());
       });
   std::string& strResult = g_Watch.strResult;
