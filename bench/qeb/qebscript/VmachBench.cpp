@@ -67,16 +67,7 @@ BENCHMARK(BM_VmachDispatch)->Unit(benchmark::kMillisecond);
 // switched in and out once per update.
 void BM_FibreSwitch(benchmark::State& state) {
   System sys;
-  ChunkAssembler a;
-  a.Static(ValueSpec::Uint(0));
-  auto top = a.NewLabel();
-  a.Bind(top);
-  a.Op(Vmach::kOp_PushSsr, 0);
-  a.Op(Vmach::kOp_IncU);
-  a.Op(Vmach::kOp_PopSsr, 0);
-  a.Op(Vmach::kOp_Yield);
-  a.Branch(Vmach::kOp_Bru, top);
-  if (!LoadChunk("fibre", a)) {
+  if (!LoadChunk("fibre", ChunkAssembler::RunCounter())) {
     state.SkipWithError("chunk did not load");
     return;
   }

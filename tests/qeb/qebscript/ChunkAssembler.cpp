@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "qeb/qebscript/Vmach.h"
+
 namespace QebScriptTest {
 
 ValueSpec ValueSpec::Undef() { return ValueSpec{}; }
@@ -146,7 +148,9 @@ void ChunkAssembler::Depend(const std::string& name, bool bWithNul) {
   m_Depends.emplace_back(uint32_t(bytes.size()), bytes);
 }
 
-void ChunkAssembler::DependRaw(uint32_t uLength, const std::string& bytes) { m_Depends.emplace_back(uLength, bytes); }
+void ChunkAssembler::DependRaw(uint32_t uLength, const std::string& bytes) {
+  m_Depends.emplace_back(uLength, bytes);
+}
 
 ChunkAssembler::Label ChunkAssembler::NewLabel() {
   m_Labels.push_back(0xFFFFFFFFu);
@@ -203,7 +207,9 @@ uint32_t ChunkAssembler::Static(const ValueSpec& value) {
   return uint32_t(m_Static.size() - 1);
 }
 
-void ChunkAssembler::Asynch(const char* pszName, Label target) { m_Asynch.emplace_back(Hash(pszName), target); }
+void ChunkAssembler::Asynch(const char* pszName, Label target) {
+  m_Asynch.emplace_back(Hash(pszName), target);
+}
 
 void ChunkAssembler::AsynchRaw(uint32_t uKey, uint32_t uOffset) { m_AsynchRaw.emplace_back(uKey, uOffset); }
 
@@ -270,6 +276,20 @@ std::vector<uint8_t> ChunkAssembler::Build(bool bSwap) const {
   }
   if (more()) w.U32(m_RecodeLabel ? m_Labels[*m_RecodeLabel] : m_Recode);
   return w.Bytes();
+}
+
+ChunkAssembler ChunkAssembler::RunCounter() {
+  using V = QebScript::Vmach;
+  ChunkAssembler a;
+  a.Static(ValueSpec::Uint(0));
+  const Label top = a.NewLabel();
+  a.Bind(top);
+  a.Op(V::kOp_PushSsr, 0);
+  a.Op(V::kOp_IncU);
+  a.Op(V::kOp_PopSsr, 0);
+  a.Op(V::kOp_Yield);
+  a.Branch(V::kOp_Bru, top);
+  return a;
 }
 
 }  // namespace QebScriptTest

@@ -99,6 +99,10 @@ class ChunkAssembler {
 
   static uint32_t Hash(const char* pszName);
 
+  // A script whose fibres count their runs in static slot 0, yielding after
+  // each count: one run per logic tick.
+  static ChunkAssembler RunCounter();
+
  private:
   struct Fixup {
     uint32_t uOffset;

@@ -1,7 +1,4 @@
-#include "qeb/qebscript/ScriptSystem.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +8,7 @@
 #include <string>
 
 #include "qeb/qebscript/Chunk.h"
+#include "qeb/qebscript/ScriptSystem.h"
 #include "qeb/qebscript/Spool.h"
 #include "qeb/qebscript/Store.h"
 #include "qeb/qebscript/Vmach.h"
@@ -43,18 +41,7 @@ HRESULT OpenFromMemory(const char* pszPath, StreamReader& reader) {
 }
 
 // A counter loop: static 0 counts the runs, then the fibre yields.
-ChunkAssembler Counter() {
-  ChunkAssembler a;
-  a.Static(ValueSpec::Uint(0));
-  auto top = a.NewLabel();
-  a.Bind(top);
-  a.Op(V::kOp_PushSsr, 0);
-  a.Op(V::kOp_IncU);
-  a.Op(V::kOp_PopSsr, 0);
-  a.Op(V::kOp_Yield);
-  a.Branch(V::kOp_Bru, top);
-  return a;
-}
+ChunkAssembler Counter() { return ChunkAssembler::RunCounter(); }
 
 // Starts a fibre of the named script through NativeExec, then yields for
 // ever.
@@ -87,7 +74,9 @@ class ScriptSystemTest : public ScriptFixture {
     ScriptFixture::TearDown();
     QebScript::SetChunkOpener(m_pfnPrevious);
   }
-  void AddFile(const char* pszName, const ChunkAssembler& a) { g_Files[std::string(pszName) + ".lef"] = a.Build(); }
+  void AddFile(const char* pszName, const ChunkAssembler& a) {
+    g_Files[std::string(pszName) + ".lef"] = a.Build();
+  }
   uint32_t Start(const char* pszName) {
     uint32_t id = 0;
     EXPECT_EQ(QebScript::Exec(pszName, &id), S_OK);
@@ -486,8 +475,9 @@ TEST_F(ScriptSystemTest, LoadRefusesAnotherStructureAndKeepsTheState) {
     EXPECT_TRUE(FAILED(LoadState(c.bytes))) << c.what;
     EXPECT_EQ(SaveState(), current) << c.what;
   }
-  EXPECT_TRUE(SpoolHas("QebScript::Load : *** FAILURE ***\n\t...the structure of the stream is not in synch with the "
-                       "local structure\n"));
+  EXPECT_TRUE(
+      SpoolHas("QebScript::Load : *** FAILURE ***\n\t...the structure of the stream is not in synch with the "
+               "local structure\n"));
   // With another set of chunks the digest differs.
   ASSERT_EQ(LoadChunk("more", Counter()), S_OK);
   EXPECT_EQ(LoadState(saved), E_FAIL);
