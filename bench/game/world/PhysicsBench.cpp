@@ -116,38 +116,30 @@ BENCHMARK(BM_RegisterAddRemove);
 
 // One physics tick of 200 entities falling, bouncing off each other and
 // resting, inline on one core: each entity's update, then the manager's
-// steps. The world is scattered again every 600 ticks.
+// steps. Each run starts from a freshly scattered world and times its first
+// 60 ticks, all of which the entities spend inside the world (later ones
+// would time entities that have fallen out of play and cost nothing).
 void BM_PhysicsStep200Entities(benchmark::State& state) {
   PhysicsBenchWorld world(200);
-  auto scatter = [&world] {
-    for (size_t i = 0; i < world.entities.size(); ++i) {
-      PhysicsBenchEntity* p = world.entities[i].Get();
-      p->SetLegacyPositionXY(static_cast<float>(i % 20) * 30.0f, static_cast<float>(i / 20) * 30.0f);
-      p->SetVelocityXY(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f);
-      p->SetMass(1.0f);
-      p->SetAirFriction(0.99f);
-      p->SetLandDrag(0.7f);
-      p->SetBounceX(0.6f);
-      p->SetBounceY(0.5f);
-      p->SetGravityResponse(1.0f);
-      p->Wake();
-    }
-  };
-  scatter();
+  for (size_t i = 0; i < world.entities.size(); ++i) {
+    PhysicsBenchEntity* p = world.entities[i].Get();
+    p->SetLegacyPositionXY(static_cast<float>(i % 20) * 30.0f, static_cast<float>(i / 20) * 30.0f);
+    p->SetVelocityXY(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f);
+    p->SetMass(1.0f);
+    p->SetAirFriction(0.99f);
+    p->SetLandDrag(0.7f);
+    p->SetBounceX(0.6f);
+    p->SetBounceY(0.5f);
+    p->SetGravityResponse(1.0f);
+    p->Wake();
+  }
   world.pMan->SetThreadedCollision(false);
-  int32_t iTick = 0;
   for (auto _ : state) {
-    if (++iTick == 600) {
-      state.PauseTiming();
-      scatter();
-      iTick = 0;
-      state.ResumeTiming();
-    }
     for (auto& p : world.entities) p->LogicUpdate(0.0f);
     world.pMan->LogicUpdate(0.0f);
   }
 }
-BENCHMARK(BM_PhysicsStep200Entities);
+BENCHMARK(BM_PhysicsStep200Entities)->Iterations(60)->Repetitions(10);
 
 // A sweep of 40 pixels along the free corridor between two rows of a field
 // of 50 entities, testing against all of them at every pixel.
