@@ -329,8 +329,11 @@ TEST(PhysicsManTest, ASweepsBroadPhaseAnswersWhatTheFullListsAnswerOnCrowdedLayo
     // the broad phase keeps fewer than all (except beyond its range).
     EXPECT_GT(iHits, 0);
     EXPECT_GT(iMisses, 0);
-    if (layout.iKept > 0) EXPECT_LT(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
-    if (layout.iKept < 0) EXPECT_GE(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
+    if (layout.iKept > 0) {
+      EXPECT_LT(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
+    } else if (layout.iKept < 0) {
+      EXPECT_GE(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
+    }
   }
 }
 
