@@ -263,18 +263,23 @@ TEST(PhysicsManTest, ASweepsBroadPhaseAnswersWhatTheFullListsAnswerOnCrowdedLayo
     const char* pszName;
     float fOriginX, fOriginY;
     int32_t iCount, iColumns;
-    float fSpacing, fJitter;
+    float fSpacing, fRowSpacing, fRowShift, fJitter;
     uint32_t uMoverMask;
-    int32_t iKept;  // 1: the broad phase keeps fewer than half, 0: no bound, -1: it keeps all it can
+    int32_t iKept;     // 1: the broad phase keeps fewer than half, 0: no bound, -1: it keeps all it can
+    int32_t iOneMask;  // every entity's mask, or 0 for a mix
   };
   const uint32_t kAll = 0xFFFFFFFFu;
   const Layout kLayouts[] = {
-      {"grid 12 apart", 0.0f, 0.0f, 120, 12, 12.0f, 3.0f, kAll, 1},
-      {"pile on a point", 40.0f, -30.0f, 40, 4, 1.0f, 0.5f, kAll, 0},
-      {"loose rows, crates and mines only", -300.0f, 200.0f, 90, 30, 19.0f, 7.0f,
-       (1u << TaskType_Crate) | (1u << TaskType_Mine), 1},
-      {"far out, still filtered", 500000.0f, -400000.0f, 60, 10, 10.0f, 2.0f, kAll, 1},
-      {"beyond the filtered range", 2.0e6f, 0.0f, 30, 10, 10.0f, 2.0f, kAll, -1},
+      {"grid 12 apart", 0.0f, 0.0f, 120, 12, 12.0f, 12.0f, 0.0f, 3.0f, kAll, 1, 0},
+      {"pile on a point", 40.0f, -30.0f, 40, 4, 1.0f, 1.0f, 0.0f, 0.5f, kAll, 0, 0},
+      {"loose rows, crates and mines only", -300.0f, 200.0f, 90, 30, 19.0f, 19.0f, 0.0f, 7.0f,
+       (1u << TaskType_Crate) | (1u << TaskType_Mine), 1, 0},
+      // Creature masks meet diagonally just inside the reach of the broad
+      // phase (15 across and 35 down is 38.1 of 39.8).
+      {"creatures in staggered rows", 0.0f, 0.0f, 36, 6, 45.0f, 37.0f, 15.0f, 0.0f, kAll, 1,
+       CollisionMask_Zarn},
+      {"far out, still filtered", 500000.0f, -400000.0f, 60, 10, 10.0f, 10.0f, 0.0f, 2.0f, kAll, 1, 0},
+      {"beyond the filtered range", 2.0e6f, 0.0f, 30, 10, 10.0f, 10.0f, 0.0f, 2.0f, kAll, -1, 0},
   };
   const int32_t kTypes[] = {TaskType_Zarn,   TaskType_Crate,  TaskType_Mine,
                             TaskType_Weapon, TaskType_Giblet, TaskType_Crate};
@@ -286,11 +291,15 @@ TEST(PhysicsManTest, ASweepsBroadPhaseAnswersWhatTheFullListsAnswerOnCrowdedLayo
     PhysicsWorld world;
     std::vector<WorldTestEntity*> e;
     for (int32_t i = 0; i < layout.iCount; ++i) {
-      const int32_t iMask =
-          i % 17 == 3 ? CollisionMask_WideBox : (i % 2 == 0 ? CollisionMask_SmallBox : CollisionMask_Zarn);
+      const int32_t iMask = layout.iOneMask != 0 ? layout.iOneMask
+                            : i % 17 == 3        ? CollisionMask_WideBox
+                            : i % 2 == 0         ? CollisionMask_SmallBox
+                                                 : CollisionMask_Zarn;
+      const int32_t iRow = i / layout.iColumns;
       const float x = layout.fOriginX + static_cast<float>(i % layout.iColumns) * layout.fSpacing +
+                      static_cast<float>(iRow % 2) * layout.fRowShift +
                       static_cast<float>((i * 37) % 5) * layout.fJitter * 0.25f;
-      const float y = layout.fOriginY + static_cast<float>(i / layout.iColumns) * layout.fSpacing -
+      const float y = layout.fOriginY + static_cast<float>(iRow) * layout.fRowSpacing -
                       static_cast<float>((i * 53) % 7) * layout.fJitter * 0.2f;
       e.push_back(world.Add(kTypes[i % 6], iMask, x, y, kAll));
       if (i % 7 == 6) e.back()->SetPhysicsEnabled(false);
