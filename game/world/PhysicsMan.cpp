@@ -512,6 +512,16 @@ PhysicsEntity* PhysicsMan::CheckEntityCollision(PhysicsEntity* pEntity, float x,
 
 PhysicsEntity* PhysicsMan::CheckEntityCollisionTypes(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
                                                      bool bIncludeIgnored) {
+  return FindFirstOverlap(pEntity, x, y, uTypeMask, bIncludeIgnored, nullptr);
+}
+
+PhysicsEntity* PhysicsMan::CheckSweepCandidates(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
+                                                const SweepCandidates& candidates) {
+  return FindFirstOverlap(pEntity, x, y, uTypeMask, false, &candidates);
+}
+
+PhysicsEntity* PhysicsMan::FindFirstOverlap(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
+                                            bool bIncludeIgnored, const SweepCandidates* pCandidates) {
   if (uTypeMask == 0) return nullptr;
   const CollisionMask* pMask1 = pEntity->GetCollisionMask();
   if (pMask1 == nullptr) {
@@ -525,9 +535,14 @@ PhysicsEntity* PhysicsMan::CheckEntityCollisionTypes(PhysicsEntity* pEntity, flo
   const float fRadiusSq1 = pMask1->GetRadiusSq();
   for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
     if ((uTypeMask & (1u << iList)) == 0) continue;
-    const TypeList& list = m_Ld.m_TypeLists[iList];
-    for (uint32_t s = 0; s < list.m_TailIndex; ++s) {
-      const uint32_t uID = list.m_ColEntIDs[s];
+    const uint32_t* pIDs = m_Ld.m_TypeLists[iList].m_ColEntIDs;
+    uint32_t uCount = m_Ld.m_TypeLists[iList].m_TailIndex;
+    if (pCandidates != nullptr) {
+      pIDs = pCandidates->m_IDs + pCandidates->m_ListBegin[iList];
+      uCount = pCandidates->m_ListBegin[iList + 1] - pCandidates->m_ListBegin[iList];
+    }
+    for (uint32_t s = 0; s < uCount; ++s) {
+      const uint32_t uID = pIDs[s];
       if (uID == kInvalidObjIndex || static_cast<int32_t>(uID) == iOwnID) continue;
       PhysicsEntity* pOther = uID < m_NumEntities ? m_Entities[uID] : nullptr;
       if (pOther == nullptr) {
@@ -559,6 +574,47 @@ PhysicsEntity* PhysicsMan::CheckEntityCollisionTypes(PhysicsEntity* pEntity, flo
     }
   }
   return nullptr;
+}
+
+void PhysicsMan::GatherSweepCandidates(PhysicsEntity* pEntity, float xMin, float yMin, float xMax, float yMax,
+                                       uint32_t uTypeMask, SweepCandidates& out) {
+  const CollisionMask* pMask1 = pEntity->GetCollisionMask();
+  const int32_t iOwnID = pEntity->GetCollisionID(0);
+  // Far from the origin (or without a mask) the distances lose the unit to
+  // spare: every id is kept and the full test decides.
+  constexpr float kFarAway = 1.0e6f;
+  const bool bFilter = pMask1 != nullptr && xMin >= -kFarAway && yMin >= -kFarAway && xMax <= kFarAway &&
+                       yMax <= kFarAway && xMin <= xMax && yMin <= yMax;
+  const float fRadiusSq1 = pMask1 != nullptr ? pMask1->GetRadiusSq() : 0.0f;
+  uint32_t uCount = 0;
+  for (int32_t iList = 0; iList < kNumTypeLists; ++iList) {
+    out.m_ListBegin[iList] = uCount;
+    if ((uTypeMask & (1u << iList)) == 0) continue;
+    const TypeList& list = m_Ld.m_TypeLists[iList];
+    for (uint32_t s = 0; s < list.m_TailIndex && s < kTypeListCapacity; ++s) {
+      const uint32_t uID = list.m_ColEntIDs[s];
+      if (uID == kInvalidObjIndex || static_cast<int32_t>(uID) == iOwnID) continue;
+      const PhysicsEntity* pOther = uID < m_NumEntities ? m_Entities[uID] : nullptr;
+      if (pOther != nullptr && !pOther->IsPhysicsEnabled()) continue;
+      const CollisionMask* pMask2 = pOther != nullptr ? pOther->GetCollisionMask() : nullptr;
+      if (bFilter && pMask2 != nullptr) {
+        // The distance to the rectangle is at most the distance to any point
+        // inside it, and rounding keeps that order: an entity out of reach
+        // of the rectangle is out of reach of every point tested.
+        const PhysicsEntity::Vec2& p = pOther->GetPrevPositionRef();
+        if (std::isnan(p.x) || std::isnan(p.y)) {
+          out.m_IDs[uCount++] = uID;
+          continue;
+        }
+        const float dx = std::max({xMin - p.x, p.x - xMax, 0.0f});
+        const float dy = std::max({yMin - p.y, p.y - yMax, 0.0f});
+        if (dx * dx + dy * dy > fRadiusSq1 + pMask2->GetRadiusSq()) continue;
+      }
+      // (Missing entities and masks are kept, so that the test reports them.)
+      out.m_IDs[uCount++] = uID;
+    }
+  }
+  out.m_ListBegin[kNumTypeLists] = uCount;
 }
 
 PhysicsEntity* PhysicsMan::FindEntityOverlappingMask(int32_t iMaskId, float x, float y, uint32_t uTypeMask) {

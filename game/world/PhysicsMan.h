@@ -147,6 +147,22 @@ class PhysicsMan : public BaseManager {
   // the contact direction (1 up, 2 right, 3 down, 4 left); timeLeft keeps
   // the part of the path not covered.
   PhysicsEntity* SweepEntity(PhysicsEntity* pEntity, int32_t& iDirection, float& fTimeLeft);
+  // The broad phase of one sweep: the ids, list by list in list order, of
+  // the entities that the entity's mask could meet at some point of the
+  // legacy rectangle [xMin, xMax] × [yMin, yMax], which must hold every
+  // point the sweep tests with at least one unit to spare on each side.
+  // Nothing that the collision test reads of other entities changes during
+  // a sweep, so testing these ids answers what testing the whole lists
+  // would, in the same order.
+  struct SweepCandidates {
+    uint32_t m_ListBegin[kNumTypeLists + 1];
+    uint32_t m_IDs[kNumTypeLists * kTypeListCapacity];
+  };
+  void GatherSweepCandidates(PhysicsEntity* pEntity, float xMin, float yMin, float xMax, float yMax,
+                             uint32_t uTypeMask, SweepCandidates& out);
+  // CheckEntityCollisionTypes over the gathered ids only.
+  PhysicsEntity* CheckSweepCandidates(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
+                                      const SweepCandidates& candidates);
   void IntegrateEntity(PhysicsEntity* pEntity);
   void IntegrateRopedEntity(PhysicsEntity* pEntity);
   void IntegrateAny(PhysicsEntity* pEntity);
@@ -182,6 +198,10 @@ class PhysicsMan : public BaseManager {
 
  private:
   bool ListIndexOk(int32_t iList) const;
+  // The collision test over the type lists, or over the ids of a sweep's
+  // broad phase when given.
+  PhysicsEntity* FindFirstOverlap(PhysicsEntity* pEntity, float x, float y, uint32_t uTypeMask,
+                                  bool bIncludeIgnored, const SweepCandidates* pCandidates);
   void RebuildUsageReport();
 
   PhysicsEntity* m_Entities[kMaxEntities];

@@ -186,7 +186,15 @@ PhysicsEntity* PhysicsMan::SweepEntity(PhysicsEntity* pEntity, int32_t& iDirecti
   const float dx = x1 - x0, dy = y1 - y0;
   float done = 0.0f;
   float cx = x0, cy = y0;
-  auto hitAt = [&](float tx, float ty) { return CheckEntityCollisionTypes(pEntity, tx, ty, uMask, false); };
+  // Every point tested below lies within one unit of the box of the path:
+  // the broad phase keeps what lies within reach of the box grown by two.
+  // (A path that is not finite gives no box: every id is kept.)
+  thread_local SweepCandidates t_Candidates;
+  const float fNoBox = std::isfinite(x0 + x1 + y0 + y1) ? 0.0f : std::nanf("");
+  GatherSweepCandidates(pEntity, std::fmin(x0, x1) - 2.0f + fNoBox, std::fmin(y0, y1) - 2.0f + fNoBox,
+                        std::fmax(x0, x1) + 2.0f + fNoBox, std::fmax(y0, y1) + 2.0f + fNoBox, uMask,
+                        t_Candidates);
+  auto hitAt = [&](float tx, float ty) { return CheckSweepCandidates(pEntity, tx, ty, uMask, t_Candidates); };
   if (std::fabs(dx) < std::fabs(dy)) {
     const float step = y1 > y0 ? 1.0f : -1.0f;
     const bool bCreatureUp = step < 0.0f && physics_man_step::IsCreatureType(d.m_TaskType);

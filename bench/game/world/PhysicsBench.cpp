@@ -27,6 +27,11 @@ class PhysicsBenchEntity : public PhysicsEntity {
     SetPhysicsEnabled(true);
     ValidateSetUp();
   }
+  // A rigid piece (the floor) never takes a contact over: movers bounce.
+  bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override {
+    return !m_bRigid && PhysicsEntity::CollideWithEntity(pMover, iDirection, bPush);
+  }
+  bool m_bRigid = false;
 };
 
 // A picture whose creature cut is a filled ellipse, like a creature.
@@ -38,6 +43,7 @@ BitmapImage1 PhysicsBenchPicture() {
       if (fx * fx + fy * fy <= 1.0f) pic.SetPixel(x, y, 1);
     }
   pic.FillRect(88, 8, 112, 32, 0xFF);
+  pic.FillRect(700, 16, 960, 22, 0xFF);  // the wide box
   return pic;
 }
 
@@ -114,40 +120,51 @@ void BM_RegisterAddRemove(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterAddRemove);
 
-// One physics tick of 200 entities falling, bouncing off each other and
-// resting, inline on one core: each entity's update, then the manager's
-// steps. The world is scattered again every 600 ticks.
+// One physics tick of 200 entities falling onto a floor, bouncing off each
+// other and resting, inline on one core: each entity's update, then the
+// manager's steps. Each run starts from a freshly scattered world and times
+// its first 60 ticks (all 200 in the air and crowded) or 600 ticks (falling,
+// piling up on the floor, resting; some fall through the pile and leave).
 void BM_PhysicsStep200Entities(benchmark::State& state) {
   PhysicsBenchWorld world(200);
-  auto scatter = [&world] {
-    for (size_t i = 0; i < world.entities.size(); ++i) {
-      PhysicsBenchEntity* p = world.entities[i].Get();
-      p->SetLegacyPositionXY(static_cast<float>(i % 20) * 30.0f, static_cast<float>(i / 20) * 30.0f);
-      p->SetVelocityXY(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f);
-      p->SetMass(1.0f);
-      p->SetAirFriction(0.99f);
-      p->SetLandDrag(0.7f);
-      p->SetBounceX(0.6f);
-      p->SetBounceY(0.5f);
-      p->SetGravityResponse(1.0f);
-      p->Wake();
-    }
-  };
-  scatter();
+  for (size_t i = 0; i < world.entities.size(); ++i) {
+    PhysicsBenchEntity* p = world.entities[i].Get();
+    p->SetLegacyPositionXY(static_cast<float>(i % 20) * 30.0f, static_cast<float>(i / 20) * 30.0f);
+    p->SetVelocityXY(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f);
+    p->SetMass(1.0f);
+    p->SetAirFriction(0.99f);
+    p->SetLandDrag(0.7f);
+    p->SetBounceX(0.6f);
+    p->SetBounceY(0.5f);
+    p->SetGravityResponse(1.0f);
+    p->Wake();
+  }
+  // A floor of twelve wide boxes under the field and far to each side
+  // (without it every entity falls out of play within about 80 ticks and
+  // the rest cost nothing).
+  for (int32_t f = 0; f < 12; ++f) {
+    QebPtr<PhysicsBenchEntity> p = new PhysicsBenchEntity;
+    p->Place(TaskType_Crate, CollisionMask_WideBox, -1100.0f + static_cast<float>(f) * 250.0f, 420.0f);
+    p->SetPhysicsSuspended(true);
+    p->m_bRigid = true;
+    world.entities.push_back(p);
+  }
   world.pMan->SetThreadedCollision(false);
-  int32_t iTick = 0;
   for (auto _ : state) {
-    if (++iTick == 600) {
-      state.PauseTiming();
-      scatter();
-      iTick = 0;
-      state.ResumeTiming();
-    }
     for (auto& p : world.entities) p->LogicUpdate(0.0f);
     world.pMan->LogicUpdate(0.0f);
   }
+  // How many are still in play, and how many rest, at the end.
+  int32_t iInPlay = 0, iResting = 0;
+  for (auto& p : world.entities) {
+    iInPlay += p->IsInPlay(false, false) ? 1 : 0;
+    iResting += p->GetPhysicsData().m_Landed == PhysicsEntity::kLanded ? 1 : 0;
+  }
+  state.counters["in_play"] = iInPlay;
+  state.counters["resting"] = iResting;
 }
-BENCHMARK(BM_PhysicsStep200Entities);
+BENCHMARK(BM_PhysicsStep200Entities)->Iterations(60)->Repetitions(5);
+BENCHMARK(BM_PhysicsStep200Entities)->Iterations(600)->Repetitions(5);
 
 // A sweep of 40 pixels along the free corridor between two rows of a field
 // of 50 entities, testing against all of them at every pixel.

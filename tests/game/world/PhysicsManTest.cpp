@@ -2,6 +2,8 @@
 // query, the jobs of a tick, the explosion hand-over and its logical block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -249,6 +251,99 @@ TEST(PhysicsManTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) {
   EXPECT_TRUE(world.m_Asserts.HasExpression("0 && \"restored PhysicsMan block refused\""));
   man.RestoreData(good.data());
   EXPECT_EQ(man.GetDataChecksum(), uChecksum);
+}
+
+// A sweep's broad phase keeps every entity that the full collision test
+// could answer at any point the sweep tests, in list order: on crowded
+// layouts the test over the gathered ids answers the same entity as the
+// test over the whole lists at every point of the path's box (grown by the
+// unit the sweep may stray), for the whole mask and for each list alone.
+TEST(PhysicsManTest, ASweepsBroadPhaseAnswersWhatTheFullListsAnswerOnCrowdedLayouts) {
+  struct Layout {
+    const char* pszName;
+    float fOriginX, fOriginY;
+    int32_t iCount, iColumns;
+    float fSpacing, fRowSpacing, fRowShift, fJitter;
+    uint32_t uMoverMask;
+    int32_t iKept;     // 1: the broad phase keeps fewer than half, 0: no bound, -1: it keeps all it can
+    int32_t iOneMask;  // every entity's mask, or 0 for a mix
+  };
+  const uint32_t kAll = 0xFFFFFFFFu;
+  const Layout kLayouts[] = {
+      {"grid 12 apart", 0.0f, 0.0f, 120, 12, 12.0f, 12.0f, 0.0f, 3.0f, kAll, 1, 0},
+      {"pile on a point", 40.0f, -30.0f, 40, 4, 1.0f, 1.0f, 0.0f, 0.5f, kAll, 0, 0},
+      {"loose rows, crates and mines only", -300.0f, 200.0f, 90, 30, 19.0f, 19.0f, 0.0f, 7.0f,
+       (1u << TaskType_Crate) | (1u << TaskType_Mine), 1, 0},
+      // Creature masks meet diagonally just inside the reach of the broad
+      // phase (15 across and 35 down is 38.1 of 39.8).
+      {"creatures in staggered rows", 0.0f, 0.0f, 36, 6, 45.0f, 37.0f, 15.0f, 0.0f, kAll, 1,
+       CollisionMask_Zarn},
+      {"far out, still filtered", 500000.0f, -400000.0f, 60, 10, 10.0f, 10.0f, 0.0f, 2.0f, kAll, 1, 0},
+      {"beyond the filtered range", 2.0e6f, 0.0f, 30, 10, 10.0f, 10.0f, 0.0f, 2.0f, kAll, -1, 0},
+  };
+  const int32_t kTypes[] = {TaskType_Zarn,   TaskType_Crate,  TaskType_Mine,
+                            TaskType_Weapon, TaskType_Giblet, TaskType_Crate};
+  const PhysicsEntity::Vec2 kVelocities[] = {{0.5f, 0.0f},   {7.0f, 0.0f},   {-7.0f, 3.0f},  {2.0f, -9.0f},
+                                             {0.0f, -12.0f}, {15.0f, 15.0f}, {-0.3f, -0.4f}, {-25.0f, 6.5f}};
+  auto pCandidates = std::make_unique<PhysicsMan::SweepCandidates>();
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.pszName);
+    PhysicsWorld world;
+    std::vector<WorldTestEntity*> e;
+    for (int32_t i = 0; i < layout.iCount; ++i) {
+      const int32_t iMask = layout.iOneMask != 0 ? layout.iOneMask
+                            : i % 17 == 3        ? CollisionMask_WideBox
+                            : i % 2 == 0         ? CollisionMask_SmallBox
+                                                 : CollisionMask_Zarn;
+      const int32_t iRow = i / layout.iColumns;
+      const float x = layout.fOriginX + static_cast<float>(i % layout.iColumns) * layout.fSpacing +
+                      static_cast<float>(iRow % 2) * layout.fRowShift +
+                      static_cast<float>((i * 37) % 5) * layout.fJitter * 0.25f;
+      const float y = layout.fOriginY + static_cast<float>(iRow) * layout.fRowSpacing -
+                      static_cast<float>((i * 53) % 7) * layout.fJitter * 0.2f;
+      e.push_back(world.Add(kTypes[i % 6], iMask, x, y, kAll));
+      if (i % 7 == 6) e.back()->SetPhysicsEnabled(false);
+      if (i % 11 == 10) e.back()->SetCollisionActive(false);
+    }
+    PhysicsMan& man = world.Man();
+    int32_t iHits = 0, iMisses = 0;
+    uint32_t uFewestKept = PhysicsMan::kMaxEntities;
+    for (const int32_t iMover : {0, 5, layout.iCount / 2, layout.iCount - 2}) {
+      WorldTestEntity* pMover = e[static_cast<size_t>(iMover)];
+      pMover->SetCollisionTypeMask(static_cast<int32_t>(layout.uMoverMask));
+      const CollisionVec2 start = pMover->GetLegacyPosition();
+      for (const PhysicsEntity::Vec2& v : kVelocities) {
+        const float x0 = start.x, y0 = start.y, x1 = x0 + v.x, y1 = y0 + v.y;
+        pMover->SetVelocityXY(v.x, v.y);
+        man.GatherSweepCandidates(pMover, std::fmin(x0, x1) - 2.0f, std::fmin(y0, y1) - 2.0f,
+                                  std::fmax(x0, x1) + 2.0f, std::fmax(y0, y1) + 2.0f, layout.uMoverMask,
+                                  *pCandidates);
+        uFewestKept = std::min(uFewestKept, pCandidates->m_ListBegin[PhysicsMan::kNumTypeLists]);
+        for (float x = std::fmin(x0, x1) - 1.0f; x <= std::fmax(x0, x1) + 1.0f; x += 0.75f)
+          for (float y = std::fmin(y0, y1) - 1.0f; y <= std::fmax(y0, y1) + 1.0f; y += 0.75f) {
+            PhysicsEntity* pFull = man.CheckEntityCollisionTypes(pMover, x, y, layout.uMoverMask, false);
+            ASSERT_EQ(man.CheckSweepCandidates(pMover, x, y, layout.uMoverMask, *pCandidates), pFull)
+                << "mover " << iMover << " at " << x << "," << y;
+            ++(pFull != nullptr ? iHits : iMisses);
+            for (const int32_t iType : kTypes) {
+              const uint32_t uOne = layout.uMoverMask & (1u << iType);
+              ASSERT_EQ(man.CheckSweepCandidates(pMover, x, y, uOne, *pCandidates),
+                        man.CheckEntityCollisionTypes(pMover, x, y, uOne, false))
+                  << "mover " << iMover << " list " << iType << " at " << x << "," << y;
+            }
+          }
+      }
+    }
+    // The layouts meet entities and miss them; away from the crowd's middle
+    // the broad phase keeps fewer than all (except beyond its range).
+    EXPECT_GT(iHits, 0);
+    EXPECT_GT(iMisses, 0);
+    if (layout.iKept > 0) {
+      EXPECT_LT(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
+    } else if (layout.iKept < 0) {
+      EXPECT_GE(uFewestKept, static_cast<uint32_t>(layout.iCount) / 2);
+    }
+  }
 }
 
 }  // namespace
