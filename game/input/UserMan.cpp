@@ -386,6 +386,7 @@ void UserMan::Clear() {
     UserManPeeps::FreeRecord(rPeep);
     rPeep = Peep();  // targets, pad and picture too: a fresh table
   }
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) s.ForgetRoutedValues(p);
   s.iPrimaryPeep = -1;
   s.uActivatedUsers = GetAllUsersMask();
   s.bExclusiveMode = false;

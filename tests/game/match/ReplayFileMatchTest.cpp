@@ -100,7 +100,12 @@ class ReplayFileMatchTest : public ::testing::Test {
     InputSystem::AddChannel("ReplayTestFire");
     InputSystem::AddChannel("ReplayTestJump");
   }
-  void TearDown() override { GameOptions::Create(); }
+  // The user manager is the process's own: peeps a test made would route
+  // their input into the next test's match.
+  void TearDown() override {
+    UserMan::Clear();
+    GameOptions::Create();
+  }
 
   QebAssertCapture m_Asserts;
   replaytest::RootFolder m_Root;
@@ -510,6 +515,10 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // is known, and the proxy is part of the logical state.
   if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
+  // And the game's input channels, as the program registers them at
+  // start-up: the computer teams press them (the match does not depend on
+  // which test of the process ran first).
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   SpecOptions o;
   o.aiTeams = {true, true};
   o.uZarnsPerTeam = 3;
