@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/world/BuildingMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -23,8 +25,11 @@ class ZarnSpeechManTest : public ::testing::Test {
   void SetUp() override {
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(2);
+    MatchSpec::SetNumAlliances(2);
     for (uint32_t t = 0; t < 2; ++t) {
       MatchSpec::SetTeamZarnCount(t, 2);
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
       for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetZarnHealth(t, u, 100);
     }
     MatchSpec::SetTeamSpeechBank(0, "ClassicFemale");
@@ -213,6 +218,27 @@ TEST_F(ZarnSpeechManTest, LinesAreRequestedFromTheSoundManagerWithTheSpeakersTea
   m_pSpeech->SetSimulationID(2);
   m_pSpeech->OnCrateSpawned(5);
   EXPECT_EQ(pSound->GetPendingSpeechCount(), 2);
+}
+
+// Entering a building: a creature of another alliance recorded inside
+// answers; a friend inside or an empty building leaves the remark to the
+// creature that entered.
+TEST_F(ZarnSpeechManTest, ACreatureOfAnotherAllianceInsideAnswersForTheBuilding) {
+  ASSERT_NE(MatchSpec::GetTeamAlliance(0), MatchSpec::GetTeamAlliance(1));
+  QebPtr<BuildingMan> pBuildings(new BuildingMan);
+  std::vector<uint8_t> block(pBuildings->GetDataSize());
+  pBuildings->SaveData(block.data());
+  BuildingMan::Data d;
+  std::memcpy(&d, block.data(), sizeof(d));
+  d.m_CreatureBuilding[1] = 8;  // a friend of creature 0
+  d.m_CreatureBuilding[3] = 7;  // an enemy
+  std::memcpy(block.data(), &d, sizeof(d));
+  pBuildings->RestoreData(block.data());
+  m_pSpeech->OnEnterBuilding(0, 7);
+  m_pSpeech->OnEnterBuilding(0, 8);
+  m_pSpeech->OnEnterBuilding(0, 9);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"3:ZarnEntersOccupiedBuilding", "0:ZarnEntersBuilding",
+                                             "0:ZarnEntersBuilding"}));
 }
 
 }  // namespace
