@@ -266,14 +266,16 @@ const ResourceGroupController<SpeechBankStructDEF, kResourceType_Speech>::Resour
     const char* pszName) {
   RGSpeech* pController = RGSpeech::GetController();
   auto* pEntry = pController != nullptr ? pController->FindEntry(pszName) : nullptr;
-  if (pEntry == nullptr && pController != nullptr) pEntry = pController->FindEntry(SoundResourceMan::kFallbackSpeechBank);
+  if (pEntry == nullptr && pController != nullptr)
+    pEntry = pController->FindEntry(SoundResourceMan::kFallbackSpeechBank);
   if (pEntry == nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
   return pEntry;
 }
 
 std::string SpeechText(const QebScript::Datum* pRoot, const char* pszPath) {
   XString str;
-  if (pRoot == nullptr || FAILED(QebScript::ToString(pRoot, pszPath, str)) || str.c_str() == nullptr) return {};
+  if (pRoot == nullptr || FAILED(QebScript::ToString(pRoot, pszPath, str)) || str.c_str() == nullptr)
+    return {};
   return str.c_str();
 }
 
@@ -284,12 +286,14 @@ std::string SoundResourceMan::GetSpeechBankGroup(const char* pszName, bool bRadi
   if (pEntry == nullptr) return {};
   const QebScript::Datum* pRoot = pEntry->group.pDatum;
   return SoundResourceManLocal::SpeechText(pRoot, "Speech.SoundGroup") + "/" +
-         SoundResourceManLocal::SpeechText(pRoot, bRadio ? "Speech.SpeechBankRadioName" : "Speech.SpeechBankName");
+         SoundResourceManLocal::SpeechText(pRoot,
+                                           bRadio ? "Speech.SpeechBankRadioName" : "Speech.SpeechBankName");
 }
 
 std::string SoundResourceMan::GetSpeechSoundGroup(const char* pszName) const {
   const auto* pEntry = SoundResourceManLocal::FindSpeechBank(pszName);
-  return pEntry != nullptr ? SoundResourceManLocal::SpeechText(pEntry->group.pDatum, "Speech.SoundGroup") : std::string();
+  return pEntry != nullptr ? SoundResourceManLocal::SpeechText(pEntry->group.pDatum, "Speech.SoundGroup")
+                           : std::string();
 }
 
 std::string SoundResourceMan::GetSpeechBankFile(const char* pszName) const {

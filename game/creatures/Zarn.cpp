@@ -1235,7 +1235,8 @@ void Zarn::ApplyPendingDamage() {
     }
   }
   // Hurt by the current creature from a vehicle or a static gun.
-  if (iTotal > 0 && iCurrent != -1 && iCurrent != GetZarnIndex()) d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0040, 0x0080);
+  if (iTotal > 0 && iCurrent != -1 && iCurrent != GetZarnIndex())
+    d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0040, 0x0080);
   d.m_SpeechDamage = iTotal;
   if (iTotal > 0) {
     BaseTurnStats* pTurn = ZarnLocal::TurnStats();
@@ -1295,7 +1296,8 @@ bool Zarn::ScheduleDeath() {
   if (IsInVehicle() || IsUsingStaticGun()) LeaveVehicle(ZarnState_Standing);
   if (!IsInSimulation()) {
     // Killed by the current creature from a vehicle or a static gun.
-    if (ZarnLocal::CurrentZarnIndex() != GetZarnIndex()) d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0200, 0x0400);
+    if (ZarnLocal::CurrentZarnIndex() != GetZarnIndex())
+      d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0200, 0x0400);
     d.m_SpeechEvents |= 0x0800;
     d.m_DeathSoundPending = 1;
     if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kDying);

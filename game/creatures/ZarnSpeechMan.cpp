@@ -165,6 +165,8 @@ void ZarnSpeechMan::SpeakText(int32_t iZarn, const char* pszText, bool bQueued) 
   line.m_bQueued = bQueued || (p != nullptr && p->IsInVehicle());
   ++m_uCount;
   ++m_uLinesThisTurn;
+  MatchFlowLog("ZarnSpeechMan: creature %d says %s (speech bank %s)", static_cast<int>(iZarn), pszText,
+               line.m_Bank.c_str());
   // The sound manager queues it (or plays it at once), paces it and keeps
   // one speech per creature; its queue is logical state of its own.
   SoundMan::RequestSpeech(iZarn, line.m_Bank.c_str(), pszText, bQueued);
@@ -423,7 +425,8 @@ void ZarnSpeechMan::OnEnterBuilding(int32_t iZarn, uint32_t uBuildingKey) {
   const int32_t iTeam = TeamOf(iZarn);
   const int32_t iAlliance =
       (iTeam >= 0 && MatchSpec::IsAlive()) ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam)) : -1;
-  const int32_t iEnemy = pBuildings != nullptr ? pBuildings->FindEnemyInBuilding(iAlliance, uBuildingKey) : -1;
+  const int32_t iEnemy =
+      pBuildings != nullptr ? pBuildings->FindEnemyInBuilding(iAlliance, uBuildingKey) : -1;
   if (iEnemy >= 0)
     Say(iEnemy, kZarnEntersOccupiedBuilding, true);
   else

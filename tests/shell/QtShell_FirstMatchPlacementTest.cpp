@@ -20,23 +20,6 @@ namespace {
 
 constexpr const char* kPlacedText = "BaseZarnPlacerLogic: creature ";
 
-// In its own process (the engine starts once per process): runs the
-// program until its round has begun and writes the placer's lines to the
-// file.
-void FirstMatchPlacementRun(const char* pszOut) {
-  std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_placement_data", "15", nullptr, strLog);
-  std::ofstream out(pszOut);
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);)
-    if (strLine.find(kPlacedText) != std::string::npos)
-      out << strLine.substr(strLine.find(kPlacedText)) << "\n";
-  out.close();
-  std::fprintf(stderr, "%s\n", iExit == 0 ? "PLACEMENT-RUN-OK" : "PLACEMENT-RUN-FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
-}
-
 std::vector<std::string> ReadLines(const char* pszPath) {
   std::vector<std::string> lines;
   std::ifstream in(pszPath);
@@ -50,7 +33,9 @@ TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpot
   // (each run's child writes its file anew; a death test's child runs this
   // body again up to its own statement, so nothing is removed here)
   for (const char* pszRun : kRuns) {
-    EXPECT_EXIT(FirstMatchPlacementRun(pszRun), ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
+    EXPECT_EXIT(shelltest::RunProgramKeepingLines("firstmatch_placement_data", "15", kPlacedText, pszRun,
+                                                  "PLACEMENT-RUN"),
+                ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
   }
   const std::vector<std::string> first = ReadLines(kRuns[0]);
   EXPECT_EQ(ReadLines(kRuns[1]), first);

@@ -151,7 +151,8 @@ TEST(SoundResourceManTest, SpeechBankGroupsComeFromTheSpeechResourceGroups) {
                           {"Speech.English", false, "Speech/ClassicMale"},
                           {"Speech.English", true, "Speech/ClassicMaleRadio"},
                           {"", false, "Speech/ClassicMale"}};
-    for (const Case& c : cases) EXPECT_EQ(pSound->GetSpeechBankGroup(c.pszBank, c.bRadio), c.pszGroup) << c.pszBank;
+    for (const Case& c : cases)
+      EXPECT_EQ(pSound->GetSpeechBankGroup(c.pszBank, c.bRadio), c.pszGroup) << c.pszBank;
     EXPECT_EQ(pSound->GetSpeechSoundGroup("Speech.English"), "Speech");
     EXPECT_EQ(pSound->GetSpeechBankFile("ClassicFemale"), "");  // no programmer bank
   }

@@ -206,12 +206,14 @@ TEST_F(ZarnSpeechManTest, LinesAreRequestedFromTheSoundManagerWithTheSpeakersTea
   m_pSpeech->OnJump(3);     // said at once, not queued
   std::vector<std::string> lines;
   ZarnSpeechMan::Line line;
-  while (m_pSpeech->TakeLine(line)) lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind + "@" + line.m_Bank);
+  while (m_pSpeech->TakeLine(line))
+    lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind + "@" + line.m_Bank);
   EXPECT_EQ(lines, (std::vector<std::string>{"0:ShortOnTime@ClassicFemale", "2:HealthCrate@Speech.English",
                                              "0:NoAction@ClassicFemale", "3:Jump@Speech.English"}));
   ASSERT_EQ(pSound->GetPendingSpeechCount(), 2);
   EXPECT_EQ(pSound->GetPendingSpeech(0)->m_iZarn, 0);
-  EXPECT_EQ(std::string(pSound->GetPendingSpeech(0)->m_szEvent), "/ShortOnTime");  // no speech groups loaded here
+  EXPECT_EQ(std::string(pSound->GetPendingSpeech(0)->m_szEvent),
+            "/ShortOnTime");  // no speech groups loaded here
   EXPECT_EQ(pSound->GetPendingSpeech(1)->m_iZarn, 2);
   EXPECT_EQ(std::string(pSound->GetPendingSpeech(1)->m_szEvent), "/HealthCrate");
   // Inside an AI simulation nothing reaches the sound manager.
@@ -238,7 +240,7 @@ TEST_F(ZarnSpeechManTest, ACreatureOfAnotherAllianceInsideAnswersForTheBuilding)
   m_pSpeech->OnEnterBuilding(0, 8);
   m_pSpeech->OnEnterBuilding(0, 9);
   EXPECT_EQ(Take(), (std::vector<std::string>{"3:ZarnEntersOccupiedBuilding", "0:ZarnEntersBuilding",
-                                             "0:ZarnEntersBuilding"}));
+                                              "0:ZarnEntersBuilding"}));
 }
 
 }  // namespace

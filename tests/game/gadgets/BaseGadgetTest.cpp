@@ -250,7 +250,8 @@ TEST(BaseGadgetTest, EachShotSaysTheDeploymentLineOrOnlyTheFirstWhenSpokenOnce) 
     EXPECT_EQ(said(), std::vector<std::string>{"1:UseRope"});
     EXPECT_EQ(pSpeech->GetSpeechData().m_NoDamageBucket, 22);
     pGadget->OnDeployed();
-    EXPECT_EQ(said(), bOnceOnly ? std::vector<std::string>{} : std::vector<std::string>{"1:UseRope"}) << bOnceOnly;
+    EXPECT_EQ(said(), bOnceOnly ? std::vector<std::string>{} : std::vector<std::string>{"1:UseRope"})
+        << bOnceOnly;
     EXPECT_EQ(pSpeech->GetSpeechData().m_NoDamageBucket, bOnceOnly ? -1 : 22);
   }
   pSpeech = nullptr;

@@ -37,7 +37,8 @@ void ZarnSpeechRoundSink(uint32_t, const char* pszText) {
   const size_t uAt = strText.find("SoundID: ");
   if (uAt == std::string::npos) return;
   const size_t uEnd = strText.find(" - BankID", uAt);
-  ZarnSpeechRoundPlayed().push_back(strText.substr(uAt + 9, uEnd == std::string::npos ? std::string::npos : uEnd - uAt - 9));
+  ZarnSpeechRoundPlayed().push_back(
+      strText.substr(uAt + 9, uEnd == std::string::npos ? std::string::npos : uEnd - uAt - 9));
 }
 
 struct SpeechRun {
@@ -59,7 +60,8 @@ SpeechRun RunWithSpeech() {
   QebPtr<ResourceGroupMan> pGroups(new ResourceGroupMan);
   const char* pszSource = std::getenv("QEB_SOURCE_DIR");
   EXPECT_NE(pszSource, nullptr);
-  if (pszSource != nullptr) pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Speech.txt");
+  if (pszSource != nullptr)
+    pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Speech.txt");
   QebPtr<SoundResourceMan> pResources(new SoundResourceMan);
   QebPtr<SoundMan> pSoundMan(new SoundMan);
   pSoundMan->Suspend();
@@ -74,8 +76,8 @@ SpeechRun RunWithSpeech() {
     if (pSpeech == nullptr || pZarns == nullptr) return;
     ZarnSpeechMan::Line line;
     while (pSpeech->TakeLine(line)) {
-      out.lines.push_back(std::to_string(uTick) + " " + std::to_string(line.m_Zarn) + " " + line.m_Kind + "@" +
-                          line.m_Bank);
+      out.lines.push_back(std::to_string(uTick) + " " + std::to_string(line.m_Zarn) + " " + line.m_Kind +
+                          "@" + line.m_Bank);
       const int32_t iTeam = pZarns->GetZarn(line.m_Zarn)->m_Team;
       if (line.m_Bank != (iTeam == 0 ? "ClassicFemale" : "Speech.English")) ++out.uWrongBank;
     }
