@@ -506,6 +506,9 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
 // Two recordings of one match, with 1 and with 4 job threads, hold the same
 // snapshot checksums at every turn start.
 TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
+  // The program's input actions, as the program registers them at start-up
+  // (whether an earlier test did must not change the match).
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   // The program's classes: the round makes its camera proxy when the class
   // is known, and the proxy is part of the logical state.
   if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
