@@ -2,7 +2,9 @@
 
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/GameUnit.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -256,15 +258,48 @@ bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
   return pszName != nullptr && m_SpeechBanks.count(pszName) != 0;
 }
 
-std::string SoundResourceMan::GetSpeechBankGroup(const char*, bool) const {
-  // Neither the bank nor the "ClassicMale" fallback can be looked up.
-  QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
-  return std::string();
+namespace SoundResourceManLocal {
+
+// The Speech resource group of the bank, or of "ClassicMale" when the bank is
+// not known (reported when that is missing too).
+const ResourceGroupController<SpeechBankStructDEF, kResourceType_Speech>::ResourceGroupEntry* FindSpeechBank(
+    const char* pszName) {
+  RGSpeech* pController = RGSpeech::GetController();
+  auto* pEntry = pController != nullptr ? pController->FindEntry(pszName) : nullptr;
+  if (pEntry == nullptr && pController != nullptr)
+    pEntry = pController->FindEntry(SoundResourceMan::kFallbackSpeechBank);
+  if (pEntry == nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
+  return pEntry;
 }
 
-std::string SoundResourceMan::GetSpeechSoundGroup(const char*) const {
-  QebAssertFailed("SoundResourceMan", __LINE__, "XSUCCEEDED(hRes)");
-  return std::string();
+std::string SpeechText(const QebScript::Datum* pRoot, const char* pszPath) {
+  XString str;
+  if (pRoot == nullptr || FAILED(QebScript::ToString(pRoot, pszPath, str)) || str.c_str() == nullptr)
+    return {};
+  return str.c_str();
 }
 
-std::string SoundResourceMan::GetSpeechBankFile(const char*) const { return std::string(); }
+}  // namespace SoundResourceManLocal
+
+std::string SoundResourceMan::GetSpeechBankGroup(const char* pszName, bool bRadio) const {
+  const auto* pEntry = SoundResourceManLocal::FindSpeechBank(pszName);
+  if (pEntry == nullptr) return {};
+  const QebScript::Datum* pRoot = pEntry->group.pDatum;
+  return SoundResourceManLocal::SpeechText(pRoot, "Speech.SoundGroup") + "/" +
+         SoundResourceManLocal::SpeechText(pRoot,
+                                           bRadio ? "Speech.SpeechBankRadioName" : "Speech.SpeechBankName");
+}
+
+std::string SoundResourceMan::GetSpeechSoundGroup(const char* pszName) const {
+  const auto* pEntry = SoundResourceManLocal::FindSpeechBank(pszName);
+  return pEntry != nullptr ? SoundResourceManLocal::SpeechText(pEntry->group.pDatum, "Speech.SoundGroup")
+                           : std::string();
+}
+
+std::string SoundResourceMan::GetSpeechBankFile(const char* pszName) const {
+  // Only a bank known by its own name can be a programmer bank.
+  RGSpeech* pController = RGSpeech::GetController();
+  const auto* pEntry = pController != nullptr ? pController->FindEntry(pszName) : nullptr;
+  return (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr) ? pEntry->record.FileName.c_str()
+                                                                           : std::string();
+}

@@ -102,9 +102,10 @@ class SoundResourceMan : public Service {
   void UnloadSpeechBank(const char* pszName);
   bool IsSpeechBankLoaded(const char* pszName) const;
   // A bank's sound group joined with its bank (or radio bank) name by "/",
-  // and its sound group alone; an unknown bank is served by "ClassicMale".
-  // No speech resource groups exist in this build: both are reported and
-  // empty.
+  // and its sound group alone, from the Speech resource groups ("Speech.txt");
+  // an unknown bank is served by "ClassicMale" (reported and empty when that
+  // is missing too).
+  static constexpr const char* kFallbackSpeechBank = "ClassicMale";
   std::string GetSpeechBankGroup(const char* pszName, bool bRadio) const;
   std::string GetSpeechSoundGroup(const char* pszName) const;
   // The bank's "?FileName" (a programmer bank), empty when none.

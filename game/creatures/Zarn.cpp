@@ -104,6 +104,19 @@ int32_t CurrentTeamIndex() {
   return pStats != nullptr ? static_cast<int32_t>(pStats->GetCurrentTeamIndex()) : -1;
 }
 
+// A blast that throws a creature farther than this (squared) makes it speak.
+constexpr float kThrownFarSquared = 1000.0f * 1000.0f;
+
+// The speech event for the current creature's seat: the first bit when it
+// sits in a mobile vehicle, the second in a static gun, none on foot.
+uint16_t FromCurrentsSeat(uint16_t uVehicle, uint16_t uStaticGun) {
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pCur = pZarns != nullptr ? pZarns->GetZarnEntity(CurrentZarnIndex()) : nullptr;
+  if (pCur == nullptr) return 0;
+  if (pCur->IsInVehicle()) return uVehicle;
+  return pCur->IsUsingStaticGun() ? uStaticGun : 0;
+}
+
 }  // namespace ZarnLocal
 
 const char* ZarnStateName(int32_t iState) {
@@ -664,6 +677,11 @@ float Zarn::LogicUpdate(float fLogicalTime) {
       if (d.m_SpeechEvents & 0x4000) pSpeech->OnBounce(iSelf);
       if (d.m_SpeechEvents & 0x1000) pSpeech->OnEnterVehicle(iSelf, d.m_HadOccupant != 0);
       if (d.m_SpeechEvents & 0x2000) pSpeech->OnEnterStaticGun(iSelf, d.m_HadOccupant != 0);
+      if (d.m_SpeechEvents & 0x0040) pSpeech->OnVehicleWeaponHit(iSelf);
+      if (d.m_SpeechEvents & 0x0080) pSpeech->OnStaticGunHit(iSelf);
+      if (d.m_SpeechEvents & 0x0200) pSpeech->OnVehicleKill(iSelf);
+      if (d.m_SpeechEvents & 0x0400) pSpeech->OnStaticGunKill(iSelf);
+      if (d.m_SpeechEvents & 0x8000) pSpeech->OnThrownIntoAir(iSelf);
     }
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && (d.m_SpeechRequests & 0x01))
       pSpeech->OnCrateCollected(GetZarnIndex(), d.m_SpeechId);
@@ -829,6 +847,12 @@ void Zarn::JobStep(float fTime) {
   else if (d.m_AimDirection == -1 && fProduct >= 0.0f)
     d.m_AimDirection = 0;
   if (GetStateOrPending() != ZarnState_Jumping) d.m_AftertouchBlocked = 0;
+  // Thrown far from where the blast caught it.
+  if (!IsInSimulation() && GetStateOrPending() == ZarnState_Blasted) {
+    const float dx = m_PhysLd.m_Position.x - d.m_BlastPosition.x;
+    const float dy = m_PhysLd.m_Position.y - d.m_BlastPosition.y;
+    if (dx * dx + dy * dy > ZarnLocal::kThrownFarSquared) d.m_SpeechEvents |= 0x8000;
+  }
 }
 
 void Zarn::UpdateMoveRequests(float fTime) {
@@ -1210,6 +1234,9 @@ void Zarn::ApplyPendingDamage() {
       }
     }
   }
+  // Hurt by the current creature from a vehicle or a static gun.
+  if (iTotal > 0 && iCurrent != -1 && iCurrent != GetZarnIndex())
+    d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0040, 0x0080);
   d.m_SpeechDamage = iTotal;
   if (iTotal > 0) {
     BaseTurnStats* pTurn = ZarnLocal::TurnStats();
@@ -1268,6 +1295,9 @@ bool Zarn::ScheduleDeath() {
   if (!CanScheduleDeath()) return false;
   if (IsInVehicle() || IsUsingStaticGun()) LeaveVehicle(ZarnState_Standing);
   if (!IsInSimulation()) {
+    // Killed by the current creature from a vehicle or a static gun.
+    if (ZarnLocal::CurrentZarnIndex() != GetZarnIndex())
+      d.m_SpeechEvents |= ZarnLocal::FromCurrentsSeat(0x0200, 0x0400);
     d.m_SpeechEvents |= 0x0800;
     d.m_DeathSoundPending = 1;
     if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kDying);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/audio/SoundMan.h"
 #include "game/audio/SpeechBucket.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
@@ -13,6 +14,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/BuildingMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 inline constexpr GUID CLSID_ZarnSpeechMan = {
@@ -36,7 +38,7 @@ enum : int32_t {
   kEnterVehicle = 48, kEnterStaticGun = 49, kVehicleWeaponHit = 50, kStaticGunHit = 51,
   kOccupiedVehicleDestroyed = 52, kOccupiedStaticGunDestroyed = 53, kCommandeerVehicle = 54,
   kCommandeerStaticGun = 55, kVehicleKill = 56, kStaticGunKill = 57, kCraftingInitiated = 58,
-  kCraftingCompleted = 59, kCraftedWeaponFired = 60, kZarnEntersBuilding = 61
+  kCraftingCompleted = 59, kCraftedWeaponFired = 60, kZarnEntersBuilding = 61, kZarnEntersOccupiedBuilding = 62
 };
 
 Zarn* Entity(int32_t iZarn) {
@@ -163,6 +165,11 @@ void ZarnSpeechMan::SpeakText(int32_t iZarn, const char* pszText, bool bQueued) 
   line.m_bQueued = bQueued || (p != nullptr && p->IsInVehicle());
   ++m_uCount;
   ++m_uLinesThisTurn;
+  MatchFlowLog("ZarnSpeechMan: creature %d says %s (speech bank %s)", static_cast<int>(iZarn), pszText,
+               line.m_Bank.c_str());
+  // The sound manager queues it (or plays it at once), paces it and keeps
+  // one speech per creature; its queue is logical state of its own.
+  SoundMan::RequestSpeech(iZarn, line.m_Bank.c_str(), pszText, bQueued);
 }
 
 void ZarnSpeechMan::Say(int32_t iZarn, int32_t iBucket, bool bQueued) {
@@ -411,7 +418,20 @@ void ZarnSpeechMan::OnOccupiedStaticGunDestroyed(int32_t iZarn) {
   SayIfOtherTeam(iZarn, kOccupiedStaticGunDestroyed);
 }
 
-void ZarnSpeechMan::OnEnterBuilding(int32_t iZarn, uint32_t) { Say(iZarn, kZarnEntersBuilding, true); }
+void ZarnSpeechMan::OnEnterBuilding(int32_t iZarn, uint32_t uBuildingKey) {
+  if (IsInSimulation()) return;
+  // A creature of another alliance already inside answers for the building.
+  const BuildingMan* pBuildings = BuildingMan::GetInstance();
+  const int32_t iTeam = TeamOf(iZarn);
+  const int32_t iAlliance =
+      (iTeam >= 0 && MatchSpec::IsAlive()) ? MatchSpec::GetTeamAlliance(static_cast<uint32_t>(iTeam)) : -1;
+  const int32_t iEnemy =
+      pBuildings != nullptr ? pBuildings->FindEnemyInBuilding(iAlliance, uBuildingKey) : -1;
+  if (iEnemy >= 0)
+    Say(iEnemy, kZarnEntersOccupiedBuilding, true);
+  else
+    Say(iZarn, kZarnEntersBuilding, true);
+}
 
 // ---- snapshot data ----
 

@@ -4,9 +4,11 @@
 // once per turn, "WeaponSwap" from the third swap since a deployment).
 //
 // The throttles and flags are logical data, so a restored snapshot goes on
-// with the same remarks. What is said reaches the spoken-line queue, from
-// which the sound side takes it (TakeLine): the queue keeps the kMaxQueued
-// most recent lines when nobody takes them (a build without sound). A speech
+// with the same remarks. What is said goes to the sound manager as a speech
+// request from the speech bank of the speaker's team (SoundMan paces it and
+// keeps one speech per creature). The manager also keeps a log of the lines
+// it asked for, for the HUD and for inspection (TakeLine): the kMaxQueued
+// most recent ones when nobody takes them; it is not logical state. A speech
 // manager in an AI simulation says nothing.
 #pragma once
 
@@ -111,8 +113,9 @@ class ZarnSpeechMan : public BaseManager {
   void OnStaticGunKill(int32_t iZarn);
   void OnOccupiedVehicleDestroyed(int32_t iZarn);
   void OnOccupiedStaticGunDestroyed(int32_t iZarn);
-  // Without a building manager no creature is recorded inside a building,
-  // so the entering creature makes the remark.
+  // The first creature of another alliance recorded in the building says
+  // "ZarnEntersOccupiedBuilding"; with none the entering creature says
+  // "ZarnEntersBuilding".
   void OnEnterBuilding(int32_t iZarn, uint32_t uBuildingKey);
 
   const Data& GetSpeechData() const { return m_Ld; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -146,6 +147,21 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
   for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
   AddToPlay();
+  // The current creature's line for the drop.
+  if (!IsInSimulation())
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
+      pSpeech->SetPayloadSpeech(m_strDeploymentSays.c_str(), nullptr);
+      pSpeech->OnPayloadDropped();
+    }
+}
+
+void BasePayload::PlayPreEmptSpeech() {
+  m_Ld.m_PreEmptSpeechDone = 1;
+  if (IsInSimulation()) return;
+  if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
+    const CollisionVec2 at = GetPosition();
+    pSpeech->OnPayloadLanded(at.x, at.y, m_Explosion.m_LandGougeRadius, m_strPreEmptSpeech.c_str());
+  }
 }
 
 float BasePayload::LogicUpdate(float fLogicalTime) {
@@ -280,6 +296,12 @@ void BasePayload::LoadPayloadTweaks() {
   GetBoolParam("FixedSpread", m_FixedSpread);
   SetChainedSpread(uChained, m_FixedSpread, m_ChainedSprayAngle, m_ChainedDirection, m_ChainedPower);
   GetBoolParam("HasVision", m_HasVision);
+  auto text = [pDatum](const char* pszPath) {
+    const char* psz = nullptr;
+    return SUCCEEDED(QebScript::AsText(pDatum, pszPath, psz)) && psz != nullptr ? std::string(psz) : std::string();
+  };
+  m_strDeploymentSays = text("?PayloadDeploymentZarnSays");
+  m_strPreEmptSpeech = text("?PreEmptSpeech");
   m_Explosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
   m_Explosion.m_Cause = m_Ld.m_PayloadID;
 }

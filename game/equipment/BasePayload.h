@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/equipment/ExplosionDesc.h"
 #include "game/world/PhysicsEntity.h"
@@ -101,7 +102,10 @@ class BasePayload : public PhysicsEntity {
   virtual void HandleGadgetInput(const void* /*pInput*/) {}
   virtual void OnRoundStart() {}
   virtual void OnTurnStart() {}
-  virtual void PlayPreEmptSpeech() { m_Ld.m_PreEmptSpeechDone = 1; }
+  // Once the payload first comes to rest: the creature nearest to it, when
+  // it is of another team and within the land gouge radius, says the
+  // payload's "PreEmptSpeech".
+  virtual void PlayPreEmptSpeech();
   // The "ShowFuseTimer" value of the kind's equipment data.
   virtual bool ShowsFuseTimer() { return false; }
   virtual float GetFuseTimeRemaining() { return -1.0f; }
@@ -179,6 +183,8 @@ class BasePayload : public PhysicsEntity {
   float m_ChainedDirection = 0.0f;
   bool m_FixedSpread = false;
   bool m_HasVision = false;
+  std::string m_strDeploymentSays;  // "PayloadDeploymentZarnSays"
+  std::string m_strPreEmptSpeech;   // "PreEmptSpeech"
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

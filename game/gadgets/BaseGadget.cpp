@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -476,6 +477,14 @@ void BaseGadget::OnDeployed() {
   ++d.m_DeploymentCount;
   if (pStats != nullptr) {
     if (d.m_DeploymentCount >= d.m_DeploymentLimit) pStats->SetEquipInUse(true);
+    // The current creature's deployment line; a gadget that speaks once
+    // clears both lines from its second shot on.
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
+      const bool bSilent = m_bPlayDeploymentSpeechOnceOnly && d.m_DeploymentCount > 1;
+      pSpeech->SetPayloadSpeech(bSilent ? "" : m_strOnDeploymentSays.c_str(),
+                                bSilent ? "" : m_strOnNoDamageSays.c_str());
+      pSpeech->OnGadgetDeployed();
+    }
     pStats->SetTurnTimerRunning(false);
     pStats->SetPlayerActed(true);
   }

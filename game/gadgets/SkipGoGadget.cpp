@@ -5,6 +5,7 @@
 
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/tasktree/GameUnit.h"
@@ -96,6 +97,8 @@ void SkipGoGadget::UpdateGadget(GadgetParams& rParams) {
   if (bFire) m_SkipLd.m_Input.Consume(0);
   if (!bDeployable || !CanDeployAgain()) return;
   if (bFire) {
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr)
+      pSpeech->OnSkip(GetOwnerZarnIndex());
     OnDeployed();
     TallyDeployment();
     m_SkipLd.m_AcceptSoundPending = 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
 #include "qeb/xbase/QebPtr.h"
@@ -121,6 +122,19 @@ class ResourceGroupController : public ResourceGroupControllerBase {
   void Clear() override { m_List.clear(); }
 
   virtual HRESULT ReadRecord(T& record, const ResourceGroup& group) = 0;
+
+  // The entry whose group is named so (the script's case-insensitive name
+  // hash); null when none is.
+  ResourceGroupEntry* FindEntry(const char* pszName) {
+    const uint32_t uHash = QebScript::Token::CalcHash(pszName != nullptr ? pszName : "");
+    for (ResourceGroupEntry& entry : m_List)
+      if (entry.group.pDatum->GetNameHash() == uHash) return &entry;
+    return nullptr;
+  }
+  ResourceGroup* FindGroup(const char* pszName) {
+    ResourceGroupEntry* pEntry = FindEntry(pszName);
+    return pEntry != nullptr ? &pEntry->group : nullptr;
+  }
 
   // Readers take entry i's record and group from here directly.
   std::vector<ResourceGroupEntry> m_List;

@@ -212,13 +212,6 @@ HRESULT RGGraveStone::ReadRecord(GravestonesStructDEF& record, const ResourceGro
   return S_OK;
 }
 
-ResourceGroup* RGGraveStone::FindGroup(const char* pszName) {
-  const uint32_t uHash = QebScript::Token::CalcHash(pszName ? pszName : "");
-  for (ResourceGroupEntry& entry : m_List)
-    if (entry.group.pDatum->GetNameHash() == uHash) return &entry.group;
-  return nullptr;
-}
-
 void RGGraveStone::GetDefaultGravestoneName(XString* pOut) {
   if (!pOut) return;
   if (const ResourceGroup* pGroup = FindGroup("Gravestone")) *pOut = pGroup->pDatum->GetNameText();

@@ -186,7 +186,6 @@ class RGGraveStone : public ResourceGroupController<GravestonesStructDEF, kResou
  public:
   static RGGraveStone* GetController();
   HRESULT ReadRecord(GravestonesStructDEF& record, const ResourceGroup& group) override;
-  ResourceGroup* FindGroup(const char* pszName);
   void GetDefaultGravestoneName(XString* pOut);
 };
 

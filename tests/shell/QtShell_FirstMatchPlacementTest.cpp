@@ -20,25 +20,6 @@ namespace {
 
 constexpr const char* kPlacedText = "BaseZarnPlacerLogic: creature ";
 
-// In its own process (the engine starts once per process): runs the
-// program until its round has begun and writes the placer's lines to the
-// file.
-void FirstMatchPlacementRun(const char* pszOut) {
-  std::string strLog;
-  // The placements come within seconds; the limit is for a loaded machine
-  // (the match ends the run by itself sooner where the machine is free).
-  const int iExit = shelltest::RunProgramOnDataCopy("firstmatch_placement_data", "60", nullptr, strLog);
-  std::ofstream out(pszOut);
-  std::istringstream lines(strLog);
-  for (std::string strLine; std::getline(lines, strLine);)
-    if (strLine.find(kPlacedText) != std::string::npos)
-      out << strLine.substr(strLine.find(kPlacedText)) << "\n";
-  out.close();
-  std::fprintf(stderr, "%s\n", iExit == 0 ? "PLACEMENT-RUN-OK" : "PLACEMENT-RUN-FAILED");
-  std::fflush(stderr);
-  std::_Exit(iExit);
-}
-
 std::vector<std::string> ReadLines(const char* pszPath) {
   std::vector<std::string> lines;
   std::ifstream in(pszPath);
@@ -50,9 +31,13 @@ TEST(QtShellFirstMatchPlacementTest, EveryCreatureStandsOnTheIslandAtTheSameSpot
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char* const kRuns[2] = {"firstmatch_placement_1.txt", "firstmatch_placement_2.txt"};
   // (each run's child writes its file anew; a death test's child runs this
-  // body again up to its own statement, so nothing is removed here)
+  // body again up to its own statement, so nothing is removed here). The
+  // placements come within seconds; the limit is for a loaded machine (the
+  // match ends the run by itself sooner where the machine is free).
   for (const char* pszRun : kRuns) {
-    EXPECT_EXIT(FirstMatchPlacementRun(pszRun), ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
+    EXPECT_EXIT(shelltest::RunProgramKeepingLines("firstmatch_placement_data", "60", kPlacedText, pszRun,
+                                                  "PLACEMENT-RUN"),
+                ::testing::ExitedWithCode(0), "PLACEMENT-RUN-OK");
   }
   const std::vector<std::string> first = ReadLines(kRuns[0]);
   EXPECT_EQ(ReadLines(kRuns[1]), first);

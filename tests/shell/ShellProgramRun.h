@@ -2,6 +2,7 @@
 // the data folder, as `zarns` runs: the same entry, no test-only hooks.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,25 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   unsetenv("ZARNS_DATA_ROOT");
   strLog = log.str();
   return iExit;
+}
+
+// For a death test's child (the engine starts once per process): runs the
+// program as RunProgramOnDataCopy does, writes to pszOut every log line's
+// text from pszMarker on, prints "<tag>-OK" (or "<tag>-FAILED") and exits
+// with the program's code.
+[[noreturn]] inline void RunProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
+                                                const char* pszMarker, const char* pszOut,
+                                                const char* pszTag) {
+  std::string strLog;
+  const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog);
+  std::ofstream out(pszOut);
+  std::istringstream lines(strLog);
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find(pszMarker) != std::string::npos) out << strLine.substr(strLine.find(pszMarker)) << "\n";
+  out.close();
+  std::fprintf(stderr, "%s-%s\n", pszTag, iExit == 0 ? "OK" : "FAILED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
 }
 
 }  // namespace shelltest

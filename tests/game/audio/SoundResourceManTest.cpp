@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -121,6 +124,39 @@ TEST(SoundResourceManTest, SpeechBanksAreCountedAndAnEmptyNameIsRefused) {
   QebAssertCapture capture;
   EXPECT_FALSE(pSound->LoadSpeechBank(""));
   EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+}
+
+// The speech banks of the game's own "Speech.txt": a bank's groups are its
+// sound group joined with its bank (or radio bank) name; a name that is not
+// a bank (a team's "Speech.English") is served by "ClassicMale".
+TEST(SoundResourceManTest, SpeechBankGroupsComeFromTheSpeechResourceGroups) {
+  QebScript::Datum::InitSystem();
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  QebAssertCapture capture;
+  EXPECT_EQ(pSound->GetSpeechBankGroup("ClassicFemale", false), "");  // no resource groups yet
+  EXPECT_TRUE(capture.HasExpression("XSUCCEEDED(hRes)"));
+  {
+    QebPtr<ResourceGroupMan> pGroups(new ResourceGroupMan);
+    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr);
+    pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Speech.txt");
+    struct Case {
+      const char* pszBank;
+      bool bRadio;
+      const char* pszGroup;
+    };
+    const Case cases[] = {{"ClassicFemale", false, "Speech/ClassicFemale"},
+                          {"ClassicFemale", true, "Speech/ClassicFemaleRadio"},
+                          {"classicmale", false, "Speech/ClassicMale"},
+                          {"Speech.English", false, "Speech/ClassicMale"},
+                          {"Speech.English", true, "Speech/ClassicMaleRadio"},
+                          {"", false, "Speech/ClassicMale"}};
+    for (const Case& c : cases)
+      EXPECT_EQ(pSound->GetSpeechBankGroup(c.pszBank, c.bRadio), c.pszGroup) << c.pszBank;
+    EXPECT_EQ(pSound->GetSpeechSoundGroup("Speech.English"), "Speech");
+    EXPECT_EQ(pSound->GetSpeechBankFile("ClassicFemale"), "");  // no programmer bank
+  }
+  QebScript::Datum::ShutdownSystem();
 }
 
 }  // namespace

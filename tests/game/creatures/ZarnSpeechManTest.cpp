@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/world/BuildingMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -22,10 +25,15 @@ class ZarnSpeechManTest : public ::testing::Test {
   void SetUp() override {
     matchspec_test::OpenRepairedForEdit();
     MatchSpec::SetNumTeams(2);
+    MatchSpec::SetNumAlliances(2);
     for (uint32_t t = 0; t < 2; ++t) {
       MatchSpec::SetTeamZarnCount(t, 2);
+      MatchSpec::SetNumAllianceTeams(t, 1);
+      MatchSpec::SetAllianceTeam(t, 0, t);
       for (uint32_t u = 0; u < 2; ++u) MatchSpec::SetZarnHealth(t, u, 100);
     }
+    MatchSpec::SetTeamSpeechBank(0, "ClassicFemale");
+    MatchSpec::SetTeamSpeechBank(1, "Speech.English");
     MatchSpecDebug::EndHack();
     MatchSpec::LockMatch();
     m_pStats = new BaseTurnStats;
@@ -184,6 +192,55 @@ TEST_F(ZarnSpeechManTest, TheQueueKeepsTheMostRecentLinesAndTheDeadSayNothing) {
   ASSERT_FALSE(m_pZarns->IsInPlay(0));
   m_pSpeech->OnShortOnTime();
   EXPECT_EQ(m_pSpeech->GetQueuedCount(), 0u);
+}
+
+// What is said becomes a speech request of the sound manager, from the bank
+// of the speaker's team; the sound manager keeps one speech per creature.
+TEST_F(ZarnSpeechManTest, LinesAreRequestedFromTheSoundManagerWithTheSpeakersTeamBank) {
+  QebPtr<SoundMan> pSound(new SoundMan);
+  m_pStats->SetCurrentZarnIndex(0);
+  m_pStats->SetCurrentTeamIndex(0);
+  m_pSpeech->OnShortOnTime();
+  m_pSpeech->OnCrateCollected(2, 3);
+  m_pSpeech->OnNoAction();  // creature 0 already has a speech waiting
+  m_pSpeech->OnJump(3);     // said at once, not queued
+  std::vector<std::string> lines;
+  ZarnSpeechMan::Line line;
+  while (m_pSpeech->TakeLine(line))
+    lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind + "@" + line.m_Bank);
+  EXPECT_EQ(lines, (std::vector<std::string>{"0:ShortOnTime@ClassicFemale", "2:HealthCrate@Speech.English",
+                                             "0:NoAction@ClassicFemale", "3:Jump@Speech.English"}));
+  ASSERT_EQ(pSound->GetPendingSpeechCount(), 2);
+  EXPECT_EQ(pSound->GetPendingSpeech(0)->m_iZarn, 0);
+  EXPECT_EQ(std::string(pSound->GetPendingSpeech(0)->m_szEvent),
+            "/ShortOnTime");  // no speech groups loaded here
+  EXPECT_EQ(pSound->GetPendingSpeech(1)->m_iZarn, 2);
+  EXPECT_EQ(std::string(pSound->GetPendingSpeech(1)->m_szEvent), "/HealthCrate");
+  // Inside an AI simulation nothing reaches the sound manager.
+  m_pSpeech->SetSimulationID(2);
+  m_pSpeech->OnCrateSpawned(5);
+  EXPECT_EQ(pSound->GetPendingSpeechCount(), 2);
+}
+
+// Entering a building: a creature of another alliance recorded inside
+// answers; a friend inside or an empty building leaves the remark to the
+// creature that entered.
+TEST_F(ZarnSpeechManTest, ACreatureOfAnotherAllianceInsideAnswersForTheBuilding) {
+  ASSERT_NE(MatchSpec::GetTeamAlliance(0), MatchSpec::GetTeamAlliance(1));
+  QebPtr<BuildingMan> pBuildings(new BuildingMan);
+  std::vector<uint8_t> block(pBuildings->GetDataSize());
+  pBuildings->SaveData(block.data());
+  BuildingMan::Data d;
+  std::memcpy(&d, block.data(), sizeof(d));
+  d.m_CreatureBuilding[1] = 8;  // a friend of creature 0
+  d.m_CreatureBuilding[3] = 7;  // an enemy
+  std::memcpy(block.data(), &d, sizeof(d));
+  pBuildings->RestoreData(block.data());
+  m_pSpeech->OnEnterBuilding(0, 7);
+  m_pSpeech->OnEnterBuilding(0, 8);
+  m_pSpeech->OnEnterBuilding(0, 9);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"3:ZarnEntersOccupiedBuilding", "0:ZarnEntersBuilding",
+                                              "0:ZarnEntersBuilding"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadMan.h"
@@ -235,3 +236,13 @@ TEST_F(PayloadManTest, APayloadCountsItsTimeFromTheDropAndNotBefore) {
 }
 
 }  // namespace
+
+// A drop hands the payload's deployment line (none in the game's data) to
+// the speech manager, which replaces the gadget's; the no-damage line stays.
+TEST_F(PayloadManTest, ADropReplacesTheDeploymentLineAndKeepsTheNoDamageLine) {
+  QebPtr<ZarnSpeechMan> pSpeech = new ZarnSpeechMan;
+  pSpeech->SetPayloadSpeech("UseRope", "BazookaMiss");
+  DropAt(m_pMan->GetFirstOfKind(11), 1.0f);
+  EXPECT_EQ(pSpeech->GetSpeechData().m_DeploymentBucket, -1);
+  EXPECT_EQ(pSpeech->GetSpeechData().m_NoDamageBucket, 22);
+}

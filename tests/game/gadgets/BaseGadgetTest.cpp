@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/NullGadget.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/matchspec/MatchSpecDebug.h"
 #include "qeb/qebscript/Datum.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -25,6 +30,11 @@ class BaseGadgetProbe : public NullGadget {
   void SetCompletion(int32_t iMode) { m_iCompletion = iMode; }
   void SetLimit(uint32_t u) { m_Ld.m_DeploymentLimit = u; }
   void SetReequipOffGround(bool b) { m_bAllowReEquipWhenOffGround = b; }
+  void SetSpeech(const char* pszDeployment, const char* pszNoDamage, bool bOnceOnly) {
+    m_strOnDeploymentSays = pszDeployment;
+    m_strOnNoDamageSays = pszNoDamage;
+    m_bPlayDeploymentSpeechOnceOnly = bOnceOnly;
+  }
   GadgetData& Data() { return m_Ld; }
 };
 
@@ -208,6 +218,45 @@ TEST(BaseGadgetTest, RetreatTimeZeroTakesTheMatchDefaultAndANegativeOneGivesZero
     EXPECT_EQ(pGadget->GetDeploymentCount(), 0u);
   }
   EXPECT_TRUE(asserts.HasExpression("XSUCCEEDED(Result)"));
+  MatchSpec::Kill();
+}
+
+// Each shot gives the speech manager the gadget's lines and has the current
+// creature say the deployment line; a gadget that speaks once clears both
+// lines from its second shot on.
+TEST(BaseGadgetTest, EachShotSaysTheDeploymentLineOrOnlyTheFirstWhenSpokenOnce) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  for (uint32_t t = 0; t < 2; ++t) MatchSpec::SetTeamZarnCount(t, 1);
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetCurrentZarnIndex(1);
+  QebPtr<ZarnMan> pZarns = new ZarnMan;
+  pZarns->Initialize();
+  QebPtr<ZarnSpeechMan> pSpeech = new ZarnSpeechMan;
+  pSpeech->Initialize();
+  auto said = [&] {
+    std::vector<std::string> lines;
+    ZarnSpeechMan::Line line;
+    while (pSpeech->TakeLine(line)) lines.push_back(std::to_string(line.m_Zarn) + ":" + line.m_Kind);
+    return lines;
+  };
+  for (bool bOnceOnly : {false, true}) {
+    QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+    pGadget->SetLimit(3);
+    pGadget->SetSpeech("UseRope", "BazookaMiss", bOnceOnly);
+    pGadget->OnDeployed();
+    EXPECT_EQ(said(), std::vector<std::string>{"1:UseRope"});
+    EXPECT_EQ(pSpeech->GetSpeechData().m_NoDamageBucket, 22);
+    pGadget->OnDeployed();
+    EXPECT_EQ(said(), bOnceOnly ? std::vector<std::string>{} : std::vector<std::string>{"1:UseRope"})
+        << bOnceOnly;
+    EXPECT_EQ(pSpeech->GetSpeechData().m_NoDamageBucket, bOnceOnly ? -1 : 22);
+  }
+  pSpeech = nullptr;
+  pZarns = nullptr;
+  pStats = nullptr;
   MatchSpec::Kill();
 }
 

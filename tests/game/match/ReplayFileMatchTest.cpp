@@ -511,14 +511,13 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
 // Two recordings of one match, with 1 and with 4 job threads, hold the same
 // snapshot checksums at every turn start.
 TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
+  // The program's input actions, as the program registers them at start-up
+  // (whether an earlier test did must not change the match).
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   // The program's classes: the round makes its camera proxy when the class
   // is known, and the proxy is part of the logical state.
   if (Qebmo::GetInstance()->FindClass(CLSID_CameraProxy) == nullptr)
     Qebmo::GetInstance()->RegisterClass(&CameraProxy::c_class);
-  // And the game's input channels, as the program registers them at
-  // start-up: the computer teams press them (the match does not depend on
-  // which test of the process ran first).
-  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   SpecOptions o;
   o.aiTeams = {true, true};
   o.uZarnsPerTeam = 3;
@@ -546,7 +545,7 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 1558214605u);
+  EXPECT_EQ(uFold, 960523394u);
 }
 
 }  // namespace
