@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/cVI2_2DSystem.h"
 #include "game/app/GameTickSteps.h"
+#include "game/audio/SoundMan.h"
 #include "game/netplay/Platform.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
@@ -23,10 +25,31 @@
 
 namespace {
 
+// Whether a sound the 2-D UI plays reaches the game's sound manager through
+// the hook start-up installed: probed once, between frames, while both run.
+bool g_bGameWiringUISoundProbed = false;
+bool g_bGameWiringUISoundReached = false;
+
+// Looks on at the running program through the shell's quit query; never
+// asks it to quit.
+bool GameWiringProbeUISound() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  SoundMan* pSounds = SoundMan::GetInstance();
+  if (g_bGameWiringUISoundProbed || p2D == nullptr || pSounds == nullptr) return false;
+  g_bGameWiringUISoundProbed = true;
+  p2D->PlaySound("Zarns/Frontend/UI/UI_Reject");
+  for (FiredSoundEvent event = pSounds->TakeFiredEvent(); !event.m_Event.empty(); event = pSounds->TakeFiredEvent())
+    g_bGameWiringUISoundReached = g_bGameWiringUISoundReached || event.m_Event == "Zarns/Frontend/UI/UI_Reject";
+  return false;
+}
+
 // Runs the program headless on a copy of the data folder, ending it after
 // the given seconds at the latest; answers the exit code and the log.
 int GameWiringRunProgram(const char* pszSeconds, std::string& strLog) {
-  return shelltest::RunProgramOnDataCopy("shellwiring_data", pszSeconds, nullptr, strLog);
+  QtShell_App::SetQuitQuery(&GameWiringProbeUISound);
+  const int iExit = shelltest::RunProgramOnDataCopy("shellwiring_data", pszSeconds, nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  return iExit;
 }
 
 size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
@@ -58,6 +81,8 @@ void GameWiringRunAndCheck() {
                               "17 of 17 UI fonts registered", ") uses Bazooka",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
+  // The UI's sounds go to the game's sound manager.
+  if (!g_bGameWiringUISoundReached) strResult += "UI-SOUND-NOT-ROUTED ";
   // The first match is fought to a winner: never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
       GameWiringCount(strLog, "winning alliance -1") != 0)
