@@ -166,6 +166,15 @@ Zarn* ZarnMan::GetZarnEntity(int32_t iIndex) const {
   return (iIndex >= 0 && iIndex < GetNumZarns()) ? m_apEntities[iIndex].Get() : nullptr;
 }
 
+namespace {
+// A record's death, however the creature ended: the record leaves play.
+void MarkRecordDead(ZarnMan::ZarnRecord& z, int32_t iIndex) {
+  z.m_State = ZarnMan::kState_Dead;
+  MatchFlowLog("ZarnMan: creature %d (team %d, unit %d) is dead", static_cast<int>(iIndex), static_cast<int>(z.m_Team),
+               static_cast<int>(z.m_Unit));
+}
+}  // namespace
+
 void ZarnMan::SyncFromEntities() {
   for (int32_t i = 0; i < GetNumZarns(); ++i) {
     Zarn* pZarn = m_apEntities[i].Get();
@@ -175,12 +184,10 @@ void ZarnMan::SyncFromEntities() {
     // leaves play by itself: its record follows, or its team would keep a
     // creature that is alive to the round's end and yet never gets a turn.
     if (pZarn->GetState() == ZarnState_Dead && pZarn->IsOutOfPlay()) {
-      z.m_State = kState_Dead;
+      MarkRecordDead(z, i);
       z.m_Health = 0;
       z.m_PendingDamage = 0;
       ++m_Ld.m_DeathCount;
-      MatchFlowLog("ZarnMan: creature %d (team %d, unit %d) is dead", static_cast<int>(i), static_cast<int>(z.m_Team),
-                   static_cast<int>(z.m_Unit));
       continue;
     }
     const int32_t iPending = pZarn->GetTotalPendingDamage();
@@ -214,9 +221,7 @@ float ZarnMan::LogicUpdate(float) {
         DeathJob(this, static_cast<uint32_t>(i));
       continue;
     }
-    z.m_State = kState_Dead;
-    MatchFlowLog("ZarnMan: creature %d (team %d, unit %d) is dead", static_cast<int>(i), static_cast<int>(z.m_Team),
-                 static_cast<int>(z.m_Unit));
+    MarkRecordDead(z, i);
     if (ActivityMan* pActivities = ActivityMan::GetInstance(); pActivities != nullptr && z.m_Activity != -1)
       pActivities->RemoveActivity(z.m_Activity);
     z.m_Activity = -1;
