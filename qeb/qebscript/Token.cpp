@@ -1,5 +1,6 @@
 #include "qeb/qebscript/Token.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
@@ -86,14 +87,17 @@ bool UnsignedAccepted(const Token& t) noexcept {
 
 char* Token::EmptyText() noexcept { return s_EmptyRep.szText; }
 
+// Shared texts are counted atomically: data read on several threads at once
+// (equipment values read by AI simulation jobs) copy and drop tokens that
+// share one text.
 void Token::AddRefText(char* pszText) noexcept {
-  if (pszText != EmptyText()) ++RepOf(pszText)->uRefs;
+  if (pszText != EmptyText()) std::atomic_ref<uint32_t>(RepOf(pszText)->uRefs).fetch_add(1, std::memory_order_relaxed);
 }
 
 void Token::ReleaseText(char* pszText) noexcept {
   if (pszText == EmptyText()) return;
   Rep* rep = RepOf(pszText);
-  if (--rep->uRefs == 0) std::free(rep);
+  if (std::atomic_ref<uint32_t>(rep->uRefs).fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(rep);
 }
 
 Token::Token() noexcept : m_pszText(EmptyText()) {}
@@ -156,9 +160,14 @@ void Token::Set(uint32_t uType, const char* pszText) {
 }
 
 uint32_t Token::GetHash() const noexcept {
-  Rep* rep = RepOf(m_pszText);
-  if (rep->uHash == 0) rep->uHash = CalcHash(m_pszText, rep->uLength);
-  return rep->uHash;
+  // Computed on first use; threads that race store the same value.
+  std::atomic_ref<uint32_t> hash(RepOf(m_pszText)->uHash);
+  uint32_t uHash = hash.load(std::memory_order_relaxed);
+  if (uHash == 0) {
+    uHash = CalcHash(m_pszText, RepOf(m_pszText)->uLength);
+    hash.store(uHash, std::memory_order_relaxed);
+  }
+  return uHash;
 }
 
 uint32_t Token::CalcHash(const char* pszText) noexcept {

@@ -1,5 +1,6 @@
 #include "qeb/qebscript/Value.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,8 @@ unsigned char* AllocBlock(uint32_t nBytes) {
 void ReleaseBlock(void* pPayload) noexcept {
   if (!pPayload || IsEmptyPayload(pPayload)) return;
   BlockHeader* pHeader = HeaderOf(pPayload);
-  if (--pHeader->uRefs == 0) std::free(pHeader);
+  // Counted atomically, as token texts are: values are read on several threads.
+  if (std::atomic_ref<uint32_t>(pHeader->uRefs).fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(pHeader);
 }
 
 constexpr GUID kNullGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -126,9 +128,11 @@ NameKey::NameKey(const char* pszName) noexcept : m_Key(Token::CalcHash(pszName ?
 
 void Value::AddRefBlock() noexcept {
   if (m_Type == kType_Text) {
-    if (!IsEmptyPayload(m_Data.m_T)) ++HeaderOf(m_Data.m_T)->uRefs;
+    if (!IsEmptyPayload(m_Data.m_T))
+      std::atomic_ref<uint32_t>(HeaderOf(m_Data.m_T)->uRefs).fetch_add(1, std::memory_order_relaxed);
   } else if (m_Type == kType_Guid) {
-    if (!IsEmptyPayload(m_Data.m_G)) ++HeaderOf(m_Data.m_G)->uRefs;
+    if (!IsEmptyPayload(m_Data.m_G))
+      std::atomic_ref<uint32_t>(HeaderOf(m_Data.m_G)->uRefs).fetch_add(1, std::memory_order_relaxed);
   }
 }
 

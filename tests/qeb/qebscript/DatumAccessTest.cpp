@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xmath/XColor.h"
@@ -272,6 +274,35 @@ TEST_F(DatumAccessTest, Inserters) {
   EXPECT_STREQ(InsertBool(node, "B", true)->GetValueText(), "true");
   EXPECT_EQ(InsertText(node, "T", "hi")->GetValue().GetType(), kToken_Text);
   EXPECT_EQ(InsertText(nullptr, "T", "hi"), nullptr);
+}
+
+// Game data is read by AI simulation jobs on several threads at once; every
+// read copies and drops a token that shares the datum's text.
+TEST_F(DatumAccessTest, ManyThreadsReadTheSameValuesAtOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 2000;
+  const Datum* pSpeed = m_Root->Find("Speed");
+  ASSERT_NE(pSpeed, nullptr);
+  std::vector<std::thread> threads;
+  std::vector<int> bad(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([this, t, pSpeed, &bad] {
+      std::vector<Token> copies;
+      for (int i = 0; i < kRounds; ++i) {
+        for (int c = 0; c < 32; ++c) copies.push_back(pSpeed->GetValue());
+        copies.clear();
+        float fSpeed = 0.0f;
+        float fGravity = 0.0f;
+        if (ToNumber(m_Root, "Speed", fSpeed) != S_OK || fSpeed != 12.0f) ++bad[t];
+        if (ToNumber(m_Root, "Match.Gravity", fGravity) != S_OK || fGravity != 9.5f) ++bad[t];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(bad[t], 0) << "thread " << t;
+  // The shared text is still there, and its datum holds the only reference
+  // left: a copy and its release bring the text back to where it was.
+  const Token value = pSpeed->GetValue();
+  EXPECT_STREQ(value.GetText(), "12");
 }
 
 }  // namespace
