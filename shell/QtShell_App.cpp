@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "game/app/GameApp.h"
+#include "game/app/GameFlow.h"
 #include "game/input/RawInputTranslator.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebTimer.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xsogl/XGLDisplay.h"
@@ -45,6 +47,31 @@ char* g_QtArgv[] = {g_szAppName, nullptr};
 // How far a headless frame advances the game.
 constexpr int kHeadlessTicksPerFrame = 8;
 
+// A headless run's engine time: the wall clock when the fixed step began
+// plus the game time its frames have stepped since, so that the boot's
+// waits (the bundle deadline) last as many frames as in a watched run
+// rather than as many wall-clock seconds.
+// Once the game goes, the clock runs on from where it stood at the wall
+// clock's pace (it never steps back, so no deadline taken from it moves
+// further away).
+const GameApp* g_pHeadlessApp = nullptr;
+uint32_t g_uHeadlessStartMs = 0;     // the clock when the count began
+uint32_t g_uHeadlessStartFrame = 0;  // the app's frame count then
+uint32_t g_uDetachedWallMs = 0;      // the wall clock when the game went
+
+uint32_t HeadlessClockMs() {
+  if (g_pHeadlessApp == nullptr)
+    return g_uHeadlessStartMs + (static_cast<uint32_t>(QebGetTimeMs()) - g_uDetachedWallMs);
+  const uint64_t uFrames = g_pHeadlessApp->GetFrameCount() - g_uHeadlessStartFrame;
+  return g_uHeadlessStartMs + static_cast<uint32_t>(uFrames * kHeadlessTicksPerFrame * 1000u / 60u);
+}
+
+void DetachHeadlessClock() {
+  if (g_pHeadlessApp == nullptr) return;
+  g_uHeadlessStartMs = HeadlessClockMs();
+  g_uDetachedWallMs = static_cast<uint32_t>(QebGetTimeMs());
+  g_pHeadlessApp = nullptr;
+}
 
 }  // namespace
 
@@ -95,6 +122,7 @@ QtShell_App::~QtShell_App() {
   m_pGameCursor = nullptr;
   if (m_bCursorPushed && m_pQtApp) QApplication::restoreOverrideCursor();
   // The game goes before the windows and the engine beneath it.
+  DetachHeadlessClock();
   m_Game.Shutdown();
   m_QebSupport.Shutdown();
   delete m_pGameWindow;
@@ -147,7 +175,13 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     // fixed eight logic ticks, frame after frame, as fast as the machine
     // allows. The logic is the same tick for tick as a watched run's; only
     // the wall clock differs (and a frame's cost is shared by its ticks).
-    if (GameApp* pApp = m_Game.GetGameApp()) pApp->SetFixedStep(kHeadlessTicksPerFrame / 60.0f);
+    if (GameApp* pApp = m_Game.GetGameApp()) {
+      pApp->SetFixedStep(kHeadlessTicksPerFrame / 60.0f);
+      g_pHeadlessApp = pApp;
+      g_uHeadlessStartMs = static_cast<uint32_t>(QebGetTimeMs());
+      g_uHeadlessStartFrame = pApp->GetFrameCount();
+      GameFlow::SetClockMs(&HeadlessClockMs);
+    }
     m_FrameTimer.start(0, this);
     QtShell_Logging::GetInstance()->Log20("QtShell_App", "Headless: the game runs %d logic ticks a frame as fast as it can",
                                           kHeadlessTicksPerFrame);

@@ -57,6 +57,7 @@ void cVI2_2DScene::Clear() {
   for (cVI2_2DP*& pHead : m_pLayerHeads) pHead = nullptr;
   m_IDs.Free();
   for (uint32_t i = 0; i < kMaxItems; ++i) m_pItems[i] = nullptr;
+  m_uTableEnd = 0;
   m_Flags &= ~(kFlagInitialised | 0x4u);
   m_Flags |= kFlagNeedsUpdate | kFlagDataRefresh;
   m_pListenerMenu = nullptr;
@@ -89,6 +90,7 @@ bool cVI2_2DScene::Initialise(uint32_t uRenderLayer) {
   m_pRootNode->SetName("SceneRoot");
   if (iIndex > 0 && iIndex < static_cast<int32_t>(kMaxItems)) {
     m_pItems[iIndex] = m_pRootNode;
+    if (static_cast<uint32_t>(iIndex) >= m_uTableEnd) m_uTableEnd = static_cast<uint32_t>(iIndex) + 1;
     m_pNameHashes[iIndex] = NameHash("SceneRoot");
   }
   m_Flags |= kFlagInitialised | kFlagDataRefresh;
@@ -132,6 +134,7 @@ bool cVI2_2DScene::AddItem(cVI2_2DP* pItem, uint32_t uID, bool bKeepID) {
     id.SetIndex(static_cast<uint16_t>(iIndex));
   }
   m_pItems[id.GetIndex()] = pItem;
+  if (id.GetIndex() >= m_uTableEnd) m_uTableEnd = id.GetIndex() + 1u;
   m_pNameHashes[id.GetIndex()] = NameHash(pItem->m_Name.GetString());
   pItem->SetID(id);
   pItem->SetOwnerScene(this);
@@ -173,9 +176,8 @@ cVI2_2DP* cVI2_2DScene::GetItem(uint32_t uIndex) const {
 }
 
 uint32_t cVI2_2DScene::GetTableLength() const {
-  for (uint32_t i = kMaxItems; i > 0; --i)
-    if (m_pItems[i - 1]) return i;
-  return 0;
+  while (m_uTableEnd > 0 && !m_pItems[m_uTableEnd - 1]) --m_uTableEnd;
+  return m_uTableEnd;
 }
 
 uint32_t cVI2_2DScene::CountItems() const {

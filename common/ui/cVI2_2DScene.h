@@ -176,6 +176,9 @@ class cVI2_2DScene {
   XUID m_IDs;
   std::unique_ptr<cVI2_2DP*[]> m_pItems;
   std::unique_ptr<uint32_t[]> m_pNameHashes;  // per table index
+  // No entry at or above this index is set (shrunk lazily by GetTableLength),
+  // so the per-tick walks skip the empty top of the 9999-entry table.
+  mutable uint32_t m_uTableEnd = 0;
   cVI2_2DP* m_pRootNode = nullptr;
   float m_SceneTime = 0.0f;
   void* m_pFlowNode = nullptr;

@@ -98,6 +98,10 @@ QebClass GameApp::c_class(&s_GameAppInfo, &QebHelp::QebTaskAppBase::c_class, nul
 
 namespace {
 
+// Light jobs (a physics or mesh step of one entity) worth waking a pool thread
+// for: below that, the wake-up costs more than the jobs.
+constexpr uint32_t kJobsPerPoolThread = 32;
+
 GameApp::LogSink g_pfnLogSink = nullptr;
 GameApp::InGameClock g_InGameClock;
 GameApp::StoreLocaleQuery g_pfnStoreLocale = nullptr;
@@ -298,8 +302,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   AddWadSystemToSearch(pStorage);
 
   // 5. The game job pool: one worker per hardware thread, run by the game
-  //    task manager's tick after the tree walk.
+  //    task manager's tick after the tree walk. A tick's physics and mesh
+  //    steps are small: a thread is woken only for a share of at least
+  //    kJobsPerPoolThread of them (AI simulations always get their own).
   GameJobPool::SetWorkerCount(std::thread::hardware_concurrency());
+  GameJobPool::SetMinCostPerWorker(kJobsPerPoolThread);
   GameJobPool::InstallTickHook(true);
   m_bJobPoolInstalled = true;
 

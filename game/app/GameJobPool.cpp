@@ -13,10 +13,13 @@ struct Job {
   GameJobPool::JobFn pfn;
   void* pContext;
   uint32_t uIndex;
+  uint32_t uCost;
 };
 
 std::vector<Job> g_Jobs;
 uint32_t g_uWorkers = 1;
+uint32_t g_uMinCostPerWorker = 1;
+uint32_t g_uLastRunThreads = 0;
 bool g_bInstalled = false;
 
 void RunRange(const Job* pFirst, const Job* pEnd) {
@@ -59,9 +62,13 @@ bool TickHook(float, float) {
 void GameJobPool::SetWorkerCount(uint32_t uWorkers) { g_uWorkers = uWorkers == 0 ? 1 : (uWorkers > 64 ? 64 : uWorkers); }
 uint32_t GameJobPool::GetWorkerCount() { return g_uWorkers; }
 
-void GameJobPool::Queue(JobFn pfnJob, void* pContext, uint32_t uIndex) {
-  if (pfnJob != nullptr) g_Jobs.push_back({pfnJob, pContext, uIndex});
+void GameJobPool::Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost) {
+  if (pfnJob != nullptr) g_Jobs.push_back({pfnJob, pContext, uIndex, uCost == 0 ? kLightJob : uCost});
 }
+
+void GameJobPool::SetMinCostPerWorker(uint32_t uCost) { g_uMinCostPerWorker = uCost == 0 ? 1 : uCost; }
+uint32_t GameJobPool::GetMinCostPerWorker() { return g_uMinCostPerWorker; }
+uint32_t GameJobPool::GetLastRunThreads() { return g_uLastRunThreads; }
 
 uint32_t GameJobPool::GetQueuedCount() { return static_cast<uint32_t>(g_Jobs.size()); }
 
@@ -75,19 +82,43 @@ uint32_t GameJobPool::RunAll() {
   std::vector<Job> jobs;
   jobs.swap(g_Jobs);
   const uint32_t uCount = static_cast<uint32_t>(jobs.size());
-  const uint32_t uWorkers = g_uWorkers < uCount ? g_uWorkers : (uCount == 0 ? 1 : uCount);
-  if (uWorkers <= 1) {
+  uint64_t uTotalCost = 0;
+  for (const Job& job : jobs) uTotalCost += job.uCost;
+  // One thread per full minimum cost, at most one per job and per worker.
+  uint64_t uThreads = uTotalCost / g_uMinCostPerWorker;
+  if (uThreads > uCount) uThreads = uCount;
+  if (uThreads > g_uWorkers) uThreads = g_uWorkers;
+  const uint32_t uShares = uThreads == 0 ? 1 : static_cast<uint32_t>(uThreads);
+  g_uLastRunThreads = uCount == 0 ? 0 : uShares;
+  if (uShares <= 1) {
     RunRange(jobs.data(), jobs.data() + uCount);
     return uCount;
   }
+  // Contiguous shares of about equal cost: share w takes jobs until its
+  // running total reaches (w + 1) / shares of the whole, at least one job,
+  // and leaves at least one job for each share after it.
+  std::vector<const Job*> ends(uShares, jobs.data() + uCount);
+  uint32_t i = 0;
+  uint64_t uRunning = 0;
+  for (uint32_t w = 0; w + 1 < uShares; ++w) {
+    const uint64_t uTarget = uTotalCost * (w + 1) / uShares;
+    const uint32_t uLast = uCount - (uShares - 1 - w);
+    do {
+      uRunning += jobs[i].uCost;
+      ++i;
+    } while (i < uLast && uRunning < uTarget);
+    ends[w] = jobs.data() + i;
+  }
   XTThreadPool* pPool = PoolWith(g_uWorkers);
-  while (g_Tasks.size() < uWorkers) g_Tasks.push_back(std::make_unique<RangeTask>());
-  for (uint32_t w = 0; w < uWorkers; ++w) {
-    g_Tasks[w]->m_pFirst = jobs.data() + uCount * w / uWorkers;
-    g_Tasks[w]->m_pEnd = jobs.data() + uCount * (w + 1) / uWorkers;
+  while (g_Tasks.size() < uShares) g_Tasks.push_back(std::make_unique<RangeTask>());
+  for (uint32_t w = 1; w < uShares; ++w) {
+    g_Tasks[w]->m_pFirst = ends[w - 1];
+    g_Tasks[w]->m_pEnd = ends[w];
     pPool->AddTask(g_Tasks[w].get());
   }
   pPool->Start();
+  // The calling thread takes the first share instead of waiting idle.
+  RunRange(jobs.data(), ends[0]);
   pPool->Wait();
   return uCount;
 }

@@ -3,8 +3,14 @@
 //
 // Each job must write only its own data, so that the result is the same
 // whatever the number of workers; jobs run in queue order on each worker,
-// the queue split into contiguous shares. Workers set rounding to nearest
+// the queue split into contiguous shares of about equal cost. The calling
+// thread runs the first share itself. Workers set rounding to nearest
 // before they run jobs, as every thread that runs logic does.
+//
+// Waking a worker costs more than many small jobs: a share is given a
+// worker only when it holds at least the minimum cost per worker (1 by
+// default, so that every job may have a thread of its own; the program
+// raises it). A heavy job (an AI simulation) always gets a share of its own.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +23,16 @@ class GameJobPool {
   // Worker threads for the next runs (1 runs the jobs on the calling thread).
   static void SetWorkerCount(uint32_t uWorkers);
   static uint32_t GetWorkerCount();
-  static void Queue(JobFn pfnJob, void* pContext, uint32_t uIndex);
+  // The cost of one ordinary job (a physics or mesh step).
+  static constexpr uint32_t kLightJob = 1;
+  // A job that outweighs any batch of light jobs.
+  static constexpr uint32_t kHeavyJob = 1u << 20;
+  static void Queue(JobFn pfnJob, void* pContext, uint32_t uIndex, uint32_t uCost = kLightJob);
+  // The least queued cost worth waking one more thread for (0 reads as 1).
+  static void SetMinCostPerWorker(uint32_t uCost);
+  static uint32_t GetMinCostPerWorker();
+  // The threads the last RunAll used, the calling thread included.
+  static uint32_t GetLastRunThreads();
   // Runs every queued job and empties the queue; returns the jobs run.
   static uint32_t RunAll();
   static uint32_t GetQueuedCount();

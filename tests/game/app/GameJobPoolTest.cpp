@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "game/app/GameJobPool.h"
+
+namespace {
+
+// Each job records the thread it ran on under its own index.
+struct Recorder {
+  std::mutex lock;
+  std::vector<std::thread::id> threads;
+  std::vector<int> runs;
+  explicit Recorder(size_t uCount) : threads(uCount), runs(uCount, 0) {}
+};
+
+void RecordJob(void* pContext, uint32_t uIndex) {
+  auto* pRecorder = static_cast<Recorder*>(pContext);
+  std::lock_guard<std::mutex> guard(pRecorder->lock);
+  pRecorder->threads[uIndex] = std::this_thread::get_id();
+  ++pRecorder->runs[uIndex];
+}
+
+class GameJobPoolTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GameJobPool::SetMinCostPerWorker(1);
+    GameJobPool::SetWorkerCount(1);
+  }
+};
+
+TEST_F(GameJobPoolTest, ThreadsFollowTheQueuedCostAndEveryJobRunsOnce) {
+  GameJobPool::SetWorkerCount(4);
+  GameJobPool::SetMinCostPerWorker(16);
+  struct Case {
+    uint32_t uLight;
+    uint32_t uHeavy;
+    uint32_t uThreads;
+  };
+  // Below one full share the caller runs everything; each further full
+  // share wakes one more thread, up to the worker count; a heavy job is a
+  // share by itself.
+  const std::array<Case, 7> cases = {
+      {{0, 0, 0}, {1, 0, 1}, {15, 0, 1}, {32, 0, 2}, {63, 0, 3}, {400, 0, 4}, {3, 2, 4}}};
+  for (const Case& c : cases) {
+    const uint32_t uCount = c.uLight + c.uHeavy;
+    Recorder recorder(uCount);
+    for (uint32_t i = 0; i < uCount; ++i)
+      GameJobPool::Queue(&RecordJob, &recorder, i,
+                         i < c.uHeavy ? GameJobPool::kHeavyJob : GameJobPool::kLightJob);
+    EXPECT_EQ(GameJobPool::RunAll(), uCount);
+    EXPECT_EQ(GameJobPool::GetLastRunThreads(), c.uThreads) << c.uLight << " light, " << c.uHeavy << " heavy";
+    for (uint32_t i = 0; i < uCount; ++i) EXPECT_EQ(recorder.runs[i], 1) << "job " << i;
+    // The first share is the caller's own; with one share, so is every job.
+    for (uint32_t i = 0; i < (c.uThreads == 1 ? uCount : std::min(uCount, 1u)); ++i)
+      EXPECT_EQ(recorder.threads[i], std::this_thread::get_id()) << "job " << i;
+  }
+}
+
+TEST_F(GameJobPoolTest, ByDefaultEveryJobMayHaveAShareAndTheCallerTakesTheFirst) {
+  GameJobPool::SetWorkerCount(4);
+  Recorder recorder(3);
+  for (uint32_t i = 0; i < 3; ++i) GameJobPool::Queue(&RecordJob, &recorder, i);
+  GameJobPool::RunAll();
+  EXPECT_EQ(GameJobPool::GetLastRunThreads(), 3u);
+  EXPECT_EQ(recorder.threads[0], std::this_thread::get_id());
+  // The other shares went to the pool's workers.
+  EXPECT_NE(recorder.threads[1], std::this_thread::get_id());
+  EXPECT_NE(recorder.threads[2], std::this_thread::get_id());
+}
+
+}  // namespace
