@@ -9,7 +9,7 @@
 #       with CTest as one test. Without SOURCES: every .cpp in the folder.
 #       Its own sources are built with QEB_TEST_CODE_OPT in Debug builds.
 #   qeb_bench(<target> SOURCES ... DEPS ...)
-#   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ...)
+#   qeb_fuzz(<target> SOURCE <file> CORPUS <dir> DEPS ... [DATA_SEEDS <globs under data/>])
 #
 # Libraries and test programs are unity builds (QEB_UNITY, on by default):
 # their sources are compiled QEB_UNITY_BATCH at a time as one translation
@@ -261,7 +261,7 @@ function(qeb_bench target)
 endfunction()
 
 function(qeb_fuzz target)
-  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SOURCE;CORPUS" "DEPS;DATA_SEEDS" ${ARGN})
   add_executable(${target} ${A_SOURCE})
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -277,6 +277,26 @@ function(qeb_fuzz target)
     endif()
     target_link_libraries(${target} PRIVATE qeb_fuzz_replay_main)
     set(run_args "${A_CORPUS}")
+  endif()
+  # The game's own files of the format (globs under data/) seed the corpus
+  # too: copied flat into a folder of the build, replayed with the seeds.
+  if(A_DATA_SEEDS)
+    set(seed_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_data_seeds")
+    file(REMOVE_RECURSE "${seed_dir}")
+    set(seed_count 0)
+    foreach(pattern IN LISTS A_DATA_SEEDS)
+      file(GLOB seeds CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/${pattern}")
+      foreach(seed IN LISTS seeds)
+        file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/data" "${seed}")
+        string(REPLACE "/" "_" flat "${rel}")
+        configure_file("${seed}" "${seed_dir}/${flat}" COPYONLY)
+        math(EXPR seed_count "${seed_count} + 1")
+      endforeach()
+    endforeach()
+    if(seed_count EQUAL 0)
+      message(FATAL_ERROR "${target}: no file under data/ matches ${A_DATA_SEEDS}")
+    endif()
+    list(APPEND run_args "${seed_dir}")
   endif()
   add_dependencies(fuzz_targets ${target})
   add_test(NAME ${target} COMMAND ${target} ${run_args})
