@@ -35,6 +35,14 @@ struct UserManState {
 
   // Per peep, the channel values last handed to the logical input tree.
   float RoutedValues[UserMan::kMaxPeeps][UserMan::kMaxChannels] = {};
+  // One peep's channel values of this tick, read once from its binder.
+  std::vector<float> ChannelValues;
+  std::vector<uint8_t> ChannelRead;
+  // The channels bound to a peep's own "AnyInput" and "AnyRecordableInput"
+  // actions (looked up again whenever the channel table no longer has them
+  // there).
+  int32_t iAnyInputChannel = -1;
+  int32_t iAnyRecordableChannel = -1;
   uint32_t uActivatedUsers = UserMan::GetAllUsersMask();
   std::vector<UserMan::PadBinding> PadBindings;
 

@@ -1,5 +1,7 @@
 // The user manager's tick: each active peep's any-input values and the
 // value of every game channel, handed to its GUI user and its targets.
+#include <cstring>
+
 #include "game/gui/GuiCore.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
@@ -17,31 +19,52 @@ void Report(int32_t iLine, const char* pszExpression) {
   QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), iLine, pszExpression);
 }
 
-void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, float* pAny, float* pRecordable) {
-  const UserManState& s = UserManState::Get();
+// Every channel's value from the peep's binder, once per tick (mappers are
+// pure reads of their sources).
+uint32_t ReadChannels(UserManState& s, const InputBinder* pBinder) {
+  const uint32_t uChannels = InputSystem::GetChannelCount();
+  if (s.ChannelValues.size() < uChannels) {
+    s.ChannelValues.resize(uChannels);
+    s.ChannelRead.resize(uChannels);
+  }
+  for (uint32_t c = 0; c < uChannels; ++c) {
+    float v = 0.0f;
+    s.ChannelRead[c] = pBinder && SUCCEEDED(pBinder->GetChannelValue(c, &v)) ? 1 : 0;
+    s.ChannelValues[c] = v;
+  }
+  return uChannels;
+}
+
+int32_t CachedChannel(int32_t& rCached, const char* pszName) {
+  const char* pszAt = rCached >= 0 && static_cast<uint32_t>(rCached) < InputSystem::GetChannelCount()
+                          ? InputSystem::GetChannelName(static_cast<uint32_t>(rCached))
+                          : nullptr;
+  if (pszAt == nullptr || std::strcmp(pszAt, pszName) != 0) rCached = InputSystem::FindChannel(pszName);
+  return rCached;
+}
+
+void ComputeAnyInput(const UserManState& s, const UserMan::Peep& rPeep, uint32_t uChannels, float* pAny,
+                     float* pRecordable) {
   float fAny = 0.0f, fRecordable = 0.0f;
   if (s.uRivalFilter == 0) {
     if (const InputSource* pKeyboard = InputSystem::FindSource("Keyboard"))
-      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i) fAny = pKeyboard->GetActionValue(i);
+      for (uint32_t i = 0; i < pKeyboard->GetActionCount() && fAny == 0.0f; ++i)
+        fAny = pKeyboard->GetActionValue(i);
   }
-  const uint32_t uChannels = InputSystem::GetChannelCount();
   for (uint32_t c = 0; c < uChannels && (fAny == 0.0f || fRecordable == 0.0f); ++c) {
     if (c >= s.AnyInput.size() || s.AnyInput[c] == 0) continue;
     const bool bRecorded = c < s.Recorded.size() && s.Recorded[c] != 0;
+    const float v = s.ChannelValues[c];
     if (s.uRivalFilter != 0) {
       // Only the filtered player's recordable channels count, the last read
       // winning.
       if (!bRecorded || rPeep.m_RivalCode != s.uRivalFilter) continue;
-      float v = 0.0f;
-      if (pBinder) pBinder->GetChannelValue(c, &v);
       fAny = v;
       continue;
     }
-    float v = 0.0f;
-    const bool bRead = pBinder && SUCCEEDED(pBinder->GetChannelValue(c, &v));
     if (fAny == 0.0f) fAny = v;
     if (fRecordable == 0.0f && bRecorded) fRecordable = v;
-    if (bRead && fAny != 0.0f && fRecordable != 0.0f) break;
+    if (s.ChannelRead[c] && fAny != 0.0f && fRecordable != 0.0f) break;
   }
   *pAny = fAny;
   *pRecordable = fRecordable;
@@ -49,8 +72,7 @@ void ComputeAnyInput(const UserMan::Peep& rPeep, const InputBinder* pBinder, flo
 
 // A change of the channel's value since the peep's last tick becomes an
 // input event of its GUI user for this tick's routing.
-void RouteChange(PeepIndex uPeep, int32_t iGuiUser, uint32_t uChannel, float fValue) {
-  UserManState& s = UserManState::Get();
+void RouteChange(UserManState& s, PeepIndex uPeep, int32_t iGuiUser, uint32_t uChannel, float fValue) {
   if (iGuiUser < 0 || uChannel >= static_cast<uint32_t>(UserMan::kMaxChannels)) return;
   float& rLast = s.RoutedValues[uPeep][uChannel];
   if (rLast == fValue) return;
@@ -59,7 +81,8 @@ void RouteChange(PeepIndex uPeep, int32_t iGuiUser, uint32_t uChannel, float fVa
   if (Gui::IsAnalogChannel(static_cast<int32_t>(uChannel)))
     event.m_Kind = UserMan::kKind_Value;
   else
-    event.m_Kind = fValue > 0.0f ? UserMan::kKind_Positive : (fValue < 0.0f ? UserMan::kKind_Negative : UserMan::kKind_Zero);
+    event.m_Kind = fValue > 0.0f ? UserMan::kKind_Positive
+                                 : (fValue < 0.0f ? UserMan::kKind_Negative : UserMan::kKind_Zero);
   event.m_Channel = static_cast<int32_t>(uChannel);
   event.m_Value = fValue;
   event.m_User = static_cast<uint32_t>(iGuiUser);
@@ -93,36 +116,49 @@ void UserMan::UpdatePeep(PeepIndex uPeep) {
   // Controller events go out under the peep's profile (a guest's host's);
   // without one they wait in their sources.
   const Sibling* pReporting = nullptr;
-  if (pPeep->m_Sibling.IsValid()) pReporting = &pPeep->m_Sibling;
+  if (pPeep->m_Sibling.IsValid())
+    pReporting = &pPeep->m_Sibling;
   else if (pPeep->m_HostPeep >= 0 && pPeep->m_HostPeep < static_cast<int32_t>(kMaxPeeps) &&
            s.Peeps[pPeep->m_HostPeep].m_Sibling.IsValid())
     pReporting = &s.Peeps[pPeep->m_HostPeep].m_Sibling;
   bool bConnected = false, bChanged = false;
   int32_t iArgument = -1;
   if (pReporting && pBinder && pBinder->PollSourceEvents(&bConnected, &bChanged, &iArgument)) {
-    if (bConnected) pPeep->m_Flags |= kFlag_Connected;
-    else pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Connected);
+    if (bConnected)
+      pPeep->m_Flags |= kFlag_Connected;
+    else
+      pPeep->m_Flags &= ~static_cast<uint32_t>(kFlag_Connected);
   }
 
+  const uint32_t uChannels = UserManUpdate::ReadChannels(s, pBinder);
   float fAny = 0.0f, fRecordable = 0.0f;
-  UserManUpdate::ComputeAnyInput(*pPeep, pBinder, &fAny, &fRecordable);
+  UserManUpdate::ComputeAnyInput(s, *pPeep, uChannels, &fAny, &fRecordable);
   if (InputSource* pSource = pPeep->m_Source.Get()) {
     uint32_t uIndex = 0;
     if (SUCCEEDED(pSource->FindActionByName("AnyInput", &uIndex))) pSource->SetActionValue(uIndex, fAny);
-    if (SUCCEEDED(pSource->FindActionByName("AnyRecordableInput", &uIndex))) pSource->SetActionValue(uIndex, fRecordable);
+    if (SUCCEEDED(pSource->FindActionByName("AnyRecordableInput", &uIndex)))
+      pSource->SetActionValue(uIndex, fRecordable);
   }
 
   if (bSuppressed || !pBinder) return;
-  const uint32_t uChannels = InputSystem::GetChannelCount();
-  const UserMan::UIChannelSink pfnUISink = UserManState::Get().pfnUIChannelSink;
+  // The channels bound to the peep's own any-input actions read what was
+  // just set.
+  for (const int32_t iChannel : {UserManUpdate::CachedChannel(s.iAnyInputChannel, "AnyInput"),
+                                 UserManUpdate::CachedChannel(s.iAnyRecordableChannel, "AnyRecordableInput")})
+    if (iChannel >= 0 && static_cast<uint32_t>(iChannel) < uChannels)
+      s.ChannelRead[iChannel] =
+          SUCCEEDED(pBinder->GetChannelValue(static_cast<uint32_t>(iChannel), &s.ChannelValues[iChannel]))
+              ? 1
+              : 0;
+  const UserMan::UIChannelSink pfnUISink = s.pfnUIChannelSink;
   for (uint32_t c = 0; c < uChannels; ++c) {
-    float v = 0.0f;
-    if (FAILED(pBinder->GetChannelValue(c, &v))) continue;
+    if (!s.ChannelRead[c]) continue;
+    const float v = s.ChannelValues[c];
     Gui::SetInputValue(pPeep->m_GuiUser, static_cast<int32_t>(c), v);
     if (pfnUISink && pPeep->m_GuiUser >= 0) pfnUISink(pPeep->m_GuiUser, c, v);
     for (QebPtr<InputTarget>& pTarget : pPeep->m_Targets)
       if (pTarget) pTarget->SetChannelValue(c, v);
-    UserManUpdate::RouteChange(uPeep, pPeep->m_GuiUser, c, v);
+    UserManUpdate::RouteChange(s, uPeep, pPeep->m_GuiUser, c, v);
   }
 }
 
@@ -174,7 +210,9 @@ void UserMan::RemovePeepTarget(PeepIndex uPeep, InputTarget* pTarget) {
 
 void UserMan::SetAnyInputRivalFilter(uint64_t uCode) { UserManState::Get().uRivalFilter = uCode; }
 void UserMan::SetInputFrozen(bool bFrozen) { UserManState::Get().bInputFrozen = bFrozen; }
-void UserMan::SetAuditActiveQuery(bool (*pfnIsAuditActive)()) { UserManState::Get().pfnIsAuditActive = pfnIsAuditActive; }
+void UserMan::SetAuditActiveQuery(bool (*pfnIsAuditActive)()) {
+  UserManState::Get().pfnIsAuditActive = pfnIsAuditActive;
+}
 bool UserMan::IsPulse() { return UserManState::Get().bPulse; }
 bool UserMan::IsExclusiveMode() { return UserManState::Get().bExclusiveMode; }
 void UserMan::SetSpareCode(uint64_t uCode) { UserManState::Get().uSpareCode = uCode; }
