@@ -16,6 +16,8 @@
 #include "game/progression/CriteriaMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "qeb/qebhelp/QebTaskAppBase.h"
@@ -53,6 +55,16 @@ const char* VehicleName(uint32_t uVehicleType) {
   return uVehicleType < static_cast<uint32_t>(kVehicleTypeCount)
              ? VehicleEnum::GetName(static_cast<int32_t>(uVehicleType))
              : "";
+}
+
+// Whether the mission record of the UI's current mission (found by its
+// group name) is a bonus mission; false without a record.
+bool IsCurrentMissionBonus() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  RGCampaign* pMissions = RGCampaign::GetController();
+  if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return false;
+  const auto* pEntry = pMissions->FindEntry(pCache->m_MissionName.c_str());
+  return pEntry != nullptr && pEntry->record.eMissionType == kMissionType_Bonus;
 }
 
 // The rewards manager is an engine service made by name at boot: it exists
@@ -184,13 +196,16 @@ void TallyMan::SetLevelPresence() {
       break;
     case kMatchType_Campaign:
     case kMatchType_Bonus:
-      // The mission records are not read here yet: the match type tells a
-      // bonus mission from a campaign one.
+      // The UI's current mission tells a bonus mission from a campaign one;
+      // a match type that disagrees with its record is reported.
       PresenceHelper::SetLevelNumber(uLevel);
-      if (uType == kMatchType_Bonus)
+      if (TallyManDetail::IsCurrentMissionBonus()) {
+        if (uType != kMatchType_Bonus) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Bonus");
         PresenceHelper::SetPresenceMode(9, "SinglePlayerBonus");
-      else
+      } else {
+        if (uType != kMatchType_Campaign) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Campaign");
         PresenceHelper::SetPresenceMode(6, "SinglePlayerCampaign");
+      }
       break;
     default:
       PresenceHelper::SetPresenceMode(0, "Idle");
