@@ -14,6 +14,7 @@
 #include "game/netplay/PresenceHelper.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/ResourceGroupControllers.h"
@@ -65,13 +66,6 @@ bool IsCurrentMissionBonus() {
   if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return false;
   const auto* pEntry = pMissions->FindEntry(pCache->m_MissionName.c_str());
   return pEntry != nullptr && pEntry->record.eMissionType == kMissionType_Bonus;
-}
-
-// The rewards manager is an engine service made by name at boot: it exists
-// when its class is registered and an instance of it lives.
-bool RewardsManExists() {
-  const QebClass* pClass = QebClassManager::FindClassByName("RewardsMan", false);
-  return pClass != nullptr && pClass->GetInstanceCount() != 0;
 }
 
 // Formats into a fixed text; a text that does not fit is reported and cut.
@@ -161,7 +155,8 @@ void TallyMan::SendCriterionEvent(uint32_t uEvent, const CriterionValue* pValues
 }
 
 void TallyMan::SendLevelStarted() {
-  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !TallyManDetail::RewardsManExists())
+  if ((c_pfnAnalyticsSink == nullptr && QebHelp::GetAnalyticsManager(true) == nullptr) || !m_bIDGenerated ||
+      RewardsMan::GetInstance() == nullptr)
     return;
   const CriterionValue value = TallyManDetail::U32(m_MissionId);
   SendCriterionEvent(kCE_LevelStarted, &value, 1);

@@ -30,6 +30,12 @@ void ProfileMan::OnLocalMatchEnd(int32_t iOutcome) {
 
 void ProfileMan::CountCraftedWeapon(int32_t, int32_t) { ++m_uCraftedWeapons; }
 
+void ProfileMan::AddPendingMilestone(const char* pszMilestone) {
+  if (pszMilestone == nullptr) return;
+  ++m_uPendingMilestones;
+  m_strLastPendingMilestone = pszMilestone;
+}
+
 void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment) {
   if (m_uZarnKills != UINT32_MAX) ++m_uZarnKills;
   m_uLastVictim = uVictim;

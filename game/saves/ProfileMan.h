@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qeb/xapp/Service.h"
 
@@ -49,6 +50,12 @@ class ProfileMan : public Service {
   uint32_t GetLastKillVictim() const { return m_uLastVictim; }
   uint32_t GetLastKillKiller() const { return m_uLastKiller; }
   uint32_t GetLastKillEquipment() const { return m_uLastKillEquipment; }
+  // A milestone's experience reward was granted: the web profile adds it
+  // when it records its pending milestones. This build has no web profile:
+  // the names are counted and the last one kept. A null name is ignored.
+  void AddPendingMilestone(const char* pszMilestone);
+  uint32_t GetPendingMilestoneCount() const { return m_uPendingMilestones; }
+  const char* GetLastPendingMilestone() const { return m_strLastPendingMilestone.c_str(); }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
@@ -60,6 +67,8 @@ class ProfileMan : public Service {
   uint32_t m_uLastVictim = 0xFFFFFFFFu;
   uint32_t m_uLastKiller = 0xFFFFFFFFu;
   uint32_t m_uLastKillEquipment = 0xFFFFFFFFu;
+  uint32_t m_uPendingMilestones = 0;
+  std::string m_strLastPendingMilestone;
   int32_t m_iLastNetworkOutcome = kNoOutcome;
   int32_t m_iLastLocalOutcome = kNoOutcome;
 };

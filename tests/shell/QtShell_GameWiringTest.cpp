@@ -109,7 +109,7 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "engine service RawInputTranslator could not be started") != 0)
     strResult += "NO-RAW-INPUT-TRANSLATOR ";
   for (const char* pszService :
-       {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
+       {"RandomLandscapeGenerator", "CriteriaMan", "RewardsMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";

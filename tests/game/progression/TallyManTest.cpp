@@ -12,6 +12,7 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
@@ -340,6 +341,21 @@ TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStar
   EXPECT_TRUE(m_pTally->IsMatchRunning());
   EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
   EXPECT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 0u);
+}
+
+// With the rewards service alive, a level start sends the mission id to the
+// criteria.
+TEST_F(TallyManTest, ALevelStartWithRewardsSendsLevelStartedWithTheMissionId) {
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  QebAssertCapture asserts;  // no rewards file is mounted here
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  LevelEventInfo start;
+  start.m_infoType = LevelEventInfo::kLevelStarted;
+  start.m_MissionId = 0x0123;
+  m_pTally->TallyLevelEvent(start);
+  ASSERT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 1u);
+  ASSERT_EQ(pCriteria->GetLastValueCount(), 1u);
+  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, 0x0123u);
 }
 
 // A campaign or bonus level start shows the UI's current mission by its
