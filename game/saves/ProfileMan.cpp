@@ -1,6 +1,10 @@
 #include "game/saves/ProfileMan.h"
 
+#include "game/input/UserMan.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/teams/TeamLogic.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -41,4 +45,40 @@ void ProfileMan::OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEqui
   m_uLastVictim = uVictim;
   m_uLastKiller = uKiller;
   m_uLastKillEquipment = uEquipment;
+  const NetSetup* pNet = NetSetup::GetInstance();
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  const UserMan* pUsers = UserMan::GetInstance();
+  if (pNet == nullptr || pTeams == nullptr || pUsers == nullptr) return;
+  // The signed-in user's profile: none before the user is known.
+  const uint64_t uProfileId = pUsers->GetPeepSibling(pUsers->GetPrimaryPeep()).GetGamer().GetUniqueId();
+  if (uProfileId == 0) return;
+  // Whose side each creature is on; a team that no platform user controls
+  // keeps the event out of the online counters.
+  bool bNonPlatformTeam = false;
+  auto isUsersSide = [&](uint32_t uZarn) {
+    const int32_t iTeam = pTeams->GetTeamOfZarn(static_cast<int32_t>(uZarn));
+    const QebPlatform::Gamer rival =
+        iTeam >= 0 ? UserMan::GetTeamPlatformUser(static_cast<uint32_t>(iTeam)) : QebPlatform::Gamer();
+    if (!rival.IsValid()) {
+      bNonPlatformTeam = true;
+      return false;
+    }
+    return rival.GetUniqueId() == uProfileId;
+  };
+  const bool bVictimUsers = isUsersSide(uVictim);
+  const bool bKillerUsers = isUsersSide(uKiller);
+  if (!NetGame::IsConfabActive() || bNonPlatformTeam) return;
+  const uint32_t uLobby = pNet->GetLobbyKind();
+  const bool bRanked = uLobby == 1 || uLobby == 2;
+  const bool bUnranked = uLobby == 3 || uLobby == 4;
+  auto count = [&](uint32_t& uRanked, uint32_t& uUnranked) {
+    if (bRanked)
+      ++uRanked;
+    else if (bUnranked)
+      ++uUnranked;
+    else
+      QebAssertFailed("ProfileMan", __LINE__, "false");
+  };
+  if (bKillerUsers && !bVictimUsers) count(m_uRankedKills, m_uUnrankedKills);
+  if (bVictimUsers) count(m_uRankedDeaths, m_uUnrankedDeaths);
 }
