@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
 #include "game/saves/SaveGameHelper.h"
@@ -67,6 +68,7 @@ void RewardsMan::LoadRewards() {
   QebPtr<QebScript::Datum> pTree = QebScript::Datum::Load(kRewardsFile);
   if (!pTree) return;
   LoadRewardsFrom(pTree.Get());
+  MatchFlowLog("RewardsMan: %u rewards read from %s", static_cast<unsigned>(GetRewardCount()), kRewardsFile);
 }
 
 void RewardsMan::LoadRewardsFrom(const QebScript::Datum* pTree) {

@@ -45,10 +45,15 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   std::vector<FirstMatchTeamTally> teams;
   int iWinner = -1;
   unsigned uDeaths = 0;
+  bool bRewards = false;
   std::ifstream in(kRun);
   for (std::string strLine; std::getline(in, strLine);) {
     const size_t uAt = strLine.find("BaseRoundLogic: ");
     if (strLine.find(") is dead") != std::string::npos) ++uDeaths;
+    // The rewards service read the game's catalogue at start-up, so the
+    // level start reached the criteria.
+    bRewards = bRewards || strLine.find("RewardsMan: 4 rewards read from scripts:/Scripts/Rewards.txt") !=
+                               std::string::npos;
     if (uAt == std::string::npos) continue;
     const std::string strText = strLine.substr(uAt);
     std::sscanf(strText.c_str(), "BaseRoundLogic: round over (round ender %*d, winning alliance %d)",
@@ -61,6 +66,7 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // The match has a winner (alliance n holds team n in the first match).
   ASSERT_TRUE(iWinner == 0 || iWinner == 1) << iWinner;
   ASSERT_GT(uDeaths, 0u);
+  EXPECT_TRUE(bRewards);
   // Both teams, once each, in team order.
   ASSERT_EQ(teams.size(), 2u);
   EXPECT_EQ(teams[0].uTeam, 0u);
