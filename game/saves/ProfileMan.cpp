@@ -1,6 +1,7 @@
 #include "game/saves/ProfileMan.h"
 
 #include "game/input/UserMan.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetSetup.h"
 #include "game/tasktree/GameUnit.h"
@@ -16,6 +17,12 @@ XServiceClass ProfileMan::c_class(&s_ProfileManInfo, &Service::c_class, &QebCrea
 ProfileMan::ProfileMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("ProfileMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
+  static bool s_bNoted = false;
+  if (!s_bNoted) {
+    s_bNoted = true;
+    MatchFlowLog("ProfileMan: least form, no web profile: match ends, kills and deaths, crafted weapons and "
+                 "pending milestones are counted here; no experience, level, download or upload");
+  }
 }
 
 ProfileMan::~ProfileMan() {

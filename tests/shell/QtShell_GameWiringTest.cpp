@@ -67,7 +67,7 @@ void GameWiringRunAndCheck() {
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
-        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
+        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
