@@ -13,6 +13,7 @@
 #include "game/frontend/UISettings.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/match/BaseFlowLogic.h"
@@ -517,15 +518,26 @@ void BaseGadget::OnCompletion() {
 void BaseGadget::TallyDeployment() {
   if (IsInSimulation() || m_Ld.m_EquipID == BaseGadgetLocal::kEquipNothing || m_Ld.m_DeploymentCount != 1) return;
   TeamLogic* pTeams = TeamLogic::GetInstance();
-  if (pTeams == nullptr || m_Ld.m_TeamIndex < 0) return;
-  pTeams->SubtractAmmo(static_cast<uint32_t>(m_Ld.m_TeamIndex), m_Ld.m_EquipID, 1);
-  MatchFlowLog("BaseGadget: creature %d (team %d) uses %s", static_cast<int>(GetOwnerZarnIndex()),
-               static_cast<int>(m_Ld.m_TeamIndex), EquipEnum::GetEquipName(m_Ld.m_EquipID));
+  if (pTeams == nullptr) return;
+  // A creature's gadget uses its team's ammunition; a vehicle's weapon is
+  // the vehicle's own, and the shot is the occupant's.
+  int32_t iZarn = -1;
+  int32_t iTeam = m_Ld.m_TeamIndex;
+  if (iTeam >= 0) {
+    pTeams->SubtractAmmo(static_cast<uint32_t>(iTeam), m_Ld.m_EquipID, 1);
+    iZarn = GetOwnerZarnIndex();
+  } else if (m_Ld.m_VehicleIndex != -1) {
+    iZarn = GadgetEntityScan::VehicleOccupant(m_Ld.m_VehicleIndex);
+    iTeam = iZarn >= 0 ? pTeams->GetTeamOfZarn(iZarn) : -1;
+  }
+  if (iZarn < 0 || iTeam < 0) return;
+  MatchFlowLog("BaseGadget: creature %d (team %d) uses %s", static_cast<int>(iZarn), static_cast<int>(iTeam),
+               EquipEnum::GetEquipName(m_Ld.m_EquipID));
   if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
     ZarnEventInfo info;
     info.m_infoType = ZarnEventInfo::kWeaponFired;
-    info.m_Zarn = static_cast<uint32_t>(GetOwnerZarnIndex());
-    info.m_Team = static_cast<uint32_t>(m_Ld.m_TeamIndex);
+    info.m_Zarn = static_cast<uint32_t>(iZarn);
+    info.m_Team = static_cast<uint32_t>(iTeam);
     info.m_Equipment = static_cast<uint32_t>(m_Ld.m_EquipID);
     pTally->TallyZarnEvent(info);
   }

@@ -37,6 +37,11 @@ bool EmptyStaticGun(PhysicsEntity* pPart, int32_t iSimulationID) {
   return s_GadgetEntityScanHooks.pfnEmptyStaticGun(pPart);
 }
 
+int32_t VehicleOccupant(int32_t iVehicleIndex) {
+  if (iVehicleIndex < 0 || s_GadgetEntityScanHooks.pfnVehicleOccupant == nullptr) return -1;
+  return s_GadgetEntityScanHooks.pfnVehicleOccupant(iVehicleIndex);
+}
+
 bool IsOwnEntity(PhysicsEntity* pEntity, int32_t iZarnIndex, int32_t iVehicleIndex, bool bAnyCreatureType) {
   const int32_t t = pEntity->getTaskType();
   if (iVehicleIndex != -1 && (t == TaskType_Vehicle || t == TaskType_StaticGun) &&

@@ -36,6 +36,9 @@ struct EntityHooks {
   bool (*pfnEmptyStaticGun)(PhysicsEntity* pPart) = nullptr;
   // A crate entity is offered to the creature (main game only).
   void (*pfnCollectCrate)(PhysicsEntity* pCrate, int32_t iZarnIndex) = nullptr;
+  // The creature index of the occupant of the main game's vehicle with the
+  // pool index, -1 for none.
+  int32_t (*pfnVehicleOccupant)(int32_t iVehicleIndex) = nullptr;
 };
 void SetEntityHooks(const EntityHooks& hooks);
 const EntityHooks& GetEntityHooks();
@@ -44,6 +47,9 @@ const EntityHooks& GetEntityHooks();
 void OfferCrate(PhysicsEntity* pCrate, int32_t iZarnIndex, int32_t iSimulationID);
 // A punch empties a static gun: never from inside an AI simulation.
 bool EmptyStaticGun(PhysicsEntity* pPart, int32_t iSimulationID);
+// The creature in the main game's vehicle with the pool index; -1 for none,
+// or before the vehicle pool installed its hooks.
+int32_t VehicleOccupant(int32_t iVehicleIndex);
 
 // The entity's collision-mask rectangle at its position (world, y up); an
 // entity without a mask answers false.

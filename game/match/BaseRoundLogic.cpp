@@ -676,6 +676,17 @@ void BaseRoundLogic::ShowTeamAwards() {
     XString textKey;
     pStats->GetTeamAwardDisplay(t, uImageId, textKey);
     pCache->SetTeamAward(t, uImageId, textKey.c_str());
+    // What the results screen shows for the team, and the tallies behind it.
+    const TeamStats& team = pStats->GetTeamStats(t);
+    MatchFlowLog("BaseRoundLogic: team %u tallies: damage %u, kills %u, friendly kills %u, crates %u, shots %u, "
+                 "turn seconds %u; award %s",
+                 static_cast<unsigned>(t), static_cast<unsigned>(team.Get(TeamStats::kDamage)),
+                 static_cast<unsigned>(team.Get(TeamStats::kKills)),
+                 static_cast<unsigned>(team.Get(TeamStats::kFriendlyKills)),
+                 static_cast<unsigned>(team.Get(TeamStats::kCratesCollected)),
+                 static_cast<unsigned>(team.Get(TeamStats::kShotsFired)),
+                 static_cast<unsigned>(team.Get(TeamStats::kTurnSeconds)),
+                 textKey.IsEmpty() ? "none" : StatsMan::GetAwardName(pStats->GetBestAwardForTeam(t)));
   }
 }
 

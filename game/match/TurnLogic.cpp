@@ -784,17 +784,15 @@ void TurnLogic::StartMain_EndingTurn() {
   if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) pVehicles->ResetVehiclesAfterTurn();
   if (BuildingMan* pBuildings = BuildingMan::GetInstance(); pBuildings != nullptr && !IsInSimulation())
     pBuildings->DisableVisibility();
-  // The turn's statistics go to its team as the turn ends, with the turn
-  // time it used. The time is added once, here: the end-of-turn phase runs
-  // for many ticks and would otherwise add it on each of them, and after
-  // this point the turn's record no longer reaches its team.
+  // The turn time used goes to the turn's statistics once, here: the
+  // end-of-turn phase runs for many ticks and would otherwise add it on each
+  // of them.
   if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) {
     if (const BaseTurnStats* pTurn = BaseTurnStats::GetInstance(); pTurn != nullptr && MatchSpec::IsAlive()) {
       const int32_t iUsed =
           static_cast<int32_t>(MatchSpec::GetTurnTimeSecs()) - static_cast<int32_t>(pTurn->GetTurnTime());
       pStatsMan->AddTurnSeconds(iUsed > 0 ? static_cast<uint32_t>(iUsed) : 0u);
     }
-    pStatsMan->EndTurn();
   }
 }
 
@@ -895,6 +893,11 @@ void TurnLogic::StartMain_WaitForScript() {
 
 void TurnLogic::StartMain_Sync() {
   SetMainState(kMainState_Sync, true);
+  // The turn is settled: the damage its shots did, the creatures they killed
+  // and drowned, are applied in the phases after its end began. Only now
+  // does its record go to the team whose turn it was, once, before the next
+  // turn starts a fresh record.
+  if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr && !IsInSimulation()) pStatsMan->EndTurn();
   if (BaseRoundStats* pRound = BaseRoundStats::GetInstance(); pRound != nullptr) {
     pRound->CalculateRankings();
     if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->OnRankings();

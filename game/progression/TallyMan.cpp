@@ -14,8 +14,11 @@
 #include "game/netplay/PresenceHelper.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "qeb/qebhelp/QebTaskAppBase.h"
@@ -55,11 +58,14 @@ const char* VehicleName(uint32_t uVehicleType) {
              : "";
 }
 
-// The rewards manager is an engine service made by name at boot: it exists
-// when its class is registered and an instance of it lives.
-bool RewardsManExists() {
-  const QebClass* pClass = QebClassManager::FindClassByName("RewardsMan", false);
-  return pClass != nullptr && pClass->GetInstanceCount() != 0;
+// Whether the mission record of the UI's current mission (found by its
+// group name) is a bonus mission; false without a record.
+bool IsCurrentMissionBonus() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  RGCampaign* pMissions = RGCampaign::GetController();
+  if (pCache == nullptr || pMissions == nullptr || pCache->m_MissionName.empty()) return false;
+  const auto* pEntry = pMissions->FindEntry(pCache->m_MissionName.c_str());
+  return pEntry != nullptr && pEntry->record.eMissionType == kMissionType_Bonus;
 }
 
 // Formats into a fixed text; a text that does not fit is reported and cut.
@@ -149,7 +155,8 @@ void TallyMan::SendCriterionEvent(uint32_t uEvent, const CriterionValue* pValues
 }
 
 void TallyMan::SendLevelStarted() {
-  if (QebHelp::GetAnalyticsManager(true) == nullptr || !m_bIDGenerated || !TallyManDetail::RewardsManExists())
+  if ((c_pfnAnalyticsSink == nullptr && QebHelp::GetAnalyticsManager(true) == nullptr) || !m_bIDGenerated ||
+      RewardsMan::GetInstance() == nullptr)
     return;
   const CriterionValue value = TallyManDetail::U32(m_MissionId);
   SendCriterionEvent(kCE_LevelStarted, &value, 1);
@@ -184,13 +191,16 @@ void TallyMan::SetLevelPresence() {
       break;
     case kMatchType_Campaign:
     case kMatchType_Bonus:
-      // The mission records are not read here yet: the match type tells a
-      // bonus mission from a campaign one.
+      // The UI's current mission tells a bonus mission from a campaign one;
+      // a match type that disagrees with its record is reported.
       PresenceHelper::SetLevelNumber(uLevel);
-      if (uType == kMatchType_Bonus)
+      if (TallyManDetail::IsCurrentMissionBonus()) {
+        if (uType != kMatchType_Bonus) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Bonus");
         PresenceHelper::SetPresenceMode(9, "SinglePlayerBonus");
-      else
+      } else {
+        if (uType != kMatchType_Campaign) QebAssertFailed("TallyMan", __LINE__, "eType == kMatchType_Campaign");
         PresenceHelper::SetPresenceMode(6, "SinglePlayerCampaign");
+      }
       break;
     default:
       PresenceHelper::SetPresenceMode(0, "Idle");

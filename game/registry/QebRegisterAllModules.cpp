@@ -124,6 +124,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/render/BaseMesh.h"
@@ -351,6 +352,7 @@ QebClass* const kOtherGameRecords[] = {
     &StatsMan::c_class,
     &TallyMan::c_class,
     &CriteriaMan::c_class,
+    &RewardsMan::c_class,
     &UISettings::c_class,
     // Audio: the match's sound manager and the sound entity.
     &SoundMan::c_class,

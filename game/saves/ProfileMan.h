@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qeb/xapp/Service.h"
 
@@ -41,14 +42,30 @@ class ProfileMan : public Service {
   void CountCraftedWeapon(int32_t iTeam, int32_t iEquip);
   uint32_t GetCraftedWeaponCount() const { return m_uCraftedWeapons; }
   // A creature died (the event tallies report each death): the dying
-  // creature, the creature whose turn it is and the equipment in use. The
-  // kill and death counters belong to the web profile, which this build does
-  // not have: the report is counted and the last one kept.
+  // creature, the creature whose turn it is and the equipment in use. Each
+  // report is counted and the last one kept. In an online session of a
+  // ranked (lobby 1, 2) or unranked (3, 4) match between platform users
+  // only, a kill by the signed-in user's side of another side's creature
+  // counts as one of its kills, and a death of its own creature as one of
+  // its deaths. This build has no web profile: the counters stand in for
+  // its "ranked_kills", "ranked_deaths", "unranked_kills" and
+  // "unranked_deaths", for the primary user, and nothing counts without the
+  // lobby service or the team logic.
   void OnZarnKilled(uint32_t uVictim, uint32_t uKiller, uint32_t uEquipment);
+  uint32_t GetRankedKills() const { return m_uRankedKills; }
+  uint32_t GetRankedDeaths() const { return m_uRankedDeaths; }
+  uint32_t GetUnrankedKills() const { return m_uUnrankedKills; }
+  uint32_t GetUnrankedDeaths() const { return m_uUnrankedDeaths; }
   uint32_t GetZarnKilledCount() const { return m_uZarnKills; }
   uint32_t GetLastKillVictim() const { return m_uLastVictim; }
   uint32_t GetLastKillKiller() const { return m_uLastKiller; }
   uint32_t GetLastKillEquipment() const { return m_uLastKillEquipment; }
+  // A milestone's experience reward was granted: the web profile adds it
+  // when it records its pending milestones. This build has no web profile:
+  // the names are counted and the last one kept. A null name is ignored.
+  void AddPendingMilestone(const char* pszMilestone);
+  uint32_t GetPendingMilestoneCount() const { return m_uPendingMilestones; }
+  const char* GetLastPendingMilestone() const { return m_strLastPendingMilestone.c_str(); }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
@@ -60,6 +77,12 @@ class ProfileMan : public Service {
   uint32_t m_uLastVictim = 0xFFFFFFFFu;
   uint32_t m_uLastKiller = 0xFFFFFFFFu;
   uint32_t m_uLastKillEquipment = 0xFFFFFFFFu;
+  uint32_t m_uPendingMilestones = 0;
+  uint32_t m_uRankedKills = 0;
+  uint32_t m_uRankedDeaths = 0;
+  uint32_t m_uUnrankedKills = 0;
+  uint32_t m_uUnrankedDeaths = 0;
+  std::string m_strLastPendingMilestone;
   int32_t m_iLastNetworkOutcome = kNoOutcome;
   int32_t m_iLastLocalOutcome = kNoOutcome;
 };

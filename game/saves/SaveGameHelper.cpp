@@ -61,6 +61,29 @@ bool SaveGameHelper::GetChallengeCompleted(uint32_t uMission) {
   return Primary().m_ChallengesCompleted.count(uMission) != 0;
 }
 
+HRESULT SaveGameHelper::GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen) {
+  bSeen = false;
+  const MatchData* pData = Find(uGamerCode);
+  if (pData == nullptr || pszReward == nullptr) return E_FAIL;
+  const auto itUnlocked = pData->m_RewardFlags.find(pszReward);
+  if (itUnlocked == pData->m_RewardFlags.end()) return E_FAIL;
+  bUnlocked = itUnlocked->second;
+  if (const auto itSeen = pData->m_RewardFlags.find(std::string(pszReward) + "_seen");
+      itSeen != pData->m_RewardFlags.end())
+    bSeen = itSeen->second;
+  return S_OK;
+}
+
+void SaveGameHelper::SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked) {
+  if (pszReward == nullptr) return;
+  Data()[uGamerCode].m_RewardFlags[pszReward] = bUnlocked;
+}
+
+void SaveGameHelper::SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen) {
+  if (pszReward == nullptr) return;
+  SetRewardState(uGamerCode, (std::string(pszReward) + "_seen").c_str(), bSeen);
+}
+
 const SaveGameHelper::MatchData* SaveGameHelper::Find(uint64_t uGamerCode) {
   auto it = Data().find(uGamerCode);
   return it == Data().end() ? nullptr : &it->second;

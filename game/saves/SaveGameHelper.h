@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "qeb/xbase/QebDefs.h"
+
 class SaveGameHelper {
  public:
   struct MatchData {
@@ -23,6 +25,8 @@ class SaveGameHelper {
     std::map<uint32_t, float> m_TrainingTimes;  // completed training levels: best time
     std::set<uint32_t> m_CampaignCompleted;
     std::set<uint32_t> m_ChallengesCompleted;
+    // The "Rewards" flags: one per reward name, and "<name>_seen".
+    std::map<std::string, bool> m_RewardFlags;
   };
 
   // The gamer whose data the calls below write: the primary local user's
@@ -45,6 +49,14 @@ class SaveGameHelper {
   static bool GetCampaignCompleted(uint32_t uMission);
   static void SetChallengeCompleted(uint32_t uMission);
   static bool GetChallengeCompleted(uint32_t uMission);
+
+  // A reward's saved flags: unlocked, and seen (false unless saved). Fails
+  // (E_FAIL) when the gamer has no entry for the reward; the seen flag is
+  // read only when the unlocked one was.
+  static HRESULT GetRewardState(uint64_t uGamerCode, const char* pszReward, bool& bUnlocked, bool& bSeen);
+  static void SetRewardState(uint64_t uGamerCode, const char* pszReward, bool bUnlocked);
+  // Writes the flag "<name>_seen".
+  static void SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen);
 
   // The data of a gamer, or null when nothing was written for it.
   static const MatchData* Find(uint64_t uGamerCode);

@@ -47,6 +47,13 @@ bool EmptyStaticGun(PhysicsEntity* pEntity) {
   return true;
 }
 
+int32_t VehicleOccupant(int32_t iVehicleIndex) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles == nullptr || iVehicleIndex < 0 || iVehicleIndex >= VehicleMan::kMaxVehiclesCreated) return -1;
+  const BaseVehicle* pVehicle = pVehicles->GetVehicle(iVehicleIndex);
+  return pVehicle != nullptr ? pVehicle->GetOccupantIndex() : -1;
+}
+
 }  // namespace VehicleManLocal
 
 VehicleMan::VehicleMan() {
@@ -73,6 +80,7 @@ void VehicleMan::Initialize() {
   GadgetEntityScan::EntityHooks hooks = GadgetEntityScan::GetEntityHooks();
   hooks.pfnVehicleOfPart = &VehicleManLocal::VehicleOfPart;
   hooks.pfnEmptyStaticGun = &VehicleManLocal::EmptyStaticGun;
+  hooks.pfnVehicleOccupant = &VehicleManLocal::VehicleOccupant;
   GadgetEntityScan::SetEntityHooks(hooks);
   for (QebPtr<BaseVehicle>& p : m_Vehicles) p = nullptr;
   VehicleData::Load();

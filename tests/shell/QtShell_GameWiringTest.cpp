@@ -67,7 +67,7 @@ void GameWiringRunAndCheck() {
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
-        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
+        "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
@@ -109,7 +109,7 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "engine service RawInputTranslator could not be started") != 0)
     strResult += "NO-RAW-INPUT-TRANSLATOR ";
   for (const char* pszService :
-       {"RandomLandscapeGenerator", "CriteriaMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
+       {"RandomLandscapeGenerator", "CriteriaMan", "RewardsMan", "NUI_Cache", "XBOneStatsEventMan", "RawInputTranslator"})
     if (GameWiringCount(strLog, std::string("service ") + pszService + " is not available") != 0)
       strResult += std::string("NO-SERVICE[") + pszService + "] ";
   if (GameWiringCount(strLog, "equip/") != 0) strResult += "EQUIPMENT-FILE-FAILED ";

@@ -7,7 +7,12 @@
 
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/SkipGoGadget.h"
+#include "game/progression/CriteriaMan.h"
+#include "game/progression/TallyMan.h"
+#include "game/teams/TeamLogic.h"
+#include "tests/support/MatchSpecSetup.h"
 
 namespace {
 
@@ -70,6 +75,53 @@ TEST_F(SkipGoGadgetTest, InsideAVehicleTheSkipNeedsNoPress) {
   m_pMan->UpdateGadget(vehicle);
   EXPECT_EQ(m_pSkip->GetDeploymentCount(), 1u);
   EXPECT_EQ(m_pSkip->GetVehicleIndex(), 3);
+}
+
+// A vehicle's weapon is fired by its occupant: the shot is reported as the
+// occupant's and its team's, and no team's ammunition pays for it.
+TEST_F(SkipGoGadgetTest, AVehiclesShotIsReportedAsItsOccupantsWithoutTakingTeamAmmunition) {
+  matchspec_test::OpenRepairedForEdit();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetTeamZarnCount(0, 1);
+  MatchSpec::SetTeamZarnCount(1, 1);
+  MatchSpecDebug::EndHack();
+  MatchSpec::LockMatch();
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  const int32_t iOccupant = pTeams->GetZarnIndex(1, 0);
+  ASSERT_GE(iOccupant, 0);
+  pTeams->SetAmmo(1, EquipEnum::kEquip_SkipGo, 3);
+  QebPtr<TallyMan> pTally = new TallyMan;
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  static int32_t s_iOccupant = -1;
+  s_iOccupant = iOccupant;
+  const GadgetEntityScan::EntityHooks saved = GadgetEntityScan::GetEntityHooks();
+  GadgetEntityScan::EntityHooks hooks = saved;
+  hooks.pfnVehicleOccupant = [](int32_t iVehicle) { return iVehicle == 3 ? s_iOccupant : -1; };
+  GadgetEntityScan::SetEntityHooks(hooks);
+
+  m_pMan->DeselectGadget();
+  GadgetParams vehicle;
+  vehicle.m_OwnerFlags.m_Bits = 1u << GadgetParams::kOwner_OnGround;
+  vehicle.m_VehicleIndex = 3;
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, &vehicle));
+  m_pMan->UpdateGadget(vehicle);
+  ASSERT_EQ(m_pSkip->GetDeploymentCount(), 1u);
+  EXPECT_EQ(pTally->GetZarnEventCount(ZarnEventInfo::kWeaponFired), 1u);
+  ASSERT_EQ(pCriteria->GetLastEvent(), static_cast<uint32_t>(kCE_WeaponFired));
+  ASSERT_EQ(pCriteria->GetLastValueCount(), 3u);
+  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, static_cast<uint32_t>(iOccupant));
+  EXPECT_EQ(pCriteria->GetLastValue(1).m_uValue, static_cast<uint32_t>(EquipEnum::kEquip_SkipGo));
+  EXPECT_EQ(pCriteria->GetLastValue(2).m_uValue, 1u);
+  EXPECT_EQ(pTeams->GetAmmo(1, EquipEnum::kEquip_SkipGo), 3u);
+
+  // An empty vehicle's weapon has nobody to report.
+  s_iOccupant = -1;
+  m_pMan->DeselectGadget();
+  ASSERT_TRUE(m_pMan->RequestEquip(EquipEnum::kEquip_SkipGo, &vehicle));
+  m_pMan->UpdateGadget(vehicle);
+  EXPECT_EQ(pTally->GetZarnEventCount(ZarnEventInfo::kWeaponFired), 1u);
+  GadgetEntityScan::SetEntityHooks(saved);
 }
 
 TEST_F(SkipGoGadgetTest, TheBlockIsTakenInFrontOfTheBaseGadgetsAndRoundTrips) {

@@ -71,14 +71,25 @@ TEST_F(ProgressionReportsTest, TheRoundAndItsTurnsAreCounted) {
   // rankings are worked out, and the next turn starts.
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnEnded) == 1u; }));
   EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kTurnSeconds), 2u);
-  // The end-of-turn phase lasts several ticks: the team got the turn's
-  // seconds once.
+  // What happens after the end-of-turn phase began (a shot's damage, the
+  // deaths it causes) still belongs to the turn: it reaches the team once
+  // the turn is settled.
   const uint32_t uTeam = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
-  ASSERT_TRUE(TickUntil([&] { return State() != TurnLogic::kMainState_EndingTurn; }));
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_ApplyingDamage2; }));
+  pStats->AddDamage(35);
+  pStats->AddKill(1);
+  ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_Sync; }));
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kDamage), 35u);
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kKills), 1u);
+  // The end-of-turn phase lasts many ticks: the team got the turn's seconds
+  // and the rest once, and keeps them as the next turn starts afresh.
   EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kTurnSeconds), 2u);
   ASSERT_TRUE(TickUntil([&] { return m_pTally->GetTurnEventCount(TurnEventInfo::kTurnStarted) == 2u; }));
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kTurnSeconds), 2u);
+  EXPECT_EQ(pStats->GetTeamStats(uTeam).Get(TeamStats::kDamage), 35u);
   EXPECT_GE(pStats->GetRankingsCount(), 1u);
   ASSERT_TRUE(TickUntil([&] { return State() == TurnLogic::kMainState_InTurn; }));
+  EXPECT_EQ(pStats->GetTurnStats().Get(TeamStats::kDamage), 0u);
   EXPECT_EQ(pStats->GetTurnStarts(), 2u);
   EXPECT_EQ(m_pTally->GetLevelEventCount(LevelEventInfo::kLevelStarted), 1u);
   EXPECT_FALSE(m_Asserts.HasExpression("!m_bIDGenerated && \"Non matching being and end calls.\""));

@@ -12,9 +12,13 @@
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/PresenceHelper.h"
 #include "game/progression/CriteriaMan.h"
+#include "game/progression/RewardsMan.h"
 #include "game/progression/StatsMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "game/vehicles/VehicleEnum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
@@ -337,6 +341,72 @@ TEST_F(TallyManTest, ALevelStartWithoutRewardsSetsTheIdentityButSendsNoLevelStar
   EXPECT_TRUE(m_pTally->IsMatchRunning());
   EXPECT_EQ(PresenceHelper::GetPresenceModeName(), "LocalDeathmatch");
   EXPECT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 0u);
+}
+
+// With the rewards service alive, a level start sends the mission id to the
+// criteria.
+TEST_F(TallyManTest, ALevelStartWithRewardsSendsLevelStartedWithTheMissionId) {
+  QebPtr<CriteriaMan> pCriteria = new CriteriaMan;
+  QebAssertCapture asserts;  // no rewards file is mounted here
+  QebPtr<RewardsMan> pRewards = new RewardsMan;
+  LevelEventInfo start;
+  start.m_infoType = LevelEventInfo::kLevelStarted;
+  start.m_MissionId = 0x0123;
+  m_pTally->TallyLevelEvent(start);
+  ASSERT_EQ(pCriteria->GetEventCount(kCE_LevelStarted), 1u);
+  ASSERT_EQ(pCriteria->GetLastValueCount(), 1u);
+  EXPECT_EQ(pCriteria->GetLastValue(0).m_uValue, 0x0123u);
+}
+
+// A campaign or bonus level start shows the UI's current mission by its
+// record's kind; a match type that disagrees with the record is reported.
+TEST_F(TallyManTest, ACampaignOrBonusLevelStartShowsTheKindOfTheMissionRecord) {
+  QebPtr<ResourceGroupMan> pGroups = new ResourceGroupMan;
+  RGCampaign* pMissions = RGCampaign::GetController();
+  ASSERT_NE(pMissions, nullptr);
+  const std::string strText =
+      "D = { Camp1 = { Type = \"Mission\"; Mission = { Index = 1; Type = \"campaign\"; } } "
+      "Bonus1 = { Type = \"Mission\"; Mission = { Index = 2; Type = \"bonus\"; } } }";
+  QebPtr<QebScript::Datum> pTree =
+      QebScript::Datum::Parse("missions", strText.c_str(), strText.c_str() + strText.size());
+  ASSERT_TRUE(pTree);
+  for (const char* pszName : {"Camp1", "Bonus1"})
+    ASSERT_EQ(pMissions->AddGroup(ResourceGroup{1, pTree->FindChild(pszName)}), S_OK);
+  NUI_Cache::Destroy();
+  NUI_Cache::Create();
+  struct Case {
+    eMatchType eType;
+    const char* pszMission;
+    const char* pszMode;
+    const char* pszReport;  // null: none
+  };
+  const Case kCases[] = {
+      {kMatchType_Campaign, "Camp1", "SinglePlayerCampaign", nullptr},
+      {kMatchType_Bonus, "Bonus1", "SinglePlayerBonus", nullptr},
+      {kMatchType_Campaign, "Bonus1", "SinglePlayerBonus", "eType == kMatchType_Bonus"},
+      {kMatchType_Bonus, "Camp1", "SinglePlayerCampaign", "eType == kMatchType_Campaign"},
+      // No record of that name: a campaign mission.
+      {kMatchType_Bonus, "Missing", "SinglePlayerCampaign", "eType == kMatchType_Campaign"},
+  };
+  for (const Case& c : kCases) {
+    matchspec_test::OpenRepairedForEdit();
+    g_Ms.m_Match.Type = c.eType;
+    MatchSpecDebug::EndHack();
+    MatchSpec::LockMatch();
+    NUI_Cache::GetInstance()->SetMissionName(c.pszMission);
+    m_pTally = nullptr;
+    m_pTally = new TallyMan;
+    PresenceHelper::Reset();
+    QebAssertCapture asserts;
+    LevelEventInfo start;
+    start.m_infoType = LevelEventInfo::kLevelStarted;
+    m_pTally->TallyLevelEvent(start);
+    EXPECT_EQ(PresenceHelper::GetPresenceModeName(), c.pszMode) << c.pszMission << " " << c.eType;
+    for (const char* pszReport : {"eType == kMatchType_Bonus", "eType == kMatchType_Campaign"})
+      EXPECT_EQ(asserts.HasExpression(pszReport), c.pszReport != nullptr && std::string(c.pszReport) == pszReport)
+          << c.pszMission << " " << c.eType;
+  }
+  NUI_Cache::Destroy();
 }
 
 // Shots, vehicles and kills as the team analytics and the profile see them:
