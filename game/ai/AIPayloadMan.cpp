@@ -26,10 +26,10 @@
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 
-static const QebClassInfo s_AIPayloadManInfo = {"AIPayloadMan", 0, sizeof(AIPayloadMan), &CLSID_AIPayloadMan,
-                                                &g_GameUnit, 0, 0, 0, nullptr, nullptr};
-XEntityClass AIPayloadMan::c_class(&s_AIPayloadManInfo, &BaseManager::c_class, &QebCreateTracked<AIPayloadMan>,
-                                   kCategoryEntity, nullptr);
+static const QebClassInfo s_AIPayloadManInfo = {
+    "AIPayloadMan", 0, sizeof(AIPayloadMan), &CLSID_AIPayloadMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
+XEntityClass AIPayloadMan::c_class(&s_AIPayloadManInfo, &BaseManager::c_class,
+                                   &QebCreateTracked<AIPayloadMan>, kCategoryEntity, nullptr);
 
 // The pools in the order they are made: kind, count, reuse.
 const AIPayloadMan::PoolSpec AIPayloadMan::kPoolSpecs[kNumPoolSpecs] = {
@@ -71,7 +71,9 @@ namespace AIPayloadManLocal {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AIPayloadMan", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AIPayloadMan", iLine, pszExpression);
+}
 
 // Fused payloads that go off as soon as they come to rest in a simulation.
 bool ExplodesWhenSettled(int32_t iKind) {
@@ -83,15 +85,18 @@ bool ExplodesWhenSettled(int32_t iKind) {
     case PayloadEnum::kPayload_Dynamite:
     case PayloadEnum::kPayload_Mine:
     case PayloadEnum::kPayload_UnwantedPresent:
-    case PayloadEnum::kPayload_ClusterBombMk2: return true;
-    default: return false;
+    case PayloadEnum::kPayload_ClusterBombMk2:
+      return true;
+    default:
+      return false;
   }
 }
 
 // Fires and magnets: they end when still, or after six seconds.
 bool EndsWhenStill(int32_t iKind) {
   return iKind == PayloadEnum::kPayload_FlameThrower || iKind == PayloadEnum::kPayload_OilFire ||
-         iKind == PayloadEnum::kPayload_Electromagnet || iKind == PayloadEnum::kPayload_IndustrialElectromagnet;
+         iKind == PayloadEnum::kPayload_Electromagnet ||
+         iKind == PayloadEnum::kPayload_IndustrialElectromagnet;
 }
 
 }  // namespace AIPayloadManLocal
@@ -102,7 +107,8 @@ AIPayloadMan::~AIPayloadMan() { ForgetPayloads(); }
 
 void AIPayloadMan::SetSimulationID(int32_t iSimID) {
   if (iSimID == -1) AIPayloadManLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
-  if (m_SimulationID != -1) AIPayloadManLocal::Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
+  if (m_SimulationID != -1)
+    AIPayloadManLocal::Report(__LINE__, "m_SimulationID == Simulation::kInvalidSimID");
   m_SimulationID = iSimID;
 }
 
@@ -153,9 +159,10 @@ bool AIPayloadMan::CreatePool(int32_t iKind, uint32_t uCount, bool bAllowReuse) 
   if (!PayloadMan::IsKindBuilt(iKind)) return false;
   pool.m_Payloads.reserve(uCount);
   AISimulationManager* pSims = AISimulationManager::GetInstance();
-  PhysicsMan* pSimPhysics = pSims != nullptr && static_cast<uint32_t>(m_SimulationID) < pSims->GetMaxSimulations()
-                                ? pSims->GetSimPhysicsMan(m_SimulationID)
-                                : nullptr;
+  PhysicsMan* pSimPhysics =
+      pSims != nullptr && static_cast<uint32_t>(m_SimulationID) < pSims->GetMaxSimulations()
+          ? pSims->GetSimPhysicsMan(m_SimulationID)
+          : nullptr;
   for (uint32_t i = 0; i < uCount; ++i) {
     QebPtr<BasePayload> p = PayloadMan::CreatePayloadOfKind(iKind);
     if (!p) {
@@ -221,7 +228,8 @@ bool AIPayloadMan::DropSimPayload(const PayloadDrop& drop) { return Drop(drop) !
 
 BasePayload* AIPayloadMan::RouteSimulationDrop(const PayloadDrop& drop) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
-  if (pSims == nullptr || static_cast<uint32_t>(drop.m_SimulationID) >= pSims->GetMaxSimulations()) return nullptr;
+  if (pSims == nullptr || static_cast<uint32_t>(drop.m_SimulationID) >= pSims->GetMaxSimulations())
+    return nullptr;
   AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(drop.m_SimulationID);
   return pPayloads != nullptr ? pPayloads->Drop(drop) : nullptr;
 }
@@ -248,7 +256,8 @@ void AIPayloadMan::ResetPayloads(bool bKeep) {
 
 bool AIPayloadMan::ExplodeAt(int32_t iEquip, const CollisionVec2& world) {
   const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
-  if (iKind == PayloadEnum::kPayload_None) AIPayloadManLocal::Report(__LINE__, "payloadType != kPayload_None");
+  if (iKind == PayloadEnum::kPayload_None)
+    AIPayloadManLocal::Report(__LINE__, "payloadType != kPayload_None");
   BasePayload* p = nullptr;
   if (FindFreePayload(iKind, p) != S_OK) return false;
   const CollisionVec2 legacy = LegacyLandscape::WorldToLegacy(world.x, world.y);
@@ -325,7 +334,8 @@ bool AIPayloadMan::PumpSimulation(AIShotSimData& simData) {
 }
 
 bool AIPayloadMan::IsSimPayload(DestructibleEntity* pEntity) {
-  return pEntity != nullptr && pEntity->GetClass()->IsKindOf(&BasePayload::c_class) && pEntity->IsSimulationCopy();
+  return pEntity != nullptr && pEntity->GetClass()->IsKindOf(&BasePayload::c_class) &&
+         pEntity->IsSimulationCopy();
 }
 
 uint32_t AIPayloadMan::GetPoolSize(int32_t iKind) const {

@@ -66,8 +66,8 @@ class AIPayloadManTest : public ::testing::Test {
     m_pSims->SetSimMode(AISimMode::kShot);
     return m_pSims.Get();
   }
-  static PayloadDrop DropOf(int32_t iKind, int32_t iSimID, float fSpawnTime, float x = 200.0f, float y = -300.0f,
-                            float vx = 0.0f, float vy = 0.0f) {
+  static PayloadDrop DropOf(int32_t iKind, int32_t iSimID, float fSpawnTime, float x = 200.0f,
+                            float y = -300.0f, float vx = 0.0f, float vy = 0.0f) {
     const float afPosVel[4] = {x, y, vx, vy};
     PayloadDrop drop(iKind, afPosVel, iSimID);
     drop.m_SpawnTime = fSpawnTime;
