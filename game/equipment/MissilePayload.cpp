@@ -390,7 +390,7 @@ void MissilePayload::LoadBounceExplosion() {
 void MissilePayload::Explode(const CollisionVec2& point) {
   BasePayload::Explode(point);
   if (m_ExplodeMode == 1)
-    SpawnChainedPayloads(m_Ld.m_LastUpdateTime, point, GetSimulationID());
+    SpawnChainedPayloads(m_Ld.m_LastUpdateTime, point, -1);
   else if (m_ExplodeMode != 0)
     MissilePayloadLocal::Report(__LINE__, "0");
   if (IsInPlay(false, false)) RemoveFromPlay();

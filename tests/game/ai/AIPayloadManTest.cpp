@@ -259,4 +259,25 @@ TEST_F(AIPayloadManTest, EmptyingThePoolsTakesEveryPayloadOutUnlessKeptAndAnExpl
   EXPECT_EQ(p->CountInPlay(), 0u);
 }
 
+// A cluster bomb that goes off in a simulation scatters its fragments: the
+// live payload manager hands their drops to that simulation's pools, and
+// nothing enters the live match.
+TEST_F(AIPayloadManTest, ABombsFragmentsStayInItsSimulation) {
+  AISimulationManager* pSims = Make(0, 2, 1);
+  AIPayloadMan* p = pSims->GetSimPayloadMan(1);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->DropSimPayload(DropOf(PayloadEnum::kPayload_ClusterBomb, 1, 0.0f, 200.0f, -300.0f, 2.0f, 0.0f)));
+  BasePayload* pBomb = p->GetPooled(PayloadEnum::kPayload_ClusterBomb, 0);
+  ASSERT_TRUE(pBomb->HasChainedPayloads());
+  pBomb->Explode(pBomb->GetLegacyPosition());
+  uint32_t uFragments = 0;
+  for (uint32_t i = 0; i < p->GetPoolSize(PayloadEnum::kPayload_ClusterFragment); ++i)
+    if (p->GetPooled(PayloadEnum::kPayload_ClusterFragment, i)->IsInPlay(false, false)) ++uFragments;
+  EXPECT_GT(uFragments, 0u);
+  EXPECT_EQ(pSims->GetSimPayloadMan(0)->CountInPlay(), 0u);
+  PayloadMan* pLive = m_pWorld->m_pMan.Get();
+  for (uint32_t i = 0; i < pLive->GetPoolSize(PayloadEnum::kPayload_ClusterFragment); ++i)
+    EXPECT_FALSE(pLive->GetPayloadByHandle(5u * 256u + i)->IsInPlay(true, false)) << i;
+}
+
 }  // namespace
