@@ -136,7 +136,8 @@ void AIPayloadMan::ForgetPayloads() {
   for (Pool& pool : m_Pools)
     for (QebPtr<BasePayload>& p : pool.m_Payloads) {
       if (pLive != nullptr) pLive->ForgetEntity(p.Get());
-      p->DetachFromPhysicsMan();
+      // (The simulation's manager may be gone before them.)
+      p->ForgetPhysicsMan();
     }
 }
 
