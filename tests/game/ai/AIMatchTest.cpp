@@ -34,6 +34,9 @@
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
@@ -126,7 +129,15 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
-    Start(o);
+    Start(o, [&] {
+      if (m_iVehicleKind == 0) return;
+      MatchSpec::SetNumVehicles(1);
+      MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
+      MatchSpec::SetVehiclePosition(0, XVector2f{-300.0f, kTop + 5.0f});
+      MatchSpec::SetVehicleFacing(0, kFacing_Right);
+      MatchSpec::SetVehicleHealth(0, 100);
+      MatchSpec::SetVehicleMaxHealth(0, 0);
+    });
     m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     PlaceCreatures(bZarnSelect);
     if (fGap > 0.0f) {
@@ -155,6 +166,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   }
 
   AIDebug::TraceHook m_pOldHook = nullptr;
+  int32_t m_iVehicleKind = 0;  // a vehicle the spec places beside the computer's creature
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -607,6 +619,30 @@ TEST_F(AIMatchTest, ABlastedCreaturesPhantomFliesWithThePushAndTheTestEndsByItsH
     EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);
     EXPECT_FALSE(pEnemy->IsBlasted());
   }
+}
+
+// A plan made again lets a helicopter the creature sits in go of the
+// position it was steered to hold.
+TEST_F(AIMatchTest, APlanMadeAgainLetsTheCreaturesHelicopterGoOfItsHeldPosition) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  ASSERT_NE(pVehicles, nullptr);
+  HelicopterVehicle* pHeli = nullptr;
+  for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind && pHeli == nullptr; ++k) {
+    BaseVehicle* p = pVehicles->GetVehicle((kVehicle_Helicopter - 1) * VehicleMan::kVehiclesPerKind + k);
+    if (p != nullptr && p->IsInPlay(false, false)) pHeli = static_cast<HelicopterVehicle*>(p);
+  }
+  ASSERT_NE(pHeli, nullptr);
+  Me()->SetNearbyVehicleIndex(pHeli->GetVehicleIndex());
+  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
+  ASSERT_EQ(Me()->GetVehicle(), pHeli);
+  pHeli->StartFlyTo(CollisionVec2{0.0f, kTop + 200.0f});
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_FlyTo, 0);
+  Processor().RedoPlan();
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_FlyTo, 0);
+  EXPECT_FALSE(Processor().GetStack().IsEmpty());  // in its turn: a new plan
 }
 
 struct SearchTree {
