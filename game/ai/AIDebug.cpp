@@ -119,6 +119,9 @@ float AIDebug::GraphicalUpdate(float fTime) {
     line(l.x + l.halfWidth, l.y - l.halfHeight, l.x + l.halfWidth, l.y + l.halfHeight, c);
     line(l.x + l.halfWidth, l.y + l.halfHeight, l.x - l.halfWidth, l.y + l.halfHeight, c);
     line(l.x - l.halfWidth, l.y + l.halfHeight, l.x - l.halfWidth, l.y - l.halfHeight, c);
+    // and a cross at its position
+    line(l.x - 20.0f, l.y, l.x + 20.0f, l.y, c);
+    line(l.x, l.y + 20.0f, l.x, l.y - 20.0f, c);
   }
   return 0.0f;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
@@ -129,8 +130,9 @@ void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog(AIZarnMan::kLeastFormLine);
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
-  pfnLog("AISimulationState: least form, no payload pools and no phantom vehicles (no payload kind or vehicle "
-         "class exists yet)");
+  pfnLog(AIPayloadMan::kLeastFormLine);
+  pfnLog("AISimulationState: least form, no phantom vehicles (a computer creature's move or shot from a vehicle "
+         "is not simulated)");
 }
 
 int32_t AIMan::FindCharacterId(const char* pszName) {

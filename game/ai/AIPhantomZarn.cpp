@@ -1,6 +1,7 @@
 #include "game/ai/AIPhantomZarn.h"
 
 #include "game/tasktree/GameUnit.h"
+#include "game/vehicles/VehiclePart.h"
 
 static const QebClassInfo s_AIPhantomZarnInfo = {"AIPhantomZarn", 0, sizeof(AIPhantomZarn), &CLSID_AIPhantomZarn,
                                                  &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -25,4 +26,25 @@ uint32_t AIPhantomZarn::CrateEventBit(int32_t iCrateType) {
     case 5: return 0x4000;
     default: return 0;
   }
+}
+
+bool AIPhantomZarn::IgnoresCollisionWith(PhysicsEntity* pOther) {
+  if (pOther == nullptr) return false;
+  const int32_t iType = pOther->getTaskType();
+  if (m_PassVehicleIndex != -1 && (iType == TaskType_Vehicle || iType == TaskType_StaticGun)) {
+    // A vehicle or static gun collides through its parts.
+    if (pOther->GetClass()->IsKindOf(&VehiclePart::c_class) &&
+        static_cast<VehiclePart*>(pOther)->GetVehicleIndex() == m_PassVehicleIndex)
+      return true;
+  }
+  if (iType == TaskType_Crate && IsCurrent()) {
+    const int32_t iAlliance = pOther->GetAlliance();
+    return iAlliance == -1 || iAlliance == GetAlliance();
+  }
+  return false;
+}
+
+void AIPhantomZarn::RequestSpeech(int32_t iCrateType) {
+  Zarn::RequestSpeech(iCrateType);
+  AddCrateEvent(iCrateType);
 }

@@ -20,6 +20,12 @@ class AIPhantomZarn : public Zarn {
   bool IsDesyncReported() override { return false; }
   void PostRestoreSnapshot() override;
   bool IsSimulatable() override { return true; }
+  // Passes the parts of the vehicle it was told to pass; as the turn's
+  // creature, passes the crates it may collect (its alliance's or
+  // anyone's).
+  bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
+  // Records the collected crate's bit as well.
+  void RequestSpeech(int32_t iCrateType) override;
 
   // Collected-crate bits of the node planner for a crate type.
   static uint32_t CrateEventBit(int32_t iCrateType);

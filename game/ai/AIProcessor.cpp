@@ -20,6 +20,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/HelicopterVehicle.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIProcessorLocal {
@@ -323,6 +324,10 @@ void AIProcessor::RedoPlan() {
     pZarn->SetIndicatorFlag(13, true);
     if (pZarn->IsJetPackActive())
       PushCommand(kAICommand_Move_DeactivateJetPack, "kAICommand_Move_DeactivateJetPack");
+    // A helicopter lets go of the position it was steered to hold.
+    if (BaseVehicle* pVehicle = pZarn->GetVehicle();
+        pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&HelicopterVehicle::c_class))
+      static_cast<HelicopterVehicle*>(pVehicle)->CancelFlyTo();
   }
 }
 

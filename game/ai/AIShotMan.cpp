@@ -111,10 +111,10 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
       "gadgets in the simulation, air raids drop their bombs straight down, and node-scored shots carry no "
       "vehicle or new-visible-target terms");
   pfnLog(
-      "AIPayloadMan: least form, a simulated payload flies as a point under gravity and wind and explodes on "
-      "land, on a creature or at its fuse, hurting the creatures in range; no bounces, homing, chained "
-      "payloads, "
-      "land cuts or pushes");
+      "AIShotMan: least form, a shot test flies its payload as a point under gravity and wind that explodes "
+      "on land, on a creature or at its fuse, hurting the creatures in range, instead of dropping it from the "
+      "simulation's payload pools; no bounces, homing, chained payloads, land cuts, pushes or blasted "
+      "creatures");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

@@ -8,12 +8,14 @@
 #include <cstdint>
 
 class DestructibleEntity;
+class Zarn;
 
 struct AIShotSimData {
   static constexpr uint32_t kMaxAffected = 64;
   struct Affected {
     DestructibleEntity* m_pEntity;
     float m_Damage;
+    float m_Push[2];  // summed knock-back of the explosions (world)
   };
 
   int32_t m_SimID;
@@ -42,8 +44,10 @@ struct AIShotSimData {
   uint32_t m_OverheadPasses;
   bool m_AffectedByMagnet;
   int32_t m_BlastedIndex;  // index in the affected list; -1 none
+  int32_t m_BlastedPhantomIndex;  // its phantom in the simulation; -1 none
   float m_BlastedStart[2];
   float m_BlastedEnd[2];
+  float m_BlastTime;
   uint32_t m_ExtraBullets;
   // The first gun hit: its point, the spacing of further bullets and their
   // direction (unit; zero without one).
@@ -68,4 +72,9 @@ struct AIShotSimData {
   // false when the list is full.
   bool RecordHit(DestructibleEntity* pEntity, float fDamage);
   uint32_t CountAffected() const;
+  // The live creature of the blasted slot (null, after a report, when the
+  // slot holds none), and its phantom in the simulation (made again when
+  // the simulation was reset since).
+  Zarn* GetBlastedZarn() const;
+  Zarn* GetBlastedSimZarn();
 };

@@ -4,9 +4,11 @@
 
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AISimulationState.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/Property.h"
@@ -22,6 +24,7 @@ void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AISimul
 
 AISimulationManager::AISimulationManager() {
   c_pTheInstance = this;
+  PayloadMan::SetSimulationDropHook(&AIPayloadMan::RouteSimulationDrop);
   for (int32_t m = 0; m < 3; ++m) {
     const AISimMode mode = static_cast<AISimMode>(m);
     char szKey[64];
@@ -47,7 +50,10 @@ AISimulationManager::AISimulationManager() {
 
 AISimulationManager::~AISimulationManager() {
   delete[] m_SimStates;
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (c_pTheInstance == this) {
+    c_pTheInstance = nullptr;
+    PayloadMan::SetSimulationDropHook(nullptr);
+  }
 }
 
 bool AISimulationManager::IsInMainUpdateNow() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/ai/AIDebug.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/creatures/ZarnMan.h"
@@ -65,8 +66,15 @@ void AISimulationState::Initialize() {
     p->SetSimulationID(static_cast<uint32_t>(m_SimulationID));
     AddChild(p.Get());
   }
-  // The payload pools join with the payload kinds' classes; until then no
-  // simulation has a payload manager.
+  // Only the simulations of the Shot mode simulate payloads.
+  const AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims != nullptr && static_cast<uint32_t>(m_SimulationID) < pSims->GetNumSimulations(AISimMode::kShot)) {
+    if (QebPtr<AIPayloadMan> p = CreateAs<AIPayloadMan>(CLSID_AIPayloadMan, AIPayloadMan::c_class); p) {
+      m_pSimPayloadMan = p;
+      p->SetSimulationID(m_SimulationID);
+      AddChild(p.Get());
+    }
+  }
   if (QebPtr<GadgetMan> p = CreateAs<GadgetMan>(kGadgetManClass, GadgetMan::c_class); p) {
     m_pSimGadgetMan = p;
     p->SetSimulationID(m_SimulationID);
@@ -87,6 +95,8 @@ void AISimulationState::OnRemoved() {
     m_bSimulationRunning = false;
     Reset(true);
   }
+  // The pooled payloads leave the live physics table with the simulation.
+  if (m_pSimPayloadMan) m_pSimPayloadMan->OnRemoved();
 }
 
 PhysicsMan* AISimulationState::GetSimPhysicsMan() const {
@@ -249,6 +259,7 @@ void AISimulationState::Update(float fTime) {
 
 void AISimulationState::Reset(bool bKeepPayloads) {
   if (IsSimulationRunning()) AISimulationStateLocal::Report(__LINE__, "!IsSimulationRunning()");
+  if (m_pSimPayloadMan) m_pSimPayloadMan->ResetPayloads(bKeepPayloads);
   if (!bKeepPayloads && m_pSimPhysicsMan) m_pSimPhysicsMan->RelinkPhantoms(false);
   m_NumPhantomZarns = 0;
   m_pCurPhantomZarn = nullptr;

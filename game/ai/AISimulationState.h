@@ -57,7 +57,7 @@ class AISimulationState : public TaskObject {
   PhysicsMan* GetSimPhysicsMan() const;
   GadgetMan* GetSimGadgetMan() const;
   // The payload manager, or null (no report) for a simulation without one.
-  AIPayloadMan* FindSimPayloadMan() const { return m_pSimPayloadMan; }
+  AIPayloadMan* FindSimPayloadMan() const { return m_pSimPayloadMan.Get(); }
   Zarn* GetCurrentPhantomZarn() const;
   Zarn* GetPhantomZarn(int32_t iIndex) const;
   Zarn* GetZarn(int32_t iZarnIndex) const;
@@ -68,7 +68,7 @@ class AISimulationState : public TaskObject {
   int32_t m_SimulationID = -1;
   bool m_bSimulationRunning = false;
   QebPtr<PhysicsMan> m_pSimPhysicsMan;
-  AIPayloadMan* m_pSimPayloadMan = nullptr;
+  QebPtr<AIPayloadMan> m_pSimPayloadMan;
   QebPtr<GadgetMan> m_pSimGadgetMan;
   QebPtr<AIPhantomZarn> m_PhantomZarns[kMaxPhantomZarns];
   uint32_t m_NumPhantomZarns = 0;

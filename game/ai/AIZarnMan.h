@@ -15,7 +15,9 @@
 
 class InputSource;
 class Zarn;
+struct AINodeSlamTarget;
 struct AINodeTestResult;
+struct AIShotSimData;
 
 class AIZarnMan {
  public:
@@ -82,6 +84,20 @@ class AIZarnMan {
   // The kind's steering (x, y) from a unit vector: the flight and drive
   // kinds' transforms.
   static void SteeringOfKind(int32_t iKind, float fX, float fY, float& fOutX, float& fOutY);
+  // The targets a mech slam from the result's start may hit, nearest
+  // first, on the slam's side (0 left, 1 right; 2 within the slam's width),
+  // each strictly farther than the one before; nothing while retreating.
+  static void FindSlamTargets(int32_t iSimID, AINodeTestResult& result, int32_t iDir);
+  static void FillSlamTargets(const float* pTargetX, uint32_t uNumTargets, float fStartX, float fWidth,
+                              int32_t iDir, AINodeSlamTarget (&targets)[4]);
+
+  // --- the creature a candidate shot blasts away (the shot test's data) ---
+  // Gives the blasted creature a phantom in the test's simulation, pushed
+  // by the explosions that hit it and blasted.
+  static void StartBlastTest(AIShotSimData& simData);
+  // One step; true when the creature takes input again, drowns, reaches
+  // the water or 3 s have passed.
+  static bool UpdateBlastTest(AIShotSimData& simData);
 
  private:
   InputSource* m_pSource = nullptr;

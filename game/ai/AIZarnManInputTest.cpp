@@ -269,6 +269,13 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
       QebAssertFailed("AIZarnMan", __LINE__, "false && \"[StartInputTest] Invalid AI input type.\"");
       return true;
   }
+  // 7. A mech that slams at the end of its jump or flight looks for what
+  // it may hit.
+  const bool bAirKind = (iKind >= AINodeMan::kJumpLeft && iKind <= AINodeMan::kFlipRight) ||
+                        iKind == AINodeMan::kGlideFwdLeft || iKind == AINodeMan::kGlideFwdRight ||
+                        AINodeMan::IsFlightKind(iKind);
+  if (bAirKind && EquipEnum::GetGadgetType(result.m_HeldEquip) == static_cast<uint32_t>(GadgetMan::kGadget_MechSlam))
+    FindSlamTargets(iSimID, result, iDir);
   // 8.
   if (!bFlight) StepInputTest(iSimID, result);
   return false;

@@ -176,8 +176,7 @@ float BasePayload::LogicUpdate(float fLogicalTime) {
 float BasePayload::PayloadLogicUpdate(float fLogicalTime) {
   PhysicsEntity::LogicUpdate(fLogicalTime);
   if (!IsInPlay(false, false)) return TaskMan::kLogicStep;
-  const CollisionVec2 v = GetVelocity();
-  if (v.x * v.x + v.y * v.y <= (2.0f / 60.0f) * (2.0f / 60.0f) && !m_Ld.m_PreEmptSpeechDone) PlayPreEmptSpeech();
+  if (IsSettled() && !m_Ld.m_PreEmptSpeechDone) PlayPreEmptSpeech();
   const CollisionVec2 p = GetLegacyPosition();
   const CollisionVec2 world = LegacyLandscape::LegacyToWorld(p.x, p.y);
   SetPositionXY(world.x, world.y);

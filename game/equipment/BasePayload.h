@@ -97,6 +97,13 @@ class BasePayload : public PhysicsEntity {
 
   // --- new virtual operations ---
   virtual float PayloadLogicUpdate(float fLogicalTime);
+  // A payload of an AI simulation's pools is a simulation copy.
+  bool IsSimulatable() override { return true; }
+  // Come to rest: its speed is at most two units a second.
+  bool IsSettled() {
+    const CollisionVec2 v = GetVelocity();
+    return v.x * v.x + v.y * v.y <= (2.0f / 60.0f) * (2.0f / 60.0f);
+  }
   virtual int32_t GetEquipID();
   virtual void Drop(const PayloadDrop& drop);
   virtual void HandleGadgetInput(const void* /*pInput*/) {}

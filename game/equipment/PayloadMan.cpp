@@ -175,6 +175,10 @@ BasePayload* CreatePooled(int32_t iKind) {
 
 }  // namespace PayloadManLocal
 
+QebPtr<BasePayload> PayloadMan::CreatePayloadOfKind(int32_t iKind) {
+  return QebPtr<BasePayload>(PayloadManLocal::CreatePooled(iKind));
+}
+
 bool PayloadMan::IsKindBuilt(int32_t iKind) {
   for (const PayloadManLocal::KindClass& k : PayloadManLocal::kKindClasses)
     if (k.m_Kind == iKind) return true;
@@ -249,7 +253,7 @@ void PayloadMan::Initialize() {
     pool.m_Replace = spec.m_Replace;
     pool.m_Objects.reserve(spec.m_Count);
     for (uint32_t i = 0; i < spec.m_Count; ++i) {
-      QebPtr<BasePayload> p = PayloadManLocal::CreatePooled(iKind);
+      QebPtr<BasePayload> p = CreatePayloadOfKind(iKind);
       p->SetPayloadID(iKind);
       p->SetHandle(static_cast<uint32_t>(iKind) * kMaxPerPool + i);
       // Pools of kinds not built yet stay outside the task tree: their
@@ -315,9 +319,8 @@ BasePayload* PayloadMan::GetPayloadTemplate(int32_t iKind) const {
 }
 
 BasePayload* PayloadMan::Spawn(const PayloadDrop& drop) {
-  // (A shot simulation's spawn belongs to its own payload manager, which
-  // comes with the AI's simulations.)
-  if (drop.m_SimulationID != -1) return nullptr;
+  // A shot simulation's drop belongs to that simulation's own pools.
+  if (drop.m_SimulationID != -1) return c_pfnSimulationDrop != nullptr ? c_pfnSimulationDrop(drop) : nullptr;
   // A kind out of range or without a pool is refused before any pool is
   // looked at.
   if (drop.m_Kind <= kPayload_None || drop.m_Kind >= kPayload_Max || m_Pools[drop.m_Kind].m_Objects.empty()) {

@@ -114,6 +114,13 @@ class PayloadMan : public BaseManager {
   static const PoolSpec& GetPoolSpec(int32_t iKind);
   // Whether the kind's own class is built (else its spawns are refused).
   static bool IsKindBuilt(int32_t iKind);
+  // A new payload object of the kind's class (the base class for a kind
+  // not built yet).
+  static QebPtr<BasePayload> CreatePayloadOfKind(int32_t iKind);
+  // Where a drop of an AI simulation goes: the simulation's own pools
+  // (installed with the AI; without it such drops are refused).
+  using SimulationDropHook = BasePayload* (*)(const PayloadDrop& drop);
+  static void SetSimulationDropHook(SimulationDropHook pfnHook) { c_pfnSimulationDrop = pfnHook; }
 
   PayloadMan();
   ~PayloadMan() override;
@@ -198,4 +205,5 @@ class PayloadMan : public BaseManager {
   };
   Pool m_Pools[kPayload_Max];
   static inline PayloadMan* c_pTheInstance = nullptr;
+  static inline SimulationDropHook c_pfnSimulationDrop = nullptr;
 };

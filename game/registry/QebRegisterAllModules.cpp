@@ -11,6 +11,7 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationState.h"
 #include "game/equipment/CraftingMan.h"
@@ -300,6 +301,7 @@ QebClass* const kOtherGameRecords[] = {
     &AIInfluenceMapCell::c_class,
     &AISimulationState::c_class,
     &AIPhantomZarn::c_class,
+    &AIPayloadMan::c_class,
     &AIDebug::c_class,
     // Presentation and services: camera, effects, audio, HUD and interface
     // cache, replays.

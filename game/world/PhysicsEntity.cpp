@@ -171,11 +171,9 @@ void PhysicsEntity::RegisterAtInitialize() {
     QebAssertFailed("PhysicsEntity", __LINE__, "0 && \"Don't call Initialize multiple times!\"");
     return;
   }
-  if (IsSimulationCopy()) {
-    // A copy takes its AI simulation's manager; no AI simulates yet.
-    QebAssertFailed("PhysicsEntity", __LINE__, "pMyManager != nullptr");
-    return;
-  }
+  // A simulation copy registers nowhere here: a phantom takes the id of the
+  // live entity it copies, and the AI's payload pools register theirs.
+  if (IsSimulationCopy()) return;
   PhysicsMan* pMain = PhysicsMan::GetMainInstance();
   if (pMain == nullptr) {
     QebAssertFailed("PhysicsEntity", __LINE__, "pMyManager != 0");

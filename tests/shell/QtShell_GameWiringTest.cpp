@@ -73,7 +73,7 @@ void GameWiringRunAndCheck() {
         "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
-        "AINodeMan: least form"})
+        "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",

@@ -12,13 +12,19 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
+#include "game/ai/AIShotSimData.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/input/UserMan.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/LandscapeCollisionMask.h"
@@ -196,6 +202,95 @@ void BM_FullNodeSearchOnTheSlab(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(uNodes);
 }
 BENCHMARK(BM_FullNodeSearchOnTheSlab)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// A shot simulation's step as the shot tests take it: 1,000 bazooka
+// candidates at spread angles and powers from the computer creature of a
+// match on the slab, each starting from the live creature's state copied
+// into its phantom (CopyState) and its shell dropped from the simulation's
+// pool, then stepped (physics, then the payload pump) until the shell's
+// phase is over. The time is per step.
+void BM_SimulationStepBazookaCandidates(benchmark::State& state) {
+  QebSetAssertHook(&IgnoreAsserts);
+  PrepareOnce();
+  SetOptions(false);
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uZarnsPerTeam = 1;
+  o.uTurnTimeSecs = 30;
+  o.uHotSeatTimeSecs = 5;
+  o.equip = {EquipEnum::kEquip_Bazooka};
+  BuildMatchSpec(o);
+  uint64_t uSteps = 0;
+  for (auto _ : state) {
+    double fSeconds = 0.0;
+    FlowHarness harness;
+    for (uint32_t t = 0; t < 2; ++t) {
+      UserMan::GetInstance()->SetPeep(t, true, Sibling());
+      UserMan::GetInstance()->SetTeamPeep(t, t);
+    }
+    QebPtr<CollisionMasks> pMasks = BuildLand();
+    bool bPlaced = false, bDone = false;
+    auto onTick = [&](uint32_t) {
+      ZarnMan* pZarns = ZarnMan::GetInstance();
+      if (!bPlaced && pZarns != nullptr && pZarns->GetNumZarns() == 2) {
+        bPlaced = true;
+        for (int32_t i = 0; i < 2; ++i)
+          if (Zarn* p = pZarns->GetZarnEntity(i)) {
+            p->SetLegacyPositionXY(200.0f + 600.0f * static_cast<float>(i), -kTop - 20.0f);
+            p->SetVelocityXY(0.0f, 0.0f);
+            p->Wake();
+          }
+        return;
+      }
+      AIMan* pAI = AIMan::GetInstance();
+      Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+      if (bDone || !bPlaced || pAI == nullptr || pMe == nullptr || !pMe->IsAtRest()) return;
+      bDone = true;
+      AIProcessor& proc = pAI->GetProcessor();
+      proc.Abort();
+      AISimulationManager* pSims = proc.GetSimulationManager();
+      pSims->EndSimMode(false);
+      pSims->SetSimMode(AISimMode::kShot);
+      AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(0);
+      Zarn* pPhantom = pSims->GetCurrentZarn(0);
+      const CollisionVec2 at = pMe->GetLegacyPosition();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int k = 0; k < 1000; ++k) {
+        pSims->BeginMainUpdate();
+        AISimulationState::CopyState(pPhantom, pMe);
+        pSims->ClearDynamicEntities(0);
+        const float fAngle = 0.2f + 1.2f * static_cast<float>(k % 40) / 40.0f;
+        const float fPower = 6.0f + 10.0f * static_cast<float>(k / 40) / 25.0f;
+        const float afPosVel[4] = {at.x + 20.0f, at.y - 30.0f, fPower * std::cos(fAngle), -fPower * std::sin(fAngle)};
+        PayloadDrop drop(PayloadEnum::kPayload_Bazooka, afPosVel, 0);
+        drop.m_SpawnTime = 0.0f;
+        drop.m_Facing = 1;
+        pPayloads->DropSimPayload(drop);
+        AIShotSimData d;
+        d.Reset();
+        d.m_SimID = 0;
+        bool bOver = false;
+        while (!bOver) {
+          pSims->SimulatePhysics(0);
+          d.m_ElapsedTime += 1.0f / 60.0f;
+          bOver = pPayloads->PumpSimulation(d);
+          ++uSteps;
+        }
+        pPayloads->ResetPayloads(false);
+        pSims->EndMainUpdate();
+      }
+      fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      pSims->EndSimMode(false);
+    };
+    RunMatch(harness, 60 * 20, false, onTick);
+    state.SetIterationTime(fSeconds);
+  }
+  state.counters["steps"] = static_cast<double>(uSteps) / static_cast<double>(state.iterations());
+  state.counters["us_per_step"] = benchmark::Counter(static_cast<double>(uSteps), benchmark::Counter::kIsRate |
+                                                                                     benchmark::Counter::kInvert);
+  LandscapeCollisionMask::SetLandState({});
+}
+BENCHMARK(BM_SimulationStepBazookaCandidates)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;

@@ -14,21 +14,29 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AIShotSimData.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
@@ -121,7 +129,15 @@ class AIMatchTest : public gadgettest::LandMatchTest {
     o.uZarnsPerTeam = bZarnSelect ? 2 : 1;
     o.bZarnSelect = bZarnSelect;
     o.equip = equip;
-    Start(o);
+    Start(o, [&] {
+      if (m_iVehicleKind == 0) return;
+      MatchSpec::SetNumVehicles(1);
+      MatchSpec::SetVehicleID(0, static_cast<uint32_t>(m_iVehicleKind));
+      MatchSpec::SetVehiclePosition(0, XVector2f{-300.0f, kTop + 5.0f});
+      MatchSpec::SetVehicleFacing(0, kFacing_Right);
+      MatchSpec::SetVehicleHealth(0, 100);
+      MatchSpec::SetVehicleMaxHealth(0, 0);
+    });
     m_pMasks = gadgettest::BuildMatchLand(kTop, 0.0f, 3000.0f);
     PlaceCreatures(bZarnSelect);
     if (fGap > 0.0f) {
@@ -150,6 +166,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   }
 
   AIDebug::TraceHook m_pOldHook = nullptr;
+  int32_t m_iVehicleKind = 0;  // a vehicle the spec places beside the computer's creature
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
@@ -497,6 +514,137 @@ namespace {
 
 // The node tree of a search from the acting creature, as a list of
 // (parent, kind, x, y) and its destination.
+// The round's shot simulations have their payload pools: a grenade thrown
+// into one falls onto the land, comes to rest and goes off there at once,
+// while nothing of the live match moves or is hurt.
+TEST_F(AIMatchTest, AGrenadeDroppedInAShotSimulationFallsToTheLandAndGoesOffWhenItRestsWithoutTouchingTheMatch) {
+  StartMatch();
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  ASSERT_EQ(pSims->GetNumSimulations(AISimMode::kShot), 2u);
+  for (int32_t i = 0; i < 2; ++i) ASSERT_NE(pSims->GetSimPayloadMan(i), nullptr) << i;
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const CollisionVec2 enemyAt = pEnemy->GetPosition();
+  const int32_t iEnemyHealth = pEnemy->GetHealth();
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  pSims->BeginMainUpdate();
+  // Thrown through the live payload manager, as a simulated gadget would.
+  const float afPosVel[4] = {300.0f, -kTop - 150.0f, 0.5f, 0.0f};
+  PayloadDrop drop(PayloadEnum::kPayload_Grenade, afPosVel, 1);
+  drop.m_SpawnTime = 0.0f;
+  BasePayload* pGrenade = PayloadMan::GetInstance()->SpawnPayloadAndGet(drop);
+  ASSERT_NE(pGrenade, nullptr);
+  AIPayloadMan* pPayloads = pSims->GetSimPayloadMan(1);
+  EXPECT_EQ(pGrenade, pPayloads->GetPooled(PayloadEnum::kPayload_Grenade, 0));
+  AIShotSimData d;
+  d.Reset();
+  d.m_SimID = 1;
+  d.m_PayloadPos[0] = 300.0f;
+  d.m_PayloadPos[1] = kTop + 150.0f;
+  bool bOver = false;
+  uint32_t uSteps = 0;
+  CollisionVec2 last = pGrenade->GetPosition();
+  while (!bOver && uSteps < 21u * 60u) {
+    last = pGrenade->GetPosition();
+    pSims->SimulatePhysics(1);
+    d.m_ElapsedTime += 1.0f / 60.0f;
+    bOver = pPayloads->PumpSimulation(d);
+    ++uSteps;
+  }
+  pSims->EndMainUpdate();
+  EXPECT_TRUE(bOver);
+  EXPECT_FALSE(pGrenade->IsInPlay(false, false));
+  // It came to rest on the land's top, long before the 20 s cut.
+  EXPECT_LT(d.m_ElapsedTime, 20.0f);
+  EXPECT_NEAR(last.y, kTop, 40.0f);
+  EXPECT_GT(d.m_TravelDistance, 100.0f);
+  pSims->EndSimMode(false);
+  EXPECT_EQ(pPayloads->CountInPlay(), 0u);
+  EXPECT_EQ(pEnemy->GetPosition().x, enemyAt.x);
+  EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);
+  EXPECT_EQ(pEnemy->GetHealth(), iEnemyHealth);
+  for (uint32_t i = 0; i < PayloadMan::GetInstance()->GetPoolSize(PayloadEnum::kPayload_Grenade); ++i)
+    EXPECT_FALSE(PayloadMan::GetInstance()->GetPayloadByHandle(2u * 256u + i)->IsInPlay(true, false)) << i;
+}
+
+// A creature a candidate shot blasts away is followed in the simulation: a
+// phantom of it flies with the shot's push until it rests, drowns or 3 s
+// have passed (the 181st step at the latest); the live creature stays.
+TEST_F(AIMatchTest, ABlastedCreaturesPhantomFliesWithThePushAndTheTestEndsByItsHundredAndEightyFirstStep) {
+  StartMatch();
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const CollisionVec2 enemyAt = pEnemy->GetPosition();
+  struct Case {
+    float fPushX, fPushY;
+    bool bCut;  // flies for the whole 3 s
+  };
+  for (const Case& c : {Case{4.0f, 6.0f, false}, Case{0.0f, 60.0f, true}}) {
+    pSims->EndSimMode(false);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    AIShotSimData d;
+    d.Reset();
+    d.m_SimID = 0;
+    d.m_Affected[0].m_pEntity = pEnemy;
+    d.m_Affected[0].m_Damage = 20.0f;
+    d.m_Affected[0].m_Push[0] = c.fPushX;
+    d.m_Affected[0].m_Push[1] = c.fPushY;
+    d.m_BlastedIndex = 0;
+    AIZarnMan::StartBlastTest(d);
+    ASSERT_EQ(d.m_BlastedPhantomIndex, 1);  // phantom 0 is the creature on turn
+    Zarn* pPhantom = d.GetBlastedSimZarn();
+    ASSERT_NE(pPhantom, nullptr);
+    EXPECT_EQ(pPhantom->GetZarnIndex(), 1);
+    EXPECT_TRUE(pPhantom->IsBlasted());
+    uint32_t uSteps = 0;
+    bool bDone = false;
+    while (!bDone && uSteps < 400) {
+      bDone = AIZarnMan::UpdateBlastTest(d);
+      ++uSteps;
+    }
+    pSims->EndMainUpdate();
+    EXPECT_TRUE(bDone);
+    if (c.bCut) {
+      EXPECT_EQ(uSteps, 181u);
+      EXPECT_GT(d.m_BlastedEnd[1], enemyAt.y + 100.0f);
+    } else {
+      EXPECT_LT(uSteps, 181u);
+      EXPECT_GT(d.m_BlastedEnd[0], enemyAt.x + 10.0f);
+    }
+    pSims->EndSimMode(false);
+    EXPECT_EQ(pEnemy->GetPosition().x, enemyAt.x);
+    EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);
+    EXPECT_FALSE(pEnemy->IsBlasted());
+  }
+}
+
+// A plan made again lets a helicopter the creature sits in go of the
+// position it was steered to hold.
+TEST_F(AIMatchTest, APlanMadeAgainLetsTheCreaturesHelicopterGoOfItsHeldPosition) {
+  m_iVehicleKind = kVehicle_Helicopter;
+  StartMatch();
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  ASSERT_NE(pVehicles, nullptr);
+  HelicopterVehicle* pHeli = nullptr;
+  for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind && pHeli == nullptr; ++k) {
+    BaseVehicle* p = pVehicles->GetVehicle((kVehicle_Helicopter - 1) * VehicleMan::kVehiclesPerKind + k);
+    if (p != nullptr && p->IsInPlay(false, false)) pHeli = static_cast<HelicopterVehicle*>(p);
+  }
+  ASSERT_NE(pHeli, nullptr);
+  Me()->SetNearbyVehicleIndex(pHeli->GetVehicleIndex());
+  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
+  ASSERT_EQ(Me()->GetVehicle(), pHeli);
+  pHeli->StartFlyTo(CollisionVec2{0.0f, kTop + 200.0f});
+  ASSERT_NE(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_FlyTo, 0);
+  Processor().RedoPlan();
+  EXPECT_EQ(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_FlyTo, 0);
+  EXPECT_FALSE(Processor().GetStack().IsEmpty());  // in its turn: a new plan
+}
+
 struct SearchTree {
   std::vector<int32_t> parents, kinds;
   std::vector<float> xs, ys;

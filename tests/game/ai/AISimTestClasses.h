@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationState.h"
 #include "game/world/PhysicsMan.h"
@@ -17,6 +18,7 @@ inline void RegisterSimulationClasses() {
       {&CLSID_AISimulationState, &AISimulationState::c_class},
       {&CLSID_PhysicsMan, &PhysicsMan::c_class},
       {&CLSID_AIPhantomZarn, &AIPhantomZarn::c_class},
+      {&CLSID_AIPayloadMan, &AIPayloadMan::c_class},
   };
   for (const auto& c : kClasses)
     if (Qebmo::GetInstance()->FindClass(*c.first) == nullptr) Qebmo::GetInstance()->RegisterClass(c.second);

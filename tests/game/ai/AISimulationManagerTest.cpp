@@ -136,4 +136,27 @@ TEST_F(AISimulationManagerTest, ASimulationTakesFortyTwoEntitiesAndNoPhantomVehi
   p->EndSimMode(false);
 }
 
+// A phantom gathers the bits of the crates it collects, and as the turn's
+// creature passes through crates it may collect instead of bumping them.
+TEST(AIPhantomZarnTest, APhantomRecordsCollectedCratesAndPassesCollectableCratesOnlyAsTheCurrentCreature) {
+  QebAssertCapture asserts;
+  QebPtr<AIPhantomZarn> p = new AIPhantomZarn;
+  for (const int32_t iCrate : {3, 5, 9}) p->RequestSpeech(iCrate);
+  EXPECT_EQ(p->GetEvents(), 0x1u | 0x4000u);
+  p->PostRestoreSnapshot();  // a fresh copy forgets them
+  EXPECT_EQ(p->GetEvents(), 0u);
+  QebPtr<PhysicsEntity> pCrate = new PhysicsEntity;
+  pCrate->SetTaskTypeAndMask(TaskType_Crate, 0);
+  QebPtr<PhysicsEntity> pOther = new PhysicsEntity;
+  pOther->SetTaskTypeAndMask(TaskType_Missile, 0);
+  p->SetCurrent(false);
+  EXPECT_FALSE(p->IgnoresCollisionWith(pCrate.Get()));
+  p->SetCurrent(true);
+  EXPECT_TRUE(p->IgnoresCollisionWith(pCrate.Get()));  // nobody's crate
+  EXPECT_FALSE(p->IgnoresCollisionWith(pOther.Get()));
+  // A vehicle to pass changes nothing for what is not a vehicle.
+  p->SetPassVehicleIndex(2);
+  EXPECT_FALSE(p->IgnoresCollisionWith(pOther.Get()));
+}
+
 }  // namespace

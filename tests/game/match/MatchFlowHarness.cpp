@@ -8,6 +8,7 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationState.h"
 #include "game/app/GameJobPool.h"
@@ -163,6 +164,7 @@ void RegisterFlowClasses() {
       &AIInfluenceMapCell::c_class,
       &AISimulationState::c_class,
       &AIPhantomZarn::c_class,
+      &AIPayloadMan::c_class,
       // The round's presentation managers.
       &CameraMan::c_class,
       &EffectsMan::c_class,
