@@ -7,6 +7,7 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xsound/XAudioManager.h"
 
 static const QebClassInfo s_SoundResourceManInfo = {"SoundResourceMan",
                                                     0,
@@ -302,4 +303,27 @@ std::string SoundResourceMan::GetSpeechBankFile(const char* pszName) const {
   const auto* pEntry = pController != nullptr ? pController->FindEntry(pszName) : nullptr;
   return (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr) ? pEntry->record.FileName.c_str()
                                                                            : std::string();
+}
+
+void SoundResourceMan::SetAmbientReverb(const char* pszPreset) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetAmbientReverb(pszPreset);
+}
+
+int32_t SoundResourceMan::CreateReverb(const char* pszPreset) {
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr ? pAudio->CreateReverb(pszPreset) : -1;
+}
+
+void SoundResourceMan::ReleaseReverb(int32_t iIndex) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->ReleaseReverb(iIndex);
+}
+
+void SoundResourceMan::SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
+                                           float fMaxDistance) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    pAudio->SetReverbAttributes(iIndex, afPosition, fMinDistance, fMaxDistance);
+}
+
+void SoundResourceMan::SetReverbActive(int32_t iIndex, bool bActive) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetReverbActive(iIndex, bActive);
 }

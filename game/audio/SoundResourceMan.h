@@ -111,6 +111,14 @@ class SoundResourceMan : public Service {
   // The bank's "?FileName" (a programmer bank), empty when none.
   std::string GetSpeechBankFile(const char* pszName) const;
 
+  // Reverb pass-throughs to the audio manager; without one they do nothing
+  // and CreateReverb answers -1.
+  void SetAmbientReverb(const char* pszPreset);
+  int32_t CreateReverb(const char* pszPreset);
+  void ReleaseReverb(int32_t iIndex);
+  void SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance, float fMaxDistance);
+  void SetReverbActive(int32_t iIndex, bool bActive);
+
  private:
   MusicTrack* Track(uint32_t uSlot, uint32_t uTrack);
   static void PauseGameSound(bool bPaused);
