@@ -5,8 +5,10 @@
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xsound/XAudioManager.h"
 
 static const QebClassInfo s_SoundResourceManInfo = {"SoundResourceMan",
@@ -234,29 +236,114 @@ bool SoundResourceMan::IsCategoryPaused(uint32_t uCategory) const {
   return uCategory < kNumCategories && m_abPaused[uCategory];
 }
 
+namespace SoundResourceManLocal {
+
+const char* const kInvalidBank =
+    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"";
+
+// The Speech record of exactly this bank (by the case-insensitive name
+// hash), or null; the missing controller is reported.
+const ResourceGroupController<SpeechBankStructDEF, kResourceType_Speech>::ResourceGroupEntry*
+FindOwnSpeechBank(const char* pszName) {
+  RGSpeech* pController = RGSpeech::GetController();
+  if (pController == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pRGController != NULL");
+    return nullptr;
+  }
+  return pController->FindEntry(pszName);
+}
+
+// A programmer bank's file as a path of the default file system.
+std::string ResolvedBankFile(const char* pszFile) {
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  XString strResolved;
+  IXStorage* pStorage = nullptr;
+  if (pFiles != nullptr && SUCCEEDED(pFiles->ResolvePath(pszFile, strResolved, &pStorage)) &&
+      strResolved.c_str() != nullptr)
+    return strResolved.c_str();
+  return pszFile;
+}
+
+}  // namespace SoundResourceManLocal
+
 bool SoundResourceMan::LoadSpeechBank(const char* pszName) {
+  using namespace SoundResourceManLocal;
   if (pszName == nullptr || pszName[0] == '\0') {
-    QebAssertFailed("SoundResourceMan", __LINE__,
-                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    QebAssertFailed("SoundResourceMan", __LINE__, kInvalidBank);
     return false;
   }
-  ++m_SpeechBanks[pszName];
-  return true;
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0')
+    return LoadProgrammerBank(ResolvedBankFile(pEntry->record.FileName.c_str()).c_str(),
+                              pEntry->record.Name.c_str());
+  // A bank without a file loads its two groups; an unknown name, those of
+  // the fallback bank (GetSpeechBankGroup answers them for it).
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  if (pAudio == nullptr) return false;
+  const HRESULT hMain = pAudio->LoadGroup(GetSpeechBankGroup(pszBank, false).c_str(), kSpeechGroupHint);
+  const HRESULT hRadio = pAudio->LoadGroup(GetSpeechBankGroup(pszBank, true).c_str(), kSpeechGroupHint);
+  return hMain == 0 && hRadio == 0;
 }
 
 void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
+  using namespace SoundResourceManLocal;
   if (pszName == nullptr || pszName[0] == '\0') {
-    QebAssertFailed("SoundResourceMan", __LINE__,
-                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    QebAssertFailed("SoundResourceMan", __LINE__, kInvalidBank);
     return;
   }
-  auto it = m_SpeechBanks.find(pszName);
-  if (it == m_SpeechBanks.end()) return;
-  if (--it->second == 0) m_SpeechBanks.erase(it);
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0') {
+    UnloadProgrammerBank(pEntry->record.Name.c_str());
+    return;
+  }
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+    pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, false).c_str());
+    pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, true).c_str());
+  }
 }
 
 bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
-  return pszName != nullptr && m_SpeechBanks.count(pszName) != 0;
+  using namespace SoundResourceManLocal;
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pAudio == nullptr) return false;
+  if (pszName == nullptr || pszName[0] == '\0') {
+    QebAssertFailed("SoundResourceMan", __LINE__,
+                    "pszSpeechBankName!=NULL && ZadStrlen(pszSpeechBankName)>0 && \"Invalid Speech Bank\"");
+    return false;
+  }
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0')
+    return IsProgrammerBankLoaded(pEntry->record.Name.c_str());
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  return pAudio->IsGroupLoaded(GetSpeechBankGroup(pszBank, false).c_str()) &&
+         pAudio->IsGroupLoaded(GetSpeechBankGroup(pszBank, true).c_str());
+}
+
+bool SoundResourceMan::LoadProgrammerBank(const char* pszFile, const char* pszBankID) {
+  if (pszFile == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pszProgrammerBankFile && \"Invalid Bank name\"");
+    return false;
+  }
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->LoadProgrammerBank(pszFile, pszBankID) == 0;
+}
+
+void SoundResourceMan::UnloadProgrammerBank(const char* pszBankID) {
+  if (pszBankID == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pBankID && \"Invalid programmer bank path\"");
+    return;
+  }
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadProgrammerBank(pszBankID);
+}
+
+bool SoundResourceMan::IsProgrammerBankLoaded(const char* pszBankID) const {
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->IsProgrammerBankLoaded(pszBankID);
 }
 
 namespace SoundResourceManLocal {

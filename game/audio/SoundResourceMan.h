@@ -97,10 +97,17 @@ class SoundResourceMan : public Service {
   void ResumeCategory(uint32_t uCategory);
   bool IsCategoryPaused(uint32_t uCategory) const;
 
-  // Speech banks (an empty name is reported and refused).
+  // Speech banks (an empty name is reported and refused): a bank with a
+  // "?FileName" is a programmer bank; another loads its two audio groups
+  // (speech and radio), and a name that is no bank those of "ClassicMale".
+  // Without an audio manager nothing loads.
+  static constexpr uint32_t kSpeechGroupHint = 4;
   bool LoadSpeechBank(const char* pszName);
   void UnloadSpeechBank(const char* pszName);
   bool IsSpeechBankLoaded(const char* pszName) const;
+  bool LoadProgrammerBank(const char* pszFile, const char* pszBankID);
+  void UnloadProgrammerBank(const char* pszBankID);
+  bool IsProgrammerBankLoaded(const char* pszBankID) const;
   // A bank's sound group joined with its bank (or radio bank) name by "/",
   // and its sound group alone, from the Speech resource groups ("Speech.txt");
   // an unknown bank is served by "ClassicMale" (reported and empty when that
@@ -128,6 +135,5 @@ class SoundResourceMan : public Service {
   MusicTrack m_Tracks[kNumSlots * kNumSoundResourceTrack];
   float m_aVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   bool m_abPaused[kNumCategories] = {};
-  std::map<std::string, uint32_t> m_SpeechBanks;  // name -> load count
   void (*m_pfnPreviousPauseHook)(bool) = nullptr;
 };

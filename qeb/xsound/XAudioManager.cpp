@@ -93,3 +93,49 @@ HRESULT XAudioManager::SetAmbientReverb(const char* pszPreset) {
   m_AmbientReverb = pszPreset != nullptr ? pszPreset : "";
   return 0;
 }
+
+namespace XAudioManagerLocal {
+using LoadedMap = std::map<std::string, XAudioManager::Loaded>;
+HRESULT Load(LoadedMap& map, const char* pszKey, uint32_t uHint) {
+  if (pszKey == nullptr || pszKey[0] == '\0') return E_INVALIDARG;
+  auto& entry = map[pszKey];
+  if (entry.m_uCount++ == 0) entry.m_uHint = uHint;
+  return 0;
+}
+HRESULT Unload(LoadedMap& map, const char* pszKey) {
+  auto it = pszKey != nullptr ? map.find(pszKey) : map.end();
+  if (it == map.end()) return S_FALSE;
+  if (--it->second.m_uCount == 0) map.erase(it);
+  return 0;
+}
+}  // namespace XAudioManagerLocal
+
+HRESULT XAudioManager::LoadGroup(const char* pszPath, uint32_t uHint) {
+  return XAudioManagerLocal::Load(m_Groups, pszPath, uHint);
+}
+
+HRESULT XAudioManager::UnloadGroup(const char* pszPath) {
+  return XAudioManagerLocal::Unload(m_Groups, pszPath);
+}
+
+bool XAudioManager::IsGroupLoaded(const char* pszPath) const {
+  return pszPath != nullptr && m_Groups.count(pszPath) != 0;
+}
+
+uint32_t XAudioManager::GetGroupHint(const char* pszPath) const {
+  auto it = pszPath != nullptr ? m_Groups.find(pszPath) : m_Groups.end();
+  return it != m_Groups.end() ? it->second.m_uHint : 0;
+}
+
+HRESULT XAudioManager::LoadProgrammerBank(const char* pszFile, const char* pszBankID) {
+  if (pszFile == nullptr || pszFile[0] == '\0') return E_INVALIDARG;
+  return XAudioManagerLocal::Load(m_ProgrammerBanks, pszBankID, 0);
+}
+
+HRESULT XAudioManager::UnloadProgrammerBank(const char* pszBankID) {
+  return XAudioManagerLocal::Unload(m_ProgrammerBanks, pszBankID);
+}
+
+bool XAudioManager::IsProgrammerBankLoaded(const char* pszBankID) const {
+  return pszBankID != nullptr && m_ProgrammerBanks.count(pszBankID) != 0;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,23 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   HRESULT SetAmbientReverb(const char* pszPreset);
   const Reverb* GetReverb(int32_t iIndex) const;
   const std::string& GetAmbientReverb() const { return m_AmbientReverb; }
+  // Audio groups (event groups of the project) and programmer banks (sound
+  // files that stand in for a group), loaded by path or bank id and counted:
+  // each load needs its unload. The null output keeps them as state. Loads
+  // answer 0, or E_INVALIDARG for an empty path; an unload of what is not
+  // loaded answers S_FALSE.
+  HRESULT LoadGroup(const char* pszPath, uint32_t uHint);
+  HRESULT UnloadGroup(const char* pszPath);
+  bool IsGroupLoaded(const char* pszPath) const;
+  HRESULT LoadProgrammerBank(const char* pszFile, const char* pszBankID);
+  HRESULT UnloadProgrammerBank(const char* pszBankID);
+  bool IsProgrammerBankLoaded(const char* pszBankID) const;
+  struct Loaded {
+    uint32_t m_uCount = 0;
+    uint32_t m_uHint = 0;
+  };
+  // The hint of the group's first load (0 when not loaded).
+  uint32_t GetGroupHint(const char* pszPath) const;
   float GetLastUpdateTime() const { return m_fLastUpdateTime; }
   uint32_t GetUpdateCount() const { return m_uUpdateCount; }
 
@@ -97,5 +115,7 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   std::vector<XSoundInstancePtr> m_PendingRelease;
   std::vector<Reverb> m_Reverbs;
   std::string m_AmbientReverb;
+  std::map<std::string, Loaded> m_Groups;
+  std::map<std::string, Loaded> m_ProgrammerBanks;
   static inline EventSource s_pfnEventSource = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace {
 
@@ -113,17 +114,56 @@ TEST(SoundResourceManTest, TheInGamePausePausesEffectsAndSpeechOnly) {
   InGameTime::ResetClock();
 }
 
-TEST(SoundResourceManTest, SpeechBanksAreCountedAndAnEmptyNameIsRefused) {
-  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
-  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
-  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
-  pSound->UnloadSpeechBank("ClassicMale");
-  EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicMale"));  // one team still uses it
-  pSound->UnloadSpeechBank("ClassicMale");
-  EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicMale"));
-  QebAssertCapture capture;
-  EXPECT_FALSE(pSound->LoadSpeechBank(""));
-  EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+// A bank loads its speech and radio groups from the game's own
+// "Speech.txt" (counted: one team's unload leaves another's load); a name
+// that is no bank loads "ClassicMale"'s; an empty name is refused.
+TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassicMale) {
+  QebScript::Datum::InitSystem();
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    QebPtr<ResourceGroupMan> pGroups(new ResourceGroupMan);
+    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr);
+    pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Speech.txt");
+    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicFemale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));
+    EXPECT_EQ(pAudio->GetGroupHint("Speech/ClassicFemale"), SoundResourceMan::kSpeechGroupHint);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));
+    pSound->UnloadSpeechBank("ClassicFemale");
+    EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicFemale"));  // one team still uses it
+    pSound->UnloadSpeechBank("ClassicFemale");
+    EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicFemale"));
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));
+    // A team's "Speech.English" is no bank: "ClassicMale" serves it.
+    EXPECT_TRUE(pSound->LoadSpeechBank("Speech.English"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicMaleRadio"));
+    EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicMale"));
+    pSound->UnloadSpeechBank("Speech.English");
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    QebAssertCapture capture;
+    EXPECT_FALSE(pSound->LoadSpeechBank(""));
+    EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+    EXPECT_FALSE(pSound->LoadProgrammerBank(nullptr, "Bank"));
+    EXPECT_TRUE(capture.HasExpression("Invalid Bank name"));
+    EXPECT_TRUE(pSound->LoadProgrammerBank("root:/Speech/Mine.fsb", "Mine"));
+    EXPECT_TRUE(pSound->IsProgrammerBankLoaded("Mine"));
+    pSound->UnloadProgrammerBank("Mine");
+    EXPECT_FALSE(pSound->IsProgrammerBankLoaded("Mine"));
+  }
+  // Without an audio manager nothing loads.
+  XAudioManager::c_pTheInstance = nullptr;
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    QebAssertCapture capture;
+    EXPECT_FALSE(pSound->LoadSpeechBank("ClassicMale"));
+    EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicMale"));
+  }
+  QebScript::Datum::ShutdownSystem();
 }
 
 // The speech banks of the game's own "Speech.txt": a bank's groups are its
