@@ -1,5 +1,7 @@
 #include "game/audio/SoundResourceMan.h"
 
+#include <cstddef>
+
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/saves/ResourceGroupControllers.h"
@@ -94,6 +96,11 @@ bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, co
   ReleaseMusicTrack(uSlot, uTrack);
   p->m_Group = pszGroup != nullptr ? pszGroup : "";
   p->m_Event = pszEvent;
+  // The music's group and the ambience's load with their hints; the water
+  // lives in the group the ambience loaded.
+  if (uSlot < 2)
+    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+      pAudio->LoadGroup(p->m_Group.c_str(), uSlot == 0 ? kMusicGroupHint : kAmbienceGroupHint);
   p->m_bInstance = true;
   return true;
 }
@@ -133,6 +140,14 @@ bool SoundResourceMan::QueueMusicTrack(uint32_t uSlot, const char* pszGroup, con
 void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr) return;
+  // A group that no other track uses goes with its last track.
+  if (p->m_bInstance && !p->m_Group.empty()) {
+    bool bShared = false;
+    for (const MusicTrack& other : m_Tracks)
+      bShared = bShared || (&other != p && other.m_Group == p->m_Group);
+    if (!bShared)
+      if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(p->m_Group.c_str());
+  }
   MusicTrack released;
   released.m_PendingGroup = p->m_PendingGroup;
   released.m_PendingEvent = p->m_PendingEvent;
@@ -413,4 +428,52 @@ void SoundResourceMan::SetReverbAttributes(int32_t iIndex, const float afPositio
 
 void SoundResourceMan::SetReverbActive(int32_t iIndex, bool bActive) {
   if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetReverbActive(iIndex, bActive);
+}
+
+namespace SoundResourceManLocal {
+template <size_t N>
+void LoadGroups(const char* const (&groups)[N], uint32_t uHint) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    for (const char* pszGroup : groups) pAudio->LoadGroup(pszGroup, uHint);
+}
+template <size_t N>
+void UnloadGroups(const char* const (&groups)[N]) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    for (const char* pszGroup : groups) pAudio->UnloadGroup(pszGroup);
+}
+const char* const kGameGroups[] = {"Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles", "Zarns/RoundResults"};
+const char* const kFrontendGroup[] = {"Zarns/Frontend"};
+const char* const kFanfareGroup[] = {"Zarns/Fanfares"};
+const char* const kFrontendSpeechGroup[] = {"Zarns/Frontend_Speech"};
+}  // namespace SoundResourceManLocal
+
+void SoundResourceMan::LoadFrontendAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFrontendGroup, 5);
+}
+void SoundResourceMan::UnloadFrontendAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFrontendGroup);
+}
+void SoundResourceMan::LoadGameAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kGameGroups, 1);
+}
+void SoundResourceMan::UnloadGameAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kGameGroups);
+}
+void SoundResourceMan::LoadFanfareAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFanfareGroup, 1);
+}
+void SoundResourceMan::UnloadFanfareAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFanfareGroup);
+}
+void SoundResourceMan::LoadFrontendSpeechAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFrontendSpeechGroup, 8);
+}
+void SoundResourceMan::UnloadFrontendSpeechAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFrontendSpeechGroup);
+}
+void SoundResourceMan::LoadAudioGroup(const char* pszPath) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->LoadGroup(pszPath, 1);
+}
+void SoundResourceMan::UnloadAudioGroup(const char* pszPath) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(pszPath);
 }

@@ -85,6 +85,23 @@ class SoundResourceMan : public Service {
   bool IsMusicPlaying(uint32_t uTrack) const;
   const MusicTrack* GetTrack(uint32_t uSlot, uint32_t uTrack) const;
 
+  // Audio groups, loaded through the audio manager with their hints:
+  // the front end (5); the game's HUD, weapons, vehicles and round results
+  // (1 each); the fanfares (1); the front end's speech (8); any group (1).
+  static constexpr uint32_t kMusicGroupHint = 2;
+  static constexpr uint32_t kAmbienceGroupHint = 3;
+  void LoadFrontendAudio();
+  void UnloadFrontendAudio();
+  void LoadGameAudio();
+  void UnloadGameAudio();
+  void LoadFanfareAudio();
+  void UnloadFanfareAudio();
+  void LoadFrontendSpeechAudio();
+  void UnloadFrontendSpeechAudio();
+  void LoadAudioGroup(const char* pszPath);
+  void UnloadAudioGroup(const char* pszPath);
+  static const char* GetFrontendSpeechGroup() { return "Zarns/Frontend_Speech"; }
+
   // Volumes: -1 keeps a setting; the first three are reported above 1.0.
   void SetVolumes(float fMusic, float fSFX, float fNarration, float fMaster);
   float GetCategoryVolume(uint32_t uCategory) const;

@@ -166,6 +166,44 @@ TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassi
   QebScript::Datum::ShutdownSystem();
 }
 
+// The audio groups load with their hints and go with their last user; a
+// music track's group loads with it and goes with the last track using it.
+TEST(SoundResourceManTest, AudioGroupsLoadWithTheirHintsAndGoWithTheirLastUser) {
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    pSound->LoadFrontendAudio();
+    pSound->LoadGameAudio();
+    pSound->LoadFanfareAudio();
+    pSound->LoadFrontendSpeechAudio();
+    struct Case {
+      const char* pszGroup;
+      uint32_t uHint;
+    };
+    for (const Case& c : {Case{"Zarns/Frontend", 5}, Case{"Zarns/HUD", 1}, Case{"Zarns/Weapons", 1},
+                          Case{"Zarns/Vehicles", 1}, Case{"Zarns/RoundResults", 1}, Case{"Zarns/Fanfares", 1},
+                          Case{"Zarns/Frontend_Speech", 8}})
+      EXPECT_EQ(pAudio->GetGroupHint(c.pszGroup), c.uHint) << c.pszGroup;
+    pSound->UnloadGameAudio();
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Zarns/Weapons"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Zarns/Frontend"));
+    // Music (hint 2) and ambience (3); the water track shares the ambience's group.
+    ASSERT_TRUE(pSound->CreateMusicTrack(0, "Music/Farm", "Music/Farm/Theme", 0));
+    ASSERT_TRUE(pSound->CreateMusicTrack(1, "Ambience/Farm", "Ambience/Farm/Wind", 0));
+    ASSERT_TRUE(pSound->CreateMusicTrack(2, "Ambience/Farm", "Ambience/Farm/Water", 0));
+    EXPECT_EQ(pAudio->GetGroupHint("Music/Farm"), 2u);
+    EXPECT_EQ(pAudio->GetGroupHint("Ambience/Farm"), 3u);
+    pSound->ReleaseMusicTrack(1, 0);
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Ambience/Farm"));  // the water still uses it
+    pSound->ReleaseMusicTrack(2, 0);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Ambience/Farm"));
+    pSound->ReleaseMusicTrack(0, 0);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Music/Farm"));
+  }
+  XAudioManager::c_pTheInstance = nullptr;
+}
+
 // The speech banks of the game's own "Speech.txt": a bank's groups are its
 // sound group joined with its bank (or radio bank) name; a name that is not
 // a bank (a team's "Speech.English") is served by "ClassicMale".
