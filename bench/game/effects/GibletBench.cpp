@@ -4,11 +4,8 @@
 // of every sound, giblet and splash block of a round.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "game/audio/BaseSound.h"
@@ -18,18 +15,17 @@
 #include "game/effects/GibletMan.h"
 #include "game/effects/GibletPool.h"
 #include "game/effects/WaterMan.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/render/BaseMesh.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
-#include "qeb/qebscript/Datum.h"
-#include "qeb/stream/IXStorage.h"
-#include "qeb/stream/XMultiStorage.h"
 #include "qeb/xapp/TaskManager.h"
-#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/effects/GibletTestTree.h"
+#include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -39,79 +35,20 @@ std::string GibletBenchFile(uint32_t uDescs) {
   for (uint32_t i = 0; i < uDescs; ++i)
     text +=
         "P = { GibletName = \"Bit\"; MeshName = \"Giblet_Bit\"; ExpiryTime = { Min = 3.0; Max = 5.0; }\n"
-        " MaxBounces = 4; InitialSpeed = { Min = 3.0; Max = 6.0; } SpinRate = 1.0; Mass = 1.0; BounceLevel = 0.5;\n"
+        " MaxBounces = 4; InitialSpeed = { Min = 3.0; Max = 6.0; } SpinRate = 1.0; Mass = 1.0; BounceLevel = "
+        "0.5;\n"
         " BounceFriction = 0.5; AirFriction = 1.0; WindResponse = 0.0; GravityResponse = 1.0;\n"
         " ImpactSound = \"Zarns/Weapons/GibletHard\"; CollisionMask = \"SmallGiblet\"; }\n";
   return text + "}\n}\n";
 }
 
-// A round's tree with its sound, water and giblet managers and the given
-// giblet pools (each of uDescs descriptions), on a giblet folder of its own.
-class GibletBenchTree {
+// A round's tree with five or two pools of the given descriptions.
+class GibletBenchTree : public giblettest::GibletTestTree {
  public:
   GibletBenchTree(uint32_t uPools, uint32_t uDescs) {
-    for (QebClass* p : {&GibletPool::c_class, &Giblet::c_class, &BaseMesh::c_class, &BaseSound::c_class})
-      if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
-    m_Folder = std::filesystem::temp_directory_path() / ("giblet_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Folder / "Scripts" / "Giblets");
-    static IXStorage* s_pFiles = nullptr;
-    if (s_pFiles == nullptr) {
-      s_pFiles = QebGetDefaultFileSystem();
-      s_pFiles->AddRef();
-      XMultiStorage* pRoot = XMultiStorage::Create();
-      pRoot->AddRef();
-      pRoot->AddStorage(s_pFiles);
-      QebSetDefaultFileSystem(pRoot);
-      pRoot->Release();
-    }
-    QebGetDefaultFileSystem()->RemoveAlias("scripts");
-    QebGetDefaultFileSystem()->AddAlias("scripts", m_Folder.string().c_str(), s_pFiles);
-    QebScript::Datum::InitSystem();
-    m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
-    m_pEngine = new TaskManager;
-    m_pTaskMan = new TaskMan;
-    m_pTaskMan->OnTaskBirth();
-    m_pRoot = new BaseEntity;
-    m_pTaskMan->SetRoot(m_pRoot.Get());
-    m_pSounds = new SoundMan;
-    m_pRoot->AddChild(m_pSounds.Get());
-    m_pWater = new WaterMan;
-    m_pRoot->AddChild(m_pWater.Get());
-    m_pGiblets = new GibletMan;
-    m_pRoot->AddChild(m_pGiblets.Get());
-    for (uint32_t u = 0; u < uPools; ++u) {
-      const std::string strName = "Pool" + std::to_string(u);
-      std::ofstream(m_Folder / "Scripts" / "Giblets" / (strName + ".txt")) << GibletBenchFile(uDescs);
-      m_pGiblets->CreateGibletPool(strName.c_str());
-    }
+    for (uint32_t u = 0; u < uPools; ++u) MakePool("Pool" + std::to_string(u), GibletBenchFile(uDescs));
     Tick();
   }
-  ~GibletBenchTree() {
-    m_pTaskMan->RemoveRoot();
-    m_pGiblets = nullptr;
-    m_pWater = nullptr;
-    m_pSounds = nullptr;
-    m_pRoot = nullptr;
-    m_pTaskMan = nullptr;
-    m_pEngine = nullptr;
-    m_pPhysics.reset();
-    QebScript::Datum::ShutdownSystem();
-    std::filesystem::remove_all(m_Folder);
-  }
-  void Tick() {
-    m_fTime += TaskMan::kLogicStep;
-    m_pTaskMan->LogicalUpdate(m_fTime);
-  }
-
-  std::filesystem::path m_Folder;
-  std::unique_ptr<physics_world_test::PhysicsWorld> m_pPhysics;
-  QebPtr<TaskManager> m_pEngine;
-  QebPtr<TaskMan> m_pTaskMan;
-  QebPtr<BaseEntity> m_pRoot;
-  QebPtr<SoundMan> m_pSounds;
-  QebPtr<WaterMan> m_pWater;
-  QebPtr<GibletMan> m_pGiblets;
-  float m_fTime = 0.0f;
 };
 
 void BM_Giblet20SpawnRequestsInATick(benchmark::State& state) {
@@ -154,7 +91,8 @@ void BM_GibletSoundSplashSnapshotSaveAndCompare(benchmark::State& state) {
     GibletPool* pPool = tree.m_pGiblets->GetPool(u);
     blocks.push_back(pPool);
     for (uint32_t d = 0; d < pPool->GetDescriptionCount(); ++d)
-      for (uint32_t c = 0; c < GibletPool::kGibletsPerDescription; ++c) blocks.push_back(pPool->GetGiblet(d, c));
+      for (uint32_t c = 0; c < GibletPool::kGibletsPerDescription; ++c)
+        blocks.push_back(pPool->GetGiblet(d, c));
   }
   size_t uTotal = 0;
   for (TaskObject* p : blocks) uTotal += p->GetDataSize();
@@ -180,8 +118,10 @@ void BM_GibletSoundSplashSnapshotSaveAndCompare(benchmark::State& state) {
 BENCHMARK(BM_GibletSoundSplashSnapshotSaveAndCompare);
 
 void BM_FlameManGroupingEveryPooledFlame(benchmark::State& state) {
-  if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
-    Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
+  for (QebClass* p : {&FlameMan::c_class, &BaseSound::c_class})
+    if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);
+  equiptest::MountScripts();
+  EquipData::Load();
   auto pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
   QebPtr<TaskManager> pEngine = new TaskManager;
   QebPtr<TaskMan> pTaskMan = new TaskMan;
@@ -202,6 +142,10 @@ void BM_FlameManGroupingEveryPooledFlame(benchmark::State& state) {
       pPayloads->SpawnPayloadAndGet(drop);
     }
   FlameMan* pFlames = FlameMan::GetInstance();
+  if (pFlames == nullptr) {
+    state.SkipWithError("no flame manager");
+    return;
+  }
   float t = 0.0f;
   for (auto _ : state) {
     t += TaskMan::kLogicStep;
@@ -215,6 +159,7 @@ void BM_FlameManGroupingEveryPooledFlame(benchmark::State& state) {
   pTaskMan = nullptr;
   pEngine = nullptr;
   pPhysics.reset();
+  EquipData::Unload();
 }
 BENCHMARK(BM_FlameManGroupingEveryPooledFlame);
 

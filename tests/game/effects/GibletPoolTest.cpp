@@ -27,6 +27,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/effects/GibletTestTree.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -53,76 +54,29 @@ std::string GibletPoolFile(uint32_t uDescs, uint32_t uMin, uint32_t uMax, uint32
 class GibletPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (QebClass* p : {&GibletPool::c_class, &Giblet::c_class, &BaseMesh::c_class})
-      if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr)
-        Qebmo::GetInstance()->RegisterClass(p);
-    m_Folder = std::filesystem::temp_directory_path() / ("giblet_pool_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_Folder / "Scripts" / "Giblets");
-    MountScripts();
-    QebScript::Datum::InitSystem();
-    m_pPhysics = std::make_unique<physics_world_test::PhysicsWorld>();
-    m_pEngine = new TaskManager;
-    m_pTaskMan = new TaskMan;
-    m_pTaskMan->OnTaskBirth();
-    m_pRoot = new BaseEntity;
-    m_pTaskMan->SetRoot(m_pRoot.Get());
-    m_pSounds = new SoundMan;
-    m_pRoot->AddChild(m_pSounds.Get());
-    m_pSounds->Activate();
-    m_pWater = new WaterMan;
-    m_pRoot->AddChild(m_pWater.Get());
-    m_pGiblets = new GibletMan;
-    m_pRoot->AddChild(m_pGiblets.Get());
+    m_pTree = std::make_unique<giblettest::GibletTestTree>();
+    m_pSounds = m_pTree->m_pSounds.Get();
+    m_pWater = m_pTree->m_pWater.Get();
+    m_pGiblets = m_pTree->m_pGiblets.Get();
+    m_pTaskMan = m_pTree->m_pTaskMan.Get();
+    m_pPhysics = m_pTree->m_pPhysics.get();
     m_pAsserts = std::make_unique<QebAssertCapture>();
   }
   void TearDown() override {
     m_pAsserts.reset();
-    m_pTaskMan->RemoveRoot();
-    m_pGiblets = nullptr;
-    m_pWater = nullptr;
-    m_pSounds = nullptr;
-    m_pRoot = nullptr;
-    m_pTaskMan = nullptr;
-    m_pEngine = nullptr;
-    m_pPhysics.reset();
-    QebScript::Datum::ShutdownSystem();
-    std::filesystem::remove_all(m_Folder);
-  }
-  void MountScripts() {
-    static IXStorage* s_pFiles = nullptr;
-    if (s_pFiles == nullptr) {
-      s_pFiles = QebGetDefaultFileSystem();
-      s_pFiles->AddRef();
-      XMultiStorage* pRoot = XMultiStorage::Create();
-      pRoot->AddRef();
-      pRoot->AddStorage(s_pFiles);
-      QebSetDefaultFileSystem(pRoot);
-      pRoot->Release();
-    }
-    IXStorage* pRoot = QebGetDefaultFileSystem();
-    pRoot->RemoveAlias("scripts");
-    pRoot->AddAlias("scripts", m_Folder.string().c_str(), s_pFiles);
-  }
-  void WriteGibletFile(const std::string& strName, const std::string& text) {
-    std::ofstream(m_Folder / "Scripts" / "Giblets" / (strName + ".txt"), std::ios::binary) << text;
+    m_pTree.reset();
   }
   GibletPool* MakePool(const std::string& strName, const std::string& text) {
-    WriteGibletFile(strName, text);
-    m_pGiblets->CreateGibletPool(strName.c_str());
-    return m_pGiblets->FindGibletPool(strName.c_str());
+    return m_pTree->MakePool(strName, text);
   }
   void Tick(int iTicks = 1) {
-    for (int i = 0; i < iTicks; ++i) {
-      m_fTime += TaskMan::kLogicStep;
-      m_pTaskMan->LogicalUpdate(m_fTime);
-    }
+    m_pTree->Tick(iTicks);
+    m_fTime = m_pTree->m_fTime;
   }
   // A request, carried out by the next tick (the pools' latches are filled
   // by the tick before).
   void Request(const char* pszPool, float x, float y, float dx, float dy, float fScale = 1.0f) {
-    const float afPosition[2] = {x, y};
-    const float afDirection[2] = {dx, dy};
-    m_pGiblets->RequestGiblets(pszPool, afPosition, afDirection, fScale);
+    m_pTree->Request(pszPool, x, y, dx, dy, fScale);
   }
   std::vector<Giblet*> Flying(GibletPool* pPool) const {
     std::vector<Giblet*> out;
@@ -146,14 +100,12 @@ class GibletPoolTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path m_Folder;
-  std::unique_ptr<physics_world_test::PhysicsWorld> m_pPhysics;
-  QebPtr<TaskManager> m_pEngine;
-  QebPtr<TaskMan> m_pTaskMan;
-  QebPtr<BaseEntity> m_pRoot;
-  QebPtr<SoundMan> m_pSounds;
-  QebPtr<WaterMan> m_pWater;
-  QebPtr<GibletMan> m_pGiblets;
+  std::unique_ptr<giblettest::GibletTestTree> m_pTree;
+  SoundMan* m_pSounds = nullptr;
+  WaterMan* m_pWater = nullptr;
+  GibletMan* m_pGiblets = nullptr;
+  TaskMan* m_pTaskMan = nullptr;
+  physics_world_test::PhysicsWorld* m_pPhysics = nullptr;
   std::unique_ptr<QebAssertCapture> m_pAsserts;
   float m_fTime = 0.0f;
 };
