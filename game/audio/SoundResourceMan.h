@@ -7,7 +7,9 @@
 // next logic update. Volumes: the player's four settings (music, effects,
 // narration, master) mapped onto the ten audio categories.
 //
-// This build has no audio device: the service keeps each track's state (its
+// Audio groups, speech banks, programmer banks and reverb zones go to the
+// audio manager (its null output keeps them). Tracks and categories: this
+// build has no audio device, so the service keeps each track's state (its
 // event, whether its instance plays, stop requested, volume and fades) and
 // each category's volume and pause as the audio manager would hold them,
 // and nothing is heard. A stopped track falls silent at once. The in-game
