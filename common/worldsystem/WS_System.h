@@ -185,6 +185,10 @@ class WS_System {
   // Set by a state read; the turn logic clears it after a snapshot restore.
   bool IsStateRestored() const { return m_bStateRestored; }
   void ClearStateRestored() { m_bStateRestored = false; }
+  // The view's tilt in degrees: how far the camera looks down on the play
+  // plane, so that depth in front of it shows as height on screen.
+  float GetViewTiltAngle() const { return m_fViewTiltAngle; }
+  void SetViewTiltAngle(float fDegrees) { m_fViewTiltAngle = fDegrees; }
 
  private:
   WS_System();
@@ -198,6 +202,7 @@ class WS_System {
   void PreviewStep();
 
   bool m_bCollisionInitialised = false;
+  float m_fViewTiltAngle = 0.0f;
   bool m_bInitialised = false;
   bool m_bViewDirty = true;
   bool m_bLoading = false;

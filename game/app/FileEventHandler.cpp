@@ -88,6 +88,8 @@ bool FileEventHandler::IsCriticalFile(const char* pszName) const {
   using FileEventHandlerDetail::StartsNoCase;
   if (pszName == nullptr) return false;
   if (StartsNoCase(pszName, "root:/UserLandscapes") || StartsNoCase(pszName, "onlineUserContent:/")) return false;
+  // A giblet set without its file throws no giblets; the game goes on.
+  if (StartsNoCase(pszName, "scripts:/Scripts/Giblets/")) return false;
   static const char* const kOptionalFiles[] = {
       "root:/replay_test.bin",  "zips:/data.zip",    "root:/CommonData/local.cfg",
       "root:/ces.txt",          "root:/eng.txt",     "root:/fra.txt",

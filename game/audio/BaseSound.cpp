@@ -98,7 +98,7 @@ void BaseSound::SetSoundID(const char* pszSoundID) {
   if (std::strlen(pszNew) + 1 > sizeof(m_Ld.m_Name))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)");
   // An id that does not fit is cut to its first 63 characters.
-  char szNew[sizeof(m_Ld.m_Name)];
+  char szNew[sizeof(m_Ld.m_Name)] = {};  // the bytes after the text are snapshot data too
   std::snprintf(szNew, sizeof(szNew), "%s", pszNew);
   const bool bKeep = m_Ld.m_Name[0] != '\0' && (szNew[0] == '\0' || std::strcmp(szNew, m_Ld.m_Name) == 0);
   if (m_pInstance != nullptr && !bKeep) m_pInstance.reset();

@@ -8,6 +8,7 @@
 #include "game/audio/SoundResourceMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -101,7 +102,10 @@ void SoundMan::Initialize() {
   m_Ld.m_fDuckFactor = 1.0f;
   m_bPendingDucked = false;
   m_fCachedMusicVolume = 0.0f;
-  if (SoundResourceMan::GetInstance() != nullptr) CacheVolumes();
+  if (SoundResourceMan* pResources = SoundResourceMan::GetInstance()) {
+    CacheVolumes();
+    m_Ld.m_iReverbIndex = pResources->CreateReverb(kReverbPreset);
+  }
   m_iReverbZarn = -1;
   m_vReverbPosition = XVector3f{0.0f, 0.0f, 0.0f};
   m_Ld.m_bInitialised = true;
@@ -288,6 +292,12 @@ bool SoundMan::ZarnInVehicle(int32_t iZarn) const {
   return pZarn != nullptr && pZarn->IsInVehicle();
 }
 
+bool SoundMan::ZarnInBuilding(int32_t iZarn) const {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const ZarnTracker* pTracker = pZarns != nullptr ? pZarns->GetTracker() : nullptr;
+  return pTracker != nullptr && iZarn >= 0 && pTracker->IsInBuilding(static_cast<uint32_t>(iZarn));
+}
+
 XVector3f SoundMan::ZarnPosition(int32_t iZarn) const {
   ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pZarn = pZarns != nullptr ? pZarns->GetZarnEntity(iZarn) : nullptr;
@@ -426,6 +436,25 @@ void SoundMan::OnRemoved() {
     if (SoundResourceMan* pResources = SoundResourceMan::GetInstance())
       pResources->SetVolumes(m_fCachedMusicVolume, -1.0f, -1.0f, -1.0f);
   }
+  if (m_Ld.m_iReverbIndex != -1)
+    if (SoundResourceMan* pResources = SoundResourceMan::GetInstance())
+      pResources->ReleaseReverb(m_Ld.m_iReverbIndex);
+}
+
+float SoundMan::GraphicalUpdate(float) {
+  // The building reverb follows the creature that last spoke: on while it
+  // is inside a building, off otherwise.
+  if (m_iReverbZarn == -1 || !HasZarnTracker()) return 0.0f;
+  SoundResourceMan* pResources = SoundResourceMan::GetInstance();
+  if (pResources == nullptr) return 0.0f;
+  if (ZarnInBuilding(m_iReverbZarn)) {
+    const float afPosition[3] = {m_vReverbPosition.x, m_vReverbPosition.y, m_vReverbPosition.z};
+    pResources->SetReverbAttributes(m_Ld.m_iReverbIndex, afPosition, 0.0f, kReverbMaxDistance);
+    pResources->SetReverbActive(m_Ld.m_iReverbIndex, true);
+  } else {
+    pResources->SetReverbActive(m_Ld.m_iReverbIndex, false);
+  }
+  return 0.0f;
 }
 
 float SoundMan::GetRandomDuration() {

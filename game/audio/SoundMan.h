@@ -97,6 +97,12 @@ class SoundMan : public BaseManager {
   // random latches from the first empty one up to the first full one.
   float LogicUpdate(float fLogicalTime) override;
   void OnRemoved() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  // Switches the building reverb by where the reverb creature stands.
+  float GraphicalUpdate(float fGraphicalTime) override;
+  static constexpr const char* kReverbPreset = "Building";
+  static constexpr float kReverbMaxDistance = 10000.0f;
+  int32_t GetReverbIndex() const { return m_Ld.m_iReverbIndex; }
 
   // The match starts with the manager suspended; the round logic activates
   // it (it takes logic steps again) when it builds a round.
@@ -176,6 +182,7 @@ class SoundMan : public BaseManager {
   // The creature tracker: whether a match runs, and a creature's place.
   virtual bool HasZarnTracker() const;
   virtual bool ZarnInVehicle(int32_t iZarn) const;
+  virtual bool ZarnInBuilding(int32_t iZarn) const;
   virtual XVector3f ZarnPosition(int32_t iZarn) const;
 
  private:

@@ -1,12 +1,17 @@
 #include "game/audio/SoundResourceMan.h"
 
+#include <cstddef>
+
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/DatumAccess.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xsound/XAudioManager.h"
 
 static const QebClassInfo s_SoundResourceManInfo = {"SoundResourceMan",
                                                     0,
@@ -91,6 +96,11 @@ bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, co
   ReleaseMusicTrack(uSlot, uTrack);
   p->m_Group = pszGroup != nullptr ? pszGroup : "";
   p->m_Event = pszEvent;
+  // The music's group and the ambience's load with their hints; the water
+  // lives in the group the ambience loaded.
+  if (uSlot < 2)
+    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+      pAudio->LoadGroup(p->m_Group.c_str(), uSlot == 0 ? kMusicGroupHint : kAmbienceGroupHint);
   p->m_bInstance = true;
   return true;
 }
@@ -130,6 +140,14 @@ bool SoundResourceMan::QueueMusicTrack(uint32_t uSlot, const char* pszGroup, con
 void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr) return;
+  // A group that no other track uses goes with its last track.
+  if (p->m_bInstance && !p->m_Group.empty()) {
+    bool bShared = false;
+    for (const MusicTrack& other : m_Tracks)
+      bShared = bShared || (&other != p && other.m_Group == p->m_Group);
+    if (!bShared)
+      if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(p->m_Group.c_str());
+  }
   MusicTrack released;
   released.m_PendingGroup = p->m_PendingGroup;
   released.m_PendingEvent = p->m_PendingEvent;
@@ -233,29 +251,114 @@ bool SoundResourceMan::IsCategoryPaused(uint32_t uCategory) const {
   return uCategory < kNumCategories && m_abPaused[uCategory];
 }
 
+namespace SoundResourceManLocal {
+
+const char* const kInvalidBank =
+    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"";
+
+// The Speech record of exactly this bank (by the case-insensitive name
+// hash), or null; the missing controller is reported.
+const ResourceGroupController<SpeechBankStructDEF, kResourceType_Speech>::ResourceGroupEntry*
+FindOwnSpeechBank(const char* pszName) {
+  RGSpeech* pController = RGSpeech::GetController();
+  if (pController == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pRGController != NULL");
+    return nullptr;
+  }
+  return pController->FindEntry(pszName);
+}
+
+// A programmer bank's file as a path of the default file system.
+std::string ResolvedBankFile(const char* pszFile) {
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  XString strResolved;
+  IXStorage* pStorage = nullptr;
+  if (pFiles != nullptr && SUCCEEDED(pFiles->ResolvePath(pszFile, strResolved, &pStorage)) &&
+      strResolved.c_str() != nullptr)
+    return strResolved.c_str();
+  return pszFile;
+}
+
+}  // namespace SoundResourceManLocal
+
 bool SoundResourceMan::LoadSpeechBank(const char* pszName) {
+  using namespace SoundResourceManLocal;
   if (pszName == nullptr || pszName[0] == '\0') {
-    QebAssertFailed("SoundResourceMan", __LINE__,
-                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    QebAssertFailed("SoundResourceMan", __LINE__, kInvalidBank);
     return false;
   }
-  ++m_SpeechBanks[pszName];
-  return true;
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0')
+    return LoadProgrammerBank(ResolvedBankFile(pEntry->record.FileName.c_str()).c_str(),
+                              pEntry->record.Name.c_str());
+  // A bank without a file loads its two groups; an unknown name, those of
+  // the fallback bank (GetSpeechBankGroup answers them for it).
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  if (pAudio == nullptr) return false;
+  const HRESULT hMain = pAudio->LoadGroup(GetSpeechBankGroup(pszBank, false).c_str(), kSpeechGroupHint);
+  const HRESULT hRadio = pAudio->LoadGroup(GetSpeechBankGroup(pszBank, true).c_str(), kSpeechGroupHint);
+  return hMain == 0 && hRadio == 0;
 }
 
 void SoundResourceMan::UnloadSpeechBank(const char* pszName) {
+  using namespace SoundResourceManLocal;
   if (pszName == nullptr || pszName[0] == '\0') {
-    QebAssertFailed("SoundResourceMan", __LINE__,
-                    "strSpeechBank!=NULL && ZadStrlen(strSpeechBank)>0 && \"Invalid Speech Bank\"");
+    QebAssertFailed("SoundResourceMan", __LINE__, kInvalidBank);
     return;
   }
-  auto it = m_SpeechBanks.find(pszName);
-  if (it == m_SpeechBanks.end()) return;
-  if (--it->second == 0) m_SpeechBanks.erase(it);
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0') {
+    UnloadProgrammerBank(pEntry->record.Name.c_str());
+    return;
+  }
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+    pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, false).c_str());
+    pAudio->UnloadGroup(GetSpeechBankGroup(pszBank, true).c_str());
+  }
 }
 
 bool SoundResourceMan::IsSpeechBankLoaded(const char* pszName) const {
-  return pszName != nullptr && m_SpeechBanks.count(pszName) != 0;
+  using namespace SoundResourceManLocal;
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pAudio == nullptr) return false;
+  if (pszName == nullptr || pszName[0] == '\0') {
+    QebAssertFailed("SoundResourceMan", __LINE__,
+                    "pszSpeechBankName!=NULL && ZadStrlen(pszSpeechBankName)>0 && \"Invalid Speech Bank\"");
+    return false;
+  }
+  const auto* pEntry = FindOwnSpeechBank(pszName);
+  if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
+      pEntry->record.FileName.c_str()[0] != '\0')
+    return IsProgrammerBankLoaded(pEntry->record.Name.c_str());
+  const char* pszBank = pEntry != nullptr ? pszName : kFallbackSpeechBank;
+  return pAudio->IsGroupLoaded(GetSpeechBankGroup(pszBank, false).c_str()) &&
+         pAudio->IsGroupLoaded(GetSpeechBankGroup(pszBank, true).c_str());
+}
+
+bool SoundResourceMan::LoadProgrammerBank(const char* pszFile, const char* pszBankID) {
+  if (pszFile == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pszProgrammerBankFile && \"Invalid Bank name\"");
+    return false;
+  }
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->LoadProgrammerBank(pszFile, pszBankID) == 0;
+}
+
+void SoundResourceMan::UnloadProgrammerBank(const char* pszBankID) {
+  if (pszBankID == nullptr) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "pBankID && \"Invalid programmer bank path\"");
+    return;
+  }
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadProgrammerBank(pszBankID);
+}
+
+bool SoundResourceMan::IsProgrammerBankLoaded(const char* pszBankID) const {
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->IsProgrammerBankLoaded(pszBankID);
 }
 
 namespace SoundResourceManLocal {
@@ -302,4 +405,75 @@ std::string SoundResourceMan::GetSpeechBankFile(const char* pszName) const {
   const auto* pEntry = pController != nullptr ? pController->FindEntry(pszName) : nullptr;
   return (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr) ? pEntry->record.FileName.c_str()
                                                                            : std::string();
+}
+
+void SoundResourceMan::SetAmbientReverb(const char* pszPreset) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetAmbientReverb(pszPreset);
+}
+
+int32_t SoundResourceMan::CreateReverb(const char* pszPreset) {
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr ? pAudio->CreateReverb(pszPreset) : -1;
+}
+
+void SoundResourceMan::ReleaseReverb(int32_t iIndex) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->ReleaseReverb(iIndex);
+}
+
+void SoundResourceMan::SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
+                                           float fMaxDistance) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    pAudio->SetReverbAttributes(iIndex, afPosition, fMinDistance, fMaxDistance);
+}
+
+void SoundResourceMan::SetReverbActive(int32_t iIndex, bool bActive) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetReverbActive(iIndex, bActive);
+}
+
+namespace SoundResourceManLocal {
+template <size_t N>
+void LoadGroups(const char* const (&groups)[N], uint32_t uHint) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    for (const char* pszGroup : groups) pAudio->LoadGroup(pszGroup, uHint);
+}
+template <size_t N>
+void UnloadGroups(const char* const (&groups)[N]) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
+    for (const char* pszGroup : groups) pAudio->UnloadGroup(pszGroup);
+}
+const char* const kGameGroups[] = {"Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles", "Zarns/RoundResults"};
+const char* const kFrontendGroup[] = {"Zarns/Frontend"};
+const char* const kFanfareGroup[] = {"Zarns/Fanfares"};
+const char* const kFrontendSpeechGroup[] = {"Zarns/Frontend_Speech"};
+}  // namespace SoundResourceManLocal
+
+void SoundResourceMan::LoadFrontendAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFrontendGroup, 5);
+}
+void SoundResourceMan::UnloadFrontendAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFrontendGroup);
+}
+void SoundResourceMan::LoadGameAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kGameGroups, 1);
+}
+void SoundResourceMan::UnloadGameAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kGameGroups);
+}
+void SoundResourceMan::LoadFanfareAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFanfareGroup, 1);
+}
+void SoundResourceMan::UnloadFanfareAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFanfareGroup);
+}
+void SoundResourceMan::LoadFrontendSpeechAudio() {
+  SoundResourceManLocal::LoadGroups(SoundResourceManLocal::kFrontendSpeechGroup, 8);
+}
+void SoundResourceMan::UnloadFrontendSpeechAudio() {
+  SoundResourceManLocal::UnloadGroups(SoundResourceManLocal::kFrontendSpeechGroup);
+}
+void SoundResourceMan::LoadAudioGroup(const char* pszPath) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->LoadGroup(pszPath, 1);
+}
+void SoundResourceMan::UnloadAudioGroup(const char* pszPath) {
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(pszPath);
 }

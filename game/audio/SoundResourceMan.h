@@ -7,7 +7,9 @@
 // next logic update. Volumes: the player's four settings (music, effects,
 // narration, master) mapped onto the ten audio categories.
 //
-// This build has no audio device: the service keeps each track's state (its
+// Audio groups, speech banks, programmer banks and reverb zones go to the
+// audio manager (its null output keeps them). Tracks and categories: this
+// build has no audio device, so the service keeps each track's state (its
 // event, whether its instance plays, stop requested, volume and fades) and
 // each category's volume and pause as the audio manager would hold them,
 // and nothing is heard. A stopped track falls silent at once. The in-game
@@ -85,6 +87,23 @@ class SoundResourceMan : public Service {
   bool IsMusicPlaying(uint32_t uTrack) const;
   const MusicTrack* GetTrack(uint32_t uSlot, uint32_t uTrack) const;
 
+  // Audio groups, loaded through the audio manager with their hints:
+  // the front end (5); the game's HUD, weapons, vehicles and round results
+  // (1 each); the fanfares (1); the front end's speech (8); any group (1).
+  static constexpr uint32_t kMusicGroupHint = 2;
+  static constexpr uint32_t kAmbienceGroupHint = 3;
+  void LoadFrontendAudio();
+  void UnloadFrontendAudio();
+  void LoadGameAudio();
+  void UnloadGameAudio();
+  void LoadFanfareAudio();
+  void UnloadFanfareAudio();
+  void LoadFrontendSpeechAudio();
+  void UnloadFrontendSpeechAudio();
+  void LoadAudioGroup(const char* pszPath);
+  void UnloadAudioGroup(const char* pszPath);
+  static const char* GetFrontendSpeechGroup() { return "Zarns/Frontend_Speech"; }
+
   // Volumes: -1 keeps a setting; the first three are reported above 1.0.
   void SetVolumes(float fMusic, float fSFX, float fNarration, float fMaster);
   float GetCategoryVolume(uint32_t uCategory) const;
@@ -97,10 +116,17 @@ class SoundResourceMan : public Service {
   void ResumeCategory(uint32_t uCategory);
   bool IsCategoryPaused(uint32_t uCategory) const;
 
-  // Speech banks (an empty name is reported and refused).
+  // Speech banks (an empty name is reported and refused): a bank with a
+  // "?FileName" is a programmer bank; another loads its two audio groups
+  // (speech and radio), and a name that is no bank those of "ClassicMale".
+  // Without an audio manager nothing loads.
+  static constexpr uint32_t kSpeechGroupHint = 4;
   bool LoadSpeechBank(const char* pszName);
   void UnloadSpeechBank(const char* pszName);
   bool IsSpeechBankLoaded(const char* pszName) const;
+  bool LoadProgrammerBank(const char* pszFile, const char* pszBankID);
+  void UnloadProgrammerBank(const char* pszBankID);
+  bool IsProgrammerBankLoaded(const char* pszBankID) const;
   // A bank's sound group joined with its bank (or radio bank) name by "/",
   // and its sound group alone, from the Speech resource groups ("Speech.txt");
   // an unknown bank is served by "ClassicMale" (reported and empty when that
@@ -111,6 +137,14 @@ class SoundResourceMan : public Service {
   // The bank's "?FileName" (a programmer bank), empty when none.
   std::string GetSpeechBankFile(const char* pszName) const;
 
+  // Reverb pass-throughs to the audio manager; without one they do nothing
+  // and CreateReverb answers -1.
+  void SetAmbientReverb(const char* pszPreset);
+  int32_t CreateReverb(const char* pszPreset);
+  void ReleaseReverb(int32_t iIndex);
+  void SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance, float fMaxDistance);
+  void SetReverbActive(int32_t iIndex, bool bActive);
+
  private:
   MusicTrack* Track(uint32_t uSlot, uint32_t uTrack);
   static void PauseGameSound(bool bPaused);
@@ -120,6 +154,5 @@ class SoundResourceMan : public Service {
   MusicTrack m_Tracks[kNumSlots * kNumSoundResourceTrack];
   float m_aVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   bool m_abPaused[kNumCategories] = {};
-  std::map<std::string, uint32_t> m_SpeechBanks;  // name -> load count
   void (*m_pfnPreviousPauseHook)(bool) = nullptr;
 };

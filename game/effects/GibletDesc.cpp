@@ -83,7 +83,7 @@ bool GibletFile::Read(const QebScript::Datum* pRoot) {
   if (m_NumberToSpawnMin > m_NumberToSpawnMax) m_NumberToSpawnMin = m_NumberToSpawnMax;
   const QebScript::Datum* pList = pRoot->FindChild("GibletList");
   if (pList == nullptr) {
-    GibletDescRead::Report(__LINE__, "pGibletList != NULL");
+    GibletDescRead::Report(__LINE__, "listNode");
     return false;
   }
   const uint32_t uCount = pList->GetChildCount();

@@ -1,5 +1,11 @@
 #include "game/effects/GibletMan.h"
 
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "game/effects/GibletPool.h"
+#include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -9,45 +15,69 @@ static const QebClassInfo s_GibletManInfo = {
 XEntityClass GibletMan::c_class(&s_GibletManInfo, &BaseManager::c_class, &QebCreateTracked<GibletMan>,
                                 kCategoryEntity, nullptr);
 
+namespace GibletManLocal {
+void Report(int iLine, const char* pszText) { QebAssertFailed("GibletMan", iLine, pszText); }
+}  // namespace GibletManLocal
+
 GibletMan::GibletMan() {
-  if (c_pTheInstance != nullptr) QebAssertFailed("GibletMan", __LINE__, "c_pTheInstance == 0");
+  if (c_pTheInstance != nullptr) GibletManLocal::Report(__LINE__, "c_pTheInstance == nullptr");
   c_pTheInstance = this;
 }
 
 GibletMan::~GibletMan() {
+  if (c_pTheInstance == nullptr) GibletManLocal::Report(__LINE__, "c_pTheInstance != nullptr");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
-const GibletMan::Pool* GibletMan::FindPool(const char* pszSetName) const {
-  if (pszSetName == nullptr) return nullptr;
-  for (const Pool& p : m_Pools)
-    if (p.m_SetName == pszSetName) return &p;
+void GibletMan::Initialize() {
+  BaseManager::Initialize();
+  for (QebPtr<GibletPool>& p : m_pPools) p = nullptr;
+  m_poolCount = 0;
+  m_bEnabled = true;
+}
+
+GibletPool* GibletMan::GetPool(uint32_t uIndex) const {
+  return uIndex < m_poolCount ? m_pPools[uIndex].Get() : nullptr;
+}
+
+GibletPool* GibletMan::FindGibletPool(const char* pszName) const {
+  if (pszName == nullptr) return nullptr;
+  for (uint32_t i = 0; i < m_poolCount; ++i)
+    if (m_pPools[i] != nullptr && m_pPools[i]->GetName() == pszName) return m_pPools[i].Get();
   return nullptr;
 }
 
-int32_t GibletMan::CreateGibletPool(const char* pszSetName) {
-  const std::string strName = pszSetName != nullptr ? pszSetName : "";
-  for (size_t i = 0; i < m_Pools.size(); ++i)
-    if (m_Pools[i].m_SetName == strName) return static_cast<int32_t>(i);
-  if (m_Pools.size() >= static_cast<size_t>(kMaxGibletPools)) {
-    QebAssertFailed("GibletMan", __LINE__, "kMaxGibletPools");
-    return -1;
+bool GibletMan::CreateGibletPool(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0' || FindGibletPool(pszName) != nullptr) return true;
+  if (!(m_poolCount < kMaxGibletPools)) {
+    // The table never grows past its 50 entries: the pool is not made.
+    GibletManLocal::Report(__LINE__,
+                           "m_poolCount < kMaxGibletPools && \"GibletMan::CreateGibletPool() - increase "
+                           "kMaxGibletPools\"");
+    return true;
   }
-  m_Pools.push_back({strName, 0, 0});
-  return static_cast<int32_t>(m_Pools.size() - 1);
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_GibletPool, "the giblet pool");
+  if (pObject == nullptr || !pObject->GetClass()->IsKindOf(&GibletPool::c_class)) return true;
+  GibletPool* pPool = static_cast<GibletPool*>(pObject.Get());
+  pPool->Load(pszName, static_cast<int32_t>(m_poolCount));
+  AddChild(pPool);
+  m_pPools[m_poolCount++] = pPool;
+  return true;
 }
 
-void GibletMan::QueueGiblets(const char* pszSetName, const float afPosition[2], const float afVelocity[2],
-                             uint32_t uCount) {
-  Request r;
-  r.m_SetName = std::string(pszSetName != nullptr ? pszSetName : "").substr(0, kMaxRequestName);
-  r.m_Position[0] = afPosition[0];
-  r.m_Position[1] = afPosition[1];
-  r.m_Velocity[0] = afVelocity[0];
-  r.m_Velocity[1] = afVelocity[1];
-  r.m_Count = uCount;
+void GibletMan::RequestGiblets(const char* pszPoolName, const float afPosition[2], const float afDirection[2],
+                               float fScale) {
+  GibletSpawnRequest request;
+  std::memset(&request, 0, sizeof(request));
+  std::snprintf(request.m_szPoolName, sizeof(request.m_szPoolName), "%s",
+                pszPoolName != nullptr ? pszPoolName : "");
+  request.m_Position[0] = afPosition[0];
+  request.m_Position[1] = afPosition[1];
+  request.m_Direction[0] = afDirection[0];
+  request.m_Direction[1] = afDirection[1];
+  request.m_Scale = fScale;
   std::lock_guard<std::mutex> guard(m_Lock);
-  m_Queue.push_back(std::move(r));
+  m_Queue.push_back(request);
 }
 
 size_t GibletMan::GetQueuedCount() {
@@ -55,18 +85,57 @@ size_t GibletMan::GetQueuedCount() {
   return m_Queue.size();
 }
 
-float GibletMan::LogicUpdate(float) {
-  std::vector<Request> queue;
+uint32_t GibletMan::GetActiveGibletCount() const {
+  if (m_bActiveCached) return m_uCachedActive;
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < m_poolCount; ++i)
+    if (m_pPools[i] != nullptr) n += m_pPools[i]->GetActiveGibletCount();
+  return n;
+}
+
+bool GibletMan::SpawnGiblets(const GibletSpawnRequest& request) {
+  if (IsInSimulation()) return true;
+  if (!m_bEnabled || request.m_szPoolName[0] == '\0') return true;
+  GibletPool* pPool = FindGibletPool(request.m_szPoolName);
+  if (pPool == nullptr) {
+    GibletManLocal::Report(__LINE__,
+                           "!\"GibletMan::SpawnGiblets() - unable to find giblet pool. Did you call "
+                           "CreateGibletPool()? \\n\"");
+    return false;
+  }
+  const uint32_t uActive = GetActiveGibletCount();
+  if (uActive >= kMaxActiveGiblets) return true;
+  const uint32_t uLaunched = pPool->SpawnGiblets({request.m_Position[0], request.m_Position[1]},
+                                                 {request.m_Direction[0], request.m_Direction[1]},
+                                                 request.m_Scale, kMaxActiveGiblets - uActive);
+  if (m_bActiveCached) m_uCachedActive += uLaunched;
+  return true;
+}
+
+void GibletMan::ProcessSpawnRequests() {
+  // Requests are appended under the lock by any thread; here, on the logic
+  // thread, the queue is taken whole.
+  std::vector<GibletSpawnRequest> queue;
   {
     std::lock_guard<std::mutex> guard(m_Lock);
     queue.swap(m_Queue);
   }
-  for (const Request& r : queue) {
-    const int32_t iPool = CreateGibletPool(r.m_SetName.c_str());
-    if (iPool < 0) continue;
-    Pool& pool = m_Pools[static_cast<size_t>(iPool)];
-    ++pool.m_Requests;
-    pool.m_Giblets += r.m_Count;
-  }
+  if (queue.empty()) return;
+  // A launch only ever sets an active flag, so the count is taken once and
+  // kept up to date while the queue is worked.
+  m_uCachedActive = GetActiveGibletCount();
+  m_bActiveCached = true;
+  for (const GibletSpawnRequest& request : queue) SpawnGiblets(request);
+  m_bActiveCached = false;
+}
+
+void GibletMan::RemoveAllGiblets() {
+  for (uint32_t i = 0; i < m_poolCount; ++i)
+    if (m_pPools[i] != nullptr) m_pPools[i]->RemoveAllGiblets();
+}
+
+float GibletMan::LogicUpdate(float fLogicalTime) {
+  BaseManager::LogicUpdate(fLogicalTime);
+  ProcessSpawnRequests();
   return TaskMan::kLogicStep;
 }

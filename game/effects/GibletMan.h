@@ -1,64 +1,83 @@
-// The giblet manager of a round: pools of giblets by set name and the queue
-// of giblet requests that gameplay raises (from any thread, under the
-// manager's lock).
+// The giblet manager of a round: up to 50 giblet pools (one per giblet file,
+// children of the manager in the task tree) and the queue of spawn requests
+// that explosions raise, from any thread, under the manager's lock. The
+// logical update carries the requests out in arrival order; at most 64
+// giblets fly at once over all pools.
 //
-// This build draws no giblets: each logic update hands the queued requests
-// to their sets' pools, which count what they were asked to throw. Its
-// state is presentation and stays out of the snapshots.
+// The manager keeps no logical data of its own: its pools and their giblets
+// carry theirs.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "game/tasktree/BaseManager.h"
+#include "game/world/CollisionMask.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class GibletPool;
 
 inline constexpr GUID CLSID_GibletMan = {
     0x2AD95B68, 0x08CB, 0x461C, {0xAE, 0xCE, 0x79, 0xB9, 0xAF, 0x24, 0xE9, 0xF9}};
+
+// One queued spawn, copied by value.
+struct GibletSpawnRequest {
+  char m_szPoolName[32];  // cut to 31 characters, always terminated
+  float m_Position[2];    // legacy landscape coordinates (y down)
+  float m_Direction[2];   // world orientation (y up)
+  float m_Scale;          // the number of pieces is multiplied by it
+};
+static_assert(sizeof(GibletSpawnRequest) == 52);
 
 class GibletMan : public BaseManager {
   QEB_DECLARE_CLASS_RECORD(GibletMan, XEntityClass)
 
  public:
-  static constexpr int32_t kMaxGibletPools = 50;
-  // Characters of a set name that a request keeps.
+  static constexpr uint32_t kMaxGibletPools = 50;
+  static constexpr uint32_t kMaxActiveGiblets = 64;
+  // Characters of a pool name that a request keeps.
   static constexpr size_t kMaxRequestName = 31;
-
-  struct Pool {
-    std::string m_SetName;
-    uint32_t m_Requests = 0;
-    uint32_t m_Giblets = 0;
-  };
-  struct Request {
-    std::string m_SetName;
-    float m_Position[2] = {0.0f, 0.0f};
-    float m_Velocity[2] = {0.0f, 0.0f};
-    uint32_t m_Count = 0;
-  };
 
   GibletMan();
   ~GibletMan() override;
   static GibletMan* GetInstance() { return c_pTheInstance; }
 
-  // Hands the queued requests to their pools.
+  void Initialize() override;
+  // The BaseManager update, then the queued requests.
   float LogicUpdate(float fLogicalTime) override;
 
-  // The pool of a set, found or created; -1 (reported "kMaxGibletPools")
-  // when every pool is taken.
-  int32_t CreateGibletPool(const char* pszSetName);
-  void QueueGiblets(const char* pszSetName, const float afPosition[2], const float afVelocity[2],
-                    uint32_t uCount);
+  // Makes and loads the pool of a giblet file unless one of that name
+  // exists (an empty name does nothing); always true.
+  bool CreateGibletPool(const char* pszName);
+  // Queues a spawn (any thread).
+  void RequestGiblets(const char* pszPoolName, const float afPosition[2], const float afDirection[2],
+                      float fScale);
+  // The work of one request; false only when its pool does not exist.
+  bool SpawnGiblets(const GibletSpawnRequest& request);
+  void ProcessSpawnRequests();
+  // The first pool of exactly that name, or null.
+  GibletPool* FindGibletPool(const char* pszName) const;
+  uint32_t GetActiveGibletCount() const;
+  bool IsEnabled() const { return m_bEnabled; }
+  void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+  void RemoveAllGiblets();
 
+  uint32_t GetPoolCount() const { return m_poolCount; }
+  GibletPool* GetPool(uint32_t uIndex) const;
   size_t GetQueuedCount();
-  const std::vector<Pool>& GetPools() const { return m_Pools; }
-  const Pool* FindPool(const char* pszSetName) const;
 
  private:
   static inline GibletMan* c_pTheInstance = nullptr;
 
-  std::vector<Pool> m_Pools;
+  QebPtr<GibletPool> m_pPools[kMaxGibletPools];
+  uint32_t m_poolCount = 0;
+  bool m_bEnabled = true;
   std::mutex m_Lock;
-  std::vector<Request> m_Queue;
+  std::vector<GibletSpawnRequest> m_Queue;
+  // While the queue is worked: the active count, kept up to date by the
+  // launches, so that each request need not count every pool again.
+  uint32_t m_uCachedActive = 0;
+  bool m_bActiveCached = false;
 };

@@ -8,10 +8,10 @@
 
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
-#include "game/effects/EffectsLog.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/render/BaseMesh.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -35,11 +35,6 @@ WaterMan::WaterMan() {
     m_Slots[u].m_MeshIndex = static_cast<int32_t>(u);
     m_Slots[u].m_AnimationId = m_Slots[u].m_RequestedAnimation = m_Slots[u].m_CurrentAnimation = -1;
   }
-  static bool s_bNoted = false;
-  if (!s_bNoted) {
-    s_bNoted = true;
-    EffectsLog::Line("WaterMan: least form, splashes are not drawn: no splash mesh is made, only slots and sounds");
-  }
 }
 
 WaterMan::~WaterMan() {
@@ -52,12 +47,25 @@ void WaterMan::Initialize() {
   GameOptions::GetFloat("MaxSplashObjectSize", m_fMaxSplashObjectSize);
   GameOptions::GetFloat("MaxSplashScale", m_fMaxSplashScale);
   for (uint32_t u = 0; u < kNumSlots; ++u) {
+    if (m_pMeshes[u] == nullptr) {
+      QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseMesh, "the splash mesh");
+      if (pObject != nullptr && pObject->GetClass()->IsKindOf(&BaseMesh::c_class)) {
+        m_pMeshes[u] = static_cast<BaseMesh*>(pObject.Get());
+        AddChild(m_pMeshes[u].Get());
+        m_pMeshes[u]->SetVisible(false);
+        m_pMeshes[u]->SetOwnerName("WaterMan");
+      }
+    }
     SplashSlot& slot = m_Slots[u];
     slot.m_Active = 0;
     slot.m_MeshIndex = static_cast<int32_t>(u);
     slot.m_AnimationId = slot.m_RequestedAnimation = slot.m_CurrentAnimation = -1;
   }
   m_bEnabled = !MatchSpec::GetIsNetworkGame();
+  // In a network game the splashes are presentation only.
+  if (!m_bEnabled)
+    for (QebPtr<BaseMesh>& pMesh : m_pMeshes)
+      if (pMesh != nullptr) pMesh->DisableLogicalData();
 }
 
 void WaterMan::SetSplashLimits(float fMaxObjectSize, float fMaxScale) {
@@ -111,31 +119,68 @@ void WaterMan::StartSplash(const WaterRequest& request) {
     }
   if (pSlot == nullptr) return;  // sixteen showing: dropped, silently
   pSlot->m_Active = 1;
-  // No splash mesh is ready here, so there is no "Go" animation to play.
-  pSlot->m_AnimationId = pSlot->m_RequestedAnimation = -1;
   ++m_uSplashes;
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   const float fWaterLevel = pStats != nullptr ? pStats->GetWaterLevel(false) : request.m_Y;
+  int32_t iAnimation = -1;
+  if (BaseMesh* pMesh = GetSplashMesh(static_cast<uint32_t>(pSlot->m_MeshIndex))) {
+    pMesh->SetResourceName(kSplashMesh);
+    pMesh->SetLayer(kSplashLayer);
+    pMesh->SetScale(request.m_Scale, request.m_Scale, request.m_Scale);
+    pMesh->SetPosition(request.m_X, fWaterLevel, request.m_Z);
+    pMesh->SetVisible(true);
+    pMesh->Resume();
+    // The animation comes from the mesh's description (its clip library),
+    // never from a drawn instance.
+    if (pMesh->GetLogicalData().m_StateFlags & 0x01u)
+      iAnimation = pMesh->FindDescriptorAnimation(kSplashAnimation);
+  }
+  pSlot->m_AnimationId = pSlot->m_RequestedAnimation = iAnimation;
   SoundMan::PlaySoundAtVolume(kSplashSound, XVector2f{request.m_X, fWaterLevel},
                               GetImpactVolume(request.m_VX, request.m_VY));
 }
 
+void WaterMan::SwitchAnimation(SplashSlot& slot, int32_t iRequested) {
+  BaseMesh* pMesh = GetSplashMesh(static_cast<uint32_t>(slot.m_MeshIndex));
+  if (pMesh == nullptr) return;
+  if (slot.m_CurrentAnimation != iRequested) {
+    if (slot.m_CurrentAnimation != -1) pMesh->StopAnimation(slot.m_CurrentAnimation);
+    if (iRequested != -1) {
+      pMesh->PlayAnimation(iRequested, 1.0f, false, false, 0.0f, 0, 0);
+      pMesh->RestartAnimation(iRequested);
+    }
+    slot.m_CurrentAnimation = iRequested;
+  } else if (iRequested != -1) {
+    pMesh->SetAnimationSpeed(1.0f, iRequested);
+    pMesh->SetAnimationTime(0.0f, false, iRequested);
+  }
+}
+
 void WaterMan::FinishSplash(SplashSlot& slot) {
   slot.m_CurrentAnimation = -1;
+  if (BaseMesh* pMesh = GetSplashMesh(static_cast<uint32_t>(slot.m_MeshIndex))) {
+    if (slot.m_AnimationId != -1) pMesh->StopAnimation(slot.m_AnimationId);
+    pMesh->SetVisible(false);
+    pMesh->RecreateMeshInstance();
+  }
   slot.m_Active = 0;
 }
 
 float WaterMan::LogicUpdate(float fLogicalTime) {
   BaseManager::LogicUpdate(fLogicalTime);
   // Slots started before this update run on: a requested animation starts,
-  // and a splash whose animation is over (none is ever running here) ends.
-  // Decided here, at the tick, before this update's new splashes.
+  // and a splash whose animation is over (or that has none) ends. Decided
+  // here, at the tick, before this update's new splashes, from the mesh's
+  // logical state.
   for (SplashSlot& slot : m_Slots) {
     if (slot.m_Active == 0) continue;
+    BaseMesh* pMesh = GetSplashMesh(static_cast<uint32_t>(slot.m_MeshIndex));
     if (slot.m_RequestedAnimation != -1) {
-      if (!IsInSimulation()) slot.m_CurrentAnimation = slot.m_RequestedAnimation;
+      if (!IsInSimulation()) SwitchAnimation(slot, slot.m_RequestedAnimation);
       slot.m_RequestedAnimation = -1;
-    } else {
+    } else if (slot.m_CurrentAnimation == -1 || pMesh == nullptr ||
+               !pMesh->IsAnimationPlaying(slot.m_CurrentAnimation) ||
+               !(pMesh->GetAnimationTimeRemaining(slot.m_CurrentAnimation) > 0.0f)) {
       FinishSplash(slot);
     }
   }
@@ -157,7 +202,8 @@ float WaterMan::LogicUpdate(float fLogicalTime) {
 }
 
 uint32_t WaterMan::GetDataSize() {
-  return m_bEnabled ? FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize()) : BaseManager::GetDataSize();
+  return m_bEnabled ? FlowData::Size(this, kOwnDataSize, BaseManager::GetDataSize())
+                    : BaseManager::GetDataSize();
 }
 
 uint32_t WaterMan::SaveData(uint8_t* pOut) {
@@ -182,9 +228,11 @@ uint32_t WaterMan::RestoreData(const uint8_t* pIn) {
   return uOwn + BaseManager::RestoreData(pIn + uOwn);
 }
 
-uint32_t WaterMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
+uint32_t WaterMan::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                               uint32_t uFrame) {
   if (!m_bEnabled) return BaseManager::CompareData(pThis, pOther, pDifferences, uFrame);
-  const uint32_t uOwn = FlowData::Compare(this, "WaterMan", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
+  const uint32_t uOwn =
+      FlowData::Compare(this, "WaterMan", pThis, pOther, kOwnDataSize, pDifferences, uFrame);
   return uOwn + BaseManager::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
 }
 

@@ -7,9 +7,12 @@
 // splash while sixteen show is dropped without sound. In a network game the
 // slots are not logical data.
 //
-// When a slot is freed is decided from logical state at the update after the
-// one that started it, never from whether a splash mesh is ready or drawn, so
-// a run without rendering keeps the same slots. This build draws no splash.
+// Each slot shows its own splash mesh (a child of the manager): placed at
+// the water line, scaled by the object's size, playing its "Go" animation.
+// When a slot is freed is decided from logical state at tick-aligned
+// points (the mesh's logical block and animation channels), never from
+// whether a mesh instance is ready or drawn, so a run without rendering
+// keeps the same slots.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,9 @@
 
 #include "game/tasktree/BaseManager.h"
 #include "qeb/xapp/XEntityClass.h"
+#include "qeb/xbase/QebPtr.h"
+
+class BaseMesh;
 
 inline constexpr GUID CLSID_WaterMan = {
     0x82531635, 0x8CDE, 0x4AEB, {0xA6, 0x95, 0x4F, 0xF5, 0x9B, 0x66, 0x97, 0x63}};
@@ -30,6 +36,9 @@ class WaterMan : public BaseManager {
   static constexpr uint32_t kNumSlots = 16;
   static constexpr const char* kSplashSound = "Zarns/Weapons/Splash";
   static constexpr const char* kBounceSound = "Zarns/Weapons/BounceWater";
+  static constexpr const char* kSplashMesh = "BG_Splash_01";
+  static constexpr const char* kSplashLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+  static constexpr const char* kSplashAnimation = "Go";
 
   struct SplashSlot {
     uint8_t m_Active;
@@ -56,7 +65,9 @@ class WaterMan : public BaseManager {
 
   // Any thread.
   void Splash(float x, float y, float z, float vx, float vy, float fObjectSize);
-  void SplashAt(float x, float y, float vx, float vy, float fObjectSize) { Splash(x, y, 0.0f, vx, vy, fObjectSize); }
+  void SplashAt(float x, float y, float vx, float vy, float fObjectSize) {
+    Splash(x, y, 0.0f, vx, vy, fObjectSize);
+  }
   void AddWaterBounce(float x, float y, float vx, float vy);
 
   // clamp(size / MaxSplashObjectSize, 0.1, 1) x MaxSplashScale; a size limit
@@ -67,6 +78,7 @@ class WaterMan : public BaseManager {
   void SetSplashLimits(float fMaxObjectSize, float fMaxScale);
 
   const SplashSlot& GetSlot(uint32_t u) const { return m_Slots[u < kNumSlots ? u : 0]; }
+  BaseMesh* GetSplashMesh(uint32_t u) const { return u < kNumSlots ? m_pMeshes[u].Get() : nullptr; }
   uint32_t GetActiveCount() const;
   uint32_t GetQueuedCount();
   uint32_t GetSplashCount() const { return m_uSplashes; }
@@ -77,7 +89,8 @@ class WaterMan : public BaseManager {
   bool HasLogicalData() override { return m_bEnabled; }
   uint32_t SaveData(uint8_t* pOut) override;
   uint32_t RestoreData(const uint8_t* pIn) override;
-  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) override;
+  uint32_t CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                       uint32_t uFrame) override;
   std::string GetDataMemberName(uint32_t uOffset) override;
   uint32_t GetDataChecksum() override;
   void GetChecksumText(std::string& strOut) override;
@@ -85,11 +98,13 @@ class WaterMan : public BaseManager {
  private:
   void StartSplash(const WaterRequest& request);
   void FinishSplash(SplashSlot& slot);
+  void SwitchAnimation(SplashSlot& slot, int32_t iRequested);
 
   static inline WaterMan* c_pTheInstance = nullptr;
 
   SplashSlot m_Slots[kNumSlots];
   bool m_bEnabled = true;
+  QebPtr<BaseMesh> m_pMeshes[kNumSlots];
   std::mutex m_QueueLock;
   std::vector<WaterRequest> m_Queue;
   float m_fMaxSplashObjectSize = 40.0f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -12,6 +13,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -216,6 +218,24 @@ void BasePayload::GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2
   position = {origin.x + s * 8.0f, origin.y - c * 20.0f};
 }
 
+void BasePayload::Explode(const CollisionVec2& point) {
+  PhysicsEntity::Explode(point);
+  if (IsInSimulation()) return;
+  const CollisionVec2 d = GetImpactDirection();
+  const float afPosition[2] = {point.x, point.y};
+  const float afDirection[2] = {d.x, d.y};
+  if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr && !m_strGibletName.empty())
+    pGiblets->RequestGiblets(m_strGibletName.c_str(), afPosition, afDirection, 1.0f);
+  // Land debris only when the payload went off near the land it last hit.
+  const CollisionVec2 world = LegacyLandscape::LegacyToWorld(point.x, point.y);
+  const float dx = world.x - m_Ld.m_LastLandContact[0];
+  const float dy = world.y - m_Ld.m_LastLandContact[1];
+  const float r = m_Explosion.m_LandGougeRadius;
+  if (m_Ld.m_LastLandContact[0] != BasePayloadLocal::kNoContact && dx * dx + dy * dy <= r * r)
+    if (LandscapeMan* pLand = LandscapeMan::GetInstance())
+      pLand->SpawnGiblets(point, d, m_Explosion.m_GibletFrequencyScale);
+}
+
 bool BasePayload::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) {
   desc = m_Explosion;
   desc.m_DamageGroup = m_Ld.m_LauncherCollisionID;
@@ -301,6 +321,10 @@ void BasePayload::LoadPayloadTweaks() {
   };
   m_strDeploymentSays = text("?PayloadDeploymentZarnSays");
   m_strPreEmptSpeech = text("?PreEmptSpeech");
+  // The kind's giblet pool is made (once) as the kind is set up.
+  m_strGibletName = text("?GibletName");
+  if (!m_strGibletName.empty() && !IsInSimulation())
+    if (GibletMan* pGiblets = GibletMan::GetInstance()) pGiblets->CreateGibletPool(m_strGibletName.c_str());
   m_Explosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
   m_Explosion.m_Cause = m_Ld.m_PayloadID;
 }

@@ -122,6 +122,11 @@ class BasePayload : public PhysicsEntity {
   virtual void GetChainedPayloadLaunch(CollisionVec2& position, CollisionVec2& velocity, const CollisionVec2& origin,
                                        int32_t iIndex);
   virtual CollisionVec2 GetImpactDirection() { return {0.0f, 0.0f}; }
+  // The explosion, then (outside an AI simulation) its debris: the kind's
+  // giblets, and the landscape's when the payload last touched land within
+  // the explosion's gouge radius.
+  void Explode(const CollisionVec2& point) override;
+  const std::string& GetGibletName() const { return m_strGibletName; }
   virtual float GetNextRandom();
 
   // --- identity, set once by the payload manager ---
@@ -192,6 +197,7 @@ class BasePayload : public PhysicsEntity {
   bool m_HasVision = false;
   std::string m_strDeploymentSays;  // "PayloadDeploymentZarnSays"
   std::string m_strPreEmptSpeech;   // "PreEmptSpeech"
+  std::string m_strGibletName;      // "GibletName": the kind's giblet pool
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

@@ -463,8 +463,13 @@ void TurnLogic::StartMain_InitTurn() {
     pStats->SetRetreatRequested(false);
     pStats->SetWaitingForScript(false);
     CountTurnEvent(TurnEventInfo::kTurnStarted, pStats->GetTurnCount());
-    MatchFlowLog("TurnLogic: turn %d, team %u, unit %u", pStats->GetTurnCount(), pStats->GetCurrentTeamIndex(),
-                 pStats->GetCurrentUnitIndex());
+    // The sum of every logical block's checksum: two runs of one match, with
+    // or without sound or drawing, log the same sums.
+    const TaskMan* pTasks = TaskMan::GetInstance();
+    const uint32_t uBlocks =
+        pTasks != nullptr && pTasks->GetRoot() != nullptr ? TaskMan::SumDataChecksums(pTasks->GetRoot()) : 0;
+    MatchFlowLog("TurnLogic: turn %d, team %u, unit %u, blocks %08x", pStats->GetTurnCount(),
+                 pStats->GetCurrentTeamIndex(), pStats->GetCurrentUnitIndex(), uBlocks);
   }
   SignalTurnEnder(BaseFlowEnder::kEnd_None);  // a final 4 stays
   // A new turn: the camera chooses afresh, and the main phase has not begun.

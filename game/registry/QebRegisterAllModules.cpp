@@ -96,7 +96,9 @@
 #include "game/effects/ParticleMan.h"
 #include "game/effects/TransientParticleEffect.h"
 #include "game/effects/FlameMan.h"
+#include "game/effects/Giblet.h"
 #include "game/effects/GibletMan.h"
+#include "game/effects/GibletPool.h"
 #include "game/effects/WaterMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/PadInteractionMan.h"
@@ -315,6 +317,8 @@ QebClass* const kOtherGameRecords[] = {
     &TransientParticleEffect::c_class,
     &EffectsHelper::c_class,
     &GibletMan::c_class,
+    &GibletPool::c_class,
+    &Giblet::c_class,
     &WaterMan::c_class,
     &CommentaryMan::c_class,
     &SoundResourceMan::c_class,

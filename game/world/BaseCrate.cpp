@@ -24,6 +24,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/CrateMan.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
@@ -482,6 +483,8 @@ void BaseCrate::Explode(const CollisionVec2& point) {
   if (!IsInSimulation()) {
     SetActivityInterest(m_Desc.m_ExplodingInterest);
     m_CrateLd.m_CurrentAnim = -1;
+    if (LandscapeMan* pLand = LandscapeMan::GetInstance())
+      pLand->SpawnGiblets(point, {0.0f, 0.0f}, static_cast<float>(m_Desc.m_GibletCount));
   }
   SetCrateState(kCrateState_Inactive);
   ReleaseChainedPayloads(m_CrateLd.m_LastLogicalTime, point, -1);

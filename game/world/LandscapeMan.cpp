@@ -97,8 +97,7 @@ void LandscapeMan::Initialize() {
   BaseManager::Initialize();
   const XString theme = ThemeMan::GetCurrentThemeName();
   m_GibletSetName = std::string(theme.c_str() != nullptr ? theme.c_str() : "") + "Giblets";
-  if (GibletMan* pGiblets = GibletMan::GetInstance();
-      pGiblets != nullptr && pGiblets->FindPool(m_GibletSetName.c_str()) == nullptr)
+  if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
     pGiblets->CreateGibletPool(m_GibletSetName.c_str());
   WS_System* pWorld = WS_System::PeekInstance();
   if (pWorld != nullptr) {
@@ -273,13 +272,12 @@ int32_t LandscapeMan::FindMaskStepIndex(float x, float y, float dx, float dy, in
   return -1;
 }
 
-void LandscapeMan::SpawnGiblets(const CollisionVec2& position, const CollisionVec2& velocity,
-                                uint32_t uCount) {
+void LandscapeMan::SpawnGiblets(const CollisionVec2& position, const CollisionVec2& direction, float fScale) {
   GibletMan* pGiblets = GibletMan::GetInstance();
   if (pGiblets == nullptr) return;
   const float afPosition[2] = {position.x, position.y};
-  const float afVelocity[2] = {velocity.x, velocity.y};
-  pGiblets->QueueGiblets(m_GibletSetName.c_str(), afPosition, afVelocity, uCount);
+  const float afDirection[2] = {direction.x, direction.y};
+  pGiblets->RequestGiblets(m_GibletSetName.c_str(), afPosition, afDirection, fScale);
 }
 
 // --- placement -------------------------------------------------------------

@@ -129,7 +129,9 @@ class LandscapeMan : public BaseManager {
   // height (the entity keeps the last position tried).
   bool SettleEntity(PhysicsEntity& entity, float x, float y) const;
 
-  void SpawnGiblets(const CollisionVec2& position, const CollisionVec2& velocity, uint32_t uCount);
+  // A burst of the theme's debris giblets from a legacy point, thrown
+  // against the world direction, its count multiplied by the scale.
+  void SpawnGiblets(const CollisionVec2& position, const CollisionVec2& direction, float fScale);
 
  private:
   struct Search;

@@ -6,7 +6,8 @@
 #include "qeb/xsound/XSoundUnit.h"
 
 static const QebClassInfo s_XAudioManagerInfo = {
-    "XAudioManager", 0, sizeof(XAudioManager), &CLSID_XAudioManager, &g_XSoundUnit, 0, 0, 0, nullptr, nullptr};
+    "XAudioManager", 0,      sizeof(XAudioManager), &CLSID_XAudioManager, &g_XSoundUnit, 0, 0, 0,
+    nullptr,         nullptr};
 QebSingletonClass XAudioManager::c_class(&s_XAudioManagerInfo, &XAudioManager::c_class,
                                          &QebSingleton<XAudioManager>::CreateSingleton, kCategorySingleton,
                                          nullptr);
@@ -47,4 +48,94 @@ XSoundInstancePtr XAudioManager::CreateSound(const char* pszEvent, const char*) 
 
 void XAudioManager::AddPendingRelease(XSoundInstancePtr pInstance) {
   if (pInstance != nullptr) m_PendingRelease.push_back(std::move(pInstance));
+}
+
+int32_t XAudioManager::CreateReverb(const char* pszPreset) {
+  if (pszPreset == nullptr || pszPreset[0] == '\0') return -1;
+  size_t u = 0;
+  while (u < m_Reverbs.size() && m_Reverbs[u].m_bUsed) ++u;
+  if (u == m_Reverbs.size()) m_Reverbs.emplace_back();
+  m_Reverbs[u] = Reverb{};
+  m_Reverbs[u].m_Preset = pszPreset;
+  m_Reverbs[u].m_bUsed = true;
+  return static_cast<int32_t>(u);
+}
+
+const XAudioManager::Reverb* XAudioManager::GetReverb(int32_t iIndex) const {
+  if (iIndex < 0 || static_cast<size_t>(iIndex) >= m_Reverbs.size() || !m_Reverbs[iIndex].m_bUsed)
+    return nullptr;
+  return &m_Reverbs[static_cast<size_t>(iIndex)];
+}
+
+HRESULT XAudioManager::ReleaseReverb(int32_t iIndex) {
+  if (GetReverb(iIndex) == nullptr) return E_INVALIDARG;
+  m_Reverbs[static_cast<size_t>(iIndex)] = Reverb{};
+  return 0;
+}
+
+HRESULT XAudioManager::SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
+                                           float fMaxDistance) {
+  if (GetReverb(iIndex) == nullptr) return E_INVALIDARG;
+  Reverb& r = m_Reverbs[static_cast<size_t>(iIndex)];
+  for (int i = 0; i < 3; ++i) r.m_Position[i] = afPosition[i];
+  r.m_fMinDistance = fMinDistance;
+  r.m_fMaxDistance = fMaxDistance;
+  return 0;
+}
+
+HRESULT XAudioManager::SetReverbActive(int32_t iIndex, bool bActive) {
+  if (GetReverb(iIndex) == nullptr) return E_INVALIDARG;
+  m_Reverbs[static_cast<size_t>(iIndex)].m_bActive = bActive;
+  return 0;
+}
+
+HRESULT XAudioManager::SetAmbientReverb(const char* pszPreset) {
+  m_AmbientReverb = pszPreset != nullptr ? pszPreset : "";
+  return 0;
+}
+
+namespace XAudioManagerLocal {
+using LoadedMap = std::map<std::string, XAudioManager::Loaded>;
+HRESULT Load(LoadedMap& map, const char* pszKey, uint32_t uHint) {
+  if (pszKey == nullptr || pszKey[0] == '\0') return E_INVALIDARG;
+  auto& entry = map[pszKey];
+  if (entry.m_uCount++ == 0) entry.m_uHint = uHint;
+  return 0;
+}
+HRESULT Unload(LoadedMap& map, const char* pszKey) {
+  auto it = pszKey != nullptr ? map.find(pszKey) : map.end();
+  if (it == map.end()) return S_FALSE;
+  if (--it->second.m_uCount == 0) map.erase(it);
+  return 0;
+}
+}  // namespace XAudioManagerLocal
+
+HRESULT XAudioManager::LoadGroup(const char* pszPath, uint32_t uHint) {
+  return XAudioManagerLocal::Load(m_Groups, pszPath, uHint);
+}
+
+HRESULT XAudioManager::UnloadGroup(const char* pszPath) {
+  return XAudioManagerLocal::Unload(m_Groups, pszPath);
+}
+
+bool XAudioManager::IsGroupLoaded(const char* pszPath) const {
+  return pszPath != nullptr && m_Groups.count(pszPath) != 0;
+}
+
+uint32_t XAudioManager::GetGroupHint(const char* pszPath) const {
+  auto it = pszPath != nullptr ? m_Groups.find(pszPath) : m_Groups.end();
+  return it != m_Groups.end() ? it->second.m_uHint : 0;
+}
+
+HRESULT XAudioManager::LoadProgrammerBank(const char* pszFile, const char* pszBankID) {
+  if (pszFile == nullptr || pszFile[0] == '\0') return E_INVALIDARG;
+  return XAudioManagerLocal::Load(m_ProgrammerBanks, pszBankID, 0);
+}
+
+HRESULT XAudioManager::UnloadProgrammerBank(const char* pszBankID) {
+  return XAudioManagerLocal::Unload(m_ProgrammerBanks, pszBankID);
+}
+
+bool XAudioManager::IsProgrammerBankLoaded(const char* pszBankID) const {
+  return pszBankID != nullptr && m_ProgrammerBanks.count(pszBankID) != 0;
 }

@@ -8,12 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xsound/XSoundInstance.h"
-
-#include <vector>
 
 inline constexpr GUID CLSID_XAudioManager = {
     0x4D84B9A9, 0x5D99, 0x468C, {0xA5, 0xCF, 0xCE, 0x03, 0x44, 0xA0, 0x12, 0x8F}};
@@ -64,6 +65,44 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   // Stops and releases the instance at the next update.
   void AddPendingRelease(XSoundInstancePtr pInstance);
   uint32_t GetPendingReleaseCount() const { return static_cast<uint32_t>(m_PendingRelease.size()); }
+  // Reverb zones. The null output keeps each zone's preset, placement and
+  // state; an output applies them. CreateReverb answers the zone's index
+  // (-1 for an empty preset name); the others answer E_INVALIDARG for an
+  // index that names no zone.
+  struct Reverb {
+    std::string m_Preset;
+    float m_Position[3] = {0.0f, 0.0f, 0.0f};
+    float m_fMinDistance = 0.0f;
+    float m_fMaxDistance = 0.0f;
+    bool m_bActive = false;
+    bool m_bUsed = false;
+  };
+  int32_t CreateReverb(const char* pszPreset);
+  HRESULT ReleaseReverb(int32_t iIndex);
+  HRESULT SetReverbAttributes(int32_t iIndex, const float afPosition[3], float fMinDistance,
+                              float fMaxDistance);
+  HRESULT SetReverbActive(int32_t iIndex, bool bActive);
+  // The reverb that applies everywhere no zone does.
+  HRESULT SetAmbientReverb(const char* pszPreset);
+  const Reverb* GetReverb(int32_t iIndex) const;
+  const std::string& GetAmbientReverb() const { return m_AmbientReverb; }
+  // Audio groups (event groups of the project) and programmer banks (sound
+  // files that stand in for a group), loaded by path or bank id and counted:
+  // each load needs its unload. The null output keeps them as state. Loads
+  // answer 0, or E_INVALIDARG for an empty path; an unload of what is not
+  // loaded answers S_FALSE.
+  HRESULT LoadGroup(const char* pszPath, uint32_t uHint);
+  HRESULT UnloadGroup(const char* pszPath);
+  bool IsGroupLoaded(const char* pszPath) const;
+  HRESULT LoadProgrammerBank(const char* pszFile, const char* pszBankID);
+  HRESULT UnloadProgrammerBank(const char* pszBankID);
+  bool IsProgrammerBankLoaded(const char* pszBankID) const;
+  struct Loaded {
+    uint32_t m_uCount = 0;
+    uint32_t m_uHint = 0;
+  };
+  // The hint of the group's first load (0 when not loaded).
+  uint32_t GetGroupHint(const char* pszPath) const;
   float GetLastUpdateTime() const { return m_fLastUpdateTime; }
   uint32_t GetUpdateCount() const { return m_uUpdateCount; }
 
@@ -74,5 +113,9 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   float m_fLastUpdateTime = 0.0f;
   uint32_t m_uUpdateCount = 0;
   std::vector<XSoundInstancePtr> m_PendingRelease;
+  std::vector<Reverb> m_Reverbs;
+  std::string m_AmbientReverb;
+  std::map<std::string, Loaded> m_Groups;
+  std::map<std::string, Loaded> m_ProgrammerBanks;
   static inline EventSource s_pfnEventSource = nullptr;
 };

@@ -49,11 +49,19 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
 // program as RunProgramOnDataCopy does, writes to pszOut every log line's
 // text from pszMarker on, prints "<tag>-OK" (or "<tag>-FAILED") and exits
 // with the program's code.
+// Further command-line options, when given, follow the run mode in the
+// copy's Default.cfg.
 [[noreturn]] inline void RunProgramKeepingLines(const char* pszScratch, const char* pszSeconds,
                                                 const char* pszMarker, const char* pszOut,
-                                                const char* pszTag) {
+                                                const char* pszTag, const char* pszOptions = nullptr) {
   std::string strLog;
-  const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog);
+  const int iExit = RunProgramOnDataCopy(pszScratch, pszSeconds, nullptr, strLog,
+                                         [pszSeconds, pszOptions](const std::filesystem::path& root) {
+                                           if (pszOptions == nullptr) return;
+                                           std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:"
+                                                                               << pszSeconds << " " << pszOptions
+                                                                               << "\n";
+                                         });
   std::ofstream out(pszOut);
   std::istringstream lines(strLog);
   for (std::string strLine; std::getline(lines, strLine);)

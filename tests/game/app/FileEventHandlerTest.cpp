@@ -29,6 +29,8 @@ TEST(FileEventHandlerTest, OptionalNamesAreNotCritical) {
       {"root:/eng.txtx", true},
       {"root:/UserLandscape", true},
       {"scripts:/Scripts/Scheme.txt", true},
+      {"scripts:/Scripts/Giblets/Giblets.txt", false},
+      {"scripts:/Scripts/GibletsExtra.txt", true},
   };
   for (const Case& c : kCases) EXPECT_EQ(handler.IsCriticalFile(c.pszName), c.bCritical) << c.pszName;
 }

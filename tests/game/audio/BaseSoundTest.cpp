@@ -54,7 +54,9 @@ class BaseSoundFakeInstance : public XSoundInstance {
     m_Log.m_afPosition[2] = z;
   }
   void SetVolume(float fVolume) override { m_Log.m_fVolume = fVolume; }
-  int32_t FindParameter(const char* pszName) const override { return std::strcmp(pszName, "Speed") == 0 ? 0 : -1; }
+  int32_t FindParameter(const char* pszName) const override {
+    return std::strcmp(pszName, "Speed") == 0 ? 0 : -1;
+  }
   bool SetParameterByIndex(int32_t iIndex, float fValue) override {
     if (iIndex == 0) m_Log.m_fParameter = fValue;
     return iIndex == 0;
@@ -195,6 +197,13 @@ TEST_F(BaseSoundTest, TheIdAndTheParameterFollowTheirRules) {
   m_pSound->SetSoundID(strLong.c_str());
   EXPECT_TRUE(m_Asserts.HasExpression("ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)"));
   EXPECT_EQ(std::strlen(m_pSound->GetSoundID()), 63u);
+  // The whole name field is snapshot data: after a long id, a short one
+  // leaves nothing but zeros behind its text, as on a sound given it first.
+  m_pSound->SetSoundID("Zarns/Fire");
+  QebPtr<BaseSound> pFresh = new BaseSound;
+  pFresh->SetSoundID("Zarns/Fire");
+  EXPECT_EQ(
+      std::memcmp(m_pSound->GetData().m_Name, pFresh->GetData().m_Name, sizeof(pFresh->GetData().m_Name)), 0);
 
   m_pSound->SetParameter("Speed", 0.75f);
   EXPECT_TRUE(m_pSound->TestFlag(BaseSound::kFlag_ParameterPending));

@@ -9,6 +9,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace {
 
@@ -20,10 +21,14 @@ class SoundManSpeechTracked : public SoundMan {
   bool ZarnInVehicle(int32_t iZarn) const override {
     return iZarn >= 0 && iZarn < 64 && m_abInVehicle[iZarn];
   }
+  bool ZarnInBuilding(int32_t iZarn) const override {
+    return iZarn >= 0 && iZarn < 64 && m_abInBuilding[iZarn];
+  }
   XVector3f ZarnPosition(int32_t iZarn) const override {
     return XVector3f{static_cast<float>(iZarn), 2.0f, 0.0f};
   }
   bool m_abInVehicle[64] = {};
+  bool m_abInBuilding[64] = {};
 };
 
 std::vector<std::string>& SoundManSpeechLines() {
@@ -66,7 +71,7 @@ TEST_F(SoundManSpeechTest, ACreatureHasOneSpeechPendingAndTenPendingAreNotTakenF
   SoundMan::RequestSpeech(4, "ClassicMale", "Crate", true);
   ASSERT_EQ(m_pSoundMan->GetPendingSpeechCount(), 1);
   EXPECT_STREQ(m_pSoundMan->GetPendingSpeech(0)->m_szEvent, "/Jump");  // no speech groups in this build
-  EXPECT_EQ(m_pSoundMan->GetPendingSpeech(0)->m_fDelay, 0.0f);          // the empty queue adds no gap
+  EXPECT_EQ(m_pSoundMan->GetPendingSpeech(0)->m_fDelay, 0.0f);         // the empty queue adds no gap
   for (int32_t i = 0; i < 9; ++i) SoundMan::RequestSpeech(10 + i, "ClassicMale", "Skip", true);
   // Ten pending: the ring is full, and still known to hold ten.
   EXPECT_EQ(m_pSoundMan->GetPendingSpeechCount(), 10);
@@ -83,7 +88,8 @@ TEST_F(SoundManSpeechTest, ACreatureHasOneSpeechPendingAndTenPendingAreNotTakenF
   // A bad bank is reported and dropped.
   m_Asserts.Clear();
   SoundMan::RequestSpeech(5, "", "Jump", true);
-  EXPECT_TRUE(m_Asserts.HasExpression("SpeechBankID!=0 && ZadStrlen(SpeechBankID)>0 && \"Invalid speech bank\""));
+  EXPECT_TRUE(
+      m_Asserts.HasExpression("SpeechBankID!=0 && ZadStrlen(SpeechBankID)>0 && \"Invalid speech bank\""));
   EXPECT_EQ(m_pSoundMan->GetPendingSpeechCount(), 10);
 }
 
@@ -134,6 +140,42 @@ TEST_F(SoundManSpeechTest, ACreatureInAVehicleIsBracketedByRadioClicks) {
   EXPECT_EQ(m_pSoundMan->GetReverbZarn(), 7);
 }
 
+TEST(SoundManReverbTest, TheBuildingReverbFollowsTheCreatureThatLastSpoke) {
+  QebAssertCapture asserts;
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  pAudio->Initialise();
+  {
+    QebPtr<SoundResourceMan> pResources = new SoundResourceMan;
+    QebPtr<SoundManSpeechTracked> pSoundMan = new SoundManSpeechTracked;
+    const int32_t iReverb = pSoundMan->GetReverbIndex();
+    ASSERT_NE(pAudio->GetReverb(iReverb), nullptr);
+    EXPECT_EQ(pAudio->GetReverb(iReverb)->m_Preset, SoundMan::kReverbPreset);
+    // No creature has spoken: the frame leaves the zone alone.
+    pSoundMan->GraphicalUpdate(0.0f);
+    EXPECT_FALSE(pAudio->GetReverb(iReverb)->m_bActive);
+    // Creature 5 speaks inside a building: the zone is placed on it and on;
+    // once it stands outside, off.
+    pSoundMan->m_abInBuilding[5] = true;
+    SoundMan::RequestSpeech(5, "ClassicMale", "TurnStart", false);
+    ASSERT_EQ(pSoundMan->GetReverbZarn(), 5);
+    pSoundMan->GraphicalUpdate(0.0f);
+    const XAudioManager::Reverb* pZone = pAudio->GetReverb(iReverb);
+    EXPECT_TRUE(pZone->m_bActive);
+    EXPECT_EQ(pZone->m_Position[0], 5.0f);
+    EXPECT_EQ(pZone->m_Position[1], 2.0f);
+    EXPECT_EQ(pZone->m_fMinDistance, 0.0f);
+    EXPECT_EQ(pZone->m_fMaxDistance, 10000.0f);
+    pSoundMan->m_abInBuilding[5] = false;
+    pSoundMan->GraphicalUpdate(0.0f);
+    EXPECT_FALSE(pAudio->GetReverb(iReverb)->m_bActive);
+    // The manager's removal gives the zone back.
+    pSoundMan->OnRemoved();
+    EXPECT_EQ(pAudio->GetReverb(iReverb), nullptr);
+  }
+  XAudioManager::c_pTheInstance = nullptr;
+}
+
 TEST_F(SoundManSpeechTest, WithoutAMatchTheQueueEmptiesItself) {
   QebPtr<SoundMan> pPlain;
   m_pSoundMan = nullptr;
@@ -158,8 +200,9 @@ TEST_F(SoundManSpeechTest, APreviewDucksTheOthersLeavingMasterAloneOnTheWayDown)
   m_pResources->SetCategoryVolume(SoundResourceMan::kCategory_Master, 0.6f);
   m_pSoundMan->LogicUpdate(fEnd - 0.3f);  // halfway: f = 0.65
   EXPECT_FLOAT_EQ(m_pResources->GetCategoryVolume(SoundResourceMan::kCategory_SFX), 0.65f);
-  EXPECT_FLOAT_EQ(m_pResources->GetCategoryVolume(SoundResourceMan::kCategory_Speech), 0.5f);  // already lower
-  EXPECT_EQ(m_pResources->GetCategoryVolume(SoundResourceMan::kCategory_Master), 0.6f);      // untouched
+  EXPECT_FLOAT_EQ(m_pResources->GetCategoryVolume(SoundResourceMan::kCategory_Speech),
+                  0.5f);                                                                 // already lower
+  EXPECT_EQ(m_pResources->GetCategoryVolume(SoundResourceMan::kCategory_Master), 0.6f);  // untouched
   // The ramp ends: the preview cannot be made on the null output.
   m_Asserts.Clear();
   m_pSoundMan->LogicUpdate(fEnd);

@@ -9,6 +9,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace {
 
@@ -113,17 +114,94 @@ TEST(SoundResourceManTest, TheInGamePausePausesEffectsAndSpeechOnly) {
   InGameTime::ResetClock();
 }
 
-TEST(SoundResourceManTest, SpeechBanksAreCountedAndAnEmptyNameIsRefused) {
-  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
-  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
-  EXPECT_TRUE(pSound->LoadSpeechBank("ClassicMale"));
-  pSound->UnloadSpeechBank("ClassicMale");
-  EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicMale"));  // one team still uses it
-  pSound->UnloadSpeechBank("ClassicMale");
-  EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicMale"));
-  QebAssertCapture capture;
-  EXPECT_FALSE(pSound->LoadSpeechBank(""));
-  EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+// A bank loads its speech and radio groups from the game's own
+// "Speech.txt" (counted: one team's unload leaves another's load); a name
+// that is no bank loads "ClassicMale"'s; an empty name is refused.
+TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassicMale) {
+  QebScript::Datum::InitSystem();
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    QebPtr<ResourceGroupMan> pGroups(new ResourceGroupMan);
+    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+    ASSERT_NE(pszSource, nullptr);
+    pGroups->ReadResourceGroupFile((std::string(pszSource) + "/data/Scripts/").c_str(), "Speech.txt");
+    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicFemale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));
+    EXPECT_EQ(pAudio->GetGroupHint("Speech/ClassicFemale"), SoundResourceMan::kSpeechGroupHint);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    EXPECT_TRUE(pSound->LoadSpeechBank("ClassicFemale"));
+    pSound->UnloadSpeechBank("ClassicFemale");
+    EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicFemale"));  // one team still uses it
+    pSound->UnloadSpeechBank("ClassicFemale");
+    EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicFemale"));
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicFemaleRadio"));
+    // A team's "Speech.English" is no bank: "ClassicMale" serves it.
+    EXPECT_TRUE(pSound->LoadSpeechBank("Speech.English"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Speech/ClassicMaleRadio"));
+    EXPECT_TRUE(pSound->IsSpeechBankLoaded("ClassicMale"));
+    pSound->UnloadSpeechBank("Speech.English");
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Speech/ClassicMale"));
+    QebAssertCapture capture;
+    EXPECT_FALSE(pSound->LoadSpeechBank(""));
+    EXPECT_TRUE(capture.HasExpression("Invalid Speech Bank"));
+    EXPECT_FALSE(pSound->LoadProgrammerBank(nullptr, "Bank"));
+    EXPECT_TRUE(capture.HasExpression("Invalid Bank name"));
+    EXPECT_TRUE(pSound->LoadProgrammerBank("root:/Speech/Mine.fsb", "Mine"));
+    EXPECT_TRUE(pSound->IsProgrammerBankLoaded("Mine"));
+    pSound->UnloadProgrammerBank("Mine");
+    EXPECT_FALSE(pSound->IsProgrammerBankLoaded("Mine"));
+  }
+  // Without an audio manager nothing loads.
+  XAudioManager::c_pTheInstance = nullptr;
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    QebAssertCapture capture;
+    EXPECT_FALSE(pSound->LoadSpeechBank("ClassicMale"));
+    EXPECT_FALSE(pSound->IsSpeechBankLoaded("ClassicMale"));
+  }
+  QebScript::Datum::ShutdownSystem();
+}
+
+// The audio groups load with their hints and go with their last user; a
+// music track's group loads with it and goes with the last track using it.
+TEST(SoundResourceManTest, AudioGroupsLoadWithTheirHintsAndGoWithTheirLastUser) {
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  {
+    QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+    pSound->LoadFrontendAudio();
+    pSound->LoadGameAudio();
+    pSound->LoadFanfareAudio();
+    pSound->LoadFrontendSpeechAudio();
+    struct Case {
+      const char* pszGroup;
+      uint32_t uHint;
+    };
+    for (const Case& c : {Case{"Zarns/Frontend", 5}, Case{"Zarns/HUD", 1}, Case{"Zarns/Weapons", 1},
+                          Case{"Zarns/Vehicles", 1}, Case{"Zarns/RoundResults", 1}, Case{"Zarns/Fanfares", 1},
+                          Case{"Zarns/Frontend_Speech", 8}})
+      EXPECT_EQ(pAudio->GetGroupHint(c.pszGroup), c.uHint) << c.pszGroup;
+    pSound->UnloadGameAudio();
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Zarns/Weapons"));
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Zarns/Frontend"));
+    // Music (hint 2) and ambience (3); the water track shares the ambience's group.
+    ASSERT_TRUE(pSound->CreateMusicTrack(0, "Music/Farm", "Music/Farm/Theme", 0));
+    ASSERT_TRUE(pSound->CreateMusicTrack(1, "Ambience/Farm", "Ambience/Farm/Wind", 0));
+    ASSERT_TRUE(pSound->CreateMusicTrack(2, "Ambience/Farm", "Ambience/Farm/Water", 0));
+    EXPECT_EQ(pAudio->GetGroupHint("Music/Farm"), 2u);
+    EXPECT_EQ(pAudio->GetGroupHint("Ambience/Farm"), 3u);
+    pSound->ReleaseMusicTrack(1, 0);
+    EXPECT_TRUE(pAudio->IsGroupLoaded("Ambience/Farm"));  // the water still uses it
+    pSound->ReleaseMusicTrack(2, 0);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Ambience/Farm"));
+    pSound->ReleaseMusicTrack(0, 0);
+    EXPECT_FALSE(pAudio->IsGroupLoaded("Music/Farm"));
+  }
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 // The speech banks of the game's own "Speech.txt": a bank's groups are its

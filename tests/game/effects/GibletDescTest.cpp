@@ -92,7 +92,7 @@ TEST_F(GibletDescTest, BadFilesGiveAClearAnswer) {
   EXPECT_EQ(file.m_NumberToSpawnMin, 3u);
   EXPECT_EQ(file.m_NumberToSpawnMax, 3u);
   EXPECT_FALSE(GibletDescParse(file, "NumberToSpawn = { Min = 1; Max = 2; }\n"));
-  EXPECT_TRUE(asserts.HasExpression("pGibletList != NULL"));
+  EXPECT_TRUE(asserts.HasExpression("listNode"));
   const std::string cut = "Giblets = { GibletList = { Piece = { ";
   EXPECT_FALSE(file.ReadText("Giblets.txt", cut.data(), cut.data() + cut.size()));
   EXPECT_TRUE(file.m_Descs.empty());

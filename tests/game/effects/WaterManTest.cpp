@@ -6,6 +6,8 @@
 
 #include "game/audio/SoundMan.h"
 #include "game/effects/WaterMan.h"
+#include "game/render/BaseMesh.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 
@@ -14,6 +16,8 @@ namespace {
 class WaterManTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (Qebmo::GetInstance()->FindClass(CLSID_BaseMesh) == nullptr)
+      Qebmo::GetInstance()->RegisterClass(&BaseMesh::c_class);
     m_pSoundMan = new SoundMan;
     m_pWater = new WaterMan;
     m_pWater->Initialize();
@@ -55,6 +59,38 @@ TEST_F(WaterManTest, ASeventeenthSplashIsDroppedWithoutSound) {
   // The slots free at the next tick, whatever is drawn.
   m_pWater->LogicUpdate(1.0f / 60.0f);
   EXPECT_EQ(m_pWater->GetActiveCount(), 0u);
+}
+
+TEST_F(WaterManTest, EachSlotShowsItsOwnMeshUntilTheSplashEnds) {
+  for (uint32_t u = 0; u < WaterMan::kNumSlots; ++u) {
+    BaseMesh* pMesh = m_pWater->GetSplashMesh(u);
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_FALSE(pMesh->IsVisible());
+    EXPECT_STREQ(pMesh->GetLogicalData().m_OwnerName, "WaterMan");
+  }
+  EXPECT_EQ(m_pWater->GetChildCount(), static_cast<int32_t>(WaterMan::kNumSlots));
+  m_pWater->Splash(12.0f, -30.0f, 4.0f, 0.0f, -40.0f, 20.0f);
+  m_pWater->Splash(50.0f, -30.0f, 0.0f, 0.0f, -40.0f, 80.0f);
+  m_pWater->LogicUpdate(0.0f);
+  const BaseMeshLd& first = m_pWater->GetSplashMesh(0)->GetLogicalData();
+  EXPECT_STREQ(first.m_Resource, WaterMan::kSplashMesh);
+  EXPECT_STREQ(first.m_Layer, WaterMan::kSplashLayer);
+  EXPECT_EQ(first.m_Scale[0], 1.0f);  // half the size limit, times the scale 2
+  EXPECT_EQ(first.m_Scale[2], 1.0f);
+  // Without turn statistics the request's own height stands for the water.
+  EXPECT_EQ(first.m_Position[0], 12.0f);
+  EXPECT_EQ(first.m_Position[1], -30.0f);
+  EXPECT_EQ(first.m_Position[2], 4.0f);
+  EXPECT_TRUE(m_pWater->GetSplashMesh(0)->IsVisible());
+  EXPECT_EQ(m_pWater->GetSplashMesh(1)->GetLogicalData().m_Scale[1], 2.0f);
+  EXPECT_FALSE(m_pWater->GetSplashMesh(2)->IsVisible());
+  // The mesh has no "Go" clip here: the splash ends at the next tick, its
+  // mesh hidden and its instance to be made anew.
+  m_pWater->LogicUpdate(1.0f / 60.0f);
+  EXPECT_EQ(m_pWater->GetActiveCount(), 0u);
+  EXPECT_FALSE(m_pWater->GetSplashMesh(0)->IsVisible());
+  EXPECT_NE(m_pWater->GetSplashMesh(0)->GetDirtyFlags() & kBaseMeshDirty_Release, 0u);
+  EXPECT_EQ(m_pWater->GetSplashMesh(0)->GetLogicalData().m_StateFlags & 2u, 0u);
 }
 
 TEST_F(WaterManTest, WorkersQueueInParallelAndEveryRequestIsCarriedOut) {

@@ -22,7 +22,9 @@
 #include "game/creatures/ZarnTracker.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/FlameMan.h"
+#include "game/effects/Giblet.h"
 #include "game/effects/GibletMan.h"
+#include "game/effects/GibletPool.h"
 #include "game/effects/WaterMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/ExplosionMan.h"
@@ -169,6 +171,8 @@ void RegisterFlowClasses() {
       &CameraMan::c_class,
       &EffectsMan::c_class,
       &GibletMan::c_class,
+      &GibletPool::c_class,
+      &Giblet::c_class,
       &WaterMan::c_class,
       &ZarnHUDMan::c_class,
       &CommentaryMan::c_class,

@@ -1,9 +1,7 @@
-#include "qeb/xsound/XAudioManager.h"
-
 #include <gtest/gtest.h>
 
 #include "qeb/xbase/QebPtr.h"
-
+#include "qeb/xsound/XAudioManager.h"
 #include "qeb/xsound/XMovieManager.h"
 
 TEST(XAudioManagerTest, FollowsTheTicksAndReportsThatNothingIsHeard) {
@@ -17,6 +15,33 @@ TEST(XAudioManagerTest, FollowsTheTicksAndReportsThatNothingIsHeard) {
   EXPECT_EQ(pAudio->SetVolume(XAudioManager::kGroupMusic, 1.5f), 0);
   EXPECT_EQ(pAudio->GetVolume(XAudioManager::kGroupMusic), 1.0f);
   EXPECT_EQ(pAudio->SetVolume(XAudioManager::kGroupCount, 0.5f), E_INVALIDARG);
+}
+
+TEST(XAudioManagerTest, ReverbZonesKeepTheirPlacementAndFreeSlotsAreReused) {
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  EXPECT_EQ(pAudio->CreateReverb(""), -1);
+  const int32_t iHall = pAudio->CreateReverb("Building");
+  const int32_t iCave = pAudio->CreateReverb("Cave");
+  EXPECT_EQ(iHall, 0);
+  EXPECT_EQ(iCave, 1);
+  const float afAt[3] = {1.0f, 2.0f, 3.0f};
+  EXPECT_EQ(pAudio->SetReverbAttributes(iCave, afAt, 0.0f, 500.0f), 0);
+  EXPECT_EQ(pAudio->SetReverbActive(iCave, true), 0);
+  const XAudioManager::Reverb* pCave = pAudio->GetReverb(iCave);
+  ASSERT_NE(pCave, nullptr);
+  EXPECT_EQ(pCave->m_Position[2], 3.0f);
+  EXPECT_EQ(pCave->m_fMaxDistance, 500.0f);
+  EXPECT_TRUE(pCave->m_bActive);
+  // A released zone is gone; its slot serves the next zone, fresh.
+  EXPECT_EQ(pAudio->ReleaseReverb(iHall), 0);
+  EXPECT_EQ(pAudio->GetReverb(iHall), nullptr);
+  EXPECT_EQ(pAudio->SetReverbActive(iHall, true), E_INVALIDARG);
+  EXPECT_EQ(pAudio->ReleaseReverb(7), E_INVALIDARG);
+  EXPECT_EQ(pAudio->ReleaseReverb(-1), E_INVALIDARG);
+  EXPECT_EQ(pAudio->CreateReverb("Hangar"), iHall);
+  EXPECT_FALSE(pAudio->GetReverb(iHall)->m_bActive);
+  EXPECT_EQ(pAudio->SetAmbientReverb("Mountains"), 0);
+  EXPECT_EQ(pAudio->GetAmbientReverb(), "Mountains");
 }
 
 TEST(XMovieManagerTest, CannotPlayMovies) {
