@@ -58,7 +58,8 @@ bool BakedFile::OpenStream(IXStream* pStream, int32_t iMode) {
 
 bool BakedFile::WriteHeader() {
   using namespace WS_BakedStream;
-  if (!SeekTo(m_pStream, m_uBase) || !WriteU32(m_pStream, BAKED_FILE_VERSION) || !WriteU32(m_pStream, kChunkCount + 1))
+  if (!SeekTo(m_pStream, m_uBase) || !WriteU32(m_pStream, BAKED_FILE_VERSION) ||
+      !WriteU32(m_pStream, kChunkCount + 1))
     return false;
   for (uint32_t uID = 1; uID <= kChunkCount; ++uID) {
     // An id never begun is entered with offset 0.

@@ -69,8 +69,8 @@ void GameWiringRunAndCheck() {
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
-        "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
-        "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
+        "WS_Baker: least form", "WS_CollisionManager: least form",
+        "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form"})
