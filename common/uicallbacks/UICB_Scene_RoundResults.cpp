@@ -58,8 +58,10 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
   ++data.m_uTicks;
   const bool bDialogOpen = gRFlowSystem.IsAnyDialogActive();
   const int32_t iCode = GetLastInputCode();
-  if ((iCode == kInputClick || GetElapsed() >= data.m_fTimeLimit) && !data.m_bLeaveRequested &&
-      !gUICB_bRoundResultsQuitPromptShown && !bDialogOpen)
+  // The prompt only swallows the first click: the time limit leaves
+  // whether or not anybody clicked.
+  const bool bClick = iCode == kInputClick && !gUICB_bRoundResultsQuitPromptShown;
+  if ((bClick || GetElapsed() >= data.m_fTimeLimit) && !data.m_bLeaveRequested && !bDialogOpen)
     data.m_bLeaveRequested = true;
   if (iCode == kInputClick) gUICB_bRoundResultsQuitPromptShown = false;
   const SaveGameMan* pSaves = SaveGameMan::GetInstance();

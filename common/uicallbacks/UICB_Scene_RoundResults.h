@@ -1,9 +1,10 @@
 // The round results scene shown after a round. Least form: of the scene
 // only its quit prompt and its leave rule run. The player leaves with a
-// click (input code 11) once the quit prompt has been acknowledged, or the
-// scene leaves by itself after its time limit (120 s, 30 s in a network
-// game), counted in logic ticks; never while the save system works, a
-// dialog is open or the scene is not the top of the flow. The 3-D
+// click (input code 11) once a first click has acknowledged the quit
+// prompt, or the scene leaves by itself after its time limit (120 s, 30 s
+// in a network game, with or without a click), counted in logic ticks;
+// never while the save system works, a dialog is open or the scene is not
+// the top of the flow. The 3-D
 // presentation, the sounds and the reward presentations are not built.
 // Logic pass of the UI only.
 #pragma once
