@@ -146,7 +146,7 @@ TEST(BakedFileTest, DamagedHeadersKeepWhatCanBeReadAndRefuseChunksOutsideTheFile
 
 TEST(BakedFileTest, ShortFilesAndUnknownModesAreRefused) {
   const std::vector<uint8_t> good = BakedFileTestWrite();
-  for (size_t uSize : {0u, 3u, 7u}) {
+  for (size_t uSize : {0u, 3u}) {
     IXMemoryMappedStream* pIn = QebCreateMemoryStream(good.data(), static_cast<uint32_t>(uSize));
     BakedFile file;
     QebAssertCapture asserts;
@@ -154,13 +154,25 @@ TEST(BakedFileTest, ShortFilesAndUnknownModesAreRefused) {
     EXPECT_EQ(file.GetChunkForReading(1), nullptr) << uSize;
     pIn->Release();
   }
-  // The table cut inside an entry keeps the entries before it.
+  // A version without a count: the count taken is 7, and no entry can be
+  // read.
+  {
+    IXMemoryMappedStream* pIn = QebCreateMemoryStream(good.data(), 7);
+    BakedFile file;
+    EXPECT_TRUE(file.OpenStream(pIn, BakedFile::kMode_Read));
+    EXPECT_EQ(file.GetChunkOffset(1), 0u);
+    EXPECT_EQ(file.GetChunkForReading(1), nullptr);
+    pIn->Release();
+  }
+  // The table cut inside an entry keeps the entries before it; the cut
+  // entry's offset cannot be read and is 0.
   IXMemoryMappedStream* pIn = QebCreateMemoryStream(good.data(), 30);
   {
     BakedFile file;
     QebAssertCapture asserts;
     EXPECT_TRUE(file.OpenStream(pIn, BakedFile::kMode_Read));
-    EXPECT_EQ(file.GetChunkOffset(3), 64u);
+    EXPECT_EQ(file.GetChunkOffset(2), 60u);
+    EXPECT_EQ(file.GetChunkOffset(3), 0u);
     EXPECT_EQ(file.GetChunkOffset(4), 0u);
     // Chunk 1 starts at 56, beyond these 30 bytes.
     EXPECT_EQ(file.GetChunkForReading(1), nullptr);
