@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/uicallbacks/UICB_RegisterRows.h"
+
 namespace UICBInterface_ALL_ACTIVATOR {
 
 // A callback the game does not serve yet.
@@ -115,12 +117,7 @@ int UICallback_AlwaysInactive78(const XID&, cVI2_2DP*) { return 0; }
 int UICallback_AlwaysInactive100(const XID&, cVI2_2DP*) { return 0; }
 
 namespace {
-struct UICallbacksRow {
-  cVI2_CBActivatorFn pfn;
-  uint32_t uGlobalID;
-  uint32_t uTypedID;
-};
-const UICallbacksRow kRows[] = {
+const UICB_RegisterRow<cVI2_CBActivatorFn> kRows[] = {
     {&UICallback_HasValidId, 0x2AFE0003u, 0x2AFD0001u},
     {&UICallback_IsLeadingTeam, 0x2AFE000Au, 0x2AFD0002u},
     {&UICallback_IsHotSeatTime, 0x2AFE000Bu, 0x2AFD0003u},
@@ -227,10 +224,6 @@ const UICallbacksRow kRows[] = {
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
-bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  for (const UICallbacksRow& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(row.uGlobalID), static_cast<int32_t>(row.uTypedID));
-  return true;
-}
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
 
 }  // namespace UICBInterface_ALL_ACTIVATOR

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/uicallbacks/UICB_RegisterRows.h"
+
 namespace UICBInterface_ALL_EXCEPTION {
 
 // A callback the game does not serve yet.
@@ -25,12 +27,7 @@ int UICallback_NeverRaised06(void*, cVI2_RFlowException*) { return 0; }
 int UICallback_NeverRaised12(void*, cVI2_RFlowException*) { return 0; }
 
 namespace {
-struct UICallbacksRow {
-  cVI2_CBExceptionFn pfn;
-  uint32_t uGlobalID;
-  uint32_t uTypedID;
-};
-const UICallbacksRow kRows[] = {
+const UICB_RegisterRow<cVI2_CBExceptionFn> kRows[] = {
     {&UICallback_DialogSlot0Requested, 0x2AFE0026u, 0x2AFC0001u},
     {&UICallback_DialogSlot1Requested, 0x2AFE0027u, 0x2AFC0002u},
     {&UICallback_NeverRaised03, 0x2AFE0028u, 0x2AFC0003u},
@@ -47,10 +44,6 @@ const UICallbacksRow kRows[] = {
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
-bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  for (const UICallbacksRow& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(row.uGlobalID), static_cast<int32_t>(row.uTypedID));
-  return true;
-}
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
 
 }  // namespace UICBInterface_ALL_EXCEPTION

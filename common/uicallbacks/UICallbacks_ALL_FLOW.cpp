@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/ui/cVI2_RFlowSystem.h"
+#include "common/uicallbacks/UICB_RegisterRows.h"
 #include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "common/worldsystem/WS_System.h"
@@ -123,12 +124,7 @@ int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {
 }
 
 namespace {
-struct UICallbacksRow {
-  cVI2_CBFlowFn pfn;
-  uint32_t uGlobalID;
-  uint32_t uTypedID;
-};
-const UICallbacksRow kRows[] = {
+const UICB_RegisterRow<cVI2_CBFlowFn> kRows[] = {
     {&UICallback_Question01, 0x2AFE0002u, 0x2AF90001u},
     {&UICallback_ClaimFirstPlayer, 0x2AFE0004u, 0x2AF90002u},
     {&UICallback_GetStartMode, 0x2AFE0005u, 0x2AF90003u},
@@ -175,10 +171,6 @@ const UICallbacksRow kRows[] = {
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
-bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  for (const UICallbacksRow& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(row.uGlobalID), static_cast<int32_t>(row.uTypedID));
-  return true;
-}
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
 
 }  // namespace UICBInterface_ALL_FLOW

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/uicallbacks/UICB_RegisterRows.h"
+
 namespace UICBInterface_ALL_MONITOR {
 
 // A callback the game does not serve yet.
@@ -34,12 +36,7 @@ UICB_STUB(UICallback_PadConnectionMonitor)
 int UICallback_NeverChanged04(const XID&, cVI2_2DP*) { return 0; }
 
 namespace {
-struct UICallbacksRow {
-  cVI2_CBMonitorFn pfn;
-  uint32_t uGlobalID;
-  uint32_t uTypedID;
-};
-const UICallbacksRow kRows[] = {
+const UICB_RegisterRow<cVI2_CBMonitorFn> kRows[] = {
     {&UICallback_PlayerControlMonitor, 0x2AFE0022u, 0x2AFA0001u},
     {&UICallback_LobbySlotMonitor, 0x2AFE0035u, 0x2AFA0002u},
     {&UICallback_LobbyOptionsMonitor, 0x2AFE0036u, 0x2AFA0003u},
@@ -65,10 +62,6 @@ const UICallbacksRow kRows[] = {
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
-bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  for (const UICallbacksRow& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(row.uGlobalID), static_cast<int32_t>(row.uTypedID));
-  return true;
-}
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
 
 }  // namespace UICBInterface_ALL_MONITOR

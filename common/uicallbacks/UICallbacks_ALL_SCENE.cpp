@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/uicallbacks/UICB_RegisterRows.h"
+
 namespace UICBInterface_ALL_SCENE {
 
 // A callback the game does not serve yet.
@@ -36,12 +38,7 @@ UICB_STUB(UICallback_SteamWorkshop)
 #undef UICB_STUB
 
 namespace {
-struct UICallbacksRow {
-  cVI2_CBSceneFn pfn;
-  uint32_t uGlobalID;
-  uint32_t uTypedID;
-};
-const UICallbacksRow kRows[] = {
+const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
     {&UICallback_LoadingScreen, 0x2AFE0001u, 0x2AFB0001u},
     {&UICallback_MainGame, 0x2AFE0009u, 0x2AFB0002u},
     {&UICallback_FrontendScreen, 0x2AFE0012u, 0x2AFB0003u},
@@ -76,10 +73,6 @@ const UICallbacksRow kRows[] = {
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
 }  // namespace
 
-bool __RegisterInterface(cVI2_CBRegistry& reg) {
-  for (const UICallbacksRow& row : kRows)
-    reg.RegisterCallback(row.pfn, static_cast<int32_t>(row.uGlobalID), static_cast<int32_t>(row.uTypedID));
-  return true;
-}
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
 
 }  // namespace UICBInterface_ALL_SCENE
