@@ -148,6 +148,10 @@ TEST_F(UICBLoadingScreenTest, ABakedLevelLoadsItsMatchSetUpThenItsWorldAndAsksFo
   EXPECT_EQ(MatchSpec::GetState(), static_cast<uint32_t>(MatchSpec::kState_Match_Lock));
   EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
   EXPECT_TRUE(Cache()->IsGameLogicActive());
+  // A match of type 0 has no mission values: the fill reports it.
+  bool bTypeReported = false;
+  for (const QebAssertRecord& record : m_Asserts.Records()) bTypeReported |= record.strExpression == "false";
+  EXPECT_TRUE(bTypeReported);
   EXPECT_FALSE(Requested(kGameState_InMatch));
   // The first frame releases the old water; the next builds the world.
   Render(1);
