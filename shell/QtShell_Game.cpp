@@ -12,7 +12,6 @@
 #include "common/worldsystem/WSRM_ThemeManager.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
-#include "game/app/BakedFile.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
 #include "qeb/xbase/QebAssert.h"
@@ -168,7 +167,6 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_RandomGenerator::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_Baker::GetLeastFormNote());
     QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", WS_CollisionManager::GetLeastFormNote());
-    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "%s", BakedFile::GetLeastFormNote());
   }
   // 8. The UI camera behind the game.
   AttachUICamera(pRenderManager, kGuiGameBgLayer);

@@ -14,6 +14,10 @@
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/FM_FontManager.h"
 #include "common/ui/NDS_MasterRegister.h"
+#include "common/uicallbacks/UICB_MasterRegister.h"
+#include "common/uicallbacks/UICB_Scene_MainGame.h"
+#include "common/uicallbacks/UICB_Scene_RoundResults.h"
+#include "game/app/GameFlow.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -254,12 +258,15 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   }
   if (!bListLoaded) QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Loading file list assets");
 
-  // 10. The 2-D system. The front end's scene registrars are not part of
-  //     this build; the data registrar is. Its input users take the user
-  //     manager's channel values, and its sounds play through the game's
-  //     audio.
+  // 10. The 2-D system with the UI callbacks' registrars (every
+  //     platform's, then this platform's) and the data registrar. Its input
+  //     users take the user manager's channel values, and its sounds play
+  //     through the game's audio.
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
-  if (!p2D->Initialise({}, {&NDS_MasterRegister}, false, &GetUIText, &SetSceneLoadFlag))
+  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_MainGame::kLeastFormNote);
+  QtShell_Logging::GetInstance()->Log20("QtShell_UI", "%s", UICB_Scene_RoundResults::kLeastFormNote);
+  if (!p2D->Initialise({&UICB_ALL_MasterRegister, &UICB_PC_MasterRegister}, {&NDS_MasterRegister}, false, &GetUIText,
+                       &SetSceneLoadFlag))
     QtShell_Logging::GetInstance()->Log50("QtShell_UI", "Problem Initialising the UI System");
   p2D->SetSoundHook(&SoundMan::PlaySound);
   UserMan::SetUIChannelSink(&FeedUIChannel);
@@ -283,6 +290,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
   }
   QtShell_Logging::GetInstance()->Log20("QtShell_UI", "UI flow graph %s: %u items", strFlow.c_str(),
                                         gRFlowSystem.CountItems());
+  // A flow with a loading scene loads the levels of the matches it enters.
+  GameFlow::SetLoadingSceneInstalled(gRFlowSystem.HasLoadingScreenScene());
   const cVI2_RFlowScene* pFirstScene = gRFlowSystem.GetTopScene();
   QtShell_Logging::GetInstance()->Log20(
       "QtShell_UI", "UI start-up scene: %s",
@@ -298,6 +307,8 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 void QtShell_UI::Shutdown() {
   UserMan::SetUIChannelSink(nullptr);
   g_bUIChannelsBound = false;
+  GameFlow::SetLoadingSceneInstalled(false);
+  GameFlow::SetFrontEndSceneInstalled(false);
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
     gRFlowSystem.Shutdown();
     cRM_System::GetInstance()->DestroyAllResources();

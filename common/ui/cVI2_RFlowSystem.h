@@ -105,6 +105,8 @@ class cVI2_RFlowSystem {
   void ClearItems();
   uint32_t CountItems() const;
   uint32_t CountItemsOfType(uint16_t uType) const;
+  // Whether the graph holds a scene marked as a loading screen.
+  bool HasLoadingScreenScene() const;
   cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
   cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
   cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }

@@ -509,3 +509,5 @@ bool WS_System::SerialiseInState(StreamReader& reader) {
 }
 
 const float (&WS_System::GetWorldInfoBounds() const)[4] { return m_WorldInfo.m_WorldBounds; }
+
+WS_RandomGenerator* WS_RandomGenerator::GetInstance() { return &WS_System::GetInstance()->GetRandomGenerator(); }

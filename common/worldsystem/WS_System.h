@@ -146,6 +146,9 @@ class WS_System {
   bool IsViewDirty() const { return m_bViewDirty; }
   void SetViewDirty(bool bDirty) { m_bViewDirty = bDirty; }
   bool IsLoading() const { return m_bLoading; }
+  // How fast a building fades when revealed or hidden (per second).
+  void SetBuildingFadeSpeed(float fSpeed) { m_fBuildingFadeSpeed = fSpeed; }
+  float GetBuildingFadeSpeed() const { return m_fBuildingFadeSpeed; }
   void SetLoading(bool bLoading) { m_bLoading = bLoading; }
   bool GetShowBakeableOnly() const { return m_bShowBakeableOnly; }
   void SetShowBakeableOnly(bool bShow) { m_bShowBakeableOnly = bShow; }
@@ -206,6 +209,7 @@ class WS_System {
   bool m_bInitialised = false;
   bool m_bViewDirty = true;
   bool m_bLoading = false;
+  float m_fBuildingFadeSpeed = 0.1f;
   bool m_bRandomGenOutputPending = false;
   bool m_bShellOption = false;
   int32_t m_eRunMode = WS_MODE_NONE;

@@ -44,15 +44,40 @@ class WS_RandomGenerator {
   static constexpr int32_t kState_Idle = 1;
   static constexpr int32_t kState_ThemeLoaded = 2;
   static constexpr int32_t kState_Unloading = 3;
+  // The warm-up runs in the same state as an unload.
+  static constexpr int32_t kState_WarmUp = 3;
+  static constexpr int32_t kState_GenerationRequested = 6;
+
+  // The world system's generator (the world system is made on first use).
+  static WS_RandomGenerator* GetInstance();
 
   static const char* GetLeastFormNote() {
-    return "WS_RandomGenerator: least form, it cannot generate: no random node is read and no world is built";
+    return "WS_RandomGenerator: least form, it cannot generate: no random node is read and no world is built; "
+           "its warm-up has no random pieces to load and ends within its own call";
   }
 
   int32_t GetState() const { return m_iState; }
+  // One worker step: an unload (or a warm-up) ends; a requested generation
+  // finds no random node and ends without a world.
   void Step() {
-    if (m_iState == kState_Unloading) m_iState = kState_Idle;
+    if (m_iState == kState_Unloading || m_iState == kState_GenerationRequested)
+      m_iState = m_strTheme.empty() ? kState_Idle : kState_ThemeLoaded;
   }
+
+  // Starts the warm-up once: marks itself started, enters the warm-up state
+  // and runs its worker step, after which it is idle again (1 or 2).
+  void StartWarmUp() {
+    if (m_bStarted) return;
+    m_bStarted = true;
+    m_iState = kState_WarmUp;
+    Step();
+  }
+  bool IsStarted() const { return m_bStarted; }
+  // The world name a generation left for the resource manager; handed over
+  // and emptied.
+  void SetPendingWorld(const char* pszName) { m_strPendingWorld = pszName ? pszName : ""; }
+  const std::string& GetPendingWorld() const { return m_strPendingWorld; }
+  void ClearPendingWorld() { m_strPendingWorld.clear(); }
 
   // The random nodes waiting to be generated (none in this form).
   const std::vector<uint32_t>& GetPendingNodes() const { return m_PendingNodes; }
@@ -78,8 +103,14 @@ class WS_RandomGenerator {
     ++m_uGenerationsRequested;
     return false;
   }
-  // Runs the pending random nodes (none in this form).
-  void RequestGeneration(WS_RunTimeSceneGraph* /*pGraph*/) {}
+  // Only when idle (state 1): keeps the scene and requests a generation
+  // (state 6), which the next worker step runs; otherwise nothing changes.
+  void RequestGeneration(WS_RunTimeSceneGraph* pGraph) {
+    if (m_iState != kState_Idle) return;
+    m_pScene = pGraph;
+    m_iState = kState_GenerationRequested;
+  }
+  WS_RunTimeSceneGraph* GetRequestedScene() const { return m_pScene; }
   // Keeps the old theme name, forgets the current one and unloads.
   void Cancel() {
     m_strOldTheme = m_strTheme;
@@ -100,6 +131,9 @@ class WS_RandomGenerator {
   bool m_bBuildings = true;
   int32_t m_iSize = 2;
   uint32_t m_uGenerationsRequested = 0;
+  bool m_bStarted = false;
+  std::string m_strPendingWorld;
+  WS_RunTimeSceneGraph* m_pScene = nullptr;
 };
 
 #include "common/worldsystem/WS_Baker.h"

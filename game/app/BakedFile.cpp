@@ -6,115 +6,121 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 
-BakedFile::~BakedFile() { Drop(); }
+BakedFile::BakedFile(const char* pszPath, int32_t iMode) { Open(pszPath, iMode); }
+
+BakedFile::~BakedFile() { Close(); }
 
 void BakedFile::Drop() {
   if (m_pStream) m_pStream->Release();
   m_pStream = nullptr;
-  m_bWriting = false;
-  m_uEntries = 0;
+  m_iMode = kMode_Read;
   m_uBase = 0;
+  m_uSize = 0;
+  m_uVersion = 0;
+  m_Offsets.clear();
+}
+
+bool BakedFile::Open(const char* pszPath, int32_t iMode) {
+  Drop();
+  if (iMode != kMode_Read && iMode != kMode_Write) {
+    QEB_ASSERT(0 && "Not implemented");
+    return false;
+  }
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  IXStream* pStream = nullptr;
+  HRESULT result = E_FAIL;
+  if (pStorage && pszPath)
+    result = pStorage->OpenStream(pszPath, iMode == kMode_Write ? kOpen_Write : kOpen_Read, &pStream);
+  if (FAILED(result) || !pStream) {
+    QEB_ASSERT(((HRESULT)(result) >= 0) && "XSUCCEEDED(result)");
+    if (pStream) pStream->Release();
+    return false;
+  }
+  const bool bOpen = OpenStream(pStream, iMode);
+  pStream->Release();
+  return bOpen;
+}
+
+bool BakedFile::OpenStream(IXStream* pStream, int32_t iMode) {
+  Drop();
+  if (iMode != kMode_Read && iMode != kMode_Write) {
+    QEB_ASSERT(0 && "Not implemented");
+    return false;
+  }
+  if (!pStream || !WS_BakedStream::Tell(pStream, &m_uBase)) return false;
+  m_pStream = pStream;
+  m_pStream->AddRef();
+  m_iMode = iMode;
+  const bool bOpen = iMode == kMode_Write ? WriteHeader() : ReadHeader();
+  if (!bOpen) Drop();
+  return bOpen;
 }
 
 bool BakedFile::WriteHeader() {
   using namespace WS_BakedStream;
   if (!SeekTo(m_pStream, m_uBase) || !WriteU32(m_pStream, BAKED_FILE_VERSION) ||
-      !WriteU32(m_pStream, kSectionCount + 1))
+      !WriteU32(m_pStream, kChunkCount + 1))
     return false;
-  for (uint32_t i = 0; i < kSectionCount; ++i)
-    if (!WriteU32(m_pStream, m_aIDs[i]) || !WriteU32(m_pStream, m_aOffsets[i])) return false;
-  return true;
-}
-
-bool BakedFile::OpenForWriting(IXStream* pStream) {
-  Drop();
-  if (!pStream) return false;
-  if (!WS_BakedStream::Tell(pStream, &m_uBase)) return false;
-  m_pStream = pStream;
-  m_pStream->AddRef();
-  m_bWriting = true;
-  m_uEntries = kSectionCount;
-  for (uint32_t i = 0; i < kSectionCount; ++i) {
-    m_aIDs[i] = i + 1;
-    m_aOffsets[i] = 0;
-  }
-  if (!WriteHeader()) {
-    Drop();
-    return false;
+  for (uint32_t uID = 1; uID <= kChunkCount; ++uID) {
+    // An id never begun is entered with offset 0.
+    const auto it = m_Offsets.emplace(static_cast<int32_t>(uID), 0).first;
+    if (!WriteU32(m_pStream, uID) || !WriteU32(m_pStream, static_cast<uint32_t>(it->second))) return false;
   }
   return true;
 }
 
-IXStream* BakedFile::BeginSection(uint32_t uID) {
-  QEB_ASSERT(m_bWriting && "__isWriting()");
-  if (!m_bWriting || !m_pStream || uID < 1 || uID > kSectionCount) return nullptr;
+bool BakedFile::ReadHeader() {
+  using namespace WS_BakedStream;
+  XStreamStats stats;
+  if (FAILED(m_pStream->Stat(&stats)) || stats.uSize < m_uBase) return false;
+  m_uSize = static_cast<uint32_t>(stats.uSize - m_uBase);
+  if (!ReadU32(m_pStream, &m_uVersion)) return false;
+  // Another version is reported; its table is still read.
+  QEB_ASSERT(m_uVersion == BAKED_FILE_VERSION && "version == BAKED_FILE_VERSION");
+  uint32_t uCount = kChunkCount + 1;
+  if (!ReadU32(m_pStream, &uCount)) uCount = kChunkCount + 1;
+  if (uCount <= 1) return true;
+  // A damaged count reads no further than the bytes present, and never more
+  // than kMaxEntries entries.
+  uint32_t uEntries = uCount - 1;
+  if (uEntries > kMaxEntries) uEntries = kMaxEntries;
+  for (uint32_t i = 0; i < uEntries; ++i) {
+    uint32_t uID = 0;
+    uint32_t uOffset = 0;
+    if (!ReadU32(m_pStream, &uID)) break;
+    if (!ReadU32(m_pStream, &uOffset)) uOffset = 0;
+    m_Offsets[static_cast<int32_t>(uID)] = static_cast<int32_t>(uOffset);
+  }
+  return true;
+}
+
+IXStream* BakedFile::GetChunkForWriting(uint32_t uID) {
+  QEB_ASSERT(m_iMode == kMode_Write && "__isWriting()");
+  if (m_iMode != kMode_Write || !m_pStream || uID < 1 || uID > kChunkCount) return nullptr;
   uint32_t uPosition = 0;
-  if (!WS_BakedStream::Tell(m_pStream, &uPosition)) return nullptr;
-  m_aOffsets[uID - 1] = uPosition - m_uBase;
+  if (!WS_BakedStream::Tell(m_pStream, &uPosition) || uPosition < m_uBase) return nullptr;
+  m_Offsets[static_cast<int32_t>(uID)] = static_cast<int32_t>(uPosition - m_uBase);
   return m_pStream;
+}
+
+uint32_t BakedFile::GetChunkOffset(uint32_t uID) const {
+  const auto it = m_Offsets.find(static_cast<int32_t>(uID));
+  return it == m_Offsets.end() ? 0u : static_cast<uint32_t>(it->second);
+}
+
+IXStream* BakedFile::GetChunkForReading(uint32_t uID) {
+  QEB_ASSERT(m_iMode == kMode_Read && "__isReading()");
+  if (m_iMode != kMode_Read || !m_pStream) return nullptr;
+  // A chunk never written (offset 0), one pointing into the header and one
+  // at or past the end of the file cannot be read.
+  const uint32_t uOffset = GetChunkOffset(uID);
+  if (uOffset < kHeaderSize || uOffset >= m_uSize) return nullptr;
+  return WS_BakedStream::SeekTo(m_pStream, m_uBase + uOffset) ? m_pStream : nullptr;
 }
 
 bool BakedFile::Close() {
   bool bResult = true;
-  if (m_bWriting && m_pStream) bResult = WriteHeader() && WS_BakedStream::SeekToEnd(m_pStream);
+  if (m_iMode == kMode_Write && m_pStream) bResult = WriteHeader() && WS_BakedStream::SeekToEnd(m_pStream);
   Drop();
   return bResult;
-}
-
-bool BakedFile::OpenForReading(IXStream* pStream) {
-  using namespace WS_BakedStream;
-  Drop();
-  if (!pStream) return false;
-  uint32_t uBase = 0;
-  uint32_t version = 0;
-  uint32_t uTableSize = 0;
-  if (!Tell(pStream, &uBase) || !ReadU32(pStream, &version) || !ReadU32(pStream, &uTableSize)) return false;
-  if (version != BAKED_FILE_VERSION) {
-    QEB_ASSERT(version == BAKED_FILE_VERSION);
-    return false;
-  }
-  const uint32_t uEntries = uTableSize - 1;
-  if (uTableSize < 2 || uEntries > kSectionCount || Remaining(pStream) < 8 * uEntries) return false;
-  uint32_t aIDs[kSectionCount] = {};
-  uint32_t aOffsets[kSectionCount] = {};
-  for (uint32_t i = 0; i < uEntries; ++i)
-    if (!ReadU32(pStream, &aIDs[i]) || !ReadU32(pStream, &aOffsets[i])) return false;
-  XStreamStats stats;
-  if (FAILED(pStream->Stat(&stats)) || stats.uSize < uBase) return false;
-  // A section must start inside the file.
-  for (uint32_t i = 0; i < uEntries; ++i)
-    if (aOffsets[i] > stats.uSize - uBase) return false;
-  m_pStream = pStream;
-  m_pStream->AddRef();
-  m_uBase = uBase;
-  m_uEntries = uEntries;
-  for (uint32_t i = 0; i < uEntries; ++i) {
-    m_aIDs[i] = aIDs[i];
-    m_aOffsets[i] = aOffsets[i];
-  }
-  return true;
-}
-
-bool BakedFile::OpenForReading(const char* pszPath) {
-  Drop();
-  IXStorage* pStorage = QebGetDefaultFileSystem();
-  IXStream* pStream = nullptr;
-  if (!pStorage || !pszPath || FAILED(pStorage->OpenStream(pszPath, kOpen_Read, &pStream)) || !pStream) return false;
-  const bool bOpen = OpenForReading(pStream);
-  pStream->Release();
-  return bOpen;
-}
-
-uint32_t BakedFile::GetSectionOffset(uint32_t uID) const {
-  for (uint32_t i = 0; i < m_uEntries; ++i)
-    if (m_aIDs[i] == uID) return m_aOffsets[i];
-  return 0;
-}
-
-IXStream* BakedFile::GetSection(uint32_t uID) {
-  QEB_ASSERT(!m_bWriting && "__isReading()");
-  if (m_bWriting || !m_pStream) return nullptr;
-  for (uint32_t i = 0; i < m_uEntries; ++i)
-    if (m_aIDs[i] == uID) return WS_BakedStream::SeekTo(m_pStream, m_uBase + m_aOffsets[i]) ? m_pStream : nullptr;
-  return nullptr;
 }

@@ -8,35 +8,35 @@
 bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy) {
   WS_System* pWorld = WS_System::GetInstance();
   strWhy.clear();
-  IXStream* pInfo = file.GetSection(3);
+  IXStream* pInfo = file.GetChunkForReading(3);
   if (!pInfo || !pWorld->GetWorldInfo().SerialiseInBinary(pInfo)) {
-    strWhy = "its world information (section 3) cannot be read";
+    strWhy = "its world information (chunk 3) cannot be read";
     return false;
   }
   // The theme's resources come with the theme manager; the world system
   // then takes the world information's theme.
   pWorld->OnBakedWorldInfoLoaded();
-  IXStream* pTerrain = file.GetSection(1);
+  IXStream* pTerrain = file.GetChunkForReading(1);
   if (!pTerrain || !pWorld->SerialiseInBakedWorld(pTerrain)) {
-    strWhy = "its terrain (section 1) cannot be read";
+    strWhy = "its terrain (chunk 1) cannot be read";
     return false;
   }
   // The runtime scene graph files, registers and prepares its triggers as
   // it reads them.
-  IXStream* pRuntime = file.GetSection(4);
+  IXStream* pRuntime = file.GetChunkForReading(4);
   WS_RunTimeSceneGraph* pRuntimeGraph = pWorld->GetRunTimeSceneGraph();
   if (!pRuntime || !pRuntimeGraph || !pRuntimeGraph->SerialiseInBinary(pRuntime)) {
-    strWhy = "its runtime scene graph (section 4) cannot be read";
+    strWhy = "its runtime scene graph (chunk 4) cannot be read";
     return false;
   }
-  IXStream* pEnvironment = file.GetSection(5);
+  IXStream* pEnvironment = file.GetChunkForReading(5);
   if (!pEnvironment || !pWorld->GetWaterGeomManager().GetEnvironment().SerialiseInBinary(pEnvironment)) {
-    strWhy = "its environment (section 5) cannot be read";
+    strWhy = "its environment (chunk 5) cannot be read";
     return false;
   }
-  IXStream* pEvents = file.GetSection(6);
+  IXStream* pEvents = file.GetChunkForReading(6);
   if (!pEvents || !ES_System::GetInstance()->SerialiseInBinary(pEvents)) {
-    strWhy = "its events (section 6) cannot be read";
+    strWhy = "its events (chunk 6) cannot be read";
     return false;
   }
   pWorld->GetWaterGeomManager().MarkResourcesDirty();
@@ -46,7 +46,7 @@ bool BakedWorldLoader::Load(BakedFile& file, std::string& strWhy) {
 
 bool BakedWorldLoader::LoadPath(const char* pszPath, std::string& strWhy) {
   BakedFile file;
-  if (!file.OpenForReading(pszPath)) {
+  if (!file.Open(pszPath, BakedFile::kMode_Read)) {
     strWhy = "it cannot be opened as a baked world (a section container of version 3)";
     return false;
   }

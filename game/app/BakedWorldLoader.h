@@ -1,8 +1,8 @@
-// Loads a baked world into the world system in the game's order: section 3
-// (world information), the baked world's theme is handed on, section 1
-// (terrain, land state, buildings), section 4 (runtime scene graph), 5
+// Loads a baked world into the world system in the game's order: chunk 3
+// (world information), the baked world's theme is handed on, chunk 1
+// (terrain, land state, buildings), chunk 4 (runtime scene graph), 5
 // (environment), 6 (event system); then the water and the destruction
-// manager's theme textures are refreshed. Section 2 (the compiled match
+// manager's theme textures are refreshed. Chunk 2 (the compiled match
 // set-up) belongs to the match set-up. Main thread, while the random
 // generator is idle.
 #pragma once

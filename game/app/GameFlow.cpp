@@ -66,6 +66,7 @@ GameFlow::ActionFn g_aActions[GameFlow::kAction_Count] = {};
 bool g_abReported[GameFlow::kAction_Count] = {};
 GameFlow::ClockMs g_pfnClockMs = nullptr;
 bool g_bFrontEndScene = false;
+bool g_bLoadingScene = false;
 bool g_bExiting = false;
 
 const char* const kActionNames[] = {
@@ -152,6 +153,8 @@ void GameFlow::ClearActions() {
 
 void GameFlow::SetClockMs(ClockMs pfnClock) { g_pfnClockMs = pfnClock; }
 void GameFlow::SetFrontEndSceneInstalled(bool bInstalled) { g_bFrontEndScene = bInstalled; }
+void GameFlow::SetLoadingSceneInstalled(bool bInstalled) { g_bLoadingScene = bInstalled; }
+bool GameFlow::IsLoadingSceneInstalled() { return g_bLoadingScene; }
 bool GameFlow::IsExiting() { return g_bExiting; }
 void GameFlow::ClearExiting() {
   g_bExiting = false;
@@ -720,11 +723,17 @@ void GameFlow::StepAutoExec() {
       if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
       bPlayable = false;
     }
-    if (bPlayable && bHasLevel && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
-    if (!bPlayable) {
-      GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
-    } else if (State() != nullptr) {
-      State()->RequestState(kGameState_InMatch);
+    if (bPlayable && g_bLoadingScene) {
+      // The front end's loading scene loads the level and its world and
+      // asks for the match.
+      GameApp::Log(20, "GameFlow", "the match enters through the front end's loading scene");
+    } else {
+      if (bPlayable && bHasLevel && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
+      if (!bPlayable) {
+        GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
+      } else if (State() != nullptr) {
+        State()->RequestState(kGameState_InMatch);
+      }
     }
   }
   RunAction(kAction_SetAudioListener);

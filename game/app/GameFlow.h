@@ -112,6 +112,11 @@ class GameFlow : public BaseManager {
   // The front end's start-up scene says when the boot bundles may load.
   // Until that subsystem installs itself, the boot does not wait for it.
   static void SetFrontEndSceneInstalled(bool bInstalled);
+  // The front end's flow holds a loading scene: under "?AutoExec" the level
+  // and its world are loaded there, and the loading scene asks for the
+  // match. Without one the game flow loads the world itself.
+  static void SetLoadingSceneInstalled(bool bInstalled);
+  static bool IsLoadingSceneInstalled();
   // Set once the exit state has been applied at shutdown.
   static bool IsExiting();
   static void ClearExiting();

@@ -112,6 +112,7 @@ void NUI_Cache::ResetMatchValues() {
   m_bLobbyShort = false;
   m_bMatchSearchActive = false;
   m_bDisplayChanged = false;
+  m_bRoundDrivesLoading = false;
 }
 
 void NUI_Cache::SetLoadingState(uint32_t uState) {

@@ -204,6 +204,9 @@ class NUI_Cache : public Service {
   bool m_bMatchSearchActive = false;
   uint8_t m_Unused2 = 0;
   bool m_bDisplayChanged = false;
+  // The round logic, not a loading scene, steps the loading states of the
+  // match being entered.
+  bool m_bRoundDrivesLoading = false;
   uint32_t m_KeyBindingController = 0;
   uint32_t m_Unused3 = 0;
   uint32_t m_Unused4 = 0;

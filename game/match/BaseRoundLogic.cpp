@@ -145,6 +145,7 @@ void CountLevelStarted() {
 // the clock's loading pause, 5 lowers it).
 void StartLoading(NUI_Cache* pCache) {
   if (!pCache->HasMissionLoadFinished()) return;  // a loading scene drives it
+  pCache->m_bRoundDrivesLoading = true;
   pCache->SetInitialLoadingState();
   pCache->AdvanceLoadingState();
   pCache->m_bGameLogicActive = true;
@@ -152,7 +153,9 @@ void StartLoading(NUI_Cache* pCache) {
 
 void FinishLoading(NUI_Cache* pCache) {
   pCache->m_bRoundReady = true;
-  if (pCache->m_LoadingState != NUI_Cache::kLoading_WaitRound) return;
+  // A loading scene plays its own fade-off once the round is ready.
+  if (!pCache->m_bRoundDrivesLoading || pCache->m_LoadingState != NUI_Cache::kLoading_WaitRound) return;
+  pCache->m_bRoundDrivesLoading = false;
   pCache->AdvanceLoadingState();
   pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
   pCache->m_bMatchSearchActive = false;

@@ -137,3 +137,16 @@ bool NetSetup::IsTurnPlayerLocal() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   return IsUserLocal(pStats != nullptr ? pStats->GetCurrentTeamIndex() : 0u);
 }
+
+bool NetSetup::StartLeaveSession(int32_t iReason) {
+  ++m_uLeaves;
+  m_iLastLeaveReason = iReason;
+  return true;
+}
+
+void NetSetup::Clear() { m_Players.clear(); }
+
+void NetSetup::EndMatchSession() {
+  ++m_uMatchEnds;
+  if (IsInGameState()) m_uState = 0;
+}

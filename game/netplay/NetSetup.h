@@ -107,6 +107,21 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The round logic reports that a round's results are in.
   void OnRoundResults() { ++m_uRoundResults; }
   uint32_t GetRoundResultsCount() const { return m_uRoundResults; }
+  // Starts leaving the online session for a reason code; false while
+  // another operation holds the set-up. No session is opened in this build:
+  // a leave is accepted at once and counted.
+  bool StartLeaveSession(int32_t iReason);
+  uint32_t GetLeaveCount() const { return m_uLeaves; }
+  int32_t GetLastLeaveReason() const { return m_iLastLeaveReason; }
+  // Drops a running operation and the lobby's players.
+  void Clear();
+  // The match part of the session ends: the set-up leaves its in-match
+  // states.
+  void EndMatchSession();
+  uint32_t GetMatchSessionEndCount() const { return m_uMatchEnds; }
+  // True while a rank result is still being submitted; this build submits
+  // no ranks.
+  bool UpdateRankSubmission() const { return false; }
   // The rules tree of the lobby's scheme (may be null).
   QebScript::Datum* GetSchemeData() const { return m_pScheme.Get(); }
 
@@ -143,5 +158,8 @@ class NetSetup : public NetSingleService<NetSetup> {
   uint64_t m_uLocalGamerCode = 0;
   uint32_t m_uState = 0;
   uint32_t m_uRoundResults = 0;
+  uint32_t m_uLeaves = 0;
+  int32_t m_iLastLeaveReason = 0;
+  uint32_t m_uMatchEnds = 0;
   QebPtr<QebScript::Datum> m_pScheme;
 };

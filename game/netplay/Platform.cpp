@@ -486,3 +486,14 @@ void Platform::RemoveInviteCoda() {
   QEB_ASSERT(g_InviteCodaCount > 0);
   if (g_InviteCodaCount > 0) --g_InviteCodaCount;
 }
+
+namespace {
+bool g_bPlatformPendingRequest = false;
+bool g_bPlatformLoadingScreenUp = false;
+}  // namespace
+
+void Platform::SetPendingRequest(bool bPending) { g_bPlatformPendingRequest = bPending; }
+bool Platform::HasPendingRequest() { return g_bPlatformPendingRequest; }
+void Platform::ClearPendingRequest() { g_bPlatformPendingRequest = false; }
+void Platform::SetLoadingScreenUp(bool bUp) { g_bPlatformLoadingScreenUp = bUp; }
+bool Platform::IsLoadingScreenUp() { return g_bPlatformLoadingScreenUp; }

@@ -130,6 +130,16 @@ bool IsInviteCheckDone();
 // "SetPlatformBuildInfo" with the build number, sent to the matron.
 void SetBuildInfo(uint32_t uBuildNumber);
 
+// -- Front-end hand-offs ------------------------------------------------------------
+// A platform request waits for the front end (an invitation, a dialog);
+// cleared when a match cannot be entered.
+void SetPendingRequest(bool bPending);
+bool HasPendingRequest();
+void ClearPendingRequest();
+// Raised while a loading screen is up: queued platform dialogs wait.
+void SetLoadingScreenUp(bool bUp);
+bool IsLoadingScreenUp();
+
 // -- Match tick -----------------------------------------------------------------
 // The per-tick check of a running match: false when the portal the match
 // was started with has stopped (an empty portal never stops).

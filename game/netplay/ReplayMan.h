@@ -68,6 +68,11 @@ class ReplayMan : public Service {
   // replay or while recording); it ends by itself after the last tick.
   bool StartPlayback();
   void StopPlayback() { m_bPlayingBack = false; }
+  // A match is left: recording and playback stop.
+  void RequestStop() {
+    StopRecording();
+    StopPlayback();
+  }
   static void SetPlaybackSink(PlaybackSink pfnSink) { c_pfnSink = pfnSink; }
 
   // The two steps of the logic tick, given the logical time of the tick.

@@ -66,11 +66,17 @@ class ProfileMan : public Service {
   void AddPendingMilestone(const char* pszMilestone);
   uint32_t GetPendingMilestoneCount() const { return m_uPendingMilestones; }
   const char* GetLastPendingMilestone() const { return m_strLastPendingMilestone.c_str(); }
+  // A match was left: the profile's changes are written out. The profile
+  // store is not part of this build: the request is counted, nothing is
+  // written.
+  void FlushProfile() { ++m_uFlushes; }
+  uint32_t GetFlushCount() const { return m_uFlushes; }
 
  private:
   static inline ProfileMan* c_pTheInstance = nullptr;
 
   uint32_t m_uNetworkEnds = 0;
+  uint32_t m_uFlushes = 0;
   uint32_t m_uLocalEnds = 0;
   uint32_t m_uCraftedWeapons = 0;
   uint32_t m_uZarnKills = 0;

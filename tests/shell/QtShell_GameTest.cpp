@@ -133,8 +133,8 @@ void RunDataFlowAndCheck(const char* pszSeconds, const std::vector<std::string>&
 
 TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph root:/UIData/system/system.flw: 2 items",
-                                        "UI start-up scene: Boot",
+  EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph root:/UIData/system/system.flw: 8 items",
+                                        "UI start-up scene: Legal",
                                         "The boot bundle bootBundles:/Startup.bdl did not load", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");
 }
@@ -203,7 +203,7 @@ void RunUIDataAndCheck(bool bWithFlow, const std::vector<std::string>& texts) {
 TEST(QtShellUIStartUpTest, TheSeventeenFontsRegisterAndTheResourceListLoads) {
   if (!std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no DejaVu";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunUIDataAndCheck(true, {"17 of 17 UI fonts registered", "UI start-up scene: Boot", "Clean shutdown"}),
+  EXPECT_EXIT(RunUIDataAndCheck(true, {"17 of 17 UI fonts registered", "UI start-up scene: Legal", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK LIST-OK");
 }
 

@@ -1,5 +1,6 @@
 // The program as `zarns` runs it, with the data folder's own options
-// ("?AutoExec" with its level and baked world): start-up installs every
+// ("?AutoExec" with its level, entered through the front end's loading
+// scene, which loads the baked level): start-up installs every
 // step of the game task manager's tick, naming each least form once; the
 // match's baked world loads; the round's start snapshot is taken; the
 // network services of the boot run idle; the online platform opens on its
@@ -69,8 +70,12 @@ void GameWiringRunAndCheck() {
         "GuiTest: least form", "GuiWebcam: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
-        "WS_Baker: least form", "WS_CollisionManager: least form", "BakedFile: least form",
-        "baked world 'scripts:/Scripts/Worlds/FirstWorld.bkw' loaded (248400 land pixels)",
+        "WS_Baker: least form", "WS_CollisionManager: least form",
+        "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)",
+        // The level loads in the front end's loading scene; the UI
+        // callbacks all register.
+        "GameFlow: the match enters through the front end's loading scene",
+        "UICB_Scene_MainGame: least form", "UICB_Scene_RoundResults: least form",
         "runtime scene graph: 2 triggers, 0 collidable objects, 1 texts", "ParticleService: least form",
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form"})
@@ -100,6 +105,8 @@ void GameWiringRunAndCheck() {
   // The creature applies its gadget's requests: the gadget link is whole.
   if (GameWiringCount(strLog, "Creature gadget link: least form") != 0) strResult += "GADGET-LINK-LEAST-FORM ";
   if (GameWiringCount(strLog, "tick have no entry") != 0) strResult += "EMPTY-STEPS ";
+  for (const char* pszText : {"Problem Registering", "Not entering game", "cannot be loaded"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The creatures' collision masks are cut from the game's picture.
   for (const char* pszText : {"the picture \"Masks\" (data:", "failed to create masks", "ZarnMask not initialised"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";

@@ -141,6 +141,48 @@ TEST(ZarnsBadInputTest, UnplayableMatchFileIsRefused) {
   }
 }
 
+TEST(ZarnsBadInputTest, ABakedLevelThatCannotBeLoadedEndsTheAutoExecRun) {
+  ScratchData source("level");
+  const std::string strLevel = source.Read("Missions/FirstWorld.bkw");
+  ASSERT_GT(strLevel.size(), 100u);
+  // Chunk 2 (the match set-up) overwritten where its offset points.
+  std::string strStale = strLevel;
+  const uint32_t uChunk2 = static_cast<uint8_t>(strLevel[20]) | (static_cast<uint8_t>(strLevel[21]) << 8) |
+                           (static_cast<uint8_t>(strLevel[22]) << 16) |
+                           (static_cast<uint32_t>(static_cast<uint8_t>(strLevel[23])) << 24);
+  ASSERT_LT(uChunk2 + 16u, strStale.size());
+  for (uint32_t i = 0; i < 16; ++i) strStale[uChunk2 + i] = '\x7F';
+  // The table's entry for chunk 1 with offset 0: a chunk never written.
+  std::string strNoTerrain = strLevel;
+  for (uint32_t i = 12; i < 16; ++i) strNoTerrain[i] = '\0';
+  struct Row {
+    Damage damage;
+    const char* pszSays;
+  };
+  const Row kRows[] = {
+      {{"empty", Damage::kBytes, ""}, "cannot be opened or holds no match set-up"},
+      {{"header only", Damage::kBytes, strLevel.substr(0, 56)}, "cannot be opened or holds no match set-up"},
+      {{"stale match set-up", Damage::kBytes, strStale}, "the level needs baking again"},
+      {{"no terrain chunk", Damage::kBytes, strNoTerrain}, "its terrain (chunk 1) cannot be read"},
+      {{"a folder", Damage::kFolder, ""}, "cannot be opened or holds no match set-up"},
+  };
+  std::vector<std::unique_ptr<ScratchData>> copies;
+  std::vector<std::map<std::string, std::string>> befores;
+  std::vector<ScratchData::Started> runs;
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    copies.push_back(std::make_unique<ScratchData>("level" + std::to_string(i)));
+    Apply(*copies.back(), "Missions/FirstWorld.bkw", kRows[i].damage);
+    befores.push_back(zarnstest::SnapshotFolder(copies.back()->Data()));
+    runs.push_back(copies.back()->Start({}));
+  }
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].damage.pszCase);
+    const RunResult run = copies[i]->Wait(runs[i], 120.0);
+    ExpectRefused(*copies[i], run, befores[i], {"the level 'FirstWorld' cannot be loaded", kRows[i].pszSays});
+    EXPECT_EQ(run.strOutput.find("match over"), std::string::npos) << run.strOutput;
+  }
+}
+
 TEST(ZarnsBadInputTest, UnusableConfigurationFileNamesItsPathAndTheDataRoot) {
   const Damage kDamages[] = {
       {"10 MB", Damage::kBytes, std::string(10u << 20, ' ')},

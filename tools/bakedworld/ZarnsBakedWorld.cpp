@@ -6,9 +6,12 @@
 // starts a comment. The land goes into the land-state grid and the middle
 // layer's picture; a building's rectangle also into the background layer.
 // Triggers and texts become the runtime scene graph (section 4).
-// Usage: zarns_bakedworld <source.txt> <out.bkw>
+// Chunk 2 is the match set-up of the match file in its binary form (a
+// match file in script form, "g_Ms = { ... }").
+// Usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +25,9 @@
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
 
 namespace {
@@ -75,11 +81,33 @@ bool BakedWorldAddNode(WS_SceneGraph& level, const std::string& strKind, std::is
   return true;
 }
 
+// Reads the match file's text and writes the match set-up's binary form to
+// the stream; the match set-up is left dead.
+bool BakedWorldCompileMatch(const char* pszPath, IXStream* pOut) {
+  std::ifstream in(pszPath, std::ios::binary);
+  if (!in || !pOut) return false;
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QebPtr<QebScript::Datum> pTree = QebScript::Datum::Parse(pszPath, strText.data(), strText.data() + strText.size());
+  if (!pTree || std::string(pTree->GetNameText()) != "g_Ms") return false;
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::FromDatum(pTree.Get());
+  QebPtr<QebScript::Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
+  MatchSpec::LockMatch();
+  StreamWriter writer;
+  bool bOk = SUCCEEDED(writer.Attach(pOut, false)) && SUCCEEDED(MatchSpec::Serialise(writer));
+  writer.Detach();
+  MatchSpec::Kill();
+  return bOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: zarns_bakedworld <source.txt> <out.bkw>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: zarns_bakedworld <source.txt> <match.txt> <out.bkw>\n");
     return 2;
   }
   std::ifstream source(argv[1]);
@@ -138,15 +166,17 @@ int main(int argc, char** argv) {
   }
   IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
   BakedFile file;
-  bool bOk = file.OpenForWriting(pStream);
+  bool bOk = file.OpenStream(pStream, BakedFile::kMode_Write);
   const uint8_t* const apPictures[3] = {background.data(), middle.data(), nullptr};
-  bOk = bOk && pBaker->SerialiseOutBakedWorld(file.BeginSection(1), apPictures);
-  // The compiled match set-up comes from the match file: section 2 is empty.
-  bOk = bOk && file.BeginSection(2) != nullptr;
+  bOk = bOk && pBaker->SerialiseOutBakedWorld(file.GetChunkForWriting(1), apPictures);
+  if (bOk && !BakedWorldCompileMatch(argv[2], file.GetChunkForWriting(2))) {
+    std::fprintf(stderr, "zarns_bakedworld: %s is not a match file that can be compiled\n", argv[2]);
+    bOk = false;
+  }
   WS_WorldInfo info;
-  bOk = bOk && info.SerialiseOutBinary(file.BeginSection(3));
+  bOk = bOk && info.SerialiseOutBinary(file.GetChunkForWriting(3));
   WS_Environment environment;
-  bOk = bOk && environment.SerialiseOutBinary(file.BeginSection(5));
+  bOk = bOk && environment.SerialiseOutBinary(file.GetChunkForWriting(5));
   // The runtime scene graph: the level's triggers and texts, copied as the
   // baker copies them.
   {
@@ -154,22 +184,22 @@ int main(int argc, char** argv) {
     level.UpdateAll(&uFlags, true, XMatrix4f::c_Identity, 0.0f);
     WS_RunTimeSceneGraph runtime;
     runtime.BuildFromSceneGraph(&level);
-    bOk = bOk && runtime.SerialiseOutBinary(file.BeginSection(4));
+    bOk = bOk && runtime.SerialiseOutBinary(file.GetChunkForWriting(4));
   }
-  bOk = bOk && ES_System::GetInstance()->SerialiseOutBinary(file.BeginSection(6));
+  bOk = bOk && ES_System::GetInstance()->SerialiseOutBinary(file.GetChunkForWriting(6));
   bOk = bOk && file.Close();
   XStreamBuffer buffer;
   XStreamStats stats;
   bOk = bOk && SUCCEEDED(pStream->GetBuffer(&buffer)) && SUCCEEDED(pStream->Stat(&stats));
   if (bOk) {
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(buffer.pData), static_cast<std::streamsize>(stats.uSize));
     bOk = static_cast<bool>(out);
   }
   pStream->Release();
   ES_System::DestroyInstance();
   if (!bOk) {
-    std::fprintf(stderr, "zarns_bakedworld: cannot write %s\n", argv[2]);
+    std::fprintf(stderr, "zarns_bakedworld: cannot write %s\n", argv[3]);
     return 1;
   }
   return 0;

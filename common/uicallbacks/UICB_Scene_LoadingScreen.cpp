@@ -1,0 +1,475 @@
+#include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
+
+#include <json/json.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/eventsystem/ES_System.h"
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_RFlowScene.h"
+#include "common/ui/cVUZ_Paths.h"
+#include "common/ui/cVUZ_String.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
+#include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/BakedFile.h"
+#include "game/app/BakedWorldLoader.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameOptions.h"
+#include "game/app/GameState.h"
+#include "game/audio/SoundResourceMan.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/world/RandomLandscapeGenerator.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/IXStream.h"
+#include "qeb/stream/StreamReader.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "qeb/xbase/StandardWrappers.h"
+
+UICB_LoadingScreenData gUICB_LoadingScreen_DATA;
+
+namespace {
+
+using namespace UICB_SceneSupport;
+
+constexpr uint16_t kLoadingScreenMissionType = 13004;  // GAME_MISSION
+// A world file is a few megabytes at most.
+constexpr uint32_t kLoadingScreenMaxWorldFile = 64u << 20;
+
+UICB_LoadingScreenData& Data() { return gUICB_LoadingScreen_DATA; }
+
+void LoadingScreenReport(const char* pszText) { QebAssertFailed(__FILE__, __LINE__, pszText); }
+
+bool LoadingScreenOption(const char* pszPath) {
+  bool bValue = false;
+  return GameOptions::GetBool(pszPath, bValue) >= 0 && bValue;
+}
+
+// The flow item's context id given the mission type.
+XID LoadingScreenMissionID() {
+  const XID context = Data().m_pFlowScene ? Data().m_pFlowScene->m_CameFrom : XID();
+  return XID(kLoadingScreenMissionType, context.GetIndex());
+}
+
+// The mission record of a mission id (its index is the record's 1-based
+// position in the missions table); null for index 0 or an unknown one.
+QebScript::Datum* LoadingScreenMission(XID mission) {
+  ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance();
+  if (!pGroups || mission.GetType() != kLoadingScreenMissionType || mission.GetIndex() == 0) return nullptr;
+  const uint32_t uIndex = mission.GetIndex() - 1u;
+  if (uIndex >= pGroups->GetResourceGroupCount(kResourceType_Missions)) return nullptr;
+  return pGroups->GetResourceGroupDatum(kResourceType_Missions, uIndex);
+}
+
+// Steps 7 of the world-file read and 4 of the baked read: the cache's
+// mission values by match type.
+void LoadingScreenFillCache(bool bSendAnalytics) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID());
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  const auto copyMission = [&]() {
+    int32_t iNumber = 0;
+    QebScript::ToNumber(pMission, "Index", iNumber);
+    pCache->m_MissionNumber = iNumber;
+    XString strTitle;
+    if (SUCCEEDED(QebScript::ToString(pMission, "?Title", strTitle)))
+      pCache->SetMissionText(strTitle.c_str());
+    pCache->SetMissionName(pMission->GetNameText() ? pMission->GetNameText() : "");
+    if (bSendAnalytics)
+      if (GameApp* pApp = GameApp::GetInstance()) {
+        char szStarted[64];
+        std::snprintf(szStarted, sizeof(szStarted), "%s_STARTED", pCache->GetMissionName().c_str());
+        pApp->SendAnalyticsEvent(szStarted, "SinglePlayer", "MissionStarted", -1);
+      }
+  };
+  if (uType == 1) {
+    if (pMission && pCache) {
+      int32_t aiTimes[3] = {0, 0, 0};
+      QebScript::ToNumber(pMission, "MedalTimes.Gold", aiTimes[0]);
+      QebScript::ToNumber(pMission, "MedalTimes.Silver", aiTimes[1]);
+      QebScript::ToNumber(pMission, "MedalTimes.Bronze", aiTimes[2]);
+      pCache->m_GoldTime = static_cast<float>(aiTimes[0]);
+      pCache->m_SilverTime = static_cast<float>(aiTimes[1]);
+      pCache->m_BronzeTime = static_cast<float>(aiTimes[2]);
+      copyMission();
+    } else {
+      XString strMode;
+      if (GameOptions::GetText("?UIMode", strMode) >= 0 && strMode.c_str() != nullptr &&
+          !EqualsNoCase(strMode.c_str(), "DEVELOPER"))
+        LoadingScreenReport("0 && \"Failed to find medal times for training mission!\"");
+    }
+  } else if (uType >= 2 && uType <= 4) {
+    if (pMission && pCache) copyMission();
+  } else {
+    LoadingScreenReport("false");
+  }
+}
+
+// Plays the abort animation: "ON USER 3" restarted on every direct child of
+// Fade_Poly and on every item below it.
+void LoadingScreenAbortSubtree(cVI2_2DP* pItem) {
+  for (cVI2_2DP* pChild = pItem ? pItem->GetFirstChild() : nullptr; pChild; pChild = pChild->GetNext()) {
+    StartEvent(pChild, kEvent_User3);
+    LoadingScreenAbortSubtree(pChild);
+  }
+}
+
+void LoadingScreenRegisterAlias(const char* pszAlias, const char* pszPath) {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (!pStorage || FAILED(pStorage->AddAlias(pszAlias, pszPath, nullptr)))
+    LoadingScreenReport("XSUCCEEDED(Result)");
+}
+
+// The fade event has covered the screen; an element or event the scene
+// lacks holds nothing up.
+bool LoadingScreenFadeDone(int32_t iEvent, bool bStrictlyAbove) {
+  if (!GetEvent(Data().m_pFadePoly, iEvent)) return true;
+  const float fTime = GetEventTime(Data().m_pFadePoly, iEvent);
+  return bStrictlyAbove ? fTime > UICB_Scene_LoadingScreen::kFadeDone
+                        : fTime >= UICB_Scene_LoadingScreen::kFadeDone;
+}
+
+}  // namespace
+
+namespace UICB_Scene_LoadingScreen {
+
+void Reset() {
+  UICB_LoadingScreenData& data = Data();
+  data.m_pScene = nullptr;
+  data.m_pCaller = nullptr;
+  data.m_LevelName = kDefaultLevelName;
+  data.m_bWaterReleased = false;
+  data.m_bLevelLoadStarted = false;
+  data.m_bGeneratorCommitRequested = false;
+  data.m_bLoadFailed = false;
+  data.m_BakedLevelPath.clear();
+  data.m_pWorldDocument.reset();
+  data.m_pLoadingTexture = nullptr;
+}
+
+void Abort(const char* pszWhy) {
+  Data().m_bLoadFailed = true;
+  GameApp::Log(50, "LoadingScreen", "the level '%s' cannot be loaded: %s", Data().m_LevelName.c_str(),
+               pszWhy);
+  LoadingScreenAbortSubtree(Data().m_pFadePoly);
+  if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_FrontEnd);
+  if (LoadingScreenOption("?AutoExec")) {
+    // A run that was to play this level cannot: it ends with the reason.
+    if (GameApp* pApp = GameApp::GetInstance(); pApp && pApp->GetFatalErrorText().IsEmpty()) {
+      XString strText;
+      strText.Format("The level '%s' cannot be loaded: %s", Data().m_LevelName.c_str(), pszWhy);
+      pApp->SetFatalErrorText(strText.c_str());
+    }
+  }
+}
+
+int OnEnter(cVI2_2DP* pCaller) {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetInitialLoadingState();
+  Platform::SetLoadingScreenUp(true);
+  if (!pCaller) LoadingScreenReport("pCaller != NULL");
+  UICB_LoadingScreenData& data = Data();
+  data.m_pCaller = pCaller;
+  data.m_pScene = SceneOf(pCaller);
+  data.m_pFlowScene = FlowSceneOf(pCaller);
+  data.m_bLoadFailed = false;
+  data.m_pFadePoly =
+      FindElement(data.m_pScene, "Fade_Poly",
+                  "gUICB_LoadingScreen_DATA.m_pFadePoly && \"Missing Fade_Poly from Loading Screen\"");
+  data.m_pLoadingTexture = FindElement(
+      data.m_pScene, "TEX_Loading_01",
+      "gUICB_LoadingScreen_DATA.m_pLoadingTexture && \"Missing TEX_Loading_01 from Loading Screen\"");
+  // The fade-in covers the screen while the level loads; a scene whose data
+  // has not started it yet starts it here.
+  if (cVI2_2DEvent* pFadeIn = GetEvent(data.m_pFadePoly, kEvent_User1); pFadeIn && !pFadeIn->IsActive())
+    StartEvent(data.m_pFadePoly, kEvent_User1);
+  if (LoadingScreenMission(LoadingScreenMissionID()))
+    if (NetSetup* pNet = NetSetup::GetInstance()) pNet->SetLobbyKind(0);
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTracks(0);
+  return 1;
+}
+
+int OnUpdate(cVI2_2DP* /*pCaller*/) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (!pCache || Data().m_bLoadFailed) return 1;
+  switch (pCache->GetLoadingState()) {
+    case NUI_Cache::kLoading_Started:
+      if (LoadingScreenFadeDone(kEvent_User1, false)) pCache->SetLoadingState(NUI_Cache::kLoading_Match);
+      break;
+    case NUI_Cache::kLoading_Match:
+      UpdateLoadLevel();
+      break;
+    case NUI_Cache::kLoading_WaitRound:
+      if (!pCache->m_bRoundReady) break;
+      if (cVI2_2DEvent* pFadeOff = GetEvent(Data().m_pFadePoly, kEvent_User2)) {
+        if (pFadeOff->IsActive()) LoadingScreenReport("pFadeOffEvent->IsActive() == false");
+        StartEvent(Data().m_pFadePoly, kEvent_User2);
+      }
+      pCache->SetLoadingState(NUI_Cache::kLoading_FadingOut);
+      SendMissionScreenView();
+      break;
+    case NUI_Cache::kLoading_FadingOut:
+      if (LoadingScreenFadeDone(kEvent_User2, true)) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
+      break;
+    case NUI_Cache::kLoading_Loaded:
+      // Done: the fade-off's event table takes the flow on.
+      break;
+    default:
+      LoadingScreenReport("0");
+      break;
+  }
+  return 1;
+}
+
+bool UpdateLoadLevel() {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (!pCache) return false;
+  if (pCache->IsGameLogicActive()) LoadingScreenReport("pCache->IsGameLogicActive()==false");
+  // The random landscape generator finishes (and hands over) its work
+  // before the level is chosen; it has nothing to commit in this build.
+  const RandomLandscapeGenerator* pGenerator = RandomLandscapeGenerator::GetInstance();
+  if (pGenerator && pGenerator->CheckGeneratorState()) return true;
+  if (!Data().m_bGeneratorCommitRequested) {
+    Data().m_bGeneratorCommitRequested = true;
+    return true;
+  }
+  const XID mission = LoadingScreenMissionID();
+  pCache->m_bGameLogicActive = true;
+  XString strText;
+  if (GameOptions::GetText("?LoadLandscapeOverride", strText) >= 0 && strText.c_str() && strText.c_str()[0]) {
+    Data().m_LevelName = strText;
+    GameOptions::SetText("AutoLoadLevel", strText.c_str());
+  } else if (const QebScript::Datum* pMission = LoadingScreenMission(mission)) {
+    if (SUCCEEDED(QebScript::ToString(pMission, "?Name", strText))) {
+      GameOptions::SetText("AutoLoadLevel", strText.c_str());
+      Data().m_LevelName = strText;
+    }
+  } else if (GameOptions::GetText("?AutoLoadLevel", strText) >= 0 && strText.c_str() && strText.c_str()[0]) {
+    Data().m_LevelName = strText;
+  }
+  if (!pCache->GetMissionName().empty())
+    if (GameApp* pApp = GameApp::GetInstance()) pApp->SendAnalyticsScreen(pCache->GetMissionName().c_str());
+  const bool bRead = GameOptions::GetAutoBakeWorld() ? ReadWorldFile() : ReadBakedLevel();
+  pCache->m_CurrentMissionID = mission.ToU32();
+  // A failed read stops here (the abort has run): the round never opens on
+  // a level that did not load, so waiting for it would never end.
+  if (bRead) pCache->AdvanceLoadingState();
+  return bRead;
+}
+
+bool ReadWorldFile() {
+  cVUZ_String strWorlds;
+  cVUZ_Paths::GetInstance()->GetPath("[WORLDS]", "<WORLDS>", strWorlds);
+  std::string strRoot = strWorlds.IsEmpty() ? std::string("./") : std::string(strWorlds.GetString());
+  for (size_t u; (u = strRoot.find("\\\\")) != std::string::npos;) strRoot.replace(u, 2, "\\");
+  for (size_t u; (u = strRoot.find("//")) != std::string::npos;) strRoot.replace(u, 2, "/");
+  for (char& c : strRoot)
+    if (c == '\\') c = '/';
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  if (pStorage) pStorage->AddAlias("worlds", strRoot.c_str(), nullptr);
+  XString strPath;
+  strPath.Format("worlds:/%s.wld", Data().m_LevelName.c_str());
+  IXStream* pStream = nullptr;
+  if (!pStorage || FAILED(pStorage->OpenStream(strPath.c_str(), kOpen_Read, &pStream)) || !pStream) {
+    LoadingScreenReport("XSUCCEEDED( res )");
+    Abort((std::string("its world file ") + strPath.c_str() + " cannot be opened").c_str());
+    return false;
+  }
+  const uint32_t uSize = WS_BakedStream::Remaining(pStream);
+  std::string strText(uSize <= kLoadingScreenMaxWorldFile ? uSize : 0u, '\0');
+  const bool bReadAll =
+      uSize <= kLoadingScreenMaxWorldFile && WS_BakedStream::ReadBytes(pStream, strText.data(), uSize);
+  pStream->Release();
+  auto pDocument = std::make_unique<Json::Value>();
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["stackLimit"] = 256;
+  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  std::string strErrors;
+  if (!bReadAll ||
+      !pReader->parse(strText.data(), strText.data() + strText.size(), pDocument.get(), &strErrors) ||
+      !pDocument->isObject()) {
+    Abort((std::string("its world file ") + strPath.c_str() + " is not a JSON document").c_str());
+    return false;
+  }
+  const Json::Value& application = (*pDocument)["application"];
+  const double dVersion =
+      application.isObject() && application["version"].isNumeric() ? application["version"].asDouble() : 1.0;
+  if (dVersion != 1.0) {
+    GameApp::Log(30, "LoadingScreen", "Warning World File version inconsistency");
+    GameApp::Log(30, "LoadingScreen", "Current Version [%f] --> Loaded Version [%f]", 1.0, dVersion);
+  }
+  const Json::Value& matchSpec = (*pDocument)["MatchSpec"];
+  const std::string strMatch = matchSpec.isString() ? matchSpec.asString() : std::string();
+  if (strMatch.empty()) LoadingScreenReport("writtenBytes != 0");
+  QebPtr<QebScript::Datum> pTree =
+      QebScript::Datum::Parse(strPath.c_str(), strMatch.data(), strMatch.data() + strMatch.size());
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  if (pTree) MatchSpec::FromDatum(pTree.Get());
+  QebPtr<QebScript::Datum> pRepairs;
+  MatchSpec::DebugRepair(pRepairs);
+  MatchSpec::LockMatch();
+  Data().m_pWorldDocument = std::move(pDocument);
+  LoadingScreenFillCache(true);
+  return true;
+}
+
+bool ReadBakedLevel() {
+  LoadingScreenRegisterAlias("level", "common:/Missions");
+  LoadingScreenRegisterAlias("mission_scripts", "common:/Scripts");
+  char szPath[512];
+  std::snprintf(szPath, sizeof(szPath), "level:/%s.%s", Data().m_LevelName.c_str(), "bkw");
+  Data().m_BakedLevelPath = szPath;
+  BakedFile file;
+  IXStream* pChunk = nullptr;
+  {
+    // The container reports its own failures; the scene says what they mean.
+    if (file.Open(szPath, BakedFile::kMode_Read)) pChunk = file.GetChunkForReading(2);
+  }
+  StreamReader reader;
+  if (!pChunk || FAILED(reader.Attach(pChunk))) {
+    LoadingScreenReport("0 && \"Failed to open file!\"");
+    Abort((std::string("its baked file ") + szPath + " cannot be opened or holds no match set-up").c_str());
+    return false;
+  }
+  const HRESULT hRead = MatchSpec::Deserialise(reader);
+  reader.Detach();
+  if (FAILED(hRead)) {
+    LoadingScreenReport("0 && \"Level needs baking again\"");
+    Abort((std::string("the match set-up of ") + szPath + " cannot be read: the level needs baking again")
+              .c_str());
+    return false;
+  }
+  MatchSpec::LockMatch();
+  LoadingScreenFillCache(false);
+  return true;
+}
+
+int OnRender(cVI2_2DP* /*pCaller*/) {
+  UICB_LoadingScreenData& data = Data();
+  if (data.m_bLoadFailed || !LoadingScreenFadeDone(kEvent_User1, false)) return 1;
+  if (!data.m_bWaterReleased) {
+    // The previous world's water goes, and with it the background pass.
+    if (WS_System* pWorld = WS_System::PeekInstance()) {
+      pWorld->GetWaterGeomManager().ReleaseResources();
+      pWorld->GetWaterGeomManager().SetBackgroundVisible(false);
+    }
+    data.m_bWaterReleased = true;
+    return 1;
+  }
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (data.m_bLevelLoadStarted || !pCache || pCache->GetLoadingState() < NUI_Cache::kLoading_WaitRound)
+    return 1;
+  data.m_bLevelLoadStarted = true;
+  if (GameOptions::GetAutoBakeWorld())
+    BakeWorldFromDocument();
+  else
+    LoadBakedWorld();
+  return 1;
+}
+
+bool BakeWorldFromDocument() {
+  // The world baker of this build cannot render a level down: a level must
+  // have been baked in advance. Waiting for a bake that never comes would
+  // hold the loading screen for ever.
+  Data().m_pWorldDocument.reset();
+  Abort("the world baker cannot bake a level from its world file in this build (bake it in advance)");
+  return false;
+}
+
+void OnBakeProgress(float /*fFraction*/, bool /*bFlag*/, bool bFinished) {
+  if (!bFinished) return;
+  if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetCollisionManager().Initialise();
+  if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
+}
+
+void OnBakeStage(bool /*bFlag*/) { SetUpBakedWorld(); }
+
+void SetUpBakedWorld() { Data().m_pWorldDocument.reset(); }
+
+bool LoadBakedWorld() {
+  UICB_LoadingScreenData& data = Data();
+  if (data.m_BakedLevelPath.empty()) {
+    Abort("no baked level was chosen");
+    return false;
+  }
+  // Every chunk comes from the file the match set-up was read from.
+  BakedFile file;
+  std::string strWhy;
+  if (!file.Open(data.m_BakedLevelPath.c_str(), BakedFile::kMode_Read)) {
+    Abort((std::string("its baked file ") + data.m_BakedLevelPath + " cannot be opened").c_str());
+    return false;
+  }
+  if (!BakedWorldLoader::Load(file, strWhy)) {
+    Abort(strWhy.c_str());
+    return false;
+  }
+  WS_System* pWorld = WS_System::GetInstance();
+  WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
+  if (generator.GetState() == WS_RandomGenerator::kState_Idle)
+    generator.RequestGeneration(pWorld->GetRunTimeSceneGraph());
+  float fFadeSpeed = 0.1f;
+  GameOptions::GetFloat("?BuildingFadeSpeed", fFadeSpeed);
+  pWorld->SetBuildingFadeSpeed(fFadeSpeed);
+  GameApp::Log(20, "LoadingScreen", "baked level '%s' loaded (%u land pixels)", data.m_BakedLevelPath.c_str(),
+               pWorld->GetCollisionManager().GetSolidPixelCount());
+  if (const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph())
+    GameApp::Log(20, "LoadingScreen", "runtime scene graph: %u triggers, %u collidable objects, %u texts",
+                 pRuntime->GetTriggerNodes().GetCount(), pRuntime->GetCollidableNodes().GetCount(),
+                 static_cast<uint32_t>(pRuntime->GetTextNodes().size()));
+  if (GameState* pState = GameState::GetInstance()) pState->RequestState(kGameState_InMatch);
+  return true;
+}
+
+void SendMissionScreenView() {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const QebScript::Datum* pMission = LoadingScreenMission(LoadingScreenMissionID());
+  GameApp* pApp = GameApp::GetInstance();
+  if (!pCache || !pMission || !pApp) return;
+  static const char* const kFormats[] = {"Training_%u", "Campaign_%u", "Challenge_%u", "Bonus_%u"};
+  int32_t iKind = -1;
+  QebScript::ToNumber(pMission, "?Type", iKind);
+  char szName[32];
+  std::snprintf(szName, sizeof(szName), iKind >= 0 && iKind <= 3 ? kFormats[iKind] : "UnknownMissionType_%u",
+                static_cast<uint32_t>(pCache->m_MissionNumber));
+  pApp->SendAnalyticsScreen(szName);
+}
+
+int OnExit(cVI2_2DP* /*pCaller*/) {
+  Platform::SetLoadingScreenUp(false);
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->SetLoadingState(NUI_Cache::kLoading_Loaded);
+  Reset();
+  return 1;
+}
+
+}  // namespace UICB_Scene_LoadingScreen
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_LoadingScreen(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  switch (message) {
+    case UICB_SceneSupport::kMsg_Enter:
+      return UICB_Scene_LoadingScreen::OnEnter(pCaller);
+    case UICB_SceneSupport::kMsg_Update:
+      return UICB_Scene_LoadingScreen::OnUpdate(pCaller);
+    case UICB_SceneSupport::kMsg_Exit:
+      return UICB_Scene_LoadingScreen::OnExit(pCaller);
+    case UICB_SceneSupport::kMsg_Render:
+      return UICB_Scene_LoadingScreen::OnRender(pCaller);
+    default:
+      return 1;
+  }
+}
+}  // namespace UICBInterface_ALL_SCENE

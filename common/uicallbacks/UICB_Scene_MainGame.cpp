@@ -1,0 +1,103 @@
+#include "common/uicallbacks/UICB_Scene_MainGame.h"
+
+#include "common/ui/cVI2_2DEvent.h"
+#include "common/ui/cVI2_2DP.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
+#include "game/app/GameOptions.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
+
+UICB_MainGameData gUICB_MainGame_DATA;
+
+namespace {
+// The network setup's reason for a leave from the HUD's quit.
+constexpr int32_t kMainGameLeaveReasonQuit = 8;
+
+bool MainGameEventRunning(const cVI2_2DP* pItem, int32_t iType) {
+  const cVI2_2DEvent* pEvent = UICB_SceneSupport::GetEvent(pItem, iType);
+  return pEvent && pEvent->IsActive();
+}
+}  // namespace
+
+namespace UICB_Scene_MainGame {
+
+void Reset() { gUICB_MainGame_DATA = UICB_MainGameData(); }
+
+int OnEnter(cVI2_2DP* pCaller) {
+  if (!pCaller) QebAssertFailed(__FILE__, __LINE__, "pCaller != NULL");
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  data.m_pCaller = pCaller;
+  data.m_pScene = UICB_SceneSupport::SceneOf(pCaller);
+  data.m_pFlowScene = UICB_SceneSupport::FlowSceneOf(pCaller);
+  data.m_pFadePoly =
+      UICB_SceneSupport::FindElement(data.m_pScene, "Fade_Poly", "Failed to find Fade_Poly HUD!");
+  data.m_pMaster =
+      UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", "Failed to find master panel!");
+  data.m_pQuit = UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Quit", "Failed to find quit panel!");
+  data.m_bQuitStarted = false;
+  return 1;
+}
+
+int OnUpdate(cVI2_2DP* /*pCaller*/) {
+  const NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache && pCache->m_bQuitRequested) QuitMatch();
+  return 1;
+}
+
+int OnExit(cVI2_2DP* /*pCaller*/) {
+  Reset();
+  return 1;
+}
+
+void QuitMatch() {
+  using namespace UICB_SceneSupport;
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  if (gRFlowSystem.IsAnyDialogActive()) return;
+  if (!data.m_bQuitStarted) {
+    QebPrintf(" *********** QUIT GAME - QUITTING \n");
+    StartEvent(data.m_pQuit, kEvent_User4);
+    data.m_bQuitStarted = true;
+  }
+  // The end signal waits for the quit and fade animations.
+  if (GetEvent(data.m_pFadePoly, kEvent_User5) && GetEvent(data.m_pFadePoly, kEvent_User6) &&
+      GetEvent(data.m_pQuit, kEvent_User4) &&
+      (MainGameEventRunning(data.m_pFadePoly, kEvent_User5) ||
+       MainGameEventRunning(data.m_pQuit, kEvent_User4)))
+    return;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache) pCache->m_bLeaveMatch = true;
+  if (data.m_pMaster) data.m_pMaster->SetActive(false);
+  if (pCache) pCache->Unpause();
+  const bool bNetwork = MatchSpec::GetIsNetworkGame();
+  if (!bNetwork && InGameHelper::IsPaused()) InGameHelper::SetPaused(false);
+  if (bNetwork)
+    if (NetSetup* pNet = NetSetup::GetInstance()) pNet->StartLeaveSession(kMainGameLeaveReasonQuit);
+  if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance()) pTurnEnder->Signal(BaseFlowEnder::kEnd_Final);
+  GameOptions::SetBool("NUI_CameFromGame", true);
+  GameOptions::SetBool("NUI_CleanExitFromGame", true);
+  if (pCache) pCache->m_bQuitRequested = false;
+}
+
+}  // namespace UICB_Scene_MainGame
+
+namespace UICBInterface_ALL_SCENE {
+int UICallback_MainGame(cVI2_2DP* pCaller, VI2_CB_MESSAGE message) {
+  switch (message) {
+    case UICB_SceneSupport::kMsg_Enter:
+      return UICB_Scene_MainGame::OnEnter(pCaller);
+    case UICB_SceneSupport::kMsg_Update:
+      return UICB_Scene_MainGame::OnUpdate(pCaller);
+    case UICB_SceneSupport::kMsg_Exit:
+      return UICB_Scene_MainGame::OnExit(pCaller);
+    default:
+      return 1;
+  }
+}
+}  // namespace UICBInterface_ALL_SCENE

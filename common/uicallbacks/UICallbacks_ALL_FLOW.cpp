@@ -1,0 +1,176 @@
+#include "common/uicallbacks/UICallbacks_ALL_FLOW.h"
+
+#include <cstdint>
+
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/uicallbacks/UICB_RegisterRows.h"
+#include "common/uicallbacks/UICB_SceneSupport.h"
+#include "common/uicallbacks/UICB_SharedFlags.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameOptions.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xbase/XString.h"
+
+namespace UICBInterface_ALL_FLOW {
+
+// A callback the game does not serve yet.
+#define UICB_STUB(Name) \
+  int Name(int*, cVI2_RFlowQuestion*) { return cVI2_CBRegistry::VI2CB_UNIMPLEMENTED; }
+
+UICB_STUB(UICallback_Question01)
+UICB_STUB(UICallback_ClaimFirstPlayer)
+UICB_STUB(UICallback_WaitForInputReset)
+UICB_STUB(UICallback_SignInPlatformUser)
+UICB_STUB(UICallback_AutoLoadTicketLevel)
+UICB_STUB(UICallback_CheckOnlineMultiplayerAccess)
+UICB_STUB(UICallback_CancelNetOperation)
+UICB_STUB(UICallback_IsSessionActive)
+UICB_STUB(UICallback_Question15)
+UICB_STUB(UICallback_HostPublicLobby)
+UICB_STUB(UICallback_WaitNetIdle)
+UICB_STUB(UICallback_NoteNetSuccess)
+UICB_STUB(UICallback_LeaveMatch)
+UICB_STUB(UICallback_NoTeamReachedRoundTarget)
+UICB_STUB(UICallback_IsOfflineMatch)
+UICB_STUB(UICallback_HasNewReward)
+UICB_STUB(UICallback_CompareRankLevels)
+UICB_STUB(UICallback_ShouldPlayMissionMovie)
+UICB_STUB(UICallback_ClearLobbyCache)
+UICB_STUB(UICallback_Question27)
+UICB_STUB(UICallback_CheckLeaderboardAccess)
+UICB_STUB(UICallback_ResetToTitle)
+UICB_STUB(UICallback_LeaveOnlineLobbyUI)
+UICB_STUB(UICallback_EndOnlineInvolvement)
+UICB_STUB(UICallback_CheckOnlineAccess)
+UICB_STUB(UICallback_ClearFlowInterruptible)
+UICB_STUB(UICallback_SetFlowInterruptible)
+UICB_STUB(UICallback_FlagLeaderboardConnectionCheck)
+UICB_STUB(UICallback_Question36)
+UICB_STUB(UICallback_CloseHudScene)
+UICB_STUB(UICallback_WaitOnlineReset)
+UICB_STUB(UICallback_SetupQuickMatchSearchA)
+UICB_STUB(UICallback_SetupQuickMatchSearchB)
+UICB_STUB(UICallback_FlagInviteConnectionCheck)
+#undef UICB_STUB
+
+namespace {
+constexpr int kPending = 31299;  // VI2CB_PENDING: ask again on the next tick
+
+bool UICallbacksFlowOption(const char* pszPath) {
+  bool bValue = false;
+  return GameOptions::GetBool(pszPath, bValue) >= 0 && bValue;
+}
+}  // namespace
+
+int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  if (UICallbacksFlowOption("?DesignerMode")) return 2;
+  XString strMode;
+  if (GameOptions::GetText("?UIMode", strMode) < 0 || strMode.c_str() == nullptr) return 0;
+  static const char* const kModes[] = {"NORMAL",          "DEMO",       "DEVELOPER", "DESIGNER", "NETWORK",
+                                       "DEVELOPER_LOBBY", "REPLAY_FILE"};
+  for (int i = 0; i < static_cast<int>(sizeof(kModes) / sizeof(kModes[0])); ++i)
+    if (UICB_SceneSupport::EqualsNoCase(strMode.c_str(), kModes[i])) return i;
+  return 0;
+}
+
+int UICallback_AlwaysNo04(int*, cVI2_RFlowQuestion*) { return 0; }
+int UICallback_AlwaysYes07(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysYes09(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysYes10(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
+int UICallback_AlwaysNo24(int*, cVI2_RFlowQuestion*) { return 0; }
+
+int UICallback_WaitForBoot(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  return UICallbacksFlowOption("?GameBooted") ? 1 : kPending;
+}
+
+int UICallback_CanEnterMatch(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (!pQuestion) return 0;
+  bool bAllowed = true;
+  if (gUICB_bLoadingScreenError) {
+    QebPrintf("Not entering game due to loading screen error!\n");
+    gUICB_bLoadingScreenError = false;
+    bAllowed = false;
+  } else if (!MatchSpec::IsAlive()) {
+    QebPrintf("Not entering game due to matchspec!\n");
+    bAllowed = false;
+  } else {
+    WS_System* pWorld = WS_System::PeekInstance();
+    if (pWorld == nullptr || !pWorld->GetCollisionManager().IsLandStateReady()) {
+      QebPrintf("Not entering game due to Collision Manager not having Collision Data / Unsafe!\n");
+      bAllowed = false;
+    } else if (MatchSpec::GetIsNetworkGame() && !Platform::GetConfab().IsActive()) {
+      QebPrintf("Not entering game due to network error!\n");
+      bAllowed = false;
+    }
+  }
+  g_bMatchEntryAllowed = bAllowed;
+  if (bAllowed) return 1;
+  gUICB_LeaveMatchState = 0;
+  Platform::ClearPendingRequest();
+  gUICB_bHomeResume = true;
+  if (NetSetup* pNet = NetSetup::GetInstance()) {
+    if (!pNet->StartLeaveSession(0)) {
+      pNet->Clear();
+      pNet->StartLeaveSession(0);
+    }
+  }
+  gRFlowSystem.m_bReturnToMainMenuRequested = false;
+  return 0;
+}
+
+namespace {
+const UICB_RegisterRow<cVI2_CBFlowFn> kRows[] = {
+    {&UICallback_Question01, 0x2AFE0002u, 0x2AF90001u},
+    {&UICallback_ClaimFirstPlayer, 0x2AFE0004u, 0x2AF90002u},
+    {&UICallback_GetStartMode, 0x2AFE0005u, 0x2AF90003u},
+    {&UICallback_AlwaysNo04, 0x2AFE0006u, 0x2AF90004u},
+    {&UICallback_WaitForInputReset, 0x2AFE0007u, 0x2AF90005u},
+    {&UICallback_SignInPlatformUser, 0x2AFE0008u, 0x2AF90006u},
+    {&UICallback_AlwaysYes07, 0x2AFE000Cu, 0x2AF90007u},
+    {&UICallback_WaitForBoot, 0x2AFE000Du, 0x2AF90008u},
+    {&UICallback_AlwaysYes09, 0x2AFE000Eu, 0x2AF90009u},
+    {&UICallback_AlwaysYes10, 0x2AFE000Fu, 0x2AF9000Au},
+    {&UICallback_AutoLoadTicketLevel, 0x2AFE0013u, 0x2AF9000Bu},
+    {&UICallback_CheckOnlineMultiplayerAccess, 0x2AFE002Fu, 0x2AF9000Cu},
+    {&UICallback_CancelNetOperation, 0x2AFE0030u, 0x2AF9000Du},
+    {&UICallback_IsSessionActive, 0x2AFE0031u, 0x2AF9000Eu},
+    {&UICallback_Question15, 0x2AFE0033u, 0x2AF9000Fu},
+    {&UICallback_HostPublicLobby, 0x2AFE003Au, 0x2AF90010u},
+    {&UICallback_WaitNetIdle, 0x2AFE003Bu, 0x2AF90011u},
+    {&UICallback_NoteNetSuccess, 0x2AFE003Du, 0x2AF90012u},
+    {&UICallback_LeaveMatch, 0x2AFE004Du, 0x2AF90013u},
+    {&UICallback_NoTeamReachedRoundTarget, 0x2AFE0050u, 0x2AF90014u},
+    {&UICallback_IsOfflineMatch, 0x2AFE0051u, 0x2AF90015u},
+    {&UICallback_HasNewReward, 0x2AFE0058u, 0x2AF90016u},
+    {&UICallback_CompareRankLevels, 0x2AFE0062u, 0x2AF90017u},
+    {&UICallback_AlwaysNo24, 0x2AFE0065u, 0x2AF90018u},
+    {&UICallback_ShouldPlayMissionMovie, 0x2AFE0068u, 0x2AF90019u},
+    {&UICallback_ClearLobbyCache, 0x2AFE006Du, 0x2AF9001Au},
+    {&UICallback_Question27, 0x2AFE006Eu, 0x2AF9001Bu},
+    {&UICallback_CheckLeaderboardAccess, 0x2AFE0073u, 0x2AF9001Cu},
+    {&UICallback_ResetToTitle, 0x2AFE0076u, 0x2AF9001Du},
+    {&UICallback_LeaveOnlineLobbyUI, 0x2AFE007Cu, 0x2AF9001Eu},
+    {&UICallback_EndOnlineInvolvement, 0x2AFE007Eu, 0x2AF9001Fu},
+    {&UICallback_CheckOnlineAccess, 0x2AFE007Fu, 0x2AF90020u},
+    {&UICallback_ClearFlowInterruptible, 0x2AFE0081u, 0x2AF90021u},
+    {&UICallback_SetFlowInterruptible, 0x2AFE0082u, 0x2AF90022u},
+    {&UICallback_FlagLeaderboardConnectionCheck, 0x2AFE008Cu, 0x2AF90023u},
+    {&UICallback_Question36, 0x2AFE008Du, 0x2AF90024u},
+    {&UICallback_CloseHudScene, 0x2AFE008Eu, 0x2AF90025u},
+    {&UICallback_WaitOnlineReset, 0x2AFE0093u, 0x2AF90026u},
+    {&UICallback_SetupQuickMatchSearchA, 0x2AFE00ADu, 0x2AF90027u},
+    {&UICallback_SetupQuickMatchSearchB, 0x2AFE00AEu, 0x2AF90028u},
+    {&UICallback_FlagInviteConnectionCheck, 0x2AFE00BDu, 0x2AF90029u},
+    {&UICallback_CanEnterMatch, 0x2AFE00BEu, 0x2AF9002Au},
+};
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kCount);
+}  // namespace
+
+bool __RegisterInterface(cVI2_CBRegistry& reg) { return UICB_RegisterRows(reg, kRows); }
+
+}  // namespace UICBInterface_ALL_FLOW

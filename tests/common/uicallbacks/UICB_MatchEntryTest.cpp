@@ -1,0 +1,320 @@
+// The hand-offs around a match: the legal screen starting the boot, the
+// match-entry question, the HUD's quit sequence, the results scene's leave
+// rule and the scene that waits for the match to end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "UICBSceneTestSupport.h"
+#include "VI2FlowSceneSupport.h"
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "common/uicallbacks/UICB_Scene_LegalScreen.h"
+#include "common/uicallbacks/UICB_Scene_MainGame.h"
+#include "common/uicallbacks/UICB_Scene_RoundResults.h"
+#include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
+#include "common/uicallbacks/UICallbacks_ALL_FLOW.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameFlow.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseTurnEnder.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetSetup.h"
+#include "game/netplay/Platform.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/saves/ProfileMan.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/Qebmo.h"
+#include "tests/game/app/FirstWorldTestSupport.h"
+
+namespace {
+
+using uicbtest::SceneTest;
+
+// A question item for the match-entry question (it only needs to be there).
+cVI2_RFlowQuestion* MatchEntryQuestion() {
+  static cVI2_RFlowQuestion s_Question;
+  return &s_Question;
+}
+
+// The question's answer and what it printed.
+int MatchEntryAsk(std::string& strPrinted) {
+  testing::internal::CaptureStdout();
+  const int iAnswer = UICBInterface_ALL_FLOW::UICallback_CanEnterMatch(nullptr, MatchEntryQuestion());
+  std::fflush(stdout);
+  strPrinted = testing::internal::GetCapturedStdout();
+  return iAnswer;
+}
+
+void MatchEntryLiveMatch(bool bNetwork) {
+  MatchSpec::Kill();
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetNumTeams(2);
+  MatchSpec::SetIsNetworkGame(bNetwork);
+  MatchSpec::LockMatch();
+}
+
+using UICBMatchEntryTest = SceneTest;
+
+TEST_F(UICBMatchEntryTest, TheMatchEntryQuestionRefusesInItsOrderAndAnswersOneOnSuccess) {
+  std::vector<uint8_t> world;
+  // No world loaded, no live match, the loading error raised: each refusal
+  // is said in turn as its cause goes.
+  MatchSpec::Kill();
+  gUICB_bLoadingScreenError = true;
+  Platform::SetPendingRequest(true);
+  gRFlowSystem.m_bReturnToMainMenuRequested = true;
+  NetSetup* pNet = NetSetup::Create();
+  const uint32_t uLeaves = pNet->GetLeaveCount();
+  std::string strPrinted;
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to loading screen error!\n");
+  EXPECT_FALSE(gUICB_bLoadingScreenError);
+  // The refusal's course: home resumes, the platform request and the main
+  // menu request go, and the session is left.
+  EXPECT_FALSE(g_bMatchEntryAllowed);
+  EXPECT_TRUE(gUICB_bHomeResume);
+  EXPECT_FALSE(Platform::HasPendingRequest());
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  EXPECT_EQ(pNet->GetLeaveCount(), uLeaves + 1);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to matchspec!\n");
+  WS_System::GetInstance()->Shutdown();
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to Collision Manager not having Collision Data / Unsafe!\n");
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  MatchEntryLiveMatch(true);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 0);
+  EXPECT_EQ(strPrinted, "Not entering game due to network error!\n");
+  // An offline match on land: entered, and home is not asked to resume.
+  gUICB_bHomeResume = false;
+  MatchEntryLiveMatch(false);
+  EXPECT_EQ(MatchEntryAsk(strPrinted), 1);
+  EXPECT_TRUE(strPrinted.empty());
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  EXPECT_FALSE(gUICB_bHomeResume);
+  // The probe answers 0 and changes nothing.
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_CanEnterMatch(nullptr, nullptr), 0);
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  MatchSpec::Kill();
+  WS_System::GetInstance()->Shutdown();
+  NetSetup::Destroy();
+}
+
+TEST_F(UICBMatchEntryTest, TheBootQuestionsWaitForTheBootAndReadTheStartMode) {
+  cVI2_RFlowQuestion* pQuestion = MatchEntryQuestion();
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 31299);
+  GameOptions::SetBool("GameBooted", true);
+  EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_WaitForBoot(nullptr, pQuestion), 1);
+  const struct {
+    const char* pszMode;
+    bool bDesigner;
+    int iAnswer;
+  } cases[] = {{nullptr, false, 0},       {"demo", false, 1},     {"Developer", false, 2},
+               {"REPLAY_FILE", false, 6}, {"nonsense", false, 0}, {"demo", true, 2}};
+  for (const auto& c : cases) {
+    if (c.pszMode) GameOptions::SetText("UIMode", c.pszMode);
+    GameOptions::SetBool("DesignerMode", c.bDesigner);
+    EXPECT_EQ(UICBInterface_ALL_FLOW::UICallback_GetStartMode(nullptr, pQuestion), c.iAnswer)
+        << (c.pszMode ? c.pszMode : "(none)");
+  }
+}
+
+TEST_F(UICBMatchEntryTest, TheLegalScreenStartsTheWarmUpOnceAllowedThenItsFadeOnce) {
+  static bool s_bRegistered = [] {
+    QebClassManager::RegisterClass(&GameFlow::c_class);
+    QebClassManager::Start();
+    return true;
+  }();
+  (void)s_bRegistered;
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DEvent* pFadeEvent = Event(pFade, 10);
+  gUICB_bLobbyCreated = true;
+  UICB_Scene_LegalScreen::Reset();
+  cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 0;
+  EXPECT_EQ(UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 1), 1);
+  EXPECT_FALSE(gUICB_bLobbyCreated);
+  // Without a game flow, and while the refresh request is not 1, nothing
+  // starts.
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  IXUnknown* pObject = QebCreateObject(GameFlow::GetClassId());
+  ASSERT_NE(pObject, nullptr);
+  QebPtr<GameFlow> pFlow;
+  pFlow.Attach(static_cast<GameFlow*>(static_cast<IXSerializable*>(pObject)));
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  WS_RandomGenerator& generator = WS_System::GetInstance()->GetRandomGenerator();
+  EXPECT_FALSE(generator.IsStarted());
+  EXPECT_FALSE(pFlow->AreBootBundlesAllowed());
+  EXPECT_FALSE(pFadeEvent->IsActive());
+  cVI2_2DSystem::GetInstance()->m_iRefreshRequest = 1;
+  cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode = 11;
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  EXPECT_TRUE(generator.IsStarted());
+  EXPECT_TRUE(pFlow->AreBootBundlesAllowed());
+  // The warm-up is over within its call: the fade starts in the same update.
+  EXPECT_EQ(generator.GetState(), WS_RandomGenerator::kState_Idle);
+  EXPECT_TRUE(pFadeEvent->IsActive());
+  EXPECT_EQ(cVI2_2DSystem::GetInstance()->GetNavigation().m_LastReleasedCode, 0);
+  // Once only.
+  pFadeEvent->SetTimes(50.0f, 49.0f);
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 2);
+  EXPECT_EQ(pFadeEvent->GetTime(), 50.0f);
+  UICBInterface_ALL_SCENE::UICallback_LegalScreen(Caller(), 3);
+  EXPECT_FALSE(gUICB_LegalScreen_DATA.m_bFadeStarted);
+  pFlow = nullptr;
+  WS_System::GetInstance()->Shutdown();
+}
+
+TEST_F(UICBMatchEntryTest, TheQuitSequenceWaitsForItsAnimationsThenEndsTheTurnAndMarksACleanExit) {
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DP* pQuit = Item("MNU_Quit", pMaster);
+  Event(pFade, 13);
+  Event(pFade, 14);
+  cVI2_2DEvent* pQuitAnimation = Event(pQuit, 12);
+  QebPtr<BaseTurnEnder> pTurnEnder(new BaseTurnEnder());
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  // No quit request: the update leaves the turn alone.
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  EXPECT_FALSE(pQuitAnimation->IsActive());
+  Cache()->m_bQuitRequested = true;
+  testing::internal::CaptureStdout();
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " *********** QUIT GAME - QUITTING \n");
+  // The quit animation runs: nothing is signalled yet.
+  EXPECT_TRUE(pQuitAnimation->IsActive());
+  EXPECT_FALSE(pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final));
+  EXPECT_TRUE(Cache()->m_bQuitRequested);
+  pQuitAnimation->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2);
+  EXPECT_TRUE(pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final));
+  bool bCame = false, bClean = false;
+  GameOptions::GetBool("NUI_CameFromGame", bCame);
+  GameOptions::GetBool("NUI_CleanExitFromGame", bClean);
+  EXPECT_TRUE(bCame);
+  EXPECT_TRUE(bClean);
+  EXPECT_FALSE(Cache()->m_bQuitRequested);
+  EXPECT_TRUE(Cache()->m_bLeaveMatch);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+}
+
+TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheAndRaisesTheFlags) {
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DEvent* pQuitEvent = Event(pMaster, 9);
+  NetSetup* pNet = NetSetup::Create();
+  QebPtr<ProfileMan> pProfiles(new ProfileMan());
+  InGameHelper::SetPaused(true);
+  Cache()->m_GoldTime = 42.0f;
+  Cache()->m_bGameLogicActive = true;
+  UICB_Scene_WaitForGameToQuit::Reset();
+  // Entered twice (nested flow entries): the first exit keeps the cache.
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 1);
+  EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_FALSE(InGameHelper::IsPaused());
+  EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
+  EXPECT_TRUE(Cache()->m_bQuitRequested);
+  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
+  // Nothing of the finish yet: the tear-down took this update.
+  EXPECT_FALSE(pQuitEvent->IsActive());
+  EXPECT_FALSE(gUICB_bHomeResume);
+  // No match flow remains: the match values reset and the flags go up.
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_EQ(pNet->GetMatchSessionEndCount(), 1u);
+  EXPECT_EQ(pProfiles->GetFlushCount(), 1u);
+  EXPECT_FALSE(Cache()->IsGameLogicActive());
+  EXPECT_EQ(Cache()->m_GoldTime, 1.0f);
+  EXPECT_EQ(Cache()->m_SilverTime, 10.0f);
+  EXPECT_EQ(Cache()->m_BronzeTime, 3600.0f);
+  EXPECT_TRUE(pQuitEvent->IsActive());
+  EXPECT_TRUE(g_bOnlineResetDone);
+  EXPECT_TRUE(g_bMatchEntryAllowed);
+  EXPECT_TRUE(gUICB_bHomeResume);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
+  EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
+  EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_iEntryCount, 1);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
+  EXPECT_FALSE(gUICB_bWaitingForGameToQuit);
+  EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_pMasterMenu, nullptr);
+  pProfiles = nullptr;
+  NetSetup::Destroy();
+}
+
+// The results scene as the flow's top scene, with the game services.
+class UICBRoundResultsTest : public vi2test::FlowSceneTest {
+ protected:
+  void SetUp() override {
+    QebScript::Datum::InitSystem();
+    GameOptions::Create();
+    NUI_Cache::Create();
+    UICB_SharedFlags::Reset();
+    FlowSceneTest::SetUp();
+    m_pQuit = Make(3, 0.0f, 0.0f);
+    m_pQuit->SetName("MNU_Quit");
+    for (int32_t iType : {9, 18}) m_pQuit->GetOrCreateEventSystem()->GetOrCreateEvent(iType);
+  }
+  void TearDown() override {
+    FlowSceneTest::TearDown();
+    NUI_Cache::Destroy();
+    GameOptions::Release();
+    QebScript::Datum::ShutdownSystem();
+  }
+  // Enters the scene and updates it until its leave animation starts, with
+  // a click on the given updates; the update that left, or -1.
+  int UpdatesUntilLeft(int iMax, std::vector<int> clicks = {}) {
+    UICB_Scene_RoundResults::Reset();
+    gUICB_bResultsFlag = false;
+    UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+    for (int i = 1; i <= iMax; ++i) {
+      for (int iClick : clicks)
+        if (iClick == i) m_p2D->GetNavigation().m_LastReleasedCode = 11;
+      UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+      if (gUICB_RoundResults_DATA.m_bLeft) return i;
+    }
+    return -1;
+  }
+  cVI2_2DP* m_pQuit = nullptr;
+};
+
+TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogicTicks) {
+  MatchSpec::Kill();
+  // 120 s of logic ticks, counted from the first update.
+  EXPECT_EQ(UpdatesUntilLeft(8000), 7200);
+  EXPECT_TRUE(m_pQuit->GetEventSystem()->HandlerGet(9)->IsActive());
+  EXPECT_TRUE(m_pQuit->GetEventSystem()->HandlerGet(18)->IsActive());
+  bool bCame = false;
+  GameOptions::GetBool("NUI_CameFromGame", bCame);
+  EXPECT_TRUE(bCame);
+  // The first click only acknowledges the quit prompt; the next one leaves.
+  EXPECT_EQ(UpdatesUntilLeft(100, {2}), -1);
+  EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  // A network game leaves after 30 s.
+  MatchSpec::Initialise();
+  MatchSpec::OpenMatch();
+  MatchSpec::SetIsNetworkGame(true);
+  MatchSpec::LockMatch();
+  EXPECT_EQ(UpdatesUntilLeft(8000), 1800);
+  MatchSpec::Kill();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundResultsShown);
+}
+
+TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {
+  UICB_Scene_RoundResults::Reset();
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 1);
+  gUICB_RoundResults_DATA.m_pFlowScene = nullptr;
+  for (int i = 0; i < 7300; ++i) UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 2);
+  EXPECT_TRUE(gUICB_RoundResults_DATA.m_bLeaveRequested);
+  EXPECT_FALSE(gUICB_RoundResults_DATA.m_bLeft);
+}
+
+}  // namespace

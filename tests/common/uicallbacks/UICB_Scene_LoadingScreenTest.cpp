@@ -1,0 +1,275 @@
+// The loading scene on baked levels: the level is chosen, its match set-up
+// (chunk 2) read and locked, then its world (chunks 3, 1, 4, 5, 6) read from
+// the same file in the render pass, and the match asked for; each failure
+// stops the load where it happened and goes back to the front end.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "UICBSceneTestSupport.h"
+#include "common/uicallbacks/UICB_Scene_LoadingScreen.h"
+#include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WorldInfo.h"
+#include "game/app/BakedFile.h"
+#include "game/matchspec/MatchSpec.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/stream/StreamWriter.h"
+#include "qeb/stream/XMemoryStream.h"
+#include "qeb/stream/XMultiStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+using namespace UICB_Scene_LoadingScreen;
+
+// "common:" of the storage names the folder given; its Missions folder holds
+// the levels.
+void LoadingTestMountCommon(const std::string& strFolder) {
+  static XMultiStorage* s_pRoot = nullptr;
+  if (!s_pRoot) {
+    IXStorage* pFiles = QebGetDefaultFileSystem();
+    pFiles->AddRef();
+    s_pRoot = XMultiStorage::Create();
+    s_pRoot->AddRef();
+    s_pRoot->AddStorage(pFiles);
+    QebSetDefaultFileSystem(s_pRoot);
+  }
+  s_pRoot->RemoveAlias("common");
+  s_pRoot->AddAlias("common", strFolder.c_str(), nullptr);
+}
+
+std::vector<uint8_t> LoadingTestBytes(IXMemoryMappedStream* pStream) {
+  XStreamBuffer buffer;
+  XStreamStats stats;
+  pStream->GetBuffer(&buffer);
+  pStream->Stat(&stats);
+  return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
+}
+
+// Small levels that fail at a given point, in a scratch Missions folder:
+// "Stale" (chunk 2 is no match set-up) and "NoTerrain" (chunks 2 and 3 good,
+// no chunk 1).
+std::string LoadingTestScratchLevels() {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "uicb_loading_levels";
+  std::filesystem::create_directories(root / "Missions");
+  for (const char* pszName : {"Stale", "NoTerrain"}) {
+    IXMemoryMappedStream* pStream = QebCreateMemoryStream(false);
+    {
+      BakedFile file;
+      EXPECT_TRUE(file.OpenStream(pStream, BakedFile::kMode_Write));
+      if (std::string(pszName) == "Stale") {
+        WS_BakedStream::WriteU32(file.GetChunkForWriting(2), 0xDEADBEEFu);
+        WS_BakedStream::WriteU32(file.GetChunkForWriting(2), 0xDEADBEEFu);
+      } else {
+        MatchSpec::Kill();
+        MatchSpec::Initialise();
+        MatchSpec::OpenMatch();
+        MatchSpec::SetNumTeams(2);
+        MatchSpec::LockMatch();
+        StreamWriter writer;
+        EXPECT_TRUE(SUCCEEDED(writer.Attach(file.GetChunkForWriting(2), false)));
+        EXPECT_TRUE(SUCCEEDED(MatchSpec::Serialise(writer)));
+        writer.Detach();
+        MatchSpec::Kill();
+        WS_WorldInfo info;
+        EXPECT_TRUE(info.SerialiseOutBinary(file.GetChunkForWriting(3)));
+      }
+      EXPECT_TRUE(file.Close());
+    }
+    const std::vector<uint8_t> bytes = LoadingTestBytes(pStream);
+    pStream->Release();
+    std::ofstream out(root / "Missions" / (std::string(pszName) + ".bkw"),
+                      std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  return root.string();
+}
+
+class UICBLoadingScreenTest : public uicbtest::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+    m_pFade = Item("Fade_Poly");
+    Event(m_pFade, 9);
+    Event(m_pFade, 10);
+    m_pAbort = Item("Fade_Abort", m_pFade);
+    Event(m_pAbort, 11);
+    Item("TEX_Loading_01");
+    GameOptions::SetBool("AutoBakeWorld", false);
+    UICB_Scene_LoadingScreen::Reset();
+  }
+  void TearDown() override {
+    UICB_Scene_LoadingScreen::Reset();
+    MatchSpec::Kill();
+    WS_System::GetInstance()->Shutdown();
+    WS_System::DestroyInstance();
+    SceneTest::TearDown();
+  }
+  // Enter, let the fade-in cover the screen and step the logic until the
+  // loading state stops moving (at most a few updates).
+  void EnterAndLoadLevel() {
+    UICallback_Loading(1);
+    m_pFade->GetEventSystem()->HandlerGet(9)->SetTimes(110.0f, 109.0f);
+    for (int i = 0; i < 4; ++i) UICallback_Loading(2);
+  }
+  void Render(int iFrames) {
+    for (int i = 0; i < iFrames; ++i) UICallback_Loading(6);
+  }
+  void UICallback_Loading(int32_t iMessage) {
+    EXPECT_EQ(UICBInterface_ALL_SCENE::UICallback_LoadingScreen(Caller(), iMessage), 1);
+  }
+
+  cVI2_2DP* m_pFade = nullptr;
+  cVI2_2DP* m_pAbort = nullptr;
+};
+
+TEST_F(UICBLoadingScreenTest, ABakedLevelLoadsItsMatchSetUpThenItsWorldAndAsksForTheMatch) {
+  LoadingTestMountCommon(test_support::SourceDataFolder());
+  GameOptions::SetText("AutoLoadLevel", "FirstWorld");
+  UICallback_Loading(1);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Started);
+  // The scene starts the fade-in its data has not started.
+  EXPECT_TRUE(m_pFade->GetEventSystem()->HandlerGet(9)->IsActive());
+  // Nothing loads while the fade-in is short of 110.
+  m_pFade->GetEventSystem()->HandlerGet(9)->SetTimes(108.0f, 107.0f);
+  UICallback_Loading(2);
+  Render(3);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Started);
+  m_pFade->GetEventSystem()->HandlerGet(9)->SetTimes(110.0f, 109.0f);
+  for (int i = 0; i < 3; ++i) UICallback_Loading(2);
+  // Chunk 2 read and locked: the level's own two-team match.
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  EXPECT_EQ(gUICB_LoadingScreen_DATA.m_BakedLevelPath, "level:/FirstWorld.bkw");
+  EXPECT_EQ(MatchSpec::GetState(), static_cast<uint32_t>(MatchSpec::kState_Match_Lock));
+  EXPECT_EQ(MatchSpec::GetNumTeams(), 2u);
+  EXPECT_TRUE(Cache()->IsGameLogicActive());
+  // A match of type 0 has no mission values: the fill reports it.
+  bool bTypeReported = false;
+  for (const QebAssertRecord& record : m_Asserts.Records()) bTypeReported |= record.strExpression == "false";
+  EXPECT_TRUE(bTypeReported);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  // The first frame releases the old water; the next builds the world.
+  Render(1);
+  EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetSolidPixelCount(), 0u);
+  Render(1);
+  EXPECT_EQ(WS_System::GetInstance()->GetCollisionManager().GetSolidPixelCount(), 248400u);
+  EXPECT_EQ(WS_System::GetInstance()->GetBuildingFadeSpeed(), 0.1f);
+  EXPECT_TRUE(Requested(kGameState_InMatch));
+  // The world is built once.
+  GameState::GetInstance()->RequestState(kGameState_FrontEnd);
+  Render(2);
+  EXPECT_TRUE(Requested(kGameState_FrontEnd));
+  // The round opens: the fade-off runs and the loading ends past 110.
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  Cache()->m_bRoundReady = true;
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_FadingOut);
+  cVI2_2DEvent* pFadeOff = m_pFade->GetEventSystem()->HandlerGet(10);
+  EXPECT_TRUE(pFadeOff->IsActive());
+  pFadeOff->SetTimes(110.0f, 109.0f);
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_FadingOut);
+  pFadeOff->SetTimes(110.5f, 110.0f);
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Loaded);
+  UICallback_Loading(3);
+  EXPECT_EQ(gUICB_LoadingScreen_DATA.m_LevelName, XString(kDefaultLevelName));
+  EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_BakedLevelPath.empty());
+  EXPECT_FALSE(m_Asserts.HasExpression("Level needs baking again"));
+}
+
+TEST_F(UICBLoadingScreenTest, TheLevelNameComesFromTheOverrideElseTheOptionElseStaysTheDefault) {
+  struct Case {
+    const char* pszOverride;
+    const char* pszAutoLoad;
+    bool bAutoBake;
+    const char* pszPath;
+  };
+  // The override is loaded from its baked file whatever "AutoBakeWorld" says.
+  const Case cases[] = {{"Missing", "FirstWorld", true, "level:/Missing.bkw"},
+                        {nullptr, "Other", false, "level:/Other.bkw"},
+                        {nullptr, nullptr, false, "level:/Zoru2Zarovu.bkw"}};
+  LoadingTestMountCommon(test_support::SourceDataFolder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszPath);
+    GameOptions::Release();
+    GameOptions::Create();
+    GameState::GetInstance()->Reset();
+    Cache()->ResetMatchValues();
+    UICB_Scene_LoadingScreen::Reset();
+    GameOptions::SetBool("AutoBakeWorld", c.bAutoBake);
+    if (c.pszOverride) GameOptions::SetText("LoadLandscapeOverride", c.pszOverride);
+    if (c.pszAutoLoad) GameOptions::SetText("AutoLoadLevel", c.pszAutoLoad);
+    EnterAndLoadLevel();
+    EXPECT_EQ(gUICB_LoadingScreen_DATA.m_BakedLevelPath, c.pszPath);
+    // None of these files exists: the load stops there, back to the front end.
+    EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Match);
+    EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+    EXPECT_TRUE(Requested(kGameState_FrontEnd));
+    EXPECT_TRUE(m_pAbort->GetEventSystem()->HandlerGet(11)->IsActive());
+    if (c.pszOverride) {
+      XString strAutoLoad;
+      GameOptions::GetText("AutoLoadLevel", strAutoLoad);
+      EXPECT_EQ(strAutoLoad, XString(c.pszOverride));
+    }
+    UICallback_Loading(3);
+  }
+}
+
+TEST_F(UICBLoadingScreenTest, AStaleMatchSetUpOrAMissingTerrainStopsTheLoad) {
+  LoadingTestMountCommon(LoadingTestScratchLevels());
+  GameOptions::SetText("AutoLoadLevel", "Stale");
+  EnterAndLoadLevel();
+  EXPECT_TRUE(m_Asserts.HasExpression("0 && \"Level needs baking again\""));
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Match);
+  EXPECT_TRUE(Requested(kGameState_FrontEnd));
+  Render(3);
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  UICallback_Loading(3);
+
+  GameState::GetInstance()->Reset();
+  Cache()->ResetMatchValues();
+  m_Asserts.Clear();
+  GameOptions::SetText("AutoLoadLevel", "NoTerrain");
+  EnterAndLoadLevel();
+  EXPECT_FALSE(m_Asserts.HasExpression("Level needs baking again"));
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  Render(2);
+  // Chunk 1 is read from the same file: it has none, so the world fails.
+  EXPECT_TRUE(gUICB_LoadingScreen_DATA.m_bLoadFailed);
+  EXPECT_TRUE(Requested(kGameState_FrontEnd));
+  EXPECT_FALSE(Requested(kGameState_InMatch));
+  // A failed load no longer waits for a round that never opens.
+  Cache()->m_bRoundReady = true;
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  UICallback_Loading(3);
+}
+
+TEST_F(UICBLoadingScreenTest, WithoutFadePolyOrItsLoadingTextureTheLevelStillLoads) {
+  // Without Fade_Poly the scene is reported and still loads.
+  m_pScene = std::make_unique<cVI2_2DScene>();
+  m_pScene->Initialise(0);
+  LoadingTestMountCommon(test_support::SourceDataFolder());
+  GameOptions::SetText("AutoLoadLevel", "FirstWorld");
+  UICallback_Loading(1);
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing Fade_Poly from Loading Screen"));
+  EXPECT_TRUE(m_Asserts.HasExpression("Missing TEX_Loading_01 from Loading Screen"));
+  for (int i = 0; i < 4; ++i) UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_WaitRound);
+  Render(2);
+  EXPECT_TRUE(Requested(kGameState_InMatch));
+  Cache()->m_bRoundReady = true;
+  UICallback_Loading(2);
+  UICallback_Loading(2);
+  EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Loaded);
+  UICallback_Loading(3);
+}
+
+}  // namespace
