@@ -720,7 +720,9 @@ void GameFlow::StepAutoExec() {
       if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
       bPlayable = false;
     }
-    if (bPlayable && bHasLevel && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
+    // A replay is played on the world the options name, as a level is: its
+    // file holds the match, not the land.
+    if (bPlayable && (bHasLevel || bReplay) && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
     if (!bPlayable) {
       GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
     } else if (State() != nullptr) {

@@ -128,6 +128,8 @@ TEST_F(ReplayFileMatchTest, RecordingStartsAtTheFirstUpdateOfAQualifyingRoundWit
   const Case cases[] = {
       {"no option", nullptr, false, 0, ReplayFileMan::eMode::kOff},
       {"option", "rec", false, 0, ReplayFileMan::eMode::kRecording},
+      // The folders a name holds are made in the replay folder.
+      {"option naming folders", "in/a/folder/rec", false, 0, ReplayFileMan::eMode::kRecording},
       {"network game", "rec", true, 0, ReplayFileMan::eMode::kIdle},
       {"campaign match", "rec", false, 3, ReplayFileMan::eMode::kIdle},
   };
@@ -146,10 +148,12 @@ TEST_F(ReplayFileMatchTest, RecordingStartsAtTheFirstUpdateOfAQualifyingRoundWit
     pReplay->LogicalUpdate(0.0f);
     EXPECT_EQ(pReplay->GetMode(), c.eExpected);
     if (c.eExpected != ReplayFileMan::eMode::kRecording) continue;
-    EXPECT_STREQ(pReplay->GetPath().c_str(), "root:rec.pqxr");
+    const std::string strPath = std::string("replays:") + c.pszOption + ".pqxr";
+    EXPECT_EQ(pReplay->GetPath().c_str(), strPath);
     // The header chunks reach the disk at once, the string texts first.
+    EXPECT_EQ(ReadHostFile(m_Root.Host((std::string(c.pszOption) + ".pqxr").c_str())), pReplay->GetFile().ToBytes());
     ReplayFile read;
-    ASSERT_EQ(read.ReadReplayFile("root:rec.pqxr"), S_OK);
+    ASSERT_EQ(read.ReadReplayFile(strPath.c_str()), S_OK);
     const char* const kTexts[] = {"ThisIsATestChunkString1", "ThisIsATestChunkString2",
                                   "AndAnotherTestChunkString3", "AndAnotherTestChunkString4"};
     ASSERT_GE(read.GetChunks().size(), 5u);
@@ -209,15 +213,15 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
-// The option texts come from outside: a name that would leave root: is
-// refused, and the service neither records nor plays.
+// The option texts come from outside: a name that would leave the replay
+// folder is refused, and the service neither records nor plays.
 TEST_F(ReplayFileMatchTest, AReplayNameThatWouldLeaveTheRootIsRefused) {
   struct Case {
     const char* pszName;
     const char* pszPath;  // null: refused
   };
   const Case cases[] = {
-      {"match", "root:match.pqxr"},   {"saves/match", "root:saves/match.pqxr"},
+      {"match", "replays:match.pqxr"}, {"saves/match", "replays:saves/match.pqxr"},
       {"../match", nullptr},          {"saves/../../match", nullptr},
       {"/tmp/match", nullptr},        {"\\host\\match", nullptr},
       {"C:/match", nullptr},          {"data:match", nullptr},
@@ -336,7 +340,7 @@ TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
 TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecKeepsTheCurrentOne) {
   ReplayFile file;
   file.AddString("ThisIsATestChunkString1");
-  ASSERT_EQ(file.WriteReplayFile("root:nospec.pqxr"), S_OK);
+  ASSERT_EQ(file.WriteReplayFile("replays:nospec.pqxr"), S_OK);
   SpecOptions o;
   o.uTeams = 3;
   BuildMatchSpec(o);
@@ -602,7 +606,7 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
     ASSERT_GT(uRandom, 1u);
     ASSERT_GT(uSnapshot, 2u);
   }
-  ASSERT_EQ(tampered.WriteReplayFile("root:tampered.pqxr"), S_OK);
+  ASSERT_EQ(tampered.WriteReplayFile("replays:tampered.pqxr"), S_OK);
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "tampered");
   FlowHarness harness;
