@@ -195,6 +195,14 @@ TEST_F(BaseSoundTest, TheIdAndTheParameterFollowTheirRules) {
   m_pSound->SetSoundID(strLong.c_str());
   EXPECT_TRUE(m_Asserts.HasExpression("ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)"));
   EXPECT_EQ(std::strlen(m_pSound->GetSoundID()), 63u);
+  // The id's block holds nothing after its end: the bytes are logical data,
+  // and a shorter id must not leave what came before (or anything else) in
+  // them for snapshots to differ on.
+  m_pSound->SetSoundID("Zarns/Short");
+  const char* pszName = m_pSound->GetData().m_Name;
+  EXPECT_STREQ(pszName, "Zarns/Short");
+  for (size_t i = std::strlen(pszName); i < sizeof(m_pSound->GetData().m_Name); ++i)
+    ASSERT_EQ(pszName[i], '\0') << "byte " << i;
 
   m_pSound->SetParameter("Speed", 0.75f);
   EXPECT_TRUE(m_pSound->TestFlag(BaseSound::kFlag_ParameterPending));
