@@ -33,9 +33,6 @@ namespace ReplayFileManDetail {
 
 constexpr uint16_t kCaptureFlags = DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Checksum;
 
-// The lobby type of a local lobby, which a playback runs in.
-constexpr uint32_t kLobbyType_Local = 5;
-
 uint32_t CurrentFrame() {
   const TaskMan* pTaskMan = TaskMan::GetInstance();
   return pTaskMan != nullptr ? pTaskMan->GetLogicalFrame() : 0;
@@ -205,7 +202,8 @@ HRESULT ReplayFileMan::StartPlayback() {
   m_InputCursor.First();
   m_pSnapshotCursor->First();
   m_RandomCursor.First();
-  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(kLobbyType_Local);
+  // A playback runs as a local lobby.
+  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(NetSetup::kLobbyType_Local);
   ApplyLevelUserSeed();
   LoadMatchSpec();
   return hr;

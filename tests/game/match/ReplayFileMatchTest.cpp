@@ -303,7 +303,7 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   makePeeps();
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
-  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);
+  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);  // a local lobby
   NetSetup::Destroy();
   const InputBinder* pOwn = UserMan::GetPeepBinder(0);
   pReplay->BeginTurn(0);
