@@ -155,6 +155,11 @@ bool QtShell_App::Initialise(XCmdLine& cmdLine) {
     QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Game");
     return false;
   }
+  // A scripted keyboard, for runs with nobody at the keyboard.
+  for (uint32_t i = 0; i < cmdLine.GetArgCount(); ++i) {
+    const char* pszArg = cmdLine.GetArg(i).c_str();
+    if (std::strncmp(pszArg, "/KEYSCRIPT:", 11) == 0 && !m_Game.LoadKeyScript(pszArg + 11)) return false;
+  }
   if (eMode == QtShell_CmdLine::EDITOR_MODE || eMode == QtShell_CmdLine::USER_EDITOR) {
     if (!__InitEditor(cmdLine)) {
       QtShell_Logging::GetInstance()->Log50("QtShell_App", "Problem Initialising the Editor");

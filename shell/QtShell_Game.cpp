@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/eventsystem/ES_System.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -14,6 +15,8 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
+#include "game/app/GameState.h"
+#include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
@@ -27,6 +30,9 @@
 #include "shell/QtShell_Logging.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "shell/QtSystem_Window.h"
+#include "sys/base/SysFile.h"
+#include "sys/input/SysKeyScript.h"
+#include "sys/input/SysKeyboardSource.h"
 
 namespace {
 
@@ -51,6 +57,7 @@ void AttachUICamera(XOpenGLRenderManager* pRenderManager, const char* pszLayer) 
 
 }  // namespace
 
+QtShell_Game::QtShell_Game() = default;
 QtShell_Game::~QtShell_Game() { Shutdown(); }
 
 namespace {
@@ -236,8 +243,46 @@ HRESULT QtShell_Game::UnloadBundleAction(const void* pPath) {
   return pGrm->UnloadBundleByName(pszPath);
 }
 
+bool QtShell_Game::LoadKeyScript(const char* pszHostPath) {
+  QtShell_Logging* pLog = QtShell_Logging::GetInstance();
+  std::string strText;
+  sys::DataFileError eError = sys::DataFileError::kNone;
+  if (!sys::ReadDataFile(pszHostPath, sys::KeyScript::kMaxBytes, strText, eError)) {
+    pLog->Log50("QtShell_Game", "The key script '%s' cannot be read: %s", sys::AbsoluteHostPath(pszHostPath).c_str(),
+                sys::DescribeDataFileError(eError));
+    return false;
+  }
+  auto pScript = std::make_unique<sys::KeyScript>();
+  std::string strWhy;
+  if (!pScript->Parse(strText, strWhy)) {
+    pLog->Log50("QtShell_Game", "The key script '%s' cannot be used: %s", sys::AbsoluteHostPath(pszHostPath).c_str(),
+                strWhy.c_str());
+    return false;
+  }
+  pLog->Log20("QtShell_Game", "Key script '%s': %u key changes, given to the keyboard at their ticks of the match",
+              sys::AbsoluteHostPath(pszHostPath).c_str(), static_cast<uint32_t>(pScript->GetChanges().size()));
+  m_pKeyScript = std::move(pScript);
+  return true;
+}
+
+void QtShell_Game::FeedScriptedKeys() {
+  if (!m_pKeyScript || m_pKeyScript->IsDone()) return;
+  const GameState* pState = GameState::GetInstance();
+  const TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pState == nullptr || pTaskMan == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return;
+  const uint32_t uTick = pTaskMan->GetLogicalFrame();
+  std::vector<sys::ScriptedKey> due;
+  m_pKeyScript->TakeDue(uTick, due);
+  for (const sys::ScriptedKey& change : due) {
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "Key script: key %u %s at tick %u of the match",
+                                          static_cast<uint32_t>(change.uKey), change.bPressed ? "down" : "up", uTick);
+    sys::KeyboardSource::System().OnKey(change.uKey, change.bPressed);
+  }
+}
+
 bool QtShell_Game::Frame() {
   if (!m_bInitialised || !m_pGameApp) return true;
+  FeedScriptedKeys();
   QtShell_App* pShell = QtShell_App::PeekInstance();
   if (pShell) {
     if (auto* pWindow = dynamic_cast<QtSystem_Window*>(pShell->GetMainWindow())) pWindow->UpdateMouse();

@@ -7,16 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "qeb/xbase/QebDefs.h"
 #include "shell/QtShell_UI.h"
+
+namespace sys {
+class KeyScript;
+}
 
 class GameApp;
 class XOpenGLRenderManager;
 
 class QtShell_Game {
  public:
-  QtShell_Game() = default;
+  QtShell_Game();
   ~QtShell_Game();
   QtShell_Game(const QtShell_Game&) = delete;
   QtShell_Game& operator=(const QtShell_Game&) = delete;
@@ -24,8 +30,16 @@ class QtShell_Game {
   // Runs once; later calls answer true. False (with a logged reason) when
   // the game application cannot run.
   bool Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderManager, int32_t iMasterDisplayId);
-  // One frame; false asks the shell to quit.
+  // One frame; false asks the shell to quit. The key script's changes due
+  // go to the system keyboard first.
   bool Frame();
+  // The option "/KEYSCRIPT:<host path>": a scripted keyboard
+  // (sys/input/SysKeyScript.h) whose ticks count the logic ticks of the
+  // match (the game's logical frame while a match runs). Each change is
+  // given to the system keyboard before the first frame that starts at or
+  // after its tick, and takes the road of a real key from there. False with
+  // a logged reason when the file cannot be read or parsed.
+  bool LoadKeyScript(const char* pszHostPath);
   // Shuts the game application down and deletes it (twice is harmless).
   void Shutdown();
 
@@ -44,7 +58,10 @@ class QtShell_Game {
   static constexpr const char* kGuiGameFgLayer = "FWDP_Transparent:PPL_GUIGAMEFG";
 
  private:
+  void FeedScriptedKeys();
+
   bool m_bInitialised = false;
+  std::unique_ptr<sys::KeyScript> m_pKeyScript;
   GameApp* m_pGameApp = nullptr;
   QtShell_UI m_UI;
 };

@@ -40,6 +40,7 @@
 #include "game/netplay/NetIdleService.h"
 #include "game/netplay/NetServer.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/OglGameRenderEventHandler.h"
@@ -90,6 +91,7 @@
 #include "sys/base/SysFile.h"
 #include "sys/base/SysLocale.h"
 #include "sys/base/SysPath.h"
+#include "sys/base/SysProcess.h"
 
 static const QebClassInfo s_GameAppInfo = {"GameApp", 0, sizeof(GameApp), nullptr, nullptr, 0,
                                            0,         0, nullptr,         nullptr};
@@ -224,6 +226,25 @@ void GameApp::AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char
   pStorage->AddAlias(pszAlias, strTarget.c_str(), pArchive);
 }
 
+void GameApp::MountReplayFolder(IXStorage* pStorage) {
+  if (!pStorage) return;
+  std::string strFolder;
+  XString strOption;
+  if (GameOptions::GetText("?ReplayFolder", strOption) == S_OK && !strOption.IsEmpty()) {
+    strFolder = sys::AbsoluteHostPath(strOption.c_str());
+  } else if (sys::GetUserDataFolder("zarns", strFolder)) {
+    strFolder += "/Replays";
+  } else {
+    Log(30, "GameApp",
+        "Replays: the user has no data folder (HOME is not set) and no ReplayFolder is given: replays can be "
+        "neither recorded nor played");
+    return;
+  }
+  if (strFolder.back() != '/') strFolder += '/';
+  pStorage->AddAlias(ReplayFileMan::kReplayAlias, strFolder.c_str(), nullptr);
+  Log(20, "GameApp", "Replays are recorded into and played from '%s'", strFolder.c_str());
+}
+
 HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 0. The build information; its build id goes to the log, where a crash
   //    report finds it.
@@ -351,6 +372,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     m_strVdriveAlias = strVdriveName;
     pStorage->AddAlias(strVdriveName.c_str(), strVdrivePath.c_str(), nullptr);
   }
+
+  // 12b. The replay folder, "replays:": the user's own, never the data
+  //      folder, which the program only reads.
+  MountReplayFolder(pStorage);
 
   // 13. The online platform, pumped by the game task manager's logic tick
   //     and graphical pass.

@@ -254,6 +254,9 @@ class GameApp : public QebHelp::QebTaskAppBase {
  private:
   void AddRootAlias(IXStorage* pStorage, const char* pszAlias, const char* pszPath, IXStorage* pArchive);
   void AddWadSystemToSearch(IXStorage* pStorage);
+  // "replays:" over the option "ReplayFolder" (a host folder), else the
+  // user's data folder's "Replays"; logged either way.
+  void MountReplayFolder(IXStorage* pStorage);
   // Makes an engine service by class id and adds it under the engine's
   // root task; false (logged) when the class is unknown.
   bool AddRootService(const GUID& classId, const char* pszName);

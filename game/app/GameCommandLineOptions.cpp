@@ -60,9 +60,12 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     return;
   }
   if (Is(pszName, "/DEMOEVENT")) {
-    if (Is(pszValue, "PCGAMER")) GameOptions::SetUint("DemoEvent", 1);
-    else if (Is(pszValue, "GDC")) GameOptions::SetUint("DemoEvent", 2);
-    else if (Is(pszValue, "PRESS")) GameOptions::SetUint("DemoEvent", 3);
+    if (Is(pszValue, "PCGAMER"))
+      GameOptions::SetUint("DemoEvent", 1);
+    else if (Is(pszValue, "GDC"))
+      GameOptions::SetUint("DemoEvent", 2);
+    else if (Is(pszValue, "PRESS"))
+      GameOptions::SetUint("DemoEvent", 3);
   }
   if (Is(pszName, "/UI_MODE") && Is(pszValue, "DEMO")) GameOptions::SetBool("DemoMode", true);
 
@@ -72,11 +75,16 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     bool bValue;
   };
   static const Flag kFlags[] = {
-      {"/NOTITLESCREEN", "NoTitleScreen", true}, {"/USEDEVANALYTICS", "UseDevAnalytics", true},
-      {"/NETSTATS", "NetStats", true},           {"/NETSTATSMINI", "NetStatsMini", true},
-      {"/DISABLEACHIEVEMENTS", "AchvsEnabled", false}, {"/FORCESAVEONBOOT", "ForceSaveOnBoot", true},
-      {"/RESETREWARDS", "ResetRewards", true},   {"/NOSOUND", "NoSound", true},
-      {"/NOCURSOR", "HideCursor", true},         {"/NOMUSIC", "NoMusic", true},
+      {"/NOTITLESCREEN", "NoTitleScreen", true},
+      {"/USEDEVANALYTICS", "UseDevAnalytics", true},
+      {"/NETSTATS", "NetStats", true},
+      {"/NETSTATSMINI", "NetStatsMini", true},
+      {"/DISABLEACHIEVEMENTS", "AchvsEnabled", false},
+      {"/FORCESAVEONBOOT", "ForceSaveOnBoot", true},
+      {"/RESETREWARDS", "ResetRewards", true},
+      {"/NOSOUND", "NoSound", true},
+      {"/NOCURSOR", "HideCursor", true},
+      {"/NOMUSIC", "NoMusic", true},
   };
   if (Is(pszName, "/NOMOVIES")) return GameOptions::SetUint("ShowMovies", 0);
   if (Is(pszName, "/SHOWMOVIES")) return GameOptions::SetUint("ShowMovies", 1);
@@ -89,8 +97,19 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     GameOptions::SetBool(flag.pszKey, flag.bValue);
     return;
   }
+  // Replays: the file to record into, the file to play (names below the
+  // replay folder, without ".pqxr") and that folder (a host path).
+  static const char* const kReplayOptions[][2] = {{"/REPLAYRECORD", "ReplayRecord"},
+                                                  {"/REPLAYPLAYBACK", "ReplayPlayback"},
+                                                  {"/REPLAYFOLDER", "ReplayFolder"}};
+  for (const auto& option : kReplayOptions) {
+    if (!Is(pszName, option[0])) continue;
+    GameOptions::SetText(option[1], pszValue);
+    return;
+  }
   if (Is(pszName, "/NETSTATS_SNAP_PERIOD")) {
-    GameOptions::SetUint("NetStatsCRCFrameSnapPeriod", static_cast<uint32_t>(std::strtoul(pszValue, nullptr, 10)));
+    GameOptions::SetUint("NetStatsCRCFrameSnapPeriod",
+                         static_cast<uint32_t>(std::strtoul(pszValue, nullptr, 10)));
     return;
   }
   if (Is(pszName, "/NORENDER")) {
@@ -98,10 +117,14 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
     return;
   }
   if (Is(pszName, "/LOCALE")) {
-    if (Is(pszValue, "US")) m_Region = 1;
-    else if (Is(pszValue, "EUROPE")) m_Region = 0;
-    else if (Is(pszValue, "KOREA")) m_Region = 2;
-    else if (Is(pszValue, "JAPAN")) m_Region = 3;
+    if (Is(pszValue, "US"))
+      m_Region = 1;
+    else if (Is(pszValue, "EUROPE"))
+      m_Region = 0;
+    else if (Is(pszValue, "KOREA"))
+      m_Region = 2;
+    else if (Is(pszValue, "JAPAN"))
+      m_Region = 3;
     return;
   }
   if (Is(pszName, "/AA")) m_Graphics.m_AntiAliasing = Is(pszValue, "Fxaa") ? 1 : 0;
@@ -117,10 +140,14 @@ void GameCommandLineOptions::ParseOption(const char* pszName, const char* pszVal
   if (Is(pszName, "/BackgroundBlur")) m_Graphics.m_BackgroundBlur = ToInt(pszValue) != 0;
   if (Is(pszName, "/ShadowQuality")) {
     int32_t iQuality = 4;
-    if (Is(pszValue, "Off")) iQuality = 0;
-    else if (Is(pszValue, "Low")) iQuality = 1;
-    else if (Is(pszValue, "Medium")) iQuality = 2;
-    else if (Is(pszValue, "High")) iQuality = 3;
+    if (Is(pszValue, "Off"))
+      iQuality = 0;
+    else if (Is(pszValue, "Low"))
+      iQuality = 1;
+    else if (Is(pszValue, "Medium"))
+      iQuality = 2;
+    else if (Is(pszValue, "High"))
+      iQuality = 3;
     m_Graphics.m_ShadowQuality = iQuality;
     ReplaceDefine("-DSHADOW_QUALITY", iQuality);
   }

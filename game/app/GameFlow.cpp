@@ -723,12 +723,14 @@ void GameFlow::StepAutoExec() {
       if (!strHost.IsEmpty()) strWhy += std::string(" (file ") + strHost.c_str() + ")";
       bPlayable = false;
     }
-    if (bPlayable && g_bLoadingScene) {
+    if (bPlayable && g_bLoadingScene && !bReplay) {
       // The front end's loading scene loads the level and its world and
       // asks for the match.
       GameApp::Log(20, "GameFlow", "the match enters through the front end's loading scene");
     } else {
-      if (bPlayable && bHasLevel && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
+      // A replay is played on the world the options name, as a level is:
+      // its file holds the match, not the land.
+      if (bPlayable && (bHasLevel || bReplay) && !GameFlowLoadBakedWorld(strWhy)) bPlayable = false;
       if (!bPlayable) {
         GameFlowRefuseMatch(bHasLevel ? strLevel.c_str() : nullptr, strWhy);
       } else if (State() != nullptr) {

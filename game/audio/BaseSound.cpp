@@ -97,8 +97,9 @@ void BaseSound::SetSoundID(const char* pszSoundID) {
   const char* pszNew = pszSoundID != nullptr ? pszSoundID : "";
   if (std::strlen(pszNew) + 1 > sizeof(m_Ld.m_Name))
     QebAssertFailed("BaseSound", __LINE__, "ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)");
-  // An id that does not fit is cut to its first 63 characters.
-  char szNew[sizeof(m_Ld.m_Name)] = {};  // the bytes after the text are snapshot data too
+  // An id that does not fit is cut to its first 63 characters. The whole
+  // block is logical data: the bytes after the id are zero.
+  char szNew[sizeof(m_Ld.m_Name)] = {};
   std::snprintf(szNew, sizeof(szNew), "%s", pszNew);
   const bool bKeep = m_Ld.m_Name[0] != '\0' && (szNew[0] == '\0' || std::strcmp(szNew, m_Ld.m_Name) == 0);
   if (m_pInstance != nullptr && !bKeep) m_pInstance.reset();

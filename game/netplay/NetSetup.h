@@ -92,6 +92,16 @@ class NetSetup : public NetSingleService<NetSetup> {
   // The team description of lobby player i (an empty team past the end).
   UserTeam GetLobbyOptionTeam(uint32_t uIndex) const;
 
+  // Lobby types: none, the two ranked searches, a public (quick or joined)
+  // lobby, and a local lobby (the front end's, and a replay's playback). No
+  // operation sets 4; it counts as ranked and online.
+  enum LobbyType : uint32_t {
+    kLobbyType_None = 0,
+    kLobbyType_RankedTwoPlayer = 1,
+    kLobbyType_RankedFourPlayer = 2,
+    kLobbyType_Public = 3,
+    kLobbyType_Local = 5,
+  };
   uint32_t GetLobbyKind() const { return m_uLobbyKind; }
 
   // --- session ---

@@ -16,9 +16,12 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/world/RLGRules.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xapp/XServiceClass.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/XLog.h"
+#include "sys/base/SysFile.h"
 #include "sys/base/SysPath.h"
 
 static const QebClassInfo s_ReplayFileManInfo = {
@@ -29,9 +32,6 @@ XServiceClass ReplayFileMan::c_class(&s_ReplayFileManInfo, &Service::c_class,
 namespace ReplayFileManDetail {
 
 constexpr uint16_t kCaptureFlags = DataSnapshot::kFlag_Tree | DataSnapshot::kFlag_Checksum;
-
-// The lobby type of a local lobby, which a playback runs in.
-constexpr uint32_t kLobbyType_Local = 5;
 
 uint32_t CurrentFrame() {
   const TaskMan* pTaskMan = TaskMan::GetInstance();
@@ -129,11 +129,30 @@ bool ReplayFileMan::MakeReplayPath(const XString& name, XString& rPath) {
                  pszName);
     return false;
   }
-  rPath = XString("root:") + name + ".pqxr";
+  rPath = XString(kReplayAlias) + ":" + name + ".pqxr";
   return true;
 }
 
+void ReplayFileMan::PrepareRecordingFolder() const {
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  XString strHost;
+  IXStorage* pServing = nullptr;
+  if (pStorage == nullptr || FAILED(pStorage->ResolvePath(m_strPath.c_str(), strHost, &pServing))) {
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: '%s' lies in no folder (is the replay folder mounted?)\n",
+                 m_strPath.c_str());
+    return;
+  }
+  std::string strFolder = strHost.c_str();
+  const size_t uSlash = strFolder.find_last_of('/');
+  if (uSlash == std::string::npos || uSlash == 0) return;
+  strFolder.resize(uSlash);
+  std::string strWhy;
+  if (!sys::CreateFolders(strFolder.c_str(), strWhy))
+    QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay folder cannot be made: %s\n", strWhy.c_str());
+}
+
 void ReplayFileMan::StartRecording() {
+  PrepareRecordingFolder();
   m_File.AddString("ThisIsATestChunkString1");
   m_File.AddString("ThisIsATestChunkString2");
   m_File.AddString("AndAnotherTestChunkString3");
@@ -183,7 +202,8 @@ HRESULT ReplayFileMan::StartPlayback() {
   m_InputCursor.First();
   m_pSnapshotCursor->First();
   m_RandomCursor.First();
-  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(kLobbyType_Local);
+  // A playback runs as a local lobby.
+  if (NetSetup* pSetup = NetSetup::GetInstance()) pSetup->SetLobbyKind(NetSetup::kLobbyType_Local);
   ApplyLevelUserSeed();
   LoadMatchSpec();
   return hr;

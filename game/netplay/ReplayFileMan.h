@@ -4,7 +4,9 @@
 //
 // Game options: "ReplayPlayback" (read when the service is created) names a
 // file to play, "ReplayRecord" (read at the first logical update after a
-// round starts) a file to record into; the path is "root:" + name + ".pqxr".
+// round starts) a file to record into; the path is "replays:" + name +
+// ".pqxr", in the replay folder the program mounts (the user's own: the data
+// folder below "root:" is only read).
 // Only live matches of type 0 that are not network games are recorded or
 // played. A recording is rewritten whole at every turn start, through a
 // temporary file renamed over the previous one, so that a failure mid-write
@@ -16,7 +18,7 @@
 // from the "ReplayFile" input source (one action per input channel), into
 // which the played records are stored.
 //
-// The option texts name a file below "root:": a name that is absolute, has a
+// The option texts name a file below "replays:": a name that is absolute, has a
 // drive letter or an alias (":"), or climbs out with "..", is refused.
 #pragma once
 
@@ -44,6 +46,8 @@ class ReplayFileMan : public Service {
   enum class eMode : uint32_t { kIdle = 0, kRecording = 1, kPlayback = 2, kOff = 3 };
   static constexpr uint32_t kMaxPendingInputs = 1024;
   static constexpr uint32_t kNoPeep = 100;  // the peep index that means none
+  // The storage alias of the replay folder.
+  static constexpr const char* kReplayAlias = "replays";
 
   // Hands every channel change of the peep it is attached to to
   // RecordChange on the instance, when there is one.
@@ -69,8 +73,8 @@ class ReplayFileMan : public Service {
   // In playback, every team goes to the peep of the primary user's profile.
   void AssignPlaybackTeams();
 
-  // "root:" + name + ".pqxr"; false (path untouched) for a name that would
-  // leave the root.
+  // "replays:" + name + ".pqxr"; false (path untouched) for a name that
+  // would leave the replay folder.
   static bool MakeReplayPath(const XString& name, XString& rPath);
 
   // A change of an action of the recorded team (index = input channel).
@@ -109,6 +113,8 @@ class ReplayFileMan : public Service {
   static bool IsQualifyingMatch();
   void CheckStartRecording();
   void StartRecording();
+  // Makes the folder the recording goes into (a name may hold folders).
+  void PrepareRecordingFolder() const;
   void UpdateRecording();
   void UpdatePlayback();
   HRESULT StartPlayback();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace sys {
 
@@ -136,6 +137,26 @@ std::string AbsoluteHostPath(const char* pszPath) {
   if (strOut.empty() || strOut.back() != '/') strOut += '/';
   strOut += pszRest;
   return strOut;
+}
+
+bool CreateFolders(const char* pszPath, std::string& strWhy) {
+  if (pszPath == nullptr || *pszPath == '\0') {
+    strWhy = "no folder named";
+    return false;
+  }
+  const std::string strPath = pszPath;
+  // Each prefix that ends before a slash, then the whole path.
+  for (size_t uEnd = 1; uEnd <= strPath.size(); ++uEnd) {
+    if (uEnd < strPath.size() && strPath[uEnd] != '/') continue;
+    const std::string strPart = strPath.substr(0, uEnd);
+    if (::mkdir(strPart.c_str(), 0755) == 0) continue;
+    const int iError = errno;
+    struct stat info;
+    if (iError == EEXIST && ::stat(strPart.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
+    strWhy = "'" + strPart + "': " + (iError == EEXIST ? std::string("not a folder") : std::strerror(iError));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sys

@@ -46,4 +46,9 @@ void ClearLastDataFileFailure();
 // one, "." and ".." parts kept as they are); the path itself when empty.
 std::string AbsoluteHostPath(const char* pszPath);
 
+// Makes the host folder and every missing folder above it (0755). True when
+// the folder exists afterwards; otherwise false with the reason in strWhy
+// (a file in the way, no permission...).
+bool CreateFolders(const char* pszPath, std::string& strWhy);
+
 }  // namespace sys

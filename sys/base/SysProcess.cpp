@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sys {
@@ -24,6 +25,21 @@ bool GetUserName(std::string& strName) {
   const char* pszUser = std::getenv("USER");
   if (pszUser != nullptr && pszUser[0] != '\0') {
     strName = pszUser;
+    return true;
+  }
+  return false;
+}
+
+bool GetUserDataFolder(const char* pszProgram, std::string& strFolder) {
+  if (pszProgram == nullptr || pszProgram[0] == '\0' || std::strchr(pszProgram, '/') != nullptr) return false;
+  const char* pszData = std::getenv("XDG_DATA_HOME");
+  if (pszData != nullptr && pszData[0] == '/') {
+    strFolder = std::string(pszData) + "/" + pszProgram;
+    return true;
+  }
+  const char* pszHome = std::getenv("HOME");
+  if (pszHome != nullptr && pszHome[0] == '/') {
+    strFolder = std::string(pszHome) + "/.local/share/" + pszProgram;
     return true;
   }
   return false;

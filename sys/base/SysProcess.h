@@ -11,6 +11,13 @@ namespace sys {
 // else from the environment variable USER. False when neither gives one.
 bool GetUserName(std::string& strName);
 
+// The folder where the user's own files of the program live, below the
+// user's data folder: "$XDG_DATA_HOME/<pszProgram>" when that variable holds
+// an absolute path, else "$HOME/.local/share/<pszProgram>". Nothing is
+// created. False (strFolder untouched) when neither variable gives an
+// absolute path or the program name is empty or holds a slash.
+bool GetUserDataFolder(const char* pszProgram, std::string& strFolder);
+
 // The operating system as uname reports it.
 struct OsVersion {
   std::string strSystem;   // "Linux"

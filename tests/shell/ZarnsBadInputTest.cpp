@@ -231,6 +231,31 @@ TEST(ZarnsBadInputTest, DroppedAndMalformedArgumentsAreLogged) {
     EXPECT_NE(run.strOutput.find(pszArg), std::string::npos) << pszArg << "\n" << run.strOutput;
 }
 
+// A key script (/KEYSCRIPT) that cannot be used stops start-up, naming the
+// file and, for a bad line, the line and what is wrong with it.
+TEST(ZarnsBadInputTest, AnUnusableKeyScriptStopsStartUpWithItsPathAndLine) {
+  ScratchData data("keyscript");
+  data.Write("Scripts/GameOptions.txt", kNoMatchOptions);
+  data.Write("Keys.txt", "100 205 down\n200 Right up\n");
+  data.MakeFolder("KeyFolder");
+  struct Case {
+    const char* pszFile;
+    const char* pszWhy;
+  };
+  const Case kCases[] = {
+      {"Keys.txt", "cannot be used: line 2: the key must be an engine key code from 1 to 255"},
+      {"Missing.txt", "cannot be read: not found"},
+      {"KeyFolder", "cannot be read: not a regular file"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszFile);
+    const std::string strFull = (data.Data() / c.pszFile).string();
+    const auto before = zarnstest::SnapshotFolder(data.Data());
+    const RunResult run = data.Run({"/RUNMODE:GAME_ONLY", "/KEYSCRIPT:" + strFull});
+    ExpectRefused(data, run, before, {"The key script '" + strFull + "' " + c.pszWhy});
+  }
+}
+
 TEST(ZarnsBadInputTest, DamagedSchemeIsReportedWithItsPath) {
   ScratchData data("scheme");
   data.Write("Scripts/Schemes/Pro.txt", "Scheme = { Name = \"Pro\" ");

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,15 +23,14 @@
 #include "qeb/xnet/XAnalyticsManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
-#include "tests/qeb/xs/XDisplayTestSupport.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
+#include "tests/qeb/xs/XDisplayTestSupport.h"
 
 namespace {
-
 
 bool g_bClockPaused = false;
 int g_iPauses = 0;
@@ -112,6 +114,51 @@ TEST_F(GameAppTest, InitMountsTheLooseFoldersReadsTheOptionsAndBuildsTheTaskTree
   EXPECT_EQ(XResourceCreationRegistry::GetInstance().Create("CreateFadeGeometry", nullptr), E_NOTIMPL);
 }
 
+// A file written as "replays:probe.pqxr" lands in the host folder.
+static void ExpectWrittenThroughTheAlias(const std::string& strFolder) {
+  std::filesystem::create_directories(strFolder);
+  XFile file;
+  ASSERT_EQ(file.Open("replays:probe.pqxr", kOpen_Write), 0);
+  uint32_t uWritten = 0;
+  EXPECT_EQ(file.Write("RXQP", 4, &uWritten), 0);
+  file.Close();
+  std::ifstream in(strFolder + "probe.pqxr", std::ios::binary);
+  std::string strBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(strBytes, "RXQP");
+  std::filesystem::remove_all(strFolder);
+}
+
+// Replays go to a folder of the user's own, never below the data root:
+// the folder the option names, else the user's data folder's "Replays".
+TEST_F(GameAppTest, TheReplayFolderIsTheOptionsOrTheUsersOwn) {
+  const std::string strFolder = std::filesystem::absolute(m_strRoot + "_replays").string();
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(("/REPLAYFOLDER:" + strFolder).c_str()), 0);
+  EXPECT_TRUE(Logged(("Replays are recorded into and played from '" + strFolder + "/'").c_str()));
+  ExpectWrittenThroughTheAlias(strFolder + "/");
+}
+
+TEST_F(GameAppTest, WithoutTheReplayOptionReplaysGoToTheUsersDataFolder) {
+  const char* pszHome = std::getenv("HOME");
+  const char* pszData = std::getenv("XDG_DATA_HOME");
+  const std::string strHome = pszHome != nullptr ? pszHome : "", strData = pszData != nullptr ? pszData : "";
+  const std::string strNewHome = std::filesystem::absolute(m_strRoot + "_home").string();
+  setenv("HOME", strNewHome.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  WriteOptions("GameOptions = { }\n");
+  const HRESULT hr = StartApp("");
+  if (pszHome != nullptr)
+    setenv("HOME", strHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+  if (pszData != nullptr) setenv("XDG_DATA_HOME", strData.c_str(), 1);
+  ASSERT_EQ(hr, 0);
+  const std::string strFolder = strNewHome + "/.local/share/zarns/Replays/";
+  EXPECT_TRUE(Logged(("Replays are recorded into and played from '" + strFolder + "'").c_str()));
+  ExpectWrittenThroughTheAlias(strFolder);
+  std::filesystem::remove_all(strNewHome);
+}
+
 // Start-up gives every step of the game task manager's tick an entry (the
 // script fibres run on it) and names each least form once; shutdown
 // empties them again.
@@ -125,7 +172,9 @@ TEST_F(GameAppTest, StartUpLeavesNoTickStepEmptyAndShutdownEmptiesThem) {
   EXPECT_NE(TaskMan::GetTickHook(TaskMan::kStep_DestructionTick), nullptr);
   EXPECT_FALSE(Logged("World destruction: least form"));
   EXPECT_EQ(std::count_if(m_Lines.begin(), m_Lines.end(),
-                          [](const std::string& s) { return s.find("WS_DestructionManager: least form") != std::string::npos; }),
+                          [](const std::string& s) {
+                            return s.find("WS_DestructionManager: least form") != std::string::npos;
+                          }),
             1);
   EXPECT_FALSE(Logged("tick have no entry"));
   EXPECT_FALSE(TaskMan::IsNetworkGame());  // answered by the MatchSpec: no match is set up
@@ -512,8 +561,8 @@ TEST_F(GameAppTest, TheScriptArchiveIsDecryptedIntoMemoryAtStartUp) {
   QebPtr<XCryptSymKey> pKey = new XCryptSymKey;
   pKey->SetKey(key);
   std::string cipher(plain.size(), '\0');
-  pKey->Encrypt(plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), reinterpret_cast<uint8_t*>(cipher.data()),
-                static_cast<uint32_t>(plain.size()));
+  pKey->Encrypt(plain.size(), reinterpret_cast<const uint8_t*>(plain.data()),
+                reinterpret_cast<uint8_t*>(cipher.data()), static_cast<uint32_t>(plain.size()));
   std::filesystem::create_directories(m_strRoot + "/commondata");
   apptest::WriteFile(m_strRoot + "/commondata/scripts.rpg", cipher);
   setenv("ZARNS_SCRIPT_ARCHIVE_PASSWORD", pszPassword, 1);

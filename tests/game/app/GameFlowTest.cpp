@@ -520,7 +520,7 @@ TEST_F(GameFlowTest, AutoExecWithAReplayToPlayKeepsTheReplaysMatchSpec) {
     MatchSpec::LockMatch();
     ReplayFile file;
     ASSERT_TRUE(file.AddMatchSpec());
-    ASSERT_EQ(file.WriteReplayFile("root:flow.pqxr"), S_OK);
+    ASSERT_EQ(file.WriteReplayFile("replays:flow.pqxr"), S_OK);
     // The match set up before the replay is read has another team count.
     SetTestMatch(kClsidTestMatchLogic);
     ASSERT_NE(MatchSpec::GetNumTeams(), 3u);

@@ -1,11 +1,11 @@
-#include "game/app/GameOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "game/app/GameCommandLineOptions.h"
+#include "game/app/GameOptions.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XString.h"
 
@@ -51,7 +51,9 @@ TEST_F(GameOptionsTest, LoadReplacesTopLevelKeysOnly) {
   GameOptions::SetBool("NoSound", true);
   GameOptions::SetBool("NoMusic", true);
   GameOptions::SetFloat("Camera.Shake", 2.0f);
-  QebPtr<QebScript::Datum> pFile = ParseText("GameOptions = { NoSound = false; Camera = { Zoom = 3; } ActiveKeysColour = { x = 1; y = 2; z = 3; } }");
+  QebPtr<QebScript::Datum> pFile = ParseText(
+      "GameOptions = { NoSound = false; Camera = { Zoom = 3; } ActiveKeysColour = { x = 1; y = 2; z = 3; } "
+      "}");
   ASSERT_TRUE(pFile);
   const uint32_t uBefore = GameOptions::GetChangeCount();
   GameOptions::Merge(pFile);
@@ -85,9 +87,10 @@ TEST_F(GameOptionsTest, CommandLineOptions) {
   options.SetEngineHandler([](const char* pszName, const char* pszValue) {
     s_Engine += std::string(pszName) + "=" + pszValue + ";";
   });
-  for (const char* pszArg : {"/NOMOVIES", "/SHOWMOVIES", "/ShadowQuality:Ultra", "/ShadowQuality:low",
-                             "/AmbientOcclusion:yes", "/LOCALE:GB", "/nosound", "/W:800", "/AA:fxaa", "+connect_lobby",
-                             "123456789012"}) {
+  for (const char* pszArg :
+       {"/NOMOVIES", "/SHOWMOVIES", "/ShadowQuality:Ultra", "/ShadowQuality:low", "/AmbientOcclusion:yes",
+        "/LOCALE:GB", "/nosound", "/W:800", "/AA:fxaa", "+connect_lobby", "123456789012",
+        "/ReplayRecord:matches/first", "/REPLAYPLAYBACK:old", "/replayfolder:/tmp/replays:x"}) {
     options.ParseArgument(pszArg);
   }
   uint32_t uMovies = 9;
@@ -104,6 +107,14 @@ TEST_F(GameOptionsTest, CommandLineOptions) {
   EXPECT_TRUE(bNoSound);
   EXPECT_EQ(options.GetGraphics().m_AntiAliasing, 1);
   EXPECT_EQ(options.GetLobbyId(), 123456789012ull);
+  // The replay options name their files and folder as given.
+  for (const auto& [pszKey, pszValue] :
+       {std::pair{"ReplayRecord", "matches/first"}, std::pair{"ReplayPlayback", "old"},
+        std::pair{"ReplayFolder", "/tmp/replays:x"}}) {
+    XString strValue;
+    EXPECT_EQ(GameOptions::GetText(pszKey, strValue), S_OK) << pszKey;
+    EXPECT_STREQ(strValue.c_str(), pszValue);
+  }
   // Continuing options reach the engine too; stopping ones do not.
   EXPECT_EQ(s_Engine, "/ShadowQuality=Ultra;/ShadowQuality=low;/AmbientOcclusion=yes;/W=800;/AA=fxaa;");
 }

@@ -197,13 +197,14 @@ TEST_F(BaseSoundTest, TheIdAndTheParameterFollowTheirRules) {
   m_pSound->SetSoundID(strLong.c_str());
   EXPECT_TRUE(m_Asserts.HasExpression("ZadStrlen(SoundID) + 1 <= sizeof(Sn.m_Name)"));
   EXPECT_EQ(std::strlen(m_pSound->GetSoundID()), 63u);
-  // The whole name field is snapshot data: after a long id, a short one
-  // leaves nothing but zeros behind its text, as on a sound given it first.
-  m_pSound->SetSoundID("Zarns/Fire");
-  QebPtr<BaseSound> pFresh = new BaseSound;
-  pFresh->SetSoundID("Zarns/Fire");
-  EXPECT_EQ(
-      std::memcmp(m_pSound->GetData().m_Name, pFresh->GetData().m_Name, sizeof(pFresh->GetData().m_Name)), 0);
+  // The id's block holds nothing after its end: the bytes are logical data,
+  // and a shorter id must not leave what came before (or anything else) in
+  // them for snapshots to differ on.
+  m_pSound->SetSoundID("Zarns/Short");
+  const char* pszName = m_pSound->GetData().m_Name;
+  EXPECT_STREQ(pszName, "Zarns/Short");
+  for (size_t i = std::strlen(pszName); i < sizeof(m_pSound->GetData().m_Name); ++i)
+    ASSERT_EQ(pszName[i], '\0') << "byte " << i;
 
   m_pSound->SetParameter("Speed", 0.75f);
   EXPECT_TRUE(m_pSound->TestFlag(BaseSound::kFlag_ParameterPending));

@@ -4,12 +4,17 @@
 // every tick, and recordings agree with 1 and with 4 job threads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "MatchFlowTestSupport.h"
+#include "RecordedDevice.h"
+#include "game/creatures/BaseZarnPlacerLogic.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
 #include "game/app/GameOptions.h"
 #include "game/app/CameraProxy.h"
 #include "game/input/InputBinder.h"
@@ -25,6 +30,7 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
+#include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace {
@@ -122,6 +128,8 @@ TEST_F(ReplayFileMatchTest, RecordingStartsAtTheFirstUpdateOfAQualifyingRoundWit
   const Case cases[] = {
       {"no option", nullptr, false, 0, ReplayFileMan::eMode::kOff},
       {"option", "rec", false, 0, ReplayFileMan::eMode::kRecording},
+      // The folders a name holds are made in the replay folder.
+      {"option naming folders", "in/a/folder/rec", false, 0, ReplayFileMan::eMode::kRecording},
       {"network game", "rec", true, 0, ReplayFileMan::eMode::kIdle},
       {"campaign match", "rec", false, 3, ReplayFileMan::eMode::kIdle},
   };
@@ -140,10 +148,12 @@ TEST_F(ReplayFileMatchTest, RecordingStartsAtTheFirstUpdateOfAQualifyingRoundWit
     pReplay->LogicalUpdate(0.0f);
     EXPECT_EQ(pReplay->GetMode(), c.eExpected);
     if (c.eExpected != ReplayFileMan::eMode::kRecording) continue;
-    EXPECT_STREQ(pReplay->GetPath().c_str(), "root:rec.pqxr");
+    const std::string strPath = std::string("replays:") + c.pszOption + ".pqxr";
+    EXPECT_EQ(pReplay->GetPath().c_str(), strPath);
     // The header chunks reach the disk at once, the string texts first.
+    EXPECT_EQ(ReadHostFile(m_Root.Host((std::string(c.pszOption) + ".pqxr").c_str())), pReplay->GetFile().ToBytes());
     ReplayFile read;
-    ASSERT_EQ(read.ReadReplayFile("root:rec.pqxr"), S_OK);
+    ASSERT_EQ(read.ReadReplayFile(strPath.c_str()), S_OK);
     const char* const kTexts[] = {"ThisIsATestChunkString1", "ThisIsATestChunkString2",
                                   "AndAnotherTestChunkString3", "AndAnotherTestChunkString4"};
     ASSERT_GE(read.GetChunks().size(), 5u);
@@ -203,15 +213,15 @@ TEST_F(ReplayFileMatchTest, InputsOfEarlierFramesGoOutAsOneChunkAndEveryTurnRewr
   EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
 }
 
-// The option texts come from outside: a name that would leave root: is
-// refused, and the service neither records nor plays.
+// The option texts come from outside: a name that would leave the replay
+// folder is refused, and the service neither records nor plays.
 TEST_F(ReplayFileMatchTest, AReplayNameThatWouldLeaveTheRootIsRefused) {
   struct Case {
     const char* pszName;
     const char* pszPath;  // null: refused
   };
   const Case cases[] = {
-      {"match", "root:match.pqxr"},   {"saves/match", "root:saves/match.pqxr"},
+      {"match", "replays:match.pqxr"}, {"saves/match", "replays:saves/match.pqxr"},
       {"../match", nullptr},          {"saves/../../match", nullptr},
       {"/tmp/match", nullptr},        {"\\host\\match", nullptr},
       {"C:/match", nullptr},          {"data:match", nullptr},
@@ -293,7 +303,7 @@ TEST_F(ReplayFileMatchTest, TheTurnTeamsPeepCarriesTheRecorderOrThePlaybackBinde
   makePeeps();
   QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
   ASSERT_TRUE(pReplay->IsPlaybackPending());
-  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);
+  EXPECT_EQ(NetSetup::GetInstance()->GetLobbyKind(), 5u);  // a local lobby
   NetSetup::Destroy();
   const InputBinder* pOwn = UserMan::GetPeepBinder(0);
   pReplay->BeginTurn(0);
@@ -330,7 +340,7 @@ TEST_F(ReplayFileMatchTest, APlaybackFileThatCannotBeReadTurnsReplaysOff) {
 TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecKeepsTheCurrentOne) {
   ReplayFile file;
   file.AddString("ThisIsATestChunkString1");
-  ASSERT_EQ(file.WriteReplayFile("root:nospec.pqxr"), S_OK);
+  ASSERT_EQ(file.WriteReplayFile("replays:nospec.pqxr"), S_OK);
   SpecOptions o;
   o.uTeams = 3;
   BuildMatchSpec(o);
@@ -459,6 +469,108 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
     ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
 }
 
+// A hot-seat match of two human teams on land, played from the keyboard:
+// each press goes from the keyboard device through the input service, the
+// raw input translator and the team's default bindings to the current
+// creature, which walks and jumps; the recorder takes the changes from the
+// peep of the team whose turn it is. A playback that is given no key at all
+// moves every creature as the recording did: the same positions and the
+// same checksum of the whole tree at every tick.
+TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
+  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  constexpr float kTop = 500.0f;
+  constexpr uint32_t kTicks = 60 * 40;
+  constexpr uint32_t kLeft = 203, kRight = 205, kJump = 28;  // "Left", "Right", "Return"
+  SpecOptions o;
+  o.uZarnsPerTeam = 1;
+  o.uTurnTimeSecs = 6;
+  o.uPlacementMode = BaseZarnPlacerLogic::kMode_Automatic;
+  RecordedInputRoad road;
+  const QebPtr<CollisionMasks> pMasks = gadgettest::BuildMatchLand(
+      [&](WS_CollisionManager& collision) { collision.FillGirder(0.0f, kTop - 20.0f, 1500.0f, 20.0f, 0.0f); });
+  struct Run {
+    MatchRun match;
+    // Every creature's legacy position before each tick.
+    std::vector<std::vector<float>> positions;
+    uint32_t uInputs = 0;
+  };
+  auto sample = [](Run& r) {
+    std::vector<float> at;
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) {
+      if (Zarn* p = pZarns->GetZarnEntity(i)) {
+        at.push_back(p->GetLegacyPosition().x);
+        at.push_back(p->GetLegacyPosition().y);
+      }
+    }
+    r.uInputs = 0;
+    for (int32_t i = 0; pZarns != nullptr && i < pZarns->GetNumZarns(); ++i) r.uInputs += pZarns->GetInputCount(i);
+    r.positions.push_back(at);
+  };
+  // The keys of the tick: right, then left, then a jump, every 200 ticks;
+  // held so long that turns start with a key down.
+  auto press = [&](uint32_t uTick) {
+    const uint32_t uPhase = uTick % 200;
+    if (uPhase == 0) RecordedDevice::Key(kRight, true);
+    if (uPhase == 120) RecordedDevice::Key(kRight, false);
+    if (uPhase == 130) RecordedDevice::Key(kLeft, true);
+    if (uPhase == 190) RecordedDevice::Key(kLeft, false);
+    if (uPhase == 192) RecordedDevice::Key(kJump, true);
+    if (uPhase == 196) RecordedDevice::Key(kJump, false);
+  };
+
+  gadgettest::SetMatchCreatureOptions();
+  GameOptions::SetText("ReplayRecord", "keys");
+  BuildMatchSpec(o);
+  Run recorded;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    recorded.match = RunMatch(harness, kTicks, true, [&](uint32_t uTick) {
+      sample(recorded);
+      pReplay->LogicalUpdate(0.0f);
+      press(uTick);
+    });
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    pReplay->FlushInputs();
+    pReplay->FlushInputs();
+    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
+    EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+  }
+  // The keys moved the creatures, this way and that.
+  float fWalked = 0.0f;
+  for (size_t i = 1; i < recorded.positions.size(); ++i)
+    for (size_t c = 0; c < recorded.positions[i].size() && c < recorded.positions[i - 1].size(); c += 2)
+      fWalked += std::fabs(recorded.positions[i][c] - recorded.positions[i - 1][c]);
+  EXPECT_GT(fWalked, 100.0f);
+  EXPECT_GT(recorded.uInputs, 0u);
+
+  MatchSpec::Kill();
+  gadgettest::SetMatchCreatureOptions();
+  GameOptions::SetText("ReplayPlayback", "keys");
+  Run played;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    ASSERT_TRUE(pReplay->IsPlaybackPending());
+    played.match = RunMatch(harness, kTicks, true, [&](uint32_t) {
+      sample(played);
+      pReplay->LogicalUpdate(0.0f);
+    });
+    EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+    EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+    EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
+    EXPECT_GT(pReplay->GetSnapshotCompareCount(), 0u);
+  }
+  gadgettest::ClearMatchLand();
+  ASSERT_EQ(played.positions.size(), recorded.positions.size());
+  for (size_t i = 0; i < played.positions.size(); ++i)
+    ASSERT_EQ(played.positions[i], recorded.positions[i]) << "tick " << i;
+  ASSERT_EQ(played.match.checksums.size(), recorded.match.checksums.size());
+  for (size_t i = 0; i < played.match.checksums.size(); ++i)
+    ASSERT_EQ(played.match.checksums[i], recorded.match.checksums[i]) << "tick " << i;
+}
+
 // The harness finds divergence: a recording whose first random state and
 // first snapshot were altered (the snapshot's checksum made to fit, as a
 // recording of another match would have it) is reported on playback, a
@@ -494,7 +606,7 @@ TEST_F(ReplayFileMatchTest, APlaybackReportsARecordingThatDiffersFromTheMatch) {
     ASSERT_GT(uRandom, 1u);
     ASSERT_GT(uSnapshot, 2u);
   }
-  ASSERT_EQ(tampered.WriteReplayFile("root:tampered.pqxr"), S_OK);
+  ASSERT_EQ(tampered.WriteReplayFile("replays:tampered.pqxr"), S_OK);
   MatchSpec::Kill();
   SetReplayOption("ReplayPlayback", "tampered");
   FlowHarness harness;

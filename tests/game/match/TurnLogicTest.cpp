@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "MatchFlowTestSupport.h"
+#include "RecordedDevice.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "tests/support/RecordingLightingLibrary.h"
@@ -366,28 +367,6 @@ TEST_F(TurnLogicTest, OnlyTheCurrentCreatureTakesInputUntilItsTurnEnds) {
     EXPECT_TRUE(linked().empty()) << "turn " << iTurn;
   }
 }
-
-// Device events recorded as the device manager hands them to the input
-// service's callbacks.
-struct RecordedDevice {
-  static void Key(uint32_t uCode, bool bDown) {
-    DeviceEvent event;
-    event.uDeviceKind = kInputDeviceKeyboard;
-    event.uType = kInputControlButton;
-    event.uCode = uCode;
-    event.value.bValue = bDown ? 1 : 0;
-    InputService::KeyboardCallback(nullptr, &event);
-  }
-  static void PadButton(uint32_t uPad, uint32_t uButton, bool bDown) {
-    DeviceEvent event;
-    event.uDeviceKind = kInputDeviceGameController;
-    event.uType = kInputControlButton;
-    event.uDeviceIndex = uPad;
-    event.uCode = uButton;
-    event.value.bValue = bDown ? 1 : 0;
-    InputService::GameControllerCallback(nullptr, &event);
-  }
-};
 
 // A key press goes from the keyboard device through the input service, the
 // raw input translator (listening to the service as the program's does) and the

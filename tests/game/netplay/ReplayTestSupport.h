@@ -1,5 +1,6 @@
-// A "root:" alias over a fresh host folder, as the program's root is, for
-// the tests that write and read replay files. The previous root storage is
+// A "root:" alias over a fresh host folder, as the program's root is, and
+// the replay folder "replays:" over the same folder, for the tests that
+// write and read replay files. The previous root storage is
 // put back and the folder removed at the end.
 #pragma once
 
@@ -30,6 +31,7 @@ class RootFolder {
     m_pPrevious = QebGetDefaultFileSystem();  // kept alive while ours is set
     m_pMulti->AddStorage(m_pHost);
     m_pMulti->AddAlias("root", (m_Path.string() + "/").c_str(), nullptr);
+    m_pMulti->AddAlias("replays", (m_Path.string() + "/").c_str(), nullptr);
     QebSetDefaultFileSystem(m_pMulti.Get());
   }
   ~RootFolder() {

@@ -73,6 +73,21 @@ TEST_F(SysFileTest, RelativePathsAreMadeAbsolute) {
   EXPECT_EQ(sys::AbsoluteHostPath(""), "");
 }
 
+TEST_F(SysFileTest, FoldersAreMadeWithEveryMissingParent) {
+  std::string strWhy;
+  const fs::path deep = m_Dir / "a" / "b" / "c";
+  ASSERT_TRUE(sys::CreateFolders(deep.c_str(), strWhy)) << strWhy;
+  EXPECT_TRUE(fs::is_directory(deep));
+  // Existing folders are no failure, with or without a closing slash.
+  EXPECT_TRUE(sys::CreateFolders((deep.string() + "/").c_str(), strWhy)) << strWhy;
+  // A file on the way is named in the reason.
+  std::ofstream(m_Dir / "file") << "x";
+  EXPECT_FALSE(sys::CreateFolders((m_Dir / "file" / "sub").c_str(), strWhy));
+  EXPECT_NE(strWhy.find((m_Dir / "file").string()), std::string::npos) << strWhy;
+  EXPECT_FALSE(sys::CreateFolders("", strWhy));
+  EXPECT_FALSE(sys::CreateFolders(nullptr, strWhy));
+}
+
 // In a child process: the first SIGTERM is only recorded, the second ends
 // the process at once with 128 + 15.
 TEST(SysSignalTest, FirstStopSignalIsRecordedSecondEndsAtOnce) {

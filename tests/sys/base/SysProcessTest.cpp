@@ -1,11 +1,11 @@
-#include "sys/base/SysProcess.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "sys/base/SysCpu.h"
+#include "sys/base/SysProcess.h"
 #include "sys/base/SysRandom.h"
 
 TEST(SysProcessTest, TheSystemAndTheUserHaveNames) {
@@ -20,6 +20,53 @@ TEST(SysProcessTest, TheSystemAndTheUserHaveNames) {
   if (sys::GetUserName(strUser)) {
     EXPECT_FALSE(strUser.empty());
   }
+}
+
+// The user's data folder follows XDG_DATA_HOME when it is absolute, and
+// HOME's ".local/share" otherwise.
+TEST(SysProcessTest, TheUserDataFolderFollowsTheEnvironment) {
+  const char* pszData = std::getenv("XDG_DATA_HOME");
+  const char* pszHome = std::getenv("HOME");
+  const std::string strData = pszData != nullptr ? pszData : "";
+  const std::string strHome = pszHome != nullptr ? pszHome : "";
+  struct Row {
+    const char* pszData;  // null: unset
+    const char* pszHome;
+    const char* pszProgram;
+    const char* pszFolder;  // null: none
+  };
+  const Row kRows[] = {
+      {"/data", "/home/u", "zarns", "/data/zarns"},
+      {"relative", "/home/u", "zarns", "/home/u/.local/share/zarns"},
+      {nullptr, "/home/u", "zarns", "/home/u/.local/share/zarns"},
+      {nullptr, nullptr, "zarns", nullptr},
+      {nullptr, "", "zarns", nullptr},
+      {"/data", "/home/u", "", nullptr},
+      {"/data", "/home/u", "a/b", nullptr},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(std::string(row.pszData ? row.pszData : "(unset)") + " " +
+                 (row.pszHome ? row.pszHome : "(unset)"));
+    if (row.pszData)
+      setenv("XDG_DATA_HOME", row.pszData, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    if (row.pszHome)
+      setenv("HOME", row.pszHome, 1);
+    else
+      unsetenv("HOME");
+    std::string strFolder = "untouched";
+    EXPECT_EQ(sys::GetUserDataFolder(row.pszProgram, strFolder), row.pszFolder != nullptr);
+    EXPECT_EQ(strFolder, row.pszFolder != nullptr ? row.pszFolder : "untouched");
+  }
+  if (pszData != nullptr)
+    setenv("XDG_DATA_HOME", strData.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (pszHome != nullptr)
+    setenv("HOME", strHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 namespace {

@@ -1,0 +1,30 @@
+// Key scripts come from outside: any text is read or refused with a reason,
+// and what is read holds only changes within the script's limits, in tick
+// order.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sys/input/SysKeyScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  sys::KeyScript script;
+  std::string strWhy;
+  if (!script.Parse(text, strWhy)) {
+    if (strWhy.rfind("line ", 0) != 0 || !script.GetChanges().empty()) std::abort();
+    return 0;
+  }
+  const std::vector<sys::ScriptedKey>& changes = script.GetChanges();
+  if (changes.size() > sys::KeyScript::kMaxChanges) std::abort();
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (changes[i].uKey == 0 || changes[i].uTick > sys::KeyScript::kMaxTick) std::abort();
+    if (i > 0 && changes[i].uTick < changes[i - 1].uTick) std::abort();
+  }
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(sys::KeyScript::kMaxTick, due);
+  if (due.size() != changes.size() || !script.IsDone()) std::abort();
+  return 0;
+}

@@ -1,0 +1,230 @@
+// The whole program as `zarns` runs it, with its first match changed so that
+// its first team is played by a person: a scripted keyboard (/KEYSCRIPT)
+// presses keys in that team's first turn, and the presses go the road of a
+// real key (the system keyboard, the engine's keyboard device, the input
+// service, the raw input translator and the team's default bindings) to the
+// current creature, which walks. The run records the match (/REPLAYRECORD)
+// into a replay folder of its own (/REPLAYFOLDER), never into the data
+// folder. A second run plays that replay (/REPLAYPLAYBACK) with no key
+// script: the replayed presses move the creature just as far, every
+// recorded snapshot and random state agrees with the match, and the match
+// takes the same course to the same end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/app/GameState.h"
+#include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnMan.h"
+#include "game/netplay/ReplayFile.h"
+#include "game/netplay/ReplayFileMan.h"
+#include "shell/QtShell_App.h"
+#include "tests/shell/ShellProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The replay folder both runs use, outside every data copy.
+fs::path ReplayFolder() { return fs::absolute("shellreplay_replays"); }
+
+// Right, then left, then a jump, all inside the first turn (the human
+// team's: the first match's turns last 20 seconds).
+constexpr const char* kKeyScript =
+    "# tick key state\n"
+    "100 205 down\n"
+    "400 205 up\n"
+    "500 203 down\n"
+    "800 203 up\n"
+    "900 28 down\n"
+    "904 28 up\n";
+
+// What the probe saw of the running match, between frames.
+struct ReplayProgramWatch {
+  bool bInMatch = false;
+  // Input events that reached the first team's creatures, and any that
+  // reached one of them while it was not the current creature.
+  uint32_t uTeamInputs = 0;
+  uint32_t uInputsOffTurn = 0;
+  std::vector<uint32_t> lastCounts;
+  std::vector<int32_t> lastCurrent;
+  // How far the first team's first creature got from where it stood when
+  // the first input reached it.
+  bool bStartKnown = false;
+  float fStartX = 0.0f;
+  float fFarthest = 0.0f;
+  // The playback's findings, the last seen.
+  bool bReplaySeen = false;
+  uint32_t uCompares = 0, uDesyncs = 0, uRefused = 0, uRandomCompares = 0, uRandomMismatches = 0;
+  bool bInputsLeft = true;
+};
+ReplayProgramWatch g_ReplayWatch;
+
+// Looks on at the running program through the shell's quit query (between
+// frames); never asks it to quit.
+bool ReplayProgramProbe() {
+  ReplayProgramWatch& w = g_ReplayWatch;
+  const GameState* pState = GameState::GetInstance();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch) || pZarns == nullptr) return false;
+  w.bInMatch = true;
+  const int32_t iCount = pZarns->GetNumZarns();
+  w.lastCounts.resize(static_cast<size_t>(iCount), 0);
+  w.lastCurrent.resize(static_cast<size_t>(iCount), 0);
+  const int32_t iCurrent = pZarns->GetCurrentZarn();
+  for (int32_t i = 0; i < iCount; ++i) {
+    Zarn* pZarn = pZarns->GetZarnEntity(i);
+    if (pZarn == nullptr || pZarn->GetTeamIndex() != 0) continue;
+    const uint32_t uCount = pZarns->GetInputCount(i);
+    const uint32_t uNew = uCount - w.lastCounts[static_cast<size_t>(i)];
+    // Between two looks the turn may have moved on: current now or then.
+    if (uNew > 0 && iCurrent != i && w.lastCurrent[static_cast<size_t>(i)] == 0) w.uInputsOffTurn += uNew;
+    w.uTeamInputs += uNew;
+    w.lastCounts[static_cast<size_t>(i)] = uCount;
+    w.lastCurrent[static_cast<size_t>(i)] = iCurrent == i ? 1 : 0;
+    if (i != 0) continue;
+    const float fX = pZarn->GetLegacyPosition().x;
+    if (!w.bStartKnown && uCount > 0) {
+      w.bStartKnown = true;
+      w.fStartX = fX;
+    }
+    if (w.bStartKnown) w.fFarthest = std::fmax(w.fFarthest, std::fabs(fX - w.fStartX));
+  }
+  if (const ReplayFileMan* pReplay = ReplayFileMan::GetInstance(); pReplay != nullptr && pReplay->IsPlaybackPending()) {
+    w.bReplaySeen = true;
+    w.uCompares = pReplay->GetSnapshotCompareCount();
+    w.uDesyncs = pReplay->GetDesyncCount();
+    w.uRefused = pReplay->GetSnapshotRefusedCount();
+    w.uRandomCompares = pReplay->GetRandomCompareCount();
+    w.uRandomMismatches = pReplay->GetRandomMismatchCount();
+    w.bInputsLeft = pReplay->GetInputCursor().HasCurrent();
+  }
+  return false;
+}
+
+size_t ReplayProgramCount(const std::string& strLog, const std::string& strText) {
+  size_t uCount = 0;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
+  return uCount;
+}
+
+// The match's own lines of the log, in order: its course.
+std::string ReplayProgramMatchLines(const std::string& strLog) {
+  std::istringstream lines(strLog);
+  std::string strOut;
+  for (std::string strLine; std::getline(lines, strLine);)
+    if (strLine.find("Match: ") != std::string::npos) strOut += strLine + "\n";
+  return strOut;
+}
+
+// In its own process (the engine starts once per process): runs the program
+// on a data copy whose first team is a person's, recording or playing, and
+// reports what the probe and the log showed; exits with the program's code.
+// The match's course goes to pszCourse, the creature's walk to pszWalk.
+[[noreturn]] void ReplayProgramRun(bool bRecord, const char* pszCourse, const char* pszWalk) {
+  const std::string strFolder = ReplayFolder().string();
+  // A recording starts from no replay at all: none of an earlier run counts.
+  if (bRecord) fs::remove_all(ReplayFolder());
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&ReplayProgramProbe);
+  bool bDataHoldsReplay = false;
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      bRecord ? "shellreplay_record" : "shellreplay_play", "300", nullptr, strLog, [&](const fs::path& root) {
+        // The first team is a person's: it has no computer character.
+        const fs::path match = root / "Scripts" / "MatchSpecs" / "FirstMatch.txt";
+        std::ifstream in(match);
+        std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string strAI = "Value = \"Earthzarn\";";
+        const size_t uAt = strText.find(strAI);
+        if (uAt != std::string::npos) strText.replace(uAt, strAI.size(), "Value = \"\";");
+        std::ofstream(match) << strText;
+        std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:300 /REPLAYFOLDER:" + strFolder;
+        if (bRecord) {
+          std::ofstream(root / "keys.txt") << kKeyScript;
+          strArgs += " /KEYSCRIPT:" + (root / "keys.txt").string() + " /REPLAYRECORD:first";
+        } else {
+          strArgs += " /REPLAYPLAYBACK:first";
+        }
+        std::ofstream(root / "Default.cfg") << strArgs << "\n";
+      });
+  QtShell_App::SetQuitQuery(nullptr);
+  for (const auto& entry : fs::recursive_directory_iterator(bRecord ? "shellreplay_record" : "shellreplay_play"))
+    bDataHoldsReplay = bDataHoldsReplay || entry.path().extension() == ".pqxr";
+
+  const ReplayProgramWatch& w = g_ReplayWatch;
+  std::string strResult;
+  if (!w.bInMatch) strResult += "NO-MATCH ";
+  if (ReplayProgramCount(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
+  if (ReplayProgramCount(strLog, "BaseMatchLogic: match over") != 1) strResult += "MATCH-NOT-OVER ";
+  if (ReplayProgramCount(strLog, "Replays are recorded into and played from '" + strFolder + "/'") != 1)
+    strResult += "REPLAY-FOLDER-NOT-MOUNTED ";
+  if (bDataHoldsReplay) strResult += "REPLAY-IN-THE-DATA-FOLDER ";
+  // The keys (recording) or the replay (playback) drove the first team's
+  // creature, only while it was the current one, and it walked.
+  if (w.uTeamInputs == 0) strResult += "NO-INPUT-REACHED-THE-CREATURE ";
+  if (w.uInputsOffTurn != 0) strResult += "INPUT-REACHED-A-CREATURE-OFF-ITS-TURN ";
+  if (w.fFarthest < 20.0f) strResult += "THE-CREATURE-DID-NOT-WALK[" + std::to_string(w.fFarthest) + "] ";
+  if (bRecord) {
+    if (ReplayProgramCount(strLog, "Key script: key ") != 6) strResult += "NOT-EVERY-SCRIPTED-KEY-GIVEN ";
+    ReplayFile file;
+    std::ifstream in(ReplayFolder() / "first.pqxr", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (FAILED(file.ParseBytes(bytes.data(), bytes.size()))) {
+      strResult += "NO-REPLAY-FILE ";
+    } else {
+      if (file.CountChunks(ReplayFile::kChunk_Input) == 0) strResult += "NO-INPUT-RECORDED ";
+      if (file.CountChunks(ReplayFile::kChunk_Snapshot) < 4) strResult += "TOO-FEW-SNAPSHOTS ";
+      if (file.CountChunks(ReplayFile::kChunk_MatchSpec) != 1) strResult += "NO-MATCHSPEC ";
+    }
+  } else {
+    // Every recorded snapshot and random state was compared and agreed, and
+    // every recorded input was played.
+    if (!w.bReplaySeen) strResult += "NO-PLAYBACK ";
+    if (w.uCompares < 4 || w.uRandomCompares < 4) strResult += "TOO-FEW-COMPARISONS ";
+    if (w.uDesyncs != 0 || w.uRefused != 0 || w.uRandomMismatches != 0)
+      strResult += "DIFFERENCES[" + std::to_string(w.uDesyncs) + "," + std::to_string(w.uRefused) + "," +
+                   std::to_string(w.uRandomMismatches) + "] ";
+    if (ReplayProgramCount(strLog, "Replay desync") != 0) strResult += "DESYNC-REPORTED ";
+    if (ReplayProgramCount(strLog, "diff == 0") != 0) strResult += "RANDOM-STATE-DIFFERS ";
+    if (w.bInputsLeft) strResult += "INPUTS-NOT-ALL-PLAYED ";
+  }
+  std::ofstream(pszCourse) << ReplayProgramMatchLines(strLog);
+  // Where the walk took the creature, to a hundredth of a unit.
+  std::ofstream(pszWalk) << std::lround(w.fFarthest * 100.0f) << "\n";
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "REPLAY-RUN-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+std::string ReplayProgramReadFile(const char* pszPath) {
+  std::ifstream in(pszPath);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(QtShellReplayProgramTest, ScriptedKeysMoveTheHumanTeamsCreatureAndTheRecordedMatchPlaysBackTheSame) {
+  // (Each run's child process runs this body again up to its own run: the
+  // body's own steps must not undo what the first run left.)
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ReplayProgramRun(true, "shellreplay_record_course.txt", "shellreplay_record_walk.txt"),
+              ::testing::ExitedWithCode(0), "REPLAY-RUN-OK");
+  ASSERT_TRUE(fs::exists(ReplayFolder() / "first.pqxr"));
+  EXPECT_EXIT(ReplayProgramRun(false, "shellreplay_play_course.txt", "shellreplay_play_walk.txt"),
+              ::testing::ExitedWithCode(0), "REPLAY-RUN-OK");
+  const std::string strRecorded = ReplayProgramReadFile("shellreplay_record_course.txt");
+  EXPECT_GT(ReplayProgramCount(strRecorded, "TurnLogic: turn "), 4u);
+  EXPECT_EQ(ReplayProgramReadFile("shellreplay_play_course.txt"), strRecorded);
+  EXPECT_EQ(ReplayProgramReadFile("shellreplay_play_walk.txt"), ReplayProgramReadFile("shellreplay_record_walk.txt"));
+  for (const char* pszPath : {"shellreplay_record", "shellreplay_play", "shellreplay_record_course.txt",
+                              "shellreplay_play_course.txt", "shellreplay_record_walk.txt", "shellreplay_play_walk.txt"})
+    fs::remove_all(pszPath);
+  fs::remove_all(ReplayFolder());
+}
+
+}  // namespace

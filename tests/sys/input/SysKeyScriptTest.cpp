@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sys/input/SysKeyScript.h"
+
+namespace {
+
+// The changes come out in tick order (one tick's in the order written), each
+// once, as their ticks are reached.
+TEST(SysKeyScriptTest, ChangesAreHandedOutInTickOrderWhenTheirTicksCome) {
+  sys::KeyScript script;
+  std::string strWhy;
+  const char* pszText =
+      "# a comment line\n"
+      "  600 205 down   # right\r\n"
+      "\n"
+      "10\t0x1C\tDOWN\n"
+      "600 205 Up\n"
+      "12 28 up";
+  ASSERT_TRUE(script.Parse(pszText, strWhy)) << strWhy;
+  EXPECT_TRUE(strWhy.empty());
+  std::vector<sys::ScriptedKey> due;
+  script.TakeDue(9, due);
+  EXPECT_TRUE(due.empty());
+  script.TakeDue(599, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].uTick, 10u);
+  EXPECT_EQ(due[0].uKey, 0x1C);
+  EXPECT_TRUE(due[0].bPressed);
+  EXPECT_EQ(due[1].uTick, 12u);
+  EXPECT_FALSE(due[1].bPressed);
+  EXPECT_FALSE(script.IsDone());
+  due.clear();
+  script.TakeDue(100000, due);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_TRUE(due[0].bPressed);  // the down written first stays first
+  EXPECT_FALSE(due[1].bPressed);
+  EXPECT_EQ(due[1].uKey, 205);
+  EXPECT_TRUE(script.IsDone());
+  due.clear();
+  script.TakeDue(200000, due);
+  EXPECT_TRUE(due.empty());
+}
+
+// A bad line refuses the whole script, naming the line; a good script read
+// before is gone.
+TEST(SysKeyScriptTest, ABadLineRefusesTheScriptAndNamesTheLine) {
+  struct Row {
+    const char* pszText;
+    const char* pszWhy;
+  };
+  const Row kRows[] = {
+      {"1 205 down\nx 205 down", "line 2: the tick"},
+      {"-1 205 down", "line 1: the tick"},
+      {"100000001 205 down", "line 1: the tick"},
+      {"99999999999999999999 205 down", "line 1: the tick"},
+      {"0x10 205 down", "line 1: the tick"},
+      {"1 0 down", "line 1: the key"},
+      {"1 256 down", "line 1: the key"},
+      {"1 0x100 down", "line 1: the key"},
+      {"1 0x down", "line 1: the key"},
+      {"1 Right down", "line 1: the key"},
+      {"1 205", "line 1: the state"},
+      {"1 205 pressed", "line 1: the state"},
+      {"\n\n1 205 down up", "line 3: a change is"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszText);
+    sys::KeyScript script;
+    std::string strWhy;
+    ASSERT_TRUE(script.Parse("5 30 down", strWhy));
+    EXPECT_FALSE(script.Parse(row.pszText, strWhy));
+    EXPECT_EQ(strWhy.rfind(row.pszWhy, 0), 0u) << strWhy;
+    EXPECT_TRUE(script.GetChanges().empty());
+    EXPECT_TRUE(script.IsDone());
+  }
+  // The number of changes is capped.
+  std::string strMany;
+  for (uint32_t i = 0; i <= sys::KeyScript::kMaxChanges; ++i) strMany += "1 30 down\n";
+  sys::KeyScript script;
+  std::string strWhy;
+  EXPECT_FALSE(script.Parse(strMany, strWhy));
+  EXPECT_EQ(strWhy, "line 65537: a script holds at most 65536 changes");
+}
+
+}  // namespace
