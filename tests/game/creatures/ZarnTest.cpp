@@ -730,6 +730,43 @@ TEST_F(ZarnManCountTest, ADrownedCreatureLeavesItsTeamWithoutThatUnitAndTheLastD
   EXPECT_EQ(t, 0);
 }
 
+// A creature that went into the sea keeps its health until its drowning
+// damage is applied: it must not be handed a turn meanwhile (the turn would
+// end at once and the creature be declared dead during the next one).
+TEST_F(ZarnManCountTest, ASinkingCreatureIsPassedOverByTheTurnOrder) {
+  Open({2, 2}, true);
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  int32_t a = -1, t = -1, z = -1, u = -1;
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  const uint32_t uTeam = static_cast<uint32_t>(t);
+  const int32_t iNext = z;
+  const uint32_t uNextUnit = static_cast<uint32_t>(u);
+  Zarn* pNext = m_pZarns->GetZarnEntity(iNext);
+  // Just gone into the sea: drowning starts at its next update.
+  pNext->SetPendingState(ZarnState_Drowning);
+  EXPECT_FALSE(pTeams->IsUnitTurnable(uTeam, uNextUnit));
+  pNext->SetState(ZarnState_Drowning);
+  m_pZarns->LogicUpdate(TaskMan::kLogicStep);
+  EXPECT_GT(pNext->GetHealth(), 0);
+  EXPECT_TRUE(m_pZarns->IsInPlay(iNext));
+  EXPECT_TRUE(pTeams->IsUnitAlive(uTeam, uNextUnit));
+  EXPECT_FALSE(pTeams->IsUnitTurnable(uTeam, uNextUnit));
+  // Its team mate plays instead.
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  EXPECT_EQ(t, static_cast<int32_t>(uTeam));
+  EXPECT_NE(z, iNext);
+  EXPECT_EQ(pTeams->GetNextTurnZarn(uTeam), z);
+  // With both of its creatures sinking the team has nobody to play.
+  m_pZarns->GetZarnEntity(z)->SetState(ZarnState_Drowning);
+  EXPECT_TRUE(pTeams->IsTeamInPlay(uTeam));
+  EXPECT_FALSE(pTeams->IsTeamPlayable(uTeam));
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  EXPECT_NE(t, static_cast<int32_t>(uTeam));
+}
+
 TEST_F(ZarnManCountTest, AMatchOfMoreThan48CreaturesIsRefusedBeforeAnyIsMade) {
   Open({25, 24});
   EXPECT_TRUE(m_pZarns->WasRefused());
