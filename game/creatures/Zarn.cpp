@@ -685,6 +685,13 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     }
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && (d.m_SpeechRequests & 0x01))
       pSpeech->OnCrateCollected(GetZarnIndex(), d.m_SpeechId);
+    // A be-hit line at most once per "ZarnBeHitSpeechFrequency" seconds.
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+        pSpeech != nullptr && (d.m_SpeechRequests & kSpeech_BeHit) &&
+        fLogicalTime - m_fLastBeHitTime > m_Tun.fBeHitSpeechFrequency) {
+      m_fLastBeHitTime = fLogicalTime;
+      pSpeech->OnBeHit(GetZarnIndex());
+    }
     d.m_SpeechEvents = 0;
     d.m_SpeechRequests = 0;
     d.m_LandingSoundPending = d.m_GraveImpactPending = d.m_DeathSoundPending = 0;
@@ -1398,9 +1405,21 @@ bool Zarn::ApplyExplosion(const ExplosionDesc& desc) {
   if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsInVehicle() || getTaskType() == TaskType_ZarnKamikazing)
     return false;
   if (!PhysicsEntity::ApplyExplosion(desc)) return false;
+  Data& d = m_ZarnLd;
   // Blown off the rope when the explosion reaches it (its let-go request
-  // goes to the rope at the next gadget exchange), else tumbling.
-  if (IsInPlay(false, false)) Blast(RopeHitByExplosion(desc));
+  // goes to the rope at the next gadget exchange), else tumbling. Another
+  // simulation's explosion moves the creature but does not blast it.
+  if (IsInPlay(false, false) && desc.m_SimulationID == GetSimulationID()) {
+    d.m_ExplosionFallDamage = desc.m_ZarnFlag ? 1 : 0;
+    Blast(RopeHitByExplosion(desc));
+  }
+  // The first creature of the real match that one explosion reaches asks
+  // for its be-hit line; the explosion is marked so no other one does.
+  if (!IsInSimulation() && desc.m_SimulationID == ExplosionDesc::kInvalidSimID && !desc.m_ZarnReacted &&
+      (d.m_ZarnFlags & kZarn_Removed) == 0) {
+    d.m_SpeechRequests |= kSpeech_BeHit;
+    desc.m_ZarnReacted = true;
+  }
   return true;
 }
 

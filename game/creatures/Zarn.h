@@ -55,6 +55,9 @@ class Zarn : public PhysicsEntity {
   static constexpr uint8_t kEvent_TeamOut = 0x10;
   static constexpr uint8_t kEvent_Died = 0x20;
   static constexpr uint8_t kEvent_TurnDone = 0x40;
+  // Speech requests: a crate's speech id, a be-hit line.
+  static constexpr uint8_t kSpeech_CrateId = 0x01;
+  static constexpr uint8_t kSpeech_BeHit = 0x02;
   // Death causes.
   static constexpr int32_t kDeath_Damage = 0;
   static constexpr int32_t kDeath_Drowned = 4;

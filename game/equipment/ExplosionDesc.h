@@ -108,8 +108,11 @@ struct ExplosionDesc {
   float m_RumbleDuration;
   float m_RumbleDropoffStart;
   float m_RumbleDropoffEnd;
-  bool m_ZarnFlag;     // copied into each creature hit
-  bool m_ZarnReacted;  // set by the first real creature that reacts
+  bool m_ZarnFlag;  // copied into each creature hit: it takes fall damage on landing
+  // The be-hit mark, set by the first creature of the real match that
+  // reacts (speaks) so that one explosion makes one creature speak at most.
+  // Entities take the explosion as const; the mark is all they may change.
+  mutable bool m_ZarnReacted;
   int32_t m_DamageGroup;
   bool m_RangeSet;
   float m_Range;

@@ -15,14 +15,14 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
-#include "game/match/BaseTurnStats.h"
-#include "game/teams/TeamLogic.h"
-#include "qeb/xbase/QebAssertCapture.h"
-
+#include "game/equipment/ExplosionDesc.h"
 #include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
 
@@ -61,6 +61,18 @@ class ZarnTestZarn : public Zarn {
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
 };
+
+// A main-game explosion numbered (1, serial) at (x, y) that reaches 200
+// units and hurts by 5 with a light push.
+ExplosionDesc MainGameExplosion(float x, float y, uint32_t uSerial) {
+  ExplosionDesc desc(x, y);
+  desc.m_Handle = {1u, uSerial};
+  desc.m_ShockRangeMax = desc.m_PushRangeMax = 200.0f;
+  desc.m_ShockDamageMin = desc.m_ShockDamageMax = 5.0f;
+  desc.m_PushForceMin = desc.m_PushForceMax = 1.0f;
+  desc.CalculateRange();
+  return desc;
+}
 
 class ZarnTest : public ::testing::Test {
  protected:
@@ -235,6 +247,27 @@ TEST_F(ZarnTest, FallDamageGrowsWithTheImpactSpeedAboveTheMinimum) {
   EXPECT_EQ(p->ComputeFallDamage(8.67f), 0);
   EXPECT_EQ(p->ComputeFallDamage(20.0f), 40);
   EXPECT_EQ(p->ComputeFallDamage(30.0f), static_cast<int32_t>(0.07f * (50.0f * (30.0f - 8.67f))) + 1);
+}
+
+// The creature flag of an explosion asks for fall damage when the creature
+// it blasted lands, even with "FallDamageAfterExplosions" off.
+TEST_F(ZarnTest, AnExplosionThatAsksForFallDamageHurtsTheBlastedCreatureWhenItLands) {
+  GameOptions::SetBool("FallDamageAfterExplosions", false);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  for (const bool bAsks : {false, true}) {
+    ZarnTestZarn* p = MakeOnFloor(bAsks ? 300.0f : 40.0f);
+    const CollisionVec2 at = p->GetLegacyPosition();
+    ExplosionDesc desc = MainGameExplosion(at.x - 10.0f, at.y, bAsks ? 2u : 1u);
+    desc.m_ZarnFlag = bAsks;
+    ASSERT_TRUE(p->ApplyExplosion(desc)) << bAsks;
+    EXPECT_EQ(p->GetState(), ZarnState_Blasted) << bAsks;
+    EXPECT_EQ(p->Ld().m_FallDamageLevel, 0) << bAsks;
+    p->SetVelocityXY(0.0f, 20.0f);
+    p->Collide(nullptr, 3);
+    EXPECT_EQ(p->Ld().m_FallDamageDue, bAsks ? 40 : 0) << bAsks;
+    EXPECT_EQ(p->Ld().m_ExplosionFallDamage, 0) << bAsks;  // spent by the landing
+  }
 }
 
 TEST_F(ZarnTest, ASurrenderedCreatureTakesNoDamageAndTheCurrentOneEndsItsTurn) {
@@ -839,6 +872,41 @@ TEST_F(ZarnSpeechEntityTest, AnEnemyNearbyRemarksOnceAndNeverTwiceWithin300Secon
   m_pSpeech->OnTurnEnd();  // remarks only during a turn
   PutBeside(a, 10.0f);
   m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+}
+
+// One explosion makes one creature speak: the first it reaches. A creature
+// hit again within "ZarnBeHitSpeechFrequency" seconds keeps quiet.
+TEST_F(ZarnSpeechEntityTest, OnlyTheFirstCreatureAnExplosionReachesSaysItsBeHitLine) {
+  const int32_t a = m_pZarns->FindZarn(1, 0), b = m_pZarns->FindZarn(1, 1);
+  PutBeside(a, 400.0f);
+  PutBeside(b, 420.0f);
+  Zarn* pA = m_pZarns->GetZarnEntity(a);
+  Zarn* pB = m_pZarns->GetZarnEntity(b);
+  const CollisionVec2 at = pA->GetLegacyPosition();
+  const ExplosionDesc first = MainGameExplosion(at.x + 10.0f, at.y, 1u);
+  ASSERT_TRUE(pA->ApplyExplosion(first));
+  ASSERT_TRUE(pB->ApplyExplosion(first));
+  EXPECT_TRUE(first.m_ZarnReacted);
+  pA->LogicUpdate(10.0f);
+  pB->LogicUpdate(10.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":FireDamage"});
+  // Half a second later: asked, not said.
+  const ExplosionDesc second = MainGameExplosion(at.x + 10.0f, at.y, 2u);
+  ASSERT_TRUE(pA->ApplyExplosion(second));
+  EXPECT_TRUE(second.m_ZarnReacted);
+  pA->LogicUpdate(10.5f);
+  EXPECT_TRUE(Take().empty());
+  // More than a second after the last line: said again.
+  const ExplosionDesc third = MainGameExplosion(at.x + 10.0f, at.y, 3u);
+  ASSERT_TRUE(pA->ApplyExplosion(third));
+  pA->LogicUpdate(11.5f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":FireDamage"});
+  // An explosion that a creature already reacted to makes none speak.
+  const ExplosionDesc marked = MainGameExplosion(at.x + 10.0f, at.y, 4u);
+  marked.m_ZarnReacted = true;
+  ASSERT_TRUE(pB->ApplyExplosion(marked));
+  pB->LogicUpdate(20.0f);
   EXPECT_TRUE(Take().empty());
 }
 
