@@ -203,6 +203,17 @@ void Zarn::Initialize() {
   d.m_TouchedCrates[0] = d.m_TouchedCrates[1] = -1;
   d.m_TouchedCrateCount = 0;
   ReadTunables();
+  ReadDeathExplosion();
+}
+
+void Zarn::ReadDeathExplosion() {
+  QebScript::Datum* pDatum = nullptr;
+  if (GameOptions::GetDatum("ZarnDeathExplosion", pDatum) < 0 || pDatum == nullptr) {
+    ZarnLocal::Report(__LINE__, "!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\"");
+    m_DeathExplosion = ExplosionDesc();
+    return;
+  }
+  m_DeathExplosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
 }
 
 void Zarn::ReadTunables() {
@@ -1068,7 +1079,7 @@ int32_t Zarn::ComputeFallDamage(float v) const {
   return static_cast<int32_t>(fScale * (static_cast<float>(L) * dv)) + m_Tun.iFallDamageConstant;
 }
 
-void Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity*) {
+bool Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther, bool bTumbling) {
   Data& d = m_ZarnLd;
   d.m_MaxImpactX = std::fmax(d.m_MaxImpactX, std::fabs(vx));
   d.m_MaxImpactY = std::fmax(d.m_MaxImpactY, std::fabs(vy));
@@ -1090,6 +1101,35 @@ void Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntit
     d.m_FallDamageDue = d.m_FallDamageDue > 100000 - iDamage ? 100000 : d.m_FallDamageDue + iDamage;
     if (!IsInSimulation()) d.m_SpeechEvents |= 0x4000;
   }
+  if (bTumbling && pOther != nullptr && pOther->getTaskType() == TaskType_Land) {
+    d.m_LandingSoundPending = 1;
+    d.m_ImpactSoundIntensity = GetImpactIntensity();
+    if (iDamage > 0) return TwangCheck();
+  }
+  return false;
+}
+
+bool Zarn::TwangCheck() {
+  Data& d = m_ZarnLd;
+  const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
+  const float fSpeedSq = vx * vx + vy * vy;
+  if (fSpeedSq < m_Tun.fTwangMinSpeedSq) return false;
+  if (fSpeedSq == 0.0f) {
+    ZarnLocal::Report(__LINE__, "x * x + y * y != 0.0f");
+    return false;
+  }
+  if (vy / std::sqrt(fSpeedSq) < m_Tun.fTwangCosMaxAngle) return false;
+  const float x = m_PhysLd.m_Position.x, y = m_PhysLd.m_Position.y;
+  const int32_t iReach = static_cast<int32_t>(std::fabs(vy));
+  bool bFree = false;
+  for (int32_t i = 0; i <= iReach && !bFree; ++i)
+    bFree = QueryCollisionAt(x, y - static_cast<float>(i)) == nullptr;
+  if (!bFree) return false;
+  d.m_ImpactIntensity = d.m_MaxImpactX = d.m_MaxImpactY = 0.0f;
+  SetVelocityXY(0.0f, 0.0f);
+  SetSpin(0.0f);
+  if (m_pPoser && !IsInSimulation()) m_pPoser->SetAction(12u);
+  return true;
 }
 
 bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
@@ -1114,7 +1154,7 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
         d.m_LandingSoundPending = 1;
         d.m_ImpactSoundIntensity = GetImpactIntensity();
         d.m_GadgetParams.m_InputFlags |= 1u;
-        ApplyImpactRules(iDirection, vx, vy, pOther);
+        ApplyImpactRules(iDirection, vx, vy, pOther, false);
         d.m_StatePending = ZarnState_Landing;
         SetVelocityXY(0.0f, 0.0f);
         SetSpin(0.0f);
@@ -1132,8 +1172,14 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
     if (s == ZarnState_Blasted && d.m_ExplosionFallDamage) {
       ArmFallDamage();
       d.m_ExplosionFallDamage = 0;
+    } else if (s == ZarnState_Blasted && pOther != nullptr && pOther->getTaskType() == TaskType_Land) {
+      // Blasted by an explosion that asked for no fall damage: a hard
+      // landing on land may stop it dead.
+      d.m_LandingSoundPending = 1;
+      d.m_ImpactSoundIntensity = GetImpactIntensity();
+      if (TwangCheck()) return true;
     }
-    ApplyImpactRules(iDirection, vx, vy, pOther);
+    if (ApplyImpactRules(iDirection, vx, vy, pOther, true)) return true;
   }
   const bool bHandled = PhysicsEntity::Collide(pOther, iDirection);
   const int32_t s2 = GetStateOrPending();
@@ -1157,12 +1203,65 @@ bool Zarn::CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPu
     PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
     return false;
   }
+  if (IsJumpingUpInto(pMover)) return PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
   if (iKind == TaskType_ZarnMoving && pMover->GetClass()->IsKindOf(&Zarn::c_class) &&
       ZarnLocal::IsTumbleState(static_cast<Zarn*>(pMover)->GetStateOrPending()))
     return PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
   const int32_t s = GetStateOrPending();
   if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s)) return PhysicsEntity::CollideWithEntity(pMover, iDirection, false);
   return false;
+}
+
+bool Zarn::IsJumpingUpInto(PhysicsEntity* pMover) {
+  if (pMover == nullptr || pMover->getTaskType() != TaskType_ZarnJumping) return false;
+  const float dx = pMover->GetLegacyPosition().x - m_PhysLd.m_Position.x;
+  const float dy = pMover->GetLegacyPosition().y - m_PhysLd.m_Position.y;  // y grows downwards
+  return dy > 8.0f && std::fabs(dx) < std::fabs(dy);
+}
+
+bool Zarn::TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) {
+  const int32_t iKind = pMover != nullptr ? pMover->getTaskType() : TaskType_Invalid;
+  if (iKind == TaskType_Crate) {
+    TouchCrate(pMover, true, false);
+    return false;
+  }
+  // State changes made here, on the mover's worker, are left pending for
+  // this creature's next update on the logic thread.
+  if (IsJumpingUpInto(pMover)) {
+    m_ZarnLd.m_StatePending = ZarnState_Falling;
+  } else if (iKind == TaskType_ZarnMoving && pMover->GetClass()->IsKindOf(&Zarn::c_class)) {
+    Zarn* pOther = static_cast<Zarn*>(pMover);
+    if (ZarnLocal::IsTumbleState(pOther->GetStateOrPending())) PushedBy(*pOther);
+  }
+  const int32_t s = GetStateOrPending();
+  if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s))
+    return PhysicsEntity::TransferMomentum(pMover, iDirection);
+  return false;
+}
+
+void Zarn::PushedBy(Zarn& rOther) {
+  Data& d = m_ZarnLd;
+  const int32_t sOther = rOther.GetStateOrPending();
+  if (ZarnLocal::IsTumbleState(GetStateOrPending()) && m_Tun.bNewCollisionVelocityTransfer) return;
+  float fPush = rOther.m_PhysLd.m_Velocity.x;
+  bool bApply = true;
+  if (m_Tun.fPushFrictionDecay < 1.0f && d.m_PushFrictionTimer >= m_Tun.fPushFrictionMinPrawnSecs) {
+    d.m_fZarnPushFriction *= m_Tun.fPushFrictionDecay;
+    fPush *= d.m_fZarnPushFriction;
+    bApply = std::fabs(fPush) >= 1e-9f;
+  }
+  if (bApply) ApplyImpulse(fPush, 0.0f, 0.0f);
+  if (GetStateOrPending() != sOther) d.m_StatePending = IsCurrent() ? ZarnState_Sliding : sOther;
+}
+
+void Zarn::Rebound() {
+  PhysicsEntity::Rebound();
+  Data& d = m_ZarnLd;
+  const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
+  if (d.m_ReboundBoost && std::fabs(vx) + std::fabs(vy) < 16.0f) {
+    d.m_ReboundBoost = 0;
+    ApplyImpulse(vx, vy, 0.0f);
+  }
 }
 
 void Zarn::UpdatePushFriction() {
@@ -1339,6 +1438,16 @@ void Zarn::KamikazeDeath() {
   }
   Explode(GetLegacyPosition());
   SetState(ZarnState_Dead);
+}
+
+bool Zarn::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point) {
+  // Without a death explosion in the options the description has no reach:
+  // an explosion of no range is refused by the explosion manager.
+  if (!m_DeathExplosion.m_RangeSet || !(m_DeathExplosion.m_Range > 0.0f)) return false;
+  desc = m_DeathExplosion;
+  desc.SetPosition(point.x + m_DeathExplosion.m_X, point.y + m_DeathExplosion.m_Y);
+  desc.CalculateRange();
+  return true;
 }
 
 float Zarn::GetDeathDelay() { return m_pPoser ? m_pPoser->GetDeathDelay() : 0.0f; }

@@ -19,6 +19,7 @@
 #include "game/creatures/ZarnEntityJob.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnState.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/PropertyInput.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
@@ -403,6 +404,14 @@ class Zarn : public PhysicsEntity {
   void ArmFallDamage() { m_ZarnLd.m_FallDamageLevel = static_cast<int32_t>(m_Tun.uFallDamageLevel); }
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  // Another entity's contact: a crate is collected, a creature jumping up
+  // into this one knocks it off its feet, a tumbling one pushes it.
+  bool TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) override;
+  // A rope rebound; a gadget's rebound boost doubles a slow one once.
+  void Rebound() override;
+  // A hard, near-vertical landing that stops the creature dead where it
+  // finds free space above it within its fall speed.
+  bool TwangCheck();
   void UpdatePushFriction();
 
   // Damage, death, drowning, poison.
@@ -414,6 +423,11 @@ class Zarn : public PhysicsEntity {
   // off its own explosion where it is.
   void KamikazeDeath();
   float GetDeathDelay() override;
+  // The death explosion ("ZarnDeathExplosion" of the game options) at the
+  // point moved by its own epicentre offset, its range computed; false
+  // when the options give none (the creature then dies without one).
+  bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point) override;
+  const ExplosionDesc& GetDeathExplosion() const { return m_DeathExplosion; }
   bool IsOutOfPlay() override;
   void RemoveFromPlay() override;
   void OnEnteredSea() override;
@@ -497,11 +511,18 @@ class Zarn : public PhysicsEntity {
  protected:
   void RunPreStepJobs() override;
   void ReadTunables();
+  void ReadDeathExplosion();
   void StartDrowning();
   void DrowningStep();
   void Launch();
   void Aftertouch();
-  void ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther);
+  // The impact rules of a landing; for a tumbling one (bTumbling), true
+  // when the twang check handled the collision.
+  bool ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther, bool bTumbling);
+  // A creature jumping up into this one from more than 8 pixels below and
+  // within 45 degrees of straight below.
+  bool IsJumpingUpInto(PhysicsEntity* pMover);
+  void PushedBy(Zarn& rOther);
   void PosterUpdate();
   bool CanWalk();
   void SetLegacyAnim(int32_t iNumber);
@@ -513,6 +534,7 @@ class Zarn : public PhysicsEntity {
   Tunables m_Tun;
   int32_t m_aStateInterest[ZarnState_MAX];
   int32_t m_aTurnInterest[5];
+  ExplosionDesc m_DeathExplosion;
   ZarnEntityJob m_ZarnJob;
   QebPtr<ZarnPoser> m_pPoser;
   float m_fLastBeHitTime;

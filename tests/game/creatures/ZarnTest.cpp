@@ -16,11 +16,14 @@
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -60,6 +63,7 @@ class ZarnTestZarn : public Zarn {
   void SetLanded(bool b) { m_PhysLd.m_Landed = b ? kLanded : kNotLanded; }
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
+  using Zarn::PushedBy;
 };
 
 // A main-game explosion numbered (1, serial) at (x, y) that reaches 200
@@ -268,6 +272,175 @@ TEST_F(ZarnTest, AnExplosionThatAsksForFallDamageHurtsTheBlastedCreatureWhenItLa
     EXPECT_EQ(p->Ld().m_FallDamageDue, bAsks ? 40 : 0) << bAsks;
     EXPECT_EQ(p->Ld().m_ExplosionFallDamage, 0) << bAsks;  // spent by the landing
   }
+}
+
+// A dying creature explodes with the game options' death explosion, where
+// it lies moved by the explosion's own epicentre offset; without one in the
+// options it is reported and the creature dies without an explosion.
+TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
+  QebAssertCapture asserts;
+  ZarnTestZarn* pBare = Make(10.0f, 0.0f);
+  EXPECT_TRUE(asserts.HasExpression("!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\""));
+  ExplosionDesc none;
+  EXPECT_FALSE(pBare->GetExplosionDesc(none, CollisionVec2{10.0f, 0.0f}));
+
+  const char kOptions[] =
+      "GameOptions = { ZarnDeathExplosion = { EpicentreOffsetX = 2; EpicentreOffsetY = 3; PushYOffset = 4;"
+      " LandGougeRadius = 20; ShockRangeMin = 5; ShockRangeMax = 30; ShockDamageMin = 5; ShockDamageMax = 20;"
+      " PushRangeMin = 5; PushRangeMax = 40; PushForceMin = 1; PushForceMax = 4; RepeatHitTimer = -1;"
+      " MaxRepeatDamage = 0; LimitDamage = false; DegradeDamage = false; ShakeMagnitudeX = 0; "
+      "ShakeMagnitudeY = 0;"
+      " ShakeFrequencyX = 0; ShakeFrequencyY = 0; ShakeDuration = 0; ShakeFadeOffDuration = 0;"
+      " ExplosionSoundName = \"\"; ExplosionParticleName = \"\"; ExplosionInterest = \"High\";"
+      " GibletFrequencyScale = 1; } }";
+  QebPtr<QebScript::Datum> pFile = QebScript::Datum::Parse("test", kOptions, kOptions + sizeof(kOptions) - 1);
+  ASSERT_TRUE(pFile);
+  GameOptions::Merge(pFile.Get());
+  asserts.Clear();
+  ZarnTestZarn* p = MakeOnFloor(60.0f);
+  EXPECT_FALSE(asserts.HasExpression("!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\""));
+  ExplosionDesc desc;
+  ASSERT_TRUE(p->GetExplosionDesc(desc, CollisionVec2{100.0f, 50.0f}));
+  EXPECT_FLOAT_EQ(desc.m_X, 102.0f);
+  EXPECT_FLOAT_EQ(desc.m_Y, 47.0f);
+  EXPECT_TRUE(desc.m_RangeSet);
+  EXPECT_FLOAT_EQ(desc.m_Range, 40.0f);
+  EXPECT_FLOAT_EQ(desc.m_ShockDamageMax, 20.0f);
+
+  // Its death: the explosion goes to the explosion manager where it lies.
+  PhysicsMan::InstallStartUpHooks(nullptr);
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  pExplosions->Initialize();
+  const CollisionVec2 at = p->GetLegacyPosition();
+  p->SetPositionXY(at.x, -at.y);  // as the physics step keeps it
+  p->SetHealth(0);
+  ASSERT_TRUE(p->ScheduleDeath());
+  EXPECT_EQ(p->GetState(), ZarnState_LandDieing);
+  for (int32_t t = 0; t < 120 && pExplosions->GetCount() == 0; ++t)
+    p->LogicUpdate(static_cast<float>(t) / 60.0f);
+  ASSERT_EQ(pExplosions->GetCount(), 1u);
+  const ExplosionDesc& out = pExplosions->GetEntry(0).m_Desc;
+  EXPECT_FLOAT_EQ(out.m_X, at.x + 2.0f);
+  EXPECT_FLOAT_EQ(out.m_Y, at.y - 3.0f);
+  EXPECT_TRUE(out.HasHandle());
+  EXPECT_FLOAT_EQ(out.m_LandGougeRadius, 20.0f);
+  pExplosions = nullptr;
+  ExplosionMan::SetApplyHook(nullptr);
+}
+
+// A hard, near-vertical landing on land ("ZarnTwangMinSpeed" 20,
+// "ZarnTwangMaxAngleDeg" 10) stops a blasted creature, or a tumbling one that
+// takes fall damage, dead: no speed and no impact record left.
+TEST_F(ZarnTest, AHardNearVerticalLandingOnLandStopsATumblingCreatureDead) {
+  m_pWorld->AddLandEntity();
+  PhysicsEntity* pLand = m_pWorld->m_pLandEntity.Get();
+  ASSERT_EQ(pLand->getTaskType(), TaskType_Land);
+  const struct {
+    int32_t iState;
+    bool bArmed;
+    float vx, vy;
+    bool bTwang;
+  } kCases[] = {
+      {ZarnState_Blasted, false, 0.0f, 25.0f, true},    // straight down, fast
+      {ZarnState_Blasted, false, 10.0f, 25.0f, false},  // 22 degrees off vertical
+      {ZarnState_Blasted, false, 0.0f, 15.0f, false},   // too slow
+      {ZarnState_Prawning, true, 0.0f, 25.0f, true},    // tumbling into fall damage
+      {ZarnState_Prawning, false, 0.0f, 25.0f, false},  // no fall damage: no twang
+  };
+  float x = 0.0f;
+  for (const auto& c : kCases) {
+    ZarnTestZarn* p = Make(x += 40.0f, 0.0f);
+    p->SetState(c.iState);
+    if (c.bArmed) p->ArmFallDamage();
+    p->SetVelocityXY(c.vx, c.vy);
+    const bool bHandled = p->Collide(pLand, 3);
+    EXPECT_EQ(
+        bHandled && p->GetVelocity().x == 0.0f && p->GetVelocity().y == 0.0f && p->Ld().m_MaxImpactY == 0.0f,
+        c.bTwang)
+        << c.iState << " " << c.vx << " " << c.vy;
+    if (!c.bTwang) {
+      EXPECT_EQ(p->Ld().m_MaxImpactY, c.vy) << c.iState;  // the impact is on record
+    }
+    EXPECT_EQ(p->Ld().m_LandingSoundPending, 1) << c.iState;
+  }
+}
+
+// A tumbling creature pushes a standing one along with its horizontal speed;
+// after "ZarnPushFrictionMinPrawnSecs" of tumbling each push is worn down by
+// the decay (0.5: half, then a quarter).
+TEST_F(ZarnTest, ATumblingCreaturePushesAnotherAndPushFrictionWearsThePushDown) {
+  ZarnTestZarn* pPusher = Make(40.0f, 0.0f);
+  pPusher->SetState(ZarnState_Prawning);
+  pPusher->SetVelocityXY(4.0f, 0.0f);
+  ZarnTestZarn* pPushed = Make(60.0f, 0.0f);
+  pPushed->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);  // friction off: the whole push
+  EXPECT_EQ(pPushed->GetPendingState(), ZarnState_Prawning);
+  pPushed->SetVelocityXY(0.0f, 0.0f);
+  pPushed->Tun().fPushFrictionDecay = 0.5f;
+  pPushed->Tun().fPushFrictionMinPrawnSecs = 1.0f;
+  pPushed->Ld().m_PushFrictionTimer = 0.5f;  // not long enough yet
+  pPushed->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);
+  pPushed->Ld().m_PushFrictionTimer = 1.0f;
+  for (const float fExpected : {6.0f, 7.0f}) {
+    pPushed->PushedBy(*pPusher);
+    EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, fExpected);
+  }
+  // The current creature is knocked into sliding whatever pushes it.
+  ZarnTestZarn* pCurrent = Make(100.0f, 0.0f);
+  pCurrent->SetCurrent(true);
+  pCurrent->PushedBy(*pPusher);
+  EXPECT_EQ(pCurrent->GetPendingState(), ZarnState_Sliding);
+  // With the newer rule two tumbling creatures do not push each other.
+  ZarnTestZarn* pTumbling = Make(140.0f, 0.0f);
+  pTumbling->SetState(ZarnState_Sliding);
+  pTumbling->Tun().bNewCollisionVelocityTransfer = true;
+  pTumbling->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pTumbling->GetVelocity().x, 0.0f);
+  EXPECT_EQ(pTumbling->GetPendingState(), ZarnState_MAX);
+}
+
+// The momentum exchange: a creature jumping up into this one from well below
+// knocks it into falling; a standing creature takes nothing from a creature
+// that merely walks into it.
+TEST_F(ZarnTest, ACreatureJumpingUpIntoAnotherKnocksItIntoFalling) {
+  ZarnTestZarn* pAbove = Make(100.0f, 50.0f);
+  ZarnTestZarn* pBelow = Make(103.0f, 70.0f);
+  pBelow->SetState(ZarnState_Jumping);
+  pBelow->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);  // as the physics step takes it
+  pBelow->SetVelocityXY(0.0f, -5.0f);
+  pAbove->TransferMomentum(pBelow, 3);
+  EXPECT_EQ(pAbove->GetPendingState(), ZarnState_Falling);
+  // Beside it, not below: nothing.
+  ZarnTestZarn* pBeside = Make(200.0f, 70.0f);
+  ZarnTestZarn* pJumper = Make(220.0f, 72.0f);
+  pJumper->SetState(ZarnState_Jumping);
+  pJumper->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);
+  EXPECT_FALSE(pBeside->TransferMomentum(pJumper, 2));
+  EXPECT_EQ(pBeside->GetPendingState(), ZarnState_MAX);
+  EXPECT_FLOAT_EQ(pBeside->GetVelocity().x, 0.0f);
+}
+
+// A gadget's rebound boost doubles a slow rope rebound once.
+TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
+  GameOptions::SetFloat("NinjaRopeBounce", 0.5f);
+  ZarnTestZarn* pPlain = Make(40.0f, 0.0f);
+  ZarnTestZarn* pBoosted = Make(80.0f, 0.0f);
+  pBoosted->Ld().m_ReboundBoost = 1;
+  for (ZarnTestZarn* p : {pPlain, pBoosted}) {
+    p->SetVelocityXY(3.0f, -4.0f);
+    p->Rebound();
+  }
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, 2.0f * pPlain->GetVelocity().x);
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().y, 2.0f * pPlain->GetVelocity().y);
+  EXPECT_NE(pPlain->GetVelocity().x, 0.0f);
+  EXPECT_EQ(pBoosted->Ld().m_ReboundBoost, 0);
+  for (ZarnTestZarn* p : {pPlain, pBoosted}) {
+    p->SetVelocityXY(3.0f, -4.0f);
+    p->Rebound();
+  }
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, pPlain->GetVelocity().x);
 }
 
 TEST_F(ZarnTest, ASurrenderedCreatureTakesNoDamageAndTheCurrentOneEndsItsTurn) {
