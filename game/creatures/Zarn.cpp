@@ -1396,6 +1396,12 @@ void Zarn::CountLoss() {
     pRound->AddTeamKills(iCurTeam, 1);
 }
 
+bool Zarn::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
+  const bool bTaken = PhysicsEntity::TakeDamage(iDamage, iType, iSimulationID);
+  if (iSimulationID == ExplosionDesc::kInvalidSimID && IsUsingStaticGun()) LeaveVehicle(ZarnState_Standing);
+  return bTaken;
+}
+
 bool Zarn::ScheduleDeath() {
   Data& d = m_ZarnLd;
   if (!CanScheduleDeath()) return false;
@@ -1487,6 +1493,7 @@ void Zarn::StartDrowning() {
   if (d.m_State != ZarnState_Drowning) ZarnLocal::Report(__LINE__, "GetState() == ZarnState_Drowning");
   SetCollisionTypeMask(0x40000);
   if (IsInSimulation()) return;
+  if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
   if (!IsSurrendered()) {
     // The replay's died and team-out events, as a death by damage reports.
     d.m_EventFlags |= kEvent_Died;
@@ -1590,6 +1597,8 @@ void Zarn::SetSurrendered(bool bOn) {
     d.m_ZarnFlags |= kZarn_Surrendered;
     if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kSurrender);
     d.m_SpeechEvents |= 0x0800;
+    if (!IsInSimulation())
+      if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
     SetState(ZarnState_Surrendered);
   } else {
     d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_Surrendered);

@@ -418,6 +418,8 @@ class Zarn : public PhysicsEntity {
   void AddPendingDamage(int32_t iDamage, int32_t iType) override;
   void ApplyPendingDamage() override;
   void ClearPendingDamage() override;
+  // Damage of the real game knocks the creature out of a static gun.
+  bool TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) override;
   bool ScheduleDeath() override;
   // The end of a kamikaze: the creature is out of play at once and sets
   // off its own explosion where it is.

@@ -443,6 +443,22 @@ TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
   EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, pPlain->GetVelocity().x);
 }
 
+// Damage of the real game knocks a creature out of its static gun; an AI
+// simulation's does not.
+TEST_F(ZarnTest, RealDamageKnocksACreatureOutOfItsStaticGun) {
+  QebAssertCapture asserts;  // no vehicle manager: the gun itself is not found
+  for (const int32_t iSimID : {3, -1}) {
+    ZarnTestZarn* p = Make(iSimID < 0 ? 40.0f : 80.0f, 0.0f);
+    p->SetState(ZarnState_UsingStaticGun);
+    p->Ld().m_VehicleIndex = 2;
+    ASSERT_TRUE(p->IsUsingStaticGun());
+    p->TakeDamage(10, 0, iSimID);
+    EXPECT_EQ(p->IsUsingStaticGun(), iSimID != -1) << iSimID;
+    EXPECT_EQ(p->GetVehicleIndex(), iSimID != -1 ? 2 : -1) << iSimID;
+    EXPECT_EQ(p->GetTotalPendingDamage(), iSimID != -1 ? 0 : 10) << iSimID;
+  }
+}
+
 TEST_F(ZarnTest, ASurrenderedCreatureTakesNoDamageAndTheCurrentOneEndsItsTurn) {
   QebPtr<BaseTurnEnder> pEnder = new BaseTurnEnder;
   ZarnTestZarn* pCurrent = Make(10.0f, 0.0f);
