@@ -1220,41 +1220,6 @@ bool Zarn::IsJumpingUpInto(PhysicsEntity* pMover) {
   return dy > 8.0f && std::fabs(dx) < std::fabs(dy);
 }
 
-bool Zarn::TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) {
-  const int32_t iKind = pMover != nullptr ? pMover->getTaskType() : TaskType_Invalid;
-  if (iKind == TaskType_Crate) {
-    TouchCrate(pMover, true, false);
-    return false;
-  }
-  // State changes made here, on the mover's worker, are left pending for
-  // this creature's next update on the logic thread.
-  if (IsJumpingUpInto(pMover)) {
-    m_ZarnLd.m_StatePending = ZarnState_Falling;
-  } else if (iKind == TaskType_ZarnMoving && pMover->GetClass()->IsKindOf(&Zarn::c_class)) {
-    Zarn* pOther = static_cast<Zarn*>(pMover);
-    if (ZarnLocal::IsTumbleState(pOther->GetStateOrPending())) PushedBy(*pOther);
-  }
-  const int32_t s = GetStateOrPending();
-  if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s))
-    return PhysicsEntity::TransferMomentum(pMover, iDirection);
-  return false;
-}
-
-void Zarn::PushedBy(Zarn& rOther) {
-  Data& d = m_ZarnLd;
-  const int32_t sOther = rOther.GetStateOrPending();
-  if (ZarnLocal::IsTumbleState(GetStateOrPending()) && m_Tun.bNewCollisionVelocityTransfer) return;
-  float fPush = rOther.m_PhysLd.m_Velocity.x;
-  bool bApply = true;
-  if (m_Tun.fPushFrictionDecay < 1.0f && d.m_PushFrictionTimer >= m_Tun.fPushFrictionMinPrawnSecs) {
-    d.m_fZarnPushFriction *= m_Tun.fPushFrictionDecay;
-    fPush *= d.m_fZarnPushFriction;
-    bApply = std::fabs(fPush) >= 1e-9f;
-  }
-  if (bApply) ApplyImpulse(fPush, 0.0f, 0.0f);
-  if (GetStateOrPending() != sOther) d.m_StatePending = IsCurrent() ? ZarnState_Sliding : sOther;
-}
-
 void Zarn::Rebound() {
   PhysicsEntity::Rebound();
   Data& d = m_ZarnLd;

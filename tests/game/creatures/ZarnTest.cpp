@@ -63,7 +63,6 @@ class ZarnTestZarn : public Zarn {
   void SetLanded(bool b) { m_PhysLd.m_Landed = b ? kLanded : kNotLanded; }
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
-  using Zarn::PushedBy;
 };
 
 // A main-game explosion numbered (1, serial) at (x, y) that reaches 200
@@ -363,63 +362,6 @@ TEST_F(ZarnTest, AHardNearVerticalLandingOnLandStopsATumblingCreatureDead) {
     }
     EXPECT_EQ(p->Ld().m_LandingSoundPending, 1) << c.iState;
   }
-}
-
-// A tumbling creature pushes a standing one along with its horizontal speed;
-// after "ZarnPushFrictionMinPrawnSecs" of tumbling each push is worn down by
-// the decay (0.5: half, then a quarter).
-TEST_F(ZarnTest, ATumblingCreaturePushesAnotherAndPushFrictionWearsThePushDown) {
-  ZarnTestZarn* pPusher = Make(40.0f, 0.0f);
-  pPusher->SetState(ZarnState_Prawning);
-  pPusher->SetVelocityXY(4.0f, 0.0f);
-  ZarnTestZarn* pPushed = Make(60.0f, 0.0f);
-  pPushed->PushedBy(*pPusher);
-  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);  // friction off: the whole push
-  EXPECT_EQ(pPushed->GetPendingState(), ZarnState_Prawning);
-  pPushed->SetVelocityXY(0.0f, 0.0f);
-  pPushed->Tun().fPushFrictionDecay = 0.5f;
-  pPushed->Tun().fPushFrictionMinPrawnSecs = 1.0f;
-  pPushed->Ld().m_PushFrictionTimer = 0.5f;  // not long enough yet
-  pPushed->PushedBy(*pPusher);
-  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);
-  pPushed->Ld().m_PushFrictionTimer = 1.0f;
-  for (const float fExpected : {6.0f, 7.0f}) {
-    pPushed->PushedBy(*pPusher);
-    EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, fExpected);
-  }
-  // The current creature is knocked into sliding whatever pushes it.
-  ZarnTestZarn* pCurrent = Make(100.0f, 0.0f);
-  pCurrent->SetCurrent(true);
-  pCurrent->PushedBy(*pPusher);
-  EXPECT_EQ(pCurrent->GetPendingState(), ZarnState_Sliding);
-  // With the newer rule two tumbling creatures do not push each other.
-  ZarnTestZarn* pTumbling = Make(140.0f, 0.0f);
-  pTumbling->SetState(ZarnState_Sliding);
-  pTumbling->Tun().bNewCollisionVelocityTransfer = true;
-  pTumbling->PushedBy(*pPusher);
-  EXPECT_FLOAT_EQ(pTumbling->GetVelocity().x, 0.0f);
-  EXPECT_EQ(pTumbling->GetPendingState(), ZarnState_MAX);
-}
-
-// The momentum exchange: a creature jumping up into this one from well below
-// knocks it into falling; a standing creature takes nothing from a creature
-// that merely walks into it.
-TEST_F(ZarnTest, ACreatureJumpingUpIntoAnotherKnocksItIntoFalling) {
-  ZarnTestZarn* pAbove = Make(100.0f, 50.0f);
-  ZarnTestZarn* pBelow = Make(103.0f, 70.0f);
-  pBelow->SetState(ZarnState_Jumping);
-  pBelow->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);  // as the physics step takes it
-  pBelow->SetVelocityXY(0.0f, -5.0f);
-  pAbove->TransferMomentum(pBelow, 3);
-  EXPECT_EQ(pAbove->GetPendingState(), ZarnState_Falling);
-  // Beside it, not below: nothing.
-  ZarnTestZarn* pBeside = Make(200.0f, 70.0f);
-  ZarnTestZarn* pJumper = Make(220.0f, 72.0f);
-  pJumper->SetState(ZarnState_Jumping);
-  pJumper->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);
-  EXPECT_FALSE(pBeside->TransferMomentum(pJumper, 2));
-  EXPECT_EQ(pBeside->GetPendingState(), ZarnState_MAX);
-  EXPECT_FLOAT_EQ(pBeside->GetVelocity().x, 0.0f);
 }
 
 // A gadget's rebound boost doubles a slow rope rebound once.
