@@ -139,7 +139,8 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, sounds or "
          "particle effects); its logical side runs");
   pfnLog("Zarn: least form, its fire slot fires no legacy weapon, it plays no sounds, its position tests see no "
-         "buildings, and no crate entity reaches it to be picked up");
+         "buildings, no crate entity reaches it to be picked up, its ground normal stays upright (the physics "
+         "entity has no surface query) and deaths and drownings are not announced by the commentary");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
@@ -203,6 +204,17 @@ void Zarn::Initialize() {
   d.m_TouchedCrates[0] = d.m_TouchedCrates[1] = -1;
   d.m_TouchedCrateCount = 0;
   ReadTunables();
+  ReadDeathExplosion();
+}
+
+void Zarn::ReadDeathExplosion() {
+  QebScript::Datum* pDatum = nullptr;
+  if (GameOptions::GetDatum("ZarnDeathExplosion", pDatum) < 0 || pDatum == nullptr) {
+    ZarnLocal::Report(__LINE__, "!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\"");
+    m_DeathExplosion = ExplosionDesc();
+    return;
+  }
+  m_DeathExplosion.ConstructFromDatum(pDatum, 0.0f, 0.0f);
 }
 
 void Zarn::ReadTunables() {
@@ -685,6 +697,13 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     }
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr && (d.m_SpeechRequests & 0x01))
       pSpeech->OnCrateCollected(GetZarnIndex(), d.m_SpeechId);
+    // A be-hit line at most once per "ZarnBeHitSpeechFrequency" seconds.
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+        pSpeech != nullptr && (d.m_SpeechRequests & kSpeech_BeHit) &&
+        fLogicalTime - m_fLastBeHitTime > m_Tun.fBeHitSpeechFrequency) {
+      m_fLastBeHitTime = fLogicalTime;
+      pSpeech->OnBeHit(GetZarnIndex());
+    }
     d.m_SpeechEvents = 0;
     d.m_SpeechRequests = 0;
     d.m_LandingSoundPending = d.m_GraveImpactPending = d.m_DeathSoundPending = 0;
@@ -1061,7 +1080,7 @@ int32_t Zarn::ComputeFallDamage(float v) const {
   return static_cast<int32_t>(fScale * (static_cast<float>(L) * dv)) + m_Tun.iFallDamageConstant;
 }
 
-void Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity*) {
+bool Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther, bool bTumbling) {
   Data& d = m_ZarnLd;
   d.m_MaxImpactX = std::fmax(d.m_MaxImpactX, std::fabs(vx));
   d.m_MaxImpactY = std::fmax(d.m_MaxImpactY, std::fabs(vy));
@@ -1083,6 +1102,35 @@ void Zarn::ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntit
     d.m_FallDamageDue = d.m_FallDamageDue > 100000 - iDamage ? 100000 : d.m_FallDamageDue + iDamage;
     if (!IsInSimulation()) d.m_SpeechEvents |= 0x4000;
   }
+  if (bTumbling && pOther != nullptr && pOther->getTaskType() == TaskType_Land) {
+    d.m_LandingSoundPending = 1;
+    d.m_ImpactSoundIntensity = GetImpactIntensity();
+    if (iDamage > 0) return TwangCheck();
+  }
+  return false;
+}
+
+bool Zarn::TwangCheck() {
+  Data& d = m_ZarnLd;
+  const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
+  const float fSpeedSq = vx * vx + vy * vy;
+  if (fSpeedSq < m_Tun.fTwangMinSpeedSq) return false;
+  if (fSpeedSq == 0.0f) {
+    ZarnLocal::Report(__LINE__, "x * x + y * y != 0.0f");
+    return false;
+  }
+  if (vy / std::sqrt(fSpeedSq) < m_Tun.fTwangCosMaxAngle) return false;
+  const float x = m_PhysLd.m_Position.x, y = m_PhysLd.m_Position.y;
+  const int32_t iReach = static_cast<int32_t>(std::fabs(vy));
+  bool bFree = false;
+  for (int32_t i = 0; i <= iReach && !bFree; ++i)
+    bFree = QueryCollisionAt(x, y - static_cast<float>(i)) == nullptr;
+  if (!bFree) return false;
+  d.m_ImpactIntensity = d.m_MaxImpactX = d.m_MaxImpactY = 0.0f;
+  SetVelocityXY(0.0f, 0.0f);
+  SetSpin(0.0f);
+  if (m_pPoser && !IsInSimulation()) m_pPoser->SetAction(12u);
+  return true;
 }
 
 bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
@@ -1107,7 +1155,7 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
         d.m_LandingSoundPending = 1;
         d.m_ImpactSoundIntensity = GetImpactIntensity();
         d.m_GadgetParams.m_InputFlags |= 1u;
-        ApplyImpactRules(iDirection, vx, vy, pOther);
+        ApplyImpactRules(iDirection, vx, vy, pOther, false);
         d.m_StatePending = ZarnState_Landing;
         SetVelocityXY(0.0f, 0.0f);
         SetSpin(0.0f);
@@ -1125,8 +1173,14 @@ bool Zarn::Collide(PhysicsEntity* pOther, int32_t iDirection) {
     if (s == ZarnState_Blasted && d.m_ExplosionFallDamage) {
       ArmFallDamage();
       d.m_ExplosionFallDamage = 0;
+    } else if (s == ZarnState_Blasted && pOther != nullptr && pOther->getTaskType() == TaskType_Land) {
+      // Blasted by an explosion that asked for no fall damage: a hard
+      // landing on land may stop it dead.
+      d.m_LandingSoundPending = 1;
+      d.m_ImpactSoundIntensity = GetImpactIntensity();
+      if (TwangCheck()) return true;
     }
-    ApplyImpactRules(iDirection, vx, vy, pOther);
+    if (ApplyImpactRules(iDirection, vx, vy, pOther, true)) return true;
   }
   const bool bHandled = PhysicsEntity::Collide(pOther, iDirection);
   const int32_t s2 = GetStateOrPending();
@@ -1150,12 +1204,30 @@ bool Zarn::CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPu
     PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
     return false;
   }
+  if (IsJumpingUpInto(pMover)) return PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
   if (iKind == TaskType_ZarnMoving && pMover->GetClass()->IsKindOf(&Zarn::c_class) &&
       ZarnLocal::IsTumbleState(static_cast<Zarn*>(pMover)->GetStateOrPending()))
     return PhysicsEntity::CollideWithEntity(pMover, iDirection, true);
   const int32_t s = GetStateOrPending();
   if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s)) return PhysicsEntity::CollideWithEntity(pMover, iDirection, false);
   return false;
+}
+
+bool Zarn::IsJumpingUpInto(PhysicsEntity* pMover) {
+  if (pMover == nullptr || pMover->getTaskType() != TaskType_ZarnJumping) return false;
+  const float dx = pMover->GetLegacyPosition().x - m_PhysLd.m_Position.x;
+  const float dy = pMover->GetLegacyPosition().y - m_PhysLd.m_Position.y;  // y grows downwards
+  return dy > 8.0f && std::fabs(dx) < std::fabs(dy);
+}
+
+void Zarn::Rebound() {
+  PhysicsEntity::Rebound();
+  Data& d = m_ZarnLd;
+  const float vx = m_PhysLd.m_Velocity.x, vy = m_PhysLd.m_Velocity.y;
+  if (d.m_ReboundBoost && std::fabs(vx) + std::fabs(vy) < 16.0f) {
+    d.m_ReboundBoost = 0;
+    ApplyImpulse(vx, vy, 0.0f);
+  }
 }
 
 void Zarn::UpdatePushFriction() {
@@ -1290,6 +1362,12 @@ void Zarn::CountLoss() {
     pRound->AddTeamKills(iCurTeam, 1);
 }
 
+bool Zarn::TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) {
+  const bool bTaken = PhysicsEntity::TakeDamage(iDamage, iType, iSimulationID);
+  if (iSimulationID == ExplosionDesc::kInvalidSimID && IsUsingStaticGun()) LeaveVehicle(ZarnState_Standing);
+  return bTaken;
+}
+
 bool Zarn::ScheduleDeath() {
   Data& d = m_ZarnLd;
   if (!CanScheduleDeath()) return false;
@@ -1334,6 +1412,16 @@ void Zarn::KamikazeDeath() {
   SetState(ZarnState_Dead);
 }
 
+bool Zarn::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point) {
+  // Without a death explosion in the options the description has no reach:
+  // an explosion of no range is refused by the explosion manager.
+  if (!m_DeathExplosion.m_RangeSet || !(m_DeathExplosion.m_Range > 0.0f)) return false;
+  desc = m_DeathExplosion;
+  desc.SetPosition(point.x + m_DeathExplosion.m_X, point.y + m_DeathExplosion.m_Y);
+  desc.CalculateRange();
+  return true;
+}
+
 float Zarn::GetDeathDelay() { return m_pPoser ? m_pPoser->GetDeathDelay() : 0.0f; }
 
 bool Zarn::IsOutOfPlay() {
@@ -1371,6 +1459,7 @@ void Zarn::StartDrowning() {
   if (d.m_State != ZarnState_Drowning) ZarnLocal::Report(__LINE__, "GetState() == ZarnState_Drowning");
   SetCollisionTypeMask(0x40000);
   if (IsInSimulation()) return;
+  if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
   if (!IsSurrendered()) {
     // The replay's died and team-out events, as a death by damage reports.
     d.m_EventFlags |= kEvent_Died;
@@ -1398,9 +1487,21 @@ bool Zarn::ApplyExplosion(const ExplosionDesc& desc) {
   if (!IsInPlay(false, false) || IsDying() || IsDrowning() || IsInVehicle() || getTaskType() == TaskType_ZarnKamikazing)
     return false;
   if (!PhysicsEntity::ApplyExplosion(desc)) return false;
+  Data& d = m_ZarnLd;
   // Blown off the rope when the explosion reaches it (its let-go request
-  // goes to the rope at the next gadget exchange), else tumbling.
-  if (IsInPlay(false, false)) Blast(RopeHitByExplosion(desc));
+  // goes to the rope at the next gadget exchange), else tumbling. Another
+  // simulation's explosion moves the creature but does not blast it.
+  if (IsInPlay(false, false) && desc.m_SimulationID == GetSimulationID()) {
+    d.m_ExplosionFallDamage = desc.m_ZarnFlag ? 1 : 0;
+    Blast(RopeHitByExplosion(desc));
+  }
+  // The first creature of the real match that one explosion reaches asks
+  // for its be-hit line; the explosion is marked so no other one does.
+  if (!IsInSimulation() && desc.m_SimulationID == ExplosionDesc::kInvalidSimID && !desc.m_ZarnReacted &&
+      (d.m_ZarnFlags & kZarn_Removed) == 0) {
+    d.m_SpeechRequests |= kSpeech_BeHit;
+    desc.m_ZarnReacted = true;
+  }
   return true;
 }
 
@@ -1462,6 +1563,8 @@ void Zarn::SetSurrendered(bool bOn) {
     d.m_ZarnFlags |= kZarn_Surrendered;
     if (m_pPoser) m_pPoser->SetAction(ZarnPoser::kSurrender);
     d.m_SpeechEvents |= 0x0800;
+    if (!IsInSimulation())
+      if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
     SetState(ZarnState_Surrendered);
   } else {
     d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_Surrendered);

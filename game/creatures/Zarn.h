@@ -19,6 +19,7 @@
 #include "game/creatures/ZarnEntityJob.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnState.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/PropertyInput.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
@@ -55,6 +56,9 @@ class Zarn : public PhysicsEntity {
   static constexpr uint8_t kEvent_TeamOut = 0x10;
   static constexpr uint8_t kEvent_Died = 0x20;
   static constexpr uint8_t kEvent_TurnDone = 0x40;
+  // Speech requests: a crate's speech id, a be-hit line.
+  static constexpr uint8_t kSpeech_CrateId = 0x01;
+  static constexpr uint8_t kSpeech_BeHit = 0x02;
   // Death causes.
   static constexpr int32_t kDeath_Damage = 0;
   static constexpr int32_t kDeath_Drowned = 4;
@@ -400,17 +404,29 @@ class Zarn : public PhysicsEntity {
   void ArmFallDamage() { m_ZarnLd.m_FallDamageLevel = static_cast<int32_t>(m_Tun.uFallDamageLevel); }
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  // A rope rebound; a gadget's rebound boost doubles a slow one once.
+  void Rebound() override;
+  // A hard, near-vertical landing that stops the creature dead where it
+  // finds free space above it within its fall speed.
+  bool TwangCheck();
   void UpdatePushFriction();
 
   // Damage, death, drowning, poison.
   void AddPendingDamage(int32_t iDamage, int32_t iType) override;
   void ApplyPendingDamage() override;
   void ClearPendingDamage() override;
+  // Damage of the real game knocks the creature out of a static gun.
+  bool TakeDamage(int32_t iDamage, int32_t iType, int32_t iSimulationID) override;
   bool ScheduleDeath() override;
   // The end of a kamikaze: the creature is out of play at once and sets
   // off its own explosion where it is.
   void KamikazeDeath();
   float GetDeathDelay() override;
+  // The death explosion ("ZarnDeathExplosion" of the game options) at the
+  // point moved by its own epicentre offset, its range computed; false
+  // when the options give none (the creature then dies without one).
+  bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point) override;
+  const ExplosionDesc& GetDeathExplosion() const { return m_DeathExplosion; }
   bool IsOutOfPlay() override;
   void RemoveFromPlay() override;
   void OnEnteredSea() override;
@@ -494,11 +510,17 @@ class Zarn : public PhysicsEntity {
  protected:
   void RunPreStepJobs() override;
   void ReadTunables();
+  void ReadDeathExplosion();
   void StartDrowning();
   void DrowningStep();
   void Launch();
   void Aftertouch();
-  void ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther);
+  // The impact rules of a landing; for a tumbling one (bTumbling), true
+  // when the twang check handled the collision.
+  bool ApplyImpactRules(int32_t iDirection, float vx, float vy, PhysicsEntity* pOther, bool bTumbling);
+  // A creature jumping up into this one from more than 8 pixels below and
+  // within 45 degrees of straight below.
+  bool IsJumpingUpInto(PhysicsEntity* pMover);
   void PosterUpdate();
   bool CanWalk();
   void SetLegacyAnim(int32_t iNumber);
@@ -510,6 +532,7 @@ class Zarn : public PhysicsEntity {
   Tunables m_Tun;
   int32_t m_aStateInterest[ZarnState_MAX];
   int32_t m_aTurnInterest[5];
+  ExplosionDesc m_DeathExplosion;
   ZarnEntityJob m_ZarnJob;
   QebPtr<ZarnPoser> m_pPoser;
   float m_fLastBeHitTime;

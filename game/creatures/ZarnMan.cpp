@@ -244,6 +244,12 @@ bool ZarnMan::IsInPlay(int32_t iIndex) const {
   return iIndex >= 0 && iIndex < GetNumZarns() && m_Ld.m_Zarns[iIndex].m_State != kState_Dead;
 }
 
+bool ZarnMan::IsSinking(int32_t iIndex) const {
+  const Zarn* pZarn = GetZarnEntity(iIndex);
+  return pZarn != nullptr &&
+         (pZarn->GetState() == ZarnState_Drowning || pZarn->GetPendingState() == ZarnState_Drowning);
+}
+
 void ZarnMan::AddPendingDamage(int32_t iIndex, int32_t iDamage) {
   if (!IndexOk(iIndex) || iDamage <= 0 || m_Ld.m_Zarns[iIndex].m_State != kState_Alive) return;
   int32_t& pending = m_Ld.m_Zarns[iIndex].m_PendingDamage;

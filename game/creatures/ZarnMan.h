@@ -81,6 +81,9 @@ class ZarnMan : public BaseManager {
   int32_t FindZarn(int32_t iTeam, int32_t iUnit) const;
   const ZarnRecord* GetZarn(int32_t iIndex) const;
   bool IsInPlay(int32_t iIndex) const;
+  // The creature sinks (drowning, or about to start drowning at its next
+  // update): its record stays alive until the drowning damage is applied.
+  bool IsSinking(int32_t iIndex) const;
   // The creature's entity, or null (no physics manager: records only).
   Zarn* GetZarnEntity(int32_t iIndex) const;
   // Start position (legacy, y down) until the placer chooses: creatures

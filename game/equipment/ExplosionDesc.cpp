@@ -12,7 +12,7 @@
 namespace ExplosionDescRead {
 
 // Required keys ("+"): a missing one is reported by the reader and the
-// field keeps its value.
+// field keeps its reset value.
 void Float(const QebScript::Datum* pDatum, const char* pszKey, float& fOut) {
   QebScript::ToNumber(pDatum, pszKey, fOut);
 }
@@ -55,6 +55,16 @@ void ExplosionDesc::Reset() {
   m_Cause = 0;
   m_X = 0.0f;
   m_Y = 0.0f;
+  // The reach of the explosion has no default of its own: it is zero, so
+  // that a block that lacks one of its keys hurts and pushes nothing
+  // rather than by whatever the allocation left there.
+  m_PushYOffset = 0.0f;
+  m_LandGougeRadius = 0.0f;
+  m_ShockRangeMin = m_ShockRangeMax = 0.0f;
+  m_ShockDamageMin = m_ShockDamageMax = 0.0f;
+  m_PushRangeMin = m_PushRangeMax = 0.0f;
+  m_PushForceMin = m_PushForceMax = 0.0f;
+  m_Range = 0.0f;
   m_DirX = 0.0f;
   m_DirY = -1.0f;
   m_RepeatHitTimer = -1.0f;

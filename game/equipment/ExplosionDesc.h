@@ -29,17 +29,18 @@ struct ExplosionDesc {
   static constexpr uint32_t kMaxNameLen = 63;
   static constexpr int32_t kInvalidSimID = -1;
 
-  // Filled with 0xCD, then Reset: fields without a default keep the fill.
+  // Filled with 0xCD, then Reset: the padding keeps the fill.
   ExplosionDesc();
   ExplosionDesc(float x, float y);
   ExplosionDesc(const ExplosionDesc& other);
   ExplosionDesc& operator=(const ExplosionDesc& other);
 
-  // Sets every field that has a default; leaves the others alone.
+  // Sets every field to its default; the shock, push and gouge fields and
+  // the range to 0 (no reach).
   void Reset();
   // Builds the record from an explosion block of equipment data, with its
   // epicentre at (x, y) moved by the block's epicentre offset. Missing
-  // required keys are reported by the data reader and keep the fill.
+  // required keys are reported by the data reader and keep the reset value.
   void ConstructFromDatum(const QebScript::Datum* pDatum, float x, float y);
 
   // At most 63 characters are kept; 63 or more are reported.
@@ -107,8 +108,11 @@ struct ExplosionDesc {
   float m_RumbleDuration;
   float m_RumbleDropoffStart;
   float m_RumbleDropoffEnd;
-  bool m_ZarnFlag;     // copied into each creature hit
-  bool m_ZarnReacted;  // set by the first real creature that reacts
+  bool m_ZarnFlag;  // copied into each creature hit: it takes fall damage on landing
+  // The be-hit mark, set by the first creature of the real match that
+  // reacts (speaks) so that one explosion makes one creature speak at most.
+  // Entities take the explosion as const; the mark is all they may change.
+  mutable bool m_ZarnReacted;
   int32_t m_DamageGroup;
   bool m_RangeSet;
   float m_Range;

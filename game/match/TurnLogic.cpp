@@ -46,6 +46,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/BackgroundMan.h"
@@ -1192,11 +1193,18 @@ void TurnLogic::FadeInEffects() {
 void TurnLogic::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t) {
   constexpr uint32_t kPos2 = ('P') | ('o' << 8) | ('s' << 16) | ('2' << 24);
   if ((query.m_Flags & TrackableQuery::kComplete) || uFourCC != kPos2) return;
-  // The dying creature's position. A dying vehicle comes first, but vehicle
-  // records keep no position yet: it answers the default, as does a round
-  // without the creature's entity.
+  // The dying vehicle's position, else the dying creature's; the default
+  // when neither is set or its entity is gone.
   float fX = 0.0f, fY = 0.0f;
-  if (m_TurnLd.m_DyingVehicle == -1 && m_TurnLd.m_DyingZarn != -1) {
+  if (m_TurnLd.m_DyingVehicle != -1) {
+    if (VehicleMan* pVehicles = VehicleMan::GetInstance(); pVehicles != nullptr) {
+      if (BaseVehicle* pVehicle = pVehicles->GetVehicle(m_TurnLd.m_DyingVehicle); pVehicle != nullptr) {
+        const CollisionVec2 pos = pVehicle->GetPosition();
+        fX = pos.x;
+        fY = pos.y;
+      }
+    }
+  } else if (m_TurnLd.m_DyingZarn != -1) {
     if (ZarnMan* pZarns = ZarnMan::GetInstance(); pZarns != nullptr) {
       if (Zarn* pZarn = pZarns->GetZarnEntity(m_TurnLd.m_DyingZarn); pZarn != nullptr) {
         const CollisionVec2 pos = pZarn->GetPosition();

@@ -360,12 +360,14 @@ bool TeamLogic::IsUnitSelectLocked(uint32_t uTeam, uint32_t uUnit) const {
 bool TeamLogic::IsUnitTurnable(uint32_t uTeam, uint32_t uUnit) const {
   if (!IsUnitAlive(uTeam, uUnit) || !GetUnitTakesTurns(uTeam, uUnit)) return false;
   // A creature at no health whose death has not played yet is in play but
-  // cannot be given a turn.
+  // cannot be given a turn; nor can one that sinks, whose health stays until
+  // its drowning damage is applied (its turn would end at once).
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns == nullptr) return true;
-  const ZarnMan::ZarnRecord* pZarn =
-      pZarns->GetZarn(pZarns->FindZarn(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit)));
-  return pZarn != nullptr && pZarn->m_State == ZarnMan::kState_Alive && pZarn->m_Health > 0;
+  const int32_t iZarn = pZarns->FindZarn(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit));
+  const ZarnMan::ZarnRecord* pZarn = pZarns->GetZarn(iZarn);
+  return pZarn != nullptr && pZarn->m_State == ZarnMan::kState_Alive && pZarn->m_Health > 0 &&
+         !pZarns->IsSinking(iZarn);
 }
 
 bool TeamLogic::CanSelectUnit(uint32_t uTeam, uint32_t uUnit) const {

@@ -259,6 +259,9 @@ bool VehiclePart::TakeDamage(int32_t iDamage, int32_t, int32_t iSimulationID) {
   desc.SetPosition(at.x, at.y);
   desc.m_ShockDamageMin = desc.m_ShockDamageMax = static_cast<float>(iDamage);
   desc.m_PushForceMin = desc.m_PushForceMax = 0.0f;
+  // It reaches the part it is centred on, with the whole damage (a record
+  // of no reach would hurt nothing).
+  desc.m_ShockRangeMax = 1.0f;
   desc.CalculateRange();
   desc.SetSoundName("");
   if (iSimulationID == -1 && m_pVehicle != nullptr) m_pVehicle->AccumulateExplosion(this, desc);

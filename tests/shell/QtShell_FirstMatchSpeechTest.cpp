@@ -24,12 +24,16 @@ TEST(QtShellFirstMatchSpeechTest, TheCurrentCreatureSpeaksFromItsTeamsSpeechBank
   std::ifstream in(kRun);
   for (std::string strLine; std::getline(in, strLine);) lines.push_back(strLine);
   ASSERT_FALSE(lines.empty());
-  bool bTurnStart = false;
+  bool bTurnStart = false, bBeHit = false;
   for (const std::string& s : lines) {
     EXPECT_NE(s.find("(speech bank Speech.English)"), std::string::npos) << s;
     bTurnStart = bTurnStart || s.find(" says TurnStart ") != std::string::npos;
+    // The first match burns nobody: this is the be-hit line of a creature
+    // that an explosion reached.
+    bBeHit = bBeHit || s.find(" says FireDamage ") != std::string::npos;
   }
   EXPECT_TRUE(bTurnStart);
+  EXPECT_TRUE(bBeHit);
 }
 
 }  // namespace

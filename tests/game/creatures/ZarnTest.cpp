@@ -15,14 +15,17 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
-#include "game/match/BaseTurnStats.h"
-#include "game/teams/TeamLogic.h"
-#include "qeb/xbase/QebAssertCapture.h"
-
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/match/BaseTurnEnder.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
+#include "game/world/PhysicsMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
 
@@ -61,6 +64,18 @@ class ZarnTestZarn : public Zarn {
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
 };
+
+// A main-game explosion numbered (1, serial) at (x, y) that reaches 200
+// units and hurts by 5 with a light push.
+ExplosionDesc MainGameExplosion(float x, float y, uint32_t uSerial) {
+  ExplosionDesc desc(x, y);
+  desc.m_Handle = {1u, uSerial};
+  desc.m_ShockRangeMax = desc.m_PushRangeMax = 200.0f;
+  desc.m_ShockDamageMin = desc.m_ShockDamageMax = 5.0f;
+  desc.m_PushForceMin = desc.m_PushForceMax = 1.0f;
+  desc.CalculateRange();
+  return desc;
+}
 
 class ZarnTest : public ::testing::Test {
  protected:
@@ -235,6 +250,155 @@ TEST_F(ZarnTest, FallDamageGrowsWithTheImpactSpeedAboveTheMinimum) {
   EXPECT_EQ(p->ComputeFallDamage(8.67f), 0);
   EXPECT_EQ(p->ComputeFallDamage(20.0f), 40);
   EXPECT_EQ(p->ComputeFallDamage(30.0f), static_cast<int32_t>(0.07f * (50.0f * (30.0f - 8.67f))) + 1);
+}
+
+// The creature flag of an explosion asks for fall damage when the creature
+// it blasted lands, even with "FallDamageAfterExplosions" off.
+TEST_F(ZarnTest, AnExplosionThatAsksForFallDamageHurtsTheBlastedCreatureWhenItLands) {
+  GameOptions::SetBool("FallDamageAfterExplosions", false);
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  for (const bool bAsks : {false, true}) {
+    ZarnTestZarn* p = MakeOnFloor(bAsks ? 300.0f : 40.0f);
+    const CollisionVec2 at = p->GetLegacyPosition();
+    ExplosionDesc desc = MainGameExplosion(at.x - 10.0f, at.y, bAsks ? 2u : 1u);
+    desc.m_ZarnFlag = bAsks;
+    ASSERT_TRUE(p->ApplyExplosion(desc)) << bAsks;
+    EXPECT_EQ(p->GetState(), ZarnState_Blasted) << bAsks;
+    EXPECT_EQ(p->Ld().m_FallDamageLevel, 0) << bAsks;
+    p->SetVelocityXY(0.0f, 20.0f);
+    p->Collide(nullptr, 3);
+    EXPECT_EQ(p->Ld().m_FallDamageDue, bAsks ? 40 : 0) << bAsks;
+    EXPECT_EQ(p->Ld().m_ExplosionFallDamage, 0) << bAsks;  // spent by the landing
+  }
+}
+
+// A dying creature explodes with the game options' death explosion, where
+// it lies moved by the explosion's own epicentre offset; without one in the
+// options it is reported and the creature dies without an explosion.
+TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
+  QebAssertCapture asserts;
+  ZarnTestZarn* pBare = Make(10.0f, 0.0f);
+  EXPECT_TRUE(asserts.HasExpression("!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\""));
+  ExplosionDesc none;
+  EXPECT_FALSE(pBare->GetExplosionDesc(none, CollisionVec2{10.0f, 0.0f}));
+
+  const char kOptions[] =
+      "GameOptions = { ZarnDeathExplosion = { EpicentreOffsetX = 2; EpicentreOffsetY = 3; PushYOffset = 4;"
+      " LandGougeRadius = 20; ShockRangeMin = 5; ShockRangeMax = 30; ShockDamageMin = 5; ShockDamageMax = 20;"
+      " PushRangeMin = 5; PushRangeMax = 40; PushForceMin = 1; PushForceMax = 4; RepeatHitTimer = -1;"
+      " MaxRepeatDamage = 0; LimitDamage = false; DegradeDamage = false; ShakeMagnitudeX = 0; "
+      "ShakeMagnitudeY = 0;"
+      " ShakeFrequencyX = 0; ShakeFrequencyY = 0; ShakeDuration = 0; ShakeFadeOffDuration = 0;"
+      " ExplosionSoundName = \"\"; ExplosionParticleName = \"\"; ExplosionInterest = \"High\";"
+      " GibletFrequencyScale = 1; } }";
+  QebPtr<QebScript::Datum> pFile = QebScript::Datum::Parse("test", kOptions, kOptions + sizeof(kOptions) - 1);
+  ASSERT_TRUE(pFile);
+  GameOptions::Merge(pFile.Get());
+  asserts.Clear();
+  ZarnTestZarn* p = MakeOnFloor(60.0f);
+  EXPECT_FALSE(asserts.HasExpression("!\"Missing or invalid ZarnDeathExplosion value in GameOptions!\""));
+  ExplosionDesc desc;
+  ASSERT_TRUE(p->GetExplosionDesc(desc, CollisionVec2{100.0f, 50.0f}));
+  EXPECT_FLOAT_EQ(desc.m_X, 102.0f);
+  EXPECT_FLOAT_EQ(desc.m_Y, 47.0f);
+  EXPECT_TRUE(desc.m_RangeSet);
+  EXPECT_FLOAT_EQ(desc.m_Range, 40.0f);
+  EXPECT_FLOAT_EQ(desc.m_ShockDamageMax, 20.0f);
+
+  // Its death: the explosion goes to the explosion manager where it lies.
+  PhysicsMan::InstallStartUpHooks(nullptr);
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  pExplosions->Initialize();
+  const CollisionVec2 at = p->GetLegacyPosition();
+  p->SetPositionXY(at.x, -at.y);  // as the physics step keeps it
+  p->SetHealth(0);
+  ASSERT_TRUE(p->ScheduleDeath());
+  EXPECT_EQ(p->GetState(), ZarnState_LandDieing);
+  for (int32_t t = 0; t < 120 && pExplosions->GetCount() == 0; ++t)
+    p->LogicUpdate(static_cast<float>(t) / 60.0f);
+  ASSERT_EQ(pExplosions->GetCount(), 1u);
+  const ExplosionDesc& out = pExplosions->GetEntry(0).m_Desc;
+  EXPECT_FLOAT_EQ(out.m_X, at.x + 2.0f);
+  EXPECT_FLOAT_EQ(out.m_Y, at.y - 3.0f);
+  EXPECT_TRUE(out.HasHandle());
+  EXPECT_FLOAT_EQ(out.m_LandGougeRadius, 20.0f);
+  pExplosions = nullptr;
+  ExplosionMan::SetApplyHook(nullptr);
+}
+
+// A hard, near-vertical landing on land ("ZarnTwangMinSpeed" 20,
+// "ZarnTwangMaxAngleDeg" 10) stops a blasted creature, or a tumbling one that
+// takes fall damage, dead: no speed and no impact record left.
+TEST_F(ZarnTest, AHardNearVerticalLandingOnLandStopsATumblingCreatureDead) {
+  m_pWorld->AddLandEntity();
+  PhysicsEntity* pLand = m_pWorld->m_pLandEntity.Get();
+  ASSERT_EQ(pLand->getTaskType(), TaskType_Land);
+  const struct {
+    int32_t iState;
+    bool bArmed;
+    float vx, vy;
+    bool bTwang;
+  } kCases[] = {
+      {ZarnState_Blasted, false, 0.0f, 25.0f, true},    // straight down, fast
+      {ZarnState_Blasted, false, 10.0f, 25.0f, false},  // 22 degrees off vertical
+      {ZarnState_Blasted, false, 0.0f, 15.0f, false},   // too slow
+      {ZarnState_Prawning, true, 0.0f, 25.0f, true},    // tumbling into fall damage
+      {ZarnState_Prawning, false, 0.0f, 25.0f, false},  // no fall damage: no twang
+  };
+  float x = 0.0f;
+  for (const auto& c : kCases) {
+    ZarnTestZarn* p = Make(x += 40.0f, 0.0f);
+    p->SetState(c.iState);
+    if (c.bArmed) p->ArmFallDamage();
+    p->SetVelocityXY(c.vx, c.vy);
+    const bool bHandled = p->Collide(pLand, 3);
+    EXPECT_EQ(
+        bHandled && p->GetVelocity().x == 0.0f && p->GetVelocity().y == 0.0f && p->Ld().m_MaxImpactY == 0.0f,
+        c.bTwang)
+        << c.iState << " " << c.vx << " " << c.vy;
+    if (!c.bTwang) {
+      EXPECT_EQ(p->Ld().m_MaxImpactY, c.vy) << c.iState;  // the impact is on record
+    }
+    EXPECT_EQ(p->Ld().m_LandingSoundPending, 1) << c.iState;
+  }
+}
+
+// A gadget's rebound boost doubles a slow rope rebound once.
+TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
+  GameOptions::SetFloat("NinjaRopeBounce", 0.5f);
+  ZarnTestZarn* pPlain = Make(40.0f, 0.0f);
+  ZarnTestZarn* pBoosted = Make(80.0f, 0.0f);
+  pBoosted->Ld().m_ReboundBoost = 1;
+  for (ZarnTestZarn* p : {pPlain, pBoosted}) {
+    p->SetVelocityXY(3.0f, -4.0f);
+    p->Rebound();
+  }
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, 2.0f * pPlain->GetVelocity().x);
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().y, 2.0f * pPlain->GetVelocity().y);
+  EXPECT_NE(pPlain->GetVelocity().x, 0.0f);
+  EXPECT_EQ(pBoosted->Ld().m_ReboundBoost, 0);
+  for (ZarnTestZarn* p : {pPlain, pBoosted}) {
+    p->SetVelocityXY(3.0f, -4.0f);
+    p->Rebound();
+  }
+  EXPECT_FLOAT_EQ(pBoosted->GetVelocity().x, pPlain->GetVelocity().x);
+}
+
+// Damage of the real game knocks a creature out of its static gun; an AI
+// simulation's does not.
+TEST_F(ZarnTest, RealDamageKnocksACreatureOutOfItsStaticGun) {
+  QebAssertCapture asserts;  // no vehicle manager: the gun itself is not found
+  for (const int32_t iSimID : {3, -1}) {
+    ZarnTestZarn* p = Make(iSimID < 0 ? 40.0f : 80.0f, 0.0f);
+    p->SetState(ZarnState_UsingStaticGun);
+    p->Ld().m_VehicleIndex = 2;
+    ASSERT_TRUE(p->IsUsingStaticGun());
+    p->TakeDamage(10, 0, iSimID);
+    EXPECT_EQ(p->IsUsingStaticGun(), iSimID != -1) << iSimID;
+    EXPECT_EQ(p->GetVehicleIndex(), iSimID != -1 ? 2 : -1) << iSimID;
+    EXPECT_EQ(p->GetTotalPendingDamage(), iSimID != -1 ? 0 : 10) << iSimID;
+  }
 }
 
 TEST_F(ZarnTest, ASurrenderedCreatureTakesNoDamageAndTheCurrentOneEndsItsTurn) {
@@ -730,6 +894,43 @@ TEST_F(ZarnManCountTest, ADrownedCreatureLeavesItsTeamWithoutThatUnitAndTheLastD
   EXPECT_EQ(t, 0);
 }
 
+// A creature that went into the sea keeps its health until its drowning
+// damage is applied: it must not be handed a turn meanwhile (the turn would
+// end at once and the creature be declared dead during the next one).
+TEST_F(ZarnManCountTest, ASinkingCreatureIsPassedOverByTheTurnOrder) {
+  Open({2, 2}, true);
+  QebPtr<TeamLogic> pTeams = new TeamLogic;
+  pTeams->Initialize();
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->Initialize();
+  int32_t a = -1, t = -1, z = -1, u = -1;
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  const uint32_t uTeam = static_cast<uint32_t>(t);
+  const int32_t iNext = z;
+  const uint32_t uNextUnit = static_cast<uint32_t>(u);
+  Zarn* pNext = m_pZarns->GetZarnEntity(iNext);
+  // Just gone into the sea: drowning starts at its next update.
+  pNext->SetPendingState(ZarnState_Drowning);
+  EXPECT_FALSE(pTeams->IsUnitTurnable(uTeam, uNextUnit));
+  pNext->SetState(ZarnState_Drowning);
+  m_pZarns->LogicUpdate(TaskMan::kLogicStep);
+  EXPECT_GT(pNext->GetHealth(), 0);
+  EXPECT_TRUE(m_pZarns->IsInPlay(iNext));
+  EXPECT_TRUE(pTeams->IsUnitAlive(uTeam, uNextUnit));
+  EXPECT_FALSE(pTeams->IsUnitTurnable(uTeam, uNextUnit));
+  // Its team mate plays instead.
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  EXPECT_EQ(t, static_cast<int32_t>(uTeam));
+  EXPECT_NE(z, iNext);
+  EXPECT_EQ(pTeams->GetNextTurnZarn(uTeam), z);
+  // With both of its creatures sinking the team has nobody to play.
+  m_pZarns->GetZarnEntity(z)->SetState(ZarnState_Drowning);
+  EXPECT_TRUE(pTeams->IsTeamInPlay(uTeam));
+  EXPECT_FALSE(pTeams->IsTeamPlayable(uTeam));
+  ASSERT_TRUE(pTeams->FindNextTurn(a, t, z, u));
+  EXPECT_NE(t, static_cast<int32_t>(uTeam));
+}
+
 TEST_F(ZarnManCountTest, AMatchOfMoreThan48CreaturesIsRefusedBeforeAnyIsMade) {
   Open({25, 24});
   EXPECT_TRUE(m_pZarns->WasRefused());
@@ -802,6 +1003,41 @@ TEST_F(ZarnSpeechEntityTest, AnEnemyNearbyRemarksOnceAndNeverTwiceWithin300Secon
   m_pSpeech->OnTurnEnd();  // remarks only during a turn
   PutBeside(a, 10.0f);
   m_pSpeech->LogicUpdate(0.0f);
+  EXPECT_TRUE(Take().empty());
+}
+
+// One explosion makes one creature speak: the first it reaches. A creature
+// hit again within "ZarnBeHitSpeechFrequency" seconds keeps quiet.
+TEST_F(ZarnSpeechEntityTest, OnlyTheFirstCreatureAnExplosionReachesSaysItsBeHitLine) {
+  const int32_t a = m_pZarns->FindZarn(1, 0), b = m_pZarns->FindZarn(1, 1);
+  PutBeside(a, 400.0f);
+  PutBeside(b, 420.0f);
+  Zarn* pA = m_pZarns->GetZarnEntity(a);
+  Zarn* pB = m_pZarns->GetZarnEntity(b);
+  const CollisionVec2 at = pA->GetLegacyPosition();
+  const ExplosionDesc first = MainGameExplosion(at.x + 10.0f, at.y, 1u);
+  ASSERT_TRUE(pA->ApplyExplosion(first));
+  ASSERT_TRUE(pB->ApplyExplosion(first));
+  EXPECT_TRUE(first.m_ZarnReacted);
+  pA->LogicUpdate(10.0f);
+  pB->LogicUpdate(10.0f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":FireDamage"});
+  // Half a second later: asked, not said.
+  const ExplosionDesc second = MainGameExplosion(at.x + 10.0f, at.y, 2u);
+  ASSERT_TRUE(pA->ApplyExplosion(second));
+  EXPECT_TRUE(second.m_ZarnReacted);
+  pA->LogicUpdate(10.5f);
+  EXPECT_TRUE(Take().empty());
+  // More than a second after the last line: said again.
+  const ExplosionDesc third = MainGameExplosion(at.x + 10.0f, at.y, 3u);
+  ASSERT_TRUE(pA->ApplyExplosion(third));
+  pA->LogicUpdate(11.5f);
+  EXPECT_EQ(Take(), std::vector<std::string>{std::to_string(a) + ":FireDamage"});
+  // An explosion that a creature already reacted to makes none speak.
+  const ExplosionDesc marked = MainGameExplosion(at.x + 10.0f, at.y, 4u);
+  marked.m_ZarnReacted = true;
+  ASSERT_TRUE(pB->ApplyExplosion(marked));
+  pB->LogicUpdate(20.0f);
   EXPECT_TRUE(Take().empty());
 }
 

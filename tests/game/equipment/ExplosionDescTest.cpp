@@ -44,10 +44,16 @@ TEST(ExplosionDesc, DefaultsOverTheFillPattern) {
   EXPECT_EQ(desc.m_SimulationID, -1);
   EXPECT_EQ(desc.m_DamageGroup, -1);
   EXPECT_FALSE(desc.m_RangeSet);
-  // Fields without a default keep the fill, padding included.
-  uint32_t uShock = 0;
-  std::memcpy(&uShock, &desc.m_ShockRangeMin, 4);
-  EXPECT_EQ(uShock, 0xCDCDCDCDu);
+  // The reach of the explosion is zero, never the fill: an explosion that
+  // nobody gave a reach hurts, pushes and gouges nothing.
+  const float* const kReach[] = {
+      &desc.m_PushYOffset,    &desc.m_LandGougeRadius, &desc.m_ShockRangeMin, &desc.m_ShockRangeMax,
+      &desc.m_ShockDamageMin, &desc.m_ShockDamageMax,  &desc.m_PushRangeMin,  &desc.m_PushRangeMax,
+      &desc.m_PushForceMin,   &desc.m_PushForceMax,    &desc.m_Range};
+  for (const float* pf : kReach) EXPECT_EQ(*pf, 0.0f) << (pf - &desc.m_PushYOffset);
+  EXPECT_FALSE(desc.GougesLand());
+  EXPECT_FALSE(desc.HasPush());
+  // The padding keeps the fill.
   const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&desc);
   EXPECT_EQ(pBytes[150], 0xCD);
   // Copies are byte copies.
@@ -82,11 +88,18 @@ TEST(ExplosionDesc, BuiltFromAnExplosionBlock) {
   EXPECT_TRUE(desc.IsInRange(149.9f * 149.9f));
   EXPECT_EQ(asserts.Count(), 0u);
 
-  // A block without its keys is reported and keeps the fill.
+  // A block without its keys is reported and reaches nothing: no damage at
+  // the epicentre, no push, no hole.
   QebPtr<QebScript::Datum> pEmpty = new QebScript::Datum();
   desc.ConstructFromDatum(pEmpty.Get(), 0.0f, 0.0f);
   EXPECT_GE(asserts.Count(), 20u);
   EXPECT_EQ(desc.m_Interest, 8);
+  desc.SetSimulationID(3);
+  EXPECT_EQ(desc.m_Range, 0.0f);
+  EXPECT_FALSE(desc.IsInRange(0.0f));
+  EXPECT_EQ(desc.GetShockDamageAt(0.0f), 0.0f);
+  EXPECT_FALSE(desc.HasPush());
+  EXPECT_FALSE(desc.GougesLand());
 }
 
 TEST(ExplosionDesc, ShockDamageFallsLinearlyInsideTheRange) {

@@ -146,6 +146,34 @@ TEST_F(TurnLogicManagersTest, ThePositionTheTurnLogicAnswersIsTheDyingCreatures)
   EXPECT_TRUE(bSeen);
 }
 
+// While a vehicle is destroyed the answer is where the vehicle is.
+TEST_F(TurnLogicManagersTest, ThePositionTheTurnLogicAnswersIsTheDyingVehiclesFirst) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, false);
+  ASSERT_NE(pTank, nullptr);
+  pTank->SetUpVehicle({120.0f, 0.0f}, BaseVehicle::kFacing_Right, 40, 0);
+  pTank->SetSettling(false);
+  const CollisionVec2 at = pTank->GetPosition();
+  ASSERT_FALSE(at.x == 0.0f && at.y == 0.0f);
+  pTank->AddPendingDamage(100, 0);
+  ZarnMan::GetInstance()->AddPendingDamage(3, 500);
+  bool bTankSeen = false;
+  ASSERT_TRUE(TickUntil(
+      [&] {
+        TrackableQuery query;
+        Turn()->Peek(DestructibleEntity::FourCC("Pos2"), query, 0);
+        const CollisionVec2 now = pTank->GetPosition();
+        if (query.m_Value[0] == now.x && query.m_Value[1] == now.y &&
+            LineIndex("TurnLogic: creature 3 dies") == FlowRecorder::Lines().size())
+          bTankSeen =
+              bTankSeen || LineIndex("TurnLogic: vehicle 0 is destroyed") < FlowRecorder::Lines().size();
+        return ZarnMan::GetInstance()->GetDeathCount() == 1;
+      },
+      600));
+  EXPECT_TRUE(bTankSeen);
+}
+
 TEST_F(TurnLogicManagersTest, DamageAtTheEndOfTheTurnIsAppliedWhenNoPayloadHoldsIt) {
   Start(SpecOptions());
   ASSERT_TRUE(TickUntilState(TurnLogic::kMainState_InTurn));
