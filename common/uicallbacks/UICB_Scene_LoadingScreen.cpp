@@ -27,6 +27,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
 #include "game/netplay/Platform.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/world/RandomLandscapeGenerator.h"
 #include "qeb/qebscript/Datum.h"
@@ -344,6 +345,14 @@ bool ReadBakedLevel() {
     LoadingScreenReport("0 && \"Failed to open file!\"");
     Abort((std::string("its baked file ") + szPath + " cannot be opened or holds no match set-up").c_str());
     return false;
+  }
+  // A replay being played brings its own MatchSpec (already read and locked
+  // from the replay file): the level gives only its world.
+  const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+  if (pReplay != nullptr && pReplay->IsPlaybackPending()) {
+    reader.Detach();
+    LoadingScreenFillCache(false);
+    return true;
   }
   const HRESULT hRead = MatchSpec::Deserialise(reader);
   reader.Detach();
