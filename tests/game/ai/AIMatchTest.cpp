@@ -166,7 +166,7 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   }
 
   AIDebug::TraceHook m_pOldHook = nullptr;
-  int32_t m_iVehicleKind = 0;  // a vehicle the spec places beside the computer's creature
+  int32_t m_iVehicleKind = 0;  // a vehicle the MatchSpec places beside the computer's creature
 };
 
 TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFiresItsBazooka) {
