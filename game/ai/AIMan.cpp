@@ -9,6 +9,7 @@
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/tasktree/Property.h"
 #include "game/world/DestructibleEntity.h"
 #include "game/match/BaseFlowEnder.h"
@@ -127,6 +128,9 @@ void AIMan::StartTurn() {
 bool AIMan::IsDebugVerbose() { return AIManLocal::g_bDebugVerbose; }
 
 void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
+  // Explosions of the shot simulations' payloads reach their simulation's
+  // physics (phantoms pushed and hurt), never the match's.
+  ExplosionMan::SetSimulationHook(&AISimulationManager::ApplyExplosionToSimulation);
   pfnLog(AIZarnMan::kLeastFormLine);
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);

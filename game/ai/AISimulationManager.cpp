@@ -18,7 +18,9 @@
 
 namespace AISimulationManagerLocal {
 
-void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("AISimulationManager", iLine, pszExpression); }
+void Report(int32_t iLine, const char* pszExpression) {
+  QebAssertFailed("AISimulationManager", iLine, pszExpression);
+}
 
 }  // namespace AISimulationManagerLocal
 
@@ -32,7 +34,8 @@ AISimulationManager::AISimulationManager() {
       std::snprintf(szKey, sizeof(szKey), "AIThreadedSimEnabled.%s", GetSimModeName(mode));
       bool bThreaded = false;
       const HRESULT hr = GameOptions::GetBool(szKey, bThreaded);
-      if (FAILED(hr)) AISimulationManagerLocal::Report(__LINE__, "!\"Missing AIThreadedSimEnabled value in GameOptions!\"");
+      if (FAILED(hr))
+        AISimulationManagerLocal::Report(__LINE__, "!\"Missing AIThreadedSimEnabled value in GameOptions!\"");
       m_ThreadedSim[m] = hr == S_OK && bThreaded;
     }
     std::snprintf(szKey, sizeof(szKey), "AIMaxSimulations.%s", GetSimModeName(mode));
@@ -40,7 +43,8 @@ AISimulationManager::AISimulationManager() {
     if (GameOptions::GetUint(szKey, uMax) != S_OK) uMax = 0;
     // The count sizes arrays made once per round: a runaway value is cut.
     if (uMax > kMaxSimulationsCap) {
-      MatchFlowLog("AISimulationManager: game option \"%s\" is %u; using %u", szKey, uMax, kMaxSimulationsCap);
+      MatchFlowLog("AISimulationManager: game option \"%s\" is %u; using %u", szKey, uMax,
+                   kMaxSimulationsCap);
       uMax = kMaxSimulationsCap;
     }
     m_MaxSimsPerMode[m] = uMax;
@@ -115,7 +119,8 @@ void AISimulationManager::BeginUpdate(int32_t iSimID) {
   if (m_SimMode == AISimMode::kInvalid) return;
   if (!IsThreadedSimEnabled(m_SimMode) || iSimID == kInvalidSimID) Property::SetSimulationUpdate(true);
   if (Property::IsSimulationUpdate()) {
-    if (LegacyRagnavor* pRoot = LegacyRagnavor::GetInstance(); pRoot != nullptr) pRoot->RegisterLogicalRanges();
+    if (LegacyRagnavor* pRoot = LegacyRagnavor::GetInstance(); pRoot != nullptr)
+      pRoot->RegisterLogicalRanges();
     if (AIInfluenceMap* pMap = AIInfluenceMap::GetInstance(); pMap != nullptr) pMap->RegisterLogicalRanges();
     if (AIMan* pAI = AIMan::GetInstance(); pAI != nullptr)
       Property::RegisterLogicalRange(pAI, reinterpret_cast<const uint8_t*>(pAI) + sizeof(AIMan));
@@ -156,10 +161,14 @@ uint32_t AISimulationManager::GetNumSimulations(AISimMode mode) const {
 
 const char* AISimulationManager::GetSimModeName(AISimMode mode) {
   switch (mode) {
-    case AISimMode::kTraversal: return "Traversal";
-    case AISimMode::kShot: return "Shot";
-    case AISimMode::kLegacy: return "Legacy";
-    default: return "INVALID";
+    case AISimMode::kTraversal:
+      return "Traversal";
+    case AISimMode::kShot:
+      return "Shot";
+    case AISimMode::kLegacy:
+      return "Legacy";
+    default:
+      return "INVALID";
   }
 }
 
@@ -179,8 +188,22 @@ PhysicsMan* AISimulationManager::GetSimPhysicsMan(int32_t iSimID) const {
   if (static_cast<uint32_t>(iSimID) >= m_MaxSimulations) return PhysicsMan::GetMainInstance();
   AISimulationState* pState = GetSimState(iSimID);
   PhysicsMan* p = pState != nullptr ? pState->GetSimPhysicsMan() : nullptr;
-  if (p == nullptr) AISimulationManagerLocal::Report(__LINE__, "pSimPhysicsMan != nullptr && \"Missing physics manager for AI sim!\"");
+  if (p == nullptr)
+    AISimulationManagerLocal::Report(__LINE__,
+                                     "pSimPhysicsMan != nullptr && \"Missing physics manager for AI sim!\"");
   return p;
+}
+
+bool AISimulationManager::ApplyExplosionToSimulation(int32_t iSimID, const ExplosionDesc& desc) {
+  const AISimulationManager* pSims = c_pTheInstance;
+  // Never the main world: an id outside the simulations answers false.
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->m_MaxSimulations)
+    return false;
+  AISimulationState* pState = pSims->GetSimState(iSimID);
+  PhysicsMan* pPhysics = pState != nullptr ? pState->GetSimPhysicsMan() : nullptr;
+  if (pPhysics == nullptr) return false;
+  pPhysics->ApplyExplosion(desc);
+  return true;
 }
 
 AIPayloadMan* AISimulationManager::GetSimPayloadMan(int32_t iSimID) const {
@@ -188,9 +211,10 @@ AIPayloadMan* AISimulationManager::GetSimPayloadMan(int32_t iSimID) const {
   AISimulationState* pState = GetSimState(iSimID);
   AIPayloadMan* p = pState != nullptr ? pState->FindSimPayloadMan() : nullptr;
   if (p == nullptr)
-    AISimulationManagerLocal::Report(__LINE__,
-                                     "pSimPayloadMan != nullptr && \"No payload manager for AI sim! Unsupported mode or "
-                                     "too many simulations for this mode?\"");
+    AISimulationManagerLocal::Report(
+        __LINE__,
+        "pSimPayloadMan != nullptr && \"No payload manager for AI sim! Unsupported mode or "
+        "too many simulations for this mode?\"");
   return p;
 }
 
@@ -198,7 +222,9 @@ GadgetMan* AISimulationManager::GetSimGadgetMan(int32_t iSimID) const {
   if (static_cast<uint32_t>(iSimID) >= m_MaxSimulations) return GadgetMan::GetInstance();
   AISimulationState* pState = GetSimState(iSimID);
   GadgetMan* p = pState != nullptr ? pState->GetSimGadgetMan() : nullptr;
-  if (p == nullptr) AISimulationManagerLocal::Report(__LINE__, "pSimGadgetMan != nullptr && \"Missing gadget manager for AI sim!\"");
+  if (p == nullptr)
+    AISimulationManagerLocal::Report(__LINE__,
+                                     "pSimGadgetMan != nullptr && \"Missing gadget manager for AI sim!\"");
   return p;
 }
 

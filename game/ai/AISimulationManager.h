@@ -21,6 +21,7 @@ class AISimulationState;
 class GadgetMan;
 class PhysicsEntity;
 class PhysicsMan;
+struct ExplosionDesc;
 class Zarn;
 
 class AISimulationManager : public TaskObject {
@@ -61,6 +62,10 @@ class AISimulationManager : public TaskObject {
   AISimulationState* GetSimState(int32_t iSimID) const;
   PhysicsMan* GetSimPhysicsMan(int32_t iSimID) const;
   AIPayloadMan* GetSimPayloadMan(int32_t iSimID) const;
+  // The explosion manager's simulation hook (installed at start-up): a shot
+  // simulation's explosion applies to that simulation's physics only; false
+  // when no such simulation runs.
+  static bool ApplyExplosionToSimulation(int32_t iSimID, const ExplosionDesc& desc);
   GadgetMan* GetSimGadgetMan(int32_t iSimID) const;
   Zarn* GetCurrentZarn(int32_t iSimID) const;
   Zarn* GetZarn(int32_t iSimID, int32_t iZarnIndex) const;

@@ -76,6 +76,7 @@ class ExplosionMan : public BaseManager, public Trackable {
   // iSimID's entities; false when no such simulation runs.
   using SimulationHook = bool (*)(int32_t iSimID, const ExplosionDesc& desc);
   static void SetSimulationHook(SimulationHook pfnApply);
+  static SimulationHook GetSimulationHook() { return c_pfnSimulation; }
   // Told the centre of every explosion of the real world (the AI's
   // influence map turns them into heat); null: none.
   using HeatHook = void (*)(float fX, float fY);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "common/ui/cVI2_2DSystem.h"
+#include "game/ai/AISimulationManager.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/app/GameTickSteps.h"
 #include "game/audio/SoundMan.h"
 #include "game/netplay/Platform.h"
@@ -88,6 +90,9 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The UI's sounds go to the game's sound manager.
   if (!g_bGameWiringUISoundReached) strResult += "UI-SOUND-NOT-ROUTED ";
+  // A shot simulation's explosions go to that simulation's physics.
+  if (ExplosionMan::GetSimulationHook() != &AISimulationManager::ApplyExplosionToSimulation)
+    strResult += "NO-SIMULATION-EXPLOSIONS ";
   // The first match is fought to a winner: never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
       GameWiringCount(strLog, "winning alliance -1") != 0)

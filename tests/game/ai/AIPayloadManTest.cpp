@@ -259,6 +259,21 @@ TEST_F(AIPayloadManTest, EmptyingThePoolsTakesEveryPayloadOutUnlessKeptAndAnExpl
   EXPECT_EQ(p->CountInPlay(), 0u);
 }
 
+// The program's simulation hook sends an explosion to its own simulation's
+// physics, and refuses one that names no running simulation (never the
+// main world's).
+TEST_F(AIPayloadManTest, TheProgramsSimulationHookAppliesOnlyToARunningSimulation) {
+  ExplosionDesc desc;
+  desc.Reset();
+  EXPECT_FALSE(AISimulationManager::ApplyExplosionToSimulation(0, desc));  // no manager yet
+  AISimulationManager* pSims = Make(0, 1, 1);
+  ASSERT_NE(pSims->GetSimPhysicsMan(0), nullptr);
+  desc.m_SimulationID = 0;
+  EXPECT_TRUE(AISimulationManager::ApplyExplosionToSimulation(0, desc));
+  for (const int32_t iSimID : {-1, 1, 40})
+    EXPECT_FALSE(AISimulationManager::ApplyExplosionToSimulation(iSimID, desc)) << iSimID;
+}
+
 // A cluster bomb that goes off in a simulation scatters its fragments: the
 // live payload manager hands their drops to that simulation's pools, and
 // nothing enters the live match.
@@ -266,7 +281,8 @@ TEST_F(AIPayloadManTest, ABombsFragmentsStayInItsSimulation) {
   AISimulationManager* pSims = Make(0, 2, 1);
   AIPayloadMan* p = pSims->GetSimPayloadMan(1);
   ASSERT_NE(p, nullptr);
-  ASSERT_TRUE(p->DropSimPayload(DropOf(PayloadEnum::kPayload_ClusterBomb, 1, 0.0f, 200.0f, -300.0f, 2.0f, 0.0f)));
+  ASSERT_TRUE(
+      p->DropSimPayload(DropOf(PayloadEnum::kPayload_ClusterBomb, 1, 0.0f, 200.0f, -300.0f, 2.0f, 0.0f)));
   BasePayload* pBomb = p->GetPooled(PayloadEnum::kPayload_ClusterBomb, 0);
   ASSERT_TRUE(pBomb->HasChainedPayloads());
   pBomb->Explode(pBomb->GetLegacyPosition());
