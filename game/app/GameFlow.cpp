@@ -670,24 +670,15 @@ void GameFlowRefuseMatch(const char* pszLevel, const std::string& strWhy) {
     if (pApp->GetFatalErrorText().IsEmpty()) pApp->SetFatalErrorText(szText);
 }
 
-bool GameFlowOptionText(const char* pszPath, XString& rText) {
-  return GameOptions::GetText(pszPath, rText) >= 0 && rText.c_str() != nullptr && rText.c_str()[0] != 0;
-}
-
-// The match's baked world: option "World" (a storage path), else the level
-// the loading scene would choose ("LoadLandscapeOverride", then
-// "AutoLoadLevel", a baked level of the missions folder). Its land state
-// must be ready before the match starts. Without any the match is played
-// without a landscape, and says so.
+// The match's baked world (option "World", a storage path): its land state
+// must be ready before the match starts. Without the option the match is
+// played without a landscape, and says so. (With a loading scene in the
+// flow, that scene loads the level and its world instead.)
 bool GameFlowLoadBakedWorld(std::string& strWhy) {
   XString strWorld;
-  if (!GameFlowOptionText("?World", strWorld)) {
-    XString strLevel;
-    if (!GameFlowOptionText("?LoadLandscapeOverride", strLevel) && !GameFlowOptionText("?AutoLoadLevel", strLevel)) {
-      GameApp::Log(20, "GameFlow", "the match names no baked world (option World): it is played without a landscape");
-      return true;
-    }
-    strWorld = (std::string("common:/Missions/") + strLevel.c_str() + ".bkw").c_str();
+  if (GameOptions::GetText("?World", strWorld) < 0 || strWorld.c_str() == nullptr || strWorld.c_str()[0] == 0) {
+    GameApp::Log(20, "GameFlow", "the match names no baked world (option World): it is played without a landscape");
+    return true;
   }
   std::string strFailure;
   if (!BakedWorldLoader::LoadPath(strWorld.c_str(), strFailure)) {
