@@ -100,17 +100,24 @@ TEST_F(DirectFireGadgetTest, TheFirstBulletFliesAlongTheAimAndTheScatterMovesOnl
   ASSERT_EQ(m_pGadget->GetBulletsFired(), 1u);
   EXPECT_FLOAT_EQ(m_pGadget->GetLastTracerEnd().y, 50.0f);  // level, as aimed
   EXPECT_FLOAT_EQ(m_pGadget->GetLastTracerEnd().x, 600.0f);
-  const float fAfter = m_pMan->GetAimAngleHelper()->GetAimVector(1, nullptr);
+  XVector2f aim;
+  const float fAfter = m_pMan->GetAimAngleHelper()->GetAimVector(1, &aim);
   EXPECT_NEAR(fAfter, 90.0f, 20.0f + 1e-3f);
   for (int i = 0; i < 30 && m_pGadget->GetBulletsFired() < 2; ++i) Tick();
   ASSERT_EQ(m_pGadget->GetBulletsFired(), 2u);
-  // The second bullet follows the moved aim.
-  XVector2f a;
-  m_pMan->GetAimAngleHelper()->GetAimVector(1, &a);
-  (void)a;
+  // The second bullet follows the moved aim, from the muzzle it left (the
+  // muzzle turns with the aim, so it is not where the first one left).
+  // The direction is the aim helper's vector for that angle (its fast
+  // sine and cosine are a few hundredths of a degree off the exact angle).
   const XVector2f end = m_pGadget->GetLastTracerEnd();
-  const float fAngle = std::atan2(end.x - 100.0f, end.y - 50.0f) * 180.0f / 3.14159265f;
-  EXPECT_NEAR(fAngle, fAfter, 1e-2f);
+  const XVector2f muzzle{m_pGadget->GetDirectData().m_MuzzleX, m_pGadget->GetDirectData().m_MuzzleY};
+  const float fLength = std::hypot(end.x - muzzle.x, end.y - muzzle.y);
+  const float fAimLength = std::hypot(aim.x, aim.y);
+  ASSERT_GT(fLength, 0.0f);
+  EXPECT_NEAR((end.x - muzzle.x) / fLength, aim.x / fAimLength, 1e-4f);
+  EXPECT_NEAR((end.y - muzzle.y) / fLength, aim.y / fAimLength, 1e-4f);
+  const float fAngle = std::atan2(end.x - muzzle.x, end.y - muzzle.y) * 180.0f / 3.14159265f;
+  EXPECT_NEAR(fAngle, fAfter, 0.1f);
 }
 
 TEST_F(DirectFireGadgetTest, ADownwardMissEndsInTheWaterAtWaterLevelWithoutAnExplosion) {
