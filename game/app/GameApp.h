@@ -78,6 +78,10 @@ class GameApp : public QebHelp::QebTaskAppBase {
   static constexpr uint32_t kMaxDisplayBeginAttempts = 100;
   // The UI lays out this many units across, whatever the window's size.
   static constexpr float kUiWidth = 1920.0f;
+  // The game view's width in landscape pixels: at the camera's close
+  // distance this many pixels of the landscape fill the view, whatever the
+  // window's size (so a match's camera is the same headless and drawn).
+  static constexpr float kViewWidth = 800.0f;
   static constexpr float kUiReferenceHeight = 1080.0f;
 
   // Where the application's lines go (level as the shell's log levels:

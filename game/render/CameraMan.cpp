@@ -8,7 +8,9 @@
 #include "game/app/CameraProxy.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/NetTrace.h"
@@ -19,6 +21,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
 #include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeMan.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
@@ -328,13 +332,17 @@ float CameraMan::LogicUpdate(float fLogicalTime) {
   // camera as a drawn one does.
   d.m_FramePending = 1;
 
-  // 1. Aiming control. (The creature's own aiming joins with the creature
-  // entities; creatures being placed count already.)
+  // 1. Aiming control: a person's current creature aiming its gadget, or
+  // placing creatures.
   d.m_AimingControl = 0;
   if (d.m_MoveMode == 0) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
-    if (pZarns != nullptr && pZarns->GetCurrentZarn() >= 0 && pStats != nullptr && pStats->IsInPlacement() &&
+    const Zarn* pCurrent = pZarns != nullptr ? pZarns->GetCurrentZarnEntity() : nullptr;
+    const GadgetMan* pGadgets = GadgetMan::GetInstance();
+    const bool bAiming = pCurrent != nullptr && pCurrent->IsAiming() && pGadgets != nullptr && pGadgets->IsGadgetActive();
+    const bool bPlacing = pStats != nullptr && pStats->IsInPlacement();
+    if (pZarns != nullptr && pZarns->GetCurrentZarn() >= 0 && pStats != nullptr && (bAiming || bPlacing) &&
         !(MatchSpec::IsAlive() && MatchSpec::IsAITeam(pStats->GetCurrentTeamIndex())))
       d.m_AimingControl = 1;
     if (MatchSpec::GetIsNetworkGame() && !NetGame::IsTurnRivalLocal()) d.m_AimingControl = 0;
@@ -699,8 +707,23 @@ void CameraMan::ClampToBorders(float afPoint[3]) const {
   const float fMinY = std::fmax(y0, std::fmax(y0 - Olt[1], y0 - Ort[1]));
   float x = ClampRange(afPoint[0], fMinX, fMaxX);
   float y = ClampRange(afPoint[1], fMinY, fMaxY);
-  // (Caverns join with the landscape manager: until then every landscape is
-  // open and only the borders bound the view.)
+  // In a cavern the view also stays inside the landscape's sides and top,
+  // measured on the view the last tick placed (not the point being clamped).
+  // From below the borders keep bounding it as in the open, so the water at
+  // the bottom of the world stays in view.
+  if (const LandscapeMan* pLand = LandscapeMan::GetInstance(); pLand != nullptr && pLand->IsCavern()) {
+    const CameraView view = GetLogicalView();
+    static constexpr float kN00[2] = {0.0f, 0.0f}, kN11[2] = {1.0f, 1.0f}, kNc[2] = {0.5f, 0.5f};
+    float w00[2], w11[2], wc[2];
+    if (CCoordinateTransformation::NormalisedToWorld(view, kN00, w00) &&
+        CCoordinateTransformation::NormalisedToWorld(view, kN11, w11) &&
+        CCoordinateTransformation::NormalisedToWorld(view, kNc, wc)) {
+      float afBounds[4];  // left, top, right, bottom
+      pLand->GetWorldBounds(afBounds);
+      x = ClampRange(x, afBounds[0] + (wc[0] - w00[0]), afBounds[2] - (w11[0] - wc[0]));
+      y = ClampRange(y, fMinY, afBounds[1] - (w11[1] - wc[1]));
+    }
+  }
   if (std::isfinite(x)) afPoint[0] = RoundGoal(x);
   if (std::isfinite(y)) afPoint[1] = RoundGoal(y);
   if (std::isfinite(afPoint[2])) afPoint[2] = RoundGoal(afPoint[2]);
@@ -1119,6 +1142,11 @@ void CameraMan::SetUpWorld() {
       d.m_ViewWindow[3] = proj.fTop;
       d.m_ViewOrthographic = 0;
     }
+  }
+  // At the close distance the view shows its width of landscape pixels.
+  if (const LegacyLandscape* pLegacy = LegacyLandscape::PeekInstance(); pLegacy != nullptr) {
+    const float fTan = std::tan(GameApp::kFrustumHalfWidth);
+    SetCloseDistance(GameApp::kViewWidth * pLegacy->GetScaleX() * 0.5f / fTan);
   }
   const CollisionRect world = DestructibleEntity::GetWorldBounds();
   float afOverscan[3] = {0.0f, 0.0f, 0.0f};

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "game/app/CameraProxy.h"
+#include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/world/LandscapeMan.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/Trackable.h"
@@ -375,6 +379,72 @@ TEST_F(CameraManTest, TheReplaySaveAreasSwapTheShakeAndModes) {
   m_pCamera->RestoreReplayShake();
   EXPECT_EQ(m_pCamera->GetShake().m_Magnitude[0], 1.0f);
   EXPECT_EQ(m_pCamera->GetTrackingSelection(), 2);
+}
+
+// In a cavern the view also stays inside the landscape's sides and top,
+// measured on the view the last tick placed; from below the borders alone
+// bound it, as in the open.
+TEST_F(CameraManTest, ACavernKeepsTheViewInsideTheLandscapesSidesAndTop) {
+  WS_WorldInfo& info = WS_System::GetInstance()->GetWorldInfo();
+  const bool bSavedFlag = info.m_bIsCavern, bSavedOverride = info.m_bIsCavernOverridden;
+  float afSavedBounds[4];
+  std::memcpy(afSavedBounds, info.m_WorldBounds, sizeof(afSavedBounds));
+  const float afLand[4] = {-1000.0f, 800.0f, 1000.0f, -600.0f};  // left, top, right, bottom
+  std::memcpy(info.m_WorldBounds, afLand, sizeof(afLand));
+  float w00[2], w11[2], wc[2];
+  const float n00[2] = {0.0f, 0.0f}, n11[2] = {1.0f, 1.0f}, nc[2] = {0.5f, 0.5f};
+  const CameraView view = m_pCamera->GetLogicalView();
+  ASSERT_TRUE(CCoordinateTransformation::NormalisedToWorld(view, n00, w00));
+  ASSERT_TRUE(CCoordinateTransformation::NormalisedToWorld(view, n11, w11));
+  ASSERT_TRUE(CCoordinateTransformation::NormalisedToWorld(view, nc, wc));
+  const float fMaxX = afLand[2] - (w11[0] - wc[0]), fMinX = afLand[0] + (wc[0] - w00[0]);
+  const float fMaxY = afLand[1] - (w11[1] - wc[1]);
+  ASSERT_GT(fMaxX, fMinX);
+  struct Case {
+    bool bCavern;
+    float afIn[2];
+    float afWant[2];  // NaN: as the open clamp gives it
+  };
+  const float kOpen = std::nanf("");
+  const Case kCases[] = {
+      {true, {4000.0f, 0.0f}, {fMaxX, 0.0f}},     {true, {-4000.0f, 0.0f}, {fMinX, 0.0f}},
+      {true, {0.0f, 2900.0f}, {0.0f, fMaxY}},     {true, {0.0f, -2900.0f}, {0.0f, kOpen}},
+      {true, {100.0f, -100.0f}, {100.0f, -100.0f}}, {false, {4000.0f, 2900.0f}, {kOpen, kOpen}},
+  };
+  for (const Case& c : kCases) {
+    info.m_bIsCavernOverridden = true;
+    info.m_bIsCavern = c.bCavern;
+    QebPtr<LandscapeMan> pLand = new LandscapeMan;
+    pLand->Initialize();
+    ASSERT_EQ(pLand->IsCavern(), c.bCavern);
+    float afPoint[3] = {c.afIn[0], c.afIn[1], 1000.0f};
+    m_pCamera->ClampToBorders(afPoint);
+    pLand = nullptr;
+    float afOpen[3] = {c.afIn[0], c.afIn[1], 1000.0f};
+    m_pCamera->ClampToBorders(afOpen);  // no landscape manager: the borders only
+    for (int i = 0; i < 2; ++i) {
+      const float fWant = std::isnan(c.afWant[i]) ? afOpen[i] : c.afWant[i];
+      EXPECT_NEAR(afPoint[i], fWant, 0.5f) << c.afIn[0] << ", " << c.afIn[1] << " axis " << i;
+      EXPECT_EQ(afPoint[i], std::round(afPoint[i]));
+    }
+  }
+  info.m_bIsCavern = bSavedFlag;
+  info.m_bIsCavernOverridden = bSavedOverride;
+  std::memcpy(info.m_WorldBounds, afSavedBounds, sizeof(afSavedBounds));
+}
+
+// Fitted to a world, the close distance shows the view width's worth of
+// landscape pixels; without a legacy landscape the tweak stays.
+TEST_F(CameraManTest, TheWorldSetsTheCloseDistanceFromTheLandscapesScale) {
+  m_pCamera->SetUpWorld();
+  EXPECT_EQ(m_pCamera->GetCloseDistance(), 500.0f);
+  QebPtr<LegacyLandscape> pLegacy = new LegacyLandscape;
+  pLegacy->Initialize();
+  m_pCamera->SetUpWorld();
+  const float fWant = GameApp::kViewWidth * pLegacy->GetScaleX() * 0.5f / std::tan(GameApp::kFrustumHalfWidth);
+  EXPECT_NEAR(m_pCamera->GetCloseDistance(), fWant, 1e-2f);
+  EXPECT_NEAR(m_pCamera->GetCloseDistance(), 2171.9f, 1.0f);
+  pLegacy = nullptr;
 }
 
 TEST_F(CameraManTest, BadTweaksAreReplacedByTheNearestSaneValue) {

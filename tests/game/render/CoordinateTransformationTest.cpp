@@ -107,3 +107,64 @@ TEST(CoordinateTransformationTest, GuiConversionsUseTheGuiRectangle) {
 }
 
 }  // namespace
+
+#include <cstring>
+#include <cstdint>
+
+#include "game/render/Rect4f.h"
+
+namespace {
+
+TEST(Rect4fTest, ContainsIsHalfOpenAndDeflatingPastTheMiddleCollapsesToIt) {
+  Rect4f r(0.0f, 0.0f, 10.0f, 4.0f);
+  EXPECT_TRUE(r.Contains({0.0f, 0.0f}));
+  EXPECT_FALSE(r.Contains({10.0f, 2.0f}));
+  EXPECT_FALSE(r.Contains({5.0f, 4.0f}));
+  r.Inflate(1.0f);
+  EXPECT_EQ(r.x0, -1.0f);
+  EXPECT_EQ(r.y1, 5.0f);
+  r.Deflate(4.0f);  // x: 3..7 stays, y: 3..1 crosses
+  EXPECT_EQ(r.x0, 3.0f);
+  EXPECT_EQ(r.x1, 7.0f);
+  EXPECT_EQ(r.y0, 2.0f);
+  EXPECT_EQ(r.y1, 2.0f);
+  EXPECT_TRUE(r.IsValid());
+  EXPECT_FALSE(Rect4f(1.0f, 0.0f, 0.0f, 0.0f).IsValid());
+  r.MoveTo({100.0f, 50.0f});
+  EXPECT_EQ(r.Width(), 4.0f);
+  EXPECT_EQ(r.x1, 104.0f);
+  EXPECT_EQ(r.Centre().x, 102.0f);
+}
+
+TEST(Rect4fTest, SetRelativeClipsToTheParentAndSaysWhetherAnythingIsLeft) {
+  const Rect4f parent(100.0f, 100.0f, 200.0f, 150.0f);
+  Rect4f r;
+  EXPECT_TRUE(r.SetRelative(parent, {10.0f, 10.0f}, {300.0f, 20.0f}));
+  EXPECT_EQ(r.x0, 110.0f);
+  EXPECT_EQ(r.x1, 200.0f);  // clipped
+  EXPECT_EQ(r.y1, 120.0f);
+  EXPECT_FALSE(r.SetRelative(parent, {150.0f, 0.0f}, {160.0f, 10.0f}));  // starts past the parent
+}
+
+TEST(Rect4fTest, ReadTakesPositionAndSizeInTheDatasByteOrder) {
+  const float afStored[4] = {10.0f, 20.0f, 30.0f, 40.0f};
+  for (const bool bSwap : {false, true}) {
+    uint8_t aBytes[16];
+    std::memcpy(aBytes, afStored, sizeof(aBytes));
+    if (bSwap)
+      for (int i = 0; i < 4; ++i) {
+        std::swap(aBytes[i * 4], aBytes[i * 4 + 3]);
+        std::swap(aBytes[i * 4 + 1], aBytes[i * 4 + 2]);
+      }
+    Gui::Data data;
+    data.OpenBytes(aBytes, sizeof(aBytes), bSwap);
+    Rect4f r;
+    r.Read(data);
+    EXPECT_EQ(r.x0, 10.0f) << bSwap;
+    EXPECT_EQ(r.y0, 20.0f);
+    EXPECT_EQ(r.x1, 40.0f);
+    EXPECT_EQ(r.y1, 60.0f);
+  }
+}
+
+}  // namespace
