@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/app/GameApp.h"
+#include "game/gui/GuiScreen.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XCamera.h"
 
@@ -15,9 +16,46 @@ float g_afGuiRect[4] = {-640.0f, -360.0f, 640.0f, 360.0f};
 float g_afGuiRect2[4] = {-640.0f, -360.0f, 640.0f, 360.0f};
 float g_afScale[2] = {1.0f, 1.0f};
 
-void Warn() { QebAssertFailed("CoordinateTransformation", __LINE__, "Coordinate conversion probably wrong - see NormalisedToGui"); }
-float GuiW() { return g_afGuiRect[2] - g_afGuiRect[0]; }
-float GuiH() { return g_afGuiRect[3] - g_afGuiRect[1]; }
+// While the GUI screen runs, its metrics are the ones converted with and
+// handed out; before it starts (and after it stops) the last ones stay.
+void Sync() {
+  if (!Gui::ScreenInited()) return;
+  const Gui::Point screen = Gui::GetScreenSize(), gui = Gui::GetGuiSize();
+  const Gui::Rect rect = Gui::GetScreenRect(), safe = Gui::GetSafeRect();
+  g_afScreenSize[0] = screen.x;
+  g_afScreenSize[1] = screen.y;
+  g_afGuiSize[0] = gui.x;
+  g_afGuiSize[1] = gui.y;
+  const float afRect[4] = {rect.left, rect.top, rect.right, rect.bottom};
+  const float afSafe[4] = {safe.left, safe.top, safe.right, safe.bottom};
+  for (int i = 0; i < 4; ++i) {
+    g_afGuiRect[i] = afRect[i];
+    g_afGuiRect2[i] = afSafe[i];
+  }
+  g_afScale[0] = gui.x != 0.0f ? screen.x / gui.x : 1.0f;
+  g_afScale[1] = gui.y != 0.0f ? screen.y / gui.y : 1.0f;
+}
+
+// The rectangle centre - size / 2 .. centre + size / 2.
+void SetArea(float afRect[4], const Gui::Point& centre, const Gui::Point& size) {
+  afRect[0] = centre.x - size.x * 0.5f;
+  afRect[1] = centre.y - size.y * 0.5f;
+  afRect[2] = centre.x + size.x * 0.5f;
+  afRect[3] = centre.y + size.y * 0.5f;
+}
+
+void Warn() {
+  QebAssertFailed("CoordinateTransformation", __LINE__,
+                  "Coordinate conversion probably wrong - see NormalisedToGui");
+}
+float GuiW() {
+  Sync();
+  return g_afGuiRect[2] - g_afGuiRect[0];
+}
+float GuiH() {
+  Sync();
+  return g_afGuiRect[3] - g_afGuiRect[1];
+}
 
 // The normalised forward direction; false for a camera looking nowhere.
 bool Forward(const CameraView& v, float afF[3]) {
@@ -189,11 +227,38 @@ bool CCoordinateTransformation::WorldToScreen(const float afIn[2], float afOut[2
   return true;
 }
 
-float* CCoordinateTransformation::GetScreenSize() { return CoordinateTransformationLocal::g_afScreenSize; }
-float* CCoordinateTransformation::GetGuiSize() { return CoordinateTransformationLocal::g_afGuiSize; }
-float* CCoordinateTransformation::GetGuiRect() { return CoordinateTransformationLocal::g_afGuiRect; }
-float* CCoordinateTransformation::GetGuiRect2() { return CoordinateTransformationLocal::g_afGuiRect2; }
-float* CCoordinateTransformation::GetScreenToGuiScale() { return CoordinateTransformationLocal::g_afScale; }
+float* CCoordinateTransformation::GetScreenSize() {
+  CoordinateTransformationLocal::Sync();
+  return CoordinateTransformationLocal::g_afScreenSize;
+}
+float* CCoordinateTransformation::GetGuiSize() {
+  CoordinateTransformationLocal::Sync();
+  return CoordinateTransformationLocal::g_afGuiSize;
+}
+float* CCoordinateTransformation::GetGuiRect() {
+  CoordinateTransformationLocal::Sync();
+  return CoordinateTransformationLocal::g_afGuiRect;
+}
+float* CCoordinateTransformation::GetGuiRect2() {
+  CoordinateTransformationLocal::Sync();
+  return CoordinateTransformationLocal::g_afGuiRect2;
+}
+float* CCoordinateTransformation::GetScreenToGuiScale() {
+  CoordinateTransformationLocal::Sync();
+  return CoordinateTransformationLocal::g_afScale;
+}
+
+void CCoordinateTransformation::SetGuiArea(const Gui::Point& centre, const Gui::Point& size) {
+  using namespace CoordinateTransformationLocal;
+  if (Gui::ScreenInited()) Gui::SetScreenArea(centre, size);
+  SetArea(g_afGuiRect, centre, size);
+}
+
+void CCoordinateTransformation::SetGuiArea2(const Gui::Point& centre, const Gui::Point& size) {
+  using namespace CoordinateTransformationLocal;
+  if (Gui::ScreenInited()) Gui::SetSafeArea(centre, size);
+  SetArea(g_afGuiRect2, centre, size);
+}
 
 void CCoordinateTransformation::SetMetrics(float fScreenWidth, float fScreenHeight, float fGuiWidth,
                                            float fGuiHeight) {

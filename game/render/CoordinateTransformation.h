@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "game/gui/GuiPoint.h"
+
 class IXCamera;
 
 // A camera as the conversions see it: position, target and view window.
@@ -52,12 +54,17 @@ class CCoordinateTransformation {
 
   // The GUI screen's metrics, by address: the screen size in pixels, the
   // GUI's virtual size, the GUI rectangle (x0, y0, x1, y1, centred on the
-  // origin), a second GUI rectangle and the screen-to-GUI scale. Setting
-  // the virtual size recentres the GUI rectangle and the scale follows.
+  // origin), a second GUI rectangle and the screen-to-GUI scale. While the
+  // GUI screen runs these are its own; setting the virtual size recentres
+  // the GUI rectangle and the scale follows.
   static float* GetScreenSize();
   static float* GetGuiSize();
   static float* GetGuiRect();
   static float* GetGuiRect2();
   static float* GetScreenToGuiScale();
   static void SetMetrics(float fScreenWidth, float fScreenHeight, float fGuiWidth, float fGuiHeight);
+  // Set the GUI rectangle or the second one (the screen's safe area) to
+  // centre - size / 2 .. centre + size / 2, on the GUI screen while it runs.
+  static void SetGuiArea(const Gui::Point& centre, const Gui::Point& size);
+  static void SetGuiArea2(const Gui::Point& centre, const Gui::Point& size);
 };

@@ -1,5 +1,7 @@
 #include "game/render/CoordinateTransformation.h"
 
+#include "game/gui/GuiScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +106,33 @@ TEST(CoordinateTransformationTest, GuiConversionsUseTheGuiRectangle) {
   EXPECT_EQ(g[0], 1280.0f);
   QebSetAssertHook(pfnOld);
   EXPECT_EQ(CCoordinateTransformation::GetScreenToGuiScale()[0], 1.5f);
+}
+
+// While the GUI screen runs its metrics are the conversions' own, and the
+// two area setters reach it.
+TEST(CoordinateTransformationTest, TheGuiScreensMetricsAreTheOnesUsedWhileItRuns) {
+  CCoordinateTransformation::SetMetrics(1920.0f, 1080.0f, 1280.0f, 720.0f);
+  Gui::GuiScreenInit(Gui::Point(2560.0f, 1440.0f), Gui::Point(1920.0f, 1080.0f));
+  const float one[2] = {1.0f, 1.0f};
+  float g[2];
+  CCoordinateTransformation::NormalisedToGui(one, g);
+  EXPECT_EQ(g[0], 960.0f);
+  EXPECT_EQ(g[1], 540.0f);
+  EXPECT_EQ(CCoordinateTransformation::GetScreenSize()[0], 2560.0f);
+  EXPECT_FLOAT_EQ(CCoordinateTransformation::GetScreenToGuiScale()[1], 1440.0f / 1080.0f);
+  CCoordinateTransformation::SetGuiArea(Gui::Point(100.0f, 0.0f), Gui::Point(800.0f, 600.0f));
+  CCoordinateTransformation::SetGuiArea2(Gui::Point(0.0f, 0.0f), Gui::Point(1000.0f, 500.0f));
+  EXPECT_EQ(Gui::GetScreenRect().left, -300.0f);
+  EXPECT_EQ(Gui::GetSafeRect().bottom, 250.0f);
+  EXPECT_EQ(CCoordinateTransformation::GetGuiRect()[2], 500.0f);
+  EXPECT_EQ(CCoordinateTransformation::GetGuiRect2()[0], -500.0f);
+  CCoordinateTransformation::NormalisedToGui(one, g);
+  EXPECT_EQ(g[0], 400.0f);  // half the new rectangle's width
+  Gui::GuiScreenShutdown();
+  // Without the screen the last metrics stay.
+  CCoordinateTransformation::NormalisedToGui(one, g);
+  EXPECT_EQ(g[0], 400.0f);
+  CCoordinateTransformation::SetMetrics(1920.0f, 1080.0f, 1280.0f, 720.0f);
 }
 
 }  // namespace
