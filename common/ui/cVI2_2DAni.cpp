@@ -9,26 +9,59 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVUZ_Report.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace cVI2_2DAniDetail {
 // The command classes by type number, 8001 to 8049 (8031 to 8038 unused).
 const char* const kTypeNames[] = {
-    "VI2UI_TYPE_ANI_ACTIVATE",         "VI2UI_TYPE_ANI_ACTIVATEPOS",     "VI2UI_TYPE_ANI_CLICK",
-    "VI2UI_TYPE_ANI_COLOUR",           "VI2UI_TYPE_ANI_COLOURSINGLE",    "VI2UI_TYPE_ANI_EXIT",
-    "VI2UI_TYPE_ANI_EXTSETTIME",       "VI2UI_TYPE_ANI_GOTOTIME",        "VI2UI_TYPE_ANI_MOVE",
-    "VI2UI_TYPE_ANI_NOP",              "VI2UI_TYPE_ANI_ROTATE",          "VI2UI_TYPE_ANI_SCALE",
-    "VI2UI_TYPE_ANI_SEND",             "VI2UI_TYPE_ANI_SETCHILD",        "VI2UI_TYPE_ANI_SETCOLOUR",
-    "VI2UI_TYPE_ANI_SETCOLOURSINGLE",  "VI2UI_TYPE_ANI_SETPARENT",       "VI2UI_TYPE_ANI_SETPOS",
-    "VI2UI_TYPE_ANI_SETROT",           "VI2UI_TYPE_ANI_SETSCALE",        "VI2UI_TYPE_ANI_TIMESTOP",
-    "VI2UI_TYPE_ANI_SETTEXT",          "VI2UI_TYPE_ANI_SETBMP",          "VI2UI_TYPE_ANI_PLAYSOUND",
-    "VI2UI_TYPE_ANI_PAUSE",            "VI2UI_TYPE_ANI_GLOBAL_CLICKABLE", "VI2UI_TYPE_ANI_CENTER",
-    "VI2UI_TYPE_ANI_NAV_BACK",         "VI2UI_TYPE_ANI_SATURATE",        "VI2UI_TYPE_ANI_PLAYVIDEO",
-    "",                                "",                               "",
-    "",                                "",                               "",
-    "",                                "",                               "VI2UI_TYPE_ANI_STOPVIDEO",
-    "VI2UI_TYPE_ANI_HASVIDEOFINISHED", "VI2UI_TYPE_ANI_INACTIVITY",      "VI2UI_TYPE_ANI_PLAY_QEBANIMATION",
-    "VI2UI_TYPE_ANI_STOP_QEBANIMATION", "VI2UI_TYPE_ANI_DATAINDEX",      "VI2UI_TYPE_ANI_CLOSETAB",
-    "VI2UI_TYPE_ANI_DIRTYDATA",        "VI2UI_TYPE_ANI_HASQEBFINISHED",  "VI2UI_TYPE_ANI_CLOSETABORCONTINUE",
+    "VI2UI_TYPE_ANI_ACTIVATE",
+    "VI2UI_TYPE_ANI_ACTIVATEPOS",
+    "VI2UI_TYPE_ANI_CLICK",
+    "VI2UI_TYPE_ANI_COLOUR",
+    "VI2UI_TYPE_ANI_COLOURSINGLE",
+    "VI2UI_TYPE_ANI_EXIT",
+    "VI2UI_TYPE_ANI_EXTSETTIME",
+    "VI2UI_TYPE_ANI_GOTOTIME",
+    "VI2UI_TYPE_ANI_MOVE",
+    "VI2UI_TYPE_ANI_NOP",
+    "VI2UI_TYPE_ANI_ROTATE",
+    "VI2UI_TYPE_ANI_SCALE",
+    "VI2UI_TYPE_ANI_SEND",
+    "VI2UI_TYPE_ANI_SETCHILD",
+    "VI2UI_TYPE_ANI_SETCOLOUR",
+    "VI2UI_TYPE_ANI_SETCOLOURSINGLE",
+    "VI2UI_TYPE_ANI_SETPARENT",
+    "VI2UI_TYPE_ANI_SETPOS",
+    "VI2UI_TYPE_ANI_SETROT",
+    "VI2UI_TYPE_ANI_SETSCALE",
+    "VI2UI_TYPE_ANI_TIMESTOP",
+    "VI2UI_TYPE_ANI_SETTEXT",
+    "VI2UI_TYPE_ANI_SETBMP",
+    "VI2UI_TYPE_ANI_PLAYSOUND",
+    "VI2UI_TYPE_ANI_PAUSE",
+    "VI2UI_TYPE_ANI_GLOBAL_CLICKABLE",
+    "VI2UI_TYPE_ANI_CENTER",
+    "VI2UI_TYPE_ANI_NAV_BACK",
+    "VI2UI_TYPE_ANI_SATURATE",
+    "VI2UI_TYPE_ANI_PLAYVIDEO",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "VI2UI_TYPE_ANI_STOPVIDEO",
+    "VI2UI_TYPE_ANI_HASVIDEOFINISHED",
+    "VI2UI_TYPE_ANI_INACTIVITY",
+    "VI2UI_TYPE_ANI_PLAY_QEBANIMATION",
+    "VI2UI_TYPE_ANI_STOP_QEBANIMATION",
+    "VI2UI_TYPE_ANI_DATAINDEX",
+    "VI2UI_TYPE_ANI_CLOSETAB",
+    "VI2UI_TYPE_ANI_DIRTYDATA",
+    "VI2UI_TYPE_ANI_HASQEBFINISHED",
+    "VI2UI_TYPE_ANI_CLOSETABORCONTINUE",
     "VI2UI_TYPE_ANI_BLOCKPLATFORM",
 };
 constexpr uint32_t kFirstType = 8001;
@@ -93,7 +126,20 @@ void cVI2_2DAni::Reset() {
   m_pOwner = nullptr;
   m_time_start = 0.0f;
   m_length = 0.0f;
+  m_pSound.reset();
   m_editor_active = true;
+}
+
+void cVI2_2DAni::PlaySoundEvent(const char* pszName) {
+  if (pszName == nullptr || pszName[0] == '\0') return;
+  if (m_pSound) m_pSound->Stop(XSoundInstance::kStopImmediate);
+  m_pSound.reset();
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  m_pSound = pAudio != nullptr ? pAudio->CreateSound(pszName, nullptr) : nullptr;
+  if (!m_pSound) return;
+  m_pSound->SetPosition(0.0f, 0.0f, 0.0f);
+  m_pSound->SetVolume(1.0f);
+  m_pSound->Play(-1);
 }
 
 int32_t cVI2_2DAni::WholeTicks(float fTime) {
@@ -120,7 +166,8 @@ bool cVI2_2DAni::EasedRate(const float* pStart, const float* pEnd, int32_t n, fl
   return fD != 0.0f;
 }
 
-bool cVI2_2DAni::EasedValue(float fTime, const float* pStart, const float* pEnd, int32_t n, float* pOut) const {
+bool cVI2_2DAni::EasedValue(float fTime, const float* pStart, const float* pEnd, int32_t n,
+                            float* pOut) const {
   if (!pStart || !pEnd) return false;
   const float fT = m_length;
   float afRate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -157,10 +204,15 @@ bool cVI2_2DAni::EasedValue(float fTime, const float* pStart, const float* pEnd,
   return true;
 }
 
-bool cVI2_2DAni::GetVec2Rate(float (&afOut)[2]) const { return EasedRate(GetStartVec2(), GetEndVec2(), 2, afOut); }
-bool cVI2_2DAni::GetVec3Rate(float (&afOut)[3]) const { return EasedRate(GetStartVec3(), GetEndVec3(), 3, afOut); }
+bool cVI2_2DAni::GetVec2Rate(float (&afOut)[2]) const {
+  return EasedRate(GetStartVec2(), GetEndVec2(), 2, afOut);
+}
+bool cVI2_2DAni::GetVec3Rate(float (&afOut)[3]) const {
+  return EasedRate(GetStartVec3(), GetEndVec3(), 3, afOut);
+}
 bool cVI2_2DAni::GetColourRate(float (&afOut)[4]) const {
-  if (!EasedRate(GetStartColour(), GetEndColour(), 4, afOut)) afOut[0] = afOut[1] = afOut[2] = afOut[3] = 0.0f;
+  if (!EasedRate(GetStartColour(), GetEndColour(), 4, afOut))
+    afOut[0] = afOut[1] = afOut[2] = afOut[3] = 0.0f;
   return true;
 }
 bool cVI2_2DAni::GetColourRate(float (&afOut)[4], int32_t iIndex) const {

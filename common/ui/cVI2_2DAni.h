@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/eventsystem/XIDBase.h"
+#include "qeb/xsound/XSoundInstance.h"
 
 class cVI2_2DEvent;
 class cVI2_2DEventSys;
@@ -84,6 +85,11 @@ class cVI2_2DAni : public XIDBase {
   virtual bool IsActiveAt(float fTime) const;
   virtual int32_t Execute(float fTime, float fStep);
   virtual void Stop() {}
+  // Starts the audio event (stopping and dropping the command's previous
+  // one) at the origin at full volume; nothing for an empty name or an
+  // event the audio output cannot make.
+  virtual void PlaySoundEvent(const char* pszName);
+  const XSoundInstance* GetSound() const { return m_pSound.get(); }
   // Hooks the owning item calls for all its commands.
   virtual void PostStep(float) {}
   virtual void Notify(int32_t) {}
@@ -154,4 +160,5 @@ class cVI2_2DAni : public XIDBase {
   float m_time_start = 0.0f;
   float m_length = 0.0f;
   bool m_editor_active = true;
+  XSoundInstancePtr m_pSound;  // never copied
 };

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
@@ -9,7 +10,6 @@
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
-#include "common/ui/cVI2_2DEvent.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace cVI2_2DAni_FlowDetail {
@@ -18,10 +18,11 @@ cVI2_2DScene* OwnerScene(const cVI2_2DAni& command) {
   return pItem ? pItem->GetOwnerScene() : nullptr;
 }
 
-// Closes the tab group; the reject sound when one of its tabs was open.
-void CloseTabGroup(cVI2_FocusSystem& focus, uint32_t uGroup) {
+// Closes the tab group; the command plays the reject sound when one of its
+// tabs was open.
+void CloseTabGroup(cVI2_2DAni& command, cVI2_FocusSystem& focus, uint32_t uGroup) {
   if (!focus.CloseTabGroup(static_cast<int32_t>(uGroup))) return;
-  if (cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance()) p2D->PlaySound("Zarns/Frontend/UI/UI_Reject");
+  command.PlaySoundEvent("Zarns/Frontend/UI/UI_Reject");
 }
 }  // namespace cVI2_2DAni_FlowDetail
 
@@ -41,7 +42,7 @@ void cVI2_2DAni_CloseTab::Reset() {
 int32_t cVI2_2DAni_CloseTab::Execute(float, float) {
   cVI2_2DScene* pScene = cVI2_2DAni_FlowDetail::OwnerScene(*this);
   QEB_ASSERT(pScene != nullptr && "pScene != NULL");
-  if (pScene) cVI2_2DAni_FlowDetail::CloseTabGroup(pScene->GetFocusSystem(), m_uTabGroup);
+  if (pScene) cVI2_2DAni_FlowDetail::CloseTabGroup(*this, pScene->GetFocusSystem(), m_uTabGroup);
   return VI2ANI_RESULT_CONTINUE;
 }
 
@@ -79,7 +80,7 @@ int32_t cVI2_2DAni_CloseTabOrContinue::Execute(float, float) {
   cVI2_FocusSystem& focus = pScene->GetFocusSystem();
   const bool bHadOpen = focus.HasOpenTab();
   const bool bKeep = focus.IsTabGroupOpen(static_cast<int32_t>(m_uTabGroupContinue));
-  cVI2_2DAni_FlowDetail::CloseTabGroup(focus, m_uTabGroupClose);
+  cVI2_2DAni_FlowDetail::CloseTabGroup(*this, focus, m_uTabGroupClose);
   return (bKeep || bHadOpen) ? VI2ANI_RESULT_REWIND : VI2ANI_RESULT_CONTINUE;
 }
 
@@ -222,8 +223,8 @@ int32_t cVI2_2DAni_Exit::Execute(float, float) {
       pDestination->m_CameFrom = userData.GetType() != 0 ? userData : pCurrent->m_CameFrom;
     cVI2_RFlowBase* pStart = m_pPending ? m_pPending : pDestination;
     cVI2_RFlowBase* pOut = nullptr;
-    const int32_t iCode = pStart->IsQuestion() ? static_cast<cVI2_RFlowQuestion*>(pStart)->Resolve(pOut)
-                                               : VI2FLOW_ERROR;
+    const int32_t iCode =
+        pStart->IsQuestion() ? static_cast<cVI2_RFlowQuestion*>(pStart)->Resolve(pOut) : VI2FLOW_ERROR;
     if (iCode == VI2FLOW_ASK_AGAIN) {
       pScene->SetTransitionBusy(false);
       m_pPending = pOut;

@@ -18,6 +18,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xbase/XTThread.h"
+#include "qeb/xsound/XAudioManager.h"
 
 cVI2_RFlowSystem gRFlowSystem;
 
@@ -34,6 +35,17 @@ std::string Normalised(const char* psz) {
   str.NormaliseSlashes();
   return str.IsEmpty() ? std::string() : std::string(str.GetString());
 }
+}  // namespace cVI2_RFlowSystemDetail
+
+namespace cVI2_RFlowSystemDetail {
+
+// Stops and drops a channel's event and makes the channel idle.
+void MakeIdle(cVI2_RFlowMusicChannel& channel, bool bFade) {
+  if (channel.pEvent)
+    channel.pEvent->Stop(bFade ? XSoundInstance::kStopFadeOut : XSoundInstance::kStopImmediate);
+  channel = cVI2_RFlowMusicChannel();
+}
+
 }  // namespace cVI2_RFlowSystemDetail
 
 cVI2_RFlowSystem::cVI2_RFlowSystem() : m_Processor(this) {
@@ -67,7 +79,7 @@ void cVI2_RFlowSystem::Reset() {
   m_bPlatformDialogsOn = false;
   m_bPreloadComplete.store(false, std::memory_order_release);
   m_bSystemDialogsShown = true;
-  for (int32_t i = 0; i < kMusicChannels; ++i) m_Music[i] = cVI2_RFlowMusicChannel();
+  for (int32_t i = 0; i < kMusicChannels; ++i) cVI2_RFlowSystemDetail::MakeIdle(m_Music[i], false);
 }
 
 void cVI2_RFlowSystem::Shutdown() {
@@ -247,7 +259,8 @@ void cVI2_RFlowSystem::InitialiseExceptions() {
     if (!pItem || !pItem->IsException()) continue;
     auto* pException = static_cast<cVI2_RFlowException*>(pItem);
     const cVI2_RFlowLink* pLink = pException->GetFirstLink();
-    if (!pException->m_GlobalExceptionCallbackID.IsValid() || !pLink || !pLink->GetDestination().IsValid()) continue;
+    if (!pException->m_GlobalExceptionCallbackID.IsValid() || !pLink || !pLink->GetDestination().IsValid())
+      continue;
     cVI2_RFlowScene* pScene = pException->GetTargetScene();
     if (!pScene) continue;
     pScene->m_pBoundException = pException;
@@ -283,12 +296,16 @@ bool cVI2_RFlowSystem::Render(float fValue, int32_t iFlag) {
 }
 
 void cVI2_RFlowSystem::AudioStep() {
-  // The front end has no sound service of its own in this build: no bank
-  // loads, and a channel asked to stop is simply made idle.
-  for (cVI2_RFlowMusicChannel& channel : m_Music) {
-    if (!channel.bStopRequested) continue;
-    channel = cVI2_RFlowMusicChannel();
+  // The engine's audio manager is the front end's sound service. Each group
+  // is loaded once: a group that failed is tried again on the next tick
+  // without loading the other a second time.
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance; pAudio != nullptr && !IsFrontEndBankLoaded()) {
+    static constexpr const char* kGroups[2] = {"Zarns/Frontend", "Zarns/Frontend_Music"};
+    for (int i = 0; i < 2; ++i)
+      if (!m_bFrontEndGroupLoaded[i]) m_bFrontEndGroupLoaded[i] = pAudio->LoadGroup(kGroups[i], 5) >= 0;
   }
+  for (cVI2_RFlowMusicChannel& channel : m_Music)
+    if (channel.bStopRequested) cVI2_RFlowSystemDetail::MakeIdle(channel, channel.bStopWithFade);
 }
 
 cVI2_RFlowMusicChannel* cVI2_RFlowSystem::PlayMusic(float fVolume, int32_t iChannel, const char* pszName,
@@ -297,16 +314,20 @@ cVI2_RFlowMusicChannel* cVI2_RFlowSystem::PlayMusic(float fVolume, int32_t iChan
   cVI2_RFlowMusicChannel& channel = m_Music[iChannel];
   if (!channel.name.empty()) {
     if (channel.name == pszName) return &channel;
-    channel = cVI2_RFlowMusicChannel();
+    cVI2_RFlowSystemDetail::MakeIdle(channel, false);
   }
   channel.name = pszName;
   channel.fVolume = fVolume;
   channel.iIndex = iChannel;
   if (channel.name != "None") {
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-      s_bSaid = true;
-      VUZ_Print("cVI2_RFlowSystem: least form, the front-end sound service is absent and no music plays");
+    XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+    channel.pEvent = pAudio != nullptr ? pAudio->CreateSound(pszName, nullptr) : nullptr;
+    if (!channel.pEvent) {
+      cVI2_RFlowSystemDetail::MakeIdle(channel, false);
+    } else {
+      channel.pEvent->SetPosition(0.0f, 0.0f, 0.0f);
+      channel.pEvent->SetVolume(channel.fVolume);
+      channel.pEvent->Play(-1);
     }
   }
   return &channel;
@@ -379,8 +400,8 @@ bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
   }
   auto pDocument = std::make_unique<Json::Value>();
   std::string strErrors;
-  if (!cVI2_RFlowSystemDetail::NewReader()->parse(strText.data(), strText.data() + strText.size(), pDocument.get(),
-                                                  &strErrors)) {
+  if (!cVI2_RFlowSystemDetail::NewReader()->parse(strText.data(), strText.data() + strText.size(),
+                                                  pDocument.get(), &strErrors)) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", strKey.c_str());
     return false;
   }

@@ -11,6 +11,8 @@
 // started.
 #pragma once
 
+#include "qeb/xsound/XSoundInstance.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -66,7 +68,7 @@ struct cVI2_RFlowDialogRequest {
 struct cVI2_RFlowMusicChannel {
   int32_t iIndex = 0;
   std::string name = "None";
-  bool bPlaying = false;
+  XSoundInstancePtr pEvent;  // null while idle
   bool bStopRequested = false;
   bool bStopWithFade = false;
   float fVolume = 1.0f;
@@ -133,6 +135,7 @@ class cVI2_RFlowSystem {
   cVI2_RFlowMusicChannel* PlayMusic(float fVolume, int32_t iChannel, const char* pszName, cVI2_RFlowScene* pScene);
   void StopMusic(cVI2_RFlowMusicChannel* pChannel);
   const cVI2_RFlowMusicChannel& GetMusicChannel(int32_t i) const { return m_Music[i]; }
+  bool IsFrontEndBankLoaded() const { return m_bFrontEndGroupLoaded[0] && m_bFrontEndGroupLoaded[1]; }
 
   // The pointer drag tracker (UI units).
   void PointerPress(float fX, float fY);
@@ -164,6 +167,9 @@ class cVI2_RFlowSystem {
   uint32_t GetUpdateCount() const { return m_uUpdates; }
 
   bool m_bSystemMenuInput = false;
+  // The front-end event groups, each loaded once ("Zarns/Frontend",
+  // "Zarns/Frontend_Music"); the bank counts as loaded with both.
+  bool m_bFrontEndGroupLoaded[2] = {false, false};
   bool m_bSwipeReady = false;
   bool m_bPlatformDialogsOn = false;
   bool m_bSystemDialogsShown = true;

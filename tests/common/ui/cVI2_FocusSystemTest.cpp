@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "VI2FlowSceneSupport.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/RecordedSound.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
 #include "common/ui/cVI2_FocusSystem.h"
 
@@ -198,9 +201,12 @@ TEST_F(CVI2FocusSystemTest, TheActiveMenuWithTheGreatestOrderIsTheDefault) {
 // The tab commands: a "back" timeline closes the open tab group first and
 // only leaves the screen when no tab was open.
 TEST_F(CVI2FocusSystemTest, CloseTabOrContinueClosesAnOpenGroupOrLetsTheTimelineGoOn) {
-  static std::vector<std::string> s_Sounds;
-  s_Sounds.clear();
-  m_p2D->SetSoundHook([](const char* pszName) { s_Sounds.emplace_back(pszName); });
+  // The command plays the reject sound through the audio manager.
+  using soundtest::RecordedSound;
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  XAudioManager::SetEventSource(&RecordedSound::Make);
+  RecordedSound::names.clear();
   cVI2_2DP* pPage = Make(2, 0.0f, -100.0f, 100.0f, 100.0f);
   cVI2_2DP* pOnPage = Make(3, 0.0f, -100.0f, 10.0f, 10.0f, pPage->GetID().ToU32());
   TabStub* pTab = MakeTab(4, 7, pPage);
@@ -226,11 +232,18 @@ TEST_F(CVI2FocusSystemTest, CloseTabOrContinueClosesAnOpenGroupOrLetsTheTimeline
   EXPECT_FALSE(Focus().HasOpenTab());
   EXPECT_EQ(Focus().GetNavigationCount(), 2);  // the tab and the button
   EXPECT_GE(pTab->m_iRefreshes, 1);
-  EXPECT_EQ(s_Sounds, std::vector<std::string>{"Zarns/Frontend/UI/UI_Reject"});
+  EXPECT_EQ(RecordedSound::names, std::vector<std::string>{"Zarns/Frontend/UI/UI_Reject"});
+  ASSERT_NE(pClose->GetSound(), nullptr);
+  EXPECT_TRUE(pClose->GetSound()->IsPlaying());
+  EXPECT_EQ(static_cast<const RecordedSound*>(pClose->GetSound())->fVolume, 1.0f);
 
   // No tab open anywhere: the timeline goes on, silently.
   EXPECT_EQ(pClose->Execute(0.0f, 0.0f), VI2ANI_RESULT_CONTINUE);
-  EXPECT_EQ(s_Sounds.size(), 1u);
+  EXPECT_EQ(RecordedSound::names.size(), 1u);
+  pClose->Reset();  // drops its sound
+  EXPECT_TRUE(RecordedSound::made.empty());
+  XAudioManager::SetEventSource(nullptr);
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 TEST_F(CVI2FocusSystemTest, TheTabActionsJumpAlongTheSelectedTabsLinks) {

@@ -15,7 +15,10 @@
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_RFlowItems.h"
 #include "common/ui/cVI2_RFlowScene.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XTThread.h"
+#include "qeb/xsound/XAudioManager.h"
+#include "tests/qeb/xsound/RecordedSound.h"
 
 namespace cVI2_RFlowSystemTestCases {
 
@@ -191,15 +194,58 @@ TEST_F(CVI2RFlowSystemTest, DialogRecordsAreThreeAndMusicChannelsFive) {
   request.pszBody = nullptr;
   EXPECT_FALSE(m_Flow.RequestDialog(request).IsValid());
 
+}
+
+// The engine's audio manager is the front end's sound service: the two
+// front-end groups are loaded once, music plays at the channel's volume,
+// the same name carries on, a stop fades it at the next update, and an
+// event the output cannot make leaves the channel idle.
+TEST_F(CVI2RFlowSystemTest, MusicChannelsPlayThroughTheAudioManager) {
+  ASSERT_TRUE(m_Flow.InitialiseFromText(Flow({"{\"m_id\": " + std::to_string(Id(FLOW_TYPE_START, 1)) + "}"}),
+                                        "system.flw"));
+  using soundtest::RecordedSound;
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  XAudioManager::SetEventSource(&RecordedSound::Make);
+  for (int i = 0; i < 3; ++i) m_Flow.Update(0.0f, 1.0f, 0);
+  EXPECT_TRUE(m_Flow.IsFrontEndBankLoaded());
+  EXPECT_EQ(pAudio->GetGroupHint("Zarns/Frontend"), 5u);
+  EXPECT_TRUE(pAudio->IsGroupLoaded("Zarns/Frontend_Music"));
+  ASSERT_EQ(pAudio->UnloadGroup("Zarns/Frontend"), S_OK);
+  EXPECT_FALSE(pAudio->IsGroupLoaded("Zarns/Frontend"));  // loaded once, not once a tick
+
   cVI2_RFlowScene scene;
   EXPECT_EQ(m_Flow.PlayMusic(1.0f, 5, "Theme", &scene), nullptr);
   cVI2_RFlowMusicChannel* pChannel = m_Flow.PlayMusic(0.5f, 2, "Theme", &scene);
   ASSERT_NE(pChannel, nullptr);
+  ASSERT_EQ(RecordedSound::made.size(), 1u);
+  RecordedSound* pTheme = RecordedSound::made[0];
+  EXPECT_TRUE(pTheme->bPlaying);
+  EXPECT_EQ(pTheme->iStartArgument, -1);
+  EXPECT_EQ(pTheme->fVolume, 0.5f);
   EXPECT_EQ(m_Flow.PlayMusic(1.0f, 2, "Theme", &scene), pChannel);
   EXPECT_EQ(pChannel->fVolume, 0.5f);  // the music carries on unchanged
+  EXPECT_EQ(RecordedSound::made.size(), 1u);
   m_Flow.StopMusic(pChannel);
+  EXPECT_TRUE(pTheme->bPlaying);  // until the next update
   m_Flow.Update(0.0f, 1.0f, 0);
   EXPECT_EQ(pChannel->name, "None");
+  EXPECT_TRUE(RecordedSound::made.empty());
+  // Another name on a playing channel stops the old music at once.
+  m_Flow.PlayMusic(1.0f, 1, "First", &scene);
+  ASSERT_EQ(RecordedSound::made.size(), 1u);
+  m_Flow.PlayMusic(1.0f, 1, "Second", &scene);
+  ASSERT_EQ(RecordedSound::made.size(), 1u);
+  EXPECT_EQ(RecordedSound::made[0]->name, "Second");
+  cVI2_RFlowMusicChannel* pFailed = m_Flow.PlayMusic(0.3f, 3, "unknown", &scene);
+  ASSERT_NE(pFailed, nullptr);
+  EXPECT_EQ(pFailed->name, "None");
+  EXPECT_EQ(pFailed->pEvent, nullptr);
+  EXPECT_EQ(pFailed->fVolume, 1.0f);
+  m_Flow.Reset();  // idles every channel
+  EXPECT_TRUE(RecordedSound::made.empty());
+  XAudioManager::SetEventSource(nullptr);
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 TEST_F(CVI2RFlowSystemTest, TheDragTrackerTurnsMovesIntoASwipe) {

@@ -17,6 +17,7 @@
 #include "common/worldsystem/WS_RSGNodeText.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
+#include "tests/qeb/xsound/RecordedSound.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -284,44 +285,7 @@ TEST_F(WS_RSGNodeParticleTest, ActionsAreKeyedByNameOrByHashWhenTheNameIsNull) {
 
 // --- sound ----------------------------------------------------------------------------
 
-struct NodeKindsSound : XSoundInstance {
-  static inline std::vector<NodeKindsSound*> made;
-  static inline std::vector<std::string> names;
-  bool bPlaying = false;
-  int32_t iStarts = 0;
-  int32_t iPad = 0;
-  float afPosition[3] = {};
-  NodeKindsSound() { made.push_back(this); }
-  ~NodeKindsSound() override { std::erase(made, this); }
-  bool Play(int32_t iArgument) override {
-    bPlaying = true;
-    iPad = iArgument;
-    ++iStarts;
-    return true;
-  }
-  bool Stop(int32_t) override {
-    bPlaying = false;
-    return true;
-  }
-  bool Pause() override { return true; }
-  bool Resume() override { return true; }
-  bool IsPlaying() const override { return bPlaying; }
-  bool IsPaused() const override { return false; }
-  int32_t GetLengthMs() const override { return 100; }
-  void SetPosition(float x, float y, float z) override {
-    afPosition[0] = x;
-    afPosition[1] = y;
-    afPosition[2] = z;
-  }
-  void SetVolume(float) override {}
-  int32_t FindParameter(const char*) const override { return -1; }
-  bool SetParameterByIndex(int32_t, float) override { return false; }
-  static XSoundInstancePtr Make(const char* pszEvent) {
-    names.push_back(pszEvent);
-    if (std::string(pszEvent) == "unknown") return nullptr;
-    return XSoundInstancePtr(new NodeKindsSound());
-  }
-};
+using NodeKindsSound = soundtest::RecordedSound;
 
 class WS_RSGNodeSoundTest : public WS_RSGNodeKindsTest {
  protected:
@@ -356,7 +320,7 @@ TEST_F(WS_RSGNodeSoundTest, TheIdleSoundRestartsUntilDestroyedAndResponsesPlayOn
   EXPECT_FALSE(pIdle->bPlaying);
   Settle(node);
   EXPECT_TRUE(pIdle->bPlaying);
-  EXPECT_EQ(pIdle->iPad, 2);
+  EXPECT_EQ(pIdle->iStartArgument, 2);
   EXPECT_EQ(pIdle->afPosition[1], 40.0f);
   pIdle->bPlaying = false;  // it finished
   Settle(node);
@@ -365,7 +329,7 @@ TEST_F(WS_RSGNodeSoundTest, TheIdleSoundRestartsUntilDestroyedAndResponsesPlayOn
   EXPECT_TRUE(node.CheckProbe(probe));
   ASSERT_EQ(NodeKindsSound::made.size(), 2u);
   EXPECT_TRUE(NodeKindsSound::made[1]->bPlaying);
-  EXPECT_EQ(NodeKindsSound::made[1]->iPad, -1);
+  EXPECT_EQ(NodeKindsSound::made[1]->iStartArgument, -1);
   // "mute" has no response: nothing plays and the trigger is not destroyed.
   node.OnRTMessage(Message("mute", true));
   EXPECT_FALSE(node.IsDestroyed());
