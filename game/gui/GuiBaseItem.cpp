@@ -105,7 +105,9 @@ void BaseItemImpl::Kill() {
   BaseItemAppendRequest(kRequest_Kill, this);
 }
 
-uint32_t GetRequestCount(RequestList eList) { return static_cast<uint32_t>(g_BaseItemRequests[eList].size()); }
+uint32_t GetRequestCount(RequestList eList) {
+  return static_cast<uint32_t>(g_BaseItemRequests[eList].size());
+}
 
 bool IsRequested(RequestList eList, const BaseItemImpl* pItem) {
   const std::vector<BaseItemImpl*>& list = g_BaseItemRequests[eList];
@@ -163,13 +165,7 @@ bool BaseItem::Create(Hash ItemId, EventHandler Handler, void* UserData) {
   return true;
 }
 
-void BaseItem::Kill() {
-  if (Get()) {
-    Get()->SetHandler(nullptr);
-    Get()->Kill();
-  }
-  Release();
-}
+BaseItem BaseItem::GetParent() const { return BaseItem(Get() != nullptr ? Get()->GetParent() : nullptr); }
 
 void RegisterHitArea(BaseItemImpl* pItem, const Placement& placement, const Point& size) {
   // Cursors and other overlays drawn under a screen lock are never hit.

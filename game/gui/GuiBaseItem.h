@@ -109,14 +109,14 @@ bool RemoveRequest(RequestList eList, BaseItemImpl* pItem);
 // Drops every list's references (GUI shutdown).
 void ReleaseAllRequests();
 
-class BaseItem : public TypedHandle<BaseItemImpl> {
+// The item-level operations every item handle forwards to its item.
+template <class Impl>
+class ItemHandle : public TypedHandle<Impl> {
  public:
-  using TypedHandle::TypedHandle;
+  using TypedHandle<Impl>::TypedHandle;
+  using TypedHandle<Impl>::Get;
 
-  // Builds the item of a description id. A caller's handler wins over the
-  // description's handler id. False (empty handle) on failure.
-  bool Create(Hash ItemId, EventHandler Handler = nullptr, void* UserData = nullptr);
-
+  bool IsValid() const { return Get() != nullptr; }
   uint32_t SetFlags(uint32_t uSet, uint32_t uClear) { return Get() ? Get()->SetFlags(uSet, uClear) : 0; }
   bool AreAllFlags(uint32_t uMask) const { return Get() && Get()->AreAllFlags(uMask); }
   bool AreAnyFlags(uint32_t uMask) const { return Get() && Get()->AreAnyFlags(uMask); }
@@ -128,7 +128,10 @@ class BaseItem : public TypedHandle<BaseItemImpl> {
     if (Get()) Get()->SetSize(size);
   }
   Hash GetName() const { return Get() ? Get()->GetName() : Hash(); }
-  BaseItem GetParent() const { return BaseItem(Get() ? Get()->GetParent() : nullptr); }
+  void SetName(Hash Name) {
+    if (Get()) Get()->SetName(Name);
+  }
+  uint32_t GetUserMask() const { return Get() ? Get()->GetUserMask() : 0u; }
   void SetUserMask(uint32_t uMask) {
     if (Get()) Get()->SetUserMask(uMask);
   }
@@ -139,6 +142,7 @@ class BaseItem : public TypedHandle<BaseItemImpl> {
   void SetHandler(EventHandler pfn) {
     if (Get()) Get()->SetHandler(pfn);
   }
+  EventHandler GetHandler() const { return Get() ? Get()->GetHandler() : nullptr; }
   void SetUserData(void* p) {
     if (Get()) Get()->SetUserData(p);
   }
@@ -147,18 +151,40 @@ class BaseItem : public TypedHandle<BaseItemImpl> {
     if (Get()) Get()->SetPrompt(bShow, prompt);
   }
   Text GetPrompt() const { return Get() ? Get()->GetPrompt() : Text(); }
+  bool HasPrompt() const { return Get() && Get()->HasPrompt(); }
+  // Sends a data event (type 4) naming this handle's item to the target.
+  bool SendData(const Handle& target, uint32_t uData) {
+    auto* pTarget = KindCast<TreeItemImpl>(target.GetObject());
+    return Get() && pTarget && Get()->SendData(pTarget, uData);
+  }
   void RequestGraphicalPump() {
     if (Get()) Get()->RequestGraphicalPump();
   }
   void RequestLayout() {
     if (Get()) Get()->RequestLayout();
   }
-  // Clears the handler, requests the kill and empties the handle.
-  void Kill();
   // Requests the kill and keeps the handle.
   void RequestKill() {
     if (Get()) Get()->Kill();
   }
+  // Clears the handler, requests the kill and empties the handle.
+  void Kill() {
+    if (Get()) {
+      Get()->SetHandler(nullptr);
+      Get()->Kill();
+    }
+    this->Release();
+  }
+};
+
+class BaseItem : public ItemHandle<BaseItemImpl> {
+ public:
+  using ItemHandle::ItemHandle;
+
+  // Builds the item of a description id. A caller's handler wins over the
+  // description's handler id. False (empty handle) on failure.
+  bool Create(Hash ItemId, EventHandler Handler = nullptr, void* UserData = nullptr);
+  BaseItem GetParent() const;
 };
 
 }  // namespace Gui

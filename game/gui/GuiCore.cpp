@@ -223,8 +223,10 @@ void CorePointerPass(int32_t iUser) {
     if (hit.IsEmpty()) return;
     const int32_t v = user.m_ValueBank;
     const Point gui = GetGuiSize();
-    const float dx = (user.m_Value[v][g_Params.PointerXChannel] - user.m_Value[1 - v][g_Params.PointerXChannel]) * gui.x;
-    const float dy = (user.m_Value[v][g_Params.PointerYChannel] - user.m_Value[1 - v][g_Params.PointerYChannel]) * gui.y;
+    const float dx =
+        (user.m_Value[v][g_Params.PointerXChannel] - user.m_Value[1 - v][g_Params.PointerXChannel]) * gui.x;
+    const float dy =
+        (user.m_Value[v][g_Params.PointerYChannel] - user.m_Value[1 - v][g_Params.PointerYChannel]) * gui.y;
     if (dx * dx + dy * dy >= 4.0f) CoreSendPositional(iUser, kEvent_HoverMove, hit);
     return;
   }
@@ -486,6 +488,17 @@ void ResetAllUsersInput() {
   }
 }
 
+bool GetUserInputState(int32_t iUser, UserInputState& out) {
+  if (iUser < 0 || iUser >= kMaxUsers) return false;
+  const CoreUser& user = g_Users[iUser];
+  out.m_ValueBank = user.m_ValueBank;
+  out.m_StateBank = user.m_StateBank;
+  std::memcpy(out.m_Value, user.m_Value, sizeof(out.m_Value));
+  std::memcpy(out.m_State, user.m_State, sizeof(out.m_State));
+  std::memcpy(out.m_Mask, user.m_Mask, sizeof(out.m_Mask));
+  return true;
+}
+
 void SetInputValue(int32_t iUser, int32_t iChannel, float fValue) {
   if (!CoreUserIndexOk(iUser) || !CoreChannelOk(iChannel)) return;
   g_Users[iUser].m_Value[g_Users[iUser].m_ValueBank][iChannel] = fValue;
@@ -602,7 +615,8 @@ void SetFocus(int32_t iUser, const BaseItem& item) {
       if (iIndex >= 0 && pList->GetFocus(iUser) != iIndex) pList->SetFocus(iUser, iIndex);
       if (user.m_Prompt.IsEmpty()) {
         BaseItemImpl* pPrompt = pList->FindChild(PromptName);
-        if (pPrompt != nullptr && pPrompt->IsKindOf(TextItemImpl::g_TypeId)) user.m_Prompt = TextItem(pPrompt);
+        if (pPrompt != nullptr && pPrompt->IsKindOf(TextItemImpl::g_TypeId))
+          user.m_Prompt = TextItem(pPrompt);
       }
     }
     pChild = pParent;
@@ -749,8 +763,9 @@ HRESULT LoadUser(uint32_t uUser, StreamReader& reader) {
   CoreGet32(p, &in.iInputLocks, bSwap);
   CoreGet32(p, &in.iPointerLocks, bSwap);
   in.uPointerEnabled = *p++;
-  if (in.iDisable < 0 || in.iDisable > kMaxUserCount || in.iInputLocks < 0 || in.iInputLocks > kMaxUserCount ||
-      in.iPointerLocks < -kMaxUserCount || in.iPointerLocks > kMaxUserCount || in.uPointerEnabled > 1)
+  if (in.iDisable < 0 || in.iDisable > kMaxUserCount || in.iInputLocks < 0 ||
+      in.iInputLocks > kMaxUserCount || in.iPointerLocks < -kMaxUserCount ||
+      in.iPointerLocks > kMaxUserCount || in.uPointerEnabled > 1)
     return E_FAIL;
   for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
     CoreGet32(p, &in.afValue[0][c], bSwap);

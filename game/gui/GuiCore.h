@@ -25,7 +25,6 @@ class StreamWriter;
 
 namespace Gui {
 
-
 constexpr int32_t kCoreInput_Limit = 124;
 // A restored user's lock and disable counts beyond this are refused.
 constexpr int32_t kMaxUserCount = 1 << 16;
@@ -67,6 +66,17 @@ void GraphicalUpdate();
 void ResetAllUsersInput();
 
 void SetInputValue(int32_t iUser, int32_t iChannel, float fValue);
+// A user's input banks: both bank indices, both halves of the channel
+// values and digital states, and the mask table.
+struct UserInputState {
+  uint8_t m_ValueBank = 0;
+  uint8_t m_StateBank = 0;
+  float m_Value[2][kCoreInput_Limit] = {};
+  int32_t m_State[2][kCoreInput_Limit] = {};
+  uint8_t m_Mask[kCoreInput_Limit] = {};
+};
+// Copies them out; false (nothing written) for a user outside 0..9.
+bool GetUserInputState(int32_t iUser, UserInputState& out);
 void SetAnalogChannel(int32_t iChannel);
 // False for a channel out of range.
 bool IsAnalogChannel(int32_t iChannel);

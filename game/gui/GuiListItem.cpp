@@ -1,5 +1,6 @@
 #include "game/gui/GuiListItem.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +121,10 @@ void ListItemImpl::RemoveChild(int32_t iIndex) {
   QEB_ASSERT((0 <= iIndex) && (iIndex < m_Count));
   if (!IsChildIndex(iIndex)) return;
   BaseItemImpl* pChild = m_ppChildren[iIndex];
-  std::memmove(m_ppChildren + iIndex, m_ppChildren + iIndex + 1, sizeof(BaseItemImpl*) * (m_Count - iIndex - 1));
-  std::memmove(m_pPlacements + iIndex, m_pPlacements + iIndex + 1, sizeof(Placement) * (m_Count - iIndex - 1));
+  std::memmove(m_ppChildren + iIndex, m_ppChildren + iIndex + 1,
+               sizeof(BaseItemImpl*) * (m_Count - iIndex - 1));
+  std::memmove(m_pPlacements + iIndex, m_pPlacements + iIndex + 1,
+               sizeof(Placement) * (m_Count - iIndex - 1));
   --m_Count;
   pChild->SetParent(nullptr);
   pChild->Release();
@@ -223,6 +226,25 @@ void ListItemImpl::SetChildPlacement(int32_t iIndex, float fX, float fY, float f
   m_pPlacements[iIndex] = placement;
 }
 
+Point ListItemImpl::GetChildPosition(int32_t iIndex) const {
+  return IsChildIndex(iIndex) ? Point(m_pPlacements[iIndex].tx, m_pPlacements[iIndex].ty) : Point();
+}
+
+float ListItemImpl::GetChildRotation(int32_t iIndex) const {
+  QEB_ASSERT((0 <= iIndex) && (iIndex < GetCount()));
+  if (!IsChildIndex(iIndex)) return 0.0f;
+  const Placement& p = m_pPlacements[iIndex];
+  const float fRow = std::sqrt(p.a * p.a + p.b * p.b), fColumn = std::sqrt(p.c * p.c + p.d * p.d);
+  if (!(fRow > 0.0f) || !(fColumn > 0.0f)) return 0.0f;
+  return std::atan2(-p.b / fColumn, p.a / fRow) * 180.0f / 3.1415927f;
+}
+
+void ListItemImpl::SetChildRotation(int32_t iIndex, float fDegrees) {
+  QEB_ASSERT((0 <= iIndex) && (iIndex < GetCount()));
+  if (!IsChildIndex(iIndex)) return;
+  SetChildPlacement(iIndex, m_pPlacements[iIndex].tx, m_pPlacements[iIndex].ty, fDegrees);
+}
+
 void ListItemImpl::SetChildPosition(int32_t iIndex, const Point& position) {
   if (!IsChildIndex(iIndex)) return;
   m_pPlacements[iIndex].tx = position.x;
@@ -234,7 +256,8 @@ int32_t ListItemImpl::Submit(int32_t iOrder, const Placement& placement) {
     ReleaseResources();
     return iOrder;
   }
-  for (int32_t i = 0; i < m_Count; ++i) iOrder = m_ppChildren[i]->Submit(iOrder, placement * m_pPlacements[i]);
+  for (int32_t i = 0; i < m_Count; ++i)
+    iOrder = m_ppChildren[i]->Submit(iOrder, placement * m_pPlacements[i]);
   return iOrder;
 }
 
@@ -278,6 +301,21 @@ Point GridItemImpl::GetSize() {
   return own;
 }
 
+bool GridItem::Create(Hash ItemId, EventHandler Handler, void* UserData) {
+  Release();
+  BaseItem item;
+  if (!item.Create(ItemId, Handler, UserData) || !item.IsKindOf(GridItemImpl::g_TypeId)) return false;
+  Reset(item.Get());
+  return true;
+}
+
+BaseItem GridItem::CreateChild(Hash ItemId, EventHandler Handler, void* UserData) {
+  BaseItem item;
+  if (Get() == nullptr || !item.Create(ItemId, Handler, UserData)) return BaseItem();
+  AddChild(item);
+  return item;
+}
+
 BaseItem GridItem::FindChild(const char* pszFormat, ...) const {
   char szBuff[256];
   va_list args;
@@ -287,7 +325,8 @@ BaseItem GridItem::FindChild(const char* pszFormat, ...) const {
   // A path that does not fit is reported and not looked up: a cut path could
   // name another item.
   if (iSize < 0 || iSize >= static_cast<int>(sizeof(szBuff))) {
-    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, "(Size >= 0) && (Size < sizeof(Buff))");
+    QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__,
+                    "(Size >= 0) && (Size < sizeof(Buff))");
     return BaseItem();
   }
   if (Get() == nullptr) return BaseItem();

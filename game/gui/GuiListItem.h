@@ -52,7 +52,12 @@ class ListItemImpl : public BaseItemImpl {
   int32_t GetFocus(int32_t iUser);
 
   Placement GetChildPlacement(int32_t iIndex) const;
+  Point GetChildPosition(int32_t iIndex) const;
   void SetChildPosition(int32_t iIndex, const Point& position);
+  // The rotation of a child's placement in degrees; setting it keeps the
+  // translation. Both report an index outside 0..count-1.
+  float GetChildRotation(int32_t iIndex) const;
+  void SetChildRotation(int32_t iIndex, float fDegrees);
   // Translation (x, y) and a rotation in degrees.
   void SetChildPlacement(int32_t iIndex, float fX, float fY, float fDegrees);
 
@@ -77,12 +82,20 @@ class GridItemImpl : public ListItemImpl {
   Point GetSize() override;
 };
 
-// The typed handle client code holds on a grid.
-class GridItem : public TypedHandle<GridItemImpl> {
+// The typed handle client code holds on a grid: the item-level operations
+// of every handle, and the list's children. Operations by item or by name
+// do nothing when no child matches.
+class GridItem : public ItemHandle<GridItemImpl> {
  public:
-  using TypedHandle::TypedHandle;
+  using ItemHandle::ItemHandle;
 
-  bool IsValid() const { return Get() != nullptr; }
+  // Builds the item of a description id and holds it when it is a grid.
+  bool Create(Hash ItemId, EventHandler Handler = nullptr, void* UserData = nullptr);
+  // Builds an item the same way and appends it; empty when it failed.
+  BaseItem CreateChild(Hash ItemId, EventHandler Handler = nullptr, void* UserData = nullptr);
+  BaseItem GetParent() const { return AsBaseItem().GetParent(); }
+  BaseItem AsBaseItem() const { return BaseItem(Get()); }
+
   int32_t GetCount() const { return Get() ? Get()->GetCount() : 0; }
   BaseItem GetChild(int32_t iIndex) const { return BaseItem(Get() ? Get()->GetChild(iIndex) : nullptr); }
   BaseItem FindChild(Hash Name) const { return BaseItem(Get() ? Get()->FindChild(Name) : nullptr); }
@@ -92,25 +105,87 @@ class GridItem : public TypedHandle<GridItemImpl> {
   // From the child at iIterator onward, the next child of that name; the
   // iterator moves past it. Empty (iterator at the count) when none is left.
   BaseItem FindNextChild(Hash Name, int32_t& iIterator) const;
+
   void AddChild(const BaseItem& child) {
     if (Get() && child.Get()) Get()->AddChild(child.Get());
+  }
+  void AddChildToStart(const BaseItem& child) {
+    if (Get() && child.Get()) Get()->AddChildToStart(child.Get());
+  }
+  void InsertChild(int32_t iIndex, const BaseItem& child) {
+    if (Get() && child.Get()) Get()->InsertChild(iIndex, child.Get());
   }
   void RemoveChild(int32_t iIndex) {
     if (Get()) Get()->RemoveChild(iIndex);
   }
+  void RemoveChild(const BaseItem& child) {
+    ByChild(child, [&](int32_t i) { Get()->RemoveChild(i); });
+  }
+  void RemoveChild(Hash Name) {
+    ByName(Name, [&](int32_t i) { Get()->RemoveChild(i); });
+  }
   void ReplaceChild(int32_t iIndex, const BaseItem& item) {
     if (Get() && item.Get()) Get()->ReplaceChild(iIndex, item.Get());
+  }
+  void ReplaceChild(const BaseItem& child, const BaseItem& item) {
+    ByChild(child, [&](int32_t i) { ReplaceChild(i, item); });
+  }
+  void ReplaceChild(Hash Name, const BaseItem& item) {
+    ByName(Name, [&](int32_t i) { ReplaceChild(i, item); });
+  }
+  void RemoveAllChildren() {
+    if (Get()) Get()->RemoveAllChildren();
+  }
+  void MoveChildToEnd(const BaseItem& child) {
+    ByChild(child, [&](int32_t i) { Get()->MoveChildToEnd(i); });
+  }
+  void MoveChildToEnd(Hash Name) {
+    ByName(Name, [&](int32_t i) { Get()->MoveChildToEnd(i); });
+  }
+  void MoveChildToStart(const BaseItem& child) {
+    ByChild(child, [&](int32_t i) { Get()->MoveChildToStart(i); });
+  }
+  void MoveChildToStart(Hash Name) {
+    ByName(Name, [&](int32_t i) { Get()->MoveChildToStart(i); });
   }
   void SetFocus(int32_t iUser, int32_t iIndex) {
     if (Get()) Get()->SetFocus(iUser, iIndex);
   }
-  int32_t GetFocus(int32_t iUser) const { return Get() ? Get()->GetFocus(iUser) : -1; }
-  uint32_t SetFlags(uint32_t uSet, uint32_t uClear) { return Get() ? Get()->SetFlags(uSet, uClear) : 0; }
-  Point GetSize() const { return Get() ? Get()->GetSize() : Point(); }
-  void SetSize(const Point& size) {
-    if (Get()) Get()->SetSize(size);
+  void SetFocus(int32_t iUser, const BaseItem& child) {
+    ByChild(child, [&](int32_t i) { Get()->SetFocus(iUser, i); });
   }
-  BaseItem AsBaseItem() const { return BaseItem(Get()); }
+  int32_t GetFocus(int32_t iUser) const { return Get() ? Get()->GetFocus(iUser) : -1; }
+  Point GetChildPosition(int32_t iIndex) const { return Get() ? Get()->GetChildPosition(iIndex) : Point(); }
+  Point GetChildPosition(const BaseItem& child) const {
+    Point position;
+    ByChild(child, [&](int32_t i) { position = Get()->GetChildPosition(i); });
+    return position;
+  }
+  void SetChildPosition(int32_t iIndex, const Point& position) {
+    if (Get()) Get()->SetChildPosition(iIndex, position);
+  }
+  void SetChildPosition(const BaseItem& child, const Point& position) {
+    ByChild(child, [&](int32_t i) { Get()->SetChildPosition(i, position); });
+  }
+  float GetChildRotation(int32_t iIndex) const { return Get() ? Get()->GetChildRotation(iIndex) : 0.0f; }
+  void SetChildRotation(int32_t iIndex, float fDegrees) {
+    if (Get()) Get()->SetChildRotation(iIndex, fDegrees);
+  }
+  void SetChildRotation(const BaseItem& child, float fDegrees) {
+    ByChild(child, [&](int32_t i) { Get()->SetChildRotation(i, fDegrees); });
+  }
+
+ private:
+  template <class Fn>
+  void ByChild(const BaseItem& child, Fn&& fn) const {
+    const int32_t i = Get() && child.Get() ? Get()->FindChildIndex(child.Get()) : -1;
+    if (i >= 0) fn(i);
+  }
+  template <class Fn>
+  void ByName(Hash Name, Fn&& fn) const {
+    const int32_t i = Get() ? Get()->FindChildIndex(Name) : -1;
+    if (i >= 0) fn(i);
+  }
 };
 
 // A flow item (formatted text) has no implementation yet: its handle can

@@ -106,6 +106,39 @@ TEST_F(GuiCoreTest, AChannelHeldOverAFocusChangeIsReleasedAndMaskedUntilNearZero
   EXPECT_EQ(TypesFor("Other"), (Events{14}));
 }
 
+// The input state copied out shows the banks as the pump left them: the
+// value fed this step in the other half after the flip, the masks a focus
+// change sets, and a fresh press's digital state.
+TEST_F(GuiCoreTest, TheUserInputStateCopiesBothBanksAndTheMasks) {
+  Gui::BaseItem button = FocusButton();
+  Gui::BaseItem other = MakeItem("Other", kGuiCoreTestFocusable);
+  m_Panel.AddChild(other);
+  Feed(3, 1.0f);
+  Gui::SetFocus(0, other);  // releases what the old focus held and masks it
+  Gui::UserInputState state;
+  ASSERT_TRUE(Gui::GetUserInputState(0, state));
+  int vb = state.m_ValueBank, sb = state.m_StateBank;
+  EXPECT_EQ(state.m_Value[1 - vb][3], 1.0f);  // fed before the flip
+  EXPECT_EQ(state.m_Value[vb][3], 0.0f);      // the new half starts empty
+  EXPECT_EQ(state.m_State[0][3], 0);
+  EXPECT_EQ(state.m_State[1][3], 0);
+  EXPECT_EQ(state.m_Mask[3], 1);
+  Feed(3, 0.05f);  // back near zero: unmasked
+  Feed(3, 1.0f);   // a new press
+  ASSERT_TRUE(Gui::GetUserInputState(0, state));
+  vb = state.m_ValueBank;
+  sb = state.m_StateBank;
+  EXPECT_EQ(state.m_Mask[3], 0);
+  EXPECT_EQ(state.m_State[1 - sb][3], 1);
+  EXPECT_EQ(state.m_State[sb][3], 0);  // the step before: near zero
+  EXPECT_EQ(state.m_Value[1 - vb][3], 1.0f);
+  Gui::UserInputState untouched;
+  untouched.m_Mask[0] = 7;
+  EXPECT_FALSE(Gui::GetUserInputState(10, untouched));
+  EXPECT_FALSE(Gui::GetUserInputState(-1, untouched));
+  EXPECT_EQ(untouched.m_Mask[0], 7);
+}
+
 TEST_F(GuiCoreTest, LockCountsNestAndDisablingLocksOnce) {
   FocusButton();
   Gui::LockInput(0, true);

@@ -85,6 +85,65 @@ TEST(GuiListItemTest, ReplacingAtTheCountIsRefused) {
   EXPECT_EQ(spare.GetSize() == Gui::Point(10.0f, 5.0f), true);
 }
 
+// The handle's child operations by item and by name act on the first
+// matching child and do nothing when none matches.
+TEST(GuiListItemTest, TheGridHandleActsOnChildrenByItemAndByName) {
+  Gui::GridItem grid(new Gui::GridItemImpl(nullptr));
+  Gui::BaseItem a = GuiListItemTestChild("A", 1.0f), b = GuiListItemTestChild("B", 1.0f);
+  grid.AddChild(a);
+  grid.AddChildToStart(b);  // B, A
+  grid.InsertChild(1, GuiListItemTestChild("C", 1.0f));  // B, C, A
+  EXPECT_EQ(grid.GetChild(1).GetName(), Gui::Hash("C"));
+  grid.MoveChildToStart(a);  // A, B, C
+  EXPECT_EQ(grid.GetChild(0), a);
+  grid.MoveChildToEnd(Gui::Hash("B"));  // A, C, B
+  EXPECT_EQ(grid.GetChild(2), b);
+  grid.SetFocus(3, b);
+  EXPECT_EQ(grid.GetFocus(3), 2);
+  grid.SetChildPosition(b, Gui::Point(4.0f, 5.0f));
+  EXPECT_EQ(grid.GetChildPosition(2) == Gui::Point(4.0f, 5.0f), true);
+  EXPECT_EQ(grid.GetChildPosition(b) == Gui::Point(4.0f, 5.0f), true);
+  Gui::BaseItem d = GuiListItemTestChild("D", 1.0f);
+  grid.ReplaceChild(Gui::Hash("C"), d);  // A, D, B
+  EXPECT_EQ(grid.GetChild(1), d);
+  grid.RemoveChild(a);
+  grid.RemoveChild(Gui::Hash("Nobody"));
+  Gui::BaseItem stranger = GuiListItemTestChild("Stranger", 1.0f);
+  grid.RemoveChild(stranger);
+  grid.MoveChildToEnd(stranger);
+  EXPECT_EQ(grid.GetCount(), 2);  // D, B
+  grid.RemoveChild(Gui::Hash("D"));
+  EXPECT_EQ(grid.GetChild(0), b);
+  grid.RemoveAllChildren();
+  EXPECT_EQ(grid.GetCount(), 0);
+  EXPECT_TRUE(b.GetParent().IsEmpty());
+  // Item-level operations go to the grid itself.
+  grid.SetEnabled(true);
+  EXPECT_TRUE(grid.AreAllFlags(Gui::kBaseFlag_Enabled));
+  grid.SetEnabled(false);
+  EXPECT_FALSE(grid.AreAnyFlags(Gui::kBaseFlag_Enabled));
+  grid.SetName(Gui::Hash("Grid"));
+  EXPECT_EQ(grid.AsBaseItem().GetName(), Gui::Hash("Grid"));
+}
+
+// A child's rotation reads back in degrees and setting it keeps the child's
+// translation; an index outside the children is reported.
+TEST(GuiListItemTest, AChildsRotationKeepsItsPosition) {
+  Gui::GridItem grid(new Gui::GridItemImpl(nullptr));
+  Gui::BaseItem child = GuiListItemTestChild("A", 1.0f);
+  grid.AddChild(child);
+  grid.SetChildPosition(0, Gui::Point(12.0f, -3.0f));
+  for (const float fDegrees : {0.0f, 30.0f, 90.0f, -45.0f, 179.0f}) {
+    grid.SetChildRotation(child, fDegrees);
+    EXPECT_NEAR(grid.GetChildRotation(0), fDegrees, 1e-3f);
+    EXPECT_EQ(grid.GetChildPosition(0) == Gui::Point(12.0f, -3.0f), true) << fDegrees;
+  }
+  QebAssertCapture capture;
+  EXPECT_EQ(grid.GetChildRotation(1), 0.0f);
+  grid.SetChildRotation(-1, 10.0f);
+  EXPECT_EQ(capture.Count(), 2u);
+}
+
 TEST(GuiListItemTest, FindNextChildVisitsSameNamedChildrenInOrder) {
   Gui::GridItem grid(new Gui::GridItemImpl(nullptr));
   Gui::BaseItem items[3];
