@@ -20,6 +20,8 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/matchspec/MatchSpec.h"
+#include "game/render/CameraMan.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/progression/StatsMan.h"
 #include "game/gadgets/SkipGoGadget.h"
@@ -130,6 +132,30 @@ TEST_F(GadgetMatchTest, WithASecondOrLessOnTheClockTheSelectionEndsAtOnce) {
   auto* pGadget = static_cast<ZarnSelectGadget*>(pGadgets->GetGadget(GadgetMan::kGadget_ZarnSelect));
   EXPECT_EQ(pGadget->GetState(), ZarnSelectGadget::kState_Done);
   EXPECT_EQ(ZarnMan::GetInstance()->GetCurrentZarn(-1), iFirst);
+}
+
+// A person's current creature aiming with its gadget out holds the camera's
+// aiming control (the camera keeps following it rather than give way to
+// the player's own camera moves); standing, or without a gadget, it does not.
+TEST_F(GadgetMatchTest, APersonsCreatureAimingItsGadgetHoldsTheCamerasAimingControl) {
+  StartMatch(30);
+  CameraMan* pCamera = CameraMan::GetInstance();
+  ASSERT_NE(pCamera, nullptr);
+  Zarn* pCurrent = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pCurrent, nullptr);
+  ASSERT_FALSE(MatchSpec::IsAITeam(CurrentTeam()));
+  const auto aiming = [&] {
+    pCamera->LogicUpdate(0.0f);
+    return pCamera->GetData().m_AimingControl;
+  };
+  pCurrent->SetState(ZarnState_Aiming);
+  EXPECT_EQ(aiming(), 0);  // no gadget out
+  ASSERT_TRUE(pCurrent->RequestAndServeEquip(EquipEnum::kEquip_Bazooka));
+  ASSERT_TRUE(GadgetMan::GetInstance()->IsGadgetActive());
+  pCurrent->SetState(ZarnState_Aiming);
+  EXPECT_EQ(aiming(), 1);
+  pCurrent->SetState(ZarnState_Standing);
+  EXPECT_EQ(aiming(), 0);
 }
 
 TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTheRocketExplodesThenTheRetreatStarts) {
