@@ -27,7 +27,8 @@ std::vector<BootBundles::File> BootBundlesFromSources() {
   return files;
 }
 
-const BootBundles::File* BootBundlesFind(const std::vector<BootBundles::File>& files, const std::string& strName) {
+const BootBundles::File* BootBundlesFind(const std::vector<BootBundles::File>& files,
+                                         const std::string& strName) {
   for (const BootBundles::File& file : files)
     if (file.strName == strName) return &file;
   return nullptr;
@@ -46,13 +47,14 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
 
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
-  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
-                              "Font.bdl", "SuperBundle.bdl", "ShaderProgLibrary.qeb"})
+  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl",
+                              "Core.bdl", "Font.bdl", "SuperBundle.bdl", "ShaderProgLibrary.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
   for (const BootBundles::File& file : files) {
     std::ifstream built(strFolder + file.strName, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(built)),
+                                     std::istreambuf_iterator<char>());
     EXPECT_TRUE(bytes == file.bytes) << file.strName << " differs: the build's zarns_data step did not run";
   }
 }
@@ -71,7 +73,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
     if (!file.strName.ends_with(".bdl")) continue;
     ++uBundles;
     const std::string strPath = "bootBundles:/" + file.strName;
-    ASSERT_EQ(pGrm->LoadBundleFile(strPath.c_str(), file.bytes.data(), static_cast<uint32_t>(file.bytes.size())), 0)
+    ASSERT_EQ(
+        pGrm->LoadBundleFile(strPath.c_str(), file.bytes.data(), static_cast<uint32_t>(file.bytes.size())), 0)
         << file.strName;
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
@@ -83,9 +86,11 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   XString strName;
   pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
   EXPECT_EQ(strName, XString("WS.NinjaRope"));
-  for (const BootBundles::File& file : files)
-    if (file.strName.ends_with(".bdl"))
+  for (const BootBundles::File& file : files) {
+    if (file.strName.ends_with(".bdl")) {
       EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;
+    }
+  }
   EXPECT_EQ(pGrm->GetNumRegisteredNames(), 0u);
 
   // The library holds the world passes' programs with their GLSL text.
@@ -93,7 +98,8 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   ASSERT_NE(pLibrary, nullptr);
   const std::string strPath = "BootBundlesTest.ShaderProgLibrary.qeb";
   std::ofstream(strPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(pLibrary->bytes.data()), static_cast<std::streamsize>(pLibrary->bytes.size()));
+      .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
+             static_cast<std::streamsize>(pLibrary->bytes.size()));
   ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
   EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
   IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
@@ -118,9 +124,11 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
     const char* pszText;
     const char* pszError;
   } cases[] = {
-      {"A.bdl", "custom X CreateNothing\n", "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
+      {"A.bdl", "custom X CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
       {"A.bdl", "# fine\nnull X\nnull X\n", "A.bdl.txt: line 3: the resource X is named twice"},
-      {"A.bdl", "null X\nvertex P Shaders/A.vert\n", "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
+      {"A.bdl", "null X\nvertex P Shaders/A.vert\n",
+       "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
       {"A.bdl", "mesh X\n", "A.bdl.txt: line 1: unknown entry \"mesh\""},
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
@@ -132,7 +140,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   for (const auto& c : cases) {
     std::vector<BootBundles::File> files;
     std::string strError;
-    EXPECT_FALSE(BootBundles::Build({{"BundleStrings.qeb", strTables}, {c.pszName, c.pszText}}, read, files, strError))
+    EXPECT_FALSE(
+        BootBundles::Build({{"BundleStrings.qeb", strTables}, {c.pszName, c.pszText}}, read, files, strError))
         << c.pszText;
     EXPECT_EQ(strError, c.pszError) << c.pszText;
   }
@@ -140,8 +149,8 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
   std::string strError;
   EXPECT_FALSE(BootBundles::Build({{"A.bdl", "null X\n"}}, read, files, strError));
   EXPECT_EQ(strError, "no manifest for BundleStrings.qeb");
-  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables}, {"L.qeb", "vertex P Shaders/A.vert\n"}}, read,
-                                 files, strError))
+  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables}, {"L.qeb", "vertex P Shaders/A.vert\n"}},
+                                 read, files, strError))
       << strError;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_FALSE(files[1].bytes.empty());

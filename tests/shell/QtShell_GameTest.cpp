@@ -185,7 +185,8 @@ void RunUIDataAndCheck(bool bWithFlow, const std::vector<std::string>& texts) {
         namespace fs = std::filesystem;
         const fs::path fonts = root / "UIData" / "ui_fonts";
         for (const char* pszFile : {"arial.ttf", "blitzkrieg nf.ttf", "pqx-serifbold.ttf", "duvuzizazaravu-virovud.ttf"})
-          fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / pszFile);
+          fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / pszFile,
+                        fs::copy_options::overwrite_existing);
         fs::create_directories(root / "UIData" / "textures");
         std::vector<unsigned char> png;
         lodepng::encode(png, std::vector<unsigned char>(2 * 2 * 4, 200), 2, 2);

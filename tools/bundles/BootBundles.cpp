@@ -94,7 +94,8 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       return BootBundlesKind::kNone;
     }
     eKind = eLine;
-    const size_t uWanted = strWord == "customdata" ? 0 : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
+    const size_t uWanted =
+        strWord == "customdata" ? 0 : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
     if (uWanted != 0 && line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
@@ -115,10 +116,11 @@ std::vector<uint8_t> BootBundlesStringTables(const std::vector<BootBundlesLine>&
     const std::string& strWord = line.words[0];
     std::string strValue = line.words[1];
     for (size_t i = 2; i < line.words.size(); ++i) strValue += " " + line.words[i];
-    QebArray* XBundleStringTables::*pTable = strWord == "bundle"     ? &XBundleStringTables::m_BundleNames
-                                             : strWord == "scene"    ? &XBundleStringTables::m_SceneNames
-                                             : strWord == "callback" ? &XBundleStringTables::m_CallbackFunctions
-                                                                     : &XBundleStringTables::m_CustomData;
+    QebArray* XBundleStringTables::*pTable = strWord == "bundle"  ? &XBundleStringTables::m_BundleNames
+                                             : strWord == "scene" ? &XBundleStringTables::m_SceneNames
+                                             : strWord == "callback"
+                                                 ? &XBundleStringTables::m_CallbackFunctions
+                                                 : &XBundleStringTables::m_CustomData;
     pTables->Append(pTable, strValue.c_str());
   }
   QebPtr<XGraphSet> pStrings = new XGraphSet();
@@ -143,7 +145,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     if (line.words[0] == "null") {
       QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
       pNull->SetResourceId(strName.c_str());
-      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), pNull->GetId());
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                     pNull->GetId());
       continue;
     }
     const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[2]);
@@ -154,7 +157,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
     QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
     pCustom->SetResourceId(strName.c_str());
     pCustom->m_iInitCallbackIndex = static_cast<int32_t>(it - callbacks.begin());
-    pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()), pCustom->GetId());
+    pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
+                   pCustom->GetId());
   }
   bytes = BootBundlesWrite(pSet.Get());
   return true;
@@ -165,8 +169,9 @@ bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceR
   IXUnknown* pFolderObject = XShaderProgLibraryFolder::c_class.CreateInstance();
   QebPtr<XShaderProgLibraryFolder> pFolder =
       static_cast<XShaderProgLibraryFolder*>(XContainerFromUnknown(pFolderObject));
-  const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pFolder->m_ProgLibrary) -
-                                             reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pFolder.Get())));
+  const auto uOffset =
+      static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pFolder->m_ProgLibrary) -
+                            reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pFolder.Get())));
   for (const BootBundlesLine& line : lines) {
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
     std::string strSource;
@@ -338,13 +343,15 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
   pCustom->m_iCustomDataIndex = 0;
   pCustom->m_uFlags = XCustomDescriptor::kFlagCopyPerInstance;
   QebPtr<XGraphSet> pCustomSet = new XGraphSet();
-  pCustomSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()), "Fx.Smoke");
+  pCustomSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
+                       "Fx.Smoke");
   add("custom", 0, BootBundlesWrite(pCustomSet.Get()));
 
   QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
   pNull->SetResourceId("Null.Anchor");
   QebPtr<XGraphSet> pNullSet = new XGraphSet();
-  pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
+  pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                     "Null.Anchor");
   add("null", 0, BootBundlesWrite(pNullSet.Get()));
 
   // One bitmap, sprite set and text descriptor in one bundle.
@@ -378,8 +385,10 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
   QebPtr<XBundleStringTables> pTables = static_cast<XBundleStringTables*>(XContainerFromUnknown(pObject));
   QebPtr<XGraphSet> pMixed = new XGraphSet();
   pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pTables.Get()), "Tables");
-  pMixed->AddGraph(&GUID_BundleStringTables, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
-  pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
+  pMixed->AddGraph(&GUID_BundleStringTables, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                   "Null.Anchor");
+  pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                   "Null.Anchor");
   add("mixed", 0, BootBundlesWrite(pMixed.Get()));
   return seeds;
 }

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   for (const BootBundles::File& file : files) {
     const std::filesystem::path path = folder / file.strName;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
     if (!out) {
       std::fprintf(stderr, "zarns_bundles: %s could not be written\n", path.c_str());
       return 1;
