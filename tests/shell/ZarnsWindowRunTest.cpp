@@ -28,11 +28,14 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
         "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
         "The render context is on display", "The boot bundle bootBundles:/Startup.bdl loaded",
         "The boot bundle bootBundles:/SuperBundle.bdl loaded", "baked level 'level:/FirstWorld.bkw' loaded",
-        "Flow question 42 (Can Enter Match) answered 1", "TurnLogic: turn 1,", "Clean shutdown"}) {
+        "TurnLogic: turn 1,", "Clean shutdown"}) {
     const size_t uFound = run.strOutput.find(pszText, uAt);
     ASSERT_NE(uFound, std::string::npos) << "missing, or out of order: " << pszText << "\n" << run.strOutput;
     uAt = uFound;
   }
+  // The flow's answers come through another stream of the log: present,
+  // their order with the lines above is not fixed.
+  EXPECT_NE(run.strOutput.find("Flow question 42 (Can Enter Match) answered 1"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("did not load"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
 }
