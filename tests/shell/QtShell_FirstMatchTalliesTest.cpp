@@ -2,7 +2,7 @@
 // first match, from boot to exit: every boot bundle and the shader library
 // load, the flow's questions answer through written callbacks (the
 // match-entry question answers 1), two computer teams fight to a winner with
-// shots that damage and no refused launch, the results show each team's
+// shots that damage creatures and carve the land and no refused launch, the results show each team's
 // tallies (the damage, kills and shots its turns added up) and the award it
 // took, and the platform's matron stops cleanly after the match.
 #include <gtest/gtest.h>
@@ -90,6 +90,20 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
           << strLine;
   // Every launch flew: no kind was refused.
   EXPECT_EQ(IndexOf("payload kind "), -1);
+  // Land: the explosions went through the damage pass, and the collision
+  // pass's read-back took their pixels out of the land state.
+  unsigned uLandAtStart = 0, uLandAtEnd = 0;
+  for (const std::string& strLine : log) {
+    const size_t uLoaded = strLine.find("baked level 'level:/FirstWorld.bkw' loaded (");
+    if (uLoaded != std::string::npos)
+      std::sscanf(strLine.c_str() + uLoaded, "baked level 'level:/FirstWorld.bkw' loaded (%u", &uLandAtStart);
+    const size_t uEnded = strLine.find("the match ended with ");
+    if (uEnded != std::string::npos)
+      std::sscanf(strLine.c_str() + uEnded, "the match ended with %u", &uLandAtEnd);
+  }
+  EXPECT_EQ(uLandAtStart, 248400u);
+  EXPECT_GT(uLandAtEnd, 0u);
+  EXPECT_LT(uLandAtEnd, uLandAtStart);
   // The end: the match ends, then the platform's matron stops cleanly and
   // the program shuts down (the platform's last lines and the shell's
   // follow the matron's).
