@@ -51,6 +51,7 @@ macro(qeb_setup_toolchain)
   # process; those are listed in tests/lsan.supp).
   set(QEB_TEST_ENV
       "QEB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      "QEB_DATA_DIR=${PROJECT_BINARY_DIR}/data"
       "QT_QPA_PLATFORM=offscreen"
       "LC_ALL=C.UTF-8"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
@@ -279,11 +280,14 @@ function(qeb_fuzz target)
     set(run_args "${A_CORPUS}")
   endif()
   # The game's own files of the format (globs under data/) seed the corpus
-  # too: copied flat into a folder of the build, replayed with the seeds.
+  # too: the sources copied flat into a folder of the build, and the files
+  # the tools make (ZARNS_GENERATED_DATA, tools/CMakeLists.txt) linked there
+  # from the build's data folder, replayed with the seeds.
   if(A_DATA_SEEDS)
     set(seed_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_data_seeds")
     file(REMOVE_RECURSE "${seed_dir}")
     set(seed_count 0)
+    set(made_seeds OFF)
     foreach(pattern IN LISTS A_DATA_SEEDS)
       file(GLOB seeds CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/${pattern}")
       foreach(seed IN LISTS seeds)
@@ -292,9 +296,23 @@ function(qeb_fuzz target)
         configure_file("${seed}" "${seed_dir}/${flat}" COPYONLY)
         math(EXPR seed_count "${seed_count} + 1")
       endforeach()
+      string(REPLACE "." "\\." regex "${pattern}")
+      string(REPLACE "*" "[^/]*" regex "${regex}")
+      foreach(rel IN LISTS ZARNS_GENERATED_DATA)
+        if(rel MATCHES "^${regex}$")
+          string(REPLACE "/" "_" flat "${rel}")
+          file(MAKE_DIRECTORY "${seed_dir}")
+          file(CREATE_LINK "${PROJECT_BINARY_DIR}/data/${rel}" "${seed_dir}/${flat}" SYMBOLIC)
+          math(EXPR seed_count "${seed_count} + 1")
+          set(made_seeds ON)
+        endif()
+      endforeach()
     endforeach()
     if(seed_count EQUAL 0)
       message(FATAL_ERROR "${target}: no file under data/ matches ${A_DATA_SEEDS}")
+    endif()
+    if(made_seeds)
+      add_dependencies(${target} zarns_data)
     endif()
     list(APPEND run_args "${seed_dir}")
   endif()

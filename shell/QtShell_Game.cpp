@@ -225,14 +225,17 @@ HRESULT QtShell_Game::LoadBundleAction(const void* pPath) {
   const char* pszPath = static_cast<const char*>(pPath);
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   if (!pGrm || !pszPath) return E_FAIL;
-  // Bundles have no reader in this build, so the data set carries none: a
-  // missing boot bundle is reported here, not taken as a damaged install.
+  // A boot bundle that is missing or does not load is reported here, and
+  // the boot goes on.
   QebQuietFileFailures(true);
   const HRESULT hRes = pGrm->LoadBundleFile(pszPath);
   QebQuietFileFailures(false);
   if (FAILED(hRes))
     QtShell_Logging::GetInstance()->Log30("QtShell_Game", "The boot bundle %s did not load (0x%08X)", pszPath,
                                           static_cast<uint32_t>(hRes));
+  else
+    QtShell_Logging::GetInstance()->Log20("QtShell_Game", "The boot bundle %s loaded: %u resources", pszPath,
+                                          pGrm->GetBundleResourceCount(pszPath));
   return hRes;
 }
 

@@ -222,6 +222,9 @@ bool QtShell_QEBSupport::Initialise(XCmdLine& cmdLine) {
     if (FAILED(hRes))
       QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s did not load (0x%08X)",
                       kShaderLibrary, static_cast<uint32_t>(hRes));
+    else
+      QtShell_Logging::GetInstance()->Log30("QtShell_QebSupport", "The shader program library %s loaded: %u programs",
+                                            kShaderLibrary, pGrm->GetShaderProgramCount());
   }
 
   m_bEngineRunning = true;

@@ -5,12 +5,14 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBRegistry.h"
 #include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 namespace cVI2_RFlowItemsDetail {
 cVI2_CBSystem* CallbackDatabase() {
@@ -60,6 +62,13 @@ cVI2_RFlowBase* cVI2_RFlowQuestion::Decide(int32_t& iCode, bool bResolving) {
     iCode = VI2FLOW_ASK_AGAIN;
     return nullptr;
   }
+  // The flow's course in the log: each question's answer, and a stub that
+  // answered for a callback not written yet.
+  QebPrintf("Flow question %u (%s) answered %d\n", static_cast<unsigned>(m_QuestionID.GetIndex()),
+            m_Name.c_str(), iAnswer);
+  if (iAnswer == cVI2_CBRegistry::VI2CB_UNIMPLEMENTED)
+    VUZ_Warning("The flow question [%s] has no written callback --> [%s]", m_Name.c_str(),
+                pRecord->m_Name.IsEmpty() ? "" : pRecord->m_Name.GetString());
   cVI2_RFlowLink* pLink = FindLinkByIndex(iAnswer);
   if (!pLink) pLink = FindLinkByIndex(0);
   if (!pLink) {

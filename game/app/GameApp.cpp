@@ -326,7 +326,19 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //    task manager's tick after the tree walk. A tick's physics and mesh
   //    steps are small: a thread is woken only for a share of at least
   //    kJobsPerPoolThread of them (AI simulations always get their own).
-  GameJobPool::SetWorkerCount(std::thread::hardware_concurrency());
+  //    ZARNS_JOB_THREADS (1 to 64) sets another count: a run on one thread
+  //    must match a run on many, tick for tick.
+  uint32_t uWorkers = std::thread::hardware_concurrency();
+  if (const char* pszWorkers = std::getenv("ZARNS_JOB_THREADS"); pszWorkers != nullptr && *pszWorkers != '\0') {
+    char* pszEnd = nullptr;
+    const unsigned long ulWorkers = std::strtoul(pszWorkers, &pszEnd, 10);
+    if (*pszEnd == '\0' && ulWorkers >= 1 && ulWorkers <= 64)
+      uWorkers = static_cast<uint32_t>(ulWorkers);
+    else
+      Log(30, "GameApp", "ZARNS_JOB_THREADS '%.16s' is not a count from 1 to 64: ignored", pszWorkers);
+  }
+  GameJobPool::SetWorkerCount(uWorkers);
+  Log(20, "GameApp", "The game job pool runs %u thread(s)", GameJobPool::GetWorkerCount());
   GameJobPool::SetMinCostPerWorker(kJobsPerPoolThread);
   GameJobPool::InstallTickHook(true);
   m_bJobPoolInstalled = true;

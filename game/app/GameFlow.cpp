@@ -1,10 +1,12 @@
 #include "game/app/GameFlow.h"
 
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/BakedWorldLoader.h"
@@ -869,6 +871,16 @@ void GameFlow::StepMatchRunning() {
 
 void GameFlow::StepMatchEnded() {
   if (m_MatchFlowLogic && !m_MatchFlowLogic->IsSignalled(BaseFlowLogic::kSignal_Dead)) return;
+  // What the match's explosions left of the land, as the collision pass
+  // read it back into the land state.
+  if (WS_System* pWorld = WS_System::PeekInstance();
+      pWorld != nullptr && pWorld->GetCollisionManager().GetLandState() != nullptr) {
+    const uint8_t* pLand = pWorld->GetCollisionManager().GetLandState();
+    uint32_t uSolid = 0;
+    for (uint32_t i = 0; i < WS_CollisionManager::kLandStateBytes; ++i)
+      uSolid += static_cast<uint32_t>(std::popcount(pLand[i]));
+    GameApp::Log(20, "GameFlow", "the match ended with %u land pixels", uSolid);
+  }
   GameState* pState = State();
   if (pState != nullptr) pState->RequestState(kGameState_FrontEnd);
   TaskMan::RemoveAllChildren(this);

@@ -54,10 +54,10 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:0.2\n";
   std::ofstream(root / "Scripts" / "GameOptions.txt") << "GameOptions = { }\n";
   // The language files and the GUI data that the boot requires.
-  std::filesystem::copy(test_support::SourceDataFolder() + "/DataPC", root / "DataPC",
+  std::filesystem::copy(test_support::DataFolder() + "/DataPC", root / "DataPC",
                         std::filesystem::copy_options::recursive);
   // The front end's flow graph and font list, which the UI start-up needs.
-  std::filesystem::copy(test_support::SourceDataFolder() + "/UIData", root / "UIData",
+  std::filesystem::copy(test_support::DataFolder() + "/UIData", root / "UIData",
                         std::filesystem::copy_options::recursive);
   setenv("ZARNS_DATA_ROOT", root.c_str(), 1);
   std::ostringstream log;

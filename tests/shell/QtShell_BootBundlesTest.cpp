@@ -1,8 +1,11 @@
-// The boot bundles under data/DataPC/Bundles are what zarns_bundles builds,
-// they name exactly the creation callbacks the shell registers, and they load
-// through the graphical resource manager.
+// The boot bundles in the build's data folder are what zarns_bundles builds
+// from the manifests in data/Bundles, their string tables name exactly the
+// creation callbacks the shell registers, every bundle and the shader
+// program library load through the graphical resource manager, and a bad
+// manifest is refused with its line and reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,46 +13,147 @@
 
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XPsProg.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "tests/support/SourceData.h"
 #include "tools/bundles/BootBundles.h"
 
 namespace {
 
-TEST(QtShellBootBundlesTest, TheCommittedBundlesMatchTheirBuilderAndTheShellsCallbacks) {
+std::vector<BootBundles::File> BootBundlesFromSources() {
+  std::vector<BootBundles::File> files;
+  std::string strError;
+  EXPECT_TRUE(BootBundles::BuildFolder(test_support::SourceDataFolder(), files, strError)) << strError;
+  return files;
+}
+
+const BootBundles::File* BootBundlesFind(const std::vector<BootBundles::File>& files,
+                                         const std::string& strName) {
+  for (const BootBundles::File& file : files)
+    if (file.strName == strName) return &file;
+  return nullptr;
+}
+
+TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCallbacks) {
   uint32_t uCount = 0;
   const char* const* ppNames = QtShell_QEBSupport::GetCallbackNames(uCount);
-  const std::vector<std::string>& names = BootBundles::CallbackNames();
+  std::ifstream in(test_support::SourceDataFolder() + "/Bundles/BundleStrings.qeb.txt", std::ios::binary);
+  const std::string strManifest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> names;
+  std::string strError;
+  ASSERT_TRUE(BootBundles::ReadCallbackNames(strManifest, names, strError)) << strError;
   ASSERT_EQ(uCount, names.size());
   for (uint32_t i = 0; i < uCount; ++i) EXPECT_EQ(names[i], ppNames[i]);
 
-  const std::string strFolder = test_support::SourceDataFolder() + "/DataPC/Bundles/";
-  for (const BootBundles::File& file : BootBundles::Build()) {
-    ASSERT_FALSE(file.bytes.empty()) << file.strName;
-    std::ifstream in(strFolder + file.strName, std::ios::binary);
-    const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(committed == file.bytes) << file.strName << " differs: run zarns_bundles data/DataPC/Bundles";
+  // Every file the boot asks for is made, and the build's copy is current.
+  const std::vector<BootBundles::File> files = BootBundlesFromSources();
+  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl",
+                              "Core.bdl", "Font.bdl", "SuperBundle.bdl", "ShaderProgLibrary.qeb"})
+    EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
+  const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
+  for (const BootBundles::File& file : files) {
+    std::ifstream built(strFolder + file.strName, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(built)),
+                                     std::istreambuf_iterator<char>());
+    EXPECT_TRUE(bytes == file.bytes) << file.strName << " differs: the build's zarns_data step did not run";
   }
 }
 
-TEST(QtShellBootBundlesTest, TheWorldSystemBundleRegistersAResourcePerCallback) {
+TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   BootBundles::StartClasses();
-  const std::vector<BootBundles::File> files = BootBundles::Build();
-  ASSERT_EQ(files.size(), 2u);
+  const std::vector<BootBundles::File> files = BootBundlesFromSources();
   QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
-  ASSERT_EQ(pGrm->LoadBundleStrings("BundleStrings.qeb", files[0].bytes.data(),
-                                    static_cast<uint32_t>(files[0].bytes.size())),
+  const BootBundles::File* pStrings = BootBundlesFind(files, "BundleStrings.qeb");
+  ASSERT_NE(pStrings, nullptr);
+  ASSERT_EQ(pGrm->LoadBundleStrings("BundleStrings.qeb", pStrings->bytes.data(),
+                                    static_cast<uint32_t>(pStrings->bytes.size())),
             0);
-  ASSERT_EQ(pGrm->LoadBundleFile("WSBundles:/WorldSystem.bdl", files[1].bytes.data(),
-                                 static_cast<uint32_t>(files[1].bytes.size())),
-            0);
-  EXPECT_EQ(pGrm->GetBundleResourceCount("WSBundles:/WorldSystem.bdl"), BootBundles::CallbackNames().size());
-  EXPECT_EQ(pGrm->GetNumBundleResourcesOfType(kRDT_Custom), BootBundles::CallbackNames().size());
+  uint32_t uBundles = 0;
+  for (const BootBundles::File& file : files) {
+    if (!file.strName.ends_with(".bdl")) continue;
+    ++uBundles;
+    const std::string strPath = "bootBundles:/" + file.strName;
+    ASSERT_EQ(
+        pGrm->LoadBundleFile(strPath.c_str(), file.bytes.data(), static_cast<uint32_t>(file.bytes.size())), 0)
+        << file.strName;
+    EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
+  }
+  EXPECT_EQ(uBundles, 6u);
+  // The world system's bundle: a custom resource per callback, named after it.
+  uint32_t uCount = 0;
+  QtShell_QEBSupport::GetCallbackNames(uCount);
+  EXPECT_EQ(pGrm->GetBundleResourceCount("bootBundles:/WorldSystem.bdl"), uCount);
   XString strName;
-  pGrm->GetBundleResourceName(strName, "WSBundles:/WorldSystem.bdl", 0);
-  EXPECT_EQ(strName, XString("WS.RootNode"));
-  EXPECT_EQ(pGrm->UnloadBundleByName("WSBundles:/WorldSystem.bdl"), 0);
+  pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
+  EXPECT_EQ(strName, XString("WS.NinjaRope"));
+  for (const BootBundles::File& file : files) {
+    if (file.strName.ends_with(".bdl")) {
+      EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;
+    }
+  }
   EXPECT_EQ(pGrm->GetNumRegisteredNames(), 0u);
+
+  // The library holds the world passes' programs with their GLSL text.
+  const BootBundles::File* pLibrary = BootBundlesFind(files, "ShaderProgLibrary.qeb");
+  ASSERT_NE(pLibrary, nullptr);
+  const std::string strPath = "BootBundlesTest.ShaderProgLibrary.qeb";
+  std::ofstream(strPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pLibrary->bytes.data()),
+             static_cast<std::streamsize>(pLibrary->bytes.size()));
+  ASSERT_EQ(pGrm->LoadShaderLibrary(strPath.c_str()), 0);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
+  IXUnknown* pProg = pGrm->FindShaderProgram("Root.System.WSDamageV.Vert");
+  ASSERT_NE(pProg, nullptr);
+  auto* pVertex = static_cast<XPsProg*>(XContainerFromUnknown(pProg));
+  EXPECT_TRUE(pVertex->GetClass()->IsKindOf(&XPsVertProg::c_class));
+  const XPSShaderSource* pSource = pVertex->FindShaderSource(kPsProgLanguage_GLSL);
+  ASSERT_NE(pSource, nullptr);
+  EXPECT_NE(std::string(pSource->m_Program.c_str()).find("main"), std::string::npos);
+  std::remove(strPath.c_str());
+}
+
+TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
+  const std::string strTables = "bundle A\ncallback CreateRootNode\n";
+  const auto read = [](const std::string& strPath, std::string& rText) {
+    if (strPath != "Shaders/A.vert") return false;
+    rText = "void main() {}";
+    return true;
+  };
+  const struct {
+    const char* pszName;
+    const char* pszText;
+    const char* pszError;
+  } cases[] = {
+      {"A.bdl", "custom X CreateNothing\n",
+       "A.bdl.txt: line 1: the callback CreateNothing is not in BundleStrings.qeb"},
+      {"A.bdl", "# fine\nnull X\nnull X\n", "A.bdl.txt: line 3: the resource X is named twice"},
+      {"A.bdl", "null X\nvertex P Shaders/A.vert\n",
+       "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
+      {"A.bdl", "mesh X\n", "A.bdl.txt: line 1: unknown entry \"mesh\""},
+      {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
+      {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
+      {"A.bdl", "# nothing\n\n", "A.bdl.txt: no entry"},
+      {"A.qeb", "null X\n", "A.qeb.txt: a bundle's manifest is named <name>.bdl.txt"},
+      {"A.bdl", "bundle B\n", "A.bdl.txt: string tables belong in BundleStrings.qeb.txt"},
+      {"L.qeb", "vertex P Shaders/B.vert\n", "L.qeb.txt: line 1: the source Shaders/B.vert cannot be read"},
+  };
+  for (const auto& c : cases) {
+    std::vector<BootBundles::File> files;
+    std::string strError;
+    EXPECT_FALSE(
+        BootBundles::Build({{"BundleStrings.qeb", strTables}, {c.pszName, c.pszText}}, read, files, strError))
+        << c.pszText;
+    EXPECT_EQ(strError, c.pszError) << c.pszText;
+  }
+  std::vector<BootBundles::File> files;
+  std::string strError;
+  EXPECT_FALSE(BootBundles::Build({{"A.bdl", "null X\n"}}, read, files, strError));
+  EXPECT_EQ(strError, "no manifest for BundleStrings.qeb");
+  EXPECT_TRUE(BootBundles::Build({{"BundleStrings.qeb", strTables}, {"L.qeb", "vertex P Shaders/A.vert\n"}},
+                                 read, files, strError))
+      << strError;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_FALSE(files[1].bytes.empty());
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
-// The program as `zarns` runs it, on the data folder's own first match: two
-// computer teams fight to a winner, and the results show each team's
+// The program as `zarns` runs it, on the build's data folder and its own
+// first match, from boot to exit: every boot bundle and the shader library
+// load, the flow's questions answer through written callbacks (the
+// match-entry question answers 1), two computer teams fight to a winner with
+// shots that damage creatures and carve the land and no refused launch, the results show each team's
 // tallies (the damage, kills and shots its turns added up) and the award it
-// took.
+// took, and the platform's matron stops cleanly after the match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/shell/ShellProgramRun.h"
+#include "tests/shell/ZarnsProcessSupport.h"
 
 namespace {
 
@@ -37,17 +41,83 @@ bool ParseFirstMatchTally(const std::string& strLine, FirstMatchTeamTally& out) 
 }
 
 TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAward) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* const kRun = "firstmatch_tallies.txt";
-  EXPECT_EXIT(
-      shelltest::RunProgramKeepingLines("firstmatch_tallies_data", "120", "Match: ", kRun, "TALLIES-RUN"),
-      ::testing::ExitedWithCode(0), "TALLIES-RUN-OK");
+  // The program itself, as a process: its whole output is the log.
+  zarnstest::ScratchData data("firstmatch");
+  const zarnstest::RunResult run = data.Run({}, {}, 300.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
   std::vector<FirstMatchTeamTally> teams;
   int iWinner = -1;
   unsigned uDeaths = 0;
   bool bRewards = false;
-  std::ifstream in(kRun);
-  for (std::string strLine; std::getline(in, strLine);) {
+  std::vector<std::string> log;
+  std::istringstream in(run.strOutput);
+  for (std::string strLine; std::getline(in, strLine);)
+    if (!strLine.empty()) log.push_back(strLine);
+  auto IndexOf = [&log](const std::string& strText) {
+    for (size_t i = 0; i < log.size(); ++i)
+      if (log[i].find(strText) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  // Boot: the engine support's bundles and library, the game flow's boot
+  // bundles, the platform's storage, the baked level; nothing fails to load.
+  for (const char* pszLine :
+       {"The name table WSBundles:/BundleStrings.qeb loaded: 18 callback names",
+        "The bundle WSBundles:/WorldSystem.bdl loaded: 18 resources",
+        "The bundle WSBundles:/In-Game.bdl loaded",
+        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
+        "The boot bundle bootBundles:/Startup.bdl loaded", "The boot bundle bootBundles:/Core.bdl loaded",
+        "The boot bundle bootBundles:/Font.bdl loaded", "The boot bundle bootBundles:/SuperBundle.bdl loaded",
+        "Platform: storage running", "baked level 'level:/FirstWorld.bkw' loaded (248400 land pixels)"})
+    EXPECT_GE(IndexOf(pszLine), 0) << pszLine;
+  EXPECT_LT(IndexOf("The boot bundle bootBundles:/Font.bdl loaded"),
+            IndexOf("The boot bundle bootBundles:/SuperBundle.bdl loaded"));
+  EXPECT_EQ(IndexOf("did not load"), -1) << log[static_cast<size_t>(std::max(IndexOf("did not load"), 0))];
+  // The flow: booted (question 8), developer start (question 3 answers 2),
+  // the match can be entered (question 42 answers 1); no callback the run
+  // used is a stub answering 777777.
+  EXPECT_GE(IndexOf("Flow question 3 (Start Mode) answered 2"), 0);
+  const int iEnter = IndexOf("Flow question 42 (Can Enter Match) answered 1");
+  EXPECT_GT(iEnter, IndexOf("Flow question 3 (Start Mode) answered 2"));
+  EXPECT_EQ(IndexOf("answered 777777"), -1);
+  EXPECT_EQ(IndexOf("has no written callback"), -1);
+  for (const char* pszUsed :
+       {"[UICallback_LegalScreen]", "[UICallback_LoadingScreen]", "[UICallback_MainGame]",
+        "[UICallback_Question08]", "[UICallback_Question03]", "[UICallback_Question42]"})
+    for (const std::string& strLine : log)
+      EXPECT_TRUE(strLine.find("Not Implemented") == std::string::npos ||
+                  strLine.find(pszUsed) == std::string::npos)
+          << strLine;
+  // Every launch flew: no kind was refused.
+  EXPECT_EQ(IndexOf("payload kind "), -1);
+  // Land: the explosions went through the damage pass, and the collision
+  // pass's read-back took their pixels out of the land state.
+  unsigned uLandAtStart = 0, uLandAtEnd = 0;
+  for (const std::string& strLine : log) {
+    const size_t uLoaded = strLine.find("baked level 'level:/FirstWorld.bkw' loaded (");
+    if (uLoaded != std::string::npos)
+      std::sscanf(strLine.c_str() + uLoaded, "baked level 'level:/FirstWorld.bkw' loaded (%u", &uLandAtStart);
+    const size_t uEnded = strLine.find("the match ended with ");
+    if (uEnded != std::string::npos)
+      std::sscanf(strLine.c_str() + uEnded, "the match ended with %u", &uLandAtEnd);
+  }
+  EXPECT_EQ(uLandAtStart, 248400u);
+  EXPECT_GT(uLandAtEnd, 0u);
+  EXPECT_LT(uLandAtEnd, uLandAtStart);
+  // The end: the match ends, then the platform's matron stops cleanly and
+  // the program shuts down (the platform's last lines and the shell's
+  // follow the matron's).
+  const int iMatchDead = IndexOf("BaseMatchLogic: match dead");
+  const int iMatron = IndexOf("matron stopped with result 'kResult_Success', now dead");
+  EXPECT_GT(iMatchDead, iEnter);
+  EXPECT_GT(iMatron, iMatchDead);
+  EXPECT_EQ(IndexOf("matron stopped with result"), iMatron);
+  ASSERT_FALSE(log.empty());
+  EXPECT_NE(log.back().find("Clean shutdown"), std::string::npos) << log.back();
+  for (size_t i = static_cast<size_t>(std::max(iMatron, 0)) + 1; i + 1 < log.size(); ++i)
+    EXPECT_NE(log[i].find("****************"), std::string::npos) << log[i];
+
+  for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("BaseRoundLogic: ");
     if (strLine.find(") is dead") != std::string::npos) ++uDeaths;
     // The rewards service read the game's catalogue at start-up, so the
@@ -90,6 +160,8 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // took an award; the team out of play cannot be the team of the match.
   const FirstMatchTeamTally& winner = teams[static_cast<size_t>(iWinner)];
   const FirstMatchTeamTally& loser = teams[static_cast<size_t>(1 - iWinner)];
+  // Both teams' shots exploded and damaged.
+  EXPECT_GT(loser.uDamage, 0u);
   EXPECT_GT(winner.uDamage, 0u);
   EXPECT_GT(winner.uKills - winner.uFriendlyKills, 0u);
   EXPECT_NE(winner.strAward, "none");

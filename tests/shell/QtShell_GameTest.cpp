@@ -92,8 +92,8 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       // Engine support: name table, callbacks, start-up bundles, shader library.
       "The name table WSBundles:/BundleStrings.qeb loaded: 18 callback names",
       "The bundle WSBundles:/WorldSystem.bdl loaded: 18 resources",
-      "The bundle WSBundles:/In-Game.bdl did not load",
-      "The shader program library WSBundles:/ShaderProgLibrary.qeb did not load",
+      "The bundle WSBundles:/In-Game.bdl loaded: 1 resources",
+      "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
       // The game application started the event system.
       "ES_System: least form",
       // The game part: the UI after the game application, then the world.
@@ -108,9 +108,9 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "The destruction passes draw into the logical display after each logic tick",
       // The game flow's first boot bundles go to the resource manager, in the
       // order of their flags 0x2, 0x40000, 0x20000.
-      "The boot bundle bootBundles:/Startup.bdl did not load",
-      "The boot bundle bootBundles:/Core.bdl did not load",
-      "The boot bundle bootBundles:/Font.bdl did not load",
+      "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources",
+      "The boot bundle bootBundles:/Core.bdl loaded: 1 resources",
+      "The boot bundle bootBundles:/Font.bdl loaded: 1 resources",
       "Clean shutdown",
   };
   EXPECT_EXIT(RunAndCheck(R"({"system": {"version": 1.0, "loopMax": 2},
@@ -135,7 +135,7 @@ TEST(QtShellGameStartUpTest, TheBootEntersTheStartUpSceneOfTheDataFlow) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunDataFlowAndCheck("2", {"UI flow graph root:/UIData/system/system.flw: 8 items",
                                         "UI start-up scene: Legal",
-                                        "The boot bundle bootBundles:/Startup.bdl did not load", "Clean shutdown"}),
+                                        "The boot bundle bootBundles:/Startup.bdl loaded: 1 resources", "Clean shutdown"}),
               ::testing::ExitedWithCode(0), "ORDER-OK SCENE-OK");
 }
 
@@ -185,7 +185,8 @@ void RunUIDataAndCheck(bool bWithFlow, const std::vector<std::string>& texts) {
         namespace fs = std::filesystem;
         const fs::path fonts = root / "UIData" / "ui_fonts";
         for (const char* pszFile : {"arial.ttf", "blitzkrieg nf.ttf", "pqx-serifbold.ttf", "duvuzizazaravu-virovud.ttf"})
-          fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / pszFile);
+          fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", fonts / pszFile,
+                        fs::copy_options::overwrite_existing);
         fs::create_directories(root / "UIData" / "textures");
         std::vector<unsigned char> png;
         lodepng::encode(png, std::vector<unsigned char>(2 * 2 * 4, 200), 2, 2);

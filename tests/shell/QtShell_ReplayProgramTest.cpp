@@ -97,7 +97,8 @@ bool ReplayProgramProbe() {
     }
     if (w.bStartKnown) w.fFarthest = std::fmax(w.fFarthest, std::fabs(fX - w.fStartX));
   }
-  if (const ReplayFileMan* pReplay = ReplayFileMan::GetInstance(); pReplay != nullptr && pReplay->IsPlaybackPending()) {
+  if (const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+      pReplay != nullptr && pReplay->IsPlaybackPending()) {
     w.bReplaySeen = true;
     w.uCompares = pReplay->GetSnapshotCompareCount();
     w.uDesyncs = pReplay->GetDesyncCount();
@@ -111,7 +112,8 @@ bool ReplayProgramProbe() {
 
 size_t ReplayProgramCount(const std::string& strLog, const std::string& strText) {
   size_t uCount = 0;
-  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1)) ++uCount;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1))
+    ++uCount;
   return uCount;
 }
 
@@ -135,6 +137,7 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
   std::string strLog;
   QtShell_App::SetQuitQuery(&ReplayProgramProbe);
   bool bDataHoldsReplay = false;
+  bool bRebaked = false;
   const int iExit = shelltest::RunProgramOnDataCopy(
       bRecord ? "shellreplay_record" : "shellreplay_play", "300", nullptr, strLog, [&](const fs::path& root) {
         // The first team is a person's: it has no computer character.
@@ -145,6 +148,16 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         const size_t uAt = strText.find(strAI);
         if (uAt != std::string::npos) strText.replace(uAt, strAI.size(), "Value = \"\";");
         std::ofstream(match) << strText;
+        // The level carries its match set-up: bake it again from the
+        // changed match file, as the build bakes it from the data's own.
+        if (const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD"); pszBaker != nullptr) {
+          const fs::path level = root / "Missions" / "FirstWorld.bkw";
+          fs::remove(level);
+          const std::string strCommand = std::string("ASAN_OPTIONS=detect_leaks=0 '") + pszBaker + "' '" +
+                                         (root / "Missions" / "FirstWorld.txt").string() + "' '" +
+                                         match.string() + "' '" + level.string() + "' >/dev/null";
+          bRebaked = std::system(strCommand.c_str()) == 0 && fs::exists(level);
+        }
         std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:300 /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
           std::ofstream(root / "keys.txt") << kKeyScript;
@@ -155,11 +168,13 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         std::ofstream(root / "Default.cfg") << strArgs << "\n";
       });
   QtShell_App::SetQuitQuery(nullptr);
-  for (const auto& entry : fs::recursive_directory_iterator(bRecord ? "shellreplay_record" : "shellreplay_play"))
+  for (const auto& entry :
+       fs::recursive_directory_iterator(bRecord ? "shellreplay_record" : "shellreplay_play"))
     bDataHoldsReplay = bDataHoldsReplay || entry.path().extension() == ".pqxr";
 
   const ReplayProgramWatch& w = g_ReplayWatch;
   std::string strResult;
+  if (!bRebaked) strResult += "LEVEL-NOT-BAKED-AGAIN ";
   if (!w.bInMatch) strResult += "NO-MATCH ";
   if (ReplayProgramCount(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
   if (ReplayProgramCount(strLog, "BaseMatchLogic: match over") != 1) strResult += "MATCH-NOT-OVER ";
@@ -220,9 +235,11 @@ TEST(QtShellReplayProgramTest, ScriptedKeysMoveTheHumanTeamsCreatureAndTheRecord
   const std::string strRecorded = ReplayProgramReadFile("shellreplay_record_course.txt");
   EXPECT_GT(ReplayProgramCount(strRecorded, "TurnLogic: turn "), 4u);
   EXPECT_EQ(ReplayProgramReadFile("shellreplay_play_course.txt"), strRecorded);
-  EXPECT_EQ(ReplayProgramReadFile("shellreplay_play_walk.txt"), ReplayProgramReadFile("shellreplay_record_walk.txt"));
-  for (const char* pszPath : {"shellreplay_record", "shellreplay_play", "shellreplay_record_course.txt",
-                              "shellreplay_play_course.txt", "shellreplay_record_walk.txt", "shellreplay_play_walk.txt"})
+  EXPECT_EQ(ReplayProgramReadFile("shellreplay_play_walk.txt"),
+            ReplayProgramReadFile("shellreplay_record_walk.txt"));
+  for (const char* pszPath :
+       {"shellreplay_record", "shellreplay_play", "shellreplay_record_course.txt",
+        "shellreplay_play_course.txt", "shellreplay_record_walk.txt", "shellreplay_play_walk.txt"})
     fs::remove_all(pszPath);
   fs::remove_all(ReplayFolder());
 }

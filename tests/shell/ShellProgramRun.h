@@ -29,7 +29,7 @@ inline int RunProgramOnDataCopy(const char* pszScratch, const char* pszSeconds, 
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute(pszScratch);
   fs::remove_all(root);
-  fs::copy(test_support::SourceDataFolder(), root, fs::copy_options::recursive);
+  fs::copy(test_support::DataFolder(), root, fs::copy_options::recursive);
   std::ofstream(root / "Default.cfg") << "/RUNMODE:GAME_ONLY /QUITAFTER:" << pszSeconds << "\n";
   if (pszFlow != nullptr) std::ofstream(root / "UIData" / "system" / "system.flw") << pszFlow;
   if (prepare) prepare(root);

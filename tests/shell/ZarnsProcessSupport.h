@@ -67,7 +67,7 @@ class ScratchData {
     m_Root = fs::absolute("zarns_process_" + strName);
     fs::remove_all(m_Root);
     fs::create_directories(m_Root);
-    fs::copy(test_support::SourceDataFolder(), m_Root / "data", fs::copy_options::recursive);
+    fs::copy(test_support::DataFolder(), m_Root / "data", fs::copy_options::recursive);
   }
   ~ScratchData() {
     std::error_code ec;

@@ -1,9 +1,16 @@
 #include "tools/bundles/BootBundles.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include "qeb/stream/XBinaryObjectOut.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XBundleNode.h"
 #include "qeb/xrm/XCustomDescriptor.h"
@@ -14,6 +21,7 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 
@@ -36,27 +44,163 @@ std::vector<uint8_t> BootBundlesWrite(IXSerializable* pRoot) {
   return std::vector<uint8_t>(buffer.pData, buffer.pData + stats.uSize);
 }
 
-}  // namespace
+struct BootBundlesLine {
+  int32_t iNumber = 0;
+  std::vector<std::string> words;
+};
 
-const std::vector<std::string>& CallbackNames() {
-  static const std::vector<std::string> s_Names = {
-      "CreateRootNode",          "CreateWSLayerBG",         "CreateWSLayerMID",           "CreateWSLayerFG",
-      "CreateDamageGeometry",    "CreateGirderGeometry",    "CreateWSWaterGeometryBack",  "CreateWSWaterGeometryFront",
-      "CreateCollisionGeometry", "CreatePostProcessGeometry", "CreatePPBlurHGeometry",   "CreatePPBlurVGeometry",
-      "CreatePPSepiaGeometry",   "NinjaRopeCreate",         "CreateBloomCombineGeometry", "CreateBloomLumGeometry",
-      "CreateBloomBlurV",        "CreateBloomBlurH",
-  };
-  return s_Names;
-}
-
-std::string ResourceNameOf(const std::string& strCallback) {
-  std::string s = strCallback;
-  for (const char* pszCut : {"Create"}) {
-    const size_t uAt = s.find(pszCut);
-    if (uAt != std::string::npos) s.erase(uAt, std::char_traits<char>::length(pszCut));
+// The entries of a manifest: comments and blank lines dropped, words split.
+std::vector<BootBundlesLine> BootBundlesLines(const std::string& strText) {
+  std::vector<BootBundlesLine> lines;
+  std::istringstream in(strText);
+  std::string strLine;
+  int32_t iNumber = 0;
+  while (std::getline(in, strLine)) {
+    ++iNumber;
+    const size_t uHash = strLine.find('#');
+    if (uHash != std::string::npos) strLine.erase(uHash);
+    std::istringstream words(strLine);
+    BootBundlesLine line{iNumber, {}};
+    for (std::string strWord; words >> strWord;) line.words.push_back(strWord);
+    if (!line.words.empty()) lines.push_back(std::move(line));
   }
-  return "WS." + s;
+  return lines;
 }
+
+enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
+
+BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
+  if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
+    return BootBundlesKind::kStrings;
+  if (strWord == "custom" || strWord == "null") return BootBundlesKind::kBundle;
+  if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
+  return BootBundlesKind::kNone;
+}
+
+// Checks every entry's keyword and word count and that the manifest makes
+// one kind of file; the kind, or kNone with the reason.
+BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std::string& strError) {
+  BootBundlesKind eKind = BootBundlesKind::kNone;
+  for (const BootBundlesLine& line : lines) {
+    const std::string& strWord = line.words[0];
+    const BootBundlesKind eLine = BootBundlesKindOf(strWord);
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    if (eLine == BootBundlesKind::kNone) {
+      strError = strAt + "unknown entry \"" + strWord + "\"";
+      return BootBundlesKind::kNone;
+    }
+    if (eKind != BootBundlesKind::kNone && eLine != eKind) {
+      strError = strAt + "\"" + strWord + "\" does not belong with the entries above";
+      return BootBundlesKind::kNone;
+    }
+    eKind = eLine;
+    const size_t uWanted =
+        strWord == "customdata" ? 0 : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
+    if (uWanted != 0 && line.words.size() != uWanted) {
+      strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
+      return BootBundlesKind::kNone;
+    }
+    if (uWanted == 0 && line.words.size() < 2) {
+      strError = strAt + "\"customdata\" takes a text";
+      return BootBundlesKind::kNone;
+    }
+  }
+  if (eKind == BootBundlesKind::kNone) strError = "no entry";
+  return eKind;
+}
+
+std::vector<uint8_t> BootBundlesStringTables(const std::vector<BootBundlesLine>& lines) {
+  IXUnknown* pObject = XBundleStringTables::c_class.CreateInstance();
+  QebPtr<XBundleStringTables> pTables = static_cast<XBundleStringTables*>(XContainerFromUnknown(pObject));
+  for (const BootBundlesLine& line : lines) {
+    const std::string& strWord = line.words[0];
+    std::string strValue = line.words[1];
+    for (size_t i = 2; i < line.words.size(); ++i) strValue += " " + line.words[i];
+    QebArray* XBundleStringTables::*pTable = strWord == "bundle"  ? &XBundleStringTables::m_BundleNames
+                                             : strWord == "scene" ? &XBundleStringTables::m_SceneNames
+                                             : strWord == "callback"
+                                                 ? &XBundleStringTables::m_CallbackFunctions
+                                                 : &XBundleStringTables::m_CustomData;
+    pTables->Append(pTable, strValue.c_str());
+  }
+  QebPtr<XGraphSet> pStrings = new XGraphSet();
+  pStrings->AddGraph(&GUID_BundleStringTables, static_cast<IXSerializable*>(pTables.Get()), "BundleStrings");
+  return BootBundlesWrite(pStrings.Get());
+}
+
+bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
+                       std::vector<uint8_t>& bytes, std::string& strError) {
+  // Each resource builds its object through its callback when the bundle
+  // completes; a null resource only holds its name.
+  QebPtr<XGraphSet> pSet = new XGraphSet();
+  std::vector<std::string> names;
+  for (const BootBundlesLine& line : lines) {
+    const std::string& strName = line.words[1];
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    if (std::find(names.begin(), names.end(), strName) != names.end()) {
+      strError = strAt + "the resource " + strName + " is named twice";
+      return false;
+    }
+    names.push_back(strName);
+    if (line.words[0] == "null") {
+      QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
+      pNull->SetResourceId(strName.c_str());
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                     pNull->GetId());
+      continue;
+    }
+    const auto it = std::find(callbacks.begin(), callbacks.end(), line.words[2]);
+    if (it == callbacks.end()) {
+      strError = strAt + "the callback " + line.words[2] + " is not in " + kStringTablesFile;
+      return false;
+    }
+    QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
+    pCustom->SetResourceId(strName.c_str());
+    pCustom->m_iInitCallbackIndex = static_cast<int32_t>(it - callbacks.begin());
+    pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
+                   pCustom->GetId());
+  }
+  bytes = BootBundlesWrite(pSet.Get());
+  return true;
+}
+
+bool BootBundlesLibrary(const std::vector<BootBundlesLine>& lines, const SourceReader& read,
+                        std::vector<uint8_t>& bytes, std::string& strError) {
+  IXUnknown* pFolderObject = XShaderProgLibraryFolder::c_class.CreateInstance();
+  QebPtr<XShaderProgLibraryFolder> pFolder =
+      static_cast<XShaderProgLibraryFolder*>(XContainerFromUnknown(pFolderObject));
+  const auto uOffset =
+      static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pFolder->m_ProgLibrary) -
+                            reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pFolder.Get())));
+  for (const BootBundlesLine& line : lines) {
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    std::string strSource;
+    if (!read || !read(line.words[2], strSource)) {
+      strError = strAt + "the source " + line.words[2] + " cannot be read";
+      return false;
+    }
+    IXUnknown* pEntryObject = XShaderProgLibraryReference::c_class.CreateInstance();
+    QebPtr<XShaderProgLibraryReference> pEntry =
+        static_cast<XShaderProgLibraryReference*>(XContainerFromUnknown(pEntryObject));
+    pEntry->m_Name = line.words[1].c_str();
+    IXUnknown* pProgObject = line.words[0] == "vertex" ? XPsVertProg::c_class.CreateInstance()
+                                                       : XPsFragProg::c_class.CreateInstance();
+    pProgObject->AddRef();
+    auto* pProg = static_cast<XPsProg*>(XContainerFromUnknown(pProgObject));
+    pProg->SetSrcFileName(XString(line.words[2].c_str()));
+    IXUnknown* pSourceObject = XPSShaderSource::c_class.CreateInstance();
+    QebPtr<XPSShaderSource> pText = static_cast<XPSShaderSource*>(XContainerFromUnknown(pSourceObject));
+    pText->m_Language = kPsProgLanguage_GLSL;
+    pText->m_Program = strSource.c_str();
+    pProg->SetShaderSource(kPsProgLanguage_GLSL, pText.Get());
+    pEntry->m_Prog = pProg;  // the entry takes the reference
+    XMFImpl::AppendInterface(pFolder.Get(), uOffset, static_cast<IXSerializable*>(pEntry.Get()));
+  }
+  bytes = BootBundlesWrite(static_cast<IXSerializable*>(pFolder.Get()));
+  return true;
+}
+
+}  // namespace
 
 void StartClasses() {
   static const bool s_bStarted = [] {
@@ -69,44 +213,127 @@ void StartClasses() {
   (void)s_bStarted;
 }
 
-std::vector<File> Build() {
-  StartClasses();
-  std::vector<File> files;
-
-  IXUnknown* pObject = XBundleStringTables::c_class.CreateInstance();
-  QebPtr<XBundleStringTables> pTables = static_cast<XBundleStringTables*>(XContainerFromUnknown(pObject));
-  for (const char* psz : {"WorldSystem", "In-Game"}) pTables->Append(&XBundleStringTables::m_BundleNames, psz);
-  pTables->Append(&XBundleStringTables::m_SceneNames, "WorldSystem");
-  for (const std::string& s : CallbackNames()) pTables->Append(&XBundleStringTables::m_CallbackFunctions, s.c_str());
-  QebPtr<XGraphSet> pStrings = new XGraphSet();
-  pStrings->AddGraph(&GUID_BundleStringTables, static_cast<IXSerializable*>(pTables.Get()), "BundleStrings");
-  files.push_back(File{"BundleStrings.qeb", BootBundlesWrite(pStrings.Get())});
-
-  // The world system's resources: each builds its object through its
-  // callback when the bundle completes.
-  QebPtr<XGraphSet> pWorld = new XGraphSet();
-  const std::vector<std::string>& names = CallbackNames();
-  for (size_t i = 0; i < names.size(); ++i) {
-    QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
-    pCustom->SetResourceId(ResourceNameOf(names[i]).c_str());
-    pCustom->m_iInitCallbackIndex = static_cast<int32_t>(i);
-    pWorld->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
-                     pCustom->GetId());
+bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& names, std::string& strError) {
+  const std::vector<BootBundlesLine> lines = BootBundlesLines(strText);
+  if (BootBundlesCheck(lines, strError) != BootBundlesKind::kStrings) {
+    if (strError.empty()) strError = "not a string tables' manifest";
+    return false;
   }
-  files.push_back(File{"WorldSystem.bdl", BootBundlesWrite(pWorld.Get())});
-  return files;
+  names.clear();
+  for (const BootBundlesLine& line : lines)
+    if (line.words[0] == "callback") names.push_back(line.words[1]);
+  return true;
 }
 
-std::vector<File> BuildFuzzSeeds() {
+bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std::vector<File>& files,
+           std::string& strError) {
+  StartClasses();
+  files.clear();
+  std::vector<std::string> callbacks;
+  bool bTables = false;
+  for (const Manifest& manifest : manifests) {
+    if (manifest.strName != kStringTablesFile) continue;
+    if (!ReadCallbackNames(manifest.strText, callbacks, strError)) {
+      strError = manifest.strName + ".txt: " + strError;
+      return false;
+    }
+    bTables = true;
+  }
+  if (!bTables) {
+    strError = std::string("no manifest for ") + kStringTablesFile;
+    return false;
+  }
+  for (const Manifest& manifest : manifests) {
+    const std::vector<BootBundlesLine> lines = BootBundlesLines(manifest.strText);
+    std::string strWhy;
+    const BootBundlesKind eKind = BootBundlesCheck(lines, strWhy);
+    File file{manifest.strName, {}};
+    const bool bBundleName = manifest.strName.size() > 4 && manifest.strName.ends_with(".bdl");
+    const bool bObjectName = manifest.strName.size() > 4 && manifest.strName.ends_with(".qeb");
+    bool bOk = eKind != BootBundlesKind::kNone;
+    if (bOk && eKind == BootBundlesKind::kStrings && manifest.strName != kStringTablesFile) {
+      strWhy = std::string("string tables belong in ") + kStringTablesFile + ".txt";
+      bOk = false;
+    } else if (bOk && eKind == BootBundlesKind::kBundle && !bBundleName) {
+      strWhy = "a bundle's manifest is named <name>.bdl.txt";
+      bOk = false;
+    } else if (bOk && eKind == BootBundlesKind::kLibrary && !bObjectName) {
+      strWhy = "a shader library's manifest is named <name>.qeb.txt";
+      bOk = false;
+    }
+    if (bOk) {
+      if (eKind == BootBundlesKind::kStrings)
+        file.bytes = BootBundlesStringTables(lines);
+      else if (eKind == BootBundlesKind::kBundle)
+        bOk = BootBundlesBundle(lines, callbacks, file.bytes, strWhy);
+      else
+        bOk = BootBundlesLibrary(lines, read, file.bytes, strWhy);
+    }
+    if (bOk && file.bytes.empty()) {
+      strWhy = "could not be written";
+      bOk = false;
+    }
+    if (!bOk) {
+      strError = manifest.strName + ".txt: " + strWhy;
+      return false;
+    }
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
+bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError) {
+  namespace fs = std::filesystem;
+  auto readText = [](const fs::path& path, std::string& rText) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    rText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  };
+  const fs::path folder = fs::path(strDataFolder) / kManifestFolder;
+  std::vector<Manifest> manifests;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string strFile = it->path().filename().string();
+    if (!strFile.ends_with(".txt") || !it->is_regular_file()) continue;
+    Manifest manifest{strFile.substr(0, strFile.size() - 4), {}};
+    if (!readText(it->path(), manifest.strText)) {
+      strError = it->path().string() + ": cannot be read";
+      return false;
+    }
+    manifests.push_back(std::move(manifest));
+  }
+  if (error) {
+    strError = folder.string() + ": " + error.message();
+    return false;
+  }
+  std::sort(manifests.begin(), manifests.end(),
+            [](const Manifest& a, const Manifest& b) { return a.strName < b.strName; });
+  const SourceReader read = [&](const std::string& strPath, std::string& rText) {
+    // Sources stay inside the data folder.
+    if (strPath.empty() || strPath[0] == '/' || strPath.find("..") != std::string::npos) return false;
+    return readText(fs::path(strDataFolder) / strPath, rText);
+  };
+  if (!Build(manifests, read, files, strError)) {
+    strError = (folder / strError).string();
+    return false;
+  }
+  return true;
+}
+
+std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
   std::vector<File> seeds;
-  const std::vector<File> boot = Build();
   auto add = [&seeds](const char* pszName, uint8_t uChoice, const std::vector<uint8_t>& bytes) {
     File seed{pszName, {uChoice}};
     seed.bytes.insert(seed.bytes.end(), bytes.begin(), bytes.end());
     seeds.push_back(seed);
   };
-  add("strings", 1, boot[0].bytes);
-  add("world", 0, boot[1].bytes);
+  for (const File& file : boot) {
+    if (file.strName == kStringTablesFile)
+      add("strings", 1, file.bytes);
+    else if (file.strName.ends_with(".bdl"))
+      add(file.strName.substr(0, file.strName.size() - 4).c_str(), 0, file.bytes);
+  }
 
   QebPtr<XCustomDescriptor> pCustom = new XCustomDescriptor();
   pCustom->SetResourceId("Fx.Smoke");
@@ -116,13 +343,15 @@ std::vector<File> BuildFuzzSeeds() {
   pCustom->m_iCustomDataIndex = 0;
   pCustom->m_uFlags = XCustomDescriptor::kFlagCopyPerInstance;
   QebPtr<XGraphSet> pCustomSet = new XGraphSet();
-  pCustomSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()), "Fx.Smoke");
+  pCustomSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pCustom.Get()),
+                       "Fx.Smoke");
   add("custom", 0, BootBundlesWrite(pCustomSet.Get()));
 
   QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
   pNull->SetResourceId("Null.Anchor");
   QebPtr<XGraphSet> pNullSet = new XGraphSet();
-  pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
+  pNullSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                     "Null.Anchor");
   add("null", 0, BootBundlesWrite(pNullSet.Get()));
 
   // One bitmap, sprite set and text descriptor in one bundle.
@@ -156,8 +385,10 @@ std::vector<File> BuildFuzzSeeds() {
   QebPtr<XBundleStringTables> pTables = static_cast<XBundleStringTables*>(XContainerFromUnknown(pObject));
   QebPtr<XGraphSet> pMixed = new XGraphSet();
   pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXSerializable*>(pTables.Get()), "Tables");
-  pMixed->AddGraph(&GUID_BundleStringTables, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
-  pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()), "Null.Anchor");
+  pMixed->AddGraph(&GUID_BundleStringTables, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                   "Null.Anchor");
+  pMixed->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pNull.Get()),
+                   "Null.Anchor");
   add("mixed", 0, BootBundlesWrite(pMixed.Get()));
   return seeds;
 }

@@ -1,35 +1,62 @@
-// The game's boot bundles, built from the lists below: the bundle string
-// tables (bundle, scene and callback names the bundle data refers to by
-// index) and the world system's bundle, a custom resource per world-system
-// creation callback. zarns_bundles writes them; tests check the committed
-// files against them.
+// The game's boot bundles, built from their manifests (data/Bundles/*.txt):
+// the bundle string tables (bundle, scene and callback names the bundle data
+// refers to by index), the bundles of graphical resource descriptors and the
+// shader program library. zarns_bundles writes them into the build's data
+// folder; tests build them from the same manifests.
+//
+// A manifest is named after the file it makes plus ".txt"
+// ("WorldSystem.bdl.txt" makes "WorldSystem.bdl"). It holds one entry a line,
+// words separated by blanks; "#" starts a comment. Its entries say what it
+// makes, and may not be mixed:
+//   string tables: "bundle <name>", "scene <name>", "callback <name>",
+//                  "customdata <text>"
+//   a bundle:      "custom <resource> <callback>", "null <resource>"
+//   a library:     "vertex <program> <source>", "fragment <program> <source>"
+//                  (GLSL sources, paths below the data folder)
+// A bundle's callbacks must be named by the string tables' manifest.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace BootBundles {
 
 struct File {
-  std::string strName;  // below data/DataPC/Bundles
+  std::string strName;  // below DataPC/Bundles
   std::vector<uint8_t> bytes;
 };
 
-// The creation callbacks the game registers at start-up, in table order.
-const std::vector<std::string>& CallbackNames();
-// The resource name of the world system's custom resource built by the
-// callback (its name without "Create", after "WS.").
-std::string ResourceNameOf(const std::string& strCallback);
+struct Manifest {
+  std::string strName;  // the file it makes
+  std::string strText;
+};
+
+// Reads a text below the data folder (a shader source); false when it cannot.
+using SourceReader = std::function<bool(const std::string& strPath, std::string& rText)>;
+
+// The manifests folder below the data folder.
+inline constexpr const char* kManifestFolder = "Bundles";
+// The file the string tables' manifest makes.
+inline constexpr const char* kStringTablesFile = "BundleStrings.qeb";
+
 // Registers the classes the files hold (once per process).
 void StartClasses();
-// "BundleStrings.qeb" and "WorldSystem.bdl"; empty bytes when a file could
-// not be written.
-std::vector<File> Build();
-// Seeds of the bundle fuzz target: each file is a choice byte (1: string
-// tables, 0: bundle) and the bytes; the boot bundles, a custom bundle, a null
-// bundle, a bundle of a mesh, a bitmap, a sprite set and a text, and one whose
-// items are of the wrong type or class.
-std::vector<File> BuildFuzzSeeds();
+// The callback names of a string tables' manifest, in table order; false
+// with the reason when the text is not such a manifest.
+bool ReadCallbackNames(const std::string& strText, std::vector<std::string>& names, std::string& strError);
+// Builds one file per manifest, in the manifests' order. False with the
+// manifest, line and reason of the first fault.
+bool Build(const std::vector<Manifest>& manifests, const SourceReader& read, std::vector<File>& files,
+           std::string& strError);
+// The manifests of <data folder>/Bundles, sorted by name, and the files
+// they make (shader sources read below the data folder).
+bool BuildFolder(const std::string& strDataFolder, std::vector<File>& files, std::string& strError);
+// Seeds of the bundle fuzz target, made with the boot files given: each file
+// is a choice byte (1: string tables, 0: bundle) and the bytes; the boot
+// bundles, a custom bundle, a null bundle, a bundle of a mesh, a bitmap, a
+// sprite set and a text, and one whose items are of the wrong type or class.
+std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot);
 
 }  // namespace BootBundles

@@ -129,7 +129,7 @@ class UICBLoadingScreenTest : public uicbtest::SceneTest {
 };
 
 TEST_F(UICBLoadingScreenTest, ABakedLevelLoadsItsMatchSetUpThenItsWorldAndAsksForTheMatch) {
-  LoadingTestMountCommon(test_support::SourceDataFolder());
+  LoadingTestMountCommon(test_support::DataFolder());
   GameOptions::SetText("AutoLoadLevel", "FirstWorld");
   UICallback_Loading(1);
   EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Started);
@@ -195,7 +195,7 @@ TEST_F(UICBLoadingScreenTest, TheLevelNameComesFromTheOverrideElseTheOptionElseS
   const Case cases[] = {{"Missing", "FirstWorld", true, "level:/Missing.bkw"},
                         {nullptr, "Other", false, "level:/Other.bkw"},
                         {nullptr, nullptr, false, "level:/Zoru2Zarovu.bkw"}};
-  LoadingTestMountCommon(test_support::SourceDataFolder());
+  LoadingTestMountCommon(test_support::DataFolder());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszPath);
     GameOptions::Release();
@@ -256,7 +256,7 @@ TEST_F(UICBLoadingScreenTest, WithoutFadePolyOrItsLoadingTextureTheLevelStillLoa
   // Without Fade_Poly the scene is reported and still loads.
   m_pScene = std::make_unique<cVI2_2DScene>();
   m_pScene->Initialise(0);
-  LoadingTestMountCommon(test_support::SourceDataFolder());
+  LoadingTestMountCommon(test_support::DataFolder());
   GameOptions::SetText("AutoLoadLevel", "FirstWorld");
   UICallback_Loading(1);
   EXPECT_TRUE(m_Asserts.HasExpression("Missing Fade_Poly from Loading Screen"));

@@ -17,10 +17,10 @@
 
 namespace apptest {
 
-// Loads "Missions/FirstWorld.bkw" of the source data folder; the
+// Loads "Missions/FirstWorld.bkw" of the build's data folder; the
 // bytes are kept by the caller for as long as the world is used.
 inline ::testing::AssertionResult LoadFirstWorld(std::vector<uint8_t>& bytes) {
-  std::ifstream in(test_support::SourceDataFolder() + "/Missions/FirstWorld.bkw", std::ios::binary);
+  std::ifstream in(test_support::DataFolder() + "/Missions/FirstWorld.bkw", std::ios::binary);
   if (!in.good()) return ::testing::AssertionFailure() << "no FirstWorld.bkw in the data folder";
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false))

@@ -19,19 +19,18 @@ std::string GuiSourceTestRead(const std::string& strPath) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(GuiSourceTest, TheCommittedGuiFilesMatchTheirSource) {
-  const std::string strData = test_support::SourceDataFolder();
-  const std::string strSource = GuiSourceTestRead(strData + "/" + Gui::kGuiSourcePath);
+TEST(GuiSourceTest, TheBuildsGuiFilesMatchTheirSource) {
+  const std::string strSource = GuiSourceTestRead(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath);
   ASSERT_FALSE(strSource.empty());
   Gui::GuiSourceFiles files;
   std::string strWhy;
   ASSERT_TRUE(Gui::CompileGuiSource(strSource, files, strWhy)) << strWhy;
   ASSERT_GE(files.files.size(), 2u);
   for (const auto& file : files.files) {
-    const std::string strPath = strData + "/" + Gui::kGuiSourceOutputFolder + "/" + file.first;
-    const std::string strCommitted = GuiSourceTestRead(strPath);
-    EXPECT_TRUE(strCommitted == std::string(file.second.begin(), file.second.end()))
-        << strPath << " differs from data/" << Gui::kGuiSourcePath << ": run zarns_guidata";
+    const std::string strPath = test_support::DataFolder() + "/" + Gui::kGuiSourceOutputFolder + "/" + file.first;
+    const std::string strBuilt = GuiSourceTestRead(strPath);
+    EXPECT_TRUE(strBuilt == std::string(file.second.begin(), file.second.end()))
+        << strPath << " differs from data/" << Gui::kGuiSourcePath << ": the build's zarns_data step did not run";
   }
 }
 

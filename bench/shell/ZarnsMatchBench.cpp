@@ -1,0 +1,141 @@
+// The whole headless match as `zarns` plays it: the program's own entry on
+// the build's data folder, off screen (Qt's offscreen platform, EGL's
+// surfaceless OpenGL), with 1 and with every hardware thread in the game's
+// job pool. Each run is a child process (the engine starts once per
+// process); it reports the wall time from start to the first match tick, the
+// match's logic ticks and the wall time they took. Counters:
+// "sim_s_per_wall_s" (simulated seconds per wall second over the match) and
+// "start_to_first_tick_s".
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/app/GameState.h"
+#include "qeb/xapp/TaskManager.h"
+#include "shell/QtShell_App.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ZarnsMatchFigures {
+  double dFirstTickSeconds = 0.0;  // from the program's start to the first match tick
+  double dMatchWallSeconds = 0.0;  // from the first to the last match tick
+  double dMatchTicks = 0.0;        // logic ticks of the match
+  int32_t iExitCode = -1;
+};
+
+Clock::time_point g_Start;
+ZarnsMatchFigures g_Figures;
+bool g_bInMatch = false;
+uint32_t g_uFirstTick = 0;
+Clock::time_point g_FirstTick;
+
+// Looks on between frames; never asks the program to quit.
+bool ZarnsMatchProbe() {
+  const GameState* pState = GameState::GetInstance();
+  const TaskManager* pTasks = TaskManager::GetInstance();
+  if (pState == nullptr || pTasks == nullptr || !pState->IsCurrentState(kGameState_InMatch)) return false;
+  const Clock::time_point now = Clock::now();
+  if (!g_bInMatch) {
+    g_bInMatch = true;
+    g_FirstTick = now;
+    g_uFirstTick = pTasks->GetTickCount();
+    g_Figures.dFirstTickSeconds = std::chrono::duration<double>(now - g_Start).count();
+  }
+  g_Figures.dMatchWallSeconds = std::chrono::duration<double>(now - g_FirstTick).count();
+  g_Figures.dMatchTicks = static_cast<double>(pTasks->GetTickCount() - g_uFirstTick);
+  return false;
+}
+
+// The build's data folder: QEB_DATA_DIR, else "data" of the build this
+// program belongs to (<build>/bench/shell/<program>).
+std::string ZarnsMatchDataFolder() {
+  if (const char* pszData = std::getenv("QEB_DATA_DIR"); pszData != nullptr && *pszData != '\0')
+    return pszData;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (self.parent_path().parent_path().parent_path() / "data").string();
+}
+
+// Plays the match in a child process; false when the child failed.
+bool ZarnsMatchRun(uint32_t uThreads, ZarnsMatchFigures& rFigures, std::string& strWhy) {
+  int aPipe[2];
+  if (::pipe(aPipe) != 0) {
+    strWhy = "no pipe";
+    return false;
+  }
+  const std::string strData = ZarnsMatchDataFolder();
+  const std::string strThreads = std::to_string(uThreads);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(aPipe[0]);
+    // The program's log goes nowhere: only the figures come back.
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("ZARNS_DATA_ROOT", strData.c_str(), 1);
+    ::setenv("ZARNS_JOB_THREADS", strThreads.c_str(), 1);
+    g_Start = Clock::now();
+    QtShell_App::SetQuitQuery(&ZarnsMatchProbe);
+    char szName[] = "zarns";
+    char* argv[] = {szName, nullptr};
+    g_Figures.iExitCode = QtShell_Main(1, argv);
+    [[maybe_unused]] const ssize_t iWritten = ::write(aPipe[1], &g_Figures, sizeof(g_Figures));
+    ::_exit(0);
+  }
+  ::close(aPipe[1]);
+  ZarnsMatchFigures figures;
+  const ssize_t iRead = pid > 0 ? ::read(aPipe[0], &figures, sizeof(figures)) : -1;
+  ::close(aPipe[0]);
+  int iStatus = 0;
+  if (pid > 0) ::waitpid(pid, &iStatus, 0);
+  if (iRead != static_cast<ssize_t>(sizeof(figures)) || figures.iExitCode != 0 ||
+      figures.dMatchTicks <= 0.0) {
+    strWhy = "the match did not run to its end on " + strData;
+    return false;
+  }
+  rFigures = figures;
+  return true;
+}
+
+void BM_ZarnsHeadlessMatch(benchmark::State& state) {
+  const auto uThreads = static_cast<uint32_t>(state.range(0));
+  double dSimulated = 0.0, dWall = 0.0, dFirstTick = 0.0;
+  for (auto _ : state) {
+    ZarnsMatchFigures figures;
+    std::string strWhy;
+    if (!ZarnsMatchRun(uThreads, figures, strWhy)) {
+      state.SkipWithError(strWhy.c_str());
+      return;
+    }
+    state.SetIterationTime(figures.dMatchWallSeconds);
+    dSimulated += figures.dMatchTicks / 60.0;
+    dWall += figures.dMatchWallSeconds;
+    dFirstTick += figures.dFirstTickSeconds;
+  }
+  const double dRuns = static_cast<double>(state.iterations());
+  state.counters["job_threads"] = uThreads;
+  state.counters["simulated_s"] = dSimulated / dRuns;
+  state.counters["sim_s_per_wall_s"] = dWall > 0.0 ? dSimulated / dWall : 0.0;
+  state.counters["start_to_first_tick_s"] = dFirstTick / dRuns;
+}
+BENCHMARK(BM_ZarnsHeadlessMatch)
+    ->Arg(1)
+    ->Arg(static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())))
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace

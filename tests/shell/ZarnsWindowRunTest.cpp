@@ -1,0 +1,43 @@
+// The program itself in a window: an X server of the test's own (Xvfb with
+// Mesa's software OpenGL), the Qt platform of X, and the first match of the
+// build's data folder. A windowed run plays in real time, so it is ended by
+// "/QUITAFTER:" once the match has run a while: it boots with every boot
+// bundle, draws into its own window's context, enters the match, plays
+// turns and shuts down cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
+  test_support::XvfbServer server;
+  if (!server.IsRunning()) GTEST_SKIP() << "no X server could be started (/usr/bin/Xvfb)";
+  zarnstest::ScratchData data("window_run");
+  const zarnstest::RunResult run = data.Run(
+      {"/QUITAFTER:40"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.GetDisplay(), "WAYLAND_DISPLAY"}, 240.0);
+  ASSERT_FALSE(run.bHung) << run.strOutput;
+  EXPECT_EQ(run.iExitCode, 0) << run.strOutput;
+  size_t uAt = 0;
+  for (const char* pszText :
+       {"Qt started on platform \"xcb\"",
+        "The shader program library WSBundles:/ShaderProgLibrary.qeb loaded: 4 programs",
+        "The render context is on display", "The boot bundle bootBundles:/Startup.bdl loaded",
+        "The boot bundle bootBundles:/SuperBundle.bdl loaded", "baked level 'level:/FirstWorld.bkw' loaded",
+        "TurnLogic: turn 1,", "Clean shutdown"}) {
+    const size_t uFound = run.strOutput.find(pszText, uAt);
+    ASSERT_NE(uFound, std::string::npos) << "missing, or out of order: " << pszText << "\n" << run.strOutput;
+    uAt = uFound;
+  }
+  // The flow's answers come through another stream of the log: present,
+  // their order with the lines above is not fixed.
+  EXPECT_NE(run.strOutput.find("Flow question 42 (Can Enter Match) answered 1"), std::string::npos);
+  EXPECT_EQ(run.strOutput.find("did not load"), std::string::npos);
+  EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
+}
+
+}  // namespace
