@@ -1,5 +1,6 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 
 #include <algorithm>
@@ -294,6 +295,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
     m_pDrawAction->SetTime(m_fTime);
     m_pDrawAction->SetLightRecords(nullptr);
     m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+    ClearFrame();
     for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
       m_pDrawAction->Apply(pRoot);
       ++m_uDraws;
@@ -305,6 +307,22 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
   m_PrimitiveSystem.ClearPrimitives();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
+}
+
+void XOpenGLRenderManager::ClearFrame() {
+  // The first enabled pass of the scene script that clears the screen gives
+  // the frame's clear colour and whether depth is cleared too.
+  const ScenePass* pClearing = nullptr;
+  for (uint32_t i = 0; m_pSceneScript && i < m_pSceneScript->GetNumPasses() && !pClearing; ++i) {
+    const ScenePass* pPass = m_pSceneScript->GetPass(i);
+    if (pPass && pPass->IsEnabled() && pPass->ClearsColour()) pClearing = pPass;
+  }
+  XGLWindows* gl = XGLWindows::GetInstance();
+  if (!pClearing || !gl->IsInitialised()) return;
+  const float* c = pClearing->GetClearColour();
+  gl->ClearColor(c[0], c[1], c[2], c[3]);
+  gl->DepthMask(1);
+  gl->Clear(XGL_COLOR_BUFFER_BIT | (pClearing->ClearsDepth() ? XGL_DEPTH_BUFFER_BIT : 0u));
 }
 
 HRESULT XOpenGLRenderManager::InitialiseDisplay(const DisplaySettings* pSettings) {

@@ -276,6 +276,9 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;
+  // Each drawn frame starts cleared as the scene script's first clearing
+  // pass says (nothing without a script).
+  void ClearFrame();
   // Display creation and its undoing.
   HRESULT CreateDisplayObjects(uint32_t uDisplayId);
   void ReleaseDisplayObjects();
