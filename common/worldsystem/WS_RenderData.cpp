@@ -8,6 +8,8 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XMatrix.h"
@@ -95,8 +97,21 @@ bool WS_RenderData::AttachToRenderManager() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   if (!pRenderManager || !GetSceneRoot()) return false;
   if (FAILED(pRenderManager->AddSceneRoot(m_pRoot))) return false;
+  ApplyFrameClear(pRenderManager->GetSceneScript());
   m_bAttached = true;
   return true;
+}
+
+void WS_RenderData::ApplyFrameClear(const SceneScript* pScript) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager || !pScript || pRenderManager->IsFrameCleared()) return;
+  for (uint32_t i = 0; i < pScript->GetNumPasses(); ++i) {
+    const ScenePass* pPass = pScript->GetPass(i);
+    if (pPass && pPass->IsEnabled() && pPass->ClearsColour()) {
+      pRenderManager->SetFrameClear(pPass->GetClearColour(), pPass->ClearsDepth());
+      return;
+    }
+  }
 }
 
 void WS_RenderData::ClearLayers() {

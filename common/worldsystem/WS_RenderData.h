@@ -19,6 +19,7 @@
 
 #include "qeb/xctr/XContainer.h"
 
+class SceneScript;
 class XContainer;
 class XGroup;
 class XPsProg;
@@ -51,6 +52,9 @@ class WS_RenderData {
   XGroup* FindLayer(const char* pszLayer);
   // Hands the root to the render manager when there is one (once).
   bool AttachToRenderManager();
+  // The render manager's frames start cleared as the scene script's first
+  // enabled pass that clears the screen says (nothing without one).
+  static void ApplyFrameClear(const SceneScript* pScript);
   // Every shape leaves the layer groups (between worlds).
   void ClearLayers();
   // Puts the node into the layer's group (at its end) or takes it out;

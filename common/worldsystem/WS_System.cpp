@@ -5,6 +5,7 @@
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -356,6 +357,7 @@ void WS_System::UpdateWater() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (pScript == nullptr || pScript->FindPass("WaterPassBack") == nullptr) return;
+  if (WS_RenderData::IsDrawingEnabled()) WS_RenderData::ApplyFrameClear(pScript);
   if (!m_WaterGeomManager.HasWaterGeometry())
     m_WaterGeomManager.CreateWaterInstances();
   else if (!m_WaterGeomManager.Update())

@@ -1,6 +1,5 @@
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
-#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 
 #include <algorithm>
@@ -309,20 +308,19 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
   return 0;
 }
 
+void XOpenGLRenderManager::SetFrameClear(const float* pColour, bool bDepth) {
+  m_bFrameClear = pColour != nullptr;
+  for (int i = 0; i < 4; ++i) m_aFrameClearColour[i] = pColour ? pColour[i] : 0.0f;
+  m_bFrameClearDepth = bDepth;
+}
+
 void XOpenGLRenderManager::ClearFrame() {
-  // The first enabled pass of the scene script that clears the screen gives
-  // the frame's clear colour and whether depth is cleared too.
-  const ScenePass* pClearing = nullptr;
-  for (uint32_t i = 0; m_pSceneScript && i < m_pSceneScript->GetNumPasses() && !pClearing; ++i) {
-    const ScenePass* pPass = m_pSceneScript->GetPass(i);
-    if (pPass && pPass->IsEnabled() && pPass->ClearsColour()) pClearing = pPass;
-  }
   XGLWindows* gl = XGLWindows::GetInstance();
-  if (!pClearing || !gl->IsInitialised()) return;
-  const float* c = pClearing->GetClearColour();
+  if (!m_bFrameClear || !gl->IsInitialised()) return;
+  const float* c = m_aFrameClearColour;
   gl->ClearColor(c[0], c[1], c[2], c[3]);
   gl->DepthMask(1);
-  gl->Clear(XGL_COLOR_BUFFER_BIT | (pClearing->ClearsDepth() ? XGL_DEPTH_BUFFER_BIT : 0u));
+  gl->Clear(XGL_COLOR_BUFFER_BIT | (m_bFrameClearDepth ? XGL_DEPTH_BUFFER_BIT : 0u));
 }
 
 HRESULT XOpenGLRenderManager::InitialiseDisplay(const DisplaySettings* pSettings) {
