@@ -123,40 +123,32 @@ bool WS_GeoSet::CreateLandscapeGeometry(XContainer* pInst, const char* pShapeNam
   QEB_ASSERT(pVertShaderName != NULL);
   QEB_ASSERT(pFragShaderName != NULL);
   if (!pInst || !pShapeName || !pVertShaderName || !pFragShaderName) return false;
-  // 1. The shader instance and its prototype of the two named programs.
-  Replace(m_pShaderInstance, WS_NewContainer<XPsShaderInstance>());
-  auto* pPrototype = WS_NewContainer<XPsShaderPrototype>();
-  Replace(m_pVertexProgram, WS_NewContainer<XPsProgReference>());
-  m_pVertexProgram->m_Name = pVertShaderName;
-  m_pVertexProgram->m_Type = kPsProgType_Vert;
-  Replace(m_pFragmentProgram, WS_NewContainer<XPsProgReference>());
-  m_pFragmentProgram->m_Name = pFragShaderName;
-  m_pFragmentProgram->m_Type = kPsProgType_Frag;
-  if (!m_pShaderInstance || !pPrototype || !m_pVertexProgram || !m_pFragmentProgram) {
-    Drop(pPrototype);
+  // 1. and 3. The shader instance, its prototype of the two named programs
+  //    and the world-view-projection matrix.
+  Replace(m_pShaderInstance, static_cast<XPsShaderInstance*>(WS_RenderData::CreateShaderInstance(
+                                 "WSLandscapeShader", pVertShaderName, pFragShaderName, "ModelViewProj")));
+  if (!m_pShaderInstance) return false;
+  QebArray* pPrograms = m_pShaderInstance->m_Prototype->m_Programs;
+  Replace(m_pVertexProgram, static_cast<XPsProgReference*>(XSListEntry(pPrograms, 0)));
+  Replace(m_pFragmentProgram, static_cast<XPsProgReference*>(XSListEntry(pPrograms, 1)));
+  Replace(m_pModelViewProj, static_cast<XUniformWorldViewProjectionMatrix*>(
+                                m_pShaderInstance->GetUniformInstance(0)->m_Contents));
+  for (XContainer* pHeld :
+       {static_cast<XContainer*>(m_pVertexProgram), static_cast<XContainer*>(m_pFragmentProgram),
+        static_cast<XContainer*>(m_pModelViewProj)})
+    pHeld->AddRef();
+  // 5. The water height.
+  Replace(m_pWaterHeight, WS_NewContainer<XUniformFloat>());
+  auto* pWrapper = WS_NewContainer<XUniformInstance>();
+  if (!m_pWaterHeight || !pWrapper) {
+    Drop(pWrapper);
     return false;
   }
-  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
-  AppendTo(pPrototype, &pPrototype->m_Programs, m_pVertexProgram);
-  AppendTo(pPrototype, &pPrototype->m_Programs, m_pFragmentProgram);
-  m_pShaderInstance->m_Prototype = pPrototype;  // the instance takes the reference
-  m_pShaderInstance->m_Name = "WSLandscapeShader";
-  m_pShaderInstance->m_Flags = (m_pShaderInstance->m_Flags & ~4u) | 2u;
-  // 3. and 5. The matrix and the water height.
-  Replace(m_pModelViewProj, WS_NewContainer<XUniformWorldViewProjectionMatrix>());
-  Replace(m_pWaterHeight, WS_NewContainer<XUniformFloat>());
-  if (!m_pModelViewProj || !m_pWaterHeight) return false;
-  m_pModelViewProj->m_Name = "ModelViewProj";
   m_pWaterHeight->m_Name = "waterHeight";
-  for (XUniform* pUniform :
-       {static_cast<XUniform*>(m_pModelViewProj), static_cast<XUniform*>(m_pWaterHeight)}) {
-    auto* pWrapper = WS_NewContainer<XUniformInstance>();
-    if (!pWrapper) return false;
-    pUniform->AddRef();
-    pWrapper->m_Contents = pUniform;
-    AppendTo(m_pShaderInstance, &m_pShaderInstance->m_Uniforms, pWrapper);
-    pWrapper->Release();
-  }
+  m_pWaterHeight->AddRef();
+  pWrapper->m_Contents = m_pWaterHeight;
+  AppendTo(m_pShaderInstance, &m_pShaderInstance->m_Uniforms, pWrapper);
+  pWrapper->Release();
   // 4. The damaged-land texture is bound by the landscape set's draw, which
   //    finds it by name with the damage target.
   // 6. The landscape geometry set.
@@ -164,13 +156,9 @@ bool WS_GeoSet::CreateLandscapeGeometry(XContainer* pInst, const char* pShapeNam
   QEB_ASSERT(m_pGeomSet != NULL);
   if (!m_pGeomSet) return false;
   // 7. The shape, added to the container.
-  Replace(m_pShape, WS_NewContainer<XPsShape>());
+  Replace(m_pShape,
+          static_cast<XPsShape*>(WS_RenderData::CreateShape(pShapeName, m_pShaderInstance, m_pGeomSet)));
   if (!m_pShape) return false;
-  m_pShaderInstance->AddRef();
-  m_pShape->m_pShader = m_pShaderInstance;
-  m_pGeomSet->AddRef();
-  m_pShape->m_pGeometry = m_pGeomSet;
-  m_pShape->m_Name = pShapeName;
   if (m_pContainer) m_pContainer->Release();
   m_pContainer = pInst;
   m_pContainer->AddRef();
