@@ -11,7 +11,9 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WSRM_ThemeManager.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
@@ -23,6 +25,7 @@
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
@@ -216,6 +219,29 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
         "QtShell_Game", "The destruction passes draw into the logical display after each logic tick");
   }
 
+  // 14. Where the match is shown (the window, or the off-screen display of
+  //     a headless run) the world draws its landscape and water through a
+  //     scene root of the render manager, finding its programs and theme
+  //     textures by name in the data folder; with /NORENDER or without
+  //     OpenGL it builds none of it.
+  const bool bDraw = iRunMode == 0 && m_pGameApp->IsRenderEnabled() && pRenderManager &&
+                     pRenderManager->GetContext() && WS_ShaderProgram::IsDeviceReady();
+  WS_RenderData::SetDrawingEnabled(bDraw);
+  if (bDraw) {
+    XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
+    XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
+    int32_t iWidth = pRenderManager->GetDisplaySettings()->iWidth;
+    int32_t iHeight = pRenderManager->GetDisplaySettings()->iHeight;
+    if (XOglWindow* pWindow = pRenderManager->GetWindow()) pWindow->GetSize(&iWidth, &iHeight);
+    WS_RenderData::Get().SetWorldView(iHeight > 0 ? static_cast<float>(iWidth) / static_cast<float>(iHeight)
+                                                  : 1.0f);
+    WS_RenderData::Get().AttachToRenderManager();
+    QtShell_Logging::GetInstance()->Log20(
+        "QtShell_Game",
+        "The world draws its baked landscape layers and water over the whole world (least form: no game "
+        "camera, sky box, fish tank, reflections or background meshes)");
+  }
+
   m_pGameApp->PrepareRun();
   m_bInitialised = true;
   return true;
@@ -306,6 +332,13 @@ bool QtShell_Game::Frame() {
 
 void QtShell_Game::Shutdown() {
   if (!m_pGameApp) return;
+  // The world's drawn objects go while the render context is there.
+  if (WS_RenderData::IsDrawingEnabled()) {
+    WS_RenderData::Get().Release();
+    WS_RenderData::SetDrawingEnabled(false);
+    XOglDrawAction::SetProgramFinder(nullptr);
+    XOglDrawAction::SetTextureFinder(nullptr);
+  }
   if (m_bInitialised) m_pGameApp->ShutdownApp();
   delete m_pGameApp;
   m_pGameApp = nullptr;

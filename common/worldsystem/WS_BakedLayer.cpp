@@ -5,6 +5,7 @@
 
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BakingStates.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -92,6 +93,9 @@ bool WS_BakedLayer::Convert(const uint8_t* pPicture, const WS_BakingStates& stat
         pCell->m_uPixelCount = uCount;
         pCell->m_iDataIndex = iDataIndex;
         if (pStream && !WS_BakedStream::WriteBytes(pStream, pStaging, kBlockBytes)) return false;
+        // In memory the cell is drawn from its own texture (none where
+        // nothing draws).
+        if (!pStream) pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, kRes);
         m_uDataSize += kBlockBytes;
         ++iDataIndex;
       } else {
@@ -190,6 +194,8 @@ bool WS_BakedLayer::SerialiseInBaked(IXStream* pStream, WS_BakingStates* pStates
     QEB_ASSERT(pCell != NULL);
     // A block that no cell claims has nowhere to go.
     if (!pCell) continue;
+    WS_RenderData::DeleteTexture(pCell->m_uTexture);
+    pCell->m_uTexture = WS_RenderData::CreateCellTexture(pStaging, WS_BakedLayerImpl::kRes);
     ApplyBlockToStates(pStaging, pCell->m_uIndex, pStates);
   }
   return true;

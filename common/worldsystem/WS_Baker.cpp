@@ -3,6 +3,7 @@
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -62,6 +63,7 @@ bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t u
       return false;
     }
     WS_BakedLayer* pLayer = GetBakedLayer(bakedLayer);
+    pLayer->GetGrid().ReleaseTextures();
     pLayer->Reset();
     pLayer->SetDivision(division);
     if (!pLayer->SerialiseInBaked(pStream, m_pState.get())) return false;
@@ -72,8 +74,8 @@ bool WS_Baker::ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t u
 bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   using namespace WS_BakedStream;
   WS_System* pWorld = WS_System::PeekInstance();
-  Reset();
-  m_bBakedWorldReady = false;
+  // The previous world's cell textures go with it.
+  ReleaseLayers();
   if (pWorld) pWorld->GetLevelSceneGraph().RemoveAll();
   uint32_t uVersion = 0;
   uint32_t uCount = 0;
@@ -100,20 +102,38 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   }
   if (!bRead) {
     // A section that cannot be placed leaves no half world behind.
+    ReleaseLayers();
     m_bStatusGood = false;
-    Reset();
     m_pState->Clear();
     if (pWorld) pWorld->GetCollisionManager().ResetLandState();
     return false;
   }
   if (pWorld) {
-    pWorld->GetWaterGeomManager().SetEnabled(true);
+    // The water's shapes are set up with the landscape's, then shown.
+    WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+    if (WS_RenderData::IsDrawingEnabled()) {
+      // Its first update would disable it again after the load.
+      if (!water.HasWaterGeometry()) water.CreateWaterInstances();
+      if (!water.IsInitialised()) water.Initialise();
+    }
+    water.SetEnabled(true);
     WS_CollisionManager& collision = pWorld->GetCollisionManager();
     collision.Initialise();
     collision.BuildFromStates(*m_pState);
   }
+  // Where the match is shown, each layer's cells become its geometry (the
+  // middle layer's after the background's, whose textures it shows).
+  if (WS_RenderData::IsDrawingEnabled()) CreateLayerGeometry();
   m_bBakedWorldReady = true;
   return true;
+}
+
+void WS_Baker::CreateLayerGeometry() {
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG;
+       ++uLayer) {
+    WS_LayerGrid& grid = GetBakedLayer(uLayer)->GetGrid();
+    if (grid.isInitialised()) grid.GetGeometry().Create(&grid, static_cast<int32_t>(uLayer));
+  }
 }
 
 bool WS_Baker::SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]) {

@@ -28,8 +28,8 @@ class WS_Baker {
   static constexpr int32_t kBakeFinished = 3;
 
   static const char* GetLeastFormNote() {
-    return "WS_Baker: least form, it cannot bake a level (no bake pass), and baked landscape cells get no "
-           "textures or geometry: baked worlds load their land state only";
+    return "WS_Baker: least form, it cannot bake a level (no bake pass); baked worlds load their land state, "
+           "and their landscape cells' textures and geometry where the match is drawn";
   }
   static const char* GetBakedWorldExtension() { return "bkw"; }
 
@@ -57,6 +57,10 @@ class WS_Baker {
   // first, null for an empty layer) over this baker's land-state grid,
   // then the building ids.
   bool SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]);
+
+  // The three layers' geometry over their cells (drawn runs only; a
+  // loaded world gets it at once).
+  void CreateLayerGeometry();
 
   uint32_t QueryState(int32_t x, int32_t y, uint32_t uKind) const;
   void SampleRegion(int32_t iLeft, int32_t iRight, int32_t iTop, int32_t iBottom, uint32_t uDivisions,

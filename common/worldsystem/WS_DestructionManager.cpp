@@ -6,8 +6,10 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
@@ -501,6 +503,12 @@ void WS_DestructionManager::RenderPasses() {
       return;
     }
     WS_Report(20, "WS_DestructionManager: the damage and collision passes draw land damage on the GPU");
+    // The drawn landscape shows the carved land through the damage target.
+    if (WS_RenderData::IsDrawingEnabled() &&
+        WS_RenderData::PublishSurface("DRS_FullSurfaceColor", m_pDamagePass->GetTargetTexture(),
+                                      static_cast<uint16_t>(WS_DamagePass::kWidth),
+                                      static_cast<uint16_t>(WS_DamagePass::kHeight)))
+      WS_System::ForgetLandscapeLookups();
   }
   if (m_bClearPending) {
     m_pDamagePass->Clear();

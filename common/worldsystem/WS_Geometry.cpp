@@ -1,63 +1,95 @@
 #include "common/worldsystem/WS_Geometry.h"
 
-#include <cmath>
-
+#include "common/worldsystem/WS_BakedLayer.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_LayerGrid.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
-#include "qeb/xmath/XTranscendental.h"
+#include "qeb/xs/XSpriteSet.h"
 
-namespace WS_Geometry {
-
-namespace {
-struct OrientedRect {
-  float cx, cy, hx, hy;
-  float ux, uy;  // the unit axis of the width
-  float vx, vy;  // the unit axis of the height
-};
-
-OrientedRect Orient(const Rect4& r, float fAngle) {
-  float s = 0.0f, c = 1.0f;
-  XMath::SinCos(fAngle, &s, &c);
-  return {r.f[0], r.f[1], std::fabs((r.f[2] - r.f[0]) / 2.0f), std::fabs((r.f[1] - r.f[3]) / 2.0f), c, s, -s, c};
+void WS_Geometry::CellQuad(uint32_t uCellX, uint32_t uCellY, uint32_t uPixelWidth, uint32_t uPixelHeight,
+                           float aOut[20]) {
+  constexpr float kRes = static_cast<float>(WS_LayerGrid::WS_CELL_PIXEL_RESOLUTION);
+  const float x0 = static_cast<float>(uCellX) * kRes - static_cast<float>(uPixelWidth / 2);
+  const float x1 = x0 + kRes;
+  const float y0 = static_cast<float>(uCellY) * kRes - static_cast<float>(uPixelHeight / 2);
+  const float y1 = y0 + kRes;
+  const float aQuad[20] = {x0, y1, 0.0f, 0.0f, 1.0f, x0, y0, 0.0f, 0.0f, 0.0f,
+                           x1, y0, 0.0f, 1.0f, 0.0f, x1, y1, 0.0f, 1.0f, 1.0f};
+  for (int i = 0; i < 20; ++i) aOut[i] = aQuad[i];
 }
 
-// The half length of the rectangle's shadow on an axis.
-float Radius(const OrientedRect& r, float ax, float ay) {
-  return r.hx * std::fabs(r.ux * ax + r.uy * ay) + r.hy * std::fabs(r.vx * ax + r.vy * ay);
+bool WS_Geometry::Create(WS_LayerGrid* pLayerGrid, int32_t bakedLayer) {
+  if (m_bCreated) return true;
+  constexpr int32_t WS_BAKEDLAYER_BG = static_cast<int32_t>(WS_BakedLayer::WS_BAKEDLAYER_BG);
+  constexpr int32_t WS_BAKEDLAYER_MAX = static_cast<int32_t>(WS_BakedLayer::WS_BAKEDLAYER_FG) + 1;
+  QEB_ASSERT(bakedLayer >= WS_BAKEDLAYER_BG && bakedLayer < WS_BAKEDLAYER_MAX);
+  QEB_ASSERT(pLayerGrid);
+  m_pParentGrid = pLayerGrid;
+  m_BakedLayer = bakedLayer;
+  m_GeoSet.Create(this);
+  Build();
+  m_bCreated = true;
+  return true;
 }
-}  // namespace
 
-bool RotatedRectsOverlap(const Rect4& a, const Rect4& b, float fAngleA, float fAngleB) {
-  // Separating axes: the two axes of each rectangle.
-  const OrientedRect A = Orient(a, fAngleA);
-  const OrientedRect B = Orient(b, fAngleB);
-  const float dx = B.cx - A.cx;
-  const float dy = B.cy - A.cy;
-  const float axes[4][2] = {{A.ux, A.uy}, {A.vx, A.vy}, {B.ux, B.uy}, {B.vx, B.vy}};
-  for (const auto& axis : axes) {
-    const float fDistance = std::fabs(dx * axis[0] + dy * axis[1]);
-    if (fDistance > Radius(A, axis[0], axis[1]) + Radius(B, axis[0], axis[1])) return false;
+bool WS_Geometry::Destroy() {
+  if (m_bCreated || m_GeoSet.IsCreated()) {
+    m_pParentGrid = nullptr;
+    m_BakedLayer = 0;
+    m_GeoSet.Release();
+    m_bCreated = false;
   }
   return true;
 }
 
-bool ConeContainsRect(float fProbeX, float fProbeY, float fDirX, float fDirY, float fMaxAngle, const Rect4& rect) {
-  const float rx = rect.f[0], ry = rect.f[1], e1 = rect.f[2], e2 = rect.f[3];
-  const float points[5][2] = {{rx, ry}, {rx - e1, ry - e2}, {rx + e1, ry - e2}, {rx - e1, ry + e2}, {rx + e1, ry + e2}};
-  for (const auto& p : points) {
-    float x = p[0] - fProbeX;
-    float y = fProbeY - p[1];
-    QEB_ASSERT(x * x + y * y != 0.0f);
-    const float fLengthSq = x * x + y * y;
-    if (fLengthSq == 0.0f) continue;
-    const float fLength = XMath::Sqrt(fLengthSq);
-    x /= fLength;
-    y /= fLength;
-    float fDot = x * fDirX + y * fDirY;
-    if (fDot > 1.0f) fDot = 1.0f;
-    if (fDot < -1.0f) fDot = -1.0f;
-    if (XMath::Acos(fDot) <= fMaxAngle) return true;
+void WS_Geometry::Build() {
+  QEB_ASSERT(m_pParentGrid != NULL);
+  XLandscapeGeomSet* pLSGeomSet = m_GeoSet.GetGeomSet();
+  if (!m_pParentGrid || !pLSGeomSet) return;
+  const WS_LayerGrid& grid = *m_pParentGrid;
+  const uint32_t uCells = grid.GetNumCells();
+  // The middle layer shows the background's cell behind its own.
+  const WS_LayerGrid* pBackGrid = nullptr;
+  if (m_BakedLayer == static_cast<int32_t>(WS_BakedLayer::WS_BAKEDLAYER_MID)) {
+    WS_System* pWorld = WS_System::PeekInstance();
+    WS_BakedLayer* pBakedLayer = pWorld && pWorld->GetBaker()
+                                     ? pWorld->GetBaker()->GetBakedLayer(WS_BakedLayer::WS_BAKEDLAYER_BG)
+                                     : nullptr;
+    QEB_ASSERT(pBakedLayer);
+    if (pBakedLayer && pBakedLayer->GetGrid().GetNumCells() == uCells) pBackGrid = &pBakedLayer->GetGrid();
   }
-  return false;
+  pLSGeomSet->m_Vertices.assign(static_cast<size_t>(uCells) * 20, 0.0f);
+  // Every cell's two triangles over its own four vertices; the draw starts
+  // each cell at its first vertex.
+  pLSGeomSet->m_Indices = {2, 1, 0, 3, 2, 0};
+  pLSGeomSet->m_TileTextures.assign(uCells, 0);
+  pLSGeomSet->m_BackTileTextures.assign(uCells, 0);
+  pLSGeomSet->m_Tiles.clear();
+  for (uint32_t y = 0; y < grid.GetCellHeight(); ++y) {
+    for (uint32_t x = 0; x < grid.GetCellWidth(); ++x) {
+      const uint32_t textureIndex = y * grid.GetCellWidth() + x;
+      QEB_ASSERT(textureIndex < uCells);
+      const WS_LayerGridCell* pCell = grid.GetCell(x, y);
+      if (!pCell || textureIndex >= uCells) continue;
+      CellQuad(x, y, grid.GetPixelWidth(), grid.GetPixelHeight(), &pLSGeomSet->m_Vertices[textureIndex * 20]);
+      pLSGeomSet->m_TileTextures[textureIndex] = pCell->m_uTexture;
+      if (pBackGrid) {
+        const WS_LayerGridCell* pBack = pBackGrid->GetCell(x, y);
+        const uint32_t uBack = pBack ? pBack->m_uTexture : 0;
+        pLSGeomSet->m_BackTileTextures[textureIndex] = uBack != 0 ? uBack : pCell->m_uTexture;
+      }
+      if (pCell->m_uPixelCount != 0) pLSGeomSet->m_Tiles.push_back(textureIndex);
+    }
+  }
+  pLSGeomSet->m_NumCells = uCells;
+  pLSGeomSet->m_NumVertices = uCells * 4;
+  pLSGeomSet->m_NumIndices = static_cast<uint32_t>(pLSGeomSet->m_Indices.size());
+  pLSGeomSet->m_NumLinearIndex = static_cast<uint32_t>(pLSGeomSet->m_Tiles.size());
+  pLSGeomSet->m_Draw.bChanged = 1;
 }
 
-}  // namespace WS_Geometry
+void WS_Geometry::Update(bool bWaterSetUp, float fWaterLevel) {
+  if (!m_bCreated) return;
+  m_GeoSet.SetWaterHeight(bWaterSetUp ? (fWaterLevel + 2048.0f) / 4096.0f : 0.0f);
+}

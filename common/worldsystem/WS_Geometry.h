@@ -1,34 +1,48 @@
-// The geometry tests that the trigger and texture node kinds share.
-// Rectangles are four floats (cx, cy, cx + w, cy - h): a centre, a width
-// and a height, so that the half extents are (third - first) / 2 and
-// (second - fourth) / 2. Angles are radians, positive from x toward y.
+// The landscape geometry of one baked layer: over the layer's cell table,
+// one quad of 2048 x 2048 world units per cell, textured with the cell's
+// texture (and, for the middle layer, the background layer's texture of
+// the same cell), drawn for the cells that store pixels. Its geometry set
+// (WS_GeoSet) puts the layer's shape into its scene layer. Main thread only.
 #pragma once
 
-struct XVector3f;
+#include <cstdint>
 
-namespace WS_Geometry {
+#include "common/worldsystem/WS_GeoSet.h"
 
-struct Rect4 {
-  float f[4];
+class WS_LayerGrid;
+
+class WS_Geometry {
+ public:
+  WS_Geometry() = default;
+  ~WS_Geometry() { Destroy(); }
+  WS_Geometry(const WS_Geometry&) = delete;
+  WS_Geometry& operator=(const WS_Geometry&) = delete;
+
+  // Once: keeps the grid and the layer (1 to 3, reported otherwise), makes
+  // the geometry set and fills it. Always true.
+  bool Create(WS_LayerGrid* pLayerGrid, int32_t iBakedLayer);
+  // Parent and layer forgotten, geometry set released. Always true.
+  bool Destroy();
+  // Each logic update: the layer's water value, (water level + 2048) / 4096
+  // while the water is set up, else 0.
+  void Update(bool bWaterSetUp, float fWaterLevel);
+
+  bool IsCreated() const { return m_bCreated; }
+  int32_t GetBakedLayer() const { return m_BakedLayer; }
+  WS_GeoSet& GetGeoSet() { return m_GeoSet; }
+  const WS_GeoSet& GetGeoSet() const { return m_GeoSet; }
+
+  // The quad of cell i of a grid of the pixel size: 4 vertices of (x, y, z,
+  // u, v), the first at the top left, then bottom left, bottom right, top
+  // right.
+  static void CellQuad(uint32_t uCellX, uint32_t uCellY, uint32_t uPixelWidth, uint32_t uPixelHeight,
+                       float aOut[20]);
+
+ private:
+  void Build();
+
+  bool m_bCreated = false;
+  WS_GeoSet m_GeoSet;
+  WS_LayerGrid* m_pParentGrid = nullptr;
+  int32_t m_BakedLayer = 0;
 };
-
-// True exactly when rectangle A turned by fAngleA about its centre and B
-// turned by fAngleB share at least one point (touching edges count).
-bool RotatedRectsOverlap(const Rect4& a, const Rect4& b, float fAngleA, float fAngleB);
-// True when any of the rectangle record's five points (x, y), (x -/+ e1,
-// y -/+ e2) lies within fMaxAngle of the unit direction, seen from the
-// probe (the vector's y is negated: screen rows grow downward). A point on
-// the probe itself is reported and skipped.
-bool ConeContainsRect(float fProbeX, float fProbeY, float fDirX, float fDirY, float fMaxAngle, const Rect4& rect);
-
-}  // namespace WS_Geometry
-
-// The names the node kinds call.
-inline bool WS_RotatedRectsOverlap(const WS_Geometry::Rect4& a, const WS_Geometry::Rect4& b, float fAngleA,
-                                   float fAngleB) {
-  return WS_Geometry::RotatedRectsOverlap(a, b, fAngleA, fAngleB);
-}
-inline bool WS_ConeContainsRect(float fProbeX, float fProbeY, float fDirX, float fDirY, float fMaxAngle,
-                                const WS_Geometry::Rect4& rect) {
-  return WS_Geometry::ConeContainsRect(fProbeX, fProbeY, fDirX, fDirY, fMaxAngle, rect);
-}

@@ -1,6 +1,7 @@
 #include "common/worldsystem/WS_LayerGrid.h"
 
 #include "common/worldsystem/WS_BakedStream.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "qeb/xbase/QebAssert.h"
 
 bool WS_LayerGrid::Initialise(uint32_t uPixelWidth, uint32_t uPixelHeight) {
@@ -29,11 +30,15 @@ void WS_LayerGrid::Clear() {
   m_uPixelHeight = 0;
   m_CellWidth = 0;
   m_CellHeight = 0;
+  m_Geometry.Destroy();
   m_bInitialised = false;
 }
 
 void WS_LayerGrid::ReleaseTextures() {
-  for (uint32_t i = 0; m_pCells && i < GetNumCells(); ++i) m_pCells[i] = WS_LayerGridCell();
+  for (uint32_t i = 0; m_pCells && i < GetNumCells(); ++i) {
+    WS_RenderData::DeleteTexture(m_pCells[i].m_uTexture);
+    m_pCells[i] = WS_LayerGridCell();
+  }
   Clear();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/worldsystem/WS_Geometry.h"
+
 class IXStream;
 
 struct WS_LayerGridCell {
@@ -34,9 +36,10 @@ class WS_LayerGrid {
   // Sizes rounded up to whole cells; a size beyond the largest layer is
   // reported and refused (false, the grid left clear).
   bool Initialise(uint32_t uPixelWidth, uint32_t uPixelHeight);
+  // Frees the cells and destroys the geometry; the cells' textures are not
+  // deleted (ReleaseTextures does).
   void Clear();
-  // Forgets every cell's texture (the render side owns their deletion), then
-  // clears.
+  // Deletes every cell's texture on the graphics side, then clears.
   void ReleaseTextures();
   bool isInitialised() const { return m_bInitialised; }
 
@@ -53,6 +56,8 @@ class WS_LayerGrid {
   uint32_t GetCellWidth() const { return m_CellWidth; }
   uint32_t GetCellHeight() const { return m_CellHeight; }
   uint32_t GetNumCells() const { return m_CellWidth * m_CellHeight; }
+  WS_Geometry& GetGeometry() { return m_Geometry; }
+  const WS_Geometry& GetGeometry() const { return m_Geometry; }
 
   // The grid part of a layer block: version, resolution, sizes, then the
   // cell entries column by column.
@@ -70,4 +75,5 @@ class WS_LayerGrid {
   uint32_t m_CellWidth = 0;
   uint32_t m_CellHeight = 0;
   std::unique_ptr<WS_LayerGridCell[]> m_pCells;
+  WS_Geometry m_Geometry;
 };

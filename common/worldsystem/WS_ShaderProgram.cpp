@@ -79,20 +79,7 @@ bool WS_ShaderProgram::LoadSource(const char* pszName, std::string& rText) {
     WS_Report(30, "WS_ShaderProgram::LoadSource --> %s is not a program name", pszName ? pszName : "(null)");
     return false;
   }
-  bool bRead = false;
-  if (WS_ShaderProgramImpl::g_pfnReader != nullptr) {
-    bRead = WS_ShaderProgramImpl::g_pfnReader(strPath.c_str(), rText);
-  } else {
-    XFile file;
-    bRead = SUCCEEDED(file.Open(strPath.c_str(), kOpen_Read | kOpen_NoFileEvent));
-    char chunk[4096];
-    uint32_t uRead = 0;
-    while (bRead && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0) {
-      if (rText.size() + uRead > WS_ShaderProgramImpl::kMaxSourceBytes) break;
-      rText.append(chunk, uRead);
-    }
-    if (bRead) file.Close();
-  }
+  const bool bRead = ReadFile(strPath.c_str(), rText);
   if (!bRead || rText.empty()) {
     WS_Report(30, "WS_ShaderProgram::LoadSource --> cannot read %s (%s)", pszName, strPath.c_str());
     rText.clear();
@@ -104,6 +91,26 @@ bool WS_ShaderProgram::LoadSource(const char* pszName, std::string& rText) {
     return false;
   }
   return true;
+}
+
+bool WS_ShaderProgram::ReadFile(const char* pszPath, std::string& rBytes) {
+  rBytes.clear();
+  if (pszPath == nullptr) return false;
+  bool bRead = false;
+  if (WS_ShaderProgramImpl::g_pfnReader != nullptr) {
+    bRead = WS_ShaderProgramImpl::g_pfnReader(pszPath, rBytes);
+  } else {
+    XFile file;
+    bRead = SUCCEEDED(file.Open(pszPath, kOpen_Read | kOpen_NoFileEvent));
+    char chunk[4096];
+    uint32_t uRead = 0;
+    while (bRead && SUCCEEDED(file.Read(chunk, sizeof(chunk), &uRead)) && uRead > 0) {
+      if (rBytes.size() + uRead > WS_ShaderProgramImpl::kMaxSourceBytes) break;
+      rBytes.append(chunk, uRead);
+    }
+    if (bRead) file.Close();
+  }
+  return bRead && !rBytes.empty();
 }
 
 void WS_ShaderProgram::SetSourceReader(SourceReader pfnReader) {

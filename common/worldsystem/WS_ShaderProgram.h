@@ -29,6 +29,9 @@ class WS_ShaderProgram {
   // engine's storage when none is set. False when it cannot.
   using SourceReader = bool (*)(const char* pszPath, std::string& rText);
   static void SetSourceReader(SourceReader pfnReader);
+  // Reads a file of the shader folder (a program's text or a texture's
+  // bytes, at most 1 MiB kept) through the reader; false when it cannot.
+  static bool ReadFile(const char* pszPath, std::string& rBytes);
 
   // Whether the engine's OpenGL entry points are bound to a context that
   // can draw into framebuffer objects, made current on this thread.

@@ -3,12 +3,15 @@
 #include <json/json.h>
 
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
 namespace WS_SystemImpl {
@@ -60,7 +63,8 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 
 const char* WS_System::GetLeastFormNote() {
   return "WS_System: least form, prefab files, baking, "
-         "destruction, water drawing, silhouettes and random generation are not built: "
+         "water reflections, the fish tank, sky box and background meshes, silhouettes and random generation are "
+         "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
          "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
          "nodes' bounds are not outlined, the ambient map is not bound and engine objects play no animation "
@@ -326,6 +330,25 @@ void WS_System::RuntimeUpdate() {
     }
   }
   UpdateWater();
+  UpdateLayerGeometry();
+}
+
+void WS_System::UpdateLayerGeometry() {
+  if (!m_pWorldBaker) return;
+  const bool bWater = m_WaterGeomManager.IsInitialised() && m_WaterGeomManager.HasWaterGeometry();
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+    if (WS_BakedLayer* pLayer = m_pWorldBaker->GetBakedLayer(uLayer))
+      pLayer->GetGrid().GetGeometry().Update(bWater, m_WaterGeomManager.m_fWaterLevel);
+}
+
+void WS_System::ForgetLandscapeLookups() {
+  WS_System* pWorld = PeekInstance();
+  WS_Baker* pBaker = pWorld ? pWorld->GetBaker() : nullptr;
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; pBaker && uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG;
+       ++uLayer)
+    if (WS_BakedLayer* pLayer = pBaker->GetBakedLayer(uLayer))
+      if (XLandscapeGeomSet* pSet = pLayer->GetGrid().GetGeometry().GetGeoSet().GetGeomSet())
+        pSet->m_Draw.Locations.clear();
 }
 
 void WS_System::UpdateWater() {
@@ -334,6 +357,7 @@ void WS_System::UpdateWater() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (pScript == nullptr || pScript->FindPass("WaterPassBack") == nullptr) return;
+  if (WS_RenderData::IsDrawingEnabled()) WS_RenderData::ApplyFrameClear(pScript);
   if (!m_WaterGeomManager.HasWaterGeometry())
     m_WaterGeomManager.CreateWaterInstances();
   else if (!m_WaterGeomManager.Update())

@@ -91,6 +91,11 @@ class WS_System {
   // The update hook the program gives the logical display "Destruction":
   // the current world's RenderDestruction, nothing without a world.
   static void RenderDestructionHook(void* pContext, float fTime);
+  // Each runtime update: the landscape layers' water value.
+  void UpdateLayerGeometry();
+  // The drawn landscape looks its textures and program locations up again
+  // at its next draw (after the damage target is named).
+  static void ForgetLandscapeLookups();
   // The logical half of the runtime update, once per logic tick (runtime
   // modes): building fades, then the runtime scene graph with its probes.
   void UpdateRuntimeLogic();

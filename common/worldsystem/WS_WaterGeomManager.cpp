@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/worldsystem/WSRM_System.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
@@ -31,8 +32,14 @@ WS_WaterGeomManager::~WS_WaterGeomManager() { ReleaseRecords(); }
 void WS_WaterGeomManager::ReleaseRecords() {
   for (WS_WaterGeomRecord* pRecords : {m_HighQualityRecords, m_LowQualityRecords})
     for (int i = 0; i < 2; ++i) {
-      if (pRecords[i].m_pGeomSet != nullptr) pRecords[i].m_pGeomSet->Release();
-      pRecords[i] = WS_WaterGeomRecord{};
+      WS_WaterGeomRecord& record = pRecords[i];
+      if (record.m_pShape != nullptr) {
+        WS_RenderData::Get().SetInLayer(record.m_pszSceneLayer, record.m_pShape, false);
+        record.m_pShape->Release();
+      }
+      if (record.m_pShaderInstance != nullptr) record.m_pShaderInstance->Release();
+      if (record.m_pGeomSet != nullptr) record.m_pGeomSet->Release();
+      record = WS_WaterGeomRecord{};
     }
 }
 
@@ -104,6 +111,7 @@ void WS_WaterGeomManager::SetEnabled(bool bEnabled) {
   EnablePass(m_pScenePassWaterFront, bEnabled);
   EnablePass(m_pWaterReflectionPassBack, bEnabled);
   EnablePass(m_pWaterReflectionPassFront, bEnabled);
+  ShowActiveShapes();
 }
 
 void WS_WaterGeomManager::ReleaseResources() {
@@ -156,8 +164,28 @@ bool WS_WaterGeomManager::CreateGeometry(int32_t iLayer) {
   // Only the full quality reflects.
   pSet->m_ReflectionMode = bHigh ? record.m_iLayerKind : 0;
   BuildWaterMesh(iLayer, *pSet);
+  record.m_pszSceneLayer = iIndex == 0 ? "WaterPassBack:DRL_WaterLayer" : "WaterPassFront:DRL_WaterLayer";
+  if (WS_RenderData::IsDrawingEnabled()) {
+    // The shape of the record, in its scene layer while its quality is in
+    // use.
+    record.m_pShaderInstance = WS_RenderData::CreateShaderInstance(
+        record.m_pszName, record.m_pszVertexProgram, record.m_pszFragmentProgram, "ViewProjM");
+    record.m_pShape = WS_RenderData::CreateShape("XWaterShape", record.m_pShaderInstance, pSet);
+    ShowActiveShapes();
+  }
   if (!bEditor) SetEnabled(false);
   return true;
+}
+
+void WS_WaterGeomManager::ShowActiveShapes() {
+  WS_RenderData& data = WS_RenderData::Get();
+  for (int i = 0; i < 2; ++i) {
+    for (const bool bHigh : {true, false}) {
+      const WS_WaterGeomRecord& record = GetRecord(bHigh, i);
+      if (record.m_pShape != nullptr)
+        data.SetInLayer(record.m_pszSceneLayer, record.m_pShape, m_bEnabled && bHigh == m_bHighQuality);
+    }
+  }
 }
 
 bool WS_WaterGeomManager::BuildWaterMesh(int32_t iLayer, XWaterGeomSet& set) {
@@ -218,6 +246,7 @@ void WS_WaterGeomManager::ApplyQuality() {
     m_LowQualityRecords[i].m_bHidden = m_bHighQuality;
     m_LowQualityRecords[i].m_bVisible = !m_bHighQuality;
   }
+  ShowActiveShapes();
 }
 
 void WS_WaterGeomManager::UpdateWaterSets() {
@@ -256,6 +285,8 @@ void WS_WaterGeomManager::UpdateWaterSets() {
     pSet->m_SpecularColor = e.m_SpecularColor;
     pSet->m_FogColor = e.m_FogColor;
     pSet->m_Reflectivity = e.m_Reflectivity;
+    // The drawn water's own colour: the environment's diffuse colour.
+    pSet->m_WaterColour = XVector4f{e.m_DiffuseColor.x, e.m_DiffuseColor.y, e.m_DiffuseColor.z, 1.0f};
   }
 }
 

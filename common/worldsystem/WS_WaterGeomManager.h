@@ -2,11 +2,12 @@
 // level (which the turn logic raises), the sky-box visibility, the wind it
 // smooths, the quality and enabled switches, the four water records (back
 // and front layer, full and low quality: geometry, program names, shape
-// visibility) and the water passes of the scene script it switches. Least
-// form: the records' geometry is built and fed every frame, but no engine
-// instance, shader or texture is made for it (the graphical resource
-// manager makes no custom instances yet), and the fish tank, sky box and
-// background meshes are not loaded.
+// visibility) and the water passes of the scene script it switches. Where
+// the match is drawn each record gets its shader and shape in its scene
+// layer of the world's scene root (the graphical resource manager makes no
+// custom instances yet), and only the shapes of the quality in use are in
+// their layers. Least form: no reflection cameras or targets, and the fish
+// tank, sky box and background meshes are not loaded.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "qeb/xmath/XVector2.h"
 
 class ScenePass;
+class XContainer;
 class XWaterGeomSet;
 
 // One water layer in one quality: its geometry and what draws it.
@@ -27,6 +29,11 @@ struct WS_WaterGeomRecord {
   int32_t m_iLayerKind = 0;  // 2 back, 1 front, 3 in the editor modes
   bool m_bHidden = false;    // the shape's hidden flag
   bool m_bVisible = true;    // the instance's visibility
+  // Where the match is drawn: the shader instance and the shape "XWaterShape"
+  // in the layer's scene layer (one reference each), else null.
+  XContainer* m_pShaderInstance = nullptr;
+  XContainer* m_pShape = nullptr;
+  const char* m_pszSceneLayer = nullptr;
 };
 
 class WS_WaterGeomManager {
@@ -100,6 +107,9 @@ class WS_WaterGeomManager {
   // The reflection passes follow the quality, and each record's shape and
   // instance are shown for its own quality only.
   void ApplyQuality();
+  // While enabled, the records' shapes of the quality in use are in their
+  // scene layers; every other shape is out.
+  void ShowActiveShapes();
   // Writes the settings, the wind and the water level into the active
   // records' geometry.
   void UpdateWaterSets();

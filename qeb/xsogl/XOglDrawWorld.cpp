@@ -77,21 +77,14 @@ void XOglBindUnit(uint32_t uUnit, uint32_t uTexture) {
 }
 
 // Units 1 and 2 of the landscape and the girders: the damage surface and
-// the damaged-land texture.
+// the damaged-land texture. The samplers always name their own units, so
+// that a missing texture is read as none rather than as unit 0's.
 void XOglDamageUnits(const int32_t iDamageSampler, uint32_t uDamage, int32_t iLandSampler, uint32_t uLand) {
   XGLWindows* gl = Gl();
-  if (uDamage) {
-    XOglBindUnit(1, uDamage);
-    if (iDamageSampler != -1) gl->Uniform1i(iDamageSampler, 1);
-  } else {
-    XOglBindUnit(1, 0);
-  }
-  if (uDamage && uLand) {
-    XOglBindUnit(2, uLand);
-    if (iLandSampler != -1) gl->Uniform1i(iLandSampler, 2);
-  } else {
-    XOglBindUnit(2, 0);
-  }
+  XOglBindUnit(1, uDamage);
+  if (iDamageSampler != -1) gl->Uniform1i(iDamageSampler, 1);
+  XOglBindUnit(2, uDamage && uLand ? uLand : 0);
+  if (iLandSampler != -1) gl->Uniform1i(iLandSampler, 2);
 }
 
 enum LandName { kLPos, kLUV, kLTile, kLBack, kLDamage, kLDamagedLand, kLScreen, kLFades, kLCount };
@@ -405,8 +398,9 @@ HRESULT XOglWater(XActionBase* a, XContainer* p) {
   if (L[kWBump] != -1) gl->Uniform1i(L[kWBump], 0);
   XOglBindUnit(1, bReflect ? s.Textures[1] : 0);
   if (bReflect && L[kWNormal] != -1) gl->Uniform1i(L[kWNormal], 1);
+  // The Fresnel ramp is on unit 2 whether or not the water reflects.
   XOglBindUnit(2, s.Textures[2]);
-  if (L[kWFresnel] != -1) gl->Uniform1i(L[kWFresnel], bReflect ? 2 : 1);
+  if (L[kWFresnel] != -1) gl->Uniform1i(L[kWFresnel], 2);
   XOglBindUnit(3, bReflect ? s.Textures[3] : 0);
   if (bReflect && s.Textures[3]) gl->Uniform1i(L[kWReflection], 3);
   gl->ActiveTexture(XGL_TEXTURE0);

@@ -294,6 +294,7 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
     m_pDrawAction->SetTime(m_fTime);
     m_pDrawAction->SetLightRecords(nullptr);
     m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+    ClearFrame();
     for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
       m_pDrawAction->Apply(pRoot);
       ++m_uDraws;
@@ -305,6 +306,21 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
   m_PrimitiveSystem.ClearPrimitives();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
   return 0;
+}
+
+void XOpenGLRenderManager::SetFrameClear(const float* pColour, bool bDepth) {
+  m_bFrameClear = pColour != nullptr;
+  for (int i = 0; i < 4; ++i) m_aFrameClearColour[i] = pColour ? pColour[i] : 0.0f;
+  m_bFrameClearDepth = bDepth;
+}
+
+void XOpenGLRenderManager::ClearFrame() {
+  XGLWindows* gl = XGLWindows::GetInstance();
+  if (!m_bFrameClear || !gl->IsInitialised()) return;
+  const float* c = m_aFrameClearColour;
+  gl->ClearColor(c[0], c[1], c[2], c[3]);
+  gl->DepthMask(1);
+  gl->Clear(XGL_COLOR_BUFFER_BIT | (m_bFrameClearDepth ? XGL_DEPTH_BUFFER_BIT : 0u));
 }
 
 HRESULT XOpenGLRenderManager::InitialiseDisplay(const DisplaySettings* pSettings) {

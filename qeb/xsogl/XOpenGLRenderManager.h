@@ -205,6 +205,11 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // (one reference each). Culling and the scene script's passes are not
   // built yet: a root is drawn whole, with the matrices its entries set.
   HRESULT AddSceneRoot(XContainer* pRoot);
+  // The colour (RGBA, 0 to 1) each drawn frame starts cleared to, and
+  // whether depth is cleared with it; null: frames are not cleared (the
+  // default).
+  void SetFrameClear(const float* pColour, bool bDepth);
+  bool IsFrameCleared() const { return m_bFrameClear; }
   HRESULT RemoveSceneRoot(XContainer* pRoot);
   uint32_t GetSceneRootCount() const { return static_cast<uint32_t>(m_SceneRoots.size()); }
   // Traversals the draw action made (for inspection).
@@ -276,6 +281,10 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t m_uResets = 0;
   bool m_bInitialised = false;
   bool m_bStarted = false;
+  void ClearFrame();
+  bool m_bFrameClear = false;
+  float m_aFrameClearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool m_bFrameClearDepth = false;
   // Display creation and its undoing.
   HRESULT CreateDisplayObjects(uint32_t uDisplayId);
   void ReleaseDisplayObjects();

@@ -105,6 +105,13 @@ void GameWiringRunAndCheck() {
       if (strLine.find("LegacyRagnavor:") != std::string::npos && strLine.find("is not available") != std::string::npos)
         strResult += "LEGACY-CLASS-MISSING[" + strLine + "] ";
   }
+  // With an off-screen context the world draws its land and water into the
+  // frame, from programs that build and textures that load.
+  if (GameWiringCount(strLog, "The game display draws off screen") != 0 &&
+      GameWiringCount(strLog, "The world draws its baked landscape layers and water") != 1)
+    strResult += "WORLD-NOT-DRAWN ";
+  for (const char* pszText : {"did not link", "WS_RenderData::FindTexture --> no texture", "does not compile"})
+    if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.
   if (GameWiringCount(strLog, "In-game GUI: least form") != 0) strResult += "GUI-NOT-PUMPED ";
   // The creature applies its gadget's requests: the gadget link is whole.

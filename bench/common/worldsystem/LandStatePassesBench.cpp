@@ -1,17 +1,21 @@
 // The land damage passes on llvmpipe (EGL surfaceless). Targets: the
 // dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
 // extraction (1024 x 4096 bytes) and the drawing of one blast's damage and
-// collision passes are measured; the water's update per tick <= 0.2 ms.
+// collision passes are measured; the water's (and, where the match is
+// drawn, the landscape's) update per tick <= 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -126,5 +130,36 @@ void BM_WaterUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WaterUpdate)->Unit(benchmark::kMicrosecond);
+
+// Target: the water and landscape update per tick <= 0.2 ms where the match
+// is drawn: the water with its shapes in the world's scene root (the
+// quality's shapes kept in their layers) and the three landscape layers'
+// water values.
+void BM_DrawnWaterAndLandscapeUpdate(benchmark::State& state) {
+  WS_RenderData::SetDrawingEnabled(true);
+  WS_System* pWorld = WS_System::GetInstance();
+  pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false);
+  for (uint32_t uLayer = 1; uLayer <= 3; ++uLayer) {
+    WS_LayerGrid& grid = pWorld->GetBaker()->GetBakedLayer(uLayer)->GetGrid();
+    grid.Initialise(8192, 4096);
+    grid.GetCell(0, 0)->m_uPixelCount = 1;
+    grid.GetGeometry().Create(&grid, static_cast<int32_t>(uLayer));
+  }
+  {
+    WS_WaterGeomManager water;
+    water.CreateWaterInstances();
+    water.SetEnabled(true);
+    for (auto _ : state) {
+      water.ApplyQuality();
+      water.UpdateWaterSets();
+      pWorld->UpdateLayerGeometry();
+      benchmark::DoNotOptimize(water.GetActiveRecord(0).m_pShape);
+    }
+  }
+  WS_System::DestroyInstance();
+  WS_RenderData::Get().Release();
+  WS_RenderData::SetDrawingEnabled(false);
+}
+BENCHMARK(BM_DrawnWaterAndLandscapeUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

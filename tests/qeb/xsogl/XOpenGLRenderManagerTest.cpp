@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "qeb/xbase/QebPtr.h"
 #include <cstring>
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -297,9 +299,26 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
   EXPECT_EQ(pRm->GetDrawCount(), 2u);
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
   EXPECT_FLOAT_EQ(pRm->GetDrawAction()->GetTime(), 0.75f);
+  // Frames are not cleared until a clear colour is given; then each starts
+  // cleared, colour and depth, before its roots are drawn.
+  EXPECT_EQ(d.Count("glClear("), 0u);
+  const float aSky[4] = {0.5f, 0.25f, 1.0f, 1.0f};
+  pRm->SetFrameClear(aSky, true);
+  d.ClearCalls();
+  pRm->Render(0.25f, -1, -1);
+  ASSERT_FALSE(d.calls.empty());
+  EXPECT_EQ(d.Count("glClear(16640)"), 1u);
+  EXPECT_EQ(d.Count("glClearColor(0.5,0.25,1,1)"), 1u);
+  EXPECT_LT(std::find(d.calls.begin(), d.calls.end(), "glClear(16640)") - d.calls.begin(),
+            std::find(d.calls.begin(), d.calls.end(), "glDrawArrays(7,0,4)") - d.calls.begin());
+  pRm->SetFrameClear(nullptr, false);
+  d.ClearCalls();
+  pRm->Render(0.25f, -1, -1);
+  EXPECT_EQ(d.Count("glClear("), 0u);
+  EXPECT_EQ(pRm->GetDrawCount(), 4u);
   EXPECT_EQ(pRm->RemoveSceneRoot(pShape), 0);
   pRm->Render(0.25f, -1, -1);
-  EXPECT_EQ(pRm->GetDrawCount(), 2u);
+  EXPECT_EQ(pRm->GetDrawCount(), 4u);
 
   pShape->Release();
   pData->Release();

@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "common/worldsystem/WS_Geometry.h"
+#include "common/worldsystem/WS_Overlap.h"
 #include "common/worldsystem/WS_SGNodeBase.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace {
 
 // A rectangle record from its centre and size.
-WS_Geometry::Rect4 Box(float cx, float cy, float w, float h) { return {{cx, cy, cx + w, cy - h}}; }
+WS_Overlap::Rect4 Box(float cx, float cy, float w, float h) { return {{cx, cy, cx + w, cy - h}}; }
 
-TEST(WSGeometryTest, TurnedRectanglesOverlapExactly) {
+TEST(WSOverlapTest, TurnedRectanglesOverlapExactly) {
   const float kQuarter = 0.78539816f;  // 45 degrees
   struct Case {
-    WS_Geometry::Rect4 a, b;
+    WS_Overlap::Rect4 a, b;
     float fA, fB;
     bool bOverlap;
   } const kCases[] = {
       {Box(0, 0, 2, 2), Box(1.5f, 0, 2, 2), 0, 0, true},
-      {Box(0, 0, 2, 2), Box(2.0f, 0, 2, 2), 0, 0, true},   // touching edges count
+      {Box(0, 0, 2, 2), Box(2.0f, 0, 2, 2), 0, 0, true},  // touching edges count
       {Box(0, 0, 2, 2), Box(2.5f, 0, 2, 2), 0, 0, false},
       // A square turned by 45 degrees reaches 1.414 from its centre along x.
       {Box(0, 0, 2, 2), Box(2.3f, 0, 2, 2), kQuarter, 0, true},
@@ -32,7 +32,7 @@ TEST(WSGeometryTest, TurnedRectanglesOverlapExactly) {
   }
 }
 
-TEST(WSGeometryTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {
+TEST(WSOverlapTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {
   // Looking along +x; a rectangle record is (x, y, e1, e2) with half extents.
   EXPECT_TRUE(WS_ConeContainsRect(0, 0, 1, 0, 0.1f, {{10, 0, 1, 1}}));
   EXPECT_FALSE(WS_ConeContainsRect(0, 0, -1, 0, 0.1f, {{10, 0, 1, 1}}));
@@ -46,7 +46,7 @@ TEST(WSGeometryTest, AConeHoldsARectangleWhenOneOfItsFivePointsIsInside) {
   EXPECT_TRUE(asserts.HasExpression("x * x + y * y != 0.0f"));
 }
 
-TEST(WSGeometryTest, TierNames) {
+TEST(WSOverlapTest, TierNames) {
   const char* const kNames[] = {"NONE", "Background", "Landscape", "Foreground", "Unknown"};
   for (int32_t i = 0; i < 5; ++i) EXPECT_STREQ(WS_SGNodeBase::GetTierName(i), kNames[i]);
   EXPECT_STREQ(WS_SGNodeBase::GetTierName(-1), "Unknown");

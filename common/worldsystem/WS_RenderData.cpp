@@ -1,0 +1,352 @@
+#include "common/worldsystem/WS_RenderData.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XTextureStage.h"
+#include "qeb/xs/XUniform.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglContext.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+
+namespace WS_RenderDataImpl {
+
+bool g_bDrawingEnabled = false;
+
+constexpr uint32_t kMaxTextureFileBytes = 1u << 20;
+constexpr float kViewDistance = 6000.0f;
+constexpr float kNear = 10.0f;
+constexpr float kFar = 40000.0f;
+
+void AppendChild(XGroup* pGroup, XContainer* pChild) {
+  XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(pChild));
+}
+
+int32_t FindChild(XGroup* pLayer, const XContainer* pNode) {
+  for (uint32_t i = 0; pLayer && i < XSListCount(pLayer->m_Children); ++i)
+    if (XSListEntry(pLayer->m_Children, i) == pNode) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace WS_RenderDataImpl
+
+WS_RenderData& WS_RenderData::Get() {
+  static WS_RenderData s_Data;
+  return s_Data;
+}
+
+WS_RenderData::~WS_RenderData() {
+  for (auto& entry : m_Programs)
+    if (entry.second) entry.second->Release();
+  m_Programs.clear();
+  if (m_pRoot) m_pRoot->Release();
+  m_pRoot = nullptr;
+}
+
+void WS_RenderData::SetDrawingEnabled(bool bEnabled) { WS_RenderDataImpl::g_bDrawingEnabled = bEnabled; }
+bool WS_RenderData::IsDrawingEnabled() { return WS_RenderDataImpl::g_bDrawingEnabled; }
+bool WS_RenderData::CanDraw() { return IsDrawingEnabled() && WS_ShaderProgram::IsDeviceReady(); }
+
+XGroup* WS_RenderData::GetSceneRoot() {
+  if (m_pRoot) return m_pRoot;
+  using WS_RenderDataImpl::AppendChild;
+  m_pRoot = WS_NewContainer<XGroup>();
+  if (!m_pRoot) return nullptr;
+  m_pRoot->m_Name = "WS_WorldScene";
+  m_pProjection = WS_NewContainer<XProjectionMatrixEntry>();
+  m_pView = WS_NewContainer<XViewMatrixEntry>();
+  AppendChild(m_pRoot, m_pProjection);
+  AppendChild(m_pRoot, m_pView);
+  m_pProjection->Release();
+  m_pView->Release();
+  for (uint32_t i = 0; i < kLayerCount; ++i) {
+    m_apLayers[i] = WS_NewContainer<XGroup>();
+    m_apLayers[i]->m_Name = kLayerNames[i];
+    AppendChild(m_pRoot, m_apLayers[i]);
+    m_apLayers[i]->Release();
+  }
+  SetWorldView(16.0f / 9.0f);
+  return m_pRoot;
+}
+
+XGroup* WS_RenderData::FindLayer(const char* pszLayer) {
+  if (!pszLayer || !GetSceneRoot()) return nullptr;
+  for (uint32_t i = 0; i < kLayerCount; ++i)
+    if (std::strcmp(kLayerNames[i], pszLayer) == 0) return m_apLayers[i];
+  return nullptr;
+}
+
+bool WS_RenderData::AttachToRenderManager() {
+  if (m_bAttached) return true;
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager || !GetSceneRoot()) return false;
+  if (FAILED(pRenderManager->AddSceneRoot(m_pRoot))) return false;
+  ApplyFrameClear(pRenderManager->GetSceneScript());
+  m_bAttached = true;
+  return true;
+}
+
+void WS_RenderData::ApplyFrameClear(const SceneScript* pScript) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (!pRenderManager || !pScript || pRenderManager->IsFrameCleared()) return;
+  for (uint32_t i = 0; i < pScript->GetNumPasses(); ++i) {
+    const ScenePass* pPass = pScript->GetPass(i);
+    if (pPass && pPass->IsEnabled() && pPass->ClearsColour()) {
+      pRenderManager->SetFrameClear(pPass->GetClearColour(), pPass->ClearsDepth());
+      return;
+    }
+  }
+}
+
+void WS_RenderData::ClearLayers() {
+  for (XGroup* pLayer : m_apLayers) {
+    if (!pLayer) continue;
+    const uint32_t uCount = XSListCount(pLayer->m_Children);
+    if (uCount) XMFImpl::RemoveInterfaces(pLayer, QEB_FIELD_OFFSET(XInteriorNode, m_Children), 0, uCount);
+  }
+}
+
+bool WS_RenderData::SetInLayer(const char* pszLayer, XContainer* pNode, bool bPresent) {
+  XGroup* pLayer = FindLayer(pszLayer);
+  if (!pLayer || !pNode) return false;
+  const int32_t iAt = WS_RenderDataImpl::FindChild(pLayer, pNode);
+  if (bPresent && iAt < 0) WS_RenderDataImpl::AppendChild(pLayer, pNode);
+  if (!bPresent && iAt >= 0)
+    XMFImpl::RemoveInterfaces(pLayer, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<uint32_t>(iAt),
+                              1);
+  return true;
+}
+
+bool WS_RenderData::IsInLayer(const char* pszLayer, const XContainer* pNode) {
+  return WS_RenderDataImpl::FindChild(FindLayer(pszLayer), pNode) >= 0;
+}
+
+XContainer* WS_RenderData::CreateShaderInstance(const char* pszName, const char* pszVertex,
+                                                const char* pszFragment, const char* pszMatrixUniform) {
+  auto* pInstance = WS_NewContainer<XPsShaderInstance>();
+  auto* pPrototype = WS_NewContainer<XPsShaderPrototype>();
+  if (!pInstance || !pPrototype) {
+    if (pInstance) pInstance->Release();
+    if (pPrototype) pPrototype->Release();
+    return nullptr;
+  }
+  pPrototype->m_Type = kPsShaderPrototypeType_Vert_Frag;
+  const char* apNames[2] = {pszVertex, pszFragment};
+  for (int i = 0; i < 2; ++i) {
+    auto* pReference = WS_NewContainer<XPsProgReference>();
+    pReference->m_Name = apNames[i];
+    pReference->m_Type = i == 0 ? kPsProgType_Vert : kPsProgType_Frag;
+    XMFImpl::AppendInterface(pPrototype, QEB_FIELD_OFFSET(XPsShaderPrototype, m_Programs),
+                             static_cast<IXSerializable*>(pReference));
+    pReference->Release();
+  }
+  pInstance->m_Prototype = pPrototype;  // the instance takes the reference
+  pInstance->m_Name = pszName;
+  pInstance->m_Flags = (pInstance->m_Flags & ~4u) | 2u;
+  if (pszMatrixUniform) {
+    auto* pMatrix = WS_NewContainer<XUniformWorldViewProjectionMatrix>();
+    auto* pWrapper = WS_NewContainer<XUniformInstance>();
+    pMatrix->m_Name = pszMatrixUniform;
+    pWrapper->m_Contents = pMatrix;  // the wrapper takes the reference
+    XMFImpl::AppendInterface(pInstance, QEB_FIELD_OFFSET(XPsShaderInstance, m_Uniforms),
+                             static_cast<IXSerializable*>(pWrapper));
+    pWrapper->Release();
+  }
+  return pInstance;
+}
+
+XContainer* WS_RenderData::CreateShape(const char* pszName, XContainer* pShaderInstance,
+                                       XContainer* pGeometry) {
+  auto* pShape = WS_NewContainer<XPsShape>();
+  if (!pShape) return nullptr;
+  if (pShaderInstance) pShaderInstance->AddRef();
+  pShape->m_pShader = pShaderInstance;
+  if (pGeometry) pGeometry->AddRef();
+  pShape->m_pGeometry = pGeometry;
+  pShape->m_Name = pszName;
+  return pShape;
+}
+
+void WS_RenderData::SetView(float fCentreX, float fCentreY, float fHalfHeight, float fAspect) {
+  using namespace WS_RenderDataImpl;
+  if (!GetSceneRoot() || !(fHalfHeight > 0.0f) || !(fAspect > 0.0f) || !std::isfinite(fCentreX) ||
+      !std::isfinite(fCentreY))
+    return;
+  // Row vectors: a point times the view, then times the projection.
+  XMatrix4f view = XMatrix4f::c_Identity;
+  view.m41 = -fCentreX;
+  view.m42 = -fCentreY;
+  view.m43 = -kViewDistance;
+  m_pView->m_Matrix = view;
+  const float f = kViewDistance / fHalfHeight;
+  XMatrix4f proj = XMatrix4f::c_Identity;
+  proj.m11 = proj.m22 = proj.m33 = proj.m44 = 0.0f;
+  proj.m11 = f / fAspect;
+  proj.m22 = f;
+  proj.m33 = (kFar + kNear) / (kNear - kFar);
+  proj.m34 = -1.0f;
+  proj.m43 = 2.0f * kFar * kNear / (kNear - kFar);
+  m_pProjection->m_Matrix = proj;
+}
+
+void WS_RenderData::SetWorldView(float fAspect) {
+  if (!(fAspect > 0.0f)) return;
+  // The half height that shows the 8192 world units across, or the 4096 up.
+  SetView(0.0f, 0.0f, std::fmax(2048.0f, 4096.0f / fAspect), fAspect);
+}
+
+XPsProg* WS_RenderData::FindProgram(const char* pszName) {
+  WS_RenderData& data = Get();
+  if (!pszName) return nullptr;
+  auto it = data.m_Programs.find(pszName);
+  if (it != data.m_Programs.end()) return it->second;
+  std::string strSource;
+  XPsProg* pProgram = nullptr;
+  if (WS_ShaderProgram::LoadSource(pszName, strSource)) {
+    const std::string strName = pszName;
+    const bool bVertex = strName.size() > 5 && strName.compare(strName.size() - 5, 5, ".Vert") == 0;
+    pProgram = bVertex ? static_cast<XPsProg*>(WS_NewContainer<XPsVertProg>())
+                       : static_cast<XPsProg*>(WS_NewContainer<XPsFragProg>());
+    XPSShaderSource* pText = WS_NewContainer<XPSShaderSource>();
+    pText->m_Program = strSource.c_str();
+    pText->m_Language = kPsProgLanguage_GLSL;
+    pProgram->SetShaderSource(kPsProgLanguage_GLSL, pText);
+    pText->Release();
+    pProgram->SetSrcFileName(XString(pszName));
+  }
+  // A name that failed is not read again.
+  data.m_Programs[pszName] = pProgram;
+  return pProgram;
+}
+
+std::string WS_RenderData::TexturePath(const char* pszName) {
+  if (!pszName || !*pszName || std::strlen(pszName) > 64) return {};
+  for (const char* p = pszName; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '/' || c == '\\' || c == ':' || c == '.' || c < 0x20 || c >= 0x7F) return {};
+  }
+  return WS_ShaderProgram::GetSourceRoot() + "System/Textures/" + pszName + ".png";
+}
+
+uint32_t WS_RenderData::FindTexture(const char* pszName) {
+  WS_RenderData& data = Get();
+  if (!pszName) return 0;
+  auto it = data.m_Textures.find(pszName);
+  if (it != data.m_Textures.end()) return it->second;
+  if (!WS_ShaderProgram::IsDeviceReady()) return 0;
+  uint32_t uTexture = 0;
+  const std::string strPath = TexturePath(pszName);
+  std::string strBytes;
+  bool bRead = false;
+  if (!strPath.empty()) {
+    // The program reader of the shader folder reads textures too (tests
+    // read the source tree's files through it).
+    bRead = WS_ShaderProgram::ReadFile(strPath.c_str(), strBytes);
+  }
+  XImage* pImage =
+      bRead && strBytes.size() <= WS_RenderDataImpl::kMaxTextureFileBytes ? XImage::Create() : nullptr;
+  if (pImage) {
+    pImage->AddRef();
+    if (SUCCEEDED(ReadPNGFromMemory(pImage, reinterpret_cast<const uint8_t*>(strBytes.data()),
+                                    static_cast<uint32_t>(strBytes.size()))) &&
+        pImage->m_Format == XImage::kImageFormat_A8R8G8B8 && pImage->GetData()) {
+      XGLWindows* gl = XGLWindows::GetInstance();
+      gl->GenTextures(1, &uTexture);
+      gl->BindTexture(XGL_TEXTURE_2D, uTexture);
+      gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+      gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(XGL_RGBA8), pImage->m_Width, pImage->m_Height, 0,
+                     XGL_RGBA, XGL_UNSIGNED_BYTE, pImage->GetData());
+      gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_LINEAR));
+      gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_LINEAR));
+      gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_REPEAT));
+      gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_REPEAT));
+      gl->BindTexture(XGL_TEXTURE_2D, 0);
+    }
+    pImage->Release();
+  }
+  if (uTexture == 0)
+    WS_Report(30, "WS_RenderData::FindTexture --> no texture %s (%s)", pszName, strPath.c_str());
+  data.m_Textures[pszName] = uTexture;
+  return uTexture;
+}
+
+uint32_t WS_RenderData::CreateCellTexture(const uint8_t* pPixels, uint32_t uSide) {
+  if (!pPixels || uSide == 0 || !CanDraw()) return 0;
+  XGLWindows* gl = XGLWindows::GetInstance();
+  uint32_t uTexture = 0;
+  gl->GenTextures(1, &uTexture);
+  if (uTexture == 0) return 0;
+  gl->BindTexture(XGL_TEXTURE_2D, uTexture);
+  gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+  gl->TexImage2D(XGL_TEXTURE_2D, 0, static_cast<int32_t>(XGL_RGBA8), static_cast<int32_t>(uSide),
+                 static_cast<int32_t>(uSide), 0, XGL_RGBA, XGL_UNSIGNED_BYTE, pPixels);
+  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MIN_FILTER, static_cast<int32_t>(XGL_NEAREST));
+  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_MAG_FILTER, static_cast<int32_t>(XGL_NEAREST));
+  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+  gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_CLAMP_TO_EDGE));
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  return uTexture;
+}
+
+void WS_RenderData::DeleteTexture(uint32_t uTexture) {
+  if (uTexture == 0 || !WS_ShaderProgram::IsDeviceReady()) return;
+  XGLWindows::GetInstance()->DeleteTextures(1, &uTexture);
+}
+
+bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth,
+                                   uint16_t uHeight) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  XOglContext* pContext = pRenderManager ? pRenderManager->GetContext() : nullptr;
+  if (!pContext || !pszName || uTexture == 0) return false;
+  auto* pMap = WS_NewContainer<XOglTextureMap>();
+  XImage* pImage = XImage::Create();
+  if (!pMap || !pImage) {
+    if (pMap) pMap->Release();
+    return false;
+  }
+  pImage->AddRef();
+  pImage->m_Name = pszName;
+  pImage->m_Width = uWidth;
+  pImage->m_Height = uHeight;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->m_uTextureName = uTexture;
+  pMap->m_Texture = pImage;  // the map takes the reference
+  const bool bAdded = SUCCEEDED(pContext->AddRenderSurface(pMap));
+  pMap->Release();
+  return bAdded;
+}
+
+void WS_RenderData::Release() {
+  for (auto& entry : m_Programs)
+    if (entry.second) entry.second->Release();
+  m_Programs.clear();
+  for (auto& entry : m_Textures) DeleteTexture(entry.second);
+  m_Textures.clear();
+  if (m_pRoot) {
+    if (m_bAttached)
+      if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+        pRenderManager->RemoveSceneRoot(m_pRoot);
+    ClearLayers();
+    m_pRoot->Release();
+  }
+  m_pRoot = nullptr;
+  m_pProjection = m_pView = nullptr;
+  for (XGroup*& pLayer : m_apLayers) pLayer = nullptr;
+  m_bAttached = false;
+}

@@ -1,0 +1,124 @@
+// What the world system draws through: the scene it hands to the render
+// manager (one root with the camera's matrices and one group per scene
+// layer the world fills: the back water, the three landscape layers and
+// the front water, in drawing order), the shader programs it finds by name
+// ("Root.System.WSLandscapeV.Vert" is System/WSLandscapeV.vert below the
+// shader folder) and the named textures of the world's theme
+// ("DamagedLand", "WaterBump"...: System/Textures/<name>.png there).
+//
+// Drawing is the program's choice: only a run that shows the match (a
+// window, or the off-screen display of a test) enables it; without it the
+// world makes no layer textures, geometry or programs, so a headless run
+// costs nothing here. Main thread only, with the render context current
+// for anything that touches the GPU.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "qeb/xctr/XContainer.h"
+
+class SceneScript;
+class XContainer;
+class XGroup;
+class XPsProg;
+class XMatrixEntry;
+
+class WS_RenderData {
+ public:
+  // The scene layers of the root, in drawing order.
+  static constexpr const char* kLayerNames[] = {
+      "WaterPassBack:DRL_WaterLayer",     "FWDP_Transparent:WS_LandscapeBG",
+      "FWDP_Transparent:WS_LandscapeMID", "FWDP_Transparent:WS_LandscapeFG",
+      "WaterPassFront:DRL_WaterLayer",
+  };
+  static constexpr uint32_t kLayerCount = 5;
+
+  static WS_RenderData& Get();
+  WS_RenderData(const WS_RenderData&) = delete;
+  WS_RenderData& operator=(const WS_RenderData&) = delete;
+
+  // Whether the world builds what it draws (off by default).
+  static void SetDrawingEnabled(bool bEnabled);
+  static bool IsDrawingEnabled();
+  // Drawing is enabled and the engine's OpenGL context is current.
+  static bool CanDraw();
+
+  // The root the render manager draws, made on first use (one reference
+  // held here), and the group of a scene layer ("pass:layer"); null for a
+  // layer the root does not hold.
+  XGroup* GetSceneRoot();
+  XGroup* FindLayer(const char* pszLayer);
+  // Hands the root to the render manager when there is one (once).
+  bool AttachToRenderManager();
+  // The render manager's frames start cleared as the scene script's first
+  // enabled pass that clears the screen says (nothing without one).
+  static void ApplyFrameClear(const SceneScript* pScript);
+  // Every shape leaves the layer groups (between worlds).
+  void ClearLayers();
+  // Puts the node into the layer's group (at its end) or takes it out;
+  // false for an unknown layer or a null node.
+  bool SetInLayer(const char* pszLayer, XContainer* pNode, bool bPresent);
+  bool IsInLayer(const char* pszLayer, const XContainer* pNode);
+  // The shader instance of a shape drawn with the named program pair: its
+  // prototype of two program references and, for each uniform name, a
+  // world-view-projection matrix uniform. One reference for the caller.
+  static XContainer* CreateShaderInstance(const char* pszName, const char* pszVertex, const char* pszFragment,
+                                          const char* pszMatrixUniform);
+  // A shape of the shader instance and geometry (both referenced), named.
+  static XContainer* CreateShape(const char* pszName, XContainer* pShaderInstance, XContainer* pGeometry);
+
+  // The camera: a perspective view from (x, y, fDistance) down the world's
+  // -z axis, with the vertical half extent fHalfHeight seen at z = 0, over
+  // an output of the aspect (width / height).
+  void SetView(float fCentreX, float fCentreY, float fHalfHeight, float fAspect);
+  // The whole world (8192 x 4096 at z = 0) for the aspect.
+  void SetWorldView(float fAspect);
+
+  // A program by name, built from its file on first use (null, reported,
+  // for a name that is no program or a file that cannot be read). The
+  // draw action's program finder.
+  static XPsProg* FindProgram(const char* pszName);
+  // A theme texture by name: its OpenGL texture, made from its file on first
+  // use (0, reported once, when the file is missing or not a picture, or
+  // without a current context). The draw action's texture finder.
+  static uint32_t FindTexture(const char* pszName);
+  // The file of a texture name; empty for a name that could leave the
+  // texture folder.
+  static std::string TexturePath(const char* pszName);
+
+  // A 2048 x 2048 RGBA cell texture (nearest filtering, clamped edges) from
+  // a block of pixels, bottom row first; 0 when nothing can be drawn.
+  static uint32_t CreateCellTexture(const uint8_t* pPixels, uint32_t uSide);
+  static void DeleteTexture(uint32_t uTexture);
+  // Names a texture the world draws into (the damage target
+  // "DRS_FullSurfaceColor") as a render surface of the render manager's
+  // context, so that the engine's world sets find it; false without one.
+  static bool PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth, uint16_t uHeight);
+
+  // The programs and textures made so far are forgotten (their OpenGL
+  // objects deleted when a context is current), the root released.
+  void Release();
+
+ private:
+  WS_RenderData() = default;
+  ~WS_RenderData();
+
+  XGroup* m_pRoot = nullptr;              // counted
+  XMatrixEntry* m_pProjection = nullptr;  // held by the root
+  XMatrixEntry* m_pView = nullptr;        // held by the root
+  XGroup* m_apLayers[kLayerCount] = {};   // held by the root
+  bool m_bAttached = false;
+  std::map<std::string, XPsProg*> m_Programs;  // counted
+  std::map<std::string, uint32_t> m_Textures;  // 0: looked for, missing
+};
+
+// Creates a container of the class with one reference for the caller.
+template <class T>
+T* WS_NewContainer() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (!p) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}

@@ -1,0 +1,212 @@
+// The landscape layers' geometry and the water's shapes as the world puts
+// them into its scene root, without a GPU: the layer names, the cell quads,
+// the drawn tiles and their textures, one creation only, and the water
+// shapes of the quality in use.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_Geometry.h"
+#include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
+#include "common/worldsystem/WS_WaterGeomManager.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "tests/support/SceneLibraryStart.h"
+
+namespace {
+
+class WSGeoSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartSceneLibraryOnce();
+    WS_RenderData::SetDrawingEnabled(true);
+  }
+  void TearDown() override {
+    WS_System::DestroyInstance();
+    WS_RenderData::Get().Release();
+    WS_RenderData::SetDrawingEnabled(false);
+  }
+  static uint32_t LayerSize(const char* pszLayer) {
+    return XSListCount(WS_RenderData::Get().FindLayer(pszLayer)->m_Children);
+  }
+  // The names of the shader instance's two programs.
+  static std::string Programs(XContainer* pShaderInstance) {
+    auto* pInstance = static_cast<XPsShaderInstance*>(pShaderInstance);
+    std::string strOut;
+    for (uint32_t i = 0; pInstance && i < XSListCount(pInstance->m_Prototype->m_Programs); ++i)
+      strOut +=
+          std::string(i ? " " : "") +
+          static_cast<XPsProgReference*>(XSListEntry(pInstance->m_Prototype->m_Programs, i))->m_Name.c_str();
+    return strOut;
+  }
+};
+
+TEST_F(WSGeoSetTest, EachLayerHasItsSceneLayerShapeAndProgramsAndOnlyThreeLayersExist) {
+  struct Row {
+    int32_t iLayer;
+    const char* pszSceneLayer;
+    const char* pszShape;
+    const char* pszPrograms;
+  };
+  const Row rows[] = {
+      {1, "FWDP_Transparent:WS_LandscapeBG", "WSLandscapeBGShape",
+       "Root.System.WSLandscapeBGV.Vert Root.System.WSLandscapeBGF.Frag"},
+      {2, "FWDP_Transparent:WS_LandscapeMID", "WSLandscapeMIDShape",
+       "Root.System.WSLandscapeV.Vert Root.System.WSLandscapeF.Frag"},
+      {3, "FWDP_Transparent:WS_LandscapeFG", "WSLandscapeFGShape",
+       "Root.System.WSLandscapeFGV.Vert Root.System.WSLandscapeFGF.Frag"},
+  };
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_Baker* pBaker = WS_System::GetInstance()->GetBaker();
+  for (const Row& row : rows) {
+    WS_LayerGrid& grid = pBaker->GetBakedLayer(static_cast<uint32_t>(row.iLayer))->GetGrid();
+    ASSERT_TRUE(grid.Initialise(8192, 4096));
+    WS_Geometry& geometry = grid.GetGeometry();
+    EXPECT_TRUE(geometry.Create(&grid, row.iLayer));
+    EXPECT_TRUE(geometry.Create(&grid, row.iLayer));  // the second time does nothing
+    const WS_GeoSet& set = geometry.GetGeoSet();
+    ASSERT_TRUE(set.IsCreated()) << row.iLayer;
+    EXPECT_STREQ(set.GetShape()->m_Name.c_str(), row.pszShape);
+    EXPECT_STREQ(set.GetShaderInstance()->m_Name.c_str(), "WSLandscapeShader");
+    EXPECT_EQ(Programs(set.GetShaderInstance()), row.pszPrograms);
+    EXPECT_EQ(LayerSize(row.pszSceneLayer), 1u) << row.pszSceneLayer;
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(row.pszSceneLayer, set.GetShape()));
+    EXPECT_STREQ(
+        WS_GeoSet::GetLayerNames(row.iLayer)->pszCallback,
+        row.iLayer == 1 ? "CreateWSLayerBG" : (row.iLayer == 2 ? "CreateWSLayerMID" : "CreateWSLayerFG"));
+  }
+  // Between worlds the shapes leave their layers with the geometry.
+  pBaker->ReleaseLayers();
+  for (const Row& row : rows) EXPECT_EQ(LayerSize(row.pszSceneLayer), 0u) << row.pszSceneLayer;
+
+  // Layers 0 and 4 are no landscape layer: nothing is created.
+  for (int32_t iLayer : {0, 4}) {
+    EXPECT_EQ(WS_GeoSet::GetLayerNames(iLayer), nullptr);
+    WS_LayerGrid grid;
+    ASSERT_TRUE(grid.Initialise(8192, 4096));
+    WS_Geometry& geometry = grid.GetGeometry();
+    geometry.Create(&grid, iLayer);
+    EXPECT_FALSE(geometry.GetGeoSet().IsCreated()) << iLayer;
+    EXPECT_EQ(geometry.GetGeoSet().GetShape(), nullptr);
+  }
+  for (const Row& row : rows) EXPECT_EQ(LayerSize(row.pszSceneLayer), 0u);
+}
+
+TEST_F(WSGeoSetTest, TheMiddleLayerDrawsItsStoredCellsOverTheBackgroundsTextures) {
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_Baker* pBaker = WS_System::GetInstance()->GetBaker();
+  WS_LayerGrid& back = pBaker->GetBakedLayer(1)->GetGrid();
+  WS_LayerGrid& middle = pBaker->GetBakedLayer(2)->GetGrid();
+  ASSERT_TRUE(back.Initialise(8192, 4096));
+  ASSERT_TRUE(middle.Initialise(8192, 4096));
+  // Middle cells (1, 0) and (3, 1) hold pixels; the background has a
+  // texture behind (1, 0) only; cell (2, 0) has a texture but no pixels.
+  middle.GetCell(1, 0)->m_uPixelCount = 10;
+  middle.GetCell(1, 0)->m_uTexture = 21;
+  middle.GetCell(3, 1)->m_uPixelCount = 5;
+  middle.GetCell(3, 1)->m_uTexture = 22;
+  middle.GetCell(2, 0)->m_uTexture = 23;
+  back.GetCell(1, 0)->m_uTexture = 11;
+  WS_Geometry& geometry = middle.GetGeometry();
+  ASSERT_TRUE(geometry.Create(&middle, 2));
+  const XLandscapeGeomSet& set = *geometry.GetGeoSet().GetGeomSet();
+  EXPECT_EQ(set.m_Tiles, (std::vector<uint32_t>{1, 7}));
+  EXPECT_EQ(set.m_TileTextures[1], 21u);
+  EXPECT_EQ(set.m_TileTextures[7], 22u);
+  EXPECT_EQ(set.m_BackTileTextures[1], 11u);  // the background's cell
+  EXPECT_EQ(set.m_BackTileTextures[7], 22u);  // its own, the background has none
+  EXPECT_EQ(set.m_Vertices.size(), 8u * 20u);
+  EXPECT_EQ(set.m_Indices, (std::vector<uint16_t>{2, 1, 0, 3, 2, 0}));
+  // Cell 7 is (3, 1): x 2048..4096, y 0..2048; top left first.
+  const float aCell7[20] = {2048, 2048, 0, 0, 1, 2048, 0, 0, 0, 0, 4096, 0, 0, 1, 0, 4096, 2048, 0, 1, 1};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(set.m_Vertices[7 * 20 + i], aCell7[i]) << i;
+  // Cell 0 starts at the world's bottom left.
+  EXPECT_EQ(set.m_Vertices[0], -4096.0f);
+  EXPECT_EQ(set.m_Vertices[1], -2048.0f + 2048.0f);
+  EXPECT_EQ(set.m_Vertices[6], -2048.0f);
+  // The water value follows the level while the water is set up.
+  geometry.Update(true, 0.0f);
+  EXPECT_FLOAT_EQ(geometry.GetGeoSet().GetWaterHeight(), 0.5f);
+  geometry.Update(false, 0.0f);
+  EXPECT_EQ(geometry.GetGeoSet().GetWaterHeight(), 0.0f);
+}
+
+TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
+  const char* const kBack = "WaterPassBack:DRL_WaterLayer";
+  const char* const kFront = "WaterPassFront:DRL_WaterLayer";
+  {
+    WS_WaterGeomManager water;
+    ASSERT_TRUE(water.CreateWaterInstances());
+    // Outside the editor the manager disables itself after creating them.
+    EXPECT_EQ(LayerSize(kBack) + LayerSize(kFront), 0u);
+    water.SetEnabled(true);
+    for (int32_t i = 0; i < 2; ++i) {
+      const char* pszLayer = i == 0 ? kBack : kFront;
+      const WS_WaterGeomRecord& high = water.GetRecord(true, i);
+      const WS_WaterGeomRecord& low = water.GetRecord(false, i);
+      EXPECT_TRUE(WS_RenderData::Get().IsInLayer(pszLayer, high.m_pShape));
+      EXPECT_FALSE(WS_RenderData::Get().IsInLayer(pszLayer, low.m_pShape));
+      EXPECT_STREQ(static_cast<XPsShaderInstance*>(high.m_pShaderInstance)->m_Name.c_str(),
+                   i == 0 ? "WSWaterBack" : "WSWaterFront");
+      EXPECT_STREQ(static_cast<XPsShape*>(high.m_pShape)->m_Name.c_str(), "XWaterShape");
+      EXPECT_EQ(static_cast<XPsShape*>(high.m_pShape)->m_pGeometry, high.m_pGeomSet);
+    }
+    EXPECT_EQ(Programs(water.GetRecord(true, 0).m_pShaderInstance),
+              "Root.System.WSWaterV.Vert Root.System.WSWaterF.Frag");
+    EXPECT_EQ(Programs(water.GetRecord(false, 0).m_pShaderInstance),
+              "Root.System.WSWaterLowV.Vert Root.System.WSWaterLowF.Frag");
+    water.SetHighQuality(false);
+    water.ApplyQuality();
+    EXPECT_FALSE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(true, 0).m_pShape));
+    EXPECT_TRUE(WS_RenderData::Get().IsInLayer(kBack, water.GetRecord(false, 0).m_pShape));
+    EXPECT_EQ(LayerSize(kBack), 1u);
+    EXPECT_EQ(LayerSize(kFront), 1u);
+  }
+  // The manager's end takes its shapes out.
+  EXPECT_EQ(LayerSize(kBack) + LayerSize(kFront), 0u);
+
+  // Where nothing is drawn the records get no shapes.
+  WS_RenderData::SetDrawingEnabled(false);
+  WS_WaterGeomManager quiet;
+  ASSERT_TRUE(quiet.CreateWaterInstances());
+  EXPECT_EQ(quiet.GetRecord(true, 0).m_pShape, nullptr);
+  EXPECT_NE(quiet.GetRecord(true, 0).m_pGeomSet, nullptr);
+}
+
+TEST_F(WSGeoSetTest, TextureAndProgramNamesStayInsideTheShaderFolder) {
+  const std::string strRoot = WS_ShaderProgram::GetSourceRoot();
+  EXPECT_EQ(WS_RenderData::TexturePath("DamagedLand"), strRoot + "System/Textures/DamagedLand.png");
+  EXPECT_EQ(WS_RenderData::TexturePath("Water Fresnel_RGB"),
+            strRoot + "System/Textures/Water Fresnel_RGB.png");
+  for (const char* pszBad : {"", "../DamagedLand", "a/b", "a\\b", "c:d", "x.png", "tab\tname"})
+    EXPECT_EQ(WS_RenderData::TexturePath(pszBad), "") << pszBad;
+  EXPECT_EQ(WS_RenderData::TexturePath(nullptr), "");
+  EXPECT_EQ(WS_RenderData::TexturePath(std::string(65, 'a').c_str()), "");
+  // Without a context no texture is made; a name that is no program, or a
+  // program without its file, finds nothing.
+  EXPECT_EQ(WS_RenderData::FindTexture("DamagedLand"), 0u);
+  EXPECT_EQ(WS_RenderData::FindProgram("NotAProgram"), nullptr);
+  WS_ShaderProgram::SetSourceReader([](const char*, std::string&) { return false; });
+  EXPECT_EQ(WS_RenderData::FindProgram("Root.System.NoSuchV.Vert"), nullptr);
+  WS_ShaderProgram::SetSourceReader([](const char*, std::string& rText) {
+    rText = "#version 330 compatibility\nvoid main() {}\n";
+    return true;
+  });
+  XPsProg* pProgram = WS_RenderData::FindProgram("Root.System.SomeV.Vert");
+  ASSERT_NE(pProgram, nullptr);
+  EXPECT_TRUE(pProgram->GetClass()->IsKindOf(&XPsVertProg::c_class));
+  EXPECT_EQ(WS_RenderData::FindProgram("Root.System.SomeV.Vert"), pProgram);  // made once
+  XPsProg* pFragment = WS_RenderData::FindProgram("Root.System.SomeF.Frag");
+  ASSERT_NE(pFragment, nullptr);
+  EXPECT_TRUE(pFragment->GetClass()->IsKindOf(&XPsFragProg::c_class));
+  WS_ShaderProgram::SetSourceReader(nullptr);
+}
+
+}  // namespace

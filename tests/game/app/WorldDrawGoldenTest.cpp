@@ -1,0 +1,202 @@
+// The first match's world drawn as the program draws it: its baked
+// landscape layers and its water, through the render manager's draw action,
+// on llvmpipe off screen (EGL, no X), compared with a committed picture.
+// Setting ZARNS_WRITE_GOLDEN=1 writes the picture anew instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/eventsystem/ES_System.h"
+#include "common/worldsystem/WS_Baker.h"
+#include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_Geometry.h"
+#include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
+#include "common/worldsystem/WS_System.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XImage.h"
+#include "qeb/xs/XImageFiles.h"
+#include "qeb/xs/XImageRef.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XGLDisplay.h"
+#include "qeb/xsogl/XGLWindows.h"
+#include "qeb/xsogl/XOglDrawAction.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "tests/game/app/FirstWorldTestSupport.h"
+#include "tests/support/DrawActionStart.h"
+#include "tests/support/EglTestContext.h"
+
+namespace {
+
+constexpr int32_t kWidth = 256;
+constexpr int32_t kHeight = 128;
+
+std::string GoldenPath() {
+  return test_support::SourceDataFolder() + "/../tests/game/app/golden/FirstWorldLandAndWater.png";
+}
+
+bool ReadBytes(const std::string& strPath, std::string& rBytes) {
+  std::ifstream in(strPath, std::ios::binary);
+  rBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !rBytes.empty();
+}
+
+class WorldDrawGoldenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartDrawActionOnce();
+    std::string strWhy;
+    m_pEgl = test_support::MakeEglTestContext(strWhy);
+    if (!m_pEgl) GTEST_SKIP() << "no OpenGL through EGL here: " << strWhy;
+    XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+    m_uGame = pDisplays->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
+    ASSERT_NE(m_uGame, 0u);
+    test_support::UseSourceShaderFiles(true);
+    m_pRm = new XOpenGLRenderManager;
+    XOpenGLRenderManager::c_pTheInstance = m_pRm.Get();
+    XRenderInit init;
+    ASSERT_EQ(m_pRm->Initialise(&init, nullptr, nullptr), 0);
+    ASSERT_NE(m_pRm->GetDrawAction(), nullptr);
+    // The game's own scene script: its passes clear the frame and hold the
+    // water passes.
+    std::string strScript;
+    ASSERT_TRUE(ReadBytes(test_support::SourceDataFolder() + "/Scripts/SceneScript.xss", strScript));
+    auto* pScript = new SceneScript(kWidth, kHeight);
+    ASSERT_EQ(pScript->Parse(strScript.c_str()), 0);
+    m_pRm->SetSceneScript(pScript);  // the manager's reference is the only one
+    // As the program wires the world's drawing where the match is shown.
+    WS_RenderData::SetDrawingEnabled(true);
+    XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
+    XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
+    ASSERT_TRUE(WS_RenderData::Get().AttachToRenderManager());
+  }
+  void TearDown() override {
+    if (!m_pEgl) return;
+    WS_RenderData::Get().Release();
+    WS_RenderData::SetDrawingEnabled(false);
+    XOglDrawAction::SetProgramFinder(nullptr);
+    XOglDrawAction::SetTextureFinder(nullptr);
+    WS_System::DestroyInstance();
+    ES_System::DestroyInstance();
+    if (m_uFramebuffer) WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
+    m_pRm->Shutdown();
+    XOpenGLRenderManager::c_pTheInstance = nullptr;
+    m_pRm = nullptr;
+    test_support::UseSourceShaderFiles(false);
+    XDisplayManager::GetInstance()->Destroy(m_uGame);
+    test_support::ReleaseEglTestContext(m_pEgl);
+  }
+
+  // One frame into a target of the picture's size; its pixels, bottom row
+  // first.
+  std::vector<uint8_t> DrawFrame() {
+    XGLWindows* gl = XGLWindows::GetInstance();
+    if (!m_uFramebuffer) {
+      EXPECT_TRUE(
+          WS_ShaderProgram::CreateTarget(kWidth, kHeight, XGL_RGBA8, XGL_RGBA, m_uTarget, m_uFramebuffer));
+    }
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
+    gl->Viewport(0, 0, kWidth, kHeight);
+    m_pRm->Render(1.0f / 60.0f, -1, -1);
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
+    gl->ReadPixels(0, 0, kWidth, kHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+  std::unique_ptr<sys::GlEglContext> m_pEgl;
+  uint32_t m_uGame = 0;
+  QebPtr<XOpenGLRenderManager> m_pRm;
+  uint32_t m_uTarget = 0;
+  uint32_t m_uFramebuffer = 0;
+};
+
+TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
+  // As in the program, the world system runs its frames before a match: the
+  // water is set up then, and shown once a world is loaded.
+  ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_System::GetInstance()->Update(1.0f / 60.0f);
+  std::vector<uint8_t> world;
+  ASSERT_TRUE(apptest::LoadFirstWorld(world));
+  WS_System* pWorld = WS_System::GetInstance();
+  // The loaded world's middle layer is drawn from its one stored cell, with
+  // its background layer's texture behind it.
+  const WS_Geometry& middle = pWorld->GetBaker()->GetBakedLayer(2)->GetGrid().GetGeometry();
+  ASSERT_TRUE(middle.IsCreated());
+  const XLandscapeGeomSet* pSet = middle.GetGeoSet().GetGeomSet();
+  ASSERT_NE(pSet, nullptr);
+  ASSERT_EQ(pSet->m_Tiles.size(), 1u);
+  EXPECT_NE(pSet->m_TileTextures[pSet->m_Tiles[0]], 0u);
+  EXPECT_TRUE(
+      WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", middle.GetGeoSet().GetShape()));
+  // The water: the full-quality shapes are drawn, the low-quality ones not.
+  const WS_WaterGeomManager& water = pWorld->GetWaterGeomManager();
+  EXPECT_TRUE(
+      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(true, 0).m_pShape));
+  EXPECT_FALSE(
+      WS_RenderData::Get().IsInLayer("WaterPassBack:DRL_WaterLayer", water.GetRecord(false, 0).m_pShape));
+  pWorld->Update(1.0f / 60.0f);
+  // The land passes run after the logic ticks: the clear sequence, then a
+  // blast carved into the island's top, which the drawn land shows.
+  WS_DestructionManager& damage = pWorld->GetDestructionManager();
+  auto tick = [&] {
+    damage.m_bLogicTicked = 1;
+    damage.Update();
+    pWorld->RenderDestruction();
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  ASSERT_NE(damage.GetDamagePass(), nullptr);
+  ASSERT_NE(damage.Add(0.0f, 500.0f, -100.0f, 0.0f, 80.0f, 1.0f, true), nullptr);
+  tick();
+  tick();
+  EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(500, -130), 0u);
+
+  // The island, the rock and the building, with the water below them.
+  WS_RenderData::Get().SetView(800.0f, -900.0f, 1200.0f, static_cast<float>(kWidth) / kHeight);
+  const std::vector<uint8_t> frame = DrawFrame();
+  EXPECT_EQ(DrawFrame(), frame) << "two frames of the same world differ";
+  EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
+
+  XImageRef pImage(XImage::Create());
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->m_Width = kWidth;
+  pImage->m_Height = kHeight;
+  if (const char* pszWrite = std::getenv("ZARNS_WRITE_GOLDEN"); pszWrite && *pszWrite == '1') {
+    ASSERT_TRUE(pImage->AllocateLevels(true));
+    std::copy(frame.begin(), frame.end(), pImage->GetWritableData());
+    uint8_t* pPng = nullptr;
+    uint32_t uBytes = 0;
+    ASSERT_EQ(WritePNGToMemory(pImage.get(), &pPng, &uBytes), 0);
+    std::ofstream(GoldenPath(), std::ios::binary).write(reinterpret_cast<const char*>(pPng), uBytes);
+    std::free(pPng);
+    GTEST_SKIP() << "wrote " << GoldenPath();
+  }
+  std::string strGolden;
+  ASSERT_TRUE(ReadBytes(GoldenPath(), strGolden)) << GoldenPath();
+  ASSERT_EQ(ReadPNGFromMemory(pImage.get(), reinterpret_cast<const uint8_t*>(strGolden.data()),
+                              static_cast<uint32_t>(strGolden.size())),
+            0);
+  ASSERT_EQ(pImage->m_Width, kWidth);
+  ASSERT_EQ(pImage->m_Height, kHeight);
+  const uint8_t* pGolden = pImage->GetData();
+  // Within a small tolerance: at most 1 % of the pixels off by more than 8
+  // in a channel.
+  size_t uOff = 0;
+  for (size_t i = 0; i < frame.size(); i += 4) {
+    bool bOff = false;
+    for (size_t c = 0; c < 4; ++c) bOff |= std::abs(int(frame[i + c]) - int(pGolden[i + c])) > 8;
+    uOff += bOff ? 1 : 0;
+  }
+  EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 100)) << "pixels off: " << uOff;
+}
+
+}  // namespace
