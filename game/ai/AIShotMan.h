@@ -54,6 +54,9 @@ class AIShotMan {
   static constexpr uint32_t kRespondSteps = 200;
   static constexpr uint32_t kCompleteSteps = 100;
   static constexpr float kStep = 1.0f / 60.0f;
+  // The helicopter gun's spread: an angle and a box about the launch point.
+  static constexpr float kHeliSpreadAngle = 10.0f;
+  static constexpr float kHeliSpreadX = 200.0f, kHeliSpreadY = 150.0f;
 
   struct Target {
     Zarn* m_pZarn;
@@ -129,6 +132,17 @@ class AIShotMan {
   bool UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool UpdateShotSimulation(AIShotSimData& simData, AIShot& shot);
   bool SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot);
+  // Drops the shot's bullets into the simulation's payload pools; false
+  // when the kind has no pooled payloads there (it then flies as a point).
+  bool LaunchPooledPayloads(AIShotSimData& simData, AIShot& shot);
+  // The point flight of a kind without a payload class: under gravity and
+  // wind, exploding on land, on a creature or at its fuse.
+  static void LaunchPointPayload(AIShotSimData& simData, const AIShot& shot);
+  static bool StepPointPayload(AIShotSimData& simData);
+  // An explosion of a shot simulation (the explosion manager's simulation
+  // hook passes every one here): its clearance and the creatures it hurts,
+  // recorded in the data of the test whose payloads set it off.
+  void RecordSimulationExplosion(const ExplosionDesc& explosion);
   bool UpdateChainedSim(AIShotSimData* pSimData);
   void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
   // Resets the simulation data (keeping its id) and copies the shot's
