@@ -17,6 +17,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseTurnStats.h"
@@ -400,6 +401,26 @@ void AIShotMan::LaunchPointPayload(AIShotSimData& d, const AIShot& shot) {
   d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f;
   d.m_PayloadPos[0] = pShot->EffectiveLaunchX();
   d.m_PayloadPos[1] = pShot->EffectiveLaunchY();
+  // A placed or thrown kind leaves with its gadget's drop velocity.
+  if (static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)) == GadgetMan::kGadget_Toss) {
+    XVector2f v{0.0f, 0.0f};
+    if (pGadget == nullptr || QebScript::ToVector(pGadget, "?DropVelocity", v) < 0 || !std::isfinite(v.x) ||
+        !std::isfinite(v.y))
+      v = XVector2f{0.0f, 0.0f};
+    d.m_PayloadVel[0] = pShot->uFacing == 0 ? -v.x : (pShot->uFacing == 1 ? v.x : 0.0f);
+    d.m_PayloadVel[1] = v.y;
+  }
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  d.m_PointRests = iKind == PayloadEnum::kPayload_Electromagnet ||
+                   iKind == PayloadEnum::kPayload_IndustrialElectromagnet ||
+                   iKind == PayloadEnum::kPayload_OilFire || iKind == PayloadEnum::kPayload_FlameThrower;
+  d.m_PointWalks = EquipEnum::IsAnimal(iEquip);
+  if (d.m_PointWalks) {
+    // It goes off at its run time, else its fuse, else after a short walk.
+    d.m_FuseLeft = pShot->fRunTime > 0.0f ? pShot->fRunTime
+                                          : (pShot->fFuseTime > 0.0f ? pShot->fFuseTime : kAnimalWalkSecs);
+  }
+  d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f && !d.m_PointRests;
 }
 
 bool AIShotMan::StepPointPayload(AIShotSimData& d) {
@@ -408,6 +429,23 @@ bool AIShotMan::StepPointPayload(AIShotSimData& d) {
   if (!d.m_PayloadOver) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     Zarn* pShooter = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    if (d.m_Resting && d.m_PointRests) d.m_PayloadOver = true;
+    if (d.m_Resting && d.m_PointWalks && !d.m_PayloadOver) {
+      // A step along the land in its facing, up a slope of a few units,
+      // falling again where the land ends.
+      const float x = d.m_PayloadPos[0] + (d.m_Facing == 0 ? -kAnimalWalkStep : kAnimalWalkStep);
+      float y = d.m_PayloadPos[1];
+      for (int32_t k = 0; k < 8 && LandscapeCollisionMask::IsSolidAtWorld(x, y); ++k) y += 1.0f;
+      if (!LandscapeCollisionMask::IsSolidAtWorld(x, y)) {
+        d.m_TravelDistance += std::fabs(x - d.m_PayloadPos[0]) + std::fabs(y - d.m_PayloadPos[1]);
+        d.m_PayloadPos[0] = x;
+        d.m_PayloadPos[1] = y;
+        if (!LandscapeCollisionMask::IsSolidAtWorld(x, y - 1.0f)) {
+          d.m_Resting = false;
+          d.m_PayloadVel[0] = d.m_PayloadVel[1] = 0.0f;
+        }
+      }
+    }
     if (!d.m_Resting) {
       d.m_PayloadVel[1] -= d.m_Gravity;
       d.m_PayloadVel[0] += d.m_Wind;

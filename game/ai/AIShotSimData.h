@@ -66,8 +66,12 @@ struct AIShotSimData {
   bool m_Resting;
   bool m_LeftShooter;
   bool m_PayloadOver;
-  // The shot flies as a point (its kind has no pooled payload here).
+  // The shot flies as a point (its kind has no pooled payload here); such a
+  // point comes to rest without going off (a magnet or a fire), or walks
+  // on along the land in its facing once it rests (an animal).
   bool m_PointFlight;
+  bool m_PointRests;
+  bool m_PointWalks;
 
   void Reset();
   // Adds the damage to the entity's entry (a new entry when it has none);
