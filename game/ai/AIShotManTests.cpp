@@ -300,6 +300,17 @@ struct PumpScope {
   AIShotSimData* m_pBefore;
 };
 
+// One step of the shot's pooled payloads: they move in the simulation's
+// physics, then the pump steps their logic and follows the shot's own; true
+// when nothing is left in play (or there are no pools to step).
+bool PumpPooled(AIShotSimData& d) {
+  AIPayloadMan* pPayloads = PoolsFor(d.m_SimID, static_cast<int32_t>(EquipEnum::GetPayloadID(d.m_EquipID)));
+  if (pPayloads == nullptr) return true;
+  PumpScope scope(d);
+  AISimulationManager::GetInstance()->SimulatePhysics(d.m_SimID);
+  return pPayloads->PumpSimulation(d);
+}
+
 }  // namespace AIShotManTestsLocal
 
 bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
@@ -322,15 +333,7 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
     if (d.m_PointFlight) LaunchPointPayload(d, *pShot);
   }
   if (d.m_PointFlight) return StepPointPayload(d);
-  // The pooled payloads move in the simulation's physics, then the pump
-  // steps their logic and follows the shot's own.
-  AIPayloadMan* pPayloads = PoolsFor(d.m_SimID, static_cast<int32_t>(EquipEnum::GetPayloadID(d.m_EquipID)));
-  bool bDone = true;
-  if (pPayloads != nullptr) {
-    PumpScope scope(d);
-    AISimulationManager::GetInstance()->SimulatePhysics(d.m_SimID);
-    bDone = pPayloads->PumpSimulation(d);
-  }
+  const bool bDone = PumpPooled(d);
   d.m_PayloadsLaunched = !bDone;
   d.m_ElapsedTime += kStep;
   d.m_LaunchDone = true;
@@ -554,16 +557,8 @@ bool AIShotMan::UpdateChainedSim(AIShotSimData* pSimData) {
     return true;
   }
   AIShotSimData& d = *pSimData;
-  bool bDone = true;
   // Whatever the shot left in play (fires, fragments) runs on to rest.
-  if (!d.m_PointFlight)
-    if (AIPayloadMan* pPayloads = AIShotManTestsLocal::PoolsFor(
-            d.m_SimID, static_cast<int32_t>(EquipEnum::GetPayloadID(d.m_EquipID)));
-        pPayloads != nullptr) {
-      AIShotManTestsLocal::PumpScope scope(d);
-      AISimulationManager::GetInstance()->SimulatePhysics(d.m_SimID);
-      bDone = pPayloads->PumpSimulation(d);
-    }
+  const bool bDone = d.m_PointFlight || AIShotManTestsLocal::PumpPooled(d);
   d.m_ElapsedTime += kStep;
   return bDone;
 }
