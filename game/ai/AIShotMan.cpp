@@ -106,15 +106,16 @@ AIShotMan::~AIShotMan() {
 void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AIShotMan: least form, sentry guns, electromagnets, animals, blow torches and the teleport report no "
-      "candidate; guns and melee weapons hit at once along their ray or strike area instead of running their "
-      "gadgets in the simulation, air raids drop their bombs straight down, and node-scored shots carry no "
-      "vehicle or new-visible-target terms");
+      "AIShotMan: least form, guns and melee weapons hit at once along their ray or strike area and air raids "
+      "drop their bombs straight down instead of running their gadgets in the simulation; blasted creatures "
+      "are not followed; node-scored shots carry no vehicle or new-visible-target terms; a sentry gun's sight "
+      "sees through other objects, a blow torch remembers no dug direction of a node, and a teleport's "
+      "destination is the highest land of a random column");
   pfnLog(
-      "AIShotMan: least form, a shot test flies its payload as a point under gravity and wind that explodes "
-      "on land, on a creature or at its fuse, hurting the creatures in range, instead of dropping it from the "
-      "simulation's payload pools; no bounces, homing, chained payloads, land cuts, pushes or blasted "
-      "creatures");
+      "AIShotMan: least form, a shot whose payload kind has no payload class (sheep, old lady, presents, "
+      "phone battery, electromagnet and the others the payload pools name) flies as a point under gravity "
+      "and wind that explodes on land, on a creature or at its fuse (a magnet or fire rests, an animal walks "
+      "on along the land), hurting the creatures in range");
 }
 
 void AIShotMan::LoadShotScoreTweaks(const QebScript::Datum* pRoot) {

@@ -50,10 +50,21 @@ class AIShotMan {
   static constexpr float kDigSnapTolerance = 5.0f;
   static constexpr float kGunHitTolerance = 9604.0f;  // squared: 98 units
   static constexpr float kMagnetAvoidRadius = 100.0f;
+  // A placement without the payload manager's test needs land this close
+  // below the point; a teleport tries this many random destinations.
+  static constexpr float kPlaceDropReach = 30.0f;
+  static constexpr uint32_t kTeleportTries = 16;
+  // An animal flying as a point walks this far a step, for at most this
+  // long when it has neither run time nor fuse.
+  static constexpr float kAnimalWalkStep = 1.0f;
+  static constexpr float kAnimalWalkSecs = 3.0f;
   // The fire sequence of a watched gadget.
   static constexpr uint32_t kRespondSteps = 200;
   static constexpr uint32_t kCompleteSteps = 100;
   static constexpr float kStep = 1.0f / 60.0f;
+  // The helicopter gun's spread: an angle and a box about the launch point.
+  static constexpr float kHeliSpreadAngle = 10.0f;
+  static constexpr float kHeliSpreadX = 200.0f, kHeliSpreadY = 150.0f;
 
   struct Target {
     Zarn* m_pZarn;
@@ -129,6 +140,17 @@ class AIShotMan {
   bool UpdateShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool UpdateShotSimulation(AIShotSimData& simData, AIShot& shot);
   bool SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot);
+  // Drops the shot's bullets into the simulation's payload pools; false
+  // when the kind has no pooled payloads there (it then flies as a point).
+  bool LaunchPooledPayloads(AIShotSimData& simData, AIShot& shot);
+  // The point flight of a kind without a payload class: under gravity and
+  // wind, exploding on land, on a creature or at its fuse.
+  static void LaunchPointPayload(AIShotSimData& simData, const AIShot& shot);
+  static bool StepPointPayload(AIShotSimData& simData);
+  // An explosion of a shot simulation (the explosion manager's simulation
+  // hook passes every one here): its clearance and the creatures it hurts,
+  // recorded in the data of the test whose payloads set it off.
+  void RecordSimulationExplosion(const ExplosionDesc& explosion);
   bool UpdateChainedSim(AIShotSimData* pSimData);
   void StartPayloadSimulation(AIShotSimData& simData, AIShot& shot);
   // Resets the simulation data (keeping its id) and copies the shot's
@@ -169,6 +191,19 @@ class AIShotMan {
   bool StartNextRagnavorTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextSkipGoTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
   bool StartNextZarnSelectTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextSentryGunTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextElectromagnetTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextAnimalTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextTeleportTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  bool StartNextBlowTorchTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot);
+  // One dig from the node to that side: scored by its node and offered when
+  // a tunnel there stays in land; true when it was offered.
+  bool TestDigDirection(int32_t iEquip, AIShotSimData& simData, AIShot& shot, int32_t iFacing, int32_t iNode);
+  // A random free place on the land that is safer from sudden death and
+  // away from the phantom; true when none was found.
+  bool FindTeleportDestination(AIShotSimData& simData, float (&afPoint)[2]);
+  // Whether the equipment's payload may be set down at the world point.
+  static bool CanPlacePayload(int32_t iEquip, float x, float y);
   // Ragnavor and skip go: a failing node ends the first, not the second.
   bool StartNextNodeScoredTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot, bool bFailureEnds);
   bool UpdateAirRaidSimulation(AIShotSimData& simData, AIShot& shot);
@@ -191,6 +226,16 @@ class AIShotMan {
   // --- scoring (AIShotManScore.cpp) ---
   void ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore);
   float DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* pZarn, Zarn* pFirstEnemy);
+  // A sentry gun placed at the launch position: half its weight, and its
+  // weight again for each enemy in its sight (the facing turns to the last).
+  float SentryGunTerm(AIShot& shot, const AIShotScore& T) const;
+  // An electromagnet at the impact: the creatures within its reach, all
+  // enemies or all friends (its polarity follows); 0 under water or beside
+  // another magnet.
+  float ElectromagnetTerm(AIShot& shot, const AIShotScore& T) const;
+  static constexpr float kSentrySightRange = 750.0f;
+  static constexpr float kMagnetReach = 200.0f;
+  static constexpr float kMagnetNeighbourRadius = 120.0f;
 
   // The equipment values scoring reads, from its data on first use (the
   // data does not change while a planner lives).

@@ -71,7 +71,12 @@ enum Generator {
   kGen_Donkey,
   kGen_Ragnavor,
   kGen_ZarnSelect,
-  kGen_SkipGo
+  kGen_SkipGo,
+  kGen_SentryGun,
+  kGen_Electromagnet,
+  kGen_Animal,
+  kGen_Teleport,
+  kGen_BlowTorch
 };
 
 // The generator of the equipment's group.
@@ -136,9 +141,21 @@ Generator GeneratorOf(int32_t iEquip) {
       return kGen_ZarnSelect;
     case EquipEnum::kEquip_SkipGo:
       return kGen_SkipGo;
+    case EquipEnum::kEquip_SentryGun:
+    case EquipEnum::kEquip_KX7SentryGun:
+      return kGen_SentryGun;
+    case EquipEnum::kEquip_Electromagnet:
+      return kGen_Electromagnet;
+    case EquipEnum::kEquip_Sheep:
+    case EquipEnum::kEquip_OldLady:
+    case EquipEnum::kEquip_BarbecuedSheep:
+      return kGen_Animal;
+    case EquipEnum::kEquip_Teleport:
+      return kGen_Teleport;
+    case EquipEnum::kEquip_BlowTorch:
+    case EquipEnum::kEquip_FullBlowTorch:
+      return kGen_BlowTorch;
     default:
-      // Sentry guns, electromagnets, animals, the blow torches and the
-      // teleport have no simulation of their own here yet: no candidate.
       return kGen_None;
   }
 }
@@ -176,6 +193,16 @@ bool AIShotMan::StartShotTest(int32_t iEquip, AIShotSimData& simData, AIShot& sh
       return StartNextZarnSelectTest(iEquip, simData, shot);
     case kGen_SkipGo:
       return StartNextSkipGoTest(iEquip, simData, shot);
+    case kGen_SentryGun:
+      return StartNextSentryGunTest(iEquip, simData, shot);
+    case kGen_Electromagnet:
+      return StartNextElectromagnetTest(iEquip, simData, shot);
+    case kGen_Animal:
+      return StartNextAnimalTest(iEquip, simData, shot);
+    case kGen_Teleport:
+      return StartNextTeleportTest(iEquip, simData, shot);
+    case kGen_BlowTorch:
+      return StartNextBlowTorchTest(iEquip, simData, shot);
     default:
       return true;
   }
@@ -253,7 +280,8 @@ bool AIShotMan::StartNextGrenadeTest(int32_t iEquip, AIShotSimData& simData, AIS
   for (uint32_t uTries = 0; bMagnetic;) {
     uint32_t uFlags = 0;
     int32_t iZarn = -1;
-    m_pNodes->ScanProximity(shot.fLaunchPos[0], shot.fLaunchPos[1], kMagnetAvoidRadius, false, uFlags, iZarn, -1);
+    m_pNodes->ScanProximity(shot.fLaunchPos[0], shot.fLaunchPos[1], kMagnetAvoidRadius, false, uFlags, iZarn,
+                            -1);
     if ((uFlags & (AINodeMan::kProx_MagnetOn | AINodeMan::kProx_MagnetOff)) == 0) break;
     if (++uTries > m_pNodes->GetNumNodes() || !ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
   }

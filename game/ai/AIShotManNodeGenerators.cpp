@@ -5,23 +5,31 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIEquipPriorityList.h"
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
+#include "game/ai/AISimulationManager.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadMan.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LegacyLandscape.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xmath/XMath.h"
+#include "qeb/xmath/XTranscendental.h"
 #include "qeb/xmath/XVector2.h"
 
 namespace AIShotManNodeGeneratorsLocal {
@@ -450,4 +458,291 @@ bool AIShotMan::StartNextZarnSelectTest(int32_t iEquip, AIShotSimData&, AIShot& 
   m_pNodes->ScoreShotNode(shot);
   AddShotResult(shot);
   return false;
+}
+
+// --- placed on a node: sentry guns and electromagnets ---
+
+bool AIShotMan::CanPlacePayload(int32_t iEquip, float x, float y) {
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  // The live payload manager's placement test where the kind has payloads.
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  if (pPayloads != nullptr && iKind > 0 && PayloadMan::IsKindBuilt(iKind)) {
+    const CollisionVec2 at = LegacyLandscape::WorldToLegacy(x, y);
+    const float afPosVel[4] = {at.x, at.y, 0.0f, 0.0f};
+    PayloadDrop drop(iKind, afPosVel, -1);
+    return pPayloads->FindDropSpace(drop);
+  }
+  // Otherwise a point free of land with land close below it.
+  if (LandscapeCollisionMask::IsSolidAtWorld(x, y)) return false;
+  for (float dy = 1.0f; dy <= kPlaceDropReach; dy += 1.0f)
+    if (LandscapeCollisionMask::IsSolidAtWorld(x, y - dy)) return true;
+  return false;
+}
+
+namespace AIShotManNodeGeneratorsLocal {
+
+// The gadget's drop offset for the facing (x mirrored to the left).
+void PlacementOffset(AIShot& shot) {
+  const float ox = GadgetValue(shot.EquipID, "?DropRadialOffset.x", 0.0f, -1000.0f, 1000.0f);
+  const float oy = GadgetValue(shot.EquipID, "?DropRadialOffset.y", 0.0f, -1000.0f, 1000.0f);
+  shot.fLaunchOffset[0] = shot.uFacing == 0 ? -ox : ox;
+  shot.fLaunchOffset[1] = oy;
+}
+
+}  // namespace AIShotManNodeGeneratorsLocal
+
+bool AIShotMan::StartNextSentryGunTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  for (;;) {
+    if (++m_TargetCursor >= nNodes) {
+      shot.uLaunchStartNode = -1;
+      return true;
+    }
+    shot.Reset();
+    shot.EquipID = iEquip;
+    if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) continue;
+    AIShotManNodeGeneratorsLocal::PlacementOffset(shot);
+    if (!CanPlacePayload(iEquip, shot.EffectiveLaunchX(), shot.EffectiveLaunchY())) continue;
+    AssignShotID(shot);
+    // No simulation: the scorer values the placement itself.
+    CopyShotIntoSimData(simData, shot);
+    shot.fImpactPos[0] = simData.m_PayloadPos[0] = shot.EffectiveLaunchX();
+    shot.fImpactPos[1] = simData.m_PayloadPos[1] = shot.EffectiveLaunchY();
+    return false;
+  }
+}
+
+bool AIShotMan::StartNextElectromagnetTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  if (TestsPerWeapon(iEquip) < static_cast<int32_t>(m_TestsStarted)) return true;
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  for (;;) {
+    if (++m_TargetCursor >= nNodes) return true;
+    shot.Reset();
+    shot.EquipID = EquipEnum::kEquip_Electromagnet;
+    shot.uNodeCrateFlags = m_pNodes->GetNode(m_TargetCursor)->m_ProximityFlags & 0x807u;
+    if (!ChooseLaunchNode(simData.m_SimID, shot, m_TargetCursor, 2)) continue;
+    PlacementOffset(shot);
+    if (!CanPlacePayload(iEquip, shot.EffectiveLaunchX(), shot.EffectiveLaunchY())) continue;
+    AssignShotID(shot);
+    PlacePhantomForShot(simData.m_SimID, shot);
+    StartPayloadSimulation(simData, shot);
+    return false;
+  }
+}
+
+// --- animals ---
+
+bool AIShotMan::StartNextAnimalTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  if (TestsPerWeapon(iEquip) < static_cast<int32_t>(m_TestsStarted)) return true;
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  // Both facings from a node, then every third node.
+  if (m_TargetCursor >= 1) {
+    m_TargetCursor = -1;
+    m_C2 += 3;
+  }
+  const int32_t iFacing = ++m_TargetCursor;
+  if (m_C2 >= nNodes) return true;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.uRandomSeed = RandomInt();
+  int32_t iNode = m_C2;
+  while (iNode < nNodes && !ChooseLaunchNode(simData.m_SimID, shot, iNode, iFacing)) ++iNode;
+  if (iNode >= nNodes) return true;
+  shot.fAimAngle = 0.0f;
+  shot.fPower = 0.0f;
+  shot.fFuseTime = GetFuseTime(iEquip);
+  shot.bFollowBlasted = 1;
+  if (iEquip == EquipEnum::kEquip_Sheep || iEquip == EquipEnum::kEquip_BarbecuedSheep)
+    shot.fRunTime = RandomFloat() * 3.0f + 3.0f;
+  PlacePhantomForShot(simData.m_SimID, shot);
+  ComputeLaunchOffset(shot);
+  AssignShotID(shot);
+  StartPayloadSimulation(simData, shot);
+  return false;
+}
+
+// --- teleport ---
+
+bool AIShotMan::FindTeleportDestination(AIShotSimData& simData, float (&afPoint)[2]) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : nullptr;
+  if (pPhantom == nullptr) pPhantom = AIShotManNodeGeneratorsLocal::Me();
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const float* b = pWorld != nullptr ? const_cast<WS_System*>(pWorld)->GetWorldInfo().m_WorldBounds : nullptr;
+  if (pPhantom == nullptr || b == nullptr || !(b[2] > b[0])) return true;
+  const float fTop = b[1] > b[3] ? b[1] : b[3], fBottom = b[1] > b[3] ? b[3] : b[1];
+  const CollisionVec2 at = pPhantom->GetPosition();
+  const CollisionVec2 size = pPhantom->GetCollisionSize();
+  const float fHalfHeight = size.y > 0.0f ? size.y * 0.5f : 12.0f;
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
+  const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+  const float fRiskHere = AINodeMan::GetSuddenDeathRisk(at.y);
+  for (uint32_t uTry = 0; uTry < kTeleportTries; ++uTry) {
+    // A random column of the world, stood on its highest land.
+    const float x = b[0] + RandomFloat() * (b[2] - b[0]);
+    float y = fTop;
+    while (y > fBottom && y > fWater && !LandscapeCollisionMask::IsSolidAtWorld(x, y)) y -= 2.0f;
+    if (!LandscapeCollisionMask::IsSolidAtWorld(x, y)) continue;
+    while (LandscapeCollisionMask::IsSolidAtWorld(x, y + 1.0f) && y < fTop) y += 1.0f;
+    y += 1.0f + fHalfHeight;
+    const uint8_t uHeat = pMap != nullptr ? pMap->GetScoreAt(x, y, AIInfluenceMapCell::kScore_Heat) : 0;
+    if (uHeat > 0 || y < fWater + 25.0f) continue;
+    const float dx = x - at.x, dy = y - at.y;
+    if (AINodeMan::GetSuddenDeathRisk(y) < fRiskHere && dx * dx + dy * dy > 80.0f * 80.0f) {
+      afPoint[0] = x;
+      afPoint[1] = y;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AIShotMan::StartNextTeleportTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  if (TestsPerWeapon(iEquip) < static_cast<int32_t>(m_TestsStarted)) return true;
+  float afPoint[2] = {0.0f, 0.0f};
+  if (FindTeleportDestination(simData, afPoint)) return true;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  shot.fTargetPos[0] = afPoint[0];
+  shot.fTargetPos[1] = afPoint[1];
+  if (!ChooseLaunchNode(simData.m_SimID, shot, -1, 2)) return true;
+  PlacePhantomForShot(simData.m_SimID, shot);
+  GetShooterPosition(simData.m_SimID, shot.fLaunchPos[0], shot.fLaunchPos[1]);
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(simData.m_SimID) : Me();
+  const CollisionVec2 size = pPhantom != nullptr ? pPhantom->GetCollisionSize() : CollisionVec2{20.0f, 24.0f};
+  shot.fTargetPos[1] += 2.0f * size.y;
+  // The phantom's box must be free of land at the destination.
+  const float hw = size.x * 0.5f, hh = size.y * 0.5f;
+  for (const float fx : {-hw, 0.0f, hw})
+    for (const float fy : {-hh, 0.0f, hh})
+      if (LandscapeCollisionMask::IsSolidAtWorld(shot.fTargetPos[0] + fx, shot.fTargetPos[1] + fy)) {
+        shot.bScored = 1;  // a blocked destination yields nothing this time
+        return false;
+      }
+  if (!shot.bScored) {
+    shot.bScored = 1;
+    AssignShotID(shot);
+    m_pNodes->ScoreShotNode(shot);
+    AddShotResult(shot);
+  }
+  return false;
+}
+
+// --- blow torches ---
+
+bool AIShotMan::StartNextBlowTorchTest(int32_t iEquip, AIShotSimData& simData, AIShot& shot) {
+  if (m_pNodes == nullptr) return true;
+  const int32_t nNodes = static_cast<int32_t>(m_pNodes->GetNumNodes());
+  for (;;) {
+    if (m_C2 >= nNodes) return true;
+    const int32_t iNode = m_C2++;
+    shot.Reset();
+    shot.EquipID = iEquip;
+    if (!ChooseLaunchNode(simData.m_SimID, shot, iNode, 2)) continue;
+    for (int32_t iFacing = 0; iFacing < 2; ++iFacing) TestDigDirection(iEquip, simData, shot, iFacing, iNode);
+    // Every candidate was scored by its node: nothing to simulate.
+    shot.bScored = 1;
+    return false;
+  }
+}
+
+bool AIShotMan::TestDigDirection(int32_t iEquip, AIShotSimData& simData, AIShot& shot, int32_t iFacing,
+                                 int32_t iNode) {
+  using namespace AIShotManNodeGeneratorsLocal;
+  constexpr float kDeg = 57.29578f;
+  shot.Reset();
+  shot.EquipID = iEquip;
+  const AINode* pNode = m_pNodes->GetNode(iNode);
+  const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+  if (pNode == nullptr || pMap == nullptr) return false;
+  if ((pNode->m_ProximityFlags & (AINodeMan::kProx_Barrel | AINodeMan::kProx_Zarn)) != 0) return false;
+  Zarn* pMe = Me();
+  const CollisionVec2 size = pMe != nullptr ? pMe->GetCollisionSize() : CollisionVec2{20.0f, 24.0f};
+  const float w = size.x > 0.0f ? size.x : 20.0f, h = size.y > 0.0f ? size.y : 24.0f;
+  const float s = iFacing == 0 ? -1.0f : 1.0f;
+  // Land one width to that side and one height down: something to dig.
+  if (!LandscapeCollisionMask::IsSolidAtWorld(pNode->m_X + s * w, pNode->m_Y - h)) return false;
+  ReadWedge(shot);
+  const float fSpeed = GadgetValue(iEquip, "?AimAngleHelper.Speed", 0.0f, 0.0f, 180.0f);
+  float dx = 0.0f, dy = 0.0f;
+  if (!pMap->FindDarksidePoint(pNode->m_X, pNode->m_Y, &dx, &dy, iFacing, iEquip)) return false;
+  float fAngle = 90.0f - XMath::Atan2(dy - pNode->m_Y, dx - pNode->m_X) * kDeg;
+  while (fAngle > 180.0f) fAngle -= 360.0f;
+  while (fAngle < -180.0f) fAngle += 360.0f;
+  fAngle = std::fabs(fAngle);
+  if (fAngle * fAngle < shot.fMinAimAngle * shot.fMinAimAngle) return false;
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  const float fWater = pTurn != nullptr ? pTurn->GetWaterLevel(false) : -1.0e9f;
+  if (fAngle > shot.fMaxAimAngle) {
+    // Out of the wedge: a random angle in it, dug until water or denser land.
+    fAngle = shot.fMinAimAngle + RandomFloat() * (shot.fMaxAimAngle - shot.fMinAimAngle);
+    float sx = 0.0f, sy = 1.0f;
+    XMath::FastSinCos(fAngle / kDeg, &sx, &sy);
+    const float fStep = 0.06f * h;
+    dx = pNode->m_X;
+    dy = pNode->m_Y;
+    const uint8_t uDensity = pMap->GetScoreAt(dx, dy, AIInfluenceMapCell::kScore_LandDensity);
+    for (uint32_t k = 0; k < 4096; ++k) {
+      const float nx = dx + s * sx * fStep, ny = dy + sy * fStep;
+      if (ny < fWater || pMap->GetScoreAt(nx, ny, AIInfluenceMapCell::kScore_LandDensity) > uDensity) break;
+      dx = nx;
+      dy = ny;
+    }
+  }
+  // The tunnel: land at its start, then land on both sides all along.
+  const float fLen = std::sqrt((dx - pNode->m_X) * (dx - pNode->m_X) + (dy - pNode->m_Y) * (dy - pNode->m_Y));
+  if (!(fLen > 0.0f)) return false;
+  const float ux = (dx - pNode->m_X) / fLen, uy = (dy - pNode->m_Y) / fLen;
+  const float fStride = 2.0f * w;
+  uint32_t uEntry = 0, uValid = 0;
+  bool bEntered = false;
+  float t = 0.0f;
+  for (uint32_t k = 0; k < 4 && !bEntered; ++k) {
+    t += fStride;
+    ++uEntry;
+    bEntered = LandscapeCollisionMask::IsSolidAtWorld(pNode->m_X + ux * t, pNode->m_Y + uy * t);
+  }
+  if (!bEntered) return false;
+  const float* b = nullptr;
+  if (const WS_System* pWorld = WS_System::PeekInstance(); pWorld != nullptr)
+    b = const_cast<WS_System*>(pWorld)->GetWorldInfo().m_WorldBounds;
+  for (; t < fLen; t += 2.0f * fStride) {
+    const float px = pNode->m_X + ux * t, py = pNode->m_Y + uy * t;
+    const float rx = (ux - uy) * 0.70710678f * w, ry = (uy + ux) * 0.70710678f * w;
+    const float lx = (ux + uy) * 0.70710678f * w, ly = (uy - ux) * 0.70710678f * w;
+    const bool bInside = b == nullptr || (px >= b[0] && px <= b[2]);
+    if (py < fWater || !bInside || !LandscapeCollisionMask::IsSolidAtWorld(px, py) ||
+        !LandscapeCollisionMask::IsSolidAtWorld(px + rx, py + ry) ||
+        !LandscapeCollisionMask::IsSolidAtWorld(px + lx, py + ly))
+      break;
+    ++uValid;
+  }
+  if (uValid <= 2 * uEntry) return false;
+  if (fSpeed > 0.0f) {
+    const float fSnapped = std::round(fAngle / fSpeed) * fSpeed;
+    if (std::fabs(fSnapped - fAngle) > kDigSnapTolerance) return false;
+    fAngle = fSnapped;
+  }
+  shot.uFacing = dx - pNode->m_X < 0.0f ? 0 : 1;
+  shot.uLaunchStartNode = iNode;
+  shot.fLaunchPos[0] = pNode->m_X;
+  shot.fLaunchPos[1] = pNode->m_Y;
+  shot.fTargetPos[0] = dx;
+  shot.fTargetPos[1] = dy;
+  shot.fAimAngle = shot.uFacing == 0 ? -fAngle : fAngle;
+  shot.bDigShot = 1;
+  AssignShotID(shot);
+  shot.bScored = 1;
+  m_pNodes->ScoreShotNode(shot);
+  AddShotResult(shot);
+  (void)simData;
+  return true;
 }

@@ -141,6 +141,62 @@ float AIShotMan::DamageBonus(AIShot& shot, float fValue, bool bFriendly, Zarn* p
   return fResult;
 }
 
+float AIShotMan::SentryGunTerm(AIShot& shot, const AIShotScore& T) const {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  float s = T.SentryGunScore * 0.5f;
+  const float lx = shot.fLaunchPos[0], ly = shot.fLaunchPos[1];
+  for (int32_t i = 0; pZarns != nullptr && pMe != nullptr && i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || p->GetHealth() <= 0 || !p->IsInPlay(false, false) || p->IsOutOfPlay() ||
+        !AIMan::AreEntitiesEnemies(pMe, p))
+      continue;
+    // The gun's sight: near enough, and no land on the line.
+    const CollisionVec2 at = p->GetPosition();
+    if ((at.x - lx) * (at.x - lx) + (at.y - ly) * (at.y - ly) >= kSentrySightRange * kSentrySightRange)
+      continue;
+    if (LandscapeCollisionMask::GetDistanceToLand(CollisionVec2{lx, ly}, at) >= 0.0f) continue;
+    s += T.SentryGunScore;
+    shot.uFacing = lx < at.x ? 1 : 0;
+  }
+  return s;
+}
+
+float AIShotMan::ElectromagnetTerm(AIShot& shot, const AIShotScore& T) const {
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pMe = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  const float ix = shot.fImpactPos[0], iy = shot.fImpactPos[1];
+  const float E = T.ElectromagnetScore;
+  float fEnemies = 0.0f, fFriends = 0.0f;
+  for (int32_t i = 0; pZarns != nullptr && pMe != nullptr && i < pZarns->GetNumZarns(); ++i) {
+    Zarn* p = pZarns->GetZarnEntity(i);
+    if (p == nullptr || p->GetHealth() <= 0) continue;
+    const CollisionVec2 at = p->GetPosition();
+    const float d2 = (at.x - ix) * (at.x - ix) + (at.y - iy) * (at.y - iy);
+    if (d2 > kMagnetReach * kMagnetReach) continue;
+    const float w = 1.0f - d2 / (kMagnetReach * kMagnetReach);
+    (AIMan::AreEntitiesEnemies(pMe, p) ? fEnemies : fFriends) += w * E;
+  }
+  float v = 0.0f;
+  if (fEnemies == 0.0f && fFriends > 0.0f) {
+    v = fFriends;
+    shot.uMagnetPolarity = 1;
+  } else if (fFriends == 0.0f && fEnemies != 0.0f) {
+    v = fEnemies;
+    shot.uMagnetPolarity = 0;
+  }
+  // Nothing under water, nor beside another magnet.
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  if (pTurn != nullptr && pTurn->GetWaterLevel(false) > iy) v = 0.0f;
+  if (m_pNodes != nullptr) {
+    uint32_t uFlags = 0;
+    int32_t iZarn = -1;
+    m_pNodes->ScanProximity(ix, iy, kMagnetNeighbourRadius, false, uFlags, iZarn, -1);
+    if ((uFlags & (AINodeMan::kProx_MagnetOn | AINodeMan::kProx_MagnetOff)) != 0) v = 0.0f;
+  }
+  return v;
+}
+
 void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   using namespace AIShotManScoreLocal;
   if (!AISimulationManager::IsInMainUpdateNow() && AISimulationManager::GetInstance() != nullptr)
@@ -270,6 +326,16 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
     const float fBore = SafeRatio(simData.m_Bore, data.m_BoreDist) * T.BunkerBusterLandCarveBonus;
     S.BunkerBusterLandCarveBonus += fBore;
     S.TotalWeaponScore += fBore;
+  }
+  if (iEquip == EquipEnum::kEquip_SentryGun || iEquip == EquipEnum::kEquip_KX7SentryGun) {
+    const float fSentry = SentryGunTerm(shot, T);
+    S.SentryGunScore += fSentry;
+    S.TotalDamageScore += fSentry;
+  }
+  if (iEquip == EquipEnum::kEquip_Electromagnet) {
+    const float fMagnetTerm = ElectromagnetTerm(shot, T);
+    S.ElectromagnetScore += fMagnetTerm;
+    S.TotalWeaponScore += fMagnetTerm;
   }
   // 14, 15. Affected creatures.
   uint32_t nKills = 0, nEnemyHits = 0, nFriendlyHits = 0;

@@ -7,17 +7,23 @@
 
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIMan.h"
+#include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/PayloadEnum.h"
+#include "game/equipment/PayloadMan.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -224,6 +230,47 @@ void Explode(AIShotSimData& simData, float x, float y) {
 
 }  // namespace AIShotManTestsLocal
 
+namespace AIShotManTestsLocal {
+
+// The shot's payloads in the simulation's pools, or null: without a shot
+// simulation (or its payload manager), for a kind that has no payload class
+// to pool, or in a world whose physics holds no land for a payload to meet.
+AIPayloadMan* PoolsFor(int32_t iSimID, int32_t iKind) {
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  if (pSims == nullptr || iSimID < 0 || static_cast<uint32_t>(iSimID) >= pSims->GetMaxSimulations())
+    return nullptr;
+  AISimulationState* pState = pSims->GetSimState(iSimID);
+  AIPayloadMan* pPayloads = pState != nullptr ? pState->FindSimPayloadMan() : nullptr;
+  PhysicsMan* pPhysics = pPayloads != nullptr ? pState->GetSimPhysicsMan() : nullptr;
+  if (pPhysics == nullptr || pPhysics->GetTypeListCount(TaskType_Land) == 0) return nullptr;
+  return pPayloads->GetPoolSize(iKind) > 0 ? pPayloads : nullptr;
+}
+
+// The simulation data whose payloads are being stepped on this thread: the
+// explosions they set off are recorded there.
+thread_local AIShotSimData* t_pPumping = nullptr;
+
+struct PumpScope {
+  explicit PumpScope(AIShotSimData& d) : m_pBefore(t_pPumping) { t_pPumping = &d; }
+  ~PumpScope() { t_pPumping = m_pBefore; }
+  PumpScope(const PumpScope&) = delete;
+  PumpScope& operator=(const PumpScope&) = delete;
+  AIShotSimData* m_pBefore;
+};
+
+// One step of the shot's pooled payloads: they move in the simulation's
+// physics, then the pump steps their logic and follows the shot's own; true
+// when nothing is left in play (or there are no pools to step).
+bool PumpPooled(AIShotSimData& d) {
+  AIPayloadMan* pPayloads = PoolsFor(d.m_SimID, static_cast<int32_t>(EquipEnum::GetPayloadID(d.m_EquipID)));
+  if (pPayloads == nullptr) return true;
+  PumpScope scope(d);
+  AISimulationManager::GetInstance()->SimulatePhysics(d.m_SimID);
+  return pPayloads->PumpSimulation(d);
+}
+
+}  // namespace AIShotManTestsLocal
+
 bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
   using namespace AIShotManTestsLocal;
   if (pSimData == nullptr) {
@@ -236,40 +283,172 @@ bool AIShotMan::SimulateWeaponPayloads(AIShotSimData* pSimData, AIShot* pShot) {
   }
   AIShotSimData& d = *pSimData;
   if (!d.m_PayloadsLaunched) {
-    const int32_t iEquip = pShot->EquipID;
-    const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
-    const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
-    if (EquipEnum::GetPayloadID(iEquip) == 0) Report(__LINE__, "ePayload != kPayload_None");
-    const float fMin = DatumFloat(pGadget, "?MinShotPower", 0.0f);
-    const float fMax = DatumFloat(pGadget, "?MaxShotPower", 0.0f);
-    const float fForce = DatumFloat(pDatum, "?LaunchForce", 1.0f);
-    const float fSpeed = (fMin + pShot->fPower * (fMax - fMin)) * fForce;
-    const float fAngle = pShot->fAimAngle - pShot->VehicleAngleOffset();
-    float s = 0.0f, c = 1.0f;
-    XMath::FastSinCos(std::fabs(fAngle) * 0.017453292f, &s, &c);
-    if (pShot->uFacing == 0) s = -s;
-    if (pShot->uFacing == 2) s = 0.0f;
-    d.m_PayloadVel[0] = s * fSpeed;
-    d.m_PayloadVel[1] = c * fSpeed;
-    const PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
-    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-    d.m_Gravity = (pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f) *
-                  DatumFloat(pDatum, "?GravityResponse", 1.0f);
-    d.m_Wind = (pTurn != nullptr ? pTurn->GetWind(true) : 0.0f) * DatumFloat(pDatum, "?WindResponse", 0.0f);
-    d.m_AirFriction = DatumFloat(pDatum, "?AirFriction", 1.0f);
-    const float fFuse = DatumFloat(pDatum, "?FuseTimeSecs", 0.0f);
-    d.m_FuseLeft = fFuse > 0.0f ? fFuse : (pShot->fFuseTime > 0.0f ? pShot->fFuseTime : -1.0f);
-    d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f;
-    d.m_PayloadPos[0] = pShot->EffectiveLaunchX();
-    d.m_PayloadPos[1] = pShot->EffectiveLaunchY();
+    if (EquipEnum::GetPayloadID(pShot->EquipID) == 0) Report(__LINE__, "ePayload != kPayload_None");
     d.m_PayloadsLaunched = true;
     d.m_ElapsedTime = 0.0f;
     d.m_ExtraBullets = 0;
+    d.m_PointFlight = !LaunchPooledPayloads(d, *pShot);
+    if (d.m_PointFlight) LaunchPointPayload(d, *pShot);
   }
+  if (d.m_PointFlight) return StepPointPayload(d);
+  const bool bDone = PumpPooled(d);
+  d.m_PayloadsLaunched = !bDone;
+  d.m_ElapsedTime += kStep;
+  d.m_LaunchDone = true;
+  return bDone;
+}
+
+bool AIShotMan::LaunchPooledPayloads(AIShotSimData& d, AIShot& shot) {
+  using namespace AIShotManTestsLocal;
+  const int32_t iEquip = shot.EquipID;
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  AIPayloadMan* pPayloads = PoolsFor(d.m_SimID, iKind);
+  if (pPayloads == nullptr) return false;
+  AISimulationManager* pSims = AISimulationManager::GetInstance();
+  // Every test starts with its pools emptied.
+  pPayloads->ResetPayloads(false);
+  pSims->ClearDynamicEntities(d.m_SimID);
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+  float fBullets = DatumFloat(pGadget, "?NumBulletsPerShot", 1.0f);
+  // A hostile count never launches more than a pool could hold.
+  fBullets = fBullets < 1.0f ? 1.0f : (fBullets > 16.0f ? 16.0f : fBullets);
+  const uint32_t uBullets = static_cast<uint32_t>(fBullets);
+  const float fMin = DatumFloat(pGadget, "?MinShotPower", 0.0f);
+  const float fMax = DatumFloat(pGadget, "?MaxShotPower", 0.0f);
+  const bool bToss = static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)) == GadgetMan::kGadget_Toss;
+  const float fForwards = bToss ? DatumFloat(pGadget, "?InitialForwardsSpeed", 0.0f) : 0.0f;
+  float afTossVel[2] = {0.0f, 0.0f};
+  if (bToss && pGadget != nullptr) {
+    XVector2f v{0.0f, 0.0f};
+    if (QebScript::ToVector(pGadget, "?DropVelocity", v) >= 0 && std::isfinite(v.x) && std::isfinite(v.y)) {
+      afTossVel[0] = v.x;
+      afTossVel[1] = v.y;
+    }
+  }
+  Zarn* pShooter = pSims->GetCurrentZarn(d.m_SimID);
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+  uint32_t uLaunched = 0;
+  for (uint32_t b = 0; b < uBullets; ++b) {
+    float x = shot.EffectiveLaunchX(), y = shot.EffectiveLaunchY();
+    float fOffset = shot.VehicleAngleOffset();
+    if (iEquip == EquipEnum::kEquip_HelicopterGun) {
+      x += (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadX;
+      y += (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadY;
+      fOffset = (RandomFloat() * 2.0f - 1.0f) * kHeliSpreadAngle;
+    }
+    float vx, vy;
+    if (bToss) {
+      vx = shot.uFacing == 0 ? -afTossVel[0] : (shot.uFacing == 1 ? afTossVel[0] : 0.0f);
+      vy = afTossVel[1];
+    } else {
+      const float fSpeed = fMin + shot.fPower * (fMax - fMin);
+      float s = 0.0f, c = 1.0f;
+      XMath::FastSinCos(std::fabs(shot.fAimAngle - fOffset) * 0.017453292f, &s, &c);
+      if (shot.uFacing == 0) s = -s;
+      if (shot.uFacing == 2) s = 0.0f;
+      vx = s * fSpeed;
+      vy = c * fSpeed;
+    }
+    if (fForwards > 0.0f && shot.uFacing != 2) vx += shot.uFacing == 0 ? -fForwards : fForwards;
+    const CollisionVec2 at = LegacyLandscape::WorldToLegacy(x, y);
+    const float afPosVel[4] = {at.x, at.y, vx, -vy};
+    PayloadDrop drop(iKind, afPosVel, d.m_SimID);
+    drop.m_Launcher = pShooter != nullptr ? pShooter->GetCollisionID(0) : -1;
+    drop.m_OwnerZarn = pReal != nullptr ? pReal->GetZarnIndex() : -1;
+    drop.m_OwnerTeam = pReal != nullptr ? pReal->GetTeamIndex() : -1;
+    drop.m_SpawnTime = d.m_ElapsedTime;
+    drop.m_Facing = shot.uFacing;
+    // A fuse of 0 would set the payload off in its first step: none.
+    drop.m_FuseTime = shot.fFuseTime > 0.0f ? shot.fFuseTime : -1.0f;
+    const CollisionVec2 target = LegacyLandscape::WorldToLegacy(shot.fTargetPos[0], shot.fTargetPos[1]);
+    drop.m_Target[0] = target.x;
+    drop.m_Target[1] = target.y;
+    if (!pPayloads->DropSimPayload(drop)) break;  // refused: no further bullets
+    if (uLaunched++ == 0) {
+      d.m_PayloadPos[0] = x;
+      d.m_PayloadPos[1] = y;
+    }
+  }
+  d.m_ExtraBullets = uBullets - uLaunched;
+  return true;
+}
+
+void AIShotMan::LaunchPointPayload(AIShotSimData& d, const AIShot& shot) {
+  using namespace AIShotManTestsLocal;
+  const AIShot* pShot = &shot;
+  const int32_t iEquip = pShot->EquipID;
+  const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+  const QebScript::Datum* pGadget = pDatum != nullptr ? pDatum->FindChild("Gadget") : nullptr;
+  if (EquipEnum::GetPayloadID(iEquip) == 0) Report(__LINE__, "ePayload != kPayload_None");
+  const float fMin = DatumFloat(pGadget, "?MinShotPower", 0.0f);
+  const float fMax = DatumFloat(pGadget, "?MaxShotPower", 0.0f);
+  const float fForce = DatumFloat(pDatum, "?LaunchForce", 1.0f);
+  const float fSpeed = (fMin + pShot->fPower * (fMax - fMin)) * fForce;
+  const float fAngle = pShot->fAimAngle - pShot->VehicleAngleOffset();
+  float s = 0.0f, c = 1.0f;
+  XMath::FastSinCos(std::fabs(fAngle) * 0.017453292f, &s, &c);
+  if (pShot->uFacing == 0) s = -s;
+  if (pShot->uFacing == 2) s = 0.0f;
+  d.m_PayloadVel[0] = s * fSpeed;
+  d.m_PayloadVel[1] = c * fSpeed;
+  const PhysicsMan* pPhysics = PhysicsMan::GetMainInstance();
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  d.m_Gravity = (pPhysics != nullptr ? pPhysics->GetData().WorldGravity : 0.0f) *
+                DatumFloat(pDatum, "?GravityResponse", 1.0f);
+  d.m_Wind = (pTurn != nullptr ? pTurn->GetWind(true) : 0.0f) * DatumFloat(pDatum, "?WindResponse", 0.0f);
+  d.m_AirFriction = DatumFloat(pDatum, "?AirFriction", 1.0f);
+  const float fFuse = DatumFloat(pDatum, "?FuseTimeSecs", 0.0f);
+  d.m_FuseLeft = fFuse > 0.0f ? fFuse : (pShot->fFuseTime > 0.0f ? pShot->fFuseTime : -1.0f);
+  d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f;
+  d.m_PayloadPos[0] = pShot->EffectiveLaunchX();
+  d.m_PayloadPos[1] = pShot->EffectiveLaunchY();
+  // A placed or thrown kind leaves with its gadget's drop velocity.
+  if (static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)) == GadgetMan::kGadget_Toss) {
+    XVector2f v{0.0f, 0.0f};
+    if (pGadget == nullptr || QebScript::ToVector(pGadget, "?DropVelocity", v) < 0 || !std::isfinite(v.x) ||
+        !std::isfinite(v.y))
+      v = XVector2f{0.0f, 0.0f};
+    d.m_PayloadVel[0] = pShot->uFacing == 0 ? -v.x : (pShot->uFacing == 1 ? v.x : 0.0f);
+    d.m_PayloadVel[1] = v.y;
+  }
+  const int32_t iKind = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  d.m_PointRests = iKind == PayloadEnum::kPayload_Electromagnet ||
+                   iKind == PayloadEnum::kPayload_IndustrialElectromagnet ||
+                   iKind == PayloadEnum::kPayload_OilFire || iKind == PayloadEnum::kPayload_FlameThrower;
+  d.m_PointWalks = EquipEnum::IsAnimal(iEquip);
+  if (d.m_PointWalks) {
+    // It goes off at its run time, else its fuse, else after a short walk.
+    d.m_FuseLeft = pShot->fRunTime > 0.0f ? pShot->fRunTime
+                                          : (pShot->fFuseTime > 0.0f ? pShot->fFuseTime : kAnimalWalkSecs);
+  }
+  d.m_ExplodesOnContact = d.m_FuseLeft < 0.0f && !d.m_PointRests;
+}
+
+bool AIShotMan::StepPointPayload(AIShotSimData& d) {
+  using namespace AIShotManTestsLocal;
   // One step of the payload.
   if (!d.m_PayloadOver) {
     const ZarnMan* pZarns = ZarnMan::GetInstance();
     Zarn* pShooter = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
+    if (d.m_Resting && d.m_PointRests) d.m_PayloadOver = true;
+    if (d.m_Resting && d.m_PointWalks && !d.m_PayloadOver) {
+      // A step along the land in its facing, up a slope of a few units,
+      // falling again where the land ends.
+      const float x = d.m_PayloadPos[0] + (d.m_Facing == 0 ? -kAnimalWalkStep : kAnimalWalkStep);
+      float y = d.m_PayloadPos[1];
+      for (int32_t k = 0; k < 8 && LandscapeCollisionMask::IsSolidAtWorld(x, y); ++k) y += 1.0f;
+      if (!LandscapeCollisionMask::IsSolidAtWorld(x, y)) {
+        d.m_TravelDistance += std::fabs(x - d.m_PayloadPos[0]) + std::fabs(y - d.m_PayloadPos[1]);
+        d.m_PayloadPos[0] = x;
+        d.m_PayloadPos[1] = y;
+        if (!LandscapeCollisionMask::IsSolidAtWorld(x, y - 1.0f)) {
+          d.m_Resting = false;
+          d.m_PayloadVel[0] = d.m_PayloadVel[1] = 0.0f;
+        }
+      }
+    }
     if (!d.m_Resting) {
       d.m_PayloadVel[1] -= d.m_Gravity;
       d.m_PayloadVel[0] += d.m_Wind;
@@ -335,9 +514,22 @@ bool AIShotMan::UpdateChainedSim(AIShotSimData* pSimData) {
     AIShotManTestsLocal::Report(__LINE__, "Bad AIShotSimData pointer passed to UpdateChainedSim()");
     return true;
   }
-  // The payload of this build leaves nothing behind that moves on.
-  pSimData->m_ElapsedTime += kStep;
-  return true;
+  AIShotSimData& d = *pSimData;
+  // Whatever the shot left in play (fires, fragments) runs on to rest.
+  const bool bDone = d.m_PointFlight || AIShotManTestsLocal::PumpPooled(d);
+  d.m_ElapsedTime += kStep;
+  return bDone;
+}
+
+void AIShotMan::RecordSimulationExplosion(const ExplosionDesc& explosion) {
+  if (explosion.m_SimulationID == ExplosionDesc::kInvalidSimID) {
+    AIShotManTestsLocal::Report(__LINE__, "uSimID != Simulation::kInvalidSimID");
+    return;
+  }
+  AIShotSimData* pData = AIShotManTestsLocal::t_pPumping;
+  if (pData == nullptr || pData->m_SimID != explosion.m_SimulationID)
+    pData = FindSimData(explosion.m_SimulationID);
+  if (pData != nullptr) ExplodeInto(*pData, explosion);
 }
 
 void AIShotMan::LimitShotJobUpdates(int32_t iSimID, int32_t iEquip) {

@@ -43,7 +43,7 @@ struct AIShotSimData {
   float m_Bore;
   uint32_t m_OverheadPasses;
   bool m_AffectedByMagnet;
-  int32_t m_BlastedIndex;  // index in the affected list; -1 none
+  int32_t m_BlastedIndex;         // index in the affected list; -1 none
   int32_t m_BlastedPhantomIndex;  // its phantom in the simulation; -1 none
   float m_BlastedStart[2];
   float m_BlastedEnd[2];
@@ -66,6 +66,12 @@ struct AIShotSimData {
   bool m_Resting;
   bool m_LeftShooter;
   bool m_PayloadOver;
+  // The shot flies as a point (its kind has no pooled payload here); such a
+  // point comes to rest without going off (a magnet or a fire), or walks
+  // on along the land in its facing once it rests (an animal).
+  bool m_PointFlight;
+  bool m_PointRests;
+  bool m_PointWalks;
 
   void Reset();
   // Adds the damage to the entity's entry (a new entry when it has none);

@@ -5,6 +5,7 @@
 #include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AIPayloadMan.h"
+#include "game/ai/AIShotMan.h"
 #include "game/ai/AISimulationState.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
@@ -203,6 +204,9 @@ bool AISimulationManager::ApplyExplosionToSimulation(int32_t iSimID, const Explo
   PhysicsMan* pPhysics = pState != nullptr ? pState->GetSimPhysicsMan() : nullptr;
   if (pPhysics == nullptr) return false;
   pPhysics->ApplyExplosion(desc);
+  // The shot planner measures what the explosion would do.
+  if (AIShotMan* pShots = AIShotMan::GetInstance(); pShots != nullptr)
+    pShots->RecordSimulationExplosion(desc);
   return true;
 }
 

@@ -12,12 +12,14 @@
 
 #include "game/ai/AICommands.h"
 #include "game/ai/AIDebug.h"
+#include "game/ai/AIInfluenceMap.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotSimData.h"
+#include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameJobPool.h"
@@ -26,6 +28,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/BaseGadget.h"
@@ -103,6 +106,9 @@ class AIMatchTest : public gadgettest::LandMatchTest {
   void SetUp() override {
     Trace().clear();
     m_pOldHook = AIDebug::SetTraceHook(&TraceSink);
+    // As the program's start-up does: a shot simulation's explosions reach
+    // that simulation (and the shot planner's record of it).
+    ExplosionMan::SetSimulationHook(&AISimulationManager::ApplyExplosionToSimulation);
   }
   void TearDown() override {
     AIDebug::SetTraceHook(m_pOldHook);
@@ -180,12 +186,18 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
   std::vector<int32_t> seen;
   uint32_t uFireHeld = 0, uTurnTicks = 0;
   float fLastHeldPower = -1.0f, fWanted = 2.0f;
+  float fPathSecs = -1.0f;  // the simulated time of the walk to the shot's node
   AIZarnMan* pHands = Processor().GetZarnMan();
   ASSERT_TRUE(TickUntil(
       [&] {
         ++uTurnTicks;
         const int32_t c = Top();
         if (c != -1 && (seen.empty() || seen.back() != c)) seen.push_back(c);
+        if (c == kAICommand_Shot_TakeShot && fPathSecs < 0.0f)
+          if (const AIShot* pShot = Processor().GetShotMan()->GetSelectedShot(); pShot != nullptr)
+            if (const AINode* pNode = Processor().GetNodeMan()->GetNode(pShot->uLaunchStartNode);
+                pNode != nullptr)
+              fPathSecs = pNode->m_PathTime;
         if (c == kAICommand_Shot_PowerUp && pHands->GetInputValue(AIZarnMan::kInput_FireWeapon) != 0.0f) {
           ++uFireHeld;
           fLastHeldPower = Me()->GetWeaponPower();
@@ -218,8 +230,11 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
   EXPECT_GE(fLastHeldPower, std::min(fWanted, 1.0f));
   EXPECT_EQ(Processor().GetShotsTaken(), 1u);
   EXPECT_EQ(Processor().GetPlansRedone(), 0u);
-  // The turn logic ended the turn, well before its 30 s clock ran out.
-  EXPECT_LT(uTurnTicks, 15u * 60u);
+  // The turn logic ended the turn, well before its 30 s clock ran out: 15 s
+  // beyond the moves to the shot's node (walks and jumps whose path the
+  // search timed).
+  EXPECT_GE(fPathSecs, 0.0f);
+  EXPECT_LT(static_cast<float>(uTurnTicks), (15.0f + fPathSecs) * 60.0f) << fPathSecs;
 }
 
 // What a computer turn with one weapon did: the shot it chose, how often
@@ -517,7 +532,8 @@ namespace {
 // The round's shot simulations have their payload pools: a grenade thrown
 // into one falls onto the land, comes to rest and goes off there at once,
 // while nothing of the live match moves or is hurt.
-TEST_F(AIMatchTest, AGrenadeDroppedInAShotSimulationFallsToTheLandAndGoesOffWhenItRestsWithoutTouchingTheMatch) {
+TEST_F(AIMatchTest,
+       AGrenadeDroppedInAShotSimulationFallsToTheLandAndGoesOffWhenItRestsWithoutTouchingTheMatch) {
   StartMatch();
   TakeOverInTurn();
   AISimulationManager* pSims = Processor().GetSimulationManager();
@@ -566,6 +582,73 @@ TEST_F(AIMatchTest, AGrenadeDroppedInAShotSimulationFallsToTheLandAndGoesOffWhen
   EXPECT_EQ(pEnemy->GetHealth(), iEnemyHealth);
   for (uint32_t i = 0; i < PayloadMan::GetInstance()->GetPoolSize(PayloadEnum::kPayload_Grenade); ++i)
     EXPECT_FALSE(PayloadMan::GetInstance()->GetPayloadByHandle(2u * 256u + i)->IsInPlay(true, false)) << i;
+}
+
+// The planner's bazooka candidates fly as real shells in the shot
+// simulations' payload pools: each shell leaves its launch node, meets the
+// enemy's box and goes off there, and its explosion is recorded for the
+// candidate (the enemy hurt by its shock); the match itself keeps its
+// creatures where they stand, unhurt, with no payload of its own in play.
+// Planned twice from the same state, the candidates and their scores agree.
+TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheEnemyOnlyInTheRecord) {
+  StartMatch();
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  AIShotMan* pShots = Processor().GetShotMan();
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const CollisionVec2 enemyAt = pEnemy->GetPosition();
+  const int32_t iEnemyHealth = pEnemy->GetHealth();
+  struct Plan {
+    std::vector<float> scores;
+    uint32_t uHurting = 0;
+  };
+  auto plan = [&] {
+    Plan out;
+    pSims->EndSimMode(false);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    // The AI stream as it stands, so that the second plan draws the same.
+    AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    std::vector<uint8_t> stream(pMap->GetDataSize());
+    pMap->SaveData(stream.data());
+    EXPECT_TRUE(pShots->BuildTargets(Me()));
+    pShots->ResetShots();
+    bool bDone = pShots->StartEquipmentTest(EquipEnum::kEquip_Bazooka);
+    for (int i = 0; i < 5000 && !bDone; ++i) {
+      for (uint32_t j = 0; j < pShots->GetNumJobs(); ++j) {
+        const AIShotSimData& d = pShots->GetJob(j)->GetSimData();
+        // Never the point flight of a kind without pooled payloads.
+        EXPECT_FALSE(d.m_PayloadsLaunched && d.m_PointFlight);
+      }
+      bDone = pShots->UpdateEquipmentTest(EquipEnum::kEquip_Bazooka, true);
+    }
+    EXPECT_TRUE(bDone);
+    pSims->EndMainUpdate();
+    for (uint32_t i = 0; i < pShots->GetNumGoodShots(); ++i) {
+      const AIShot& g = pShots->GetGoodShots()[i];
+      out.scores.push_back(g.fScore);
+      if (g.Score.ZarnDamageScore + g.Score.ZarnDiedScore <= 0.0f) continue;
+      ++out.uHurting;
+      // The shell went off against the enemy, having flown from its node.
+      EXPECT_NEAR(g.fImpactPos[0], enemyAt.x, 40.0f);
+      EXPECT_GT(g.fTravelDistance, 200.0f);
+    }
+    pMap->PreRestoreSnapshot();
+    pMap->RestoreData(stream.data());
+    pMap->PostRestoreSnapshot();
+    return out;
+  };
+  const Plan first = plan();
+  EXPECT_GT(first.uHurting, 0u);
+  const Plan again = plan();
+  EXPECT_EQ(again.scores, first.scores);
+  pSims->EndSimMode(false);
+  EXPECT_EQ(pEnemy->GetPosition().x, enemyAt.x);
+  EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);
+  EXPECT_EQ(pEnemy->GetHealth(), iEnemyHealth);
+  EXPECT_EQ(pEnemy->GetPendingDamage(0) + pEnemy->GetPendingDamage(1), 0);
+  for (uint32_t i = 0; i < PayloadMan::GetInstance()->GetPoolSize(PayloadEnum::kPayload_Bazooka); ++i)
+    EXPECT_FALSE(PayloadMan::GetInstance()->GetPayloadByHandle(1u * 256u + i)->IsInPlay(true, false)) << i;
 }
 
 // A creature a candidate shot blasts away is followed in the simulation: a

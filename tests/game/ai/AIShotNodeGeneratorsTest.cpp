@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -246,6 +247,110 @@ TEST(AIShotNodeGenerators, CandidatesCompleteAtOnceDoNotEndThePassOfTheirJob) {
   EXPECT_EQ(p.man.GetShotsAssigned() - iBefore, 3);
   EXPECT_EQ(p.man.GetJob(0)->GetShot().uLaunchStartNode, 2);
   EXPECT_TRUE(p.man.GetJob(0)->GetShot().bScored);
+}
+
+}  // namespace
+
+namespace {
+
+// A sentry gun is set down on each node where it can stand, without a
+// simulation: half its weight, and its weight again when the enemy is in
+// its sight (then it faces the enemy); a node in the air has no candidate.
+TEST(AIShotNodeGenerators, ASentryGunIsPlacedOnEachNodeItCanStandOnAndWeighsTheEnemiesInItsSight) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  const float w = p.man.CurrentTweaks().SentryGunScore;
+  ASSERT_GT(w, 0.0f);
+  // Node, place, whether it can stand there, its worth in weights, and the
+  // facing it takes (-1: none in sight, the node's own).
+  struct Case {
+    float x, y;
+    bool bPlaced;
+    float fWeights;
+    int32_t iFacing;
+  };
+  const Case kCases[] = {
+      {100.0f, 12.0f, true, 1.5f, 1},     // the start node, 300 from the enemy
+      {160.0f, 12.0f, true, 1.5f, 1},     // 240 away, in sight
+      {1300.0f, 12.0f, true, 0.5f, -1},   // 900 away: beyond its sight
+      {250.0f, 200.0f, false, 0.0f, -1},  // no land below to stand on
+  };
+  for (size_t i = 1; i < std::size(kCases); ++i) p.AddNode(kCases[i].x, kCases[i].y);
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_SentryGun);
+  size_t k = 0;
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    if (!kCases[i].bPlaced) continue;
+    SCOPED_TRACE(i);
+    ASSERT_LT(k, shots.size());
+    const AIShot& s = shots[k++];
+    EXPECT_EQ(s.uLaunchStartNode, static_cast<int32_t>(i));
+    EXPECT_FLOAT_EQ(s.Score.SentryGunScore, kCases[i].fWeights * w);
+    if (kCases[i].iFacing >= 0) {
+      EXPECT_EQ(s.uFacing, kCases[i].iFacing);
+    }
+  }
+  EXPECT_EQ(k, shots.size());
+  for (const AIShot& s : shots) EXPECT_FLOAT_EQ(s.Score.TotalDamageScore, s.Score.SentryGunScore);
+}
+
+// An electromagnet is thrown down on each node and comes to rest on the
+// land without going off; beside the enemy alone it pulls enemies (polarity
+// 0), beside the shooter alone friends (polarity 1), and under water it is
+// worth nothing.
+TEST(AIShotNodeGenerators, AnElectromagnetRestsBesideItsNodeAndPullsEnemiesOrFriendsByWhoIsNear) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  ASSERT_NE(p.man.CurrentTweaks().ElectromagnetScore, 0.0f);
+  p.AddNode(380.0f, 12.0f);
+  const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_Electromagnet);
+  ASSERT_EQ(shots.size(), 2u);
+  for (const AIShot& s : shots) {
+    // It lay down on the land near its node and hurt nobody.
+    EXPECT_NEAR(s.fImpactPos[1], 0.0f, 2.0f);
+    EXPECT_NEAR(s.fImpactPos[0], s.fLaunchPos[0], 60.0f);
+    EXPECT_EQ(s.Score.ZarnDamageScore + s.Score.FriendlyZarnPenalty, 0.0f);
+    EXPECT_NE(s.Score.ElectromagnetScore, 0.0f);
+  }
+  EXPECT_EQ(shots[0].uMagnetPolarity, 1u);  // the shooter alone beside it
+  EXPECT_EQ(shots[1].uMagnetPolarity, 0u);  // the enemy alone
+  world.m_pTurn->SetWaterLevel(50.0f, false);
+  for (const AIShot& s : p.TestAll(EquipEnum::kEquip_Electromagnet))
+    EXPECT_EQ(s.Score.ElectromagnetScore, 0.0f);
+}
+
+// Animals leave every third node facing left, then right; each lands and
+// walks on in its facing until it goes off: a sheep at its run time of
+// 3 to 6 s, an old lady at her fuse.
+TEST(AIShotNodeGenerators, AnimalsWalkFromEveryThirdNodeBothWaysAndGoOffAtTheirTime) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 2000.0f, 12.0f);
+  Planner p(world);
+  for (int32_t i = 1; i <= 3; ++i) p.AddNode(100.0f + 20.0f * static_cast<float>(i), 12.0f);
+  for (const int32_t iEquip : {EquipEnum::kEquip_Sheep, EquipEnum::kEquip_OldLady}) {
+    SCOPED_TRACE(iEquip);
+    const std::vector<AIShot> shots = p.TestAll(iEquip);
+    ASSERT_EQ(shots.size(), 4u);
+    const int32_t aiNodes[4] = {0, 0, 3, 3};
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const AIShot& s = shots[i];
+      EXPECT_EQ(s.uLaunchStartNode, aiNodes[i]);
+      EXPECT_EQ(s.uFacing, static_cast<int32_t>(i % 2));
+      const float fWalked = s.fImpactPos[0] - s.fLaunchPos[0];
+      EXPECT_GT(s.uFacing == 1 ? fWalked : -fWalked, 60.0f);
+      EXPECT_NEAR(s.fImpactPos[1], 0.0f, 2.0f);
+      if (iEquip == EquipEnum::kEquip_Sheep) {
+        EXPECT_GE(s.fRunTime, 3.0f);
+        EXPECT_LE(s.fRunTime, 6.0f);
+      } else {
+        EXPECT_EQ(s.fRunTime, 0.0f);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST(AIShotPlanTest, GrenadesLobEvenWithoutTargets) {
   EXPECT_EQ(lob.fFuseTime, 3.0f);
   // Guns need a target; equipment without a generator has no candidate.
   EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Shotgun));
-  EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Sheep));
+  EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_SuperSheep));
+  EXPECT_TRUE(man.StartEquipmentTest(EquipEnum::kEquip_Girder));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // "Earthzarn", team 1 human) with one creature each unless asked for more,
 // the main physics manager with the game's gravity, flat land below y = 0,
 // the turn statistics with team 0 on turn, the AI's random stream and the
-// shot simulations in Shot mode with the main update open.
+// shot simulations in Shot mode with the main update open. Explosions of a
+// shot simulation reach it through the explosion manager's simulation hook,
+// as in the program.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -84,6 +87,8 @@ class ShotWorld {
     m_pZarns = new ZarnMan;
     m_pZarns->Initialize();
     m_pMap = new AIInfluenceMap;
+    m_pExplosions = new ExplosionMan;
+    ExplosionMan::SetSimulationHook(&AISimulationManager::ApplyExplosionToSimulation);
     m_pSims = new AISimulationManager;
     m_pSims->Initialize();
   }
@@ -93,6 +98,8 @@ class ShotWorld {
       m_pSims->OnRemoved();
     }
     m_pSims = nullptr;
+    ExplosionMan::SetSimulationHook(nullptr);
+    m_pExplosions = nullptr;
     Property::SetSimulationUpdate(false);
     m_pMap = nullptr;
     m_pZarns = nullptr;
@@ -132,6 +139,7 @@ class ShotWorld {
   QebPtr<BaseRoundStats> m_pRound;
   QebPtr<ZarnMan> m_pZarns;
   QebPtr<AIInfluenceMap> m_pMap;
+  QebPtr<ExplosionMan> m_pExplosions;
   QebPtr<AISimulationManager> m_pSims;
 };
 
