@@ -1496,6 +1496,10 @@ void Zarn::RemoveFromPlay() {
     }
   }
   if (HasActivity()) RemoveActivity();
+  // The removal hook ends a scheduled death: the gravestone stays in the
+  // world, and a death still scheduled would set off its explosion again at
+  // every update.
+  OnRemovedFromPlay();
   d.m_ZarnFlags |= kZarn_Removed;
 }
 
