@@ -140,7 +140,8 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
          "particle effects); its logical side runs");
   pfnLog("Zarn: least form, its fire slot fires no legacy weapon, it plays no sounds, its position tests see no "
          "buildings, no crate entity reaches it to be picked up, its ground normal stays upright (the physics "
-         "entity has no surface query) and deaths and drownings are not announced by the commentary");
+         "entity has no surface query), creatures meet each other through the physics entity's own momentum "
+         "exchange (no push or knock-off) and deaths and drownings are not announced by the commentary");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
