@@ -140,7 +140,8 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
          "particle effects); its logical side runs");
   pfnLog("Zarn: least form, its fire slot fires no legacy weapon, it plays no sounds, its position tests see no "
          "buildings, no crate entity reaches it to be picked up, its ground normal stays upright (the physics "
-         "entity has no surface query) and deaths and drownings are not announced by the commentary");
+         "entity has no surface query), creatures meet each other through the physics entity's own momentum "
+         "exchange (no push or knock-off) and deaths and drownings are not announced by the commentary");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
@@ -1442,6 +1443,10 @@ void Zarn::RemoveFromPlay() {
     }
   }
   if (HasActivity()) RemoveActivity();
+  // The removal hook ends a scheduled death: the gravestone stays in the
+  // world, and a death still scheduled would set off its explosion again at
+  // every update.
+  OnRemovedFromPlay();
   d.m_ZarnFlags |= kZarn_Removed;
 }
 

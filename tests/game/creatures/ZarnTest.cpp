@@ -323,6 +323,11 @@ TEST_F(ZarnTest, ADyingCreatureSetsOffTheDeathExplosionOfTheGameOptions) {
   EXPECT_FLOAT_EQ(out.m_Y, at.y - 3.0f);
   EXPECT_TRUE(out.HasHandle());
   EXPECT_FLOAT_EQ(out.m_LandGougeRadius, 20.0f);
+  // Its gravestone stays in the world and never explodes again.
+  EXPECT_EQ(p->GetState(), ZarnState_Dead);
+  EXPECT_FALSE(p->IsDeathScheduled());
+  for (int32_t t = 120; t < 180; ++t) p->LogicUpdate(static_cast<float>(t) / 60.0f);
+  EXPECT_EQ(pExplosions->GetCount(), 1u);
   pExplosions = nullptr;
   ExplosionMan::SetApplyHook(nullptr);
 }
