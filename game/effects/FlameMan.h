@@ -52,10 +52,18 @@ class FlameMan : public BaseManager {
   BaseSound* GetGroupSound(uint32_t uIndex) const;
 
  private:
-  void GroupFlame(uint32_t uSlot);
-  bool IsBurning(uint32_t uSlot) const;
+  // The flames burning this step, in slot order, with their positions and
+  // groups read once: the grouping compares every pair of them.
+  struct Burning {
+    float m_X, m_Y;
+    int32_t m_Group;
+    uint32_t m_Slot;
+  };
+  void GroupFlame(uint32_t uIndex);
 
   QebPtr<FirePayload> m_pFlames[kFlameMax];
+  Burning m_Burning[kFlameMax];
+  uint32_t m_BurningCount = 0;
   uint32_t m_GroupCount = 0;
   FireGroup m_Groups[kMaxGroups];
   QebPtr<BaseSound> m_pSounds[kMaxGroups];
