@@ -128,8 +128,13 @@ class SoundResourceMan : public Service {
 
   // Volumes: -1 keeps a setting; the first three are reported above 1.0.
   void SetVolumes(float fMusic, float fSFX, float fNarration, float fMaster);
+  // A category's volume as the audio manager holds it (0 without one).
   float GetCategoryVolume(uint32_t uCategory) const;
   void SetCategoryVolume(uint32_t uCategory, float fVolume);
+  float GetMasterVolume() const { return GetCategoryVolume(kCategory_Master); }
+  float GetSFXVolume() const { return GetCategoryVolume(kCategory_SFX); }
+  float GetMusicVolume() const { return GetCategoryVolume(kCategory_Music); }
+  float GetSpeechVolume() const { return GetCategoryVolume(kCategory_Speech); }
   // The player's volume for a category (the category's own volume while no
   // saved settings exist).
   float GetUserVolume(uint32_t uCategory) const { return GetCategoryVolume(uCategory); }

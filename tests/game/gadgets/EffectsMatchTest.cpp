@@ -26,13 +26,13 @@
 #include "game/vehicles/CrateMan.h"
 #include "game/world/BaseCrate.h"
 #include "game/world/LandscapeMan.h"
+#include "game/world/ThemeMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
-#include "tests/support/SourceData.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
     // The first world's theme, as the program reads the themes at start-up.
     if (ResourceGroupMan::GetInstance() == nullptr) m_pGroups = new ResourceGroupMan;
     ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
-    ResourceGroupMan::GetInstance()->ReadResourceGroupFile(
-        (test_support::SourceDataFolder() + "/Scripts/").c_str(), "Themes.txt");
+    ResourceGroupMan::GetInstance()->ReadResourceGroupFile("scripts:/Scripts/", "Themes.txt");
     WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "China";
+    EXPECT_NE(ThemeMan::GetTheme("China"), nullptr);
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
@@ -88,10 +88,11 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
     }
     GibletPool* pCasings = pGiblets->FindGibletPool("BazookaGiblets");
     GibletPool* pLand = pGiblets->FindGibletPool("ChinaGiblets");
+    EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_ThemeName.c_str(), "China");
+    EXPECT_EQ(LandscapeMan::GetInstance()->GetGibletSetName(), "ChinaGiblets");
     EXPECT_NE(pCasings, nullptr);
     EXPECT_NE(pLand, nullptr);
     if (pCasings == nullptr || pLand == nullptr) return result;
-    EXPECT_EQ(LandscapeMan::GetInstance()->GetGibletSetName(), "ChinaGiblets");
     // A rocket falls onto the land between the creatures and goes off.
     const float afRocket[4] = {650.0f, -kTop - 120.0f, 0.0f, 6.0f};
     PayloadDrop drop(PayloadEnum::kPayload_Bazooka, afRocket, -1);
