@@ -75,8 +75,10 @@ float FlameMan::LogicUpdate(float) {
     pFlame->SetFlameGroup(-1);
     if (!pFlame->IsInPlay(false, false)) continue;
     const CollisionVec2 p = pFlame->GetPosition();
-    m_Burning[m_BurningCount++] = Burning{p.x, p.y, -1, i};
+    const uint32_t n = m_BurningCount++;
+    m_Burning[n] = Burning{p.x, p.y, -1, i, n + 1, n - 1};
   }
+  m_FirstUngrouped = 0;
   for (uint32_t i = 0; i < m_BurningCount; ++i)
     if (m_Burning[i].m_Group == -1) GroupFlame(i);
   for (uint32_t i = 0; i < m_BurningCount; ++i)
@@ -102,6 +104,17 @@ float FlameMan::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
+void FlameMan::Unchain(uint32_t uIndex) {
+  // A chained flame's links are kept when it leaves the chain, so a walk
+  // standing on it goes on to the next flame still chained.
+  const Burning& flame = m_Burning[uIndex];
+  if (uIndex == m_FirstUngrouped)
+    m_FirstUngrouped = flame.m_Next;
+  else
+    m_Burning[flame.m_Prev].m_Next = flame.m_Next;
+  if (flame.m_Next < m_BurningCount) m_Burning[flame.m_Next].m_Prev = flame.m_Prev;
+}
+
 void FlameMan::GroupFlame(uint32_t uIndex) {
   // Only burning flames are listed; the in-play test was taken when the
   // list was made.
@@ -121,11 +134,12 @@ void FlameMan::GroupFlame(uint32_t uIndex) {
       g = static_cast<int32_t>(kMaxGroups - 1);
     }
     flame.m_Group = g;
+    Unchain(uIndex);
   }
   FireGroup& group = m_Groups[g];
   const float px = flame.m_X;
   const float py = flame.m_Y;
-  for (uint32_t j = 0; j < m_BurningCount; ++j) {
+  for (uint32_t j = m_FirstUngrouped; j < m_BurningCount; j = m_Burning[j].m_Next) {
     Burning& other = m_Burning[j];
     if (j == uIndex || other.m_Group != -1) continue;
     const float dx = other.m_X - px;
@@ -141,6 +155,7 @@ void FlameMan::GroupFlame(uint32_t uIndex) {
     else if (other.m_Y > group.m_MaxY)
       group.m_MaxY = other.m_Y;
     other.m_Group = g;
+    Unchain(j);
     GroupFlame(j);
   }
 }

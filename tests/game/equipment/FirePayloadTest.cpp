@@ -374,6 +374,21 @@ TEST_F(FlameManTest, FlamesTwentyUnitsApartShareAGroupAndFartherOnesDoNot) {
   }
 }
 
+// A chain of neighbours is one group whatever the slots' order: the first
+// flame's neighbour pulls in the one beyond it, which lies in an earlier
+// slot than the neighbour; a flame far off keeps its own group.
+TEST_F(FlameManTest, AChainOfNeighboursInAnySlotOrderIsOneGroup) {
+  auto flames = Burn({{100.0f, -30.0f}, {136.0f, -30.0f}, {118.0f, -30.0f}, {400.0f, -30.0f}, {154.0f, -30.0f}});
+  m_pWorld->Tick();
+  ASSERT_EQ(Man().GetGroupCount(), 2u);
+  EXPECT_EQ(Man().GetGroup(0).m_Count, 4);
+  EXPECT_FLOAT_EQ(Man().GetGroup(0).m_MinX, flames[0]->GetPosition().x - 1.0f);
+  EXPECT_FLOAT_EQ(Man().GetGroup(0).m_MaxX, flames[4]->GetPosition().x);
+  EXPECT_EQ(Man().GetGroup(1).m_Count, 1);
+  for (size_t i : {0u, 1u, 2u, 4u}) EXPECT_EQ(flames[i]->GetFlameGroup(), 0) << i;
+  EXPECT_EQ(flames[3]->GetFlameGroup(), 1);
+}
+
 TEST_F(FlameManTest, PastEightGroupsTheRestJoinTheLastWithoutMovingItsBox) {
   std::vector<std::pair<float, float>> points;
   for (int i = 0; i < 8; ++i) points.push_back({100.0f + 100.0f * static_cast<float>(i), -30.0f});
