@@ -38,8 +38,8 @@ class AIPayloadMan : public BaseManager {
   // Anything still in play after this much simulated time is removed.
   static constexpr float kMaxPayloadSecs = 20.0f;
   static constexpr const char* kLeastFormLine =
-      "AIPayloadMan: least form, the sheep, old lady, donkey, presents, phone battery, static mortar, static "
-      "flame thrower, barbecued sheep, bunker buster and electromagnet have no payload classes yet: their "
+      "AIPayloadMan: least form, the sheep, old lady, donkey, presents, phone battery, static mortar, "
+      "barbecued sheep, bunker buster and electromagnet have no payload classes yet: their "
       "simulation pools are empty and a simulated launch of them is refused";
 
   // One pool of the table: kind, count and whether a full pool gives up its

@@ -17,6 +17,7 @@
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/frontend/FeCamera.h"
 #include "game/gui/GuiFoundation.h"
@@ -42,6 +43,7 @@
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xapp/TaskManager.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -233,8 +235,29 @@ HRESULT GameFlowReadResourceGroup(const char* pszPath) {
   return S_OK;
 }
 
+// The audio groups the whole program keeps loaded: the front end's, the
+// game's, the fanfares and the front end's speech, in this order.
+HRESULT GameFlowLoadSoundBanks() {
+  SoundResourceMan* pSounds = SoundResourceMan::GetInstance();
+  if (pSounds == nullptr) return E_FAIL;
+  pSounds->LoadFrontendAudio();
+  pSounds->LoadGameAudio();
+  pSounds->LoadFanfareAudio();
+  pSounds->LoadFrontendSpeechAudio();
+  if (const XAudioManager* pAudio = XAudioManager::c_pTheInstance) {
+    uint32_t uLoaded = 0;
+    for (const char* pszGroup : {"Zarns/Frontend", "Zarns/HUD", "Zarns/Weapons", "Zarns/Vehicles",
+                                 "Zarns/RoundResults", "Zarns/Fanfares", "Zarns/Frontend_Speech"})
+      uLoaded += pAudio->IsGroupLoaded(pszGroup) ? 1u : 0u;
+    GameFlowLog("GameFlow: %u of 7 start-up audio groups loaded\n", uLoaded);
+  }
+  return S_OK;
+}
+
 HRESULT DefaultAction(GameFlow::Action eAction, const void* pArgument) {
   switch (eAction) {
+    case GameFlow::kAction_LoadSoundBanks:
+      return GameFlowLoadSoundBanks();
     case GameFlow::kAction_ReadResourceGroup:
       return GameFlowReadResourceGroup(static_cast<const char*>(pArgument));
     case GameFlow::kAction_InitLanguage:

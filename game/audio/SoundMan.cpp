@@ -115,8 +115,7 @@ void SoundMan::CacheVolumes() {
   const SoundResourceMan* pResources = SoundResourceMan::GetInstance();
   for (uint32_t u = 0; u < kNumCategories; ++u)
     m_afCachedVolumes[u] = pResources != nullptr ? pResources->GetVolume(u) : 1.0f;
-  m_fCachedMusicVolume =
-      pResources != nullptr ? pResources->GetVolume(SoundResourceMan::kCategory_Music) : 0.0f;
+  m_fCachedMusicVolume = pResources != nullptr ? pResources->GetMusicVolume() : 0.0f;
 }
 
 float SoundMan::GetCachedVolume(uint32_t uCategory) const {

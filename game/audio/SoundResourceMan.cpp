@@ -1,6 +1,7 @@
 #include "game/audio/SoundResourceMan.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
@@ -26,6 +27,10 @@ static const QebClassInfo s_SoundResourceManInfo = {"SoundResourceMan",
 XServiceClass SoundResourceMan::c_class(&s_SoundResourceManInfo, &Service::c_class,
                                         &QebCreateTracked<SoundResourceMan>, kCategoryService, nullptr);
 
+namespace SoundResourceManLocal {
+std::string ResolvedPath(const char* pszFile);
+}
+
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
@@ -38,19 +43,15 @@ bool OptionTrue(const char* pszPath) {
 SoundResourceMan::SoundResourceMan() {
   if (c_pTheInstance != nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
-  if (OptionTrue("?NoSound")) m_aVolumes[kCategory_Master] = 0.0f;
-  if (OptionTrue("?NoMusic"))
-    m_aVolumes[kCategory_Music] = m_aVolumes[kCategory_Ambience] = m_aVolumes[kCategory_FrontendAmbience] =
-        0.0f;
   InGameTime::Hooks hooks = InGameTime::GetHooks();
   m_pfnPreviousPauseHook = hooks.pfnPauseSound;
   hooks.pfnPauseSound = &PauseGameSound;
   InGameTime::SetHooks(hooks);
+  Initialise();
 }
 
 SoundResourceMan::~SoundResourceMan() {
-  for (uint32_t s = 0; s < kNumSlots; ++s)
-    for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) ReleaseMusicTrack(s, t);
+  Shutdown();
   InGameTime::Hooks hooks = InGameTime::GetHooks();
   if (hooks.pfnPauseSound == &PauseGameSound) {
     hooks.pfnPauseSound = m_pfnPreviousPauseHook;
@@ -58,6 +59,38 @@ SoundResourceMan::~SoundResourceMan() {
   }
   if (c_pTheInstance == nullptr) QebAssertFailed("SoundResourceMan", __LINE__, "c_pTheInstance != 0");
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void SoundResourceMan::Initialise() {
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pAudio == nullptr) return;
+  if (OptionTrue("?AudioLogging")) pAudio->SetLogging(true);
+  bool bAsserts = false;
+  if (GameOptions::GetBool("?AudioAsserts", bAsserts) == S_OK) pAudio->SetAssertsEnabled(bAsserts);
+  pAudio->InitialiseSystem();
+  if (OptionTrue("?NoSound")) pAudio->SetCategoryVolume(kCategory_Master, 0.0f);
+  if (OptionTrue("?NoMusic"))
+    for (uint32_t uCategory : {kCategory_Music, kCategory_Ambience, kCategory_FrontendAmbience})
+      pAudio->SetCategoryVolume(uCategory, 0.0f);
+  LoadEventProject(kEventFolder, kEventProject);
+}
+
+void SoundResourceMan::Shutdown() {
+  for (uint32_t s = 0; s < kNumSlots; ++s)
+    for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) ReleaseMusicTrack(s, t);
+}
+
+void SoundResourceMan::LoadEventProject(const char* pszFolder, const char* pszFile) {
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  if (pAudio == nullptr || pszFolder == nullptr || pszFile == nullptr) return;
+  const std::string strFolder = std::string(pszFolder) + "/PC/";
+  pAudio->SetMediaPath(SoundResourceManLocal::ResolvedPath(strFolder.c_str()).c_str());
+  pAudio->LoadProject(pszFile);
+}
+
+bool SoundResourceMan::IsProjectLoaded(const char* pszName) const {
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->IsProjectLoaded(pszName);
 }
 
 void SoundResourceMan::PauseGameSound(bool bPaused) {
@@ -96,20 +129,25 @@ bool SoundResourceMan::CreateMusicTrack(uint32_t uSlot, const char* pszGroup, co
   ReleaseMusicTrack(uSlot, uTrack);
   p->m_Group = pszGroup != nullptr ? pszGroup : "";
   p->m_Event = pszEvent;
+  XAudioManager* pAudio = XAudioManager::c_pTheInstance;
   // The music's group and the ambience's load with their hints; the water
   // lives in the group the ambience loaded.
-  if (uSlot < 2)
-    if (XAudioManager* pAudio = XAudioManager::c_pTheInstance)
-      pAudio->LoadGroup(p->m_Group.c_str(), uSlot == 0 ? kMusicGroupHint : kAmbienceGroupHint);
-  p->m_bInstance = true;
-  return true;
+  if (uSlot < 2 && pAudio != nullptr)
+    pAudio->LoadGroup(p->m_Group.c_str(), uSlot == 0 ? kMusicGroupHint : kAmbienceGroupHint);
+  if (p->m_pInstance != nullptr) return true;
+  if (pAudio != nullptr) p->m_pInstance = pAudio->CreateSound(pszEvent, nullptr);
+  if (p->m_pInstance != nullptr) {
+    p->m_BaseVolume = p->m_pInstance->GetVolume();
+    return true;
+  }
+  if (OptionTrue("AudioAsserts"))
+    QebAssertFailed("SoundResourceMan", __LINE__, "false && \"Failed to create music track\"");
+  return false;
 }
 
 void SoundResourceMan::PlayMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
-  if (p == nullptr || !p->m_bInstance) return;
-  p->m_bPlaying = true;
-  ++p->m_Plays;
+  if (p != nullptr && p->m_pInstance != nullptr) p->m_pInstance->Play(0);
 }
 
 void SoundResourceMan::PlayMusicTracks(uint32_t uTrack) {
@@ -118,9 +156,9 @@ void SoundResourceMan::PlayMusicTracks(uint32_t uTrack) {
 
 void SoundResourceMan::StopMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
-  if (p == nullptr || !p->m_bInstance || p->m_bStopRequested) return;
+  if (p == nullptr || p->m_pInstance == nullptr || p->m_bStopRequested) return;
+  p->m_pInstance->Stop(XSoundInstance::kStopFadeOut);
   p->m_bStopRequested = true;
-  p->m_bPlaying = false;
 }
 
 void SoundResourceMan::StopMusicTracks(uint32_t uTrack) {
@@ -141,30 +179,50 @@ void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr) return;
   // A group that no other track uses goes with its last track.
-  if (p->m_bInstance && !p->m_Group.empty()) {
+  if (p->m_pInstance != nullptr) {
+    p->m_pInstance.reset();
+    p->m_bStopRequested = false;
     bool bShared = false;
-    for (const MusicTrack& other : m_Tracks)
-      bShared = bShared || (&other != p && other.m_Group == p->m_Group);
+    for (const MusicTrack& other : m_Tracks) bShared = bShared || (&other != p && other.m_Group == p->m_Group);
     if (!bShared)
       if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(p->m_Group.c_str());
   }
   MusicTrack released;
-  released.m_PendingGroup = p->m_PendingGroup;
-  released.m_PendingEvent = p->m_PendingEvent;
-  *p = released;
+  released.m_PendingGroup = std::move(p->m_PendingGroup);
+  released.m_PendingEvent = std::move(p->m_PendingEvent);
+  *p = std::move(released);
 }
 
 void SoundResourceMan::ResetTrack(uint32_t uSlot, uint32_t uTrack) {
   MusicTrack* p = Track(uSlot, uTrack);
-  if (p == nullptr || !p->m_bInstance) return;
+  if (p == nullptr || p->m_pInstance == nullptr) return;
   p->m_bStopRequested = false;
-  p->m_bPlaying = true;
-  ++p->m_Plays;
+  p->m_pInstance->Stop(XSoundInstance::kStopImmediate);
+  p->m_pInstance->Play(0);
+}
+
+void SoundResourceMan::PauseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p != nullptr && p->m_pInstance != nullptr) p->m_pInstance->Pause();
+}
+
+void SoundResourceMan::ResumeMusicTrack(uint32_t uSlot, uint32_t uTrack) {
+  MusicTrack* p = Track(uSlot, uTrack);
+  if (p != nullptr && p->m_pInstance != nullptr) p->m_pInstance->Resume();
+}
+
+void SoundResourceMan::PauseMusicTracks(uint32_t uTrack) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) PauseMusicTrack(s, uTrack);
+}
+
+void SoundResourceMan::ResumeMusicTracks(uint32_t uTrack) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) ResumeMusicTrack(s, uTrack);
 }
 
 void SoundResourceMan::FadeInMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate) {
   MusicTrack* p = Track(uSlot, uTrack);
   if (p == nullptr) return;
+  if (p->m_pInstance != nullptr) p->m_pInstance->SetVolume(0.0f);
   p->m_bFadingIn = true;
   p->m_bFadingOut = false;
   p->m_FadeRate = fRate;
@@ -173,10 +231,26 @@ void SoundResourceMan::FadeInMusicTrack(uint32_t uSlot, uint32_t uTrack, float f
 
 void SoundResourceMan::FadeOutMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate) {
   MusicTrack* p = Track(uSlot, uTrack);
-  if (p == nullptr || !p->m_bInstance) return;
+  if (p == nullptr || p->m_pInstance == nullptr) return;
   p->m_bFadingOut = true;
   p->m_bFadingIn = false;
   p->m_FadeRate = fRate;
+}
+
+void SoundResourceMan::FadeInMusicTracks(uint32_t uTrack, float fRate) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) FadeInMusicTrack(s, uTrack, fRate);
+}
+
+void SoundResourceMan::FadeOutMusicTracks(uint32_t uTrack, float fRate) {
+  for (uint32_t s = 0; s < kNumSlots; ++s) FadeOutMusicTrack(s, uTrack, fRate);
+}
+
+void SoundResourceMan::SetMusicTrackPosition(uint32_t uSlot, const float afPosition[3]) {
+  for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) {
+    MusicTrack* p = Track(uSlot, t);
+    if (p != nullptr && p->m_pInstance != nullptr)
+      p->m_pInstance->SetPosition(afPosition[0], afPosition[1], afPosition[2]);
+  }
 }
 
 const char* SoundResourceMan::GetMusicTrackEvent(uint32_t uSlot, uint32_t uTrack) const {
@@ -186,29 +260,32 @@ const char* SoundResourceMan::GetMusicTrackEvent(uint32_t uSlot, uint32_t uTrack
 
 bool SoundResourceMan::IsMusicPlaying(uint32_t uTrack) const {
   const MusicTrack* p = GetTrack(0, uTrack);
-  return p != nullptr && p->m_bInstance && p->m_bPlaying && !p->m_bStopRequested;
+  return p != nullptr && p->m_pInstance != nullptr && p->m_pInstance->IsPlaying() && !p->m_bStopRequested;
 }
 
 float SoundResourceMan::LogicalUpdate(float) {
   for (uint32_t s = 0; s < kNumSlots; ++s) {
     for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) {
       MusicTrack& r = m_Tracks[s * kNumSoundResourceTrack + t];
-      if (r.m_bStopRequested && r.m_bInstance && !r.m_bPlaying) ReleaseMusicTrack(s, t);
-      if (!r.m_bInstance && !r.m_PendingEvent.empty()) {
+      if (r.m_bStopRequested && r.m_pInstance != nullptr && !r.m_pInstance->IsPlaying()) ReleaseMusicTrack(s, t);
+      if (r.m_pInstance == nullptr && !r.m_PendingEvent.empty()) {
         const std::string strGroup = r.m_PendingGroup;
         const std::string strEvent = r.m_PendingEvent;
-        if (CreateMusicTrack(s, strGroup.c_str(), strEvent.c_str(), t)) PlayMusicTrack(s, t);
+        CreateMusicTrack(s, strGroup.c_str(), strEvent.c_str(), t);
+        if (r.m_pInstance != nullptr) r.m_pInstance->Play(0);
         r.m_PendingGroup.clear();
         r.m_PendingEvent.clear();
       }
-      if (!r.m_bInstance || !r.m_bPlaying) continue;
+      if (r.m_pInstance == nullptr || !r.m_pInstance->IsPlaying()) continue;
       if (r.m_bFadingOut && r.m_CurrentVolume != 0.0f) {
         r.m_CurrentVolume -= r.m_FadeRate * kStep;
         if (r.m_CurrentVolume < 0.0f) r.m_CurrentVolume = 0.0f;
+        r.m_pInstance->SetVolume(r.m_CurrentVolume);
         if (r.m_CurrentVolume == 0.0f) r.m_bFadingOut = false;
       } else if (r.m_bFadingIn && r.m_CurrentVolume != r.m_BaseVolume) {
         r.m_CurrentVolume += r.m_FadeRate * kStep;
         if (r.m_CurrentVolume > r.m_BaseVolume) r.m_CurrentVolume = r.m_BaseVolume;
+        r.m_pInstance->SetVolume(r.m_CurrentVolume);
         if (r.m_CurrentVolume == r.m_BaseVolume) r.m_bFadingIn = false;
       }
     }
@@ -222,33 +299,40 @@ void SoundResourceMan::SetVolumes(float fMusic, float fSFX, float fNarration, fl
   if (fNarration > 1.0f) QebAssertFailed("SoundResourceMan", __LINE__, "fNarrationVolume <= 1.0f");
   if (OptionTrue("?NoSound")) return;
   const bool bMusic = fMusic != -1.0f && !OptionTrue("?NoMusic");
-  if (fMaster != -1.0f) m_aVolumes[kCategory_Master] = fMaster;
-  if (fSFX != -1.0f)
-    m_aVolumes[kCategory_SFX] = m_aVolumes[kCategory_Frontend] = m_aVolumes[kCategory_Fanfares] = fSFX;
-  if (bMusic)
-    m_aVolumes[kCategory_Music] = m_aVolumes[kCategory_Ambience] = m_aVolumes[kCategory_FrontendMusic] =
-        m_aVolumes[kCategory_FrontendAmbience] = fMusic;
-  if (fNarration != -1.0f) m_aVolumes[kCategory_Speech] = m_aVolumes[kCategory_FrontendExtra] = fNarration;
+  // Each category from its setting, in category order.
+  const struct {
+    float fValue;
+    bool bSet;
+  } kSources[kNumCategories] = {
+      {fMaster, fMaster != -1.0f}, {fSFX, fSFX != -1.0f},           {fMusic, bMusic},
+      {fMusic, bMusic},            {fNarration, fNarration != -1.0f}, {fSFX, fSFX != -1.0f},
+      {fMusic, bMusic},            {fMusic, bMusic},                 {fNarration, fNarration != -1.0f},
+      {fSFX, fSFX != -1.0f},
+  };
+  for (uint32_t u = 0; u < kNumCategories; ++u)
+    if (kSources[u].bSet) SetCategoryVolume(u, kSources[u].fValue);
 }
 
 float SoundResourceMan::GetCategoryVolume(uint32_t uCategory) const {
-  return uCategory < kNumCategories ? m_aVolumes[uCategory] : 0.0f;
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr ? pAudio->GetCategoryVolume(uCategory) : 0.0f;
 }
 
 void SoundResourceMan::SetCategoryVolume(uint32_t uCategory, float fVolume) {
-  if (uCategory < kNumCategories) m_aVolumes[uCategory] = fVolume;
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->SetCategoryVolume(uCategory, fVolume);
 }
 
 void SoundResourceMan::PauseCategory(uint32_t uCategory) {
-  if (uCategory < kNumCategories) m_abPaused[uCategory] = true;
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->PauseCategory(uCategory);
 }
 
 void SoundResourceMan::ResumeCategory(uint32_t uCategory) {
-  if (uCategory < kNumCategories) m_abPaused[uCategory] = false;
+  if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->ResumeCategory(uCategory);
 }
 
 bool SoundResourceMan::IsCategoryPaused(uint32_t uCategory) const {
-  return uCategory < kNumCategories && m_abPaused[uCategory];
+  const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
+  return pAudio != nullptr && pAudio->IsCategoryPaused(uCategory);
 }
 
 namespace SoundResourceManLocal {
@@ -268,8 +352,9 @@ FindOwnSpeechBank(const char* pszName) {
   return pController->FindEntry(pszName);
 }
 
-// A programmer bank's file as a path of the default file system.
-std::string ResolvedBankFile(const char* pszFile) {
+// A file or folder as a path of the default file system (as given when it
+// does not resolve).
+std::string ResolvedPath(const char* pszFile) {
   IXStorage* pFiles = QebGetDefaultFileSystem();
   XString strResolved;
   IXStorage* pStorage = nullptr;
@@ -291,7 +376,7 @@ bool SoundResourceMan::LoadSpeechBank(const char* pszName) {
   XAudioManager* pAudio = XAudioManager::c_pTheInstance;
   if (pEntry != nullptr && pEntry->record.FileName.c_str() != nullptr &&
       pEntry->record.FileName.c_str()[0] != '\0')
-    return LoadProgrammerBank(ResolvedBankFile(pEntry->record.FileName.c_str()).c_str(),
+    return LoadProgrammerBank(ResolvedPath(pEntry->record.FileName.c_str()).c_str(),
                               pEntry->record.Name.c_str());
   // A bank without a file loads its two groups; an unknown name, those of
   // the fallback bank (GetSpeechBankGroup answers them for it).

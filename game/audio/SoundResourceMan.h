@@ -1,20 +1,23 @@
-// The sound resource service: the game's owner of the music tracks, the
-// category volumes, the paused categories and the loaded speech banks.
+// The sound resource service: the game's owner of the event project, the
+// audio groups, the speech banks and six long-running music tracks, and the
+// map of the player's four volume settings onto the ten audio categories.
+//
+// At start it switches the audio manager's logging and asserts by the game
+// options, starts its sound system, mutes by "?NoSound" and "?NoMusic" and
+// loads the event project "audio:/PC/Zarns.fev".
 //
 // Music: three slots (0 music, 1 ambience, 2 water) of kNumSoundResourceTrack
-// tracks each. A track is created with its group and event, played, asked
-// to stop, and released once silent; a queued pair replaces it then, on the
-// next logic update. Volumes: the player's four settings (music, effects,
-// narration, master) mapped onto the ten audio categories.
+// tracks each. A track is an instance of its event made by the audio
+// manager: created, played, asked to stop (it fades by its own authoring),
+// and released on the first update that finds it silent; a queued pair
+// replaces it then. Fades drive the instance's volume every logic step. On
+// the null output no event exists: a track keeps its group and event texts
+// but has no instance, so nothing plays (the Part's failure fallback).
 //
-// Audio groups, speech banks, programmer banks and reverb zones go to the
-// audio manager (its null output keeps them). Tracks and categories: this
-// build has no audio device, so the service keeps each track's state (its
-// event, whether its instance plays, stop requested, volume and fades) and
-// each category's volume and pause as the audio manager would hold them,
-// and nothing is heard. A stopped track falls silent at once. The in-game
-// clock's pause reaches it through the clock's sound hook, which the
-// service installs while it exists (categories 1 and 4).
+// Volumes, pauses, groups, banks and reverb zones go to the audio manager;
+// without one every pass-through is silent and the getters answer 0. The
+// in-game clock's pause reaches the service through the clock's sound hook,
+// which it installs while it exists (categories 1 and 4).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "qeb/xapp/Service.h"
+#include "qeb/xsound/XSoundInstance.h"
 
 inline constexpr GUID CLSID_SoundResourceMan = {
     0x6A0C27B1, 0x3F5E, 0x4C42, {0x9B, 0x1D, 0x55, 0x2E, 0x7A, 0x90, 0x14, 0xC3}};
@@ -51,19 +55,22 @@ class SoundResourceMan : public Service {
     std::string m_Event;
     std::string m_PendingGroup;
     std::string m_PendingEvent;
-    bool m_bInstance = false;  // an instance of the event exists
-    bool m_bPlaying = false;
+    XSoundInstancePtr m_pInstance;
     float m_BaseVolume = 1.0f;
     float m_CurrentVolume = 1.0f;
     float m_FadeRate = 1.0f;
     bool m_bStopRequested = false;
     bool m_bFadingOut = false;
     bool m_bFadingIn = false;
-    uint32_t m_Plays = 0;  // times the instance was started
   };
 
   SoundResourceMan();
   ~SoundResourceMan() override;
+  // The start-up steps (the constructor runs them once): logging and
+  // asserts by "?AudioLogging" and "?AudioAsserts", the sound system, the
+  // "?NoSound" and "?NoMusic" mutes, the event project.
+  virtual void Initialise();
+  virtual void Shutdown();
   static SoundResourceMan* GetInstance() { return c_pTheInstance; }
 
   // Releases silent stopped tracks, starts queued ones, runs the fades.
@@ -80,8 +87,16 @@ class SoundResourceMan : public Service {
   void ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack);
   // Starts the track's instance again from its beginning.
   void ResetTrack(uint32_t uSlot, uint32_t uTrack);
+  void PauseMusicTrack(uint32_t uSlot, uint32_t uTrack);
+  void ResumeMusicTrack(uint32_t uSlot, uint32_t uTrack);
+  void PauseMusicTracks(uint32_t uTrack);
+  void ResumeMusicTracks(uint32_t uTrack);
   void FadeInMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate);
   void FadeOutMusicTrack(uint32_t uSlot, uint32_t uTrack, float fRate);
+  void FadeInMusicTracks(uint32_t uTrack, float fRate);
+  void FadeOutMusicTracks(uint32_t uTrack, float fRate);
+  // Places both tracks of the slot (the water follows the camera).
+  void SetMusicTrackPosition(uint32_t uSlot, const float afPosition[3]);
   // The track's event, or null for a bad slot or track.
   const char* GetMusicTrackEvent(uint32_t uSlot, uint32_t uTrack) const;
   bool IsMusicPlaying(uint32_t uTrack) const;
@@ -104,10 +119,22 @@ class SoundResourceMan : public Service {
   void UnloadAudioGroup(const char* pszPath);
   static const char* GetFrontendSpeechGroup() { return "Zarns/Frontend_Speech"; }
 
+  // The event project: "/PC/" is added to the folder, which is resolved to a
+  // real path for the audio manager's media path; then the file is loaded.
+  static constexpr const char* kEventFolder = "audio:";
+  static constexpr const char* kEventProject = "Zarns.fev";
+  void LoadEventProject(const char* pszFolder, const char* pszFile);
+  bool IsProjectLoaded(const char* pszName) const;
+
   // Volumes: -1 keeps a setting; the first three are reported above 1.0.
   void SetVolumes(float fMusic, float fSFX, float fNarration, float fMaster);
+  // A category's volume as the audio manager holds it (0 without one).
   float GetCategoryVolume(uint32_t uCategory) const;
   void SetCategoryVolume(uint32_t uCategory, float fVolume);
+  float GetMasterVolume() const { return GetCategoryVolume(kCategory_Master); }
+  float GetSFXVolume() const { return GetCategoryVolume(kCategory_SFX); }
+  float GetMusicVolume() const { return GetCategoryVolume(kCategory_Music); }
+  float GetSpeechVolume() const { return GetCategoryVolume(kCategory_Speech); }
   // The player's volume for a category (the category's own volume while no
   // saved settings exist).
   float GetUserVolume(uint32_t uCategory) const { return GetCategoryVolume(uCategory); }
@@ -152,7 +179,5 @@ class SoundResourceMan : public Service {
   static inline SoundResourceMan* c_pTheInstance = nullptr;
 
   MusicTrack m_Tracks[kNumSlots * kNumSoundResourceTrack];
-  float m_aVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  bool m_abPaused[kNumCategories] = {};
   void (*m_pfnPreviousPauseHook)(bool) = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/world/BuildingMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_ZarnTrackerInfo = {"ZarnTracker", 0, sizeof(ZarnTracker), &CLSID_ZarnTracker, &g_GameUnit,
@@ -127,8 +128,10 @@ bool ZarnTracker::IsInVehicle(uint32_t uIndex) const {
 }
 
 bool ZarnTracker::IsInBuilding(uint32_t uIndex) const {
-  Checked(uIndex, zarn_tracker::kIndexCheck);
-  return false;
+  if (Checked(uIndex, zarn_tracker::kIndexCheck) == nullptr) return false;
+  const BuildingMan* pBuildings = BuildingMan::GetInstance();
+  return pBuildings != nullptr && uIndex < BuildingMan::kMaxZarns &&
+         pBuildings->GetData().m_CreatureBuilding[uIndex] != 0;
 }
 
 bool ZarnTracker::HasMoved(uint32_t uIndex) const {

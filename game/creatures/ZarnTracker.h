@@ -62,7 +62,8 @@ class ZarnTracker : public BaseEntity {
   int32_t GetHealth(uint32_t uIndex) const;
   bool IsInPlay(uint32_t uIndex) const;
   bool IsInVehicle(uint32_t uIndex) const;
-  // Without a building manager no creature is inside a building.
+  // Whether the building manager last found the creature inside a building
+  // (never without a building manager).
   bool IsInBuilding(uint32_t uIndex) const;
   bool HasMoved(uint32_t uIndex) const;
   ZarnPoser* GetPoser(uint32_t uIndex) const;

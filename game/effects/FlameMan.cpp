@@ -66,16 +66,23 @@ BaseSound* FlameMan::GetGroupSound(uint32_t uIndex) const {
   return uIndex < kMaxGroups ? m_pSounds[uIndex].Get() : nullptr;
 }
 
-bool FlameMan::IsBurning(uint32_t uSlot) const {
-  return m_pFlames[uSlot] != nullptr && m_pFlames[uSlot]->IsInPlay(false, false);
-}
-
 float FlameMan::LogicUpdate(float) {
-  for (QebPtr<FirePayload>& p : m_pFlames)
-    if (p != nullptr) p->SetFlameGroup(-1);
   m_GroupCount = 0;
-  for (uint32_t i = 0; i < kFlameMax; ++i)
-    if (IsBurning(i) && m_pFlames[i]->GetFlameGroup() == -1) GroupFlame(i);
+  m_BurningCount = 0;
+  for (uint32_t i = 0; i < kFlameMax; ++i) {
+    FirePayload* pFlame = m_pFlames[i].Get();
+    if (pFlame == nullptr) continue;
+    pFlame->SetFlameGroup(-1);
+    if (!pFlame->IsInPlay(false, false)) continue;
+    const CollisionVec2 p = pFlame->GetPosition();
+    const uint32_t n = m_BurningCount++;
+    m_Burning[n] = Burning{p.x, p.y, -1, i, n + 1, n - 1};
+  }
+  m_FirstUngrouped = 0;
+  for (uint32_t i = 0; i < m_BurningCount; ++i)
+    if (m_Burning[i].m_Group == -1) GroupFlame(i);
+  for (uint32_t i = 0; i < m_BurningCount; ++i)
+    m_pFlames[m_Burning[i].m_Slot]->SetFlameGroup(m_Burning[i].m_Group);
   for (uint32_t i = 0; i < kMaxGroups; ++i) {
     FireGroup& g = m_Groups[i];
     BaseSound* pSound = m_pSounds[i].Get();
@@ -97,49 +104,58 @@ float FlameMan::LogicUpdate(float) {
   return TaskMan::kLogicStep;
 }
 
-void FlameMan::GroupFlame(uint32_t uSlot) {
-  FirePayload* pFlame = m_pFlames[uSlot].Get();
-  if (pFlame == nullptr) return;
-  if (!pFlame->IsInPlay(false, false)) {
-    FlameManLocal::Report(__LINE__, "m_pFlames[uIdx]->IsInPlay()");
-    return;
-  }
-  const CollisionVec2 p = pFlame->GetPosition();
-  int32_t g = pFlame->GetFlameGroup();
+void FlameMan::Unchain(uint32_t uIndex) {
+  // A chained flame's links are kept when it leaves the chain, so a walk
+  // standing on it goes on to the next flame still chained.
+  const Burning& flame = m_Burning[uIndex];
+  if (uIndex == m_FirstUngrouped)
+    m_FirstUngrouped = flame.m_Next;
+  else
+    m_Burning[flame.m_Prev].m_Next = flame.m_Next;
+  if (flame.m_Next < m_BurningCount) m_Burning[flame.m_Next].m_Prev = flame.m_Prev;
+}
+
+void FlameMan::GroupFlame(uint32_t uIndex) {
+  // Only burning flames are listed; the in-play test was taken when the
+  // list was made.
+  Burning& flame = m_Burning[uIndex];
+  int32_t g = flame.m_Group;
   if (g == -1) {
     if (m_GroupCount < kMaxGroups) {
       g = static_cast<int32_t>(m_GroupCount++);
       FireGroup& group = m_Groups[g];
       group.m_Count = 1;
-      group.m_MinX = p.x - 1.0f;
-      group.m_MinY = p.y;
-      group.m_MaxX = p.x + 1.0f;
-      group.m_MaxY = p.y + 4.0f;
+      group.m_MinX = flame.m_X - 1.0f;
+      group.m_MinY = flame.m_Y;
+      group.m_MaxX = flame.m_X + 1.0f;
+      group.m_MaxY = flame.m_Y + 4.0f;
     } else {
       // Past eight groups the rest join the last one, whose box stays.
       g = static_cast<int32_t>(kMaxGroups - 1);
     }
-    pFlame->SetFlameGroup(g);
+    flame.m_Group = g;
+    Unchain(uIndex);
   }
   FireGroup& group = m_Groups[g];
-  for (uint32_t j = 0; j < kFlameMax; ++j) {
-    // Slots are filled in order, so an empty one may only stand before the
-    // manager has all its flames: it is passed by.
-    if (j == uSlot || !IsBurning(j) || m_pFlames[j]->GetFlameGroup() != -1) continue;
-    const CollisionVec2 q = m_pFlames[j]->GetPosition();
-    const float dx = q.x - p.x;
-    const float dy = q.y - p.y;
+  const float px = flame.m_X;
+  const float py = flame.m_Y;
+  for (uint32_t j = m_FirstUngrouped; j < m_BurningCount; j = m_Burning[j].m_Next) {
+    Burning& other = m_Burning[j];
+    if (j == uIndex || other.m_Group != -1) continue;
+    const float dx = other.m_X - px;
+    const float dy = other.m_Y - py;
     if (dx * dx + dy * dy > kGroupDistanceSq) continue;
     ++group.m_Count;
-    if (q.x < group.m_MinX)
-      group.m_MinX = q.x;
-    else if (q.x > group.m_MaxX)
-      group.m_MaxX = q.x;
-    if (q.y < group.m_MinY)
-      group.m_MinY = q.y;
-    else if (q.y > group.m_MaxY)
-      group.m_MaxY = q.y;
-    m_pFlames[j]->SetFlameGroup(g);
+    if (other.m_X < group.m_MinX)
+      group.m_MinX = other.m_X;
+    else if (other.m_X > group.m_MaxX)
+      group.m_MaxX = other.m_X;
+    if (other.m_Y < group.m_MinY)
+      group.m_MinY = other.m_Y;
+    else if (other.m_Y > group.m_MaxY)
+      group.m_MaxY = other.m_Y;
+    other.m_Group = g;
+    Unchain(j);
     GroupFlame(j);
   }
 }

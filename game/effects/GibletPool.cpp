@@ -121,7 +121,13 @@ uint32_t GibletPool::SpawnGiblets(const CollisionVec2& position, const Collision
   const uint32_t hi = m_uSpawnMax < uMaximum ? m_uSpawnMax : uMaximum;
   // A file whose Min exceeds Max is clamped when it is read; hi >= lo here.
   uint32_t n = GetThreadedRand(hi - lo) + lo;
-  n = static_cast<uint32_t>(static_cast<float>(n) * fScale);
+  // The scale comes from data (a payload's or a crate's explosion): a
+  // negative or not-a-number product launches nothing, and a huge one is
+  // held to what any pool could ever launch, never a four-billion-round loop.
+  const float fRounds = static_cast<float>(n) * fScale;
+  n = fRounds > 0.0f ? (fRounds < static_cast<float>(kMaxSpawnRounds) ? static_cast<uint32_t>(fRounds)
+                                                                       : kMaxSpawnRounds)
+                     : 0u;
   uint32_t uLaunched = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t d = GetThreadedRand(m_uDescCount);

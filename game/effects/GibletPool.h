@@ -29,6 +29,8 @@ class GibletPool : public TaskObject {
  public:
   static constexpr uint32_t kMaxDescriptions = 50;
   static constexpr uint32_t kGibletsPerDescription = 10;
+  // The most rounds one spawn runs: every piece a pool can hold.
+  static constexpr uint32_t kMaxSpawnRounds = kMaxDescriptions * kGibletsPerDescription;
   static constexpr uint32_t kMaxThreadedRands = 256;
   static constexpr uint32_t kOwnDataSize = kMaxThreadedRands * 8;
   // A launch leaves the burst this far from its centre: 8 across, 20 up.

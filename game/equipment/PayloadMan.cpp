@@ -45,6 +45,7 @@
 #include "game/equipment/TurkeyBombPayload.h"
 #include "game/equipment/StaticMortarFragmentPayload.h"
 #include "game/equipment/OilFirePayload.h"
+#include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/effects/FlameMan.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
@@ -130,6 +131,7 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_SilverGrenade, &CreateKind<SilverGrenadePayload>},
     {PayloadEnum::kPayload_FlameThrower, &CreateKind<FlameThrowerPayload>},
     {PayloadEnum::kPayload_OilFire, &CreateKind<OilFirePayload>},
+    {PayloadEnum::kPayload_StaticFlameThrower, &CreateKind<StaticFlameThrowerPayload>},
     {PayloadEnum::kPayload_CarpetBomb, &CreateKind<CarpetBombPayload>},
     {PayloadEnum::kPayload_StinkingCarpetBomb, &CreateKind<StinkingCarpetBombPayload>},
     {PayloadEnum::kPayload_VozuzurUzadirBombBlue, &CreateKind<VozuzurUzadirBombBluePayload>},

@@ -24,6 +24,7 @@
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
 #include "game/equipment/OilFirePayload.h"
+#include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/StinkingCarpetBombPayload.h"
 #include "game/equipment/VozuzurUzadirBombWhitePayload.h"
@@ -206,6 +207,7 @@ QebClass* const kOtherGameRecords[] = {
     &SilverGrenadePayload::c_class,
     &FirePayload::c_class,
     &FlameThrowerPayload::c_class,
+    &StaticFlameThrowerPayload::c_class,
     &OilFirePayload::c_class,
     &CarpetBombPayload::c_class,
     &StinkingCarpetBombPayload::c_class,

@@ -263,6 +263,10 @@ void CrateMan::BuildParams(const QebScript::Datum* pTree) {
   desc.m_ChainedPayloadID = ReadText(pTree, "ChainedPayloadID");
   const int32_t iChained = ReadInt(pTree, "ChainedPayloads", 0);
   desc.m_ChainedPayloads = iChained > 0 && iChained <= 64 ? static_cast<uint32_t>(iChained) : 0u;
+  // The amount of land debris a destroyed crate throws (the scale of the
+  // theme's giblet burst); none when absent or negative, at most 64.
+  const int32_t iGiblets = ReadInt(pTree, "GibletCount", 0);
+  desc.m_GibletCount = iGiblets > 0 ? static_cast<uint32_t>(iGiblets < 64 ? iGiblets : 64) : 0u;
   for (int32_t k = 0; k < kNumCrateTypes; ++k) {
     CrateDesc& kind = m_Params[k];
     kind = desc;

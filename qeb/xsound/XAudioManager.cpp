@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "qeb/xbase/QebAssert.h"
 #include "qeb/xsound/XSoundUnit.h"
 
 static const QebClassInfo s_XAudioManagerInfo = {
@@ -14,6 +15,8 @@ QebSingletonClass XAudioManager::c_class(&s_XAudioManagerInfo, &XAudioManager::c
 
 HRESULT XAudioManager::Initialise() {
   for (float& rVolume : m_aVolumes) rVolume = 1.0f;
+  for (float& rVolume : m_aCategoryVolumes) rVolume = 1.0f;
+  m_bLogging = false;
   for (float& rCoord : m_aListenerPosition) rCoord = 0.0f;
   m_fLastUpdateTime = 0.0f;
   m_uUpdateCount = 0;
@@ -23,6 +26,56 @@ HRESULT XAudioManager::Initialise() {
 
 HRESULT XAudioManager::Shutdown() {
   m_bInitialised = false;
+  m_bSystem = false;
+  m_Projects.clear();
+  return 0;
+}
+
+HRESULT XAudioManager::InitialiseSystem() {
+  m_bSystem = true;
+  return 0;
+}
+
+HRESULT XAudioManager::SetMediaPath(const char* pszPath) {
+  if (m_bSystem) m_MediaPath = pszPath != nullptr ? pszPath : "";
+  return 0;
+}
+
+HRESULT XAudioManager::LoadProject(const char* pszFile) {
+  if (!m_bSystem) {
+    QebAssertFailed("XAudioManager", __LINE__, "m_pFMOD != 0");
+    return E_FAIL;
+  }
+  if (pszFile == nullptr || pszFile[0] == '\0') return E_INVALIDARG;
+  // The project is known by its file's name without folder and extension.
+  std::string strName = pszFile;
+  const size_t uSlash = strName.find_last_of("/\\");
+  if (uSlash != std::string::npos) strName.erase(0, uSlash + 1);
+  const size_t uDot = strName.rfind('.');
+  if (uDot != std::string::npos) strName.erase(uDot);
+  if (!IsProjectLoaded(strName.c_str())) m_Projects.push_back(strName);
+  return 0;
+}
+
+bool XAudioManager::IsProjectLoaded(const char* pszName) const {
+  return pszName != nullptr && std::find(m_Projects.begin(), m_Projects.end(), pszName) != m_Projects.end();
+}
+
+HRESULT XAudioManager::SetCategoryVolume(uint32_t uCategory, float fVolume) {
+  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  m_aCategoryVolumes[uCategory] = fVolume;
+  return 0;
+}
+
+HRESULT XAudioManager::PauseCategory(uint32_t uCategory) {
+  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  m_abCategoryPaused[uCategory] = true;
+  return 0;
+}
+
+HRESULT XAudioManager::ResumeCategory(uint32_t uCategory) {
+  if (uCategory >= kNumCategories) return E_INVALIDARG;
+  m_abCategoryPaused[uCategory] = false;
   return 0;
 }
 

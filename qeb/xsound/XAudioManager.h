@@ -103,11 +103,51 @@ class XAudioManager : public QebObject<IXAudioManager, QEB::OnHeap>, public QebS
   };
   // The hint of the group's first load (0 when not loaded).
   uint32_t GetGroupHint(const char* pszPath) const;
+  // The sound system behind the events. The null output starts as a
+  // machine without an audio driver does: on its no-sound output, so every
+  // call that needs the system works and nothing is heard.
+  HRESULT InitialiseSystem();
+  bool IsSystemStarted() const { return m_bSystem; }
+  // The event project: its media folder, then the project file ("Zarns.fev"
+  // is the project "Zarns"). Loading before the system has started is
+  // reported ("m_pFMOD != 0") and fails.
+  HRESULT SetMediaPath(const char* pszPath);
+  const std::string& GetMediaPath() const { return m_MediaPath; }
+  HRESULT LoadProject(const char* pszFile);
+  bool IsProjectLoaded(const char* pszName) const;
+  HRESULT SetLogging(bool bOn) {
+    m_bLogging = bOn;
+    return 0;
+  }
+  bool IsLogging() const { return m_bLogging; }
+  // The output's own assertion switch; the null output has none.
+  void SetAssertsEnabled(bool) {}
+  // The ten volume categories (0 Master, 1 SFX, 2 Music, 3 Ambience,
+  // 4 Speech, 5 Frontend, 6 Frontend_Music, 7 Frontend_Ambience,
+  // 8 Frontend_Extra, 9 Fanfares), 1.0 after Initialise. The null output
+  // keeps every volume it is given (an output may skip changes too small to
+  // hear). A category of 10 or more is refused (E_INVALIDARG; reads 0).
+  static constexpr uint32_t kNumCategories = 10;
+  HRESULT SetCategoryVolume(uint32_t uCategory, float fVolume);
+  float GetCategoryVolume(uint32_t uCategory) const {
+    return uCategory < kNumCategories ? m_aCategoryVolumes[uCategory] : 0.0f;
+  }
+  HRESULT PauseCategory(uint32_t uCategory);
+  HRESULT ResumeCategory(uint32_t uCategory);
+  bool IsCategoryPaused(uint32_t uCategory) const {
+    return uCategory < kNumCategories && m_abCategoryPaused[uCategory];
+  }
   float GetLastUpdateTime() const { return m_fLastUpdateTime; }
   uint32_t GetUpdateCount() const { return m_uUpdateCount; }
 
  private:
   bool m_bInitialised = false;
+  bool m_bSystem = false;
+  bool m_bLogging = false;
+  float m_aCategoryVolumes[kNumCategories] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  bool m_abCategoryPaused[kNumCategories] = {};
+  std::string m_MediaPath;
+  std::vector<std::string> m_Projects;
   float m_aVolumes[kGroupCount] = {1.0f, 1.0f, 1.0f, 1.0f};
   float m_aListenerPosition[3] = {0.0f, 0.0f, 0.0f};
   float m_fLastUpdateTime = 0.0f;

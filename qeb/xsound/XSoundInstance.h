@@ -24,6 +24,8 @@ class XSoundInstance {
   virtual int32_t GetLengthMs() const = 0;
   virtual void SetPosition(float x, float y, float z) = 0;
   virtual void SetVolume(float fVolume) = 0;
+  // The event's own authored volume (1.0 where the output does not know it).
+  virtual float GetVolume() const { return 1.0f; }
   // The parameter's index, or -1 when the event has none of that name.
   virtual int32_t FindParameter(const char* pszName) const = 0;
   virtual bool SetParameterByIndex(int32_t iIndex, float fValue) = 0;

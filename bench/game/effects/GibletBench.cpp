@@ -132,7 +132,8 @@ void BM_FlameManGroupingEveryPooledFlame(benchmark::State& state) {
   pRoot->AddChild(pPayloads.Get());
   // Every pooled flame burns, in clusters of six, eight units apart.
   uint32_t uBurning = 0;
-  for (int32_t iKind : {PayloadEnum::kPayload_FlameThrower, PayloadEnum::kPayload_OilFire})
+  for (int32_t iKind : {PayloadEnum::kPayload_FlameThrower, PayloadEnum::kPayload_OilFire,
+                        PayloadEnum::kPayload_StaticFlameThrower})
     for (int i = 0; i < 64; ++i, ++uBurning) {
       const float x = 100.0f * static_cast<float>(uBurning / 6) + 8.0f * static_cast<float>(uBurning % 6);
       const float afPosVel[4] = {x, 30.0f, 0.0f, 0.0f};

@@ -43,11 +43,20 @@ class SoundManSpeechTest : public ::testing::Test {
   void SetUp() override {
     SoundManSpeechLines().clear();
     m_pfnPrevious = QebSetDebugPrintfSink(&SoundManSpeechSink);
+    // The null output keeps the category volumes.
+    m_pAudio = new XAudioManager;
+    m_pAudio->Initialise();
+    XAudioManager::c_pTheInstance = m_pAudio.Get();
     m_pResources = new SoundResourceMan;
     m_pSoundMan = new SoundManSpeechTracked;
     QebLogicalRandomSeed(21);
   }
-  void TearDown() override { QebSetDebugPrintfSink(m_pfnPrevious); }
+  void TearDown() override {
+    m_pSoundMan = nullptr;
+    m_pResources = nullptr;
+    XAudioManager::c_pTheInstance = nullptr;
+    QebSetDebugPrintfSink(m_pfnPrevious);
+  }
   void Step() {
     m_pSoundMan->LogicUpdate(m_fTime);
     m_fTime += 1.0f / 60.0f;
@@ -60,6 +69,7 @@ class SoundManSpeechTest : public ::testing::Test {
 
   QebAssertCapture m_Asserts;
   QebDebugPrintfSink m_pfnPrevious = nullptr;
+  QebPtr<XAudioManager> m_pAudio;
   QebPtr<SoundResourceMan> m_pResources;
   QebPtr<SoundManSpeechTracked> m_pSoundMan;
   float m_fTime = 0.0f;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/saves/ResourceGroupMan.h"
@@ -10,6 +11,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsound/XAudioManager.h"
+#include "tests/game/audio/MusicOutputStub.h"
 
 namespace {
 
@@ -19,22 +21,30 @@ std::string Event(const SoundResourceMan& r, uint32_t uSlot, uint32_t uTrack) {
 }
 
 TEST(SoundResourceManTest, TracksAreCreatedPlayedStoppedAndReleasedOnceSilent) {
+  musictest::MusicOutput output;
   QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
   EXPECT_EQ(SoundResourceMan::GetInstance(), pSound.Get());
   EXPECT_FALSE(pSound->CreateMusicTrack(0, "Group", "", 0));  // an empty event changes nothing
   EXPECT_EQ(Event(*pSound, 0, 0), "");
+  EXPECT_TRUE(output.Made().empty());
   ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Themes/Farm", "Zarns/Themes/Farm/Music", 0));
-  EXPECT_FALSE(pSound->IsMusicPlaying(0));
+  const musictest::InstanceLog* pMusic = output.Last("Zarns/Themes/Farm/Music");
+  ASSERT_NE(pMusic, nullptr);
+  EXPECT_FALSE(pSound->IsMusicPlaying(0));  // created, not started
   pSound->PlayMusicTracks(0);
   EXPECT_TRUE(pSound->IsMusicPlaying(0));
   pSound->ResetTrack(0, 0);
-  EXPECT_EQ(pSound->GetTrack(0, 0)->m_Plays, 2u);
+  EXPECT_EQ(pMusic->m_uPlays, 2u);
   pSound->StopMusicTrack(0, 0);
+  pSound->StopMusicTrack(0, 0);  // one stop only
+  EXPECT_EQ(pMusic->m_uStops, 2u);  // the reset's, then the track's own
+  EXPECT_EQ(pMusic->m_iLastStopType, XSoundInstance::kStopFadeOut);
   EXPECT_FALSE(pSound->IsMusicPlaying(0));
   EXPECT_EQ(Event(*pSound, 0, 0), "Zarns/Themes/Farm/Music");  // released on the next update
   pSound->LogicalUpdate(0.0f);
   EXPECT_EQ(Event(*pSound, 0, 0), "");
-  EXPECT_FALSE(pSound->GetTrack(0, 0)->m_bInstance);
+  EXPECT_EQ(pSound->GetTrack(0, 0)->m_pInstance, nullptr);
+  EXPECT_FALSE(pMusic->m_bAlive);
 
   QebAssertCapture capture;
   EXPECT_FALSE(pSound->CreateMusicTrack(0, "G", "E", 2));
@@ -43,25 +53,52 @@ TEST(SoundResourceManTest, TracksAreCreatedPlayedStoppedAndReleasedOnceSilent) {
   EXPECT_TRUE(capture.HasExpression("uTrack < kNumSoundResourceTrack"));
 }
 
+// On an output that has not the event (the null output has none), a track
+// keeps its texts but no instance: nothing plays, and the audio asserts
+// option reports it.
+TEST(SoundResourceManTest, ATrackWhoseEventCannotBeMadeKeepsItsTextsAndPlaysNothing) {
+  musictest::MusicOutput output;
+  output.m_Missing = {"Music/Gone"};
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  EXPECT_FALSE(pSound->CreateMusicTrack(0, "Music", "Music/Gone", 0));
+  EXPECT_EQ(Event(*pSound, 0, 0), "Music/Gone");
+  EXPECT_EQ(pSound->GetTrack(0, 0)->m_pInstance, nullptr);
+  pSound->PlayMusicTrack(0, 0);
+  EXPECT_FALSE(pSound->IsMusicPlaying(0));
+  QebAssertCapture capture;
+  GameOptions::SetBool("AudioAsserts", true);
+  EXPECT_FALSE(pSound->CreateMusicTrack(0, "Music", "Music/Gone", 0));
+  GameOptions::SetBool("AudioAsserts", false);
+  EXPECT_TRUE(capture.HasExpression("false && \"Failed to create music track\""));
+}
+
 TEST(SoundResourceManTest, AQueuedTrackReplacesThePlayingOneWhenItHasStopped) {
+  musictest::MusicOutput output;
   QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
   pSound->CreateMusicTrack(1, "Ambient", "Ambient/Wind", 0);
   pSound->PlayMusicTrack(1, 0);
   pSound->QueueMusicTrack(1, "Ambient", "Ambient/Rain", 0);
   pSound->QueueMusicTrack(1, "Ambient", "Ambient/Storm", 0);  // the second pair wins
   EXPECT_TRUE(pSound->GetTrack(1, 0)->m_bStopRequested);
+  EXPECT_EQ(output.Last("Ambient/Wind")->m_uStops, 1u);  // only one stop is sent
   EXPECT_EQ(Event(*pSound, 1, 0), "Ambient/Wind");
   pSound->LogicalUpdate(0.0f);
   EXPECT_EQ(Event(*pSound, 1, 0), "Ambient/Storm");
-  EXPECT_TRUE(pSound->GetTrack(1, 0)->m_bPlaying);
+  ASSERT_NE(output.Last("Ambient/Storm"), nullptr);
+  EXPECT_TRUE(output.Last("Ambient/Storm")->m_bPlaying);
+  EXPECT_EQ(output.Last("Ambient/Rain"), nullptr);
   EXPECT_TRUE(pSound->GetTrack(1, 0)->m_PendingEvent.empty());
 }
 
 TEST(SoundResourceManTest, AFadeOutAtHalfRateReachesZeroInThe121stStep) {
+  musictest::MusicOutput output;
   QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
   pSound->CreateMusicTrack(0, "G", "E", 0);
   pSound->FadeOutMusicTrack(2, 0, 0.5f);  // no instance: nothing changes
   EXPECT_FALSE(pSound->GetTrack(2, 0)->m_bFadingOut);
+  pSound->FadeInMusicTrack(2, 0, 0.25f);  // without an instance the flags and rate still change
+  EXPECT_TRUE(pSound->GetTrack(2, 0)->m_bFadingIn);
+  EXPECT_EQ(pSound->GetTrack(2, 0)->m_FadeRate, 0.25f);
   pSound->PlayMusicTrack(0, 0);
   pSound->FadeOutMusicTrack(0, 0, 0.5f);
   int iSteps = 0;
@@ -70,11 +107,43 @@ TEST(SoundResourceManTest, AFadeOutAtHalfRateReachesZeroInThe121stStep) {
     ++iSteps;
   }
   EXPECT_EQ(iSteps, 121);
-  EXPECT_TRUE(pSound->GetTrack(0, 0)->m_bPlaying);  // silent, still playing
+  const musictest::InstanceLog* pTrack = output.Last("E");
+  EXPECT_TRUE(pTrack->m_bPlaying);  // silent, still playing
+  EXPECT_EQ(pTrack->m_fVolume, 0.0f);
   EXPECT_FALSE(pSound->GetTrack(0, 0)->m_bFadingOut);
 }
 
+// A fade-in starts the instance silent and rises to the event's own
+// authored volume, not to 1.
+TEST(SoundResourceManTest, AFadeInRisesToTheEventsOwnVolume) {
+  musictest::MusicOutput output;
+  output.m_fAuthoredVolume = 0.5f;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  ASSERT_TRUE(pSound->CreateMusicTrack(0, "G", "E", 1));
+  EXPECT_EQ(pSound->GetTrack(0, 1)->m_BaseVolume, 0.5f);
+  pSound->PlayMusicTrack(0, 1);
+  pSound->FadeInMusicTracks(1, 1.0f);
+  const musictest::InstanceLog* pTrack = output.Last("E");
+  EXPECT_EQ(pTrack->m_fVolume, 0.0f);
+  for (int i = 0; i < 29; ++i) pSound->LogicalUpdate(0.0f);
+  EXPECT_TRUE(pSound->GetTrack(0, 1)->m_bFadingIn);
+  EXPECT_LT(pTrack->m_fVolume, 0.5f);
+  for (int i = 0; i < 3; ++i) pSound->LogicalUpdate(0.0f);
+  EXPECT_EQ(pTrack->m_fVolume, 0.5f);
+  EXPECT_FALSE(pSound->GetTrack(0, 1)->m_bFadingIn);
+  // Pause, resume and placement reach the instances of the slot.
+  pSound->PauseMusicTracks(1);
+  EXPECT_TRUE(pTrack->m_bPaused);
+  pSound->ResumeMusicTrack(0, 1);
+  EXPECT_FALSE(pTrack->m_bPaused);
+  const float afAt[3] = {4.0f, -2.0f, 0.0f};
+  pSound->SetMusicTrackPosition(0, afAt);
+  EXPECT_EQ(pTrack->m_afPosition[0], 4.0f);
+  EXPECT_EQ(pTrack->m_afPosition[1], -2.0f);
+}
+
 TEST(SoundResourceManTest, VolumesMapOntoTheirCategories) {
+  musictest::MusicOutput output;
   QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
   struct Case {
     float afArgs[4];  // music, sfx, narration, master
@@ -87,8 +156,10 @@ TEST(SoundResourceManTest, VolumesMapOntoTheirCategories) {
   };
   for (const Case& c : kCases) {
     pSound->SetVolumes(c.afArgs[0], c.afArgs[1], c.afArgs[2], c.afArgs[3]);
-    for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i)
+    for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i) {
       EXPECT_EQ(pSound->GetCategoryVolume(i), c.afExpected[i]) << "category " << i;
+      EXPECT_EQ(output.Audio()->GetCategoryVolume(i), c.afExpected[i]) << "category " << i;
+    }
   }
   QebAssertCapture capture;
   pSound->SetVolumes(1.5f, -1.0f, -1.0f, 2.0f);  // reported, used all the same; master is not checked
@@ -97,7 +168,52 @@ TEST(SoundResourceManTest, VolumesMapOntoTheirCategories) {
   EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 1.5f);
 }
 
+// Without an audio manager nothing is kept: every volume reads 0.
+TEST(SoundResourceManTest, WithoutAnAudioManagerVolumesReadZero) {
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  pSound->SetVolumes(0.5f, 0.5f, 0.5f, 0.5f);
+  for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i) EXPECT_EQ(pSound->GetCategoryVolume(i), 0.0f);
+  EXPECT_FALSE(pSound->CreateMusicTrack(0, "G", "E", 0));
+  EXPECT_FALSE(pSound->IsProjectLoaded("Zarns"));
+}
+
+// Start-up: the system starts and the project loads from the "audio:"
+// folder's PC subfolder; "?NoMusic" mutes the music, the ambience and the
+// front end's ambience but not the front end's music; "?NoSound" mutes the
+// master and then keeps every later setting from changing anything.
+TEST(SoundResourceManTest, StartUpLoadsTheProjectAndAppliesTheMuteOptions) {
+  struct Case {
+    const char* pszOption;
+    float afExpected[SoundResourceMan::kNumCategories];
+  };
+  const Case kCases[] = {
+      {nullptr, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"?NoMusic", {1, 1, 0, 0, 1, 1, 1, 0, 1, 1}},
+      {"?NoSound", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+  };
+  for (const Case& c : kCases) {
+    if (c.pszOption != nullptr) GameOptions::SetBool(c.pszOption, true);
+    GameOptions::SetBool("?AudioLogging", c.pszOption != nullptr);
+    {
+      musictest::MusicOutput output;
+      QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+      EXPECT_TRUE(output.Audio()->IsSystemStarted());
+      EXPECT_TRUE(pSound->IsProjectLoaded("Zarns"));
+      EXPECT_NE(output.Audio()->GetMediaPath().find("/PC/"), std::string::npos) << output.Audio()->GetMediaPath();
+      EXPECT_EQ(output.Audio()->IsLogging(), c.pszOption != nullptr);
+      for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i)
+        EXPECT_EQ(pSound->GetCategoryVolume(i), c.afExpected[i]) << (c.pszOption ? c.pszOption : "none") << " " << i;
+      pSound->SetVolumes(-1.0f, 0.5f, -1.0f, -1.0f);
+      EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_SFX),
+                c.pszOption != nullptr && std::string(c.pszOption) == "?NoSound" ? 1.0f : 0.5f);
+    }
+    if (c.pszOption != nullptr) GameOptions::SetBool(c.pszOption, false);
+  }
+  GameOptions::SetBool("?AudioLogging", false);
+}
+
 TEST(SoundResourceManTest, TheInGamePausePausesEffectsAndSpeechOnly) {
+  musictest::MusicOutput output;
   InGameTime::SetHooks(InGameTime::Hooks());
   {
     QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
@@ -169,8 +285,8 @@ TEST(SoundResourceManTest, SpeechBanksLoadTheirGroupsAndAnUnknownBankLoadsClassi
 // The audio groups load with their hints and go with their last user; a
 // music track's group loads with it and goes with the last track using it.
 TEST(SoundResourceManTest, AudioGroupsLoadWithTheirHintsAndGoWithTheirLastUser) {
-  QebPtr<XAudioManager> pAudio = new XAudioManager;
-  XAudioManager::c_pTheInstance = pAudio.Get();
+  musictest::MusicOutput output;
+  XAudioManager* pAudio = output.Audio();
   {
     QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
     pSound->LoadFrontendAudio();
@@ -201,7 +317,6 @@ TEST(SoundResourceManTest, AudioGroupsLoadWithTheirHintsAndGoWithTheirLastUser) 
     pSound->ReleaseMusicTrack(0, 0);
     EXPECT_FALSE(pAudio->IsGroupLoaded("Music/Farm"));
   }
-  XAudioManager::c_pTheInstance = nullptr;
 }
 
 // The speech banks of the game's own "Speech.txt": a bank's groups are its

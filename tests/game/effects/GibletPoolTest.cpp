@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,22 @@ TEST_F(GibletPoolTest, SpawnCountsFollowTheRangeTheScaleAndTheCap) {
   EXPECT_EQ(Flying(pSmall).size(), 3u);
   EXPECT_EQ(m_pGiblets->GetActiveGibletCount(), 64u);
   EXPECT_EQ(OwnReports(), 0u);
+}
+
+// A scale read from data may be anything: a negative or not-a-number scale
+// launches nothing, and a huge one launches what the pool holds and ends.
+TEST_F(GibletPoolTest, ANegativeOrNotANumberScaleLaunchesNothingAndAHugeOneEnds) {
+  GibletPool* pSmall = MakePool("Small", GibletPoolFile(2, 3, 4));
+  ASSERT_NE(pSmall, nullptr);
+  Tick();
+  for (float fScale : {-1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}) {
+    Request("Small", 200.0f, 100.0f, 0.0f, 0.0f, fScale);
+    Tick();
+    EXPECT_TRUE(Flying(pSmall).empty()) << fScale;
+  }
+  Request("Small", 200.0f, 100.0f, 0.0f, 0.0f, 3.0e38f);
+  Tick();
+  EXPECT_EQ(Flying(pSmall).size(), 20u);  // every piece of its two descriptions
 }
 
 TEST_F(GibletPoolTest, SixtyActiveLeaveRoomForFourAndLongNamesAreCut) {

@@ -17,6 +17,7 @@
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/FlameThrowerPayload.h"
 #include "game/equipment/OilFirePayload.h"
+#include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
@@ -78,7 +79,7 @@ class FirePayloadTest : public ::testing::Test {
 TEST_F(FirePayloadTest, TheFlamePoolsAreRegisteredWithTheirRandomSets) {
   FlameMan* pFlames = FlameMan::GetInstance();
   ASSERT_NE(pFlames, nullptr);
-  EXPECT_EQ(pFlames->GetNumFlames(), 128u);  // flame thrower and oil; the static gun's kind is not built
+  EXPECT_EQ(pFlames->GetNumFlames(), FlameMan::kFlameMax);  // flame thrower, oil and the static gun's flames
   const QebScript::Datum* pOil = EquipData::GetDatum(47);
   ASSERT_NE(pOil, nullptr);
   struct Case {
@@ -88,7 +89,9 @@ TEST_F(FirePayloadTest, TheFlamePoolsAreRegisteredWithTheirRandomSets) {
   };
   for (const Case& c :
        {Case{PayloadEnum::kPayload_FlameThrower, 0, 0}, Case{PayloadEnum::kPayload_FlameThrower, 5, 5},
-        Case{PayloadEnum::kPayload_OilFire, 0, 0}, Case{PayloadEnum::kPayload_OilFire, 63, 63}}) {
+        Case{PayloadEnum::kPayload_OilFire, 0, 0}, Case{PayloadEnum::kPayload_OilFire, 63, 63},
+        Case{PayloadEnum::kPayload_StaticFlameThrower, 0, 0},
+        Case{PayloadEnum::kPayload_StaticFlameThrower, 63, 63}}) {
     auto* p = static_cast<FirePayload*>(m_pWorld->m_pMan->GetPayloadByHandle(
         static_cast<uint32_t>(c.iKind) * PayloadMan::kMaxPerPool + c.uIndex));
     ASSERT_NE(p, nullptr);
@@ -103,8 +106,13 @@ TEST_F(FirePayloadTest, TheFlamePoolsAreRegisteredWithTheirRandomSets) {
   auto* pOilFire = m_pWorld->m_pMan->FindFreePayload(PayloadEnum::kPayload_OilFire);
   EXPECT_TRUE(pThrower->GetClass()->IsKindOf(&FlameThrowerPayload::c_class));
   EXPECT_TRUE(pOilFire->GetClass()->IsKindOf(&OilFirePayload::c_class));
+  auto* pStatic = m_pWorld->m_pMan->FindFreePayload(PayloadEnum::kPayload_StaticFlameThrower);
+  ASSERT_NE(pStatic, nullptr);
+  EXPECT_TRUE(pStatic->GetClass()->IsKindOf(&StaticFlameThrowerPayload::c_class));
   EXPECT_EQ(pThrower->GetEquipID(), 40);
   EXPECT_EQ(pOilFire->GetEquipID(), 47);
+  EXPECT_EQ(pStatic->GetEquipID(), 123);
+  EXPECT_EQ(pStatic->getTaskType(), TaskType_Flames);
   EXPECT_EQ(pThrower->getTaskType(), TaskType_Flames);
   EXPECT_EQ(pOilFire->getTaskType(), TaskType_BarrelFlames);
   EXPECT_FALSE(m_pWorld->Reported("Over the fire limit!"));
@@ -364,6 +372,21 @@ TEST_F(FlameManTest, FlamesTwentyUnitsApartShareAGroupAndFartherOnesDoNot) {
       EXPECT_FLOAT_EQ(Man().GetGroup(0).m_MaxX, flames[1]->GetPosition().x);
     }
   }
+}
+
+// A chain of neighbours is one group whatever the slots' order: the first
+// flame's neighbour pulls in the one beyond it, which lies in an earlier
+// slot than the neighbour; a flame far off keeps its own group.
+TEST_F(FlameManTest, AChainOfNeighboursInAnySlotOrderIsOneGroup) {
+  auto flames = Burn({{100.0f, -30.0f}, {136.0f, -30.0f}, {118.0f, -30.0f}, {400.0f, -30.0f}, {154.0f, -30.0f}});
+  m_pWorld->Tick();
+  ASSERT_EQ(Man().GetGroupCount(), 2u);
+  EXPECT_EQ(Man().GetGroup(0).m_Count, 4);
+  EXPECT_FLOAT_EQ(Man().GetGroup(0).m_MinX, flames[0]->GetPosition().x - 1.0f);
+  EXPECT_FLOAT_EQ(Man().GetGroup(0).m_MaxX, flames[4]->GetPosition().x);
+  EXPECT_EQ(Man().GetGroup(1).m_Count, 1);
+  for (size_t i : {0u, 1u, 2u, 4u}) EXPECT_EQ(flames[i]->GetFlameGroup(), 0) << i;
+  EXPECT_EQ(flames[3]->GetFlameGroup(), 1);
 }
 
 TEST_F(FlameManTest, PastEightGroupsTheRestJoinTheLastWithoutMovingItsBox) {

@@ -1,11 +1,14 @@
 // Debris, splashes and fire in a headless match of the program's round, on
-// the null audio output: a bazooka rocket that goes off on the land throws
-// its casing, a rocket that falls into the sea
+// the null audio output, in the first world's theme ("China", read from the
+// game's own Themes.txt): a bazooka rocket that goes off on the land throws
+// its casing and the theme's land debris, a destroyed crate throws the
+// theme's debris as its data asks, a rocket that falls into the sea
 // splashes, and a flame on the ground plays the fire sound of its group.
 // Two runs give the same checksum of the whole tree on every tick.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "GadgetMatchLand.h"
@@ -19,8 +22,14 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/saves/ResourceGroupMan.h"
+#include "game/vehicles/CrateMan.h"
+#include "game/world/BaseCrate.h"
+#include "game/world/LandscapeMan.h"
+#include "game/world/ThemeMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -33,6 +42,8 @@ struct EffectsMatchRun {
   std::vector<uint32_t> sums;
   uint32_t uCasings = 0;     // the rocket's own giblets in flight
   uint32_t uLandDebris = 0;  // the theme's giblets in flight
+  uint32_t uCrateDebris = 0;  // the theme's giblets a destroyed crate adds
+  uint32_t uCrateGibletCount = 0;
   uint32_t uSplashes = 0;
   uint32_t uFireGroups = 0;
   bool bFireSounds = false;
@@ -47,6 +58,12 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
     if (Qebmo::GetInstance()->FindClass(CLSID_BaseSound) == nullptr)
       Qebmo::GetInstance()->RegisterClass(&BaseSound::c_class);
     gadgettest::StartMatchRun();
+    // The first world's theme, as the program reads the themes at start-up.
+    if (ResourceGroupMan::GetInstance() == nullptr) m_pGroups = new ResourceGroupMan;
+    ResourceGroupMan::GetInstance()->ClearResourceGroups(kResourceType_Theme);
+    ResourceGroupMan::GetInstance()->ReadResourceGroupFile("scripts:/Scripts/", "Themes.txt");
+    WS_System::GetInstance()->GetWorldInfo().m_ThemeName = "China";
+    EXPECT_NE(ThemeMan::GetTheme("China"), nullptr);
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 2;
@@ -70,8 +87,12 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
       return result;
     }
     GibletPool* pCasings = pGiblets->FindGibletPool("BazookaGiblets");
+    GibletPool* pLand = pGiblets->FindGibletPool("ChinaGiblets");
+    EXPECT_STREQ(WS_System::GetInstance()->GetWorldInfo().m_ThemeName.c_str(), "China");
+    EXPECT_EQ(LandscapeMan::GetInstance()->GetGibletSetName(), "ChinaGiblets");
     EXPECT_NE(pCasings, nullptr);
-    if (pCasings == nullptr) return result;
+    EXPECT_NE(pLand, nullptr);
+    if (pCasings == nullptr || pLand == nullptr) return result;
     // A rocket falls onto the land between the creatures and goes off.
     const float afRocket[4] = {650.0f, -kTop - 120.0f, 0.0f, 6.0f};
     PayloadDrop drop(PayloadEnum::kPayload_Bazooka, afRocket, -1);
@@ -85,6 +106,19 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
     EXPECT_TRUE(until(exploded, 240));
     tick();
     result.uCasings = pCasings->GetActiveGibletCount();
+    result.uLandDebris = pLand->GetActiveGibletCount();
+    // A crate destroyed on the land throws the theme's debris.
+    if (CrateMan* pCrates = CrateMan::GetInstance()) {
+      BaseCrate* pCrate = pCrates->GetCrate(CrateMan::kWeaponCrate, 0);
+      EXPECT_NE(pCrate, nullptr);
+      if (pCrate != nullptr) {
+        result.uCrateGibletCount = pCrate->GetDesc().m_GibletCount;
+        const uint32_t uBefore = pLand->GetActiveGibletCount();
+        pCrate->Explode({-300.0f, kTop - 10.0f});
+        tick();
+        result.uCrateDebris = pLand->GetActiveGibletCount() - uBefore;
+      }
+    }
     // A second rocket falls past the land's end into the sea.
     WaterMan* pWater = WaterMan::GetInstance();
     const uint32_t uSplashesBefore = pWater != nullptr ? pWater->GetSplashCount() : 0;
@@ -109,6 +143,15 @@ class EffectsMatchTest : public gadgettest::LandMatchTest {
     return result;
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
+  void TearDown() override {
+    LandMatchTest::TearDown();
+    if (ResourceGroupMan* pGroups = ResourceGroupMan::GetInstance())
+      pGroups->ClearResourceGroups(kResourceType_Theme);
+    m_pGroups = nullptr;
+    if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->GetWorldInfo().m_ThemeName = "NoName";
+  }
+
+  QebPtr<ResourceGroupMan> m_pGroups;
 };
 
 TEST_F(EffectsMatchTest, ARocketThrowsGibletsASinkingOneSplashesAndAFlameSoundsOnTheNullOutput) {
@@ -117,10 +160,13 @@ TEST_F(EffectsMatchTest, ARocketThrowsGibletsASinkingOneSplashesAndAFlameSoundsO
   const XAudioManager* pAudio = XAudioManager::c_pTheInstance;
   EXPECT_TRUE(pAudio == nullptr || !pAudio->CanPlaySound());
   EXPECT_GT(first.uCasings, 0u);
+  EXPECT_GT(first.uLandDebris, 0u);  // the rocket went off on the land
+  EXPECT_EQ(first.uCrateGibletCount, 1u);  // the game's crates.txt
+  EXPECT_GT(first.uCrateDebris, 0u);
   EXPECT_EQ(first.uSplashes, 1u);
   EXPECT_EQ(first.uFireGroups, 1u);
   EXPECT_TRUE(first.bFireSounds);
-  OpenRoundTest::TearDown();
+  TearDown();
   const EffectsMatchRun second = Run();
   gadgettest::ExpectSameTicks(first.sums, second.sums);
 }

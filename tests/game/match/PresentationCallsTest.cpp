@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/app/InGameTime.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "tests/game/audio/MusicOutputStub.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/ZarnHUDMan.h"
@@ -51,6 +53,7 @@ class PresentationCallsTest : public OpenRoundTest {
     NetGame::ResetAll();
     NUI_Cache::Destroy();
     NUI_Cache::Create();
+    m_pOutput = std::make_unique<musictest::MusicOutput>();
     m_pSound = new SoundResourceMan;
     m_pReplay = new ReplayMan;
     m_pReplayFile = new ReplayFileMan;
@@ -58,6 +61,7 @@ class PresentationCallsTest : public OpenRoundTest {
   void TearDown() override {
     OpenRoundTest::TearDown();
     m_pSound = nullptr;
+    m_pOutput = nullptr;
     m_pReplay = nullptr;
     m_pReplayFile = nullptr;
     NUI_Cache::Destroy();
@@ -69,6 +73,7 @@ class PresentationCallsTest : public OpenRoundTest {
     return TickUntil([&] { return State() == iState; }, uBudget);
   }
 
+  std::unique_ptr<musictest::MusicOutput> m_pOutput;  // volumes and the tracks' instances
   QebPtr<SoundResourceMan> m_pSound;
   QebPtr<ReplayMan> m_pReplay;
   QebPtr<ReplayFileMan> m_pReplayFile;

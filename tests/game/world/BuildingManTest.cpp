@@ -11,8 +11,11 @@
 #include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnTracker.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -20,6 +23,7 @@
 #include "game/world/BuildingMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xsound/XAudioManager.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 #include "tests/support/MatchSpecSetup.h"
 
@@ -262,6 +266,42 @@ TEST_F(BuildingManTest, ARestoredBlockWithAKeyOutsideTheWorldOrABadFlagIsRefused
   m_pBuildings->PostRestoreSnapshot();
   EXPECT_EQ(m_pBuildings->GetData().m_CreatureBuilding[1], 2u);
   EXPECT_TRUE(m_pBuildings->IsResetPending());
+}
+
+// The creature tracker answers from the building manager, so a creature
+// that speaks inside a building switches the sound manager's "Building"
+// reverb on around it, and off once it stands outside.
+TEST_F(BuildingManTest, ACreatureSpeakingInsideABuildingSwitchesTheBuildingReverbOn) {
+  Open(0);
+  MarkBuilding(0.0f, 0.0f, 4);
+  MoveTo(2, 1.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  const ZarnTracker* pTracker = m_pZarns->GetTracker();
+  ASSERT_NE(pTracker, nullptr);
+  EXPECT_TRUE(pTracker->IsInBuilding(2));
+  EXPECT_FALSE(pTracker->IsInBuilding(0));
+
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  XAudioManager::c_pTheInstance = pAudio.Get();
+  {
+    QebPtr<SoundResourceMan> pResources = new SoundResourceMan;
+    QebPtr<SoundMan> pSoundMan = new SoundMan;
+    const int32_t iReverb = pSoundMan->GetReverbIndex();
+    ASSERT_NE(pAudio->GetReverb(iReverb), nullptr);
+    SoundMan::RequestSpeech(2, "ClassicMale", "TurnStart", false);
+    ASSERT_EQ(pSoundMan->GetReverbZarn(), 2);
+    pSoundMan->GraphicalUpdate(0.0f);
+    EXPECT_TRUE(pAudio->GetReverb(iReverb)->m_bActive);
+    // Out of the building (the manager sees it at the next turn's start).
+    MoveTo(2, 300.0f, 100.0f);
+    m_pBuildings->EnableVisibility();
+    EXPECT_FALSE(pTracker->IsInBuilding(2));
+    pSoundMan->GraphicalUpdate(0.0f);
+    EXPECT_FALSE(pAudio->GetReverb(iReverb)->m_bActive);
+    pSoundMan->OnRemoved();
+  }
+  XAudioManager::c_pTheInstance = nullptr;
 }
 
 }  // namespace

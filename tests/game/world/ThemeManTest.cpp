@@ -7,6 +7,7 @@
 
 #include "common/worldsystem/WS_System.h"
 #include "game/audio/SoundResourceMan.h"
+#include "tests/game/audio/MusicOutputStub.h"
 #include "game/render/PP_Effect.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebscript/Datum.h"
@@ -164,6 +165,7 @@ TEST_F(ThemeManTest, ThemeInfoPointsIntoTheDescription) {
 
 TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   matchspec_test::OpenRepaired();
+  musictest::MusicOutput output;  // the tracks' instances
   QebPtr<SoundResourceMan> pSound = new SoundResourceMan();
   AddSoundKeys(m_pJungle, "J");
   AddSoundKeys(m_pBeach, "B");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsound/XAudioManager.h"
 #include "qeb/xsound/XMovieManager.h"
@@ -51,4 +52,41 @@ TEST(XMovieManagerTest, CannotPlayMovies) {
   pMovies->Update(0.5f);
   pMovies->Update(0.25f);
   EXPECT_EQ(pMovies->GetElapsedTime(), 0.75f);
+}
+
+// The null output starts its system as a machine without a driver does; the
+// project loads only once the system runs and is known by its file's name;
+// the ten categories keep their volumes and pauses, and an eleventh is
+// refused.
+TEST(XAudioManagerTest, TheSystemProjectAndCategoriesOfTheNullOutput) {
+  QebPtr<XAudioManager> pAudio = new XAudioManager;
+  pAudio->Initialise();
+  {
+    QebAssertCapture capture;
+    EXPECT_EQ(pAudio->LoadProject("Zarns.fev"), E_FAIL);
+    EXPECT_TRUE(capture.HasExpression("m_pFMOD != 0"));
+  }
+  EXPECT_EQ(pAudio->InitialiseSystem(), 0);
+  EXPECT_TRUE(pAudio->IsSystemStarted());
+  EXPECT_EQ(pAudio->SetMediaPath("/data/audio/PC/"), 0);
+  EXPECT_EQ(pAudio->GetMediaPath(), "/data/audio/PC/");
+  EXPECT_EQ(pAudio->LoadProject("sub/Zarns.fev"), 0);
+  EXPECT_TRUE(pAudio->IsProjectLoaded("Zarns"));
+  EXPECT_FALSE(pAudio->IsProjectLoaded("Zarns.fev"));
+  EXPECT_EQ(pAudio->SetLogging(true), 0);
+  EXPECT_TRUE(pAudio->IsLogging());
+  for (uint32_t i = 0; i < XAudioManager::kNumCategories; ++i) EXPECT_EQ(pAudio->GetCategoryVolume(i), 1.0f);
+  EXPECT_EQ(pAudio->SetCategoryVolume(9, 0.25f), 0);
+  EXPECT_EQ(pAudio->GetCategoryVolume(9), 0.25f);
+  EXPECT_EQ(pAudio->SetCategoryVolume(10, 0.5f), E_INVALIDARG);
+  EXPECT_EQ(pAudio->GetCategoryVolume(10), 0.0f);
+  EXPECT_EQ(pAudio->PauseCategory(4), 0);
+  EXPECT_TRUE(pAudio->IsCategoryPaused(4));
+  EXPECT_EQ(pAudio->PauseCategory(10), E_INVALIDARG);
+  EXPECT_EQ(pAudio->ResumeCategory(4), 0);
+  EXPECT_FALSE(pAudio->IsCategoryPaused(4));
+  // Shutdown takes the system and its project down.
+  pAudio->Shutdown();
+  EXPECT_FALSE(pAudio->IsSystemStarted());
+  EXPECT_FALSE(pAudio->IsProjectLoaded("Zarns"));
 }
