@@ -476,12 +476,15 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
 // peep of the team whose turn it is. A playback that is given no key at all
 // moves every creature as the recording did: the same positions and the
 // same checksum of the whole tree at every tick.
-TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
+// Records a match of the options played from the keyboard (keys pressed
+// whoever's turn it is, held across turn starts) and plays it back without
+// a key: every creature's position and the tree checksum agree at every
+// tick. Answers how far the human teams' creatures walked in the recording.
+float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   constexpr float kTop = 500.0f;
   constexpr uint32_t kTicks = 60 * 40;
   constexpr uint32_t kLeft = 203, kRight = 205, kJump = 28;  // "Left", "Right", "Return"
-  SpecOptions o;
   o.uZarnsPerTeam = 1;
   o.uTurnTimeSecs = 6;
   o.uPlacementMode = BaseZarnPlacerLogic::kMode_Automatic;
@@ -531,18 +534,19 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
       pReplay->LogicalUpdate(0.0f);
       press(uTick);
     });
-    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     pReplay->FlushInputs();
     pReplay->FlushInputs();
-    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
+    EXPECT_EQ(pReplay->TriggerSave(), S_OK);
     EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
   }
-  // The keys moved the creatures, this way and that.
+  // How far the human teams' creatures went, this way and that (the
+  // creatures are numbered in team order, one a team).
   float fWalked = 0.0f;
   for (size_t i = 1; i < recorded.positions.size(); ++i)
     for (size_t c = 0; c < recorded.positions[i].size() && c < recorded.positions[i - 1].size(); c += 2)
-      fWalked += std::fabs(recorded.positions[i][c] - recorded.positions[i - 1][c]);
-  EXPECT_GT(fWalked, 100.0f);
+      if (c / 2 >= o.aiTeams.size() || !o.aiTeams[c / 2])
+        fWalked += std::fabs(recorded.positions[i][c] - recorded.positions[i - 1][c]);
   EXPECT_GT(recorded.uInputs, 0u);
 
   MatchSpec::Kill();
@@ -552,7 +556,7 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
   {
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    ASSERT_TRUE(pReplay->IsPlaybackPending());
+    EXPECT_TRUE(pReplay->IsPlaybackPending());
     played.match = RunMatch(harness, kTicks, true, [&](uint32_t) {
       sample(played);
       pReplay->LogicalUpdate(0.0f);
@@ -563,12 +567,33 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
     EXPECT_GT(pReplay->GetSnapshotCompareCount(), 0u);
   }
   gadgettest::ClearMatchLand();
-  ASSERT_EQ(played.positions.size(), recorded.positions.size());
-  for (size_t i = 0; i < played.positions.size(); ++i)
-    ASSERT_EQ(played.positions[i], recorded.positions[i]) << "tick " << i;
-  ASSERT_EQ(played.match.checksums.size(), recorded.match.checksums.size());
-  for (size_t i = 0; i < played.match.checksums.size(); ++i)
-    ASSERT_EQ(played.match.checksums[i], recorded.match.checksums[i]) << "tick " << i;
+  EXPECT_EQ(played.positions.size(), recorded.positions.size());
+  for (size_t i = 0; i < played.positions.size() && i < recorded.positions.size(); ++i)
+    if (played.positions[i] != recorded.positions[i]) {
+      ADD_FAILURE() << "the creatures stand elsewhere at tick " << i;
+      break;
+    }
+  EXPECT_EQ(played.match.checksums.size(), recorded.match.checksums.size());
+  for (size_t i = 0; i < played.match.checksums.size() && i < recorded.match.checksums.size(); ++i)
+    if (played.match.checksums[i] != recorded.match.checksums[i]) {
+      ADD_FAILURE() << "the match differs at tick " << i;
+      break;
+    }
+  return fWalked;
+}
+
+TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
+  // Two human teams, hot seat at one keyboard: the keys moved the creatures.
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
+}
+
+// A person against the computer: the keys pressed in the computer's turns
+// reach neither the computer's creature nor the recording, and the
+// playback agrees all the same.
+TEST_F(ReplayFileMatchTest, KeysPressedInTheComputersTurnsLeaveItsCreatureAndThePlaybackAlone) {
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(o), 20.0f);
 }
 
 // The harness finds divergence: a recording whose first random state and
