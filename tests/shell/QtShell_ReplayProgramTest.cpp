@@ -232,6 +232,8 @@ bool ReplayProgramRebakeLevel(const fs::path& root) {
                    std::to_string(w.uRandomMismatches) + "] ";
     if (ReplayProgramCount(strLog, "Replay desync") != 0) strResult += "DESYNC-REPORTED ";
     if (ReplayProgramCount(strLog, "diff == 0") != 0) strResult += "RANDOM-STATE-DIFFERS ";
+    // The level's recorded seed is the one in force: nothing refuses it.
+    if (ReplayProgramCount(strLog, "level seed") != 0) strResult += "LEVEL-SEED-REFUSED ";
     if (w.bInputsLeft) strResult += "INPUTS-NOT-ALL-PLAYED ";
   }
   std::ofstream(pszCourse) << ReplayProgramMatchLines(strLog);

@@ -12,11 +12,11 @@
 
 #include "MatchFlowTestSupport.h"
 #include "RecordedDevice.h"
+#include "game/app/CameraProxy.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/app/GameOptions.h"
-#include "game/app/CameraProxy.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -28,6 +28,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/RLGRules.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
@@ -349,6 +350,81 @@ TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecKeepsTheCurrentOne) {
   EXPECT_TRUE(pReplay->IsPlaybackPending());
   EXPECT_TRUE(MatchSpec::IsAlive());
   EXPECT_EQ(MatchSpec::GetNumTeams(), 3u);
+}
+
+// At a playback's round start every team is given, one after the other, to
+// the peep of the primary user's profile, which so ends with the last team;
+// without a playback, a primary user or a profile nothing changes.
+TEST_F(ReplayFileMatchTest, APlaybackGivesTheTeamsToThePrimaryUsersPeep) {
+  ReplayFile file;
+  file.AddString("ThisIsATestChunkString1");
+  ASSERT_EQ(file.WriteReplayFile("replays:assign.pqxr"), S_OK);
+  const struct {
+    const char* pszCase;
+    bool bPlayback, bPrimary, bProfile;
+    int32_t iTeam;  // the team the primary user's peep ends with
+  } kCases[] = {{"playback", true, true, true, 2},
+                {"recording", false, true, true, -1},
+                {"no primary user", true, false, true, -1},
+                {"no profile", true, true, false, -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    UserMan::Clear();
+    SpecOptions o;
+    o.uTeams = 3;
+    BuildMatchSpec(o);
+    SetReplayOption(c.bPlayback ? "ReplayPlayback" : "ReplayRecord", "assign");
+    const PeepIndex uPeep =
+        c.bProfile ? UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x42), 0))
+                   : UserMan::AddPeep();
+    ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+    if (c.bPrimary) UserMan::SetPrimaryPeep(uPeep);
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    EXPECT_EQ(pReplay->IsPlaybackPending(), c.bPlayback);
+    pReplay->OnRoundStart();
+    EXPECT_EQ(UserMan::GetPeepTeam(uPeep), c.iTeam);
+    if (c.iTeam >= 0) {
+      EXPECT_EQ(UserMan::GetTeamPeep(static_cast<uint32_t>(c.iTeam)), uPeep);
+    }
+    // The profile's own peep played the teams: no other was added.
+    uint32_t uActive = 0;
+    PeepIndex aPeeps[UserMan::kMaxPeeps];
+    UserMan::GetActivePeeps(aPeeps, &uActive);
+    EXPECT_EQ(uActive, 1u);
+  }
+}
+
+// A baked level records the seed rules as they stand: played back, the
+// recorded seed is found in force and nothing is decoded (this data has no
+// seed templates to decode into). Another seed is decoded, and a seed the
+// data cannot decode is refused with the rules left as they were.
+TEST_F(ReplayFileMatchTest, APlaybackFindsTheRecordedLevelSeedInForceOrDecodesIt) {
+  RLGRules* pRules = RLGRules::GetInstance();
+  RLGRules inForce(*pRules);
+  ASSERT_TRUE(inForce.EncodeUserSeed());
+  const std::string strInForce = inForce.GetUserSeedString().c_str();
+  const struct {
+    const char* pszName;
+    std::string strSeed;
+    bool bDecoded;
+  } kCases[] = {{"seedinforce", strInForce, false}, {"seedother", strInForce + "7", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    ReplayFile file;
+    file.AddBytes(ReplayFile::kChunk_LevelUserSeed, c.strSeed.c_str(),
+                  static_cast<uint32_t>(c.strSeed.size() + 1));
+    ASSERT_EQ(file.WriteReplayFile((std::string("replays:") + c.pszName + ".pqxr").c_str()), S_OK);
+    BuildMatchSpec(SpecOptions{});
+    SetReplayOption("ReplayPlayback", c.pszName);
+    QebAssertCapture asserts;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    EXPECT_TRUE(pReplay->IsPlaybackPending());
+    EXPECT_EQ(asserts.HasExpression("RLGRules::SetFromUserSeed"), c.bDecoded);
+    // Refused or in force: the rules are what they were.
+    RLGRules after(*pRules);
+    ASSERT_TRUE(after.EncodeUserSeed());
+    EXPECT_EQ(std::string(after.GetUserSeedString().c_str()), strInForce);
+  }
 }
 
 // The harness: a match of two computer teams recorded, then played back
