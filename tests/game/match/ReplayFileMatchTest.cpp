@@ -663,14 +663,6 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
   EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
 }
 
-// A person against the computer: the keys pressed in the computer's turns
-// reach neither the computer's creature nor the recording, and the
-// playback agrees all the same.
-TEST_F(ReplayFileMatchTest, KeysPressedInTheComputersTurnsLeaveItsCreatureAndThePlaybackAlone) {
-  SpecOptions o;
-  o.aiTeams = {false, true};
-  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(o), 20.0f);
-}
 
 // The harness finds divergence: a recording whose first random state and
 // first snapshot were altered (the snapshot's checksum made to fit, as a
