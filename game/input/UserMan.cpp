@@ -114,6 +114,9 @@ UserMan* UserMan::GetInstance() {
 void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHooks = hooks; }
 void UserMan::SetUIChannelSink(UIChannelSink pfnSink) { UserManState::Get().pfnUIChannelSink = pfnSink; }
 void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
+void UserMan::SetComputerTeamQuery(bool (*pfnIsComputerTeam)(int32_t)) {
+  UserManState::Get().pfnIsComputerTeam = pfnIsComputerTeam;
+}
 
 int32_t UserMan::AllocateGuiUser() {
   // A fixed start and order: which slot a user gets must not depend on the
@@ -146,6 +149,23 @@ PeepIndex UserMan::AddGuestPeep(const Sibling& rHost) {
     UserManPeeps::FinishRecord(rPeep);
     rPeep.m_PadIndex = s.Peeps[uHost].m_PadIndex;
     rPeep.m_LoginCode = static_cast<uint64_t>(static_cast<int64_t>(s.Peeps[uHost].m_PadIndex));
+    rPeep.m_PictureName = "RoroVovaPC";
+    return p;
+  }
+  return kInvalidPeep;
+}
+
+PeepIndex UserMan::AddGuestPeep() {
+  UserManState& s = UserManState::Get();
+  const int32_t iGuiUser = AllocateGuiUser();
+  if (iGuiUser < 0) return kInvalidPeep;
+  for (PeepIndex p = 0; p < kMaxPeeps; ++p) {
+    Peep& rPeep = s.Peeps[p];
+    if ((rPeep.m_Flags & kFlag_InUse) != 0) continue;
+    UserManPeeps::StartRecord(rPeep, iGuiUser, -1, ~0ull);
+    rPeep.m_Flags |= kFlag_HostlessGuest;
+    UserManPeeps::FinishRecord(rPeep);
+    rPeep.m_PadIndex = -1;
     rPeep.m_PictureName = "RoroVovaPC";
     return p;
   }

@@ -50,6 +50,9 @@ class UserMan {
   enum PeepFlags : uint32_t {
     kFlag_InUse = 0x1,
     kFlag_Active = 0x2,
+    // A guest made for a team that has no local user: it has no host, and
+    // like every guest gives no input off its team's turn.
+    kFlag_HostlessGuest = 0x20,
     kFlag_Connected = 0x800,
     kFlag_Exclusive = 0x1000,
   };
@@ -86,6 +89,9 @@ class UserMan {
   // values reach the in-game GUI and the targets only).
   using UIChannelSink = void (*)(int32_t iGuiUser, uint32_t uChannel, float fValue);
   static void SetUIChannelSink(UIChannelSink pfnSink);
+  // Whether a team is computer-controlled (the match set-up installs it;
+  // without it no team is).
+  static void SetComputerTeamQuery(bool (*pfnIsComputerTeam)(int32_t iTeam));
   // The game options ("?DemoMode", "?HideCursor"); absent options are false.
   static void SetOptionQuery(bool (*pfnGetOption)(const char* pszPath));
 
@@ -119,6 +125,9 @@ class UserMan {
   static PeepIndex AddPeepForSibling(const Sibling& rSibling);
   static PeepIndex AddPadPeepForSibling(const Sibling& rSibling);
   static PeepIndex AddGuestPeep(const Sibling& rHost);
+  // A guest for a team without a local user (the match set-up's): no host,
+  // no profile, the default bindings; kInvalidPeep when the table is full.
+  static PeepIndex AddGuestPeep();
   static void RemovePeep(PeepIndex uPeep);
   static void RemoveGuestPeeps(const Sibling& rHost);
   static void QueuePeepRemoval(PeepIndex uPeep);
@@ -205,8 +214,10 @@ class UserMan {
   static void ReplacePeepSibling(const Sibling& rOld, const Sibling& rNew);
   static void ReloadPeepBindings(PeepIndex uPeep);
   static void ReloadPrimaryBindings();
-  // At a turn's start the peeps of the team get their saved bindings; the
-  // other profile peeps lose theirs until their own turn.
+  // At a turn's start the peeps of the team get their saved bindings (a
+  // guest without a profile to load, the defaults); the other profile peeps
+  // and guests lose theirs until their own turn, except a computer team's,
+  // whose bindings are the computer player's.
   static void RebindTeamPeeps(int32_t iTeam);
   static void ActivateTeamUsers(int32_t iTeam) { RebindTeamPeeps(iTeam); }
   // The names of the keys or buttons bound to the channel on that source.

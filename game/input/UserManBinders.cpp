@@ -46,6 +46,12 @@ void LoadSiblingBindings(UserMan::Peep& rPeep, const Sibling& rSibling) {
   UserMan::SetDefaultBindings(rPeep, pBinder);
 }
 
+// A computer team's user reads the computer player's source.
+bool IsComputerTeam(int32_t iTeam) {
+  const UserManState& s = UserManState::Get();
+  return iTeam >= 0 && s.pfnIsComputerTeam != nullptr && s.pfnIsComputerTeam(iTeam);
+}
+
 void RetargetToPad(UserMan::Peep& rPeep) {
   char szName[32];
   std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(rPeep.m_PadIndex));
@@ -211,16 +217,33 @@ void UserMan::RebindTeamPeeps(int32_t iTeam) {
     if (!IsPeepActive(p)) continue;
     if (rPeep.m_Team == iTeam && iTeam >= 0) {
       if (rPeep.m_GuiUser >= 0) uUsers |= 1u << rPeep.m_GuiUser;
-      if ((rPeep.m_Flags & kFlag_Exclusive) != 0) continue;
+      // A computer team's user keeps the computer player's bindings.
+      if ((rPeep.m_Flags & kFlag_Exclusive) != 0 || UserManBinders::IsComputerTeam(iTeam)) continue;
       const Sibling* pLoad = nullptr;
       if (rPeep.m_Sibling.GetIndex() != -1) pLoad = &rPeep.m_Sibling;
       else if (rPeep.m_HostPeep >= 0 && rPeep.m_HostPeep < static_cast<int32_t>(kMaxPeeps))
         pLoad = &s.Peeps[rPeep.m_HostPeep].m_Sibling;
-      if (pLoad) UserManBinders::LoadSiblingBindings(rPeep, *pLoad);
+      if (pLoad) {
+        UserManBinders::LoadSiblingBindings(rPeep, *pLoad);
+      } else if ((rPeep.m_Flags & kFlag_HostlessGuest) != 0 && rPeep.m_Binders[0]) {
+        // No profile anywhere: the guest plays with the defaults it was made
+        // with (built for pad 0, as at its add), given back after the turns
+        // it sat out.
+        const int32_t iPad = rPeep.m_PadIndex;
+        rPeep.m_PadIndex = 0;
+        UserManBinders::SizeToChannels(rPeep.m_Binders[0].Get());
+        UserMan::SetDefaultBindings(rPeep, rPeep.m_Binders[0].Get());
+        rPeep.m_PadIndex = iPad;
+      }
       UserManBinders::RetargetToPad(rPeep);
-    } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 && (rPeep.m_Sibling.GetIndex() != -1 || rPeep.m_HostPeep != -1)) {
-      // A profile peep gives no input until its own team's turn.
+    } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 &&
+               (rPeep.m_Sibling.GetIndex() != -1 || rPeep.m_HostPeep != -1 ||
+                (rPeep.m_Flags & kFlag_HostlessGuest) != 0) &&
+               !UserManBinders::IsComputerTeam(rPeep.m_Team)) {
+      // A profile peep or a guest gives no input until its own team's turn
+      // (at one keyboard, the other team's keys are not its own).
       if (rPeep.m_Binders[0]) UserManBinders::Clear(rPeep.m_Binders[0].Get());
+      s.ForgetRoutedValues(p);
     }
   }
   s.uActivatedUsers = uUsers;

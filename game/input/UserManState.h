@@ -30,6 +30,7 @@ struct UserManState {
 
   bool (*pfnGetOption)(const char* pszPath) = nullptr;
   bool (*pfnIsAuditActive)() = nullptr;
+  bool (*pfnIsComputerTeam)(int32_t iTeam) = nullptr;
   UserMan::SaveHooks SaveHooks;
   UserMan::UIChannelSink pfnUIChannelSink = nullptr;
 

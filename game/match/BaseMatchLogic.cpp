@@ -40,14 +40,9 @@ uint32_t GetActivePeeps(UserMan* pUsers, uint32_t (&aOut)[UserMan::kMaxPeeps]) {
   return n;
 }
 
-// A new active peep for a team without a local user; kNoPeep when all taken.
-uint32_t AddGuestPeep(UserMan* pUsers) {
-  for (uint32_t p = 0; p < UserMan::kMaxPeeps; ++p) {
-    if (pUsers->IsPeepActive(p)) continue;
-    pUsers->SetPeep(p, true, Sibling());
-    return p;
-  }
-  return UserMan::kNoPeep;
+bool IsComputerTeam(int32_t iTeam) {
+  return MatchSpec::IsAlive() && iTeam >= 0 && static_cast<uint32_t>(iTeam) < MatchSpec::GetNumTeams() &&
+         MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
 }
 
 }  // namespace
@@ -154,7 +149,9 @@ void BaseMatchLogic::StartRound() {
     m_MatchState = 11;
     return;
   }
-  // Every team is controlled by exactly one user.
+  // Every team is controlled by exactly one user; a computer team's user
+  // keeps the computer player's bindings whoever's turn it is.
+  UserMan::SetComputerTeamQuery(&IsComputerTeam);
   UserMan* pUsers = UserMan::GetInstance();
   const uint32_t uTeams = MatchSpec::GetNumTeams() < 6 ? MatchSpec::GetNumTeams() : 6;
   uint32_t aPeeps[UserMan::kMaxPeeps];
@@ -169,7 +166,7 @@ void BaseMatchLogic::StartRound() {
       m_AssignedUsers[t] = aPeeps[t];
     }
     for (; t < uTeams; ++t) {
-      const uint32_t uGuest = AddGuestPeep(pUsers);
+      const uint32_t uGuest = UserMan::AddGuestPeep();
       m_CreatedUsers[t] = uGuest;
       if (uGuest != UserMan::kNoPeep) SetPeepTeam(pUsers, uGuest, static_cast<int32_t>(t));
     }

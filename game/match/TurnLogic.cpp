@@ -1106,7 +1106,11 @@ void TurnLogic::PostRestoreSnapshot() {
   SetAIPhases(s == kMainState_HotSeat, s == kMainState_InTurn, s == kMainState_RetreatTime);
   if (!IsFlag(kFlag_SuddenDeath)) ResetScreenTint();
   SelectRoundMusic();
-  // The world system's state read leaves its restored flag set.
+  // The world system's state read leaves its restored flag set. The event
+  // system keeps no such flag: its sequences are not part of the snapshots
+  // (the world system's state hook reads the runtime scene graph and the
+  // destruction, not the event system), so a restore leaves nothing of it
+  // to clear.
   if (WS_System* pWorld = WS_System::PeekInstance()) pWorld->ClearStateRestored();
   SetUpInputRouting();
   // (Post-processing is set again here once the post-processor joins.)

@@ -216,7 +216,14 @@ void ReplayFileMan::ApplyLevelUserSeed() {
   RLGRules* pRules = RLGRules::GetInstance();
   if (pSeed == nullptr || pRules == nullptr) return;
   // The reader checked that the text ends with its zero byte.
-  if (!pRules->SetFromUserSeed(XString(reinterpret_cast<const char*>(pSeed))))
+  const XString seed(reinterpret_cast<const char*>(pSeed));
+  // A level that is no random landscape (a baked one) records the seed
+  // rules as they stand; the seed the rules in force encode is in force
+  // already, and decoding it again would change nothing (a data set without
+  // seed templates could not decode it at all).
+  RLGRules inForce(*pRules);
+  if (inForce.EncodeUserSeed() && inForce.GetUserSeedString() == seed) return;
+  if (!pRules->SetFromUserSeed(seed))
     QebLogPrintf(nullptr, 0, "ReplayFileMan: the replay's level seed '%s' was refused\n",
                  reinterpret_cast<const char*>(pSeed));
 }

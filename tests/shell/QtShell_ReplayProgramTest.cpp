@@ -1,5 +1,7 @@
 // The whole program as `zarns` runs it, with its first match changed so that
-// its first team is played by a person: a scripted keyboard (/KEYSCRIPT)
+// its first team is played by a person (the level's baked match set-up is
+// rebaked from the changed match file with the baked-world tool, as the
+// loading scene plays the level's own set-up): a scripted keyboard (/KEYSCRIPT)
 // presses keys in that team's first turn, and the presses go the road of a
 // real key (the system keyboard, the engine's keyboard device, the input
 // service, the raw input translator and the team's default bindings) to the
@@ -10,6 +12,8 @@
 // recorded snapshot and random state agrees with the match, and the match
 // takes the same course to the same end.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include "game/app/GameState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/matchspec/MatchSpec.h"
 #include "game/netplay/ReplayFile.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "shell/QtShell_App.h"
@@ -49,6 +54,9 @@ constexpr const char* kKeyScript =
 // What the probe saw of the running match, between frames.
 struct ReplayProgramWatch {
   bool bInMatch = false;
+  // The first team was a person's, not the computer's, in the match played.
+  bool bFirstTeamHuman = false;
+  bool bFirstTeamComputer = false;
   // Input events that reached the first team's creatures, and any that
   // reached one of them while it was not the current creature.
   uint32_t uTeamInputs = 0;
@@ -75,6 +83,12 @@ bool ReplayProgramProbe() {
   ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pState == nullptr || !pState->IsCurrentState(kGameState_InMatch) || pZarns == nullptr) return false;
   w.bInMatch = true;
+  if (MatchSpec::IsAlive() && MatchSpec::GetNumTeams() > 0) {
+    if (MatchSpec::IsAITeam(0))
+      w.bFirstTeamComputer = true;
+    else
+      w.bFirstTeamHuman = true;
+  }
   const int32_t iCount = pZarns->GetNumZarns();
   w.lastCounts.resize(static_cast<size_t>(iCount), 0);
   w.lastCurrent.resize(static_cast<size_t>(iCount), 0);
@@ -126,6 +140,27 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
   return strOut;
 }
 
+// The level the loading scene plays carries its own match set-up: bakes the
+// copy's level again from its source and the changed match file with the
+// baked-world tool (CTest names it in the environment). False when the tool
+// is missing or fails.
+bool ReplayProgramRebakeLevel(const fs::path& root) {
+  const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD");
+  if (pszBaker == nullptr) return false;
+  const std::string strSource = (root / "Missions" / "FirstWorld.txt").string();
+  const std::string strMatch = (root / "Scripts" / "MatchSpecs" / "FirstMatch.txt").string();
+  const std::string strOut = (root / "Missions" / "FirstWorld.bkw").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    char* argv[] = {const_cast<char*>(pszBaker), const_cast<char*>(strSource.c_str()),
+                    const_cast<char*>(strMatch.c_str()), const_cast<char*>(strOut.c_str()), nullptr};
+    ::execv(pszBaker, argv);
+    ::_exit(127);
+  }
+  int iStatus = 0;
+  return pid > 0 && ::waitpid(pid, &iStatus, 0) == pid && WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0;
+}
+
 // In its own process (the engine starts once per process): runs the program
 // on a data copy whose first team is a person's, recording or playing, and
 // reports what the probe and the log showed; exits with the program's code.
@@ -148,16 +183,7 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
         const size_t uAt = strText.find(strAI);
         if (uAt != std::string::npos) strText.replace(uAt, strAI.size(), "Value = \"\";");
         std::ofstream(match) << strText;
-        // The level carries its match set-up: bake it again from the
-        // changed match file, as the build bakes it from the data's own.
-        if (const char* pszBaker = std::getenv("ZARNS_BAKEDWORLD"); pszBaker != nullptr) {
-          const fs::path level = root / "Missions" / "FirstWorld.bkw";
-          fs::remove(level);
-          const std::string strCommand = std::string("ASAN_OPTIONS=detect_leaks=0 '") + pszBaker + "' '" +
-                                         (root / "Missions" / "FirstWorld.txt").string() + "' '" +
-                                         match.string() + "' '" + level.string() + "' >/dev/null";
-          bRebaked = std::system(strCommand.c_str()) == 0 && fs::exists(level);
-        }
+        bRebaked = uAt != std::string::npos && ReplayProgramRebakeLevel(root);
         std::string strArgs = "/RUNMODE:GAME_ONLY /QUITAFTER:300 /REPLAYFOLDER:" + strFolder;
         if (bRecord) {
           std::ofstream(root / "keys.txt") << kKeyScript;
@@ -174,8 +200,9 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
 
   const ReplayProgramWatch& w = g_ReplayWatch;
   std::string strResult;
-  if (!bRebaked) strResult += "LEVEL-NOT-BAKED-AGAIN ";
+  if (!bRebaked) strResult += "LEVEL-NOT-REBAKED ";
   if (!w.bInMatch) strResult += "NO-MATCH ";
+  if (!w.bFirstTeamHuman || w.bFirstTeamComputer) strResult += "FIRST-TEAM-NOT-A-PERSONS ";
   if (ReplayProgramCount(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
   if (ReplayProgramCount(strLog, "BaseMatchLogic: match over") != 1) strResult += "MATCH-NOT-OVER ";
   if (ReplayProgramCount(strLog, "Replays are recorded into and played from '" + strFolder + "/'") != 1)
@@ -208,6 +235,8 @@ std::string ReplayProgramMatchLines(const std::string& strLog) {
                    std::to_string(w.uRandomMismatches) + "] ";
     if (ReplayProgramCount(strLog, "Replay desync") != 0) strResult += "DESYNC-REPORTED ";
     if (ReplayProgramCount(strLog, "diff == 0") != 0) strResult += "RANDOM-STATE-DIFFERS ";
+    // The level's recorded seed is the one in force: nothing refuses it.
+    if (ReplayProgramCount(strLog, "level seed") != 0) strResult += "LEVEL-SEED-REFUSED ";
     if (w.bInputsLeft) strResult += "INPUTS-NOT-ALL-PLAYED ";
   }
   std::ofstream(pszCourse) << ReplayProgramMatchLines(strLog);

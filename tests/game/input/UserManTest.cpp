@@ -130,6 +130,49 @@ TEST_F(UserManFixture, GuestsFollowTheirHost) {
   EXPECT_FALSE(UserMan::IsPeepActive(UserMan::kInvalidPeep));
 }
 
+bool UserManTestTeamOneIsComputer(int32_t iTeam) { return iTeam == 1; }
+
+// At one keyboard every user reads the same keys: at a turn's start the
+// team's users get their bindings, and the other teams' guests (the match's
+// users of teams without a local user among them) fall silent until their
+// own turn, when a guest with no profile gets the defaults back. An
+// anonymous peep and a computer team's user keep their bindings.
+TEST_F(UserManFixture, ATurnsStartSilencesTheOtherTeamsGuests) {
+  UserMan::SetOptionQuery(nullptr);
+  UserMan::SetComputerTeamQuery(&UserManTestTeamOneIsComputer);
+  PeepIndex aPeeps[4];
+  for (uint32_t t = 0; t < 3; ++t) aPeeps[t] = UserMan::AddGuestPeep();
+  aPeeps[3] = UserMan::AddPeep();
+  for (uint32_t t = 0; t < 4; ++t) {
+    ASSERT_NE(aPeeps[t], UserMan::kInvalidPeep);
+    UserMan::SetPeepTeam(aPeeps[t], static_cast<int32_t>(t));
+  }
+  // A guest for a team has no host and no profile.
+  EXPECT_FALSE(UserMan::IsGuestPeep(aPeeps[0]));
+  EXPECT_FALSE(UserMan::GetPeepSibling(aPeeps[0]).IsValid());
+  EXPECT_NE(UserMan::GetPeep(aPeeps[0])->m_Flags & UserMan::kFlag_HostlessGuest, 0u);
+  Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  const struct {
+    int32_t iTurn;
+    bool abHears[4];
+  } kCases[] = {
+      {0, {true, true, false, true}},
+      {2, {false, true, true, true}},
+      {0, {true, true, false, true}},   // the defaults come back
+      {1, {false, true, false, true}},  // a computer team's user keeps what it has
+  };
+  for (const auto& c : kCases) {
+    UserMan::RebindTeamPeeps(c.iTurn);
+    for (uint32_t t = 0; t < 4; ++t)
+      EXPECT_EQ(Channel(aPeeps[t], "ZarnUp") == 1.0f, c.abHears[t])
+          << "turn of " << c.iTurn << ", team " << t;
+  }
+  ReleaseAll();
+  UserMan::RemovePeep(aPeeps[0]);
+  EXPECT_EQ(UserMan::GetPeep(aPeeps[0])->m_Flags, 0u);
+  UserMan::SetComputerTeamQuery(nullptr);
+}
+
 TEST(Sibling, NamesAndOrder) {
   const struct {
     const char* pszName;

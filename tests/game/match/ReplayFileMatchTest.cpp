@@ -12,11 +12,11 @@
 
 #include "MatchFlowTestSupport.h"
 #include "RecordedDevice.h"
+#include "game/app/CameraProxy.h"
+#include "game/app/GameOptions.h"
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/app/GameOptions.h"
-#include "game/app/CameraProxy.h"
 #include "game/input/InputBinder.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
@@ -28,6 +28,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/RLGRules.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
@@ -351,6 +352,81 @@ TEST_F(ReplayFileMatchTest, APlaybackFileWithoutAMatchSpecKeepsTheCurrentOne) {
   EXPECT_EQ(MatchSpec::GetNumTeams(), 3u);
 }
 
+// At a playback's round start every team is given, one after the other, to
+// the peep of the primary user's profile, which so ends with the last team;
+// without a playback, a primary user or a profile nothing changes.
+TEST_F(ReplayFileMatchTest, APlaybackGivesTheTeamsToThePrimaryUsersPeep) {
+  ReplayFile file;
+  file.AddString("ThisIsATestChunkString1");
+  ASSERT_EQ(file.WriteReplayFile("replays:assign.pqxr"), S_OK);
+  const struct {
+    const char* pszCase;
+    bool bPlayback, bPrimary, bProfile;
+    int32_t iTeam;  // the team the primary user's peep ends with
+  } kCases[] = {{"playback", true, true, true, 2},
+                {"recording", false, true, true, -1},
+                {"no primary user", true, false, true, -1},
+                {"no profile", true, true, false, -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszCase);
+    UserMan::Clear();
+    SpecOptions o;
+    o.uTeams = 3;
+    BuildMatchSpec(o);
+    SetReplayOption(c.bPlayback ? "ReplayPlayback" : "ReplayRecord", "assign");
+    const PeepIndex uPeep =
+        c.bProfile ? UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(0x42), 0))
+                   : UserMan::AddPeep();
+    ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+    if (c.bPrimary) UserMan::SetPrimaryPeep(uPeep);
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    EXPECT_EQ(pReplay->IsPlaybackPending(), c.bPlayback);
+    pReplay->OnRoundStart();
+    EXPECT_EQ(UserMan::GetPeepTeam(uPeep), c.iTeam);
+    if (c.iTeam >= 0) {
+      EXPECT_EQ(UserMan::GetTeamPeep(static_cast<uint32_t>(c.iTeam)), uPeep);
+    }
+    // The profile's own peep played the teams: no other was added.
+    uint32_t uActive = 0;
+    PeepIndex aPeeps[UserMan::kMaxPeeps];
+    UserMan::GetActivePeeps(aPeeps, &uActive);
+    EXPECT_EQ(uActive, 1u);
+  }
+}
+
+// A baked level records the seed rules as they stand: played back, the
+// recorded seed is found in force and nothing is decoded (this data has no
+// seed templates to decode into). Another seed is decoded, and a seed the
+// data cannot decode is refused with the rules left as they were.
+TEST_F(ReplayFileMatchTest, APlaybackFindsTheRecordedLevelSeedInForceOrDecodesIt) {
+  RLGRules* pRules = RLGRules::GetInstance();
+  RLGRules inForce(*pRules);
+  ASSERT_TRUE(inForce.EncodeUserSeed());
+  const std::string strInForce = inForce.GetUserSeedString().c_str();
+  const struct {
+    const char* pszName;
+    std::string strSeed;
+    bool bDecoded;
+  } kCases[] = {{"seedinforce", strInForce, false}, {"seedother", strInForce + "7", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pszName);
+    ReplayFile file;
+    file.AddBytes(ReplayFile::kChunk_LevelUserSeed, c.strSeed.c_str(),
+                  static_cast<uint32_t>(c.strSeed.size() + 1));
+    ASSERT_EQ(file.WriteReplayFile((std::string("replays:") + c.pszName + ".pqxr").c_str()), S_OK);
+    BuildMatchSpec(SpecOptions{});
+    SetReplayOption("ReplayPlayback", c.pszName);
+    QebAssertCapture asserts;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    EXPECT_TRUE(pReplay->IsPlaybackPending());
+    EXPECT_EQ(asserts.HasExpression("RLGRules::SetFromUserSeed"), c.bDecoded);
+    // Refused or in force: the rules are what they were.
+    RLGRules after(*pRules);
+    ASSERT_TRUE(after.EncodeUserSeed());
+    EXPECT_EQ(std::string(after.GetUserSeedString().c_str()), strInForce);
+  }
+}
+
 // The harness: a match of two computer teams recorded, then played back
 // from its file. The playback reports no difference, compares every
 // recorded snapshot and random state, and reaches the recording's state at
@@ -476,12 +552,15 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
 // peep of the team whose turn it is. A playback that is given no key at all
 // moves every creature as the recording did: the same positions and the
 // same checksum of the whole tree at every tick.
-TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
+// Records a match of the options played from the keyboard (keys pressed
+// whoever's turn it is, held across turn starts) and plays it back without
+// a key: every creature's position and the tree checksum agree at every
+// tick. Answers how far the human teams' creatures walked in the recording.
+float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
   if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
   constexpr float kTop = 500.0f;
   constexpr uint32_t kTicks = 60 * 40;
   constexpr uint32_t kLeft = 203, kRight = 205, kJump = 28;  // "Left", "Right", "Return"
-  SpecOptions o;
   o.uZarnsPerTeam = 1;
   o.uTurnTimeSecs = 6;
   o.uPlacementMode = BaseZarnPlacerLogic::kMode_Automatic;
@@ -531,18 +610,19 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
       pReplay->LogicalUpdate(0.0f);
       press(uTick);
     });
-    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
     pReplay->FlushInputs();
     pReplay->FlushInputs();
-    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
+    EXPECT_EQ(pReplay->TriggerSave(), S_OK);
     EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
   }
-  // The keys moved the creatures, this way and that.
+  // How far the human teams' creatures went, this way and that (the
+  // creatures are numbered in team order, one a team).
   float fWalked = 0.0f;
   for (size_t i = 1; i < recorded.positions.size(); ++i)
     for (size_t c = 0; c < recorded.positions[i].size() && c < recorded.positions[i - 1].size(); c += 2)
-      fWalked += std::fabs(recorded.positions[i][c] - recorded.positions[i - 1][c]);
-  EXPECT_GT(fWalked, 100.0f);
+      if (c / 2 >= o.aiTeams.size() || !o.aiTeams[c / 2])
+        fWalked += std::fabs(recorded.positions[i][c] - recorded.positions[i - 1][c]);
   EXPECT_GT(recorded.uInputs, 0u);
 
   MatchSpec::Kill();
@@ -552,7 +632,7 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
   {
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    ASSERT_TRUE(pReplay->IsPlaybackPending());
+    EXPECT_TRUE(pReplay->IsPlaybackPending());
     played.match = RunMatch(harness, kTicks, true, [&](uint32_t) {
       sample(played);
       pReplay->LogicalUpdate(0.0f);
@@ -563,13 +643,26 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
     EXPECT_GT(pReplay->GetSnapshotCompareCount(), 0u);
   }
   gadgettest::ClearMatchLand();
-  ASSERT_EQ(played.positions.size(), recorded.positions.size());
-  for (size_t i = 0; i < played.positions.size(); ++i)
-    ASSERT_EQ(played.positions[i], recorded.positions[i]) << "tick " << i;
-  ASSERT_EQ(played.match.checksums.size(), recorded.match.checksums.size());
-  for (size_t i = 0; i < played.match.checksums.size(); ++i)
-    ASSERT_EQ(played.match.checksums[i], recorded.match.checksums[i]) << "tick " << i;
+  EXPECT_EQ(played.positions.size(), recorded.positions.size());
+  for (size_t i = 0; i < played.positions.size() && i < recorded.positions.size(); ++i)
+    if (played.positions[i] != recorded.positions[i]) {
+      ADD_FAILURE() << "the creatures stand elsewhere at tick " << i;
+      break;
+    }
+  EXPECT_EQ(played.match.checksums.size(), recorded.match.checksums.size());
+  for (size_t i = 0; i < played.match.checksums.size() && i < recorded.match.checksums.size(); ++i)
+    if (played.match.checksums[i] != recorded.match.checksums[i]) {
+      ADD_FAILURE() << "the match differs at tick " << i;
+      break;
+    }
+  return fWalked;
 }
+
+TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWithoutAKey) {
+  // Two human teams, hot seat at one keyboard: the keys moved the creatures.
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
+}
+
 
 // The harness finds divergence: a recording whose first random state and
 // first snapshot were altered (the snapshot's checksum made to fit, as a
