@@ -56,10 +56,14 @@ XVector2f Rotate(float x, float y, float fAngle) {
 
 AimAngleHelper::AimAngleHelper() {
   // The fields Initialize and Select write keep the fill of a new object
-  // until then; the rest starts at zero, with wedges 1..7 left filled.
+  // until then, except those the block's check reads: a block saved before
+  // any selection (the round's start snapshot) must restore. The rest starts
+  // at zero, with wedges 1..7 left filled.
   std::memset(&m_Ld.m_Input, 0, sizeof(m_Ld.m_Input));
   m_Ld.m_Input.m_Mask = 0xFF;
   m_Ld.m_Style = kStyle_Click;
+  m_Ld.m_LoopStyle = kLoop_None;
+  m_Ld.m_UseFacing = 0;
   m_Ld.m_Speed = m_Ld.m_CurrentSpeed = m_Ld.m_AccelerationTime = 0.0f;
   m_Ld.m_BlendEndTime = m_Ld.m_BlendRate = m_Ld.m_BlendStart = 0.0f;
   m_Ld.m_DropOriginX = m_Ld.m_DropOriginY = m_Ld.m_DropRadialX = m_Ld.m_DropRadialY = 0.0f;

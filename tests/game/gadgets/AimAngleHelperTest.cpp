@@ -209,6 +209,19 @@ TEST_F(AimAngleHelperFixture, BadAimDataIsReportedAndCutAndNeverLoopsForever) {
   EXPECT_TRUE(m_Asserts.HasExpression("!\"Unrecognised AimAngleHelper style\""));
 }
 
+// The round's start snapshot is taken before any gadget has selected the
+// helper: that block must restore too (a round restart goes back to it).
+TEST_F(AimAngleHelperFixture, ABlockSavedBeforeAnySelectionRestores) {
+  std::vector<uint8_t> saved(Helper().GetDataSize());
+  ASSERT_EQ(Helper().SaveData(saved.data()), saved.size());
+  const uint32_t uSum = Helper().GetDataChecksum();
+  SelectAim("Press", "Cycle", 1.5f, 0.0f, {{-90.0f, 0.0f}, {0.0f, 90.0f}}, 1.25f);
+  ASSERT_NE(Helper().GetDataChecksum(), uSum);
+  Helper().RestoreData(saved.data());
+  EXPECT_EQ(Helper().GetDataChecksum(), uSum);
+  EXPECT_EQ(Helper().GetData().m_WedgeCount, 1u);
+}
+
 TEST_F(AimAngleHelperFixture, TheBlockRoundTripsAndABadBlockIsRefusedWhole) {
   SelectAim("Press", "Cycle", 1.5f, 0.0f, {{-90.0f, 0.0f}, {0.0f, 90.0f}}, 1.25f);
   std::vector<uint8_t> saved(Helper().GetDataSize());
