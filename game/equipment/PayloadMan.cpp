@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/BulletPayload.h"
@@ -120,6 +121,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_Poison, &CreateKind<PoisonPayload>},
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
+    {PayloadEnum::kPayload_Electromagnet, &CreateKind<ElectromagnetPayload>},
+    {PayloadEnum::kPayload_IndustrialElectromagnet, &CreateKind<IndustrialElectromagnetPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
     {PayloadEnum::kPayload_Bazooka, &CreateKind<BazookaPayload>},
     {PayloadEnum::kPayload_TankGun, &CreateKind<TankGunPayload>},
