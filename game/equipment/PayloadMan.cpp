@@ -496,6 +496,16 @@ float PayloadMan::GetArmedRadius(int32_t iEquip) {
   return 3.4028235e38f;
 }
 
+float PayloadMan::GetPlacementAvoidRadius(int32_t iEquip) {
+  const uint32_t uKind = EquipEnum::GetPayloadID(iEquip);
+  if (uKind >= static_cast<uint32_t>(kPayload_Max)) {
+    PayloadManLocal::Report(__LINE__, "payloadID < kPayload_Max");
+    return 0.0f;
+  }
+  BasePayload* p = GetFirstOfKind(static_cast<int32_t>(uKind));
+  return p != nullptr ? p->GetPlacementAvoidRadius() : 0.0f;
+}
+
 bool PayloadMan::IsKindSettledDepth(int32_t iKind, int32_t iDepth) {
   if (PayloadManLocal::IsAlwaysSettled(iKind)) return true;
   if (iKind < 0 || iKind > kPayload_Max) return true;

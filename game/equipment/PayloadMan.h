@@ -157,6 +157,10 @@ class PayloadMan : public BaseManager {
 
   // --- queries ---
   float GetArmedRadius(int32_t iEquip);
+  // How far the placement search keeps other objects from a payload of the
+  // equipment's kind (an electromagnet's range): the first pooled
+  // payload's answer, 0 without one.
+  float GetPlacementAvoidRadius(int32_t iEquip);
   BasePayload* GetFirstOfKind(int32_t iKind);
   BasePayload* GetPayloadByHandle(uint32_t uHandle);
   bool IsHandleInPlay(uint32_t uHandle);

@@ -9,7 +9,10 @@
 
 #include "PayloadTestWorld.h"
 #include "game/equipment/ElectromagnetPayload.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/PayloadEnum.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "game/world/LandscapeMan.h"
 
 namespace {
 
@@ -222,6 +225,40 @@ TEST_F(ElectromagnetPayloadTest, ARestoredBlockIsCheckedAndABadOneRefusedWhole) 
   good[offsetof(ElectromagnetPayload::MagnetBlock, m_Attract)] = 0;
   p->RestoreData(good.data());
   EXPECT_FALSE(p->IsAttract());
+}
+
+// Flat land below world y = 100.
+bool FlatLandBelow100(float, float y) { return y < 100.0f; }
+bool FlatLandIn(const CollisionRect& r) { return r.bottom < 100.0f; }
+
+TEST_F(ElectromagnetPayloadTest, ThePlacementSearchKeepsOutOfAPlacedMagnetsRange) {
+  LandscapeCollisionMask::LandState land;
+  land.pfnIsSolid = &FlatLandBelow100;
+  land.pfnAnySolidIn = &FlatLandIn;
+  LandscapeCollisionMask::SetLandState(land);
+  QebPtr<LandscapeMan> pLand = new LandscapeMan;
+  pLand->SetWorldBounds(-500.0f, 1000.0f, 500.0f, -500.0f);
+  ElectromagnetPayload* pMagnet = DropMagnet(0.0f, -110.0f, true);
+  ASSERT_NE(pMagnet, nullptr);
+  const float fRange = pMagnet->GetTuning().m_MaxRange;
+  // The manager answers the kind's range for its equipment.
+  EXPECT_EQ(m_pWorld->m_pMan->GetPlacementAvoidRadius(EquipEnum::kEquip_Electromagnet), fRange);
+  const CollisionVec2 at = pMagnet->GetPosition();
+  QebLogicalRandomSeed(17);
+  int iFound = 0;
+  for (int i = 0; i < 20; ++i) {
+    LandscapeMan::PlacementParams params;
+    params.avoidElectromagnets = true;
+    CollisionVec2 position;
+    bool bClear = false;
+    if (!pLand->FindPlacementPosition(params, position, bClear, "Test")) continue;
+    ++iFound;
+    const float dx = position.x - at.x, dy = position.y - at.y;
+    EXPECT_GE(dx * dx + dy * dy, fRange * fRange) << position.x << "," << position.y;
+  }
+  EXPECT_GT(iFound, 10);
+  pLand = nullptr;
+  LandscapeCollisionMask::SetLandState({});
 }
 
 // --- the physics step's magnet pass ---
