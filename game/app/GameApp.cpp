@@ -27,6 +27,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleKinds.h"
@@ -467,6 +468,7 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   //     Land damage comes back, in order, to the explosion manager.
   ExplosionMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Log(20, "GameApp", "%s", PayloadMan::kLeastFormLine);
+  Log(20, "GameApp", "%s", ElectromagnetPayload::kLeastFormLine);
   Log(20, "GameApp", "%s", BaseVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", MobileVehicle::kLeastFormLine);
   Log(20, "GameApp", "%s", StaticGun::kLeastFormLine);

@@ -315,6 +315,16 @@ void BasePayload::LoadPayloadTweaks() {
   GetBoolParam("FixedSpread", m_FixedSpread);
   SetChainedSpread(uChained, m_FixedSpread, m_ChainedSprayAngle, m_ChainedDirection, m_ChainedPower);
   GetBoolParam("HasVision", m_HasVision);
+  // How electromagnets move the payload: a pull factor and the time over
+  // which the pull wears off; without either it is not magnetic.
+  float fLifespan = 0.0f, fStrength = 0.0f;
+  bool bMagnetic = false;
+  QebScript::ToNumber(pDatum, "?MagnetEffectedLifespan", fLifespan);
+  QebScript::ToNumber(pDatum, "?MagnetEffectedStrength", fStrength);
+  QebScript::ToBool(pDatum, "?Magnetic", bMagnetic);
+  SetMagnetDecayTime(fLifespan);
+  SetMagnetFactor(fStrength);
+  SetMagnetic(bMagnetic && fLifespan != 0.0f && fStrength != 0.0f);
   auto text = [pDatum](const char* pszPath) {
     const char* psz = nullptr;
     return SUCCEEDED(QebScript::AsText(pDatum, pszPath, psz)) && psz != nullptr ? std::string(psz) : std::string();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/AirStrikePayload.h"
 #include "game/equipment/BazookaPayload.h"
 #include "game/equipment/BulletPayload.h"
@@ -121,6 +122,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_Poison, &CreateKind<PoisonPayload>},
     {PayloadEnum::kPayload_Mine, &CreateKind<MinePayload>},
     {PayloadEnum::kPayload_OilBarrel, &CreateKind<BarrelPayload>},
+    {PayloadEnum::kPayload_Electromagnet, &CreateKind<ElectromagnetPayload>},
+    {PayloadEnum::kPayload_IndustrialElectromagnet, &CreateKind<IndustrialElectromagnetPayload>},
     {PayloadEnum::kPayload_TankMine, &CreateKind<TankMinePayload>},
     {PayloadEnum::kPayload_Bazooka, &CreateKind<BazookaPayload>},
     {PayloadEnum::kPayload_TankGun, &CreateKind<TankGunPayload>},
@@ -493,6 +496,16 @@ float PayloadMan::GetArmedRadius(int32_t iEquip) {
   // Mines and sentry guns answer their radii once their kinds are built.
   PayloadManLocal::Report(__LINE__, "!\"Invalid equip passed to PayloadMan::GetArmedRadius\"");
   return 3.4028235e38f;
+}
+
+float PayloadMan::GetPlacementAvoidRadius(int32_t iEquip) {
+  const uint32_t uKind = EquipEnum::GetPayloadID(iEquip);
+  if (uKind >= static_cast<uint32_t>(kPayload_Max)) {
+    PayloadManLocal::Report(__LINE__, "payloadID < kPayload_Max");
+    return 0.0f;
+  }
+  BasePayload* p = GetFirstOfKind(static_cast<int32_t>(uKind));
+  return p != nullptr ? p->GetPlacementAvoidRadius() : 0.0f;
 }
 
 bool PayloadMan::IsKindSettledDepth(int32_t iKind, int32_t iDepth) {

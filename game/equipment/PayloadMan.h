@@ -70,7 +70,7 @@ class PayloadMan : public BaseManager {
   static constexpr int32_t kNoTeam = 6;
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
-      "PayloadMan: least form, the animals, bunker busters, sentry guns, magnets, presents, minions, "
+      "PayloadMan: least form, the animals, bunker busters, sentry guns, presents, minions, "
       "vehicle guns and bullets have no classes yet: a spawn of such a kind is refused with a report";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
@@ -157,6 +157,10 @@ class PayloadMan : public BaseManager {
 
   // --- queries ---
   float GetArmedRadius(int32_t iEquip);
+  // How far the placement search keeps other objects from a payload of the
+  // equipment's kind (an electromagnet's range): the first pooled
+  // payload's answer, 0 without one.
+  float GetPlacementAvoidRadius(int32_t iEquip);
   BasePayload* GetFirstOfKind(int32_t iKind);
   BasePayload* GetPayloadByHandle(uint32_t uHandle);
   bool IsHandleInPlay(uint32_t uHandle);

@@ -19,6 +19,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/BarrelPayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/FirePayload.h"
@@ -196,6 +197,8 @@ QebClass* const kOtherGameRecords[] = {
     &MinePayload::c_class,
     &TankMinePayload::c_class,
     &BarrelPayload::c_class,
+    &ElectromagnetPayload::c_class,
+    &IndustrialElectromagnetPayload::c_class,
     &PoisonPayload::c_class,
     &MissilePayload::c_class,
     &BazookaPayload::c_class,

@@ -496,7 +496,10 @@ bool LandscapeMan::TryCandidate(Search& s, PlacementParams& params, float& x, fl
         float afXY[16];
         const uint32_t uCount = pPayloads->GetPositionsOfKind(magnet.iKind, afXY, 8);
         if (uCount == 0) continue;
-        const float fReach = pPayloads->GetArmedRadius(magnet.iEquip);
+        // A magnet's reach is its range: the armed radius answers only for
+        // mines and sentry guns (any other kind is refused with the largest
+        // float, which would fail every candidate).
+        const float fReach = pPayloads->GetPlacementAvoidRadius(magnet.iEquip);
         const double fReachSq = static_cast<double>(fReach) * static_cast<double>(fReach);
         for (uint32_t i = 0; i < uCount && i < 8; ++i) {
           const double dx = static_cast<double>(afXY[2 * i] - x),

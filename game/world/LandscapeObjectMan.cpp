@@ -142,9 +142,12 @@ int32_t LandscapeObjectMan::DrawType(const uint32_t (&aWeights)[kNumVehicleTypes
   // Nothing to choose from: no number is drawn and nothing is placed.
   if (uSum == 0 || uSum > 0xFFFFFFFFu) return -1;
   const uint32_t r = QebLogicalRandomIndex(static_cast<uint32_t>(uSum));
+  // Each type holds as many numbers as its weight, c .. c + w - 1: with
+  // both ends counted a type would also take its successor's first number,
+  // and the last type (Tank 2, Helicopter 1) could never be drawn.
   uint32_t c = 0;
   for (int32_t t = 0; t < kNumVehicleTypes; ++t) {
-    if (aWeights[t] > 0 && c <= r && r <= c + aWeights[t]) return t;
+    if (aWeights[t] > 0 && c <= r && r < c + aWeights[t]) return t;
     c += aWeights[t];
   }
   return -1;

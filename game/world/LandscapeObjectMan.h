@@ -65,8 +65,9 @@ class LandscapeObjectMan : public BaseManager {
 
   void PlaceLandscapeObjects();
 
-  // The type drawn from a weight table: the first type whose weight holds
-  // the drawn number; no draw and no type (-1) when every weight is 0.
+  // The type drawn from a weight table: each type holds as many of the
+  // numbers below the sum as its weight, in type order; no draw and no type
+  // (-1) when every weight is 0.
   static int32_t DrawType(const uint32_t (&aWeights)[kNumVehicleTypes]);
   static const char* GetVehicleTypeName(int32_t iType);
   static bool IsMobileType(int32_t iType);

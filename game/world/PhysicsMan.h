@@ -166,6 +166,13 @@ class PhysicsMan : public BaseManager {
   void IntegrateEntity(PhysicsEntity* pEntity);
   void IntegrateRopedEntity(PhysicsEntity* pEntity);
   void IntegrateAny(PhysicsEntity* pEntity);
+  // The pull of the electromagnets within kMagnetReach of a magnetic
+  // entity: each active magnet's force, scaled by the entity's remaining
+  // magnet strength, its magnet factor and its mass, pushes it; the
+  // strength then wears off over the entity's magnet decay time. Answers
+  // whether a magnet acted.
+  bool ApplyElectromagnets(PhysicsEntity* pEntity);
+  static constexpr float kMagnetReach = 500.0f;
   // The rope of a hanging entity: its geometry from the rope points (kept
   // with the entity), whether the anchor or a wrap point has lost its land,
   // one swing of the free part about its pivot (answers what blocked it;

@@ -1,7 +1,9 @@
 // The physics step of one entity and the unit-step sweep (PhysicsMan).
 #include <cmath>
 
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/tasktree/TaskMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
@@ -50,7 +52,10 @@ void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
   d.m_GravityApplied = 0;
   d.m_MagnetAttracted = 0;
 
-  if (!UpdateSea(pEntity, bWasInSea)) IntegrateAny(pEntity);
+  if (!UpdateSea(pEntity, bWasInSea)) {
+    IntegrateAny(pEntity);
+    if (pEntity->IsMagnetic()) ApplyElectromagnets(pEntity);
+  }
   if (pEntity->IsInSea() && !bWasInSea) {
     pEntity->PreEnteredSea();
     pEntity->OnEnteredSea();
@@ -110,6 +115,39 @@ void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
     d.m_RestCountdown =
         iID > 0 ? static_cast<int32_t>(m_Ld.m_TickCounter % static_cast<uint32_t>(iID % 60 + 1)) + 1 : 0;
   }
+}
+
+bool PhysicsMan::ApplyElectromagnets(PhysicsEntity* pEntity) {
+  PhysicsEntity::Data& d = pEntity->m_PhysLd;
+  const CollisionVec2 at = pEntity->GetPosition();
+  const CollisionVec2 before = pEntity->GetWorldVelocity();
+  const float m = pEntity->GetMagnetStrength();
+  bool bActed = false;
+  int32_t iList = 1;
+  uint32_t uSlot = 0;
+  // Magnets are found by their positions at the start of the step and
+  // answer from those, so the order of the entities' jobs changes nothing.
+  while (PhysicsEntity* pFound =
+             GetNextEntityInRange(at, kMagnetReach, 1u << TaskType_Electromagnet, &iList, &uSlot)) {
+    if (!pFound->GetClass()->IsKindOf(&ElectromagnetPayload::c_class)) continue;
+    const CollisionVec2 pull = static_cast<const ElectromagnetPayload*>(pFound)->GetPullAt(at);
+    if (pull.x == 0.0f && pull.y == 0.0f) continue;
+    if (m > 0.0f) {
+      const float k = m * pEntity->GetMagnetFactor() * pEntity->GetMass();
+      pEntity->ApplyWorldImpulse({pull.x * k, pull.y * k}, 0.0f);
+      d.m_MagnetAttracted = 1;
+    }
+    bActed = true;
+  }
+  if (bActed && m > 0.0f) {
+    const float fDecay = pEntity->GetMagnetDecayTime();
+    // A decay time of 0 or less wears the pull off at once.
+    const float fLeft = fDecay > 0.0f ? m - TaskMan::kLogicStep / fDecay : 0.0f;
+    pEntity->SetMagnetStrength(fLeft > 0.0f ? fLeft : 0.0f);
+  }
+  const CollisionVec2 after = pEntity->GetWorldVelocity();
+  d.m_MagnetPush = {after.x - before.x, after.y - before.y};
+  return bActed;
 }
 
 bool PhysicsMan::UpdateSea(PhysicsEntity* pEntity, bool bWasInSea) {

@@ -1,6 +1,7 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
-// carpet bomb and the pass-through bullet) come from replays and peers: the first byte picks the kind,
+// carpet bomb, the pass-through bullet and the electromagnets) come from
+// replays and peers: the first byte picks the kind,
 // the rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
 // wrapping, waiting for ever or leaving its tables.
@@ -15,6 +16,7 @@
 #include "game/equipment/BulletPayload.h"
 #include "game/equipment/CarpetBombPayload.h"
 #include "game/equipment/DynamitePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/FirePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
 #include "game/equipment/MinePayload.h"
@@ -50,6 +52,10 @@ const Kind kKinds[] = {
     {PayloadEnum::kPayload_CarpetBomb, &CarpetBombPayload::IsValidBlock, CarpetBombPayload::kOwnDataSize,
      true},
     {PayloadEnum::kPayload_Bullet, &BulletPayload::IsValidBlock, BulletPayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_Electromagnet, &ElectromagnetPayload::IsValidBlock,
+     ElectromagnetPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_IndustrialElectromagnet, &ElectromagnetPayload::IsValidBlock,
+     ElectromagnetPayload::kOwnDataSize, false},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal

@@ -2,7 +2,8 @@
 // mines and oil barrels are put on the land by the landscape's placement
 // search while the round is set up, apart from one another and resting, at
 // the same places in two runs; a listed mine set on the ground falls to the
-// land; an object that finds no land leaves play.
+// land; an object that finds no land leaves play; random and listed
+// electromagnets lie on the land in their modes and pull.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +12,14 @@
 
 #include "GadgetMatchLand.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/world/PhysicsMan.h"
+#include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -117,6 +121,52 @@ TEST_F(LandscapeObjectMatchTest, WithoutLandRandomObjectsFindNoPlaceAndLeavePlay
   EXPECT_TRUE(InPlay(PayloadEnum::kPayload_OilBarrel).empty());
   // The listed mine, which needs no search, fell to the world's bottom.
   for (BasePayload* p : InPlay(PayloadEnum::kPayload_Mine)) EXPECT_EQ(p->GetLegacyPosition().x, kListedMineX);
+}
+
+TEST_F(LandscapeObjectMatchTest, ElectromagnetsLieOnTheLandInTheirModesAndPull) {
+  // The program loads the equipment data at start-up, before any round
+  // makes its payload pools.
+  equiptest::MountScripts();
+  EquipData::Load();
+  gadgettest::StartMatchRun();
+  BuildSlab(kHalfWidth, true);
+  SpecOptions o;
+  o.uZarnsPerTeam = 1;
+  Start(o, [] {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetRandomMineCount(0);
+    MatchSpec::SetRandomBarrelCount(0);
+    MatchSpec::SetRandomElectromagnetCount(1);
+    MatchSpec::SetNumElectromagnets(1);
+    // Listed: repelling, everlasting, set on the ground.
+    MatchSpec::SetElectromagnet(0, false, true, XVector2f{-600.0f, kTop + 120.0f}, true);
+    MatchSpecDebug::EndHack();
+  });
+  const std::vector<BasePayload*> magnets = InPlay(PayloadEnum::kPayload_Electromagnet);
+  ASSERT_EQ(magnets.size(), 2u);
+  ExpectOnTheSlab(magnets);
+  int iListed = 0;
+  for (BasePayload* p : magnets) {
+    auto* pMagnet = static_cast<ElectromagnetPayload*>(p);
+    EXPECT_TRUE(pMagnet->IsActive());
+    if (pMagnet->GetLegacyPosition().x == -600.0f) {
+      ++iListed;
+      EXPECT_FALSE(pMagnet->IsAttract());
+      EXPECT_EQ(pMagnet->GetMagnetBlock().m_ExpiryTurn, ElectromagnetPayload::kNeverExpires);
+    }
+    // Its force reaches a point above it within its range.
+    const CollisionVec2 at = pMagnet->GetPosition();
+    const CollisionVec2 f = pMagnet->GetPullAt({at.x, at.y + pMagnet->GetTuning().m_MaxRange * 0.5f});
+    EXPECT_NE(f.y, 0.0f);
+    EXPECT_LT(f.y * (pMagnet->IsAttract() ? 1.0f : -1.0f), 0.0f);
+  }
+  EXPECT_EQ(iListed, 1);
+  // Still lying there a second later.
+  m_pHarness->Tick(60);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_Electromagnet).size(), 2u);
+  ExpectOnTheSlab(magnets);
+  TearDown();
+  EquipData::Unload();
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(LandscapeObjectManTest, ThreeVehiclesOnAWorld3000WideStartWithSpacing375)
   EXPECT_EQ(m_pObjects->GetStaticGunWeights()[LandscapeObjectMan::kVehicle_Tank], 0u);
 }
 
-TEST_F(LandscapeObjectManTest, TheWeightedDrawTakesTheFirstTypeHoldingTheNumber) {
+TEST_F(LandscapeObjectManTest, TheWeightedDrawGivesEachTypeAsManyNumbersAsItsWeight) {
   uint32_t weights[LandscapeObjectMan::kNumVehicleTypes] = {};
   EXPECT_EQ(LandscapeObjectMan::DrawType(weights), -1);
   weights[LandscapeObjectMan::kVehicle_Mech] = 3;
@@ -269,7 +269,20 @@ TEST_F(LandscapeObjectManTest, TheWeightedDrawTakesTheFirstTypeHoldingTheNumber)
   QebLogicalRandomSeed(3);
   for (uint32_t r : draws)
     EXPECT_EQ(LandscapeObjectMan::DrawType(weights),
-              r <= 3 ? LandscapeObjectMan::kVehicle_Mech : LandscapeObjectMan::kVehicle_BrumballCar);
+              r < 3 ? LandscapeObjectMan::kVehicle_Mech : LandscapeObjectMan::kVehicle_BrumballCar);
+  // The last type with weight 1 is drawn too (Tank 2, Helicopter 1).
+  uint32_t tankAndHelicopter[LandscapeObjectMan::kNumVehicleTypes] = {};
+  tankAndHelicopter[LandscapeObjectMan::kVehicle_Tank] = 2;
+  tankAndHelicopter[LandscapeObjectMan::kVehicle_Helicopter] = 1;
+  int32_t aCounts[LandscapeObjectMan::kNumVehicleTypes] = {};
+  QebLogicalRandomSeed(11);
+  for (int i = 0; i < 300; ++i) {
+    const int32_t t = LandscapeObjectMan::DrawType(tankAndHelicopter);
+    ASSERT_TRUE(t == LandscapeObjectMan::kVehicle_Tank || t == LandscapeObjectMan::kVehicle_Helicopter) << t;
+    ++aCounts[t];
+  }
+  EXPECT_GT(aCounts[LandscapeObjectMan::kVehicle_Helicopter], 60);
+  EXPECT_GT(aCounts[LandscapeObjectMan::kVehicle_Tank], 140);
 }
 
 TEST_F(LandscapeObjectManTest, OneSeedPlacesEverythingIdenticallyAndTheListIsPinned) {

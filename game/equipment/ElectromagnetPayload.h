@@ -1,0 +1,121 @@
+// ElectromagnetPayload: an electromagnet lying on the landscape. While it
+// is active it pulls (attract mode) or pushes (repel mode) every magnetic
+// entity within its range; the physics step asks it for its force at the
+// entity (AddForce, GetPullAt). A thrown magnet stays active for
+// "TurnLifeSpan" turns, an everlasting one for ever; then it goes quiet but
+// stays in play as an object that can be damaged and destroyed.
+// IndustrialElectromagnetPayload is the same magnet with its own equipment
+// data.
+//
+// Its 36-byte logical block goes into the snapshot in front of the base
+// payload's. Least form: no mode effects, sounds, mode meshes or debug view
+// (the handles in the block stay -1).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/equipment/BasePayload.h"
+
+class ElectromagnetPayload : public BasePayload {
+  QEB_DECLARE_CLASS_RECORD(ElectromagnetPayload, XEntityClass)
+
+ public:
+  static constexpr uint32_t kMagnetCollisionTypes = 0x00360F3Eu;
+  static constexpr uint32_t kOceanOnly = 0x00040000u;
+  static constexpr uint32_t kNeverExpires = 0xFFFFFFFFu;
+  static constexpr uint8_t kFlag_InSea = 1u << 0;
+  static constexpr uint8_t kFlag_DamageShown = 1u << 1;
+  static constexpr uint8_t kFlag_Active = 1u << 2;
+  static constexpr const char* kLeastFormLine =
+      "ElectromagnetPayload: least form, magnets pull and push but show no mode effects, play no sounds, "
+      "keep "
+      "one mesh for both modes and draw no debug view";
+
+  struct MagnetBlock {
+    float m_DropPosition[2];
+    float m_DropVelocity[2];
+    uint8_t m_Flags;
+    uint8_t m_Attract;
+    uint8_t m_Pad[2];
+    uint32_t m_ExpiryTurn;
+    int32_t m_DamageEffect;
+    int32_t m_AttractEffect;
+    int32_t m_RepelEffect;
+  };
+  static constexpr uint32_t kOwnDataSize = 36;
+
+  // The settings of the kind's equipment data.
+  struct Tuning {
+    uint32_t m_MaxHealth = 0;
+    float m_ExplodeDelay = 0.0f;
+    float m_Mass = 1.0f;
+    float m_BounceLevel = 0.0f;
+    float m_BounceFriction = 0.0f;
+    float m_AirFriction = 1.0f;
+    float m_WindResponse = 0.0f;
+    float m_MaxRange = 0.0f;
+    float m_ForceAtMaxRange = 0.0f;
+    float m_MinRange = 0.0f;
+    float m_ForceAtMinRange = 0.0f;
+    float m_Tolerance = 0.0f;
+    float m_DamageHealthFactor = 0.0f;
+    uint32_t m_TurnLifeSpan = 0;
+  };
+
+  ElectromagnetPayload();
+  ~ElectromagnetPayload() override;
+
+  void Initialize() override;
+  float LogicUpdate(float fLogicalTime) override;
+  void RegisterLogicalRanges() override;
+  TASK_DECLARE_LOGICAL_DATA()
+  // A magnet block from outside: flags within the three bits, attract 0
+  // or 1, finite drop values.
+  static bool IsValidBlock(const uint8_t* pBlock);
+
+  std::string GetName() override { return "Electromagnet"; }
+  int32_t GetEquipID() override { return 13; }
+  void Drop(const PayloadDrop& drop) override;
+  void OnTurnStart() override;
+  float GetPlacementAvoidRadius() override { return m_Tuning.m_MaxRange; }
+  float GetDeathDelay() override { return m_Tuning.m_ExplodeDelay; }
+  bool IsDrowning() override { return (m_Magnet.m_Flags & kFlag_InSea) != 0; }
+  void AddPendingDamage(int32_t iDamage, int32_t iType) override;
+  bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+
+  // Adds the magnet's force on an entity at the world point to the force.
+  // Reads only the magnet's settings and its position at the start of the
+  // step, so several magnets add up the same in any order.
+  void AddForce(const CollisionVec2& worldPoint, CollisionVec2& force) const;
+  // The force alone, the zero vector outside the magnet's influence.
+  CollisionVec2 GetPullAt(const CollisionVec2& worldPoint) const {
+    CollisionVec2 force{0.0f, 0.0f};
+    AddForce(worldPoint, force);
+    return force;
+  }
+
+  bool IsActive() const { return (m_Magnet.m_Flags & kFlag_Active) != 0; }
+  bool IsAttract() const { return m_Magnet.m_Attract != 0; }
+  const MagnetBlock& GetMagnetBlock() const { return m_Magnet; }
+  const Tuning& GetTuning() const { return m_Tuning; }
+  // For tests and kinds that tune the magnet without equipment data.
+  void SetTuning(const Tuning& tuning) { m_Tuning = tuning; }
+
+ private:
+  MagnetBlock m_Magnet;
+  Tuning m_Tuning;
+};
+
+static_assert(sizeof(ElectromagnetPayload::MagnetBlock) == ElectromagnetPayload::kOwnDataSize);
+static_assert(offsetof(ElectromagnetPayload::MagnetBlock, m_Flags) == 16);
+static_assert(offsetof(ElectromagnetPayload::MagnetBlock, m_ExpiryTurn) == 20);
+static_assert(offsetof(ElectromagnetPayload::MagnetBlock, m_RepelEffect) == 32);
+
+class IndustrialElectromagnetPayload : public ElectromagnetPayload {
+  QEB_DECLARE_CLASS_RECORD(IndustrialElectromagnetPayload, XEntityClass)
+
+ public:
+  std::string GetName() override { return "IndustrialElectromagnet"; }
+  int32_t GetEquipID() override { return 77; }
+};
