@@ -88,8 +88,13 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
       EXPECT_TRUE(strLine.find("Not Implemented") == std::string::npos ||
                   strLine.find(pszUsed) == std::string::npos)
           << strLine;
-  // Every launch flew: no kind was refused.
-  EXPECT_EQ(IndexOf("payload kind "), -1);
+  // Every launch flew: no kind was refused ("payload kind … is not built
+  // yet" or "… has no pool"; start-up lines may name payload kinds too).
+  for (const std::string& strLine : log)
+    EXPECT_FALSE(strLine.find("payload kind ") != std::string::npos &&
+                 (strLine.find(" is not built yet") != std::string::npos ||
+                  strLine.find(" has no pool") != std::string::npos))
+        << strLine;
   // Land: the explosions went through the damage pass, and the collision
   // pass's read-back took their pixels out of the land state.
   unsigned uLandAtStart = 0, uLandAtEnd = 0;
