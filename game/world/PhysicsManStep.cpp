@@ -73,9 +73,10 @@ void PhysicsMan::LogicUpdateEntity(PhysicsEntity* pEntity) {
     int32_t iFinished = 0;
     while (std::fabs(fTimeLeft) > 0.0f) {
       if (++iSweeps > kMaxSweeps) {
-        QebAssertFailed("PhysicsMan", __LINE__,
-                        "Had to bump PhysicsMan::LogicUpdateEntity out of an infinite projectile update loop (bugged "
-                        "collision code)!");
+        QebAssertFailed(
+            "PhysicsMan", __LINE__,
+            "Had to bump PhysicsMan::LogicUpdateEntity out of an infinite projectile update loop (bugged "
+            "collision code)!");
         break;
       }
       int32_t iDirection = 0;
@@ -244,6 +245,13 @@ PhysicsEntity* PhysicsMan::SweepEntity(PhysicsEntity* pEntity, int32_t& iDirecti
       } else {
         ny = y1;
       }
+      // Far out a float has no room for the step: the path cannot be walked
+      // unit by unit, so the entity goes to its end untested.
+      if (ny == cy) {
+        cx = x1;
+        cy = y1;
+        break;
+      }
       PhysicsEntity* pHit = hitAt(cx, ny);
       // A creature jumping up passes through vehicles and static guns (and
       // can land on them on the way down).
@@ -282,6 +290,7 @@ PhysicsEntity* PhysicsMan::SweepEntity(PhysicsEntity* pEntity, int32_t& iDirecti
       } else {
         nx = x1;
       }
+      if (nx == cx) break;  // no room for the step (see above): to the end
       PhysicsEntity* pHit = hitAt(nx, cy);
       if (pHit != nullptr) {
         iDirection = step > 0.0f ? 2 : 4;
@@ -311,14 +320,16 @@ PhysicsEntity* PhysicsMan::SweepEntity(PhysicsEntity* pEntity, int32_t& iDirecti
   return nullptr;
 }
 
-void PhysicsMan::BacktrackFall(float fWind, float fGravity, float fFriction, float fReleaseY, float vx, float vy,
-                               CollisionVec2& position) {
-  if (!(fWind >= 0.0f && fWind <= 1.0f)) QebAssertFailed("PhysicsMan", __LINE__, "fWind_IN>=0.0f && fWind_IN<=1.0f");
+void PhysicsMan::BacktrackFall(float fWind, float fGravity, float fFriction, float fReleaseY, float vx,
+                               float vy, CollisionVec2& position) {
+  if (!(fWind >= 0.0f && fWind <= 1.0f))
+    QebAssertFailed("PhysicsMan", __LINE__, "fWind_IN>=0.0f && fWind_IN<=1.0f");
   if (!(fGravity >= 0.0f && fGravity <= 2.0f))
     QebAssertFailed("PhysicsMan", __LINE__, "fGravity_IN>=0.0f && fGravity_IN<=2.0f");
   PhysicsMan* pMan = c_pMainInstance;
   if (pMan == nullptr) {
-    QebAssertFailed("PhysicsMan", __LINE__, "pPhysicsMan && \"Function is being called before PhysicsMan is being created\"");
+    QebAssertFailed("PhysicsMan", __LINE__,
+                    "pPhysicsMan && \"Function is being called before PhysicsMan is being created\"");
     return;
   }
   const float g = pMan->m_Ld.WorldGravity * fGravity;

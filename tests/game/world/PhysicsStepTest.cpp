@@ -84,6 +84,26 @@ TEST_F(PhysicsStepTest, AFallOntoAFloorStopsInTheLastFreeRowAndKeepsTheUnusedTim
   EXPECT_FLOAT_EQ(pLeft->GetLegacyPosition().x, -25.0f);
 }
 
+// Beyond 2^24 a float has no room for a one-unit step: the sweep must still
+// end (it went round for ever), taking the entity to its path's end.
+TEST_F(PhysicsStepTest, ASweepFarOutWhereStepsVanishStillEnds) {
+  constexpr float kFar = 16777216.0f;  // 2^24
+  struct Case {
+    float x, y, vx, vy;
+  };
+  const Case kCases[] = {{kFar, 0.0f, 6.0f, 0.0f}, {-kFar, 0.0f, -6.0f, 1.0f}, {0.0f, kFar, 0.0f, 8.0f},
+                         {3.0f, -kFar, 2.0f, -6.0f}};
+  for (const Case& c : kCases) {
+    WorldTestEntity* p = AddProjectile(c.x, c.y, c.vx, c.vy);
+    int32_t iDirection = 0;
+    float fTimeLeft = 1.0f;
+    EXPECT_EQ(m_pWorld->Man().SweepEntity(p, iDirection, fTimeLeft), nullptr);
+    EXPECT_EQ(fTimeLeft, 0.0f);
+    EXPECT_EQ(p->GetLegacyPosition().x, c.x + c.vx) << c.x << ", " << c.y;
+    EXPECT_EQ(p->GetLegacyPosition().y, c.y + c.vy) << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(PhysicsStepTest, AMoveInsideOnePixelTestsNothing) {
   WorldTestEntity* pBlock = m_pWorld->Add(TaskType_Crate, CollisionMask_SmallBox, 0.0f, 0.0f);
   pBlock->SetPhysicsSuspended(true);
