@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/saves/ResourceGroupControllers.h"
@@ -162,6 +163,10 @@ void SoundResourceMan::StopMusicTrack(uint32_t uSlot, uint32_t uTrack) {
 }
 
 void SoundResourceMan::StopMusicTracks(uint32_t uTrack) {
+  // Not without a game application or while it quits: the tracks go with
+  // the shutdown then.
+  const GameApp* pApp = GameApp::GetInstance();
+  if (pApp == nullptr || pApp->IsQuitFlagSet()) return;
   for (uint32_t s = 0; s < kNumSlots; ++s) StopMusicTrack(s, uTrack);
 }
 
@@ -183,7 +188,8 @@ void SoundResourceMan::ReleaseMusicTrack(uint32_t uSlot, uint32_t uTrack) {
     p->m_pInstance.reset();
     p->m_bStopRequested = false;
     bool bShared = false;
-    for (const MusicTrack& other : m_Tracks) bShared = bShared || (&other != p && other.m_Group == p->m_Group);
+    for (const MusicTrack& other : m_Tracks)
+      bShared = bShared || (&other != p && other.m_Group == p->m_Group);
     if (!bShared)
       if (XAudioManager* pAudio = XAudioManager::c_pTheInstance) pAudio->UnloadGroup(p->m_Group.c_str());
   }
@@ -267,7 +273,8 @@ float SoundResourceMan::LogicalUpdate(float) {
   for (uint32_t s = 0; s < kNumSlots; ++s) {
     for (uint32_t t = 0; t < kNumSoundResourceTrack; ++t) {
       MusicTrack& r = m_Tracks[s * kNumSoundResourceTrack + t];
-      if (r.m_bStopRequested && r.m_pInstance != nullptr && !r.m_pInstance->IsPlaying()) ReleaseMusicTrack(s, t);
+      if (r.m_bStopRequested && r.m_pInstance != nullptr && !r.m_pInstance->IsPlaying())
+        ReleaseMusicTrack(s, t);
       if (r.m_pInstance == nullptr && !r.m_PendingEvent.empty()) {
         const std::string strGroup = r.m_PendingGroup;
         const std::string strEvent = r.m_PendingEvent;
@@ -304,10 +311,9 @@ void SoundResourceMan::SetVolumes(float fMusic, float fSFX, float fNarration, fl
     float fValue;
     bool bSet;
   } kSources[kNumCategories] = {
-      {fMaster, fMaster != -1.0f}, {fSFX, fSFX != -1.0f},           {fMusic, bMusic},
-      {fMusic, bMusic},            {fNarration, fNarration != -1.0f}, {fSFX, fSFX != -1.0f},
-      {fMusic, bMusic},            {fMusic, bMusic},                 {fNarration, fNarration != -1.0f},
-      {fSFX, fSFX != -1.0f},
+      {fMaster, fMaster != -1.0f},       {fSFX, fSFX != -1.0f}, {fMusic, bMusic}, {fMusic, bMusic},
+      {fNarration, fNarration != -1.0f}, {fSFX, fSFX != -1.0f}, {fMusic, bMusic}, {fMusic, bMusic},
+      {fNarration, fNarration != -1.0f}, {fSFX, fSFX != -1.0f},
   };
   for (uint32_t u = 0; u < kNumCategories; ++u)
     if (kSources[u].bSet) SetCategoryVolume(u, kSources[u].fValue);

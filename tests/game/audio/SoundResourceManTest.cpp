@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundResourceMan.h"
@@ -18,6 +19,30 @@ namespace {
 std::string Event(const SoundResourceMan& r, uint32_t uSlot, uint32_t uTrack) {
   const char* psz = r.GetMusicTrackEvent(uSlot, uTrack);
   return psz != nullptr ? psz : "(null)";
+}
+
+// Stopping every slot's track is skipped without a game application and
+// while it quits.
+TEST(SoundResourceManTest, StoppingAllSlotsNeedsARunningApplication) {
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  for (uint32_t uSlot = 0; uSlot < 2; ++uSlot)
+    ASSERT_TRUE(pSound->CreateMusicTrack(uSlot, "Zarns/Themes/Farm", uSlot == 0 ? "Music/A" : "Music/B", 1));
+  pSound->PlayMusicTracks(1);
+  ASSERT_TRUE(pSound->IsMusicPlaying(1));
+  pSound->StopMusicTracks(1);  // no application
+  EXPECT_EQ(output.Last("Music/A")->m_uStops, 0u);
+  {
+    GameApp app;
+    pSound->StopMusicTracks(1);
+    EXPECT_EQ(output.Last("Music/A")->m_uStops, 1u);
+    EXPECT_EQ(output.Last("Music/B")->m_uStops, 1u);
+    ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Themes/Farm", "Music/C", 1));
+    pSound->PlayMusicTracks(1);
+    app.RequestExit();
+    pSound->StopMusicTracks(1);  // quitting
+    EXPECT_EQ(output.Last("Music/C")->m_uStops, 0u);
+  }
 }
 
 TEST(SoundResourceManTest, TracksAreCreatedPlayedStoppedAndReleasedOnceSilent) {
