@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/equipment/HomingMissilePayload.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -13,6 +14,7 @@
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xapp/TaskManager.h"
+#include "tests/game/equipment/PayloadTestWorld.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -34,9 +36,9 @@ class PayloadKindsBenchWorld {
   }
   // Spawns are refused once the table is full: fill it after them.
   void Fill() {
-    const int32_t kTypes[] = {TaskType_Zarn,        TaskType_ZarnMoving, TaskType_ZarnJumping,
-                              TaskType_ZarnRoping,  TaskType_ZarnBatting, TaskType_Vehicle,
-                              TaskType_StaticGun,   TaskType_Crate,       TaskType_Giblet};
+    const int32_t kTypes[] = {TaskType_Zarn,       TaskType_ZarnMoving,  TaskType_ZarnJumping,
+                              TaskType_ZarnRoping, TaskType_ZarnBatting, TaskType_Vehicle,
+                              TaskType_StaticGun,  TaskType_Crate,       TaskType_Giblet};
     uint32_t i = 0;
     while (m_pPhysics->Man().GetNumEntities() < PhysicsMan::kMaxEntities) {
       const int32_t iType = kTypes[i % 9];
@@ -100,5 +102,41 @@ void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_64PoisonCloudsOneTickAmong3200);
+
+// One homing step: a missile locked on to a far target, steering every
+// update of its homing period (the data's 0.5 s delay is flown untimed).
+void BM_HomingMissileStep(benchmark::State& state) {
+  payload_test_world::PayloadTestWorld world;
+  constexpr int kDelayTicks = 30;
+  constexpr int kHomingTicks = 175;  // inside the data's 3 s period
+  float t = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float afPosVel[4] = {0.0f, -400.0f, 5.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_HomingMissile, afPosVel, -1);
+    drop.m_Target[0] = 1500.0f;
+    drop.m_Target[1] = 800.0f;
+    auto* p = static_cast<HomingMissilePayload*>(world.SpawnDrop(drop));
+    if (p == nullptr) {
+      state.SkipWithError("no homing missile");
+      break;
+    }
+    for (int i = 0; i < kDelayTicks; ++i) p->LogicUpdate(t += TaskMan::kLogicStep);
+    state.ResumeTiming();
+    for (int i = 0; i < kHomingTicks; ++i) p->LogicUpdate(t += TaskMan::kLogicStep);
+    state.PauseTiming();
+    if (p->GetHomingBlock().m_Locked == 0 || p->GetHomingBlock().m_Dud != 0) {
+      state.SkipWithError("the missile was not homing through the timed steps");
+      break;
+    }
+    p->RemoveFromPlay();
+    world.Tick();
+    state.ResumeTiming();
+  }
+  // Time per homing step.
+  state.counters["per_step"] = benchmark::Counter(
+      kHomingTicks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HomingMissileStep);
 
 }  // namespace
