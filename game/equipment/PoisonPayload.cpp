@@ -128,11 +128,14 @@ void PoisonPayload::PoisonCreatures() {
   if (pPhysics == nullptr) return;
   const float r = GetRadius(m_Poison.m_Life);
   const CollisionVec2 p = GetLegacyPosition();
+  const float fRadiusSq = r * r;
   const uint32_t uCount = pPhysics->GetNumEntities();
+  // Every id is visited: the emptied entries of destroyed entities are
+  // passed over without a report.
   for (uint32_t i = 0; i < uCount; ++i) {
-    PhysicsEntity* pEntity = pPhysics->GetEntity(i);
+    PhysicsEntity* pEntity = pPhysics->PeekEntity(i);
     if (pEntity == nullptr || (kPoisonedTypes & (1u << (pEntity->getTaskType() & 31))) == 0) continue;
-    if (pEntity->GetDistanceSqTo(p) > r * r || !pEntity->GetClass()->IsKindOf(&Zarn::c_class)) continue;
+    if (pEntity->GetDistanceSqTo(p) > fRadiusSq || !pEntity->GetClass()->IsKindOf(&Zarn::c_class)) continue;
     // A creature already poisoned keeps its first poison.
     static_cast<Zarn*>(pEntity)->SetPoisoned(m_Poison.m_PoisonPoints);
   }
