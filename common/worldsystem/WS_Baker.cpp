@@ -1,8 +1,13 @@
 #include "common/worldsystem/WS_Baker.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
 #include "common/worldsystem/WS_CollisionManager.h"
+#include "common/worldsystem/WS_DestructionManager.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
@@ -97,6 +102,7 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
         WS_BuildingManager& buildings = pWorld->GetBuildingManager();
         buildings.Clear();
         for (uint8_t uID : ids) buildings.Add(uID);
+        RegisterBuildingRegions(ids);
       }
     }
   }
@@ -126,6 +132,49 @@ bool WS_Baker::SerialiseInBakedWorld(IXStream* pStream) {
   if (WS_RenderData::IsDrawingEnabled()) CreateLayerGeometry();
   m_bBakedWorldReady = true;
   return true;
+}
+
+void WS_Baker::RegisterBuildingRegions(const std::vector<uint8_t>& ids) const {
+  WS_System* pWorld = WS_System::PeekInstance();
+  if (pWorld == nullptr) return;
+  // The cells' bounds of every building id the grid's three bits hold.
+  struct Bounds {
+    int32_t left = INT32_MAX, right = -1, bottom = INT32_MAX, top = -1;
+  };
+  Bounds aBounds[8];
+  constexpr uint64_t kBuildingBitsOfEightCells = 0x0101010101010101ull * WS_BakingStates::kBuildingBits;
+  const uint8_t* pCells = m_pState->GetData();
+  for (int32_t iRow = 0; iRow < static_cast<int32_t>(WS_BakingStates::kHeight); ++iRow) {
+    const uint8_t* pRow = pCells + static_cast<size_t>(iRow) * WS_BakingStates::kWidth;
+    for (int32_t iColumn = 0; iColumn < static_cast<int32_t>(WS_BakingStates::kWidth); iColumn += 8) {
+      uint64_t uEight = 0;
+      std::memcpy(&uEight, pRow + iColumn, sizeof(uEight));
+      if ((uEight & kBuildingBitsOfEightCells) == 0) continue;
+      for (int32_t k = 0; k < 8; ++k) {
+        const uint32_t uID = (pRow[iColumn + k] & WS_BakingStates::kBuildingBits) >> 3;
+        if (uID == 0) continue;
+        Bounds& b = aBounds[uID];
+        b.left = std::min(b.left, iColumn + k);
+        b.right = std::max(b.right, iColumn + k);
+        b.bottom = std::min(b.bottom, iRow);
+        b.top = std::max(b.top, iRow);
+      }
+    }
+  }
+  WS_DestructionManager& destruction = pWorld->GetDestructionManager();
+  uint32_t uIndex = 0;
+  bool abRegistered[256] = {};
+  for (const uint8_t uID : ids) {
+    if (uID >= 8 || abRegistered[uID] || aBounds[uID].right < 0) continue;
+    abRegistered[uID] = true;
+    const Bounds& b = aBounds[uID];
+    // Top-left corner in world units, y upwards.
+    destruction.SetBuilding(uIndex, uID, static_cast<float>(b.left - 4096),
+                            static_cast<float>(b.top + 1 - 2048), static_cast<float>(b.right - b.left + 1),
+                            static_cast<float>(b.top - b.bottom + 1), XMatrix4f::c_Identity);
+    if (uIndex < WS_BUILDINGS_MAX) ++uIndex;
+  }
+  destruction.SetBuildingCount(uIndex);
 }
 
 void WS_Baker::CreateLayerGeometry() {

@@ -29,7 +29,9 @@ class WS_Baker {
 
   static const char* GetLeastFormNote() {
     return "WS_Baker: least form, it cannot bake a level (no bake pass); baked worlds load their land state, "
-           "and their landscape cells' textures and geometry where the match is drawn";
+           "and their landscape cells' textures and geometry where the match is drawn; a loaded world has no "
+           "building prefabs, so each listed building is registered with the destruction manager as the "
+           "upright rectangle its cells cover in the land-state grid";
   }
   static const char* GetBakedWorldExtension() { return "bkw"; }
 
@@ -78,6 +80,10 @@ class WS_Baker {
 
  private:
   bool ReadLayerRecords(IXStream* pStream, uint32_t uVersion, uint32_t uCount);
+  // Registers each listed building (file order, first listing only) that
+  // has cells in the grid with the destruction manager, under the running
+  // index, as the rectangle of its cells; then sets the building count.
+  void RegisterBuildingRegions(const std::vector<uint8_t>& ids) const;
 
   bool m_bStatusGood = true;
   bool m_bBakedWorldReady = false;

@@ -298,8 +298,40 @@ uint32_t WS_CollisionManager::IsRectSolid(float fLeft, float fTop, float fRight,
   return 0;
 }
 
+bool WS_CollisionManager::MayHoldSolid(int32_t iLeft, int32_t iBottom, int32_t iRight, int32_t iTop) const {
+  if (m_pCollidableNodes &&
+      m_pCollidableNodes->MayHoldAnyIn(static_cast<float>(iLeft), static_cast<float>(iBottom),
+                                       static_cast<float>(iRight), static_cast<float>(iTop)))
+    return true;
+  using namespace WS_CollisionManagerImpl;
+  const int64_t c0 = std::max<int64_t>(int64_t{iLeft} + 4096, 0);
+  const int64_t c1 = std::min<int64_t>(int64_t{iRight} + 4096, kColumns - 1);
+  const int64_t r0 = std::max<int64_t>(int64_t{iBottom} + 2048, 0);
+  const int64_t r1 = std::min<int64_t>(int64_t{iTop} + 2048, kRows - 1);
+  if (c0 > c1 || r0 > r1) return false;
+  const uint32_t uFirstWord = static_cast<uint32_t>(c0 >> 5);
+  const uint32_t uLastWord = static_cast<uint32_t>(c1 >> 5);
+  const uint32_t uFirstMask = 0xFFFFFFFFu << (c0 & 31);
+  const uint32_t uLastMask = 0xFFFFFFFFu >> (31 - (c1 & 31));
+  const uint8_t* pBytes = m_pLandstateTextureRawData.get();
+  for (int64_t r = r0; r <= r1; ++r) {
+    const uint32_t uRowWord = static_cast<uint32_t>(r) * (LANDSTATE_TEXTURE_WIDTH / 4);
+    for (uint32_t w = uFirstWord; w <= uLastWord; ++w) {
+      uint32_t uMask = 0xFFFFFFFFu;
+      if (w == uFirstWord) uMask &= uFirstMask;
+      if (w == uLastWord) uMask &= uLastMask;
+      if (LoadWord(pBytes, uRowWord + w) & uMask) return true;
+    }
+  }
+  return false;
+}
+
 float WS_CollisionManager::FindFirstSolidOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
-  return WalkToFirstSolid(fFromX, fFromY, fToX, fToY, [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
+  return WalkToFirstSolid(
+      fFromX, fFromY, fToX, fToY, [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; },
+      [this](int32_t iLeft, int32_t iBottom, int32_t iRight, int32_t iTop) {
+        return MayHoldSolid(iLeft, iBottom, iRight, iTop);
+      });
 }
 
 float WS_CollisionManager::FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const {

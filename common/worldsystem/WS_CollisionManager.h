@@ -88,6 +88,10 @@ class WS_CollisionManager {
   void ReadBackLandState();
 
   uint32_t IsPixelSolid(int32_t x, int32_t y) const;
+  // False when no pixel of the box (integer world pixels, edges included)
+  // can be solid: none of the land state and no collidable engine object
+  // reaching into it.
+  bool MayHoldSolid(int32_t iLeft, int32_t iBottom, int32_t iRight, int32_t iTop) const;
   uint32_t IsRectSolid(float fLeft, float fTop, float fRight, float fBottom) const;
   // The distance from the start to the first solid (clear) pixel on the
   // line, or -1 when there is none.
@@ -97,6 +101,13 @@ class WS_CollisionManager {
   // a land state other than this grid is walked pixel for pixel alike.
   template <class IsSolid>
   static float WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid);
+  // The same walk, which first asks mayHold(left, bottom, right, top)
+  // (integer pixels, edges included) about the box around each run of
+  // samples and skips a run whose box it answers false for: same answer,
+  // far fewer samples over open air.
+  template <class IsSolid, class MayHold>
+  static float WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid,
+                                const MayHold& mayHold);
   template <class IsSolid>
   static float WalkToFirstClear(float fFromX, float fFromY, float fToX, float fToY, const IsSolid& isSolid);
   // The mask is width x height bytes, row after row, centred on (x, y).
@@ -158,6 +169,13 @@ inline constexpr float kWS_MaxLineSteps = 16777216.0f;
 template <class IsSolid>
 float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY,
                                             const IsSolid& isSolid) {
+  return WalkToFirstSolid(fFromX, fFromY, fToX, fToY, isSolid,
+                          [](int32_t, int32_t, int32_t, int32_t) { return true; });
+}
+
+template <class IsSolid, class MayHold>
+float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fToX, float fToY,
+                                            const IsSolid& isSolid, const MayHold& mayHold) {
   const float fDX = fToX - fFromX;
   const float fDY = fToY - fFromY;
   if (fDX * fDX + fDY * fDY < 1e-9f)
@@ -169,17 +187,55 @@ float WS_CollisionManager::WalkToFirstSolid(float fFromX, float fFromY, float fT
   const float fLength = std::sqrt((fEX - fSX) * (fEX - fSX) + (fEY - fSY) * (fEY - fSY));
   if (!std::isfinite(fLength)) return -1.0f;
   const float fSteps = fLength < kWS_MaxLineSteps ? fLength : kWS_MaxLineSteps;
-  for (float r = 0.0f; r <= fSteps; r += 1.0f) {
+  // Sample r: the point r pixels from the start, taken to its pixel.
+  const auto Sample = [&](float r, int32_t& iX, int32_t& iY) {
     const float t = fLength > 0.0f ? 1.0f - r / fLength : 1.0f;
     const float fPX = (1.0f - t) * fEX + t * fSX;
     const float fPY = (1.0f - t) * fEY + t * fSY;
-    const int32_t iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
-    const int32_t iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
-    if (isSolid(iX, iY)) {
-      const float fHX = static_cast<float>(iX) - fSX;
-      const float fHY = static_cast<float>(iY) - fSY;
-      return std::sqrt(fHX * fHX + fHY * fHY);
+    iX = static_cast<int32_t>(std::floor(fPX) + 0.5f);
+    iY = static_cast<int32_t>(std::floor(fPY) + 0.5f);
+  };
+  const auto Hit = [&](int32_t iX, int32_t iY) {
+    const float fHX = static_cast<float>(iX) - fSX;
+    const float fHY = static_cast<float>(iY) - fSY;
+    return std::sqrt(fHX * fHX + fHY * fHY);
+  };
+  // r runs 0, 1, 2 ... while r <= fSteps; counted in integers so that the
+  // last step of the longest line (2^24, where r + 1 == r) still ends.
+  const uint32_t uLast = static_cast<uint32_t>(fSteps);
+  // A sample lies within a small fraction of a pixel of the exact line; its
+  // pixel is the floor of its coordinate or the one above. Each run's box
+  // is the exact segment's, widened well beyond that.
+  constexpr uint32_t kRun = 32;
+  const double dMargin = 2.0 + (std::fabs(static_cast<double>(fSX)) + std::fabs(static_cast<double>(fEX)) +
+                                std::fabs(static_cast<double>(fSY)) + std::fabs(static_cast<double>(fEY))) /
+                                   262144.0;
+  const auto ToPixel = [](double d) {
+    const double dClamped = d < -1073741824.0 ? -1073741824.0 : (d > 1073741824.0 ? 1073741824.0 : d);
+    return static_cast<int32_t>(std::floor(dClamped));
+  };
+  for (uint32_t uFirst = 0; uFirst <= uLast;) {
+    const uint32_t uEnd = uLast - uFirst < kRun ? uLast : uFirst + (kRun - 1);
+    bool bMayHold = true;
+    if (fLength > 0.0f) {
+      const double dA = static_cast<double>(uFirst) / fLength, dB = static_cast<double>(uEnd) / fLength;
+      const double dXA = fSX + dA * (static_cast<double>(fEX) - fSX),
+                   dXB = fSX + dB * (static_cast<double>(fEX) - fSX);
+      const double dYA = fSY + dA * (static_cast<double>(fEY) - fSY),
+                   dYB = fSY + dB * (static_cast<double>(fEY) - fSY);
+      bMayHold = mayHold(
+          ToPixel((dXA < dXB ? dXA : dXB) - dMargin), ToPixel((dYA < dYB ? dYA : dYB) - dMargin),
+          ToPixel((dXA < dXB ? dXB : dXA) + dMargin) + 1, ToPixel((dYA < dYB ? dYB : dYA) + dMargin) + 1);
     }
+    if (bMayHold) {
+      for (uint32_t u = uFirst; u <= uEnd; ++u) {
+        int32_t iX = 0, iY = 0;
+        Sample(static_cast<float>(u), iX, iY);
+        if (isSolid(iX, iY)) return Hit(iX, iY);
+      }
+    }
+    if (uEnd == uLast) break;
+    uFirst = uEnd + 1;
   }
   return -1.0f;
 }

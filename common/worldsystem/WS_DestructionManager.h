@@ -106,6 +106,11 @@ class WS_DestructionManager {
   }
   void SetBuilding(uint32_t uBuildingIndex, uint32_t uKey, float x0, float y0, float fWidth, float fHeight,
                    const XMatrix4f& transform);
+  // The building registered under an index (the last one for an index out
+  // of range).
+  const WS_DMBuilding& GetBuilding(uint32_t uBuildingIndex) const {
+    return m_Buildings[uBuildingIndex < kBuildingsMax ? uBuildingIndex : kBuildingsMax - 1];
+  }
   static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);
 
   // The hand-over walk (after a logic tick) and the clear sequence.

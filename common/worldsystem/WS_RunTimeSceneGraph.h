@@ -34,6 +34,12 @@ class WS_TriggerNodeTable {
   bool MayHold(float x, float y) const {
     return x >= m_Extent.Left && x <= m_Extent.Right && y >= m_Extent.Bottom && y <= m_Extent.Top;
   }
+  // False when no filed node's box can reach into the box (edges
+  // included).
+  bool MayHoldAnyIn(float fLeft, float fBottom, float fRight, float fTop) const {
+    return fLeft <= m_Extent.Right && fRight >= m_Extent.Left && fBottom <= m_Extent.Top &&
+           fTop >= m_Extent.Bottom;
+  }
   // The first node, from index uFrom on, whose box as filed holds the point
   // (edges included); m_uMaxTriggerNodes when none. Only the nodes filed in
   // the point's column of the world are looked at.

@@ -129,6 +129,12 @@ bool ChromaMan::IsActiveOrPending(int32_t iId) const {
   return false;
 }
 
+void ChromaMan::AddEffectToEveryDevice(const ChromaEffectData& description) {
+  AddEffect(ChromaEffect(description, ChromaKeyboardArrayData(0, kKeyboardRows, 0, kKeyboardColumns)));
+  AddEffect(ChromaEffect(description, ChromaMouseLEDData(0, kMouseLEDs)));
+  AddEffect(ChromaEffect(description, ChromaMouseMatStripData(0, kMouseMatLEDs)));
+}
+
 int32_t ChromaMan::AddEffect(const ChromaEffect& effect) {
   if (m_PendingCount >= kMaxEffects) return -1;
   const int32_t iId = HighestId() + 1;

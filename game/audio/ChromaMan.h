@@ -54,6 +54,9 @@ class ChromaMan {
   bool IsReady() const { return m_bReady; }
   // The new effect's id, or -1 when 50 effects are already pending.
   int32_t AddEffect(const ChromaEffect& effect);
+  // The description on the whole keyboard grid, every mouse LED and the
+  // whole mouse mat: three effects (a full pending array takes fewer).
+  void AddEffectToEveryDevice(const ChromaEffectData& description);
   // Queues the id for removal at the next Update.
   void RemoveEffect(int32_t iId);
   // The active effect with that id, else the pending one, else null.

@@ -110,9 +110,7 @@ void BaseTurnStats::SetTurnTime(float fTime) {
       if (IsInHotSeatTime() && MatchSpec::IsAlive() && m_Ld.m_CurrentTeam < kMaxTeamsPerRound)
         uColour = MatchSpec::GetTeamColour(m_Ld.m_CurrentTeam) & 0x00FFFFFFu;
       const ChromaColorFlashData flash(4, 0, uColour, 0.0667f, 0.0f, 0.0223f, 1.0f);
-      pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
-      pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
-      pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
+      pChroma->AddEffectToEveryDevice(flash);
     }
   }
   m_CountdownMark = fTime;

@@ -526,9 +526,7 @@ void TurnLogic::StartSuddenDeathEffects() {
   // Fades in over about three seconds and out over about nine.
   const ChromaColorFlashData flash(8, 0, TaskMan::PackColour(afColour[0], afColour[1], afColour[2]), 0.0057471f,
                                    0.0f, 0.0018519f, 1.0f);
-  pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
-  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
-  pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
+  pChroma->AddEffectToEveryDevice(flash);
 }
 
 void TurnLogic::StartMain_CrateDrop() {

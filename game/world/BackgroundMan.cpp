@@ -6,10 +6,12 @@
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/CameraMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -32,8 +34,7 @@ void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("Backgro
 
 void BackgroundMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog != nullptr)
-    pfnLog("BackgroundMan: least form, no background object (the sky and scenery are not drawn) and the water sound "
-           "is not placed at the water line");
+    pfnLog("BackgroundMan: least form, no background object (the sky and scenery are not drawn)");
 }
 
 BackgroundMan::BackgroundMan() {
@@ -210,6 +211,17 @@ float BackgroundMan::LogicUpdate(float) {
       pStats->SetWaterLevel(bDone ? fTarget : fNext, false);
     }
     if (bDone) EndWaterRise();
+  }
+  // The water sound sits on the water line under the camera.
+  if (const CameraMan* pCamera = CameraMan::GetInstance()) {
+    if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
+      float afGoal[3] = {};
+      pCamera->GetGoalPosition(afGoal);
+      const float afAt[3] = {afGoal[0], pStats->GetWaterLevel(false), 0.0f};
+      pSound->SetMusicTrackPosition(kWaterSoundSlot, afAt);
+    } else {
+      BackgroundManLocal::Report(__LINE__, "pSoundResMan");
+    }
   }
   return TaskMan::kLogicStep;
 }

@@ -25,6 +25,8 @@ class BackgroundMan : public BaseManager {
   // No wind handed to the effect yet.
   static constexpr float kNoWind = 999999.0f;
   static constexpr const char* kDefaultWindParticle = "PFX_EnvJungle";
+  // The sound resource service's slot of the theme's water sound.
+  static constexpr uint32_t kWaterSoundSlot = 2;
 
   BackgroundMan();
   ~BackgroundMan() override;

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/eventsystem/ES_EntityManager.h"
+#include "common/eventsystem/ES_System.h"
+#include "game/app/GuiTextLib.h"
+#include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -11,9 +15,6 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gui/GuiText.h"
-#include "common/eventsystem/ES_EntityManager.h"
-#include "common/eventsystem/ES_System.h"
-#include "game/app/GuiTextLib.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -398,11 +399,14 @@ void BaseCrate::OnCollected(DestructibleEntity* pCreature) {
 }
 
 void BaseCrate::FinishCollection() {
-  // The collection effects: sound, particle and interest (the keyboard
-  // lighting flash has no device here).
+  // The collection effects: sound, particle, interest and a gold flash on
+  // lit devices.
   if (!IsInSimulation()) {
     PlayCrateSound("Collect");
     SetActivityInterest(m_Desc.m_CollectingInterest);
+    if (ChromaMan* pChroma = ChromaMan::GetInstance())
+      pChroma->AddEffectToEveryDevice(ChromaColorFlashData(
+          kCollectFlashLayer, 0, TaskMan::PackColour(1.0f, 0.84f, 0.0f), 0.0667f, 0.0f, 0.0223f, 1.0f));
   }
   SetCrateState(kCrateState_Inactive);
 }

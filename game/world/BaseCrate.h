@@ -97,6 +97,8 @@ class BaseCrate : public PhysicsEntity {
   static constexpr int32_t kInterestNone = 2;
   // The "Land" animation, in logical seconds.
   static constexpr float kLandSeconds = 0.5f;
+  // The lighting layer of the collection flash.
+  static constexpr int32_t kCollectFlashLayer = 6;
 
   struct Data {
     int32_t m_ContentIndex;

@@ -326,7 +326,7 @@ HRESULT ThemeMan::LoadResources(uint32_t uFlags, uint32_t uThemeHash) {
     UnloadResources(kResource_Ambient, LoadedHash(kResource_Ambient));
     Loaded().Name = pszReverb;
     const char* pszAmbientGroup = ReadKey(pTheme, "AmbientSoundGroup");
-    ReadKey(pTheme, "PhysicsSoundGroup");
+    const char* pszPhysicsGroup = ReadKey(pTheme, "PhysicsSoundGroup");
     // The theme's defaults reach the post-processor only where it names them.
     if (const Datum* pBloom = pTheme->FindChild("BloomDefaults")) {
       float fThreshold = 0.95f, fIntensity = 1.0f, fBlurSize = 3.0f;
@@ -341,6 +341,8 @@ HRESULT ThemeMan::LoadResources(uint32_t uFlags, uint32_t uThemeHash) {
     if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
       pSound->CreateMusicTrack(1, pszAmbientGroup, pszAmbient, 0);
       pSound->CreateMusicTrack(2, pszAmbientGroup, pszWater, 0);
+      pSound->LoadAudioGroup(pszPhysicsGroup);
+      pSound->SetAmbientReverb(pszReverb);
     }
     LoadedHash(kResource_Ambient) = uThemeHash;
   }
@@ -374,9 +376,11 @@ void ThemeMan::UnloadResources(uint32_t uFlags, uint32_t uThemeHash) {
   }
   if ((uFlags & kResource_Ambient) && LoadedHash(kResource_Ambient) != uEmpty) {
     if (SoundMan* pSoundMan = SoundMan::GetInstance()) pSoundMan->Reset();
+    const char* pszPhysicsGroup = pTheme != nullptr ? ReadKey(pTheme, "PhysicsSoundGroup") : "";
     if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) {
       pSound->StopMusicTrack(1, 0);
       pSound->StopMusicTrack(2, 0);
+      if (pszPhysicsGroup[0] != '\0') pSound->UnloadAudioGroup(pszPhysicsGroup);
     }
     LoadedHash(kResource_Ambient) = uEmpty;
   }

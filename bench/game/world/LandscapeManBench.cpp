@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "common/worldsystem/WS_System.h"
 #include "game/world/LandPhysicsEntity.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
@@ -84,6 +85,29 @@ void BM_GetRayDistanceToLand10000(benchmark::State& state) {
     benchmark::DoNotOptimize(world.pLand->GetRayDistanceToLand({-2000.5f, 1500.5f}, {1.0f, 0.0f}, 10000.0f));
 }
 BENCHMARK(BM_GetRayDistanceToLand10000);
+
+// The same ray walked sample by sample, every pixel tested, as the land
+// state's walk did before it skipped open air: the figure to compare with.
+void BM_RayOverEveryPixel10000(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  const WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WS_CollisionManager::WalkToFirstSolid(
+        -2000.5f, 1500.5f, 7999.5f, 1500.5f,
+        [&](int32_t x, int32_t y) { return collision.IsPixelSolid(x, y) != 0; }));
+}
+BENCHMARK(BM_RayOverEveryPixel10000);
+
+// Rays that meet the island from far above: straight down and slanting,
+// where the skipped runs end near land.
+void BM_GetRayDistanceToLandOntoTheIsland(benchmark::State& state) {
+  LandscapeBenchWorld world;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.pLand->GetRayDistanceToLand({700.5f, 1500.5f}, {0.0f, -1.0f}, 10000.0f));
+    benchmark::DoNotOptimize(world.pLand->GetRayDistanceToLand({-500.5f, 900.5f}, {0.8f, -0.6f}, 10000.0f));
+  }
+}
+BENCHMARK(BM_GetRayDistanceToLandOntoTheIsland);
 
 // A random mine's request as the payload manager makes it: the mine itself
 // searched for and settled on the island, whose ends two mines hold

@@ -95,6 +95,56 @@ TEST_F(WSBakerTest, ALoadedWorldAnswersItsLandStateAndBuildings) {
   EXPECT_EQ(collision.IsPixelSolid(0, -1), 0u);
 }
 
+// A loaded world brings no building prefabs: its listed buildings are
+// registered by the rectangles their cells cover, so that blasts are
+// matched to them and a building nothing hit hides what is inside.
+TEST_F(WSBakerTest, ALoadedWorldRegistersItsListedBuildingsByTheirCells) {
+  WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
+  for (int32_t x = 300; x < 360; ++x)
+    for (int32_t y = -100; y < -40; ++y) states.SetCell(x + 4096, y + 2048, true, false, 3);
+  states.SetCell(-4096 + 4096, -2048 + 2048, true, false, 6);
+  states.SetCell(4095 + 4096, 2047 + 2048, false, false, 6);
+  states.SetCell(0 + 4096, 0 + 2048, true, false, 4);  // cells of a building the list leaves out
+  bakedtest::Picture picture;
+  picture.Fill(300, -100, 360, -40, 255);
+  picture.Fill(-4096, -2048, -4095, -2047, 255);
+  picture.Fill(4095, 2047, 4096, 2048, 255);
+  picture.Fill(0, 0, 1, 1, 255);
+  // 5 is listed without cells, 3 twice.
+  const std::vector<uint8_t> bytes = WriteSection(picture.pixels.data(), picture.pixels.data(), {3, 5, 6, 3});
+  m_pWorld->ResetWorld();
+  ASSERT_TRUE(Load(bytes));
+  WS_DestructionManager& destruction = m_pWorld->GetDestructionManager();
+  ASSERT_EQ(destruction.GetBuildingCount(), 2u);
+  const WS_DMBuilding& house = destruction.GetBuilding(0);
+  EXPECT_EQ(house.key, 3u);
+  EXPECT_EQ(house.x0, 300.0f);
+  EXPECT_EQ(house.y0, -40.0f) << "the top edge";
+  EXPECT_EQ(house.width, 60.0f);
+  EXPECT_EQ(house.height, 60.0f);
+  const WS_DMBuilding& corners = destruction.GetBuilding(1);
+  EXPECT_EQ(corners.key, 6u);
+  EXPECT_EQ(corners.x0, -4096.0f);
+  EXPECT_EQ(corners.y0, 2048.0f);
+  EXPECT_EQ(corners.width, 8192.0f);
+  EXPECT_EQ(corners.height, 4096.0f);
+  EXPECT_FALSE(destruction.IsBuildingDamagedAt(330.0f, -70.0f, 3)) << "nothing has hit the building";
+  WS_DMExplosionBlast blast{};
+  blast.x = 330.0f;
+  blast.y = -70.0f;
+  blast.size = 20.0f;
+  blast.cutOut = 0.5f;
+  EXPECT_TRUE(WS_DestructionManager::BlastHitsBuilding(blast, house));
+  blast.x = 500.0f;
+  EXPECT_FALSE(WS_DestructionManager::BlastHitsBuilding(blast, house));
+  // A world without buildings registers none.
+  states.Clear();
+  const std::vector<uint8_t> empty = WriteSection(nullptr, picture.pixels.data(), {});
+  m_pWorld->ResetWorld();
+  ASSERT_TRUE(Load(empty));
+  EXPECT_EQ(destruction.GetBuildingCount(), 0u);
+}
+
 TEST_F(WSBakerTest, QueriesReadTheGridCellsOfTheWorldsCorners) {
   WS_Baker* pBaker = m_pWorld->GetBaker();
   pBaker->GetStates().SetCell(0, 0, true, true, 0);

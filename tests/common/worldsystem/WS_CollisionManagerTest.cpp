@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "common/worldsystem/WS_CollisionManager.h"
@@ -72,6 +73,55 @@ TEST(WSCollisionManagerTest, LinesFindTheFirstSolidAndTheFirstClearPixel) {
   EXPECT_EQ(collision.FindFirstClearOnLine(10.0f, 0.0f, 19.0f, 0.0f), -1.0f);
   // A line far beyond the world walks only clear pixels and ends.
   EXPECT_EQ(collision.FindFirstSolidOnLine(1e30f, 0.0f, -1e30f, 0.0f), -1.0f);
+}
+
+// The grid's line walk skips runs of samples whose box holds no land; its
+// answers must stay those of the walk that tests every sample. Lone
+// pixels (the hardest case for a skipped run: one pixel beside the line),
+// the grid's edges and word edges, every slope, lines that start or end
+// outside the world.
+TEST(WSCollisionManagerTest, SkippingOpenAirGivesTheDistancesOfTheWalkOverEveryPixel) {
+  WS_CollisionManager collision;
+  std::mt19937 random(20261215u);
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < 30000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  for (int32_t x = -4096; x < 4096; x += 31) {
+    CollisionTestSetSolid(collision, x, -2048);
+    CollisionTestSetSolid(collision, x, 2047);
+  }
+  for (int32_t y = -2048; y < 2048; y += 29) {
+    CollisionTestSetSolid(collision, -4096, y);
+    CollisionTestSetSolid(collision, 4095, y);
+  }
+  const auto EveryPixel = [&](float x0, float y0, float x1, float y1) {
+    return WS_CollisionManager::WalkToFirstSolid(
+        x0, y0, x1, y1, [&](int32_t x, int32_t y) { return collision.IsPixelSolid(x, y) != 0; });
+  };
+  std::uniform_real_distribution<float> x(-5000.0f, 5000.0f), y(-2500.0f, 2500.0f), length(0.0f, 3000.0f),
+      angle(0.0f, 6.2831853f);
+  int32_t iHits = 0, iMisses = 0;
+  for (int32_t i = 0; i < 4000; ++i) {
+    const float x0 = x(random), y0 = y(random);
+    float a = angle(random);
+    // Every fourth line runs along an axis, where a run's box is thinnest.
+    if (i % 4 == 0) a = static_cast<float>(i / 4 % 4) * 1.5707964f;
+    const float fLength = length(random);
+    const float x1 = x0 + fLength * std::cos(a), y1 = y0 + fLength * std::sin(a);
+    const float fExpected = EveryPixel(x0, y0, x1, y1);
+    const float fFound = collision.FindFirstSolidOnLine(x0, y0, x1, y1);
+    ASSERT_EQ(fFound, fExpected) << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+    (fExpected >= 0.0f ? iHits : iMisses) += 1;
+  }
+  EXPECT_GT(iHits, 400);
+  EXPECT_GT(iMisses, 400);
+  // Long lines across the whole world and from far outside it.
+  const float afLines[][4] = {
+      {-2000.5f, 1500.5f, 7999.5f, 1500.5f},   {-9000.0f, -2048.0f, 9000.0f, -2048.0f},
+      {-4096.0f, -3000.0f, -4096.0f, 3000.0f}, {4095.9f, 2047.9f, -4096.0f, -2048.0f},
+      {-1.0e7f, 3.0f, 1.0e7f, 3.0f},           {0.25f, 1.0e6f, 0.25f, -1.0e6f}};
+  for (const auto& l : afLines)
+    EXPECT_EQ(collision.FindFirstSolidOnLine(l[0], l[1], l[2], l[3]), EveryPixel(l[0], l[1], l[2], l[3]))
+        << l[0] << ", " << l[1] << " to " << l[2] << ", " << l[3];
 }
 
 TEST(WSCollisionManagerTest, AMaskTouchesLandOnlyWhereItsBytesAreSet) {

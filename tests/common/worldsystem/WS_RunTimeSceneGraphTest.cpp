@@ -176,6 +176,14 @@ TEST_F(WS_RunTimeSceneGraphTest, FilesCollidableObjectsApartAndTextsTwiceAndThey
   EXPECT_EQ(collision.IsPixelSolid(140, 100), 0u);
   EXPECT_EQ(collision.IsPixelSolid(300, 100), 0u) << "only collidable objects are solid";
   EXPECT_EQ(collision.IsRectSolid(60.0f, 140.0f, 80.0f, 120.0f), 1u);
+  // A line from far off meets the object as a walk over every pixel does.
+  const float fAcross = collision.FindFirstSolidOnLine(-1000.0f, 80.0f, 1000.0f, 80.0f);
+  EXPECT_EQ(fAcross,
+            WS_CollisionManager::WalkToFirstSolid(-1000.0f, 80.0f, 1000.0f, 80.0f, [&](int32_t x, int32_t y) {
+              return collision.IsPixelSolid(x, y) != 0;
+            }));
+  EXPECT_GT(fAcross, 1000.0f);
+  EXPECT_LT(fAcross, 1120.0f);
   // Below the water the object is destroyed and no longer solid.
   pWorld->GetWaterGeomManager().m_fWaterLevel = 200.0f;
   Tick();

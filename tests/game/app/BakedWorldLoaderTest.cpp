@@ -37,6 +37,17 @@ TEST(BakedWorldLoaderTest, TheFirstWorldLoadsItsLandRockAndBuilding) {
   EXPECT_EQ(pWorld->QueryBakedState(330, -150, 2), 0u);
   EXPECT_EQ(collision.GetSolidPixelCount(), 1200u * 200u + 120u * 40u + 60u * 60u);
   EXPECT_EQ(pWorld->GetBuildingManager().Add(0), 2);
+  // Its one building is registered by the rectangle its cells cover, so
+  // that the creatures inside stay hidden until a blast opens it.
+  const WS_DestructionManager& destruction = pWorld->GetDestructionManager();
+  ASSERT_EQ(destruction.GetBuildingCount(), 1u);
+  const WS_DMBuilding& building = destruction.GetBuilding(0);
+  EXPECT_EQ(building.key, 1u);
+  EXPECT_EQ(building.x0, 300.0f);
+  EXPECT_EQ(building.y0, -40.0f);
+  EXPECT_EQ(building.width, 60.0f);
+  EXPECT_EQ(building.height, 60.0f);
+  EXPECT_FALSE(destruction.IsBuildingDamagedAt(330.0f, -70.0f, 1));
   // The runtime scene graph: the island's trigger and the sign, both filed
   // and registered with the event system under their event ids.
   const WS_RunTimeSceneGraph* pRuntime = pWorld->GetRunTimeSceneGraph();

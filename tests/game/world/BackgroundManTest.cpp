@@ -1,18 +1,20 @@
 // The water rise between turns at the option's speed, the camera activity it
 // holds while it moves, the wind effect's emission mode, and the manager's
 // snapshot block.
-#include "game/world/BackgroundMan.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/worldsystem/WS_System.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/CameraMan.h"
+#include "game/world/BackgroundMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/game/audio/MusicOutputStub.h"
 
 namespace {
 
@@ -74,6 +76,41 @@ TEST_F(BackgroundManTest, TheWaterRisesAtItsSpeedAndLetsTheCameraGoOnTheTickItAr
   m_pStats->SetTargetWaterLevel(135.0f);
   EXPECT_EQ(TicksUntilStill(), 6u);
   EXPECT_FLOAT_EQ(m_pStats->GetWaterLevel(false), 135.0f);
+}
+
+TEST_F(BackgroundManTest, TheWaterSoundSitsOnTheWaterLineUnderTheCamera) {
+  m_pStats->SetWaterLevel(-120.0f, false);
+  m_pStats->SetTargetWaterLevel(-120.0f);
+  // Without a camera nothing is placed and nothing is missed.
+  m_Asserts.Clear();
+  m_pBackground->LogicUpdate(0.0f);
+  EXPECT_FALSE(m_Asserts.HasExpression("pSoundResMan"));
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  const float afMin[2] = {-5000.0f, -3000.0f}, afMax[2] = {5000.0f, 3000.0f};
+  pCamera->SetBorders(afMin, afMax);
+  const float afGoal[3] = {250.0f, 40.0f, 1000.0f};
+  pCamera->SetGoal(afGoal);
+  // A camera without the sound service is reported.
+  m_pBackground->LogicUpdate(0.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("pSoundResMan"));
+  {
+    musictest::MusicOutput output;
+    QebPtr<SoundResourceMan> pSound = new SoundResourceMan();
+    ASSERT_TRUE(pSound->CreateMusicTrack(BackgroundMan::kWaterSoundSlot, "Group", "Water", 0));
+    pSound->CreateMusicTrack(1, "Group", "Ambience", 0);
+    m_pBackground->LogicUpdate(0.0f);
+    const musictest::InstanceLog* pWater = output.Last("Water");
+    ASSERT_NE(pWater, nullptr);
+    EXPECT_FLOAT_EQ(pWater->m_afPosition[0], 250.0f);
+    EXPECT_FLOAT_EQ(pWater->m_afPosition[1], -120.0f);
+    EXPECT_FLOAT_EQ(pWater->m_afPosition[2], 0.0f);
+    EXPECT_FLOAT_EQ(output.Last("Ambience")->m_afPosition[1], 0.0f) << "only the water's slot moves";
+    // It follows the rising water tick by tick.
+    m_pBackground->StartWaterRise(2);
+    m_pBackground->LogicUpdate(0.0f);
+    EXPECT_FLOAT_EQ(pWater->m_afPosition[1], -119.0f);
+  }
+  pCamera = nullptr;
 }
 
 TEST_F(BackgroundManTest, NoRiseRatesAndRatesOutOfRangeChangeNothing) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PhysicsWorldTestSupport.h"
+#include "game/audio/ChromaMan.h"
 #include "game/audio/CommentaryMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
@@ -22,6 +23,7 @@
 #include "qeb/xmath/XTranscendental.h"
 #include "tests/game/gui/GuiTestTexts.h"
 #include "tests/support/MatchSpecSetup.h"
+#include "tests/support/RecordingLightingLibrary.h"
 
 namespace {
 
@@ -278,6 +280,37 @@ TEST_F(BaseCrateCollectTest, QuantitiesAbove254AreAnnouncedAsUnlimited) {
     EXPECT_EQ(p->GetCrateState(), BaseCrate::kCrateState_Inactive);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.strText});
     EXPECT_EQ(m_pTeams->GetAmmo(0, iEquip), c.uAmmo);
+  }
+}
+
+TEST_F(BaseCrateCollectTest, ACollectionFlashesTheKeyboardTheMouseAndTheMouseMat) {
+  test_support::RecordingLightingLibrary library;
+  struct LightingOff {
+    ~LightingOff() {
+      if (ChromaMan::GetInstance() != nullptr) ChromaMan::Destroy();
+    }
+  } lightingOff;
+  ChromaMan* pChroma = ChromaMan::Create();
+  ASSERT_NE(pChroma, nullptr);
+  pChroma->Update(1.0f / 60.0f);
+  library.ClearCalls();
+  PlaceWith(0, 1)->OnCollected(m_pCreature.Get());
+  ASSERT_EQ(pChroma->GetPendingCount(), 3);
+  pChroma->Update(1.0f / 60.0f);
+  ASSERT_EQ(pChroma->GetActiveCount(), 3);
+  std::vector<int32_t> targets;
+  for (int32_t i = 0; i < 3; ++i) {
+    const ChromaEffect& effect = pChroma->GetActive(i);
+    EXPECT_EQ(effect.GetDescription()->GetKind(), ChromaEffectData::kColorFlash);
+    EXPECT_EQ(effect.GetDescription()->GetLayer(), BaseCrate::kCollectFlashLayer);
+    targets.push_back(effect.GetTarget()->GetKind());
+  }
+  EXPECT_EQ(targets, (std::vector<int32_t>{ChromaHardwareData::kKeyboardArray, ChromaHardwareData::kMouseLEDs,
+                                           ChromaHardwareData::kMouseMatStrip}));
+  for (const int32_t iDevice : {1, 2, 3}) {
+    bool bSent = false;
+    for (const auto& call : library.Calls()) bSent |= call.iDevice == iDevice;
+    EXPECT_TRUE(bSent) << "device " << iDevice;
   }
 }
 

@@ -181,6 +181,8 @@ TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   EXPECT_STREQ(pSound->GetTrack(2, 0)->m_Group.c_str(), "J.AmbientSoundGroup");
   const ThemeMan::CurrentThemeRecord& loaded = ThemeMan::GetLoadedRecord();
   EXPECT_STREQ(loaded.Name.c_str(), "J.AmbientReverb");
+  EXPECT_TRUE(output.Audio()->IsGroupLoaded("J.PhysicsSoundGroup"));
+  EXPECT_EQ(output.Audio()->GetAmbientReverb(), "J.AmbientReverb");
   EXPECT_EQ(loaded.NameHashes[2], uJungle);
   EXPECT_EQ(loaded.NameHashes[3], uJungle);
   EXPECT_EQ(loaded.NameHashes[0], ThemeManTestHash(""));
@@ -208,6 +210,10 @@ TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   QebScript::InsertFloat(m_pBeach, "VignetteIntensity", 0.25f);
   ASSERT_EQ(ThemeMan::LoadResources(ThemeMan::kResource_Ambient, uBeach), S_OK);
   EXPECT_STREQ(pSound->GetMusicTrackEvent(2, 0), "B.WaterSound");
+  // The old theme's physics sounds go before the new theme's come.
+  EXPECT_FALSE(output.Audio()->IsGroupLoaded("J.PhysicsSoundGroup"));
+  EXPECT_TRUE(output.Audio()->IsGroupLoaded("B.PhysicsSoundGroup"));
+  EXPECT_EQ(output.Audio()->GetAmbientReverb(), "B.AmbientReverb");
   PostProcessor* pPost = PostProcessor::GetInstance();
   EXPECT_FLOAT_EQ(pPost->GetBloom().m_BlurMin, 2.5f);
   EXPECT_FLOAT_EQ(pPost->GetBloom().m_MultMax, 1.5f);
@@ -221,6 +227,7 @@ TEST_F(ThemeManTest, LoadingSwitchesTracksOncePerTheme) {
   EXPECT_TRUE(pSound->GetTrack(1, 0)->m_bStopRequested);
   EXPECT_TRUE(pSound->GetTrack(2, 0)->m_bStopRequested);
   for (uint32_t uHash : loaded.NameHashes) EXPECT_EQ(uHash, ThemeManTestHash(""));
+  EXPECT_FALSE(output.Audio()->IsGroupLoaded("B.PhysicsSoundGroup"));
 }
 
 TEST_F(ThemeManTest, BossMatchesPlayTheBossTrack) {
