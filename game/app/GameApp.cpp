@@ -36,6 +36,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiImpl.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetIdleService.h"
@@ -1029,8 +1030,11 @@ HRESULT GameApp::Shutdown() {
   }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
-  // 4. The in-game GUI's resources, unless the editor runs.
-  if (!m_bEditorMode) ReleaseGameGuiResources();
+  // 4. The in-game GUI, then its resources, unless the editor runs.
+  if (!m_bEditorMode) {
+    GuiImplShutdown();
+    ReleaseGameGuiResources();
+  }
   // 5. The script system.
   QebScript::Shutdown();
   GameTickSteps::Uninstall();

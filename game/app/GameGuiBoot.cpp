@@ -66,5 +66,7 @@ HRESULT GameGuiBoot() {
   GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
+  GameGuiBootLog("Gui item factories: least form, no icon, mesh, flow, form, video or text edit items: their "
+                 "descriptions build nothing");
   return S_OK;
 }

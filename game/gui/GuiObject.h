@@ -17,14 +17,14 @@
 #include "qeb/xbase/QebAssert.h"
 
 // Declares a GUI class's type id and its two kind operations.
-#define GUI_DECLARE_TYPE(ClassName, BaseName)                                                   \
- public:                                                                                        \
-  static constexpr Gui::Hash g_TypeId = Gui::Hash(#ClassName);                                 \
-  bool IsKindOf(Gui::Hash TypeId) const override {                                             \
-    return TypeId == g_TypeId || BaseName::IsKindOf(TypeId);                                    \
-  }                                                                                             \
-  Gui::Hash GetTypeId() const override { return g_TypeId; }                                     \
-                                                                                                \
+#define GUI_DECLARE_TYPE(ClassName, BaseName)                  \
+ public:                                                       \
+  static constexpr Gui::Hash g_TypeId = Gui::Hash(#ClassName); \
+  bool IsKindOf(Gui::Hash TypeId) const override {             \
+    return TypeId == g_TypeId || BaseName::IsKindOf(TypeId);   \
+  }                                                            \
+  Gui::Hash GetTypeId() const override { return g_TypeId; }    \
+                                                               \
  private:
 
 namespace Gui {
@@ -76,13 +76,19 @@ class TreeItemImpl : public ObjectImpl {
   TreeItemImpl* m_Parent = nullptr;
 };
 
-// The kind-tested conversion shared by every typed handle: a non-null
-// object must be of the target kind, otherwise the report fires and the
-// result is null.
+// A non-null object must be of the target kind, otherwise the report
+// fires; the object is handed back unchanged either way.
+template <class type>
+ObjectImpl* CheckedCast(ObjectImpl* Item) {
+  QEB_ASSERT((Item == 0) || Item->IsKindOf(type::g_TypeId));
+  return Item;
+}
+
+// The kind-tested conversion shared by every typed handle: as CheckedCast,
+// but an object of another kind gives null.
 template <class type>
 type* KindCast(ObjectImpl* Item) {
-  QEB_ASSERT((Item == 0) || Item->IsKindOf(type::g_TypeId));
-  if (Item == nullptr || !Item->IsKindOf(type::g_TypeId)) return nullptr;
+  if (CheckedCast<type>(Item) == nullptr || !Item->IsKindOf(type::g_TypeId)) return nullptr;
   return static_cast<type*>(Item);
 }
 
