@@ -17,14 +17,14 @@
 #include "qeb/xbase/QebAssert.h"
 
 // Declares a GUI class's type id and its two kind operations.
-#define GUI_DECLARE_TYPE(ClassName, BaseName)                  \
- public:                                                       \
-  static constexpr Gui::Hash g_TypeId = Gui::Hash(#ClassName); \
-  bool IsKindOf(Gui::Hash TypeId) const override {             \
-    return TypeId == g_TypeId || BaseName::IsKindOf(TypeId);   \
-  }                                                            \
-  Gui::Hash GetTypeId() const override { return g_TypeId; }    \
-                                                               \
+#define GUI_DECLARE_TYPE(ClassName, BaseName)                                                   \
+ public:                                                                                        \
+  static constexpr Gui::Hash g_TypeId = Gui::Hash(#ClassName);                                 \
+  bool IsKindOf(Gui::Hash TypeId) const override {                                             \
+    return TypeId == g_TypeId || BaseName::IsKindOf(TypeId);                                    \
+  }                                                                                             \
+  Gui::Hash GetTypeId() const override { return g_TypeId; }                                     \
+                                                                                                \
  private:
 
 namespace Gui {
