@@ -45,6 +45,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/BaseMesh.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -1027,6 +1028,11 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Shutdown();
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
+  }
+  // The deferred renderer goes with it.
+  if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance()) {
+    pDeferred->Reset();
+    CDeferredRenderer::DestroyInstance();
   }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
