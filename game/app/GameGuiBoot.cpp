@@ -6,6 +6,7 @@
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/tasktree/TaskMan.h"
 
 namespace {
@@ -60,6 +61,8 @@ HRESULT GameGuiBoot() {
   Gui::InitParams params;
   GameGuiBuildParams(params);
   Gui::Init(params);
+  // The start cleared the channel kinds the input set-up gave the GUI.
+  UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);

@@ -518,6 +518,10 @@ void SetHoldChannel(int32_t iChannel) {
   if (CoreChannelOk(iChannel)) g_HoldChannels[iChannel] = 1;
 }
 
+bool IsHoldChannel(int32_t iChannel) {
+  return iChannel >= 0 && iChannel < kCoreInput_Limit && g_HoldChannels[iChannel] != 0;
+}
+
 void EnableUser(int32_t iUser, bool bEnable) {
   if (!CoreUserIndexOk(iUser)) return;
   CoreUser& user = g_Users[iUser];

@@ -45,7 +45,8 @@ bool GuiInputMatchRecord(Gui::BaseItemImpl*, Gui::BaseEventImpl* pEvent) {
 // the item holding that user's focus gets press 14 on the channel; the
 // release gives 15, then click 17. Held ticks in between give nothing.
 TEST(GuiInputMatchTest, TheFireKeyReachesTheTeamsGuiUserAndItsFocusedItem) {
-  if (InputSystem::FindChannel("ZarnLeft") < 0) UserMan::RegisterActions();
+  // The input set-up of the boot, then the GUI's boot step.
+  UserMan::RegisterActions();
   const int32_t iFire = InputSystem::FindChannel("ZarnFireWeapon");
   ASSERT_GE(iFire, 0);
   ASSERT_LT(iFire, Gui::kCoreInput_Limit);
@@ -55,6 +56,15 @@ TEST(GuiInputMatchTest, TheFireKeyReachesTheTeamsGuiUserAndItsFocusedItem) {
   UserMan::Clear();
   ReleaseGameGuiResources();
   ASSERT_EQ(GameGuiBoot(), S_OK);
+  // The user manager's pointer channels report values and its held
+  // channels stay held, also when the core starts after the input set-up
+  // (the program's boot order).
+  for (const char* pszChannel : {"PointerPosGuiX", "PointerPosNormalisedY", "PointerDeltaX", "TargetWorldY"})
+    EXPECT_TRUE(Gui::IsAnalogChannel(InputSystem::FindChannel(pszChannel))) << pszChannel;
+  for (const char* pszChannel : {"FastForward", "SheepLock", "MouseDrag"})
+    EXPECT_TRUE(Gui::IsHoldChannel(InputSystem::FindChannel(pszChannel))) << pszChannel;
+  EXPECT_FALSE(Gui::IsAnalogChannel(iFire));
+  EXPECT_FALSE(Gui::IsHoldChannel(iFire));
   RecordedInputRoad road;
 
   Gui::GridItem panel(new Gui::GridItemImpl(nullptr));
