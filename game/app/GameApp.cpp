@@ -36,6 +36,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiImpl.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/netplay/NetIdleService.h"
@@ -44,6 +45,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/profiler/LevelProfiler.h"
 #include "game/render/BaseMesh.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/render/ShadowMan.h"
@@ -1027,10 +1029,18 @@ HRESULT GameApp::Shutdown() {
     m_pRenderEventHandler->Release();
     m_pRenderEventHandler = nullptr;
   }
+  // The deferred renderer goes with it.
+  if (CDeferredRenderer* pDeferred = CDeferredRenderer::PeekInstance()) {
+    pDeferred->Reset();
+    CDeferredRenderer::DestroyInstance();
+  }
   // 3. The engine task application.
   const HRESULT hr = QebTaskAppBase::Shutdown();
-  // 4. The in-game GUI's resources, unless the editor runs.
-  if (!m_bEditorMode) ReleaseGameGuiResources();
+  // 4. The in-game GUI, then its resources, unless the editor runs.
+  if (!m_bEditorMode) {
+    GuiImplShutdown();
+    ReleaseGameGuiResources();
+  }
   // 5. The script system.
   QebScript::Shutdown();
   GameTickSteps::Uninstall();

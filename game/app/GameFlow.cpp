@@ -33,6 +33,7 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayFileMan.h"
 #include "game/netplay/SyncAudit.h"
+#include "game/render/DeferredRenderer.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -909,6 +910,8 @@ void GameFlow::StepMatchEnded() {
   TaskMan::RemoveAllChildren(this);
   m_MatchFlowLogic = nullptr;
   m_MatchFlowEnder = nullptr;
+  // Play is torn down: nothing of the match stays in the frame's bins.
+  CDeferredRenderer::GetInstance()->ClearCullSortLists();
   if (IXStorage* pStorage = QebGetDefaultFileSystem()) pStorage->RemoveAlias("mission");
   const int32_t iRequested = pState != nullptr ? pState->GetRequestedState() : kGameState_Exit;
   switch (iRequested) {

@@ -6,6 +6,7 @@
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiNavigation.h"
 #include "game/input/InputSystem.h"
+#include "game/input/UserMan.h"
 #include "game/tasktree/TaskMan.h"
 
 namespace {
@@ -60,11 +61,15 @@ HRESULT GameGuiBoot() {
   Gui::InitParams params;
   GameGuiBuildParams(params);
   Gui::Init(params);
+  // The start cleared the channel kinds the input set-up gave the GUI.
+  UserMan::MarkGuiChannels();
   Gui::InitNavigationChannels(&InputSystem::FindChannel);
   Gui::SetNetworkGameQuery(&TaskMan::IsNetworkGame);
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
   GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
+  GameGuiBootLog("Gui item factories: least form, no icon, mesh, flow, form, video or text edit items: their "
+                 "descriptions build nothing");
   return S_OK;
 }

@@ -6,6 +6,7 @@
 #include "game/gui/GuiChat.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "game/gui/GuiImpl.h"
 #include "game/gui/GuiScreen.h"
 
 namespace Gui {
@@ -40,7 +41,7 @@ BaseItemImpl::~BaseItemImpl() {
   ForgetHitAreas(this);
 }
 
-BaseItemImpl* BaseItemImpl::Factory(Data* pReader) { return new BaseItemImpl(pReader); }
+BaseItemImpl* BaseItemImpl::Factory(Data* pReader) { return CreateBaseItem(pReader); }
 
 bool BaseItemImpl::HandleEvent(BaseEventImpl* pEvent) {
   if (m_Handler != nullptr && m_Handler(this, pEvent)) return true;

@@ -404,6 +404,9 @@ bool IsInited() { return g_Inited; }
 void Shutdown() {
   if (!g_Inited) return;
   g_Inited = false;
+  // The screen goes first: the hit areas and modes go with it, the core's
+  // users and items after.
+  if (ScreenInited()) GuiScreenShutdown();
   for (int32_t u = kMaxUsers - 1; u >= 0; --u) {
     CoreUser& user = g_Users[u];
     if (++user.m_Disable == 1) CoreLockInputCount(u, true);
@@ -425,7 +428,6 @@ void Shutdown() {
   }
   g_ReleaseList.clear();
   ReleaseAllRequests();
-  GuiScreenShutdown();
   g_PrimaryUser = -1;
 }
 
@@ -514,6 +516,10 @@ bool IsAnalogChannel(int32_t iChannel) {
 
 void SetHoldChannel(int32_t iChannel) {
   if (CoreChannelOk(iChannel)) g_HoldChannels[iChannel] = 1;
+}
+
+bool IsHoldChannel(int32_t iChannel) {
+  return iChannel >= 0 && iChannel < kCoreInput_Limit && g_HoldChannels[iChannel] != 0;
 }
 
 void EnableUser(int32_t iUser, bool bEnable) {

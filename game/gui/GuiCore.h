@@ -81,6 +81,8 @@ void SetAnalogChannel(int32_t iChannel);
 // False for a channel out of range.
 bool IsAnalogChannel(int32_t iChannel);
 void SetHoldChannel(int32_t iChannel);
+// False for a channel out of range.
+bool IsHoldChannel(int32_t iChannel);
 
 void EnableUser(int32_t iUser, bool bEnable);
 void LockInput(int32_t iUser, bool bLock);

@@ -4,8 +4,7 @@
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiChat.h"
 #include "game/gui/GuiData.h"
-#include "game/gui/GuiListItem.h"
-#include "game/gui/GuiTextItem.h"
+#include "game/gui/GuiImpl.h"
 #include "game/gui/GuiTextLibImpl.h"
 #include "game/gui/GuiTypeLib.h"
 
@@ -16,18 +15,6 @@ namespace {
 bool g_bFoundationInited = false;
 constexpr const char* kFoundationResource = "Gui foundation";
 
-// The item factories of this module, in registration order.
-struct FoundationFactory {
-  Hash Id;
-  ItemFactory pfn;
-};
-const FoundationFactory kFoundationFactories[] = {
-    {BaseItemImpl::g_TypeId, &BaseItemImpl::Factory},
-    {TextItemImpl::g_TypeId, &TextItemImpl::Factory},
-    {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
-    {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
-};
-
 void FoundationRelease(void*) { FoundationShutdown(); }
 
 }  // namespace
@@ -35,7 +22,7 @@ void FoundationRelease(void*) { FoundationShutdown(); }
 void FoundationInit() {
   if (g_bFoundationInited) return;
   TypeLibReset();
-  for (const FoundationFactory& factory : kFoundationFactories) TypeLibAdd(factory.Id, factory.pfn);
+  AddItemFactories();
   DataLib::Initialise();
   Chat::Initialise();
   RegisterGameGuiResource(kFoundationResource, &FoundationRelease, nullptr);
@@ -50,10 +37,7 @@ void FoundationShutdown() {
   ReleaseAllRequests();
   ClearHitAreas();
   DataLib::Shutdown();
-  // In reverse order of registration.
-  for (int32_t i = static_cast<int32_t>(sizeof(kFoundationFactories) / sizeof(kFoundationFactories[0])) - 1; i >= 0;
-       --i)
-    TypeLibRemove(kFoundationFactories[i].Id);
+  RemoveItemFactories();
   TextLibImpl::TextLibShutdown();
   g_bFoundationInited = false;
 }

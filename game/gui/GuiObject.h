@@ -76,13 +76,19 @@ class TreeItemImpl : public ObjectImpl {
   TreeItemImpl* m_Parent = nullptr;
 };
 
-// The kind-tested conversion shared by every typed handle: a non-null
-// object must be of the target kind, otherwise the report fires and the
-// result is null.
+// A non-null object must be of the target kind, otherwise the report
+// fires; the object is handed back unchanged either way.
+template <class type>
+ObjectImpl* CheckedCast(ObjectImpl* Item) {
+  QEB_ASSERT((Item == 0) || Item->IsKindOf(type::g_TypeId));
+  return Item;
+}
+
+// The kind-tested conversion shared by every typed handle: as CheckedCast,
+// but an object of another kind gives null.
 template <class type>
 type* KindCast(ObjectImpl* Item) {
-  QEB_ASSERT((Item == 0) || Item->IsKindOf(type::g_TypeId));
-  if (Item == nullptr || !Item->IsKindOf(type::g_TypeId)) return nullptr;
+  if (CheckedCast<type>(Item) == nullptr || !Item->IsKindOf(type::g_TypeId)) return nullptr;
   return static_cast<type*>(Item);
 }
 

@@ -102,6 +102,11 @@ class UserMan {
   // analogue and held channels, resets the peep records, builds the
   // any-input device and loads "scripts:/Scripts/ControlRemap.txt".
   static void RegisterActions();
+  // Marks the pointer channels analogue and "FastForward", "SheepLock" and
+  // "MouseDrag" held in the in-game GUI (those the input system has).
+  // RegisterActions does; the GUI's start clears both tables, so the game's
+  // GUI boot marks them again.
+  static void MarkGuiChannels();
   static int32_t RegisterAction(const char* pszChannel, bool bRecorded, bool bAnyInput);
   static bool IsRecordedChannel(uint32_t uChannel);
   static bool IsAnyInputChannel(uint32_t uChannel);

@@ -357,10 +357,21 @@ bool UserMan::IsAnyInputChannel(uint32_t uChannel) {
 
 InputDevice* UserMan::GetAnyInputDevice() { return UserManState::Get().pAnyInputDevice.Get(); }
 
+void UserMan::MarkGuiChannels() {
+  // A channel the input system does not have yet has nothing to mark.
+  for (const char* psz : UserManActions::kAnalogueChannels) {
+    const int32_t iChannel = InputSystem::FindChannel(psz);
+    if (iChannel >= 0) Gui::SetAnalogChannel(iChannel);
+  }
+  for (const char* psz : UserManActions::kHeldChannels) {
+    const int32_t iChannel = InputSystem::FindChannel(psz);
+    if (iChannel >= 0) Gui::SetHoldChannel(iChannel);
+  }
+}
+
 void UserMan::RegisterActions() {
   for (const UserManActions::Action& a : UserManActions::kActions) RegisterAction(a.pszName, a.bRecorded, a.bAnyInput);
-  for (const char* psz : UserManActions::kAnalogueChannels) Gui::SetAnalogChannel(InputSystem::FindChannel(psz));
-  for (const char* psz : UserManActions::kHeldChannels) Gui::SetHoldChannel(InputSystem::FindChannel(psz));
+  MarkGuiChannels();
   UserManState& s = UserManState::Get();
   for (Peep& rPeep : s.Peeps) {
     rPeep.m_Flags = 0;

@@ -1,7 +1,8 @@
 // The program as `zarns` runs it: the boot loads the language file and the
 // front end's GUI data from the data folder (files built from
 // data/Gui/GuiSource.txt) and says so on the engine's log; shutdown releases
-// both libraries.
+// both libraries, and the GUI's teardown leaves no core and no item
+// factory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "game/app/GuiTextLib.h"
+#include "game/gui/GuiCore.h"
 #include "game/gui/GuiData.h"
+#include "game/gui/GuiTypeLib.h"
 #include "tests/shell/ShellProgramRun.h"
 
 namespace {
@@ -43,6 +46,8 @@ void GuiBootRunAndCheck() {
   if (strEngineLog.find("refused") != std::string::npos) strResult += "REFUSED ";
   // Shutdown released both libraries.
   if (Gui::DataLib::IsLoaded() || GuiTextLib::HasText("Space")) strResult += "NOT-RELEASED ";
+  // The GUI's teardown left no item factory and no core.
+  if (Gui::TypeLibCount() != 0 || Gui::IsInited()) strResult += "GUI-NOT-TORN-DOWN ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "GUI-BOOT-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(iExit);

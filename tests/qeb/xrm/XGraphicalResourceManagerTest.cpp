@@ -156,6 +156,13 @@ TEST(XGraphicalResourceManagerTest, InitialiseSetsUpTheCullSortBinsOnce) {
   scope.cullSort.SetBinSortMode(5, 1);
   EXPECT_EQ(scope.pGrm->Initialise(&scope.cullSort, nullptr), 0);  // the same action: nothing redone
   EXPECT_EQ(scope.cullSort.GetBinSortMode(5), 1u);
+  // The per-frame reset keeps the set-up.
+  scope.cullSort.Reset();
+  ASSERT_EQ(scope.cullSort.GetBinCount(), 161u);
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(5), 1u);
+  EXPECT_EQ(scope.cullSort.GetBinSortMode(160), 4u);
+  EXPECT_EQ(scope.cullSort.GetGeomClassBin(1), 1u);
+  for (uint32_t i = 0; i < 161; ++i) ASSERT_EQ(scope.cullSort.GetBinItemCount(i), 0u) << i;
 }
 
 TEST(XGraphicalResourceManagerTest, ShutdownReportsInstancesStillInUse) {

@@ -1,0 +1,65 @@
+#include "game/gui/GuiImpl.h"
+
+#include <new>
+
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiListItem.h"
+#include "game/gui/GuiTestItem.h"
+#include "game/gui/GuiTextItem.h"
+#include "game/gui/GuiTypeLib.h"
+
+namespace Gui {
+
+namespace {
+
+struct ItemFactoryEntry {
+  Hash Id;
+  ItemFactory pfnFactory;  // null: the kind is not built
+};
+
+const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
+    {BaseItemImpl::g_TypeId, &CreateBaseItem},
+    {TextItemImpl::g_TypeId, &TextItemImpl::Factory},
+    {Hash("IconItemImpl"), nullptr},
+    {Hash("MeshItemImpl"), nullptr},
+    {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
+    {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
+    {Hash("FlowItemImpl"), nullptr},
+    {Hash("FormItemImpl"), nullptr},
+    {Hash("VideoItemImpl"), nullptr},
+    {Hash("TextEditItemImpl"), nullptr},
+};
+
+}  // namespace
+
+Hash GetItemFactoryId(int32_t iIndex) {
+  if (iIndex < 0 || iIndex >= kItemFactoryCount) return Hash::FromValue(Hash::kEmpty);
+  return kItemFactories[iIndex].Id;
+}
+
+BaseItemImpl* CreateBaseItem(Data* pReader) { return new (std::nothrow) BaseItemImpl(pReader); }
+
+void AddItemFactories() {
+  for (const ItemFactoryEntry& entry : kItemFactories)
+    if (entry.pfnFactory != nullptr) TypeLibAdd(entry.Id, entry.pfnFactory);
+}
+
+void RemoveItemFactories() {
+  for (int32_t i = kItemFactoryCount - 1; i >= 0; --i) TypeLibRemove(kItemFactories[i].Id);
+}
+
+ObjectImpl* GridItemCast(ObjectImpl* Item) { return CheckedCast<GridItemImpl>(Item); }
+ObjectImpl* TestItemCast(ObjectImpl* Item) { return CheckedCast<TestItemImpl>(Item); }
+
+}  // namespace Gui
+
+void GuiImplShutdown() {
+  Gui::RemoveItemFactories();
+  // The core's shutdown takes the screen down first.
+  Gui::Shutdown();
+  Gui::TypeLibReset();
+  // The data and text libraries (and the chat indexes), when started.
+  Gui::FoundationShutdown();
+}
