@@ -124,6 +124,12 @@ void cVI2_2DEventSys::NotifyCommands(int32_t iValue) {
       for (cVI2_2DAni* pCommand : pEvent->GetCommands()) pCommand->Notify(iValue);
 }
 
+void cVI2_2DEventSys::LogCommandReferences(XID id) const {
+  for (const cVI2_2DEvent* pEvent : m_pEvents)
+    if (pEvent)
+      for (const cVI2_2DAni* pCommand : pEvent->GetCommands()) pCommand->LogReference(id);
+}
+
 void cVI2_2DEventSys::ResolveCommandIDs() {
   for (cVI2_2DEvent* pEvent : m_pEvents)
     if (pEvent)

@@ -432,6 +432,29 @@ class cVI2_2DP : public XIDBase {
   // --- events
   cVI2_2DEventSys* GetEventSystem() const { return m_pEventSystem; }
   cVI2_2DEventSys* GetOrCreateEventSystem();
+  // Starts the event of that type (time -1 keeps each event's own time)
+  // over a scope: 1 this item and every descendant, 2 each child, 3 every
+  // descendant, 4 the parent, 5 every ancestor (parent first), 6 none; any
+  // other scope this item when the low half of the id is its index. Items
+  // without the event are skipped.
+  void StartEventScoped(float fTime, int32_t iType, int32_t iScope, XID id);
+  // The event's end state at once (time 2 and one step of 2).
+  void SnapEvent(int32_t iType);
+  // This item's event, then the subtrees of the children that are active
+  // with an active parent; each item is snapped once.
+  void SnapEventInSubtree(int32_t iType);
+  // Every descendant's event of that type: inactive, both times 0.
+  void StopEventInDescendants(int32_t iType);
+  void StopAllEvents();
+  bool IsEventActive(int32_t iType) const;
+  // Type 0 names the item's default event.
+  float GetEventViewedPos(int32_t iType) const;
+  void SetEventViewedPos(float fValue, int32_t iType);
+  void ResetEventCommands();
+  void NotifyEventCommands(int32_t iValue);
+  // Every command of every event that refers to the item with that id
+  // writes a line naming where to the UI info log.
+  void LogEventReferences(XID id) const;
 
   // --- misc accessors
   const cVUZ_String& GetStyle() const { return m_Style; }

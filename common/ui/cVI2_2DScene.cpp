@@ -9,10 +9,12 @@
 #include "common/ui/cVI2_2DEventSys.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
-cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
+cVI2_2DScene::cVI2_2DScene()
+    : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
 
 uint32_t cVI2_2DScene::NameHash(const char* pszName) {
   uint32_t uHash = 2166136261u;
@@ -223,7 +225,8 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (m_ForceDirty) {
       pItem->MarkDirty(0xFu);
     }
-    if (!pItem->m_pParent && (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
+    if (!pItem->m_pParent &&
+        (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
       pItem->UpdateTransform(0, true, XMatrix4f::c_Identity, white, m_SceneTime, 0.0f, true);
   }
   if (m_pRootNode) {
@@ -251,7 +254,9 @@ void cVI2_2DScene::RefreshDataItems() {
   const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
   m_DataOrder.clear();
   m_DataVisited.assign(kMaxItems, 0);
-  auto visited = [&](const cVI2_2DP* p) -> uint8_t& { return m_DataVisited[p->GetID().GetIndex() % kMaxItems]; };
+  auto visited = [&](const cVI2_2DP* p) -> uint8_t& {
+    return m_DataVisited[p->GetID().GetIndex() % kMaxItems];
+  };
   // Data parents first, so that their rows are known to the items that
   // read them.
   cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
@@ -367,7 +372,8 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem || pItem == m_pRootNode || (bRunning && pItem->IsInvisible())) continue;
-    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable)) continue;
+    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable))
+      continue;
     if (pDefault && pDefault != m_pRootNode && !pItem->IsDescendantOf(pDefault)) continue;
     if (!pItem->ContainsUIPoint(ux, uy)) continue;
     float afRect[4];
@@ -383,7 +389,43 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   return pBest;
 }
 
-int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t, uint32_t uTarget) {
+void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY,
+                             float fScale) {
+  cVI2_2DP* pFocused = m_FocusSystem.GetFocused();
+  if (pFocused && !pFocused->IsFocused()) pFocused = nullptr;
+  // (Input held back by a modified lock is not intercepted here: the
+  // scene keeps no pending commit.)
+  switch (iKind) {
+    case kPointerPress:
+      // Pressing elsewhere forgets the open drop-down or text entry.
+      if (m_pOpenDropDown && m_pOpenDropDown != pFocused) {
+        m_pOpenDropDown = nullptr;
+      } else if (m_pOpenTextEntry && m_pOpenTextEntry != pFocused) {
+        m_pOpenTextEntry = nullptr;
+      }
+      if (!pFocused) return;
+      if (pFocused->GetType() == VI2UI_TYPE_DROPDOWN) m_pOpenDropDown = pFocused;
+      if (pFocused->GetType() == VI2UI_TYPE_TEXT_ENTRY) m_pOpenTextEntry = pFocused;
+      if (pFocused->HitTest(fX, fY) && !pFocused->OnPointerAccept(fX, fY, true))
+        pFocused->OnPointerPressed(fX, fY);
+      break;
+    case kPointerMove:
+      if (!gRFlowSystem.IsDragDown()) SetFocusItem(PickItem(fX, fY, fOffsetX, fOffsetY, fScale));
+      if (pFocused) pFocused->OnPointerMoved(fX, fY);
+      break;
+    case kPointerRelease:
+      if (!pFocused) return;
+      if ((pFocused->HitTest(fX, fY) || pFocused->GetType() == VI2UI_TYPE_SCROLLBAR) &&
+          !pFocused->OnPointerAccept(fX, fY, false))
+        pFocused->OnPointerReleased(fX, fY);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t,
+                                uint32_t uTarget) {
   const XID target = XID::FromU32(uTarget);
   auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
     if (!pItem || !pItem->m_pEventSystem) return false;
@@ -399,20 +441,31 @@ int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScop
   };
   if (m_pListenerMenu && m_pListenerMenu->IsActiveWithParents() && m_pListenerMenu->m_pEventSystem) {
     if (cVI2_2DEvent* pEvent = m_pListenerMenu->m_pEventSystem->HandlerGet(iType)) {
-      pEvent->SetTimes(1.0f, 0.0f);
+      // The listener hears every event: one step of its own at once.
+      pEvent->SetActive(true);
+      pEvent->SetTimes(0.0f, 0.0f);
+      pEvent->Update(1.0f);
       pEvent->SetActive(false);
     }
   }
   const uint32_t uEnd = GetTableLength();
+  const float fStartTime = static_cast<float>(iStartTime);
   if (iScope == 1) {
     int32_t iStarted = 0;
     for (uint32_t i = 0; i < uEnd; ++i) {
       cVI2_2DP* pItem = m_pItems[i];
-      if (pItem && !pItem->m_pParent && pItem->IsActiveWithParents() && start(pItem, false)) ++iStarted;
+      if (!pItem || pItem->m_pParent || !pItem->IsActiveWithParents()) continue;
+      pItem->StartEventScoped(fStartTime, iType, 1, target);
+      ++iStarted;
     }
     return iStarted;
   }
-  if (iScope >= 2 && iScope <= 5) return start(GetItem(target.GetIndex()), false) ? 1 : 0;
+  if (iScope >= 2 && iScope <= 5) {
+    cVI2_2DP* pItem = target.GetIndex() != 0 ? GetItem(target.GetIndex()) : nullptr;
+    if (!pItem) return 0;
+    pItem->StartEventScoped(fStartTime, iType, iScope, target);
+    return 1;
+  }
   if (iScope == 6) return 0;
   cVI2_2DP* pTarget =
       target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetFocused() : GetItem(target.GetIndex());
@@ -520,7 +573,8 @@ void cVI2_2DScene::LogBookmarks() const {
   log.Print("------------------------------------------------------------\n");
   for (const Bookmark& b : m_Bookmarks) {
     char szLine[1200];
-    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey), b.comment.c_str());
+    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey),
+                  b.comment.c_str());
     log.Print(szLine);
   }
   log.Print("\n");
@@ -536,8 +590,8 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
     int32_t iType;
   };
   // In this order: "on focus loss" before "on focus".
-  static const NameType kNames[] = {{"on create", 2},      {"on destroy", 3},      {"on prime", 4},
-                                    {"on re-entry", 5},    {"on focus loss", 8},   {"on focus", 7},
+  static const NameType kNames[] = {{"on create", 2},       {"on destroy", 3},       {"on prime", 4},
+                                    {"on re-entry", 5},     {"on focus loss", 8},    {"on focus", 7},
                                     {"accept pressed", 29}, {"accept released", 30}, {"on data commit", 63},
                                     {"on activate", 6}};
   for (const NameType& n : kNames)
@@ -554,7 +608,7 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
 }
 
 cVI2_2DEvent* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
-                                                       const char* pszEditorName) {
+                                              const char* pszEditorName) {
   const int32_t iType = EventTypeFromName(pszName);
   if (!pItem || iType == 0) return nullptr;
   cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();

@@ -85,6 +85,14 @@ class cVI2_2DScene {
   // Pointer coordinates (y down), display offset and scale.
   cVI2_2DP* PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const;
   int32_t SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t uSender, uint32_t uTarget);
+  // A pointer event (UI units, y down) for the focused item: a press or a
+  // release inside it reaches its accept and pointer hooks; a move while
+  // the button is up moves the focus to the item under the pointer, and
+  // the item focused before hears the move.
+  static constexpr int32_t kPointerPress = 1;
+  static constexpr int32_t kPointerMove = 2;
+  static constexpr int32_t kPointerRelease = 4;
+  void OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY, float fScale);
   void MoveLayer(cVI2_2DP* pItem, bool bUp);
   bool ContainsFocusedItem() const;
 

@@ -13,6 +13,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayManager.h"
 
 cVI2_RFlowScene::cVI2_RFlowScene() = default;
 
@@ -91,7 +92,8 @@ std::string cVI2_RFlowScene::GetFileKey() const {
 cVI2_CBSceneFn cVI2_RFlowScene::GetSceneCallback() const {
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   if (!p2D || !m_GlobalCallbackID.IsValid()) return nullptr;
-  return reinterpret_cast<cVI2_CBSceneFn>(p2D->GetCallbackSystem().GetRegistry().GetCallback(m_GlobalCallbackID));
+  return reinterpret_cast<cVI2_CBSceneFn>(
+      p2D->GetCallbackSystem().GetRegistry().GetCallback(m_GlobalCallbackID));
 }
 
 void cVI2_RFlowScene::CallScene(VI2_CB_MESSAGE message) const {
@@ -109,7 +111,8 @@ bool cVI2_RFlowScene::Load() {
   if (m_pScene && p2D->m_pCurrentScene == m_pScene.get()) p2D->m_pCurrentScene = nullptr;
   m_pScene = std::make_unique<cVI2_2DScene>();
   p2D->m_pCurrentScene = m_pScene.get();
-  const uint32_t uLive = m_pSystem ? static_cast<uint32_t>(m_pSystem->GetProcessor().GetLayerCount() / 2) : 0u;
+  const uint32_t uLive =
+      m_pSystem ? static_cast<uint32_t>(m_pSystem->GetProcessor().GetLayerCount() / 2) : 0u;
   m_pScene->SetRenderLayer(p2D->GetLayer(cVI2_RFlowSystem::ClampLayerEntry(2 * uLive + 1)));
   const std::string strKey = GetFileKey();
   const Json::Value* pDocument = m_pSystem ? m_pSystem->FindSceneJson(strKey.c_str()) : nullptr;
@@ -131,8 +134,8 @@ bool cVI2_RFlowScene::Load() {
   Activate(true);
   m_iPhase = 1;
   if (m_pBoundException && m_pBoundException->m_DialogIndex != -1 && m_pSystem) {
-    cVI2_RFlowDialog* pDialog =
-        m_pSystem->GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(m_pBoundException->m_DialogIndex)));
+    cVI2_RFlowDialog* pDialog = m_pSystem->GetDialog(
+        XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(m_pBoundException->m_DialogIndex)));
     QEB_ASSERT(pDialog != nullptr && "pDialog != NULL");
     if (pDialog) {
       m_CameFrom = pDialog->id;
@@ -214,8 +217,12 @@ int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
   if (!m_bActive) return iCode;
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   p2D->m_pCurrentScene = m_pScene.get();
-  // (Pointer drags reach the scene through the input system's own pass.)
-  if (!m_bLoaded) Load();
+  if (!m_bLoaded) {
+    Load();
+  } else if (m_pScene && m_pSystem) {
+    const bool bSystemMenuInput = m_pSystem->m_bSystemMenuInput;
+    if (bSystemMenuInput ? m_bSystemMenu : m_pSystem->GetTopScene() == this) DeliverDrags();
+  }
   if (m_bLoaded && m_pScene) {
     if (!bPaused) RunEvaluatePhase();
     cVI2_UIClock& clock = p2D->GetClock();
@@ -229,6 +236,33 @@ bool cVI2_RFlowScene::Render(bool bFlag) {
   if (!bFlag) RunRenderPhase();
   m_pScene->Render();
   return true;
+}
+
+void cVI2_RFlowScene::DeliverDrags() {
+  if (!m_pScene || !m_pSystem) return;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  if (!pDisplays || !pDisplays->GetCurrent()) return;
+  // The display maps pointer coordinates with no offset or scale of its own.
+  constexpr float kOffsetX = 0.0f, kOffsetY = 0.0f, kScale = 1.0f;
+  cVI2_RFlowSystem& flow = *m_pSystem;
+  if (flow.IsDragDown()) {
+    if (!flow.IsDragCancelled()) {
+      const float* p = flow.GetPressPosition();
+      m_pScene->OnPointer(cVI2_2DScene::kPointerPress, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    }
+  } else if (flow.IsReleasePending()) {
+    const float* p = flow.GetReleasePosition();
+    m_pScene->OnPointer(cVI2_2DScene::kPointerRelease, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    flow.ClearReleasePending();
+  }
+  if (flow.HasPointerMoved()) {
+    cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+    if (p2D && p2D->GetInputSystem().IsEnabled()) {
+      const float* p = flow.GetLatestPosition();
+      m_pScene->OnPointer(cVI2_2DScene::kPointerMove, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    }
+    flow.ClearPointerMoved();
+  }
 }
 
 void cVI2_RFlowScene::SendLeave() { CallScene(9); }

@@ -7,6 +7,7 @@
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_InputSystemTestCases {
 
