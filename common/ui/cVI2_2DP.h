@@ -479,6 +479,9 @@ class cVI2_2DP : public XIDBase {
   uint8_t m_bDataChanged = 0;
 
  protected:
+  // Runs for every item Invalidate reaches, after its dirty bits and
+  // before its children; menus ask their activators again here.
+  virtual void OnInvalidated() {}
   // The side-lock offset, truncated towards zero.
   void GetSideLockOffset(float& fX, float& fY) const;
   void LinkLayerHead();

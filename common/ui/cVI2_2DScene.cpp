@@ -1,5 +1,6 @@
 #include "common/ui/cVI2_2DScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,10 @@
 
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
@@ -37,7 +40,16 @@ void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
 cVI2_2DScene::~cVI2_2DScene() { Clear(); }
 
 void cVI2_2DScene::DeleteItem(cVI2_2DP* pItem) {
-  // The item's teardown must not reach back into this scene's table.
+  // The item's teardown must not reach back into this scene's table, so
+  // the scene forgets it as a menu here.
+  if (pItem->IsMenu()) {
+    auto* pMenu = static_cast<cVI2_2DMenu*>(pItem);
+    UnregisterActivatorMenu(pMenu);
+    pMenu->SetActivatorRegistered(false);
+  }
+  if (m_pListenerMenu == pItem) m_pListenerMenu = nullptr;
+  if (m_pLegendMenu == pItem) m_pLegendMenu = nullptr;
+  if (m_pPrevLegendMenu == pItem) m_pPrevLegendMenu = nullptr;
   pItem->m_pOwnerScene = nullptr;
   delete pItem;
 }
@@ -78,6 +90,7 @@ void cVI2_2DScene::Clear() {
     DeleteItem(pRoot);
   }
   m_Bookmarks.clear();
+  for (std::vector<cVI2_2DMenu*>& list : m_ActivatorMenus) list.clear();
 }
 
 bool cVI2_2DScene::Initialise(uint32_t uRenderLayer) {
@@ -105,6 +118,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
   switch (uType) {
     case VI2UI_TYPE_POLY:
       pItem = new cVI2_2DPoly();
+      break;
+    case VI2UI_TYPE_MENU:
+      pItem = new cVI2_2DMenu();
       break;
     default:
       // The other item classes are not part of this build.
@@ -205,7 +221,46 @@ cVI2_2DP* cVI2_2DScene::FindItemByName(const char* pszName) const {
   return nullptr;
 }
 
+bool cVI2_2DScene::RegisterActivatorMenu(cVI2_2DMenu* pMenu) {
+  if (!pMenu) return false;
+  const XID activatorID = XID::FromU32(pMenu->m_ActivatorID);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  const cVI2_CBRecord* pRecord =
+      (activatorID.IsValid() && p2D) ? p2D->GetCallbackSystem().Find(activatorID) : nullptr;
+  if (!pRecord) return false;
+  std::vector<cVI2_2DMenu*>& list = m_ActivatorMenus[pRecord->m_bIsGlobalActivator ? 1 : 0];
+  if (std::find(list.begin(), list.end(), pMenu) == list.end()) list.push_back(pMenu);
+  return true;
+}
+
+void cVI2_2DScene::UnregisterActivatorMenu(const cVI2_2DMenu* pMenu) {
+  for (int32_t i = 1; i >= 0; --i) {
+    std::vector<cVI2_2DMenu*>& list = m_ActivatorMenus[i];
+    const auto it = std::find(list.begin(), list.end(), pMenu);
+    if (it != list.end()) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+namespace cVI2_2DSceneDetail {
+// By index: an activator may change the lists it is walked from.
+void EvaluateList(const std::vector<cVI2_2DMenu*>& list) {
+  for (size_t i = 0; i < list.size(); ++i) list[i]->EvaluateActivator();
+}
+}  // namespace cVI2_2DSceneDetail
+
+void cVI2_2DScene::EvaluateAllActivators() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i] && m_pItems[i]->IsMenu()) static_cast<cVI2_2DMenu*>(m_pItems[i])->EvaluateActivator();
+}
+
 void cVI2_2DScene::Update(double dTime, float fStep) {
+  cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[1]);
+  const bool bCurrent = m_FocusSystem.IsSceneCurrent();
+  if (bCurrent) cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[0]);
   m_SceneTime = static_cast<float>(dTime - m_StartTime);
   const uint32_t uEnd = GetTableLength();
   for (uint32_t i = 0; i < uEnd; ++i) {
@@ -214,7 +269,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
       pItem->m_pEventSystem->UpdateEvents(fStep);
   }
-  if (m_FocusSystem.IsSceneCurrent()) RefreshDataItems();
+  if (bCurrent) RefreshDataItems();
   cVI2_ColourSet white;
   white.FillWhite();
   for (uint32_t i = 0; i < uEnd; ++i) {

@@ -18,6 +18,7 @@
 
 class cVI2_2DP;
 class cVI2_2DEvent;
+class cVI2_2DMenu;
 
 namespace Json {
 class Value;
@@ -95,6 +96,18 @@ class cVI2_2DScene {
   void OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY, float fScale);
   void MoveLayer(cVI2_2DP* pItem, bool bUp);
   bool ContainsFocusedItem() const;
+
+  // Menus with an activator: those whose callback record says "always"
+  // are asked every update, the others only while the scene is the one
+  // the flow drives. False when the menu has no valid activator or the
+  // callback database does not know it.
+  bool RegisterActivatorMenu(cVI2_2DMenu* pMenu);
+  void UnregisterActivatorMenu(const cVI2_2DMenu* pMenu);
+  size_t GetActivatorMenuCount(bool bAlways) const { return m_ActivatorMenus[bAlways ? 1 : 0].size(); }
+  // Every menu of the table asks its activator.
+  void EvaluateAllActivators();
+  cVI2_2DP* GetListenerMenu() const { return m_pListenerMenu; }
+  void SetListenerMenu(cVI2_2DP* pMenu) { m_pListenerMenu = pMenu; }
 
   // Event helpers over the whole table.
   void FireEventOnAll(int32_t iType);
@@ -195,6 +208,8 @@ class cVI2_2DScene {
   cVI2_2DP* m_pListenerMenu = nullptr;
   cVI2_2DP* m_pLayerHeads[kLayers] = {};
   std::vector<Bookmark> m_Bookmarks;
+  // [0] asked while the scene is current, [1] always.
+  std::vector<cVI2_2DMenu*> m_ActivatorMenus[2];
   std::vector<cVI2_2DP*> m_DataOrder;
   std::vector<uint8_t> m_DataVisited;  // per table index
   uint32_t m_UserValue = 0;

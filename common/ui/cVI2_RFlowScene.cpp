@@ -211,9 +211,13 @@ void cVI2_RFlowScene::RunRenderPhase() {
 int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
   const int32_t iCode = m_bDeletable ? VI2FLOW_LEAVE : (m_bActive ? VI2FLOW_STAY : VI2FLOW_INACTIVE);
   if (m_pSystem && m_pSystem->GetProcessor().IsLoadingScreenUp() && !m_bIsLoadingScreen) return iCode;
-  // A leaving scene's menus would evaluate their activators here; the menu
-  // items come with their own classes.
-  if (iCode == VI2FLOW_LEAVE) return VI2FLOW_LEAVE;
+  if (iCode == VI2FLOW_LEAVE) {
+    // A leaving scene that may come back keeps its menus in step with the
+    // data while it waits.
+    if ((!m_bReturnable) || bPaused || !m_pScene) return VI2FLOW_LEAVE;
+    m_pScene->EvaluateAllActivators();
+    return VI2FLOW_LEAVE;
+  }
   if (!m_bActive) return iCode;
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   p2D->m_pCurrentScene = m_pScene.get();
