@@ -6,7 +6,6 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "game/app/GuiTextLib.h"
-#include "tests/game/gui/GuiTestTexts.h"
 #include "game/app/LoadingHooks.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebScratchBuffer.h"
@@ -14,6 +13,7 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTgaLoader.h"
 #include "shell/QtShell_UI.h"
+#include "tests/game/gui/GuiTestTexts.h"
 
 namespace {
 
@@ -164,7 +164,8 @@ TEST(QtShellImageLoaderTest, DdsSizesMustMatchTheHeaderExactly) {
     if (!pImage) continue;
     EXPECT_EQ(pImage->m_Format, c.iFormat) << c.pszWhy;
     EXPECT_EQ(pImage->GetDataSize(), c.uDataBytes) << c.pszWhy;
-    EXPECT_EQ(pImage->GetData()[pImage->GetDataSize() - 1], static_cast<uint8_t>(c.uDataBytes - 1)) << c.pszWhy;
+    EXPECT_EQ(pImage->GetData()[pImage->GetDataSize() - 1], static_cast<uint8_t>(c.uDataBytes - 1))
+        << c.pszWhy;
   }
   const std::vector<uint8_t> header(100, 0);
   EXPECT_EQ(QtShell_UI::DecodeImage(header.data(), 100, "short.dds", 0, nullptr), nullptr);
@@ -201,9 +202,10 @@ class ScopedTgaLoaderClass {
 
 // A bottom-origin 24-bit TGA of 1 x 2 pixels: blue at the bottom, red on
 // top, and a 26-byte old-style footer.
-const std::vector<uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0,
-                                   0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0};
+const std::vector<uint8_t> kTga = {
+    0, 0,   2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0,
+    0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,   0, 0, 0,
+    0, 0,   0, 0, 0, 0, 0, 0};
 
 TEST(QtShellImageLoaderTest, TgaGoesThroughTheEngineLoaderWhateverTheCase) {
   const std::vector<uint8_t> dds = DdsFile("DXT1", 4, 4, 1, 8);
@@ -326,7 +328,6 @@ TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRoot
 
 #include <vector>
 
-
 namespace {
 
 // A WAD system whose archives uidata_0.wad to uidata_3.wad open.
@@ -363,12 +364,11 @@ TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
 }  // namespace
 
 #include <json/json.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -414,7 +414,8 @@ void RunFocusExitAndCheck() {
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
+  const int iExit =
+      shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
   std::fflush(stdout);
   std::_Exit(iExit);
 }
@@ -424,6 +425,85 @@ void RunFocusExitAndCheck() {
 TEST(QtShellUIFocusTest, TheBootScenesPreferredItemTakesTheFocusInTheRunningProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunFocusExitAndCheck(), ::testing::ExitedWithCode(0), "Triggering OnLeave for scene: Boot");
+}
+
+}  // namespace
+
+#include <cstdio>
+#include <sstream>
+
+#include "common/ui/cVI2_2DMenu.h"
+
+namespace {
+
+// The boot scene holds a menu asked by the game's activator that always
+// answers 0 ("UICallback_AlwaysInactive78"), expecting iState; inside it
+// the button of focus order 999 whose "ON FOCUS" timeline leaves the scene.
+int g_iMenuState = 0;
+void WriteActivatorMenuBoot(const std::filesystem::path& root) {
+  WriteFocusExitBoot(root);
+  cVI2_2DScene scene;
+  scene.Initialise(0);
+  auto* pMenu =
+      static_cast<cVI2_2DMenu*>(scene.CreateItem(VI2UI_TYPE_MENU, XID(VI2UI_TYPE_MENU, 3).ToU32(), 0));
+  pMenu->SetName("Gate");
+  pMenu->m_ActivatorID = 0x2AFD004Eu;
+  pMenu->m_ActivatorState = g_iMenuState != 0;
+  pMenu->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
+  cVI2_2DP* pButton =
+      scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), pMenu->GetID().ToU32());
+  pButton->SetName("FocusFirst");
+  pButton->SetRect(0.0f, 0.0f, 200.0f, 50.0f);
+  pButton->WriteFlag(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable, true);
+  pButton->SetFocusOrder(999);
+  cVI2_2DEvent* pOnFocus = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(7);
+  pOnFocus->CreateCommand(VI2UI_TYPE_ANI_EXIT)->SetWindow(0.0f, 1.0f);
+  Json::Value document(Json::objectValue);
+  scene.SaveJSON(document["scene"]);
+  document["system"]["version"] = 1.0;
+  scene.Clear();
+  std::ofstream(root / "UIData" / "menus" / "Boot.scn") << document.toStyledString();
+}
+
+// Runs the focus-exit flow on that boot scene and says whether the boot
+// scene was left.
+void RunActivatorMenuAndCheck(int iState) {
+  g_iMenuState = iState;
+  const char* pszFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
+      "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
+            "m_LinkName": "Boot", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425538}}}},
+      "1": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
+            "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
+            "m_Plug": {"m_ConnectedToID": 655425539}}}},
+      "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+  // The flow reports a scene it leaves on the standard output: caught in a
+  // file here.
+  std::fflush(stdout);
+  const std::string strOut = std::filesystem::absolute("shellui_menu_stdout.txt").string();
+  if (!std::freopen(strOut.c_str(), "w", stdout)) std::_Exit(3);
+  std::string strLog;
+  const int iExit =
+      shelltest::RunProgramOnDataCopy("shellui_menu", "2", pszFlow, strLog, &WriteActivatorMenuBoot);
+  std::fflush(stdout);
+  std::ifstream in(strOut);
+  std::stringstream text;
+  text << in.rdbuf();
+  const bool bLeft = text.str().find("Triggering OnLeave for scene: Boot") != std::string::npos;
+  const bool bAnnounced = strLog.find("cVI2_2DMenu: least form") != std::string::npos;
+  std::fprintf(stderr, "%s %s\n", bLeft ? "LEFT" : "STAYED", bAnnounced ? "ANNOUNCED" : "NOT-ANNOUNCED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// In the program as `zarns` runs it, the scene asks its menus' activators:
+// a menu whose activator's answer matches stays on and its button leaves
+// the scene when focused; with an answer that does not match the menu goes
+// off at the scene's first update, before anything in it can take the
+// focus.
+TEST(QtShellUIMenuTest, AMenusActivatorDecidesWhetherItsButtonCanLeaveTheScene) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(0), ::testing::ExitedWithCode(0), "LEFT ANNOUNCED");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(1), ::testing::ExitedWithCode(0), "STAYED ANNOUNCED");
 }
 
 }  // namespace
