@@ -6,6 +6,7 @@
 
 #include "common/eventsystem/XID_TypeIDSystem.h"
 #include "game/app/GuiTextLib.h"
+#include "tests/game/gui/GuiTestTexts.h"
 #include "game/app/LoadingHooks.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebScratchBuffer.h"
@@ -13,7 +14,6 @@
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XTgaLoader.h"
 #include "shell/QtShell_UI.h"
-#include "tests/game/gui/GuiTestTexts.h"
 
 namespace {
 
@@ -164,8 +164,7 @@ TEST(QtShellImageLoaderTest, DdsSizesMustMatchTheHeaderExactly) {
     if (!pImage) continue;
     EXPECT_EQ(pImage->m_Format, c.iFormat) << c.pszWhy;
     EXPECT_EQ(pImage->GetDataSize(), c.uDataBytes) << c.pszWhy;
-    EXPECT_EQ(pImage->GetData()[pImage->GetDataSize() - 1], static_cast<uint8_t>(c.uDataBytes - 1))
-        << c.pszWhy;
+    EXPECT_EQ(pImage->GetData()[pImage->GetDataSize() - 1], static_cast<uint8_t>(c.uDataBytes - 1)) << c.pszWhy;
   }
   const std::vector<uint8_t> header(100, 0);
   EXPECT_EQ(QtShell_UI::DecodeImage(header.data(), 100, "short.dds", 0, nullptr), nullptr);
@@ -202,10 +201,9 @@ class ScopedTgaLoaderClass {
 
 // A bottom-origin 24-bit TGA of 1 x 2 pixels: blue at the bottom, red on
 // top, and a 26-byte old-style footer.
-const std::vector<uint8_t> kTga = {
-    0, 0,   2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0,
-    0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,   0, 0, 0,
-    0, 0,   0, 0, 0, 0, 0, 0};
+const std::vector<uint8_t> kTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0, 255, 0, 0, /* top: */ 0,
+                                   0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0};
 
 TEST(QtShellImageLoaderTest, TgaGoesThroughTheEngineLoaderWhateverTheCase) {
   const std::vector<uint8_t> dds = DdsFile("DXT1", 4, 4, 1, 8);
@@ -328,6 +326,7 @@ TEST(QtShellUIArchivesTest, WithoutArchiveNumberZeroNothingMoreIsTriedAndTheRoot
 
 #include <vector>
 
+
 namespace {
 
 // A WAD system whose archives uidata_0.wad to uidata_3.wad open.
@@ -364,11 +363,12 @@ TEST(QtShellUIArchivesTest, FourArchivesMountAndNumberFourIsTheLastTried) {
 }  // namespace
 
 #include <json/json.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "common/ui/cVI2_2DAni.h"
 #include "common/ui/cVI2_2DEvent.h"
@@ -414,8 +414,7 @@ void RunFocusExitAndCheck() {
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::string strLog;
-  const int iExit =
-      shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
+  const int iExit = shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
   std::fflush(stdout);
   std::_Exit(iExit);
 }
