@@ -274,6 +274,8 @@ class cVI2_2DP : public XIDBase {
   int32_t GetFocusOrder() const { return m_FocusOrder; }
   void SetFocusOrder(int16_t i) { m_FocusOrder = i; }
   int16_t GetFocusGroup() const { return m_FocusGroup; }
+  uint32_t GetModifiedLockGroup() const { return m_ModifiedLockGroup; }
+  void SetModifiedLockGroup(uint32_t u) { m_ModifiedLockGroup = u; }
 
   // --- data binding (refresh behaviour belongs to the item's binding)
   cNDS_ID& GetNDSID() { return m_NDSID; }

@@ -73,6 +73,7 @@ void cVI2_2DScene::Clear() {
   for (uint32_t i = 0; i < kMaxItems; ++i) m_pItems[i] = nullptr;
   m_uTableEnd = 0;
   m_Flags &= ~(kFlagInitialised | 0x4u);
+  m_Commit = PendingCommit{};
   m_Flags |= kFlagNeedsUpdate | kFlagDataRefresh;
   m_pListenerMenu = nullptr;
   m_UserValue = 0;
@@ -448,8 +449,13 @@ void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, 
                              float fScale) {
   cVI2_2DP* pFocused = m_FocusSystem.GetFocused();
   if (pFocused && !pFocused->IsFocused()) pFocused = nullptr;
-  // (Input held back by a modified lock is not intercepted here: the
-  // scene keeps no pending commit.)
+  // A press or release that would leave the locked group waits for the
+  // commit instead.
+  if ((iKind == kPointerPress || iKind == kPointerRelease) && HasLockTarget() &&
+      GetItem(XID::FromU32(m_Commit.uLockTarget).GetIndex()) && LeavesLockedGroup(pFocused)) {
+    BeginCommit(-1, m_Commit.uLockTarget, pFocused->GetID(), -1, false, fX, fY);
+    return;
+  }
   switch (iKind) {
     case kPointerPress:
       // Pressing elsewhere forgets the open drop-down or text entry.
