@@ -16,8 +16,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
-cVI2_2DScene::cVI2_2DScene()
-    : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
+cVI2_2DScene::cVI2_2DScene() : m_pItems(new cVI2_2DP*[kMaxItems]()), m_pNameHashes(new uint32_t[kMaxItems]()) {}
 
 uint32_t cVI2_2DScene::NameHash(const char* pszName) {
   uint32_t uHash = 2166136261u;
@@ -281,8 +280,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (m_ForceDirty) {
       pItem->MarkDirty(0xFu);
     }
-    if (!pItem->m_pParent &&
-        (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
+    if (!pItem->m_pParent && (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending)))
       pItem->UpdateTransform(0, true, XMatrix4f::c_Identity, white, m_SceneTime, 0.0f, true);
   }
   if (m_pRootNode) {
@@ -310,9 +308,7 @@ void cVI2_2DScene::RefreshDataItems() {
   const bool bAll = (m_Flags & kFlagDataRefresh) != 0;
   m_DataOrder.clear();
   m_DataVisited.assign(kMaxItems, 0);
-  auto visited = [&](const cVI2_2DP* p) -> uint8_t& {
-    return m_DataVisited[p->GetID().GetIndex() % kMaxItems];
-  };
+  auto visited = [&](const cVI2_2DP* p) -> uint8_t& { return m_DataVisited[p->GetID().GetIndex() % kMaxItems]; };
   // Data parents first, so that their rows are known to the items that
   // read them.
   cVI2_2DSceneDetail::PreOrder(m_pRootNode->GetFirstChild(), [&](cVI2_2DP* p) {
@@ -428,8 +424,7 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   for (uint32_t i = 0; i < uEnd; ++i) {
     cVI2_2DP* pItem = m_pItems[i];
     if (!pItem || pItem == m_pRootNode || (bRunning && pItem->IsInvisible())) continue;
-    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable))
-      continue;
+    if (!pItem->HasFlags(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive | cVI2_2DP::kFlagClickable)) continue;
     if (pDefault && pDefault != m_pRootNode && !pItem->IsDescendantOf(pDefault)) continue;
     if (!pItem->ContainsUIPoint(ux, uy)) continue;
     float afRect[4];
@@ -485,8 +480,7 @@ void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, 
   }
 }
 
-int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t,
-                                uint32_t uTarget) {
+int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t, uint32_t uTarget) {
   const XID target = XID::FromU32(uTarget);
   auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
     if (!pItem || !pItem->m_pEventSystem) return false;
@@ -634,8 +628,7 @@ void cVI2_2DScene::LogBookmarks() const {
   log.Print("------------------------------------------------------------\n");
   for (const Bookmark& b : m_Bookmarks) {
     char szLine[1200];
-    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey),
-                  b.comment.c_str());
+    std::snprintf(szLine, sizeof(szLine), "[BOOKMARK] %d \"%s\"\n", static_cast<int>(b.iKey), b.comment.c_str());
     log.Print(szLine);
   }
   log.Print("\n");
@@ -651,8 +644,8 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
     int32_t iType;
   };
   // In this order: "on focus loss" before "on focus".
-  static const NameType kNames[] = {{"on create", 2},       {"on destroy", 3},       {"on prime", 4},
-                                    {"on re-entry", 5},     {"on focus loss", 8},    {"on focus", 7},
+  static const NameType kNames[] = {{"on create", 2},      {"on destroy", 3},      {"on prime", 4},
+                                    {"on re-entry", 5},    {"on focus loss", 8},   {"on focus", 7},
                                     {"accept pressed", 29}, {"accept released", 30}, {"on data commit", 63},
                                     {"on activate", 6}};
   for (const NameType& n : kNames)
@@ -669,7 +662,7 @@ int32_t cVI2_2DScene::EventTypeFromName(const char* pszName) {
 }
 
 cVI2_2DEvent* cVI2_2DScene::AttachEventByName(cVI2_2DP* pItem, const char* pszName,
-                                              const char* pszEditorName) {
+                                                       const char* pszEditorName) {
   const int32_t iType = EventTypeFromName(pszName);
   if (!pItem || iType == 0) return nullptr;
   cVI2_2DEventSys* pSystem = pItem->GetOrCreateEventSystem();
