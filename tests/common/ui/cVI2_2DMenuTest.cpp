@@ -128,6 +128,25 @@ TEST_F(CVI22DMenuTest, OnlyGlobalActivatorsAreAskedInASceneTheFlowDoesNotDrive) 
   other.Clear();
 }
 
+TEST_F(CVI22DMenuTest, ALeavingSceneThatMayComeBackAsksItsMenus) {
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10, Activated(1), true);
+  g_iAnswer = 0;
+  cVI2_RFlowScene* pNode = gRFlowSystem.GetTopScene();
+  ASSERT_EQ(pNode->GetScene(), m_pScene);
+  pNode->m_bDeletable = true;
+  struct Case {
+    bool bReturnable;
+    bool bPaused;
+    bool bActiveAfter;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
+    pNode->m_bReturnable = c.bReturnable;
+    EXPECT_EQ(pNode->Evaluate(0.0f, 1.0f, c.bPaused), VI2FLOW_LEAVE);
+    EXPECT_EQ(pMenu->HasFlags(cVI2_2DP::kFlagActive), c.bActiveAfter) << c.bReturnable << c.bPaused;
+  }
+  pNode->m_bDeletable = false;
+}
+
 TEST_F(CVI22DMenuTest, SwitchingAMenuOnAsksTheActivatorsBelowIt) {
   cVI2_2DMenu* pParent = MakeMenu(m_pScene, 10, "");
   cVI2_2DMenu* pChild = MakeMenu(m_pScene, 11, Activated(1), true);
