@@ -11,6 +11,8 @@
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_JsonRead.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -288,6 +290,19 @@ int cNDS_ID::PrimeTable(cVI2_2DP* pItem, cNDS_Store* pStore) {
 void cNDS_ID::CallCallback(cNDS_Query* pQuery) {
   int (*pfn)(cNDS_Query*) = FindCallback();
   if (pfn && pQuery) pfn(pQuery);
+}
+
+bool cNDS_ID::CheckMonitor(cVI2_2DP* pItem) {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  if (!m_MonitorID.IsValid() || !pItem || !p2D) return false;
+  cVI2_CBSystem& db = p2D->GetCallbackSystem();
+  cVI2_CBRecord* pRecord = db.Find(m_MonitorID);
+  const cVI2_CBFunction pfn = pRecord ? db.GetFunction(*pRecord) : nullptr;
+  if (!pfn) return false;
+  const XID context = XID::FromU32(pItem->GetNDSGlobalContext());
+  const int iResult = reinterpret_cast<cVI2_CBMonitorFn>(pfn)(context, pItem);
+  pRecord->m_bRuntime = iResult != 0;
+  return iResult != 0;
 }
 
 bool cNDS_ID::TickAutoDirty() {

@@ -76,6 +76,10 @@ class cNDS_ID {
   // Clears the store and has the callback fill it.
   int PrimeTable(cVI2_2DP* pItem, cNDS_Store* pStore);
   void CallCallback(cNDS_Query* pQuery);
+  // Asks the monitor callback whether the item's data changed (called with
+  // the item's global context and the item); the answer is kept as the
+  // callback record's "fired" mark. False without a monitor or a function.
+  bool CheckMonitor(cVI2_2DP* pItem);
   // True once every m_AutoDirty calls.
   bool TickAutoDirty();
   void ReplaceID(XID oldID, XID newID);

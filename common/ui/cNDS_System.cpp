@@ -255,12 +255,7 @@ bool cNDS_System::LoadFromText(const char* pText, uint32_t uSize, const char* ps
   if (!m_ContextList || !m_FieldList || !pText || uSize == 0) return false;
   Json::Value root;
   if (uSize <= kMaxFileBytes) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["stackLimit"] = 256;
-    std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-    std::string strErrors;
-    if (!pReader->parse(pText, pText + uSize, &root, &strErrors)) root = Json::Value();
+    if (!Parse(pText, pText + uSize, root)) root = Json::Value();
   }
   if (!root.isObject()) {
     VUZ_Warning("cNDS_System::Load --> Problem Parsing NDS Dbase JSON File [%s]", pszName ? pszName : "");

@@ -8,6 +8,7 @@
 #include "common/ui/cRM_System.h"
 #include "common/ui/cVUZ_Report.h"
 #include "common/ui/cVUZ_String.h"
+#include "qeb/xbase/XTThread.h"
 
 namespace {
 // The file-name part of a stored name: the text after its last '/' or '\\'.
@@ -108,7 +109,12 @@ bool cRM_Manager::PrepareAll() {
   const uint32_t uHighest = m_IDs.GetHighest();
   for (uint32_t i = 0; i <= uHighest && i < m_uSlots; ++i) {
     cRM_Resource* pResource = m_pSlots[i];
-    if (!pResource || iMode != 2) continue;
+    if (!pResource) continue;
+    // A long list keeps the application responsive.
+    if (i % 5 == 0) {
+      if (const QebBusyCallback pfnBusy = QebGetBusyCallback()) pfnBusy(0, 0);
+    }
+    if (iMode != 2) continue;
     if (!pResource->EnsurePrepared()) VUZ_Warning("Cannot Load Asset %s\n", pResource->GetFileName().c_str());
   }
   return true;

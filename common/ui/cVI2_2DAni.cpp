@@ -3,11 +3,14 @@
 #include <json/json.h>
 
 #include <bitset>
+#include <string>
 
+#include "common/eventsystem/XID_TypeIDSystem.h"
 #include "common/ui/cVI2_2DAni_Flow.h"
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_JsonRead.h"
+#include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xsound/XAudioManager.h"
 
@@ -140,6 +143,24 @@ void cVI2_2DAni::PlaySoundEvent(const char* pszName) {
   m_pSound->SetPosition(0.0f, 0.0f, 0.0f);
   m_pSound->SetVolume(1.0f);
   m_pSound->Play(-1);
+}
+
+void cVI2_2DAni::LogIndexReference(XID id, uint16_t uIndex, const char* pszLabel) const {
+  if (uIndex == id.GetIndex()) WriteReferenceLine(pszLabel);
+}
+
+void cVI2_2DAni::WriteReferenceLine(const char* pszLabel) const {
+  const cVI2_2DP* pItem = GetItem();
+  const std::string strEvent = m_pOwner ? m_pOwner->Describe() : std::string();
+  const char* pszType = "";
+  if (pItem) {
+    if (XID_TypeIDSystem* pTypes = XID_TypeIDSystem::GetInstance())
+      pszType = pTypes->GetTypeRecord(pItem->GetID().GetType()).szDisplayName;
+  }
+  cVUZ_Paths::GetInstance()->GetInfoLog().InfoF(
+      "Event [%s] --> Ani: %s --> Time [%d] --> Item: [%s][%s][%d]", strEvent.c_str(),
+      pszLabel ? pszLabel : "", WholeTicks(m_time_start), pszType, pItem ? pItem->GetName() : "",
+      pItem ? static_cast<int32_t>(pItem->GetID().GetIndex()) : 0);
 }
 
 int32_t cVI2_2DAni::WholeTicks(float fTime) {

@@ -93,6 +93,9 @@ class cVI2_2DAni : public XIDBase {
   // Hooks the owning item calls for all its commands.
   virtual void PostStep(float) {}
   virtual void Notify(int32_t) {}
+  // Commands that name another item write one line to the UI info log
+  // when that item is the one with this id; the base names none.
+  virtual void LogReference(XID) const {}
   virtual void RemapReferences() {}
   virtual void ReplaceReference(XID, XID) {}
 
@@ -155,6 +158,13 @@ class cVI2_2DAni : public XIDBase {
   bool EasedValue(float fTime, const float* pStart, const float* pEnd, int32_t n, float* pOut) const;
   bool EasedRate(const float* pStart, const float* pEnd, int32_t n, float* pOut) const;
   void AssignBase(const cVI2_2DAni& other);
+  // The reference line of a command that names the item of uIndex (an
+  // index is the low half of an item's id): written when it is the index
+  // of the id, with the class's label.
+  void LogIndexReference(XID id, uint16_t uIndex, const char* pszLabel) const;
+  // "Event [...] --> Ani: <label> --> Time [...] --> Item: [...][...][...]",
+  // naming the owning event, the window's start and the owning item.
+  void WriteReferenceLine(const char* pszLabel) const;
 
   cVI2_2DEvent* m_pOwner = nullptr;
   float m_time_start = 0.0f;

@@ -124,6 +124,12 @@ void cVI2_2DEventSys::NotifyCommands(int32_t iValue) {
       for (cVI2_2DAni* pCommand : pEvent->GetCommands()) pCommand->Notify(iValue);
 }
 
+void cVI2_2DEventSys::LogCommandReferences(XID id) const {
+  for (const cVI2_2DEvent* pEvent : m_pEvents)
+    if (pEvent)
+      for (const cVI2_2DAni* pCommand : pEvent->GetCommands()) pCommand->LogReference(id);
+}
+
 void cVI2_2DEventSys::ResolveCommandIDs() {
   for (cVI2_2DEvent* pEvent : m_pEvents)
     if (pEvent)
@@ -170,6 +176,9 @@ bool cVI2_2DEventSys::LoadJSON(const Json::Value& value) {
     const int32_t iType = Int(Member(entry, "m_event_type"));
     if (iType <= 0 || iType >= kSlots) continue;
     QEB_ASSERT(HandlerGet(iType) == nullptr && "HandlerGet( messType ) == NULL");
+    // A second entry of one type replaces the first: loaded over it, the
+    // first's commands would stay beside a length that ignores them.
+    DeleteEvent(iType);
     cVI2_2DEvent* pEvent = GetOrCreateEvent(iType);
     QEB_ASSERT(pEvent && "pEvent");
     if (!pEvent) continue;

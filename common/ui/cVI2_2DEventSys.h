@@ -49,6 +49,7 @@ class cVI2_2DEventSys {
   void SetViewedPos(float fValue, int32_t iType);
   void ResetCommands();
   void NotifyCommands(int32_t iValue);
+  void LogCommandReferences(XID id) const;
   void ResolveCommandIDs();
   void ReplaceCommandID(XID oldID, XID newID);
   bool HasRunningEvents() const;

@@ -274,6 +274,8 @@ class cVI2_2DP : public XIDBase {
   int32_t GetFocusOrder() const { return m_FocusOrder; }
   void SetFocusOrder(int16_t i) { m_FocusOrder = i; }
   int16_t GetFocusGroup() const { return m_FocusGroup; }
+  uint32_t GetModifiedLockGroup() const { return m_ModifiedLockGroup; }
+  void SetModifiedLockGroup(uint32_t u) { m_ModifiedLockGroup = u; }
 
   // --- data binding (refresh behaviour belongs to the item's binding)
   cNDS_ID& GetNDSID() { return m_NDSID; }
@@ -432,6 +434,29 @@ class cVI2_2DP : public XIDBase {
   // --- events
   cVI2_2DEventSys* GetEventSystem() const { return m_pEventSystem; }
   cVI2_2DEventSys* GetOrCreateEventSystem();
+  // Starts the event of that type (time -1 keeps each event's own time)
+  // over a scope: 1 this item and every descendant, 2 each child, 3 every
+  // descendant, 4 the parent, 5 every ancestor (parent first), 6 none; any
+  // other scope this item when the low half of the id is its index. Items
+  // without the event are skipped.
+  void StartEventScoped(float fTime, int32_t iType, int32_t iScope, XID id);
+  // The event's end state at once (time 2 and one step of 2).
+  void SnapEvent(int32_t iType);
+  // This item's event, then the subtrees of the children that are active
+  // with an active parent; each item is snapped once.
+  void SnapEventInSubtree(int32_t iType);
+  // Every descendant's event of that type: inactive, both times 0.
+  void StopEventInDescendants(int32_t iType);
+  void StopAllEvents();
+  bool IsEventActive(int32_t iType) const;
+  // Type 0 names the item's default event.
+  float GetEventViewedPos(int32_t iType) const;
+  void SetEventViewedPos(float fValue, int32_t iType);
+  void ResetEventCommands();
+  void NotifyEventCommands(int32_t iValue);
+  // Every command of every event that refers to the item with that id
+  // writes a line naming where to the UI info log.
+  void LogEventReferences(XID id) const;
 
   // --- misc accessors
   const cVUZ_String& GetStyle() const { return m_Style; }
@@ -456,6 +481,9 @@ class cVI2_2DP : public XIDBase {
   uint8_t m_bDataChanged = 0;
 
  protected:
+  // Runs for every item Invalidate reaches, after its dirty bits and
+  // before its children; menus ask their activators again here.
+  virtual void OnInvalidated() {}
   // The side-lock offset, truncated towards zero.
   void GetSideLockOffset(float& fX, float& fY) const;
   void LinkLayerHead();

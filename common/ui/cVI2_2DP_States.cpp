@@ -260,6 +260,7 @@ bool cVI2_2DP::RefreshData() {
   if (binding.m_HingeGet >= 0 && binding.m_HingeGet < static_cast<int32_t>(cNDS_System::kHinges) &&
       g_pNDSSystem && g_pNDSSystem->IsHingeChanged(static_cast<uint32_t>(binding.m_HingeGet)))
     m_DirtyFlags |= kDirtyData;
+  if (binding.CheckMonitor(this)) m_DirtyFlags |= kDirtyData;
   if (binding.m_DirtyActionGroup != -1 && m_pOwnerScene &&
       m_pOwnerScene->IsDirtyActionSetByOther(binding.m_DirtyActionGroup, this))
     m_DirtyFlags |= kDirtyData;

@@ -146,6 +146,7 @@ void cVI2_2DP::Invalidate(bool bData, bool bVisual) {
   if (bData) uBits |= kDirtyData;
   if (bVisual) uBits |= 0x1Fu;
   if (uBits) MarkDirty(uBits);
+  OnInvalidated();
   for (cVI2_2DP* p = m_pFirstChild; p; p = p->m_pNext) p->Invalidate(bData, bVisual);
 }
 

@@ -1,5 +1,6 @@
 #include "common/ui/cVI2_2DScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,11 @@
 
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -35,7 +39,16 @@ void cVI2_2DScene::OnItemRenamed(const cVI2_2DP* pItem) {
 cVI2_2DScene::~cVI2_2DScene() { Clear(); }
 
 void cVI2_2DScene::DeleteItem(cVI2_2DP* pItem) {
-  // The item's teardown must not reach back into this scene's table.
+  // The item's teardown must not reach back into this scene's table, so
+  // the scene forgets it as a menu here.
+  if (pItem->IsMenu()) {
+    auto* pMenu = static_cast<cVI2_2DMenu*>(pItem);
+    UnregisterActivatorMenu(pMenu);
+    pMenu->SetActivatorRegistered(false);
+  }
+  if (m_pListenerMenu == pItem) m_pListenerMenu = nullptr;
+  if (m_pLegendMenu == pItem) m_pLegendMenu = nullptr;
+  if (m_pPrevLegendMenu == pItem) m_pPrevLegendMenu = nullptr;
   pItem->m_pOwnerScene = nullptr;
   delete pItem;
 }
@@ -59,6 +72,7 @@ void cVI2_2DScene::Clear() {
   for (uint32_t i = 0; i < kMaxItems; ++i) m_pItems[i] = nullptr;
   m_uTableEnd = 0;
   m_Flags &= ~(kFlagInitialised | 0x4u);
+  m_Commit = PendingCommit{};
   m_Flags |= kFlagNeedsUpdate | kFlagDataRefresh;
   m_pListenerMenu = nullptr;
   m_UserValue = 0;
@@ -76,6 +90,7 @@ void cVI2_2DScene::Clear() {
     DeleteItem(pRoot);
   }
   m_Bookmarks.clear();
+  for (std::vector<cVI2_2DMenu*>& list : m_ActivatorMenus) list.clear();
 }
 
 bool cVI2_2DScene::Initialise(uint32_t uRenderLayer) {
@@ -103,6 +118,9 @@ cVI2_2DP* cVI2_2DScene::CreateItem(uint16_t uType, uint32_t uID, uint32_t uParen
   switch (uType) {
     case VI2UI_TYPE_POLY:
       pItem = new cVI2_2DPoly();
+      break;
+    case VI2UI_TYPE_MENU:
+      pItem = new cVI2_2DMenu();
       break;
     default:
       // The other item classes are not part of this build.
@@ -203,7 +221,46 @@ cVI2_2DP* cVI2_2DScene::FindItemByName(const char* pszName) const {
   return nullptr;
 }
 
+bool cVI2_2DScene::RegisterActivatorMenu(cVI2_2DMenu* pMenu) {
+  if (!pMenu) return false;
+  const XID activatorID = XID::FromU32(pMenu->m_ActivatorID);
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  const cVI2_CBRecord* pRecord =
+      (activatorID.IsValid() && p2D) ? p2D->GetCallbackSystem().Find(activatorID) : nullptr;
+  if (!pRecord) return false;
+  std::vector<cVI2_2DMenu*>& list = m_ActivatorMenus[pRecord->m_bIsGlobalActivator ? 1 : 0];
+  if (std::find(list.begin(), list.end(), pMenu) == list.end()) list.push_back(pMenu);
+  return true;
+}
+
+void cVI2_2DScene::UnregisterActivatorMenu(const cVI2_2DMenu* pMenu) {
+  for (int32_t i = 1; i >= 0; --i) {
+    std::vector<cVI2_2DMenu*>& list = m_ActivatorMenus[i];
+    const auto it = std::find(list.begin(), list.end(), pMenu);
+    if (it != list.end()) {
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+namespace cVI2_2DSceneDetail {
+// By index: an activator may change the lists it is walked from.
+void EvaluateList(const std::vector<cVI2_2DMenu*>& list) {
+  for (size_t i = 0; i < list.size(); ++i) list[i]->EvaluateActivator();
+}
+}  // namespace cVI2_2DSceneDetail
+
+void cVI2_2DScene::EvaluateAllActivators() {
+  const uint32_t uEnd = GetTableLength();
+  for (uint32_t i = 0; i < uEnd; ++i)
+    if (m_pItems[i] && m_pItems[i]->IsMenu()) static_cast<cVI2_2DMenu*>(m_pItems[i])->EvaluateActivator();
+}
+
 void cVI2_2DScene::Update(double dTime, float fStep) {
+  cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[1]);
+  const bool bCurrent = m_FocusSystem.IsSceneCurrent();
+  if (bCurrent) cVI2_2DSceneDetail::EvaluateList(m_ActivatorMenus[0]);
   m_SceneTime = static_cast<float>(dTime - m_StartTime);
   const uint32_t uEnd = GetTableLength();
   for (uint32_t i = 0; i < uEnd; ++i) {
@@ -212,7 +269,7 @@ void cVI2_2DScene::Update(double dTime, float fStep) {
     if (pItem->IsActiveWithParents() || (pItem->m_DirtyFlags & cVI2_2DP::kDirtyPending))
       pItem->m_pEventSystem->UpdateEvents(fStep);
   }
-  if (m_FocusSystem.IsSceneCurrent()) RefreshDataItems();
+  if (bCurrent) RefreshDataItems();
   cVI2_ColourSet white;
   white.FillWhite();
   for (uint32_t i = 0; i < uEnd; ++i) {
@@ -383,6 +440,46 @@ cVI2_2DP* cVI2_2DScene::PickItem(float fX, float fY, float fOffsetX, float fOffs
   return pBest;
 }
 
+void cVI2_2DScene::OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY,
+                             float fScale) {
+  cVI2_2DP* pFocused = m_FocusSystem.GetFocused();
+  if (pFocused && !pFocused->IsFocused()) pFocused = nullptr;
+  // A press or release that would leave the locked group waits for the
+  // commit instead.
+  if ((iKind == kPointerPress || iKind == kPointerRelease) && HasLockTarget() &&
+      GetItem(XID::FromU32(m_Commit.uLockTarget).GetIndex()) && LeavesLockedGroup(pFocused)) {
+    BeginCommit(-1, m_Commit.uLockTarget, pFocused->GetID(), -1, false, fX, fY);
+    return;
+  }
+  switch (iKind) {
+    case kPointerPress:
+      // Pressing elsewhere forgets the open drop-down or text entry.
+      if (m_pOpenDropDown && m_pOpenDropDown != pFocused) {
+        m_pOpenDropDown = nullptr;
+      } else if (m_pOpenTextEntry && m_pOpenTextEntry != pFocused) {
+        m_pOpenTextEntry = nullptr;
+      }
+      if (!pFocused) return;
+      if (pFocused->GetType() == VI2UI_TYPE_DROPDOWN) m_pOpenDropDown = pFocused;
+      if (pFocused->GetType() == VI2UI_TYPE_TEXT_ENTRY) m_pOpenTextEntry = pFocused;
+      if (pFocused->HitTest(fX, fY) && !pFocused->OnPointerAccept(fX, fY, true))
+        pFocused->OnPointerPressed(fX, fY);
+      break;
+    case kPointerMove:
+      if (!gRFlowSystem.IsDragDown()) SetFocusItem(PickItem(fX, fY, fOffsetX, fOffsetY, fScale));
+      if (pFocused) pFocused->OnPointerMoved(fX, fY);
+      break;
+    case kPointerRelease:
+      if (!pFocused) return;
+      if ((pFocused->HitTest(fX, fY) || pFocused->GetType() == VI2UI_TYPE_SCROLLBAR) &&
+          !pFocused->OnPointerAccept(fX, fY, false))
+        pFocused->OnPointerReleased(fX, fY);
+      break;
+    default:
+      break;
+  }
+}
+
 int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t, uint32_t uTarget) {
   const XID target = XID::FromU32(uTarget);
   auto start = [&](cVI2_2DP* pItem, bool bSetTime) {
@@ -399,20 +496,31 @@ int32_t cVI2_2DScene::SendEvent(int32_t iStartTime, int32_t iType, int32_t iScop
   };
   if (m_pListenerMenu && m_pListenerMenu->IsActiveWithParents() && m_pListenerMenu->m_pEventSystem) {
     if (cVI2_2DEvent* pEvent = m_pListenerMenu->m_pEventSystem->HandlerGet(iType)) {
-      pEvent->SetTimes(1.0f, 0.0f);
+      // The listener hears every event: one step of its own at once.
+      pEvent->SetActive(true);
+      pEvent->SetTimes(0.0f, 0.0f);
+      pEvent->Update(1.0f);
       pEvent->SetActive(false);
     }
   }
   const uint32_t uEnd = GetTableLength();
+  const float fStartTime = static_cast<float>(iStartTime);
   if (iScope == 1) {
     int32_t iStarted = 0;
     for (uint32_t i = 0; i < uEnd; ++i) {
       cVI2_2DP* pItem = m_pItems[i];
-      if (pItem && !pItem->m_pParent && pItem->IsActiveWithParents() && start(pItem, false)) ++iStarted;
+      if (!pItem || pItem->m_pParent || !pItem->IsActiveWithParents()) continue;
+      pItem->StartEventScoped(fStartTime, iType, 1, target);
+      ++iStarted;
     }
     return iStarted;
   }
-  if (iScope >= 2 && iScope <= 5) return start(GetItem(target.GetIndex()), false) ? 1 : 0;
+  if (iScope >= 2 && iScope <= 5) {
+    cVI2_2DP* pItem = target.GetIndex() != 0 ? GetItem(target.GetIndex()) : nullptr;
+    if (!pItem) return 0;
+    pItem->StartEventScoped(fStartTime, iType, iScope, target);
+    return 1;
+  }
   if (iScope == 6) return 0;
   cVI2_2DP* pTarget =
       target.GetType() == VI2UI_TYPE_MESS_FOCUS ? m_FocusSystem.GetFocused() : GetItem(target.GetIndex());

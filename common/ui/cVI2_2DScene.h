@@ -12,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/eventsystem/XID.h"
 #include "common/ui/cVI2_FocusSystem.h"
 #include "common/ui/cVUZ_String.h"
 #include "qeb/xbase/XUID.h"
 
 class cVI2_2DP;
 class cVI2_2DEvent;
+class cVI2_2DMenu;
 
 namespace Json {
 class Value;
@@ -85,8 +87,58 @@ class cVI2_2DScene {
   // Pointer coordinates (y down), display offset and scale.
   cVI2_2DP* PickItem(float fX, float fY, float fOffsetX, float fOffsetY, float fScale) const;
   int32_t SendEvent(int32_t iStartTime, int32_t iType, int32_t iScope, uint32_t uSender, uint32_t uTarget);
+  // A pointer event (UI units, y down) for the focused item: a press or a
+  // release inside it reaches its accept and pointer hooks; a move while
+  // the button is up moves the focus to the item under the pointer, and
+  // the item focused before hears the move.
+  static constexpr int32_t kPointerPress = 1;
+  static constexpr int32_t kPointerMove = 2;
+  static constexpr int32_t kPointerRelease = 4;
+  void OnPointer(int32_t iKind, float fX, float fY, float fOffsetX, float fOffsetY, float fScale);
   void MoveLayer(cVI2_2DP* pItem, bool bUp);
   bool ContainsFocusedItem() const;
+
+  // Menus with an activator: those whose callback record says "always"
+  // are asked every update, the others only while the scene is the one
+  // the flow drives. False when the menu has no valid activator or the
+  // callback database does not know it.
+  bool RegisterActivatorMenu(cVI2_2DMenu* pMenu);
+  void UnregisterActivatorMenu(const cVI2_2DMenu* pMenu);
+  size_t GetActivatorMenuCount(bool bAlways) const { return m_ActivatorMenus[bAlways ? 1 : 0].size(); }
+  // Every menu of the table asks its activator.
+  void EvaluateAllActivators();
+  cVI2_2DP* GetListenerMenu() const { return m_pListenerMenu; }
+  void SetListenerMenu(cVI2_2DP* pMenu) { m_pListenerMenu = pMenu; }
+
+  // The modified lock. The game's data callbacks name an item holding
+  // changes not yet confirmed (the lock target; the items of its group carry
+  // its id in their modified-lock group). Input that would leave the group
+  // meanwhile is held back as a pending commit, and the target's "ON
+  // MODIFIED LOCK" event starts; resolving the commit replays the held-back
+  // input on the item it was meant for.
+  struct PendingCommit {
+    uint32_t uLockTarget = 0;
+    uint8_t uKind = 0;  // 0 an action, 1 the pointer
+    XID focusedID;
+    int32_t iAction = -1;
+    int32_t iUser = -1;
+    float afPointer[2] = {0.0f, 0.0f};
+    float fPointer2 = 0.0f;
+    bool bInputBlocked = false;
+  };
+  void SetLockTarget(uint32_t uTarget) { m_Commit.uLockTarget = uTarget; }
+  uint32_t GetLockTarget() const { return m_Commit.uLockTarget; }
+  // Both halves of the lock target are set.
+  bool HasLockTarget() const { return XID::FromU32(m_Commit.uLockTarget).IsValid(); }
+  bool IsInputBlocked() const { return m_Commit.bInputBlocked; }
+  const PendingCommit& GetPendingCommit() const { return m_Commit; }
+  // Whether input on this item would leave the locked group.
+  bool LeavesLockedGroup(const cVI2_2DP* pFocused) const;
+  // False (nothing stored) unless both halves of the lock target are set.
+  bool BeginCommit(int32_t iUser, uint32_t uLockTarget, XID focusedID, int32_t iAction, bool bFlag);
+  bool BeginCommit(int32_t iUser, uint32_t uLockTarget, XID focusedID, int32_t iAction, bool bFlag, float fX,
+                   float fY);
+  void ResolveCommit();
 
   // Event helpers over the whole table.
   void FireEventOnAll(int32_t iType);
@@ -187,6 +239,9 @@ class cVI2_2DScene {
   cVI2_2DP* m_pListenerMenu = nullptr;
   cVI2_2DP* m_pLayerHeads[kLayers] = {};
   std::vector<Bookmark> m_Bookmarks;
+  PendingCommit m_Commit;
+  // [0] asked while the scene is current, [1] always.
+  std::vector<cVI2_2DMenu*> m_ActivatorMenus[2];
   std::vector<cVI2_2DP*> m_DataOrder;
   std::vector<uint8_t> m_DataVisited;  // per table index
   uint32_t m_UserValue = 0;

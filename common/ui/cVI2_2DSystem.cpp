@@ -1,5 +1,6 @@
 #include "common/ui/cVI2_2DSystem.h"
 
+#include "common/ui/cVI2_2DMenu.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "common/ui/cVUZ_Report.h"
@@ -97,6 +98,7 @@ bool cVI2_2DSystem::Initialise(const std::vector<cVI2_CBRegisterFn>& callbackReg
   m_Cursor.SetVisibilityTimer(0.0f);
   m_StyleGuide.Load();
   cVI2_PrimitiveSink::AnnounceLeastForm();
+  cVI2_2DMenu::AnnounceLeastForm();
   m_bInitialised = true;
   return true;
 }

@@ -7,6 +7,7 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVUZ_File.h"
 #include "common/ui/cVUZ_Report.h"
 
@@ -23,17 +24,7 @@ const cVI2_2DSystem::FileKind kLibraryFile = {"UISystem --> Bad filename for loa
                                               "UISystem --> Scenefile (Library) is too new for this Editor [%s]", true};
 
 bool Parse(const char* pText, uint32_t uSize, Json::Value& document) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-  std::string strErrors;
-  // The reader throws, rather than answering false, on text nested too deep.
-  try {
-    return pReader->parse(pText, pText + uSize, &document, &strErrors);
-  } catch (const Json::Exception&) {
-    return false;
-  }
+  return cVI2_JsonRead::Parse(pText, pText + uSize, document);
 }
 
 // "system"."version" read as a number; 0 when missing or not a number.

@@ -217,13 +217,8 @@ bool cVI2_CBSystem::Load() {
 bool cVI2_CBSystem::LoadFromText(const char* pText, uint32_t uSize, const char* pszName) {
   using namespace cVI2_JsonRead;
   if (!ListsReady() || !pText || uSize > cVI2_CBSystemDetail::kMaxFileBytes) return false;
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = 256;
-  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
   Json::Value root;
-  std::string strErrors;
-  if (!pReader->parse(pText, pText + uSize, &root, &strErrors) || !root.isObject()) {
+  if (!Parse(pText, pText + uSize, root) || !root.isObject()) {
     VUZ_Warning("cVI2_CBSystem::Load --> Problem Parsing VI2 Dbase JSON File [%s]", pszName ? pszName : "");
     return false;
   }

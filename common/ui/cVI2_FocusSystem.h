@@ -92,6 +92,13 @@ class cVI2_FocusSystem {
   cVI2_2DP* GetDefaultItem() const { return m_pDefault; }
   cVI2_2DP* GetLastFocused() const { return m_pLastFocused; }
   bool IsRebuildNeeded() const { return m_bRebuildNeeded; }
+  // No current entry and no default item (the list itself stays).
+  void ForgetCurrent() {
+    m_CurrentIndex = 0;
+    m_pDefault = nullptr;
+  }
+  // The navigation list is rebuilt at the next validation.
+  void RequestRebuild() { m_bRebuildNeeded = true; }
   int32_t GetNavigationCount() const { return m_NavCount; }
   cVI2_2DP* GetNavigationItem(int32_t i) const {
     return (i >= 0 && i < m_NavCount) ? m_Navigation[i] : nullptr;

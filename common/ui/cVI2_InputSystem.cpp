@@ -106,6 +106,43 @@ void cVI2_InputAction::SendEvent(int32_t iEvent) const {
                     XID(VI2UI_TYPE_MESS_FOCUS, 0).ToU32());
 }
 
+void cVI2_InputAction::InterceptForCommit() {
+  cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+  cVI2_2DScene* pScene = cVI2_InputSystemDetail::CurrentScene();
+  if (!p2D || !pScene || !pScene->HasLockTarget() || pScene->IsInputBlocked()) return;
+  cVI2_2DP* pFocused = p2D->GetNavigation().GetFocusedItem();
+  const bool bLeaving = pScene->LeavesLockedGroup(pFocused);
+  bool bIntercept = false;
+  switch (m_Type) {
+    case 5:
+    case 20:
+    case 21:
+      bIntercept = m_State == kReleased && bLeaving;
+      break;
+    case 6:
+    case 7:
+    case 8:
+      bIntercept = bLeaving;
+      break;
+    case 11:
+    case 25:
+    case 26:
+      bIntercept = m_State == kPressed;
+      break;
+    case 12:
+      // Not while it works the list of the focused drop-down.
+      bIntercept = m_State == kPressed &&
+                   !(pFocused && pFocused->GetType() == VI2UI_TYPE_DROPDOWN && pScene->GetOpenDropDown() == pFocused);
+      break;
+    default:
+      break;
+  }
+  if (!bIntercept) return;
+  pScene->BeginCommit(m_pUser ? m_pUser->m_UserIndex : 0, pScene->GetLockTarget(),
+                      pFocused ? pFocused->GetID() : XID(), m_Type, false);
+  m_pParentSystem->m_InputSource = cVI2_InputSystem::kSourceCommit;
+}
+
 void cVI2_InputAction::UpdateDigital(bool bPressed) {
   using namespace cVI2_InputSystemDetail;
   QEB_ASSERT(m_pParentSystem != nullptr && "m_pParentSystem != NULL");
@@ -132,6 +169,7 @@ void cVI2_InputAction::UpdateDigital(bool bPressed) {
         return;
     }
   }
+  InterceptForCommit();
   // The time of the latest input is logical time, the same in every run.
   const double dNow = p2D->GetClock().GetLastTickTime();
   p2D->GetClock().SetLastInputTime(dNow == cVI2_UIClock::kNoTick ? 0.0f : static_cast<float>(dNow));

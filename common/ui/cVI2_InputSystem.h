@@ -42,6 +42,9 @@ class cVI2_InputAction {
 
  private:
   void ProcessAnalogue(float fValue);
+  // Holds the input back as the current scene's pending commit when it
+  // would leave the scene's locked group (it still runs as usual).
+  void InterceptForCommit();
   void SendEvent(int32_t iEvent) const;
 };
 

@@ -6,6 +6,8 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace cVI2_JsonRead {
 inline const Json::Value& Member(const Json::Value& v, const char* pszKey) {
@@ -23,6 +25,23 @@ inline uint32_t UInt(const Json::Value& v) {
   if (v.isInt()) return static_cast<uint32_t>(v.asInt());
   if (v.isDouble() && v.asDouble() >= 0.0 && v.asDouble() <= 4294967295.0) return static_cast<uint32_t>(v.asDouble());
   return v.isBool() ? (v.asBool() ? 1u : 0u) : 0u;
+}
+// Parses a UI file's text (comments allowed, nesting bounded at 256
+// levels): false for text that does not parse, including text nested too
+// deep, on which the reader throws rather than answering false.
+inline bool Parse(const char* pBegin, const char* pEnd, Json::Value& out, std::string* pErrors = nullptr) {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = false;
+  builder["stackLimit"] = 256;
+  const std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  std::string strErrors;
+  try {
+    if (pReader->parse(pBegin, pEnd, &out, pErrors ? pErrors : &strErrors)) return true;
+  } catch (const Json::Exception&) {
+  }
+  out = Json::Value();
+  return false;
 }
 inline bool Bool(const Json::Value& v) { return v.isBool() ? v.asBool() : (v.isNumeric() ? v.asDouble() != 0.0 : false); }
 }  // namespace cVI2_JsonRead

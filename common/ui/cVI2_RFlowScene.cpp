@@ -13,6 +13,7 @@
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_Report.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xs/XDisplayManager.h"
 
 cVI2_RFlowScene::cVI2_RFlowScene() = default;
 
@@ -208,14 +209,22 @@ void cVI2_RFlowScene::RunRenderPhase() {
 int32_t cVI2_RFlowScene::Evaluate(float, float, bool bPaused) {
   const int32_t iCode = m_bDeletable ? VI2FLOW_LEAVE : (m_bActive ? VI2FLOW_STAY : VI2FLOW_INACTIVE);
   if (m_pSystem && m_pSystem->GetProcessor().IsLoadingScreenUp() && !m_bIsLoadingScreen) return iCode;
-  // A leaving scene's menus would evaluate their activators here; the menu
-  // items come with their own classes.
-  if (iCode == VI2FLOW_LEAVE) return VI2FLOW_LEAVE;
+  if (iCode == VI2FLOW_LEAVE) {
+    // A leaving scene that may come back keeps its menus in step with the
+    // data while it waits.
+    if ((!m_bReturnable) || bPaused || !m_pScene) return VI2FLOW_LEAVE;
+    m_pScene->EvaluateAllActivators();
+    return VI2FLOW_LEAVE;
+  }
   if (!m_bActive) return iCode;
   cVI2_2DSystem* p2D = cVI2_2DSystem::GetInstance();
   p2D->m_pCurrentScene = m_pScene.get();
-  // (Pointer drags reach the scene through the input system's own pass.)
-  if (!m_bLoaded) Load();
+  if (!m_bLoaded) {
+    Load();
+  } else if (m_pScene && m_pSystem) {
+    const bool bSystemMenuInput = m_pSystem->m_bSystemMenuInput;
+    if (bSystemMenuInput ? m_bSystemMenu : m_pSystem->GetTopScene() == this) DeliverDrags();
+  }
   if (m_bLoaded && m_pScene) {
     if (!bPaused) RunEvaluatePhase();
     cVI2_UIClock& clock = p2D->GetClock();
@@ -229,6 +238,33 @@ bool cVI2_RFlowScene::Render(bool bFlag) {
   if (!bFlag) RunRenderPhase();
   m_pScene->Render();
   return true;
+}
+
+void cVI2_RFlowScene::DeliverDrags() {
+  if (!m_pScene || !m_pSystem) return;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  if (!pDisplays || !pDisplays->GetCurrent()) return;
+  // The display maps pointer coordinates with no offset or scale of its own.
+  constexpr float kOffsetX = 0.0f, kOffsetY = 0.0f, kScale = 1.0f;
+  cVI2_RFlowSystem& flow = *m_pSystem;
+  if (flow.IsDragDown()) {
+    if (!flow.IsDragCancelled()) {
+      const float* p = flow.GetPressPosition();
+      m_pScene->OnPointer(cVI2_2DScene::kPointerPress, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    }
+  } else if (flow.IsReleasePending()) {
+    const float* p = flow.GetReleasePosition();
+    m_pScene->OnPointer(cVI2_2DScene::kPointerRelease, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    flow.ClearReleasePending();
+  }
+  if (flow.HasPointerMoved()) {
+    cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
+    if (p2D && p2D->GetInputSystem().IsEnabled()) {
+      const float* p = flow.GetLatestPosition();
+      m_pScene->OnPointer(cVI2_2DScene::kPointerMove, p[0], p[1], kOffsetX, kOffsetY, kScale);
+    }
+    flow.ClearPointerMoved();
+  }
 }
 
 void cVI2_RFlowScene::SendLeave() { CallScene(9); }

@@ -31,6 +31,11 @@ class cVI2_RFlowScene : public cVI2_RFlowBase {
   int32_t Evaluate(float fA, float fB, bool bPaused) override;
   bool Render(bool bFlag) override;
   bool Activate(bool bFirst);
+  // Hands the flow system's pointer marks to the 2-D scene: a press while
+  // the button is down (not once a drag was cancelled), a pending release,
+  // and the latest move while pointer input is in use. Nothing without a
+  // 2-D scene or a current display.
+  void DeliverDrags();
   // The leave message (9) to the scene callback.
   void SendLeave();
   cVI2_CBSceneFn GetSceneCallback() const;

@@ -23,13 +23,6 @@
 cVI2_RFlowSystem gRFlowSystem;
 
 namespace cVI2_RFlowSystemDetail {
-std::unique_ptr<Json::CharReader> NewReader() {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = 256;
-  return std::unique_ptr<Json::CharReader>(builder.newCharReader());
-}
-
 std::string Normalised(const char* psz) {
   cVUZ_String str(psz);
   str.NormaliseSlashes();
@@ -139,9 +132,7 @@ bool cVI2_RFlowSystem::LoadFlowFile(const std::string& strText, const char* pszN
   using namespace cVI2_JsonRead;
   Json::Value root;
   std::string strErrors;
-  if (!cVI2_RFlowSystemDetail::NewReader()->parse(strText.data(), strText.data() + strText.size(), &root,
-                                                  &strErrors) ||
-      !root.isObject()) {
+  if (!Parse(strText.data(), strText.data() + strText.size(), root, &strErrors) || !root.isObject()) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", pszName);
     return Fail((std::string("UISystem --> Problem Parsing UI Scene JSON File [") + pszName + "]").c_str());
   }
@@ -400,8 +391,8 @@ bool cVI2_RFlowSystem::LoadSceneJson(const char* pszKey) {
   }
   auto pDocument = std::make_unique<Json::Value>();
   std::string strErrors;
-  if (!cVI2_RFlowSystemDetail::NewReader()->parse(strText.data(), strText.data() + strText.size(),
-                                                  pDocument.get(), &strErrors)) {
+  // The preload thread parses too: text nested too deep must not throw.
+  if (!cVI2_JsonRead::Parse(strText.data(), strText.data() + strText.size(), *pDocument, &strErrors)) {
     VUZ_Warning("UISystem --> Problem Parsing UI Scene JSON File [%s]", strKey.c_str());
     return false;
   }

@@ -150,6 +150,15 @@ class cVI2_RFlowSystem {
   bool IsDragging() const { return m_Drag.bDown && m_Drag.bMoved && !m_Drag.bCancelled; }
   // The pointer's latest movement.
   const float* GetDragVector() const { return m_Drag.afDelta; }
+  // Where the button went down and came up, the latest move, and the two
+  // marks a scene's pointer pass reads and clears.
+  const float* GetPressPosition() const { return m_Drag.afPress; }
+  const float* GetReleasePosition() const { return m_Drag.afRelease; }
+  const float* GetLatestPosition() const { return m_Drag.afLatest; }
+  bool IsReleasePending() const { return m_Drag.bReleasePending; }
+  void ClearReleasePending() { m_Drag.bReleasePending = false; }
+  bool HasPointerMoved() const { return m_Drag.bMoved; }
+  void ClearPointerMoved() { m_Drag.bMoved = false; }
   // Set while the primary button stays held between updates.
   void SetDragHold(bool bHeld) { m_Drag.bHeld = bHeld; }
   bool IsDragHeld() const { return m_Drag.bHeld; }

@@ -10,6 +10,7 @@
 #include "common/ui/cVI2_2DEvent.h"
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
+#include "common/ui/cVI2_JsonRead.h"
 #include "common/ui/cVI2_RFlowScene.h"
 #include "common/ui/cVUZ_Paths.h"
 #include "common/ui/cVUZ_String.h"
@@ -293,13 +294,7 @@ bool ReadWorldFile() {
       uSize <= kLoadingScreenMaxWorldFile && WS_BakedStream::ReadBytes(pStream, strText.data(), uSize);
   pStream->Release();
   auto pDocument = std::make_unique<Json::Value>();
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  builder["stackLimit"] = 256;
-  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
-  std::string strErrors;
-  if (!bReadAll ||
-      !pReader->parse(strText.data(), strText.data() + strText.size(), pDocument.get(), &strErrors) ||
+  if (!bReadAll || !cVI2_JsonRead::Parse(strText.data(), strText.data() + strText.size(), *pDocument) ||
       !pDocument->isObject()) {
     Abort((std::string("its world file ") + strPath.c_str() + " is not a JSON document").c_str());
     return false;

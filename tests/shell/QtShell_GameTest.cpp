@@ -102,6 +102,7 @@ TEST(QtShellGameStartUpTest, EngineSupportUIWorldAndBootBundlesComeInTheirOrder)
       "Problem Loading file list assets",
       "cVI2_StyleGuide: least form, styleguide.txt is not read",
       "cVI2_PrimitiveSink: least form, front-end items are recorded but not drawn on screen",
+      "cVI2_2DMenu: least form",
       "UI flow graph root:/UIData/system/system.flw: 2 items",
       // The world system in the game's run mode, saying what it cannot do.
       "WS_System: least form",

@@ -427,3 +427,82 @@ TEST(QtShellUIFocusTest, TheBootScenesPreferredItemTakesTheFocusInTheRunningProg
 }
 
 }  // namespace
+
+#include <cstdio>
+#include <sstream>
+
+#include "common/ui/cVI2_2DMenu.h"
+
+namespace {
+
+// The boot scene holds a menu asked by the game's activator that always
+// answers 0 ("UICallback_AlwaysInactive78"), expecting iState; inside it
+// the button of focus order 999 whose "ON FOCUS" timeline leaves the scene.
+int g_iMenuState = 0;
+void WriteActivatorMenuBoot(const std::filesystem::path& root) {
+  WriteFocusExitBoot(root);
+  cVI2_2DScene scene;
+  scene.Initialise(0);
+  auto* pMenu =
+      static_cast<cVI2_2DMenu*>(scene.CreateItem(VI2UI_TYPE_MENU, XID(VI2UI_TYPE_MENU, 3).ToU32(), 0));
+  pMenu->SetName("Gate");
+  pMenu->m_ActivatorID = 0x2AFD004Eu;
+  pMenu->m_ActivatorState = g_iMenuState != 0;
+  pMenu->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
+  cVI2_2DP* pButton =
+      scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), pMenu->GetID().ToU32());
+  pButton->SetName("FocusFirst");
+  pButton->SetRect(0.0f, 0.0f, 200.0f, 50.0f);
+  pButton->WriteFlag(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable, true);
+  pButton->SetFocusOrder(999);
+  cVI2_2DEvent* pOnFocus = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(7);
+  pOnFocus->CreateCommand(VI2UI_TYPE_ANI_EXIT)->SetWindow(0.0f, 1.0f);
+  Json::Value document(Json::objectValue);
+  scene.SaveJSON(document["scene"]);
+  document["system"]["version"] = 1.0;
+  scene.Clear();
+  std::ofstream(root / "UIData" / "menus" / "Boot.scn") << document.toStyledString();
+}
+
+// Runs the focus-exit flow on that boot scene and says whether the boot
+// scene was left.
+void RunActivatorMenuAndCheck(int iState) {
+  g_iMenuState = iState;
+  const char* pszFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
+      "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
+            "m_LinkName": "Boot", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425538}}}},
+      "1": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
+            "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
+            "m_Plug": {"m_ConnectedToID": 655425539}}}},
+      "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+  // The flow reports a scene it leaves on the standard output: caught in a
+  // file here.
+  std::fflush(stdout);
+  const std::string strOut = std::filesystem::absolute("shellui_menu_stdout.txt").string();
+  if (!std::freopen(strOut.c_str(), "w", stdout)) std::_Exit(3);
+  std::string strLog;
+  const int iExit =
+      shelltest::RunProgramOnDataCopy("shellui_menu", "2", pszFlow, strLog, &WriteActivatorMenuBoot);
+  std::fflush(stdout);
+  std::ifstream in(strOut);
+  std::stringstream text;
+  text << in.rdbuf();
+  const bool bLeft = text.str().find("Triggering OnLeave for scene: Boot") != std::string::npos;
+  const bool bAnnounced = strLog.find("cVI2_2DMenu: least form") != std::string::npos;
+  std::fprintf(stderr, "%s %s\n", bLeft ? "LEFT" : "STAYED", bAnnounced ? "ANNOUNCED" : "NOT-ANNOUNCED");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// In the program as `zarns` runs it, the scene asks its menus' activators:
+// a menu whose activator's answer matches stays on and its button leaves
+// the scene when focused; with an answer that does not match the menu goes
+// off at the scene's first update, before anything in it can take the
+// focus.
+TEST(QtShellUIMenuTest, AMenusActivatorDecidesWhetherItsButtonCanLeaveTheScene) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(0), ::testing::ExitedWithCode(0), "LEFT ANNOUNCED");
+  EXPECT_EXIT(RunActivatorMenuAndCheck(1), ::testing::ExitedWithCode(0), "STAYED ANNOUNCED");
+}
+
+}  // namespace

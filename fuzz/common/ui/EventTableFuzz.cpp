@@ -6,20 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <string>
 
 #include "common/ui/cVI2_2DEventSys.h"
+#include "common/ui/cVI2_JsonRead.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > 1u << 20) return 0;
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 256;
-  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
   Json::Value root;
-  std::string strErrors;
   const char* pText = reinterpret_cast<const char*>(pData);
-  if (!pReader->parse(pText, pText + uSize, &root, &strErrors)) return 0;
+  if (!cVI2_JsonRead::Parse(pText, pText + uSize, root)) return 0;
   cVI2_2DEventSys table(nullptr);
   table.LoadJSON(root);
   Json::Value saved;

@@ -114,7 +114,8 @@ TEST_F(CNDSSystemTest, RefusesIndicesAndCountsBeyondItsSlots) {
 
 TEST_F(CNDSSystemTest, BadTextIsReportedAndLeavesTheRecords) {
   ASSERT_TRUE(Load("{\"ContextList\": {\"LoopCount\": 2, \"CONTEXT_1\": " + ContextEntry(1, "Kept") + "}}"));
-  for (const char* pszText : {"{\"ContextList\": ", "[1, 2]", "nonsense"}) {
+  const std::string strDeep = "{\"ContextList\": " + std::string(300, '[');
+  for (const char* pszText : {"{\"ContextList\": ", "[1, 2]", "nonsense", strDeep.c_str()}) {
     vuztest::OutputCapture::Clear();
     EXPECT_FALSE(Load(pszText)) << pszText;
     ASSERT_FALSE(vuztest::OutputCapture::Lines().empty());

@@ -9,6 +9,7 @@
 #include "common/ui/cRM_Kinds.h"
 #include "common/ui/cRM_Texture.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XTThread.h"
 
 namespace cRM_SystemTestCases {
 
@@ -155,6 +156,26 @@ TEST_F(CRMSystemTest, PrepareAllFollowsTheModeAndPreparesEachResourceOnce) {
   QebAssertCapture asserts;
   EXPECT_EQ(pSound->GetAsset(), nullptr);
   EXPECT_TRUE(asserts.HasExpression("func"));
+}
+
+int g_iBusyCalls = 0;
+
+TEST_F(CRMSystemTest, PrepareAllKeepsTheApplicationBusyOnEveryFifthSlot) {
+  m_pSystem->RegisterCallbacks(cRM_System::kTypeTexture, &PrepareHook, &DestroyHook, nullptr, 0);
+  // Slots 1 to 11: slots 5 and 10 call the engine's busy hook with (0, 0).
+  for (uint16_t u = 1; u <= 11; ++u) AddTexture(("t" + std::to_string(u) + ".png").c_str(), u);
+  g_iBusyCalls = 0;
+  QebSetBusyCallback([](int32_t a, int32_t b) { g_iBusyCalls += 1 + a + b; });
+  for (int32_t iMode : {1, 2}) {
+    m_pSystem->SetMode(iMode);
+    EXPECT_TRUE(m_pSystem->PrepareAll(cRM_System::kTypeTexture));
+  }
+  QebSetBusyCallback(nullptr);
+  EXPECT_EQ(g_iBusyCalls, 4);
+  EXPECT_EQ(g_Prepared.size(), 11u);  // mode 1 prepares nothing
+  // Without a hook the loop runs as before.
+  m_pSystem->SetMode(2);
+  EXPECT_TRUE(m_pSystem->PrepareAll(cRM_System::kTypeTexture));
 }
 
 TEST_F(CRMSystemTest, PrepareAllBeforeInitialiseAndCursorsOutOfRange) {

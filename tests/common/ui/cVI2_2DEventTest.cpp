@@ -13,6 +13,7 @@
 #include "common/ui/cVI2_2DP.h"
 #include "common/ui/cVI2_2DScene.h"
 #include "common/ui/cVI2_2DSystem.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_2DEventTestCases {
 
@@ -172,6 +173,28 @@ TEST(CVI22DEventTest, EventsLoadIntoTheSlotOfTheirTypeAndUnknownCommandsAreDropp
   Json::Value again;
   copy.SaveJSON(again);
   EXPECT_EQ(saved, again);
+}
+
+TEST(CVI22DEventTest, ASecondEventOfOneTypeReplacesTheFirst) {
+  Json::Value block;
+  Json::Value& first = block["list"]["5"];
+  first["m_event_type"] = 9;
+  first["loopMax"] = 1;
+  first["list"]["0"]["aniType"] = VI2UI_TYPE_ANI_BLOCKPLATFORM;
+  first["list"]["0"]["m_length"] = 4.0;
+  block["list"]["7"]["m_event_type"] = 9;
+  block["list"]["7"]["m_editor_name"] = "Later";
+  cVI2_2DEventSys table(nullptr);
+  {
+    QebAssertCapture asserts;
+    table.LoadJSON(block);
+    EXPECT_TRUE(asserts.HasExpression("HandlerGet( messType ) == NULL"));
+  }
+  const cVI2_2DEvent* pEvent = table.HandlerGet(9);
+  ASSERT_NE(pEvent, nullptr);
+  EXPECT_EQ(pEvent->GetEditorName(), "Later");
+  EXPECT_TRUE(pEvent->GetCommands().empty());
+  EXPECT_EQ(pEvent->GetLength(), 0u);
 }
 
 TEST(CVI22DEventTest, AHugeLoopMaxVisitsOnlyThePresentEntries) {

@@ -9,6 +9,7 @@
 #include "common/ui/cNDS_Query.h"
 #include "common/ui/cNDS_System.h"
 #include "common/ui/cVI2_CBRegistry.h"
+#include "common/ui/cVI2_CBSystem.h"
 #include "common/ui/cVI2_InputSystem.h"
 
 namespace cVI2_2DPStatesTestCases {
@@ -187,6 +188,40 @@ TEST_F(CVI22DPStatesTest, OnlyADirtyTriggerRunsTheRefreshAndABindingWithoutAFiel
   EXPECT_EQ(g_iCalls, 1);
   EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyData));
   EXPECT_FALSE(Dirty(m_pValue, cVI2_2DP::kDirtyAppearance));
+}
+
+int g_iMonitorAnswer = 0;
+XID g_MonitorContext;
+int Monitor(const XID& context, cVI2_2DP*) {
+  g_MonitorContext = context;
+  return g_iMonitorAnswer;
+}
+
+TEST_F(CVI22DPStatesTest, AMonitorThatSaysTheDataChangedRunsTheRefresh) {
+  cVI2_CBSystem& db = m_p2D->GetCallbackSystem();
+  const std::string strDB =
+      "{\"MONITOR\": {\"count\": 2, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 21, \"m_Type\": 4, "
+      "\"m_Name\": \"Watch\"}}}";
+  ASSERT_TRUE(db.LoadFromText(strDB.data(), static_cast<uint32_t>(strDB.size()), "callbacks.jsn"));
+  ASSERT_TRUE(db.GetRegistry().RegisterCallback(&Monitor, static_cast<int32_t>(XID(VI2CB_RUNTIMECALLBACK, 21).ToU32()),
+                                                static_cast<int32_t>(XID(VI2CB_MONITOR, 1).ToU32())));
+  const cVI2_CBRecord* pRecord = db.Find(XID(VI2CB_MONITOR, 1));
+  ASSERT_NE(pRecord, nullptr);
+  m_pValue->GetNDSID().m_MonitorID = XID(VI2CB_MONITOR, 1);
+  m_pValue->SetNDSGlobalContext(XID(13001, 44).ToU32());
+  m_pValue->ClearDirty(0xFFu);
+  g_iMonitorAnswer = 0;
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 0);
+  EXPECT_FALSE(pRecord->m_bRuntime);
+  EXPECT_EQ(g_MonitorContext, XID(13001, 44));
+  g_iMonitorAnswer = 1;
+  m_pValue->RefreshData();
+  EXPECT_EQ(g_iCalls, 1);
+  EXPECT_TRUE(pRecord->m_bRuntime);
+  // A monitor without a function says nothing.
+  m_pValue->GetNDSID().m_MonitorID = XID(VI2CB_MONITOR, 2);
+  EXPECT_FALSE(m_pValue->GetNDSID().CheckMonitor(m_pValue));
 }
 
 TEST_F(CVI22DPStatesTest, AValueSentToAnotherItemBecomesItsContext) {

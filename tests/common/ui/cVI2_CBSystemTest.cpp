@@ -80,6 +80,8 @@ TEST_F(CVI2CBSystemTest, ABadFileLeavesTheLookUpsEmpty) {
     Load(pszText);
     EXPECT_EQ(m_DB.Find(XID(VI2CB_FLOW_QUESTION, 1)), nullptr) << pszText;
   }
+  // Text nested deeper than the reader goes is refused, not thrown.
+  EXPECT_FALSE(Load("{\"FLOW\": " + std::string(300, '[')));
 }
 
 TEST_F(CVI2CBSystemTest, TheRegistryTriesEachFunctionOnceAndReportsStubs) {

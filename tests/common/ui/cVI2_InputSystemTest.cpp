@@ -7,6 +7,7 @@
 #include "common/ui/cVI2_InputSystem.h"
 #include "common/ui/cVI2_Navigation.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/QebAssertCapture.h"
 
 namespace cVI2_InputSystemTestCases {
 
@@ -164,6 +165,91 @@ TEST_F(CVI2InputSystemTest, TheGameChannelTableBindsWhatTheLookUpFinds) {
   EXPECT_EQ(fresh.GetUser(6)->FindActionByChannel(7), &fresh.GetUser(6)->GetAction(1));
   EXPECT_TRUE(fresh.GetUser(6)->GetAction(1).m_bDigital);
   EXPECT_EQ(fresh.GetUser(6)->GetAction(22).m_Channel, 0u);
+}
+
+}  // namespace cVI2_InputSystemTestCases
+
+namespace cVI2_InputSystemTestCases {
+
+// Item 5 is the lock target; the focused item is outside its group.
+class CVI2ModifiedLockTest : public CVI2InputSystemTest {
+ protected:
+  void SetUp() override {
+    CVI2InputSystemTest::SetUp();
+    m_pLock = Make(5, 100.0f, 0.0f);
+    m_pLockEvent = Watch(m_pLock, 78);
+    m_pLockEvent->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM)->SetWindow(0.0f, 10.0f);
+    m_pScene->SetLockTarget(m_pLock->GetID().ToU32());
+  }
+  cVI2_2DP* m_pLock = nullptr;
+  cVI2_2DEvent* m_pLockEvent = nullptr;
+};
+
+TEST_F(CVI2ModifiedLockTest, InputLeavingTheLockedGroupWaitsForTheCommitAndIsReplayed) {
+  cVI2_2DEvent* pPress = Watch(m_pItem, 41);
+  cVI2_2DEvent* pRelease = Watch(m_pItem, 42);
+  Feed(0, 12, 1.0f);
+  ASSERT_TRUE(m_pScene->IsInputBlocked());
+  const cVI2_2DScene::PendingCommit& commit = m_pScene->GetPendingCommit();
+  EXPECT_EQ(commit.iAction, 12);
+  EXPECT_EQ(commit.iUser, 0);
+  EXPECT_EQ(commit.focusedID, m_pItem->GetID());
+  EXPECT_TRUE(m_pLockEvent->IsActive());  // "ON MODIFIED LOCK"
+  Feed(0, 12, 0.0f);
+  Feed(0, 12, 0.0f);
+  pPress->SetActive(false);
+  pRelease->SetActive(false);
+  // The game confirms: the held-back press and release reach the item.
+  m_pScene->ResolveCommit();
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
+  EXPECT_FALSE(m_pScene->HasLockTarget());
+  EXPECT_EQ(commit.iUser, -1);
+  EXPECT_TRUE(pPress->IsActive());
+  EXPECT_TRUE(pRelease->IsActive());
+  EXPECT_EQ(Focused(), m_pItem);
+  EXPECT_EQ(Input().GetInputSource(), cVI2_InputSystem::kSourceNormal);
+}
+
+TEST_F(CVI2ModifiedLockTest, OnlyInputThatLeavesTheGroupIsHeldBack) {
+  struct Case {
+    int32_t iAction;
+    float fValue;
+    bool bInGroup;
+    bool bHeld;
+  };
+  const Case kCases[] = {
+      {5, 1.0f, false, false},  // action 5 waits for its release...
+      {5, 0.0f, false, true},   // ...which leaves the group
+      {5, 1.0f, true, false}, {5, 0.0f, true, false},
+      {12, 1.0f, true, true},  // a back press always waits
+  };
+  for (const Case& c : kCases) {
+    m_pScene->SetLockTarget(m_pLock->GetID().ToU32());
+    m_pItem->SetModifiedLockGroup(c.bInGroup ? m_pLock->GetID().ToU32() : 0u);
+    Feed(0, c.iAction, c.fValue);
+    EXPECT_EQ(m_pScene->IsInputBlocked(), c.bHeld) << c.iAction << " " << c.fValue << " " << c.bInGroup;
+    if (m_pScene->IsInputBlocked()) m_pScene->ResolveCommit();
+    Feed(0, c.iAction, 0.0f);
+    Feed(0, c.iAction, 0.0f);
+  }
+  // Without a lock target nothing is held back, and no commit can begin.
+  m_pScene->SetLockTarget(0);
+  Feed(0, 12, 1.0f);
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
+  EXPECT_FALSE(m_pScene->BeginCommit(0, XID(VI2UI_TYPE_POLY, 0).ToU32(), XID(), 12, false));
+}
+
+TEST_F(CVI2ModifiedLockTest, APointerPressOutsideTheGroupIsKeptWithItsPosition) {
+  m_pScene->OnPointer(cVI2_2DScene::kPointerPress, 12.0f, 34.0f, 0.0f, 0.0f, 1.0f);
+  const cVI2_2DScene::PendingCommit& commit = m_pScene->GetPendingCommit();
+  ASSERT_TRUE(m_pScene->IsInputBlocked());
+  EXPECT_EQ(commit.uKind, 1u);
+  EXPECT_EQ(commit.afPointer[0], 12.0f);
+  EXPECT_EQ(commit.afPointer[1], 34.0f);
+  EXPECT_EQ(commit.focusedID, m_pItem->GetID());
+  m_pScene->ResolveCommit();
+  EXPECT_EQ(commit.uKind, 0u);
+  EXPECT_FALSE(m_pScene->IsInputBlocked());
 }
 
 }  // namespace cVI2_InputSystemTestCases

@@ -160,6 +160,8 @@ TEST_F(CVI2RFlowSystemTest, TheFileIsReadWithinItsCountAndItsVersion) {
   EXPECT_EQ(CountLines("UISystem --> Scenefile is too new for this Game [new.flw]"), 1u);
   EXPECT_FALSE(tooNew.IsInitialised());
   for (const char* pszBad : {"", "{", "[1]"}) EXPECT_FALSE(tooNew.InitialiseFromText(pszBad, "bad.flw")) << pszBad;
+  // Text nested deeper than the reader goes is refused, not thrown.
+  EXPECT_FALSE(tooNew.InitialiseFromText("{\"list\": " + std::string(300, '['), "deep.flw"));
 }
 
 TEST_F(CVI2RFlowSystemTest, RepeatedIdsAndUnknownTypesAreSkipped) {

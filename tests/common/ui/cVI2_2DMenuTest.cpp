@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <string>
+
+#include "VI2FlowSceneSupport.h"
+#include "common/ui/cVI2_2DMenu.h"
+#include "common/ui/cVI2_CBSystem.h"
+
+namespace cVI2_2DMenuTestCases {
+
+int g_iAnswer = 1;
+int g_iAsked = 0;
+int Activator(const XID&, cVI2_2DP* pCaller) {
+  if (pCaller) ++g_iAsked;
+  return g_iAnswer;
+}
+
+uint32_t Id(uint16_t uType, uint16_t uIndex) { return XID(uType, uIndex).ToU32(); }
+
+// Scene A of the flow is current. Activator 1 is asked while its scene is
+// current, activator 2 (a global activator) always; both call Activator.
+class CVI22DMenuTest : public vi2test::FlowSceneTest {
+ protected:
+  void SetUp() override {
+    FlowSceneTest::SetUp();
+    cVI2_CBSystem& db = m_p2D->GetCallbackSystem();
+    const std::string strDB =
+        "{\"ACTIVATOR\": {\"count\": 3, \"CB_[1]\": {\"m_ID:Index\": 1, \"m_GlobalID:Index\": 11, "
+        "\"m_Type\": 5, "
+        "\"m_Name\": \"Local\"}, \"CB_[2]\": {\"m_ID:Index\": 2, \"m_GlobalID:Index\": 12, \"m_Type\": 5, "
+        "\"m_Name\": \"Global\", \"m_bIsGlobalActivator\": true}}}";
+    ASSERT_TRUE(db.LoadFromText(strDB.data(), static_cast<uint32_t>(strDB.size()), "callbacks.jsn"));
+    for (uint16_t u = 1; u <= 2; ++u)
+      ASSERT_TRUE(db.GetRegistry().RegisterCallback(&Activator,
+                                                    static_cast<int32_t>(Id(VI2CB_RUNTIMECALLBACK, 10 + u)),
+                                                    static_cast<int32_t>(Id(VI2CB_ACTIVATOR, u))));
+    g_iAnswer = 1;
+    g_iAsked = 0;
+  }
+  // A menu loaded from its item block, as a scene file gives it.
+  cVI2_2DMenu* MakeMenu(cVI2_2DScene* pScene, uint16_t uIndex, const std::string& strMenu,
+                        bool bActive = false) {
+    const uint32_t uID = Id(VI2UI_TYPE_MENU, uIndex);
+    auto* pMenu = static_cast<cVI2_2DMenu*>(pScene->CreateItem(VI2UI_TYPE_MENU, uID, 0));
+    EXPECT_NE(pMenu, nullptr);
+    if (!pMenu) return nullptr;
+    Json::Value block;
+    Json::Reader().parse("{\"general\": {\"m_id\": " + std::to_string(uID) + "}, \"mnu\": {" + strMenu + "}}",
+                         block);
+    EXPECT_TRUE(pMenu->LoadJSON(block));
+    pMenu->WriteFlag(cVI2_2DP::kFlagActive, bActive);
+    pMenu->WriteFlag(cVI2_2DP::kFlagParentActive, true);
+    return pMenu;
+  }
+  static std::string Activated(uint16_t uActivator, bool bState = true) {
+    return "\"m_ActivatorID\": " + std::to_string(Id(VI2CB_ACTIVATOR, uActivator)) +
+           ", \"m_ActivatorState\": " + (bState ? "true" : "false");
+  }
+};
+
+TEST_F(CVI22DMenuTest, TheActivatorsAnswerSwitchesTheMenu) {
+  struct Case {
+    int iAnswer;
+    bool bState;
+    bool bActiveBefore;
+    bool bActiveAfter;
+  };
+  const Case kCases[] = {
+      {1, true, false, true},     {0, true, true, false},       {0, false, false, true},
+      {1, false, true, false},    {777777, false, false, true},  // "unimplemented" always matches
+      {777777, true, true, true},
+  };
+  uint16_t uIndex = 10;
+  for (const Case& c : kCases) {
+    cVI2_2DMenu* pMenu = MakeMenu(m_pScene, uIndex++, Activated(1, c.bState), c.bActiveBefore);
+    ASSERT_TRUE(pMenu->IsActivatorRegistered());
+    g_iAnswer = c.iAnswer;
+    m_pScene->Update(0.0, 1.0f);
+    EXPECT_EQ(pMenu->HasFlags(cVI2_2DP::kFlagActive), c.bActiveAfter) << c.iAnswer << " " << c.bState;
+    m_pScene->RemoveItem(pMenu->GetID().GetIndex());
+  }
+  EXPECT_EQ(m_pScene->GetActivatorMenuCount(false), 0u);
+}
+
+TEST_F(CVI22DMenuTest, AMenuThatComesOnReplaysItsReEntry) {
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10, Activated(1));
+  cVI2_2DEvent* pReEntry = Watch(pMenu, 5);
+  pReEntry->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM)->SetWindow(0.0f, 10.0f);
+  pReEntry->SetTimes(6.0f, 6.0f);
+  m_pScene->MarkNeedsUpdate();
+  pMenu->EvaluateActivator();
+  EXPECT_TRUE(pMenu->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_TRUE(pReEntry->IsActive());
+  EXPECT_EQ(pReEntry->GetTime(), 0.0f);
+  // Asked again while on: nothing is replayed.
+  pReEntry->SetTimes(3.0f, 3.0f);
+  pMenu->EvaluateActivator();
+  EXPECT_EQ(pReEntry->GetTime(), 3.0f);
+}
+
+TEST_F(CVI22DMenuTest, ANullContextLeavesTheMenuAsItIsWhenItIgnoresIt) {
+  g_iAnswer = 0;
+  cVI2_2DMenu* pOn = MakeMenu(m_pScene, 10, Activated(1) + ", \"m_bIgnoreNullContext\": true", true);
+  cVI2_2DMenu* pOff = MakeMenu(m_pScene, 11, Activated(1) + ", \"m_bIgnoreNullContext\": true", false);
+  g_iAnswer = 1;
+  m_pScene->Update(0.0, 1.0f);
+  EXPECT_TRUE(pOn->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_FALSE(pOff->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_EQ(g_iAsked, 0);
+}
+
+TEST_F(CVI22DMenuTest, OnlyGlobalActivatorsAreAskedInASceneTheFlowDoesNotDrive) {
+  cVI2_2DScene other;
+  other.Initialise(0);
+  cVI2_2DMenu* pLocal = MakeMenu(&other, 10, Activated(1));
+  cVI2_2DMenu* pGlobal = MakeMenu(&other, 11, Activated(2));
+  EXPECT_EQ(other.GetActivatorMenuCount(false), 1u);
+  EXPECT_EQ(other.GetActivatorMenuCount(true), 1u);
+  other.Update(0.0, 1.0f);
+  EXPECT_FALSE(pLocal->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_TRUE(pGlobal->HasFlags(cVI2_2DP::kFlagActive));
+  // An unknown activator is not registered; a deleted menu leaves its list.
+  cVI2_2DMenu* pUnknown = MakeMenu(&other, 12, Activated(7));
+  EXPECT_FALSE(pUnknown->IsActivatorRegistered());
+  other.RemoveItem(11);
+  EXPECT_EQ(other.GetActivatorMenuCount(true), 0u);
+  other.Clear();
+}
+
+TEST_F(CVI22DMenuTest, ALeavingSceneThatMayComeBackAsksItsMenus) {
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10, Activated(1), true);
+  g_iAnswer = 0;
+  cVI2_RFlowScene* pNode = gRFlowSystem.GetTopScene();
+  ASSERT_EQ(pNode->GetScene(), m_pScene);
+  pNode->m_bDeletable = true;
+  struct Case {
+    bool bReturnable;
+    bool bPaused;
+    bool bActiveAfter;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, true, true}, Case{true, false, false}}) {
+    pNode->m_bReturnable = c.bReturnable;
+    EXPECT_EQ(pNode->Evaluate(0.0f, 1.0f, c.bPaused), VI2FLOW_LEAVE);
+    EXPECT_EQ(pMenu->HasFlags(cVI2_2DP::kFlagActive), c.bActiveAfter) << c.bReturnable << c.bPaused;
+  }
+  pNode->m_bDeletable = false;
+}
+
+TEST_F(CVI22DMenuTest, SwitchingAMenuOnAsksTheActivatorsBelowIt) {
+  cVI2_2DMenu* pParent = MakeMenu(m_pScene, 10, "");
+  cVI2_2DMenu* pChild = MakeMenu(m_pScene, 11, Activated(1), true);
+  pChild->Reparent(pParent);
+  g_iAnswer = 0;
+  pParent->SetActive(true);
+  EXPECT_FALSE(pChild->HasFlags(cVI2_2DP::kFlagActive));
+  EXPECT_TRUE(m_pScene->GetFocusSystem().IsRebuildNeeded());
+}
+
+TEST_F(CVI22DMenuTest, TheMenuBlockSavesAndLoadsAndAListenerHearsTheScene) {
+  cVI2_2DMenu* pMenu = MakeMenu(m_pScene, 10,
+                                Activated(2, false) +
+                                    ", \"m_bListener\": true, \"m_bIgnoreDirtyFocusSystem\": true, "
+                                    "\"m_legendText\": \"LEGEND_BACK\"");
+  EXPECT_EQ(m_pScene->GetListenerMenu(), pMenu);
+  Json::Value saved;
+  ASSERT_TRUE(pMenu->SaveJSON(saved));
+  EXPECT_FALSE(saved["mnu"].isMember("m_analyticsScreenName"));  // empty: not written
+  cVI2_2DMenu copy;
+  ASSERT_TRUE(copy.LoadJSON(saved));
+  EXPECT_EQ(copy.m_ActivatorID, Id(VI2CB_ACTIVATOR, 2));
+  EXPECT_FALSE(copy.m_ActivatorState);
+  EXPECT_TRUE(copy.m_bListener);
+  EXPECT_TRUE(copy.m_bIgnoreDirtyFocusSystem);
+  EXPECT_STREQ(copy.m_legendText.c_str(), "LEGEND_BACK");
+  // The listener's event of a sent type runs one step at once.
+  cVI2_2DEvent* pHeard = Watch(pMenu, 12);
+  g_iAnswer = 0;  // the answer that keeps this menu on
+  pMenu->SetActive(true);
+  ASSERT_TRUE(pMenu->IsActiveWithParents());
+  auto* pCommand = pHeard->CreateCommand(VI2UI_TYPE_ANI_BLOCKPLATFORM);
+  pCommand->SetWindow(0.0f, 10.0f);
+  m_pScene->SendEvent(0, 12, 6, 0, 0);
+  EXPECT_FALSE(pHeard->IsActive());
+  EXPECT_EQ(pHeard->GetTime(), 1.0f);
+  // Deleting the listener leaves the scene without one.
+  m_pScene->RemoveItem(10);
+  EXPECT_EQ(m_pScene->GetListenerMenu(), nullptr);
+}
+
+}  // namespace cVI2_2DMenuTestCases
