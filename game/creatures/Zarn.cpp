@@ -362,6 +362,13 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
   d.m_NearbyVehicle = d.m_VehicleIndex = d.m_RevengeTarget = -1;
   d.m_BlastTime = 0.0f;
   if (!IsInSimulation()) {
+    // The creature's camera activity: flagged while it is anywhere but at
+    // rest on its feet (the state change keeps the flag), so the turn waits
+    // for a creature still flying, tumbling, dying or sinking after a shot.
+    if (!IsSimulationCopy() && ActivityMan::GetInstance() != nullptr) {
+      AddActivity();
+      SetActivityInterest(Interest::kInterest_None);
+    }
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
@@ -653,6 +660,16 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     d.m_DrownDamageDue = 0;
     AddPendingDamage(iDue, 1);
   }
+  // A sinking creature holds the turn until its drowning time is over and
+  // all its remaining health is pending: then only the camera may still
+  // watch it go down.
+  if (d.m_State == ZarnState_Drowning && d.m_DrowningTimer <= 0.0f && HasActivity() && GetActivityFlag()) {
+    const int32_t iPending = GetHealth() == kUnlimitedHealth ? GetPendingDamage(1) : GetTotalPendingDamage();
+    if (GetHealth() - iPending <= 0) {
+      SetActivityInterest(Interest::kInterest_None);
+      SetActivityFlag(false);
+    }
+  }
   if (d.m_FallDamageDue > 0) {
     if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_FallDamage, true);
     const int32_t iDue = d.m_FallDamageDue;
@@ -660,6 +677,10 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     AddPendingDamage(iDue, 0);
   }
   PosterUpdate();
+  // A surrendered creature lets go of its activity once its surrender is
+  // played out.
+  if (d.m_State == ZarnState_Surrendered && HasActivity() && (!m_pPoser || m_pPoser->IsAnimationFinished()))
+    RemoveActivity();
   // The current creature's own pickup: the first crate within its reach.
   if (IsCurrent() && !IsInSimulation())
     if (CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) pCrates->CollectCratesInReach(this);
@@ -740,8 +761,9 @@ void Zarn::RunPreStepJobs() {
 void Zarn::PosterUpdate() {
   Data& d = m_ZarnLd;
   const int32_t s = GetStateOrPending();
-  if (s == ZarnState_Surrendered) return;
-  int32_t iMode = 2;
+  // A surrendered creature keeps its movement mode; its poser goes on
+  // playing the surrender.
+  int32_t iMode = s == ZarnState_Surrendered ? d.m_PoserMode : 2;
   switch (s) {
     case ZarnState_Walking: iMode = 1; break;
     case ZarnState_PreJump: iMode = 3; break;

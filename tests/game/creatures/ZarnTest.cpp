@@ -17,6 +17,7 @@
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
@@ -481,6 +482,56 @@ TEST_F(ZarnTest, ADrowningCreatureIsGivenItsRemainingHealthAsDamageOnTheLogicThr
   p->LogicUpdate(0.0f);
   EXPECT_EQ(p->GetPendingDamage(1), 40);
   EXPECT_EQ(p->Ld().m_DrownDamageDue, 0);
+}
+
+// A creature set up beside the activity manager holds an activity, flagged
+// (holding the turn) while it flies, tumbles or sinks and clear when it is
+// on its feet; a sinking one lets go once its drowning time is over and
+// all its health is pending, a surrendered one once its surrender is played.
+TEST_F(ZarnTest, ACreatureHoldsTheTurnWhileItFliesTumblesOrSinks) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  ZarnTestZarn* p = MakeOnFloor(40.0f);
+  ASSERT_TRUE(p->HasActivity());
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  const struct {
+    ZarnState state;
+    bool bHolds;
+  } kCases[] = {{ZarnState_Blasted, true},  {ZarnState_Falling, true},  {ZarnState_Prawning, true},
+                {ZarnState_Sliding, true},  {ZarnState_Skimming, true}, {ZarnState_Jumping, true},
+                {ZarnState_Walking, false}, {ZarnState_Aiming, false},  {ZarnState_Standing, false}};
+  for (const auto& c : kCases) {
+    p->SetState(c.state);
+    EXPECT_EQ(ActivityMan::IsAnyActivity(), c.bHolds) << c.state;
+  }
+  // Sinking: held through the drowning time, then until the job's damage
+  // (the rest of its health) is pending.
+  p->SetHealth(60);
+  p->SetState(ZarnState_Drowning);
+  p->Ld().m_DrowningTimer = 2.0f * TaskMan::kLogicStep;
+  for (int i = 0; i < 2; ++i) {
+    p->JobStep(0.0f);
+    p->LogicUpdate(0.0f);
+    EXPECT_TRUE(ActivityMan::IsAnyActivity()) << i;
+  }
+  EXPECT_EQ(p->Ld().m_DrowningTimer, 0.0f);
+  p->JobStep(0.0f);
+  EXPECT_EQ(p->Ld().m_DrownDamageDue, 60);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->GetPendingDamage(1), 60);
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  EXPECT_TRUE(p->HasActivity());  // the camera may still follow it down
+  // Surrender holds the turn until the poser has played it out.
+  ZarnTestZarn* pGiven = MakeOnFloor(300.0f);
+  pGiven->SetSurrendered(true);
+  EXPECT_TRUE(ActivityMan::IsAnyActivity());
+  for (int i = 0; i < 600 && pGiven->HasActivity(); ++i)
+    pGiven->LogicUpdate(static_cast<float>(i) * TaskMan::kLogicStep);
+  EXPECT_FALSE(pGiven->HasActivity());
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  // Without an activity manager a creature holds none.
+  pActivities = nullptr;
+  EXPECT_FALSE(Make(500.0f, 0.0f)->HasActivity());
 }
 
 TEST_F(ZarnTest, TheFourthThreadedRandomOfATickRunsOutAndTheNextTickRefills) {
