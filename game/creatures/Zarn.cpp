@@ -1243,6 +1243,60 @@ bool Zarn::IsJumpingUpInto(PhysicsEntity* pMover) {
   return dy > 8.0f && std::fabs(dx) < std::fabs(dy);
 }
 
+bool Zarn::TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) {
+  if (pMover == nullptr) return false;
+  const int32_t iKind = pMover->getTaskType();
+  if (iKind == TaskType_Crate) {
+    TouchCrate(pMover, true, false);
+    return false;
+  }
+  // The contacts a mover's physics step collected are handed over in the
+  // mover's own LogicUpdate (or, in an AI simulation, in the simulation's
+  // step of the mover), never from a physics job: the creature's state
+  // changes at once, on the thread that runs this creature's updates, in
+  // the task tree's order. Nothing takes a sinking creature out of the sea.
+  const bool bSinking = IsDrowning() || m_ZarnLd.m_StatePending == ZarnState_Drowning;
+  // The physics jobs step entities side by side from the tick's start, so a
+  // mover can meet this creature where it stood although both now move
+  // apart. Such a contact pushes and exchanges nothing: a push there would
+  // be handed back by the exchange, tick after tick, and both creatures
+  // would speed up without end.
+  const bool bApproaching = IsApproachedBy(*pMover);
+  if (!bSinking && IsJumpingUpInto(pMover)) {
+    SetState(ZarnState_Falling);
+  } else if (!bSinking && bApproaching && iKind == TaskType_ZarnMoving &&
+             pMover->GetClass()->IsKindOf(&Zarn::c_class)) {
+    Zarn* pOther = static_cast<Zarn*>(pMover);
+    if (ZarnLocal::IsTumbleState(pOther->GetStateOrPending())) PushedBy(*pOther);
+  }
+  const int32_t s = GetStateOrPending();
+  if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s))
+    return bApproaching ? PhysicsEntity::TransferMomentum(pMover, iDirection) : true;
+  return false;
+}
+
+bool Zarn::IsApproachedBy(PhysicsEntity& rMover) const {
+  const CollisionVec2 moverPos = rMover.GetLegacyPosition(), moverVel = rMover.GetVelocity();
+  const float dx = m_PhysLd.m_Position.x - moverPos.x, dy = m_PhysLd.m_Position.y - moverPos.y;
+  const float vx = moverVel.x - m_PhysLd.m_Velocity.x, vy = moverVel.y - m_PhysLd.m_Velocity.y;
+  return dx * vx + dy * vy > 0.0f;
+}
+
+void Zarn::PushedBy(Zarn& rOther) {
+  Data& d = m_ZarnLd;
+  const int32_t sOther = rOther.GetStateOrPending();
+  if (ZarnLocal::IsTumbleState(GetStateOrPending()) && m_Tun.bNewCollisionVelocityTransfer) return;
+  float fPush = rOther.m_PhysLd.m_Velocity.x;
+  bool bApply = true;
+  if (m_Tun.fPushFrictionDecay < 1.0f && d.m_PushFrictionTimer >= m_Tun.fPushFrictionMinPrawnSecs) {
+    d.m_fZarnPushFriction *= m_Tun.fPushFrictionDecay;
+    fPush *= d.m_fZarnPushFriction;
+    bApply = std::fabs(fPush) >= 1e-9f;
+  }
+  if (bApply) ApplyImpulse(fPush, 0.0f, 0.0f);
+  if (GetStateOrPending() != sOther) SetState(IsCurrent() ? ZarnState_Sliding : sOther);
+}
+
 void Zarn::Rebound() {
   PhysicsEntity::Rebound();
   Data& d = m_ZarnLd;
