@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,18 @@ class ZarnTestZarn : public Zarn {
   Tunables& Tun() { return m_Tun; }
   using Zarn::PushedBy;
 };
+
+// The creatures' logical blocks folded into one checksum.
+template <typename Creatures>
+uint32_t FoldBlockChecksums(const Creatures& creatures) {
+  uint32_t uSum = 0;
+  for (const auto& p : creatures) {
+    std::vector<uint8_t> buf(p->GetDataSize());
+    p->SaveData(buf.data());
+    uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
+  }
+  return uSum;
+}
 
 // A main-game explosion numbered (1, serial) at (x, y) that reaches 200
 // units and hurts by 5 with a light push.
@@ -728,13 +741,7 @@ std::vector<uint32_t> ZarnLedgeRun(uint32_t uWorkers, int32_t* pFallDamage, std:
       }
       world.Man().LogicUpdate(0.0f);
       GameJobPool::RunAll();
-      uint32_t uSum = 0;
-      for (auto& p : zarns) {
-        std::vector<uint8_t> buf(p->GetDataSize());
-        p->SaveData(buf.data());
-        uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
-      }
-      sums.push_back(uSum);
+      sums.push_back(FoldBlockChecksums(zarns));
     }
     GameJobPool::SetWorkerCount(1);
     GameJobPool::InstallTickHook(false);
@@ -796,13 +803,7 @@ std::vector<uint32_t> ZarnPushRun(uint32_t uWorkers, float* pPushedX, int32_t* p
           std::fmax(std::fabs(pPusher->GetVelocity().x), std::fabs(pPushed->GetVelocity().x));
       if (pMaxSpeed != nullptr) *pMaxSpeed = std::fmax(*pMaxSpeed, fSpeed);
       if (fSpeed > 100.0f) break;  // running away: no point stepping on
-      uint32_t uSum = 0;
-      for (ZarnTestZarn* p : {pPusher.Get(), pPushed.Get()}) {
-        std::vector<uint8_t> buf(p->GetDataSize());
-        p->SaveData(buf.data());
-        uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
-      }
-      sums.push_back(uSum);
+      sums.push_back(FoldBlockChecksums(std::initializer_list<ZarnTestZarn*>{pPusher.Get(), pPushed.Get()}));
     }
     GameJobPool::SetWorkerCount(1);
     GameJobPool::InstallTickHook(false);
