@@ -107,10 +107,10 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
       "AIShotMan: least form, guns and melee weapons hit at once along their ray or strike area and air raids "
-      "drop their bombs straight down instead of running their gadgets in the simulation; blasted creatures "
-      "are not followed; node-scored shots carry no vehicle or new-visible-target terms; a sentry gun's sight "
-      "sees through other objects, a blow torch remembers no dug direction of a node, and a teleport's "
-      "destination is the highest land of a random column");
+      "drop their bombs straight down instead of running their gadgets in the simulation; node-scored shots "
+      "carry no vehicle or new-visible-target terms; a sentry gun's sight sees through other objects, a blow "
+      "torch remembers no dug direction of a node, and a teleport's destination is the highest land of a "
+      "random column");
   pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (sheep, old lady, presents, "
       "phone battery, electromagnet and the others the payload pools name) flies as a point under gravity "

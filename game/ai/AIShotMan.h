@@ -19,6 +19,7 @@
 // AIShotManNodeGenerators.cpp (the generators that walk the nodes).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "game/ai/AIShot.h"
@@ -172,6 +173,10 @@ class AIShotMan {
   // through the land (none without a recorded hit).
   static void ApplyExtraBullets(AIShotSimData& simData);
   uint32_t GetNumJobs() const { return m_NumJobs; }
+  // Creatures a candidate blasted away and followed, and those of them that
+  // came to rest elsewhere, since the planner was made.
+  uint32_t GetBlastTestsStarted() const { return m_BlastTestsStarted; }
+  uint32_t GetBlastedMoved() const { return m_BlastedMoved.load(std::memory_order_relaxed); }
   AIShotTestJob* GetJob(uint32_t u) const { return u < m_NumJobs ? m_pJobs[u] : nullptr; }
   uint32_t GetTestsStarted() const { return m_TestsStarted; }
   AIShotSimData* FindSimData(int32_t iSimID) const;
@@ -236,6 +241,8 @@ class AIShotMan {
   static constexpr float kSentrySightRange = 750.0f;
   static constexpr float kMagnetReach = 200.0f;
   static constexpr float kMagnetNeighbourRadius = 120.0f;
+  // Where a blasted creature ends, the mine field looked for around it.
+  static constexpr float kMinefieldRadius = 60.0f;
 
   // The equipment values scoring reads, from its data on first use (the
   // data does not change while a planner lives).
@@ -297,6 +304,8 @@ class AIShotMan {
   int32_t m_C2 = 0;
   int32_t m_SlamCursor = -1;
   uint32_t m_TestsStarted = 0;
+  uint32_t m_BlastTestsStarted = 0;
+  std::atomic<uint32_t> m_BlastedMoved{0};  // counted on the job threads
   float m_ShotTestStartTime = 0.0f;
   int32_t m_NextShotID = 0;
   uint32_t m_NumJobs = 0;

@@ -397,6 +397,42 @@ void AIShotMan::ScoreShot(AIShotSimData& simData, AIShot& shot, bool bNoStore) {
   if (nKills == 1) uFlags |= 0x8;
   if (nKills > 1) uFlags |= 0x1;
   (void)nFriendlyHits;
+  // 17. Where the blasted creature ends up.
+  if (simData.m_BlastedIndex >= 0 &&
+      static_cast<uint32_t>(simData.m_BlastedIndex) < AIShotSimData::kMaxAffected) {
+    Zarn* pBlasted = simData.GetBlastedZarn();
+    const TeamLogic* pTeamLogic = TeamLogic::GetInstance();
+    const int32_t iBlastedTeam = pBlasted != nullptr ? pBlasted->GetTeamIndex() : -1;
+    if (pBlasted != nullptr && !(pTeamLogic != nullptr && iBlastedTeam >= 0 &&
+                                 pTeamLogic->IsTeamOut(static_cast<uint32_t>(iBlastedTeam)))) {
+      float x = 0.0f;
+      const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+      const float fEndY = simData.m_BlastedEnd[1], fStartY = simData.m_BlastedStart[1];
+      if (pTurn != nullptr && pTurn->GetWaterLevel(false) > fEndY) {
+        S.ZarnDrownedScore += T.ZarnDrownedScore;
+        x = T.ZarnDrownedScore;
+        uFlags |= 0x10;
+      } else if (S.FriendlyHitCount == 0 && fEndY < fStartY) {
+        const float fDrop = (fStartY - fEndY) * 0.01f * T.DropEnemyDownBonus;
+        const float fRisk = AINodeMan::GetSuddenDeathRisk(fEndY) * T.EnemySuddenDeathRiskBonus;
+        S.DropEnemyDownBonus += fDrop;
+        S.EnemySuddenDeathRiskBonus += fRisk;
+        x = fDrop + fRisk;
+      }
+      if (m_pNodes != nullptr) {
+        uint32_t uProx = 0;
+        int32_t iZarn = -1;
+        m_pNodes->ScanProximity(simData.m_BlastedEnd[0], fEndY, kMinefieldRadius, false, uProx, iZarn, -1);
+        if ((uProx & AINodeMan::kProx_HealthCrate) != 0) {
+          S.MinefieldScore += T.MinefieldScore;
+          x += T.MinefieldScore;
+          uFlags |= 0x20;
+        }
+      }
+      const bool bFriendly = pBlasted == pMe || !AIMan::AreEntitiesEnemies(pMe, pBlasted);
+      S.TotalBlastedScore += DamageBonus(shot, x, bFriendly, pBlasted, pFirstEnemy);
+    }
+  }
   // 18. Node terms.
   if (CanMoveBeforeShot(iEquip) && !EquipIsStaticGun(iEquip) && pNode != nullptr &&
       (pNode->m_ProximityFlags & 0x10u) != 0) {

@@ -1,6 +1,7 @@
 // The shot test jobs as the planner drives them, and the simulation of a
 // candidate: launching its payload, following it to rest, applying its
 // lethal results and recording what it affected.
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AISimulationState.h"
+#include "game/ai/AIZarnMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipData.h"
@@ -110,10 +112,21 @@ bool AIShotMan::UpdateEquipmentTest(int32_t iEquip, bool bStartMore) {
   for (uint32_t j = 0; j < m_NumJobs; ++j) {
     AIShotTestJob* pJob = m_pJobs[j];
     if (!pJob->IsDone()) {
-      pJob->Start();
-      if (!pJob->IsDone()) {
-        bResult = false;
-        continue;
+      // Phases 1 and 2 take their step here, on the logic thread.
+      AIShotSimData& d = pJob->GetSimData();
+      bool bFinished = false;
+      if (d.m_Phase == 1 || d.m_Phase == 2) {
+        const int32_t iBefore = d.m_Phase;
+        bFinished = UpdateShotTest(iEquip, d, pJob->GetShot()) || d.m_Phase == iBefore;
+      }
+      if (bFinished) {
+        pJob->MarkDone();
+      } else {
+        pJob->Start();
+        if (!pJob->IsDone()) {
+          bResult = false;
+          continue;
+        }
       }
     }
     if (!pJob->GetShot().bScored) ScoreShot(pJob->GetSimData(), pJob->GetShot(), false);
@@ -169,10 +182,39 @@ bool AIShotMan::UpdateShotSimulation(AIShotSimData& simData, AIShot& shot) {
       simData.m_Phase = 1;
       return false;
     case 1:
-      // The lethal results become the next phases' starting point; the
-      // simulated creatures of this build do not move after a hit, so the
-      // shot follows no blasted creature.
-      simData.m_Phase = 4;
+      // (The lethal results are the scorer's: nothing of the simulation is
+      // destroyed here.) A shot that flew in the simulation's physics
+      // follows what it blasted away; a point flight has no land to settle on.
+      simData.m_Phase = simData.m_FollowBlasted && !simData.m_PointFlight ? 2 : 4;
+      return false;
+    case 2: {
+      // The first creature the shot pushed that can fly off.
+      for (uint32_t i = 0; i < AIShotSimData::kMaxAffected; ++i) {
+        const AIShotSimData::Affected& a = simData.m_Affected[i];
+        if (a.m_pEntity == nullptr) break;
+        Zarn* p = dynamic_cast<Zarn*>(a.m_pEntity);
+        if (p == nullptr || !p->IsInPlay(false, false) || p->IsOutOfPlay() || p->IsInVehicle()) continue;
+        if (a.m_Push[0] == 0.0f && a.m_Push[1] == 0.0f) continue;
+        simData.m_BlastedIndex = static_cast<int32_t>(i);
+        CollisionVec2 at = p->GetPosition();
+        if (p->IsCurrent()) GetShooterPosition(simData.m_SimID, at.x, at.y);
+        simData.m_BlastedStart[0] = simData.m_BlastedEnd[0] = at.x;
+        simData.m_BlastedStart[1] = simData.m_BlastedEnd[1] = at.y;
+        simData.m_Phase = 3;
+        ++m_BlastTestsStarted;
+        AIZarnMan::StartBlastTest(simData);
+        return false;
+      }
+      bDone = true;
+      break;
+    }
+    case 3:
+      if (AIZarnMan::UpdateBlastTest(simData)) {
+        simData.m_Phase = 4;
+        const float dx = simData.m_BlastedEnd[0] - simData.m_BlastedStart[0];
+        const float dy = simData.m_BlastedEnd[1] - simData.m_BlastedStart[1];
+        if (dx * dx + dy * dy > 1.0f) m_BlastedMoved.fetch_add(1, std::memory_order_relaxed);
+      }
       return false;
     case 4:
       bDone = UpdateChainedSim(&simData);
@@ -588,7 +630,10 @@ void AIShotMan::ExplodeInto(AIShotSimData& simData, const ExplosionDesc& desc, b
     if (p == nullptr || !p->IsInPlay(false, false) || (bSpareShooter && p == pCurrent)) continue;
     const CollisionVec2 c = AIShotManTestsLocal::PositionInSim(simData, p, pCurrent);
     const float d2 = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
-    if (desc.IsInRange(d2)) simData.RecordHit(p, desc.GetShockDamageAt(d2));
+    if (!desc.IsInRange(d2)) continue;
+    // The push in world terms (the explosion's own is in landscape terms).
+    const XVector2f push = desc.GetPushVector(XVector2f{c.x, -c.y}, d2);
+    simData.RecordHit(p, desc.GetShockDamageAt(d2), push.x, -push.y);
   }
 }
 

@@ -17,16 +17,18 @@ void AIShotSimData::Reset() {
   m_BlastedPhantomIndex = -1;
 }
 
-bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, float fDamage) {
+bool AIShotSimData::RecordHit(DestructibleEntity* pEntity, float fDamage, float fPushX, float fPushY) {
   if (pEntity == nullptr) return false;
   for (Affected& a : m_Affected) {
-    if (a.m_pEntity == pEntity) {
-      a.m_Damage += fDamage;
-      return true;
-    }
     if (a.m_pEntity == nullptr) {
       a.m_pEntity = pEntity;
-      a.m_Damage = fDamage;
+      a.m_Damage = 0.0f;
+      a.m_Push[0] = a.m_Push[1] = 0.0f;
+    }
+    if (a.m_pEntity == pEntity) {
+      a.m_Damage += fDamage;
+      a.m_Push[0] += fPushX;
+      a.m_Push[1] += fPushY;
       return true;
     }
   }
@@ -63,7 +65,8 @@ Zarn* AIShotSimData::GetBlastedSimZarn() {
   Zarn* p = pSims->GetPhantomZarn(m_SimID, m_BlastedPhantomIndex);
   if (p == nullptr) {
     // The simulation was reset since: the creature gets a phantom again.
-    if (m_BlastedIndex == -1) QebAssertFailed("AIShotSimData", __LINE__, "m_uBlastedZarnIndex != kInvalidObjIndex");
+    if (m_BlastedIndex == -1)
+      QebAssertFailed("AIShotSimData", __LINE__, "m_uBlastedZarnIndex != kInvalidObjIndex");
     m_BlastedPhantomIndex = pSims->AddPhantomZarn(GetBlastedZarn(), m_SimID);
     p = m_BlastedPhantomIndex != -1 ? pSims->GetPhantomZarn(m_SimID, m_BlastedPhantomIndex) : nullptr;
   }

@@ -76,7 +76,7 @@ struct AIShotSimData {
   void Reset();
   // Adds the damage to the entity's entry (a new entry when it has none);
   // false when the list is full.
-  bool RecordHit(DestructibleEntity* pEntity, float fDamage);
+  bool RecordHit(DestructibleEntity* pEntity, float fDamage, float fPushX = 0.0f, float fPushY = 0.0f);
   uint32_t CountAffected() const;
   // The live creature of the blasted slot (null, after a report, when the
   // slot holds none), and its phantom in the simulation (made again when

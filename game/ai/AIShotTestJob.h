@@ -20,6 +20,8 @@ class AIShotTestJob : public AISimJob {
   void Reset() override;
   bool UpdateTest() override;
   int32_t GetMaxUpdates() override { return m_MaxUpdates; }
+  // Phases 1 and 2 (lethal results, the choice of the blasted creature).
+  bool WaitsForLogicThread() override { return m_SimData.m_Phase == 1 || m_SimData.m_Phase == 2; }
 
   // Resets the job for a new candidate of the equipment in simulation
   // iSimID, asks the generator for it and takes its first step; true when

@@ -10,7 +10,8 @@
 
 AISimJob::AISimJob(AISimMode mode) : m_SimMode(mode) {
   if (mode == AISimMode::kLegacy || mode == AISimMode::kInvalid)
-    QebAssertFailed("AISimJob", __LINE__, "m_SimMode != AISimMode::kLegacy && m_SimMode != AISimMode::kInvalid");
+    QebAssertFailed("AISimJob", __LINE__,
+                    "m_SimMode != AISimMode::kLegacy && m_SimMode != AISimMode::kInvalid");
 }
 
 // A job still queued when its owner goes (the match torn down mid-search)
@@ -41,15 +42,17 @@ void AISimJob::Run() {
   const int32_t n = GetMaxUpdates();
   bool bDone = false;
   for (int32_t i = 0; n < 0 || i < n; ++i) {
+    if (bOutside && WaitsForLogicThread()) break;
     bDone = UpdateTest();
     ++m_UpdateCount;
     if (bDone) break;
     if (m_UpdateCount > GetUpdateLimit()) {
       char szLine[200];
-      std::snprintf(szLine, sizeof(szLine),
-                    "WARNING - AISimJob::UpdateTest [SIM#%d] loop reached %u iterations!!! There is likely a bug in "
-                    "the thing being simulated (see above).\n",
-                    m_SimulationID, m_UpdateCount);
+      std::snprintf(
+          szLine, sizeof(szLine),
+          "WARNING - AISimJob::UpdateTest [SIM#%d] loop reached %u iterations!!! There is likely a bug in "
+          "the thing being simulated (see above).\n",
+          m_SimulationID, m_UpdateCount);
       AIDebug::Print(szLine);
       ++m_LimitWarnings;
       bDone = true;

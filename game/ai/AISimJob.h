@@ -30,6 +30,11 @@ class AISimJob : public XTTask {
   // Runs the job: queued on the job pool, or at once.
   void Start();
   bool IsDone() const { return m_bDone; }
+  // The owner finished the test on its own thread.
+  void MarkDone() { m_bDone = true; }
+  // Whether the next step must run on the logic thread (the run stops
+  // there when it is elsewhere).
+  virtual bool WaitsForLogicThread() { return false; }
   int32_t GetSimulationID() const { return m_SimulationID; }
   uint32_t GetUpdateCount() const { return m_UpdateCount; }
   AISimMode GetSimMode() const { return m_SimMode; }

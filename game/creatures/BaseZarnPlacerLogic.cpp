@@ -19,6 +19,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
+#include "game/teams/TeamLogic.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xapp/TaskManager.h"
@@ -143,6 +144,13 @@ bool BaseZarnPlacerLogic::StartsHidden(const Zarn& zarn) {
          MatchSpec::GetZarnStartsHidden(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iUnit));
 }
 
+void BaseZarnPlacerLogic::MakeUnavailable(Zarn& zarn) {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  const int32_t iTeam = zarn.GetTeamIndex(), iUnit = zarn.GetUnitIndex();
+  if (pTeams != nullptr && iTeam >= 0 && iUnit >= 0)
+    pTeams->SetUnitTakesTurns(static_cast<uint32_t>(iTeam), static_cast<uint32_t>(iUnit), false);
+}
+
 void BaseZarnPlacerLogic::RunStaticPlacement() {
   ZarnMan* pZarnMan = ZarnMan::GetInstance();
   const int32_t iCount = pZarnMan != nullptr ? pZarnMan->GetNumZarns() : 0;
@@ -177,7 +185,8 @@ void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, u
   const XVector2f& position = MatchSpec::GetZarnPosition(uTeam, uUnit);
   zarn.SetPositionXY(position.x, position.y);
   if (m_Ld.m_uNumZarnsToPlace > 0) --m_Ld.m_uNumZarnsToPlace;
-  // (a hidden creature stays out of play until something reveals it)
+  // A hidden creature takes no turn until something reveals it.
+  if (StartsHidden(zarn)) MakeUnavailable(zarn);
   zarn.SaveLastMotion();
   MatchFlowLog("BaseZarnPlacerLogic: creature %d placed at its position (%.2f, %.2f)",
                static_cast<int>(zarn.GetZarnIndex()), static_cast<double>(position.x),
@@ -185,8 +194,12 @@ void BaseZarnPlacerLogic::PlaceAtSpecifiedPosition(Zarn& zarn, uint32_t uTeam, u
 }
 
 void BaseZarnPlacerLogic::FinishPlacement(Zarn& zarn, uint32_t, uint32_t) {
-  // A hidden creature stays suspended; the others join the play.
-  if (!StartsHidden(zarn)) zarn.Resume();
+  // A hidden creature stays suspended and takes no turn; the others join
+  // the play.
+  if (StartsHidden(zarn))
+    MakeUnavailable(zarn);
+  else
+    zarn.Resume();
 }
 
 bool BaseZarnPlacerLogic::PlaceZarn(Zarn& zarn, bool bTeleportEffect, bool bNeedGround,

@@ -113,6 +113,8 @@ class BaseZarnPlacerLogic : public BaseEntity {
   void BlastHole(float x, float y) const;
   void TeleportStep();
   static bool StartsHidden(const Zarn& zarn);
+  // Clears the unit's availability (its takes-turns flag) in the team logic.
+  static void MakeUnavailable(Zarn& zarn);
 
   Data m_Ld;
   float m_fCheckDistance = 150.0f;

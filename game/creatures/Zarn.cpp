@@ -362,6 +362,13 @@ void Zarn::SetUp(int32_t iZarnIndex, int32_t iTeam, int32_t iIndexInTeam, float 
   d.m_NearbyVehicle = d.m_VehicleIndex = d.m_RevengeTarget = -1;
   d.m_BlastTime = 0.0f;
   if (!IsInSimulation()) {
+    // The creature's camera activity: flagged while it is anywhere but at
+    // rest on its feet (the state change keeps the flag), so the turn waits
+    // for a creature still flying, tumbling, dying or sinking after a shot.
+    if (!IsSimulationCopy() && ActivityMan::GetInstance() != nullptr) {
+      AddActivity();
+      SetActivityInterest(Interest::kInterest_None);
+    }
     SetState(ZarnState_Standing);
     std::memset(&d.m_LegacyAnim, 0, sizeof(d.m_LegacyAnim));
   }
@@ -653,6 +660,16 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     d.m_DrownDamageDue = 0;
     AddPendingDamage(iDue, 1);
   }
+  // A sinking creature holds the turn until its drowning time is over and
+  // all its remaining health is pending: then only the camera may still
+  // watch it go down.
+  if (d.m_State == ZarnState_Drowning && d.m_DrowningTimer <= 0.0f && HasActivity() && GetActivityFlag()) {
+    const int32_t iPending = GetHealth() == kUnlimitedHealth ? GetPendingDamage(1) : GetTotalPendingDamage();
+    if (GetHealth() - iPending <= 0) {
+      SetActivityInterest(Interest::kInterest_None);
+      SetActivityFlag(false);
+    }
+  }
   if (d.m_FallDamageDue > 0) {
     if (m_pPoser && !IsInSimulation()) m_pPoser->SetFlag(ZarnPoser::kFlag_FallDamage, true);
     const int32_t iDue = d.m_FallDamageDue;
@@ -660,6 +677,10 @@ float Zarn::LogicUpdate(float fLogicalTime) {
     AddPendingDamage(iDue, 0);
   }
   PosterUpdate();
+  // A surrendered creature lets go of its activity once its surrender is
+  // played out.
+  if (d.m_State == ZarnState_Surrendered && HasActivity() && (!m_pPoser || m_pPoser->IsAnimationFinished()))
+    RemoveActivity();
   // The current creature's own pickup: the first crate within its reach.
   if (IsCurrent() && !IsInSimulation())
     if (CrateMan* pCrates = CrateMan::GetInstance(); pCrates != nullptr) pCrates->CollectCratesInReach(this);
@@ -740,8 +761,9 @@ void Zarn::RunPreStepJobs() {
 void Zarn::PosterUpdate() {
   Data& d = m_ZarnLd;
   const int32_t s = GetStateOrPending();
-  if (s == ZarnState_Surrendered) return;
-  int32_t iMode = 2;
+  // A surrendered creature keeps its movement mode; its poser goes on
+  // playing the surrender.
+  int32_t iMode = s == ZarnState_Surrendered ? d.m_PoserMode : 2;
   switch (s) {
     case ZarnState_Walking: iMode = 1; break;
     case ZarnState_PreJump: iMode = 3; break;
@@ -1219,6 +1241,60 @@ bool Zarn::IsJumpingUpInto(PhysicsEntity* pMover) {
   const float dx = pMover->GetLegacyPosition().x - m_PhysLd.m_Position.x;
   const float dy = pMover->GetLegacyPosition().y - m_PhysLd.m_Position.y;  // y grows downwards
   return dy > 8.0f && std::fabs(dx) < std::fabs(dy);
+}
+
+bool Zarn::TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) {
+  if (pMover == nullptr) return false;
+  const int32_t iKind = pMover->getTaskType();
+  if (iKind == TaskType_Crate) {
+    TouchCrate(pMover, true, false);
+    return false;
+  }
+  // The contacts a mover's physics step collected are handed over in the
+  // mover's own LogicUpdate (or, in an AI simulation, in the simulation's
+  // step of the mover), never from a physics job: the creature's state
+  // changes at once, on the thread that runs this creature's updates, in
+  // the task tree's order. Nothing takes a sinking creature out of the sea.
+  const bool bSinking = IsDrowning() || m_ZarnLd.m_StatePending == ZarnState_Drowning;
+  // The physics jobs step entities side by side from the tick's start, so a
+  // mover can meet this creature where it stood although both now move
+  // apart. Such a contact pushes and exchanges nothing: a push there would
+  // be handed back by the exchange, tick after tick, and both creatures
+  // would speed up without end.
+  const bool bApproaching = IsApproachedBy(*pMover);
+  if (!bSinking && IsJumpingUpInto(pMover)) {
+    SetState(ZarnState_Falling);
+  } else if (!bSinking && bApproaching && iKind == TaskType_ZarnMoving &&
+             pMover->GetClass()->IsKindOf(&Zarn::c_class)) {
+    Zarn* pOther = static_cast<Zarn*>(pMover);
+    if (ZarnLocal::IsTumbleState(pOther->GetStateOrPending())) PushedBy(*pOther);
+  }
+  const int32_t s = GetStateOrPending();
+  if (s == ZarnState_Jumping || ZarnLocal::IsTumbleState(s))
+    return bApproaching ? PhysicsEntity::TransferMomentum(pMover, iDirection) : true;
+  return false;
+}
+
+bool Zarn::IsApproachedBy(PhysicsEntity& rMover) const {
+  const CollisionVec2 moverPos = rMover.GetLegacyPosition(), moverVel = rMover.GetVelocity();
+  const float dx = m_PhysLd.m_Position.x - moverPos.x, dy = m_PhysLd.m_Position.y - moverPos.y;
+  const float vx = moverVel.x - m_PhysLd.m_Velocity.x, vy = moverVel.y - m_PhysLd.m_Velocity.y;
+  return dx * vx + dy * vy > 0.0f;
+}
+
+void Zarn::PushedBy(Zarn& rOther) {
+  Data& d = m_ZarnLd;
+  const int32_t sOther = rOther.GetStateOrPending();
+  if (ZarnLocal::IsTumbleState(GetStateOrPending()) && m_Tun.bNewCollisionVelocityTransfer) return;
+  float fPush = rOther.m_PhysLd.m_Velocity.x;
+  bool bApply = true;
+  if (m_Tun.fPushFrictionDecay < 1.0f && d.m_PushFrictionTimer >= m_Tun.fPushFrictionMinPrawnSecs) {
+    d.m_fZarnPushFriction *= m_Tun.fPushFrictionDecay;
+    fPush *= d.m_fZarnPushFriction;
+    bApply = std::fabs(fPush) >= 1e-9f;
+  }
+  if (bApply) ApplyImpulse(fPush, 0.0f, 0.0f);
+  if (GetStateOrPending() != sOther) SetState(IsCurrent() ? ZarnState_Sliding : sOther);
 }
 
 void Zarn::Rebound() {

@@ -404,6 +404,9 @@ class Zarn : public PhysicsEntity {
   void ArmFallDamage() { m_ZarnLd.m_FallDamageLevel = static_cast<int32_t>(m_Tun.uFallDamageLevel); }
   bool Collide(PhysicsEntity* pOther, int32_t iDirection) override;
   bool CollideWithEntity(PhysicsEntity* pMover, int32_t iDirection, bool bPush) override;
+  // Another entity's contact: a crate is collected, a creature jumping up
+  // into this one knocks it off its feet, a tumbling one pushes it.
+  bool TransferMomentum(PhysicsEntity* pMover, int32_t iDirection) override;
   // A rope rebound; a gadget's rebound boost doubles a slow one once.
   void Rebound() override;
   // A hard, near-vertical landing that stops the creature dead where it
@@ -521,6 +524,10 @@ class Zarn : public PhysicsEntity {
   // A creature jumping up into this one from more than 8 pixels below and
   // within 45 degrees of straight below.
   bool IsJumpingUpInto(PhysicsEntity* pMover);
+  // Whether the mover still closes in on this creature (their relative
+  // velocity points from the mover towards it).
+  bool IsApproachedBy(PhysicsEntity& rMover) const;
+  void PushedBy(Zarn& rOther);
   void PosterUpdate();
   bool CanWalk();
   void SetLegacyAnim(int32_t iNumber);

@@ -552,6 +552,10 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
       if (pTurnEnder != nullptr && !pTurnEnder->IsSignalled(BaseFlowEnder::kEnd_Final)) break;
       if (ActivityMan::IsAnyActivity() || !HudReady()) break;
       if (!m_RoundLd.m_GraceStarted) {
+        // The turn logic is dead: the round's last turn has handed its
+        // record (its damage and kills) to its team, so the results screen
+        // shows the whole round.
+        ShowTeamAwards();
         float fGrace = 1.0f;
         GameOptions::GetFloat("EndOfGameGracePeriod", fGrace);
         m_RoundLd.m_GraceEndTime = fLogicalTime + fGrace;
@@ -705,7 +709,6 @@ void BaseRoundLogic::CountTeamWins(int32_t iWinningAlliance) {
 }
 
 void BaseRoundLogic::ReportResults() {
-  ShowTeamAwards();
   NetSetup* pNet = NetSetup::GetInstance();
   const ReplayMan* pReplay = ReplayMan::GetInstance();
   // A network game in play reports through its session, and a replay has

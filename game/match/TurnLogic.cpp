@@ -930,6 +930,14 @@ void TurnLogic::UpdateMain_Sync() {
 }
 
 void TurnLogic::StartMain_Dead() {
+  // The round may end while its last turn still applies damage or waits
+  // for the world: that turn's record (its kills among them) has not gone
+  // to its team through the end-of-turn phase yet, and goes now. Before the
+  // hot seat ends a turn has no record of its own; from Sync on it is
+  // already counted.
+  const int32_t iState = m_TurnLd.m_MainState;
+  if (iState >= kMainState_ZarnSelect && iState <= kMainState_WaitForScript && !IsInSimulation())
+    if (StatsMan* pStatsMan = StatsMan::GetInstance(); pStatsMan != nullptr) pStatsMan->EndTurn();
   if (ES_System* pEventSystem = ES_System::PeekInstance(); pEventSystem != nullptr)
     pEventSystem->SetUpdateEnabled(false);
   Signal(kSignal_Dead);

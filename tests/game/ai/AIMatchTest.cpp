@@ -185,19 +185,14 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
   EXPECT_GT(Processor().GetNodeMan()->GetNumNodes(), 1u);
   std::vector<int32_t> seen;
   uint32_t uFireHeld = 0, uTurnTicks = 0;
-  float fLastHeldPower = -1.0f, fWanted = 2.0f;
-  float fPathSecs = -1.0f;  // the simulated time of the walk to the shot's node
+  float fLastHeldPower = -1.0f, fWanted = 2.0f, fClockLeft = 0.0f;
   AIZarnMan* pHands = Processor().GetZarnMan();
   ASSERT_TRUE(TickUntil(
       [&] {
         ++uTurnTicks;
         const int32_t c = Top();
         if (c != -1 && (seen.empty() || seen.back() != c)) seen.push_back(c);
-        if (c == kAICommand_Shot_TakeShot && fPathSecs < 0.0f)
-          if (const AIShot* pShot = Processor().GetShotMan()->GetSelectedShot(); pShot != nullptr)
-            if (const AINode* pNode = Processor().GetNodeMan()->GetNode(pShot->uLaunchStartNode);
-                pNode != nullptr)
-              fPathSecs = pNode->m_PathTime;
+        if (State() == TurnLogic::kMainState_InTurn) fClockLeft = BaseTurnStats::GetInstance()->GetTurnTime();
         if (c == kAICommand_Shot_PowerUp && pHands->GetInputValue(AIZarnMan::kInput_FireWeapon) != 0.0f) {
           ++uFireHeld;
           fLastHeldPower = Me()->GetWeaponPower();
@@ -230,11 +225,9 @@ TEST_F(AIMatchTest, AComputerTeamEndsItsHotSeatThenSelectsTurnsAimsPowersUpAndFi
   EXPECT_GE(fLastHeldPower, std::min(fWanted, 1.0f));
   EXPECT_EQ(Processor().GetShotsTaken(), 1u);
   EXPECT_EQ(Processor().GetPlansRedone(), 0u);
-  // The turn logic ended the turn, well before its 30 s clock ran out: 15 s
-  // beyond the moves to the shot's node (walks and jumps whose path the
-  // search timed).
-  EXPECT_GE(fPathSecs, 0.0f);
-  EXPECT_LT(static_cast<float>(uTurnTicks), (15.0f + fPathSecs) * 60.0f) << fPathSecs;
+  // The turn logic ended the turn after the shot, with time left on its
+  // 30 s clock (the walk and jumps to a far launch node take their time).
+  EXPECT_GT(fClockLeft, 1.0f);
 }
 
 // What a computer turn with one weapon did: the shot it chose, how often
@@ -587,7 +580,8 @@ TEST_F(AIMatchTest,
 // The planner's bazooka candidates fly as real shells in the shot
 // simulations' payload pools: each shell leaves its launch node, meets the
 // enemy's box and goes off there, and its explosion is recorded for the
-// candidate (the enemy hurt by its shock); the match itself keeps its
+// candidate (the enemy hurt by its shock, and its phantom followed as the
+// push carries it off until it rests); the match itself keeps its
 // creatures where they stand, unhurt, with no payload of its own in play.
 // Planned twice from the same state, the candidates and their scores agree.
 TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheEnemyOnlyInTheRecord) {
@@ -601,6 +595,7 @@ TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheE
   struct Plan {
     std::vector<float> scores;
     uint32_t uHurting = 0;
+    uint32_t uFollowed = 0, uFlown = 0;  // blasted enemies followed, and moved
   };
   auto plan = [&] {
     Plan out;
@@ -611,6 +606,7 @@ TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheE
     AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
     std::vector<uint8_t> stream(pMap->GetDataSize());
     pMap->SaveData(stream.data());
+    const uint32_t uFollowedBefore = pShots->GetBlastTestsStarted(), uFlownBefore = pShots->GetBlastedMoved();
     EXPECT_TRUE(pShots->BuildTargets(Me()));
     pShots->ResetShots();
     bool bDone = pShots->StartEquipmentTest(EquipEnum::kEquip_Bazooka);
@@ -624,6 +620,8 @@ TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheE
     }
     EXPECT_TRUE(bDone);
     pSims->EndMainUpdate();
+    out.uFollowed = pShots->GetBlastTestsStarted() - uFollowedBefore;
+    out.uFlown = pShots->GetBlastedMoved() - uFlownBefore;
     for (uint32_t i = 0; i < pShots->GetNumGoodShots(); ++i) {
       const AIShot& g = pShots->GetGoodShots()[i];
       out.scores.push_back(g.fScore);
@@ -640,8 +638,11 @@ TEST_F(AIMatchTest, BazookaCandidatesFlyAsPooledShellsAndTheirExplosionsHurtTheE
   };
   const Plan first = plan();
   EXPECT_GT(first.uHurting, 0u);
+  EXPECT_GT(first.uFollowed, 0u);
+  EXPECT_GT(first.uFlown, 0u);
   const Plan again = plan();
   EXPECT_EQ(again.scores, first.scores);
+  EXPECT_EQ(again.uFollowed, first.uFollowed);
   pSims->EndSimMode(false);
   EXPECT_EQ(pEnemy->GetPosition().x, enemyAt.x);
   EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/LogicalData.h"
@@ -63,7 +65,20 @@ class ZarnTestZarn : public Zarn {
   void SetLanded(bool b) { m_PhysLd.m_Landed = b ? kLanded : kNotLanded; }
   Data& Ld() { return m_ZarnLd; }
   Tunables& Tun() { return m_Tun; }
+  using Zarn::PushedBy;
 };
+
+// The creatures' logical blocks folded into one checksum.
+template <typename Creatures>
+uint32_t FoldBlockChecksums(const Creatures& creatures) {
+  uint32_t uSum = 0;
+  for (const auto& p : creatures) {
+    std::vector<uint8_t> buf(p->GetDataSize());
+    p->SaveData(buf.data());
+    uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
+  }
+  return uSum;
+}
 
 // A main-game explosion numbered (1, serial) at (x, y) that reaches 200
 // units and hurts by 5 with a light push.
@@ -369,6 +384,81 @@ TEST_F(ZarnTest, AHardNearVerticalLandingOnLandStopsATumblingCreatureDead) {
   }
 }
 
+// A tumbling creature pushes a standing one along with its horizontal speed;
+// after "ZarnPushFrictionMinPrawnSecs" of tumbling each push is worn down by
+// the decay (0.5: half, then a quarter).
+TEST_F(ZarnTest, ATumblingCreaturePushesAnotherAndPushFrictionWearsThePushDown) {
+  ZarnTestZarn* pPusher = Make(40.0f, 0.0f);
+  pPusher->SetState(ZarnState_Prawning);
+  pPusher->SetVelocityXY(4.0f, 0.0f);
+  ZarnTestZarn* pPushed = Make(60.0f, 0.0f);
+  pPushed->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);     // friction off: the whole push
+  EXPECT_EQ(pPushed->GetState(), ZarnState_Prawning);  // at once, with its entry action
+  EXPECT_EQ(pPushed->GetPendingState(), ZarnState_MAX);
+  pPushed->SetVelocityXY(0.0f, 0.0f);
+  pPushed->Tun().fPushFrictionDecay = 0.5f;
+  pPushed->Tun().fPushFrictionMinPrawnSecs = 1.0f;
+  pPushed->Ld().m_PushFrictionTimer = 0.5f;  // not long enough yet
+  pPushed->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, 4.0f);
+  pPushed->Ld().m_PushFrictionTimer = 1.0f;
+  for (const float fExpected : {6.0f, 7.0f}) {
+    pPushed->PushedBy(*pPusher);
+    EXPECT_FLOAT_EQ(pPushed->GetVelocity().x, fExpected);
+  }
+  // The current creature is knocked into sliding whatever pushes it.
+  ZarnTestZarn* pCurrent = Make(100.0f, 0.0f);
+  pCurrent->SetCurrent(true);
+  pCurrent->PushedBy(*pPusher);
+  EXPECT_EQ(pCurrent->GetState(), ZarnState_Sliding);
+  // With the newer rule two tumbling creatures do not push each other.
+  ZarnTestZarn* pTumbling = Make(140.0f, 0.0f);
+  pTumbling->SetState(ZarnState_Sliding);
+  pTumbling->Tun().bNewCollisionVelocityTransfer = true;
+  pTumbling->PushedBy(*pPusher);
+  EXPECT_FLOAT_EQ(pTumbling->GetVelocity().x, 0.0f);
+  EXPECT_EQ(pTumbling->GetState(), ZarnState_Sliding);
+  EXPECT_EQ(pTumbling->GetPendingState(), ZarnState_MAX);
+}
+
+// The momentum exchange: a creature jumping up into this one from well below
+// knocks it into falling at once; a standing creature takes nothing from a
+// creature that merely walks into it; a sinking one is not taken out of the
+// sea by a knock or a push.
+TEST_F(ZarnTest, ACreatureJumpingUpIntoAnotherKnocksItIntoFalling) {
+  ZarnTestZarn* pAbove = Make(100.0f, 50.0f);
+  ZarnTestZarn* pBelow = Make(103.0f, 70.0f);
+  pBelow->SetState(ZarnState_Jumping);
+  pBelow->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);  // as the physics step takes it
+  pBelow->SetVelocityXY(0.0f, -5.0f);
+  pAbove->TransferMomentum(pBelow, 3);
+  EXPECT_EQ(pAbove->GetState(), ZarnState_Falling);
+  EXPECT_EQ(pAbove->GetPendingState(), ZarnState_MAX);
+  // Beside it, not below: nothing.
+  ZarnTestZarn* pBeside = Make(200.0f, 70.0f);
+  ZarnTestZarn* pJumper = Make(220.0f, 72.0f);
+  pJumper->SetState(ZarnState_Jumping);
+  pJumper->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);
+  EXPECT_FALSE(pBeside->TransferMomentum(pJumper, 2));
+  EXPECT_EQ(pBeside->GetState(), ZarnState_Standing);
+  EXPECT_EQ(pBeside->GetPendingState(), ZarnState_MAX);
+  EXPECT_FLOAT_EQ(pBeside->GetVelocity().x, 0.0f);
+  ZarnTestZarn* pSinking = Make(300.0f, 50.0f);
+  pSinking->SetState(ZarnState_Drowning);
+  ZarnTestZarn* pRising = Make(303.0f, 70.0f);
+  pRising->SetState(ZarnState_Jumping);
+  pRising->SetTaskTypeAndMask(TaskType_ZarnJumping, 3);
+  pSinking->TransferMomentum(pRising, 3);
+  ZarnTestZarn* pTumbler = Make(280.0f, 50.0f);
+  pTumbler->SetState(ZarnState_Prawning);
+  pTumbler->SetTaskTypeAndMask(TaskType_ZarnMoving, 3);
+  pTumbler->SetVelocityXY(4.0f, 0.0f);
+  pSinking->TransferMomentum(pTumbler, 2);
+  EXPECT_EQ(pSinking->GetState(), ZarnState_Drowning);
+  EXPECT_EQ(pSinking->GetPendingState(), ZarnState_MAX);
+}
+
 // A gadget's rebound boost doubles a slow rope rebound once.
 TEST_F(ZarnTest, TheReboundBoostDoublesOneSlowRebound) {
   GameOptions::SetFloat("NinjaRopeBounce", 0.5f);
@@ -481,6 +571,56 @@ TEST_F(ZarnTest, ADrowningCreatureIsGivenItsRemainingHealthAsDamageOnTheLogicThr
   p->LogicUpdate(0.0f);
   EXPECT_EQ(p->GetPendingDamage(1), 40);
   EXPECT_EQ(p->Ld().m_DrownDamageDue, 0);
+}
+
+// A creature set up beside the activity manager holds an activity, flagged
+// (holding the turn) while it flies, tumbles or sinks and clear when it is
+// on its feet; a sinking one lets go once its drowning time is over and
+// all its health is pending, a surrendered one once its surrender is played.
+TEST_F(ZarnTest, ACreatureHoldsTheTurnWhileItFliesTumblesOrSinks) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  ZarnTestZarn* p = MakeOnFloor(40.0f);
+  ASSERT_TRUE(p->HasActivity());
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  const struct {
+    ZarnState state;
+    bool bHolds;
+  } kCases[] = {{ZarnState_Blasted, true},  {ZarnState_Falling, true},  {ZarnState_Prawning, true},
+                {ZarnState_Sliding, true},  {ZarnState_Skimming, true}, {ZarnState_Jumping, true},
+                {ZarnState_Walking, false}, {ZarnState_Aiming, false},  {ZarnState_Standing, false}};
+  for (const auto& c : kCases) {
+    p->SetState(c.state);
+    EXPECT_EQ(ActivityMan::IsAnyActivity(), c.bHolds) << c.state;
+  }
+  // Sinking: held through the drowning time, then until the job's damage
+  // (the rest of its health) is pending.
+  p->SetHealth(60);
+  p->SetState(ZarnState_Drowning);
+  p->Ld().m_DrowningTimer = 2.0f * TaskMan::kLogicStep;
+  for (int i = 0; i < 2; ++i) {
+    p->JobStep(0.0f);
+    p->LogicUpdate(0.0f);
+    EXPECT_TRUE(ActivityMan::IsAnyActivity()) << i;
+  }
+  EXPECT_EQ(p->Ld().m_DrowningTimer, 0.0f);
+  p->JobStep(0.0f);
+  EXPECT_EQ(p->Ld().m_DrownDamageDue, 60);
+  p->LogicUpdate(0.0f);
+  EXPECT_EQ(p->GetPendingDamage(1), 60);
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  EXPECT_TRUE(p->HasActivity());  // the camera may still follow it down
+  // Surrender holds the turn until the poser has played it out.
+  ZarnTestZarn* pGiven = MakeOnFloor(300.0f);
+  pGiven->SetSurrendered(true);
+  EXPECT_TRUE(ActivityMan::IsAnyActivity());
+  for (int i = 0; i < 600 && pGiven->HasActivity(); ++i)
+    pGiven->LogicUpdate(static_cast<float>(i) * TaskMan::kLogicStep);
+  EXPECT_FALSE(pGiven->HasActivity());
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  // Without an activity manager a creature holds none.
+  pActivities = nullptr;
+  EXPECT_FALSE(Make(500.0f, 0.0f)->HasActivity());
 }
 
 TEST_F(ZarnTest, TheFourthThreadedRandomOfATickRunsOutAndTheNextTickRefills) {
@@ -601,13 +741,7 @@ std::vector<uint32_t> ZarnLedgeRun(uint32_t uWorkers, int32_t* pFallDamage, std:
       }
       world.Man().LogicUpdate(0.0f);
       GameJobPool::RunAll();
-      uint32_t uSum = 0;
-      for (auto& p : zarns) {
-        std::vector<uint8_t> buf(p->GetDataSize());
-        p->SaveData(buf.data());
-        uSum = uSum * 31u + LogicalData::Checksum(buf.data(), static_cast<uint32_t>(buf.size()));
-      }
-      sums.push_back(uSum);
+      sums.push_back(FoldBlockChecksums(zarns));
     }
     GameJobPool::SetWorkerCount(1);
     GameJobPool::InstallTickHook(false);
@@ -628,6 +762,66 @@ TEST(ZarnDeterminismTest, CreaturesWalkingAndBlastedOffALedgeFallAlikeWithOneAnd
   ASSERT_EQ(finalY.size(), 6u);
   for (float y : finalY) EXPECT_GT(y, 300.0f);  // every one ended on the lower floor
   const std::vector<uint32_t> four = ZarnLedgeRun(4, nullptr, nullptr);
+  ASSERT_EQ(one.size(), four.size());
+  for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
+}
+
+// A creature sent tumbling along a floor runs into one standing in its way:
+// the contact the physics step collects is handed over in the tumbling
+// creature's next update, and the standing one is pushed along and tumbles
+// too. Neither is ever faster than the two speeds together: a push must not
+// be handed back and forth until both fly off. Answers a checksum of both
+// creatures' snapshots per tick, the pushed creature's x and tumbling state
+// and the greatest horizontal speed of either.
+std::vector<uint32_t> ZarnPushRun(uint32_t uWorkers, float* pPushedX, int32_t* pMaxState, float* pMaxSpeed) {
+  QebAssertCapture asserts;
+  ZarnTestDefaultOptions();
+  QebLogicalRandomSeed(99);
+  std::vector<uint32_t> sums;
+  {
+    PhysicsWorld world;
+    for (const float x : {40.0f, 80.0f, 120.0f, 160.0f}) zarn_world_test::AddFloor(world, x, 100.0f);
+    const int32_t iMask = (1 << TaskType_Crate) | (1 << TaskType_Zarn) | (1 << TaskType_ZarnMoving);
+    QebPtr<ZarnTestZarn> pPusher = zarn_world_test::MakeStandingZarn<ZarnTestZarn>(0, 0, 0, 60.0f, iMask);
+    QebPtr<ZarnTestZarn> pPushed = zarn_world_test::MakeStandingZarn<ZarnTestZarn>(1, 1, 0, 100.0f, iMask);
+    GameJobPool::InstallTickHook(true);
+    GameJobPool::SetWorkerCount(uWorkers);
+    world.Man().SetThreadedCollision(true);
+    if (pMaxState != nullptr) *pMaxState = ZarnState_Standing;
+    for (int32_t t = 0; t < 240; ++t) {
+      if (t == 5) {
+        pPusher->SetState(ZarnState_Prawning);
+        pPusher->ApplyImpulse(6.0f, -1.0f, 0.0f);
+      }
+      pPusher->LogicUpdate(static_cast<float>(t) / 60.0f);
+      pPushed->LogicUpdate(static_cast<float>(t) / 60.0f);
+      const int32_t s = pPushed->GetState();
+      if (pMaxState != nullptr && (s == ZarnState_Sliding || s == ZarnState_Prawning)) *pMaxState = s;
+      world.Man().LogicUpdate(0.0f);
+      GameJobPool::RunAll();
+      const float fSpeed =
+          std::fmax(std::fabs(pPusher->GetVelocity().x), std::fabs(pPushed->GetVelocity().x));
+      if (pMaxSpeed != nullptr) *pMaxSpeed = std::fmax(*pMaxSpeed, fSpeed);
+      if (fSpeed > 100.0f) break;  // running away: no point stepping on
+      sums.push_back(FoldBlockChecksums(std::initializer_list<ZarnTestZarn*>{pPusher.Get(), pPushed.Get()}));
+    }
+    GameJobPool::SetWorkerCount(1);
+    GameJobPool::InstallTickHook(false);
+    if (pPushedX != nullptr) *pPushedX = pPushed->GetLegacyPosition().x;
+    pPusher->OnRemoved();
+    pPushed->OnRemoved();
+  }
+  return sums;
+}
+
+TEST(ZarnDeterminismTest, ATumblingCreaturePushesAStandingOneAlikeWithOneAndFourWorkers) {
+  float fPushedX = 0.0f, fMaxSpeed = 0.0f;
+  int32_t iState = -1;
+  const std::vector<uint32_t> one = ZarnPushRun(1, &fPushedX, &iState, &fMaxSpeed);
+  EXPECT_GT(fPushedX, 101.0f);  // pushed along the floor
+  EXPECT_TRUE(iState == ZarnState_Sliding || iState == ZarnState_Prawning) << iState;
+  EXPECT_LE(fMaxSpeed, 12.0f);
+  const std::vector<uint32_t> four = ZarnPushRun(4, nullptr, nullptr, nullptr);
   ASSERT_EQ(one.size(), four.size());
   for (size_t t = 0; t < one.size(); ++t) ASSERT_EQ(one[t], four[t]) << "tick " << t;
 }

@@ -84,7 +84,10 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
     const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
     uint32_t uBefore = 0;
     for (int32_t e = 0; e < 35; ++e) uBefore += TeamLogic::GetInstance()->GetAmmo(uTeam, e);
-    pZarn->SetLegacyPositionXY(at.x, -at.y);
+    // (Placed in the world as well as in the legacy layer: a creature
+    // already at rest is not stepped, so its world position would not
+    // follow a legacy one alone.)
+    pZarn->SetPositionXY(at.x, at.y);
     pZarn->SetVelocityXY(0.0f, 0.0f);
     for (int i = 0; i < 5 && pCrate->IsActive(); ++i) m_pHarness->Tick();
     EXPECT_FALSE(pCrate->IsActive());

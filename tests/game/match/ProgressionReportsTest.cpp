@@ -211,8 +211,9 @@ TEST(ProgressionMatchTest, AHeadlessMatchTalliesEachTeamAndEndsWithItsAwards) {
     uHealthCrates += team.Get(TeamStats::kHealthCratesCollected);
     uTurnSeconds += team.Get(TeamStats::kTurnSeconds);
   }
+  // Every kill reached a team, the round's last turn's too.
   EXPECT_GT(uKills, 0u);
-  EXPECT_LE(uKills, r.uKillEvents);
+  EXPECT_EQ(uKills, r.uKillEvents);
   EXPECT_GT(uDamage, 0u);
   EXPECT_GT(uCrates, 0u);
   EXPECT_EQ(uHealthCrates, uCrates);

@@ -9,6 +9,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/ChromaMan.h"
 #include "tests/support/RecordingLightingLibrary.h"
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/input/InputSystem.h"
 #include "game/input/RawInputTranslator.h"
@@ -200,6 +201,42 @@ TEST_F(TurnLogicTest, DeathsPlayOneAtATimeEachAfterTheDeathDelay) {
   EXPECT_GE(deaths[1].first - deaths[0].first, static_cast<uint32_t>(fDelay * 60.0f));
   EXPECT_EQ(pZarns->GetDeathCount(), 2u);
   GameOptions::Release();
+}
+
+// A creature of the other team blasted away as the turn ends holds that
+// turn for as long as it flies (here it flies until the test lands it):
+// the next turn starts only after it has come down, and its fatal landing
+// is a kill of the team whose turn threw it.
+TEST_F(TurnLogicTest, ACreatureFlyingAtTheTurnsEndHoldsItAndItsFatalLandingIsThatTurnsKill) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntil(TurnLogic::kMainState_EndingTurn));
+  BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  ASSERT_EQ(pStats->GetCurrentTeamIndex(), 0u);
+  const int32_t iTurn = pStats->GetTurnCount();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pThrown = pZarns->GetZarnEntity(2);
+  ASSERT_NE(pThrown, nullptr);
+  ASSERT_EQ(pThrown->GetTeamIndex(), 1);
+  pThrown->SetHealth(1);
+  pThrown->Blast(false);
+  pThrown->SetVelocityXY(0.0f, -12.0f);
+  // Far longer than the end of a turn takes when nothing moves.
+  constexpr uint32_t kFlightTicks = 600;
+  for (uint32_t i = 0; i < kFlightTicks; ++i) {
+    Tick();
+    ASSERT_EQ(pStats->GetTurnCount(), iTurn) << i;
+    ASSERT_TRUE(pThrown->IsBlasted()) << i;
+  }
+  EXPECT_TRUE(ActivityMan::IsAnyActivity());
+  // It lands, hurt by the fall.
+  pThrown->SetVelocityXY(0.0f, 0.0f);
+  pThrown->SetState(ZarnState_Standing);
+  pThrown->AddPendingDamage(10, 0);
+  for (uint32_t i = 0; i < 3000 && pStats->GetTurnCount() == iTurn; ++i) Tick();
+  ASSERT_NE(pStats->GetTurnCount(), iTurn);
+  EXPECT_EQ(pZarns->GetZarn(2)->m_State, ZarnMan::kState_Dead);
+  EXPECT_EQ(BaseRoundStats::GetInstance()->GetTeamKills(0), 1);
+  EXPECT_EQ(BaseRoundStats::GetInstance()->GetTeamKills(1), 0);
 }
 
 TEST_F(TurnLogicTest, TurnEnderDecidesTheTurnsCourse) {

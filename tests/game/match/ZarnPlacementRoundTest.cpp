@@ -11,9 +11,11 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/tasktree/TaskObject.h"
+#include "game/teams/TeamLogic.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
@@ -124,6 +126,40 @@ TEST_F(ZarnPlacementRoundTest, AGivenPositionIsKeptAndTeleportedCreaturesWaitFor
     EXPECT_EQ(pPlacer->GetData().m_Teleported[i], 1u) << i;
     EXPECT_LT(std::fabs(creatures[i]->GetLegacyPosition().x), kHalfWidth) << i;
   }
+}
+
+// A creature that starts hidden, placed at its position or by search, is
+// not available: its unit takes no turn, while every other unit does.
+TEST_F(ZarnPlacementRoundTest, AHiddenCreatureIsPlacedWithoutTakingTurns) {
+  StartOnSlab(BaseZarnPlacerLogic::kMode_Automatic, [] {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetZarnPlacementMode(0, 1,
+                                    static_cast<eZarnPlacementMode>(BaseZarnPlacerLogic::kMode_Position));
+    MatchSpec::SetZarnPosition(0, 1, XVector2f{-200.0f, kTop + 30.0f});
+    MatchSpec::SetZarnStartsHidden(0, 1, true);
+    MatchSpec::SetZarnStartsHidden(1, 2, true);
+    MatchSpecDebug::EndHack();
+  });
+  const TeamLogic* pTeams = TeamLogic::GetInstance();
+  ASSERT_NE(pTeams, nullptr);
+  for (uint32_t t = 0; t < 2; ++t)
+    for (uint32_t u = 0; u < 3; ++u) {
+      const bool bHidden = (t == 0 && u == 1) || (t == 1 && u == 2);
+      EXPECT_EQ(pTeams->GetUnitTakesTurns(t, u), !bHidden) << t << " " << u;
+    }
+  // Turns pass over the hidden units.
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  ASSERT_NE(pStats, nullptr);
+  int32_t iTurns = 0;
+  for (uint32_t i = 0; i < 60 * 60 && iTurns < 6; ++i) {
+    const int32_t iTurn = pStats->GetTurnCount();
+    m_pHarness->Tick();
+    if (pStats->GetTurnCount() == iTurn) continue;
+    ++iTurns;
+    const uint32_t t = pStats->GetCurrentTeamIndex(), u = pStats->GetCurrentUnitIndex();
+    EXPECT_FALSE((t == 0 && u == 1) || (t == 1 && u == 2)) << t << " " << u;
+  }
+  EXPECT_EQ(iTurns, 6);
 }
 
 TEST_F(ZarnPlacementRoundTest, WithoutTeleportedCreaturesTheTeleportPlacementIsDoneAtOnce) {
