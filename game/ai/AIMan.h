@@ -62,6 +62,9 @@ class AIMan : public Service {
   void StartTurn();
   void TurnEnded(bool bFinal) { m_Processor.TurnEnded(bFinal); }
   void AbortPlan() { m_Processor.Abort(); }
+  // The round restarts from its start: what the players remember of the
+  // turns played (equipment swaps, selections, the last shot) goes.
+  void OnRoundRestart() { m_Processor.OnRoundRestart(); }
   void RealtimeUpdate() { m_Processor.RealtimeUpdate(); }
   void SetInHotSeat(bool b) { m_Processor.SetInHotSeat(b); }
   void SetInTurn(bool b) { m_Processor.SetInTurn(b); }

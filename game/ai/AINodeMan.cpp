@@ -741,6 +741,10 @@ void AINodeMan::RecordSelection(int32_t iZarnIndex) {
     m_SelectionHistory[iZarnIndex] = 100.0f;
 }
 
+void AINodeMan::ClearSelectionHistory() {
+  for (float& f : m_SelectionHistory) f = 0.0f;
+}
+
 void AINodeMan::AgeSelectionHistory() {
   for (float& f : m_SelectionHistory) f *= 0.85f;
 }

@@ -358,6 +358,7 @@ class AINodeMan {
   // --- creature-selection history ---
   void RecordSelection(int32_t iZarnIndex);
   void AgeSelectionHistory();
+  void ClearSelectionHistory();
   float GetSelectionHistory(int32_t iZarnIndex) const;
 
   // Scoring of tests: the node tables as a search left them (for tests).

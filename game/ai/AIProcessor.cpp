@@ -234,6 +234,17 @@ void AIProcessor::RealtimeUpdate() {
   RedoPlanAfterOverflow();
 }
 
+void AIProcessor::OnRoundRestart() {
+  Abort();
+  // Times of the round before the restart would compare with the restored
+  // clock as if they lay ahead of it.
+  m_LastEquipSwapTime = -1.0f;
+  m_PickEquipStartClock = -1.0f;
+  m_LastAimAngle = 0.0f;
+  if (m_pNodeMan != nullptr) m_pNodeMan->ClearSelectionHistory();
+  if (m_pShotMan != nullptr) m_pShotMan->ForgetLastChosenShot();
+}
+
 void AIProcessor::StartTurn() {
   const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
   if (Zarn* pZarn = CurrentZarn(); pZarn != nullptr && pStats != nullptr) {

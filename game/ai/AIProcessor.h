@@ -65,6 +65,7 @@ class AIProcessor {
   void RealtimeUpdate();
   void RedoPlan();
   void Abort();
+  void OnRoundRestart();
   void TurnEnded(bool bFinal);
 
   static AISimMode GetSimMode(int32_t iCommand);

@@ -274,6 +274,7 @@ class AIShotMan {
   int32_t GetWorstGoodShotIndex() const { return m_WorstGoodShotIndex; }
   AIShot* GetSelectedShot() const { return m_pSelectedShot; }
   const AIShot& GetLastChosenShot() const { return m_LastChosenShot; }
+  void ForgetLastChosenShot() { m_LastChosenShot.Reset(); }
   const AIShot& GetBestBadShot() const { return m_BestBadShot; }
   const AIShot& GetBestSacrificialShot() const { return m_BestSacrificialShot; }
   int32_t GetChosenMeleeNode() const;

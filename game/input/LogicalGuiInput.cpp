@@ -110,12 +110,24 @@ uint32_t LogicalGuiInput::GetNodeUsers(Node eNode) const {
   return NodeOk(eNode) ? m_Nodes[eNode].m_Users : 0;
 }
 
+bool LogicalGuiInput::IsNodeOpenTo(Node eNode, uint32_t uUserBit) const {
+  // The nodes hang in one chain below the GUI root; a user reaches a node
+  // only when the node and every node above it are open to the user.
+  static constexpr Node kChain[kNumNodes] = {kNode_Game,   kNode_CameraMan, kNode_CrateMan, kNode_Turn,
+                                             kNode_Gadget, kNode_Payload,   kNode_Zarn,     kNode_Vehicle};
+  for (const Node eLink : kChain) {
+    if ((m_Nodes[eLink].m_Users & uUserBit) == 0) return false;
+    if (eLink == eNode) return true;
+  }
+  return false;
+}
+
 uint32_t LogicalGuiInput::Route(const Event& rEvent) {
   if (rEvent.m_User >= 32) return 0;
   const uint32_t uBit = 1u << rEvent.m_User;
   uint32_t uCalls = 0;
   for (int32_t n = 0; n < kNumNodes; ++n) {
-    if (!m_Nodes[n].m_bEnabled || (m_Nodes[n].m_Users & uBit) == 0) continue;
+    if (!m_Nodes[n].m_bEnabled || !IsNodeOpenTo(static_cast<Node>(n), uBit)) continue;
     // A handler may change the tree: walk a copy of the node's links.
     const std::vector<size_t> links = m_Nodes[n].m_Links;
     for (size_t i : links) {

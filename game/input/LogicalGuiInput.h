@@ -4,8 +4,12 @@
 //
 // Logic objects register their links under a key name ("TurnLogic") and add
 // them to nodes; input that reaches the tree goes, node by node in node
-// order, to the handlers of the links of every enabled node whose user mask
-// holds the event's user. While the turn node is locked, enabling or
+// order, to the handlers of the links of every enabled node open to the
+// event's user. The nodes hang in one chain (game, camera, crate manager,
+// turn, gadget, payload, creature, vehicle): a node is open to a user when
+// its user mask and the masks of every node above it hold the user, so the
+// turn node's mask (the users of the team whose turn it is) keeps everyone
+// else away from the creature, its gadget and its vehicle. While the turn node is locked, enabling or
 // disabling it is refused. The tree is prepared for each round and cleared
 // at its end. Its state is input routing, not logical data.
 #pragma once
@@ -67,6 +71,9 @@ class LogicalGuiInput {
   // Sends the event to the handlers of the links of every enabled node open
   // to its user; answers how many handlers were called.
   uint32_t Route(const Event& rEvent);
+  // Whether the node's mask and those of every node above it in the chain
+  // hold the user.
+  bool IsNodeOpenTo(Node eNode, uint32_t uUserBit) const;
 
   // Input the user manager hands over for the next per-tick routing. At most
   // kMaxQueued events wait; later ones are dropped (false).

@@ -255,6 +255,7 @@ void BaseRoundLogic::Initialize() {
   m_GraphicalState = kGraphicalIdle;
   m_Reserved2 = kGraphicalIdle;
   m_bSnapshotRequested = false;
+  m_bFadeInAwaited = false;
   m_bRestoreRefused = false;
   m_bTreeLocked = false;
   m_bGraphicsReleased = false;
@@ -303,7 +304,17 @@ void BaseRoundLogic::RequestRestore() {
     m_bRestoreRefused = true;
     return;
   }
-  m_RoundSnapshot.QueueRestore();
+  m_bRestartRestoreQueued = m_RoundSnapshot.QueueRestore();
+}
+
+void BaseRoundLogic::PostRestoreSnapshot() {
+  // Only after a restart asked for the restore: a replay's or a peer's
+  // restore leaves the computer players to the turn logic.
+  if (m_bRestartRestoreQueued) {
+    m_bRestartRestoreQueued = false;
+    if (AIMan* pAI = AIMan::GetInstance()) pAI->OnRoundRestart();
+  }
+  BaseFlowLogic::PostRestoreSnapshot();
 }
 
 void BaseRoundLogic::EndPlay(int32_t iNextState) {
@@ -855,7 +866,19 @@ void BaseRoundLogic::CountLevelResult(int32_t iOutcome, uint32_t uAIZarnsStandin
 void BaseRoundLogic::OpenPlay() {
   BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
   TraceMarker("BaseRoundLogic::Update_WaitOpen1", 0, 0);
-  if (NUI_Cache* pCache = Cache()) FinishLoading(pCache);
+  NUI_Cache* pCache = Cache();
+  if (pCache != nullptr) FinishLoading(pCache);
+  // The loading scene fades the ready round in with the match clock held,
+  // while the flow logic runs on. The round's start is taken once the fade
+  // is over: a restart restores it without a fade, and must go on from the
+  // same point. (A scene reacts to the ready round at the next tick; one
+  // that does not is not waited for.)
+  if (!m_bSnapshotRequested && pCache != nullptr) {
+    const bool bFadePending = !pCache->m_bRoundDrivesLoading && pCache->m_bRoundReady &&
+                              pCache->GetLoadingState() == NUI_Cache::kLoading_WaitRound && !m_bFadeInAwaited;
+    m_bFadeInAwaited = true;
+    if (bFadePending || InGameTime::IsLoadingPauseRequested()) return;
+  }
   if (!m_bSnapshotRequested) {
     m_bSnapshotRequested = true;
     m_RoundSnapshot.QueueTake(kSnapshotFlags);

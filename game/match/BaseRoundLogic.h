@@ -56,6 +56,9 @@ class BaseRoundLogic : public BaseFlowLogic {
   float GraphicalUpdate(float fGraphicalTime) override;
   void OnRemoved() override;
   void Open() override;
+  // A restart's restore makes the computer players forget the turns played
+  // (their memory is not logical data).
+  void PostRestoreSnapshot() override;
 
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -121,6 +124,10 @@ class BaseRoundLogic : public BaseFlowLogic {
   float m_DofFocusLength;
   DataSnapshot m_RoundSnapshot;
   bool m_bSnapshotRequested;
+  // The loading scene's fade-in was waited for one tick (not logical data).
+  bool m_bFadeInAwaited = false;
+  // The start snapshot's restore is queued for a restart (not logical data).
+  bool m_bRestartRestoreQueued = false;
   // A restore of the start snapshot was refused and reported (not logical
   // data: it only keeps the report to one).
   bool m_bRestoreRefused = false;

@@ -291,6 +291,10 @@ uint32_t CameraMan::RestoreData(const uint8_t* pIn) {
   } else {
     QebLogPrintf(nullptr, 0, "CameraMan: a restored camera block is out of range and was refused\n");
   }
+  // The intro's end is worked out from the time of the camera's last tick:
+  // after a restore that is the restored time (the task manager's clock is
+  // restored first), not the time of the tick before the restore.
+  if (const TaskMan* pTaskMan = TaskMan::GetInstance()) m_Ld.m_LogicalTime = pTaskMan->GetLogicalTime();
   return kOwnDataSize + BaseManager::RestoreData(pIn + kOwnDataSize);
 }
 

@@ -69,6 +69,39 @@ TEST_F(LogicalGuiInputTest, InputReachesTheLinksOfEnabledNodesOpenToItsUserInNod
   }
 }
 
+// The nodes hang in a chain (game, camera, crate manager, turn, gadget,
+// payload, creature, vehicle): a user reaches a node only through the masks
+// of every node above it, so the turn's mask keeps the other users away from
+// the creature.
+TEST_F(LogicalGuiInputTest, AUserReachesANodeOnlyThroughTheMasksAboveIt) {
+  static char szGame[] = "game", szZarn[] = "zarn", szCamera[] = "camera";
+  ASSERT_TRUE(In().RegisterLink("Game", 0, &Record, szGame));
+  ASSERT_TRUE(In().RegisterLink("Zarn", 0, &Record, szZarn));
+  ASSERT_TRUE(In().RegisterLink("Camera", 0, &Record, szCamera));
+  In().AddToNode(LogicalGuiInput::kNode_Game, "Game", 0);
+  In().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 0);
+  In().AddToNode(LogicalGuiInput::kNode_CameraMan, "Camera", 0);
+  const struct {
+    uint32_t uTurnUsers, uCrateUsers, uCameraUsers, uUser;
+    std::vector<std::string> calls;
+  } kCases[] = {
+      {1u << 2, 0x7FF, 0x7FF, 2, {"game:1", "camera:1", "zarn:1"}},  // the turn's own user
+      {1u << 2, 0x7FF, 0x7FF, 3, {"game:1", "camera:1"}},            // another user stops at the turn
+      {0x7FF, 1u << 2, 0x7FF, 3, {"game:1", "camera:1"}},            // ... or at the crate manager
+      {0x7FF, 0x7FF, 1u << 2, 3, {"game:1"}},                        // ... or at the camera
+      {0x7FF, 0x7FF, 0x7FF, 3, {"game:1", "camera:1", "zarn:1"}},
+  };
+  for (const auto& c : kCases) {
+    In().SetNodeUsers(LogicalGuiInput::kNode_Turn, c.uTurnUsers);
+    In().SetNodeUsers(LogicalGuiInput::kNode_CrateMan, c.uCrateUsers);
+    In().SetNodeUsers(LogicalGuiInput::kNode_CameraMan, c.uCameraUsers);
+    g_Calls.clear();
+    In().Route(Input(c.uUser, 1));
+    EXPECT_EQ(g_Calls, c.calls) << c.uUser << " " << c.uTurnUsers << " " << c.uCrateUsers << " "
+                                << c.uCameraUsers;
+  }
+}
+
 TEST_F(LogicalGuiInputTest, TheLockedTurnNodeRefusesChangesAndOtherNodesDoNot) {
   In().DisableNode(LogicalGuiInput::kNode_Turn);
   In().SetTurnNodeLocked(true);

@@ -430,7 +430,11 @@ TEST_F(ReplayFileMatchTest, APlaybackFindsTheRecordedLevelSeedInForceOrDecodesIt
 // The harness: a match of two computer teams recorded, then played back
 // from its file. The playback reports no difference, compares every
 // recorded snapshot and random state, and reaches the recording's state at
-// every tick.
+// every tick: without the program's input actions (the computer players
+// press nothing) and with them (their presses are recorded and played to the
+// creature of the team whose turn it is, and only the playing team's user
+// reaches it, although both computer teams' users read the one computer
+// source), whichever an earlier test of the process left registered.
 TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEveryTick) {
   SpecOptions o;
   o.aiTeams = {true, true};
@@ -439,41 +443,60 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
   // turn run out, and the minute holds many of them.
   o.uTurnTimeSecs = 5;
 
-  SetReplayOption("ReplayRecord", "harness");
-  BuildMatchSpec(o);
-  MatchRun recorded;
-  std::vector<uint32_t> recordedCrcs;
-  {
+  for (const bool bActions : {false, true}) {
+    SCOPED_TRACE(bActions ? "with the program's input actions" : "without input actions");
+    InputSystem::ClearChannels();
+    InputSystem::AddChannel("ReplayTestFire");
+    InputSystem::AddChannel("ReplayTestJump");
+    if (bActions) UserMan::RegisterActions();
+    MatchSpec::Kill();
+    SetReplayOption("ReplayRecord", "harness");
+    BuildMatchSpec(o);
+    MatchRun recorded;
+    std::vector<uint32_t> recordedCrcs;
+    uint32_t uRecordedInputs = 0;
+    {
+      FlowHarness harness;
+      QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+      recorded = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+      ASSERT_TRUE(recorded.bDead);
+      ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+      // The last turn's presses too: the service writes them only at a
+      // turn start, and the match has ended.
+      pReplay->FlushInputs();
+      pReplay->FlushInputs();
+      pReplay->TriggerSave();
+      recordedCrcs = SnapshotChecksums(pReplay->GetFile());
+      uRecordedInputs = pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input);
+      EXPECT_GT(recordedCrcs.size(), 5u);
+      EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState), 5u);
+    }
+    if (bActions)
+      EXPECT_GT(uRecordedInputs, 0u);
+    else
+      EXPECT_EQ(uRecordedInputs, 0u);
+
+    // The playback builds its match from the file's MatchSpec.
+    MatchSpec::Kill();
+    SetReplayOption("ReplayPlayback", "harness");
     FlowHarness harness;
     QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-    recorded = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
-    ASSERT_TRUE(recorded.bDead);
-    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
-    pReplay->TriggerSave();
-    recordedCrcs = SnapshotChecksums(pReplay->GetFile());
-    EXPECT_GT(recordedCrcs.size(), 5u);
-    EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState), 5u);
+    ASSERT_TRUE(pReplay->IsPlaybackPending());
+    ASSERT_TRUE(MatchSpec::IsAlive());
+    const MatchRun played = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+    EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+    EXPECT_EQ(pReplay->GetSnapshotRefusedCount(), 0u);
+    EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
+    EXPECT_FALSE(m_Asserts.HasExpression("diff == 0"));
+    EXPECT_EQ(pReplay->GetSnapshotCompareCount(), recordedCrcs.size());
+    EXPECT_EQ(pReplay->GetRandomCompareCount(), pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState));
+    // Every recorded input was played, each at its own frame.
+    EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+    ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
+    for (size_t i = 0; i < played.checksums.size(); ++i)
+      ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
+    UserMan::Clear();
   }
-
-  // The playback builds its match from the file's MatchSpec.
-  MatchSpec::Kill();
-  SetReplayOption("ReplayPlayback", "harness");
-  FlowHarness harness;
-  QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
-  ASSERT_TRUE(pReplay->IsPlaybackPending());
-  ASSERT_TRUE(MatchSpec::IsAlive());
-  const MatchRun played = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
-  EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
-  EXPECT_EQ(pReplay->GetSnapshotRefusedCount(), 0u);
-  EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
-  EXPECT_FALSE(m_Asserts.HasExpression("diff == 0"));
-  EXPECT_EQ(pReplay->GetSnapshotCompareCount(), recordedCrcs.size());
-  EXPECT_EQ(pReplay->GetRandomCompareCount(), pReplay->GetFile().CountChunks(ReplayFile::kChunk_RandomState));
-  // Every recorded input was played, each at its own frame.
-  EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
-  ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
-  for (size_t i = 0; i < played.checksums.size(); ++i)
-    ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
 }
 
 // A human team's presses: the recorder takes them from the peep of the team
@@ -663,6 +686,14 @@ TEST_F(ReplayFileMatchTest, AHumanMatchPlayedFromTheKeyboardPlaysBackTheSameWith
   EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(SpecOptions()), 100.0f);
 }
 
+// A person against the computer: the keys pressed in the computer's turns
+// reach neither the computer's creature nor the recording, and the
+// playback agrees all the same.
+TEST_F(ReplayFileMatchTest, KeysPressedInTheComputersTurnsLeaveItsCreatureAndThePlaybackAlone) {
+  SpecOptions o;
+  o.aiTeams = {false, true};
+  EXPECT_GT(ExpectKeyboardMatchPlaysBackTheSame(o), 20.0f);
+}
 
 // The harness finds divergence: a recording whose first random state and
 // first snapshot were altered (the snapshot's checksum made to fit, as a
