@@ -144,7 +144,7 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
          "exchange (no push or knock-off) and deaths and drownings are not announced by the commentary");
 }
 
-Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(-1000.0f) {
+Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
   Data& d = m_ZarnLd;
   d.m_RepeatDelay = 0;
   // The pad bytes behind the input block are logical data too.
@@ -1723,6 +1723,12 @@ void Zarn::PostRestoreSnapshot() {
   // The poser is a child in the tree: it takes its pose afresh in its own
   // PostRestoreSnapshot.
   PhysicsEntity::PostRestoreSnapshot();
+  // The last be-hit line's time is kept outside the block: a restore that
+  // takes the clock back (a round restarted from its start) forgets a line
+  // said in the time it undoes, or the next one would wait on it.
+  if (const TaskMan* pTaskMan = TaskMan::GetInstance();
+      pTaskMan != nullptr && m_fLastBeHitTime > pTaskMan->GetLogicalTime())
+    m_fLastBeHitTime = kNoBeHitYet;
 }
 
 void Zarn::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {

@@ -542,6 +542,8 @@ class Zarn : public PhysicsEntity {
   ExplosionDesc m_DeathExplosion;
   ZarnEntityJob m_ZarnJob;
   QebPtr<ZarnPoser> m_pPoser;
+  // The time of the last be-hit line (long ago until one is said).
+  static constexpr float kNoBeHitYet = -1000.0f;
   float m_fLastBeHitTime;
   uint16_t m_uIndicatorFlags = 0;
   uint32_t m_uInputEvents = 0;

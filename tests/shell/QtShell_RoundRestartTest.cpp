@@ -23,10 +23,12 @@
 
 namespace {
 
-// Ticks recorded from the take on and from the restore on: the round's
-// start, the first turn's camera and the computer player's choice and use of
-// its equipment.
-constexpr size_t kRoundRestartTicks = 700;
+// Ticks recorded from the take on and from the restore on (50 s of play):
+// the round's start, the first turn's camera, the computer players' choice
+// and use of their equipment, the damage their shots do and the speech it
+// brings (a be-hit line's time is kept outside the snapshot), and the turns
+// that follow.
+constexpr size_t kRoundRestartTicks = 3000;
 
 struct RoundRestartWatch {
   // The tree at the end of each tick from the take's on (the take is the
