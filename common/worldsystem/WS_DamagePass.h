@@ -3,8 +3,10 @@
 // 4096, one pixel per land-state pixel), with the programs
 // "Root.System.WSDamageV.Vert" and "Root.System.WSDamageF.Frag". Red marks
 // carved land, alpha marks land that a girder added. Laser strikes draw
-// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Main
-// thread only, with the engine's OpenGL context current.
+// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Each
+// entry covers the pixels WS_DamageRaster says it covers, decided in whole
+// numbers by the programs. Main thread only, with the engine's OpenGL
+// context current.
 #pragma once
 
 #include <cstdint>
