@@ -37,7 +37,14 @@ WS_CollisionManager::WS_CollisionManager()
   Release();
 }
 
-WS_CollisionManager::~WS_CollisionManager() = default;
+WS_CollisionManager::~WS_CollisionManager() { WS_ShaderProgram::ReleaseCamera(m_pCamera); }
+
+bool WS_CollisionManager::SetupCamera() {
+  if (m_pCamera == nullptr)
+    m_pCamera = WS_ShaderProgram::CreatePassCamera(static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
+                                                   static_cast<float>(LANDSTATE_TEXTURE_HEIGHT));
+  return m_pCamera != nullptr;
+}
 
 bool WS_CollisionManager::HasCollisionPass() const { return m_pPass && m_pPass->IsCreated(); }
 
@@ -138,7 +145,7 @@ void WS_CollisionManager::ConvertOnCpu(const WS_DamageRaster* pDamage) {
 }
 
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
-  if (!CreateGeometry()) return;
+  if (!SetupCamera() || !CreateGeometry()) return;
   if (m_bLandTextureStale || m_bBakedLandStale) {
     std::unique_ptr<uint8_t[]> pPixels(new uint8_t[static_cast<size_t>(kLandStateBytes) * 8]);
     BuildLandStatePixels(pPixels.get());
@@ -148,7 +155,7 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   const ExtractionViewport& v = m_CurrentExtractionViewport;
   WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
   if (!WS_CollisionPass::ClipToTarget(rect)) return;
-  m_pPass->Draw(uDamageTexture, rect);
+  m_pPass->Draw(uDamageTexture, rect, *m_pCamera);
   // Read at once; a second draw before the land takes it widens what is
   // read (the target keeps the first).
   Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
@@ -166,6 +173,7 @@ bool WS_CollisionManager::Initialise() {
 
 void WS_CollisionManager::Release() {
   m_pPass.reset();
+  WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bLandTextureStale = 1;
   m_bBakedLandStale = 1;
   m_bCpuDrawn = 0;

@@ -22,6 +22,7 @@
 
 class WS_Baker;
 class WS_CollisionPass;
+class XCamera;
 class WS_DamageRaster;
 class WS_BakingStates;
 class WS_TriggerNodeTable;
@@ -42,11 +43,11 @@ class WS_CollisionManager {
   };
 
   static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: least form, the collision pass has no camera of its own (it draws straight "
-           "into its "
-           "target) and collidable scene-graph nodes are not tested; land damage reaches the land state from "
-           "the GPU "
-           "pass where an OpenGL context is current and from the same pass on the CPU where none is";
+    return "WS_CollisionManager: least form, collidable scene-graph nodes are not tested; land damage "
+           "reaches the "
+           "land state from the GPU pass where an OpenGL context is current and from the same pass on the "
+           "CPU where "
+           "none is";
   }
 
   WS_CollisionManager();
@@ -62,9 +63,11 @@ class WS_CollisionManager {
 
   bool Initialise();
   bool IsInitialised() const { return m_bInitialised != 0; }
-  // The collision pass is drawn straight into its own target: there is no
-  // camera to set up.
-  bool SetupCamera() { return true; }
+  // The pass's orthographic camera over its 1024 x 4096 viewport (half the
+  // width and height either side of the centre, near -1, far 1), made once
+  // until Release.
+  bool SetupCamera();
+  const XCamera* GetCamera() const { return m_pCamera; }
   // Makes the collision pass and the baked land-state texture on the
   // current OpenGL context. False without a context (nothing tried), and
   // false when a part cannot be made: the land state is then not ready, so
@@ -187,6 +190,7 @@ class WS_CollisionManager {
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;
+  XCamera* m_pCamera = nullptr;  // one reference
 };
 
 // Lines are walked one pixel at a time; no line within the world is longer

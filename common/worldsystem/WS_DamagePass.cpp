@@ -74,7 +74,7 @@ void WS_DamagePass::Clear() {
   if (IsCreated()) WS_ShaderProgram::ClearTarget(m_uFramebuffer);
 }
 
-void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
+void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
   using namespace WS_DamagePassImpl;
   if (!IsCreated() || !geometry.HasQueues() || geometry.m_SubmissionQueueCount == 0) {
     geometry.ResetQueues();
@@ -101,6 +101,7 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
   gl->BindTexture(XGL_TEXTURE_2D, m_uOccluder);
   gl->ActiveTexture(XGL_TEXTURE0);
   if (L[kOccluder] != -1) gl->Uniform1i(L[kOccluder], 1);
+  m_Program.SetCamera(camera);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
   gl->Viewport(0, 0, kWidth, kHeight);
   gl->Enable(XGL_BLEND);

@@ -13,6 +13,7 @@
 
 #include "common/worldsystem/WS_ShaderProgram.h"
 
+class XCamera;
 class XDamageGeomSet;
 
 class WS_DamagePass {
@@ -34,9 +35,10 @@ class WS_DamagePass {
   void Release();
   // The whole target to (0, 0, 0, 0): no damage.
   void Clear();
-  // Draws every queued entry once, in submission order, and empties the
+  // Draws every queued entry once, in submission order, through the pass's
+  // camera (world units, the world's centre in the middle), and empties the
   // geometry's queues.
-  void Draw(XDamageGeomSet& geometry);
+  void Draw(XDamageGeomSet& geometry, const XCamera& camera);
   uint32_t GetTargetTexture() const { return m_uTarget; }
   // Entries drawn since Create (blasts, stamps and girders).
   uint32_t GetDrawnCount() const { return m_uDrawn; }

@@ -90,9 +90,16 @@ bool WS_DestructionManager::CreateGeometries() {
   return m_pGeomSet != nullptr && m_pGirderGeomSet != nullptr;
 }
 
+bool WS_DestructionManager::SetupCamera() {
+  if (m_pCamera == nullptr)
+    m_pCamera = WS_ShaderProgram::CreatePassCamera(2.0f * kWorldHalfWidth, 2.0f * kWorldHalfHeight);
+  return m_pCamera != nullptr;
+}
+
 bool WS_DestructionManager::Initialise() {
   if (m_bInitialised) return true;
   if (!CreateGeometries()) return false;
+  SetupCamera();
   m_Submissions.Create(kMaxSubmissions);
   m_Blasts.Create(kMaxBlasts);
   m_LaserStrikes.Create(kMaxLaserStrikes);
@@ -122,6 +129,7 @@ void WS_DestructionManager::Release() {
   ReleaseGeometry(m_pGirderGeomSet);
   m_pDamagePass.reset();
   m_pDamageRaster.reset();
+  WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bDamagePassFailed = 0;
   m_bClearPending = 0;
   m_bRenderPending = 0;
@@ -502,7 +510,7 @@ void WS_DestructionManager::RenderTick() {
 }
 
 void WS_DestructionManager::RenderPasses() {
-  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady()) {
+  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady() || !SetupCamera()) {
     m_bGpuTrusted = 0;
     return;
   }
@@ -531,7 +539,7 @@ void WS_DestructionManager::RenderPasses() {
     m_bClearPending = 0;
     m_bGpuTrusted = 1;
   }
-  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet);
+  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
   // A target that missed damage is not converted: the CPU pass stands.
   if (m_bCollisionPassEnabled && m_bGpuTrusted && m_pCollision != nullptr && m_pCollision->IsInitialised())
     m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());

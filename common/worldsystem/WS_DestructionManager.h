@@ -30,6 +30,7 @@
 
 class WS_CollisionManager;
 class WS_DamageRaster;
+class XCamera;
 class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
@@ -82,6 +83,10 @@ class WS_DestructionManager {
 
   // Creates the pools; later calls answer true at once.
   bool Initialise();
+  // The damage pass's orthographic camera over its 8192 x 4096 viewport
+  // (world x and y as they are, near -1, far 1), made once until Release.
+  bool SetupCamera();
+  const XCamera* GetCamera() const { return m_pCamera; }
   bool IsInitialised() const { return m_bInitialised != 0; }
   bool Shutdown();
   void Release();
@@ -219,6 +224,7 @@ class WS_DestructionManager {
   uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
+  XCamera* m_pCamera = nullptr;                          // one reference
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

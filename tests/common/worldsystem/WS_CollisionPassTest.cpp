@@ -20,6 +20,7 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
@@ -338,6 +339,46 @@ TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
   collision.FillGirder(0.0f, 0.0f, 1000.0f, 300.0f, 0.0f);
   tick(3);
   EXPECT_TRUE(solid(100, 50));
+}
+
+// Each pass looks through an orthographic camera over its viewport: the
+// collision pass over its 1024 x 4096 bytes, the damage pass over the
+// world; both are made without a context and kept until Release.
+TEST(WSCollisionPassTest, ThePassCamerasAreOrthographicOverTheirViewports) {
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  EXPECT_EQ(collision.GetCamera(), nullptr);
+  collision.Initialise();
+  ASSERT_TRUE(dm.Initialise());
+  struct Case {
+    const char* pszName;
+    const XCamera* pCamera;
+    float fHalfWidth, fHalfHeight;
+  };
+  for (const Case& c : {Case{"collision", collision.GetCamera(), 512.0f, 2048.0f},
+                        Case{"damage", dm.GetCamera(), 4096.0f, 2048.0f}}) {
+    ASSERT_NE(c.pCamera, nullptr) << c.pszName;
+    XCamera& camera = const_cast<XCamera&>(*c.pCamera);
+    const XCameraFrustum& f = camera.GetFrustum();
+    EXPECT_TRUE(f.bOrthographic) << c.pszName;
+    EXPECT_EQ(f.fLeft, -c.fHalfWidth) << c.pszName;
+    EXPECT_EQ(f.fRight, c.fHalfWidth) << c.pszName;
+    EXPECT_EQ(f.fBottom, -c.fHalfHeight) << c.pszName;
+    EXPECT_EQ(f.fTop, c.fHalfHeight) << c.pszName;
+    EXPECT_EQ(f.fNear, -1.0f) << c.pszName;
+    EXPECT_EQ(f.fFar, 1.0f) << c.pszName;
+    // The viewport's corner lands on the clip space's corner, exactly.
+    const XMatrix4f& m = camera.GetProjectionMatrix();
+    EXPECT_EQ(c.fHalfWidth * m.m11 + m.m41, 1.0f) << c.pszName;
+    EXPECT_EQ(-c.fHalfHeight * m.m22 + m.m42, -1.0f) << c.pszName;
+  }
+  const XCamera* pBefore = collision.GetCamera();
+  EXPECT_TRUE(collision.SetupCamera());
+  EXPECT_EQ(collision.GetCamera(), pBefore);
+  collision.Release();
+  dm.Release();
+  EXPECT_EQ(collision.GetCamera(), nullptr);
+  EXPECT_EQ(dm.GetCamera(), nullptr);
 }
 
 TEST(WSCollisionPassTest, ReadBackRectanglesAreCutToTheTarget) {
