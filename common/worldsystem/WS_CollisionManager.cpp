@@ -1,6 +1,7 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -285,6 +286,11 @@ void WS_CollisionManager::ReadBackLandState() {
         uWidth);
   }
   m_uLastSource = bFromGpu ? kReadBackGpu : kReadBackCpu;
+  static std::atomic_flag s_bToldGpu = ATOMIC_FLAG_INIT;
+  if (bFromGpu && !s_bToldGpu.test_and_set())
+    WS_Report(20,
+              "WS_CollisionManager: the land state takes the collision pass's GPU read-back, equal to the "
+              "CPU pass");
 }
 
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,

@@ -424,11 +424,13 @@ bool WS_DestructionManager::IsBuildingDamagedAt(float x, float y, uint32_t uKey)
 }
 
 bool WS_DestructionManager::Update() {
+  // m_bGpuTrusted: 1 while the GPU's damage target holds what the CPU's
+  // does; 2 from the CPU's clear until the GPU's, when no render step was
+  // missed in between; 0 otherwise.
   if (m_bLogicTicked && m_bRenderPending) {
     // The render step after the last tick did not run: the GPU's damage
     // target lacks that tick's damage until its next clear.
     m_bRenderPending = 0;
-    m_bClearPending = 0;
     m_bGpuTrusted = 0;
   }
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
@@ -448,6 +450,9 @@ bool WS_DestructionManager::Update() {
       m_bClearing = 1;
       m_bClearPending = 1;
       if (m_pDamageRaster) m_pDamageRaster->Clear();
+      // What the passes had left to draw is cleared with the rest.
+      m_bRenderPending = 0;
+      m_bGpuTrusted = 2;
       const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth,
                                2.0f * kWorldHalfHeight};
       SetExtraction(aWhole);
@@ -537,11 +542,12 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bClearPending) {
     m_pDamagePass->Clear();
     m_bClearPending = 0;
-    m_bGpuTrusted = 1;
+    m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
   if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
   // A target that missed damage is not converted: the CPU pass stands.
-  if (m_bCollisionPassEnabled && m_bGpuTrusted && m_pCollision != nullptr && m_pCollision->IsInitialised())
+  if (m_bCollisionPassEnabled && m_bGpuTrusted == 1 && m_pCollision != nullptr &&
+      m_pCollision->IsInitialised())
     m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());
 }
 
