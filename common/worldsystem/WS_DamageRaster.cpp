@@ -46,8 +46,11 @@ int ClipEdge(const Point* pIn, int iCount, Point* pOut, bool bX, double fEdge, b
     const bool bInB = bAbove ? fB >= 0.0 : fB <= 0.0;
     if (bInA) pOut[iOut++] = a;
     if (bInA != bInB) {
+      // On the edge exactly: far corners lose the interpolation's precision.
       const double t = fA / (fA - fB);
-      pOut[iOut++] = Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      Point p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+      (bX ? p.x : p.y) = fEdge;
+      pOut[iOut++] = p;
     }
   }
   return iOut;
@@ -65,9 +68,13 @@ Shape MakePolygon(int32_t iMode, const Point* pCorners, int iCount) {
   iCount = ClipEdge(aA, iCount, aB, false, -1.0, true);
   iCount = ClipEdge(aB, iCount, aA, false, WS_DamageRaster::kRows + 1.0, false);
   Shape s;
+  // Within one pixel of the land whatever the rounding, so that the
+  // programs' edge tests stay inside 32 bits.
+  constexpr double kMaxX = (WS_DamageRaster::kColumns + 1.0) * kQ,
+                   kMaxY = (WS_DamageRaster::kRows + 1.0) * kQ;
   for (int i = 0; i < iCount; ++i) {
-    const int32_t x = static_cast<int32_t>(std::llround(aA[i].x * kQ));
-    const int32_t y = static_cast<int32_t>(std::llround(aA[i].y * kQ));
+    const int32_t x = static_cast<int32_t>(std::llround(std::clamp(aA[i].x * kQ, -1.0 * kQ, kMaxX)));
+    const int32_t y = static_cast<int32_t>(std::llround(std::clamp(aA[i].y * kQ, -1.0 * kQ, kMaxY)));
     if (s.count > 0 && s.x[s.count - 1] == x && s.y[s.count - 1] == y) continue;
     s.x[s.count] = x;
     s.y[s.count] = y;

@@ -78,6 +78,19 @@ TEST(WSDamageRasterTest, ShapesReachingPastTheWorldAreCutToItInWholeNumbersThatC
   EXPECT_EQ(s.c1, WS_DamageRaster::kColumns);
   EXPECT_TRUE(s.Covers(0, 1976));  // the beam at the world's left edge, 72 rows below the middle
   EXPECT_TRUE(s.Covers(4096, 2048));
+  // Corners far beyond any float's precision at the land's scale are cut
+  // onto the clip edges exactly.
+  for (const XDamageGirderEntry& g :
+       {XDamageGirderEntry{-7944441.0f, 1.0e-17f, 0.0f, 1.0e30f, 1.0e30f, 536873472.0f},
+        XDamageGirderEntry{1.0e30f, 1.0e30f, 3.0f, -5.0f, 0.0f, 33.0f}}) {
+    const Shape far = WS_DamageRaster::MakeGirder(g);
+    for (int32_t i = 0; i < far.count; ++i) {
+      EXPECT_GE(far.x[i], -WS_DamageRaster::kSubPixels);
+      EXPECT_LE(far.x[i], (WS_DamageRaster::kColumns + 1) * WS_DamageRaster::kSubPixels);
+      EXPECT_GE(far.y[i], -WS_DamageRaster::kSubPixels);
+      EXPECT_LE(far.y[i], (WS_DamageRaster::kRows + 1) * WS_DamageRaster::kSubPixels);
+    }
+  }
   // A blast wider than the world is drawn at the widest radius.
   const Shape huge = WS_DamageRaster::MakeBlast({0.0f, 0.0f, 0, 1.0e7f, 0, 0});
   EXPECT_EQ(huge.radius2, (WS_DamageRaster::kMaxRadius * 4) * (WS_DamageRaster::kMaxRadius * 4));
