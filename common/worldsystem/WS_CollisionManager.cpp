@@ -1,6 +1,7 @@
 #include "common/worldsystem/WS_CollisionManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionPass.h"
+#include "common/worldsystem/WS_DamageRaster.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
 #include "qeb/xbase/QebAssert.h"
@@ -36,7 +38,14 @@ WS_CollisionManager::WS_CollisionManager()
   Release();
 }
 
-WS_CollisionManager::~WS_CollisionManager() = default;
+WS_CollisionManager::~WS_CollisionManager() { WS_ShaderProgram::ReleaseCamera(m_pCamera); }
+
+bool WS_CollisionManager::SetupCamera() {
+  if (m_pCamera == nullptr)
+    m_pCamera = WS_ShaderProgram::CreatePassCamera(static_cast<float>(LANDSTATE_TEXTURE_WIDTH),
+                                                   static_cast<float>(LANDSTATE_TEXTURE_HEIGHT));
+  return m_pCamera != nullptr;
+}
 
 bool WS_CollisionManager::HasCollisionPass() const { return m_pPass && m_pPass->IsCreated(); }
 
@@ -68,20 +77,77 @@ bool WS_CollisionManager::CreateGeometry() {
   return true;
 }
 
-void WS_CollisionManager::BuildLandStatePixels(uint8_t* pPixels) const {
-  const uint8_t* pPacked = m_pLandstateTextureRawData.get();
+void WS_CollisionManager::TakeBakedLand() {
+  if (!m_bBakedLandStale && m_pBakedLand) return;
+  if (!m_pBakedLand) {
+    m_pBakedLand.reset(new uint8_t[kLandStateBytes]);
+    m_pBakedHard.reset(new uint8_t[kLandStateBytes]);
+  }
+  std::memcpy(m_pBakedLand.get(), m_pLandstateTextureRawData.get(), kLandStateBytes);
   const uint8_t* pCells = m_pBaker ? m_pBaker->GetStates().GetData() : nullptr;
+  uint8_t* pHard = m_pBakedHard.get();
+  for (size_t i = 0; i < kLandStateBytes; ++i) {
+    uint32_t uByte = 0;
+    if (pCells != nullptr)
+      for (uint32_t b = 0; b < 8; ++b) uByte |= ((pCells[i * 8 + b] & 0x40u) != 0 ? 1u : 0u) << b;
+    pHard[i] = static_cast<uint8_t>(uByte);
+  }
+  m_bBakedLandStale = 0;
+  // The GPU pass takes the same land.
+  m_bLandTextureStale = 1;
+}
+
+void WS_CollisionManager::BuildLandStatePixels(uint8_t* pPixels) {
+  TakeBakedLand();
+  const uint8_t* pLand = m_pBakedLand.get();
+  const uint8_t* pHard = m_pBakedHard.get();
   const size_t uPixels = static_cast<size_t>(kLandStateBytes) * 8;
   for (size_t i = 0; i < uPixels; ++i) {
-    const uint8_t uSolid = ((pPacked[i >> 3] >> (i & 7)) & 1u) != 0 ? 0x80u : 0u;
-    const uint8_t uHard = pCells ? static_cast<uint8_t>(pCells[i] & 0x40u) : 0u;
-    pPixels[i] = static_cast<uint8_t>(uSolid | uHard);
+    const uint32_t uBit = 1u << (i & 7);
+    pPixels[i] = static_cast<uint8_t>(((pLand[i >> 3] & uBit) != 0 ? 0x80u : 0u) |
+                                      ((pHard[i >> 3] & uBit) != 0 ? 0x40u : 0u));
   }
 }
 
+void WS_CollisionManager::Widen(uint8_t& bDrawn, DrawnRect& rDrawn, const DrawnRect& rect) {
+  if (bDrawn) {
+    const int32_t x0 = std::min(rect.x, rDrawn.x), y0 = std::min(rect.bottom, rDrawn.bottom);
+    const int32_t x1 = std::max(rect.x + rect.width, rDrawn.x + rDrawn.width);
+    const int32_t y1 = std::max(rect.bottom + rect.height, rDrawn.bottom + rDrawn.height);
+    rDrawn = DrawnRect{x0, y0, x1 - x0, y1 - y0};
+  } else {
+    rDrawn = rect;
+  }
+  bDrawn = 1;
+}
+
+void WS_CollisionManager::ConvertOnCpu(const WS_DamageRaster* pDamage) {
+  const ExtractionViewport& v = m_CurrentExtractionViewport;
+  WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
+  if (!WS_CollisionPass::ClipToTarget(rect)) return;
+  TakeBakedLand();
+  if (!m_pCpuTarget) {
+    m_pCpuTarget.reset(new uint8_t[kLandStateBytes]);
+    std::memset(m_pCpuTarget.get(), 0, kLandStateBytes);
+  }
+  // Solid: indestructible, or baked land that no damage carved, or land a
+  // girder added.
+  const uint8_t* pCarved = pDamage ? pDamage->GetCarved() : nullptr;
+  const uint8_t* pAdded = pDamage ? pDamage->GetAdded() : nullptr;
+  for (int32_t r = rect.bottom; r < rect.bottom + rect.height; ++r) {
+    const size_t uRow = static_cast<size_t>(r) * LANDSTATE_TEXTURE_WIDTH;
+    for (size_t i = uRow + static_cast<size_t>(rect.x); i < uRow + static_cast<size_t>(rect.x + rect.width);
+         ++i) {
+      const uint32_t uCarved = pCarved ? pCarved[i] : 0u, uAdded = pAdded ? pAdded[i] : 0u;
+      m_pCpuTarget[i] = static_cast<uint8_t>(m_pBakedHard[i] | (m_pBakedLand[i] & ~uCarved) | uAdded);
+    }
+  }
+  Widen(m_bCpuDrawn, m_CpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
+}
+
 void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
-  if (!CreateGeometry()) return;
-  if (m_bLandTextureStale) {
+  if (!SetupCamera() || !CreateGeometry()) return;
+  if (m_bLandTextureStale || m_bBakedLandStale) {
     std::unique_ptr<uint8_t[]> pPixels(new uint8_t[static_cast<size_t>(kLandStateBytes) * 8]);
     BuildLandStatePixels(pPixels.get());
     m_pPass->UploadLandState(pPixels.get());
@@ -90,16 +156,12 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   const ExtractionViewport& v = m_CurrentExtractionViewport;
   WS_CollisionPass::Rect rect{v.x, v.y - v.w > 0 ? v.y - v.w : 0, v.z, v.w};
   if (!WS_CollisionPass::ClipToTarget(rect)) return;
-  m_pPass->Draw(uDamageTexture, rect);
-  // A second draw before the read-back widens what is read.
-  if (m_bPassDrawn) {
-    const int32_t x0 = std::min(rect.x, m_DrawnRect.x), y0 = std::min(rect.bottom, m_DrawnRect.bottom);
-    const int32_t x1 = std::max(rect.x + rect.width, m_DrawnRect.x + m_DrawnRect.width);
-    const int32_t y1 = std::max(rect.bottom + rect.height, m_DrawnRect.bottom + m_DrawnRect.height);
-    rect = WS_CollisionPass::Rect{x0, y0, x1 - x0, y1 - y0};
-  }
-  m_DrawnRect = DrawnRect{rect.x, rect.bottom, rect.width, rect.height};
-  m_bPassDrawn = 1;
+  m_pPass->Draw(uDamageTexture, rect, *m_pCamera);
+  // Read at once; a second draw before the land takes it widens what is
+  // read (the target keeps the first).
+  Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
+  const WS_CollisionPass::Rect read{m_GpuRect.x, m_GpuRect.bottom, m_GpuRect.width, m_GpuRect.height};
+  if (!m_pPass->Read(read, m_ReadBackBuffer.get())) m_bGpuRead = 0;
 }
 
 bool WS_CollisionManager::Initialise() {
@@ -112,8 +174,12 @@ bool WS_CollisionManager::Initialise() {
 
 void WS_CollisionManager::Release() {
   m_pPass.reset();
+  WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bLandTextureStale = 1;
-  m_bPassDrawn = 0;
+  m_bBakedLandStale = 1;
+  m_bCpuDrawn = 0;
+  m_bGpuRead = 0;
+  m_uLastSource = kReadBackNone;
   m_bSetUpFailed = 0;
   std::memset(m_pLandstateTextureRawData.get(), 0, kLandStateBytes);
   std::memset(m_ReadBackBuffer.get(), 0, kLandStateBytes);
@@ -129,7 +195,9 @@ void WS_CollisionManager::ResetLandState() {
   // takes the next world's land when it is next drawn.
   m_uSolidPixelCount = 0;
   m_bLandTextureStale = 1;
-  m_bPassDrawn = 0;
+  m_bBakedLandStale = 1;
+  m_bCpuDrawn = 0;
+  m_bGpuRead = 0;
   m_bSetUpFailed = 0;
 }
 
@@ -149,6 +217,7 @@ void WS_CollisionManager::BuildFromStates(const WS_BakingStates& states) {
   }
   m_uSolidPixelCount += uLand;
   m_bLandTextureStale = 1;
+  m_bBakedLandStale = 1;
 }
 
 void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWidth, float fHeight) {
@@ -182,16 +251,46 @@ void WS_CollisionManager::SetExtractionViewport(float fX, float fTop, float fWid
 void WS_CollisionManager::ReadBackLandState() {
   if (!m_bExtractionRequested) return;
   m_bExtractionRequested = 0;
-  // Without a drawn pass the buffer holds nothing of this world's land.
-  if (!m_bPassDrawn || !HasCollisionPass()) return;
-  m_bPassDrawn = 0;
-  const WS_CollisionPass::Rect rect{m_DrawnRect.x, m_DrawnRect.bottom, m_DrawnRect.width, m_DrawnRect.height};
-  if (!m_pPass->Read(rect, m_ReadBackBuffer.get())) return;
-  for (int32_t i = 0; i < rect.height; ++i)
-    std::memcpy(m_pLandstateTextureRawData.get() + rect.x +
-                    static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH,
-                m_ReadBackBuffer.get() + static_cast<size_t>(i) * static_cast<size_t>(rect.width),
-                static_cast<size_t>(rect.width));
+  // Without a drawn pass there is nothing of this world's land to take.
+  if (!m_bCpuDrawn) return;
+  m_bCpuDrawn = 0;
+  const bool bGpu = m_bGpuRead && m_GpuRect == m_CpuRect && HasCollisionPass();
+  m_bGpuRead = 0;
+  const DrawnRect& rect = m_CpuRect;
+  const size_t uWidth = static_cast<size_t>(rect.width);
+  uint64_t uDifferent = 0;
+  if (bGpu)
+    for (int32_t i = 0; i < rect.height; ++i) {
+      const uint8_t* pGpu = m_ReadBackBuffer.get() + static_cast<size_t>(i) * uWidth;
+      const uint8_t* pCpu = m_pCpuTarget.get() + static_cast<size_t>(rect.x) +
+                            static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH;
+      if (std::memcmp(pGpu, pCpu, uWidth) != 0)
+        for (size_t u = 0; u < uWidth; ++u) uDifferent += pGpu[u] != pCpu[u];
+    }
+  if (uDifferent != 0) {
+    m_uGpuDifferences += uDifferent;
+    if (!m_bDifferenceReported)
+      WS_Report(30,
+                "WS_CollisionManager::ReadBackLandState --> the collision pass read back differs from the "
+                "CPU pass: "
+                "the land state takes the CPU pass");
+    m_bDifferenceReported = 1;
+  }
+  const bool bFromGpu = bGpu && uDifferent == 0;
+  for (int32_t i = 0; i < rect.height; ++i) {
+    const size_t uAt =
+        static_cast<size_t>(rect.x) + static_cast<size_t>(rect.bottom + i) * LANDSTATE_TEXTURE_WIDTH;
+    std::memcpy(
+        m_pLandstateTextureRawData.get() + uAt,
+        bFromGpu ? m_ReadBackBuffer.get() + static_cast<size_t>(i) * uWidth : m_pCpuTarget.get() + uAt,
+        uWidth);
+  }
+  m_uLastSource = bFromGpu ? kReadBackGpu : kReadBackCpu;
+  static std::atomic_flag s_bToldGpu = ATOMIC_FLAG_INIT;
+  if (bFromGpu && !s_bToldGpu.test_and_set())
+    WS_Report(20,
+              "WS_CollisionManager: the land state takes the collision pass's GPU read-back, equal to the "
+              "CPU pass");
 }
 
 void WS_CollisionManager::FillGirder(float fX, float fY, float fHalfLength, float fHalfHeight,
@@ -335,7 +434,8 @@ float WS_CollisionManager::FindFirstSolidOnLine(float fFromX, float fFromY, floa
 }
 
 float WS_CollisionManager::FindFirstClearOnLine(float fFromX, float fFromY, float fToX, float fToY) const {
-  return WalkToFirstClear(fFromX, fFromY, fToX, fToY, [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
+  return WalkToFirstClear(fFromX, fFromY, fToX, fToY,
+                          [this](int32_t x, int32_t y) { return IsPixelSolid(x, y) != 0; });
 }
 
 uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uint8_t* pMask, int32_t iWidth,

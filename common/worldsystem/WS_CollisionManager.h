@@ -2,11 +2,18 @@
 // pixel (8192 x 4096, 1 = solid), eight pixels to a byte, 1,024 bytes a
 // row, row 0 at the bottom. Pixel (c, r) is bit c mod 8 of byte c / 8 +
 // r * 1024. The baker fills it when a baked world is loaded; after that
-// the collision pass (on the GPU) combines the baked land with the damage
-// target and the rectangle that damage touched is read back into it. A run
-// without an OpenGL context keeps the baked land (no land damage) and can
-// still play. Queries run on the logic worker while the main thread waits;
-// nothing allocates.
+// the collision pass combines the baked land with the damage target and
+// the rectangle that damage touched is read back into it.
+//
+// The collision pass runs twice from the same numbers: on the CPU at the
+// logic tick that hands damage over, and on the GPU (where an OpenGL
+// context is current) in the render step after that tick, which reads its
+// rectangle back at once. The next logic tick writes the rectangle into
+// the land state: the GPU's bytes when its pass drew them and they agree
+// with the CPU's, the CPU's otherwise (no context, a render step missed, a
+// driver that differs: reported once). So the land a tick sees depends on
+// the tick alone, drawn or not. Queries run on the logic worker while the
+// main thread waits; nothing allocates.
 #pragma once
 
 #include <cmath>
@@ -15,6 +22,8 @@
 
 class WS_Baker;
 class WS_CollisionPass;
+class XCamera;
+class WS_DamageRaster;
 class WS_BakingStates;
 class WS_TriggerNodeTable;
 
@@ -34,9 +43,11 @@ class WS_CollisionManager {
   };
 
   static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: least form, the collision pass packs the land state on the GPU and the damaged "
-           "rectangle is read back only where an OpenGL context can be made current; without one land damage is not "
-           "read back and the land keeps the baked world's land";
+    return "WS_CollisionManager: least form, collidable scene-graph nodes are not tested; land damage "
+           "reaches the "
+           "land state from the GPU pass where an OpenGL context is current and from the same pass on the "
+           "CPU where "
+           "none is";
   }
 
   WS_CollisionManager();
@@ -52,9 +63,11 @@ class WS_CollisionManager {
 
   bool Initialise();
   bool IsInitialised() const { return m_bInitialised != 0; }
-  // The collision pass is drawn straight into its own target: there is no
-  // camera to set up.
-  bool SetupCamera() { return true; }
+  // The pass's orthographic camera over its 1024 x 4096 viewport (half the
+  // width and height either side of the centre, near -1, far 1), made once
+  // until Release.
+  bool SetupCamera();
+  const XCamera* GetCamera() const { return m_pCamera; }
   // Makes the collision pass and the baked land-state texture on the
   // current OpenGL context. False without a context (nothing tried), and
   // false when a part cannot be made: the land state is then not ready, so
@@ -67,9 +80,21 @@ class WS_CollisionManager {
   // context).
   void RenderPass(uint32_t uDamageTexture);
   // The baked land state as the collision pass takes it: one byte per
-  // pixel, 0x80 for a solid pixel of the CPU land state, 0x40 for an
-  // indestructible cell of the baker's grid.
-  void BuildLandStatePixels(uint8_t* pPixels) const;
+  // pixel, 0x80 for a solid pixel of the land state when the pass first
+  // ran after a load, 0x40 for an indestructible cell of the baker's grid.
+  void BuildLandStatePixels(uint8_t* pPixels);
+  // The collision pass on the CPU: redraws the extraction viewport of the
+  // CPU target from the baked land and the CPU damage target (null: no
+  // damage), at the logic tick that hands the damage over.
+  void ConvertOnCpu(const WS_DamageRaster* pDamage);
+  enum ReadBackSource : uint8_t { kReadBackNone, kReadBackGpu, kReadBackCpu };
+  // Where the bytes of the last read-back came from.
+  ReadBackSource GetLastReadBackSource() const { return static_cast<ReadBackSource>(m_uLastSource); }
+  // Bytes in which a GPU read-back differed from the CPU pass, since the
+  // manager was made.
+  uint64_t GetGpuDifferences() const { return m_uGpuDifferences; }
+  // The CPU pass's packed target (null until it first ran).
+  const uint8_t* GetCpuTarget() const { return m_pCpuTarget.get(); }
   void Release();
   // Between worlds: every pixel clear and the land state no longer ready.
   void ResetLandState();
@@ -81,10 +106,9 @@ class WS_CollisionManager {
   const ExtractionViewport& GetExtractionViewport() const { return m_CurrentExtractionViewport; }
   void RequestExtraction() { m_bExtractionRequested = 1; }
   bool IsExtractionRequested() const { return m_bExtractionRequested != 0; }
-  // When an extraction is requested and the collision pass drew since the
-  // last read-back: reads the rows it drew of the packed target into the
-  // read-back buffer and copies them into the land state. Clears the
-  // request.
+  // At a logic tick, when an extraction is requested and the collision
+  // pass drew since the last read-back: writes the rectangle it drew into
+  // the land state (see above for whose bytes). Clears the request.
   void ReadBackLandState();
 
   uint32_t IsPixelSolid(int32_t x, int32_t y) const;
@@ -150,16 +174,34 @@ class WS_CollisionManager {
   // The land-state texture no longer holds the world's baked land.
   uint8_t m_bLandTextureStale = 1;
   uint8_t m_bSetUpFailed = 0;
-  // The pass drew since the last read-back, and the byte rectangle it drew
-  // (column, bottom row, width, height).
-  uint8_t m_bPassDrawn = 0;
   struct DrawnRect {
     int32_t x, bottom, width, height;
+    bool operator==(const DrawnRect&) const = default;
   };
-  DrawnRect m_DrawnRect{0, 0, 0, 0};
+  // Widens rDrawn (drawn when bDrawn) to take in rect.
+  static void Widen(uint8_t& bDrawn, DrawnRect& rDrawn, const DrawnRect& rect);
+  // Takes the baked land and its indestructible cells, once after a load.
+  void TakeBakedLand();
+  // The baked land as the passes take it, packed as the land state.
+  std::unique_ptr<uint8_t[]> m_pBakedLand;
+  std::unique_ptr<uint8_t[]> m_pBakedHard;
+  uint8_t m_bBakedLandStale = 1;
+  // The CPU pass's target, and the rectangle the CPU pass drew since the
+  // last read-back.
+  std::unique_ptr<uint8_t[]> m_pCpuTarget;
+  uint8_t m_bCpuDrawn = 0;
+  DrawnRect m_CpuRect{0, 0, 0, 0};
+  // The GPU pass's rectangle, read into m_ReadBackBuffer (width bytes a
+  // row) right after it drew.
+  uint8_t m_bGpuRead = 0;
+  DrawnRect m_GpuRect{0, 0, 0, 0};
+  uint8_t m_bDifferenceReported = 0;
+  uint8_t m_uLastSource = kReadBackNone;
+  uint64_t m_uGpuDifferences = 0;
   ExtractionViewport m_CurrentExtractionViewport;
   const WS_Baker* m_pBaker = nullptr;
   const WS_TriggerNodeTable* m_pCollidableNodes = nullptr;
+  XCamera* m_pCamera = nullptr;  // one reference
 };
 
 // Lines are walked one pixel at a time; no line within the world is longer

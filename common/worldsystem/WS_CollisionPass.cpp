@@ -8,7 +8,9 @@ namespace WS_CollisionPassImpl {
 
 constexpr uint32_t kR8 = 0x8229;
 constexpr uint32_t kRed = 0x1903;
-constexpr float kQuad[18] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+// The target's size about its centre, as the pass's camera sees it.
+constexpr float kW = WS_CollisionPass::kTargetWidth / 2, kH = WS_CollisionPass::kTargetHeight / 2;
+constexpr float kQuad[18] = {-kW, -kH, 0, kW, -kH, 0, kW, kH, 0, -kW, -kH, 0, kW, kH, 0, -kW, kH, 0};
 
 }  // namespace WS_CollisionPassImpl
 
@@ -71,7 +73,7 @@ void WS_CollisionPass::UploadLandState(const uint8_t* pPixels) {
   gl->BindTexture(XGL_TEXTURE_2D, 0);
 }
 
-void WS_CollisionPass::Draw(uint32_t uDamageTexture, const Rect& rect) {
+void WS_CollisionPass::Draw(uint32_t uDamageTexture, const Rect& rect, const XCamera& camera) {
   using namespace WS_CollisionPassImpl;
   Rect r = rect;
   if (!IsCreated() || !ClipToTarget(r)) return;
@@ -97,6 +99,7 @@ void WS_CollisionPass::Draw(uint32_t uDamageTexture, const Rect& rect) {
   const int32_t iDamage = m_Program.Uniform("sDRT");
   if (iLand != -1) gl->Uniform1i(iLand, 0);
   if (iDamage != -1) gl->Uniform1i(iDamage, 1);
+  m_Program.SetCamera(camera);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
   gl->Viewport(0, 0, kTargetWidth, kTargetHeight);
   // Only the rectangle is redrawn.

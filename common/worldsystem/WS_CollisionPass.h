@@ -11,6 +11,8 @@
 
 #include "common/worldsystem/WS_ShaderProgram.h"
 
+class XCamera;
+
 class WS_CollisionPass {
  public:
   static constexpr int32_t kLandWidth = 8192;
@@ -39,8 +41,10 @@ class WS_CollisionPass {
   void Release();
   // Replaces the baked land state: 8192 x 4096 bytes, row 0 at the bottom.
   void UploadLandState(const uint8_t* pPixels);
-  // Redraws the rectangle from the land state and the damage texture.
-  void Draw(uint32_t uDamageTexture, const Rect& rect);
+  // Redraws the rectangle from the land state and the damage texture,
+  // through the pass's camera (a quad of the target's size about its
+  // centre fills the target).
+  void Draw(uint32_t uDamageTexture, const Rect& rect, const XCamera& camera);
   // Reads the rectangle, width bytes per row from the bottom row up, into
   // pOut; false without a target or for an empty rectangle.
   bool Read(const Rect& rect, uint8_t* pOut);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/worldsystem/WS_DamageRaster.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLWindows.h"
 
@@ -11,23 +12,35 @@ namespace WS_DamagePassImpl {
 constexpr uint32_t kR8 = 0x8229;
 constexpr uint32_t kRed = 0x1903;
 
-// The unit quad as two triangles, then the stamp's triangle: apex at the
-// origin, base corners at (-0.5, -0.5) and (0.5, -0.5).
-constexpr float kUnitGeometry[27] = {1, -1, 0, -1, -1, 0, -1, 1,     0,     1, 1,    0,     1, -1,
-                                     0, -1, 1, 0,  0,  0, 0,  -0.5f, -0.5f, 0, 0.5f, -0.5f, 0};
+// The unit quad as two triangles, stretched over each entry's box.
+constexpr float kUnitGeometry[18] = {1, -1, 0, -1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0, -1, 1, 0};
 
-enum Location { kMode, kRadius, kCentre, kAngle, kCutOut, kDimensions, kCentroid, kOccluder, kCount };
-constexpr const char* kNames[kCount] = {"mode",   "radius",     "centerPosition",      "angle",
-                                        "cutOut", "dimensions", "screenSpaceCentroid", "sOccluderSurface"};
-
-// Whole degrees as the shader takes them; angles beyond an int draw unturned.
-int32_t WholeDegrees(float f) {
-  return std::isfinite(f) && std::fabs(f) < 2147483520.0f ? static_cast<int32_t>(f) : 0;
-}
+enum Location { kMode, kBox, kCircle, kCornerCount, kCorners, kCutOut, kCentroid, kOccluder, kCount };
+constexpr const char* kNames[kCount] = {
+    "mode", "box", "circle", "cornerCount", "corners", "cutOut", "screenSpaceCentroid", "sOccluderSurface"};
 
 void BlastBlending(XGLWindows* gl) {
   gl->BlendEquationSeparate(XGL_MAX, XGL_FUNC_REVERSE_SUBTRACT);
   gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ONE);
+}
+
+// Hands the shape to the programs and draws its box; nothing for an empty
+// shape.
+void DrawShape(XGLWindows* gl, const int32_t* L, const WS_DamageRaster::Shape& s) {
+  if (s.IsEmpty()) return;
+  gl->Uniform1i(L[kMode], s.mode);
+  gl->Uniform4i(L[kBox], s.c0, s.r0, s.c1, s.r1);
+  if (L[kCircle] != -1) gl->Uniform3i(L[kCircle], s.cx, s.cy, s.radius2);
+  if (L[kCornerCount] != -1) gl->Uniform1i(L[kCornerCount], s.count);
+  if (L[kCorners] != -1 && s.count > 0) {
+    int32_t aCorners[2 * WS_DamageRaster::kMaxCorners];
+    for (int32_t i = 0; i < s.count; ++i) {
+      aCorners[2 * i] = s.x[i];
+      aCorners[2 * i + 1] = s.y[i];
+    }
+    gl->Uniform2iv(L[kCorners], s.count, aCorners);
+  }
+  gl->DrawArrays(XGL_TRIANGLES, 0, 6);
 }
 
 }  // namespace WS_DamagePassImpl
@@ -61,7 +74,7 @@ void WS_DamagePass::Clear() {
   if (IsCreated()) WS_ShaderProgram::ClearTarget(m_uFramebuffer);
 }
 
-void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
+void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
   using namespace WS_DamagePassImpl;
   if (!IsCreated() || !geometry.HasQueues() || geometry.m_SubmissionQueueCount == 0) {
     geometry.ResetQueues();
@@ -88,6 +101,7 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
   gl->BindTexture(XGL_TEXTURE_2D, m_uOccluder);
   gl->ActiveTexture(XGL_TEXTURE0);
   if (L[kOccluder] != -1) gl->Uniform1i(L[kOccluder], 1);
+  m_Program.SetCamera(camera);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
   gl->Viewport(0, 0, kWidth, kHeight);
   gl->Enable(XGL_BLEND);
@@ -99,22 +113,13 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
     if (e.kind == eDamageBlast && e.index < geometry.m_SubmissionQueueCountBLAST) {
       const XDamageBlastEntry& b = geometry.GetBlastQueue()[e.index];
       BlastBlending(gl);
-      gl->Uniform1i(L[kMode], 1);
-      gl->Uniform1f(L[kRadius], b.size);
-      gl->Uniform3f(L[kCentre], b.x, b.y, b.z);
-      gl->Uniform1i(L[kAngle], WholeDegrees(b.angle));
       gl->Uniform1f(L[kCutOut], b.cutOut);
       gl->Uniform2f(L[kCentroid], b.x + kWidth * 0.5f, b.y + kHeight * 0.5f);
-      gl->DrawArrays(XGL_TRIANGLES, 0, 6);
+      DrawShape(gl, L, WS_DamageRaster::MakeBlast(b));
     } else if (e.kind == eDamageGirder && e.index < geometry.m_SubmissionQueueCountGIRDER) {
-      const XDamageGirderEntry& g = geometry.GetGirderQueue()[e.index];
       gl->BlendEquationSeparate(XGL_FUNC_REVERSE_SUBTRACT, XGL_FUNC_ADD);
       gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ZERO);
-      gl->Uniform1i(L[kMode], 5);
-      gl->Uniform3f(L[kCentre], g.x, g.y, g.z);
-      gl->Uniform1i(L[kAngle], WholeDegrees(g.angle));
-      gl->Uniform2f(L[kDimensions], g.width, g.height);
-      gl->DrawArrays(XGL_TRIANGLES, 0, 6);
+      DrawShape(gl, L, WS_DamageRaster::MakeGirder(geometry.GetGirderQueue()[e.index]));
     } else if (e.kind == eDamageOmg && e.index < geometry.m_SubmissionQueueCountOMG) {
       const XDamageOmgEntry& o = geometry.GetOmgQueue()[e.index];
       // The occluders replace the canvas, which starts empty.
@@ -122,24 +127,13 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry) {
       gl->ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
       gl->Clear(XGL_COLOR_BUFFER_BIT);
       gl->Disable(XGL_BLEND);
+      gl->Uniform1f(L[kCutOut], 1.0f);
       const uint32_t uPieces = std::min(o.count, XDamageOmgEntry::kMaxOccluders);
-      for (uint32_t i = 0; i < uPieces; ++i) {
-        const XDamageOccluder& piece = o.occluders[i];
-        gl->Uniform1i(L[kMode], 2);
-        gl->Uniform3f(L[kCentre], piece.x, piece.y, 0.0f);
-        gl->Uniform1i(L[kAngle], WholeDegrees(piece.angle));
-        gl->Uniform2f(L[kDimensions], piece.width, piece.height);
-        gl->Uniform1f(L[kCutOut], 1.0f);
-        gl->DrawArrays(XGL_TRIANGLES, 0, 6);
-      }
+      for (uint32_t i = 0; i < uPieces; ++i) DrawShape(gl, L, WS_DamageRaster::MakeOccluder(o.occluders[i]));
       gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
       gl->Enable(XGL_BLEND);
       BlastBlending(gl);
-      gl->Uniform1i(L[kMode], 3);
-      gl->Uniform3f(L[kCentre], o.x, o.y, 0.0f);
-      gl->Uniform1i(L[kAngle], WholeDegrees(o.angle));
-      gl->Uniform2f(L[kDimensions], o.width, o.height);
-      gl->DrawArrays(XGL_TRIANGLES, 6, 3);
+      DrawShape(gl, L, WS_DamageRaster::MakeStamp(o));
     } else {
       continue;
     }

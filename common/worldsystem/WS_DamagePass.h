@@ -3,14 +3,17 @@
 // 4096, one pixel per land-state pixel), with the programs
 // "Root.System.WSDamageV.Vert" and "Root.System.WSDamageF.Frag". Red marks
 // carved land, alpha marks land that a girder added. Laser strikes draw
-// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Main
-// thread only, with the engine's OpenGL context current.
+// their occluders into the occluder canvas ("DRC_OMGOccluder") first. Each
+// entry covers the pixels WS_DamageRaster says it covers, decided in whole
+// numbers by the programs. Main thread only, with the engine's OpenGL
+// context current.
 #pragma once
 
 #include <cstdint>
 
 #include "common/worldsystem/WS_ShaderProgram.h"
 
+class XCamera;
 class XDamageGeomSet;
 
 class WS_DamagePass {
@@ -32,9 +35,10 @@ class WS_DamagePass {
   void Release();
   // The whole target to (0, 0, 0, 0): no damage.
   void Clear();
-  // Draws every queued entry once, in submission order, and empties the
+  // Draws every queued entry once, in submission order, through the pass's
+  // camera (world units, the world's centre in the middle), and empties the
   // geometry's queues.
-  void Draw(XDamageGeomSet& geometry);
+  void Draw(XDamageGeomSet& geometry, const XCamera& camera);
   uint32_t GetTargetTexture() const { return m_uTarget; }
   // Entries drawn since Create (blasts, stamps and girders).
   uint32_t GetDrawnCount() const { return m_uDrawn; }

@@ -6,6 +6,7 @@
 #include "common/worldsystem/WS_BakingStates.h"
 #include "common/worldsystem/WS_CollisionManager.h"
 #include "common/worldsystem/WS_DamagePass.h"
+#include "common/worldsystem/WS_DamageRaster.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
@@ -89,15 +90,23 @@ bool WS_DestructionManager::CreateGeometries() {
   return m_pGeomSet != nullptr && m_pGirderGeomSet != nullptr;
 }
 
+bool WS_DestructionManager::SetupCamera() {
+  if (m_pCamera == nullptr)
+    m_pCamera = WS_ShaderProgram::CreatePassCamera(2.0f * kWorldHalfWidth, 2.0f * kWorldHalfHeight);
+  return m_pCamera != nullptr;
+}
+
 bool WS_DestructionManager::Initialise() {
   if (m_bInitialised) return true;
   if (!CreateGeometries()) return false;
+  SetupCamera();
   m_Submissions.Create(kMaxSubmissions);
   m_Blasts.Create(kMaxBlasts);
   m_LaserStrikes.Create(kMaxLaserStrikes);
   m_Girders.Create(kMaxGirders);
   m_BuildingHits.clear();
   m_BuildingHits.reserve(kBuildingHitsReserve);
+  if (!m_pDamageRaster) m_pDamageRaster = std::make_unique<WS_DamageRaster>();
   m_bLandIndestructible = 0;
   m_bInitialised = 1;
   ClearDamageTarget();
@@ -119,10 +128,12 @@ void WS_DestructionManager::Release() {
   ReleaseGeometry(m_pGeomSet);
   ReleaseGeometry(m_pGirderGeomSet);
   m_pDamagePass.reset();
+  m_pDamageRaster.reset();
+  WS_ShaderProgram::ReleaseCamera(m_pCamera);
   m_bDamagePassFailed = 0;
   m_bClearPending = 0;
   m_bRenderPending = 0;
-  m_bReadBackPending = 0;
+  m_bGpuTrusted = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -413,12 +424,22 @@ bool WS_DestructionManager::IsBuildingDamagedAt(float x, float y, uint32_t uKey)
 }
 
 bool WS_DestructionManager::Update() {
+  // m_bGpuTrusted: 1 while the GPU's damage target holds what the CPU's
+  // does; 2 from the CPU's clear until the GPU's, when no render step was
+  // missed in between; 0 otherwise.
+  if (m_bLogicTicked && m_bRenderPending) {
+    // The render step after the last tick did not run: the GPU's damage
+    // target lacks that tick's damage until its next clear.
+    m_bRenderPending = 0;
+    m_bGpuTrusted = 0;
+  }
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
     // The collision pass converted the previous step's damage: its
-    // rectangle is read back into the land state at this tick's render
-    // step, and the request and the pass end here.
-    m_bReadBackPending = 1;
-    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) m_pCollision->RequestExtraction();
+    // rectangle goes into the land state now, and the pass ends here.
+    if (m_pCollision != nullptr && m_pCollision->IsInitialised()) {
+      m_pCollision->RequestExtraction();
+      m_pCollision->ReadBackLandState();
+    }
     m_bCollisionPassEnabled = 0;
   }
   if (!Initialise()) return false;
@@ -428,6 +449,10 @@ bool WS_DestructionManager::Update() {
       m_bDamagePassEnabled = 1;
       m_bClearing = 1;
       m_bClearPending = 1;
+      if (m_pDamageRaster) m_pDamageRaster->Clear();
+      // What the passes had left to draw is cleared with the rest.
+      m_bRenderPending = 0;
+      m_bGpuTrusted = 2;
       const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth,
                                2.0f * kWorldHalfHeight};
       SetExtraction(aWhole);
@@ -473,16 +498,16 @@ bool WS_DestructionManager::Update() {
   } else if (m_bDamagePassEnabled) {
     m_bDamagePassEnabled = 0;
   }
+  // The passes on the CPU, as the render step draws them on the GPU.
+  if (m_bDamagePassEnabled && m_pDamageRaster) m_pDamageRaster->Apply(*m_pGeomSet);
+  if (m_bCollisionPassEnabled && m_pCollision != nullptr && m_pCollision->IsInitialised())
+    m_pCollision->ConvertOnCpu(m_pDamageRaster.get());
   if (m_bDamagePassEnabled || m_bCollisionPassEnabled || m_bClearPending) m_bRenderPending = 1;
   m_bLogicTicked = 0;
   return true;
 }
 
 void WS_DestructionManager::RenderTick() {
-  if (m_bReadBackPending) {
-    if (m_pCollision != nullptr) m_pCollision->ReadBackLandState();
-    m_bReadBackPending = 0;
-  }
   if (m_bRenderPending) {
     m_bRenderPending = 0;
     RenderPasses();
@@ -490,7 +515,10 @@ void WS_DestructionManager::RenderTick() {
 }
 
 void WS_DestructionManager::RenderPasses() {
-  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady()) return;
+  if (m_bDamagePassFailed || !WS_ShaderProgram::IsDeviceReady() || !SetupCamera()) {
+    m_bGpuTrusted = 0;
+    return;
+  }
   if (!m_pDamagePass) {
     m_pDamagePass = std::make_unique<WS_DamagePass>();
     if (!WS_ShaderProgram::FindScriptPass("Pass_OMGOccluder", "Pass_OMGOccluder:Layer_OMGOccluder", nullptr,
@@ -500,6 +528,7 @@ void WS_DestructionManager::RenderPasses() {
       WS_Report(50, "WS_DestructionManager::RenderPasses --> the damage pass cannot be set up");
       m_pDamagePass.reset();
       m_bDamagePassFailed = 1;
+      m_bGpuTrusted = 0;
       return;
     }
     WS_Report(20, "WS_DestructionManager: the damage and collision passes draw land damage on the GPU");
@@ -513,9 +542,12 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bClearPending) {
     m_pDamagePass->Clear();
     m_bClearPending = 0;
+    m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
-  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet);
-  if (m_bCollisionPassEnabled && m_pCollision != nullptr && m_pCollision->IsInitialised())
+  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
+  // A target that missed damage is not converted: the CPU pass stands.
+  if (m_bCollisionPassEnabled && m_bGpuTrusted == 1 && m_pCollision != nullptr &&
+      m_pCollision->IsInitialised())
     m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());
 }
 

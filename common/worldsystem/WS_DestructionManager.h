@@ -7,16 +7,17 @@
 // walk runs once per logic tick (the game's destruction tick step).
 //
 // The walk runs in every unpaused logic tick (the game's destruction step,
-// on the logic worker); the read-back, the damage pass and the collision
-// pass run right after that tick on the main thread (RenderTick, through
-// the logical display "Destruction"), so the land a tick sees depends on
-// the tick number only, whatever the display's frame rate: the damage
-// handed over in tick n is drawn into the damage target and converted by
-// the collision pass after tick n, and read back into the land state after
-// tick n + 1. A tick with nothing pending draws nothing. Without an OpenGL
-// context nothing is drawn: the walk empties the queues itself and the land
-// keeps its baked state. The girder geometry gets the girders to draw on
-// every update.
+// on the logic worker). The damage handed over in tick n is drawn into the
+// CPU damage target and converted by the CPU collision pass in that step;
+// right after the tick, on the main thread (RenderTick, through the logical
+// display "Destruction"), the damage and collision passes draw the same on
+// the GPU and read their rectangle back. Tick n + 1's step writes the
+// rectangle into the land state (the collision manager says whose bytes),
+// so the land a tick sees depends on the tick number only, drawn or not and
+// whatever the display's frame rate. A tick with nothing pending draws
+// nothing. A render step that does not run, or cannot draw, leaves the GPU
+// target behind: its bytes are not taken until the next clear. The girder
+// geometry gets the girders to draw on every update.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,8 @@
 #include "qeb/xmath/XMatrix4f.h"
 
 class WS_CollisionManager;
+class WS_DamageRaster;
+class XCamera;
 class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
@@ -51,8 +54,10 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, the damage pass draws blasts, laser strikes and girders into the damage "
-      "target without the theme's rim, occluder and damaged-land textures, and the girder geometry has no shape or "
+      "WS_DestructionManager: least form, the damage pass draws blasts, laser strikes and girders into the "
+      "damage "
+      "target without the theme's rim, occluder and damaged-land textures, and the girder geometry has no "
+      "shape or "
       "textures; without an OpenGL context nothing is drawn and the land keeps the baked world's land";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
@@ -78,6 +83,10 @@ class WS_DestructionManager {
 
   // Creates the pools; later calls answer true at once.
   bool Initialise();
+  // The damage pass's orthographic camera over its 8192 x 4096 viewport
+  // (world x and y as they are, near -1, far 1), made once until Release.
+  bool SetupCamera();
+  const XCamera* GetCamera() const { return m_pCamera; }
   bool IsInitialised() const { return m_bInitialised != 0; }
   bool Shutdown();
   void Release();
@@ -113,11 +122,12 @@ class WS_DestructionManager {
   }
   static bool BlastHitsBuilding(const WS_DMExplosionBlast& blast, const WS_DMBuilding& building);
 
-  // The hand-over walk (after a logic tick) and the clear sequence.
+  // The hand-over walk (after a logic tick), the clear sequence, the CPU
+  // passes and the read-back of the previous tick's passes.
   bool Update();
-  // Main thread, after each logic tick: reads back what the collision pass
-  // drew after the previous tick, then draws what this tick's walk handed
-  // over (nothing without an OpenGL context).
+  // Main thread, after each logic tick: draws what this tick's walk handed
+  // over and reads the collision pass's rectangle back (nothing without an
+  // OpenGL context).
   void RenderTick();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
   // The runtime scene graph that takes the explosion probes (null: none).
@@ -162,6 +172,9 @@ class WS_DestructionManager {
   const XGirderGeomSet* GetGirderGeometry() const { return m_pGirderGeomSet; }
   // The damage pass once it drew (null before, and without a context).
   const WS_DamagePass* GetDamagePass() const { return m_pDamagePass.get(); }
+  // The damage target kept on the CPU (null before the manager is
+  // initialised).
+  const WS_DamageRaster* GetDamageRaster() const { return m_pDamageRaster.get(); }
   // The uOrder-th oldest record of its pool; null beyond the last.
   const WS_DMGirder* GetGirder(uint32_t uOrder) const;
   const WS_DMExplosionBlast* GetBlast(uint32_t uOrder) const;
@@ -214,7 +227,9 @@ class WS_DestructionManager {
   uint8_t m_bClearPending = 0;                           // the damage target is cleared at the next draw
   uint8_t m_bDamagePassFailed = 0;                       // tried once until the manager is released
   uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
-  uint8_t m_bReadBackPending = 0;                        // the collision pass drew: read it back
+  uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
+  std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
+  XCamera* m_pCamera = nullptr;                          // one reference
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
   WS_RunTimeSceneGraph* m_pRunTimeSceneGraph = nullptr;  // not owned
 };

@@ -1,12 +1,14 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "common/worldsystem/WS_Report.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLContextBase.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
@@ -234,6 +236,26 @@ bool WS_ShaderProgram::FindScriptPass(const char* pszPass, const char* pszLayer,
   if (pfWidth) *pfWidth = aViewport[2];
   if (pfHeight) *pfHeight = aViewport[3];
   return true;
+}
+
+XCamera* WS_ShaderProgram::CreatePassCamera(float fWidth, float fHeight) {
+  if (!(std::isfinite(fWidth) && std::isfinite(fHeight) && fWidth > 0.0f && fHeight > 0.0f)) return nullptr;
+  XCamera* pCamera = new XCamera;
+  pCamera->AddRef();
+  pCamera->SetFrustum(-fWidth * 0.5f, fWidth * 0.5f, -fHeight * 0.5f, fHeight * 0.5f, -1.0f, 1.0f, true);
+  return pCamera;
+}
+
+void WS_ShaderProgram::ReleaseCamera(XCamera*& rpCamera) {
+  if (rpCamera != nullptr) rpCamera->Release();
+  rpCamera = nullptr;
+}
+
+void WS_ShaderProgram::SetCamera(const XCamera& camera) const {
+  const int32_t iLocation = Uniform("ModelViewProj");
+  if (iLocation == -1) return;
+  XGLWindows::GetInstance()->UniformMatrix4fv(iLocation, 1, 0,
+                                              &const_cast<XCamera&>(camera).GetProjectionMatrix().m11);
 }
 
 bool WS_ShaderProgram::CreateGeometry(const float* pPositions, size_t uBytes, uint32_t& rVertexArray,

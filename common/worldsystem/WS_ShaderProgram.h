@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class XCamera;
+
 class WS_ShaderProgram {
  public:
   WS_ShaderProgram() = default;
@@ -42,6 +44,15 @@ class WS_ShaderProgram {
   // viewport size (width, height). True, with the size untouched, where no
   // scene script is installed (nothing else draws there).
   static bool FindScriptPass(const char* pszPass, const char* pszLayer, float* pfWidth, float* pfHeight);
+
+  // A pass's camera: orthographic over a viewport of the size, half of it
+  // either side of the centre, near -1, far 1 (one reference, for
+  // ReleaseCamera); null for a size that is not positive and finite.
+  static XCamera* CreatePassCamera(float fWidth, float fHeight);
+  static void ReleaseCamera(XCamera*& rpCamera);
+  // Hands the camera's projection to the program's "ModelViewProj" (the
+  // program in use).
+  void SetCamera(const XCamera& camera) const;
 
   // Compiles and links the pair; false (reported, nothing kept) when a
   // file is missing or a stage fails.

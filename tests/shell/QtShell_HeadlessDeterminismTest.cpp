@@ -2,7 +2,9 @@
 // (two computer teams firing bazookas, whose rockets throw giblets and
 // splash into the sea): each turn starts from the same logical state, block
 // for block, in a run on every hardware thread, one on a single job thread
-// (ZARNS_JOB_THREADS=1), and one with "/NOSOUND" and "/NORENDER".
+// (ZARNS_JOB_THREADS=1), one with "/NOSOUND" and "/NORENDER", and one where
+// no OpenGL can be had at all (EGL finds no driver), whose land damage
+// comes from the CPU passes alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +18,19 @@
 namespace {
 
 // The run's turn lines; the job pool's thread count goes to pThreads.
+// With bNoGl the program finds no OpenGL driver; pbGpuPasses tells whether
+// the run's land state took the GPU passes' read-back.
 std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* pszOptions,
                                                 const char* pszJobThreads = nullptr,
-                                                std::string* pThreads = nullptr) {
+                                                std::string* pThreads = nullptr, bool bNoGl = false,
+                                                bool* pbGpuPasses = nullptr) {
   const std::string strData = std::string("determinism_") + pszTag;
   const std::string strOut = strData + ".txt";
   const std::string strDone = std::string(pszTag) + "-OK";
   EXPECT_EXIT(
       {
         if (pszJobThreads != nullptr) setenv("ZARNS_JOB_THREADS", pszJobThreads, 1);
+        if (bNoGl) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json", 1);
         shelltest::RunProgramKeepingLines(strData.c_str(), "50", "", strOut.c_str(), pszTag, pszOptions);
       },
       ::testing::ExitedWithCode(0), strDone);
@@ -35,6 +41,12 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
     if (uTurn != std::string::npos) lines.push_back(strLine.substr(uTurn));
     const size_t uPool = strLine.find("The game job pool runs ");
     if (uPool != std::string::npos && pThreads != nullptr) *pThreads = strLine.substr(uPool);
+    // The GPU's read-back reached the land state (equal to the CPU pass's),
+    // and no read-back differed from it.
+    if (pbGpuPasses != nullptr &&
+        strLine.find("the land state takes the collision pass's GPU read-back") != std::string::npos)
+      *pbGpuPasses = true;
+    EXPECT_EQ(strLine.find("differs from the CPU pass"), std::string::npos) << pszTag << ": " << strLine;
   }
   return lines;
 }
@@ -42,19 +54,26 @@ std::vector<std::string> HeadlessDeterminismRun(const char* pszTag, const char* 
 TEST(QtShellHeadlessDeterminismTest,
      TurnsStartFromTheSameBlocksOnOneOrManyJobThreadsAndWithoutSoundAndDrawing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::vector<std::string> first = HeadlessDeterminismRun("DET-A", nullptr);
+  bool bFirstOnGpu = false, bNoGlOnGpu = false;
+  const std::vector<std::string> first =
+      HeadlessDeterminismRun("DET-A", nullptr, nullptr, nullptr, false, &bFirstOnGpu);
   std::string strOneThread;
   const std::vector<std::string> second = HeadlessDeterminismRun("DET-B", nullptr, "1", &strOneThread);
   EXPECT_EQ(strOneThread, "The game job pool runs 1 thread(s)");
   const std::vector<std::string> quiet = HeadlessDeterminismRun("DET-QUIET", "/NOSOUND /NORENDER");
+  const std::vector<std::string> noGl =
+      HeadlessDeterminismRun("DET-NOGL", nullptr, nullptr, nullptr, true, &bNoGlOnGpu);
+  EXPECT_TRUE(bFirstOnGpu);
+  EXPECT_FALSE(bNoGlOnGpu);
   // The runs end by the clock, so each reaches its own number of turns; the
   // turns that all of them reached must agree.
-  const size_t uCommon = std::min({first.size(), second.size(), quiet.size()});
+  const size_t uCommon = std::min({first.size(), second.size(), quiet.size(), noGl.size()});
   ASSERT_GE(uCommon, 2u) << "too few turns to compare";
   for (size_t i = 0; i < uCommon; ++i) {
     EXPECT_NE(first[i].find(", blocks "), std::string::npos) << first[i];
     EXPECT_EQ(second[i], first[i]);
     EXPECT_EQ(quiet[i], first[i]);
+    EXPECT_EQ(noGl[i], first[i]);
   }
   // Turns after the first carry the state of the shots before them.
   EXPECT_NE(first[1].substr(first[1].find(", blocks ")), first[0].substr(first[0].find(", blocks ")));

@@ -1,7 +1,7 @@
 // The land damage passes on llvmpipe (EGL surfaceless). Targets: the
 // dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
-// extraction (1024 x 4096 bytes) and the drawing of one blast's damage and
-// collision passes are measured; the water's (and, where the match is
+// extraction (1024 x 4096 bytes), the drawing of one blast's damage and
+// collision passes and the same passes on the CPU are measured; the water's (and, where the match is
 // drawn, the landscape's) update per tick <= 0.2 ms.
 #include <benchmark/benchmark.h>
 
@@ -61,34 +61,44 @@ LandStateBenchWorld* BenchWorld(benchmark::State& state) {
   return s_pWorld;
 }
 
+void AddBlast(LandStateBenchWorld* w, uint32_t& i) {
+  if (w->dm.GetBlastCount() + 1 >= WS_DestructionManager::kMaxBlasts) w->dm.Reset();
+  w->dm.Add(0.0f, static_cast<float>(i % 5000) - 2500.5f, 100.5f, 0.0f, 25.0f, 1.0f, true);
+  ++i;
+}
+
+// The read-back after one blast: the logic tick that writes the collision
+// pass's rectangle into the land state (the GPU's bytes checked against the
+// CPU pass's). The GPU read itself runs right after the draw, in
+// BM_BlastDrawAndConvert.
 void BM_BlastReadBack(benchmark::State& state) {
   LandStateBenchWorld* w = BenchWorld(state);
   if (!w->bReady) return;
   uint32_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (w->dm.GetBlastCount() + 1 >= WS_DestructionManager::kMaxBlasts) w->dm.Reset();
-    w->dm.Add(0.0f, static_cast<float>(i % 5000) - 2500.5f, 100.5f, 0.0f, 25.0f, 1.0f, true);
-    ++i;
-    w->Tick();  // handed over, drawn and converted
-    w->dm.m_bLogicTicked = 1;
-    w->dm.Update();  // nothing new: only the read-back is left
+    AddBlast(w, i);
+    w->Tick();  // handed over, drawn, converted and read
     LandStateBenchWorld::Finish();
+    w->dm.m_bLogicTicked = 1;
     state.ResumeTiming();
+    w->dm.Update();  // nothing new: only the write into the land state
+    state.PauseTiming();
     w->dm.RenderTick();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_BlastReadBack)->Unit(benchmark::kMicrosecond);
 
+// The GPU's damage and collision passes for one blast and the read of the
+// collision pass's rectangle.
 void BM_BlastDrawAndConvert(benchmark::State& state) {
   LandStateBenchWorld* w = BenchWorld(state);
   if (!w->bReady) return;
   uint32_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (w->dm.GetBlastCount() + 1 >= WS_DestructionManager::kMaxBlasts) w->dm.Reset();
-    w->dm.Add(0.0f, static_cast<float>(i % 5000) - 2500.5f, 100.5f, 0.0f, 25.0f, 1.0f, true);
-    ++i;
+    AddBlast(w, i);
     w->dm.m_bLogicTicked = 1;
     w->dm.Update();
     LandStateBenchWorld::Finish();
@@ -99,21 +109,60 @@ void BM_BlastDrawAndConvert(benchmark::State& state) {
 }
 BENCHMARK(BM_BlastDrawAndConvert)->Unit(benchmark::kMicrosecond);
 
+// The logic tick that hands one blast over: the walk, the CPU damage
+// target and the CPU collision pass over the blast's rectangle (what a run
+// without drawing costs per blast).
+void BM_BlastCpuPasses(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    AddBlast(w, i);
+    w->dm.m_bLogicTicked = 1;
+    state.ResumeTiming();
+    w->dm.Update();
+    state.PauseTiming();
+    w->dm.RenderTick();
+    w->dm.m_bLogicTicked = 1;
+    w->dm.Update();  // the write into the land state
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BlastCpuPasses)->Unit(benchmark::kMicrosecond);
+
+// The whole land state (1024 x 4096 bytes): the GPU pass drawn and read,
+// checked against the CPU pass and written into the land state.
 void BM_WholeLandStateExtraction(benchmark::State& state) {
   LandStateBenchWorld* w = BenchWorld(state);
   if (!w->bReady) return;
   for (auto _ : state) {
     state.PauseTiming();
     w->collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
-    w->collision.RenderPass(w->dm.GetDamagePass()->GetTargetTexture());
-    w->collision.RequestExtraction();
+    w->collision.ConvertOnCpu(w->dm.GetDamageRaster());
     LandStateBenchWorld::Finish();
     state.ResumeTiming();
+    w->collision.RenderPass(w->dm.GetDamagePass()->GetTargetTexture());
+    w->collision.RequestExtraction();
     w->collision.ReadBackLandState();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WS_CollisionManager::kLandStateBytes);
 }
 BENCHMARK(BM_WholeLandStateExtraction)->Unit(benchmark::kMillisecond);
+
+// The same on the CPU alone.
+void BM_WholeLandStateCpuPass(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  for (auto _ : state) {
+    w->collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);
+    w->collision.ConvertOnCpu(w->dm.GetDamageRaster());
+    w->collision.RequestExtraction();
+    w->collision.ReadBackLandState();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WS_CollisionManager::kLandStateBytes);
+}
+BENCHMARK(BM_WholeLandStateCpuPass)->Unit(benchmark::kMillisecond);
 
 // Target: the water's update per tick <= 0.2 ms (the wind and the four
 // records' settings; the water passes themselves are the scene script's).

@@ -1,5 +1,8 @@
 #version 330 core
-// The collision pass: one quad over the whole packed land-state target.
+// The collision pass: one quad of the packed land-state target's size
+// (1024 x 4096) about its centre, through the pass's camera.
 in vec3 INvertPosition;
 
-void main() { gl_Position = vec4(INvertPosition.xy, 0.0, 1.0); }
+uniform mat4 ModelViewProj;
+
+void main() { gl_Position = ModelViewProj * vec4(INvertPosition, 1.0); }

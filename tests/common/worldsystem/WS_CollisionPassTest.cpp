@@ -20,6 +20,7 @@
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
@@ -180,6 +181,204 @@ TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandStateN
   const std::vector<uint8_t> before = Land();
   Tick(4);
   EXPECT_EQ(Land(), before);
+}
+
+// A second world fed the same damage that never draws: its land comes from
+// the CPU passes alone.
+class WSLandStateCpuAndGpuTest : public WSLandStatePassesTest {
+ protected:
+  void SetUp() override {
+    WSLandStatePassesTest::SetUp();
+    if (IsSkipped()) return;
+    m_CpuDestruction.SetCollisionManager(&m_CpuCollision);
+    m_CpuCollision.Initialise();
+    ASSERT_TRUE(m_CpuDestruction.LoadThemeTextures());
+  }
+  void TearDown() override {
+    m_CpuDestruction.Release();
+    m_CpuCollision.Release();
+    WSLandStatePassesTest::TearDown();
+  }
+  void BuildBoth() {
+    BuildLand();
+    std::memcpy(m_CpuCollision.GetLandState(), m_Collision.GetLandState(),
+                WS_CollisionManager::kLandStateBytes);
+  }
+  // Both worlds take one tick; the drawn one's read-back (when there was
+  // one) came from the GPU and both lands agree bit for bit.
+  void TickBoth(uint32_t uCount = 1) {
+    for (uint32_t i = 0; i < uCount; ++i) {
+      Tick();
+      m_CpuDestruction.m_bLogicTicked = 1;
+      ASSERT_TRUE(m_CpuDestruction.Update());
+      EXPECT_NE(m_CpuCollision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+      if (m_bExpectGpu) {
+        EXPECT_NE(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+      }
+      EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+      const uint8_t* pCpu = m_CpuCollision.GetLandState();
+      ASSERT_EQ(Land(), std::vector<uint8_t>(pCpu, pCpu + WS_CollisionManager::kLandStateBytes));
+    }
+  }
+  template <class AddFn>
+  void AddToBoth(AddFn add) {
+    add(m_Destruction);
+    add(m_CpuDestruction);
+  }
+
+  WS_CollisionManager m_CpuCollision;
+  WS_DestructionManager m_CpuDestruction;
+  bool m_bExpectGpu = true;
+};
+
+WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
+  WS_DMGirderDesc g{};
+  g.x = x;
+  g.y = y;
+  g.width = fHalfLength;
+  g.height = fHalfHeight;
+  g.angle = fDegrees;
+  g.state = WS_DMGirderDesc::kStateLive;
+  return g;
+}
+
+TEST_F(WSLandStateCpuAndGpuTest, TheGpuPassesGiveTheLandTheCpuPassesGiveOnEveryTick) {
+  BuildBoth();
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  // Blasts of odd sizes and centres between pixels, at the world's edges
+  // and beyond them; turned girders, one over a blast, one cut by a later
+  // blast; a laser strike with two occluders.
+  AddToBoth([](WS_DestructionManager& dm) {
+    dm.Add(1.0f, 100.37f, 50.81f, 0.0f, 40.3f, 1.0f, false);
+    dm.Add(1.0f, -4090.2f, -120.6f, 0.0f, 25.0f, 0.5f, false);
+    dm.Add(1.0f, 4100.0f, 200.0f, 0.0f, 30.0f, 1.0f, false);
+    dm.Add(1.0f, -20.0f, -2060.0f, 0.0f, 18.25f, 1.0f, false);
+    dm.Add(1.0f, 700.5f, 10.5f, 0.0f, 0.5f, 1.0f, false);
+    dm.Add(1.0f, 200.5f, 100.5f, 0.0f, 10.0f, 1.0f, false);  // its rim runs through pixel centres
+    dm.Add(1.0f, -700.0f, 0.0f, 0.0f, 600.0f, 1.0f, false);
+  });
+  TickBoth(2);
+  AddToBoth([](WS_DestructionManager& dm) {
+    // The girder tool's preview, then baked.
+    for (const WS_DMGirderDesc& g :
+         {Girder(-650.3f, 20.7f, 120.0f, 6.5f, 17.0f), Girder(300.0f, 240.0f, 80.0f, 5.0f, -45.0f),
+          Girder(-4095.0f, 2040.0f, 60.0f, 30.0f, 90.0f)}) {
+      dm.Add(2.0f, g);
+      dm.BakeGirder(2.0f, g);
+    }
+    dm.Add(2.0f, 310.0f, 240.0f, 0.0f, 20.0f, 1.0f, true);
+    WS_DMOmgDesc strike{};
+    strike.x = 420.0f;
+    strike.y = 300.0f;
+    strike.width = 80.0f;
+    strike.height = 160.0f;
+    strike.angle = 0.3f;  // radians
+    strike.count = 2;
+    strike.occluders[0] = WS_DMOccluder{400.0f, 150.0f, 0.0f, 30.0f, 8.0f, 0.5f};
+    strike.occluders[1] = WS_DMOccluder{470.0f, 60.0f, 0.0f, 10.0f, 40.0f, -0.2f};
+    dm.Add(2.0f, strike);
+  });
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(m_CpuCollision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  // The damage did reach the land: the big blast's middle is air, the girder
+  // over it solid, the strike cut the slab between its occluders.
+  EXPECT_FALSE(Solid(Land(), -700, -300));
+  EXPECT_TRUE(Solid(Land(), -650, 20));
+}
+
+TEST_F(WSLandStateCpuAndGpuTest, AGpuTargetThatMissedARenderStepGivesWayToTheCpuPasses) {
+  BuildBoth();
+  TickBoth(3);
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 0.5f, 0.5f, 0.0f, 30.0f, 1.0f, false); });
+  // The drawn world's render step does not run after the hand-over: its
+  // damage target never sees the blast.
+  m_bExpectGpu = false;
+  m_Destruction.m_bLogicTicked = 1;
+  ASSERT_TRUE(m_Destruction.Update());
+  m_CpuDestruction.m_bLogicTicked = 1;
+  ASSERT_TRUE(m_CpuDestruction.Update());
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(2.0f, 100.5f, 0.5f, 0.0f, 30.0f, 1.0f, false); });
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  EXPECT_FALSE(Solid(Land(), 0, 0));
+  EXPECT_FALSE(Solid(Land(), 100, 0));
+}
+
+// Without any OpenGL the same ticks carve the same land from the CPU
+// passes: handed over on one tick, written into the land on the next.
+TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  dm.SetCollisionManager(&collision);
+  collision.Initialise();
+  ASSERT_TRUE(dm.LoadThemeTextures());
+  collision.FillGirder(0.0f, 0.0f, 1000.0f, 300.0f, 0.0f);
+  const auto tick = [&](uint32_t uCount) {
+    for (uint32_t i = 0; i < uCount; ++i) {
+      dm.m_bLogicTicked = 1;
+      ASSERT_TRUE(dm.Update());
+    }
+  };
+  const auto solid = [&](int32_t x, int32_t y) { return collision.IsPixelSolid(x, y) != 0; };
+  tick(3);
+  EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  EXPECT_TRUE(solid(100, 50));
+  ASSERT_NE(dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false), nullptr);
+  tick(1);
+  EXPECT_TRUE(solid(100, 50));  // handed over and converted, not written yet
+  tick(1);
+  EXPECT_FALSE(solid(100, 50));
+  EXPECT_FALSE(solid(138, 50));
+  EXPECT_TRUE(solid(142, 50));
+  EXPECT_TRUE(solid(100, -200));
+  // A world reset forgets the damage target with the land.
+  dm.Reset();
+  collision.ResetLandState();
+  collision.FillGirder(0.0f, 0.0f, 1000.0f, 300.0f, 0.0f);
+  tick(3);
+  EXPECT_TRUE(solid(100, 50));
+}
+
+// Each pass looks through an orthographic camera over its viewport: the
+// collision pass over its 1024 x 4096 bytes, the damage pass over the
+// world; both are made without a context and kept until Release.
+TEST(WSCollisionPassTest, ThePassCamerasAreOrthographicOverTheirViewports) {
+  WS_CollisionManager collision;
+  WS_DestructionManager dm;
+  EXPECT_EQ(collision.GetCamera(), nullptr);
+  collision.Initialise();
+  ASSERT_TRUE(dm.Initialise());
+  struct Case {
+    const char* pszName;
+    const XCamera* pCamera;
+    float fHalfWidth, fHalfHeight;
+  };
+  for (const Case& c : {Case{"collision", collision.GetCamera(), 512.0f, 2048.0f},
+                        Case{"damage", dm.GetCamera(), 4096.0f, 2048.0f}}) {
+    ASSERT_NE(c.pCamera, nullptr) << c.pszName;
+    XCamera& camera = const_cast<XCamera&>(*c.pCamera);
+    const XCameraFrustum& f = camera.GetFrustum();
+    EXPECT_TRUE(f.bOrthographic) << c.pszName;
+    EXPECT_EQ(f.fLeft, -c.fHalfWidth) << c.pszName;
+    EXPECT_EQ(f.fRight, c.fHalfWidth) << c.pszName;
+    EXPECT_EQ(f.fBottom, -c.fHalfHeight) << c.pszName;
+    EXPECT_EQ(f.fTop, c.fHalfHeight) << c.pszName;
+    EXPECT_EQ(f.fNear, -1.0f) << c.pszName;
+    EXPECT_EQ(f.fFar, 1.0f) << c.pszName;
+    // The viewport's corner lands on the clip space's corner, exactly.
+    const XMatrix4f& m = camera.GetProjectionMatrix();
+    EXPECT_EQ(c.fHalfWidth * m.m11 + m.m41, 1.0f) << c.pszName;
+    EXPECT_EQ(-c.fHalfHeight * m.m22 + m.m42, -1.0f) << c.pszName;
+  }
+  const XCamera* pBefore = collision.GetCamera();
+  EXPECT_TRUE(collision.SetupCamera());
+  EXPECT_EQ(collision.GetCamera(), pBefore);
+  collision.Release();
+  dm.Release();
+  EXPECT_EQ(collision.GetCamera(), nullptr);
+  EXPECT_EQ(dm.GetCamera(), nullptr);
 }
 
 TEST(WSCollisionPassTest, ReadBackRectanglesAreCutToTheTarget) {

@@ -230,7 +230,7 @@ TEST_F(DestructionGpuMatchTest, ExplosionsCarveTheLandOnlyInsideTheirDirtyRectan
   EXPECT_TRUE(LandSolid(m_LandBefore, 2000, 490));
   EXPECT_TRUE(LandSolid(m_LandBefore, -2999, 461));
   EXPECT_FALSE(LandSolid(m_LandBefore, 0, 501));
-  m_pHarness->Tick();  // drawn after the hand-over's tick: read back after this one
+  m_pHarness->Tick();  // drawn and read after the hand-over's tick: in the land from this one
   const std::vector<uint8_t> after = LandState();
   ASSERT_NE(WS_System::GetInstance()->GetDestructionManager().GetDamagePass(), nullptr);
   ASSERT_TRUE(WS_System::GetInstance()->GetCollisionManager().HasCollisionPass());
@@ -260,6 +260,39 @@ TEST_F(DestructionGpuMatchTest, ExplosionsCarveTheLandOnlyInsideTheirDirtyRectan
   ASSERT_EQ(second.blasts.size(), 2u);
   m_pHarness->Tick();
   EXPECT_TRUE(LandState() == after);
+}
+
+// The land a match's ticks see does not depend on drawing: the same match
+// with the passes drawn after every tick and with nothing drawn gives the
+// same land state, tick for tick. (The world snapshots of two matches in
+// one process differ anyway: damage ids go on from the first match.)
+TEST_F(DestructionGpuMatchTest, ADrawnMatchAndAnUndrawnOneHaveTheSameLandOnEveryTick) {
+  const auto play = [&](std::vector<std::vector<uint8_t>>& lands) {
+    const DestructionMatchResult result = Run(false);
+    EXPECT_EQ(result.blasts.size(), 2u);
+    for (int i = 0; i < 4; ++i) {
+      lands.push_back(LandState());
+      m_pHarness->Tick();
+    }
+    lands.push_back(LandState());
+  };
+  const WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  std::vector<std::vector<uint8_t>> drawn, undrawn;
+  play(drawn);
+  EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(collision.GetGpuDifferences(), 0u);
+  OpenRoundTest::TearDown();
+
+  // Nothing draws after the ticks now.
+  auto* pDestruction =
+      static_cast<XDisplayLogical*>(XDisplayManager::GetInstance()->FindByName("Destruction"));
+  ASSERT_NE(pDestruction, nullptr);
+  pDestruction->SetUpdateHook(nullptr, nullptr);
+  play(undrawn);
+  EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  ASSERT_EQ(undrawn.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(undrawn[i] == drawn[i]) << "tick " << i;
+  EXPECT_FALSE(drawn.front() == drawn.back());  // the blasts reached the land
 }
 
 TEST_F(DestructionMatchTest, OnIndestructibleLandExplosionsOnlyProbe) {
