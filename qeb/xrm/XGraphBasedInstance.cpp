@@ -447,6 +447,35 @@ XInteriorNode* XGraphBasedInstance::GetAttachPoint(uint32_t uChildIndex) const {
   return uChildIndex < m_AttachPoints.size() ? m_AttachPoints[uChildIndex] : nullptr;
 }
 
+HRESULT XGraphBasedInstance::HangProxy(XInteriorNode* pPoint, XScene** ppScene, XProxy** ppProxy) {
+  *ppScene = nullptr;
+  *ppProxy = nullptr;
+  if (!c_pGather) {
+    IXUnknown* p = XGatherSceneAction::c_class.CreateInstance();
+    if (!p) return E_FAIL;
+    p->AddRef();
+    c_pGather = static_cast<XGatherSceneAction*>(static_cast<IXAction*>(p));
+  }
+  IXUnknown* pSceneUnknown = XScene::c_class.CreateInstance();
+  XProxy* pProxy = XSNewContainer<XProxy>();
+  if (!pSceneUnknown || !pProxy) {
+    ReleaseAndClear(pProxy);
+    return E_FAIL;
+  }
+  pSceneUnknown->AddRef();
+  XMFImpl::AppendInterface(pPoint, ChildrenOffset(), AsUnknown(pProxy));
+  c_pGather->SetScene(static_cast<XScene*>(static_cast<IXScene*>(pSceneUnknown)));
+  c_pGather->Apply(m_pRootGroup);
+  c_pGather->SetScene(nullptr);
+  *ppScene = static_cast<XScene*>(static_cast<IXScene*>(pSceneUnknown));
+  *ppProxy = pProxy;
+  return 0;
+}
+
+HRESULT XGraphBasedInstance::UnhangProxy(XInteriorNode* pPoint, XProxy* pProxy) {
+  return RemoveChild(pPoint, pProxy);
+}
+
 HRESULT XGraphBasedInstance::AttachChild(XResourceInstance* pChild, const char* pszNodeName) {
   if (!pChild) return E_INVALIDARG;
   QEB_ASSERT(pChild->GetAttached() == false);
@@ -460,26 +489,9 @@ HRESULT XGraphBasedInstance::AttachChild(XResourceInstance* pChild, const char* 
       QebAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&XInteriorNode::c_class)");
       return E_FAIL;
     }
-    if (!c_pGather) {
-      IXUnknown* p = XGatherSceneAction::c_class.CreateInstance();
-      if (!p) return E_FAIL;
-      p->AddRef();
-      c_pGather = static_cast<XGatherSceneAction*>(static_cast<IXAction*>(p));
-    }
-    IXUnknown* pSceneUnknown = XScene::c_class.CreateInstance();
-    pProxy = XSNewContainer<XProxy>();
-    if (!pSceneUnknown || !pProxy) {
-      ReleaseAndClear(pProxy);
-      return E_FAIL;
-    }
-    pSceneUnknown->AddRef();
-    pScene = static_cast<XScene*>(static_cast<IXScene*>(pSceneUnknown));
     pPoint = static_cast<XInteriorNode*>(pNode);
+    if (HangProxy(pPoint, &pScene, &pProxy) < 0) return E_FAIL;
     pPoint->AddRef();
-    XMFImpl::AppendInterface(pPoint, ChildrenOffset(), AsUnknown(pProxy));
-    c_pGather->SetScene(pScene);
-    c_pGather->Apply(m_pRootGroup);
-    c_pGather->SetScene(nullptr);
   }
   m_AttachScenes.push_back(pScene);
   m_AttachProxies.push_back(pProxy);
@@ -504,7 +516,7 @@ HRESULT XGraphBasedInstance::DetachChild(XResourceInstance* pChild) {
   }
   const uint32_t uIndex = static_cast<uint32_t>(it - m_children.begin());
   if (m_AttachPoints[uIndex]) {
-    const bool bRemoved = RemoveChild(m_AttachPoints[uIndex], m_AttachProxies[uIndex]) >= 0;
+    const bool bRemoved = UnhangProxy(m_AttachPoints[uIndex], m_AttachProxies[uIndex]) >= 0;
     QEB_ASSERT(bRemoved);
   }
   ReleaseAttachEntry(uIndex);

@@ -93,6 +93,13 @@ class XGraphBasedInstance : public XResourceInstance {
   // view-plane aligned one on request) at the reset placement; releases the
   // previous root. False when the scene classes cannot make the nodes.
   bool BuildRootGroup(const char* pszName, bool bViewAligned);
+  // Appends a new proxy to the node of this graph and gathers it into a new
+  // scene (one reference each for the caller), through the class-wide
+  // gather action. The proxy's matrix is then the scene's
+  // GetProxyTransform(proxy, root group).
+  HRESULT HangProxy(XInteriorNode* pPoint, XScene** ppScene, XProxy** ppProxy);
+  // Takes the proxy out of the node's children; E_FAIL when it is not there.
+  static HRESULT UnhangProxy(XInteriorNode* pPoint, XProxy* pProxy);
   // AttachToLayerIndex for every recorded layer.
   void AttachRecordedLayers();
   XTransform* GetRootTransform() const;

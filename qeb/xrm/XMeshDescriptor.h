@@ -1,10 +1,10 @@
 // A mesh resource: a graph set with the mesh's scene graph, its root node
 // and its animation data (a skeletal clip library or a flip-book paper-clip
 // library, and the info saying what the animation changes), the bundler's
-// mesh flags and two callbacks resolved at load. This is the descriptor's
-// stored and loaded side with its animation queries; mesh instances and
-// the reload of a replaced bundle are not built yet (CreateInstance reports
-// that and answers E_NOTIMPL).
+// mesh flags and two callbacks resolved at load: the descriptor's stored
+// and loaded side with its animation queries. Its instances (XMeshInstance)
+// come from the kind's pool, sized from "GRM.MaxMeshes". The reload of a
+// replaced bundle is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "qeb/xbase/XString.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XResourcePool.h"
 
 class IXGraphSet;
 class XNode;
@@ -23,9 +24,12 @@ class XAnimClipLibrary;
 inline constexpr GUID CLSID_XMeshDescriptor = {
     0xA8E8B2DB, 0x0AC3, 0x4BF0, {0xA4, 0x76, 0x96, 0xF4, 0x7C, 0xF9, 0x24, 0xD2}};
 // Graph-set type ids of the objects a mesh looks up.
-inline constexpr GUID GUID_MeshClipLibrary = {0x39BDE95C, 0xE122, 0x4F19, {0xA2, 0x66, 0xD7, 0x2A, 0x21, 0xD7, 0x3D, 0x62}};
-inline constexpr GUID GUID_MeshRootNode = {0xE4DBE66A, 0x86FA, 0x456B, {0xA7, 0x3F, 0xF9, 0x13, 0x0E, 0x12, 0xDF, 0xEB}};
-inline constexpr GUID GUID_MeshAnimInfo = {0x3D10D7FF, 0xD39A, 0x4A65, {0xB0, 0x79, 0x6E, 0x21, 0xA6, 0x98, 0xD1, 0xF8}};
+inline constexpr GUID GUID_MeshClipLibrary = {
+    0x39BDE95C, 0xE122, 0x4F19, {0xA2, 0x66, 0xD7, 0x2A, 0x21, 0xD7, 0x3D, 0x62}};
+inline constexpr GUID GUID_MeshRootNode = {
+    0xE4DBE66A, 0x86FA, 0x456B, {0xA7, 0x3F, 0xF9, 0x13, 0x0E, 0x12, 0xDF, 0xEB}};
+inline constexpr GUID GUID_MeshAnimInfo = {
+    0x3D10D7FF, 0xD39A, 0x4A65, {0xB0, 0x79, 0x6E, 0x21, 0xA6, 0x98, 0xD1, 0xF8}};
 inline constexpr GUID GUID_MeshExpandedAnimInfo = {
     0xF6FC62BB, 0x9F83, 0x4DCB, {0x8E, 0x83, 0x6D, 0x1B, 0xE5, 0x1B, 0x84, 0xC1}};
 inline constexpr GUID GUID_MeshPaperClipLibrary = {
@@ -61,6 +65,13 @@ class XMeshDescriptor : public XBaseResourceDescriptor {
   HRESULT PostLoad() override;
   HRESULT ReleaseData() override;
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
 
   // The expanded animation info, made from the older form when there is
   // none; its placement bit follows the flag. No reference is added.

@@ -42,6 +42,7 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XBundleProcessInfo::c_class);
   // Instance classes have no class records: their kinds hand the manager
   // their pools instead (a kind that has one already keeps it).
+  XMeshDescriptor::RegisterPool();
   XNullDescriptor::RegisterPool();
 }
 
