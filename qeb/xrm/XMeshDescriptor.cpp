@@ -1,21 +1,29 @@
 #include "qeb/xrm/XMeshDescriptor.h"
 
+#include "qeb/xrm/XMeshInstance.h"
+
 #include <cstring>
 
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/QebArray.h"
-#include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 
-static const QebClassInfo s_XMeshDescriptorInfo = {
-    "XMeshDescriptor", 0,      sizeof(XMeshDescriptor), &CLSID_XMeshDescriptor, &g_XrmUnit, 0, 0, 0,
-    nullptr,           nullptr};
+static const QebClassInfo s_XMeshDescriptorInfo = {"XMeshDescriptor",
+                                                   0,
+                                                   sizeof(XMeshDescriptor),
+                                                   &CLSID_XMeshDescriptor,
+                                                   &g_XrmUnit,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   nullptr,
+                                                   nullptr};
 // The descriptor records stand alone (each is its own base), as the base
 // descriptor's does.
 QebClass XMeshDescriptor::c_class(&s_XMeshDescriptorInfo, &XMeshDescriptor::c_class,
@@ -36,8 +44,7 @@ T* AsContainer(IXUnknown* pObject) {
   IXSerializable* pSerial = nullptr;
   if (FAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerial))) || !pSerial)
     return nullptr;
-  T* pOut =
-      pSerial->GetClass()->IsKindOf(&T::c_class) ? static_cast<T*>(XContainerFromUnknown(pSerial)) : nullptr;
+  T* pOut = pSerial->GetClass()->IsKindOf(&T::c_class) ? static_cast<T*>(XContainerFromUnknown(pSerial)) : nullptr;
   pSerial->Release();
   return pOut;
 }
@@ -78,9 +85,7 @@ XMeshDescriptor::~XMeshDescriptor() {
   --c_uDescriptors;
 }
 
-void XMeshDescriptor::SetGraphSet(IXGraphSet* pGraphSet) {
-  XMeshDescriptorImpl::Hold(m_pGraphSet, pGraphSet);
-}
+void XMeshDescriptor::SetGraphSet(IXGraphSet* pGraphSet) { XMeshDescriptorImpl::Hold(m_pGraphSet, pGraphSet); }
 
 template <class T>
 T* XMeshDescriptor::GraphObject(const GUID& type) const {
@@ -125,8 +130,7 @@ HRESULT XMeshDescriptor::SerialiseOut(IXObjectOutputStream* pStream) {
   QEB_ASSERT(m_pGraphSet);
   // Complete flip-book clips stand in for the skeletal ones: the mesh is
   // saved without them.
-  if (m_pGraphSet && FindGraphObject() && m_pPaperClipLibrary &&
-      m_pPaperClipLibrary->m_Status == kPaperLib_Complete) {
+  if (m_pGraphSet && FindGraphObject() && m_pPaperClipLibrary && m_pPaperClipLibrary->m_Status == kPaperLib_Complete) {
     m_pGraphSet->RemoveGraphOfType(&GUID_MeshClipLibrary, 0);
     XMeshDescriptorImpl::Hold(m_pGraphRootNode, static_cast<XNode*>(nullptr));
     XMeshDescriptorImpl::Hold(m_pAnimInfo, static_cast<XAnimInfo*>(nullptr));
@@ -155,8 +159,7 @@ HRESULT XMeshDescriptor::SerialiseIn(IXObjectInputStream* pStream) {
     IXSerializable* pObject = nullptr;
     hr = pStream->ReadObject(&pObject, "GraphSet", 0);
     IXGraphSet* pSet = nullptr;
-    if (pObject && FAILED(pObject->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet))))
-      pSet = nullptr;
+    if (pObject && FAILED(pObject->QueryInterface(IID_IXGraphSet, reinterpret_cast<void**>(&pSet)))) pSet = nullptr;
     QEB_ASSERT(!pObject || pSet);
     SetGraphSet(pSet);
     if (pSet) pSet->Release();
@@ -199,8 +202,7 @@ HRESULT XMeshDescriptor::Load() {
   if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) {
     // An index the table does not hold is reported there and leaves the
     // callback null.
-    if (m_iInitCallbackIndex != -1)
-      pGrm->GetCallback(static_cast<uint32_t>(m_iInitCallbackIndex), &m_pfnInit);
+    if (m_iInitCallbackIndex != -1) pGrm->GetCallback(static_cast<uint32_t>(m_iInitCallbackIndex), &m_pfnInit);
     if (m_iInstanceCallbackIndex != -1)
       pGrm->GetCallback(static_cast<uint32_t>(m_iInstanceCallbackIndex), &m_pfnInstance);
   }
@@ -235,24 +237,18 @@ IXResourcePool& XMeshDescriptor::GetPool() {
 }
 
 void XMeshDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Mesh))
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &GetPool());
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Mesh)) XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &GetPool());
 }
 
-HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames,
-                                        bool bRealtime) {
+HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
   return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
 }
 
-HRESULT XMeshDescriptor::DestroyInstance(XResourceInstance* pInstance) {
-  return DestroyPooledInstance(GetPool(), pInstance);
-}
+HRESULT XMeshDescriptor::DestroyInstance(XResourceInstance* pInstance) { return DestroyPooledInstance(GetPool(), pInstance); }
 
 int32_t XMeshDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
 
-XResourceInstance* XMeshDescriptor::GetNextInstance(int32_t& rPos) const {
-  return NextPooledInstance(GetPool(), rPos);
-}
+XResourceInstance* XMeshDescriptor::GetNextInstance(int32_t& rPos) const { return NextPooledInstance(GetPool(), rPos); }
 
 XExpandedAnimInfo* XMeshDescriptor::GetExpandedAnimInfo(bool bHasAnimatedPlacement) {
   if (!m_pExpandedAnimInfo) {
@@ -330,8 +326,7 @@ HRESULT XMeshDescriptor::GetAnimationLength(uint32_t uIndex, float* pfLength) co
   }
   if (m_pPaperClipLibrary) {
     const XPaperClip* pClip = XMeshDescriptorImpl::PaperClipAt(m_pPaperClipLibrary, uIndex);
-    *pfLength =
-        pClip ? static_cast<float>(pClip->m_NumFrames) * m_pPaperClipLibrary->m_FrameTimeLength : 0.0f;
+    *pfLength = pClip ? static_cast<float>(pClip->m_NumFrames) * m_pPaperClipLibrary->m_FrameTimeLength : 0.0f;
     return 0;
   }
   const XAnimClipInfo* pInfo = FindGraphObject()->GetClipInfo(uIndex);

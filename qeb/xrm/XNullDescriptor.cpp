@@ -6,9 +6,16 @@
 #include "qeb/xrm/XNullInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 
-static const QebClassInfo s_XNullDescriptorInfo = {
-    "XNullDescriptor", 0,      sizeof(XNullDescriptor), &CLSID_XNullDescriptor, &g_XrmUnit, 0, 0, 0,
-    nullptr,           nullptr};
+static const QebClassInfo s_XNullDescriptorInfo = {"XNullDescriptor",
+                                                   0,
+                                                   sizeof(XNullDescriptor),
+                                                   &CLSID_XNullDescriptor,
+                                                   &g_XrmUnit,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   nullptr,
+                                                   nullptr};
 // The descriptor records stand alone (each is its own base), as the base
 // descriptor's does.
 QebClass XNullDescriptor::c_class(&s_XNullDescriptorInfo, &XNullDescriptor::c_class,
@@ -41,21 +48,15 @@ IXResourcePool& XNullDescriptor::GetPool() {
 }
 
 void XNullDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Null))
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Null, &GetPool());
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Null)) XGraphicalResourceManager::RegisterKindPool(kRDT_Null, &GetPool());
 }
 
-HRESULT XNullDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames,
-                                        bool bRealtime) {
+HRESULT XNullDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
   return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
 }
 
-HRESULT XNullDescriptor::DestroyInstance(XResourceInstance* pInstance) {
-  return DestroyPooledInstance(GetPool(), pInstance);
-}
+HRESULT XNullDescriptor::DestroyInstance(XResourceInstance* pInstance) { return DestroyPooledInstance(GetPool(), pInstance); }
 
 int32_t XNullDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
 
-XResourceInstance* XNullDescriptor::GetNextInstance(int32_t& rPos) const {
-  return NextPooledInstance(GetPool(), rPos);
-}
+XResourceInstance* XNullDescriptor::GetNextInstance(int32_t& rPos) const { return NextPooledInstance(GetPool(), rPos); }

@@ -10,8 +10,6 @@
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xrm/XResourcePool.h"
 
-class XNullInstance;
-
 inline constexpr GUID CLSID_XNullDescriptor = {
     0x4B8E936F, 0x864D, 0x4227, {0xB6, 0xE4, 0x19, 0x14, 0xFC, 0x17, 0xD7, 0xC0}};
 
