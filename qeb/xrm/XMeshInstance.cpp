@@ -1,5 +1,7 @@
 #include "qeb/xrm/XMeshInstance.h"
 
+#include <set>
+
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
@@ -11,6 +13,7 @@
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XScene.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XSkin.h"
@@ -38,21 +41,29 @@ bool IsA(const XContainer* p, const QebClass& rClass) {
 }
 
 // Visits the object and, in order, what a scene graph holds below it:
-// children of interior nodes and the geometry of shapes.
+// children of interior nodes and the geometry of shapes, each object once.
+// A graph from a file may loop or share: every object is visited once and
+// the walk goes no deeper than the scene actions do.
 template <class F>
-void WalkGraph(XContainer* p, F&& f) {
-  if (!p) return;
+void WalkGraphFrom(XContainer* p, F& f, std::set<const XContainer*>& rSeen, uint32_t uDepth) {
+  if (!p || uDepth >= kQebActionMaxDepth || !rSeen.insert(p).second) return;
   if (!f(p)) return;
   if (IsA(p, XInteriorNode::c_class)) {
     QebArray* pChildren = static_cast<XInteriorNode*>(p)->m_Children;
     const uint32_t uCount = pChildren ? pChildren->GetElementCount() : 0u;
     for (uint32_t i = 0; i < uCount; ++i) {
       IXUnknown* pChild = static_cast<QebInterfaceArray*>(pChildren)->GetItems()[i];
-      if (pChild) WalkGraph(XContainerFromUnknown(pChild), f);
+      if (pChild) WalkGraphFrom(XContainerFromUnknown(pChild), f, rSeen, uDepth + 1);
     }
   } else if (IsA(p, XShape::c_class)) {
-    WalkGraph(static_cast<XShape*>(p)->m_pGeometry, f);
+    WalkGraphFrom(static_cast<XShape*>(p)->m_pGeometry, f, rSeen, uDepth + 1);
   }
+}
+
+template <class F>
+void WalkGraph(XContainer* p, F&& f) {
+  std::set<const XContainer*> seen;
+  WalkGraphFrom(p, f, seen, 0);
 }
 
 }  // namespace XMeshInstanceImpl
@@ -183,7 +194,14 @@ HRESULT XMeshInstance::Initialise(XBaseResourceDescriptor* pDescriptor, const ch
       });
     }
   }
-  if (pCopy && !m_Selectors.empty()) CollectSelectors(pCopy);
+  // The selectors are the copy's own groups; a graph that could not be
+  // copied (a bad file) leaves the instance with none.
+  if (!pCopy) {
+    for (XGroup* p : m_Selectors) p->Release();
+    m_Selectors.clear();
+  } else if (!m_Selectors.empty()) {
+    CollectSelectors(pCopy);
+  }
   m_uStateFlags |= kState_Built;
 
   // 4. The copy hangs under the root, or under a lighting group whose core

@@ -269,3 +269,36 @@ TEST(XMeshInstanceTest, OwnColoursCopyTheGeometryAndColourOnlyThisInstance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XMeshInstanceTest, AGraphThatLoopsEndsTheWalksAndSharesNothingItCouldNotCopy) {
+  MeshScope m;
+  const uint32_t uOffset = QEB_FIELD_OFFSET(XInteriorNode, m_Children);
+  // The "Hats" selector group holds itself, twice, as a bad file can: it is
+  // copied, and the copy's walk ends.
+  auto* pHats = static_cast<XGroup*>(ChildAt(m.pBody, 1));
+  for (int i = 0; i < 2; ++i)
+    XMFImpl::AppendInterface(pHats, uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pHats)));
+  XMeshInstance* p = m.Create();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSelectorCount(), 1u);
+  EXPECT_NE(p->SetSelectorChild(0, 1), pHats);
+  m.Finish(p);
+
+  // A plain group that holds itself cannot be copied: the instance stands
+  // with no copy and no selectors of the mesh's own.
+  XGroup* pLoop = Add<XGroup>(m.pBody, "Loop");
+  for (int i = 0; i < 2; ++i)
+    XMFImpl::AppendInterface(pLoop, uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pLoop)));
+  p = m.Create();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ChildCount(p->GetRootGroup()), 0u);
+  EXPECT_EQ(p->GetSelectorCount(), 0u);
+  m.Finish(p);
+  // Let the loops go.
+  XMFImpl::RemoveInterfaces(pLoop, uOffset, 0, 2);
+  XMFImpl::RemoveInterfaces(pHats, uOffset, 2, 2);
+}
+
+}  // namespace
