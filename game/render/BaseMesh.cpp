@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -9,6 +12,9 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XMath.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
 static const QebClassInfo s_BaseMeshInfo = {"BaseMesh", 0, sizeof(BaseMesh), &CLSID_BaseMesh, &g_GameUnit, 0, 0, 0,
@@ -380,6 +386,8 @@ float BaseMesh::GetAnimationTimeRemaining(int32_t iAnimId) const {
 
 float BaseMesh::GetInstanceAnimationLength(int32_t iAnimId) const {
   if (iAnimId == kInvalidAnimID) return 0.0f;
+  if (m_pInstance && m_pInstance->GetResourceType() == kRDT_Mesh)
+    return static_cast<XMeshInstance*>(m_pInstance)->GetAnimationLength(static_cast<uint32_t>(iAnimId));
   return 10.0f;
 }
 
@@ -444,9 +452,59 @@ float BaseMesh::LogicUpdate(float fLogicalTime) {
   return kStep;
 }
 
+BaseMesh::~BaseMesh() { ReleaseInstance(); }
+
 void BaseMesh::ReleaseInstance() {
   std::memset(m_InstanceResource, 0, sizeof(m_InstanceResource));
+  if (XResourceInstance* p = m_pInstance) {
+    m_pInstance = nullptr;
+    p->Release();
+  }
   m_bReadyToSuspend = true;
+}
+
+bool BaseMesh::CreateInstance() {
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XResourceInstance* p = nullptr;
+  const HRESULT hr = (pGrm && pGrm->IsInitialised())
+                         ? pGrm->CreateInstance(m_Ld.m_Resource, p, m_Ld.m_Layer, false)
+                         : E_FAIL;
+  if (hr < 0 || !p) {
+    if (p) p->Release();
+    // Once per name: the loaded bundles do not hold it (or nothing is
+    // loaded); the creation stays pending.
+    static std::mutex s_Lock;
+    static std::set<std::string> s_Said;
+    const std::lock_guard<std::mutex> lock(s_Lock);
+    if (s_Said.insert(m_Ld.m_Resource).second)
+      QebPrintf("BaseMesh: no instance of '%s' in '%s' (0x%08X): the resource is not loaded\n",
+                m_Ld.m_Resource, m_Ld.m_Layer, static_cast<uint32_t>(hr));
+    return false;
+  }
+  // The game poses its meshes itself: they never join the update pass.
+  if (p->GetResourceType() == kRDT_Mesh) static_cast<XMeshInstance*>(p)->SetUpdatable(false);
+  m_pInstance = p;
+  CopyText(m_InstanceResource, sizeof(m_InstanceResource), m_Ld.m_Resource);
+  m_bReadyToSuspend = false;
+  return true;
+}
+
+void BaseMesh::PushPlacement(uint32_t uFlags) {
+  if (uFlags & kBaseMeshDirty_Position) {
+    float afAt[3];
+    GetDisplayPosition(LogicalNow(), afAt);
+    m_pInstance->SetPosition(XVector3f{afAt[0], afAt[1], afAt[2]}, false);
+  }
+  if (uFlags & kBaseMeshDirty_Rotation)
+    m_pInstance->SetRotation(XVector3f{m_Ld.m_Rotation[0], m_Ld.m_Rotation[1], m_Ld.m_Rotation[2]}, false);
+  if (uFlags & kBaseMeshDirty_Scale)
+    m_pInstance->SetScale(XVector3f{m_Ld.m_Scale[0], m_Ld.m_Scale[1], m_Ld.m_Scale[2]}, false);
+  if (uFlags & kBaseMeshDirty_Visibility) m_pInstance->SetVisible(m_Ld.m_Visible != 0);
+  if ((uFlags & kBaseMeshDirty_Colour) && m_pInstance->GetResourceType() == kRDT_Mesh) {
+    auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+    if (pMesh->GetColourSet())
+      pMesh->SetColour(m_Ld.m_Colour[0], m_Ld.m_Colour[1], m_Ld.m_Colour[2], m_Ld.m_Colour[3]);
+  }
 }
 
 float BaseMesh::GraphicalUpdate(float) {
@@ -456,9 +514,24 @@ float BaseMesh::GraphicalUpdate(float) {
     ReleaseInstance();
     uFlags &= ~static_cast<uint32_t>(kBaseMeshDirty_Release);
   }
-  // No engine instance is made in this build: creation and the pushes stay
-  // pending, and so does the stop list, as they do after a failed creation.
-  if (uFlags != kBaseMeshDirty_None && (GetFlags() & kSuspended)) uFlags = kBaseMeshDirty_None;
+  if (GetFlags() & kSuspended) {
+    m_DirtyFlags = kBaseMeshDirty_None;
+    return 0.0f;
+  }
+  // Without an instance, creation and the pushes stay pending, and so does
+  // the stop list.
+  if ((uFlags & kBaseMeshDirty_Create) && (m_Ld.m_StateFlags & 3u) == 3u && !m_pInstance && CreateInstance())
+    uFlags = (uFlags & ~static_cast<uint32_t>(kBaseMeshDirty_Create)) | kBaseMeshDirty_Position |
+             kBaseMeshDirty_Rotation | kBaseMeshDirty_Scale | kBaseMeshDirty_Colour |
+             kBaseMeshDirty_Visibility;
+  if (m_pInstance) {
+    PushPlacement(uFlags);
+    // The instance plays no clips in this build: nothing is left to stop.
+    uFlags &= ~static_cast<uint32_t>(
+        kBaseMeshDirty_Position | kBaseMeshDirty_Rotation | kBaseMeshDirty_Scale | kBaseMeshDirty_Colour |
+        kBaseMeshDirty_Visibility | kBaseMeshDirty_ClearAnims | kBaseMeshDirty_StopAll);
+    m_AnimsToStopCount = 0;
+  }
   m_DirtyFlags = uFlags;
   return 0.0f;
 }

@@ -5,8 +5,12 @@
 // instance once per frame. The block is saved, restored, compared and
 // checksummed with the task tree's snapshot; the instance is rebuilt from it.
 //
-// This build has no engine mesh instance yet: the graphical update keeps the
-// flags and the stop list but makes no instance (a least form).
+// The graphical update makes the instance through the graphical resource
+// manager (any resource kind of that name) in the block's layer and pushes
+// placement, scale and visibility to it. A resource the loaded bundles do
+// not hold is reported once by name and the creation stays pending. Mesh
+// instances cannot play clips in this build: animation pushes are dropped
+// (a least form).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +20,7 @@
 #include "game/tasktree/BaseEntity.h"
 
 class XAnimClipLibrary;
+class XResourceInstance;
 
 inline constexpr GUID CLSID_BaseMesh = {0xDF43C783, 0x7E5C, 0x491C, {0x9C, 0x7C, 0xE4, 0x1B, 0x93, 0x96, 0xFF, 0xC1}};
 
@@ -102,10 +107,10 @@ class BaseMesh : public BaseEntity {
   static constexpr float kColourBinding = 1.0e38f;
   // The start-up log's line for what this build's mesh cannot do.
   static constexpr const char* kLeastFormLine =
-      "BaseMesh: least form, no engine mesh instance is made: meshes keep their logical state, nothing is drawn";
+      "BaseMesh: least form, engine instances are made and placed but play no clips (no animation scheduler)";
 
   BaseMesh();
-  ~BaseMesh() override = default;
+  ~BaseMesh() override;
 
   // Set-up and placement: logical data and dirty flags only.
   void SetResourceName(const char* pszName);
@@ -133,7 +138,9 @@ class BaseMesh : public BaseEntity {
   // plus the fading offset, else the position.
   void GetDisplayPosition(float fNow, float afOut[3]) const;
   bool IsVisible() const { return m_Ld.m_Visible != 0; }
-  bool HasMeshInstance() const { return false; }
+  bool HasMeshInstance() const { return m_pInstance != nullptr; }
+  // The engine instance (no reference added), or null.
+  XResourceInstance* GetInstance() const { return m_pInstance; }
 
   // Animation channels (an animation is its index in the clip library).
   int32_t FindDescriptorAnimation(const char* pszName) const;
@@ -194,6 +201,10 @@ class BaseMesh : public BaseEntity {
   void ClearChannel(int32_t iChannel);
   void AddToStopList(int32_t iAnimId);
   void ReleaseInstance();
+  // Makes the instance; false (reported once per resource) when the
+  // manager cannot.
+  bool CreateInstance();
+  void PushPlacement(uint32_t uFlags);
 
   uint32_t m_DirtyFlags = kBaseMeshDirty_None;
   BaseMeshLd m_Ld;
@@ -208,4 +219,5 @@ class BaseMesh : public BaseEntity {
   bool m_bHasLogicalData = true;
   bool m_bPreCreateMeshInstanceAndRetain = false;
   char m_InstanceResource[40] = {};
+  XResourceInstance* m_pInstance = nullptr;  // one reference
 };

@@ -15,16 +15,6 @@ uint32_t SceneLayerHash(const char* pszName) {
 }
 
 namespace SceneLayerDetail {
-// A new container of the class with one reference, or null when the class
-// cannot make one.
-template <class T>
-T* NewNode() {
-  IXUnknown* p = T::c_class.CreateInstance();
-  if (!p) return nullptr;
-  p->AddRef();
-  return static_cast<T*>(XContainerFromUnknown(p));
-}
-
 uint32_t ChildrenOffset(XInteriorNode* pNode) {
   return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pNode->m_Children) -
                                reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pNode)));
@@ -37,12 +27,12 @@ uint32_t LightsOffset(XLightScope* pScope) {
 }  // namespace SceneLayerDetail
 
 SceneLayer::SceneLayer() : m_uHash(SceneLayerHash("UNDEFINED")) {
-  m_pRoot = SceneLayerDetail::NewNode<XInteriorNode>();
-  m_pGroup = SceneLayerDetail::NewNode<XGroup>();
+  m_pRoot = XSNewContainer<XInteriorNode>();
+  m_pGroup = XSNewContainer<XGroup>();
   if (m_pGroup) {
     // The light scope is the group's core: lights added to the layer light
     // everything under the group.
-    if (XLightScope* pScope = SceneLayerDetail::NewNode<XLightScope>()) {
+    if (XLightScope* pScope = XSNewContainer<XLightScope>()) {
       m_pGroup->m_pCore = pScope;  // the group keeps the creation reference
       m_pGroup->AddRef();          // and the scope holds one on the group
       pScope->m_GroupNode = m_pGroup;

@@ -578,8 +578,8 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   if (!s_bSaid) {
     s_bSaid = true;
     QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
-              "bundle replacement); mesh, bitmap, sprite-set, text, custom and null resources have no "
-              "instances\n");
+              "bundle replacement); bitmap, sprite-set, text and custom resources have no instances; mesh "
+              "instances cannot play their clips (no animation instance or scheduler)\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;

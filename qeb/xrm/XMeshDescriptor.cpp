@@ -1,5 +1,7 @@
 #include "qeb/xrm/XMeshDescriptor.h"
 
+#include "qeb/xrm/XMeshInstance.h"
+
 #include <cstring>
 
 #include "qeb/stream/IXObjectStream.h"
@@ -229,10 +231,24 @@ HRESULT XMeshDescriptor::ReleaseData() {
   return 0;
 }
 
-HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XMeshDescriptor: least form, no mesh instance of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+IXResourcePool& XMeshDescriptor::GetPool() {
+  static XResourcePool<XMeshInstance> s_Pool;
+  return s_Pool;
 }
+
+void XMeshDescriptor::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Mesh)) XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &GetPool());
+}
+
+HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+}
+
+HRESULT XMeshDescriptor::DestroyInstance(XResourceInstance* pInstance) { return DestroyPooledInstance(GetPool(), pInstance); }
+
+int32_t XMeshDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XMeshDescriptor::GetNextInstance(int32_t& rPos) const { return NextPooledInstance(GetPool(), rPos); }
 
 XExpandedAnimInfo* XMeshDescriptor::GetExpandedAnimInfo(bool bHasAnimatedPlacement) {
   if (!m_pExpandedAnimInfo) {

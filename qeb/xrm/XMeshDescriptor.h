@@ -1,10 +1,10 @@
 // A mesh resource: a graph set with the mesh's scene graph, its root node
 // and its animation data (a skeletal clip library or a flip-book paper-clip
 // library, and the info saying what the animation changes), the bundler's
-// mesh flags and two callbacks resolved at load. This is the descriptor's
-// stored and loaded side with its animation queries; mesh instances and
-// the reload of a replaced bundle are not built yet (CreateInstance reports
-// that and answers E_NOTIMPL).
+// mesh flags and two callbacks resolved at load: the descriptor's stored
+// and loaded side with its animation queries. Its instances (XMeshInstance)
+// come from the kind's pool, sized from "GRM.MaxMeshes". The reload of a
+// replaced bundle is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "qeb/xbase/XString.h"
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XResourcePool.h"
 
 class IXGraphSet;
 class XNode;
@@ -61,6 +62,13 @@ class XMeshDescriptor : public XBaseResourceDescriptor {
   HRESULT PostLoad() override;
   HRESULT ReleaseData() override;
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
 
   // The expanded animation info, made from the older form when there is
   // none; its placement bit follows the flag. No reference is added.

@@ -2,6 +2,8 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XNullInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 
 static const QebClassInfo s_XNullDescriptorInfo = {"XNullDescriptor",
@@ -40,7 +42,21 @@ HRESULT XNullDescriptor::ReleaseData() {
   return 0;
 }
 
-HRESULT XNullDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XNullDescriptor: least form, no instance of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+IXResourcePool& XNullDescriptor::GetPool() {
+  static XResourcePool<XNullInstance> s_Pool;
+  return s_Pool;
 }
+
+void XNullDescriptor::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Null)) XGraphicalResourceManager::RegisterKindPool(kRDT_Null, &GetPool());
+}
+
+HRESULT XNullDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+}
+
+HRESULT XNullDescriptor::DestroyInstance(XResourceInstance* pInstance) { return DestroyPooledInstance(GetPool(), pInstance); }
+
+int32_t XNullDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XNullDescriptor::GetNextInstance(int32_t& rPos) const { return NextPooledInstance(GetPool(), rPos); }

@@ -1,15 +1,14 @@
-// A null resource: no content at all; its instance is a placed, named,
-// empty transform in one render layer. The descriptor holds the base fields
-// only and keeps a count of existing null descriptors.
-//
-// Instances of this kind are graph-based instances, which this build does
-// not have yet: CreateInstance reports that and answers E_NOTIMPL.
+// A null resource: no content at all; its instance (XNullInstance) is a
+// placed, named, empty transform in one render layer. The descriptor holds
+// the base fields only and keeps a count of existing null descriptors; its
+// instances come from the kind's pool, sized from "GRM.MaxNulls".
 #pragma once
 
 #include <cstdint>
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XResourcePool.h"
 
 inline constexpr GUID CLSID_XNullDescriptor = {
     0x4B8E936F, 0x864D, 0x4227, {0xB6, 0xE4, 0x19, 0x14, 0xFC, 0x17, 0xD7, 0xC0}};
@@ -27,6 +26,17 @@ class XNullDescriptor : public XBaseResourceDescriptor {
   HRESULT PostLoad() override;
   HRESULT ReleaseData() override;
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
+  static HRESULT SetMaxInstances(uint32_t uCount) { return GetPool().SetMaxInstances(uCount); }
+  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
+  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
 
   static uint32_t GetDescriptorCount() { return c_uDescriptors; }
 

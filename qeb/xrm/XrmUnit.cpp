@@ -40,6 +40,10 @@ void QebResourceRegisterClasses() {
   QebClassManager::RegisterClass(&XBundlerProjectSettings::c_class);
   QebClassManager::RegisterClass(&XBundleProcessInfos::c_class);
   QebClassManager::RegisterClass(&XBundleProcessInfo::c_class);
+  // Instance classes have no class records: their kinds hand the manager
+  // their pools instead (a kind that has one already keeps it).
+  XMeshDescriptor::RegisterPool();
+  XNullDescriptor::RegisterPool();
 }
 
 void QebZipRegisterClasses() {

@@ -119,7 +119,7 @@ HRESULT XBoundActionGroup(XActionBase* a, XContainer* p) {
     pGroup->m_BoundMode = kUpdateModeStatic;
     return hr;
   }
-  if ((p->GetObjectFlags() & 0x04) != 0) return S_OK;
+  if (pGroup->HasObjectFlag(XGroup::kObjectFlagHidden)) return S_OK;
   if (pGroup->m_pCore == nullptr) return XBoundActionInteriorNode(a, p);
   a->m_pLinkedParent = pGroup;
   QebActionVisit(a, pGroup->m_pCore);

@@ -39,6 +39,16 @@ class XCore : public XContainer {
 class XGroup : public XInteriorNode {
   XCTR_DECLARE_CONTAINER(XGroup)
  public:
+  // Object flags of a group (bits 26 and 29 of the container flags word).
+  // Hidden: the cull-and-sort and bound actions skip the group and all
+  // below it. Frozen: the animation below it is held.
+  static constexpr uint8_t kObjectFlagHidden = 0x04;
+  static constexpr uint8_t kObjectFlagFrozen = 0x20;
+  void SetObjectFlag(uint8_t uFlag, bool bOn) {
+    SetObjectFlags(static_cast<uint8_t>(bOn ? (GetObjectFlags() | uFlag) : (GetObjectFlags() & ~uFlag)));
+  }
+  bool HasObjectFlag(uint8_t uFlag) const { return (GetObjectFlags() & uFlag) != 0; }
+
   XCore* m_pCore = nullptr;
   uint8_t m_Visible = 1;
 };
@@ -57,3 +67,13 @@ class XShape : public XNode {
   uint32_t m_SortKey = 0;
   QebArray* m_Parameters = nullptr;
 };
+
+// A new container of the class with one reference for the caller, or null
+// when the class cannot make one.
+template <class T>
+T* XSNewContainer() {
+  IXUnknown* p = T::c_class.CreateInstance();
+  if (!p) return nullptr;
+  p->AddRef();
+  return static_cast<T*>(XContainerFromUnknown(p));
+}

@@ -246,6 +246,15 @@ void QebTransformRefresh(XMatrix* pMatrix) {
   p->m_Matrix.Set(r, t);
 }
 
+bool QebComposeTransform(const XVector3f& rotation, int32_t eOrder, const XVector3f& scale,
+                         const XVector3f& translation, XMatrix43f* pOut) {
+  XMatrix3f r;
+  if (pOut == nullptr || !XSActionMethodsRotation(rotation, eOrder, &r)) return false;
+  r.PreScale(scale.x, scale.y, scale.z);
+  pOut->Set(r, translation);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Standard methods
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "qeb/xctr/XAction.h"
+#include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xmath/XVector3.h"
 
 class QebArray;
 class QebClass;
@@ -42,6 +44,11 @@ HRESULT QebActionNotImplemented(XActionBase* pAction, XContainer* pNode);
 // flag is cleared first); a clear flag leaves the matrix alone. Handles
 // every transform kind.
 void QebTransformRefresh(XMatrix* pTransform);
+// The matrix of a plain transform: the rotation in the order (rows scaled),
+// then the translation. False, with the output unchanged, for an order
+// outside 0-5.
+bool QebComposeTransform(const XVector3f& rotation, int32_t eOrder, const XVector3f& scale,
+                         const XVector3f& translation, XMatrix43f* pOut);
 
 // The reference field or reference list of an object by field name: null
 // when the object's class has no such field.

@@ -72,7 +72,7 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "null") return BootBundlesKind::kBundle;
+  if (strWord == "custom" || strWord == "null" || strWord == "mesh") return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
 }
@@ -131,7 +131,8 @@ std::vector<uint8_t> BootBundlesStringTables(const std::vector<BootBundlesLine>&
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        std::vector<uint8_t>& bytes, std::string& strError) {
   // Each resource builds its object through its callback when the bundle
-  // completes; a null resource only holds its name.
+  // completes; a null resource only holds its name; a mesh is a root group
+  // named after it, with no clips.
   QebPtr<XGraphSet> pSet = new XGraphSet();
   std::vector<std::string> names;
   for (const BootBundlesLine& line : lines) {
@@ -142,6 +143,20 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       return false;
     }
     names.push_back(strName);
+    if (line.words[0] == "mesh") {
+      QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+      pMesh->SetResourceId(strName.c_str());
+      QebPtr<XGraphSet> pGraph = new XGraphSet();
+      IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
+      QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
+      pRoot->m_Name = strName.c_str();
+      pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), strName.c_str());
+      pMesh->SetGraphSet(pGraph);
+      pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get()),
+                     pMesh->GetId());
+      continue;
+    }
     if (line.words[0] == "null") {
       QebPtr<XNullDescriptor> pNull = new XNullDescriptor();
       pNull->SetResourceId(strName.c_str());

@@ -10,7 +10,8 @@
 // makes, and may not be mixed:
 //   string tables: "bundle <name>", "scene <name>", "callback <name>",
 //                  "customdata <text>"
-//   a bundle:      "custom <resource> <callback>", "null <resource>"
+//   a bundle:      "custom <resource> <callback>", "null <resource>",
+//                  "mesh <resource>" (a root group, no clips)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.

@@ -318,3 +318,108 @@ TEST(BaseMeshTest, PerTickChecksumsDoNotDependOnFramesOrRuns) {
 }
 
 }  // namespace
+
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
+
+namespace {
+
+constexpr const char* kBaseMeshTestLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
+
+// A started manager with the game's mid-ground layer and a mesh "Zarn"
+// whose clips are "Walk" (1.5 s) and "Jump" (0.5 s).
+struct BaseMeshTestManager {
+  BaseMeshTestManager() {
+    xrmbundletest::StartClasses();
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    scope.pGrm->SetMaxInstances(kRDT_Mesh, 4);
+    scope.Start();
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName(kBaseMeshTestLayer);
+    scope.pScript->AddLayer(pLayer);
+    scope.pScript->RenumberLayers();
+    pMidGround = pLayer;
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    XGroup* pBody = XSNewContainer<XGroup>();
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), "Zarn");
+    pBody->Release();
+    QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+    pClips->SetAttributeCount(1);
+    pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, nullptr);
+    pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, nullptr);
+    pClips->Optimise();
+    pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
+    pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId("Zarn");
+    pMesh->SetGraphSet(pSet);
+    pMesh->CopyFrom(pMesh);
+    scope.pGrm->RegisterDescriptor(pMesh);
+  }
+  uint32_t LayerCount() const { return pMidGround->GetGroup()->m_Children->GetElementCount(); }
+
+  xrmtest::GrmTestScope scope;
+  SceneLayer* pMidGround = nullptr;
+  QebPtr<XMeshDescriptor> pMesh;
+};
+
+TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
+  QebAssertCapture asserts;  // outlives the manager: its shutdown checks too
+  {
+    BaseMeshTestManager m;
+    BaseMeshTestRef mesh;
+    mesh->SetClipLibrary(m.pMesh->FindGraphObject());
+    mesh->SetResourceName("Zarn");
+    mesh->SetLayer(kBaseMeshTestLayer);
+    mesh->SetPosition(3.0f, 4.0f);
+    mesh->SetVisible(true);
+    const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
+    mesh->GraphicalUpdate(0.0f);
+    ASSERT_TRUE(mesh->HasMeshInstance());
+    EXPECT_EQ(BaseMeshTestBlock(mesh.p), before) << "the graphical side never changes the block";
+    EXPECT_EQ(mesh->GetDirtyFlags(), kBaseMeshDirty_None);
+    auto* pInstance = static_cast<XMeshInstance*>(mesh->GetInstance());
+    ASSERT_EQ(pInstance->GetResourceType(), kRDT_Mesh);
+    EXPECT_EQ(m.LayerCount(), 1u);
+    EXPECT_FALSE(pInstance->GetStateFlags() & XMeshInstance::kState_Updatable);
+    auto* pTransform = static_cast<XTransform*>(pInstance->GetRootGroup()->m_pCore);
+    EXPECT_EQ(pTransform->m_Translate, (XVector3f{3.0f, 4.0f, 0.0f}));
+
+    // Clip lengths: logic reads the descriptor's; the instance agrees.
+    const int32_t iWalk = mesh->FindDescriptorAnimation("Walk");
+    ASSERT_NE(iWalk, BaseMesh::kInvalidAnimID);
+    EXPECT_FLOAT_EQ(mesh->GetDescriptorAnimationLength("Walk"), 1.5f);
+    EXPECT_FLOAT_EQ(mesh->GetInstanceAnimationLength(iWalk), 1.5f);
+
+    mesh->SetVisible(false);
+    mesh->SetPosition(5.0f, 6.0f);
+    mesh->GraphicalUpdate(0.0f);
+    EXPECT_TRUE(pInstance->GetRootGroup()->HasObjectFlag(XGroup::kObjectFlagHidden));
+    EXPECT_EQ(pTransform->m_Translate, (XVector3f{5.0f, 6.0f, 0.0f}));
+
+    // A resource the bundles do not hold: nothing is made and the creation
+    // waits.
+    BaseMeshTestRef missing;
+    missing->SetResourceName("NotLoaded");
+    missing->SetLayer(kBaseMeshTestLayer);
+    missing->GraphicalUpdate(0.0f);
+    EXPECT_FALSE(missing->HasMeshInstance());
+    EXPECT_TRUE(missing->GetDirtyFlags() & kBaseMeshDirty_Create);
+
+    mesh->ReleaseGraphics();
+    EXPECT_FALSE(mesh->HasMeshInstance());
+    EXPECT_EQ(m.LayerCount(), 0u);
+    m.scope.pGrm->FlushPendingFrees();
+    EXPECT_EQ(XMeshDescriptor::GetPool().GetNumAllocatedInstances(), 0u);
+  }
+  EXPECT_FALSE(asserts.HasExpression("GetNumAllocatedInstances")) << "every pool is empty at shutdown";
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The instance of a mesh resource: a placed copy of the mesh's scene graph
+// under the instance's root group. What the instance changes on its own
+// (uniforms, transforms, lights, skins, joints, selector choices and, by
+// the mesh flags, geometry, colours, textures and texture generation) is
+// copied; the rest
+// stays shared with the descriptor. It carries its own colour, child
+// selectors and, with the lighting flag, a light scope of its own.
+//
+// Animation: the names, counts and lengths of the mesh's clips come from
+// its clip or paper-clip library. Playing them needs the animation
+// instance, scheduler and paper-clip instance of the animation library,
+// which this build does not have: SetupAnimation reports that (E_NOTIMPL),
+// no mesh instance is ever ready to animate, and none registers for the
+// update pass.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qeb/xrm/XGraphBasedInstance.h"
+
+class XAnimClipLibrary;
+class XConstColorSet;
+class XContainer;
+class XMeshDescriptor;
+class XPaperClipLibrary;
+
+class XMeshInstance : public XGraphBasedInstance {
+ public:
+  // State flag bits.
+  enum StateFlags : uint16_t {
+    kState_Built = 0x001,
+    kState_Registered = 0x002,
+    kState_Updatable = 0x004,
+    kState_OwnColourSet = 0x008,
+    kState_SkinControl = 0x010,
+    kState_Lighting = 0x020,
+    kState_AnimatedAlpha = 0x040,
+    kState_AnimatedColour = 0x080,
+    kState_AnimatedPlacement = 0x100,
+  };
+  // Mesh flag bits (the bundler's "Flags" of the descriptor).
+  enum MeshFlags : uint16_t {
+    kMeshFlag_OwnColourSet = 0x01,
+    kMeshFlag_SkinControl = 0x02,
+    kMeshFlag_Lighting = 0x08,
+    kMeshFlag_FaceView = 0x10,
+  };
+
+  XMeshInstance();
+  ~XMeshInstance() override;
+
+  int32_t GetResourceType() const override { return kRDT_Mesh; }
+  const char* GetTypeName() const override { return "XMeshInstance"; }
+  // Builds the root group "Instance-M-<id>" and the instance's copy of the
+  // mesh's graph below it (under a lighting group with the lighting flag),
+  // collects the selectors and joins the recorded layers.
+  HRESULT Initialise(XBaseResourceDescriptor* pDescriptor, const char* pszLayerNames,
+                     bool bRealtime) override;
+  // Adds the step to the time unless frozen.
+  HRESULT Update(float fStep) override;
+  uint8_t GetSectionId() const override;
+  HRESULT FreeToPool() override;
+
+  // -- Animation --------------------------------------------------------------------------------
+  // Paper: library and paper-clip instance; skeletal: clip library,
+  // animation instance and scheduler. Never in this build.
+  bool IsAnimationReady() const;
+  // 1 without a clip library; else E_NOTIMPL (no animation instance or
+  // scheduler in this build).
+  HRESULT SetupAnimation();
+  // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at
+  // all: E_FAIL, index untouched.
+  HRESULT FindAnimation(const char* pszName, uint32_t* puIndex) const;
+  uint32_t GetAnimationCount() const;
+  // The clip's name; empty, reported, past the clips.
+  XString GetAnimationName(uint32_t uAnimIndex) const;
+  // Seconds; 0 past the clips (paper) or reported past them (skeletal).
+  float GetAnimationLength(uint32_t uAnimIndex) const;
+  // "false" and 0 for an unknown name.
+  float GetAnimationLength(const char* pszName) const;
+  // Paper: the clip's frame count; skeletal: its length. 0 past the clips.
+  float GetAnimationFrameCount(uint32_t uAnimIndex) const;
+  // Bit 29 of the root group: the time stands still.
+  HRESULT FreezeAnimation();
+  HRESULT UnfreezeAnimation();
+  bool IsFrozen() const;
+  // Only while not registered for the update pass.
+  void SetUpdatable(bool bUpdatable);
+  float GetTime() const { return m_fTime; }
+  bool UsesPaperClips() const { return m_bUsesPaperClips != 0; }
+  uint16_t GetStateFlags() const { return m_uStateFlags; }
+  bool GetSkinControl() const { return (m_uStateFlags & kState_SkinControl) != 0; }
+  bool GetAnimatedAlpha() const { return (m_uStateFlags & kState_AnimatedAlpha) != 0; }
+  bool GetAnimatedColor() const { return (m_uStateFlags & kState_AnimatedColour) != 0; }
+  bool GetAnimatedPlacement() const { return (m_uStateFlags & kState_AnimatedPlacement) != 0; }
+
+  // -- Selectors -------------------------------------------------------------------------------
+  uint32_t GetSelectorCount() const { return static_cast<uint32_t>(m_Selectors.size()); }
+  // Past the selectors: "uSelectorIndex < GetSelectorCount()", 0 / "" / null.
+  uint32_t GetSelectorChildCount(uint32_t uSelectorIndex) const;
+  const char* GetSelectorName(uint32_t uSelectorIndex) const;
+  XGroup* SetSelectorChild(uint32_t uSelectorIndex, uint32_t uChild);
+  // 0 with the selected child of the named selector node; E_FAIL (the
+  // output untouched) for a null name, no such node or another node.
+  HRESULT GetSelectedChild(const char* pszNodeName, int32_t* piChild);
+  // The named node's world matrix; E_FAIL for a null or unknown name.
+  HRESULT GetNodeWorldMatrix(const char* pszNodeName, XMatrix43f& rOut);
+
+  // -- Colour and transform ----------------------------------------------------------------------
+  // "m_pColorSet" without a colour set of its own (E_FAIL).
+  HRESULT SetColour(float fRed, float fGreen, float fBlue, float fAlpha);
+  XConstColorSet* GetColourSet() const { return m_pColorSet; }
+  HRESULT SetRotationOrder(int32_t eOrder);
+  XTransform* GetTransformForEdit();
+
+  // -- Lighting (the mesh's lighting flag; each asserts it) -------------------------------------
+  HRESULT AddLight(XContainer* pLight);
+  HRESULT ClearLights();
+  // This instance's lighting group takes the other's light scope.
+  HRESULT ShareLights(XMeshInstance* pOther);
+  // 0 with the lighting flag, else E_FAIL.
+  HRESULT HasLighting() const;
+  uint32_t GetLightCount() const;
+
+  // The node that holds the copied graph.
+  XInteriorNode* GetAnimatedNode() const;
+  XGroup* GetRootGroup() const { return m_pRootGroup; }
+  XGroup* GetLightingGroup() const { return m_pLightingGroup; }
+  XMeshDescriptor* GetMeshDescriptor() const;
+
+  static uint32_t GetConstructedCount() { return c_uConstructed; }
+  static uint32_t GetInitialisedCount() { return c_uInitialised; }
+
+ protected:
+  HRESULT OnFinalRelease() override;
+
+ private:
+  void ReleaseAll();
+  void CollectSelectors(XContainer* pRoot);
+  static uint32_t CloneDecision(XContainer* pObject, void* pData);
+
+  std::vector<XGroup*> m_Selectors;    // counted
+  XGroup* m_pLightingGroup = nullptr;  // counted
+  uint16_t m_uStateFlags = 0;
+  XConstColorSet* m_pColorSet = nullptr;       // counted
+  XAnimClipLibrary* m_pClipLibrary = nullptr;  // counted
+  float m_fTime = 0.0f;
+  uint8_t m_bUsesPaperClips = 0;
+  XPaperClipLibrary* m_pPaperClipLibrary = nullptr;  // counted
+
+  static inline uint32_t c_uConstructed = 0;
+  static inline uint32_t c_uInitialised = 0;
+};

@@ -1,0 +1,304 @@
+// Mesh instances: the instance's own copy of the mesh's graph (what it
+// changes is copied, the rest shared), selectors, the lighting group, the
+// per-instance colour, clip queries, freezing, node matrices and the pool.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "XrmBundleTestSupport.h"
+#include "XrmTestKind.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XLight.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
+
+namespace {
+
+XContainer* ChildAt(XInteriorNode* pNode, uint32_t i) {
+  return XContainerFromUnknown(static_cast<QebInterfaceArray*>(pNode->m_Children)->GetItems()[i]);
+}
+
+uint32_t ChildCount(XInteriorNode* pNode) { return pNode->m_Children->GetElementCount(); }
+
+template <class T>
+T* Add(XInteriorNode* pParent, const char* pszName = nullptr) {
+  T* p = XSNewContainer<T>();
+  if (pszName) p->m_Name = pszName;
+  XMFImpl::AppendInterface(pParent, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(p));
+  p->Release();
+  return p;
+}
+
+template <class TCore>
+TCore* GiveCore(XGroup* pGroup) {
+  TCore* p = XSNewContainer<TCore>();
+  pGroup->m_pCore = p;  // the group keeps the creation reference
+  return p;
+}
+
+// A manager whose mesh kind is the real one, with the test scope's layers
+// "L0" .. "L9", and a mesh "Mesh.Zarn" of this graph:
+//   Body
+//     Arm      (a transform: 3 up)
+//     Hats     (a child selector over HatA and HatB)
+//     $Spare   (a child selector, not one of the instance's selectors)
+//     Skin     (a shape with a triangle set)
+// and clips "Walk" (1.5 s) and "Jump" (0.5 s).
+class MeshScope {
+ public:
+  explicit MeshScope(uint16_t uFlags = 0) {
+    xrmbundletest::StartClasses();
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+    scope.pGrm->SetMaxInstances(kRDT_Mesh, 6);
+    scope.Start();
+    pBody = XSNewContainer<XGroup>();
+    pBody->m_Name = "Body";
+    XGroup* pArm = Add<XGroup>(pBody, "Arm");
+    GiveCore<XTransform>(pArm)->SetTranslate(XVector3f{0.0f, 3.0f, 0.0f});
+    XGroup* pHats = Add<XGroup>(pBody, "Hats");
+    GiveCore<XChildSelector>(pHats);
+    Add<XGroup>(pHats, "HatA");
+    Add<XGroup>(pHats, "HatB");
+    GiveCore<XChildSelector>(Add<XGroup>(pBody, "$Spare"));
+    pSkin = Add<XShape>(pBody, "Skin");
+    pSkin->m_pGeometry = XSNewContainer<XTriangleSet>();
+
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), "Zarn");
+    QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
+    pClips->SetAttributeCount(1);
+    pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, nullptr);
+    pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, nullptr);
+    pClips->Optimise();
+    pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
+    pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId("Mesh.Zarn");
+    pMesh->SetGraphSet(pSet);
+    pMesh->m_Flags = uFlags;
+    pMesh->CopyFrom(pMesh);
+    scope.pGrm->RegisterDescriptor(pMesh);
+  }
+  ~MeshScope() { pBody->Release(); }
+  XMeshInstance* Create(const char* pszLayers = "L0") {
+    XResourceInstance* p = nullptr;
+    scope.pGrm->CreateInstance("Mesh.Zarn", p, pszLayers, false);
+    return static_cast<XMeshInstance*>(p);
+  }
+  void Finish(XMeshInstance* p) {
+    p->Release();
+    scope.pGrm->FlushPendingFrees();
+  }
+
+  xrmtest::GrmTestScope scope;
+  XGroup* pBody = nullptr;
+  XShape* pSkin = nullptr;
+  QebPtr<XMeshDescriptor> pMesh;
+};
+
+TEST(XMeshInstanceTest, TheInstanceCopiesWhatItChangesAndSharesTheRest) {
+  QebAssertCapture asserts;  // outlives the manager: its shutdown checks too
+  {
+    MeshScope m;
+    const uint32_t uBefore = XMeshInstance::GetInitialisedCount();
+    XMeshInstance* p = m.Create("L0,L2");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetResourceType(), kRDT_Mesh);
+    EXPECT_STREQ(p->GetTypeName(), "XMeshInstance");
+    XGroup* pRoot = p->GetRootGroup();
+    EXPECT_STREQ(pRoot->m_Name.c_str(), "Instance-M-Mesh.Zarn");
+    EXPECT_EQ(ChildAt(m.scope.pScript->GetLayer(0)->GetGroup(), 0), pRoot);
+    EXPECT_EQ(ChildAt(m.scope.pScript->GetLayer(2)->GetGroup(), 0), pRoot);
+    EXPECT_EQ(XMeshInstance::GetInitialisedCount(), uBefore + 1);
+    EXPECT_EQ(p->GetStateFlags(), XMeshInstance::kState_Built | XMeshInstance::kState_Updatable);
+
+    // The copy: its own group and transforms, the shape shared.
+    ASSERT_EQ(ChildCount(pRoot), 1u);  // no lighting group
+    auto* pCopy = static_cast<XGroup*>(ChildAt(pRoot, 0));
+    EXPECT_EQ(p->GetAnimatedNode(), pCopy);
+    EXPECT_NE(pCopy, m.pBody);
+    ASSERT_EQ(ChildCount(pCopy), 4u);
+    auto* pArm = static_cast<XGroup*>(ChildAt(pCopy, 0));
+    EXPECT_NE(pArm->m_pCore, static_cast<XGroup*>(ChildAt(m.pBody, 0))->m_pCore);
+    EXPECT_EQ(ChildAt(pCopy, 3), m.pSkin);
+    EXPECT_EQ(p->GetColourSet(), nullptr);
+
+    // Selectors: the instance's own "Hats", never "$Spare".
+    ASSERT_EQ(p->GetSelectorCount(), 1u);
+    EXPECT_STREQ(p->GetSelectorName(0), "Hats");
+    EXPECT_EQ(p->GetSelectorChildCount(0), 2u);
+    XGroup* pHats = p->SetSelectorChild(0, 1);
+    EXPECT_EQ(pHats, ChildAt(pCopy, 1));
+    int32_t iChild = -1;
+    EXPECT_EQ(p->GetSelectedChild("Hats", &iChild), 0);
+    EXPECT_EQ(iChild, 1);
+    auto* pSourceHats = static_cast<XGroup*>(ChildAt(m.pBody, 1));
+    EXPECT_EQ(static_cast<XChildSelector*>(pSourceHats->m_pCore)->m_SelectedChild,
+              0u);                                         // the mesh's own is untouched
+    EXPECT_EQ(p->GetSelectedChild("$Spare", &iChild), 0);  // a selector node, just not in the list
+    EXPECT_EQ(iChild, 0);
+    iChild = 7;
+    for (const char* pszName : {static_cast<const char*>(nullptr), "Arm", "Nobody"}) {
+      EXPECT_EQ(p->GetSelectedChild(pszName, &iChild), E_FAIL);
+      EXPECT_EQ(iChild, 7);
+    }
+
+    // Node matrices: the node's placement under the instance's.
+    p->SetPosition(XVector3f{10.0f, 0.0f, 0.0f}, false);
+    XMatrix43f m43;
+    ASSERT_EQ(p->GetNodeWorldMatrix("Arm", m43), 0);
+    EXPECT_FLOAT_EQ(m43.m41, 10.0f);
+    EXPECT_FLOAT_EQ(m43.m42, 3.0f);
+    EXPECT_EQ(ChildCount(pArm), 0u);  // the temporary proxy is gone
+    EXPECT_EQ(p->GetNodeWorldMatrix("Leg", m43), E_FAIL);
+    EXPECT_EQ(p->GetNodeWorldMatrix(nullptr, m43), E_FAIL);
+
+    m.Finish(p);
+    EXPECT_EQ(ChildCount(m.scope.pScript->GetLayer(0)->GetGroup()), 0u);
+    EXPECT_EQ(ChildCount(m.scope.pScript->GetLayer(2)->GetGroup()), 0u);
+    EXPECT_EQ(XMeshInstance::GetInitialisedCount(), uBefore);
+  }
+  EXPECT_FALSE(asserts.HasExpression("GetNumAllocatedInstances"));
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(XMeshInstanceTest, ClipsAreListedFromTheLibraryAndTimeStandsStillWhileFrozen) {
+  MeshScope m;
+  XMeshInstance* p = m.Create();
+  EXPECT_EQ(p->GetAnimationCount(), 2u);
+  uint32_t uIndex = 9;
+  EXPECT_EQ(p->FindAnimation("Walk", &uIndex), 0);
+  EXPECT_FLOAT_EQ(p->GetAnimationLength(uIndex), 1.5f);
+  EXPECT_FLOAT_EQ(p->GetAnimationLength("Jump"), 0.5f);
+  EXPECT_EQ(p->GetAnimationName(uIndex), XString("Walk"));
+  EXPECT_FLOAT_EQ(p->GetAnimationFrameCount(uIndex), 1.5f);  // skeletal: the length
+  EXPECT_EQ(p->FindAnimation("Swim", &uIndex), E_FAIL);
+  EXPECT_EQ(uIndex, 0u);
+  {
+    QebAssertCapture asserts;
+    EXPECT_FLOAT_EQ(p->GetAnimationLength("Swim"), 0.0f);
+    EXPECT_TRUE(asserts.HasExpression("false"));
+  }
+  // Playing needs the animation instance and scheduler.
+  EXPECT_FALSE(p->IsAnimationReady());
+  EXPECT_EQ(p->SetupAnimation(), E_NOTIMPL);
+  EXPECT_FALSE(p->UsesPaperClips());
+
+  EXPECT_EQ(p->Update(0.25f), 0);
+  EXPECT_FLOAT_EQ(p->GetTime(), 0.25f);
+  EXPECT_EQ(p->FreezeAnimation(), 0);
+  EXPECT_TRUE(p->GetRootGroup()->HasObjectFlag(XGroup::kObjectFlagFrozen));
+  EXPECT_EQ(p->GetRootGroup()->GetObjectFlags() & 0x20, 0x20);  // bit 29 of the flags word
+  p->Update(5.0f);
+  EXPECT_FLOAT_EQ(p->GetTime(), 0.25f);
+  EXPECT_EQ(p->UnfreezeAnimation(), 0);
+  p->Update(0.5f);
+  EXPECT_FLOAT_EQ(p->GetTime(), 0.75f);
+  m.Finish(p);
+}
+
+TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {
+  {
+    MeshScope m(XMeshInstance::kMeshFlag_Lighting);
+    XMeshInstance* a = m.Create();
+    XMeshInstance* b = m.Create();
+    XGroup* pRoot = a->GetRootGroup();
+    ASSERT_EQ(ChildCount(pRoot), 1u);
+    XGroup* pLighting = a->GetLightingGroup();
+    ASSERT_EQ(ChildAt(pRoot, 0), pLighting);
+    ASSERT_TRUE(pLighting->m_pCore->GetClass()->IsKindOf(&XLightScope::c_class));
+    EXPECT_EQ(a->GetAnimatedNode(), ChildAt(pLighting, 0));
+    EXPECT_EQ(a->HasLighting(), 0);
+
+    XPsLight* pLight = XSNewContainer<XPsLight>();
+    EXPECT_EQ(a->AddLight(pLight), 0);
+    EXPECT_EQ(a->GetLightCount(), 1u);
+    EXPECT_EQ(b->GetLightCount(), 0u);
+    EXPECT_EQ(b->ShareLights(a), 0);  // one list for both
+    EXPECT_EQ(b->GetLightCount(), 1u);
+    EXPECT_EQ(b->ClearLights(), 0);
+    EXPECT_EQ(a->GetLightCount(), 0u);
+    pLight->Release();
+    m.Finish(a);
+    m.Finish(b);
+  }
+  MeshScope plain;
+  XMeshInstance* c = plain.Create();
+  EXPECT_EQ(c->HasLighting(), E_FAIL);
+  EXPECT_EQ(c->GetLightingGroup(), nullptr);
+  QebAssertCapture asserts;
+  EXPECT_EQ(c->AddLight(nullptr), E_FAIL);
+  EXPECT_TRUE(asserts.HasExpression("kMeshFlagsLighting must be set in bundler"));
+  plain.Finish(c);
+}
+
+TEST(XMeshInstanceTest, OwnColoursCopyTheGeometryAndColourOnlyThisInstance) {
+  {
+    MeshScope m(XMeshInstance::kMeshFlag_OwnColourSet);
+    XMeshInstance* p = m.Create();
+    XConstColorSet* pColours = p->GetColourSet();
+    ASSERT_NE(pColours, nullptr);
+    auto* pCopy = static_cast<XGroup*>(ChildAt(p->GetRootGroup(), 0));
+    auto* pShape = static_cast<XShape*>(ChildAt(pCopy, 3));
+    ASSERT_NE(pShape, m.pSkin);  // the path down to the copied geometry is copied
+    auto* pGeometry = static_cast<XGeoSet*>(pShape->m_pGeometry);
+    EXPECT_NE(pGeometry, m.pSkin->m_pGeometry);
+    EXPECT_EQ(pGeometry->m_pColorSet, pColours);
+    EXPECT_EQ(static_cast<XGeoSet*>(m.pSkin->m_pGeometry)->m_pColorSet, nullptr);
+    EXPECT_EQ(p->SetColour(0.5f, 0.25f, 1.0f, 0.75f), 0);
+    EXPECT_EQ(pColours->m_Color, (XColor4f{0.5f, 0.25f, 1.0f, 0.75f}));
+    m.Finish(p);
+  }
+  MeshScope plain;
+  XMeshInstance* q = plain.Create();
+  QebAssertCapture asserts;
+  EXPECT_EQ(q->SetColour(1.0f, 1.0f, 1.0f, 1.0f), E_FAIL);
+  EXPECT_TRUE(asserts.HasExpression("m_pColorSet"));
+  plain.Finish(q);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XMeshInstanceTest, AGraphThatLoopsEndsTheWalksAndSharesNothingItCouldNotCopy) {
+  MeshScope m;
+  const uint32_t uOffset = QEB_FIELD_OFFSET(XInteriorNode, m_Children);
+  // The "Hats" selector group holds itself, twice, as a bad file can: it is
+  // copied, and the copy's walk ends.
+  auto* pHats = static_cast<XGroup*>(ChildAt(m.pBody, 1));
+  for (int i = 0; i < 2; ++i)
+    XMFImpl::AppendInterface(pHats, uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pHats)));
+  XMeshInstance* p = m.Create();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSelectorCount(), 1u);
+  EXPECT_NE(p->SetSelectorChild(0, 1), pHats);
+  m.Finish(p);
+
+  // A plain group that holds itself cannot be copied: the instance stands
+  // with no copy and no selectors of the mesh's own.
+  XGroup* pLoop = Add<XGroup>(m.pBody, "Loop");
+  for (int i = 0; i < 2; ++i)
+    XMFImpl::AppendInterface(pLoop, uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pLoop)));
+  p = m.Create();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ChildCount(p->GetRootGroup()), 0u);
+  EXPECT_EQ(p->GetSelectorCount(), 0u);
+  m.Finish(p);
+  // Let the loops go.
+  XMFImpl::RemoveInterfaces(pLoop, uOffset, 0, 2);
+  XMFImpl::RemoveInterfaces(pHats, uOffset, 2, 2);
+}
+
+}  // namespace
