@@ -49,6 +49,8 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   std::vector<FirstMatchTeamTally> teams;
   int iWinner = -1;
   unsigned uDeaths = 0;
+  unsigned auDeadPerTeam[2] = {0, 0};
+  unsigned uCreatures = 0;
   bool bRewards = false;
   std::vector<std::string> log;
   std::istringstream in(run.strOutput);
@@ -124,7 +126,17 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
 
   for (const std::string& strLine : log) {
     const size_t uAt = strLine.find("BaseRoundLogic: ");
-    if (strLine.find(") is dead") != std::string::npos) ++uDeaths;
+    if (strLine.find(") is dead") != std::string::npos) {
+      ++uDeaths;
+      const size_t uTeamAt = strLine.find("(team ");
+      unsigned uTeam = 0;
+      if (uTeamAt != std::string::npos && std::sscanf(strLine.c_str() + uTeamAt, "(team %u", &uTeam) == 1 &&
+          uTeam < 2)
+        ++auDeadPerTeam[uTeam];
+    }
+    const size_t uSetUp = strLine.find("ZarnMan: ");
+    if (uSetUp != std::string::npos)
+      std::sscanf(strLine.c_str() + uSetUp, "ZarnMan: %u creature entities set up", &uCreatures);
     // The rewards service read the game's catalogue at start-up, so the
     // level start reached the criteria.
     bRewards = bRewards || strLine.find("RewardsMan: 4 rewards read from scripts:/Scripts/Rewards.txt") !=
@@ -157,18 +169,26 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
       EXPECT_EQ(t.strAward.rfind("kTeam", 0), 0u) << t.strAward;
     }
   }
-  // The deaths of the match went to the teams whose turns caused them (a
-  // creature still falling as the next turn begins may die between turns).
+  // Every death of the match went to a team, once: the turn waits for the
+  // creatures its shot set moving, so none dies uncounted between turns.
   EXPECT_GT(uKills, 0u);
-  EXPECT_LE(uKills, uDeaths);
-  // The winner wiped out the other team: it dealt damage and killed, and
-  // took an award; the team out of play cannot be the team of the match.
+  EXPECT_EQ(uKills, uDeaths);
+  // The winner wiped out the other team (which may have helped by killing
+  // its own: those are its friendly kills), and took an award; the team out
+  // of play cannot be the team of the match.
   const FirstMatchTeamTally& winner = teams[static_cast<size_t>(iWinner)];
   const FirstMatchTeamTally& loser = teams[static_cast<size_t>(1 - iWinner)];
+  ASSERT_EQ(uCreatures % 2, 0u);
+  ASSERT_GT(uCreatures, 0u);
+  EXPECT_EQ(auDeadPerTeam[1 - iWinner], uCreatures / 2);
+  EXPECT_LT(auDeadPerTeam[iWinner], uCreatures / 2);
+  // The kills a team made of the other team, and its own, add up to the
+  // other team's deaths and to its own friendly kills.
+  EXPECT_EQ((winner.uKills - winner.uFriendlyKills) + loser.uFriendlyKills, auDeadPerTeam[1 - iWinner]);
+  EXPECT_EQ((loser.uKills - loser.uFriendlyKills) + winner.uFriendlyKills, auDeadPerTeam[iWinner]);
   // Both teams' shots exploded and damaged.
   EXPECT_GT(loser.uDamage, 0u);
   EXPECT_GT(winner.uDamage, 0u);
-  EXPECT_GT(winner.uKills - winner.uFriendlyKills, 0u);
   EXPECT_NE(winner.strAward, "none");
   EXPECT_NE(loser.strAward, "kTeamOfTheMatch");
 }
