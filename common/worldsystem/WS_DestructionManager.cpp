@@ -133,6 +133,7 @@ void WS_DestructionManager::Release() {
   m_bDamagePassFailed = 0;
   m_bClearPending = 0;
   m_bRenderPending = 0;
+  m_bShapesPending = 0;
   m_bGpuTrusted = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
@@ -428,10 +429,20 @@ bool WS_DestructionManager::Update() {
   // does; 2 from the CPU's clear until the GPU's, when no render step was
   // missed in between; 0 otherwise.
   if (m_bLogicTicked && m_bRenderPending) {
-    // The render step after the last tick did not run: the GPU's damage
-    // target lacks that tick's damage until its next clear.
+    // The render step after the last tick did not run. When that tick
+    // handed shapes over, the GPU's damage target lacks them until its next
+    // clear; a clear or an extraction alone is still done by the next
+    // render step (their flags stay set), so nothing is lost.
     m_bRenderPending = 0;
-    m_bGpuTrusted = 0;
+    const bool bShapesLost = m_bShapesPending != 0;
+    m_bShapesPending = 0;
+    if (bShapesLost && m_bGpuTrusted != 0 && !m_bMissedRenderTold) {
+      WS_Report(20,
+                "WS_DestructionManager: a render step was missed between two logic ticks: the land state "
+                "takes the CPU passes until the damage target is next cleared");
+      m_bMissedRenderTold = 1;
+    }
+    if (bShapesLost) m_bGpuTrusted = 0;
   }
   if (m_bLogicTicked && m_bCollisionPassEnabled) {
     // The collision pass converted the previous step's damage: its
@@ -452,6 +463,7 @@ bool WS_DestructionManager::Update() {
       if (m_pDamageRaster) m_pDamageRaster->Clear();
       // What the passes had left to draw is cleared with the rest.
       m_bRenderPending = 0;
+      m_bShapesPending = 0;
       m_bGpuTrusted = 2;
       const float aWhole[4] = {0.0f, 2.0f * kWorldHalfHeight, 2.0f * kWorldHalfWidth,
                                2.0f * kWorldHalfHeight};
@@ -483,6 +495,7 @@ bool WS_DestructionManager::Update() {
         break;
       }
       HandOver(node);
+      m_bShapesPending = 1;
       node.submitted = 1;
       m_bCollisionPassEnabled = 1;
       u = m_Submissions.Next(u);
@@ -544,7 +557,10 @@ void WS_DestructionManager::RenderPasses() {
     m_bClearPending = 0;
     m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
-  if (m_bDamagePassEnabled) m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
+  if (m_bDamagePassEnabled) {
+    m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
+    m_bShapesPending = 0;
+  }
   // A target that missed damage is not converted: the CPU pass stands.
   if (m_bCollisionPassEnabled && m_bGpuTrusted == 1 && m_pCollision != nullptr &&
       m_pCollision->IsInitialised())

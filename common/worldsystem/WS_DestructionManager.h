@@ -228,6 +228,8 @@ class WS_DestructionManager {
   uint8_t m_bDamagePassFailed = 0;                       // tried once until the manager is released
   uint8_t m_bRenderPending = 0;                          // the walk left work for the passes
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
+  uint8_t m_bMissedRenderTold = 0;                       // the missed render step was logged (once)
+  uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
