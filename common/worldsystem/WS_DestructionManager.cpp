@@ -436,7 +436,7 @@ bool WS_DestructionManager::Update() {
     m_bRenderPending = 0;
     const bool bShapesLost = m_bShapesPending != 0;
     m_bShapesPending = 0;
-    if (bShapesLost && m_bGpuTrusted != 0 && !m_bMissedRenderTold) {
+    if (bShapesLost && m_bGpuTrusted != 0 && m_pDamagePass && !m_bMissedRenderTold) {
       WS_Report(20,
                 "WS_DestructionManager: a render step was missed between two logic ticks: the land state "
                 "takes the CPU passes until the damage target is next cleared");

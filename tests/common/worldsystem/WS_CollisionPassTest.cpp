@@ -306,6 +306,27 @@ TEST_F(WSLandStateCpuAndGpuTest, AGpuTargetThatMissedARenderStepGivesWayToTheCpu
   EXPECT_FALSE(Solid(Land(), 100, 0));
 }
 
+TEST_F(WSLandStateCpuAndGpuTest, ARenderStepMissedWhileOnlyTheClearWaitedLeavesTheGpuTrusted) {
+  BuildBoth();
+  // The world's first ticks, which clear the damage targets, pass without a
+  // render step (a slow loading frame): the clear is drawn late, no shape
+  // was lost, and the land goes on taking the GPU's read-back.
+  for (int i = 0; i < 2; ++i) {
+    m_Destruction.m_bLogicTicked = 1;
+    ASSERT_TRUE(m_Destruction.Update());
+    m_CpuDestruction.m_bLogicTicked = 1;
+    ASSERT_TRUE(m_CpuDestruction.Update());
+  }
+  // What those ticks converted on the CPU was not drawn: the land takes it
+  // from the CPU pass once; the blast after it comes from the GPU again.
+  m_bExpectGpu = false;
+  TickBoth(3);
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 0.5f, 0.5f, 0.0f, 30.0f, 1.0f, false); });
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_FALSE(Solid(Land(), 0, 0));
+}
+
 // Without any OpenGL the same ticks carve the same land from the CPU
 // passes: handed over on one tick, written into the land on the next.
 TEST(WSLandStateCpuTest, WithoutDrawingTheCpuPassesCarveTheLandOnTheSameTicks) {
