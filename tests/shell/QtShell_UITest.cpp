@@ -381,21 +381,29 @@ namespace {
 
 // The boot scene of the data copy holds a button of focus order 999 whose
 // "ON FOCUS" timeline leaves the scene through link 0, to a second scene.
-void WriteFocusExitBoot(const std::filesystem::path& root) {
-  cVI2_2DScene scene;
-  scene.Initialise(0);
-  cVI2_2DP* pButton = scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), 0);
+// The button of focus order 999 under the parent item (0: the scene).
+void AddFocusExitButton(cVI2_2DScene& scene, uint32_t uParent) {
+  cVI2_2DP* pButton = scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), uParent);
   pButton->SetName("FocusFirst");
   pButton->SetRect(0.0f, 0.0f, 200.0f, 50.0f);
   pButton->WriteFlag(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable, true);
   pButton->SetFocusOrder(999);
   cVI2_2DEvent* pOnFocus = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(7);
   pOnFocus->CreateCommand(VI2UI_TYPE_ANI_EXIT)->SetWindow(0.0f, 1.0f);
+}
+// Writes the scene as the data copy's boot scene, and empties it.
+void SaveBootScene(cVI2_2DScene& scene, const std::filesystem::path& root) {
   Json::Value document(Json::objectValue);
   scene.SaveJSON(document["scene"]);
   document["system"]["version"] = 1.0;
   scene.Clear();
   std::ofstream(root / "UIData" / "menus" / "Boot.scn") << document.toStyledString();
+}
+void WriteFocusExitBoot(const std::filesystem::path& root) {
+  cVI2_2DScene scene;
+  scene.Initialise(0);
+  AddFocusExitButton(scene, 0);
+  SaveBootScene(scene, root);
   std::ofstream(root / "UIData" / "menus" / "Second.scn")
       << R"({"scene": {"loopMax": 0, "list": {}}, "system": {"version": 1.0}})";
 }
@@ -449,19 +457,8 @@ void WriteActivatorMenuBoot(const std::filesystem::path& root) {
   pMenu->m_ActivatorID = 0x2AFD004Eu;
   pMenu->m_ActivatorState = g_iMenuState != 0;
   pMenu->WriteFlag(cVI2_2DP::kFlagActive | cVI2_2DP::kFlagParentActive, true);
-  cVI2_2DP* pButton =
-      scene.CreateItem(VI2UI_TYPE_POLY, XID(VI2UI_TYPE_POLY, 2).ToU32(), pMenu->GetID().ToU32());
-  pButton->SetName("FocusFirst");
-  pButton->SetRect(0.0f, 0.0f, 200.0f, 50.0f);
-  pButton->WriteFlag(cVI2_2DP::kFlagFocusable | cVI2_2DP::kFlagClickable, true);
-  pButton->SetFocusOrder(999);
-  cVI2_2DEvent* pOnFocus = pButton->GetOrCreateEventSystem()->GetOrCreateEvent(7);
-  pOnFocus->CreateCommand(VI2UI_TYPE_ANI_EXIT)->SetWindow(0.0f, 1.0f);
-  Json::Value document(Json::objectValue);
-  scene.SaveJSON(document["scene"]);
-  document["system"]["version"] = 1.0;
-  scene.Clear();
-  std::ofstream(root / "UIData" / "menus" / "Boot.scn") << document.toStyledString();
+  AddFocusExitButton(scene, pMenu->GetID().ToU32());
+  SaveBootScene(scene, root);
 }
 
 // Runs the focus-exit flow on that boot scene and says whether the boot
