@@ -58,9 +58,11 @@ macro(qeb_setup_toolchain)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
   # In a clang build with fuzz targets, every library carries libFuzzer's
-  # coverage instrumentation, so the fuzzers see into the code they test.
+  # coverage instrumentation, so the fuzzers see into the code they test;
+  # the programs and tools that link those libraries take its runtime.
   if(QEB_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
   endif()
 
   set(QEB_WARNINGS -Wall -Wextra)
