@@ -4,9 +4,11 @@
 #include "common/uicallbacks/UICB_SceneSupport.h"
 #include "common/uicallbacks/UICB_SharedFlags.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/saves/SaveGameMan.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 UICB_RoundResultsData gUICB_RoundResults_DATA;
@@ -15,6 +17,9 @@ bool gUICB_bRoundResultsQuitPromptShown = false;
 namespace {
 // The logic tick the time limit is counted in.
 constexpr float kRoundResultsTick = 1.0f / 60.0f;
+// The rate the results music fades out at when the scene leaves (the
+// music fades of the front end's other scenes use the same).
+constexpr float kResultsMusicFade = 0.5f;
 }  // namespace
 
 namespace UICB_Scene_RoundResults {
@@ -22,6 +27,23 @@ namespace UICB_Scene_RoundResults {
 void Reset() {
   gUICB_RoundResults_DATA = UICB_RoundResultsData();
   gUICB_bNetOperationSucceeded = false;
+}
+
+// The results music: the player's own levels, the level's music and
+// ambience let go, and the results track in slot 0's second track.
+void StartResultsMusic() {
+  SoundResourceMan* pSound = SoundResourceMan::GetInstance();
+  if (pSound == nullptr) return;
+  pSound->ApplyUserVolumes();
+  ThemeMan::UnloadResources(ThemeMan::kResource_Music | ThemeMan::kResource_Ambient);
+  pSound->StopMusicTracks(0);
+  pSound->CreateMusicTrack(0, "Zarns/Frontend_Music/", "Zarns/Frontend_Music/RoundResults", 1);
+  pSound->PlayMusicTrack(0, 1);
+}
+
+void StopResultsMusic() {
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance())
+    pSound->FadeOutMusicTrack(0, 1, kResultsMusicFade);
 }
 
 float GetElapsed() { return static_cast<float>(gUICB_RoundResults_DATA.m_uTicks) * kRoundResultsTick; }
@@ -36,6 +58,7 @@ int OnEnter(cVI2_2DP* pCaller) {
       data.m_pScene, "MNU_Quit",
       "gUICB_RoundResults_DATA.m_pQuit && \"Missing Quit Menu from RoundResults Screen\"");
   data.m_uTicks = 0;
+  StartResultsMusic();
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundFinished = false;
     pCache->m_bRoundResultsShown = true;
@@ -70,6 +93,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
       gRFlowSystem.GetTopScene() == data.m_pFlowScene) {
     StartEvent(data.m_pQuit, kEvent_User1);
     GameOptions::SetBool("NUI_CameFromGame", true);
+    StopResultsMusic();
     data.m_bLeft = true;
   }
   SetLastInputCode(0);
@@ -78,6 +102,7 @@ int OnUpdate(cVI2_2DP* /*pCaller*/) {
 
 int OnExit(cVI2_2DP* /*pCaller*/) {
   Reset();
+  if (SoundResourceMan* pSound = SoundResourceMan::GetInstance()) pSound->StopMusicTrack(0, 1);
   if (NUI_Cache* pCache = NUI_Cache::GetInstance()) {
     pCache->m_bRoundResultsShown = false;
     pCache->m_bMissionFailed = false;

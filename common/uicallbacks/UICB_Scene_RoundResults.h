@@ -4,8 +4,10 @@
 // prompt, or the scene leaves by itself after its time limit (120 s, 30 s
 // in a network game, with or without a click), counted in logic ticks;
 // never while the save system works, a dialog is open or the scene is not
-// the top of the flow. The 3-D
-// presentation, the sounds and the reward presentations are not built.
+// the top of the flow. On entering, the player's saved sound levels apply
+// and the results music replaces the level's; it fades out as the scene
+// leaves and stops on exit. The 3-D presentation, the fanfare, crowd and
+// parade sounds and the reward presentations are not built.
 // Logic pass of the UI only.
 #pragma once
 
@@ -35,8 +37,8 @@ extern bool gUICB_bRoundResultsQuitPromptShown;
 
 namespace UICB_Scene_RoundResults {
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_RoundResults: least form, only the quit prompt and the leave rule run: no 3-D presentation, "
-    "sounds or rewards";
+    "UICB_Scene_RoundResults: least form, only the quit prompt, the leave rule and the music run: no 3-D "
+    "presentation, sound effects or rewards";
 inline constexpr float kTimeLimit = 120.0f;
 inline constexpr float kNetworkTimeLimit = 30.0f;
 inline constexpr int32_t kInputClick = 11;

@@ -6,7 +6,9 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
+#include "game/input/UserMan.h"
 #include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/tasktree/GameUnit.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
@@ -317,6 +319,36 @@ void SoundResourceMan::SetVolumes(float fMusic, float fSFX, float fNarration, fl
   };
   for (uint32_t u = 0; u < kNumCategories; ++u)
     if (kSources[u].bSet) SetCategoryVolume(u, kSources[u].fValue);
+}
+
+namespace {
+// The gamer whose saved levels are the player's, or nothing while no
+// primary user is active.
+bool PrimaryGamer(uint64_t& uGamerCode) {
+  const PeepIndex uPeep = UserMan::GetPrimaryPeep();
+  if (!UserMan::IsPeepActive(uPeep)) return false;
+  uGamerCode = UserMan::GetPeepSibling(uPeep).GetGamerCode();
+  return true;
+}
+}  // namespace
+
+void SoundResourceMan::ApplyUserVolumes() {
+  uint64_t uGamer = 0;
+  if (!PrimaryGamer(uGamer)) {
+    QebAssertFailed("SoundResourceMan", __LINE__, "userToken.IsValid()");
+    return;
+  }
+  SetVolumes(SaveGameHelper::GetOptionVolume(uGamer, "+MusicVolume"),
+             SaveGameHelper::GetOptionVolume(uGamer, "+SoundVolume"),
+             SaveGameHelper::GetNarrationVolume(uGamer), -1.0f);
+}
+
+float SoundResourceMan::GetUserVolume(uint32_t uCategory) const {
+  uint64_t uGamer = 0;
+  if (!PrimaryGamer(uGamer)) return GetCategoryVolume(uCategory);
+  if (uCategory == kCategory_Music) return SaveGameHelper::GetOptionVolume(uGamer, "+MusicVolume");
+  if (uCategory == kCategory_Speech) return SaveGameHelper::GetNarrationVolume(uGamer);
+  return SaveGameHelper::GetOptionVolume(uGamer, "+SoundVolume");
 }
 
 float SoundResourceMan::GetCategoryVolume(uint32_t uCategory) const {

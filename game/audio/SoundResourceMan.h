@@ -135,9 +135,15 @@ class SoundResourceMan : public Service {
   float GetSFXVolume() const { return GetCategoryVolume(kCategory_SFX); }
   float GetMusicVolume() const { return GetCategoryVolume(kCategory_Music); }
   float GetSpeechVolume() const { return GetCategoryVolume(kCategory_Speech); }
-  // The player's volume for a category (the category's own volume while no
-  // saved settings exist).
-  float GetUserVolume(uint32_t uCategory) const { return GetCategoryVolume(uCategory); }
+  // The primary user's saved levels (music, sound, narration) applied as
+  // SetVolumes does, the master level unchanged; without an active primary
+  // user it reports and changes nothing.
+  void ApplyUserVolumes();
+  // The player's volume for a category: while the primary user is active,
+  // the saved music level for the music category, the narration level for
+  // speech and the sound level for any other; otherwise the category's own
+  // volume.
+  float GetUserVolume(uint32_t uCategory) const;
   float GetVolume(uint32_t uCategory) const { return GetUserVolume(uCategory); }
   void PauseCategory(uint32_t uCategory);
   void ResumeCategory(uint32_t uCategory);

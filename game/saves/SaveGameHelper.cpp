@@ -1,6 +1,10 @@
 #include "game/saves/SaveGameHelper.h"
 
+#include <cmath>
+
 #include "game/input/UserMan.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebscript/DatumAccess.h"
 
 namespace {
 uint64_t g_uPrimaryGamer = 0;
@@ -82,6 +86,40 @@ void SaveGameHelper::SetRewardState(uint64_t uGamerCode, const char* pszReward, 
 void SaveGameHelper::SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen) {
   if (pszReward == nullptr) return;
   SetRewardState(uGamerCode, (std::string(pszReward) + "_seen").c_str(), bSeen);
+}
+
+namespace {
+// Option keys carry their kind's mark ('+' a number, '?' a switch); the
+// tree holds the bare names.
+const char* OptionName(const char* pszKey) {
+  return pszKey != nullptr && (*pszKey == '+' || *pszKey == '?') ? pszKey + 1 : pszKey;
+}
+}  // namespace
+
+float SaveGameHelper::GetOptionVolume(uint64_t uGamerCode, const char* pszKey) {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const QebScript::Datum* pData = pSaves != nullptr ? pSaves->FindGamerData(uGamerCode) : nullptr;
+  const QebScript::Datum* pNode =
+      pData != nullptr && pszKey != nullptr ? pData->FindChild(OptionName(pszKey)) : nullptr;
+  float fLevel = kDefaultVolume;
+  if (pNode == nullptr || FAILED(pNode->GetValue().ToNumber(fLevel)) || !(fLevel >= 0.0f))
+    return kDefaultVolume;
+  return std::fmin(fLevel, 1.0f);
+}
+
+void SaveGameHelper::SetOptionVolume(uint64_t uGamerCode, const char* pszKey, float fLevel) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  QebScript::Datum* pData =
+      pSaves != nullptr && pszKey != nullptr ? pSaves->GetGamerData(uGamerCode) : nullptr;
+  if (pData == nullptr) return;
+  fLevel = std::isnan(fLevel) ? 0.0f : std::fmin(std::fmax(fLevel, 0.0f), 1.0f);
+  pData->RemoveChild(OptionName(pszKey));
+  QebScript::InsertFloat(pData, OptionName(pszKey), fLevel);
+}
+
+void SaveGameHelper::ResetOptionVolumes(uint64_t uGamerCode) {
+  for (const char* pszKey : {"+MusicVolume", "+SoundVolume", "+NarrationVolume"})
+    SetOptionVolume(uGamerCode, pszKey, kDefaultVolume);
 }
 
 const SaveGameHelper::MatchData* SaveGameHelper::Find(uint64_t uGamerCode) {

@@ -58,6 +58,25 @@ class SaveGameHelper {
   // Writes the flag "<name>_seen".
   static void SetRewardSeen(uint64_t uGamerCode, const char* pszReward, bool bSeen);
 
+  // A gamer's saved sound levels, 0 to 1, kept in the gamer's save-data
+  // tree under the options "+MusicVolume", "+SoundVolume" and
+  // "+NarrationVolume" (the tree holds the names without the mark). A level
+  // never saved reads as the default, 1. Getting and setting a level needs
+  // the save manager (without it, reads give the default and writes are
+  // dropped); a level outside 0..1 or not a number is saved clamped (0 for
+  // not a number).
+  static constexpr float kDefaultVolume = 1.0f;
+  static float GetOptionVolume(uint64_t uGamerCode, const char* pszKey);
+  static void SetOptionVolume(uint64_t uGamerCode, const char* pszKey, float fLevel);
+  static float GetNarrationVolume(uint64_t uGamerCode) {
+    return GetOptionVolume(uGamerCode, "+NarrationVolume");
+  }
+  static void SetNarrationVolume(uint64_t uGamerCode, float fLevel) {
+    SetOptionVolume(uGamerCode, "+NarrationVolume", fLevel);
+  }
+  // Writes the default values into the gamer's sound levels.
+  static void ResetOptionVolumes(uint64_t uGamerCode);
+
   // The data of a gamer, or null when nothing was written for it.
   static const MatchData* Find(uint64_t uGamerCode);
   static void Clear();

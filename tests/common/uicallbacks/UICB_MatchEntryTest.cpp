@@ -16,8 +16,11 @@
 #include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 #include "common/uicallbacks/UICallbacks_ALL_FLOW.h"
 #include "common/worldsystem/WS_System.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameFlow.h"
+#include "game/audio/SoundResourceMan.h"
 #include "game/equipment/InGameHelper.h"
+#include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
@@ -25,10 +28,13 @@
 #include "game/netplay/Platform.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/saves/ProfileMan.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/app/FirstWorldTestSupport.h"
+#include "tests/game/audio/MusicOutputStub.h"
 
 namespace {
 
@@ -306,6 +312,41 @@ TEST_F(UICBRoundResultsTest, TheSceneLeavesOnASecondClickOrAtItsTimeLimitInLogic
   MatchSpec::Kill();
   UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
   EXPECT_FALSE(NUI_Cache::GetInstance()->m_bRoundResultsShown);
+}
+
+// Entering starts the results music at the primary user's saved levels in
+// place of the level's music; leaving fades it, and the exit stops it.
+TEST_F(UICBRoundResultsTest, TheResultsMusicPlaysAtThePlayersLevelsUntilTheSceneLeaves) {
+  MatchSpec::Kill();
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  ASSERT_TRUE(pSound->CreateMusicTrack(0, "Zarns/Themes/Farm", "Zarns/Themes/Farm/Music", 0));
+  pSound->PlayMusicTrack(0, 0);
+  UserMan* pUsers = UserMan::GetInstance();
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
+  constexpr uint64_t kGamer = 0x0110000100000077ull;
+  pUsers->SetPeep(0, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  pUsers->SetPrimaryPeep(0);
+  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 0.4f);
+  {
+    GameApp app;  // the level's music stops only in a running game
+    EXPECT_EQ(UpdatesUntilLeft(100, {2, 5}), 5);
+  }
+  const musictest::InstanceLog* pLevel = output.Last("Zarns/Themes/Farm/Music");
+  ASSERT_NE(pLevel, nullptr);
+  EXPECT_EQ(pLevel->m_uStops, 1u);
+  const musictest::InstanceLog* pResults = output.Last("Zarns/Frontend_Music/RoundResults");
+  ASSERT_NE(pResults, nullptr);
+  EXPECT_EQ(pResults->m_uPlays, 1u);
+  EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 0.4f);
+  const SoundResourceMan::MusicTrack* pTrack = pSound->GetTrack(0, 1);
+  ASSERT_NE(pTrack, nullptr);
+  EXPECT_TRUE(pTrack->m_bFadingOut);  // leaving fades the music out
+  UICBInterface_ALL_SCENE::UICallback_RoundResults(m_pScene->GetRoot(), 3);
+  EXPECT_EQ(pResults->m_uStops, 1u);
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
 }
 
 TEST_F(UICBRoundResultsTest, TheSceneNeverLeavesWhileItIsNotOnTop) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -7,7 +8,10 @@
 #include "game/app/GameOptions.h"
 #include "game/app/InGameTime.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/input/UserMan.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGameHelper.h"
+#include "game/saves/SaveGameMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
@@ -191,6 +195,67 @@ TEST(SoundResourceManTest, VolumesMapOntoTheirCategories) {
   EXPECT_TRUE(capture.HasExpression("fMusicVolume <= 1.0f"));
   EXPECT_EQ(capture.Count(), 1u);
   EXPECT_EQ(pSound->GetCategoryVolume(SoundResourceMan::kCategory_Music), 1.5f);
+}
+
+// The player's levels are the primary user's saved ones (1 until saved);
+// without an active primary user they are the categories' own, and applying
+// them is refused with a report.
+TEST(SoundResourceManTest, TheUsersSavedLevelsAreAppliedAndReadWhileThePrimaryUserIsActive) {
+  musictest::MusicOutput output;
+  QebPtr<SoundResourceMan> pSound(new SoundResourceMan);
+  UserMan* pUsers = UserMan::GetInstance();
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
+  constexpr uint64_t kGamer = 0x0110000100000042ull;
+  pSound->SetVolumes(0.5f, 0.25f, 0.75f, 1.0f);
+  {
+    QebAssertCapture capture;
+    pSound->ApplyUserVolumes();
+    EXPECT_TRUE(capture.HasExpression("userToken.IsValid()"));
+  }
+  EXPECT_EQ(pSound->GetUserVolume(SoundResourceMan::kCategory_Music), 0.5f);
+  EXPECT_EQ(pSound->GetUserVolume(SoundResourceMan::kCategory_SFX), 0.25f);
+
+  pUsers->SetPeep(1, true, Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  pUsers->SetPrimaryPeep(1);
+  // Nothing saved: every level reads its default.
+  for (uint32_t u : {SoundResourceMan::kCategory_Music, SoundResourceMan::kCategory_Speech,
+                     SoundResourceMan::kCategory_SFX, SoundResourceMan::kCategory_Fanfares})
+    EXPECT_EQ(pSound->GetUserVolume(u), 1.0f) << u;
+  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 0.3f);
+  SaveGameHelper::SetOptionVolume(kGamer, "+SoundVolume", 0.6f);
+  SaveGameHelper::SetNarrationVolume(kGamer, 0.9f);
+  SaveGameHelper::SetOptionVolume(kGamer + 1, "+SoundVolume", 0.1f);  // another gamer's
+  struct Case {
+    uint32_t uCategory;
+    float fLevel;
+  };
+  for (const Case& c :
+       {Case{SoundResourceMan::kCategory_Music, 0.3f}, Case{SoundResourceMan::kCategory_Speech, 0.9f},
+        Case{SoundResourceMan::kCategory_SFX, 0.6f}, Case{SoundResourceMan::kCategory_Frontend, 0.6f},
+        Case{SoundResourceMan::kCategory_Master, 0.6f}})
+    EXPECT_EQ(pSound->GetUserVolume(c.uCategory), c.fLevel) << c.uCategory;
+  {
+    QebAssertCapture capture;
+    pSound->ApplyUserVolumes();
+    EXPECT_EQ(capture.Count(), 0u);
+  }
+  // Music, sound and narration set their categories; the master stays.
+  const float afExpected[SoundResourceMan::kNumCategories] = {1.0f, 0.6f, 0.3f, 0.3f, 0.9f,
+                                                              0.6f, 0.3f, 0.3f, 0.9f, 0.6f};
+  for (uint32_t i = 0; i < SoundResourceMan::kNumCategories; ++i)
+    EXPECT_EQ(pSound->GetCategoryVolume(i), afExpected[i]) << "category " << i;
+
+  // Levels are kept within 0..1; a reset brings back the defaults.
+  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", 7.0f);
+  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 1.0f);
+  SaveGameHelper::SetOptionVolume(kGamer, "+MusicVolume", std::nanf(""));
+  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 0.0f);
+  SaveGameHelper::ResetOptionVolumes(kGamer);
+  EXPECT_EQ(SaveGameHelper::GetOptionVolume(kGamer, "+MusicVolume"), 1.0f);
+  EXPECT_EQ(SaveGameHelper::GetNarrationVolume(kGamer), 1.0f);
+  pUsers->Clear();
+  SaveGameMan::GetInstance()->Clear();
 }
 
 // Without an audio manager nothing is kept: every volume reads 0.
