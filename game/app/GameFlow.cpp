@@ -35,6 +35,7 @@
 #include "game/netplay/SyncAudit.h"
 #include "game/render/DeferredRenderer.h"
 #include "game/saves/ResourceGroupMan.h"
+#include "game/saves/SaveGameHelper.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/Trackable.h"
@@ -44,7 +45,6 @@
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xapp/TaskManager.h"
-#include "qeb/xsound/XAudioManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebStorageAccess.h"
@@ -53,6 +53,7 @@
 #include "qeb/xbase/XLog.h"
 #include "qeb/xbase/XPrefixStream.h"
 #include "qeb/xbase/XString.h"
+#include "qeb/xsound/XAudioManager.h"
 
 namespace {
 
@@ -211,8 +212,9 @@ HRESULT GameFlowSetUpInput() {
   RawInputTranslator::SetOptionQuery([](const char* pszPath, float* pValue) {
     return pValue != nullptr && SUCCEEDED(GameOptions::GetFloat(pszPath, *pValue));
   });
-  GameFlowLog("UserMan: least form, no profile's pad layout or bindings are saved: every user plays with the "
-              "default bindings\n");
+  // Each profile's bindings and pad layout come from its save data (the
+  // defaults while it has none).
+  SaveGameHelper::InstallUserSaveHooks();
   return S_OK;
 }
 

@@ -112,6 +112,7 @@ UserMan* UserMan::GetInstance() {
 }
 
 void UserMan::SetSaveHooks(const SaveHooks& hooks) { UserManState::Get().SaveHooks = hooks; }
+const UserMan::SaveHooks& UserMan::GetSaveHooks() { return UserManState::Get().SaveHooks; }
 void UserMan::SetUIChannelSink(UIChannelSink pfnSink) { UserManState::Get().pfnUIChannelSink = pfnSink; }
 void UserMan::SetOptionQuery(bool (*pfnGetOption)(const char*)) { UserManState::Get().pfnGetOption = pfnGetOption; }
 void UserMan::SetComputerTeamQuery(bool (*pfnIsComputerTeam)(int32_t)) {

@@ -84,6 +84,7 @@ class UserMan {
     QebScript::Datum* (*pfnGetBinderData)(const Sibling& rSibling) = nullptr;
   };
   static void SetSaveHooks(const SaveHooks& hooks);
+  static const SaveHooks& GetSaveHooks();
   // The front end's input users take each active peep's channel values too,
   // under the peep's GUI user; the program installs the sink (none: the
   // values reach the in-game GUI and the targets only).

@@ -117,6 +117,44 @@ void SaveGameHelper::SetOptionVolume(uint64_t uGamerCode, const char* pszKey, fl
   QebScript::InsertFloat(pData, OptionName(pszKey), fLevel);
 }
 
+QebScript::Datum* SaveGameHelper::GetSiblingBindings(const Sibling& rSibling) {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const QebScript::Datum* pData =
+      pSaves != nullptr ? pSaves->FindGamerData(rSibling.GetGamerCode()) : nullptr;
+  const QebScript::Datum* pBinder = pData != nullptr ? pData->FindChild("Binder") : nullptr;
+  if (pBinder == nullptr || pBinder->GetChildCount() == 0) return nullptr;
+  QebPtr<QebScript::Datum> pCopy = pBinder->Clone(true);
+  if (!pCopy) return nullptr;
+  pCopy->AddRef();  // the caller's reference
+  return pCopy.Get();
+}
+
+bool SaveGameHelper::GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout) {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const QebScript::Datum* pData = pSaves != nullptr ? pSaves->FindGamerData(uGamerCode) : nullptr;
+  const QebScript::Datum* pNode = pData != nullptr ? pData->FindChild("UserPadLayout") : nullptr;
+  uint32_t uLayout = 0;
+  if (pNode == nullptr || pLayout == nullptr || FAILED(pNode->GetValue().ToNumber(uLayout))) return false;
+  *pLayout = uLayout;
+  return true;
+}
+
+void SaveGameHelper::SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  QebScript::Datum* pData = pSaves != nullptr ? pSaves->GetGamerData(uGamerCode) : nullptr;
+  if (pData == nullptr) return;
+  pData->RemoveChild("UserPadLayout");
+  QebScript::InsertNumber(pData, "UserPadLayout", uLayout);
+}
+
+void SaveGameHelper::InstallUserSaveHooks() {
+  UserMan::SaveHooks hooks;
+  hooks.pfnGetPadLayout = &GetUserPadLayout;
+  hooks.pfnSetPadLayout = &SetUserPadLayout;
+  hooks.pfnGetBinderData = &GetSiblingBindings;
+  UserMan::SetSaveHooks(hooks);
+}
+
 void SaveGameHelper::ResetOptionVolumes(uint64_t uGamerCode) {
   for (const char* pszKey : {"+MusicVolume", "+SoundVolume", "+NarrationVolume"})
     SetOptionVolume(uGamerCode, pszKey, kDefaultVolume);

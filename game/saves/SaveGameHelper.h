@@ -14,6 +14,11 @@
 
 #include "qeb/xbase/QebDefs.h"
 
+class Sibling;
+namespace QebScript {
+class Datum;
+}
+
 class SaveGameHelper {
  public:
   struct MatchData {
@@ -76,6 +81,17 @@ class SaveGameHelper {
   }
   // Writes the default values into the gamer's sound levels.
   static void ResetOptionVolumes(uint64_t uGamerCode);
+
+  // A profile's saved input: its "Binder" node, as a new counted reference
+  // to a copy, or null when its gamer has no data, no "Binder" node or an
+  // empty one; and its control scheme ("UserPadLayout": false and the out
+  // value untouched when none is saved).
+  static QebScript::Datum* GetSiblingBindings(const Sibling& rSibling);
+  static bool GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout);
+  static void SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout);
+  // Hands the functions above to the user manager, which then loads each
+  // profile's saved bindings and scheme.
+  static void InstallUserSaveHooks();
 
   // The data of a gamer, or null when nothing was written for it.
   static const MatchData* Find(uint64_t uGamerCode);

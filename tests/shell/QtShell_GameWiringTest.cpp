@@ -18,10 +18,12 @@
 
 #include "common/ui/cVI2_2DSystem.h"
 #include "game/ai/AISimulationManager.h"
-#include "game/equipment/ExplosionMan.h"
 #include "game/app/GameTickSteps.h"
 #include "game/audio/SoundMan.h"
+#include "game/equipment/ExplosionMan.h"
+#include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
+#include "game/saves/SaveGameHelper.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -125,6 +127,11 @@ void GameWiringRunAndCheck() {
   // Device input reaches the users through the raw input translator: the
   // user manager's step is no longer a least form.
   if (GameWiringCount(strLog, "User manager: least form") != 0) strResult += "USER-MANAGER-LEAST-FORM ";
+  // Each profile's pad layout and bindings come from its save data.
+  if (UserMan::GetSaveHooks().pfnGetBinderData != &SaveGameHelper::GetSiblingBindings ||
+      UserMan::GetSaveHooks().pfnGetPadLayout != &SaveGameHelper::GetUserPadLayout ||
+      UserMan::GetSaveHooks().pfnSetPadLayout != &SaveGameHelper::SetUserPadLayout)
+    strResult += "NO-SAVED-BINDINGS ";
   if (GameWiringCount(strLog, "engine service RawInputTranslator could not be started") != 0)
     strResult += "NO-RAW-INPUT-TRANSLATOR ";
   for (const char* pszService :

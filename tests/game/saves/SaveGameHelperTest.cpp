@@ -86,3 +86,69 @@ TEST(SaveGameHelperTest, TrainingKeepsTheBestTimeAndCompletionsArePerGamer) {
 }
 
 }  // namespace
+
+#include "game/input/InputBinder.h"
+#include "game/saves/SaveGameMan.h"
+#include "tests/game/input/InputTestSupport.h"
+
+namespace {
+
+// With the program's hooks, each profile plays with the pad layout and the
+// bindings its save data holds, and the defaults while it holds none.
+TEST(SaveGameHelperTest, AProfilePlaysWithItsSavedPadLayoutAndBindings) {
+  using InputTestSupport::Registry;
+  Registry registry;
+  SaveGameMan::GetInstance()->Clear();
+  SaveGameHelper::InstallUserSaveHooks();
+  const auto channel = [](PeepIndex uPeep, const char* pszChannel) {
+    float f = -99.0f;
+    UserMan::GetPeepBinder(uPeep)->GetChannelValueByName(pszChannel, &f);
+    return f;
+  };
+  const auto release = [&registry] {
+    for (const char* psz : {"w", "u", "Up"}) Registry::Press(registry.pKeyboard.Get(), psz, 0.0f);
+  };
+  constexpr uint64_t kGamer = 0x77, kOther = 0x78;
+  uint32_t uLayout = 99;
+  EXPECT_FALSE(SaveGameHelper::GetUserPadLayout(kGamer, &uLayout));
+  EXPECT_EQ(uLayout, 99u);
+  SaveGameHelper::SetUserPadLayout(kGamer, 1);
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kGamer), 0));
+  const PeepIndex uOther = UserMan::AddPeepForSibling(Sibling(QebPlatform::Gamer::CreateLocal(kOther), 0));
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  ASSERT_NE(uOther, UserMan::kInvalidPeep);
+  // The saved scheme's defaults: "w" moves up in layout 1, "Up" in layout 0.
+  EXPECT_EQ(UserMan::GetPeepControlScheme(uPeep), 1u);
+  Registry::Press(registry.pKeyboard.Get(), "w", 1.0f);
+  EXPECT_FLOAT_EQ(channel(uPeep, "ZarnUp"), 1.0f);
+  EXPECT_FLOAT_EQ(channel(uOther, "ZarnUp"), 0.0f);
+  release();
+  UserMan::SetPeepControlScheme(uPeep, 0);
+  ASSERT_TRUE(SaveGameHelper::GetUserPadLayout(kGamer, &uLayout));
+  EXPECT_EQ(uLayout, 0u);
+
+  // Saved bindings replace the channels they name when the profile's
+  // bindings are loaded again.
+  QebScript::Datum* pBinder = SaveGameMan::GetInstance()->GetGamerData(kGamer)->Insert("Binder", "");
+  QebScript::Datum* pUp = pBinder->Insert("ZarnUp", "Get");
+  pUp->Insert("Source", "Keyboard");
+  pUp->Insert("Action", "u");
+  UserMan::ReloadPeepBindings(uPeep);
+  UserMan::ReloadPeepBindings(uOther);
+  Registry::Press(registry.pKeyboard.Get(), "u", 1.0f);
+  EXPECT_FLOAT_EQ(channel(uPeep, "ZarnUp"), 1.0f);
+  EXPECT_FLOAT_EQ(channel(uOther, "ZarnUp"), 0.0f);
+  release();
+  Registry::Press(registry.pKeyboard.Get(), "w", 1.0f);  // the saved binding replaced the default
+  EXPECT_FLOAT_EQ(channel(uPeep, "ZarnUp"), 0.0f);
+  release();
+  // What the user manager loads is a copy: the save data stays as it was.
+  ASSERT_EQ(pBinder->GetChildCount(), 1u);
+  EXPECT_STREQ(
+      SaveGameMan::GetInstance()->FindGamerData(kGamer)->FindChild("Binder")->GetChild(0u)->GetNameText(),
+      "ZarnUp");
+  UserMan::SetSaveHooks(UserMan::SaveHooks());
+  SaveGameMan::GetInstance()->Clear();
+}
+
+}  // namespace
