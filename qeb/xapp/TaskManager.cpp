@@ -726,6 +726,16 @@ HRESULT TaskManager::SetAudioUpdateDisabled(bool bDisabled) {
 
 uint32_t TaskManager::GetUpdateType() { return c_pInstance ? c_pInstance->m_uUpdateType : kUpdateIdle; }
 
+TaskManager::LogicalUpdateScope::LogicalUpdateScope() {
+  if (c_pInstance == nullptr || c_pInstance->m_uUpdateType != kUpdateIdle) return;
+  c_pInstance->m_uUpdateType = kUpdateLogical;
+  m_bEntered = true;
+}
+
+TaskManager::LogicalUpdateScope::~LogicalUpdateScope() {
+  if (m_bEntered && c_pInstance != nullptr) c_pInstance->m_uUpdateType = kUpdateIdle;
+}
+
 void TaskManager::SetInputPoll(TaskManagerInputPoll pfnPoll, void* pContext) {
   m_pfnInputPoll = pfnPoll;
   m_pInputContext = pContext;

@@ -36,10 +36,10 @@
 
 #include "qeb/xapp/BaseTask.h"
 #include "qeb/xapp/MessagePool.h"
-#include "qeb/xbase/XRandom.h"
 #include "qeb/xbase/QebClass.h"
 #include "qeb/xbase/QebObject.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xbase/XRandom.h"
 
 class XString;
 class Message;
@@ -191,6 +191,20 @@ class TaskManager : public QebObject<ITaskManager, QEB::OnHeap> {
   bool IsAudioUpdateDisabled() const { return m_bAudioUpdateDisabled; }
   // The update type of the running manager (0 without one).
   static uint32_t GetUpdateType();
+  // Marks the running manager as inside a logical update for the scope's
+  // life, when it is idle: for harnesses that step the game's logic without
+  // the tick loop (benchmarks, tools), so that logical work runs as it does
+  // in a tick. Does nothing without a manager or inside another update.
+  class LogicalUpdateScope {
+   public:
+    LogicalUpdateScope();
+    ~LogicalUpdateScope();
+    LogicalUpdateScope(const LogicalUpdateScope&) = delete;
+    LogicalUpdateScope& operator=(const LogicalUpdateScope&) = delete;
+
+   private:
+    bool m_bEntered = false;
+  };
   MessagePool& GetMessagePool() { return m_MessagePool; }
   uint32_t GetCapacity() const { return m_uTaskControlBlockCapacity; }
   // Slots of a category and the tasks it can hold (one fewer).

@@ -51,18 +51,25 @@ class GibletBenchTree : public giblettest::GibletTestTree {
   }
 };
 
-void BM_Giblet20SpawnRequestsInATick(benchmark::State& state) {
+// The tick is timed whole, inside a logical update as in the game: the
+// giblet manager works its queue in its own logic update, where the pieces'
+// random draws belong. The same tick
+// without requests is timed beside it; the difference is the spawning.
+void GibletBenchTick(benchmark::State& state, uint32_t uRequests) {
   GibletBenchTree tree(5, 49);
   const float afDirection[2] = {0.0f, 0.0f};
   for (auto _ : state) {
     state.PauseTiming();
-    for (uint32_t i = 0; i < 20; ++i) {
+    for (uint32_t i = 0; i < uRequests; ++i) {
       const std::string strPool = "Pool" + std::to_string(i % 5);
       const float afPosition[2] = {100.0f + 10.0f * static_cast<float>(i), 200.0f};
       tree.m_pGiblets->RequestGiblets(strPool.c_str(), afPosition, afDirection, 1.0f);
     }
     state.ResumeTiming();
-    tree.m_pGiblets->ProcessSpawnRequests();
+    {
+      const TaskManager::LogicalUpdateScope tick;
+      tree.Tick();
+    }
     state.PauseTiming();
     // Every piece back in its pool, and the latches refilled, for the next run.
     tree.m_pGiblets->RemoveAllGiblets();
@@ -71,7 +78,12 @@ void BM_Giblet20SpawnRequestsInATick(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_Giblet20SpawnRequestsInATick(benchmark::State& state) { GibletBenchTick(state, 20); }
 BENCHMARK(BM_Giblet20SpawnRequestsInATick);
+
+void BM_GibletTickWithoutRequests(benchmark::State& state) { GibletBenchTick(state, 0); }
+BENCHMARK(BM_GibletTickWithoutRequests);
 
 void BM_GibletSoundSplashSnapshotSaveAndCompare(benchmark::State& state) {
   // Two pools of ten descriptions (200 pieces), 64 of them flying, eight

@@ -4,16 +4,17 @@
 
 #include <string>
 
+#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/LaserStrikeGadget.h"
 #include "game/gadgets/RandomStrikeGadget.h"
 #include "game/gadgets/TargetHelper.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
-#include "bench/game/gadgets/GadgetBenchSupport.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/gadgets/GadgetClassList.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -86,17 +87,22 @@ BENCHMARK(BM_LaserScanOver200Entities);
 
 void BM_RandomStrikeSetUp(benchmark::State& state) {
   StrikeBenchSet& set = StrikeBenchObjects();
-  // Outside a logic tick every logical draw is reported; a counting hook
-  // keeps the reports' own cost small and shows how many there were.
+  // The set-up runs inside a logical update, as in a match; a counting hook
+  // shows that no draw was reported.
+  const QebPtr<TaskManager> pEngine = TaskManager::c_pInstance != nullptr ? nullptr : new TaskManager;
+  const TaskManager::LogicalUpdateScope tick;
   static uint64_t s_uReports = 0;
   s_uReports = 0;
   const QebAssertHook pfnOld =
       QebSetAssertHook([](const char*, const char*, int32_t, const char*) { ++s_uReports; });
   QebPtr<QebScript::Datum> pDatum = gadgetbench::GadgetDatum(
       "RumbleSound = \"\"; LaunchDelay = 0.5; NumMeteors = 40; NumRandomMeteors = 20; NumFakeMeteors = 40; "
-      "MinDelay = 0.1; MaxDelay = 0.3; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; InitialSpeed = 10.0; "
-      "FakeMeteorTimeToImpact = 2.0; FakeMeteorWaterLevelOffset = 10.0; ResetDelay = 1.0; SteamEffect = \"\"; "
-      "FakeMeteorExplosion = \"\"; FakeMeteorMeshName = \"\"; EventWaveSize = 1.0; EventWaveSpeed = 1.0;", false);
+      "MinDelay = 0.1; MaxDelay = 0.3; MinFakeMeteorDelay = 0.1; MaxFakeMeteorDelay = 0.2; InitialSpeed = "
+      "10.0; "
+      "FakeMeteorTimeToImpact = 2.0; FakeMeteorWaterLevelOffset = 10.0; ResetDelay = 1.0; SteamEffect = "
+      "\"\"; "
+      "FakeMeteorExplosion = \"\"; FakeMeteorMeshName = \"\"; EventWaveSize = 1.0; EventWaveSpeed = 1.0;",
+      false);
   auto* pStrike = static_cast<RandomStrikeGadget*>(set.pMan->GetGadget(GadgetMan::kGadget_RandomStrike));
   pStrike->SetUp(EquipEnum::kEquip_Ragnavor, pDatum.Get());
   pStrike->Select(&set.params);

@@ -1,5 +1,3 @@
-#include "qeb/xapp/TaskManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,6 +7,7 @@
 
 #include "TaskTestSupport.h"
 #include "qeb/xapp/Message.h"
+#include "qeb/xapp/TaskManager.h"
 #include "qeb/xapp/XRandomLatch.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/XString.h"
@@ -468,6 +467,15 @@ TEST_F(ManagerFixture, LogicalRandomsBelongToLogicalUpdates) {
   QebLogicalRandom();
   EXPECT_TRUE(capture.HasExpression("TaskManager::GetUpdateType() & g_uLogicalMask"));
   capture.Clear();
+  // A harness stepping logic outside the tick loop marks its scope logical;
+  // the scope ends with the manager idle again.
+  {
+    const TaskManager::LogicalUpdateScope scope;
+    EXPECT_EQ(TaskManager::GetUpdateType(), static_cast<uint32_t>(TaskManager::kUpdateLogical));
+    QebLogicalRandom();
+    EXPECT_EQ(capture.Count(), 0u);
+  }
+  EXPECT_EQ(TaskManager::GetUpdateType(), static_cast<uint32_t>(TaskManager::kUpdateIdle));
 
   // The same seed gives the same draws, on the logic thread.
   std::vector<uint32_t> draws;
