@@ -88,7 +88,7 @@ BENCHMARK(BM_LaserScanOver200Entities);
 void BM_RandomStrikeSetUp(benchmark::State& state) {
   StrikeBenchSet& set = StrikeBenchObjects();
   // The set-up runs inside a logical update, as in a match; a counting hook
-  // shows that no draw was reported.
+  // counts what is still reported.
   const QebPtr<TaskManager> pEngine = TaskManager::c_pInstance != nullptr ? nullptr : new TaskManager;
   const TaskManager::LogicalUpdateScope tick;
   static uint64_t s_uReports = 0;
