@@ -206,7 +206,10 @@ class Zarn : public PhysicsEntity {
     // answers to the gadget's position requests (bits 5, 10, 11) stay until
     // the next answer.
     uint32_t m_GadgetStatus;
-    uint8_t m_Reserved[196];
+    // The number the gadget raises for the HUD (the jet pack's fuel left),
+    // plus one: 0 while there is none.
+    float m_HUDNumberPlus1;
+    uint8_t m_Reserved[192];
   };
   static constexpr uint32_t kOwnDataSize = 1696;
 
@@ -326,6 +329,10 @@ class Zarn : public PhysicsEntity {
     return m_ZarnLd.m_GadgetParams.IsCommandSet(19) && m_ZarnLd.m_GadgetParams.IsStateFlagSet(10);
   }
   bool IsGadgetMoving() const { return m_ZarnLd.m_GadgetParams.IsStateFlagSet(8); }
+  // The number the HUD shows on the current creature's plate in place of
+  // its health while its gadget asks for one (the jet pack's fuel left);
+  // -1 when none.
+  float GetHUDNumber() const { return m_ZarnLd.m_HUDNumberPlus1 - 1.0f; }
 
   // What the computer player asks of the creature it plays (ZarnAIQueries.cpp).
   // Standing or aiming, seated in a vehicle, or at a static gun.

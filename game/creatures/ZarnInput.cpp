@@ -325,6 +325,7 @@ void Zarn::FillGadgetParams(::GadgetParams& rParams) {
   // The creature keeps its rotation in turns; the gadgets take radians.
   rParams.m_AimInput = GetAngle() * kTwoPi;
   rParams.m_OwnerValue = d.m_AimState[1];
+  rParams.m_OutFloat = d.m_HUDNumberPlus1 - 1.0f;
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Left] = GetInput(kInput_Left);
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Right] = GetInput(kInput_Right);
   rParams.m_OwnerValues[::GadgetParams::kOwnerValue_Up] = GetInput(kInput_Up);
@@ -379,6 +380,8 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   d.m_GadgetParams.m_Commands = (d.m_GadgetParams.m_Commands & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall))) |
                                 (cmd & ~kCarriedOut) | (cmd & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall)));
   d.m_GadgetParams.m_Facing = rParams.m_Input.m_Facing;
+  // The read-out the gadget writes for the HUD (-1: none).
+  d.m_HUDNumberPlus1 = rParams.m_OutFloat + 1.0f;
   d.m_GadgetParams.m_Team = GetTeamIndex();
   d.m_GadgetParams.m_Unit = GetIndexInTeam();
 
@@ -392,7 +395,8 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   const bool bKamikazing = IsBit(flags, ::GadgetParams::kIsKamikazing);
   if (bBatting && bKamikazing)
     Report(__LINE__,
-           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, cannot be "
+           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, "
+           "cannot be "
            "batting and kamikazing at the same time!\"");
   if (bKamikazing) {
     SetTaskType(TaskType_ZarnKamikazing);

@@ -1,5 +1,7 @@
 #include "game/frontend/ZarnHUDPanel.h"
 
+#include <algorithm>
+
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/ZarnHUDCurrentArrow.h"
@@ -66,12 +68,13 @@ void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
   ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   ZarnHUDCurrentArrow* pArrow = pHud != nullptr ? pHud->GetCurrentArrow() : nullptr;
   const ZarnHUDSelect* pSelect = pHud != nullptr ? pHud->GetSelect() : nullptr;
-  // Creatures carry no HUD number (the jet pack's fuel) in this build, so
-  // the plate never shows one.
   const bool bInControl = pTurn != nullptr && pTurn->IsPlayerInControl();
   const bool bHotSeat = pTurn != nullptr && pTurn->IsInHotSeatTime();
   const bool bInPlay = !rZarn.IsOutOfPlay();
-  if (!bInControl && !bHotSeat) {
+  if (rZarn.GetHUDNumber() != -1.0f) {
+    m_State = kState_HUDNumber;
+    if (bActed && pArrow != nullptr) pArrow->SetVisible(false);
+  } else if (!bInControl && !bHotSeat) {
     SetStateUnlessRest(kState_Returning);
   } else if (m_State == kState_HUDNumber) {
     m_State = kState_Parked;
@@ -115,7 +118,12 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
   if (pZarn == nullptr) return TaskMan::kLogicStep;
   UpdateState(*pZarn);
   const uint32_t uHealth = static_cast<uint32_t>(pZarn->GetHealth() > 0 ? pZarn->GetHealth() : 0);
-  if (!m_bHealthStarted) {
+  if (m_State == kState_HUDNumber) {
+    // The number in place of the health, cut towards zero (37.9 shows 37).
+    m_bHealthDirty = true;
+    const float fNumber = pZarn->GetHUDNumber();
+    m_ShownHealth = fNumber > 0.0f ? static_cast<uint32_t>(std::min(fNumber, 4.0e9f)) : 0u;
+  } else if (!m_bHealthStarted) {
     m_bHealthStarted = true;
     m_ShownHealth = uHealth;
   } else if (m_ShownHealth != uHealth && fLogicalTime >= m_NextHealthStep) {

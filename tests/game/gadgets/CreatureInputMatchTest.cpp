@@ -15,6 +15,8 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDPanel.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
@@ -108,6 +110,21 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     Tick(45);
     EXPECT_TRUE(pZarn->IsJetpackBoosting());
     EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 20.0f);
+    // The fuel left is the creature's HUD number; its plate shows it, cut
+    // towards zero, in place of the health.
+    const float fFuel = pJet->GetJetPackData().m_Fuel;
+    EXPECT_GT(fFuel, 0.0f);
+    EXPECT_LT(fFuel, 100.0f);
+    EXPECT_NEAR(pZarn->GetHUDNumber(), fFuel, 1e-4f);
+    const ZarnHUDPanel* pPanel = ZarnHUDMan::GetInstance() != nullptr
+                                     ? ZarnHUDMan::GetInstance()->GetPanel(pZarn->GetZarnIndex())
+                                     : nullptr;
+    EXPECT_NE(pPanel, nullptr);  // the round's HUD manager gives each creature its plate
+    if (pPanel != nullptr) {
+      Tick();
+      EXPECT_EQ(pPanel->GetState(), static_cast<uint32_t>(ZarnHUDPanel::kState_HUDNumber));
+      EXPECT_EQ(pPanel->GetShownHealth(), static_cast<uint32_t>(pZarn->GetHUDNumber()));
+    }
     Feed(kZero, "ZarnUp", 0.0f);
     // Thrust right: it flies right and faces right.
     Feed(kPositive, "ZarnRight", 1.0f);
@@ -122,6 +139,12 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_TRUE(TickUntil([&] { return pJet->GetState() != JetPackGadget::kJetPackState_Flying; }, 10));
     EXPECT_TRUE(TickUntil([&] { return pZarn->GetLegacyPosition().y > fGroundY - 3.0f; }, 600));
     EXPECT_FALSE(pZarn->IsJetpackBoosting());
+    // The pack out, no number is shown: the plate parks with the health.
+    EXPECT_EQ(pZarn->GetHUDNumber(), -1.0f);
+    if (pPanel != nullptr) {
+      EXPECT_NE(pPanel->GetState(), static_cast<uint32_t>(ZarnHUDPanel::kState_HUDNumber));
+      EXPECT_EQ(pPanel->GetShownHealth(), static_cast<uint32_t>(pZarn->GetHealth()));
+    }
     return m_Sums;
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
