@@ -6,11 +6,13 @@
 
 #include "game/app/GameOptions.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/creatures/ZarnPoser.h"
-#include "game/creatures/ZarnSpeechMan.h"
-#include "game/equipment/ExplosionDesc.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetParams.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/creatures/ZarnPoser.h"
+#include "game/equipment/ExplosionDesc.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseFlowLogic.h"
@@ -24,8 +26,6 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
-#include "game/vehicles/BaseVehicle.h"
-#include "game/vehicles/CrateMan.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 
@@ -446,13 +446,11 @@ void Zarn::SetState(int32_t iNewState) {
   Data& d = m_ZarnLd;
   if (iNewState != ZarnState_Drowning && d.m_StatePending == ZarnState_Drowning)
     Report(__LINE__,
-           "(newState == ZarnState_Drowning || m_Ld.m_StatePending != ZarnState_Drowning) && \"Something is "
-           "trying to "
+           "(newState == ZarnState_Drowning || m_Ld.m_StatePending != ZarnState_Drowning) && \"Something is trying to "
            "leave drowning!\"");
   if (iNewState != ZarnState_Dead && d.m_State == ZarnState_Drowning)
     Report(__LINE__,
-           "(newState == ZarnState_Dead || m_Ld.m_State != ZarnState_Drowning) && \"Something is trying to "
-           "leave "
+           "(newState == ZarnState_Dead || m_Ld.m_State != ZarnState_Drowning) && \"Something is trying to leave "
            "drowning, apart from dead!\"");
   const int32_t iOld = d.m_State;
   d.m_StatePending = ZarnState_MAX;
@@ -461,13 +459,9 @@ void Zarn::SetState(int32_t iNewState) {
     if (HasActivity()) SetActivityFlag(false);
     return;
   }
-  if (iOld == ZarnState_InVehicle && d.m_VehicleIndex != kInvalidVehicleIndex &&
-      iNewState != ZarnState_Drowning)
-    Report(__LINE__,
-           "newState==ZarnState_Drowning && \"INVALID state change from InVehicle without unsetting vehicle "
-           "index!\"");
-  if ((iOld == ZarnState_InVehicle || iOld == ZarnState_UsingStaticGun) &&
-      d.m_VehicleIndex != kInvalidVehicleIndex) {
+  if (iOld == ZarnState_InVehicle && d.m_VehicleIndex != kInvalidVehicleIndex && iNewState != ZarnState_Drowning)
+    Report(__LINE__, "newState==ZarnState_Drowning && \"INVALID state change from InVehicle without unsetting vehicle index!\"");
+  if ((iOld == ZarnState_InVehicle || iOld == ZarnState_UsingStaticGun) && d.m_VehicleIndex != kInvalidVehicleIndex) {
     // Leaving the state leaves the vehicle: the vehicle drops its occupant
     // too, so that neither side points at the other any more.
     BaseVehicle* pVehicle = GetVehicle();

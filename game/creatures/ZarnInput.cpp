@@ -395,8 +395,7 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   const bool bKamikazing = IsBit(flags, ::GadgetParams::kIsKamikazing);
   if (bBatting && bKamikazing)
     Report(__LINE__,
-           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, "
-           "cannot be "
+           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, cannot be "
            "batting and kamikazing at the same time!\"");
   if (bKamikazing) {
     SetTaskType(TaskType_ZarnKamikazing);
