@@ -1,8 +1,9 @@
 #include "game/vehicles/HealthCrate.h"
 
+#include "game/audio/ChromaEffect.h"
 #include "game/audio/ChromaMan.h"
 #include "game/creatures/Zarn.h"
-#include "game/audio/ChromaEffect.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -31,13 +32,13 @@ void HealthCrate::OnCollected(DestructibleEntity* pCreature) {
     const int32_t iHealth = pCreature->GetHealth();
     if (iHealth != kUnchangedHealth) {
       pCreature->SetHealth(HealedHealth(iHealth, pCreature->GetMaxHealth(), iAmount));
-      // The keyboard lighting flash needs a lighting device, which this
-      // platform has none of (the manager then does not exist).
-      if (ChromaMan* pChroma = ChromaMan::GetInstance(); !IsInSimulation() && pChroma != nullptr && iAmount > 0) {
-        const ChromaColorFlashData flash(6, 0x000000u, 0x00FF00u, 0.0667f, 0.0f, 0.0223f, 1.0f);
-        pChroma->AddEffect(ChromaEffect(flash, ChromaKeyboardArrayData(0, 6, 0, 22)));
-        pChroma->AddEffect(ChromaEffect(flash, ChromaMouseLEDData(0, 30)));
-        pChroma->AddEffect(ChromaEffect(flash, ChromaMouseMatStripData(0, 15)));
+      // A green flash on every lighting device there is.
+      if (ChromaMan* pChroma = ChromaMan::GetInstance(); !IsInSimulation() && pChroma != nullptr && iAmount > 0)
+        pChroma->AddEffectToEveryDevice(ChromaColorFlashData(6, 0x000000u, 0x00FF00u, 0.0667f, 0.0f, 0.0223f, 1.0f));
+      // The gain rises over the creature in the healing colour.
+      if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); !IsInSimulation() && pHud != nullptr && iAmount > 0) {
+        const auto position = pCreature->GetPosition();
+        pHud->ShowHealing(position.x, position.y, 0.0f, static_cast<uint32_t>(iAmount));
       }
     }
     if (iAmount > 0 && !pCreature->IsInSimulation())

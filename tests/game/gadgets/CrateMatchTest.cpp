@@ -13,6 +13,8 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/ZarnHUDDamage.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
@@ -101,6 +103,63 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
   }
   TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
 };
+
+// A health crate heals the creature that collects it, and the gain rises
+// over the creature in the healing colour on the HUD.
+TEST_F(CrateMatchTest, AHealthCrateHealsItsCollectorAndTheHudShowsTheGain) {
+  gadgettest::PrepareOnce();
+  gadgettest::StartMatchRun();
+  SpecOptions o;
+  o.uTurnTimeSecs = 60;
+  o.uZarnsPerTeam = 1;
+  Start(o, [] {
+    MatchSpecDebug::BeginHack();
+    MatchSpec::SetNumCratesPerTurn(1);
+    MatchSpec::SetCrateWeaponChance(0);
+    MatchSpec::SetCrateUtilityChance(0);
+    MatchSpec::SetCrateHealthChance(100);
+    MatchSpec::SetCrateCogChance(0);
+    MatchSpec::SetCrateVehicleChance(0);
+    MatchSpecDebug::EndHack();
+  });
+  BuildLand();
+  gadgettest::StandZarnsInARow(-1500.0f, 100.0f, kTop);
+  CrateMan* pCrates = CrateMan::GetInstance();
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  ASSERT_NE(pCrates, nullptr);
+  ASSERT_NE(pHud, nullptr);
+  const auto inTurn = [&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; };
+  for (int i = 0; i < 6000 && !inTurn(); ++i) m_pHarness->Tick();
+  ASSERT_TRUE(inTurn());
+  BaseCrate* pCrate = nullptr;
+  for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
+    if (BaseCrate* p = pCrates->GetCrate(CrateMan::kHealthCrate, s); p != nullptr && p->IsActive()) pCrate = p;
+  ASSERT_NE(pCrate, nullptr);
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pZarn, nullptr);
+  pZarn->SetHealth(20);
+  const auto showing = [&] {
+    int32_t iShowing = 0;
+    for (int32_t i = 0; i < ZarnHUDMan::kNumDamageNumbers; ++i)
+      if (const ZarnHUDDamage* p = pHud->GetDamageNumber(i); p != nullptr && !p->IsIdle()) ++iShowing;
+    return iShowing;
+  };
+  EXPECT_EQ(showing(), 0);
+  const CollisionVec2 at = pCrate->GetPosition();
+  pZarn->SetPositionXY(at.x, at.y);
+  pZarn->SetVelocityXY(0.0f, 0.0f);
+  for (int i = 0; i < 5 && pCrate->IsActive(); ++i) m_pHarness->Tick();
+  ASSERT_FALSE(pCrate->IsActive());
+  const int32_t iGain = pZarn->GetHealth() - 20;
+  EXPECT_GT(iGain, 0);
+  // One number, green, reading the gain.
+  ASSERT_EQ(showing(), 1);
+  const ZarnHUDDamage* pNumber = pHud->GetDamageNumber(0);
+  ASSERT_NE(pNumber, nullptr);
+  EXPECT_EQ(pNumber->GetText(), std::to_string(iGain));
+  EXPECT_EQ(pNumber->GetBlock().m_Colour[0], 0.0f);
+  EXPECT_EQ(pNumber->GetBlock().m_Colour[1], 1.0f);
+}
 
 TEST_F(CrateMatchTest, TheTurnDropsAWeaponCrateThatTheCreatureCollectsAndTwoRunsAgree) {
   const std::string first = Run();
