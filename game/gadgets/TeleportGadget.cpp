@@ -7,6 +7,7 @@
 #include "game/audio/SoundMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/frontend/UISettings.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetKindData.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
@@ -47,6 +48,11 @@ void PutOwnerAt(GadgetParams& rParams, float fLegacyX, float fLegacyY) {
   rParams.m_OutPosX = fLegacyX;
   rParams.m_OutPosY = fLegacyY;
 }
+void EnableHudActivity(TeleportGadget* pGadget, bool bOn) {
+  if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance(); pHud != nullptr && !pGadget->IsInSimulation())
+    pHud->SetActivityEnabled(bOn);
+}
+
 void SetInterest(GadgetParams& rParams, int32_t iInterest) {
   rParams.m_RequestFlags.Set(kReqInterest, true);
   rParams.m_OutState = iInterest;
@@ -258,6 +264,8 @@ void TeleportGadget::TimedStep(GadgetParams& rParams) {
       break;
     case kTeleport_Out:
       SetInterest(rParams, kInterestNone);
+      // The HUD's activity indicator stays off while the owner is away.
+      TeleportGadgetLocal::EnableHudActivity(this, false);
       PutOwnerAt(rParams, kParkedX, -d.m_DestY);
       rParams.m_StateFlags.Set(kStateGravity, false);
       m_Ld.m_TrackX = d.m_DestX;
@@ -274,6 +282,7 @@ void TeleportGadget::TimedStep(GadgetParams& rParams) {
       SetInterest(rParams, kInterestVeryHigh);
       break;
     case kTeleport_Suspended:
+      TeleportGadgetLocal::EnableHudActivity(this, true);
       rParams.m_StateFlags.Set(kStateGravity, true);
       if (IsInSimulation()) Report(__LINE__, "!IsInSimulation()");
       OnCompletion();

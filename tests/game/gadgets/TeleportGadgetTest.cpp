@@ -10,6 +10,8 @@
 #include "GadgetTestSupport.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/frontend/ZarnHUDActivity.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/TeleportGadget.h"
 #include "game/match/BaseTurnStats.h"
@@ -89,6 +91,10 @@ TEST_F(TeleportGadgetTest, TheDestinationIsThePlaceSentForTestingInTheTickBefore
 }
 
 TEST_F(TeleportGadgetTest, WithAllDelaysZeroEachStateFromTwoToSevenTakesOneTickAndTheOwnerIsParkedAway) {
+  // The HUD's activity indicator is off while the owner is away.
+  QebPtr<ZarnHUDMan> pHud = new ZarnHUDMan;
+  pHud->Initialize();
+  ASSERT_NE(pHud->GetActivity(), nullptr);
   Start(0.0f);
   ChooseAt(300.0f, 400.0f);
   Tick();
@@ -106,6 +112,8 @@ TEST_F(TeleportGadgetTest, WithAllDelaysZeroEachStateFromTwoToSevenTakesOneTickA
       EXPECT_FLOAT_EQ(m_Params.m_OutPosY, -400.0f);
       EXPECT_EQ(m_Params.m_OutState, 2);
     }
+    const bool bAway = s >= TeleportGadget::kTeleport_BeforeIn && s <= TeleportGadget::kTeleport_Suspended;
+    EXPECT_EQ(pHud->GetActivity()->IsEnabled(), !bAway) << s;
     if (s == TeleportGadget::kTeleport_Suspended) {
       EXPECT_FLOAT_EQ(m_Params.m_OutPosX, 300.0f);
       EXPECT_FLOAT_EQ(m_Params.m_OutPosY, -400.0f);
@@ -113,6 +121,7 @@ TEST_F(TeleportGadgetTest, WithAllDelaysZeroEachStateFromTwoToSevenTakesOneTickA
     }
   }
   EXPECT_TRUE(m_Params.m_StateFlags.Get(7));  // gravity back
+  pHud->OnRemoved();
 }
 
 TEST_F(TeleportGadgetTest, ACreatureOnARopeLetsGoFirstAndIsAcceptedOnceItHasLetGo) {
