@@ -5,6 +5,8 @@
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XAnimInstance.h"
+#include "qeb/xsanim/XAnimScheduler.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 
 QEB_DEFINE_AUTOINIT_UNIT(g_XSAnimUnit, "XSAnim", UNITID_XSAnim, 1);
@@ -16,7 +18,8 @@ namespace {
 // not built yet join this list, in that order, when they are.
 QebClass* const kXSAnimClasses[] = {
     &XAnimInfo::c_class,          &XAttributeMap::c_class,     &XAnimChannel::c_class,
-    &XAnimClip::c_class,          &XAnimClipLibraryData::c_class, &XAnimClipLibrary::c_class,
+    &XAnimClip::c_class,          &XAnimClipLibraryData::c_class, &XAnimScheduler::c_class,
+    &XAnimInstance::c_class,      &XAnimClipLibrary::c_class,
     &XExpandedAnimInfo::c_class,  &XPaperNode::c_class,        &XPaperClip::c_class,
     &XPaperClipLibrary::c_class,
 };
