@@ -23,6 +23,7 @@
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "qeb/xsanim/XAnimScheduler.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 
 namespace XMeshInstanceImpl {
@@ -92,6 +93,7 @@ void XMeshInstance::ReleaseAll() {
   Hold(m_pPaperClipLibrary, static_cast<XPaperClipLibrary*>(nullptr));
   Hold(m_pAnimScheduler, static_cast<IXAnimScheduler*>(nullptr));
   Hold(m_pAnimInstance, static_cast<IXAnimInstance*>(nullptr));
+  Hold(m_pPaperClipInst, static_cast<XPaperClipInstance*>(nullptr));
 }
 
 XMeshDescriptor* XMeshInstance::GetMeshDescriptor() const {
@@ -158,7 +160,15 @@ HRESULT XMeshInstance::Initialise(XBaseResourceDescriptor* pDescriptor, const ch
     m_pClipLibrary = pLibrary;
   }
   Hold(m_pPaperClipLibrary, pMesh->GetPaperClipLibrary());
-  if (m_pPaperClipLibrary && m_pPaperClipLibrary->m_Status == kPaperLib_Complete) m_bUsesPaperClips = 1;
+  if (m_pPaperClipLibrary && m_pPaperClipLibrary->m_Status == kPaperLib_Complete) {
+    // The flip-book instance hangs its own drawing into the root group.
+    if (IXUnknown* p = XPaperClipInstance::c_class.CreateInstance()) {
+      p->AddRef();
+      m_pPaperClipInst = static_cast<XPaperClipInstance*>(static_cast<IXPaperClipInstance*>(p));
+      m_pPaperClipInst->Initialise(m_pPaperClipLibrary, m_pRootGroup);
+    }
+    m_bUsesPaperClips = 1;
+  }
   if (pMesh->m_Flags & kMeshFlag_OwnColourSet) m_uStateFlags |= kState_OwnColourSet;
   if (pMesh->m_Flags & kMeshFlag_SkinControl) m_uStateFlags |= kState_SkinControl;
   if (pMesh->m_Flags & kMeshFlag_Lighting) m_uStateFlags |= kState_Lighting;
@@ -267,16 +277,17 @@ HRESULT XMeshInstance::SetupAnimation() {
 }
 
 bool XMeshInstance::IsAnimationReady() const {
-  // The paper-clip instance is not built: a paper mesh is never ready.
-  if (m_bUsesPaperClips) return false;
+  if (m_bUsesPaperClips) return m_pPaperClipLibrary && m_pPaperClipInst;
   return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
 }
 
+bool XMeshInstance::PaperReady() const {
+  QEB_ASSERT(m_pPaperClipLibrary != 0);
+  QEB_ASSERT(m_pPaperClipInst != 0);
+  return m_pPaperClipLibrary && m_pPaperClipInst;
+}
+
 bool XMeshInstance::SkeletalReady(bool bReport) const {
-  if (m_bUsesPaperClips) {
-    if (bReport) QebAssertFailed(__FILE__, __LINE__, "m_pPaperClipInst != 0");
-    return false;
-  }
   if (!bReport) return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
   QEB_ASSERT(m_pClipLibrary != 0);
   QEB_ASSERT(m_pAnimInstance != 0);
@@ -295,7 +306,10 @@ HRESULT XMeshInstance::RegisterIfIdle() {
 HRESULT XMeshInstance::Update(float fStep) {
   const bool bFrozen = IsFrozen();
   if (!bFrozen) m_fTime += fStep;
-  if (m_bUsesPaperClips) return 0;
+  if (m_bUsesPaperClips) {
+    if (m_pPaperClipInst) m_pPaperClipInst->Update(m_fTime);
+    return 0;
+  }
   if (!SkeletalReady(true)) return 0;
   m_pAnimScheduler->SetTime(m_fTime);
   if (!bFrozen) m_pAnimScheduler->Update();
@@ -317,6 +331,15 @@ float XMeshInstance::GetAnimationWeight(uint32_t uAnimIndex) const {
 }
 
 HRESULT XMeshInstance::PlayAnimation(uint32_t uAnimIndex, float fTime, float fWeight) {
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    // A pose at a fixed time: the clip does not advance.
+    m_pPaperClipInst->Play(uAnimIndex, false);
+    m_pPaperClipInst->SetAdvancing(false);
+    m_pPaperClipInst->SetTime(fTime);
+    RegisterIfIdle();
+    return 0;
+  }
   if (!SkeletalReady(true)) return E_FAIL;
   if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
     QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
@@ -337,6 +360,10 @@ HRESULT XMeshInstance::PlayAnimation(const char* pszName, float fTime, float fWe
 }
 
 HRESULT XMeshInstance::SetAnimationWeight(uint32_t uAnimIndex, float fWeight) {
+  if (m_bUsesPaperClips) {
+    RegisterIfIdle();
+    return 0;
+  }
   if (!SkeletalReady(true)) return E_FAIL;
   if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
     QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
@@ -357,13 +384,22 @@ HRESULT XMeshInstance::ScheduleAnimation(uint32_t uAnimIndex, int32_t* piHandle,
                                          float fStartTime, float fTransitionTime, bool bLoop,
                                          bool bManualWeight) {
   if (piHandle) *piHandle = -1;
-  if (!SkeletalReady(true)) return E_FAIL;
-  if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
-    QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
-    return E_FAIL;
+  int32_t iHandle = -1;
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    m_pPaperClipInst->Play(uAnimIndex, bLoop);
+    m_pPaperClipInst->SetTime(0.0f);
+    m_pPaperClipInst->SetSpeed(1.0f / fTimeScale);
+    iHandle = static_cast<int32_t>(uAnimIndex);  // one clip at a time: the clip is the handle
+  } else {
+    if (!SkeletalReady(true)) return E_FAIL;
+    if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
+      QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
+      return E_FAIL;
+    }
+    iHandle = m_pAnimScheduler->Play(uAnimIndex, bLoop, false, fStartTime, 1.0f / fTimeScale, fTransitionTime,
+                                     bManualWeight);
   }
-  const int32_t iHandle = m_pAnimScheduler->Play(uAnimIndex, bLoop, false, fStartTime, 1.0f / fTimeScale,
-                                                 fTransitionTime, bManualWeight);
   if (piHandle) *piHandle = iHandle;
   if (iHandle == -1) return E_FAIL;
   if (!(m_uStateFlags & kState_Registered) && (m_uStateFlags & kState_Updatable)) {
@@ -388,21 +424,30 @@ HRESULT XMeshInstance::ScheduleAnimation(const char* pszName, int32_t* piHandle,
 }
 
 HRESULT XMeshInstance::StopAnimation(int32_t iHandle) {
-  if (!m_bUsesPaperClips && m_pAnimScheduler) m_pAnimScheduler->Stop(iHandle);
+  if (m_bUsesPaperClips) {
+    if (m_pPaperClipInst) m_pPaperClipInst->Stop();
+  } else if (m_pAnimScheduler) {
+    m_pAnimScheduler->Stop(iHandle);
+  }
   return 0;
 }
 
 bool XMeshInstance::IsAnimationFinished(int32_t iHandle) const {
-  if (m_bUsesPaperClips) return true;
+  if (m_bUsesPaperClips) return !m_pPaperClipInst || !m_pPaperClipInst->GetPlaying();
   return !m_pAnimScheduler || !m_pAnimScheduler->IsScheduled(iHandle);
 }
 
 bool XMeshInstance::IsAnimationPlaying(int32_t iHandle) const {
-  if (m_bUsesPaperClips) return false;
+  if (m_bUsesPaperClips) return m_pPaperClipInst && m_pPaperClipInst->GetPlaying();
   return m_pAnimScheduler && m_pAnimScheduler->IsPlaying(iHandle);
 }
 
 HRESULT XMeshInstance::SetAnimationLooping(int32_t iHandle, bool bLoop) {
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    m_pPaperClipInst->SetLooping(bLoop);
+    return 0;
+  }
   if (!SkeletalReady(true)) return E_FAIL;
   return m_pAnimScheduler->SetLooping(iHandle, bLoop) ? 0 : E_FAIL;
 }
@@ -427,6 +472,33 @@ HRESULT XMeshInstance::CheckPlayingCount(uint32_t uMin, uint32_t uMax) const {
   for (uint32_t i = 0; i < uCount; ++i) uNumPlaying += GetAnimationWeight(i) > 0.0f;
   QEB_ASSERT(uNumPlaying >= uMin && uNumPlaying <= uMax);
   return 0;
+}
+
+int32_t XMeshInstance::FindPaperClip(const char* pszName) const {
+  uint32_t uIndex = 0;
+  if (!m_bUsesPaperClips || !m_pPaperClipInst || FindAnimation(pszName, &uIndex) < 0) return -1;
+  return static_cast<int32_t>(uIndex);
+}
+
+HRESULT XMeshInstance::GetPaperNodeTransform(int32_t iNode, XMatrix43f* pOut) const {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) return E_FAIL;
+  return m_pPaperClipInst->GetNodeTransform(iNode, pOut);
+}
+
+HRESULT XMeshInstance::SetPaperShader(XContainer* pShader) {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) {
+    QebPrintf("Trying to change shader on a non-paper animation mesh instance\n");
+    return E_FAIL;
+  }
+  return m_pPaperClipInst->SetShader(pShader);
+}
+
+HRESULT XMeshInstance::SetPaperTexture(XImage* pTexture) {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) {
+    QebPrintf("Trying to change texture on a non-paper animation mesh instance\n");
+    return E_FAIL;
+  }
+  return m_pPaperClipInst->SetTexture(pTexture);
 }
 
 HRESULT XMeshInstance::ApplyAnimation() {

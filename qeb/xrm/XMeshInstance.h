@@ -8,9 +8,9 @@
 //
 // Animation: skeletal clips play through an animation instance bound to
 // the copied graph and a scheduler; the instance joins the update pass
-// while a clip plays and leaves it when its clips have ended. Flip-book
-// (paper) clips can be listed but not played: the paper-clip instance is
-// not built, so a paper mesh is never ready to animate.
+// while a clip plays and leaves it when its clips have ended. A mesh whose
+// flip-book library is complete plays paper clips through a paper-clip
+// instance instead, one clip at a time.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class XAnimClipLibrary;
 class XConstColorSet;
 class XContainer;
 class XMeshDescriptor;
+class XImage;
+class XPaperClipInstance;
 class XPaperClipLibrary;
 
 class XMeshInstance : public XGraphBasedInstance {
@@ -99,6 +101,12 @@ class XMeshInstance : public XGraphBasedInstance {
   HRESULT CheckPlayingCount(uint32_t uMin, uint32_t uMax) const;
   // Writes the current pose into the graph and refreshes the children.
   HRESULT ApplyAnimation();
+  // Flip-book meshes only (a skeletal one reports and answers -1 or E_FAIL).
+  int32_t FindPaperClip(const char* pszName) const;
+  HRESULT GetPaperNodeTransform(int32_t iNode, XMatrix43f* pOut) const;
+  HRESULT SetPaperShader(XContainer* pShader);
+  HRESULT SetPaperTexture(XImage* pTexture);
+  XPaperClipInstance* GetPaperClipInstance() const { return m_pPaperClipInst; }
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at
@@ -172,16 +180,18 @@ class XMeshInstance : public XGraphBasedInstance {
   // Joins the update pass when updatable and not registered yet.
   HRESULT RegisterIfIdle();
   bool SkeletalReady(bool bReport) const;
+  bool PaperReady() const;
   void CollectSelectors(XContainer* pRoot);
   static uint32_t CloneDecision(XContainer* pObject, void* pData);
 
   std::vector<XGroup*> m_Selectors;    // counted
   XGroup* m_pLightingGroup = nullptr;  // counted
   uint16_t m_uStateFlags = 0;
-  XConstColorSet* m_pColorSet = nullptr;        // counted
-  XAnimClipLibrary* m_pClipLibrary = nullptr;   // counted
-  IXAnimInstance* m_pAnimInstance = nullptr;    // counted
-  IXAnimScheduler* m_pAnimScheduler = nullptr;  // counted
+  XConstColorSet* m_pColorSet = nullptr;           // counted
+  XAnimClipLibrary* m_pClipLibrary = nullptr;      // counted
+  IXAnimInstance* m_pAnimInstance = nullptr;       // counted
+  IXAnimScheduler* m_pAnimScheduler = nullptr;     // counted
+  XPaperClipInstance* m_pPaperClipInst = nullptr;  // counted
   float m_fTime = 0.0f;
   uint8_t m_bUsesPaperClips = 0;
   XPaperClipLibrary* m_pPaperClipLibrary = nullptr;  // counted

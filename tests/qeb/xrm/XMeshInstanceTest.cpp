@@ -22,6 +22,8 @@
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
+#include "tests/qeb/xsanim/XSAnimTestRig.h"
 
 namespace {
 
@@ -288,6 +290,71 @@ TEST(XMeshInstanceTest, ClipsPoseTheInstancesOwnCopyAndTheUpdatePassIsJoinedOnly
     EXPECT_EQ(iHandle, -1);
     m.Finish(pOther);
     m.Finish(p);
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(XMeshInstanceTest, AFlipBookMeshPlaysItsPaperClipsOneAtATime) {
+  QebAssertCapture asserts;
+  {
+    MeshScope m;
+    // The same mesh with a complete flip-book library ("Walk", 8 frames of
+    // 0.125 s, moving its "Leaf" one unit along x a frame).
+    XPaperClipLibrary* pPaper = xsanimtest::NewPaperLibrary();
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(m.pBody)),
+                   "Paper");
+    pSet->AddGraph(&GUID_MeshPaperClipLibrary, static_cast<IXSerializable*>(static_cast<XContainer*>(pPaper)),
+                   "Paper");
+    pPaper->Release();
+    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId("Mesh.Paper");
+    pMesh->SetGraphSet(pSet);
+    pMesh->CopyFrom(pMesh);
+    m.scope.pGrm->RegisterDescriptor(pMesh);
+    XResourceInstance* pCreated = nullptr;
+    ASSERT_EQ(m.scope.pGrm->CreateInstance("Mesh.Paper", pCreated, "L0", false), 0);
+    auto* p = static_cast<XMeshInstance*>(pCreated);
+    ASSERT_TRUE(p->UsesPaperClips());
+    ASSERT_TRUE(p->IsAnimationReady());
+    XPaperClipInstance* pFlip = p->GetPaperClipInstance();
+    ASSERT_NE(pFlip, nullptr);
+    EXPECT_EQ(ChildAt(p->GetRootGroup(), 0), pFlip->GetShape());  // its drawing hangs from the root group
+    EXPECT_EQ(p->FindPaperClip("Walk"), 0);
+    EXPECT_EQ(p->FindPaperClip("Run"), -1);
+    EXPECT_EQ(p->GetAnimationWeight(0), 0.0f);
+
+    int32_t iHandle = -1;
+    ASSERT_EQ(p->ScheduleAnimation("Walk", &iHandle, 1.0f, 0.0f, 0.0f, false, false), 0);
+    EXPECT_TRUE(p->GetStateFlags() & XMeshInstance::kState_Registered);
+    EXPECT_TRUE(p->IsAnimationPlaying(iHandle));
+    p->Update(0.25f);  // the frame shown is chosen before the step
+    p->Update(0.25f);  // 0.25 s: frame 2
+    XMatrix43f m43;
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 2.0f);
+    p->Update(1.0f);
+    p->Update(0.0f);  // 1.5 s: past the end without looping, the last frame stays
+    EXPECT_TRUE(p->IsAnimationFinished(iHandle));
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 7.0f);
+
+    // A fixed pose: frame 3 at 0.4 s, held.
+    EXPECT_EQ(p->PlayAnimation(0u, 0.4f, 1.0f), 0);
+    p->Update(0.5f);
+    p->Update(0.5f);
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 3.0f);
+    EXPECT_EQ(p->StopAnimation(-1), 0);
+    EXPECT_FALSE(pFlip->GetPlaying());
+    m.Finish(p);
+
+    // Paper-only calls on a skeletal instance change nothing.
+    XMeshInstance* pSkeletal = m.Create();
+    EXPECT_EQ(pSkeletal->SetPaperShader(nullptr), E_FAIL);
+    EXPECT_EQ(pSkeletal->FindPaperClip("Walk"), -1);
+    EXPECT_EQ(pSkeletal->GetPaperNodeTransform(0, &m43), E_FAIL);
+    m.Finish(pSkeletal);
   }
   EXPECT_EQ(asserts.Count(), 0u);
 }

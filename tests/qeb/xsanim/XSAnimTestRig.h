@@ -4,19 +4,20 @@
 // list of (attribute, keys) channels).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <vector>
 
 #include "qeb/xbase/QebClassManager.h"
+#include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XCoord.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XAnimInstance.h"
 #include "qeb/xsanim/XAnimScheduler.h"
+#include "qeb/xsanim/XSAnimContainers.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 
 namespace xsanimtest {
@@ -113,6 +114,59 @@ T* NewObject() {
   IXUnknown* p = T::c_class.CreateInstance();
   p->AddRef();
   return static_cast<T*>(static_cast<typename T::Interface*>(p));
+}
+
+template <class T>
+void PaperFill(QebArray** ppMember, const std::vector<T>& values) {
+  auto* p =
+      reinterpret_cast<T*>(XMFImpl::Resize(ppMember, static_cast<uint32_t>(values.size()), sizeof(T), 0));
+  for (size_t i = 0; i < values.size(); ++i) p[i] = values[i];
+}
+
+// A complete flip-book library (one reference for the caller): axis Z,
+// 0.125 s a frame, two texture frames. Node 0 "Empty" has no vertices;
+// node 1 "Leaf" is one triangle at z 5. Clip "Walk" has 8 frames: frame f
+// moves Leaf f units along x (translation, bit 0) and shows texture frame
+// f % 2 (bit 2); its matrix is the identity throughout. Leaf is drawn first.
+inline XPaperClipLibrary* NewPaperLibrary() {
+  StartClasses();
+  XPaperClipLibrary* pLibrary = XSNewContainer<XPaperClipLibrary>();
+  pLibrary->m_Axis = kPaperAxis_Z;
+  pLibrary->m_Status = kPaperLib_Complete;
+  pLibrary->m_FrameTimeLength = 0.125f;
+  PaperFill<XCoord4f>(&pLibrary->m_FrameUVs, {{0.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}});
+  XPaperNode* pEmpty = XSNewContainer<XPaperNode>();
+  pEmpty->m_Name = "Empty";
+  XPaperNode* pLeaf = XSNewContainer<XPaperNode>();
+  pLeaf->m_Name = "Leaf";
+  PaperFill<XCoord3f>(&pLeaf->m_Positions, {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}});
+  PaperFill<XCoord2f>(&pLeaf->m_UVs, {{0, 0}, {1, 0}, {0, 1}});
+  for (XPaperNode* p : {pEmpty, pLeaf}) {
+    XMFImpl::AppendInterface(pLibrary, QEB_FIELD_OFFSET(XPaperClipLibrary, m_PaperNodes),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(p)));
+    p->Release();
+  }
+  XPaperClip* pClip = XSNewContainer<XPaperClip>();
+  pClip->m_Name = "Walk";
+  pClip->m_NumFrames = 8;
+  PaperFill<uint16_t>(&pClip->m_ActiveNodeElements, {0, 5});
+  PaperFill<uint16_t>(&pClip->m_NodeOffsets, {0, 0});
+  pClip->m_FrameNodeSize = 4;
+  PaperFill<uint8_t>(&pClip->m_NodeOrder, {1, 0});
+  std::vector<int16_t> data = {0, 0, 0, 0, 0, 0, 0, 0, 128, 0, 0, 128, 0, 0, 0, 0};
+  for (int16_t f = 1; f < 8; ++f)
+    for (int16_t v : {static_cast<int16_t>(f * 128), int16_t{0}, int16_t{0}, static_cast<int16_t>(f % 2)})
+      data.push_back(v);
+  PaperFill<int16_t>(&pClip->m_FrameData, data);
+  XMFImpl::AppendInterface(pLibrary, QEB_FIELD_OFFSET(XPaperClipLibrary, m_PaperClips),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pClip)));
+  pClip->Release();
+  return pLibrary;
+}
+
+inline XPaperClip* PaperClipOf(XPaperClipLibrary* pLibrary) {
+  return static_cast<XPaperClip*>(
+      XContainerFromUnknown(reinterpret_cast<IXUnknown* const*>(pLibrary->m_PaperClips->GetElements())[0]));
 }
 
 }  // namespace xsanimtest
