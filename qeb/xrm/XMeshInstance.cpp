@@ -295,6 +295,15 @@ bool XMeshInstance::SkeletalReady(bool bReport) const {
   return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
 }
 
+bool XMeshInstance::SkeletalClip(uint32_t uAnimIndex) const {
+  if (!SkeletalReady(true)) return false;
+  if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
+    QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
+    return false;
+  }
+  return true;
+}
+
 HRESULT XMeshInstance::RegisterIfIdle() {
   if (!(m_uStateFlags & kState_Updatable) || (m_uStateFlags & kState_Registered)) return 0;
   XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
@@ -340,11 +349,7 @@ HRESULT XMeshInstance::PlayAnimation(uint32_t uAnimIndex, float fTime, float fWe
     RegisterIfIdle();
     return 0;
   }
-  if (!SkeletalReady(true)) return E_FAIL;
-  if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
-    QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
-    return E_FAIL;
-  }
+  if (!SkeletalClip(uAnimIndex)) return E_FAIL;
   // A pose at a fixed clip time: the clip's time does not follow the
   // instance time.
   m_pAnimInstance->SetClipTime(uAnimIndex, fTime, 0.0f);
@@ -364,11 +369,7 @@ HRESULT XMeshInstance::SetAnimationWeight(uint32_t uAnimIndex, float fWeight) {
     RegisterIfIdle();
     return 0;
   }
-  if (!SkeletalReady(true)) return E_FAIL;
-  if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
-    QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
-    return E_FAIL;
-  }
+  if (!SkeletalClip(uAnimIndex)) return E_FAIL;
   m_pAnimInstance->SetClipWeight(uAnimIndex, fWeight);
   RegisterIfIdle();
   return 0;
@@ -392,11 +393,7 @@ HRESULT XMeshInstance::ScheduleAnimation(uint32_t uAnimIndex, int32_t* piHandle,
     m_pPaperClipInst->SetSpeed(1.0f / fTimeScale);
     iHandle = static_cast<int32_t>(uAnimIndex);  // one clip at a time: the clip is the handle
   } else {
-    if (!SkeletalReady(true)) return E_FAIL;
-    if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
-      QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
-      return E_FAIL;
-    }
+    if (!SkeletalClip(uAnimIndex)) return E_FAIL;
     iHandle = m_pAnimScheduler->Play(uAnimIndex, bLoop, false, fStartTime, 1.0f / fTimeScale, fTransitionTime,
                                      bManualWeight);
   }

@@ -181,6 +181,8 @@ class XMeshInstance : public XGraphBasedInstance {
   HRESULT RegisterIfIdle();
   bool SkeletalReady(bool bReport) const;
   bool PaperReady() const;
+  // Skeletal and the index names a clip (each reported when not).
+  bool SkeletalClip(uint32_t uAnimIndex) const;
   void CollectSelectors(XContainer* pRoot);
   static uint32_t CloneDecision(XContainer* pObject, void* pData);
 
