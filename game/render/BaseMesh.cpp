@@ -13,14 +13,15 @@
 #include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xmath/XMath.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XResourceInstance.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
-static const QebClassInfo s_BaseMeshInfo = {"BaseMesh", 0, sizeof(BaseMesh), &CLSID_BaseMesh, &g_GameUnit, 0, 0, 0,
-                                            nullptr, nullptr};
-XEntityClass BaseMesh::c_class(&s_BaseMeshInfo, &BaseEntity::c_class, &QebCreateTracked<BaseMesh>, kCategoryEntity,
-                               nullptr);
+static const QebClassInfo s_BaseMeshInfo = {"BaseMesh", 0, sizeof(BaseMesh), &CLSID_BaseMesh, &g_GameUnit, 0,
+                                            0,          0, nullptr,          nullptr};
+XEntityClass BaseMesh::c_class(&s_BaseMeshInfo, &BaseEntity::c_class, &QebCreateTracked<BaseMesh>,
+                               kCategoryEntity, nullptr);
 
 namespace BaseMeshDetail {
 
@@ -119,6 +120,9 @@ void BaseMesh::SetLayer(const char* pszName) {
     m_Ld.m_Length[i] = 0.0f;
   }
   m_DirtyFlags |= kBaseMeshDirty_StopAll;
+  // Without a resource manager (logic run on its own) a library given
+  // directly stays.
+  if (XGraphicalResourceManager::c_pTheInstance) ResolveDescriptor();
   // A suspension under way waits for the new work.
   if (GetFlags() & kSuspended) {
     TaskObject::Resume();
@@ -131,7 +135,9 @@ void BaseMesh::RecreateMeshInstance() {
   m_Ld.m_StateFlags &= ~2u;
 }
 
-void BaseMesh::SetOwnerName(const char* pszName) { CopyText(m_Ld.m_OwnerName, sizeof(m_Ld.m_OwnerName), pszName); }
+void BaseMesh::SetOwnerName(const char* pszName) {
+  CopyText(m_Ld.m_OwnerName, sizeof(m_Ld.m_OwnerName), pszName);
+}
 
 void BaseMesh::SetPosition(float x, float y, float z) {
   m_Ld.m_Position[0] = x;
@@ -222,11 +228,43 @@ void BaseMesh::AddToStopList(int32_t iAnimId) {
   if (m_AnimsToStopCount < kAnimStopQty) m_AnimsToStop[m_AnimsToStopCount++] = iAnimId;
 }
 
+XAnimClipLibrary* BaseMesh::ResolveDescriptor() {
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XBaseResourceDescriptor* pDescriptor = pGrm ? pGrm->FindDescriptor(m_Ld.m_Resource) : nullptr;
+  m_pClipLibrary = nullptr;
+  if (pDescriptor && pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class))
+    m_pClipLibrary = static_cast<XMeshDescriptor*>(pDescriptor)->FindGraphObject();
+  return m_pClipLibrary;
+}
+
+int32_t BaseMesh::GetAnimID(const char* pszName) const {
+  if (m_pInstance && m_pInstance->GetResourceType() == kRDT_Mesh) {
+    uint32_t uIndex = 0;
+    return static_cast<XMeshInstance*>(m_pInstance)->FindAnimation(pszName, &uIndex) >= 0
+               ? static_cast<int32_t>(uIndex)
+               : kInvalidAnimID;
+  }
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XBaseResourceDescriptor* pDescriptor = pGrm ? pGrm->FindDescriptor(m_Ld.m_Resource) : nullptr;
+  QEB_ASSERT(pDescriptor);
+  if (!pDescriptor || !pDescriptor->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) return kInvalidAnimID;
+  uint32_t uIndex = 0;
+  return static_cast<XMeshDescriptor*>(pDescriptor)->FindAnimation(pszName, &uIndex) >= 0
+             ? static_cast<int32_t>(uIndex)
+             : kInvalidAnimID;
+}
+
+void BaseMesh::PlayInstanceAnimation(int32_t iAnimId, float fTime, float fWeight) {
+  if (m_pInstance && m_pInstance->GetResourceType() == kRDT_Mesh && iAnimId >= 0)
+    static_cast<XMeshInstance*>(m_pInstance)->PlayAnimation(static_cast<uint32_t>(iAnimId), fTime, fWeight);
+}
+
 int32_t BaseMesh::FindDescriptorAnimation(const char* pszName) const {
   if (m_pClipLibrary == nullptr || pszName == nullptr) return -1;
   const uint32_t uCount = m_pClipLibrary->GetLibraryInfo()->m_nClipCount;
   for (uint32_t i = 0; i < uCount; ++i)
-    if (std::strcmp(m_pClipLibrary->GetClipInfo(i)->name.c_str(), pszName) == 0) return static_cast<int32_t>(i);
+    if (std::strcmp(m_pClipLibrary->GetClipInfo(i)->name.c_str(), pszName) == 0)
+      return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -257,10 +295,11 @@ void BaseMesh::PlayAnimation(int32_t iAnimId, float fSpeed, bool bLoop, bool bOp
   m_Ld.m_ChannelOptions[c] = (bLoop ? 1u : 0u) | (bOption ? 2u : 0u);
 }
 
-int32_t BaseMesh::PlayAnimationByName(const char* pszName, float fSpeed, bool bLoop, bool bOption, float fStartTime,
-                                      int32_t iMode, int32_t iDirection) {
+int32_t BaseMesh::PlayAnimationByName(const char* pszName, float fSpeed, bool bLoop, bool bOption,
+                                      float fStartTime, int32_t iMode, int32_t iDirection) {
   const int32_t iAnimId = FindDescriptorAnimation(pszName);
-  if (iAnimId != kInvalidAnimID) PlayAnimation(iAnimId, fSpeed, bLoop, bOption, fStartTime, iMode, iDirection);
+  if (iAnimId != kInvalidAnimID)
+    PlayAnimation(iAnimId, fSpeed, bLoop, bOption, fStartTime, iMode, iDirection);
   return iAnimId;
 }
 
@@ -296,8 +335,7 @@ void BaseMesh::ClearAnimation(bool bPlayIdle, int32_t iAnimId) {
     m_Ld.m_Speed[c] = 0.0f;
     m_Ld.m_Length[c] = 0.0f;
   }
-  // The idle animation plays on the instance only; there is none here.
-  (void)bPlayIdle;
+  if (bPlayIdle) PlayIdleAnimation();
 }
 
 void BaseMesh::ForgetAnimation(int32_t iAnimId) {
@@ -481,8 +519,6 @@ bool BaseMesh::CreateInstance() {
                 m_Ld.m_Resource, m_Ld.m_Layer, static_cast<uint32_t>(hr));
     return false;
   }
-  // The game poses its meshes itself: they never join the update pass.
-  if (p->GetResourceType() == kRDT_Mesh) static_cast<XMeshInstance*>(p)->SetUpdatable(false);
   m_pInstance = p;
   CopyText(m_InstanceResource, sizeof(m_InstanceResource), m_Ld.m_Resource);
   m_bReadyToSuspend = false;
@@ -507,10 +543,49 @@ void BaseMesh::PushPlacement(uint32_t uFlags) {
   }
 }
 
+XMeshInstance* BaseMesh::AnimatedInstance() const {
+  if (!m_pInstance || m_pInstance->GetResourceType() != kRDT_Mesh) return nullptr;
+  auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+  return pMesh->IsAnimationReady() ? pMesh : nullptr;
+}
+
+void BaseMesh::PlayIdleAnimation() {
+  XMeshInstance* pMesh = AnimatedInstance();
+  if (!pMesh) return;
+  if (m_IdleAnim == -1) {
+    uint32_t uIndex = 0;
+    m_IdleAnim = -2;
+    if ((pMesh->UsesPaperClips() && pMesh->FindAnimation("Breathe", &uIndex) >= 0) ||
+        pMesh->FindAnimation("Base", &uIndex) >= 0)
+      m_IdleAnim = static_cast<int32_t>(uIndex);
+  }
+  if (m_IdleAnim >= 0) pMesh->PlayAnimation(static_cast<uint32_t>(m_IdleAnim), 0.0f, 1.0f);
+}
+
+void BaseMesh::PushAnimations(uint32_t uFlags) {
+  XMeshInstance* pMesh = AnimatedInstance();
+  if (!pMesh) return;
+  const int64_t iClips = pMesh->GetAnimationCount();
+  if (uFlags & kBaseMeshDirty_StopAll) pMesh->StopAnimation(-1);
+  if (uFlags & kBaseMeshDirty_ClearAnims)
+    for (int64_t i = 0; i < iClips; ++i) pMesh->PlayAnimation(static_cast<uint32_t>(i), 0.0f, 0.0f);
+  // Ids come from checked blocks and the mesh's own library; one the
+  // instance's library does not have is skipped rather than posed.
+  for (uint32_t i = 0; i < m_AnimsToStopCount; ++i)
+    if (m_AnimsToStop[i] >= 0 && m_AnimsToStop[i] < iClips)
+      pMesh->PlayAnimation(static_cast<uint32_t>(m_AnimsToStop[i]), 0.0f, 0.0f);
+  for (int32_t c = 0; c < BaseMeshLd::kChannels; ++c) {
+    const int32_t iId = m_Ld.m_AnimId[c];
+    if (iId >= 0 && iId < iClips && m_Ld.m_Playing[c] != 0)
+      pMesh->PlayAnimation(static_cast<uint32_t>(iId), m_Ld.m_Time[c], 1.0f);
+  }
+}
+
 float BaseMesh::GraphicalUpdate(float) {
   uint32_t uFlags = m_DirtyFlags;
   if (uFlags & kBaseMeshDirty_Release) {
     QEB_ASSERT(!m_bPreCreateMeshInstanceAndRetain);
+    if (XMeshInstance* pMesh = AnimatedInstance()) pMesh->StopAnimation(-1);
     ReleaseInstance();
     uFlags &= ~static_cast<uint32_t>(kBaseMeshDirty_Release);
   }
@@ -520,13 +595,20 @@ float BaseMesh::GraphicalUpdate(float) {
   }
   // Without an instance, creation and the pushes stay pending, and so does
   // the stop list.
-  if ((uFlags & kBaseMeshDirty_Create) && (m_Ld.m_StateFlags & 3u) == 3u && !m_pInstance && CreateInstance())
+  bool bCreated = false;
+  if ((uFlags & kBaseMeshDirty_Create) && (m_Ld.m_StateFlags & 3u) == 3u && !m_pInstance &&
+      CreateInstance()) {
     uFlags = (uFlags & ~static_cast<uint32_t>(kBaseMeshDirty_Create)) | kBaseMeshDirty_Position |
              kBaseMeshDirty_Rotation | kBaseMeshDirty_Scale | kBaseMeshDirty_Colour |
              kBaseMeshDirty_Visibility;
+    bCreated = true;
+  }
   if (m_pInstance) {
     PushPlacement(uFlags);
-    // The instance plays no clips in this build: nothing is left to stop.
+    PushAnimations(uFlags);
+    // After the stop-all that a new layer raises, so that a new instance
+    // shows its idle clip.
+    if (bCreated) PlayIdleAnimation();
     uFlags &= ~static_cast<uint32_t>(
         kBaseMeshDirty_Position | kBaseMeshDirty_Rotation | kBaseMeshDirty_Scale | kBaseMeshDirty_Colour |
         kBaseMeshDirty_Visibility | kBaseMeshDirty_ClearAnims | kBaseMeshDirty_StopAll);
@@ -563,8 +645,9 @@ bool BaseMesh::IsBlockValid(const BaseMeshLd& ld) const {
     if (ld.m_Mode[i] < 0 || ld.m_Mode[i] > kModePhase) return false;
     if (ld.m_Direction[i] < 0 || ld.m_Direction[i] > 1) return false;
   }
-  return Terminated(ld.m_OwnerName, sizeof(ld.m_OwnerName)) && Terminated(ld.m_Resource, sizeof(ld.m_Resource)) &&
-         Terminated(ld.m_Layer, sizeof(ld.m_Layer)) && Terminated(ld.m_ShaderName, sizeof(ld.m_ShaderName)) &&
+  return Terminated(ld.m_OwnerName, sizeof(ld.m_OwnerName)) &&
+         Terminated(ld.m_Resource, sizeof(ld.m_Resource)) && Terminated(ld.m_Layer, sizeof(ld.m_Layer)) &&
+         Terminated(ld.m_ShaderName, sizeof(ld.m_ShaderName)) &&
          Terminated(ld.m_ParamName, sizeof(ld.m_ParamName));
 }
 
@@ -579,7 +662,8 @@ uint32_t BaseMesh::SaveData(uint8_t* pOut) {
 uint32_t BaseMesh::RestoreData(const uint8_t* pIn) {
   if (!m_bHasLogicalData) return 0;
   uint32_t uRuns = 0;
-  const uint8_t* pBlock = LogicalData::CheckBlockDesync("BaseMesh", &m_Ld, pIn, kBlockSize, IsDesyncReported(), &uRuns);
+  const uint8_t* pBlock =
+      LogicalData::CheckBlockDesync("BaseMesh", &m_Ld, pIn, kBlockSize, IsDesyncReported(), &uRuns);
   // A block from a replay or a peer is checked whole before it is used.
   BaseMeshLd incoming;
   std::memcpy(&incoming, pBlock, kBlockSize);
@@ -590,9 +674,11 @@ uint32_t BaseMesh::RestoreData(const uint8_t* pIn) {
   return kBlockSize + TaskObject::RestoreData(pIn + kBlockSize);
 }
 
-uint32_t BaseMesh::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences, uint32_t uFrame) {
+uint32_t BaseMesh::CompareData(const uint8_t* pThis, const uint8_t* pOther, uint32_t* pDifferences,
+                               uint32_t uFrame) {
   if (!m_bHasLogicalData) return 0;
-  const uint32_t uOwn = LogicalData::CompareBlock("BaseMesh", pThis, pOther, kBlockSize, true, pDifferences, uFrame);
+  const uint32_t uOwn =
+      LogicalData::CompareBlock("BaseMesh", pThis, pOther, kBlockSize, true, pDifferences, uFrame);
   return uOwn + TaskObject::CompareData(pThis + uOwn, pOther + uOwn, pDifferences, uFrame);
 }
 

@@ -7,10 +7,11 @@
 //
 // The graphical update makes the instance through the graphical resource
 // manager (any resource kind of that name) in the block's layer and pushes
-// placement, scale and visibility to it. A resource the loaded bundles do
-// not hold is reported once by name and the creation stays pending. Mesh
-// instances cannot play clips in this build: animation pushes are dropped
-// (a least form).
+// placement, scale, visibility and the animation channels to it: each
+// playing channel poses its clip at the channel's time with full weight,
+// stopped ones are posed with weight 0, and the mesh's idle clip ("Base")
+// starts when the instance is made. A resource the loaded bundles do not
+// hold is reported once by name and the creation stays pending.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,11 @@
 #include "game/tasktree/BaseEntity.h"
 
 class XAnimClipLibrary;
+class XMeshInstance;
 class XResourceInstance;
 
-inline constexpr GUID CLSID_BaseMesh = {0xDF43C783, 0x7E5C, 0x491C, {0x9C, 0x7C, 0xE4, 0x1B, 0x93, 0x96, 0xFF, 0xC1}};
+inline constexpr GUID CLSID_BaseMesh = {
+    0xDF43C783, 0x7E5C, 0x491C, {0x9C, 0x7C, 0xE4, 0x1B, 0x93, 0x96, 0xFF, 0xC1}};
 
 enum BaseMeshDirty : uint32_t {
   kBaseMeshDirty_None = 0,
@@ -133,6 +136,10 @@ class BaseMesh : public BaseEntity {
   // The clip library that the mesh resource's descriptor holds (not
   // counted); lengths and names come from it, never from an instance.
   void SetClipLibrary(XAnimClipLibrary* pLibrary) { m_pClipLibrary = pLibrary; }
+  // Keeps the clip library of the resource's mesh descriptor (not held);
+  // null when the resource is no loaded mesh or has no clips.
+  XAnimClipLibrary* ResolveDescriptor();
+  XAnimClipLibrary* GetClipLibrary() const { return m_pClipLibrary; }
 
   // Display position at a logical time: the override, else the position
   // plus the fading offset, else the position.
@@ -152,6 +159,12 @@ class BaseMesh : public BaseEntity {
   void StopAnimation(int32_t iAnimId);
   void StopAnimationByName(const char* pszName);
   void ClearAnimation(bool bPlayIdle, int32_t iAnimId);
+  // The clip's index by name: through the instance when there is one, else
+  // the mesh descriptor; -1 when unknown.
+  int32_t GetAnimID(const char* pszName) const;
+  // Straight to the instance's PlayAnimation (nothing without one).
+  void PlayInstanceAnimation(int32_t iAnimId, float fTime, float fWeight);
+  int32_t GetIdleAnimation() const { return m_IdleAnim; }
   void ForgetAnimation(int32_t iAnimId);
   void ResetAnimations();
   void SetAnimationTime(float fTime, bool bPause, int32_t iAnimId);
@@ -205,6 +218,11 @@ class BaseMesh : public BaseEntity {
   // manager cannot.
   bool CreateInstance();
   void PushPlacement(uint32_t uFlags);
+  // The instance as a mesh instance ready to play skeletal clips, or null.
+  XMeshInstance* AnimatedInstance() const;
+  // Stop-all, clear, the stop list and the playing channels.
+  void PushAnimations(uint32_t uFlags);
+  void PlayIdleAnimation();
 
   uint32_t m_DirtyFlags = kBaseMeshDirty_None;
   BaseMeshLd m_Ld;

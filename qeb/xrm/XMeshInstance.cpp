@@ -21,6 +21,9 @@
 #include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XAnimInstance.h"
+#include "qeb/xsanim/XAnimScheduler.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
 #include "qeb/xsanim/XSAnimContainers.h"
 
 namespace XMeshInstanceImpl {
@@ -88,6 +91,9 @@ void XMeshInstance::ReleaseAll() {
     m_pClipLibrary = nullptr;
   }
   Hold(m_pPaperClipLibrary, static_cast<XPaperClipLibrary*>(nullptr));
+  Hold(m_pAnimScheduler, static_cast<IXAnimScheduler*>(nullptr));
+  Hold(m_pAnimInstance, static_cast<IXAnimInstance*>(nullptr));
+  Hold(m_pPaperClipInst, static_cast<XPaperClipInstance*>(nullptr));
 }
 
 XMeshDescriptor* XMeshInstance::GetMeshDescriptor() const {
@@ -154,7 +160,15 @@ HRESULT XMeshInstance::Initialise(XBaseResourceDescriptor* pDescriptor, const ch
     m_pClipLibrary = pLibrary;
   }
   Hold(m_pPaperClipLibrary, pMesh->GetPaperClipLibrary());
-  if (m_pPaperClipLibrary && m_pPaperClipLibrary->m_Status == kPaperLib_Complete) m_bUsesPaperClips = 1;
+  if (m_pPaperClipLibrary && m_pPaperClipLibrary->m_Status == kPaperLib_Complete) {
+    // The flip-book instance hangs its own drawing into the root group.
+    if (IXUnknown* p = XPaperClipInstance::c_class.CreateInstance()) {
+      p->AddRef();
+      m_pPaperClipInst = static_cast<XPaperClipInstance*>(static_cast<IXPaperClipInstance*>(p));
+      m_pPaperClipInst->Initialise(m_pPaperClipLibrary, m_pRootGroup);
+    }
+    m_bUsesPaperClips = 1;
+  }
   if (pMesh->m_Flags & kMeshFlag_OwnColourSet) m_uStateFlags |= kState_OwnColourSet;
   if (pMesh->m_Flags & kMeshFlag_SkinControl) m_uStateFlags |= kState_SkinControl;
   if (pMesh->m_Flags & kMeshFlag_Lighting) m_uStateFlags |= kState_Lighting;
@@ -236,16 +250,260 @@ HRESULT XMeshInstance::Initialise(XBaseResourceDescriptor* pDescriptor, const ch
 
 HRESULT XMeshInstance::SetupAnimation() {
   if (!m_pClipLibrary) return 1;
-  // The animation instance and scheduler belong to the animation library;
-  // this build has neither, so the clips can be listed but not played.
-  return E_NOTIMPL;
+  bool bNewScheduler = false;
+  if (!m_pAnimInstance) {
+    if (IXUnknown* p = XAnimInstance::c_class.CreateInstance()) {
+      p->AddRef();
+      m_pAnimInstance = static_cast<XAnimInstance*>(static_cast<IXAnimInstance*>(p));
+    }
+  }
+  if (!m_pAnimScheduler) {
+    if (IXUnknown* p = XAnimScheduler::c_class.CreateInstance()) {
+      p->AddRef();
+      m_pAnimScheduler = static_cast<XAnimScheduler*>(static_cast<IXAnimScheduler*>(p));
+      bNewScheduler = true;
+    }
+  }
+  if (!m_pAnimInstance || !m_pAnimScheduler) return E_FAIL;
+  HRESULT hRes = m_pAnimInstance->SetClipLibrary(m_pClipLibrary);
+  QEB_ASSERT(((HRESULT)(hRes) >= 0));
+  hRes = m_pAnimInstance->Bind(GetAnimatedNode());
+  QEB_ASSERT(((HRESULT)(hRes) >= 0));
+  if (bNewScheduler) {
+    hRes = m_pAnimScheduler->SetInstance(m_pAnimInstance);
+    QEB_ASSERT(((HRESULT)(hRes) >= 0));
+  }
+  return hRes;
 }
 
-bool XMeshInstance::IsAnimationReady() const { return false; }
+bool XMeshInstance::IsAnimationReady() const {
+  if (m_bUsesPaperClips) return m_pPaperClipLibrary && m_pPaperClipInst;
+  return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
+}
+
+bool XMeshInstance::PaperReady() const {
+  QEB_ASSERT(m_pPaperClipLibrary != 0);
+  QEB_ASSERT(m_pPaperClipInst != 0);
+  return m_pPaperClipLibrary && m_pPaperClipInst;
+}
+
+bool XMeshInstance::SkeletalReady(bool bReport) const {
+  if (!bReport) return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
+  QEB_ASSERT(m_pClipLibrary != 0);
+  QEB_ASSERT(m_pAnimInstance != 0);
+  QEB_ASSERT(m_pAnimScheduler != 0);
+  return m_pClipLibrary && m_pAnimInstance && m_pAnimScheduler;
+}
+
+bool XMeshInstance::SkeletalClip(uint32_t uAnimIndex) const {
+  if (!SkeletalReady(true)) return false;
+  if (uAnimIndex >= m_pClipLibrary->GetLibraryInfo()->m_nClipCount) {
+    QebAssertFailed(__FILE__, __LINE__, "uAnimIndex < m_pClipLibrary->GetLibraryInfo()->m_nClipCount");
+    return false;
+  }
+  return true;
+}
+
+HRESULT XMeshInstance::RegisterIfIdle() {
+  if (!(m_uStateFlags & kState_Updatable) || (m_uStateFlags & kState_Registered)) return 0;
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  const HRESULT hr = pGrm ? pGrm->RegisterForUpdate(this) : E_FAIL;
+  if (hr >= 0) m_uStateFlags = static_cast<uint16_t>(m_uStateFlags | kState_Registered);
+  return hr;
+}
 
 HRESULT XMeshInstance::Update(float fStep) {
-  if (!IsFrozen()) m_fTime += fStep;
+  const bool bFrozen = IsFrozen();
+  if (!bFrozen) m_fTime += fStep;
+  if (m_bUsesPaperClips) {
+    if (m_pPaperClipInst) m_pPaperClipInst->Update(m_fTime);
+    return 0;
+  }
+  if (!SkeletalReady(true)) return 0;
+  m_pAnimScheduler->SetTime(m_fTime);
+  if (!bFrozen) m_pAnimScheduler->Update();
+  for (uint32_t i = 0; i < GetNumChildren(); ++i) UpdateChildTransform(i);
+  float fToEnd = 0.0f;
+  if (m_pAnimScheduler->GetTimeToEnd(&fToEnd) && fToEnd == 0.0f) {
+    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+    if ((m_uStateFlags & kState_Updatable) && (m_uStateFlags & kState_Registered) && pGrm)
+      pGrm->UnregisterForUpdate(this);
+    m_uStateFlags = static_cast<uint16_t>(m_uStateFlags & ~kState_Registered);
+  }
   return 0;
+}
+
+float XMeshInstance::GetAnimationWeight(uint32_t uAnimIndex) const {
+  if (m_bUsesPaperClips || !SkeletalReady(true)) return 0.0f;
+  const AnimClipState* pState = m_pAnimInstance->GetClipState(uAnimIndex);
+  return pState ? pState->fWeight : 0.0f;
+}
+
+HRESULT XMeshInstance::PlayAnimation(uint32_t uAnimIndex, float fTime, float fWeight) {
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    // A pose at a fixed time: the clip does not advance.
+    m_pPaperClipInst->Play(uAnimIndex, false);
+    m_pPaperClipInst->SetAdvancing(false);
+    m_pPaperClipInst->SetTime(fTime);
+    RegisterIfIdle();
+    return 0;
+  }
+  if (!SkeletalClip(uAnimIndex)) return E_FAIL;
+  // A pose at a fixed clip time: the clip's time does not follow the
+  // instance time.
+  m_pAnimInstance->SetClipTime(uAnimIndex, fTime, 0.0f);
+  m_pAnimInstance->SetClipWeight(uAnimIndex, fWeight);
+  RegisterIfIdle();
+  return 0;
+}
+
+HRESULT XMeshInstance::PlayAnimation(const char* pszName, float fTime, float fWeight) {
+  uint32_t uIndex = 0;
+  if (FindAnimation(pszName, &uIndex) < 0) return E_FAIL;
+  return PlayAnimation(uIndex, fTime, fWeight);
+}
+
+HRESULT XMeshInstance::SetAnimationWeight(uint32_t uAnimIndex, float fWeight) {
+  if (m_bUsesPaperClips) {
+    RegisterIfIdle();
+    return 0;
+  }
+  if (!SkeletalClip(uAnimIndex)) return E_FAIL;
+  m_pAnimInstance->SetClipWeight(uAnimIndex, fWeight);
+  RegisterIfIdle();
+  return 0;
+}
+
+HRESULT XMeshInstance::SetAnimationWeight(const char* pszName, float fWeight) {
+  uint32_t uIndex = 0;
+  if (FindAnimation(pszName, &uIndex) < 0) return E_FAIL;
+  return SetAnimationWeight(uIndex, fWeight);
+}
+
+HRESULT XMeshInstance::ScheduleAnimation(uint32_t uAnimIndex, int32_t* piHandle, float fTimeScale,
+                                         float fStartTime, float fTransitionTime, bool bLoop,
+                                         bool bManualWeight) {
+  if (piHandle) *piHandle = -1;
+  int32_t iHandle = -1;
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    m_pPaperClipInst->Play(uAnimIndex, bLoop);
+    m_pPaperClipInst->SetTime(0.0f);
+    m_pPaperClipInst->SetSpeed(1.0f / fTimeScale);
+    iHandle = static_cast<int32_t>(uAnimIndex);  // one clip at a time: the clip is the handle
+  } else {
+    if (!SkeletalClip(uAnimIndex)) return E_FAIL;
+    iHandle = m_pAnimScheduler->Play(uAnimIndex, bLoop, false, fStartTime, 1.0f / fTimeScale, fTransitionTime,
+                                     bManualWeight);
+  }
+  if (piHandle) *piHandle = iHandle;
+  if (iHandle == -1) return E_FAIL;
+  if (!(m_uStateFlags & kState_Registered) && (m_uStateFlags & kState_Updatable)) {
+    if (RegisterIfIdle() < 0) {
+      QebAssertFailed(__FILE__, __LINE__, "false");
+      return E_FAIL;
+    }
+    Update(0.0f);
+  }
+  return 0;
+}
+
+HRESULT XMeshInstance::ScheduleAnimation(const char* pszName, int32_t* piHandle, float fTimeScale,
+                                         float fStartTime, float fTransitionTime, bool bLoop,
+                                         bool bManualWeight) {
+  uint32_t uIndex = 0;
+  if (!IsAnimationReady() || FindAnimation(pszName, &uIndex) < 0) {
+    if (piHandle) *piHandle = -1;
+    return E_FAIL;
+  }
+  return ScheduleAnimation(uIndex, piHandle, fTimeScale, fStartTime, fTransitionTime, bLoop, bManualWeight);
+}
+
+HRESULT XMeshInstance::StopAnimation(int32_t iHandle) {
+  if (m_bUsesPaperClips) {
+    if (m_pPaperClipInst) m_pPaperClipInst->Stop();
+  } else if (m_pAnimScheduler) {
+    m_pAnimScheduler->Stop(iHandle);
+  }
+  return 0;
+}
+
+bool XMeshInstance::IsAnimationFinished(int32_t iHandle) const {
+  if (m_bUsesPaperClips) return !m_pPaperClipInst || !m_pPaperClipInst->GetPlaying();
+  return !m_pAnimScheduler || !m_pAnimScheduler->IsScheduled(iHandle);
+}
+
+bool XMeshInstance::IsAnimationPlaying(int32_t iHandle) const {
+  if (m_bUsesPaperClips) return m_pPaperClipInst && m_pPaperClipInst->GetPlaying();
+  return m_pAnimScheduler && m_pAnimScheduler->IsPlaying(iHandle);
+}
+
+HRESULT XMeshInstance::SetAnimationLooping(int32_t iHandle, bool bLoop) {
+  if (m_bUsesPaperClips) {
+    if (!PaperReady()) return E_FAIL;
+    m_pPaperClipInst->SetLooping(bLoop);
+    return 0;
+  }
+  if (!SkeletalReady(true)) return E_FAIL;
+  return m_pAnimScheduler->SetLooping(iHandle, bLoop) ? 0 : E_FAIL;
+}
+
+HRESULT XMeshInstance::GetAnimationEndTime(int32_t iHandle, float* pfTime) const {
+  QEB_ASSERT(m_pAnimScheduler);
+  const ScheduledAnim* p = m_pAnimScheduler ? m_pAnimScheduler->FindAnim(iHandle) : nullptr;
+  if (!p || !pfTime) return E_FAIL;
+  *pfTime = p->fEndTime;
+  return 0;
+}
+
+HRESULT XMeshInstance::ResetAnimations() {
+  const uint32_t uCount = GetAnimationCount();
+  for (uint32_t i = 0; i < uCount; ++i) PlayAnimation(i, 0.0f, 0.0f);
+  return 0;
+}
+
+HRESULT XMeshInstance::CheckPlayingCount(uint32_t uMin, uint32_t uMax) const {
+  uint32_t uNumPlaying = 0;
+  const uint32_t uCount = GetAnimationCount();
+  for (uint32_t i = 0; i < uCount; ++i) uNumPlaying += GetAnimationWeight(i) > 0.0f;
+  QEB_ASSERT(uNumPlaying >= uMin && uNumPlaying <= uMax);
+  return 0;
+}
+
+int32_t XMeshInstance::FindPaperClip(const char* pszName) const {
+  uint32_t uIndex = 0;
+  if (!m_bUsesPaperClips || !m_pPaperClipInst || FindAnimation(pszName, &uIndex) < 0) return -1;
+  return static_cast<int32_t>(uIndex);
+}
+
+HRESULT XMeshInstance::GetPaperNodeTransform(int32_t iNode, XMatrix43f* pOut) const {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) return E_FAIL;
+  return m_pPaperClipInst->GetNodeTransform(iNode, pOut);
+}
+
+HRESULT XMeshInstance::SetPaperShader(XContainer* pShader) {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) {
+    QebPrintf("Trying to change shader on a non-paper animation mesh instance\n");
+    return E_FAIL;
+  }
+  return m_pPaperClipInst->SetShader(pShader);
+}
+
+HRESULT XMeshInstance::SetPaperTexture(XImage* pTexture) {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) {
+    QebPrintf("Trying to change texture on a non-paper animation mesh instance\n");
+    return E_FAIL;
+  }
+  return m_pPaperClipInst->SetTexture(pTexture);
+}
+
+HRESULT XMeshInstance::ApplyAnimation() {
+  if (m_bUsesPaperClips) return 0;
+  if (!SkeletalReady(true)) return E_FAIL;
+  const HRESULT hr = m_pAnimInstance->Evaluate();
+  for (uint32_t i = 0; i < GetNumChildren(); ++i) UpdateChildTransform(i);
+  return hr;
 }
 
 uint8_t XMeshInstance::GetSectionId() const {

@@ -6,12 +6,11 @@
 // stays shared with the descriptor. It carries its own colour, child
 // selectors and, with the lighting flag, a light scope of its own.
 //
-// Animation: the names, counts and lengths of the mesh's clips come from
-// its clip or paper-clip library. Playing them needs the animation
-// instance, scheduler and paper-clip instance of the animation library,
-// which this build does not have: SetupAnimation reports that (E_NOTIMPL),
-// no mesh instance is ever ready to animate, and none registers for the
-// update pass.
+// Animation: skeletal clips play through an animation instance bound to
+// the copied graph and a scheduler; the instance joins the update pass
+// while a clip plays and leaves it when its clips have ended. A mesh whose
+// flip-book library is complete plays paper clips through a paper-clip
+// instance instead, one clip at a time.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +18,14 @@
 
 #include "qeb/xrm/XGraphBasedInstance.h"
 
+class IXAnimInstance;
+class IXAnimScheduler;
 class XAnimClipLibrary;
 class XConstColorSet;
 class XContainer;
 class XMeshDescriptor;
+class XImage;
+class XPaperClipInstance;
 class XPaperClipLibrary;
 
 class XMeshInstance : public XGraphBasedInstance {
@@ -57,18 +60,55 @@ class XMeshInstance : public XGraphBasedInstance {
   // collects the selectors and joins the recorded layers.
   HRESULT Initialise(XBaseResourceDescriptor* pDescriptor, const char* pszLayerNames,
                      bool bRealtime) override;
-  // Adds the step to the time unless frozen.
+  // Adds the step to the time unless frozen, advances the scheduler and
+  // poses the graph; leaves the update pass when every clip has ended.
   HRESULT Update(float fStep) override;
   uint8_t GetSectionId() const override;
   HRESULT FreeToPool() override;
 
   // -- Animation --------------------------------------------------------------------------------
   // Paper: library and paper-clip instance; skeletal: clip library,
-  // animation instance and scheduler. Never in this build.
+  // animation instance and scheduler.
   bool IsAnimationReady() const;
-  // 1 without a clip library; else E_NOTIMPL (no animation instance or
-  // scheduler in this build).
+  // 1 without a clip library; else makes the animation instance and the
+  // scheduler and binds the instance to the animated node (the result of
+  // the bind: E_FAIL when an attribute's node or field is missing).
   HRESULT SetupAnimation();
+  // The clip's weight in the animation instance (0 for paper clips).
+  float GetAnimationWeight(uint32_t uAnimIndex) const;
+  // Poses the clip at a time with a weight (outside the scheduler), then
+  // joins the update pass when updatable and not yet registered.
+  HRESULT PlayAnimation(uint32_t uAnimIndex, float fTime, float fWeight);
+  HRESULT PlayAnimation(const char* pszName, float fTime, float fWeight);
+  HRESULT SetAnimationWeight(uint32_t uAnimIndex, float fWeight);
+  HRESULT SetAnimationWeight(const char* pszName, float fWeight);
+  // Schedules the clip at 1 / fTimeScale of its speed; the handle is the
+  // scheduler's id (-1 and E_FAIL when refused). Joins the update pass and
+  // applies the first pose at once.
+  HRESULT ScheduleAnimation(uint32_t uAnimIndex, int32_t* piHandle, float fTimeScale, float fStartTime,
+                            float fTransitionTime, bool bLoop, bool bManualWeight);
+  HRESULT ScheduleAnimation(const char* pszName, int32_t* piHandle, float fTimeScale, float fStartTime,
+                            float fTransitionTime, bool bLoop, bool bManualWeight);
+  // -1 stops every clip, -2 every queued one.
+  HRESULT StopAnimation(int32_t iHandle);
+  bool IsAnimationFinished(int32_t iHandle) const;
+  bool IsAnimationPlaying(int32_t iHandle) const;
+  HRESULT SetAnimationLooping(int32_t iHandle, bool bLoop);
+  HRESULT GetAnimationEndTime(int32_t iHandle, float* pfTime) const;
+  // Every clip at time 0 with weight 0.
+  HRESULT ResetAnimations();
+  // Reports when the number of clips with a weight is outside the range.
+  HRESULT CheckPlayingCount(uint32_t uMin, uint32_t uMax) const;
+  // Writes the current pose into the graph and refreshes the children.
+  HRESULT ApplyAnimation();
+  // Flip-book meshes only (a skeletal one reports and answers -1 or E_FAIL).
+  int32_t FindPaperClip(const char* pszName) const;
+  HRESULT GetPaperNodeTransform(int32_t iNode, XMatrix43f* pOut) const;
+  HRESULT SetPaperShader(XContainer* pShader);
+  HRESULT SetPaperTexture(XImage* pTexture);
+  XPaperClipInstance* GetPaperClipInstance() const { return m_pPaperClipInst; }
+  IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
+  IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
   // Found: the index and 0. Unknown: index 0 and E_FAIL. No library at
   // all: E_FAIL, index untouched.
   HRESULT FindAnimation(const char* pszName, uint32_t* puIndex) const;
@@ -137,14 +177,23 @@ class XMeshInstance : public XGraphBasedInstance {
 
  private:
   void ReleaseAll();
+  // Joins the update pass when updatable and not registered yet.
+  HRESULT RegisterIfIdle();
+  bool SkeletalReady(bool bReport) const;
+  bool PaperReady() const;
+  // Skeletal and the index names a clip (each reported when not).
+  bool SkeletalClip(uint32_t uAnimIndex) const;
   void CollectSelectors(XContainer* pRoot);
   static uint32_t CloneDecision(XContainer* pObject, void* pData);
 
   std::vector<XGroup*> m_Selectors;    // counted
   XGroup* m_pLightingGroup = nullptr;  // counted
   uint16_t m_uStateFlags = 0;
-  XConstColorSet* m_pColorSet = nullptr;       // counted
-  XAnimClipLibrary* m_pClipLibrary = nullptr;  // counted
+  XConstColorSet* m_pColorSet = nullptr;           // counted
+  XAnimClipLibrary* m_pClipLibrary = nullptr;      // counted
+  IXAnimInstance* m_pAnimInstance = nullptr;       // counted
+  IXAnimScheduler* m_pAnimScheduler = nullptr;     // counted
+  XPaperClipInstance* m_pPaperClipInst = nullptr;  // counted
   float m_fTime = 0.0f;
   uint8_t m_bUsesPaperClips = 0;
   XPaperClipLibrary* m_pPaperClipLibrary = nullptr;  // counted

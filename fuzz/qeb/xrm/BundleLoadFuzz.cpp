@@ -1,8 +1,8 @@
 // Bundle bytes from outside loaded into an initialised graphical resource
 // manager: the first byte chooses whether they are read as the bundle
 // string tables or as a bundle (a graph set of descriptors). A bundle that
-// loads has every registered name instanced and is then unloaded; the
-// manager must end with no names registered.
+// loads has every registered name instanced (meshes play their clips) and
+// is then unloaded; the manager must end with no names registered.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XSAnimUnit.h"
@@ -32,6 +33,22 @@ XGraphicalResourceManager* BundleLoadFuzzManager() {
   return s_pGrm;
 }
 
+// A mesh from outside plays each of its first clips for a few steps, so
+// that its curves (or flip-book frames) are evaluated and written into the
+// instance's graph.
+void PlayEveryClip(XMeshInstance* pMesh) {
+  if (!pMesh->IsAnimationReady()) return;
+  const uint32_t uClips = pMesh->GetAnimationCount();
+  for (uint32_t c = 0; c < uClips && c < 4; ++c) {
+    int32_t iHandle = -1;
+    (void)pMesh->ScheduleAnimation(c, &iHandle, 1.0f, 0.0f, 0.25f, (c & 1) != 0, false);
+    for (int i = 0; i < 3; ++i) (void)pMesh->Update(0.4f);
+    (void)pMesh->PlayAnimation(c, 0.5f, 0.5f);
+    (void)pMesh->ApplyAnimation();
+  }
+  (void)pMesh->StopAnimation(-1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
@@ -50,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       pGrm->GetBundleResourceName(strName, "fuzz:/Bundle.bdl", i);
       XResourceInstance* pInstance = nullptr;
       (void)pGrm->CreateInstance(strName.c_str(), pInstance, nullptr, false);
+      if (pInstance && pInstance->GetResourceType() == kRDT_Mesh)
+        PlayEveryClip(static_cast<XMeshInstance*>(pInstance));
       if (pInstance) pInstance->Release();
     }
     pGrm->FlushPendingFrees();

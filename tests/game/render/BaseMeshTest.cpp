@@ -1,5 +1,3 @@
-#include "game/render/BaseMesh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "game/app/GameJobPool.h"
+#include "game/render/BaseMesh.h"
 #include "game/render/BaseMeshJob.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
@@ -254,8 +253,8 @@ TEST(BaseMeshTest, JobsGiveTheSameBlocksWithOneAndFourWorkers) {
     std::vector<BaseMeshJob> jobs;
     for (size_t i = 0; i < meshes.size(); ++i) {
       meshes[i]->SetClipLibrary(lib.p);
-      meshes[i]->PlayAnimation(static_cast<int32_t>(i % 5), 0.5f + 0.25f * float(i % 3), i % 2 == 0, false, 0.0f,
-                               static_cast<int32_t>(i % 3), 0);
+      meshes[i]->PlayAnimation(static_cast<int32_t>(i % 5), 0.5f + 0.25f * float(i % 3), i % 2 == 0, false,
+                               0.0f, static_cast<int32_t>(i % 3), 0);
       meshes[i]->RestartAnimation(static_cast<int32_t>(i % 5));
       jobs.emplace_back(meshes[i].p);
     }
@@ -319,13 +318,8 @@ TEST(BaseMeshTest, PerTickChecksumsDoNotDependOnFramesOrRuns) {
 
 }  // namespace
 
-#include "qeb/xctr/QebArray.h"
 #include "qeb/xrm/SceneLayer.h"
-#include "qeb/xrm/XMeshDescriptor.h"
-#include "qeb/xrm/XMeshInstance.h"
-#include "qeb/xs/XGraphSet.h"
-#include "qeb/xs/XMatrix.h"
-#include "qeb/xs/XNode.h"
+#include "tests/game/render/BaseMeshTestMesh.h"
 #include "tests/qeb/xrm/XrmBundleTestSupport.h"
 #include "tests/qeb/xrm/XrmTestKind.h"
 
@@ -333,8 +327,8 @@ namespace {
 
 constexpr const char* kBaseMeshTestLayer = "FWDP_Transparent:WS_RenderGeometry_GameMID";
 
-// A started manager with the game's mid-ground layer and a mesh "Zarn"
-// whose clips are "Walk" (1.5 s) and "Jump" (0.5 s).
+// A started manager with the game's mid-ground layer and the clip mesh
+// under the name "Zarn".
 struct BaseMeshTestManager {
   BaseMeshTestManager() {
     xrmbundletest::StartClasses();
@@ -346,20 +340,7 @@ struct BaseMeshTestManager {
     scope.pScript->AddLayer(pLayer);
     scope.pScript->RenumberLayers();
     pMidGround = pLayer;
-    QebPtr<XGraphSet> pSet = new XGraphSet();
-    XGroup* pBody = XSNewContainer<XGroup>();
-    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), "Zarn");
-    pBody->Release();
-    QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
-    pClips->SetAttributeCount(1);
-    pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, nullptr);
-    pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, nullptr);
-    pClips->Optimise();
-    pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
-    pMesh = new XMeshDescriptor();
-    pMesh->SetResourceId("Zarn");
-    pMesh->SetGraphSet(pSet);
-    pMesh->CopyFrom(pMesh);
+    pMesh = BaseMeshTestClipMesh("Zarn");
     scope.pGrm->RegisterDescriptor(pMesh);
   }
   uint32_t LayerCount() const { return pMidGround->GetGroup()->m_Children->GetElementCount(); }
@@ -374,9 +355,9 @@ TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
   {
     BaseMeshTestManager m;
     BaseMeshTestRef mesh;
-    mesh->SetClipLibrary(m.pMesh->FindGraphObject());
     mesh->SetResourceName("Zarn");
     mesh->SetLayer(kBaseMeshTestLayer);
+    EXPECT_EQ(mesh->GetClipLibrary(), m.pMesh->FindGraphObject()) << "resolved from the loaded mesh";
     mesh->SetPosition(3.0f, 4.0f);
     mesh->SetVisible(true);
     const std::vector<uint8_t> before = BaseMeshTestBlock(mesh.p);
@@ -387,7 +368,6 @@ TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
     auto* pInstance = static_cast<XMeshInstance*>(mesh->GetInstance());
     ASSERT_EQ(pInstance->GetResourceType(), kRDT_Mesh);
     EXPECT_EQ(m.LayerCount(), 1u);
-    EXPECT_FALSE(pInstance->GetStateFlags() & XMeshInstance::kState_Updatable);
     auto* pTransform = static_cast<XTransform*>(pInstance->GetRootGroup()->m_pCore);
     EXPECT_EQ(pTransform->m_Translate, (XVector3f{3.0f, 4.0f, 0.0f}));
 
@@ -396,6 +376,37 @@ TEST(BaseMeshInstanceTest, TheCreaturesMeshIsMadeInItsLayerPlacedAndGivenBack) {
     ASSERT_NE(iWalk, BaseMesh::kInvalidAnimID);
     EXPECT_FLOAT_EQ(mesh->GetDescriptorAnimationLength("Walk"), 1.5f);
     EXPECT_FLOAT_EQ(mesh->GetInstanceAnimationLength(iWalk), 1.5f);
+
+    // The idle clip was started with the instance; the update pass poses it.
+    const XVector3f& rLid = BaseMeshTestLidOf(pInstance);
+    const int32_t iBase = mesh->GetAnimID("Base");
+    EXPECT_EQ(mesh->GetIdleAnimation(), iBase);
+    EXPECT_EQ(pInstance->GetAnimationWeight(static_cast<uint32_t>(iBase)), 1.0f);
+    EXPECT_EQ(m.scope.pGrm->GetUpdateListSize(), 1u);
+    m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+    EXPECT_EQ(rLid.x, 2.0f);
+    EXPECT_EQ(m.scope.pGrm->GetUpdateListSize(), 0u);  // nothing scheduled: it leaves the pass
+
+    // A playing channel is posed at its logical time, frame after frame.
+    mesh->PlayAnimation(iWalk, 1.0f, false, false, 0.0f, 2, 0);
+    mesh->RestartAnimation(iWalk);
+    for (int t = 0; t < 45; ++t) mesh->LogicUpdate(t / 60.0f);
+    const std::vector<uint8_t> playing = BaseMeshTestBlock(mesh.p);
+    mesh->GraphicalUpdate(0.0f);
+    m.scope.pGrm->UpdateSingleThreaded(1.0f / 60.0f);
+    EXPECT_EQ(BaseMeshTestBlock(mesh.p), playing) << "posing never changes the block";
+    EXPECT_NEAR(rLid.y, 2.0f * mesh->GetAnimationTime(iWalk), 1e-5f);
+    EXPECT_NEAR(mesh->GetAnimationTime(iWalk), 0.75f, 1e-5f);
+    EXPECT_EQ(rLid.x, 2.0f);  // the idle clip still holds the other attribute
+
+    // Stopped: the next push gives the clip weight 0.
+    mesh->StopAnimation(iWalk);
+    mesh->GraphicalUpdate(0.0f);
+    EXPECT_EQ(mesh->GetStopListCount(), 0u);
+    EXPECT_EQ(pInstance->GetAnimationWeight(static_cast<uint32_t>(iWalk)), 0.0f);
+    mesh->ResetAnimations();
+    mesh->GraphicalUpdate(0.0f);
+    EXPECT_EQ(pInstance->GetAnimationWeight(static_cast<uint32_t>(iBase)), 0.0f);
 
     mesh->SetVisible(false);
     mesh->SetPosition(5.0f, 6.0f);

@@ -22,6 +22,8 @@
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
+#include "tests/qeb/xsanim/XSAnimTestRig.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ TCore* GiveCore(XGroup* pGroup) {
 //     Hats     (a child selector over HatA and HatB)
 //     $Spare   (a child selector, not one of the instance's selectors)
 //     Skin     (a shape with a triangle set)
-// and clips "Walk" (1.5 s) and "Jump" (0.5 s).
+// and clips "Walk" (1.5 s, raising Arm from 3 to 9) and "Jump" (0.5 s,
+// still).
 class MeshScope {
  public:
   explicit MeshScope(uint16_t uFlags = 0) {
@@ -79,7 +82,13 @@ class MeshScope {
     pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(pBody)), "Zarn");
     QebPtr<XAnimClipLibrary> pClips = new XAnimClipLibrary();
     pClips->SetAttributeCount(1);
-    pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, nullptr);
+    *pClips->GetAttribute(0) = XAnimAttribute{
+        "Arm", static_cast<uint8_t>(XTransform::c_class.FindField("Translate")->GetIndex()), 1, 0x01};
+    XAnimChannelArray* pChannels = nullptr;
+    pClips->AddClip(XAnimClipInfo{"Walk", 1.5f}, &pChannels);
+    (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
+    (*pChannels)[0].keys = {XAnimKey{0.0f, 3.0f, 1.0f, 4.0f, 1.0f, 4.0f},
+                            XAnimKey{1.5f, 9.0f, 1.0f, 4.0f, 1.0f, 4.0f}};
     pClips->AddClip(XAnimClipInfo{"Jump", 0.5f}, nullptr);
     pClips->Optimise();
     pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
@@ -190,9 +199,9 @@ TEST(XMeshInstanceTest, ClipsAreListedFromTheLibraryAndTimeStandsStillWhileFroze
     EXPECT_FLOAT_EQ(p->GetAnimationLength("Swim"), 0.0f);
     EXPECT_TRUE(asserts.HasExpression("false"));
   }
-  // Playing needs the animation instance and scheduler.
-  EXPECT_FALSE(p->IsAnimationReady());
-  EXPECT_EQ(p->SetupAnimation(), E_NOTIMPL);
+  // The instance made its animation instance and scheduler.
+  EXPECT_TRUE(p->IsAnimationReady());
+  EXPECT_EQ(p->SetupAnimation(), 0);
   EXPECT_FALSE(p->UsesPaperClips());
 
   EXPECT_EQ(p->Update(0.25f), 0);
@@ -206,6 +215,148 @@ TEST(XMeshInstanceTest, ClipsAreListedFromTheLibraryAndTimeStandsStillWhileFroze
   p->Update(0.5f);
   EXPECT_FLOAT_EQ(p->GetTime(), 0.75f);
   m.Finish(p);
+}
+
+TEST(XMeshInstanceTest, ClipsPoseTheInstancesOwnCopyAndTheUpdatePassIsJoinedOnlyWhilePlaying) {
+  QebAssertCapture asserts;
+  {
+    MeshScope m;
+    XMeshInstance* p = m.Create();
+    XMeshInstance* pOther = m.Create();
+    auto* pArm = static_cast<XGroup*>(ChildAt(p->GetAnimatedNode(), 0));
+    const XVector3f& rArm = static_cast<XTransform*>(pArm->m_pCore)->m_Translate;
+    const auto& ArmOf = [](XMeshInstance* pInst) -> const XVector3f& {
+      return static_cast<XTransform*>(static_cast<XGroup*>(ChildAt(pInst->GetAnimatedNode(), 0))->m_pCore)
+          ->m_Translate;
+    };
+    uint32_t uWalk = 0;
+    ASSERT_EQ(p->FindAnimation("Walk", &uWalk), 0);
+    const uint32_t uRegistered = m.scope.pGrm->GetUpdateListSize();
+
+    // Scheduling joins the update pass and poses the first frame at once.
+    int32_t iHandle = -5;
+    ASSERT_EQ(p->ScheduleAnimation("Walk", &iHandle, 1.0f, 0.0f, 0.0f, false, false), 0);
+    EXPECT_GE(iHandle, 0);
+    EXPECT_TRUE(p->GetStateFlags() & XMeshInstance::kState_Registered);
+    EXPECT_EQ(m.scope.pGrm->GetUpdateListSize(), uRegistered + 1);
+    EXPECT_FLOAT_EQ(rArm.y, 3.0f);
+    EXPECT_TRUE(p->IsAnimationPlaying(iHandle));
+    float fEnd = 0.0f;
+    EXPECT_EQ(p->GetAnimationEndTime(iHandle, &fEnd), 0);
+    EXPECT_FLOAT_EQ(fEnd, 1.5f);
+
+    p->Update(0.75f);
+    EXPECT_FLOAT_EQ(rArm.y, 6.0f);
+    EXPECT_FLOAT_EQ(ArmOf(pOther).y, 3.0f);  // the other instance and the mesh keep their own
+    EXPECT_FLOAT_EQ(
+        static_cast<XTransform*>(static_cast<XGroup*>(ChildAt(m.pBody, 0))->m_pCore)->m_Translate.y, 3.0f);
+    EXPECT_EQ(p->GetAnimationWeight(uWalk), 1.0f);
+
+    // Past the end: the last key stays and the instance leaves the pass.
+    p->Update(1.0f);
+    EXPECT_FLOAT_EQ(rArm.y, 9.0f);
+    EXPECT_TRUE(p->IsAnimationFinished(iHandle));
+    EXPECT_FALSE(p->GetStateFlags() & XMeshInstance::kState_Registered);
+    EXPECT_EQ(m.scope.pGrm->GetUpdateListSize(), uRegistered);
+
+    // A pose at a fixed time registers once, however often it is pushed.
+    EXPECT_EQ(p->PlayAnimation(uWalk, 0.75f, 1.0f), 0);
+    EXPECT_EQ(p->PlayAnimation("Walk", 0.75f, 1.0f), 0);
+    EXPECT_EQ(m.scope.pGrm->GetUpdateListSize(), uRegistered + 1);
+    EXPECT_EQ(p->PlayAnimation("Swim", 0.0f, 1.0f), E_FAIL);
+    p->Update(5.0f);  // the time of a fixed pose does not run
+    EXPECT_FLOAT_EQ(rArm.y, 6.0f);
+    EXPECT_FALSE(p->GetStateFlags() & XMeshInstance::kState_Registered);  // nothing scheduled
+    EXPECT_EQ(p->ResetAnimations(), 0);
+    EXPECT_EQ(p->GetAnimationWeight(uWalk), 0.0f);
+
+    // Frozen: the scheduler holds. (Still registered from the reset, so
+    // the first pose comes with the next update.)
+    ASSERT_EQ(p->ScheduleAnimation(uWalk, &iHandle, 1.0f, 0.0f, 0.0f, true, false), 0);
+    EXPECT_FLOAT_EQ(rArm.y, 6.0f);
+    p->Update(0.0f);
+    EXPECT_FLOAT_EQ(rArm.y, 3.0f);
+    p->FreezeAnimation();
+    p->Update(0.75f);
+    EXPECT_FLOAT_EQ(rArm.y, 3.0f);
+    p->UnfreezeAnimation();
+    p->Update(0.75f);
+    EXPECT_FLOAT_EQ(rArm.y, 6.0f);
+    EXPECT_EQ(p->StopAnimation(-1), 0);
+    EXPECT_TRUE(p->IsAnimationFinished(iHandle));
+
+    // A name that is not a clip: no handle.
+    EXPECT_EQ(p->ScheduleAnimation("Swim", &iHandle, 1.0f, 0.0f, 0.0f, false, false), E_FAIL);
+    EXPECT_EQ(iHandle, -1);
+    m.Finish(pOther);
+    m.Finish(p);
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST(XMeshInstanceTest, AFlipBookMeshPlaysItsPaperClipsOneAtATime) {
+  QebAssertCapture asserts;
+  {
+    MeshScope m;
+    // The same mesh with a complete flip-book library ("Walk", 8 frames of
+    // 0.125 s, moving its "Leaf" one unit along x a frame).
+    XPaperClipLibrary* pPaper = xsanimtest::NewPaperLibrary();
+    QebPtr<XGraphSet> pSet = new XGraphSet();
+    pSet->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(static_cast<XContainer*>(m.pBody)),
+                   "Paper");
+    pSet->AddGraph(&GUID_MeshPaperClipLibrary, static_cast<IXSerializable*>(static_cast<XContainer*>(pPaper)),
+                   "Paper");
+    pPaper->Release();
+    QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();
+    pMesh->SetResourceId("Mesh.Paper");
+    pMesh->SetGraphSet(pSet);
+    pMesh->CopyFrom(pMesh);
+    m.scope.pGrm->RegisterDescriptor(pMesh);
+    XResourceInstance* pCreated = nullptr;
+    ASSERT_EQ(m.scope.pGrm->CreateInstance("Mesh.Paper", pCreated, "L0", false), 0);
+    auto* p = static_cast<XMeshInstance*>(pCreated);
+    ASSERT_TRUE(p->UsesPaperClips());
+    ASSERT_TRUE(p->IsAnimationReady());
+    XPaperClipInstance* pFlip = p->GetPaperClipInstance();
+    ASSERT_NE(pFlip, nullptr);
+    EXPECT_EQ(ChildAt(p->GetRootGroup(), 0), pFlip->GetShape());  // its drawing hangs from the root group
+    EXPECT_EQ(p->FindPaperClip("Walk"), 0);
+    EXPECT_EQ(p->FindPaperClip("Run"), -1);
+    EXPECT_EQ(p->GetAnimationWeight(0), 0.0f);
+
+    int32_t iHandle = -1;
+    ASSERT_EQ(p->ScheduleAnimation("Walk", &iHandle, 1.0f, 0.0f, 0.0f, false, false), 0);
+    EXPECT_TRUE(p->GetStateFlags() & XMeshInstance::kState_Registered);
+    EXPECT_TRUE(p->IsAnimationPlaying(iHandle));
+    p->Update(0.25f);  // the frame shown is chosen before the step
+    p->Update(0.25f);  // 0.25 s: frame 2
+    XMatrix43f m43;
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 2.0f);
+    p->Update(1.0f);
+    p->Update(0.0f);  // 1.5 s: past the end without looping, the last frame stays
+    EXPECT_TRUE(p->IsAnimationFinished(iHandle));
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 7.0f);
+
+    // A fixed pose: frame 3 at 0.4 s, held.
+    EXPECT_EQ(p->PlayAnimation(0u, 0.4f, 1.0f), 0);
+    p->Update(0.5f);
+    p->Update(0.5f);
+    ASSERT_EQ(p->GetPaperNodeTransform(1, &m43), 0);
+    EXPECT_EQ(m43.m41, 3.0f);
+    EXPECT_EQ(p->StopAnimation(-1), 0);
+    EXPECT_FALSE(pFlip->GetPlaying());
+    m.Finish(p);
+
+    // Paper-only calls on a skeletal instance change nothing.
+    XMeshInstance* pSkeletal = m.Create();
+    EXPECT_EQ(pSkeletal->SetPaperShader(nullptr), E_FAIL);
+    EXPECT_EQ(pSkeletal->FindPaperClip("Walk"), -1);
+    EXPECT_EQ(pSkeletal->GetPaperNodeTransform(0, &m43), E_FAIL);
+    m.Finish(pSkeletal);
+  }
+  EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {

@@ -1,0 +1,84 @@
+// A clip plays on a mesh instance in the running game: the application is
+// started as the shell starts it (the game's scene script, the resource
+// manager sized from its options, the task tree, the frame with its
+// resource update pass on the "AnimTP" workers), a mesh with clips of our
+// own is loaded, and a BaseMesh in the tree plays one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/render/BaseMesh.h"
+#include "game/tasktree/TaskMan.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "tests/game/app/GameAppTestSupport.h"
+#include "tests/game/render/BaseMeshTestMesh.h"
+
+namespace {
+
+class BaseMeshPlaybackTest : public GameAppFixture {
+ protected:
+  void SetUp() override {
+    PrepareRoot("basemeshplayback");
+    apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", "GameOptions = { }\n");
+    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss",
+                     std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(strText.empty());
+    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) m_pApp->Tick(1.0f / 60.0f);
+  }
+};
+
+TEST_F(BaseMeshPlaybackTest, AClipPlaysOnAMeshInstanceInTheRunningGame) {
+  ASSERT_EQ(StartApp(""), 0);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  QebPtr<XMeshDescriptor> pLantern = BaseMeshTestClipMesh("Lantern");
+  ASSERT_EQ(pGrm->RegisterDescriptor(pLantern), 0);
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  ASSERT_NE(pTaskMan, nullptr);
+  ASSERT_EQ(pTaskMan->GetRoot(), nullptr);  // no match yet: the mesh is the tree
+
+  QebPtr<BaseMesh> mesh = static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>()));
+  pTaskMan->SetRoot(mesh);
+  mesh->SetResourceName("Lantern");
+  mesh->SetLayer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  mesh->SetVisible(true);
+  // Logic reads the clip's length from the descriptor.
+  const int32_t iWalk = mesh->FindDescriptorAnimation("Walk");
+  ASSERT_GE(iWalk, 0);
+  EXPECT_EQ(mesh->GetDescriptorAnimationLength(iWalk), 1.5f);
+  mesh->PlayAnimation(iWalk, 1.0f, false, false, 0.0f, 2, 0);
+  mesh->RestartAnimation(iWalk);
+  mesh->SetAnimationTime(0.75f, true, iWalk);  // held at 0.75 s
+
+  Frames(3);
+  ASSERT_TRUE(mesh->HasMeshInstance());
+  auto* pInstance = static_cast<XMeshInstance*>(mesh->GetInstance());
+  ASSERT_TRUE(pInstance->IsAnimationReady());
+  const XVector3f& rLid = BaseMeshTestLidOf(pInstance);
+  EXPECT_NEAR(rLid.y, 1.5f, 1e-5f);  // Walk at 0.75 s
+  EXPECT_EQ(rLid.x, 2.0f);           // the idle clip
+  auto* pSource = static_cast<XInteriorNode*>(pLantern->GetGraphRootNode());
+  auto* pSourceLid = static_cast<XGroup*>(
+      XContainerFromUnknown(static_cast<QebInterfaceArray*>(pSource->m_Children)->GetItems()[0]));
+  EXPECT_EQ(static_cast<XTransform*>(pSourceLid->m_pCore)->m_Translate.y, 0.0f)
+      << "the mesh keeps its own pose";
+
+  mesh->SetAnimationTime(1.2f, true, iWalk);
+  Frames(2);
+  EXPECT_NEAR(rLid.y, 2.4f, 1e-5f);
+
+  mesh->ReleaseGraphics();
+  pTaskMan->RemoveRoot();
+  pGrm->FlushPendingFrees();
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The flip-book instance: frame choice from the clip time (wrap or stop),
+// fixed-point frame data over the base block, node order, modifiers, node
+// transforms and libraries whose tables do not fit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XMatrix43f.h"
+#include "qeb/xs/XGeometry.h"
+#include "qeb/xs/XVertexDataSet.h"
+#include "qeb/xsanim/XPaperClipInstance.h"
+#include "qeb/xsanim/XSAnimContainers.h"
+#include "tests/qeb/xsanim/XSAnimTestRig.h"
+
+namespace {
+
+using namespace xsanimtest;
+
+struct PaperRig {
+  PaperRig() {
+    pLibrary = NewPaperLibrary();
+    pClip = PaperClipOf(pLibrary);
+    pGraph = XSNewContainer<XGroup>();
+    pInstance = NewObject<XPaperClipInstance>();
+  }
+  ~PaperRig() {
+    pInstance->Release();
+    pGraph->Release();
+    pLibrary->Release();
+  }
+  const XCoord3f* Positions() const {
+    return reinterpret_cast<const XCoord3f*>(pInstance->GetCoordSet()->m_Coord->GetElements());
+  }
+  const XCoord2f* UVs() const {
+    return reinterpret_cast<const XCoord2f*>(pInstance->GetTexCoordSet()->m_TexCoord->GetElements());
+  }
+  uint32_t Colour(uint32_t i) const {
+    return reinterpret_cast<const uint32_t*>(pInstance->GetColourSet()->m_Color->GetElements())[i];
+  }
+  // Shows the frame the clip time falls on (no step: the time stays 0).
+  void Show(float fClipTime) {
+    pInstance->SetTime(fClipTime);
+    pInstance->Update(0.0f);
+  }
+
+  XPaperClipLibrary* pLibrary = nullptr;
+  XPaperClip* pClip = nullptr;
+  XGroup* pGraph = nullptr;
+  XPaperClipInstance* pInstance = nullptr;
+};
+
+TEST(XPaperClipInstanceTest, FramesAreChosenFromTheClipTimeAndWrapOrStop) {
+  PaperRig rig;
+  ASSERT_EQ(rig.pInstance->Initialise(rig.pLibrary, rig.pGraph), 0);
+  EXPECT_EQ(rig.pGraph->m_Children->GetElementCount(), 1u);  // the shape joined the graph
+  EXPECT_EQ(rig.pInstance->GetVertexCount(), 3u);
+  auto* pSet = static_cast<XTriangleSet*>(rig.pInstance->GetShape()->m_pGeometry);
+  EXPECT_EQ(pSet->m_PrimitiveCount, 1u);
+  EXPECT_EQ(rig.pInstance->GetShape()->m_Bounds.Radius, 50000.0f);
+  // Frame 0: the base block, identity and no move.
+  EXPECT_EQ(rig.Positions()[1], (XCoord3f{1, 0, 5}));
+  EXPECT_EQ(rig.Colour(2), 0xFFFFFFFFu);
+  EXPECT_EQ(rig.pInstance->FindNode("Leaf"), 1);
+  EXPECT_EQ(rig.pInstance->FindNode("Stem"), -1);
+
+  rig.pInstance->Play(0, true);
+  rig.Show(0.99f);  // frame 7
+  EXPECT_EQ(rig.pInstance->GetCurrentFrame(), 7);
+  EXPECT_EQ(rig.Positions()[1], (XCoord3f{8, 0, 5}));
+  EXPECT_EQ(rig.UVs()[1], (XCoord2f{1.0f, 0.0f}));  // texture frame 1: u x 0.5 + 0.5
+  XMatrix43f m;
+  ASSERT_EQ(rig.pInstance->GetNodeTransform(1, &m), 0);
+  EXPECT_EQ(m.m41, 7.0f);
+  EXPECT_EQ(m.m11, 1.0f);
+
+  rig.Show(1.05f);  // past the end, looping: frame 0, time restarts
+  EXPECT_EQ(rig.pInstance->GetCurrentFrame(), 0);
+  EXPECT_EQ(rig.pInstance->GetClipTime(), 0.0f);
+  EXPECT_EQ(rig.Positions()[1], (XCoord3f{1, 0, 5}));
+
+  rig.pInstance->Play(0, false);
+  rig.Show(1.05f);  // not looping: stops on the last frame
+  EXPECT_EQ(rig.pInstance->GetCurrentFrame(), 7);
+  EXPECT_FALSE(rig.pInstance->GetPlaying());
+  EXPECT_EQ(rig.Positions()[1], (XCoord3f{8, 0, 5}));
+
+  // The step is the time difference times the speed, added after the frame
+  // is chosen.
+  rig.pInstance->Play(0, true);
+  rig.pInstance->SetTime(0.0f);
+  rig.pInstance->SetSpeed(2.0f);
+  rig.pInstance->Update(0.25f);
+  EXPECT_EQ(rig.pInstance->GetCurrentFrame(), 0);
+  EXPECT_FLOAT_EQ(rig.pInstance->GetClipTime(), 0.5f);
+  rig.pInstance->Update(0.25f);
+  EXPECT_EQ(rig.pInstance->GetCurrentFrame(), 4);
+}
+
+TEST(XPaperClipInstanceTest, ModifiersRotateOffsetAndColourUntilCleared) {
+  PaperRig rig;
+  ASSERT_EQ(rig.pInstance->Initialise(rig.pLibrary, rig.pGraph), 0);
+  rig.pInstance->Play(0, true);
+  // A quarter turn: (x, y) becomes (y, -x) before the move and the offset.
+  rig.pInstance->SetNodeModifier(1, 3, 10.0f, 20.0f, static_cast<float>(M_PI / 2.0), 0x11223344u);
+  rig.Show(0.125f);  // frame 1: moved 1 along x
+  EXPECT_NEAR(rig.Positions()[1].x, 0.0f + 1.0f + 10.0f, 1e-5f);
+  EXPECT_NEAR(rig.Positions()[1].y, -1.0f + 20.0f, 1e-5f);
+  EXPECT_EQ(rig.Colour(0), 0x11223344u);
+  rig.pInstance->SetNodeModifier(1, 3, 10.0f, 20.0f, 0.0f, 0x11223344u);  // angle 0: offset only
+  rig.Show(0.125f);
+  EXPECT_NEAR(rig.Positions()[1].x, 1.0f + 1.0f + 10.0f, 1e-5f);
+  rig.pInstance->ClearNodeModifiers();
+  rig.Show(0.125f);
+  EXPECT_EQ(rig.Positions()[1], (XCoord3f{2, 0, 5}));
+  EXPECT_EQ(rig.Colour(0), 0xFFFFFFFFu);
+  QebAssertCapture asserts;
+  EXPECT_EQ(rig.pInstance->SetNodeModifier(1, 8, 0, 0, 0, 0), E_FAIL);
+  EXPECT_EQ(rig.pInstance->SetNodeModifier(64, 0, 0, 0, 0, 0), E_FAIL);
+  EXPECT_EQ(asserts.Count(), 2u);
+}
+
+TEST(XPaperClipInstanceTest, TablesThatDoNotFitAreReportedNotOverrun) {
+  QebAssertCapture asserts;
+  {
+    PaperRig rig;  // frame data cut short and a texture frame past the table
+    std::vector<int16_t> shortData(20, 0);
+    shortData[8] = 128;
+    shortData[11] = 128;
+    shortData[15] = 9;  // base texture frame of Leaf
+    PaperFill<int16_t>(&rig.pClip->m_FrameData, shortData);
+    ASSERT_EQ(rig.pInstance->Initialise(rig.pLibrary, rig.pGraph), 0);
+    EXPECT_TRUE(asserts.HasExpression("(uint)Frame<NumFrameUVs && \"Invalid Texture frame index\""));
+    rig.pInstance->Play(0, true);
+    rig.Show(0.9f);  // frame 7 lies past the data
+    EXPECT_TRUE(asserts.HasExpression("frame data holds every value the clip's tables name"));
+  }
+  {
+    PaperRig rig;  // a per-node table one short, and a node order naming no node
+    PaperFill<uint16_t>(&rig.pClip->m_NodeOffsets, {0});
+    ASSERT_EQ(rig.pInstance->Initialise(rig.pLibrary, rig.pGraph), 0);
+    EXPECT_TRUE(asserts.HasExpression(
+        "(Dummy==NumNodes) && \"Number of node sizes should be the same as the number of nodes\""));
+    PaperFill<uint16_t>(&rig.pClip->m_NodeOffsets, {0, 0});
+    PaperFill<uint8_t>(&rig.pClip->m_NodeOrder, {7, 1});
+    rig.Show(0.0f);
+    rig.pInstance->Play(0, false);
+    rig.Show(0.0f);
+    EXPECT_TRUE(asserts.HasExpression("NodeOrder names a node of the library"));
+  }
+}
+
+}  // namespace
