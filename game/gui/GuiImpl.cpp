@@ -4,6 +4,8 @@
 
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiFlowItem.h"
+#include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiListItem.h"
 #include "game/gui/GuiTestItem.h"
@@ -26,7 +28,7 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {Hash("MeshItemImpl"), nullptr},
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
-    {Hash("FlowItemImpl"), nullptr},
+    {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
     {Hash("FormItemImpl"), nullptr},
     {Hash("VideoItemImpl"), nullptr},
     {Hash("TextEditItemImpl"), nullptr},
@@ -52,6 +54,7 @@ void RemoveItemFactories() {
 
 ObjectImpl* GridItemCast(ObjectImpl* Item) { return CheckedCast<GridItemImpl>(Item); }
 ObjectImpl* TestItemCast(ObjectImpl* Item) { return CheckedCast<TestItemImpl>(Item); }
+ObjectImpl* FlowItemCast(ObjectImpl* Item) { return CheckedCast<FlowItemImpl>(Item); }
 
 }  // namespace Gui
 
@@ -62,4 +65,5 @@ void GuiImplShutdown() {
   Gui::TypeLibReset();
   // The data and text libraries (and the chat indexes), when started.
   Gui::FoundationShutdown();
+  Gui::FontDescriptor::ReleaseAll();
 }

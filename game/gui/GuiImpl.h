@@ -3,8 +3,8 @@
 //
 // Ten item kinds have a place in the type library, in this order: base,
 // text, icon, mesh, list, grid, flow, form, video and text edit items. The
-// icon, mesh, flow, form, video and text edit items are not built yet: their
-// kinds get no factory, so a description of one of them builds nothing.
+// icon, mesh, form, video and text edit items are not built yet: their kinds
+// get no factory, so a description of one of them builds nothing.
 //
 // Main thread only.
 #pragma once
@@ -36,12 +36,14 @@ void RemoveItemFactories();
 // reported, and handed back all the same.
 ObjectImpl* GridItemCast(ObjectImpl* Item);
 ObjectImpl* TestItemCast(ObjectImpl* Item);
+ObjectImpl* FlowItemCast(ObjectImpl* Item);
 
 }  // namespace Gui
 
 // Takes the whole in-game GUI down, in this order: the ten item factories
 // (last kind first), the screen, the core (users, roots, queued requests),
-// the rest of the type library, the data library and the text library.
+// the rest of the type library, the data library and the text library, and
+// the fonts the flow items measured with.
 // Safe when any part is already down. The game application calls it once
 // at shutdown.
 void GuiImplShutdown();
