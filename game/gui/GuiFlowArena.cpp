@@ -10,7 +10,7 @@ namespace Gui {
 
 namespace {
 
-// The link sits in the buffer's last bytes; buffers are aligned for it.
+// The link sits in the buffer's last bytes.
 uint8_t*& FlowArenaLink(uint8_t* pBuffer) {
   return *reinterpret_cast<uint8_t**>(pBuffer + FlowArena::kBufferSize - sizeof(uint8_t*));
 }
@@ -35,7 +35,8 @@ void* FlowArena::Allocate(uint32_t uSize) {
     return nullptr;
   }
   if (m_pBuffs == nullptr || static_cast<uint32_t>(m_pAlloc - m_pBuffs) < uRounded) {
-    auto* pBuffer = static_cast<uint8_t*>(std::aligned_alloc(16, kBufferSize));
+    // malloc's blocks are aligned for any pointer.
+    auto* pBuffer = static_cast<uint8_t*>(std::malloc(kBufferSize));
     if (pBuffer == nullptr) return nullptr;
     FlowArenaLink(pBuffer) = m_pBuffs;
     m_pBuffs = pBuffer;

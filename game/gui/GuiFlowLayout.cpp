@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiFileBytes.h"
 #include "game/gui/GuiFlowArena.h"
 #include "game/gui/GuiFlowBook.h"
 #include "game/gui/GuiFlowView.h"
@@ -18,8 +19,8 @@ struct FlowState {
   uint32_t uHash;
   FlowState* pBucketNext;
   FlowState* pBucketPrevious;
-  FlowState* pQueueNext;
-  FlowState* pQueuePrevious;
+  int32_t iQueueIndex;  // place in the queue's heap, -1 when not queued
+  uint32_t uSequence;   // order of queueing: the newest goes first among equal costs
   FlowAtom* pLineStart;
   FlowAtom* pAtom;     // next to place; null: all placed
   FlowState* pParent;  // after the search: the next line
@@ -61,6 +62,8 @@ void FlowPlaceAt(FlowAtom* pAtom, float x, float y) {
   }
 }
 
+size_t FlowBucket(uint32_t uHash, size_t uBuckets) { return uHash % uBuckets; }
+
 bool FlowIsPlaced(const FlowAtom* pAtom) { return pAtom->Kind == kAtom_Word || pAtom->Kind == kAtom_Item; }
 
 // The search workspace of one layout.
@@ -78,7 +81,8 @@ class FlowWork {
     QEB_ASSERT((s.fVmin >= 0.0f) && (s.fVmax <= m_fHeight));
     const uint32_t uHash = FlowAddressTerm(s.pAtom) ^ FlowAddressTerm(s.pFont) ^ FlowAddressTerm(s.pPara) ^
                            FlowAddressTerm(s.pPage) ^ FlowBits(s.fHmax) * 2029u ^ FlowBits(s.fVmin) * 2029u;
-    FlowState*& rBucket = m_Buckets[uHash % FlowLayout::kBucketCount];
+    if (m_uStates >= 2u * m_Buckets.size()) Rehash();
+    FlowState*& rBucket = m_Buckets[FlowBucket(uHash, m_Buckets.size())];
     FlowState* pState = rBucket;
     for (; pState; pState = pState->pBucketNext) {
       if (pState->uHash == uHash && pState->pAtom == s.pAtom && pState->fHmax == s.fHmax &&
@@ -90,6 +94,10 @@ class FlowWork {
       if (pState->fCost <= s.fCost) return true;
       Unqueue(pState);
     } else {
+      if (m_uStates >= FlowLayout::kMaxStates) {
+        GuiLogError("Gui flow: the layout gave up after %u states", m_uStates);
+        return false;
+      }
       pState = m_Arena.New<FlowState>();
       if (pState == nullptr) return false;
       ++m_uStates;
@@ -103,51 +111,95 @@ class FlowWork {
     pState->uHash = uHash;
     pState->pBucketNext = pBucketNext;
     pState->pBucketPrevious = pBucketPrevious;
+    pState->iQueueIndex = -1;
     Enqueue(pState);
     return true;
   }
 
   FlowState* Pop() {
-    FlowState* pState = m_pQueue;
-    if (pState) Unqueue(pState);
+    if (m_Queue.empty()) return nullptr;
+    FlowState* pState = m_Queue.front();
+    Unqueue(pState);
     return pState;
   }
 
   uint32_t GetStateCount() const { return m_uStates; }
 
  private:
-  void Unqueue(FlowState* pState) {
-    if (pState->pQueuePrevious)
-      pState->pQueuePrevious->pQueueNext = pState->pQueueNext;
-    else if (m_pQueue == pState)
-      m_pQueue = pState->pQueueNext;
-    if (pState->pQueueNext) pState->pQueueNext->pQueuePrevious = pState->pQueuePrevious;
-    pState->pQueueNext = pState->pQueuePrevious = nullptr;
+  // Long texts make many states: the table grows (to an odd size) so the
+  // chains stay short. Which states merge does not depend on the size.
+  void Rehash() {
+    std::vector<FlowState*> buckets(m_Buckets.size() * 2 + 1, nullptr);
+    for (FlowState* pChain : m_Buckets) {
+      while (pChain) {
+        FlowState* pNext = pChain->pBucketNext;
+        FlowState*& rBucket = buckets[FlowBucket(pChain->uHash, buckets.size())];
+        pChain->pBucketPrevious = nullptr;
+        pChain->pBucketNext = rBucket;
+        if (rBucket) rBucket->pBucketPrevious = pChain;
+        rBucket = pChain;
+        pChain = pNext;
+      }
+    }
+    m_Buckets.swap(buckets);
   }
 
-  // Before the first state whose cost is not lower (the newest first among
-  // equal costs).
-  void Enqueue(FlowState* pState) {
-    FlowState* pPrevious = nullptr;
-    FlowState* pNext = m_pQueue;
-    while (pNext && pNext->fCost < pState->fCost) {
-      pPrevious = pNext;
-      pNext = pNext->pQueueNext;
+  // The queue is a binary heap in the order of the cost-sorted list the
+  // search is defined by: lower cost first, and among equal costs the state
+  // queued last first.
+  static bool Before(const FlowState* a, const FlowState* b) {
+    return a->fCost < b->fCost || (a->fCost == b->fCost && a->uSequence > b->uSequence);
+  }
+  void Place(size_t i, FlowState* pState) {
+    m_Queue[i] = pState;
+    pState->iQueueIndex = static_cast<int32_t>(i);
+  }
+  void SiftUp(size_t i) {
+    FlowState* pState = m_Queue[i];
+    while (i > 0) {
+      const size_t uParent = (i - 1) / 2;
+      if (!Before(pState, m_Queue[uParent])) break;
+      Place(i, m_Queue[uParent]);
+      i = uParent;
     }
-    pState->pQueuePrevious = pPrevious;
-    pState->pQueueNext = pNext;
-    if (pPrevious)
-      pPrevious->pQueueNext = pState;
-    else
-      m_pQueue = pState;
-    if (pNext) pNext->pQueuePrevious = pState;
+    Place(i, pState);
+  }
+  void SiftDown(size_t i) {
+    FlowState* pState = m_Queue[i];
+    const size_t uCount = m_Queue.size();
+    for (;;) {
+      size_t uChild = 2 * i + 1;
+      if (uChild >= uCount) break;
+      if (uChild + 1 < uCount && Before(m_Queue[uChild + 1], m_Queue[uChild])) ++uChild;
+      if (!Before(m_Queue[uChild], pState)) break;
+      Place(i, m_Queue[uChild]);
+      i = uChild;
+    }
+    Place(i, pState);
+  }
+  void Unqueue(FlowState* pState) {
+    if (pState->iQueueIndex < 0) return;
+    const auto i = static_cast<size_t>(pState->iQueueIndex);
+    pState->iQueueIndex = -1;
+    FlowState* pLast = m_Queue.back();
+    m_Queue.pop_back();
+    if (pLast == pState) return;
+    Place(i, pLast);
+    SiftDown(i);
+    SiftUp(static_cast<size_t>(pLast->iQueueIndex));
+  }
+  void Enqueue(FlowState* pState) {
+    pState->uSequence = ++m_uSequence;
+    m_Queue.push_back(pState);
+    SiftUp(m_Queue.size() - 1);
   }
 
   FlowArena m_Arena;
   float m_fWidth;
   float m_fHeight;
   std::vector<FlowState*> m_Buckets;
-  FlowState* m_pQueue = nullptr;
+  std::vector<FlowState*> m_Queue;
+  uint32_t m_uSequence = 0;
   uint32_t m_uStates = 0;
 };
 

@@ -24,7 +24,12 @@ class FlowView;
 
 class FlowLayout {
  public:
+  // Buckets of the table that merges equal states, at the start of a
+  // search (the table grows with the states).
   static constexpr uint32_t kBucketCount = 2039;
+  // A search that needs more states than this (about 230 MB; a text of
+  // 2,000 words in 13 pages takes 640,000) gives up and fails.
+  static constexpr uint32_t kMaxStates = 2u * 1024u * 1024u;
 
   FlowLayout(const FlowBook& book, float fWidth, float fHeight);
 
