@@ -27,7 +27,10 @@ FlowItemImpl::~FlowItemImpl() {
 BaseItemImpl* FlowItemImpl::Factory(Data* pReader) { return new FlowItemImpl(pReader); }
 
 void FlowItemImpl::SetText(const Text& text) {
-  m_Text = text;
+  // Word atoms point into the text: a text of the text library would go
+  // with the next language change, so the flow keeps its own copy.
+  if (text.IsLibraryText()) m_Text.Assign(text.c_str(), text.GetLength());
+  else m_Text = text;
   SetFlags(kFlowFlag_ReplaceFlow, 0);
   m_RequestedPage = 0;
   if (Build()) return;

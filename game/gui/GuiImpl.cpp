@@ -54,7 +54,6 @@ void RemoveItemFactories() {
 
 ObjectImpl* GridItemCast(ObjectImpl* Item) { return CheckedCast<GridItemImpl>(Item); }
 ObjectImpl* TestItemCast(ObjectImpl* Item) { return CheckedCast<TestItemImpl>(Item); }
-ObjectImpl* FlowItemCast(ObjectImpl* Item) { return CheckedCast<FlowItemImpl>(Item); }
 
 }  // namespace Gui
 

@@ -36,7 +36,6 @@ void RemoveItemFactories();
 // reported, and handed back all the same.
 ObjectImpl* GridItemCast(ObjectImpl* Item);
 ObjectImpl* TestItemCast(ObjectImpl* Item);
-ObjectImpl* FlowItemCast(ObjectImpl* Item);
 
 }  // namespace Gui
 

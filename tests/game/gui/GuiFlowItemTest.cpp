@@ -3,7 +3,9 @@
 #include <string>
 
 #include "GuiFlowTestSupport.h"
+#include "GuiTestTexts.h"
 #include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiFlowArena.h"
 #include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiFlowView.h"
 #include "game/gui/GuiFontDescriptor.h"
@@ -157,6 +159,42 @@ TEST_F(GuiFlowItemTest, InlineAndCornerItemsArePlacedAsChildren) {
   EXPECT_EQ(m_Flow->Submit(5, Gui::Placement()), 5);
   EXPECT_FALSE(m_Flow->IsPrepared());
   EXPECT_EQ(m_Flow->GetShownPage()->pFontRuns, nullptr);
+}
+
+// The words point into the flow's text: a text from the text library is
+// kept as the flow's own copy, so a language change leaves the page on show
+// readable.
+TEST_F(GuiFlowItemTest, ALanguageChangeLeavesTheShownTextIntact) {
+  GuiTestTexts::Set("Flow.Key", "Hello Will");
+  {
+    Gui::Text text;  // library text: not to be kept past the change
+    ASSERT_TRUE(text.SetFromKey(Gui::Hash("Flow.Key")));
+    ASSERT_TRUE(text.IsLibraryText());
+    m_Flow.SetText(text);
+  }
+  SubmitPass();
+  GuiTestTexts::Clear();
+  GuiTestTexts::Set("Other", "Something else entirely");
+  EXPECT_EQ(ShownWords(), "Hello@0,68 Will@93.1094,68");
+  GuiTestTexts::Clear();
+}
+
+// Requests larger than a buffer less its link are refused with the arena's
+// report; the largest allowed one fits a fresh buffer.
+TEST(GuiFlowArenaTest, OversizedRequestsAreRefusedAndReported) {
+  Gui::FlowArena arena("Book->m_Alloc - Size >= Book->m_Buffs->m_Buff");
+  QebAssertCapture capture;
+  EXPECT_EQ(arena.Allocate(Gui::FlowArena::kLargestRequest + 1), nullptr);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_NE(capture.Records()[0].strReport.find("Book->m_Alloc - Size >= Book->m_Buffs->m_Buff"),
+            std::string::npos);
+  EXPECT_EQ(arena.GetBufferCount(), 0u);
+  EXPECT_NE(arena.Allocate(8), nullptr);
+  auto* pLargest = static_cast<uint8_t*>(arena.Allocate(Gui::FlowArena::kLargestRequest));
+  ASSERT_NE(pLargest, nullptr);
+  pLargest[Gui::FlowArena::kLargestRequest - 1] = 1;  // inside (the sanitizer checks)
+  EXPECT_EQ(arena.GetBufferCount(), 2u);
+  EXPECT_EQ(capture.Count(), 1u);
 }
 
 TEST(GuiFlowMarkupTest, StrippingRemovesTheTagsAndTheirRuns) {
