@@ -5,6 +5,7 @@
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiFlowItem.h"
+#include "game/gui/GuiFormItem.h"
 #include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiListItem.h"
@@ -29,7 +30,7 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
     {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
-    {Hash("FormItemImpl"), nullptr},
+    {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
     {Hash("VideoItemImpl"), nullptr},
     {Hash("TextEditItemImpl"), nullptr},
 };
