@@ -20,9 +20,9 @@
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiFlowItem.h"
-#include "game/gui/GuiFlowView.h"
 #include "game/gui/GuiFoundation.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "tests/game/gui/GuiFlowTestSupport.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -43,22 +43,6 @@ class GameGuiFlowTest : public GameAppFixture {
          {"DataPC/FrontEnd.gui", "DataPC/Language/AllTextEng.bin", "UIData/ui_fonts/arial.ttf"})
       std::filesystem::copy_file(data / pszFile, root / pszFile,
                                  std::filesystem::copy_options::overwrite_existing);
-  }
-
-  // The words of the page on show as "text@x,y" separated by blanks.
-  static std::string ShownWords(const Gui::FlowItemImpl& flow) {
-    const Gui::FlowLeaf* pLeaf = flow.GetShownPage();
-    if (pLeaf == nullptr) return "<none>";
-    std::string out;
-    for (const Gui::FlowAtom* p = pLeaf->pFirst; p && p != pLeaf->pEnd; p = p->pNext) {
-      if (p->Kind != Gui::kAtom_Word) continue;
-      const auto* w = static_cast<const Gui::FlowWordAtom*>(p);
-      char sz[96];
-      std::snprintf(sz, sizeof(sz), "%s%.*s@%g,%g", out.empty() ? "" : " ",
-                    static_cast<int>(w->pEnd - w->pBegin), w->pBegin, w->x, w->y);
-      out += sz;
-    }
-    return out;
   }
 };
 
@@ -88,13 +72,13 @@ TEST_F(GameGuiFlowTest, TheProgramsFlowItemIsLaidOutInLinesAndPages) {
   Gui::GetMainRoot().AddChild(flow.AsBaseItem());
   flow->Submit(0, Gui::Placement());
   ASSERT_EQ(flow.GetPage(), 0);
-  EXPECT_EQ(ShownWords(*flow.Get()), "Hello@0,68 Will@93.1094,68 mom@0,32");
+  EXPECT_EQ(flowtest::ShownWords(*flow.Get()), "Hello@0,68 Will@93.1094,68 mom@0,32");
   const char* const apszPages[] = {"Hi@0,68", "Hello@0,68"};
   for (int32_t i = 1; i <= 2; ++i) {
     flow.RequestPage(i);
     flow->Submit(0, Gui::Placement());
     ASSERT_EQ(flow.GetPage(), i);
-    EXPECT_EQ(ShownWords(*flow.Get()), apszPages[i - 1]) << i;
+    EXPECT_EQ(flowtest::ShownWords(*flow.Get()), apszPages[i - 1]) << i;
   }
 
   flow = Gui::FlowItem();

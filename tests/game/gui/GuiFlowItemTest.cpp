@@ -36,21 +36,7 @@ class GuiFlowItemTest : public ::testing::Test {
     Gui::FontDescriptor::ReleaseAll();
   }
   void SubmitPass() { m_Flow->Submit(0, Gui::Placement()); }
-  // The words of the page on show as "text@x,y" separated by blanks.
-  std::string ShownWords() const {
-    const Gui::FlowLeaf* pLeaf = m_Flow->GetShownPage();
-    std::string out;
-    if (pLeaf == nullptr) return "<none>";
-    for (const Gui::FlowAtom* p = pLeaf->pFirst; p && p != pLeaf->pEnd; p = p->pNext) {
-      if (p->Kind != Gui::kAtom_Word) continue;
-      const auto* w = static_cast<const Gui::FlowWordAtom*>(p);
-      char sz[96];
-      std::snprintf(sz, sizeof(sz), "%s%.*s@%g,%g", out.empty() ? "" : " ",
-                    static_cast<int>(w->pEnd - w->pBegin), w->pBegin, w->x, w->y);
-      out += sz;
-    }
-    return out;
-  }
+  std::string ShownWords() const { return flowtest::ShownWords(*m_Flow.Get()); }
 
   Gui::FlowItem m_Flow;
 };

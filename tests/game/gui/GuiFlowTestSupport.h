@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFileWriter.h"
 #include "game/gui/GuiFlowBook.h"
+#include "game/gui/GuiFlowItem.h"
+#include "game/gui/GuiFlowView.h"
 #include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiFoundation.h"
 
@@ -118,6 +121,23 @@ inline std::string Atoms(const Gui::FlowBook& book) {
         out += "?";
         break;
     }
+  }
+  return out;
+}
+
+// The words of a flow's page on show as "text@x,y" separated by blanks;
+// "<none>" when no page is on show.
+inline std::string ShownWords(const Gui::FlowItemImpl& flow) {
+  const Gui::FlowLeaf* pLeaf = flow.GetShownPage();
+  if (pLeaf == nullptr) return "<none>";
+  std::string out;
+  for (const Gui::FlowAtom* p = pLeaf->pFirst; p && p != pLeaf->pEnd; p = p->pNext) {
+    if (p->Kind != Gui::kAtom_Word) continue;
+    const auto* w = static_cast<const Gui::FlowWordAtom*>(p);
+    char sz[96];
+    std::snprintf(sz, sizeof(sz), "%s%.*s@%g,%g", out.empty() ? "" : " ",
+                  static_cast<int>(w->pEnd - w->pBegin), w->pBegin, w->x, w->y);
+    out += sz;
   }
   return out;
 }
