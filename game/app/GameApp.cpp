@@ -723,7 +723,7 @@ HRESULT GameAppOpenZipFromStream(IXStream* pStream, IXStorage** ppArchive) {
 HRESULT GameApp::MountDataArchive() {
   IXStorage* pStorage = QebGetDefaultFileSystem();
   if (!pStorage) return E_FAIL;
-  for (const char* pszAlias : {"data", "bundles", "objects", "argot", "common", "icons"})
+  for (const char* pszAlias : {"data", "bundles", "objects", "argot", "common", "icons", "uifonts"})
     pStorage->RemoveAlias(pszAlias);
   if (!m_strVdriveAlias.IsEmpty()) pStorage->RemoveAlias(m_strVdriveAlias.c_str());
 
@@ -757,6 +757,7 @@ HRESULT GameApp::MountDataArchive() {
       {"argot", "./commondata/scripts"},
       {"common", "./commondata"},
       {"icons", "./commondata/icons"},
+      {"uifonts", "UIData/ui_fonts/"},
   };
   for (const auto& alias : kDataAliases) AddRootAlias(pStorage, alias[0], alias[1], pArchive);
   for (int n = 1; n <= 13; ++n) {

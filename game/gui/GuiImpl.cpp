@@ -4,6 +4,9 @@
 
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiFlowItem.h"
+#include "game/gui/GuiFormItem.h"
+#include "game/gui/GuiFontDescriptor.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiListItem.h"
 #include "game/gui/GuiTestItem.h"
@@ -26,8 +29,8 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {Hash("MeshItemImpl"), nullptr},
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
-    {Hash("FlowItemImpl"), nullptr},
-    {Hash("FormItemImpl"), nullptr},
+    {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
+    {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
     {Hash("VideoItemImpl"), nullptr},
     {Hash("TextEditItemImpl"), nullptr},
 };
@@ -62,4 +65,5 @@ void GuiImplShutdown() {
   Gui::TypeLibReset();
   // The data and text libraries (and the chat indexes), when started.
   Gui::FoundationShutdown();
+  Gui::FontDescriptor::ReleaseAll();
 }

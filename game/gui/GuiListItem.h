@@ -188,11 +188,4 @@ class GridItem : public ItemHandle<GridItemImpl> {
   }
 };
 
-// A flow item (formatted text) has no implementation yet: its handle can
-// only be empty.
-class FlowItem : public Handle {
- public:
-  bool IsValid() const { return false; }
-};
-
 }  // namespace Gui

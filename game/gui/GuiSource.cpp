@@ -27,10 +27,17 @@ bool GuiSourceUnescape(const std::string& s, std::string& out) {
     }
     if (++i == s.size()) return false;
     switch (s[i]) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
-      default: return false;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -52,6 +59,7 @@ bool GuiSourceFloat(const std::string& s, float& f) {
 
 struct GuiSourceItem {
   std::string strName;
+  bool bRecord = false;  // a record: its key and its own fields, no header
   Hash Factory = Hash::FromValue(0);
   bool bHasFactory = false;
   Hash Handler;
@@ -68,6 +76,9 @@ struct GuiSourceItem {
 std::string GuiSourceItemField(GuiSourceItem& item, const std::string& strKey, const std::string& strValue) {
   uint32_t u = 0;
   float f = 0.0f;
+  if (item.bRecord && strKey != "u32" && strKey != "hash" && strKey != "float" && strKey != "u8" &&
+      strKey != "bytes")
+    return "a record holds only u32, hash, float, u8 and bytes fields";
   if (strKey == "factory") {
     item.Factory = Hash(strValue.c_str());
     item.bHasFactory = !strValue.empty();
@@ -79,9 +90,12 @@ std::string GuiSourceItemField(GuiSourceItem& item, const std::string& strKey, c
     if (!GuiSourceU32(strValue, item.uFlags)) return "flags must be a 32-bit number";
   } else if (strKey == "usermask" || strKey == "cursor" || strKey == "u8") {
     if (!GuiSourceU32(strValue, u) || u > 0xFF) return strKey + " must be a byte";
-    if (strKey == "usermask") item.uUserMask = u;
-    else if (strKey == "cursor") item.uCursor = u;
-    else item.kind.U8(static_cast<uint8_t>(u));
+    if (strKey == "usermask")
+      item.uUserMask = u;
+    else if (strKey == "cursor")
+      item.uCursor = u;
+    else
+      item.kind.U8(static_cast<uint8_t>(u));
   } else if (strKey == "size") {
     const size_t uSpace = strValue.find_first_of(" \t");
     if (uSpace == std::string::npos || !GuiSourceFloat(strValue.substr(0, uSpace), item.fWidth) ||
@@ -107,9 +121,12 @@ std::string GuiSourceItemField(GuiSourceItem& item, const std::string& strKey, c
 
 std::vector<uint8_t> GuiSourceItemBytes(const GuiSourceItem& item) {
   DescriptionWriter writer(false);
-  writer.ItemHeader(item.Factory, item.Handler, Hash(item.strName.c_str()), item.uFlags,
-                    static_cast<uint8_t>(item.uUserMask), static_cast<uint8_t>(item.uCursor), item.fWidth,
-                    item.fHeight, item.Prompt);
+  if (item.bRecord)
+    writer.HashField(Hash(item.strName.c_str()));
+  else
+    writer.ItemHeader(item.Factory, item.Handler, Hash(item.strName.c_str()), item.uFlags,
+                      static_cast<uint8_t>(item.uUserMask), static_cast<uint8_t>(item.uCursor), item.fWidth,
+                      item.fHeight, item.Prompt);
   std::vector<uint8_t> bytes = writer.Bytes();
   bytes.insert(bytes.end(), item.kind.Bytes().begin(), item.kind.Bytes().end());
   return bytes;
@@ -146,10 +163,11 @@ bool CompileGuiSource(const std::string& strSource, GuiSourceFiles& out, std::st
       if (strKind == "language") {
         eSection = kLanguage;
         languages.push_back({strName, {}});
-      } else if (strKind == "item") {
+      } else if (strKind == "item" || strKind == "record") {
         eSection = kItem;
         items.emplace_back();
         items.back().strName = strName;
+        items.back().bRecord = strKind == "record";
       } else {
         return Fail("unknown section \"" + strKind + "\"");
       }
@@ -182,7 +200,7 @@ bool CompileGuiSource(const std::string& strSource, GuiSourceFiles& out, std::st
   }
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blocks;
   for (const GuiSourceItem& item : items) {
-    if (!item.bHasFactory) {
+    if (!item.bHasFactory && !item.bRecord) {
       strWhy = "item " + item.strName + " has no factory";
       return false;
     }

@@ -11,6 +11,9 @@
 //   prompt = Key.Name
 //   u32 = 5 / hash = Name / float = 1.5 / u8 = 3 / bytes = abc
 //                                 the kind's own data, in order
+//   [record Name]                 a settings record, id = hash of Name:
+//                                 its key (the same hash), then only
+//                                 u32 / hash / float / u8 / bytes fields
 #pragma once
 
 #include <cstdint>

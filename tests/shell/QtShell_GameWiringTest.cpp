@@ -71,7 +71,7 @@ void GameWiringRunAndCheck() {
   std::string strResult;
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form",
-        "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "WS_DestructionManager: least form", "Replay controller: least form",
+        "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
         "WS_Baker: least form", "WS_CollisionManager: least form",

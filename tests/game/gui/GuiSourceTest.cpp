@@ -1,5 +1,3 @@
-#include "game/gui/GuiSource.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiSource.h"
 #include "game/gui/GuiTextLibImpl.h"
 #include "tests/support/SourceData.h"
 
@@ -20,27 +19,31 @@ std::string GuiSourceTestRead(const std::string& strPath) {
 }
 
 TEST(GuiSourceTest, TheBuildsGuiFilesMatchTheirSource) {
-  const std::string strSource = GuiSourceTestRead(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath);
+  const std::string strSource =
+      GuiSourceTestRead(test_support::SourceDataFolder() + "/" + Gui::kGuiSourcePath);
   ASSERT_FALSE(strSource.empty());
   Gui::GuiSourceFiles files;
   std::string strWhy;
   ASSERT_TRUE(Gui::CompileGuiSource(strSource, files, strWhy)) << strWhy;
   ASSERT_GE(files.files.size(), 2u);
   for (const auto& file : files.files) {
-    const std::string strPath = test_support::DataFolder() + "/" + Gui::kGuiSourceOutputFolder + "/" + file.first;
+    const std::string strPath =
+        test_support::DataFolder() + "/" + Gui::kGuiSourceOutputFolder + "/" + file.first;
     const std::string strBuilt = GuiSourceTestRead(strPath);
     EXPECT_TRUE(strBuilt == std::string(file.second.begin(), file.second.end()))
-        << strPath << " differs from data/" << Gui::kGuiSourcePath << ": the build's zarns_data step did not run";
+        << strPath << " differs from data/" << Gui::kGuiSourcePath
+        << ": the build's zarns_data step did not run";
   }
 }
 
 TEST(GuiSourceTest, TheCompiledFilesLoadAndBuildTheirItems) {
   Gui::GuiSourceFiles files;
   std::string strWhy;
-  ASSERT_TRUE(Gui::CompileGuiSource("[language L]\nGreeting = Hi\\n#name#\n"
-                                    "[item Panel]\nfactory = BaseItemImpl\nflags = 0x17\nsize = 320 48\n"
-                                    "prompt = Greeting\nu32 = 9\n",
-                                    files, strWhy))
+  ASSERT_TRUE(
+      Gui::CompileGuiSource("[language L]\nGreeting = Hi\\n#name#\n"
+                            "[item Panel]\nfactory = BaseItemImpl\nflags = 0x17\nsize = 320 48\n"
+                            "prompt = Greeting\nu32 = 9\n[record Settings]\nu32 = 7\nu8 = 3\n",
+                            files, strWhy))
       << strWhy;
   ASSERT_EQ(files.files.size(), 2u);
   EXPECT_EQ(files.files[0].first, "Language/L.bin");
@@ -65,6 +68,12 @@ TEST(GuiSourceTest, TheCompiledFilesLoadAndBuildTheirItems) {
   reader.ReadRaw(header, sizeof(header));
   EXPECT_EQ(reader.ReadU32(), 9u);
   EXPECT_EQ(reader.GetSize(), 0u);
+  // A record holds its key, then its fields, and no item header.
+  ASSERT_TRUE(reader.Open("Settings"));
+  EXPECT_EQ(reader.GetSize(), 9u);
+  EXPECT_EQ(reader.ReadHash(), Gui::Hash("Settings"));
+  EXPECT_EQ(reader.ReadU32(), 7u);
+  EXPECT_EQ(reader.ReadU8(), 3u);
   item.Release();
   Gui::FoundationShutdown();
 }
@@ -85,6 +94,8 @@ TEST(GuiSourceTest, ABadSourceSaysWhereAndWhy) {
       {"[item X]\nflags = 1\n", "item X has no factory"},
       {"[item X]\nfactory = A\n[item X]\nfactory = A\n", "FrontEnd.gui: two descriptions share an id"},
       {"[language L]\nA = \\q\n", "line 2: bad escape in the text"},
+      {"[record R]\nu32 = 1\nsize = 1 2\n",
+       "line 3: a record holds only u32, hash, float, u8 and bytes fields"},
   };
   for (const auto& c : cases) {
     Gui::GuiSourceFiles files;
