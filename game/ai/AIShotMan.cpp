@@ -385,12 +385,12 @@ void AIShotMan::ComputeLaunchOffset(AIShot& shot) {
   AIShotManLocal::GadgetFloat(shot.EquipID, "DropRadialOffset.y", ry);
   AIShotManLocal::GadgetFloat(shot.EquipID, "DropOriginOffset.x", ox);
   AIShotManLocal::GadgetFloat(shot.EquipID, "DropOriginOffset.y", oy);
-  // The radial offset turns with the aim (clockwise from up); the origin
-  // offset is mirrored for a creature facing left.
-  float s = 0.0f, c = 1.0f;
-  XMath::FastSinCos(shot.fAimAngle * AIShotManLocal::kDegToRad, &s, &c);
-  shot.fLaunchOffset[0] = rx * c + ry * s + (shot.uFacing == 0 ? -ox : ox);
-  shot.fLaunchOffset[1] = -rx * s + ry * c + oy;
+  // Where the launcher itself will put the payload: the aim helper's turn of
+  // both offsets, for the shot's facing, aim and the vehicle's rotation.
+  const XVector2f o =
+      AimAngleHelper::LaunchOffset({rx, ry}, {ox, oy}, shot.uFacing, shot.fAimAngle, shot.fVehicleAngle);
+  shot.fLaunchOffset[0] = o.x;
+  shot.fLaunchOffset[1] = o.y;
 }
 
 void AIShotMan::PickAimAngleInWedge(AIShot& shot) {

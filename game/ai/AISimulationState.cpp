@@ -171,12 +171,14 @@ int32_t AISimulationState::AddPhantomZarn(Zarn* pReal) {
   for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
     if (m_PhantomZarns[i] && *m_PhantomZarns[i] == *pReal) return static_cast<int32_t>(i);
   uint32_t uIndex = m_NumPhantomZarns;
-  if (uIndex < kMaxPhantomZarns)
+  const bool bTakenAgain = uIndex >= kMaxPhantomZarns;
+  if (!bTakenAgain)
     ++m_NumPhantomZarns;
   else
     uIndex = kMaxPhantomZarns - 1;  // the third phantom stands for the newest creature
   AIPhantomZarn* pPhantom = m_PhantomZarns[uIndex].Get();
   if (pPhantom == nullptr) return -1;
+  if (bTakenAgain) ReleasePhantomSlot(pPhantom);
   pPhantom->RegisterLogicalRanges();
   pPhantom->ReadTunablesOnce();
   CopyState(pPhantom, pReal);
@@ -186,6 +188,19 @@ int32_t AISimulationState::AddPhantomZarn(Zarn* pReal) {
   }
   if (pPhantom->IsCurrent()) m_pCurPhantomZarn = pPhantom;
   return static_cast<int32_t>(uIndex);
+}
+
+void AISimulationState::ReleasePhantomSlot(AIPhantomZarn* pPhantom) {
+  // A phantom taken again for another creature leaves the simulation's
+  // entity table to the live creature it stood for: left there, it would
+  // stand at both creatures' ids and meet itself in every contact test.
+  if (!m_pSimPhysicsMan) return;
+  const int32_t iOld = pPhantom->GetZarnIndex();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  Zarn* pLive = iOld >= 0 && pZarns != nullptr ? pZarns->GetZarnEntity(iOld) : nullptr;
+  if (pLive == nullptr) return;
+  const uint32_t uID = static_cast<uint32_t>(pLive->GetCollisionID(0));
+  if (m_pSimPhysicsMan->PeekEntity(uID) == pPhantom) m_pSimPhysicsMan->InsertPhantom(pLive);
 }
 
 int32_t AISimulationState::AddPhantomVehicle(int32_t iVehicleType, int32_t) {

@@ -65,6 +65,8 @@ class AISimulationState : public TaskObject {
   uint32_t GetNumDynamicEntities() const { return m_NumDynamicPhyEnts; }
 
  private:
+  void ReleasePhantomSlot(AIPhantomZarn* pPhantom);
+
   int32_t m_SimulationID = -1;
   bool m_bSimulationRunning = false;
   QebPtr<PhysicsMan> m_pSimPhysicsMan;

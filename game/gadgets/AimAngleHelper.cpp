@@ -478,6 +478,19 @@ XVector2f AimAngleHelper::GetRotatedDropRadialOffset(float fAngle) const {
   return AimAngleHelperLocal::Rotate(m_Ld.m_DropRadialX, m_Ld.m_DropRadialY, fAngle);
 }
 
+XVector2f AimAngleHelper::GetLaunchOffset(int32_t iFacing, float fAimDegrees, float fOwnerRotation) const {
+  return LaunchOffset({m_Ld.m_DropRadialX, m_Ld.m_DropRadialY}, {m_Ld.m_DropOriginX, m_Ld.m_DropOriginY}, iFacing,
+                      fAimDegrees, fOwnerRotation);
+}
+
+XVector2f AimAngleHelper::LaunchOffset(const XVector2f& radial, const XVector2f& origin, int32_t iFacing,
+                                       float fAimDegrees, float fOwnerRotation) {
+  constexpr float kPi = AimAngleHelperLocal::kPi;
+  const XVector2f o = AimAngleHelperLocal::Rotate(iFacing == 1 ? -origin.x : origin.x, origin.y, fOwnerRotation);
+  const XVector2f r = AimAngleHelperLocal::Rotate(radial.x, radial.y, -(fAimDegrees + 90.0f) * kPi / 180.0f);
+  return {o.x + r.x, o.y + r.y};
+}
+
 XVector2f AimAngleHelper::GetRotatedShellOffset(float fAngle) const {
   XVector2f v = AimAngleHelperLocal::Rotate(m_Ld.m_ShellOffsetX, m_Ld.m_ShellOffsetY, fAngle);
   v.y = -v.y;

@@ -109,6 +109,14 @@ class AimAngleHelper : public BaseEntity {
   XVector2f GetRotatedShellPositionOffset(int32_t iFacing, float fAngle) const;
   XVector2f GetRotatedDropRadialOffset(float fAngle) const;
   XVector2f GetRotatedShellOffset(float fAngle) const;
+  // The launch point's offset from the owner (world, y up): the origin
+  // offset turned by the owner's rotation (radians) plus the radial offset
+  // turned with the aim angle (degrees, clockwise from up, as GetAimVector
+  // answers). Launchers and the AI's shot planner both place their payloads
+  // with it.
+  XVector2f GetLaunchOffset(int32_t iFacing, float fAimDegrees, float fOwnerRotation) const;
+  static XVector2f LaunchOffset(const XVector2f& radial, const XVector2f& origin, int32_t iFacing,
+                                float fAimDegrees, float fOwnerRotation);
 
   const AimData& GetData() const { return m_Ld; }
   void OnGuiInput(const LogicalGuiInput::Event& rEvent);

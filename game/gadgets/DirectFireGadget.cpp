@@ -132,10 +132,9 @@ void DirectFireGadget::UpdatePoints(const GadgetParams& rParams) {
   if (m_pAimAngleHelper != nullptr) {
     const int32_t iFacing = rParams.m_Input.m_Facing;
     const float a = m_pAimAngleHelper->GetAimVector(iFacing, nullptr);
-    const XVector2f o = m_pAimAngleHelper->GetRotatedDropOriginOffset(iFacing, rParams.m_AimInput);
-    const XVector2f r = m_pAimAngleHelper->GetRotatedDropRadialOffset(-(a + 90.0f) * DirectFireGadgetLocal::kPi / 180.0f);
-    d.m_MuzzleX += o.x + r.x;
-    d.m_MuzzleY += o.y + r.y;
+    const XVector2f o = m_pAimAngleHelper->GetLaunchOffset(iFacing, a, rParams.m_AimInput);
+    d.m_MuzzleX += o.x;
+    d.m_MuzzleY += o.y;
   }
   // The barrel end carries no offsets of its own in this build's data.
   d.m_BarrelX = d.m_MuzzleX;

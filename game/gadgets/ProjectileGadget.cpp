@@ -342,9 +342,7 @@ void ProjectileGadget::LaunchPayload(GadgetParams& rParams) {
     offset = {0.0f, m_fChainedDropOffset};
     baseVel = {m_fChainedInheritX * rParams.m_VelX, -(m_fChainedInheritY * rParams.m_VelY)};
   } else if (m_pAimAngleHelper != nullptr) {
-    const XVector2f o = m_pAimAngleHelper->GetRotatedDropOriginOffset(iFacing, rParams.m_AimInput);
-    const XVector2f r = m_pAimAngleHelper->GetRotatedDropRadialOffset(-(a + 90.0f) * kPi / 180.0f);
-    offset = {o.x + r.x, o.y + r.y};
+    offset = m_pAimAngleHelper->GetLaunchOffset(iFacing, a, rParams.m_AimInput);
   }
   const float afPos[2] = {rParams.m_PosX + offset.x, rParams.m_PosY - offset.y};
   float fPower = m_LaunchLd.m_fGadgetPower;

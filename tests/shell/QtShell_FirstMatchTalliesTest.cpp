@@ -1,8 +1,9 @@
 // The program as `zarns` runs it, on the build's data folder and its own
 // first match, from boot to exit: every boot bundle and the shader library
 // load, the flow's questions answer through written callbacks (the
-// match-entry question answers 1), two computer teams fight to a winner with
-// shots that damage creatures and carve the land and no refused launch, the results show each team's
+// match-entry question answers 1), two computer teams fight to a winner (or
+// to a draw when the round's time runs out) with shots that damage
+// creatures and carve the land and no refused launch, the results show each team's
 // tallies (the damage, kills and shots its turns added up) and the award it
 // took, and the platform's matron stops cleanly after the match.
 #include <gtest/gtest.h>
@@ -150,8 +151,10 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     ASSERT_TRUE(ParseFirstMatchTally(strText, tally)) << strText;
     teams.push_back(tally);
   }
-  // The match has a winner (alliance n holds team n in the first match).
-  ASSERT_TRUE(iWinner == 0 || iWinner == 1) << iWinner;
+  // The match has a winner (alliance n holds team n in the first match),
+  // or it is a draw (-1) when the round's time ran out with both teams
+  // standing.
+  ASSERT_TRUE(iWinner == -1 || iWinner == 0 || iWinner == 1) << iWinner;
   ASSERT_GT(uDeaths, 0u);
   EXPECT_TRUE(bRewards);
   // Both teams, once each, in team order.
@@ -173,22 +176,28 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   // creatures its shot set moving, so none dies uncounted between turns.
   EXPECT_GT(uKills, 0u);
   EXPECT_EQ(uKills, uDeaths);
+  ASSERT_EQ(uCreatures % 2, 0u);
+  ASSERT_GT(uCreatures, 0u);
+  // The kills a team made of the other team, and the other's own, add up to
+  // the other team's deaths; both teams' shots exploded and damaged.
+  for (size_t t = 0; t < 2; ++t) {
+    EXPECT_EQ((teams[t].uKills - teams[t].uFriendlyKills) + teams[1 - t].uFriendlyKills, auDeadPerTeam[1 - t])
+        << "team " << t;
+    EXPECT_GT(teams[t].uDamage, 0u) << "team " << t;
+  }
+  if (iWinner < 0) {
+    // A draw: the time ran out with creatures of both teams alive.
+    EXPECT_LT(auDeadPerTeam[0], uCreatures / 2);
+    EXPECT_LT(auDeadPerTeam[1], uCreatures / 2);
+    return;
+  }
   // The winner wiped out the other team (which may have helped by killing
   // its own: those are its friendly kills), and took an award; the team out
   // of play cannot be the team of the match.
   const FirstMatchTeamTally& winner = teams[static_cast<size_t>(iWinner)];
   const FirstMatchTeamTally& loser = teams[static_cast<size_t>(1 - iWinner)];
-  ASSERT_EQ(uCreatures % 2, 0u);
-  ASSERT_GT(uCreatures, 0u);
   EXPECT_EQ(auDeadPerTeam[1 - iWinner], uCreatures / 2);
   EXPECT_LT(auDeadPerTeam[iWinner], uCreatures / 2);
-  // The kills a team made of the other team, and its own, add up to the
-  // other team's deaths and to its own friendly kills.
-  EXPECT_EQ((winner.uKills - winner.uFriendlyKills) + loser.uFriendlyKills, auDeadPerTeam[1 - iWinner]);
-  EXPECT_EQ((loser.uKills - loser.uFriendlyKills) + winner.uFriendlyKills, auDeadPerTeam[iWinner]);
-  // Both teams' shots exploded and damaged.
-  EXPECT_GT(loser.uDamage, 0u);
-  EXPECT_GT(winner.uDamage, 0u);
   EXPECT_NE(winner.strAward, "none");
   EXPECT_NE(loser.strAward, "kTeamOfTheMatch");
 }

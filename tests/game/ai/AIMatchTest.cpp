@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/ProjectileGadget.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
@@ -40,7 +42,9 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/xmath/XMath.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
 #include "tests/game/match/MatchFlowHarness.h"
@@ -302,6 +306,34 @@ TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyDynamiteDropsItBesideTheEnemyTheSa
 
 TEST_F(AIWeaponTurnTest, AComputerTeamWithOnlyAnAirStrikeBombsTheEnemyTheSameWayOnEveryRun) {
   ExpectSameTurnTwice(EquipEnum::kEquip_AirStrike, 400.0f);
+}
+
+// The rocket leaves from the muzzle the planner simulated, 12 units along
+// the barrel, so the shot flies as planned: it hurts the enemy and leaves
+// the shooter whole. (The launcher's turn of the muzzle offset and the
+// planner's once differed: rockets aimed to the right were born inside the
+// land at the shooter's feet and blew up there.)
+TEST_F(AIWeaponTurnTest, ABazookaRocketLeavesFromTheMuzzleThePlannerSimulatedAndHitsTheEnemyNotTheShooter) {
+  const WeaponTurn t = PlayTurn(EquipEnum::kEquip_Bazooka, 300.0f);
+  ASSERT_EQ(t.shot.EquipID, EquipEnum::kEquip_Bazooka);
+  const auto* pLauncher = static_cast<const ProjectileGadget*>(
+      GadgetMan::GetInstance()->GetGadget(GadgetMan::kGadget_Projectile));
+  ASSERT_EQ(pLauncher->GetDeploymentCount(), 1u);
+  // The real launch point (landscape coordinates) against the planner's
+  // effective launch point; the aim error moves the muzzle a little.
+  const CollisionVec2 planned =
+      LegacyLandscape::WorldToLegacy(t.shot.EffectiveLaunchX(), t.shot.EffectiveLaunchY());
+  EXPECT_NEAR(pLauncher->GetLastLaunchPosition().x, planned.x, 2.0f);
+  EXPECT_NEAR(pLauncher->GetLastLaunchPosition().y, planned.y, 2.0f);
+  // The muzzle is along the barrel: 12 units from the launch position.
+  const float ox = t.shot.fLaunchOffset[0], oy = t.shot.fLaunchOffset[1];
+  EXPECT_NEAR(std::sqrt(ox * ox + oy * oy), 12.0f, 0.01f);
+  float s = 0.0f, c = 1.0f;
+  XMath::FastSinCos(t.shot.fAimAngle * 3.14159265f / 180.0f, &s, &c);
+  EXPECT_NEAR(ox, 12.0f * s, 0.05f);
+  EXPECT_NEAR(oy, 12.0f * c, 0.05f);
+  EXPECT_TRUE(t.bHitEnemy);
+  EXPECT_EQ(Me()->GetHealth() - Me()->GetPendingDamage(0) - Me()->GetPendingDamage(1), 100);
 }
 
 TEST_F(AIMatchTest, ATeamThatChoosesItsCreatureConfirmsTheCurrentOneWithASelectPressWhenItIsTheBest) {
@@ -703,6 +735,47 @@ TEST_F(AIMatchTest, ABlastedCreaturesPhantomFliesWithThePushAndTheTestEndsByItsH
     EXPECT_EQ(pEnemy->GetPosition().y, enemyAt.y);
     EXPECT_FALSE(pEnemy->IsBlasted());
   }
+}
+
+// A simulation has three phantom creatures; when a fourth creature needs
+// one, the third phantom is taken again and the creature it stood for gets
+// its live entity back in the simulation's table. Left there, the phantom
+// stood at both creatures' ids, met itself in contact tests and sped up
+// without end (a blast test's creature reached a position that is not a
+// number).
+TEST_F(AIMatchTest, APhantomTakenAgainForAnotherCreatureLeavesTheFirstCreaturesIdToItsLiveSelf) {
+  StartMatch(true);
+  TakeOverInTurn();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  ZarnMan* pZarns = ZarnMan::GetInstance();
+  ASSERT_EQ(pZarns->GetNumZarns(), 4);
+  std::vector<Zarn*> others;
+  for (int32_t i = 0; i < 4; ++i)
+    if (Zarn* p = pZarns->GetZarnEntity(i); p != nullptr && !p->IsCurrent()) others.push_back(p);
+  ASSERT_EQ(others.size(), 3u);
+  pSims->EndSimMode(false);
+  pSims->SetSimMode(AISimMode::kShot);
+  const PhysicsMan* pSimPhysics = pSims->GetSimPhysicsMan(0);
+  ASSERT_NE(pSimPhysics, nullptr);
+  auto At = [&](Zarn* p) {
+    return pSimPhysics->PeekEntity(static_cast<uint32_t>(p->GetCollisionID(0)));
+  };
+  EXPECT_EQ(pSims->AddPhantomZarn(others[0], 0), 1);
+  EXPECT_EQ(pSims->AddPhantomZarn(others[1], 0), 2);
+  Zarn* pThird = pSims->GetPhantomZarn(0, 2);
+  ASSERT_NE(pThird, nullptr);
+  EXPECT_EQ(At(others[1]), pThird);
+  // The fourth creature takes the third phantom.
+  EXPECT_EQ(pSims->AddPhantomZarn(others[2], 0), 2);
+  EXPECT_EQ(pThird->GetZarnIndex(), others[2]->GetZarnIndex());
+  EXPECT_EQ(At(others[2]), pThird);
+  EXPECT_EQ(At(others[1]), others[1]);
+  EXPECT_EQ(At(others[0]), pSims->GetPhantomZarn(0, 1));
+  // Asked again, the creature whose phantom was taken gets it back.
+  EXPECT_EQ(pSims->AddPhantomZarn(others[1], 0), 2);
+  EXPECT_EQ(At(others[1]), pThird);
+  EXPECT_EQ(At(others[2]), others[2]);
+  pSims->EndSimMode(false);
 }
 
 // A plan made again lets a helicopter the creature sits in go of the

@@ -200,7 +200,7 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   }
   ASSERT_NE(pTarget, nullptr);
   const CollisionVec2 shooterAt = pShooter->GetLegacyPosition();
-  pTarget->SetLegacyPositionXY(shooterAt.x + 12.0f, shooterAt.y - 120.0f);
+  pTarget->SetLegacyPositionXY(shooterAt.x, shooterAt.y - 120.0f);
   pTarget->SetGravityResponse(0.0f);
   // The input feed: fire held for half a second, then let go.
   gadgettest::Send(kPositive, "ZarnFireWeapon");
@@ -215,6 +215,10 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   // The launch speed follows the power: MinShotPower 4, MaxShotPower 18.
   const XVector2f v = pLauncher->GetLastLaunchVelocity();
   EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 14.0f * fPower + 4.0f, 1e-3f);
+  // It leaves from the muzzle, 12 units along the barrel: straight above
+  // the shooter (landscape y grows downwards).
+  EXPECT_NEAR(pLauncher->GetLastLaunchPosition().x, shooterAt.x, 1e-3f);
+  EXPECT_NEAR(pLauncher->GetLastLaunchPosition().y, shooterAt.y - 12.0f, 1e-3f);
   // The rocket flies under the physics step and goes off on the creature in
   // its path: its explosion reaches the explosion manager and it leaves play.
   PayloadMan* pPayloads = PayloadMan::GetInstance();
@@ -237,7 +241,7 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
     if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_Bazooka) pBlast = &pExplosions->GetEntry(i).m_Desc;
   ASSERT_NE(pBlast, nullptr);
-  EXPECT_NEAR(pBlast->m_X, shooterAt.x + 12.0f, 2.0f);
+  EXPECT_NEAR(pBlast->m_X, shooterAt.x, 2.0f);
   EXPECT_LT(pBlast->m_Y, shooterAt.y - 90.0f);
   // The burst is over: the completion starts the retreat.
   ASSERT_TRUE(TickUntil([&] { return BaseTurnStats::GetInstance()->IsRetreating(); }, 120));
