@@ -87,8 +87,9 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "captured\n",
                 static_cast<uint32_t>(hr));
     } else {
-      QebPrintf("XOpenGLRenderManager: least form, its frame draws the scene roots it is given whole through its "
-                "draw action, without culling, sorting or the scene script's passes; its render context is on %s "
+      QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
+                "its passes (scene roots given whole are drawn after them), but files no lights or particle "
+                "effects, draws no primitive layers and has no text overlay; its render context is on %s "
                 "(display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
@@ -287,7 +288,6 @@ HRESULT XOpenGLRenderManager::Shutdown() {
   m_PrimitiveSystem.Reset();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
-  m_SceneCommands.clear();
   m_PassRects.clear();
   m_bInitialised = false;
   m_bStarted = false;
@@ -319,14 +319,19 @@ HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t i
       m_pDrawAction->SetTime(m_fTime);
       m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
       const bool bScript = m_pSceneScript && m_pCullSort;
-      if (bScript) DrawScript(fStep, iFirstLayer, iLastLayer);
+      if (bScript) {
+        // The passes set their own viewports and scissors; the window's are
+        // put back for what is drawn after them.
+        int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+        m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+        m_pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+        DrawScript(fStep, iFirstLayer, iLastLayer);
+        if (m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) m_pContext->SetRenderTarget(nullptr);
+        m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+        m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+      }
       if (!m_SceneRoots.empty()) {
         // The roots given whole go to the window, over the passes' output.
-        if (bScript) {
-          m_pContext->SetRenderTarget(nullptr);
-          m_pContext->SetViewport(0, 0, m_CurrentSettings.iWidth, m_CurrentSettings.iHeight);
-          m_pContext->SetScissor(0, 0, m_CurrentSettings.iWidth, m_CurrentSettings.iHeight);
-        }
         if (!bScript || m_LastFramePasses.empty()) ClearFrame();
         for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
           m_pDrawAction->Apply(pRoot);
@@ -457,7 +462,11 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
     }
     pCull->ClearBinFlags();
     auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
-    if (FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr))) continue;
+    // A pass on the window leaves the window's buffer bound as the host
+    // bound it (an off-screen host draws the window into its own target).
+    if ((pPass->GetRenderCanvas() || m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) &&
+        FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr)))
+      continue;
     float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     pPass->GetViewport(aViewport);
     const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
@@ -493,6 +502,15 @@ void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastL
   }
   m_pCurrentPass = nullptr;
   m_pContext->EndFrame();
+  // The first frame that draws passes says which, in order.
+  static bool s_bPassesTold = false;
+  if (!s_bPassesTold && !m_LastFramePasses.empty()) {
+    s_bPassesTold = true;
+    std::string strPasses;
+    for (const std::string& strPass : m_LastFramePasses) strPasses += (strPasses.empty() ? "" : ", ") + strPass;
+    QebPrintf("XOpenGLRenderManager: the first frame drew %u passes of the scene script: %s\n",
+              static_cast<uint32_t>(m_LastFramePasses.size()), strPasses.c_str());
+  }
 }
 
 void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode,
@@ -718,18 +736,6 @@ bool XOpenGLRenderManager::SendContextCommand(uint32_t uCommand, const char* psz
   return true;
 }
 
-HRESULT XOpenGLRenderManager::RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand) {
-  if (!pszName || !*pszName || !pfnCommand) return E_INVALIDARG;
-  for (auto& command : m_SceneCommands) {
-    if (command.first == pszName) {
-      command.second = pfnCommand;
-      return S_FALSE;
-    }
-  }
-  m_SceneCommands.emplace_back(pszName, pfnCommand);
-  return 0;
-}
-
 HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
   // Counted through the script's own interface: the script's class lives in
   // the resource layer, above this one.
@@ -739,20 +745,6 @@ HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
   m_pSceneScript = pScript;
   if (pOld) pOld->Release();
   return 0;
-}
-
-bool XOpenGLRenderManager::HasSceneCommand(const char* pszName) const {
-  if (!pszName) return false;
-  for (const auto& command : m_SceneCommands)
-    if (command.first == pszName) return true;
-  return false;
-}
-
-bool XOpenGLRenderManager::RunSceneCommand(const char* pszName, const char* pszArgument) const {
-  if (!pszName) return false;
-  for (const auto& command : m_SceneCommands)
-    if (command.first == pszName) return command.second(pszArgument);
-  return false;
 }
 
 bool XOpenGLRenderManager::NotifyContextDisplayChanged() {

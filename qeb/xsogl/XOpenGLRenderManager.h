@@ -199,16 +199,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   // False, with the output untouched, for a pass without a rectangle.
   bool GetPassRect(const char* pszPass, PassRect* pRect) const;
 
-  // Commands of the scene script: a name bound to a handler that takes one
-  // text argument and answers whether it did its work. Registering a name
-  // again replaces its handler (S_FALSE); an empty name or a null handler is
-  // E_INVALIDARG.
-  using SceneCommand = bool (*)(const char* pszArgument);
-  HRESULT RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand);
-  bool HasSceneCommand(const char* pszName) const;
-  // Runs the named command with the argument; false for an unknown name.
-  bool RunSceneCommand(const char* pszName, const char* pszArgument) const;
-
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
   bool IsDrawing() const { return m_pDrawAction != nullptr && !m_SceneRoots.empty(); }
@@ -293,7 +283,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;
-  std::vector<std::pair<std::string, SceneCommand>> m_SceneCommands;
   std::vector<std::pair<std::string, PassRect>> m_PassRects;
   uint32_t m_uContextDisplayChanges = 0;
   uint16_t m_uSceneWidth = 0;

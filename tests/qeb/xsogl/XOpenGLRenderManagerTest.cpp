@@ -115,28 +115,12 @@ TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
 }
 
 namespace {
-std::string g_strLastArgument;
-bool RememberArgument(const char* pszArgument) {
-  g_strLastArgument = pszArgument ? pszArgument : "(null)";
-  return true;
+std::vector<std::string> g_Calls;
+void RecordCall(SceneCallRecord*, const char* pszArgument, void* pDrawContext) {
+  g_Calls.emplace_back(pszArgument ? pszArgument : "(null)");
+  if (pDrawContext == nullptr) g_Calls.back() += " without context";
 }
-bool Refuse(const char*) { return false; }
 }  // namespace
-
-TEST(XOpenGLRenderManagerTest, RunsSceneScriptCommandsByName) {
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  EXPECT_EQ(pRm->RegisterSceneCommand("", &RememberArgument), E_INVALIDARG);
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", nullptr), E_INVALIDARG);
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &Refuse), 0);
-  EXPECT_FALSE(pRm->RunSceneCommand("Cmd", "x"));
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &RememberArgument), S_FALSE);  // replaced
-  EXPECT_TRUE(pRm->HasSceneCommand("Cmd"));
-  EXPECT_FALSE(pRm->HasSceneCommand("Other"));
-  EXPECT_TRUE(pRm->RunSceneCommand("Cmd", "Arg"));
-  EXPECT_EQ(g_strLastArgument, "Arg");
-  EXPECT_FALSE(pRm->RunSceneCommand("Other", "Arg"));
-  EXPECT_FALSE(pRm->RunSceneCommand(nullptr, "Arg"));
-}
 
 TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
@@ -349,8 +333,9 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
 
   auto* pScript = new SceneScript(320, 200);
   pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
   ASSERT_EQ(pScript->Parse("Define Pass 'First' Using Canvas None Opaque Clear Colour(0,0,0,255)\n"
-                           "{\n 'LayerA'\n 'LayerB'\n}\n"
+                           "{\n 'LayerA'\n 'LayerB' Call Function 'Record'('b')\n}\n"
                            "Define Pass 'Second' Using Canvas None Transparent\n"
                            "{\n 'LayerC'\n}\n"),
             0);
@@ -414,6 +399,15 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   pRm->Render(0.5f, -1, -1);
   EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First"}));
   EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  // A layer that is off draws nothing of its own but still runs its
+  // callbacks, with their argument and the pass's draw context.
+  put("First:LayerB", quad(false));
+  pScript->FindLayer("First:LayerB")->SetEnabled(false);
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"b"});
   // With rendering off the frame is counted, time stands and nothing draws.
   const uint32_t uFrames = pRm->GetFrameCount();
   const float fTime = pRm->GetTime();
@@ -424,6 +418,7 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
   EXPECT_EQ(d.Count("glDrawArrays("), 0u);
   EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+  EXPECT_EQ(g_Calls.size(), 1u);
 
   pRm->SetSceneScript(nullptr);
   pScript->Release();
