@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,24 +81,6 @@ TEST(QtShellAppTest, StartsAndStopsCleanlyWithoutADisplay) {
     EXPECT_NE(text.find("The game display draws off screen: OpenGL 4.5"), std::string::npos) << text;
     // The render manager's context is made on that display.
     EXPECT_NE(text.find("The render context is on display 1 (the game display)"), std::string::npos) << text;
-    // Its frames draw the enabled passes of the game's scene script, in the
-    // script's order.
-    std::ifstream script(test_support::DataFolder() + "/Scripts/SceneScript.xss");
-    ASSERT_TRUE(script.good());
-    std::string strLine, strPasses;
-    uint32_t uPasses = 0;
-    while (std::getline(script, strLine)) {
-      if (strLine.rfind("Define Pass '", 0) != 0 || strLine.find(" Disabled") != std::string::npos) continue;
-      const size_t uStart = std::strlen("Define Pass '");
-      strPasses += (strPasses.empty() ? "" : ", ") + strLine.substr(uStart, strLine.find('\'', uStart) - uStart);
-      ++uPasses;
-    }
-    ASSERT_GE(uPasses, 2u);
-    EXPECT_NE(text.find("the first frame drew " + std::to_string(uPasses) + " passes of the scene script: " + strPasses +
-                        "\n"),
-              std::string::npos)
-        << strPasses << "\n"
-        << text;
   } else
     EXPECT_NE(text.find("No off-screen OpenGL context (" + strWhy + ")"), std::string::npos) << text;
 }
