@@ -48,6 +48,7 @@
 #include "game/render/DeferredRenderer.h"
 #include "game/render/OglGameRenderEventHandler.h"
 #include "game/render/SceneScriptMan.h"
+#include "qeb/xrm/SceneScript.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
 #include "game/tasktree/Property.h"
@@ -649,17 +650,20 @@ void GameApp::StartEventSystem() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   QEB_ASSERT(pRenderManager != NULL && "pRenderManager != NULL");
   if (!pRenderManager) return;
-  static constexpr XOpenGLRenderManager::SceneCommand kCommands[2] = {
-      [](const char* pszName) {
-        XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager();
-        return pManager && pManager->SendContextCommand(0, pszName);
+  SceneScript* pSceneScript = pRenderManager->GetSceneScript();
+  QEB_ASSERT(pSceneScript != NULL && "pSceneScript != NULL");
+  if (!pSceneScript) return;
+  // Layers call them with a name, handed to the render context as request
+  // 0 or 1 (an empty name is refused there).
+  static constexpr SceneFunction_t kCommands[2] = {
+      [](SceneCallRecord*, const char* pszName, void*) {
+        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager()) pManager->SendContextCommand(0, pszName);
       },
-      [](const char* pszName) {
-        XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager();
-        return pManager && pManager->SendContextCommand(1, pszName);
+      [](SceneCallRecord*, const char* pszName, void*) {
+        if (XOpenGLRenderManager* pManager = QebGetOpenGLRenderManager()) pManager->SendContextCommand(1, pszName);
       },
   };
-  for (int i = 0; i < 2; ++i) pRenderManager->RegisterSceneCommand(kSceneCommandNames[i], kCommands[i]);
+  for (int i = 0; i < 2; ++i) pSceneScript->RegisterFunction(kCommands[i], kSceneCommandNames[i]);
 }
 
 void GameApp::CreateGameTaskTree() {

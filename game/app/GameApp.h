@@ -121,8 +121,9 @@ class GameApp : public QebHelp::QebTaskAppBase {
   static void SetDesktopModeQuery(DesktopModeQuery pfnQuery);
   static const DesktopDisplayMode& GetDesktopDisplayMode();
 
-  // The two game commands of the render manager's scene script: each hands
-  // its (non-empty) name argument to the render context as request 0 or 1.
+  // The two game functions registered on the render manager's scene
+  // script: each hands its (non-empty) name argument to the render context
+  // as request 0 or 1.
   static constexpr const char* kSceneCommandNames[2] = {"GameRenderCommand0", "GameRenderCommand1"};
 
   // The platform player id of the current user, which analytics events

@@ -111,10 +111,15 @@ void TaskAppReportOptionFile(const char* pszPath, const char* pszWhy) {
 }
 
 // The cull-and-sort action whose bins the graphical resource manager sets
-// up; it lives as long as the program.
+// up and the render manager culls with; it lives as long as the program
+// (one reference kept here).
 XCullSortAction* TaskAppCullSort() {
-  static XCullSortAction s_CullSort;
-  return &s_CullSort;
+  static XCullSortAction* s_pCullSort = [] {
+    auto* p = new XCullSortAction();
+    p->AddRef();
+    return p;
+  }();
+  return s_pCullSort;
 }
 
 // -- Task manager hooks: the layers above the task manager ------------------
@@ -285,6 +290,7 @@ HRESULT QebTaskAppBase::InitRender(const XRenderInit* pInit, const uint16_t* pVa
   m_uRenderManagerType = m_pRenderMgr->GetType();
   OnBeforeRenderInit();
   m_pRenderMgr->Initialise(pInit, pValue, pLastByte);
+  m_pRenderMgr->SetCullSortAction(TaskAppCullSort());
   return m_pDataResourceManager ? m_pDataResourceManager->Initialise() : E_FAIL;
 }
 

@@ -1,10 +1,69 @@
 #include "qeb/xsogl/XCullSortAction.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XContainer.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XMatrix.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSClassIds.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xsogl/XSOglUnit.h"
+
+static const QebClassInfo s_XCullSortActionInfo = {
+    "XCullSortAction", 0,      sizeof(XCullSortAction), &CLSID_XCullSortAction, &g_XSOglUnit, 0, 0, 0,
+    nullptr,           nullptr};
+XActionClass XCullSortAction::c_class(&s_XCullSortActionInfo, &XAction::c_class,
+                                      &XActionCreate<XCullSortAction>, kCategoryAction,
+                                      &XActionClass::RegisterActionClass);
+
+XCullSortAction::XCullSortAction() = default;
+
+XCullSortAction::~XCullSortAction() {
+  for (Bin& bin : m_ShapeBinList) {
+    Hold(bin.pCamera, nullptr);
+    Hold(bin.pSortedCamera, nullptr);
+  }
+  for (auto* pPool : {&m_MatrixPool, &m_ProjectionPool, &m_ViewPool})
+    for (XMatrixEntry* p : *pPool) p->Release();
+  if (m_pDisplayList) m_pDisplayList->Release();
+}
+
+void XCullSortAction::Hold(IXCamera*& rSlot, IXCamera* pCamera) {
+  if (pCamera) pCamera->AddRef();
+  if (rSlot) rSlot->Release();
+  rSlot = pCamera;
+}
+
+HRESULT XCullSortAction::Apply(XContainer* pRoot) {
+  m_pCurrentMatrix = &XMatrix4f::c_Identity;
+  m_uMatrixStamp = 0;
+  m_uEmittedStamp = 0xFFFFFFFFu;
+  m_Band = Band();
+  m_pLinkedParent = nullptr;
+  return XAction::Apply(pRoot);
+}
 
 void XCullSortAction::SetBinCount(uint32_t uCount) {
-  m_ShapeBinList.assign(uCount, Bin());
+  for (Bin& bin : m_ShapeBinList) {
+    Hold(bin.pCamera, nullptr);
+    Hold(bin.pSortedCamera, nullptr);
+  }
+  m_ShapeBinList.clear();
+  m_ShapeBinList.resize(uCount);
   for (Bin& bin : m_ShapeBinList) bin.items.reserve(kBinItemReserve);
+  m_Flags.assign(uCount, 0);
+  m_uFlagCount = 1;  // so that the clear below walks nothing and sets the range
+  m_uFlagLow = 1;
+  m_uFlagHigh = 0;
+  ClearBinFlags();
 }
 
 void XCullSortAction::SetBinSortMode(uint32_t uBin, uint32_t uMode) {
@@ -17,6 +76,290 @@ void XCullSortAction::SetGeomClassBin(uint32_t uClass, uint32_t uBin) {
   if (uClass < kGeomClassCount) m_ClassBins[uClass] = uBin;
 }
 
+XShape* XCullSortAction::GetBinItem(uint32_t uBin, uint32_t uItem) const {
+  if (uBin >= m_ShapeBinList.size() || uItem >= m_ShapeBinList[uBin].items.size()) return nullptr;
+  return m_ShapeBinList[uBin].items[uItem].pShape;
+}
+
+HRESULT XCullSortAction::SetBinCamera(uint32_t uBin, IXCamera* pCamera) {
+  if (uBin >= m_ShapeBinList.size()) {
+    QEB_ASSERT(false && "Invalid bin specified");
+    return E_FAIL;
+  }
+  Hold(m_ShapeBinList[uBin].pCamera, pCamera);
+  return 0;
+}
+
+HRESULT XCullSortAction::SetBinsCamera(uint32_t uBinA, uint32_t uBinB, IXCamera* pCamera) {
+  const HRESULT a = SetBinCamera(uBinA, pCamera);
+  const HRESULT b = SetBinCamera(uBinB, pCamera);
+  return FAILED(a) ? a : b;
+}
+
+IXCamera* XCullSortAction::GetBinCamera(uint32_t uBin) const {
+  if (uBin >= m_ShapeBinList.size()) {
+    QEB_ASSERT(false && "Invalid bin specified");
+    return nullptr;
+  }
+  return m_ShapeBinList[uBin].pCamera;
+}
+
 void XCullSortAction::Reset() {
-  for (Bin& bin : m_ShapeBinList) bin.items.clear();
+  for (Bin& bin : m_ShapeBinList) {
+    bin.items.clear();
+    Hold(bin.pSortedCamera, nullptr);
+  }
+  m_uMatrixUsed = 0;
+  m_uProjectionUsed = 0;
+  m_uViewUsed = 0;
+  m_uEmittedStamp = 0xFFFFFFFFu;
+  m_Lights.clear();
+  m_uSortKey = 0;
+}
+
+void XCullSortAction::ClearBinFlags() {
+  if (m_uFlagCount != 0)
+    for (uint32_t i = m_uFlagLow; i <= m_uFlagHigh && i < m_Flags.size(); ++i) m_Flags[i] = 0;
+  m_uFlagCount = 0;
+  m_uFlagLow = m_Flags.empty() ? 0 : static_cast<uint32_t>(m_Flags.size() - 1);
+  m_uFlagHigh = 0;
+}
+
+void XCullSortAction::FlagBin(uint32_t uBin, bool bOn) {
+  QEB_ASSERT(uBin < m_Flags.size() && "nBin<m_MaxNumberOfFlaggableScenes");
+  if (uBin >= m_Flags.size()) return;
+  m_Flags[uBin] = bOn ? 1 : 0;
+  ++m_uFlagCount;
+  m_uFlagLow = std::min(m_uFlagLow, uBin);
+  m_uFlagHigh = std::max(m_uFlagHigh, uBin);
+}
+
+void XCullSortAction::FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn) {
+  QEB_ASSERT(uBinA < uBinB && "binA<binB");
+  FlagBin(uBinA, bOn);
+  FlagBin(uBinB, bOn);
+}
+
+XMatrixEntry* XCullSortAction::NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed,
+                                         const QebClass* pClass) {
+  if (rUsed == rPool.size()) {
+    IXUnknown* p = const_cast<QebClass*>(pClass)->CreateInstance();
+    if (!p) return nullptr;
+    p->AddRef();
+    rPool.push_back(static_cast<XMatrixEntry*>(XContainerFromUnknown(p)));
+  }
+  return rPool[rUsed++];
+}
+
+void XCullSortAction::AddShapeToBin(uint32_t uBin, XShape* pShape) {
+  if (uBin >= m_ShapeBinList.size()) return;
+  Bin& rBin = m_ShapeBinList[uBin];
+  if (rBin.uMode == kSortOff) return;
+  if (m_uMatrixStamp != m_uEmittedStamp) {
+    XMatrixEntry* pEntry = NextEntry(m_MatrixPool, m_uMatrixUsed, &XMatrixEntry::c_class);
+    if (!pEntry) return;
+    pEntry->m_Matrix = *m_pCurrentMatrix;
+    if (m_bCullZeroScale) {
+      const XMatrix4f& m = pEntry->m_Matrix;
+      const float fVolume = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12 + m.m13 * m.m13) *
+                            std::sqrt(m.m21 * m.m21 + m.m22 * m.m22 + m.m23 * m.m23) *
+                            std::sqrt(m.m31 * m.m31 + m.m32 * m.m32 + m.m33 * m.m33);
+      if (fVolume < 1.1920929e-07f) {
+        --m_uMatrixUsed;  // the entry goes back; the next shape tests again
+        return;
+      }
+    }
+    m_uEmittedStamp = m_uMatrixStamp;
+  }
+  rBin.items.push_back({m_uSortKey, pShape, 0.0f, m_uMatrixUsed - 1, m_Band});
+}
+
+void XCullSortAction::ComputeDepths(Bin& rBin, bool bRangedOnly) {
+  const XMatrix4f* pView = rBin.pCamera ? &rBin.pCamera->GetViewMatrix() : nullptr;
+  for (Item& item : rBin.items) {
+    if (bRangedOnly && !item.band.bActive) continue;
+    if (m_fFixedDepth != 0.0f) {
+      item.fDepth = m_fFixedDepth;
+      continue;
+    }
+    const XBoundSphere& s = item.pShape->m_Bounds;
+    const XVector3f world = m_MatrixPool[item.uMatrix]->m_Matrix.TransformPoint(XVector3f{s.x, s.y, s.z});
+    item.fDepth = pView ? pView->TransformPoint(world).z : world.z;
+  }
+}
+
+XDisplayList* XCullSortAction::BuildDrawList() {
+  if (!m_pDisplayList) {
+    IXUnknown* p = XDisplayList::c_class.CreateInstance();
+    if (!p) return nullptr;
+    p->AddRef();
+    m_pDisplayList = static_cast<XDisplayList*>(XContainerFromUnknown(p));
+  }
+  uint32_t uCapacity = 0;
+  if (m_uFlagCount != 0) {
+    for (uint32_t b = m_uFlagLow; b <= m_uFlagHigh && b < m_ShapeBinList.size(); ++b) {
+      if (!m_Flags[b]) continue;
+      Bin& rBin = m_ShapeBinList[b];
+      const bool bNewCamera = rBin.pCamera != rBin.pSortedCamera;
+      switch (rBin.uMode) {
+        case kSortByKey:
+          if (bNewCamera) ComputeDepths(rBin, true);
+          std::stable_sort(rBin.items.begin(), rBin.items.end(),
+                           [](const Item& a, const Item& b) { return a.uKey < b.uKey; });
+          break;
+        case kSortBackToFront:
+        case kSortFrontToBack: {
+          ComputeDepths(rBin, false);
+          const bool bAscending = rBin.uMode == kSortBackToFront;
+          std::stable_sort(rBin.items.begin(), rBin.items.end(), [bAscending](const Item& a, const Item& b) {
+            return bAscending ? a.fDepth < b.fDepth : a.fDepth > b.fDepth;
+          });
+          break;
+        }
+        case kSortNone:
+          if (bNewCamera) ComputeDepths(rBin, true);
+          break;
+        case kSortOff:
+          break;
+        default:
+          QEB_ASSERT(false);
+          break;
+      }
+      rBin.uAppliedMode = rBin.uMode;
+      Hold(rBin.pSortedCamera, rBin.pCamera);
+      if (!rBin.items.empty()) uCapacity += 5 * static_cast<uint32_t>(rBin.items.size()) + 2;
+    }
+  }
+  if (uCapacity == 0) {
+    XMFImpl::Resize(&m_pDisplayList->m_Children, 0, sizeof(void*), XMFImpl::kDiscard);
+    return m_pDisplayList;
+  }
+  auto** ppOut = reinterpret_cast<IXUnknown**>(
+      XMFImpl::Resize(&m_pDisplayList->m_Children, uCapacity, sizeof(void*), XMFImpl::kDiscard));
+  if (!ppOut) return m_pDisplayList;
+  uint32_t n = 0;
+  const XMatrix4f* pLastProjection = nullptr;
+  const XMatrix4f* pLastView = nullptr;
+  uint32_t uLastMatrix = 0xFFFFFFFFu;
+  auto put = [&](XContainer* p) { ppOut[n++] = static_cast<IXSerializable*>(p); };
+  for (uint32_t b = m_uFlagLow; b <= m_uFlagHigh && b < m_ShapeBinList.size(); ++b) {
+    if (!m_Flags[b]) continue;
+    Bin& rBin = m_ShapeBinList[b];
+    for (const Item& item : rBin.items) {
+      if (item.band.bActive && !(item.band.fMin <= item.fDepth && item.fDepth < item.band.fMax)) continue;
+      if (rBin.pCamera) {
+        const XMatrix4f* pProjection = &rBin.pCamera->GetProjectionMatrix();
+        if (pProjection != pLastProjection) {
+          if (XMatrixEntry* p =
+                  NextEntry(m_ProjectionPool, m_uProjectionUsed, &XProjectionMatrixEntry::c_class)) {
+            p->m_Matrix = *pProjection;
+            put(p);
+          }
+          pLastProjection = pProjection;
+        }
+        const XMatrix4f* pView = &rBin.pCamera->GetViewMatrix();
+        if (pView != pLastView) {
+          if (XMatrixEntry* p = NextEntry(m_ViewPool, m_uViewUsed, &XViewMatrixEntry::c_class)) {
+            p->m_Matrix = *pView;
+            put(p);
+          }
+          pLastView = pView;
+        }
+      }
+      if (item.uMatrix != uLastMatrix) {
+        put(m_MatrixPool[item.uMatrix]);
+        uLastMatrix = item.uMatrix;
+      }
+      put(item.pShape);
+    }
+    QEB_ASSERT(n <= uCapacity);
+  }
+  XMFImpl::Resize(&m_pDisplayList->m_Children, n, sizeof(void*), 0);
+  return m_pDisplayList;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+// ---------------------------------------------------------------------------
+
+namespace {
+
+XCullSortAction* CullOf(XActionBase* a) { return static_cast<XCullSortAction*>(XAction::FromBase(a)); }
+
+HRESULT CullInteriorNode(XActionBase* a, XContainer* p) { return QebActionVisitChildren(a, p); }
+
+HRESULT CullGroup(XActionBase* a, XContainer* p) {
+  auto* pGroup = static_cast<XGroup*>(p);
+  if (pGroup->HasObjectFlag(XGroup::kObjectFlagHidden)) return 0;
+  if (!pGroup->m_pCore) return QebActionVisitChildren(a, pGroup);
+  a->m_pLinkedParent = pGroup;
+  return QebActionVisit(a, pGroup->m_pCore);
+}
+
+HRESULT CullMatrix(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pMatrix = static_cast<XMatrix*>(p);
+  XContainer* pParent = a->m_pLinkedParent;
+  XMatrix4f world;
+  world.SetProduct(pMatrix->m_Matrix, *c->m_pCurrentMatrix);
+  if (p->GetClass()->IsKindOf(&XViewPlaneAlignTransform::c_class)) {
+    const XVector3f& s = static_cast<XTransform*>(p)->m_Scale;
+    world.m11 = s.x, world.m12 = 0.0f, world.m13 = 0.0f;
+    world.m21 = 0.0f, world.m22 = s.y, world.m23 = 0.0f;
+    world.m31 = 0.0f, world.m32 = 0.0f, world.m33 = s.z;
+  }
+  const XMatrix4f* pSaved = c->m_pCurrentMatrix;
+  ++c->m_uMatrixStamp;
+  c->m_pCurrentMatrix = &world;
+  const HRESULT hr = pParent ? QebActionVisitChildren(a, pParent) : 0;
+  ++c->m_uMatrixStamp;
+  c->m_pCurrentMatrix = pSaved;
+  return hr;
+}
+
+HRESULT CullShape(XActionBase* a, XContainer* p) {
+  XCullSortAction* c = CullOf(a);
+  auto* pShape = static_cast<XShape*>(p);
+  const uint32_t uClass = ((pShape->m_Flags >> 1) & 3u) == 1u ? 1u : 0u;
+  if (pShape->m_pShader)
+    QebActionVisit(a, pShape->m_pShader);
+  else
+    c->m_uSortKey = 0;
+  c->AddShapeToBin(c->GetGeomClassBin(uClass), pShape);
+  return 0;
+}
+
+HRESULT CullShaderInstance(XActionBase* a, XContainer* p) {
+  const auto uAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) & 0xFFFFFFFFu);
+  const uint32_t uFold = (uAddress >> 16) ^ (uAddress & 0xFFFFu);
+  XCullSortAction* c = CullOf(a);
+  c->m_uSortKey = (uFold << 16) | (c->m_uSortKey & 0xFFFFu);
+  return 0;
+}
+
+HRESULT CullNothing(XActionBase*, XContainer*) { return 0; }
+
+const XActionMethodBinding kXCullSortActionMethods[] = {
+    {&CLSID_XInteriorNode, &CullInteriorNode, 1, 0},
+    {&CLSID_XGroup, &CullGroup, 1, 0},
+    {&CLSID_XMatrix, &CullMatrix, 1, 0},
+    {&CLSID_XShape, &CullShape, 1, 0},
+    {&CLSID_XPsShape, &CullShape, 1, 0},
+    {&CLSID_XPsShaderInstance, &CullShaderInstance, 1, 0},
+    {&CLSID_XNode, &CullNothing, 1, 0},
+    {&CLSID_XGeometry, &CullNothing, 1, 0},
+    {nullptr, nullptr, 0, 0},
+};
+
+ComponentRegistryNode g_XCullSortActionMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XCullSortAction, "XCullSortAction_Methods",
+    nullptr, kXCullSortActionMethods,    0};
+
+}  // namespace
+
+void XCullSort_RegisterMethods() {
+  static bool s_bRegistered = false;
+  if (s_bRegistered) return;
+  s_bRegistered = true;
+  ComponentRegistry::Register(&g_XCullSortActionMethodsNode);
 }

@@ -1,21 +1,61 @@
-// The cull-and-sort action, in the least form the graphical resource manager
-// needs: shape bins with a sort order and the frame's items each, and the
-// routing of geometry classes to bins. Culling shapes into the bins and
-// sorting them come with the scene actions; until then no item is filed,
-// the action holds its set-up and draws nothing.
+// The cull-and-sort action: the first half of drawing a frame. Applied to a
+// scene graph it walks it once, keeping the current world matrix and the
+// distance band as it descends, skips hidden groups, and files every shape
+// as an item (sort key, shape, world-matrix entry) into the bin of the
+// shape's geometry class (0 opaque, 1 transparent). The owner then flags
+// the bins it wants, gives them cameras and asks for the draw list: the
+// flagged bins from lowest to highest, each sorted by its own mode, written
+// as a flat display list of projection, view and world-matrix entries and
+// shapes, each state entry only when it changes.
+//
+// Bins, items and matrix entries are kept from frame to frame and rewound
+// by Reset, so a steady scene allocates nothing while it is drawn. Lights
+// and particle effects are not filed: GetLights hands out an empty list.
+// Render thread only; nothing is locked.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-class XCullSortAction {
+#include "qeb/xctr/XAction.h"
+#include "qeb/xctr/XActionClass.h"
+#include "qeb/xmath/XMatrix4f.h"
+#include "qeb/xs/XDrawAction.h"
+
+class IXCamera;
+class XDisplayList;
+class XMatrixEntry;
+class XShape;
+
+class XCullSortAction : public XAction {
  public:
+  static XActionClass c_class;
+  QebClass* GetClass() override { return &c_class; }
+
   static constexpr uint32_t kGeomClassCount = 2;
   // Room each bin keeps for a frame's items.
   static constexpr uint32_t kBinItemReserve = 16;
-  // Bin sort orders: 0 state, 1 back to front, 2 front to back, 3 unsorted
-  // (higher values are kept as given). New bins sort by state and hold no
-  // items.
+  // Bin sort modes.
+  enum SortMode : uint32_t {
+    kSortByKey = 0,
+    kSortBackToFront = 1,  // depth ascending
+    kSortFrontToBack = 2,  // depth descending
+    kSortNone = 3,         // submission order
+    kSortOff = 4,          // the bin takes nothing
+  };
+
+  XCullSortAction();
+  ~XCullSortAction() override;
+  XCullSortAction(const XCullSortAction&) = delete;
+  XCullSortAction& operator=(const XCullSortAction&) = delete;
+
+  // Resets the traversal state (identity matrix, no band), then walks.
+  // Items accumulate over every Apply until Reset.
+  HRESULT Apply(XContainer* pRoot) override;
+
+  // Bins. New bins sort by key, hold no items and no camera, and are not
+  // flagged; SetBinCount also clears the flags.
   void SetBinCount(uint32_t uCount);
   uint32_t GetBinCount() const { return static_cast<uint32_t>(m_ShapeBinList.size()); }
   // "nBin < m_ShapeBinList.size()" past the bins.
@@ -28,20 +68,102 @@ class XCullSortAction {
   uint32_t GetGeomClassBin(uint32_t uClass) const {
     return uClass < kGeomClassCount ? m_ClassBins[uClass] : 0;
   }
-  // The frame's items filed in a bin (0 past the bins).
+  // The frame's items filed in a bin (0 past the bins), and the shape of
+  // item i in the bin's present order (null past its items).
   uint32_t GetBinItemCount(uint32_t uBin) const {
     return uBin < m_ShapeBinList.size() ? static_cast<uint32_t>(m_ShapeBinList[uBin].items.size()) : 0;
   }
+  XShape* GetBinItem(uint32_t uBin, uint32_t uItem) const;
+  // The camera whose view gives the bin's depths and whose matrices go into
+  // the draw list (one reference held); E_FAIL past the bins.
+  HRESULT SetBinCamera(uint32_t uBin, IXCamera* pCamera);
+  HRESULT SetBinsCamera(uint32_t uBinA, uint32_t uBinB, IXCamera* pCamera);
+  IXCamera* GetBinCamera(uint32_t uBin) const;
 
-  // The per-frame reset: every bin's items go; the bins, their sort orders
-  // and the class routing stay.
+  // The per-frame reset: every bin's items, the matrix entries and the
+  // lights go, the sorted cameras are forgotten; the bins, their modes,
+  // cameras and flags and the class routing stay.
   void Reset();
+  void BeginFrame() { Reset(); }
+  void SetTime(float fTime) { m_fTime = fTime; }
+  float GetTime() const { return m_fTime; }
+  void SetFrame(uint32_t uFrame) { m_uFrameStamp = uFrame; }
+  uint32_t GetFrame() const { return m_uFrameStamp; }
+  // The name of the layer being culled (kept for inspection only).
+  void SetLayerName(const char* pszName) { m_strLayerName = pszName ? pszName : ""; }
+  const std::string& GetLayerName() const { return m_strLayerName; }
+  XDrawLightList* GetLights() { return &m_Lights; }
+  // Shapes whose world matrix has (almost) no volume are dropped.
+  void SetCullZeroScale(bool bOn) { m_bCullZeroScale = bOn; }
+  // Non-zero: every depth is this value.
+  void SetFixedDepth(float fDepth) { m_fFixedDepth = fDepth; }
+  float GetFixedDepth() const { return m_fFixedDepth; }
+
+  // Output selection: "nBin<m_MaxNumberOfFlaggableScenes" past the bins,
+  // "binA<binB" for a reversed pair.
+  void ClearBinFlags();
+  void FlagBin(uint32_t uBin, bool bOn);
+  void FlagBins(uint32_t uBinA, uint32_t uBinB, bool bOn);
+  bool IsBinFlagged(uint32_t uBin) const { return uBin < m_Flags.size() && m_Flags[uBin] != 0; }
+  // Sorts the flagged bins and writes them into the action's display list,
+  // which it returns (the action keeps it; valid until the next call).
+  XDisplayList* BuildDrawList();
+  // World-matrix entries made since the last Reset.
+  uint32_t GetMatrixEntryCount() const { return m_uMatrixUsed; }
+
+  // The traversal's part, for the action's methods.
+  struct Band {
+    bool bActive = false;
+    float fMin = -1.0e38f;
+    float fMax = 1.0e38f;
+  };
+  const XMatrix4f* m_pCurrentMatrix = &XMatrix4f::c_Identity;
+  uint32_t m_uMatrixStamp = 0;
+  uint32_t m_uSortKey = 0;
+  Band m_Band;
+  void AddShapeToBin(uint32_t uBin, XShape* pShape);
 
  private:
-  struct Bin {
-    std::vector<const void*> items;
-    uint32_t uMode = 0;
+  struct Item {
+    uint32_t uKey;
+    XShape* pShape;  // not counted: the scene keeps it until the frame is drawn
+    float fDepth;
+    uint32_t uMatrix;
+    Band band;
   };
+  struct Bin {
+    std::vector<Item> items;
+    uint32_t uMode = kSortByKey;
+    uint32_t uAppliedMode = kSortNone;
+    IXCamera* pCamera = nullptr;        // counted
+    IXCamera* pSortedCamera = nullptr;  // counted
+  };
+  void ComputeDepths(Bin& rBin, bool bRangedOnly);
+  XMatrixEntry* NextEntry(std::vector<XMatrixEntry*>& rPool, uint32_t& rUsed, const QebClass* pClass);
+  static void Hold(IXCamera*& rSlot, IXCamera* pCamera);
+
   std::vector<Bin> m_ShapeBinList;
-  uint32_t m_ClassBins[kGeomClassCount] = {0, 0};
+  uint32_t m_ClassBins[kGeomClassCount] = {0, 1};
+  std::vector<uint8_t> m_Flags;
+  uint32_t m_uFlagLow = 0;
+  uint32_t m_uFlagHigh = 0;
+  uint32_t m_uFlagCount = 0;
+  // Pre-built entries (one reference each), rewound by Reset.
+  std::vector<XMatrixEntry*> m_MatrixPool;
+  uint32_t m_uMatrixUsed = 0;
+  uint32_t m_uEmittedStamp = 0xFFFFFFFFu;
+  std::vector<XMatrixEntry*> m_ProjectionPool;
+  uint32_t m_uProjectionUsed = 0;
+  std::vector<XMatrixEntry*> m_ViewPool;
+  uint32_t m_uViewUsed = 0;
+  XDisplayList* m_pDisplayList = nullptr;  // counted
+  XDrawLightList m_Lights;
+  float m_fTime = 0.0f;
+  float m_fFixedDepth = 0.0f;
+  uint32_t m_uFrameStamp = 0;
+  bool m_bCullZeroScale = false;
+  std::string m_strLayerName;
 };
+
+// Puts the action's binding list into the component registry (once).
+void XCullSort_RegisterMethods();

@@ -19,6 +19,15 @@
 #include "qeb/xsogl/XOglScreen.h"
 #include "qeb/xsogl/XOglWindow.h"
 #include "qeb/xsogl/XSOglUnit.h"
+#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xsogl/XOglApiResourceManager.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XRenderCanvas.h"
+#include "qeb/xs/XSelector.h"
+#include "qeb/xs/XDisplayBase.h"
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xbase/QebAssert.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +55,7 @@ XOpenGLRenderManager::~XOpenGLRenderManager() {
   m_SceneRoots.clear();
   ClearLayers();
   SetSceneScript(nullptr);
+  SetCullSortAction(nullptr);
   std::vector<IXRenderEventHandler*> handlers;
   handlers.swap(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->Release();
@@ -57,6 +67,17 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
   m_uInitValue = pValue ? *pValue : 0;
   m_uInitFlag = pFlag ? *pFlag : 0;
   m_bInitialised = true;
+  if (!m_pCullSort) {
+    if (IXUnknown* p = XCullSortAction::c_class.CreateInstance()) {
+      p->AddRef();
+      m_pCullSort = static_cast<XCullSortAction*>(static_cast<IXAction*>(p));
+      // Two bins for each of the script's layers (80 at most) and a last
+      // one that takes nothing.
+      m_pCullSort->SetBinCount(161);
+      for (uint32_t i = 0; i < 160; ++i) m_pCullSort->SetBinSortMode(i, XCullSortAction::kSortNone);
+      m_pCullSort->SetBinSortMode(160, XCullSortAction::kSortOff);
+    }
+  }
   const HRESULT hr = CreateDisplayObjects(pInit->uWindowId);
   static bool s_bToldOnce = false;
   if (!s_bToldOnce) {
@@ -66,8 +87,9 @@ HRESULT XOpenGLRenderManager::Initialise(const XRenderInit* pInit, const uint16_
                 "captured\n",
                 static_cast<uint32_t>(hr));
     } else {
-      QebPrintf("XOpenGLRenderManager: least form, its frame draws the scene roots it is given whole through its "
-                "draw action, without culling, sorting or the scene script's passes; its render context is on %s "
+      QebPrintf("XOpenGLRenderManager: least form, its frame culls and sorts the scene script's layers and draws "
+                "its passes (scene roots given whole are drawn after them), but files no lights or particle "
+                "effects, draws no primitive layers and has no text overlay; its render context is on %s "
                 "(display %u), and screenshots and captures read it\n",
                 m_pWindow->OwnsWindow() ? "an own window" : "the host's game display", m_pWindow->GetDisplayId());
     }
@@ -266,7 +288,6 @@ HRESULT XOpenGLRenderManager::Shutdown() {
   m_PrimitiveSystem.Reset();
   m_ShaderDefines.clear();
   m_ContextCommands.clear();
-  m_SceneCommands.clear();
   m_PassRects.clear();
   m_bInitialised = false;
   m_bStarted = false;
@@ -284,27 +305,292 @@ HRESULT XOpenGLRenderManager::SetFullscreen(bool bFullscreen) {
   return 0;
 }
 
-HRESULT XOpenGLRenderManager::Render(float fStep, int32_t, int32_t) {
+HRESULT XOpenGLRenderManager::Render(float fStep, int32_t iFirstLayer, int32_t iLastLayer) {
   const std::vector<IXRenderEventHandler*> handlers(m_Handlers);
   for (IXRenderEventHandler* p : handlers) p->OnBeginFrame();
   ++m_uFrames;
-  if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
-  if (m_pDrawAction && m_pContext && !m_SceneRoots.empty() && SUCCEEDED(m_pContext->Begin())) {
-    // The frame's time and no lights or shadow matrix left from the last one.
-    m_pDrawAction->SetTime(m_fTime);
-    m_pDrawAction->SetLightRecords(nullptr);
-    m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
-    ClearFrame();
-    for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
-      m_pDrawAction->Apply(pRoot);
-      ++m_uDraws;
+  if (m_pCullSort) m_pCullSort->BeginFrame();
+  if (m_pDrawAction) m_pDrawAction->SetLightRecords(nullptr);
+  m_LastFramePasses.clear();
+  if (!m_bRenderingDisabled) {
+    if (std::isfinite(fStep) && fStep > 0.0f) m_fTime += fStep;
+    if (m_pDrawAction && m_pContext && SUCCEEDED(m_pContext->Begin())) {
+      // The frame's time and no lights or shadow matrix left from the last one.
+      m_pDrawAction->SetTime(m_fTime);
+      m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+      const bool bScript = m_pSceneScript && m_pCullSort;
+      if (bScript) {
+        // The passes set their own viewports and scissors; the window's are
+        // put back for what is drawn after them.
+        int32_t aViewport[4] = {0, 0, 0, 0}, aScissor[4] = {0, 0, 0, 0};
+        m_pContext->GetViewport(&aViewport[0], &aViewport[1], &aViewport[2], &aViewport[3]);
+        m_pContext->GetScissor(&aScissor[0], &aScissor[1], &aScissor[2], &aScissor[3]);
+        DrawScript(fStep, iFirstLayer, iLastLayer);
+        if (m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) m_pContext->SetRenderTarget(nullptr);
+        m_pContext->SetViewport(aViewport[0], aViewport[1], aViewport[2], aViewport[3]);
+        m_pContext->SetScissor(aScissor[0], aScissor[1], aScissor[2], aScissor[3]);
+      }
+      if (!m_SceneRoots.empty()) {
+        // The roots given whole go to the window, over the passes' output.
+        if (!bScript || m_LastFramePasses.empty()) ClearFrame();
+        for (XContainer* pRoot : std::vector<XContainer*>(m_SceneRoots)) {
+          m_pDrawAction->Apply(pRoot);
+          ++m_uDraws;
+        }
+      }
+      m_pContext->End();
     }
-    m_pContext->End();
   }
   // The frame's primitives are handed to the back-end, which draws nothing
   // in this build; they are spent either way.
   m_PrimitiveSystem.ClearPrimitives();
   for (IXRenderEventHandler* p : handlers) p->OnEndFrame();
+  return 0;
+}
+
+IXCamera* XOpenGLRenderManager::FindCamera(const char* pszPass, const char* pszLayer) const {
+  IXUnknown* pFound = nullptr;
+  if (pszPass && pszLayer) pFound = FindLayerCamera((std::string(pszPass) + ":" + pszLayer).c_str());
+  if (!pFound && pszLayer) pFound = FindLayerCamera(pszLayer);
+  if (!pFound && pszPass && !pszLayer) pFound = FindLayerCamera(pszPass);
+  if (!pFound) return nullptr;
+  // The bind keeps the reference; the interface is asked for to be sure
+  // the object is a camera.
+  void* pCamera = nullptr;
+  if (FAILED(pFound->QueryInterface(IID_IXCamera, &pCamera)) || !pCamera) return nullptr;
+  static_cast<IXCamera*>(pCamera)->Release();
+  return static_cast<IXCamera*>(pCamera);
+}
+
+void XOpenGLRenderManager::DrawCulled() {
+  XDisplayList* pList = m_pCullSort->BuildDrawList();
+  QEB_ASSERT(pList != 0 && "pCtr != 0");
+  if (pList && pList->m_Children && pList->m_Children->GetElementCount() != 0) {
+    m_pDrawAction->Apply(pList);
+    ++m_uDraws;
+  }
+}
+
+void XOpenGLRenderManager::CreatePassTargets(ScenePass* pPass) {
+  SceneCanvas* pCanvas = m_pSceneScript->GetCanvas(static_cast<uint32_t>(pPass->GetCanvas()));
+  if (!pCanvas) return;
+  if (XRenderCanvas* pExisting = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) {
+    pPass->SetRenderCanvas(pExisting);
+    return;
+  }
+  const char* apNames[2] = {nullptr, nullptr};
+  const int32_t aiIndex[2] = {pCanvas->iColour, pCanvas->iDepth};
+  for (int i = 0; i < 2; ++i) {
+    SceneSurface* pSurface = aiIndex[i] >= 0 ? m_pSceneScript->GetSurface(static_cast<uint32_t>(aiIndex[i])) : nullptr;
+    if (!pSurface) continue;
+    apNames[i] = pSurface->strName.c_str();
+    if (m_pContext->FindRenderSurface(apNames[i]) &&
+        std::strcmp(m_pContext->FindRenderSurface(apNames[i])->GetName().c_str(), apNames[i]) == 0)
+      continue;
+    if (FAILED(m_pContext->CreateRenderSurface(apNames[i], pSurface->iWidth, pSurface->iHeight, pSurface->iFormat))) {
+      QebAssertFailed(__FILE__, __LINE__,
+                      i == 0 ? "Failed to create a colour render surface" : "Failed to create a depth render surface");
+      return;
+    }
+  }
+  if (FAILED(m_pContext->CreateRenderCanvas(pCanvas->strName.c_str(), apNames[0], pCanvas->bResolveColour ? 1 : 0,
+                                            apNames[1], pCanvas->bResolveDepth ? 1 : 0, nullptr, nullptr)))
+    return;
+  if (XRenderCanvas* pMade = m_pContext->FindRenderCanvas(pCanvas->strName.c_str())) pPass->SetRenderCanvas(pMade);
+}
+
+void XOpenGLRenderManager::DrawScript(float, int32_t iFirstLayer, int32_t iLastLayer) {
+  SceneScript* pScript = m_pSceneScript;
+  XCullSortAction* pCull = m_pCullSort;
+  pCull->SetTime(m_fTime);
+  pCull->BeginFrame();
+  pCull->SetFrame(m_uFrames);
+
+  // 1. Culling: each layer in range whose pass is for this display.
+  const uint32_t uLayers = pScript->GetNumLayers();
+  const uint32_t uFirst = iFirstLayer == -1 ? 0u : static_cast<uint32_t>(iFirstLayer);
+  const uint32_t uLast = iLastLayer == -1 ? uLayers - 1 : static_cast<uint32_t>(iLastLayer);
+  uint32_t uLowest = 1000000, uHighest = 0;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  XDisplayBase* pDisplay = pDisplays ? pDisplays->GetCurrent() : nullptr;
+  const int32_t iDisplay = pDisplay ? static_cast<int32_t>(pDisplay->GetId()) : 0;
+  auto forThisDisplay = [iDisplay](const ScenePass* pPass) {
+    const int32_t id = pPass ? pPass->GetDisplay() : -1;
+    return id == -1 || id == -2 || id == iDisplay;
+  };
+  for (uint32_t t = uFirst; t <= uLast && t < uLayers; ++t) {
+    SceneLayer* pLayer = pScript->GetLayer(t);
+    if (!pLayer) {
+      QebAssertFailed(__FILE__, __LINE__, "The layer's gone missing!");
+      continue;
+    }
+    if (!forThisDisplay(pLayer->GetPass())) continue;
+    const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+    if (2 * i + 1 >= pCull->GetBinCount()) continue;
+    int32_t iOpaque = 0, iTransparent = 0;
+    pLayer->GetSortOrders(&iOpaque, &iTransparent);
+    pCull->SetBinSortMode(2 * i, static_cast<uint32_t>(iOpaque));
+    pCull->SetBinSortMode(2 * i + 1, static_cast<uint32_t>(iTransparent));
+    uLowest = std::min(uLowest, i);
+    uHighest = std::max(uHighest, i);
+    if (XInteriorNode* pRoot = pLayer->GetRootNode()) {
+      pCull->SetGeomClassBin(0, 2 * i);
+      pCull->SetGeomClassBin(1, iOpaque == 3 && iTransparent == 3 ? 2 * i : 2 * i + 1);
+      pCull->SetLayerName(pLayer->GetName());
+      pCull->Apply(pRoot);
+    }
+  }
+  m_pDrawAction->SetLightRecords(pCull->GetLights());
+  m_pContext->BeginFrame();
+
+  // 2. The passes, in script order.
+  bool bShadow = false;
+  for (uint32_t p = 0; p < pScript->GetNumPasses(); ++p) {
+    ScenePass* pPass = pScript->GetPass(p);
+    m_pCurrentPass = pPass;
+    if (!pPass || !forThisDisplay(pPass) || !pPass->IsEnabled()) continue;
+    m_pContext->SetCompositable(pPass->IsCompositable() ? 1 : 0);
+    if (!pPass->GetRenderCanvas() && pPass->GetCanvas() >= 0) CreatePassTargets(pPass);
+    if (ScenePass* pSource = pPass->GetShadowSource()) {
+      if (IXCamera* pLight = FindCamera(pSource->GetName(), nullptr)) {
+        m_pDrawAction->SetShadowMatrix(pLight->GetViewMatrix(), pLight->GetProjectionMatrix(), true);
+        bShadow = true;
+      }
+    } else if (bShadow) {
+      m_pDrawAction->SetShadowMatrix(XMatrix4f::c_Identity, XMatrix4f::c_Identity, false);
+      bShadow = false;
+    }
+    pCull->ClearBinFlags();
+    auto* pCanvas = static_cast<XRenderCanvas*>(XContainerFromUnknown(pPass->GetRenderCanvas()));
+    // A pass on the window leaves the window's buffer bound as the host
+    // bound it (an off-screen host draws the window into its own target).
+    if ((pPass->GetRenderCanvas() || m_pContext->GetCanvasBound() != XOglContext::kBoundWindow) &&
+        FAILED(m_pContext->SetRenderTarget(pPass->GetRenderCanvas() ? pCanvas : nullptr)))
+      continue;
+    float aViewport[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    pPass->GetViewport(aViewport);
+    const auto x = static_cast<int32_t>(aViewport[0]), y = static_cast<int32_t>(aViewport[1]);
+    const auto w = static_cast<int32_t>(aViewport[2]), h = static_cast<int32_t>(aViewport[3]);
+    m_pContext->SetViewport(x, y, w, h);
+    m_pContext->SetScissor(x, y, w, h);
+    const uint32_t uClear = (pPass->ClearsColour() ? XOglContext::kClearColour : 0u) |
+                            (pPass->ClearsDepth() ? XOglContext::kClearDepth : 0u);
+    if (uClear) {
+      m_pContext->SetClearColour(pPass->GetClearColour());
+      if (FAILED(m_pContext->Clear(uClear))) continue;
+    }
+    const uint32_t uPassCode = pPass->GetCode();
+    m_pDrawAction->SetLayer(&uPassCode);
+    m_pDrawAction->SetShadowCompare(pPass->IsShadowCaster());
+    m_LastFramePasses.emplace_back(pPass->GetName());
+    ++m_uPassesDrawn;
+
+    int32_t iMarker = 0;
+    uint32_t uPassFlags = 0;
+    for (uint32_t k = 0; k < pPass->GetNumLayers(); ++k) {
+      SceneLayer* pLayer = pScript->GetPassLayer(p, k);
+      if (!pLayer) {
+        QebAssertFailed(__FILE__, __LINE__, "The layer's gone missing!");
+        continue;
+      }
+      const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+      if (i < uLowest || i > uHighest) continue;
+      DrawLayerPass(pPass, pLayer, uPassCode, &iMarker, &uPassFlags);
+    }
+    DrawCulled();
+    m_pContext->EndPass();
+  }
+  m_pCurrentPass = nullptr;
+  m_pContext->EndFrame();
+  // The first frame that draws passes says which, in order.
+  static bool s_bPassesTold = false;
+  if (!s_bPassesTold && !m_LastFramePasses.empty()) {
+    s_bPassesTold = true;
+    std::string strPasses;
+    for (const std::string& strPass : m_LastFramePasses) strPasses += (strPasses.empty() ? "" : ", ") + strPass;
+    QebPrintf("XOpenGLRenderManager: the first frame drew %u passes of the scene script: %s\n",
+              static_cast<uint32_t>(m_LastFramePasses.size()), strPasses.c_str());
+  }
+}
+
+void XOpenGLRenderManager::DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode,
+                                         int32_t* piMarker, uint32_t* puFlags) {
+  XCullSortAction* pCull = m_pCullSort;
+  const auto i = static_cast<uint32_t>(pLayer->GetIndex());
+  if (pLayer->IsEnabled()) {
+    bool bFlushed = false;
+    const uint32_t uLayerCode = pLayer->GetCode();
+    if (pLayer->GetDRMarker() != *piMarker) {
+      DrawCulled();
+      *piMarker = pLayer->GetDRMarker();
+      pCull->ClearBinFlags();
+      const auto uMarker = static_cast<uint32_t>(*piMarker);
+      m_pDrawAction->SetStoredValue(&uMarker);
+      m_pDrawAction->SetLayer(&uLayerCode);
+      bFlushed = true;
+    }
+    if ((uLayerCode & 0xFFu) != 0 && uLayerCode != uPassCode) {
+      DrawCulled();
+      pCull->ClearBinFlags();
+      m_pDrawAction->SetLayer(&uLayerCode);
+      bFlushed = true;
+    }
+    IXCamera* pCamera = FindCamera(pPass->GetName(), nullptr);
+    if (!pCamera) pCamera = FindCamera(pPass->GetName(), pLayer->GetName());
+    pCull->SetBinsCamera(2 * i, 2 * i + 1, pCamera);
+    switch (pPass->GetKind()) {
+      case ScenePass::kKind_Transparent:
+        pCull->FlagBin(2 * i, false);
+        pCull->FlagBin(2 * i + 1, true);
+        break;
+      case ScenePass::kKind_Opaque:
+        pCull->FlagBin(2 * i, true);
+        pCull->FlagBin(2 * i + 1, false);
+        break;
+      default:
+        pCull->FlagBins(2 * i, 2 * i + 1, true);
+        break;
+    }
+    if (bFlushed) {
+      DrawCulled();
+      pCull->ClearBinFlags();
+      m_pDrawAction->SetLayer(&uPassCode);
+    }
+  }
+  // The layer's callbacks run even when the layer itself is off. The draw
+  // context is the pass's flag word: a callback asking for a depth clear
+  // gets it at once.
+  bool bFirst = true;
+  for (uint32_t c = 0; c < pLayer->GetNumCallbacks(); ++c) {
+    SceneCallRecord* pCall = pLayer->GetCallback(c);
+    if (!pCall || !pCall->bEnabled || !pCall->pfnFunction) continue;
+    if (bFirst) {
+      DrawCulled();
+      pCull->ClearBinFlags();
+      bFirst = false;
+    }
+    const std::string strArgument = pCall->strArgument;
+    pCall->pfnFunction(pCall, strArgument.c_str(), puFlags);
+    if (*puFlags & XOglContext::kClearDepth) {
+      m_pContext->Clear(XOglContext::kClearDepth);
+      *puFlags &= ~XOglContext::kClearDepth;
+    }
+  }
+}
+
+HRESULT XOpenGLRenderManager::Flush() {
+  if (XGLWindows* gl = XGLWindows::PeekInstance(); gl && gl->IsInitialised()) {
+    gl->Finish();
+    gl->Flush();
+  }
+  if (XOglApiResourceManager* pApi = XOglApiResourceManager::GetInstance()) pApi->ReleaseVolatile();
+  return 0;
+}
+
+HRESULT XOpenGLRenderManager::SetCullSortAction(XCullSortAction* pAction) {
+  if (pAction) pAction->AddRef();
+  if (m_pCullSort) m_pCullSort->Release();
+  m_pCullSort = pAction;
   return 0;
 }
 
@@ -363,6 +649,17 @@ HRESULT XOpenGLRenderManager::RemoveRenderEventHandler(IXRenderEventHandler* pHa
 
 HRESULT XOpenGLRenderManager::SetLayerCamera(const char* pszLayer, IXUnknown* pCamera) {
   if (!pszLayer || !*pszLayer) return E_INVALIDARG;
+  // "a,b": every name of the list gets the camera.
+  if (const char* pszComma = std::strchr(pszLayer, ',')) {
+    const size_t uLength = static_cast<size_t>(pszComma - pszLayer);
+    HRESULT hr = E_INVALIDARG;
+    if (uLength >= 256)
+      QebAssertFailed(__FILE__, __LINE__, "Layer name too long");
+    else if (uLength != 0)
+      hr = SetLayerCamera(std::string(pszLayer, uLength).c_str(), pCamera);
+    const HRESULT hrRest = SetLayerCamera(pszComma + 1, pCamera);
+    return FAILED(hr) ? hr : hrRest;
+  }
   if (m_LayerBindLog.size() < 4096) m_LayerBindLog.emplace_back(pszLayer);
   if (pCamera) pCamera->AddRef();
   for (auto& layer : m_Layers) {
@@ -439,18 +736,6 @@ bool XOpenGLRenderManager::SendContextCommand(uint32_t uCommand, const char* psz
   return true;
 }
 
-HRESULT XOpenGLRenderManager::RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand) {
-  if (!pszName || !*pszName || !pfnCommand) return E_INVALIDARG;
-  for (auto& command : m_SceneCommands) {
-    if (command.first == pszName) {
-      command.second = pfnCommand;
-      return S_FALSE;
-    }
-  }
-  m_SceneCommands.emplace_back(pszName, pfnCommand);
-  return 0;
-}
-
 HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
   // Counted through the script's own interface: the script's class lives in
   // the resource layer, above this one.
@@ -460,20 +745,6 @@ HRESULT XOpenGLRenderManager::SetSceneScript(SceneScript* pScript) {
   m_pSceneScript = pScript;
   if (pOld) pOld->Release();
   return 0;
-}
-
-bool XOpenGLRenderManager::HasSceneCommand(const char* pszName) const {
-  if (!pszName) return false;
-  for (const auto& command : m_SceneCommands)
-    if (command.first == pszName) return true;
-  return false;
-}
-
-bool XOpenGLRenderManager::RunSceneCommand(const char* pszName, const char* pszArgument) const {
-  if (!pszName) return false;
-  for (const auto& command : m_SceneCommands)
-    if (command.first == pszName) return command.second(pszArgument);
-  return false;
 }
 
 bool XOpenGLRenderManager::NotifyContextDisplayChanged() {

@@ -1,12 +1,14 @@
-// The render manager.
-//
-// This build has no OpenGL layer yet: the manager keeps the display mode,
-// the render event handlers and its flags, the cameras and value pairs of
-// its layers, its scene script's commands, size and pass rectangles, its
-// primitive system and the state of its render context (shader defines,
-// display changes, named requests); it counts the frames it is asked to
-// render and draws nothing (IsDrawing is false). It has no window, so its
-// render context offers none for the window-message hook.
+// The render manager: the one object through which the application draws a
+// frame. It owns the display objects (screen, window, render context, draw
+// action) and the cull-and-sort action, and holds the scene script. Each
+// frame culls the script's layer roots into the action's bins (two per
+// layer: opaque and transparent), then walks the passes in order: each pass
+// makes its target current, sets its viewport and scissor, clears, and draws
+// the flagged bins of its layers, their primitives and their callbacks.
+// Scene roots given through AddSceneRoot are drawn whole after the passes,
+// into the window. It also keeps the display mode, the render event
+// handlers, the layer cameras and value pairs, the scene commands and
+// shader defines of its context.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ class IXRenderEventHandler;
 class IXStorage;
 class XImage;
 class XContainer;
+class XCullSortAction;
+class IXCamera;
+class ScenePass;
+class SceneLayer;
 class XOglContext;
 class XOglDrawAction;
 class XOglDisplayMode;
@@ -95,6 +101,25 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   uint32_t GetFlags() const { return m_uFlags; }
   // The render context's window; none in this build.
   IXUnknown* GetRenderWindow() const { return nullptr; }
+  // Waits for the GPU, flushes, and lets the API resource manager release
+  // its volatile resources.
+  HRESULT Flush();
+  // The cull-and-sort action (one reference held). Initialise makes one
+  // when none is set; the application hands over the one whose bins the
+  // graphical resource manager set up.
+  HRESULT SetCullSortAction(XCullSortAction* pAction);
+  XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
+  // While set, Render counts the frame and spends its primitives but neither
+  // advances time nor draws.
+  void SetRenderingDisabled(bool bDisabled) { m_bRenderingDisabled = bDisabled; }
+  bool IsRenderingDisabled() const { return m_bRenderingDisabled; }
+  float GetTime() const { return m_fTime; }
+  // The pass being drawn (null outside Render).
+  ScenePass* GetCurrentPass() const { return m_pCurrentPass; }
+  // Passes drawn and layers culled since Initialise, and the name of every
+  // pass drawn by the last frame in order (for inspection).
+  uint32_t GetPassesDrawn() const { return m_uPassesDrawn; }
+  const std::vector<std::string>& GetLastFramePasses() const { return m_LastFramePasses; }
 
   HRESULT AddRenderEventHandler(IXRenderEventHandler* pHandler);
   HRESULT RemoveRenderEventHandler(IXRenderEventHandler* pHandler);
@@ -173,16 +198,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   HRESULT SetPassRect(const char* pszPass, const PassRect& rect);
   // False, with the output untouched, for a pass without a rectangle.
   bool GetPassRect(const char* pszPass, PassRect* pRect) const;
-
-  // Commands of the scene script: a name bound to a handler that takes one
-  // text argument and answers whether it did its work. Registering a name
-  // again replaces its handler (S_FALSE); an empty name or a null handler is
-  // E_INVALIDARG.
-  using SceneCommand = bool (*)(const char* pszArgument);
-  HRESULT RegisterSceneCommand(const char* pszName, SceneCommand pfnCommand);
-  bool HasSceneCommand(const char* pszName) const;
-  // Runs the named command with the argument; false for an unknown name.
-  bool RunSceneCommand(const char* pszName, const char* pszArgument) const;
 
   bool IsInitialised() const { return m_bInitialised; }
   bool IsStarted() const { return m_bStarted; }
@@ -268,7 +283,6 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   SceneScript* m_pSceneScript = nullptr;  // one reference
   std::vector<std::string> m_ShaderDefines;
   std::vector<std::pair<uint32_t, std::string>> m_ContextCommands;
-  std::vector<std::pair<std::string, SceneCommand>> m_SceneCommands;
   std::vector<std::pair<std::string, PassRect>> m_PassRects;
   uint32_t m_uContextDisplayChanges = 0;
   uint16_t m_uSceneWidth = 0;
@@ -297,6 +311,17 @@ class XOpenGLRenderManager : public QebObject<IXRenderManager, QEB::OnHeap>,
   float m_fTime = 0.0f;
   DisplaySettings m_CurrentSettings;
   uint32_t m_uSwapIntervalChanges = 0;
+  // The frame's parts.
+  void DrawScript(float fStep, int32_t iFirstLayer, int32_t iLastLayer);
+  void DrawCulled();
+  void DrawLayerPass(ScenePass* pPass, SceneLayer* pLayer, uint32_t uPassCode, int32_t* piMarker, uint32_t* puFlags);
+  void CreatePassTargets(ScenePass* pPass);
+  IXCamera* FindCamera(const char* pszPass, const char* pszLayer) const;
+  XCullSortAction* m_pCullSort = nullptr;  // counted
+  ScenePass* m_pCurrentPass = nullptr;
+  bool m_bRenderingDisabled = false;
+  uint32_t m_uPassesDrawn = 0;
+  std::vector<std::string> m_LastFramePasses;
 };
 
 // The render manager singleton when it exists, else null.

@@ -2,6 +2,7 @@
 
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/XUnitContext.h"
+#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
 #include "qeb/xsogl/XOglContext.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -22,5 +23,7 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglContext::c_class);
   QebClassManager::RegisterClass(&XOglDrawAction::c_class);
   XOgl_RegisterDrawMethods();
+  QebClassManager::RegisterClass(&XCullSortAction::c_class);
+  XCullSort_RegisterMethods();
 }
 void QebOglRenderManagerRegisterClasses() { QebClassManager::RegisterClass(&XOpenGLRenderManager::c_class); }

@@ -6,10 +6,13 @@
 // turns and shuts down cleanly.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/shell/ZarnsProcessSupport.h"
+#include "tests/support/SourceData.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
@@ -38,6 +41,24 @@ TEST(ZarnsWindowRunTest, TheFirstMatchPlaysInAWindowUnderAnXServer) {
   EXPECT_NE(run.strOutput.find("Flow question 42 (Can Enter Match) answered 1"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("did not load"), std::string::npos);
   EXPECT_EQ(run.strOutput.find("Headless"), std::string::npos);
+  // The frames draw the enabled passes of the game's scene script, in the
+  // script's order.
+  std::ifstream script(test_support::DataFolder() + "/Scripts/SceneScript.xss");
+  ASSERT_TRUE(script.good());
+  std::string strLine, strPasses;
+  uint32_t uPasses = 0;
+  while (std::getline(script, strLine)) {
+    if (strLine.rfind("Define Pass '", 0) != 0 || strLine.find(" Disabled") != std::string::npos) continue;
+    const size_t uStart = std::strlen("Define Pass '");
+    strPasses += (strPasses.empty() ? "" : ", ") + strLine.substr(uStart, strLine.find('\'', uStart) - uStart);
+    ++uPasses;
+  }
+  ASSERT_GE(uPasses, 2u);
+  EXPECT_NE(run.strOutput.find("the first frame drew " + std::to_string(uPasses) +
+                               " passes of the scene script: " + strPasses + "\n"),
+            std::string::npos)
+      << strPasses << "\n"
+      << run.strOutput;
 }
 
 }  // namespace

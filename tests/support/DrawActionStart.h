@@ -1,10 +1,11 @@
-// Starts the scene library together with the OpenGL draw action's class and
-// method lists, once per process: what tests and benchmarks that draw need.
+// Starts the scene library together with the OpenGL draw action's and the
+// cull-and-sort action's classes and method lists, once per process: what tests and benchmarks that draw need.
 #pragma once
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xctr/XActionClass.h"
+#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "tests/support/SceneLibraryStart.h"
 
@@ -15,11 +16,14 @@ inline void StartDrawActionOnce() {
     StartSceneLibraryOnce();
     QebClassManager::RegisterClass(&XOglDrawAction::c_class);
     XOgl_RegisterDrawMethods();
+    QebClassManager::RegisterClass(&XCullSortAction::c_class);
+    XCullSort_RegisterMethods();
     QebClassManager::Start();
     QebClassManager::InitialiseAllClasses();
     ComponentRegistry::Distribute();
     XActionClass::OnContainerClassesChanged();
     XActionClass::BuildDispatchTables(&XOglDrawAction::c_class);
+    XActionClass::BuildDispatchTables(&XCullSortAction::c_class);
     return true;
   }();
   (void)s_bStarted;

@@ -19,7 +19,12 @@
 namespace {
 
 XGraphicalResourceManager* BundleLoadFuzzManager() {
-  static XCullSortAction s_CullSort;
+  // Kept for the whole run (one reference held, never released).
+  static XCullSortAction* s_pCullSort = [] {
+    auto* p = new XCullSortAction();
+    p->AddRef();
+    return p;
+  }();
   static XGraphicalResourceManager* s_pGrm = [] {
     QebSetAssertHook([](const char*, const char*, int32_t, const char*) {});
     XS_RegisterClasses();
@@ -27,7 +32,7 @@ XGraphicalResourceManager* BundleLoadFuzzManager() {
     QebResourceRegisterClasses();
     QebClassManager::Start();
     XGraphicalResourceManager* p = QebGetGraphicalResourceManager();
-    p->Initialise(&s_CullSort, nullptr);
+    p->Initialise(s_pCullSort, nullptr);
     return p;
   }();
   return s_pGrm;

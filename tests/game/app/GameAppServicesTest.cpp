@@ -333,10 +333,24 @@ TEST_F(GameAppServicesTest, StartUpHandsTheRenderManagerItsLayerValuesDefinesAnd
   EXPECT_FALSE(m_pRenderManager->GetPrimitiveSystem().IsCaptureSetUp());
   EXPECT_FALSE(asserts.HasExpression("capture system"));
 
-  // The two scene-script commands hand their name to the render context.
-  EXPECT_TRUE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[1], "Water"));
-  EXPECT_TRUE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[0], "Sky"));
-  EXPECT_FALSE(m_pRenderManager->RunSceneCommand(GameApp::kSceneCommandNames[0], ""));
+  // The two game functions of the scene script hand their name to the
+  // render context: a layer that calls them, as the frame does.
+  SceneScript* pScript = m_pRenderManager->GetSceneScript();
+  ASSERT_NE(pScript, nullptr);
+  ASSERT_EQ(pScript->Parse((std::string("Define Pass 'CommandTest' Using Canvas None Disabled {'L' Call Function '") +
+                            GameApp::kSceneCommandNames[1] + "'('Water') Call Function '" +
+                            GameApp::kSceneCommandNames[0] + "'('Sky') Call Function '" +
+                            GameApp::kSceneCommandNames[0] + "'('')}")
+                               .c_str()),
+            0);
+  SceneLayer* pLayer = pScript->FindLayer("CommandTest:L");
+  ASSERT_NE(pLayer, nullptr);
+  ASSERT_EQ(pLayer->GetNumCallbacks(), 3u);
+  for (uint32_t c = 0; c < 3; ++c) {
+    SceneCallRecord* pCall = pLayer->GetCallback(c);
+    ASSERT_NE(pCall->pfnFunction, nullptr);
+    pCall->pfnFunction(pCall, pCall->strArgument.c_str(), nullptr);
+  }
   const std::vector<std::pair<uint32_t, std::string>> expected = {{1u, "Water"}, {0u, "Sky"}};
   EXPECT_EQ(m_pRenderManager->GetContextCommands(), expected);
 

@@ -10,6 +10,11 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xsogl/XCullSortAction.h"
+#include <string>
+#include <vector>
 
 #include "qeb/xsogl/IXRenderEventHandler.h"
 
@@ -110,28 +115,12 @@ TEST(XOpenGLRenderManagerTest, TheRenderContextLivesFromInitialiseToShutdown) {
 }
 
 namespace {
-std::string g_strLastArgument;
-bool RememberArgument(const char* pszArgument) {
-  g_strLastArgument = pszArgument ? pszArgument : "(null)";
-  return true;
+std::vector<std::string> g_Calls;
+void RecordCall(SceneCallRecord*, const char* pszArgument, void* pDrawContext) {
+  g_Calls.emplace_back(pszArgument ? pszArgument : "(null)");
+  if (pDrawContext == nullptr) g_Calls.back() += " without context";
 }
-bool Refuse(const char*) { return false; }
 }  // namespace
-
-TEST(XOpenGLRenderManagerTest, RunsSceneScriptCommandsByName) {
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  EXPECT_EQ(pRm->RegisterSceneCommand("", &RememberArgument), E_INVALIDARG);
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", nullptr), E_INVALIDARG);
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &Refuse), 0);
-  EXPECT_FALSE(pRm->RunSceneCommand("Cmd", "x"));
-  EXPECT_EQ(pRm->RegisterSceneCommand("Cmd", &RememberArgument), S_FALSE);  // replaced
-  EXPECT_TRUE(pRm->HasSceneCommand("Cmd"));
-  EXPECT_FALSE(pRm->HasSceneCommand("Other"));
-  EXPECT_TRUE(pRm->RunSceneCommand("Cmd", "Arg"));
-  EXPECT_EQ(g_strLastArgument, "Arg");
-  EXPECT_FALSE(pRm->RunSceneCommand("Other", "Arg"));
-  EXPECT_FALSE(pRm->RunSceneCommand(nullptr, "Arg"));
-}
 
 TEST(XOpenGLRenderManagerTest, KeepsTheSceneSizeInSixteenBitsAndPassRectangles) {
   QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
@@ -324,6 +313,117 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
   pData->Release();
   EXPECT_EQ(pRm->Shutdown(), 0);
   EXPECT_EQ(pRm->GetDrawAction(), nullptr);
+  pDisplays->Destroy(uGame);
+  XGLWindows::GetInstance()->SetContext(nullptr);
+}
+
+TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInOrder) {
+  StartDrawActionOnce();
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  ASSERT_EQ(d.InstallAndInitialise(), 0);
+  XGLTestHost host;
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  auto* pGame = new XGLDisplay;
+  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
+  ASSERT_NE(uGame, 0u);
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XRenderInit init;
+  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_NE(pRm->GetCullSortAction(), nullptr);
+
+  auto* pScript = new SceneScript(320, 200);
+  pScript->AddRef();
+  ASSERT_EQ(pScript->RegisterFunction(&RecordCall, "Record"), 0);
+  ASSERT_EQ(pScript->Parse("Define Pass 'First' Using Canvas None Opaque Clear Colour(0,0,0,255)\n"
+                           "{\n 'LayerA'\n 'LayerB' Call Function 'Record'('b')\n}\n"
+                           "Define Pass 'Second' Using Canvas None Transparent\n"
+                           "{\n 'LayerC'\n}\n"),
+            0);
+  pRm->SetSceneScript(pScript);
+  // A quad shape: opaque unless bTransparent.
+  std::vector<XContainer*> made;
+  auto quad = [&made](bool bTransparent) {
+    auto make = [&made](auto* pClass) {
+      IXUnknown* p = pClass->CreateInstance();
+      p->AddRef();
+      made.push_back(XContainerFromUnknown(p));
+      return XContainerFromUnknown(p);
+    };
+    auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
+    pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
+    pData->m_Dimensions = 3;
+    std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
+    auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
+    XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
+    pSet->m_Type = kPsGeoType_Quads;
+    pSet->m_PrimitiveCount = 1;
+    auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
+    pShape->m_pGeometry = pSet;
+    pSet->AddRef();
+    if (bTransparent) pShape->m_Flags = 2;
+    return pShape;
+  };
+  auto put = [&](const char* pszLayer, XContainer* pShape) {
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    ASSERT_NE(pLayer, nullptr);
+    XMFImpl::AppendInterface(pLayer->GetGroup(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(pShape));
+  };
+  put("First:LayerA", quad(false));
+  put("First:LayerA", quad(true));  // not in the opaque pass
+  put("Second:LayerC", quad(true));
+  put("Second:LayerC", quad(false));  // not in the transparent pass
+
+  // Every layer culled, each pass draws its class: one quad each.
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(d.Count("glClear("), 1u);
+  EXPECT_EQ(pRm->GetCurrentPass(), nullptr);
+  // One layer in range: only its quad is drawn, though both passes run.
+  const int32_t iC = pScript->GetLayerIndex("Second:LayerC");
+  d.ClearCalls();
+  pRm->Render(0.5f, iC, iC);
+  EXPECT_EQ(pRm->GetLastFramePasses().size(), 2u);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 1u);
+  // Both sort modes unsorted: the transparent quad goes with the opaque
+  // ones, so the opaque pass draws both of layer A.
+  pScript->FindLayer("First:LayerA")->SetSortOrders(3, 3);
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 3u);
+  // A pass bound to another display is skipped with its layers.
+  pScript->FindPass("Second")->SetDisplay(static_cast<int32_t>(uGame) + 7);
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetLastFramePasses(), (std::vector<std::string>{"First"}));
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  // A layer that is off draws nothing of its own but still runs its
+  // callbacks, with their argument and the pass's draw context.
+  put("First:LayerB", quad(false));
+  pScript->FindLayer("First:LayerB")->SetEnabled(false);
+  g_Calls.clear();
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(d.Count("glDrawArrays(7,0,4)"), 2u);
+  EXPECT_EQ(g_Calls, std::vector<std::string>{"b"});
+  // With rendering off the frame is counted, time stands and nothing draws.
+  const uint32_t uFrames = pRm->GetFrameCount();
+  const float fTime = pRm->GetTime();
+  pRm->SetRenderingDisabled(true);
+  d.ClearCalls();
+  pRm->Render(0.5f, -1, -1);
+  EXPECT_EQ(pRm->GetFrameCount(), uFrames + 1);
+  EXPECT_FLOAT_EQ(pRm->GetTime(), fTime);
+  EXPECT_EQ(d.Count("glDrawArrays("), 0u);
+  EXPECT_TRUE(pRm->GetLastFramePasses().empty());
+  EXPECT_EQ(g_Calls.size(), 1u);
+
+  pRm->SetSceneScript(nullptr);
+  pScript->Release();
+  for (XContainer* p : made) p->Release();
+  EXPECT_EQ(pRm->Shutdown(), 0);
   pDisplays->Destroy(uGame);
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
