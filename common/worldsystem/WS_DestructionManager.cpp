@@ -135,6 +135,7 @@ void WS_DestructionManager::Release() {
   m_bRenderPending = 0;
   m_bShapesPending = 0;
   m_bGpuTrusted = 0;
+  m_bThemeTexturesTold = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -558,6 +559,7 @@ void WS_DestructionManager::RenderPasses() {
     m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
   if (m_bDamagePassEnabled) {
+    BindThemeTextures();
     m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
     m_bShapesPending = 0;
   }
@@ -565,6 +567,28 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bCollisionPassEnabled && m_bGpuTrusted == 1 && m_pCollision != nullptr &&
       m_pCollision->IsInitialised())
     m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());
+}
+
+void WS_DestructionManager::BindThemeTextures() {
+  // Looked up at each drawn step: the render data keeps what it found, and
+  // a texture made anew (another theme, a new context) is picked up here.
+  static constexpr const char* kRims[4] = {"DamageRim1", "DamageRim2", "DamageRim3", "DamageRim4"};
+  uint32_t auRims[4];
+  for (uint32_t i = 0; i < 4; ++i) {
+    auRims[i] = WS_RenderData::FindTexture(kRims[i]);
+    if (auRims[i] == 0 && !m_bThemeTexturesTold) {
+      WS_Report(30, "Could not find Destruction Manager DamageRim%u Texture Resource", i + 1);
+      m_bThemeTexturesTold = 1;
+    }
+  }
+  const uint32_t uLaser = WS_RenderData::FindTexture("DamageOMG_Occluders");
+  if (uLaser == 0 && !m_bThemeTexturesTold) {
+    WS_Report(30, "Could not find Destruction Manager Damage OMG Resource");
+    m_bThemeTexturesTold = 1;
+  }
+  // The whole pass draws its blasts with the fourth rim picture.
+  m_pGeomSet->m_iRimTexture = auRims[3] ? static_cast<int32_t>(auRims[3]) : -1;
+  m_pGeomSet->m_iOccluderSurfaceTexture = uLaser ? static_cast<int32_t>(uLaser) : -1;
 }
 
 void WS_DestructionManager::HandOver(const WS_DMSubmission& node) {

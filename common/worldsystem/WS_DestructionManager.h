@@ -141,7 +141,9 @@ class WS_DestructionManager {
   // Refuses a bad stream whole and keeps the current state.
   bool SerialiseInState(StreamReader& reader);
 
-  // The level's theme textures were asked for: damage may be recorded.
+  // The level's theme textures were asked for: damage may be recorded. The
+  // textures themselves are bound at the next render step, on the thread
+  // that draws.
   bool LoadThemeTextures();
   bool AreThemeTexturesLoaded() const { return m_bThemeTexturesLoaded != 0; }
   void SetTime(float) {}
@@ -198,6 +200,11 @@ class WS_DestructionManager {
   bool CreateGeometries();
   void HandOver(const WS_DMSubmission& node);
   void CopyGirders();
+  // The theme's rim pictures ("DamageRim1" to "DamageRim4") and the laser's
+  // scorch ("DamageOMG_Occluders") as textures of the damage geometry; they
+  // only shade the drawn scorch, so a missing one is logged once and the
+  // damage is drawn (and the land carved) all the same.
+  void BindThemeTextures();
   // Draws what the walk handed over and converts the extraction rectangle
   // (nothing without a context); the queues are empty afterwards.
   void RenderPasses();
@@ -230,6 +237,7 @@ class WS_DestructionManager {
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
   uint8_t m_bMissedRenderTold = 0;                       // the missed render step was logged (once)
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
+  uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference
   WS_CollisionManager* m_pCollision = nullptr;           // not owned
