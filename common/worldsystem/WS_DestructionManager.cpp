@@ -10,6 +10,7 @@
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -125,6 +126,7 @@ void WS_DestructionManager::Release() {
   m_Girders.Destroy();
   m_BuildingHits.clear();
   m_BuildingHits.shrink_to_fit();
+  ReleaseGirderInstance();
   ReleaseGeometry(m_pGeomSet);
   ReleaseGeometry(m_pGirderGeomSet);
   m_pDamagePass.reset();
@@ -522,6 +524,7 @@ bool WS_DestructionManager::Update() {
 }
 
 void WS_DestructionManager::RenderTick() {
+  if (m_pGirderShape != nullptr) BindGirderTextures();
   if (m_bRenderPending) {
     m_bRenderPending = 0;
     RenderPasses();
@@ -589,6 +592,45 @@ void WS_DestructionManager::BindThemeTextures() {
   // The whole pass draws its blasts with the fourth rim picture.
   m_pGeomSet->m_iRimTexture = auRims[3] ? static_cast<int32_t>(auRims[3]) : -1;
   m_pGeomSet->m_iOccluderSurfaceTexture = uLaser ? static_cast<int32_t>(uLaser) : -1;
+}
+
+bool WS_DestructionManager::CreateGirderInstance() {
+  ReleaseGirderInstance();
+  if (!WS_RenderData::IsDrawingEnabled() || m_pGirderGeomSet == nullptr) return false;
+  m_pGirderShaderInstance = WS_RenderData::CreateShaderInstance(
+      "Girder", "Root.System.WSGirderV.Vert", "Root.System.WSGirderF.Frag", "ModelViewProj");
+  if (m_pGirderShaderInstance != nullptr)
+    m_pGirderShape = WS_RenderData::CreateShape("XGirderShape", m_pGirderShaderInstance, m_pGirderGeomSet);
+  if (m_pGirderShape == nullptr ||
+      !WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, true)) {
+    WS_Report(30, "WS_DestructionManager::CreateGirderInstance --> the girders cannot be drawn");
+    ReleaseGirderInstance();
+    return false;
+  }
+  BindGirderTextures();
+  return true;
+}
+
+void WS_DestructionManager::ReleaseGirderInstance() {
+  if (m_pGirderShape != nullptr) {
+    WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, false);
+    m_pGirderShape->Release();
+    m_pGirderShape = nullptr;
+  }
+  if (m_pGirderShaderInstance != nullptr) m_pGirderShaderInstance->Release();
+  m_pGirderShaderInstance = nullptr;
+}
+
+void WS_DestructionManager::BindGirderTextures() {
+  static constexpr const char* kNames[XGirderGeomSet::kTextures] = {"WE_Girder_01", "WE_Girder_02",
+                                                                    "WE_GirderGirth_01", "WE_GirderGirth_02"};
+  if (m_pGirderGeomSet == nullptr || !WS_ShaderProgram::IsDeviceReady()) return;
+  for (uint32_t i = 0; i < XGirderGeomSet::kTextures; ++i) {
+    m_pGirderGeomSet->m_TextureHandles[i] = WS_RenderData::FindTexture(kNames[i]);
+    float fWidth = 0.0f, fHeight = 0.0f;
+    if (!WS_RenderData::GetTextureSize(kNames[i], fWidth, fHeight)) fWidth = fHeight = 0.0f;
+    m_pGirderGeomSet->m_TextureSizes[i].Set(fWidth, fHeight);
+  }
 }
 
 void WS_DestructionManager::HandOver(const WS_DMSubmission& node) {

@@ -35,6 +35,7 @@ class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
 class XGirderGeomSet;
+class XContainer;
 
 // One registered building: key 0 is an empty slot.
 struct WS_DMBuilding {
@@ -141,6 +142,14 @@ class WS_DestructionManager {
   // Refuses a bad stream whole and keeps the current state.
   bool SerialiseInState(StreamReader& reader);
 
+  // The girders' drawn shape ("XGirderShape", programs
+  // "Root.System.WSGirderV.Vert" and "Root.System.WSGirderF.Frag") in the
+  // scene layer "FWDP_Transparent:WS_LandscapeMID", after the landscape's;
+  // made anew for each world where the match is drawn (false, nothing made,
+  // elsewhere).
+  bool CreateGirderInstance();
+  void ReleaseGirderInstance();
+  const XContainer* GetGirderShape() const { return m_pGirderShape; }
   // The level's theme textures were asked for: damage may be recorded. The
   // textures themselves are bound at the next render step, on the thread
   // that draws.
@@ -205,6 +214,9 @@ class WS_DestructionManager {
   // only shade the drawn scorch, so a missing one is logged once and the
   // damage is drawn (and the land carved) all the same.
   void BindThemeTextures();
+  // The girders' four textures ("WE_Girder_01", "WE_Girder_02",
+  // "WE_GirderGirth_01", "WE_GirderGirth_02") and their sizes.
+  void BindGirderTextures();
   // Draws what the walk handed over and converts the extraction rectangle
   // (nothing without a context); the queues are empty afterwards.
   void RenderPasses();
@@ -237,6 +249,8 @@ class WS_DestructionManager {
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
   uint8_t m_bMissedRenderTold = 0;                       // the missed render step was logged (once)
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
+  XContainer* m_pGirderShaderInstance = nullptr;         // counted
+  XContainer* m_pGirderShape = nullptr;                  // counted
   uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference

@@ -485,6 +485,9 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
     WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
     return false;
   }
+  // Where the match is drawn the girders join the middle layer, over the
+  // landscape.
+  if (WS_RenderData::IsDrawingEnabled()) m_DestructionManager.CreateGirderInstance();
   return true;
 }
 
