@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/worldsystem/WS_DamageRaster.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -116,6 +117,34 @@ void WS_DamagePass::Release() {
   WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
   WS_ShaderProgram::ReleaseTarget(m_uOccluder, m_uOccluderFramebuffer);
   m_Program.Release();
+}
+
+bool WS_DamagePass::Restore(const WS_DamageRaster& raster) {
+  if (!IsCreated()) return false;
+  const uint8_t* pCarved = raster.GetCarved();
+  const uint8_t* pAdded = raster.GetAdded();
+  // Nothing was ever painted: the target Create cleared is the same.
+  if (pCarved == nullptr || pAdded == nullptr) return true;
+  constexpr int32_t kStrip = 128;  // rows a time: 4 MiB of pixels
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kStrip * 4);
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->BindTexture(XGL_TEXTURE_2D, m_uTarget);
+  gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+  for (int32_t r0 = 0; r0 < kHeight; r0 += kStrip) {
+    uint8_t* p = pixels.data();
+    for (int32_t r = r0; r < r0 + kStrip; ++r)
+      for (int32_t c = 0; c < kWidth; ++c, p += 4) {
+        const size_t i = static_cast<size_t>(c) / 8 + static_cast<size_t>(r) * WS_DamageRaster::kRowBytes;
+        const uint8_t uBit = static_cast<uint8_t>(1u << (c % 8));
+        p[0] = (pCarved[i] & uBit) ? 255 : 0;
+        p[1] = 0;
+        p[2] = 0;
+        p[3] = (pAdded[i] & uBit) ? 255 : 0;
+      }
+    gl->TexSubImage2D(XGL_TEXTURE_2D, 0, 0, r0, kWidth, kStrip, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+  }
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  return true;
 }
 
 bool WS_DamagePass::ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, int32_t iHeight,

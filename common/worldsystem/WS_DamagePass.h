@@ -18,6 +18,7 @@
 
 class XCamera;
 class XDamageGeomSet;
+class WS_DamageRaster;
 
 class WS_DamagePass {
  public:
@@ -43,6 +44,10 @@ class WS_DamagePass {
   // geometry's queues.
   void Draw(XDamageGeomSet& geometry, const XCamera& camera);
   uint32_t GetTargetTexture() const { return m_uTarget; }
+  // Writes the damage the CPU's copy holds (carved: red, added: alpha) over
+  // the whole target, as after a lost render context; the scorch is not
+  // kept there. False before Create.
+  bool Restore(const WS_DamageRaster& raster);
   // The target's pixels (RGBA, bottom row first) of a rectangle inside it;
   // false for one that is not.
   bool ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, int32_t iHeight, uint8_t* pRgba) const;

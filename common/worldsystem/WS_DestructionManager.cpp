@@ -138,6 +138,7 @@ void WS_DestructionManager::Release() {
   m_bShapesPending = 0;
   m_bGpuTrusted = 0;
   m_bThemeTexturesTold = 0;
+  m_bRestoreTarget = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -525,7 +526,9 @@ bool WS_DestructionManager::Update() {
 
 void WS_DestructionManager::RenderTick() {
   if (m_pGirderShape != nullptr) BindGirderTextures();
-  if (m_bRenderPending) {
+  // A target lost with its context is made again at once: the drawn
+  // landscape shows the land through it.
+  if (m_bRenderPending || m_bRestoreTarget) {
     m_bRenderPending = 0;
     RenderPasses();
   }
@@ -555,6 +558,13 @@ void WS_DestructionManager::RenderPasses() {
                                       static_cast<uint16_t>(WS_DamagePass::kWidth),
                                       static_cast<uint16_t>(WS_DamagePass::kHeight)))
       WS_System::ForgetLandscapeLookups();
+  }
+  if (m_bRestoreTarget) {
+    // The new target takes what the CPU's copy holds, which the shapes
+    // handed over this tick already reached (drawing them again below
+    // changes nothing).
+    m_bRestoreTarget = 0;
+    if (m_pDamageRaster && m_pDamagePass->Restore(*m_pDamageRaster)) m_bGpuTrusted = m_bClearPending ? 2 : 1;
   }
   if (m_bClearPending) {
     m_pDamagePass->Clear();
@@ -592,6 +602,24 @@ void WS_DestructionManager::BindThemeTextures() {
   // The whole pass draws its blasts with the fourth rim picture.
   m_pGeomSet->m_iRimTexture = auRims[3] ? static_cast<int32_t>(auRims[3]) : -1;
   m_pGeomSet->m_iOccluderSurfaceTexture = uLaser ? static_cast<int32_t>(uLaser) : -1;
+}
+
+void WS_DestructionManager::OnRenderContextLost() {
+  if (m_pDamagePass) {
+    WS_ShaderProgram::SetAbandoning(true);
+    m_pDamagePass.reset();
+    WS_ShaderProgram::SetAbandoning(false);
+    m_bRestoreTarget = 1;
+  }
+  m_bDamagePassFailed = 0;
+  m_bGpuTrusted = 0;
+  if (m_pGeomSet != nullptr) {
+    m_pGeomSet->m_iRimTexture = -1;
+    m_pGeomSet->m_iOccluderSurfaceTexture = -1;
+  }
+  if (m_pGirderGeomSet != nullptr)
+    for (uint32_t& uTexture : m_pGirderGeomSet->m_TextureHandles) uTexture = 0;
+  if (m_pCollision != nullptr) m_pCollision->OnRenderContextLost();
 }
 
 bool WS_DestructionManager::CreateGirderInstance() {

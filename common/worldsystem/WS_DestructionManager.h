@@ -131,6 +131,11 @@ class WS_DestructionManager {
   // OpenGL context).
   void RenderTick();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
+  // The render context the passes drew on is gone: their names are
+  // forgotten, and the next render step makes them on the current context
+  // with the damage target written back from the CPU's copy, so the GPU's
+  // read-back stays trusted.
+  void OnRenderContextLost();
   // The runtime scene graph that takes the explosion probes (null: none).
   void SetRunTimeSceneGraph(WS_RunTimeSceneGraph* pGraph) { m_pRunTimeSceneGraph = pGraph; }
   void SetWaterLevel(bool bHasWater, float fLevel) {
@@ -251,6 +256,7 @@ class WS_DestructionManager {
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
   XContainer* m_pGirderShaderInstance = nullptr;         // counted
   XContainer* m_pGirderShape = nullptr;                  // counted
+  uint8_t m_bRestoreTarget = 0;                          // the damage target is written from the CPU's copy
   uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference

@@ -318,7 +318,7 @@ uint32_t WS_RenderData::CreateCellTexture(const uint8_t* pPixels, uint32_t uSide
 
 void WS_RenderData::DeleteTexture(uint32_t uTexture) {
   if (uTexture == 0 || !WS_ShaderProgram::IsDeviceReady()) return;
-  XGLWindows::GetInstance()->DeleteTextures(1, &uTexture);
+  WS_ShaderProgram::ReleaseTexture(uTexture);
 }
 
 bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth,
@@ -342,6 +342,12 @@ bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint1
   const bool bAdded = SUCCEEDED(pContext->AddRenderSurface(pMap));
   pMap->Release();
   return bAdded;
+}
+
+void WS_RenderData::ForgetDeviceObjects() {
+  // Their context is gone: the names are dropped, not deleted.
+  m_Textures.clear();
+  m_TextureSizes.clear();
 }
 
 void WS_RenderData::Release() {

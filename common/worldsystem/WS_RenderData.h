@@ -100,6 +100,9 @@ class WS_RenderData {
   // context, so that the engine's world sets find it; false without one.
   static bool PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth, uint16_t uHeight);
 
+  // After the render context was lost: the textures found so far are
+  // forgotten (their names died with it) and found again on next use.
+  void ForgetDeviceObjects();
   // The programs and textures made so far are forgotten (their OpenGL
   // objects deleted when a context is current), the root released.
   void Release();

@@ -409,6 +409,48 @@ TEST_F(WSLandStateCpuAndGpuTest, TheGpuPassesGiveTheLandTheCpuPassesGiveOnEveryT
   EXPECT_TRUE(Solid(Land(), -650, 20));
 }
 
+TEST_F(WSLandStateCpuAndGpuTest, ALostRenderContextIsMadeAgainWithTheDamageWrittenBack) {
+  BuildBoth();
+  TickBoth(3);
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false); });
+  TickBoth(2);
+  ASSERT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+
+  // The context goes with everything made on it; another takes its place.
+  const uint64_t uOld = WS_ShaderProgram::GetDeviceSerial();
+  ASSERT_NE(uOld, 0u);
+  m_pDisplay.reset();
+  test_support::ReleaseEglTestContext(m_pEgl);
+  std::string strWhy;
+  m_pEgl = test_support::MakeEglTestContext(strWhy);
+  ASSERT_NE(m_pEgl, nullptr) << strWhy;
+  m_pDisplay = std::make_unique<XGLDisplay>();
+  ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
+  EXPECT_FALSE(sys::GlContext::IsAlive(uOld));
+  EXPECT_NE(WS_ShaderProgram::GetDeviceSerial(), uOld);
+  // As the world system does when its render step finds the context gone.
+  m_Destruction.OnRenderContextLost();
+  WS_RenderData::Get().ForgetDeviceObjects();
+
+  // A quiet tick's render step makes the pass again with the crater in it.
+  TickBoth();
+  const WS_DamagePass* pPass = m_Destruction.GetDamagePass();
+  ASSERT_NE(pPass, nullptr);
+  uint8_t aCrater[4] = {}, aLand[4] = {};
+  ASSERT_TRUE(pPass->ReadTarget(100 + 4096, 50 + 2048, 1, 1, aCrater));
+  ASSERT_TRUE(pPass->ReadTarget(200 + 4096, 50 + 2048, 1, 1, aLand));
+  EXPECT_EQ(aCrater[0], 255);
+  EXPECT_EQ(aLand[0], 0);
+  // A blast over the crater's edge: the collision pass converts the written
+  // back crater with it, so the GPU's land is the CPU's and is taken.
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 130.5f, 60.5f, 0.0f, 30.0f, 1.0f, false); });
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+  EXPECT_FALSE(Solid(Land(), 100, 50));
+  EXPECT_FALSE(Solid(Land(), 150, 60));
+}
+
 TEST_F(WSLandStateCpuAndGpuTest, AGpuTargetThatMissedARenderStepGivesWayToTheCpuPasses) {
   BuildBoth();
   TickBoth(3);
