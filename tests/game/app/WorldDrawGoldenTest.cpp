@@ -194,7 +194,7 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
 
   // The island, the rock and the building, with the water below them and
   // the girders.
-  WS_RenderData::Get().SetView(850.0f, -380.0f, 480.0f, static_cast<float>(kWidth) / kHeight);
+  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> frame = DrawFrame();
   EXPECT_EQ(DrawFrame(), frame) << "two frames of the same world differ";
   EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
