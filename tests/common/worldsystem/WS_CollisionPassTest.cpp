@@ -87,6 +87,17 @@ bool Solid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
   return ((land[c / 8 + r * 1024] >> (c % 8)) & 1u) != 0;
 }
 
+WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
+  WS_DMGirderDesc g{};
+  g.x = x;
+  g.y = y;
+  g.width = fHalfLength;
+  g.height = fHalfHeight;
+  g.angle = fDegrees;
+  g.state = WS_DMGirderDesc::kStateLive;
+  return g;
+}
+
 TEST_F(WSLandStatePassesTest, TheClearSequenceReadsTheWholeLandBackUnchanged) {
   BuildLand();
   const std::vector<uint8_t> before = Land();
@@ -155,12 +166,7 @@ TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangl
 
 TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
   Tick(3);
-  WS_DMGirderDesc girder{};
-  girder.x = 0.5f;
-  girder.y = 1500.5f;
-  girder.width = 200.0f;
-  girder.height = 10.0f;
-  girder.state = WS_DMGirderDesc::kStateLive;
+  const WS_DMGirderDesc girder = Girder(0.5f, 1500.5f, 200.0f, 10.0f, 0.0f);
   // A blast before the girder leaves it whole; one after it cuts it.
   ASSERT_NE(m_Destruction.Add(1.0f, -150.5f, 1500.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
   ASSERT_NE(m_Destruction.Add(1.0f, girder), nullptr);
@@ -174,7 +180,7 @@ TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
   EXPECT_FALSE(Solid(land, 0, 1520));    // above the girder: air
 }
 
-// The damage target's pixels round a land point (x, y), as RGBA.
+// One pixel of the damage target, as RGBA.
 struct TargetPixel {
   uint8_t r, g, b, a;
 };
@@ -182,12 +188,7 @@ struct TargetPixel {
 TEST_F(WSLandStatePassesTest, BlastsAndStampsScorchABandRoundTheirHolesThatNeverCountsAsDamage) {
   Tick(3);
   // A girder under the blast's band: its added land must keep its alpha.
-  WS_DMGirderDesc girder{};
-  girder.x = 0.5f;
-  girder.y = 1500.5f;
-  girder.width = 100.0f;
-  girder.height = 10.0f;
-  girder.state = WS_DMGirderDesc::kStateLive;
+  const WS_DMGirderDesc girder = Girder(0.5f, 1500.5f, 100.0f, 10.0f, 0.0f);
   ASSERT_NE(m_Destruction.Add(1.0f, girder), nullptr);
   m_Destruction.BakeGirder(1.0f, girder);
   ASSERT_NE(m_Destruction.Add(1.0f, 0.5f, 1530.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
@@ -351,17 +352,6 @@ class WSLandStateCpuAndGpuTest : public WSLandStatePassesTest {
   WS_DestructionManager m_CpuDestruction;
   bool m_bExpectGpu = true;
 };
-
-WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
-  WS_DMGirderDesc g{};
-  g.x = x;
-  g.y = y;
-  g.width = fHalfLength;
-  g.height = fHalfHeight;
-  g.angle = fDegrees;
-  g.state = WS_DMGirderDesc::kStateLive;
-  return g;
-}
 
 TEST_F(WSLandStateCpuAndGpuTest, TheGpuPassesGiveTheLandTheCpuPassesGiveOnEveryTick) {
   BuildBoth();
