@@ -131,6 +131,13 @@ bool WS_DamagePass::Restore(const WS_DamageRaster& raster) {
   gl->BindTexture(XGL_TEXTURE_2D, m_uTarget);
   gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
   for (int32_t r0 = 0; r0 < kHeight; r0 += kStrip) {
+    // Create cleared the target: rows without damage stay as they are.
+    const size_t uFirst = static_cast<size_t>(r0) * WS_DamageRaster::kRowBytes;
+    const size_t uBytes = static_cast<size_t>(kStrip) * WS_DamageRaster::kRowBytes;
+    const auto empty = [&](const uint8_t* pPlane) {
+      return std::all_of(pPlane + uFirst, pPlane + uFirst + uBytes, [](uint8_t u) { return u == 0; });
+    };
+    if (empty(pCarved) && empty(pAdded)) continue;
     uint8_t* p = pixels.data();
     for (int32_t r = r0; r < r0 + kStrip; ++r)
       for (int32_t c = 0; c < kWidth; ++c, p += 4) {
