@@ -185,6 +185,11 @@ void WS_Baker::CreateLayerGeometry() {
   }
 }
 
+void WS_Baker::ForgetCellTextures() {
+  for (uint32_t uLayer = WS_BakedLayer::WS_BAKEDLAYER_BG; uLayer <= WS_BakedLayer::WS_BAKEDLAYER_FG; ++uLayer)
+    GetBakedLayer(uLayer)->GetGrid().ForgetTextures();
+}
+
 bool WS_Baker::SerialiseOutBakedWorld(IXStream* pStream, const uint8_t* const apPictures[3]) {
   using namespace WS_BakedStream;
   if (!WriteU32(pStream, kBakedWorldVersion) || !WriteU32(pStream, kLayerRecordCount)) return false;

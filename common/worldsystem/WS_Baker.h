@@ -63,6 +63,9 @@ class WS_Baker {
   // The three layers' geometry over their cells (drawn runs only; a
   // loaded world gets it at once).
   void CreateLayerGeometry();
+  // The render context the cells' textures lived on is gone (see
+  // WS_LayerGrid::ForgetTextures).
+  void ForgetCellTextures();
 
   uint32_t QueryState(int32_t x, int32_t y, uint32_t uKind) const;
   void SampleRegion(int32_t iLeft, int32_t iRight, int32_t iTop, int32_t iBottom, uint32_t uDivisions,

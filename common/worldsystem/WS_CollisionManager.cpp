@@ -13,6 +13,7 @@
 #include "common/worldsystem/WS_DamageRaster.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
 
@@ -162,6 +163,15 @@ void WS_CollisionManager::RenderPass(uint32_t uDamageTexture) {
   Widen(m_bGpuRead, m_GpuRect, DrawnRect{rect.x, rect.bottom, rect.width, rect.height});
   const WS_CollisionPass::Rect read{m_GpuRect.x, m_GpuRect.bottom, m_GpuRect.width, m_GpuRect.height};
   if (!m_pPass->Read(read, m_ReadBackBuffer.get())) m_bGpuRead = 0;
+}
+
+void WS_CollisionManager::OnRenderContextLost() {
+  if (!m_pPass) return;
+  WS_ShaderProgram::SetAbandoning(true);
+  m_pPass.reset();
+  WS_ShaderProgram::SetAbandoning(false);
+  m_bLandTextureStale = 1;
+  m_bGpuRead = 0;
 }
 
 bool WS_CollisionManager::Initialise() {

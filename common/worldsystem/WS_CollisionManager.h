@@ -79,6 +79,10 @@ class WS_CollisionManager {
   // land and the damage texture (made on first use; nothing without a
   // context).
   void RenderPass(uint32_t uDamageTexture);
+  // The render context the pass drew on is gone: its names are forgotten
+  // (the next pass is made on the current context, with the land texture
+  // uploaded again) and nothing it read is taken.
+  void OnRenderContextLost();
   // The baked land state as the collision pass takes it: one byte per
   // pixel, 0x80 for a solid pixel of the land state when the pass first
   // ran after a load, 0x40 for an indestructible cell of the baker's grid.

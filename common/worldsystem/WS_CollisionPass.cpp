@@ -55,9 +55,7 @@ bool WS_CollisionPass::Create() {
 
 void WS_CollisionPass::Release() {
   WS_ShaderProgram::ReleaseGeometry(m_uVertexArray, m_uVertexBuffer);
-  XGLWindows* gl = XGLWindows::PeekInstance();
-  if (gl != nullptr && gl->IsInitialised() && m_uLandState != 0) gl->DeleteTextures(1, &m_uLandState);
-  m_uLandState = 0;
+  WS_ShaderProgram::ReleaseTexture(m_uLandState);
   WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
   m_Program.Release();
 }

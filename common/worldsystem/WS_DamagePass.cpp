@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/worldsystem/WS_DamageRaster.h"
 #include "qeb/xs/XSpriteSet.h"
@@ -15,21 +16,58 @@ constexpr uint32_t kRed = 0x1903;
 // The unit quad as two triangles, stretched over each entry's box.
 constexpr float kUnitGeometry[18] = {1, -1, 0, -1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0, -1, 1, 0};
 
-enum Location { kMode, kBox, kCircle, kCornerCount, kCorners, kCutOut, kCentroid, kOccluder, kCount };
-constexpr const char* kNames[kCount] = {
-    "mode", "box", "circle", "cornerCount", "corners", "cutOut", "screenSpaceCentroid", "sOccluderSurface"};
+enum Location {
+  kMode,
+  kBox,
+  kCircle,
+  kCornerCount,
+  kCorners,
+  kCutOut,
+  kCentroid,
+  kOccluder,
+  kRimWidth,
+  kThemeTextures,
+  kRim,
+  kLaserScorch,
+  kCount
+};
+constexpr const char* kNames[kCount] = {"mode",
+                                        "box",
+                                        "circle",
+                                        "cornerCount",
+                                        "corners",
+                                        "cutOut",
+                                        "screenSpaceCentroid",
+                                        "sOccluderSurface",
+                                        "rimWidth",
+                                        "themeTextures",
+                                        "sRim",
+                                        "sDamageOMG_Occluders"};
+
+// Texture units: the occluder canvas, the rim picture, the laser's scorch.
+constexpr uint32_t kOccluderUnit = 1;
+constexpr uint32_t kRimUnit = 2;
+constexpr uint32_t kLaserScorchUnit = 3;
+
+// The scorched band round a stamp, in quarter pixels.
+constexpr int32_t kStampRim = 24;
 
 void BlastBlending(XGLWindows* gl) {
   gl->BlendEquationSeparate(XGL_MAX, XGL_FUNC_REVERSE_SUBTRACT);
   gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ONE);
 }
 
-// Hands the shape to the programs and draws its box; nothing for an empty
-// shape.
-void DrawShape(XGLWindows* gl, const int32_t* L, const WS_DamageRaster::Shape& s) {
+// Hands the shape to the programs and draws its box, widened by the
+// scorched band (iRim quarter pixels) within the target; nothing for an
+// empty shape.
+void DrawShape(XGLWindows* gl, const int32_t* L, const WS_DamageRaster::Shape& s, int32_t iRim) {
   if (s.IsEmpty()) return;
+  const int32_t iMargin = iRim > 0 ? iRim / 4 + 2 : 0;
   gl->Uniform1i(L[kMode], s.mode);
-  gl->Uniform4i(L[kBox], s.c0, s.r0, s.c1, s.r1);
+  gl->Uniform1i(L[kRimWidth], iRim);
+  gl->Uniform4i(L[kBox], std::max(s.c0 - iMargin, 0), std::max(s.r0 - iMargin, 0),
+                std::min(s.c1 + iMargin, WS_DamagePass::kWidth),
+                std::min(s.r1 + iMargin, WS_DamagePass::kHeight));
   if (L[kCircle] != -1) gl->Uniform3i(L[kCircle], s.cx, s.cy, s.radius2);
   if (L[kCornerCount] != -1) gl->Uniform1i(L[kCornerCount], s.count);
   if (L[kCorners] != -1 && s.count > 0) {
@@ -43,7 +81,18 @@ void DrawShape(XGLWindows* gl, const int32_t* L, const WS_DamageRaster::Shape& s
   gl->DrawArrays(XGL_TRIANGLES, 0, 6);
 }
 
+void BindUnit(XGLWindows* gl, uint32_t uUnit, uint32_t uTexture) {
+  gl->ActiveTexture(XGL_TEXTURE0 + uUnit);
+  gl->BindTexture(XGL_TEXTURE_2D, uTexture);
+}
+
 }  // namespace WS_DamagePassImpl
+
+int32_t WS_DamagePass::BlastRimWidth(int32_t iRadius2) {
+  if (iRadius2 <= 0) return 0;
+  const int32_t iRim = static_cast<int32_t>(std::sqrt(static_cast<double>(iRadius2)) * 0.2);
+  return std::clamp(iRim, 12, 96);
+}
 
 bool WS_DamagePass::Create() {
   using namespace WS_DamagePassImpl;
@@ -68,6 +117,55 @@ void WS_DamagePass::Release() {
   WS_ShaderProgram::ReleaseTarget(m_uTarget, m_uFramebuffer);
   WS_ShaderProgram::ReleaseTarget(m_uOccluder, m_uOccluderFramebuffer);
   m_Program.Release();
+}
+
+bool WS_DamagePass::Restore(const WS_DamageRaster& raster) {
+  if (!IsCreated()) return false;
+  const uint8_t* pCarved = raster.GetCarved();
+  const uint8_t* pAdded = raster.GetAdded();
+  // Nothing was ever painted: the target Create cleared is the same.
+  if (pCarved == nullptr || pAdded == nullptr) return true;
+  constexpr int32_t kStrip = 128;  // rows a time: 4 MiB of pixels
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kStrip * 4);
+  XGLWindows* gl = XGLWindows::GetInstance();
+  gl->BindTexture(XGL_TEXTURE_2D, m_uTarget);
+  gl->PixelStorei(XGL_UNPACK_ALIGNMENT, 1);
+  for (int32_t r0 = 0; r0 < kHeight; r0 += kStrip) {
+    // Create cleared the target: rows without damage stay as they are.
+    const size_t uFirst = static_cast<size_t>(r0) * WS_DamageRaster::kRowBytes;
+    const size_t uBytes = static_cast<size_t>(kStrip) * WS_DamageRaster::kRowBytes;
+    const auto empty = [&](const uint8_t* pPlane) {
+      return std::all_of(pPlane + uFirst, pPlane + uFirst + uBytes, [](uint8_t u) { return u == 0; });
+    };
+    if (empty(pCarved) && empty(pAdded)) continue;
+    uint8_t* p = pixels.data();
+    for (int32_t r = r0; r < r0 + kStrip; ++r)
+      for (int32_t c = 0; c < kWidth; ++c, p += 4) {
+        const size_t i = static_cast<size_t>(c) / 8 + static_cast<size_t>(r) * WS_DamageRaster::kRowBytes;
+        const uint8_t uBit = static_cast<uint8_t>(1u << (c % 8));
+        p[0] = (pCarved[i] & uBit) ? 255 : 0;
+        p[1] = 0;
+        p[2] = 0;
+        p[3] = (pAdded[i] & uBit) ? 255 : 0;
+      }
+    gl->TexSubImage2D(XGL_TEXTURE_2D, 0, 0, r0, kWidth, kStrip, XGL_RGBA, XGL_UNSIGNED_BYTE, pixels.data());
+  }
+  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  return true;
+}
+
+bool WS_DamagePass::ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, int32_t iHeight,
+                               uint8_t* pRgba) const {
+  if (!IsCreated() || !pRgba || iColumn < 0 || iRow < 0 || iWidth <= 0 || iHeight <= 0 ||
+      iColumn > kWidth - iWidth || iRow > kHeight - iHeight)
+    return false;
+  XGLWindows* gl = XGLWindows::GetInstance();
+  const int32_t iPrevious = gl->GetBoundFramebuffer();
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
+  gl->PixelStorei(XGL_PACK_ALIGNMENT, 1);
+  gl->ReadPixels(iColumn, iRow, iWidth, iHeight, XGL_RGBA, XGL_UNSIGNED_BYTE, pRgba);
+  gl->BindFramebuffer(XGL_FRAMEBUFFER, static_cast<uint32_t>(iPrevious));
+  return true;
 }
 
 void WS_DamagePass::Clear() {
@@ -97,10 +195,18 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
   gl->ColorMask(1, 1, 1, 1);
   gl->UseProgram(m_Program.GetHandle());
   gl->BindVertexArray(m_uVertexArray);
-  gl->ActiveTexture(XGL_TEXTURE0 + 1);
-  gl->BindTexture(XGL_TEXTURE_2D, m_uOccluder);
+  // The theme's pictures shade the scorch; without them it is plain.
+  const uint32_t uRim = geometry.m_iRimTexture > 0 ? static_cast<uint32_t>(geometry.m_iRimTexture) : 0;
+  const uint32_t uLaser =
+      geometry.m_iOccluderSurfaceTexture > 0 ? static_cast<uint32_t>(geometry.m_iOccluderSurfaceTexture) : 0;
+  BindUnit(gl, kOccluderUnit, m_uOccluder);
+  BindUnit(gl, kRimUnit, uRim);
+  BindUnit(gl, kLaserScorchUnit, uLaser);
   gl->ActiveTexture(XGL_TEXTURE0);
-  if (L[kOccluder] != -1) gl->Uniform1i(L[kOccluder], 1);
+  if (L[kOccluder] != -1) gl->Uniform1i(L[kOccluder], static_cast<int32_t>(kOccluderUnit));
+  if (L[kRim] != -1) gl->Uniform1i(L[kRim], static_cast<int32_t>(kRimUnit));
+  if (L[kLaserScorch] != -1) gl->Uniform1i(L[kLaserScorch], static_cast<int32_t>(kLaserScorchUnit));
+  if (L[kThemeTextures] != -1) gl->Uniform1i(L[kThemeTextures], (uRim ? 1 : 0) | (uLaser ? 2 : 0));
   m_Program.SetCamera(camera);
   gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
   gl->Viewport(0, 0, kWidth, kHeight);
@@ -115,11 +221,12 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
       BlastBlending(gl);
       gl->Uniform1f(L[kCutOut], b.cutOut);
       gl->Uniform2f(L[kCentroid], b.x + kWidth * 0.5f, b.y + kHeight * 0.5f);
-      DrawShape(gl, L, WS_DamageRaster::MakeBlast(b));
+      const WS_DamageRaster::Shape shape = WS_DamageRaster::MakeBlast(b);
+      DrawShape(gl, L, shape, BlastRimWidth(shape.radius2));
     } else if (e.kind == eDamageGirder && e.index < geometry.m_SubmissionQueueCountGIRDER) {
       gl->BlendEquationSeparate(XGL_FUNC_REVERSE_SUBTRACT, XGL_FUNC_ADD);
       gl->BlendFuncSeparate(XGL_ONE, XGL_ONE, XGL_ONE, XGL_ZERO);
-      DrawShape(gl, L, WS_DamageRaster::MakeGirder(geometry.GetGirderQueue()[e.index]));
+      DrawShape(gl, L, WS_DamageRaster::MakeGirder(geometry.GetGirderQueue()[e.index]), 0);
     } else if (e.kind == eDamageOmg && e.index < geometry.m_SubmissionQueueCountOMG) {
       const XDamageOmgEntry& o = geometry.GetOmgQueue()[e.index];
       // The occluders replace the canvas, which starts empty.
@@ -129,11 +236,12 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
       gl->Disable(XGL_BLEND);
       gl->Uniform1f(L[kCutOut], 1.0f);
       const uint32_t uPieces = std::min(o.count, XDamageOmgEntry::kMaxOccluders);
-      for (uint32_t i = 0; i < uPieces; ++i) DrawShape(gl, L, WS_DamageRaster::MakeOccluder(o.occluders[i]));
+      for (uint32_t i = 0; i < uPieces; ++i)
+        DrawShape(gl, L, WS_DamageRaster::MakeOccluder(o.occluders[i]), 0);
       gl->BindFramebuffer(XGL_FRAMEBUFFER, m_uFramebuffer);
       gl->Enable(XGL_BLEND);
       BlastBlending(gl);
-      DrawShape(gl, L, WS_DamageRaster::MakeStamp(o));
+      DrawShape(gl, L, WS_DamageRaster::MakeStamp(o), kStampRim);
     } else {
       continue;
     }
@@ -146,8 +254,7 @@ void WS_DamagePass::Draw(XDamageGeomSet& geometry, const XCamera& camera) {
   gl->BlendEquation(XGL_FUNC_ADD);
   gl->BlendFunc(XGL_ONE, XGL_ZERO);
   gl->ClearColor(aClear[0], aClear[1], aClear[2], aClear[3]);
-  gl->ActiveTexture(XGL_TEXTURE0 + 1);
-  gl->BindTexture(XGL_TEXTURE_2D, 0);
+  for (uint32_t uUnit : {kOccluderUnit, kRimUnit, kLaserScorchUnit}) BindUnit(gl, uUnit, 0);
   gl->ActiveTexture(XGL_TEXTURE0);
   gl->BindVertexArray(0);
   gl->UseProgram(0);

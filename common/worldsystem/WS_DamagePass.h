@@ -2,7 +2,10 @@
 // submission order, into the damage target ("DRS_FullSurfaceColor", 8192 x
 // 4096, one pixel per land-state pixel), with the programs
 // "Root.System.WSDamageV.Vert" and "Root.System.WSDamageF.Frag". Red marks
-// carved land, alpha marks land that a girder added. Laser strikes draw
+// carved land, alpha marks land that a girder added; green scorches a band
+// round blasts and stamps for the drawn landscape, shaded by the theme's
+// rim picture (the geometry's rim texture) and the laser's scorch (its
+// occluder texture), and never counts as damage. Laser strikes draw
 // their occluders into the occluder canvas ("DRC_OMGOccluder") first. Each
 // entry covers the pixels WS_DamageRaster says it covers, decided in whole
 // numbers by the programs. Main thread only, with the engine's OpenGL
@@ -15,6 +18,7 @@
 
 class XCamera;
 class XDamageGeomSet;
+class WS_DamageRaster;
 
 class WS_DamagePass {
  public:
@@ -40,6 +44,16 @@ class WS_DamagePass {
   // geometry's queues.
   void Draw(XDamageGeomSet& geometry, const XCamera& camera);
   uint32_t GetTargetTexture() const { return m_uTarget; }
+  // Writes the damage the CPU's copy holds (carved: red, added: alpha) over
+  // the whole target, as after a lost render context; the scorch is not
+  // kept there. False before Create.
+  bool Restore(const WS_DamageRaster& raster);
+  // The target's pixels (RGBA, bottom row first) of a rectangle inside it;
+  // false for one that is not.
+  bool ReadTarget(int32_t iColumn, int32_t iRow, int32_t iWidth, int32_t iHeight, uint8_t* pRgba) const;
+  // The width of the scorched band round a blast of the squared radius, in
+  // quarter pixels.
+  static int32_t BlastRimWidth(int32_t iRadius2);
   // Entries drawn since Create (blasts, stamps and girders).
   uint32_t GetDrawnCount() const { return m_uDrawn; }
 

@@ -10,6 +10,7 @@
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_RunTimeSceneGraph.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
@@ -125,6 +126,7 @@ void WS_DestructionManager::Release() {
   m_Girders.Destroy();
   m_BuildingHits.clear();
   m_BuildingHits.shrink_to_fit();
+  ReleaseGirderInstance();
   ReleaseGeometry(m_pGeomSet);
   ReleaseGeometry(m_pGirderGeomSet);
   m_pDamagePass.reset();
@@ -135,6 +137,8 @@ void WS_DestructionManager::Release() {
   m_bRenderPending = 0;
   m_bShapesPending = 0;
   m_bGpuTrusted = 0;
+  m_bThemeTexturesTold = 0;
+  m_bRestoreTarget = 0;
   m_uLastID = 0;
   m_DirtyRect = DirtyRect{0.0f, 0.0f, 0.0f, 0.0f};
   m_bDirtyRectEmpty = 1;
@@ -521,7 +525,10 @@ bool WS_DestructionManager::Update() {
 }
 
 void WS_DestructionManager::RenderTick() {
-  if (m_bRenderPending) {
+  if (m_pGirderShape != nullptr) BindGirderTextures();
+  // A target lost with its context is made again at once: the drawn
+  // landscape shows the land through it.
+  if (m_bRenderPending || m_bRestoreTarget) {
     m_bRenderPending = 0;
     RenderPasses();
   }
@@ -552,12 +559,20 @@ void WS_DestructionManager::RenderPasses() {
                                       static_cast<uint16_t>(WS_DamagePass::kHeight)))
       WS_System::ForgetLandscapeLookups();
   }
+  if (m_bRestoreTarget) {
+    // The new target takes what the CPU's copy holds, which the shapes
+    // handed over this tick already reached (drawing them again below
+    // changes nothing).
+    m_bRestoreTarget = 0;
+    if (m_pDamageRaster && m_pDamagePass->Restore(*m_pDamageRaster)) m_bGpuTrusted = m_bClearPending ? 2 : 1;
+  }
   if (m_bClearPending) {
     m_pDamagePass->Clear();
     m_bClearPending = 0;
     m_bGpuTrusted = m_bGpuTrusted == 2 ? 1 : 0;
   }
   if (m_bDamagePassEnabled) {
+    BindThemeTextures();
     m_pDamagePass->Draw(*m_pGeomSet, *m_pCamera);
     m_bShapesPending = 0;
   }
@@ -565,6 +580,85 @@ void WS_DestructionManager::RenderPasses() {
   if (m_bCollisionPassEnabled && m_bGpuTrusted == 1 && m_pCollision != nullptr &&
       m_pCollision->IsInitialised())
     m_pCollision->RenderPass(m_pDamagePass->GetTargetTexture());
+}
+
+void WS_DestructionManager::BindThemeTextures() {
+  // Looked up at each drawn step: the render data keeps what it found, and
+  // a texture made anew (another theme, a new context) is picked up here.
+  static constexpr const char* kRims[4] = {"DamageRim1", "DamageRim2", "DamageRim3", "DamageRim4"};
+  uint32_t auRims[4];
+  for (uint32_t i = 0; i < 4; ++i) {
+    auRims[i] = WS_RenderData::FindTexture(kRims[i]);
+    if (auRims[i] == 0 && !m_bThemeTexturesTold) {
+      WS_Report(30, "Could not find Destruction Manager DamageRim%u Texture Resource", i + 1);
+      m_bThemeTexturesTold = 1;
+    }
+  }
+  const uint32_t uLaser = WS_RenderData::FindTexture("DamageOMG_Occluders");
+  if (uLaser == 0 && !m_bThemeTexturesTold) {
+    WS_Report(30, "Could not find Destruction Manager Damage OMG Resource");
+    m_bThemeTexturesTold = 1;
+  }
+  // The whole pass draws its blasts with the fourth rim picture.
+  m_pGeomSet->m_iRimTexture = auRims[3] ? static_cast<int32_t>(auRims[3]) : -1;
+  m_pGeomSet->m_iOccluderSurfaceTexture = uLaser ? static_cast<int32_t>(uLaser) : -1;
+}
+
+void WS_DestructionManager::OnRenderContextLost() {
+  if (m_pDamagePass) {
+    WS_ShaderProgram::SetAbandoning(true);
+    m_pDamagePass.reset();
+    WS_ShaderProgram::SetAbandoning(false);
+    m_bRestoreTarget = 1;
+  }
+  m_bDamagePassFailed = 0;
+  m_bGpuTrusted = 0;
+  if (m_pGeomSet != nullptr) {
+    m_pGeomSet->m_iRimTexture = -1;
+    m_pGeomSet->m_iOccluderSurfaceTexture = -1;
+  }
+  if (m_pGirderGeomSet != nullptr)
+    for (uint32_t& uTexture : m_pGirderGeomSet->m_TextureHandles) uTexture = 0;
+  if (m_pCollision != nullptr) m_pCollision->OnRenderContextLost();
+}
+
+bool WS_DestructionManager::CreateGirderInstance() {
+  ReleaseGirderInstance();
+  if (!WS_RenderData::IsDrawingEnabled() || m_pGirderGeomSet == nullptr) return false;
+  m_pGirderShaderInstance = WS_RenderData::CreateShaderInstance(
+      "Girder", "Root.System.WSGirderV.Vert", "Root.System.WSGirderF.Frag", "ModelViewProj");
+  if (m_pGirderShaderInstance != nullptr)
+    m_pGirderShape = WS_RenderData::CreateShape("XGirderShape", m_pGirderShaderInstance, m_pGirderGeomSet);
+  if (m_pGirderShape == nullptr ||
+      !WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, true)) {
+    WS_Report(30, "WS_DestructionManager::CreateGirderInstance --> the girders cannot be drawn");
+    ReleaseGirderInstance();
+    return false;
+  }
+  BindGirderTextures();
+  return true;
+}
+
+void WS_DestructionManager::ReleaseGirderInstance() {
+  if (m_pGirderShape != nullptr) {
+    WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", m_pGirderShape, false);
+    m_pGirderShape->Release();
+    m_pGirderShape = nullptr;
+  }
+  if (m_pGirderShaderInstance != nullptr) m_pGirderShaderInstance->Release();
+  m_pGirderShaderInstance = nullptr;
+}
+
+void WS_DestructionManager::BindGirderTextures() {
+  static constexpr const char* kNames[XGirderGeomSet::kTextures] = {"WE_Girder_01", "WE_Girder_02",
+                                                                    "WE_GirderGirth_01", "WE_GirderGirth_02"};
+  if (m_pGirderGeomSet == nullptr || !WS_ShaderProgram::IsDeviceReady()) return;
+  for (uint32_t i = 0; i < XGirderGeomSet::kTextures; ++i) {
+    m_pGirderGeomSet->m_TextureHandles[i] = WS_RenderData::FindTexture(kNames[i]);
+    float fWidth = 0.0f, fHeight = 0.0f;
+    if (!WS_RenderData::GetTextureSize(kNames[i], fWidth, fHeight)) fWidth = fHeight = 0.0f;
+    m_pGirderGeomSet->m_TextureSizes[i].Set(fWidth, fHeight);
+  }
 }
 
 void WS_DestructionManager::HandOver(const WS_DMSubmission& node) {

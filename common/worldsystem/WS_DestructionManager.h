@@ -35,6 +35,7 @@ class WS_DamagePass;
 class WS_RunTimeSceneGraph;
 class XDamageGeomSet;
 class XGirderGeomSet;
+class XContainer;
 
 // One registered building: key 0 is an empty slot.
 struct WS_DMBuilding {
@@ -130,6 +131,11 @@ class WS_DestructionManager {
   // OpenGL context).
   void RenderTick();
   void SetCollisionManager(WS_CollisionManager* pCollision) { m_pCollision = pCollision; }
+  // The render context the passes drew on is gone: their names are
+  // forgotten, and the next render step makes them on the current context
+  // with the damage target written back from the CPU's copy, so the GPU's
+  // read-back stays trusted.
+  void OnRenderContextLost();
   // The runtime scene graph that takes the explosion probes (null: none).
   void SetRunTimeSceneGraph(WS_RunTimeSceneGraph* pGraph) { m_pRunTimeSceneGraph = pGraph; }
   void SetWaterLevel(bool bHasWater, float fLevel) {
@@ -141,7 +147,17 @@ class WS_DestructionManager {
   // Refuses a bad stream whole and keeps the current state.
   bool SerialiseInState(StreamReader& reader);
 
-  // The level's theme textures were asked for: damage may be recorded.
+  // The girders' drawn shape ("XGirderShape", programs
+  // "Root.System.WSGirderV.Vert" and "Root.System.WSGirderF.Frag") in the
+  // scene layer "FWDP_Transparent:WS_LandscapeMID", after the landscape's;
+  // made anew for each world where the match is drawn (false, nothing made,
+  // elsewhere).
+  bool CreateGirderInstance();
+  void ReleaseGirderInstance();
+  const XContainer* GetGirderShape() const { return m_pGirderShape; }
+  // The level's theme textures were asked for: damage may be recorded. The
+  // textures themselves are bound at the next render step, on the thread
+  // that draws.
   bool LoadThemeTextures();
   bool AreThemeTexturesLoaded() const { return m_bThemeTexturesLoaded != 0; }
   void SetTime(float) {}
@@ -198,6 +214,14 @@ class WS_DestructionManager {
   bool CreateGeometries();
   void HandOver(const WS_DMSubmission& node);
   void CopyGirders();
+  // The theme's rim pictures ("DamageRim1" to "DamageRim4") and the laser's
+  // scorch ("DamageOMG_Occluders") as textures of the damage geometry; they
+  // only shade the drawn scorch, so a missing one is logged once and the
+  // damage is drawn (and the land carved) all the same.
+  void BindThemeTextures();
+  // The girders' four textures ("WE_Girder_01", "WE_Girder_02",
+  // "WE_GirderGirth_01", "WE_GirderGirth_02") and their sizes.
+  void BindGirderTextures();
   // Draws what the walk handed over and converts the extraction rectangle
   // (nothing without a context); the queues are empty afterwards.
   void RenderPasses();
@@ -230,6 +254,10 @@ class WS_DestructionManager {
   uint8_t m_bGpuTrusted = 0;                             // the GPU drew every pass since its last clear
   uint8_t m_bMissedRenderTold = 0;                       // the missed render step was logged (once)
   uint8_t m_bShapesPending = 0;                          // shapes handed over that no render step drew yet
+  XContainer* m_pGirderShaderInstance = nullptr;         // counted
+  XContainer* m_pGirderShape = nullptr;                  // counted
+  uint8_t m_bRestoreTarget = 0;                          // the damage target is written from the CPU's copy
+  uint8_t m_bThemeTexturesTold = 0;                      // a missing theme texture was logged (once)
   std::unique_ptr<WS_DamageRaster> m_pDamageRaster;      // the damage target on the CPU
   XCamera* m_pCamera = nullptr;                          // one reference
   WS_CollisionManager* m_pCollision = nullptr;           // not owned

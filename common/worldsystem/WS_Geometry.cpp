@@ -1,5 +1,7 @@
 #include "common/worldsystem/WS_Geometry.h"
 
+#include <algorithm>
+
 #include "common/worldsystem/WS_BakedLayer.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_LayerGrid.h"
@@ -87,6 +89,14 @@ void WS_Geometry::Build() {
   pLSGeomSet->m_NumIndices = static_cast<uint32_t>(pLSGeomSet->m_Indices.size());
   pLSGeomSet->m_NumLinearIndex = static_cast<uint32_t>(pLSGeomSet->m_Tiles.size());
   pLSGeomSet->m_Draw.bChanged = 1;
+}
+
+void WS_Geometry::ForgetTextures() {
+  XLandscapeGeomSet* pSet = m_GeoSet.GetGeomSet();
+  if (!pSet) return;
+  std::fill(pSet->m_TileTextures.begin(), pSet->m_TileTextures.end(), 0u);
+  std::fill(pSet->m_BackTileTextures.begin(), pSet->m_BackTileTextures.end(), 0u);
+  pSet->m_Draw.bChanged = 1;
 }
 
 void WS_Geometry::Update(bool bWaterSetUp, float fWaterLevel) {

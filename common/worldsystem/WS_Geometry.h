@@ -27,6 +27,10 @@ class WS_Geometry {
   // while the water is set up, else 0.
   void Update(bool bWaterSetUp, float fWaterLevel);
 
+  // The cells' textures are gone with their render context: no tile draws
+  // one any more.
+  void ForgetTextures();
+
   bool IsCreated() const { return m_bCreated; }
   int32_t GetBakedLayer() const { return m_BakedLayer; }
   WS_GeoSet& GetGeoSet() { return m_GeoSet; }

@@ -42,6 +42,11 @@ void WS_LayerGrid::ReleaseTextures() {
   Clear();
 }
 
+void WS_LayerGrid::ForgetTextures() {
+  for (uint32_t i = 0; m_pCells && i < GetNumCells(); ++i) m_pCells[i].m_uTexture = 0;
+  m_Geometry.ForgetTextures();
+}
+
 WS_LayerGridCell* WS_LayerGrid::GetCell(uint32_t uCellX, uint32_t uCellY) {
   const uint32_t cellX = uCellX;
   const uint32_t cellY = uCellY;

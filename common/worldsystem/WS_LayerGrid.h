@@ -41,6 +41,9 @@ class WS_LayerGrid {
   void Clear();
   // Deletes every cell's texture on the graphics side, then clears.
   void ReleaseTextures();
+  // The render context the cells' textures lived on is gone: their names
+  // are forgotten (not deleted) and the geometry draws none.
+  void ForgetTextures();
   bool isInitialised() const { return m_bInitialised; }
 
   // Null (reported) outside the grid.

@@ -277,6 +277,9 @@ uint32_t WS_RenderData::FindTexture(const char* pszName) {
       gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_S, static_cast<int32_t>(XGL_REPEAT));
       gl->TexParameteri(XGL_TEXTURE_2D, XGL_TEXTURE_WRAP_T, static_cast<int32_t>(XGL_REPEAT));
       gl->BindTexture(XGL_TEXTURE_2D, 0);
+      if (uTexture != 0)
+        data.m_TextureSizes[pszName] = {static_cast<float>(pImage->m_Width),
+                                        static_cast<float>(pImage->m_Height)};
     }
     pImage->Release();
   }
@@ -284,6 +287,15 @@ uint32_t WS_RenderData::FindTexture(const char* pszName) {
     WS_Report(30, "WS_RenderData::FindTexture --> no texture %s (%s)", pszName, strPath.c_str());
   data.m_Textures[pszName] = uTexture;
   return uTexture;
+}
+
+bool WS_RenderData::GetTextureSize(const char* pszName, float& rWidth, float& rHeight) {
+  WS_RenderData& data = Get();
+  auto it = pszName ? data.m_TextureSizes.find(pszName) : data.m_TextureSizes.end();
+  if (it == data.m_TextureSizes.end()) return false;
+  rWidth = it->second.first;
+  rHeight = it->second.second;
+  return true;
 }
 
 uint32_t WS_RenderData::CreateCellTexture(const uint8_t* pPixels, uint32_t uSide) {
@@ -306,7 +318,7 @@ uint32_t WS_RenderData::CreateCellTexture(const uint8_t* pPixels, uint32_t uSide
 
 void WS_RenderData::DeleteTexture(uint32_t uTexture) {
   if (uTexture == 0 || !WS_ShaderProgram::IsDeviceReady()) return;
-  XGLWindows::GetInstance()->DeleteTextures(1, &uTexture);
+  WS_ShaderProgram::ReleaseTexture(uTexture);
 }
 
 bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth,
@@ -332,12 +344,19 @@ bool WS_RenderData::PublishSurface(const char* pszName, uint32_t uTexture, uint1
   return bAdded;
 }
 
+void WS_RenderData::ForgetDeviceObjects() {
+  // Their context is gone: the names are dropped, not deleted.
+  m_Textures.clear();
+  m_TextureSizes.clear();
+}
+
 void WS_RenderData::Release() {
   for (auto& entry : m_Programs)
     if (entry.second) entry.second->Release();
   m_Programs.clear();
   for (auto& entry : m_Textures) DeleteTexture(entry.second);
   m_Textures.clear();
+  m_TextureSizes.clear();
   if (m_pRoot) {
     if (m_bAttached)
       if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "qeb/xctr/XContainer.h"
 
@@ -84,6 +85,8 @@ class WS_RenderData {
   // use (0, reported once, when the file is missing or not a picture, or
   // without a current context). The draw action's texture finder.
   static uint32_t FindTexture(const char* pszName);
+  // The size of a texture FindTexture made; false for any other name.
+  static bool GetTextureSize(const char* pszName, float& rWidth, float& rHeight);
   // The file of a texture name; empty for a name that could leave the
   // texture folder.
   static std::string TexturePath(const char* pszName);
@@ -97,6 +100,9 @@ class WS_RenderData {
   // context, so that the engine's world sets find it; false without one.
   static bool PublishSurface(const char* pszName, uint32_t uTexture, uint16_t uWidth, uint16_t uHeight);
 
+  // After the render context was lost: the textures found so far are
+  // forgotten (their names died with it) and found again on next use.
+  void ForgetDeviceObjects();
   // The programs and textures made so far are forgotten (their OpenGL
   // objects deleted when a context is current), the root released.
   void Release();
@@ -112,6 +118,7 @@ class WS_RenderData {
   bool m_bAttached = false;
   std::map<std::string, XPsProg*> m_Programs;  // counted
   std::map<std::string, uint32_t> m_Textures;  // 0: looked for, missing
+  std::map<std::string, std::pair<float, float>> m_TextureSizes;
 };
 
 // Creates a container of the class with one reference for the caller.

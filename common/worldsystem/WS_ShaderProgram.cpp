@@ -119,6 +119,27 @@ void WS_ShaderProgram::SetSourceReader(SourceReader pfnReader) {
   WS_ShaderProgramImpl::g_pfnReader = pfnReader;
 }
 
+namespace WS_ShaderProgramImpl {
+bool s_bAbandoning = false;  // main thread only
+// Whether driver objects may be deleted.
+bool CanDelete(XGLWindows* gl) { return gl != nullptr && gl->IsInitialised() && !s_bAbandoning; }
+}  // namespace WS_ShaderProgramImpl
+
+void WS_ShaderProgram::SetAbandoning(bool bAbandoning) { WS_ShaderProgramImpl::s_bAbandoning = bAbandoning; }
+
+void WS_ShaderProgram::ReleaseTexture(uint32_t& rTexture) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (rTexture != 0 && WS_ShaderProgramImpl::CanDelete(gl)) gl->DeleteTextures(1, &rTexture);
+  rTexture = 0;
+}
+
+uint64_t WS_ShaderProgram::GetDeviceSerial() {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  XGLContextBase* pContext = gl ? gl->GetContext() : nullptr;
+  sys::GlContext* pNative = pContext ? pContext->GetNativeContext() : nullptr;
+  return pNative ? pNative->GetSerial() : 0;
+}
+
 bool WS_ShaderProgram::IsDeviceReady() {
   XGLWindows* gl = XGLWindows::PeekInstance();
   if (gl == nullptr || !gl->IsInitialised() || !gl->SupportsFramebufferObjects()) return false;
@@ -159,7 +180,8 @@ bool WS_ShaderProgram::Create(const char* pszVertexName, const char* pszFragment
 
 void WS_ShaderProgram::Release() {
   if (m_uProgram == 0) return;
-  if (XGLWindows* gl = XGLWindows::PeekInstance(); gl && gl->IsInitialised()) gl->DeleteProgram(m_uProgram);
+  if (XGLWindows* gl = XGLWindows::PeekInstance(); WS_ShaderProgramImpl::CanDelete(gl))
+    gl->DeleteProgram(m_uProgram);
   m_uProgram = 0;
 }
 
@@ -201,7 +223,7 @@ bool WS_ShaderProgram::CreateTarget(int32_t iWidth, int32_t iHeight, uint32_t uI
 
 void WS_ShaderProgram::ReleaseTarget(uint32_t& rTexture, uint32_t& rFramebuffer) {
   XGLWindows* gl = XGLWindows::PeekInstance();
-  if (gl != nullptr && gl->IsInitialised()) {
+  if (WS_ShaderProgramImpl::CanDelete(gl)) {
     if (rFramebuffer != 0) gl->DeleteFramebuffers(1, &rFramebuffer);
     if (rTexture != 0) gl->DeleteTextures(1, &rTexture);
   }
@@ -278,7 +300,7 @@ bool WS_ShaderProgram::CreateGeometry(const float* pPositions, size_t uBytes, ui
 
 void WS_ShaderProgram::ReleaseGeometry(uint32_t& rVertexArray, uint32_t& rBuffer) {
   XGLWindows* gl = XGLWindows::PeekInstance();
-  if (gl != nullptr && gl->IsInitialised()) {
+  if (WS_ShaderProgramImpl::CanDelete(gl)) {
     if (rBuffer != 0) gl->DeleteBuffers(1, &rBuffer);
     if (rVertexArray != 0) gl->DeleteVertexArrays(1, &rVertexArray);
   }

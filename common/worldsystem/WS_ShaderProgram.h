@@ -38,6 +38,16 @@ class WS_ShaderProgram {
   // Whether the engine's OpenGL entry points are bound to a context that
   // can draw into framebuffer objects, made current on this thread.
   static bool IsDeviceReady();
+  // The serial of the native context the engine draws with (0 without
+  // one): what the world makes on the GPU belongs to it.
+  static uint64_t GetDeviceSerial();
+  // While set, releasing a program, target or geometry only forgets its
+  // names: their context is gone, and the names may already belong to
+  // another context's objects.
+  static void SetAbandoning(bool bAbandoning);
+  // Deletes a texture of the current context (only forgets it while
+  // abandoning) and zeroes the name.
+  static void ReleaseTexture(uint32_t& rTexture);
 
   // Where the render manager has a scene script: whether it has the pass
   // and the layer ("pass:layer"), asserted when missing, and the pass's

@@ -7,12 +7,14 @@
 #include "common/worldsystem/WS_Json.h"
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
+#include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
+#include "sys/gl/SysGlContext.h"
 
 namespace WS_SystemImpl {
 WS_System* c_pTheInstance = nullptr;
@@ -378,7 +380,25 @@ void WS_System::UpdateDestruction() {
     WSRM_InternalWarn("WS_System::__RT_Update --> Problem updating the Destruction Manager");
 }
 
-void WS_System::RenderDestruction() { m_DestructionManager.RenderTick(); }
+void WS_System::RenderDestruction() {
+  const uint64_t uSerial = WS_ShaderProgram::GetDeviceSerial();
+  if (uSerial != 0) {
+    if (m_uRenderContextSerial != 0 && uSerial != m_uRenderContextSerial &&
+        !sys::GlContext::IsAlive(m_uRenderContextSerial))
+      OnRenderContextLost();
+    m_uRenderContextSerial = uSerial;
+  }
+  m_DestructionManager.RenderTick();
+}
+
+void WS_System::OnRenderContextLost() {
+  WS_Report(20,
+            "WS_System: the render context was lost: the land passes and textures are made on the new one, "
+            "the landscape's cells are not drawn until a world is loaded again");
+  m_DestructionManager.OnRenderContextLost();
+  WS_RenderData::Get().ForgetDeviceObjects();
+  if (m_pWorldBaker) m_pWorldBaker->ForgetCellTextures();
+}
 
 void WS_System::RenderDestructionHook(void*, float) {
   if (WS_System* pWorld = PeekInstance()) pWorld->RenderDestruction();
@@ -485,6 +505,9 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
     WS_Report(30, "WS_System::SerialiseInBakedWorld --> Problem Loading Destruction Manager Theme Textures");
     return false;
   }
+  // Where the match is drawn the girders join the middle layer, over the
+  // landscape.
+  if (WS_RenderData::IsDrawingEnabled()) m_DestructionManager.CreateGirderInstance();
   return true;
 }
 

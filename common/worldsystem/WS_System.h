@@ -88,6 +88,12 @@ class WS_System {
   // Main thread, after each logic tick (the logical display "Destruction"):
   // the land read-back and the damage and collision passes.
   void RenderDestruction();
+  // The render context the world drew with is gone (found by the render
+  // step when the context its objects were made on no longer exists): the
+  // land passes are made again on the current one with the damage written
+  // back, textures are found again, and the landscape's cells, whose
+  // pixels lived only on the GPU, draw nothing until a world is loaded.
+  void OnRenderContextLost();
   // The update hook the program gives the logical display "Destruction":
   // the current world's RenderDestruction, nothing without a world.
   static void RenderDestructionHook(void* pContext, float fTime);
@@ -225,6 +231,7 @@ class WS_System {
   WS_SceneGraph* m_pSceneGraph = &m_SceneGraph;
   std::unique_ptr<WS_RunTimeSceneGraph> m_pRunTimeSceneGraph;
   std::unique_ptr<WS_Baker> m_pWorldBaker;
+  uint64_t m_uRenderContextSerial = 0;  // the native context the world's GPU objects belong to
   std::unique_ptr<WS_SilhouetteRenderer> m_pSilhouetteRenderer;
   std::unique_ptr<WS_RandomGeneratorPreviewer> m_pRandomPreviewer;
   XUID m_GeneralUIDs;

@@ -598,6 +598,7 @@ HRESULT XOglContext::ClearFallbackUniform() {
 
 HRESULT XOglContext::ReleasePlatformShapes() {
   XOglDrawAction::ForgetPassLocations();
+  XOglDrawAction::ForgetWorldDrawStates();
   XOglApiResourceManager* pResources = XOglApiResourceManager::GetInstance();
   for (QebClass* pClass : {static_cast<QebClass*>(&XPsShape::c_class), static_cast<QebClass*>(&XPsSkinShape::c_class),
                            static_cast<QebClass*>(&XPsMultiShape::c_class)}) {

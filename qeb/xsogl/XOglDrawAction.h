@@ -183,6 +183,11 @@ class XOglDrawAction : public XDrawAction {
   // the render context makes them look again when it lets go of its
   // resources.
   static void ForgetPassLocations();
+  // The world geometry sets keep their buffers, program locations and
+  // textures in their draw state; when the render context lets go of its
+  // resources every set forgets them (they are not deleted) and finds them
+  // again at its next draw.
+  static void ForgetWorldDrawStates();
 
  private:
   XOglContext* m_pContext = nullptr;  // counted through m_pRenderContext

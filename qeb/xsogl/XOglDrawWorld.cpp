@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
@@ -542,6 +543,21 @@ void XOglWaveOffsets(const float aSpeed[4], const float aScale[4], uint64_t uMil
 }
 
 float XOglGirderAngle(float fDegrees) { return fDegrees * 3.1415927f / 180.0f; }
+
+void XOglDrawAction::ForgetWorldDrawStates() {
+  auto forget = [](auto& c_class, auto* pKind) {
+    using Set = std::remove_pointer_t<decltype(pKind)>;
+    for (IXUnknown* p = c_class.GetFirstInstance(); p != nullptr; p = c_class.GetNextInstance(p)) {
+      XWorldGeomDrawState& s = static_cast<Set*>(XContainerFromUnknown(p))->m_Draw;
+      s = XWorldGeomDrawState{};
+      s.bChanged = 1;
+    }
+  };
+  forget(XLandscapeGeomSet::c_class, static_cast<XLandscapeGeomSet*>(nullptr));
+  forget(XDamageGeomSet::c_class, static_cast<XDamageGeomSet*>(nullptr));
+  forget(XWaterGeomSet::c_class, static_cast<XWaterGeomSet*>(nullptr));
+  forget(XGirderGeomSet::c_class, static_cast<XGirderGeomSet*>(nullptr));
+}
 
 void XOglDrawAction::SetTextureFinder(TextureFinder pfnFinder) { s_pfnTextureFinder = pfnFinder; }
 uint32_t XOglDrawAction::FindTextureResource(const char* pszName) {

@@ -12,7 +12,7 @@ namespace sys {
 
 class GlContext {
  public:
-  GlContext() = default;
+  GlContext();
   virtual ~GlContext();
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
@@ -37,10 +37,19 @@ class GlContext {
 
   // True when this context is the calling thread's current one.
   bool IsCurrent() const;
+  // A number no other context of the process ever had (from 1): what was
+  // made on a context can be told apart from what a later one made, even
+  // at the same address.
+  uint64_t GetSerial() const { return m_uSerial; }
+  // Whether the context of that serial still exists (its objects with it).
+  static bool IsAlive(uint64_t uSerial);
 
  protected:
   // Implementations record their activation and release here.
   static void NoteCurrent(GlContext* pContext);
+
+ private:
+  uint64_t m_uSerial = 0;
 };
 
 // The context made current on this thread through this layer, when it is

@@ -1,7 +1,8 @@
 // The land damage passes on llvmpipe (EGL surfaceless). Targets: the
 // dirty-rectangle read-back after one blast <= 0.5 ms; the whole land-state
 // extraction (1024 x 4096 bytes), the drawing of one blast's damage and
-// collision passes and the same passes on the CPU are measured; the water's (and, where the match is
+// collision passes, the same passes on the CPU and the damage target's
+// recovery after a lost render context are measured; the water's (and, where the match is
 // drawn, the landscape's) update per tick <= 0.2 ms.
 #include <benchmark/benchmark.h>
 
@@ -108,6 +109,28 @@ void BM_BlastDrawAndConvert(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlastDrawAndConvert)->Unit(benchmark::kMicrosecond);
+
+// A lost render context's recovery: the damage pass made again and the
+// whole target written back from the CPU's copy (at the next render step).
+void BM_DamageTargetRestore(benchmark::State& state) {
+  LandStateBenchWorld* w = BenchWorld(state);
+  if (!w->bReady) return;
+  uint32_t i = 0;
+  AddBlast(w, i);
+  w->Tick();
+  w->Tick();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The context stays: the pass's objects are only forgotten, as after a
+    // loss (each round leaks one target, which the benchmark accepts).
+    w->dm.OnRenderContextLost();
+    LandStateBenchWorld::Finish();
+    state.ResumeTiming();
+    w->dm.RenderTick();
+    LandStateBenchWorld::Finish();
+  }
+}
+BENCHMARK(BM_DamageTargetRestore)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The logic tick that hands one blast over: the walk, the CPU damage
 // target and the CPU collision pass over the blast's rectangle (what a run

@@ -1,7 +1,8 @@
 #version 330 compatibility
 // The playable layer: the cell's colour with the alpha level of its low
 // three alpha bits. Land that damage carved (red in the damage target) is
-// gone; the damaged-land texture shows at the hole's rim.
+// gone; round the hole the damage pass left a scorch (green), shaded by the
+// theme's rim pictures, where the damaged-land texture shows through.
 uniform sampler2D tileColour;
 uniform sampler2D sDamage;
 uniform sampler2D sDamagedLand;
@@ -15,13 +16,9 @@ void main() {
   float alpha = float(a & 7) / 7.0;
   if (alpha <= 0.0) discard;
   vec2 damageUV = (vWorld + vec2(4096.0, 2048.0)) / vec2(8192.0, 4096.0);
-  float carved = texture(sDamage, damageUV).r;
-  if (carved >= 0.5) discard;
-  float rim = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    vec2 o = vec2(i == 0 ? 3.0 : (i == 1 ? -3.0 : 0.0), i == 2 ? 3.0 : (i == 3 ? -3.0 : 0.0));
-    rim = max(rim, texture(sDamage, damageUV + o / vec2(8192.0, 4096.0)).r);
-  }
+  vec4 damage = texture(sDamage, damageUV);
+  if (damage.r >= 0.5) discard;
+  float scorch = damage.g;
   vec3 scorched = texture(sDamagedLand, vWorld / 128.0).rgb;
-  fragColour = vec4(mix(c.rgb, scorched, step(0.5, rim)), alpha);
+  fragColour = vec4(mix(c.rgb, scorched, scorch), alpha);
 }

@@ -4,6 +4,7 @@
 // later, only inside the rectangle the damage touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,12 @@
 #include "common/worldsystem/WS_CollisionPass.h"
 #include "common/worldsystem/WS_DamagePass.h"
 #include "common/worldsystem/WS_DestructionManager.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XCamera.h"
+#include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "sys/gl/SysGlEgl.h"
@@ -45,6 +48,7 @@ class WSLandStatePassesTest : public ::testing::Test {
   void TearDown() override {
     m_Destruction.Release();
     m_Collision.Release();
+    WS_RenderData::Get().Release();  // the theme textures die with the context
     WS_SetReportCallback(nullptr);
     test_support::UseSourceShaderFiles(false);
     m_pDisplay.reset();
@@ -81,6 +85,17 @@ class WSLandStatePassesTest : public ::testing::Test {
 bool Solid(const std::vector<uint8_t>& land, int32_t x, int32_t y) {
   const uint32_t c = static_cast<uint32_t>(x + 4096), r = static_cast<uint32_t>(y + 2048);
   return ((land[c / 8 + r * 1024] >> (c % 8)) & 1u) != 0;
+}
+
+WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
+  WS_DMGirderDesc g{};
+  g.x = x;
+  g.y = y;
+  g.width = fHalfLength;
+  g.height = fHalfHeight;
+  g.angle = fDegrees;
+  g.state = WS_DMGirderDesc::kStateLive;
+  return g;
 }
 
 TEST_F(WSLandStatePassesTest, TheClearSequenceReadsTheWholeLandBackUnchanged) {
@@ -151,12 +166,7 @@ TEST_F(WSLandStatePassesTest, ABlastRemovesSolidPixelsOnlyInsideItsDirtyRectangl
 
 TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
   Tick(3);
-  WS_DMGirderDesc girder{};
-  girder.x = 0.5f;
-  girder.y = 1500.5f;
-  girder.width = 200.0f;
-  girder.height = 10.0f;
-  girder.state = WS_DMGirderDesc::kStateLive;
+  const WS_DMGirderDesc girder = Girder(0.5f, 1500.5f, 200.0f, 10.0f, 0.0f);
   // A blast before the girder leaves it whole; one after it cuts it.
   ASSERT_NE(m_Destruction.Add(1.0f, -150.5f, 1500.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
   ASSERT_NE(m_Destruction.Add(1.0f, girder), nullptr);
@@ -168,6 +178,118 @@ TEST_F(WSLandStatePassesTest, GirdersAndBlastsAreDrawnInTheOrderTheyWereMade) {
   EXPECT_TRUE(Solid(land, 0, 1500));
   EXPECT_FALSE(Solid(land, 150, 1500));  // cut by the later blast
   EXPECT_FALSE(Solid(land, 0, 1520));    // above the girder: air
+}
+
+// One pixel of the damage target, as RGBA.
+struct TargetPixel {
+  uint8_t r, g, b, a;
+};
+
+TEST_F(WSLandStatePassesTest, BlastsAndStampsScorchABandRoundTheirHolesThatNeverCountsAsDamage) {
+  Tick(3);
+  // A girder under the blast's band: its added land must keep its alpha.
+  const WS_DMGirderDesc girder = Girder(0.5f, 1500.5f, 100.0f, 10.0f, 0.0f);
+  ASSERT_NE(m_Destruction.Add(1.0f, girder), nullptr);
+  m_Destruction.BakeGirder(1.0f, girder);
+  ASSERT_NE(m_Destruction.Add(1.0f, 0.5f, 1530.5f, 0.0f, 20.0f, 1.0f, true), nullptr);
+  // A laser strike with one occluder over its lower edge.
+  WS_DMOmgDesc strike{};
+  strike.x = -1000.0f;
+  strike.y = 1000.0f;
+  strike.width = 60.0f;
+  strike.height = 120.0f;
+  strike.count = 1;
+  strike.occluders[0] = WS_DMOccluder{-1000.0f, 940.0f, 0.0f, 80.0f, 30.0f, 0.0f};
+  ASSERT_NE(m_Destruction.Add(1.0f, strike), nullptr);
+  Tick();
+  const WS_DamagePass* pPass = m_Destruction.GetDamagePass();
+  ASSERT_NE(pPass, nullptr);
+  // The theme's pictures were bound for the pass.
+  ASSERT_NE(m_Destruction.GetDamageGeometry(), nullptr);
+  EXPECT_EQ(m_Destruction.GetDamageGeometry()->m_iRimTexture,
+            static_cast<int32_t>(WS_RenderData::FindTexture("DamageRim4")));
+  EXPECT_GT(m_Destruction.GetDamageGeometry()->m_iRimTexture, 0);
+  EXPECT_EQ(m_Destruction.GetDamageGeometry()->m_iOccluderSurfaceTexture,
+            static_cast<int32_t>(WS_RenderData::FindTexture("DamageOMG_Occluders")));
+  EXPECT_GT(m_Destruction.GetDamageGeometry()->m_iOccluderSurfaceTexture, 0);
+
+  auto pixel = [&](int32_t x, int32_t y) {
+    TargetPixel p{};
+    EXPECT_TRUE(pPass->ReadTarget(x + 4096, y + 2048, 1, 1, &p.r));
+    return p;
+  };
+  // The blast (radius 80 quarter pixels): carved inside; one pixel below its
+  // edge, in the girder, scorched with red clear and the girder's alpha
+  // kept; past its band (16 quarter pixels) untouched.
+  EXPECT_EQ(WS_DamagePass::BlastRimWidth(80 * 80), 16);
+  const TargetPixel inside = pixel(0, 1530);
+  EXPECT_EQ(inside.r, 255);
+  EXPECT_EQ(inside.a, 0);
+  const TargetPixel band = pixel(0, 1509);
+  EXPECT_EQ(band.r, 0);
+  EXPECT_GT(band.g, 20);
+  EXPECT_EQ(band.a, 255);
+  const TargetPixel past = pixel(0, 1505);
+  EXPECT_EQ(past.r, 0);
+  EXPECT_EQ(past.g, 0);
+  EXPECT_EQ(past.a, 255);
+  // The rim picture shades the band: one pixel beyond the edge all round,
+  // the scorch is not the same everywhere.
+  int32_t iLeast = 255, iMost = 0;
+  for (int32_t i = 0; i < 64; ++i) {
+    const float f = static_cast<float>(i) * 6.2831853f / 64.0f;
+    const int32_t x = static_cast<int32_t>(std::floor(0.5f + 21.0f * std::cos(f)));
+    const int32_t y = static_cast<int32_t>(std::floor(1530.5f + 21.0f * std::sin(f)));
+    const TargetPixel p = pixel(x, y);
+    if (p.r != 0) continue;
+    iLeast = std::min<int32_t>(iLeast, p.g);
+    iMost = std::max<int32_t>(iMost, p.g);
+  }
+  EXPECT_GT(iMost - iLeast, 30) << iLeast << ".." << iMost;
+
+  // The stamp, a triangle with its apex at the strike (its base twice the
+  // strike's height below): pixels within three pixels of it are scorched,
+  // none beyond its band (six pixels), and none under the occluder.
+  const float aCorners[3][2] = {{-1000.0f, 1000.0f}, {-1030.0f, 760.0f}, {-970.0f, 760.0f}};
+  auto distance = [&](float x, float y) {
+    float f = 1.0e9f;
+    for (int i = 0; i < 3; ++i) {
+      const float* a = aCorners[i];
+      const float* b = aCorners[(i + 1) % 3];
+      const float ex = b[0] - a[0], ey = b[1] - a[1];
+      const float t = std::clamp(((x - a[0]) * ex + (y - a[1]) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+      f = std::min(f, std::hypot(x - a[0] - t * ex, y - a[1] - t * ey));
+    }
+    return f;
+  };
+  constexpr int32_t kX0 = -1060, kY0 = 860, kW = 120, kH = 180;
+  std::vector<TargetPixel> area(static_cast<size_t>(kW) * kH);
+  ASSERT_TRUE(pPass->ReadTarget(kX0 + 4096, kY0 + 2048, kW, kH, &area[0].r));
+  uint32_t uCarved = 0, uScorched = 0, uFar = 0, uUnscorched = 0, uUnderOccluder = 0;
+  for (int32_t r = 0; r < kH; ++r)
+    for (int32_t c = 0; c < kW; ++c) {
+      const TargetPixel p = area[static_cast<size_t>(c) + static_cast<size_t>(r) * kW];
+      EXPECT_EQ(p.a, 0) << c << "," << r;  // no girder here: nothing adds land
+      if (p.r) {
+        ++uCarved;
+        continue;
+      }
+      const float x = static_cast<float>(kX0 + c) + 0.5f, y = static_cast<float>(kY0 + r) + 0.5f;
+      const bool bOccluded = std::fabs(x + 1000.0f) < 80.0f && std::fabs(y - 940.0f) < 30.0f;
+      const float d = distance(x, y);
+      if (p.g) {
+        ++uScorched;
+        uFar += d > 6.5f ? 1 : 0;
+        uUnderOccluder += bOccluded ? 1 : 0;
+      } else if (!bOccluded && d > 0.75f && d < 3.0f) {
+        ++uUnscorched;
+      }
+    }
+  EXPECT_GT(uCarved, 1000u);
+  EXPECT_GT(uScorched, 500u);
+  EXPECT_EQ(uFar, 0u);
+  EXPECT_EQ(uUnscorched, 0u);
+  EXPECT_EQ(uUnderOccluder, 0u);
 }
 
 TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandStateNotReady) {
@@ -231,17 +353,6 @@ class WSLandStateCpuAndGpuTest : public WSLandStatePassesTest {
   bool m_bExpectGpu = true;
 };
 
-WS_DMGirderDesc Girder(float x, float y, float fHalfLength, float fHalfHeight, float fDegrees) {
-  WS_DMGirderDesc g{};
-  g.x = x;
-  g.y = y;
-  g.width = fHalfLength;
-  g.height = fHalfHeight;
-  g.angle = fDegrees;
-  g.state = WS_DMGirderDesc::kStateLive;
-  return g;
-}
-
 TEST_F(WSLandStateCpuAndGpuTest, TheGpuPassesGiveTheLandTheCpuPassesGiveOnEveryTick) {
   BuildBoth();
   TickBoth(3);
@@ -286,6 +397,48 @@ TEST_F(WSLandStateCpuAndGpuTest, TheGpuPassesGiveTheLandTheCpuPassesGiveOnEveryT
   // over it solid, the strike cut the slab between its occluders.
   EXPECT_FALSE(Solid(Land(), -700, -300));
   EXPECT_TRUE(Solid(Land(), -650, 20));
+}
+
+TEST_F(WSLandStateCpuAndGpuTest, ALostRenderContextIsMadeAgainWithTheDamageWrittenBack) {
+  BuildBoth();
+  TickBoth(3);
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 100.5f, 50.5f, 0.0f, 40.0f, 1.0f, false); });
+  TickBoth(2);
+  ASSERT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+
+  // The context goes with everything made on it; another takes its place.
+  const uint64_t uOld = WS_ShaderProgram::GetDeviceSerial();
+  ASSERT_NE(uOld, 0u);
+  m_pDisplay.reset();
+  test_support::ReleaseEglTestContext(m_pEgl);
+  std::string strWhy;
+  m_pEgl = test_support::MakeEglTestContext(strWhy);
+  ASSERT_NE(m_pEgl, nullptr) << strWhy;
+  m_pDisplay = std::make_unique<XGLDisplay>();
+  ASSERT_EQ(m_pDisplay->Initialise(1, m_pEgl.get(), m_pEgl.get()), 0);
+  EXPECT_FALSE(sys::GlContext::IsAlive(uOld));
+  EXPECT_NE(WS_ShaderProgram::GetDeviceSerial(), uOld);
+  // As the world system does when its render step finds the context gone.
+  m_Destruction.OnRenderContextLost();
+  WS_RenderData::Get().ForgetDeviceObjects();
+
+  // A quiet tick's render step makes the pass again with the crater in it.
+  TickBoth();
+  const WS_DamagePass* pPass = m_Destruction.GetDamagePass();
+  ASSERT_NE(pPass, nullptr);
+  uint8_t aCrater[4] = {}, aLand[4] = {};
+  ASSERT_TRUE(pPass->ReadTarget(100 + 4096, 50 + 2048, 1, 1, aCrater));
+  ASSERT_TRUE(pPass->ReadTarget(200 + 4096, 50 + 2048, 1, 1, aLand));
+  EXPECT_EQ(aCrater[0], 255);
+  EXPECT_EQ(aLand[0], 0);
+  // A blast over the crater's edge: the collision pass converts the written
+  // back crater with it, so the GPU's land is the CPU's and is taken.
+  AddToBoth([](WS_DestructionManager& dm) { dm.Add(1.0f, 130.5f, 60.5f, 0.0f, 30.0f, 1.0f, false); });
+  TickBoth(3);
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(m_Collision.GetGpuDifferences(), 0u);
+  EXPECT_FALSE(Solid(Land(), 100, 50));
+  EXPECT_FALSE(Solid(Land(), 150, 60));
 }
 
 TEST_F(WSLandStateCpuAndGpuTest, AGpuTargetThatMissedARenderStepGivesWayToTheCpuPasses) {

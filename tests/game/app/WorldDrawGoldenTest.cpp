@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/eventsystem/ES_System.h"
@@ -26,6 +27,7 @@
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XImageRef.h"
 #include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
@@ -37,8 +39,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 256;
-constexpr int32_t kHeight = 128;
+constexpr int32_t kWidth = 384;
+constexpr int32_t kHeight = 192;
 
 std::string GoldenPath() {
   return test_support::SourceDataFolder() + "/../tests/game/app/golden/FirstWorldLandAndWater.png";
@@ -155,13 +157,44 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   };
   for (int i = 0; i < 4; ++i) tick();
   ASSERT_NE(damage.GetDamagePass(), nullptr);
+  // The girders are drawn in the middle layer, after the landscape.
+  const XContainer* pGirders = damage.GetGirderShape();
+  ASSERT_NE(pGirders, nullptr);
+  EXPECT_TRUE(WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", pGirders));
+  XGroup* pMiddle = WS_RenderData::Get().FindLayer("FWDP_Transparent:WS_LandscapeMID");
+  ASSERT_NE(pMiddle, nullptr);
+  EXPECT_EQ(XSListEntry(pMiddle->m_Children, XSListCount(pMiddle->m_Children) - 1), pGirders);
+  // A girder baked over the water, one over the island's edge cut by the
+  // blast, and the girder tool's preview of a third.
+  WS_DMGirderDesc girder{};
+  girder.width = 160.0f;
+  girder.height = 12.0f;
+  girder.state = WS_DMGirderDesc::kStateLive;
+  for (const auto& [x, y, angle] : {std::tuple{1100.0f, -700.0f, 0.0f}, std::tuple{520.0f, -60.0f, 30.0f}}) {
+    girder.x = x;
+    girder.y = y;
+    girder.angle = angle;
+    ASSERT_NE(damage.Add(0.0f, girder), nullptr);
+    damage.BakeGirder(0.0f, girder);
+  }
+  girder.x = 1300.0f;
+  girder.y = -400.0f;
+  girder.angle = -20.0f;
+  girder.textureIndex = 1;
+  ASSERT_NE(damage.Add(0.0f, girder), nullptr);
   ASSERT_NE(damage.Add(0.0f, 500.0f, -100.0f, 0.0f, 80.0f, 1.0f, true), nullptr);
   tick();
   tick();
   EXPECT_EQ(pWorld->GetCollisionManager().IsPixelSolid(500, -130), 0u);
+  EXPECT_NE(pWorld->GetCollisionManager().IsPixelSolid(1100, -700), 0u);
+  ASSERT_NE(damage.GetGirderGeometry(), nullptr);
+  EXPECT_EQ(damage.GetGirderGeometry()->m_GirdersCount, 3);
+  for (uint32_t i = 0; i < XGirderGeomSet::kTextures; ++i)
+    EXPECT_NE(damage.GetGirderGeometry()->m_TextureHandles[i], 0u) << i;
 
-  // The island, the rock and the building, with the water below them.
-  WS_RenderData::Get().SetView(800.0f, -900.0f, 1200.0f, static_cast<float>(kWidth) / kHeight);
+  // The island, the rock and the building, with the water below them and
+  // the girders.
+  WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> frame = DrawFrame();
   EXPECT_EQ(DrawFrame(), frame) << "two frames of the same world differ";
   EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
@@ -188,7 +221,9 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
   ASSERT_EQ(pImage->m_Width, kWidth);
   ASSERT_EQ(pImage->m_Height, kHeight);
   const uint8_t* pGolden = pImage->GetData();
-  // Within a small tolerance: at most 1 % of the pixels off by more than 8
+  // Within a tolerance for llvmpipe's rounding (filtering and blending may
+  // differ by a few levels between Mesa builds, and a few edge pixels may
+  // fall the other way): at most 0.25 % of the pixels off by more than 8
   // in a channel.
   size_t uOff = 0;
   for (size_t i = 0; i < frame.size(); i += 4) {
@@ -196,7 +231,7 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
     for (size_t c = 0; c < 4; ++c) bOff |= std::abs(int(frame[i + c]) - int(pGolden[i + c])) > 8;
     uOff += bOff ? 1 : 0;
   }
-  EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 100)) << "pixels off: " << uOff;
+  EXPECT_LE(uOff, static_cast<size_t>(kWidth * kHeight / 400)) << "pixels off: " << uOff;
 }
 
 }  // namespace

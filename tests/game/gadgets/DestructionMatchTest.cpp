@@ -6,6 +6,7 @@
 // match whose land is indestructible the same explosions only probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,56 @@ TEST_F(DestructionGpuMatchTest, ADrawnMatchAndAnUndrawnOneHaveTheSameLandOnEvery
   ASSERT_EQ(undrawn.size(), drawn.size());
   for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(undrawn[i] == drawn[i]) << "tick " << i;
   EXPECT_FALSE(drawn.front() == drawn.back());  // the blasts reached the land
+}
+
+// The game display's context is replaced in the middle of a match: the
+// world's render step finds the context its passes were made on gone, makes
+// them on the new one with the damage written back, and the land goes on
+// taking the GPU's read-back, equal to the CPU's.
+TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses) {
+  const DestructionMatchResult result = Run(false);
+  ASSERT_EQ(result.blasts.size(), 2u);
+  m_pHarness->Tick();
+  const WS_CollisionManager& collision = WS_System::GetInstance()->GetCollisionManager();
+  ASSERT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  const std::vector<uint8_t> carved = LandState();
+
+  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
+  pDisplays->Destroy(m_uDestruction);
+  pDisplays->Destroy(m_uGame);
+  m_uDestruction = m_uGame = 0;
+  test_support::ReleaseEglTestContext(m_pEgl);
+  std::string strWhy;
+  m_pEgl = test_support::MakeEglTestContext(strWhy);
+  ASSERT_NE(m_pEgl, nullptr) << strWhy;
+  m_uGame = pDisplays->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
+  ASSERT_NE(m_uGame, 0u);
+  auto* pDestruction = new XDisplayLogical;
+  m_uDestruction = pDisplays->CreateLogical(pDestruction, "Destruction", "Game");
+  ASSERT_NE(m_uDestruction, 0u);
+  pDestruction->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
+
+  std::vector<std::string> reports;
+  static std::vector<std::string>* s_pReports = nullptr;
+  s_pReports = &reports;
+  WS_SetReportCallback([](int32_t, const char* pszText) { s_pReports->push_back(pszText); });
+  m_pHarness->Tick();
+  EXPECT_EQ(LandState(), carved);
+  // A blast over the first one's edge after the change.
+  const WS_DMExplosionBlast& first = result.blasts.front();
+  WS_DestructionManager& dm = WS_System::GetInstance()->GetDestructionManager();
+  ASSERT_NE(dm.Add(1.0f, first.x + 20.0f, first.y - 10.0f, 0.0f, 25.0f, 1.0f, true), nullptr);
+  for (int i = 0; i < 3; ++i) m_pHarness->Tick();
+  WS_SetReportCallback(nullptr);
+  s_pReports = nullptr;
+  EXPECT_EQ(collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackGpu);
+  EXPECT_EQ(collision.GetGpuDifferences(), 0u);
+  EXPECT_FALSE(
+      LandSolid(LandState(), static_cast<int32_t>(first.x) + 40, static_cast<int32_t>(first.y) - 10));
+  EXPECT_EQ(std::count_if(
+                reports.begin(), reports.end(),
+                [](const std::string& s) { return s.find("render context was lost") != std::string::npos; }),
+            1);
 }
 
 TEST_F(DestructionMatchTest, OnIndestructibleLandExplosionsOnlyProbe) {
