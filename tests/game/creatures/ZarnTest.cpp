@@ -230,6 +230,28 @@ TEST_F(ZarnTest, WalkingRightOnFlatGroundCoversOneCycleInSeventeenSteps) {
   EXPECT_EQ(p->GetFacing(), 1);
 }
 
+TEST_F(ZarnTest, ACreatureThatWalkedAndStoppedTakesTheGroundNormalUnderIt) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  p->Ld().m_GroundNormal = {0.6f, 0.8f};
+  p->Ld().m_AimInput = 0.5f;
+  p->SetWalkSpeedFactor(1.0f);
+  p->SetMoveRequest(3, true);
+  p->JobStep(0.0f);  // a walk step leaves the creature at rest on flat ground
+  EXPECT_FLOAT_EQ(p->GetGroundNormal().x, 0.0f);
+  EXPECT_FLOAT_EQ(p->GetGroundNormal().y, 1.0f);
+  EXPECT_FLOAT_EQ(p->GetAimInput(), 0.0f);
+  EXPECT_EQ(p->Ld().m_ZarnFlags & Zarn::kZarn_Walked, 0);
+  // Held in the air with no ground within a step: nothing found, the flag
+  // stays for a later try and the aim input is 0.
+  ZarnTestZarn* q = Make(400.0f, -300.0f);
+  q->SetGravityResponse(0.0f);
+  q->Ld().m_ZarnFlags |= Zarn::kZarn_Walked;
+  q->Ld().m_AimInput = 0.5f;
+  q->JobStep(0.0f);
+  EXPECT_FLOAT_EQ(q->GetAimInput(), 0.0f);
+  EXPECT_NE(q->Ld().m_ZarnFlags & Zarn::kZarn_Walked, 0);
+}
+
 TEST_F(ZarnTest, LeftAndRightTogetherDoNotWalk) {
   ZarnTestZarn* p = MakeOnFloor(100.0f);
   for (int32_t i = 0; i < 5; ++i) {
