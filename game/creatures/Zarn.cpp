@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/gui/GuiText.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
@@ -105,6 +107,21 @@ int32_t CurrentTeamIndex() {
   return pStats != nullptr ? static_cast<int32_t>(pStats->GetCurrentTeamIndex()) : -1;
 }
 
+// The commentary's line on a creature's loss: kind 1 (died) names the
+// creature, kind 2 (drowned) its team too.
+constexpr uint32_t kComment_Died = 1;
+constexpr uint32_t kComment_Drowned = 2;
+void AnnounceLoss(uint32_t uKind, Zarn& zarn) {
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  if (pCommentary == nullptr) return;
+  Gui::Text text(pCommentary->GetRandomComment(uKind).c_str());
+  const int32_t iTeam = zarn.GetTeamIndex();
+  if (uKind == kComment_Drowned && MatchSpec::IsAlive() && iTeam >= 0)
+    text.ReplaceToken("TeamName", MatchSpec::GetTeamName(static_cast<uint32_t>(iTeam)).c_str());
+  text.ReplaceToken("ZarnName", zarn.GetName().c_str());
+  pCommentary->AddMessage(XString(text.c_str()), false);
+}
+
 // A blast that throws a creature farther than this (squared) makes it speak.
 constexpr float kThrownFarSquared = 1000.0f * 1000.0f;
 
@@ -141,8 +158,8 @@ void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
          "particle effects); its logical side runs");
   pfnLog("Zarn: least form, it plays no sounds, its position tests see no buildings, no crate entity reaches it "
          "to be picked up, its last legacy shot is not noted to the payload manager, creatures meet each other "
-         "through the physics entity's own momentum exchange (no push or knock-off) and deaths and drownings are "
-         "not announced by the commentary");
+         "through the physics entity's own momentum exchange (no push or knock-off), and a drowning's "
+         "commentary names the team, never a network player's platform name");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
@@ -1506,6 +1523,7 @@ bool Zarn::ScheduleDeath() {
       if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
     }
     if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
+    ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);
   }
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
   SetState(ZarnState_LandDieing);
@@ -1523,6 +1541,7 @@ void Zarn::KamikazeDeath() {
       d.m_DeathCause = kDeath_Kamikaze;
     }
     if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
+    ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);
     SetCollisionTypeMask(0);
     if (HasActivity()) SetActivityInterest(Interest::kInterest_None);
     RemoveFromPlay();
@@ -1592,6 +1611,7 @@ void Zarn::StartDrowning() {
   TallyEvent(ZarnEventInfo::kDrowned, 0);
   TallyEvent(ZarnEventInfo::kKilled, 0);
   CountLoss();
+  ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Drowned, *this);
 }
 
 void Zarn::DrowningStep() {

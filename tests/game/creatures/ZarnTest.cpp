@@ -11,6 +11,7 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -30,6 +31,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
+#include "tests/game/gui/GuiTestTexts.h"
 
 namespace {
 
@@ -891,6 +893,29 @@ TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItF
   EXPECT_EQ(m_pZarns->GetZarnEntity(iBystander)->GetRevengeTarget(), -1);
   EXPECT_EQ(m_pZarns->GetZarn(iTarget)->m_Health, m_pZarns->GetZarnEntity(iTarget)->GetHealth());
   EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetHealth(), ZarnMan::kDefaultHealth - 31);
+}
+
+TEST_F(ZarnManEntityTest, DeathsAndDrowningsAreAnnouncedByNameInTheCommentary) {
+  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
+  pCommentary->Initialize();
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(1); ++i)
+    GuiTestTexts::Set(("Com.LandDeath." + std::to_string(i)).c_str(), "#ZarnName# is gone");
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(2); ++i)
+    GuiTestTexts::Set(("Com.WaterDeath." + std::to_string(i)).c_str(), "#ZarnName# of #TeamName# sank");
+  Zarn* pDying = m_pZarns->GetZarnEntity(1);
+  Zarn* pSinking = m_pZarns->GetZarnEntity(2);
+  ASSERT_TRUE(pDying != nullptr && pSinking != nullptr);
+  pDying->SetHealth(0);
+  EXPECT_TRUE(pDying->ScheduleDeath());
+  pSinking->SetState(ZarnState_Drowning);
+  std::vector<std::string> said;
+  while (pCommentary->HasMessages()) said.push_back(pCommentary->PopMessage().m_Text.c_str());
+  const std::string strTeam = MatchSpec::GetTeamName(static_cast<uint32_t>(pSinking->GetTeamIndex())).c_str();
+  const std::vector<std::string> expected = {pDying->GetName() + " is gone",
+                                             pSinking->GetName() + " of " + strTeam + " sank"};
+  EXPECT_EQ(said, expected);
+  EXPECT_NE(pDying->GetName(), "!!!INVALID!!!");
+  GuiTestTexts::Clear();
 }
 
 TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {
