@@ -24,6 +24,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -165,6 +166,7 @@ TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringSt
   float fGroundY = 0.0f;
   Zarn* pZarn = StartInTurn(fGroundY);
   ASSERT_NE(pZarn, nullptr);
+  QebAssertCapture capture;
   // Taking the uzi hooks its legacy weapon, and the creature aims.
   Equip(pZarn, EquipEnum::kEquip_Uzi);
   ASSERT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_Aiming; }, 30));
@@ -188,6 +190,8 @@ TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringSt
     EXPECT_EQ(states[i + 1], ZarnState_RepeatFiring);
   }
   EXPECT_EQ(iPostFiring, 10);
+  // The legacy layer found its records and states as it expected them.
+  for (const QebAssertRecord& r : capture.Records()) EXPECT_NE(r.strFile, "Zarn2") << r.strExpression;
   // The turn's end drops the legacy weapon.
   pZarn->EndTurn();
   EXPECT_EQ(pZarn->GetLegacyWeaponIndex(), Zarn::kWeaponIndex_None);
