@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/gui/GuiText.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/CrateMan.h"
@@ -26,6 +28,7 @@
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/LegacyRagnavor.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 
@@ -104,6 +107,21 @@ int32_t CurrentTeamIndex() {
   return pStats != nullptr ? static_cast<int32_t>(pStats->GetCurrentTeamIndex()) : -1;
 }
 
+// The commentary's line on a creature's loss: kind 1 (died) names the
+// creature, kind 2 (drowned) its team too.
+constexpr uint32_t kComment_Died = 1;
+constexpr uint32_t kComment_Drowned = 2;
+void AnnounceLoss(uint32_t uKind, Zarn& zarn) {
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  if (pCommentary == nullptr) return;
+  Gui::Text text(pCommentary->GetRandomComment(uKind).c_str());
+  const int32_t iTeam = zarn.GetTeamIndex();
+  if (uKind == kComment_Drowned && MatchSpec::IsAlive() && iTeam >= 0)
+    text.ReplaceToken("TeamName", MatchSpec::GetTeamName(static_cast<uint32_t>(iTeam)).c_str());
+  text.ReplaceToken("ZarnName", zarn.GetName().c_str());
+  pCommentary->AddMessage(XString(text.c_str()), false);
+}
+
 // A blast that throws a creature farther than this (squared) makes it speak.
 constexpr float kThrownFarSquared = 1000.0f * 1000.0f;
 
@@ -139,10 +157,10 @@ void Zarn::ResetGadgetFlags() {
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, sounds or "
          "particle effects); its logical side runs");
-  pfnLog("Zarn: least form, its fire slot fires no legacy weapon, it plays no sounds, its position tests see no "
-         "buildings, no crate entity reaches it to be picked up, its ground normal stays upright (the physics "
-         "entity has no surface query), creatures meet each other through the physics entity's own momentum "
-         "exchange (no push or knock-off) and deaths and drownings are not announced by the commentary");
+  pfnLog("Zarn: least form, it plays no sounds, its position tests see no buildings, no crate entity reaches it "
+         "to be picked up, its last legacy shot is not noted to the payload manager, creatures meet each other "
+         "through the physics entity's own momentum exchange (no push or knock-off), and a drowning's "
+         "commentary names the team, never a network player's platform name");
 }
 
 Zarn::Zarn() : m_ZarnJob(this), m_fLastBeHitTime(kNoBeHitYet) {
@@ -284,6 +302,8 @@ void Zarn::ReadTunables() {
   int32_t iRevenge = 0;
   GameOptions::GetInt("ZarnRevengeMinimum", iRevenge);
   t.iRevengeMinimum = iRevenge;
+  t.fRopeAimMin = std::fmin(1.0f, std::fmax(0.0f, FloatOptional("NinjaRopeAimAngleMin", 0.0f)));
+  t.fRopeAimMax = std::fmin(1.0f, std::fmax(t.fRopeAimMin, FloatOptional("NinjaRopeAimAngleMax", 1.0f)));
   for (int32_t& i : m_aStateInterest) i = Interest::kInterest_None;
   m_aStateInterest[ZarnState_Powerup] = InterestOf("ZarnPowerUp");
   m_aStateInterest[ZarnState_Blasted] = m_aStateInterest[ZarnState_Prawning] = m_aStateInterest[ZarnState_Skimming] =
@@ -434,9 +454,17 @@ bool Zarn::IsAtRest() const {
   return std::fabs(v.x) <= ZarnLocal::kRestEpsilon && std::fabs(v.y) <= ZarnLocal::kRestEpsilon;
 }
 
-void Zarn::SetLegacyAnim(int32_t iNumber) {
-  std::memset(&m_ZarnLd.m_LegacyAnim, 0, sizeof(m_ZarnLd.m_LegacyAnim));
+void Zarn::ResetLegacyAnim() { std::memset(&m_ZarnLd.m_LegacyAnim, 0, sizeof(m_ZarnLd.m_LegacyAnim)); }
+
+void Zarn::SetLegacyAnim(int32_t iNumber, float fFrame) {
+  ResetLegacyAnim();
   m_ZarnLd.m_LegacyAnim.m_Number = iNumber;
+  m_ZarnLd.m_LegacyAnim.m_Frame = fFrame;
+  m_ZarnLd.m_LegacyAnim.m_Rate = LegacyRagnavor::GetAnimRate();
+}
+
+void Zarn::SetLegacyAnimFrame(float fFrame) {
+  if (m_ZarnLd.m_LegacyAnim.m_Rate == 0.0f) m_ZarnLd.m_LegacyAnim.m_Frame = fFrame;
 }
 
 // ---- state machine ----
@@ -454,6 +482,9 @@ void Zarn::SetState(int32_t iNewState) {
            "drowning, apart from dead!\"");
   const int32_t iOld = d.m_State;
   d.m_StatePending = ZarnState_MAX;
+  // The legacy handlers see the animation the creature leaves.
+  const int32_t iOldAnim = d.m_LegacyAnim.m_Number;
+  const float fOldFrame = d.m_LegacyAnim.m_Frame;
   if (iOld == ZarnState_Dead || iOld == ZarnState_Surrendered) {
     // Dead and surrendered creatures never change state again.
     if (HasActivity()) SetActivityFlag(false);
@@ -546,16 +577,16 @@ void Zarn::SetState(int32_t iNewState) {
     case ZarnState_PreFiring:
     case ZarnState_PostFiring:
     case ZarnState_RepeatFiring:
-      // (The legacy weapon's animation joins with the legacy weapons.)
+    case ZarnState_Roping:
+      LegacyStateEntry(iNewState, iOld, iOldAnim, fOldFrame);
       break;
-    case ZarnState_Roping: SetLegacyAnim(19); break;
     case ZarnState_LandDieing:
       SetVelocityXY(0.0f, 0.0f);
       SetSpin(0.0f);
       SetPhysicsSuspended(true);
       break;
     case ZarnState_Drowning:
-      SetLegacyAnim(0);
+      ResetLegacyAnim();
       SetCollisionTypeMask(0x40000);
       break;
     case ZarnState_Dead:
@@ -737,8 +768,10 @@ float Zarn::LogicUpdate(float fLogicalTime) {
   if (d.m_Stop) SetVelocityXY(0.0f, 0.0f);
   UpdateGadgetLink();
   ServeTouchedCrates();
-  // (The legacy weapon hook joins with legacy firing: the request is spent.)
-  d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_HookLegacyWeapon);
+  if (d.m_ZarnFlags & kZarn_HookLegacyWeapon) {
+    d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_HookLegacyWeapon);
+    HookLegacyWeapon();
+  }
   ProcessInput();
   // A simulation copy stands in the simulation's copy of the lists without
   // being listed itself: it moves all the same.
@@ -819,8 +852,14 @@ bool Zarn::CanWalk() {
 void Zarn::JobStep(float fTime) {
   Data& d = m_ZarnLd;
   if (!IsInPlay(false, false)) return;
-  if (IsCurrent() && IsAtRest()) ++d.m_StillTicks;
-  d.m_LegacyAnim.m_Time += 0.02f;
+  LegacyAimSmoothing();
+  if (IsCurrent() && IsAtRest()) {
+    ++d.m_StillTicks;
+    if (d.m_StillTicks >= 25) LegacyStillToAiming();
+  }
+  // The legacy animation runs at its rate over its ten frames.
+  if (d.m_LegacyAnim.m_Rate != 0.0f && d.m_LegacyAnim.m_Number != 0)
+    d.m_LegacyAnim.m_Frame += d.m_LegacyAnim.m_Rate * 0.02f / 10.0f;
   d.m_LegacyAnim.m_Progress = IsSimulationCopy() ? 1.0f : std::fmin(1.0f, d.m_LegacyAnim.m_Progress + 0.02f);
   if (IsDying() || IsSurrendered()) return;
   if (GetStateOrPending() != ZarnState_Walking) {
@@ -836,6 +875,12 @@ void Zarn::JobStep(float fTime) {
   UpdateMoveRequests(fTime);
   const int32_t s = GetStateOrPending();
   switch (s) {
+    case ZarnState_Standing:
+    case ZarnState_PreFiring:
+    case ZarnState_PostFiring:
+    case ZarnState_RepeatFiring:
+      LegacyStateTick(s);
+      break;
     case ZarnState_RopePrawning:
     case ZarnState_Prawning:
       if (d.m_LegacyAnim.m_Number == 12)
@@ -883,6 +928,17 @@ void Zarn::JobStep(float fTime) {
       if (d.m_GadgetParams.IsInputFlagSet(4) && IsMoving(ZarnLocal::kRestEpsilon)) d.m_StatePending = ZarnState_Falling;
       break;
   }
+  // The ground under a creature that walked and has come to rest: its slope
+  // becomes the aim input and its normal the ground normal.
+  if ((d.m_ZarnFlags & kZarn_Walked) && IsAtRest()) {
+    CollisionVec2 sumCount{0.0f, 1.0f};
+    const bool bFound = MeasureGroundSlope(m_PhysLd.m_Position.x, m_PhysLd.m_Position.y,
+                                           static_cast<float>(m_Tun.iWalkStep), sumCount);
+    d.m_AimInput = bFound ? sumCount.x / sumCount.y : 0.0f;
+    if (bFound) d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_Walked);
+    const float fLength = std::sqrt(sumCount.x * sumCount.x + sumCount.y * sumCount.y);
+    d.m_GroundNormal = {sumCount.x / fLength, sumCount.y / fLength};
+  }
   const float fProduct = static_cast<float>(d.m_Facing) * d.m_AimInput;
   if (d.m_AimDirection == 0)
     d.m_AimDirection = fProduct > 0.33f ? 1 : fProduct < -0.33f ? -1 : 0;
@@ -917,6 +973,9 @@ void Zarn::UpdateMoveRequests(float fTime) {
           if (GetStateOrPending() != ZarnState_Walking) break;
         }
       }
+    } else if (r[0] || r[1]) {
+      if (s == ZarnState_Walking) d.m_StatePending = ZarnState_Standing;
+      LegacyAimUpdate();
     } else if (s == ZarnState_Walking) {
       d.m_StatePending = ZarnState_Standing;
     }
@@ -1466,6 +1525,7 @@ bool Zarn::ScheduleDeath() {
       if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
     }
     if (ZarnHUDMan* pHud = ZarnHUDMan::GetInstance()) pHud->SuspendZarnPanel(GetZarnIndex());
+    ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);
   }
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
   SetState(ZarnState_LandDieing);
@@ -1483,6 +1543,7 @@ void Zarn::KamikazeDeath() {
       d.m_DeathCause = kDeath_Kamikaze;
     }
     if (IsTeamOut()) d.m_EventFlags |= kEvent_TeamOut;
+    ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);
     SetCollisionTypeMask(0);
     if (HasActivity()) SetActivityInterest(Interest::kInterest_None);
     RemoveFromPlay();
@@ -1552,6 +1613,7 @@ void Zarn::StartDrowning() {
   TallyEvent(ZarnEventInfo::kDrowned, 0);
   TallyEvent(ZarnEventInfo::kKilled, 0);
   CountLoss();
+  ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Drowned, *this);
 }
 
 void Zarn::DrowningStep() {
@@ -1681,7 +1743,7 @@ bool Zarn::IsValidData(const Data& d) {
     return false;
   if (w.m_Direction < -1 || w.m_Direction > 1) return false;
   if (!within(d.m_JumpTime, 1e9f) || !within(d.m_AftertouchScale, 1e6f) || !within(d.m_AftertouchInput, 1e6f) ||
-      !within(d.m_DrowningTimer, 1e6f) || !within(d.m_AimInput, 1e6f) || !within(d.m_LegacyAnim.m_Time, 1e9f) ||
+      !within(d.m_DrowningTimer, 1e6f) || !within(d.m_AimInput, 1e6f) || !within(d.m_LegacyAnim.m_Rate, 1e9f) ||
       !within(d.m_LegacyAnim.m_Progress, 1e9f) || !within(d.m_fZarnPushFriction, 1e6f) ||
       !within(d.m_PushFrictionTimer, 1e9f))
     return false;

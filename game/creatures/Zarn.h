@@ -21,6 +21,7 @@
 #include "game/creatures/ZarnState.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/PropertyInput.h"
+#include "game/world/LegacyWeaponData.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
 
@@ -105,10 +106,12 @@ class Zarn : public PhysicsEntity {
     bool IsStateFlagSet(int32_t i) const { return (m_StateFlags >> i) & 1u; }
     bool IsCommandSet(int32_t i) const { return (m_Commands >> i) & 1u; }
   };
-  // The legacy layer's frame animation: number, time, frame and progress.
+  // The legacy layer's frame animation: number, rate, frame and progress.
+  // Setting an animation gives it the program's legacy animation rate; the
+  // frame setter acts only on an animation whose rate is 0 (a reset one).
   struct LegacyAnim {
     int32_t m_Number;
-    float m_Time;
+    float m_Rate;
     float m_Frame;
     float m_Progress;
   };
@@ -251,6 +254,10 @@ class Zarn : public PhysicsEntity {
     float afDeadZones[4];
     float fWalkCycleSpeed;
     int32_t iRevengeMinimum;
+    // The rope's aim range ("NinjaRopeAimAngleMin", "NinjaRopeAimAngleMax")
+    // as aim values in [0, 1].
+    float fRopeAimMin;
+    float fRopeAimMax;
   };
 
   Zarn();
@@ -392,6 +399,41 @@ class Zarn : public PhysicsEntity {
   void LeaveRope() override;
   float GetImpactIntensity() const;
   int32_t GetInterestForState(int32_t iState) const;
+  // The unit normal of the ground (world, y up) where the creature last came
+  // to rest after walking, and the slope there (the aim input).
+  Vec2f GetGroundNormal() const { return m_ZarnLd.m_GroundNormal; }
+  float GetAimInput() const { return m_ZarnLd.m_AimInput; }
+
+  // Legacy weapon firing (ZarnLegacyWeapon.cpp): the aiming and firing
+  // states, sequenced by the legacy weapon record that serves the current
+  // equipment. The gadget does the firing; this layer moves the creature
+  // through Aiming, Powerup, PreFiring, PostFiring and RepeatFiring and hands
+  // control to the gadget (GadgetControl, or InitialFiringNinjaRope).
+  static constexpr int32_t kWeaponIndex_None = 0;
+  // What the hook does with an equipment id: a legacy index (1..42), or one
+  // of these.
+  static constexpr int32_t kLegacyHook_Clear = -1;    // drops the legacy weapon
+  static constexpr int32_t kLegacyHook_Keep = -2;     // leaves it as it is
+  static constexpr int32_t kLegacyHook_Missing = -3;  // no legacy weapon serves it
+  static int32_t GetLegacyHookForEquip(int32_t iEquip);
+  int32_t GetLegacyWeaponIndex() const { return m_ZarnLd.m_WeaponIndex; }
+  // The record of the held legacy weapon; null (reported) without one.
+  const LegacyWeaponData::Record* GetLegacyWeaponData() const;
+  // The aiming animation of the held record (0, reported, for none).
+  int32_t GetLegacyAimAnim() const;
+  float GetLegacyAimAngle() const { return m_ZarnLd.m_AimState[1]; }
+  const LegacyAnim& GetLegacyAnim() const { return m_ZarnLd.m_LegacyAnim; }
+  void HookLegacyWeapon();
+  void SelectLegacyWeapon(int32_t iIndex);
+  void DropLegacyWeapon();
+  void LegacyFirePress();
+  void LegacyFireRelease();
+  // Job step parts (worker): they change the state only through the pending
+  // state, which the next LogicUpdate carries out.
+  void LegacyAimUpdate();
+  void LegacyStillToAiming();
+  void LegacyAimSmoothing();
+  void LegacyStateTick(int32_t iState);
 
   // Worker-thread random numbers, drawn in advance by LogicUpdate.
   float GetThreadedRand();
@@ -537,7 +579,12 @@ class Zarn : public PhysicsEntity {
   void PushedBy(Zarn& rOther);
   void PosterUpdate();
   bool CanWalk();
-  void SetLegacyAnim(int32_t iNumber);
+  void SetLegacyAnim(int32_t iNumber, float fFrame = 0.0f);
+  void ResetLegacyAnim();
+  void SetLegacyAnimFrame(float fFrame);
+  void LegacyStateEntry(int32_t iNewState, int32_t iOldState, int32_t iAnim, float fFrame);
+  void LegacyFire();
+  void LegacyInstantSpecial();
   bool IsTeamOut();
   void TallyEvent(int32_t iKind, int32_t iAmount);
   void TallyVehicleEvent(int32_t iKind, BaseVehicle* pVehicle, int32_t iIndex = -1);

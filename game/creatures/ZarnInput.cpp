@@ -51,6 +51,8 @@ constexpr uint32_t kCarriedOut = (1u << kCmdAirDrag) | (1u << kCmdWind) | (1u <<
                                  (1u << kCmdGroundWithFall) | (1u << kCmdGroundForced);
 constexpr uint8_t kLevels = 0x05;  // negative or positive
 constexpr uint8_t kBecame = 0xA0;  // became negative or positive
+constexpr uint8_t kBecameZero = 0x40;
+constexpr uint8_t kLevelBits = 0x07;
 constexpr float kTwoPi = 6.28318530717958647692f;
 
 void Report(int iLine, const char* pszText) { QebAssertFailed("Zarn", iLine, pszText); }
@@ -161,8 +163,14 @@ void Zarn::ProcessInput() {
   }
   const GadgetParams& gp = d.m_GadgetParams;
   const bool bHadMoved = (d.m_ZarnFlags & kZarn_Moved) != 0;
-  // (The fire slot's press and release drive the legacy weapons, which join
-  // with legacy firing; the gadgets read the fire channel themselves.)
+  // The fire slot's press and release drive the legacy weapon layer (the
+  // gadgets read the fire channel themselves). Its edges are taken once.
+  const uint8_t uFire = in.GetState(kInput_Fire);
+  if ((uFire & kBecame) != 0)
+    LegacyFirePress();
+  else if ((uFire & kBecameZero) != 0)
+    LegacyFireRelease();
+  in.m_States[kInput_Fire] = static_cast<uint8_t>(in.m_States[kInput_Fire] & kLevelBits);
   bool bVehicleChanged = false;
   if ((in.GetState(kInput_EnterExit) & kBecame) != 0) {
     const int32_t iBefore = d.m_VehicleIndex;
@@ -470,6 +478,7 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
     if (pTurn != nullptr && pTurn->IsGadgetBusy() && !pTurn->IsEquipInUse()) {
       SetState(ZarnState_Walking);
       d.m_AimInput = 0.0f;
+      DropLegacyWeapon();
     } else if (IsBit(flags, kFlagMove)) {
       SetState(ZarnState_Walking);
     } else if (IsOnGround(false)) {
@@ -482,6 +491,7 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   d.m_ReboundBoost = IsBit(state, kStateRebound) ? 1 : 0;
   if (IsBit(state, kStateGadgetMoving) && GetStateOrPending() != ZarnState_Standing) SetState(ZarnState_Standing);
   if (HasActivity()) {
+  if (IsBit(cmd, kCmdFireRelease)) LegacyFireRelease();
     const int32_t s3 = GetStateOrPending();
     const bool bQuiet = s3 == ZarnState_Standing || s3 == ZarnState_Walking || s3 == ZarnState_Aiming ||
                         s3 == ZarnState_Dead || s3 == ZarnState_InVehicle || s3 == ZarnState_UsingStaticGun;
@@ -559,8 +569,8 @@ void Zarn::EndTurn() {
       s == ZarnState_InitialFiringNinjaRope || s == ZarnState_GadgetControl || s == ZarnState_Aiming ||
       s == ZarnState_Walking) {
     SetState(ZarnState_Standing);
-    d.m_ZarnFlags = static_cast<uint8_t>(d.m_ZarnFlags & ~kZarn_LegacyWeaponInUse);
   }
+  DropLegacyWeapon();
   const int32_t s2 = GetStateOrPending();
   const bool bSettled = s2 == ZarnState_Standing || s2 == ZarnState_RopePrawning || s2 == ZarnState_Drowning ||
                         s2 == ZarnState_Dead || s2 == ZarnState_Surrendered || s2 == ZarnState_InVehicle ||

@@ -345,6 +345,8 @@ class PhysicsEntity : public DestructibleEntity {
 
   void SetTaskTypeAndMask(int32_t iType, int32_t iMask);
   int32_t getTaskType() const { return m_PhysLd.m_TaskType; }
+  // The task type the next physics step takes on (SetTaskType's request).
+  int32_t GetPendingTaskType() const { return m_PhysLd.m_PendingTaskType; }
   int32_t GetMaskId() const { return m_PhysLd.m_MaskId; }
   bool HasCollisionMask() const { return m_PhysLd.m_MaskId != 0; }
   CollisionMask* GetCollisionMask() const;

@@ -11,6 +11,7 @@
 
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
@@ -30,6 +31,7 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/creatures/ZarnWorldTestSupport.h"
+#include "tests/game/gui/GuiTestTexts.h"
 
 namespace {
 
@@ -228,6 +230,28 @@ TEST_F(ZarnTest, WalkingRightOnFlatGroundCoversOneCycleInSeventeenSteps) {
   EXPECT_EQ(p->GetStateOrPending(), ZarnState_Walking);
   EXPECT_FLOAT_EQ(p->Ld().m_Walk.m_BaseX, 109.0f);  // the next cycle starts from there
   EXPECT_EQ(p->GetFacing(), 1);
+}
+
+TEST_F(ZarnTest, ACreatureThatWalkedAndStoppedTakesTheGroundNormalUnderIt) {
+  ZarnTestZarn* p = MakeOnFloor(100.0f);
+  p->Ld().m_GroundNormal = {0.6f, 0.8f};
+  p->Ld().m_AimInput = 0.5f;
+  p->SetWalkSpeedFactor(1.0f);
+  p->SetMoveRequest(3, true);
+  p->JobStep(0.0f);  // a walk step leaves the creature at rest on flat ground
+  EXPECT_FLOAT_EQ(p->GetGroundNormal().x, 0.0f);
+  EXPECT_FLOAT_EQ(p->GetGroundNormal().y, 1.0f);
+  EXPECT_FLOAT_EQ(p->GetAimInput(), 0.0f);
+  EXPECT_EQ(p->Ld().m_ZarnFlags & Zarn::kZarn_Walked, 0);
+  // Held in the air with no ground within a step: nothing found, the flag
+  // stays for a later try and the aim input is 0.
+  ZarnTestZarn* q = Make(400.0f, -300.0f);
+  q->SetGravityResponse(0.0f);
+  q->Ld().m_ZarnFlags |= Zarn::kZarn_Walked;
+  q->Ld().m_AimInput = 0.5f;
+  q->JobStep(0.0f);
+  EXPECT_FLOAT_EQ(q->GetAimInput(), 0.0f);
+  EXPECT_NE(q->Ld().m_ZarnFlags & Zarn::kZarn_Walked, 0);
 }
 
 TEST_F(ZarnTest, LeftAndRightTogetherDoNotWalk) {
@@ -869,6 +893,29 @@ TEST_F(ZarnManEntityTest, ACreatureHurtByAnotherTeamsCurrentCreatureRemembersItF
   EXPECT_EQ(m_pZarns->GetZarnEntity(iBystander)->GetRevengeTarget(), -1);
   EXPECT_EQ(m_pZarns->GetZarn(iTarget)->m_Health, m_pZarns->GetZarnEntity(iTarget)->GetHealth());
   EXPECT_EQ(m_pZarns->GetZarnEntity(iTarget)->GetHealth(), ZarnMan::kDefaultHealth - 31);
+}
+
+TEST_F(ZarnManEntityTest, DeathsAndDrowningsAreAnnouncedByNameInTheCommentary) {
+  QebPtr<CommentaryMan> pCommentary = new CommentaryMan;
+  pCommentary->Initialize();
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(1); ++i)
+    GuiTestTexts::Set(("Com.LandDeath." + std::to_string(i)).c_str(), "#ZarnName# is gone");
+  for (uint32_t i = 1; i <= CommentaryMan::GetNumVariants(2); ++i)
+    GuiTestTexts::Set(("Com.WaterDeath." + std::to_string(i)).c_str(), "#ZarnName# of #TeamName# sank");
+  Zarn* pDying = m_pZarns->GetZarnEntity(1);
+  Zarn* pSinking = m_pZarns->GetZarnEntity(2);
+  ASSERT_TRUE(pDying != nullptr && pSinking != nullptr);
+  pDying->SetHealth(0);
+  EXPECT_TRUE(pDying->ScheduleDeath());
+  pSinking->SetState(ZarnState_Drowning);
+  std::vector<std::string> said;
+  while (pCommentary->HasMessages()) said.push_back(pCommentary->PopMessage().m_Text.c_str());
+  const std::string strTeam = MatchSpec::GetTeamName(static_cast<uint32_t>(pSinking->GetTeamIndex())).c_str();
+  const std::vector<std::string> expected = {pDying->GetName() + " is gone",
+                                             pSinking->GetName() + " of " + strTeam + " sank"};
+  EXPECT_EQ(said, expected);
+  EXPECT_NE(pDying->GetName(), "!!!INVALID!!!");
+  GuiTestTexts::Clear();
 }
 
 TEST_F(ZarnManEntityTest, TheDebugDescriptionNamesStatePendingStateAndFlags) {

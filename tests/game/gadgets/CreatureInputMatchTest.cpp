@@ -3,7 +3,8 @@
 // jumps, takes the jet pack, lights it, rises and flies sideways on the
 // pack's requests, and comes down again when the pack is put out (two runs
 // give the same checksum of the whole tree on every tick); under an open
-// parachute it falls slowly and drifts where it is steered.
+// parachute it falls slowly and drifts where it is steered; with the uzi,
+// the fire press runs its legacy burst through the firing states.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +26,7 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 
 namespace {
@@ -181,6 +183,41 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 200.0f);
   EXPECT_LT(pZarn->GetVelocity().y, 5.0f);
   EXPECT_TRUE(pZarn->IsGadgetMoving());
+}
+
+TEST_F(CreatureInputMatchTest, TheFirePressRunsTheCurrentCreaturesLegacyFiringStatesInTheMatch) {
+  float fGroundY = 0.0f;
+  Zarn* pZarn = StartInTurn(fGroundY);
+  ASSERT_NE(pZarn, nullptr);
+  QebAssertCapture capture;
+  // Taking the uzi hooks its legacy weapon, and the creature aims.
+  Equip(pZarn, EquipEnum::kEquip_Uzi);
+  ASSERT_TRUE(TickUntil([&] { return pZarn->GetState() == ZarnState_Aiming; }, 30));
+  EXPECT_EQ(pZarn->GetLegacyWeaponIndex(), 9);
+  // The fire press runs the burst: each shot through PreFiring, PostFiring
+  // and RepeatFiring, then the creature stands again.
+  std::vector<int32_t> states;
+  Feed(kPositive, "ZarnFireWeapon", 1.0f);
+  Tick();
+  Feed(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_TRUE(TickUntil(
+      [&] {
+        if (states.empty() || states.back() != pZarn->GetState()) states.push_back(pZarn->GetState());
+        return pZarn->GetState() == ZarnState_Standing;
+      },
+      600));
+  int32_t iPostFiring = 0;
+  for (size_t i = 0; i + 1 < states.size(); ++i) {
+    if (states[i] != ZarnState_PostFiring) continue;
+    ++iPostFiring;
+    EXPECT_EQ(states[i + 1], ZarnState_RepeatFiring);
+  }
+  EXPECT_EQ(iPostFiring, 10);
+  // The legacy layer found its records and states as it expected them.
+  for (const QebAssertRecord& r : capture.Records()) EXPECT_NE(r.strFile, "Zarn2") << r.strExpression;
+  // The turn's end drops the legacy weapon.
+  pZarn->EndTurn();
+  EXPECT_EQ(pZarn->GetLegacyWeaponIndex(), Zarn::kWeaponIndex_None);
 }
 
 TEST_F(CreatureInputMatchTest, TheInputFeedWalksJumpsAndFliesTheCurrentCreatureOnItsJetPackAlikeInTwoRuns) {
