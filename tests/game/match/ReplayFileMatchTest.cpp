@@ -508,7 +508,7 @@ TEST_F(ReplayFileMatchTest, AMatchLeftMidTurnKeepsTheTurnsPressesInItsRecording)
   o.uRoundTimeMins = 1;
   o.uTurnTimeSecs = 5;
   // Inside a turn in which the computer has pressed keys.
-  constexpr uint32_t kTicks = 1200;
+  constexpr uint32_t kTicks = 300;
   InputSystem::ClearChannels();
   UserMan::RegisterActions();
   auto countRecords = [](const ReplayFile& file) {
