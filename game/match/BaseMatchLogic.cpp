@@ -5,6 +5,7 @@
 #include "game/match/BaseMatchEnder.h"
 #include "game/match/BaseMatchStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/ReplayFileMan.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -210,6 +211,8 @@ void BaseMatchLogic::EndRound() {
   m_pRoundFlowEnder = nullptr;
   if (bFinal || (!bUndecided && bMatchEnded)) {
     MatchFlowLog("BaseMatchLogic: match over after %d round(s)", m_RoundsStarted);
+    // A recording's last turn has no next turn start to write its inputs.
+    if (ReplayFileMan* pReplayFile = ReplayFileMan::GetInstance()) pReplayFile->OnMatchEnd();
     Signal(kSignal_Ending);
     m_MatchState = 12;
   } else {

@@ -3,9 +3,13 @@
 #include "game/netplay/NetStats.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebplatform/QebPlatformConfab.h"
+#include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xapp/IXApplication.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebTimer.h"
+
+// This unit's trace realm, registered at start-up.
+QEB_PLATFORM_UNIT_REALM(g_NetSyncRealm, "NetSync", 5);
 
 namespace CNetSyncState {
 

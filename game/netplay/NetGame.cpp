@@ -6,7 +6,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_NetGameRealm = QebPlatform::RealmRegister("NetGame");
+QEB_PLATFORM_UNIT_REALM(g_NetGameRealm, "NetGame", 0);
 
 #include "game/input/LogicalGuiInput.h"
 #include "game/netplay/CNetSync.h"

@@ -12,6 +12,9 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 
+// This unit's trace realm, registered at start-up.
+QEB_PLATFORM_UNIT_REALM(g_NetworkRealm, "Network", 2);
+
 int32_t g_InviteCodaCount = 0;
 
 namespace {

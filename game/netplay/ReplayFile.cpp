@@ -111,11 +111,11 @@ HRESULT CheckTable(const uint8_t* pTable, uint32_t uCount, uint64_t uAreaSize, s
 // A chunk's own header repeats its table entry.
 bool DoesChunkHeaderMatch(const TocEntry& entry, const uint8_t* pChunkHeader) {
   if (GetU32(pChunkHeader) != entry.uType) {
-    QebLogPrintf(nullptr, 0, "Chunk header type doesn't match TOC entry!\n");
+    QebAssertFailed("ReplayFile", __LINE__, "Chunk header type doesn't match TOC entry!");
     return false;
   }
   if (GetU32(pChunkHeader + 4) != entry.uSize) {
-    QebLogPrintf(nullptr, 0, "Chunk header size doesn't match TOC entry!\n");
+    QebAssertFailed("ReplayFile", __LINE__, "Chunk header size doesn't match TOC entry!");
     return false;
   }
   return true;

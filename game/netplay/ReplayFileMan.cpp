@@ -72,6 +72,9 @@ ReplayFileMan::ReplayFileMan()
 }
 
 ReplayFileMan::~ReplayFileMan() {
+  // The turn being played when the service goes: its inputs are written
+  // only at the next turn start, which will not come.
+  SaveWholeRecording();
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
   // A peep must not keep a target or read a source that is going away.
   if (UserMan::IsPeepActive(m_uPeep)) {
@@ -316,12 +319,25 @@ void ReplayFileMan::FlushInputs() {
   const uint32_t uFrame = CurrentFrame() & 0xFFFFFF;
   uint32_t uCurrent = 0;
   while (uCurrent < m_uNumPending && (m_Pending[m_uNumPending - 1 - uCurrent].uKey & 0xFFFFFF) == uFrame) ++uCurrent;
-  uint32_t uWrite = m_uNumPending - uCurrent;
-  if (uWrite == 0) uWrite = m_uNumPending;
-  m_File.AddInputs(m_Pending, uWrite);
-  const uint32_t uKept = m_uNumPending - uWrite;
-  std::memmove(m_Pending, m_Pending + uWrite, sizeof(m_Pending[0]) * uKept);
+  const uint32_t uWrite = m_uNumPending - uCurrent;
+  WritePendingInputs(uWrite == 0 ? m_uNumPending : uWrite);
+}
+
+void ReplayFileMan::WritePendingInputs(uint32_t uCount) {
+  if (uCount == 0) return;
+  m_File.AddInputs(m_Pending, uCount);
+  const uint32_t uKept = m_uNumPending - uCount;
+  std::memmove(m_Pending, m_Pending + uCount, sizeof(m_Pending[0]) * uKept);
   m_uNumPending = uKept;
+}
+
+void ReplayFileMan::SaveWholeRecording() {
+  if (m_Mode != eMode::kRecording) return;
+  // Records of the current frame go too: no later flush may come. Should
+  // more changes follow in the same frame, their chunk comes after this one,
+  // so the played order is the recorded one.
+  WritePendingInputs(m_uNumPending);
+  TriggerSave();
 }
 
 HRESULT ReplayFileMan::TriggerSave() {

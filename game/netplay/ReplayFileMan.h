@@ -10,7 +10,9 @@
 // Only live matches of type 0 that are not network games are recorded or
 // played. A recording is rewritten whole at every turn start, through a
 // temporary file renamed over the previous one, so that a failure mid-write
-// keeps the last good replay.
+// keeps the last good replay. The inputs of the turn being played reach the
+// file when the match ends and when the service goes (the program quits, or
+// a match is left mid-turn): a recording never loses its last turn.
 //
 // Input: while recording, an input target on the peep of the team whose turn
 // it is hands every change of that peep's channels to RecordChange; while
@@ -68,6 +70,9 @@ class ReplayFileMan : public Service {
   void BeginTurn(uint32_t uTeam);
   // Turn logic, in its ending-turn state.
   void RequestSnapshot() { m_bSnapshotRequested = true; }
+  // Match logic, when the match is over: a recording writes every input it
+  // holds, whatever its frame, and saves the file.
+  void OnMatchEnd() { SaveWholeRecording(); }
   // The front end keeps the MatchSpec loaded from the file.
   bool IsPlaybackPending() const { return m_Mode == eMode::kPlayback; }
   // In playback, every team goes to the peep of the primary user's profile.
@@ -117,6 +122,10 @@ class ReplayFileMan : public Service {
   void PrepareRecordingFolder() const;
   void UpdateRecording();
   void UpdatePlayback();
+  // Writes every pending record as one input chunk.
+  void WritePendingInputs(uint32_t uCount);
+  // While recording: every pending input into the file, then the file to disk.
+  void SaveWholeRecording();
   HRESULT StartPlayback();
   void ApplyLevelUserSeed();
   void LoadMatchSpec();

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_ProgressTrackingRealm = QebPlatform::RealmRegister("ProgressTracking");
+QEB_PLATFORM_UNIT_REALM(g_ProgressTrackingRealm, "ProgressTracking", 6);
 
 ProgressTracking* ProgressTracking::GetInstance() {
   static ProgressTracking s_Instance;

@@ -31,7 +31,7 @@
 #include "qeb/xs/XCamera.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_CameraManRealm = QebPlatform::RealmRegister("CameraMan");
+QEB_PLATFORM_UNIT_REALM(g_CameraManRealm, "CameraMan", 3);
 
 static const QebClassInfo s_CameraManInfo = {
     "CameraMan", 0, sizeof(CameraMan), &CLSID_CameraMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};

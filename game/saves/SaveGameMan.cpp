@@ -4,7 +4,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_SaveGameManRealm = QebPlatform::RealmRegister("SaveGameMan");
+QEB_PLATFORM_UNIT_REALM(g_SaveGameManRealm, "SaveGameMan", 1);
 
 SaveGameMan* SaveGameMan::GetInstance() {
   static SaveGameMan s_Instance;

@@ -8,7 +8,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformBridgeRealm = QebPlatform::RealmRegister("QebPlatform::Bridge");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformBridgeRealm, "QebPlatform::Bridge", 17);
 
 namespace QebPlatform {
 

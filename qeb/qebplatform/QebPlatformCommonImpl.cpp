@@ -6,7 +6,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformCommonRealm = QebPlatform::RealmRegister("QebPlatform::Common");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformCommonRealm, "QebPlatform::Common", 37);
 
 namespace QebPlatform {
 

@@ -2,7 +2,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformConfabRealm = QebPlatform::RealmRegister("QebPlatform::Confab");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformConfabRealm, "QebPlatform::Confab", 21);
 
 namespace QebPlatform {
 

@@ -11,7 +11,7 @@
 #include "qeb/xbase/XString.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformDataDescRealm = QebPlatform::RealmRegister("QebPlatform::DataDesc");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformDataDescRealm, "QebPlatform::DataDesc", 14);
 
 namespace QebPlatform {
 

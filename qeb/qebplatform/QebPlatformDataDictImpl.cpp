@@ -9,7 +9,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformDataDictRealm = QebPlatform::RealmRegister("QebPlatform::DataDict");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformDataDictRealm, "QebPlatform::DataDict", 28);
 
 namespace QebPlatform {
 

@@ -6,7 +6,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformDataFormRealm = QebPlatform::RealmRegister("QebPlatform::DataForm");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformDataFormRealm, "QebPlatform::DataForm", 13);
 
 namespace QebPlatform {
 

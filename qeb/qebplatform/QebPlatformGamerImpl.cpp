@@ -5,7 +5,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformGamerRealm = QebPlatform::RealmRegister("QebPlatform::Gamer");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformGamerRealm, "QebPlatform::Gamer", 11);
 
 namespace QebPlatform {
 

@@ -4,7 +4,7 @@
 #include "qeb/xbase/QebAssert.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformGopherRealm = QebPlatform::RealmRegister("QebPlatform::Gopher");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformGopherRealm, "QebPlatform::Gopher", 19);
 
 namespace QebPlatform {
 

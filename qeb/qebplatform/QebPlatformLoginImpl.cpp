@@ -4,7 +4,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformLoginRealm = QebPlatform::RealmRegister("QebPlatform::Login");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformLoginRealm, "QebPlatform::Login", 18);
 
 namespace QebPlatform {
 

@@ -15,7 +15,7 @@
 #include "qeb/xbase/XTigerHash.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformMatronRealm = QebPlatform::RealmRegister("QebPlatform::Matron");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformMatronRealm, "QebPlatform::Matron", 20);
 
 namespace QebPlatform {
 

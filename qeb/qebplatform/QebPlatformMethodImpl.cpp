@@ -7,7 +7,7 @@
 #include "qeb/xbase/QebTimer.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformMethodRealm = QebPlatform::RealmRegister("QebPlatform::Method");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformMethodRealm, "QebPlatform::Method", 15);
 
 namespace QebPlatform {
 

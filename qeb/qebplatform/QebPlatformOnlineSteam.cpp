@@ -11,8 +11,7 @@
 #include "sys/store/SysStore.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformOnlineSteamRealm =
-    QebPlatform::RealmRegister("QebPlatform::OnlineSteam");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformOnlineSteamRealm, "QebPlatform::OnlineSteam", 34);
 
 namespace QebPlatform {
 

@@ -5,8 +5,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformOnlineSteamLeaderboardsRealm =
-    QebPlatform::RealmRegister("QebPlatform::OnlineSteamLeaderboards");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformOnlineSteamLeaderboardsRealm, "QebPlatform::OnlineSteamLeaderboards", 39);
 
 namespace QebPlatform {
 

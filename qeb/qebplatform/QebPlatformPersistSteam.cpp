@@ -5,8 +5,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformPersistSteamRealm =
-    QebPlatform::RealmRegister("QebPlatform::PersistSteam");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformPersistSteamRealm, "QebPlatform::PersistSteam", 36);
 
 namespace QebPlatform {
 

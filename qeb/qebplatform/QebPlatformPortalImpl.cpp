@@ -9,7 +9,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformPortalRealm = QebPlatform::RealmRegister("QebPlatform::Portal");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformPortalRealm, "QebPlatform::Portal", 12);
 
 namespace QebPlatform {
 

@@ -1,7 +1,5 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
-#include <iterator>
-
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
 
@@ -11,27 +9,9 @@ namespace QebPlatform {
 
 namespace {
 
-constexpr const char* kStartupRealms[] = {
-    // Game units.
-    "NetGame", "SaveGameMan", "Network", "CameraMan", "NetTime", "NetSync", "ProgressTracking",
-    // The platform layer.
-    "QebPlatform::FileList", "QebPlatform::FileEnum", "QebPlatform::FileLoad", "QebPlatform::FileSave",
-    "QebPlatform::Gamer", "QebPlatform::Portal", "QebPlatform::DataForm", "QebPlatform::DataDesc",
-    "QebPlatform::Method", "QebPlatform::Osk", "QebPlatform::Bridge", "QebPlatform::Login",
-    "QebPlatform::Gopher", "QebPlatform::Matron", "QebPlatform::Confab", "QebPlatform::RivalImpl",
-    "QebPlatform::Storage", "QebPlatform::Match", "QebPlatform::Finder", "QebPlatform::Buddy",
-    "QebPlatform::Block", "QebPlatform::DataDict", "QebPlatform::SwitchMsWin", "QebPlatform::Switch",
-    "QebPlatform::FileData", "QebPlatform::Target", "QebPlatform::Stream", "QebPlatform::OnlineSteam",
-    "QebPlatform::SystemSteam", "QebPlatform::PersistSteam", "QebPlatform::Common", "QebPlatform::Online",
-    "QebPlatform::OnlineSteamLeaderboards", "QebPlatform::SocketTarg", "QebPlatform::SocketSteam",
-    "QebPlatform::ConfabTarg", "QebPlatform::LooperTarg", "QebPlatform::System", "QebPlatform::Persist",
-    "QebPlatform::RemoteTarg"};
-static_assert(std::size(kStartupRealms) == 47);
-
 // Zero-initialised, no constructor or destructor: valid before the first
 // start-up routine and never released.
 constinit RealmRegistry s_Registry;
-constinit bool s_bStartupRealmsRegistered = false;
 
 }  // namespace
 
@@ -40,8 +20,7 @@ int32_t RealmRegistry::Register(const char* pszName) {
     QEB_REPORT("pszName");
     return -1;
   }
-  for (int32_t i = 0; i < kRealm_Limit; ++i)
-    if (m_Slots[i].pszName != nullptr && QebStricmp(m_Slots[i].pszName, pszName) == 0) return i;
+  if (const int32_t nFound = Find(pszName); nFound >= 0) return nFound;
   for (int32_t i = 0; i < kRealm_Limit; ++i)
     if (m_Slots[i].pszName == nullptr) {
       m_Slots[i].pszName = pszName;
@@ -52,13 +31,15 @@ int32_t RealmRegistry::Register(const char* pszName) {
   return -1;
 }
 
+int32_t RealmRegistry::Find(const char* pszName) const {
+  if (pszName == nullptr) return -1;
+  for (int32_t i = 0; i < kRealm_Limit; ++i)
+    if (m_Slots[i].pszName != nullptr && QebStricmp(m_Slots[i].pszName, pszName) == 0) return i;
+  return -1;
+}
+
 void RealmRegistry::SetLevel(const char* pszName, int32_t nLevel) {
-  if (pszName == nullptr) return;
-  for (Slot& slot : m_Slots)
-    if (slot.pszName != nullptr && QebStricmp(slot.pszName, pszName) == 0) {
-      slot.nLevel = nLevel;
-      return;
-    }
+  if (const int32_t nFound = Find(pszName); nFound >= 0) m_Slots[nFound].nLevel = nLevel;
 }
 
 void RealmRegistry::SetAllLevels(int32_t nLevel) {
@@ -88,15 +69,7 @@ uint32_t RealmRegistry::GetUsedCount() const {
   return uCount;
 }
 
-std::span<const char* const> GetStartupRealmNames() { return kStartupRealms; }
-
-RealmRegistry& GetRealmRegistry() {
-  if (!s_bStartupRealmsRegistered) {
-    s_bStartupRealmsRegistered = true;
-    for (const char* pszName : kStartupRealms) s_Registry.Register(pszName);
-  }
-  return s_Registry;
-}
+RealmRegistry& GetRealmRegistry() { return s_Registry; }
 
 int32_t RealmRegister(const char* pszName) { return GetRealmRegistry().Register(pszName); }
 void RealmSetLevel(const char* pszName, int32_t nLevel) { GetRealmRegistry().SetLevel(pszName, nLevel); }

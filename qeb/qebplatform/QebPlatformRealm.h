@@ -7,16 +7,18 @@
 // reports "false" and gives -1. Names are not copied: they must live for the
 // whole run (string literals).
 //
-// The program's registry (RealmRegister and the functions beside it) is
-// valid before any start-up routine runs, and it holds the program's
-// start-up realms (GetStartupRealmNames) in their order from its first use,
-// so every unit gets the same realm number whatever the order in which the
-// linker runs the units' start-up routines. Start-up and the game's platform
-// start-up run on the main thread; the registry takes no lock.
+// Each unit registers its own realm at start-up and keeps the number in a
+// static of its own (QEB_PLATFORM_UNIT_REALM). A unit names its rank, its
+// place in the program's start-up order of registrations: the registrations
+// run in rank order, before the program's other start-up values, whatever
+// order the linker lays the units out in, so the realms of the units a
+// program links take the lowest slots in that order. The registry itself is
+// zero-initialised static storage, valid before any start-up routine runs.
+// Start-up and the game's platform start-up run on the main thread; the
+// registry takes no lock.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 namespace QebPlatform {
 
@@ -29,6 +31,9 @@ class RealmRegistry {
   // The realm number of the name; see above. A null name is reported and
   // gives -1.
   int32_t Register(const char* pszName);
+  // The realm number of a registered name (any letter case), or -1; takes
+  // no slot.
+  int32_t Find(const char* pszName) const;
   // Sets the level of the realm of that name (any letter case); a name that
   // was never registered changes nothing and takes no slot.
   void SetLevel(const char* pszName, int32_t nLevel);
@@ -50,11 +55,7 @@ class RealmRegistry {
   Slot m_Slots[kRealm_Limit] = {};
 };
 
-// The realms registered at start-up, in start-up order: the game units'
-// seven, then the platform layer's (47 in all).
-std::span<const char* const> GetStartupRealmNames();
-
-// The program's registry, holding the start-up realms.
+// The program's registry.
 RealmRegistry& GetRealmRegistry();
 
 int32_t RealmRegister(const char* pszName);
@@ -63,4 +64,23 @@ void RealmSetAllLevels(int32_t nLevel);
 const char* RealmGetName(int32_t nRealm);
 int32_t RealmGetLevel(int32_t nRealm);
 
+// A unit's realm, registered when the unit's start-up runs.
+class UnitRealm {
+ public:
+  explicit UnitRealm(const char* pszName) : m_nRealm(RealmRegister(pszName)) {}
+  int32_t Get() const { return m_nRealm; }
+
+ private:
+  int32_t m_nRealm;
+};
+
+// The start-up priority of the registration of rank 0; later ranks follow.
+inline constexpr int kUnitRealmFirstPriority = 1000;
+
 }  // namespace QebPlatform
+
+// Defines the unit's static `var` holding the realm number of `name`,
+// registered at start-up in the order of `rank`.
+#define QEB_PLATFORM_UNIT_REALM(var, name, rank) \
+  static const QebPlatform::UnitRealm var        \
+      __attribute__((init_priority(QebPlatform::kUnitRealmFirstPriority + (rank)))) (name)

@@ -10,7 +10,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformStorageRealm = QebPlatform::RealmRegister("QebPlatform::Storage");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformStorageRealm, "QebPlatform::Storage", 23);
 
 namespace QebPlatform {
 

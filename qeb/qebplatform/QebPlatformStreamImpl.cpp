@@ -2,7 +2,7 @@
 #include "qeb/qebplatform/QebPlatformRealm.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformStreamRealm = QebPlatform::RealmRegister("QebPlatform::Stream");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformStreamRealm, "QebPlatform::Stream", 33);
 
 namespace QebPlatform {
 

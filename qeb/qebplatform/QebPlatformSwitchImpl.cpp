@@ -12,7 +12,7 @@
 #include "qeb/xbase/QebDefs.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformSwitchRealm = QebPlatform::RealmRegister("QebPlatform::Switch");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformSwitchRealm, "QebPlatform::Switch", 30);
 
 namespace QebPlatform {
 

@@ -11,7 +11,7 @@
 #include "sys/base/SysThread.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformSwitchMsWinRealm = QebPlatform::RealmRegister("QebPlatform::SwitchMsWin");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformSwitchMsWinRealm, "QebPlatform::SwitchMsWin", 29);
 
 namespace QebPlatform {
 

@@ -4,8 +4,7 @@
 #include "qeb/xbase/StandardWrappers.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformSystemSteamRealm =
-    QebPlatform::RealmRegister("QebPlatform::SystemSteam");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformSystemSteamRealm, "QebPlatform::SystemSteam", 35);
 
 namespace QebPlatform {
 

@@ -8,7 +8,7 @@
 #include "qeb/xbase/QebDefs.h"
 
 // This unit's trace realm, registered at start-up.
-[[maybe_unused]] static const int32_t g_QebPlatformTargetRealm = QebPlatform::RealmRegister("QebPlatform::Target");
+QEB_PLATFORM_UNIT_REALM(g_QebPlatformTargetRealm, "QebPlatform::Target", 32);
 
 namespace QebPlatform {
 

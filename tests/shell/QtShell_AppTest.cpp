@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "shell/QtShell_Logging.h"
 #include "sys/base/SysLocale.h"
 #include "sys/gl/SysGlEgl.h"
+#include "tests/qeb/qebplatform/RealmStartupOrder.h"
 #include "tests/support/SourceData.h"
 
 namespace {
@@ -125,16 +128,25 @@ TEST(QtShellEventTypesTest, ThreeDistinctTypesOutsideQtsOwn) {
 namespace {
 
 // The program's units register their trace realms during static
-// initialisation, each by its own name: with the whole program linked in,
-// the registry holds exactly the start-up realms, each in its slot, and a
-// unit that registered a name of its own would show as a 48th slot.
-TEST(QtShellTraceRealmTest, TheProgramsUnitsRegisterOnlyTheStartupRealms) {
+// initialisation, each by its own name and at its own rank: with the whole
+// program linked in, the registry holds exactly the realms of the units the
+// program has, in start-up order from slot 0. A unit whose registration is
+// not linked, or one that registered a name of its own, shows here.
+TEST(QtShellTraceRealmTest, TheProgramsUnitsRegisterTheirRealmsInStartupOrder) {
+  // The units the program does not have yet.
+  const std::set<std::string> notBuilt = {
+      "NetTime", "QebPlatform::FileList", "QebPlatform::FileEnum", "QebPlatform::FileLoad",
+      "QebPlatform::FileSave", "QebPlatform::Osk", "QebPlatform::RivalImpl", "QebPlatform::Match",
+      "QebPlatform::Finder", "QebPlatform::Buddy", "QebPlatform::Block", "QebPlatform::FileData",
+      "QebPlatform::Online", "QebPlatform::SocketTarg", "QebPlatform::SocketSteam", "QebPlatform::ConfabTarg",
+      "QebPlatform::LooperTarg", "QebPlatform::System", "QebPlatform::Persist", "QebPlatform::RemoteTarg"};
+  std::vector<std::string> expected;
+  for (const char* pszName : realmtest::kRealmStartupOrder)
+    if (notBuilt.count(pszName) == 0) expected.push_back(pszName);
   const QebPlatform::RealmRegistry& registry = QebPlatform::GetRealmRegistry();
-  const std::span<const char* const> names = QebPlatform::GetStartupRealmNames();
-  EXPECT_EQ(registry.GetUsedCount(), names.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    EXPECT_STREQ(registry.GetName(static_cast<int32_t>(i)), names[i]) << "slot " << i;
-  EXPECT_EQ(QebPlatform::RealmRegister("qebplatform::gopher"), 19);
+  EXPECT_EQ(realmtest::RegisteredRealms(registry), expected);
+  EXPECT_EQ(QebPlatform::RealmRegister("qebplatform::gopher"), registry.Find("QebPlatform::Gopher"));
+  EXPECT_EQ(registry.GetUsedCount(), expected.size());
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // service, the raw input translator and the team's default bindings) to the
 // current creature, which walks. The run records the match (/REPLAYRECORD)
 // into a replay folder of its own (/REPLAYFOLDER), never into the data
-// folder. A second run plays that replay (/REPLAYPLAYBACK) with no key
+// folder; the match ends in a turn with presses, and those reach the file
+// although no turn start follows them. A second run plays that replay (/REPLAYPLAYBACK) with no key
 // script: the replayed presses move the creature just as far, every
 // recorded snapshot and random state agrees with the match, and the match
 // takes the same course to the same end.
@@ -72,8 +73,18 @@ struct ReplayProgramWatch {
   bool bReplaySeen = false;
   uint32_t uCompares = 0, uDesyncs = 0, uRefused = 0, uRandomCompares = 0, uRandomMismatches = 0;
   bool bInputsLeft = true;
+  // The recording as last seen: the input records in its file and those
+  // still pending (the turn being played).
+  uint32_t uFiledInputs = 0, uPendingInputs = 0;
 };
 ReplayProgramWatch g_ReplayWatch;
+
+uint32_t ReplayProgramInputRecords(const ReplayFile& file) {
+  uint32_t uRecords = 0, uSize = 0;
+  for (uint32_t i = 0; file.FindChunk(ReplayFile::kChunk_Input, i, &uSize) != nullptr; ++i)
+    uRecords += (uSize - 4) / 8;
+  return uRecords;
+}
 
 // Looks on at the running program through the shell's quit query (between
 // frames); never asks it to quit.
@@ -120,6 +131,11 @@ bool ReplayProgramProbe() {
     w.uRandomCompares = pReplay->GetRandomCompareCount();
     w.uRandomMismatches = pReplay->GetRandomMismatchCount();
     w.bInputsLeft = pReplay->GetInputCursor().HasCurrent();
+  }
+  if (const ReplayFileMan* pReplay = ReplayFileMan::GetInstance();
+      pReplay != nullptr && pReplay->GetMode() == ReplayFileMan::eMode::kRecording) {
+    w.uFiledInputs = ReplayProgramInputRecords(pReplay->GetFile());
+    w.uPendingInputs = pReplay->GetPendingInputCount();
   }
   return false;
 }
@@ -222,6 +238,13 @@ bool ReplayProgramRebakeLevel(const fs::path& root) {
       strResult += "NO-REPLAY-FILE ";
     } else {
       if (file.CountChunks(ReplayFile::kChunk_Input) == 0) strResult += "NO-INPUT-RECORDED ";
+      // The inputs of the last turn, which no turn start followed, reached
+      // the disk as the match ended and the program quit.
+      const uint32_t uHeld = w.uFiledInputs + w.uPendingInputs;
+      if (w.uPendingInputs == 0) strResult += "THE-LAST-TURN-HAD-NO-INPUT ";
+      if (ReplayProgramInputRecords(file) < uHeld)
+        strResult += "INPUTS-LOST[" + std::to_string(ReplayProgramInputRecords(file)) + "<" +
+                     std::to_string(uHeld) + "] ";
       if (file.CountChunks(ReplayFile::kChunk_Snapshot) < 4) strResult += "TOO-FEW-SNAPSHOTS ";
       if (file.CountChunks(ReplayFile::kChunk_MatchSpec) != 1) strResult += "NO-MATCHSPEC ";
     }

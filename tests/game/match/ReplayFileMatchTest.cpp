@@ -461,11 +461,10 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
       recorded = RunMatch(harness, 60 * 60 * 4, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
       ASSERT_TRUE(recorded.bDead);
       ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
-      // The last turn's presses too: the service writes them only at a
-      // turn start, and the match has ended.
-      pReplay->FlushInputs();
-      pReplay->FlushInputs();
-      pReplay->TriggerSave();
+      // The match's end wrote the last turn's presses, which no turn start
+      // follows, and saved: the disk holds the whole recording.
+      EXPECT_EQ(pReplay->GetPendingInputCount(), 0u);
+      EXPECT_EQ(ReadHostFile(m_Root.Host("harness.pqxr")), pReplay->GetFile().ToBytes());
       recordedCrcs = SnapshotChecksums(pReplay->GetFile());
       uRecordedInputs = pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input);
       EXPECT_GT(recordedCrcs.size(), 5u);
@@ -497,6 +496,61 @@ TEST_F(ReplayFileMatchTest, APlayedBackComputerMatchAgreesWithItsRecordingAtEver
       ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
     UserMan::Clear();
   }
+}
+
+// The recording of a match that is left in the middle of a turn (the
+// program quits, or the player leaves): the service goes before the next
+// turn start, and its going writes the turn's presses and saves, so the
+// file plays back the same to the last tick.
+TEST_F(ReplayFileMatchTest, AMatchLeftMidTurnKeepsTheTurnsPressesInItsRecording) {
+  SpecOptions o;
+  o.aiTeams = {true, true};
+  o.uRoundTimeMins = 1;
+  o.uTurnTimeSecs = 5;
+  // Inside a turn in which the computer has pressed keys.
+  constexpr uint32_t kTicks = 300;
+  InputSystem::ClearChannels();
+  UserMan::RegisterActions();
+  auto countRecords = [](const ReplayFile& file) {
+    uint32_t uRecords = 0, uSize = 0;
+    for (uint32_t i = 0; file.FindChunk(ReplayFile::kChunk_Input, i, &uSize) != nullptr; ++i)
+      uRecords += (uSize - 4) / 8;
+    return uRecords;
+  };
+  MatchSpec::Kill();
+  SetReplayOption("ReplayRecord", "left");
+  BuildMatchSpec(o);
+  MatchRun recorded;
+  uint32_t uHeld = 0;
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    recorded = RunMatch(harness, kTicks, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+    ASSERT_FALSE(recorded.bDead);
+    ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
+    ASSERT_GT(pReplay->GetPendingInputCount(), 0u);
+    uHeld = countRecords(pReplay->GetFile()) + pReplay->GetPendingInputCount();
+  }
+  ReplayFile onDisk;
+  const std::vector<uint8_t> bytes = ReadHostFile(m_Root.Host("left.pqxr"));
+  ASSERT_EQ(onDisk.ParseBytes(bytes.data(), bytes.size()), S_OK);
+  EXPECT_EQ(countRecords(onDisk), uHeld);
+
+  MatchSpec::Kill();
+  SetReplayOption("ReplayPlayback", "left");
+  {
+    FlowHarness harness;
+    QebPtr<ReplayFileMan> pReplay(new ReplayFileMan);
+    ASSERT_TRUE(pReplay->IsPlaybackPending());
+    const MatchRun played = RunMatch(harness, kTicks, true, [&](uint32_t) { pReplay->LogicalUpdate(0.0f); });
+    EXPECT_FALSE(pReplay->GetInputCursor().HasCurrent());
+    EXPECT_EQ(pReplay->GetDesyncCount(), 0u);
+    EXPECT_EQ(pReplay->GetRandomMismatchCount(), 0u);
+    ASSERT_EQ(played.checksums.size(), recorded.checksums.size());
+    for (size_t i = 0; i < played.checksums.size(); ++i)
+      ASSERT_EQ(played.checksums[i], recorded.checksums[i]) << "tick " << i;
+  }
+  UserMan::Clear();
 }
 
 // A human team's presses: the recorder takes them from the peep of the team
@@ -537,11 +591,8 @@ TEST_F(ReplayFileMatchTest, APlaybackPlaysAHumanTeamsRecordedPressesThroughItsPe
       pad.Drive(pReplay->GetBoundPeep(), uTick);
     });
     ASSERT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
-    // The last turn's presses reach the disk too.
-    pReplay->FlushInputs();
-    pReplay->FlushInputs();
-    ASSERT_EQ(pReplay->TriggerSave(), S_OK);
     EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+    // The last turn's presses reach the disk as the service goes.
   }
   uint32_t uPressedTicks = 0;
   for (const std::vector<float>& values : recordedReads) uPressedTicks += values[0] != 0.0f || values[1] != 0.0f;
@@ -634,10 +685,8 @@ float ExpectKeyboardMatchPlaysBackTheSame(SpecOptions o) {
       press(uTick);
     });
     EXPECT_EQ(pReplay->GetMode(), ReplayFileMan::eMode::kRecording);
-    pReplay->FlushInputs();
-    pReplay->FlushInputs();
-    EXPECT_EQ(pReplay->TriggerSave(), S_OK);
     EXPECT_GT(pReplay->GetFile().CountChunks(ReplayFile::kChunk_Input), 1u);
+    EXPECT_EQ(pReplay->GetSaveFailureCount(), 0u);
   }
   // How far the human teams' creatures went, this way and that (the
   // creatures are numbered in team order, one a team).

@@ -76,8 +76,11 @@ TEST(PlatformConfab, EmptyUntilSetAndSharedBetweenCopies) {
 
 namespace {
 
+// The level of a registered realm; -1 for a name no unit registered (the
+// level setting took no slot for it).
 int32_t LevelOf(const char* pszRealm) {
-  return QebPlatform::RealmGetLevel(QebPlatform::RealmRegister(pszRealm));
+  const int32_t nRealm = QebPlatform::GetRealmRegistry().Find(pszRealm);
+  return nRealm < 0 ? -1 : QebPlatform::RealmGetLevel(nRealm);
 }
 
 }  // namespace
@@ -100,8 +103,10 @@ TEST(PlatformLifeCycle, StartsWithItsTraceLevelsAndRunsOfflineWithoutItsFiles) {
     const char* pszRealm;
     int32_t nLevel;
   } const kRows[] = {
-      {"QebPlatform::Finder", 0}, {"NetGame", 2}, {"NetSync", 2},   {"ProgressTracking", 3}, {"Network", 1},
-      {"QebPlatform::Matron", 1}, {"NetTime", 1}, {"CameraMan", 3}, {"SaveGameMan", 3}};
+      {"NetGame", 2},    {"NetSync", 2},     {"ProgressTracking", 3}, {"Network", 1},
+      {"QebPlatform::Matron", 1}, {"CameraMan", 3}, {"SaveGameMan", 3},
+      // Units not built yet: their names are set and ignored.
+      {"QebPlatform::Finder", -1}, {"NetTime", -1}};
   for (const Row& row : kRows) EXPECT_EQ(LevelOf(row.pszRealm), row.nLevel) << row.pszRealm;
 
   // A fresh layer: no launch lobby and no open matches; no online services.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/netplay/ReplayTestSupport.h"
 
 namespace ReplayFileTestDetail {
@@ -105,8 +106,9 @@ TEST(ReplayFileTest, TheTableDecidesTheOrderAndBodiesMayLieAnywhere) {
   EXPECT_STREQ(reinterpret_cast<const char*>(read.FindChunk(ReplayFile::kChunk_String, 0, nullptr)), "bb");
 }
 
-// Refused from memory and from a file alike, the chunks already held kept.
-void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what) {
+// Refused from memory and from a file alike, the chunks already held kept;
+// with pszReport, each read reports that assertion text.
+void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what, const char* pszReport = nullptr) {
   static uint32_t s_uFile = 0;
   replaytest::RootFolder root;
   const std::string name = "bad" + std::to_string(s_uFile++);
@@ -115,9 +117,13 @@ void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what) {
   for (const bool bFromFile : {false, true}) {
     ReplayFile held;
     held.AddString("kept");
+    QebAssertCapture capture;
     const HRESULT hr = bFromFile ? held.ReadReplayFile(("root:" + name + ".pqxr").c_str())
                                  : held.ParseBytes(bytes.data(), bytes.size());
     EXPECT_LT(hr, 0) << what << (bFromFile ? " (file)" : " (memory)");
+    if (pszReport != nullptr) {
+      EXPECT_TRUE(capture.HasExpression(pszReport)) << what;
+    }
     ASSERT_EQ(held.GetChunks().size(), 1u) << what;
     EXPECT_STREQ(reinterpret_cast<const char*>(held.FindChunk(ReplayFile::kChunk_String, 0, nullptr)),
                  "kept");
@@ -134,10 +140,11 @@ TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
     const char* pszWhat;
     size_t uAt;
     uint32_t uValue;
+    const char* pszReport = nullptr;
   };
   const Case cases[] = {
-      {"header type differs from the table", uArea, 2},
-      {"header size differs from the table", uArea + 4, 5},
+      {"header type differs from the table", uArea, 2, "Chunk header type doesn't match TOC entry!"},
+      {"header size differs from the table", uArea + 4, 5, "Chunk header size doesn't match TOC entry!"},
       {"count beyond the data", 16, 3},
       {"count beyond the cap", 16, 0xFFFFFFFF},
       {"offset beyond the end", 24 + 12 + 8, 0xFFFFFFF0},
@@ -149,7 +156,7 @@ TEST(ReplayFileTest, ABadFileIsRefusedWholeAndTheHeldChunksStay) {
     std::vector<uint8_t> bytes = good;
     if (c.uAt + 4 <= bytes.size()) PutU32At(bytes, c.uAt, c.uValue);
     if (std::strcmp(c.pszWhat, "string without its zero") == 0) bytes[c.uAt] = 'd';
-    ExpectRefused(bytes, c.pszWhat);
+    ExpectRefused(bytes, c.pszWhat, c.pszReport);
   }
   // Truncated anywhere: refused.
   for (size_t uLen = 0; uLen < good.size(); ++uLen)

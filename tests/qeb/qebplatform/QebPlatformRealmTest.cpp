@@ -7,24 +7,39 @@
 #include "qeb/qebplatform/QebPlatformFieldKeys.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "tests/qeb/qebplatform/RealmStartupOrder.h"
 
 namespace {
 
 using namespace QebPlatform;
 
-TEST(QebPlatformRealmTest, StartupRealmsFillTheFirstSlotsInOrder) {
-  const std::span<const char* const> names = GetStartupRealmNames();
-  ASSERT_EQ(names.size(), 47u);
-  for (int32_t i = 0; i < 47; ++i) EXPECT_STREQ(RealmGetName(i), names[i]) << i;
-  EXPECT_STREQ(RealmGetName(0), "NetGame");
-  EXPECT_STREQ(RealmGetName(6), "ProgressTracking");
-  EXPECT_STREQ(RealmGetName(46), "QebPlatform::RemoteTarg");
-  // Units registering a start-up name get its slot, in any letter case, and
-  // the table still holds each name once.
-  EXPECT_EQ(RealmRegister("QebPlatform::Block"), 27);
-  EXPECT_EQ(RealmRegister("qebplatform::block"), 27);
-  EXPECT_EQ(RealmRegister("SaveGameMan"), 1);
-  EXPECT_EQ(GetRealmRegistry().GetUsedCount(), 47u);
+// Two units of this program, defined here in reverse of their ranks: the
+// registrations run by rank, whatever order the definitions or the linker
+// give, and each unit keeps the number it was given.
+QEB_PLATFORM_UNIT_REALM(g_LateUnitRealm, "QebPlatform::RemoteTarg", 46);
+QEB_PLATFORM_UNIT_REALM(g_EarlyUnitRealm, "NetTime", 4);
+
+TEST(QebPlatformRealmTest, UnitsRegisterInTheirStartupOrderAndKeepTheirNumbers) {
+  const RealmRegistry& registry = GetRealmRegistry();
+  const std::vector<std::string> names = realmtest::RegisteredRealms(registry);
+  ASSERT_GE(names.size(), 2u);
+  // No gaps; every name in the start-up order, each after the one before.
+  int32_t nLastRank = -1;
+  for (const std::string& name : names) {
+    const int32_t nRank = realmtest::RealmRank(name.c_str());
+    EXPECT_GT(nRank, nLastRank) << name;
+    nLastRank = nRank;
+  }
+  // The last rank is the last slot, whoever else this program links.
+  EXPECT_EQ(names.back(), "QebPlatform::RemoteTarg");
+  EXPECT_EQ(g_LateUnitRealm.Get(), static_cast<int32_t>(names.size()) - 1);
+  EXPECT_EQ(registry.Find("NetTime"), g_EarlyUnitRealm.Get());
+  // A name present, in any letter case, keeps its slot and takes no other.
+  const uint32_t uUsed = registry.GetUsedCount();
+  EXPECT_EQ(RealmRegister("qebplatform::remotetarg"), g_LateUnitRealm.Get());
+  EXPECT_EQ(registry.Find("QEBPLATFORM::REMOTETARG"), g_LateUnitRealm.Get());
+  EXPECT_EQ(registry.Find("QebPlatform::NeverRegistered"), -1);
+  EXPECT_EQ(registry.GetUsedCount(), uUsed);
 }
 
 TEST(QebPlatformRealmTest, FullTableReportsAndRefuses) {
