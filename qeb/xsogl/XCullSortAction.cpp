@@ -15,10 +15,10 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSelector.h"
-#include "qeb/xsogl/XSOglUnit.h"
+#include "qeb/xs/XSUnit.h"
 
 static const QebClassInfo s_XCullSortActionInfo = {
-    "XCullSortAction", 0,      sizeof(XCullSortAction), &CLSID_XCullSortAction, &g_XSOglUnit, 0, 0, 0,
+    "XCullSortAction", 0,      sizeof(XCullSortAction), &CLSID_XCullSortAction, &g_XSUnit, 0, 0, 0,
     nullptr,           nullptr};
 XActionClass XCullSortAction::c_class(&s_XCullSortActionInfo, &XAction::c_class,
                                       &XActionCreate<XCullSortAction>, kCategoryAction,

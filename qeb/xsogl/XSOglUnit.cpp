@@ -23,6 +23,8 @@ void QebOglRegisterClasses() {
   QebClassManager::RegisterClass(&XOglContext::c_class);
   QebClassManager::RegisterClass(&XOglDrawAction::c_class);
   XOgl_RegisterDrawMethods();
+  // The cull-and-sort action is a scene-graph class (of the scene unit);
+  // it is made here, beside the draw action whose lists it fills.
   QebClassManager::RegisterClass(&XCullSortAction::c_class);
   XCullSort_RegisterMethods();
 }
