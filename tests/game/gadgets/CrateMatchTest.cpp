@@ -35,20 +35,20 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
   // One slab of land across the world.
   void BuildLand() { BuildSlab(2000.0f); }
   // One run: the dropped crate's place, or "" when none dropped.
-  std::string Run() {
+  // A round whose scheme drops one crate a turn, always of one kind (every
+  // plain weapon allowed in weapon crates), with its creatures standing.
+  void StartWithCrates(bool bHealth) {
     gadgettest::PrepareOnce();
     gadgettest::StartMatchRun();
     SpecOptions o;
     o.uTurnTimeSecs = 60;
     o.uZarnsPerTeam = 1;
-    // The scheme: one crate a turn, always a weapon crate, every plain
-    // weapon allowed in crates.
-    Start(o, [] {
+    Start(o, [bHealth] {
       MatchSpecDebug::BeginHack();
       MatchSpec::SetNumCratesPerTurn(1);
-      MatchSpec::SetCrateWeaponChance(100);
+      MatchSpec::SetCrateWeaponChance(bHealth ? 0 : 100);
       MatchSpec::SetCrateUtilityChance(0);
-      MatchSpec::SetCrateHealthChance(0);
+      MatchSpec::SetCrateHealthChance(bHealth ? 100 : 0);
       MatchSpec::SetCrateCogChance(0);
       MatchSpec::SetCrateVehicleChance(0);
       MatchSpec::ResetSchemeEquip();
@@ -57,15 +57,22 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
     });
     BuildLand();
     gadgettest::StandZarnsInARow(-1500.0f, 100.0f, kTop);
+  }
+  // Ticks until the first turn is in play; whether it is.
+  bool TickIntoTheTurn() {
+    const auto inTurn = [&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; };
+    for (int i = 0; i < 6000 && !inTurn(); ++i) m_pHarness->Tick();
+    return inTurn();
+  }
+  std::string Run() {
+    StartWithCrates(false);
     ZarnMan* pZarns = ZarnMan::GetInstance();
     CrateMan* pCrates = CrateMan::GetInstance();
     EXPECT_NE(pCrates, nullptr);
     EXPECT_NE(LandscapeMan::GetInstance(), nullptr);
     if (pCrates == nullptr) return "";
     EXPECT_TRUE(pCrates->HasTweakData());  // the game's own crates.txt
-    const auto inTurn = [&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; };
-    for (int i = 0; i < 6000 && !inTurn(); ++i) m_pHarness->Tick();
-    EXPECT_TRUE(inTurn());
+    EXPECT_TRUE(TickIntoTheTurn());
     // The crate came down during the drop and rests on the land.
     BaseCrate* pCrate = nullptr;
     for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
@@ -107,30 +114,12 @@ class CrateMatchTest : public gadgettest::LandMatchTest {
 // A health crate heals the creature that collects it, and the gain rises
 // over the creature in the healing colour on the HUD.
 TEST_F(CrateMatchTest, AHealthCrateHealsItsCollectorAndTheHudShowsTheGain) {
-  gadgettest::PrepareOnce();
-  gadgettest::StartMatchRun();
-  SpecOptions o;
-  o.uTurnTimeSecs = 60;
-  o.uZarnsPerTeam = 1;
-  Start(o, [] {
-    MatchSpecDebug::BeginHack();
-    MatchSpec::SetNumCratesPerTurn(1);
-    MatchSpec::SetCrateWeaponChance(0);
-    MatchSpec::SetCrateUtilityChance(0);
-    MatchSpec::SetCrateHealthChance(100);
-    MatchSpec::SetCrateCogChance(0);
-    MatchSpec::SetCrateVehicleChance(0);
-    MatchSpecDebug::EndHack();
-  });
-  BuildLand();
-  gadgettest::StandZarnsInARow(-1500.0f, 100.0f, kTop);
+  StartWithCrates(true);
   CrateMan* pCrates = CrateMan::GetInstance();
   ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
   ASSERT_NE(pCrates, nullptr);
   ASSERT_NE(pHud, nullptr);
-  const auto inTurn = [&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; };
-  for (int i = 0; i < 6000 && !inTurn(); ++i) m_pHarness->Tick();
-  ASSERT_TRUE(inTurn());
+  ASSERT_TRUE(TickIntoTheTurn());
   BaseCrate* pCrate = nullptr;
   for (int32_t s = 0; s < CrateMan::kPerKind; ++s)
     if (BaseCrate* p = pCrates->GetCrate(CrateMan::kHealthCrate, s); p != nullptr && p->IsActive()) pCrate = p;

@@ -247,18 +247,33 @@ TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdow
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
-TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
-  StartDrawActionOnce();
-  XGLFakeDriver& d = XGLFakeDriver::Get();
-  ASSERT_EQ(d.InstallAndInitialise(), 0);
+// A render manager started on the host's "Game" display, over the
+// recording driver.
+struct FrameRig {
   XGLTestHost host;
-  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  auto* pGame = new XGLDisplay;
-  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
-  ASSERT_NE(uGame, 0u);
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XDisplayManager* pDisplays = nullptr;
+  uint32_t uGame = 0;
+  QebPtr<XOpenGLRenderManager> pRm;
+};
+
+void StartFrameRig(FrameRig& rig) {
+  StartDrawActionOnce();
+  ASSERT_EQ(XGLFakeDriver::Get().InstallAndInitialise(), 0);
+  rig.pDisplays = XDisplayManager::GetInstance();
+  rig.uGame = rig.pDisplays->Create(new XGLDisplay, "Game", &rig.host, &rig.host);
+  ASSERT_NE(rig.uGame, 0u);
+  rig.pRm = new XOpenGLRenderManager;
   XRenderInit init;
-  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  ASSERT_EQ(rig.pRm->Initialise(&init, nullptr, nullptr), 0);
+}
+
+TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
+  XGLFakeDriver& d = XGLFakeDriver::Get();
+  XDisplayManager* pDisplays = rig.pDisplays;
+  const uint32_t uGame = rig.uGame;
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
   ASSERT_NE(pRm->GetDrawAction(), nullptr);
   EXPECT_EQ(pRm->GetDrawAction()->GetOglContext(), pRm->GetContext());
   EXPECT_FALSE(pRm->IsDrawing());
@@ -318,17 +333,12 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
 }
 
 TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInOrder) {
-  StartDrawActionOnce();
+  FrameRig rig;
+  ASSERT_NO_FATAL_FAILURE(StartFrameRig(rig));
   XGLFakeDriver& d = XGLFakeDriver::Get();
-  ASSERT_EQ(d.InstallAndInitialise(), 0);
-  XGLTestHost host;
-  XDisplayManager* pDisplays = XDisplayManager::GetInstance();
-  auto* pGame = new XGLDisplay;
-  const uint32_t uGame = pDisplays->Create(pGame, "Game", &host, &host);
-  ASSERT_NE(uGame, 0u);
-  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
-  XRenderInit init;
-  ASSERT_EQ(pRm->Initialise(&init, nullptr, nullptr), 0);
+  XDisplayManager* pDisplays = rig.pDisplays;
+  const uint32_t uGame = rig.uGame;
+  QebPtr<XOpenGLRenderManager>& pRm = rig.pRm;
   ASSERT_NE(pRm->GetCullSortAction(), nullptr);
 
   auto* pScript = new SceneScript(320, 200);
