@@ -242,8 +242,12 @@ float PhysicsEntity::GetDistanceSqBetween(const CollisionVec2& point, const Coll
   float dx = std::fabs(point.x - entityPoint.x);
   float dy = std::fabs(point.y - entityPoint.y);
   if (const CollisionMask* pMask = GetCollisionMask()) {
-    dx = std::fmax(0.0f, dx - static_cast<float>(pMask->GetWidth()) * 0.5f);
-    dy = std::fmax(0.0f, dy - static_cast<float>(pMask->GetHeight()) * 0.5f);
+    // Clamped at 0 (a NaN gives 0, as fmax would), without a library call:
+    // the poison and mine scans ask this of every entity each tick.
+    const float fOutX = dx - static_cast<float>(pMask->GetWidth()) * 0.5f;
+    const float fOutY = dy - static_cast<float>(pMask->GetHeight()) * 0.5f;
+    dx = fOutX > 0.0f ? fOutX : 0.0f;
+    dy = fOutY > 0.0f ? fOutY : 0.0f;
   }
   return dx * dx + dy * dy;
 }

@@ -96,6 +96,9 @@ void BM_64PoisonCloudsOneTickAmong3200(benchmark::State& state) {
   }
   world.Fill();
   float t = 0.0f;
+  // The clouds' drift draws logical random numbers: inside a logical update,
+  // as in a match.
+  const TaskManager::LogicalUpdateScope tick;
   for (auto _ : state) {
     t += TaskMan::kLogicStep;
     for (PoisonPayload* p : clouds) p->LogicUpdate(t);
