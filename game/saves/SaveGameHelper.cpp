@@ -94,13 +94,26 @@ namespace {
 const char* OptionName(const char* pszKey) {
   return pszKey != nullptr && (*pszKey == '+' || *pszKey == '?') ? pszKey + 1 : pszKey;
 }
+
+// A key of a gamer's save data, or null (no save manager, no data, no key).
+const QebScript::Datum* FindSavedKey(uint64_t uGamerCode, const char* pszName) {
+  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  const QebScript::Datum* pData = pSaves != nullptr ? pSaves->FindGamerData(uGamerCode) : nullptr;
+  return pData != nullptr && pszName != nullptr ? pData->FindChild(pszName) : nullptr;
+}
+
+// A gamer's save data made on first use, the key removed for rewriting; null
+// without a save manager.
+QebScript::Datum* ClearSavedKey(uint64_t uGamerCode, const char* pszName) {
+  SaveGameMan* pSaves = SaveGameMan::GetInstance();
+  QebScript::Datum* pData = pSaves != nullptr && pszName != nullptr ? pSaves->GetGamerData(uGamerCode) : nullptr;
+  if (pData != nullptr) pData->RemoveChild(pszName);
+  return pData;
+}
 }  // namespace
 
 float SaveGameHelper::GetOptionVolume(uint64_t uGamerCode, const char* pszKey) {
-  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  const QebScript::Datum* pData = pSaves != nullptr ? pSaves->FindGamerData(uGamerCode) : nullptr;
-  const QebScript::Datum* pNode =
-      pData != nullptr && pszKey != nullptr ? pData->FindChild(OptionName(pszKey)) : nullptr;
+  const QebScript::Datum* pNode = FindSavedKey(uGamerCode, OptionName(pszKey));
   float fLevel = kDefaultVolume;
   if (pNode == nullptr || FAILED(pNode->GetValue().ToNumber(fLevel)) || !(fLevel >= 0.0f))
     return kDefaultVolume;
@@ -108,20 +121,14 @@ float SaveGameHelper::GetOptionVolume(uint64_t uGamerCode, const char* pszKey) {
 }
 
 void SaveGameHelper::SetOptionVolume(uint64_t uGamerCode, const char* pszKey, float fLevel) {
-  SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  QebScript::Datum* pData =
-      pSaves != nullptr && pszKey != nullptr ? pSaves->GetGamerData(uGamerCode) : nullptr;
+  QebScript::Datum* pData = ClearSavedKey(uGamerCode, OptionName(pszKey));
   if (pData == nullptr) return;
   fLevel = std::isnan(fLevel) ? 0.0f : std::fmin(std::fmax(fLevel, 0.0f), 1.0f);
-  pData->RemoveChild(OptionName(pszKey));
   QebScript::InsertFloat(pData, OptionName(pszKey), fLevel);
 }
 
 QebScript::Datum* SaveGameHelper::GetSiblingBindings(const Sibling& rSibling) {
-  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  const QebScript::Datum* pData =
-      pSaves != nullptr ? pSaves->FindGamerData(rSibling.GetGamerCode()) : nullptr;
-  const QebScript::Datum* pBinder = pData != nullptr ? pData->FindChild("Binder") : nullptr;
+  const QebScript::Datum* pBinder = FindSavedKey(rSibling.GetGamerCode(), "Binder");
   if (pBinder == nullptr || pBinder->GetChildCount() == 0) return nullptr;
   QebPtr<QebScript::Datum> pCopy = pBinder->Clone(true);
   if (!pCopy) return nullptr;
@@ -130,9 +137,7 @@ QebScript::Datum* SaveGameHelper::GetSiblingBindings(const Sibling& rSibling) {
 }
 
 bool SaveGameHelper::GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout) {
-  const SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  const QebScript::Datum* pData = pSaves != nullptr ? pSaves->FindGamerData(uGamerCode) : nullptr;
-  const QebScript::Datum* pNode = pData != nullptr ? pData->FindChild("UserPadLayout") : nullptr;
+  const QebScript::Datum* pNode = FindSavedKey(uGamerCode, "UserPadLayout");
   uint32_t uLayout = 0;
   if (pNode == nullptr || pLayout == nullptr || FAILED(pNode->GetValue().ToNumber(uLayout))) return false;
   *pLayout = uLayout;
@@ -140,10 +145,8 @@ bool SaveGameHelper::GetUserPadLayout(uint64_t uGamerCode, uint32_t* pLayout) {
 }
 
 void SaveGameHelper::SetUserPadLayout(uint64_t uGamerCode, uint32_t uLayout) {
-  SaveGameMan* pSaves = SaveGameMan::GetInstance();
-  QebScript::Datum* pData = pSaves != nullptr ? pSaves->GetGamerData(uGamerCode) : nullptr;
+  QebScript::Datum* pData = ClearSavedKey(uGamerCode, "UserPadLayout");
   if (pData == nullptr) return;
-  pData->RemoveChild("UserPadLayout");
   QebScript::InsertNumber(pData, "UserPadLayout", uLayout);
 }
 

@@ -408,15 +408,17 @@ void WriteFocusExitBoot(const std::filesystem::path& root) {
       << R"({"scene": {"loopMax": 0, "list": {}}, "system": {"version": 1.0}})";
 }
 
-void RunFocusExitAndCheck() {
-  // Start -> Boot -(link 0)-> Second.
-  const char* pszFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
+// Start -> Boot -(link 0)-> Second.
+const char* const kFocusExitFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
       "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
             "m_LinkName": "Boot", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425538}}}},
       "1": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
             "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
             "m_Plug": {"m_ConnectedToID": 655425539}}}},
       "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+
+void RunFocusExitAndCheck() {
+  const char* pszFlow = kFocusExitFlow;
   // The flow reports a scene it leaves on the standard output: here it goes
   // where the death test reads.
   std::fflush(stdout);
@@ -465,13 +467,7 @@ void WriteActivatorMenuBoot(const std::filesystem::path& root) {
 // scene was left.
 void RunActivatorMenuAndCheck(int iState) {
   g_iMenuState = iState;
-  const char* pszFlow = R"({"system": {"version": 1.0, "loopMax": 3}, "list": {
-      "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
-            "m_LinkName": "Boot", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655425538}}}},
-      "1": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
-            "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
-            "m_Plug": {"m_ConnectedToID": 655425539}}}},
-      "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+  const char* pszFlow = kFocusExitFlow;
   // The flow reports a scene it leaves on the standard output: caught in a
   // file here.
   std::fflush(stdout);

@@ -247,6 +247,30 @@ TEST(XOpenGLRenderManagerTest, InitialiseAttachesToTheHostsGameDisplayAndShutdow
   XGLWindows::GetInstance()->SetContext(nullptr);
 }
 
+// A shape of one quad with a float position stream. Each object made is
+// listed with one reference, for the caller to release; the shape holds its
+// own reference to the set.
+XPsShape* MakeQuadShape(std::vector<XContainer*>& rMade) {
+  auto make = [&rMade](auto* pClass) {
+    IXUnknown* p = pClass->CreateInstance();
+    p->AddRef();
+    rMade.push_back(XContainerFromUnknown(p));
+    return XContainerFromUnknown(p);
+  };
+  auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
+  pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
+  pData->m_Dimensions = 3;
+  std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
+  auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
+  XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
+  pSet->m_Type = kPsGeoType_Quads;
+  pSet->m_PrimitiveCount = 1;
+  auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
+  pShape->m_pGeometry = pSet;
+  pSet->AddRef();
+  return pShape;
+}
+
 // A render manager started on the host's "Game" display, over the
 // recording driver.
 struct FrameRig {
@@ -278,22 +302,8 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
   EXPECT_EQ(pRm->GetDrawAction()->GetOglContext(), pRm->GetContext());
   EXPECT_FALSE(pRm->IsDrawing());
 
-  // A shape of one quad with a float position stream.
-  auto make = [](auto* pClass) {
-    IXUnknown* p = pClass->CreateInstance();
-    p->AddRef();
-    return XContainerFromUnknown(p);
-  };
-  auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
-  pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
-  pData->m_Dimensions = 3;
-  std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
-  auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
-  XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
-  pSet->m_Type = kPsGeoType_Quads;
-  pSet->m_PrimitiveCount = 1;
-  auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
-  pShape->m_pGeometry = pSet;  // the shape takes the set's reference
+  std::vector<XContainer*> made;
+  XPsShape* pShape = MakeQuadShape(made);
   EXPECT_EQ(pRm->AddSceneRoot(pShape), 0);
   EXPECT_EQ(pRm->AddSceneRoot(pShape), S_FALSE);
   EXPECT_TRUE(pRm->IsDrawing());
@@ -324,8 +334,7 @@ TEST(XOpenGLRenderManagerTest, TheFrameDrawsItsSceneRootsThroughTheDrawAction) {
   pRm->Render(0.25f, -1, -1);
   EXPECT_EQ(pRm->GetDrawCount(), 4u);
 
-  pShape->Release();
-  pData->Release();
+  for (XContainer* p : made) p->Release();
   EXPECT_EQ(pRm->Shutdown(), 0);
   EXPECT_EQ(pRm->GetDrawAction(), nullptr);
   pDisplays->Destroy(uGame);
@@ -353,23 +362,7 @@ TEST(XOpenGLRenderManagerTest, TheFrameCullsTheScriptsLayersAndDrawsItsPassesInO
   // A quad shape: opaque unless bTransparent.
   std::vector<XContainer*> made;
   auto quad = [&made](bool bTransparent) {
-    auto make = [&made](auto* pClass) {
-      IXUnknown* p = pClass->CreateInstance();
-      p->AddRef();
-      made.push_back(XContainerFromUnknown(p));
-      return XContainerFromUnknown(p);
-    };
-    auto* pData = static_cast<XPsVertexDataSet*>(make(&XPsVertexDataSet::c_class));
-    pData->m_Format = static_cast<int32_t>(XGL_FLOAT);
-    pData->m_Dimensions = 3;
-    std::memset(XMFImpl::Resize(&pData->m_Data, 48, 1, XMFImpl::kDiscard), 0, 48);
-    auto* pSet = static_cast<XPsGeoSet*>(make(&XPsGeoSet::c_class));
-    XMFImpl::AppendInterface(pSet, QEB_FIELD_OFFSET(XPsGeoSet, m_VertexData), static_cast<IXSerializable*>(pData));
-    pSet->m_Type = kPsGeoType_Quads;
-    pSet->m_PrimitiveCount = 1;
-    auto* pShape = static_cast<XPsShape*>(make(&XPsShape::c_class));
-    pShape->m_pGeometry = pSet;
-    pSet->AddRef();
+    XPsShape* pShape = MakeQuadShape(made);
     if (bTransparent) pShape->m_Flags = 2;
     return pShape;
   };
