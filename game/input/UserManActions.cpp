@@ -418,8 +418,12 @@ uint32_t UserMan::GetDefaultPadLayout(const Peep& rPeep) {
 
 void UserMan::SetDefaultBindings(const Peep& rPeep, InputBinder* pBinder) {
   if (!pBinder) return;
+  // A peep without a pad (the keyboard player) gets the defaults it was made
+  // with, which are built for pad 0: reloading or resetting its bindings must
+  // not leave it with an empty binder.
+  const int32_t iPad = rPeep.m_PadIndex < 0 ? 0 : rPeep.m_PadIndex;
   char szName[32];
-  std::snprintf(szName, sizeof(szName), "Pointer%d", rPeep.m_PadIndex);
+  std::snprintf(szName, sizeof(szName), "Pointer%d", iPad);
   UserManActions::Builder b;
   b.pPointer = InputSystem::FindSource(szName);
   if (!b.pPointer) return;
@@ -431,7 +435,7 @@ void UserMan::SetDefaultBindings(const Peep& rPeep, InputBinder* pBinder) {
   UserManActions::Bind(pBinder, "AnyRecordableInput", UserManActions::Builder::Get(b.pUser, "AnyRecordableInput"));
   b.pKeyboard = InputSystem::FindSource("Keyboard");
   b.pMouse = InputSystem::FindSource("Mouse");
-  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(rPeep.m_PadIndex));
+  std::snprintf(szName, sizeof(szName), "GamePad%u", static_cast<uint32_t>(iPad));
   b.pPad = InputSystem::FindSource(szName);
 
   UserManState& s = UserManState::Get();

@@ -227,13 +227,9 @@ void UserMan::RebindTeamPeeps(int32_t iTeam) {
         UserManBinders::LoadSiblingBindings(rPeep, *pLoad);
       } else if ((rPeep.m_Flags & kFlag_HostlessGuest) != 0 && rPeep.m_Binders[0]) {
         // No profile anywhere: the guest plays with the defaults it was made
-        // with (built for pad 0, as at its add), given back after the turns
-        // it sat out.
-        const int32_t iPad = rPeep.m_PadIndex;
-        rPeep.m_PadIndex = 0;
+        // with, given back after the turns it sat out.
         UserManBinders::SizeToChannels(rPeep.m_Binders[0].Get());
         UserMan::SetDefaultBindings(rPeep, rPeep.m_Binders[0].Get());
-        rPeep.m_PadIndex = iPad;
       }
       UserManBinders::RetargetToPad(rPeep);
     } else if ((rPeep.m_Flags & kFlag_Exclusive) == 0 &&

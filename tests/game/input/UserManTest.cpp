@@ -173,6 +173,40 @@ TEST_F(UserManFixture, ATurnsStartSilencesTheOtherTeamsGuests) {
   UserMan::SetComputerTeamQuery(nullptr);
 }
 
+// A profile's keyboard player has no pad (pad index -1). Without saved
+// bindings it plays with the defaults it was made with; reloading them (its
+// own turn after sitting out another team's, a reset of its binder) must give
+// them back rather than leave it with an empty binder.
+TEST_F(UserManFixture, AKeyboardPlayerWithoutAPadGetsItsDefaultsBackOnEveryReload) {
+  UserMan::SetOptionQuery(nullptr);
+  UserMan::SetSaveHooks(UserMan::SaveHooks{});
+  const Sibling profile(QebPlatform::Gamer::CreateLocal(0x5151), 0);
+  const PeepIndex uPeep = UserMan::AddPeepForSibling(profile);
+  ASSERT_NE(uPeep, UserMan::kInvalidPeep);
+  ASSERT_EQ(UserMan::GetPeepPadIndex(uPeep), -1);
+  UserMan::SetPeepTeam(uPeep, 0);
+  Registry::Press(registry.pKeyboard.Get(), "Up", 1.0f);
+  ASSERT_EQ(Channel(uPeep, "ZarnUp"), 1.0f);
+  const struct {
+    const char* pszStep;
+    int32_t iTurn;  // -1: reset the binder instead
+    bool bHears;
+  } kSteps[] = {{"the other team's turn", 1, false},
+                {"its own turn", 0, true},
+                {"the other team's turn again", 1, false},
+                {"a reset of its binder", -1, true},
+                {"the other team's turn once more", 1, false},
+                {"a reload of its bindings", -2, true}};
+  for (const auto& c : kSteps) {
+    if (c.iTurn >= 0) UserMan::RebindTeamPeeps(c.iTurn);
+    else if (c.iTurn == -1) UserMan::ResetPeepBinder(uPeep);
+    else UserMan::ReloadPeepBindings(uPeep);
+    EXPECT_EQ(Channel(uPeep, "ZarnUp") == 1.0f, c.bHears) << c.pszStep;
+  }
+  ReleaseAll();
+  UserMan::RemovePeep(uPeep);
+}
+
 TEST(Sibling, NamesAndOrder) {
   const struct {
     const char* pszName;
