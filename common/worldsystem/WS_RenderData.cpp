@@ -123,6 +123,9 @@ void WS_RenderData::ClearLayers() {
 }
 
 bool WS_RenderData::SetInLayer(const char* pszLayer, XContainer* pNode, bool bPresent) {
+  // Taking a node out of a scene that is gone (the world shutting down after
+  // the render data was released) must not build the scene again.
+  if (!bPresent && !m_pRoot) return pszLayer != nullptr && pNode != nullptr;
   XGroup* pLayer = FindLayer(pszLayer);
   if (!pLayer || !pNode) return false;
   const int32_t iAt = WS_RenderDataImpl::FindChild(pLayer, pNode);

@@ -50,6 +50,7 @@ class WS_RenderData {
   // held here), and the group of a scene layer ("pass:layer"); null for a
   // layer the root does not hold.
   XGroup* GetSceneRoot();
+  bool HasSceneRoot() const { return m_pRoot != nullptr; }
   XGroup* FindLayer(const char* pszLayer);
   // Hands the root to the render manager when there is one (once).
   bool AttachToRenderManager();

@@ -180,6 +180,19 @@ TEST_F(WSGeoSetTest, OnlyTheEnabledWatersShapesOfTheQualityInUseAreDrawn) {
   EXPECT_NE(quiet.GetRecord(true, 0).m_pGeomSet, nullptr);
 }
 
+// The world's shut-down takes its shapes out of the layers after the render
+// data let its scene go: that must not build a scene nobody releases.
+TEST_F(WSGeoSetTest, TakingAShapeOutOfAReleasedSceneBuildsNoScene) {
+  XGroup* pNode = WS_NewContainer<XGroup>();
+  ASSERT_NE(pNode, nullptr);
+  ASSERT_TRUE(WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", pNode, true));
+  EXPECT_TRUE(WS_RenderData::Get().IsInLayer("FWDP_Transparent:WS_LandscapeMID", pNode));
+  WS_RenderData::Get().Release();
+  EXPECT_TRUE(WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", pNode, false));
+  EXPECT_FALSE(WS_RenderData::Get().HasSceneRoot());
+  pNode->Release();
+}
+
 TEST_F(WSGeoSetTest, TextureAndProgramNamesStayInsideTheShaderFolder) {
   const std::string strRoot = WS_ShaderProgram::GetSourceRoot();
   EXPECT_EQ(WS_RenderData::TexturePath("DamagedLand"), strRoot + "System/Textures/DamagedLand.png");
