@@ -325,6 +325,9 @@ class Zarn : public PhysicsEntity {
   void UpdateInVehicle();
   void RefreshNearbyVehicle(float fTime, bool bForce);
   int32_t GetEnterableVehicleIndex(bool bAllowNotCurrent);
+  // Where the creature is shown: its own position, or while it sits in a
+  // vehicle the vehicle's position plus the seat's offset.
+  CollisionVec2 GetDisplayPosition();
   bool CanUseEquipInVehicle(int32_t iEquip);
   void SetSimVehicleIndex(int32_t iIndex);
   // In a vehicle the vehicle moves; on foot the creature's own body.

@@ -210,6 +210,15 @@ void Zarn::UpdateInVehicle() {
   else if (iFacing == BaseVehicle::kFacing_Right) m_ZarnLd.m_Facing = 1;
 }
 
+CollisionVec2 Zarn::GetDisplayPosition() {
+  if (m_ZarnLd.m_VehicleIndex != kInvalidVehicleIndex)
+    if (BaseVehicle* pVehicle = GetVehicle()) {
+      const CollisionVec2 at = pVehicle->GetPosition(), off = pVehicle->GetOccupantOffset();
+      return {at.x + off.x, at.y + off.y};
+    }
+  return GetPosition();
+}
+
 void Zarn::RefreshNearbyVehicle(float, bool bForce) {
   Data& d = m_ZarnLd;
   if (!bForce && (!IsCurrent() || d.m_VehicleIndex != kInvalidVehicleIndex)) return;

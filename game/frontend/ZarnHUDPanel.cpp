@@ -12,7 +12,12 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/netplay/NetSetup.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
+#include "qeb/qebscript/DatumAccess.h"
+#include "qeb/xbase/QebAssert.h"
 
 static const QebClassInfo s_ZarnHUDPanelInfo = {"ZarnHUDPanel", 0, sizeof(ZarnHUDPanel), &CLSID_ZarnHUDPanel, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass ZarnHUDPanel::c_class(&s_ZarnHUDPanelInfo, &BaseEntity::c_class, &QebCreateTracked<ZarnHUDPanel>, kCategoryEntity, nullptr);
@@ -87,7 +92,7 @@ void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
         pCamera->CentreOnTarget();
     }
     if (pArrow != nullptr) {
-      const CollisionVec2 pos = rZarn.GetPosition();
+      const CollisionVec2 pos = rZarn.GetDisplayPosition();
       pArrow->SetPosition(pos.x, pos.y, 1.0f);
     }
     SetStateUnlessRest(kState_Returning);
@@ -95,6 +100,33 @@ void ZarnHUDPanel::UpdateCurrent(Zarn& rZarn, bool bActed) {
     if (m_State != kState_Parked) m_State = kState_Leaving;
     if (pArrow != nullptr) pArrow->SetVisible(false);
   }
+  UpdatePrompt(rZarn);
+}
+
+void ZarnHUDPanel::UpdatePrompt(Zarn& rZarn) {
+  m_EnterableVehicle = rZarn.GetEnterableVehicleIndex(false);
+  m_bShowPrompt = false;
+  if (m_EnterableVehicle == -1) return;
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pVehicle = pVehicles != nullptr ? pVehicles->GetVehicle(m_EnterableVehicle) : nullptr;
+  if (pVehicle == nullptr) {
+    QebAssertFailed("ZarnHUDPanel", __LINE__, "pEnterVehicle != nullptr");
+    return;
+  }
+  const int32_t iTeam = rZarn.GetTeamIndex();
+  if (iTeam < 0 || !pVehicle->IsInPlay(false, false) || MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam))) return;
+  // Online, only the player at this machine is offered the vehicle.
+  if (MatchSpec::IsAlive() && MatchSpec::GetIsNetworkGame() && !NetSetup::IsUserLocal(static_cast<uint32_t>(iTeam)))
+    return;
+  m_PromptOffset = 0.0f;
+  if (pVehicle->GetDatum() == nullptr ||
+      FAILED(QebScript::ToNumber(pVehicle->GetDatum(), "HUDEnterOffset", m_PromptOffset)))
+    m_PromptOffset = 0.0f;
+  const CollisionVec2 at = pVehicle->GetPosition();
+  m_PromptPosition[0] = at.x;
+  m_PromptPosition[1] = at.y;
+  m_PromptVehicleKind = static_cast<uint32_t>(pVehicle->GetVehicleID());
+  m_bShowPrompt = true;
 }
 
 void ZarnHUDPanel::UpdateState(Zarn& rZarn) {
@@ -109,6 +141,7 @@ void ZarnHUDPanel::UpdateState(Zarn& rZarn) {
     m_bHealthDirty = true;
     m_ShownHealth = static_cast<uint32_t>(rZarn.GetHealth() > 0 ? rZarn.GetHealth() : 0);
   }
+  m_bShowPrompt = false;
   SetStateUnlessRest(kState_Returning);
 }
 
@@ -131,7 +164,7 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
     m_ShownHealth += m_ShownHealth < uHealth ? 1u : static_cast<uint32_t>(-1);
     m_NextHealthStep = fLogicalTime + kHealthStepSeconds;
   }
-  const CollisionVec2 pos = pZarn->GetPosition();
+  const CollisionVec2 pos = pZarn->GetDisplayPosition();
   m_Position[0] = pos.x;
   m_Position[1] = pos.y;
   const float fTop = ZarnHUDMan::GetViewTop();

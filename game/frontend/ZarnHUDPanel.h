@@ -56,6 +56,13 @@ class ZarnHUDPanel : public BaseEntity {
   uint32_t GetTeamColour() const { return m_TeamColour; }
   const float* GetPosition() const { return m_Position; }
   uint32_t GetBoxOrder() const { return m_BoxOrder; }
+  // The vehicle prompt: whether it shows, for which vehicle (-1 none), the
+  // vehicle's kind, its position and its "HUDEnterOffset".
+  bool IsPromptShown() const { return m_bShowPrompt; }
+  int32_t GetEnterableVehicle() const { return m_EnterableVehicle; }
+  uint32_t GetPromptVehicleKind() const { return m_PromptVehicleKind; }
+  const float* GetPromptPosition() const { return m_PromptPosition; }
+  float GetPromptOffset() const { return m_PromptOffset; }
   // The drawn plate took its pictures: the lines are clean again.
   void MarkDrawn() { m_bNameDirty = m_bHealthDirty = false; }
 
@@ -67,6 +74,7 @@ class ZarnHUDPanel : public BaseEntity {
   Zarn* GetZarn() const;
   void UpdateState(Zarn& rZarn);
   void UpdateCurrent(Zarn& rZarn, bool bActed);
+  void UpdatePrompt(Zarn& rZarn);
   void SetStateUnlessRest(uint32_t uState) {
     if (m_State != kState_Rest) m_State = uState;
   }
@@ -76,11 +84,16 @@ class ZarnHUDPanel : public BaseEntity {
   bool m_bNameDirty = true;
   uint32_t m_State = kState_Rest;
   float m_Position[3] = {0.0f, 0.0f, 0.0f};
+  float m_PromptPosition[2] = {0.0f, 0.0f};
+  float m_PromptOffset = 0.0f;
+  uint32_t m_PromptVehicleKind = 0;
   float m_SlideOffset = 0.0f;
   float m_NextHealthStep = 0.0f;
   uint32_t m_ShownHealth = 0;
   int32_t m_ZarnIndex = -1;
   bool m_bHealthStarted = false;
+  bool m_bShowPrompt = false;
+  int32_t m_EnterableVehicle = -1;
   bool m_bVital = false;
   std::string m_TeamLine;
   uint32_t m_TeamColour = 0;

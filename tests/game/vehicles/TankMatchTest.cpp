@@ -14,6 +14,8 @@
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/frontend/ZarnHUDMan.h"
+#include "game/frontend/ZarnHUDPanel.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/TurnLogic.h"
@@ -86,6 +88,20 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     pZarn->SetLegacyPositionXY(tankAt.x - 20.0f, -kTop - 20.0f);
     pZarn->Wake();
     Tick(60);
+    // Its plate offers the tank: kind, place and the data's prompt height.
+    const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+    EXPECT_NE(pHud, nullptr);
+    if (pHud == nullptr) return m_Sums;
+    const ZarnHUDPanel* pPanel = pHud->GetPanel(pZarn->GetZarnIndex());
+    EXPECT_TRUE(pPanel->IsPromptShown());
+    EXPECT_EQ(pPanel->GetEnterableVehicle(), pTank->GetVehicleIndex());
+    EXPECT_EQ(pPanel->GetPromptVehicleKind(), static_cast<uint32_t>(kVehicle_Tank));
+    EXPECT_EQ(pPanel->GetPromptPosition()[0], pTank->GetPosition().x);
+    EXPECT_EQ(pPanel->GetPromptOffset(), 60.0f);
+    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i)
+      if (i != pZarn->GetZarnIndex() && pHud->GetPanel(i) != nullptr) {
+        EXPECT_FALSE(pHud->GetPanel(i)->IsPromptShown()) << "creature " << i;
+      }
 
     // In: the tank's weapon becomes the active gadget and takes the input.
     Feed(kPositive, "ZarnEnterExitVehicle", 1.0f);
@@ -93,6 +109,11 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     Feed(kZero, "ZarnEnterExitVehicle", 0.0f);
     EXPECT_TRUE(TickUntil([&] { return pZarn->IsInVehicle() && pTank->IsInputEnabled(); }, 30));
     EXPECT_EQ(pTank->GetOccupantIndex(), pZarn->GetZarnIndex());
+    // Inside, nothing is offered and the plate hangs over the seat.
+    Tick();
+    EXPECT_FALSE(pPanel->IsPromptShown());
+    EXPECT_EQ(pPanel->GetPosition()[0], pTank->GetPosition().x + pTank->GetOccupantOffset().x);
+    EXPECT_EQ(pPanel->GetPosition()[1], pTank->GetPosition().y + pTank->GetOccupantOffset().y);
 
     // Right on the stick: the tank rolls right along the land.
     const float x0 = pTank->GetPosition().x;
