@@ -4,6 +4,7 @@
 
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/frontend/WeaponPanelTeam.h"
 #include "game/frontend/ZarnHUDCurrentArrow.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDSelect.h"
@@ -131,7 +132,10 @@ void ZarnHUDPanel::UpdatePrompt(Zarn& rZarn) {
 
 void ZarnHUDPanel::UpdateState(Zarn& rZarn) {
   const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
-  const bool bActed = pTurn != nullptr && pTurn->HasPlayerActed();
+  // A player looking through the team's weapons counts as acting.
+  const int32_t iTeam = rZarn.GetTeamIndex();
+  const bool bActed =
+      (iTeam >= 0 && iTeam == WeaponPanelTeam::Get()) || (pTurn != nullptr && pTurn->HasPlayerActed());
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   if (pZarns != nullptr && pZarns->GetCurrentZarn() == m_ZarnIndex) {
     UpdateCurrent(rZarn, bActed);

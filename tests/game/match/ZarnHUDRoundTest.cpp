@@ -8,10 +8,12 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
+#include "game/frontend/WeaponPanelTeam.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
 #include "game/frontend/ZarnHUDReplay.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -71,6 +73,33 @@ TEST_F(ZarnHUDRoundTest, AHurtCreatureShowsItsDamageAndItsPlateCountsDownOneATic
   EXPECT_GE(uTicks, 48u);
   EXPECT_LE(uTicks, 52u);
   EXPECT_EQ(pPanel->GetShownHealth(), uStart - 50);
+}
+
+// Once the hot seat is over, the current creature's plate stays while the
+// player idles and slides away as soon as the player opens the team's
+// weapons panel (which counts as acting).
+TEST_F(ZarnHUDRoundTest, TheCurrentPlateLeavesWhileItsTeamsWeaponsPanelIsOpen) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilInTurn());
+  const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+  ASSERT_NE(pTurn, nullptr);
+  ASSERT_TRUE(TickUntil([&] { return pTurn->IsPlayerInControl() && !pTurn->IsInHotSeatTime(); }, 1200));
+  Zarn* pZarn = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  ASSERT_NE(pZarn, nullptr);
+  ASSERT_NE(pHud, nullptr);
+  ASSERT_FALSE(pTurn->HasPlayerActed());
+  ASSERT_LT(pTurn->GetIdleTime(), 8.0f);
+  const ZarnHUDPanel* pPanel = pHud->GetPanel(pZarn->GetZarnIndex());
+  const uint32_t uBefore = pPanel->GetState();
+  EXPECT_NE(uBefore, ZarnHUDPanel::kState_Leaving);
+  WeaponPanelTeam::Set(pZarn->GetTeamIndex() == 0 ? 1 : 0);  // another team's panel
+  m_pHarness->Tick();
+  EXPECT_EQ(pPanel->GetState(), uBefore);
+  WeaponPanelTeam::Set(pZarn->GetTeamIndex());
+  m_pHarness->Tick();
+  WeaponPanelTeam::Set(-1);
+  EXPECT_TRUE(pPanel->GetState() == ZarnHUDPanel::kState_Leaving || pPanel->GetState() == ZarnHUDPanel::kState_Parked);
 }
 
 TEST_F(ZarnHUDRoundTest, TheReplayIndicatorFollowsTheReplayServiceOnlyWhenReplaysAreAllowed) {
