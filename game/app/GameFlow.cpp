@@ -17,10 +17,12 @@
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
+#include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundResourceMan.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/frontend/FeCamera.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/input/InputBinder.h"
 #include "game/input/InputSystem.h"
 #include "game/input/RawInputTranslator.h"
 #include "game/input/UserMan.h"
@@ -197,6 +199,31 @@ HRESULT GameFlowLoadFrontEndGui() {
   return FeLoadGuiData("bootData:/FrontEnd.gui") ? S_OK : E_FAIL;
 }
 
+// Control placeholders in interface texts ("%Ctrl_Fire%") read the keys of
+// the principal user's bindings, described as the controls screen does.
+static void GameFlowInstallControlTextHooks() {
+  PCControlTextHelper::InputHooks hooks;
+  hooks.pfnGetBindingTable = []() -> const QebScript::Datum* {
+    // The table lives until the next call: each call describes the
+    // bindings as they are now.
+    static QebPtr<QebScript::Datum> s_pTable;
+    const InputBinder* pBinder = UserMan::GetPrincipalBinder();
+    s_pTable = pBinder != nullptr ? pBinder->ToDatum() : QebPtr<QebScript::Datum>();
+    return s_pTable.Get();
+  };
+  hooks.pfnGetBindingKeyTexts = [](const QebScript::Datum* pBinding, const char* pszDevice, XString& rOut) {
+    std::string strText, strKey;
+    bool bUnbound = false, bAxisPending = false;
+    UserMan::BuildBindingText(pBinding, pszDevice, strText, strKey, bUnbound, bAxisPending, false);
+    rOut = strText.c_str();
+  };
+  hooks.pfnGetLastInputKind = []() { return static_cast<uint32_t>(RawInputTranslator::GetLastDeviceKind()); };
+  PCControlTextHelper::SetInputHooks(hooks);
+  UserMan::SetKeyTextQuery([](const char* pszAction) {
+    return std::string(PCControlTextHelper::GetKeyTextForAction(XString(pszAction)).c_str());
+  });
+}
+
 // The input step: the registry's built-in devices, then the game's actions
 // (its channels) with their flags; the user manager reads the game options.
 HRESULT GameFlowSetUpInput() {
@@ -215,6 +242,7 @@ HRESULT GameFlowSetUpInput() {
   // Each profile's bindings and pad layout come from its save data (the
   // defaults while it has none).
   SaveGameHelper::InstallUserSaveHooks();
+  GameFlowInstallControlTextHooks();
   return S_OK;
 }
 

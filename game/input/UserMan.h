@@ -125,6 +125,27 @@ class UserMan {
   static bool IsRemappable(const char* pszAction, eControllerType eType);
   static const char* GetControllerTypeDeviceName(eControllerType eType);
   static bool IsAxisSource(const char* pszAction);
+  // Every "ControlActionShareable" block of the control remap data that
+  // names the action (the actions of one block may share a key).
+  static void GetShareableActionGroups(const char* pszAction, std::vector<const QebScript::Datum*>& rGroups);
+  // Appends to the text what a binding (a binder's data form) binds on the
+  // device ("Keyboard" or "GamePad"): key names, pad key text ids such as
+  // "Gui.GamePad.A" (their interface texts when translating), and
+  // "Gui.Control.NoControl" for an unbound one (setting the unbound flag).
+  // True when the node's text stands by itself; an axis waits for its
+  // enclosing "Map" to say which way (the pending flag).
+  static bool BuildBindingText(const QebScript::Datum* pNode, const char* pszDevice, std::string& rText,
+                               std::string& rKey, bool& rUnbound, bool& rAxisPending, bool bTranslate);
+  // Whether a remappable binding of the controller type has lost its key.
+  static bool HasUnboundControl(const QebScript::Datum* pNode, eControllerType eType);
+  // Puts the default tree's keys and ranges of the controller type back into
+  // the current tree of the same shape; true only for a restored "Get".
+  static bool RestoreDefaultMapping(QebScript::Datum* pCurrent, const QebScript::Datum* pDefault,
+                                    eControllerType eType);
+  // The display text of the keyboard key of a one-character action name
+  // (the key texts of the platform; "" when it has none).
+  using KeyTextQuery = std::string (*)(const char* pszAction);
+  static void SetKeyTextQuery(KeyTextQuery pfnQuery);
 
   // --- peeps ---
   static PeepIndex AddPeep();

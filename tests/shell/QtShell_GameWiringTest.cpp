@@ -19,6 +19,7 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/app/GameTickSteps.h"
+#include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundMan.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/input/UserMan.h"
@@ -35,9 +36,19 @@ namespace {
 bool g_bGameWiringUISoundProbed = false;
 bool g_bGameWiringUISoundReached = false;
 
+// Whether the fire placeholder of interface texts was ever resolved against
+// the principal user's bindings while the program ran (the computer teams'
+// users bind no keyboard key, so it resolves to nothing).
+bool g_bGameWiringFireResolved = false;
+
 // Looks on at the running program through the shell's quit query; never
 // asks it to quit.
 bool GameWiringProbeUISound() {
+  if (!g_bGameWiringFireResolved) {
+    XString sText("%Ctrl_Fire%");
+    PCControlTextHelper::ReplaceControlTokens(sText);
+    g_bGameWiringFireResolved = std::string(sText.c_str()) != "%Ctrl_Fire%";
+  }
   cVI2_2DSystem* p2D = cVI2_2DSystem::PeekInstance();
   SoundMan* pSounds = SoundMan::GetInstance();
   if (g_bGameWiringUISoundProbed || p2D == nullptr || pSounds == nullptr) return false;
@@ -92,6 +103,8 @@ void GameWiringRunAndCheck() {
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";
   // The UI's sounds go to the game's sound manager.
   if (!g_bGameWiringUISoundReached) strResult += "UI-SOUND-NOT-ROUTED ";
+  // Interface texts name the keys bound to their control placeholders.
+  if (!g_bGameWiringFireResolved) strResult += "CONTROL-TEXT-NOT-BOUND ";
   // A shot simulation's explosions go to that simulation's physics.
   if (ExplosionMan::GetSimulationHook() != &AISimulationManager::ApplyExplosionToSimulation)
     strResult += "NO-SIMULATION-EXPLOSIONS ";

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/input/InputBinder.h"
 #include "game/input/InputTarget.h"
 #include "game/input/UserMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "tests/game/input/InputTestSupport.h"
 
@@ -326,6 +328,113 @@ TEST(UserManTexts, SchemesAndLegends) {
   EXPECT_TRUE(UserMan::IsRemappable("pause", UserMan::RCT_Keyboard));
   EXPECT_TRUE(UserMan::IsRemappable("Pause", UserMan::RCT_GamePad));
   UserMan::SetControlRemapData(nullptr);
+  QebScript::Datum::ShutdownSystem();
+}
+
+
+// The controls screen reads a binder's data form: what each channel binds
+// on one device, whether a remappable channel lost its key, and putting the
+// defaults back.
+TEST(UserManControls, BindingTextsUnboundControlsAndRestoredDefaults) {
+  QebScript::Datum::InitSystem();
+  {
+    const QebPtr<QebScript::Datum> pTable = InputTestSupport::ParseText(
+        "Binder = {\n"
+        "  Key = Get { Source = Keyboard; Action = A; }\n"
+        "  Named = Get { Source = Keyboard; Action = Space; }\n"
+        "  Axis = Map { Imin = 0.000000; Imax = 1.000000; Omin = 0.000000; Omax = 1.000000;"
+        "    Mapper = Get { Source = GamePad0; Action = LeftX; } }\n"
+        "  AxisDown = Map { Imin = -1.000000; Imax = 0.000000; Omin = 0.000000; Omax = 1.000000;"
+        "    Mapper = Get { Source = GamePad0; Action = LeftX; } }\n"
+        "  Both = Xor { MapperA = Get { Source = Keyboard; Action = Return; }"
+        "    MapperB = Get { Source = GamePad0; Action = A; } }\n"
+        "  Lost = Get { Source = GamePad0; Action = DUPLICATE; }\n"
+        "  Empty = Get { Source = Keyboard; Action = \"\"; }\n"
+        "}\n");
+    ASSERT_NE(pTable, nullptr);
+    const struct {
+      const char* pszChannel;
+      const char* pszDevice;
+      bool bResult;
+      const char* pszText;
+      bool bUnbound;
+    } kTexts[] = {
+        {"Key", "Keyboard", true, "A", false},
+        {"Named", "Keyboard", true, "Gui.Keyboard.Space", false},
+        {"Key", "GamePad", false, "", false},
+        {"Axis", "GamePad", true, "Gui.GamePad.LeftX.Positive", false},
+        {"AxisDown", "GamePad", true, "Gui.GamePad.LeftX.Negative", false},
+        {"Both", "Keyboard", true, "Gui.Keyboard.Return", false},
+        {"Both", "GamePad", true, "Gui.GamePad.A", false},
+        {"Lost", "GamePad", true, "Gui.Control.NoControl", true},
+    };
+    for (const auto& c : kTexts) {
+      std::string strText, strKey;
+      bool bUnbound = false, bAxis = false;
+      EXPECT_EQ(UserMan::BuildBindingText(pTable->FindChild(c.pszChannel), c.pszDevice, strText, strKey, bUnbound,
+                                          bAxis, false),
+                c.bResult)
+          << c.pszChannel << " on " << c.pszDevice;
+      EXPECT_EQ(strText, c.pszText) << c.pszChannel << " on " << c.pszDevice;
+      EXPECT_EQ(bUnbound, c.bUnbound) << c.pszChannel;
+      EXPECT_FALSE(bAxis) << c.pszChannel;
+    }
+    // A second binding follows the first after two blanks.
+    std::string strText = "A", strKey;
+    bool bUnbound = false, bAxis = false;
+    UserMan::BuildBindingText(pTable->FindChild("Named"), "Keyboard", strText, strKey, bUnbound, bAxis, false);
+    EXPECT_EQ(strText, "A  Gui.Keyboard.Space");
+
+    // A pad key marked as a duplicate is unbound; for the keyboard only an
+    // empty key is; a channel that may not be rebound never counts.
+    EXPECT_TRUE(UserMan::HasUnboundControl(pTable->FindChild("Lost"), UserMan::RCT_GamePad));
+    EXPECT_FALSE(UserMan::HasUnboundControl(pTable->FindChild("Lost"), UserMan::RCT_Keyboard));
+    EXPECT_TRUE(UserMan::HasUnboundControl(pTable->FindChild("Empty"), UserMan::RCT_Keyboard));
+    EXPECT_FALSE(UserMan::HasUnboundControl(pTable->FindChild("Both"), UserMan::RCT_GamePad));
+    UserMan::SetControlRemapData(
+        InputTestSupport::ParseText("ControlRemap = { KeyboardNotRemappableList = { a = Empty; } }").Get());
+    EXPECT_FALSE(UserMan::HasUnboundControl(pTable->FindChild("Empty"), UserMan::RCT_Keyboard));
+    UserMan::SetControlRemapData(nullptr);
+
+    // The defaults come back for one controller type only, ranges with
+    // their keys.
+    const QebPtr<QebScript::Datum> pDefaults = InputTestSupport::ParseText(
+        "Binder = {\n"
+        "  Axis = Map { Imin = -1.000000; Imax = 0.000000; Omin = 0.000000; Omax = 1.000000;"
+        "    Mapper = Get { Source = GamePad0; Action = RightY; } }\n"
+        "  Both = Xor { MapperA = Get { Source = Keyboard; Action = Q; }"
+        "    MapperB = Get { Source = GamePad0; Action = B; } }\n"
+        "}\n");
+    EXPECT_FALSE(UserMan::RestoreDefaultMapping(pTable->FindChild("Axis"), pDefaults->FindChild("Axis"),
+                                                UserMan::RCT_GamePad));
+    EXPECT_STREQ(pTable->FindChild("Axis")->FindChild("Mapper")->FindChild("Action")->GetValueText(), "RightY");
+    EXPECT_STREQ(pTable->FindChild("Axis")->FindChild("Imin")->GetValueText(), "-1.000000");
+    UserMan::RestoreDefaultMapping(pTable->FindChild("Both"), pDefaults->FindChild("Both"), UserMan::RCT_Keyboard);
+    EXPECT_STREQ(pTable->FindChild("Both")->FindChild("MapperA")->FindChild("Action")->GetValueText(), "Q");
+    EXPECT_STREQ(pTable->FindChild("Both")->FindChild("MapperB")->FindChild("Action")->GetValueText(), "A");
+    // Trees of another shape are refused with a report, changing nothing.
+    QebAssertCapture capture;
+    EXPECT_FALSE(UserMan::RestoreDefaultMapping(pTable->FindChild("Key"), pDefaults->FindChild("Both"),
+                                                UserMan::RCT_Keyboard));
+    EXPECT_STREQ(pTable->FindChild("Key")->FindChild("Action")->GetValueText(), "A");
+    EXPECT_FALSE(UserMan::HasUnboundControl(pTable->FindChild("Key"), UserMan::RCT_Max));
+    EXPECT_EQ(capture.Count(), 2u);
+  }
+  {
+    UserMan::SetControlRemapData(InputTestSupport::ParseText(
+                                     "ControlRemap = { ControlActionShareable = { ZarnUp = 1; CameraUp = 1; }\n"
+                                     "  ControlActionShareable = { ZarnDown = 1; }\n"
+                                     "  ControlActionShareable = { ZarnUp = 1; NavigateUp = 1; } }")
+                                     .Get());
+    std::vector<const QebScript::Datum*> groups;
+    UserMan::GetShareableActionGroups("ZarnUp", groups);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_NE(groups[0]->FindChild("CameraUp"), nullptr);
+    EXPECT_NE(groups[1]->FindChild("NavigateUp"), nullptr);
+    UserMan::GetShareableActionGroups("Pause", groups);
+    EXPECT_TRUE(groups.empty());
+    UserMan::SetControlRemapData(nullptr);
+  }
   QebScript::Datum::ShutdownSystem();
 }
 
