@@ -19,6 +19,7 @@
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XFont.h"
 #include "qeb/xs/XPalette.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XStringTable.h"
 #include "qeb/xs/XTextureStage.h"
@@ -245,7 +246,11 @@ TEST(XSShaderLibraryTest, PlacementMatrixScalesMovesAndTurnsAboutTheCentre) {
     pPlacement->SetRepeatUV(c.repeat);
     pPlacement->SetRotateUV(c.fRotate);
     EXPECT_TRUE(pPlacement->IsChanged());
-    const XVector2f out = XSShaderPlace(pPlacement->UpdateMatrix(), c.u, c.v);
+    EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 0);
+    const XVector2f out = XSShaderPlace(pPlacement->m_Matrix, c.u, c.v);
+    // The third texture coordinate is dropped.
+    EXPECT_EQ(pPlacement->m_Matrix.m33, 0.0f);
+    EXPECT_EQ(pPlacement->m_Matrix.m44, 1.0f);
     EXPECT_NEAR(out.x, c.fExpectU, 1e-5f);
     EXPECT_NEAR(out.y, c.fExpectV, 1e-5f);
     EXPECT_FALSE(pPlacement->IsChanged());
@@ -254,9 +259,11 @@ TEST(XSShaderLibraryTest, PlacementMatrixScalesMovesAndTurnsAboutTheCentre) {
   // matrix changed behind the placement's back is replaced.
   pPlacement->m_Matrix = XMatrix4f{};
   pPlacement->m_Matrix.m41 = 9.0f;
-  EXPECT_EQ(pPlacement->UpdateMatrix().m41, 9.0f);  // unchanged placement: kept
+  EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 1);  // unchanged placement: kept
+  EXPECT_EQ(pPlacement->m_Matrix.m41, 9.0f);
   pPlacement->SetOffset(XVector2f{0.25f, 0.0f});
-  EXPECT_NEAR(XSShaderPlace(pPlacement->UpdateMatrix(), 0.3f, 0.7f).x, 0.55f, 1e-5f);
+  EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 0);
+  EXPECT_NEAR(XSShaderPlace(pPlacement->m_Matrix, 0.3f, 0.7f).x, 0.55f, 1e-5f);
   pPlacement->Release();
 
   auto* pChunk = xstest::New<XTexturePlacement2DParameters>();

@@ -354,6 +354,31 @@ TEST_F(XOglDrawActionTest, MipFilterFallsBackForOneLevel) {
   EXPECT_EQ(strLast, "glTexParameteri(3553,10241,9729)");
 }
 
+TEST_F(XOglDrawActionTest, ATexturePlacementIsRebuiltWhenChangedAndLoadedAsTheTextureMatrix) {
+  // A stage whose generator is a placement: repeat (2, 3), offset (0.25, 0).
+  auto* pStage = Make<XTextureStage>();
+  auto* pPlacement = Make<XTexturePlacement2D>();
+  pPlacement->SetRepeatUV(XVector2f{2.0f, 3.0f});
+  pPlacement->SetOffset(XVector2f{0.25f, 0.0f});
+  pPlacement->AddRef();
+  pStage->m_TextureGen = pPlacement;
+  auto textureMatrix = [&] { return pContext->GetStack(XGL_TEXTURE).back(); };
+  a->Dispatch(pStage);
+  EXPECT_FALSE(pPlacement->IsChanged());
+  EXPECT_FLOAT_EQ(textureMatrix()[0], 2.0f);    // u scaled by 2
+  EXPECT_FLOAT_EQ(textureMatrix()[5], 3.0f);    // v by 3
+  EXPECT_FLOAT_EQ(textureMatrix()[10], 0.0f);   // the third coordinate dropped
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 0.25f);  // then moved by the offset
+  EXPECT_EQ(pContext->m_MatrixMode, XGL_MODELVIEW);
+  // Unchanged, the stored matrix is loaded as it is.
+  pPlacement->m_Matrix.m41 = 7.0f;
+  a->Dispatch(pStage);
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 7.0f);
+  pPlacement->SetOffset(XVector2f{0.5f, 0.0f});
+  a->Dispatch(pStage);
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 0.5f);
+}
+
 TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
   XImage* pImage = Image("p8", 4, 4, 1);
   pImage->m_Format = XImage::kImageFormat_R5G6B5;
