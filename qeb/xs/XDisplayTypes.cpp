@@ -5,43 +5,46 @@
 
 #include "qeb/xbase/QebAssert.h"
 
-namespace {
+namespace XDisplayTypesDetail {
+
 constexpr uint32_t kDisplayMessageSize = 1024;
 constexpr uint32_t kFormatP8 = 7;
 constexpr uint32_t kFormatP4 = 8;
-}  // namespace
+
+// Formats into the buffer; false (nothing done) for a null format.
+bool XDisplayFormat(char (&szMessage)[kDisplayMessageSize], const char* pszFormat, va_list args) {
+  if (pszFormat == nullptr) return false;
+  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  return true;
+}
+
+}  // namespace XDisplayTypesDetail
 
 void X_InternalWarn(const char* pszFormat, ...) {
-  if (pszFormat == nullptr) {
-    QEB_ASSERT(pszFormat != NULL && "X_InternalWarn --> does not accept a NULL buffer");
-    return;
-  }
-  char szMessage[kDisplayMessageSize];
+  QEB_ASSERT(pszFormat != NULL && "X_InternalWarn --> does not accept a NULL buffer");
+  char szMessage[XDisplayTypesDetail::kDisplayMessageSize];
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  XDisplayTypesDetail::XDisplayFormat(szMessage, pszFormat, args);
   va_end(args);
 }
 
 void X_InternalError(const char* pszFormat, ...) {
-  if (pszFormat == nullptr) {
-    QEB_ASSERT(pszFormat != NULL && "X_InternalError --> does not accept a NULL buffer");
-    return;
-  }
-  char szMessage[kDisplayMessageSize];
+  QEB_ASSERT(pszFormat != NULL && "X_InternalError --> does not accept a NULL buffer");
+  char szMessage[XDisplayTypesDetail::kDisplayMessageSize];
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(szMessage, sizeof(szMessage), pszFormat, args);
+  const bool bFormatted = XDisplayTypesDetail::XDisplayFormat(szMessage, pszFormat, args);
   va_end(args);
-  QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, szMessage);
+  if (bFormatted) QebAssertFailed(QebAssertFileName(__FILE__, __BASE_FILE__), __LINE__, szMessage);
 }
 
 uint32_t ClassifyPaletteIndices(const uint8_t* pIndices, uint32_t uRowLength, uint32_t uRows) {
-  if (pIndices == nullptr) return kFormatP4;
+  if (pIndices == nullptr) return XDisplayTypesDetail::kFormatP4;
   const uint64_t uCount = uint64_t{uRowLength} * uRows;
   for (uint64_t i = 0; i < uCount; ++i)
-    if (pIndices[i] > 15) return kFormatP8;
-  return kFormatP4;
+    if (pIndices[i] > 15) return XDisplayTypesDetail::kFormatP8;
+  return XDisplayTypesDetail::kFormatP4;
 }
 
 uint32_t ClassifyAlphaRows(const uint8_t* pPixels, uint32_t uWidth, uint32_t uHeight, uint64_t uStride) {

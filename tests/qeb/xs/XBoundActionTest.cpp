@@ -52,6 +52,16 @@ class XBoundActionTest : public ::testing::Test {
     pCore->AddRef();
     pGroup->m_pCore = pCore;
   }
+  // A group placed by a matrix core translating by (x, 0, 0).
+  XGroup* MovedGroup(float x) {
+    auto* pGroup = Make<XGroup>();
+    auto* pMove = Make<XMatrix>();
+    XMatrix43f m;
+    m.SetTranslation(x, 0.0f, 0.0f);
+    pMove->SetMatrix(m);
+    SetCore(pGroup, pMove);
+    return pGroup;
+  }
   // A shape whose geometry holds the points.
   XShape* ShapeOf(const std::vector<XCoord3f>& points) {
     auto* pCoords = xstest::New<XCoord3fSet>();
@@ -150,24 +160,14 @@ TEST_F(XBoundActionTest, FixedAndEmptyGeometryAndQuantisedSets) {
 
 TEST_F(XBoundActionTest, DetailCentresAreRelativeToTheSwitchesOwnPosition) {
   for (bool bNested : {false, true}) {
-    auto* pOuter = Make<XGroup>();
-    auto* pMove = Make<XMatrix>();
-    XMatrix43f m;
-    m.SetTranslation(10.0f, 0.0f, 0.0f);
-    pMove->SetMatrix(m);
-    SetCore(pOuter, pMove);
+    XGroup* pOuter = MovedGroup(10.0f);
     auto* pSwitchGroup = Make<XGroup>();
     auto* pSwitch = Make<XDetailSwitch>();
     SetCore(pSwitchGroup, pSwitch);
     Add(pOuter, pSwitchGroup);
     XShape* pShape = ShapeOf({{-1, 0, 0}, {1, 0, 0}});
     if (bNested) {
-      auto* pInner = Make<XGroup>();
-      auto* pInnerMove = Make<XMatrix>();
-      XMatrix43f n;
-      n.SetTranslation(2.0f, 0.0f, 0.0f);
-      pInnerMove->SetMatrix(n);
-      SetCore(pInner, pInnerMove);
+      XGroup* pInner = MovedGroup(2.0f);
       Add(pInner, pShape);
       Add(pSwitchGroup, pInner);
     } else {
@@ -217,12 +217,7 @@ TEST_F(XBoundActionTest, PlatformPositionsAreDequantisedByTheShadersScaleAndGrow
   // Under a core moving by (10, 0, 0): the shader's "deQuantValues" gives
   // the scale (2, 4, 8) (a later matrix of that name wins, another name and
   // another uniform kind are ignored).
-  auto* pGroup = Make<XGroup>();
-  auto* pMove = Make<XMatrix>();
-  XMatrix43f move;
-  move.SetTranslation(10.0f, 0.0f, 0.0f);
-  pMove->SetMatrix(move);
-  SetCore(pGroup, pMove);
+  XGroup* pGroup = MovedGroup(10.0f);
   auto* pShader = xstest::New<XPsShaderInstance>();
   auto uniform = [&](XUniform* pUniform, const char* pszName) {
     pUniform->m_Name = pszName;
