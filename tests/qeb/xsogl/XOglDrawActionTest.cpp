@@ -21,6 +21,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
@@ -377,6 +378,21 @@ TEST_F(XOglDrawActionTest, ATexturePlacementIsRebuiltWhenChangedAndLoadedAsTheTe
   pPlacement->SetOffset(XVector2f{0.5f, 0.0f});
   a->Dispatch(pStage);
   EXPECT_FLOAT_EQ(textureMatrix()[12], 0.5f);
+}
+
+TEST_F(XOglDrawActionTest, BindingTheWindowsBufferSendsEveryDefaultThroughTheDrawActionsManager) {
+  // The draw action applies through the manager the context uses.
+  XStateManager* pStates = a->GetStateManager();
+  ASSERT_EQ(pStates, XStateManager::GetStateManager());
+  ASSERT_EQ(pStates->GetAction(), static_cast<XActionBase*>(a));
+  const std::vector<XAttribute*>& defaults = pStates->GetDefaultState();
+  ASSERT_GT(defaults.size(), 10u);
+  pStates->InvalidateAll();
+  ASSERT_EQ(ctx->SetRenderTarget(nullptr), 0);
+  for (uint32_t k = 1; k < defaults.size(); ++k) {
+    ASSERT_NE(defaults[k], nullptr) << k;
+    EXPECT_EQ(pStates->GetApiState(k), defaults[k]) << k;
+  }
 }
 
 TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
