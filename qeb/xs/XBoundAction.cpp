@@ -4,6 +4,7 @@
 
 #include "qeb/xbase/ComponentRegistry.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XContainer.h"
 #include "qeb/xmath/XVector3.h"
@@ -11,9 +12,12 @@
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 
 static const QebClassInfo s_XBoundActionInfo = {
@@ -213,7 +217,9 @@ HRESULT XBoundActionPsMultiShape(XActionBase* a, XContainer* p) {
   return hr;
 }
 
-HRESULT XBoundActionPsGeoBatch(XActionBase* a, XContainer* p) { return QebActionVisit(a, XSGetRefField(p, "Geometry")); }
+HRESULT XBoundActionPsGeoBatch(XActionBase* a, XContainer* p) {
+  return QebActionVisit(a, XSGetRefField(p, "Geometry"));
+}
 
 HRESULT XBoundActionGeoSet(XActionBase* a, XContainer* p) {
   XBoundAction* b = XBoundActionOf(a);
@@ -262,7 +268,7 @@ HRESULT XBoundActionCoord3s1u(XActionBase* a, XContainer* p) {
   XBoundBox box;  // an empty quantised set gives the empty box
   if (pSet->m_Coord->GetElementCount() != 0)
     box.SetFromShiftedShortPoints(reinterpret_cast<const XVector3s*>(pSet->m_Coord->GetElements()),
-                                pSet->m_Coord->GetElementCount(), pSet->m_FractionalBits);
+                                  pSet->m_Coord->GetElementCount(), pSet->m_FractionalBits);
   XBoundActionSetCoordBox(a, box);
   return S_OK;
 }
@@ -272,8 +278,97 @@ HRESULT XBoundActionCoord3s4f(XActionBase* a, XContainer* p) {
   XBoundBox box;
   if (pSet->m_Coord->GetElementCount() != 0)
     box.SetFromShortPoints(reinterpret_cast<const XVector3s*>(pSet->m_Coord->GetElements()),
-                         pSet->m_Coord->GetElementCount(), XVector3f{pSet->m_Scale.x, pSet->m_Scale.y, pSet->m_Scale.z});
+                           pSet->m_Coord->GetElementCount(),
+                           XVector3f{pSet->m_Scale.x, pSet->m_Scale.y, pSet->m_Scale.z});
   XBoundActionSetCoordBox(a, box);
+  return S_OK;
+}
+
+// The scale of 16-bit positions: the first column of the x, y and z rows of
+// every "deQuantValues" matrix uniform, the last one winning.
+HRESULT XBoundActionDeQuantScale(XActionBase* a, XContainer* p) {
+  QebArray* pUniforms = static_cast<XPsShaderInstance*>(p)->m_Uniforms;
+  for (uint32_t i = 0; i < XSListCount(pUniforms); ++i) {
+    XContainer* pEntry = XSListEntry(pUniforms, i);
+    if (pEntry == nullptr || !pEntry->GetClass()->IsKindOf(&XUniformInstance::c_class)) continue;
+    XUniform* pUniform = static_cast<XUniformInstance*>(pEntry)->m_Contents;
+    if (pUniform == nullptr || !pUniform->GetClass()->IsKindOf(&XUniformMatrix4f::c_class)) continue;
+    if (QebStrcmp(pUniform->m_Name.c_str(), "deQuantValues") != 0) continue;
+    const XMatrix4f& m = static_cast<XUniformMatrix4f*>(pUniform)->m_Value;
+    XBoundActionOf(a)->SetDeQuantScale(m.m11, m.m21, m.m31);
+  }
+  return S_OK;
+}
+
+// The stream a platform geometry set draws its positions from: the first
+// with the position usage, or of unknown usage with a parameter name ending
+// in "Position".
+XPsVertexDataSet* XBoundActionPositionStream(XPsGeoSet* pSet) {
+  static constexpr int32_t kUsageUnknown = 0;
+  static constexpr int32_t kUsagePosition = 1;
+  static constexpr uint32_t kSuffixLength = 8;  // "Position"
+  for (uint32_t i = 0; i < XSListCount(pSet->m_VertexData); ++i) {
+    XContainer* pEntry = XSListEntry(pSet->m_VertexData, i);
+    if (pEntry == nullptr || !pEntry->GetClass()->IsKindOf(&XPsVertexDataSet::c_class)) continue;
+    auto* pStream = static_cast<XPsVertexDataSet*>(pEntry);
+    if (pStream->m_UsageType == kUsagePosition) return pStream;
+    if (pStream->m_UsageType != kUsageUnknown) continue;
+    const XString& name = pStream->m_PsParameterName;
+    if (name.GetLength() >= kSuffixLength &&
+        QebStrcmp(name.c_str() + name.GetLength() - kSuffixLength, "Position") == 0)
+      return pStream;
+  }
+  return nullptr;
+}
+
+// The local box of a position stream: 16-bit streams scaled by the
+// dequantisation scale and 2^-15, float streams as they are; a dimension
+// this cannot read leaves the zero box (and is reported).
+XBoundBox XBoundActionStreamBox(const XPsVertexDataSet* pStream, const float* pDeQuant) {
+  static constexpr int32_t kFormatShort = 0x1402;
+  XBoundBox box;
+  box.Set(XVector3f{0.0f, 0.0f, 0.0f}, XVector3f{0.0f, 0.0f, 0.0f});
+  QebArray* pData = pStream->m_Data;
+  const uint32_t uBytes = pData != nullptr ? pData->GetElementCount() : 0;
+  const void* pBytes = pData != nullptr ? pData->GetElements() : nullptr;
+  if (pStream->m_Format == kFormatShort) {
+    const XVector3f scale{pDeQuant[0], pDeQuant[1], pDeQuant[2]};
+    if (pStream->m_Dimensions == 3) {
+      box.SetFromShortPoints(static_cast<const XVector3s*>(pBytes), uBytes / sizeof(XVector3s), scale);
+    } else if (pStream->m_Dimensions == 4) {
+      box.SetFromShortVertices(static_cast<const XVector4s*>(pBytes), uBytes / sizeof(XVector4s), scale);
+    } else {
+      QEB_ASSERT(!"don't know how to deal with this dimension of quantised position set");
+    }
+    return box;
+  }
+  if (pStream->m_Dimensions == 3 || pStream->m_Dimensions == 4) {
+    const uint32_t uStride = static_cast<uint32_t>(pStream->m_Dimensions) * sizeof(float);
+    box.SetFromStridedPoints(pBytes, uBytes / uStride, uStride);
+  } else if (pStream->m_Dimensions != 0) {
+    QEB_ASSERT(!"don't know how to deal with this dimension of position set");
+  }
+  return box;
+}
+
+// Platform geometry: the position stream's local box becomes the action's
+// box, and the same box in the walk's root space grows the union box. The
+// set's own BoundBox is not written.
+HRESULT XBoundActionPsGeoSet(XActionBase* a, XContainer* p) {
+  XBoundAction* b = XBoundActionOf(a);
+  auto* pSet = static_cast<XPsGeoSet*>(p);
+  if (pSet->m_BoundMode == kUpdateModeStatic) {
+    b->SetBox(pSet->m_BoundBox);
+    return S_OK;
+  }
+  const XPsVertexDataSet* pStream = XBoundActionPositionStream(pSet);
+  if (pStream == nullptr) return S_OK;
+  const XBoundBox local = XBoundActionStreamBox(pStream, b->GetDeQuantScale());
+  XBoundBox root;  // an empty box stays empty in any space
+  if (!local.IsEmpty()) root.SetTransformed(*b->GetMatrix(), local);
+  b->SetBox(local);
+  b->ExtendUnionBox(root);
+  XBoundActionFreeze(b, XBoundAction::kBoundUpdate_FreezeGeometry, &pSet->m_BoundMode);
   return S_OK;
 }
 
@@ -290,12 +385,14 @@ const XActionMethodBinding kXBoundActionMethods[] = {
     {&CLSID_XPsShape, &XBoundActionPsShape, 1, 0},
     {&CLSID_XPsMultiShape, &XBoundActionPsMultiShape, 1, 0},
     {&CLSID_XPsGeoBatch, &XBoundActionPsGeoBatch, 1, 0},
+    {&CLSID_XPsShaderInstance, &XBoundActionDeQuantScale, 1, 0},
     {&CLSID_XGeoSet, &XBoundActionGeoSet, 1, 0},
     {&CLSID_XInterleavedGeoSet, &XBoundActionFixedBox, 1, 0},
     {&CLSID_XCoord3fSet, &XBoundActionCoord3f, 1, 0},
     {&CLSID_XCoord4fSet, &XBoundActionCoord4f, 1, 0},
     {&CLSID_XCoord3sSet_1uScale, &XBoundActionCoord3s1u, 1, 0},
     {&CLSID_XCoord3sSet_4fScale, &XBoundActionCoord3s4f, 1, 0},
+    {&CLSID_XPsGeoSet, &XBoundActionPsGeoSet, 1, 0},
     {&CLSID_XFullScreenQuad, &XBoundActionNothing, 1, 0},
     {&CLSID_XDRLightSet, &XBoundActionNothing, 1, 0},
     {&CLSID_XDRBloodSet, &XBoundActionNothing, 1, 0},
@@ -307,8 +404,9 @@ const XActionMethodBinding kXBoundActionMethods[] = {
     {nullptr, nullptr, 0, 0},
 };
 
-ComponentRegistryNode g_XBoundActionMethodsNode = {nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XBoundAction,
-                                                   "XBoundAction_Methods", nullptr, kXBoundActionMethods, 0};
+ComponentRegistryNode g_XBoundActionMethodsNode = {
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XBoundAction, "XBoundAction_Methods",
+    nullptr, kXBoundActionMethods,       0};
 
 }  // namespace
 

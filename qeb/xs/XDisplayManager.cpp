@@ -1,23 +1,10 @@
 #include "qeb/xs/XDisplayManager.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xs/XDisplayBase.h"
-
-namespace {
-// The display error report: the formatted message, raised as an assertion.
-void XDisplayManagerReport(const char* pszFormat, ...) {
-  char szText[512];
-  va_list args;
-  va_start(args, pszFormat);
-  std::vsnprintf(szText, sizeof(szText), pszFormat, args);
-  va_end(args);
-  QebAssertFailed(__FILE__, __LINE__, szText);
-}
-}  // namespace
+#include "qeb/xs/XDisplayTypes.h"
 
 XDisplayManager::~XDisplayManager() { DestroyAll(); }
 
@@ -25,7 +12,7 @@ XDisplayManager* XDisplayManager::GetInstance() {
   if (c_pTheInstance) return c_pTheInstance;
   c_pTheInstance = new XDisplayManager;
   if (c_pTheInstance->Initialise(kDefaultDisplays) != 0) {
-    XDisplayManagerReport("XDisplayManager --> Cannot Initialise the Display Manager");
+    X_InternalError("XDisplayManager --> Cannot Initialise the Display Manager");
     Shutdown();
     return nullptr;
   }
@@ -41,7 +28,7 @@ void XDisplayManager::Shutdown() {
 
 HRESULT XDisplayManager::Initialise(uint32_t uCount) {
   if (uCount == 0 || uCount + 1 > kMaxIds) {
-    XDisplayManagerReport("XDisplayManager --> Cannot Create the UID System");
+    X_InternalError("XDisplayManager --> Cannot Create the UID System");
     return 3;
   }
   DestroyAll();
@@ -50,7 +37,7 @@ HRESULT XDisplayManager::Initialise(uint32_t uCount) {
   m_uCapacity = 0;
   m_bInitialised = false;
   if (!m_Ids.Initialise(uCount + 1, false)) {
-    XDisplayManagerReport("XDisplayManager --> Cannot Create the UID System");
+    X_InternalError("XDisplayManager --> Cannot Create the UID System");
     return 1;
   }
   m_uCapacity = uCount + 1;
@@ -64,13 +51,13 @@ uint32_t XDisplayManager::GetDisplayCount() { return m_pList ? m_Ids.CountUsed()
 
 uint32_t XDisplayManager::Register(XDisplayBase* pDisplay, const char* pszName) {
   if (!m_pList || m_Ids.CountUsed() >= m_uCapacity - 1) {
-    XDisplayManagerReport("XDisplayManager --> Display Cannot Initialise --> ID List is Full");
+    X_InternalError("XDisplayManager --> Display Cannot Initialise --> ID List is Full");
     return 0;
   }
   const int32_t iId = m_Ids.AllocateUniqueID();
   if (iId <= 0 || static_cast<uint32_t>(iId) >= m_uCapacity) {
     if (iId > 0) m_Ids.FreeUniqueID(static_cast<uint32_t>(iId));
-    XDisplayManagerReport("XDisplayManager --> Display Cannot Initialise --> Cannot get a Unique ID");
+    X_InternalError("XDisplayManager --> Display Cannot Initialise --> Cannot get a Unique ID");
     return 0;
   }
   const auto uId = static_cast<uint32_t>(iId);
@@ -84,7 +71,7 @@ uint32_t XDisplayManager::Create(XDisplayBase* pDisplay, const char* pszName, vo
   const uint32_t uId = Register(pDisplay, pszName);
   if (uId == 0) return 0;
   if (pDisplay->Initialise(uId, pArgument1, pArgument2) != 0) {
-    XDisplayManagerReport("XDisplayManager::Create --> Problem Initialise Display [%s]", pszName ? pszName : "");
+    X_InternalError("XDisplayManager::Create --> Problem Initialise Display [%s]", pszName ? pszName : "");
     // The caller, told 0, keeps the display: the table must not keep it
     // too, or both would destroy it.
     m_pList[uId] = nullptr;
@@ -123,7 +110,7 @@ XDisplayBase* XDisplayManager::PeekEntry(uint32_t uId) const {
 
 XDisplayBase* XDisplayManager::Get(uint32_t uId) {
   if (uId == 0 || !m_pList || uId > m_Ids.FindHighest()) {
-    XDisplayManagerReport("XDisplayManager::Get --> Cannot GET display using ID [%d]", static_cast<int>(uId));
+    X_InternalError("XDisplayManager::Get --> Cannot GET display using ID [%d]", static_cast<int>(uId));
     return nullptr;
   }
   XDisplayBase* pDisplay = m_pList[uId];

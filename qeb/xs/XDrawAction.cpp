@@ -27,7 +27,8 @@ XActionClass XDrawAction::c_class(&s_XDrawActionInfo, &XAction::c_class, &XActio
                                   kCategoryAction, &XActionClass::RegisterActionClass);
 
 XDrawAction::XDrawAction() {
-  m_pStateManager = new XStateManager();
+  m_pStateManager = XStateManager::GetStateManager();
+  m_pStateManager->AddRef();
   m_pStateManager->Initialise(this);
 }
 
@@ -36,7 +37,8 @@ XDrawAction::~XDrawAction() {
   m_DefaultAttributes.clear();
   if (m_pRenderContext) m_pRenderContext->Release();
   m_pRenderContext = nullptr;
-  delete m_pStateManager;
+  m_pStateManager->Detach(this);
+  m_pStateManager->Release();
   m_pStateManager = nullptr;
 }
 

@@ -121,7 +121,7 @@ class XDrawAction : public XAction {
   XMatrix4f m_ViewMatrix;
   XMatrix4f m_WorldMatrix;
   XContainer* m_pCurrentFont = nullptr;          // not counted
-  XStateManager* m_pStateManager = nullptr;      // owned
+  XStateManager* m_pStateManager = nullptr;      // the shared manager, one reference
   IXUnknown* m_pRenderContext = nullptr;         // counted
   std::vector<XAttribute*> m_DefaultAttributes;  // counted
   XDrawLightList* m_pLightRecords = nullptr;

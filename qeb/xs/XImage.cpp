@@ -4,6 +4,7 @@
 
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XDisplayTypes.h"
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xsogl/XOglZoom.h"
@@ -262,22 +263,9 @@ void XImage::AnalyseAlpha() {
   const uint8_t* pLevel = GetData() + GetOffset(0);
   const uint32_t uStride = GetStride(0);
   switch (m_Format) {
-    case kImageFormat_A8R8G8B8: {
-      bool bZero = false;
-      for (uint32_t y = 0; y < m_Height; ++y) {
-        const uint8_t* pRow = pLevel + uint64_t{y} * uStride;
-        for (uint32_t x = 0; x < m_Width; ++x) {
-          const uint8_t a = pRow[x * 4u + 3u];
-          if (a != 0 && a != 255) {
-            SetAlphaKind(kAlphaBlended);
-            return;
-          }
-          bZero |= a == 0;
-        }
-      }
-      SetAlphaKind(bZero ? kAlphaTested : kAlphaOpaque);
+    case kImageFormat_A8R8G8B8:
+      SetAlphaKind(ClassifyAlphaRows(pLevel, m_Width, m_Height, uStride));
       return;
-    }
     case kImageFormat_A8:
     case kImageFormat_DXT3:
     case kImageFormat_DXT5:

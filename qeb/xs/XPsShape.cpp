@@ -47,11 +47,7 @@ void XPsShape::ResetHandles() {
     if (pClass->IsKindOf(&XPsShaderInstance::c_class)) {
       static_cast<XPsShaderInstance*>(m_pShader)->ResetUniformHandles();
     } else if (pClass->IsKindOf(&XPsMultiTexFont::c_class)) {
-      QebArray* pPages = static_cast<XPsMultiTexFont*>(m_pShader)->m_FontPages;
-      IXUnknown* const* pItems = static_cast<QebInterfaceArray*>(pPages)->GetItems();
-      for (uint32_t i = 0; i < pPages->GetElementCount(); ++i)
-        if (pItems[i] != nullptr)
-          static_cast<XPsMultiTexFontPage*>(XContainerFromUnknown(pItems[i]))->ResetUniformHandles();
+      static_cast<XPsMultiTexFont*>(m_pShader)->ResetPageUniforms();
     }
   }
   XPsShapeDetail::ResetUniformList(m_Uniforms);

@@ -1,5 +1,9 @@
 #include "qeb/xs/XPsTexture.h"
 
+#include "qeb/xctr/QebArray.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSClassFamily.h"
 #include "qeb/xs/XTextureStage.h"
 
@@ -8,6 +12,34 @@ uint32_t XPsTextureReference::GetApiHandle() const { return m_TextureMap ? m_Tex
 void XPsProxyTexture::InvalidateAll() {
   for (IXUnknown* p = c_class.GetFirstInstance(); p != nullptr; p = c_class.GetNextInstance(p))
     XContainerFromUnknown(p)->SetChanged();
+}
+
+int32_t XPsMultiTexFont::IndexOfClass(const QebClass* pClass) {
+  return XSListIndexOfClass(this, QEB_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), pClass);
+}
+
+bool XPsMultiTexFont::SetByClass(XPsMultiTexFontPage* pPage) {
+  return XSListSetByClass(this, QEB_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), pPage);
+}
+
+void XPsMultiTexFont::SetAt(XPsMultiTexFontPage* pPage, uint32_t uIndex) {
+  XSListSetAt(this, QEB_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), pPage, uIndex);
+}
+
+void XPsMultiTexFont::Append(XPsMultiTexFontPage* pPage) {
+  XMFImpl::AppendInterface(this, QEB_FIELD_OFFSET(XPsMultiTexFont, m_FontPages), static_cast<IXSerializable*>(pPage));
+}
+
+bool XPsMultiTexFont::SetAttributeOnPages(XAttribute* pAttribute) {
+  bool bReplaced = false;
+  for (uint32_t i = 0; i < XSListCount(m_FontPages); ++i)
+    if (XContainer* pPage = XSListEntry(m_FontPages, i)) bReplaced |= XShader::SetAttribute(pPage, pAttribute);
+  return bReplaced;
+}
+
+void XPsMultiTexFont::ResetPageUniforms() {
+  for (uint32_t i = 0; i < XSListCount(m_FontPages); ++i)
+    if (XContainer* pPage = XSListEntry(m_FontPages, i)) static_cast<XPsMultiTexFontPage*>(pPage)->ResetUniformHandles();
 }
 
 XS_FIELDS(XPsTextureReference, XS_PRIM(XPsTextureReference, m_PsParameterName, "PsParameterName", String),

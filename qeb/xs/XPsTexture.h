@@ -61,6 +61,18 @@ class XPsMultiTexFontPage : public XPsShaderInstance {
 class XPsMultiTexFont : public XShader {
   XCTR_DECLARE_CONTAINER(XPsMultiTexFont)
  public:
+  // The page list, keyed by class like an attribute list.
+  int32_t IndexOfClass(const QebClass* pClass);
+  bool SetByClass(XPsMultiTexFontPage* pPage);
+  void SetAt(XPsMultiTexFontPage* pPage, uint32_t uIndex);
+  void Append(XPsMultiTexFontPage* pPage);
+  QebArray* GetList() const { return m_FontPages; }
+  // Sets the attribute in every page's ShaderAttributes, in page order;
+  // true when some page replaced one.
+  bool SetAttributeOnPages(XAttribute* pAttribute);
+  // Every page's uniform handles back to "not looked up".
+  void ResetPageUniforms();
+
   QebArray* m_FontPages = nullptr;  // XPsMultiTexFontPage references
   QebArray* m_CharacterMap = nullptr;
   XVector2f m_DesignScale{0.0f, 0.0f};

@@ -65,7 +65,8 @@ XContainer* XSListEntry(QebArray* pList, uint32_t uIndex) {
 
 bool XSIsKindOfName(const XContainer* pObject, const char* pszClass) {
   if (pObject == nullptr) return false;
-  for (const QebClass* p = const_cast<XContainer*>(pObject)->GetClass(); p != nullptr; p = p->GetBaseClass()) {
+  for (const QebClass* p = const_cast<XContainer*>(pObject)->GetClass(); p != nullptr;
+       p = p->GetBaseClass()) {
     if (p->GetName() != nullptr && std::strcmp(p->GetName(), pszClass) == 0) return true;
     if (p->IsRootClass()) break;
   }
@@ -174,13 +175,26 @@ XMatrix3f XSActionMethodsRz(float a) {
 bool XSActionMethodsRotation(const XVector3f& r, int32_t eOrder, XMatrix3f* pOut) {
   const XMatrix3f x = XSActionMethodsRx(r.x), y = XSActionMethodsRy(r.y), z = XSActionMethodsRz(r.z);
   switch (eOrder) {
-    case kRotateOrderXYZ: *pOut = x * y * z; return true;
-    case kRotateOrderYZX: *pOut = y * z * x; return true;
-    case kRotateOrderZXY: *pOut = z * x * y; return true;
-    case kRotateOrderXZY: *pOut = x * z * y; return true;
-    case kRotateOrderYXZ: *pOut = y * x * z; return true;
-    case kRotateOrderZYX: *pOut = z * y * x; return true;
-    default: return false;
+    case kRotateOrderXYZ:
+      *pOut = x * y * z;
+      return true;
+    case kRotateOrderYZX:
+      *pOut = y * z * x;
+      return true;
+    case kRotateOrderZXY:
+      *pOut = z * x * y;
+      return true;
+    case kRotateOrderXZY:
+      *pOut = x * z * y;
+      return true;
+    case kRotateOrderYXZ:
+      *pOut = y * x * z;
+      return true;
+    case kRotateOrderZYX:
+      *pOut = z * y * x;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -201,6 +215,16 @@ XMatrix43f XSActionMethodsMul(const XMatrix43f& a, const XMatrix43f& b) {
 }
 
 }  // namespace
+
+int32_t QebTextureMatrixRefresh(XTexturePlacement2D* pPlacement) {
+  if (pPlacement == nullptr || !pPlacement->IsChanged()) return 1;
+  XMatrix4f m = XTexturePlacementMatrix(pPlacement->m_Offset, pPlacement->m_RepeatUV, pPlacement->m_RotateUV);
+  // The scale's third factor is 0: the third row goes.
+  m.m31 = m.m32 = m.m33 = m.m34 = 0.0f;
+  pPlacement->m_Matrix = m;
+  pPlacement->ClearChanged();
+  return 0;
+}
 
 void QebTransformRefresh(XMatrix* pMatrix) {
   if (pMatrix == nullptr || !pMatrix->IsChanged()) return;
@@ -426,7 +450,9 @@ HRESULT XSActionDisplayList(XActionBase* a, XContainer* p) {
 HRESULT XSActionExternalReference(XActionBase* a, XContainer* p) {
   return QebActionVisit(a, static_cast<XExternalReference*>(p)->m_pResolvedTarget);
 }
-HRESULT XSActionBinGroup(XActionBase* a, XContainer* p) { return QebActionCallClassMethod(a, p, &XGroup::c_class); }
+HRESULT XSActionBinGroup(XActionBase* a, XContainer* p) {
+  return QebActionCallClassMethod(a, p, &XGroup::c_class);
+}
 
 HRESULT XSActionPlatformSelector(XActionBase* a, XContainer* p) {
   if ((static_cast<XPlatformSelector*>(p)->m_Platform & XPlatformSelector::kPlatformPC) == 0) return S_OK;
@@ -489,7 +515,8 @@ HRESULT XSActionPsMultiGeoSet(XActionBase* a, XContainer* p) {
     std::memcpy(&pVis, reinterpret_cast<const uint8_t*>(p) + pVisField->GetOffset(), sizeof(pVis));
   const uint32_t count = XSListCount(pSets);
   const uint32_t visCount = pVis != nullptr ? pVis->GetElementCount() : 0;
-  QEB_ASSERT((visCount == count) && "Visibility array is not the same size as the geoset array in a MultiGeoSet");
+  QEB_ASSERT((visCount == count) &&
+             "Visibility array is not the same size as the geoset array in a MultiGeoSet");
   HRESULT hr = S_OK;
   for (uint32_t i = 0; i < count && i < visCount; ++i) {
     if (pVis->GetElements()[i] != 1) continue;
@@ -498,7 +525,9 @@ HRESULT XSActionPsMultiGeoSet(XActionBase* a, XContainer* p) {
   return hr;
 }
 
-HRESULT XSActionPsShaderPrototype(XActionBase* a, XContainer* p) { return XSActionListIgnoringCodes(a, p, "Programs"); }
+HRESULT XSActionPsShaderPrototype(XActionBase* a, XContainer* p) {
+  return XSActionListIgnoringCodes(a, p, "Programs");
+}
 
 HRESULT XSActionPsShaderInstance(XActionBase* a, XContainer* p) {
   XContainer* pPrototype = XSGetRefField(p, "Prototype");
@@ -512,7 +541,9 @@ HRESULT XSActionPsShaderInstance(XActionBase* a, XContainer* p) {
   return QebActionVisitList(a, XSGetListField(p, "ShaderAttributes"), true);
 }
 
-HRESULT XSActionPsTextureReference(XActionBase* a, XContainer* p) { return XSActionVisitRef(a, p, "TextureMap"); }
+HRESULT XSActionPsTextureReference(XActionBase* a, XContainer* p) {
+  return XSActionVisitRef(a, p, "TextureMap");
+}
 
 // Transforms are sticky: a derived action that binds XCore or XMatrix still
 // sees fresh matrices.
@@ -584,7 +615,8 @@ const XActionMethodBinding kXActionMethods[] = {
 };
 
 ComponentRegistryNode g_XActionMethodsNode = {
-    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XAction, "XAction_Methods", nullptr, kXActionMethods, 0};
+    nullptr, XActionClass::kMethodTable, nullptr, &CLSID_XAction, "XAction_Methods", nullptr, kXActionMethods,
+    0};
 
 }  // namespace
 

@@ -16,10 +16,12 @@ class QebClass;
 class XContainer;
 class XContainerClass;
 class XMatrix;
+class XTexturePlacement2D;
 
 // The root container class's id: a method bound to it reaches every
 // scene class that has no binding of its own.
-inline constexpr GUID kXSContainerClassId = {0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
+inline constexpr GUID kXSContainerClassId = {
+    0x5E1CD446, 0x48A3, 0x44FE, {0xA5, 0x5A, 0xE2, 0x47, 0xB8, 0xF5, 0xE7, 0x13}};
 
 // Deepest nesting of visits a traversal accepts; deeper answers E_FAIL.
 inline constexpr uint32_t kQebActionMaxDepth = 1024;
@@ -44,6 +46,11 @@ HRESULT QebActionNotImplemented(XActionBase* pAction, XContainer* pNode);
 // flag is cleared first); a clear flag leaves the matrix alone. Handles
 // every transform kind.
 void QebTransformRefresh(XMatrix* pTransform);
+// Rebuilds a texture placement's matrix when its changed flag is set: the
+// coordinate is scaled by RepeatUV (the third factor 0), moved by Offset,
+// then turned RotateUV about (0.5, 0.5); the flag is cleared and 0 answered.
+// A clear flag leaves the matrix alone and answers 1.
+int32_t QebTextureMatrixRefresh(XTexturePlacement2D* pPlacement);
 // The matrix of a plain transform: the rotation in the order (rows scaled),
 // then the translation. False, with the output unchanged, for an order
 // outside 0-5.

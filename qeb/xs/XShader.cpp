@@ -19,23 +19,35 @@ bool IsKindOf(IXUnknown* pObject, const QebClass* pClass) {
   return false;
 }
 
-bool SetListAttribute(XContainer* pShader, uint32_t uOffset, XAttribute* pAttribute) {
-  QebArray*& rList = XMFImpl::Member(pShader, uOffset);
-  const uint32_t uCount = rList->GetElementCount();
-  const QebClass* pClass = pAttribute->GetClass();
-  rList->IncrementChangeCounter();
-  const auto* pItems = static_cast<const QebInterfaceArray*>(rList)->GetItems();
-  for (uint32_t i = 0; i < uCount; ++i) {
-    if (IsKindOf(pItems[i], pClass)) {
-      XMFImpl::SetInterface(pShader, uOffset, static_cast<IXSerializable*>(pAttribute), i);
-      return true;
-    }
+}  // namespace XShaderDetail
+
+int32_t XSListIndexOfClass(XContainer* pOwner, uint32_t uOffset, const QebClass* pClass) {
+  QEB_ASSERT(pOwner != 0);
+  if (pOwner == nullptr || pClass == nullptr) return -1;
+  QebArray* pList = XMFImpl::Member(pOwner, uOffset);
+  const auto* pItems = static_cast<const QebInterfaceArray*>(pList)->GetItems();
+  for (uint32_t i = 0; i < pList->GetElementCount(); ++i)
+    if (XShaderDetail::IsKindOf(pItems[i], pClass)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool XSListSetByClass(XContainer* pOwner, uint32_t uOffset, XContainer* pObject) {
+  QEB_ASSERT(pOwner != 0);
+  if (pOwner == nullptr || pObject == nullptr) return false;
+  XMFImpl::Member(pOwner, uOffset)->IncrementChangeCounter();
+  const int32_t iIndex = XSListIndexOfClass(pOwner, uOffset, pObject->GetClass());
+  if (iIndex >= 0) {
+    XMFImpl::SetInterface(pOwner, uOffset, static_cast<IXSerializable*>(pObject), static_cast<uint32_t>(iIndex));
+    return true;
   }
-  XMFImpl::AppendInterface(pShader, uOffset, static_cast<IXSerializable*>(pAttribute));
+  XMFImpl::AppendInterface(pOwner, uOffset, static_cast<IXSerializable*>(pObject));
   return false;
 }
 
-}  // namespace XShaderDetail
+void XSListSetAt(XContainer* pOwner, uint32_t uOffset, XContainer* pObject, uint32_t uIndex) {
+  XMFImpl::SetInterface(pOwner, uOffset, pObject != nullptr ? static_cast<IXSerializable*>(pObject) : nullptr,
+                        uIndex);
+}
 
 bool XShader::SetAttribute(XContainer* pShaderInstance, XAttribute* pAttribute) {
   QEB_ASSERT(pShaderInstance != 0);
@@ -44,13 +56,21 @@ bool XShader::SetAttribute(XContainer* pShaderInstance, XAttribute* pAttribute) 
   const XFieldDescriptor* pList = pShaderInstance->GetContainerClass()->FindField("ShaderAttributes");
   QEB_ASSERT(pList != 0 && pList->IsMField());
   if (pList == nullptr || !pList->IsMField()) return false;
-  return XShaderDetail::SetListAttribute(pShaderInstance, pList->GetOffset(), pAttribute);
+  return XSListSetByClass(pShaderInstance, pList->GetOffset(), pAttribute);
 }
 
 bool XSimpleShader::SetAttribute(XSimpleShader* pShader, XAttribute* pAttribute) {
   QEB_ASSERT(pShader != 0);
   if (pShader == nullptr || pAttribute == nullptr) return false;
-  return XShaderDetail::SetListAttribute(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes), pAttribute);
+  return XSListSetByClass(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes), pAttribute);
+}
+
+int32_t XSimpleShader::IndexOfClass(XSimpleShader* pShader, const QebClass* pClass) {
+  return XSListIndexOfClass(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes), pClass);
+}
+
+void XSimpleShader::SetAt(XSimpleShader* pShader, XAttribute* pAttribute, uint32_t uIndex) {
+  XSListSetAt(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_Attributes), pAttribute, uIndex);
 }
 
 void XSlProg::SetShaderProg(const XString& text) { XS_MARKING(XSlProg, XString, m_ShaderProg)(this, &text); }

@@ -9,8 +9,21 @@
 #include "qeb/xctr/XContainerClass.h"
 
 class QebArray;
+class QebClass;
 class XAttribute;
 class XTextureStage;
+
+// Operations on a shader's reference list keyed by class (the list member
+// at the byte offset in the owner). A null owner is reported.
+// The index of the first element whose class is pClass or derives from it;
+// -1 when none.
+int32_t XSListIndexOfClass(XContainer* pOwner, uint32_t uOffset, const QebClass* pClass);
+// Replaces the first element whose class is the object's class or derives
+// from it (true), else appends the object (false); the list's change
+// counter goes up either way.
+bool XSListSetByClass(XContainer* pOwner, uint32_t uOffset, XContainer* pObject);
+// Stores the object at the index (an index past the end is reported).
+void XSListSetAt(XContainer* pOwner, uint32_t uOffset, XContainer* pObject, uint32_t uIndex);
 
 class XShader : public XContainer {
   XCTR_DECLARE_CONTAINER(XShader)
@@ -34,6 +47,10 @@ class XSimpleShader : public XShader {
   // As XShader::SetAttribute, on the Attributes list of a simple shader or
   // a single-texture font.
   static bool SetAttribute(XSimpleShader* pShader, XAttribute* pAttribute);
+  // The index in Attributes of the first attribute of the class (or of a
+  // class derived from it); -1 when none.
+  static int32_t IndexOfClass(XSimpleShader* pShader, const QebClass* pClass);
+  static void SetAt(XSimpleShader* pShader, XAttribute* pAttribute, uint32_t uIndex);
 
   QebArray* m_TextureStages = nullptr;
   QebArray* m_Attributes = nullptr;

@@ -9,6 +9,8 @@
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XResourceManager.h"
+#include "qeb/xs/XSClassIds.h"
+#include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XTextureStage.h"
 
 std::vector<uint8_t> XStateManagerSingleton::c_AttributeIdMap;
@@ -141,9 +143,14 @@ void XStateManagerSingleton::OnIdsChanged() {
 // XStateManager
 // ---------------------------------------------------------------------------
 
+static const QebClassInfo s_XStateManagerInfo = {
+    "XStateManager", 0, sizeof(XStateManager), &CLSID_XStateManager, &g_XSUnit, 0, 0, 0, nullptr, nullptr};
+QebSingletonClass XStateManager::c_class(&s_XStateManagerInfo, &XStateManager::c_class,
+                                         &QebSingleton<XStateManager>::CreateSingleton, kCategorySingleton, nullptr);
+
 XStateManager* XStateManager::GetStateManager() {
-  static XStateManager* s_pManager = new XStateManager();
-  return s_pManager;
+  if (c_pTheInstance == nullptr) c_class.CreateInstance();
+  return c_pTheInstance;
 }
 
 XStateManager::XStateManager() {

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-class QebClass;
+#include "qeb/xbase/QebClass.h"
+#include "qeb/xbase/QebObject.h"
+
 class XActionBase;
 class XAttribute;
 class XContainer;
@@ -55,21 +57,35 @@ class XStateManagerSingleton {
   XTextureStage* m_pDefaultTextureStage = nullptr;
 };
 
-// The attribute state of one draw action.
-class XStateManager {
+// The attribute state of a draw action. The draw action shares the one
+// manager registered with the root object manager; other instances (tests,
+// tools) may be made on their own.
+class XStateManager : public QebObject<IXTypedObject, QEB::OnHeap>, public QebSingleton<XStateManager> {
+  QEB_DECLARE_SINGLETON_CLASS(XStateManager)
+  QEB_BEGIN_INTERFACE_MAP(XStateManager)
+  QEB_INTERFACE_ENTRY(IID_IXTypedObject, IXTypedObject)
+  QEB_END_INTERFACE_MAP()
+
  public:
-  // The one manager, made on first request.
+  // The manager registered under its class id (CLSID_XStateManager) with the
+  // root object manager, made and registered on
+  // first request (the registry holds it; no reference for the caller).
   static XStateManager* GetStateManager();
   // Same as XStateManagerSingleton::GetAttributeId.
   static uint8_t GetAttributeId(uint32_t nCtrId) { return XStateManagerSingleton::GetAttributeId(nCtrId); }
 
   XStateManager();
-  ~XStateManager();
+  ~XStateManager() override;
   XStateManager(const XStateManager&) = delete;
   XStateManager& operator=(const XStateManager&) = delete;
 
   // The action whose methods apply attributes and texture stages.
   void Initialise(XActionBase* pActionBase);
+  // Forgets the action when it is the one in use (an action going away).
+  void Detach(const XActionBase* pActionBase) {
+    if (m_pActionBase == pActionBase) m_pActionBase = nullptr;
+  }
+  XActionBase* GetAction() const { return m_pActionBase; }
   void SetTextureUnitCount(uint32_t n);
   // 0 when the unit is out of range or already holds the stage; else the
   // code of the action's method for the stage.

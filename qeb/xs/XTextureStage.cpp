@@ -35,14 +35,6 @@ void XTexturePlacement2D::SetRepeatUV(const XVector2f& v) {
 }
 void XTexturePlacement2D::SetRotateUV(float f) { XS_MARKING(XTexturePlacement2D, float, m_RotateUV)(this, &f); }
 
-const XMatrix4f& XTexturePlacement2D::UpdateMatrix() {
-  if (IsChanged()) {
-    m_Matrix = XTexturePlacementMatrix(m_Offset, m_RepeatUV, m_RotateUV);
-    ClearChanged();
-  }
-  return m_Matrix;
-}
-
 void XTexturePlacement2DParameters::SetOffset(const XVector2f& v) {
   XS_MARKING(XTexturePlacement2DParameters, XVector2f, m_Offset)(this, &v);
 }

@@ -63,13 +63,11 @@ XMatrix4f XTexturePlacementMatrix(const XVector2f& offset, const XVector2f& repe
 class XTexturePlacement2D : public XTextureMatrix {
   XCTR_DECLARE_CONTAINER(XTexturePlacement2D)
  public:
-  // Each setter marks the placement changed, also for an unchanged value.
+  // Each setter marks the placement changed, also for an unchanged value;
+  // QebTextureMatrixRefresh rebuilds Matrix from them.
   void SetOffset(const XVector2f& v);
   void SetRepeatUV(const XVector2f& v);
   void SetRotateUV(float f);
-  // The texture matrix to apply: rebuilt from the placement (and the changed
-  // mark cleared) when the placement changed since the last call.
-  const XMatrix4f& UpdateMatrix();
 
   XVector2f m_Offset{0.0f, 0.0f};
   XVector2f m_RepeatUV{1.0f, 1.0f};

@@ -375,7 +375,9 @@ HRESULT XOglTextureMatrix(XActionBase*, XContainer* p) {
   return 0;
 }
 HRESULT XOglTexturePlacement(XActionBase*, XContainer* p) {
-  XOglLoadTextureMatrix(static_cast<XTexturePlacement2D*>(p)->UpdateMatrix());
+  auto* pPlacement = static_cast<XTexturePlacement2D*>(p);
+  QebTextureMatrixRefresh(pPlacement);
+  XOglLoadTextureMatrix(pPlacement->m_Matrix);
   return 0;
 }
 HRESULT XOglNoTexture(XActionBase*, XContainer*) { return 0; }

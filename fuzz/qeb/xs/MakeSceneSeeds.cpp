@@ -16,8 +16,11 @@
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XPalette.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xs/XSelector.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XVertexDataSet.h"
 
 namespace {
@@ -188,6 +191,38 @@ int main(int argc, char** argv) {
   pGroup->Release();
   pShape->Release();
   pExternal->Release();
+
+  // A group moved by a matrix over a platform shape: a shader instance with
+  // a "deQuantValues" matrix uniform and a 16-bit position stream.
+  XGroup* pPsGroup = Make<XGroup>();
+  XMatrix* pMove = Make<XMatrix>();
+  XMatrix43f move;
+  move.SetTranslation(4.0f, 0.0f, 0.0f);
+  pMove->SetMatrix(move);
+  pPsGroup->m_pCore = pMove;
+  XPsShape* pPsShape = Make<XPsShape>();
+  XPsShaderInstance* pInstance = Make<XPsShaderInstance>();
+  XUniformMatrix4f* pScale = Make<XUniformMatrix4f>();
+  pScale->m_Name = XString("deQuantValues");
+  pScale->m_Value.m11 = 2.0f;
+  XUniformInstance* pUniform = Make<XUniformInstance>();
+  pUniform->m_Contents = pScale;
+  Append(pInstance, &XPsShaderInstance::m_Uniforms, pUniform);
+  pUniform->Release();
+  pPsShape->m_pShader = pInstance;
+  XPsGeoSet* pPsSet = Make<XPsGeoSet>();
+  XPsVertexDataSet* pPositions = Make<XPsVertexDataSet>();
+  pPositions->m_PsParameterName = XString("aPosition");
+  pPositions->m_Format = 0x1402;
+  pPositions->m_Dimensions = 4;
+  Fill<uint8_t>(&pPositions->m_Data, 32);
+  Append(pPsSet, &XPsGeoSet::m_VertexData, pPositions);
+  pPositions->Release();
+  pPsShape->m_pGeometry = pPsSet;
+  Append(static_cast<XInteriorNode*>(pPsGroup), &XInteriorNode::m_Children, pPsShape);
+  pPsShape->Release();
+  SaveSeed(strDir + "/platform_shape.qeb", pPsGroup);
+  pPsGroup->Release();
 
   XShaderProgLibraryFolder* pLibrary = MakeShaderLibrary();
   SaveSeed(strDir + "/shader_prog_library.qeb", pLibrary);

@@ -1,6 +1,7 @@
 // Scene graphs from arbitrary object files (bundles and level files carry
 // them) walked by the scene actions: search by name, path and class, bound,
-// clone, conservative clone, verify and compare against a clone. A graph
+// detail centres, gather into a scene (with its transforms), clone,
+// conservative clone, verify and compare against a clone. A graph
 // may hold cycles and objects in unexpected places; every walk must end.
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,11 @@
 #include "qeb/xs/XBoundAction.h"
 #include "qeb/xs/XCloneAction.h"
 #include "qeb/xs/XCompareGraphsAction.h"
+#include "qeb/xs/XGatherSceneAction.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XScene.h"
 #include "qeb/xs/XSearchAction.h"
+#include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVerifyAction.h"
 
 namespace {
@@ -52,6 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   pBound->SetDescendStatic(static_cast<uint8_t>(uSize & 1));
   pBound->Apply(pGraph);
   pBound->Release();
+
+  XUpdateDetailCentersAction* pCentres = SceneActionsFuzzNew<XUpdateDetailCentersAction>();
+  pCentres->Apply(pGraph);
+  pCentres->Release();
+
+  // Gathered into a scene whose transforms are then asked for.
+  IXUnknown* pSceneUnknown = XScene::c_class.CreateInstance();
+  pSceneUnknown->AddRef();
+  auto* pScene = static_cast<XScene*>(static_cast<IXScene*>(pSceneUnknown));
+  XGatherSceneAction* pGather = SceneActionsFuzzNew<XGatherSceneAction>();
+  pGather->SetScene(pScene);
+  pGather->Apply(pGraph);
+  pGather->Release();
+  for (uint32_t i = 0; i < pScene->GetLightCount(); ++i) {
+    XContainer* pNode = nullptr;
+    const void* pFrom = nullptr;
+    const XMatrix43f* pWorld = nullptr;
+    if (pScene->GetLight(i, &pNode, &pFrom) >= 0) pScene->GetLightTransform(pNode, pFrom, &pWorld);
+  }
+  pScene->Release();
 
   XCloneAction* pClone = SceneActionsFuzzNew<XCloneAction>();
   pClone->SetCloneMode(static_cast<int32_t>(uSize % 3));

@@ -14,6 +14,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XStateManager.h"
+#include "qeb/xsogl/XOglDrawAction.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/game/render/BaseMeshTestMesh.h"
 
@@ -75,6 +77,55 @@ TEST_F(BaseMeshPlaybackTest, AClipPlaysOnAMeshInstanceInTheRunningGame) {
   mesh->SetAnimationTime(1.2f, true, iWalk);
   Frames(2);
   EXPECT_NEAR(rLid.y, 2.4f, 1e-5f);
+
+  mesh->ReleaseGraphics();
+  pTaskMan->RemoveRoot();
+  pGrm->FlushPendingFrees();
+}
+
+// The running game draws through the one render state manager: the render
+// manager's draw action is the registered manager's action and every
+// attribute kind has its default. The mesh instance's graph is a conservative clone of the descriptor's: the
+// root and the animated "Lid" with its transform are copies.
+TEST_F(BaseMeshPlaybackTest, TheGameDrawsThroughTheSharedStateManagerAndClonesMeshGraphsConservatively) {
+  ASSERT_EQ(StartApp(""), 0);
+  ASSERT_NE(m_pRenderManager, nullptr);
+  XOglDrawAction* pDraw = m_pRenderManager->GetDrawAction();
+  ASSERT_NE(pDraw, nullptr);
+  XStateManager* pStates = XStateManager::GetStateManager();
+  ASSERT_NE(pStates, nullptr);
+  EXPECT_EQ(pDraw->GetStateManager(), pStates);
+  EXPECT_EQ(pStates->GetAction(), static_cast<XActionBase*>(pDraw));
+  const uint32_t uKinds = XStateManagerSingleton::c_nAttributeCount;
+  ASSERT_GT(uKinds, 10u);  // every attribute class of the library has its kind
+  ASSERT_EQ(pStates->GetDefaultState().size(), uKinds);
+  for (uint32_t k = 1; k < uKinds; ++k) EXPECT_NE(pStates->GetDefaultState()[k], nullptr) << k;
+
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  QebPtr<XMeshDescriptor> pLantern = BaseMeshTestClipMesh("Lantern");
+  ASSERT_EQ(pGrm->RegisterDescriptor(pLantern), 0);
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  ASSERT_NE(pTaskMan, nullptr);
+  QebPtr<BaseMesh> mesh = static_cast<BaseMesh*>(static_cast<IXSerializable*>(QebCreateTracked<BaseMesh>()));
+  pTaskMan->SetRoot(mesh);
+  mesh->SetResourceName("Lantern");
+  mesh->SetLayer("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  mesh->SetVisible(true);
+  Frames(3);
+  EXPECT_EQ(pStates->GetAction(), static_cast<XActionBase*>(pDraw));
+
+  ASSERT_TRUE(mesh->HasMeshInstance());
+  auto* pInstance = static_cast<XMeshInstance*>(mesh->GetInstance());
+  auto* pSource = static_cast<XInteriorNode*>(pLantern->GetGraphRootNode());
+  XInteriorNode* pCopy = pInstance->GetAnimatedNode();
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_NE(pCopy, pSource);
+  IXUnknown* pSourceLid = static_cast<QebInterfaceArray*>(pSource->m_Children)->GetItems()[0];
+  IXUnknown* pCopyLid = static_cast<QebInterfaceArray*>(pCopy->m_Children)->GetItems()[0];
+  EXPECT_NE(pCopyLid, pSourceLid);
+  EXPECT_NE(static_cast<XGroup*>(XContainerFromUnknown(pCopyLid))->m_pCore,
+            static_cast<XGroup*>(XContainerFromUnknown(pSourceLid))->m_pCore);
 
   mesh->ReleaseGraphics();
   pTaskMan->RemoveRoot();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +11,12 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XMatrix.h"
+#include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSelector.h"
+#include "qeb/xs/XUniform.h"
 #include "qeb/xs/XUpdateAction.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "tests/qeb/xs/XSTestSupport.h"
@@ -46,6 +51,16 @@ class XBoundActionTest : public ::testing::Test {
   static void SetCore(XGroup* pGroup, XCore* pCore) {
     pCore->AddRef();
     pGroup->m_pCore = pCore;
+  }
+  // A group placed by a matrix core translating by (x, 0, 0).
+  XGroup* MovedGroup(float x) {
+    auto* pGroup = Make<XGroup>();
+    auto* pMove = Make<XMatrix>();
+    XMatrix43f m;
+    m.SetTranslation(x, 0.0f, 0.0f);
+    pMove->SetMatrix(m);
+    SetCore(pGroup, pMove);
+    return pGroup;
   }
   // A shape whose geometry holds the points.
   XShape* ShapeOf(const std::vector<XCoord3f>& points) {
@@ -145,24 +160,14 @@ TEST_F(XBoundActionTest, FixedAndEmptyGeometryAndQuantisedSets) {
 
 TEST_F(XBoundActionTest, DetailCentresAreRelativeToTheSwitchesOwnPosition) {
   for (bool bNested : {false, true}) {
-    auto* pOuter = Make<XGroup>();
-    auto* pMove = Make<XMatrix>();
-    XMatrix43f m;
-    m.SetTranslation(10.0f, 0.0f, 0.0f);
-    pMove->SetMatrix(m);
-    SetCore(pOuter, pMove);
+    XGroup* pOuter = MovedGroup(10.0f);
     auto* pSwitchGroup = Make<XGroup>();
     auto* pSwitch = Make<XDetailSwitch>();
     SetCore(pSwitchGroup, pSwitch);
     Add(pOuter, pSwitchGroup);
     XShape* pShape = ShapeOf({{-1, 0, 0}, {1, 0, 0}});
     if (bNested) {
-      auto* pInner = Make<XGroup>();
-      auto* pInnerMove = Make<XMatrix>();
-      XMatrix43f n;
-      n.SetTranslation(2.0f, 0.0f, 0.0f);
-      pInnerMove->SetMatrix(n);
-      SetCore(pInner, pInnerMove);
+      XGroup* pInner = MovedGroup(2.0f);
       Add(pInner, pShape);
       Add(pSwitchGroup, pInner);
     } else {
@@ -189,6 +194,116 @@ TEST_F(XBoundActionTest, TheUpdateActionRefreshesOnlyTheTransformItIsAppliedTo) 
   EXPECT_FALSE(pTransform->IsChanged());
   EXPECT_FLOAT_EQ(pTransform->m_Matrix.m41, 3.0f);
   pUpdate->Release();
+}
+
+// A platform vertex stream holding the bytes.
+template <class T>
+XPsVertexDataSet* StreamOf(const char* pszName, int32_t iUsage, int32_t iFormat, int32_t iDimensions,
+                           const std::vector<T>& values) {
+  auto* pStream = xstest::New<XPsVertexDataSet>();
+  pStream->m_PsParameterName = pszName;
+  pStream->m_UsageType = iUsage;
+  pStream->m_Format = iFormat;
+  pStream->m_Dimensions = iDimensions;
+  const uint32_t uBytes = static_cast<uint32_t>(values.size() * sizeof(T));
+  if (uBytes != 0)
+    std::memcpy(XMFImpl::Resize(&pStream->m_Data, uBytes, 1, XMFImpl::kDiscard), values.data(), uBytes);
+  return pStream;
+}
+
+TEST_F(XBoundActionTest, PlatformPositionsAreDequantisedByTheShadersScaleAndGrowTheUnionBoxInRootSpace) {
+  constexpr int32_t kShort = 0x1402, kFloat = 0x1406;
+  constexpr int32_t kUnknown = 0, kPosition = 1, kNormal = 3;
+  // Under a core moving by (10, 0, 0): the shader's "deQuantValues" gives
+  // the scale (2, 4, 8) (a later matrix of that name wins, another name and
+  // another uniform kind are ignored).
+  XGroup* pGroup = MovedGroup(10.0f);
+  auto* pShader = xstest::New<XPsShaderInstance>();
+  auto uniform = [&](XUniform* pUniform, const char* pszName) {
+    pUniform->m_Name = pszName;
+    auto* pInstance = xstest::New<XUniformInstance>();
+    pInstance->m_Contents = pUniform;
+    xstest::Append(pShader, &XPsShaderInstance::m_Uniforms, pInstance);
+    pInstance->Release();
+  };
+  auto matrix = [](float x, float y, float z) {
+    auto* p = xstest::New<XUniformMatrix4f>();
+    p->m_Value.m11 = x;
+    p->m_Value.m21 = y;
+    p->m_Value.m31 = z;
+    return p;
+  };
+  uniform(matrix(3.0f, 3.0f, 3.0f), "deQuantValues");
+  uniform(matrix(100.0f, 100.0f, 100.0f), "deQuantValuesX");
+  uniform(xstest::New<XUniformVector4f>(), "deQuantValues");
+  uniform(matrix(2.0f, 4.0f, 8.0f), "deQuantValues");
+
+  // Neither a normal stream nor an unknown one named "...PositionX" is the
+  // position stream; "aPosition" of unknown usage is.
+  auto* pSet = xstest::New<XPsGeoSet>();
+  const std::vector<int16_t> positions = {16384, -8192, 4096, 7, -16384, 8192, -4096, 7};
+  for (XPsVertexDataSet* pStream :
+       {StreamOf<int16_t>("aNormal", kNormal, kShort, 3, {32767, 32767, 32767}),
+        StreamOf<int16_t>("aPositionX", kUnknown, kShort, 3, {32767, 32767, 32767}),
+        StreamOf<int16_t>("aPosition", kUnknown, kShort, 4, positions),
+        StreamOf<int16_t>("bPosition", kPosition, kShort, 3, {32767, 32767, 32767})}) {
+    xstest::Append(pSet, &XPsGeoSet::m_VertexData, pStream);
+    pStream->Release();
+  }
+  auto* pShape = xstest::New<XPsShape>();
+  pShape->m_pShader = pShader;
+  pShape->m_pGeometry = pSet;
+  Add(pGroup, pShape);
+  pShape->Release();
+
+  QebAssertCapture asserts;
+  ASSERT_EQ(bound->Apply(pGroup), S_OK);
+  EXPECT_EQ(asserts.Count(), 0u);
+  // x in +-0.5 * 2, y in +-0.25 * 4, z in +-0.125 * 8: the local box
+  // (-1..1)^3, whose sphere the shape keeps.
+  EXPECT_FLOAT_EQ(pShape->m_Bounds.x, 0.0f);
+  EXPECT_FLOAT_EQ(pShape->m_Bounds.Radius, std::sqrt(3.0f));
+  // The union box is in the root's space; the set's own box is not written.
+  const XBoundBox& all = *bound->GetUnionBox();
+  EXPECT_FLOAT_EQ(all.min_x, 9.0f);
+  EXPECT_FLOAT_EQ(all.max_x, 11.0f);
+  EXPECT_FLOAT_EQ(all.min_y, -1.0f);
+  EXPECT_FLOAT_EQ(all.max_z, 1.0f);
+  EXPECT_TRUE(pSet->m_BoundBox.IsEmpty());
+  EXPECT_FLOAT_EQ(pGroup->m_Bounds.x, 10.0f);
+
+  // Float streams of 3 and 4 components; other dimensions keep the zero box
+  // and are reported; a set without a position stream changes nothing.
+  struct Case {
+    int32_t iFormat, iDimensions;
+    std::vector<float> values;
+    float fMinX, fMaxX;
+    uint32_t uAsserts;
+  };
+  const Case cases[] = {
+      {kFloat, 3, {1, 2, 3, -5, 0, 0}, -5.0f, 1.0f, 0},
+      {kFloat, 4, {1, 2, 3, 99, -5, 0, 0, -99}, -5.0f, 1.0f, 0},
+      {kFloat, 2, {1, 2, 3, 4}, 0.0f, 0.0f, 1},
+      {kShort, 2, {1, 2, 3, 4}, 0.0f, 0.0f, 1},
+      {kFloat, 0, {1, 2, 3}, 0.0f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    auto* pFloats = xstest::New<XPsGeoSet>();
+    XPsVertexDataSet* pStream = StreamOf<float>("Position", kPosition, c.iFormat, c.iDimensions, c.values);
+    xstest::Append(pFloats, &XPsGeoSet::m_VertexData, pStream);
+    pStream->Release();
+    asserts.Clear();
+    ASSERT_EQ(bound->Apply(pFloats), S_OK);
+    EXPECT_FLOAT_EQ(bound->GetBox()->min_x, c.fMinX) << c.iFormat << " " << c.iDimensions;
+    EXPECT_FLOAT_EQ(bound->GetBox()->max_x, c.fMaxX) << c.iFormat << " " << c.iDimensions;
+    EXPECT_EQ(asserts.Count(), c.uAsserts) << c.iFormat << " " << c.iDimensions;
+    pFloats->Release();
+  }
+  auto* pNoPositions = xstest::New<XPsGeoSet>();
+  ASSERT_EQ(bound->Apply(pNoPositions), S_OK);
+  EXPECT_TRUE(bound->GetBox()->IsEmpty());
+  EXPECT_TRUE(bound->GetUnionBox()->IsEmpty());
+  pNoPositions->Release();
 }
 
 }  // namespace

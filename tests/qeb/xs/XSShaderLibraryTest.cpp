@@ -19,6 +19,8 @@
 #include "qeb/xs/XAttribute.h"
 #include "qeb/xs/XFont.h"
 #include "qeb/xs/XPalette.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XStringTable.h"
 #include "qeb/xs/XTextureStage.h"
@@ -202,6 +204,70 @@ TEST(XSShaderLibraryTest, SetAttributeReplacesTheFirstElementOfTheClassOrAppends
   pDepth->Release();
 }
 
+TEST(XSShaderLibraryTest, AttributeAndPageListsAreIndexedAndStoredByClass) {
+  // A simple shader: [XAlphaTest, XBlendModeGL].
+  auto* pSimple = xstest::New<XSimpleShader>();
+  auto* pAlpha = xstest::New<XAlphaTest>();
+  auto* pBlend = xstest::New<XBlendModeGL>();
+  auto* pOtherBlend = xstest::New<XBlendModeGL>();
+  EXPECT_EQ(XSimpleShader::IndexOfClass(pSimple, &XBlendModeGL::c_class), -1);
+  EXPECT_FALSE(XSimpleShader::SetAttribute(pSimple, pAlpha));
+  EXPECT_FALSE(XSimpleShader::SetAttribute(pSimple, pBlend));
+  EXPECT_EQ(XSimpleShader::IndexOfClass(pSimple, &XBlendModeGL::c_class), 1);
+  EXPECT_EQ(XSimpleShader::IndexOfClass(pSimple, &XAttribute::c_class), 0);  // a base class finds the first
+  EXPECT_EQ(XSimpleShader::IndexOfClass(pSimple, &XDepthTest::c_class), -1);
+  EXPECT_TRUE(XSimpleShader::SetAttribute(pSimple, pOtherBlend));
+  EXPECT_EQ(XSShaderItems(pSimple->m_Attributes), (std::vector<XContainer*>{pAlpha, pOtherBlend}));
+  XSimpleShader::SetAt(pSimple, pBlend, 0);
+  EXPECT_EQ(XSShaderItems(pSimple->m_Attributes), (std::vector<XContainer*>{pBlend, pOtherBlend}));
+  {
+    QebAssertCapture capture;
+    XSimpleShader::SetAt(pSimple, pAlpha, 2);  // past the end: reported, nothing stored
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(XSShaderItems(pSimple->m_Attributes), (std::vector<XContainer*>{pBlend, pOtherBlend}));
+  }
+
+  // A multi-page font: pages by class, an attribute set on every page, and
+  // every page's uniform handles reset.
+  auto* pFont = xstest::New<XPsMultiTexFont>();
+  auto* pPage0 = xstest::New<XPsMultiTexFontPage>();
+  auto* pPage1 = xstest::New<XPsMultiTexFontPage>();
+  auto* pPage2 = xstest::New<XPsMultiTexFontPage>();
+  EXPECT_EQ(pFont->IndexOfClass(&XPsMultiTexFontPage::c_class), -1);
+  EXPECT_FALSE(pFont->SetByClass(pPage0));
+  pFont->Append(pPage1);
+  EXPECT_EQ(XSShaderItems(pFont->GetList()), (std::vector<XContainer*>{pPage0, pPage1}));
+  EXPECT_EQ(pFont->IndexOfClass(&XPsShaderInstance::c_class), 0);
+  EXPECT_TRUE(pFont->SetByClass(pPage2));  // replaces the first page
+  pFont->SetAt(pPage0, 1);
+  EXPECT_EQ(XSShaderItems(pFont->GetList()), (std::vector<XContainer*>{pPage2, pPage0}));
+  XShader::SetAttribute(pPage0, pAlpha);
+  // No page holds a blend mode yet: appended everywhere, nothing replaced.
+  EXPECT_FALSE(pFont->SetAttributeOnPages(pOtherBlend));
+  EXPECT_EQ(XSShaderItems(pPage0->m_ShaderAttributes), (std::vector<XContainer*>{pAlpha, pOtherBlend}));
+  EXPECT_EQ(XSShaderItems(pPage2->m_ShaderAttributes), (std::vector<XContainer*>{pOtherBlend}));
+  EXPECT_TRUE(pFont->SetAttributeOnPages(pBlend));
+  EXPECT_EQ(XSShaderItems(pPage0->m_ShaderAttributes), (std::vector<XContainer*>{pAlpha, pBlend}));
+  EXPECT_EQ(XSShaderItems(pPage2->m_ShaderAttributes), (std::vector<XContainer*>{pBlend}));
+  auto* pUniform = xstest::New<XUniformFloat>();
+  for (XPsMultiTexFontPage* pPage : {pPage0, pPage2}) {
+    auto* pInstance = xstest::New<XUniformInstance>();
+    pUniform->AddRef();
+    pInstance->m_Contents = pUniform;
+    pInstance->m_uParameterHandle = 5;
+    xstest::Append(pPage, &XPsShaderInstance::m_Uniforms, pInstance);
+    pInstance->Release();
+  }
+  pFont->ResetPageUniforms();
+  EXPECT_EQ(pPage0->GetUniformInstance(0)->m_uParameterHandle, 0u);
+  EXPECT_EQ(pPage2->GetUniformInstance(0)->m_uParameterHandle, 0u);
+
+  pUniform->Release();
+  for (XContainer* p : std::initializer_list<XContainer*>{pPage0, pPage1, pPage2, pFont, pSimple, pAlpha, pBlend,
+                                                          pOtherBlend})
+    p->Release();
+}
+
 TEST(XSShaderLibraryTest, AttributesAreEqualWhenTheyAreOfOneClassAndSetTheSameState) {
   auto* pA = xstest::New<XStencilTest>();
   auto* pB = xstest::New<XStencilTest>();
@@ -245,7 +311,11 @@ TEST(XSShaderLibraryTest, PlacementMatrixScalesMovesAndTurnsAboutTheCentre) {
     pPlacement->SetRepeatUV(c.repeat);
     pPlacement->SetRotateUV(c.fRotate);
     EXPECT_TRUE(pPlacement->IsChanged());
-    const XVector2f out = XSShaderPlace(pPlacement->UpdateMatrix(), c.u, c.v);
+    EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 0);
+    const XVector2f out = XSShaderPlace(pPlacement->m_Matrix, c.u, c.v);
+    // The third texture coordinate is dropped.
+    EXPECT_EQ(pPlacement->m_Matrix.m33, 0.0f);
+    EXPECT_EQ(pPlacement->m_Matrix.m44, 1.0f);
     EXPECT_NEAR(out.x, c.fExpectU, 1e-5f);
     EXPECT_NEAR(out.y, c.fExpectV, 1e-5f);
     EXPECT_FALSE(pPlacement->IsChanged());
@@ -254,9 +324,11 @@ TEST(XSShaderLibraryTest, PlacementMatrixScalesMovesAndTurnsAboutTheCentre) {
   // matrix changed behind the placement's back is replaced.
   pPlacement->m_Matrix = XMatrix4f{};
   pPlacement->m_Matrix.m41 = 9.0f;
-  EXPECT_EQ(pPlacement->UpdateMatrix().m41, 9.0f);  // unchanged placement: kept
+  EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 1);  // unchanged placement: kept
+  EXPECT_EQ(pPlacement->m_Matrix.m41, 9.0f);
   pPlacement->SetOffset(XVector2f{0.25f, 0.0f});
-  EXPECT_NEAR(XSShaderPlace(pPlacement->UpdateMatrix(), 0.3f, 0.7f).x, 0.55f, 1e-5f);
+  EXPECT_EQ(QebTextureMatrixRefresh(pPlacement), 0);
+  EXPECT_NEAR(XSShaderPlace(pPlacement->m_Matrix, 0.3f, 0.7f).x, 0.55f, 1e-5f);
   pPlacement->Release();
 
   auto* pChunk = xstest::New<XTexturePlacement2DParameters>();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "qeb/xbase/ComponentRegistry.h"
+#include "qeb/xbase/Qebmo.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XActionClass.h"
 #include "qeb/xctr/XContainerClass.h"
 #include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XDrawAction.h"
 #include "qeb/xs/XSClassIds.h"
 #include "qeb/xs/XShader.h"
 #include "qeb/xs/XTextureStage.h"
@@ -185,6 +187,28 @@ TEST_F(XStateManagerTest, SettingAnAttributeReplacesTheOneOfItsKind) {
   EXPECT_EQ(static_cast<QebInterfaceArray*>(pShader->m_Attributes)->GetItems()[1],
             static_cast<IXSerializable*>(pBlend2));
   for (XContainer* p : std::initializer_list<XContainer*>{pShader, pAlpha, pBlend1, pBlend2}) p->Release();
+}
+
+TEST_F(XStateManagerTest, TheDrawActionsManagerIsTheOneRegisteredWithTheRootObjectManager) {
+  XStateManager* pShared = XStateManager::GetStateManager();
+  ASSERT_NE(pShared, nullptr);
+  EXPECT_EQ(XStateManager::GetStateManager(), pShared);
+  EXPECT_EQ(Qebmo::GetInstance()->GetObject(CLSID_XStateManager), static_cast<IXTypedObject*>(pShared));
+  EXPECT_EQ(pShared->GetClass(), &XStateManager::c_class);
+
+  // A draw action holds the shared manager and applies through it; when the
+  // action goes, the manager forgets it.
+  IXUnknown* p = XDrawAction::c_class.CreateInstance();
+  ASSERT_NE(p, nullptr);
+  p->AddRef();
+  auto* pDraw = static_cast<XDrawAction*>(static_cast<IXAction*>(p));
+  EXPECT_EQ(pDraw->GetStateManager(), pShared);
+  EXPECT_EQ(pShared->GetAction(), static_cast<XActionBase*>(pDraw));
+  EXPECT_EQ(pShared->GetDefaultState().size(), XStateManagerSingleton::c_nAttributeCount);
+  pDraw->Release();
+  EXPECT_EQ(pShared->GetAction(), nullptr);
+  EXPECT_EQ(XStateManager::GetStateManager(), pShared);  // the registry still holds it
+  EXPECT_EQ(pShared->ApplyDefaultState(), 0);           // nothing to apply through
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XStateManager.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsogl/XOglApiResourceManager.h"
@@ -352,6 +353,46 @@ TEST_F(XOglDrawActionTest, MipFilterFallsBackForOneLevel) {
   for (const std::string& c : d.calls)
     if (c.rfind("glTexParameteri(3553,10241,", 0) == 0) strLast = c;
   EXPECT_EQ(strLast, "glTexParameteri(3553,10241,9729)");
+}
+
+TEST_F(XOglDrawActionTest, ATexturePlacementIsRebuiltWhenChangedAndLoadedAsTheTextureMatrix) {
+  // A stage whose generator is a placement: repeat (2, 3), offset (0.25, 0).
+  auto* pStage = Make<XTextureStage>();
+  auto* pPlacement = Make<XTexturePlacement2D>();
+  pPlacement->SetRepeatUV(XVector2f{2.0f, 3.0f});
+  pPlacement->SetOffset(XVector2f{0.25f, 0.0f});
+  pPlacement->AddRef();
+  pStage->m_TextureGen = pPlacement;
+  auto textureMatrix = [&] { return pContext->GetStack(XGL_TEXTURE).back(); };
+  a->Dispatch(pStage);
+  EXPECT_FALSE(pPlacement->IsChanged());
+  EXPECT_FLOAT_EQ(textureMatrix()[0], 2.0f);    // u scaled by 2
+  EXPECT_FLOAT_EQ(textureMatrix()[5], 3.0f);    // v by 3
+  EXPECT_FLOAT_EQ(textureMatrix()[10], 0.0f);   // the third coordinate dropped
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 0.25f);  // then moved by the offset
+  EXPECT_EQ(pContext->m_MatrixMode, XGL_MODELVIEW);
+  // Unchanged, the stored matrix is loaded as it is.
+  pPlacement->m_Matrix.m41 = 7.0f;
+  a->Dispatch(pStage);
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 7.0f);
+  pPlacement->SetOffset(XVector2f{0.5f, 0.0f});
+  a->Dispatch(pStage);
+  EXPECT_FLOAT_EQ(textureMatrix()[12], 0.5f);
+}
+
+TEST_F(XOglDrawActionTest, BindingTheWindowsBufferSendsEveryDefaultThroughTheDrawActionsManager) {
+  // The draw action applies through the manager the context uses.
+  XStateManager* pStates = a->GetStateManager();
+  ASSERT_EQ(pStates, XStateManager::GetStateManager());
+  ASSERT_EQ(pStates->GetAction(), static_cast<XActionBase*>(a));
+  const std::vector<XAttribute*>& defaults = pStates->GetDefaultState();
+  ASSERT_GT(defaults.size(), 10u);
+  pStates->InvalidateAll();
+  ASSERT_EQ(ctx->SetRenderTarget(nullptr), 0);
+  for (uint32_t k = 1; k < defaults.size(); ++k) {
+    ASSERT_NE(defaults[k], nullptr) << k;
+    EXPECT_EQ(pStates->GetApiState(k), defaults[k]) << k;
+  }
 }
 
 TEST_F(XOglDrawActionTest, UnmappedFormatsAreRefusedBeforeAnyCall) {
