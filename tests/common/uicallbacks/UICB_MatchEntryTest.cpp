@@ -245,6 +245,11 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   EXPECT_TRUE(g_bOnlineResetDone);
   EXPECT_TRUE(g_bMatchEntryAllowed);
   EXPECT_TRUE(gUICB_bHomeResume);
+  // The finish runs once: a later update does not start the quit animation
+  // again (restarted on every update it would never reach its leave).
+  pQuitEvent->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_FALSE(pQuitEvent->IsActive());
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
   EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
   EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_iEntryCount, 1);
