@@ -67,7 +67,7 @@ size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
 // the log and the program's state showed, and exits with the program's code.
 void GameWiringRunAndCheck() {
   std::string strLog;
-  const int iExit = GameWiringRunProgram("120", strLog);
+  const int iExit = GameWiringRunProgram("300", strLog);
   std::string strResult;
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form",

@@ -110,7 +110,7 @@ void RunMatchWithFibres() {
   }
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "shellfibre_data", "120", nullptr, strLog, [](const std::filesystem::path& root) {
+      "shellfibre_data", "300", nullptr, strLog, [](const std::filesystem::path& root) {
         WriteChunk(root / "Scripts" / "Fibres" / "Counter.lef", ChunkAssembler::RunCounter());
         WriteChunk(root / "Scripts" / "Fibres" / "Fault.lef", FaultScript());
       });
