@@ -64,7 +64,8 @@ void UpdateRoundEnd() {
   UICB_MainGameData& data = gUICB_MainGame_DATA;
   NUI_Cache* pCache = NUI_Cache::GetInstance();
   const bool bRoundOver = pCache && pCache->m_bRoundFinished;
-  const bool bInRoundEnd = data.m_iHudState == kHudState_RoundOver || data.m_iHudState == kHudState_RoundOverWaiting;
+  const bool bInRoundEnd =
+      data.m_iHudState == kHudState_RoundOver || data.m_iHudState == kHudState_RoundOverWaiting;
   if (bRoundOver && !bInRoundEnd && !pCache->m_bNewRoundPending) data.m_iHudState = kHudState_RoundOver;
   if (pCache && pCache->m_bNewRoundPending) {
     // A new round: the HUD starts again.
@@ -89,7 +90,8 @@ void UpdateRoundEnd() {
     default: {
       // The round-end test: the round ender's end signal.
       const BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
-      if (pRoundEnder && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Ended)) data.m_iHudState = kHudState_RoundOver;
+      if (pRoundEnder && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Ended))
+        data.m_iHudState = kHudState_RoundOver;
       break;
     }
   }

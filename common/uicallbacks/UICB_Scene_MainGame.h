@@ -32,7 +32,8 @@ extern UICB_MainGameData gUICB_MainGame_DATA;
 
 namespace UICB_Scene_MainGame {
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, only the quit sequence and the round-end states of the HUD run: no panels, turn states, pause menu or chat";
+    "UICB_Scene_MainGame: least form, only the quit sequence and the round-end states of the HUD run: no "
+    "panels, turn states, pause menu or chat";
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
