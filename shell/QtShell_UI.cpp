@@ -17,6 +17,7 @@
 #include "common/uicallbacks/UICB_MasterRegister.h"
 #include "common/uicallbacks/UICB_Scene_MainGame.h"
 #include "common/uicallbacks/UICB_Scene_RoundResults.h"
+#include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 #include "game/app/GameFlow.h"
 #include "common/ui/cRM_System.h"
 #include "common/ui/cRM_Texture.h"
@@ -292,6 +293,10 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
                                         gRFlowSystem.CountItems());
   // A flow with a loading scene loads the levels of the matches it enters.
   GameFlow::SetLoadingSceneInstalled(gRFlowSystem.HasLoadingScreenScene());
+  // A flow with the scene that waits for a match to quit leaves matches
+  // through it, "?AutoExec" runs too.
+  GameFlow::SetQuitSceneInstalled(
+      gRFlowSystem.HasSceneWithCallback(XID::FromU32(UICB_Scene_WaitForGameToQuit::kGlobalCallbackId)));
   const cVI2_RFlowScene* pFirstScene = gRFlowSystem.GetTopScene();
   QtShell_Logging::GetInstance()->Log20(
       "QtShell_UI", "UI start-up scene: %s",
@@ -308,6 +313,7 @@ void QtShell_UI::Shutdown() {
   UserMan::SetUIChannelSink(nullptr);
   g_bUIChannelsBound = false;
   GameFlow::SetLoadingSceneInstalled(false);
+  GameFlow::SetQuitSceneInstalled(false);
   GameFlow::SetFrontEndSceneInstalled(false);
   if (m_bInitialised && cVI2_2DSystem::PeekInstance()) {
     gRFlowSystem.Shutdown();

@@ -227,6 +227,14 @@ bool cVI2_RFlowSystem::HasLoadingScreenScene() const {
   return false;
 }
 
+bool cVI2_RFlowSystem::HasSceneWithCallback(XID globalCallbackId) const {
+  for (uint32_t i = 0; i < kMaxItems; ++i)
+    if (m_pItems && m_pItems[i] && m_pItems[i]->IsScene() &&
+        static_cast<const cVI2_RFlowScene*>(m_pItems[i].get())->m_GlobalCallbackID == globalCallbackId)
+      return true;
+  return false;
+}
+
 cVI2_RFlowBase* cVI2_RFlowSystem::EnterItem(XID id, cVI2_2DP* pCaller, XID origin) {
   return m_Processor.EnterItem(GetItem(id), pCaller, origin);
 }

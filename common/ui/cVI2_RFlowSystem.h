@@ -109,6 +109,8 @@ class cVI2_RFlowSystem {
   uint32_t CountItemsOfType(uint16_t uType) const;
   // Whether the graph holds a scene marked as a loading screen.
   bool HasLoadingScreenScene() const;
+  // Whether a scene item of the flow calls the scene callback of that global id.
+  bool HasSceneWithCallback(XID globalCallbackId) const;
   cVI2_RFlowStart* GetStartNode() const { return m_pStartNode; }
   cVI2_RFlowBase* EnterItem(XID id, cVI2_2DP* pCaller, XID origin);
   cVI2_RFlowScene* GetTopScene() const { return m_Processor.GetTopScene(); }

@@ -8,6 +8,7 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
@@ -42,13 +43,58 @@ int OnEnter(cVI2_2DP* pCaller) {
       UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", "Failed to find master panel!");
   data.m_pQuit = UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Quit", "Failed to find quit panel!");
   data.m_bQuitStarted = false;
+  data.m_iHudState = 0;
+  data.m_bQuitPanelShown = false;
   return 1;
 }
 
 int OnUpdate(cVI2_2DP* /*pCaller*/) {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  if (pCache && pCache->m_bQuitRequested) QuitMatch();
+  // The quit request wins over everything else.
+  if (pCache && pCache->m_bQuitRequested) {
+    QuitMatch();
+    return 1;
+  }
+  UpdateRoundEnd();
   return 1;
+}
+
+void UpdateRoundEnd() {
+  using namespace UICB_SceneSupport;
+  UICB_MainGameData& data = gUICB_MainGame_DATA;
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  const bool bRoundOver = pCache && pCache->m_bRoundFinished;
+  const bool bInRoundEnd =
+      data.m_iHudState == kHudState_RoundOver || data.m_iHudState == kHudState_RoundOverWaiting;
+  if (bRoundOver && !bInRoundEnd && !pCache->m_bNewRoundPending) data.m_iHudState = kHudState_RoundOver;
+  if (pCache && pCache->m_bNewRoundPending) {
+    // A new round: the HUD starts again.
+    data.m_iHudState = 0;
+    pCache->m_bNewRoundPending = false;
+    data.m_bQuitPanelShown = false;
+  }
+  switch (data.m_iHudState) {
+    case kHudState_RoundOver:
+      if (pCache) pCache->Unpause();
+      data.m_iHudState = kHudState_RoundOverWaiting;
+      break;
+    case kHudState_RoundOverWaiting:
+      if (!bRoundOver || data.m_bQuitPanelShown || pCache->m_bSignedOut || !data.m_pQuit) break;
+      if (data.m_pMaster) data.m_pMaster->SetActive(false);
+      // The fade of the round's end plays out before the quit panel shows.
+      if (MainGameEventRunning(data.m_pFadePoly, kEvent_User1)) break;
+      data.m_bQuitPanelShown = true;
+      data.m_pQuit->SetActive(true);
+      StartEvent(data.m_pQuit, kEvent_User1);
+      break;
+    default: {
+      // The round-end test: the round ender's end signal.
+      const BaseRoundEnder* pRoundEnder = BaseRoundEnder::GetInstance();
+      if (pRoundEnder && pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Ended))
+        data.m_iHudState = kHudState_RoundOver;
+      break;
+    }
+  }
 }
 
 int OnExit(cVI2_2DP* /*pCaller*/) {

@@ -1,9 +1,14 @@
-// The in-match HUD scene. Least form: of the HUD only the way out of a match
-// runs: while the UI data cache's quit request is set, the quit sequence
-// plays the quit animation, gives the turn ender the final end signal and
-// tells the front end that it was entered again from a clean exit. Panels,
-// pause menu and chat are not built. Logic pass of the UI only.
+// The in-match HUD scene. Least form: of the HUD only the ways out of a
+// match run. While the UI data cache's quit request is set, the quit
+// sequence plays the quit animation, gives the turn ender the final end
+// signal and tells the front end that it was entered again from a clean
+// exit. At the round's end the HUD state goes to round over (12) and waits
+// (13) until the cache says the round is finished, then shows the quit
+// panel, whose "ON USER 1" leads to the round results. Panels, the turn
+// states, pause menu and chat are not built. Logic pass of the UI only.
 #pragma once
+
+#include <cstdint>
 
 #include "common/ui/cVI2_CBRegistry.h"
 
@@ -19,12 +24,16 @@ struct UICB_MainGameData {
   cVI2_2DP* m_pQuit = nullptr;
   cVI2_2DP* m_pFadePoly = nullptr;
   bool m_bQuitStarted = false;
+  // The HUD state: 0 from entry, 12 round over, 13 round over and waiting.
+  int32_t m_iHudState = 0;
+  bool m_bQuitPanelShown = false;
 };
 extern UICB_MainGameData gUICB_MainGame_DATA;
 
 namespace UICB_Scene_MainGame {
 inline constexpr const char* kLeastFormNote =
-    "UICB_Scene_MainGame: least form, only the quit sequence of the HUD runs: no panels, pause menu or chat";
+    "UICB_Scene_MainGame: least form, only the quit sequence and the round-end states of the HUD run: no "
+    "panels, turn states, pause menu or chat";
 
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
@@ -33,6 +42,12 @@ void Reset();
 // Runs instead of the rest of the update while the cache's quit request is
 // set; waits for a flow exception dialog and for the quit animations.
 void QuitMatch();
+// The round-end states of the HUD: the round's end (the cache's round-over
+// flag, or the round ender's end signal) leads to 12, 12 closes the pause
+// and goes to 13, 13 shows the quit panel once the round is finished.
+void UpdateRoundEnd();
+inline constexpr int32_t kHudState_RoundOver = 12;
+inline constexpr int32_t kHudState_RoundOverWaiting = 13;
 }  // namespace UICB_Scene_MainGame
 
 namespace UICBInterface_ALL_SCENE {

@@ -11,6 +11,7 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/saves/ProfileMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/StandardWrappers.h"
 
 UICB_WaitForGameToQuitData gUICB_WaitForGameToQuit_DATA;
 
@@ -35,6 +36,7 @@ int OnEnter(cVI2_2DP* pCaller) {
       UICB_SceneSupport::FindElement(data.m_pScene, "MNU_Master", kWaitForGameToQuitMissingMaster);
   ++data.m_iEntryCount;
   gUICB_bWaitingForGameToQuit = true;
+  QebPrintf("UICB_Scene_WaitForGameToQuit: entered, the match is being left\n");
   return 1;
 }
 
@@ -75,6 +77,9 @@ int OnUpdate(cVI2_2DP* pCaller) {
     data.m_bQuitIssued = true;
     return 1;
   }
+  // The finishing steps run once: started again on every update the quit
+  // animation would never reach its end and the scene never leave.
+  if (data.m_bTornDown) return 1;
   // The match flow ends its child flows before it goes.
   const GameFlow* pFlow = GameFlow::GetInstance();
   if (pFlow && pFlow->HasMatchChildFlow() && pCache && pCache->IsGameLogicActive()) return 1;
@@ -82,6 +87,8 @@ int OnUpdate(cVI2_2DP* pCaller) {
     pCache->m_bGameLogicActive = false;
     pCache->ResetMatchValues();
   }
+  data.m_bTornDown = true;
+  QebPrintf("UICB_Scene_WaitForGameToQuit: the match is torn down\n");
   if (data.m_pMasterMenu &&
       !UICB_SceneSupport::StartEvent(data.m_pMasterMenu, UICB_SceneSupport::kEvent_User1))
     WaitForGameToQuitReport("pQuitEvent != NULL");
@@ -99,6 +106,9 @@ int OnExit(cVI2_2DP* /*pCaller*/) {
   }
   Reset();
   gUICB_bWaitingForGameToQuit = false;
+  QebPrintf("UICB_Scene_WaitForGameToQuit: left, the front end goes on\n");
+  // The game flow holds an "?AutoExec" exit until the match is left.
+  GameFlow::OnFrontEndLeftMatch();
   return 1;
 }
 

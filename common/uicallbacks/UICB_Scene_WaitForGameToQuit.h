@@ -20,12 +20,16 @@ struct UICB_WaitForGameToQuitData {
   cVI2_2DP* m_pCaller = nullptr;
   cVI2_2DP* m_pMasterMenu = nullptr;
   bool m_bQuitIssued = false;
+  // The match flow has ended and the finishing steps have run once.
+  bool m_bTornDown = false;
   // Entries without a matching exit (nested flow entries).
   int32_t m_iEntryCount = 0;
 };
 extern UICB_WaitForGameToQuitData gUICB_WaitForGameToQuit_DATA;
 
 namespace UICB_Scene_WaitForGameToQuit {
+// The global id of its scene callback (the flow data's "m_GlobalCallbackID").
+inline constexpr uint32_t kGlobalCallbackId = 0x2AFE0015u;
 int OnEnter(cVI2_2DP* pCaller);
 int OnUpdate(cVI2_2DP* pCaller);
 int OnExit(cVI2_2DP* pCaller);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/uicallbacks/UICB_RegisterRows.h"
+#include "common/uicallbacks/UICB_Scene_WaitForGameToQuit.h"
 
 namespace UICBInterface_ALL_SCENE {
 
@@ -42,7 +43,7 @@ const UICB_RegisterRow<cVI2_CBSceneFn> kRows[] = {
     {&UICallback_LoadingScreen, 0x2AFE0001u, 0x2AFB0001u},
     {&UICallback_MainGame, 0x2AFE0009u, 0x2AFB0002u},
     {&UICallback_FrontendScreen, 0x2AFE0012u, 0x2AFB0003u},
-    {&UICallback_WaitForGameToQuit, 0x2AFE0015u, 0x2AFB0004u},
+    {&UICallback_WaitForGameToQuit, UICB_Scene_WaitForGameToQuit::kGlobalCallbackId, 0x2AFB0004u},
     {&UICallback_CreateNetworkGameDialog, 0x2AFE0024u, 0x2AFB0005u},
     {&UICallback_Home, 0x2AFE0034u, 0x2AFB0006u},
     {&UICallback_SplashScreen, 0x2AFE003Fu, 0x2AFB0007u},

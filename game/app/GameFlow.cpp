@@ -75,6 +75,8 @@ bool g_abReported[GameFlow::kAction_Count] = {};
 GameFlow::ClockMs g_pfnClockMs = nullptr;
 bool g_bFrontEndScene = false;
 bool g_bLoadingScene = false;
+bool g_bQuitScene = false;
+bool g_bFrontEndLeftMatch = false;
 bool g_bExiting = false;
 
 const char* const kActionNames[] = {
@@ -85,7 +87,7 @@ const char* const kActionNames[] = {
     "match graphics",   "GUI input unlock",   "online presence",   "GUI input lock",     "audio listener",
     "GUI dialogs",      "front-end screens",  "match platform checks", "analytics",      "analytics flush",
     "analytics state",  "schemes clear",      "graphics shutdown", "user systems",       "bundle load",
-    "bundle unload",    "in-game interface",  "interface cache",
+    "bundle unload",    "in-game interface",  "interface cache",    "match quit request",
 };
 static_assert(sizeof(kActionNames) / sizeof(kActionNames[0]) == GameFlow::kAction_Count);
 
@@ -163,6 +165,9 @@ void GameFlow::SetClockMs(ClockMs pfnClock) { g_pfnClockMs = pfnClock; }
 void GameFlow::SetFrontEndSceneInstalled(bool bInstalled) { g_bFrontEndScene = bInstalled; }
 void GameFlow::SetLoadingSceneInstalled(bool bInstalled) { g_bLoadingScene = bInstalled; }
 bool GameFlow::IsLoadingSceneInstalled() { return g_bLoadingScene; }
+void GameFlow::SetQuitSceneInstalled(bool bInstalled) { g_bQuitScene = bInstalled; }
+bool GameFlow::IsQuitSceneInstalled() { return g_bQuitScene; }
+void GameFlow::OnFrontEndLeftMatch() { g_bFrontEndLeftMatch = true; }
 bool GameFlow::IsExiting() { return g_bExiting; }
 void GameFlow::ClearExiting() {
   g_bExiting = false;
@@ -947,6 +952,16 @@ void GameFlow::StepMatchEnded() {
   switch (iRequested) {
     case kGameState_FrontEnd:
       if (OptionSet("?AutoExec")) {
+        // The front end leaves the match through its quit scenes first:
+        // the HUD's quit sequence, then the scene that waits for the match
+        // to quit tears it down and hands over to the front end.
+        g_bFrontEndLeftMatch = false;
+        m_QuitSceneTicks = 0;
+        if (g_bQuitScene && RunAction(kAction_RequestMatchQuit) == S_OK) {
+          GameApp::Log(20, "GameFlow", "the front end leaves the match through its quit scenes");
+          GF_GOTO(StepLeaveMatchScenes);
+          break;
+        }
         pState->RequestState(kGameState_Exit);
         GF_GOTO(StepShutdown);
       } else {
@@ -966,6 +981,16 @@ void GameFlow::StepMatchEnded() {
       QEB_ASSERT(false);
       break;
   }
+}
+
+void GameFlow::StepLeaveMatchScenes() {
+  if (!g_bFrontEndLeftMatch && ++m_QuitSceneTicks < kQuitScenesTicks) return;
+  if (!g_bFrontEndLeftMatch)
+    GameApp::Log(30, "GameFlow", "the front end did not leave the match within %u ticks; exiting",
+                 kQuitScenesTicks);
+  g_bFrontEndLeftMatch = false;
+  if (GameState* pState = State()) pState->RequestState(kGameState_Exit);
+  GF_GOTO(StepShutdown);
 }
 
 // ---------------------------------------------------------------------------

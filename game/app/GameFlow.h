@@ -90,6 +90,7 @@ class GameFlow : public BaseManager {
     kAction_UnloadBundle,        // argument: the bundle's path
     kAction_RoundEndInterface,   // the in-game interface's round-ended state
     kAction_MarkPeerMatchLost,   // the interface cache: the network match lost its peers
+    kAction_RequestMatchQuit,    // the interface cache's quit request: the HUD leaves the match
     kAction_Count
   };
   using ActionFn = HRESULT (*)(const void* pArgument);
@@ -117,6 +118,16 @@ class GameFlow : public BaseManager {
   // match. Without one the game flow loads the world itself.
   static void SetLoadingSceneInstalled(bool bInstalled);
   static bool IsLoadingSceneInstalled();
+  // The front end's flow holds the scene that waits for a match to quit:
+  // under "?AutoExec" the game flow then asks the HUD to leave the match
+  // when it ends and exits once that scene has torn the match down and been
+  // left (or after kQuitScenesTicks logic ticks, so a flow whose scenes
+  // never lead there cannot hold the exit for ever).
+  static void SetQuitSceneInstalled(bool bInstalled);
+  static bool IsQuitSceneInstalled();
+  // The quit scene says the match is torn down and the front end goes on.
+  static void OnFrontEndLeftMatch();
+  static constexpr uint32_t kQuitScenesTicks = 1800;
   // Set once the exit state has been applied at shutdown.
   static bool IsExiting();
   static void ClearExiting();
@@ -211,6 +222,7 @@ class GameFlow : public BaseManager {
   void StepMatchOpening();
   void StepMatchRunning();
   void StepMatchEnded();
+  void StepLeaveMatchScenes();
   void StepShutdown();
   void StepFlushAnalytics();
   void StepQuit();
@@ -243,6 +255,8 @@ class GameFlow : public BaseManager {
   std::vector<uint32_t> m_PendingBundles;
   int32_t m_FramesSinceBundleLoad = 0;
   bool m_bBootBundlesAllowed = false;
+  // Logic ticks spent waiting for the front end to leave an ended match.
+  uint32_t m_QuitSceneTicks = 0;
 
   // Where a chain of passes leads, and how many passes remain.
   Step m_PassTarget = nullptr;

@@ -24,9 +24,20 @@ HRESULT MarkLeaveMatch(const void*) {
   return S_OK;
 }
 
+// The game flow's request that the HUD leave a match ("?AutoExec" at the
+// match's end): the HUD plays its quit sequence into the quit scenes.
+HRESULT RequestMatchQuit(const void*) {
+  NUI_Cache* pCache = NUI_Cache::GetInstance();
+  if (pCache == nullptr) return E_FAIL;
+  pCache->m_bQuitRequested = true;
+  return S_OK;
+}
+
 void Disconnect() {
   if (GameFlow::GetAction(GameFlow::kAction_MarkPeerMatchLost) == &MarkLeaveMatch)
     GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, nullptr);
+  if (GameFlow::GetAction(GameFlow::kAction_RequestMatchQuit) == &RequestMatchQuit)
+    GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, nullptr);
 }
 
 // Pictures of computer teams 0..6 (team 0 keeps the default picture).
@@ -40,6 +51,7 @@ NUI_Cache::NUI_Cache() {
   if (m_pInstance != nullptr) return;  // a second one never takes the first's place
   m_pInstance = this;
   GameFlow::SetAction(GameFlow::kAction_MarkPeerMatchLost, &NUI_CacheDetail::MarkLeaveMatch);
+  GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, &NUI_CacheDetail::RequestMatchQuit);
   Reset();
 }
 

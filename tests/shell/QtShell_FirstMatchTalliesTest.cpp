@@ -1,11 +1,13 @@
 // The program as `zarns` runs it, on the build's data folder and its own
 // first match, from boot to exit: every boot bundle and the shader library
 // load, the flow's questions answer through written callbacks (the
-// match-entry question answers 1), two computer teams fight to a winner (or
-// to a draw when the round's time runs out) with shots that damage
-// creatures and carve the land and no refused launch, the results show each team's
-// tallies (the damage, kills and shots its turns added up) and the award it
-// took, and the platform's matron stops cleanly after the match.
+// match-entry question answers 1), two computer teams fight to a winner
+// (never a draw by time-out) with shots that damage creatures and carve the
+// land and no refused launch, the results show each team's tallies (the
+// damage, kills and shots its turns added up) and the award it took, the
+// front end leaves the match through the HUD's quit sequence and the scene
+// that waits for the match to quit, and the platform's matron stops cleanly
+// after that.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +121,21 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   const int iMatron = IndexOf("matron stopped with result 'kResult_Success', now dead");
   EXPECT_GT(iMatchDead, iEnter);
   EXPECT_GT(iMatron, iMatchDead);
+  // Between the two the front end leaves the match: the HUD's quit
+  // sequence leads into the scene that waits for the match to quit, which
+  // tears it down and is left for the front end before the exit.
+  const int iLeave = IndexOf("GameFlow: the front end leaves the match through its quit scenes");
+  const int iQuit = IndexOf(" *********** QUIT GAME - QUITTING ");
+  const int iWaitEntered = IndexOf("UICB_Scene_WaitForGameToQuit: entered, the match is being left");
+  const int iTornDown = IndexOf("UICB_Scene_WaitForGameToQuit: the match is torn down");
+  const int iWaitLeft = IndexOf("UICB_Scene_WaitForGameToQuit: left, the front end goes on");
+  EXPECT_GT(iLeave, iMatchDead);
+  EXPECT_GT(iQuit, iLeave);
+  EXPECT_GT(iWaitEntered, iQuit);
+  EXPECT_GT(iTornDown, iWaitEntered);
+  EXPECT_GT(iWaitLeft, iTornDown);
+  EXPECT_GT(iMatron, iWaitLeft);
+  EXPECT_EQ(IndexOf("did not leave the match"), -1);
   EXPECT_EQ(IndexOf("matron stopped with result"), iMatron);
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.back().find("Clean shutdown"), std::string::npos) << log.back();
@@ -151,10 +168,9 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     ASSERT_TRUE(ParseFirstMatchTally(strText, tally)) << strText;
     teams.push_back(tally);
   }
-  // The match has a winner (alliance n holds team n in the first match),
-  // or it is a draw (-1) when the round's time ran out with both teams
-  // standing.
-  ASSERT_TRUE(iWinner == -1 || iWinner == 0 || iWinner == 1) << iWinner;
+  // The match has a winner (alliance n holds team n in the first match):
+  // never a draw by time-out.
+  ASSERT_TRUE(iWinner == 0 || iWinner == 1) << iWinner;
   ASSERT_GT(uDeaths, 0u);
   EXPECT_TRUE(bRewards);
   // Both teams, once each, in team order.
@@ -184,12 +200,6 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_EQ((teams[t].uKills - teams[t].uFriendlyKills) + teams[1 - t].uFriendlyKills, auDeadPerTeam[1 - t])
         << "team " << t;
     EXPECT_GT(teams[t].uDamage, 0u) << "team " << t;
-  }
-  if (iWinner < 0) {
-    // A draw: the time ran out with creatures of both teams alive.
-    EXPECT_LT(auDeadPerTeam[0], uCreatures / 2);
-    EXPECT_LT(auDeadPerTeam[1], uCreatures / 2);
-    return;
   }
   // The winner wiped out the other team (which may have helped by killing
   // its own: those are its friendly kills), and took an award; the team out

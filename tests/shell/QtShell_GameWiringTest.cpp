@@ -78,7 +78,7 @@ size_t GameWiringCount(const std::string& strLog, const std::string& strText) {
 // the log and the program's state showed, and exits with the program's code.
 void GameWiringRunAndCheck() {
   std::string strLog;
-  const int iExit = GameWiringRunProgram("120", strLog);
+  const int iExit = GameWiringRunProgram("300", strLog);
   std::string strResult;
   for (const char* pszText :
        {"Keyboard lighting: least form", "Network game: least form",
@@ -108,12 +108,11 @@ void GameWiringRunAndCheck() {
   // A shot simulation's explosions go to that simulation's physics.
   if (ExplosionMan::GetSimulationHook() != &AISimulationManager::ApplyExplosionToSimulation)
     strResult += "NO-SIMULATION-EXPLOSIONS ";
-  // The first match is fought: the round ends once, creatures die on the
-  // way (a winner, or a draw when the round's time runs out with both teams
-  // standing).
+  // The first match is fought to a winner: the round ends once, creatures
+  // die on the way, never a draw by time-out.
   if (GameWiringCount(strLog, "BaseRoundLogic: round over (round ender") != 1 ||
-      GameWiringCount(strLog, ") is dead") == 0)
-    strResult += "NOT-FOUGHT ";
+      GameWiringCount(strLog, ") is dead") == 0 || GameWiringCount(strLog, "winning alliance -1") != 0)
+    strResult += "NO-WINNER ";
   // The legacy layer makes every class it asks for: the landscape, the land
   // entity, the weapon table and the weapon hot keys.
   {

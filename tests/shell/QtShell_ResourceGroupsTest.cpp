@@ -19,7 +19,7 @@ namespace {
 
 void ResourceGroupsRunAndCheck() {
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellgroups_data", "120", nullptr, strLog);
+  const int iExit = shelltest::RunProgramOnDataCopy("shellgroups_data", "300", nullptr, strLog);
   std::string strResult;
   // Read in the boot's order, each listing its groups.
   size_t uAt = 0;

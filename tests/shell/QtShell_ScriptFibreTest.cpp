@@ -6,7 +6,7 @@
 // fibre of each: one counts its runs and yields, one faults at once. The
 // counting fibre must advance once per logic tick of the match; the fault
 // must be reported in the program's log and stop only its own fibre; the
-// match still plays to its end and the program exits 0.
+// match still plays to a winner and the program exits 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,7 +110,7 @@ void RunMatchWithFibres() {
   }
   std::string strLog;
   const int iExit = shelltest::RunProgramOnDataCopy(
-      "shellfibre_data", "120", nullptr, strLog, [](const std::filesystem::path& root) {
+      "shellfibre_data", "300", nullptr, strLog, [](const std::filesystem::path& root) {
         WriteChunk(root / "Scripts" / "Fibres" / "Counter.lef", ChunkAssembler::RunCounter());
         WriteChunk(root / "Scripts" / "Fibres" / "Fault.lef", FaultScript());
       });
@@ -125,8 +125,9 @@ void RunMatchWithFibres() {
   if (CountIn(strLog, "script runtime failure!") != 1) strResult += "FAULT-NOT-REPORTED-ONCE ";
   if (CountIn(strLog, std::string("from '") + kFaultScript + "'") != 1)
     strResult += "FAULT-SCRIPT-NOT-NAMED ";
-  if (CountIn(strLog, "BaseRoundLogic: round over (round ender") != 1 || CountIn(strLog, ") is dead") == 0)
-    strResult += "NOT-FOUGHT ";
+  if (CountIn(strLog, "BaseRoundLogic: round over (round ender") != 1 || CountIn(strLog, ") is dead") == 0 ||
+      CountIn(strLog, "winning alliance -1") != 0)
+    strResult += "NO-WINNER ";
   if (CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
   std::fprintf(stderr, "%s\n", strResult.empty() ? "FIBRES-OK" : strResult.c_str());
   std::fflush(stderr);

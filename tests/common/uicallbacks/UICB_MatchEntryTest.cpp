@@ -22,6 +22,7 @@
 #include "game/equipment/InGameHelper.h"
 #include "game/input/UserMan.h"
 #include "game/match/BaseFlowEnder.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetSetup.h"
@@ -212,6 +213,65 @@ TEST_F(UICBMatchEntryTest, TheQuitSequenceWaitsForItsAnimationsThenEndsTheTurnAn
   UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
 }
 
+TEST_F(UICBMatchEntryTest, AtTheRoundsEndTheHudShowsItsQuitPanelOnceTheRoundIsFinished) {
+  cVI2_2DP* pFade = Item("Fade_Poly");
+  cVI2_2DP* pMaster = Item("MNU_Master");
+  cVI2_2DP* pQuit = Item("MNU_Quit");
+  cVI2_2DEvent* pFadeIn = Event(pFade, 9);
+  cVI2_2DEvent* pResults = Event(pQuit, 9);
+  QebPtr<BaseRoundEnder> pRoundEnder(new BaseRoundEnder());
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 1);
+  auto Update = [this] { UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 2); };
+  // The round goes on: the HUD stays where it is.
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  // The round ender's end signal: round over, then the pause closes.
+  pRoundEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  Cache()->Pause();
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_RoundOver);
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, UICB_Scene_MainGame::kHudState_RoundOverWaiting);
+  EXPECT_FALSE(Cache()->m_bPaused);
+  // Nothing is shown until the round logic says the round is finished,
+  // and then only once the fade has played out.
+  Update();
+  EXPECT_FALSE(pResults->IsActive());
+  EXPECT_TRUE(pMaster->IsActiveWithParents());
+  Cache()->m_bRoundFinished = true;
+  pFadeIn->SetActive(true);
+  Update();
+  EXPECT_FALSE(pMaster->IsActiveWithParents());
+  EXPECT_FALSE(pResults->IsActive());
+  pFadeIn->SetActive(false);
+  Update();
+  EXPECT_TRUE(pResults->IsActive());
+  EXPECT_TRUE(gUICB_MainGame_DATA.m_bQuitPanelShown);
+  // Shown once: a later update does not start it again.
+  pResults->SetActive(false);
+  Update();
+  EXPECT_FALSE(pResults->IsActive());
+  // A new round starts the HUD again.
+  Cache()->m_bRoundFinished = false;
+  Cache()->m_bNewRoundPending = true;
+  QebPtr<BaseRoundEnder> pNextEnder;
+  pRoundEnder = nullptr;
+  pNextEnder = new BaseRoundEnder();
+  Update();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_FALSE(gUICB_MainGame_DATA.m_bQuitPanelShown);
+  EXPECT_FALSE(Cache()->m_bNewRoundPending);
+  // The quit request wins over the round's end.
+  pNextEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  Cache()->m_bQuitRequested = true;
+  testing::internal::CaptureStdout();
+  Update();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(gUICB_MainGame_DATA.m_iHudState, 0);
+  EXPECT_TRUE(gUICB_MainGame_DATA.m_bQuitStarted);
+  UICBInterface_ALL_SCENE::UICallback_MainGame(Caller(), 3);
+}
+
 TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheAndRaisesTheFlags) {
   cVI2_2DP* pMaster = Item("MNU_Master");
   cVI2_2DEvent* pQuitEvent = Event(pMaster, 9);
@@ -245,6 +305,11 @@ TEST_F(UICBMatchEntryTest, WaitingToQuitTearsTheMatchDownOnceThenResetsTheCacheA
   EXPECT_TRUE(g_bOnlineResetDone);
   EXPECT_TRUE(g_bMatchEntryAllowed);
   EXPECT_TRUE(gUICB_bHomeResume);
+  // The finish runs once: a later update does not start the quit animation
+  // again (restarted on every update it would never reach its leave).
+  pQuitEvent->SetActive(false);
+  UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 2);
+  EXPECT_FALSE(pQuitEvent->IsActive());
   UICBInterface_ALL_SCENE::UICallback_WaitForGameToQuit(Caller(), 3);
   EXPECT_TRUE(gUICB_bWaitingForGameToQuit);
   EXPECT_EQ(gUICB_WaitForGameToQuit_DATA.m_iEntryCount, 1);

@@ -231,6 +231,7 @@ class GameFlowTest : public ::testing::Test {
     GameFlow::ClearActions();
     GameFlow::SetClockMs(nullptr);
     GameFlow::ClearExiting();
+    GameFlow::SetQuitSceneInstalled(false);
     TaskMan::SetPausedQuery(nullptr);
     GameState::GetInstance()->Reset();
     GameOptions::Release();
@@ -501,6 +502,51 @@ TEST_F(GameFlowTest, AutoExecReadsTheLevelPlaysOneMatchAndExits) {
   // The application is asked to quit once, and the flow then idles.
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_EQ(app.m_iQuits, 1);
+}
+
+// A front end whose flow holds the scene that waits for a match to quit:
+// under AutoExec the ended match is left through it before the exit, and a
+// front end that never gets there cannot hold the exit for ever.
+TEST_F(GameFlowTest, AutoExecLeavesTheEndedMatchThroughTheQuitScenesBeforeExiting) {
+  static QuitApp app;
+  for (const bool bFrontEndLeaves : {true, false}) {
+    SCOPED_TRACE(bFrontEndLeaves ? "the front end leaves" : "the front end never leaves");
+    TearDown();
+    SetUp();
+    GameFlow::SetQuitSceneInstalled(true);
+    QebSetApplication(&app);
+    app.m_iQuits = 0;
+    GameOptions::SetBool("AutoExec", true);
+    ASSERT_TRUE(RunUntil("StepBooted"));
+    SetTestMatch(kClsidTestMatchLogic);
+    ASSERT_TRUE(RunUntil("StepLeaveMatchScenes", 200));
+    // The match is over and gone; the HUD was asked to quit; no exit yet.
+    EXPECT_EQ(g_iMatchesStarted, 1);
+    EXPECT_EQ(m_pFlow->GetMatchFlowLogic(), nullptr);
+    EXPECT_GE(IndexOf(A(GameFlow::kAction_RequestMatchQuit)), 0);
+    EXPECT_FALSE(GameState::GetInstance()->IsRequestedState(kGameState_Exit));
+    const int32_t iWaitStart = m_iTicks;
+    for (int i = 0; i < 100; ++i) Tick();
+    EXPECT_STREQ(m_pFlow->GetMainStepName(), "StepLeaveMatchScenes");
+    EXPECT_EQ(app.m_iQuits, 0);
+    if (bFrontEndLeaves) GameFlow::OnFrontEndLeftMatch();
+    ASSERT_TRUE(RunUntil("StepEnd", static_cast<int32_t>(GameFlow::kQuitScenesTicks) + 100));
+    EXPECT_EQ(m_iTicks - iWaitStart >= static_cast<int32_t>(GameFlow::kQuitScenesTicks), !bFrontEndLeaves);
+    EXPECT_TRUE(GameState::GetInstance()->IsCurrentState(kGameState_Exit));
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_EQ(app.m_iQuits, 1);
+  }
+  // A front end that cannot take the quit request: the flow exits at once.
+  TearDown();
+  SetUp();
+  GameFlow::SetQuitSceneInstalled(true);
+  QebSetApplication(&app);
+  GameFlow::SetAction(GameFlow::kAction_RequestMatchQuit, nullptr);
+  GameOptions::SetBool("AutoExec", true);
+  ASSERT_TRUE(RunUntil("StepBooted"));
+  SetTestMatch(kClsidTestMatchLogic);
+  ASSERT_TRUE(RunUntil("StepEnd", 200));
+  EXPECT_EQ(g_iMatchesStarted, 1);
 }
 
 // The program started with a replay to play: the flow's boot creates the

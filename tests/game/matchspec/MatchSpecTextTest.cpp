@@ -284,11 +284,12 @@ TEST(MatchSpecText, FirstMatchFileReadsAndRepairsCleanly) {
   EXPECT_STREQ(MatchSpec::GetTeamName(1).c_str(), "Blue Team");
   EXPECT_EQ(MatchSpec::GetTeamAlliance(1), 1);
   EXPECT_FALSE(MatchSpec::AreTeamsAllied(0, 1));
-  // 20-second turns and a five-minute round without water rise, so that
-  // the headless first match ends by itself.
+  // 20-second turns and a five-minute round, then sudden death with the
+  // fast water rise (3), so that the headless first match goes on to a
+  // winner instead of timing out undecided.
   EXPECT_EQ(MatchSpec::GetTurnTimeSecs(), 20);
   EXPECT_EQ(MatchSpec::GetRoundTimeSecs(), 300u);
-  EXPECT_EQ(static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()), 0u);
+  EXPECT_EQ(static_cast<uint32_t>(MatchSpec::GetWaterRiseSetting()), 3u);
   // Both teams are armed: bazookas and grenades without limit, nothing else.
   for (uint32_t t = 0; t < 2; ++t) {
     EXPECT_EQ(MatchSpec::GetTeamEquipAmmo(t, EquipEnum::kEquip_Bazooka), 255u) << t;
