@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +47,11 @@ bool ParseFirstMatchTally(const std::string& strLine, FirstMatchTeamTally& out) 
 TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAward) {
   // The program itself, as a process: its whole output is the log.
   zarnstest::ScratchData data("firstmatch");
-  const zarnstest::RunResult run = data.Run({}, {}, 300.0);
+  // This run also looks for leaks at the program's exit (the other process
+  // runs skip that check to save time).
+  const char* pszAsan = std::getenv("ASAN_OPTIONS");
+  const zarnstest::RunResult run =
+      data.Run({}, {std::string("ASAN_OPTIONS=") + (pszAsan != nullptr ? pszAsan : "") + ":detect_leaks=1"}, 300.0);
   ASSERT_FALSE(run.bHung) << run.strOutput;
   ASSERT_EQ(run.iExitCode, 0) << run.strOutput;
   std::vector<FirstMatchTeamTally> teams;
