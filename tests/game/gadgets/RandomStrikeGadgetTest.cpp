@@ -12,6 +12,7 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/RandomStrikeGadget.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/qebscript/Datum.h"
@@ -116,17 +117,23 @@ TEST_F(RandomStrikeGadgetTest, CountsAboveFortyAreFortyAndWithNoRandomMeteorsEve
 }
 
 TEST_F(RandomStrikeGadgetTest, TheFirstMeteorFallsAfterTheLaunchDelayAndEachNextAfterItsDrawnDelayThenTheStrikeCompletes) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetTurnTime(30.0f);
+  pStats->SetTurnTimerRunning(true);
   Start(RandomStrikeKeys(5, 5, 3));
   Tick();
   Fire();
   const float fFire = m_Params.m_Time;
   const auto& d = m_pGadget->GetStrikeData();
   std::vector<float> launches;
+  bool bClockRan = false;  // the turn clock stands still while meteors fall
   for (int i = 0; i < 400 && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking; ++i) {
     const uint32_t uBefore = d.m_Launched;
     Tick();
     if (d.m_Launched != uBefore) launches.push_back(m_Params.m_Time);
+    bClockRan |= pStats->IsTurnTimerRunning() && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking;
   }
+  EXPECT_FALSE(bClockRan);
   ASSERT_EQ(launches.size(), 5u);
   EXPECT_NEAR(launches[0] - fFire, 0.5f, kStep + 1e-4f);
   for (size_t i = 1; i < launches.size(); ++i) {
@@ -140,6 +147,8 @@ TEST_F(RandomStrikeGadgetTest, TheFirstMeteorFallsAfterTheLaunchDelayAndEachNext
   for (int i = 0; i < 90 && m_pGadget->GetState() != RandomStrikeGadget::kState_Done; ++i) Tick();
   EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Done);
   EXPECT_EQ(m_Watcher.m_Completed, 1);
+  EXPECT_TRUE(pStats->IsTurnTimerRunning());
+  pStats = nullptr;
 }
 
 TEST_F(RandomStrikeGadgetTest, OneMeteorOrNoneNeedsNoShuffleAndNeverRunsOutOfNumbers) {
