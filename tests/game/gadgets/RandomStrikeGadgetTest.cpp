@@ -12,8 +12,10 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/RandomStrikeGadget.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/render/CameraMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -192,6 +194,46 @@ TEST_F(RandomStrikeGadgetTest, ABadStrikeBlockIsRefusedWhole) {
                                   {kRandoms + 4, 0x7FC00000},
                                   {offsetof(RandomStrikeGadget::RandomStrikeData, m_ReplayMark), 5}},
                                  [&] { Tick(); });
+}
+
+TEST_F(RandomStrikeGadgetTest, TheStrikeHoldsACameraActivityAndTheCameraViewWhileTheMeteorsFall) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  pCamera->SetTrackingSelection(1);
+  for (bool bCutShort : {false, true}) {
+    Start(RandomStrikeKeys(3, 3, 0));
+    const ActivityOwner self{m_pGadget->GetHandle(), 0};
+    Tick();
+    EXPECT_EQ(pActivities->GetCount(), 0);
+    Fire();
+    ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Striking);
+    Tick();
+    ASSERT_TRUE(m_pGadget->HasActivity());
+    EXPECT_EQ(pActivities->GetCount(), 1);
+    EXPECT_TRUE(pActivities->GetFlagByOwner(self));
+    EXPECT_EQ(pActivities->GetInterestByOwner(self), Interest::kInterest_NotInteresting);
+    EXPECT_EQ(pCamera->GetTrackingSelection(), 2);
+    if (bCutShort) {
+      // Deselected mid-strike: the activity goes and the camera tracks again.
+      m_pGadget->Deselect(&m_Params);
+    } else {
+      for (int i = 0; i < 400 && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking; ++i) Tick();
+      ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Finishing);
+      Tick();  // the first update outside the striking state lets it go
+      EXPECT_FALSE(m_pGadget->HasActivity());
+      EXPECT_EQ(pActivities->GetCount(), 0);
+      EXPECT_EQ(pCamera->GetTrackingSelection(), 2);  // held until the strike completes
+      for (int i = 0; i < 90 && m_pGadget->GetState() != RandomStrikeGadget::kState_Done; ++i) Tick();
+      ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Done);
+    }
+    EXPECT_FALSE(m_pGadget->HasActivity()) << bCutShort;
+    EXPECT_EQ(pActivities->GetCount(), 0) << bCutShort;
+    EXPECT_EQ(pCamera->GetTrackingSelection(), 1) << bCutShort;
+    if (m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+  }
+  pCamera = nullptr;
+  pActivities = nullptr;
 }
 
 }  // namespace
