@@ -104,9 +104,22 @@ void DirectFireGadget::Select(GadgetParams* pParams) {
   bool bTracer = false;
   ReadTweakBool("HasTracer", bTracer);
   m_DirLd.m_Tracer = bTracer ? 1 : 0;
+  if (bTracer)
+    m_Tracers.LoadSettings(GetGadgetDatum());
+  else
+    m_Tracers.Reset();
 }
 
-void DirectFireGadget::Deselect(GadgetParams* pParams) { AngledGadget::Deselect(pParams); }
+void DirectFireGadget::Deselect(GadgetParams* pParams) {
+  AngledGadget::Deselect(pParams);
+  m_Tracers.Reset();
+}
+
+float DirectFireGadget::GraphicalUpdate(float fTime) {
+  const float fDelay = AngledGadget::GraphicalUpdate(fTime);
+  if (!IsInSimulation()) m_Tracers.Update();
+  return fDelay;
+}
 
 uint32_t DirectFireGadget::GetNumBullets() {
   uint32_t u = 0;
@@ -366,6 +379,7 @@ void DirectFireGadget::FireBullet(GadgetParams& rParams) {
     }
   }
   m_LastTracerEnd = {endLegacy.x, -endLegacy.y};
+  if (!IsInSimulation()) m_Tracers.QueueShot(XVector2f{d.m_BarrelX, d.m_BarrelY}, m_LastTracerEnd);
   if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
 }
 

@@ -211,4 +211,31 @@ TEST_F(DirectFireGadgetTest, ABadGunBlockIsRefusedWhole) {
                                  });
 }
 
+TEST_F(DirectFireGadgetTest, EachBulletQueuesATracerFromTheBarrelEndToWhereItStopped) {
+  m_Params.m_PosY = -50.0f;
+  Start(GadgetMan::kGadget_DirectFire,
+        "NumBullets = 2; ScatterAngle = 0.0; HasTracer = true; "
+        "TracerColour = { red = 1.0; green = 1.0; blue = 1.0; alpha = 1.0; } "
+        "TracerColourVariation = { red = 0.0; green = 0.0; blue = 0.0; alpha = 0.0; } TracerThickness = 1.0; "
+        "TracerThicknessVariation = 0.0; TracerSpeed = 50.0; TracerSpeedVariation = 0.0; TracerLength = 20.0; "
+        "TracerLengthVariation = 0.0; BuckFire = false;");
+  PressAndDeploy();
+  for (int i = 0; i < 30 && m_pGadget->GetBulletsFired() < 2; ++i) {
+    const uint32_t uBefore = m_pGadget->GetBulletsFired();
+    Tick();
+    if (m_pGadget->GetBulletsFired() == uBefore) continue;
+    const BulletTracers& tracers = m_pGadget->GetTracers();
+    ASSERT_EQ(tracers.GetQueuedCount(), static_cast<int32_t>(m_pGadget->GetBulletsFired()));
+    const XVector2f* pShot = tracers.GetQueuedShot(tracers.GetQueuedCount() - 1);
+    EXPECT_FLOAT_EQ(pShot[0].x, m_pGadget->GetBarrelEnd().x);
+    EXPECT_FLOAT_EQ(pShot[0].y, m_pGadget->GetBarrelEnd().y);
+    EXPECT_FLOAT_EQ(pShot[1].x, m_pGadget->GetLastTracerEnd().x);
+    EXPECT_FLOAT_EQ(pShot[1].y, m_pGadget->GetLastTracerEnd().y);
+  }
+  EXPECT_EQ(m_pGadget->GetBulletsFired(), 2u);
+  // Deselecting drops what is queued or live.
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_EQ(m_pGadget->GetTracers().GetQueuedCount(), 0);
+}
+
 }  // namespace
