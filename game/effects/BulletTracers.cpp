@@ -9,19 +9,21 @@ namespace BulletTracersLocal {
 
 void Report(int32_t iLine, const char* pszExpr) { QebAssertFailed("BulletTracers.cpp", iLine, pszExpr); }
 
+HRESULT ReadValue(const QebScript::Datum* pDatum, const char* pszKey, float& rOut) {
+  return QebScript::ToNumber(pDatum, pszKey, rOut);
+}
+HRESULT ReadValue(const QebScript::Datum* pDatum, const char* pszKey, uint32_t& rOut) {
+  return QebScript::ToNumber(pDatum, pszKey, rOut);
+}
+HRESULT ReadValue(const QebScript::Datum* pDatum, const char* pszKey, XColor4f& rOut) {
+  return QebScript::ToColour(pDatum, pszKey, rOut);
+}
+
+// A key that cannot be read is reported and leaves the member as it was.
 template <class T>
 void Read(const QebScript::Datum* pDatum, const char* pszKey, T& rOut) {
   T value = rOut;
-  if (pDatum == nullptr || QebScript::ToNumber(pDatum, pszKey, value) < 0) {
-    Report(__LINE__, "XSUCCEEDED(Result)");
-    return;
-  }
-  rOut = value;
-}
-
-void ReadColour(const QebScript::Datum* pDatum, const char* pszKey, XColor4f& rOut) {
-  XColor4f value = rOut;
-  if (pDatum == nullptr || QebScript::ToColour(pDatum, pszKey, value) < 0) {
+  if (pDatum == nullptr || ReadValue(pDatum, pszKey, value) < 0) {
     Report(__LINE__, "XSUCCEEDED(Result)");
     return;
   }
@@ -34,8 +36,8 @@ float Clamp01(float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
 
 void BulletTracers::LoadSettings(const QebScript::Datum* pDatum) {
   using namespace BulletTracersLocal;
-  ReadColour(pDatum, "TracerColour", m_Colour);
-  ReadColour(pDatum, "TracerColourVariation", m_ColourVariation);
+  Read(pDatum, "TracerColour", m_Colour);
+  Read(pDatum, "TracerColourVariation", m_ColourVariation);
   Read(pDatum, "TracerThickness", m_fThickness);
   Read(pDatum, "TracerThicknessVariation", m_fThicknessVariation);
   Read(pDatum, "TracerSpeed", m_fSpeed);
