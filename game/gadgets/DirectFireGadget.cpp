@@ -307,8 +307,12 @@ void DirectFireGadget::ShowMuzzleFlash(GadgetParams& rParams) {
     d.m_ShellEffect = pEffects->CreateParticleEffect(m_strShellEffect.c_str(), 3, afColour);
   }
   if (d.m_ShellEffect != -1 && d.m_BulletsRemaining > 0) {
+    // Turned with the aim; the queued start carries the turn.
+    const float a = m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
+                                                 : 0.0f;
+    const float afRotation[3] = {0.0f, 0.0f, -a * DirectFireGadgetLocal::kPi / 180.0f};
     const float afAt[2] = {d.m_BarrelX, -d.m_BarrelY};
-    pEffects->StartParticleEffectAt(d.m_ShellEffect, afAt, true);
+    pEffects->StartParticleEffectRotated(d.m_ShellEffect, afAt, afRotation, true);
   }
 }
 

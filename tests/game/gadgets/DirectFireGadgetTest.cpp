@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/match/BaseTurnStats.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -236,6 +238,26 @@ TEST_F(DirectFireGadgetTest, EachBulletQueuesATracerFromTheBarrelEndToWhereItSto
   // Deselecting drops what is queued or live.
   m_pGadget->Deselect(&m_Params);
   EXPECT_EQ(m_pGadget->GetTracers().GetQueuedCount(), 0);
+}
+
+TEST_F(DirectFireGadgetTest, EachBulletStartsTheShellEffectAtTheBarrelEndTurnedWithTheAim) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Shells.txt", "File = shells.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 2; ScatterAngle = 0.0; ShellEffect = \"Shells\";", 60.0f);
+  PressAndDeploy();
+  const float a = m_pMan->GetAimAngleHelper()->GetAimVector(1, nullptr);
+  ASSERT_NE(a, 0.0f);
+  Tick();
+  ASSERT_EQ(m_pGadget->GetBulletsFired(), 1u);
+  tree.Tick(false);  // the queued start runs
+  const int32_t h = m_pGadget->GetDirectData().m_ShellEffect;
+  ASSERT_GE(h, 0);
+  const BaseParticleEffect::LogicalBlock& ld = tree.Effects().GetEffect(h)->GetLogicalBlock();
+  EXPECT_FLOAT_EQ(ld.m_Rotation[2], -a * 3.14159265f / 180.0f);
+  EXPECT_FLOAT_EQ(ld.m_Position[0], m_pGadget->GetBarrelEnd().x);
+  EXPECT_FLOAT_EQ(ld.m_Position[1], -m_pGadget->GetBarrelEnd().y);
+  m_pGadget->Deselect(&m_Params);
 }
 
 }  // namespace
