@@ -16,6 +16,7 @@
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -330,6 +331,38 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
                                           m_Ld.m_InputLinkKey);
   m_Ld.m_TrailStarted = 0;
   m_Ld.m_TrailHandle = -1;
+}
+
+void BaseGadget::CreateActivity() {
+  if (IsInSimulation()) return;
+  if (m_Ld.m_ActivityHandle != -1) RemoveActivity();
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  if (pActivities == nullptr) return;
+  m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+  if (m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle) Report(__LINE__, "newHandle != kInvalidActivityHandle");
+}
+
+void BaseGadget::SetActivityFlag(uint8_t uFlag) {
+  if (IsInSimulation()) return;
+  if (m_Ld.m_ActivityHandle == -1) {
+    Report(__LINE__, "handle != kInvalidActivityHandle");
+    return;
+  }
+  if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, uFlag);
+}
+
+void BaseGadget::SetActivityInterest(int32_t iInterest) {
+  if (IsInSimulation() || m_Ld.m_ActivityHandle == -1) return;
+  if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->SetInterest(m_Ld.m_ActivityHandle, iInterest);
+}
+
+void BaseGadget::RemoveActivity() {
+  if (IsInSimulation() || m_Ld.m_ActivityHandle == -1) return;
+  if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
+    pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, 0);
+    pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
+  }
+  m_Ld.m_ActivityHandle = -1;
 }
 
 void BaseGadget::CancelHelpers() {

@@ -275,6 +275,16 @@ class BaseGadget : public BaseEntity {
   // simulation.
   void SetSimulationDamageTaken(bool b) { m_bSimDamageTaken = b; }
 
+  // The gadget's camera activity (for its own trackable handle), kept in its
+  // logical block; nothing inside an AI simulation.
+  void CreateActivity();
+  void SetActivityFlag(uint8_t uFlag);
+  void SetActivityInterest(int32_t iInterest);
+  // Clears the flag and removes the activity; the handle becomes -1.
+  void RemoveActivity();
+  bool HasActivity() { return !IsInSimulation() && m_Ld.m_ActivityHandle != -1; }
+  int32_t GetActivityHandle() const { return m_Ld.m_ActivityHandle; }
+
  protected:
   // A report from this class, with the gadget's class name.
   void Report(int32_t iLine, const char* pszExpr) const;

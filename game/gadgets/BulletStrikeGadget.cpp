@@ -172,6 +172,18 @@ void BulletStrikeGadget::Select(GadgetParams* pParams) {
   d.m_HitRadius = desc.m_ShockRangeMin < desc.m_PushRangeMin ? desc.m_ShockRangeMin : desc.m_PushRangeMin;
   d.m_NextBulletTime = 0.0f;
   d.m_ActivityHandle = -1;
+  bool bTracer = false;
+  ReadTweakBool("HasTracer", bTracer);
+  if (bTracer)
+    m_Tracers.LoadSettings(GetGadgetDatum());
+  else
+    m_Tracers.Reset();
+}
+
+float BulletStrikeGadget::GraphicalUpdate(float fTime) {
+  const float fDelay = BaseGadget::GraphicalUpdate(fTime);
+  if (!IsInSimulation()) m_Tracers.Update();
+  return fDelay;
 }
 
 void BulletStrikeGadget::Deselect(GadgetParams* pParams) {
@@ -557,6 +569,7 @@ void BulletStrikeGadget::FireBullet(GadgetParams& rParams) {
   }
   m_LastTracerStart = {S.x, -S.y};
   m_LastTracerEnd = {end.x, -end.y};
+  if (!IsInSimulation()) m_Tracers.QueueShot(m_LastTracerStart, m_LastTracerEnd);
   if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
 }
 

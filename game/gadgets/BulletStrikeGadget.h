@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/effects/BulletTracers.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/StrikeSupport.h"
 #include "qeb/xmath/XVector2.h"
@@ -87,6 +88,8 @@ class BulletStrikeGadget : public BaseGadget {
   TASK_DECLARE_LOGICAL_DATA()
 
   void Deselect(GadgetParams* pParams) override;
+  // The tracers advance once per frame.
+  float GraphicalUpdate(float fTime) override;
   void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) override;
   void Select(GadgetParams* pParams) override;
   void CancelHelpers() override;
@@ -107,6 +110,7 @@ class BulletStrikeGadget : public BaseGadget {
   // The last bullet's start and end (world), for tests and the AI.
   const XVector2f& GetLastTracerStart() const { return m_LastTracerStart; }
   const XVector2f& GetLastTracerEnd() const { return m_LastTracerEnd; }
+  const BulletTracers& GetTracers() const { return m_Tracers; }
   static bool IsValidData(const BulletStrikeData& d);
   static bool IsValidChain(const uint8_t* pIn);
 
@@ -135,4 +139,5 @@ class BulletStrikeGadget : public BaseGadget {
   std::string m_strExplosionParticle, m_strShellEffect, m_strSatelliteMesh, m_strSpotlightMesh;
   XVector2f m_LastTracerStart{0.0f, 0.0f};
   XVector2f m_LastTracerEnd{0.0f, 0.0f};
+  BulletTracers m_Tracers;
 };

@@ -104,9 +104,22 @@ void DirectFireGadget::Select(GadgetParams* pParams) {
   bool bTracer = false;
   ReadTweakBool("HasTracer", bTracer);
   m_DirLd.m_Tracer = bTracer ? 1 : 0;
+  if (bTracer)
+    m_Tracers.LoadSettings(GetGadgetDatum());
+  else
+    m_Tracers.Reset();
 }
 
-void DirectFireGadget::Deselect(GadgetParams* pParams) { AngledGadget::Deselect(pParams); }
+void DirectFireGadget::Deselect(GadgetParams* pParams) {
+  AngledGadget::Deselect(pParams);
+  m_Tracers.Reset();
+}
+
+float DirectFireGadget::GraphicalUpdate(float fTime) {
+  const float fDelay = AngledGadget::GraphicalUpdate(fTime);
+  if (!IsInSimulation()) m_Tracers.Update();
+  return fDelay;
+}
 
 uint32_t DirectFireGadget::GetNumBullets() {
   uint32_t u = 0;
@@ -294,8 +307,12 @@ void DirectFireGadget::ShowMuzzleFlash(GadgetParams& rParams) {
     d.m_ShellEffect = pEffects->CreateParticleEffect(m_strShellEffect.c_str(), 3, afColour);
   }
   if (d.m_ShellEffect != -1 && d.m_BulletsRemaining > 0) {
+    // Turned with the aim; the queued start carries the turn.
+    const float a = m_pAimAngleHelper != nullptr ? m_pAimAngleHelper->GetAimVector(rParams.m_Input.m_Facing, nullptr)
+                                                 : 0.0f;
+    const float afRotation[3] = {0.0f, 0.0f, -a * DirectFireGadgetLocal::kPi / 180.0f};
     const float afAt[2] = {d.m_BarrelX, -d.m_BarrelY};
-    pEffects->StartParticleEffectAt(d.m_ShellEffect, afAt, true);
+    pEffects->StartParticleEffectRotated(d.m_ShellEffect, afAt, afRotation, true);
   }
 }
 
@@ -366,6 +383,7 @@ void DirectFireGadget::FireBullet(GadgetParams& rParams) {
     }
   }
   m_LastTracerEnd = {endLegacy.x, -endLegacy.y};
+  if (!IsInSimulation()) m_Tracers.QueueShot(XVector2f{d.m_BarrelX, d.m_BarrelY}, m_LastTracerEnd);
   if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
 }
 

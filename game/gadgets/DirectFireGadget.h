@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/effects/BulletTracers.h"
 #include "game/gadgets/AngledGadget.h"
 #include "qeb/xmath/XVector2.h"
 
@@ -55,6 +56,8 @@ class DirectFireGadget : public AngledGadget {
 
   bool HasLaserSight() override { return !m_strLaserSightMesh.empty(); }
   void Deselect(GadgetParams* pParams) override;
+  // The tracers advance once per frame.
+  float GraphicalUpdate(float fTime) override;
   void SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) override;
   void Select(GadgetParams* pParams) override;
   void UpdateGadget(GadgetParams& rParams) override;
@@ -95,6 +98,7 @@ class DirectFireGadget : public AngledGadget {
   // The end point of the last tracer (world), and how many bullets this
   // gadget fired: for tests and the AI.
   const XVector2f& GetLastTracerEnd() const { return m_LastTracerEnd; }
+  const BulletTracers& GetTracers() const { return m_Tracers; }
   uint32_t GetBulletsFired() const { return m_uBulletsFired; }
   // The explosion of the last hit, as queued.
   float GetLastPushForceMax() const { return m_fLastPushForceMax; }
@@ -130,6 +134,7 @@ class DirectFireGadget : public AngledGadget {
   bool m_bActiveManual = false;
   float m_fActivePushScalar = 1.0f;
   XVector2f m_LastTracerEnd{0.0f, 0.0f};
+  BulletTracers m_Tracers;
   uint32_t m_uBulletsFired = 0;
   float m_fLastPushForceMax = 0.0f;
 };

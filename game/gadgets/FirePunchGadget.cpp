@@ -192,8 +192,9 @@ void FirePunchGadget::Sweep(GadgetParams& rParams, const XVector2f& c) {
     if (bBehind) v.x = -v.x;
     ExplosionDesc blast = GetExplosionDescAt(lp.x - v.x, -lp.y - v.y);
     blast.m_DamageGroup = rParams.m_OwnerCollisionID;
-    // The first hit's screen effects and rumble have no device here; the
-    // flag still marks that they are spent.
+    // The first hit loads the screen effects (the pad rumble has no device
+    // here).
+    if (d.m_FirstHitPending != 0 && !IsInSimulation()) LoadPostProcessEffects();
     d.m_FirstHitPending = 0;
     if (iType == TaskType_StaticGun) GadgetEntityScan::EmptyStaticGun(pEntity, GetSimulationID());
     pEntity->ApplyExplosion(blast);

@@ -16,6 +16,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/render/BaseMesh.h"
 #include "game/render/CameraMan.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -200,6 +201,21 @@ void LaserStrikeGadget::Select(GadgetParams* pParams) {
       m_pBeamMesh->SetScale(d.m_LaserWidth * 0.01f, d.m_LaserLength * 0.01f, 1.0f);
     }
     PlayOnMeshes(m_strInAnim, false);
+    const char* const apszLists[3] = {"Idle", "Charge", "Fire"};
+    for (int32_t i = 0; i < 3; ++i) {
+      for (PostEffectDesc& r : m_aScreen[i]) r.Reset();
+      if (m_pPostProcessDatum != nullptr)
+        PostProcessor::GetInstance()->LoadEffectRecords(m_pPostProcessDatum, apszLists[i], m_aScreen[i]);
+    }
+    // The repeat periods matter (and are asked for) only with effects to repeat.
+    const auto any = [](const PostEffectDesc (&list)[kNumScreenEffects]) {
+      for (const PostEffectDesc& r : list)
+        if (r.m_Type != kPostEffect_None) return true;
+      return false;
+    };
+    if (any(m_aScreen[0])) ReadTweakValue("IdlePulseSpeed", m_fIdlePulseSpeed);
+    if (any(m_aScreen[2])) ReadTweakValue("FirePulseSpeed", m_fFirePulseSpeed);
+    m_fNextPulse = 0.0f;
   }
   for (int32_t& id : d.m_HitIDs) id = -1;
   std::memset(d.m_Shadows, 0, sizeof(d.m_Shadows));
@@ -352,6 +368,7 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
     d.m_IdleStarted = 1;
     if (!IsInSimulation()) PlayOnMeshes(m_strIdleAnim, true);
   }
+  PulseScreenEffects(0, rParams.m_Time, m_fIdlePulseSpeed);
   if (!bFirePermitted || m_pTargetHelper == nullptr || !m_pTargetHelper->UpdateTargeting()) return;
   if (m_pTargetHelper->IsCancelled()) {
     Abort();
@@ -380,6 +397,18 @@ void LaserStrikeGadget::UpdateTargeting(GadgetParams& rParams) {
   }
   d.m_FireTime = rParams.m_Time;
   Advance();
+  PulseScreenEffects(1, rParams.m_Time, 0.0f);
+  m_fNextPulse = 0.0f;
+}
+
+void LaserStrikeGadget::PulseScreenEffects(int32_t iList, float fTime, float fPeriod) {
+  if (IsInSimulation() || m_pPostProcessDatum == nullptr) return;
+  if (fPeriod > 0.0f) {
+    if (fTime < m_fNextPulse) return;
+    m_fNextPulse = fTime + fPeriod;
+  }
+  for (PostEffectDesc& r : m_aScreen[iList]) r.Start();
+  ++m_uScreenPulses;
 }
 
 void LaserStrikeGadget::UpdateCharging(GadgetParams& rParams) {
@@ -398,6 +427,7 @@ void LaserStrikeGadget::UpdateFiring(GadgetParams& rParams) {
   const float x = IsInSimulation() ? d.m_FireTime + 1.0f : rParams.m_Time;
   UpdateBeam();
   if (!IsInSimulation()) StrikeSupport::SetTurnClock(false);
+  PulseScreenEffects(2, rParams.m_Time, m_fFirePulseSpeed);
   // Nothing is damaged before the fire animation has ended.
   if (!(x > d.m_FireTime + d.m_FireLength)) return;
   d.m_DamageNow = 1;

@@ -18,6 +18,7 @@
 #include "common/worldsystem/WS_DestructionObjects.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/StrikeSupport.h"
+#include "game/render/PostEffectDesc.h"
 
 class BaseMesh;
 class BaseSound;
@@ -116,6 +117,11 @@ class LaserStrikeGadget : public BaseGadget {
   float GetTopX() const { return m_fTopX; }
   float GetTopY() const { return m_fTopY; }
   uint32_t GetCutsApplied() const { return m_uCutsApplied; }
+  // The "Idle", "Charge" and "Fire" screen effects of the post-process
+  // record, five each.
+  static constexpr int32_t kNumScreenEffects = 5;
+  const PostEffectDesc* GetScreenEffects(int32_t iList) const { return m_aScreen[iList >= 0 && iList < 3 ? iList : 0]; }
+  uint32_t GetScreenPulses() const { return m_uScreenPulses; }
   static bool IsValidData(const LaserData& d);
   static bool IsValidChain(const uint8_t* pIn);
 
@@ -124,6 +130,9 @@ class LaserStrikeGadget : public BaseGadget {
   void ComputeDirection();
   void PlaceMeshes();
   void PlayOnMeshes(const std::string& strAnim, bool bLoop);
+  // Starts a list of screen effects; a period above 0 repeats it that often
+  // (outside an AI simulation only).
+  void PulseScreenEffects(int32_t iList, float fTime, float fPeriod);
 
   LaserData m_LaserLd;
   StrikeSupport::AnyTargetCallback m_Callback;
@@ -138,6 +147,10 @@ class LaserStrikeGadget : public BaseGadget {
   BaseSound* m_pMoveSound = nullptr;
   BaseSound* m_pInSound = nullptr;
   bool m_bPlayIn = false, m_bPlayFire = false, m_bPlayLeave = false;
+  PostEffectDesc m_aScreen[3][kNumScreenEffects];
+  float m_fIdlePulseSpeed = 0.0f, m_fFirePulseSpeed = 0.0f;
+  float m_fNextPulse = 0.0f;      // presentation only: when a repeating list starts again
+  uint32_t m_uScreenPulses = 0;   // lists started (presentation count)
   float m_fSatelliteX = 0.0f, m_fSatelliteY = 0.0f;
   uint32_t m_uCutsApplied = 0;
   float m_fStrikeTop = 0.0f;

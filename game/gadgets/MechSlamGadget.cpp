@@ -123,6 +123,7 @@ void MechSlamGadget::UpdateGadget(GadgetParams& rParams) {
     }
     case kSlam_Slamming:
       if (d.m_SlamDue != 0) {
+        if (!IsInSimulation()) LoadPostProcessEffects();
         Punch(rParams, true);
         d.m_SlamDue = 0;
       }

@@ -403,7 +403,10 @@ void ProjectileGadget::ShowMuzzleFlash(GadgetParams& rParams) {
   const XVector2f so = m_pAimAngleHelper->GetRotatedShellOffset((a + 90.0f) * kPi / 180.0f);
   // The shell offsets add in landscape coordinates here.
   const float afWorld[2] = {rParams.m_PosX + sp.x + so.x, -(rParams.m_PosY + sp.y + so.y)};
-  pEffects->StartParticleEffectAt(d.m_ShellEffect, afWorld, true);
+  // The effect turns with the aim; the start carries the turn, since a
+  // queued start sets the rotation it is given.
+  const float afRotation[3] = {0.0f, 0.0f, -a * kPi / 180.0f};
+  pEffects->StartParticleEffectRotated(d.m_ShellEffect, afWorld, afRotation, true);
 }
 
 // ---- logical data ----

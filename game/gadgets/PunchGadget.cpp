@@ -9,10 +9,12 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/world/DestructibleEntity.h"
@@ -291,7 +293,16 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
       d.m_FanfareDone = 0;
     }
   }
+  // The land gouge is cut at the target centre; a simulation cuts nothing.
+  if (!IsInSimulation()) {
+    const ExplosionDesc gouge = GetExplosionDescAt(c.x, c.y);
+    if (gouge.GougesLand()) {
+      if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->DamageLand(gouge, false);
+      LoadPostProcessEffects();
+    }
+  }
   if (!IsInSimulation() && (bHit || bOwnerParticle)) {
+    LoadPostProcessEffects();
     XVector2f at = hitPos;
     if (bOwnerParticle)
       at = {rParams.m_Input.m_Facing == 1 ? owner.x + m_ExplosionParticleOffset.x : owner.x - m_ExplosionParticleOffset.x,
@@ -306,6 +317,11 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     d.m_SoundY = at.y;
   }
   ++d.m_PunchesThrown;
+}
+
+void PunchGadget::LoadPostProcessEffects() {
+  if (m_pPostProcessDatum == nullptr) return;
+  if (PostProcessor* pPost = PostProcessor::GetInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
 }
 
 void PunchGadget::UpdateFanfare(GadgetParams& /*rParams*/) {

@@ -73,6 +73,9 @@ class PunchGadget : public BaseGadget {
   XVector2f GetTargetSize() const;
   // One punch; the flag places the landing particle at the owner.
   void Punch(GadgetParams& rParams, bool bOwnerParticle);
+  // The post-processor takes the explosion effects of the gadget's
+  // "PostProcess" record (nothing without one).
+  void LoadPostProcessEffects();
   bool CanPunchSelf() const { return m_bCanPunchSelf; }
 
   int32_t GetState() const { return m_PunchLd.m_State; }

@@ -11,6 +11,7 @@
 #include "game/effects/EffectsMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
@@ -131,10 +132,17 @@ void RandomStrikeGadget::Select(GadgetParams* pParams) {
 }
 
 void RandomStrikeGadget::Deselect(GadgetParams* pParams) {
+  // The held activity goes before the base forgets its handle.
+  ReleaseActivity();
+  const int32_t iState = GetState();
   BaseGadget::Deselect(pParams);
   if (m_pRumbleSound != nullptr) m_pRumbleSound->Stop(1);
   if (!IsInSimulation()) {
-    if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->StopShake();
+    if (CameraMan* pCamera = CameraMan::GetInstance()) {
+      pCamera->StopShake();
+      // A strike cut short gives the camera back its tracking too.
+      if (iState >= kState_Striking && iState <= kState_Finishing) RestoreTracking(pCamera);
+    }
   }
   ClearFakeMeshes(true);
   for (int32_t& s : m_StrikeLd.m_FakeState) s = kFake_Done;
@@ -144,6 +152,17 @@ void RandomStrikeGadget::Deselect(GadgetParams* pParams) {
     LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, RandomStrikeGadgetLocal::kLinkName,
                                           m_StrikeLd.m_GuiKey);
   }
+}
+
+void RandomStrikeGadget::ReleaseActivity() {
+  if (!HasActivity()) return;
+  SetActivityFlag(0);
+  SetActivityInterest(Interest::kInterest_None);
+  RemoveActivity();
+}
+
+void RandomStrikeGadget::RestoreTracking(CameraMan* pCamera) {
+  if (pCamera->GetTrackingSelection() == 2) pCamera->SetTrackingSelection(1);
 }
 
 void RandomStrikeGadget::ClearFakeMeshes(bool bSuspend) {
@@ -274,6 +293,8 @@ void RandomStrikeGadget::StartStrike(float fTime) {
       pCamera->StartDefaultShake();
       const float afOrigin[2] = {0.0f, 0.0f};
       pCamera->MoveToPoint(1.0f, afOrigin, 1);
+      // The camera holds that view instead of following activities.
+      pCamera->SetTrackingSelection(2);
     }
   }
   ResetMeteors();
@@ -471,6 +492,8 @@ void RandomStrikeGadget::UpdateFinish(GadgetParams& rParams) {
   }
   Advance(rParams.m_Time);
   OnCompletion();
+  if (!IsInSimulation())
+    if (CameraMan* pCamera = CameraMan::GetInstance()) RestoreTracking(pCamera);
   if (m_pRumbleSound != nullptr) m_pRumbleSound->Stop(1);
   ClearFakeMeshes(false);
 }
@@ -478,6 +501,16 @@ void RandomStrikeGadget::UpdateFinish(GadgetParams& rParams) {
 void RandomStrikeGadget::UpdateGadget(GadgetParams& rParams) {
   BaseGadget::UpdateGadget(rParams);
   RandomStrikeData& d = m_StrikeLd;
+  if (!IsInSimulation()) {
+    // The strike's camera activity lives while the meteors fall.
+    if (GetState() == kState_Striking) {
+      if (!HasActivity()) CreateActivity();
+      SetActivityInterest(Interest::kInterest_NotInteresting);
+      SetActivityFlag(1);
+    } else {
+      ReleaseActivity();
+    }
+  }
   switch (GetState()) {
     case kState_Waiting: {
       if (!CanDeploy(rParams) || !rParams.m_OwnerFlags.Get(GadgetParams::kOwner_OnGround)) return;

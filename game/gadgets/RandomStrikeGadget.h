@@ -18,6 +18,7 @@
 #include "game/gadgets/BaseGadget.h"
 
 class BaseMesh;
+class CameraMan;
 class BaseSound;
 
 class RandomStrikeGadget : public BaseGadget {
@@ -113,6 +114,10 @@ class RandomStrikeGadget : public BaseGadget {
   uint32_t RandomIndex(uint32_t n);
   void RefillRandoms(bool bAll);
   void ClearFakeMeshes(bool bSuspend);
+  // A held camera activity: flag 0, no interest, removed.
+  void ReleaseActivity();
+  // The camera follows activities again after the strike held its view.
+  static void RestoreTracking(CameraMan* pCamera);
 
  private:
   static bool OnStrikeGuiInput(const LogicalGuiInput::Event& rEvent, void* pData);

@@ -4,11 +4,17 @@
 // footsteps per cycle of its walk clip and a foot pose that follows the
 // slope of the ground.
 //
+// Each footstep starts a particle effect in one of sixteen slots, removed
+// two seconds later, and plays the footstep sound; with every slot busy a
+// step only sounds. Vehicles play no clips in this build, so no move clip
+// runs to time the steps in a match yet.
+//
 // Its 20-byte block goes before the mobile vehicle's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "game/vehicles/VehicleKinds.h"
 
@@ -33,11 +39,21 @@ class MechVehicle : public MobileVehicle {
   static_assert(sizeof(MechData) == 20);
   static_assert(offsetof(MechData, m_FootstepTimer) == 4 && offsetof(MechData, m_GlideAnimState) == 16);
   static constexpr uint32_t kOwnDataSize = sizeof(MechData);
+  static constexpr int32_t kNumFootstepSlots = 16;
+  static constexpr float kFootstepEffectLife = 2.0f;
+  static constexpr float kNoExpiry = 3.402823466e+38f;
+
+  // A footstep effect: its effects-manager handle (-1 free) and when it goes.
+  struct FootstepSlot {
+    int32_t m_Handle;
+    float m_Expiry;
+  };
 
   MechVehicle();
 
   void SetUpVehicle(const CollisionVec2& position, int32_t iFacing, int32_t iHealth, int32_t iMaxHealth) override;
   bool IsFiring() override;
+  float LogicUpdate(float fLogicalTime) override;
   void RegisterLogicalRanges() override;
   TASK_DECLARE_LOGICAL_DATA()
 
@@ -54,6 +70,21 @@ class MechVehicle : public MobileVehicle {
   // 1, the impact once in state 3; states outside 1..5 clear both. Answers
   // the bits that became set this tick.
   uint8_t StepSlamSounds(int32_t iSlamState);
+  // The footsteps of one tick at the logical time: the clock above, and on
+  // each step the effect (left particle facing left, else the right one)
+  // and the footstep sound. Nothing without a footstep sound name. Answers
+  // whether a step fell.
+  bool UpdateFootsteps(bool bWalking, float fClipDuration, float fClipSpeed, float fNow);
+  // The step's effect in the first free slot, expiring two seconds after
+  // the logical time; false (no effect) when every slot is busy.
+  bool SpawnFootstepEffect(float fNow);
+  // Stops and discards each footstep effect whose time has come.
+  void UpdateMoveParticles(float fTime);
+  // The particle, locator and sound names of the footsteps (set up from the
+  // vehicle's data outside AI simulation copies).
+  void SetFootstepNames(const std::string& strLeft, const std::string& strRight, const std::string& strLocator,
+                        const std::string& strSound);
+  const FootstepSlot& GetFootstepSlot(int32_t i) const { return m_FootstepSlots[i >= 0 && i < kNumFootstepSlots ? i : 0]; }
   // The time at which the foot-angle pose is held, for the part's ground
   // direction x and the facing.
   static float FootAnglePoseTime(float fGroundDirectionX, int32_t iFacing);
@@ -66,4 +97,6 @@ class MechVehicle : public MobileVehicle {
 
  private:
   MechData m_MechLd;
+  FootstepSlot m_FootstepSlots[kNumFootstepSlots];
+  std::string m_strFootstepLeft, m_strFootstepRight, m_strFootstepLocator, m_strFootstepSound;
 };

@@ -1,7 +1,8 @@
 // The driven vehicles: one logical tick of twelve driven vehicles (six
 // tanks, six cars) with their parts and their parts' physics steps, driving
-// along a slab of land; one ground step of a walking part with its slope
-// probes; and the helicopter's ray to the land below it.
+// along a slab of land; one mech's update with its part; one ground step of
+// a walking part with its slope probes; and the helicopter's ray to the land
+// below it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -24,9 +25,10 @@ namespace {
 constexpr float kTop = 500.0f;
 
 // The pool on a slab 20 high from x -20000 to 20000 (its top at kTop), the
-// land in the physics manager's lists, and twelve vehicles on it.
+// land in the physics manager's lists, and every vehicle of the given kinds
+// on it (twelve by default).
 struct DrivenVehicleBenchWorld {
-  DrivenVehicleBenchWorld() {
+  explicit DrivenVehicleBenchWorld(std::vector<int32_t> kinds = {kVehicle_Tank, kVehicle_BrumballCar}) {
     equiptest::MountScripts();
     vehicletest::RegisterVehicleClasses();
     matchspec_test::OpenRepairedForEdit();
@@ -46,7 +48,7 @@ struct DrivenVehicleBenchWorld {
     pMan = new VehicleMan;
     pMan->Initialize();
     float x = -3000.0f;
-    for (int32_t iKind : {kVehicle_Tank, kVehicle_BrumballCar})
+    for (int32_t iKind : kinds)
       for (int32_t k = 0; k < VehicleMan::kVehiclesPerKind; ++k, x += 500.0f) {
         auto* p = static_cast<MobileVehicle*>(pMan->FindVehicleOfKind(iKind, false));
         p->SetUpVehicle({x, kTop + 10.0f}, BaseVehicle::kFacing_Right, 0, 0);
@@ -68,8 +70,9 @@ struct DrivenVehicleBenchWorld {
   }
   // One tick: each vehicle driven along x (the permissions its weapon gives
   // in a turn), its update, and its physical parts' physics steps.
-  void Tick(float fTime, float fDrive) {
-    for (MobileVehicle* p : inPlay) {
+  void Tick(float fTime, float fDrive, size_t uCount = ~size_t{0}) {
+    for (size_t u = 0; u < inPlay.size() && u < uCount; ++u) {
+      MobileVehicle* p = inPlay[u];
       GadgetParams& gp = p->GetGadgetParams();
       gp.m_InputFlags.Set(MobileVehicle::kPermit_Move, true);
       gp.m_InputFlags.Set(MobileVehicle::kPermit_Turn, true);
@@ -103,6 +106,18 @@ void BM_TickOf12DrivenVehiclesWithTheirParts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TickOf12DrivenVehiclesWithTheirParts)->Unit(benchmark::kMicrosecond);
+
+void BM_MechUpdateWithItsPart(benchmark::State& state) {
+  DrivenVehicleBenchWorld world({kVehicle_Mech});
+  float fTime = 2.0f;
+  int32_t iTick = 0;
+  for (auto _ : state) {
+    fTime += 1.0f / 60.0f;
+    // One mech walking two seconds each way: its update and its part's step.
+    world.Tick(fTime, (iTick++ / 120) % 2 == 0 ? 1.0f : -1.0f, 1);
+  }
+}
+BENCHMARK(BM_MechUpdateWithItsPart)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkingPartStepWithSlopeProbes(benchmark::State& state) {
   DrivenVehicleBenchWorld world;

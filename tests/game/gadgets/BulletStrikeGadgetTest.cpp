@@ -1,6 +1,7 @@
 // The bullet strike: the move toggle and the direction flip, the bullet
-// timing, a splash at the water line without an explosion, the abort on
-// damage taken while targeting, and a bad block.
+// timing, a splash at the water line without an explosion, the aborts on
+// damage taken and on the last second of the turn while targeting, the
+// owner's own vehicle never hit, and a bad block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +11,11 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/BulletStrikeGadget.h"
+#include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TargetHelper.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/world/PhysicsEntity.h"
+#include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
 
@@ -42,8 +46,8 @@ class BulletStrikeGadgetTest : public gadgettest::GadgetManFixture {
     m_pSimMan = nullptr;
     GadgetManFixture::TearDown();
   }
-  void Start(bool bSimulation = false) {
-    m_pDatum = gadgettest::ParseEquip(kBulletStrikeKeys);
+  void Start(bool bSimulation = false, const std::string& strKeys = kBulletStrikeKeys) {
+    m_pDatum = gadgettest::ParseEquip(strKeys);
     ASSERT_TRUE(m_pDatum);
     if (bSimulation) {
       m_pSimMan = new GadgetMan;
@@ -162,6 +166,62 @@ TEST_F(BulletStrikeGadgetTest, DamageTakenWhileTargetingAbortsWithoutBulletsAndA
   EXPECT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Done);
   EXPECT_EQ(m_pGadget->GetBulletData().m_BulletsLeft, 6u);
   EXPECT_EQ(m_pGadget->GetDeploymentCount(), 0u);
+}
+
+TEST_F(BulletStrikeGadgetTest, TargetingAbortsWithOneSecondOrLessLeftInTheTurn) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  struct Case {
+    float fTurnTime;
+    int32_t iState;
+  };
+  const Case kCases[] = {{30.0f, BulletStrikeGadget::kState_Targeting},
+                         {1.5f, BulletStrikeGadget::kState_Targeting},
+                         {1.0f, BulletStrikeGadget::kState_Done},
+                         {0.2f, BulletStrikeGadget::kState_Done}};
+  for (const Case& c : kCases) {
+    pStats->SetTurnTime(30.0f);
+    Start();
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+    pStats->SetTurnTime(c.fTurnTime);
+    Tick();
+    EXPECT_EQ(m_pGadget->GetState(), c.iState) << c.fTurnTime;
+    EXPECT_EQ(m_pGadget->GetDeploymentCount(), 0u);
+    EXPECT_EQ(m_pGadget->GetBulletData().m_BulletsLeft, 6u);
+    m_pGadget->Deselect(&m_Params);
+  }
+  pStats = nullptr;
+}
+
+TEST_F(BulletStrikeGadgetTest, TheOwnersOwnVehicleOnTheStrikeLineIsNeverHit) {
+  // A straight-down strike without spread onto a vehicle standing on the
+  // target: another creature's shots hit it, its owner's pass through to the
+  // water.
+  std::string strKeys = kBulletStrikeKeys;
+  strKeys.replace(strKeys.find("FireAngle = 20.0"), 16, "FireAngle = 0.0");
+  strKeys.replace(strKeys.find("StrikeCone = 2.0"), 16, "StrikeCone = 0.0");
+  strKeys += " ShockRangeMin = 4.0; PushRangeMin = 4.0; ShockRangeMax = 10.0; PushRangeMax = 10.0;";
+  GadgetEntityScan::EntityHooks hooks;
+  hooks.pfnVehicleOfPart = [](PhysicsEntity*) { return 2; };
+  GadgetEntityScan::SetEntityHooks(hooks);
+  for (int32_t iOwnVehicle : {2, -1}) {
+    physics_world_test::PhysicsWorld world;
+    world.Add(TaskType_Vehicle, CollisionMask_SmallBox, 100.0f, -50.0f, 0xFFFFFFFFu);
+    Start(false, strKeys);
+    m_Params.m_VehicleIndex = iOwnVehicle;
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), BulletStrikeGadget::kState_Targeting);
+    Tick();
+    m_pHelper->SetTargetPosition(100.0f, 50.0f);
+    m_pHelper->SetInputValue(TargetHelper::kInput_Select, 1.0f);
+    for (int i = 0; i < 200 && m_pGadget->GetBulletData().m_BulletsLeft > 0; ++i) Tick();
+    ASSERT_EQ(m_pGadget->GetBulletData().m_BulletsLeft, 0u) << iOwnVehicle;
+    const auto& d = m_pGadget->GetBulletData();
+    EXPECT_FLOAT_EQ(d.m_DirX, 0.0f);
+    EXPECT_EQ(d.m_LastHitKind, iOwnVehicle == 2 ? TaskType_Ocean : TaskType_Vehicle) << iOwnVehicle;
+    m_pGadget->Deselect(&m_Params);
+  }
+  GadgetEntityScan::SetEntityHooks({});
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/gadgets/TimedDirectFireGadget.h"
 #include "game/match/BaseTurnStats.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -209,6 +211,53 @@ TEST_F(DirectFireGadgetTest, ABadGunBlockIsRefusedWhole) {
                                    gadgettest::Send(kPositive, "ZarnFireWeapon");
                                    Tick();
                                  });
+}
+
+TEST_F(DirectFireGadgetTest, EachBulletQueuesATracerFromTheBarrelEndToWhereItStopped) {
+  m_Params.m_PosY = -50.0f;
+  Start(GadgetMan::kGadget_DirectFire,
+        "NumBullets = 2; ScatterAngle = 0.0; HasTracer = true; "
+        "TracerColour = { red = 1.0; green = 1.0; blue = 1.0; alpha = 1.0; } "
+        "TracerColourVariation = { red = 0.0; green = 0.0; blue = 0.0; alpha = 0.0; } TracerThickness = 1.0; "
+        "TracerThicknessVariation = 0.0; TracerSpeed = 50.0; TracerSpeedVariation = 0.0; TracerLength = 20.0; "
+        "TracerLengthVariation = 0.0; BuckFire = false;");
+  PressAndDeploy();
+  for (int i = 0; i < 30 && m_pGadget->GetBulletsFired() < 2; ++i) {
+    const uint32_t uBefore = m_pGadget->GetBulletsFired();
+    Tick();
+    if (m_pGadget->GetBulletsFired() == uBefore) continue;
+    const BulletTracers& tracers = m_pGadget->GetTracers();
+    ASSERT_EQ(tracers.GetQueuedCount(), static_cast<int32_t>(m_pGadget->GetBulletsFired()));
+    const XVector2f* pShot = tracers.GetQueuedShot(tracers.GetQueuedCount() - 1);
+    EXPECT_FLOAT_EQ(pShot[0].x, m_pGadget->GetBarrelEnd().x);
+    EXPECT_FLOAT_EQ(pShot[0].y, m_pGadget->GetBarrelEnd().y);
+    EXPECT_FLOAT_EQ(pShot[1].x, m_pGadget->GetLastTracerEnd().x);
+    EXPECT_FLOAT_EQ(pShot[1].y, m_pGadget->GetLastTracerEnd().y);
+  }
+  EXPECT_EQ(m_pGadget->GetBulletsFired(), 2u);
+  // Deselecting drops what is queued or live.
+  m_pGadget->Deselect(&m_Params);
+  EXPECT_EQ(m_pGadget->GetTracers().GetQueuedCount(), 0);
+}
+
+TEST_F(DirectFireGadgetTest, EachBulletStartsTheShellEffectAtTheBarrelEndTurnedWithTheAim) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Shells.txt", "File = shells.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  Start(GadgetMan::kGadget_DirectFire, "NumBullets = 2; ScatterAngle = 0.0; ShellEffect = \"Shells\";", 60.0f);
+  PressAndDeploy();
+  const float a = m_pMan->GetAimAngleHelper()->GetAimVector(1, nullptr);
+  ASSERT_NE(a, 0.0f);
+  Tick();
+  ASSERT_EQ(m_pGadget->GetBulletsFired(), 1u);
+  tree.Tick(false);  // the queued start runs
+  const int32_t h = m_pGadget->GetDirectData().m_ShellEffect;
+  ASSERT_GE(h, 0);
+  const BaseParticleEffect::LogicalBlock& ld = tree.Effects().GetEffect(h)->GetLogicalBlock();
+  EXPECT_FLOAT_EQ(ld.m_Rotation[2], -a * 3.14159265f / 180.0f);
+  EXPECT_FLOAT_EQ(ld.m_Position[0], m_pGadget->GetBarrelEnd().x);
+  EXPECT_FLOAT_EQ(ld.m_Position[1], -m_pGadget->GetBarrelEnd().y);
+  m_pGadget->Deselect(&m_Params);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/FirePunchGadget.h"
 #include "game/gadgets/GadgetEntityScan.h"
+#include "game/render/PostProcessor.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -21,8 +22,8 @@ class FirePunchGadgetTest : public gadgettest::GadgetManFixture {
     GadgetEntityScan::SetEntityHooks({});
     GadgetManFixture::TearDown();
   }
-  void Start(const std::string& strExtra = " HitFrontTargetsOnly = false;") {
-    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + strExtra);
+  void Start(const std::string& strExtra = " HitFrontTargetsOnly = false;", const std::string& strEquipKeys = "") {
+    m_pDatum = gadgettest::ParseEquip(std::string(kKeys) + strExtra, strEquipKeys);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<FirePunchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_FirePunch));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&FirePunchGadget::c_class));
@@ -94,7 +95,8 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
   // Above the owner at (100, 200): the area's centre is 20 higher.
   world.Add(TaskType_Mine, CollisionMask_SmallBox, 100.0f, 180.0f, 0xFFFFFFFFu);
   m_bFollow = false;  // a motionless owner
-  Start();
+  PostProcessor::DestroyInstance();
+  Start(" HitFrontTargetsOnly = false;", gadgettest::kExplosionScreenEffect);
   m_Params.m_OwnerFlags.Set(GadgetParams::kOwner_OnGround, false);
   Press();
   uint32_t uHits = 0;
@@ -103,6 +105,10 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
     uHits += m_pGadget->GetLastHitCount();
   }
   EXPECT_EQ(uHits, 1u);
+  // Only the first hit loads the explosion screen effects.
+  ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
+  PostProcessor::DestroyInstance();
   // Moving, the area hits the mine again on every tick it covers it: the
   // owner follows from the first of these ticks on, so four of five moved.
   m_bFollow = true;
@@ -112,6 +118,7 @@ TEST_F(FirePunchGadgetTest, TheAreaHitsAgainOnlyWhenTheOwnerMoves) {
     uHits += m_pGadget->GetLastHitCount();
   }
   EXPECT_EQ(uHits, 4u);
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
 }
 
 TEST_F(FirePunchGadgetTest, WithFrontTargetsOnlyWhatLiesBehindTheCentreIsNotHit) {

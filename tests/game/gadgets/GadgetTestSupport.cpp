@@ -29,10 +29,10 @@ uint32_t Send(int32_t iKind, const char* pszChannel, float fValue) {
   return LogicalGuiInput::Get().Route(e);
 }
 
-QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys) {
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys, const std::string& strEquipKeys) {
   // One aim wedge over the facing's half-circle, so that any aim can be set.
   const std::string strText =
-      "Equip = { Gadget = { DeploymentLimit = 1; " + strGadgetKeys +
+      "Equip = { " + strEquipKeys + " Gadget = { DeploymentLimit = 1; " + strGadgetKeys +
       " AimAngleHelper = { Style = Press; LoopStyle = None; Speed = 1.0; AccelerationTime = 0.0; UseFacing = true; "
       "ShowReticle = false; AnimAngles = { Min = -180; Max = 180; } "
       "Wedges = { W0 = { Dir = MinToMax; Min = 0.0; Max = 180.0; Anim = \"Aim\"; } } } } }";

@@ -26,7 +26,13 @@ uint32_t Send(int32_t iKind, const char* pszChannel, float fValue = 1.0f);
 int32_t Channel(const char* pszName);
 // Equipment data whose "Gadget" block holds the given keys, a deployment
 // limit of 1 and an aim helper whose one wedge spans 0 to 180 degrees.
-QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys);
+// A "PostProcess" record with one explosion screen effect (a vivid flash),
+// for the second keys of ParseEquip.
+inline constexpr const char* kExplosionScreenEffect =
+    " PostProcess = { NumOfEffects = 1; ExplosionEffect1 = { Type = \"Vivid\"; Style = \"Flash\"; "
+    "EffectIntensity = 1.0; InDuration = 0.5; OutDuration = 0.5; SustainDuration = 0.0; PlaysParallel = false; } }";
+// The second keys go beside the "Gadget" record (a "PostProcess" record, say).
+QebPtr<QebScript::Datum> ParseEquip(const std::string& strGadgetKeys, const std::string& strEquipKeys = "");
 // A creature of team 0 standing on the ground at (100, 200), facing right,
 // allowed to fire.
 GadgetParams StandingParams();

@@ -12,6 +12,7 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/LaserStrikeGadget.h"
+#include "game/render/PostProcessor.h"
 #include "game/gadgets/TargetHelper.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
@@ -172,6 +173,42 @@ TEST_F(LaserStrikeGadgetTest, ACancelWhileTargetingAbortsWithoutDamageOrCompleti
   EXPECT_EQ(m_pGadget->GetState(), LaserStrikeGadget::kState_Done);
   EXPECT_EQ(pFront->GetTotalPendingDamage(), 0);
   EXPECT_EQ(m_Watcher.m_Completed, 0);
+}
+
+TEST_F(LaserStrikeGadgetTest, TheScreenEffectsPulseWhileIdlingAndPlayAsTheBeamChargesAndFires) {
+  PostProcessor::DestroyInstance();
+  const auto record = [](const char* pszName, const char* pszType) {
+    return std::string(pszName) + " = { Type = \"" + pszType +
+           "\"; Style = \"Flash\"; EffectIntensity = 1.0; InDuration = 0.5; OutDuration = 0.5; "
+           "SustainDuration = 0.0; PlaysParallel = true; } ";
+  };
+  m_pWorld = std::make_unique<physics_world_test::PhysicsWorld>();
+  m_pDatum = gadgettest::ParseEquip(std::string(kLaserKeys) + " IdlePulseSpeed = 0.5; FirePulseSpeed = 0.25;",
+                                    " PostProcess = { " + record("Idle1", "Vivid") + record("Charge1", "Invert") +
+                                        record("Fire1", "Sepia") + "}");
+  ASSERT_TRUE(m_pDatum);
+  m_pGadget = static_cast<LaserStrikeGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_LaserStrike));
+  m_Params = gadgettest::StandingParams();
+  m_Params.m_PosX = 0.0f;
+  m_pGadget->SetUp(EquipEnum::kEquip_VEVEvivud, m_pDatum.Get());
+  m_pGadget->Select(&m_Params);
+  EXPECT_EQ(m_pGadget->GetScreenEffects(0)[0].m_Type, kPostEffect_Vivid);
+  EXPECT_EQ(m_pGadget->GetScreenEffects(2)[0].m_Type, kPostEffect_Sepia);
+  EXPECT_EQ(m_pGadget->GetScreenEffects(0)[1].m_Type, kPostEffect_None);
+  AimAt(0.0f, 0.0f);
+  PostProcessor* pPost = PostProcessor::PeekInstance();
+  ASSERT_NE(pPost, nullptr);
+  EXPECT_TRUE(pPost->GetVivid().GetActive());
+  EXPECT_FALSE(pPost->GetInvert().GetActive());
+  // Idling for a second: the idle list again every half second.
+  const uint32_t uBefore = m_pGadget->GetScreenPulses();
+  for (int i = 0; i < 60; ++i) Tick();
+  EXPECT_EQ(m_pGadget->GetScreenPulses() - uBefore, 2u);
+  Select();
+  EXPECT_TRUE(pPost->GetInvert().GetActive());
+  for (int i = 0; i < 10 && m_pGadget->GetState() != LaserStrikeGadget::kState_Done; ++i) Tick();
+  EXPECT_TRUE(pPost->GetSepia().GetActive());
+  PostProcessor::DestroyInstance();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/MechSlamGadget.h"
+#include "game/render/PostProcessor.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
@@ -19,8 +20,8 @@ class MechSlamGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
   }
-  void Start() {
-    m_pDatum = gadgettest::ParseEquip(kKeys);
+  void Start(const std::string& strEquipKeys = "") {
+    m_pDatum = gadgettest::ParseEquip(kKeys, strEquipKeys);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<MechSlamGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_MechSlam));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&MechSlamGadget::c_class));
@@ -71,6 +72,20 @@ TEST_F(MechSlamGadgetTest, OnTheGroundItSlamsWhenTheDropHoldEnds) {
   for (int i = 0; i < 30 && m_pGadget->GetSlamState() != MechSlamGadget::kSlam_Done; ++i) Tick();
   EXPECT_EQ(m_pGadget->GetSlamState(), MechSlamGadget::kSlam_Done);
   EXPECT_EQ(m_pGadget->GetPunchData().m_PunchesThrown, 1);
+}
+
+TEST_F(MechSlamGadgetTest, TheSlamLoadsTheExplosionScreenEffectsAsItStrikes) {
+  PostProcessor::DestroyInstance();
+  Start(gadgettest::kExplosionScreenEffect);
+  Press();
+  while (m_pGadget->GetSlamState() == MechSlamGadget::kSlam_Holding) Tick();
+  ASSERT_EQ(m_pGadget->GetSlamState(), MechSlamGadget::kSlam_Slamming);
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+  Tick();  // the slam's punch
+  ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
+  EXPECT_EQ(PostProcessor::PeekInstance()->GetSlot(0).m_Type, kPostEffect_Vivid);
+  PostProcessor::DestroyInstance();
 }
 
 TEST_F(MechSlamGadgetTest, InTheAirItDropsWithTheForceAndSlamsOnLanding) {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/ProjectileGadget.h"
 #include "game/match/BaseTurnStats.h"
 #include "qeb/qebscript/Datum.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 
 namespace {
 
@@ -245,3 +248,40 @@ TEST_F(ProjectileGadgetTest, ASnapshotWithABadBlockAnywhereIsRefusedWhole) {
 }
 
 }  // namespace
+
+TEST_F(ProjectileGadgetTest, EachBulletStartsTheShellEffectAtTheShellPointTurnedWithTheAim) {
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"Shells.txt", "File = shells.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  Start("NumBulletsPerShot = 2; DelayBetweenBullets = 0.1; PowerUpTime = 0.0; ShellEffect = \"Shells\";");
+  AimAngleHelper* pAim = m_pMan->GetAimAngleHelper();
+  pAim->SetAimAngle(1, 60.0f);
+  PressAndPowerUp();
+  Tick();
+  ASSERT_EQ(m_pGadget->GetState(), AngledGadget::kFiring);
+  uint32_t uStarts = 0;
+  for (int i = 0; i < 60 && m_pGadget->GetState() == AngledGadget::kFiring; ++i) {
+    const uint32_t uBefore = m_pGadget->GetPayloadsLaunched();
+    const float a = pAim->GetAimVector(1, nullptr);
+    Tick();
+    if (m_pGadget->GetPayloadsLaunched() == uBefore) continue;
+    ++uStarts;
+    // The queued start runs in the effects manager's update.
+    tree.Tick(false);
+    const int32_t h = m_pGadget->GetLauncherData().m_ShellEffect;
+    ASSERT_GE(h, 0);
+    const BaseParticleEffect* pEffect = tree.Effects().GetEffect(h);
+    ASSERT_NE(pEffect, nullptr);
+    const BaseParticleEffect::LogicalBlock& ld = pEffect->GetLogicalBlock();
+    EXPECT_STREQ(ld.m_Name, "Shells");
+    EXPECT_FLOAT_EQ(ld.m_Rotation[0], 0.0f);
+    EXPECT_FLOAT_EQ(ld.m_Rotation[2], -a * 3.14159265f / 180.0f) << uStarts;
+    EXPECT_NE(ld.m_Rotation[2], 0.0f);
+    // Without shell offsets the shell point is the owner's, in world space.
+    EXPECT_FLOAT_EQ(ld.m_Position[0], m_Params.m_PosX);
+    EXPECT_FLOAT_EQ(ld.m_Position[1], -m_Params.m_PosY);
+  }
+  EXPECT_EQ(uStarts, 2u);
+  // One effect serves the whole burst.
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_ParticleEffectCount, 1);
+}

@@ -8,13 +8,27 @@
 
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/PunchGadget.h"
+#include "game/netplay/NetGame.h"
+#include "game/render/PostProcessor.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
 
 namespace {
 
 using namespace GadgetInputEvents;
+
+struct PunchLandCut {
+  uint16_t x, y, radius;
+};
+std::vector<PunchLandCut>& PunchLandCuts() {
+  static std::vector<PunchLandCut> s;
+  return s;
+}
+void PunchRecordLandCut(uint16_t, uint16_t uX, uint16_t uY, uint16_t uRadius, uint16_t, bool) {
+  PunchLandCuts().push_back({uX, uY, uRadius});
+}
 
 class PunchGadgetTest : public gadgettest::GadgetManFixture {
  protected:
@@ -22,9 +36,9 @@ class PunchGadgetTest : public gadgettest::GadgetManFixture {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
     GadgetManFixture::TearDown();
   }
-  void Start(const std::string& strKeys) {
+  void Start(const std::string& strKeys, const std::string& strEquipKeys = "") {
     if (m_pGadget != nullptr && m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
-    m_pDatum = gadgettest::ParseEquip(strKeys);
+    m_pDatum = gadgettest::ParseEquip(strKeys, strEquipKeys);
     ASSERT_TRUE(m_pDatum);
     m_pGadget = static_cast<PunchGadget*>(m_pMan->GetGadget(GadgetMan::kGadget_Punch));
     ASSERT_TRUE(m_pGadget->GetClass()->IsKindOf(&PunchGadget::c_class));
@@ -159,3 +173,39 @@ TEST_F(PunchGadgetTest, ABadPunchBlockIsRefusedWhole) {
 }
 
 }  // namespace
+
+TEST_F(PunchGadgetTest, APunchWithALandGougeCutsItAtTheTargetCentreAndLoadsTheScreenEffects) {
+  physics_world_test::PhysicsWorld world;
+  world.Add(TaskType_Crate, CollisionMask_SmallBox, 1000.0f, 10.0f, 0xFFFFFFFFu);  // out of reach
+  QebPtr<ExplosionMan> pExplosions = new ExplosionMan;
+  NetGame::ResetAll();
+  NetGame::SetLandDamageQueue(&PunchRecordLandCut);
+  PunchLandCuts().clear();
+  PostProcessor::DestroyInstance();
+  // Level aim facing right from world (100, 300): the centre is (130, 290).
+  m_Params.m_PosX = 100.0f;
+  m_Params.m_PosY = -300.0f;
+  const std::string strScreen = gadgettest::kExplosionScreenEffect;
+  Start(std::string(kBatKeys) + kDefaults + " LandGougeRadius = 12.0;", strScreen);
+  m_pMan->GetAimAngleHelper()->SetAimAngle(1, 90.0f);
+  PressAndWindUp();
+  EXPECT_EQ(m_pGadget->GetLastHitCount(), 0u);
+  ASSERT_EQ(PunchLandCuts().size(), 1u);
+  EXPECT_EQ(PunchLandCuts()[0].x, 130);
+  EXPECT_EQ(PunchLandCuts()[0].y, 290);
+  EXPECT_EQ(PunchLandCuts()[0].radius, 12);
+  ASSERT_NE(PostProcessor::PeekInstance(), nullptr);
+  EXPECT_TRUE(PostProcessor::PeekInstance()->GetSlot(0).GetPending());
+  EXPECT_EQ(PostProcessor::PeekInstance()->GetSlot(0).m_Type, kPostEffect_Vivid);
+
+  // Without a gouge radius nothing is cut and, with nothing hit, the screen
+  // effects stay as they were.
+  PunchLandCuts().clear();
+  PostProcessor::DestroyInstance();
+  Start(std::string(kBatKeys) + kDefaults, strScreen);
+  PressAndWindUp();
+  EXPECT_TRUE(PunchLandCuts().empty());
+  EXPECT_EQ(PostProcessor::PeekInstance(), nullptr);
+  NetGame::SetLandDamageQueue(nullptr);
+  PostProcessor::DestroyInstance();
+}

@@ -12,7 +12,10 @@
 #include "GadgetTestSupport.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/RandomStrikeGadget.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/render/CameraMan.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/qebscript/Datum.h"
 
@@ -116,17 +119,23 @@ TEST_F(RandomStrikeGadgetTest, CountsAboveFortyAreFortyAndWithNoRandomMeteorsEve
 }
 
 TEST_F(RandomStrikeGadgetTest, TheFirstMeteorFallsAfterTheLaunchDelayAndEachNextAfterItsDrawnDelayThenTheStrikeCompletes) {
+  QebPtr<BaseTurnStats> pStats = new BaseTurnStats;
+  pStats->SetTurnTime(30.0f);
+  pStats->SetTurnTimerRunning(true);
   Start(RandomStrikeKeys(5, 5, 3));
   Tick();
   Fire();
   const float fFire = m_Params.m_Time;
   const auto& d = m_pGadget->GetStrikeData();
   std::vector<float> launches;
+  bool bClockRan = false;  // the turn clock stands still while meteors fall
   for (int i = 0; i < 400 && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking; ++i) {
     const uint32_t uBefore = d.m_Launched;
     Tick();
     if (d.m_Launched != uBefore) launches.push_back(m_Params.m_Time);
+    bClockRan |= pStats->IsTurnTimerRunning() && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking;
   }
+  EXPECT_FALSE(bClockRan);
   ASSERT_EQ(launches.size(), 5u);
   EXPECT_NEAR(launches[0] - fFire, 0.5f, kStep + 1e-4f);
   for (size_t i = 1; i < launches.size(); ++i) {
@@ -140,6 +149,8 @@ TEST_F(RandomStrikeGadgetTest, TheFirstMeteorFallsAfterTheLaunchDelayAndEachNext
   for (int i = 0; i < 90 && m_pGadget->GetState() != RandomStrikeGadget::kState_Done; ++i) Tick();
   EXPECT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Done);
   EXPECT_EQ(m_Watcher.m_Completed, 1);
+  EXPECT_TRUE(pStats->IsTurnTimerRunning());
+  pStats = nullptr;
 }
 
 TEST_F(RandomStrikeGadgetTest, OneMeteorOrNoneNeedsNoShuffleAndNeverRunsOutOfNumbers) {
@@ -183,6 +194,46 @@ TEST_F(RandomStrikeGadgetTest, ABadStrikeBlockIsRefusedWhole) {
                                   {kRandoms + 4, 0x7FC00000},
                                   {offsetof(RandomStrikeGadget::RandomStrikeData, m_ReplayMark), 5}},
                                  [&] { Tick(); });
+}
+
+TEST_F(RandomStrikeGadgetTest, TheStrikeHoldsACameraActivityAndTheCameraViewWhileTheMeteorsFall) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  QebPtr<CameraMan> pCamera = new CameraMan;
+  pCamera->SetTrackingSelection(1);
+  for (bool bCutShort : {false, true}) {
+    Start(RandomStrikeKeys(3, 3, 0));
+    const ActivityOwner self{m_pGadget->GetHandle(), 0};
+    Tick();
+    EXPECT_EQ(pActivities->GetCount(), 0);
+    Fire();
+    ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Striking);
+    Tick();
+    ASSERT_TRUE(m_pGadget->HasActivity());
+    EXPECT_EQ(pActivities->GetCount(), 1);
+    EXPECT_TRUE(pActivities->GetFlagByOwner(self));
+    EXPECT_EQ(pActivities->GetInterestByOwner(self), Interest::kInterest_NotInteresting);
+    EXPECT_EQ(pCamera->GetTrackingSelection(), 2);
+    if (bCutShort) {
+      // Deselected mid-strike: the activity goes and the camera tracks again.
+      m_pGadget->Deselect(&m_Params);
+    } else {
+      for (int i = 0; i < 400 && m_pGadget->GetState() == RandomStrikeGadget::kState_Striking; ++i) Tick();
+      ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Finishing);
+      Tick();  // the first update outside the striking state lets it go
+      EXPECT_FALSE(m_pGadget->HasActivity());
+      EXPECT_EQ(pActivities->GetCount(), 0);
+      EXPECT_EQ(pCamera->GetTrackingSelection(), 2);  // held until the strike completes
+      for (int i = 0; i < 90 && m_pGadget->GetState() != RandomStrikeGadget::kState_Done; ++i) Tick();
+      ASSERT_EQ(m_pGadget->GetState(), RandomStrikeGadget::kState_Done);
+    }
+    EXPECT_FALSE(m_pGadget->HasActivity()) << bCutShort;
+    EXPECT_EQ(pActivities->GetCount(), 0) << bCutShort;
+    EXPECT_EQ(pCamera->GetTrackingSelection(), 1) << bCutShort;
+    if (m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+  }
+  pCamera = nullptr;
+  pActivities = nullptr;
 }
 
 }  // namespace

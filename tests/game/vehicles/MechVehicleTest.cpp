@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
+#include "game/effects/BaseParticleEffect.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/vehicles/MechVehicle.h"
 #include "game/vehicles/MechVehiclePart.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
+#include "tests/game/effects/EffectsTestSupport.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
@@ -142,6 +145,73 @@ TEST(MechVehicleFootsteps, AOneSecondClipAtSpeedOneStepsEveryHalfSecondAndStopsW
   pMech->StepFootsteps(false, 1.0f, 1.0f);
   EXPECT_EQ(pMech->GetMechData().m_StepParity, 0);
   EXPECT_FLOAT_EQ(pMech->GetMechData().m_FootstepTimer, 0.5f);
+}
+
+TEST(MechVehicleFootsteps, EachStepStartsAnEffectInAFreeSlotForTwoSecondsAndAFullSetOnlySounds) {
+  vehicletest::RegisterVehicleClasses();
+  effectstest::ScopedLibrary library;
+  const effectstest::Catalogue catalogue = {{"StepLeft.txt", "File = stepl.xml\n"},
+                                            {"StepRight.txt", "File = stepr.xml\n"}};
+  effectstest::EffectsTree tree(catalogue);
+  QebPtr<SoundMan> pSounds = new SoundMan;
+  QebPtr<MechVehicle> pMech = new MechVehicle;
+  const auto sounds = [&] {
+    std::vector<std::string> out;
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      out.push_back(e.m_Event);
+    return out;
+  };
+  // Without a footstep sound name there are no footsteps at all.
+  EXPECT_FALSE(pMech->UpdateFootsteps(true, 1.0f, 1.0f, 0.0f));
+  EXPECT_EQ(pMech->GetFootstepSlot(0).m_Handle, -1);
+  pMech->SetFootstepNames("StepLeft", "StepRight", "Foot", "Zarns/Vehicles/MechStep");
+
+  // Walking a 1 s clip at speed 1: a step every half second, each effect
+  // removed two seconds after it started.
+  std::vector<float> stepTimes;
+  float t = 0.0f;
+  for (int i = 0; i < 240; ++i, t += 1.0f / 60.0f) {
+    if (pMech->UpdateFootsteps(true, 1.0f, 1.0f, t)) stepTimes.push_back(t);
+    pMech->UpdateMoveParticles(t);
+  }
+  ASSERT_GE(stepTimes.size(), 8u);
+  EXPECT_EQ(sounds(), std::vector<std::string>(stepTimes.size(), "Zarns/Vehicles/MechStep"));
+  int32_t iLive = 0;
+  for (int32_t i = 0; i < MechVehicle::kNumFootstepSlots; ++i) {
+    const MechVehicle::FootstepSlot& slot = pMech->GetFootstepSlot(i);
+    if (slot.m_Handle == -1) {
+      EXPECT_EQ(slot.m_Expiry, MechVehicle::kNoExpiry) << i;
+      continue;
+    }
+    ++iLive;
+    EXPECT_GT(slot.m_Expiry, t - 1.0f / 60.0f) << i;
+    EXPECT_LE(slot.m_Expiry, t + 2.0f) << i;
+  }
+  // Steps in the last two seconds still show; older ones are gone.
+  int32_t iRecent = 0;
+  for (float s : stepTimes) iRecent += (s + 2.0f > t - 1.0f / 60.0f) ? 1 : 0;
+  EXPECT_EQ(iLive, iRecent);
+  EXPECT_LT(iLive, static_cast<int32_t>(stepTimes.size()));
+  // Not facing left, the right foot's particle is used.
+  EXPECT_STREQ(tree.Effects().GetEffect(pMech->GetFootstepSlot(0).m_Handle)->GetLogicalBlock().m_Name, "StepRight");
+
+  // Every slot busy: a step makes its sound and no effect.
+  while (pMech->SpawnFootstepEffect(t)) {
+  }
+  for (int32_t i = 0; i < MechVehicle::kNumFootstepSlots; ++i) ASSERT_NE(pMech->GetFootstepSlot(i).m_Handle, -1);
+  const int32_t iCount = tree.Effects().GetLogicalBlock().m_ParticleEffectCount;
+  bool bStepped = false;
+  for (int i = 0; i < 40 && !bStepped; ++i, t += 1.0f / 60.0f) bStepped = pMech->UpdateFootsteps(true, 1.0f, 1.0f, t);
+  ASSERT_TRUE(bStepped);
+  EXPECT_EQ(sounds().size(), 1u);
+  EXPECT_EQ(tree.Effects().GetLogicalBlock().m_ParticleEffectCount, iCount);
+  // Two seconds on every slot is free again.
+  pMech->UpdateMoveParticles(t + 2.0f);
+  for (int32_t i = 0; i < MechVehicle::kNumFootstepSlots; ++i) EXPECT_EQ(pMech->GetFootstepSlot(i).m_Handle, -1);
+  pMech->SetFacing(BaseVehicle::kFacing_Left);
+  tree.Tick(false);  // discarded handles are released in the next update
+  ASSERT_TRUE(pMech->SpawnFootstepEffect(t));
+  EXPECT_STREQ(tree.Effects().GetEffect(pMech->GetFootstepSlot(0).m_Handle)->GetLogicalBlock().m_Name, "StepLeft");
 }
 
 TEST(MechVehicleFootsteps, TheFootPoseFollowsTheSlopeMirroredByTheFacing) {
