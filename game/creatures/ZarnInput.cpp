@@ -23,9 +23,8 @@
 namespace ZarnInputLocal {
 
 // The slot order is the block's; names are looked up once per process.
-const char* const kSlotNames[Zarn::kNumInputs] = {
-    "ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary",
-    "ZarnUp",   "ZarnDown",  "ZarnFireWeapon",  "ZarnEnterExitVehicle"};
+const char* const kSlotNames[Zarn::kNumInputs] = {"ZarnLeft", "ZarnRight", "ZarnJumpPrimary", "ZarnJumpSecondary",
+                                                  "ZarnUp",   "ZarnDown",  "ZarnFireWeapon",  "ZarnEnterExitVehicle"};
 GadgetChannelMap g_ZarnChannels(kSlotNames, Zarn::kNumInputs);
 
 // GadgetParams bits the creature reads or answers.
@@ -42,16 +41,15 @@ constexpr int32_t kStatusOnGround = 0, kStatusSliding = 1, kStatusRopePrawn = 2,
                   kStatusLetGo = Zarn::kGadgetStatusLetGo, kStatusOnRope = 14, kStatusMayAim = 15,
                   kStatusPendingDamage = 16;
 // The answers that stay from one exchange to the next.
-constexpr uint32_t kKeptStatus = (1u << kStatusRopePrawn) | (1u << kStatusMoveRefused) |
-                                 (1u << kStatusSpotFree) | (1u << kStatusPlaced) | (1u << kStatusLetGo) |
-                                 (1u << kStatusOnRope);
+constexpr uint32_t kKeptStatus = (1u << kStatusRopePrawn) | (1u << kStatusMoveRefused) | (1u << kStatusSpotFree) |
+                                 (1u << kStatusPlaced) | (1u << kStatusLetGo) | (1u << kStatusOnRope);
 // The requests the creature carries out and clears; the others stay as the
 // gadget raised them (the jet pack's boosting request, for instance).
-constexpr uint32_t kCarriedOut =
-    (1u << kCmdAirDrag) | (1u << kCmdWind) | (1u << kCmdFacing) | (1u << kCmdImpulse) | (1u << kCmdVelocity) |
-    (1u << kCmdPosition) | (1u << kCmdPositionTest) | (1u << kCmdPositionForce) | (1u << kCmdFireRelease) |
-    (1u << kCmdRopeAim) | (1u << kCmdPower) | (1u << kCmdValue) | (1u << kCmdInterest) |
-    (1u << kCmdSpotTest) | (1u << kCmdGroundWithFall) | (1u << kCmdGroundForced);
+constexpr uint32_t kCarriedOut = (1u << kCmdAirDrag) | (1u << kCmdWind) | (1u << kCmdFacing) | (1u << kCmdImpulse) |
+                                 (1u << kCmdVelocity) | (1u << kCmdPosition) | (1u << kCmdPositionTest) |
+                                 (1u << kCmdPositionForce) | (1u << kCmdFireRelease) | (1u << kCmdRopeAim) |
+                                 (1u << kCmdPower) | (1u << kCmdValue) | (1u << kCmdInterest) | (1u << kCmdSpotTest) |
+                                 (1u << kCmdGroundWithFall) | (1u << kCmdGroundForced);
 constexpr uint8_t kLevels = 0x05;  // negative or positive
 constexpr uint8_t kBecame = 0xA0;  // became negative or positive
 constexpr uint8_t kBecameZero = 0x40;
@@ -218,12 +216,10 @@ void Zarn::ProcessInput() {
       in.Consume(kInput_JumpSecondary);
       bMoved = true;
     }
-    const float fAfter =
-        std::fmin(1.0f, std::fmax(-1.0f, Axis(GetInput(kInput_Right)) - Axis(GetInput(kInput_Left))));
+    const float fAfter = std::fmin(1.0f, std::fmax(-1.0f, Axis(GetInput(kInput_Right)) - Axis(GetInput(kInput_Left))));
     d.m_AftertouchInput = d.m_Facing > 0 ? fAfter : -fAfter;
   }
-  d.m_ZarnFlags =
-      static_cast<uint8_t>(bMoved ? (d.m_ZarnFlags | kZarn_Moved) : (d.m_ZarnFlags & ~kZarn_Moved));
+  d.m_ZarnFlags = static_cast<uint8_t>(bMoved ? (d.m_ZarnFlags | kZarn_Moved) : (d.m_ZarnFlags & ~kZarn_Moved));
   if (!IsCurrent()) return;
   const bool bSim = IsInSimulation();
   if (bMoved) {
@@ -235,16 +231,13 @@ void Zarn::ProcessInput() {
   }
   const int32_t iInterest = GetActivityInterest();
   const bool bUpDownOnly = (bUp || bDown) && !bLeft && !bRight && !bVehicleChanged;
-  if (bMoved &&
-      ((bUpDownOnly && iInterest == Interest::kInterest_ZarnAiming) || IsInVehicle() || IsUsingStaticGun())) {
+  if (bMoved && ((bUpDownOnly && iInterest == Interest::kInterest_ZarnAiming) || IsInVehicle() || IsUsingStaticGun())) {
     const GadgetMan* pGadgets = GadgetMan::GetInstance();
-    if (iInterest == Interest::kInterest_ZarnAiming && pGadgets != nullptr &&
-        pGadgets->GetCurrentGadget() != nullptr)
+    if (iInterest == Interest::kInterest_ZarnAiming && pGadgets != nullptr && pGadgets->GetCurrentGadget() != nullptr)
       SetActivityInterest(Interest::kInterest_None);
   } else if (bMoved) {
     const int32_t iTeam = GetTeamIndex();
-    const bool bComputer =
-        MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
+    const bool bComputer = MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
     if (!(IsRetreating() && bComputer)) SetActivityInterest(m_aTurnInterest[1]);
   }
   if ((bHadMoved && !bMoved) || (!bMoved && GetActivityInterest() == Interest::kInterest_ZarnAiming))
@@ -261,8 +254,7 @@ void Zarn::RequestCurrentEquip(int32_t iEquip, bool bFromPlayer) {
   if (!bSim && pGadgets != nullptr && pGadgets->IsZarnSelectionActive()) {
     if (pGadgets->GetSelectedZarn() != GetZarnIndex()) {
       ZarnInputLocal::Report(__LINE__, "pSelectingZarn == nullptr || *pSelectingZarn == *this");
-      ZarnInputLocal::Report(__LINE__,
-                             "!\"RequestCurrentEquip called on the wrong zarn during zarn select!\"");
+      ZarnInputLocal::Report(__LINE__, "!\"RequestCurrentEquip called on the wrong zarn during zarn select!\"");
       return;
     }
     pGadgets->ApplyZarnSelection();
@@ -368,16 +360,14 @@ void Zarn::FillGadgetParams(::GadgetParams& rParams) {
   SetBit(st, kStatusOnGround, bOnGround);
   SetBit(st, kStatusFirePermitted, true);
   SetBit(st, kStatusInSea, IsInSea() || d.m_InSea != 0 || IsDrowning());
-  if (const BaseTurnStats* pTurn = Turn(); pTurn != nullptr && pTurn->IsInPlacement())
-    SetBit(st, kStatusLetGo, true);
+  if (const BaseTurnStats* pTurn = Turn(); pTurn != nullptr && pTurn->IsInPlacement()) SetBit(st, kStatusLetGo, true);
   SetBit(st, kStatusMayAim, !m_pPoser || (uAction != 11 && uAction != 12));
   SetBit(st, kStatusPendingDamage, HasPendingDamage());
   if (d.m_GadgetParams.IsStateFlagSet(kStateSwing)) {
     SetBit(st, kStatusLetGo, false);
     const float f = GetAngle() - 0.5f;
     d.m_AimState[1] = std::fmin(0.6f, std::fmax(0.4f, f - std::floor(f)));
-    if (!bOnGround && !IsInSea() && d.m_InSea == 0 && s != ZarnState_RopePrawning)
-      SetState(ZarnState_RopePrawning);
+    if (!bOnGround && !IsInSea() && d.m_InSea == 0 && s != ZarnState_RopePrawning) SetState(ZarnState_RopePrawning);
     if (!d.m_GadgetParams.IsStateFlagSet(kStateNoFallDamage)) d.m_FallDamageLevel = 0;
   }
   rParams.m_OwnerFlags.m_Bits = st;
@@ -396,9 +386,8 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   // input read them until the next exchange.
   d.m_GadgetParams.m_InputFlags = flags;
   d.m_GadgetParams.m_StateFlags = state;
-  d.m_GadgetParams.m_Commands =
-      (d.m_GadgetParams.m_Commands & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall))) |
-      (cmd & ~kCarriedOut) | (cmd & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall)));
+  d.m_GadgetParams.m_Commands = (d.m_GadgetParams.m_Commands & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall))) |
+                                (cmd & ~kCarriedOut) | (cmd & ((1u << kCmdGroundForced) | (1u << kCmdGroundWithFall)));
   d.m_GadgetParams.m_Facing = rParams.m_Input.m_Facing;
   // The read-out the gadget writes for the HUD (-1: none).
   d.m_HUDNumberPlus1 = rParams.m_OutFloat + 1.0f;
@@ -415,8 +404,7 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   const bool bKamikazing = IsBit(flags, ::GadgetParams::kIsKamikazing);
   if (bBatting && bKamikazing)
     Report(__LINE__,
-           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, "
-           "cannot be "
+           "!(rGadgetParams.GetFlag(kIsBatting) && rGadgetParams.GetFlag(kIsKamikazing)) && \"Bad state, cannot be "
            "batting and kamikazing at the same time!\"");
   if (bKamikazing) {
     SetTaskType(TaskType_ZarnKamikazing);
@@ -472,8 +460,7 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   if (IsBit(cmd, kCmdRopeAim)) d.m_AimState[1] = 1.0f - rParams.m_OutAimAngle / 180.0f;
   if (IsBit(cmd, kCmdPower)) d.m_AimState[0] = rParams.m_OutPower;
   if (IsBit(cmd, kCmdValue)) d.m_AimInput = rParams.m_OutValue;
-  if (IsBit(cmd, kCmdInterest) && !bSim && rParams.m_OutState >= 0 &&
-      rParams.m_OutState < Interest::kInterest_Max)
+  if (IsBit(cmd, kCmdInterest) && !bSim && rParams.m_OutState >= 0 && rParams.m_OutState < Interest::kInterest_Max)
     SetActivityInterest(rParams.m_OutState);
   if (IsBit(cmd, kCmdSpotTest)) {
     const float x = rParams.m_OutVecX, y = rParams.m_OutVecY;
@@ -503,10 +490,9 @@ void Zarn::ApplyGadgetRequests(::GadgetParams& rParams) {
   if (IsBit(state, kStateRoping) && s2 != ZarnState_Roping && !IsInSea() && d.m_InSea == 0)
     SetState(ZarnState_Roping);
   d.m_ReboundBoost = IsBit(state, kStateRebound) ? 1 : 0;
-  if (IsBit(state, kStateGadgetMoving) && GetStateOrPending() != ZarnState_Standing)
-    SetState(ZarnState_Standing);
+  if (IsBit(state, kStateGadgetMoving) && GetStateOrPending() != ZarnState_Standing) SetState(ZarnState_Standing);
   if (HasActivity()) {
-    if (IsBit(cmd, kCmdFireRelease)) LegacyFireRelease();
+  if (IsBit(cmd, kCmdFireRelease)) LegacyFireRelease();
     const int32_t s3 = GetStateOrPending();
     const bool bQuiet = s3 == ZarnState_Standing || s3 == ZarnState_Walking || s3 == ZarnState_Aiming ||
                         s3 == ZarnState_Dead || s3 == ZarnState_InVehicle || s3 == ZarnState_UsingStaticGun;
@@ -549,8 +535,7 @@ void Zarn::ServeTouchedCrates() {
   if (pPhysics == nullptr) ZarnInputLocal::Report(__LINE__, "pPhysicsMan != nullptr");
   for (int32_t i = 0; i < d.m_TouchedCrateCount && i < 2; ++i) {
     if (d.m_TouchedCrates[i] == -1) ZarnInputLocal::Report(__LINE__, "kCrateColID != kInvalidObjIndex");
-    PhysicsEntity* pCrate =
-        pPhysics != nullptr ? PhysicsEntity::GetEntityByID(pPhysics, d.m_TouchedCrates[i]) : nullptr;
+    PhysicsEntity* pCrate = pPhysics != nullptr ? PhysicsEntity::GetEntityByID(pPhysics, d.m_TouchedCrates[i]) : nullptr;
     if (pCrate == nullptr || !TouchCrate(pCrate, true, false)) ZarnInputLocal::Report(__LINE__, "kPickedUp");
     d.m_TouchedCrates[i] = -1;
   }
@@ -577,26 +562,25 @@ void Zarn::StartTurn() {
   if (IsInSimulation()) return;
   d.m_SpeechEvents |= 0x0008;
   // The creature starts its turn with the weapon it held at the end of its
-  // last one while its team can still use it; otherwise the hot keys'
-  // first weapon that may be selected for a new turn.
-  if (LegacyWeapons* pWeapons = LegacyWeapons::PeekInstance())
-    pWeapons->SelectStartingWeapon(d.m_CurrentEquip, true);
+  // last one while its team can still use it; otherwise the hot keys' first
+  // weapon that may be selected for a new turn.
+  if (LegacyWeapons* pWeapons = LegacyWeapons::PeekInstance()) pWeapons->SelectStartingWeapon(d.m_CurrentEquip, true);
 }
 
 void Zarn::EndTurn() {
   Data& d = m_ZarnLd;
   if (!IsCurrent()) ZarnInputLocal::Report(__LINE__, "IsCurrent()");
   const int32_t s = GetStateOrPending();
-  if (s == ZarnState_Powerup || s == ZarnState_PreFiring || s == ZarnState_PostFiring ||
-      s == ZarnState_RepeatFiring || s == ZarnState_InitialFiringNinjaRope || s == ZarnState_GadgetControl ||
-      s == ZarnState_Aiming || s == ZarnState_Walking) {
+  if (s == ZarnState_Powerup || s == ZarnState_PreFiring || s == ZarnState_PostFiring || s == ZarnState_RepeatFiring ||
+      s == ZarnState_InitialFiringNinjaRope || s == ZarnState_GadgetControl || s == ZarnState_Aiming ||
+      s == ZarnState_Walking) {
     SetState(ZarnState_Standing);
   }
   DropLegacyWeapon();
   const int32_t s2 = GetStateOrPending();
-  const bool bSettled = s2 == ZarnState_Standing || s2 == ZarnState_RopePrawning ||
-                        s2 == ZarnState_Drowning || s2 == ZarnState_Dead || s2 == ZarnState_Surrendered ||
-                        s2 == ZarnState_InVehicle || s2 == ZarnState_UsingStaticGun;
+  const bool bSettled = s2 == ZarnState_Standing || s2 == ZarnState_RopePrawning || s2 == ZarnState_Drowning ||
+                        s2 == ZarnState_Dead || s2 == ZarnState_Surrendered || s2 == ZarnState_InVehicle ||
+                        s2 == ZarnState_UsingStaticGun;
   if (!bSettled && !(MatchSpec::IsAlive() && MatchSpec::GetDisableWeaponsEndTurn()))
     ZarnInputLocal::Report(__LINE__, "0 && \"what state is the zarn in?\"");
   d.m_IdlePoseBits = 0;
@@ -614,8 +598,7 @@ void Zarn::StartRetreat() {
   const BaseTurnStats* pTurn = ZarnInputLocal::Turn();
   if (pTurn != nullptr && (pTurn->IsScriptHoldingTurn() || pTurn->GetTurnTimeRemaining() <= 0.0f)) return;
   const int32_t iTeam = GetTeamIndex();
-  const bool bComputer =
-      MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
+  const bool bComputer = MatchSpec::IsAlive() && iTeam >= 0 && MatchSpec::IsAITeam(static_cast<uint32_t>(iTeam));
   SetActivityInterest(bComputer ? Interest::kInterest_None : m_aTurnInterest[2]);
 }
 
