@@ -39,8 +39,7 @@ using namespace EquipEnum;
 class LegacyWeaponsRoundTest : public OpenRoundTest {
  protected:
   void StartInTurn() {
-    for (const char* psz :
-         {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7", "Weapon8"})
+    for (const char* psz : {"Weapon1", "Weapon2", "Weapon3", "Weapon4", "Weapon5", "Weapon6", "Weapon7", "Weapon8"})
       if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
     SpecOptions o;
     o.uTurnTimeSecs = 30;
@@ -99,8 +98,7 @@ TEST_F(LegacyWeaponsRoundTest, AHotKeyCyclesItsSectionSkippingWhatTheTeamCannotU
     Press("Weapon1");
     seen.push_back(Current()->GetCurrentEquip());
   }
-  EXPECT_EQ(seen,
-            (std::vector<int32_t>{kEquip_Bazooka, kEquip_Grenade, kEquip_HolyHandGrenade, kEquip_Bazooka}));
+  EXPECT_EQ(seen, (std::vector<int32_t>{kEquip_Bazooka, kEquip_Grenade, kEquip_HolyHandGrenade, kEquip_Bazooka}));
   EXPECT_EQ(LegacyWeapons::PeekInstance()->GetData().m_LastSelected, kEquip_Bazooka);
 
   // Another section starts at its first column.
@@ -304,8 +302,8 @@ TEST_F(LegacyWeaponsRoundTest, EachSectionsKeysLightByWhatTheSectionHoldsNow) {
   EXPECT_EQ(Keys(0), std::vector<uint16_t>{ChromaMan::GetKeyCode("F1")});
   EXPECT_EQ(Keys(1), std::vector<uint16_t>{ChromaMan::GetKeyCode("F2")});
   EXPECT_EQ(Keys(2), std::vector<uint16_t>{ChromaMan::GetKeyCode("F3")});
-  EXPECT_EQ(static_cast<const ChromaSolidColorData*>(
-                pChroma->FindEffect(pWeapons->GetLightingEffectId(1))->GetDescription())
+  EXPECT_EQ(static_cast<const ChromaSolidColorData*>(pChroma->FindEffect(pWeapons->GetLightingEffectId(1))
+                                                          ->GetDescription())
                 ->GetColour(),
             LegacyWeapons::kColourDelayed);
 
