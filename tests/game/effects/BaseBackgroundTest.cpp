@@ -4,9 +4,6 @@
 // clip now and then and the clips of the events they are given.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +41,8 @@ class BaseBackgroundTest : public GameAppFixture {
     PrepareRoot("basebackground");
     apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt",
                        "GameOptions = { Camera = { ExtraBackgroundOffset = -100.0; } }\n");
-    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss",
-                     std::ios::binary);
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(strText.empty());
-    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+    CopyGameSceneScript();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(StartApp(""), 0);
     for (QebClass* p :
          {static_cast<QebClass*>(&BaseMesh::c_class), static_cast<QebClass*>(&BaseSound::c_class)})
