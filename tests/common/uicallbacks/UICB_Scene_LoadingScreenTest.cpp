@@ -289,7 +289,8 @@ TEST_F(UICBLoadingScreenTest, TheLevelsThemeIsLoadedWithTheWorldAndAFailureIsRep
   ThemeMan::UnloadResources(ThemeMan::kResource_All, uNothing);
   theme_test::ThemeGroups themes;
   QebScript::Datum* pTheme = themes.Add(WS_System::GetInstance()->GetWorldInfo().m_ThemeName.c_str(), {});
-  for (const char* pszKey : {"AmbientTrack", "AmbientReverb", "WaterSound", "AmbientSoundGroup", "PhysicsSoundGroup"})
+  for (const char* pszKey :
+       {"AmbientTrack", "AmbientReverb", "WaterSound", "AmbientSoundGroup", "PhysicsSoundGroup"})
     pTheme->Insert(pszKey, pszKey);
   pTheme->Insert("BundleName", "bootBundles:/Missing.bdl");
   LoadingTestMountCommon(test_support::DataFolder());

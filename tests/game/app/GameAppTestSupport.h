@@ -49,7 +49,8 @@ class GameAppFixture : public ::testing::Test {
   // The game's own scene script (its passes and layers) in the data root.
   void CopyGameSceneScript() {
     const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss",
+                     std::ios::binary);
     const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(strText.empty());
     apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
