@@ -31,6 +31,7 @@
 #include "game/netplay/ReplayFileMan.h"
 #include "game/saves/ResourceGroupMan.h"
 #include "game/world/RandomLandscapeGenerator.h"
+#include "game/world/ThemeMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/stream/IXStorage.h"
@@ -421,7 +422,14 @@ bool LoadBakedWorld() {
     Abort(strWhy.c_str());
     return false;
   }
+  // The world's theme: its bundle and its ambient sounds (bit 2 names no
+  // kind of resource).
   WS_System* pWorld = WS_System::GetInstance();
+  if (FAILED(ThemeMan::LoadResources(ThemeMan::kResource_Bundle | 2u | ThemeMan::kResource_Ambient)))
+    LoadingScreenReport("0 && \"Failed to load theme resources!\"");
+  else
+    GameApp::Log(20, "LoadingScreen", "the theme '%s' brought its bundle and ambient sounds",
+                 pWorld->GetWorldInfo().m_ThemeName.c_str());
   WS_RandomGenerator& generator = pWorld->GetRandomGenerator();
   if (generator.GetState() == WS_RandomGenerator::kState_Idle)
     generator.RequestGeneration(pWorld->GetRunTimeSceneGraph());

@@ -17,6 +17,7 @@
 #include "game/netplay/NetGame.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/world/LegacyWeapons.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace ZarnInputLocal {
@@ -558,7 +559,12 @@ void Zarn::StartTurn() {
   d.m_AimInput = 0.0f;
   d.m_InSea = 0;
   SetActivityInterest(m_aTurnInterest[0]);
-  if (!IsInSimulation()) d.m_SpeechEvents |= 0x0008;
+  if (IsInSimulation()) return;
+  d.m_SpeechEvents |= 0x0008;
+  // The creature starts its turn with the weapon it held at the end of its
+  // last one while its team can still use it; otherwise the hot keys' first
+  // weapon that may be selected for a new turn.
+  if (LegacyWeapons* pWeapons = LegacyWeapons::PeekInstance()) pWeapons->SelectStartingWeapon(d.m_CurrentEquip, true);
 }
 
 void Zarn::EndTurn() {

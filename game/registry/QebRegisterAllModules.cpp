@@ -92,6 +92,7 @@
 #include "game/audio/BaseSound.h"
 #include "game/audio/SoundMan.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/effects/BaseBackground.h"
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/effects/EffectsMan.h"
@@ -378,6 +379,7 @@ QebClass* const kOtherGameRecords[] = {
     &LegacyWeaponData::c_class,
     &LegacyWeapons::c_class,
     &BackgroundMan::c_class,
+    &BaseBackground::c_class,
     &PhysicsMan::c_class,
     &PhysicsEntity::c_class,
     &CollisionMasks::c_class,

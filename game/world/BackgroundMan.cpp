@@ -7,6 +7,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundResourceMan.h"
+#include "game/effects/BaseBackground.h"
 #include "game/effects/EffectsMan.h"
 #include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -34,7 +35,8 @@ void Report(int32_t iLine, const char* pszExpression) { QebAssertFailed("Backgro
 
 void BackgroundMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog != nullptr)
-    pfnLog("BackgroundMan: least form, no background object (the sky and scenery are not drawn)");
+    pfnLog("BackgroundMan: least form, the camera is not told when the water starts or stops rising (the camera "
+           "follows the rise's activity as any other)");
 }
 
 BackgroundMan::BackgroundMan() {
@@ -87,7 +89,14 @@ void BackgroundMan::BuildForCurrentTheme() {
   const uint32_t uHash = pTheme != nullptr ? ThemeMan::GetCurrentThemeHash()
                                            : QebScript::Token::CalcHash(pWorld != nullptr ? pWorld->GetWorldInfo().m_ThemeName.c_str() : "");
   if (uHash == m_uThemeHash) return;
+  if (m_pBackground != nullptr) TaskMan::RemoveChild(this, m_pBackground.Get());
+  m_pBackground = nullptr;
   m_uThemeHash = uHash;
+  QebPtr<TaskObject> pObject = FlowCreateTaskObject(CLSID_BaseBackground, "the level background");
+  if (pObject != nullptr && pObject->GetClass()->IsKindOf(&BaseBackground::c_class)) {
+    m_pBackground = static_cast<BaseBackground*>(pObject.Get());
+    AddChild(m_pBackground.Get());
+  }
   m_WindParticleName = kDefaultWindParticle;
   if (pTheme != nullptr)
     if (const QebScript::Datum* pBackground = pTheme->FindChild("Background"))
@@ -250,6 +259,7 @@ void BackgroundMan::SyncSkyBox() {
 
 void BackgroundMan::OnRemoved() {
   BaseManager::OnRemoved();
+  m_pBackground = nullptr;
   m_uThemeHash = QebScript::Token::CalcHash("");
   m_fLastWind = m_fLastWindOffset = kNoWind;
 }

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "game/tasktree/BaseManager.h"
+#include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XString.h"
+
+class BaseBackground;
 
 inline constexpr GUID CLSID_BackgroundMan = {
     0xAB02509F, 0x5523, 0x4754, {0x82, 0xCD, 0x31, 0xD9, 0x6E, 0x52, 0xFC, 0x19}};
@@ -62,6 +65,8 @@ class BackgroundMan : public BaseManager {
   uint32_t GetWindMode() const { return m_uWindMode; }
   float GetLastWind() const { return m_fLastWind; }
   const XString& GetWindParticleName() const { return m_WindParticleName; }
+  // The theme's scenery (null before a theme is built or after removal).
+  BaseBackground* GetBackground() const { return m_pBackground.Get(); }
   float GetWaterRiseSpeed() const { return m_fWaterRiseSpeed; }
 
  private:
@@ -69,6 +74,7 @@ class BackgroundMan : public BaseManager {
   void ApplyWind();
   void EndWaterRise();
 
+  QebPtr<BaseBackground> m_pBackground;
   uint32_t m_uThemeHash = 0;
   Data m_Ld = {-1};
   float m_fWaterRiseSpeed = 0.0f;

@@ -47,8 +47,8 @@ TEST(QtShellBootBundlesTest, TheBuildsBundlesMatchTheirManifestsAndTheShellsCall
 
   // Every file the boot asks for is made, and the build's copy is current.
   const std::vector<BootBundles::File> files = BootBundlesFromSources();
-  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl",
-                              "Core.bdl", "Font.bdl", "SuperBundle.bdl", "ShaderProgLibrary.qeb"})
+  for (const char* pszName : {"BundleStrings.qeb", "WorldSystem.bdl", "In-Game.bdl", "Startup.bdl", "Core.bdl",
+                              "Font.bdl", "SuperBundle.bdl", "China.bdl", "ShaderProgLibrary.qeb"})
     EXPECT_NE(BootBundlesFind(files, pszName), nullptr) << pszName;
   const std::string strFolder = test_support::DataFolder() + "/DataPC/Bundles/";
   for (const BootBundles::File& file : files) {
@@ -78,7 +78,7 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
         << file.strName;
     EXPECT_GE(pGrm->GetBundleResourceCount(strPath.c_str()), 1u) << file.strName;
   }
-  EXPECT_EQ(uBundles, 6u);
+  EXPECT_EQ(uBundles, 7u);
   // The world system's bundle: a custom resource per callback, named after it.
   uint32_t uCount = 0;
   QtShell_QEBSupport::GetCallbackNames(uCount);

@@ -15,12 +15,16 @@
 #include "common/worldsystem/WS_WorldInfo.h"
 #include "game/app/BakedFile.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/world/ThemeMan.h"
+#include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/Token.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/stream/XMemoryStream.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/support/SourceData.h"
+#include "tests/support/ThemeGroups.h"
 
 namespace {
 
@@ -270,6 +274,33 @@ TEST_F(UICBLoadingScreenTest, WithoutFadePolyOrItsLoadingTextureTheLevelStillLoa
   UICallback_Loading(2);
   EXPECT_EQ(Cache()->GetLoadingState(), NUI_Cache::kLoading_Loaded);
   UICallback_Loading(3);
+}
+
+}  // namespace
+
+namespace {
+
+// The loaded level's theme: the scene asks for its bundle and its ambient
+// sounds once the world is read. This test has no graphical resource
+// manager, so the bundle cannot load: the failure is reported and nothing
+// of the theme counts as loaded (its sounds come with the round).
+TEST_F(UICBLoadingScreenTest, TheLevelsThemeIsLoadedWithTheWorldAndAFailureIsReported) {
+  const uint32_t uNothing = QebScript::Token::CalcHash("");
+  ThemeMan::UnloadResources(ThemeMan::kResource_All, uNothing);
+  theme_test::ThemeGroups themes;
+  QebScript::Datum* pTheme = themes.Add(WS_System::GetInstance()->GetWorldInfo().m_ThemeName.c_str(), {});
+  for (const char* pszKey :
+       {"AmbientTrack", "AmbientReverb", "WaterSound", "AmbientSoundGroup", "PhysicsSoundGroup"})
+    pTheme->Insert(pszKey, pszKey);
+  pTheme->Insert("BundleName", "bootBundles:/Missing.bdl");
+  LoadingTestMountCommon(test_support::DataFolder());
+  GameOptions::SetText("AutoLoadLevel", "FirstWorld");
+  EnterAndLoadLevel();
+  EXPECT_FALSE(m_Asserts.HasExpression("0 && \"Failed to load theme resources!\""));
+  Render(2);
+  ASSERT_TRUE(Requested(kGameState_InMatch));
+  EXPECT_TRUE(m_Asserts.HasExpression("0 && \"Failed to load theme resources!\""));
+  for (uint32_t uKind : {0u, 3u}) EXPECT_EQ(ThemeMan::GetLoadedRecord().NameHashes[uKind], uNothing) << uKind;
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,15 @@ class GameAppFixture : public ::testing::Test {
     XDisplayManager::Shutdown();
   }
 
+  // The game's own scene script (its passes and layers) in the data root.
+  void CopyGameSceneScript() {
+    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss",
+                     std::ios::binary);
+    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(strText.empty());
+    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+  }
   HRESULT StartApp(const char* pszCommandLine) {
     m_CmdLine.Parse(pszCommandLine);
     QebHelp::SetCommandLine(&m_CmdLine);

@@ -16,12 +16,14 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetMan.h"
 #include "game/gadgets/PropertyInput.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
+#include "game/match/BaseRoundStats.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/teams/TeamLogic.h"
@@ -173,6 +175,76 @@ TEST_F(LegacyWeaponsRoundTest, TheStartingWeaponIsTheOneAskedForOrTheFirstAutoSe
   pWeapons->SelectStartingWeapon(kEquip_Bazooka, true);
   EXPECT_FALSE(Current()->IsEquipRequestPending());
   EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Shotgun);
+}
+
+// One creature a team: each team's creature plays every other turn, and
+// starts it with the weapon it held at the end of its last one while its
+// team can still use it.
+class StartingWeaponRoundTest : public LegacyWeaponsRoundTest {
+ protected:
+  void StartMatch(uint32_t uType) {
+    SpecOptions o;
+    o.uZarnsPerTeam = 1;
+    o.uType = uType;
+    o.equip = {kEquip_Bazooka, kEquip_Shotgun, kEquip_Grenade};
+    Start(o);
+    ASSERT_TRUE(NextInTurn());
+  }
+  // Ticks to the start of the next turn's in-turn phase (the tick the
+  // creature's turn starts in).
+  bool NextInTurn() {
+    const uint32_t uTurns = BaseRoundStats::GetInstance()->GetNumTurnsPlayed();
+    return TickUntil([&] {
+      return BaseRoundStats::GetInstance()->GetNumTurnsPlayed() > uTurns &&
+             Turn()->GetMainState() == TurnLogic::kMainState_InTurn;
+    });
+  }
+  static int32_t GadgetEquip() { return GadgetMan::GetInstance()->GetCurrentEquip(); }
+};
+
+TEST_F(StartingWeaponRoundTest, ACreatureStartsItsTurnWithTheWeaponItLastHeldWhileItsTeamHasIt) {
+  StartMatch(0);
+  const uint32_t uTeamA = BaseTurnStats::GetInstance()->GetCurrentTeamIndex();
+  Zarn* pA = Current();
+  ASSERT_NE(pA, nullptr);
+  // Nothing held before the first turn, and no weapon is marked for
+  // automatic selection: the first turn starts empty-handed.
+  EXPECT_EQ(pA->GetCurrentEquip(), kEquip_Nothing);
+  EXPECT_FALSE(GadgetMan::GetInstance()->IsGadgetActive());
+  LegacyWeapons::PeekInstance()->SetPendingEquip(kEquip_Shotgun);
+  m_pHarness->Tick(2);
+  ASSERT_EQ(pA->GetCurrentEquip(), kEquip_Shotgun);
+  ASSERT_EQ(GadgetEquip(), kEquip_Shotgun);
+
+  // The other team's turn: its creature held nothing.
+  ASSERT_TRUE(NextInTurn());
+  ASSERT_NE(BaseTurnStats::GetInstance()->GetCurrentTeamIndex(), uTeamA);
+  EXPECT_FALSE(GadgetMan::GetInstance()->IsGadgetActive());
+
+  // Back to the first creature: it asks for its shotgun as its turn starts.
+  ASSERT_TRUE(NextInTurn());
+  ASSERT_EQ(Current(), pA);
+  m_pHarness->Tick();
+  EXPECT_EQ(GadgetEquip(), kEquip_Shotgun);
+  EXPECT_EQ(LegacyWeapons::PeekInstance()->GetData().m_LastSelected, kEquip_Shotgun);
+  EXPECT_EQ(LegacyWeapons::PeekInstance()->GetData().m_Section, 1u);
+
+  // Its team's shotguns are gone by its next turn: it starts with nothing.
+  ASSERT_TRUE(NextInTurn());
+  Teams().SetAmmo(uTeamA, kEquip_Shotgun, 0);
+  ASSERT_TRUE(NextInTurn());
+  ASSERT_EQ(Current(), pA);
+  m_pHarness->Tick();
+  EXPECT_FALSE(GadgetMan::GetInstance()->IsGadgetActive());
+  EXPECT_EQ(pA->GetCurrentEquip(), kEquip_Shotgun) << "nothing new was asked for";
+}
+
+TEST_F(StartingWeaponRoundTest, InATrainingMatchAnEmptyHandedCreatureTakesTheFirstWeaponInStock) {
+  // Every weapon counts as selectable for a new turn in match type 1.
+  StartMatch(1);
+  m_pHarness->Tick();
+  EXPECT_EQ(Current()->GetCurrentEquip(), kEquip_Bazooka);
+  EXPECT_EQ(GadgetEquip(), kEquip_Bazooka);
 }
 
 TEST_F(LegacyWeaponsRoundTest, EachSectionsKeysLightByWhatTheSectionHoldsNow) {

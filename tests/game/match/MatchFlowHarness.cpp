@@ -20,6 +20,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnTracker.h"
+#include "game/effects/BaseBackground.h"
 #include "game/effects/EffectsMan.h"
 #include "game/effects/FlameMan.h"
 #include "game/effects/Giblet.h"
@@ -190,6 +191,7 @@ void RegisterFlowClasses() {
       &LegacyWeaponData::c_class,
       &LegacyWeapons::c_class,
       &BackgroundMan::c_class,
+      &BaseBackground::c_class,
   };
   for (QebClass* p : kClasses)
     if (Qebmo::GetInstance()->FindClass(*p->GetClassId()) == nullptr) Qebmo::GetInstance()->RegisterClass(p);

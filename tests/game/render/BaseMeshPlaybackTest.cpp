@@ -5,9 +5,6 @@
 // own is loaded, and a BaseMesh in the tree plays one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/render/BaseMesh.h"
@@ -26,12 +23,8 @@ class BaseMeshPlaybackTest : public GameAppFixture {
   void SetUp() override {
     PrepareRoot("basemeshplayback");
     apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", "GameOptions = { }\n");
-    const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
-    std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss",
-                     std::ios::binary);
-    const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(strText.empty());
-    apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
+    CopyGameSceneScript();
+    if (HasFatalFailure()) return;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) m_pApp->Tick(1.0f / 60.0f);
