@@ -338,6 +338,35 @@ TEST_F(MissileKindsTest, ACarpetBombWithoutRandomHopsBouncesAsAPlainMissile) {
   EXPECT_EQ(p->GetCarpetBlock().m_BouncePending, p->GetCarpetBlock().m_ContactDirection == 2 ? 1 : 0);
 }
 
+TEST_F(MissileKindsTest, TheDropSoundPlaysOnceAtTheFirstUpdateAndIsSilencedAtRemoval) {
+  MissilePayload* p = Spawn(PayloadEnum::kPayload_Grenade, 100.0f, 30.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetDropSound("Zarns/Weapons/TestDrop");
+  EXPECT_TRUE(p->IsDropSoundPending());
+  TakeSounds();
+  m_pWorld->Tick();
+  std::vector<FiredSoundEvent> sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/TestDrop");
+  EXPECT_FALSE(sounds[0].m_bMute);
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.x, 100.0f);
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.y, -30.0f);
+  EXPECT_FALSE(p->IsDropSoundPending());
+  m_pWorld->Tick(3);
+  EXPECT_TRUE(TakeSounds().empty());
+  p->RemoveFromPlay();
+  sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/TestDrop");
+  EXPECT_TRUE(sounds[0].m_bMute);
+  // A kind without a drop sound plays and silences nothing.
+  MissilePayload* pQuiet = Spawn(PayloadEnum::kPayload_ClusterBomb, 300.0f, 30.0f);
+  ASSERT_NE(pQuiet, nullptr);
+  m_pWorld->Tick();
+  pQuiet->RemoveFromPlay();
+  EXPECT_TRUE(TakeSounds().empty());
+}
+
 TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
   struct Case {
     int32_t iKind;
