@@ -83,8 +83,15 @@ void BM_ExplosionAppliedOver3200Entities(benchmark::State& state) {
       ++uInRange;
   }
   const TaskManager::LogicalUpdateScope tick;
-  for (auto _ : state) physics.ApplyExplosion(desc);
+  world.ClearReports();
+  // Each iteration is a new explosion, as the explosion manager hands out.
+  for (auto _ : state) {
+    desc.m_Handle = world.m_pExplosions->NewExplosionHandle();
+    physics.ApplyExplosion(desc);
+  }
   state.counters["entities"] = static_cast<double>(physics.GetNumEntities());
+  state.counters["reports"] =
+      static_cast<double>(world.m_Asserts.Records().size() + world.m_pPhysics->m_Asserts.Records().size());
   state.counters["in_reach"] = static_cast<double>(uInRange);
 }
 BENCHMARK(BM_ExplosionAppliedOver3200Entities)->Unit(benchmark::kMicrosecond);
