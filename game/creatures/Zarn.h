@@ -20,7 +20,7 @@
 #include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnState.h"
 #include "game/equipment/ExplosionDesc.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/PhysicsEntity.h"
 #include "qeb/xapp/XRandomLatch.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipData.h"
@@ -140,6 +141,9 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   m_Ld.m_OwnerTeam = drop.m_OwnerTeam;
   m_Ld.m_ExplodeRequested = m_Ld.m_Anim1Stop = m_Ld.m_PreEmptSpeechDone = 0;
   m_Ld.m_Anim1StartPending = m_Ld.m_Anim2StartPending = m_Ld.m_Anim2Stop = m_Ld.m_Anim1RandomStart = 0;
+  // Every drop frees the first animation channel (the second is freed only
+  // by its own stop request).
+  m_Ld.m_Anim1Id = -1;
   m_Ld.m_LauncherCollisionID = drop.m_Launcher;
   SetLegacyPositionXY(drop.m_Position[0], drop.m_Position[1]);
   SetVelocityXY(drop.m_Velocity[0], drop.m_Velocity[1]);
@@ -149,6 +153,9 @@ void BasePayload::Drop(const PayloadDrop& drop) {
   if (m_Ld.m_ChainedKindCount == 1) m_Ld.m_CurrentChainedKind = m_Ld.m_ChainedKinds[0];
   for (uint32_t i = 0; i < kMaxChainedPayloads; ++i) m_Ld.m_SpreadOrder[i] = static_cast<int32_t>(i);
   AddToPlay();
+  // The drop sound plays at the first update in play (where the payload is
+  // by then); an AI simulation plays nothing.
+  m_Ld.m_DropSoundPending = IsInSimulation() ? 0 : 1;
   // The current creature's line for the drop.
   if (!IsInSimulation())
     if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
@@ -169,6 +176,13 @@ void BasePayload::PlayPreEmptSpeech() {
 float BasePayload::LogicUpdate(float fLogicalTime) {
   // The payload's job runs in place, on the logic thread.
   sys::SetFloatRoundToNearest();
+  if (m_Ld.m_DropSoundPending != 0) {
+    m_Ld.m_DropSoundPending = 0;
+    if (!m_strDropSound.empty()) {
+      const CollisionVec2 at = GetPosition();
+      SoundMan::PlaySoundAt(m_strDropSound.c_str(), XVector2f{at.x, at.y});
+    }
+  }
   PayloadLogicUpdate(fLogicalTime);
   m_Ld.m_LastUpdateTime = fLogicalTime;
   if (m_Ld.m_TimeSinceDrop != -1.0f) m_Ld.m_TimeSinceDrop += TaskMan::kLogicStep;
@@ -234,6 +248,15 @@ void BasePayload::Explode(const CollisionVec2& point) {
   if (m_Ld.m_LastLandContact[0] != BasePayloadLocal::kNoContact && dx * dx + dy * dy <= r * r)
     if (LandscapeMan* pLand = LandscapeMan::GetInstance())
       pLand->SpawnGiblets(point, d, m_Explosion.m_GibletFrequencyScale);
+}
+
+void BasePayload::RemoveFromPlay() {
+  if (!IsInSimulation()) {
+    m_Ld.m_Anim1Id = -1;
+    // Every playing instance of the drop sound stops with the payload.
+    if (!m_strDropSound.empty()) SoundMan::MuteSoundEvent(m_strDropSound.c_str());
+  }
+  PhysicsEntity::RemoveFromPlay();
 }
 
 bool BasePayload::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) {
@@ -331,6 +354,7 @@ void BasePayload::LoadPayloadTweaks() {
   };
   m_strDeploymentSays = text("?PayloadDeploymentZarnSays");
   m_strPreEmptSpeech = text("?PreEmptSpeech");
+  m_strDropSound = text("?DropSound");
   // The kind's giblet pool is made (once) as the kind is set up.
   m_strGibletName = text("?GibletName");
   if (!m_strGibletName.empty() && !IsInSimulation())

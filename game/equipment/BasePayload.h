@@ -94,6 +94,9 @@ class BasePayload : public PhysicsEntity {
   // A block from outside: kind, handle, flags and counts in range.
   static bool IsValidBlock(const uint8_t* pBlock);
   bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) override;
+  // Silences the drop sound and frees the first animation channel, then
+  // leaves play; the object waits in its pool for the next spawn.
+  void RemoveFromPlay() override;
 
   // --- new virtual operations ---
   virtual float PayloadLogicUpdate(float fLogicalTime);
@@ -152,6 +155,8 @@ class BasePayload : public PhysicsEntity {
   bool IsExplodeRequested() const { return m_Ld.m_ExplodeRequested != 0; }
   void RequestExplode() { m_Ld.m_ExplodeRequested = 1; }
   bool IsPreEmptSpeechDone() const { return m_Ld.m_PreEmptSpeechDone != 0; }
+  bool IsDropSoundPending() const { return m_Ld.m_DropSoundPending != 0; }
+  void SetDropSound(const char* pszEvent) { m_strDropSound = pszEvent; }
   float GetLastUpdateTime() const { return m_Ld.m_LastUpdateTime; }
   int32_t GetVisionTeam() const { return m_HasVision ? m_Ld.m_OwnerTeam : kNoTeam; }
   int32_t GetLauncherCollisionID() const { return m_Ld.m_LauncherCollisionID; }
@@ -198,6 +203,7 @@ class BasePayload : public PhysicsEntity {
   std::string m_strDeploymentSays;  // "PayloadDeploymentZarnSays"
   std::string m_strPreEmptSpeech;   // "PreEmptSpeech"
   std::string m_strGibletName;      // "GibletName": the kind's giblet pool
+  std::string m_strDropSound;       // "DropSound": played once, the first update after a drop
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

@@ -28,6 +28,8 @@
 #include "game/equipment/ClusterFragmentPayload.h"
 #include "game/equipment/BananaBombPayload.h"
 #include "game/equipment/BananaFragmentPayload.h"
+#include "game/equipment/SuperBananaBombPayload.h"
+#include "game/equipment/SuperBananaFragmentPayload.h"
 #include "game/equipment/MortarPayload.h"
 #include "game/equipment/MortarFragmentPayload.h"
 #include "game/equipment/DynamitePayload.h"
@@ -145,6 +147,8 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_ClusterFragment, &CreateKind<ClusterFragmentPayload>},
     {PayloadEnum::kPayload_BananaBomb, &CreateKind<BananaBombPayload>},
     {PayloadEnum::kPayload_BananaFragment, &CreateKind<BananaFragmentPayload>},
+    {PayloadEnum::kPayload_SuperBananaBomb, &CreateKind<SuperBananaBombPayload>},
+    {PayloadEnum::kPayload_SuperBananaFragment, &CreateKind<SuperBananaFragmentPayload>},
     {PayloadEnum::kPayload_Mortar, &CreateKind<MortarPayload>},
     {PayloadEnum::kPayload_MortarFragment, &CreateKind<MortarFragmentPayload>},
     {PayloadEnum::kPayload_Dynamite, &CreateKind<DynamitePayload>},

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xmath/XVector2.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "game/gadgets/GadgetParams.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 #include "qeb/xapp/XRandomLatch.h"
 

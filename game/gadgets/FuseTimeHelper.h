@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 
 namespace QebScript {

@@ -7,7 +7,7 @@
 #include "game/frontend/TargetCursor.h"
 #include "game/frontend/UISettings.h"
 #include "game/frontend/ZarnHUDMan.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/match/ActivityMan.h"
 #include "game/gadgets/GadgetHelperData.h"
 #include "game/match/BaseFlowLogic.h"

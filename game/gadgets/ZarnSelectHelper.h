@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 
 class ZarnSelectHelper : public BaseEntity {

@@ -32,6 +32,8 @@
 #include "game/equipment/VozuzurUzadirBombRedPayload.h"
 #include "game/equipment/VozuzurUzadirBombBluePayload.h"
 #include "game/equipment/HolyHandGrenadePayload.h"
+#include "game/equipment/SuperBananaBombPayload.h"
+#include "game/equipment/SuperBananaFragmentPayload.h"
 #include "game/equipment/ClusterBombPayload.h"
 #include "game/equipment/ClusterFragmentPayload.h"
 #include "game/equipment/BananaBombPayload.h"
@@ -232,6 +234,8 @@ QebClass* const kOtherGameRecords[] = {
     &MingVaseFragmentPayload::c_class,
     &BananaBombPayload::c_class,
     &BananaFragmentPayload::c_class,
+    &SuperBananaBombPayload::c_class,
+    &SuperBananaFragmentPayload::c_class,
     &MortarPayload::c_class,
     &MortarFragmentPayload::c_class,
     &StaticMortarFragmentPayload::c_class,

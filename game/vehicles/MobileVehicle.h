@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/vehicles/BaseVehicle.h"
 
 class MobileVehicle : public BaseVehicle {

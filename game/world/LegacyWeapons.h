@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/tasktree/BaseEntity.h"
 
 inline constexpr GUID CLSID_LegacyWeapons = {

@@ -1,6 +1,7 @@
 // The blocks of the payload kinds (mines, tank mines, oil barrels, poison
 // clouds, flames, the holy hand grenade, sticky grenade, dynamite, the
-// carpet bomb, the pass-through bullet and the electromagnets) come from
+// carpet bomb, the pass-through bullet, the electromagnets and the super
+// banana bomb and fragment) come from
 // replays and peers: the first byte picks the kind,
 // the rest overwrite its block. Any bytes must be refused whole or leave
 // flags, interests, delays, timers and radii that its logic can use without
@@ -24,6 +25,7 @@
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/PoisonPayload.h"
 #include "game/equipment/StickyGrenadePayload.h"
+#include "game/equipment/SuperBananaPayload.h"
 #include "qeb/xbase/QebAssertCapture.h"
 
 namespace PayloadKindsRestoreFuzzLocal {
@@ -56,6 +58,10 @@ const Kind kKinds[] = {
      ElectromagnetPayload::kOwnDataSize, false},
     {PayloadEnum::kPayload_IndustrialElectromagnet, &ElectromagnetPayload::IsValidBlock,
      ElectromagnetPayload::kOwnDataSize, false},
+    {PayloadEnum::kPayload_SuperBananaBomb, &SuperBananaPayload::IsValidBlock,
+     SuperBananaPayload::kOwnDataSize, true},
+    {PayloadEnum::kPayload_SuperBananaFragment, &SuperBananaPayload::IsValidBlock,
+     SuperBananaPayload::kOwnDataSize, true},
 };
 
 }  // namespace PayloadKindsRestoreFuzzLocal
@@ -87,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   } else if (iKind == PayloadEnum::kPayload_FlameThrower || iKind == PayloadEnum::kPayload_OilFire) {
     const FirePayload::FireBlock& b = static_cast<FirePayload*>(pPayload)->GetFireBlock();
     if (b.m_RandomIndex < 0 || b.m_RandomIndex >= 16 || !(b.m_LifeStep >= 0.0f)) std::abort();
+  } else if (iKind == PayloadEnum::kPayload_SuperBananaBomb ||
+             iKind == PayloadEnum::kPayload_SuperBananaFragment) {
+    // It listens on its own link only.
+    if (static_cast<SuperBananaPayload*>(pPayload)->GetSuperBananaBlock().m_LinkID !=
+        static_cast<int32_t>(pPayload->GetHandle()))
+      std::abort();
   }
   const uint32_t uBase = kind.uOwn + (kind.bMissile ? MissilePayload::kOwnDataSize : 0u);
   if (!BasePayload::IsValidBlock(now.data() + uBase)) std::abort();

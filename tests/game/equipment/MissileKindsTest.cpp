@@ -20,6 +20,9 @@
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/StickyGrenadePayload.h"
+#include "game/equipment/SuperBananaBombPayload.h"
+#include "game/input/InputSystem.h"
+#include "game/input/LogicalGuiInput.h"
 
 namespace {
 
@@ -85,6 +88,9 @@ TEST_F(MissileKindsTest, EveryKindHasItsClassIdTypeAndSets) {
       {PayloadEnum::kPayload_MingVaseFragment, "MingVaseFragmentPayload", 101, TaskType_Missile, 1, A, A},
       {PayloadEnum::kPayload_BananaBomb, "BananaBombPayload", 3, TaskType_Missile, 1, A, 0},
       {PayloadEnum::kPayload_BananaFragment, "BananaFragmentPayload", 43, TaskType_Missile, 1, B, B},
+      {PayloadEnum::kPayload_SuperBananaBomb, "SuperBananaBombPayload", 73, TaskType_Missile, 1, A, 0},
+      {PayloadEnum::kPayload_SuperBananaFragment, "SuperBananaFragmentPayload", 74, TaskType_Missile, 1, A,
+       0},
       {PayloadEnum::kPayload_Mortar, "MortarPayload", 41, TaskType_Missile, 1, B, B},
       {PayloadEnum::kPayload_MortarFragment, "MortarFragmentPayload", 44, TaskType_Missile, 2, B1, B1},
       {PayloadEnum::kPayload_StaticMortarFragment, "StaticMortarFragmentPayload", 121, TaskType_Missile, 2,
@@ -124,6 +130,11 @@ TEST_F(MissileKindsTest, FragmentsGoOffOnTheContactsOfTheirImpactSets) {
       {PayloadEnum::kPayload_ClusterFragment, TaskType_ZarnBatting, true},
       {PayloadEnum::kPayload_ClusterFragment, TaskType_ZarnRoping, false},
       {PayloadEnum::kPayload_ClusterFragment, TaskType_Mine, false},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_StaticGun, true},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_BarrelFlames, false},
+      {PayloadEnum::kPayload_ClusterFragment, TaskType_Ocean, true},
+      {PayloadEnum::kPayload_BananaFragment, TaskType_Ocean, false},
+      {PayloadEnum::kPayload_SuperBananaFragment, TaskType_Zarn, false},
       {PayloadEnum::kPayload_BananaFragment, TaskType_ZarnRoping, true},
       {PayloadEnum::kPayload_MortarFragment, TaskType_ZarnBatting, false},
       {PayloadEnum::kPayload_MortarFragment, TaskType_SentryGun, true},
@@ -332,6 +343,35 @@ TEST_F(MissileKindsTest, ACarpetBombWithoutRandomHopsBouncesAsAPlainMissile) {
   EXPECT_EQ(p->GetCarpetBlock().m_BouncePending, p->GetCarpetBlock().m_ContactDirection == 2 ? 1 : 0);
 }
 
+TEST_F(MissileKindsTest, TheDropSoundPlaysOnceAtTheFirstUpdateAndIsSilencedAtRemoval) {
+  MissilePayload* p = Spawn(PayloadEnum::kPayload_Grenade, 100.0f, 30.0f);
+  ASSERT_NE(p, nullptr);
+  p->SetDropSound("Zarns/Weapons/TestDrop");
+  EXPECT_TRUE(p->IsDropSoundPending());
+  TakeSounds();
+  m_pWorld->Tick();
+  std::vector<FiredSoundEvent> sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/TestDrop");
+  EXPECT_FALSE(sounds[0].m_bMute);
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.x, 100.0f);
+  EXPECT_FLOAT_EQ(sounds[0].m_Position.y, -30.0f);
+  EXPECT_FALSE(p->IsDropSoundPending());
+  m_pWorld->Tick(3);
+  EXPECT_TRUE(TakeSounds().empty());
+  p->RemoveFromPlay();
+  sounds = TakeSounds();
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].m_Event, "Zarns/Weapons/TestDrop");
+  EXPECT_TRUE(sounds[0].m_bMute);
+  // A kind without a drop sound plays and silences nothing.
+  MissilePayload* pQuiet = Spawn(PayloadEnum::kPayload_ClusterBomb, 300.0f, 30.0f);
+  ASSERT_NE(pQuiet, nullptr);
+  m_pWorld->Tick();
+  pQuiet->RemoveFromPlay();
+  EXPECT_TRUE(TakeSounds().empty());
+}
+
 TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
   struct Case {
     int32_t iKind;
@@ -344,7 +384,9 @@ TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
       {PayloadEnum::kPayload_StickyGrenade, 0, 7, "StickyGrenadePayload"},
       {PayloadEnum::kPayload_StickyGrenade, 23, 0x80, "StickyGrenadePayload"},  // a carrier id below -1
       {PayloadEnum::kPayload_Dynamite, 1, 5, "DynamitePayload"},
-      {PayloadEnum::kPayload_CarpetBomb, 28, 3, "CarpetBombPayload"},  // bounce pending byte
+      {PayloadEnum::kPayload_CarpetBomb, 28, 3, "CarpetBombPayload"},               // bounce pending byte
+      {PayloadEnum::kPayload_SuperBananaBomb, 24, 2, "SuperBananaPayload"},         // trigger input 2
+      {PayloadEnum::kPayload_SuperBananaFragment, 20, 0x7F, "SuperBananaPayload"},  // another payload's link
   };
   float x = 100.0f;
   for (const Case& c : kCases) {
@@ -366,6 +408,78 @@ TEST_F(MissileKindsTest, RestoredKindBlocksAreCheckedAndBadOnesRefusedWhole) {
     p->SaveData(now.data());
     EXPECT_EQ(now, good) << c.pszClass;
   }
+}
+
+// A routed GUI event on a named channel, as the input tree delivers it.
+void SendInput(int32_t iKind, const char* pszChannel, float fValue) {
+  LogicalGuiInput::Event e;
+  e.m_Kind = iKind;
+  e.m_Channel = InputSystem::FindChannel(pszChannel);
+  e.m_Value = fValue;
+  LogicalGuiInput::Get().Route(e);
+}
+
+class SuperBananaTest : public MissileKindsTest {
+ protected:
+  void SetUp() override {
+    for (const char* psz : {"ZarnFireWeapon", "ZarnAltFireWeapon"})
+      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
+    LogicalGuiInput::Get().PrepareRound();
+    MissileKindsTest::SetUp();
+  }
+  SuperBananaPayload* Throw(bool bAltFire, float x) {
+    const float afPosVel[4] = {x, 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_SuperBananaBomb, afPosVel, -1);
+    drop.m_AltFire = bAltFire ? 1 : 0;
+    drop.m_FuseTime = 5.0f;
+    return static_cast<SuperBananaPayload*>(m_pWorld->SpawnDrop(drop));
+  }
+};
+
+TEST_F(SuperBananaTest, APressOfItsOwnControlSetsItOffAndItsFragmentsWaitForTheNextPress) {
+  using namespace GadgetInputEvents;
+  SuperBananaPayload* p = Throw(false, 300.0f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSuperBananaBlock().m_LinkID, static_cast<int32_t>(p->GetHandle()));
+  EXPECT_TRUE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
+                                              p->GetSuperBananaBlock().m_LinkID));
+  m_pWorld->Tick();
+  // The other control, and a return to rest, leave it alone.
+  SendInput(kPositive, "ZarnAltFireWeapon", 1.0f);
+  SendInput(kZero, "ZarnFireWeapon", 0.0f);
+  m_pWorld->Tick();
+  ASSERT_TRUE(p->IsInPlay(false, false));
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 0u);
+  // Pressed (either way), it goes off where it is and releases its bananas.
+  SendInput(kNegative, "ZarnFireWeapon", -1.0f);
+  m_pWorld->Tick();
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_FALSE(LogicalGuiInput::Get().IsInNode(LogicalGuiInput::kNode_Payload, "SuperBananaBombPayload",
+                                               p->GetSuperBananaBlock().m_LinkID));
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
+  // The press that set off their parent is not theirs.
+  m_pWorld->Tick(3);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
+  // One press sets off every fragment, which release nothing more.
+  SendInput(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick();
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 0u);
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaBomb), 0u);
+}
+
+TEST_F(SuperBananaTest, ABombThrownWithTheAlternativeControlListensToThatControlOnly) {
+  using namespace GadgetInputEvents;
+  SuperBananaPayload* p = Throw(true, 300.0f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetSuperBananaBlock().m_TriggerInput, SuperBananaPayload::kAltFireInput);
+  SendInput(kPositive, "ZarnFireWeapon", 1.0f);
+  m_pWorld->Tick(2);
+  EXPECT_TRUE(p->IsInPlay(false, false));
+  // Without a press it waits for its fuse; a press of its control is at once.
+  SendInput(kPositive, "ZarnAltFireWeapon", 1.0f);
+  m_pWorld->Tick();
+  EXPECT_FALSE(p->IsInPlay(false, false));
+  EXPECT_EQ(InPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/BasePayload.h"
 #include "game/equipment/MissilePayload.h"
+#include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/tasktree/BaseEntity.h"
 #include "game/tasktree/TaskMan.h"
@@ -104,6 +106,36 @@ TEST_F(PayloadManTest, KindsWithoutAPoolOrNotBuiltAreRefusedWithAReport) {
   EXPECT_EQ(m_pMan->GetNumTrackedPayloads(), 0u);
   EXPECT_FALSE(m_pMan->IsAnyPayloadActive());
   EXPECT_FALSE(m_pMan->IsHandleInPlay(11 * 256));
+}
+
+TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
+  // Each kind without a class, with the words of the start-up line that
+  // name its family; every other kind with a pool has its class.
+  struct Missing {
+    int32_t iKind;
+    const char* pszFamily;
+  };
+  const Missing kMissing[] = {
+      {11, "sheep"},          {12, "sheep"},           {13, "old ladies"},      {14, "skunk"},
+      {18, "donkeys"},        {23, "bunker busters"},  {25, "sentry guns"},     {26, "presents"},
+      {28, "on a rope"},      {30, "phone batteries"}, {31, "target marker"},   {38, "sheep"},
+      {40, "donkeys"},        {41, "sheep"},           {43, "phone batteries"}, {44, "on a rope"},
+      {50, "old ladies"},     {52, "presents"},        {57, "sentry guns"},     {58, "bunker busters"},
+      {59, "bunker busters"}, {60, "sheep"},           {61, "sheep"},           {62, "sentry guns"},
+      {66, "minions"},        {67, "minions"},         {68, "minions"},         {72, "sheep"},
+      {74, "on a rope"},      {79, "static mortar"},
+  };
+  const std::string strLine = PayloadMan::kLeastFormLine;
+  for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {
+    const Missing* pMissing = nullptr;
+    for (const Missing& m : kMissing) {
+      if (m.iKind == iKind) pMissing = &m;
+    }
+    EXPECT_EQ(PayloadMan::IsKindBuilt(iKind), pMissing == nullptr) << PayloadEnum::GetPayloadName(iKind);
+    if (pMissing != nullptr) {
+      EXPECT_NE(strLine.find(pMissing->pszFamily), std::string::npos) << pMissing->pszFamily;
+    }
+  }
 }
 
 TEST_F(PayloadManTest, AFullPoolGivesUpItsOldestOnlyWhenTheKindMayReplace) {

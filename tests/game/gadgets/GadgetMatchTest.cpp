@@ -248,6 +248,60 @@ TEST_F(GadgetMatchTest, TheBazookaPowersUpOnTheHeldFireLaunchesOnTheReleaseAndTh
   EXPECT_FLOAT_EQ(BaseTurnStats::GetInstance()->GetRetreatTime(), 3.0f);
 }
 
+TEST_F(GadgetMatchTest, ASuperBananaBombGoesOffAtTheNextFirePressAndItsBananasAtTheOneAfter) {
+  StartMatch(60);
+  QebPtr<CollisionMasks> pMasks = gadgettest::EnsureMatchMasks();
+  Zarn* pShooter = ZarnMan::GetInstance()->GetCurrentZarnEntity();
+  ASSERT_NE(pShooter, nullptr);
+  ASSERT_TRUE(pShooter->RequestAndServeEquip(EquipEnum::kEquip_SuperBananaBomb));
+  GadgetMan* pGadgets = GadgetMan::GetInstance();
+  auto* pLauncher = static_cast<AngledGadget*>(pGadgets->GetCurrentGadget());
+  ASSERT_NE(pLauncher, nullptr);
+  ASSERT_TRUE(pLauncher->GetClass()->IsKindOf(&AngledGadget::c_class));
+  ASSERT_TRUE(TickUntil([&] { return pLauncher->GetState() == AngledGadget::kDeploying; }, 60));
+  // Aimed straight up, thrown with a short press.
+  gadgettest::Send(kPositive, "ZarnUp");
+  for (int i = 0; i < 100; ++i) m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnUp", 0.0f);
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  for (int i = 0; i < 10; ++i) m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  const auto inPlay = [&](int32_t iKind) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < pPayloads->GetPoolSize(iKind); ++i)
+      if (pPayloads->IsHandleInPlay(static_cast<uint32_t>(iKind) * 256 + i)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(TickUntil([&] { return inPlay(PayloadEnum::kPayload_SuperBananaBomb) == 1; }, 120));
+  for (int i = 0; i < 10; ++i) m_pHarness->Tick();
+  EXPECT_EQ(inPlay(PayloadEnum::kPayload_SuperBananaBomb), 1u);
+  // The player's next press sets it off in flight and the bananas fly.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  m_pHarness->Tick();
+  gadgettest::Send(kZero, "ZarnFireWeapon", 0.0f);
+  EXPECT_EQ(inPlay(PayloadEnum::kPayload_SuperBananaBomb), 0u);
+  EXPECT_EQ(inPlay(PayloadEnum::kPayload_SuperBananaFragment), 5u);
+  ExplosionMan* pExplosions = ExplosionMan::GetInstance();
+  const auto blasts = [&](int32_t iCause) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < pExplosions->GetCount(); ++i)
+      if (pExplosions->GetEntry(i).m_Desc.m_Cause == iCause) ++n;
+    return n;
+  };
+  EXPECT_EQ(blasts(PayloadEnum::kPayload_SuperBananaBomb), 1u);
+  for (int i = 0; i < 5; ++i) m_pHarness->Tick();
+  const uint32_t uStillFlying = inPlay(PayloadEnum::kPayload_SuperBananaFragment);
+  EXPECT_GT(uStillFlying, 0u);
+  // The next press sets off every banana still in play.
+  gadgettest::Send(kPositive, "ZarnFireWeapon");
+  m_pHarness->Tick();
+  m_pHarness->Tick();
+  EXPECT_EQ(inPlay(PayloadEnum::kPayload_SuperBananaFragment), 0u);
+  EXPECT_GE(blasts(PayloadEnum::kPayload_SuperBananaFragment), uStillFlying);
+}
+
 // The input feed targets an air strike at an enemy: the plane crosses, the
 // bombs fall, explode and hurt it. Returns the tree's checksum after every
 // tick from the equip on, and the enemy's damage.

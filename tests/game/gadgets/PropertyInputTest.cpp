@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "GadgetTestSupport.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/input/InputDevice.h"
 #include "game/input/InputSource.h"
 #include "game/input/InputSystem.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 #include "game/input/InputSystem.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"

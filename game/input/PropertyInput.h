@@ -1,4 +1,4 @@
-// A fixed block of logical inputs kept inside a gadget's or helper's
+// A fixed block of logical inputs kept inside a gadget's, helper's or payload's
 // logical data: per input a value, a rest value and a state byte, and a mask
 // of the inputs whose state may be read. Plain bytes, copied by snapshots.
 //

@@ -1,4 +1,4 @@
-#include "game/gadgets/PropertyInput.h"
+#include "game/input/PropertyInput.h"
 
 #include <cstring>
 
