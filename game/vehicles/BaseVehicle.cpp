@@ -307,8 +307,19 @@ void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
   m_VLd.m_PrevEquip = pGadgets != nullptr ? pGadgets->GetCurrentEquip() : kEquipNothing;
   if (m_VLd.m_PrevEquip < 0 || m_VLd.m_PrevEquip >= EquipEnum::kEquip_Max) m_VLd.m_PrevEquip = kEquipNothing;
   if (!IsInSimulation()) {
+    // The occupant's team sees its equipment anew: the vehicle's weapon
+    // stands in for it while it sits here.
+    MarkOccupantsEquipChanged();
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetEndOfHotSeatRequested(true);
   }
+}
+
+void BaseVehicle::MarkOccupantsEquipChanged() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  Zarn* pZarn = GetOccupant();
+  const int32_t iTeam = pZarn != nullptr ? pZarn->GetTeamIndex() : -1;
+  if (pTeams == nullptr || iTeam < 0) return;
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) pTeams->SetEquipNew(static_cast<uint32_t>(iTeam), e);
 }
 
 void BaseVehicle::ClearOccupant() {
@@ -316,6 +327,7 @@ void BaseVehicle::ClearOccupant() {
     BaseVehicleLocal::Report(__LINE__, "HasOccupantZarn() == true");
     return;
   }
+  if (!IsInSimulation()) MarkOccupantsEquipChanged();
   const int32_t iTeam = GetTeamIndex();
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (m_VLd.m_PrevEquip != kEquipNothing && pTeams != nullptr && iTeam >= 0 &&

@@ -137,13 +137,17 @@ class BaseVehicle : public DestructibleEntity {
   // --- occupant ---
   void SetOccupant(int32_t iZarnIndex);
   void ClearOccupant();
+  // Marks every equipment kind of the occupant's team as changed (the
+  // team's "new" flags), so its equipment lists are read again.
+  void MarkOccupantsEquipChanged();
   // The creature's own exit: the occupant is dropped (ClearOccupant).
   void RemoveOccupant() { ClearOccupant(); }
   bool HasOccupantZarn() const { return m_VLd.m_Occupant != -1; }
   int32_t GetOccupantIndex() const { return m_VLd.m_Occupant; }
   Zarn* GetOccupant();
-  // Whether the vehicle keeps its occupant from leaving (the kinds decide).
-  virtual bool IsOccupantLocked() { return false; }
+  // Whether the vehicle keeps its occupant from leaving: while its weapon
+  // fires in an active turn (the gadget's firing state and flag 19).
+  virtual bool IsOccupantLocked() { return IsFiring(); }
   bool IsWithinEntryDistance(const CollisionVec2& point);
   bool IsControlled();
   CollisionVec2 GetOccupantOffset() const { return {m_ZarnOffset[0], m_ZarnOffset[1]}; }

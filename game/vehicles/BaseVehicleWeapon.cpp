@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "game/ai/AISimulationManager.h"
+#include "game/audio/CommentaryMan.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/gui/GuiText.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
@@ -22,6 +25,9 @@
 namespace BaseVehicleWeaponLocal {
 
 void Report(int iLine, const char* pszText) { QebAssertFailed("BaseVehicle", iLine, pszText); }
+
+// The commentary's line on a destroyed vehicle ("Com.VehicleDestroyed.").
+constexpr uint32_t kComment_VehicleDestroyed = 25;
 
 GadgetMan* GadgetManOf(int32_t iSimID) {
   if (iSimID != -1) {
@@ -150,6 +156,7 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
   if (!IsInSimulation() && iDamage > 0) {
     if (GetFlag(kFlag_WeaponActive)) {
       MatchFlowLog("SignalTurnEnd(BaseVehicle::AddPendingDamage)");
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetZarnDamagePending(true);
       if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) pEnder->Signal(3);
     }
     if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
@@ -171,6 +178,8 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
       else if (iAdjusted > 0)
         pZarn->AddPendingDamage(iAdjusted, 0);
     }
+    if (!IsInSimulation() && iDamage > 0)
+      if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnVehicleDamaged();
     if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
   }
   DestructibleEntity::AddPendingDamage(iDamage, iType);
@@ -187,7 +196,20 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
 
 bool BaseVehicle::ScheduleDeath() {
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
-  if (bScheduled && !IsInSimulation()) MatchFlowLog("BaseVehicle: %s is destroyed", GetName().c_str());
+  if (!bScheduled || IsInSimulation()) return bScheduled;
+  MatchFlowLog("BaseVehicle: %s is destroyed", GetName().c_str());
+  if (HasOccupantZarn())
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
+      if (VehicleEnum::IsMobileVehicle(m_VLd.m_VehicleID))
+        pSpeech->OnOccupiedVehicleDestroyed(m_VLd.m_Occupant);
+      else
+        pSpeech->OnOccupiedStaticGunDestroyed(m_VLd.m_Occupant);
+    }
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance(); pCommentary != nullptr) {
+    Gui::Text text(pCommentary->GetRandomComment(BaseVehicleWeaponLocal::kComment_VehicleDestroyed).c_str());
+    text.ReplaceToken("VehicleType", VehicleEnum::GetDisplayName(m_VLd.m_VehicleID));
+    pCommentary->AddMessage(XString(text.c_str()), false);
+  }
   return bScheduled;
 }
 
