@@ -10,8 +10,8 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
-#include "game/gui/GuiText.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gui/GuiText.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -156,7 +156,8 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
   if (!IsInSimulation() && iDamage > 0) {
     if (GetFlag(kFlag_WeaponActive)) {
       MatchFlowLog("SignalTurnEnd(BaseVehicle::AddPendingDamage)");
-      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetZarnDamagePending(true);
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr)
+        pStats->SetZarnDamagePending(true);
       if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) pEnder->Signal(3);
     }
     if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
@@ -179,7 +180,8 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
         pZarn->AddPendingDamage(iAdjusted, 0);
     }
     if (!IsInSimulation() && iDamage > 0)
-      if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) pSpeech->OnVehicleDamaged();
+      if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr)
+        pSpeech->OnVehicleDamaged();
     if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
   }
   DestructibleEntity::AddPendingDamage(iDamage, iType);

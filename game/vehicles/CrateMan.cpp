@@ -697,7 +697,8 @@ void CrateMan::CollectCrate(BaseCrate* pCrate, DestructibleEntity* pCreature) {
     pCrate->OnCollected(pCreature);
   }
   // The collector speaks of its find (a phantom keeps quiet).
-  if (pCreature->GetClass()->IsKindOf(&Zarn::c_class)) static_cast<Zarn*>(pCreature)->RequestSpeech(pCrate->GetKind());
+  if (pCreature->GetClass()->IsKindOf(&Zarn::c_class))
+    static_cast<Zarn*>(pCreature)->RequestSpeech(pCrate->GetKind());
 }
 
 bool CrateMan::AllianceOk(uint32_t uAlliance) const {

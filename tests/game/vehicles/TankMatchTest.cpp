@@ -64,7 +64,8 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     ASSERT_GT(fFarSq, (fReach + 1.0f) * (fReach + 1.0f));
     const int32_t iEquip = EquipEnum::kEquip_Bazooka;
     CrateContentList::ID content = CrateContentList::kNone;
-    for (CrateContentList::ID id = 0; id < CrateContentList::kCount && content == CrateContentList::kNone; ++id)
+    for (CrateContentList::ID id = 0; id < CrateContentList::kCount && content == CrateContentList::kNone;
+         ++id)
       if (CrateContentList::GetEquipID(id) == iEquip) content = id;
     ASSERT_NE(content, CrateContentList::kNone);
     const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
@@ -73,8 +74,8 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     ZarnSpeechMan::Line line;
     while (ZarnSpeechMan::GetInstance()->TakeLine(line)) {
     }
-    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kWeaponCrate, pFar->GetPosition(), false, content, 1, false,
-                                            true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kWeaponCrate, pFar->GetPosition(), false, content, 1,
+                                            false, true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
     ASSERT_NE(pCrate, nullptr);
     EXPECT_TRUE(TickUntil([&] { return pCrate->GetCrateState() == BaseCrate::kCrateState_Inactive; }, 5));
     EXPECT_EQ(pTeams->GetAmmo(uTeam, iEquip), 3);
