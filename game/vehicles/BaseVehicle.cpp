@@ -6,6 +6,7 @@
 #include "game/ai/AISimulationManager.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -42,6 +43,13 @@ CollisionVec2 ToLegacy(const CollisionVec2& world) { return {world.x, -world.y};
 CollisionVec2 ToWorld(const CollisionVec2& legacy) { return {legacy.x, -legacy.y}; }
 
 bool IsFinite(float f) { return std::isfinite(f); }
+
+// A text value of the kind's tree; empty when absent.
+std::string ReadText(const QebScript::Datum* pDatum, const char* pszKey) {
+  const char* psz = nullptr;
+  if (pDatum == nullptr || FAILED(QebScript::AsText(pDatum, pszKey, psz)) || psz == nullptr) return std::string();
+  return psz;
+}
 
 }  // namespace BaseVehicleLocal
 
@@ -242,6 +250,10 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
     m_OccupantDamage = m_OccupantDamage < 0.0f ? 0.0f : m_OccupantDamage > 1.0f ? 1.0f : 0.0f;
   }
   ReadFloat("DeathDelaySecs", m_DeathDelaySecs);
+  m_GibletName = BaseVehicleLocal::ReadText(m_pDatum, "GibletName");
+  m_DestructionSound = BaseVehicleLocal::ReadText(m_pDatum, "DestructionSound");
+  if (!IsInSimulation() && !m_GibletName.empty())
+    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr) pGiblets->CreateGibletPool(m_GibletName.c_str());
   // Health: a given maximum of 0 takes the kind's; a given health of 0 or
   // above the maximum starts full.
   int32_t iTweakMax = 100;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/equipment/ExplosionDesc.h"
@@ -199,6 +200,8 @@ class BaseVehicle : public DestructibleEntity {
   virtual void SetDubstepDance(bool) {}
   virtual void OnSettleImpact() {}
 
+  const std::string& GetGibletName() const { return m_GibletName; }
+  const std::string& GetDestructionSound() const { return m_DestructionSound; }
   bool GetFlag(int32_t iBit) const { return ((m_VLd.m_Flags[iBit >> 3] >> (iBit & 7)) & 1u) != 0; }
   void SetFlag(int32_t iBit, bool b);
   GadgetParams& GetGadgetParams() { return m_VLd.m_GadgetParams; }
@@ -256,6 +259,10 @@ class BaseVehicle : public DestructibleEntity {
   float m_SettleMaxDistSq;
   float m_OccupantDamage;
   float m_DeathDelaySecs;
+  // The giblet kind its explosion throws ("GibletName") and the sound it
+  // makes ("DestructionSound"); empty for none.
+  std::string m_GibletName;
+  std::string m_DestructionSound;
   float m_IgnoreTimeOnMove;
   float m_IgnoreTimeOnJump;
   float m_IgnoreTimeOnFire;

@@ -7,9 +7,11 @@
 
 #include "game/ai/AISimulationManager.h"
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/effects/GibletMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/gui/GuiText.h"
 #include "game/match/BaseFlowLogic.h"
@@ -20,6 +22,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace BaseVehicleWeaponLocal {
@@ -239,6 +242,20 @@ void BaseVehicle::Explode(const CollisionVec2& point) {
     if (!bExited && HasOccupantZarn()) ClearOccupant();
   }
   ReleaseEffects();
+  if (!IsInSimulation()) {
+    // The wreck's presentation: its sound, a burst of its own giblets and,
+    // unless it went down in the sea, of the land's.
+    const XVector2f world{point.x, -point.y};
+    if (!m_DestructionSound.empty()) SoundMan::PlaySoundAt(m_DestructionSound.c_str(), world);
+    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr && !m_GibletName.empty()) {
+      const float afPosition[2] = {point.x, point.y};
+      const float afDirection[2] = {0.0f, 0.0f};
+      pGiblets->RequestGiblets(m_GibletName.c_str(), afPosition, afDirection, 1.0f);
+    }
+    if (!IsSinking())
+      if (LandscapeMan* pLand = LandscapeMan::GetInstance(); pLand != nullptr)
+        pLand->SpawnGiblets(point, {0.0f, 0.0f}, m_OwnExplosion.m_GibletFrequencyScale);
+  }
   DestructibleEntity::Explode(point);
 }
 

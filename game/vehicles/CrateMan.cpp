@@ -549,6 +549,9 @@ int32_t CrateMan::DropRandomCrate() {
     }
     pCrate->PlaceCrate(position, &m_Effective[iKind], -1, bAreaAboveClear, false, false, false, false, -1.0f, -1,
                        0xFFFFFFFFu);
+    if (!IsInSimulation())
+      MatchFlowLog("CrateMan: a %s drops at (%.1f, %.1f)", CrateManLocal::kKindNames[iKind],
+                   static_cast<double>(position.x), static_cast<double>(position.y));
     return iKind;
   }
   // A vehicle crate carries a pooled vehicle of a drawn kind.
@@ -591,6 +594,10 @@ int32_t CrateMan::DropRandomCrate() {
   auto* pVehicleCrate = static_cast<VehicleCrate*>(pCrate);
   pVehicleCrate->SpawnWithVehicle(pVehicle->GetVehicleIndex(), bAreaAboveClear, position, position.x < 0.0f ? 1 : 0, 0,
                                   0);
+  if (!IsInSimulation())
+    MatchFlowLog("CrateMan: a %s drops at (%.1f, %.1f) carrying %s", CrateManLocal::kKindNames[kVehicleCrate],
+                 static_cast<double>(position.x), static_cast<double>(position.y),
+                 VehicleEnum::GetName(iVehicleKind));
   return kVehicleCrate;
 }
 

@@ -4,8 +4,9 @@
 // match-entry question answers 1), two computer teams fight to a winner (or
 // to a draw when the round's time runs out) with shots that damage
 // creatures and carve the land and no refused launch, the results show each team's
-// tallies (the damage, kills and shots its turns added up) and the award it
-// took, and the platform's matron stops cleanly after the match.
+// tallies (the damage, kills, crates and shots its turns added up) and the
+// award it took, crates drop onto the land during the match, and the
+// platform's matron stops cleanly after the match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +186,28 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
         << "team " << t;
     EXPECT_GT(teams[t].uDamage, 0u) << "team " << t;
   }
+  // Crates drop onto the land at the turns' starts: every drop names a kind
+  // of the crate file and a place, falls inside the match, and the teams
+  // collected no more crates than dropped.
+  unsigned uDrops = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const size_t uAt = log[i].find("CrateMan: a ");
+    if (uAt == std::string::npos) continue;
+    char acKind[32] = "";
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(log[i].c_str() + uAt, "CrateMan: a %31s drops at (%f, %f)", acKind, &x, &y), 3) << log[i];
+    const std::string strKind = acKind;
+    EXPECT_TRUE(strKind == "WeaponCrate" || strKind == "UtilityCrate" || strKind == "HealthCrate" ||
+                strKind == "CogCrate" || strKind == "VehicleCrate")
+        << log[i];
+    // A vehicle crate names the vehicle it carries.
+    EXPECT_EQ(strKind == "VehicleCrate", log[i].find(" carrying ") != std::string::npos) << log[i];
+    EXPECT_GT(static_cast<int>(i), iEnter);
+    EXPECT_LT(static_cast<int>(i), iMatchDead);
+    ++uDrops;
+  }
+  EXPECT_GT(uDrops, 0u);
+  EXPECT_LE(teams[0].uCrates + teams[1].uCrates, uDrops);
   if (iWinner < 0) {
     // A draw: the time ran out with creatures of both teams alive.
     EXPECT_LT(auDeadPerTeam[0], uCreatures / 2);

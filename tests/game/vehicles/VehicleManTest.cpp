@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
@@ -356,6 +358,43 @@ TEST_F(VehicleManTest, AFiringVehicleHoldsItsOccupantUnlessItIsBlastedOut) {
   ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Blasted));
   EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
   EXPECT_FALSE(pTank->HasOccupantZarn());
+}
+
+// A vehicle's explosion makes its destruction sound at the vehicle and
+// throws its own giblets and the land's; one that went down in the sea
+// throws none of the land's.
+TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheLands) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}, {kVehicle_Tank, 300.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  // The round has no sound manager of its own here: one takes the events.
+  ASSERT_EQ(SoundMan::GetInstance(), nullptr);
+  QebPtr<SoundMan> pSounds(new SoundMan);
+  GibletMan* pGiblets = GibletMan::GetInstance();
+  ASSERT_NE(pGiblets, nullptr);
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  pTankTree->Insert("GibletName", "BazookaGiblets");
+  pTankTree->Insert("DestructionSound", "Zarns/Weapons/TankDestroyed");
+  BaseVehicle* pTank = Placed(kVehicle_Tank, 0);
+  BaseVehicle* pSunk = Placed(kVehicle_Tank, 1);
+  for (BaseVehicle* p : {pTank, pSunk}) p->SetUpVehicle(p->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  pTankTree->RemoveChild("GibletName");
+  pTankTree->RemoveChild("DestructionSound");
+  EXPECT_EQ(pTank->GetGibletName(), "BazookaGiblets");
+  EXPECT_NE(pGiblets->FindGibletPool("BazookaGiblets"), nullptr);  // made at set-up
+  while (!pSounds->TakeFiredEvent().m_Event.empty()) {
+  }
+  const size_t uQueued = pGiblets->GetQueuedCount();
+  const CollisionVec2 at{pTank->GetPosition().x, -pTank->GetPosition().y};
+  pTank->Explode(at);
+  FiredSoundEvent fired = pSounds->TakeFiredEvent();
+  while (!fired.m_Event.empty() && fired.m_Event != "Zarns/Weapons/TankDestroyed") fired = pSounds->TakeFiredEvent();
+  EXPECT_EQ(fired.m_Event, "Zarns/Weapons/TankDestroyed");
+  EXPECT_FLOAT_EQ(fired.m_Position.x, at.x);
+  EXPECT_FLOAT_EQ(fired.m_Position.y, -at.y);
+  EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 2);  // its own kind and the land's
+  pSunk->Sink();
+  pSunk->Explode({pSunk->GetPosition().x, -pSunk->GetPosition().y});
+  EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 3);
 }
 
 // A vehicle destroyed with an occupant of another team than the one on
