@@ -47,7 +47,8 @@ bool IsFinite(float f) { return std::isfinite(f); }
 // A text value of the kind's tree; empty when absent.
 std::string ReadText(const QebScript::Datum* pDatum, const char* pszKey) {
   const char* psz = nullptr;
-  if (pDatum == nullptr || FAILED(QebScript::AsText(pDatum, pszKey, psz)) || psz == nullptr) return std::string();
+  if (pDatum == nullptr || FAILED(QebScript::AsText(pDatum, pszKey, psz)) || psz == nullptr)
+    return std::string();
   return psz;
 }
 
@@ -253,7 +254,8 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   m_GibletName = BaseVehicleLocal::ReadText(m_pDatum, "GibletName");
   m_DestructionSound = BaseVehicleLocal::ReadText(m_pDatum, "DestructionSound");
   if (!IsInSimulation() && !m_GibletName.empty())
-    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr) pGiblets->CreateGibletPool(m_GibletName.c_str());
+    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
+      pGiblets->CreateGibletPool(m_GibletName.c_str());
   // Health: a given maximum of 0 takes the kind's; a given health of 0 or
   // above the maximum starts full.
   int32_t iTweakMax = 100;

@@ -195,7 +195,8 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     if (uAt == std::string::npos) continue;
     char acKind[32] = "";
     float x = 0.0f, y = 0.0f;
-    ASSERT_EQ(std::sscanf(log[i].c_str() + uAt, "CrateMan: a %31s drops at (%f, %f)", acKind, &x, &y), 3) << log[i];
+    ASSERT_EQ(std::sscanf(log[i].c_str() + uAt, "CrateMan: a %31s drops at (%f, %f)", acKind, &x, &y), 3)
+        << log[i];
     const std::string strKind = acKind;
     EXPECT_TRUE(strKind == "WeaponCrate" || strKind == "UtilityCrate" || strKind == "HealthCrate" ||
                 strKind == "CogCrate" || strKind == "VehicleCrate")

@@ -10,11 +10,11 @@
 
 #include "game/audio/CommentaryMan.h"
 #include "game/audio/SoundMan.h"
-#include "game/effects/GibletMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/MissilePayload.h"
@@ -387,7 +387,8 @@ TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheL
   const CollisionVec2 at{pTank->GetPosition().x, -pTank->GetPosition().y};
   pTank->Explode(at);
   FiredSoundEvent fired = pSounds->TakeFiredEvent();
-  while (!fired.m_Event.empty() && fired.m_Event != "Zarns/Weapons/TankDestroyed") fired = pSounds->TakeFiredEvent();
+  while (!fired.m_Event.empty() && fired.m_Event != "Zarns/Weapons/TankDestroyed")
+    fired = pSounds->TakeFiredEvent();
   EXPECT_EQ(fired.m_Event, "Zarns/Weapons/TankDestroyed");
   EXPECT_FLOAT_EQ(fired.m_Position.x, at.x);
   EXPECT_FLOAT_EQ(fired.m_Position.y, -at.y);
