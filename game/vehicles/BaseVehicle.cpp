@@ -6,6 +6,7 @@
 #include "game/ai/AISimulationManager.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -253,6 +254,10 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   ReadFloat("DeathDelaySecs", m_DeathDelaySecs);
   m_GibletName = BaseVehicleLocal::ReadText(m_pDatum, "GibletName");
   m_DestructionSound = BaseVehicleLocal::ReadText(m_pDatum, "DestructionSound");
+  static constexpr const char* kSoundKeys[kSoundSlotCount] = {
+      "EnterSound",         "ExitSound", "GunLoopSound",        "GunLoopEndSound",    "SecondaryGunLoopSound",
+      "SecondaryGunLoopEndSound", "EmptySound", "EnterProximitySound", "LeaveProximitySound"};
+  for (int32_t i = 0; i < kSoundSlotCount; ++i) m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
   if (!IsInSimulation() && !m_GibletName.empty())
     if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
       pGiblets->CreateGibletPool(m_GibletName.c_str());
@@ -598,11 +603,54 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
     m_VLd.m_CollisionIgnoreTimer -= TaskMan::kLogicStep;
     if (m_VLd.m_CollisionIgnoreTimer <= 0.0f) m_VLd.m_CollisionIgnoreActive = 0;
   }
+  if (!IsInSimulation()) UpdateSounds();
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);
   if (!GetFlag(kFlag_Watched)) SetFlag(kFlag_QuietImpact, false);
   return TaskMan::kLogicStep;
+}
+
+void BaseVehicle::UpdateSounds() {
+  const CollisionVec2 at = GetPosition();
+  const XVector2f where{at.x, at.y};
+  auto play = [&](int32_t iSlot) {
+    if (!m_Sounds[iSlot].empty()) SoundMan::PlaySoundAt(m_Sounds[iSlot].c_str(), where);
+  };
+  auto stop = [&](int32_t iSlot) {
+    if (!m_Sounds[iSlot].empty()) SoundMan::MuteSoundEvent(m_Sounds[iSlot].c_str());
+  };
+  // Getting in or out: the one sound starts, the other stops.
+  if (GetFlag(kFlag_OccupancyChanged)) {
+    const bool bIn = HasOccupantZarn();
+    stop(bIn ? kSound_Exit : kSound_Enter);
+    play(bIn ? kSound_Enter : kSound_Exit);
+  }
+  // The gun loops run while the weapon fires and end with their tails.
+  const bool bFiring = m_VLd.m_GadgetParams.m_StateFlags.Get(6);
+  if (bFiring && !GetFlag(kFlag_GunLoop)) {
+    play(kSound_GunLoop);
+    play(kSound_SecondaryGunLoop);
+  } else if (!bFiring && GetFlag(kFlag_GunLoop)) {
+    stop(kSound_GunLoop);
+    stop(kSound_SecondaryGunLoop);
+    play(kSound_GunLoopEnd);
+    play(kSound_SecondaryGunLoopEnd);
+  }
+  SetFlag(kFlag_GunLoop, bFiring);
+  // An empty vehicle hums while the current creature is near.
+  if (!HasOccupantZarn() && m_VLd.m_MeshIndex != kDestroyedMesh) {
+    if (GetFlag(kFlag_ProximityChanged)) {
+      const bool bNear = GetFlag(kFlag_CurrentNear);
+      play(bNear ? kSound_EnterProximity : kSound_LeaveProximity);
+      if (bNear)
+        play(kSound_Empty);
+      else
+        stop(kSound_Empty);
+    }
+  } else if (GetFlag(kFlag_OccupancyChanged)) {
+    stop(kSound_Empty);
+  }
 }
 
 void BaseVehicle::SetPositionXY(float x, float y) {

@@ -398,6 +398,49 @@ TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheL
   EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 3);
 }
 
+// The vehicle's sounds follow the tick's events: getting in starts the
+// enter sound and stops the exit sound, firing runs the gun loop, which
+// ends with its tail, and getting out plays the exit sound.
+TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  ASSERT_EQ(SoundMan::GetInstance(), nullptr);
+  QebPtr<SoundMan> pSounds(new SoundMan);
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  const char* const kKeys[][2] = {{"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"},
+                                  {"GunLoopEndSound", "LoopEnd"}};
+  for (const auto& k : kKeys) pTankTree->Insert(k[0], k[1]);
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  for (const auto& k : kKeys) pTankTree->RemoveChild(k[0]);
+  auto fired = [&] {
+    std::vector<std::string> out;
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      out.push_back((e.m_bMute ? "-" : "+") + e.m_Event);
+    return out;
+  };
+  m_pHarness->Tick();
+  fired();
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  m_pHarness->Tick();
+  EXPECT_EQ(fired(), (std::vector<std::string>{"-Out", "+In"}));
+  pTank->GetGadgetParams().m_StateFlags.Set(6, true);
+  pTank->UpdateSounds();
+  pTank->UpdateSounds();  // a running loop is not started again
+  EXPECT_EQ(fired(), (std::vector<std::string>{"+Loop"}));
+  pTank->GetGadgetParams().m_StateFlags.Set(6, false);
+  pTank->UpdateSounds();
+  EXPECT_EQ(fired(), (std::vector<std::string>{"-Loop", "+LoopEnd"}));
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
+  m_pHarness->Tick();
+  const std::vector<std::string> out = fired();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0], "-In");
+  EXPECT_EQ(out[1], "+Out");
+}
+
 // A vehicle destroyed with an occupant of another team than the one on
 // turn: the occupant says its line (the static-gun line for a gun) and the
 // commentary queues a destroyed-vehicle line.
