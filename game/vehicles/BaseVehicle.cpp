@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "game/ai/AISimulationManager.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
-#include "game/audio/SoundMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
@@ -254,10 +254,17 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
   ReadFloat("DeathDelaySecs", m_DeathDelaySecs);
   m_GibletName = BaseVehicleLocal::ReadText(m_pDatum, "GibletName");
   m_DestructionSound = BaseVehicleLocal::ReadText(m_pDatum, "DestructionSound");
-  static constexpr const char* kSoundKeys[kSoundSlotCount] = {
-      "EnterSound",         "ExitSound", "GunLoopSound",        "GunLoopEndSound",    "SecondaryGunLoopSound",
-      "SecondaryGunLoopEndSound", "EmptySound", "EnterProximitySound", "LeaveProximitySound"};
-  for (int32_t i = 0; i < kSoundSlotCount; ++i) m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
+  static constexpr const char* kSoundKeys[kSoundSlotCount] = {"EnterSound",
+                                                              "ExitSound",
+                                                              "GunLoopSound",
+                                                              "GunLoopEndSound",
+                                                              "SecondaryGunLoopSound",
+                                                              "SecondaryGunLoopEndSound",
+                                                              "EmptySound",
+                                                              "EnterProximitySound",
+                                                              "LeaveProximitySound"};
+  for (int32_t i = 0; i < kSoundSlotCount; ++i)
+    m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
   if (!IsInSimulation() && !m_GibletName.empty())
     if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
       pGiblets->CreateGibletPool(m_GibletName.c_str());

@@ -46,7 +46,8 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, no aim sounds and no "
+      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, no aim sounds and "
+      "no "
       "sound asked whether it plays (sounds fire as events); AI simulations keep no phantom vehicles";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 

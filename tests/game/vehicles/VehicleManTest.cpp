@@ -407,8 +407,8 @@ TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
   ASSERT_EQ(SoundMan::GetInstance(), nullptr);
   QebPtr<SoundMan> pSounds(new SoundMan);
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
-  const char* const kKeys[][2] = {{"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"},
-                                  {"GunLoopEndSound", "LoopEnd"}};
+  const char* const kKeys[][2] = {
+      {"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}};
   for (const auto& k : kKeys) pTankTree->Insert(k[0], k[1]);
   BaseVehicle* pTank = Placed(kVehicle_Tank);
   pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
