@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "game/ai/AISimulationManager.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -42,6 +44,14 @@ CollisionVec2 ToLegacy(const CollisionVec2& world) { return {world.x, -world.y};
 CollisionVec2 ToWorld(const CollisionVec2& legacy) { return {legacy.x, -legacy.y}; }
 
 bool IsFinite(float f) { return std::isfinite(f); }
+
+// A text value of the kind's tree; empty when absent.
+std::string ReadText(const QebScript::Datum* pDatum, const char* pszKey) {
+  const char* psz = nullptr;
+  if (pDatum == nullptr || FAILED(QebScript::AsText(pDatum, pszKey, psz)) || psz == nullptr)
+    return std::string();
+  return psz;
+}
 
 }  // namespace BaseVehicleLocal
 
@@ -242,6 +252,22 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
     m_OccupantDamage = m_OccupantDamage < 0.0f ? 0.0f : m_OccupantDamage > 1.0f ? 1.0f : 0.0f;
   }
   ReadFloat("DeathDelaySecs", m_DeathDelaySecs);
+  m_GibletName = BaseVehicleLocal::ReadText(m_pDatum, "GibletName");
+  m_DestructionSound = BaseVehicleLocal::ReadText(m_pDatum, "DestructionSound");
+  static constexpr const char* kSoundKeys[kSoundSlotCount] = {"EnterSound",
+                                                              "ExitSound",
+                                                              "GunLoopSound",
+                                                              "GunLoopEndSound",
+                                                              "SecondaryGunLoopSound",
+                                                              "SecondaryGunLoopEndSound",
+                                                              "EmptySound",
+                                                              "EnterProximitySound",
+                                                              "LeaveProximitySound"};
+  for (int32_t i = 0; i < kSoundSlotCount; ++i)
+    m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
+  if (!IsInSimulation() && !m_GibletName.empty())
+    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr)
+      pGiblets->CreateGibletPool(m_GibletName.c_str());
   // Health: a given maximum of 0 takes the kind's; a given health of 0 or
   // above the maximum starts full.
   int32_t iTweakMax = 100;
@@ -307,8 +333,19 @@ void BaseVehicle::SetOccupant(int32_t iZarnIndex) {
   m_VLd.m_PrevEquip = pGadgets != nullptr ? pGadgets->GetCurrentEquip() : kEquipNothing;
   if (m_VLd.m_PrevEquip < 0 || m_VLd.m_PrevEquip >= EquipEnum::kEquip_Max) m_VLd.m_PrevEquip = kEquipNothing;
   if (!IsInSimulation()) {
+    // The occupant's team sees its equipment anew: the vehicle's weapon
+    // stands in for it while it sits here.
+    MarkOccupantsEquipChanged();
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr) pStats->SetEndOfHotSeatRequested(true);
   }
+}
+
+void BaseVehicle::MarkOccupantsEquipChanged() {
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  Zarn* pZarn = GetOccupant();
+  const int32_t iTeam = pZarn != nullptr ? pZarn->GetTeamIndex() : -1;
+  if (pTeams == nullptr || iTeam < 0) return;
+  for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) pTeams->SetEquipNew(static_cast<uint32_t>(iTeam), e);
 }
 
 void BaseVehicle::ClearOccupant() {
@@ -316,6 +353,7 @@ void BaseVehicle::ClearOccupant() {
     BaseVehicleLocal::Report(__LINE__, "HasOccupantZarn() == true");
     return;
   }
+  if (!IsInSimulation()) MarkOccupantsEquipChanged();
   const int32_t iTeam = GetTeamIndex();
   const TeamLogic* pTeams = TeamLogic::GetInstance();
   if (m_VLd.m_PrevEquip != kEquipNothing && pTeams != nullptr && iTeam >= 0 &&
@@ -572,11 +610,54 @@ float BaseVehicle::LogicUpdate(float fLogicalTime) {
     m_VLd.m_CollisionIgnoreTimer -= TaskMan::kLogicStep;
     if (m_VLd.m_CollisionIgnoreTimer <= 0.0f) m_VLd.m_CollisionIgnoreActive = 0;
   }
+  if (!IsInSimulation()) UpdateSounds();
   for (int32_t iFlag : {kFlag_OccupancyChanged, kFlag_FacingChanged, kFlag_OccupiedAtTurnStart, kFlag_ProximityChanged,
                         kFlag_FiredThisTick})
     SetFlag(iFlag, false);
   if (!GetFlag(kFlag_Watched)) SetFlag(kFlag_QuietImpact, false);
   return TaskMan::kLogicStep;
+}
+
+void BaseVehicle::UpdateSounds() {
+  const CollisionVec2 at = GetPosition();
+  const XVector2f where{at.x, at.y};
+  auto play = [&](int32_t iSlot) {
+    if (!m_Sounds[iSlot].empty()) SoundMan::PlaySoundAt(m_Sounds[iSlot].c_str(), where);
+  };
+  auto stop = [&](int32_t iSlot) {
+    if (!m_Sounds[iSlot].empty()) SoundMan::MuteSoundEvent(m_Sounds[iSlot].c_str());
+  };
+  // Getting in or out: the one sound starts, the other stops.
+  if (GetFlag(kFlag_OccupancyChanged)) {
+    const bool bIn = HasOccupantZarn();
+    stop(bIn ? kSound_Exit : kSound_Enter);
+    play(bIn ? kSound_Enter : kSound_Exit);
+  }
+  // The gun loops run while the weapon fires and end with their tails.
+  const bool bFiring = m_VLd.m_GadgetParams.m_StateFlags.Get(6);
+  if (bFiring && !GetFlag(kFlag_GunLoop)) {
+    play(kSound_GunLoop);
+    play(kSound_SecondaryGunLoop);
+  } else if (!bFiring && GetFlag(kFlag_GunLoop)) {
+    stop(kSound_GunLoop);
+    stop(kSound_SecondaryGunLoop);
+    play(kSound_GunLoopEnd);
+    play(kSound_SecondaryGunLoopEnd);
+  }
+  SetFlag(kFlag_GunLoop, bFiring);
+  // An empty vehicle hums while the current creature is near.
+  if (!HasOccupantZarn() && m_VLd.m_MeshIndex != kDestroyedMesh) {
+    if (GetFlag(kFlag_ProximityChanged)) {
+      const bool bNear = GetFlag(kFlag_CurrentNear);
+      play(bNear ? kSound_EnterProximity : kSound_LeaveProximity);
+      if (bNear)
+        play(kSound_Empty);
+      else
+        stop(kSound_Empty);
+    }
+  } else if (GetFlag(kFlag_OccupancyChanged)) {
+    stop(kSound_Empty);
+  }
 }
 
 void BaseVehicle::SetPositionXY(float x, float y) {

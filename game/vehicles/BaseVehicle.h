@@ -7,12 +7,16 @@
 // is parked out of play while unused and is brought into play with
 // SetUpVehicle. A destroyed vehicle stays in play as a wreck (mesh 4). The
 // whole logical state lives in one block in front of the destructible
-// block. This build has no vehicle meshes, animation channels, effects or
-// sounds: the mesh index is kept (damage level and wreck), nothing is drawn.
+// block. This build has no vehicle meshes, animation channels or particle
+// effects: the mesh index is kept (damage level and wreck), nothing is
+// drawn. Its sounds fire as events of the sound manager at the vehicle
+// (getting in and out, gun loops, proximity, destruction), and its
+// explosion throws its giblets and the land's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/equipment/ExplosionDesc.h"
@@ -42,8 +46,9 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, no vehicle meshes, animation channels, effects or sounds; AI simulations keep no "
-      "phantom vehicles";
+      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, no aim sounds and "
+      "no "
+      "sound asked whether it plays (sounds fire as events); AI simulations keep no phantom vehicles";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
   // Flag numbers of the 24-bit set.
@@ -137,13 +142,17 @@ class BaseVehicle : public DestructibleEntity {
   // --- occupant ---
   void SetOccupant(int32_t iZarnIndex);
   void ClearOccupant();
+  // Marks every equipment kind of the occupant's team as changed (the
+  // team's "new" flags), so its equipment lists are read again.
+  void MarkOccupantsEquipChanged();
   // The creature's own exit: the occupant is dropped (ClearOccupant).
   void RemoveOccupant() { ClearOccupant(); }
   bool HasOccupantZarn() const { return m_VLd.m_Occupant != -1; }
   int32_t GetOccupantIndex() const { return m_VLd.m_Occupant; }
   Zarn* GetOccupant();
-  // Whether the vehicle keeps its occupant from leaving (the kinds decide).
-  virtual bool IsOccupantLocked() { return false; }
+  // Whether the vehicle keeps its occupant from leaving: while its weapon
+  // fires in an active turn (the gadget's firing state and flag 19).
+  virtual bool IsOccupantLocked() { return IsFiring(); }
   bool IsWithinEntryDistance(const CollisionVec2& point);
   bool IsControlled();
   CollisionVec2 GetOccupantOffset() const { return {m_ZarnOffset[0], m_ZarnOffset[1]}; }
@@ -195,6 +204,12 @@ class BaseVehicle : public DestructibleEntity {
   virtual void SetDubstepDance(bool) {}
   virtual void OnSettleImpact() {}
 
+  // The sounds of the tick, fired at the vehicle: getting in or out, the
+  // gun loops following the firing state, and the empty vehicle's answer
+  // to the current creature coming near or going.
+  void UpdateSounds();
+  const std::string& GetGibletName() const { return m_GibletName; }
+  const std::string& GetDestructionSound() const { return m_DestructionSound; }
   bool GetFlag(int32_t iBit) const { return ((m_VLd.m_Flags[iBit >> 3] >> (iBit & 7)) & 1u) != 0; }
   void SetFlag(int32_t iBit, bool b);
   GadgetParams& GetGadgetParams() { return m_VLd.m_GadgetParams; }
@@ -252,6 +267,25 @@ class BaseVehicle : public DestructibleEntity {
   float m_SettleMaxDistSq;
   float m_OccupantDamage;
   float m_DeathDelaySecs;
+  // The giblet kind its explosion throws ("GibletName") and the sound it
+  // makes ("DestructionSound"); empty for none.
+  std::string m_GibletName;
+  std::string m_DestructionSound;
+  // The sounds of getting in and out, the gun loops and the empty
+  // vehicle's proximity ("EnterSound" ...); empty for none.
+  enum SoundSlot : int32_t {
+    kSound_Enter,
+    kSound_Exit,
+    kSound_GunLoop,
+    kSound_GunLoopEnd,
+    kSound_SecondaryGunLoop,
+    kSound_SecondaryGunLoopEnd,
+    kSound_Empty,
+    kSound_EnterProximity,
+    kSound_LeaveProximity,
+    kSoundSlotCount
+  };
+  std::string m_Sounds[kSoundSlotCount];
   float m_IgnoreTimeOnMove;
   float m_IgnoreTimeOnJump;
   float m_IgnoreTimeOnFire;

@@ -6,9 +6,14 @@
 #include <cstring>
 
 #include "game/ai/AISimulationManager.h"
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
+#include "game/effects/GibletMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gui/GuiText.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
@@ -17,11 +22,15 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/LandscapeMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace BaseVehicleWeaponLocal {
 
 void Report(int iLine, const char* pszText) { QebAssertFailed("BaseVehicle", iLine, pszText); }
+
+// The commentary's line on a destroyed vehicle ("Com.VehicleDestroyed.").
+constexpr uint32_t kComment_VehicleDestroyed = 25;
 
 GadgetMan* GadgetManOf(int32_t iSimID) {
   if (iSimID != -1) {
@@ -150,6 +159,8 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
   if (!IsInSimulation() && iDamage > 0) {
     if (GetFlag(kFlag_WeaponActive)) {
       MatchFlowLog("SignalTurnEnd(BaseVehicle::AddPendingDamage)");
+      if (BaseTurnStats* pStats = BaseTurnStats::GetInstance(); pStats != nullptr)
+        pStats->SetZarnDamagePending(true);
       if (BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) pEnder->Signal(3);
     }
     if (TallyMan* pTally = TallyMan::GetInstance(); pTally != nullptr) {
@@ -171,6 +182,9 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
       else if (iAdjusted > 0)
         pZarn->AddPendingDamage(iAdjusted, 0);
     }
+    if (!IsInSimulation() && iDamage > 0)
+      if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr)
+        pSpeech->OnVehicleDamaged();
     if (GetFlag(kFlag_WeaponActive)) SetGadgetActive(false);
   }
   DestructibleEntity::AddPendingDamage(iDamage, iType);
@@ -187,7 +201,20 @@ void BaseVehicle::AddPendingDamage(int32_t iDamage, int32_t iType) {
 
 bool BaseVehicle::ScheduleDeath() {
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
-  if (bScheduled && !IsInSimulation()) MatchFlowLog("BaseVehicle: %s is destroyed", GetName().c_str());
+  if (!bScheduled || IsInSimulation()) return bScheduled;
+  MatchFlowLog("BaseVehicle: %s is destroyed", GetName().c_str());
+  if (HasOccupantZarn())
+    if (ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance(); pSpeech != nullptr) {
+      if (VehicleEnum::IsMobileVehicle(m_VLd.m_VehicleID))
+        pSpeech->OnOccupiedVehicleDestroyed(m_VLd.m_Occupant);
+      else
+        pSpeech->OnOccupiedStaticGunDestroyed(m_VLd.m_Occupant);
+    }
+  if (CommentaryMan* pCommentary = CommentaryMan::GetInstance(); pCommentary != nullptr) {
+    Gui::Text text(pCommentary->GetRandomComment(BaseVehicleWeaponLocal::kComment_VehicleDestroyed).c_str());
+    text.ReplaceToken("VehicleType", VehicleEnum::GetDisplayName(m_VLd.m_VehicleID));
+    pCommentary->AddMessage(XString(text.c_str()), false);
+  }
   return bScheduled;
 }
 
@@ -215,6 +242,20 @@ void BaseVehicle::Explode(const CollisionVec2& point) {
     if (!bExited && HasOccupantZarn()) ClearOccupant();
   }
   ReleaseEffects();
+  if (!IsInSimulation()) {
+    // The wreck's presentation: its sound, a burst of its own giblets and,
+    // unless it went down in the sea, of the land's.
+    const XVector2f world{point.x, -point.y};
+    if (!m_DestructionSound.empty()) SoundMan::PlaySoundAt(m_DestructionSound.c_str(), world);
+    if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr && !m_GibletName.empty()) {
+      const float afPosition[2] = {point.x, point.y};
+      const float afDirection[2] = {0.0f, 0.0f};
+      pGiblets->RequestGiblets(m_GibletName.c_str(), afPosition, afDirection, 1.0f);
+    }
+    if (!IsSinking())
+      if (LandscapeMan* pLand = LandscapeMan::GetInstance(); pLand != nullptr)
+        pLand->SpawnGiblets(point, {0.0f, 0.0f}, m_OwnExplosion.m_GibletFrequencyScale);
+  }
   DestructibleEntity::Explode(point);
 }
 

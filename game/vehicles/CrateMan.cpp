@@ -249,6 +249,8 @@ void CrateMan::BuildParams(const QebScript::Datum* pTree) {
       {"PushRangeMax", &CrateDesc::m_PushRangeMax},
       {"PushForceMin", &CrateDesc::m_PushForceMin},
       {"PushForceMax", &CrateDesc::m_PushForceMax},
+      {"RepeatHitTimer", &CrateDesc::m_RepeatHitTimer},
+      {"MaxRepeatDamage", &CrateDesc::m_MaxRepeatDamage},
       {"ChainedPower", &CrateDesc::m_ChainedPower},
       {"ChainedPowerVariance", &CrateDesc::m_ChainedPowerVariance},
       {"ChainedSprayAngle", &CrateDesc::m_ChainedSprayAngle},
@@ -259,7 +261,14 @@ void CrateMan::BuildParams(const QebScript::Datum* pTree) {
   desc.m_CollectingInterest = ReadInterest(pTree, "Collecting");
   desc.m_ExplodingInterest = ReadInterest(pTree, "Exploding");
   if (MatchSpec::IsAlive() && MatchSpec::GetCrateStartOffScreenInterest()) desc.m_SpawningInterest = 0;
+  desc.m_LimitDamage = ReadBool(pTree, "LimitDamage", desc.m_LimitDamage);
+  desc.m_DegradeDamage = ReadBool(pTree, "DegradeDamage", desc.m_DegradeDamage);
   desc.m_ExplosionParticleName = ReadText(pTree, "ExplosionParticleName");
+  desc.m_SpawnEffect = ReadText(pTree, "SpawnEffect");
+  desc.m_LandParticle = ReadText(pTree, "LandParticle");
+  desc.m_CollectParticle = ReadText(pTree, "CollectParticle");
+  desc.m_VitalFxParticle = ReadText(pTree, "VitalFxParticle");
+  desc.m_VitalFxLocator = ReadText(pTree, "VitalFxLocator");
   desc.m_ChainedPayloadID = ReadText(pTree, "ChainedPayloadID");
   const int32_t iChained = ReadInt(pTree, "ChainedPayloads", 0);
   desc.m_ChainedPayloads = iChained > 0 && iChained <= 64 ? static_cast<uint32_t>(iChained) : 0u;
@@ -540,6 +549,9 @@ int32_t CrateMan::DropRandomCrate() {
     }
     pCrate->PlaceCrate(position, &m_Effective[iKind], -1, bAreaAboveClear, false, false, false, false, -1.0f, -1,
                        0xFFFFFFFFu);
+    if (!IsInSimulation())
+      MatchFlowLog("CrateMan: a %s drops at (%.1f, %.1f)", CrateManLocal::kKindNames[iKind],
+                   static_cast<double>(position.x), static_cast<double>(position.y));
     return iKind;
   }
   // A vehicle crate carries a pooled vehicle of a drawn kind.
@@ -582,6 +594,10 @@ int32_t CrateMan::DropRandomCrate() {
   auto* pVehicleCrate = static_cast<VehicleCrate*>(pCrate);
   pVehicleCrate->SpawnWithVehicle(pVehicle->GetVehicleIndex(), bAreaAboveClear, position, position.x < 0.0f ? 1 : 0, 0,
                                   0);
+  if (!IsInSimulation())
+    MatchFlowLog("CrateMan: a %s drops at (%.1f, %.1f) carrying %s", CrateManLocal::kKindNames[kVehicleCrate],
+                 static_cast<double>(position.x), static_cast<double>(position.y),
+                 VehicleEnum::GetName(iVehicleKind));
   return kVehicleCrate;
 }
 
@@ -687,6 +703,9 @@ void CrateMan::CollectCrate(BaseCrate* pCrate, DestructibleEntity* pCreature) {
     }
     pCrate->OnCollected(pCreature);
   }
+  // The collector speaks of its find (a phantom keeps quiet).
+  if (pCreature->GetClass()->IsKindOf(&Zarn::c_class))
+    static_cast<Zarn*>(pCreature)->RequestSpeech(pCrate->GetKind());
 }
 
 bool CrateMan::AllianceOk(uint32_t uAlliance) const {

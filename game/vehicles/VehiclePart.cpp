@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/creatures/Zarn.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/Property.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/CrateMan.h"
 #include "game/world/CollisionMasks.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -243,8 +245,20 @@ void VehiclePart::PartUpdate(float) {
       SetCollisionTypeMask(kSinkingFlags);
     }
   }
-  // Crates touched by a controlled vehicle are collected by the crate
-  // manager's own overlap test in this build.
+  // A crate the part overlaps goes to the vehicle's occupant while the
+  // vehicle is driven.
+  if (m_pVehicle == nullptr || IsInSimulation() || !HasCollisionMask() || !m_pVehicle->IsControlled()) return;
+  PhysicsMan* pPhysics = GetPhysicsMan();
+  CrateMan* pCrates = CrateMan::GetInstance();
+  if (pPhysics == nullptr || pCrates == nullptr) return;
+  const CollisionVec2 at = GetLegacyPosition();
+  PhysicsEntity* pCrate = pPhysics->FindEntityOverlappingMask(GetMaskId(), at.x, at.y, 1u << TaskType_Crate);
+  if (pCrate == nullptr) return;
+  Zarn* pZarn = m_pVehicle->GetOccupant();
+  if (pZarn == nullptr)
+    VehiclePartLocal::Report(__LINE__, "pCollectingZarn");
+  else
+    pCrates->TryCollectCrate(pZarn, pCrate, true);
 }
 
 int32_t VehiclePart::GetTeamIndex() { return m_pVehicle != nullptr ? m_pVehicle->GetTeamIndex() : -1; }

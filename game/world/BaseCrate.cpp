@@ -476,6 +476,10 @@ bool BaseCrate::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& point
   desc.m_PushRangeMax = m_Desc.m_PushRangeMax;
   desc.m_PushForceMin = m_Desc.m_PushForceMin;
   desc.m_PushForceMax = m_Desc.m_PushForceMax;
+  desc.m_RepeatHitTimer = m_Desc.m_RepeatHitTimer;
+  desc.m_MaxRepeatDamage = m_Desc.m_MaxRepeatDamage;
+  desc.m_LimitDamage = m_Desc.m_LimitDamage;
+  desc.m_DegradeDamage = m_Desc.m_DegradeDamage;
   desc.m_DamageGroup = m_PhysLd.m_CollisionID;
   desc.CalculateRange();
   desc.m_ParticleHash = ExplosionDesc::HashParticleName(m_Desc.m_ExplosionParticleName.c_str());

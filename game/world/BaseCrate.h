@@ -57,6 +57,11 @@ struct CrateDesc {
   float m_ShockDamageMin = 0.0f, m_ShockDamageMax = 0.0f;
   float m_PushRangeMin = 0.0f, m_PushRangeMax = 0.0f;
   float m_PushForceMin = 0.0f, m_PushForceMax = 0.0f;
+  // Repeat hits of one explosion: negative timer for none.
+  float m_RepeatHitTimer = -1.0f;
+  float m_MaxRepeatDamage = 0.0f;
+  bool m_LimitDamage = false;
+  bool m_DegradeDamage = false;
   uint32_t m_GibletCount = 0;
   std::string m_ExplosionParticleName;
   // Chained payloads released by the explosion.
@@ -71,6 +76,13 @@ struct CrateDesc {
   // spawn, teleport spawn, parachute close, impact, collect, destroyed.
   std::string m_KindName;
   std::string m_SoundNames[6];
+  // The effects: the spawn effect mesh, the landing and collection
+  // particles, the vital marker particle and the mesh locator it hangs on.
+  std::string m_SpawnEffect;
+  std::string m_LandParticle;
+  std::string m_CollectParticle;
+  std::string m_VitalFxParticle;
+  std::string m_VitalFxLocator;
 };
 // The crate tweak record as the crate manager reads it.
 using CrateParams = CrateDesc;

@@ -3,11 +3,11 @@
 // load, the flow's questions answer through written callbacks (the
 // match-entry question answers 1), two computer teams fight to a winner
 // (never a draw by time-out) with shots that damage creatures and carve the
-// land and no refused launch, the results show each team's tallies (the
-// damage, kills and shots its turns added up) and the award it took, the
-// front end leaves the match through the HUD's quit sequence and the scene
-// that waits for the match to quit, and the platform's matron stops cleanly
-// after that.
+// land and no refused launch, crates drop onto the land during the match,
+// the results show each team's tallies (the damage, kills, crates and shots
+// its turns added up) and the award it took, the front end leaves the match
+// through the HUD's quit sequence and the scene that waits for the match to
+// quit, and the platform's matron stops cleanly after that.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +206,29 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
         << "team " << t;
     EXPECT_GT(teams[t].uDamage, 0u) << "team " << t;
   }
+  // Crates drop onto the land at the turns' starts: every drop names a kind
+  // of the crate file and a place, falls inside the match, and the teams
+  // collected no more crates than dropped.
+  unsigned uDrops = 0;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const size_t uAt = log[i].find("CrateMan: a ");
+    if (uAt == std::string::npos) continue;
+    char acKind[32] = "";
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(log[i].c_str() + uAt, "CrateMan: a %31s drops at (%f, %f)", acKind, &x, &y), 3)
+        << log[i];
+    const std::string strKind = acKind;
+    EXPECT_TRUE(strKind == "WeaponCrate" || strKind == "UtilityCrate" || strKind == "HealthCrate" ||
+                strKind == "CogCrate" || strKind == "VehicleCrate")
+        << log[i];
+    // A vehicle crate names the vehicle it carries.
+    EXPECT_EQ(strKind == "VehicleCrate", log[i].find(" carrying ") != std::string::npos) << log[i];
+    EXPECT_GT(static_cast<int>(i), iEnter);
+    EXPECT_LT(static_cast<int>(i), iMatchDead);
+    ++uDrops;
+  }
+  EXPECT_GT(uDrops, 0u);
+  EXPECT_LE(teams[0].uCrates + teams[1].uCrates, uDrops);
   // The winner wiped out the other team (which may have helped by killing
   // its own: those are its friendly kills), and took an award; the team out
   // of play cannot be the team of the match.

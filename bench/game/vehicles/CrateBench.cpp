@@ -61,11 +61,16 @@ CrateBenchWorld& CrateBenchShared() {
 }
 
 // Without land the search finds no place at once: what is measured is the
-// decision itself.
+// decision itself, inside a logical update as in a match (outside one every
+// logical draw is reported, and the reports would be most of the time).
 void BM_CrateDropDecision(benchmark::State& state) {
   CrateBenchWorld& w = CrateBenchShared();
+  const QebPtr<TaskManager> pEngine = TaskManager::c_pInstance != nullptr ? nullptr : new TaskManager;
+  const TaskManager::LogicalUpdateScope tick;
+  const uint32_t uReportsBefore = w.asserts.Count();
   QebLogicalRandomSeed(1);
   for (auto _ : state) benchmark::DoNotOptimize(w.pMan->DropRandomCrate());
+  state.counters["reports"] = static_cast<double>(w.asserts.Count() - uReportsBefore);
 }
 BENCHMARK(BM_CrateDropDecision);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/equipment/ExplosionDesc.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -75,6 +76,15 @@ const char* const kCrateManTestTweak = R"(Crates =
     ParachuteSpawnHeight = 900.0;
     ParachuteDropSpeed = 2.0;
     Interest = { Spawning = "medium"; Collecting = "Low"; Exploding = "nonsense"; }
+    RepeatHitTimer = 1.5;
+    MaxRepeatDamage = 45.0;
+    LimitDamage = true;
+    DegradeDamage = true;
+    SpawnEffect = "Spawn_Fx";
+    LandParticle = "Land_Fx";
+    CollectParticle = "Collect_Fx";
+    VitalFxParticle = "Vital_Fx";
+    VitalFxLocator = "Top";
     WeaponCrate =
     {
         Weightings = { Bazooka = 10; Grenade = 10; NotAContent = 50; }
@@ -187,6 +197,36 @@ TEST_F(CrateManTest, ThePoolHoldsTwentyCratesOfEachKindAndTheBlockIs28Bytes) {
   EXPECT_EQ(m_pMan->GetParams(1).m_ExplodingInterest, 11);  // unknown: kInterest_Max
   EXPECT_EQ(m_pMan->GetParams(1).m_SoundNames[4], "Zarns/Weapons/Weapon_Collect");
   EXPECT_EQ(m_pMan->GetParams(2).m_MaskId, 20);
+}
+
+// The explosion of a destroyed crate keeps the file's repeat-hit rules, and
+// every kind gets the effect names; without the keys the explosion has no
+// repeat timer and no limit.
+TEST_F(CrateManTest, ACratesExplosionCarriesTheRepeatHitRulesAndEveryKindItsEffectNames) {
+  Make({1, 25, 25, 25, 25, 25});
+  for (int32_t k = 1; k < CrateMan::kNumCrateTypes; ++k) {
+    const CrateDesc& desc = m_pMan->GetParams(k);
+    EXPECT_EQ(desc.m_SpawnEffect, "Spawn_Fx") << k;
+    EXPECT_EQ(desc.m_LandParticle, "Land_Fx") << k;
+    EXPECT_EQ(desc.m_CollectParticle, "Collect_Fx") << k;
+    EXPECT_EQ(desc.m_VitalFxParticle, "Vital_Fx") << k;
+    EXPECT_EQ(desc.m_VitalFxLocator, "Top") << k;
+  }
+  ExplosionDesc blast;
+  ASSERT_TRUE(m_pMan->GetCrate(CrateMan::kWeaponCrate, 0)->GetExplosionDesc(blast, {0.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(blast.m_RepeatHitTimer, 1.5f);
+  EXPECT_FLOAT_EQ(blast.m_MaxRepeatDamage, 45.0f);
+  EXPECT_TRUE(blast.m_LimitDamage);
+  EXPECT_TRUE(blast.m_DegradeDamage);
+  m_pMan = nullptr;
+  MatchSpec::Kill();
+  Make({1, 25, 25, 25, 25, 25}, "Crates = { MaxCratesOnLandscape = 5; }");
+  ExplosionDesc plain;
+  ASSERT_TRUE(m_pMan->GetCrate(CrateMan::kHealthCrate, 3)->GetExplosionDesc(plain, {0.0f, 0.0f}));
+  EXPECT_LT(plain.m_RepeatHitTimer, 0.0f);
+  EXPECT_FALSE(plain.m_LimitDamage);
+  EXPECT_FALSE(plain.m_DegradeDamage);
+  EXPECT_TRUE(m_pMan->GetParams(CrateMan::kHealthCrate).m_CollectParticle.empty());
 }
 
 TEST_F(CrateManTest, TheCraftSettingPicksTheAmountsAndUnknownNamesAreSkipped) {

@@ -11,6 +11,8 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
+#include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
@@ -20,6 +22,7 @@
 #include "game/input/LogicalGuiInput.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/teams/TeamLogic.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
@@ -38,6 +41,52 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     for (uint32_t i = 0; pExplosions != nullptr && i < pExplosions->GetCount(); ++i)
       if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_TankGun) return true;
     return false;
+  }
+
+  // The driven tank collects a crate that one of its parts overlaps for its
+  // occupant, even out of the creature's own pickup reach; the creature
+  // then speaks of its find.
+  void CollectACrateWithTheFarthestPart(BaseVehicle* pTank, Zarn* pZarn) {
+    CrateMan* pCrates = CrateMan::GetInstance();
+    ASSERT_NE(pCrates, nullptr);
+    if (!pCrates->HasTweakData()) vehicletest::ApplyMinimalCrateTweak(pCrates);
+    const CollisionVec2 seat = pZarn->GetPosition();
+    VehiclePart* pFar = nullptr;
+    float fFarSq = 0.0f;
+    for (uint32_t i = 0; i < pTank->GetNumParts(); ++i) {
+      VehiclePart* pPart = pTank->GetPart(i);
+      const float dx = pPart->GetPosition().x - seat.x, dy = pPart->GetPosition().y - seat.y;
+      if (pPart->HasCollisionMask() && dx * dx + dy * dy > fFarSq) {
+        fFarSq = dx * dx + dy * dy;
+        pFar = pPart;
+      }
+    }
+    ASSERT_NE(pFar, nullptr);
+    const float fReach = pCrates->GetParams(CrateMan::kWeaponCrate).m_PickupRadius;
+    ASSERT_GT(fFarSq, (fReach + 1.0f) * (fReach + 1.0f));
+    const int32_t iEquip = EquipEnum::kEquip_Bazooka;
+    CrateContentList::ID content = CrateContentList::kNone;
+    for (CrateContentList::ID id = 0; id < CrateContentList::kCount && content == CrateContentList::kNone;
+         ++id)
+      if (CrateContentList::GetEquipID(id) == iEquip) content = id;
+    ASSERT_NE(content, CrateContentList::kNone);
+    const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+    TeamLogic* pTeams = TeamLogic::GetInstance();
+    pTeams->SetAmmo(uTeam, iEquip, 2);
+    ZarnSpeechMan::Line line;
+    while (ZarnSpeechMan::GetInstance()->TakeLine(line)) {
+    }
+    BaseCrate* pCrate = pCrates->PlaceCrate(CrateMan::kWeaponCrate, pFar->GetPosition(), false, content, 1,
+                                            false, true, false, false, false, -1.0f, -1, 0xFFFFFFFFu);
+    ASSERT_NE(pCrate, nullptr);
+    EXPECT_TRUE(TickUntil([&] { return pCrate->GetCrateState() == BaseCrate::kCrateState_Inactive; }, 5));
+    EXPECT_EQ(pTeams->GetAmmo(uTeam, iEquip), 3);
+    EXPECT_FALSE(m_Asserts.HasExpression("collecting"));
+    EXPECT_FALSE(m_Asserts.HasExpression("pCollectingZarn"));
+    bool bSpoke = false;
+    while (ZarnSpeechMan::GetInstance()->TakeLine(line))
+      bSpoke = bSpoke || (line.m_Zarn == pZarn->GetZarnIndex() && line.m_Kind == "Crate");
+    EXPECT_TRUE(bSpoke);
   }
 
   // One whole run; the per-tick checksums of the tree.
@@ -124,6 +173,7 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_NEAR(pTank->GetPosition().y, tankAt.y, 10.0f);
     Feed(kZero, "ZarnRight", 0.0f);
     Tick(60);
+    CollectACrateWithTheFarthestPart(pTank, pZarn);
 
     // A jump press: after the pre-jump the tank leaves the land and comes
     // down again.

@@ -5,33 +5,38 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "game/audio/CommentaryMan.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnSpeechMan.h"
 #include "game/creatures/ZarnState.h"
-#include "game/gadgets/GadgetParams.h"
-#include "qeb/xbase/Qebmo.h"
+#include "game/effects/GibletMan.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
-#include "game/tasktree/TaskMan.h"
-#include "game/world/PhysicsMan.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/TaskMan.h"
+#include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleData.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
+#include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/xbase/Qebmo.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
@@ -286,9 +291,203 @@ TEST_F(VehicleManTest, DamageWhileTheWeaponIsActiveEndsTheTurnAndSwitchesTheWeap
   p->SetGadgetActive(true);
   ASSERT_TRUE(p->GetFlag(BaseVehicle::kFlag_WeaponActive));
   ASSERT_FALSE(BaseTurnEnder::GetInstance()->IsSignalled(3));
+  ASSERT_FALSE(BaseTurnStats::GetInstance()->IsZarnDamagePending());
+  ASSERT_EQ(ZarnSpeechMan::GetInstance()->GetSpeechData().m_DamageThisTurn, 0);
   p->AddPendingDamage(10, 0);
   EXPECT_TRUE(BaseTurnEnder::GetInstance()->IsSignalled(3));
   EXPECT_FALSE(p->GetFlag(BaseVehicle::kFlag_WeaponActive));
+  // The turn statistics note that damage ended the turn, and the speech
+  // hears of a hurt vehicle.
+  EXPECT_TRUE(BaseTurnStats::GetInstance()->IsZarnDamagePending());
+  EXPECT_EQ(ZarnSpeechMan::GetInstance()->GetSpeechData().m_DamageThisTurn, 1);
+}
+
+// Taking a seat or leaving it marks every equipment kind of the occupant's
+// team as changed, so its lists are read again; other teams are untouched.
+TEST_F(VehicleManTest, TheOccupantsTeamSeesItsEquipmentChangedWhenItEntersOrLeaves) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pZarn = CurrentZarn();
+  TeamLogic* pTeams = TeamLogic::GetInstance();
+  ASSERT_NE(pTeams, nullptr);
+  const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+  const uint32_t uOther = uTeam == 0 ? 1u : 0u;
+  auto clearAll = [&] {
+    for (uint32_t t = 0; t < 2; ++t)
+      for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) pTeams->ClearEquipNew(t, e);
+  };
+  auto countNew = [&](uint32_t t) {
+    int32_t n = 0;
+    for (int32_t e = 0; e < EquipEnum::kEquip_Max; ++e) n += pTeams->IsEquipNew(t, e) ? 1 : 0;
+    return n;
+  };
+  clearAll();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  EXPECT_EQ(countNew(uTeam), EquipEnum::kEquip_Max);
+  EXPECT_EQ(countNew(uOther), 0);
+  clearAll();
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
+  EXPECT_EQ(countNew(uTeam), EquipEnum::kEquip_Max);
+  EXPECT_EQ(countNew(uOther), 0);
+}
+
+// While the vehicle's weapon fires in an active turn it holds its
+// occupant: a plain exit is refused and changes nothing; a blast still
+// throws the creature out.
+TEST_F(VehicleManTest, AFiringVehicleHoldsItsOccupantUnlessItIsBlastedOut) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  ASSERT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_TurnActive));
+  EXPECT_FALSE(pTank->IsOccupantLocked());
+  pTank->GetGadgetParams().m_StateFlags.Set(6, true);
+  ASSERT_TRUE(pTank->IsOccupantLocked());
+  EXPECT_FALSE(pZarn->LeaveVehicle(ZarnState_Standing));
+  EXPECT_EQ(pZarn->GetState(), ZarnState_InVehicle);
+  EXPECT_EQ(pZarn->GetVehicleIndex(), pTank->GetVehicleIndex());
+  EXPECT_EQ(pTank->GetOccupantIndex(), pZarn->GetZarnIndex());
+  // Without the active turn the same firing state holds nobody.
+  pTank->SetFlag(BaseVehicle::kFlag_TurnActive, false);
+  EXPECT_FALSE(pTank->IsOccupantLocked());
+  pTank->SetFlag(BaseVehicle::kFlag_TurnActive, true);
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Blasted));
+  EXPECT_EQ(pZarn->GetVehicleIndex(), -1);
+  EXPECT_FALSE(pTank->HasOccupantZarn());
+}
+
+// A vehicle's explosion makes its destruction sound at the vehicle and
+// throws its own giblets and the land's; one that went down in the sea
+// throws none of the land's.
+TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheLands) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}, {kVehicle_Tank, 300.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  // The round has no sound manager of its own here: one takes the events.
+  ASSERT_EQ(SoundMan::GetInstance(), nullptr);
+  QebPtr<SoundMan> pSounds(new SoundMan);
+  GibletMan* pGiblets = GibletMan::GetInstance();
+  ASSERT_NE(pGiblets, nullptr);
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  pTankTree->Insert("GibletName", "BazookaGiblets");
+  pTankTree->Insert("DestructionSound", "Zarns/Weapons/TankDestroyed");
+  BaseVehicle* pTank = Placed(kVehicle_Tank, 0);
+  BaseVehicle* pSunk = Placed(kVehicle_Tank, 1);
+  for (BaseVehicle* p : {pTank, pSunk}) p->SetUpVehicle(p->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  pTankTree->RemoveChild("GibletName");
+  pTankTree->RemoveChild("DestructionSound");
+  EXPECT_EQ(pTank->GetGibletName(), "BazookaGiblets");
+  EXPECT_NE(pGiblets->FindGibletPool("BazookaGiblets"), nullptr);  // made at set-up
+  while (!pSounds->TakeFiredEvent().m_Event.empty()) {
+  }
+  const size_t uQueued = pGiblets->GetQueuedCount();
+  const CollisionVec2 at{pTank->GetPosition().x, -pTank->GetPosition().y};
+  pTank->Explode(at);
+  FiredSoundEvent fired = pSounds->TakeFiredEvent();
+  while (!fired.m_Event.empty() && fired.m_Event != "Zarns/Weapons/TankDestroyed")
+    fired = pSounds->TakeFiredEvent();
+  EXPECT_EQ(fired.m_Event, "Zarns/Weapons/TankDestroyed");
+  EXPECT_FLOAT_EQ(fired.m_Position.x, at.x);
+  EXPECT_FLOAT_EQ(fired.m_Position.y, -at.y);
+  EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 2);  // its own kind and the land's
+  pSunk->Sink();
+  pSunk->Explode({pSunk->GetPosition().x, -pSunk->GetPosition().y});
+  EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 3);
+}
+
+// The vehicle's sounds follow the tick's events: getting in starts the
+// enter sound and stops the exit sound, firing runs the gun loop, which
+// ends with its tail, and getting out plays the exit sound.
+TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  ASSERT_EQ(SoundMan::GetInstance(), nullptr);
+  QebPtr<SoundMan> pSounds(new SoundMan);
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  const char* const kKeys[][2] = {
+      {"EnterSound", "In"}, {"ExitSound", "Out"}, {"GunLoopSound", "Loop"}, {"GunLoopEndSound", "LoopEnd"}};
+  for (const auto& k : kKeys) pTankTree->Insert(k[0], k[1]);
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  for (const auto& k : kKeys) pTankTree->RemoveChild(k[0]);
+  auto fired = [&] {
+    std::vector<std::string> out;
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      out.push_back((e.m_bMute ? "-" : "+") + e.m_Event);
+    return out;
+  };
+  m_pHarness->Tick();
+  fired();
+  Zarn* pZarn = CurrentZarn();
+  pZarn->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(pZarn->EnterVehicle(true, -1));
+  m_pHarness->Tick();
+  EXPECT_EQ(fired(), (std::vector<std::string>{"-Out", "+In"}));
+  pTank->GetGadgetParams().m_StateFlags.Set(6, true);
+  pTank->UpdateSounds();
+  pTank->UpdateSounds();  // a running loop is not started again
+  EXPECT_EQ(fired(), (std::vector<std::string>{"+Loop"}));
+  pTank->GetGadgetParams().m_StateFlags.Set(6, false);
+  pTank->UpdateSounds();
+  EXPECT_EQ(fired(), (std::vector<std::string>{"-Loop", "+LoopEnd"}));
+  ASSERT_TRUE(pZarn->LeaveVehicle(ZarnState_Standing));
+  m_pHarness->Tick();
+  const std::vector<std::string> out = fired();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0], "-In");
+  EXPECT_EQ(out[1], "+Out");
+}
+
+// A vehicle destroyed with an occupant of another team than the one on
+// turn: the occupant says its line (the static-gun line for a gun) and the
+// commentary queues a destroyed-vehicle line.
+TEST_F(VehicleManTest, ADestroyedOccupiedVehicleHasItsOccupantSpeakAndTheCommentaryReportIt) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}, {kVehicle_StaticMortar, 300.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  ZarnSpeechMan* pSpeech = ZarnSpeechMan::GetInstance();
+  CommentaryMan* pCommentary = CommentaryMan::GetInstance();
+  ASSERT_NE(pSpeech, nullptr);
+  ASSERT_NE(pCommentary, nullptr);
+  const int32_t iCurrentTeam = static_cast<int32_t>(BaseTurnStats::GetInstance()->GetCurrentTeamIndex());
+  std::vector<Zarn*> others;
+  for (int32_t i = 0; i < 16; ++i)
+    if (Zarn* z = ZarnMan::GetInstance()->GetZarnEntity(i); z != nullptr && z->GetTeamIndex() != iCurrentTeam)
+      others.push_back(z);
+  ASSERT_GE(others.size(), 2u);
+  ZarnSpeechMan::Line line;
+  while (pSpeech->TakeLine(line)) {
+  }
+  while (pCommentary->HasMessages()) pCommentary->PopMessage();
+  struct Case {
+    BaseVehicle* pVehicle;
+    Zarn* pOccupant;
+    const char* pszLine;
+  } cases[] = {{Placed(kVehicle_Tank), others[0], "OccupiedVehicleDestroyed"},
+               {Placed(kVehicle_StaticMortar), others[1], "OccupiedStaticGunDestroyed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszLine);
+    c.pVehicle->SetOccupant(c.pOccupant->GetZarnIndex());
+    c.pVehicle->SetHealth(0);
+    ASSERT_TRUE(c.pVehicle->ScheduleDeath());
+    ASSERT_TRUE(pSpeech->TakeLine(line));
+    EXPECT_EQ(line.m_Zarn, c.pOccupant->GetZarnIndex());
+    EXPECT_EQ(line.m_Kind, c.pszLine);
+    EXPECT_FALSE(pSpeech->TakeLine(line));
+    ASSERT_EQ(pCommentary->GetQueueSize(), 1u);
+    const std::string strText = pCommentary->PopMessage().m_Text.c_str();
+    EXPECT_FALSE(strText.empty());
+    EXPECT_EQ(strText.find("VehicleType"), std::string::npos) << strText;
+  }
+  // An empty vehicle's end is commented on, but nobody speaks.
+  BaseVehicle* pEmpty = m_pMan->FindVehicleOfKind(kVehicle_Tank, false);
+  pEmpty->SetUpVehicle({600.0f, 100.0f}, BaseVehicle::kFacing_Right, 0, 0);
+  pEmpty->SetHealth(0);
+  ASSERT_TRUE(pEmpty->ScheduleDeath());
+  EXPECT_FALSE(pSpeech->TakeLine(line));
+  EXPECT_EQ(pCommentary->GetQueueSize(), 1u);
 }
 
 TEST_F(VehicleManTest, TheDamageLevelMeshFollowsTheDamageWhenItIsAddedBeforeItIsApplied) {
