@@ -10,6 +10,7 @@
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/frontend/UISettings.h"
@@ -827,6 +828,21 @@ ExplosionDesc BaseGadget::GetExplosionDescAt(float fWorldX, float fWorldY) const
   desc.CalculateRange();
   desc.m_ZarnFlag = m_bFallingDamageOnBlasted;
   return desc;
+}
+
+ExplosionDesc BaseGadget::GetExplosionDesc() const {
+  ExplosionDesc desc;
+  std::memcpy(static_cast<void*>(&desc), m_Ld.m_Explosion, sizeof(m_Ld.m_Explosion));
+  return desc;
+}
+
+void BaseGadget::ExplodeAt(int32_t /*iEquip*/, float fWorldX, float fWorldY) {
+  ExplosionDesc desc = GetExplosionDesc();
+  desc.m_DamageGroup = m_Ld.m_OwnerCollisionID;
+  desc.SetPosition(fWorldX + m_fExplosionOffsetX, -(fWorldY + m_fExplosionOffsetY));
+  desc.SetSimulationID(m_SimulationID);
+  desc.CalculateRange();
+  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
 }
 
 // ---- the owner's poses ----

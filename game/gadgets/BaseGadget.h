@@ -309,6 +309,10 @@ class BaseGadget : public BaseEntity {
   // (and a new handle) when asked.
   ExplosionDesc SetupExplosionDesc(float fWorldX, float fWorldY, bool bStamp);
   ExplosionDesc GetExplosionDescAt(float fWorldX, float fWorldY) const;
+  // The gadget's explosion at a world position for the AI: a copy stamped
+  // with the simulation id, handed to the explosion manager.
+  void ExplodeAt(int32_t iEquip, float fWorldX, float fWorldY);
+  ExplosionDesc GetExplosionDesc() const;
   // Tests and AI simulations: the answer of IsDamageTakenThisTurn inside a
   // simulation.
   void SetSimulationDamageTaken(bool b) { m_bSimDamageTaken = b; }

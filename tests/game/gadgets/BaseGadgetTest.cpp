@@ -44,8 +44,8 @@ class BaseGadgetProbe : public NullGadget {
 };
 
 constexpr uint32_t Tag(const char (&s)[5]) {
-  return static_cast<uint32_t>(s[0]) | (static_cast<uint32_t>(s[1]) << 8) | (static_cast<uint32_t>(s[2]) << 16) |
-         (static_cast<uint32_t>(s[3]) << 24);
+  return static_cast<uint32_t>(s[0]) | (static_cast<uint32_t>(s[1]) << 8) |
+         (static_cast<uint32_t>(s[2]) << 16) | (static_cast<uint32_t>(s[3]) << 24);
 }
 
 TEST(BaseGadgetTest, ParamsStartAtTheirDefaultsAndTheOutputPartResetsAlone) {
@@ -83,7 +83,8 @@ TEST(BaseGadgetTest, TheFourthRandomBetweenRefillsIsHalfAndReported) {
   }
   EXPECT_EQ(asserts.Count(), 0u);
   EXPECT_FLOAT_EQ(pGadget->GetThreadedRand(), 0.5f);
-  EXPECT_TRUE(asserts.HasExpression("0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\""));
+  EXPECT_TRUE(
+      asserts.HasExpression("0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\""));
   // A refill fills only the used latches.
   pGadget->RefillThreadedRands();
   for (const BaseGadget::RandLatch& r : pGadget->Data().m_Rands) EXPECT_EQ(r.m_Ready, 1);

@@ -15,11 +15,11 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
 #include "game/gadgets/GadgetMan.h"
-#include "game/creatures/ZarnPoser.h"
 #include "game/gadgets/JetPackGadget.h"
 #include "game/gadgets/ParachuteGadget.h"
 #include "game/input/InputSystem.h"
@@ -119,7 +119,8 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_NE(pPoser, nullptr);
     if (pPoser != nullptr) {
       EXPECT_NE(pPoser->GetData().m_RequestedPose, 0u);
-      EXPECT_EQ(pPoser->GetData().m_RequestedPose, static_cast<uint32_t>(pJet->GetLogicalData().m_PoserTweak));
+      EXPECT_EQ(pPoser->GetData().m_RequestedPose,
+                static_cast<uint32_t>(pJet->GetLogicalData().m_PoserTweak));
       const uint32_t uPhase = pPoser->GetData().m_GadgetPhase;
       EXPECT_TRUE(uPhase == ZarnPoser::kPreLoop || uPhase == ZarnPoser::kLoop) << uPhase;
     }
