@@ -196,11 +196,10 @@ void GadgetMan::ScanMeleeExtent() {
     BaseGadget* pGadget = GetGadget(iKind);
     if (pGadget == nullptr || !pGadget->GetClass()->IsKindOf(&PunchGadget::c_class)) continue;
     XVector2f offset{0.0f, 0.0f}, size{0.0f, 0.0f};
-    if (FAILED(QebScript::ToVector(pDatum, "Gadget.TargetOffset", offset)) ||
-        FAILED(QebScript::ToVector(pDatum, "Gadget.TargetSize", size))) {
-      QebAssertFailed("GadgetMan", __LINE__, "XSUCCEEDED(hRes)");
+    // A melee equipment whose data gives no target box has no reach.
+    if (FAILED(QebScript::ToVector(pDatum, "?Gadget.TargetOffset", offset)) ||
+        FAILED(QebScript::ToVector(pDatum, "?Gadget.TargetSize", size)))
       continue;
-    }
     for (const float f : {std::fabs(offset.x) + size.x, std::fabs(offset.y) + size.y})
       if (std::isfinite(f) && f > m_fMaxTargetExtent) m_fMaxTargetExtent = f;
   }
