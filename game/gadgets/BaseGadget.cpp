@@ -3,14 +3,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/frontend/UISettings.h"
+#include "game/frontend/ZarnHUDGadgetIcon.h"
+#include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/FuseTimeHelper.h"
 #include "game/gadgets/GadgetEntityScan.h"
@@ -28,21 +33,39 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_BaseGadget = {0x04E747A1, 0x11A2, 0x4463, {0xA8, 0x5F, 0x46, 0x1C, 0x03, 0x7D, 0xBB, 0xAC}};
+inline constexpr GUID CLSID_BaseGadget = {
+    0x04E747A1, 0x11A2, 0x4463, {0xA8, 0x5F, 0x46, 0x1C, 0x03, 0x7D, 0xBB, 0xAC}};
 
-static const QebClassInfo s_BaseGadgetInfo = {"BaseGadget", 0, sizeof(BaseGadget), &CLSID_BaseGadget, &g_GameUnit,
-                                              0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_BaseGadgetInfo = {
+    "BaseGadget", 0, sizeof(BaseGadget), &CLSID_BaseGadget, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass BaseGadget::c_class(&s_BaseGadgetInfo, &BaseEntity::c_class, &QebCreateTracked<BaseGadget>,
                                  kCategoryEntity, nullptr);
 
 namespace BaseGadgetLocal {
-const char* const kInputNames[BaseGadget::kNumInputs] = {"ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight",
-                                                         "ZarnUp",         "ZarnDown",          "FuseNext"};
+const char* const kInputNames[BaseGadget::kNumInputs] = {
+    "ZarnFireWeapon", "ZarnAltFireWeapon", "ZarnLeft", "ZarnRight", "ZarnUp", "ZarnDown", "FuseNext"};
 GadgetChannelMap g_ChannelMap(kInputNames, BaseGadget::kNumInputs);
 const char* const kLinkName = "BaseGadget";
 constexpr int32_t kEquipNothing = 35;
 // The equipment whose aim and fuse are not remembered for the creature.
 constexpr int32_t kEquipSpecialNoRemember = 126;
+constexpr uint32_t FourCC(const char (&s)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[3])) << 24);
+}
+// The HUD's gadget icon, when the HUD is up.
+void HideGadgetIcon() {
+  if (ZarnHUDMan* pHUD = ZarnHUDMan::GetInstance(); pHUD != nullptr && pHUD->GetGadgetIcon() != nullptr)
+    pHUD->GetGadgetIcon()->SetVisible(false);
+}
+void ShowGadgetIcon(int32_t iEquip) {
+  if (ZarnHUDMan* pHUD = ZarnHUDMan::GetInstance(); pHUD != nullptr && pHUD->GetGadgetIcon() != nullptr) {
+    pHUD->GetGadgetIcon()->SetEquip(iEquip);
+    pHUD->GetGadgetIcon()->SetVisible(true);
+  }
+}
 }  // namespace BaseGadgetLocal
 
 BaseGadget::BaseGadget() {
@@ -104,12 +127,13 @@ void BaseGadget::Initialize() {
   m_Ld.m_ReplayX = m_Ld.m_ReplayY = 0.0f;
   // Simulation copies never join the input tree.
   if (!IsInSimulation())
-    LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey, &BaseGadget::OnBaseGuiInput,
-                                        this);
+    LogicalGuiInput::Get().RegisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey,
+                                        &BaseGadget::OnBaseGuiInput, this);
 }
 
 void BaseGadget::UnregisterInput() {
-  if (m_SimulationID == -1) LogicalGuiInput::Get().UnregisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
+  if (m_SimulationID == -1)
+    LogicalGuiInput::Get().UnregisterLink(BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
 }
 
 void BaseGadget::OnRemoved() {
@@ -202,7 +226,8 @@ bool BaseGadget::ReadTweakBool(const char* pszName, bool& bOut) {
 
 bool BaseGadget::ReadTweakText(const char* pszName, std::string& strOut) {
   const char* pszText = nullptr;
-  if (m_pGadgetDatum != nullptr && SUCCEEDED(QebScript::AsText(m_pGadgetDatum, pszName, pszText)) && pszText) {
+  if (m_pGadgetDatum != nullptr && SUCCEEDED(QebScript::AsText(m_pGadgetDatum, pszName, pszText)) &&
+      pszText) {
     strOut = pszText;
     return true;
   }
@@ -210,7 +235,8 @@ bool BaseGadget::ReadTweakText(const char* pszName, std::string& strOut) {
   return false;
 }
 
-bool BaseGadget::ReadTweakIndex(const char* pszName, int32_t& iOut, std::initializer_list<const char*> names) {
+bool BaseGadget::ReadTweakIndex(const char* pszName, int32_t& iOut,
+                                std::initializer_list<const char*> names) {
   if (m_pGadgetDatum == nullptr) return false;
   uint32_t uIndex = 0;
   if (SUCCEEDED(QebScript::ToIndex(m_pGadgetDatum, pszName, uIndex, names))) {
@@ -240,7 +266,8 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
 
   float fRetreat = 0.0f;
   ReadTweakValue("RetreatTime", fRetreat);
-  if (fRetreat == 0.0f && MatchSpec::IsAlive()) fRetreat = static_cast<float>(MatchSpec::GetDefaultRetreatTimeSecs());
+  if (fRetreat == 0.0f && MatchSpec::IsAlive())
+    fRetreat = static_cast<float>(MatchSpec::GetDefaultRetreatTimeSecs());
   m_fRetreatTime = fRetreat > 0.0f ? fRetreat : 0.0f;
   if (iEquip != BaseGadgetLocal::kEquipNothing && !IsInSimulation()) {
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetRetreatTime(m_fRetreatTime);
@@ -272,7 +299,8 @@ void BaseGadget::SetUp(int32_t iEquip, const QebScript::Datum* pEquipDatum) {
   ReadTweakValue("TargetHelper.DeadzoneWidth", m_fDeadzoneWidth);
   ReadTweakValue("TargetHelper.DeadzoneHeight", m_fDeadzoneHeight);
   ReadTweakValue("TargetHelper.TrackingSpeed", m_fTrackingSpeed);
-  ReadTweakIndex("OnCompletion", m_iCompletion, {"RetreatTime", "EndOfTurn", "Deselect", "Nothing", "Reequip"});
+  ReadTweakIndex("OnCompletion", m_iCompletion,
+                 {"RetreatTime", "EndOfTurn", "Deselect", "Nothing", "Reequip"});
   ReadTweakBool("StopDeploymentSound", m_bStopDeploymentSound);
   ReadTweakBool("AllowCancellingFire", m_bAllowCancellingFire);
   ReadTweakBool("StartReplayOnDeployment", m_bStartReplayOnDeployment);
@@ -306,15 +334,23 @@ void BaseGadget::Select(GadgetParams* pParams) {
   m_Ld.m_LastAimX = m_Ld.m_LastAimY = 0.0f;
   m_Ld.m_Flags |= kFlag_Selected;
   m_Ld.m_HelperSetUpPending = 1;
-  if (pParams != nullptr) pParams->m_InputFlags.Set(GadgetParams::kInput_HiddenTargets, m_bAllowTargetsInsideHiddenBuildings);
-  if (!IsInSimulation())
-    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName, m_Ld.m_InputLinkKey);
+  if (pParams != nullptr)
+    pParams->m_InputFlags.Set(GadgetParams::kInput_HiddenTargets, m_bAllowTargetsInsideHiddenBuildings);
+  if (!IsInSimulation()) {
+    BaseGadgetLocal::HideGadgetIcon();
+    LogicalGuiInput::Get().AddToNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
+                                     m_Ld.m_InputLinkKey);
+  }
 }
 
 void BaseGadget::Deselect(GadgetParams* pParams) {
   Suspend();
-  m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~(kFlag_Selected | kFlag_DeselectRequested | kFlag_ReequipRequested));
-  if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+  m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags &
+                                      ~(kFlag_Selected | kFlag_DeselectRequested | kFlag_ReequipRequested));
+  if (!IsInSimulation()) {
+    if (!IsChainedSubGadget()) ResetOwnerPose();
+    RemoveActivity();
+  }
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   m_Ld.m_TeamIndex = -1;
   m_Ld.m_UnitIndex = -1;
@@ -329,50 +365,20 @@ void BaseGadget::Deselect(GadgetParams* pParams) {
   if (!IsInSimulation())
     LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Gadget, BaseGadgetLocal::kLinkName,
                                           m_Ld.m_InputLinkKey);
+  BaseGadgetLocal::HideGadgetIcon();
   m_Ld.m_TrailStarted = 0;
   m_Ld.m_TrailHandle = -1;
 }
 
-void BaseGadget::CreateActivity() {
-  if (IsInSimulation()) return;
-  if (m_Ld.m_ActivityHandle != -1) RemoveActivity();
-  ActivityMan* pActivities = ActivityMan::GetInstance();
-  if (pActivities == nullptr) return;
-  m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
-  if (m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle) Report(__LINE__, "newHandle != kInvalidActivityHandle");
-}
-
-void BaseGadget::SetActivityFlag(uint8_t uFlag) {
-  if (IsInSimulation()) return;
-  if (m_Ld.m_ActivityHandle == -1) {
-    Report(__LINE__, "handle != kInvalidActivityHandle");
-    return;
-  }
-  if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, uFlag);
-}
-
-void BaseGadget::SetActivityInterest(int32_t iInterest) {
-  if (IsInSimulation() || m_Ld.m_ActivityHandle == -1) return;
-  if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->SetInterest(m_Ld.m_ActivityHandle, iInterest);
-}
-
-void BaseGadget::RemoveActivity() {
-  if (IsInSimulation() || m_Ld.m_ActivityHandle == -1) return;
-  if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-    pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, 0);
-    pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
-  }
-  m_Ld.m_ActivityHandle = -1;
-}
-
 void BaseGadget::CancelHelpers() {
+  BaseGadgetLocal::HideGadgetIcon();
   if (m_pTargetHelper != nullptr) {
     m_pTargetHelper->SetAborted(true);
     m_pTargetHelper->EndTargeting();
   }
   if (m_pAimAngleHelper != nullptr) m_pAimAngleHelper->Deselect();
   if (m_pFuseTimeHelper != nullptr) m_pFuseTimeHelper->Deselect();
-  if (!IsInSimulation()) m_Ld.m_ActivityHandle = -1;
+  if (!IsInSimulation()) RemoveActivity();
 }
 
 void BaseGadget::ApplyAimInput(GadgetParams& rParams, float fValue, bool bHasValue) {
@@ -414,6 +420,7 @@ float BaseGadget::GetThreadedRand() {
 void BaseGadget::UpdateGadget(GadgetParams& rParams) {
   GadgetData& d = m_Ld;
   d.m_OwnerCollisionID = rParams.m_OwnerCollisionID;
+  if (rParams.m_OwnerFlags.Get(GadgetParams::kOwner_InSea) && !IsInSimulation()) ResetOwnerPose();
   if (HasChainedGadget() && d.m_ChainWindowOpen == 0) d.m_Flags |= kFlag_HandOver;
   if (!IsInSimulation()) RefillThreadedRands();
   SetOwnerFromParams(rParams);
@@ -442,9 +449,20 @@ void BaseGadget::UpdateGadget(GadgetParams& rParams) {
     }
     // The choice made so far is remembered for the current creature.
     UISettings* pSettings = UISettings::GetInstance();
-    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() && pSettings != nullptr) {
-      if (m_pFuseTimeHelper != nullptr) pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
+    if (d.m_EquipID != BaseGadgetLocal::kEquipSpecialNoRemember && !IsInSimulation() &&
+        pSettings != nullptr) {
+      if (m_pFuseTimeHelper != nullptr)
+        pSettings->SetFuseSetting(static_cast<int32_t>(m_pFuseTimeHelper->GetFuseIndex()));
       if (m_pAimAngleHelper != nullptr) pSettings->SetAimAngle(m_pAimAngleHelper->GetAimValue());
+    }
+  }
+  // The turn is ending: the owner's pose goes, and the kind winds down.
+  if (const BaseTurnEnder* pEnder = BaseTurnEnder::GetInstance(); pEnder != nullptr) {
+    if (pEnder->IsSignalled(3)) {
+      if (!IsInSimulation()) ResetOwnerPose();
+      OnTurnEnding();
+    } else if (pEnder->IsSignalled(2) && !IsInSimulation()) {
+      ResetOwnerPose();
     }
   }
   bool bPending = false;
@@ -521,6 +539,7 @@ void BaseGadget::OnDeployed() {
     }
     pStats->SetTurnTimerRunning(false);
     pStats->SetPlayerActed(true);
+    if (!HasChainedGadget()) BaseGadgetLocal::HideGadgetIcon();
   }
   if (m_pWatcher != nullptr) m_pWatcher->OnDeployed();
 }
@@ -544,12 +563,14 @@ void BaseGadget::OnCompletion() {
   if (m_pTargetHelper != nullptr) m_pTargetHelper->OnCompletion();
   if (iMode == kCompletion_Deselect) m_Ld.m_Flags |= kFlag_DeselectRequested;
   if (iMode == kCompletion_Reequip) m_Ld.m_Flags |= kFlag_ReequipRequested;
+  if ((m_Ld.m_Flags & kFlag_ReequipRequested) == 0 && !IsInSimulation()) HolsterOwnerWeapon();
   m_Ld.m_Flags = static_cast<uint8_t>(m_Ld.m_Flags & ~kFlag_Selected);
   if (m_pWatcher != nullptr) m_pWatcher->OnCompleted();
 }
 
 void BaseGadget::TallyDeployment() {
-  if (IsInSimulation() || m_Ld.m_EquipID == BaseGadgetLocal::kEquipNothing || m_Ld.m_DeploymentCount != 1) return;
+  if (IsInSimulation() || m_Ld.m_EquipID == BaseGadgetLocal::kEquipNothing || m_Ld.m_DeploymentCount != 1)
+    return;
   TeamLogic* pTeams = TeamLogic::GetInstance();
   if (pTeams == nullptr) return;
   // A creature's gadget uses its team's ammunition; a vehicle's weapon is
@@ -658,6 +679,7 @@ void BaseGadget::SetChainedGadget(int32_t iEquip) {
   pChained->SetUp(iEquip, EquipData::GetDatum(iEquip));
   pChained->m_Ld.m_Flags |= kFlag_ChainedSub;
   pChained->Select(nullptr);
+  if (!IsInSimulation()) BaseGadgetLocal::ShowGadgetIcon(iEquip);
 }
 
 void BaseGadget::HandOverToChainedGadget() {
@@ -697,6 +719,7 @@ void BaseGadget::UpdateChainedGadget(GadgetParams& rParams) {
                               (!pChained->IsChainedSubGadget() && !pChained->HasChainingDatum()))) {
     pChained->Deselect(&rParams);
     m_Ld.m_ChainedGadgetID = kNumGadgetKinds;
+    BaseGadgetLocal::HideGadgetIcon();
   }
 }
 
@@ -734,7 +757,8 @@ bool BaseGadget::OnBaseGuiInput(const LogicalGuiInput::Event& rEvent, void* pDat
 bool BaseGadget::IsValidData(const GadgetData& d) {
   auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
   if (!in(d.m_EquipID, 0, kEquipNone) || !in(d.m_SetUpEquipID, 0, kEquipNone)) return false;
-  if (!in(d.m_TeamIndex, -1, 5) || !in(d.m_UnitIndex, -1, 47) || !in(d.m_VehicleIndex, -1, kMaxVehiclesCreated - 1))
+  if (!in(d.m_TeamIndex, -1, 5) || !in(d.m_UnitIndex, -1, 47) ||
+      !in(d.m_VehicleIndex, -1, kMaxVehiclesCreated - 1))
     return false;
   if (!in(d.m_ChainedGadgetID, 0, kNumGadgetKinds) || !in(d.m_LiveCount, 0, kMaxPayloadHandles)) return false;
   if ((d.m_Flags & 0xC0) != 0) return false;
@@ -768,7 +792,8 @@ void BaseGadget::GetChecksumText(std::string& strOut) {
 
 void BaseGadget::PostRestoreSnapshot() {
   BaseEntity::PostRestoreSnapshot();
-  m_pEquipDatum = m_Ld.m_EquipTweak != 0 ? TweakCache::GetDatum(static_cast<uint32_t>(m_Ld.m_EquipTweak)) : nullptr;
+  m_pEquipDatum =
+      m_Ld.m_EquipTweak != 0 ? TweakCache::GetDatum(static_cast<uint32_t>(m_Ld.m_EquipTweak)) : nullptr;
   m_pGadgetDatum = m_pEquipDatum != nullptr ? m_pEquipDatum->FindChild("Gadget") : nullptr;
 }
 
@@ -803,4 +828,153 @@ ExplosionDesc BaseGadget::GetExplosionDescAt(float fWorldX, float fWorldY) const
   desc.CalculateRange();
   desc.m_ZarnFlag = m_bFallingDamageOnBlasted;
   return desc;
+}
+
+ExplosionDesc BaseGadget::GetExplosionDesc() const {
+  ExplosionDesc desc;
+  std::memcpy(static_cast<void*>(&desc), m_Ld.m_Explosion, sizeof(m_Ld.m_Explosion));
+  return desc;
+}
+
+void BaseGadget::ExplodeAt(int32_t /*iEquip*/, float fWorldX, float fWorldY) {
+  ExplosionDesc desc = GetExplosionDesc();
+  desc.m_DamageGroup = m_Ld.m_OwnerCollisionID;
+  desc.SetPosition(fWorldX + m_fExplosionOffsetX, -(fWorldY + m_fExplosionOffsetY));
+  desc.SetSimulationID(m_SimulationID);
+  desc.CalculateRange();
+  if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+}
+
+// ---- the owner's poses ----
+
+ZarnPoser* BaseGadget::GetOwnerPoser() {
+  if (IsInSimulation() || IsChainedSubGadget() || m_Ld.m_TeamIndex == -1 || m_Ld.m_UnitIndex == -1)
+    return nullptr;
+  const int32_t iZarn = GetOwnerZarnIndex();
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  const Zarn* pZarn = (iZarn >= 0 && pZarns != nullptr) ? pZarns->GetZarnEntity(iZarn) : nullptr;
+  return pZarn != nullptr ? pZarn->GetPoser() : nullptr;
+}
+
+void BaseGadget::UpdateOwnerPose(GadgetParams& /*rParams*/) {
+  ZarnPoser* pPoser = GetOwnerPoser();
+  if (pPoser == nullptr) return;
+  pPoser->SetGadgetPose(static_cast<uint32_t>(m_Ld.m_PoserTweak), m_Ld.m_AimPoseRefresh != 0);
+  m_Ld.m_AimPoseRefresh = 0;
+  if (m_pAimAngleHelper != nullptr) {
+    const char* pszAnim = nullptr;
+    float fFraction = 0.0f;
+    m_pAimAngleHelper->GetAimAnimation(pszAnim, fFraction);
+    pPoser->SetAimParameter(fFraction);
+  }
+}
+
+void BaseGadget::ResetOwnerPose() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->ClearGadgetPose();
+}
+
+// The poser's gadget phases are the pose numbers: 0 draw, 1 hold, 4 before
+// firing, 5 firing, 6 before the loop, 7 loop, 8 turning.
+void BaseGadget::EndOwnerPose() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetDraw();
+}
+
+void BaseGadget::StartOwnerPose1() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetHold();
+}
+
+void BaseGadget::StartOwnerPose4() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetPreFire();
+}
+
+void BaseGadget::StartOwnerFirePose() {
+  // (A vehicle owner's fire flag is the vehicle's own: its weapon sets it.)
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetFire();
+}
+
+bool BaseGadget::StartOwnerLoopPose() {
+  ZarnPoser* pPoser = GetOwnerPoser();
+  if (pPoser == nullptr) return false;
+  pPoser->GadgetPreLoop();
+  return true;
+}
+
+void BaseGadget::StartOwnerPose7() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetLoop();
+}
+
+void BaseGadget::StartOwnerTurnPose() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->GadgetLeftRight();
+}
+
+bool BaseGadget::IsOwnerInTurnPose() {
+  const ZarnPoser* pPoser = GetOwnerPoser();
+  return pPoser != nullptr && pPoser->GetData().m_GadgetPhase == ZarnPoser::kLeftRight;
+}
+
+void BaseGadget::HolsterOwnerWeapon() {
+  if (ZarnPoser* pPoser = GetOwnerPoser()) pPoser->RemoveGadgetLater();
+}
+
+// ---- the camera activity ----
+
+void BaseGadget::CreateActivity() {
+  if (IsInSimulation()) return;
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  if (pActivities == nullptr) return;
+  RemoveActivity();
+  m_Ld.m_ActivityHandle = pActivities->AddActivity({GetHandle(), 0});
+  if (m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle)
+    Report(__LINE__, "newHandle != kInvalidActivityHandle");
+}
+
+void BaseGadget::SetActivityFlag(uint8_t uFlag) {
+  if (IsInSimulation()) return;
+  if (m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle) {
+    Report(__LINE__, "handle != kInvalidActivityHandle");
+    return;
+  }
+  if (ActivityMan* pActivities = ActivityMan::GetInstance())
+    pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, uFlag);
+}
+
+void BaseGadget::RemoveActivity() {
+  if (IsInSimulation() || m_Ld.m_ActivityHandle == ActivityMan::kInvalidHandle) return;
+  if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
+    pActivities->SetActivityFlag(m_Ld.m_ActivityHandle, 0);
+    pActivities->RemoveActivity(m_Ld.m_ActivityHandle);
+  }
+  m_Ld.m_ActivityHandle = ActivityMan::kInvalidHandle;
+}
+
+bool BaseGadget::HasActivity() {
+  return !IsInSimulation() && m_Ld.m_ActivityHandle != ActivityMan::kInvalidHandle;
+}
+
+void BaseGadget::SetActivityInterest(int32_t iInterest) {
+  if (!HasActivity()) return;
+  if (ActivityMan* pActivities = ActivityMan::GetInstance())
+    pActivities->SetInterest(m_Ld.m_ActivityHandle, iInterest);
+}
+
+// ---- tracking ----
+
+void BaseGadget::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  using BaseGadgetLocal::FourCC;
+  if ((query.m_Flags & TrackableQuery::kComplete) != 0) return;
+  if (uFourCC == FourCC("Pos2"))
+    query.SetVector2(m_Ld.m_TrackX, m_Ld.m_TrackY);
+  else if (uFourCC == FourCC("Pos3"))
+    query.SetVector3(m_Ld.m_TrackX, m_Ld.m_TrackY, 0.0f);
+  else if (uFourCC == FourCC("Off2"))
+    query.SetVector2(0.0f, 0.0f);
+}
+
+void BaseGadget::Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t /*uArgument*/) {
+  using BaseGadgetLocal::FourCC;
+  if (query.m_Type == TrackableQuery::kt_Unset) return;
+  if (uFourCC == FourCC("Pos2") || uFourCC == FourCC("Pos3")) {
+    if (!std::isfinite(query.m_Value[0]) || !std::isfinite(query.m_Value[1])) return;
+    SetTrackPosition(query.m_Value[0], query.m_Value[1]);
+  }
 }

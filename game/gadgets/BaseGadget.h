@@ -30,6 +30,7 @@ class FuseTimeHelper;
 class TargetHelper;
 class AimAngleHelper;
 class ZarnSelectHelper;
+class ZarnPoser;
 struct ExplosionDesc;
 
 // Told when the current gadget deploys and when it completes (the AI).
@@ -52,7 +53,15 @@ class BaseGadget : public BaseEntity {
   static constexpr int32_t kMaxVehiclesCreated = 54;
 
   // Inputs.
-  enum Input : int32_t { kInput_Fire, kInput_AltFire, kInput_Left, kInput_Right, kInput_Up, kInput_Down, kInput_FuseNext };
+  enum Input : int32_t {
+    kInput_Fire,
+    kInput_AltFire,
+    kInput_Left,
+    kInput_Right,
+    kInput_Up,
+    kInput_Down,
+    kInput_FuseNext
+  };
   // Gadget flag bits (offset 68).
   static constexpr uint8_t kFlag_Selected = 0x01;
   static constexpr uint8_t kFlag_DeselectRequested = 0x02;
@@ -123,7 +132,8 @@ class BaseGadget : public BaseEntity {
   static_assert(offsetof(GadgetData, m_Explosion) == 256 && offsetof(GadgetData, m_TrailStarted) == 476);
   static_assert(offsetof(GadgetData, m_TrailHandle) == 480 && offsetof(GadgetData, m_Rands) == 484);
   static_assert(offsetof(GadgetData, m_ActivityHandle) == 508 && offsetof(GadgetData, m_ReplayX) == 516);
-  static_assert(offsetof(GadgetData, m_ReplayMarkPending) == 524 && offsetof(GadgetData, m_OwnerCollisionID) == 528);
+  static_assert(offsetof(GadgetData, m_ReplayMarkPending) == 524 &&
+                offsetof(GadgetData, m_OwnerCollisionID) == 528);
   static constexpr uint32_t kOwnDataSize = sizeof(GadgetData);
 
   BaseGadget();
@@ -250,17 +260,48 @@ class BaseGadget : public BaseEntity {
   // Whether a block from outside holds only values this class can use.
   static bool IsValidData(const GadgetData& d);
 
-  // --- owner poses, damage and explosions for the kinds ---
-  // The owner's gadget poses are presentation: the creature's poser keeps
-  // no gadget poses in this build, so these change nothing (and no logical
-  // state ever depends on them).
-  void UpdateOwnerPose(GadgetParams& /*rParams*/) { m_Ld.m_AimPoseRefresh = 0; }
-  void ResetOwnerPose() {}
-  void EndOwnerPose() {}
-  void StartOwnerPose1() {}
-  void StartOwnerPose4() {}
-  void StartOwnerFirePose() {}
+  // --- the owner creature's poses (presentation state of its poser) ---
+  // The poser of the owner creature; none inside a simulation, for a
+  // chained sub-gadget, without team, unit or team logic, or without a
+  // creature or poser.
+  ZarnPoser* GetOwnerPoser();
+  // Hands the poser this equipment's posing data (refreshed once after
+  // Select) and the aim's place in the current aim wedge.
+  void UpdateOwnerPose(GadgetParams& rParams);
+  void ResetOwnerPose();
+  // Back to pose 0 from any other pose.
+  void EndOwnerPose();
+  void StartOwnerPose1();
+  void StartOwnerPose4();
+  void StartOwnerFirePose();
+  // True when a poser took the request.
+  bool StartOwnerLoopPose();
+  void StartOwnerPose7();
+  void StartOwnerTurnPose();
+  bool IsOwnerInTurnPose();
+  // Marks the held weapon for putting away, stamped with the poser's clock.
+  void HolsterOwnerWeapon();
   void StopHoldSound() {}
+
+  // --- the gadget's camera activity (for its own trackable handle), kept in
+  // its logical block; none inside a simulation ---
+  void CreateActivity();
+  void SetActivityFlag(uint8_t uFlag);
+  // Clears the flag and removes the activity; the handle becomes -1.
+  void RemoveActivity();
+  bool HasActivity();
+  int32_t GetActivityHandle() const { return m_Ld.m_ActivityHandle; }
+  virtual void SetActivityInterest(int32_t iInterest);
+
+  // --- tracking: peeks of "Pos2", "Pos3", "Off2", pokes of "Pos2", "Pos3" ---
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void Poke(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
+  void SetTrackPosition(float fX, float fY) {
+    m_Ld.m_TrackX = fX;
+    m_Ld.m_TrackY = fY;
+  }
+
+  // --- damage and explosions for the kinds ---
   // Damage this turn: the turn's pending damage (or the simulation's own).
   bool IsDamageTakenThisTurn();
   // A later use inside one deployment: no motion or deployment-limit test,
@@ -271,19 +312,14 @@ class BaseGadget : public BaseEntity {
   // (and a new handle) when asked.
   ExplosionDesc SetupExplosionDesc(float fWorldX, float fWorldY, bool bStamp);
   ExplosionDesc GetExplosionDescAt(float fWorldX, float fWorldY) const;
+  // The gadget's explosion at a world position for the AI: a copy stamped
+  // with the simulation id, handed to the explosion manager.
+  void ExplodeAt(int32_t iEquip, float fWorldX, float fWorldY);
+  ExplosionDesc GetExplosionDesc() const;
   // Tests and AI simulations: the answer of IsDamageTakenThisTurn inside a
   // simulation.
   void SetSimulationDamageTaken(bool b) { m_bSimDamageTaken = b; }
 
-  // The gadget's camera activity (for its own trackable handle), kept in its
-  // logical block; nothing inside an AI simulation.
-  void CreateActivity();
-  void SetActivityFlag(uint8_t uFlag);
-  void SetActivityInterest(int32_t iInterest);
-  // Clears the flag and removes the activity; the handle becomes -1.
-  void RemoveActivity();
-  bool HasActivity() { return !IsInSimulation() && m_Ld.m_ActivityHandle != -1; }
-  int32_t GetActivityHandle() const { return m_Ld.m_ActivityHandle; }
 
  protected:
   // A report from this class, with the gadget's class name.

@@ -3,11 +3,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/equipment/BasePayload.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/equipment/ExplosionDesc.h"
+#include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/gadgets/AimAngleHelper.h"
+#include "game/gadgets/DirectFireGadget.h"
 #include "game/gadgets/FuseTimeHelper.h"
+#include "game/gadgets/JetPackGadget.h"
+#include "game/gadgets/ProjectileGadget.h"
+#include "game/gadgets/PunchGadget.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
@@ -20,10 +27,11 @@
 #include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebAssert.h"
 
-inline constexpr GUID CLSID_GadgetMan = {0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};
+inline constexpr GUID CLSID_GadgetMan = {
+    0x52BC6088, 0x28F0, 0x4549, {0xA5, 0x3B, 0xDE, 0x4F, 0x9F, 0x0A, 0xF1, 0x8B}};
 
-static const QebClassInfo s_GadgetManInfo = {"GadgetMan", 0, sizeof(GadgetMan), &CLSID_GadgetMan, &g_GameUnit,
-                                             0, 0, 0, nullptr, nullptr};
+static const QebClassInfo s_GadgetManInfo = {
+    "GadgetMan", 0, sizeof(GadgetMan), &CLSID_GadgetMan, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass GadgetMan::c_class(&s_GadgetManInfo, &BaseManager::c_class, &QebCreateTracked<GadgetMan>,
                                 kCategoryEntity, nullptr);
 
@@ -53,16 +61,26 @@ constexpr GUID kKindClassIDs[GadgetMan::kGadget_Max] = {
     {0x1DE47FC8, 0x2B3F, 0x49DF, {0xAB, 0xF0, 0x12, 0x3D, 0x7D, 0x86, 0xF1, 0x70}},  // MagnetTossGadget
     {0xF1E7A73A, 0xF738, 0x4271, {0x91, 0x9E, 0x79, 0xC2, 0x53, 0x37, 0x26, 0x1A}},  // GirderGadget
     {0x472EE962, 0x2B12, 0x4315, {0xA7, 0x99, 0x79, 0xB9, 0x36, 0xF9, 0xC4, 0xCD}},  // LaserStrikeGadget
-    {0x4BC2A6C9, 0xD207, 0x421A, {0xBD, 0x04, 0xDA, 0xC2, 0xE7, 0xBD, 0x7A, 0xC3}},  // ParachuteGadget (balloon)
-    {0x03CF6F22, 0x34CC, 0x41E1, {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}},  // JetPackGadget (drop tank)
+    {0x4BC2A6C9,
+     0xD207,
+     0x421A,
+     {0xBD, 0x04, 0xDA, 0xC2, 0xE7, 0xBD, 0x7A, 0xC3}},  // ParachuteGadget (balloon)
+    {0x03CF6F22,
+     0x34CC,
+     0x41E1,
+     {0x91, 0xD5, 0x2D, 0x71, 0xF1, 0x1D, 0xFD, 0x17}},  // JetPackGadget (drop tank)
     {0xE930AB48, 0x3F35, 0x437E, {0xA3, 0x77, 0xBB, 0xE8, 0xE1, 0x20, 0xE7, 0xF2}},  // KamikazeGadget
     {0xFD16A766, 0x76D6, 0x436F, {0x99, 0xA4, 0x72, 0xB5, 0xEE, 0xF5, 0x6C, 0x2C}},  // MultiTossGadget
     {0x64496242, 0xF117, 0x40DB, {0xAE, 0xC4, 0xE8, 0xE5, 0xD9, 0xFD, 0xA4, 0xE5}},  // BulletStrikeGadget
 };
-constexpr GUID CLSID_TargetHelperClass = {0x0E33FA97, 0xD1EB, 0x4F63, {0xBF, 0x0B, 0x45, 0xF7, 0x86, 0x6D, 0x0D, 0x9D}};
-constexpr GUID CLSID_FuseTimeHelperClass = {0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
-constexpr GUID CLSID_AimAngleHelperClass = {0x85C54702, 0x6F64, 0x4A0F, {0x95, 0x25, 0x8F, 0x4A, 0x63, 0xF2, 0x12, 0x82}};
-constexpr GUID CLSID_ZarnSelectHelperClass = {0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
+constexpr GUID CLSID_TargetHelperClass = {
+    0x0E33FA97, 0xD1EB, 0x4F63, {0xBF, 0x0B, 0x45, 0xF7, 0x86, 0x6D, 0x0D, 0x9D}};
+constexpr GUID CLSID_FuseTimeHelperClass = {
+    0xBB4CEDB0, 0xE087, 0x4454, {0xA5, 0xB3, 0x88, 0x8F, 0x5D, 0xC8, 0xF0, 0x29}};
+constexpr GUID CLSID_AimAngleHelperClass = {
+    0x85C54702, 0x6F64, 0x4A0F, {0x95, 0x25, 0x8F, 0x4A, 0x63, 0xF2, 0x12, 0x82}};
+constexpr GUID CLSID_ZarnSelectHelperClass = {
+    0x0AF06BDF, 0x312E, 0x4DDD, {0xA4, 0x37, 0x11, 0x61, 0x7B, 0x3E, 0x1F, 0x64}};
 // Makes a helper by class id, stamps a simulation's id on it, initialises it
 // and links it under the manager, which holds it; none when the class id
 // makes something else.
@@ -86,7 +104,8 @@ const GUID& GadgetMan::GetKindClassID(int32_t iKind) {
 }
 
 const char* GadgetMan::LeastFormNote() {
-  return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle (no "
+  return "GadgetMan: least form, the target cursor keeps no camera delay and clamps to the world rectangle "
+         "(no "
          "camera landscape bounds or caverns yet)";
 }
 
@@ -118,8 +137,8 @@ void GadgetMan::Initialize() {
   // round; only the real match has a creature selection.
   if (m_Gadgets[kGadget_Null] == nullptr) {
     if (m_pTargetHelper == nullptr)
-      m_pTargetHelper = GadgetManLocal::CreateHelper<TargetHelper>(this, GadgetManLocal::CLSID_TargetHelperClass,
-                                                                   "TargetHelper", m_SimulationID);
+      m_pTargetHelper = GadgetManLocal::CreateHelper<TargetHelper>(
+          this, GadgetManLocal::CLSID_TargetHelperClass, "TargetHelper", m_SimulationID);
     if (m_pFuseTimeHelper == nullptr)
       m_pFuseTimeHelper = GadgetManLocal::CreateHelper<FuseTimeHelper>(
           this, GadgetManLocal::CLSID_FuseTimeHelperClass, "FuseTimeHelper", m_SimulationID);
@@ -127,7 +146,8 @@ void GadgetMan::Initialize() {
       m_pAimAngleHelper = GadgetManLocal::CreateHelper<AimAngleHelper>(
           this, GadgetManLocal::CLSID_AimAngleHelperClass, "AimAngleHelper", m_SimulationID);
     if (m_SimulationID == -1) {
-      QebPtr<TaskObject> pObject = FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
+      QebPtr<TaskObject> pObject =
+          FlowCreateTaskObject(GadgetManLocal::CLSID_ZarnSelectHelperClass, "ZarnSelectHelper");
       if (pObject && pObject->GetClass()->IsKindOf(&ZarnSelectHelper::c_class)) {
         m_pZarnSelectHelper = static_cast<ZarnSelectHelper*>(pObject.Get());
         m_pZarnSelectHelper->Initialize();
@@ -160,8 +180,29 @@ void GadgetMan::Initialize() {
   m_Ld.m_EquipID = kEquipNothing;
   m_Ld.m_RequestedEquip = kEquipNothing;
   m_Ld.m_AllowSelect = 0;
-  // No melee kind is built yet, so no equipment has a melee target.
+  ScanMeleeExtent();
+}
+
+// The largest reach of any melee equipment: |offset| + size on either axis.
+void GadgetMan::ScanMeleeExtent() {
   m_fMaxTargetExtent = 0.0f;
+  for (int32_t iEquip = 0; iEquip < EquipEnum::kEquip_Max; ++iEquip) {
+    const QebScript::Datum* pDatum = EquipData::GetDatum(iEquip);
+    if (pDatum == nullptr) {
+      QebAssertFailed("GadgetMan", __LINE__, "pEquipDatum != nullptr");
+      continue;
+    }
+    const int32_t iKind = static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip));
+    BaseGadget* pGadget = GetGadget(iKind);
+    if (pGadget == nullptr || !pGadget->GetClass()->IsKindOf(&PunchGadget::c_class)) continue;
+    XVector2f offset{0.0f, 0.0f}, size{0.0f, 0.0f};
+    // A melee equipment whose data gives no target box has no reach.
+    if (FAILED(QebScript::ToVector(pDatum, "?Gadget.TargetOffset", offset)) ||
+        FAILED(QebScript::ToVector(pDatum, "?Gadget.TargetSize", size)))
+      continue;
+    for (const float f : {std::fabs(offset.x) + size.x, std::fabs(offset.y) + size.y})
+      if (std::isfinite(f) && f > m_fMaxTargetExtent) m_fMaxTargetExtent = f;
+  }
 }
 
 void GadgetMan::OnRemoved() {
@@ -196,7 +237,9 @@ BaseGadget* GadgetMan::GetDeployedGadget() const {
   return (pGadget != nullptr && pGadget->HasDeployed()) ? pGadget : nullptr;
 }
 
-int32_t GadgetMan::GetDeployedGadgetType() const { return GetDeployedGadget() != nullptr ? m_Ld.m_GadgetID : 0; }
+int32_t GadgetMan::GetDeployedGadgetType() const {
+  return GetDeployedGadget() != nullptr ? m_Ld.m_GadgetID : 0;
+}
 
 uint32_t GadgetMan::GetShotsRemaining() const {
   BaseGadget* pGadget = GetCurrentGadget();
@@ -282,8 +325,9 @@ bool GadgetMan::RequestEquip(int32_t iEquip, GadgetParams* pParams) {
     if (!AreCurrentPayloadsDone()) return false;
     if (const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
         pStats != nullptr && !pStats->IsWeaponSelectAllowed()) {
-      const bool bStaticOk = EquipIsStaticGun(iEquip) &&
-                             (pParams == nullptr || !pParams->m_OwnerFlags.Get(GadgetParams::kOwner_FirePermitted));
+      const bool bStaticOk =
+          EquipIsStaticGun(iEquip) &&
+          (pParams == nullptr || !pParams->m_OwnerFlags.Get(GadgetParams::kOwner_FirePermitted));
       if (!bStaticOk) return false;
     }
     if (pCurrent != nullptr && !bVehicleOrStatic) {
@@ -293,11 +337,13 @@ bool GadgetMan::RequestEquip(int32_t iEquip, GadgetParams* pParams) {
       }
       if (pCurrent->HasDeployed() && !pCurrent->CanSwitchEquip(iEquip, pParams)) return false;
     }
-    if (m_Ld.m_AllowSelect == 0 && pCurrent != nullptr && pCurrent->GetDeploymentCount() != 0 && !bVehicleOrStatic)
-      QebAssertFailed("GadgetMan", __LINE__,
-                      "m_Ld.m_AllowSelect || m_Ld.m_GadgetID == kGadget_Null || "
-                      "(m_Gadgets[m_Ld.m_GadgetID]->GetDeploymentCount() == 0) || EquipIsVehicleWeapon(EquipID) || "
-                      "EquipIsStaticGun(EquipID)");
+    if (m_Ld.m_AllowSelect == 0 && pCurrent != nullptr && pCurrent->GetDeploymentCount() != 0 &&
+        !bVehicleOrStatic)
+      QebAssertFailed(
+          "GadgetMan", __LINE__,
+          "m_Ld.m_AllowSelect || m_Ld.m_GadgetID == kGadget_Null || "
+          "(m_Gadgets[m_Ld.m_GadgetID]->GetDeploymentCount() == 0) || EquipIsVehicleWeapon(EquipID) || "
+          "EquipIsStaticGun(EquipID)");
   }
   m_Ld.m_AllowSelect = 0;
   if (m_Ld.m_GadgetID != kGadget_Null) DeselectCurrent(pParams);
@@ -327,7 +373,8 @@ void GadgetMan::UpdateGadget(GadgetParams& rParams) {
   if (IsInSimulation()) return;
   // A hand-over makes the chained kind current; each step drops a gadget,
   // so the walk ends within the number of kinds.
-  for (int32_t iGuard = 0; pGadget != nullptr && pGadget->IsHandOverRequested() && iGuard < kGadget_Max; ++iGuard) {
+  for (int32_t iGuard = 0; pGadget != nullptr && pGadget->IsHandOverRequested() && iGuard < kGadget_Max;
+       ++iGuard) {
     const int32_t iNext = pGadget->GetChainedGadgetID();
     const int32_t iNextEquip = pGadget->GetChainedEquipID();
     DeselectCurrent(&rParams);
@@ -357,7 +404,8 @@ void GadgetMan::UpdateGadget(GadgetParams& rParams) {
   } else if (rParams.m_Input.m_CurrentTeamIndex >= 0) {
     const TeamLogic* pTeams = TeamLogic::GetInstance();
     const uint32_t uTeam = static_cast<uint32_t>(rParams.m_Input.m_CurrentTeamIndex);
-    bAgain = pTeams != nullptr && pTeams->GetAmmo(uTeam, iEquip) != 0 && pTeams->GetEquipDelay(uTeam, iEquip) == 0;
+    bAgain =
+        pTeams != nullptr && pTeams->GetAmmo(uTeam, iEquip) != 0 && pTeams->GetEquipDelay(uTeam, iEquip) == 0;
   }
   if (bAgain) {
     pGadget->SetUp(iEquip, EquipData::GetDatum(iEquip));
@@ -401,6 +449,144 @@ bool GadgetMan::HasLaserSight(int32_t iEquip) const {
                             ? GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)))
                             : nullptr;
   return pGadget != nullptr && pGadget->HasLaserSight();
+}
+
+BaseGadget* GadgetMan::GetGadgetForEquip(int32_t iEquip, int32_t iLine) const {
+  if (iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) return nullptr;
+  BaseGadget* pGadget = GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));
+  if (pGadget != nullptr && pGadget->GetEquipID() != iEquip)
+    QebAssertFailed(
+        "GadgetMan", iLine,
+        "pGadget->GetEquipID() == equipID && \"Getting gadget setting for mismatched (unselected) equip!\"");
+  return pGadget;
+}
+
+namespace GadgetManLocal {
+template <class T>
+T* As(BaseGadget* pGadget) {
+  return (pGadget != nullptr && pGadget->GetClass()->IsKindOf(&T::c_class)) ? static_cast<T*>(pGadget)
+                                                                            : nullptr;
+}
+const BasePayload* PayloadTemplate(int32_t iEquip) {
+  const int32_t iPayload = static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip));
+  if (iPayload <= PayloadMan::kPayload_None || iPayload >= PayloadMan::kPayload_Max) return nullptr;
+  const PayloadMan* pPayloads = PayloadMan::GetInstance();
+  return pPayloads != nullptr ? pPayloads->GetPayloadTemplate(iPayload) : nullptr;
+}
+}  // namespace GadgetManLocal
+
+float GadgetMan::GetGunHitDistance(int32_t iEquip, int32_t iZarn, int32_t iVehicle, const XVector2f& start,
+                                   const XVector2f& dir) const {
+  auto* pGun = GadgetManLocal::As<DirectFireGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  if (pGun == nullptr) {
+    QebAssertFailed("GadgetMan", __LINE__, "!\"Tried to get gun hit distance of invalid weapon!\"");
+    return -1.0f;
+  }
+  int32_t iKind = 0;
+  XVector2f pos{0.0f, 0.0f}, vel{0.0f, 0.0f};
+  return pGun->GetHitDistance(iZarn, iVehicle, start, dir, iKind, pos, vel);
+}
+
+float GadgetMan::GetMaxGunRange(int32_t iEquip) const {
+  const auto* pGun = GadgetManLocal::As<DirectFireGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  if (pGun == nullptr) {
+    QebAssertFailed("GadgetMan", __LINE__, "!\"Tried to get max gun range of invalid weapon!\"");
+    return 0.0f;
+  }
+  return pGun->GetDirectFireMaxRange();
+}
+
+XVector2f GadgetMan::GetTargetCentre(int32_t iEquip, const XVector2f& pos, int32_t iFacing) const {
+  const auto* pMelee = GadgetManLocal::As<PunchGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  if (pMelee == nullptr) {
+    QebAssertFailed("GadgetMan", __LINE__, "!\"Tried to get target position of invalid weapon!\"");
+    return pos;
+  }
+  return pMelee->GetTargetCentre(pos, iFacing);
+}
+
+XVector2f GadgetMan::GetTargetSize(int32_t iEquip) const {
+  const auto* pMelee = GadgetManLocal::As<PunchGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  if (pMelee == nullptr) {
+    QebAssertFailed("GadgetMan", __LINE__, "!\"Tried to get target size of invalid weapon!\"");
+    return XVector2f{0.0f, 0.0f};
+  }
+  return pMelee->GetTargetSize();
+}
+
+float GadgetMan::GetBulletDelay(int32_t iEquip) const {
+  const auto* pLauncher = GadgetManLocal::As<ProjectileGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  return pLauncher != nullptr ? pLauncher->GetBulletDelay() : 0.0f;
+}
+
+float GadgetMan::GetTotalFiringTime(int32_t iEquip) const {
+  const auto* pLauncher = GadgetManLocal::As<ProjectileGadget>(GetGadgetForEquip(iEquip, __LINE__));
+  return pLauncher != nullptr ? pLauncher->GetTotalFiringTime() : 0.0f;
+}
+
+float GadgetMan::GetMaxDamage(int32_t iEquip) const {
+  if (const BasePayload* pTemplate = GadgetManLocal::PayloadTemplate(iEquip))
+    return pTemplate->GetExplosion().m_ShockDamageMax;
+  const BaseGadget* pGadget = GetGadgetForEquip(iEquip, __LINE__);
+  return pGadget != nullptr ? pGadget->GetExplosionDesc().m_ShockDamageMax : 0.0f;
+}
+
+float GadgetMan::GetExplosionRange(int32_t iEquip) const {
+  if (const BasePayload* pTemplate = GadgetManLocal::PayloadTemplate(iEquip))
+    return pTemplate->GetExplosionRange();
+  const BaseGadget* pGadget = GetGadgetForEquip(iEquip, __LINE__);
+  if (pGadget == nullptr) return 0.0f;
+  const ExplosionDesc desc = pGadget->GetExplosionDesc();
+  return std::fmax(desc.m_ShockRangeMax, desc.m_PushRangeMax);
+}
+
+bool GadgetMan::GetGadgetResources(int32_t iEquip, GadgetResources& rOut) {
+  if (iEquip < 0 || iEquip >= EquipEnum::kEquip_Max) {
+    QebAssertFailed("GadgetMan", __LINE__, "Index < kEquip_Max");
+    return false;
+  }
+  const QebScript::Datum* pEquip = EquipData::GetDatum(iEquip);
+  const QebScript::Datum* pGadget = pEquip != nullptr ? pEquip->FindChild("Gadget") : nullptr;
+  if (pGadget == nullptr) return false;
+  auto text = [pGadget](const char* pszKey, std::string& rOut) {
+    const char* psz = nullptr;
+    if (SUCCEEDED(QebScript::AsText(pGadget, pszKey, psz)) && psz != nullptr) rOut = psz;
+  };
+  text("?ResourceMesh", rOut.m_Mesh);
+  text("?AttachmentPoint", rOut.m_AttachmentPoint);
+  text("?AimAnim", rOut.m_AimAnim);
+  text("?HoldAnim", rOut.m_HoldAnim);
+  text("?FireAnim", rOut.m_FireAnim);
+  QebScript::ToNumber(pGadget, "?DeploymentTime", rOut.m_DeploymentTime);
+  return true;
+}
+
+bool GadgetMan::ExplodeEquipAt(int32_t iEquip, float fX, float fY) {
+  if (m_SimulationID == -1) return false;
+  if (const BasePayload* pTemplate = GadgetManLocal::PayloadTemplate(iEquip)) {
+    ExplosionDesc desc = pTemplate->GetExplosion();
+    desc.SetPosition(fX, -fY);
+    desc.SetSimulationID(m_SimulationID);
+    desc.CalculateRange();
+    if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->AddExplosion(desc);
+    return true;
+  }
+  BaseGadget* pGadget = GetGadgetForEquip(iEquip, __LINE__);
+  if (pGadget == nullptr) return false;
+  pGadget->ExplodeAt(iEquip, fX, fY);
+  return true;
+}
+
+void GadgetMan::RegisterGadgetRanges(int32_t iEquip) {
+  if (BaseGadget* pGadget = GetGadgetForEquip(iEquip, __LINE__)) pGadget->RegisterLogicalRanges();
+}
+
+float GadgetMan::GetJetPackMaxSpeed() const {
+  const auto* pJet = GadgetManLocal::As<JetPackGadget>(GetGadget(kGadget_JetPack));
+  if (pJet == nullptr) return 0.0f;
+  float fX = 0.0f, fY = 0.0f;
+  pJet->GetMaxSpeed(fX, fY);
+  return fX;
 }
 
 // ---- the AI's synthetic input ----
@@ -466,7 +652,8 @@ bool GadgetMan::HasSelectHelper(int32_t iLine) const {
 }
 
 void GadgetMan::StartZarnSelection(uint32_t uTeam, uint32_t uUnit) {
-  if (HasSelectHelper(__LINE__)) m_pZarnSelectHelper->Start(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit));
+  if (HasSelectHelper(__LINE__))
+    m_pZarnSelectHelper->Start(static_cast<int32_t>(uTeam), static_cast<int32_t>(uUnit));
 }
 
 void GadgetMan::StartZarnSelectionAutomatic(uint32_t uTeam, uint32_t uUnit) {
@@ -495,7 +682,8 @@ void GadgetMan::StopZarnSelection() {
 bool GadgetMan::ApplyZarnSelection() { return HasSelectHelper(__LINE__) && m_pZarnSelectHelper->Commit(); }
 
 bool GadgetMan::IsZarnSelectionActive() const {
-  return m_pZarnSelectHelper != nullptr && m_pZarnSelectHelper->GetState() == ZarnSelectHelper::kState_Selecting;
+  return m_pZarnSelectHelper != nullptr &&
+         m_pZarnSelectHelper->GetState() == ZarnSelectHelper::kState_Selecting;
 }
 
 int32_t GadgetMan::GetSelectedZarn() const {

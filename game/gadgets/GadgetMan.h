@@ -55,10 +55,10 @@ class GadgetMan : public BaseManager {
   static constexpr int32_t kEquipNothing = 35;
 
   struct GadgetData {
-    int32_t m_GadgetID;       // current gadget kind; kGadget_Null = none
-    int32_t m_EquipID;        // equipment of the current gadget (35 = Nothing)
-    int32_t m_RequestedEquip; // last requested equipment (35 = Nothing)
-    uint8_t m_AllowSelect;    // another equipment may be selected
+    int32_t m_GadgetID;        // current gadget kind; kGadget_Null = none
+    int32_t m_EquipID;         // equipment of the current gadget (35 = Nothing)
+    int32_t m_RequestedEquip;  // last requested equipment (35 = Nothing)
+    uint8_t m_AllowSelect;     // another equipment may be selected
     uint8_t m_Pad[3];
   };
   static_assert(sizeof(GadgetData) == 16);
@@ -123,6 +123,34 @@ class GadgetMan : public BaseManager {
   float GetRetreatTime(int32_t iEquip) const;
   bool HasLaserSight(int32_t iEquip) const;
   float GetMaxTargetExtent() const { return m_fMaxTargetExtent; }
+  // Each of these reads the gadget of the equipment's kind, which must be
+  // set up for that equipment (a mismatch is reported and answered anyway);
+  // a gadget of another class is reported and gives the stated fallback.
+  // The distance along a world ray to the first hit within the gun's
+  // range, -1 for none or for an equipment that is no gun.
+  float GetGunHitDistance(int32_t iEquip, int32_t iZarn, int32_t iVehicle, const XVector2f& start,
+                          const XVector2f& dir) const;
+  float GetMaxGunRange(int32_t iEquip) const;                                              // 0 for no gun
+  XVector2f GetTargetCentre(int32_t iEquip, const XVector2f& pos, int32_t iFacing) const;  // pos for no melee
+  XVector2f GetTargetSize(int32_t iEquip) const;  // zero for no melee
+  float GetBulletDelay(int32_t iEquip) const;
+  float GetTotalFiringTime(int32_t iEquip) const;
+  // With a payload kind, the payload's; else the gadget's own explosion.
+  float GetMaxDamage(int32_t iEquip) const;
+  float GetExplosionRange(int32_t iEquip) const;
+  struct GadgetResources {
+    std::string m_Mesh, m_AttachmentPoint, m_HoldAnim, m_AimAnim, m_FireAnim;
+    float m_DeploymentTime = 0.0f;
+  };
+  // The equipment data's "Gadget" resource names; false (reported for an
+  // id outside the table) when there is nothing to read.
+  static bool GetGadgetResources(int32_t iEquip, GadgetResources& rOut);
+  // Inside an AI simulation only: the equipment's explosion at a world
+  // position, stamped with the simulation's id.
+  bool ExplodeEquipAt(int32_t iEquip, float fX, float fY);
+  void RegisterGadgetRanges(int32_t iEquip);
+  // The jet pack's speed limit per axis.
+  float GetJetPackMaxSpeed() const;
 
   // --- the AI's synthetic input ---
   bool SetGadgetInput(int32_t iInput, float fValue);
@@ -164,12 +192,16 @@ class GadgetMan : public BaseManager {
  private:
   void DeselectCurrent(GadgetParams* pParams);
   bool HasSelectHelper(int32_t iLine) const;
+  // The gadget of the equipment's kind (none outside the table), with the
+  // set-up check reported.
+  BaseGadget* GetGadgetForEquip(int32_t iEquip, int32_t iLine) const;
+  void ScanMeleeExtent();
 
   GadgetData m_Ld;
-  BaseGadget* m_Gadgets[kGadget_Max] = {};  // children of the manager, which holds them
-  TargetHelper* m_pTargetHelper = nullptr;  // a child of the manager, which holds it
-  FuseTimeHelper* m_pFuseTimeHelper = nullptr;  // a child of the manager, which holds it
-  AimAngleHelper* m_pAimAngleHelper = nullptr;  // a child of the manager, which holds it
+  BaseGadget* m_Gadgets[kGadget_Max] = {};          // children of the manager, which holds them
+  TargetHelper* m_pTargetHelper = nullptr;          // a child of the manager, which holds it
+  FuseTimeHelper* m_pFuseTimeHelper = nullptr;      // a child of the manager, which holds it
+  AimAngleHelper* m_pAimAngleHelper = nullptr;      // a child of the manager, which holds it
   ZarnSelectHelper* m_pZarnSelectHelper = nullptr;  // a child of the manager, which holds it
   int32_t m_SimulationID = -1;
   bool m_bEnabled = true;

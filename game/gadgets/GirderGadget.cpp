@@ -40,6 +40,7 @@ const char* const kInputNames[GirderGadget::kNumGirderInputs] = {"GirderRotateLe
 GadgetChannelMap g_ChannelMap(kInputNames, GirderGadget::kNumGirderInputs);
 const char* const kLinkName = "GirderGadget";
 const char* const kRejectSound = "Zarns/HUD/Crafting_Reject";
+constexpr int32_t kPlacedInterest = 9;
 constexpr uint8_t kPressedBits = 0xA0;
 constexpr float kPi = 3.14159265358979323846f;
 
@@ -253,6 +254,13 @@ void GirderGadget::UpdateGadget(GadgetParams& rParams) {
       Report(__LINE__, "Unknown Girder State!");
       break;
   }
+  // Once the camera may leave the beam, and the player has acted, the
+  // activity goes.
+  if (!IsInSimulation() && m_GirderLd.m_State == kGirderState_Done &&
+      rParams.m_Time > m_GirderLd.m_CameraReleaseTime) {
+    const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+    if (pStats != nullptr && pStats->HasPlayerActed() && HasActivity()) RemoveActivity();
+  }
 }
 
 void GirderGadget::UpdateStart(GadgetParams& rParams) {
@@ -454,6 +462,10 @@ WS_DMGirderDesc GirderGadget::MakeDesc(float fX, float fY, bool bPreview) const 
 void GirderGadget::PlaceGirder(GadgetParams& rParams) {
   GirderData& d = m_GirderLd;
   StartOwnerFirePose();
+  // The camera looks at the new beam for a while (it does not hold the turn).
+  if (!IsInSimulation()) CreateActivity();
+  SetTrackPosition(d.m_PlaceX, -d.m_PlaceY);
+  SetActivityInterest(GirderGadgetLocal::kPlacedInterest);
   const float afAt[2] = {d.m_PlaceX, d.m_PlaceY};
   if (!IsInSimulation()) {
     std::string strEffect;

@@ -174,6 +174,7 @@ void JetPackGadget::UpdateReady(GadgetParams& rParams) {
         pStats->SetWeaponSelectAllowed(true);
         pStats->SetTurnTimerRunning(true);
       }
+      StartOwnerLoopPose();
     }
   }
   d.m_State = kJetPackState_Flying;
@@ -246,7 +247,11 @@ void JetPackGadget::UpdateFlying(GadgetParams& rParams) {
   if (!IsInSimulation() && bActed)
     if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetPlayerActed(true);
   // The turn pose follows one tick after the direction changed.
-  if (d.m_TurnPending != 0) d.m_TurnPending = 0;
+  if (!IsOwnerInTurnPose()) StartOwnerLoopPose();
+  if (d.m_TurnPending != 0) {
+    StartOwnerTurnPose();
+    d.m_TurnPending = 0;
+  }
   const int32_t iFacing = rParams.m_Input.m_Facing == 1 ? 1 : -1;
   if (iDirection != 0 && iDirection != iFacing) d.m_TurnPending = 1;
   if (d.m_ThrustRight != 0 && d.m_ThrustLeft == 0) {

@@ -150,6 +150,7 @@ void ParachuteGadget::UpdateClosed(GadgetParams& rParams) {
       pStats->SetTurnTimerRunning(true);
     }
   }
+  StartOwnerLoopPose();
   d.m_State = kParachuteState_Open;
 }
 
@@ -162,6 +163,7 @@ void ParachuteGadget::UpdateOpen(GadgetParams& rParams) {
     d.m_OpenedChained = 0;
     UpdateOwnerPose(rParams);
   }
+  StartOwnerPose7();
   SetChainWindowOpen(true);
   const bool bBlocked = GadgetChainBlock::IsInputBlocked(*this, rParams);
   const int32_t iControl = ControlChannel();

@@ -9,6 +9,7 @@
 #include "game/frontend/UISettings.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/GadgetKindData.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
@@ -103,6 +104,10 @@ void TeleportGadget::Abort() {
   if (!IsInSimulation()) {
     BaseTurnStats* pStats = BaseTurnStats::GetInstance();
     if (pStats != nullptr && pStats->IsEquipInUse()) pStats->SetEquipInUse(false);
+    if (HasActivity()) {
+      SetActivityFlag(false);
+      RemoveActivity();
+    }
   }
   m_TeleLd.m_State = kTeleport_Done;
 }
@@ -225,8 +230,11 @@ void TeleportGadget::UpdateTargeting(GadgetParams& rParams) {
 void TeleportGadget::Accept(GadgetParams& rParams) {
   TeleportData& d = m_TeleLd;
   if (IsInSimulation()) Report(__LINE__, "!IsInSimulation()");
-  m_Ld.m_TrackX = rParams.m_PosX;
-  m_Ld.m_TrackY = -rParams.m_PosY;
+  // The camera follows the teleport, and the turn waits for it.
+  if (!HasActivity()) CreateActivity();
+  SetActivityInterest(Interest::kInterest_Max);
+  if (HasActivity()) SetActivityFlag(true);
+  SetTrackPosition(rParams.m_PosX, -rParams.m_PosY);
   // The place whose test answer was just read: the one sent last tick.
   d.m_DestX = d.m_LastTestX;
   d.m_DestY = d.m_LastTestY;
@@ -284,6 +292,10 @@ void TeleportGadget::TimedStep(GadgetParams& rParams) {
     case kTeleport_Suspended:
       TeleportGadgetLocal::EnableHudActivity(this, true);
       rParams.m_StateFlags.Set(kStateGravity, true);
+      if (HasActivity()) {
+        SetActivityFlag(false);
+        RemoveActivity();
+      }
       if (IsInSimulation()) Report(__LINE__, "!IsInSimulation()");
       OnCompletion();
       break;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/BaseGadget.h"
 #include "game/gadgets/NullGadget.h"
+#include "game/match/ActivityMan.h"
+#include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
@@ -36,7 +39,14 @@ class BaseGadgetProbe : public NullGadget {
     m_bPlayDeploymentSpeechOnceOnly = bOnceOnly;
   }
   GadgetData& Data() { return m_Ld; }
+  void OnTurnEnding() override { ++m_iTurnEndings; }
+  int32_t m_iTurnEndings = 0;
 };
+
+constexpr uint32_t Tag(const char (&s)[5]) {
+  return static_cast<uint32_t>(s[0]) | (static_cast<uint32_t>(s[1]) << 8) |
+         (static_cast<uint32_t>(s[2]) << 16) | (static_cast<uint32_t>(s[3]) << 24);
+}
 
 TEST(BaseGadgetTest, ParamsStartAtTheirDefaultsAndTheOutputPartResetsAlone) {
   GadgetParams p;
@@ -73,7 +83,8 @@ TEST(BaseGadgetTest, TheFourthRandomBetweenRefillsIsHalfAndReported) {
   }
   EXPECT_EQ(asserts.Count(), 0u);
   EXPECT_FLOAT_EQ(pGadget->GetThreadedRand(), 0.5f);
-  EXPECT_TRUE(asserts.HasExpression("0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\""));
+  EXPECT_TRUE(
+      asserts.HasExpression("0 && \"BaseGadget::GetThreadedRand - ran out - kMaxThreadedRands too low?\""));
   // A refill fills only the used latches.
   pGadget->RefillThreadedRands();
   for (const BaseGadget::RandLatch& r : pGadget->Data().m_Rands) EXPECT_EQ(r.m_Ready, 1);
@@ -258,6 +269,93 @@ TEST(BaseGadgetTest, EachShotSaysTheDeploymentLineOrOnlyTheFirstWhenSpokenOnce) 
   pZarns = nullptr;
   pStats = nullptr;
   MatchSpec::Kill();
+}
+
+// The gadget is a trackable: cameras and effects follow its tracked
+// position (its owner's, or where a kind puts it).
+TEST(BaseGadgetTest, TheTrackedPositionAnswersPeeksAndTakesPokes) {
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  GadgetParams params;
+  params.m_PosX = 120.0f;
+  params.m_PosY = 40.0f;  // legacy, y down
+  pGadget->UpdateGadget(params);
+  const uint32_t h = pGadget->GetHandle();
+  TrackableQuery q;
+  ASSERT_TRUE(q.Peek(h, 0, Tag("Pos2")));
+  EXPECT_EQ(q.m_Type, TrackableQuery::kt_Vector2);
+  EXPECT_FLOAT_EQ(q.m_Value[0], 120.0f);
+  EXPECT_FLOAT_EQ(q.m_Value[1], -40.0f);
+  TrackableQuery q3;
+  ASSERT_TRUE(q3.Peek(h, 0, Tag("Pos3")));
+  EXPECT_EQ(q3.m_Type, TrackableQuery::kt_Vector3);
+  EXPECT_FLOAT_EQ(q3.m_Value[0], 120.0f);
+  EXPECT_FLOAT_EQ(q3.m_Value[2], 0.0f);
+  TrackableQuery off;
+  off.m_Value[0] = 5.0f;
+  ASSERT_TRUE(off.Peek(h, 0, Tag("Off2")));
+  EXPECT_EQ(off.m_Value[0], 0.0f);
+  TrackableQuery other;
+  other.Peek(h, 0, Tag("Rot3"));
+  EXPECT_EQ(other.m_Type, TrackableQuery::kt_Unset);
+  // A poke moves it; a poke that is not finite is ignored.
+  TrackableQuery poke;
+  poke.SetVector2(-7.0f, 9.0f);
+  poke.Poke(h, 0, Tag("Pos2"));
+  EXPECT_FLOAT_EQ(pGadget->Data().m_TrackX, -7.0f);
+  EXPECT_FLOAT_EQ(pGadget->Data().m_TrackY, 9.0f);
+  TrackableQuery bad;
+  bad.SetVector3(std::numeric_limits<float>::infinity(), 1.0f, 0.0f);
+  bad.Poke(h, 0, Tag("Pos3"));
+  EXPECT_FLOAT_EQ(pGadget->Data().m_TrackX, -7.0f);
+}
+
+// The gadget's camera activity: made for its trackable, flagged to hold
+// the turn, given an interest, and gone with the gadget's deselection.
+TEST(BaseGadgetTest, TheCameraActivityHoldsTheTurnUntilTheGadgetIsPutAway) {
+  QebAssertCapture asserts;
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  // No activity yet: a flag is reported and changes nothing.
+  pGadget->SetActivityFlag(true);
+  EXPECT_TRUE(asserts.HasExpression("handle != kInvalidActivityHandle"));
+  EXPECT_FALSE(pGadget->HasActivity());
+  pGadget->CreateActivity();
+  ASSERT_TRUE(pGadget->HasActivity());
+  const ActivityOwner owner{pGadget->GetHandle(), 0};
+  EXPECT_EQ(pActivities->GetCount(), 1);
+  pGadget->SetActivityInterest(Interest::kInterest_Max - 1);
+  EXPECT_EQ(pActivities->GetInterestByOwner(owner), Interest::kInterest_Max - 1);
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  pGadget->SetActivityFlag(true);
+  EXPECT_TRUE(ActivityMan::IsAnyActivity());
+  // A second activity replaces the first.
+  pGadget->CreateActivity();
+  EXPECT_EQ(pActivities->GetCount(), 1);
+  pGadget->Deselect(nullptr);
+  EXPECT_FALSE(pGadget->HasActivity());
+  EXPECT_EQ(pActivities->GetCount(), 0);
+  EXPECT_FALSE(ActivityMan::IsAnyActivity());
+  pGadget = nullptr;
+  pActivities = nullptr;
+}
+
+// A turn told to end reaches the current gadget's kind on its next update;
+// a running turn does not.
+TEST(BaseGadgetTest, ATurnSignalledToEndWindsTheKindDown) {
+  QebPtr<BaseTurnEnder> pEnder = new BaseTurnEnder;
+  QebPtr<BaseGadgetProbe> pGadget = new BaseGadgetProbe;
+  GadgetParams params;
+  pGadget->UpdateGadget(params);
+  EXPECT_EQ(pGadget->m_iTurnEndings, 0);
+  pEnder->Signal(BaseFlowEnder::kEnd_Restart);
+  pGadget->UpdateGadget(params);
+  EXPECT_EQ(pGadget->m_iTurnEndings, 0);
+  pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  pGadget->UpdateGadget(params);
+  EXPECT_EQ(pGadget->m_iTurnEndings, 1);
+  pGadget = nullptr;
+  pEnder = nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
@@ -112,6 +113,17 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     Tick(45);
     EXPECT_TRUE(pZarn->IsJetpackBoosting());
     EXPECT_LT(pZarn->GetLegacyPosition().y, fGroundY - 20.0f);
+    // The creature's poser holds the pack's posing data and flies in its
+    // loop pose (before-loop 6 or loop 7; turning is 8).
+    const ZarnPoser* pPoser = pZarn->GetPoser();
+    EXPECT_NE(pPoser, nullptr);
+    if (pPoser != nullptr) {
+      EXPECT_NE(pPoser->GetData().m_RequestedPose, 0u);
+      EXPECT_EQ(pPoser->GetData().m_RequestedPose,
+                static_cast<uint32_t>(pJet->GetLogicalData().m_PoserTweak));
+      const uint32_t uPhase = pPoser->GetData().m_GadgetPhase;
+      EXPECT_TRUE(uPhase == ZarnPoser::kPreLoop || uPhase == ZarnPoser::kLoop) << uPhase;
+    }
     // The fuel left is the creature's HUD number; its plate shows it, cut
     // towards zero, in place of the health.
     const float fFuel = pJet->GetJetPackData().m_Fuel;
@@ -141,6 +153,10 @@ class CreatureInputMatchTest : public gadgettest::FedLandMatchTest {
     EXPECT_TRUE(TickUntil([&] { return pJet->GetState() != JetPackGadget::kJetPackState_Flying; }, 10));
     EXPECT_TRUE(TickUntil([&] { return pZarn->GetLegacyPosition().y > fGroundY - 3.0f; }, 600));
     EXPECT_FALSE(pZarn->IsJetpackBoosting());
+    // The pack put away, the poser holds no gadget pose any more.
+    if (pPoser != nullptr) {
+      EXPECT_EQ(pPoser->GetData().m_RequestedPose, 0u);
+    }
     // The pack out, no number is shown: the plate parks with the health.
     EXPECT_EQ(pZarn->GetHUDNumber(), -1.0f);
     if (pPanel != nullptr) {
@@ -171,6 +187,13 @@ TEST_F(CreatureInputMatchTest, AnOpenParachuteSlowsTheCurrentCreaturesFallAndThe
   // A free fall would have reached the ground within a second; under the
   // canopy the creature is still high up, and the stick steers it against
   // the wind: steered right it drifts further right than steered left.
+  // Under the open canopy the creature hangs in the loop pose.
+  if (const ZarnPoser* pPoser = pZarn->GetPoser(); pPoser != nullptr) {
+    const uint32_t uPhase = pPoser->GetData().m_GadgetPhase;
+    EXPECT_TRUE(uPhase == ZarnPoser::kPreLoop || uPhase == ZarnPoser::kLoop) << uPhase;
+  } else {
+    ADD_FAILURE() << "the current creature has no poser";
+  }
   Feed(kPositive, "ZarnRight", 1.0f);
   Tick(30);
   EXPECT_TRUE(pZarn->IsGadgetMoving());

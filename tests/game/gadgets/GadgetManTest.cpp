@@ -2,15 +2,20 @@
 // requests, the kinds that are not built, and its snapshot block.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "GadgetTestSupport.h"
+#include "game/equipment/EquipData.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/BaseGadget.h"
+#include "game/gadgets/DirectFireGadget.h"
+#include "game/gadgets/PunchGadget.h"
 #include "game/gadgets/ZarnSelectHelper.h"
 #include "game/match/BaseFlowLogic.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/QebPtr.h"
 
 namespace {
@@ -134,6 +139,72 @@ TEST(GadgetManTest, TheMainInstanceIsRegisteredOnceAndClearedWithIt) {
     EXPECT_TRUE(asserts.HasExpression("pManager != 0"));
   }
   EXPECT_EQ(GadgetMan::GetInstance(), nullptr);
+}
+
+// The melee reach the AI plans with covers every melee equipment's target
+// box on both axes, and one of them reaches it exactly.
+TEST_F(GadgetManFixture, TheMeleeExtentIsTheLargestReachOfAnyMeleeEquipment) {
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+  const float fExtent = m_pMan->GetMaxTargetExtent();
+  EXPECT_GT(fExtent, 0.0f);
+  bool bReached = false;
+  int32_t iMelee = 0;
+  for (int32_t iEquip = 0; iEquip < EquipEnum::kEquip_Max; ++iEquip) {
+    BaseGadget* pGadget = m_pMan->GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));
+    if (pGadget == nullptr || !pGadget->GetClass()->IsKindOf(&PunchGadget::c_class)) continue;
+    ++iMelee;
+    XVector2f offset{0.0f, 0.0f}, size{0.0f, 0.0f};
+    ASSERT_TRUE(SUCCEEDED(QebScript::ToVector(EquipData::GetDatum(iEquip), "Gadget.TargetOffset", offset)));
+    ASSERT_TRUE(SUCCEEDED(QebScript::ToVector(EquipData::GetDatum(iEquip), "Gadget.TargetSize", size)));
+    for (const float f : {std::fabs(offset.x) + size.x, std::fabs(offset.y) + size.y}) {
+      EXPECT_LE(f, fExtent) << EquipEnum::GetEquipName(iEquip);
+      bReached = bReached || f == fExtent;
+    }
+  }
+  EXPECT_GT(iMelee, 1);
+  EXPECT_TRUE(bReached);
+}
+
+// Questions by equipment go to the gadget of the right class; asked of
+// another class they are reported and answer their fallbacks.
+TEST_F(GadgetManFixture, EquipmentQuestionsAnswerFromTheirGadgetOrReportAndFallBack) {
+  auto setUp = [&](int32_t iEquip) {
+    BaseGadget* pGadget = m_pMan->GetGadget(static_cast<int32_t>(EquipEnum::GetGadgetType(iEquip)));
+    pGadget->SetUp(iEquip, EquipData::GetDatum(iEquip));
+    return pGadget;
+  };
+  auto* pGun = static_cast<DirectFireGadget*>(setUp(EquipEnum::kEquip_Shotgun));
+  auto* pBat = static_cast<PunchGadget*>(setUp(EquipEnum::kEquip_BaseballBat));
+  setUp(EquipEnum::kEquip_Bazooka);
+  m_Asserts.Clear();  // (set-up reports keys the data leaves out)
+  ASSERT_TRUE(pGun->GetClass()->IsKindOf(&DirectFireGadget::c_class));
+  EXPECT_GT(m_pMan->GetMaxGunRange(EquipEnum::kEquip_Shotgun), 0.0f);
+  EXPECT_EQ(m_pMan->GetMaxGunRange(EquipEnum::kEquip_Shotgun), pGun->GetDirectFireMaxRange());
+  ASSERT_TRUE(pBat->GetClass()->IsKindOf(&PunchGadget::c_class));
+  EXPECT_GT(m_pMan->GetTargetSize(EquipEnum::kEquip_BaseballBat).x, 0.0f);
+  EXPECT_EQ(m_Asserts.Count(), 0u);
+
+  const XVector2f at{10.0f, 20.0f};
+  EXPECT_EQ(m_pMan->GetGunHitDistance(EquipEnum::kEquip_Bazooka, -1, -1, at, XVector2f{1.0f, 0.0f}), -1.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("!\"Tried to get gun hit distance of invalid weapon!\""));
+  EXPECT_EQ(m_pMan->GetMaxGunRange(EquipEnum::kEquip_Bazooka), 0.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("!\"Tried to get max gun range of invalid weapon!\""));
+  const XVector2f centre = m_pMan->GetTargetCentre(EquipEnum::kEquip_Bazooka, at, 1);
+  EXPECT_EQ(centre.x, at.x);
+  EXPECT_EQ(centre.y, at.y);
+  EXPECT_EQ(m_pMan->GetTargetSize(EquipEnum::kEquip_Bazooka).x, 0.0f);
+  EXPECT_TRUE(m_Asserts.HasExpression("!\"Tried to get target size of invalid weapon!\""));
+  // A gadget set up for other equipment answers, and says so.
+  m_Asserts.Clear();
+  m_pMan->GetMaxGunRange(EquipEnum::kEquip_Uzi);
+  EXPECT_TRUE(m_Asserts.HasExpression(
+      "pGadget->GetEquipID() == equipID && \"Getting gadget setting for mismatched (unselected) equip!\""));
+  // Explosions for the AI happen only in a simulation's manager.
+  EXPECT_FALSE(m_pMan->ExplodeEquipAt(EquipEnum::kEquip_Bazooka, 0.0f, 0.0f));
+  GadgetMan::GadgetResources res;
+  EXPECT_FALSE(GadgetMan::GetGadgetResources(EquipEnum::kEquip_Max, res));
+  EXPECT_TRUE(m_Asserts.HasExpression("Index < kEquip_Max"));
+  EXPECT_TRUE(GadgetMan::GetGadgetResources(EquipEnum::kEquip_Bazooka, res));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/gadgets/TargetHelper.h"
 #include "game/gadgets/TeleportGadget.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 
 namespace {
@@ -122,6 +123,37 @@ TEST_F(TeleportGadgetTest, WithAllDelaysZeroEachStateFromTwoToSevenTakesOneTickA
   }
   EXPECT_TRUE(m_Params.m_StateFlags.Get(7));  // gravity back
   pHud->OnRemoved();
+}
+
+// From acceptance on the camera follows the teleport and the turn waits for
+// it; the activity goes when the use completes, or when the gadget is put
+// away half-way.
+TEST_F(TeleportGadgetTest, TheTurnWaitsForAnAcceptedTeleportUntilItCompletesOrIsPutAway) {
+  QebPtr<ActivityMan> pActivities = new ActivityMan;
+  pActivities->Initialize();
+  for (bool bPutAway : {false, true}) {
+    Start(0.0f);
+    ChooseAt(300.0f, 400.0f);
+    EXPECT_FALSE(ActivityMan::IsAnyActivity());
+    Tick();
+    ASSERT_EQ(m_pGadget->GetState(), TeleportGadget::kTeleport_BeforeOut);
+    EXPECT_TRUE(ActivityMan::IsAnyActivity());
+    EXPECT_EQ(pActivities->GetInterestByOwner({m_pGadget->GetHandle(), 0}), Interest::kInterest_Max);
+    if (bPutAway) {
+      m_pGadget->Deselect(&m_Params);
+    } else {
+      for (int32_t s = TeleportGadget::kTeleport_FireAnim; s < TeleportGadget::kTeleport_Done; ++s) {
+        Tick();
+        EXPECT_TRUE(ActivityMan::IsAnyActivity()) << s;
+      }
+      Tick();
+      EXPECT_EQ(m_pGadget->GetState(), TeleportGadget::kTeleport_Done);
+    }
+    EXPECT_FALSE(ActivityMan::IsAnyActivity()) << bPutAway;
+    EXPECT_EQ(pActivities->GetCount(), 0) << bPutAway;
+    if (m_pGadget->IsSelected()) m_pGadget->Deselect(&m_Params);
+  }
+  pActivities = nullptr;
 }
 
 TEST_F(TeleportGadgetTest, ACreatureOnARopeLetsGoFirstAndIsAcceptedOnceItHasLetGo) {
