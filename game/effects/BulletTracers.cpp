@@ -96,13 +96,14 @@ void BulletTracers::AddShot(const XVector2f& origin, const XVector2f& target) {
     Add(origin, d, fPath);
     return;
   }
+  // The fan spreads across the shot's line.
+  XVector2f u = target - origin;
+  u.Normalise();
+  if (origin.x > target.x && u.x < 0.0f) u.x = -u.x;
+  if (target.x > origin.x) u.y = -u.y;
   const float n = static_cast<float>(m_uBuckNo);
   for (uint32_t i = 0; i < m_uBuckNo; ++i) {
     const float fOffset = ((0.5f * n - n + static_cast<float>(i)) / n) * m_fSpread;
-    XVector2f u = target - origin;
-    u.Normalise();
-    if (origin.x > target.x && u.x < 0.0f) u.x = -u.x;
-    if (target.x > origin.x) u.y = -u.y;
     const XVector2f aim{target.x + fOffset * u.y, target.y + fOffset * u.x};
     XVector2f d = aim - origin;
     d.Normalise();

@@ -294,15 +294,18 @@ void PunchGadget::Punch(GadgetParams& rParams, bool bOwnerParticle) {
     }
   }
   // The land gouge is cut at the target centre; a simulation cuts nothing.
+  // A gouge or a hit loads the screen effects (once).
+  bool bGouged = false;
   if (!IsInSimulation()) {
     const ExplosionDesc gouge = GetExplosionDescAt(c.x, c.y);
     if (gouge.GougesLand()) {
       if (ExplosionMan* pExplosions = ExplosionMan::GetInstance()) pExplosions->DamageLand(gouge, false);
-      LoadPostProcessEffects();
+      bGouged = true;
     }
   }
-  if (!IsInSimulation() && (bHit || bOwnerParticle)) {
-    LoadPostProcessEffects();
+  const bool bImpact = !IsInSimulation() && (bHit || bOwnerParticle);
+  if (bGouged || bImpact) LoadPostProcessEffects();
+  if (bImpact) {
     XVector2f at = hitPos;
     if (bOwnerParticle)
       at = {rParams.m_Input.m_Facing == 1 ? owner.x + m_ExplosionParticleOffset.x : owner.x - m_ExplosionParticleOffset.x,

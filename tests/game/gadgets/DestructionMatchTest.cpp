@@ -160,15 +160,19 @@ class DestructionGpuMatchTest : public DestructionMatchTest {
     XDisplayManager* pDisplays = XDisplayManager::GetInstance();
     ASSERT_NE(pDisplays, nullptr);
     ASSERT_EQ(pDisplays->FindByName("Game"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
+    test_support::UseSourceShaderFiles(true);
+    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
+  }
+  // The game's display on the EGL context and its logical "Destruction"
+  // display with the program's own update hook, as its shell installs it.
+  void CreateDisplays(XDisplayManager* pDisplays) {
     m_uGame = pDisplays->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
     ASSERT_NE(m_uGame, 0u);
     auto* pDestruction = new XDisplayLogical;
     m_uDestruction = pDisplays->CreateLogical(pDestruction, "Destruction", "Game");
     ASSERT_NE(m_uDestruction, 0u);
-    // The program's own hook, as its shell installs it.
     pDestruction->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
-    test_support::UseSourceShaderFiles(true);
-    WS_SetReportCallback([](int32_t, const char* pszText) { std::fprintf(stderr, "%s\n", pszText); });
   }
   void TearDown() override {
     DestructionMatchTest::TearDown();
@@ -316,12 +320,7 @@ TEST_F(DestructionGpuMatchTest, AReplacedRenderContextKeepsTheLandOnTheGpuPasses
   std::string strWhy;
   m_pEgl = test_support::MakeEglTestContext(strWhy);
   ASSERT_NE(m_pEgl, nullptr) << strWhy;
-  m_uGame = pDisplays->Create(new XGLDisplay, "Game", m_pEgl.get(), m_pEgl.get());
-  ASSERT_NE(m_uGame, 0u);
-  auto* pDestruction = new XDisplayLogical;
-  m_uDestruction = pDisplays->CreateLogical(pDestruction, "Destruction", "Game");
-  ASSERT_NE(m_uDestruction, 0u);
-  pDestruction->SetUpdateHook(&WS_System::RenderDestructionHook, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CreateDisplays(pDisplays));
 
   std::vector<std::string> reports;
   static std::vector<std::string>* s_pReports = nullptr;
