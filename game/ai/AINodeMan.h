@@ -378,6 +378,14 @@ class AINodeMan {
   static void CrateTerms(AINode& n, uint32_t uFlags, const AINodeScore& T, Zarn* pMe, bool bAdd);
   static void PathTerms(AINode& n, const AINodeScore& T);
   void InfluenceDanger(AINode& n, const AINodeScore& T, Zarn* pMe) const;
+  // Vehicle terms at (x, y) for a node's vehicle (-1 on foot): the damage
+  // weak vehicles would do by blowing up, and an unsafe vehicle of its own.
+  static void VehicleUnsafe(AINode& n, float x, float y, int32_t iVehicle, const AINodeScore& T, Zarn* pMe);
+  // A helicopter's height gain; false when an enemy near a mobile vehicle
+  // could take it (the occupant bonus is then cancelled).
+  static bool FlyingVehicleHeightGain(AINode& n, float y, int32_t iVehicle, const AINodeScore& T, Zarn* pMe);
+  // A sound vehicle's worth to its occupant.
+  static void VehicleSafe(AINode& n, int32_t iVehicle, const AINodeScore& T);
   static void AddTerm(AINode& n, uint32_t uSlot, float f) {
     n.m_Details[uSlot] += f;
     n.m_TotalScore += f;

@@ -2,6 +2,7 @@
 // table, the choice of the destination and of the creature to play, and
 // the senses of a place: what lies near it and the hazards of the moves
 // that start from it.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "game/ai/AIDebug.h"
 #include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIInfluenceMapCell.h"
 #include "game/ai/AIMan.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIShot.h"
@@ -27,6 +29,8 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleEnum.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/BaseCrate.h"
 #include "game/world/LandscapeCollisionMask.h"
@@ -256,6 +260,60 @@ void AINodeMan::InfluenceDanger(AINode& n, const AINodeScore& T, Zarn* pMe) cons
             T[AINodeScore::kGrenadeTrapRiskScore] * static_cast<float>(v) * 0.01f);
 }
 
+void AINodeMan::VehicleUnsafe(AINode& n, float x, float y, int32_t iVehicle, const AINodeScore& T,
+                              Zarn* pMe) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  if (pVehicles == nullptr) return;
+  BaseVehicle* pVehicle = iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;
+  DestructibleEntity* pSubject = iVehicle >= 0 ? static_cast<DestructibleEntity*>(pVehicle) : pMe;
+  if (pSubject == nullptr) {
+    AINodeManScoreLocal::Report(__LINE__, "pMe != nullptr");
+    return;
+  }
+  const float fUnsafe = T[AINodeScore::kVehicleUnsafeHealth];
+  const float fRisk = pVehicles->GetWeakVehicleDamage(pSubject, CollisionVec2{x, y}, fUnsafe);
+  if (fRisk >= 1.0f)
+    AddTerm(n, AINodeScore::kVehicleUnsafeRiskPenalty, T[AINodeScore::kVehicleUnsafeRiskPenalty] * fRisk);
+  if (pVehicle != nullptr && pVehicle->GetHealthFraction() < fUnsafe)
+    AddTerm(n, AINodeScore::kVehicleUnsafeOccupantPenalty, T[AINodeScore::kVehicleUnsafeOccupantPenalty]);
+}
+
+bool AINodeMan::FlyingVehicleHeightGain(AINode& n, float y, int32_t iVehicle, const AINodeScore& T,
+                                        Zarn* pMe) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pVehicle = pVehicles != nullptr && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;
+  if (pVehicle == nullptr) return true;
+  const int32_t iKind = static_cast<int32_t>(pVehicle->GetVehicleID());
+  const CollisionVec2 at = pVehicle->GetPosition();
+  if (VehicleEnum::IsMobileVehicle(iKind)) {
+    // An enemy beside it could take it over.
+    const float r = T[AINodeScore::kVehicleSafeTheftRadius];
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    for (int32_t i = 0; pZarns != nullptr && pMe != nullptr && i < pZarns->GetNumZarns(); ++i) {
+      Zarn* p = pZarns->GetZarnEntity(i);
+      if (p == nullptr || !p->IsInPlay(false, false) || !AIMan::AreEntitiesEnemies(pMe, p)) continue;
+      const CollisionVec2 e = p->GetUnitPosition();
+      if ((e.x - at.x) * (e.x - at.x) + (e.y - at.y) * (e.y - at.y) < r * r) return false;
+    }
+  }
+  const float fMax = T[AINodeScore::kFlyingVehicleHeightGainMax];
+  const float fBonus = T[AINodeScore::kFlyingVehicleHeightGainBonus];
+  if (iKind == kVehicle_Helicopter && fBonus > 1e-9f && fMax > 0.0f) {
+    const float g = std::clamp(y - at.y, 0.0f, fMax);
+    if (g > 1e-9f) AddTerm(n, AINodeScore::kFlyingVehicleHeightGainBonus, g / fMax * fBonus);
+  }
+  return true;
+}
+
+void AINodeMan::VehicleSafe(AINode& n, int32_t iVehicle, const AINodeScore& T) {
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pVehicle = pVehicles != nullptr && iVehicle >= 0 ? pVehicles->GetVehicle(iVehicle) : nullptr;
+  if (pVehicle == nullptr || pVehicle->GetHealthFraction() < T[AINodeScore::kVehicleSafeHealth]) return;
+  AddTerm(n, AINodeScore::kVehicleSafeOccupantBonus,
+          static_cast<float>(pVehicle->GetHealth()) * T[AINodeScore::kVehicleSafeOccupantBonus] *
+              (1.0f - pVehicle->GetOccupantDamage()));
+}
+
 namespace AINodeManScoreLocal {
 
 // The reach of an equipment's explosion for a creature: its half-width
@@ -350,6 +408,8 @@ void AINodeMan::ScoreQuickRetreat() {
     const float r = ExplosionRiskOf(n.m_X, n.m_Y);
     if (r > 0.0f) AddTerm(n, AINodeScore::kExplosionRiskScore, r * T[AINodeScore::kExplosionRiskScore]);
     InfluenceDanger(n, T, pMe);
+    VehicleUnsafe(n, n.m_X, n.m_Y, n.m_VehicleIndex, T, pMe);
+    VehicleSafe(n, n.m_VehicleIndex, T);
   }
 }
 
@@ -373,6 +433,8 @@ void AINodeMan::ScoreFullRetreat() {
     const float e = ExplosionRiskOf(n.m_X, n.m_Y);
     if (e > 0.0f) AddTerm(n, AINodeScore::kExplosionRiskScore, e * T[AINodeScore::kExplosionRiskScore]);
     InfluenceDanger(n, T, pMe);
+    VehicleUnsafe(n, n.m_X, n.m_Y, n.m_VehicleIndex, T, pMe);
+    if (FlyingVehicleHeightGain(n, n.m_Y, n.m_VehicleIndex, T, pMe)) VehicleSafe(n, n.m_VehicleIndex, T);
     CrateTerms(n, n.m_ProximityFlags, T, pMe, true);
   }
 }
@@ -466,6 +528,9 @@ float AINodeMan::ZarnSelectTerms(Zarn* k) const {
   const CollisionVec2 at = k->GetUnitPosition();
   float d = 0.0f;
   if (pShots != nullptr &&
+      pShots->FindVisibleTarget(at.x, at.y, d, T[AINodeScore::kZarnSelectTargetVisibleDist]))
+    f += T[AINodeScore::kZarnSelectTargetVisibleScore];
+  if (pShots != nullptr &&
       pShots->FindNearestTarget(at.x, at.y, d, T[AINodeScore::kZarnSelectTargetCloseDist]))
     f += T[AINodeScore::kZarnSelectTargetCloseScore];
   uint32_t uFlags = 0;
@@ -553,7 +618,49 @@ void AINodeMan::ScoreShotNode(AIShot& shot) const {
     if (fTerm > 0.0f) AINodeManScoreLocal::Report(__LINE__, "pScore->LowAmmoPenalty <= 0");
     AddTerm(n, S::kLowAmmoPenaltyNode, fTerm);
   }
+  // A target that the node cannot see but the launch position can.
+  if (pNode != nullptr) {
+    const AIShotMan* pShots = AIShotMan::GetInstance();
+    float d = 0.0f;
+    if (pShots != nullptr && !pShots->FindVisibleTarget(pNode->m_X, pNode->m_Y, d, FLT_MAX) &&
+        pShots->FindVisibleTarget(lx, ly, d, FLT_MAX)) {
+      const float fDangerDist = T[S::kNewVisibleTargetDangerDist];
+      float f = 1.0f;
+      if (fDangerDist > 0.0f) f = std::clamp(d / fDangerDist, 0.0f, 1.0f);
+      const uint32_t uSlot =
+          r1 > AINodeManScoreLocal::kEps ? S::kNewVisibleTargetScore_SuddenDeath : S::kNewVisibleTargetScore;
+      AddTerm(n, uSlot, T[uSlot] * f);
+    }
+  }
   switch (shot.EquipID) {
+    case EquipEnum::kEquip_BlowTorch:
+    case EquipEnum::kEquip_FullBlowTorch: {
+      // Digging pays where the land is dense.
+      const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+      const float v =
+          pMap != nullptr
+              ? static_cast<float>(pMap->GetScoreAt(lx, ly, AIInfluenceMapCell::kScore_LandDensity))
+              : 0.0f;
+      const float fDark = T[S::kDarksidingScore] * v * 0.01f;
+      n.m_Details[S::kDarksidingScore] = fDark;
+      n.m_TotalScore += static_cast<float>(shot.bDigShot) * fDark;
+      break;
+    }
+    case EquipEnum::kEquip_Teleport: {
+      // Teammates crowding the destination.
+      const ZarnMan* pZarns = ZarnMan::GetInstance();
+      const float tx = shot.fTargetPos[0], ty = shot.fTargetPos[1];
+      const float fDist = T[S::kCloseToTeammateDist];
+      for (int32_t i = 0; pZarns != nullptr && pMe != nullptr && i < pZarns->GetNumZarns(); ++i) {
+        Zarn* p = pZarns->GetZarnEntity(i);
+        if (p == nullptr || p == pMe || !p->IsInPlay(false, false) || AIMan::AreEntitiesEnemies(pMe, p))
+          continue;
+        const CollisionVec2 at = p->GetUnitPosition();
+        if ((at.x - tx) * (at.x - tx) + (at.y - ty) * (at.y - ty) <= fDist * fDist)
+          AddTerm(n, S::kCloseToTeammateScore, T[S::kCloseToTeammateScore]);
+      }
+      break;
+    }
     case EquipEnum::kEquip_Ragnavor: {
       // Our side's creatures with land above them are safe from it.
       uint32_t nOurs = 0, nCovered = 0;
@@ -583,6 +690,8 @@ void AINodeMan::ScoreShotNode(AIShot& shot) const {
       AddTerm(n, S::kOverheadCoverScore, T[S::kOverheadCoverScore] * GetOverheadCover(lx, ly, iHeight));
       if (n.m_Building != 0) AddTerm(n, S::kBuildingCoverScore, T[S::kBuildingCoverScore]);
       InfluenceDanger(n, T, pMe);
+      VehicleUnsafe(n, lx, ly, n.m_VehicleIndex, T, pMe);
+      if (FlyingVehicleHeightGain(n, ly, n.m_VehicleIndex, T, pMe)) VehicleSafe(n, n.m_VehicleIndex, T);
       break;
     }
     default:

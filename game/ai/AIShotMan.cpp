@@ -23,6 +23,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/teams/TeamLogic.h"
+#include "game/world/LandscapeMan.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/qebscript/DatumAccess.h"
@@ -107,10 +108,9 @@ void AIShotMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
       "AIShotMan: least form, guns and melee weapons hit at once along their ray or strike area and air raids "
-      "drop their bombs straight down instead of running their gadgets in the simulation; node-scored shots "
-      "carry no vehicle or new-visible-target terms; a sentry gun's sight sees through other objects, a blow "
-      "torch remembers no dug direction of a node, and a teleport's destination is the highest land of a "
-      "random column");
+      "drop their bombs straight down instead of running their gadgets in the simulation; a blow torch "
+      "remembers no dug direction of a node, and a teleport's destination is the highest land of a random "
+      "column");
   pfnLog(
       "AIShotMan: least form, a shot whose payload kind has no payload class (sheep, old lady, presents, "
       "phone battery, electromagnet and the others the payload pools name) flies as a point under gravity "
@@ -223,6 +223,21 @@ bool AIShotMan::FindNearestTarget(float x, float y, float& fDist, float fMaxDist
     }
   }
   return bFound;
+}
+
+bool AIShotMan::FindVisibleTarget(float x, float y, float& fDist, float fMaxDist) const {
+  fDist = 0.0f;
+  for (uint32_t i = 0; i < m_NumTargets; ++i) {
+    const float dx = m_Targets[i].m_X - x, dy = m_Targets[i].m_Y - y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d > fMaxDist) continue;
+    // A target on the point itself needs no line.
+    CollisionVec2 end{m_Targets[i].m_X, m_Targets[i].m_Y};
+    if (d > 0.0f && LandscapeMan::ClipRayToLand(CollisionVec2{x, y}, end)) continue;
+    fDist = d;
+    return true;
+  }
+  return false;
 }
 
 // --- launch preparation ---

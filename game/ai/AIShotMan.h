@@ -31,6 +31,7 @@ class Datum;
 class AIShotTestJob;
 class AINodeMan;
 class DestructibleEntity;
+struct CollisionVec2;
 struct ExplosionDesc;
 class Zarn;
 
@@ -110,6 +111,9 @@ class AIShotMan {
   int32_t GetTargetZarnIndex(uint32_t uTargetId) const;
   Zarn* GetTargetZarn(uint32_t uTargetId) const;
   bool FindNearestTarget(float x, float y, float& fDist, float fMaxDist) const;
+  // The first target in the table within the distance with no land on the
+  // line from the point; fDist is 0 when there is none.
+  bool FindVisibleTarget(float x, float y, float& fDist, float fMaxDist) const;
 
   // --- launch preparation ---
   void ResetShot(AIShot& shot) const { shot.Reset(); }
@@ -239,6 +243,13 @@ class AIShotMan {
   // another magnet.
   float ElectromagnetTerm(AIShot& shot, const AIShotScore& T) const;
   static constexpr float kSentrySightRange = 750.0f;
+  // The objects that block a sentry gun's sight (bit n = physics task type
+  // n): creatures, crates, electromagnets, oil drums, vehicles, static guns.
+  static constexpr uint32_t kSentrySightBlockers = 3282300u;
+  // Whether a sentry gun at the point sees the creature: nearer than its
+  // sight range, no land between, and no other object first on the line
+  // (the creature placing the gun steps away from it and never blocks).
+  static bool SentryGunSightTest(const CollisionVec2& from, Zarn* pTarget, const Zarn* pPlacer);
   static constexpr float kMagnetReach = 200.0f;
   static constexpr float kMagnetNeighbourRadius = 120.0f;
   // Where a blasted creature ends, the mine field looked for around it.

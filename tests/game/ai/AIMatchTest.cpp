@@ -40,6 +40,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/world/LegacyLandscape.h"
@@ -800,6 +801,74 @@ TEST_F(AIMatchTest, APlanMadeAgainLetsTheCreaturesHelicopterGoOfItsHeldPosition)
   Processor().RedoPlan();
   EXPECT_EQ(pHeli->GetHeliData().m_Flags & HelicopterVehicle::kHeli_FlyTo, 0);
   EXPECT_FALSE(Processor().GetStack().IsEmpty());  // in its turn: a new plan
+}
+
+// Where a node stands beside a weak vehicle its creature would be hurt by
+// the blast; a sound vehicle is worth its health to its occupant unless an
+// enemy stands close enough to take it, and a weak one costs its occupant.
+TEST_F(AIMatchTest, AWeakVehicleEndangersTheNodesBesideItAndASoundOneIsWorthBoarding) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  ASSERT_NE(pVehicles, nullptr);
+  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  pTank->SetMaxHealth(100);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  const AINodeScore& T = nodes.CurrentTweaks();
+  const float fUnsafe = T[AINodeScore::kVehicleUnsafeHealth];
+  ASSERT_GT(fUnsafe, 0.0f);
+  ASSERT_LT(fUnsafe, T[AINodeScore::kVehicleSafeHealth]);
+  ASSERT_GT(T[AINodeScore::kVehicleSafeTheftRadius], 50.0f);
+  Zarn* pEnemy = ZarnMan::GetInstance()->GetZarnEntity(1);
+  const CollisionVec2 at = Me()->GetUnitPosition();
+  struct Case {
+    const char* pszWhat;
+    int32_t iHealth;
+    bool bInTank, bEnemyBeside;
+    bool bRisk, bOccupantPenalty, bSafeBonus;
+  };
+  const Case kCases[] = {
+      {"on foot beside a sound tank", 100, false, false, false, false, false},
+      {"on foot beside a weak tank", 10, false, false, true, false, false},
+      {"in a sound tank", 100, true, false, false, false, true},
+      {"in a sound tank an enemy could take", 100, true, true, false, false, false},
+      {"in a weak tank", 10, true, false, true, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    pTank->SetHealth(c.iHealth);
+    const float fEnemyX = c.bEnemyBeside ? pTank->GetPosition().x + 50.0f : 300.0f;
+    pEnemy->SetLegacyPositionXY(fEnemyX, -kTop - 20.0f);
+    pEnemy->SetPositionXY(fEnemyX, kTop + 20.0f);
+    pSims->SetSimMode(AISimMode::kTraversal);
+    pSims->BeginMainUpdate();
+    nodes.StartSearch(at.x, at.y, -1, c.bInTank ? pTank->GetVehicleIndex() : -1, 0.0f, 0.0f);
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    ASSERT_EQ(nodes.GetNumNodes(), 1u);
+    nodes.ScoreFullRetreat();
+    const AINode& n = *nodes.GetNode(0);
+    const float fRisk = pVehicles->GetWeakVehicleDamage(
+        c.bInTank ? static_cast<DestructibleEntity*>(pTank) : Me(), at, fUnsafe);
+    if (c.bRisk) {
+      EXPECT_GE(fRisk, 1.0f);
+      EXPECT_FLOAT_EQ(n.m_Details[AINodeScore::kVehicleUnsafeRiskPenalty],
+                      T[AINodeScore::kVehicleUnsafeRiskPenalty] * fRisk);
+    } else {
+      EXPECT_EQ(n.m_Details[AINodeScore::kVehicleUnsafeRiskPenalty], 0.0f);
+    }
+    EXPECT_EQ(n.m_Details[AINodeScore::kVehicleUnsafeOccupantPenalty],
+              c.bOccupantPenalty ? T[AINodeScore::kVehicleUnsafeOccupantPenalty] : 0.0f);
+    const float fBonus = static_cast<float>(c.iHealth) * T[AINodeScore::kVehicleSafeOccupantBonus] *
+                         (1.0f - pTank->GetOccupantDamage());
+    if (c.bSafeBonus) {
+      EXPECT_GT(fBonus, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(n.m_Details[AINodeScore::kVehicleSafeOccupantBonus], c.bSafeBonus ? fBonus : 0.0f);
+  }
 }
 
 struct SearchTree {

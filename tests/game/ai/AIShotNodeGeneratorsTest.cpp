@@ -3,15 +3,22 @@
 // enemy, air raids over each target, and the shots scored by their node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <set>
 #include <vector>
 
+#include "game/ai/AIInfluenceMap.h"
+#include "game/ai/AIInfluenceMapCell.h"
+#include "game/ai/AINodeMan.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionDesc.h"
+#include "game/world/DestructibleEntity.h"
+#include "game/world/LandscapeCollisionMask.h"
+#include "qeb/xbase/Qebmo.h"
 #include "tests/game/ai/AIShotTestWorld.h"
 
 namespace {
@@ -350,6 +357,220 @@ TEST(AIShotNodeGenerators, AnimalsWalkFromEveryThirdNodeBothWaysAndGoOffAtTheirT
         EXPECT_EQ(s.fRunTime, 0.0f);
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Flat land below y = 0 and a thin wall 60 high at x 200..210.
+bool FlatLandAndWall(float x, float y) { return y < 0.0f || (x >= 200.0f && x <= 210.0f && y < 60.0f); }
+
+void RaiseWall() {
+  LandscapeCollisionMask::LandState land;
+  land.pfnIsSolid = &FlatLandAndWall;
+  land.pfnAnySolidIn = &ai_shot_test::NoLandIn;
+  LandscapeCollisionMask::SetLandState(land);
+}
+
+// A shot scored by its node, fired from the start node (the acting creature
+// at (100, 12)) but leaving from the given position.
+AIShot NodeShot(int32_t iEquip, float fLaunchX, float fLaunchY) {
+  AIShot s;
+  s.Reset();
+  s.EquipID = iEquip;
+  s.uLaunchStartNode = 0;
+  s.fLaunchPos[0] = fLaunchX;
+  s.fLaunchPos[1] = fLaunchY;
+  return s;
+}
+
+TEST(AIShotNodeScore, ALaunchPositionThatSeesATargetHiddenFromItsNodeGainsByTheTargetsDistance) {
+  struct Case {
+    const char* pszWhat;
+    float fEnemyX, fLaunchX, fLaunchY;
+    bool bNew;
+  };
+  // The wall hides an enemy beyond it from the node at (100, 12).
+  const Case kCases[] = {
+      {"far, seen over the wall", 400.0f, 100.0f, 200.0f, true},
+      {"near, seen over the wall", 300.0f, 150.0f, 150.0f, true},
+      {"seen from the node too", 180.0f, 100.0f, 200.0f, false},
+      {"hidden from both", 400.0f, 100.0f, 30.0f, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 1, 1);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, c.fEnemyX, 12.0f);
+    Planner p(world);
+    const AINodeScore& T = p.nodes.CurrentTweaks();
+    ASSERT_GT(T[AINodeScore::kNewVisibleTargetDangerDist], 0.0f);
+    // No sudden death here: the plain weight applies.
+    ASSERT_LE(AINodeMan::GetSuddenDeathRisk(c.fLaunchY), 1e-9f);
+    AIShot open = NodeShot(EquipEnum::kEquip_ZarnSelect, c.fLaunchX, c.fLaunchY);
+    p.nodes.ScoreShotNode(open);
+    RaiseWall();
+    AIShot walled = NodeShot(EquipEnum::kEquip_ZarnSelect, c.fLaunchX, c.fLaunchY);
+    p.nodes.ScoreShotNode(walled);
+    const float d = std::hypot(c.fEnemyX - c.fLaunchX, 12.0f - c.fLaunchY);
+    const float f = std::min(1.0f, d / T[AINodeScore::kNewVisibleTargetDangerDist]);
+    const float fTerm = c.bNew ? T[AINodeScore::kNewVisibleTargetScore] * f : 0.0f;
+    if (c.bNew) {
+      EXPECT_NE(fTerm, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(walled.NodeScoreDetails[AINodeScore::kNewVisibleTargetScore], fTerm);
+    EXPECT_EQ(walled.NodeScoreDetails[AINodeScore::kNewVisibleTargetScore_SuddenDeath], 0.0f);
+    // Seen from both ends without the wall: nothing new.
+    EXPECT_EQ(open.NodeScoreDetails[AINodeScore::kNewVisibleTargetScore], 0.0f);
+    EXPECT_FLOAT_EQ(walled.fScore - open.fScore, fTerm);
+  }
+}
+
+TEST(AIShotNodeScore, ATeammateWhoCanSeeAnEnemyIsTheBetterCreatureToSelect) {
+  for (const bool bWall : {false, true}) {
+    SCOPED_TRACE(bWall ? "the wall hides the enemy from the first teammate" : "open land");
+    // Both teammates are within sight range of the enemy, neither close.
+    ai_shot_test::ShotWorld world(3, 1, 1);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 180.0f, 12.0f);
+    world.Place(2, 300.0f, 12.0f);
+    world.Place(3, 700.0f, 12.0f);
+    Planner p(world);
+    if (bWall) RaiseWall();
+    const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_ZarnSelect);
+    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_EQ(shots[0].pTarget, world.m_pZarns->GetZarnEntity(1));
+    ASSERT_EQ(shots[1].pTarget, world.m_pZarns->GetZarnEntity(2));
+    const AINodeScore& T = p.nodes.CurrentTweaks();
+    ASSERT_NE(T[AINodeScore::kZarnSelectTargetVisibleScore], 0.0f);
+    EXPECT_FLOAT_EQ(shots[1].fScore - shots[0].fScore,
+                    bWall ? T[AINodeScore::kZarnSelectTargetVisibleScore] : 0.0f);
+  }
+}
+
+TEST(AIShotNodeScore, ATeleportDestinationCountsTheTeammatesAroundIt) {
+  struct Case {
+    const char* pszWhat;
+    float fDestX;
+    int iTeammates;
+  };
+  // Teammates at 500 and 530, the enemy at 700, the acting creature at 100.
+  const Case kCases[] = {
+      {"between both teammates", 515.0f, 2},
+      {"beside one", 560.0f, 1},
+      {"clear of both", 600.0f, 0},
+      {"beside the enemy", 690.0f, 0},
+      {"beside the acting creature", 110.0f, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(3, 1, 1);
+    world.Place(0, 100.0f, 12.0f);
+    world.Place(1, 500.0f, 12.0f);
+    world.Place(2, 530.0f, 12.0f);
+    world.Place(3, 700.0f, 12.0f);
+    Planner p(world);
+    const AINodeScore& T = p.nodes.CurrentTweaks();
+    ASSERT_GT(T[AINodeScore::kCloseToTeammateDist], 30.0f);
+    ASSERT_LT(T[AINodeScore::kCloseToTeammateDist], 60.0f);
+    AIShot s = NodeShot(EquipEnum::kEquip_Teleport, 100.0f, 12.0f);
+    s.fTargetPos[0] = c.fDestX;
+    s.fTargetPos[1] = 12.0f;
+    p.nodes.ScoreShotNode(s);
+    EXPECT_FLOAT_EQ(s.NodeScoreDetails[AINodeScore::kCloseToTeammateScore],
+                    static_cast<float>(c.iTeammates) * T[AINodeScore::kCloseToTeammateScore]);
+  }
+}
+
+bool AIShotNodeScoreBounds(CollisionRect& r) {
+  r = {-2000.0f, 1500.0f, 2900.0f, -1000.0f};
+  return true;
+}
+
+// The landscape bounds for the influence map while it lives.
+struct WorldBounds {
+  WorldBounds() { DestructibleEntity::SetWorldBoundsQuery(&AIShotNodeScoreBounds); }
+  ~WorldBounds() { DestructibleEntity::SetWorldBoundsQuery(nullptr); }
+};
+
+TEST(AIShotNodeScore, ABlowTorchShotGainsByTheDensityOfTheLandItDigsInto) {
+  ai_shot_test::ShotWorld world(1, 1, 1);
+  world.Place(0, 100.0f, 12.0f);
+  world.Place(1, 400.0f, 12.0f);
+  Planner p(world);
+  // The influence map over the world's land, fully worked out.
+  if (Qebmo::GetInstance()->FindClass(CLSID_AIInfluenceMapCell) == nullptr)
+    Qebmo::GetInstance()->RegisterClass(&AIInfluenceMapCell::c_class);
+  const WorldBounds bounds;
+  AIInfluenceMap& map = *world.m_pMap;
+  map.Initialize();
+  map.LogicUpdate(0.0f);
+  map.MarkAllDirty();
+  for (int i = 0; i < 1000 && (map.GetKind() != 0 || (map.GetPending() & 0xAEu) != 0); ++i)
+    map.LogicUpdate(0.0f);
+  const AINodeScore& T = p.nodes.CurrentTweaks();
+  ASSERT_GT(T[AINodeScore::kDarksidingScore], 0.0f);
+  struct Case {
+    const char* pszWhat;
+    float fLaunchY;
+    bool bDense;
+  };
+  const Case kCases[] = {{"deep in the land", -300.0f, true}, {"in the open air", 500.0f, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    const float v =
+        static_cast<float>(map.GetScoreAt(100.0f, c.fLaunchY, AIInfluenceMapCell::kScore_LandDensity));
+    if (c.bDense) {
+      EXPECT_GE(v, 90.0f);
+    } else {
+      EXPECT_EQ(v, 0.0f);
+    }
+    const float fTerm = T[AINodeScore::kDarksidingScore] * v * 0.01f;
+    for (const int32_t iEquip : {EquipEnum::kEquip_BlowTorch, EquipEnum::kEquip_FullBlowTorch}) {
+      AIShot dig = NodeShot(iEquip, 100.0f, c.fLaunchY);
+      dig.bDigShot = 1;
+      p.nodes.ScoreShotNode(dig);
+      AIShot none = NodeShot(iEquip, 100.0f, c.fLaunchY);
+      p.nodes.ScoreShotNode(none);
+      EXPECT_FLOAT_EQ(dig.NodeScoreDetails[AINodeScore::kDarksidingScore], fTerm);
+      // Stored either way; only a dig shot counts it.
+      EXPECT_FLOAT_EQ(none.NodeScoreDetails[AINodeScore::kDarksidingScore], fTerm);
+      EXPECT_FLOAT_EQ(dig.fScore - none.fScore, fTerm);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A sentry gun's sight stops at the first creature on its line: an enemy
+// behind another is out of sight; the creature placing it never blocks.
+TEST(AIShotNodeGenerators, ASentryGunSeesNoEnemyBehindAnotherCreature) {
+  struct Case {
+    const char* pszWhat;
+    float fFirstX, fSecondX;
+    float fWeights;
+  };
+  const Case kCases[] = {
+      {"one enemy behind the other", 250.0f, 400.0f, 1.5f},
+      {"on either side", 250.0f, -50.0f, 2.5f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.pszWhat);
+    ai_shot_test::ShotWorld world(1, 2, 1);
+    // Stood where a physics step would have left them.
+    world.Place(0, 100.0f, 12.0f)->SaveLastMotion();
+    world.Place(1, c.fFirstX, 12.0f)->SaveLastMotion();
+    world.Place(2, c.fSecondX, 12.0f)->SaveLastMotion();
+    Planner p(world);
+    const float w = p.man.CurrentTweaks().SentryGunScore;
+    ASSERT_GT(w, 0.0f);
+    const std::vector<AIShot> shots = p.TestAll(EquipEnum::kEquip_SentryGun);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_FLOAT_EQ(shots[0].Score.SentryGunScore, c.fWeights * w);
   }
 }
 
