@@ -412,7 +412,8 @@ TEST_F(VehicleManTest, AnExplodingVehicleLoadsTheScreenEffectsOfItsKind) {
   PostProcessor* pPost = PostProcessor::GetInstance();
   BaseVehicle* pPlain = Placed(kVehicle_Tank, 1);
   pPlain->Explode({pPlain->GetPosition().x, -pPlain->GetPosition().y});
-  for (uint32_t u = 0; u < PostProcessor::kMaxLoadedEffects; ++u) EXPECT_FALSE(pPost->GetSlot(u).GetPending()) << u;
+  for (uint32_t u = 0; u < PostProcessor::kMaxLoadedEffects; ++u)
+    EXPECT_FALSE(pPost->GetSlot(u).GetPending()) << u;
 
   QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
   QebScript::Datum* pEntry = QebScript::InsertText(pTankTree, "PostProcess", "");
@@ -517,12 +518,12 @@ TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereI
     float fAim;
     Events expected;
   } kSteps[] = {
-      {true, 0.6f, {"-AimStop", "+Aim"}},   // moves: the aim sound starts
-      {true, 0.7f, {}},                     // keeps moving: it runs on
-      {false, 0.9f, {}},                    // no aim written: nothing changes
-      {true, 0.7f, {"-Aim", "+AimStop"}},   // rests: stopped, the stop sound
-      {true, 0.7f, {}},                     // stays at rest
-      {true, 0.1f, {"-AimStop", "+Aim"}},   // moves again
+      {true, 0.6f, {"-AimStop", "+Aim"}},  // moves: the aim sound starts
+      {true, 0.7f, {}},                    // keeps moving: it runs on
+      {false, 0.9f, {}},                   // no aim written: nothing changes
+      {true, 0.7f, {"-Aim", "+AimStop"}},  // rests: stopped, the stop sound
+      {true, 0.7f, {}},                    // stays at rest
+      {true, 0.1f, {"-AimStop", "+Aim"}},  // moves again
   };
   for (size_t i = 0; i < std::size(kSteps); ++i)
     EXPECT_EQ(aimAt(kSteps[i].bWritten, kSteps[i].fAim), kSteps[i].expected) << "step " << i;
