@@ -47,6 +47,7 @@
 #include "game/equipment/MingVaseFragmentPayload.h"
 #include "game/equipment/TurkeyBombPayload.h"
 #include "game/equipment/StaticMortarFragmentPayload.h"
+#include "game/equipment/StaticMortarPayload.h"
 #include "game/equipment/OilFirePayload.h"
 #include "game/equipment/StaticFlameThrowerPayload.h"
 #include "game/effects/FlameMan.h"
@@ -165,6 +166,7 @@ const KindClass kKindClasses[] = {
     {PayloadEnum::kPayload_MingVase, &CreateKind<MingVasePayload>},
     {PayloadEnum::kPayload_MingVaseFragment, &CreateKind<MingVaseFragmentPayload>},
     {PayloadEnum::kPayload_TurkeyBomb, &CreateKind<TurkeyBombPayload>},
+    {PayloadEnum::kPayload_StaticMortar, &CreateKind<StaticMortarPayload>},
     {PayloadEnum::kPayload_StaticMortarFragment, &CreateKind<StaticMortarFragmentPayload>},
     {PayloadEnum::kPayload_AirStrike, &CreateKind<AirStrikePayload>},
     {PayloadEnum::kPayload_DemonStrike, &CreateKind<DemonStrikePayload>},

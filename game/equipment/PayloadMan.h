@@ -71,8 +71,8 @@ class PayloadMan : public BaseManager {
   static constexpr uint32_t kMaxPerPool = 256;
   static constexpr const char* kLeastFormLine =
       "PayloadMan: least form, the animals (sheep, old ladies, skunk, minions, animals on a rope), donkeys, "
-      "bunker busters, sentry guns, presents, the target marker, phone batteries and the static mortar's shell "
-      "have no classes yet: a spawn of such a kind is refused with a report";
+      "bunker busters, sentry guns, presents, the target marker and phone batteries have no classes yet: a "
+      "spawn of such a kind is refused with a report";
   // Kept for callers of the earlier form: the input list's length.
   static constexpr uint32_t kMaxTracked = kMaxInputPayloads;
 

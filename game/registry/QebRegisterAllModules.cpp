@@ -55,6 +55,7 @@
 #include "game/equipment/MingVaseFragmentPayload.h"
 #include "game/equipment/TurkeyBombPayload.h"
 #include "game/equipment/StaticMortarFragmentPayload.h"
+#include "game/equipment/StaticMortarPayload.h"
 #include "game/equipment/TankMinePayload.h"
 #include "game/equipment/MissilePayload.h"
 #include "game/equipment/AirStrikePayload.h"
@@ -238,6 +239,7 @@ QebClass* const kOtherGameRecords[] = {
     &SuperBananaFragmentPayload::c_class,
     &MortarPayload::c_class,
     &MortarFragmentPayload::c_class,
+    &StaticMortarPayload::c_class,
     &StaticMortarFragmentPayload::c_class,
     &DynamitePayload::c_class,
     &PoisonedDynamitePayload::c_class,

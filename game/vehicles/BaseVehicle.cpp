@@ -262,7 +262,9 @@ void BaseVehicle::SetUpVehicle(const CollisionVec2& position, int32_t iFacing, i
                                                               "SecondaryGunLoopEndSound",
                                                               "EmptySound",
                                                               "EnterProximitySound",
-                                                              "LeaveProximitySound"};
+                                                              "LeaveProximitySound",
+                                                              "AimSound",
+                                                              "AimStopSound"};
   for (int32_t i = 0; i < kSoundSlotCount; ++i)
     m_Sounds[i] = BaseVehicleLocal::ReadText(m_pDatum, kSoundKeys[i]);
   if (!IsInSimulation() && !m_GibletName.empty())
@@ -632,6 +634,25 @@ void BaseVehicle::UpdateSounds() {
     const bool bIn = HasOccupantZarn();
     stop(bIn ? kSound_Exit : kSound_Enter);
     play(bIn ? kSound_Enter : kSound_Exit);
+  }
+  // The aim sound runs while the weapon's aim moves; the stop sound marks
+  // where it comes to rest. (Flag 14 stands for the running aim sound, as no
+  // sound can be asked whether it plays.)
+  const GadgetParams& gp = m_VLd.m_GadgetParams;
+  if (gp.m_RequestFlags.Get(GadgetParams::kRequest_AimPosition) &&
+      (!m_Sounds[kSound_Aim].empty() || !m_Sounds[kSound_AimStop].empty())) {
+    if (gp.m_OutAimPosition != m_VLd.m_PrevAim) {
+      if (!GetFlag(kFlag_AimSound)) {
+        stop(kSound_AimStop);
+        play(kSound_Aim);
+      }
+      SetFlag(kFlag_AimSound, true);
+    } else if (GetFlag(kFlag_AimSound)) {
+      stop(kSound_Aim);
+      play(kSound_AimStop);
+      SetFlag(kFlag_AimSound, false);
+    }
+    m_VLd.m_PrevAim = gp.m_OutAimPosition;
   }
   // The gun loops run while the weapon fires and end with their tails.
   const bool bFiring = m_VLd.m_GadgetParams.m_StateFlags.Get(6);

@@ -46,9 +46,8 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kDestroyedMesh = 4;
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
-      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, no aim sounds and "
-      "no "
-      "sound asked whether it plays (sounds fire as events); AI simulations keep no phantom vehicles";
+      "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, and no sound asked "
+      "whether it plays (sounds fire as events); AI simulations keep no phantom vehicles";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
   // Flag numbers of the 24-bit set.
@@ -271,8 +270,8 @@ class BaseVehicle : public DestructibleEntity {
   // makes ("DestructionSound"); empty for none.
   std::string m_GibletName;
   std::string m_DestructionSound;
-  // The sounds of getting in and out, the gun loops and the empty
-  // vehicle's proximity ("EnterSound" ...); empty for none.
+  // The sounds of getting in and out, the gun loops, the empty vehicle's
+  // proximity and the turning aim ("EnterSound" ...); empty for none.
   enum SoundSlot : int32_t {
     kSound_Enter,
     kSound_Exit,
@@ -283,6 +282,8 @@ class BaseVehicle : public DestructibleEntity {
     kSound_Empty,
     kSound_EnterProximity,
     kSound_LeaveProximity,
+    kSound_Aim,
+    kSound_AimStop,
     kSoundSlotCount
   };
   std::string m_Sounds[kSoundSlotCount];

@@ -18,11 +18,13 @@
 #include "game/match/BaseTurnEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/progression/TallyMan.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/LandscapeMan.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace BaseVehicleWeaponLocal {
@@ -243,8 +245,11 @@ void BaseVehicle::Explode(const CollisionVec2& point) {
   }
   ReleaseEffects();
   if (!IsInSimulation()) {
-    // The wreck's presentation: its sound, a burst of its own giblets and,
-    // unless it went down in the sea, of the land's.
+    // The wreck's presentation: the screen effects of the kind's
+    // "PostProcess" entry, its sound, a burst of its own giblets and, unless
+    // it went down in the sea, of the land's.
+    if (const QebScript::Datum* pPost = m_pDatum != nullptr ? m_pDatum->FindChild("PostProcess") : nullptr)
+      PostProcessor::GetInstance()->LoadExplosionEffects(pPost);
     const XVector2f world{point.x, -point.y};
     if (!m_DestructionSound.empty()) SoundMan::PlaySoundAt(m_DestructionSound.c_str(), world);
     if (GibletMan* pGiblets = GibletMan::GetInstance(); pGiblets != nullptr && !m_GibletName.empty()) {

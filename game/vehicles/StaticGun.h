@@ -17,9 +17,7 @@ class StaticGun : public BaseVehicle {
 
  public:
   static constexpr const char* kLeastFormLine =
-      "StaticGun: least form, static guns keep their aim and firing flash as state but draw no clips; "
-      "the static mortar's shell and the static flame thrower's flame are not built, so those guns fire "
-      "nothing";
+      "StaticGun: least form, static guns keep their aim and firing flash as state but draw no clips";
   static constexpr int32_t kTakeOverUpdates = 4;
   static constexpr int32_t kOwnerFlag_LaserSight = 12;
   static constexpr uint32_t kOwnDataSize = 4;

@@ -93,6 +93,8 @@ TEST_F(MissileKindsTest, EveryKindHasItsClassIdTypeAndSets) {
        0},
       {PayloadEnum::kPayload_Mortar, "MortarPayload", 41, TaskType_Missile, 1, B, B},
       {PayloadEnum::kPayload_MortarFragment, "MortarFragmentPayload", 44, TaskType_Missile, 2, B1, B1},
+      {PayloadEnum::kPayload_StaticMortar, "StaticMortarPayload", 120, TaskType_Missile, 2,
+       B | (1u << TaskType_Ocean), B},
       {PayloadEnum::kPayload_StaticMortarFragment, "StaticMortarFragmentPayload", 121, TaskType_Missile, 2,
        B2, B2},
       {PayloadEnum::kPayload_Dynamite, "DynamitePayload", 15, TaskType_Dynamite, 0, A, 0},
@@ -162,6 +164,7 @@ TEST_F(MissileKindsTest, BombsReleaseTheirFragmentsAndFragmentsReleaseNothing) {
       {PayloadEnum::kPayload_ClusterBomb, PayloadEnum::kPayload_ClusterFragment, 5},
       {PayloadEnum::kPayload_BananaBomb, PayloadEnum::kPayload_BananaFragment, 5},
       {PayloadEnum::kPayload_Mortar, PayloadEnum::kPayload_MortarFragment, 6},
+      {PayloadEnum::kPayload_StaticMortar, PayloadEnum::kPayload_StaticMortarFragment, 6},
       {PayloadEnum::kPayload_MingVase, PayloadEnum::kPayload_MingVaseFragment, 6},
   };
   float x = 100.0f;

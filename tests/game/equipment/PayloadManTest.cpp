@@ -123,7 +123,7 @@ TEST(PayloadManKindsTest, OnlyTheKindsTheStartUpLineNamesLackAClass) {
       {50, "old ladies"},     {52, "presents"},        {57, "sentry guns"},     {58, "bunker busters"},
       {59, "bunker busters"}, {60, "sheep"},           {61, "sheep"},           {62, "sentry guns"},
       {66, "minions"},        {67, "minions"},         {68, "minions"},         {72, "sheep"},
-      {74, "on a rope"},      {79, "static mortar"},
+      {74, "on a rope"},
   };
   const std::string strLine = PayloadMan::kLeastFormLine;
   for (int32_t iKind = 1; iKind < PayloadMan::kPayload_Max; ++iKind) {

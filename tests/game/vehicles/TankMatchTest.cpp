@@ -27,22 +27,15 @@
 #include "game/world/PhysicsMan.h"
 #include "tests/game/gadgets/GadgetMatchLand.h"
 #include "tests/game/gadgets/GadgetTestSupport.h"
+#include "tests/game/vehicles/VehicleMatchSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
 
 using namespace GadgetInputEvents;
 
-class TankMatchTest : public gadgettest::FedLandMatchTest {
+class TankMatchTest : public vehicletest::VehicleMatchTest {
  protected:
-  TurnLogic* Turn() const { return static_cast<TurnLogic*>(m_pRound->GetTurnLogic()); }
-  static bool ShellExploded() {
-    const ExplosionMan* pExplosions = ExplosionMan::GetInstance();
-    for (uint32_t i = 0; pExplosions != nullptr && i < pExplosions->GetCount(); ++i)
-      if (pExplosions->GetEntry(i).m_Desc.m_Cause == PayloadEnum::kPayload_TankGun) return true;
-    return false;
-  }
-
   // The driven tank collects a crate that one of its parts overlaps for its
   // occupant, even out of the creature's own pickup reach; the creature
   // then speaks of its find.
@@ -91,51 +84,14 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
 
   // One whole run; the per-tick checksums of the tree.
   std::vector<uint32_t> Run() {
-    m_Sums.clear();
-    gadgettest::PrepareOnce();
-    for (const char* psz : {"ZarnJumpSecondary", "ZarnEnterExitVehicle"})
-      if (InputSystem::FindChannel(psz) < 0) InputSystem::AddChannel(psz);
-    PhysicsMan::InstallStartUpHooks(nullptr);
-    ExplosionMan::InstallStartUpHooks(nullptr);
-    gadgettest::ClearMatchLand();
-    gadgettest::SetMatchCreatureOptions();
-    // The masks are there before the vehicles are set up, as in the program.
-    m_pMasks = gadgettest::EnsureMatchMasks();
-    matchflow_test::SpecOptions o;
-    o.uTurnTimeSecs = 60;
-    o.uZarnsPerTeam = 2;
-    Start(o, [] {
-      MatchSpec::SetNumVehicles(1);
-      MatchSpec::SetVehicleID(0, kVehicle_Tank);
-      MatchSpec::SetVehiclePosition(0, XVector2f{-800.0f, kTop + 40.0f});
-      MatchSpec::SetVehicleFacing(0, kFacing_Right);
-      MatchSpec::SetVehicleHealth(0, 0);
-      MatchSpec::SetVehicleMaxHealth(0, 0);
-    });
-    m_pMasks = gadgettest::BuildMatchLand(kTop, 61.0f, 3000.0f);
-    ZarnMan* pZarns = ZarnMan::GetInstance();
-    for (int32_t i = 0; i < pZarns->GetNumZarns(); ++i) {
-      Zarn* p = pZarns->GetZarnEntity(i);
-      if (p == nullptr) continue;
-      p->SetLegacyPositionXY(-1400.0f - 150.0f * static_cast<float>(i), -kTop - 20.0f);
-      p->SetVelocityXY(0.0f, 0.0f);
-      p->Wake();
-    }
-    EXPECT_TRUE(TickUntil([&] { return Turn()->GetMainState() == TurnLogic::kMainState_InTurn; }, 3000));
-    Zarn* pZarn = pZarns->GetCurrentZarnEntity();
-    VehicleMan* pVehicles = VehicleMan::GetInstance();
-    EXPECT_NE(pZarn, nullptr);
-    EXPECT_NE(pVehicles, nullptr);
-    if (pZarn == nullptr || pVehicles == nullptr) return m_Sums;
-    auto* pTank = static_cast<TankVehicle*>(pVehicles->FindVehicleToEnter({-800.0f, kTop + 20.0f}, 1));
-    EXPECT_NE(pTank, nullptr);
+    auto* pTank = static_cast<TankVehicle*>(StartWithVehicle(kVehicle_Tank));
     if (pTank == nullptr) return m_Sums;
     EXPECT_TRUE(pTank->GetClass()->IsKindOf(&TankVehicle::c_class));
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pZarn = pZarns->GetCurrentZarnEntity();
     // The current creature walks up beside the tank.
     const CollisionVec2 tankAt = pTank->GetPosition();
-
-    pZarn->SetLegacyPositionXY(tankAt.x - 20.0f, -kTop - 20.0f);
-    pZarn->Wake();
+    WalkUpTo(pZarn, pTank);
     Tick(60);
     // Its plate offers the tank: kind, place and the data's prompt height.
     const ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
@@ -153,9 +109,7 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
       }
 
     // In: the tank's weapon becomes the active gadget and takes the input.
-    Feed(kPositive, "ZarnEnterExitVehicle", 1.0f);
-    Tick();
-    Feed(kZero, "ZarnEnterExitVehicle", 0.0f);
+    PressEnterExit();
     EXPECT_TRUE(TickUntil([&] { return pZarn->IsInVehicle() && pTank->IsInputEnabled(); }, 30));
     EXPECT_EQ(pTank->GetOccupantIndex(), pZarn->GetZarnIndex());
     // Inside, nothing is offered and the plate hangs over the seat.
@@ -201,7 +155,7 @@ class TankMatchTest : public gadgettest::FedLandMatchTest {
     Feed(kPositive, "ZarnFireWeapon", 1.0f);
     Tick(55);
     Feed(kZero, "ZarnFireWeapon", 0.0f);
-    EXPECT_TRUE(TickUntil(ShellExploded, 240));
+    EXPECT_TRUE(TickUntil([] { return Exploded(PayloadEnum::kPayload_TankGun); }, 240));
     EXPECT_TRUE(TickUntil(
         [&] { return pTarget->GetTotalPendingDamage() > 0 || pTarget->GetHealth() < iHealth; }, 60));
     return m_Sums;

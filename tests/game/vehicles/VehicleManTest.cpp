@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/progression/StatsMan.h"
+#include "game/render/PostEffectDesc.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
@@ -36,6 +39,7 @@
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/qebscript/DatumAccess.h"
 #include "qeb/xbase/Qebmo.h"
 #include "tests/game/equipment/EquipTestSupport.h"
 #include "tests/game/match/MatchFlowTestSupport.h"
@@ -398,6 +402,40 @@ TEST_F(VehicleManTest, AnExplodingVehiclePlaysItsSoundAndThrowsItsGibletsAndTheL
   EXPECT_EQ(pGiblets->GetQueuedCount(), uQueued + 3);
 }
 
+// An exploding vehicle hands the kind's "PostProcess" entry to the
+// post-processor, whose explosion slots then wait to play; a kind without
+// the entry leaves them alone.
+TEST_F(VehicleManTest, AnExplodingVehicleLoadsTheScreenEffectsOfItsKind) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}, {kVehicle_Tank, 300.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  PostProcessor::DestroyInstance();
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  BaseVehicle* pPlain = Placed(kVehicle_Tank, 1);
+  pPlain->Explode({pPlain->GetPosition().x, -pPlain->GetPosition().y});
+  for (uint32_t u = 0; u < PostProcessor::kMaxLoadedEffects; ++u)
+    EXPECT_FALSE(pPost->GetSlot(u).GetPending()) << u;
+
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  QebScript::Datum* pEntry = QebScript::InsertText(pTankTree, "PostProcess", "");
+  QebScript::InsertNumber(pEntry, "NumOfEffects", 2u);
+  for (const char* pszName : {"ExplosionEffect1", "ExplosionEffect2"}) {
+    QebScript::Datum* pRecord = QebScript::InsertText(pEntry, pszName, "");
+    QebScript::InsertText(pRecord, "Type", "Vivid");
+    QebScript::InsertText(pRecord, "Style", "Flash");
+    QebScript::InsertFloat(pRecord, "InDuration", 0.5f);
+    QebScript::InsertFloat(pRecord, "OutDuration", 0.5f);
+  }
+  BaseVehicle* pTank = Placed(kVehicle_Tank, 0);
+  pTank->Explode({pTank->GetPosition().x, -pTank->GetPosition().y});
+  pTankTree->RemoveChild("PostProcess");
+  for (uint32_t u = 0; u < 2; ++u) {
+    EXPECT_TRUE(pPost->GetSlot(u).GetPending()) << u;
+    EXPECT_EQ(pPost->GetSlot(u).m_Type, kPostEffect_Vivid) << u;
+  }
+  EXPECT_FALSE(pPost->GetSlot(2).GetPending());
+  PostProcessor::DestroyInstance();
+}
+
 // The vehicle's sounds follow the tick's events: getting in starts the
 // enter sound and stops the exit sound, firing runs the gun loop, which
 // ends with its tail, and getting out plays the exit sound.
@@ -439,6 +477,57 @@ TEST_F(VehicleManTest, TheVehiclesSoundsFollowGettingInFiringAndGettingOut) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[0], "-In");
   EXPECT_EQ(out[1], "+Out");
+}
+
+// The aim sound starts when the weapon's aim moves and runs while it keeps
+// moving; when the aim rests it stops and the stop sound plays once. A
+// vehicle without either sound, or a weapon that wrote no aim, is silent.
+TEST_F(VehicleManTest, TheAimSoundRunsWhileTheAimMovesAndTheStopSoundMarksWhereItComesToRest) {
+  StartWith({{kVehicle_Tank, 0.0f, 100.0f, 0}});
+  ASSERT_TRUE(ToTurn());
+  QebPtr<SoundMan> pSounds(new SoundMan);
+  QebScript::Datum* pTankTree = const_cast<QebScript::Datum*>(VehicleData::GetDatum(kVehicle_Tank));
+  BaseVehicle* pTank = Placed(kVehicle_Tank);
+  auto fired = [&] {
+    std::vector<std::string> out;
+    for (FiredSoundEvent e = pSounds->TakeFiredEvent(); !e.m_Event.empty(); e = pSounds->TakeFiredEvent())
+      out.push_back((e.m_bMute ? "-" : "+") + e.m_Event);
+    return out;
+  };
+  GadgetParams& gp = pTank->GetGadgetParams();
+  auto aimAt = [&](bool bWritten, float fAim) {
+    gp.m_RequestFlags.Set(GadgetParams::kRequest_AimPosition, bWritten);
+    gp.m_OutAimPosition = fAim;
+    pTank->UpdateSounds();
+    return fired();
+  };
+  using Events = std::vector<std::string>;
+  // Without the sounds nothing plays, whatever the aim does.
+  fired();
+  EXPECT_EQ(aimAt(true, 0.25f), Events{});
+  EXPECT_EQ(aimAt(true, 0.5f), Events{});
+
+  pTankTree->Insert("AimSound", "Aim");
+  pTankTree->Insert("AimStopSound", "AimStop");
+  pTank->SetUpVehicle(pTank->GetPosition(), BaseVehicle::kFacing_Right, 0, 0);
+  pTankTree->RemoveChild("AimSound");
+  pTankTree->RemoveChild("AimStopSound");
+  fired();
+  const struct {
+    bool bWritten;
+    float fAim;
+    Events expected;
+  } kSteps[] = {
+      {true, 0.6f, {"-AimStop", "+Aim"}},  // moves: the aim sound starts
+      {true, 0.7f, {}},                    // keeps moving: it runs on
+      {false, 0.9f, {}},                   // no aim written: nothing changes
+      {true, 0.7f, {"-Aim", "+AimStop"}},  // rests: stopped, the stop sound
+      {true, 0.7f, {}},                    // stays at rest
+      {true, 0.1f, {"-AimStop", "+Aim"}},  // moves again
+  };
+  for (size_t i = 0; i < std::size(kSteps); ++i)
+    EXPECT_EQ(aimAt(kSteps[i].bWritten, kSteps[i].fAim), kSteps[i].expected) << "step " << i;
+  EXPECT_TRUE(pTank->GetFlag(BaseVehicle::kFlag_AimSound));
 }
 
 // A vehicle destroyed with an occupant of another team than the one on
