@@ -161,4 +161,43 @@ void ClearTickFlag();
 void AddInviteCoda();
 // One match fewer. Taking one away at 0 is reported and keeps the count at 0.
 void RemoveInviteCoda();
+bool HasInviteCoda();
+
+// -- System pages ------------------------------------------------------------------
+// Each pump, after the watch, takes the pages the platform holds for the
+// game in the matron: dialog requests and their withdrawals, translations,
+// the on-screen keyboard, pause and resume, return to the main menu,
+// sign-out, the in-game menu, the results block, save requests and the
+// sleep notice. A page whose handler is gated off waits in the matron.
+//
+// What those pages reach outside this layer; the game installs them at
+// start-up. A missing hook leaves that part of the page undone.
+struct SystemHooks {
+  // A gamer signed out: the front end's interface cache learns it.
+  void (*pfnSignedOut)() = nullptr;
+  // A match keeps the results screen closed.
+  void (*pfnBlockResults)() = nullptr;
+  // Whether save requests can be started now (a save manager exists and is
+  // idle); the gamer's data is marked and every gamer's data saved.
+  bool (*pfnIsSaveIdle)() = nullptr;
+  void (*pfnSaveGamer)(uint64_t uGamerCode) = nullptr;
+  // The platform is about to sleep (called with true).
+  void (*pfnSleep)(bool bSleep) = nullptr;
+};
+void SetSystemHooks(const SystemHooks& hooks);
+const SystemHooks& GetSystemHooks();
+
+// The system pause: taken when the layer holds none, no network match
+// object is active and the game is in a match; dropped only by its holder.
+void PauseForSystem();
+void UnpauseForSystem();
+bool HoldsSystemPause();
+// Set by the platform's sign-out notice; cleared by a new start-up.
+bool IsSignedOut();
+
+// The dialog requests waiting to be shown: the priority queue (sorted by
+// "Pri", ascending, stable) and the plain queue (arrival order), as their
+// "DialogCode"s; for diagnostics and tests.
+std::vector<uint32_t> GetPriDialogQueueCodes();
+std::vector<uint32_t> GetDialogQueueCodes();
 }  // namespace Platform
