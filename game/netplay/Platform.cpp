@@ -697,6 +697,13 @@ void Platform::SetBuildInfo(uint32_t uBuildNumber) {
   PlatformMatronSlot().Send(docket);
 }
 
+void Platform::SetNamedValue(const char* pszName, const char* pszValue) {
+  QebPlatform::Docket docket = PlatformMatronSlot().CreateDocket("TargetSetNamedValue");
+  docket.SetString("Name", pszName != nullptr ? pszName : "");
+  docket.SetString("Value", pszValue != nullptr ? pszValue : "");
+  PlatformMatronSlot().Send(docket);
+}
+
 bool Platform::IsPortalUp() {
   const QebPlatform::Portal& portal = GlobalPortal();
   return !portal.IsValid() || portal.GetResult() == QebPlatform::kResult_Running;
@@ -754,7 +761,7 @@ void Platform::UnpauseForSystem() {
   InGameHelper::SetPaused(false);
 }
 
-bool Platform::HoldsSystemPause() { return g_bPlatformSystemPause; }
+bool Platform::IsPausedForSystem() { return g_bPlatformSystemPause; }
 bool Platform::IsSignedOut() { return g_bPlatformSignedOut; }
 
 std::vector<uint32_t> Platform::GetPriDialogQueueCodes() {

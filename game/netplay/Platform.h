@@ -129,6 +129,9 @@ void SendInviteCheck();
 bool IsInviteCheckDone();
 // "SetPlatformBuildInfo" with the build number, sent to the matron.
 void SetBuildInfo(uint32_t uBuildNumber);
+// "TargetSetNamedValue" with the name and value, sent to the matron: the
+// platform target keeps it among its settings (rich presence reads them).
+void SetNamedValue(const char* pszName, const char* pszValue);
 
 // -- Front-end hand-offs ------------------------------------------------------------
 // A platform request waits for the front end (an invitation, a dialog);
@@ -191,7 +194,7 @@ const SystemHooks& GetSystemHooks();
 // object is active and the game is in a match; dropped only by its holder.
 void PauseForSystem();
 void UnpauseForSystem();
-bool HoldsSystemPause();
+bool IsPausedForSystem();
 // Set by the platform's sign-out notice; cleared by a new start-up.
 bool IsSignedOut();
 

@@ -98,7 +98,7 @@ bool PagesProbe() {
       break;
     }
     case 1:
-      if (!Platform::HoldsSystemPause()) break;
+      if (!Platform::IsPausedForSystem()) break;
       w.uPausedFrame = LogicalFrame();
       w.iStage = 2;
       break;
@@ -111,7 +111,7 @@ bool PagesProbe() {
       w.iStage = 3;
       break;
     case 3:
-      if (Platform::HoldsSystemPause()) break;
+      if (Platform::IsPausedForSystem()) break;
       w.iStage = 4;
       break;
     case 4:

@@ -19,6 +19,8 @@
 #include "qeb/qebplatform/QebPlatformDataPageImpl.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
 #include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
@@ -286,6 +288,26 @@ TEST_F(PlatformStackTest, BootOpensEachObjectOnceTheOneBeforeRunsAndSendsTheInvi
   EXPECT_EQ(Platform::GetState(), Platform::kConnection_Ready);
 }
 
+TEST_F(PlatformStackTest, ANamedValueReachesThePlatformTargetsSettings) {
+  Platform::SetNamedValue("Presence", "Offline");  // no matron yet: nothing is sent
+  Boot();
+  QebPlatform::SwitchImpl* pSwitch = Platform::GetMatronRef().GetImpl()->GetSwitch();
+  ASSERT_NE(pSwitch, nullptr);
+  ASSERT_NE(pSwitch->GetTarget(), nullptr);
+  const QebScript::Datum* pSettings = pSwitch->GetTarget()->GetSettings();
+  ASSERT_NE(pSettings, nullptr);
+  const auto Holds = [pSettings](const char* pszName, const char* pszValue) {
+    const QebScript::Datum* pNode = pSettings->FindChild(pszName);
+    return pNode != nullptr && std::string(pNode->GetValueText()) == pszValue;
+  };
+  EXPECT_FALSE(Holds("Presence", "Offline"));
+  // Sent to the matron and on to the target on the platform's own thread.
+  Platform::SetNamedValue("Presence", "InMatch");
+  EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "InMatch"); }));
+  Platform::SetNamedValue("Presence", "FrontEnd");
+  EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "FrontEnd"); }));
+}
+
 TEST_F(PlatformStackTest, WithoutAutoBridgeTheLayerWatchesTheMatronAlone) {
   MountChangedCopy("PlatformSwitch.txt", "Switch = {\n  auto_bridge = false;\n}\n");
   const std::vector<Platform::Step> steps = Boot();
@@ -518,7 +540,7 @@ TEST_F(PlatformPagesTest, PauseRequestsHoldTheClockOnlyInAnOfflineMatchAndOnlyTh
     Platform::Pump(false);
     EXPECT_EQ(InGameTime::IsPaused(), row.bPaused);
     EXPECT_EQ(InGameTime::GetPauseRefs(), row.bPaused ? 1 : 0);
-    EXPECT_EQ(Platform::HoldsSystemPause(), row.bPaused);
+    EXPECT_EQ(Platform::IsPausedForSystem(), row.bPaused);
     Post("UnPauseReq");
     Post("UnPauseReq");  // without a held pause: nothing
     Platform::Pump(false);
@@ -542,7 +564,7 @@ TEST_F(PlatformPagesTest, PauseRequestsHoldTheClockOnlyInAnOfflineMatchAndOnlyTh
   EXPECT_FALSE(InGameTime::IsPaused());
   Platform::SetLoadingScreenUp(false);
   Platform::Pump(false);
-  EXPECT_TRUE(Platform::HoldsSystemPause());
+  EXPECT_TRUE(Platform::IsPausedForSystem());
   EXPECT_TRUE(InGameTime::IsPaused());
 }
 
