@@ -170,16 +170,15 @@ bool HasInviteCoda();
 // Each pump, after the watch, takes the pages the platform holds for the
 // game in the matron: dialog requests and their withdrawals, translations,
 // the on-screen keyboard, pause and resume, return to the main menu,
-// sign-out, the in-game menu, the results block, save requests and the
-// sleep notice. A page whose handler is gated off waits in the matron.
+// sign-out, the in-game menu, save requests and the sleep notice. A page
+// whose handler is gated off waits in the matron, and so do the pages no
+// handler takes yet (the results block, invitations).
 //
 // What those pages reach outside this layer; the game installs them at
 // start-up. A missing hook leaves that part of the page undone.
 struct SystemHooks {
   // A gamer signed out: the front end's interface cache learns it.
   void (*pfnSignedOut)() = nullptr;
-  // A match keeps the results screen closed.
-  void (*pfnBlockResults)() = nullptr;
   // Whether save requests can be started now (a save manager exists and is
   // idle); the gamer's data is marked and every gamer's data saved.
   bool (*pfnIsSaveIdle)() = nullptr;
