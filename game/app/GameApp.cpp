@@ -35,6 +35,7 @@
 #include "game/vehicles/WalkingVehiclePart.h"
 #include "game/frontend/CNUI_GameTypeManagement.h"
 #include "game/gadgets/GadgetMan.h"
+#include "game/frontend/NUI_Cache.h"
 #include "game/frontend/TextUtils.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiImpl.h"
@@ -52,6 +53,7 @@
 #include "qeb/xrm/SceneScript.h"
 #include "game/render/ShadowMan.h"
 #include "game/saves/ResourceGroupControllers.h"
+#include "game/saves/SaveGameMan.h"
 #include "game/tasktree/Property.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
@@ -397,6 +399,20 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 13. The online platform, pumped by the game task manager's logic tick
   //     and graphical pass.
   Platform::SetGameBuildNumber(static_cast<uint32_t>(GetCrashReportBuildId()));
+  // What the platform's system pages reach in the game: the interface
+  // cache learns of a sign-out, save requests save through the save
+  // manager. Nothing here is put to sleep.
+  Platform::SystemHooks platformHooks;
+  platformHooks.pfnSignedOut = [] {
+    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bSignedOut = true;
+  };
+  platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
+  platformHooks.pfnSaveGamer = [](uint64_t uGamerCode) {
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    pSaves->MarkForWriting(uGamerCode);
+    pSaves->SaveAll();
+  };
+  Platform::SetSystemHooks(platformHooks);
   Platform::Initialise();
   m_bPlatformStarted = true;
   // The running match's tick: the platform's per-tick flag is cleared and

@@ -1,7 +1,13 @@
 #include "game/netplay/Platform.h"
 
+#include <algorithm>
+
 #include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
+#include "game/app/GuiTextLib.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/gui/GuiText.h"
+#include "game/input/UserMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/netplay/NetIdleService.h"
 #include "qeb/qebplatform/QebPlatformDocket.h"
@@ -40,6 +46,9 @@ bool g_bScriptSystemStarted = false;
 bool g_UiLock = false;
 uint32_t g_uPumps = 0;
 uint32_t g_uLogicPumps = 0;
+bool g_bPlatformSystemPause = false;  // the layer holds a pause of the match clock
+bool g_bPlatformSignedOut = false;
+Platform::SystemHooks g_PlatformSystemHooks;
 
 // The trace levels of the platform realms: every realm 3, then these.
 void SetTraceLevels() {
@@ -124,7 +133,14 @@ bool PlatformExitRequested() {
   return pState != nullptr && pState->IsRequestedState(kGameState_Exit);
 }
 
+// The request page most recently taken from a dialog queue for showing.
+QebPlatform::Docket& PlatformDialogPage() {
+  static QebPlatform::Docket s_Page;
+  return s_Page;
+}
+
 void PlatformReleaseEverything() {
+  PlatformDialogPage() = QebPlatform::Docket();
   PlatformInviteGopherSlot() = QebPlatform::Gopher();
   PlatformStorageSlot() = QebPlatform::Storage();
   GlobalConfab().Release();
@@ -309,6 +325,233 @@ bool PlatformWatchForFailure() {
   return false;
 }
 
+// -- System pages --------------------------------------------------------------------
+
+std::vector<QebPlatform::Docket>& PlatformPriDialogQueue() {
+  static std::vector<QebPlatform::Docket> s_Queue;
+  return s_Queue;
+}
+std::vector<QebPlatform::Docket>& PlatformDialogQueue() {
+  static std::vector<QebPlatform::Docket> s_Queue;
+  return s_Queue;
+}
+
+bool PlatformTakePage(const char* pszForm, QebPlatform::Docket& page) {
+  QebPlatform::Matron& matron = PlatformMatronSlot();
+  return matron.IsValid() && matron.TakePage(pszForm, page);
+}
+
+// A field that cannot be read counts as 0.
+uint32_t PlatformPageUint32(const QebPlatform::Docket& page, const char* pszField) {
+  uint32_t uValue = 0;
+  if (!page.GetUint32(pszField, uValue)) uValue = 0;
+  return uValue;
+}
+
+bool PlatformPageHasCode(const QebPlatform::Docket& page, uint32_t uCode) {
+  uint32_t uValue = 0;
+  return page.GetUint32("DialogCode", uValue) && uValue == uCode;
+}
+
+bool PlatformDialogsAllowed() { return !Platform::IsLoadingScreenUp() && gRFlowSystem.m_bSystemDialogsAllowed; }
+
+bool PlatformInMatch() {
+  const GameState* pState = GameState::GetInstance();
+  return pState != nullptr && pState->IsCurrentState(kGameState_InMatch);
+}
+
+// A withdrawn dialog request: closed when shown, else dropped from the
+// priority queue, else from the plain queue.
+void PlatformHandleDialogReset() {
+  QebPlatform::Docket page;
+  if (!PlatformTakePage("DialogRst", page)) return;
+  const uint32_t uCode = PlatformPageUint32(page, "DialogCode");
+  if (gRFlowSystem.CloseDialogByCode(static_cast<int32_t>(uCode))) return;
+  for (std::vector<QebPlatform::Docket>* pQueue : {&PlatformPriDialogQueue(), &PlatformDialogQueue()}) {
+    auto it = std::find_if(pQueue->begin(), pQueue->end(),
+                           [uCode](const QebPlatform::Docket& queued) { return PlatformPageHasCode(queued, uCode); });
+    if (it == pQueue->end()) continue;
+    pQueue->erase(it);
+    return;
+  }
+}
+
+// The largest "Pri" of the dialogs on screen; -1 when none is.
+int64_t PlatformShownDialogPri() {
+  int64_t iShown = -1;
+  for (int32_t i = 0; i < cVI2_RFlowSystem::kDialogs; ++i) {
+    const cVI2_RFlowDialog* pDialog =
+        gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, static_cast<uint16_t>(i + 1)));
+    if (pDialog != nullptr && pDialog->bInUse) iShown = std::max<int64_t>(iShown, pDialog->iPriority);
+  }
+  return iShown;
+}
+
+// Shows the page's dialog for the primary peep's GUI user; false when the
+// flow system had no free dialog.
+bool PlatformShowDialog(const QebPlatform::Docket& page) {
+  static const char* const kIdents[5] = {"TitleIdent", "BodyIdent", "Button1Ident", "Button2Ident",
+                                         "Button3Ident"};
+  Gui::Text texts[5];
+  for (int32_t i = 0; i < 5; ++i) {
+    // A field the platform left unset reads as an empty ident.
+    XtsString ident;
+    const char* pszIdent = page.GetString(kIdents[i], ident) ? ident.GetText() : nullptr;
+    const bool bHasIdent = pszIdent != nullptr && pszIdent[0] != '\0';
+    if (i == 0) QEB_ASSERT(bHasIdent && "TitleIdent");
+    if (i == 1) QEB_ASSERT(bHasIdent && "BodyIdent");
+    if (bHasIdent) texts[i] = GuiTextLib::GetText(pszIdent).c_str();
+  }
+  bool abLocks[3] = {false, false, false};
+  page.GetBool("Button1Lock", abLocks[0]);
+  page.GetBool("Button2Lock", abLocks[1]);
+  page.GetBool("Button3Lock", abLocks[2]);
+  std::vector<QebPlatform::Docket> replacements;
+  if (page.GetVector("Replacements", replacements))
+    for (const QebPlatform::Docket& pair : replacements) {
+      XtsString search, replace;
+      if (!pair.GetString("Search", search) || !pair.GetString("Replace", replace)) continue;
+      for (Gui::Text& text : texts) text.ReplaceToken(search.GetText(), replace.GetText());
+    }
+  cVI2_RFlowDialogRequest request;
+  const UserMan::Peep* pPrimary = UserMan::GetPeep(UserMan::GetPrimaryPeep());
+  request.iUser = pPrimary != nullptr ? pPrimary->m_GuiUser : 0;
+  request.pszTitle = texts[0].c_str();
+  request.pszBody = texts[1].c_str();
+  request.pszButton1 = texts[2].c_str();
+  request.pszButton2 = texts[3].c_str();
+  request.pszButton3 = texts[4].c_str();
+  request.bLock1 = abLocks[0];
+  request.bLock2 = abLocks[1];
+  request.bLock3 = abLocks[2];
+  uint32_t uCode = 0;
+  request.iDialogCode = page.GetUint32("DialogCode", uCode) ? static_cast<int32_t>(uCode) : -1;
+  request.iPriority = static_cast<int32_t>(PlatformPageUint32(page, "Pri"));
+  return gRFlowSystem.RequestDialog(request).IsValid();
+}
+
+// Queues the arriving dialog requests (one of each kind per pump) and,
+// when dialogs may be shown, shows the next one that may go up.
+void PlatformHandleDialogPages() {
+  std::vector<QebPlatform::Docket>& pri = PlatformPriDialogQueue();
+  std::vector<QebPlatform::Docket>& plain = PlatformDialogQueue();
+  QebPlatform::Docket page;
+  if (PlatformTakePage("PriDialogReq", page)) {
+    pri.push_back(page);
+    if (pri.size() > 1)
+      std::stable_sort(pri.begin(), pri.end(), [](const QebPlatform::Docket& a, const QebPlatform::Docket& b) {
+        return PlatformPageUint32(a, "Pri") < PlatformPageUint32(b, "Pri");
+      });
+  }
+  if (PlatformTakePage("DialogReq", page)) plain.push_back(page);
+  if (!PlatformDialogsAllowed()) return;
+
+  const int64_t iShownPri = PlatformShownDialogPri();
+  QebPlatform::Docket& shown = PlatformDialogPage();
+  shown = QebPlatform::Docket();
+  std::vector<QebPlatform::Docket>* pFrom = nullptr;
+  if (pri.empty()) {
+    if (!plain.empty() && iShownPri == -1) pFrom = &plain;
+  } else if (iShownPri < 0 || static_cast<int32_t>(PlatformPageUint32(pri.front(), "Pri")) > iShownPri) {
+    pFrom = &pri;
+  }
+  if (pFrom == nullptr) return;
+  shown = pFrom->front();
+  pFrom->erase(pFrom->begin());
+  // With every dialog slot taken the request goes back to the head of its
+  // queue for a later pump instead of being lost.
+  if (!PlatformShowDialog(shown)) {
+    pFrom->insert(pFrom->begin(), shown);
+    shown = QebPlatform::Docket();
+  }
+}
+
+// Every translation request is answered with the localised text of each
+// of its items' idents.
+void PlatformHandleTranslationRequests() {
+  QebPlatform::Matron& matron = PlatformMatronSlot();
+  QebPlatform::Docket request;
+  while (PlatformTakePage("TranslationReq", request)) {
+    std::vector<QebPlatform::Docket> items;
+    request.GetVector("Items", items);
+    for (QebPlatform::Docket& item : items) {
+      XtsString ident;
+      const char* pszIdent = item.GetString("Ident", ident) ? ident.GetText() : nullptr;
+      const bool bEmpty = pszIdent == nullptr || pszIdent[0] == '\0';
+      item.SetString("Value", bEmpty ? XtsString("") : XtsString(GuiTextLib::GetText(pszIdent)));
+    }
+    QebPlatform::Docket ack = matron.CreateDocket("TranslationAck");
+    ack.SetVector("Items", items);
+    ack.SetUint32("TranslationCode", PlatformPageUint32(request, "TranslationCode"));
+    matron.Send(ack);
+  }
+}
+
+// The on-screen keyboard is answered without showing one.
+void PlatformHandleKeyboardRequests() {
+  QebPlatform::Matron& matron = PlatformMatronSlot();
+  QebPlatform::Docket request;
+  while (PlatformTakePage("VkInputOpenReq", request)) {
+    uint64_t uGamerCode = 0;
+    request.GetUint64("GamerCode", uGamerCode);
+    const std::vector<QebPlatform::Gamer> GamerList = GlobalPortal().GetGamers();
+    size_t i = 0;
+    while (i < GamerList.size() && GamerList[i].GetCode() != uGamerCode) ++i;
+    QEB_ASSERT(i != GamerList.size() && "i != GamerList.GetTailSize()");
+    QebPlatform::Docket ack = matron.CreateDocket("VkInputOpenAck");
+    ack.SetUint32("Result", QebPlatform::kResult_Running);
+    matron.Send(ack);
+    ++g_InviteCodaCount;
+  }
+  while (PlatformTakePage("VkInputDataDen", request)) {
+    QebPlatform::Docket syn = matron.CreateDocket("VkInputDataSyn");
+    syn.SetString("Input", "Some more input");
+    matron.Send(syn);
+  }
+  while (PlatformTakePage("VkInputKillReq", request)) {
+    QebPlatform::Docket ack = matron.CreateDocket("VkInputKillAck");
+    ack.SetUint32("Result", QebPlatform::kResult_Success);
+    matron.Send(ack);
+  }
+}
+
+// Pump steps after the watch: the pages the platform holds for the game.
+void PlatformHandleSystemPages() {
+  PlatformHandleDialogReset();
+  PlatformHandleDialogPages();
+  PlatformHandleTranslationRequests();
+  PlatformHandleKeyboardRequests();
+
+  QebPlatform::Docket page;
+  if (PlatformDialogsAllowed()) {
+    while (PlatformTakePage("PauseReq", page)) Platform::PauseForSystem();
+    while (PlatformTakePage("UnPauseReq", page)) Platform::UnpauseForSystem();
+  }
+  if (!gRFlowSystem.IsAnyDialogActive()) {
+    bool bMainMenu = false;
+    while (PlatformTakePage("MainMenuReq", page)) bMainMenu = true;
+    if (bMainMenu) {
+      QEB_ASSERT(gRFlowSystem.IsAnyDialogActive() == false);
+      gRFlowSystem.m_bReturnToMainMenuRequested = true;
+    }
+  }
+  while (PlatformTakePage("SignedOutReq", page)) {
+    g_bPlatformSignedOut = true;
+    if (g_PlatformSystemHooks.pfnSignedOut != nullptr) g_PlatformSystemHooks.pfnSignedOut();
+  }
+  while (PlatformTakePage("InGameMenuReq", page)) {
+  }
+  // A save request waits in the matron while a save runs.
+  while (g_PlatformSystemHooks.pfnIsSaveIdle != nullptr && g_PlatformSystemHooks.pfnIsSaveIdle() &&
+         PlatformTakePage("QebPlatformSaveReq", page)) {
+    uint64_t uGamerCode = 0;
+    page.GetUint64("GamerCode", uGamerCode);
+    if (g_PlatformSystemHooks.pfnSaveGamer != nullptr) g_PlatformSystemHooks.pfnSaveGamer(uGamerCode);
+  }
+  while (PlatformTakePage("ReadyToSleep", page))
+    if (g_PlatformSystemHooks.pfnSleep != nullptr) g_PlatformSystemHooks.pfnSleep(true);
+}
+
 }  // namespace
 
 void Platform::Initialise() {
@@ -343,11 +586,13 @@ void Platform::Initialise() {
   g_bPlatformResult1Closed = false;
   g_bPlatformRebootClosing = false;
   g_bPlatformStorageReported = false;
+  g_bPlatformSignedOut = false;
   static bool s_bPagesNamed = false;
   if (!s_bPagesNamed) {
     NetLogLeastFormOnce(
-        "Platform: least form, system pages (dialogs, translation, keyboard, pause, sign-out, saves, "
-        "invitations, push-to-talk) wait in the matron unhandled");
+        "Platform: least form, no system dialog's button is answered, no invitation is accepted, no "
+        "push-to-talk is read, results are never blocked and a sign-out ends no match: those pages wait "
+        "in the matron");
     s_bPagesNamed = true;
   }
 
@@ -375,7 +620,9 @@ void Platform::Pump(bool bWithNetGame) {
     PlatformRunStep();
   g_bPlatformPortalWasRunning = GlobalPortal().GetResult() == QebPlatform::kResult_Running;
   if (PlatformMatronSlot().IsValid()) PlatformMatronSlot().Update();
-  if (PlatformWatchForFailure()) return;
+  // The watch waits while a dialog page is being shown.
+  if (!PlatformDialogPage().IsValid() && PlatformWatchForFailure()) return;
+  PlatformHandleSystemPages();
   // The logic tick's pump ends with the lock-step update, which also polls
   // the bake wait of local matches.
   if (bWithNetGame) {
@@ -450,6 +697,13 @@ void Platform::SetBuildInfo(uint32_t uBuildNumber) {
   PlatformMatronSlot().Send(docket);
 }
 
+void Platform::SetNamedValue(const char* pszName, const char* pszValue) {
+  QebPlatform::Docket docket = PlatformMatronSlot().CreateDocket("TargetSetNamedValue");
+  docket.SetString("Name", pszName != nullptr ? pszName : "");
+  docket.SetString("Value", pszValue != nullptr ? pszValue : "");
+  PlatformMatronSlot().Send(docket);
+}
+
 bool Platform::IsPortalUp() {
   const QebPlatform::Portal& portal = GlobalPortal();
   return !portal.IsValid() || portal.GetResult() == QebPlatform::kResult_Running;
@@ -488,6 +742,38 @@ void Platform::AddInviteCoda() { ++g_InviteCodaCount; }
 void Platform::RemoveInviteCoda() {
   QEB_ASSERT(g_InviteCodaCount > 0);
   if (g_InviteCodaCount > 0) --g_InviteCodaCount;
+}
+
+bool Platform::HasInviteCoda() { return g_InviteCodaCount != 0; }
+
+void Platform::SetSystemHooks(const SystemHooks& hooks) { g_PlatformSystemHooks = hooks; }
+const Platform::SystemHooks& Platform::GetSystemHooks() { return g_PlatformSystemHooks; }
+
+void Platform::PauseForSystem() {
+  if (g_bPlatformSystemPause || GlobalConfab().IsActive() || !PlatformInMatch()) return;
+  g_bPlatformSystemPause = true;
+  InGameHelper::SetPaused(true);
+}
+
+void Platform::UnpauseForSystem() {
+  if (!g_bPlatformSystemPause) return;
+  g_bPlatformSystemPause = false;
+  InGameHelper::SetPaused(false);
+}
+
+bool Platform::IsPausedForSystem() { return g_bPlatformSystemPause; }
+bool Platform::IsSignedOut() { return g_bPlatformSignedOut; }
+
+std::vector<uint32_t> Platform::GetPriDialogQueueCodes() {
+  std::vector<uint32_t> codes;
+  for (const QebPlatform::Docket& page : PlatformPriDialogQueue()) codes.push_back(PlatformPageUint32(page, "DialogCode"));
+  return codes;
+}
+
+std::vector<uint32_t> Platform::GetDialogQueueCodes() {
+  std::vector<uint32_t> codes;
+  for (const QebPlatform::Docket& page : PlatformDialogQueue()) codes.push_back(PlatformPageUint32(page, "DialogCode"));
+  return codes;
 }
 
 namespace {

@@ -129,6 +129,9 @@ void SendInviteCheck();
 bool IsInviteCheckDone();
 // "SetPlatformBuildInfo" with the build number, sent to the matron.
 void SetBuildInfo(uint32_t uBuildNumber);
+// "TargetSetNamedValue" with the name and value, sent to the matron: the
+// platform target keeps it among its settings (rich presence reads them).
+void SetNamedValue(const char* pszName, const char* pszValue);
 
 // -- Front-end hand-offs ------------------------------------------------------------
 // A platform request waits for the front end (an invitation, a dialog);
@@ -161,4 +164,42 @@ void ClearTickFlag();
 void AddInviteCoda();
 // One match fewer. Taking one away at 0 is reported and keeps the count at 0.
 void RemoveInviteCoda();
+bool HasInviteCoda();
+
+// -- System pages ------------------------------------------------------------------
+// Each pump, after the watch, takes the pages the platform holds for the
+// game in the matron: dialog requests and their withdrawals, translations,
+// the on-screen keyboard, pause and resume, return to the main menu,
+// sign-out, the in-game menu, save requests and the sleep notice. A page
+// whose handler is gated off waits in the matron, and so do the pages no
+// handler takes yet (the results block, invitations).
+//
+// What those pages reach outside this layer; the game installs them at
+// start-up. A missing hook leaves that part of the page undone.
+struct SystemHooks {
+  // A gamer signed out: the front end's interface cache learns it.
+  void (*pfnSignedOut)() = nullptr;
+  // Whether save requests can be started now (a save manager exists and is
+  // idle); the gamer's data is marked and every gamer's data saved.
+  bool (*pfnIsSaveIdle)() = nullptr;
+  void (*pfnSaveGamer)(uint64_t uGamerCode) = nullptr;
+  // The platform is about to sleep (called with true).
+  void (*pfnSleep)(bool bSleep) = nullptr;
+};
+void SetSystemHooks(const SystemHooks& hooks);
+const SystemHooks& GetSystemHooks();
+
+// The system pause: taken when the layer holds none, no network match
+// object is active and the game is in a match; dropped only by its holder.
+void PauseForSystem();
+void UnpauseForSystem();
+bool IsPausedForSystem();
+// Set by the platform's sign-out notice; cleared by a new start-up.
+bool IsSignedOut();
+
+// The dialog requests waiting to be shown: the priority queue (sorted by
+// "Pri", ascending, stable) and the plain queue (arrival order), as their
+// "DialogCode"s; for diagnostics and tests.
+std::vector<uint32_t> GetPriDialogQueueCodes();
+std::vector<uint32_t> GetDialogQueueCodes();
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "game/saves/SaveGameMan.h"
 
+#include <utility>
+
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -15,6 +17,8 @@ void SaveGameMan::SaveAll() {
   QEB_ASSERT(IsIdle());
   if (!IsIdle()) return;
   ++m_uSaves;
+  m_LastWritten = std::move(m_Marked);
+  m_Marked.clear();
 }
 
 QebScript::Datum* SaveGameMan::GetGamerData(uint64_t uGamerCode) {
@@ -35,4 +39,6 @@ void SaveGameMan::Clear() {
   m_Data.clear();
   m_bBusy = false;
   m_uSaves = 0;
+  m_Marked.clear();
+  m_LastWritten.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebPtr.h"
@@ -15,9 +16,15 @@ class SaveGameMan {
 
   bool IsIdle() const { return !m_bBusy; }
   // Starts saving all gamers' data (asserts idle). Saving completes at once
-  // here; the count of saves tells callers and tests that it ran.
+  // here; the count of saves tells callers and tests that it ran, and the
+  // gamers marked for writing are written (the marks cleared).
   void SaveAll();
   uint32_t GetSaveCount() const { return m_uSaves; }
+  // The gamer's save data is written by the next SaveAll.
+  void MarkForWriting(uint64_t uGamerCode) { m_Marked.insert(uGamerCode); }
+  bool IsMarkedForWriting(uint64_t uGamerCode) const { return m_Marked.count(uGamerCode) != 0; }
+  // The gamers the last SaveAll wrote.
+  const std::set<uint64_t>& GetLastWritten() const { return m_LastWritten; }
 
   // The save-data tree of a gamer, made on first use (named "SaveData").
   QebScript::Datum* GetGamerData(uint64_t uGamerCode);
@@ -30,5 +37,7 @@ class SaveGameMan {
  private:
   bool m_bBusy = false;
   uint32_t m_uSaves = 0;
+  std::set<uint64_t> m_Marked;
+  std::set<uint64_t> m_LastWritten;
   std::map<uint64_t, QebPtr<QebScript::Datum>> m_Data;
 };

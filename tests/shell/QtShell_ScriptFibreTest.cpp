@@ -94,13 +94,6 @@ void OnGameStateChange(uint32_t) {
   }
 }
 
-size_t CountIn(const std::string& strLog, const std::string& strText) {
-  size_t uCount = 0;
-  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1))
-    ++uCount;
-  return uCount;
-}
-
 // In its own process (the engine starts once per process).
 void RunMatchWithFibres() {
   GameState* pState = GameState::GetInstance();
@@ -122,13 +115,10 @@ void RunMatchWithFibres() {
     strResult +=
         "RUNS[" + std::to_string(g_Watch.uRuns) + " in " + std::to_string(g_Watch.uTicks) + " ticks] ";
   // The fault is reported once, naming its script; the match goes on.
-  if (CountIn(strLog, "script runtime failure!") != 1) strResult += "FAULT-NOT-REPORTED-ONCE ";
-  if (CountIn(strLog, std::string("from '") + kFaultScript + "'") != 1)
+  if (shelltest::CountIn(strLog, "script runtime failure!") != 1) strResult += "FAULT-NOT-REPORTED-ONCE ";
+  if (shelltest::CountIn(strLog, std::string("from '") + kFaultScript + "'") != 1)
     strResult += "FAULT-SCRIPT-NOT-NAMED ";
-  if (CountIn(strLog, "BaseRoundLogic: round over (round ender") != 1 || CountIn(strLog, ") is dead") == 0 ||
-      CountIn(strLog, "winning alliance -1") != 0)
-    strResult += "NO-WINNER ";
-  if (CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
+  strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
   std::fprintf(stderr, "%s\n", strResult.empty() ? "FIBRES-OK" : strResult.c_str());
   std::fflush(stderr);
   std::_Exit(iExit);

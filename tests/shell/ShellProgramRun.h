@@ -16,6 +16,25 @@
 
 namespace shelltest {
 
+// How often the text stands in the log.
+inline size_t CountIn(const std::string& strLog, const std::string& strText) {
+  size_t uCount = 0;
+  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1))
+    ++uCount;
+  return uCount;
+}
+
+// The marks of a run whose match ended once with a winning alliance and
+// whose program shut down cleanly: empty when both hold.
+inline std::string WinnerAndCleanShutdownMarks(const std::string& strLog) {
+  std::string strMarks;
+  if (CountIn(strLog, "BaseRoundLogic: round over (round ender") != 1 || CountIn(strLog, ") is dead") == 0 ||
+      CountIn(strLog, "winning alliance -1") != 0)
+    strMarks += "NO-WINNER ";
+  if (CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strMarks += "NO-CLEAN-SHUTDOWN ";
+  return strMarks;
+}
+
 // Copies the data folder to <scratch> below the working folder, ends the run
 // after the given seconds at the latest, replaces the UI flow file when a
 // text is given, lets the caller change the copy, and answers the exit code

@@ -6,17 +6,28 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/ui/cVI2_RFlowBase.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "game/app/GameState.h"
+#include "game/app/InGameTime.h"
+#include "game/saves/SaveGameMan.h"
+#include "qeb/qebplatform/QebPlatformDataPageImpl.h"
+#include "qeb/qebplatform/QebPlatformDocket.h"
+#include "qeb/qebplatform/QebPlatformSwitchImpl.h"
+#include "qeb/qebplatform/QebPlatformTargetImpl.h"
+#include "qeb/qebscript/Datum.h"
 #include "qeb/qebplatform/QebPlatformRealm.h"
 #include "qeb/stream/IXStorage.h"
 #include "qeb/stream/XMultiStorage.h"
 #include "qeb/xbase/QebStorageAccess.h"
 #include "tests/support/SourceData.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/XtsString.h"
 
 TEST(PlatformInviteCoda, CountsOpenMatchesAndNeverGoesBelowZero) {
   g_InviteCodaCount = 0;
@@ -277,6 +288,26 @@ TEST_F(PlatformStackTest, BootOpensEachObjectOnceTheOneBeforeRunsAndSendsTheInvi
   EXPECT_EQ(Platform::GetState(), Platform::kConnection_Ready);
 }
 
+TEST_F(PlatformStackTest, ANamedValueReachesThePlatformTargetsSettings) {
+  Platform::SetNamedValue("Presence", "Offline");  // no matron yet: nothing is sent
+  Boot();
+  QebPlatform::SwitchImpl* pSwitch = Platform::GetMatronRef().GetImpl()->GetSwitch();
+  ASSERT_NE(pSwitch, nullptr);
+  ASSERT_NE(pSwitch->GetTarget(), nullptr);
+  const QebScript::Datum* pSettings = pSwitch->GetTarget()->GetSettings();
+  ASSERT_NE(pSettings, nullptr);
+  const auto Holds = [pSettings](const char* pszName, const char* pszValue) {
+    const QebScript::Datum* pNode = pSettings->FindChild(pszName);
+    return pNode != nullptr && std::string(pNode->GetValueText()) == pszValue;
+  };
+  EXPECT_FALSE(Holds("Presence", "Offline"));
+  // Sent to the matron and on to the target on the platform's own thread.
+  Platform::SetNamedValue("Presence", "InMatch");
+  EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "InMatch"); }));
+  Platform::SetNamedValue("Presence", "FrontEnd");
+  EXPECT_TRUE(PumpUntil([&Holds] { return Holds("Presence", "FrontEnd"); }));
+}
+
 TEST_F(PlatformStackTest, WithoutAutoBridgeTheLayerWatchesTheMatronAlone) {
   MountChangedCopy("PlatformSwitch.txt", "Switch = {\n  auto_bridge = false;\n}\n");
   const std::vector<Platform::Step> steps = Boot();
@@ -423,6 +454,281 @@ TEST_F(PlatformStackTest, ShutdownEndsFromAnyStepWithoutAnExitRequest) {
     EXPECT_FALSE(Platform::GetConfab().IsValid());
     SetCurrentState(kGameState_FrontEnd);
   }
+}
+
+// The pages the platform holds for the game, posted through the switch's
+// incoming pipe as the platform's own thread posts them, on the data
+// folder's platform files with the whole stack running.
+class PlatformPagesTest : public PlatformStackTest {
+ protected:
+  void SetUp() override {
+    PlatformStackTest::SetUp();
+    InGameTime::ResetClock();
+    Boot();
+    ASSERT_TRUE(WholeStackRunning());
+  }
+  void TearDown() override {
+    Platform::UnpauseForSystem();
+    InGameTime::ResetClock();
+    Platform::SetSystemHooks({});
+    Platform::SetLoadingScreenUp(false);
+    gRFlowSystem.Shutdown();
+    gRFlowSystem.m_bSystemDialogsAllowed = true;
+    gRFlowSystem.m_bReturnToMainMenuRequested = false;
+    SaveGameMan::GetInstance()->Clear();
+    g_InviteCodaCount = 0;
+    PlatformStackTest::TearDown();
+  }
+
+  using Fill = std::function<void(QebPlatform::Docket&)>;
+  // A page of the form for the game; the next pump routes and takes it.
+  static void Post(const char* pszForm, const Fill& fill = {}) {
+    QebPlatform::SwitchImpl* pSwitch = Platform::GetMatronRef().GetImpl()->GetSwitch();
+    ASSERT_NE(pSwitch, nullptr);
+    QebPlatform::ImplPtr<QebPlatform::DataPageImpl> page = pSwitch->CreatePage(pszForm);
+    ASSERT_TRUE(page) << pszForm;
+    QebPlatform::Docket docket(page.Get());
+    if (fill) fill(docket);
+    pSwitch->PostMain(page);
+  }
+  static void PostDialog(const char* pszForm, uint32_t uCode, uint32_t uPri) {
+    Post(pszForm, [uCode, uPri](QebPlatform::Docket& page) {
+      page.SetUint32("DialogCode", uCode);
+      page.SetUint32("Pri", uPri);
+      page.SetString("TitleIdent", "Title");
+      page.SetString("BodyIdent", "Body #Name#");
+      QebPlatform::Docket pair(Platform::GetMatronRef().CreateDocket("SearchReplace"));
+      pair.SetString("Search", "Name");
+      pair.SetString("Replace", "Zed");
+      page.SetVector("Replacements", {pair});
+    });
+  }
+  // A flow graph of a start item alone: enough for the three dialog slots.
+  static void StartFlow() {
+    const std::string strStart = std::to_string(XID(FLOW_TYPE_START, 1).ToU32());
+    ASSERT_TRUE(gRFlowSystem.InitialiseFromText(
+        "{\"system\": {\"version\": 1.0, \"loopMax\": 1}, \"list\": {\"0\": {\"m_id\": " + strStart + "}}}",
+        "system.flw"));
+  }
+  static std::vector<int32_t> ShownCodes() {
+    std::vector<int32_t> codes;
+    for (uint16_t i = 1; i <= cVI2_RFlowSystem::kDialogs; ++i) {
+      const cVI2_RFlowDialog* pDialog = gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, i));
+      if (pDialog != nullptr && pDialog->bInUse) codes.push_back(pDialog->iDialogCode);
+    }
+    return codes;
+  }
+};
+
+TEST_F(PlatformPagesTest, PauseRequestsHoldTheClockOnlyInAnOfflineMatchAndOnlyTheirHolderResumes) {
+  struct Row {
+    const char* pszCase;
+    int32_t iState;
+    bool bConfab;
+    bool bPaused;
+  } const kRows[] = {
+      {"offline match", kGameState_InMatch, false, true},
+      {"front end", kGameState_FrontEnd, false, false},
+      {"online match", kGameState_InMatch, true, false},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.pszCase);
+    SetCurrentState(row.iState);
+    Platform::SetConfab(row.bConfab ? QebPlatform::Confab::Open(QebPlatform::kResult_Running) : QebPlatform::Confab());
+    Post("PauseReq");
+    Post("PauseReq");  // a second request while held counts once
+    Platform::Pump(false);
+    EXPECT_EQ(InGameTime::IsPaused(), row.bPaused);
+    EXPECT_EQ(InGameTime::GetPauseRefs(), row.bPaused ? 1 : 0);
+    EXPECT_EQ(Platform::IsPausedForSystem(), row.bPaused);
+    Post("UnPauseReq");
+    Post("UnPauseReq");  // without a held pause: nothing
+    Platform::Pump(false);
+    EXPECT_FALSE(InGameTime::IsPaused());
+    EXPECT_EQ(InGameTime::GetPauseRefs(), 0);
+  }
+  Platform::SetConfab(QebPlatform::Confab());
+
+  // Another holder's pause is not dropped by the platform's resume.
+  SetCurrentState(kGameState_InMatch);
+  InGameTime::Pause();
+  Post("UnPauseReq");
+  Platform::Pump(false);
+  EXPECT_EQ(InGameTime::GetPauseRefs(), 1);
+  InGameTime::Unpause();
+
+  // On the loading screen the page waits in the matron for a later pump.
+  Platform::SetLoadingScreenUp(true);
+  Post("PauseReq");
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_FALSE(InGameTime::IsPaused());
+  Platform::SetLoadingScreenUp(false);
+  Platform::Pump(false);
+  EXPECT_TRUE(Platform::IsPausedForSystem());
+  EXPECT_TRUE(InGameTime::IsPaused());
+}
+
+TEST_F(PlatformPagesTest, DialogRequestsQueueByPriorityAndWaitForTheDialogsOnScreen) {
+  StartFlow();
+  // Held back while dialogs may not be shown: Pri 5 then Pri 2, one per pump.
+  gRFlowSystem.m_bSystemDialogsAllowed = false;
+  PostDialog("PriDialogReq", 105, 5);
+  Platform::Pump(false);
+  PostDialog("PriDialogReq", 102, 2);
+  PostDialog("DialogReq", 900, 0);
+  Platform::Pump(false);
+  EXPECT_EQ(Platform::GetPriDialogQueueCodes(), (std::vector<uint32_t>{102, 105}));
+  EXPECT_EQ(Platform::GetDialogQueueCodes(), (std::vector<uint32_t>{900}));
+  EXPECT_TRUE(ShownCodes().empty());
+
+  // A dialog of Pri 3 on screen: the head (2) waits until it closes.
+  cVI2_RFlowDialogRequest onScreen;
+  onScreen.pszTitle = "t";
+  onScreen.pszBody = "b";
+  onScreen.iDialogCode = 103;
+  onScreen.iPriority = 3;
+  ASSERT_TRUE(gRFlowSystem.RequestDialog(onScreen).IsValid());
+  gRFlowSystem.m_bSystemDialogsAllowed = true;
+  Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{103}));
+  EXPECT_EQ(Platform::GetPriDialogQueueCodes(), (std::vector<uint32_t>{102, 105}));
+
+  // Withdrawn on screen: closed; then 2 goes up, and 5, larger than every
+  // shown Pri, beside it. The plain request waits while any is up.
+  Post("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", 103); });
+  Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{102}));
+  Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{102, 105}));
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_EQ(Platform::GetDialogQueueCodes(), (std::vector<uint32_t>{900}));
+  const cVI2_RFlowDialog* pShown = gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, 1));
+  ASSERT_NE(pShown, nullptr);
+  EXPECT_EQ(pShown->iPriority, 2);
+  EXPECT_EQ(pShown->title, "Title");  // a key without a text shows as itself
+  EXPECT_EQ(pShown->body, "Body Zed");
+
+  // Withdrawn while queued: dropped; a code nobody has changes nothing.
+  Post("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", 900); });
+  Platform::Pump(false);
+  EXPECT_TRUE(Platform::GetDialogQueueCodes().empty());
+  Post("DialogRst", [](QebPlatform::Docket& page) { page.SetUint32("DialogCode", 7); });
+  Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{102, 105}));
+
+  // With every slot taken a request stays queued instead of being lost; a
+  // request without title or body is reported and still shown.
+  ASSERT_TRUE(gRFlowSystem.RequestDialog(onScreen).IsValid());
+  PostDialog("PriDialogReq", 110, 10);
+  Platform::Pump(false);
+  EXPECT_EQ(Platform::GetPriDialogQueueCodes(), (std::vector<uint32_t>{110}));
+  gRFlowSystem.CloseAllDialogs();
+  Post("DialogReq", [](QebPlatform::Docket& page) {
+    page.SetUint32("DialogCode", 901);
+    page.SetString("Button1Ident", "OK");
+    page.SetBool("Button1Lock", true);
+  });
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{110}));
+  EXPECT_EQ(Platform::GetDialogQueueCodes(), (std::vector<uint32_t>{901}));
+  gRFlowSystem.CloseAllDialogs();
+  {
+    QebAssertCapture capture;
+    Platform::Pump(false);
+    EXPECT_TRUE(capture.HasExpression("bHasIdent && \"TitleIdent\""));
+  }
+  EXPECT_EQ(ShownCodes(), (std::vector<int32_t>{901}));
+  const cVI2_RFlowDialog* pPlain = gRFlowSystem.GetDialog(XID(cVI2_RFlowSystem::kDialogType, 1));
+  EXPECT_EQ(pPlain->title, "");
+  EXPECT_EQ(pPlain->button1, "OK");
+  EXPECT_TRUE(pPlain->bLock1);
+}
+
+TEST_F(PlatformPagesTest, TranslationKeyboardMenuSignOutSaveAndSleepPagesAreHandled) {
+  static int s_iSignedOut = 0;
+  static int s_iSleeps = 0;
+  static bool s_bSaveIdle = false;
+  Platform::SystemHooks hooks;
+  hooks.pfnSignedOut = [] { ++s_iSignedOut; };
+  hooks.pfnSleep = [](bool bSleep) { s_iSleeps += bSleep ? 1 : 100; };
+  hooks.pfnIsSaveIdle = [] { return s_bSaveIdle; };
+  hooks.pfnSaveGamer = [](uint64_t uGamerCode) {
+    SaveGameMan::GetInstance()->MarkForWriting(uGamerCode);
+    SaveGameMan::GetInstance()->SaveAll();
+  };
+  Platform::SetSystemHooks(hooks);
+
+  // Each item gets the text of its ident (a key without a text is shown as
+  // itself; an empty ident gives an empty text).
+  std::vector<QebPlatform::Docket> items;
+  Post("TranslationReq", [&items](QebPlatform::Docket& page) {
+    for (const char* pszIdent : {"NoSuchTextKey", ""}) {
+      QebPlatform::Docket item(Platform::GetMatronRef().CreateDocket("TranslationItem"));
+      item.SetString("Ident", pszIdent);
+      items.push_back(item);
+    }
+    page.SetUint32("TranslationCode", 4);
+    page.SetVector("Items", items);
+  });
+  // The keyboard: each open request adds a coda; one naming a gamer the
+  // portal does not hold is reported.
+  std::vector<QebPlatform::Gamer> gamers = Platform::GetPortal().GetGamers();
+  const uint64_t uGamer = gamers.empty() ? 0 : gamers.front().GetCode();
+  Post("VkInputOpenReq", [uGamer](QebPlatform::Docket& page) { page.SetUint64("GamerCode", uGamer); });
+  Post("VkInputDataDen");
+  Post("VkInputKillReq");
+  Post("SignedOutReq");
+  Post("InGameMenuReq");
+  Post("ReadyToSleep");
+  Post("QebPlatformSaveReq", [](QebPlatform::Docket& page) { page.SetUint64("GamerCode", 0x1234); });
+  {
+    QebAssertCapture capture;
+    Platform::Pump(false);
+    EXPECT_EQ(capture.HasExpression("i != GamerList.GetTailSize()"), gamers.empty());
+  }
+  XtsString value;
+  ASSERT_TRUE(items[0].GetString("Value", value));
+  EXPECT_STREQ(value.GetText(), "NoSuchTextKey");
+  ASSERT_TRUE(items[1].GetString("Value", value));
+  EXPECT_STREQ(value.GetText(), "");
+  EXPECT_EQ(g_InviteCodaCount, 1);
+  EXPECT_TRUE(Platform::IsSignedOut());
+  EXPECT_EQ(s_iSignedOut, 1);
+  EXPECT_EQ(s_iSleeps, 1);
+  // A save request waits while the save manager is busy.
+  EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), 0u);
+  s_bSaveIdle = true;
+  Platform::Pump(false);
+  EXPECT_EQ(SaveGameMan::GetInstance()->GetSaveCount(), 1u);
+  EXPECT_EQ(SaveGameMan::GetInstance()->GetLastWritten(), (std::set<uint64_t>{0x1234}));
+  s_bSaveIdle = false;
+
+  // The return to the main menu waits while a system dialog is up.
+  StartFlow();
+  cVI2_RFlowDialogRequest onScreen;
+  onScreen.pszTitle = "t";
+  onScreen.pszBody = "b";
+  ASSERT_TRUE(gRFlowSystem.RequestDialog(onScreen).IsValid());
+  Post("MainMenuReq");
+  Post("MainMenuReq");
+  for (int i = 0; i < 3; ++i) Platform::Pump(false);
+  EXPECT_FALSE(gRFlowSystem.m_bReturnToMainMenuRequested);
+  gRFlowSystem.CloseAllDialogs();
+  Platform::Pump(false);
+  EXPECT_TRUE(gRFlowSystem.m_bReturnToMainMenuRequested);
+
+  // Nothing above is left waiting in the matron.
+  Platform::Pump(false);
+  for (const char* pszForm : {"TranslationReq", "VkInputOpenReq", "VkInputDataDen", "VkInputKillReq", "SignedOutReq",
+                              "InGameMenuReq", "ReadyToSleep", "QebPlatformSaveReq", "MainMenuReq"}) {
+    QebPlatform::Docket left;
+    EXPECT_FALSE(Platform::GetMatronRef().TakePage(pszForm, left)) << pszForm;
+  }
+  // A new start-up forgets the sign-out.
+  Platform::Shutdown();
+  ASSERT_TRUE(PumpUntil([] { return Platform::IsPumpIdle(); }));
+  Platform::Initialise();
+  EXPECT_FALSE(Platform::IsSignedOut());
 }
 
 }  // namespace
