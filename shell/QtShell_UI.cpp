@@ -205,6 +205,9 @@ bool QtShell_UI::Initialise(XOpenGLRenderManager* pRenderManager) {
 
   // 1.
   PrepareEngineServices();
+  // The game's loading hooks carry the engine's busy callback, which the
+  // long loops below (the resource list, the flow file) call between steps.
+  LoadingHooks::GetInstance();
 
   // 2. The UI path aliases.
   cVUZ_Paths* pPaths = cVUZ_Paths::GetInstance();

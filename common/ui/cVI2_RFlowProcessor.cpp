@@ -110,6 +110,13 @@ void cVI2_RFlowProcessor::Uncover(const cVI2_RFlowBase* pItem) {
   if (pItem->m_bAllowReentry) cVI2_RFlowProcessorDetail::ReEnter(pScene);
 }
 
+void cVI2_RFlowProcessor::Drop(size_t uPosition) {
+  // A leaving item normally waits for the next render pass; while the flow
+  // is interruptible it goes at once.
+  if (!(m_pSystem && m_pSystem->m_bInterruptible)) m_Leaving.push_back(std::move(m_Live[uPosition]));
+  m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(uPosition));
+}
+
 bool cVI2_RFlowProcessor::ProcessFlow(float fA, float fB, bool bPaused) {
   if (!m_bRunning) return true;
   bool bLoading = false;
@@ -122,8 +129,7 @@ bool cVI2_RFlowProcessor::ProcessFlow(float fA, float fB, bool bPaused) {
       continue;
     }
     Uncover(pItem);
-    m_Leaving.push_back(std::move(m_Live[i]));
-    m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
+    Drop(i);
   }
   m_bLoadingScreenUp = bLoading;
   for (size_t i = 0; i < m_Live.size();) {
@@ -151,8 +157,7 @@ bool cVI2_RFlowProcessor::ProcessFlow(float fA, float fB, bool bPaused) {
         }
       }
       Uncover(pItem);
-      m_Leaving.push_back(std::move(m_Live[i]));
-      m_Live.erase(m_Live.begin() + static_cast<std::ptrdiff_t>(i));
+      Drop(i);
       continue;
     }
     ++i;

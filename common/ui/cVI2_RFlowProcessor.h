@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,6 +63,9 @@ class cVI2_RFlowProcessor {
   size_t GetLeavingCount() const { return m_Leaving.size(); }
 
  private:
+  // Takes the live item at that position off the stack: onto the leaving
+  // list, or destroyed at once while the flow is interruptible.
+  void Drop(size_t uPosition);
   // The return scene becomes current again as an item leaves.
   void Uncover(const cVI2_RFlowBase* pItem);
   bool SkippedDialog(const cVI2_RFlowBase* pItem) const;

@@ -191,6 +191,11 @@ class cVI2_RFlowSystem {
   bool m_bMainMenuRequested = false;
   bool m_bSystemDialogsAllowed = true;
   bool m_bReturnToMainMenuRequested = false;
+  // Set by scenes once they have settled, cleared when they start their exit
+  // fade (flow questions set and clear it). While it is set the processor
+  // drops a leaving item at once instead of keeping it until the next render
+  // pass.
+  bool m_bInterruptible = false;
 
  private:
   bool LoadFlowFile(const std::string& strText, const char* pszName);

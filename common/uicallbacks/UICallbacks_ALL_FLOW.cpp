@@ -45,8 +45,6 @@ UICB_STUB(UICallback_ResetToTitle)
 UICB_STUB(UICallback_LeaveOnlineLobbyUI)
 UICB_STUB(UICallback_EndOnlineInvolvement)
 UICB_STUB(UICallback_CheckOnlineAccess)
-UICB_STUB(UICallback_ClearFlowInterruptible)
-UICB_STUB(UICallback_SetFlowInterruptible)
 UICB_STUB(UICallback_FlagLeaderboardConnectionCheck)
 UICB_STUB(UICallback_Question36)
 UICB_STUB(UICallback_CloseHudScene)
@@ -78,6 +76,18 @@ int UICallback_GetStartMode(int*, cVI2_RFlowQuestion* pQuestion) {
 }
 
 int UICallback_AlwaysNo04(int*, cVI2_RFlowQuestion*) { return 0; }
+
+// (The registry's trial call, without a question, changes nothing.)
+int UICallback_ClearFlowInterruptible(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gRFlowSystem.m_bInterruptible = false;
+  return 0;
+}
+
+int UICallback_SetFlowInterruptible(int*, cVI2_RFlowQuestion* pQuestion) {
+  if (pQuestion) gRFlowSystem.m_bInterruptible = true;
+  return 0;
+}
+
 int UICallback_AlwaysYes07(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
 int UICallback_AlwaysYes09(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }
 int UICallback_AlwaysYes10(int*, cVI2_RFlowQuestion* pQuestion) { return pQuestion ? 1 : 0; }

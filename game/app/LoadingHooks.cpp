@@ -1,29 +1,29 @@
 #include "game/app/LoadingHooks.h"
 
+#include "qeb/xbase/XTThread.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 
 namespace {
 
 LoadingHooks* g_pInstance = nullptr;
-LoadingHooks::LoadingCallback g_pfnProgramCallback = nullptr;
 
 // The two sets. Each does nothing: the engine's own loading screen is all
 // that shows while a level loads. They are distinct functions so that the
 // installed set can be told apart.
 void ProgressA(void*) {}
 void ProgressB(void*) {}
-int32_t ProgramA(void*) { return 0; }
-int32_t ProgramB(void*) { return 0; }
+void BusyA(int32_t, int32_t) {}
+void BusyB(int32_t, int32_t) {}
 int32_t AudioA(void*, uint32_t) { return 0; }
 int32_t AudioB(void*, uint32_t) { return 0; }
 
 struct CallbackSet {
   XLoadingProgressHook pfnProgress;
-  LoadingHooks::LoadingCallback pfnProgram;
+  QebBusyCallback pfnBusy;
   XAudioLoadingCallback pfnAudio;
 };
-constexpr CallbackSet kSets[2] = {{&ProgressA, &ProgramA, &AudioA}, {&ProgressB, &ProgramB, &AudioB}};
+constexpr CallbackSet kSets[2] = {{&ProgressA, &BusyA, &AudioA}, {&ProgressB, &BusyB, &AudioB}};
 
 }  // namespace
 
@@ -46,7 +46,8 @@ LoadingHooks::~LoadingHooks() {
   }
   for (const CallbackSet& set : kSets)
     if (QebGetAudioLoadingCallback() == set.pfnAudio) QebSetAudioLoadingCallback(nullptr, nullptr);
-  g_pfnProgramCallback = nullptr;
+  for (const CallbackSet& set : kSets)
+    if (QebGetBusyCallback() == set.pfnBusy) QebSetBusyCallback(nullptr);
 }
 
 void LoadingHooks::Install(int32_t iSet) {
@@ -54,7 +55,7 @@ void LoadingHooks::Install(int32_t iSet) {
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager())
     pGrm->SetLoadingProgressHook(set.pfnProgress, this);
   QebSetAudioLoadingCallback(set.pfnAudio, this);
-  g_pfnProgramCallback = set.pfnProgram;
+  QebSetBusyCallback(set.pfnBusy);
 }
 
 int32_t LoadingHooks::SetMode(int32_t iMode) {
@@ -65,5 +66,3 @@ int32_t LoadingHooks::SetMode(int32_t iMode) {
   m_iMode = iMode;
   return iPrevious;
 }
-
-LoadingHooks::LoadingCallback LoadingHooks::GetProgramCallback() { return g_pfnProgramCallback; }

@@ -1,19 +1,18 @@
 // The loading hooks: the front end switches them around level loading.
 //
-// Made on first use, they install a load-progress callback with the
-// graphical resource manager and a program-wide loading callback. SetMode(0)
-// installs the first set of callbacks and SetMode(1) the second; any other
-// mode changes nothing. Every callback of both sets does nothing: the game
-// draws no progress of its own while the engine loads.
+// Made on first use (the UI start-up makes them, before its first long
+// loads), they install a load-progress callback with the graphical resource
+// manager, a loading callback with the audio manager and the engine's
+// program-wide busy callback, which long loading loops call between steps.
+// SetMode(0) installs the first set of callbacks and SetMode(1) the second;
+// any other mode changes nothing. Every callback of both sets does nothing:
+// the game draws no progress of its own while the engine loads.
 #pragma once
 
 #include <cstdint>
 
 class LoadingHooks {
  public:
-  // A program-wide loading callback; answers 0.
-  using LoadingCallback = int32_t (*)(void* pContext);
-
   static LoadingHooks* GetInstance();
   // Drops the instance (its callbacks are uninstalled); the next
   // GetInstance makes a new one.
@@ -23,9 +22,6 @@ class LoadingHooks {
   // Answers the mode before the call.
   int32_t SetMode(int32_t iMode);
   int32_t GetMode() const { return m_iMode; }
-
-  // The callback installed for the whole program (null when none).
-  static LoadingCallback GetProgramCallback();
 
   // The values the hooks start with.
   uint16_t GetVersion() const { return m_uVersion; }

@@ -417,17 +417,20 @@ const char* const kFocusExitFlow = R"({"system": {"version": 1.0, "loopMax": 3},
             "m_Plug": {"m_ConnectedToID": 655425539}}}},
       "2": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
 
-void RunFocusExitAndCheck() {
-  const char* pszFlow = kFocusExitFlow;
+// Runs the program on the focus-exit boot scene with the given flow, and
+// exits with its code.
+[[noreturn]] void RunFocusExitFlow(const char* pszScratch, const char* pszFlow) {
   // The flow reports a scene it leaves on the standard output: here it goes
   // where the death test reads.
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   std::string strLog;
-  const int iExit = shelltest::RunProgramOnDataCopy("shellui_focus", "2", pszFlow, strLog, &WriteFocusExitBoot);
+  const int iExit = shelltest::RunProgramOnDataCopy(pszScratch, "2", pszFlow, strLog, &WriteFocusExitBoot);
   std::fflush(stdout);
   std::_Exit(iExit);
 }
+
+void RunFocusExitAndCheck() { RunFocusExitFlow("shellui_focus", kFocusExitFlow); }
 
 // In the program as `zarns` runs it, the boot scene's first render gives its
 // preferred item the focus, whose focus timeline then leaves the scene.
@@ -496,6 +499,76 @@ TEST(QtShellUIMenuTest, AMenusActivatorDecidesWhetherItsButtonCanLeaveTheScene) 
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunActivatorMenuAndCheck(0), ::testing::ExitedWithCode(0), "LEFT ANNOUNCED");
   EXPECT_EXIT(RunActivatorMenuAndCheck(1), ::testing::ExitedWithCode(0), "STAYED ANNOUNCED");
+}
+
+}  // namespace
+
+#include "common/ui/cVI2_RFlowSystem.h"
+#include "game/app/LoadingHooks.h"
+#include "qeb/xbase/XTThread.h"
+
+namespace {
+
+// Runs the program and says whether the engine's busy callback was left
+// installed, and whether it was the loading hooks' (going away with them).
+void RunAndReportBusyCallback() {
+  QebSetBusyCallback(nullptr);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("shellui_busy", "2", nullptr, strLog);
+  const bool bInstalled = QebGetBusyCallback() != nullptr;
+  LoadingHooks::DestroyInstance();
+  const bool bTheHooks = bInstalled && QebGetBusyCallback() == nullptr;
+  std::fprintf(stderr, "%s %s\n", bInstalled ? "BUSY-INSTALLED" : "BUSY-MISSING",
+               bTheHooks ? "BY-THE-HOOKS" : "NOT-BY-THE-HOOKS");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// In the program as `zarns` runs it, the UI start-up installs the game's
+// loading hooks, and with them the busy callback the UI's long loading
+// loops call.
+TEST(QtShellUIBusyTest, TheUIStartUpInstallsTheLoadingHooksBusyCallback) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunAndReportBusyCallback(), ::testing::ExitedWithCode(0), "BUSY-INSTALLED BY-THE-HOOKS");
+}
+
+}  // namespace
+
+namespace {
+
+// Start -> question 34 (the flow becomes interruptible; answer 0) -> Boot,
+// which leaves through its focus timeline (link 0) for Second when the run
+// lasts long enough.
+const char* const kInterruptibleFlow = R"({"system": {"version": 1.0, "loopMax": 4}, "list": {
+      "0": {"m_id": 655556609, "m_Name": "Start", "linkLoopMax": 1, "links": {"0": {"m_id": 655622145,
+            "m_LinkName": "Settle", "m_LinkIndex": 0, "m_Plug": {"m_ConnectedToID": 655491081}}}},
+      "1": {"m_id": 655491081, "m_Name": "Settle", "m_QuestionID": 720961570, "linkLoopMax": 1,
+            "links": {"0": {"m_id": 655622147, "m_LinkName": "Boot", "m_LinkIndex": 0,
+            "m_Plug": {"m_ConnectedToID": 655425538}}}},
+      "2": {"m_id": 655425538, "m_Name": "Boot", "m_MenuFilename": "Boot.scn", "m_MusicName": "None",
+            "linkLoopMax": 1, "links": {"0": {"m_id": 655622146, "m_LinkName": "Next", "m_LinkIndex": 0,
+            "m_Plug": {"m_ConnectedToID": 655425539}}}},
+      "3": {"m_id": 655425539, "m_Name": "Second", "m_MenuFilename": "Second.scn", "m_MusicName": "None"}}})";
+
+void RunInterruptibleFlow() {
+  std::fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy("shellui_interruptible", "2", kInterruptibleFlow, strLog,
+                                                    &WriteFocusExitBoot);
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", gRFlowSystem.m_bInterruptible ? "FLOW-INTERRUPTIBLE" : "FLOW-NOT-INTERRUPTIBLE");
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+// In the program as `zarns` runs it, the game serves the question that
+// makes the flow interruptible (a stub would be answered, through the
+// question's link 0, but leave the flag clear).
+TEST(QtShellUIInterruptibleTest, TheGameServesTheInterruptibleQuestion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunInterruptibleFlow(), ::testing::ExitedWithCode(0),
+              "Flow question 34 \\(Settle\\) answered 0.*FLOW-INTERRUPTIBLE");
 }
 
 }  // namespace

@@ -371,6 +371,35 @@ TEST_F(CVI2RFlowSystemTest, AnExitThroughAQuestionReachesTheSecondSceneHeadless)
                                                 "B6", "B2", "A7", "A3", "B6", "B2", "B6"}));
 }
 
+// A scene leaving through Exit waits on the leaving list for the next render
+// pass; while the flow is interruptible it goes within the logic pass that
+// drops it.
+TEST_F(CVI2RFlowSystemTest, AnInterruptibleFlowDropsALeavingSceneAtOnce) {
+  RegisterCallbacks();
+  for (const bool bInterruptible : {false, true}) {
+    ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));
+    Tick(1);
+    cVI2_2DAni* pExit = nullptr;
+    AddButtonEvent(m_Flow.GetProcessor().GetTopScene(), VI2UI_TYPE_ANI_EXIT, &pExit);
+    m_Flow.m_bInterruptible = bInterruptible;
+    g_Calls.clear();
+    // Logic passes (each followed by a render pass) until A is no longer live.
+    for (int i = 0; i < 5 && m_Flow.GetProcessor().IsLive(XID(FLOW_TYPE_SCENE, 2)); ++i) {
+      if (i) m_Flow.Render(1.0f, 0);
+      m_Flow.Update(0.0f, 1.0f, 0);
+    }
+    ASSERT_FALSE(m_Flow.GetProcessor().IsLive(XID(FLOW_TYPE_SCENE, 2))) << bInterruptible;
+    EXPECT_EQ(TopName(), "B") << bInterruptible;
+    const bool bAGone = std::find(g_Calls.begin(), g_Calls.end(), "A3") != g_Calls.end();
+    EXPECT_EQ(m_Flow.GetProcessor().GetLeavingCount(), bInterruptible ? 0u : 1u);
+    EXPECT_EQ(bAGone, bInterruptible);
+    m_Flow.Render(1.0f, 0);
+    EXPECT_EQ(m_Flow.GetProcessor().GetLeavingCount(), 0u);
+    EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), "A3"), g_Calls.end());
+    m_Flow.Shutdown();
+  }
+}
+
 TEST_F(CVI2RFlowSystemTest, ExitWithoutALinkAndNavBackWithoutAPreviousScene) {
   RegisterCallbacks();
   ASSERT_TRUE(m_Flow.InitialiseFromText(ThreeScreens(QuestionLinks({1})), "system.flw"));

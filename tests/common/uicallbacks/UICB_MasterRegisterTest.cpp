@@ -11,6 +11,8 @@
 #include "VUZTestSupport.h"
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/ui/cVI2_CBSystem.h"
+#include "common/ui/cVI2_RFlowItems.h"
+#include "common/ui/cVI2_RFlowSystem.h"
 #include "common/uicallbacks/UICB_MasterRegister.h"
 #include "common/uicallbacks/UICallbacks_ALL_ACTIVATOR.h"
 #include "common/uicallbacks/UICallbacks_ALL_EXCEPTION.h"
@@ -140,6 +142,32 @@ TEST_F(UICBMasterRegisterTest, EverySceneCallbackSurvivesTheProbe) {
   }
   EXPECT_EQ(iServed, 5);  // loading, HUD, wait-to-quit, results, legal
   EXPECT_EQ(m_Asserts.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Questions 34 and 33 set and clear the flow's interruptible flag and
+// answer 0; their trial calls at registration change nothing.
+TEST_F(UICBMasterRegisterTest, TheInterruptibleQuestionsSetAndClearTheFlowsFlag) {
+  gRFlowSystem.m_bInterruptible = false;
+  UICB_ALL_MasterRegister(m_DB.GetRegistry());
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
+  EXPECT_EQ(Count("[Flow][UICallback_SetFlowInterruptible]"), 0u);
+  EXPECT_EQ(Count("[Flow][UICallback_ClearFlowInterruptible]"), 0u);
+  const auto pfnClear = reinterpret_cast<cVI2_CBFlowFn>(At(0x81));
+  const auto pfnSet = reinterpret_cast<cVI2_CBFlowFn>(At(0x82));
+  ASSERT_NE(pfnClear, nullptr);
+  ASSERT_NE(pfnSet, nullptr);
+  cVI2_RFlowQuestion question;
+  EXPECT_EQ(pfnSet(nullptr, &question), 0);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  EXPECT_EQ(pfnSet(nullptr, nullptr), 0);
+  EXPECT_EQ(pfnClear(nullptr, nullptr), 0);
+  EXPECT_TRUE(gRFlowSystem.m_bInterruptible);
+  EXPECT_EQ(pfnClear(nullptr, &question), 0);
+  EXPECT_FALSE(gRFlowSystem.m_bInterruptible);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/LoadingHooks.h"
+#include "qeb/xbase/XTThread.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 
 TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChangeNothing) {
@@ -8,6 +9,7 @@ TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChange
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   ASSERT_NE(pGrm, nullptr);
   pGrm->SetLoadingProgressHook(nullptr, nullptr);
+  QebSetBusyCallback(nullptr);
 
   LoadingHooks* pHooks = LoadingHooks::GetInstance();
   ASSERT_NE(pHooks, nullptr);
@@ -20,31 +22,48 @@ TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChange
   EXPECT_EQ(pHooks->GetMode(), -1);
   EXPECT_EQ(pHooks->GetLastMode(), -1);
 
-  // First use installs callbacks that do nothing.
+  // First use installs callbacks that do nothing; the program-wide one is
+  // the engine's busy callback that long loading loops call.
   const XLoadingProgressHook pfnFirst = pGrm->GetLoadingProgressHook();
   ASSERT_NE(pfnFirst, nullptr);
-  ASSERT_NE(LoadingHooks::GetProgramCallback(), nullptr);
-  EXPECT_EQ(LoadingHooks::GetProgramCallback()(nullptr), 0);
+  const QebBusyCallback pfnBusyFirst = QebGetBusyCallback();
+  ASSERT_NE(pfnBusyFirst, nullptr);
+  pfnBusyFirst(0, 0);
   pfnFirst(pGrm->GetLoadingProgressContext());
 
   EXPECT_EQ(pHooks->SetMode(1), -1);
   const XLoadingProgressHook pfnModeOne = pGrm->GetLoadingProgressHook();
-  const LoadingHooks::LoadingCallback pfnProgramOne = LoadingHooks::GetProgramCallback();
+  const QebBusyCallback pfnBusyOne = QebGetBusyCallback();
   EXPECT_NE(pfnModeOne, pfnFirst);
-  EXPECT_EQ(pfnProgramOne(nullptr), 0);
+  ASSERT_NE(pfnBusyOne, nullptr);
+  EXPECT_NE(pfnBusyOne, pfnBusyFirst);
+  pfnBusyOne(0, 0);
 
   EXPECT_EQ(pHooks->SetMode(0), 1);
   EXPECT_EQ(pGrm->GetLoadingProgressHook(), pfnFirst);
-  EXPECT_NE(LoadingHooks::GetProgramCallback(), pfnProgramOne);
+  EXPECT_EQ(QebGetBusyCallback(), pfnBusyFirst);
 
   for (int32_t iMode : {2, -1, 16}) {
     EXPECT_EQ(pHooks->SetMode(iMode), 0) << iMode;
     EXPECT_EQ(pHooks->GetMode(), 0) << iMode;
     EXPECT_EQ(pGrm->GetLoadingProgressHook(), pfnFirst) << iMode;
+    EXPECT_EQ(QebGetBusyCallback(), pfnBusyFirst) << iMode;
   }
 
   // Going away takes its callbacks along.
   LoadingHooks::DestroyInstance();
   EXPECT_EQ(pGrm->GetLoadingProgressHook(), nullptr);
-  EXPECT_EQ(LoadingHooks::GetProgramCallback(), nullptr);
+  EXPECT_EQ(QebGetBusyCallback(), nullptr);
+}
+
+// A busy callback someone else installed after the hooks is theirs: the
+// hooks going away leave it in place.
+TEST(LoadingHooksTest, GoingAwayLeavesAnotherBusyCallbackInstalled) {
+  LoadingHooks::DestroyInstance();
+  LoadingHooks::GetInstance();
+  const QebBusyCallback pfnOther = [](int32_t, int32_t) {};
+  QebSetBusyCallback(pfnOther);
+  LoadingHooks::DestroyInstance();
+  EXPECT_EQ(QebGetBusyCallback(), pfnOther);
+  QebSetBusyCallback(nullptr);
 }
