@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/gui/GuiColour.h"
 #include "game/gui/GuiFileBytes.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
@@ -192,6 +193,15 @@ uint8_t Data::ReadU8() {
   uint8_t u = 0;
   Read(&u, 1);
   return u;
+}
+
+Colour Colour::Read(Data& rData) {
+  Colour colour;
+  colour.a = rData.ReadU8();
+  colour.r = rData.ReadU8();
+  colour.g = rData.ReadU8();
+  colour.b = rData.ReadU8();
+  return colour;
 }
 
 #undef XSUCCEEDED

@@ -7,9 +7,12 @@
 #include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiFormItem.h"
 #include "game/gui/GuiFontDescriptor.h"
+#include "game/gui/GuiIconItem.h"
 #include "game/gui/GuiFoundation.h"
 #include "game/gui/GuiListItem.h"
+#include "game/gui/GuiMeshItem.h"
 #include "game/gui/GuiTestItem.h"
+#include "game/gui/GuiTextEditItem.h"
 #include "game/gui/GuiTextItem.h"
 #include "game/gui/GuiTypeLib.h"
 
@@ -25,14 +28,14 @@ struct ItemFactoryEntry {
 const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {BaseItemImpl::g_TypeId, &CreateBaseItem},
     {TextItemImpl::g_TypeId, &TextItemImpl::Factory},
-    {Hash("IconItemImpl"), nullptr},
-    {Hash("MeshItemImpl"), nullptr},
+    {IconItemImpl::g_TypeId, &IconItemImpl::Factory},
+    {MeshItemImpl::g_TypeId, &MeshItemImpl::Factory},
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
     {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
     {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
     {Hash("VideoItemImpl"), nullptr},
-    {Hash("TextEditItemImpl"), nullptr},
+    {TextEditItemImpl::g_TypeId, &TextEditItemImpl::Factory},
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 //
 // Ten item kinds have a place in the type library, in this order: base,
 // text, icon, mesh, list, grid, flow, form, video and text edit items. The
-// icon, mesh, video and text edit items are not built yet: their kinds get
-// no factory, so a description of one of them builds nothing.
+// video item is not built yet: its kind gets no factory, so a description
+// of one builds nothing.
 //
 // Main thread only.
 #pragma once

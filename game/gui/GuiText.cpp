@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiTextLibImpl.h"
@@ -235,6 +236,18 @@ bool Text::ReadFromDescription(Data& rData) {
   uint32_t uKey = 0;
   rData.Read(&uKey, sizeof(uKey));
   return SetFromKey(Gui::Hash::FromValue(uKey));
+}
+
+bool Text::ReadSizedFromDescription(Data& rData) {
+  const uint32_t uLength = rData.ReadU32();
+  if (uLength > rData.GetSize()) {
+    Clear();
+    return false;
+  }
+  std::vector<char> bytes(uLength);
+  if (uLength > 0) rData.ReadRaw(bytes.data(), uLength);
+  Assign(bytes.data(), uLength);
+  return true;
 }
 
 void Text::Format(const char* pszFormat, ...) {

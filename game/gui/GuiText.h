@@ -71,6 +71,10 @@ class Text {
                   const char* pszValue2);
   // Reads a 32-bit key from an item description and calls SetFromKey.
   bool ReadFromDescription(Data& rData);
+  // Reads a 32-bit length and that many bytes from an item description as
+  // this text. A length the block cannot hold is refused (false, the text
+  // emptied, nothing more read).
+  bool ReadSizedFromDescription(Data& rData);
 
   // printf-style into a 4096-byte buffer; the text becomes a counted copy.
   // Never pass text from data or from another player as the format.

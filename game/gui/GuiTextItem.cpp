@@ -1,19 +1,13 @@
 #include "game/gui/GuiTextItem.h"
 
-#include <vector>
-
 #include "game/gui/GuiData.h"
 
 namespace Gui {
 
 TextItemImpl::TextItemImpl(Data* pReader) : BaseItemImpl(pReader) {
   if (pReader == nullptr) return;
-  const uint32_t uFontLength = pReader->ReadU32();
   // A length the block cannot hold is refused before anything is copied.
-  if (uFontLength > pReader->GetSize()) return;
-  std::vector<char> font(uFontLength);
-  if (uFontLength > 0) pReader->ReadRaw(font.data(), uFontLength);
-  m_Font.Assign(font.data(), uFontLength);
+  if (!m_Font.ReadSizedFromDescription(*pReader)) return;
   m_Text.ReadFromDescription(*pReader);
   m_FontSize = static_cast<float>(pReader->ReadU8());
   for (uint8_t(&colour)[4] : m_Colours) {

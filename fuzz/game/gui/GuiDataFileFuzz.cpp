@@ -1,6 +1,7 @@
 // "FrontEnd.gui": any bytes are loaded or refused; every description found
 // is read field by field and built into an item without reading outside
-// the image, whatever its fields say.
+// the image, whatever its fields say (plain items and the leaf kinds:
+// icons, meshes and text edit fields).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,9 +11,21 @@
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFileBytes.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiIconItem.h"
+#include "game/gui/GuiMeshItem.h"
+#include "game/gui/GuiTextEditItem.h"
+#include "game/gui/GuiTypeLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize > Gui::kGuiFileCap) return 0;
+  static const bool s_bFactories = [] {
+    Gui::TypeLibAdd(Gui::BaseItemImpl::g_TypeId, &Gui::BaseItemImpl::Factory);
+    Gui::TypeLibAdd(Gui::IconItemImpl::g_TypeId, &Gui::IconItemImpl::Factory);
+    Gui::TypeLibAdd(Gui::MeshItemImpl::g_TypeId, &Gui::MeshItemImpl::Factory);
+    Gui::TypeLibAdd(Gui::TextEditItemImpl::g_TypeId, &Gui::TextEditItemImpl::Factory);
+    return true;
+  }();
+  (void)s_bFactories;
   Gui::FoundationInit();
   if (!Gui::DataLib::LoadImage(pData, static_cast<uint32_t>(uSize), "fuzz")) {
     if (Gui::DataLib::IsLoaded()) std::abort();

@@ -14,14 +14,11 @@
 #include <string>
 
 #include "game/app/GameApp.h"
-#include "game/app/GameGuiBoot.h"
-#include "game/app/GuiTextLib.h"
-#include "game/frontend/FeCamera.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
 #include "game/gui/GuiFlowItem.h"
-#include "game/gui/GuiFoundation.h"
 #include "tests/game/app/GameAppTestSupport.h"
+#include "tests/game/app/GameGuiTestSupport.h"
 #include "tests/game/gui/GuiFlowTestSupport.h"
 #include "tests/support/SourceData.h"
 
@@ -54,13 +51,7 @@ class GameGuiFlowTest : public GameAppFixture {
 // for a 32-high line, so "Hi" opens page 2; "{Page}" opens page 3.
 TEST_F(GameGuiFlowTest, TheProgramsFlowItemIsLaidOutInLinesAndPages) {
   ASSERT_EQ(StartApp(""), 0);
-  ReleaseGameGuiResources();
-  GuiTextLib::Init();
-  ASSERT_TRUE(GuiTextLib::SetLanguage(0, GameApp::GetLanguageFile(0, GameApp::kRegion_Europe).c_str()));
-  // The front end's GUI step as the game flow runs it.
-  Gui::FoundationInit();
-  ASSERT_EQ(GameGuiBoot(), S_OK);
-  ASSERT_TRUE(FeLoadGuiData("bootData:/FrontEnd.gui"));
+  ASSERT_NO_FATAL_FAILURE(BootProgramGui());
   EXPECT_TRUE(Logged("Gui fonts: least form"));
 
   Gui::BaseItem item;

@@ -79,17 +79,17 @@ TEST(GuiImplTest, TheBaseItemFactoryBuildsFromADescriptionOrTheDefaults) {
 }
 
 // The core's start-up enters the built kinds' factories in start-up order;
-// the teardown removes all ten kinds (here with the four unbuilt ones entered
-// by hand), empties the rest of the type library, and takes the screen,
+// the teardown removes all ten kinds (here with the unbuilt one entered by
+// hand), empties the rest of the type library, and takes the screen,
 // the core and the data and text libraries down. A second teardown, or one
 // without a start-up, changes nothing and reports nothing.
 TEST(GuiImplTest, TheTeardownEmptiesTheTypeLibraryAndTakesEveryPartDown) {
   QebAssertCapture capture;
   Gui::Init(Gui::InitParams());
-  ASSERT_EQ(Gui::TypeLibCount(), 6);
+  ASSERT_EQ(Gui::TypeLibCount(), 9);
   for (int32_t i = 0; i < Gui::kItemFactoryCount; ++i) {
     EXPECT_EQ(Gui::GetItemFactoryId(i), Gui::Hash(kGuiImplTestKinds[i])) << i;
-    const bool bBuilt = i == 0 || i == 1 || (i >= 4 && i <= 7);
+    const bool bBuilt = i != 8;
     EXPECT_EQ(Gui::TypeLibImplFind(Gui::GetItemFactoryId(i)) != nullptr, bBuilt) << kGuiImplTestKinds[i];
     if (!bBuilt) Gui::TypeLibAdd(Gui::GetItemFactoryId(i), &GuiImplTestFactory);
   }

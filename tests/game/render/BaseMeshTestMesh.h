@@ -1,7 +1,7 @@
 // A mesh with clips for the BaseMesh tests: a root group holding "Lid", a
 // group placed by a transform, and clips "Base" (1 s, holds Lid's x at 2:
 // the idle clip), "Jump" (0.5 s, still) and "Walk" (1.5 s, raises Lid's y
-// from 0 to 3).
+// from 0 to 3); a fourth, still clip of 2 s when pszStillClip names one.
 #pragma once
 
 #include "qeb/xbase/QebPtr.h"
@@ -15,7 +15,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 
-inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName) {
+inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName, const char* pszStillClip = nullptr) {
   QebPtr<XGraphSet> pSet = new XGraphSet();
   XGroup* pBody = XSNewContainer<XGroup>();
   XGroup* pLid = XSNewContainer<XGroup>();
@@ -40,6 +40,7 @@ inline QebPtr<XMeshDescriptor> BaseMeshTestClipMesh(const char* pszName) {
   pClips->AddClip(XAnimClipInfo{"Base", 1.0f}, &pChannels);
   (*pChannels)[0].uFlags = XAnimChannelRecord::kMustContribute;
   (*pChannels)[0].keys = {XAnimKey{0.0f, 2.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
+  if (pszStillClip != nullptr) pClips->AddClip(XAnimClipInfo{pszStillClip, 2.0f}, nullptr);
   pClips->Optimise();
   pSet->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Clips");
   QebPtr<XMeshDescriptor> pMesh = new XMeshDescriptor();

@@ -1,0 +1,248 @@
+#include "game/gui/GuiTextEditItem.h"
+
+#include <algorithm>
+
+#include "game/gui/GuiData.h"
+#include "game/gui/GuiEvent.h"
+#include "game/gui/GuiNavigation.h"
+
+namespace Gui {
+
+namespace {
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+uint32_t TextEditCharCount(const std::string& str) {
+  uint32_t uCount = 0;
+  for (const char Ch : str)
+    if ((static_cast<uint8_t>(Ch) & 0xC0u) != 0x80u) ++uCount;
+  return uCount;
+}
+
+// The byte offset of character uChar (the length past the last one).
+size_t TextEditByteOffset(const std::string& str, uint32_t uChar) {
+  uint32_t uSeen = 0;
+  for (size_t i = 0; i < str.size(); ++i) {
+    if ((static_cast<uint8_t>(str[i]) & 0xC0u) == 0x80u) continue;
+    if (uSeen == uChar) return i;
+    ++uSeen;
+  }
+  return str.size();
+}
+
+const char* TextEditChars(const Text& text) { return text.c_str() != nullptr ? text.c_str() : ""; }
+
+constexpr Colour kTextEditHighlight = Colour::FromArgb(0xFFFCD330u);
+constexpr Colour kTextEditGlyphHighlight = Colour::FromArgb(0xFF883600u);
+
+}  // namespace
+
+TextEditItemImpl::TextEditItemImpl(Data* pReader) : BaseItemImpl(pReader) {
+  if (pReader != nullptr) {
+    m_Placeholder.ReadFromDescription(*pReader);
+    m_FontSize = pReader->ReadU8();
+    m_TextColours[0] = Colour::Read(*pReader);
+    m_GlyphColours[0] = Colour::Read(*pReader);
+    const Hash Align = pReader->ReadHash();
+    m_Alignment = Align == Hash("Left") ? kAlign_Left : (Align == Hash("Right") ? kAlign_Right : kAlign_Centre);
+    m_MaxLength = pReader->ReadU32();
+  }
+  for (int32_t i = 1; i <= 3; ++i) m_TextColours[i] = kTextEditHighlight;
+  m_TextColours[4] = m_TextColours[0];
+  m_TextColours[4].a = 150;
+  m_GlyphColours[1] = m_GlyphColours[2] = kTextEditGlyphHighlight;
+  m_GlyphColours[3] = m_GlyphColours[4] = Colour::FromArgb(0);
+}
+
+BaseItemImpl* TextEditItemImpl::Factory(Data* pReader) { return new TextEditItemImpl(pReader); }
+
+bool TextEditItemImpl::Notify(int32_t iType, int32_t iUser) {
+  UserEventImpl event(iType, this, iUser);
+  return HandleEvent(&event);
+}
+
+bool TextEditItemImpl::HandleEvent(BaseEventImpl* pEvent) {
+  switch (pEvent->GetType()) {
+    case kEvent_LayoutStep:
+      return true;
+    case kEvent_GraphicalPump:
+      // The per-frame step reads typed keys only while a caret is drawn.
+      RequestGraphicalPump();
+      return true;
+    case kEvent_FocusGained:
+      if (!m_bAlwaysEditing) {
+        if (pEvent->IsKindOf(UserEventImpl::g_TypeId)) m_User = static_cast<UserEventImpl*>(pEvent)->GetUser();
+        if (m_bStartOnFocus) {
+          StartEditing(true);
+        } else {
+          m_State = kState_Focused;
+          RequestLayout();
+        }
+        m_bActive = true;
+      }
+      return BaseItemImpl::HandleEvent(pEvent);
+    case kEvent_FocusLost:
+      if (!m_bAlwaysEditing) {
+        m_State = kState_Idle;
+        m_bActive = false;
+        Cancel();
+      }
+      return BaseItemImpl::HandleEvent(pEvent);
+    case kEvent_InputPressPositive: {
+      if (!pEvent->IsKindOf(InputEventImpl::g_TypeId)) return BaseItemImpl::HandleEvent(pEvent);
+      const auto* pInput = static_cast<InputEventImpl*>(pEvent);
+      const int32_t iChannel = pInput->GetChannel();
+      int32_t iNavigation = -1;
+      if (m_bAlwaysEditing || AreAnyFlags(kBaseFlag_KeepFocus)) {
+        if (iChannel == GetNavigateUpChannel()) {
+          iNavigation = kEvent_NavigateUp;
+        } else if (iChannel == GetNavigateDownChannel()) {
+          if (m_bFinishOnDown) Finish();
+          iNavigation = kEvent_NavigateDown;
+        }
+      } else if (iChannel == GetSelectChannel()) {
+        if (m_State != kState_Editing) StartEditing(true);
+        return true;
+      } else {
+        const int32_t aiChannels[4] = {GetNavigateUpChannel(), GetNavigateDownChannel(), GetNavigateLeftChannel(),
+                                       GetNavigateRightChannel()};
+        for (int32_t i = 0; i < 4; ++i)
+          if (iChannel == aiChannels[i]) iNavigation = kEvent_NavigateUp + i;
+      }
+      if (iNavigation < 0) return BaseItemImpl::HandleEvent(pEvent);
+      Notify(iNavigation, pInput->GetUser());
+      return true;
+    }
+    default:
+      return BaseItemImpl::HandleEvent(pEvent);
+  }
+}
+
+void TextEditItemImpl::RefillWindow() {
+  m_Window = m_Text;
+  m_WindowEnd = TextEditCharCount(m_Window);
+}
+
+void TextEditItemImpl::SetText(const Text& text) {
+  const std::string str = TextEditChars(text);
+  if (str == m_Text) return;
+  m_Text = str;
+  m_WindowStart = 0;
+  RefillWindow();
+  SetFlags(kBaseFlag_Rebuild, 0);
+  m_Caret = TextEditCharCount(m_Text);
+}
+
+void TextEditItemImpl::SetPlaceholder(const Text& text) {
+  if (text == m_Placeholder) return;
+  m_Placeholder = text;
+  SetFlags(kBaseFlag_Rebuild, 0);
+}
+
+void TextEditItemImpl::SetTextColour(int32_t iState, const Colour& colour) {
+  QEB_ASSERT(iState >= 0 && iState < kColourStates);
+  if (iState >= 0 && iState < kColourStates) m_TextColours[iState] = colour;
+}
+
+void TextEditItemImpl::SetGlyphColour(int32_t iState, const Colour& colour) {
+  QEB_ASSERT(iState >= 0 && iState < kColourStates);
+  if (iState >= 0 && iState < kColourStates) m_GlyphColours[iState] = colour;
+}
+
+Colour TextEditItemImpl::GetTextColour() const {
+  int32_t iState = m_State;
+  if (IsShowingPlaceholder() && iState != kState_Idle) iState += 2;
+  return m_TextColours[iState];
+}
+
+Colour TextEditItemImpl::GetGlyphColour(int32_t iState) const {
+  return iState >= 0 && iState < kColourStates ? m_GlyphColours[iState] : Colour::FromArgb(0);
+}
+
+void TextEditItemImpl::SetAlwaysEditing(bool bOn, int32_t iUser) {
+  if (bOn == m_bAlwaysEditing) return;
+  m_bAlwaysEditing = bOn;
+  if (!bOn) return;
+  m_User = iUser;
+  StartEditing(true);
+  m_bActive = true;
+}
+
+void TextEditItemImpl::AddRefusedCharacter(char Ch) {
+  if (Ch != 0) m_Refused.push_back(Ch);
+}
+
+bool TextEditItemImpl::IsRefused(char Ch) const {
+  return std::find(m_Refused.begin(), m_Refused.end(), Ch) != m_Refused.end();
+}
+
+Text TextEditItemImpl::GetText() const { return Text(m_Text.c_str()); }
+
+std::string TextEditItemImpl::GetShownString() const {
+  const std::string& str = m_bScrolling ? m_Window : m_Text;
+  return m_bPassword ? std::string(TextEditCharCount(str), '*') : str;
+}
+
+uint32_t TextEditItemImpl::GetShownLength() const { return TextEditCharCount(m_bScrolling ? m_Window : m_Text); }
+
+void TextEditItemImpl::InsertText(const char* pszChars) {
+  if (pszChars == nullptr || *pszChars == 0 || GetShownLength() >= m_MaxLength) return;
+  const std::string strOld = m_Text;
+  m_Text.insert(TextEditByteOffset(m_Text, m_WindowStart + m_Caret), pszChars);
+  if (Notify(kEvent_EditBeforeInsert, m_User)) {
+    m_Text = strOld;
+    return;
+  }
+  if (m_bScrolling) RefillWindow();
+  m_Caret += TextEditCharCount(pszChars);
+  SetFlags(kBaseFlag_Rebuild, 0);
+  Notify(kEvent_EditChanged, m_User);
+}
+
+void TextEditItemImpl::DeleteAt(uint32_t uPosition) {
+  if (uPosition >= GetShownLength()) return;
+  const size_t uFrom = TextEditByteOffset(m_Text, m_WindowStart + uPosition);
+  const size_t uTo = TextEditByteOffset(m_Text, m_WindowStart + uPosition + 1);
+  m_Text.erase(uFrom, uTo - uFrom);
+  if (m_bScrolling) RefillWindow();
+  uint32_t uCaret = m_Caret;
+  if (uPosition < uCaret) --uCaret;
+  SetCaret(uCaret);
+  SetFlags(kBaseFlag_Rebuild, 0);
+  Notify(kEvent_EditChanged, m_User);
+}
+
+void TextEditItemImpl::StartEditing(bool) {
+  m_State = kState_Editing;
+  Notify(kEvent_EditStarted, m_User);
+  m_Caret = GetShownLength();
+  RequestLayout();
+}
+
+void TextEditItemImpl::EndEditing(int32_t iEndState, int32_t iType) {
+  if (!m_bAlwaysEditing) SetFlags(0, kBaseFlag_KeepFocus);
+  const State eRest = m_bActive ? kState_Focused : kState_Idle;
+  if (eRest != m_State) {
+    m_State = eRest;
+    SetFlags(kBaseFlag_Rebuild, 0);
+  }
+  m_State = static_cast<State>(iEndState);
+  Notify(iType, m_User);
+}
+
+void TextEditItemImpl::Finish() { EndEditing(kState_Idle, kEvent_EditFinished); }
+
+void TextEditItemImpl::Cancel() { EndEditing(kState_Focused, kEvent_EditCancelled); }
+
+void TextEditItemImpl::SetEditing(bool bEdit) {
+  const State eOld = m_State;
+  if (!bEdit || AreAnyFlags(kBaseFlag_KillPending)) {
+    if (!m_bAlwaysEditing) SetFlags(0, kBaseFlag_KeepFocus);
+    m_State = m_bActive ? kState_Focused : kState_Idle;
+  } else {
+    if (!m_bAlwaysEditing) SetFlags(kBaseFlag_KeepFocus, 0);
+    m_State = kState_Editing;
+  }
+  if (m_State != eOld) SetFlags(kBaseFlag_Rebuild, 0);
+}
+
+}  // namespace Gui

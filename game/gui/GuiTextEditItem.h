@@ -1,0 +1,171 @@
+// Gui::TextEditItemImpl: a one-line text entry field. A user focuses it
+// and starts editing (at once on focus, or with the select channel), the
+// field inserts and deletes characters at its caret, and editing ends by
+// finishing (event 27) or cancelling (event 28, also when the focus goes).
+// Every insertion is first offered to the handler (event 29; true vetoes
+// it) and every change is announced (event 30). Navigation presses become
+// events 20 to 23.
+//
+// This is the field's logical side: states, events, the text, the caret
+// and the editing operations, in characters of UTF-8 text. The drawn side
+// (the text and caret instances, their colours and placement, the caret's
+// blink and the per-frame reading of typed keys) needs text and sprite
+// instances, which the engine does not make yet: without a text instance
+// nothing is measured, so an insertion is only refused by the maximum
+// length and the handler, and a scrolling field's window is the whole
+// text.
+//
+// Description, after the common header: placeholder key (hash), font size
+// (byte), text colour 0 and glyph colour 0 (A, R, G, B), alignment (hash
+// of "Left", "Right", else centre), maximum length (32 bits).
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/gui/GuiBaseItem.h"
+#include "game/gui/GuiColour.h"
+#include "game/gui/GuiText.h"
+
+namespace Gui {
+
+class TextEditItemImpl : public BaseItemImpl {
+  GUI_DECLARE_TYPE(TextEditItemImpl, BaseItemImpl)
+
+ public:
+  enum State : int32_t { kState_Idle = 0, kState_Focused = 1, kState_Editing = 2 };
+  enum Alignment : int32_t { kAlign_Left = 0, kAlign_Centre = 1, kAlign_Right = 2 };
+  static constexpr int32_t kColourStates = 5;
+
+  explicit TextEditItemImpl(Data* pReader);
+  static BaseItemImpl* Factory(Data* pReader);
+
+  bool HandleEvent(BaseEventImpl* pEvent) override;
+
+  // An unchanged text does nothing; otherwise the caret goes to its end.
+  void SetText(const Text& text);
+  void SetPlaceholder(const Text& text);
+  void SetAlignLeft() { m_Alignment = kAlign_Left; }
+  void SetAlignCentre() { m_Alignment = kAlign_Centre; }
+  void SetAlignRight() { m_Alignment = kAlign_Right; }
+  void SetFontSize(uint8_t uSize) { m_FontSize = uSize; }
+  void SetMaxLength(uint32_t uLength) { m_MaxLength = uLength; }
+  void SetFinishOnDown(bool bOn) { m_bFinishOnDown = bOn; }
+  void SetStartOnFocus(bool bOn) { m_bStartOnFocus = bOn; }
+  void SetPassword(bool bOn) { m_bPassword = bOn; }
+  void SetScrolling(bool bOn) { m_bScrolling = bOn; }
+  // States 0..4 (idle, focused, editing, placeholder focused, placeholder
+  // editing); another index is reported and ignored.
+  void SetTextColour(int32_t iState, const Colour& colour);
+  void SetGlyphColour(int32_t iState, const Colour& colour);
+  void SetAlwaysEditing(bool bOn, int32_t iUser);
+  void SetCaret(uint32_t uPosition) { m_Caret = uPosition; }
+  // A zero byte is ignored.
+  void AddRefusedCharacter(char Ch);
+  void ClearRefusedCharacters() { m_Refused.clear(); }
+  bool IsRefused(char Ch) const;
+
+  Text GetText() const;
+  Text GetPlaceholder() const { return m_Placeholder; }
+  // The string the field shows: one "*" per character in password mode.
+  std::string GetShownString() const;
+  uint32_t GetShownLength() const;
+  uint32_t GetCaret() const { return m_Caret; }
+  uint8_t GetFontSize() const { return m_FontSize; }
+  uint32_t GetMaxLength() const { return m_MaxLength; }
+  bool GetPassword() const { return m_bPassword; }
+  bool GetScrolling() const { return m_bScrolling; }
+  bool GetAlwaysEditing() const { return m_bAlwaysEditing; }
+  Alignment GetAlignment() const { return m_Alignment; }
+  State GetState() const { return m_State; }
+  int32_t GetUser() const { return m_User; }
+  bool IsActive() const { return m_bActive; }
+  bool IsShowingPlaceholder() const { return GetShownLength() == 0; }
+  // The text colour of the display state (the placeholder's own entries
+  // while it shows and the field is focused or editing).
+  Colour GetTextColour() const;
+  Colour GetGlyphColour(int32_t iState) const;
+  // The measured width of the shown text; 1 without a text instance.
+  float GetTextWidth() const { return 1.0f; }
+
+  // Inserts UTF-8 characters at the caret (below).
+  void InsertText(const char* pszChars);
+  // Removes the character at a position of the shown string.
+  void DeleteAt(uint32_t uPosition);
+  void StartEditing(bool bFlush);
+  void Finish();
+  void Cancel();
+  void SetEditing(bool bEdit);
+
+ private:
+  // Sends a user event naming this field and its user through its own
+  // HandleEvent; the answer.
+  bool Notify(int32_t iType, int32_t iUser);
+  // The window is the text: nothing measures what would fit.
+  void RefillWindow();
+  // Ends editing into state iEndState, announcing it with event iType.
+  void EndEditing(int32_t iEndState, int32_t iType);
+
+  Text m_Placeholder;
+  std::string m_Text;
+  std::string m_Window;
+  uint8_t m_FontSize = 15;
+  Colour m_TextColours[kColourStates];
+  Colour m_GlyphColours[kColourStates];
+  Alignment m_Alignment = kAlign_Centre;
+  uint32_t m_MaxLength = 32;
+  uint32_t m_Caret = 0;
+  int32_t m_User = -1;
+  bool m_bActive = false;
+  State m_State = kState_Idle;
+  bool m_bFinishOnDown = true;
+  bool m_bStartOnFocus = true;
+  bool m_bAlwaysEditing = false;
+  std::vector<char> m_Refused;
+  bool m_bPassword = false;
+  bool m_bScrolling = false;
+  uint32_t m_WindowStart = 0;
+  uint32_t m_WindowEnd = 0;
+};
+
+class TextEditItem : public ItemHandle<TextEditItemImpl> {
+ public:
+  using ItemHandle::ItemHandle;
+
+  void SetText(const Text& text) {
+    if (Get()) Get()->SetText(text);
+  }
+  Text GetText() const { return Get() ? Get()->GetText() : Text(); }
+  void SetPlaceholder(const Text& text) {
+    if (Get()) Get()->SetPlaceholder(text);
+  }
+  void SetMaxLength(uint32_t uLength) {
+    if (Get()) Get()->SetMaxLength(uLength);
+  }
+  void SetPassword(bool bOn) {
+    if (Get()) Get()->SetPassword(bOn);
+  }
+  void SetAlwaysEditing(bool bOn, int32_t iUser) {
+    if (Get()) Get()->SetAlwaysEditing(bOn, iUser);
+  }
+  void AddRefusedCharacter(char Ch) {
+    if (Get()) Get()->AddRefusedCharacter(Ch);
+  }
+  void InsertText(const char* pszChars) {
+    if (Get()) Get()->InsertText(pszChars);
+  }
+  void DeleteAt(uint32_t uPosition) {
+    if (Get()) Get()->DeleteAt(uPosition);
+  }
+  void Finish() {
+    if (Get()) Get()->Finish();
+  }
+  void Cancel() {
+    if (Get()) Get()->Cancel();
+  }
+};
+
+}  // namespace Gui

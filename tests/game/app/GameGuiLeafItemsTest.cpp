@@ -1,0 +1,260 @@
+// Leaf items of the program's own GUI (meshes, icons, text edit fields), as
+// the program boots them: the application starts its graphical resource
+// manager, the front end's GUI data load and the GUI boot step register
+// the item factories, and the items are built from their descriptions
+// ("MeshDemo": 200 x 100, drawn square, scale 1 1, mesh "FrontEndButton",
+// clip "Walk"; "IconDemo"; "NameEntry"). The meshes are the render tests'
+// clip mesh ("Walk" 1.5 s raises Lid's y by 2 a second, "Jump" 0.5 s,
+// "Base" 1 s), registered by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/app/GameApp.h"
+#include "game/gui/GameGuiResources.h"
+#include "game/gui/GuiCore.h"
+#include "game/gui/GuiEvent.h"
+#include "game/gui/GuiIconItem.h"
+#include "game/gui/GuiMeshItem.h"
+#include "game/gui/GuiTextEditItem.h"
+#include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XImage.h"
+#include "tests/game/app/GameAppTestSupport.h"
+#include "tests/game/app/GameGuiTestSupport.h"
+#include "tests/game/render/BaseMeshTestMesh.h"
+#include "tests/support/SourceData.h"
+
+namespace {
+
+class GameGuiLeafItemsTest : public GameAppFixture {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path data = test_support::DataFolder();
+    PrepareRoot("gui_leaf_items");
+    apptest::WriteFile(m_strRoot + "/Scripts/GameOptions.txt", "GameOptions = { }\n");
+    const std::filesystem::path root = m_strRoot;
+    std::filesystem::create_directories(root / "DataPC/Language");
+    for (const char* pszFile : {"DataPC/FrontEnd.gui", "DataPC/Language/AllTextEng.bin"})
+      std::filesystem::copy_file(data / pszFile, root / pszFile, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(StartApp(""), 0);
+    ASSERT_NO_FATAL_FAILURE(BootProgramGui());
+    XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+    ASSERT_NE(pGrm, nullptr);
+    ASSERT_EQ(pGrm->RegisterDescriptor(BaseMeshTestClipMesh("FrontEndButton")), 0);
+    ASSERT_EQ(pGrm->RegisterDescriptor(BaseMeshTestClipMesh("IdleButton", "Default")), 0);
+    ASSERT_EQ(pGrm->RegisterDescriptor(BaseMeshTestClipMesh("StillButton", "Idle")), 0);
+  }
+  void TearDown() override {
+    ReleaseGameGuiResources();
+    EXPECT_FALSE(Gui::IsInited());
+    if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->FlushPendingFrees();
+    GameAppFixture::TearDown();
+  }
+  static Gui::Placement At(float fX, float fY) {
+    Gui::Placement placement;
+    placement.tx = fX;
+    placement.ty = fY;
+    return placement;
+  }
+  // Lid's height in the pose the instance holds, as the next frame's
+  // update pass leaves it.
+  static float LidHeight(const Gui::MeshItem& mesh) {
+    mesh->GetInstance()->Update(0.0f);
+    mesh->GetInstance()->ApplyAnimation();
+    return BaseMeshTestLidOf(mesh->GetInstance()).y;
+  }
+  static XMatrix43f MatrixOf(const Gui::MeshItem& mesh) {
+    XMatrix43f matrix;
+    EXPECT_GE(mesh->GetInstance()->GetNodeMatrix(matrix), 0);
+    return matrix;
+  }
+};
+
+// The description's mesh is made at the first Submit, drawn square at the
+// smaller side (100 x 100) where the item is placed, and its clip starts
+// there; without the square flag it takes the item's size. A hidden item
+// drops its mesh and draws nothing.
+TEST_F(GameGuiLeafItemsTest, TheProgramsMeshItemDrawsItsMeshAndStartsItsClip) {
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("MeshDemo")));
+  Gui::MeshItem mesh(item);
+  ASSERT_TRUE(mesh.IsValid());
+  EXPECT_STREQ(mesh.GetMeshName().c_str(), "FrontEndButton");
+  EXPECT_EQ(mesh->GetInstance(), nullptr);
+  EXPECT_TRUE(mesh.IsAnimationRequested());
+  EXPECT_FALSE(mesh.IsAnimationFinished());
+  Gui::GetMainRoot().AddChild(item);
+
+  EXPECT_EQ(mesh->Submit(4, At(10.0f, -20.0f)), 5);
+  ASSERT_NE(mesh->GetInstance(), nullptr);
+  EXPECT_TRUE(mesh->GetInstance()->IsVisible());
+  XMatrix43f matrix = MatrixOf(mesh);
+  EXPECT_FLOAT_EQ(matrix.m11, 100.0f);
+  EXPECT_FLOAT_EQ(matrix.m22, 100.0f);
+  float afAt[3] = {};
+  ASSERT_EQ(mesh.GetPosition(afAt), S_OK);
+  EXPECT_FLOAT_EQ(afAt[0], 10.0f);
+  EXPECT_FLOAT_EQ(afAt[1], -20.0f);
+  EXPECT_STREQ(mesh->GetPlayingAnimation().c_str(), "Walk");
+  EXPECT_FALSE(mesh.IsAnimationRequested());
+  EXPECT_FALSE(mesh.IsAnimationFinished());  // looped
+  EXPECT_EQ(mesh.FindAnimation("Jump"), 1);
+  EXPECT_FLOAT_EQ(mesh.GetAnimationLength(1), 0.5f);
+  EXPECT_EQ(mesh.FindAnimation("Nope"), -1);
+  EXPECT_FLOAT_EQ(mesh.GetAnimationLength(9), 0.0f);
+  mesh.StopAnimation();
+  EXPECT_TRUE(mesh.IsAnimationFinished());
+  EXPECT_TRUE(mesh->GetPlayingAnimation().IsEmpty());
+
+  mesh.SetFlags(Gui::kBaseFlag_Rebuild, Gui::kMeshFlag_KeepAspect);
+  mesh->Submit(0, At(0.0f, 0.0f));
+  matrix = MatrixOf(mesh);
+  EXPECT_FLOAT_EQ(matrix.m11, 200.0f);
+  EXPECT_FLOAT_EQ(matrix.m22, 100.0f);
+
+
+  mesh.SetFlags(0, Gui::kBaseFlag_Visible);
+  EXPECT_EQ(mesh->Submit(7, At(0.0f, 0.0f)), 7);
+  EXPECT_EQ(mesh->GetInstance(), nullptr);
+  EXPECT_EQ(mesh.GetPosition(afAt), E_FAIL);
+  mesh.Kill();
+  item.Release();
+}
+
+// A mesh with a "Default" clip and no clip asked for plays "Default"
+// looped from its first Submit (until then it is not finished); a pose set
+// by index holds on every Submit and on the instance of a new mesh.
+TEST_F(GameGuiLeafItemsTest, AnIdleMeshPlaysDefaultAndAPoseOutlivesARebuild) {
+  Gui::MeshItem mesh(new Gui::MeshItemImpl(nullptr));
+  mesh.SetSize(Gui::Point(50.0f, 50.0f));
+  mesh.SetFlags(Gui::kBaseFlag_Visible, 0);
+  EXPECT_TRUE(mesh.IsAnimationFinished());
+  mesh.SetMeshName("IdleButton");
+  mesh->Prepare();
+  EXPECT_TRUE(mesh.IsAnimationRequested());
+  EXPECT_FALSE(mesh.IsAnimationFinished());
+  EXPECT_EQ(mesh->Submit(0, At(0.0f, 0.0f)), 1);
+  EXPECT_STREQ(mesh->GetPlayingAnimation().c_str(), "Default");
+  EXPECT_FALSE(mesh.IsAnimationFinished());
+
+  const int32_t iWalk = mesh.FindAnimation("Walk");
+  ASSERT_GE(iWalk, 0);
+  mesh.PlayAnimationIndex(iWalk, 0.5f, 1.0f);
+  EXPECT_NEAR(LidHeight(mesh), 1.0f, 1e-5f);
+  mesh->GetInstance()->PlayAnimation(static_cast<uint32_t>(iWalk), 1.5f, 1.0f);
+  mesh->Submit(0, At(0.0f, 0.0f));
+  EXPECT_NEAR(LidHeight(mesh), 1.0f, 1e-5f);
+
+  // Another mesh whose clips stand in the same order ("Idle" for "Default").
+  mesh.SetMeshName("StillButton");
+  mesh->Submit(0, At(0.0f, 0.0f));
+  ASSERT_NE(mesh->GetInstance(), nullptr);
+  ASSERT_EQ(mesh.FindAnimation("Walk"), iWalk);
+  EXPECT_TRUE(mesh.IsAnimationFinished());  // the new mesh has no "Default" to start
+  EXPECT_NEAR(LidHeight(mesh), 1.0f, 1e-5f);
+  mesh.Kill();
+}
+
+// A mesh that cannot be made (no such resource, or no name) draws nothing
+// and is not tried again until a rebuild; a uniform request made without
+// an instance waits for the first Submit that has one, and a second one
+// before that is reported and replaces it.
+TEST_F(GameGuiLeafItemsTest, AFailedMeshWaitsForARebuildAndAUniformRequestForAnInstance) {
+  QebAssertCapture capture;
+  Gui::MeshItem mesh(new Gui::MeshItemImpl(nullptr));
+  mesh.SetSize(Gui::Point(10.0f, 10.0f));
+  mesh.SetFlags(Gui::kBaseFlag_Visible, 0);
+  for (const char* pszName : {"", "NoSuchMesh"}) {
+    mesh.SetMeshName(pszName);
+    EXPECT_EQ(mesh->Submit(3, At(0.0f, 0.0f)), 3) << pszName;
+    EXPECT_TRUE(mesh.AreAllFlags(Gui::kMeshFlag_CreateFailed)) << pszName;
+  }
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_EQ(pGrm->RegisterDescriptor(BaseMeshTestClipMesh("NoSuchMesh")), 0);
+  mesh->Submit(0, At(0.0f, 0.0f));
+  EXPECT_EQ(mesh->GetInstance(), nullptr);
+
+  mesh.SetShaderUniform("Skin", "Glow", 0.25f);
+  EXPECT_EQ(capture.Count(), 0u);
+  mesh.SetShaderUniform("Skin", "Glow", 0.5f);
+  EXPECT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.HasExpression("m_pUniformRequest == NULL && \"Previous request is still in progress\""));
+  EXPECT_TRUE(mesh->HasUniformRequest());
+
+  mesh.SetFlags(Gui::kBaseFlag_Rebuild, 0);
+  EXPECT_EQ(mesh->Submit(0, At(0.0f, 0.0f)), 1);
+  ASSERT_NE(mesh->GetInstance(), nullptr);
+  EXPECT_FALSE(mesh.AreAnyFlags(Gui::kMeshFlag_CreateFailed));
+  EXPECT_FALSE(mesh->HasUniformRequest());
+  mesh.Kill();
+}
+
+// The icon's description shows its image name as its prompt; the engine
+// makes no sprite instances yet, so the icon reports the creation and
+// draws nothing, and an image handed over waits for an instance: a copy
+// sharing the pixels, a second one reported and replacing the first.
+TEST_F(GameGuiLeafItemsTest, TheProgramsIconKeepsItsImageWaitingForASprite) {
+  QebAssertCapture capture;
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("IconDemo")));
+  Gui::IconItem icon(item);
+  ASSERT_TRUE(icon.IsValid());
+  EXPECT_STREQ(icon.GetImageName().c_str(), "Star");
+  EXPECT_TRUE(icon.HasPrompt());
+  EXPECT_STREQ(icon.GetPrompt().c_str(), "Star");
+  EXPECT_EQ(icon->Submit(2, At(0.0f, 0.0f)), 2);
+  EXPECT_EQ(icon->GetInstance(), nullptr);
+  EXPECT_TRUE(capture.HasExpression("XSUCCEEDED(Result)"));
+
+  capture.Clear();
+  XImageRef pImage(XImage::Create());
+  ASSERT_NE(pImage.get(), nullptr);
+  pImage->m_Width = 4;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  ASSERT_TRUE(pImage->AllocateLevels(true));
+  icon.SetImage(pImage.get());
+  XImage* pWaiting = icon->GetPendingImage();
+  ASSERT_NE(pWaiting, nullptr);
+  EXPECT_NE(pWaiting, pImage.get());
+  EXPECT_EQ(pWaiting->m_Width, 4u);
+  EXPECT_EQ(pWaiting->m_Height, 2u);
+  EXPECT_EQ(pWaiting->m_Format, XImage::kImageFormat_A8R8G8B8);
+  EXPECT_EQ(pWaiting->GetData(), pImage->GetData());
+  EXPECT_EQ(capture.Count(), 0u);
+  icon.SetImage(pImage.get());
+  EXPECT_TRUE(capture.HasExpression("Warning last request hasn't yet happened"));
+  EXPECT_NE(icon->GetPendingImage(), nullptr);
+  icon.SetImage(nullptr);
+  EXPECT_TRUE(capture.HasExpression("pImageIn != 0"));
+  icon = Gui::IconItem();
+  item.Release();
+}
+
+// The name field of the program's data: its placeholder from the language
+// file, left-aligned, at most 12 characters; focus starts editing and the
+// field takes characters up to its length.
+TEST_F(GameGuiLeafItemsTest, TheProgramsNameFieldEditsUpToItsLength) {
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("NameEntry")));
+  Gui::TextEditItem field(item);
+  ASSERT_TRUE(field.IsValid());
+  EXPECT_STREQ(field->GetPlaceholder().c_str(), "Type a name");
+  EXPECT_EQ(field->GetFontSize(), 20u);
+  EXPECT_EQ(field->GetAlignment(), Gui::TextEditItemImpl::kAlign_Left);
+  EXPECT_EQ(field->GetMaxLength(), 12u);
+  EXPECT_EQ(field->GetGlyphColour(0), Gui::Colour::FromArgb(0xFF883600u));
+  Gui::UserEventImpl focus(Gui::kEvent_FocusGained, field.Get(), 0);
+  field->HandleEvent(&focus);
+  EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  for (int32_t i = 0; i < 20; ++i) field.InsertText("z");
+  EXPECT_STREQ(field.GetText().c_str(), "zzzzzzzzzzzz");
+  field.Finish();
+  EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Idle);
+  field = Gui::TextEditItem();
+  item.Release();
+}
+
+}  // namespace
