@@ -155,8 +155,9 @@ void Zarn::ResetGadgetFlags() {
 }
 
 void Zarn::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, sounds or "
-         "particle effects); its logical side runs");
+  pfnLog("ZarnPoser: least form, draws nothing (no creature, gadget or effect meshes, clip weights, walk sound or "
+         "particle effects); its logical side runs, timed by the clip lengths of the 'Zarn' mesh, and plays the "
+         "recover and teleport-out sounds");
   pfnLog("Zarn: least form, it plays no sounds, its position tests see no buildings, no crate entity reaches it "
          "to be picked up, its last legacy shot is not noted to the payload manager, creatures meet each other "
          "through the physics entity's own momentum exchange (no push or knock-off), and a drowning's "
@@ -1528,6 +1529,10 @@ bool Zarn::ScheduleDeath() {
     ZarnLocal::AnnounceLoss(ZarnLocal::kComment_Died, *this);
   }
   const bool bScheduled = DestructibleEntity::ScheduleDeath();
+  // The death waits for the dying clip (its length is the delay).
+  if (bScheduled && !IsInSimulation())
+    MatchFlowLog("Zarn: creature %d dies over %.2f s", static_cast<int>(GetZarnIndex()),
+                 static_cast<double>(GetDeathDelay()));
   SetState(ZarnState_LandDieing);
   return bScheduled;
 }

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/tasktree/GameUnit.h"
@@ -15,6 +17,7 @@
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 
 static const QebClassInfo s_ZarnPoserInfo = {"ZarnPoser", 0, sizeof(ZarnPoser), &CLSID_ZarnPoser,
                                              &g_GameUnit, 0, 0, 0, nullptr, nullptr};
@@ -31,6 +34,11 @@ const char* const ZarnPoser::kTintNames[6] = {"TintPoisoned", "TintElectrocuted"
 namespace ZarnPoserLocal {
 
 void Report(int iLine, const char* pszText) { QebAssertFailed("ZarnPoser", iLine, pszText); }
+
+bool IsRoundEnding() {
+  const BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
+  return pEnder != nullptr && !pEnder->IsSignalled(BaseFlowEnder::kEnd_None);
+}
 
 float OptionOr(const char* pszKey, float fDefault) {
   float f = fDefault;
@@ -115,22 +123,36 @@ void ZarnPoser::SetUp(uint32_t uZarnIndex, int32_t iTeam) {
     }
     SetBubbleClipLengths(fStart, fEnd);
   }
+  bool bFirstLoad = false;
   if (!m_bGroupsLoaded) {
     QebPtr<QebScript::Datum> pFile = QebScript::Datum::Load(ZarnAnimGroups::kFileName);
     if (!pFile) ZarnPoserLocal::Report(__LINE__, "m_animGroupFile != nullptr");
     LoadAnimGroups(pFile.Get());  // the file is released here: the groups keep what they need
-    // Said once per run: what the posers time their clips on.
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-      s_bSaid = true;
-      uint32_t uEntries = 0;
-      for (int32_t g = 0; g < ZarnAnimGroups::kNumGroups; ++g) uEntries += m_Groups.GetCount(g);
-      MatchFlowLog("ZarnPoser: %u animation group entries from '%s'%s", uEntries, ZarnAnimGroups::kFileName,
-                   m_pAnimClipLibrary != nullptr ? ""
-                                                 : "; no 'Zarn' mesh resource, so every clip is missing and lasts 0 s");
-    }
+    bFirstLoad = true;
   }
   LoadBodyClips();
+  // Said once per run: what the posers time their clips on.
+  static bool s_bSaid = false;
+  if (bFirstLoad && !s_bSaid) {
+    s_bSaid = true;
+    uint32_t uEntries = 0, uMissing = 0;
+    for (int32_t g = 0; g < ZarnAnimGroups::kNumGroups; ++g) {
+      uEntries += m_Groups.GetCount(g);
+      for (uint32_t e = 0; e < m_Groups.GetCount(g); ++e) uMissing += m_Groups.GetEntry(g, e)->m_iClip == -1;
+    }
+    for (int32_t i : m_aiBodyClip) uMissing += i == kInvalidAnimID;
+    for (int32_t i : m_aiTint) uMissing += i == kInvalidAnimID;
+    const uint32_t uNamed = uEntries + kNumBodyClips + 6;
+    if (m_pAnimClipLibrary == nullptr)
+      MatchFlowLog("ZarnPoser: %u animation group entries from '%s'; no 'Zarn' mesh resource, so every clip is "
+                   "missing and lasts 0 s",
+                   uEntries, ZarnAnimGroups::kFileName);
+    else
+      MatchFlowLog("ZarnPoser: %u animation group entries from '%s'; %u of the %u clips named are missing from the "
+                   "'Zarn' mesh's %u",
+                   uEntries, ZarnAnimGroups::kFileName, uMissing, uNamed,
+                   static_cast<uint32_t>(m_pAnimClipLibrary->GetLibraryInfo()->m_nClipCount));
+  }
   Reset();
   RefreshRandomLatches();
   // Visibility is decided by the logical block from here on (see
@@ -503,7 +525,8 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       break;
     }
     case kDying:
-      if (!GetFlag(kFlag_Gravestone) && s.m_fTime > s.m_fLength) {
+      // A round that ends does not wait for the dying clip.
+      if (!GetFlag(kFlag_Gravestone) && (s.m_fTime > s.m_fLength || ZarnPoserLocal::IsRoundEnding())) {
         SetFlag(kFlag_Gravestone, true);
         SetFlag(kFlag_FirstDying, false);
       }
@@ -628,8 +651,12 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
       d.m_Tint.m_fSpeed = 1.0f;
     }
   }
-  // 11-12: the latches for the next tick; the one-shot sounds are due once.
+  // 11-12: the latches for the next tick; the one-shot sounds are due once,
+  // where the creature is drawn.
   RefreshRandomLatches();
+  const XVector2f vSound{d.m_MeshPos[0], d.m_MeshPos[1]};
+  if (d.m_RecoverSound) SoundMan::PlaySoundAt(kRecoverSound, vSound);
+  if (d.m_TeleportSound) SoundMan::PlaySoundAt(kTeleportOutSound, vSound);
   d.m_RecoverSound = 0;
   d.m_TeleportSound = 0;
 }

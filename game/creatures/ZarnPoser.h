@@ -41,6 +41,10 @@ class ZarnPoser : public ZarnPoserCore {
   static constexpr int32_t kMaxThreadedRands = 16;
   static constexpr uint32_t kOwnDataSize = 600;
   static constexpr float kDepth = 4.32f;
+  // Played once, where the creature is drawn, by the update after the
+  // recovery starts or the surrender's teleport-out begins.
+  static constexpr const char* kRecoverSound = "Zarns/Weapons/ZarnRecover";
+  static constexpr const char* kTeleportOutSound = "Zarns/Weapons/TeleporterOut";
 
   // A clip slot: which clip plays, where and how fast.
   struct Slot {

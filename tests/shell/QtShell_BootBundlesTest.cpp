@@ -13,6 +13,7 @@
 
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xs/XPsProg.h"
 #include "shell/QtShell_QEBSupport.h"
 #include "tests/support/SourceData.h"
@@ -86,6 +87,26 @@ TEST(QtShellBootBundlesTest, EveryBundleAndTheShaderLibraryLoad) {
   XString strName;
   pGrm->GetBundleResourceName(strName, "bootBundles:/WorldSystem.bdl", 13);
   EXPECT_EQ(strName, XString("WS.NinjaRope"));
+  // The meshes carry the clips their manifest names, each with its length
+  // (the creature's logic times its actions by them).
+  std::ifstream in(test_support::SourceDataFolder() + "/Bundles/In-Game.bdl.txt", std::ios::binary);
+  uint32_t uClips = 0;
+  for (std::string strLine; std::getline(in, strLine);) {
+    char acMesh[64] = "", acClip[64] = "";
+    float fLength = -1.0f;
+    if (std::sscanf(strLine.c_str(), "clip %63s %63s %f", acMesh, acClip, &fLength) != 3) continue;
+    ++uClips;
+    XBaseResourceDescriptor* pDesc = pGrm->FindDescriptor(acMesh);
+    ASSERT_NE(pDesc, nullptr) << acMesh;
+    ASSERT_TRUE(pDesc->GetClass()->IsKindOf(&XMeshDescriptor::c_class)) << acMesh;
+    float fLoaded = -1.0f;
+    EXPECT_EQ(static_cast<XMeshDescriptor*>(pDesc)->GetAnimationLength(acClip, &fLoaded), 0) << acClip;
+    EXPECT_EQ(fLoaded, fLength) << acClip;
+  }
+  EXPECT_GT(uClips, 0u);
+  XBaseResourceDescriptor* pZarn = pGrm->FindDescriptor("Zarn");
+  ASSERT_NE(pZarn, nullptr);
+  EXPECT_NE(static_cast<XMeshDescriptor*>(pZarn)->FindGraphObject(), nullptr);
   for (const BootBundles::File& file : files) {
     if (file.strName.ends_with(".bdl")) {
       EXPECT_EQ(pGrm->UnloadBundleByName(("bootBundles:/" + file.strName).c_str()), 0) << file.strName;
@@ -131,6 +152,20 @@ TEST(QtShellBootBundlesTest, ABadManifestIsRefusedWithItsLineAndReason) {
        "A.bdl.txt: line 2: \"vertex\" does not belong with the entries above"},
       {"A.bdl", "bitmap X\n", "A.bdl.txt: line 1: unknown entry \"bitmap\""},
       {"A.bdl", "mesh X Y\n", "A.bdl.txt: line 1: \"mesh\" takes 1 word(s)"},
+      {"A.bdl", "mesh X\nclip X A\n", "A.bdl.txt: line 2: \"clip\" takes 3 word(s)"},
+      {"A.bdl", "mesh X\nclip Y A 1\n", "A.bdl.txt: line 2: the clip A names no mesh above it (Y)"},
+      {"A.bdl", "clip X A 1\nmesh X\n", "A.bdl.txt: line 1: the clip A names no mesh above it (X)"},
+      {"A.bdl", "null X\nclip X A 1\n", "A.bdl.txt: line 2: the clip A names no mesh above it (X)"},
+      {"A.bdl", "mesh X\nclip X A -0.5\n",
+       "A.bdl.txt: line 2: the clip A lasts \"-0.5\", not a number of seconds of 0 or more"},
+      {"A.bdl", "mesh X\nclip X A 1s\n",
+       "A.bdl.txt: line 2: the clip A lasts \"1s\", not a number of seconds of 0 or more"},
+      {"A.bdl", "mesh X\nclip X A nan\n",
+       "A.bdl.txt: line 2: the clip A lasts \"nan\", not a number of seconds of 0 or more"},
+      {"A.bdl", "mesh X\nclip X A inf\n",
+       "A.bdl.txt: line 2: the clip A lasts \"inf\", not a number of seconds of 0 or more"},
+      {"A.bdl", "mesh X\nclip X A 1\nmesh Y\nclip Y A 1\nclip X A 2\n",
+       "A.bdl.txt: line 5: the clip A of X is named twice"},
       {"A.bdl", "null\n", "A.bdl.txt: line 1: \"null\" takes 1 word(s)"},
       {"A.bdl", "custom X\n", "A.bdl.txt: line 1: \"custom\" takes 2 word(s)"},
       {"A.bdl", "# nothing\n\n", "A.bdl.txt: no entry"},

@@ -238,6 +238,31 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
   EXPECT_LT(auDeadPerTeam[iWinner], uCreatures / 2);
   EXPECT_NE(winner.strAward, "none");
   EXPECT_NE(loser.strAward, "kTeamOfTheMatch");
+  // The creatures time their actions by the clips of the game's own
+  // creature mesh: it holds every clip the poser and its groups name, and a
+  // creature that dies of its wounds dies over its dying clip, not at once.
+  const int iClips = IndexOf(" animation group entries from ");
+  ASSERT_GE(iClips, 0);
+  unsigned uMissing = 1, uNamed = 0;
+  const size_t uGroupsAt = log[static_cast<size_t>(iClips)].find("; ");
+  ASSERT_NE(uGroupsAt, std::string::npos) << log[static_cast<size_t>(iClips)];
+  ASSERT_EQ(std::sscanf(log[static_cast<size_t>(iClips)].c_str() + uGroupsAt,
+                        "; %u of the %u clips named are missing", &uMissing, &uNamed),
+            2)
+      << log[static_cast<size_t>(iClips)];
+  EXPECT_EQ(uMissing, 0u);
+  EXPECT_GT(uNamed, 0u);
+  unsigned uDyingClips = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("Zarn: creature ");
+    float fSeconds = 0.0f;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt, "Zarn: creature %*d dies over %f s", &fSeconds) != 1)
+      continue;
+    ++uDyingClips;
+    EXPECT_GT(fSeconds, 0.0f) << strLine;
+  }
+  EXPECT_GT(uDyingClips, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "tools/bundles/BootBundles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XSUnit.h"
+#include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimUnit.h"
 
 namespace BootBundles {
@@ -72,7 +75,8 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "null" || strWord == "mesh") return BootBundlesKind::kBundle;
+  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip")
+    return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
 }
@@ -94,8 +98,9 @@ BootBundlesKind BootBundlesCheck(const std::vector<BootBundlesLine>& lines, std:
       return BootBundlesKind::kNone;
     }
     eKind = eLine;
-    const size_t uWanted =
-        strWord == "customdata" ? 0 : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
+    const size_t uWanted = strWord == "customdata" ? 0
+                           : strWord == "clip"   ? 4
+                           : (strWord == "custom" || eLine == BootBundlesKind::kLibrary ? 3 : 2);
     if (uWanted != 0 && line.words.size() != uWanted) {
       strError = strAt + "\"" + strWord + "\" takes " + std::to_string(uWanted - 1) + " word(s)";
       return BootBundlesKind::kNone;
@@ -128,14 +133,77 @@ std::vector<uint8_t> BootBundlesStringTables(const std::vector<BootBundlesLine>&
   return BootBundlesWrite(pStrings.Get());
 }
 
+struct BootBundlesClip {
+  std::string strMesh;
+  std::string strName;
+  float fLength = 0.0f;
+};
+
+// The clips of the manifest's meshes: each names a mesh given above it, is
+// named once on that mesh and lasts a finite, non-negative number of
+// seconds. False with the line and reason of the first fault.
+bool BootBundlesClips(const std::vector<BootBundlesLine>& lines, std::vector<BootBundlesClip>& clips,
+                      std::string& strError) {
+  std::vector<std::string> meshes;
+  for (const BootBundlesLine& line : lines) {
+    if (line.words[0] == "mesh") meshes.push_back(line.words[1]);
+    if (line.words[0] != "clip") continue;
+    const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
+    BootBundlesClip clip{line.words[1], line.words[2], 0.0f};
+    if (std::find(meshes.begin(), meshes.end(), clip.strMesh) == meshes.end()) {
+      strError = strAt + "the clip " + clip.strName + " names no mesh above it (" + clip.strMesh + ")";
+      return false;
+    }
+    const char* pszLength = line.words[3].c_str();
+    char* pEnd = nullptr;
+    clip.fLength = std::strtof(pszLength, &pEnd);
+    if (pEnd == pszLength || *pEnd != '\0' || !std::isfinite(clip.fLength) || clip.fLength < 0.0f) {
+      strError = strAt + "the clip " + clip.strName + " lasts \"" + line.words[3] +
+                 "\", not a number of seconds of 0 or more";
+      return false;
+    }
+    for (const BootBundlesClip& other : clips)
+      if (other.strMesh == clip.strMesh && other.strName == clip.strName) {
+        strError = strAt + "the clip " + clip.strName + " of " + clip.strMesh + " is named twice";
+        return false;
+      }
+    clips.push_back(std::move(clip));
+  }
+  return true;
+}
+
+// The mesh's clip library: the clips' names and lengths, no curves (the
+// logic times its actions by them; nothing is animated yet). Null without
+// clips.
+QebPtr<XAnimClipLibrary> BootBundlesClipLibrary(const std::string& strMesh,
+                                                const std::vector<BootBundlesClip>& clips) {
+  std::vector<const BootBundlesClip*> own;
+  for (const BootBundlesClip& clip : clips)
+    if (clip.strMesh == strMesh) own.push_back(&clip);
+  if (own.empty()) return {};
+  QebPtr<XAnimClipLibrary> pLibrary = new XAnimClipLibrary();
+  pLibrary->SetName(strMesh.c_str());
+  pLibrary->SetClipCount(static_cast<uint32_t>(own.size()));
+  for (uint32_t i = 0; i < own.size(); ++i) {
+    XAnimClipInfo* pInfo = pLibrary->GetClipInfo(i);
+    pInfo->name = own[i]->strName.c_str();
+    pInfo->fLength = own[i]->fLength;
+  }
+  pLibrary->Optimise();  // sorted by name and culled: the form that is saved
+  return pLibrary;
+}
+
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        std::vector<uint8_t>& bytes, std::string& strError) {
   // Each resource builds its object through its callback when the bundle
   // completes; a null resource only holds its name; a mesh is a root group
-  // named after it, with no clips.
+  // named after it, with the clips the manifest gives it.
+  std::vector<BootBundlesClip> clips;
+  if (!BootBundlesClips(lines, clips, strError)) return false;
   QebPtr<XGraphSet> pSet = new XGraphSet();
   std::vector<std::string> names;
   for (const BootBundlesLine& line : lines) {
+    if (line.words[0] == "clip") continue;
     const std::string& strName = line.words[1];
     const std::string strAt = "line " + std::to_string(line.iNumber) + ": ";
     if (std::find(names.begin(), names.end(), strName) != names.end()) {
@@ -151,6 +219,8 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
       pRoot->m_Name = strName.c_str();
       pGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), strName.c_str());
+      if (QebPtr<XAnimClipLibrary> pClips = BootBundlesClipLibrary(strName, clips))
+        pGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), strName.c_str());
       pMesh->SetGraphSet(pGraph);
       pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get()),
@@ -385,6 +455,9 @@ std::vector<File> BuildFuzzSeeds(const std::vector<File>& boot) {
   IXUnknown* pRootObject = XGroup::c_class.CreateInstance();
   QebPtr<XGroup> pRoot = static_cast<XGroup*>(XContainerFromUnknown(pRootObject));
   pMeshGraph->AddGraph(&GUID_MeshRootNode, static_cast<IXSerializable*>(pRoot.Get()), "Zarn");
+  const QebPtr<XAnimClipLibrary> pClips =
+      BootBundlesClipLibrary("Zarn", {{"Zarn", "Walk", 0.5f}, {"Zarn", "Die", 1.5f}});
+  pMeshGraph->AddGraph(&GUID_MeshClipLibrary, static_cast<IXAnimClipLibrary*>(pClips.Get()), "Zarn");
   pMesh->SetGraphSet(pMeshGraph);
   pMesh->CopyFrom(pMesh);
   QebPtr<XGraphSet> pKinds = new XGraphSet();

@@ -11,7 +11,9 @@
 //   string tables: "bundle <name>", "scene <name>", "callback <name>",
 //                  "customdata <text>"
 //   a bundle:      "custom <resource> <callback>", "null <resource>",
-//                  "mesh <resource>" (a root group, no clips)
+//                  "mesh <resource>" (a root group),
+//                  "clip <mesh> <clip> <seconds>" (a clip of a mesh named
+//                  above: its name and length, no curves)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "game/app/GameOptions.h"
+#include "game/audio/SoundMan.h"
 #include "game/audio/SpeechBucket.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/TweakCache.h"
+#include "game/match/BaseRoundEnder.h"
 #include "game/tasktree/LogicalData.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -60,7 +62,8 @@ class ZarnPoserTest : public ::testing::Test {
     } kClips[] = {{"Breathe", 2.0f}, {"Land", 0.5f},  {"Walk", 1.0f},  {"Die", 1.5f},   {"DieSpin", 2.5f},
                   {"Drown", 3.0f},   {"IdleA", 1.0f}, {"IdleB", 1.25f}, {"IdleC", 0.75f}, {"Craft", 2.0f},
                   {"Dance", 1.0f},   {"Jump", 0.8f},  {"Recover", 0.4f}, {"GunDraw", 0.3f}, {"GunHold", 1.0f},
-                  {"GunFire", 0.2f}, {"GunAim", 2.0f}, {"GunIdle", 0.5f}, {"Blastflight", 1.0f}};
+                  {"GunFire", 0.2f}, {"GunAim", 2.0f}, {"GunIdle", 0.5f}, {"Blastflight", 1.0f},
+                  {"Surrender", 2.0f}};
     for (const auto& c : kClips) m_pClips->AddClip(XAnimClipInfo{c.pszName, c.fLength}, nullptr);
     m_pPoser = MakePoser(kZarnPoserTestGroups);
   }
@@ -287,6 +290,52 @@ TEST_F(ZarnPoserTest, DyingShowsTheGravestoneOnceTheDyingClipEnds) {
   EXPECT_TRUE(m_pPoser->IsAnimationFinished());
   Tick(*m_pPoser, t);
   EXPECT_EQ(m_pPoser->GetData().m_Visible, 0);
+}
+
+TEST_F(ZarnPoserTest, ARoundThatEndsShowsTheGravestoneWithoutWaitingForTheDyingClip) {
+  QebPtr<BaseRoundEnder> pEnder = new BaseRoundEnder;
+  float t = 1.0f;
+  m_pPoser->SetAction(ZarnPoser::kDying);
+  Tick(*m_pPoser, t);
+  EXPECT_FALSE(m_pPoser->GetFlag(ZarnPoser::kFlag_Gravestone));  // the clip has over a second to go
+  pEnder->Signal(BaseFlowEnder::kEnd_Ended);
+  Tick(*m_pPoser, t);
+  EXPECT_TRUE(m_pPoser->GetFlag(ZarnPoser::kFlag_Gravestone));
+  EXPECT_TRUE(m_pPoser->IsAnimationFinished());
+  Tick(*m_pPoser, t);
+  EXPECT_EQ(m_pPoser->GetData().m_Visible, 0);
+}
+
+TEST_F(ZarnPoserTest, RecoveringAndTeleportingOutPlayTheirSoundOnceWhereTheCreatureIsDrawn) {
+  QebPtr<SoundMan> pSound = new SoundMan;
+  const struct {
+    uint32_t uAction;
+    const char* pszSound;
+    float fAfter;  // seconds from the action's start to the sound
+  } cases[] = {
+      {ZarnPoser::kRecover, ZarnPoser::kRecoverSound, 0.0f},
+      // Half a second before the 2 s surrender clip ends.
+      {ZarnPoser::kSurrender, ZarnPoser::kTeleportOutSound, 1.5f},
+  };
+  for (const auto& c : cases) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    while (pSound->GetFiredEventCount() > 0) pSound->TakeFiredEvent();
+    float t = 1.0f;
+    p->SetAction(c.uAction);
+    std::vector<float> heard;
+    for (int i = 0; i < 180; ++i) {
+      Tick(*p, t);
+      while (pSound->GetFiredEventCount() > 0) {
+        const FiredSoundEvent e = pSound->TakeFiredEvent();
+        EXPECT_EQ(e.m_Event, c.pszSound);
+        EXPECT_EQ(e.m_Position.x, 5.0f);
+        EXPECT_EQ(e.m_Position.y, 6.0f);
+        heard.push_back(static_cast<float>(i + 1) * kZarnPoserTestDt);
+      }
+    }
+    ASSERT_EQ(heard.size(), 1u) << c.pszSound;
+    EXPECT_NEAR(heard[0], c.fAfter + kZarnPoserTestDt, 1.5f * kZarnPoserTestDt) << c.pszSound;
+  }
 }
 
 TEST_F(ZarnPoserTest, AnUnknownActionInTheUpdateIsReportedAndChangesNothing) {
