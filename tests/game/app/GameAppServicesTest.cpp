@@ -43,6 +43,7 @@
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xnet/XHttpManager.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
@@ -341,6 +342,30 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   m_pApp->ShutdownApp();
   EXPECT_LT(pRenderManager->GetRenderEventHandlerCount(), uHandlers);
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
+}
+
+// The scene script's commands act on the frame that runs them: a pass that
+// disables itself is drawn once; the alpha-write commands run beside it.
+TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
+  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss",
+                     "Define Pass 'Always' Using Canvas None Transparent\n"
+                     "{\n\t'A' Call Function 'EnableAlphaWrite'\n}\n"
+                     "Define Pass 'Once' Using Canvas None Transparent\n"
+                     "{\n\t'B' Call Function 'DisableAlphaWrite' Call Function 'DisableActivePass'\n}\n");
+  ASSERT_EQ(StartApp(""), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  if (!pRenderManager->GetContext()) GTEST_SKIP() << "no render context here";
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  ASSERT_NE(pScript, nullptr);
+  ASSERT_NE(pScript->FindPass("Once"), nullptr);
+  pRenderManager->Render(1.0f / 60.0f, -1, -1);
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once"}));
+  EXPECT_FALSE(pScript->FindPass("Once")->IsEnabled());
+  EXPECT_TRUE(pScript->FindPass("Always")->IsEnabled());
+  pRenderManager->Render(1.0f / 60.0f, -1, -1);
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always"}));
+  m_pApp->ShutdownApp();
 }
 
 namespace {
