@@ -220,26 +220,22 @@ bool QtShell_Game::Initialise(int32_t iRunMode, XOpenGLRenderManager* pRenderMan
   }
 
   // 14. Where the match is shown (the window, or the off-screen display of
-  //     a headless run) the world draws its landscape and water through a
-  //     scene root of the render manager, finding its programs and theme
-  //     textures by name in the data folder; with /NORENDER or without
-  //     OpenGL it builds none of it.
+  //     a headless run) the world puts its landscape and water into the
+  //     scene script's layers, which the frame draws in their passes with
+  //     the game's main camera (the match camera moves it), finding its
+  //     programs and theme textures by name in the data folder; with
+  //     /NORENDER or without OpenGL it builds none of it.
   const bool bDraw = iRunMode == 0 && m_pGameApp->IsRenderEnabled() && pRenderManager &&
                      pRenderManager->GetContext() && WS_ShaderProgram::IsDeviceReady();
   WS_RenderData::SetDrawingEnabled(bDraw);
   if (bDraw) {
     XOglDrawAction::SetProgramFinder(&WS_RenderData::FindProgram);
     XOglDrawAction::SetTextureFinder(&WS_RenderData::FindTexture);
-    int32_t iWidth = pRenderManager->GetDisplaySettings()->iWidth;
-    int32_t iHeight = pRenderManager->GetDisplaySettings()->iHeight;
-    if (XOglWindow* pWindow = pRenderManager->GetWindow()) pWindow->GetSize(&iWidth, &iHeight);
-    WS_RenderData::Get().SetWorldView(iHeight > 0 ? static_cast<float>(iWidth) / static_cast<float>(iHeight)
-                                                  : 1.0f);
     WS_RenderData::Get().AttachToRenderManager();
     QtShell_Logging::GetInstance()->Log20(
         "QtShell_Game",
-        "The world draws its baked landscape layers and water over the whole world (least form: no game "
-        "camera, sky box, fish tank, reflections or background meshes)");
+        "The world draws its baked landscape layers and water in the scene script's passes through the game "
+        "camera (least form: no sky box, fish tank, reflections or background meshes)");
   }
 
   m_pGameApp->PrepareRun();

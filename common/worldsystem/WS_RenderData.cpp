@@ -8,8 +8,9 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
-#include "qeb/xrm/ScenePass.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
 #include "qeb/xs/XMatrix.h"
@@ -38,7 +39,7 @@ void AppendChild(XGroup* pGroup, XContainer* pChild) {
                            static_cast<IXSerializable*>(pChild));
 }
 
-int32_t FindChild(XGroup* pLayer, const XContainer* pNode) {
+int32_t FindChild(const XInteriorNode* pLayer, const XContainer* pNode) {
   for (uint32_t i = 0; pLayer && i < XSListCount(pLayer->m_Children); ++i)
     if (XSListEntry(pLayer->m_Children, i) == pNode) return static_cast<int32_t>(i);
   return -1;
@@ -57,6 +58,12 @@ WS_RenderData::~WS_RenderData() {
   m_Programs.clear();
   if (m_pRoot) m_pRoot->Release();
   m_pRoot = nullptr;
+  if (m_pCamera) m_pCamera->Release();
+  m_pCamera = nullptr;
+  // The script may be gone with the render manager by now: only the
+  // reference is dropped.
+  if (m_pAttachedScript) static_cast<IXUnknown*>(m_pAttachedScript)->Release();
+  m_pAttachedScript = nullptr;
 }
 
 void WS_RenderData::SetDrawingEnabled(bool bEnabled) { WS_RenderDataImpl::g_bDrawingEnabled = bEnabled; }
@@ -69,20 +76,23 @@ XGroup* WS_RenderData::GetSceneRoot() {
   m_pRoot = WS_NewContainer<XGroup>();
   if (!m_pRoot) return nullptr;
   m_pRoot->m_Name = "WS_WorldScene";
-  m_pProjection = WS_NewContainer<XProjectionMatrixEntry>();
-  m_pView = WS_NewContainer<XViewMatrixEntry>();
-  AppendChild(m_pRoot, m_pProjection);
-  AppendChild(m_pRoot, m_pView);
-  m_pProjection->Release();
-  m_pView->Release();
   for (uint32_t i = 0; i < kLayerCount; ++i) {
     m_apLayers[i] = WS_NewContainer<XGroup>();
     m_apLayers[i]->m_Name = kLayerNames[i];
     AppendChild(m_pRoot, m_apLayers[i]);
     m_apLayers[i]->Release();
   }
-  SetWorldView(16.0f / 9.0f);
   return m_pRoot;
+}
+
+XCamera* WS_RenderData::GetCamera() {
+  if (!m_pCamera) {
+    m_pCamera = new XCamera;
+    m_pCamera->AddRef();
+    m_pCamera->SetUpVector(XVector3f{0.0f, 1.0f, 0.0f});
+    SetWorldView(16.0f / 9.0f);
+  }
+  return m_pCamera;
 }
 
 XGroup* WS_RenderData::FindLayer(const char* pszLayer) {
@@ -92,26 +102,44 @@ XGroup* WS_RenderData::FindLayer(const char* pszLayer) {
   return nullptr;
 }
 
-bool WS_RenderData::AttachToRenderManager() {
-  if (m_bAttached) return true;
-  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  if (!pRenderManager || !GetSceneRoot()) return false;
-  if (FAILED(pRenderManager->AddSceneRoot(m_pRoot))) return false;
-  ApplyFrameClear(pRenderManager->GetSceneScript());
-  m_bAttached = true;
-  return true;
+void WS_RenderData::DetachFromScript() {
+  if (!m_pAttachedScript) return;
+  for (uint32_t i = 0; i < kLayerCount; ++i) {
+    SceneLayer* pLayer = m_pAttachedScript->FindLayer(kLayerNames[i]);
+    auto* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+    const int32_t iAt = WS_RenderDataImpl::FindChild(pRoot, m_apLayers[i]);
+    if (iAt >= 0)
+      XMFImpl::RemoveInterfaces(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<uint32_t>(iAt), 1);
+  }
+  static_cast<IXUnknown*>(m_pAttachedScript)->Release();
+  m_pAttachedScript = nullptr;
 }
 
-void WS_RenderData::ApplyFrameClear(const SceneScript* pScript) {
+bool WS_RenderData::AttachToRenderManager() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
-  if (!pRenderManager || !pScript || pRenderManager->IsFrameCleared()) return;
-  for (uint32_t i = 0; i < pScript->GetNumPasses(); ++i) {
-    const ScenePass* pPass = pScript->GetPass(i);
-    if (pPass && pPass->IsEnabled() && pPass->ClearsColour()) {
-      pRenderManager->SetFrameClear(pPass->GetClearColour(), pPass->ClearsDepth());
-      return;
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  if (!pScript || !GetSceneRoot()) return false;
+  if (pScript == m_pAttachedScript) return true;
+  DetachFromScript();
+  for (uint32_t i = 0; i < kLayerCount; ++i) {
+    SceneLayer* pLayer = pScript->FindLayer(kLayerNames[i]);
+    XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+    if (!pRoot) {
+      if (!m_bMissingLayerReported)
+        WS_Report(30, "WS_RenderData::AttachToRenderManager --> the scene script has no layer %s: it is not drawn",
+                  kLayerNames[i]);
+      m_bMissingLayerReported = true;
+      continue;
     }
+    if (WS_RenderDataImpl::FindChild(pRoot, m_apLayers[i]) < 0)
+      XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                               static_cast<IXSerializable*>(m_apLayers[i]));
+    if (!pRenderManager->FindLayerCamera(kLayerNames[i]))
+      pRenderManager->SetLayerCamera(kLayerNames[i], static_cast<IXUnknown*>(GetCamera()));
   }
+  static_cast<IXUnknown*>(pScript)->AddRef();
+  m_pAttachedScript = pScript;
+  return true;
 }
 
 void WS_RenderData::ClearLayers() {
@@ -183,29 +211,24 @@ XContainer* WS_RenderData::CreateShape(const char* pszName, XContainer* pShaderI
   if (pGeometry) pGeometry->AddRef();
   pShape->m_pGeometry = pGeometry;
   pShape->m_Name = pszName;
+  // The world's shapes blend into what lies behind them: the transparent
+  // class, which the scene script's transparent passes draw.
+  pShape->m_Flags = (pShape->m_Flags & ~6u) | 2u;
   return pShape;
 }
 
 void WS_RenderData::SetView(float fCentreX, float fCentreY, float fHalfHeight, float fAspect) {
   using namespace WS_RenderDataImpl;
-  if (!GetSceneRoot() || !(fHalfHeight > 0.0f) || !(fAspect > 0.0f) || !std::isfinite(fCentreX) ||
-      !std::isfinite(fCentreY))
+  if (!(fHalfHeight > 0.0f) || !(fAspect > 0.0f) || !std::isfinite(fCentreX) || !std::isfinite(fCentreY) ||
+      !GetCamera())
     return;
-  // Row vectors: a point times the view, then times the projection.
-  XMatrix4f view = XMatrix4f::c_Identity;
-  view.m41 = -fCentreX;
-  view.m42 = -fCentreY;
-  view.m43 = -kViewDistance;
-  m_pView->m_Matrix = view;
-  const float f = kViewDistance / fHalfHeight;
-  XMatrix4f proj = XMatrix4f::c_Identity;
-  proj.m11 = proj.m22 = proj.m33 = proj.m44 = 0.0f;
-  proj.m11 = f / fAspect;
-  proj.m22 = f;
-  proj.m33 = (kFar + kNear) / (kNear - kFar);
-  proj.m34 = -1.0f;
-  proj.m43 = 2.0f * kFar * kNear / (kNear - kFar);
-  m_pProjection->m_Matrix = proj;
+  // The camera's frustum holds the half extents one unit in front of the
+  // eye: those that show fHalfHeight at z = 0.
+  const float fTop = fHalfHeight / kViewDistance;
+  const float fRight = fTop * fAspect;
+  m_pCamera->SetFrustum(-fRight, fRight, -fTop, fTop, kNear, kFar, false);
+  m_pCamera->SetPosition(XVector3f{fCentreX, fCentreY, kViewDistance});
+  m_pCamera->SetLookAt(XVector3f{fCentreX, fCentreY, 0.0f});
 }
 
 void WS_RenderData::SetWorldView(float fAspect) {
@@ -360,15 +383,21 @@ void WS_RenderData::Release() {
   for (auto& entry : m_Textures) DeleteTexture(entry.second);
   m_Textures.clear();
   m_TextureSizes.clear();
+  DetachFromScript();
   if (m_pRoot) {
-    if (m_bAttached)
-      if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
-        pRenderManager->RemoveSceneRoot(m_pRoot);
     ClearLayers();
     m_pRoot->Release();
   }
   m_pRoot = nullptr;
-  m_pProjection = m_pView = nullptr;
   for (XGroup*& pLayer : m_apLayers) pLayer = nullptr;
-  m_bAttached = false;
+  if (m_pCamera) {
+    // The layers that show the world through it let it go.
+    if (XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager())
+      for (const char* pszLayer : kLayerNames)
+        if (pRenderManager->FindLayerCamera(pszLayer) == static_cast<IXUnknown*>(m_pCamera))
+          pRenderManager->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(nullptr));
+    m_pCamera->Release();
+  }
+  m_pCamera = nullptr;
+  m_bMissingLayerReported = false;
 }

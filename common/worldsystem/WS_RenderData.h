@@ -1,7 +1,8 @@
-// What the world system draws through: the scene it hands to the render
-// manager (one root with the camera's matrices and one group per scene
-// layer the world fills: the back water, the three landscape layers and
-// the front water, in drawing order), the shader programs it finds by name
+// What the world system draws through: one group per scene layer the world
+// fills (the back water, the three landscape layers and the front water),
+// each put into its layer of the render manager's scene script so that the
+// frame culls and draws it in its pass with the layer's camera (the game's
+// main camera in the program), the shader programs it finds by name
 // ("Root.System.WSLandscapeV.Vert" is System/WSLandscapeV.vert below the
 // shader folder) and the named textures of the world's theme
 // ("DamagedLand", "WaterBump"...: System/Textures/<name>.png there).
@@ -21,14 +22,14 @@
 #include "qeb/xctr/XContainer.h"
 
 class SceneScript;
+class XCamera;
 class XContainer;
 class XGroup;
 class XPsProg;
-class XMatrixEntry;
 
 class WS_RenderData {
  public:
-  // The scene layers of the root, in drawing order.
+  // The scene-script layers the world fills ("pass:layer").
   static constexpr const char* kLayerNames[] = {
       "WaterPassBack:DRL_WaterLayer",     "FWDP_Transparent:WS_LandscapeBG",
       "FWDP_Transparent:WS_LandscapeMID", "FWDP_Transparent:WS_LandscapeFG",
@@ -46,17 +47,20 @@ class WS_RenderData {
   // Drawing is enabled and the engine's OpenGL context is current.
   static bool CanDraw();
 
-  // The root the render manager draws, made on first use (one reference
-  // held here), and the group of a scene layer ("pass:layer"); null for a
-  // layer the root does not hold.
+  // The group holding the world's layer groups, made on first use (one
+  // reference held here), and the group of a scene layer ("pass:layer");
+  // null for a layer the world does not fill.
   XGroup* GetSceneRoot();
   bool HasSceneRoot() const { return m_pRoot != nullptr; }
   XGroup* FindLayer(const char* pszLayer);
-  // Hands the root to the render manager when there is one (once).
+  // Puts each layer group into its layer of the render manager's scene
+  // script, and again into a script installed since (leaving the old
+  // one's layers). A layer without a camera of
+  // its own gets the world camera. False without a render manager or a
+  // script; a layer the script lacks is reported once and left out.
   bool AttachToRenderManager();
-  // The render manager's frames start cleared as the scene script's first
-  // enabled pass that clears the screen says (nothing without one).
-  static void ApplyFrameClear(const SceneScript* pScript);
+  // The script the groups are in (null: none).
+  const SceneScript* GetAttachedScript() const { return m_pAttachedScript; }
   // Every shape leaves the layer groups (between worlds).
   void ClearLayers();
   // Puts the node into the layer's group (at its end) or takes it out;
@@ -71,12 +75,15 @@ class WS_RenderData {
   // A shape of the shader instance and geometry (both referenced), named.
   static XContainer* CreateShape(const char* pszName, XContainer* pShaderInstance, XContainer* pGeometry);
 
-  // The camera: a perspective view from (x, y, fDistance) down the world's
-  // -z axis, with the vertical half extent fHalfHeight seen at z = 0, over
-  // an output of the aspect (width / height).
+  // The world camera, for layers the application gives no camera (a tool,
+  // a test): a perspective view from (x, y, fDistance) down the world's -z
+  // axis, with the vertical half extent fHalfHeight seen at z = 0, over an
+  // output of the aspect (width / height). Made on first use, looking at
+  // the whole world at 16:9.
   void SetView(float fCentreX, float fCentreY, float fHalfHeight, float fAspect);
   // The whole world (8192 x 4096 at z = 0) for the aspect.
   void SetWorldView(float fAspect);
+  XCamera* GetCamera();
 
   // A program by name, built from its file on first use (null, reported,
   // for a name that is no program or a file that cannot be read). The
@@ -112,11 +119,14 @@ class WS_RenderData {
   WS_RenderData() = default;
   ~WS_RenderData();
 
+  void DetachFromScript();
+
   XGroup* m_pRoot = nullptr;              // counted
-  XMatrixEntry* m_pProjection = nullptr;  // held by the root
-  XMatrixEntry* m_pView = nullptr;        // held by the root
   XGroup* m_apLayers[kLayerCount] = {};   // held by the root
-  bool m_bAttached = false;
+  XCamera* m_pCamera = nullptr;           // counted
+  // The script whose layers hold the groups (counted).
+  SceneScript* m_pAttachedScript = nullptr;
+  bool m_bMissingLayerReported = false;
   std::map<std::string, XPsProg*> m_Programs;  // counted
   std::map<std::string, uint32_t> m_Textures;  // 0: looked for, missing
   std::map<std::string, std::pair<float, float>> m_TextureSizes;

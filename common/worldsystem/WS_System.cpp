@@ -359,7 +359,9 @@ void WS_System::UpdateWater() {
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
   if (pScript == nullptr || pScript->FindPass("WaterPassBack") == nullptr) return;
-  if (WS_RenderData::IsDrawingEnabled()) WS_RenderData::ApplyFrameClear(pScript);
+  // A script installed since the last frame (after a display reset) gets
+  // the world's layers.
+  if (WS_RenderData::IsDrawingEnabled()) WS_RenderData::Get().AttachToRenderManager();
   if (!m_WaterGeomManager.HasWaterGeometry())
     m_WaterGeomManager.CreateWaterInstances();
   else if (!m_WaterGeomManager.Update())

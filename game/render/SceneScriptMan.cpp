@@ -1,13 +1,21 @@
 #include "game/render/SceneScriptMan.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "game/tasktree/GameUnit.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/StandardWrappers.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xsogl/XOpenGLRenderManager.h"
 
@@ -58,24 +66,38 @@ const char* FindSceneLayerName(const char* pszName) {
 SceneScriptMan::SceneScriptMan() {
   QEB_ASSERT(c_pTheInstance == NULL);
   c_pTheInstance = this;
-  m_uSavedLayers = 0;
-  QebPrintf("SceneScriptMan: least form, its script commands draw nothing and no layer content is kept across a "
-            "display reset\n");
+  ClearSavedLayers();
   Load();
 }
 
 SceneScriptMan::~SceneScriptMan() {
+  ClearSavedLayers();
   if (c_pTheInstance == this) c_pTheInstance = nullptr;
+}
+
+void SceneScriptMan::ClearSavedLayers() {
+  for (SavedLayer& saved : m_SavedLayers)
+    for (XContainer* pItem : saved.items) pItem->Release();
+  m_SavedLayers.clear();
 }
 
 namespace SceneScriptManCommands {
 // The draw context of a script command: the pass's flag word comes first.
+// "ClearZ" marks the depth buffer for clearing; the render manager clears
+// it through its context as soon as the command returns.
 void ClearZ(SceneCallRecord*, const char*, void* pDrawContext) {
   if (pDrawContext) *static_cast<uint32_t*>(pDrawContext) |= 2u;
 }
-void DisableActivePass(SceneCallRecord*, const char*, void*) {}
-void EnableAlphaWrite(SceneCallRecord*, const char*, void*) {}
-void DisableAlphaWrite(SceneCallRecord*, const char*, void*) {}
+void DisableActivePass(SceneCallRecord*, const char*, void*) {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  if (ScenePass* pPass = pRenderManager ? pRenderManager->GetCurrentPass() : nullptr) pPass->SetEnabled(false);
+}
+void SetAlphaWrite(bool bOn) {
+  XGLWindows* gl = XGLWindows::PeekInstance();
+  if (gl && gl->IsInitialised()) gl->ColorMask(1, 1, 1, bOn ? 1 : 0);
+}
+void EnableAlphaWrite(SceneCallRecord*, const char*, void*) { SetAlphaWrite(true); }
+void DisableAlphaWrite(SceneCallRecord*, const char*, void*) { SetAlphaWrite(false); }
 }  // namespace SceneScriptManCommands
 
 HRESULT SceneScriptMan::Load() {
@@ -120,8 +142,48 @@ HRESULT SceneScriptMan::Load() {
   // Installed as parsed, even after an error: the layers read so far draw.
   if (pRenderManager) pRenderManager->SetSceneScript(pScript);
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) pGrm->SetSceneScript(pScript);
+  // What the previous script's layers held goes into the layers of the same
+  // place in this one.
+  SceneScript* pInstalled = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  for (const SavedLayer& saved : m_SavedLayers) {
+    SceneLayer* pLayer = pInstalled && saved.iLayerIndex < static_cast<int32_t>(pInstalled->GetNumLayers())
+                             ? pInstalled->GetLayer(static_cast<uint32_t>(saved.iLayerIndex))
+                             : nullptr;
+    XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+    if (!pRoot) continue;
+    for (XContainer* pItem : saved.items)
+      XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                               static_cast<IXSerializable*>(pItem));
+  }
   pScript->Release();
   return FAILED(hr) ? hr : S_OK;
 }
 
-void SceneScriptMan::SaveLayers() { m_uSavedLayers = 0; }
+void SceneScriptMan::SaveLayers() {
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  SceneScript* pScript = pRenderManager ? pRenderManager->GetSceneScript() : nullptr;
+  ClearSavedLayers();
+  if (!pScript) return;
+  for (uint32_t i = 0; i < pScript->GetNumLayers(); ++i) {
+    SceneLayer* pLayer = pScript->GetLayer(i);
+    XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+    if (!pRoot) {
+      QebAssertFailed("SceneScriptMan", __LINE__, "pCtr != 0");
+      continue;
+    }
+    SavedLayer saved;
+    saved.iLayerIndex = static_cast<int32_t>(i);
+    const uint32_t uCount = XSListCount(pRoot->m_Children);
+    saved.items.reserve(uCount);
+    for (uint32_t c = 0; c < uCount; ++c) {
+      // The layer's own group (its light scope) belongs to that script: the
+      // new script's layer has its own.
+      XContainer* pItem = XSListEntry(pRoot->m_Children, c);
+      if (pItem && pItem != pLayer->GetGroup()) {
+        pItem->AddRef();
+        saved.items.push_back(pItem);
+      }
+    }
+    m_SavedLayers.push_back(std::move(saved));
+  }
+}

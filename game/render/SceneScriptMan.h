@@ -8,15 +8,18 @@
 // wants logical updates and has no per-frame work.
 //
 // Load reads, parses and installs the script with the render manager and
-// the graphical resource manager. Keeping the layers' contents across a
-// reload (SaveLayers) and the commands' drawing come with the drawn game:
-// the commands are registered and draw nothing yet.
+// the graphical resource manager, then puts back what SaveLayers recorded
+// of the previous script's layers (a display reset makes a new script of
+// the new size: the scene the game put into it carries over).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qeb/xapp/Service.h"
 #include "qeb/xapp/XServiceClass.h"
+
+class XContainer;
 
 inline constexpr GUID CLSID_SceneScriptMan = {
     0xC250B87D, 0x8743, 0x4A88, {0xA4, 0x29, 0xA4, 0x0B, 0xCD, 0xC4, 0x85, 0x76}};
@@ -48,10 +51,12 @@ class SceneScriptMan : public Service {
   // could not be found") or does not parse (reported "Scene script error -
   // see log for details"; the script is installed as parsed).
   HRESULT Load();
-  // Records the children of every layer's root. This build has no layers:
-  // the saved list is emptied and stays empty.
+  // Records the children of every layer's root of the render manager's
+  // script (but the layer's own group), in order, one entry per layer (each child referenced until the
+  // next SaveLayers: the old script lets go of them when the new one is
+  // installed).
   void SaveLayers();
-  uint32_t GetSavedLayerCount() const { return m_uSavedLayers; }
+  uint32_t GetSavedLayerCount() const { return static_cast<uint32_t>(m_SavedLayers.size()); }
   // The size of the script file the last Load read (0 when none).
   uint32_t GetScriptSize() const { return m_uScriptSize; }
   uint32_t GetLoadCount() const { return m_uLoads; }
@@ -59,8 +64,14 @@ class SceneScriptMan : public Service {
   uint32_t GetUpdateFlags() override { return kWantsLogicalUpdates; }
 
  private:
+  struct SavedLayer {
+    int32_t iLayerIndex = 0;
+    std::vector<XContainer*> items;  // counted
+  };
+  void ClearSavedLayers();
+
   static inline SceneScriptMan* c_pTheInstance = nullptr;
-  uint32_t m_uSavedLayers = 0;
+  std::vector<SavedLayer> m_SavedLayers;
   uint32_t m_uScriptSize = 0;
   uint32_t m_uLoads = 0;
 };

@@ -8,6 +8,8 @@
 // program exits 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "common/ui/cVI2_2DSystem.h"
+#include "common/worldsystem/WS_RenderData.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/app/GameApp.h"
 #include "game/app/GameTickSteps.h"
 #include "game/app/PCControlTextHelper.h"
 #include "game/audio/SoundMan.h"
@@ -25,6 +29,13 @@
 #include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameHelper.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xsogl/XCullSortAction.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "shell/QtShell_App.h"
 #include "shell/QtShell_Logging.h"
 #include "tests/shell/ShellProgramRun.h"
@@ -41,9 +52,43 @@ bool g_bGameWiringUISoundReached = false;
 // users bind no keyboard key, so it resolves to nothing).
 bool g_bGameWiringFireResolved = false;
 
+// What the drawn world showed between frames: its middle landscape group
+// in the scene script's layer, that layer seen through the game's main
+// camera, the layer's transparent bin holding shapes after a frame, and the
+// camera's distinct places while it did (the match camera moves it).
+bool g_bGameWiringWorldInLayer = false;
+bool g_bGameWiringWorldThroughGameCamera = false;
+bool g_bGameWiringWorldCulled = false;
+std::vector<std::array<float, 3>> g_GameWiringCameraPlaces;
+
+void GameWiringProbeWorldDrawing() {
+  constexpr const char* kLayer = "FWDP_Transparent:WS_LandscapeMID";
+  XOpenGLRenderManager* pRm = QebGetOpenGLRenderManager();
+  GameApp* pApp = GameApp::GetInstance();
+  SceneScript* pScript = pRm ? pRm->GetSceneScript() : nullptr;
+  SceneLayer* pLayer = pScript ? pScript->FindLayer(kLayer) : nullptr;
+  if (!WS_RenderData::IsDrawingEnabled() || !pLayer || !pApp || !pApp->GetCamera() || !pRm->GetCullSortAction()) return;
+  XInteriorNode* pRoot = pLayer->GetRootNode();
+  const XContainer* pGroup = WS_RenderData::Get().HasSceneRoot() ? WS_RenderData::Get().FindLayer(kLayer) : nullptr;
+  for (uint32_t i = 0; pRoot && pGroup && i < XSListCount(pRoot->m_Children); ++i)
+    g_bGameWiringWorldInLayer |= XSListEntry(pRoot->m_Children, i) == pGroup;
+  IXCamera* pCamera = pApp->GetCamera();
+  if (pRm->FindLayerCamera(kLayer) != static_cast<IXUnknown*>(pCamera)) return;
+  g_bGameWiringWorldThroughGameCamera = true;
+  const auto uBin = 2 * static_cast<uint32_t>(pLayer->GetIndex()) + 1;
+  if (pRm->GetCullSortAction()->GetBinItemCount(uBin) == 0) return;
+  g_bGameWiringWorldCulled = true;
+  const XVector3f& place = pCamera->GetPosition();
+  const std::array<float, 3> at{place.x, place.y, place.z};
+  if (g_GameWiringCameraPlaces.size() < 64 &&
+      std::find(g_GameWiringCameraPlaces.begin(), g_GameWiringCameraPlaces.end(), at) == g_GameWiringCameraPlaces.end())
+    g_GameWiringCameraPlaces.push_back(at);
+}
+
 // Looks on at the running program through the shell's quit query; never
 // asks it to quit.
 bool GameWiringProbeUISound() {
+  GameWiringProbeWorldDrawing();
   if (!g_bGameWiringFireResolved) {
     XString sText("%Ctrl_Fire%");
     PCControlTextHelper::ReplaceControlTokens(sText);
@@ -126,6 +171,14 @@ void GameWiringRunAndCheck() {
   if (GameWiringCount(strLog, "The game display draws off screen") != 0 &&
       GameWiringCount(strLog, "The world draws its baked landscape layers and water") != 1)
     strResult += "WORLD-NOT-DRAWN ";
+  // It draws through the scene script's layers, seen by the game camera as
+  // the match moves it.
+  if (GameWiringCount(strLog, "The world draws its baked landscape layers and water") != 0 &&
+      (!g_bGameWiringWorldInLayer || !g_bGameWiringWorldThroughGameCamera || !g_bGameWiringWorldCulled ||
+       g_GameWiringCameraPlaces.size() < 2))
+    strResult += "WORLD-NOT-IN-LAYERS-OR-CAMERA[" + std::to_string(g_bGameWiringWorldInLayer) +
+                 std::to_string(g_bGameWiringWorldThroughGameCamera) + std::to_string(g_bGameWiringWorldCulled) +
+                 std::to_string(g_GameWiringCameraPlaces.size()) + "] ";
   for (const char* pszText : {"did not link", "WS_RenderData::FindTexture --> no texture", "does not compile"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
   // The GUI core pumps every tick: its step is no longer a least form.

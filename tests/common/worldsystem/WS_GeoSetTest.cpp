@@ -5,19 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Geometry.h"
 #include "common/worldsystem/WS_RenderData.h"
+#include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "common/worldsystem/WS_WaterGeomManager.h"
+#include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XPsShaderInstance.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XOpenGLRenderManager.h"
 #include "tests/support/SceneLibraryStart.h"
 
 namespace {
@@ -191,6 +198,97 @@ TEST_F(WSGeoSetTest, TakingAShapeOutOfAReleasedSceneBuildsNoScene) {
   EXPECT_TRUE(WS_RenderData::Get().SetInLayer("FWDP_Transparent:WS_LandscapeMID", pNode, false));
   EXPECT_FALSE(WS_RenderData::Get().HasSceneRoot());
   pNode->Release();
+}
+
+namespace {
+std::vector<std::string> g_WSGeoSetReports;
+void WSGeoSetTestReport(int32_t, const char* pszText) { g_WSGeoSetReports.emplace_back(pszText); }
+
+SceneScript* WSGeoSetTestScript(const char* pszText) {
+  auto* pScript = new SceneScript(640, 360);
+  pScript->AddRef();
+  EXPECT_EQ(pScript->Parse(pszText), 0) << pScript->GetErrorLineBefore() << ">>>" << pScript->GetErrorLineAfter();
+  return pScript;
+}
+
+bool WSGeoSetTestHolds(SceneScript* pScript, const char* pszLayer, const XContainer* pNode) {
+  SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+  XInteriorNode* pRoot = pLayer ? pLayer->GetRootNode() : nullptr;
+  for (uint32_t i = 0; pRoot && i < XSListCount(pRoot->m_Children); ++i)
+    if (XSListEntry(pRoot->m_Children, i) == pNode) return true;
+  return false;
+}
+}  // namespace
+
+// The world's layer groups go into the render manager's script, and move
+// into a script installed later; each layer sees the application's camera
+// when it has one, the world camera otherwise.
+TEST_F(WSGeoSetTest, TheLayerGroupsFollowTheInstalledScriptAndItsCameras) {
+  QebPtr<XOpenGLRenderManager> pRm = new XOpenGLRenderManager;
+  XOpenGLRenderManager::c_pTheInstance = pRm.Get();
+  WS_RenderData& data = WS_RenderData::Get();
+  EXPECT_FALSE(data.AttachToRenderManager());  // no script yet
+
+  SceneScript* pFirst = WSGeoSetTestScript(
+      "Define Pass 'WaterPassBack' Using Canvas None Transparent { 'DRL_WaterLayer' }\n"
+      "Define Pass 'FWDP_Transparent' Using Canvas None Transparent { 'WS_LandscapeBG' 'WS_LandscapeMID' "
+      "'WS_LandscapeFG' }\n"
+      "Define Pass 'WaterPassFront' Using Canvas None Transparent { 'DRL_WaterLayer' }\n");
+  QebPtr<XCamera> pGameCamera = new XCamera;
+  pRm->SetLayerCamera("FWDP_Transparent:WS_LandscapeMID", pGameCamera.Get());
+  pRm->SetSceneScript(pFirst);
+  auto childCount = [](SceneScript* pScript, const char* pszLayer) {
+    return XSListCount(pScript->FindLayer(pszLayer)->GetRootNode()->m_Children);
+  };
+  const uint32_t uOwn = childCount(pFirst, "FWDP_Transparent:WS_LandscapeBG");  // the layer's own nodes
+  ASSERT_TRUE(data.AttachToRenderManager());
+  for (const char* pszLayer : WS_RenderData::kLayerNames) {
+    EXPECT_TRUE(WSGeoSetTestHolds(pFirst, pszLayer, data.FindLayer(pszLayer))) << pszLayer;
+    EXPECT_EQ(pRm->FindLayerCamera(pszLayer), std::string(pszLayer) == "FWDP_Transparent:WS_LandscapeMID"
+                                                  ? static_cast<IXUnknown*>(pGameCamera.Get())
+                                                  : static_cast<IXUnknown*>(data.GetCamera()))
+        << pszLayer;
+  }
+  // Attaching again to the same script adds nothing.
+  ASSERT_TRUE(data.AttachToRenderManager());
+  EXPECT_EQ(childCount(pFirst, "FWDP_Transparent:WS_LandscapeBG"), uOwn + 1);
+
+  // A script without the front water: the rest moves over, the missing
+  // layer is reported once.
+  SceneScript* pSecond = WSGeoSetTestScript(
+      "Define Pass 'FWDP_Transparent' Using Canvas None Transparent { 'WS_LandscapeBG' 'WS_LandscapeMID' "
+      "'WS_LandscapeFG' }\n"
+      "Define Pass 'WaterPassBack' Using Canvas None Transparent { 'DRL_WaterLayer' }\n");
+  pRm->SetSceneScript(pSecond);
+  g_WSGeoSetReports.clear();
+  const WS_ReportCallback pfnOld = WS_GetReportCallback();
+  WS_SetReportCallback(&WSGeoSetTestReport);
+  ASSERT_TRUE(data.AttachToRenderManager());
+  data.AttachToRenderManager();
+  WS_SetReportCallback(pfnOld);
+  size_t uMissing = 0;
+  for (const std::string& strReport : g_WSGeoSetReports)
+    uMissing += strReport.find("no layer WaterPassFront:DRL_WaterLayer") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(uMissing, 1u);
+  EXPECT_EQ(data.GetAttachedScript(), pSecond);
+  for (const char* pszLayer : WS_RenderData::kLayerNames) {
+    EXPECT_FALSE(WSGeoSetTestHolds(pFirst, pszLayer, data.FindLayer(pszLayer))) << pszLayer;
+    EXPECT_EQ(WSGeoSetTestHolds(pSecond, pszLayer, data.FindLayer(pszLayer)),
+              std::string(pszLayer) != "WaterPassFront:DRL_WaterLayer")
+        << pszLayer;
+  }
+  // Releasing the render data takes the groups out and its camera off the
+  // layers; the application's camera stays.
+  data.Release();
+  EXPECT_EQ(childCount(pSecond, "FWDP_Transparent:WS_LandscapeBG"), uOwn);
+  EXPECT_EQ(childCount(pFirst, "FWDP_Transparent:WS_LandscapeBG"), uOwn);
+  EXPECT_EQ(pRm->FindLayerCamera("FWDP_Transparent:WS_LandscapeBG"), nullptr);
+  EXPECT_EQ(pRm->FindLayerCamera("FWDP_Transparent:WS_LandscapeMID"), static_cast<IXUnknown*>(pGameCamera.Get()));
+  pRm->SetSceneScript(nullptr);
+  pRm->ClearLayers();
+  pFirst->Release();
+  pSecond->Release();
+  XOpenGLRenderManager::c_pTheInstance = nullptr;
 }
 
 TEST_F(WSGeoSetTest, TextureAndProgramNamesStayInsideTheShaderFolder) {

@@ -39,12 +39,18 @@
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebClassManager.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xnet/XHttpManager.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/ScenePass.h"
 #include "qeb/xrm/SceneScript.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayBase.h"
 #include "qeb/xs/XDisplayManager.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xsogl/XResourceCreationRegistry.h"
 #include "qeb/xsound/XAudioLoadingCallback.h"
 #include "qeb/xwad/XWadSystem.h"
@@ -259,6 +265,12 @@ TEST_F(GameAppServicesTest, TheEditorModeLeavesThePlatformRunningAtShutdown) {
 }
 
 TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCamerasView) {
+  // The game's own scene script.
+  const char* pszRoot = std::getenv("QEB_SOURCE_DIR");
+  std::ifstream in(std::string(pszRoot ? pszRoot : ".") + "/data/Scripts/SceneScript.xss", std::ios::binary);
+  const std::string strText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(strText.empty());
+  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss", strText);
   ASSERT_EQ(StartApp(""), 0);
   OglGameRenderEventHandler* pHandler = m_pApp->GetGameRenderEventHandler();
   ASSERT_NE(pHandler, nullptr);
@@ -273,10 +285,52 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
   ASSERT_NE(pRenderManager, nullptr);
   const size_t uBinds = pRenderManager->GetLayerBindLog().size();
+  // What the game put into the script's layers: two nodes in one layer,
+  // one in another (held here too, to see them outlive the old script).
+  const QebPtr<SceneScript> pOld(pRenderManager->GetSceneScript());
+  ASSERT_NE(pOld.Get(), nullptr);
+  const char* const kLayers[] = {"FWDP_Transparent:WS_RenderGeometry_GameMID", "PostProcessA:PPL_Fade"};
+  QebPtr<XGroup> apNodes[3];
+  for (QebPtr<XGroup>& pNode : apNodes)
+    pNode = QebPtr<XGroup>(static_cast<XGroup*>(XContainerFromUnknown(XGroup::c_class.CreateInstance())));
+  auto rootOf = [](SceneScript* pScript, const char* pszLayer) {
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    return pLayer ? pLayer->GetRootNode() : nullptr;
+  };
+  for (int i = 0; i < 3; ++i) {
+    XInteriorNode* pRoot = rootOf(pOld.Get(), kLayers[i / 2]);
+    ASSERT_NE(pRoot, nullptr);
+    XMFImpl::AppendInterface(pRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                             static_cast<IXSerializable*>(apNodes[i].Get()));
+  }
+  const uint32_t uLayers = pOld->GetNumLayers();
   pRenderManager->ResetDisplay();
 
   EXPECT_EQ(pHandler->GetResetCount(), 1u);
   EXPECT_EQ(pScenes->GetLoadCount(), uLoads + 1);
+  // A new script, whose layers hold what the old one's held, in order; the
+  // other layers hold only their own groups.
+  SceneScript* pNew = pRenderManager->GetSceneScript();
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_NE(pNew, pOld.Get());
+  EXPECT_EQ(pScenes->GetSavedLayerCount(), uLayers);
+  XInteriorNode* pMid = rootOf(pNew, kLayers[0]);
+  XInteriorNode* pFade = rootOf(pNew, kLayers[1]);
+  ASSERT_NE(pMid, nullptr);
+  ASSERT_NE(pFade, nullptr);
+  // Each root starts with its layer's own group; the saved nodes follow.
+  ASSERT_EQ(XSListCount(pMid->m_Children), 3u);
+  EXPECT_EQ(XSListEntry(pMid->m_Children, 0), pNew->FindLayer(kLayers[0])->GetGroup());
+  EXPECT_EQ(XSListEntry(pMid->m_Children, 1), apNodes[0].Get());
+  EXPECT_EQ(XSListEntry(pMid->m_Children, 2), apNodes[1].Get());
+  ASSERT_EQ(XSListCount(pFade->m_Children), 2u);
+  EXPECT_EQ(XSListEntry(pFade->m_Children, 1), apNodes[2].Get());
+  EXPECT_EQ(XSListCount(rootOf(pNew, "PostProcessA:PPL_Last")->m_Children), 1u);
+  // A second reset carries them over again (the saved list starts afresh).
+  pRenderManager->ResetDisplay();
+  ASSERT_NE(rootOf(pRenderManager->GetSceneScript(), kLayers[0]), nullptr);
+  EXPECT_EQ(XSListCount(rootOf(pRenderManager->GetSceneScript(), kLayers[0])->m_Children), 3u);
+  EXPECT_EQ(pHandler->GetResetCount(), 2u);
   // The cameras were bound to their layers again; the main one kept its view.
   EXPECT_GT(pRenderManager->GetLayerBindLog().size(), uBinds);
   EXPECT_EQ(pCamera->GetPosition().x, 120.0f);
@@ -288,6 +342,30 @@ TEST_F(GameAppServicesTest, ADisplayResetReloadsTheSceneScriptAndKeepsTheMainCam
   m_pApp->ShutdownApp();
   EXPECT_LT(pRenderManager->GetRenderEventHandlerCount(), uHandlers);
   EXPECT_EQ(m_pApp->GetGameRenderEventHandler(), nullptr);
+}
+
+// The scene script's commands act on the frame that runs them: a pass that
+// disables itself is drawn once; the alpha-write commands run beside it.
+TEST_F(GameAppServicesTest, AScriptCommandDisablesThePassThatRunsIt) {
+  apptest::WriteFile(m_strRoot + "/Scripts/SceneScript.xss",
+                     "Define Pass 'Always' Using Canvas None Transparent\n"
+                     "{\n\t'A' Call Function 'EnableAlphaWrite'\n}\n"
+                     "Define Pass 'Once' Using Canvas None Transparent\n"
+                     "{\n\t'B' Call Function 'DisableAlphaWrite' Call Function 'DisableActivePass'\n}\n");
+  ASSERT_EQ(StartApp(""), 0);
+  XOpenGLRenderManager* pRenderManager = QebGetOpenGLRenderManager();
+  ASSERT_NE(pRenderManager, nullptr);
+  if (!pRenderManager->GetContext()) GTEST_SKIP() << "no render context here";
+  SceneScript* pScript = pRenderManager->GetSceneScript();
+  ASSERT_NE(pScript, nullptr);
+  ASSERT_NE(pScript->FindPass("Once"), nullptr);
+  pRenderManager->Render(1.0f / 60.0f, -1, -1);
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always", "Once"}));
+  EXPECT_FALSE(pScript->FindPass("Once")->IsEnabled());
+  EXPECT_TRUE(pScript->FindPass("Always")->IsEnabled());
+  pRenderManager->Render(1.0f / 60.0f, -1, -1);
+  EXPECT_EQ(pRenderManager->GetLastFramePasses(), (std::vector<std::string>{"Always"}));
+  m_pApp->ShutdownApp();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The first match's world drawn as the program draws it: its baked
-// landscape layers and its water, through the render manager's draw action,
-// on llvmpipe off screen (EGL, no X), compared with a committed picture.
+// landscape layers and its water, put into the game scene script's layers
+// and drawn by the frame's passes through the layers' camera, on llvmpipe
+// off screen (EGL, no X), compared with a committed picture.
 // Setting ZARNS_WRITE_GOLDEN=1 writes the picture anew instead.
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@
 #include "common/worldsystem/WS_ShaderProgram.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebPtr.h"
+#include "qeb/xrm/SceneLayer.h"
 #include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCamera.h"
 #include "qeb/xs/XDisplayManager.h"
 #include "qeb/xs/XImage.h"
 #include "qeb/xs/XImageFiles.h"
@@ -29,6 +32,7 @@
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xsogl/XCullSortAction.h"
 #include "qeb/xsogl/XGLDisplay.h"
 #include "qeb/xsogl/XGLWindows.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -194,10 +198,63 @@ TEST_F(WorldDrawGoldenTest, TheFirstWorldsLandAndWaterMatchTheirPicture) {
 
   // The island, the rock and the building, with the water below them and
   // the girders.
+  // The world's groups sit in the script's layers, which the frame draws;
+  // without a camera of the application's the layers show the world camera.
+  SceneScript* pScript = m_pRm->GetSceneScript();
+  for (const char* pszLayer : WS_RenderData::kLayerNames) {
+    SceneLayer* pLayer = pScript->FindLayer(pszLayer);
+    ASSERT_NE(pLayer, nullptr) << pszLayer;
+    XInteriorNode* pRoot = pLayer->GetRootNode();
+    // After the layer's own group.
+    ASSERT_EQ(XSListCount(pRoot->m_Children), 2u) << pszLayer;
+    EXPECT_EQ(XSListEntry(pRoot->m_Children, 1), WS_RenderData::Get().FindLayer(pszLayer)) << pszLayer;
+    EXPECT_EQ(m_pRm->FindLayerCamera(pszLayer), static_cast<IXUnknown*>(WS_RenderData::Get().GetCamera()));
+  }
+  EXPECT_EQ(m_pRm->GetSceneRootCount(), 0u);
   WS_RenderData::Get().SetView(850.0f, -700.0f, 720.0f, static_cast<float>(kWidth) / kHeight);
   const std::vector<uint8_t> frame = DrawFrame();
   EXPECT_EQ(DrawFrame(), frame) << "two frames of the same world differ";
   EXPECT_EQ(m_pRm->GetDrawAction()->m_uFailedLinks, 0u);
+  // The culled middle layer held the landscape and the girders, in the
+  // transparent bin its pass draws.
+  const auto uMiddle = static_cast<uint32_t>(pScript->FindLayer("FWDP_Transparent:WS_LandscapeMID")->GetIndex());
+  EXPECT_GE(m_pRm->GetCullSortAction()->GetBinItemCount(2 * uMiddle + 1), 2u);
+  EXPECT_EQ(m_pRm->GetCullSortAction()->GetBinItemCount(2 * uMiddle), 0u);
+
+  // The application's camera, once bound to the layers, is the one the
+  // world is seen through: moved 150 units left it shows the island 20
+  // pixels further right; given back, the world camera's picture returns.
+  {
+    QebPtr<XCamera> pCamera = new XCamera;
+    const float fTop = 720.0f / 6000.0f, fRight = fTop * kWidth / kHeight;
+    pCamera->SetFrustum(-fRight, fRight, -fTop, fTop, 10.0f, 40000.0f, false);
+    pCamera->SetUpVector(XVector3f{0.0f, 1.0f, 0.0f});
+    pCamera->SetPosition(XVector3f{700.0f, -700.0f, 6000.0f});
+    pCamera->SetLookAt(XVector3f{700.0f, -700.0f, 0.0f});
+    for (const char* pszLayer : WS_RenderData::kLayerNames) m_pRm->SetLayerCamera(pszLayer, pCamera.Get());
+    const std::vector<uint8_t> moved = DrawFrame();
+    // The land lies at z = 0, so its picture moves whole; compare rows above
+    // the water line (the water's far end moves less).
+    size_t uCompared = 0, uSame = 0, uChanged = 0;
+    for (int32_t y = kHeight / 2; y < kHeight; ++y)
+      for (int32_t x = 20; x < kWidth; ++x) {
+        const size_t a = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        const size_t b = a - 20 * 4;
+        bool bSame = true, bChanged = false;
+        for (size_t c = 0; c < 3; ++c) {
+          bSame &= std::abs(int(moved[a + c]) - int(frame[b + c])) <= 8;
+          bChanged |= std::abs(int(moved[a + c]) - int(frame[a + c])) > 8;
+        }
+        ++uCompared;
+        uSame += bSame ? 1 : 0;
+        uChanged += bChanged ? 1 : 0;
+      }
+    EXPECT_GE(uSame * 100, uCompared * 97) << uSame << " of " << uCompared;
+    EXPECT_GE(uChanged * 100, uCompared * 5) << uChanged << " of " << uCompared;
+    for (const char* pszLayer : WS_RenderData::kLayerNames)
+      m_pRm->SetLayerCamera(pszLayer, static_cast<IXUnknown*>(WS_RenderData::Get().GetCamera()));
+    EXPECT_EQ(DrawFrame(), frame);
+  }
 
   XImageRef pImage(XImage::Create());
   pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
