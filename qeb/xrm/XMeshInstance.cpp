@@ -748,6 +748,17 @@ HRESULT XMeshInstance::AddLight(XContainer* pLight) {
   return 0;
 }
 
+XDirectionalLight* XMeshInstance::AddLightByName(const char* pszName) {
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XDirectionalLight* pLight = pGrm ? pGrm->FindDirectionalLight(pszName) : nullptr;
+  if (!pLight) return nullptr;
+  if (!m_pLightingGroup) {
+    QebAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting()");
+    return nullptr;
+  }
+  return SUCCEEDED(AddLight(pLight)) ? pLight : nullptr;
+}
+
 uint32_t XMeshInstance::GetLightCount() const {
   if (!m_pLightingGroup) return 0;
   QebArray* p = static_cast<XLightScope*>(m_pLightingGroup->m_pCore)->m_Lights;

@@ -23,6 +23,7 @@ class IXAnimScheduler;
 class XAnimClipLibrary;
 class XConstColorSet;
 class XContainer;
+class XDirectionalLight;
 class XMeshDescriptor;
 class XImage;
 class XPaperClipInstance;
@@ -165,6 +166,9 @@ class XMeshInstance : public XGraphBasedInstance {
 
   // -- Lighting (the mesh's lighting flag; each asserts it) -------------------------------------
   HRESULT AddLight(XContainer* pLight);
+  // The manager's directional light of that name, added as AddLight does;
+  // the light, or null when the manager has none of that name.
+  XDirectionalLight* AddLightByName(const char* pszName);
   HRESULT ClearLights();
   // This instance's lighting group takes the other's light scope.
   HRESULT ShareLights(XMeshInstance* pOther);

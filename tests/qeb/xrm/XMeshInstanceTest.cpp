@@ -388,6 +388,26 @@ TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {
     EXPECT_EQ(b->ClearLights(), 0);
     EXPECT_EQ(a->GetLightCount(), 0u);
     pLight->Release();
+
+    // The manager's scene-wide lights, by name.
+    XGraphicalResourceManager* pGrm = m.scope.pGrm;
+    XDirectionalLight* pSun = pGrm->AddDirectionalLight("Sun", 0, nullptr);
+    ASSERT_NE(pSun, nullptr);
+    EXPECT_STREQ(pSun->m_Name.c_str(), "Sun");
+    EXPECT_TRUE(pGrm->GetLightRoot()->IsChanged());
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), pSun);
+    Add<XPointLight>(pGrm->GetLightRoot(), "Lamp");
+    EXPECT_EQ(pGrm->FindDirectionalLight("Lamp"), nullptr) << "not a directional light";
+    EXPECT_EQ(a->AddLightByName("Sun"), pSun);
+    EXPECT_EQ(a->GetLightCount(), 1u);
+    EXPECT_EQ(a->AddLightByName("Moon"), nullptr);
+    EXPECT_EQ(a->GetLightCount(), 1u);
+    EXPECT_EQ(pGrm->RemoveLight("Sun"), 0);
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), nullptr);
+    EXPECT_EQ(pGrm->RemoveLight("Sun"), E_FAIL);
+    EXPECT_EQ(a->GetLightCount(), 1u) << "the instance keeps the light it was given";
+    XDirectionalLight* pSecond = pGrm->AddDirectionalLight("Sun", 0, nullptr);
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), pSecond);
     m.Finish(a);
     m.Finish(b);
   }
@@ -398,6 +418,10 @@ TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {
   QebAssertCapture asserts;
   EXPECT_EQ(c->AddLight(nullptr), E_FAIL);
   EXPECT_TRUE(asserts.HasExpression("kMeshFlagsLighting must be set in bundler"));
+  asserts.Clear();
+  ASSERT_NE(plain.scope.pGrm->AddDirectionalLight("Sun", 0, nullptr), nullptr);
+  EXPECT_EQ(c->AddLightByName("Sun"), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("GetMeshDescriptor()->GetLighting()"));
   plain.Finish(c);
 }
 
