@@ -2,6 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/worldsystem/WS_ActionMap.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_BuildingManager.h"
@@ -11,7 +14,10 @@
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XString.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XMeshDescriptor.h"
+#include "qeb/xrm/XMeshInstance.h"
 #include "qeb/xrm/XResourceInstance.h"
 
 namespace WS_RSGNodeQEBObjectImpl {
@@ -184,13 +190,69 @@ bool WS_RSGNodeQEBObject::BuildInstance() {
   ReleaseInstance();
   m_pInstance = pInstance;
   ApplyTransform();
+  pInstance->SetScale(m_QEBObjectScale, false);
   return true;
+}
+
+const XMeshDescriptor* WS_RSGNodeQEBObject::FindMeshDescriptor() const {
+  const XGraphicalResourceManager* pResources = XGraphicalResourceManager::c_pTheInstance;
+  if (m_Filename.empty() || !pResources) return nullptr;
+  const XBaseResourceDescriptor* p = pResources->FindDescriptor(m_Filename.c_str());
+  if (!p || p->GetType() != kRDT_Mesh || !p->IsLoaded() ||
+      !const_cast<XBaseResourceDescriptor*>(p)->GetClass()->IsKindOf(&XMeshDescriptor::c_class))
+    return nullptr;
+  return static_cast<const XMeshDescriptor*>(p);
+}
+
+uint32_t WS_RSGNodeQEBObject::GetAnimationCount() const {
+  const XMeshDescriptor* pMesh = FindMeshDescriptor();
+  return pMesh ? pMesh->GetAnimationCount() : 0u;
+}
+
+std::string WS_RSGNodeQEBObject::GetAnimationName(uint32_t uIndex) const {
+  const XMeshDescriptor* pMesh = FindMeshDescriptor();
+  XString strName;
+  if (!pMesh || FAILED(pMesh->GetAnimationName(uIndex, &strName))) return std::string();
+  return std::string(strName.c_str());
+}
+
+int32_t WS_RSGNodeQEBObject::FindAnimation(const std::string& strName) const {
+  const XMeshDescriptor* pMesh = FindMeshDescriptor();
+  uint32_t uIndex = 0;
+  if (!pMesh || strName.empty() || FAILED(pMesh->FindAnimation(strName.c_str(), &uIndex))) return -1;
+  return static_cast<int32_t>(uIndex);
+}
+
+float WS_RSGNodeQEBObject::GetAnimationLength(int32_t iAnim) const {
+  const XMeshDescriptor* pMesh = FindMeshDescriptor();
+  float fLength = 0.0f;
+  if (!pMesh || iAnim < 0 || FAILED(pMesh->GetAnimationLength(static_cast<uint32_t>(iAnim), &fLength))) return 0.0f;
+  return fLength;
+}
+
+void WS_RSGNodeQEBObject::ShowAnimation(int32_t iAnim, float fTime, float fWeight) {
+  if (!m_pInstance || iAnim < 0 || m_pInstance->GetResourceType() != kRDT_Mesh) return;
+  static_cast<XMeshInstance*>(m_pInstance)->PlayAnimation(static_cast<uint32_t>(iAnim), fTime, fWeight);
+}
+
+void WS_RSGNodeQEBObject::RewindAnimations() {
+  if (!m_pInstance || m_pInstance->GetResourceType() != kRDT_Mesh) return;
+  auto* pMesh = static_cast<XMeshInstance*>(m_pInstance);
+  for (uint32_t i = 0; i < pMesh->GetAnimationCount(); ++i) pMesh->PlayAnimation(i, 0.0f, 0.0f);
+}
+
+void WS_RSGNodeQEBObject::SetInstanceVisible(bool bVisible) {
+  if (m_pInstance) m_pInstance->SetVisible(bVisible);
 }
 
 void WS_RSGNodeQEBObject::PrepareRuntime() {
   WS_RSGNodeTrigger::PrepareRuntime();
   m_bValidState = BuildInstance();
   if (m_bValidState) m_bInstanceBuilt = true;
+  if (m_bEnviromentalInfluenceOnIdle) {
+    m_iWindLeftAnim = FindAnimation("Left");
+    m_iWindRightAnim = FindAnimation("Right");
+  }
 }
 
 void WS_RSGNodeQEBObject::SetTier(int32_t iTier) {
@@ -225,6 +287,10 @@ void WS_RSGNodeQEBObject::ApplyTransform() {
     position.y -= m_fFallDistance;
   }
   m_InstancePosition = position;
+  if (m_pInstance) {
+    m_pInstance->SetPosition(position, false);
+    if (!m_bDetachFromFatherNode) m_pInstance->SetRotation(XVector3f{0.0f, 0.0f, m_RTGlobalAngle}, false);
+  }
 }
 
 void WS_RSGNodeQEBObject::Update(const uint32_t* pParentFlags, bool bParentActive, const XMatrix4f& parentMatrix,
@@ -250,12 +316,43 @@ bool WS_RSGNodeQEBObject::UpdateRuntime(const uint32_t* pParentFlags, bool bPare
     m_FadeColour = {v, v, v, v};
   }
   ApplyTransform();
-  if (m_bResetAnims) {
+  // What plays is decided from the mesh's descriptor; the instance, when
+  // there is one, only shows it.
+  if (FindMeshDescriptor()) {
+    if (m_iIdleAnim == -1) m_iIdleAnim = FindAnimation(m_IdleAnimation.m_QEBAnimationName);
+    if (m_bResetAnims) {
+      if (m_iPreviousAnim >= 0) ShowAnimation(m_iPreviousAnim, 0.0f, 0.0f);
+      RewindAnimations();
+      m_bResetAnims = false;
+    }
+    if (m_iCurrentAnim < 0) {
+      if (m_bDestroyed || !m_bIsVisible) {
+        SetInstanceVisible(false);
+      } else {
+        SetInstanceVisible(true);
+        PlayIdle();
+      }
+    } else {
+      ShowAnimation(m_iCurrentAnim, m_fAnimTime, 1.0f);
+      if (GetAnimationLength(m_iCurrentAnim) <= m_fAnimTime) {
+        m_fAnimTime = 0.0f;
+        if (!m_bLoopAnim) {
+          ShowAnimation(m_iCurrentAnim, 0.0f, 0.0f);
+          m_iPreviousAnim = m_iCurrentAnim;
+          m_iCurrentAnim = -1;
+        }
+        if (m_bDestroyAfterAnim) {
+          m_bDestroyed = true;
+          m_bDestroyAfterAnim = false;
+        }
+      }
+    }
+  } else if (m_bResetAnims) {
     m_iPreviousAnim = -1;
     m_bResetAnims = false;
   }
-  // No animation is ever current without the engine's animation interface,
-  // so a destroy-after-animation ends at once.
+  // A destroying response with no animation of the mesh to play destroys
+  // the object at once rather than leaving it disabled and never destroyed.
   if (m_iCurrentAnim < 0 && m_bDestroyAfterAnim) {
     m_bDestroyed = true;
     m_bDestroyAfterAnim = false;
@@ -268,15 +365,54 @@ bool WS_RSGNodeQEBObject::UpdateRuntime(const uint32_t* pParentFlags, bool bPare
   return true;
 }
 
+void WS_RSGNodeQEBObject::PlayIdle() {
+  if (m_bDestroyed || m_IdleAnimation.m_QEBAnimationName.empty()) return;
+  if (!m_bEnviromentalInfluenceOnIdle) {
+    if (m_fAnimTime >= GetAnimationLength(m_iIdleAnim)) m_fAnimTime = 0.0f;
+    ShowAnimation(m_iIdleAnim, m_fAnimTime, 1.0f);
+    return;
+  }
+  // Looked up again here: a reset of the runtime sets both indices to 0.
+  m_iWindLeftAnim = FindAnimation("Left");
+  m_iWindRightAnim = FindAnimation("Right");
+  const WS_System* pWorld = WS_System::PeekInstance();
+  const WS_RunTimeSceneGraph* pGraph = pWorld ? pWorld->GetRunTimeSceneGraph() : nullptr;
+  const float fWindX = pGraph ? pGraph->m_Wind[0] : 0.0f;
+  const int32_t iUsed = fWindX < 0.0f ? m_iWindLeftAnim : m_iWindRightAnim;
+  const int32_t iSilenced = fWindX < 0.0f ? m_iWindRightAnim : m_iWindLeftAnim;
+  const float fBlend = std::min(std::fabs(fWindX), 1.0f);
+  const float fShorter = std::min(GetAnimationLength(iUsed), GetAnimationLength(m_iIdleAnim));
+  if (m_fAnimTime >= fShorter) m_fAnimTime = 0.0f;
+  ShowAnimation(iSilenced, m_fAnimTime, 0.0f);
+  ShowAnimation(iUsed, m_fAnimTime, fBlend);
+  ShowAnimation(m_iIdleAnim, m_fAnimTime, 1.0f - fBlend);
+}
+
 bool WS_RSGNodeQEBObject::OnRTMessage(const RT_Message& message) {
   const auto it = m_Actions.find(message.m_uNameHash);
-  if (!m_pInstance || it == m_Actions.end()) return true;
+  // Logic answers from the mesh's descriptor, drawn or not.
+  if (!FindMeshDescriptor() || it == m_Actions.end()) return true;
   WS_RSGNodeTrigger::OnRTMessage(message);
   const WS_QebEventDef& response = it->second;
   if (response.m_QEBAnimationName.empty()) return true;
+  // Stop the idle.
+  if (!m_IdleAnimation.m_QEBAnimationName.empty()) {
+    if (m_bEnviromentalInfluenceOnIdle) {
+      ShowAnimation(m_iWindLeftAnim, m_fAnimTime, 0.0f);
+      ShowAnimation(m_iWindRightAnim, m_fAnimTime, 0.0f);
+    } else {
+      ShowAnimation(m_iIdleAnim, m_fAnimTime, 0.0f);
+    }
+  }
+  const int32_t iFound = FindAnimation(response.m_QEBAnimationName);
+  if (m_iCurrentAnim >= 0) {
+    if (m_iCurrentAnim == iFound) return true;  // already playing: not restarted
+    ShowAnimation(m_iCurrentAnim, m_fAnimTime, 0.0f);
+    m_iCurrentAnim = -1;
+  }
   m_fAnimTime = 0.0f;
   m_bLoopAnim = false;
-  m_iCurrentAnim = -1;
+  m_iCurrentAnim = iFound;
   ApplyResponseMotion(response);
   if (message.m_bDestroy) {
     m_bDestroyed = false;
@@ -287,20 +423,30 @@ bool WS_RSGNodeQEBObject::OnRTMessage(const RT_Message& message) {
 }
 
 void WS_RSGNodeQEBObject::PlayNamedAnimation(const char* pszName, bool bLoop) {
-  if (!m_pInstance || m_bDestroyed || !pszName || !*pszName) return;
-  // The instance offers no animations in this build: the search fails.
-  QEB_ASSERT(0 && "XSUCCEEDED( hr )");
-  m_bLoopAnim = bLoop;
+  if (!FindMeshDescriptor() || m_bDestroyed || !pszName || !*pszName) return;
+  const int32_t iFound = FindAnimation(pszName);
+  QEB_ASSERT(iFound >= 0 && "XSUCCEEDED( hr )");
+  if (iFound >= 0 && iFound != m_iCurrentAnim) {
+    if (m_iCurrentAnim >= 0) ShowAnimation(m_iCurrentAnim, m_fAnimTime, 0.0f);
+    RewindAnimations();
+    m_iCurrentAnim = iFound;
+    m_iPreviousAnim = iFound;
+    m_fAnimTime = 0.0f;
+    m_bLoopAnim = bLoop;
+  }
   m_bIsVisible = true;
+  SetInstanceVisible(true);
 }
 
 bool WS_RSGNodeQEBObject::IsNamedAnimationFinished(const char* pszName) const {
-  // Without an animation of that name, it has nothing left to play.
-  return m_pInstance && pszName && *pszName;
+  if (!FindMeshDescriptor() || !pszName || !*pszName) return false;
+  return GetAnimationLength(FindAnimation(pszName)) <= m_fAnimTime;
 }
 
 void WS_RSGNodeQEBObject::StopCurrentAnimation() {
-  if (m_iCurrentAnim >= 0) m_iCurrentAnim = -1;
+  if (m_iCurrentAnim < 0) return;
+  ShowAnimation(m_iCurrentAnim, m_fAnimTime, 0.0f);
+  m_iCurrentAnim = -1;
 }
 
 // --- state -------------------------------------------------------------------------

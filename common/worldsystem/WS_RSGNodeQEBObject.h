@@ -5,10 +5,11 @@
 // stand in; an object below the water is destroyed. A collidable one is
 // filed apart by the runtime scene graph and counts as solid land.
 //
-// The engine's mesh instances have no animation interface in this build:
-// the instance is created and placed, but no animation is found, so
-// responses keep their motion (gravity, detach, destroy-after) without an
-// animation to play.
+// What plays is logical state (the current animation, its time, the end
+// that destroys the object): it is decided from the mesh's descriptor, the
+// same in a run that draws and in one that does not, and only shown on the
+// mesh instance when there is one. A destroying response whose animation
+// the mesh lacks destroys the object at once.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "common/worldsystem/WS_RSGNodeTrigger.h"
 
+class XMeshDescriptor;
 class XResourceInstance;
 
 // One response ("QebEventDef").
@@ -60,8 +62,18 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   void PlayNamedAnimation(const char* pszName, bool bLoop);
   bool IsNamedAnimationFinished(const char* pszName) const;
   void StopCurrentAnimation();
-  uint32_t GetAnimationCount() const { return 0; }
-  std::string GetAnimationName(uint32_t /*uIndex*/) const { return std::string(); }
+  // The mesh's animations (none without its descriptor).
+  uint32_t GetAnimationCount() const;
+  std::string GetAnimationName(uint32_t uIndex) const;
+  // The animation of that name in the mesh, -1 when none.
+  int32_t FindAnimation(const std::string& strName) const;
+  // Its length in seconds, from the descriptor; 0 for none.
+  float GetAnimationLength(int32_t iAnim) const;
+  int32_t GetCurrentAnimation() const { return m_iCurrentAnim; }
+  int32_t GetIdleAnimationIndex() const { return m_iIdleAnim; }
+  float GetAnimationTime() const { return m_fAnimTime; }
+  bool IsLoopingAnimation() const { return m_bLoopAnim; }
+  XResourceInstance* GetInstance() const { return m_pInstance; }
 
   // Takes the motion of a response (detach, gravity and its multiplier)
   // and restarts the fall.
@@ -83,6 +95,12 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   const WS_Colour& GetFadeColour() const { return m_FadeColour; }
   WS_QebEventDef& GetIdleAnimation() { return m_IdleAnimation; }
   const std::map<uint32_t, WS_QebEventDef>& GetActions() const { return m_Actions; }
+  // The response to a message hash, or null.
+  WS_QebEventDef* FindResponse(uint32_t uMessageHash) {
+    const auto it = m_Actions.find(uMessageHash);
+    return it == m_Actions.end() ? nullptr : &it->second;
+  }
+  void SetEnvironmentalInfluenceOnIdle(bool bOn) { m_bEnviromentalInfluenceOnIdle = bOn; }
   // The position the instance is given (the world position, lowered by the
   // fall).
   XVector3f GetInstancePosition() const { return m_InstancePosition; }
@@ -92,6 +110,14 @@ class WS_RSGNodeQEBObject : public WS_RSGNodeTrigger, public WS_IEventResponder 
   void SetObjectDefaults();
   bool BuildInstance();
   void ApplyTransform();
+  // The mesh's descriptor, loaded, or null.
+  const XMeshDescriptor* FindMeshDescriptor() const;
+  // Plays the animation on the instance (nothing without one or for -1).
+  void ShowAnimation(int32_t iAnim, float fTime, float fWeight);
+  // Every animation of the instance at time 0 and weight 0.
+  void RewindAnimations();
+  void SetInstanceVisible(bool bVisible);
+  void PlayIdle();
   float AbsoluteTime() const;
 
   std::string m_Filename;

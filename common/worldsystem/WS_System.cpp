@@ -69,8 +69,7 @@ const char* WS_System::GetLeastFormNote() {
          "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
          "and the runtime trigger, particle, engine-object, sound and text kinds are skipped when read, selected "
-         "nodes' bounds are not outlined, the ambient map is not bound and engine objects play no animation "
-         "(mesh instances have none)";
+         "nodes' bounds are not outlined and the ambient map is not bound";
 }
 
 WS_System* WS_System::GetInstance() {

@@ -2,6 +2,7 @@
 
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
+#include "qeb/xbase/XLog.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XrmUnit.h"
@@ -132,6 +133,17 @@ HRESULT XBaseResourceDescriptor::LoadOnce() {
   }
   SetLoaded(true);
   return 0;
+}
+
+uint32_t XBaseResourceDescriptor::DumpPooledInstances(const IXResourcePool& rPool, const char* pszKind) {
+  for (uint32_t i = 0; i < rPool.GetMaxInstances(); ++i) {
+    const XResourceInstance* p = rPool.GetInstance(i);
+    if (!p->IsUsed()) continue;
+    const XBaseResourceDescriptor* pDescriptor = p->GetDescriptor();
+    QebDebugPrintf(0, "%s --> ID[%d][%s][%s]\n", pszKind, static_cast<int>(i), p->GetTypeName(),
+                   pDescriptor ? pDescriptor->GetId() : "");
+  }
+  return rPool.GetMaxInstances();
 }
 
 HRESULT XBaseResourceDescriptor::PostLoadWhenLoaded() {

@@ -96,6 +96,9 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   HRESULT DestroyPooledInstance(IXResourcePool& rPool, XResourceInstance* pInstance);
   int32_t FirstPooledPosition(const IXResourcePool& rPool) const;
   XResourceInstance* NextPooledInstance(const IXResourcePool& rPool, int32_t& rPos) const;
+  // Prints "<kind> --> ID[index][type][descriptor id]" for each instance in
+  // use, in pool order, to the debug print; answers the pool size.
+  static uint32_t DumpPooledInstances(const IXResourcePool& rPool, const char* pszKind);
 
  private:
   uint32_t m_uVersion = 2;

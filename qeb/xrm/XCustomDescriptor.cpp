@@ -3,6 +3,7 @@
 #include "qeb/stream/IXObjectStream.h"
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XNode.h"
 
@@ -99,10 +100,32 @@ HRESULT XCustomDescriptor::ReleaseData() {
   return 0;
 }
 
-HRESULT XCustomDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XCustomDescriptor: least form, no instance of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+IXResourcePool& XCustomDescriptor::GetPool() {
+  static XResourcePool<XCustomInstance> s_Pool;
+  return s_Pool;
 }
+
+void XCustomDescriptor::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Custom))
+    XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &GetPool());
+}
+
+uint32_t XCustomDescriptor::DumpInstances() { return DumpPooledInstances(GetPool(), "XCustomDescriptor"); }
+
+HRESULT XCustomDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
+  const HRESULT hr = CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+  if (FAILED(hr) || !m_pfnInstance) return hr;
+  QEB_ASSERT(XCustomInstance::GetStaticResourceType() == rpInstance->GetResourceType());
+  return m_pfnInstance(rpInstance);
+}
+
+HRESULT XCustomDescriptor::DestroyInstance(XResourceInstance* pInstance) {
+  return DestroyPooledInstance(GetPool(), pInstance);
+}
+
+int32_t XCustomDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XCustomDescriptor::GetNextInstance(int32_t& rPos) const { return NextPooledInstance(GetPool(), rPos); }
 
 HRESULT XCustomDescriptor::OnInstanceReleased(XResourceInstance* pInstance) {
   if (m_pfnRelease && pInstance) {

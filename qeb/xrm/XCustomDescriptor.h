@@ -4,14 +4,15 @@
 // PostLoad calls the init callback (which usually hands over the scene-graph
 // object with SetCustomObject).
 //
-// Instances of this kind hang under a graph-based instance, which this build
-// does not have yet: CreateInstance reports that and answers E_NOTIMPL.
+// Instances (XCustomInstance) come from the kind's pool, sized from
+// "GRM.MaxCustom" (20 when the option is not set).
 #pragma once
 
 #include <cstdint>
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XResourcePool.h"
 
 class XNode;
 
@@ -43,9 +44,24 @@ class XCustomDescriptor : public XBaseResourceDescriptor {
   HRESULT PostLoad() override;
   // Releases the custom object and clears the loaded bit.
   HRESULT ReleaseData() override;
+  // The pooled creation; a failed initialisation is the answer, else the
+  // instance callback's result for the instance (0 without one).
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   // Calls the release callback with the instance.
   HRESULT OnInstanceReleased(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
+  static HRESULT SetMaxInstances(uint32_t uCount) { return GetPool().SetMaxInstances(uCount); }
+  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
+  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
+  // Prints each instance in use, in pool order; answers the pool size.
+  static uint32_t DumpInstances();
 
   // Keeps one reference on the node and drops the previous object's.
   void SetCustomObject(XNode* pNode);

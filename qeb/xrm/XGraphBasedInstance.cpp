@@ -417,20 +417,13 @@ HRESULT XGraphBasedInstance::SetMatrix(const XMatrix43f& m) {
 
 XNode* XGraphBasedInstance::FindNode(const char* pszName) {
   if (!pszName || !m_pRootGroup) return nullptr;
-  IXUnknown* pUnknown = XSearchAction::c_class.CreateInstance();
-  if (!pUnknown) return nullptr;
-  pUnknown->AddRef();
-  auto* pSearch = static_cast<XSearchAction*>(static_cast<IXAction*>(pUnknown));
-  XNode* pFound = nullptr;
-  if (pSearch->SetSearchName(pszName) >= 0 && pSearch->Apply(m_pRootGroup) >= 0) {
-    XContainer* pResult = pSearch->GetResult();
-    if (pResult && pResult->GetClass()->IsKindOf(&XNode::c_class))
-      pFound = static_cast<XNode*>(pResult);
-    else
-      QebAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&T::c_class)");
+  XContainer* pResult = XSearchAction::FindNamed(m_pRootGroup, pszName);
+  if (!pResult) return nullptr;
+  if (!pResult->GetClass()->IsKindOf(&XNode::c_class)) {
+    QebAssertFailed(__FILE__, __LINE__, "pObj->GetClass()->IsKindOf(&T::c_class)");
+    return nullptr;
   }
-  pUnknown->Release();
-  return pFound;
+  return static_cast<XNode*>(pResult);
 }
 
 XSceneCamera* XGraphBasedInstance::FindCamera(const char* pszName) {

@@ -20,6 +20,10 @@
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xs/XGraphSet.h"
+#include "qeb/xs/XLight.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XPsProg.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XCullSortAction.h"
@@ -578,7 +582,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   if (!s_bSaid) {
     s_bSaid = true;
     QebPrintf("XGraphicalResourceManager: least form, bundles load in normal mode only (no dynamic loading or "
-              "bundle replacement); bitmap, sprite-set, text and custom resources have no instances\n");
+              "bundle replacement); bitmap, sprite-set and text resources have no instances\n");
   }
   for (int32_t iKind = 0; iKind < kRDT_Count; ++iKind) {
     int iValue = 0;
@@ -590,6 +594,7 @@ XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make
   }
   m_UpdateLock.Initialise();
   m_PendingFreeLock.Initialise();
+  m_pLightRoot = XSNewContainer<XInteriorNode>();
   FlushPendingFrees();
 }
 
@@ -601,6 +606,56 @@ XGraphicalResourceManager::~XGraphicalResourceManager() {
   m_Registered.clear();
   if (m_pShaderLibrary) m_pShaderLibrary->Release();
   if (m_pBundleStrings) m_pBundleStrings->Release();
+  if (m_pLightRoot) m_pLightRoot->Release();
+}
+
+// -- Directional lights ----------------------------------------------------------------
+
+namespace XGraphicalResourceManagerImpl {
+// The light root's child of that name (searched as the scene search does),
+// or null.
+XNode* FindLightNode(XInteriorNode* pRoot, const char* pszName) {
+  XContainer* pResult = XSearchAction::FindNamed(pRoot, pszName);
+  return pResult && pResult != pRoot && pResult->GetClass()->IsKindOf(&XNode::c_class) ? static_cast<XNode*>(pResult)
+                                                                                       : nullptr;
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+XDirectionalLight* XGraphicalResourceManager::AddDirectionalLight(const char* pszName, uint32_t,
+                                                                  XDirectionalLight* pLight) {
+  if (!m_pLightRoot) return nullptr;
+  XDirectionalLight* pNew = nullptr;
+  if (!pLight) {
+    pNew = XSNewContainer<XDirectionalLight>();
+    pLight = pNew;
+    if (!pLight) return nullptr;
+  }
+  pLight->m_Name = pszName ? pszName : "";
+  XMFImpl::AppendInterface(m_pLightRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pLight)));
+  m_pLightRoot->SetChanged();
+  if (pNew) pNew->Release();  // the light root holds it
+  return pLight;
+}
+
+HRESULT XGraphicalResourceManager::RemoveLight(const char* pszName) {
+  XNode* pFound = XGraphicalResourceManagerImpl::FindLightNode(m_pLightRoot, pszName);
+  if (!pFound) return E_FAIL;
+  QebArray* pChildren = m_pLightRoot->m_Children;
+  const uint32_t uCount = pChildren ? pChildren->GetElementCount() : 0u;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    if (XSListEntry(pChildren, i) != pFound) continue;
+    XMFImpl::RemoveInterfaces(m_pLightRoot, QEB_FIELD_OFFSET(XInteriorNode, m_Children), i, 1);
+    m_pLightRoot->SetChanged();
+    return 0;
+  }
+  return E_FAIL;  // found deeper than the root's own children
+}
+
+XDirectionalLight* XGraphicalResourceManager::FindDirectionalLight(const char* pszName) const {
+  XNode* pFound = XGraphicalResourceManagerImpl::FindLightNode(m_pLightRoot, pszName);
+  return pFound && pFound->GetClass()->IsKindOf(&XDirectionalLight::c_class) ? static_cast<XDirectionalLight*>(pFound)
+                                                                             : nullptr;
 }
 
 HRESULT XGraphicalResourceManager::Initialise(XCullSortAction* pCullSort, const uint8_t* pOptions) {

@@ -56,6 +56,9 @@ class IXGraphicalResourceManager : public IXTypedObject {
 };
 
 class XCullSortAction;
+class XDirectionalLight;
+class XInteriorNode;
+class XNode;
 class SceneScript;
 class IXResourcePool;
 class XResourceInstance;
@@ -194,6 +197,17 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   SceneScript* GetSceneScript() const { return m_pSceneScript; }
   HRESULT SetSceneScript(SceneScript* pScript);
   XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
+
+  // -- Scene-wide directional lights (children of the light root) ------------
+  // Names the light (a new one when null), appends it to the light root and
+  // marks the root changed; the light, or null without a light root. The
+  // second argument is not used.
+  XDirectionalLight* AddDirectionalLight(const char* pszName, uint32_t uUnused, XDirectionalLight* pLight);
+  // Takes the light of that name out of the light root; E_FAIL when none.
+  HRESULT RemoveLight(const char* pszName);
+  // The directional light of that name, or null (no reference added).
+  XDirectionalLight* FindDirectionalLight(const char* pszName) const;
+  XInteriorNode* GetLightRoot() const { return m_pLightRoot; }
 
   // -- Bundle records and string tables ----------------------------------------
   // Record names are matched by this hash alone: 5381, then h * 33 ^ byte.
@@ -340,6 +354,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   std::vector<CallbackEntry> m_SceneNames;
   bool m_bHasStringTables = false;
   XShaderProgLibraryFolder* m_pShaderLibrary = nullptr;  // one reference
+  XInteriorNode* m_pLightRoot = nullptr;                 // one reference
   std::vector<BundleRecord> m_BundleRecords;  // newest first
   std::vector<ResourceRecord> m_ResourceRecords;  // newest first
   XBundleStringTables* m_pBundleStrings = nullptr;  // one reference

@@ -240,6 +240,8 @@ void XMeshDescriptor::RegisterPool() {
   if (!XGraphicalResourceManager::GetKindPool(kRDT_Mesh)) XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &GetPool());
 }
 
+uint32_t XMeshDescriptor::DumpInstances() { return DumpPooledInstances(GetPool(), "XMeshDescriptor"); }
+
 HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
   return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
 }

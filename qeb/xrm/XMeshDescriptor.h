@@ -69,6 +69,8 @@ class XMeshDescriptor : public XBaseResourceDescriptor {
   static IXResourcePool& GetPool();
   // Hands the pool to the manager unless the kind has one already.
   static void RegisterPool();
+  // Prints each instance in use, in pool order; answers the pool size.
+  static uint32_t DumpInstances();
 
   // The expanded animation info, made from the older form when there is
   // none; its placement bit follows the flag. No reference is added.

@@ -1,14 +1,17 @@
 #include "qeb/xrm/XMeshInstance.h"
 
+#include <cstring>
 #include <set>
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xs/XCloneAction.h"
+#include "qeb/xs/XData.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XMatrix.h"
@@ -16,6 +19,7 @@
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XScene.h"
 #include "qeb/xs/XSelector.h"
+#include "qeb/xs/XShader.h"
 #include "qeb/xs/XSkin.h"
 #include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XUniform.h"
@@ -68,6 +72,25 @@ void WalkGraph(XContainer* p, F&& f) {
   std::set<const XContainer*> seen;
   WalkGraphFrom(p, f, seen, 0);
 }
+
+}  // namespace XMeshInstanceImpl
+
+using namespace XMeshInstanceImpl;
+
+// Hands each shader of a shape under the root group to f, once each.
+template <class F>
+void XMeshInstance::WalkShaders(F&& f) const {
+  std::set<const XContainer*> shaders;
+  WalkGraph(m_pRootGroup, [&](XContainer* p) {
+    if (IsA(p, XShape::c_class)) {
+      XContainer* pShader = static_cast<XShape*>(p)->m_pShader;
+      if (pShader && shaders.insert(pShader).second) f(pShader);
+    }
+    return true;
+  });
+}
+
+namespace XMeshInstanceImpl {
 
 }  // namespace XMeshInstanceImpl
 
@@ -498,6 +521,14 @@ HRESULT XMeshInstance::SetPaperTexture(XImage* pTexture) {
   return m_pPaperClipInst->SetTexture(pTexture);
 }
 
+XImage* XMeshInstance::GetPaperTexture() const {
+  if (!m_bUsesPaperClips || !m_pPaperClipInst) {
+    QebPrintf("Trying to change texture on a non-paper animation mesh instance\n");
+    return nullptr;
+  }
+  return m_pPaperClipInst->GetTexture();
+}
+
 HRESULT XMeshInstance::ApplyAnimation() {
   if (m_bUsesPaperClips) return 0;
   if (!SkeletalReady(true)) return E_FAIL;
@@ -647,6 +678,51 @@ HRESULT XMeshInstance::SetColour(float fRed, float fGreen, float fBlue, float fA
   return 0;
 }
 
+HRESULT XMeshInstance::SetSkin(const char* pszBitmapName) {
+  if (!(m_uStateFlags & kState_SkinControl)) QebAssertFailed(__FILE__, __LINE__, "m_bSkinControl");
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XBaseResourceDescriptor* pDescriptor = pGrm && pszBitmapName ? pGrm->FindDescriptor(pszBitmapName) : nullptr;
+  if (!pDescriptor) return E_FAIL;
+  const bool bBitmap = pDescriptor->GetType() == kRDT_Bitmap &&
+                       pDescriptor->GetClass()->IsKindOf(&XBitmapDescriptor::c_class);
+  QEB_ASSERT(bBitmap);
+  if (!bBitmap) return E_FAIL;
+  XOglTextureMap* pMap = static_cast<XBitmapDescriptor*>(pDescriptor)->GetImage();
+  if (!pMap) return E_FAIL;
+  WalkShaders([pMap](XContainer* pShader) {
+    if (!IsA(pShader, XSimpleShader::c_class)) return;
+    auto* pSimple = static_cast<XSimpleShader*>(pShader);
+    IXSerializable* pStage = static_cast<IXSerializable*>(static_cast<XContainer*>(pMap));
+    if (pSimple->m_TextureStages && pSimple->m_TextureStages->GetElementCount() > 0)
+      XMFImpl::SetInterface(pSimple, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages), pStage, 0);
+    else
+      XMFImpl::AppendInterface(pSimple, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages), pStage);
+  });
+  return 0;
+}
+
+HRESULT XMeshInstance::SetShaderFloat(const char* pszUniformName, float fValue) {
+  if (!pszUniformName) return E_FAIL;
+  WalkShaders([pszUniformName, fValue](XContainer* pShader) {
+    if (!IsA(pShader, XSlShaderInstance::c_class)) return;
+    QebArray* pList = static_cast<XSlShaderInstance*>(pShader)->m_Attributes;
+    const uint32_t uCount = pList ? pList->GetElementCount() : 0u;
+    for (uint32_t i = 0; i < uCount; ++i) {
+      XContainer* p = XSListEntry(pList, i);
+      if (!IsA(p, XNamedAttribute::c_class)) continue;
+      auto* pUniform = static_cast<XNamedAttribute*>(p);
+      if (std::strcmp(pUniform->m_Name.c_str(), pszUniformName) != 0) continue;
+      if (IsA(pUniform->m_pData, XDataFloat::c_class)) {
+        static_cast<XDataFloat*>(pUniform->m_pData)->m_Value = fValue;
+        pUniform->m_pData->SetChanged();
+        pUniform->m_DataModified = 1;
+      }
+      break;
+    }
+  });
+  return 0;
+}
+
 HRESULT XMeshInstance::SetRotationOrder(int32_t eOrder) {
   if (XTransform* p = GetRootTransform()) p->SetRotateOrder(eOrder);
   return 0;
@@ -670,6 +746,17 @@ HRESULT XMeshInstance::AddLight(XContainer* pLight) {
   }
   XMFImpl::AppendInterface(m_pLightingGroup->m_pCore, LightsOffset(), static_cast<IXSerializable*>(pLight));
   return 0;
+}
+
+XDirectionalLight* XMeshInstance::AddLightByName(const char* pszName) {
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  XDirectionalLight* pLight = pGrm ? pGrm->FindDirectionalLight(pszName) : nullptr;
+  if (!pLight) return nullptr;
+  if (!m_pLightingGroup) {
+    QebAssertFailed(__FILE__, __LINE__, "GetMeshDescriptor()->GetLighting()");
+    return nullptr;
+  }
+  return SUCCEEDED(AddLight(pLight)) ? pLight : nullptr;
 }
 
 uint32_t XMeshInstance::GetLightCount() const {
@@ -723,14 +810,8 @@ HRESULT XMeshInstance::OnFinalRelease() {
 }
 
 HRESULT XMeshInstance::FreeToPool() {
-  XBaseResourceDescriptor* pDescriptor = m_pDescriptor;
-  if (pDescriptor) {
-    pDescriptor->AddRef();
-    pDescriptor->DestroyInstance(this);
-  }
   ReleaseAll();
-  ReleaseDescriptor();
-  if (pDescriptor) pDescriptor->Release();
+  ReturnToDescriptor();
   --c_uInitialised;
   return 0;
 }

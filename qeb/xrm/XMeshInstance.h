@@ -23,6 +23,7 @@ class IXAnimScheduler;
 class XAnimClipLibrary;
 class XConstColorSet;
 class XContainer;
+class XDirectionalLight;
 class XMeshDescriptor;
 class XImage;
 class XPaperClipInstance;
@@ -106,6 +107,8 @@ class XMeshInstance : public XGraphBasedInstance {
   HRESULT GetPaperNodeTransform(int32_t iNode, XMatrix43f* pOut) const;
   HRESULT SetPaperShader(XContainer* pShader);
   HRESULT SetPaperTexture(XImage* pTexture);
+  // The flip-book's texture image (null, reported, on a skeletal instance).
+  XImage* GetPaperTexture() const;
   XPaperClipInstance* GetPaperClipInstance() const { return m_pPaperClipInst; }
   IXAnimInstance* GetAnimInstance() const { return m_pAnimInstance; }
   IXAnimScheduler* GetAnimScheduler() const { return m_pAnimScheduler; }
@@ -153,9 +156,19 @@ class XMeshInstance : public XGraphBasedInstance {
   XConstColorSet* GetColourSet() const { return m_pColorSet; }
   HRESULT SetRotationOrder(int32_t eOrder);
   XTransform* GetTransformForEdit();
+  // Puts the named bitmap resource's texture map first in the texture
+  // stages of every simple shader under the root ("m_bSkinControl" without
+  // the mesh's skin flag). E_FAIL when the manager holds no such bitmap.
+  HRESULT SetSkin(const char* pszBitmapName);
+  // Sets the float of the uniform of that exact name in every shader
+  // instance under the root; 0 (nothing found is not a failure).
+  HRESULT SetShaderFloat(const char* pszUniformName, float fValue);
 
   // -- Lighting (the mesh's lighting flag; each asserts it) -------------------------------------
   HRESULT AddLight(XContainer* pLight);
+  // The manager's directional light of that name, added as AddLight does;
+  // the light, or null when the manager has none of that name.
+  XDirectionalLight* AddLightByName(const char* pszName);
   HRESULT ClearLights();
   // This instance's lighting group takes the other's light scope.
   HRESULT ShareLights(XMeshInstance* pOther);
@@ -177,6 +190,9 @@ class XMeshInstance : public XGraphBasedInstance {
 
  private:
   void ReleaseAll();
+  // Hands each shader of a shape under the root group to f once.
+  template <class F>
+  void WalkShaders(F&& f) const;
   // Joins the update pass when updatable and not registered yet.
   HRESULT RegisterIfIdle();
   bool SkeletalReady(bool bReport) const;

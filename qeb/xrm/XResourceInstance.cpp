@@ -82,6 +82,15 @@ void XResourceInstance::ReleaseDescriptor() {
   if (p) p->Release();
 }
 
+void XResourceInstance::ReturnToDescriptor() {
+  XBaseResourceDescriptor* pDescriptor = m_pDescriptor;
+  if (!pDescriptor) return;
+  pDescriptor->AddRef();
+  pDescriptor->DestroyInstance(this);
+  ReleaseDescriptor();
+  pDescriptor->Release();
+}
+
 void XResourceInstance::SetDescriptor(XBaseResourceDescriptor* pDescriptor) {
   if (pDescriptor) pDescriptor->AddRef();
   ReleaseDescriptor();

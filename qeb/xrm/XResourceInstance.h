@@ -67,6 +67,9 @@ class XResourceInstance : public IXResourceInstance {
   uint16_t GetPoolIndex() const { return m_uPoolIndex; }
   XBaseResourceDescriptor* GetDescriptor() const { return m_pDescriptor; }
   void ReleaseDescriptor();
+  // Gives the instance back through its descriptor's DestroyInstance, then
+  // lets the descriptor go (held alive until the pool has it back).
+  void ReturnToDescriptor();
   // Keeps the descriptor (one reference).
   void SetDescriptor(XBaseResourceDescriptor* pDescriptor);
 

@@ -43,6 +43,7 @@ void QebResourceRegisterClasses() {
   // Instance classes have no class records: their kinds hand the manager
   // their pools instead (a kind that has one already keeps it).
   XMeshDescriptor::RegisterPool();
+  XCustomDescriptor::RegisterPool();
   XNullDescriptor::RegisterPool();
 }
 

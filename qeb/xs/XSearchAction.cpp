@@ -34,6 +34,18 @@ HRESULT XSearchAction::Apply(XContainer* pRoot) {
   return m_pResult != nullptr ? S_OK : E_FAIL;
 }
 
+XContainer* XSearchAction::FindNamed(XContainer* pRoot, const char* pszText) {
+  if (!pRoot || !pszText) return nullptr;
+  IXUnknown* pUnknown = c_class.CreateInstance();
+  if (!pUnknown) return nullptr;
+  pUnknown->AddRef();
+  auto* pSearch = static_cast<XSearchAction*>(static_cast<IXAction*>(pUnknown));
+  XContainer* pFound = nullptr;
+  if (pSearch->SetSearchName(pszText) >= 0 && pSearch->Apply(pRoot) >= 0) pFound = pSearch->GetResult();
+  pUnknown->Release();
+  return pFound;
+}
+
 HRESULT XSearchAction::SetSearchName(const char* pszText) {
   m_TypeResults.clear();
   m_PathComponents.clear();

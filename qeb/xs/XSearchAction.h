@@ -31,6 +31,9 @@ class XSearchAction : public XAction {
   // kBufferSize characters or more is refused (E_INVALIDARG) and the
   // question is left empty.
   HRESULT SetSearchName(const char* pszText);
+  // A temporary search for the name (or path) below the root: the hit, or
+  // null (no reference added; the graph keeps it).
+  static XContainer* FindNamed(XContainer* pRoot, const char* pszText);
   HRESULT SetSearchClass(const QebClass* pClass);
   XContainer* GetResult() const { return m_pResult; }
   const std::vector<XContainer*>& GetResultPath() const { return m_ResultPath; }

@@ -367,6 +367,14 @@ HRESULT XPaperClipInstance::SetTexture(XImage* pImage) {
   return 0;
 }
 
+XImage* XPaperClipInstance::GetTexture() {
+  XContainer* pShader = GetShader();
+  if (!pShader || !pShader->GetClass()->IsKindOf(&XSimpleShader::c_class)) return nullptr;
+  XTextureStage* pStage = ItemAt<XTextureStage>(static_cast<XSimpleShader*>(pShader)->m_TextureStages, 0);
+  if (!pStage || !pStage->GetClass()->IsKindOf(&XTextureMap::c_class)) return nullptr;
+  return static_cast<XTextureMap*>(pStage)->m_Texture;
+}
+
 HRESULT XPaperClipInstance::SetNodeModifier(int32_t iNode, uint32_t uModifier, float fX, float fY,
                                             float fAngle, uint32_t uColour) {
   if (uModifier >= kMaxModifiers) {

@@ -111,6 +111,8 @@ class XPaperClipInstance : public QebObject<IXPaperClipInstance, QEB::OnHeap> {
   XCoord3fSet* GetCoordSet() override { return m_pCoordSet; }
   XTexCoord2fSet* GetTexCoordSet() override { return m_pTexCoordSet; }
   HRESULT SetTexture(XImage* pImage) override;
+  // The image of the shader's first texture map, or null. No reference added.
+  XImage* GetTexture();
   XContainer* GetShader() override;
   HRESULT SetShader(XContainer* pShader) override;
   HRESULT SetNodeModifier(int32_t iNode, uint32_t uModifier, float fX, float fY, float fAngle,

@@ -361,3 +361,170 @@ TEST_F(WS_RSGNodeSoundTest, AnEmptyIdleAsksForNothingAndAnUnknownOneRetries) {
 }
 
 }  // namespace
+
+// --- engine-object animations ---------------------------------------------------------
+
+#include "qeb/xrm/SceneLayer.h"
+#include "tests/game/render/BaseMeshTestMesh.h"
+#include "tests/qeb/xrm/XrmBundleTestSupport.h"
+#include "tests/qeb/xrm/XrmTestKind.h"
+
+namespace {
+
+// A world with a started resource manager holding the mesh "Lamp" (clips
+// "Walk" 1.5 s, "Jump" 0.5 s, "Base" 1 s) and the game's mid-ground layer;
+// the mesh pool holds uMeshes instances (0: no instance can be made).
+class WS_RSGNodeObjectAnimTest : public WS_RSGNodeKindsTest {
+ protected:
+  struct Manager {
+    explicit Manager(uint32_t uMeshes) {
+      xrmbundletest::StartClasses();
+      XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &XMeshDescriptor::GetPool());
+      scope.pGrm->SetMaxInstances(kRDT_Mesh, uMeshes);
+      scope.Start();
+      auto* pLayer = new SceneLayer;
+      pLayer->SetName("FWDP_Transparent:WS_RenderGeometry_GameMID");
+      scope.pScript->AddLayer(pLayer);
+      scope.pScript->RenumberLayers();
+      pMesh = BaseMeshTestClipMesh("Lamp");
+      scope.pGrm->RegisterDescriptor(pMesh);
+    }
+    xrmtest::GrmTestScope scope;
+    QebPtr<XMeshDescriptor> pMesh;
+  };
+
+  static void Configure(WS_RSGNodeQEBObject& object) {
+    object.SetFilename("Lamp");
+    object.SetTier(WS_TIER_MID);
+    object.GetIdleAnimation().m_QEBAnimationName = "Base";
+    for (const auto& [pszMessage, pszAnim] : {std::pair{"open", "Walk"}, std::pair{"kill", "Jump"}}) {
+      object.AddResponse(WS_MessageHash(pszMessage));
+      object.FindResponse(WS_MessageHash(pszMessage))->m_QEBAnimationName = pszAnim;
+    }
+  }
+
+  struct Tick {
+    int32_t iCurrent;
+    float fTime;
+    bool bDestroyed;
+    bool operator==(const Tick&) const = default;
+  };
+
+  // Messages at fixed ticks, 64 updates a second (exact steps).
+  std::vector<Tick> Run(WS_RSGNodeQEBObject& object, std::vector<float>* pWalkWeights) {
+    std::vector<Tick> ticks;
+    for (int t = 0; t <= 170; ++t) {
+      s_fNodeKindsTime = static_cast<float>(t) / 64.0f;
+      if (t == 10 || t == 40) object.OnRTMessage(Message("open"));  // the second does not restart it
+      if (t == 130) object.OnRTMessage(Message("kill", true));
+      Settle(object);
+      ticks.push_back({object.GetCurrentAnimation(), object.GetAnimationTime(), object.IsDestroyed()});
+      if (pWalkWeights && object.GetInstance())
+        pWalkWeights->push_back(static_cast<XMeshInstance*>(object.GetInstance())
+                                    ->GetAnimationWeight(static_cast<uint32_t>(object.FindAnimation("Walk"))));
+    }
+    return ticks;
+  }
+};
+
+TEST_F(WS_RSGNodeObjectAnimTest, ResponsesPlayToTheirDescriptorLengthWhetherOrNotAnInstanceShowsThem) {
+  std::vector<Tick> drawn;
+  std::vector<float> walkWeights;
+  int32_t iWalk = -1;
+  int32_t iJump = -1;
+  {
+    Manager m(2);
+    WS_RSGNodeQEBObject object;
+    Configure(object);
+    object.PrepareRuntime();
+    ASSERT_TRUE(object.IsValidState());
+    ASSERT_NE(object.GetInstance(), nullptr);
+    EXPECT_EQ(object.GetAnimationCount(), 3u);
+    iWalk = object.FindAnimation("Walk");
+    iJump = object.FindAnimation("Jump");
+    ASSERT_TRUE(iWalk >= 0 && iJump >= 0);
+    EXPECT_EQ(object.GetAnimationName(static_cast<uint32_t>(iWalk)), "Walk");
+    drawn = Run(object, &walkWeights);
+    EXPECT_TRUE(object.IsDestroyed());
+    EXPECT_FALSE(object.GetInstance()->IsVisible()) << "destroyed: hidden";
+    object.ReleaseInstance();
+  }
+  std::vector<Tick> undrawn;
+  {
+    Manager m(0);
+    WS_RSGNodeQEBObject object;
+    Configure(object);
+    QebAssertCapture asserts;  // the empty pool is reported
+    object.PrepareRuntime();
+    EXPECT_EQ(object.GetInstance(), nullptr);
+    undrawn = Run(object, nullptr);
+  }
+  EXPECT_EQ(drawn, undrawn) << "what plays is logical";
+
+  // Idle (Base) until the response at tick 10; Walk is 1.5 s long, so it
+  // ends 96 ticks later although a second "open" came at tick 40.
+  EXPECT_EQ(drawn[5].iCurrent, -1);
+  EXPECT_EQ(drawn[10].iCurrent, iWalk);
+  EXPECT_EQ(drawn[105].iCurrent, iWalk);
+  EXPECT_EQ(drawn[106].iCurrent, -1);
+  EXPECT_EQ(drawn[73].fTime, 1.0f);
+  ASSERT_EQ(walkWeights.size(), drawn.size());
+  EXPECT_EQ(walkWeights[73], 1.0f);
+  EXPECT_EQ(walkWeights[110], 0.0f);
+  // The destroying response plays Jump (0.5 s) to its end, then destroys.
+  EXPECT_EQ(drawn[130].iCurrent, iJump);
+  EXPECT_FALSE(drawn[161].bDestroyed);
+  EXPECT_EQ(drawn[161].iCurrent, iJump);
+  EXPECT_TRUE(drawn[162].bDestroyed);
+  EXPECT_EQ(drawn[162].iCurrent, -1);
+}
+
+TEST_F(WS_RSGNodeObjectAnimTest, NamedAnimationsAndAResetBringTheIdleBack) {
+  Manager m(2);
+  WS_RSGNodeQEBObject object;
+  Configure(object);
+  object.PrepareRuntime();
+  Settle(object);
+  const int32_t iJump = object.FindAnimation("Jump");
+  ASSERT_GE(iJump, 0);
+  EXPECT_EQ(object.FindAnimation("Nope"), -1);
+  EXPECT_EQ(object.GetAnimationLength(object.FindAnimation("Walk")), 1.5f);
+  EXPECT_EQ(object.GetAnimationLength(-1), 0.0f);
+  object.PlayNamedAnimation("Jump", true);
+  EXPECT_EQ(object.GetCurrentAnimation(), iJump);
+  EXPECT_TRUE(object.IsLoopingAnimation());
+  s_fNodeKindsTime = 0.25f;
+  Settle(object);
+  EXPECT_FALSE(object.IsNamedAnimationFinished("Jump"));
+  s_fNodeKindsTime = 0.75f;
+  Settle(object);
+  EXPECT_EQ(object.GetCurrentAnimation(), iJump);
+  EXPECT_TRUE(object.IsNamedAnimationFinished("Jump")) << "0.5 s played";
+  object.StopCurrentAnimation();
+  EXPECT_EQ(object.GetCurrentAnimation(), -1);
+  EXPECT_FALSE(object.IsNamedAnimationFinished(""));
+
+  object.OnRTMessage(Message("kill", true));
+  for (int t = 0; t < 60; ++t) {
+    s_fNodeKindsTime = 1.0f + static_cast<float>(t) / 60.0f;
+    Settle(object);
+  }
+  ASSERT_TRUE(object.IsDestroyed());
+  EXPECT_FALSE(object.GetInstance()->IsVisible());
+  // A reset makes the idle current: it plays once, then the object idles,
+  // shown again.
+  object.ResetRuntime();
+  EXPECT_FALSE(object.IsDestroyed());
+  EXPECT_EQ(object.GetIdleAnimationIndex(), object.FindAnimation("Base"));
+  EXPECT_EQ(object.GetCurrentAnimation(), object.GetIdleAnimationIndex());
+  for (int t = 0; t < 64; ++t) {
+    s_fNodeKindsTime = 2.0f + static_cast<float>(t) / 64.0f;
+    Settle(object);
+  }
+  EXPECT_FALSE(object.IsDestroyed());
+  EXPECT_EQ(object.GetCurrentAnimation(), -1);
+  EXPECT_TRUE(object.GetInstance()->IsVisible());
+  object.ReleaseInstance();
+}
+
+}  // namespace

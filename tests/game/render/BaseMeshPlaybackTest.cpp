@@ -8,9 +8,16 @@
 #include <string>
 
 #include "game/render/BaseMesh.h"
+#include "game/render/SceneScriptMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebClassManager.h"
+#include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xrm/XCustomDescriptor.h"
+#include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xsogl/XOglDrawAction.h"
 #include "tests/game/app/GameAppTestSupport.h"
@@ -123,6 +130,66 @@ TEST_F(BaseMeshPlaybackTest, TheGameDrawsThroughTheSharedStateManagerAndClonesMe
   mesh->ReleaseGraphics();
   pTaskMan->RemoveRoot();
   pGrm->FlushPendingFrees();
+}
+
+// A custom resource in the running game: the program's pool (sized from
+// "GRM.MaxCustom"), an instance with its own copy of the object in the
+// game's mid-ground layer (the scene-script manager, a root service of the
+// program, hands the game's script over), placed, given back by the frame's
+// resource step, and a shutdown that finds the pool empty.
+class CustomResourceInGameTest : public BaseMeshPlaybackTest {
+ protected:
+  static void SetUpTestSuite() {
+    apptest::RegisterClassesOnce();
+    QebClassManager::RegisterClass(&SceneScriptMan::c_class);
+    QebClassManager::Start();
+  }
+};
+
+TEST_F(CustomResourceInGameTest, ACustomResourceIsInstancedPlacedAndGivenBackInTheRunningGame) {
+  ASSERT_EQ(StartApp(""), 0);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  EXPECT_EQ(pGrm->GetMaxInstances(kRDT_Custom), 1500u);
+  ASSERT_NE(pGrm->GetSceneScript(), nullptr);
+  const int32_t iLayer = pGrm->GetSceneScript()->GetLayerIndex("FWDP_Transparent:WS_RenderGeometry_GameMID");
+  ASSERT_GE(iLayer, 0);
+  XGroup* pLayerGroup = pGrm->GetSceneScript()->GetLayer(static_cast<uint32_t>(iLayer))->GetGroup();
+  const uint32_t uInLayer = pLayerGroup->m_Children ? pLayerGroup->m_Children->GetElementCount() : 0u;
+
+  QebPtr<XCustomDescriptor> pLamp = new XCustomDescriptor();
+  pLamp->SetResourceId("Fx.Lamp");
+  pLamp->m_uFlags = XCustomDescriptor::kFlagCopyPerInstance;
+  ASSERT_EQ(pLamp->Load(), 0);
+  QebPtr<XGroup> pGlow;
+  pGlow.Attach(XSNewContainer<XGroup>());
+  pGlow->m_Name = "Glow";
+  pLamp->SetCustomObject(pGlow.Get());
+  ASSERT_EQ(pGrm->RegisterDescriptor(pLamp), 0);
+
+  XResourceInstance* p = nullptr;
+  ASSERT_EQ(pGrm->CreateInstance("Fx.Lamp", p, "FWDP_Transparent:WS_RenderGeometry_GameMID", false), 0);
+  auto* pInstance = static_cast<XCustomInstance*>(p);
+  ASSERT_EQ(pInstance->GetResourceType(), kRDT_Custom);
+  EXPECT_EQ(pLayerGroup->m_Children->GetElementCount(), uInLayer + 1);
+  ASSERT_NE(pInstance->GetCustomNode(), nullptr);
+  EXPECT_NE(pInstance->GetCustomNode(), static_cast<XNode*>(pGlow.Get()));
+  EXPECT_STREQ(static_cast<XGroup*>(pInstance->GetCustomNode())->m_Name.c_str(), "Glow");
+  pInstance->SetPosition(XVector3f{4.0f, 5.0f, 0.0f}, false);
+  Frames(2);
+  EXPECT_EQ(static_cast<XTransform*>(pInstance->GetRootNode()->m_pCore)->m_Translate, (XVector3f{4.0f, 5.0f, 0.0f}));
+
+  p->Release();
+  Frames(1);  // the frame's resource step gives it back
+  EXPECT_EQ(pGrm->GetNumFreeInstances(kRDT_Custom), 1500u);
+  EXPECT_EQ(pLayerGroup->m_Children->GetElementCount(), uInLayer);
+
+  QebAssertCapture asserts;
+  pGrm = nullptr;
+  pLamp = nullptr;
+  StopApp();
+  for (const QebAssertRecord& r : asserts.Records())
+    EXPECT_EQ(r.strExpression.find("GetNumAllocatedInstances"), std::string::npos) << r.strExpression;
 }
 
 }  // namespace

@@ -91,9 +91,6 @@ TEST(XCustomDescriptorTest, LoadResolvesTheTablesAndPostLoadCallsTheInitCallback
   EXPECT_FALSE(pFx->IsLoaded());
   EXPECT_EQ(pFx->ReleaseData(), 0);  // not loaded: reported
   EXPECT_EQ(asserts.Count(), 1u);
-  XResourceInstance* pInstance = nullptr;
-  EXPECT_EQ(pFx->CreateInstance(pInstance, nullptr, false), E_NOTIMPL);  // no graph-based instances yet
-  EXPECT_EQ(pInstance, nullptr);
   pGrm->ReleaseResources();
 }
 

@@ -12,13 +12,19 @@
 #include "qeb/xctr/XFieldDescriptor.h"
 #include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/SceneLayer.h"
+#include "qeb/xrm/XBitmapDescriptor.h"
 #include "qeb/xrm/XMeshDescriptor.h"
 #include "qeb/xrm/XMeshInstance.h"
+#include "qeb/xs/XData.h"
 #include "qeb/xs/XGeometry.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XShader.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSelector.h"
 #include "qeb/xs/XVertexDataSet.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
@@ -354,6 +360,7 @@ TEST(XMeshInstanceTest, AFlipBookMeshPlaysItsPaperClipsOneAtATime) {
     EXPECT_EQ(pSkeletal->SetPaperShader(nullptr), E_FAIL);
     EXPECT_EQ(pSkeletal->FindPaperClip("Walk"), -1);
     EXPECT_EQ(pSkeletal->GetPaperNodeTransform(0, &m43), E_FAIL);
+    EXPECT_EQ(pSkeletal->GetPaperTexture(), nullptr);
     m.Finish(pSkeletal);
   }
   EXPECT_EQ(asserts.Count(), 0u);
@@ -381,6 +388,26 @@ TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {
     EXPECT_EQ(b->ClearLights(), 0);
     EXPECT_EQ(a->GetLightCount(), 0u);
     pLight->Release();
+
+    // The manager's scene-wide lights, by name.
+    XGraphicalResourceManager* pGrm = m.scope.pGrm;
+    XDirectionalLight* pSun = pGrm->AddDirectionalLight("Sun", 0, nullptr);
+    ASSERT_NE(pSun, nullptr);
+    EXPECT_STREQ(pSun->m_Name.c_str(), "Sun");
+    EXPECT_TRUE(pGrm->GetLightRoot()->IsChanged());
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), pSun);
+    Add<XPointLight>(pGrm->GetLightRoot(), "Lamp");
+    EXPECT_EQ(pGrm->FindDirectionalLight("Lamp"), nullptr) << "not a directional light";
+    EXPECT_EQ(a->AddLightByName("Sun"), pSun);
+    EXPECT_EQ(a->GetLightCount(), 1u);
+    EXPECT_EQ(a->AddLightByName("Moon"), nullptr);
+    EXPECT_EQ(a->GetLightCount(), 1u);
+    EXPECT_EQ(pGrm->RemoveLight("Sun"), 0);
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), nullptr);
+    EXPECT_EQ(pGrm->RemoveLight("Sun"), E_FAIL);
+    EXPECT_EQ(a->GetLightCount(), 1u) << "the instance keeps the light it was given";
+    XDirectionalLight* pSecond = pGrm->AddDirectionalLight("Sun", 0, nullptr);
+    EXPECT_EQ(pGrm->FindDirectionalLight("Sun"), pSecond);
     m.Finish(a);
     m.Finish(b);
   }
@@ -391,6 +418,10 @@ TEST(XMeshInstanceTest, TheLightingFlagPutsTheCopyUnderALightScopeOfItsOwn) {
   QebAssertCapture asserts;
   EXPECT_EQ(c->AddLight(nullptr), E_FAIL);
   EXPECT_TRUE(asserts.HasExpression("kMeshFlagsLighting must be set in bundler"));
+  asserts.Clear();
+  ASSERT_NE(plain.scope.pGrm->AddDirectionalLight("Sun", 0, nullptr), nullptr);
+  EXPECT_EQ(c->AddLightByName("Sun"), nullptr);
+  EXPECT_TRUE(asserts.HasExpression("GetMeshDescriptor()->GetLighting()"));
   plain.Finish(c);
 }
 
@@ -450,6 +481,116 @@ TEST(XMeshInstanceTest, AGraphThatLoopsEndsTheWalksAndSharesNothingItCouldNotCop
   // Let the loops go.
   XMFImpl::RemoveInterfaces(pLoop, uOffset, 0, 2);
   XMFImpl::RemoveInterfaces(pHats, uOffset, 2, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The mesh's "Skin" shape drawn with a simple shader over one texture map
+// ("Old"), and a second shape "Glow" with a shader instance holding the
+// float uniform "glow" (0.5).
+struct MeshShaderRig {
+  explicit MeshShaderRig(MeshScope& m) {
+    XSimpleShader* pShader = XSNewContainer<XSimpleShader>();
+    pOld = XSNewContainer<XTextureMap>();
+    XMFImpl::AppendInterface(pShader, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages),
+                             static_cast<IXSerializable*>(static_cast<XContainer*>(pOld)));
+    pOld->Release();
+    m.pSkin->m_pShader = pShader;  // the shape keeps the creation reference
+    pSkinShader = pShader;
+
+    XShape* pGlow = Add<XShape>(m.pBody, "Glow");
+    pGlow->m_pGeometry = XSNewContainer<XTriangleSet>();
+    XSlShaderInstance* pInstance = XSNewContainer<XSlShaderInstance>();
+    for (const char* pszName : {"glo", "glow"}) {
+      XNamedAttribute* pUniform = XSNewContainer<XNamedAttribute>();
+      pUniform->m_Name = pszName;
+      XDataFloat* pValue = XSNewContainer<XDataFloat>();
+      pValue->m_Value = 0.5f;
+      pUniform->m_pData = pValue;  // the attribute keeps the creation reference
+      XMFImpl::AppendInterface(pInstance, QEB_FIELD_OFFSET(XSlShaderInstance, m_Attributes),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pUniform)));
+      pUniform->Release();
+      values.push_back(pValue);
+    }
+    pGlow->m_pShader = pInstance;
+  }
+  // The simple shader of the instance's "Skin" shape.
+  static XSimpleShader* SkinShaderOf(XMeshInstance* p) {
+    auto* pCopy = static_cast<XGroup*>(ChildAt(p->GetRootGroup(), 0));
+    return static_cast<XSimpleShader*>(static_cast<XShape*>(ChildAt(pCopy, 3))->m_pShader);
+  }
+  static XContainer* FirstStage(XSimpleShader* p) { return XSListEntry(p->m_TextureStages, 0); }
+
+  XTextureMap* pOld = nullptr;
+  XSimpleShader* pSkinShader = nullptr;
+  std::vector<XDataFloat*> values;  // "glo", "glow"
+};
+
+TEST(XMeshInstanceTest, SkinsAndShaderFloatsReachTheShadersUnderTheInstance) {
+  {
+  MeshScope m(XMeshInstance::kMeshFlag_SkinControl);
+  MeshShaderRig rig(m);
+  QebPtr<XOglTextureMap> pMap;
+  pMap.Attach(XSNewContainer<XOglTextureMap>());
+  {
+    QebPtr<XPsTexFont> pSprite;
+    pSprite.Attach(XSNewContainer<XPsTexFont>());
+    XPsTextureReference* pTexture = XSNewContainer<XPsTextureReference>();
+    pTexture->m_TextureMap = pMap.Get();
+    pMap->AddRef();  // the reference holds its map
+    const auto uOffset = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&pSprite->m_Textures) -
+                                               reinterpret_cast<const uint8_t*>(static_cast<XContainer*>(pSprite.Get())));
+    XMFImpl::AppendInterface(pSprite.Get(), uOffset, static_cast<IXSerializable*>(static_cast<XContainer*>(pTexture)));
+    pTexture->Release();
+    QebPtr<XBitmapDescriptor> pBitmap = new XBitmapDescriptor();
+    pBitmap->SetResourceId("Skin.Red");
+    pBitmap->SetSpriteShader(pSprite.Get());
+    ASSERT_EQ(pBitmap->Load(), 0);
+    m.scope.pGrm->RegisterDescriptor(pBitmap);
+  }
+
+  XMeshInstance* a = m.Create();
+  XMeshInstance* b = m.Create();
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(a->GetSkinControl());
+  XSimpleShader* pShaderA = MeshShaderRig::SkinShaderOf(a);
+  ASSERT_NE(pShaderA, rig.pSkinShader) << "a skin-controlled mesh copies the way down to its texture maps";
+  ASSERT_EQ(a->SetSkin("Skin.Red"), 0);
+  EXPECT_EQ(MeshShaderRig::FirstStage(pShaderA), static_cast<XContainer*>(pMap.Get()));
+  EXPECT_EQ(pShaderA->m_TextureStages->GetElementCount(), 1u) << "the first stage is replaced, not added";
+  EXPECT_NE(MeshShaderRig::FirstStage(MeshShaderRig::SkinShaderOf(b)), static_cast<XContainer*>(pMap.Get()));
+  EXPECT_EQ(MeshShaderRig::FirstStage(rig.pSkinShader), static_cast<XContainer*>(rig.pOld));
+
+  // An empty stage list takes the map as its only element.
+  XMFImpl::RemoveInterfaces(pShaderA, QEB_FIELD_OFFSET(XSimpleShader, m_TextureStages), 0, 1);
+  ASSERT_EQ(a->SetSkin("Skin.Red"), 0);
+  EXPECT_EQ(MeshShaderRig::FirstStage(pShaderA), static_cast<XContainer*>(pMap.Get()));
+  EXPECT_EQ(a->SetSkin("Skin.Missing"), E_FAIL);
+  {
+    QebAssertCapture asserts;  // a resource that is not a bitmap
+    EXPECT_EQ(a->SetSkin("Mesh.Zarn"), E_FAIL);
+    EXPECT_EQ(asserts.Count(), 1u);
+  }
+
+  // Only the uniform of exactly that name changes.
+  EXPECT_EQ(a->SetShaderFloat("glow", 2.0f), 0);
+  EXPECT_EQ(rig.values[1]->m_Value, 2.0f);
+  EXPECT_EQ(rig.values[0]->m_Value, 0.5f);
+  EXPECT_EQ(a->SetShaderFloat("nothing", 3.0f), 0);
+  EXPECT_EQ(rig.values[1]->m_Value, 2.0f);
+  m.Finish(a);
+  m.Finish(b);
+  }
+
+  // Without the mesh's skin flag the call is reported.
+  MeshScope plain;
+  XMeshInstance* c = plain.Create();
+  QebAssertCapture asserts;
+  EXPECT_EQ(c->SetSkin("Skin.Red"), E_FAIL);
+  EXPECT_TRUE(asserts.HasExpression("m_bSkinControl"));
+  plain.Finish(c);
 }
 
 }  // namespace
