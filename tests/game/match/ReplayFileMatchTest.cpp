@@ -826,11 +826,14 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   EXPECT_EQ(crcs[2], crcs[0]);
   for (const MatchRun& run : runs) EXPECT_TRUE(run.bDead);
   // Golden: the turn-start snapshots of this match. Refresh only with an
-  // intended change to the logical state, and say so in the commit.
+  // intended change to the logical state, and say so in the commit. The
+  // creature poser's block records the source line of its last random draw
+  // (ZarnPoser::GetThreadedRand's tag), so moving a draw in ZarnPoser.cpp
+  // to another line moves this value too.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 3346075521u);
+  EXPECT_EQ(uFold, 674086094u);
 }
 
 }  // namespace
