@@ -48,12 +48,17 @@ macro(qeb_setup_toolchain)
 
   # What every test process runs with: no display needed, the C locale,
   # and sanitizer settings (Qt keeps a few objects for the life of the
-  # process; those are listed in tests/lsan.supp).
+  # process; those are listed in tests/lsan.supp). The address sanitizer
+  # does not follow dynamic TLS blocks: libraries the GL and Qt stacks
+  # load and unload can leave a stale block behind, and the leak check at
+  # exit then crashed reading it ("Tracer caught signal 11"). Our own code
+  # is linked in and keeps its thread-locals in static TLS, still scanned.
   set(QEB_TEST_ENV
       "QEB_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       "QEB_DATA_DIR=${PROJECT_BINARY_DIR}/data"
       "QT_QPA_PLATFORM=offscreen"
       "LC_ALL=C.UTF-8"
+      "ASAN_OPTIONS=intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
