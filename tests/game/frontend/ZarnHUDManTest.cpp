@@ -24,9 +24,9 @@
 #include "game/match/ActivityMan.h"
 #include "game/netplay/NetGame.h"
 #include "game/render/CameraMan.h"
-#include "game/tasktree/Trackable.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "tests/support/PositionThing.h"
 
 namespace ZarnHUDManTestLocal {
 
@@ -386,14 +386,6 @@ TEST(ZarnHUDActivityTest, AnArrowStraightAboveSitsAtTheTopOfTheEllipse) {
   EXPECT_EQ(e.m_Text, "676");
 }
 
-// A trackable that answers its position to a peek.
-class ActivityTestThing : public Trackable {
- public:
-  ActivityTestThing(float x, float y) : m_X(x), m_Y(y) {}
-  void Peek(uint32_t, TrackableQuery& query, uint32_t) override { query.SetVector2(m_X, m_Y); }
-  float m_X, m_Y;
-};
-
 // The activity pointers over a camera looking straight down from 1000
 // units above the origin and an activity manager the test fills.
 class ZarnHUDActivityTrackTest : public ::testing::Test {
@@ -416,13 +408,13 @@ class ZarnHUDActivityTrackTest : public ::testing::Test {
     m_pActivities = nullptr;
     GameOptions::Release();
   }
-  int32_t Add(ActivityTestThing& thing, uint8_t uFlag) {
+  int32_t Add(PositionThing& thing, uint8_t uFlag) {
     const int32_t h = m_pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
     m_pActivities->SetInterest(h, Interest::kInterest_High);
     m_pActivities->SetActivityFlag(h, uFlag);
     return h;
   }
-  bool Tracks(const ActivityTestThing& thing) const {
+  bool Tracks(const PositionThing& thing) const {
     for (uint32_t u = 0; u < m_pActivity->GetCount(); ++u)
       if (m_pActivity->GetEntry(u).m_Owner[0] == thing.GetHandle()) return m_pActivity->GetEntry(u).m_bActive;
     return false;
@@ -447,7 +439,7 @@ TEST_F(ZarnHUDActivityTrackTest, TheViewBoundsAreWhereTheScreenEnds) {
 TEST_F(ZarnHUDActivityTrackTest, FlagsChooseWhichOffScreenActivitiesGetAnArrow) {
   // Flag 0 anywhere off screen; flag 1 only left, right or above the view;
   // flag 2 never; nothing on screen.
-  ActivityTestThing left(m_Min[0] - 300.0f, 0.0f), below(0.0f, m_Min[1] - 300.0f), above(0.0f, m_Max[1] + 300.0f),
+  PositionThing left(m_Min[0] - 300.0f, 0.0f), below(0.0f, m_Min[1] - 300.0f), above(0.0f, m_Max[1] + 300.0f),
       belowAny(100.0f, m_Min[1] - 300.0f), right(m_Max[0] + 300.0f, 0.0f), onScreen(10.0f, 10.0f);
   Add(left, 1);
   Add(below, 1);
@@ -481,9 +473,9 @@ TEST_F(ZarnHUDActivityTrackTest, FlagsChooseWhichOffScreenActivitiesGetAnArrow) 
 }
 
 TEST_F(ZarnHUDActivityTrackTest, ANinthActivityWaitsForOneOfTheEightAndNothingTracksWhileDisabled) {
-  std::vector<std::unique_ptr<ActivityTestThing>> things;
+  std::vector<std::unique_ptr<PositionThing>> things;
   for (int i = 0; i < 9; ++i) {
-    things.push_back(std::make_unique<ActivityTestThing>(m_Max[0] + 100.0f + 50.0f * static_cast<float>(i), 0.0f));
+    things.push_back(std::make_unique<PositionThing>(m_Max[0] + 100.0f + 50.0f * static_cast<float>(i), 0.0f));
     Add(*things.back(), 0);
   }
   m_pActivity->SetEnabled(false);

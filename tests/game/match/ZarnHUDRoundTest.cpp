@@ -23,7 +23,7 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/TaskMan.h"
-#include "game/tasktree/Trackable.h"
+#include "tests/support/PositionThing.h"
 
 namespace ZarnHUDRoundTestLocal {
 
@@ -175,14 +175,6 @@ TEST_F(ZarnHUDRoundTest, APlateShowsOnlyWhileItsCreatureIsShownAndHiddenCreature
   }
 }
 
-// A thing that answers its position to a peek.
-class RoundActivityThing : public Trackable {
- public:
-  RoundActivityThing(float x, float y) : m_X(x), m_Y(y) {}
-  void Peek(uint32_t, TrackableQuery& query, uint32_t) override { query.SetVector2(m_X, m_Y); }
-  float m_X, m_Y;
-};
-
 // In a round the pointers follow the round's own activities and camera: an
 // activity far left of the view gets an arrow at the ellipse's left end,
 // and none shows while the manager has them switched off.
@@ -197,7 +189,7 @@ TEST_F(ZarnHUDRoundTest, AnActivityLeftOfTheRoundsCameraGetsAnArrowWhileEnabled)
   ASSERT_NE(pActivities, nullptr);
   float afMin[2], afMax[2];
   ASSERT_TRUE(pCamera->GetViewBounds(afMin, afMax));
-  RoundActivityThing thing(afMin[0] - 2000.0f, 0.5f * (afMin[1] + afMax[1]));
+  PositionThing thing(afMin[0] - 2000.0f, 0.5f * (afMin[1] + afMax[1]));
   const int32_t h = pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
   pActivities->SetInterest(h, Interest::kInterest_High);
   ZarnHUDActivity* pArrows = pHud->GetActivity();
