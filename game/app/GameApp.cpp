@@ -61,7 +61,6 @@
 #include "game/creatures/BaseZarnPlacerLogic.h"
 #include "game/creatures/Zarn.h"
 #include "game/world/BackgroundMan.h"
-#include "game/world/BuildingMan.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LandscapeObjectMan.h"
 #include "game/world/PhysicsMan.h"
@@ -481,7 +480,6 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   PhysicsMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   LandscapeObjectMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BackgroundMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
-  BuildingMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   Zarn::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   BaseZarnPlacerLogic::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });
   AIMan::InstallStartUpHooks([](const char* pszLine) { Log(20, "GameApp", "%s", pszLine); });

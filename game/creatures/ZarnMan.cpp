@@ -8,6 +8,7 @@
 #include "game/creatures/ZarnTracker.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/frontend/ZarnHUDMan.h"
+#include "game/input/UserMan.h"
 #include "game/teams/TeamLogic.h"
 #include "game/world/PhysicsMan.h"
 #include "game/match/ActivityMan.h"
@@ -506,6 +507,18 @@ void ZarnMan::EndCurrentTurn() {
 int32_t ZarnMan::GetCurrentZarn(int32_t iSimID) const {
   if (iSimID != -1) return -1;
   return IsCurrent(m_Ld.m_CurrentIndex) ? m_Ld.m_CurrentIndex : -1;
+}
+
+bool ZarnMan::IsHiddenZarn(int32_t iIndex) const {
+  if (!MatchSpec::IsAlive()) return false;
+  const uint32_t uType = static_cast<uint32_t>(MatchSpec::GetType());
+  if ((uType < 2 || uType > 4) && !MatchSpec::GetIsNetworkGame()) return false;
+  Zarn* pZarn = GetZarnEntity(iIndex == -1 ? GetCurrentZarn() : iIndex);
+  if (pZarn == nullptr || pZarn->IsVisible() || pZarn->GetTeamIndex() < 0) return false;
+  const uint32_t uTeam = static_cast<uint32_t>(pZarn->GetTeamIndex());
+  const PeepIndex uPeep = UserMan::GetTeamPeep(uTeam);
+  if (!UserMan::IsPeepActive(uPeep)) return false;
+  return uPeep != UserMan::GetPrimaryPeep() || MatchSpec::IsAITeam(uTeam);
 }
 
 bool ZarnMan::HasAnyPendingDamage() const {

@@ -130,6 +130,11 @@ class ZarnMan : public BaseManager {
   // copies join with the AI simulations: another id answers -1).
   int32_t GetCurrentZarn(int32_t iSimID = -1) const;
   Zarn* GetCurrentZarnEntity(int32_t iSimID = -1) const;
+  // Whether this machine's viewer must not see the creature (-1: the
+  // current one): in matches of type 2, 3 or 4 and network matches, a
+  // creature not shown (its visible flag clear) whose team is played by an
+  // active peep other than the primary local one, or by the computer.
+  bool IsHiddenZarn(int32_t iIndex) const;
   // Adds the creature's input link (link = its index, under kInputKey) to
   // the logical input tree's creature node, or takes it out. The creature
   // whose turn begins takes the input; the turn logic takes it away when

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/ui/cVI2_2DSystem.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/match/ActivityMan.h"
+#include "game/render/CameraMan.h"
+#include "game/render/CoordinateTransformation.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/tasktree/Trackable.h"
 
 static const QebClassInfo s_ZarnHUDActivityInfo = {"ZarnHUDActivity", 0, sizeof(ZarnHUDActivity), &CLSID_ZarnHUDActivity, &g_GameUnit, 0, 0, 0, nullptr, nullptr};
 XEntityClass ZarnHUDActivity::c_class(&s_ZarnHUDActivityInfo, &BaseEntity::c_class, &QebCreateTracked<ZarnHUDActivity>, kCategoryEntity, nullptr);
@@ -16,6 +22,95 @@ void ZarnHUDActivity::Initialize() {
     e.m_Text.clear();
   }
   m_MinimumInterest = 0;
+}
+
+namespace ZarnHUDActivityLocal {
+
+constexpr uint32_t kPos2 = static_cast<uint32_t>('P') | (static_cast<uint32_t>('o') << 8) |
+                           (static_cast<uint32_t>('s') << 16) | (static_cast<uint32_t>('2') << 24);
+
+bool PeekPosition(const ActivityOwner& owner, float afOut[2]) {
+  TrackableQuery query;
+  if (!query.Peek(owner.m_Handle, owner.m_Word, kPos2)) return false;
+  query.GetVector2(afOut[0], afOut[1]);
+  return true;
+}
+
+// A world point in pixels from the screen centre (y up), through the
+// camera as its last tick placed it.
+bool ToScreen(const CameraMan& camera, const float afWorld[2], float fWidth, float fHeight, float afOut[2]) {
+  float n[2];
+  if (!CCoordinateTransformation::WorldToNormalised(camera.GetLogicalView(), afWorld, n)) return false;
+  afOut[0] = (n[0] - 0.5f) * fWidth;
+  afOut[1] = (n[1] - 0.5f) * fHeight;
+  return true;
+}
+
+}  // namespace ZarnHUDActivityLocal
+
+float ZarnHUDActivity::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  const cVI2_2DSystem* pUi = cVI2_2DSystem::PeekInstance();
+  if (pUi != nullptr) Track(pUi->GetScreenWidth(), pUi->GetScreenHeight());
+  return 0.0f;
+}
+
+void ZarnHUDActivity::RemoveEntry(uint32_t uIndex) {
+  m_Entries[uIndex].m_bActive = false;
+  --m_Count;
+  if (uIndex != m_Count) m_Entries[uIndex] = m_Entries[m_Count];
+  m_Entries[m_Count] = Entry();
+}
+
+void ZarnHUDActivity::Track(float fWidth, float fHeight) {
+  using namespace ZarnHUDActivityLocal;
+  if (!m_bEnabled) return;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr && pCache->m_bRoundResultsShown) return;
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  const CameraMan* pCamera = CameraMan::GetInstance();
+  if (pActivities == nullptr || pCamera == nullptr || !(fWidth > 0.0f) || !(fHeight > 0.0f)) return;
+  int32_t iCount = 0;
+  const ActivityOwner* pOwners =
+      pActivities->GetOwnersByInterest(static_cast<int32_t>(m_MinimumInterest), kMaxInterest, iCount);
+  float afMin[2], afMax[2];
+  pCamera->GetViewBounds(afMin, afMax);
+  // At most eight owners are taken each frame, the latest activities first;
+  // an owner new this frame finds room only once an old entry has gone.
+  bool abSeen[kMaxEntries] = {};
+  uint32_t uSeen = 0;
+  for (int32_t i = iCount - 1; i >= 0 && uSeen < kMaxEntries; --i) {
+    const ActivityOwner& owner = pOwners[i];
+    float afPos[2];
+    if (!PeekPosition(owner, afPos) || !pCamera->IsOffScreen(afPos)) continue;
+    // Flag 1 asks for an arrow only left of, right of or above the view
+    // (water rising from below needs none); flag 2 (or no activity) never.
+    const int32_t iFlag = pActivities->GetFlagValueByOwner(owner);
+    const bool bOutside = afPos[0] < afMin[0] || afPos[0] > afMax[0] || afPos[1] > afMax[1];
+    if (iFlag != 0 && (!bOutside || iFlag == 2)) continue;
+    uint32_t u = 0;
+    while (u < m_Count && !(m_Entries[u].m_Owner[0] == owner.m_Handle && m_Entries[u].m_Owner[1] == owner.m_Word)) ++u;
+    if (u == m_Count) {
+      if (m_Count == kMaxEntries) continue;
+      m_Entries[u] = Entry();
+      m_Entries[u].m_Owner[0] = owner.m_Handle;
+      m_Entries[u].m_Owner[1] = owner.m_Word;
+      ++m_Count;
+    }
+    abSeen[u] = true;
+    ++uSeen;
+  }
+  for (uint32_t u = m_Count; u < kMaxEntries; ++u) m_Entries[u].m_bActive = false;
+  for (uint32_t u = m_Count; u-- > 0;) {
+    float afPos[2], afScreen[2];
+    const ActivityOwner owner = {m_Entries[u].m_Owner[0], m_Entries[u].m_Owner[1]};
+    const bool bPlaced = abSeen[u] && PeekPosition(owner, afPos) && ToScreen(*pCamera, afPos, fWidth, fHeight, afScreen);
+    if (!bPlaced || (std::fabs(afScreen[0]) <= fWidth * 0.5f && std::fabs(afScreen[1]) <= fHeight * 0.5f)) {
+      // The moved-in last entry was visited already (the walk goes down).
+      RemoveEntry(u);
+      continue;
+    }
+    PlaceArrow(afScreen[0], afScreen[1], fWidth, fHeight, m_Entries[u]);
+  }
 }
 
 void ZarnHUDActivity::PlaceArrow(float fScreenX, float fScreenY, float fWidth, float fHeight, Entry& rOut) {

@@ -1,7 +1,11 @@
 // The off-screen activity pointers: up to eight arrows near the screen edge,
 // each pointing at an interesting activity out of view and labelled with its
 // distance. The manager switches them on and off (teleports and placement
-// hide them).
+// hide them). Every frame the element follows the activity manager's
+// owners: an owner out of view gets an entry (kept while it stays out of
+// view), its arrow placed on an ellipse at 0.45 of the screen size. Where
+// the camera looks is the local player's view, so nothing here is logical
+// data.
 #pragma once
 
 #include <array>
@@ -19,6 +23,7 @@ class ZarnHUDActivity : public BaseEntity {
 
  public:
   static constexpr uint32_t kMaxEntries = 8;
+  static constexpr int32_t kMaxInterest = 11;
   struct Entry {
     uint32_t m_Owner[2] = {0xFFFFFFFFu, 0};
     float m_Arrow[2] = {0.0f, 0.0f};
@@ -30,6 +35,12 @@ class ZarnHUDActivity : public BaseEntity {
 
   ZarnHUDActivity() = default;
   void Initialize() override;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  // Tracks the frame's activities over the UI screen's size (nothing while
+  // disabled, while the round results show, or without a screen size).
+  float GraphicalUpdate(float fGraphicalTime) override;
+  // One frame's tracking over a screen of fWidth x fHeight pixels.
+  void Track(float fWidth, float fHeight);
 
   void SetEnabled(bool bOn) { m_bEnabled = bOn; }
   bool IsEnabled() const { return m_bEnabled; }
@@ -43,6 +54,8 @@ class ZarnHUDActivity : public BaseEntity {
   static void PlaceArrow(float fScreenX, float fScreenY, float fWidth, float fHeight, Entry& rOut);
 
  private:
+  void RemoveEntry(uint32_t uIndex);
+
   bool m_bEnabled = true;
   uint32_t m_MinimumInterest = 0;
   uint32_t m_Count = 0;

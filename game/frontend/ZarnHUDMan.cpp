@@ -21,6 +21,7 @@
 #include "game/input/InputSystem.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/netplay/NetGame.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/render/CameraMan.h"
 #include "game/tasktree/GameUnit.h"
@@ -35,10 +36,9 @@ XEntityClass ZarnHUDMan::c_class(&s_ZarnHUDManInfo, &BaseManager::c_class, &QebC
 
 namespace ZarnHUDManLocal {
 
-// The network game's pause-reason bits that hold the HUD's input (a lost
-// peer, a player's own pause). This build has no lock-step network game, so
-// no bit is ever raised; the check stays where the rule puts it.
-uint8_t PauseReasons() { return 0; }
+// The network game's applied pause-reason (GUI lock) bits 0 and 3 hold the
+// HUD's input: a press is dropped without cycling the panels.
+bool IsInputHeldByPause() { return NetGame::IsGuiLockBitSet(0) || NetGame::IsGuiLockBitSet(3); }
 
 // Creates an element through its class record (a program that has not
 // registered the class, such as a unit test, builds the class directly),
@@ -233,7 +233,7 @@ void ZarnHUDMan::UpdatePanelMode(float fZoom) {
   if ((uStates & (kState_PressedNegative | kState_PressedPositive)) == 0) {
     m_bModeForced = false;
     m_PanelMode = m_ChosenMode;
-  } else if ((ZarnHUDManLocal::PauseReasons() & 0x09) != 0) {
+  } else if (ZarnHUDManLocal::IsInputHeldByPause()) {
     ClearInput();
   } else {
     m_bModeForced = false;
@@ -274,8 +274,9 @@ void ZarnHUDMan::UpdateReplay() {
 float ZarnHUDMan::GetViewTop() {
   const CameraMan* pCamera = CameraMan::GetInstance();
   if (pCamera == nullptr) return 0.0f;
-  const CameraView view = pCamera->GetLogicalView();
-  return view.m_Position[1] + view.m_Top;
+  float afMin[2], afMax[2];
+  pCamera->GetViewBounds(afMin, afMax);
+  return afMax[1];
 }
 
 // -- Elements ----------------------------------------------------------------------

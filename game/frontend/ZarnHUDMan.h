@@ -121,8 +121,8 @@ class ZarnHUDMan : public BaseManager {
   bool AreDamageNumbersDone() const;
   void SetActivityEnabled(bool bOn);
 
-  // The upper edge of the camera's logical view (its window's top above
-  // the camera), 0 without a camera: where the turn arrow drops from.
+  // The upper edge of the world the camera sees (its view bounds), 0
+  // without a camera: where the turn arrow drops from.
   static float GetViewTop();
 
   // The input link's handler (the logical input tree calls it).

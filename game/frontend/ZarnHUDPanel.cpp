@@ -184,6 +184,26 @@ float ZarnHUDPanel::LogicUpdate(float fLogicalTime) {
   return TaskMan::kLogicStep;
 }
 
+float ZarnHUDPanel::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  UpdateVisibility();
+  return 0.0f;
+}
+
+void ZarnHUDPanel::UpdateVisibility() {
+  Zarn* pZarn = GetZarn();
+  if (pZarn == nullptr) return;
+  const ZarnMan* pZarns = ZarnMan::GetInstance();
+  if (m_State == kState_HUDNumber) {
+    m_bVisible = !pZarns->IsHiddenZarn(m_ZarnIndex);
+    return;
+  }
+  const int32_t iTeam = pZarn->GetTeamIndex();
+  const bool bTeamOut = iTeam >= 0 && pZarns->CountActive(iTeam) == 0;
+  const bool bActive = (pZarn->GetFlags() & kActive) != 0 && (pZarn->GetFlags() & kFinished) == 0;
+  m_bVisible = pZarn->IsVisible() && bActive && !pZarn->IsOutOfPlay() && !bTeamOut && !pZarn->IsDrowning();
+}
+
 void ZarnHUDPanel::PostRestoreSnapshot() {
   BaseEntity::PostRestoreSnapshot();
   m_bNameDirty = m_bHealthDirty = true;

@@ -35,13 +35,21 @@ class ZarnHUDPanel : public BaseEntity {
   static constexpr float kHealthStepSeconds = 0.01f;
 
   ZarnHUDPanel() = default;
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
   float LogicUpdate(float fLogicalTime) override;
+  // Each frame first decides whether the plate may show (UpdateVisibility).
+  float GraphicalUpdate(float fGraphicalTime) override;
   void PostRestoreSnapshot() override;
 
   // Takes the creature's name, team line, colour and draw orders; -1 leaves
   // the panel unassigned.
   void SetZarn(int32_t iIndex, bool bIsVital);
   void SetDisplayMode(uint32_t uMode);
+  // With a creature: showing its HUD number, the plate shows unless the
+  // creature is hidden from this viewer; otherwise only while the creature
+  // is shown, active, in play, not drowning and its team not out of play.
+  void UpdateVisibility();
+  bool IsVisible() const { return m_bVisible; }
 
   int32_t GetZarnIndex() const { return m_ZarnIndex; }
   uint32_t GetDisplayMode() const { return m_DisplayMode; }
@@ -94,6 +102,7 @@ class ZarnHUDPanel : public BaseEntity {
   bool m_bHealthStarted = false;
   bool m_bShowPrompt = false;
   int32_t m_EnterableVehicle = -1;
+  bool m_bVisible = true;
   bool m_bVital = false;
   std::string m_TeamLine;
   uint32_t m_TeamColour = 0;

@@ -13,6 +13,12 @@ void ZarnHUDReplay::Initialize() {
   m_LastTime = 0.0f;
 }
 
+float ZarnHUDReplay::GraphicalUpdate(float fGraphicalTime) {
+  BaseEntity::GraphicalUpdate(fGraphicalTime);
+  Pulse(fGraphicalTime);
+  return 0.0f;
+}
+
 void ZarnHUDReplay::Pulse(float fTime) {
   if (m_State != kState_Hidden) {
     const float k = (fTime - m_LastTime) / (1.0f / 60.0f) * 0.3f;

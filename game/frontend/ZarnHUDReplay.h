@@ -20,6 +20,9 @@ class ZarnHUDReplay : public BaseEntity {
   ZarnHUDReplay() = default;
   void Initialize() override;
   void OnRemoved() override { m_State = kState_Hidden; }
+  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
+  // Each frame pulses the icon (time: the accumulated graphical time).
+  float GraphicalUpdate(float fGraphicalTime) override;
 
   void SetState(uint32_t uState) { m_State = uState; }
   uint32_t GetState() const { return m_State; }

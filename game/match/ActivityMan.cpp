@@ -195,6 +195,12 @@ bool ActivityMan::GetFlagByOwner(const ActivityOwner& owner) {
   return i >= 0 && m_Ld.m_Records[i].m_Flag != 0;
 }
 
+int32_t ActivityMan::GetFlagValueByOwner(const ActivityOwner& owner) {
+  if (IsInSimulation()) return 2;
+  const int32_t i = FindOwner(owner);
+  return i >= 0 ? m_Ld.m_Records[i].m_Flag : 2;
+}
+
 float ActivityMan::GetValueByOwner(const ActivityOwner& owner) {
   if (IsInSimulation()) return -1.0f;
   const int32_t i = FindOwner(owner);

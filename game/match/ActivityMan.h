@@ -95,6 +95,8 @@ class ActivityMan : public BaseManager {
   void ResetActivityValue(int32_t iHandle);
   int32_t GetInterestByOwner(const ActivityOwner& owner);
   bool GetFlagByOwner(const ActivityOwner& owner);
+  // The flag byte of the owner's activity; 2 when the owner has none.
+  int32_t GetFlagValueByOwner(const ActivityOwner& owner);
   float GetValueByOwner(const ActivityOwner& owner);
   float GetInterestStartByOwner(const ActivityOwner& owner);
   // The logical time at which the owner's activity first had an interest

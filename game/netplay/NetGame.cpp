@@ -311,6 +311,9 @@ bool NetGame::IsLocalGuiLocked() { return g_Net.uLocalLockBits != 0; }
 bool NetGame::IsLocalGuiLockBitSet(int32_t iBit) {
   return iBit >= 0 && iBit <= 7 && (g_Net.uLocalLockBits & (1u << iBit)) != 0;
 }
+bool NetGame::IsGuiLockBitSet(int32_t iBit) {
+  return iBit >= 0 && iBit <= 7 && (g_Net.uEffectiveLockBits & (1u << iBit)) != 0;
+}
 
 // The MatchSpec travels only over a running match object's messages.
 void NetGame::SendMatchSpec() {}

@@ -101,6 +101,9 @@ void SetGuiLock(int32_t iBit, bool bOn, bool bApplyNow);
 bool IsGuiLocked();
 bool IsLocalGuiLocked();
 bool IsLocalGuiLockBitSet(int32_t iBit);
+// Bit n (0-7) of the applied (effective) lock bits, the match's pause
+// reasons as every device sees them; false outside 0..7.
+bool IsGuiLockBitSet(int32_t iBit);
 
 // -- Match set-up --------------------------------------------------------------------
 void SendMatchSpec();

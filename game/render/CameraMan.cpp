@@ -1,5 +1,6 @@
 #include "game/render/CameraMan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -403,6 +404,28 @@ bool CameraMan::ProjectTarget(const float afTarget[2]) const {
 }
 
 bool CameraMan::IsOffScreen(const float afWorld[2]) const { return !ProjectTarget(afWorld); }
+
+bool CameraMan::GetViewBounds(float afMin[2], float afMax[2]) const {
+  afMin[0] = afMax[0] = m_Ld.m_Goal[0];
+  afMin[1] = afMax[1] = m_Ld.m_Goal[1];
+  if (!(m_Ld.m_Goal[2] > 0.0f)) return false;
+  const CameraView view = GetLogicalView();
+  float afLo[2] = {0.0f, 0.0f}, afHi[2] = {0.0f, 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    const float afCorner[2] = {static_cast<float>(i & 1), static_cast<float>(i >> 1)};
+    float w[2];
+    if (!CCoordinateTransformation::NormalisedToWorld(view, afCorner, w)) return false;
+    for (int k = 0; k < 2; ++k) {
+      afLo[k] = i == 0 ? w[k] : std::min(afLo[k], w[k]);
+      afHi[k] = i == 0 ? w[k] : std::max(afHi[k], w[k]);
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    afMin[k] = afLo[k];
+    afMax[k] = afHi[k];
+  }
+  return true;
+}
 
 bool CameraMan::IsTrackableAllowed(uint32_t uHandle) const {
   return !(m_Ld.m_CrateFilter != 0 && CameraManLocal::MainPhaseActive() && CameraManLocal::IsCrate(uHandle));

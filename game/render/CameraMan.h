@@ -148,6 +148,11 @@ class CameraMan : public BaseManager {
   void GetGoalPosition(float afOut[3]) const;
   void GetTargetPosition(float afOut[2]) const;
   bool IsOffScreen(const float afWorld[2]) const;
+  // The world rectangle the camera sees on the plane z = 0 (the corners of
+  // its view window, lowest and highest x and y); false, and the camera's
+  // goal as both corners, before the camera stands above the plane or for a
+  // view that does not meet it.
+  bool GetViewBounds(float afMin[2], float afMax[2]) const;
   bool IsTrackableAllowed(uint32_t uHandle) const;
   void ClampToBorders(float afPoint[3]) const;
   void MoveTo(const float afPoint[2]);

@@ -15,6 +15,7 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/progression/TallyMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
@@ -28,7 +29,6 @@ XEntityClass BuildingMan::c_class(&s_BuildingManInfo, &BaseManager::c_class, &Qe
                                   kCategoryEntity, nullptr);
 
 namespace BuildingManLocal {
-BuildingMan::LocalTeamQuery g_pfnLocalTeam = nullptr;
 
 // The team whose turn it is, or kMaxTeams when there is none.
 uint32_t CurrentTeam() {
@@ -39,6 +39,9 @@ uint32_t CurrentTeam() {
 }
 
 bool IsOnline() { return MatchSpec::GetIsNetworkGame() && NetGame::IsConfabActive(); }
+
+// Online, the side on this machine: the lobby says whose team plays here.
+bool IsTeamLocal(int32_t iTeam) { return iTeam >= 0 && NetSetup::IsUserLocal(static_cast<uint32_t>(iTeam)); }
 
 int32_t MatchType() { return MatchSpec::IsAlive() ? static_cast<int32_t>(MatchSpec::GetType()) : 0; }
 
@@ -74,13 +77,6 @@ bool BuildingMan::BuildingSet::Add(uint32_t uKey) {
   }
   m_Keys[m_Count++] = uKey;
   return true;
-}
-
-void BuildingMan::SetLocalTeamQuery(LocalTeamQuery pfnQuery) { BuildingManLocal::g_pfnLocalTeam = pfnQuery; }
-
-void BuildingMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
-  if (pfnLog != nullptr && BuildingManLocal::g_pfnLocalTeam == nullptr)
-    pfnLog("BuildingMan: least form, no local-team query: online matches judge the viewing side as offline ones");
 }
 
 BuildingMan::BuildingMan() {
@@ -251,8 +247,7 @@ bool BuildingMan::IsOnViewersSide(int32_t iZarn) const {
   Zarn* pZarn = pZarns->GetZarnEntity(iZarn);
   if (pZarn == nullptr || pZarn->IsOutOfPlay() || !MatchSpec::IsAlive()) return false;
   const int32_t iTeam = pZarn->GetTeamIndex();
-  if (BuildingManLocal::IsOnline() && BuildingManLocal::g_pfnLocalTeam != nullptr)
-    return BuildingManLocal::g_pfnLocalTeam(iTeam);
+  if (BuildingManLocal::IsOnline()) return BuildingManLocal::IsTeamLocal(iTeam);
   const int32_t iAlliance = BuildingManLocal::TeamAlliance(iTeam);
   const int32_t a = CurrentAlliance();
   if (BuildingManLocal::MatchType() != 0) {
@@ -449,7 +444,7 @@ void BuildingMan::UpdatePayloads(float fTime) {
     if (uKey != 0 && !IsRevealedByViewer(uKey)) LeaveBuilding(uKey, fTime);
   }
   const int32_t a = CurrentAlliance();
-  const bool bOnline = BuildingManLocal::IsOnline() && BuildingManLocal::g_pfnLocalTeam != nullptr;
+  const bool bOnline = BuildingManLocal::IsOnline();
   for (uint32_t t = 0; t < uTracked; ++t) {
     const uint32_t uHandle = pPayloads->GetTrackedPayload(t);
     PayloadPair* pPair = nullptr;
@@ -466,7 +461,7 @@ void BuildingMan::UpdatePayloads(float fTime) {
     const int32_t iTeam = pPayloads->GetPayloadTeam(uHandle);
     if (pPayload != nullptr && !pPayload->IsOutOfPlay() && iTeam >= 0 && static_cast<uint32_t>(iTeam) < kMaxTeams) {
       const int32_t iAlliance = BuildingManLocal::TeamAlliance(iTeam);
-      const bool bSide = bOnline ? BuildingManLocal::g_pfnLocalTeam(iTeam)
+      const bool bSide = bOnline ? BuildingManLocal::IsTeamLocal(iTeam)
                                  : iAlliance == a && a >= 0 && MatchSpec::AllianceHasHumanTeam(static_cast<uint32_t>(a));
       if (bSide) {
         const CollisionVec2 pos = pPayload->GetPosition();

@@ -48,11 +48,6 @@ class BuildingMan : public BaseManager {
     bool Add(uint32_t uKey);
   };
 
-  // Online matches: whether a team is played on this machine. Without one,
-  // online matches judge the viewing side as offline ones do (least form).
-  using LocalTeamQuery = bool (*)(int32_t iTeam);
-  static void SetLocalTeamQuery(LocalTeamQuery pfnQuery);
-  static void InstallStartUpHooks(void (*pfnLog)(const char* pszLine));
 
   BuildingMan();
   ~BuildingMan() override;

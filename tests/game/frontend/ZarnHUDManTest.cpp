@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/app/GameOptions.h"
 #include "game/frontend/TargetCursor.h"
 #include "game/frontend/ZarnHUDActivity.h"
 #include "game/frontend/ZarnHUDCrateContents.h"
@@ -19,8 +21,12 @@
 #include "game/frontend/ZarnHUDSelect.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/match/ActivityMan.h"
+#include "game/netplay/NetGame.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/xbase/QebAssert.h"
+#include "tests/support/PositionThing.h"
 
 namespace ZarnHUDManTestLocal {
 
@@ -222,6 +228,41 @@ TEST_F(ZarnHUDManTest, ZoomingBackRestoresTheChosenMode) {
   EXPECT_EQ(m_pHud->GetPanelMode(), 1u);
 }
 
+TEST_F(ZarnHUDManTest, APressWhileTheNetworkGameHoldsPauseBitZeroOrThreeOnlyClearsTheInput) {
+  // Bits 0 and 3 hold the input; bit 1 (the pause menu) does not.
+  const struct {
+    int32_t iBit;
+    bool bHeld;
+  } kCases[] = {{0, true}, {3, true}, {1, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.iBit);
+    NetGame::ResetAll();
+    NetGame::SetGuiLock(c.iBit, true, false);
+    const uint32_t uBefore = m_pHud->GetPanelMode();
+    Press();
+    m_pHud->UpdatePanelMode(0.0f);
+    if (c.bHeld) {
+      EXPECT_EQ(m_pHud->GetPanelMode(), uBefore);
+      EXPECT_EQ(m_pHud->GetInput().m_States[0], 0);
+      EXPECT_EQ(m_pHud->GetInput().m_Values[0], 0.0f);
+      EXPECT_EQ(m_pHud->ReadInput(), 0);
+    } else {
+      EXPECT_EQ(m_pHud->GetPanelMode(), (uBefore + 1) % 4);
+    }
+    // Lowered again, the next press cycles.
+    NetGame::SetGuiLock(c.iBit, false, false);
+    LogicalGuiInput::Event tick;
+    tick.m_Kind = -1;
+    ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+    const uint32_t uNow = m_pHud->GetPanelMode();
+    Press();
+    m_pHud->UpdatePanelMode(0.0f);
+    EXPECT_EQ(m_pHud->GetPanelMode(), (uNow + 1) % 4);
+    ZarnHUDMan::OnInputEvent(tick, m_pHud.Get());
+  }
+  NetGame::ResetAll();
+}
+
 TEST_F(ZarnHUDManTest, TheFuseTimerRedrawsOnlyWhenItsWholeSecondsChange) {
   ZarnHUDFuseTimer* p = m_pHud->GetFuseTimer();
   p->SetVisible(true);
@@ -343,6 +384,116 @@ TEST(ZarnHUDActivityTest, AnArrowStraightAboveSitsAtTheTopOfTheEllipse) {
   EXPECT_NEAR(e.m_Arrow[0], 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(e.m_Arrow[1], 0.45f * 720.0f);
   EXPECT_EQ(e.m_Text, "676");
+}
+
+// The activity pointers over a camera looking straight down from 1000
+// units above the origin and an activity manager the test fills.
+class ZarnHUDActivityTrackTest : public ::testing::Test {
+ protected:
+  static constexpr float kW = 1280.0f, kH = 720.0f;
+  void SetUp() override {
+    GameOptions::Create();
+    m_pActivities = new ActivityMan;
+    m_pActivities->Initialize();
+    m_pCamera = new CameraMan;
+    const float afStart[3] = {0.0f, 0.0f, 1000.0f};
+    m_pCamera->SetGoal(afStart);
+    ASSERT_TRUE(m_pCamera->GetViewBounds(m_Min, m_Max));
+    m_pActivity = new ZarnHUDActivity;
+    m_pActivity->Initialize();
+  }
+  void TearDown() override {
+    m_pActivity = nullptr;
+    m_pCamera = nullptr;
+    m_pActivities = nullptr;
+    GameOptions::Release();
+  }
+  int32_t Add(PositionThing& thing, uint8_t uFlag) {
+    const int32_t h = m_pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
+    m_pActivities->SetInterest(h, Interest::kInterest_High);
+    m_pActivities->SetActivityFlag(h, uFlag);
+    return h;
+  }
+  bool Tracks(const PositionThing& thing) const {
+    for (uint32_t u = 0; u < m_pActivity->GetCount(); ++u)
+      if (m_pActivity->GetEntry(u).m_Owner[0] == thing.GetHandle()) return m_pActivity->GetEntry(u).m_bActive;
+    return false;
+  }
+
+  QebPtr<ActivityMan> m_pActivities;
+  QebPtr<CameraMan> m_pCamera;
+  QebPtr<ZarnHUDActivity> m_pActivity;
+  float m_Min[2] = {}, m_Max[2] = {};
+};
+
+TEST_F(ZarnHUDActivityTrackTest, TheViewBoundsAreWhereTheScreenEnds) {
+  EXPECT_LT(m_Min[0], 0.0f);
+  EXPECT_GT(m_Max[0], 0.0f);
+  EXPECT_NEAR(m_Min[0], -m_Max[0], 1e-2f);
+  EXPECT_NEAR(m_Max[1] / m_Max[0], 9.0f / 16.0f, 1e-3f);
+  const float afIn[2] = {m_Max[0] - 1.0f, m_Max[1] - 1.0f}, afOut[2] = {m_Max[0] + 1.0f, 0.0f};
+  EXPECT_FALSE(m_pCamera->IsOffScreen(afIn));
+  EXPECT_TRUE(m_pCamera->IsOffScreen(afOut));
+}
+
+TEST_F(ZarnHUDActivityTrackTest, FlagsChooseWhichOffScreenActivitiesGetAnArrow) {
+  // Flag 0 anywhere off screen; flag 1 only left, right or above the view;
+  // flag 2 never; nothing on screen.
+  PositionThing left(m_Min[0] - 300.0f, 0.0f), below(0.0f, m_Min[1] - 300.0f), above(0.0f, m_Max[1] + 300.0f),
+      belowAny(100.0f, m_Min[1] - 300.0f), right(m_Max[0] + 300.0f, 0.0f), onScreen(10.0f, 10.0f);
+  Add(left, 1);
+  Add(below, 1);
+  Add(above, 1);
+  Add(belowAny, 0);
+  Add(right, 2);
+  Add(onScreen, 0);
+  m_pActivity->Track(kW, kH);
+  EXPECT_EQ(m_pActivity->GetCount(), 3u);
+  EXPECT_TRUE(Tracks(left));
+  EXPECT_TRUE(Tracks(above));
+  EXPECT_TRUE(Tracks(belowAny));
+  EXPECT_FALSE(Tracks(below));
+  EXPECT_FALSE(Tracks(right));
+  EXPECT_FALSE(Tracks(onScreen));
+  // The arrow points the way: left of the view, at the ellipse's left end.
+  for (uint32_t u = 0; u < m_pActivity->GetCount(); ++u) {
+    const ZarnHUDActivity::Entry& e = m_pActivity->GetEntry(u);
+    if (e.m_Owner[0] != left.GetHandle()) continue;
+    EXPECT_NEAR(e.m_Arrow[0], -0.45f * kW, 0.5f);
+    EXPECT_NEAR(e.m_Arrow[1], 0.0f, 0.5f);
+    EXPECT_FALSE(e.m_Text.empty());
+  }
+  // Coming on screen, or its activity ending, takes the arrow away.
+  left.m_X = 0.0f;
+  m_pActivities->RemoveActivity(m_pActivities->GetRecord(2).m_Handle);
+  m_pActivity->Track(kW, kH);
+  EXPECT_EQ(m_pActivity->GetCount(), 1u);
+  EXPECT_TRUE(Tracks(belowAny));
+  EXPECT_FALSE(m_pActivity->GetEntry(1).m_bActive);
+}
+
+TEST_F(ZarnHUDActivityTrackTest, ANinthActivityWaitsForOneOfTheEightAndNothingTracksWhileDisabled) {
+  std::vector<std::unique_ptr<PositionThing>> things;
+  for (int i = 0; i < 9; ++i) {
+    things.push_back(std::make_unique<PositionThing>(m_Max[0] + 100.0f + 50.0f * static_cast<float>(i), 0.0f));
+    Add(*things.back(), 0);
+  }
+  m_pActivity->SetEnabled(false);
+  m_pActivity->Track(kW, kH);
+  EXPECT_EQ(m_pActivity->GetCount(), 0u);
+  m_pActivity->SetEnabled(true);
+  m_pActivity->Track(kW, kH);
+  ASSERT_EQ(m_pActivity->GetCount(), 8u);
+  // The walk goes from the last owner: the first one waits.
+  EXPECT_FALSE(Tracks(*things[0]));
+  m_pActivity->Track(kW, kH);
+  EXPECT_EQ(m_pActivity->GetCount(), 8u);
+  things[8]->m_X = 0.0f;  // one comes into view: its arrow goes now, the waiting one comes next frame
+  m_pActivity->Track(kW, kH);
+  EXPECT_FALSE(Tracks(*things[8]));
+  m_pActivity->Track(kW, kH);
+  EXPECT_EQ(m_pActivity->GetCount(), 8u);
+  EXPECT_TRUE(Tracks(*things[0]));
 }
 
 }  // namespace ZarnHUDManTestLocal

@@ -9,16 +9,21 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/frontend/NUI_Cache.h"
 #include "game/frontend/WeaponPanelTeam.h"
+#include "game/frontend/ZarnHUDActivity.h"
 #include "game/frontend/ZarnHUDDamage.h"
 #include "game/frontend/ZarnHUDMan.h"
 #include "game/frontend/ZarnHUDPanel.h"
 #include "game/frontend/ZarnHUDReplay.h"
+#include "game/input/UserMan.h"
+#include "game/match/ActivityMan.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/match/TurnLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
 #include "game/netplay/ReplayMan.h"
+#include "game/render/CameraMan.h"
 #include "game/tasktree/TaskMan.h"
+#include "tests/support/PositionThing.h"
 
 namespace ZarnHUDRoundTestLocal {
 
@@ -124,6 +129,85 @@ TEST_F(ZarnHUDRoundTest, TheReplayIndicatorFollowsTheReplayServiceOnlyWhenReplay
     }
     OpenRoundTest::TearDown();
   }
+}
+
+// Each frame a plate decides whether it may show: only while its creature
+// is shown. In a match of type 2 a hidden creature of a team played by
+// another peep is hidden from this viewer (the primary peep plays team 0);
+// in a match of type 0 nothing is.
+TEST_F(ZarnHUDRoundTest, APlateShowsOnlyWhileItsCreatureIsShownAndHiddenCreaturesDependOnTheViewer) {
+  for (uint32_t uType : {0u, 2u}) {
+    SCOPED_TRACE(uType);
+    SpecOptions o;
+    o.uType = uType;
+    Start(o);
+    UserMan::SetPrimaryPeep(0);
+    ASSERT_TRUE(TickUntilInTurn());
+    ZarnMan* pZarns = ZarnMan::GetInstance();
+    ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+    ASSERT_NE(pHud, nullptr);
+    Zarn* pOwn = pZarns->GetZarnEntity(0);
+    Zarn* pOther = pZarns->GetZarnEntity(2);
+    if (pOwn == nullptr || pOther == nullptr) GTEST_SKIP() << "this round has no creature entities";
+    ASSERT_EQ(pOwn->GetTeamIndex(), 0);
+    ASSERT_EQ(pOther->GetTeamIndex(), 1);
+    ZarnHUDPanel* pPanel = pHud->GetPanel(2);
+    pPanel->GraphicalUpdate(1.0f);
+    EXPECT_TRUE(pPanel->IsVisible());
+    EXPECT_FALSE(pZarns->IsHiddenZarn(2));
+    pOther->SetVisible(false);
+    pOwn->SetVisible(false);
+    pPanel->GraphicalUpdate(1.1f);
+    EXPECT_FALSE(pPanel->IsVisible());
+    EXPECT_EQ(pZarns->IsHiddenZarn(2), uType == 2);
+    EXPECT_FALSE(pZarns->IsHiddenZarn(0));
+    pOther->SetVisible(true);
+    pOwn->SetVisible(true);
+    pPanel->GraphicalUpdate(1.2f);
+    EXPECT_TRUE(pPanel->IsVisible());
+    // A creature out of play has no plate showing.
+    pZarns->AddPendingDamage(2, 1000);
+    ASSERT_TRUE(TickUntil([&] { return pOther->IsOutOfPlay(); }, 1200));
+    pPanel->GraphicalUpdate(30.0f);
+    EXPECT_FALSE(pPanel->IsVisible());
+    UserMan::SetPrimaryPeep(UserMan::kInvalidPeep);
+    OpenRoundTest::TearDown();
+  }
+}
+
+// In a round the pointers follow the round's own activities and camera: an
+// activity far left of the view gets an arrow at the ellipse's left end,
+// and none shows while the manager has them switched off.
+TEST_F(ZarnHUDRoundTest, AnActivityLeftOfTheRoundsCameraGetsAnArrowWhileEnabled) {
+  Start(SpecOptions());
+  ASSERT_TRUE(TickUntilInTurn());
+  ZarnHUDMan* pHud = ZarnHUDMan::GetInstance();
+  CameraMan* pCamera = CameraMan::GetInstance();
+  ActivityMan* pActivities = ActivityMan::GetInstance();
+  ASSERT_NE(pHud, nullptr);
+  ASSERT_NE(pCamera, nullptr);
+  ASSERT_NE(pActivities, nullptr);
+  float afMin[2], afMax[2];
+  ASSERT_TRUE(pCamera->GetViewBounds(afMin, afMax));
+  PositionThing thing(afMin[0] - 2000.0f, 0.5f * (afMin[1] + afMax[1]));
+  const int32_t h = pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
+  pActivities->SetInterest(h, Interest::kInterest_High);
+  ZarnHUDActivity* pArrows = pHud->GetActivity();
+  pHud->SetActivityEnabled(false);
+  pArrows->Track(1280.0f, 720.0f);
+  EXPECT_EQ(pArrows->GetCount(), 0u);
+  pHud->SetActivityEnabled(true);
+  pArrows->Track(1280.0f, 720.0f);
+  bool bFound = false;
+  for (uint32_t u = 0; u < pArrows->GetCount(); ++u) {
+    const ZarnHUDActivity::Entry& e = pArrows->GetEntry(u);
+    if (e.m_Owner[0] != thing.GetHandle()) continue;
+    bFound = true;
+    EXPECT_TRUE(e.m_bActive);
+    EXPECT_LT(e.m_Arrow[0], -0.4f * 1280.0f);
+  }
+  EXPECT_TRUE(bFound);
+  pActivities->RemoveActivity(h);
 }
 
 }  // namespace ZarnHUDRoundTestLocal

@@ -14,20 +14,12 @@
 #include "game/world/LegacyLandscape.h"
 #include "game/match/ActivityMan.h"
 #include "game/matchspec/MatchSpec.h"
-#include "game/tasktree/Trackable.h"
 #include "qeb/xbase/QebPtr.h"
+#include "tests/support/PositionThing.h"
 
 namespace {
 
 constexpr float kCameraManTestStep = 1.0f / 60.0f;
-
-// A trackable that answers its position to the camera's peek.
-class CameraManTestThing : public Trackable {
- public:
-  CameraManTestThing(float x, float y) : m_X(x), m_Y(y) {}
-  void Peek(uint32_t, TrackableQuery& query, uint32_t) override { query.SetVector2(m_X, m_Y); }
-  float m_X, m_Y;
-};
 
 // A camera with fixed tweaks over a world of +-5000 x +-3000, standing at
 // distance 1000, and an activity manager the test fills.
@@ -65,12 +57,12 @@ class CameraManTest : public ::testing::Test {
       m_pCamera->LogicUpdate(m_fTime);
     }
   }
-  int32_t Add(CameraManTestThing& thing, int32_t iInterest) {
+  int32_t Add(PositionThing& thing, int32_t iInterest) {
     const int32_t h = m_pActivities->AddActivity(ActivityOwner{thing.GetHandle(), 0});
     m_pActivities->SetInterest(h, iInterest);
     return h;
   }
-  static int32_t Key(const CameraManTestThing& thing) { return static_cast<int32_t>((thing.GetHandle() & 0xFFFF) * 256); }
+  static int32_t Key(const PositionThing& thing) { return static_cast<int32_t>((thing.GetHandle() & 0xFFFF) * 256); }
   void Goal(float afOut[3]) const { m_pCamera->GetGoalPosition(afOut); }
 
   QebPtr<ActivityMan> m_pActivities;
@@ -79,7 +71,7 @@ class CameraManTest : public ::testing::Test {
 };
 
 TEST_F(CameraManTest, TheLaterOfTwoTopActivitiesIsFollowedAndKept) {
-  CameraManTestThing first(100.0f, 0.0f), second(-100.0f, 0.0f);
+  PositionThing first(100.0f, 0.0f), second(-100.0f, 0.0f);
   Add(first, Interest::kInterest_High);
   Tick(5);
   EXPECT_EQ(m_pCamera->GetTrackedKey(), Key(first));
@@ -95,7 +87,7 @@ TEST_F(CameraManTest, TheLaterOfTwoTopActivitiesIsFollowedAndKept) {
 }
 
 TEST_F(CameraManTest, ALostActivityIsReplacedAfterTheInactiveMinimumWithTheTimerAtZero) {
-  CameraManTestThing first(10.0f, 0.0f), second(20.0f, 0.0f);
+  PositionThing first(10.0f, 0.0f), second(20.0f, 0.0f);
   const int32_t hFirst = Add(first, Interest::kInterest_High);
   Tick(3);
   Add(second, Interest::kInterest_High);
@@ -112,7 +104,7 @@ TEST_F(CameraManTest, ALostActivityIsReplacedAfterTheInactiveMinimumWithTheTimer
   EXPECT_NEAR(iTicks, 60 - 4 + 1, 2);
   EXPECT_EQ(m_pCamera->GetLookTimer(), 0.0f);
   // After ResetLookTimer a better activity is taken at the next tick.
-  CameraManTestThing third(30.0f, 0.0f);
+  PositionThing third(30.0f, 0.0f);
   Add(third, Interest::kInterest_Max);
   m_pCamera->ResetLookTimer();
   Tick(1);
@@ -120,7 +112,7 @@ TEST_F(CameraManTest, ALostActivityIsReplacedAfterTheInactiveMinimumWithTheTimer
 }
 
 TEST_F(CameraManTest, BorderModeTurnsToCentreOffScreenAndBackInsideTheDeadZone) {
-  CameraManTestThing thing(0.0f, 0.0f);
+  PositionThing thing(0.0f, 0.0f);
   Add(thing, Interest::kInterest_High);
   Tick(2);
   EXPECT_EQ(m_pCamera->GetTrackingMode(), CameraMan::kTrack_Border);
@@ -152,7 +144,7 @@ TEST_F(CameraManTest, ManualControlResumesAfterTheInterestsTimeOutOrTheOverride)
     SCOPED_TRACE(c.iInterest);
     TearDown();
     SetUp();
-    CameraManTestThing thing(0.0f, 0.0f);
+    PositionThing thing(0.0f, 0.0f);
     const int32_t h = Add(thing, c.iInterest);
     if (c.fOverride > 0.0f) m_pActivities->SetActivityValue(h, c.fOverride);
     Tick(2);
@@ -334,7 +326,7 @@ TEST_F(CameraManTest, ARestoredSnapshotEndsTheIntroOnTheSameTick) {
 // drawn every third tick and a headless one place the camera identically.
 TEST_F(CameraManTest, TheCameraIsTheSameTickByTickWhetherDrawnOrHeadless) {
   std::vector<std::vector<uint8_t>> runs[3];
-  CameraManTestThing walker(0.0f, 0.0f), shell(0.0f, 0.0f);  // the same handles in every run
+  PositionThing walker(0.0f, 0.0f), shell(0.0f, 0.0f);  // the same handles in every run
   for (int iRun = 0; iRun < 3; ++iRun) {
     TearDown();
     SetUp();
@@ -466,7 +458,7 @@ namespace {
 // The camera proxy runs the camera's updates only while the camera is active.
 TEST_F(CameraManTest, TheCameraProxyForwardsOnlyWhileTheCameraIsActive) {
   QebPtr<CameraProxy> pProxy(new CameraProxy);
-  CameraManTestThing thing(100.0f, 0.0f);
+  PositionThing thing(100.0f, 0.0f);
   Add(thing, Interest::kInterest_High);
   m_pCamera->Suspend();  // task flag bit 0 clear
   ASSERT_EQ(m_pCamera->GetFlags() & TaskObject::kActive, 0);

@@ -19,8 +19,11 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/matchspec/MatchSpecDebug.h"
+#include "game/netplay/NetGame.h"
+#include "game/netplay/NetSetup.h"
 #include "game/progression/TallyMan.h"
 #include "game/world/BuildingMan.h"
+#include "qeb/qebplatform/QebPlatformConfab.h"
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xsound/XAudioManager.h"
@@ -30,9 +33,10 @@
 namespace {
 
 // Two teams of two in alliances of their own, both played by people.
-void BuildingManTestOpenMatch(int32_t iType) {
+void BuildingManTestOpenMatch(int32_t iType, bool bNetwork) {
   matchspec_test::OpenRepairedForEdit();
   MatchSpec::SetType(static_cast<eMatchType>(iType));
+  MatchSpec::SetIsNetworkGame(bNetwork);
   MatchSpec::SetNumTeams(2);
   MatchSpec::SetNumAlliances(2);
   for (uint32_t t = 0; t < 2; ++t) {
@@ -47,10 +51,10 @@ void BuildingManTestOpenMatch(int32_t iType) {
 
 class BuildingManTest : public ::testing::Test {
  protected:
-  void Open(int32_t iType, bool bTimeoutOption = true) {
+  void Open(int32_t iType, bool bTimeoutOption = true, bool bNetwork = false) {
     GameOptions::Create();
     if (bTimeoutOption) GameOptions::SetFloat("BuildingLeftTimeoutSecs", 3.0f);
-    BuildingManTestOpenMatch(iType);
+    BuildingManTestOpenMatch(iType, bNetwork);
     ASSERT_TRUE(WS_System::GetInstance()->Initialise(WS_System::WS_MODE_BOTH, "", false));
     WS_System* pWorld = WS_System::GetInstance();
     pWorld->GetBaker()->GetStates().Clear();
@@ -68,6 +72,8 @@ class BuildingManTest : public ::testing::Test {
     m_pBuildings->Initialize();
   }
   void TearDown() override {
+    NetGame::ResetAll();
+    NetSetup::Destroy();
     m_pBuildings = nullptr;
     m_pZarns = nullptr;
     m_pTally = nullptr;
@@ -82,7 +88,7 @@ class BuildingManTest : public ::testing::Test {
   // A building: a square of grid cells 20 units across around (x, y).
   void MarkBuilding(float x, float y, uint32_t uKey) {
     WS_DestructionManager& destruction = WS_System::GetInstance()->GetDestructionManager();
-    destruction.SetBuilding(m_uBuildings, uKey, x - 10.0f, y - 10.0f, 20.0f, 20.0f, XMatrix4f());
+    destruction.SetBuilding(m_uBuildings, uKey, x - 10.0f, y + 10.0f, 20.0f, 20.0f, XMatrix4f());  // top left
     destruction.SetBuildingCount(++m_uBuildings);
     WS_BakingStates& states = WS_System::GetInstance()->GetBaker()->GetStates();
     const int32_t c = static_cast<int32_t>(x) + 4096, r = static_cast<int32_t>(y) + 2048;
@@ -91,6 +97,7 @@ class BuildingManTest : public ::testing::Test {
         states.SetCell(static_cast<uint32_t>(c + dc), static_cast<uint32_t>(r + dr), false, false, uKey);
   }
   void MoveTo(int32_t i, float x, float y) { m_pZarns->GetZarnEntity(i)->SetPositionXY(x, y); }
+  void RemoteTurnInABuilding(bool bOnline);
   static bool IsShown(uint32_t uKey) { return WS_System::GetInstance()->GetBuildingManager().Get(uKey)->m_bFadeOut == false; }
   bool Visible(int32_t i) const { return m_pZarns->GetZarnEntity(i)->IsVisible(); }
   // One graphical frame for each creature, so every cursor turn comes.
@@ -215,6 +222,68 @@ TEST_F(BuildingManTest, AMissingTimeoutIsReportedAndBuildingsHideTheFrameAfterBe
   Frames(t);
   EXPECT_FALSE(IsShown(4));
 }
+
+TEST_F(BuildingManTest, AnEnemyInABlownOpenPartOfAnUnrevealedBuildingStaysVisible) {
+  Open(0);
+  MarkBuilding(0.0f, 0.0f, 5);
+  WS_System::GetInstance()->GetBuildingManager().SetFadeOut(5, true);
+  // Two enemies inside; a blast has opened the corner where one stands.
+  MoveTo(2, -8.0f, -6.0f);
+  MoveTo(3, 8.0f, 8.0f);
+  WS_DestructionManager& destruction = WS_System::GetInstance()->GetDestructionManager();
+  ASSERT_TRUE(destruction.LoadThemeTextures());
+  ASSERT_NE(destruction.Add(0.0f, -8.0f, -8.0f, 0.0f, 3.0f, 1.0f, false), nullptr);
+  for (int i = 0; i < 4; ++i) {  // past the clear sequence, the blast handed over
+    destruction.m_bLogicTicked = 1;
+    ASSERT_TRUE(destruction.Update());
+  }
+  ASSERT_TRUE(destruction.IsBuildingDamagedAt(-8.0f, -6.0f, 5));
+  ASSERT_FALSE(destruction.IsBuildingDamagedAt(8.0f, 8.0f, 5));
+  m_pBuildings->EnableVisibility();
+  float t = 1.0f;
+  Frames(t);
+  EXPECT_FALSE(IsShown(5));
+  EXPECT_TRUE(Visible(2));
+  EXPECT_FALSE(Visible(3));
+}
+
+// A match of type 1 offline counts every human team as the viewer's side;
+// online only the team played on this machine (team 0, by the lobby) does.
+// It is the remote team's turn and its creature 2 stands alone in building
+// 4; this machine's creature 0 then walks into building 3.
+void BuildingManTest::RemoteTurnInABuilding(bool bOnline) {
+  Open(1, true, bOnline);
+  if (bOnline) {
+    NetSetup* pSetup = NetSetup::Create();
+    NetSetup::LobbyPlayer local, remote;
+    remote.bIsLocal = false;
+    pSetup->AddLobbyPlayer(local);
+    pSetup->AddLobbyPlayer(remote);
+    NetGame::Init(QebPlatform::Confab::Open(QebPlatform::kResult_Running), true);
+    ASSERT_TRUE(NetGame::IsConfabActive());
+  }
+  MarkBuilding(0.0f, 0.0f, 3);
+  MarkBuilding(200.0f, 0.0f, 4);
+  WS_System::GetInstance()->GetBuildingManager().SetFadeOut(3, true);
+  WS_System::GetInstance()->GetBuildingManager().SetFadeOut(4, true);
+  m_pStats->SetCurrentTeamIndex(1);
+  MoveTo(2, 200.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  float t = 1.0f;
+  Frames(t);
+  EXPECT_EQ(IsShown(4), !bOnline);
+  EXPECT_EQ(Visible(2), !bOnline);
+  EXPECT_EQ(m_pBuildings->IsRevealingBuilding(2), !bOnline);
+  MoveTo(0, 0.0f, 0.0f);
+  m_pBuildings->EnableVisibility();
+  Frames(t);
+  EXPECT_TRUE(IsShown(3));
+  EXPECT_TRUE(m_pBuildings->IsRevealingBuilding(0));
+}
+
+TEST_F(BuildingManTest, OfflineEveryHumanTeamOfAType1MatchRevealsItsBuilding) { RemoteTurnInABuilding(false); }
+
+TEST_F(BuildingManTest, OnlineOnlyTheTeamOnThisMachineRevealsItsBuilding) { RemoteTurnInABuilding(true); }
 
 TEST(BuildingManSetTest, ANinthDifferentBuildingIsLeftOutOfTheEightKeySet) {
   QebAssertCapture asserts;
