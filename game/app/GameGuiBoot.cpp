@@ -72,7 +72,8 @@ HRESULT GameGuiBoot() {
   GameGuiBootLog("Gui item factories: least form, no video items: their descriptions build nothing; "
                  "icons and text edit fields make no sprite or text instance (the engine has none yet), "
                  "so they draw nothing and text edit fields read no typed keys");
-  GameGuiBootLog("Gui fonts: least form, flow text is measured from the UI's TrueType faces (\"uifonts:/\"), "
-                 "not from the engine's text descriptors, which do not measure yet");
+  GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
+                 "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "
+                 "letters; flow text is measured from the faces");
   return S_OK;
 }
