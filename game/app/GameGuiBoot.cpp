@@ -70,8 +70,7 @@ HRESULT GameGuiBoot() {
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
   GameGuiBootLog("Gui item factories: least form, no video items: their descriptions build nothing; "
-                 "icons and text edit fields make no sprite or text instance (the engine has none yet), "
-                 "so they draw nothing and text edit fields read no typed keys");
+                 "text edit fields make no text instance, so they draw nothing and read no typed keys");
   GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
                  "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "
                  "letters; flow text is measured from the faces");

@@ -11,6 +11,7 @@
 #include "qeb/xs/XPsTexture.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XTextureStage.h"
 
 namespace XSpriteSetInstanceImpl {
@@ -66,6 +67,7 @@ HRESULT XSpriteSetInstance::Initialise(XBaseResourceDescriptor* pDescriptor, con
     return E_FAIL;
   }
   ReleaseShape();
+  m_bOwnImage = false;
   XContainer* pShapeCopy = pTemplate->Clone();
   if (!pShapeCopy) return E_FAIL;
   pShapeCopy->AddRef();
@@ -286,4 +288,42 @@ XOglTextureMap* XSpriteSetInstance::GetTexture() const {
 XImage* XSpriteSetInstance::GetImage() const {
   XOglTextureMap* pMap = GetTexture();
   return pMap ? pMap->m_Texture : nullptr;
+}
+
+XImage* XSpriteSetInstance::GetOwnImage() {
+  using namespace XSpriteSetInstanceImpl;
+  XPsShaderInstance* pShader = m_pSpriteShape ? As<XPsShaderInstance>(m_pSpriteShape->m_pShader) : nullptr;
+  XOglTextureMap* pMap = GetTexture();
+  if (!pShader || !pMap || !pMap->m_Texture) return nullptr;
+  if (m_bOwnImage) return pMap->m_Texture;
+  if (pShader->m_TextureSet) {
+    // The set is the template's too: the instance takes a copy of it.
+    XContainer* pSet = pShader->m_TextureSet->Clone();
+    if (!pSet) return nullptr;
+    pSet->AddRef();
+    Replace(pShader->m_TextureSet, static_cast<XPsTextureReferenceSet*>(pSet));
+  }
+  QebArray*& rTextures = pShader->m_TextureSet ? pShader->m_TextureSet->m_Textures : pShader->m_Textures;
+  auto* pReference = As<XPsTextureReference>(XSListEntry(rTextures, 0));
+  XContainer* pNewReference = pReference ? pReference->Clone() : nullptr;
+  XContainer* pNewMap = pMap->Clone();
+  XContainer* pNewImage = pMap->m_Texture->Clone();
+  if (!pNewReference || !pNewMap || !pNewImage) {
+    for (XContainer* p : {pNewReference, pNewMap, pNewImage})
+      if (p) {
+        p->AddRef();
+        p->Release();
+      }
+    return nullptr;
+  }
+  pNewImage->AddRef();
+  Replace(static_cast<XOglTextureMap*>(pNewMap)->m_Texture, static_cast<XImage*>(pNewImage));
+  pNewMap->AddRef();
+  Replace(static_cast<XPsTextureReference*>(pNewReference)->m_TextureMap, static_cast<XTextureMap*>(pNewMap));
+  XContainer* pOwner = pShader->m_TextureSet ? static_cast<XContainer*>(pShader->m_TextureSet) : pShader;
+  const uint32_t uOffset = pShader->m_TextureSet ? QEB_FIELD_OFFSET(XPsTextureReferenceSet, m_Textures)
+                                                 : QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures);
+  XMFImpl::SetInterface(pOwner, uOffset, static_cast<IXSerializable*>(pNewReference), 0);
+  m_bOwnImage = true;
+  return static_cast<XImage*>(pNewImage);
 }

@@ -65,6 +65,11 @@ class XSpriteSetInstance : public XGraphBasedInstance {
   // The shader copy's first texture map and its image, or null.
   XOglTextureMap* GetTexture() const;
   XImage* GetImage() const;
+  // The first texture's image made the instance's own (the texture
+  // reference, its map and image copied; the pixels stay shared until
+  // written), so that writing it changes no other instance of the kind.
+  // Null without a texture.
+  XImage* GetOwnImage();
 
   // The instance's shape, geometry and shader copy (no reference added).
   XShape* GetSpriteShape() const { return m_pSpriteShape; }
@@ -85,6 +90,7 @@ class XSpriteSetInstance : public XGraphBasedInstance {
 
   XShape* m_pSpriteShape = nullptr;  // counted
   bool m_bInitialised = false;
+  bool m_bOwnImage = false;
   static inline uint32_t c_uConstructed = 0;
   static inline uint32_t c_uInitialised = 0;
 };
