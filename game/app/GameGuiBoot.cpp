@@ -68,11 +68,12 @@ HRESULT GameGuiBoot() {
   RegisterGameGuiResource(kGameGuiCoreResource, &GameGuiBootRelease, nullptr);
   GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
-  GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
+  GameGuiBootLog("Gui: least form, no cursor is drawn; items draw only through their engine instances (meshes, "
+                 "icon sprites, flow text runs, text fields and their carets)");
   GameGuiBootLog("Gui item factories: least form, no video items: their descriptions build nothing; "
-                 "icons and text edit fields make no sprite or text instance (the engine has none yet), "
-                 "so they draw nothing and text edit fields read no typed keys");
-  GameGuiBootLog("Gui fonts: least form, flow text is measured from the UI's TrueType faces (\"uifonts:/\"), "
-                 "not from the engine's text descriptors, which do not measure yet");
+                 "text edit fields read no typed keys and their caret does not blink");
+  GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
+                 "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "
+                 "letters; flow text is measured from the faces");
   return S_OK;
 }

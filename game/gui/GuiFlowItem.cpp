@@ -8,6 +8,11 @@
 #include "game/gui/GuiFlowParser.h"
 #include "game/gui/GuiFlowView.h"
 #include "game/gui/GuiFontDescriptor.h"
+#include "game/gui/GuiInstance.h"
+#include "game/gui/GuiPlacement.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xrm/XTextInstance.h"
 
 namespace Gui {
 
@@ -119,20 +124,59 @@ void FlowItemImpl::ShowPage(int32_t iIndex) {
   }
 }
 
+namespace {
+
+XTextInstance* FlowRunInstance(const FlowFontAtom* pFont) {
+  return static_cast<XTextInstance*>(pFont->pInstance);
+}
+
+// A text instance of the font's text resource in the current mode's layers
+// (one reference, kept in the atom); null when the font has none.
+void FlowCreateRunInstance(FlowFontAtom* pFont) {
+  if (pFont->pInstance || pFont->pszName == nullptr) return;
+  FontDescriptor* pDescriptor = pFont->pDescriptor ? pFont->pDescriptor : FontDescriptor::Find(pFont->pszName);
+  if (pDescriptor == nullptr || pDescriptor->GetTextDescriptor() == nullptr) return;
+  pFont->pInstance = CreateModeInstance(pFont->pszName, kRDT_Text, false);
+}
+
+// A GUI colour (ARGB) as the text instance takes it (R, G, B, A).
+XColor4ub FlowRunColour(uint32_t uArgb) {
+  return XColor4ub{static_cast<uint8_t>(uArgb >> 16), static_cast<uint8_t>(uArgb >> 8), static_cast<uint8_t>(uArgb),
+                   static_cast<uint8_t>(uArgb >> 24)};
+}
+
+}  // namespace
+
 void FlowItemImpl::Prepare() {
   ListItemImpl::Prepare();
   if (m_bPrepared) return;
   m_bPrepared = true;
   if (m_pPage == nullptr || m_pView == nullptr) return;
-  // The page's font runs: its starting font, then each font it changes to.
-  // Their text runs are drawn by the GUI's renderer.
-  if (m_pPage->pStartFont && !m_pView->AddNode(m_pPage->pFontRuns, m_pPage->pStartFont)) return;
+  // One text instance for each font run of the page: its starting font,
+  // then each font it changes to; every word goes into its font's instance
+  // at its laid-out place, one unit of the word's height per em.
+  FlowFontAtom* pCurrent = m_pPage->pStartFont;
+  if (pCurrent) {
+    FlowCreateRunInstance(pCurrent);
+    if (!m_pView->AddNode(m_pPage->pFontRuns, pCurrent)) return;
+  }
   for (FlowAtom* pAtom = m_pPage->pFirst; pAtom && pAtom != m_pPage->pEnd; pAtom = pAtom->pNext) {
-    if (pAtom->Kind != kAtom_Font || pAtom == m_pPage->pStartFont) continue;
-    bool bRecorded = false;
-    for (FlowNode* pNode = m_pPage->pFontRuns; pNode; pNode = pNode->pNext)
-      bRecorded |= pNode->pAtom == pAtom;
-    if (!bRecorded && !m_pView->AddNode(m_pPage->pFontRuns, pAtom)) return;
+    if (pAtom->Kind == kAtom_Font) {
+      pCurrent = static_cast<FlowFontAtom*>(pAtom);
+      bool bRecorded = false;
+      for (FlowNode* pNode = m_pPage->pFontRuns; pNode; pNode = pNode->pNext)
+        bRecorded |= pNode->pAtom == pAtom;
+      if (bRecorded) continue;
+      FlowCreateRunInstance(pCurrent);
+      if (!m_pView->AddNode(m_pPage->pFontRuns, pAtom)) return;
+      continue;
+    }
+    if (pAtom->Kind != kAtom_Word || pCurrent == nullptr || FlowRunInstance(pCurrent) == nullptr) continue;
+    const auto* pWord = static_cast<const FlowWordAtom*>(pAtom);
+    XCoord3f pen{pWord->x, pWord->y, 0.0f};
+    FlowRunInstance(pCurrent)->AppendText(pWord->pBegin, pWord->pEnd, pen,
+                                          XVector2f{pWord->fHeight, pWord->fHeight},
+                                          FlowRunColour(pCurrent->Colour), nullptr);
   }
 }
 
@@ -154,8 +198,12 @@ int32_t FlowItemImpl::Submit(int32_t iOrder, const Placement& placement) {
   }
   Prepare();
   if (m_pPage) {
-    // One draw order for each font run of the page.
-    for (FlowNode* pNode = m_pPage->pFontRuns; pNode; pNode = pNode->pNext) ++iOrder;
+    // Each font run of the page is drawn next, at the item's placement.
+    for (FlowNode* pNode = m_pPage->pFontRuns; pNode; pNode = pNode->pNext) {
+      if (XTextInstance* pInstance = FlowRunInstance(static_cast<FlowFontAtom*>(pNode->pAtom)))
+        SubmitModeInstance(pInstance, placement, Point(1.0f, 1.0f));
+      ++iOrder;
+    }
     const Point size = BaseItemImpl::GetSize();
     for (FlowNode* pNode = m_pPage->pItems; pNode; pNode = pNode->pNext) {
       const auto* pAtom = static_cast<const FlowItemAtom*>(pNode->pAtom);
@@ -171,7 +219,12 @@ int32_t FlowItemImpl::Submit(int32_t iOrder, const Placement& placement) {
 void FlowItemImpl::ReleaseResources() {
   if (m_bPrepared) {
     m_bPrepared = false;
-    if (m_pPage && m_pView) m_pView->ReleaseRuns(*m_pPage);
+    if (m_pPage && m_pView) {
+      for (FlowNode* pNode = m_pPage->pFontRuns; pNode; pNode = pNode->pNext)
+        if (XTextInstance* pInstance = FlowRunInstance(static_cast<FlowFontAtom*>(pNode->pAtom)))
+          pInstance->Release();
+      m_pView->ReleaseRuns(*m_pPage);
+    }
   }
   ListItemImpl::ReleaseResources();
 }

@@ -4,9 +4,19 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <map>
 
 #include "game/gui/GuiFileBytes.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xctr/XMFImpl.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XPsShape.h"
+#include "qeb/xs/XPsTexture.h"
 
 namespace Gui {
 
@@ -74,7 +84,97 @@ uint32_t FontDescriptorNextCode(const char*& p, const char* pEnd) {
 }  // namespace
 
 FontDescriptor::~FontDescriptor() {
+  if (m_pText) {
+    XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+    if (pGrm) pGrm->UnregisterDescriptor(m_pText);  // only when the name is the font's
+    m_pText->Release();
+  }
   if (m_pFace) FT_Done_Face(static_cast<FT_Face>(m_pFace));
+}
+
+namespace {
+
+// The multi-page font of a face: one image per character the face has, 256
+// to a page, in code order; every image a cell one advance wide and one
+// line high whose centre sits half an advance along the pen and half way
+// between the descender and the ascender.
+XPsMultiTexFont* FontDescriptorBuildFont(FT_Face Face, float fUnitsPerEm) {
+  std::vector<uint32_t> codes;
+  auto take = [&](uint32_t uCode) {
+    if (FT_Get_Char_Index(Face, uCode) != 0 || uCode == FontDescriptor::kFirstCode) codes.push_back(uCode);
+  };
+  for (uint32_t uCode = FontDescriptor::kFirstCode; uCode <= FontDescriptor::kLastCode; ++uCode) take(uCode);
+  take(0xFFFD);
+  XPsMultiTexFont* pFont = XSNewContainer<XPsMultiTexFont>();
+  if (!pFont) return nullptr;
+  const float fAscent = static_cast<float>(Face->ascender) / fUnitsPerEm;
+  const float fDescent = static_cast<float>(Face->descender) / fUnitsPerEm;
+  pFont->m_Ascent = fAscent;
+  pFont->m_Descent = fDescent;
+  pFont->m_DesignScale = XVector2f{1.0f, 1.0f};
+  const auto uCount = static_cast<uint32_t>(codes.size());
+  XArrayView<uint16_t> characters = XArrayResize<uint16_t>(pFont->m_CharacterMap, uCount + 1);
+  if (!characters.pData) {
+    pFont->Release();
+    return nullptr;
+  }
+  characters[0] = 0;
+  for (uint32_t uFirst = 0; uFirst < uCount; uFirst += 256) {
+    const uint32_t uImages = std::min<uint32_t>(256, uCount - uFirst);
+    XPsMultiTexFontPage* pPage = XSNewContainer<XPsMultiTexFontPage>();
+    if (!pPage) break;
+    pPage->m_Name = "GuiFontPage";
+    XArrayView<uint16_t> map = XArrayResize<uint16_t>(pPage->m_CharacterMap, uImages);
+    XArrayView<XVector2f> sizes = XArrayResize<XVector2f>(pPage->m_GlyphSizes, uImages);
+    XArrayView<XVector2f> bearings = XArrayResize<XVector2f>(pPage->m_Bearings, uImages);
+    XArrayView<float> advances = XArrayResize<float>(pPage->m_Advances, uImages);
+    for (uint32_t i = 0; map.pData && sizes.pData && bearings.pData && advances.pData && i < uImages; ++i) {
+      const uint32_t uCode = codes[uFirst + i];
+      FT_Fixed Advance = 0;
+      FT_Get_Advance(Face, FT_Get_Char_Index(Face, uCode), FT_LOAD_NO_SCALE, &Advance);
+      const float fAdvance = static_cast<float>(Advance) / fUnitsPerEm;
+      map[i] = static_cast<uint16_t>(uCode);
+      advances[i] = fAdvance;
+      sizes[i] = XVector2f{fAdvance, fAscent - fDescent};
+      bearings[i] = XVector2f{fAdvance * 0.5f, (fAscent + fDescent) * 0.5f};
+      characters[uFirst + i + 1] = static_cast<uint16_t>(((uFirst / 256) << 8) | i);
+    }
+    pFont->Append(pPage);
+    pPage->Release();
+  }
+  return pFont;
+}
+
+}  // namespace
+
+XTextDescriptor* FontDescriptor::GetTextDescriptor() {
+  if (!m_pText && m_pFace) {
+    XPsMultiTexFont* pFont = FontDescriptorBuildFont(static_cast<FT_Face>(m_pFace), m_fUnitsPerEm);
+    XGroup* pGroup = XSNewContainer<XGroup>();
+    XPsShape* pShape = XSNewContainer<XPsShape>();
+    if (pFont && pGroup && pShape) {
+      pShape->m_pShader = pFont;  // the creation reference
+      pFont = nullptr;
+      XMFImpl::AppendInterface(pGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                               static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+      auto* pText = new XTextDescriptor();
+      pText->AddRef();
+      pText->SetResourceId(m_strName.c_str());
+      pText->SetGroup(static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup)));
+      if (pText->CopyFrom(pText) >= 0 && pText->BuildUnicodeMap() >= 0)
+        m_pText = pText;
+      else
+        pText->Release();
+    }
+    if (pFont) pFont->Release();
+    if (pShape) pShape->Release();
+    if (pGroup) pGroup->Release();
+  }
+  // Registered with the manager that runs now (a new one after a restart).
+  XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance;
+  if (m_pText && pGrm && pGrm->IsInitialised() && pGrm->FindDescriptor(m_strName.c_str()) == nullptr)
+    pGrm->RegisterDescriptor(m_pText);
+  return m_pText;
 }
 
 bool FontDescriptor::IsValidName(const char* pszName) {

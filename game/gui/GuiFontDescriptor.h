@@ -9,8 +9,11 @@
 // data never reaches outside the folder. A face is read once and kept
 // until ReleaseAll; a name that has no face is remembered as missing.
 //
-// This is the GUI's own measurement: the engine's text descriptors do not
-// measure yet.
+// Each font also gives the engine a text resource of its name (an
+// XTextDescriptor over a multi-page font built from the face), which the
+// GUI's text instances are made from. Its glyphs are cells one line high
+// (from the face's descender to its ascender) and one advance wide, with
+// no glyph images: the pages carry metrics only.
 //
 // Main thread only.
 #pragma once
@@ -19,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class XTextDescriptor;
 
 namespace Gui {
 
@@ -50,6 +55,15 @@ class FontDescriptor {
   float MeasureWidth(const char* pBegin, const char* pEnd);
   float GetAdvance(uint32_t uCode);
   const std::string& GetName() const { return m_strName; }
+  // The font's text resource, built on first use and registered with the
+  // graphical resource manager under the font's name while one is running
+  // (a name another resource holds already is left to it). Null when it
+  // cannot be built. No reference is added.
+  XTextDescriptor* GetTextDescriptor();
+  // The characters the text resource holds: U+0020 to U+024F and U+FFFD,
+  // those the face has.
+  static constexpr uint32_t kFirstCode = 0x20;
+  static constexpr uint32_t kLastCode = 0x24F;
 
  private:
   FontDescriptor() = default;
@@ -59,6 +73,7 @@ class FontDescriptor {
   void* m_pFace = nullptr;       // FT_Face
   float m_fUnitsPerEm = 1.0f;
   float m_aAscii[128] = {};  // advances of 0..127, filled at load
+  XTextDescriptor* m_pText = nullptr;  // counted
 };
 
 }  // namespace Gui

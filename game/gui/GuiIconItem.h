@@ -5,7 +5,9 @@
 // rebuild, in the current drawing mode's layers (an empty image name shows
 // "WhiteSquare"); a failed creation is reported and tried again at the
 // next Prepare. An image handed over before the instance exists waits and
-// is applied by the next Submit that has one.
+// is applied by the next Submit that has one; with an instance it is shown
+// at once. The pixels go into the instance's own copy of its texture
+// image, never into the image other icons of the resource share.
 //
 // Description, after the common header: image name (length, bytes), scale
 // x and y (floats), mode (32 bits), colour bytes A, R, G, B. The icon's
@@ -58,6 +60,10 @@ class IconItemImpl : public BaseItemImpl {
   XResourceInstance* GetInstance() const { return m_pInstance.Get(); }
 
  private:
+  // Copies the image's pixels, size and format into the sprite's own
+  // texture image; false (said) when the sprite has none.
+  bool ApplyImage(const XImage* pSource);
+
   uint32_t m_Mode = 0;
   Point m_Scale = Point(1.0f, 1.0f);
   Text m_ImageName;

@@ -4,7 +4,14 @@
 
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiEvent.h"
+#include "game/gui/GuiFontDescriptor.h"
+#include "game/gui/GuiInstance.h"
 #include "game/gui/GuiNavigation.h"
+#include "game/gui/GuiScreen.h"
+#include "qeb/xmath/XColor.h"
+#include "qeb/xrm/XSpriteSetInstance.h"
+#include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xrm/XTextInstance.h"
 
 namespace Gui {
 
@@ -192,10 +199,184 @@ void TextEditItemImpl::InsertText(const char* pszChars) {
     m_Text = strOld;
     return;
   }
+  if (XTextInstance* pText = GetTextInstance(); pText && !m_bScrolling) {
+    // Measured in the instance: the new form, then the old one back.
+    const std::string strNew = GetShownString();
+    if (!strNew.empty()) {
+      pText->SetText(strNew.c_str(), false);
+      const float fWidth = pText->GetWidth() * static_cast<float>(m_FontSize);
+      const std::string strInserted = m_Text;
+      m_Text = strOld;
+      ShowString();
+      m_Text = strInserted;
+      ApplyAlignment();
+      if (fWidth >= m_Size.x) {
+        m_Text = strOld;
+        return;
+      }
+    }
+  }
   if (m_bScrolling) RefillWindow();
   m_Caret += TextEditCharCount(pszChars);
   SetFlags(kBaseFlag_Rebuild, 0);
   Notify(kEvent_EditChanged, m_User);
+}
+
+// -- Drawing -------------------------------------------------------------------------------
+
+namespace {
+// Per-glyph colouring follows the item's flag 0x40.
+constexpr uint32_t kTextEditFlag_GlyphColours = 0x00000040u;
+
+XColor4ub TextEditColour(const Colour& c) { return XColor4ub{c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+XTextInstance* TextEditItemImpl::GetTextInstance() const {
+  return static_cast<XTextInstance*>(m_pTextInstance.Get());
+}
+
+XSpriteSetInstance* TextEditItemImpl::GetCaretInstance() const {
+  return static_cast<XSpriteSetInstance*>(m_pCaretInstance.Get());
+}
+
+float TextEditItemImpl::GetTextWidth() const {
+  const XTextInstance* pText = GetTextInstance();
+  return pText ? pText->GetWidth() * static_cast<float>(m_FontSize) : 1.0f;
+}
+
+void TextEditItemImpl::SetAlignment(Alignment eAlignment) {
+  m_Alignment = eAlignment;
+  if (GetTextInstance()) ApplyAlignment();
+}
+
+void TextEditItemImpl::ApplyAlignment() {
+  m_TextPlacement = Placement();
+  XTextInstance* pText = GetTextInstance();
+  uint32_t uCode = XTextInstance::kHorizontal_Centre;
+  if (m_Alignment == kAlign_Left) {
+    uCode = XTextInstance::kHorizontal_Left;
+    m_TextPlacement.tx = -m_Size.x * 0.5f;
+  } else if (m_Alignment == kAlign_Right) {
+    uCode = XTextInstance::kHorizontal_Right;
+    m_TextPlacement.tx = m_Size.x * 0.5f;
+  }
+  if (pText) pText->SetLayoutFlags(uCode);
+}
+
+void TextEditItemImpl::ShowString() {
+  XTextInstance* pText = GetTextInstance();
+  if (!pText) return;
+  const std::string strShown = GetShownString();
+  m_bShowingPlaceholder = strShown.empty();
+  pText->SetText(m_bShowingPlaceholder ? (m_Placeholder.c_str() ? m_Placeholder.c_str() : "") : strShown.c_str(),
+                 false);
+}
+
+void TextEditItemImpl::ApplyColours() {
+  XTextInstance* pText = GetTextInstance();
+  if (!pText) return;
+  pText->SetColour(TextEditColour(GetTextColour()));
+  if (!AreAnyFlags(kTextEditFlag_GlyphColours)) return;
+  int32_t iState = m_State;
+  if (IsShowingPlaceholder() && iState != kState_Idle) iState += 2;
+  uint32_t uCount = 0;
+  XColor4ub* pColours = pText->GetTextColours(&uCount);
+  for (uint32_t i = 0; pColours && i < uCount; ++i) pColours[i] = TextEditColour(GetGlyphColour(iState));
+}
+
+void TextEditItemImpl::Prepare() {
+  if (AreAnyFlags(kBaseFlag_Rebuild)) {
+    SetFlags(0, kBaseFlag_Rebuild);
+    m_pCaretInstance = nullptr;
+    m_pTextInstance = nullptr;
+  }
+  if (!m_pTextInstance) {
+    // The font's text resource comes from the UI's face of its name.
+    if (FontDescriptor* pFont = FontDescriptor::Find(kFontName)) pFont->GetTextDescriptor();
+    XResourceInstance* pCreated = CreateModeInstance(kFontName, kRDT_Text, true);
+    if (pCreated == nullptr) return;
+    m_pTextInstance = pCreated;
+    pCreated->Release();
+    ApplyAlignment();
+    if (m_bScrolling && m_WindowEnd != 0) RefillWindow();
+    m_pTextInstance->SetVisible(true);
+    ShowString();
+    XResourceInstance* pCaret = CreateModeInstance(kCaretName, kRDT_SpriteSet, true);
+    if (pCaret != nullptr) {
+      m_pCaretInstance = pCaret;
+      pCaret->Release();
+      auto* pSprites = GetCaretInstance();
+      pSprites->SetVisible(false);
+      pSprites->SetNumSprites(1);
+      pSprites->GetEnables()[0] = 1;
+      XArrayView<XColor4ub> colours = pSprites->GetColours();
+      if (colours.uCount) colours[0] = XColor4ub{0xFF, 0xFF, 0xFF, 0xFF};
+      m_pTextInstance->AttachChild(pSprites, nullptr);
+    }
+  }
+  ApplyColours();
+}
+
+void TextEditItemImpl::PlaceCaret() {
+  XTextInstance* pText = GetTextInstance();
+  XSpriteSetInstance* pCaret = GetCaretInstance();
+  if (!pText || !pCaret || m_State != kState_Editing) return;
+  const std::string strShown = GetShownString();
+  const uint32_t uLength = TextEditCharCount(strShown);
+  auto blank = [&](uint32_t uIndex) {
+    const size_t uAt = TextEditByteOffset(strShown, uIndex);
+    return uAt < strShown.size() && strShown[uAt] == ' ';
+  };
+  // The width of a space, as the font reports it.
+  const float fSpace = [&] {
+    XTextDescriptor* pDesc = static_cast<XTextDescriptor*>(pText->GetDescriptor());
+    return pDesc ? pDesc->MeasureUtf8(" ", nullptr) : 0.0f;
+  }();
+  float x = 0.0f;
+  XVector2f centre, size, centreAfter, sizeAfter;
+  if (uLength == 0) {
+    x = 0.0f;
+  } else if (m_Caret == 0) {
+    if (pText->GetGlyphRect(0, centre, size) < 0) return;
+    x = centre.x - size.x;
+  } else if (m_Caret >= uLength) {
+    if (pText->GetGlyphRect(uLength - 1, centre, size) < 0) return;
+    const float d = centre.x + (blank(uLength - 1) ? fSpace * 0.25f : 0.0f);
+    x = d + size.x;
+  } else {
+    if (pText->GetGlyphRect(m_Caret - 1, centre, size) < 0 || pText->GetGlyphRect(m_Caret, centreAfter, sizeAfter) < 0)
+      return;
+    const float a = centre.x + size.x * 0.5f + (blank(m_Caret - 1) ? fSpace * 0.15f : 0.0f);
+    const float b = centreAfter.x - sizeAfter.x * 0.5f + (blank(m_Caret) ? fSpace * 0.15f : 0.0f);
+    x = (a + b) * 0.5f;
+  }
+  pCaret->SetPosition(XVector3f{x, 0.0f, 1.0f}, true);
+}
+
+int32_t TextEditItemImpl::Submit(int32_t iOrder, const Placement& placement) {
+  if (!AreAnyFlags(kBaseFlag_Visible)) {
+    ReleaseResources();
+    return iOrder;
+  }
+  Prepare();
+  XTextInstance* pText = GetTextInstance();
+  if (!pText) return iOrder;
+  SubmitModeInstance(pText, placement * m_TextPlacement,
+                     Point(static_cast<float>(m_FontSize), static_cast<float>(m_FontSize)));
+  if (XSpriteSetInstance* pCaret = GetCaretInstance()) {
+    pCaret->BringToFrontInLayers(GetMode().pszPass);
+    pCaret->SetScale(XVector3f{0.6f, 0.6f, 0.0f}, false);
+    pCaret->SetVisible(m_bCaretShown);
+    PlaceCaret();
+    m_bCaretChanged = false;
+  }
+  return iOrder + 2;
+}
+
+void TextEditItemImpl::ReleaseResources() {
+  if (XTextInstance* pText = GetTextInstance(); pText && m_pCaretInstance) pText->DetachChild(m_pCaretInstance.Get());
+  m_pCaretInstance = nullptr;
+  m_pTextInstance = nullptr;
 }
 
 void TextEditItemImpl::DeleteAt(uint32_t uPosition) {
@@ -215,6 +396,11 @@ void TextEditItemImpl::StartEditing(bool) {
   m_State = kState_Editing;
   Notify(kEvent_EditStarted, m_User);
   m_Caret = GetShownLength();
+  // The caret shows (and would hold for a blink) while editing.
+  if (m_pCaretInstance) {
+    m_bCaretShown = true;
+    m_bCaretChanged = true;
+  }
   RequestLayout();
 }
 
@@ -225,6 +411,9 @@ void TextEditItemImpl::EndEditing(int32_t iEndState, int32_t iType) {
     m_State = eRest;
     SetFlags(kBaseFlag_Rebuild, 0);
   }
+  m_bCaretShown = false;
+  m_bCaretChanged = false;
+  if (m_pCaretInstance) m_pCaretInstance->SetVisible(false);
   m_State = static_cast<State>(iEndState);
   Notify(iType, m_User);
 }
@@ -242,7 +431,13 @@ void TextEditItemImpl::SetEditing(bool bEdit) {
     if (!m_bAlwaysEditing) SetFlags(kBaseFlag_KeepFocus, 0);
     m_State = kState_Editing;
   }
-  if (m_State != eOld) SetFlags(kBaseFlag_Rebuild, 0);
+  if (m_State != eOld) {
+    SetFlags(kBaseFlag_Rebuild, 0);
+    if (m_State != kState_Editing) {
+      m_bCaretShown = false;
+      if (m_pCaretInstance) m_pCaretInstance->SetVisible(false);
+    }
+  }
 }
 
 }  // namespace Gui

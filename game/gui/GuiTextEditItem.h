@@ -6,14 +6,14 @@
 // it) and every change is announced (event 30). Navigation presses become
 // events 20 to 23.
 //
-// This is the field's logical side: states, events, the text, the caret
-// and the editing operations, in characters of UTF-8 text. The drawn side
-// (the text and caret instances, their colours and placement, the caret's
-// blink and the per-frame reading of typed keys) needs text and sprite
-// instances, which the engine does not make yet: without a text instance
-// nothing is measured, so an insertion is only refused by the maximum
-// length and the handler, and a scrolling field's window is the whole
-// text.
+// The field draws its shown string (or its placeholder) through a text
+// instance of the font "Font" at the font size, aligned in the item, in the
+// colours of its display state, and its caret through the sprite
+// "TextCursor", a child of the text placed between the glyphs at the
+// caret. Without a text instance nothing is measured; with one an
+// insertion that would make the text as wide as the item is refused.
+// Not built: the caret's blink and the per-frame reading of typed keys;
+// a scrolling field's window is the whole text.
 //
 // Description, after the common header: placeholder key (hash), font size
 // (byte), text colour 0 and glyph colour 0 (A, R, G, B), alignment (hash
@@ -28,7 +28,13 @@
 
 #include "game/gui/GuiBaseItem.h"
 #include "game/gui/GuiColour.h"
+#include "game/gui/GuiPlacement.h"
 #include "game/gui/GuiText.h"
+#include "qeb/xbase/QebPtr.h"
+
+class XResourceInstance;
+class XTextInstance;
+class XSpriteSetInstance;
 
 namespace Gui {
 
@@ -48,9 +54,10 @@ class TextEditItemImpl : public BaseItemImpl {
   // An unchanged text does nothing; otherwise the caret goes to its end.
   void SetText(const Text& text);
   void SetPlaceholder(const Text& text);
-  void SetAlignLeft() { m_Alignment = kAlign_Left; }
-  void SetAlignCentre() { m_Alignment = kAlign_Centre; }
-  void SetAlignRight() { m_Alignment = kAlign_Right; }
+  // Applied to the text instance at once when there is one.
+  void SetAlignLeft() { SetAlignment(kAlign_Left); }
+  void SetAlignCentre() { SetAlignment(kAlign_Centre); }
+  void SetAlignRight() { SetAlignment(kAlign_Right); }
   void SetFontSize(uint8_t uSize) { m_FontSize = uSize; }
   void SetMaxLength(uint32_t uLength) { m_MaxLength = uLength; }
   void SetFinishOnDown(bool bOn) { m_bFinishOnDown = bOn; }
@@ -88,8 +95,19 @@ class TextEditItemImpl : public BaseItemImpl {
   // while it shows and the field is focused or editing).
   Colour GetTextColour() const;
   Colour GetGlyphColour(int32_t iState) const;
-  // The measured width of the shown text; 1 without a text instance.
-  float GetTextWidth() const { return 1.0f; }
+  // The measured width of the shown text x the font size; 1 without a
+  // text instance.
+  float GetTextWidth() const;
+
+  void Prepare() override;
+  int32_t Submit(int32_t iOrder, const Placement& placement) override;
+  void ReleaseResources() override;
+  XTextInstance* GetTextInstance() const;
+  XSpriteSetInstance* GetCaretInstance() const;
+  const Placement& GetTextPlacement() const { return m_TextPlacement; }
+  bool IsCaretShown() const { return m_bCaretShown; }
+  static constexpr const char* kFontName = "Font";
+  static constexpr const char* kCaretName = "TextCursor";
 
   // Inserts UTF-8 characters at the caret (below).
   void InsertText(const char* pszChars);
@@ -101,6 +119,16 @@ class TextEditItemImpl : public BaseItemImpl {
   void SetEditing(bool bEdit);
 
  private:
+  void SetAlignment(Alignment eAlignment);
+  // The alignment code and the text placement's offset for the alignment.
+  void ApplyAlignment();
+  // The display state's colours on the text instance.
+  void ApplyColours();
+  // The caret between the glyphs at the caret position (editing only).
+  void PlaceCaret();
+  // Shows the string in the text instance (one "*" a character in password
+  // mode), else the placeholder.
+  void ShowString();
   // Sends a user event naming this field and its user through its own
   // HandleEvent; the answer.
   bool Notify(int32_t iType, int32_t iUser);
@@ -129,6 +157,12 @@ class TextEditItemImpl : public BaseItemImpl {
   bool m_bScrolling = false;
   uint32_t m_WindowStart = 0;
   uint32_t m_WindowEnd = 0;
+  QebPtr<XResourceInstance> m_pTextInstance;
+  QebPtr<XResourceInstance> m_pCaretInstance;
+  Placement m_TextPlacement;
+  bool m_bCaretShown = false;
+  bool m_bCaretChanged = false;
+  bool m_bShowingPlaceholder = false;
 };
 
 class TextEditItem : public ItemHandle<TextEditItemImpl> {

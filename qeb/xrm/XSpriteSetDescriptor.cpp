@@ -4,6 +4,8 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteSetInstance.h"
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShaderInstance.h"
@@ -133,9 +135,34 @@ HRESULT XSpriteSetDescriptor::ReleaseData() {
   return 0;
 }
 
-HRESULT XSpriteSetDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XSpriteSetDescriptor: least form, no sprite set instance of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+IXResourcePool& XSpriteSetDescriptor::GetPool() {
+  static XResourcePool<XSpriteSetInstance> s_Pool;
+  return s_Pool;
+}
+
+void XSpriteSetDescriptor::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_SpriteSet))
+    XGraphicalResourceManager::RegisterKindPool(kRDT_SpriteSet, &GetPool());
+}
+
+HRESULT XSpriteSetDescriptor::SetMaxInstances(uint32_t uCount) {
+  if (uCount == GetPool().GetMaxInstances()) return 0;
+  return GetPool().SetMaxInstances(uCount);
+}
+
+HRESULT XSpriteSetDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames,
+                                             bool bRealtime) {
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+}
+
+HRESULT XSpriteSetDescriptor::DestroyInstance(XResourceInstance* pInstance) {
+  return DestroyPooledInstance(GetPool(), pInstance);
+}
+
+int32_t XSpriteSetDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XSpriteSetDescriptor::GetNextInstance(int32_t& rPos) const {
+  return NextPooledInstance(GetPool(), rPos);
 }
 
 HRESULT XSpriteSetDescriptor::SetZWrite(bool bEnable) {

@@ -1,14 +1,15 @@
 // A sprite set resource: a template group whose only child is a shape with
 // a texture-font shader (cell coordinates and sizes) and a sprite-set
-// geometry; instances copy the shape and fill their sprites freely. This is
-// the descriptor's stored and loaded side; the instances are not built yet
-// (CreateInstance reports that and answers E_NOTIMPL).
+// geometry; instances (XSpriteSetInstance) copy the shape and fill their
+// sprites freely. They come from the kind's pool, sized from
+// "GRM.MaxSpriteSets".
 #pragma once
 
 #include <cstdint>
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XResourcePool.h"
 #include "qeb/xrm/XSharedRenderStates.h"
 
 class XShape;
@@ -43,6 +44,17 @@ class XSpriteSetDescriptor : public XBaseResourceDescriptor {
   // Releases the shape and the group.
   HRESULT ReleaseData() override;
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
+  // Asking for the size the pool has already changes nothing.
+  static HRESULT SetMaxInstances(uint32_t uCount);
+  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
+  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
 
   // The render-state switches on the template shape's shader; E_FAIL
   // (reported) without a shape.

@@ -6,7 +6,13 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XLog.h"
 #include "qeb/xctr/QebArray.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xrm/XTextInstance.h"
 #include "qeb/xrm/XrmUnit.h"
+#include "qeb/xs/XAttribute.h"
+#include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XPsTexture.h"
@@ -36,10 +42,13 @@ T* As(IXSerializable* p) {
 }
 }  // namespace XTextDescriptorImpl
 
+XTextDescriptor::XTextDescriptor() { c_States.Acquire(); }
+
 XTextDescriptor::~XTextDescriptor() {
   Hold(m_pGroup, nullptr);
   Hold(m_pShape, nullptr);
   Hold(m_pMultiTexFont, nullptr);
+  c_States.Release();
 }
 
 void XTextDescriptor::Hold(IXSerializable*& rSlot, IXSerializable* pObject) {
@@ -168,7 +177,269 @@ HRESULT XTextDescriptor::ReleaseData() {
   return 0;
 }
 
-HRESULT XTextDescriptor::CreateInstance(XResourceInstance*&, const char*, bool) {
-  QebDebugPrintf(0, "XTextDescriptor: least form, no text instance of '%s' can be created\n", GetId());
-  return E_NOTIMPL;
+IXResourcePool& XTextDescriptor::GetPool() {
+  static XResourcePool<XTextInstance> s_Pool;
+  return s_Pool;
+}
+
+void XTextDescriptor::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kRDT_Text)) XGraphicalResourceManager::RegisterKindPool(kRDT_Text, &GetPool());
+}
+
+HRESULT XTextDescriptor::SetMaxInstances(uint32_t uCount) {
+  if (uCount == GetPool().GetMaxInstances()) return 0;
+  return GetPool().SetMaxInstances(uCount);
+}
+
+HRESULT XTextDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
+  const uint32_t c_uAvailableInstances = GetPool().GetNumFreeInstances();
+  const uint32_t c_uInstanceListSize = GetPool().GetMaxInstances();
+  QEB_ASSERT((c_uAvailableInstances > 0) && (c_uAvailableInstances <= c_uInstanceListSize));
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+}
+
+HRESULT XTextDescriptor::DestroyInstance(XResourceInstance* pInstance) {
+  return DestroyPooledInstance(GetPool(), pInstance);
+}
+
+int32_t XTextDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
+
+XResourceInstance* XTextDescriptor::GetNextInstance(int32_t& rPos) const {
+  return NextPooledInstance(GetPool(), rPos);
+}
+
+// -- Glyphs and measuring ------------------------------------------------------------------
+
+namespace XTextDescriptorImpl {
+XPsMultiTexFontPage* Page(XPsMultiTexFont* pFont, uint32_t uPage) {
+  if (!pFont || uPage >= XSListCount(pFont->m_FontPages)) return nullptr;
+  XContainer* p = XSListEntry(pFont->m_FontPages, uPage);
+  return p && p->GetClass()->IsKindOf(&XPsMultiTexFontPage::c_class) ? static_cast<XPsMultiTexFontPage*>(p)
+                                                                     : nullptr;
+}
+
+// Walks UTF-8 text up to pEnd (or its zero), one code at a time.
+struct Utf8Walk {
+  const char* p;
+  const char* pEnd;
+  uint32_t uLastBytes = 0;
+  bool operator()(uint32_t& rCode) {
+    if (!p || (pEnd && p >= pEnd) || *p == '\0') return false;
+    rCode = QebUtf8Decode(p, &uLastBytes);
+    if (uLastBytes == 0) return false;
+    p += uLastBytes;
+    return true;
+  }
+};
+
+struct WideWalk {
+  const char16_t* p;
+  const char16_t* pEnd;
+  uint32_t uLastBytes = 0;
+  bool operator()(uint32_t& rCode) {
+    if (!p || (pEnd && p >= pEnd) || *p == 0) return false;
+    rCode = *p++;
+    uLastBytes = 1;
+    return true;
+  }
+};
+}  // namespace XTextDescriptorImpl
+
+uint16_t XTextDescriptor::LookupGlyph(uint32_t uCode) const {
+  QEB_ASSERT(!m_UnicodeMap.empty() && "m_pUnicodeMap != 0");
+  auto find = [this](uint32_t uKey) -> const UnicodeMapEntry* {
+    const auto it = std::lower_bound(m_UnicodeMap.begin(), m_UnicodeMap.end(), uKey,
+                                     [](const UnicodeMapEntry& e, uint32_t k) { return e.Unicode < k; });
+    return it != m_UnicodeMap.end() && it->Unicode == uKey ? &*it : nullptr;
+  };
+  if (const UnicodeMapEntry* p = find(uCode)) return p->MappedVal;
+  if (const UnicodeMapEntry* p = find('?')) return p->MappedVal;
+  return 0;
+}
+
+float XTextDescriptor::GetKerning(uint16_t uFirst, uint16_t uSecond) const {
+  XPsMultiTexFont* pFont = GetFont();
+  if (!pFont) return 0.0f;
+  const uint32_t uCount = XArrayCount<uint16_t>(pFont->m_Kerning) / 3;
+  const uint16_t* pKerning = XArrayData<uint16_t>(pFont->m_Kerning);
+  for (uint32_t i = 0; i < uCount; ++i)
+    if (pKerning[3 * i] == uFirst && pKerning[3 * i + 1] == uSecond)
+      return static_cast<float>(static_cast<int16_t>(pKerning[3 * i + 2])) / 256.0f;
+  return 0.0f;
+}
+
+float XTextDescriptor::Advance(uint16_t uGlyph) const {
+  XPsMultiTexFontPage* pPage = XTextDescriptorImpl::Page(GetFont(), uGlyph >> 8);
+  if (!pPage) {
+    QebAssertFailed(__FILE__, __LINE__, "Invalid page index");
+    return 0.0f;
+  }
+  const uint32_t uImage = uGlyph & 0xFFu;
+  if (uImage >= XArrayCount<float>(pPage->m_Advances)) {
+    QebAssertFailed(__FILE__, __LINE__, "Invalid character index");
+    return 0.0f;
+  }
+  return XArrayData<float>(pPage->m_Advances)[uImage];
+}
+
+template <class TNext>
+float XTextDescriptor::MeasureRun(TNext next) const {
+  float fWidth = 0.0f;
+  uint16_t uPrevious = 0;
+  uint16_t uGlyph = 0;
+  while (next(uGlyph)) {
+    fWidth += GetKerning(uPrevious, uGlyph);
+    fWidth += Advance(uGlyph);
+    uPrevious = uGlyph;
+  }
+  return fWidth;
+}
+
+float XTextDescriptor::MeasureGlyphs(const uint16_t* pFirst, const uint16_t* pLast) const {
+  const uint16_t* p = pFirst;
+  return MeasureRun([&](uint16_t& rGlyph) {
+    if (!p || p >= pLast) return false;
+    rGlyph = *p++;
+    return true;
+  });
+}
+
+float XTextDescriptor::MeasureUtf8(const char* pText, const char* pEnd) const {
+  XTextDescriptorImpl::Utf8Walk walk{pText, pEnd};
+  return MeasureRun([&](uint16_t& rGlyph) {
+    uint32_t uCode = 0;
+    if (!walk(uCode)) return false;
+    rGlyph = LookupGlyph(uCode);
+    return true;
+  });
+}
+
+float XTextDescriptor::MeasureWide(const char16_t* pText, const char16_t* pEnd) const {
+  XTextDescriptorImpl::WideWalk walk{pText, pEnd};
+  return MeasureRun([&](uint16_t& rGlyph) {
+    uint32_t uCode = 0;
+    if (!walk(uCode)) return false;
+    rGlyph = LookupGlyph(uCode);
+    return true;
+  });
+}
+
+template <class TWalk>
+uint32_t XTextDescriptor::FitRun(TWalk walk, float fMaxWidth, float fHeight, bool bSkipPrivate) const {
+  XPsMultiTexFont* pFont = GetFont();
+  const uint32_t uNumCharacterPages = pFont ? XSListCount(pFont->m_FontPages) : 0;
+  XPsMultiTexFontPage* pFirstPage = XTextDescriptorImpl::Page(pFont, 0);
+  const XVector2f* pFirstSizes = pFirstPage ? XArrayData<XVector2f>(pFirstPage->m_GlyphSizes) : nullptr;
+  // A font without glyph 0's height fits at the height as given.
+  const float fReference = pFirstSizes && pFirstSizes[0].y > 0.0f ? pFirstSizes[0].y : 1.0f;
+  float fWidth = 0.0f;
+  uint32_t uCount = 0;
+  uint32_t uCode = 0;
+  while (walk(uCode)) {
+    const uint16_t uGlyph = LookupGlyph(uCode);
+    const uint32_t uFontPage = uGlyph >> 8;
+    QEB_ASSERT(uFontPage < uNumCharacterPages);
+    XPsMultiTexFontPage* pPage = XTextDescriptorImpl::Page(pFont, uFontPage);
+    const uint32_t uImage = uGlyph & 0xFFu;
+    const bool bKnown = pPage && uImage < XArrayCount<XVector2f>(pPage->m_GlyphSizes);
+    if (bKnown && !(bSkipPrivate && uGlyph >= 0xF000))
+      fWidth += XArrayData<XVector2f>(pPage->m_GlyphSizes)[uImage].x * fHeight / fReference;
+    if (fMaxWidth < fWidth) return uCount;
+    uCount += walk.uLastBytes;
+  }
+  return uCount;
+}
+
+uint32_t XTextDescriptor::FitUtf8(const char* pText, float fMaxWidth, float fHeight) const {
+  struct Characters : XTextDescriptorImpl::Utf8Walk {
+    bool operator()(uint32_t& rCode) {
+      const bool b = Utf8Walk::operator()(rCode);
+      uLastBytes = 1;
+      return b;
+    }
+  } walk{{pText, nullptr}};
+  return FitRun(walk, fMaxWidth, fHeight, false);
+}
+
+uint32_t XTextDescriptor::FitUtf8Bytes(const char* pText, float fMaxWidth, float fHeight) const {
+  return FitRun(XTextDescriptorImpl::Utf8Walk{pText, nullptr}, fMaxWidth, fHeight, false);
+}
+
+uint32_t XTextDescriptor::FitWide(const char16_t* pText, float fMaxWidth, float fHeight) const {
+  return FitRun(XTextDescriptorImpl::WideWalk{pText, nullptr}, fMaxWidth, fHeight, true);
+}
+
+// -- Render states and the map --------------------------------------------------------------
+
+namespace XTextDescriptorImpl {
+HRESULT SwitchOnPages(XPsMultiTexFont* pFont, bool bHave, const char* pszWhat, XAttribute* pAttribute,
+                      uint16_t& rFlags, uint16_t uBit, bool bOn) {
+  if (!bHave) {
+    QebAssertFailed(__FILE__, __LINE__, pszWhat);
+    return E_FAIL;
+  }
+  if (pFont && pAttribute) pFont->SetAttributeOnPages(pAttribute);
+  rFlags = static_cast<uint16_t>(bOn ? (rFlags | uBit) : (rFlags & ~uBit));
+  return 0;
+}
+}  // namespace XTextDescriptorImpl
+
+HRESULT XTextDescriptor::SetZWrite(bool bEnable) {
+  return XTextDescriptorImpl::SwitchOnPages(GetFont(), m_pShape != nullptr, "m_pShape != 0", c_States.GetZWrite(bEnable),
+                                            m_Flags, kFlagZWrite, bEnable);
+}
+
+HRESULT XTextDescriptor::SetDepthTest(bool bLessEqual) {
+  return XTextDescriptorImpl::SwitchOnPages(GetFont(), m_pShape != nullptr, "m_pShape != 0",
+                                            c_States.GetDepthTest(bLessEqual), m_Flags, kFlagDepthLessEqual,
+                                            bLessEqual);
+}
+
+HRESULT XTextDescriptor::SetAdditiveBlend(bool bAdditive) {
+  return XTextDescriptorImpl::SwitchOnPages(GetFont(), GetFont() != nullptr, "m_pMultiTexFont != 0",
+                                            c_States.GetBlend(bAdditive), m_Flags, kFlagAdditive, bAdditive);
+}
+
+HRESULT XTextDescriptor::SetPolygonOffset(float fZOffset, float fZSlopeScale) {
+  XPsMultiTexFont* pFont = GetFont();
+  if (!pFont) return E_FAIL;
+  XPolygonOffset* pOffset = XSNewContainer<XPolygonOffset>();
+  if (!pOffset) return E_OUTOFMEMORY;
+  pOffset->m_ZOffset = fZOffset;
+  pOffset->m_ZSlopeScale = fZSlopeScale;
+  pFont->SetAttributeOnPages(pOffset);
+  pOffset->Release();
+  return 0;
+}
+
+HRESULT XTextDescriptor::BuildUnicodeMap() {
+  const bool m_bLoaded = IsLoaded();  // the report names the state
+  QEB_ASSERT(m_bLoaded);
+  XPsMultiTexFont* pFont = GetFont();
+  QEB_ASSERT(pFont && "m_pMultiTexFont");
+  m_UnicodeMap.clear();
+  if (!pFont) return E_FAIL;
+  const uint32_t uCharacters = XArrayCount<uint16_t>(pFont->m_CharacterMap);
+  const uint16_t* pCharacterMap = XArrayData<uint16_t>(pFont->m_CharacterMap);
+  const uint32_t uPageCount = XSListCount(pFont->m_FontPages);
+  std::vector<UnicodeMapEntry> map;
+  map.reserve(uCharacters ? uCharacters - 1 : 0);
+  for (uint32_t i = 1; i < uCharacters; ++i) {
+    const uint16_t uMapped = pCharacterMap[i];
+    const uint32_t uPage = uMapped >> 8;
+    const uint32_t uImage = uMapped & 0xFFu;
+    QEB_ASSERT(uPage < uPageCount);
+    XPsMultiTexFontPage* pPage = XTextDescriptorImpl::Page(pFont, uPage);
+    const uint32_t uNumImages = pPage ? XArrayCount<uint16_t>(pPage->m_CharacterMap) : 0;
+    QEB_ASSERT(uImage < uNumImages);
+    // A character whose glyph the font lacks is left out rather than read
+    // past its page's map.
+    if (uImage >= uNumImages) continue;
+    map.push_back(UnicodeMapEntry{XArrayData<uint16_t>(pPage->m_CharacterMap)[uImage], uMapped,
+                                  static_cast<uint16_t>(i)});
+  }
+  std::stable_sort(map.begin(), map.end(),
+                   [](const UnicodeMapEntry& a, const UnicodeMapEntry& b) { return a.Unicode < b.Unicode; });
+  m_UnicodeMap = std::move(map);
+  return 0;
 }

@@ -1,9 +1,8 @@
 // A text resource: a multi-page font prepared for drawing strings as
 // sprites, with a template group and shape, default colours, a shadow offset
 // and the Unicode map that turns a character code into a glyph (page x 256 +
-// image). This is the descriptor's stored and loaded side; measuring and the
-// text instances are not built yet (CreateInstance reports that and answers
-// E_NOTIMPL).
+// image). It measures strings in the font's units and owns the pool of text
+// instances (XTextInstance), sized from "GRM.MaxText".
 #pragma once
 
 #include <cstdint>
@@ -11,6 +10,8 @@
 
 #include "qeb/xrm/XBaseResourceDescriptor.h"
 #include "qeb/xrm/XResourceInstance.h"
+#include "qeb/xrm/XResourcePool.h"
+#include "qeb/xrm/XSharedRenderStates.h"
 
 class XPsShape;
 class XPsMultiTexFont;
@@ -31,7 +32,15 @@ class XTextDescriptor : public XBaseResourceDescriptor {
     uint16_t Index = 0;
   };
 
-  XTextDescriptor() = default;
+  enum : uint16_t {
+    kFlagZWrite = 0x01,
+    kFlagDepthLessEqual = 0x02,
+    kFlagAdditive = 0x10,
+    kFlagShadow = 0x200,
+    kFlagRenderHints = 0x400
+  };
+
+  XTextDescriptor();
   ~XTextDescriptor() override;
 
   // The base fields, "TextDescVersion", "TextGroup", "TextShape", "TextFont",
@@ -53,6 +62,46 @@ class XTextDescriptor : public XBaseResourceDescriptor {
   // Releases the shape, the font and the group; the map stays.
   HRESULT ReleaseData() override;
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
+  HRESULT DestroyInstance(XResourceInstance* pInstance) override;
+  int32_t GetFirstInstancePosition() const override;
+  XResourceInstance* GetNextInstance(int32_t& rPos) const override;
+  // The kind's pool (handed to the manager by RegisterPool).
+  static IXResourcePool& GetPool();
+  static void RegisterPool();
+  // Asking for the size the pool has already changes nothing.
+  static HRESULT SetMaxInstances(uint32_t uCount);
+  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
+  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
+
+  // Measuring, in the font's units. The width of a text is the sum of its
+  // glyphs' advances, each glyph kerned against the one before (the first
+  // against glyph 0). A null end runs to the terminating zero.
+  float MeasureWide(const char16_t* pText, const char16_t* pEnd) const;
+  float MeasureUtf8(const char* pText, const char* pEnd) const;
+  float MeasureGlyphs(const uint16_t* pFirst, const uint16_t* pLast) const;
+  // How many characters of the text fit in the width when drawn at the
+  // height: each takes its glyph's width x height / the height of glyph 0.
+  // FitWide gives no width to glyphs from 0xF000 up; FitUtf8Bytes answers
+  // the bytes of the characters that fit.
+  uint32_t FitUtf8(const char* pText, float fMaxWidth, float fHeight) const;
+  uint32_t FitWide(const char16_t* pText, float fMaxWidth, float fHeight) const;
+  uint32_t FitUtf8Bytes(const char* pText, float fMaxWidth, float fHeight) const;
+  // The render-state switches, on every page of the font.
+  HRESULT SetZWrite(bool bEnable);
+  HRESULT SetDepthTest(bool bLessEqual);
+  HRESULT SetAdditiveBlend(bool bAdditive);
+  bool GetZWrite() const { return (m_Flags & kFlagZWrite) != 0; }
+  bool GetDepthTest() const { return (m_Flags & kFlagDepthLessEqual) != 0; }
+  bool GetAdditiveBlend() const { return (m_Flags & kFlagAdditive) != 0; }
+  // Rebuilds the Unicode map from the font's character maps, sorted by code.
+  HRESULT BuildUnicodeMap();
+  // The glyph of a character code: the code's, else "?"'s, else 0.
+  uint16_t LookupGlyph(uint32_t uCode) const;
+  // The kerning of the pair (first, second), in font units; 0 when none.
+  float GetKerning(uint16_t uFirst, uint16_t uSecond) const;
+  // A new polygon offset on every page of the font.
+  HRESULT SetPolygonOffset(float fZOffset, float fZSlopeScale);
+  static const XSharedRenderStates& GetSharedStates() { return c_States; }
 
   static uint32_t PackColour(const uint8_t aColour[4]);
   static void UnpackColour(uint32_t uPacked, uint8_t aColour[4]);
@@ -78,6 +127,14 @@ class XTextDescriptor : public XBaseResourceDescriptor {
 
  private:
   static void Hold(IXSerializable*& rSlot, IXSerializable* pObject);
+  // The advance of a glyph (0, reported, for a page or image the font lacks).
+  float Advance(uint16_t uGlyph) const;
+  // The width rule over glyphs handed out one by one.
+  template <class TNext>
+  float MeasureRun(TNext next) const;
+  template <class TNext>
+  uint32_t FitRun(TNext next, float fMaxWidth, float fHeight, bool bSkipPrivate) const;
+  static inline XSharedRenderStates c_States;
 
   IXSerializable* m_pGroup = nullptr;         // one reference
   IXSerializable* m_pShape = nullptr;         // one reference

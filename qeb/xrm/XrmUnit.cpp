@@ -44,6 +44,8 @@ void QebResourceRegisterClasses() {
   // their pools instead (a kind that has one already keeps it).
   XMeshDescriptor::RegisterPool();
   XCustomDescriptor::RegisterPool();
+  XSpriteSetDescriptor::RegisterPool();
+  XTextDescriptor::RegisterPool();
   XNullDescriptor::RegisterPool();
 }
 

@@ -23,7 +23,15 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XNode.h"
+#include "qeb/xctr/XFieldDescriptor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xmath/XVector2.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xs/XImage.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsTexture.h"
+#include "qeb/xs/XSpriteSet.h"
+#include "qeb/xs/XTextureStage.h"
 #include "qeb/xs/XSUnit.h"
 #include "qeb/xsanim/XAnimClipLibrary.h"
 #include "qeb/xsanim/XSAnimUnit.h"
@@ -75,7 +83,7 @@ enum class BootBundlesKind { kNone, kStrings, kBundle, kLibrary };
 BootBundlesKind BootBundlesKindOf(const std::string& strWord) {
   if (strWord == "bundle" || strWord == "scene" || strWord == "callback" || strWord == "customdata")
     return BootBundlesKind::kStrings;
-  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip")
+  if (strWord == "custom" || strWord == "null" || strWord == "mesh" || strWord == "clip" || strWord == "spriteset")
     return BootBundlesKind::kBundle;
   if (strWord == "vertex" || strWord == "fragment") return BootBundlesKind::kLibrary;
   return BootBundlesKind::kNone;
@@ -193,6 +201,50 @@ QebPtr<XAnimClipLibrary> BootBundlesClipLibrary(const std::string& strMesh,
   return pLibrary;
 }
 
+// A sprite set of one cell covering a 2 x 2 opaque white texture: the
+// template group, its shape (a texture-font shader and a sprite set).
+QebPtr<XSpriteSetDescriptor> BootBundlesWhiteSprites(const std::string& strName) {
+  QebPtr<XSpriteSetDescriptor> pSprites = new XSpriteSetDescriptor();
+  pSprites->SetResourceId(strName.c_str());
+  XImage* pImage = XImage::Create();
+  pImage->m_Name = strName.c_str();
+  pImage->m_Width = 2;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  pImage->AllocateLevels(true);
+  uint8_t* pPixels = pImage->GetWritableData();
+  for (uint32_t i = 0; pPixels && i < pImage->GetDataSize(); ++i) pPixels[i] = 0xFF;
+  XOglTextureMap* pMap = XSNewContainer<XOglTextureMap>();
+  pMap->m_Texture = pImage;  // the creation references pass on below
+  XPsTextureReference* pReference = XSNewContainer<XPsTextureReference>();
+  pReference->m_TextureMap = pMap;
+  XPsTexFont* pFont = XSNewContainer<XPsTexFont>();
+  pFont->m_Name = strName.c_str();
+  XMFImpl::AppendInterface(pFont, QEB_FIELD_OFFSET(XPsShaderInstance, m_Textures),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pReference)));
+  pReference->Release();
+  XArrayResize<XCoord2f>(pFont->m_CharCoords, 1)[0] = XCoord2f{0.0f, 0.0f};
+  XArrayResize<XVector2f>(pFont->m_CharSizes, 1)[0] = XVector2f{1.0f, 1.0f};
+  XShape* pShape = XSNewContainer<XShape>();
+  pShape->m_Name = strName.c_str();
+  pShape->m_pShader = pFont;
+  pShape->m_pGeometry = XSNewContainer<XSpriteSet>();
+  QebPtr<XGroup> pGroup;
+  pGroup.Attach(XSNewContainer<XGroup>());
+  pGroup->m_Name = strName.c_str();
+  XMFImpl::AppendInterface(pGroup.Get(), QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pShape)));
+  pShape->Release();
+  pSprites->SetGroup(static_cast<IXSerializable*>(static_cast<XContainer*>(pGroup.Get())));
+  pSprites->m_FramesAcross = 1;
+  pSprites->m_FramesUp = 1;
+  pSprites->m_FrameWidth = 2;
+  pSprites->m_FrameHeight = 2;
+  pSprites->m_NumFrames = 1;
+  pSprites->CopyFrom(pSprites);  // takes the group's shape as the template (the loaded mark is not stored)
+  return pSprites;
+}
+
 bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vector<std::string>& callbacks,
                        std::vector<uint8_t>& bytes, std::string& strError) {
   // Each resource builds its object through its callback when the bundle
@@ -225,6 +277,12 @@ bool BootBundlesBundle(const std::vector<BootBundlesLine>& lines, const std::vec
       pMesh->CopyFrom(pMesh);  // resolves the root node from its own graph set
       pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pMesh.Get()),
                      pMesh->GetId());
+      continue;
+    }
+    if (line.words[0] == "spriteset") {
+      QebPtr<XSpriteSetDescriptor> pSprites = BootBundlesWhiteSprites(strName);
+      pSet->AddGraph(&GUID_GraphicalResource, static_cast<IXBaseResourceDescriptor*>(pSprites.Get()),
+                     pSprites->GetId());
       continue;
     }
     if (line.words[0] == "null") {

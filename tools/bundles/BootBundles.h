@@ -13,7 +13,9 @@
 //   a bundle:      "custom <resource> <callback>", "null <resource>",
 //                  "mesh <resource>" (a root group),
 //                  "clip <mesh> <clip> <seconds>" (a clip of a mesh named
-//                  above: its name and length, no curves)
+//                  above: its name and length, no curves),
+//                  "spriteset <resource>" (one cell over the whole of a 2 x 2
+//                  opaque white texture, to be tinted)
 //   a library:     "vertex <program> <source>", "fragment <program> <source>"
 //                  (GLSL sources, paths below the data folder)
 // A bundle's callbacks must be named by the string tables' manifest.

@@ -16,7 +16,16 @@
 #include "game/app/GameApp.h"
 #include "game/gui/GameGuiResources.h"
 #include "game/gui/GuiCore.h"
+#include "game/gui/GuiFlowBook.h"
 #include "game/gui/GuiFlowItem.h"
+#include "game/gui/GuiFlowView.h"
+#include "game/gui/GuiFontDescriptor.h"
+#include "qeb/xmath/XCoord.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteArrays.h"
+#include "qeb/xrm/XTextDescriptor.h"
+#include "qeb/xrm/XTextInstance.h"
+#include "qeb/xs/XSpriteSet.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/game/app/GameGuiTestSupport.h"
 #include "tests/game/gui/GuiFlowTestSupport.h"
@@ -76,6 +85,83 @@ TEST_F(GameGuiFlowTest, TheProgramsFlowItemIsLaidOutInLinesAndPages) {
   item.Release();
   ReleaseGameGuiResources();
   EXPECT_FALSE(Gui::IsInited());
+}
+
+// The page on show draws through engine text instances: the font "Arial"
+// gives the resource manager a text resource of its name (built from the
+// face), and its run holds one sprite per character of the page's words,
+// each at its word's place, an em of 32, in the font's colour. A page
+// change and the item's release give the instances back.
+TEST_F(GameGuiFlowTest, ThePageOnShowIsDrawnThroughTextInstancesOfItsFont) {
+  ASSERT_EQ(StartApp(""), 0);
+  ASSERT_NO_FATAL_FAILURE(BootProgramGui());
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_NE(pGrm, nullptr);
+  const uint32_t uBefore = XTextDescriptor::GetNumAllocatedInstances();
+
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("FlowDemo")));
+  Gui::FlowItem flow(item);
+  ASSERT_TRUE(flow.IsValid());
+  Gui::GetMainRoot().AddChild(flow.AsBaseItem());
+  EXPECT_EQ(flow->Submit(0, Gui::Placement()), 1);  // one font run
+  const Gui::FlowLeaf* pPage = flow->GetShownPage();
+  ASSERT_NE(pPage, nullptr);
+  ASSERT_NE(pPage->pFontRuns, nullptr);
+  EXPECT_EQ(pPage->pFontRuns->pNext, nullptr);
+  const auto* pFont = static_cast<const Gui::FlowFontAtom*>(pPage->pFontRuns->pAtom);
+  EXPECT_STREQ(pFont->pszName, "Arial");
+  auto* pText = static_cast<XTextInstance*>(pFont->pInstance);
+  ASSERT_NE(pText, nullptr);
+  EXPECT_EQ(XTextDescriptor::GetNumAllocatedInstances(), uBefore + 1);
+  auto* pDescriptor = static_cast<XTextDescriptor*>(pGrm->FindDescriptor("Arial"));
+  ASSERT_NE(pDescriptor, nullptr);
+  EXPECT_EQ(pText->GetDescriptor(), pDescriptor);
+  Gui::FontDescriptor* pFace = Gui::FontDescriptor::Find("Arial");
+  ASSERT_NE(pFace, nullptr);
+  // The resource measures as the face does.
+  EXPECT_NEAR(pDescriptor->MeasureUtf8("Hello", nullptr), pFace->MeasureWidth("Hello", "Hello" + 5), 1e-5f);
+
+  // "Hello Will mom": 13 characters without the spaces.
+  XMultiPageSpriteSet* pSet = pText->GetSpriteSet();
+  ASSERT_EQ(XArrayCount<uint16_t>(pSet->m_FrameNumber), 12u);
+  const uint16_t* pFrames = XArrayData<uint16_t>(pSet->m_FrameNumber);
+  EXPECT_EQ(pFrames[0], pDescriptor->LookupGlyph('H'));
+  EXPECT_EQ(pFrames[5], pDescriptor->LookupGlyph('W'));
+  EXPECT_NE(pFrames[0], pFrames[5]);
+  // Each cell is centred half an advance along the pen from its word's
+  // place ("Will" at 93.1094, 68), at the em of 32.
+  const XCoord3f* pPositions = XArrayData<XCoord3f>(pSet->m_Position);
+  EXPECT_NEAR(pPositions[0].x, pFace->GetAdvance('H') * 32.0f * 0.5f, 1e-3f);
+  EXPECT_NEAR(pPositions[5].x, 93.1094f + pFace->GetAdvance('W') * 32.0f * 0.5f, 1e-3f);
+  // "mom" opens the second line, at (0, 32).
+  EXPECT_NEAR(pPositions[9].x, pFace->GetAdvance('m') * 32.0f * 0.5f, 1e-3f);
+  EXPECT_NEAR(pPositions[9].y - pPositions[0].y, 32.0f - 68.0f, 1e-3f);
+  const XColor4ub* pColours = XArrayData<XColor4ub>(pSet->m_Color);
+  ASSERT_EQ(XArrayCount<XColor4ub>(pSet->m_Color), 12u);
+  EXPECT_EQ(pColours[0], (XColor4ub{255, 255, 255, 255}));
+  // Drawn in the mode's layers at the item's placement.
+  XMatrix43f matrix;
+  ASSERT_GE(pText->GetNodeMatrix(matrix), 0);
+  EXPECT_FLOAT_EQ(matrix.m11, 1.0f);
+
+  // Another page makes a new run; the old instance goes back to the pool.
+  flow.RequestPage(1);
+  flow->Submit(0, Gui::Placement());
+  ASSERT_EQ(flow.GetPage(), 1);
+  pPage = flow->GetShownPage();
+  ASSERT_TRUE(pPage && pPage->pFontRuns);
+  pText = static_cast<XTextInstance*>(static_cast<const Gui::FlowFontAtom*>(pPage->pFontRuns->pAtom)->pInstance);
+  ASSERT_NE(pText, nullptr);
+  EXPECT_EQ(XArrayCount<uint16_t>(pText->GetSpriteSet()->m_FrameNumber), 2u);  // "Hi"
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(XTextDescriptor::GetNumAllocatedInstances(), uBefore + 1);
+
+  flow = Gui::FlowItem();
+  item.Release();
+  ReleaseGameGuiResources();
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(XTextDescriptor::GetNumAllocatedInstances(), uBefore);
 }
 
 }  // namespace

@@ -19,7 +19,11 @@
 #include "game/gui/GuiMeshItem.h"
 #include "game/gui/GuiTextEditItem.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xmath/XColor.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XSpriteSetDescriptor.h"
+#include "qeb/xrm/XSpriteSetInstance.h"
+#include "qeb/xrm/XTextInstance.h"
 #include "qeb/xs/XImage.h"
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/game/app/GameGuiTestSupport.h"
@@ -191,10 +195,11 @@ TEST_F(GameGuiLeafItemsTest, AFailedMeshWaitsForARebuildAndAUniformRequestForAnI
   mesh.Kill();
 }
 
-// The icon's description shows its image name as its prompt; the engine
-// makes no sprite instances yet, so the icon reports the creation and
-// draws nothing, and an image handed over waits for an instance: a copy
-// sharing the pixels, a second one reported and replacing the first.
+// The icon's description shows its image name as its prompt; without the
+// program's bundles there is no sprite resource "Star", so the icon reports
+// the creation and draws nothing, and an image handed over waits for an
+// instance: a copy sharing the pixels, a second one reported and replacing
+// the first.
 TEST_F(GameGuiLeafItemsTest, TheProgramsIconKeepsItsImageWaitingForASprite) {
   QebAssertCapture capture;
   Gui::BaseItem item;
@@ -233,6 +238,92 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsIconKeepsItsImageWaitingForASprite) {
   item.Release();
 }
 
+// With the program's core bundle loaded as the game flow loads it, the
+// icon draws its sprite: one sprite tinted with the description's colour,
+// at the item's size and place. An image shown in it goes into the
+// instance's own texture image (the resource's white cell, which every
+// other icon shows, is left alone); one handed over before the sprite
+// exists waits for the next Submit. A hidden icon gives its sprite back.
+TEST_F(GameGuiLeafItemsTest, TheProgramsIconDrawsASpriteOfTheCoreBundle) {
+  const std::filesystem::path root = m_strRoot;
+  std::filesystem::create_directories(root / "DataPC/Bundles");
+  std::filesystem::copy_file(test_support::DataFolder() + "/DataPC/Bundles/Core.bdl", root / "DataPC/Bundles/Core.bdl",
+                             std::filesystem::copy_options::overwrite_existing);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_EQ(pGrm->LoadBundleFile("bootBundles:/Core.bdl", nullptr, 0), 0);
+  const uint32_t uBefore = XSpriteSetDescriptor::GetNumAllocatedInstances();
+
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("IconDemo")));
+  Gui::IconItem icon(item);
+  ASSERT_TRUE(icon.IsValid());
+  EXPECT_EQ(icon->Submit(2, At(10.0f, 20.0f)), 3);
+  ASSERT_NE(icon->GetInstance(), nullptr);
+  ASSERT_EQ(icon->GetInstance()->GetResourceType(), kRDT_SpriteSet);
+  auto* pSprite = static_cast<XSpriteSetInstance*>(icon->GetInstance());
+  EXPECT_EQ(XSpriteSetDescriptor::GetNumAllocatedInstances(), uBefore + 1);
+  ASSERT_EQ(pSprite->GetNumSprites(), 1u);
+  EXPECT_EQ(pSprite->GetEnables()[0], 1);
+  EXPECT_EQ(pSprite->GetColours()[0], (XColor4ub{255, 200, 0, 255}));
+  XMatrix43f matrix;
+  ASSERT_GE(pSprite->GetNodeMatrix(matrix), 0);
+  EXPECT_FLOAT_EQ(matrix.m11, 32.0f);
+  EXPECT_FLOAT_EQ(matrix.m22, 32.0f);
+  EXPECT_FLOAT_EQ(matrix.m41, 10.0f);
+  EXPECT_FLOAT_EQ(matrix.m42, 20.0f);
+
+  XImage* pShared = pSprite->GetImage();
+  ASSERT_NE(pShared, nullptr);
+  EXPECT_EQ(pShared->m_Width, 2u);
+  XImageRef pImage(XImage::Create());
+  pImage->m_Width = 4;
+  pImage->m_Height = 2;
+  pImage->m_Format = XImage::kImageFormat_A8R8G8B8;
+  ASSERT_TRUE(pImage->AllocateLevels(true));
+  for (uint32_t i = 0; i < pImage->GetDataSize(); ++i) pImage->GetWritableData()[i] = static_cast<uint8_t>(i);
+  icon.SetImage(pImage.get());
+  EXPECT_EQ(icon->GetPendingImage(), nullptr);
+  XImage* pOwn = pSprite->GetImage();
+  ASSERT_NE(pOwn, nullptr);
+  EXPECT_NE(pOwn, pShared);
+  EXPECT_EQ(pOwn->m_Width, 4u);
+  EXPECT_EQ(pOwn->m_Height, 2u);
+  ASSERT_EQ(pOwn->GetDataSize(), pImage->GetDataSize());
+  EXPECT_NE(pOwn->GetData(), pImage->GetData());
+  EXPECT_EQ(pOwn->GetData()[5], 5);
+  EXPECT_EQ(pShared->m_Width, 2u);
+  EXPECT_EQ(pShared->GetData()[0], 0xFF);
+
+  // A second icon, of the default sprite, waits with its image until its
+  // first Submit.
+  Gui::BaseItem other;
+  ASSERT_TRUE(other.Create(Gui::Hash("IconDemo")));
+  Gui::IconItem white(other);
+  white.SetImageName(Gui::Text(""));
+  white.SetImage(pImage.get());
+  ASSERT_NE(white->GetPendingImage(), nullptr);
+  EXPECT_EQ(white->Submit(0, At(0.0f, 0.0f)), 1);
+  EXPECT_STREQ(white.GetImageName().c_str(), "WhiteSquare");
+  EXPECT_EQ(white->GetPendingImage(), nullptr);
+  auto* pWhite = static_cast<XSpriteSetInstance*>(white->GetInstance());
+  ASSERT_NE(pWhite, nullptr);
+  EXPECT_EQ(pWhite->GetImage()->m_Width, 4u);
+
+  // Hidden, the icons give their sprites back.
+  icon.SetFlags(0, Gui::kBaseFlag_Visible);
+  white.SetFlags(0, Gui::kBaseFlag_Visible);
+  EXPECT_EQ(icon->Submit(3, At(0.0f, 0.0f)), 3);
+  EXPECT_EQ(white->Submit(3, At(0.0f, 0.0f)), 3);
+  EXPECT_EQ(icon->GetInstance(), nullptr);
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(XSpriteSetDescriptor::GetNumAllocatedInstances(), uBefore);
+  icon = Gui::IconItem();
+  white = Gui::IconItem();
+  item.Release();
+  other.Release();
+  EXPECT_EQ(pGrm->UnloadBundleByName("bootBundles:/Core.bdl"), 0);
+}
+
 // The name field of the program's data: its placeholder from the language
 // file, left-aligned, at most 12 characters; focus starts editing and the
 // field takes characters up to its length.
@@ -255,6 +346,82 @@ TEST_F(GameGuiLeafItemsTest, TheProgramsNameFieldEditsUpToItsLength) {
   EXPECT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Idle);
   field = Gui::TextEditItem();
   item.Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The name field draws through the font "Font" (the UI's face of that
+// name) and the core bundle's caret "TextCursor": the placeholder while
+// empty, left-aligned from the item's left edge; while editing the caret
+// stands just after the last glyph. An insertion that would make the text
+// as wide as the field (300) is refused: at 40 a "W" is 2025/2048 em wide,
+// so the eighth does not fit.
+TEST_F(GameGuiLeafItemsTest, TheProgramsNameFieldDrawsItsTextAndCaretAndMeasuresInsertions) {
+  const std::filesystem::path root = m_strRoot;
+  std::filesystem::create_directories(root / "DataPC/Bundles");
+  std::filesystem::create_directories(root / "UIData/ui_fonts");
+  const std::filesystem::path data = test_support::DataFolder();
+  if (!std::filesystem::exists(data / "UIData/ui_fonts/font.ttf")) GTEST_SKIP() << "the build's data has no UI font";
+  std::filesystem::copy_file(data / "DataPC/Bundles/Core.bdl", root / "DataPC/Bundles/Core.bdl",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(data / "UIData/ui_fonts/font.ttf", root / "UIData/ui_fonts/font.ttf",
+                             std::filesystem::copy_options::overwrite_existing);
+  XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
+  ASSERT_EQ(pGrm->LoadBundleFile("bootBundles:/Core.bdl", nullptr, 0), 0);
+
+  Gui::BaseItem item;
+  ASSERT_TRUE(item.Create(Gui::Hash("NameEntry")));
+  Gui::TextEditItem field(item);
+  ASSERT_TRUE(field.IsValid());
+  EXPECT_FLOAT_EQ(field->GetTextWidth(), 1.0f);  // nothing to measure with yet
+  EXPECT_EQ(field->Submit(4, At(0.0f, 0.0f)), 6);
+  XTextInstance* pText = field->GetTextInstance();
+  ASSERT_NE(pText, nullptr);
+  EXPECT_STREQ(pText->GetText().c_str(), "Type a name");
+  EXPECT_EQ(pText->GetLayoutFlags(), XTextInstance::kHorizontal_Left);
+  EXPECT_FLOAT_EQ(field->GetTextPlacement().tx, -150.0f);
+  XMatrix43f matrix;
+  ASSERT_GE(pText->GetNodeMatrix(matrix), 0);
+  EXPECT_FLOAT_EQ(matrix.m11, 20.0f);
+  EXPECT_FLOAT_EQ(matrix.m41, -150.0f);
+  // The idle colour (opaque white) on the whole text.
+  ASSERT_NE(pText->GetSpriteSet(), nullptr);
+  ASSERT_NE(field->GetCaretInstance(), nullptr);
+  EXPECT_FALSE(field->GetCaretInstance()->IsVisible());
+
+  Gui::UserEventImpl focus(Gui::kEvent_FocusGained, field.Get(), 0);
+  field->HandleEvent(&focus);
+  ASSERT_EQ(field->GetState(), Gui::TextEditItemImpl::kState_Editing);
+  field->SetFontSize(40);
+  field.InsertText("Zed");
+  field->Submit(4, At(0.0f, 0.0f));
+  pText = field->GetTextInstance();
+  ASSERT_NE(pText, nullptr);
+  EXPECT_STREQ(pText->GetText().c_str(), "Zed");
+  EXPECT_GT(field->GetTextWidth(), 0.0f);
+  XSpriteSetInstance* pCaret = field->GetCaretInstance();
+  ASSERT_NE(pCaret, nullptr);
+  EXPECT_TRUE(pCaret->IsVisible());
+  XVector2f centre, size;
+  ASSERT_EQ(pText->GetGlyphRect(2, centre, size), 0);
+  EXPECT_FLOAT_EQ(pCaret->GetPosition().x, centre.x + size.x);
+  EXPECT_FLOAT_EQ(pCaret->GetPosition().z, 1.0f);
+
+  field.SetText(Gui::Text(""));
+  field->Submit(4, At(0.0f, 0.0f));
+  for (int32_t i = 0; i < 12; ++i) field.InsertText("W");
+  EXPECT_STREQ(field.GetText().c_str(), "WWWWWWW");
+  field.Finish();
+  EXPECT_FALSE(field->IsCaretShown());
+  field->SetFlags(0, Gui::kBaseFlag_Visible);
+  EXPECT_EQ(field->Submit(4, At(0.0f, 0.0f)), 4);
+  EXPECT_EQ(field->GetTextInstance(), nullptr);
+  field = Gui::TextEditItem();
+  item.Release();
+  pGrm->FlushPendingFrees();
+  EXPECT_EQ(pGrm->UnloadBundleByName("bootBundles:/Core.bdl"), 0);
 }
 
 }  // namespace
