@@ -69,7 +69,7 @@ HRESULT GameGuiBoot() {
   GameGuiBootLog("GuiTest: least form, the test list holds no test screens");
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor, text or item is drawn: the GUI's drawing side is not built yet");
-  GameGuiBootLog("Gui item factories: least form, no video items: their descriptions build nothing; "
+  GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here); "
                  "icons and text edit fields make no sprite or text instance (the engine has none yet), "
                  "so they draw nothing and text edit fields read no typed keys");
   GameGuiBootLog("Gui fonts: least form, flow text is measured from the UI's TrueType faces (\"uifonts:/\"), "

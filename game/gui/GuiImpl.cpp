@@ -15,6 +15,7 @@
 #include "game/gui/GuiTextEditItem.h"
 #include "game/gui/GuiTextItem.h"
 #include "game/gui/GuiTypeLib.h"
+#include "game/gui/GuiVideoItem.h"
 
 namespace Gui {
 
@@ -22,7 +23,7 @@ namespace {
 
 struct ItemFactoryEntry {
   Hash Id;
-  ItemFactory pfnFactory;  // null: the kind is not built
+  ItemFactory pfnFactory;
 };
 
 const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
@@ -34,7 +35,7 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
     {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
     {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
-    {Hash("VideoItemImpl"), nullptr},
+    {VideoItemImpl::g_TypeId, &VideoItemImpl::Factory},
     {TextEditItemImpl::g_TypeId, &TextEditItemImpl::Factory},
 };
 
@@ -48,8 +49,7 @@ Hash GetItemFactoryId(int32_t iIndex) {
 BaseItemImpl* CreateBaseItem(Data* pReader) { return new (std::nothrow) BaseItemImpl(pReader); }
 
 void AddItemFactories() {
-  for (const ItemFactoryEntry& entry : kItemFactories)
-    if (entry.pfnFactory != nullptr) TypeLibAdd(entry.Id, entry.pfnFactory);
+  for (const ItemFactoryEntry& entry : kItemFactories) TypeLibAdd(entry.Id, entry.pfnFactory);
 }
 
 void RemoveItemFactories() {

@@ -78,20 +78,17 @@ TEST(GuiImplTest, TheBaseItemFactoryBuildsFromADescriptionOrTheDefaults) {
   Gui::FoundationShutdown();
 }
 
-// The core's start-up enters the built kinds' factories in start-up order;
-// the teardown removes all ten kinds (here with the unbuilt one entered by
-// hand), empties the rest of the type library, and takes the screen,
+// The core's start-up enters the ten kinds' factories in start-up order;
+// the teardown removes them, empties the rest of the type library, and takes the screen,
 // the core and the data and text libraries down. A second teardown, or one
 // without a start-up, changes nothing and reports nothing.
 TEST(GuiImplTest, TheTeardownEmptiesTheTypeLibraryAndTakesEveryPartDown) {
   QebAssertCapture capture;
   Gui::Init(Gui::InitParams());
-  ASSERT_EQ(Gui::TypeLibCount(), 9);
+  ASSERT_EQ(Gui::TypeLibCount(), 10);
   for (int32_t i = 0; i < Gui::kItemFactoryCount; ++i) {
     EXPECT_EQ(Gui::GetItemFactoryId(i), Gui::Hash(kGuiImplTestKinds[i])) << i;
-    const bool bBuilt = i != 8;
-    EXPECT_EQ(Gui::TypeLibImplFind(Gui::GetItemFactoryId(i)) != nullptr, bBuilt) << kGuiImplTestKinds[i];
-    if (!bBuilt) Gui::TypeLibAdd(Gui::GetItemFactoryId(i), &GuiImplTestFactory);
+    EXPECT_NE(Gui::TypeLibImplFind(Gui::GetItemFactoryId(i)), nullptr) << kGuiImplTestKinds[i];
   }
   Gui::TypeLibAdd(Gui::Hash("SomeOtherItemImpl"), &GuiImplTestFactory);
   ASSERT_EQ(Gui::TypeLibCount(), 11);
