@@ -21,6 +21,8 @@ namespace Gui {
 
 namespace {
 
+BaseItemImpl* CreateFlowItemEntry(Data* pReader) { return CreateFlowItem(pReader); }
+
 struct ItemFactoryEntry {
   Hash Id;
   ItemFactory pfnFactory;
@@ -33,7 +35,7 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {MeshItemImpl::g_TypeId, &MeshItemImpl::Factory},
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
-    {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
+    {FlowItemImpl::g_TypeId, &CreateFlowItemEntry},
     {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
     {VideoItemImpl::g_TypeId, &VideoItemImpl::Factory},
     {TextEditItemImpl::g_TypeId, &TextEditItemImpl::Factory},
@@ -47,6 +49,8 @@ Hash GetItemFactoryId(int32_t iIndex) {
 }
 
 BaseItemImpl* CreateBaseItem(Data* pReader) { return new (std::nothrow) BaseItemImpl(pReader); }
+
+FlowItemImpl* CreateFlowItem(Data* pReader) { return new (std::nothrow) FlowItemImpl(pReader); }
 
 void AddItemFactories() {
   for (const ItemFactoryEntry& entry : kItemFactories) TypeLibAdd(entry.Id, entry.pfnFactory);

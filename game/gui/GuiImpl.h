@@ -15,6 +15,7 @@ namespace Gui {
 
 class BaseItemImpl;
 class Data;
+class FlowItemImpl;
 class ObjectImpl;
 
 constexpr int32_t kItemFactoryCount = 10;
@@ -24,6 +25,8 @@ Hash GetItemFactoryId(int32_t iIndex);
 // A new plain item from a description reader (null: the item's defaults);
 // null when no memory is left.
 BaseItemImpl* CreateBaseItem(Data* pReader);
+// A new flow item from a description reader, the same way.
+FlowItemImpl* CreateFlowItem(Data* pReader);
 
 // Enters the ten kinds' factories, in start-up order.
 void AddItemFactories();

@@ -8,6 +8,7 @@
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFileWriter.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiImpl.h"
 #include "game/gui/GuiListItem.h"
 #include "game/gui/GuiScreen.h"
@@ -58,6 +59,10 @@ TEST(GuiImplTest, TheBaseItemFactoryBuildsFromADescriptionOrTheDefaults) {
   ASSERT_NE(plain.Get(), nullptr);
   EXPECT_EQ(plain->GetTypeId(), Gui::Hash("BaseItemImpl"));
   EXPECT_EQ(plain.GetUserMask(), 0x7FFu);
+  // The flow item's factory in the same way.
+  Gui::BaseItem flow(Gui::CreateFlowItem(nullptr));
+  ASSERT_NE(flow.Get(), nullptr);
+  EXPECT_EQ(flow->GetTypeId(), Gui::Hash("FlowItemImpl"));
 
   Gui::FoundationInit();
   Gui::DescriptionWriter writer(false);
