@@ -70,7 +70,7 @@ HRESULT GameGuiBoot() {
   GameGuiBootLog("GuiWebcam: least form, no camera picture is read or shown");
   GameGuiBootLog("Gui: least form, no cursor is drawn; items draw only through their engine instances (meshes, "
                  "icon sprites, flow text runs, text fields and their carets)");
-  GameGuiBootLog("Gui item factories: least form, no video items: their descriptions build nothing; "
+  GameGuiBootLog("Gui item factories: least form, video items play no movie (no movie can be decoded here); "
                  "text edit fields read no typed keys and their caret does not blink");
   GameGuiBootLog("Gui fonts: least form, each UI TrueType face (\"uifonts:/\") gives a text resource of its name "
                  "whose glyphs are metric cells without glyph images, so text instances lay text out but show no "

@@ -11,6 +11,7 @@
 #include "game/equipment/PayloadEnum.h"
 #include "game/equipment/PayloadMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/render/PostProcessor.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -248,6 +249,8 @@ void BasePayload::Explode(const CollisionVec2& point) {
   if (m_Ld.m_LastLandContact[0] != BasePayloadLocal::kNoContact && dx * dx + dy * dy <= r * r)
     if (LandscapeMan* pLand = LandscapeMan::GetInstance())
       pLand->SpawnGiblets(point, d, m_Explosion.m_GibletFrequencyScale);
+  // The kind's screen effects start with the next frame's effect step.
+  if (PostProcessor* pPost = PostProcessor::PeekInstance()) pPost->LoadExplosionEffects(m_pPostProcessDatum);
 }
 
 void BasePayload::RemoveFromPlay() {
@@ -308,6 +311,7 @@ void BasePayload::LoadPayloadTweaks() {
   }
   std::memset(m_Ld.m_ChainedKinds, 0, sizeof(m_Ld.m_ChainedKinds));
   m_Ld.m_ChainedKindCount = 0;
+  m_pPostProcessDatum = pDatum->FindChild("PostProcess", nullptr);
   const char* pszChained = nullptr;
   if (SUCCEEDED(QebScript::AsText(pDatum, "ChainedPayloadID", pszChained)) && pszChained != nullptr &&
       pszChained[0] != '\0') {

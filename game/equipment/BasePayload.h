@@ -130,6 +130,9 @@ class BasePayload : public PhysicsEntity {
   // the explosion's gouge radius.
   void Explode(const CollisionVec2& point) override;
   const std::string& GetGibletName() const { return m_strGibletName; }
+  // The kind's "PostProcess" block (null without one): the screen effects
+  // of its explosion and of its shots.
+  const QebScript::Datum* GetPostProcessDatum() const { return m_pPostProcessDatum; }
   virtual float GetNextRandom();
 
   // --- identity, set once by the payload manager ---
@@ -204,6 +207,7 @@ class BasePayload : public PhysicsEntity {
   std::string m_strPreEmptSpeech;   // "PreEmptSpeech"
   std::string m_strGibletName;      // "GibletName": the kind's giblet pool
   std::string m_strDropSound;       // "DropSound": played once, the first update after a drop
+  const QebScript::Datum* m_pPostProcessDatum = nullptr;  // owned by the equipment data
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

@@ -120,8 +120,8 @@ void BulletPayload::Drop(const PayloadDrop& drop) {
   else
     BulletPayloadLocal::Report(__LINE__, "PassThroughHit");
   if (!IsInSimulation())
-    if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost != nullptr && pDatum != nullptr)
-      pPost->LoadEffectList(pDatum, "ShotEffect", 5);
+    if (PostProcessor* pPost = PostProcessor::PeekInstance(); pPost != nullptr && GetPostProcessDatum() != nullptr)
+      pPost->LoadEffectList(GetPostProcessDatum(), "ShotEffect", 5);
   const CollisionVec2 v = GetVelocity();
   b.m_LastVelocity[0] = v.x;
   b.m_LastVelocity[1] = v.y;

@@ -16,6 +16,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/matchspec/MatchSpec.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
@@ -141,6 +142,12 @@ void NinjaRopeGadget::Select(GadgetParams* pParams) {
   for (int32_t& s : d.m_Steer) s = 0;
   d.m_FireSoundPending = d.m_ImpactSoundPending = 0;
   d.m_RopeFacing = 2;
+  // The rope's look, by name from the gadget's data.
+  if (NinjaRopeGraphicsMan* pGraphics = NinjaRopeGraphicsMan::GetInstance()) {
+    std::string strKind;
+    ReadTweakText("NinjaRopeGraphics", strKind);
+    pGraphics->SetCurrentKind(NinjaRopeGraphicsMan::KindFromName(strKind.c_str()));
+  }
   for (int32_t i = 0; i < 4; ++i) {
     float f = 0.0f;
     m_afDeadZones[i] =

@@ -15,14 +15,17 @@
 #include "game/gui/GuiTextEditItem.h"
 #include "game/gui/GuiTextItem.h"
 #include "game/gui/GuiTypeLib.h"
+#include "game/gui/GuiVideoItem.h"
 
 namespace Gui {
 
 namespace {
 
+BaseItemImpl* CreateFlowItemEntry(Data* pReader) { return CreateFlowItem(pReader); }
+
 struct ItemFactoryEntry {
   Hash Id;
-  ItemFactory pfnFactory;  // null: the kind is not built
+  ItemFactory pfnFactory;
 };
 
 const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
@@ -32,9 +35,9 @@ const ItemFactoryEntry kItemFactories[kItemFactoryCount] = {
     {MeshItemImpl::g_TypeId, &MeshItemImpl::Factory},
     {ListItemImpl::g_TypeId, &ListItemImpl::Factory},
     {GridItemImpl::g_TypeId, &GridItemImpl::Factory},
-    {FlowItemImpl::g_TypeId, &FlowItemImpl::Factory},
+    {FlowItemImpl::g_TypeId, &CreateFlowItemEntry},
     {FormItemImpl::g_TypeId, &FormItemImpl::Factory},
-    {Hash("VideoItemImpl"), nullptr},
+    {VideoItemImpl::g_TypeId, &VideoItemImpl::Factory},
     {TextEditItemImpl::g_TypeId, &TextEditItemImpl::Factory},
 };
 
@@ -47,9 +50,10 @@ Hash GetItemFactoryId(int32_t iIndex) {
 
 BaseItemImpl* CreateBaseItem(Data* pReader) { return new (std::nothrow) BaseItemImpl(pReader); }
 
+FlowItemImpl* CreateFlowItem(Data* pReader) { return new (std::nothrow) FlowItemImpl(pReader); }
+
 void AddItemFactories() {
-  for (const ItemFactoryEntry& entry : kItemFactories)
-    if (entry.pfnFactory != nullptr) TypeLibAdd(entry.Id, entry.pfnFactory);
+  for (const ItemFactoryEntry& entry : kItemFactories) TypeLibAdd(entry.Id, entry.pfnFactory);
 }
 
 void RemoveItemFactories() {

@@ -2,9 +2,7 @@
 // to two item kinds, and the teardown of the whole in-game GUI.
 //
 // Ten item kinds have a place in the type library, in this order: base,
-// text, icon, mesh, list, grid, flow, form, video and text edit items. The
-// video item is not built yet: its kind gets no factory, so a description
-// of one builds nothing.
+// text, icon, mesh, list, grid, flow, form, video and text edit items.
 //
 // Main thread only.
 #pragma once
@@ -17,6 +15,7 @@ namespace Gui {
 
 class BaseItemImpl;
 class Data;
+class FlowItemImpl;
 class ObjectImpl;
 
 constexpr int32_t kItemFactoryCount = 10;
@@ -26,8 +25,10 @@ Hash GetItemFactoryId(int32_t iIndex);
 // A new plain item from a description reader (null: the item's defaults);
 // null when no memory is left.
 BaseItemImpl* CreateBaseItem(Data* pReader);
+// A new flow item from a description reader, the same way.
+FlowItemImpl* CreateFlowItem(Data* pReader);
 
-// Enters the factories of the built kinds, in start-up order.
+// Enters the ten kinds' factories, in start-up order.
 void AddItemFactories();
 // Removes the ten kinds' factories, last kind first.
 void RemoveItemFactories();

@@ -483,6 +483,9 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         break;
       }
       SaveGameHelper::SetInMatch(true);
+      if (QebScript::Datum* pPostProcess = nullptr;
+          GameOptions::GetDatum("PostProcess", pPostProcess) == S_OK && pPostProcess != nullptr)
+        PostProcessor::GetInstance()->LoadExplosionEffects(pPostProcess);
       TraceMarker("BaseRoundLogic::Update_Welcome2", 0, 0);
       if (GameOptions::GetAutoBakeWorld()) NetGame::OnWaitingForBake();
       m_bTreeLocked = false;

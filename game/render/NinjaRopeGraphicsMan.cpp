@@ -59,12 +59,31 @@ const char* NinjaRopeGraphicsMan::KindName(int32_t iKind) {
 void NinjaRopeGraphicsMan::Initialize() {
   m_ShownKind = m_CurrentKind = kRopeGraphics_NinjaRope;
   m_Polyline.clear();
+  m_bVisible = false;
 }
+
+float NinjaRopeGraphicsMan::LogicUpdate(float) { return BaseTask::kLogicUpdateDelay; }
 
 float NinjaRopeGraphicsMan::GraphicalUpdate(float) {
   const uint32_t n =
       g_RopePoints.m_Count < RopePoints::kMaxRopePoints ? g_RopePoints.m_Count : RopePoints::kMaxRopePoints;
+  if (n < 2) {
+    // No rope this frame: the current kind's rope goes.
+    m_bVisible = false;
+    m_Polyline.clear();
+    g_RopePoints.Clear();
+    return BaseTask::kUpdateNextFrame;
+  }
+  m_ShownKind = m_CurrentKind;
+  m_bVisible = true;
   m_Polyline.assign(&g_RopePoints.m_Points[0][0], &g_RopePoints.m_Points[0][0] + 2 * n);
-  if (n != 0) m_ShownKind = m_CurrentKind;
+  // Drawn: the rope code writes the table again while the rope is out.
+  g_RopePoints.Clear();
   return BaseTask::kUpdateNextFrame;
+}
+
+void NinjaRopeGraphicsMan::ReleaseGraphics() {
+  m_Polyline.clear();
+  m_bVisible = false;
+  BaseManager::ReleaseGraphics();
 }

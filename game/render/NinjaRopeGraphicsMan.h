@@ -1,11 +1,11 @@
-// The rope graphics manager: draws the ninja-rope kinds from the shared rope
-// drawing table, g_RopePoints, which the rope code writes (up to
-// kMaxRopePoints points with their count).
+// The rope graphics manager: draws the one rope that can be out at a time
+// from the shared rope drawing table, g_RopePoints, which the rope code
+// writes while a rope is out (up to kMaxRopePoints points with their count).
 //
-// The round logic creates it by class id. This build has no scene graph to
-// draw into: each graphical update takes a copy of the table's points as the
-// rope's polyline to draw in the current kind, so the drawn rope always
-// matches what the rope code last wrote.
+// The round logic creates it by class id. It has graphical updates only:
+// each frame takes the table's points as the rope's polyline in the current
+// kind and empties the table, so a frame in which the rope code wrote
+// nothing shows no rope. The gadget that fires a rope picks the kind by name.
 #pragma once
 
 #include <cstdint>
@@ -55,19 +55,27 @@ class NinjaRopeGraphicsMan : public BaseManager {
   // The kind drawn last.
   int32_t GetShownKind() const { return m_ShownKind; }
 
-  // Shown and current kind back to the ninja rope.
+  // Shown and current kind back to the ninja rope, nothing drawn.
   void Initialize() override;
 
-  uint32_t GetUpdateFlags() override { return kUpdateLogical | kUpdateGraphical; }
-  // Takes the table's points as the polyline to draw.
+  uint32_t GetUpdateFlags() override { return kUpdateGraphical; }
+  // Nothing to do in the logic tick.
+  float LogicUpdate(float fTime) override;
+  // Takes the table's points as the polyline to draw and empties the table;
+  // with fewer than two points the current kind's rope is hidden.
   float GraphicalUpdate(float fTime) override;
+  // Drops what was drawn; the next frame draws again.
+  void ReleaseGraphics() override;
 
   // The polyline of the last graphical update: x, y pairs.
   const std::vector<float>& GetPolyline() const { return m_Polyline; }
+  // The current kind's rope is showing.
+  bool IsRopeVisible() const { return m_bVisible; }
 
  private:
   static inline NinjaRopeGraphicsMan* c_pTheInstance = nullptr;
   std::vector<float> m_Polyline;
   int32_t m_ShownKind = kRopeGraphics_NinjaRope;
   int32_t m_CurrentKind = kRopeGraphics_NinjaRope;
+  bool m_bVisible = false;
 };

@@ -83,6 +83,24 @@ HRESULT MovieService::StartMovieManager(void* pStartArgument) {
   return hr;
 }
 
+void MovieService::UseMovieManager(IXMovieManager* pManager) {
+  m_pMovieManager = pManager;
+  m_bMoviesPlayable = pManager != nullptr && pManager->HasPlayer();
+}
+
+void MovieService::AttachMovieInstance(IXUnknown* pInstance) {
+  m_pMovieInstance = pInstance;
+  if (m_pMovieManager) m_pMovieManager->SetParentInstance(pInstance);
+}
+
+void MovieService::DetachMovieInstance() {
+  if (m_pMovieManager) {
+    m_pMovieManager->Stop();
+    m_pMovieManager->SetParentInstance(nullptr);
+  }
+  m_pMovieInstance = nullptr;
+}
+
 void MovieService::StopMovieManager() {
   QEB_ASSERT(m_pMovieManager);
   if (!m_pMovieManager) return;

@@ -43,6 +43,15 @@ class MovieService : public Service {
   // Reports "m_pWebcamPlayer != NULL" when not started.
   void StopWebcam();
 
+  // A platform with a movie layer of its own hands in its manager; it
+  // replaces the one started (null: none).
+  void UseMovieManager(IXMovieManager* pManager);
+  // The instance that shows the playing movie: the manager draws on it.
+  void AttachMovieInstance(IXUnknown* pInstance);
+  // Stops the player and lets the instance go.
+  void DetachMovieInstance();
+  bool HasMovieInstance() const { return static_cast<bool>(m_pMovieInstance); }
+
   // True when a movie manager is running and can play movies.
   bool CanPlayMovies() const { return m_bMoviesPlayable; }
   IXMovieManager* GetMovieManager() const { return m_pMovieManager.Get(); }
@@ -54,6 +63,7 @@ class MovieService : public Service {
 
   QebPtr<IXMovieManager> m_pMovieManager;
   QebPtr<IXWebcamPlayer> m_pWebcamPlayer;
+  QebPtr<IXUnknown> m_pMovieInstance;
   float m_fLastUpdateTime = 0.0f;
   bool m_bMoviesPlayable = false;
 };

@@ -15,3 +15,9 @@ HRESULT XMovieManager::Update(float fElapsed) {
   ++m_uUpdateCount;
   return 0;
 }
+
+HRESULT XMovieManager::SetOptions(bool bFlag, bool bLoop) {
+  m_bOptionFlag = bFlag;
+  m_bLoop = bLoop;
+  return 0;
+}

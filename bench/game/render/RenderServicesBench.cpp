@@ -3,6 +3,8 @@
 // file-event handler's decision on a name.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "game/app/FileEventHandler.h"
 #include "game/render/PostProcessor.h"
 #include "qeb/qebscript/Datum.h"
@@ -27,17 +29,21 @@ void BM_UpdateEffectsWithFivePendingSlots(benchmark::State& state) {
     QebScript::InsertBool(pRecord, "PlaysParallel", i % 2 == 0);
   }
   PostProcessor* p = PostProcessor::GetInstance();
+  // Every step needs five freshly pending records, and reloading them costs
+  // far more than the step: only the step itself is timed (pausing the
+  // benchmark's own clock costs microseconds per iteration).
   for (auto _ : state) {
-    state.PauseTiming();
     p->Reset();
     p->LoadExplosionEffects(pRoot.Get());
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     p->UpdateEffects();
+    const auto stop = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(p->GetEffectMode());
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   PostProcessor::DestroyInstance();
 }
-BENCHMARK(BM_UpdateEffectsWithFivePendingSlots);
+BENCHMARK(BM_UpdateEffectsWithFivePendingSlots)->UseManualTime();
 
 void BM_IsCriticalFile(benchmark::State& state) {
   FileEventHandler handler(nullptr);

@@ -34,6 +34,8 @@
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/qebscript/Datum.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/stream/XFile.h"
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -205,6 +207,21 @@ TEST_F(GameAppServicesTest, MissingServiceFilesAreReportedAndStartUpGoesOn) {
   // The rest of start-up ran: the game's task tree and the event system.
   EXPECT_NE(m_pApp->GetGameTaskMan(), nullptr);
   EXPECT_TRUE(ES_System::PeekInstance()->IsInitialised());
+}
+
+TEST_F(GameAppServicesTest, AMissingGameFileBecomesThePendingMessageAndAnOptionalOneDoesNot) {
+  ASSERT_EQ(StartApp(""), 0);
+  IXStorage* pStorage = QebGetDefaultFileSystem();
+  ASSERT_NE(pStorage, nullptr);
+  IXStream* pStream = nullptr;
+  EXPECT_LT(pStorage->OpenStream("root:/ENG.TXT", 0, &pStream), 0);
+  EXPECT_TRUE(m_pApp->GetFatalErrorText().IsEmpty()) << m_pApp->GetFatalErrorText().c_str();
+  EXPECT_LT(pStorage->OpenStream("scripts:/Scripts/NoSuchWeapon.txt", 0, &pStream), 0);
+  EXPECT_EQ(pStream, nullptr);
+  EXPECT_STREQ(m_pApp->GetFatalErrorText().c_str(),
+               "Missing or Corrupt file 'scripts:/Scripts/NoSuchWeapon.txt'. Please validate and re-download from "
+               "steam!");
+  EXPECT_TRUE(Logged("Missing file: scripts:/Scripts/NoSuchWeapon.txt"));
 }
 
 TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {

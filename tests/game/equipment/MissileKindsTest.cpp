@@ -23,6 +23,9 @@
 #include "game/equipment/SuperBananaBombPayload.h"
 #include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
+#include "game/render/PostProcessor.h"
+#include "game/render/PP_Effect.h"
+#include "game/render/PostEffectDesc.h"
 
 namespace {
 
@@ -207,6 +210,39 @@ TEST_F(MissileKindsTest, TheHolyHandGrenadePlaysItsFanfareOnceWhenItsFuseRunsOut
   EXPECT_TRUE(p->IsInPlay(false, false));
   m_pWorld->Tick(120);  // the two-second expire delay sets it off
   EXPECT_FALSE(p->IsInPlay(false, false));
+}
+
+TEST_F(MissileKindsTest, AnExplosionStartsItsKindsScreenEffectsAtTheNextFrame) {
+  PostProcessor* pPost = PostProcessor::GetInstance();
+  pPost->Enable();
+  float fTime = 1.0f;
+  pPost->Update(fTime);
+  // A rocket's data has no screen effects: its explosion loads nothing.
+  MissilePayload* pRocket = Spawn(PayloadEnum::kPayload_Bazooka, 300.0f);
+  ASSERT_NE(pRocket, nullptr);
+  pRocket->Explode(pRocket->GetLegacyPosition());
+  EXPECT_FALSE(pPost->GetSlot(0).GetPending());
+  // The holy hand grenade's blast: a vivid flash beside a golden sepia one.
+  auto* p = static_cast<HolyHandGrenadePayload*>(Spawn(PayloadEnum::kPayload_HolyHandGrenade, 100.0f));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 600 && p->IsInPlay(false, false); ++i) m_pWorld->Tick();
+  ASSERT_FALSE(p->IsInPlay(false, false));
+  ASSERT_TRUE(pPost->GetSlot(0).GetPending());
+  ASSERT_TRUE(pPost->GetSlot(1).GetPending());
+  EXPECT_FALSE(pPost->GetSlot(2).GetPending());
+  EXPECT_FALSE(pPost->GetVivid().GetActive());
+  fTime += 1.0f / 60.0f;
+  pPost->Update(fTime);
+  EXPECT_TRUE(pPost->GetVivid().GetActive());
+  EXPECT_TRUE(pPost->GetSepia().GetActive());
+  EXPECT_FALSE(pPost->GetSlot(0).GetPending());
+  EXPECT_FALSE(pPost->GetSlot(1).GetPending());
+  EXPECT_GT(pPost->GetVivid().GetValue(), 0.0f);
+  // Both flashes run their course and leave the screen as it was.
+  for (int i = 0; i < 120; ++i) pPost->Update(fTime += 1.0f / 60.0f);
+  EXPECT_EQ(pPost->GetVivid().GetValue(), 0.0f);
+  EXPECT_EQ(pPost->GetSepia().GetValue(), 0.0f);
+  PostProcessor::DestroyInstance();
 }
 
 TEST_F(MissileKindsTest, AMovingHolyHandGrenadeWaitsToComeToRestBeforeItsCeremony) {

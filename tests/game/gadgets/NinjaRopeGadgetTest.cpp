@@ -12,6 +12,7 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/gadgets/AimAngleHelper.h"
 #include "game/gadgets/NinjaRopeGadget.h"
+#include "game/render/NinjaRopeGraphicsMan.h"
 #include "game/world/LandscapeCollisionMask.h"
 #include "game/world/NinjaRopePhysics.h"
 #include "tests/game/world/PhysicsWorldTestSupport.h"
@@ -130,6 +131,30 @@ TEST_F(NinjaRopeGadgetTest, FireWhileAttachedLetsGoToTumbleAndLandingEndsTheUse)
 TEST_F(NinjaRopeGadgetTest, InfiniteSwingsGiveNineThousandNineHundredAndNinetyNineRopes) {
   Start("InfiniteSwings = true;");
   EXPECT_EQ(m_pGadget->GetRope()->GetRopeData().m_RopesLeft, NinjaRopeGadget::kInfiniteSwings);
+}
+
+TEST_F(NinjaRopeGadgetTest, SelectingTheGadgetPicksTheRopesLookByName) {
+  NinjaRopeGraphicsMan graphics;
+  graphics.Initialize();
+  Start("NinjaRopeGraphics = \"KROPEGRAPHICS_EASYMODEROPE\";");
+  EXPECT_EQ(graphics.GetCurrentKind(), kRopeGraphics_EasyModeRope);
+  // The rope the gadget fires is drawn in that look, once per frame of it.
+  g_RopeGadgetTestCeiling = m_Params.m_PosY - 40.0f;
+  Fire();
+  ASSERT_EQ(m_pGadget->GetRopeState(), NinjaRopePhysics::kState_Attached);
+  m_pGadget->GraphicalUpdate(0.0f);
+  EXPECT_GE(g_RopePoints.m_Count, 2u);
+  graphics.GraphicalUpdate(0.0f);
+  EXPECT_EQ(graphics.GetShownKind(), kRopeGraphics_EasyModeRope);
+  EXPECT_TRUE(graphics.IsRopeVisible());
+  EXPECT_EQ(g_RopePoints.m_Count, 0u);
+  m_pGadget->GraphicalUpdate(0.0f);
+  graphics.GraphicalUpdate(0.0f);
+  EXPECT_TRUE(graphics.IsRopeVisible());
+  m_pGadget->Deselect(&m_Params);
+  // A name that is no look gives the plain rope.
+  Start("NinjaRopeGraphics = \"Goat\";");
+  EXPECT_EQ(graphics.GetCurrentKind(), kRopeGraphics_NinjaRope);
 }
 
 TEST_F(NinjaRopeGadgetTest, ASteeringValueEqualToTheDeadZoneDoesNothing) {

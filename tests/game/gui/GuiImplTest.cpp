@@ -8,6 +8,7 @@
 #include "game/gui/GuiData.h"
 #include "game/gui/GuiFileWriter.h"
 #include "game/gui/GuiFoundation.h"
+#include "game/gui/GuiFlowItem.h"
 #include "game/gui/GuiImpl.h"
 #include "game/gui/GuiListItem.h"
 #include "game/gui/GuiScreen.h"
@@ -58,6 +59,10 @@ TEST(GuiImplTest, TheBaseItemFactoryBuildsFromADescriptionOrTheDefaults) {
   ASSERT_NE(plain.Get(), nullptr);
   EXPECT_EQ(plain->GetTypeId(), Gui::Hash("BaseItemImpl"));
   EXPECT_EQ(plain.GetUserMask(), 0x7FFu);
+  // The flow item's factory in the same way.
+  Gui::BaseItem flow(Gui::CreateFlowItem(nullptr));
+  ASSERT_NE(flow.Get(), nullptr);
+  EXPECT_EQ(flow->GetTypeId(), Gui::Hash("FlowItemImpl"));
 
   Gui::FoundationInit();
   Gui::DescriptionWriter writer(false);
@@ -78,20 +83,17 @@ TEST(GuiImplTest, TheBaseItemFactoryBuildsFromADescriptionOrTheDefaults) {
   Gui::FoundationShutdown();
 }
 
-// The core's start-up enters the built kinds' factories in start-up order;
-// the teardown removes all ten kinds (here with the unbuilt one entered by
-// hand), empties the rest of the type library, and takes the screen,
+// The core's start-up enters the ten kinds' factories in start-up order;
+// the teardown removes them, empties the rest of the type library, and takes the screen,
 // the core and the data and text libraries down. A second teardown, or one
 // without a start-up, changes nothing and reports nothing.
 TEST(GuiImplTest, TheTeardownEmptiesTheTypeLibraryAndTakesEveryPartDown) {
   QebAssertCapture capture;
   Gui::Init(Gui::InitParams());
-  ASSERT_EQ(Gui::TypeLibCount(), 9);
+  ASSERT_EQ(Gui::TypeLibCount(), 10);
   for (int32_t i = 0; i < Gui::kItemFactoryCount; ++i) {
     EXPECT_EQ(Gui::GetItemFactoryId(i), Gui::Hash(kGuiImplTestKinds[i])) << i;
-    const bool bBuilt = i != 8;
-    EXPECT_EQ(Gui::TypeLibImplFind(Gui::GetItemFactoryId(i)) != nullptr, bBuilt) << kGuiImplTestKinds[i];
-    if (!bBuilt) Gui::TypeLibAdd(Gui::GetItemFactoryId(i), &GuiImplTestFactory);
+    EXPECT_NE(Gui::TypeLibImplFind(Gui::GetItemFactoryId(i)), nullptr) << kGuiImplTestKinds[i];
   }
   Gui::TypeLibAdd(Gui::Hash("SomeOtherItemImpl"), &GuiImplTestFactory);
   ASSERT_EQ(Gui::TypeLibCount(), 11);
