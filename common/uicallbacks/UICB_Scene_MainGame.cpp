@@ -50,8 +50,9 @@ int OnEnter(cVI2_2DP* pCaller) {
 
 int OnUpdate(cVI2_2DP* /*pCaller*/) {
   const NUI_Cache* pCache = NUI_Cache::GetInstance();
-  // The quit request wins over everything else.
-  if (pCache && pCache->m_bQuitRequested) {
+  // The quit request wins over everything else; the end-match request (a
+  // player of the match signed out) leaves the match the same way.
+  if ((pCache && pCache->m_bQuitRequested) || InGameHelper::IsEndMatchRequested()) {
     QuitMatch();
     return 1;
   }
@@ -98,6 +99,8 @@ void UpdateRoundEnd() {
 }
 
 int OnExit(cVI2_2DP* /*pCaller*/) {
+  // A request for the match the scene showed ends with it.
+  InGameHelper::ClearEndMatchRequest();
   Reset();
   return 1;
 }
@@ -129,6 +132,7 @@ void QuitMatch() {
   GameOptions::SetBool("NUI_CameFromGame", true);
   GameOptions::SetBool("NUI_CleanExitFromGame", true);
   if (pCache) pCache->m_bQuitRequested = false;
+  InGameHelper::ClearEndMatchRequest();
 }
 
 }  // namespace UICB_Scene_MainGame

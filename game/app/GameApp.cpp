@@ -29,7 +29,11 @@
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/ElectromagnetPayload.h"
+#include "game/equipment/InGameHelper.h"
 #include "game/equipment/PayloadMan.h"
+#include "game/match/BaseRoundStats.h"
+#include "game/netplay/ReplayMan.h"
+#include "game/progression/TallyMan.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/VehicleKinds.h"
 #include "game/vehicles/WalkingVehiclePart.h"
@@ -117,6 +121,21 @@ GameApp::DesktopModeQuery g_pfnDesktopModeQuery = nullptr;
 GameApp::DesktopDisplayMode g_DesktopMode;
 std::string g_strRoot = ".";
 constexpr const char* kGameAppOptionsFile = "bootScripts:/Scripts/GameOptions.txt";
+
+// A player signed out of the platform: the interface cache learns of it, a
+// replay playing is interrupted, and a match in play (its identity made,
+// its round's results not reported yet, the primary player's peep active)
+// is asked to end; the main-game scene takes that request.
+void OnPlatformSignedOut() {
+  if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bSignedOut = true;
+  if (ReplayMan* pReplay = ReplayMan::GetInstance(); pReplay != nullptr && pReplay->IsPlayingBack())
+    pReplay->Interrupt();
+  const TallyMan* pTally = TallyMan::GetInstance();
+  const BaseRoundStats* pRoundStats = BaseRoundStats::GetInstance();
+  if (pTally != nullptr && pTally->IsMatchRunning() && pRoundStats != nullptr && !pRoundStats->AreResultsReported() &&
+      UserMan::IsPeepActive(UserMan::GetPrimaryPeep()))
+    InGameHelper::RequestEndMatch();
+}
 
 // -- Paths below the root ------------------------------------------------------
 
@@ -398,13 +417,11 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
   // 13. The online platform, pumped by the game task manager's logic tick
   //     and graphical pass.
   Platform::SetGameBuildNumber(static_cast<uint32_t>(GetCrashReportBuildId()));
-  // What the platform's system pages reach in the game: the interface
-  // cache learns of a sign-out, save requests save through the save
+  // What the platform's system pages reach in the game: a sign-out (see
+  // OnPlatformSignedOut), save requests save through the save
   // manager. Nothing here is put to sleep.
   Platform::SystemHooks platformHooks;
-  platformHooks.pfnSignedOut = [] {
-    if (NUI_Cache* pCache = NUI_Cache::GetInstance()) pCache->m_bSignedOut = true;
-  };
+  platformHooks.pfnSignedOut = &OnPlatformSignedOut;
   platformHooks.pfnIsSaveIdle = [] { return SaveGameMan::GetInstance()->IsIdle(); };
   platformHooks.pfnSaveGamer = [](uint64_t uGamerCode) {
     SaveGameMan* pSaves = SaveGameMan::GetInstance();

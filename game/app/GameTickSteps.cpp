@@ -6,9 +6,11 @@
 #include "common/ui/cVI2_2DSystem.h"
 #include "common/worldsystem/WS_System.h"
 #include "game/app/InGameTime.h"
+#include "game/audio/ChromaEffect.h"
 #include "game/audio/ChromaMan.h"
 #include "game/effects/EffectsHelper.h"
 #include "game/gui/GuiCore.h"
+#include "game/input/InputSystem.h"
 #include "game/input/LogicalGuiInput.h"
 #include "game/input/UserMan.h"
 #include "game/matchspec/MatchSpec.h"
@@ -17,15 +19,31 @@
 #include "game/netplay/ReplayMan.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/world/LegacyWeapons.h"
 #include "qeb/qebscript/ScriptSystem.h"
 
 namespace GameTickSteps {
 
 namespace {
 
-// Lights the keys the input system marks as highlighted; no input source
-// marks any yet.
-bool KeyboardLightingStep(float, float) { return false; }
+// When the highlighted keys changed and the keyboard can be lit: the
+// previous effect goes, a solid colour effect in the highlighted-keys colour
+// over the highlighted keys takes its place, and the weapon hot keys light
+// their sections again over it.
+bool KeyboardLightingStep(float, float) {
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  if (pChroma == nullptr || pTaskMan == nullptr || !InputSystem::IsHighlightDirty()) return false;
+  if (pTaskMan->GetLightingEffectId() != -1) pChroma->RemoveEffect(pTaskMan->GetLightingEffectId());
+  ChromaKeyboardKeyData keys;
+  const uint32_t uCount = InputSystem::GetHighlightKeyCount();
+  for (uint32_t i = 0; i < uCount; ++i) keys.AddKey(InputSystem::GetHighlightKey(i));
+  const ChromaSolidColorData colour(0, InputSystem::GetHighlightColour());
+  pTaskMan->SetLightingEffectId(pChroma->AddEffect(ChromaEffect(colour, keys)));
+  InputSystem::SetHighlightDirty(false);
+  LegacyWeapons::RebuildKeyLighting();
+  return false;
+}
 
 bool KeyboardLightingUpdateStep(float, float fDelta) {
   if (ChromaMan* pChroma = ChromaMan::GetInstance()) pChroma->Update(fDelta);
@@ -171,8 +189,7 @@ struct StepEntry {
 // In the task manager's order. Steps that share one least form name it on
 // their first entry only.
 constexpr StepEntry kSteps[] = {
-    {TaskMan::kStep_KeyboardLighting, &KeyboardLightingStep,
-     "Keyboard lighting: least form, the input system marks no highlighted keys to light"},
+    {TaskMan::kStep_KeyboardLighting, &KeyboardLightingStep, nullptr},
     {TaskMan::kStep_ReplayPlayback, &ReplayMan::PlaybackStepHook, nullptr},
     {TaskMan::kStep_NetworkReceive, &NetworkReceiveStep, nullptr},
     {TaskMan::kStep_UserManager, &UserManagerStep, nullptr},

@@ -1,5 +1,6 @@
 #include "game/equipment/InGameHelper.h"
 
+#include "game/app/GameState.h"
 #include "game/app/InGameTime.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -10,6 +11,7 @@ namespace {
 int32_t g_InGameMenuLock = 0;
 bool g_bRoundEnded = false;
 bool g_bRoundState2 = false;
+bool g_bEndMatchRequested = false;
 
 }  // namespace
 
@@ -56,5 +58,14 @@ void ClearRoundState() {
 
 bool IsRoundEnded() { return g_bRoundEnded; }
 bool IsRoundStateSet() { return g_bRoundState2; }
+
+void RequestEndMatch() {
+  const GameState* pState = GameState::GetInstance();
+  if (pState != nullptr && pState->IsCurrentState(kGameState_InMatch)) g_bEndMatchRequested = true;
+}
+
+bool IsEndMatchRequested() { return g_bEndMatchRequested; }
+
+void ClearEndMatchRequest() { g_bEndMatchRequested = false; }
 
 }  // namespace InGameHelper

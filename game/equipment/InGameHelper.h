@@ -28,4 +28,11 @@ void ClearRoundState();
 bool IsRoundEnded();
 bool IsRoundStateSet();
 
+// The end-match request: raised only while the game is in a match (a player
+// of the running match signed out of the platform); the main-game scene
+// takes it and leaves the match as its quit does, then clears it.
+void RequestEndMatch();
+bool IsEndMatchRequested();
+void ClearEndMatchRequest();
+
 }  // namespace InGameHelper

@@ -8,6 +8,17 @@
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssert.h"
 
+namespace {
+
+// The per-tick routing's buffers (the routed events, the copy of a node's
+// links), kept from tick to tick so that routing allocates nothing once they
+// have grown. Logic thread only, as the router is.
+std::vector<LogicalGuiInput::Event> g_LogicalGuiRoutedEvents;
+std::vector<size_t> g_LogicalGuiRouteLinks;
+bool g_bLogicalGuiRouting = false;
+
+}  // namespace
+
 LogicalGuiInput& LogicalGuiInput::Get() {
   static LogicalGuiInput s_Input;
   return s_Input;
@@ -125,17 +136,24 @@ bool LogicalGuiInput::IsNodeOpenTo(Node eNode, uint32_t uUserBit) const {
 uint32_t LogicalGuiInput::Route(const Event& rEvent) {
   if (rEvent.m_User >= 32) return 0;
   const uint32_t uBit = 1u << rEvent.m_User;
+  // A handler may change the tree: walk a copy of the node's links, made in
+  // the routing's kept buffer (a route from within a handler copies into a
+  // buffer of its own).
+  std::vector<size_t> nested;
+  const bool bOuter = !g_bLogicalGuiRouting;
+  std::vector<size_t>& rLinks = bOuter ? g_LogicalGuiRouteLinks : nested;
+  g_bLogicalGuiRouting = true;
   uint32_t uCalls = 0;
   for (int32_t n = 0; n < kNumNodes; ++n) {
     if (!m_Nodes[n].m_bEnabled || !IsNodeOpenTo(static_cast<Node>(n), uBit)) continue;
-    // A handler may change the tree: walk a copy of the node's links.
-    const std::vector<size_t> links = m_Nodes[n].m_Links;
-    for (size_t i : links) {
+    rLinks.assign(m_Nodes[n].m_Links.begin(), m_Nodes[n].m_Links.end());
+    for (size_t i : rLinks) {
       if (i >= m_Links.size()) continue;
       m_Links[i].m_pfnHandler(rEvent, m_Links[i].m_pData);
       ++uCalls;
     }
   }
+  if (bOuter) g_bLogicalGuiRouting = false;
   return uCalls;
 }
 
@@ -148,12 +166,15 @@ bool LogicalGuiInput::QueueInput(const Event& rEvent) {
 uint32_t LogicalGuiInput::Update(float fLogicalTime, bool bNetworkGame, bool bPaused) {
   const bool bRoute = bNetworkGame ? !bPaused : fLogicalTime != m_fLastRoutedTime;
   m_fLastRoutedTime = fLogicalTime;
-  // A handler may queue more input: it waits for the next tick.
-  std::vector<Event> events;
-  events.swap(m_Queue);
+  // A handler may queue more input: it waits for the next tick. The queue
+  // and the routed events trade buffers, so both keep their room.
+  std::vector<Event>& rEvents = g_LogicalGuiRoutedEvents;
+  rEvents.clear();
+  rEvents.swap(m_Queue);
   uint32_t uCalls = 0;
   if (bRoute)
-    for (const Event& rEvent : events) uCalls += Route(rEvent);
+    for (const Event& rEvent : rEvents) uCalls += Route(rEvent);
+  rEvents.clear();
   return uCalls;
 }
 

@@ -305,6 +305,7 @@ void BaseRoundLogic::RequestRestore() {
     return;
   }
   m_bRestartRestoreQueued = m_RoundSnapshot.QueueRestore();
+  if (m_bRestartRestoreQueued) MatchFlowLog("BaseRoundLogic: restarting the round");
 }
 
 void BaseRoundLogic::PostRestoreSnapshot() {
@@ -535,7 +536,6 @@ float BaseRoundLogic::LogicUpdate(float fLogicalTime) {
         if (NUI_Cache* pCache = Cache()) CloseLoading(pCache);
         EndPlay(20);
       } else if (pRoundEnder->IsSignalled(BaseFlowEnder::kEnd_Restart)) {
-        MatchFlowLog("BaseRoundLogic: restarting the round");
         if (LevelProfiler* pProfiler = LevelProfiler::GetInstance()) pProfiler->BeginLevel();
         RequestRestore();
         break;

@@ -106,11 +106,26 @@ bool ReplayMan::StartPlayback() {
   m_bPlayingBack = true;
   m_uPlayCursor = 0;
   m_bPlayTimeSet = false;
+  m_bInterrupted = false;
   return true;
+}
+
+void ReplayMan::Interrupt() {
+  if (m_bPlayingBack) m_bInterrupted = true;
+}
+
+bool ReplayMan::TakeInterrupt() {
+  const bool bInterrupted = m_bInterrupted;
+  m_bInterrupted = false;
+  return bInterrupted;
 }
 
 void ReplayMan::PlaybackStep(float fLogicalTime) {
   if (!m_bPlayingBack) return;
+  if (TakeInterrupt()) {
+    m_bPlayingBack = false;
+    return;
+  }
   if (m_bPlayTimeSet && fLogicalTime == m_fLastPlayTime) return;
   m_fLastPlayTime = fLogicalTime;
   m_bPlayTimeSet = true;

@@ -68,6 +68,14 @@ class ReplayMan : public Service {
   // replay or while recording); it ends by itself after the last tick.
   bool StartPlayback();
   void StopPlayback() { m_bPlayingBack = false; }
+  // Interrupts a playback (a player signed out, the front end waits): sets
+  // the interrupt flag while playing back, and does nothing otherwise. The
+  // flag is cleared when a playback starts. TakeInterrupt answers the flag
+  // and clears it; the playback step takes it and ends the playback there,
+  // as a skip of the replay does.
+  void Interrupt();
+  bool TakeInterrupt();
+  bool IsInterrupted() const { return m_bInterrupted; }
   // A match is left: recording and playback stop.
   void RequestStop() {
     StopRecording();
@@ -139,6 +147,7 @@ class ReplayMan : public Service {
   uint32_t m_uPlayCursor = 0;
   float m_fLastPlayTime = 0.0f;
   bool m_bPlayTimeSet = false;
+  bool m_bInterrupted = false;
 
   bool m_bRecordingTurn = false;
   bool m_bHasReplay = false;

@@ -113,6 +113,10 @@ class TaskMan : public Service {
   }
   float GetLogicalTime() const { return m_LogicalTime; }
   uint32_t GetLogicalFrame() const { return m_LogicalFrame; }
+  // The id of the keyboard lighting effect that shows the highlighted keys
+  // (the tick's keyboard lighting step keeps it); -1 for none.
+  int32_t GetLightingEffectId() const { return m_LightingEffectId; }
+  void SetLightingEffectId(int32_t iId) { m_LightingEffectId = iId; }
   float GetTotalTime() const { return m_TotalTime; }
   float GetPausedTime() const { return m_PausedTime; }
   float GetGraphicalTime() const { return m_GraphicalTime; }

@@ -126,7 +126,7 @@ void GameWiringRunAndCheck() {
   const int iExit = GameWiringRunProgram("300", strLog);
   std::string strResult;
   for (const char* pszText :
-       {"Keyboard lighting: least form", "Network game: least form",
+       {"Network game: least form",
         "GuiTest: least form", "GuiWebcam: least form", "Gui item factories: least form", "Gui fonts: least form", "WS_DestructionManager: least form", "Replay controller: least form",
         "Device lighting: least form", "RandomLandscapeGenerator: world templates in ", "CriteriaMan: least form", "ProfileMan: least form",
         "ZarnPoser: least form", "Zarn: least form", "CameraMan: least form", "GadgetMan: least form",
@@ -140,6 +140,8 @@ void GameWiringRunAndCheck() {
         "BackgroundMan: least form", "CollisionMasks: least form, the picture \"Masks\" is read as a PNG file",
         "AINodeMan: least form", "AIPayloadMan: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The keyboard lighting step is the subsystem's own.
+  if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
                               "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
@@ -210,10 +212,14 @@ void GameWiringRunAndCheck() {
   // missing particle library and renderers are named once.
   for (const char* pszText : {"ParticleEmitterLibrary: least form", "EffectsHelper: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The keyboard lighting step is the subsystem's own.
+  if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   // The fade service starts at boot and the post-processor runs its
   // effects each frame, both naming what they do not draw once.
   for (const char* pszText : {"FadeMan: least form", "PostProcessor: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The keyboard lighting step is the subsystem's own.
+  if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszText : {"engine service ParticleMan is not", "engine service EffectsHelper is not",
                               "engine service FadeMan is not", "CreateFadeMan service is not"})
     if (GameWiringCount(strLog, pszText) != 0) strResult += std::string("UNEXPECTED[") + pszText + "] ";
@@ -222,6 +228,8 @@ void GameWiringRunAndCheck() {
                               "NewsMan: least form", "NetDcDetect: least form", "NetChat: least form",
                               "RemoteConfig: least form"})
     if (GameWiringCount(strLog, pszText) != 1) strResult += std::string("NOT-ONCE[") + pszText + "] ";
+  // The keyboard lighting step is the subsystem's own.
+  if (GameWiringCount(strLog, "Keyboard lighting: least form") != 0) strResult += "KEYBOARD-LIGHTING-LEAST-FORM ";
   for (const char* pszName : {"NetSetup", "NetRank", "NetServer", "NewsMan", "NetDcDetect", "NetChat", "RemoteConfig"})
     if (GameWiringCount(strLog, std::string("engine service ") + pszName + " is not") != 0)
       strResult += std::string("MISSING-SERVICE[") + pszName + "] ";

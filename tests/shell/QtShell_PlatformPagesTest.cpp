@@ -19,6 +19,9 @@
 #include "game/app/GameState.h"
 #include "game/app/GuiTextLib.h"
 #include "game/app/InGameTime.h"
+#include "game/equipment/InGameHelper.h"
+#include "game/frontend/NUI_Cache.h"
+#include "game/input/UserMan.h"
 #include "game/netplay/Platform.h"
 #include "game/saves/SaveGameMan.h"
 #include "game/tasktree/TaskMan.h"
@@ -153,6 +156,96 @@ bool PagesProbe() {
 TEST(QtShellPlatformPagesTest, TheProgramsPumpTakesThePlatformsPagesDuringAMatch) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunMatchWithPlatformPages(), ::testing::ExitedWithCode(0), "PLATFORM-PAGES-OK");
+}
+
+// A player signs out of the platform in the middle of the match: the
+// program's pump marks the interface cache signed out and asks the match to
+// end, and the main-game scene leaves the match as its quit does: the round
+// is over well before its winner, the program shuts down cleanly and exits
+// 0. (An AutoExec run skips the start screen that claims the first player:
+// the test makes the first team's peep the primary player, as that screen
+// would, before the sign-out; without a primary player a sign-out ends
+// nothing, which the first run checks.)
+struct SignOutWatch {
+  bool bWithPrimaryPlayer = true;
+  int iStage = 0;
+  uint32_t uPostedFrame = 0;
+  uint32_t uFramesAfter = 0;
+  bool bRequestSeen = false;
+  bool bSignedOut = false;
+  bool bLeftMatch = false;
+};
+SignOutWatch g_SignOut;
+
+bool SignOutProbe() {
+  SignOutWatch& w = g_SignOut;
+  if (const NUI_Cache* pCache = NUI_Cache::GetInstance(); pCache != nullptr && pCache->m_bSignedOut)
+    w.bSignedOut = true;
+  if (InGameHelper::IsEndMatchRequested()) w.bRequestSeen = true;
+  switch (w.iStage) {
+    case 0:
+      if (!InMatch() || LogicalFrame() < 600) break;
+      w.uPostedFrame = LogicalFrame();
+      if (w.bWithPrimaryPlayer) {
+        const PeepIndex uPeep = UserMan::GetTeamPeep(0);
+        if (!UserMan::IsPeepActive(uPeep)) {
+          w.iStage = 8;
+          break;
+        }
+        UserMan::SetPrimaryPeep(uPeep);
+      }
+      w.iStage = PostPage("SignedOutReq") ? 1 : 9;
+      break;
+    case 1:
+      ++w.uFramesAfter;
+      if (!InMatch()) {
+        w.bLeftMatch = true;
+        w.iStage = 2;
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+[[noreturn]] void RunMatchWithSignOut(bool bWithPrimaryPlayer) {
+  g_SignOut.bWithPrimaryPlayer = bWithPrimaryPlayer;
+  std::string strLog;
+  QtShell_App::SetQuitQuery(&SignOutProbe);
+  const int iExit = shelltest::RunProgramOnDataCopy("signout_data", "300", nullptr, strLog);
+  QtShell_App::SetQuitQuery(nullptr);
+  const SignOutWatch& w = g_SignOut;
+  std::string strResult;
+  if (w.iStage == 0) strResult += "NEVER-POSTED ";
+  if (w.iStage == 8) strResult += "NO-ACTIVE-TEAM-PEEP ";
+  if (w.iStage == 9) strResult += "PAGE-NOT-POSTED ";
+  if (!w.bSignedOut) strResult += "CACHE-NOT-SIGNED-OUT ";
+  if (shelltest::CountIn(strLog, "QtShell_Main: Clean shutdown") == 0) strResult += "NO-CLEAN-SHUTDOWN ";
+  if (InGameHelper::IsEndMatchRequested()) strResult += "REQUEST-LEFT-RAISED ";
+  if (w.bWithPrimaryPlayer) {
+    // The match ended on the sign-out (the main-game scene's quit gives
+    // the final signal: round ender 4) within seconds, not by a winner.
+    // (The request is raised and taken within one frame.)
+    if (!w.bLeftMatch) strResult += "MATCH-NOT-LEFT ";
+    if (w.uFramesAfter > 60 * 60) strResult += "LEFT-LATE[" + std::to_string(w.uFramesAfter) + "] ";
+    if (shelltest::CountIn(strLog, "BaseRoundLogic: round over (round ender 4") != 1) strResult += "NOT-QUIT ";
+    if (shelltest::CountIn(strLog, "BaseRoundLogic: round over (round ender 3") != 0)
+      strResult += "PLAYED-TO-A-WINNER ";
+  } else {
+    // No player of the match signed out: it plays on to its winner.
+    if (w.bRequestSeen) strResult += "END-MATCH-REQUESTED ";
+    strResult += shelltest::WinnerAndCleanShutdownMarks(strLog);
+  }
+  std::fprintf(stderr, "%s\n", strResult.empty() ? "SIGN-OUT-OK" : strResult.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellPlatformPagesTest, ASignOutDuringAMatchEndsItOnlyWhenThePrimaryPlayerPlays) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunMatchWithSignOut(false), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
+  EXPECT_EXIT(RunMatchWithSignOut(true), ::testing::ExitedWithCode(0), "SIGN-OUT-OK");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The program as `zarns` runs it, on the data folder's first match: the
-// round takes its start snapshot, and a restart of the round (its ender
-// signalled to restart, as the in-game menu does) restores that snapshot
-// through the round logic's own road. From the restore on, the match passes
-// through the same logical states, tick for tick, as it did from the take
-// on. The test only looks: it runs the tick's own snapshot work and then
-// hashes the tree, and asks for the restart between frames.
+// round takes its start snapshot and is played to its end (a winner, the
+// tallies and the awards); at the results, the round is restarted (its ender
+// signalled to restart, as the in-game menu does), which restores the start
+// snapshot through the round logic's own road. From the restore on, the
+// round passes through the same logical states, tick for tick, as it did
+// from the take on, to the same end. The test only looks: it runs the tick's
+// own snapshot work and then hashes the tree, and asks for the restart
+// between frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "game/match/BaseFlowEnder.h"
 #include "game/match/BaseRoundEnder.h"
+#include "game/match/BaseRoundLogic.h"
 #include "game/tasktree/DataSnapshot.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/tasktree/TaskObject.h"
@@ -23,18 +26,22 @@
 
 namespace {
 
-// Ticks recorded from the take on and from the restore on (50 s of play):
-// the round's start, the first turn's camera, the computer players' choice
-// and use of their equipment, the damage their shots do and the speech it
-// brings (a be-hit line's time is kept outside the snapshot), and the turns
-// that follow.
-constexpr size_t kRoundRestartTicks = 3000;
+// The round's state once its results are reported: the in-game menu can ask
+// for a restart from here.
+constexpr int32_t kRoundStateResults = 15;
+// No round of the first match is this long; a run that passes it is stuck.
+constexpr size_t kMaxRoundTicks = 60 * 60 * 30;
+// The ticks whose whole tree is kept, to name the members that differ.
+constexpr size_t kTicksKeptWhole = 16;
 
 struct RoundRestartWatch {
   // The tree at the end of each tick from the take's on (the take is the
-  // round's first snapshot work), and from the restore's on.
+  // round's first snapshot work) to the restart, and from the restore's on.
   std::vector<uint32_t> before;
   std::vector<uint32_t> after;
+  // Each object's checksum at each tick of the first playing, in snapshot
+  // order, and the tree of the first ticks whole.
+  std::vector<std::vector<uint32_t>> beforeObjects;
   std::vector<std::vector<uint8_t>> beforeBytes;
   // The objects whose data differ at the first tick that differs.
   std::string strDiffering;
@@ -53,37 +60,58 @@ std::vector<uint8_t> RoundRestartTreeBytes(TaskMan& rTaskMan) {
   return bytes;
 }
 
-// FNV-1a over the logical objects' own checksums, in snapshot order, and
-// the logical frame: what a restore must bring back (an object's flags byte,
-// which some objects keep through a restore, is not in its checksum).
-void RoundRestartHashObjects(TaskObject* pObject, uint32_t& rHash) {
+// The logical objects in snapshot order (an object's flags byte, which some
+// objects keep through a restore, is not in its checksum).
+template <class Fn>
+void RoundRestartForEachObject(TaskObject* pObject, Fn&& fn) {
   if (pObject == nullptr || !pObject->HasLogicalData()) return;
-  const uint32_t uSum = pObject->GetDataChecksum();
-  for (uint32_t i = 0; i < 4; ++i) rHash = (rHash ^ ((uSum >> (8 * i)) & 0xFF)) * 16777619u;
+  fn(pObject);
   for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
-    RoundRestartHashObjects(pChild, rHash);
+    RoundRestartForEachObject(pChild, fn);
 }
-uint32_t RoundRestartHash(TaskMan& rTaskMan) {
+
+std::vector<uint32_t> RoundRestartObjectSums(TaskMan& rTaskMan) {
+  std::vector<uint32_t> sums;
+  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) { sums.push_back(pObject->GetDataChecksum()); });
+  return sums;
+}
+
+// FNV-1a over the objects' own checksums and the logical frame: what a
+// restore must bring back.
+uint32_t RoundRestartHash(TaskMan& rTaskMan, const std::vector<uint32_t>& sums) {
   uint32_t uHash = 2166136261u ^ rTaskMan.GetLogicalFrame();
-  RoundRestartHashObjects(rTaskMan.GetRoot(), uHash);
+  for (const uint32_t uSum : sums)
+    for (uint32_t i = 0; i < 4; ++i) uHash = (uHash ^ ((uSum >> (8 * i)) & 0xFF)) * 16777619u;
   return uHash;
 }
 
 // Names the objects (in snapshot order) whose data differ between two
-// snapshots of the same tree.
-void RoundRestartNameDifferences(TaskObject* pObject, const std::vector<uint8_t>& a,
-                                 const std::vector<uint8_t>& b, size_t& rAt, std::string& rOut) {
-  if (pObject == nullptr || !pObject->HasLogicalData()) return;
-  const size_t uSize = pObject->GetDataSize();
-  for (size_t i = rAt; i < rAt + uSize && i < a.size() && i < b.size(); ++i)
-    if (a[i] != b[i]) {
-      rOut +=
-          pObject->GetDataMemberName(static_cast<uint32_t>(i - rAt)) + "@" + std::to_string(i - rAt) + " ";
-      break;
-    }
-  rAt += uSize;
-  for (TaskObject* pChild = pObject->GetFirstChild(); pChild != nullptr; pChild = pChild->GetNextSibling())
-    RoundRestartNameDifferences(pChild, a, b, rAt, rOut);
+// snapshots of the same tree, with the first member that differs.
+void RoundRestartNameMembers(TaskMan& rTaskMan, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                             std::string& rOut) {
+  size_t uAt = TaskMan::kSnapshotHeaderSize;
+  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
+    const size_t uSize = pObject->GetDataSize();
+    for (size_t i = uAt; i < uAt + uSize && i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i]) {
+        rOut += pObject->GetDataMemberName(static_cast<uint32_t>(i - uAt)) + "@" + std::to_string(i - uAt) + " ";
+        break;
+      }
+    uAt += uSize;
+  });
+}
+
+// Names the objects whose checksums differ (by their first member's name and
+// their place in snapshot order).
+void RoundRestartNameObjects(TaskMan& rTaskMan, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                             std::string& rOut) {
+  size_t uIndex = 0;
+  RoundRestartForEachObject(rTaskMan.GetRoot(), [&](TaskObject* pObject) {
+    if (uIndex < a.size() && uIndex < b.size() && a[uIndex] != b[uIndex])
+      rOut += pObject->GetDataMemberName(0) + "#" + std::to_string(uIndex) + " ";
+    ++uIndex;
+  });
+  if (a.size() != b.size()) rOut += "(objects " + std::to_string(a.size()) + " then " + std::to_string(b.size()) + ") ";
 }
 
 // The tick's own snapshot work, then a look at the tree it leaves. In the
@@ -97,75 +125,90 @@ void RoundRestartSnapshotWork() {
   if (pTaskMan == nullptr) return;
   if (bWork && !w.bTaken) w.bTaken = true;
   if (bWork && w.bRestartAsked) w.bRestored = true;
-  if (w.bTaken && !w.bRestartAsked && w.before.size() < kRoundRestartTicks) {
-    w.before.push_back(RoundRestartHash(*pTaskMan));
-    if (w.beforeBytes.size() < 64) w.beforeBytes.push_back(RoundRestartTreeBytes(*pTaskMan));
-  } else if (w.bRestored && w.after.size() < kRoundRestartTicks) {
+  if (w.bTaken && !w.bRestartAsked && w.before.size() < kMaxRoundTicks) {
+    std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    w.before.push_back(RoundRestartHash(*pTaskMan, sums));
+    w.beforeObjects.push_back(std::move(sums));
+    if (w.beforeBytes.size() < kTicksKeptWhole) w.beforeBytes.push_back(RoundRestartTreeBytes(*pTaskMan));
+  } else if (w.bRestored && w.after.size() < w.before.size()) {
     const size_t i = w.after.size();
-    w.after.push_back(RoundRestartHash(*pTaskMan));
-    if (w.strDiffering.empty() && i < w.beforeBytes.size() && w.before[i] != w.after[i]) {
-      size_t uAt = TaskMan::kSnapshotHeaderSize;
-      RoundRestartNameDifferences(pTaskMan->GetRoot(), w.beforeBytes[i], RoundRestartTreeBytes(*pTaskMan),
-                                  uAt, w.strDiffering);
-      if (w.strDiffering.empty()) w.strDiffering = "(the header or the size)";
+    const std::vector<uint32_t> sums = RoundRestartObjectSums(*pTaskMan);
+    w.after.push_back(RoundRestartHash(*pTaskMan, sums));
+    if (w.strDiffering.empty() && w.before[i] != w.after[i]) {
+      RoundRestartNameObjects(*pTaskMan, w.beforeObjects[i], sums, w.strDiffering);
+      if (i < w.beforeBytes.size())
+        RoundRestartNameMembers(*pTaskMan, w.beforeBytes[i], RoundRestartTreeBytes(*pTaskMan), w.strDiffering);
+      if (w.strDiffering.empty()) w.strDiffering = "(the logical frame)";
     }
   }
 }
 
-// Between frames: asks for the restart once the round's first ticks are
-// recorded, and ends the run once the ticks after the restore are (or when
-// no restore comes).
+const BaseRoundLogic* RoundRestartFindRound(TaskMan* pTaskMan) {
+  const BaseRoundLogic* pRound = nullptr;
+  if (pTaskMan != nullptr)
+    RoundRestartForEachObject(pTaskMan->GetRoot(), [&](TaskObject* pObject) {
+      if (pRound == nullptr) pRound = dynamic_cast<const BaseRoundLogic*>(pObject);
+    });
+  return pRound;
+}
+
+// Between frames: asks for the restart once the round has been played to
+// its results, and ends the run once the round has been played again as far
+// (or when no restore comes).
 bool RoundRestartProbe() {
   RoundRestartWatch& w = g_RoundRestart;
   if (!w.bRestartAsked) {
     BaseRoundEnder* pEnder = BaseRoundEnder::GetInstance();
-    if (pEnder != nullptr && w.before.size() >= kRoundRestartTicks) {
+    const BaseRoundLogic* pRound = RoundRestartFindRound(TaskMan::GetInstance());
+    if (pEnder != nullptr && pRound != nullptr && w.bTaken &&
+        (pRound->GetRoundState() == kRoundStateResults || w.before.size() >= kMaxRoundTicks)) {
       pEnder->Signal(BaseFlowEnder::kEnd_Restart);
       w.bRestartAsked = true;
     }
     return false;
   }
-  if (w.bRestored) return w.after.size() >= kRoundRestartTicks;
+  // (A difference ends the run: the rest would say no more.)
+  if (w.bRestored) return w.after.size() >= w.before.size() || !w.strDiffering.empty();
   if (++w.uFramesSinceAsked > 2000) w.bGaveUp = true;
   return w.bGaveUp;
-}
-
-size_t RoundRestartCount(const std::string& strLog, const std::string& strText) {
-  size_t uCount = 0;
-  for (size_t uAt = strLog.find(strText); uAt != std::string::npos; uAt = strLog.find(strText, uAt + 1))
-    ++uCount;
-  return uCount;
 }
 
 [[noreturn]] void RoundRestartRun() {
   std::string strLog;
   QtShell_App::SetQuitQuery(&RoundRestartProbe);
   TaskMan::SetSnapshotWork(&RoundRestartSnapshotWork);
-  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "300", nullptr, strLog);
+  const int iExit = shelltest::RunProgramOnDataCopy("roundrestart_data", "900", nullptr, strLog);
   TaskMan::SetSnapshotWork(nullptr);
   QtShell_App::SetQuitQuery(nullptr);
   const RoundRestartWatch& w = g_RoundRestart;
+  using shelltest::CountIn;
   std::string strResult;
-  if (RoundRestartCount(strLog, "BaseRoundLogic: the round's start snapshot is taken") == 0)
+  if (CountIn(strLog, "BaseRoundLogic: the round's start snapshot is taken") == 0)
     strResult += "START-SNAPSHOT-NOT-TAKEN ";
-  if (RoundRestartCount(strLog, "BaseRoundLogic: restarting the round") == 0) strResult += "NO-RESTART ";
-  if (RoundRestartCount(strLog, "cannot be restored") != 0) strResult += "RESTORE-REFUSED ";
+  if (CountIn(strLog, "BaseRoundLogic: restarting the round") != 1) strResult += "NOT-ONE-RESTART ";
+  if (CountIn(strLog, "cannot be restored") != 0) strResult += "RESTORE-REFUSED ";
   if (!w.bRestartAsked) strResult += "RESTART-NEVER-ASKED ";
+  if (w.before.size() >= kMaxRoundTicks) strResult += "ROUND-NEVER-ENDED ";
   if (!w.bRestored || w.bGaveUp) strResult += "NOT-RESTORED ";
+  // The round was played to its end twice, with the same winner.
+  const size_t uRoundsOver = CountIn(strLog, "BaseRoundLogic: round over (round ender 3, winning alliance ");
+  if (uRoundsOver != 2 || CountIn(strLog, "winning alliance -1") != 0)
+    strResult += "ROUNDS-OVER[" + std::to_string(uRoundsOver) + "] ";
   // Every tick from the restore on agrees with the same tick from the take on.
-  size_t uCompared = 0;
-  for (size_t i = 0; i < w.after.size() && i < w.before.size(); ++i, ++uCompared)
+  for (size_t i = 0; i < w.after.size() && i < w.before.size(); ++i)
     if (w.before[i] != w.after[i]) {
       strResult += "DIFFERS-AT-TICK-" + std::to_string(i) + "[" + w.strDiffering + "] ";
       break;
     }
-  if (uCompared < kRoundRestartTicks) strResult += "TOO-FEW-TICKS[" + std::to_string(uCompared) + "] ";
-  std::fprintf(stderr, "%s\n", strResult.empty() ? "ROUND-RESTART-OK" : strResult.c_str());
+  if (w.after.size() < w.before.size())
+    strResult += "TOO-FEW-TICKS[" + std::to_string(w.after.size()) + "/" + std::to_string(w.before.size()) + "] ";
+  std::fprintf(stderr, "%s (%zu ticks)\n", strResult.empty() ? "ROUND-RESTART-OK" : strResult.c_str(),
+               w.before.size());
   std::fflush(stderr);
   std::_Exit(iExit);
 }
 
-TEST(QtShellRoundRestartTest, ARestartedRoundReplaysItsStartTickForTick) {
+TEST(QtShellRoundRestartTest, ARoundRestartedAtItsResultsReplaysTheWholeRoundTickForTick) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RoundRestartRun(), ::testing::ExitedWithCode(0), "ROUND-RESTART-OK");
   std::filesystem::remove_all("roundrestart_data");

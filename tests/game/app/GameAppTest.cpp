@@ -14,6 +14,8 @@
 #include "game/app/GameOptions.h"
 #include "game/app/GameState.h"
 #include "game/app/GameTickSteps.h"
+#include "game/audio/ChromaMan.h"
+#include "game/input/InputSystem.h"
 #include "game/tasktree/TaskMan.h"
 #include "qeb/qebhelp/XCmdLine.h"
 #include "qeb/stream/XFile.h"
@@ -29,6 +31,7 @@
 #include "tests/game/app/GameAppTestSupport.h"
 #include "tests/qeb/qebhelp/AppTestSupport.h"
 #include "tests/qeb/xs/XDisplayTestSupport.h"
+#include "tests/support/RecordingLightingLibrary.h"
 
 namespace {
 
@@ -180,6 +183,64 @@ TEST_F(GameAppTest, StartUpLeavesNoTickStepEmptyAndShutdownEmptiesThem) {
   EXPECT_FALSE(TaskMan::IsNetworkGame());  // answered by the MatchSpec: no match is set up
   StopApp();
   EXPECT_EQ(TaskMan::GetTickHook(TaskMan::kStep_ScriptFibres), nullptr);
+}
+
+// On a machine with a lit keyboard, the tick's keyboard lighting step shows
+// the input system's highlighted keys in their colour as one effect, made
+// again only when the keys changed, the previous effect going.
+TEST_F(GameAppTest, TheKeyboardLightingStepShowsTheHighlightedKeys) {
+  test_support::RecordingLightingLibrary library;
+  WriteOptions("GameOptions = { }\n");
+  ASSERT_EQ(StartApp(""), 0);
+  ChromaMan* pChroma = ChromaMan::GetInstance();
+  TaskMan* pTaskMan = TaskMan::GetInstance();
+  ASSERT_NE(pChroma, nullptr);
+  ASSERT_NE(pTaskMan, nullptr);
+  const TaskMan::TickHook pfnStep = TaskMan::GetTickHook(TaskMan::kStep_KeyboardLighting);
+  ASSERT_NE(pfnStep, nullptr);
+  InputSystem::ClearHighlightKeys();
+  InputSystem::SetHighlightDirty(false);
+  pfnStep(0.0f, 0.0f);
+  EXPECT_EQ(pTaskMan->GetLightingEffectId(), -1);  // nothing changed: nothing lit
+  EXPECT_EQ(pChroma->GetPendingCount(), 0);
+
+  const uint16_t uW = ChromaMan::GetKeyCode("W"), uA = ChromaMan::GetKeyCode("A");
+  ASSERT_NE(uW, ChromaKeyboardKeyData::kNoKey);
+  ASSERT_NE(uA, ChromaKeyboardKeyData::kNoKey);
+  InputSystem::SetHighlightColour(0x0033CC11u);
+  InputSystem::AddHighlightKey(uW);
+  InputSystem::AddHighlightKey(uA);
+  pfnStep(0.0f, 0.0f);
+  const int32_t iFirst = pTaskMan->GetLightingEffectId();
+  ASSERT_NE(iFirst, -1);
+  EXPECT_FALSE(InputSystem::IsHighlightDirty());
+  const ChromaEffect* pEffect = pChroma->FindEffect(iFirst);
+  ASSERT_NE(pEffect, nullptr);
+  ASSERT_EQ(pEffect->GetDescription()->GetKind(), ChromaEffectData::kSolidColor);
+  EXPECT_EQ(static_cast<const ChromaSolidColorData*>(pEffect->GetDescription())->GetColour(), 0x0033CC11u);
+  ASSERT_EQ(pEffect->GetTarget()->GetKind(), ChromaHardwareData::kKeyboardKeys);
+  const auto* pKeys = static_cast<const ChromaKeyboardKeyData*>(pEffect->GetTarget());
+  ASSERT_EQ(pKeys->GetCount(), 2u);
+  EXPECT_EQ(pKeys->GetKey(0), uW);
+  EXPECT_EQ(pKeys->GetKey(1), uA);
+  pChroma->Update(TaskMan::kLogicStep);
+
+  // Unchanged keys keep the effect; a change replaces it.
+  pfnStep(0.0f, 0.0f);
+  EXPECT_EQ(pTaskMan->GetLightingEffectId(), iFirst);
+  InputSystem::ClearHighlightKeys();
+  InputSystem::AddHighlightKey(uA);
+  pfnStep(0.0f, 0.0f);
+  const int32_t iSecond = pTaskMan->GetLightingEffectId();
+  EXPECT_NE(iSecond, -1);
+  EXPECT_NE(iSecond, iFirst);
+  pChroma->Update(TaskMan::kLogicStep);
+  EXPECT_EQ(pChroma->FindEffect(iFirst), nullptr);
+  ASSERT_NE(pChroma->FindEffect(iSecond), nullptr);
+  EXPECT_EQ(static_cast<const ChromaKeyboardKeyData*>(pChroma->FindEffect(iSecond)->GetTarget())->GetCount(), 1u);
+  InputSystem::ClearHighlightKeys();
+  InputSystem::SetHighlightDirty(false);
+  StopApp();
 }
 
 TEST_F(GameAppTest, ALoneLobbyInvitationIsStoredAndTheDefaultOptionsAreRead) {

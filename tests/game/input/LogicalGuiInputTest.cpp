@@ -69,6 +69,57 @@ TEST_F(LogicalGuiInputTest, InputReachesTheLinksOfEnabledNodesOpenToItsUserInNod
   }
 }
 
+// A handler may change the tree or route input itself while a route walks
+// the nodes: the walk goes on over the links each node held when the walk
+// reached it, and a route from within a handler makes its own walk without
+// disturbing the outer one. The per-tick routing does the same.
+bool g_bNestedRouted = false;
+bool RouteAgainOnce(const LogicalGuiInput::Event& e, void* pData) {
+  Record(e, pData);
+  if (!g_bNestedRouted) {
+    g_bNestedRouted = true;
+    LogicalGuiInput::Event again = e;
+    again.m_Channel = e.m_Channel + 100;
+    LogicalGuiInput::Get().Route(again);
+  }
+  return true;
+}
+bool RemoveTheLastOnce(const LogicalGuiInput::Event& e, void* pData) {
+  Record(e, pData);
+  if (e.m_Channel < 100) LogicalGuiInput::Get().RemoveFromNode(LogicalGuiInput::kNode_Zarn, "Zarn", 2);
+  return true;
+}
+
+TEST_F(LogicalGuiInputTest, HandlersThatRouteOrChangeTheTreeLeaveTheWalkInProgressWhole) {
+  static char szG1[] = "g1", szG2[] = "g2", szZ0[] = "z0", szZ1[] = "z1", szZ2[] = "z2";
+  ASSERT_TRUE(In().RegisterLink("Game", 0, &RouteAgainOnce, szG1));
+  ASSERT_TRUE(In().RegisterLink("Game", 1, &Record, szG2));
+  ASSERT_TRUE(In().RegisterLink("Zarn", 0, &Record, szZ0));
+  ASSERT_TRUE(In().RegisterLink("Zarn", 1, &RemoveTheLastOnce, szZ1));
+  ASSERT_TRUE(In().RegisterLink("Zarn", 2, &Record, szZ2));
+  In().AddToNode(LogicalGuiInput::kNode_Game, "Game", 0);
+  In().AddToNode(LogicalGuiInput::kNode_Game, "Game", 1);
+  for (int32_t i = 0; i < 3; ++i) In().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", i);
+  for (const bool bPerTick : {false, true}) {
+    g_bNestedRouted = false;
+    g_Calls.clear();
+    if (bPerTick) {
+      In().AddToNode(LogicalGuiInput::kNode_Zarn, "Zarn", 2);
+      ASSERT_TRUE(In().QueueInput(Input(0, 1)));
+      EXPECT_EQ(In().Update(1.0f, false, false), 5u);
+    } else {
+      EXPECT_EQ(In().Route(Input(0, 1)), 5u);
+    }
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"g1:1", "g1:101", "g2:101", "z0:101", "z1:101", "z2:101", "g2:1",
+                                                 "z0:1", "z1:1", "z2:1"}))
+        << bPerTick;
+    // z1 took z2 out of the node: the next walk leaves it out.
+    g_Calls.clear();
+    EXPECT_EQ(In().Route(Input(0, 2)), 4u);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"g1:2", "g2:2", "z0:2", "z1:2"}));
+  }
+}
+
 // The nodes hang in a chain (game, camera, crate manager, turn, gadget,
 // payload, creature, vehicle): a user reaches a node only through the masks
 // of every node above it, so the turn's mask keeps the other users away from

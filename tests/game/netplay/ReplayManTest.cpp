@@ -103,6 +103,43 @@ TEST_F(ReplayTickTest, PlaybackFeedsEachTickWhatWasRecordedForIt) {
   EXPECT_TRUE(m_pReplay->HasReplay());  // and can be played again
 }
 
+TEST_F(ReplayTickTest, AnInterruptEndsAPlaybackAtItsNextTickAndIsNothingOtherwise) {
+  // Not playing back: an interrupt leaves nothing behind.
+  m_pReplay->Interrupt();
+  EXPECT_FALSE(m_pReplay->TakeInterrupt());
+  ASSERT_TRUE(m_pReplay->StartRecording());
+  Tick({1});
+  Tick({2});
+  Tick({3});
+  m_pReplay->Interrupt();  // recording: nothing
+  m_pReplay->StopRecording();
+  EXPECT_FALSE(m_pReplay->IsInterrupted());
+
+  m_pTasks->ResetLogicalClocks();
+  ASSERT_TRUE(m_pReplay->StartPlayback());
+  Tick({});
+  m_pReplay->Interrupt();
+  EXPECT_TRUE(m_pReplay->IsInterrupted());
+  Tick({});
+  EXPECT_FALSE(m_pReplay->IsPlayingBack());  // the rest of the replay is skipped
+  EXPECT_FALSE(m_pReplay->TakeInterrupt());  // the step took it
+  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{1}}));
+
+  // A flag left from an earlier playback is cleared when one starts, and
+  // TakeInterrupt answers it once.
+  m_pTasks->ResetLogicalClocks();
+  ASSERT_TRUE(m_pReplay->StartPlayback());
+  m_pReplay->Interrupt();
+  EXPECT_TRUE(m_pReplay->TakeInterrupt());
+  EXPECT_FALSE(m_pReplay->TakeInterrupt());
+  m_pReplay->Interrupt();
+  ASSERT_TRUE(m_pReplay->StartPlayback());
+  Tick({});
+  Tick({});
+  Tick({});
+  EXPECT_EQ(m_Fed, (std::vector<Bytes>{{1}, {1}, {2}, {3}}));
+}
+
 TEST_F(ReplayTickTest, RefusesTheMarkerByteAndWhatItCannotPlay) {
   EXPECT_FALSE(m_pReplay->StartPlayback());  // no replay yet
   EXPECT_FALSE(Record(*m_pReplay, {1}));     // not recording
