@@ -6,6 +6,7 @@
 #include "game/app/GameOptions.h"
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/TweakCache.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/match/BaseRoundEnder.h"
@@ -248,10 +249,7 @@ void ZarnPoser::SetAction(uint32_t a) {
   if (IsInSimulation()) return;
   Data& d = m_Ld;
   const uint32_t b = d.m_Action;
-  if (a != b && d.m_SkidEffect != -1) {
-    d.m_SkidEffect = -1;
-    d.m_SkidFade = -1.0f;
-  }
+  if (a != b && d.m_SkidEffect != -1) StopSkidEffect();
   if (b != kFall) d.m_BlastTilt = 0.0f;
   if (b != kBlasted && a != kBlasted) d.m_BlastDelay = 0.0f;
   switch (a) {
@@ -283,6 +281,8 @@ void ZarnPoser::SetAction(uint32_t a) {
       d.m_Main.m_fTime = fTime;
       d.m_Main.m_fLength = fLength;
       d.m_Main.m_fSpeed = 0.9f + 0.2f * GetThreadedRand(__LINE__);
+      // A landing from a jump throws up a little dust.
+      if (b >= kJump && b <= kAction7) SpawnEffectAt(kLandEffect, d.m_MeshPos);
       break;
     }
     case kWalk:
@@ -329,6 +329,7 @@ void ZarnPoser::SetAction(uint32_t a) {
       break;
     case kSlide:
       RestartMainSlot();
+      if (d.m_SkidEffect == -1) StartSkidEffect();
       break;
     case kSurrender:
       PutAwayGadget();
@@ -477,7 +478,7 @@ void ZarnPoser::UpdateActionLogical(float dt) {
       PutAwayGadget();
       CarryOutPendingRemoval();
       RestartMainSlot();
-      d.m_SkidEffect = -1;
+      StopSkidEffect();
       d.m_Action = kBlasted;
     }
   }
@@ -540,13 +541,21 @@ void ZarnPoser::UpdateActionLogical(float dt) {
         if (GetFlag(kFlag_FallDamage)) d.m_ForcedGroup = ZarnAnimGroups::kTookFallingDamage;
       }
       break;
-    case kSlide: restartAfter(Len(kClip_Skid)); break;
+    case kSlide:
+      restartAfter(Len(kClip_Skid));
+      // The dust goes on, where the creature is, while it touches ground.
+      if (d.m_SkidEffect != -1 && m_bGroundContact) {
+        d.m_SkidFade = kSkidFadeSecs;
+        if (EffectsMan* pEffects = EffectsMan::GetInstance()) pEffects->SetPosition2D(d.m_SkidEffect, d.m_SoundPos);
+      }
+      break;
     case kNinjaRope: wrapAt(Len(kClip_Ninjarope)); break;
     case kTarzan: wrapAt(Len(kClip_Tarzan)); break;
     case kSurrender: {
       const float L = Len(kClip_Surrender);
       if (s.m_fTime < L) {
         if (L - s.m_fTime <= 0.5f && !GetFlag(kFlag_TeleportOut)) {
+          SpawnEffectAt(kTeleportOutEffect, d.m_MeshPos);
           d.m_TeleportSound = 1;
           SetFlag(kFlag_TeleportOut, true);
         }
@@ -601,10 +610,7 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   d.m_OnGround = (d.m_Action == kSlide && m_bGroundContact) ? 1 : 0;
   if (d.m_SkidFade != -1.0f) {
     d.m_SkidFade = std::fmax(0.0f, d.m_SkidFade - dt);
-    if (d.m_SkidFade == 0.0f && !d.m_OnGround) {
-      d.m_SkidEffect = -1;
-      d.m_SkidFade = -1.0f;
-    }
+    if (d.m_SkidFade == 0.0f && !d.m_OnGround) StopSkidEffect();
   }
   d.m_MeshScale[0] = uFacing == 1 ? 1.0f : -1.0f;
   d.m_MeshScale[1] = 1.0f;
@@ -659,6 +665,37 @@ void ZarnPoser::LogicUpdate(float fPosX, float fPosY, float fRenderX, float fRen
   if (d.m_TeleportSound) SoundMan::PlaySoundAt(kTeleportOutSound, vSound);
   d.m_RecoverSound = 0;
   d.m_TeleportSound = 0;
+}
+
+void ZarnPoser::SpawnEffectAt(const char* pszEffect, const float afAt[2]) {
+  if (IsInSimulation()) return;
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  if (EffectsMan* pEffects = EffectsMan::GetInstance())
+    pEffects->SpawnTransientParticle(pszEffect, kEffectLayer, afAt, kWhite);
+}
+
+void ZarnPoser::StartSkidEffect() {
+  Data& d = m_Ld;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (IsInSimulation() || pEffects == nullptr) return;
+  static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // -1 when every handle is taken: the slide goes on without dust.
+  d.m_SkidEffect = pEffects->CreateParticleEffect(kSkidEffect, kEffectLayer, kWhite);
+  if (d.m_SkidEffect == -1) return;
+  pEffects->StartParticleEffectAt(d.m_SkidEffect, d.m_SoundPos, true);
+  d.m_SkidFade = kSkidFadeSecs;
+}
+
+void ZarnPoser::StopSkidEffect() {
+  Data& d = m_Ld;
+  if (d.m_SkidEffect != -1 && !IsInSimulation())
+    if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+      // Stopped, its last dust settling, and freed by the manager later.
+      pEffects->StopParticleEffect(d.m_SkidEffect, true);
+      pEffects->DiscardParticleEffect(d.m_SkidEffect);
+    }
+  d.m_SkidEffect = -1;
+  d.m_SkidFade = -1.0f;
 }
 
 void ZarnPoser::SetOverriddenTailAngle(bool bOn, float fAngle) {
@@ -726,6 +763,7 @@ bool ZarnPoser::IsValidData(const Data& d) {
   if (!(p <= kLeftRight || p == kAwaitDraw || p == kNoGadget)) return false;
   if (d.m_ForcedGroup < -1 || d.m_ForcedGroup >= ZarnAnimGroups::kNumGroups) return false;
   if (d.m_Thought < 0 || d.m_Thought > 15) return false;
+  if (d.m_SkidEffect < -1 || d.m_SkidEffect > 255) return false;
   if (!std::isfinite(d.m_ThoughtTime)) return false;
   const uint8_t* pBools[] = {&d.m_HasBubble, &d.m_ThoughtShown, &d.m_ThoughtStartDone, &d.m_ThoughtEndDone,&d.m_ForceRefresh, &d.m_Held, &d.m_AlwaysShow, &d.m_ShowDuringFire, &d.m_WalkStop,
                              &d.m_HasHoldIdle, &d.m_HoldWhileInvisible, &d.m_Powered, &d.m_DrawRestart,

@@ -45,6 +45,15 @@ class ZarnPoser : public ZarnPoserCore {
   // recovery starts or the surrender's teleport-out begins.
   static constexpr const char* kRecoverSound = "Zarns/Weapons/ZarnRecover";
   static constexpr const char* kTeleportOutSound = "Zarns/Weapons/TeleporterOut";
+  // Particle effects: a one-shot burst where a jump lands, the dust of a
+  // slide (a handle of the effects manager, kept in the block, that goes on
+  // while the creature touches ground and fades kSkidFadeSecs after it
+  // leaves it) and the surrender's teleport-out.
+  static constexpr const char* kLandEffect = "PFX_LandSmall";
+  static constexpr const char* kSkidEffect = "PFX_Skid";
+  static constexpr const char* kTeleportOutEffect = "PFX_TeleportOut";
+  static constexpr int32_t kEffectLayer = 16;
+  static constexpr float kSkidFadeSecs = 0.25f;
 
   // A clip slot: which clip plays, where and how fast.
   struct Slot {
@@ -260,6 +269,10 @@ class ZarnPoser : public ZarnPoserCore {
 
   float Len(BodyClip c) const { return m_afBodyLength[c]; }
   void RestartMainSlot();
+  // The effects (nothing in an AI simulation).
+  void SpawnEffectAt(const char* pszEffect, const float afAt[2]);
+  void StartSkidEffect();
+  void StopSkidEffect();
   void AddReplacedClip(int32_t iClip);
   void TakeGroupEntry(int32_t iGroup, bool bFirstDyingRule);
   void CarryOutPendingRemoval();

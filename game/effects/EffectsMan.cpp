@@ -7,6 +7,7 @@
 
 #include "game/effects/BaseParticleEffect.h"
 #include "game/effects/EffectsData.h"
+#include "game/effects/EffectsLog.h"
 #include "game/effects/TransientParticleEffect.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/TaskMan.h"
@@ -186,11 +187,14 @@ int32_t EffectsMan::CreateParticleEffect(const char* pszName, int32_t iLayer, co
     pEffect->Resume();
     if (!pEffect->Init(pszName, iLayer, afColour)) {
       QebAssertFailed("EffectsMan.cpp", __LINE__, "bOK");
+      ++m_uRefused;
       return -1;
     }
     ++m_Ld.m_ParticleEffectCount;
+    ++m_uCreated;
     return i;
   }
+  ++m_uRefused;
   return -1;
 }
 
@@ -238,19 +242,38 @@ void EffectsMan::DiscardParticleEffect(int32_t iHandle) {
 }
 
 void EffectsMan::FollowTrackable(int32_t iHandle, int32_t iTrackable, int32_t iWord, bool bRotateOffset) {
+  Follow(iHandle, kFollowSource_Trackable, iTrackable, iWord, bRotateOffset);
+}
+
+void EffectsMan::FollowLogical(int32_t iHandle, FollowSource eSource, int32_t iIndex, int32_t iWord,
+                               bool bRotateOffset) {
+  if (eSource >= kNumFollowSources || iIndex < 0) {
+    QebAssertFailed("EffectsMan.cpp", __LINE__, "0 && \"Invalid follow reference\"");
+    return;
+  }
+  Follow(iHandle, eSource, iIndex, iWord, bRotateOffset);
+}
+
+void EffectsMan::SetFollowResolver(FollowSource eSource, FollowResolver pfnResolver) {
+  if (eSource < kNumFollowSources) c_apfnResolvers[eSource] = pfnResolver;
+}
+
+void EffectsMan::Follow(int32_t iHandle, uint8_t uSource, int32_t iFirst, int32_t iWord, bool bRotateOffset) {
   BaseParticleEffect* pEffect = Checked(iHandle);
   if (pEffect == nullptr) return;
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
   FollowInfo& info = m_Ld.m_FollowInfo[iHandle];
-  info.m_Trackable[0] = iTrackable;
+  info.m_Trackable[0] = iFirst;
   info.m_Trackable[1] = iWord;
   info.m_RotateOffset = bRotateOffset ? 1 : 0;
+  info.m_Source = uSource;
   const int32_t iCount = std::clamp(m_Ld.m_FollowCount, 0, kMaxEffects);
   for (int32_t i = 0; i < iCount; ++i)
     if (m_Ld.m_FollowList[i] == iHandle) return;
   if (iCount >= kMaxEffects) return;
   m_Ld.m_FollowList[iCount] = iHandle;
   m_Ld.m_FollowCount = iCount + 1;
+  if (uSource == kFollowSource_Payload) ++m_uPayloadFollows;
   if (!pEffect->IsInSimulation()) pEffect->ClearFollowableFlag();
 }
 
@@ -376,15 +399,25 @@ void EffectsMan::FollowPass() {
     }
     if (!pEffect->IsFlagSet(BaseParticleEffect::kFlag_Active)) continue;
     const FollowInfo& info = m_Ld.m_FollowInfo[h];
-    const uint32_t uTrackable = static_cast<uint32_t>(info.m_Trackable[0]);
     const uint32_t uWord = static_cast<uint32_t>(info.m_Trackable[1]);
+    // A logical reference is looked up through its source; a trackable
+    // handle directly.
+    Trackable* pObject = nullptr;
+    if (info.m_Source == kFollowSource_Trackable) {
+      const uint32_t uTrackable = static_cast<uint32_t>(info.m_Trackable[0]);
+      pObject = (uTrackable & 0xFFFFu) < Trackable::kMaxTrackables ? Trackable::GetByIndex(uTrackable) : nullptr;
+    } else if (info.m_Source < kNumFollowSources && c_apfnResolvers[info.m_Source] != nullptr) {
+      pObject = c_apfnResolvers[info.m_Source](static_cast<uint32_t>(info.m_Trackable[0]));
+    }
+    // An object that is gone, or no longer answers, leaves the effect where
+    // it is.
+    if (pObject == nullptr) continue;
     TrackableQuery query;
     float afPos[2] = {0.0f, 0.0f}, afOff[2] = {0.0f, 0.0f}, afRot[3] = {0.0f, 0.0f, 0.0f};
-    // An object that no longer answers leaves the effect where it is.
-    if (!query.Peek(uTrackable, uWord, EffectsManTags::kPos2)) continue;
+    if (!query.PeekObject(pObject, uWord, EffectsManTags::kPos2)) continue;
     query.GetVector2(afPos[0], afPos[1]);
-    if (query.Peek(uTrackable, uWord, EffectsManTags::kOff2)) query.GetVector2(afOff[0], afOff[1]);
-    if (query.Peek(uTrackable, uWord, EffectsManTags::kRot3)) query.GetVector3(afRot[0], afRot[1], afRot[2]);
+    if (query.PeekObject(pObject, uWord, EffectsManTags::kOff2)) query.GetVector2(afOff[0], afOff[1]);
+    if (query.PeekObject(pObject, uWord, EffectsManTags::kRot3)) query.GetVector3(afRot[0], afRot[1], afRot[2]);
     float afPosition[3] = {afPos[0], afPos[1], 0.0f};
     if (afOff[0] != 0.0f || afOff[1] != 0.0f) {
       if (info.m_RotateOffset) {
@@ -530,6 +563,8 @@ void EffectsMan::Initialize() {
 void EffectsMan::OnRemoved() {
   std::lock_guard<std::recursive_mutex> lock(m_Lock);
   m_Queue.clear();
+  EffectsLog::Line("EffectsMan: the round made %u particle effects, %u of them following payloads; %u refused",
+                   m_uCreated, m_uPayloadFollows, m_uRefused);
 }
 
 void EffectsMan::PostRestoreSnapshot() {
@@ -548,8 +583,10 @@ bool EffectsMan::IsBlockValid(const LogicalBlock& block) {
   if (!InRange(block.m_ParticleEffectCount, 0, kMaxEffects) || !InRange(block.m_FollowCount, 0, kMaxEffects) ||
       !InRange(block.m_DiscardCount, 0, kMaxEffects))
     return false;
-  for (int32_t i = 0; i < block.m_FollowCount; ++i)
+  for (int32_t i = 0; i < block.m_FollowCount; ++i) {
     if (!InRange(block.m_FollowList[i], 0, kMaxEffects - 1)) return false;
+    if (block.m_FollowInfo[block.m_FollowList[i]].m_Source >= kNumFollowSources) return false;
+  }
   for (int32_t i = 0; i < block.m_DiscardCount; ++i)
     if (!InRange(block.m_DiscardHandles[i], 0, kMaxEffects - 1)) return false;
   return true;

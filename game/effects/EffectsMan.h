@@ -31,6 +31,7 @@
 #include "qeb/xbase/QebPtr.h"
 
 class BaseParticleEffect;
+class Trackable;
 class TransientParticleEffect;
 
 inline constexpr GUID CLSID_EffectsMan = {
@@ -63,10 +64,23 @@ class EffectsMan : public BaseEntity {
     uint8_t m_Start;
   };
 
+  // Who a followed effect follows. A trackable handle is process-wide, so
+  // objects that live in the match's snapshots are followed by a logical
+  // reference instead: a source that can find them (the payload manager
+  // for payloads) and the source's own index (the payload's handle).
+  enum FollowSource : uint8_t {
+    kFollowSource_Trackable = 0,  // the words are a trackable handle and its argument
+    kFollowSource_Payload = 1,    // the first word is a payload handle
+    kNumFollowSources = 2,
+  };
+  // The object a source's index names, or null when it names none.
+  using FollowResolver = Trackable* (*)(uint32_t uIndex);
+
   struct FollowInfo {
     int32_t m_Trackable[2];  // first word -1: none
     uint8_t m_RotateOffset;
-    uint8_t m_Pad[3];
+    uint8_t m_Source;  // FollowSource
+    uint8_t m_Pad[2];
   };
   static_assert(sizeof(FollowInfo) == 12);
   struct LogicalBlock {
@@ -106,6 +120,11 @@ class EffectsMan : public BaseEntity {
   // Destroyed kDiscardDelay seconds of logical time after it stops.
   void DiscardParticleEffect(int32_t iHandle);
   void FollowTrackable(int32_t iHandle, int32_t iTrackable, int32_t iWord, bool bRotateOffset);
+  // Follows an object named by a logical reference (see FollowSource); the
+  // word is passed to its peeks.
+  void FollowLogical(int32_t iHandle, FollowSource eSource, int32_t iIndex, int32_t iWord, bool bRotateOffset);
+  // Installed by the owner of a source (null removes it).
+  static void SetFollowResolver(FollowSource eSource, FollowResolver pfnResolver);
   void AttachToMesh(int32_t iHandle, BaseEntity* pMesh, const char* pszLocator, float fDegrees, bool bFlip,
                     bool bHierarchical);
   void DetachFromMesh(int32_t iHandle);
@@ -133,11 +152,18 @@ class EffectsMan : public BaseEntity {
   BaseParticleEffect* GetEffect(int32_t iHandle) const;
   TransientParticleEffect* GetTransient(int32_t iSlot) const;
   const LogicalBlock& GetLogicalBlock() const { return m_Ld; }
-  // Counts within 0..256 and every listed handle within 0..255.
+  // Counts within 0..256, every listed handle within 0..255 and every
+  // followed handle's source known.
   static bool IsBlockValid(const LogicalBlock& block);
   size_t GetQueuedCount();
   size_t GetMarkedCount();
   int32_t CountBusyTransients() const;
+  // Tallies of the round for its closing log line (not logical data):
+  // handles made, effects following a payload, creations refused (no free
+  // handle, or an effect the catalogue does not hold).
+  uint32_t GetCreatedCount() const { return m_uCreated; }
+  uint32_t GetPayloadFollowCount() const { return m_uPayloadFollows; }
+  uint32_t GetRefusedCount() const { return m_uRefused; }
 
   // -- Task object ------------------------------------------------------------------
   void Initialize() override;
@@ -158,6 +184,7 @@ class EffectsMan : public BaseEntity {
   int32_t QueueSpawn(const char* pszName, int32_t iId, int32_t iLayer, const float afPosition[2],
                      const float afColour[4]);
   std::unique_ptr<EffectCommand> MakeCommand(int32_t iKind, int32_t iHandle);
+  void Follow(int32_t iHandle, uint8_t uSource, int32_t iFirst, int32_t iWord, bool bRotateOffset);
   void Unfollow(int32_t iHandle);
   void ReleaseMarked();
   void FollowPass();
@@ -165,11 +192,15 @@ class EffectsMan : public BaseEntity {
   void RunCommands();
 
   static inline EffectsMan* c_pTheInstance = nullptr;
+  static inline FollowResolver c_apfnResolvers[kNumFollowSources] = {};
 
   std::deque<std::unique_ptr<EffectCommand>> m_Queue;
   QebPtr<BaseParticleEffect> m_Effects[kMaxEffects];
   QebPtr<TransientParticleEffect> m_Transients[kMaxTransients];
   std::recursive_mutex m_Lock;
   std::vector<int32_t> m_MarkedList;
+  uint32_t m_uCreated = 0;
+  uint32_t m_uPayloadFollows = 0;
+  uint32_t m_uRefused = 0;
   LogicalBlock m_Ld;
 };

@@ -134,6 +134,8 @@ void ParticleMan::Load() {
   if (!library.LoadShaderLibrary("bootBundles:/ParticleShaders.qeb") && library.GetLeastFormNote() == nullptr)
     QebAssertFailed("ParticleMan.cpp", __LINE__, "XSUCCEEDED(hRes)");
   m_bLoaded = true;
+  EffectsLog::Line("ParticleMan: %u effects with %u emitter files from particles:/ParticleList.txt",
+                   GetEffectCount(), m_NumParticleEmitters);
 }
 
 void ParticleMan::FreeEffects() { m_Effects.clear(); }

@@ -6,6 +6,7 @@
 
 #include "game/audio/SoundMan.h"
 #include "game/creatures/ZarnSpeechMan.h"
+#include "game/effects/EffectsMan.h"
 #include "game/effects/GibletMan.h"
 #include "game/equipment/EquipData.h"
 #include "game/equipment/PayloadEnum.h"
@@ -15,6 +16,7 @@
 #include "game/tasktree/GameUnit.h"
 #include "game/tasktree/LogicalData.h"
 #include "game/tasktree/TaskMan.h"
+#include "game/tasktree/Trackable.h"
 #include "game/world/LandscapeMan.h"
 #include "game/world/LegacyLandscape.h"
 #include "qeb/qebscript/Datum.h"
@@ -22,6 +24,7 @@
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/XString.h"
 #include "qeb/xmath/XTranscendental.h"
+#include "qeb/xmath/XVector2.h"
 #include "qeb/xapp/TaskManager.h"
 #include "sys/base/SysThread.h"
 
@@ -36,6 +39,7 @@ namespace BasePayloadLocal {
 void Report(int iLine, const char* pszText) { QebAssertFailed("BasePayload", iLine, pszText); }
 constexpr float kNoContact = 3.4028235e38f;
 constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr int32_t kTrailLayer = 3;
 }  // namespace BasePayloadLocal
 
 BasePayload::BasePayload() {
@@ -256,10 +260,82 @@ void BasePayload::Explode(const CollisionVec2& point) {
 void BasePayload::RemoveFromPlay() {
   if (!IsInSimulation()) {
     m_Ld.m_Anim1Id = -1;
+    StopTrail();
     // Every playing instance of the drop sound stops with the payload.
     if (!m_strDropSound.empty()) SoundMan::MuteSoundEvent(m_strDropSound.c_str());
   }
   PhysicsEntity::RemoveFromPlay();
+}
+
+void BasePayload::Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) {
+  if (uFourCC == FourCC("Off2")) {
+    query.SetVector2(m_TrailOffset[0], m_TrailOffset[1]);
+    return;
+  }
+  if (uFourCC == FourCC("Rot3")) {
+    float afRotation[3];
+    GetTrailRotation(afRotation);
+    query.SetVector3(afRotation[0], afRotation[1], afRotation[2]);
+    return;
+  }
+  PhysicsEntity::Peek(uFourCC, query, uArgument);
+}
+
+int32_t BasePayload::UpdateTrailEffect(const char* pszEffect) {
+  if (IsInSimulation() || !IsInPlay(false, false)) return m_Ld.m_TrailEffect;
+  EffectsMan* pEffects = EffectsMan::GetInstance();
+  if (pEffects == nullptr) return m_Ld.m_TrailEffect;
+  if (m_Ld.m_TrailEffect == -1 && pszEffect != nullptr && pszEffect[0] != '\0') {
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // -1 when every handle is taken: the next call tries again.
+    m_Ld.m_TrailEffect = pEffects->CreateParticleEffect(pszEffect, BasePayloadLocal::kTrailLayer, kWhite);
+  }
+  if (m_Ld.m_TrailEffect == -1) return -1;
+  TrackableQuery query;
+  float afAt[2] = {0.0f, 0.0f};
+  if (query.PeekObject(this, 0, FourCC("Pos2"))) query.GetVector2(afAt[0], afAt[1]);
+  pEffects->StartParticleEffectAt(m_Ld.m_TrailEffect, afAt, true);
+  pEffects->FollowLogical(m_Ld.m_TrailEffect, EffectsMan::kFollowSource_Payload, static_cast<int32_t>(m_Ld.m_Handle),
+                          0, m_OrientTrailWithObject);
+  return m_Ld.m_TrailEffect;
+}
+
+void BasePayload::StartTrail() {
+  if (!IsInSimulation()) UpdateTrailEffect(m_strTrailEffect.c_str());
+}
+
+void BasePayload::StopTrail() {
+  if (IsInSimulation() || m_Ld.m_TrailEffect == -1) return;
+  if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
+    pEffects->StopParticleEffect(m_Ld.m_TrailEffect, true);
+    if (m_DestroyTrailOnRemove)
+      pEffects->DestroyParticleEffect(m_Ld.m_TrailEffect);
+    else
+      pEffects->DiscardParticleEffect(m_Ld.m_TrailEffect);
+  }
+  m_Ld.m_TrailEffect = -1;
+}
+
+void BasePayload::GetTrailRotation(float afRotation[3]) {
+  afRotation[0] = afRotation[1] = afRotation[2] = 0.0f;
+  if (!m_OrientTrailWithObject || m_Ld.m_TrailEffect == -1) return;
+  // The mesh turns about z by the payload's rotation (in turns).
+  afRotation[2] = m_Ld.m_Rotation * BasePayloadLocal::kTwoPi + m_TrailRotationOffset;
+}
+
+void BasePayload::SetTrailSettings(const char* pszEffect, const float afOffset[2], bool bDestroyOnRemove,
+                                   bool bOrient, float fRotationOffsetDegrees) {
+  m_strTrailEffect = pszEffect != nullptr ? pszEffect : "";
+  m_TrailOffset[0] = afOffset[0];
+  m_TrailOffset[1] = afOffset[1];
+  m_DestroyTrailOnRemove = bDestroyOnRemove;
+  m_OrientTrailWithObject = bOrient;
+  m_TrailRotationOffset = fRotationOffsetDegrees * 3.1415927f / 180.0f;
+}
+
+Trackable* BasePayload::FindFollowedPayload(uint32_t uHandle) {
+  PayloadMan* pMan = PayloadMan::GetInstance();
+  return pMan != nullptr ? pMan->GetPayloadByHandle(uHandle) : nullptr;
 }
 
 bool BasePayload::GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) {
@@ -359,6 +435,16 @@ void BasePayload::LoadPayloadTweaks() {
   m_strDeploymentSays = text("?PayloadDeploymentZarnSays");
   m_strPreEmptSpeech = text("?PreEmptSpeech");
   m_strDropSound = text("?DropSound");
+  // The trail: its effect, where it sits on the payload and how it ends.
+  XVector2f offset{0.0f, 0.0f};
+  QebScript::ToVector(pDatum, "?TrailOffset", offset);
+  bool bDestroy = false, bOrient = false;
+  float fRotationOffset = 0.0f;
+  QebScript::ToBool(pDatum, "?DestroyTrailOnRemove", bDestroy);
+  QebScript::ToBool(pDatum, "?OrientTrailWithObject", bOrient);
+  QebScript::ToNumber(pDatum, "?TrailRotationOffset", fRotationOffset);
+  const float afOffset[2] = {offset.x, offset.y};
+  SetTrailSettings(text("?TrailEffect").c_str(), afOffset, bDestroy, bOrient, fRotationOffset);
   // The kind's giblet pool is made (once) as the kind is set up.
   m_strGibletName = text("?GibletName");
   if (!m_strGibletName.empty() && !IsInSimulation())

@@ -6,9 +6,12 @@
 // and answer their own equipment id.
 //
 // Its logical block (m_Ld, 404 bytes) goes into the match snapshot in front
-// of the physics entity's. Presentation (mesh, trail, sounds, speech) is
-// not built yet: readiness to suspend and every logical flag come from the
-// logical state alone, so a run without rendering keeps the same ticks.
+// of the physics entity's. Outside AI simulations a payload shows a trail
+// effect (a handle of the effects manager, kept in the block) that follows
+// it by its payload handle, never by a process-wide trackable handle, so
+// that snapshots hold the same bytes in every run. The payload mesh is not
+// built: readiness to suspend and every logical flag come from the logical
+// state alone, so a run without rendering keeps the same ticks.
 #pragma once
 
 #include <cstddef>
@@ -94,9 +97,13 @@ class BasePayload : public PhysicsEntity {
   // A block from outside: kind, handle, flags and counts in range.
   static bool IsValidBlock(const uint8_t* pBlock);
   bool GetExplosionDesc(ExplosionDesc& desc, const CollisionVec2& position) override;
-  // Silences the drop sound and frees the first animation channel, then
-  // leaves play; the object waits in its pool for the next spawn.
+  // Silences the drop sound, frees the first animation channel and stops
+  // the trail, then leaves play; the object waits in its pool for the next
+  // spawn.
   void RemoveFromPlay() override;
+  // "Off2" the trail offset, "Rot3" the trail rotation; the rest as the
+  // physics entity answers.
+  void Peek(uint32_t uFourCC, TrackableQuery& query, uint32_t uArgument) override;
 
   // --- new virtual operations ---
   virtual float PayloadLogicUpdate(float fLogicalTime);
@@ -134,6 +141,35 @@ class BasePayload : public PhysicsEntity {
   // of its explosion and of its shots.
   const QebScript::Datum* GetPostProcessDatum() const { return m_pPostProcessDatum; }
   virtual float GetNextRandom();
+
+  // --- trail (presentation: nothing happens in an AI simulation) ---
+  // Outside a simulation and while in play: creates the named effect when
+  // there is no trail yet (when no effect handle is free the handle stays
+  // -1 and the next call tries again), starts it where the payload is and
+  // makes it follow the payload. Answers the trail handle.
+  virtual int32_t UpdateTrailEffect(const char* pszEffect);
+  // UpdateTrailEffect with the kind's "TrailEffect".
+  virtual void StartTrail();
+  // Stops the trail: with "DestroyTrailOnRemove" it is destroyed at once,
+  // otherwise handed to the effects manager's discard list (freed five
+  // seconds after it stops). The handle becomes -1.
+  virtual void StopTrail();
+  // With "OrientTrailWithObject" and a live trail: the mesh rotation (the
+  // payload's rotation about z) plus "TrailRotationOffset"; else zero.
+  virtual void GetTrailRotation(float afRotation[3]);
+  int32_t GetTrailEffect() const { return m_Ld.m_TrailEffect; }
+  const std::string& GetTrailEffectName() const { return m_strTrailEffect; }
+  bool GetDestroyTrailOnRemove() const { return m_DestroyTrailOnRemove; }
+  void GetTrailOffset(float afOffset[2]) const {
+    afOffset[0] = m_TrailOffset[0];
+    afOffset[1] = m_TrailOffset[1];
+  }
+  // For kinds and tests that set the trail up without equipment data.
+  void SetTrailSettings(const char* pszEffect, const float afOffset[2], bool bDestroyOnRemove, bool bOrient,
+                        float fRotationOffsetDegrees);
+  // The effects manager's follow resolver: the payload of a payload handle
+  // of the main payload manager.
+  static Trackable* FindFollowedPayload(uint32_t uHandle);
 
   // --- identity, set once by the payload manager ---
   void SetPayloadID(int32_t iKind);
@@ -208,6 +244,11 @@ class BasePayload : public PhysicsEntity {
   std::string m_strGibletName;      // "GibletName": the kind's giblet pool
   std::string m_strDropSound;       // "DropSound": played once, the first update after a drop
   const QebScript::Datum* m_pPostProcessDatum = nullptr;  // owned by the equipment data
+  std::string m_strTrailEffect;     // "TrailEffect"
+  float m_TrailOffset[2] = {0.0f, 0.0f};   // "TrailOffset"
+  bool m_DestroyTrailOnRemove = false;     // "DestroyTrailOnRemove"
+  bool m_OrientTrailWithObject = false;    // "OrientTrailWithObject"
+  float m_TrailRotationOffset = 0.0f;      // "TrailRotationOffset", radians
 };
 
 static_assert(sizeof(BasePayload::LogicalBlock) == BasePayload::kOwnDataSize);

@@ -83,12 +83,12 @@ void HomingMissilePayload::Drop(const PayloadDrop& drop) {
 }
 
 void HomingMissilePayload::StartTrail() {
-  MissilePayload::StartTrail();
+  BasePayload::StartTrail();
   if (!IsInSimulation() && m_pFlightSound != nullptr) m_pFlightSound->Play(0);
 }
 
 void HomingMissilePayload::StopTrail() {
-  MissilePayload::StopTrail();
+  BasePayload::StopTrail();
   if (!IsInSimulation() && m_pFlightSound != nullptr) m_pFlightSound->Stop(1);
 }
 

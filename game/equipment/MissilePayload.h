@@ -105,8 +105,6 @@ class MissilePayload : public BasePayload {
   void PlayImpactSound(const XString& strSound);
   void HandleBounce();
   void PlaySplashSound();
-  virtual void StartTrail() {}
-  virtual void StopTrail() {}
   // A bomb's looping flight sound (a child of the payload; none in an AI
   // simulation): started at the drop with the sound id, stopped when the
   // payload sinks or leaves play, and following it while it plays.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/effects/EffectsMan.h"
 #include "game/equipment/BarrelPayload.h"
 #include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/AirStrikePayload.h"
@@ -230,10 +231,15 @@ PayloadMan::PayloadMan() {
   if (c_pTheInstance != nullptr) PayloadManLocal::Report(__LINE__, "c_pTheInstance == 0");
   c_pTheInstance = this;
   std::memset(&m_Ld, 0, sizeof(m_Ld));
+  // Payload trails follow their payload by its handle.
+  EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, &BasePayload::FindFollowedPayload);
 }
 
 PayloadMan::~PayloadMan() {
-  if (c_pTheInstance == this) c_pTheInstance = nullptr;
+  if (c_pTheInstance == this) {
+    c_pTheInstance = nullptr;
+    EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, nullptr);
+  }
 }
 
 void PayloadMan::Initialize() {

@@ -58,10 +58,14 @@ uint32_t Trackable::GetSearchIndex() { return g_Index; }
 uint32_t Trackable::GetGeneration() { return g_Generation; }
 
 bool TrackableQuery::Peek(uint32_t uHandle, uint32_t uArgument, uint32_t uFourCC) {
+  Trackable* pObject = (uHandle & 0xFFFFu) < Trackable::kMaxTrackables ? Trackable::GetByIndex(uHandle) : nullptr;
+  return PeekObject(pObject, uArgument, uFourCC);
+}
+
+bool TrackableQuery::PeekObject(Trackable* pObject, uint32_t uArgument, uint32_t uFourCC) {
   m_Flags &= static_cast<uint8_t>(~(kComplete | kNoComment));
   m_Type = kt_Unset;
   m_FourCC = uFourCC;
-  Trackable* pObject = (uHandle & 0xFFFFu) < Trackable::kMaxTrackables ? Trackable::GetByIndex(uHandle) : nullptr;
   if (pObject == nullptr) {
     QEB_ASSERT(!"PeekPokePanic: Attempting to peek an invalid trackablehandle!");
     return false;

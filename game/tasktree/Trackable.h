@@ -25,6 +25,9 @@ struct TrackableQuery {
   // Ask (or tell) the object behind the handle. False when it has no comment.
   bool Peek(uint32_t uHandle, uint32_t uArgument, uint32_t uFourCC);
   bool Poke(uint32_t uHandle, uint32_t uArgument, uint32_t uFourCC);
+  // The same peek of an object already found (a caller that keeps a
+  // logical reference instead of a handle).
+  bool PeekObject(Trackable* pObject, uint32_t uArgument, uint32_t uFourCC);
 
   // Answers, for the object's Peek.
   void SetVector2(float x, float y);

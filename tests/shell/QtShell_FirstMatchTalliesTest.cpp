@@ -263,6 +263,23 @@ TEST(QtShellFirstMatchTalliesTest, TheFirstMatchEndsWithEachTeamsTalliesAndAnAwa
     EXPECT_GT(fSeconds, 0.0f) << strLine;
   }
   EXPECT_GT(uDyingClips, 0u);
+  // Particle effects come from the game's own catalogue, and the payloads
+  // that flew trailed effects that followed them (by payload handle).
+  EXPECT_GE(IndexOf("ParticleMan: 4 effects with 6 emitter files from particles:/ParticleList.txt"), 0);
+  unsigned uEffectRounds = 0;
+  for (const std::string& strLine : log) {
+    const size_t uAt = strLine.find("EffectsMan: the round made ");
+    unsigned uMade = 0, uFollowing = 0, uRefused = 0;
+    if (uAt == std::string::npos ||
+        std::sscanf(strLine.c_str() + uAt,
+                    "EffectsMan: the round made %u particle effects, %u of them following payloads; %u refused",
+                    &uMade, &uFollowing, &uRefused) != 3)
+      continue;
+    ++uEffectRounds;
+    EXPECT_GT(uFollowing, 0u) << strLine;
+    EXPECT_GE(uMade, uFollowing) << strLine;
+  }
+  EXPECT_GT(uEffectRounds, 0u);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "game/audio/SoundMan.h"
 #include "game/audio/SpeechBucket.h"
 #include "game/creatures/ZarnPoser.h"
+#include "game/effects/BaseParticleEffect.h"
+#include "game/effects/EffectsMan.h"
+#include "game/effects/ParticleMan.h"
+#include "game/effects/TransientParticleEffect.h"
 #include "game/equipment/TweakCache.h"
 #include "game/match/BaseRoundEnder.h"
 #include "game/tasktree/LogicalData.h"
@@ -336,6 +340,128 @@ TEST_F(ZarnPoserTest, RecoveringAndTeleportingOutPlayTheirSoundOnceWhereTheCreat
     ASSERT_EQ(heard.size(), 1u) << c.pszSound;
     EXPECT_NEAR(heard[0], c.fAfter + kZarnPoserTestDt, 1.5f * kZarnPoserTestDt) << c.pszSound;
   }
+}
+
+// The poser's particle effects: a burst of dust where a jump lands, the
+// skid dust (a handle that follows the creature while it touches ground
+// and is stopped and discarded once it has been off the ground for the
+// fade time, or when the action changes) and the surrender's teleport-out.
+class ZarnPoserEffectsTest : public ZarnPoserTest {
+ protected:
+  void SetUp() override {
+    ZarnPoserTest::SetUp();
+    m_pParticles = new ParticleMan;
+    for (const char* pszName : {ZarnPoser::kLandEffect, ZarnPoser::kSkidEffect, ZarnPoser::kTeleportOutEffect})
+      m_pParticles->BuildEffect((std::string(pszName) + ".txt").c_str(), "File = dust.xml\n");
+    m_pEffects = new EffectsMan;
+    m_pEffects->Initialize();
+  }
+  void TearDown() override {
+    m_pEffects = nullptr;
+    m_pParticles = nullptr;
+  }
+  // Runs the queued effect commands; the transients spawned so far, by name.
+  std::vector<std::string> Spawned(float t) {
+    m_pEffects->LogicUpdate(t);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < EffectsMan::kMaxTransients; ++i) {
+      TransientParticleEffect* pTransient = m_pEffects->GetTransient(i);
+      if (pTransient == nullptr || !pTransient->IsBusy()) continue;
+      names.push_back(pTransient->GetEffectData()->m_Name);
+      EXPECT_EQ(pTransient->GetLayer(), ZarnPoser::kEffectLayer);
+      EXPECT_EQ(pTransient->GetPosition()[0], 5.0f);  // where the creature is drawn
+      EXPECT_EQ(pTransient->GetPosition()[1], 6.0f);
+    }
+    return names;
+  }
+
+  QebPtr<ParticleMan> m_pParticles;
+  QebPtr<EffectsMan> m_pEffects;
+};
+
+TEST_F(ZarnPoserEffectsTest, OnlyALandingFromAJumpThrowsUpDust) {
+  const struct {
+    uint32_t uFrom;
+    bool bDust;
+  } kCases[] = {{ZarnPoser::kJump, true},      {ZarnPoser::kJumpUp, true}, {ZarnPoser::kBackflip, true},
+                {ZarnPoser::kForwardflip, true}, {ZarnPoser::kAction7, true}, {ZarnPoser::kWalk, false},
+                {ZarnPoser::kFall, false},       {ZarnPoser::kJumpStart, false}};
+  float t = 1.0f;
+  for (const auto& c : kCases) {
+    QebPtr<ZarnPoser> p = MakePoser(kZarnPoserTestGroups);
+    Tick(*p, t);  // drawn at (5, 6)
+    m_pEffects->KillAllTransientParticles();
+    p->SetAction(c.uFrom);
+    p->SetAction(ZarnPoser::kIdle);
+    const std::vector<std::string> names = Spawned(t);
+    if (c.bDust)
+      EXPECT_EQ(names, std::vector<std::string>{ZarnPoser::kLandEffect}) << c.uFrom;
+    else
+      EXPECT_TRUE(names.empty()) << c.uFrom;
+  }
+}
+
+TEST_F(ZarnPoserEffectsTest, TheSkidDustGoesOnWhileTheCreatureTouchesGroundAndFadesAfter) {
+  float t = 1.0f;
+  Tick(*m_pPoser, t);
+  m_pPoser->SetCreatureMotion(3.0f, 0.0f, true);
+  m_pPoser->SetAction(ZarnPoser::kSlide);
+  const int32_t h = m_pPoser->GetData().m_SkidEffect;
+  ASSERT_NE(h, -1);
+  EXPECT_EQ(std::string(m_pEffects->GetEffect(h)->GetLogicalBlock().m_Name), ZarnPoser::kSkidEffect);
+  // Asked again while it runs, nothing new starts.
+  m_pPoser->SetAction(ZarnPoser::kSlide);
+  EXPECT_EQ(m_pPoser->GetData().m_SkidEffect, h);
+  EXPECT_EQ(m_pEffects->GetLogicalBlock().m_ParticleEffectCount, 1);
+  m_pEffects->LogicUpdate(t);
+  EXPECT_TRUE(m_pEffects->GetEffect(h)->IsFlagSet(BaseParticleEffect::kFlag_Active));
+  // On the ground for a second: it goes on, where the creature is.
+  for (int i = 0; i < 60; ++i) Tick(*m_pPoser, t);
+  EXPECT_EQ(m_pPoser->GetData().m_SkidEffect, h);
+  EXPECT_EQ(m_pEffects->GetEffect(h)->GetLogicalBlock().m_Position[0], 5.0f);
+  EXPECT_EQ(m_pEffects->GetEffect(h)->GetLogicalBlock().m_Position[1], 6.0f);
+  // Off the ground it lasts the fade time, then is stopped and discarded.
+  m_pPoser->SetCreatureMotion(3.0f, 0.0f, false);
+  int iTicks = 0;
+  while (m_pPoser->GetData().m_SkidEffect != -1 && iTicks < 100) {
+    Tick(*m_pPoser, t);
+    ++iTicks;
+  }
+  EXPECT_NEAR(iTicks * kZarnPoserTestDt, ZarnPoser::kSkidFadeSecs, 1.5f * kZarnPoserTestDt);
+  EXPECT_EQ(m_pPoser->GetData().m_SkidFade, -1.0f);
+  EXPECT_EQ(m_pEffects->GetLogicalBlock().m_DiscardCount, 1);
+  EXPECT_EQ(m_pEffects->GetLogicalBlock().m_DiscardHandles[0], h);
+  m_pEffects->LogicUpdate(t);
+  EXPECT_FALSE(m_pEffects->GetEffect(h)->IsFlagSet(BaseParticleEffect::kFlag_Active));
+
+  // Another action stops the dust at once.
+  m_pPoser->SetCreatureMotion(3.0f, 0.0f, true);
+  m_pPoser->SetAction(ZarnPoser::kSlide);
+  const int32_t g = m_pPoser->GetData().m_SkidEffect;
+  ASSERT_NE(g, -1);
+  EXPECT_NE(g, h);
+  m_pPoser->SetAction(ZarnPoser::kIdle);
+  EXPECT_EQ(m_pPoser->GetData().m_SkidEffect, -1);
+  EXPECT_EQ(m_pEffects->GetLogicalBlock().m_DiscardCount, 2);
+}
+
+TEST_F(ZarnPoserEffectsTest, ASurrenderingCreatureLeavesInTheTeleportOutEffectOnce) {
+  float t = 1.0f;
+  Tick(*m_pPoser, t);
+  m_pPoser->SetAction(ZarnPoser::kSurrender);
+  std::vector<float> seen;
+  for (int i = 0; i < 180; ++i) {
+    Tick(*m_pPoser, t);
+    const std::vector<std::string> names = Spawned(t);
+    if (!names.empty()) {
+      EXPECT_EQ(names, std::vector<std::string>{ZarnPoser::kTeleportOutEffect});
+      seen.push_back(static_cast<float>(i + 1) * kZarnPoserTestDt);
+      m_pEffects->KillAllTransientParticles();
+    }
+  }
+  // Half a second before the 2 s surrender clip ends.
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NEAR(seen[0], 1.5f + kZarnPoserTestDt, 1.5f * kZarnPoserTestDt);
 }
 
 TEST_F(ZarnPoserTest, AnUnknownActionInTheUpdateIsReportedAndChangesNothing) {

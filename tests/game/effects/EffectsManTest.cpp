@@ -182,6 +182,74 @@ TEST(EffectsManTest, AFollowedEffectTakesItsTrackablesPositionAndOffset) {
   }
 }
 
+// A logical follow keeps the source's own index in the block, never the
+// object's trackable handle, and finds the object through the source's
+// resolver at every update.
+effectstest::FollowedEntity* g_pResolvedEntity = nullptr;
+uint32_t g_uResolvedIndex = 0;
+Trackable* ResolveTestEntity(uint32_t uIndex) { return uIndex == g_uResolvedIndex ? g_pResolvedEntity : nullptr; }
+
+TEST(EffectsManTest, ALogicalFollowFindsItsObjectThroughTheSourceAndKeepsOnlyTheIndex) {
+  EffectsTree tree(EffectsManCatalogue());
+  EffectsMan& effects = tree.Effects();
+  QebPtr<effectstest::FollowedEntity> pEntity(new effectstest::FollowedEntity);
+  pEntity->m_Pos[0] = 10.0f;
+  pEntity->m_Pos[1] = 20.0f;
+  pEntity->m_Off[0] = 1.0f;
+  g_pResolvedEntity = pEntity.Get();
+  g_uResolvedIndex = 0x0503;
+  EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, &ResolveTestEntity);
+  const int32_t h = effects.CreateParticleEffect("Smoke", 3, kEffectsManWhite);
+  effects.StartParticleEffect(h, true);
+  effects.FollowLogical(h, EffectsMan::kFollowSource_Payload, 0x0503, 0, false);
+  tree.Tick(false);  // the start; followed from the next update on
+  tree.Tick(false);
+  const EffectsMan::FollowInfo& info = effects.GetLogicalBlock().m_FollowInfo[h];
+  EXPECT_EQ(info.m_Trackable[0], 0x0503);
+  EXPECT_EQ(info.m_Source, EffectsMan::kFollowSource_Payload);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[0], 11.0f);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[1], 20.0f);
+
+  // The object moves: the effect goes with it. Once the index names nothing
+  // (or the source has no resolver) the effect stays where it was.
+  pEntity->m_Pos[0] = 30.0f;
+  tree.Tick(false);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[0], 31.0f);
+  g_uResolvedIndex = 0x0504;
+  pEntity->m_Pos[0] = 50.0f;
+  tree.Tick(false);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[0], 31.0f);
+  g_uResolvedIndex = 0x0503;
+  EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, nullptr);
+  tree.Tick(false);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[0], 31.0f);
+  EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, &ResolveTestEntity);
+  tree.Tick(false);
+  EXPECT_EQ(effects.GetEffect(h)->GetLogicalBlock().m_Position[0], 51.0f);
+
+  // A bad reference is refused; a restored block whose followed handle
+  // names an unknown source is refused whole.
+  {
+    QebAssertCapture capture;
+    effects.FollowLogical(h, static_cast<EffectsMan::FollowSource>(9), 1, 0, false);
+    effects.FollowLogical(h, EffectsMan::kFollowSource_Payload, -4, 0, false);
+    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(effects.GetLogicalBlock().m_FollowInfo[h].m_Trackable[0], 0x0503);
+  }
+  std::vector<uint8_t> buffer(effects.GetDataSize());
+  effects.SaveData(buffer.data());
+  EffectsMan::LogicalBlock bad;
+  std::memcpy(&bad, buffer.data(), sizeof(bad));
+  bad.m_FollowInfo[h].m_Source = EffectsMan::kNumFollowSources;
+  std::memcpy(buffer.data(), &bad, sizeof(bad));
+  QebAssertCapture capture;
+  effects.RestoreData(buffer.data());
+  EXPECT_TRUE(capture.HasExpression("IsBlockValid(incoming)"));
+  EXPECT_EQ(effects.GetLogicalBlock().m_FollowInfo[h].m_Source, EffectsMan::kFollowSource_Payload);
+  EffectsMan::SetFollowResolver(EffectsMan::kFollowSource_Payload, nullptr);
+  g_pResolvedEntity = nullptr;
+}
+
 TEST(EffectsManTest, QueuedCommandsRunInOrderAndADestroyRemovesOnlyTheFirst) {
   EffectsTree tree(EffectsManCatalogue());
   EffectsMan& effects = tree.Effects();

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "qeb/stream/IXStorage.h"
 #include "qeb/xbase/QebAssertCapture.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/xbase/QebPtr.h"
 #include "tests/game/effects/EffectsTestSupport.h"
 
@@ -144,6 +151,51 @@ TEST(ParticleManTest, SwitchingTheRateTwiceToOneValueChangesNothingTheSecondTime
   pParticles->SetRateModifier(0.3f);
   EXPECT_EQ(library.m_Library.m_uRateWrites, uLoadWrites + 2u);
   EXPECT_EQ(pParticles->GetRateModifier(), 0.3f);
+}
+
+// The game's own catalogue (data/Particles): every effect the payloads and
+// the creatures name is there with its emitters, every emitter file it
+// names loads (a missing one is reported), and each emitter file is an
+// object archive whose root is an emitter definition.
+TEST(ParticleManTest, TheGamesCatalogueHoldsTheTrailAndCreatureEffectsWithTheirEmitterFiles) {
+  const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+  const std::string strFolder = std::string(pszSource != nullptr ? pszSource : ".") + "/data/Particles/";
+  QebAssertCapture capture;
+  QebPtr<ParticleMan> pParticles(new ParticleMan);
+  IXStorage* pFiles = QebGetDefaultFileSystem();
+  pFiles->RemoveAlias("particles");
+  pFiles->AddAlias("particles", strFolder.c_str(), nullptr);
+  pParticles->Load();
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Records()[0].strReport : "");
+  struct Expected {
+    const char* pszName;
+    uint32_t uEmitters;
+  };
+  for (const Expected& e : {Expected{"Trail_Smoke", 2}, Expected{"PFX_LandSmall", 1}, Expected{"PFX_Skid", 1},
+                            Expected{"PFX_TeleportOut", 2}}) {
+    const ParticleMan::Effect* pEffect = pParticles->FindEffect(e.pszName);
+    ASSERT_NE(pEffect, nullptr) << e.pszName;
+    EXPECT_EQ(pEffect->m_EntryCount, e.uEmitters) << e.pszName;
+  }
+  EXPECT_GE(pParticles->GetEmitterCount(), 6u);
+  const std::vector<std::string> kEmitterClasses = {"XBasicEmitter", "XMissileTrailEmitter", "XParticleEmitter",
+                                                    "XRainEmitter", "XSnowEmitter"};
+  uint32_t uFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(strFolder + "Emitters")) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    const size_t uObjects = s.find("<qebObjects>");
+    ASSERT_NE(uObjects, std::string::npos) << entry.path();
+    const size_t uOpen = s.find('<', uObjects + 1);
+    const std::string strClass = s.substr(uOpen + 1, s.find(' ', uOpen) - uOpen - 1);
+    EXPECT_NE(std::find(kEmitterClasses.begin(), kEmitterClasses.end(), strClass), kEmitterClasses.end())
+        << entry.path();
+    EXPECT_NE(s.find("</" + strClass + ">"), std::string::npos) << entry.path();
+    ++uFiles;
+  }
+  EXPECT_EQ(uFiles, pParticles->GetEmitterCount());
 }
 
 }  // namespace

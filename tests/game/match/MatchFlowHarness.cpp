@@ -1,7 +1,9 @@
 #include "tests/game/match/MatchFlowHarness.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/worldsystem/WS_System.h"
 #include "game/ai/AICommands.h"
@@ -26,6 +28,7 @@
 #include "game/effects/Giblet.h"
 #include "game/effects/GibletMan.h"
 #include "game/effects/GibletPool.h"
+#include "game/effects/ParticleMan.h"
 #include "game/effects/WaterMan.h"
 #include "game/equipment/CraftingMan.h"
 #include "game/equipment/ExplosionMan.h"
@@ -69,6 +72,8 @@
 #include "game/world/LegacyWeaponData.h"
 #include "game/world/LegacyWeapons.h"
 #include "game/world/PhysicsMan.h"
+#include "qeb/stream/IXStorage.h"
+#include "qeb/xbase/QebStorageAccess.h"
 #include "qeb/qebscript/Datum.h"
 #include "qeb/xbase/Qebmo.h"
 #include "qeb/xs/XDisplayManager.h"
@@ -244,6 +249,15 @@ FlowHarness::FlowHarness() {
   TaskMan::SetSnapshotWork(&DataSnapshot::ProcessToDos);
   m_pRoot = new BaseManager;
   m_pTaskMan->SetRoot(m_pRoot.Get());
+  if (ParticleMan::GetInstance() == nullptr) {
+    m_pParticles = new ParticleMan;
+    const char* pszSource = std::getenv("QEB_SOURCE_DIR");
+    const std::string strFolder = std::string(pszSource != nullptr ? pszSource : ".") + "/data/Particles/";
+    IXStorage* pFiles = QebGetDefaultFileSystem();
+    pFiles->RemoveAlias("particles");
+    pFiles->AddAlias("particles", strFolder.c_str(), nullptr);
+    m_pParticles->Load();
+  }
 }
 
 FlowHarness::~FlowHarness() {
@@ -254,6 +268,7 @@ FlowHarness::~FlowHarness() {
   GameTickSteps::Uninstall();
   LogicalGuiInput::Get().Clear();
   m_pRoot = nullptr;
+  m_pParticles = nullptr;
   m_pTaskMan = nullptr;
   m_pEngine = nullptr;
   TaskObject::SetCreationEnabled(true);

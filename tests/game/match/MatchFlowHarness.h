@@ -20,6 +20,8 @@
 #include "qeb/xapp/TaskManager.h"
 #include "qeb/xbase/QebPtr.h"
 
+class ParticleMan;
+
 namespace matchflow_test {
 
 struct SpecOptions {
@@ -84,6 +86,9 @@ class FlowHarness {
   QebPtr<TaskManager> m_pEngine;
   QebPtr<TaskMan> m_pTaskMan;
   QebPtr<BaseManager> m_pRoot;
+  // The game's particle catalogue, as the program's flow loads it (payload
+  // trails and creature effects take their handles from it).
+  QebPtr<ParticleMan> m_pParticles;
   float m_fTime = 0.0f;
   // Reused by TreeChecksum: a tick's snapshot is large, and a fresh buffer
   // each tick costs more than the checksum.

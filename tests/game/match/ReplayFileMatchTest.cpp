@@ -829,11 +829,12 @@ TEST_F(ReplayFileMatchTest, RecordingsOfOneMatchAgreeWithOneAndFourJobThreads) {
   // intended change to the logical state, and say so in the commit. The
   // creature poser's block records the source line of its last random draw
   // (ZarnPoser::GetThreadedRand's tag), so moving a draw in ZarnPoser.cpp
-  // to another line moves this value too.
+  // to another line moves this value too. Payload trails and the creatures'
+  // skid dust are in the effects manager's and the particle effects' blocks.
   uint32_t uFold = 0;
   for (const uint32_t uCrc : crcs[0]) uFold = uFold * 31u + uCrc;
   EXPECT_EQ(crcs[0].size(), 40u);
-  EXPECT_EQ(uFold, 674086094u);
+  EXPECT_EQ(uFold, 677814792u);
 }
 
 }  // namespace
