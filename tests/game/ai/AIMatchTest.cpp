@@ -22,6 +22,7 @@
 #include "game/ai/AIShotSimData.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
@@ -43,6 +44,7 @@
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xmath/XMath.h"
@@ -885,7 +887,7 @@ SearchTree RunSearch(AIProcessor& proc, float fLimit) {
   Zarn* pMe = ZarnMan::GetInstance()->GetCurrentZarnEntity(-1);
   const CollisionVec2 at = pMe->GetUnitPosition();
   pSims->BeginMainUpdate();
-  bool bDone = nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, fLimit);
+  bool bDone = nodes.StartSearch(at.x, at.y, -1, pMe->GetVehicleIndex(), 0.0f, fLimit);
   pSims->EndMainUpdate();
   for (uint32_t u = 0; u < 20000 && !bDone; ++u) {
     pSims->BeginMainUpdate();
@@ -904,6 +906,16 @@ SearchTree RunSearch(AIProcessor& proc, float fLimit) {
     t.ys.push_back(p->m_Y);
   }
   t.iDestination = nodes.ChooseDestinationNode();
+  return t;
+}
+
+// The same search with its simulations' steps on four pool workers.
+SearchTree RunSearchOnFourWorkers(AIProcessor& proc, float fLimit) {
+  GameJobPool::SetWorkerCount(4);
+  GameJobPool::InstallTickHook(true);
+  const SearchTree t = RunSearch(proc, fLimit);
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
   return t;
 }
 
@@ -929,12 +941,94 @@ TEST_F(AIMatchTest, ASearchFromTheCreatureFindsWalksJumpsAndFlipsAndTheSameTreeW
   }
   EXPECT_TRUE(bWalk) << kinds;
   EXPECT_TRUE(bJump) << kinds;
-  GameJobPool::SetWorkerCount(4);
-  GameJobPool::InstallTickHook(true);
-  const SearchTree again = RunSearch(Processor(), 2.0f);
-  GameJobPool::InstallTickHook(false);
-  GameJobPool::SetWorkerCount(1);
-  EXPECT_EQ(again, first);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+}
+
+// The creature's own tank, taken into the creature's seat in a search
+// simulation: the phantom stands in the simulation's physics table for the
+// live tank's parts, answers for its index there only, is copied once per
+// mode, and the live tank and its table entries are left alone.
+TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsIndexThereOnly) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch(false, 4, 1.6f);
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  const int32_t iOther = iTank == 0 ? 1 : 0;
+  const uint32_t uPartID = static_cast<uint32_t>(pTank->GetPart(0)->GetCollisionID(0));
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  PhysicsMan* pSimPhysics = pSims->GetSimPhysicsMan(1);
+  ASSERT_EQ(pSimPhysics->PeekEntity(uPartID), pTank->GetPart(0));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 1), pTank);  // no phantom taken yet
+  ASSERT_EQ(pSims->AddPhantomVehicle(pTank, 1), 0);
+  BaseVehicle* pPhantom = pVehicles->GetVehicle(iTank, 1);
+  ASSERT_NE(pPhantom, pTank);
+  ASSERT_NE(pPhantom, nullptr);
+  EXPECT_TRUE(pPhantom->IsSimulationCopy());
+  EXPECT_EQ(pPhantom->GetVehicleIndex(), iTank);
+  EXPECT_EQ(pPhantom->GetHealth(), pTank->GetHealth());
+  EXPECT_EQ(pPhantom->GetPosition().x, pTank->GetPosition().x);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), pPhantom);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(1), nullptr);  // only the one in use is reachable
+  EXPECT_EQ(pVehicles->GetVehicle(iOther, 1), pVehicles->GetVehicle(iOther, -1));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 2), pTank);  // another simulation keeps the live one
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, -1), pTank);
+  EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pPhantom->GetPart(0));
+  EXPECT_EQ(PhysicsMan::GetMainInstance()->PeekEntity(uPartID), pTank->GetPart(0));
+  // The vehicle already in use is not copied again.
+  const float fX = pTank->GetPosition().x;
+  pPhantom->SetPositionXY(fX + 40.0f, pPhantom->GetPosition().y);
+  EXPECT_EQ(pSims->AddPhantomVehicle(pTank, 1), 0);
+  EXPECT_EQ(pPhantom->GetPosition().x, fX + 40.0f);
+  EXPECT_EQ(pTank->GetPosition().x, fX);
+  pSims->EndSimMode(false);
+  // The mode's end gives the live tank its place back.
+  EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pTank->GetPart(0));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 1), pTank);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), nullptr);
+}
+
+// A computer creature seated in its tank: the node search drives the tank's
+// phantom in its simulations (the drives end away from the start, still in
+// the tank), the live tank and creature stay where they were, and the tree
+// is the same with one worker or four.
+TEST_F(AIMatchTest, ASearchFromATankDrivesItsPhantomAwayFromTheStartAndLeavesTheLiveTankWhereItWas) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch(false, 4, 1.6f);
+  TakeOverInTurn();
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+  Me()->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
+  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
+  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+  Processor().Abort();
+  std::string strTankBefore, strMeBefore;
+  pTank->GetChecksumText(strTankBefore);
+  Me()->GetChecksumText(strMeBefore);
+  const SearchTree first = RunSearch(Processor(), 2.0f);
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  std::string kinds;
+  for (int32_t k : first.kinds) kinds += std::to_string(k) + " ";
+  uint32_t uDrives = 0;
+  for (size_t i = 1; i < first.kinds.size(); ++i) {
+    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
+    if (p->m_VehicleIndex != pTank->GetVehicleIndex()) continue;
+    if (first.kinds[i] != AINodeMan::kWalkLeft && first.kinds[i] != AINodeMan::kWalkRight) continue;
+    ++uDrives;
+    EXPECT_FALSE(nodes.IsAtNode(0, first.xs[i], first.ys[i], p->m_VehicleIndex, first.kinds[i])) << i;
+  }
+  EXPECT_GT(uDrives, 0u) << kinds;
+  std::string strTankAfter, strMeAfter;
+  pTank->GetChecksumText(strTankAfter);
+  Me()->GetChecksumText(strMeAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+  EXPECT_EQ(strMeAfter, strMeBefore);
+  EXPECT_EQ(Me()->GetVehicle(), pTank);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
 }
 
 }  // namespace
