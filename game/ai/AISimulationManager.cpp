@@ -81,6 +81,12 @@ void AISimulationManager::Initialize() {
     m_SimStates[i] = pState;
     AddChild(pState);
   }
+  uint32_t uPhantomVehicles = 0;
+  if (m_MaxSimulations > 0 && m_SimStates[0])
+    for (int32_t t = 1; t <= static_cast<int32_t>(AISimulationState::kMaxPhantomVehicles); ++t)
+      if (m_SimStates[0]->HasPhantomVehicleOfType(t)) ++uPhantomVehicles;
+  MatchFlowLog("AISimulationManager: %u simulations, each with %u phantom vehicles", m_MaxSimulations,
+               uPhantomVehicles);
 }
 
 void AISimulationManager::OnRemoved() {

@@ -69,6 +69,9 @@ class AISimulationState : public TaskObject {
   // Only the phantom vehicle in use is reachable, as index 0.
   BaseVehicle* GetPhantomVehicle(int32_t iIndex) const;
   BaseVehicle* GetCurrentPhantomVehicle() const { return m_pCurPhantomVehicle; }
+  bool HasPhantomVehicleOfType(int32_t iType) const {
+    return iType >= 1 && iType <= static_cast<int32_t>(kMaxPhantomVehicles) && m_PhantomVehicles[iType - 1];
+  }
   // The phantom in use when it stands for the vehicle of that pool index,
   // else null.
   BaseVehicle* FindPhantomVehicle(int32_t iVehicleIndex) const;

@@ -18,6 +18,7 @@
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
+#include "game/ai/AIShot.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotSimData.h"
 #include "game/ai/AIShotTestJob.h"
@@ -28,7 +29,9 @@
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnState.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
@@ -1029,6 +1032,105 @@ TEST_F(AIMatchTest, ASearchFromATankDrivesItsPhantomAwayFromTheStartAndLeavesThe
   EXPECT_EQ(strMeAfter, strMeBefore);
   EXPECT_EQ(Me()->GetVehicle(), pTank);
   EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+}
+
+// The scan around a place reports an attracting electromagnet only from
+// the ring just outside its field (the field's radius plus the creature's
+// size); a repelling one never, and nothing once the place is out of reach.
+TEST_F(AIMatchTest, AnAttractingMagnetIsSensedJustOutsideItsFieldAndARepellingOneNever) {
+  StartMatch();
+  TakeOverInTurn();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  const float fSize = 1.1f * 0.5f * Me()->GetCollisionSize().x;
+  ASSERT_GT(fSize, 1.0f);
+  for (const bool bAttract : {true, false}) {
+    SCOPED_TRACE(bAttract ? "attracting" : "repelling");
+    const float afPosVel[4] = {900.0f, -kTop - 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_Electromagnet, afPosVel, -1);
+    drop.m_MagnetByte1 = bAttract ? 1 : 0;
+    drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+    auto* pMagnet = static_cast<ElectromagnetPayload*>(pPayloads->SpawnPayloadAndGet(drop));
+    ASSERT_NE(pMagnet, nullptr);
+    ASSERT_TRUE(pMagnet->IsActive());
+    const float r = pMagnet->GetTuning().m_MaxRange;
+    ASSERT_GT(r, 0.0f);
+    const CollisionVec2 m = pMagnet->GetPosition();
+    const struct {
+      const char* pszWhere;
+      float fDistance;
+      bool bSensed;
+    } kPlaces[] = {{"inside the field", r - 5.0f, false},
+                   {"just outside the field", r + 0.5f * fSize, bAttract},
+                   {"out of reach", r + fSize + 80.0f, false}};
+    for (const auto& place : kPlaces) {
+      uint32_t uFlags = 0;
+      int32_t iZarn = 7;
+      nodes.ScanProximity(m.x - place.fDistance, m.y, 0.0f, false, uFlags, iZarn, -1);
+      EXPECT_EQ((uFlags & AINodeMan::kProx_MagnetOn) != 0, place.bSensed) << place.pszWhere;
+      EXPECT_EQ(uFlags & AINodeMan::kProx_MagnetOff, 0u) << place.pszWhere;
+      EXPECT_EQ(iZarn, -1);
+    }
+    pMagnet->RemoveFromPlay();
+  }
+}
+
+// A candidate shot from a node in the creature's tank is fired from the
+// seat of the simulation's phantom tank, placed at the launch position; one
+// from a node on foot has the phantom out of the tank and standing there.
+// The live tank and creature stay as they were.
+TEST_F(AIMatchTest, AShotFromANodeInTheTankSeatsThePhantomInThePhantomTankAndOneOnFootPutsItOut) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+  Me()->SetNearbyVehicleIndex(iTank);
+  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
+  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+  Processor().Abort();
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  AIShotMan* pShots = AIShotMan::GetInstance();
+  ASSERT_EQ(pShots->GetNodeMan(), &nodes);
+  for (const bool bInTank : {true, false}) {
+    SCOPED_TRACE(bInTank ? "from the tank" : "on foot");
+    nodes.StartSearch(tankAt.x, tankAt.y, -1, bInTank ? iTank : -1, 0.0f, 0.0f);
+    ASSERT_EQ(nodes.GetNode(0)->m_VehicleIndex, bInTank ? iTank : -1);
+    pSims->SetSimMode(AISimMode::kShot);
+    pSims->BeginMainUpdate();
+    AIShot shot;
+    shot.Reset();
+    shot.uLaunchStartNode = 0;
+    shot.uFacing = 0;
+    shot.fLaunchPos[0] = tankAt.x + 30.0f;
+    shot.fLaunchPos[1] = tankAt.y + 2.0f;
+    pShots->PlacePhantomForShot(0, shot);
+    Zarn* pPhantom = pSims->GetCurrentZarn(0);
+    ASSERT_NE(pPhantom, Me());
+    BaseVehicle* pSimTank = VehicleMan::GetInstance()->GetVehicle(iTank, 0);
+    if (bInTank) {
+      EXPECT_EQ(pPhantom->GetVehicleIndex(), iTank);
+      ASSERT_NE(pSimTank, pTank);
+      EXPECT_EQ(pPhantom->GetVehicle(), pSimTank);
+      EXPECT_EQ(pSimTank->GetOccupantIndex(), Me()->GetZarnIndex());
+      EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x + 30.0f, 1.0f);
+      EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Left);
+    } else {
+      EXPECT_EQ(pPhantom->GetVehicleIndex(), -1);
+      EXPECT_EQ(pPhantom->GetStateOrPending(), ZarnState_Standing);
+      EXPECT_NEAR(pPhantom->GetPosition().x, tankAt.x + 30.0f, 0.01f);
+      EXPECT_LT(pPhantom->GetFacing(), 0);
+    }
+    pSims->EndMainUpdate();
+    pSims->EndSimMode(false);
+    EXPECT_EQ(pTank->GetPosition().x, tankAt.x);
+    EXPECT_EQ(Me()->GetVehicle(), pTank);
+    EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
+  }
 }
 
 }  // namespace
