@@ -120,10 +120,10 @@ AINodeMan::~AINodeMan() {
 void AINodeMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   if (pfnLog == nullptr) return;
   pfnLog(
-      "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights on foot and "
-      "drives, vehicle jumps, flips and leaving a vehicle from in-vehicle nodes on the simulations' phantom "
-      "vehicles; flights from a vehicle (the helicopter's) are not tested, and mech slam targets and the "
-      "helicopter gun box are never found");
+      "AINodeMan: least form, the node search tests walks, jumps, flips and jet-pack flights of the acting "
+      "creature on foot; the simulations keep phantom vehicles, but tests from in-vehicle nodes (drives, "
+      "vehicle jumps and glides, helicopter flights, leaving a vehicle) are skipped and shots are simulated on "
+      "foot, and mech slam targets and the helicopter gun box are never found");
 }
 
 void AINodeMan::ResetTables() {

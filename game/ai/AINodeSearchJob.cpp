@@ -14,8 +14,6 @@
 #include "game/match/BaseTurnStats.h"
 #include "game/teams/TeamLogic.h"
 #include "game/vehicles/BaseVehicle.h"
-#include "game/vehicles/MobileVehicle.h"
-#include "game/vehicles/VehiclePart.h"
 #include "game/world/CollisionMask.h"
 #include "game/world/DestructibleEntity.h"
 #include "qeb/xbase/QebAssert.h"
@@ -173,22 +171,11 @@ bool AINodeSearchJob::StepNodeTest() {
   if (R.m_Vehicle == -1 && iState == ZarnState_Prawning) R.m_HazardFlags = 4;
   if (IsOutsideWorld(R.m_X, R.m_Y)) return true;
   if ((R.m_HazardFlags & 4) != 0) return m_StepCount > 300;
-  MobileVehicle* pMobile = pVehicle != nullptr && pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)
-                              ? static_cast<MobileVehicle*>(pVehicle)
-                              : nullptr;
-  // At a static gun nothing but leaving it moves the creature.
-  if (R.m_Vehicle != -1 && pMobile == nullptr && m_Kind != AINodeMan::kExitVehicle) return true;
-  if (pVehicle != nullptr) R.m_VehicleAngle = pVehicle->GetTiltAngle();
+  if (R.m_Vehicle != -1 && m_Kind != AINodeMan::kExitVehicle)
+    return true;  // no mobile vehicle in a simulation
   // 12.
-  // A driven vehicle jumps while a part does; it is grounded while a part
-  // touches the ground (its landed flag) or while it drives along with no
-  // part falling or jumping (a hover part rides above the ground).
-  const bool bJumping = pMobile != nullptr ? pMobile->GetFlag(BaseVehicle::kFlag_PartJumping) || pMobile->IsPreJumping()
-                                           : iState == ZarnState_PreJump || iState == ZarnState_Jumping;
-  const bool bGrounded =
-      pMobile != nullptr ? pMobile->IsLanded() || (pMobile->GetFlag(BaseVehicle::kFlag_Moving) && !bJumping &&
-                                                   !pMobile->GetFlag(BaseVehicle::kFlag_PartFalling))
-                         : pZarn->IsOnGround();
+  const bool bJumping = iState == ZarnState_PreJump || iState == ZarnState_Jumping;
+  const bool bGrounded = pZarn->IsOnGround();
   const bool bAirControl = iState == ZarnState_Jumping;
   const bool bWasOff = R.m_LeaveGroundTime != -1.0f;
   if (R.m_LeaveGroundTime == -1.0f && !bGrounded) R.m_LeaveGroundTime = R.m_Time;
@@ -214,19 +201,13 @@ bool AINodeSearchJob::StepNodeTest() {
       break;
     }
     case AINodeMan::kCruiseLeft:
-    case AINodeMan::kCruiseRight: {
-      // Out of the start square only a driven vehicle cruises; it has
-      // arrived once its primary part runs at its drive speed.
-      if (!bNearStart && pMobile == nullptr) return true;
-      VehiclePart* pPrimary = pMobile != nullptr ? pMobile->GetPart(0) : nullptr;
-      if (pPrimary != nullptr && pPrimary->IsAtFullSpeed()) {
-        bArrived = true;
-        AIZarnMan::ReleaseTestInputs(iSimID, R);
-      }
+    case AINodeMan::kCruiseRight:
+      // Out of the start square a driven vehicle is needed, and none has a
+      // phantom in the simulations.
+      if (!bNearStart) return true;
       if (m_StepCount > (R.m_Vehicle == -1 ? AINodeMan::kTestWalkStepLimit : AINodeMan::kTestCruiseStepLimit))
         return true;
       break;
-    }
     case AINodeMan::kJumpLeft:
     case AINodeMan::kJumpRight:
     case AINodeMan::kJumpLeft_MinTouch:

@@ -325,29 +325,14 @@ void AIShotMan::PlacePhantomForShot(int32_t iSimID, AIShot& shot) {
   AISimulationManager* pSims = AISimulationManager::GetInstance();
   Zarn* pPhantom = pSims != nullptr ? pSims->GetCurrentZarn(iSimID) : nullptr;
   if (pPhantom == nullptr) return;
-  // The phantom starts from the live creature's state.
+  // No vehicle has a phantom in the simulations, so a candidate is always
+  // fired on foot: the phantom starts from the live creature's state and
+  // stands at rest on the launch position with the shot's facing.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
   // Only a phantom is ever moved: never a live creature.
   if (pPhantom == pReal || dynamic_cast<AIPhantomZarn*>(pPhantom) == nullptr) return;
-  if (pReal != nullptr) AISimulationState::CopyState(pPhantom, pReal);
-  const AINode* pNode = m_pNodes != nullptr ? m_pNodes->GetNode(shot.uLaunchStartNode) : nullptr;
-  if (pNode != nullptr && pNode->m_VehicleIndex != -1) {
-    // From a node in a vehicle: seated in the simulation's phantom of it,
-    // at the launch position, moving as the node's move ended.
-    const bool bGround = AINodeMan::IsGroundKind(pNode->m_Kind);
-    const CollisionVec2 v = bGround ? CollisionVec2{0.0f, 0.0f} : CollisionVec2{pNode->m_VelocityX, pNode->m_VelocityY};
-    const int32_t iFacing = bGround || pNode->m_Facing == 2 ? shot.uFacing : pNode->m_Facing;
-    pPhantom->SimEnterVehicle({shot.fLaunchPos[0], shot.fLaunchPos[1]}, v,
-                              bGround ? static_cast<int32_t>(AINodeMan::kKind_None) : pNode->m_Kind, iFacing,
-                              pNode->m_VehicleIndex);
-    return;
-  }
-  // On foot: a creature seated in a vehicle gets out first; then it stands
-  // at rest on the launch position with the shot's facing.
-  if (pPhantom->GetVehicleIndex() != -1 &&
-      !pPhantom->SimPlaceUnit({shot.fLaunchPos[0], shot.fLaunchPos[1]}, {0.0f, 0.0f}, 0, shot.uFacing, -1, {}, 2))
-    return;
+  if (pReal != nullptr && pReal->GetVehicleIndex() == -1) AISimulationState::CopyState(pPhantom, pReal);
   if (pPhantom->GetVehicleIndex() != -1) return;
   pPhantom->SetPositionXY(shot.fLaunchPos[0], shot.fLaunchPos[1]);
   pPhantom->SetVelocityXY(0.0f, 0.0f);

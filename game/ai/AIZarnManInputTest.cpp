@@ -5,7 +5,6 @@
 #include "game/ai/AIEquipPriorityList.h"
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AINodeSearchJob.h"
-#include "game/ai/AIPhantomZarn.h"
 #include "game/ai/AISimulationManager.h"
 #include "game/ai/AISimulationState.h"
 #include "game/ai/AIZarnMan.h"
@@ -16,8 +15,6 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/tasktree/TaskMan.h"
 #include "game/teams/TeamLogic.h"
-#include "game/vehicles/MobileVehicle.h"
-#include "game/vehicles/VehicleMan.h"
 #include "qeb/xbase/QebAssert.h"
 
 namespace AIZarnManInputTestLocal {
@@ -53,25 +50,6 @@ void PressGadget(GadgetMan* p, int32_t iInput, bool bOn) {
     p->SetGadgetInput(iInput, 1.0f);
   else
     p->ClearGadgetInput(iInput);
-}
-
-// The simulation's phantom of the vehicle whose controls the test drives,
-// or null.
-MobileVehicle* InputVehicle(int32_t iSimID, const AINodeTestResult& result) {
-  if (result.m_InputVehicle < 0 || result.m_InputVehicle >= VehicleMan::kMaxVehiclesCreated) return nullptr;
-  AISimulationManager* p = Sims();
-  BaseVehicle* pVehicle = p != nullptr ? p->GetSimulationVehicle(iSimID, result.m_InputVehicle) : nullptr;
-  if (pVehicle == nullptr || !pVehicle->IsSimulationCopy() || !pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class))
-    return nullptr;
-  return static_cast<MobileVehicle*>(pVehicle);
-}
-
-void PressVehicle(MobileVehicle* p, int32_t iInput, bool bOn) {
-  if (p == nullptr) return;
-  if (bOn)
-    p->SetInputValue(iInput, 1.0f);
-  else
-    p->ClearInputValue(iInput);
 }
 
 }  // namespace AIZarnManInputTestLocal
@@ -116,7 +94,7 @@ void AIZarnMan::StepInputTest(int32_t iSimID, AINodeTestResult& result) {
   result.m_Time += AIZarnManInputTestLocal::kStep;
 }
 
-void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult& result) {
+void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult&) {
   using namespace AIZarnManInputTestLocal;
   Zarn* p = Phantom(iSimID);
   for (int32_t iSlot :
@@ -124,12 +102,7 @@ void AIZarnMan::ReleaseTestInputs(int32_t iSimID, AINodeTestResult& result) {
     Press(p, iSlot, false);
   GadgetMan* pGadgets = SimGadgets(iSimID);
   for (int32_t i : {kGadgetLeft, kGadgetRight, kGadgetUp, kGadgetDown}) PressGadget(pGadgets, i, false);
-  if (MobileVehicle* pVehicle = InputVehicle(iSimID, result); pVehicle != nullptr) {
-    pVehicle->ClearInputEdges();
-    for (int32_t i : {MobileVehicle::kInput_Left, MobileVehicle::kInput_Right, MobileVehicle::kInput_Up,
-                      MobileVehicle::kInput_Down, MobileVehicle::kInput_JumpPrimary, MobileVehicle::kInput_JumpSecondary})
-      pVehicle->ClearInputValue(i);
-  }
+  // (No vehicle has a phantom in the simulations, so no test drives one.)
 }
 
 bool AIZarnMan::ApplyAirInput(int32_t iSimID, AINodeTestResult& result, int32_t iKind, bool bPress) {
@@ -164,21 +137,6 @@ bool AIZarnMan::ApplyAirInput(int32_t iSimID, AINodeTestResult& result, int32_t 
   }
   Zarn* p = Phantom(iSimID);
   GadgetMan* pGadgets = SimGadgets(iSimID);
-  if (MobileVehicle* pVehicle = InputVehicle(iSimID, result); pVehicle != nullptr) {
-    // A driven vehicle steers in the air with its own direction inputs.
-    pVehicle->ClearInputEdges();
-    PressVehicle(pVehicle, MobileVehicle::kInput_JumpPrimary, false);
-    PressVehicle(pVehicle, MobileVehicle::kInput_JumpSecondary, false);
-    if (iSide == 0) {
-      PressVehicle(pVehicle, MobileVehicle::kInput_Right, false);
-      PressVehicle(pVehicle, MobileVehicle::kInput_Left, true);
-    } else if (iSide == 1) {
-      PressVehicle(pVehicle, MobileVehicle::kInput_Left, false);
-      PressVehicle(pVehicle, MobileVehicle::kInput_Right, true);
-    }
-    PressVehicle(pVehicle, MobileVehicle::kInput_Up, bPress);
-    PressVehicle(pVehicle, MobileVehicle::kInput_Down, false);
-  }
   Press(p, Zarn::kInput_Up, false);
   Press(p, Zarn::kInput_Down, false);
   if (iSide == 0) {
@@ -207,89 +165,53 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
   const AINode* pNode = pNodes->GetNode(iNode);
   if (pNode == nullptr) return true;
   // 1. Placement: at rest from a ground node, else with the node's end
-  // velocity, kind and facing.
+  // velocity and facing.
   float vx = 0.0f, vy = 0.0f;
   int32_t iFacing = 2;
-  int32_t iPlaceKind = AINodeMan::kKind_None;
   if (!AINodeMan::IsGroundKind(pNode->m_Kind)) {
     vx = pNode->m_VelocityX;
     vy = pNode->m_VelocityY;
     iFacing = pNode->m_Facing;
-    iPlaceKind = pNode->m_Kind;
   }
+  // 2. No vehicle has a phantom in the simulations: a test from an
+  // in-vehicle node cannot be placed.
+  if (result.m_StartVehicle != -1) return true;
+  // 3. On foot: the phantom starts from the live creature's state, at the
+  // start position.
   const ZarnMan* pZarns = ZarnMan::GetInstance();
   Zarn* pReal = pZarns != nullptr ? pZarns->GetCurrentZarnEntity(-1) : nullptr;
-  result.m_InputVehicle = -1;
-  if (result.m_StartVehicle != -1) {
-    // 2. In a vehicle: the phantom starts from the live creature's state and
-    // takes its seat in the simulation's phantom of the start vehicle, which
-    // is placed at the start.
-    if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
-    if (!p->SimEnterVehicle({result.m_StartX, result.m_StartY}, {vx, vy}, iPlaceKind, iFacing,
-                            result.m_StartVehicle))
-      return true;
-    BaseVehicle* pVehicle = pSims->GetSimulationVehicle(iSimID, result.m_StartVehicle);
-    if (pVehicle == nullptr || !pVehicle->IsSimulationCopy()) return true;
-    result.m_HeldEquip = EquipEnum::kEquip_Nothing;
-    if (pVehicle->GetClass()->IsKindOf(&MobileVehicle::c_class)) {
-      result.m_InputVehicle = result.m_StartVehicle;
-      const int32_t iWeapon = pVehicle->GetVehicleWeapon();
-      const AIEquipPriorityList* pList = AIEquipPriorityList::GetInstance();
-      if (pList == nullptr || pList->IsEquipAllowed(iWeapon)) result.m_HeldEquip = iWeapon;
-    }
-  } else {
-    // 3. On foot: the phantom starts from the live creature's state, at the
-    // start position; a creature seated in a vehicle is put out of it first.
-    if (pReal != nullptr) AISimulationState::CopyState(p, pReal);
-    if (p->GetVehicleIndex() != -1) {
-      const int32_t iAncestor = pNodes->FindOtherVehicleAncestor(iNode);
-      const AINode* pAncestor = pNodes->GetNode(iAncestor);
-      const CollisionVec2 vehicleAt = pAncestor != nullptr ? CollisionVec2{pAncestor->m_X, pAncestor->m_Y}
-                                                           : CollisionVec2{0.0f, 0.0f};
-      if (!p->SimPlaceUnit({result.m_StartX, result.m_StartY}, {vx, vy}, 0, iFacing,
-                           pAncestor != nullptr ? pAncestor->m_VehicleIndex : -1, vehicleAt,
-                           pAncestor != nullptr ? pAncestor->m_Facing : 2))
-        return true;
-      if (p->GetVehicleIndex() != -1) return true;
-    }
-    p->SetPositionXY(result.m_StartX, result.m_StartY);
-    p->SetVelocityXY(vx, vy);
-    if (iFacing == 0 || iFacing == 1) p->SetFacing(iFacing == 1 ? 1 : -1);
-    // A state change the live creature still had pending is taken now, so
-    // that the move's own state is not overwritten by it.
-    if (p->GetPendingState() != ZarnState_MAX) {
-      if (p->GetPendingState() != p->GetState()) p->SetState(p->GetPendingState());
-      p->SetPendingState(ZarnState_MAX);
-    }
-    if (vx == 0.0f && vy == 0.0f && p->GetState() != ZarnState_Standing) p->SetState(ZarnState_Standing);
-    p->Wake();
-    result.m_HeldEquip = p->GetCurrentEquip();
+  if (pReal != nullptr && pReal->GetVehicleIndex() == -1) AISimulationState::CopyState(p, pReal);
+  if (p->GetVehicleIndex() != -1) return true;
+  p->SetPositionXY(result.m_StartX, result.m_StartY);
+  p->SetVelocityXY(vx, vy);
+  if (iFacing == 0 || iFacing == 1) p->SetFacing(iFacing == 1 ? 1 : -1);
+  // A state change the live creature still had pending is taken now, so
+  // that the move's own state is not overwritten by it.
+  if (p->GetPendingState() != ZarnState_MAX) {
+    if (p->GetPendingState() != p->GetState()) p->SetState(p->GetPendingState());
+    p->SetPendingState(ZarnState_MAX);
   }
-  MobileVehicle* pInputVehicle = InputVehicle(iSimID, result);
+  if (vx == 0.0f && vy == 0.0f && p->GetState() != ZarnState_Standing) p->SetState(ZarnState_Standing);
+  p->Wake();
+  result.m_HeldEquip = p->GetCurrentEquip();
+  result.m_InputVehicle = -1;
   // 4, 5.
   const int32_t iDir = AINodeMan::DirectionOfKind(iKind);
   const bool bFlight = AINodeMan::IsFlightKind(iKind) || iKind == AINodeMan::kFlyLand;
   ReleaseTestInputs(iSimID, result);
   result.m_Time = 0.0f;
   if (!bFlight) StepInputTest(iSimID, result);
-  if (pInputVehicle != nullptr) pInputVehicle->ClearInputEdges();
   // 6.
   switch (iKind) {
     case AINodeMan::kWalkLeft:
     case AINodeMan::kCruiseLeft:
       PressGadget(pGadgets, kGadgetLeft, true);
-      if (pInputVehicle != nullptr)
-        PressVehicle(pInputVehicle, MobileVehicle::kInput_Left, true);
-      else
-        Press(p, Zarn::kInput_Left, true);
+      Press(p, Zarn::kInput_Left, true);
       break;
     case AINodeMan::kWalkRight:
     case AINodeMan::kCruiseRight:
       PressGadget(pGadgets, kGadgetRight, true);
-      if (pInputVehicle != nullptr)
-        PressVehicle(pInputVehicle, MobileVehicle::kInput_Right, true);
-      else
-        Press(p, Zarn::kInput_Right, true);
+      Press(p, Zarn::kInput_Right, true);
       break;
     case AINodeMan::kJumpLeft:
     case AINodeMan::kJumpRight:
@@ -299,11 +221,6 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     case AINodeMan::kJumpRight_MaxTouch:
     case AINodeMan::kGlideFwdLeft:
     case AINodeMan::kGlideFwdRight: {
-      if (pInputVehicle != nullptr) {
-        pInputVehicle->SetFacing(iDir == 1 ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left);
-        PressVehicle(pInputVehicle, MobileVehicle::kInput_JumpPrimary, true);
-        break;
-      }
       p->SetFacing(iDir == 1 ? 1 : -1);
       const TaskMan* pTasks = TaskMan::GetInstance();
       p->JumpPrimary(pTasks != nullptr ? pTasks->GetLogicalTime() : 0.0f);
@@ -311,11 +228,6 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     }
     case AINodeMan::kFlipLeft:
     case AINodeMan::kFlipRight: {
-      if (pInputVehicle != nullptr) {
-        pInputVehicle->SetFacing(iDir == 1 ? BaseVehicle::kFacing_Right : BaseVehicle::kFacing_Left);
-        PressVehicle(pInputVehicle, MobileVehicle::kInput_JumpSecondary, true);
-        break;
-      }
       // A back flip leaves backwards: the creature faces away from the move.
       p->SetFacing(iDir == 1 ? -1 : 1);
       const TaskMan* pTasks = TaskMan::GetInstance();
@@ -323,12 +235,8 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
       break;
     }
     case AINodeMan::kExitVehicle:
-      // Only a creature out of any vehicle is tested leaving one.
-      if (p->GetVehicleIndex() != -1 || result.m_StartVehicle != -1) return true;
-      // It steps out through the parts of the vehicle it left.
-      if (p->GetClass()->IsKindOf(&AIPhantomZarn::c_class))
-        static_cast<AIPhantomZarn*>(p)->SetPassVehicleIndex(pNode->m_VehicleIndex);
-      break;
+      // On foot there is nothing to leave.
+      return true;
     case AINodeMan::kFlyStart:
     case AINodeMan::kFlyUp:
     case AINodeMan::kFlyUpBack:
@@ -336,8 +244,6 @@ bool AIZarnMan::StartInputTest(int32_t iSimID, int32_t iNode, int32_t iKind, AIN
     case AINodeMan::kFlyBack:
     case AINodeMan::kFlyOn:
     case AINodeMan::kFlyDown: {
-      // Flights from a vehicle (the helicopter's) are not tested.
-      if (result.m_StartVehicle != -1) return true;
       const TeamLogic* pTeams = TeamLogic::GetInstance();
       const int32_t iTeam = p->GetTeamIndex();
       if (pTeams == nullptr || iTeam < 0 ||

@@ -18,7 +18,6 @@
 #include "game/ai/AINodeMan.h"
 #include "game/ai/AIPayloadMan.h"
 #include "game/ai/AIProcessor.h"
-#include "game/ai/AIShot.h"
 #include "game/ai/AIShotMan.h"
 #include "game/ai/AIShotSimData.h"
 #include "game/ai/AIShotTestJob.h"
@@ -46,6 +45,7 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
 #include "game/vehicles/VehiclePart.h"
 #include "game/world/LegacyLandscape.h"
@@ -994,46 +994,6 @@ TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsI
   EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), nullptr);
 }
 
-// A computer creature seated in its tank: the node search drives the tank's
-// phantom in its simulations (the drives end away from the start, still in
-// the tank), the live tank and creature stay where they were, and the tree
-// is the same with one worker or four.
-TEST_F(AIMatchTest, ASearchFromATankDrivesItsPhantomAwayFromTheStartAndLeavesTheLiveTankWhereItWas) {
-  m_iVehicleKind = kVehicle_Tank;
-  StartMatch(false, 4, 1.6f);
-  TakeOverInTurn();
-  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
-  ASSERT_NE(pTank, nullptr);
-  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
-  Me()->SetNearbyVehicleIndex(pTank->GetVehicleIndex());
-  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
-  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
-  Processor().Abort();
-  std::string strTankBefore, strMeBefore;
-  pTank->GetChecksumText(strTankBefore);
-  Me()->GetChecksumText(strMeBefore);
-  const SearchTree first = RunSearch(Processor(), 2.0f);
-  AINodeMan& nodes = *Processor().GetNodeMan();
-  std::string kinds;
-  for (int32_t k : first.kinds) kinds += std::to_string(k) + " ";
-  uint32_t uDrives = 0;
-  for (size_t i = 1; i < first.kinds.size(); ++i) {
-    const AINode* p = nodes.GetNode(static_cast<int32_t>(i));
-    if (p->m_VehicleIndex != pTank->GetVehicleIndex()) continue;
-    if (first.kinds[i] != AINodeMan::kWalkLeft && first.kinds[i] != AINodeMan::kWalkRight) continue;
-    ++uDrives;
-    EXPECT_FALSE(nodes.IsAtNode(0, first.xs[i], first.ys[i], p->m_VehicleIndex, first.kinds[i])) << i;
-  }
-  EXPECT_GT(uDrives, 0u) << kinds;
-  std::string strTankAfter, strMeAfter;
-  pTank->GetChecksumText(strTankAfter);
-  Me()->GetChecksumText(strMeAfter);
-  EXPECT_EQ(strTankAfter, strTankBefore);
-  EXPECT_EQ(strMeAfter, strMeBefore);
-  EXPECT_EQ(Me()->GetVehicle(), pTank);
-  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
-}
-
 // The scan around a place reports an attracting electromagnet only from
 // the ring just outside its field (the field's radius plus the creature's
 // size); a repelling one never, and nothing once the place is out of reach.
@@ -1075,11 +1035,12 @@ TEST_F(AIMatchTest, AnAttractingMagnetIsSensedJustOutsideItsFieldAndARepellingOn
   }
 }
 
-// A candidate shot from a node in the creature's tank is fired from the
-// seat of the simulation's phantom tank, placed at the launch position; one
-// from a node on foot has the phantom out of the tank and standing there.
-// The live tank and creature stay as they were.
-TEST_F(AIMatchTest, AShotFromANodeInTheTankSeatsThePhantomInThePhantomTankAndOneOnFootPutsItOut) {
+// A phantom creature seated in the simulation's phantom of its tank
+// (SimEnterVehicle) drives it with the tank's own inputs as the simulation
+// steps, while the live tank stays; put back on foot (SimPlaceUnit) it
+// stands at its new place and the phantom tank, still kept, is placed
+// apart. The mode's end leaves the creature in its live tank.
+TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhileTheLiveTankStays) {
   m_iVehicleKind = kVehicle_Tank;
   StartMatch();
   TakeOverInTurn();
@@ -1092,45 +1053,54 @@ TEST_F(AIMatchTest, AShotFromANodeInTheTankSeatsThePhantomInThePhantomTankAndOne
   ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
   Processor().Abort();
   const CollisionVec2 tankAt = pTank->GetPosition();
-  AINodeMan& nodes = *Processor().GetNodeMan();
+  std::string strTankBefore;
+  pTank->GetChecksumText(strTankBefore);
   AISimulationManager* pSims = Processor().GetSimulationManager();
-  AIShotMan* pShots = AIShotMan::GetInstance();
-  ASSERT_EQ(pShots->GetNodeMan(), &nodes);
-  for (const bool bInTank : {true, false}) {
-    SCOPED_TRACE(bInTank ? "from the tank" : "on foot");
-    nodes.StartSearch(tankAt.x, tankAt.y, -1, bInTank ? iTank : -1, 0.0f, 0.0f);
-    ASSERT_EQ(nodes.GetNode(0)->m_VehicleIndex, bInTank ? iTank : -1);
-    pSims->SetSimMode(AISimMode::kShot);
-    pSims->BeginMainUpdate();
-    AIShot shot;
-    shot.Reset();
-    shot.uLaunchStartNode = 0;
-    shot.uFacing = 0;
-    shot.fLaunchPos[0] = tankAt.x + 30.0f;
-    shot.fLaunchPos[1] = tankAt.y + 2.0f;
-    pShots->PlacePhantomForShot(0, shot);
-    Zarn* pPhantom = pSims->GetCurrentZarn(0);
-    ASSERT_NE(pPhantom, Me());
-    BaseVehicle* pSimTank = VehicleMan::GetInstance()->GetVehicle(iTank, 0);
-    if (bInTank) {
-      EXPECT_EQ(pPhantom->GetVehicleIndex(), iTank);
-      ASSERT_NE(pSimTank, pTank);
-      EXPECT_EQ(pPhantom->GetVehicle(), pSimTank);
-      EXPECT_EQ(pSimTank->GetOccupantIndex(), Me()->GetZarnIndex());
-      EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x + 30.0f, 1.0f);
-      EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Left);
-    } else {
-      EXPECT_EQ(pPhantom->GetVehicleIndex(), -1);
-      EXPECT_EQ(pPhantom->GetStateOrPending(), ZarnState_Standing);
-      EXPECT_NEAR(pPhantom->GetPosition().x, tankAt.x + 30.0f, 0.01f);
-      EXPECT_LT(pPhantom->GetFacing(), 0);
-    }
-    pSims->EndMainUpdate();
-    pSims->EndSimMode(false);
-    EXPECT_EQ(pTank->GetPosition().x, tankAt.x);
-    EXPECT_EQ(Me()->GetVehicle(), pTank);
-    EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
+  pSims->SetSimMode(AISimMode::kTraversal);
+  pSims->BeginMainUpdate();
+  Zarn* pPhantom = pSims->GetCurrentZarn(0);
+  ASSERT_NE(pPhantom, nullptr);
+  ASSERT_NE(pPhantom, Me());
+  EXPECT_FALSE(Me()->SimEnterVehicle(tankAt, {0.0f, 0.0f}, AINodeMan::kKind_None, 0, iTank));  // live: refused
+  ASSERT_TRUE(pPhantom->SimEnterVehicle({tankAt.x + 30.0f, tankAt.y}, {0.0f, 0.0f}, AINodeMan::kKind_None,
+                                        BaseVehicle::kFacing_Left, iTank));
+  BaseVehicle* pSimTank = VehicleMan::GetInstance()->GetVehicle(iTank, 0);
+  ASSERT_NE(pSimTank, pTank);
+  ASSERT_TRUE(pSimTank->GetClass()->IsKindOf(&MobileVehicle::c_class));
+  EXPECT_EQ(pPhantom->GetVehicle(), pSimTank);
+  EXPECT_EQ(pSimTank->GetOccupantIndex(), Me()->GetZarnIndex());
+  EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x + 30.0f, 1.0f);
+  EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Left);
+  // Driven left for a second of simulated time.
+  auto* pDriven = static_cast<MobileVehicle*>(pSimTank);
+  pDriven->SetInputValue(MobileVehicle::kInput_Left, 1.0f);
+  const float fStartX = pSimTank->GetPosition().x;
+  float fTime = 0.0f;
+  for (int i = 0; i < 60; ++i, fTime += 1.0f / 60.0f) {
+    pSims->SimulatePhysics(0);
+    pSims->UpdateSimulation(0, fTime);
   }
+  pDriven->ClearInputValue(MobileVehicle::kInput_Left);
+  EXPECT_LT(pSimTank->GetPosition().x, fStartX - 5.0f);
+  EXPECT_NEAR(pPhantom->GetUnitPosition().x, pSimTank->GetPosition().x, 0.01f);
+  // Out on foot, to the right, with the phantom tank put behind it.
+  ASSERT_TRUE(pPhantom->SimPlaceUnit({tankAt.x + 80.0f, tankAt.y + 2.0f}, {0.0f, 0.0f}, 0, 1, iTank,
+                                     {tankAt.x - 20.0f, tankAt.y}, BaseVehicle::kFacing_Right));
+  EXPECT_EQ(pPhantom->GetVehicleIndex(), -1);
+  EXPECT_EQ(pPhantom->GetStateOrPending(), ZarnState_Standing);
+  EXPECT_NEAR(pPhantom->GetPosition().x, tankAt.x + 80.0f, 0.01f);
+  EXPECT_GT(pPhantom->GetFacing(), 0);
+  EXPECT_EQ(VehicleMan::GetInstance()->GetVehicle(iTank, 0), pSimTank);
+  EXPECT_EQ(pSimTank->GetOccupantIndex(), -1);
+  EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x - 20.0f, 1.0f);
+  EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Right);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  std::string strTankAfter;
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+  EXPECT_EQ(Me()->GetVehicle(), pTank);
+  EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
 }
 
 }  // namespace
