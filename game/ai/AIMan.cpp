@@ -135,8 +135,6 @@ void AIMan::InstallStartUpHooks(void (*pfnLog)(const char* pszLine)) {
   AINodeMan::InstallStartUpHooks(pfnLog);
   AIShotMan::InstallStartUpHooks(pfnLog);
   pfnLog(AIPayloadMan::kLeastFormLine);
-  pfnLog("AISimulationState: least form, no phantom vehicles (a computer creature's move or shot from a vehicle "
-         "is not simulated)");
 }
 
 int32_t AIMan::FindCharacterId(const char* pszName) {

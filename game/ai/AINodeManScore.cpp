@@ -21,6 +21,7 @@
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/MinePayload.h"
 #include "game/equipment/PayloadMan.h"
@@ -714,6 +715,22 @@ float AINodeMan::GetGrenadeTrapRiskScore(int32_t iNode) const {
 
 // --- senses ---
 
+namespace AINodeManScoreLocal {
+
+// A magnet's mode byte: it attracts.
+bool IsMagnetModeSet(PhysicsEntity* pEntity) {
+  return pEntity != nullptr && pEntity->GetClass()->IsKindOf(&ElectromagnetPayload::c_class) &&
+         static_cast<ElectromagnetPayload*>(pEntity)->IsAttract();
+}
+
+// The radius of the magnet's field now: none once it has gone quiet.
+float CurrentFieldRadius(PhysicsEntity* pEntity) {
+  const auto* p = static_cast<ElectromagnetPayload*>(pEntity);
+  return p->IsActive() ? p->GetTuning().m_MaxRange : 0.0f;
+}
+
+}  // namespace AINodeManScoreLocal
+
 uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZarn) {
   iZarn = -1;
   if (pEntity == nullptr) return 0;
@@ -754,10 +771,8 @@ uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZa
       return kProx_Barrel;
     case TaskType_SentryGun:
       return kProx_SentryGun;
-    // (No electromagnet class keeps a mode byte yet: a magnet counts as
-    // switched off.)
     case TaskType_Electromagnet:
-      return kProx_MagnetOff;
+      return AINodeManScoreLocal::IsMagnetModeSet(pEntity) ? kProx_MagnetOn : kProx_MagnetOff;
     case TaskType_Dynamite:
       return kProx_Dynamite;
     case TaskType_Flames:
@@ -781,11 +796,21 @@ uint32_t AINodeMan::ClassifyProximityEntity(PhysicsEntity* pEntity, int32_t& iZa
 
 namespace AINodeManScoreLocal {
 
-float PayloadRange(int32_t iEquip) {
+BasePayload* PayloadTemplate(int32_t iEquip) {
   PayloadMan* p = PayloadMan::GetInstance();
-  BasePayload* t =
-      p != nullptr ? p->GetPayloadTemplate(static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip))) : nullptr;
+  return p != nullptr ? p->GetPayloadTemplate(static_cast<int32_t>(EquipEnum::GetPayloadID(iEquip))) : nullptr;
+}
+
+float PayloadRange(int32_t iEquip) {
+  BasePayload* t = PayloadTemplate(iEquip);
   return t != nullptr ? t->GetExplosionRange() : 0.0f;
+}
+
+// The field radius of the thrown electromagnet's kind.
+float MagnetFieldRadius() {
+  BasePayload* t = PayloadTemplate(EquipEnum::kEquip_Electromagnet);
+  if (t == nullptr || !t->GetClass()->IsKindOf(&ElectromagnetPayload::c_class)) return 0.0f;
+  return static_cast<ElectromagnetPayload*>(t)->GetTuning().m_MaxRange;
 }
 
 }  // namespace AINodeManScoreLocal
@@ -842,10 +867,10 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
       {TaskType_Flames, pSubject != nullptr ? fFlames + fSize : fInf},
       {TaskType_BarrelFlames, pSubject != nullptr ? fFlames + fSize : fInf},
       {TaskType_Dynamite, pSubject != nullptr ? PayloadRange(EquipEnum::kEquip_Dynamite) + fSize : fInf},
-      // A sentry gun's targeting test and a magnet's field belong to
-      // classes this build has not: neither is ever counted.
+      // A sentry gun's targeting test belongs to a class this build has
+      // not: it is never counted.
       {TaskType_SentryGun, fInf},
-      {TaskType_Electromagnet, fInf},
+      {TaskType_Electromagnet, pSubject != nullptr ? MagnetFieldRadius() + fSize : fInf},
       {TaskType_Crate, bCrateRange && pSubject != nullptr
                            ? (PayloadRange(EquipEnum::kEquip_OilBarrel) + fSize) * 1.5f
                            : fInf},
@@ -861,6 +886,13 @@ void AINodeMan::ScanProximity(float x, float y, float fRadius, bool bCrateRange,
         if (!p->GetClass()->IsKindOf(&MinePayload::c_class) ||
             !static_cast<MinePayload*>(p)->WouldTrigger(pSubject, CollisionVec2{x, y}))
           continue;
+      }
+      if (t.iType == TaskType_Electromagnet) {
+        // Only an attracting magnet counts, and only from outside its field.
+        if (!IsMagnetModeSet(p)) continue;
+        const CollisionVec2 m = p->GetPosition();
+        const float r = CurrentFieldRadius(p);
+        if ((m.x - x) * (m.x - x) + (m.y - y) * (m.y - y) <= r * r) continue;
       }
       int32_t iUnused = -1;
       uFlags |= ClassifyProximityEntity(p, iUnused);

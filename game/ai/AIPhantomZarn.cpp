@@ -48,3 +48,9 @@ void AIPhantomZarn::RequestSpeech(int32_t iCrateType) {
   Zarn::RequestSpeech(iCrateType);
   AddCrateEvent(iCrateType);
 }
+
+void AIPhantomZarn::OnVehicleChanged() {
+  m_Events = 0;
+  m_PassVehicleIndex = -1;
+  if (!IsInVehicle() && !IsUsingStaticGun()) ResetGroundTestTimer();
+}

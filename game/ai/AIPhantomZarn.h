@@ -26,6 +26,9 @@ class AIPhantomZarn : public Zarn {
   bool IgnoresCollisionWith(PhysicsEntity* pOther) override;
   // Records the collected crate's bit as well.
   void RequestSpeech(int32_t iCrateType) override;
+  // Placed anew by the AI: nothing gathered, no vehicle passed, and on foot
+  // the next ground test runs afresh.
+  void OnVehicleChanged() override;
 
   // Collected-crate bits of the node planner for a crate type.
   static uint32_t CrateEventBit(int32_t iCrateType);

@@ -13,6 +13,7 @@
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
 #include "game/tasktree/Property.h"
+#include "game/vehicles/VehicleMan.h"
 #include "game/world/LegacyRagnavor.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
@@ -80,6 +81,12 @@ void AISimulationManager::Initialize() {
     m_SimStates[i] = pState;
     AddChild(pState);
   }
+  uint32_t uPhantomVehicles = 0;
+  if (m_MaxSimulations > 0 && m_SimStates[0])
+    for (int32_t t = 1; t <= static_cast<int32_t>(AISimulationState::kMaxPhantomVehicles); ++t)
+      if (m_SimStates[0]->HasPhantomVehicleOfType(t)) ++uPhantomVehicles;
+  MatchFlowLog("AISimulationManager: %u simulations, each with %u phantom vehicles", m_MaxSimulations,
+               uPhantomVehicles);
 }
 
 void AISimulationManager::OnRemoved() {
@@ -258,10 +265,18 @@ bool AISimulationManager::AddEntity(PhysicsEntity* pEntity, int32_t iSimID) {
   return pState != nullptr && pState->AddEntity(pEntity);
 }
 
-int32_t AISimulationManager::AddPhantomVehicle(int32_t iVehicleType, int32_t iVehicleIndex, int32_t iSimID) {
+int32_t AISimulationManager::AddPhantomVehicle(BaseVehicle* pRealVehicle, int32_t iSimID) {
   if (!IsUsingPhantoms()) AISimulationManagerLocal::Report(__LINE__, "IsUsingPhantoms()");
   AISimulationState* pState = GetSimState(iSimID);
-  return pState != nullptr ? pState->AddPhantomVehicle(iVehicleType, iVehicleIndex) : -1;
+  return pState != nullptr ? pState->AddPhantomVehicle(pRealVehicle) : -1;
+}
+
+BaseVehicle* AISimulationManager::GetSimulationVehicle(int32_t iSimID, int32_t iVehicleIndex) const {
+  if (IsUsingPhantoms() && iSimID != kInvalidSimID && static_cast<uint32_t>(iSimID) < m_MaxSimulations)
+    if (AISimulationState* pState = GetSimState(iSimID); pState != nullptr)
+      if (BaseVehicle* pPhantom = pState->FindPhantomVehicle(iVehicleIndex); pPhantom != nullptr) return pPhantom;
+  const VehicleMan* pVehicles = VehicleMan::GetInstance();
+  return pVehicles != nullptr ? pVehicles->GetVehicle(iVehicleIndex, kInvalidSimID) : nullptr;
 }
 
 int32_t AISimulationManager::AddPhantomZarn(Zarn* pRealZarn, int32_t iSimID) {

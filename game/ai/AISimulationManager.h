@@ -18,6 +18,7 @@
 
 class AIPayloadMan;
 class AISimulationState;
+class BaseVehicle;
 class GadgetMan;
 class PhysicsEntity;
 class PhysicsMan;
@@ -72,8 +73,11 @@ class AISimulationManager : public TaskObject {
   Zarn* GetPhantomZarn(int32_t iSimID, int32_t iPhantomIndex) const;
 
   bool AddEntity(PhysicsEntity* pEntity, int32_t iSimID);
-  // By vehicle type (1..9) and the live vehicle's index.
-  int32_t AddPhantomVehicle(int32_t iVehicleType, int32_t iVehicleIndex, int32_t iSimID);
+  // The simulation's phantom of the live vehicle (0), or -1.
+  int32_t AddPhantomVehicle(BaseVehicle* pRealVehicle, int32_t iSimID);
+  // Vehicle n as simulation iSimID sees it: its phantom vehicle when the
+  // phantom in use stands for n (phantom modes only), else the live one.
+  BaseVehicle* GetSimulationVehicle(int32_t iSimID, int32_t iVehicleIndex) const;
   int32_t AddPhantomZarn(Zarn* pRealZarn, int32_t iSimID);
   void ClearDynamicEntities(int32_t iSimID);
   void SimulatePhysics(int32_t iSimID);

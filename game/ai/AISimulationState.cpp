@@ -9,7 +9,11 @@
 #include "game/creatures/ZarnMan.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/match/BaseFlowLogic.h"
+#include "game/match/BaseTurnStats.h"
 #include "game/tasktree/GameUnit.h"
+#include "game/vehicles/BaseVehicle.h"
+#include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssert.h"
 
@@ -49,6 +53,15 @@ AISimulationState::~AISimulationState() {
   // before them: they let go of it first.
   for (QebPtr<AIPhantomZarn>& p : m_PhantomZarns)
     if (p) p->ForgetPhysicsMan();
+  ForgetPhantomVehicleParts();
+}
+
+void AISimulationState::ForgetPhantomVehicleParts() {
+  for (QebPtr<BaseVehicle>& p : m_PhantomVehicles) {
+    if (!p) continue;
+    for (uint32_t i = 0; i < p->GetNumParts(); ++i)
+      if (VehiclePart* pPart = p->GetPart(i); pPart != nullptr) pPart->ForgetPhysicsMan();
+  }
 }
 
 void AISimulationState::SetSimulationID(int32_t iSimID) {
@@ -87,9 +100,36 @@ void AISimulationState::Initialize() {
     slot = p;
     AddChild(p.Get());
   }
+  CreatePhantomVehicles();
+}
+
+void AISimulationState::CreatePhantomVehicles() {
+  // Without a vehicle pool the round has no vehicles to copy.
+  if (VehicleMan::GetInstance() == nullptr) return;
+  for (int32_t t = 1; t <= static_cast<int32_t>(kMaxPhantomVehicles); ++t) {
+    GUID clsid;
+    if (!VehicleMan::GetVehicleClassID(t, clsid)) {
+      AISimulationStateLocal::Report(__LINE__, "!\"Failed to identify vehicle type from Match Spec\"");
+      continue;
+    }
+    QebPtr<BaseVehicle> p = AISimulationStateLocal::CreateAs<BaseVehicle>(clsid, BaseVehicle::c_class);
+    if (!p) continue;
+    p->SetSimulationID(m_SimulationID);
+    p->SetVehicleID(t);
+    // A placeholder index until a live vehicle's data is copied in.
+    p->SetVehicleIndex(t);
+    AddChild(p.Get());
+    p->SetUpVehicle({0.0f, 0.0f}, BaseVehicle::kFacing_Right, 0, 0);
+    p->TakeOutOfPlay();
+    p->LogicUpdate(0.0f);
+    ForEachTaskChild(p.Get(), [](TaskObject* pChild) { pChild->LogicUpdate(0.0f); });
+    if (p->IsInPlay(false, false)) AISimulationStateLocal::Report(__LINE__, "!pPhantomVeh->IsInPlay(false, false)");
+    m_PhantomVehicles[t - 1] = p;
+  }
 }
 
 void AISimulationState::OnRemoved() {
+  ForgetPhantomVehicleParts();
   if (m_bSimulationRunning) {
     if (AISimulationStateLocal::UsingPhantoms() && m_pSimPhysicsMan) m_pSimPhysicsMan->EndSimulation();
     m_bSimulationRunning = false;
@@ -127,10 +167,24 @@ Zarn* AISimulationState::GetZarn(int32_t iZarnIndex) const {
   return pZarns != nullptr ? pZarns->GetZarnEntity(iZarnIndex) : nullptr;
 }
 
+BaseVehicle* AISimulationState::GetPhantomVehicle(int32_t iIndex) const {
+  if (iIndex < 0 || static_cast<uint32_t>(iIndex) >= kMaxPhantomVehicles) {
+    AISimulationStateLocal::Report(__LINE__, "uPhantomIndex < kMaxPhantomVehicles");
+    return nullptr;
+  }
+  return iIndex == 0 ? m_pCurPhantomVehicle : nullptr;
+}
+
+BaseVehicle* AISimulationState::FindPhantomVehicle(int32_t iVehicleIndex) const {
+  if (m_pCurPhantomVehicle == nullptr || iVehicleIndex < 0) return nullptr;
+  return m_pCurPhantomVehicle->GetVehicleIndex() == iVehicleIndex ? m_pCurPhantomVehicle : nullptr;
+}
+
 void AISimulationState::Prepare() {
   m_NumDynamicPhyEnts = 0;
   m_NumPhantomZarns = 0;
   m_pCurPhantomZarn = nullptr;
+  m_pCurPhantomVehicle = nullptr;
   if (!AISimulationStateLocal::UsingPhantoms()) return;
   PhysicsMan* pSim = m_pSimPhysicsMan.Get();
   PhysicsMan* pLive = PhysicsMan::GetMainInstance();
@@ -203,14 +257,60 @@ void AISimulationState::ReleasePhantomSlot(AIPhantomZarn* pPhantom) {
   if (m_pSimPhysicsMan->PeekEntity(uID) == pPhantom) m_pSimPhysicsMan->InsertPhantom(pLive);
 }
 
-int32_t AISimulationState::AddPhantomVehicle(int32_t iVehicleType, int32_t) {
-  if (iVehicleType < 1 || iVehicleType > static_cast<int32_t>(kMaxPhantomVehicles)) {
-    AISimulationStateLocal::Report(__LINE__, "phantomIndex < kMaxPhantomVehicles");
+int32_t AISimulationState::AddPhantomVehicle(BaseVehicle* pReal) {
+  using AISimulationStateLocal::Report;
+  if (pReal == nullptr) {
+    Report(__LINE__, "pRealVehicle != nullptr");
     return -1;
   }
-  // No vehicle type has its class in this build, so no phantom exists.
-  AISimulationStateLocal::Report(__LINE__, "!\"Failed to identify vehicle type from Match Spec\"");
-  return -1;
+  if (m_pCurPhantomVehicle != nullptr && m_pCurPhantomVehicle->GetVehicleIndex() == pReal->GetVehicleIndex()) return 0;
+  const int32_t iType = pReal->GetVehicleID();
+  if (iType < 1 || iType > static_cast<int32_t>(kMaxPhantomVehicles)) {
+    Report(__LINE__, "phantomIndex < kMaxPhantomVehicles");
+    return -1;
+  }
+  BaseVehicle* pPhantom = m_PhantomVehicles[iType - 1].Get();
+  if (pPhantom == nullptr) return -1;
+  pPhantom->RegisterLogicalRanges();
+  // An occupant other than the turn's creature sits in the phantom as a
+  // phantom of its own (its copied data already names the vehicle).
+  AIPhantomZarn* pOccupant = nullptr;
+  const int32_t iOccupant = pReal->GetOccupantIndex();
+  const BaseTurnStats* pStats = BaseTurnStats::GetInstance();
+  const int32_t iCurrent = pStats != nullptr ? static_cast<int32_t>(pStats->GetCurrentZarnIndex()) : -1;
+  if (iOccupant != -1 && iOccupant != iCurrent) {
+    const ZarnMan* pZarns = ZarnMan::GetInstance();
+    Zarn* pLive = pZarns != nullptr ? pZarns->GetZarnEntity(iOccupant) : nullptr;
+    const int32_t iSlot = AddPhantomZarn(pLive);
+    if (iSlot >= 0) pOccupant = m_PhantomZarns[iSlot].Get();
+  }
+  if (!CopyState(pPhantom, pReal)) return -1;
+  for (uint32_t i = 0; i < pReal->GetNumParts(); ++i) {
+    VehiclePart* pRealPart = pReal->GetPart(i);
+    VehiclePart* pPhantomPart = pPhantom->GetPart(i);
+    if (pRealPart == nullptr) Report(__LINE__, "pRealPart != nullptr");
+    if (pPhantomPart == nullptr) Report(__LINE__, "pPhantomPart != nullptr");
+    if (pRealPart == nullptr || pPhantomPart == nullptr) continue;
+    pPhantomPart->RegisterLogicalRanges();
+    CopyState(pPhantomPart, pRealPart);
+    if (m_pSimPhysicsMan) {
+      m_pSimPhysicsMan->InsertPhantom(pPhantomPart);
+      pPhantomPart->UseSimulationPhysicsMan(m_pSimPhysicsMan.Get());
+    }
+  }
+  if (!m_pSimGadgetMan) Report(__LINE__, "m_pSimGadgetMan != nullptr");
+  else m_pSimGadgetMan->RegisterGadgetRanges(pPhantom->GetVehicleWeapon());
+  m_pCurPhantomVehicle = pPhantom;
+  if (pOccupant != nullptr) {
+    // The occupant takes its seat; while the simulation runs it settles
+    // first, as a placed creature would.
+    pOccupant->UpdateInVehicle();
+    if (m_pSimPhysicsMan && m_pSimPhysicsMan->IsSimulationRunning()) {
+      for (int32_t i = 0; i < 100 && !pOccupant->IsLandedAndStill(); ++i) SimulatePhysics();
+      pOccupant->LogicUpdate(0.0f);
+    }
+  }
+  return 0;
 }
 
 bool AISimulationState::AddEntity(PhysicsEntity* pEntity) {
@@ -239,8 +339,16 @@ void AISimulationState::StartSimulation() {
       AISimulationStateLocal::Report(__LINE__, "m_pCurPhantomZarn->IsCurrent()");
     for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
       if (m_PhantomZarns[i]) m_PhantomZarns[i]->RegisterLogicalRanges();
+    if (m_pCurPhantomVehicle != nullptr) {
+      m_pCurPhantomVehicle->RegisterLogicalRanges();
+      for (uint32_t i = 0; i < m_pCurPhantomVehicle->GetNumParts(); ++i)
+        if (VehiclePart* pPart = m_pCurPhantomVehicle->GetPart(i); pPart != nullptr) pPart->RegisterLogicalRanges();
+    }
   }
-  if (m_pSimGadgetMan) m_pSimGadgetMan->RegisterLogicalRanges();
+  if (m_pSimGadgetMan) {
+    m_pSimGadgetMan->RegisterLogicalRanges();
+    if (m_pCurPhantomVehicle != nullptr) m_pSimGadgetMan->RegisterGadgetRanges(m_pCurPhantomVehicle->GetVehicleWeapon());
+  }
   for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
     if (m_pDynamicPhyEnts[i] != nullptr) m_pDynamicPhyEnts[i]->RegisterLogicalRanges();
   m_bSimulationRunning = true;
@@ -260,6 +368,9 @@ void AISimulationState::SimulatePhysics() {
   }
   for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
     if (m_pDynamicPhyEnts[i] != nullptr) pSim->SimulateEntity(m_pDynamicPhyEnts[i]);
+  if (m_pCurPhantomVehicle != nullptr)
+    for (uint32_t i = 0; i < m_pCurPhantomVehicle->GetNumParts(); ++i)
+      if (VehiclePart* pPart = m_pCurPhantomVehicle->GetPart(i); pPart != nullptr) pSim->SimulateEntity(pPart);
   for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
     if (m_PhantomZarns[i]) pSim->SimulateEntity(m_PhantomZarns[i].Get());
 }
@@ -268,6 +379,7 @@ void AISimulationState::Update(float fTime) {
   if (m_pSimGadgetMan) m_pSimGadgetMan->LogicUpdate(fTime);
   for (uint32_t i = 0; i < m_NumDynamicPhyEnts; ++i)
     if (m_pDynamicPhyEnts[i] != nullptr) m_pDynamicPhyEnts[i]->LogicUpdate(fTime);
+  if (m_pCurPhantomVehicle != nullptr) m_pCurPhantomVehicle->LogicUpdate(fTime);
   for (uint32_t i = 0; i < m_NumPhantomZarns; ++i)
     if (m_PhantomZarns[i]) m_PhantomZarns[i]->LogicUpdate(fTime);
 }
@@ -278,5 +390,6 @@ void AISimulationState::Reset(bool bKeepPayloads) {
   if (!bKeepPayloads && m_pSimPhysicsMan) m_pSimPhysicsMan->RelinkPhantoms(false);
   m_NumPhantomZarns = 0;
   m_pCurPhantomZarn = nullptr;
+  m_pCurPhantomVehicle = nullptr;
   ClearDynamicEntities();
 }

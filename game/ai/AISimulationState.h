@@ -1,5 +1,6 @@
 // One AI simulation: a private world with its own physics and gadget
-// managers and three phantom creatures. In the phantom modes it starts from
+// managers, three phantom creatures and one phantom vehicle per vehicle
+// type (only one of them in use at a time). In the phantom modes it starts from
 // the live physics manager's data and entity table, with the acting
 // creature (and any creature a candidate moves) replaced by a phantom whose
 // logical data is copied from the live one. Payloads that enter play in it
@@ -14,6 +15,7 @@
 
 class AIPayloadMan;
 class AIPhantomZarn;
+class BaseVehicle;
 class GadgetMan;
 class PhysicsEntity;
 class PhysicsMan;
@@ -46,8 +48,11 @@ class AISimulationState : public TaskObject {
   bool IsSimulationRunning() const { return m_bSimulationRunning; }
   bool AddEntity(PhysicsEntity* pEntity);
   int32_t AddPhantomZarn(Zarn* pReal);
-  // 0 when done; -1 for a vehicle type outside 1..9 or without a phantom.
-  int32_t AddPhantomVehicle(int32_t iVehicleType, int32_t iVehicleIndex);
+  // Makes the phantom of the live vehicle's type stand for it (its logical
+  // data, its parts in the simulation's physics table, an occupant other
+  // than the turn's creature placed in it as a phantom too). 0 when done;
+  // -1 for no vehicle, a type outside 1..9 or a type without a phantom.
+  int32_t AddPhantomVehicle(BaseVehicle* pReal);
   void ClearDynamicEntities();
   void SimulatePhysics();
   void Update(float fTime);
@@ -61,11 +66,24 @@ class AISimulationState : public TaskObject {
   Zarn* GetCurrentPhantomZarn() const;
   Zarn* GetPhantomZarn(int32_t iIndex) const;
   Zarn* GetZarn(int32_t iZarnIndex) const;
+  // Only the phantom vehicle in use is reachable, as index 0.
+  BaseVehicle* GetPhantomVehicle(int32_t iIndex) const;
+  BaseVehicle* GetCurrentPhantomVehicle() const { return m_pCurPhantomVehicle; }
+  bool HasPhantomVehicleOfType(int32_t iType) const {
+    return iType >= 1 && iType <= static_cast<int32_t>(kMaxPhantomVehicles) && m_PhantomVehicles[iType - 1];
+  }
+  // The phantom in use when it stands for the vehicle of that pool index,
+  // else null.
+  BaseVehicle* FindPhantomVehicle(int32_t iVehicleIndex) const;
   uint32_t GetNumPhantomZarns() const { return m_NumPhantomZarns; }
   uint32_t GetNumDynamicEntities() const { return m_NumDynamicPhyEnts; }
 
  private:
   void ReleasePhantomSlot(AIPhantomZarn* pPhantom);
+  void CreatePhantomVehicles();
+  // The phantom vehicles' parts leave this simulation's physics manager
+  // alone when they go (it is not theirs, and may be gone first).
+  void ForgetPhantomVehicleParts();
 
   int32_t m_SimulationID = -1;
   bool m_bSimulationRunning = false;
@@ -75,6 +93,8 @@ class AISimulationState : public TaskObject {
   QebPtr<AIPhantomZarn> m_PhantomZarns[kMaxPhantomZarns];
   uint32_t m_NumPhantomZarns = 0;
   AIPhantomZarn* m_pCurPhantomZarn = nullptr;
+  BaseVehicle* m_pCurPhantomVehicle = nullptr;
+  QebPtr<BaseVehicle> m_PhantomVehicles[kMaxPhantomVehicles];
   uint32_t m_NumDynamicPhyEnts = 0;
   PhysicsEntity* m_pDynamicPhyEnts[kMaxDynamicPhyEnts];
 };

@@ -330,6 +330,19 @@ class Zarn : public PhysicsEntity {
   CollisionVec2 GetDisplayPosition();
   bool CanUseEquipInVehicle(int32_t iEquip);
   void SetSimVehicleIndex(int32_t iIndex);
+  // The AI's placements of a phantom creature (false outside a simulation):
+  // into the phantom of vehicle iVehicleIndex, which is placed with the
+  // position, velocity, AI move kind (24: none) and facing given; or on
+  // foot at a
+  // position (iFacing 0 left, 1 right, 2 as it was), with the phantom of
+  // vehicle iVehicleIndex, when the simulation keeps one, put at
+  // vehicleAt (its facing iVehicleFacing) without the creature in it.
+  bool SimEnterVehicle(const CollisionVec2& at, const CollisionVec2& velocity, int32_t iMoveKind, int32_t iFacing,
+                       int32_t iVehicleIndex);
+  bool SimPlaceUnit(const CollisionVec2& at, const CollisionVec2& velocity, int32_t iSpare, int32_t iFacing,
+                    int32_t iVehicleIndex, const CollisionVec2& vehicleAt, int32_t iVehicleFacing);
+  // After a simulation placement moved the creature in or out of a vehicle.
+  virtual void OnVehicleChanged() {}
   // In a vehicle the vehicle moves; on foot the creature's own body.
   void SetWorldVelocity(const CollisionVec2& v) override;
   // The unit the creature controls: its vehicle when it has one.

@@ -4,10 +4,13 @@
 // follows its vehicle.
 #include <cstdio>
 
+#include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
 #include "game/creatures/ZarnPoser.h"
 #include "game/equipment/EquipEnum.h"
+#include "game/gadgets/GadgetParams.h"
 #include "game/match/BaseTurnStats.h"
 #include "game/netplay/ReplayMan.h"
 #include "game/progression/TallyMan.h"
@@ -235,6 +238,59 @@ void Zarn::SetSimVehicleIndex(int32_t iIndex) {
                                        iIndex < VehicleMan::kMaxVehiclesCreated &&
                                        pVehicles->GetVehicle(iIndex, GetSimulationID()) != nullptr);
   m_ZarnLd.m_VehicleIndex = bKnown ? iIndex : -1;
+}
+
+bool Zarn::SimEnterVehicle(const CollisionVec2& at, const CollisionVec2& velocity, int32_t iMoveKind, int32_t iFacing,
+                           int32_t iVehicleIndex) {
+  const int32_t iSimID = GetSimulationID();
+  if (iSimID == -1) return false;
+  if (m_ZarnLd.m_VehicleIndex != kInvalidVehicleIndex && m_ZarnLd.m_VehicleIndex != iVehicleIndex &&
+      !LeaveVehicle(ZarnState_Standing))
+    return false;
+  if (iVehicleIndex != -1 && IsSimulationCopy()) {
+    // The simulation takes a phantom of the live vehicle first.
+    AISimulationManager* pSims = AISimulationManager::GetInstance();
+    const VehicleMan* pVehicles = VehicleMan::GetInstance();
+    BaseVehicle* pReal = pVehicles != nullptr && iVehicleIndex >= 0 && iVehicleIndex < VehicleMan::kMaxVehiclesCreated
+                             ? pVehicles->GetVehicle(iVehicleIndex, -1)
+                             : nullptr;
+    if (pSims != nullptr && pReal != nullptr) pSims->AddPhantomVehicle(pReal, iSimID);
+  }
+  const bool bEntered = EnterVehicle(true, iVehicleIndex);
+  if (bEntered && m_ZarnLd.m_VehicleIndex != iVehicleIndex)
+    ZarnVehicleLocal::Report(__LINE__, "GetVehicleIndex() == uVehicleIndex || !bProceeding");
+  if (!bEntered) return false;
+  ResetGadgetFlags();
+  if (BaseVehicle* pVehicle = GetVehicle(); pVehicle != nullptr && pVehicle->IsSimulationCopy())
+    pVehicle->PlaceAt(at, velocity, iMoveKind, iFacing);
+  OnVehicleChanged();
+  return true;
+}
+
+bool Zarn::SimPlaceUnit(const CollisionVec2& at, const CollisionVec2& velocity, int32_t, int32_t iFacing,
+                        int32_t iVehicleIndex, const CollisionVec2& vehicleAt, int32_t iVehicleFacing) {
+  if (GetSimulationID() == -1) return false;
+  if (m_ZarnLd.m_VehicleIndex == kInvalidVehicleIndex)
+    SetState(ZarnState_Standing);
+  else if (!LeaveVehicle(ZarnState_Standing))
+    return false;
+  if (iVehicleIndex != -1) {
+    // Only a vehicle the simulation keeps a phantom of is put back; the
+    // creature stays out of it. Move kind 24 is no move of the AI's.
+    const AISimulationManager* pSims = AISimulationManager::GetInstance();
+    AISimulationState* pState = pSims != nullptr ? pSims->GetSimState(GetSimulationID()) : nullptr;
+    BaseVehicle* pPhantom = pState != nullptr ? pState->FindPhantomVehicle(iVehicleIndex) : nullptr;
+    if (pPhantom != nullptr && pPhantom->IsSimulationCopy()) pPhantom->PlaceAt(vehicleAt, {}, 24, iVehicleFacing);
+  }
+  SetPositionXY(at.x, at.y);
+  SetVelocityXY(velocity.x, -velocity.y);
+  if (iFacing == 0 || iFacing == 1) SetFacing(iFacing == 1 ? 1 : -1);
+  ResetGadgetFlags();
+  ::GadgetParams params;
+  FillGadgetParams(params);
+  ApplyGadgetRequests(params);
+  OnVehicleChanged();
+  return true;
 }
 
 CollisionVec2 Zarn::GetUnitPosition() {

@@ -47,7 +47,7 @@ class BaseVehicle : public DestructibleEntity {
   static constexpr int32_t kPartsCountdown = 15;
   static constexpr const char* kLeastFormLine =
       "BaseVehicle: least form, no vehicle meshes, animation channels or particle effects, and no sound asked "
-      "whether it plays (sounds fire as events); AI simulations keep no phantom vehicles";
+      "whether it plays (sounds fire as events)";
   enum Facing : int32_t { kFacing_Left = 0, kFacing_Right = 1, kFacing_None = 2 };
 
   // Flag numbers of the 24-bit set.

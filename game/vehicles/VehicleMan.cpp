@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/ai/AISimulationManager.h"
 #include "game/equipment/ExplosionDesc.h"
 #include "game/gadgets/GadgetEntityScan.h"
 #include "game/match/BaseFlowLogic.h"
@@ -143,10 +144,10 @@ void VehicleMan::OnRemoved() {
 
 BaseVehicle* VehicleMan::GetVehicle(int32_t iIndex, int32_t iSimID) const {
   if (!CheckIndex(iIndex, __LINE__)) return nullptr;
-  // The AI simulations keep no phantom vehicles in this build (their
-  // manager reports so when asked for one): every simulation sees the real
-  // vehicle.
-  (void)iSimID;
+  // A simulation sees its phantom of the vehicle, when it keeps one.
+  if (iSimID != -1)
+    if (const AISimulationManager* pSims = AISimulationManager::GetInstance(); pSims != nullptr)
+      return pSims->GetSimulationVehicle(iSimID, iIndex);
   return m_Vehicles[iIndex].Get();
 }
 

@@ -145,6 +145,7 @@ void GameWiringRunAndCheck() {
   for (const char* pszText : {"BaseRoundLogic: the round's start snapshot is taken", "BaseMatchLogic: match over",
                               "Equipment data: loaded (load count 1)", "QtShell_Main: Clean shutdown",
                               "creature entities set up", "Build id 1058", "BaseRoundLogic: created BackgroundMan",
+                              "simulations, each with 9 phantom vehicles",
                               "17 of 17 UI fonts registered", ") uses Bazooka",
                               "ZarnPoser: 19 animation group entries from 'scripts:/Scripts/ZarnAnimationGroups.txt'"})
     if (GameWiringCount(strLog, pszText) == 0) strResult += std::string("MISSING[") + pszText + "] ";

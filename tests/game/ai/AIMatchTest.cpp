@@ -22,12 +22,15 @@
 #include "game/ai/AIShotSimData.h"
 #include "game/ai/AIShotTestJob.h"
 #include "game/ai/AISimulationManager.h"
+#include "game/ai/AISimulationState.h"
 #include "game/ai/AIZarnMan.h"
 #include "game/app/GameJobPool.h"
 #include "game/app/GameOptions.h"
 #include "game/creatures/Zarn.h"
 #include "game/creatures/ZarnMan.h"
+#include "game/creatures/ZarnState.h"
 #include "game/equipment/BasePayload.h"
+#include "game/equipment/ElectromagnetPayload.h"
 #include "game/equipment/EquipEnum.h"
 #include "game/equipment/ExplosionMan.h"
 #include "game/equipment/PayloadEnum.h"
@@ -42,7 +45,9 @@
 #include "game/matchspec/MatchSpec.h"
 #include "game/vehicles/BaseVehicle.h"
 #include "game/vehicles/HelicopterVehicle.h"
+#include "game/vehicles/MobileVehicle.h"
 #include "game/vehicles/VehicleMan.h"
+#include "game/vehicles/VehiclePart.h"
 #include "game/world/LegacyLandscape.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xmath/XMath.h"
@@ -885,7 +890,7 @@ SearchTree RunSearch(AIProcessor& proc, float fLimit) {
   Zarn* pMe = ZarnMan::GetInstance()->GetCurrentZarnEntity(-1);
   const CollisionVec2 at = pMe->GetUnitPosition();
   pSims->BeginMainUpdate();
-  bool bDone = nodes.StartSearch(at.x, at.y, -1, -1, 0.0f, fLimit);
+  bool bDone = nodes.StartSearch(at.x, at.y, -1, pMe->GetVehicleIndex(), 0.0f, fLimit);
   pSims->EndMainUpdate();
   for (uint32_t u = 0; u < 20000 && !bDone; ++u) {
     pSims->BeginMainUpdate();
@@ -904,6 +909,16 @@ SearchTree RunSearch(AIProcessor& proc, float fLimit) {
     t.ys.push_back(p->m_Y);
   }
   t.iDestination = nodes.ChooseDestinationNode();
+  return t;
+}
+
+// The same search with its simulations' steps on four pool workers.
+SearchTree RunSearchOnFourWorkers(AIProcessor& proc, float fLimit) {
+  GameJobPool::SetWorkerCount(4);
+  GameJobPool::InstallTickHook(true);
+  const SearchTree t = RunSearch(proc, fLimit);
+  GameJobPool::InstallTickHook(false);
+  GameJobPool::SetWorkerCount(1);
   return t;
 }
 
@@ -929,12 +944,163 @@ TEST_F(AIMatchTest, ASearchFromTheCreatureFindsWalksJumpsAndFlipsAndTheSameTreeW
   }
   EXPECT_TRUE(bWalk) << kinds;
   EXPECT_TRUE(bJump) << kinds;
-  GameJobPool::SetWorkerCount(4);
-  GameJobPool::InstallTickHook(true);
-  const SearchTree again = RunSearch(Processor(), 2.0f);
-  GameJobPool::InstallTickHook(false);
-  GameJobPool::SetWorkerCount(1);
-  EXPECT_EQ(again, first);
+  EXPECT_EQ(RunSearchOnFourWorkers(Processor(), 2.0f), first);
+}
+
+// The creature's own tank, taken into the creature's seat in a search
+// simulation: the phantom stands in the simulation's physics table for the
+// live tank's parts, answers for its index there only, is copied once per
+// mode, and the live tank and its table entries are left alone.
+TEST_F(AIMatchTest, ASimulationTakesAPhantomOfTheCreaturesTankThatAnswersForItsIndexThereOnly) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch(false, 4, 1.6f);
+  TakeOverInTurn();
+  VehicleMan* pVehicles = VehicleMan::GetInstance();
+  BaseVehicle* pTank = pVehicles->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  const int32_t iOther = iTank == 0 ? 1 : 0;
+  const uint32_t uPartID = static_cast<uint32_t>(pTank->GetPart(0)->GetCollisionID(0));
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  PhysicsMan* pSimPhysics = pSims->GetSimPhysicsMan(1);
+  ASSERT_EQ(pSimPhysics->PeekEntity(uPartID), pTank->GetPart(0));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 1), pTank);  // no phantom taken yet
+  ASSERT_EQ(pSims->AddPhantomVehicle(pTank, 1), 0);
+  BaseVehicle* pPhantom = pVehicles->GetVehicle(iTank, 1);
+  ASSERT_NE(pPhantom, pTank);
+  ASSERT_NE(pPhantom, nullptr);
+  EXPECT_TRUE(pPhantom->IsSimulationCopy());
+  EXPECT_EQ(pPhantom->GetVehicleIndex(), iTank);
+  EXPECT_EQ(pPhantom->GetHealth(), pTank->GetHealth());
+  EXPECT_EQ(pPhantom->GetPosition().x, pTank->GetPosition().x);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), pPhantom);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(1), nullptr);  // only the one in use is reachable
+  EXPECT_EQ(pVehicles->GetVehicle(iOther, 1), pVehicles->GetVehicle(iOther, -1));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 2), pTank);  // another simulation keeps the live one
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, -1), pTank);
+  EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pPhantom->GetPart(0));
+  EXPECT_EQ(PhysicsMan::GetMainInstance()->PeekEntity(uPartID), pTank->GetPart(0));
+  // The vehicle already in use is not copied again.
+  const float fX = pTank->GetPosition().x;
+  pPhantom->SetPositionXY(fX + 40.0f, pPhantom->GetPosition().y);
+  EXPECT_EQ(pSims->AddPhantomVehicle(pTank, 1), 0);
+  EXPECT_EQ(pPhantom->GetPosition().x, fX + 40.0f);
+  EXPECT_EQ(pTank->GetPosition().x, fX);
+  pSims->EndSimMode(false);
+  // The mode's end gives the live tank its place back.
+  EXPECT_EQ(pSimPhysics->PeekEntity(uPartID), pTank->GetPart(0));
+  EXPECT_EQ(pVehicles->GetVehicle(iTank, 1), pTank);
+  EXPECT_EQ(pSims->GetSimState(1)->GetPhantomVehicle(0), nullptr);
+}
+
+// The scan around a place reports an attracting electromagnet only from
+// the ring just outside its field (the field's radius plus the creature's
+// size); a repelling one never, and nothing once the place is out of reach.
+TEST_F(AIMatchTest, AnAttractingMagnetIsSensedJustOutsideItsFieldAndARepellingOneNever) {
+  StartMatch();
+  TakeOverInTurn();
+  AINodeMan& nodes = *Processor().GetNodeMan();
+  PayloadMan* pPayloads = PayloadMan::GetInstance();
+  const float fSize = 1.1f * 0.5f * Me()->GetCollisionSize().x;
+  ASSERT_GT(fSize, 1.0f);
+  for (const bool bAttract : {true, false}) {
+    SCOPED_TRACE(bAttract ? "attracting" : "repelling");
+    const float afPosVel[4] = {900.0f, -kTop - 30.0f, 0.0f, 0.0f};
+    PayloadDrop drop(PayloadEnum::kPayload_Electromagnet, afPosVel, -1);
+    drop.m_MagnetByte1 = bAttract ? 1 : 0;
+    drop.m_SpawnTime = TaskMan::GetInstance()->GetLogicalTime();
+    auto* pMagnet = static_cast<ElectromagnetPayload*>(pPayloads->SpawnPayloadAndGet(drop));
+    ASSERT_NE(pMagnet, nullptr);
+    ASSERT_TRUE(pMagnet->IsActive());
+    const float r = pMagnet->GetTuning().m_MaxRange;
+    ASSERT_GT(r, 0.0f);
+    const CollisionVec2 m = pMagnet->GetPosition();
+    const struct {
+      const char* pszWhere;
+      float fDistance;
+      bool bSensed;
+    } kPlaces[] = {{"inside the field", r - 5.0f, false},
+                   {"just outside the field", r + 0.5f * fSize, bAttract},
+                   {"out of reach", r + fSize + 80.0f, false}};
+    for (const auto& place : kPlaces) {
+      uint32_t uFlags = 0;
+      int32_t iZarn = 7;
+      nodes.ScanProximity(m.x - place.fDistance, m.y, 0.0f, false, uFlags, iZarn, -1);
+      EXPECT_EQ((uFlags & AINodeMan::kProx_MagnetOn) != 0, place.bSensed) << place.pszWhere;
+      EXPECT_EQ(uFlags & AINodeMan::kProx_MagnetOff, 0u) << place.pszWhere;
+      EXPECT_EQ(iZarn, -1);
+    }
+    pMagnet->RemoveFromPlay();
+  }
+}
+
+// A phantom creature seated in the simulation's phantom of its tank
+// (SimEnterVehicle) drives it with the tank's own inputs as the simulation
+// steps, while the live tank stays; put back on foot (SimPlaceUnit) it
+// stands at its new place and the phantom tank, still kept, is placed
+// apart. The mode's end leaves the creature in its live tank.
+TEST_F(AIMatchTest, APhantomSeatedInThePhantomTankDrivesItAndIsPutBackOnFootWhileTheLiveTankStays) {
+  m_iVehicleKind = kVehicle_Tank;
+  StartMatch();
+  TakeOverInTurn();
+  BaseVehicle* pTank = VehicleMan::GetInstance()->FindVehicleOfKind(kVehicle_Tank, true);
+  ASSERT_NE(pTank, nullptr);
+  const int32_t iTank = pTank->GetVehicleIndex();
+  Me()->SetLegacyPositionXY(pTank->GetPosition().x, -pTank->GetPosition().y);
+  Me()->SetNearbyVehicleIndex(iTank);
+  ASSERT_TRUE(Me()->EnterVehicle(true, -1));
+  ASSERT_TRUE(TickUntil([&] { return pTank->IsSettled(); }));
+  Processor().Abort();
+  const CollisionVec2 tankAt = pTank->GetPosition();
+  std::string strTankBefore;
+  pTank->GetChecksumText(strTankBefore);
+  AISimulationManager* pSims = Processor().GetSimulationManager();
+  pSims->SetSimMode(AISimMode::kTraversal);
+  pSims->BeginMainUpdate();
+  Zarn* pPhantom = pSims->GetCurrentZarn(0);
+  ASSERT_NE(pPhantom, nullptr);
+  ASSERT_NE(pPhantom, Me());
+  EXPECT_FALSE(Me()->SimEnterVehicle(tankAt, {0.0f, 0.0f}, AINodeMan::kKind_None, 0, iTank));  // live: refused
+  ASSERT_TRUE(pPhantom->SimEnterVehicle({tankAt.x + 30.0f, tankAt.y}, {0.0f, 0.0f}, AINodeMan::kKind_None,
+                                        BaseVehicle::kFacing_Left, iTank));
+  BaseVehicle* pSimTank = VehicleMan::GetInstance()->GetVehicle(iTank, 0);
+  ASSERT_NE(pSimTank, pTank);
+  ASSERT_TRUE(pSimTank->GetClass()->IsKindOf(&MobileVehicle::c_class));
+  EXPECT_EQ(pPhantom->GetVehicle(), pSimTank);
+  EXPECT_EQ(pSimTank->GetOccupantIndex(), Me()->GetZarnIndex());
+  EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x + 30.0f, 1.0f);
+  EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Left);
+  // Driven left for a second of simulated time.
+  auto* pDriven = static_cast<MobileVehicle*>(pSimTank);
+  pDriven->SetInputValue(MobileVehicle::kInput_Left, 1.0f);
+  const float fStartX = pSimTank->GetPosition().x;
+  float fTime = 0.0f;
+  for (int i = 0; i < 60; ++i, fTime += 1.0f / 60.0f) {
+    pSims->SimulatePhysics(0);
+    pSims->UpdateSimulation(0, fTime);
+  }
+  pDriven->ClearInputValue(MobileVehicle::kInput_Left);
+  EXPECT_LT(pSimTank->GetPosition().x, fStartX - 5.0f);
+  EXPECT_NEAR(pPhantom->GetUnitPosition().x, pSimTank->GetPosition().x, 0.01f);
+  // Out on foot, to the right, with the phantom tank put behind it.
+  ASSERT_TRUE(pPhantom->SimPlaceUnit({tankAt.x + 80.0f, tankAt.y + 2.0f}, {0.0f, 0.0f}, 0, 1, iTank,
+                                     {tankAt.x - 20.0f, tankAt.y}, BaseVehicle::kFacing_Right));
+  EXPECT_EQ(pPhantom->GetVehicleIndex(), -1);
+  EXPECT_EQ(pPhantom->GetStateOrPending(), ZarnState_Standing);
+  EXPECT_NEAR(pPhantom->GetPosition().x, tankAt.x + 80.0f, 0.01f);
+  EXPECT_GT(pPhantom->GetFacing(), 0);
+  EXPECT_EQ(VehicleMan::GetInstance()->GetVehicle(iTank, 0), pSimTank);
+  EXPECT_EQ(pSimTank->GetOccupantIndex(), -1);
+  EXPECT_NEAR(pSimTank->GetPosition().x, tankAt.x - 20.0f, 1.0f);
+  EXPECT_EQ(pSimTank->GetFacingDir(), BaseVehicle::kFacing_Right);
+  pSims->EndMainUpdate();
+  pSims->EndSimMode(false);
+  std::string strTankAfter;
+  pTank->GetChecksumText(strTankAfter);
+  EXPECT_EQ(strTankAfter, strTankBefore);
+  EXPECT_EQ(Me()->GetVehicle(), pTank);
+  EXPECT_EQ(pTank->GetOccupantIndex(), Me()->GetZarnIndex());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/app/GameOptions.h"
 #include "game/gadgets/GadgetMan.h"
 #include "game/tasktree/Property.h"
+#include "game/vehicles/BaseVehicle.h"
 #include "game/world/PhysicsEntity.h"
 #include "game/world/PhysicsMan.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -131,7 +132,11 @@ TEST_F(AISimulationManagerTest, ASimulationTakesFortyTwoEntitiesAndNoPhantomVehi
   EXPECT_EQ(p->GetSimState(0)->GetNumDynamicEntities(), 42u);
   p->ClearDynamicEntities(0);
   EXPECT_EQ(p->GetSimState(0)->GetNumDynamicEntities(), 0u);
-  for (const int32_t iType : {0, 10, -1}) EXPECT_EQ(p->AddPhantomVehicle(iType, 3, 0), -1) << iType;
+  // No vehicle, or one of no placeable type, has no phantom.
+  EXPECT_EQ(p->AddPhantomVehicle(nullptr, 0), -1);
+  QebPtr<BaseVehicle> pUntyped = new BaseVehicle;
+  EXPECT_EQ(p->AddPhantomVehicle(pUntyped.Get(), 0), -1);
+  EXPECT_EQ(p->GetSimState(0)->GetPhantomVehicle(0), nullptr);
   EXPECT_EQ(p->GetPhantomZarn(0, 0), nullptr);  // no phantom in use yet
   p->EndSimMode(false);
 }

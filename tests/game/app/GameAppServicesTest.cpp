@@ -249,7 +249,8 @@ TEST_F(GameAppServicesTest, EveryLogicTickRaisesTheEveryUpdateScriptsOnce) {
   // cannot do yet.
   EXPECT_FALSE(Logged("AIProcessor: least form"));
   EXPECT_TRUE(Logged("AINodeMan: least form"));
-  EXPECT_TRUE(Logged("AISimulationState: least form"));
+  // Its simulations keep phantom vehicles.
+  EXPECT_FALSE(Logged("AISimulationState: least form"));
   {
     // Land damage of the network game comes back to the explosion manager.
     QebPtr<ExplosionMan> pExplosions = new ExplosionMan;

@@ -125,7 +125,8 @@ TEST_F(VehicleManTest, AnEmptySpecStillBuildsFiftyFourParkedVehiclesSixOfEachKin
   EXPECT_EQ(m_pMan->GetVehicle(-1), nullptr);
   EXPECT_FALSE(m_pMan->ScheduleVehicleDeath(54));
   EXPECT_TRUE(m_Asserts.HasExpression("OUT-OF-BOUNDS vehicle index"));
-  // No AI simulation keeps a phantom: a simulation sees the real vehicle.
+  // Without AI simulations a simulation id sees the real vehicle (the
+  // phantoms are the AI's tests').
   EXPECT_EQ(m_pMan->GetVehicle(5, 2), m_pMan->GetVehicle(5));
   // The kinds' class ids, and none outside 1..9.
   GUID clsid;
