@@ -67,8 +67,8 @@ bool WS_CollisionManager::CreateGeometry() {
   if (!bScript || !bSize || !m_pPass->Create()) {
     WS_Report(
         50,
-        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state is not "
-        "ready");
+        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state takes "
+        "the CPU passes");
     m_bSetUpFailed = 1;
     m_pPass.reset();
     return false;
