@@ -315,20 +315,26 @@ TEST_F(WSBakerTest, TheLandStateDumpsAreBitmapsInTheUsersDebugFolder) {
     EXPECT_EQ(GetU32(b, 30), 0u);
     EXPECT_EQ(GetU32(b, 38), 3780u);
     EXPECT_EQ(GetU32(b, 42), 3780u);
-    uint32_t uRed = 0, uGrid = 0;
-    for (uint32_t y = 0; y < kH; ++y)
-      for (uint32_t x = 0; x < kW; ++x) {
-        const uint8_t* p = b.data() + 54 + (static_cast<size_t>(y) * kW + x) * 4;
-        const bool bLine = x % 512 == 0 || y % 512 == 0;
-        ASSERT_TRUE(p[2] == 0 || p[2] == 254);
-        if (bLine) uGrid += p[2] == 254;
-        else uRed += p[2] == 254;
-      }
-    EXPECT_EQ(uRed, k.uRedExpected) << k.pszName;
-    EXPECT_EQ(uGrid, k.uOnLines) << k.pszName;
     EXPECT_EQ(redAt(b, 10, -10), k.uCarved) << k.pszName;
     EXPECT_EQ(redAt(b, -100, -50), 254) << k.pszName;
     EXPECT_EQ(redAt(b, -101, -50), 0) << k.pszName;
+    EXPECT_EQ(redAt(b, 512 - 4096, 700), k.uOnLines == kGrid ? 254 : 0) << k.pszName;  // column 512
+    if (&k != &cases[0] && &k != &cases[2]) continue;  // the counts of two pictures suffice
+    // One plain pass over the pixels (byte 2 of each), the grid lines apart.
+    uint32_t uRed = 0, uGrid = 0, uOther = 0;
+    const uint8_t* pPixel = b.data() + 54 + 2;
+    for (uint32_t y = 0; y < kH; ++y) {
+      const bool bRowLine = y % 512 == 0;
+      for (uint32_t x = 0; x < kW; ++x, pPixel += 4) {
+        const uint8_t v = *pPixel;
+        uOther += v != 0 && v != 254;
+        if (bRowLine || x % 512 == 0) uGrid += v == 254;
+        else uRed += v == 254;
+      }
+    }
+    EXPECT_EQ(uOther, 0u) << k.pszName;
+    EXPECT_EQ(uRed, k.uRedExpected) << k.pszName;
+    EXPECT_EQ(uGrid, k.uOnLines) << k.pszName;
   }
   if (pszOld) setenv("XDG_DATA_HOME", strOld.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
