@@ -1,6 +1,7 @@
 #include "common/worldsystem/WS_BakedLayer.h"
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "common/worldsystem/WS_BakedStream.h"
@@ -199,4 +200,40 @@ bool WS_BakedLayer::SerialiseInBaked(IXStream* pStream, WS_BakingStates* pStates
     ApplyBlockToStates(pStaging, pCell->m_uIndex, pStates);
   }
   return true;
+}
+
+bool WS_BakedLayer::WriteDebugBitmap(const char* pszPath, const uint8_t* pPixels, uint32_t uWidth, uint32_t uHeight,
+                                     uint32_t uByteCount) {
+  if (pszPath == nullptr || (pPixels == nullptr && uByteCount != 0) || uByteCount > 0xFFFFFFFFu - 54u) return false;
+  uint8_t aHeader[54] = {};
+  const auto put16 = [&](uint32_t uAt, uint32_t v) {
+    aHeader[uAt] = static_cast<uint8_t>(v);
+    aHeader[uAt + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  const auto put32 = [&](uint32_t uAt, uint32_t v) {
+    put16(uAt, v & 0xFFFFu);
+    put16(uAt + 2, v >> 16);
+  };
+  aHeader[0] = 'B';
+  aHeader[1] = 'M';
+  put32(2, uByteCount + 54u);
+  put32(10, 54u);
+  put32(14, 40u);
+  put32(18, uWidth);
+  put32(22, uHeight);
+  put16(26, 1u);
+  put16(28, 32u);
+  put32(30, 0u);
+  put32(34, uByteCount);
+  put32(38, 3780u);
+  put32(42, 3780u);
+  std::ofstream out(pszPath, std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return false;
+  out.write(reinterpret_cast<const char*>(aHeader), 14);
+  const bool bFile = out.good();
+  out.write(reinterpret_cast<const char*>(aHeader) + 14, 40);
+  const bool bInfo = out.good();
+  out.write(reinterpret_cast<const char*>(pPixels), static_cast<std::streamsize>(uByteCount));
+  out.close();
+  return bFile && bInfo && !out.fail();
 }

@@ -47,6 +47,14 @@ class WS_BakedLayer {
   // The stored alpha byte's level for a rendered alpha.
   static uint8_t AlphaLevel(uint8_t uRenderedAlpha);
 
+  // Debug pictures: writes a 32-bit BMP (14-byte file header "BM", size
+  // uByteCount + 54, pixel offset 54; 40-byte information header: width,
+  // height, one plane, 32 bits per pixel, no compression, 3780 pixels per
+  // metre both ways; all little-endian), then the uByteCount pixel bytes as
+  // they are (B, G, R, A, bottom row first). True when all was written.
+  static bool WriteDebugBitmap(const char* pszPath, const uint8_t* pPixels, uint32_t uWidth, uint32_t uHeight,
+                               uint32_t uByteCount);
+
   // Cuts the picture (division width x height, RGBA, bottom row first) into
   // cells. Textures are the render side's: none is made here.
   bool BuildFromPicture(const uint8_t* pPicture, const WS_BakingStates& states);

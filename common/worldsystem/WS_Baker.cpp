@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/worldsystem/WS_BakedStream.h"
 #include "common/worldsystem/WS_BuildingManager.h"
@@ -11,6 +13,7 @@
 #include "common/worldsystem/WS_RenderData.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssert.h"
+#include "sys/base/SysProcess.h"
 
 WS_Baker::WS_Baker() : m_pState(new WS_BakingStates) {
   QEB_ASSERT(m_pState);
@@ -301,4 +304,70 @@ void WS_Baker::GetLandAndIndestructible(uint32_t uColumn, uint32_t uRow, bool* p
   m_pState->GetCell(uColumn, uRow, &uLand, &uIndestructible, nullptr);
   if (pbLand) *pbLand = uLand != 0;
   if (pbIndestructible) *pbIndestructible = uIndestructible != 0;
+}
+
+bool WS_Baker::GetDebugFolder(std::string& strFolder) {
+  std::string strData;
+  if (!sys::GetUserDataFolder("zarns", strData)) return false;
+  std::error_code error;
+  const std::string strDebug = strData + "/Debug/";
+  std::filesystem::create_directories(strDebug, error);
+  if (error || !std::filesystem::is_directory(strDebug, error)) return false;
+  strFolder = strDebug;
+  return true;
+}
+
+bool WS_Baker::DebugPath(const char* pszPrefix, const char* pszSuffix, std::string& strPath) {
+  if (pszPrefix == nullptr) return false;
+  // Only the name: the pictures never land outside the debug folder.
+  std::string strName(pszPrefix);
+  const size_t uSlash = strName.find_last_of("/\\");
+  if (uSlash != std::string::npos) strName.erase(0, uSlash + 1);
+  if (strName.empty() || strName == "." || strName == "..") return false;
+  std::string strFolder;
+  if (!GetDebugFolder(strFolder)) return false;
+  strPath = strFolder + strName + pszSuffix;
+  return true;
+}
+
+void WS_Baker::FillDebugPicture(uint8_t* pPixels, bool bSolidTest, bool bGrid) const {
+  WS_System* pWorld = WS_System::PeekInstance();
+  const WS_CollisionManager* pCollision = pWorld ? &pWorld->GetCollisionManager() : nullptr;
+  const uint32_t uWidth = m_pState->GetWidth(), uHeight = m_pState->GetHeight();
+  for (uint32_t r = 0; r < uHeight; ++r)
+    for (uint32_t c = 0; c < uWidth; ++c) {
+      bool bOn = bGrid && (c % 512u == 0 || r % 512u == 0);
+      if (!bOn && bSolidTest)
+        bOn = pCollision != nullptr &&
+              pCollision->IsPixelSolid(static_cast<int32_t>(c) - 4096, static_cast<int32_t>(r) - 2048) != 0;
+      if (!bOn && !bSolidTest) bOn = (m_pState->GetData()[r * uWidth + c] & 0x80u) != 0;
+      uint8_t* p = pPixels + (static_cast<size_t>(r) * uWidth + c) * 4u;
+      p[0] = p[1] = p[3] = 0;
+      p[2] = bOn ? 254 : 0;
+    }
+}
+
+bool WS_Baker::DumpCollisionBitmap(const char* pszPrefix) const {
+  std::string strPath;
+  if (WS_System::PeekInstance() == nullptr || !DebugPath(pszPrefix, "_INPUT_COLLISION.bmp", strPath)) return false;
+  const uint32_t uWidth = m_pState->GetWidth(), uHeight = m_pState->GetHeight();
+  const uint32_t uBytes = uWidth * uHeight * 4u;
+  std::unique_ptr<uint8_t[]> pPixels(new uint8_t[uBytes]);
+  FillDebugPicture(pPixels.get(), true, false);
+  return WS_BakedLayer::WriteDebugBitmap(strPath.c_str(), pPixels.get(), uWidth, uHeight, uBytes);
+}
+
+bool WS_Baker::DumpCollidableBitmaps(const char* pszPrefix) const {
+  std::string strNew, strOld;
+  if (WS_System::PeekInstance() == nullptr || !DebugPath(pszPrefix, "_COLLIDABLE_NEW.bmp", strNew) ||
+      !DebugPath(pszPrefix, "_COLLIDABLE_OLD.bmp", strOld))
+    return false;
+  const uint32_t uWidth = m_pState->GetWidth(), uHeight = m_pState->GetHeight();
+  const uint32_t uBytes = uWidth * uHeight * 4u;
+  std::unique_ptr<uint8_t[]> pPixels(new uint8_t[uBytes]);
+  FillDebugPicture(pPixels.get(), true, true);
+  const bool bNew = WS_BakedLayer::WriteDebugBitmap(strNew.c_str(), pPixels.get(), uWidth, uHeight, uBytes);
+  FillDebugPicture(pPixels.get(), false, true);
+  const bool bOld = WS_BakedLayer::WriteDebugBitmap(strOld.c_str(), pPixels.get(), uWidth, uHeight, uBytes);
+  return bNew && bOld;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/worldsystem/WS_BakedLayer.h"
@@ -73,6 +74,19 @@ class WS_Baker {
   bool IsIndestructibleInColumns(int32_t iX0, int32_t iX1, int32_t iTop, int32_t iBottom) const;
   void GetLandAndIndestructible(uint32_t uColumn, uint32_t uRow, bool* pbLand, bool* pbIndestructible) const;
 
+  // Debug pictures of the land state, 8192 x 4096 32-bit BMPs (byte 2 =
+  // 254 where a point counts) in the user's debug folder, named after the
+  // prefix's file name (a folder part is dropped): prefix +
+  // "_INPUT_COLLISION.bmp" shows the collision manager's solid test;
+  // prefix + "_COLLIDABLE_NEW.bmp" the same test and prefix +
+  // "_COLLIDABLE_OLD.bmp" the grid's land bit, both with a grid line every
+  // 512 units. False without a world system, a folder or a usable name, or
+  // when a write fails.
+  bool DumpCollisionBitmap(const char* pszPrefix) const;
+  bool DumpCollidableBitmaps(const char* pszPrefix) const;
+  // "<the user's data folder>/Debug/", made when missing.
+  static bool GetDebugFolder(std::string& strFolder);
+
   bool IsStatusGood() const { return m_bStatusGood; }
   bool IsBakedWorldReady() const { return m_bBakedWorldReady; }
   WS_BakedLayer* GetBakedLayer(uint32_t uLayer) const;
@@ -87,6 +101,12 @@ class WS_Baker {
   // has cells in the grid with the destruction manager, under the running
   // index, as the rectangle of its cells; then sets the building count.
   void RegisterBuildingRegions(const std::vector<uint8_t>& ids) const;
+  // The dump's full path for the prefix and suffix; false when unusable.
+  static bool DebugPath(const char* pszPrefix, const char* pszSuffix, std::string& strPath);
+  // Fills the picture (8192 x 4096 x 4 bytes): byte 2 = 254 where the
+  // collision manager's solid test holds (bSolidTest) or the grid's land
+  // bit is set, and on the grid lines when bGrid.
+  void FillDebugPicture(uint8_t* pPixels, bool bSolidTest, bool bGrid) const;
 
   bool m_bStatusGood = true;
   bool m_bBakedWorldReady = false;

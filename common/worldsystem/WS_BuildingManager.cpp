@@ -144,9 +144,9 @@ bool WS_BuildingManager::SaveRuntimeState(StreamWriter& writer) const {
   const uint32_t uHighest = HighestUsed();
   for (uint32_t i = 0; i <= uHighest; ++i) {
     if (!m_List[i]) continue;
-    writer.WriteScalar(&m_List[i]->m_fFade, 4);
     const uint8_t uFadeOut = m_List[i]->m_bFadeOut ? 1 : 0;
-    writer.WriteScalar(&uFadeOut, 1);
+    if (FAILED(writer.WriteScalar(&m_List[i]->m_fFade, 4)) || FAILED(writer.WriteScalar(&uFadeOut, 1)))
+      return false;
   }
   return true;
 }

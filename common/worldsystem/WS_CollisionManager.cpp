@@ -67,8 +67,8 @@ bool WS_CollisionManager::CreateGeometry() {
   if (!bScript || !bSize || !m_pPass->Create()) {
     WS_Report(
         50,
-        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state is not "
-        "ready");
+        "WS_CollisionManager::CreateGeometry --> the collision pass cannot be set up: the land state takes "
+        "the CPU passes");
     m_bSetUpFailed = 1;
     m_pPass.reset();
     return false;
@@ -453,13 +453,40 @@ uint32_t WS_CollisionManager::IsMaskTouchingLand(int32_t x, int32_t y, const uin
   if (!pMask || iWidth <= 0 || iHeight <= 0) return 0;
   const int32_t iHalfW = iWidth / 2;
   const int32_t iHalfH = iHeight / 2;
-  for (int32_t i = -iHalfW; i < iHalfW; ++i) {
-    const int32_t iMaskX = iOffsetX + i;
-    if (iMaskX < 0 || iMaskX >= iWidth) continue;
-    for (int32_t m = 0; m < 2 * iHalfH; ++m) {
-      const int32_t iMaskY = iOffsetY + iHalfH - m;
-      if (iMaskY < 0 || iMaskY >= iHeight) continue;
-      if (pMask[iMaskY * iWidth + iMaskX] != 0 && IsPixelSolid(x + i, y - iHalfH + m)) return 1;
+  // Mask column offset x + i and row offset y + half height - m, over
+  // the pixel (x + i, y - half height + m).
+  const int64_t iLeft = static_cast<int64_t>(x) - iHalfW, iBottom = static_cast<int64_t>(y) - iHalfH;
+  if (m_pCollidableNodes &&
+      m_pCollidableNodes->MayHoldAnyIn(static_cast<float>(iLeft), static_cast<float>(iBottom),
+                                       static_cast<float>(iLeft + 2 * iHalfW - 1),
+                                       static_cast<float>(iBottom + 2 * iHalfH - 1))) {
+    for (int32_t i = -iHalfW; i < iHalfW; ++i) {
+      const int32_t iMaskX = iOffsetX + i;
+      if (iMaskX < 0 || iMaskX >= iWidth) continue;
+      for (int32_t m = 0; m < 2 * iHalfH; ++m) {
+        const int32_t iMaskY = iOffsetY + iHalfH - m;
+        if (iMaskY < 0 || iMaskY >= iHeight) continue;
+        if (pMask[iMaskY * iWidth + iMaskX] != 0 && IsPixelSolid(x + i, y - iHalfH + m)) return 1;
+      }
+    }
+    return 0;
+  }
+  // No collidable object near: the land state's bits are read row by row,
+  // over the columns that lie inside both the mask and the world.
+  const int64_t iFirst = std::max<int64_t>({-iHalfW, -static_cast<int64_t>(iOffsetX), -(iLeft + iHalfW + 4096)});
+  const int64_t iEnd = std::min<int64_t>(
+      {static_cast<int64_t>(iHalfW), static_cast<int64_t>(iWidth) - iOffsetX, 8192 - (iLeft + iHalfW + 4096)});
+  if (iFirst >= iEnd) return 0;
+  const uint8_t* pLand = m_pLandstateTextureRawData.get();
+  for (int32_t m = 0; m < 2 * iHalfH; ++m) {
+    const int64_t iMaskY = static_cast<int64_t>(iOffsetY) + iHalfH - m;
+    const int64_t iRow = iBottom + m + 2048;
+    if (iMaskY < 0 || iMaskY >= iHeight || iRow < 0 || iRow >= WS_CollisionManagerImpl::kRows) continue;
+    const int64_t iMaskRow = iMaskY * iWidth + iOffsetX;
+    const uint8_t* pLandRow = pLand + iRow * LANDSTATE_TEXTURE_WIDTH;
+    for (int64_t i = iFirst; i < iEnd; ++i) {
+      const int64_t c = iLeft + iHalfW + i + 4096;
+      if (pMask[iMaskRow + i] != 0 && ((pLandRow[c >> 3] >> (c & 7)) & 1u) != 0) return 1;
     }
   }
   return 0;

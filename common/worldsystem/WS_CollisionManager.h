@@ -43,11 +43,10 @@ class WS_CollisionManager {
   };
 
   static const char* GetLeastFormNote() {
-    return "WS_CollisionManager: least form, collidable scene-graph nodes are not tested; land damage "
-           "reaches the "
-           "land state from the GPU pass where an OpenGL context is current and from the same pass on the "
-           "CPU where "
-           "none is";
+    return "WS_CollisionManager: least form, the collision pass is drawn by the world system's own GL "
+           "objects, not through the engine's \"Collision\" instance and its geometry callback; land damage "
+           "reaches the land state from the GPU pass where it agrees with the same pass on the CPU, and from "
+           "the CPU pass otherwise (no context, or a pass that cannot be set up)";
   }
 
   WS_CollisionManager();
@@ -70,8 +69,8 @@ class WS_CollisionManager {
   const XCamera* GetCamera() const { return m_pCamera; }
   // Makes the collision pass and the baked land-state texture on the
   // current OpenGL context. False without a context (nothing tried), and
-  // false when a part cannot be made: the land state is then not ready, so
-  // that no match runs on land that damage would never reach.
+  // false when a part cannot be made: the land then takes the CPU passes
+  // alone, as in a run without drawing, and stays ready.
   bool CreateGeometry();
   bool HasCollisionPass() const;
   bool HasSetUpFailed() const { return m_bSetUpFailed != 0; }
@@ -156,7 +155,9 @@ class WS_CollisionManager {
     return bHard;
   }
   bool IsIndestructibleInRect(int32_t x, int32_t y, int32_t iWidth, int32_t iHeight) const;
-  bool IsLandStateReady() const { return m_uSolidPixelCount > 0 && m_bSetUpFailed == 0; }
+  // Ready once loading built the land state: damage reaches it through the
+  // CPU passes whether or not the GPU passes could be set up.
+  bool IsLandStateReady() const { return m_uSolidPixelCount > 0; }
   // Makes solid every pixel whose centre lies inside the beam centred on
   // (x, y) (world), half length along the angle (degrees), half height
   // across it; pixels outside the land state are skipped.

@@ -205,7 +205,51 @@ void WS_DamageRaster::Paint(const Shape& s, bool bAdd, const uint8_t* pKeep) {
     }
 }
 
-void WS_DamageRaster::ApplyBlast(const XDamageBlastEntry& blast) { Paint(MakeBlast(blast), false, nullptr); }
+void WS_DamageRaster::PaintBlast(const Shape& s) {
+  if (s.IsEmpty()) return;
+  MakePlanes();
+  for (int32_t r = s.r0; r < s.r1; ++r) {
+    const int64_t dy = static_cast<int64_t>(r) * kSubPixels + kSubPixels / 2 - s.cy;
+    const int64_t iRest = static_cast<int64_t>(s.radius2) - dy * dy;
+    if (iRest < 0) continue;
+    // The column centres px = 4 c + 2 with (px - cx)^2 <= rest: an
+    // estimate, then set right by the exact test.
+    const auto inside = [&](int64_t c) {
+      const int64_t dx = c * kSubPixels + kSubPixels / 2 - s.cx;
+      return dx * dx <= iRest;
+    };
+    const double fHalf = std::sqrt(static_cast<double>(iRest));
+    int64_t cLo = static_cast<int64_t>(std::ceil((s.cx - fHalf - kSubPixels / 2.0) / kSubPixels));
+    int64_t cHi = static_cast<int64_t>(std::floor((s.cx + fHalf - kSubPixels / 2.0) / kSubPixels));
+    while (inside(cLo - 1)) --cLo;
+    while (cLo <= cHi && !inside(cLo)) ++cLo;
+    while (inside(cHi + 1)) ++cHi;
+    while (cHi >= cLo && !inside(cHi)) --cHi;
+    cLo = std::max<int64_t>(cLo, s.c0);
+    cHi = std::min<int64_t>(cHi, s.c1 - 1);
+    if (cLo > cHi) continue;
+    uint8_t* pCarved = m_pCarved.get() + static_cast<size_t>(r) * kRowBytes;
+    uint8_t* pAdded = m_pAdded.get() + static_cast<size_t>(r) * kRowBytes;
+    const size_t uFirst = static_cast<size_t>(cLo) / 8, uLast = static_cast<size_t>(cHi) / 8;
+    const auto mark = [&](size_t i, uint32_t uBits) {
+      pCarved[i] = static_cast<uint8_t>(pCarved[i] | uBits);
+      pAdded[i] = static_cast<uint8_t>(pAdded[i] & ~uBits);
+    };
+    const uint32_t uLowMask = 0xFFu << (cLo % 8), uHighMask = 0xFFu >> (7 - cHi % 8);
+    if (uFirst == uLast) {
+      mark(uFirst, uLowMask & uHighMask & 0xFFu);
+      continue;
+    }
+    mark(uFirst, uLowMask & 0xFFu);
+    if (uLast > uFirst + 1) {
+      std::memset(pCarved + uFirst + 1, 0xFF, uLast - uFirst - 1);
+      std::memset(pAdded + uFirst + 1, 0, uLast - uFirst - 1);
+    }
+    mark(uLast, uHighMask);
+  }
+}
+
+void WS_DamageRaster::ApplyBlast(const XDamageBlastEntry& blast) { PaintBlast(MakeBlast(blast)); }
 
 void WS_DamageRaster::ApplyGirder(const XDamageGirderEntry& girder) {
   Paint(MakeGirder(girder), true, nullptr);

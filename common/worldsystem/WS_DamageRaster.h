@@ -87,6 +87,9 @@ class WS_DamageRaster {
   // Carves (blasts, stamps) or adds (girders) every covered pixel; pKeep,
   // when given, spares the box's pixels it marks (row after row).
   void Paint(const Shape& shape, bool bAdd, const uint8_t* pKeep);
+  // A blast carves whole runs of each row: the columns whose centres lie
+  // inside the circle form one run, found exactly with the circle's test.
+  void PaintBlast(const Shape& s);
 
   std::unique_ptr<uint8_t[]> m_pCarved;
   std::unique_ptr<uint8_t[]> m_pAdded;

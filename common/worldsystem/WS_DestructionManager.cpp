@@ -702,33 +702,35 @@ void WS_DestructionManager::CopyGirders() {
 
 bool WS_DestructionManager::SerialiseOutState(StreamWriter& writer) const {
   const uint32_t uCount = m_Submissions.GetActiveCount();
-  if (FAILED(writer.WriteScalar(&m_uLastID, 4)) || FAILED(writer.WriteScalar(&uCount, 4))) return false;
+  WS_DMStateWriter out(writer);
+  out.Scalar(&m_uLastID, 4);
+  out.Scalar(&uCount, 4);
   uint32_t uWritten = 0;
   for (uint32_t u = m_Submissions.Head(); u != kNil; u = m_Submissions.Next(u)) {
     const WS_DMSubmission& node = m_Submissions[u];
     const uint32_t uKind = node.kind;
-    if (FAILED(writer.WriteScalar(&uKind, 4))) return false;
-    bool bOk = false;
+    out.Scalar(&uKind, 4);
+    // Each record carries its node's submitted flag.
     if (uKind == WS_DMKind_Blast) {
       WS_DMExplosionBlast b = m_Blasts[node.record];
       b.submitted = node.submitted;
-      bOk = b.SerialiseOut(writer);
+      b.SerialiseOut(out);
     } else if (uKind == WS_DMKind_Omg) {
       WS_DMExplosionOMG s = m_LaserStrikes[node.record];
       s.submitted = node.submitted;
-      bOk = s.SerialiseOut(writer);
+      s.SerialiseOut(out);
     } else if (uKind == WS_DMKind_Girder) {
       WS_DMGirder g = m_Girders[node.record];
       g.submitted = node.submitted;
-      bOk = g.SerialiseOut(writer);
+      g.SerialiseOut(out);
     } else {
       Assert(__LINE__, "pSpecificExpl");
+      return false;
     }
-    if (!bOk) return false;
     ++uWritten;
   }
   if (uWritten != uCount) Assert(__LINE__, "uDebugCount == uExplosionCount");
-  return true;
+  return out.Flush();
 }
 
 bool WS_DestructionManager::SerialiseInState(StreamReader& reader) {

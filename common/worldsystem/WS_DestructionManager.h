@@ -55,11 +55,10 @@ struct WS_DMSubmission {
 class WS_DestructionManager {
  public:
   static constexpr const char* kLeastFormLine =
-      "WS_DestructionManager: least form, the damage pass draws blasts, laser strikes and girders into the "
-      "damage "
-      "target without the theme's rim, occluder and damaged-land textures, and the girder geometry has no "
-      "shape or "
-      "textures; without an OpenGL context nothing is drawn and the land keeps the baked world's land";
+      "WS_DestructionManager: least form, the damage and girder passes are drawn by the world system's own GL "
+      "objects, not through the engine's \"Damage\" and \"Girder\" instances and their geometry callbacks; "
+      "a missing theme texture only loses the scorch's shading (damage is recorded all the same), and "
+      "without an OpenGL context the land is carved by the same passes on the CPU";
   static constexpr uint32_t kBuildingsMax = 7;
   static constexpr uint32_t kMaxSubmissions = 75060;
   static constexpr uint32_t kMaxBlasts = 75010;

@@ -10,18 +10,27 @@
 
 namespace WS_DestructionObjectsIO {
 
-bool PutU32(StreamWriter& w, uint32_t u) { return SUCCEEDED(w.WriteScalar(&u, 4)); }
-bool PutF32(StreamWriter& w, float f) { return SUCCEEDED(w.WriteScalar(&f, 4)); }
-bool PutU8(StreamWriter& w, uint8_t u) { return SUCCEEDED(w.WriteScalar(&u, 1)); }
-bool PutRaw(StreamWriter& w, const void* p, uint32_t n) { return SUCCEEDED(w.WriteBytes(p, n)); }
+void PutU32(WS_DMStateWriter& w, uint32_t u) { w.Scalar(&u, 4); }
+void PutF32(WS_DMStateWriter& w, float f) { w.Scalar(&f, 4); }
+void PutU8(WS_DMStateWriter& w, uint8_t u) { w.Scalar(&u, 1); }
+void PutRaw(WS_DMStateWriter& w, const void* p, uint32_t n) { w.Raw(p, n); }
 bool GetU32(StreamReader& r, uint32_t& u) { return SUCCEEDED(r.ReadScalar(&u, 4)); }
 bool GetF32(StreamReader& r, float& f) { return SUCCEEDED(r.ReadScalar(&f, 4)); }
 bool GetU8(StreamReader& r, uint8_t& u) { return SUCCEEDED(r.ReadScalar(&u, 1)); }
 bool GetRaw(StreamReader& r, void* p, uint32_t n) { return SUCCEEDED(r.ReadBytes(p, n)); }
 
 // Kind, time and id: the head every record starts with.
-bool PutHead(StreamWriter& w, WS_DMKind eKind, float fTime, uint32_t uID) {
-  return PutU32(w, eKind) && PutF32(w, fTime) && PutU32(w, uID);
+void PutHead(WS_DMStateWriter& w, WS_DMKind eKind, float fTime, uint32_t uID) {
+  PutU32(w, eKind);
+  PutF32(w, fTime);
+  PutU32(w, uID);
+}
+
+template <typename Record>
+bool WriteAlone(const Record& record, StreamWriter& writer) {
+  WS_DMStateWriter out(writer);
+  record.SerialiseOut(out);
+  return out.Flush();
 }
 // A wrong kind is reported and refused: the caller drops the whole stream.
 bool GetHead(StreamReader& r, WS_DMKind eExpected, const char* pszAssert, float& fTime, uint32_t& uID) {
@@ -38,10 +47,45 @@ bool GetHead(StreamReader& r, WS_DMKind eExpected, const char* pszAssert, float&
 
 using namespace WS_DestructionObjectsIO;
 
-bool WS_DMExplosionBlast::SerialiseOut(StreamWriter& w) const {
+WS_DMStateWriter::WS_DMStateWriter(StreamWriter& writer) : m_Writer(writer), m_bSwap(writer.IsSwapping()) {}
+
+void WS_DMStateWriter::Scalar(const void* pValue, uint32_t uSize) {
+  if (m_uUsed + uSize > kBufferBytes) Flush();
+  const auto* p = static_cast<const uint8_t*>(pValue);
+  uint8_t* pOut = m_aBuffer + m_uUsed;
+  if (m_bSwap)
+    for (uint32_t i = 0; i < uSize; ++i) pOut[i] = p[uSize - 1 - i];
+  else
+    std::memcpy(pOut, p, uSize);
+  m_uUsed += uSize;
+}
+
+void WS_DMStateWriter::Raw(const void* pBytes, uint32_t uCount) {
+  if (m_uUsed + uCount > kBufferBytes) Flush();
+  if (uCount > kBufferBytes) {
+    m_bOk = m_bOk && SUCCEEDED(m_Writer.WriteBytes(pBytes, uCount));
+    return;
+  }
+  std::memcpy(m_aBuffer + m_uUsed, pBytes, uCount);
+  m_uUsed += uCount;
+}
+
+bool WS_DMStateWriter::Flush() {
+  if (m_uUsed != 0) m_bOk = m_bOk && SUCCEEDED(m_Writer.WriteBytes(m_aBuffer, m_uUsed));
+  m_uUsed = 0;
+  return m_bOk;
+}
+
+bool WS_DMExplosionBlast::SerialiseOut(StreamWriter& w) const { return WriteAlone(*this, w); }
+
+void WS_DMExplosionBlast::SerialiseOut(WS_DMStateWriter& w) const {
   const float aPos[3] = {x, y, z};
-  return PutHead(w, WS_DMKind_Blast, time, id) && PutU8(w, submitted) && PutRaw(w, aPos, 12) &&
-         PutF32(w, size) && PutF32(w, angle) && PutF32(w, cutOut);
+  PutHead(w, WS_DMKind_Blast, time, id);
+  PutU8(w, submitted);
+  PutRaw(w, aPos, 12);
+  PutF32(w, size);
+  PutF32(w, angle);
+  PutF32(w, cutOut);
 }
 
 bool WS_DMExplosionBlast::SerialiseIn(StreamReader& r) {
@@ -58,20 +102,26 @@ bool WS_DMExplosionBlast::SerialiseIn(StreamReader& r) {
   return true;
 }
 
-bool WS_DMExplosionOMG::SerialiseOut(StreamWriter& w) const {
+bool WS_DMExplosionOMG::SerialiseOut(StreamWriter& w) const { return WriteAlone(*this, w); }
+
+void WS_DMExplosionOMG::SerialiseOut(WS_DMStateWriter& w) const {
   const float aSize[2] = {desc.width, desc.height};
   const float aPos[3] = {desc.x, desc.y, desc.z};
-  if (!PutHead(w, WS_DMKind_Omg, time, id) || !PutU8(w, submitted) || !PutF32(w, desc.angle) ||
-      !PutRaw(w, aSize, 8) || !PutRaw(w, aPos, 12) || !PutU32(w, desc.count))
-    return false;
+  PutHead(w, WS_DMKind_Omg, time, id);
+  PutU8(w, submitted);
+  PutF32(w, desc.angle);
+  PutRaw(w, aSize, 8);
+  PutRaw(w, aPos, 12);
+  PutU32(w, desc.count);
   const uint32_t uCount = desc.count < WS_DMOmgDesc::kMaxOccluders ? desc.count : WS_DMOmgDesc::kMaxOccluders;
   for (uint32_t i = 0; i < uCount; ++i) {
     const WS_DMOccluder& o = desc.occluders[i];
     const float aOPos[3] = {o.x, o.y, o.z};
     const float aOSize[2] = {o.width, o.height};
-    if (!PutF32(w, o.angle) || !PutRaw(w, aOPos, 12) || !PutRaw(w, aOSize, 8)) return false;
+    PutF32(w, o.angle);
+    PutRaw(w, aOPos, 12);
+    PutRaw(w, aOSize, 8);
   }
-  return true;
 }
 
 bool WS_DMExplosionOMG::SerialiseIn(StreamReader& r) {
@@ -101,10 +151,15 @@ bool WS_DMExplosionOMG::SerialiseIn(StreamReader& r) {
   return true;
 }
 
-bool WS_DMGirder::SerialiseOut(StreamWriter& w) const {
+bool WS_DMGirder::SerialiseOut(StreamWriter& w) const { return WriteAlone(*this, w); }
+
+void WS_DMGirder::SerialiseOut(WS_DMStateWriter& w) const {
   // The two reserved words carry nothing; no reader uses them.
-  return PutHead(w, WS_DMKind_Girder, time, id) && PutU32(w, 0) && PutU32(w, 0) && PutU8(w, submitted) &&
-         PutRaw(w, &desc, sizeof(desc));
+  PutHead(w, WS_DMKind_Girder, time, id);
+  PutU32(w, 0);
+  PutU32(w, 0);
+  PutU8(w, submitted);
+  PutRaw(w, &desc, sizeof(desc));
 }
 
 bool WS_DMGirder::SerialiseIn(StreamReader& r) {

@@ -13,6 +13,31 @@ class StreamWriter;
 struct XMatrix4f;
 struct XVector4f;
 
+// Gathers a snapshot's scalars (byte-reversed when the writer's stream asks
+// for it, as its WriteScalar does) and raw blocks, and hands them to the
+// writer a few kilobytes at a time: the same bytes, far fewer stream
+// writes. Flush before the writer is used directly again.
+class WS_DMStateWriter {
+ public:
+  explicit WS_DMStateWriter(StreamWriter& writer);
+  WS_DMStateWriter(const WS_DMStateWriter&) = delete;
+  WS_DMStateWriter& operator=(const WS_DMStateWriter&) = delete;
+
+  // Size 1, 2, 4 or 8.
+  void Scalar(const void* pValue, uint32_t uSize);
+  void Raw(const void* pBytes, uint32_t uCount);
+  // Writes what is gathered; false once any write failed.
+  bool Flush();
+
+ private:
+  static constexpr uint32_t kBufferBytes = 4096;
+  StreamWriter& m_Writer;
+  bool m_bSwap = false;
+  bool m_bOk = true;
+  uint32_t m_uUsed = 0;
+  uint8_t m_aBuffer[kBufferBytes];
+};
+
 // Numbered as the damage geometry's explosion types.
 enum WS_DMKind : uint32_t {
   WS_DMKind_Blast = eDamageBlast,
@@ -33,6 +58,7 @@ struct WS_DMExplosionBlast {
   // 37 bytes after the manager's own kind word.
   static constexpr uint32_t kEncodedSize = 37;
   bool SerialiseOut(StreamWriter& writer) const;
+  void SerialiseOut(WS_DMStateWriter& out) const;
   // False when the stream ends or the kind is not a blast.
   bool SerialiseIn(StreamReader& reader);
 };
@@ -50,6 +76,7 @@ struct WS_DMExplosionOMG {
   static constexpr uint32_t kBaseEncodedSize = 41;
   static constexpr uint32_t kOccluderEncodedSize = 24;
   bool SerialiseOut(StreamWriter& writer) const;
+  void SerialiseOut(WS_DMStateWriter& out) const;
   // Refuses a count above 64 before reading any occluder.
   bool SerialiseIn(StreamReader& reader);
 };
@@ -66,6 +93,7 @@ struct WS_DMGirder {
 
   static constexpr uint32_t kEncodedSize = 73;
   bool SerialiseOut(StreamWriter& writer) const;
+  void SerialiseOut(WS_DMStateWriter& out) const;
   bool SerialiseIn(StreamReader& reader);
 };
 

@@ -2,6 +2,9 @@
 
 #include <json/json.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Baker.h"
 #include "common/worldsystem/WS_Json.h"
@@ -64,7 +67,7 @@ const WS_System::PrimitiveLayerRow WS_System::kPrimitiveLayers[kNumPrimitiveLaye
 };
 
 const char* WS_System::GetLeastFormNote() {
-  return "WS_System: least form, prefab files, baking, "
+  return "WS_System: least form, saving prefab files (no resource paths), baking, "
          "water reflections, the fish tank, sky box and background meshes, silhouettes and random generation are "
          "not built: "
          "they answer idle, only baked worlds load, node kinds other than root, group, layer, placement, exclusion "
@@ -509,22 +512,196 @@ bool WS_System::SerialiseInBakedWorld(IXStream* pStream) {
   // Where the match is drawn the girders join the middle layer, over the
   // landscape.
   if (WS_RenderData::IsDrawingEnabled()) m_DestructionManager.CreateGirderInstance();
+  if (!m_strLandStateDumpName.empty()) {
+    const char* pszName = m_strLandStateDumpName.c_str();
+    if (m_pWorldBaker->DumpCollisionBitmap(pszName) && m_pWorldBaker->DumpCollidableBitmaps(pszName))
+      WS_Report(20, "WS_System: the land state's debug pictures '%s_*.bmp' are in the user's debug folder", pszName);
+    else
+      WS_Report(30, "WS_System: the land state's debug pictures '%s_*.bmp' cannot be written", pszName);
+  }
   return true;
 }
 
 bool WS_System::IsWorldReady() const {
   return m_pWorldBaker && m_pWorldBaker->IsBakedWorldReady() && m_CollisionManager.IsLandStateReady();
 }
-bool WS_System::LoadLocal(XID /*prefab*/) { return WS_SystemImpl::CannotYet("WS_System::LoadLocal"); }
-bool WS_System::EditPrefab(XID /*prefab*/, const Json::Value& /*prefabJson*/) {
-  return WS_SystemImpl::CannotYet("WS_System::EditPrefab");
+namespace WS_SystemImpl {
+constexpr const char* kPrefabTitle = "Zarns P.Q.X World Editor Prefab File";
+// A prefab document larger than this is not a prefab.
+constexpr std::streamoff kMaxPrefabBytes = 64 * 1024 * 1024;
+
+bool ParseJson(const std::string& strText, Json::Value& out) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> pReader(builder.newCharReader());
+  std::string strErrors;
+  return pReader->parse(strText.data(), strText.data() + strText.size(), &out, &strErrors);
 }
+
+uint32_t CountSubtree(const WS_SGNodeBase* pNode) {
+  uint32_t uCount = 1;
+  for (const WS_SGNodeBase* p = pNode->GetFirstChild(); p; p = p->GetNextSibling()) uCount += CountSubtree(p);
+  return uCount;
+}
+}  // namespace WS_SystemImpl
+
+bool WS_System::LoadPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
+                           WS_SceneGraph* pTarget) {
+  WSRM_System* pResources = WSRM_System::PeekInstance();
+  const bool bResourceType = prefabID.Type > RM_TYPE_BASE && prefabID.Type < RM_TYPE_MAX;
+  WSRM_Resource* pResource =
+      pResources && bResourceType ? pResources->GetManager(prefabID.Type).GetByID(prefabID.ToU32()) : nullptr;
+  if (pResource == nullptr) {
+    const char* pszType = prefabID.GetTypeName();
+    WSRM_InternalWarn("Problem Loading Prefab from Resource[%s][%d]", pszType ? pszType : "",
+                      static_cast<int>(prefabID.Index));
+    return false;
+  }
+  if (pResource->GetFileName().empty()) {
+    WSRM_InternalWarn("Problem Loading Local SceneGraph from Resource[%s]", pResource->GetFileName().c_str());
+    return false;
+  }
+  // Resources keep no document text in memory in this build: it is read
+  // from the file, which only the editing modes may do.
+  if (!IsEditorMode()) {
+    QEB_ASSERT(0 && "ERROR Can't load files at runtime");
+    return false;
+  }
+  std::string strPath = pResource->GetFileName();
+  if (strPath[0] != '/' && !pResources->GetBaseDir().empty()) strPath = pResources->GetBaseDir() + "/" + strPath;
+  std::ifstream in(strPath, std::ios::binary | std::ios::ate);
+  const std::streamoff uSize = in.is_open() ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::string strText;
+  if (uSize >= 0 && uSize <= WS_SystemImpl::kMaxPrefabBytes) {
+    strText.resize(static_cast<size_t>(uSize));
+    in.seekg(0);
+    in.read(strText.data(), uSize);
+  }
+  Json::Value prefab;
+  if (uSize < 0 || uSize > WS_SystemImpl::kMaxPrefabBytes || !in.good() || !WS_SystemImpl::ParseJson(strText, prefab)) {
+    WSRM_InternalWarn("WS_System::LoadPrefab --> Problem Parsing World JSON File [%s]",
+                      pResource->GetFileName().c_str());
+    return false;
+  }
+  return SerialiseInPrefab(prefabID, header, pLoadSceneID, pMissingIDs, pTarget, prefab);
+}
+
+bool WS_System::SerialiseInPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID,
+                                  std::vector<XID>* pMissingIDs, WS_SceneGraph* pTarget, const Json::Value& prefab) {
+  header = PrefabHeader();
+  if (!prefabID.IsValid()) {
+    WSRM_InternalWarn("Problem Loading Local Prefab from Resource --> ResourceID is not valid");
+    return false;
+  }
+  if (pTarget == nullptr) {
+    WSRM_InternalWarn("Problem Loading Prefab from Resource --> Need a Scenegraph!");
+    return false;
+  }
+  pTarget->Initialise();
+  const Json::Value& info = WS_Json::Member(prefab, "prefab");
+  header.strTitle = WS_Json::GetString(info, "title", WS_SystemImpl::kPrefabTitle);
+  header.fVersion = WS_Json::GetFloat(info, "version", 1.0f);
+  header.strName = WS_Json::GetString(info, "name", "Prefab");
+  header.strDescription = WS_Json::GetString(info, "description", ".");
+  header.uType = static_cast<uint16_t>(WS_Json::GetInt(info, "type", WS_TYPE_NODE_PREFAB));
+  header.uThemeID = WS_Json::GetUInt(info, "themeID", 0);
+  pTarget->SerialiserIn(prefab, pLoadSceneID, pMissingIDs);
+  if (pMissingIDs && !pMissingIDs->empty()) {
+    pMissingIDs->push_back(prefabID);
+    return false;
+  }
+  if (WS_SGNodeBase* pRoot = pTarget->GetFirstRoot()) pRoot->SetPosition2D(0.0f, 0.0f);
+  return true;
+}
+
+void WS_System::TakePrefabHeader(const PrefabHeader& header) {
+  m_PrefabTitle = header.strTitle.c_str();
+  m_PrefabName = header.strName.c_str();
+  m_PrefabDescription = header.strDescription.c_str();
+  m_fPrefabVersion = header.fVersion;
+  m_uPrefabType = header.uType;
+  m_uPrefabThemeID = static_cast<int32_t>(header.uThemeID);
+}
+
+bool WS_System::LoadLocal(XID prefab) {
+  if (prefab.IsValid() && prefab == m_CurrentPrefabID) {
+    m_pSceneGraph = &m_LocalSceneGraph;
+    return true;
+  }
+  m_LocalSceneGraph.Initialise();
+  m_pSceneGraph = &m_LocalSceneGraph;
+  m_CurrentPrefabID = prefab;
+  PrefabHeader header;
+  const bool bLoaded = LoadPrefab(prefab, header, nullptr, nullptr, &m_LocalSceneGraph);
+  TakePrefabHeader(header);
+  if (!bLoaded) WSRM_InternalWarn("WS_System::LoadLocal --> Problem Loading Prefab");
+  return bLoaded;
+}
+
+bool WS_System::EditPrefab(XID prefab, const Json::Value& prefabJson) {
+  QEB_ASSERT(prefab.IsValid() == true && "prefabID.IsValid() == true");
+  if (!prefab.IsValid()) return false;
+  m_LocalSceneGraph.Initialise();
+  m_pSceneGraph = &m_LocalSceneGraph;
+  m_CurrentPrefabID = prefab;
+  PrefabHeader header;
+  const bool bLoaded = SerialiseInPrefab(prefab, header, nullptr, nullptr, &m_LocalSceneGraph, prefabJson);
+  TakePrefabHeader(header);
+  if (!bLoaded) WSRM_InternalWarn("WS_System::EditPrefab --> Problem Loading Prefab from JSON");
+  return bLoaded;
+}
+
 bool WS_System::SavePrefab(const char* /*pszName*/, const char* /*pszDescription*/, uint16_t /*uType*/,
                            int32_t /*iThemeID*/, XID /*id*/) {
   return WS_SystemImpl::CannotYet("WS_System::SavePrefab");
 }
-bool WS_System::SerialiseOutPrefab(Json::Value& /*root*/) {
-  return WS_SystemImpl::CannotYet("WS_System::SerialiseOutPrefab");
+
+bool WS_System::SerialiseOutPrefab(const char* pszName, const char* pszDescription, uint16_t uType, uint32_t uThemeID,
+                                   XID prefabID, Json::Value& root, WS_SGNodeBase* pNode) {
+  if (prefabID.IsValid()) {
+    if (!m_LocalSceneGraph.SerialiserOut(root)) return false;
+  } else {
+    if (pNode == nullptr && m_pSceneGraph != nullptr)
+      for (uint32_t i = 1; i <= m_pSceneGraph->GetHighestIndex() && pNode == nullptr; ++i) {
+        WS_SGNodeBase* p = m_pSceneGraph->FindNode(i);
+        if (p && p->IsSelected()) pNode = p;
+      }
+    if (pNode == nullptr) {
+      WSRM_InternalWarn("Cannot serialise new Prefab [%s] because no nodes are selected.", pszName ? pszName : "");
+      return false;
+    }
+    Json::Value graph(Json::objectValue);
+    uint32_t uCounter = 0;
+    if (!SerialiseOutPrefabNode(pNode, graph, uCounter)) {
+      QEB_ASSERT(0 && "bResult");
+      WSRM_InternalWarn("Problem Serialising Prefab to JSON [%s]", pszName ? pszName : "");
+      return false;
+    }
+    graph["nodeloop"] = Json::UInt(WS_SystemImpl::CountSubtree(pNode));
+    root["scenegraph"] = graph;
+  }
+  Json::Value& info = root["prefab"];
+  info["title"] = WS_SystemImpl::kPrefabTitle;
+  info["version"] = 1.0;
+  info["name"] = pszName ? pszName : "";
+  info["description"] = pszDescription && pszDescription[0] ? pszDescription : "None";
+  info["type"] = static_cast<int32_t>(uType);
+  info["themeID"] = Json::UInt(uThemeID);
+  return true;
+}
+
+bool WS_System::SerialiseOutPrefabNode(const WS_SGNodeBase* pNode, Json::Value& object, uint32_t& uCounter) {
+  Json::Value value;
+  if (!pNode->SerialiserOut(value)) {
+    WSRM_InternalWarn("Problem Saving Node [%s:%d]", pNode->GetName(), static_cast<int>(pNode->GetID().Index));
+    return false;
+  }
+  char szKey[32];
+  std::snprintf(szKey, sizeof(szKey), "Node_[%u]", uCounter);
+  object[szKey] = value;
+  ++uCounter;
+  for (const WS_SGNodeBase* pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+    if (!SerialiseOutPrefabNode(pChild, object, uCounter)) return false;
+  return true;
 }
 
 void WS_System::OnBakedWorldInfoLoaded() {
@@ -543,6 +720,7 @@ bool WS_System::SerialiseOutState(StreamWriter& writer) const {
   const uint8_t aState[2] = {kStateVersion, static_cast<uint8_t>(IsWorldReady() ? 1 : 0)};
   if (FAILED(writer.WriteBytes(aState, sizeof(aState)))) return false;
   if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->SaveRuntimeState(writer)) return false;
+  if (!m_BuildingManager.SaveRuntimeState(writer)) return false;
   return m_DestructionManager.SerialiseOutState(writer);
 }
 
@@ -551,6 +729,7 @@ bool WS_System::SerialiseInState(StreamReader& reader) {
   if (FAILED(reader.ReadBytes(aState, sizeof(aState)))) return false;
   if (aState[0] != kStateVersion || aState[1] != (IsWorldReady() ? 1 : 0)) return false;
   if (m_pRunTimeSceneGraph && !m_pRunTimeSceneGraph->LoadRuntimeState(reader)) return false;
+  if (!m_BuildingManager.LoadRuntimeState(reader)) return false;
   if (!m_DestructionManager.SerialiseInState(reader)) return false;
   m_bStateRestored = true;
   return true;

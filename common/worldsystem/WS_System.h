@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/eventsystem/XID.h"
 #include "common/worldsystem/WSRM_String.h"
@@ -107,17 +109,52 @@ class WS_System {
   void UpdateRuntimeLogic();
 
   // World content. SerialiserIn/Out read and write the "World" object of a
-  // world file (settings, world information, environment, level graph).
-  // The prefab operations come with their own work: until then they report
-  // that they cannot and answer false. A baked world's terrain section is
-  // read by the baker (only while the random generator is idle).
+  // world file (settings, world information, environment, level graph). A
+  // baked world's terrain section is read by the baker (only while the
+  // random generator is idle).
   bool SerialiserIn(const Json::Value& root);
   bool SerialiserOut(Json::Value& root);
   bool SerialiseInBakedWorld(IXStream* pStream);
+
+  // Prefab documents: a "prefab" header and the "scenegraph" of its nodes.
+  struct PrefabHeader {
+    std::string strTitle;
+    std::string strName;
+    std::string strDescription;
+    float fVersion = 1.0f;
+    uint16_t uType = 0;
+    uint32_t uThemeID = 0;
+  };
+  // The prefab resource's document (its file, in the editing modes only)
+  // read into the target graph; false with a warning when the id names no
+  // resource, the resource no file or the text does not parse.
+  bool LoadPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
+                  WS_SceneGraph* pTarget);
+  // The document read into the target graph (initialised first): the
+  // header with its defaults, the nodes, the first root placed at the
+  // origin. False for an invalid id or no graph, and when nodes name
+  // resources that are missing (the prefab's own id is added to them).
+  bool SerialiseInPrefab(XID prefabID, PrefabHeader& header, XID* pLoadSceneID, std::vector<XID>* pMissingIDs,
+                         WS_SceneGraph* pTarget, const Json::Value& prefab);
+  // Shows the prefab alone in the local graph (made current), from its
+  // resource or from a document in memory.
   bool LoadLocal(XID prefab);
   bool EditPrefab(XID prefab, const Json::Value& prefabJson);
+  // Prefab files are written where the resource paths place them; this
+  // build has no such paths: it reports so and answers false.
   bool SavePrefab(const char* pszName, const char* pszDescription, uint16_t uType, int32_t iThemeID, XID id);
-  bool SerialiseOutPrefab(Json::Value& root);
+  // Writes a prefab document: the local graph whole when the id is valid
+  // (a prefab edited alone), else the given node's subtree or, without
+  // one, the first selected node's of the current graph (none: a warning
+  // and false), then the header.
+  bool SerialiseOutPrefab(const char* pszName, const char* pszDescription, uint16_t uType, uint32_t uThemeID,
+                          XID prefabID, Json::Value& root, WS_SGNodeBase* pNode = nullptr);
+  // The node as "Node_[counter]" of the object, then its children first to
+  // last, depth first, the counter counting each.
+  bool SerialiseOutPrefabNode(const WS_SGNodeBase* pNode, Json::Value& object, uint32_t& uCounter);
+  const WSRM_String& GetPrefabName() const { return m_PrefabName; }
+  const WSRM_String& GetPrefabDescription() const { return m_PrefabDescription; }
+  uint16_t GetPrefabType() const { return m_uPrefabType; }
   XID GetCurrentPrefabID() const { return m_CurrentPrefabID; }
   // After a baked world's information and theme are loaded.
   void OnBakedWorldInfoLoaded();
@@ -189,16 +226,20 @@ class WS_System {
   WS_BuildingManager& GetBuildingManager() { return m_BuildingManager; }
 
   // The world's state in a logical snapshot: its format version, whether a
-  // world is ready, the runtime scene graph's play state, then the
-  // destruction manager's records. A reader
-  // refuses (false) another version, a world readiness that differs from
-  // the running one or bad records, and marks the state restored.
-  static constexpr uint8_t kStateVersion = 3;
+  // world is ready, the runtime scene graph's play state, the buildings'
+  // fades, then the destruction manager's records. A reader refuses
+  // (false) another version, a world readiness that differs from the
+  // running one or bad records, and marks the state restored.
+  static constexpr uint8_t kStateVersion = 4;
   bool SerialiseOutState(StreamWriter& writer) const;
   bool SerialiseInState(StreamReader& reader);
   // Set by a state read; the turn logic clears it after a snapshot restore.
   bool IsStateRestored() const { return m_bStateRestored; }
   void ClearStateRestored() { m_bStateRestored = false; }
+  // Debug: after each baked world loads, its land state is written as
+  // pictures under this name into the user's debug folder (see
+  // WS_Baker::DumpCollisionBitmap); empty (the default): none.
+  void SetLandStateDumpName(const char* pszName) { m_strLandStateDumpName = pszName ? pszName : ""; }
   // The view's tilt in degrees: how far the camera looks down on the play
   // plane, so that depth in front of it shows as height on screen.
   float GetViewTiltAngle() const { return m_fViewTiltAngle; }
@@ -258,4 +299,7 @@ class WS_System {
   TimeProvider m_AbsoluteTimeProvider = nullptr;
   NodeLoadNotify m_pfnNodeLoadNotify = nullptr;
   bool m_bStateRestored = false;
+  std::string m_strLandStateDumpName;
+  // The local graph's prefab header members from a read header.
+  void TakePrefabHeader(const PrefabHeader& header);
 };

@@ -554,6 +554,10 @@ HRESULT GameApp::Init(const DefaultQebAppInit_t& rInit) {
     const TaskMan* pTaskMan = TaskMan::GetInstance();
     return pTaskMan ? pTaskMan->GetLogicalTime() : 0.0f;
   });
+  //     Debug: the loaded worlds' land state as pictures, when named.
+  XString strLandStateDump;
+  if (GameOptions::GetText("?DumpLandState", strLandStateDump) == S_OK && !strLandStateDump.IsEmpty())
+    WS_System::GetInstance()->SetLandStateDumpName(strLandStateDump.c_str());
   // 31. The event system, unless it runs already.
   StartEventSystem();
   // The match flow's steps go to the program's log in every build.

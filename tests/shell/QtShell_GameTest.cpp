@@ -218,3 +218,69 @@ TEST(QtShellUIStartUpTest, WithoutItsFlowGraphTheUIDoesNotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program with the option DumpLandState naming a picture: the match's
+// baked world, once loaded, is written as the three land-state pictures
+// into the user's debug folder (a scratch folder here), red where the land
+// is solid.
+void RunWithLandStateDumpAndCheck() {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::absolute("shelldump_home");
+  fs::remove_all(home);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  std::string strLog;
+  const int iExit = shelltest::RunProgramOnDataCopy(
+      "shelldump_data", "12", nullptr, strLog, [](const fs::path& root) {
+        const fs::path options = root / "Scripts" / "GameOptions.txt";
+        std::ifstream in(options);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string strText = text.str();
+        const std::string strLevel = "AutoLoadLevel = \"FirstWorld\";";
+        const size_t uAt = strText.find(strLevel);
+        if (uAt != std::string::npos)
+          strText.insert(uAt + strLevel.size(), "\n    DumpLandState = \"../FirstWorld\";");
+        std::ofstream(options, std::ios::trunc) << strText;
+      });
+  std::string strMarks;
+  if (strLog.find("FirstWorld_*.bmp' are in the user's debug folder") ==
+      std::string::npos)
+    strMarks += "NO-DUMP-LOG ";
+  // The land the load counted.
+  uint64_t uLand = 0;
+  const size_t uLoaded = strLog.find("baked level '");
+  const size_t uCount = uLoaded == std::string::npos ? uLoaded : strLog.find("loaded (", uLoaded);
+  if (uCount != std::string::npos) uLand = std::strtoull(strLog.c_str() + uCount + 8, nullptr, 10);
+  if (uLand == 0) strMarks += "NO-LAND-COUNT ";
+  for (const char* pszName : {"FirstWorld_INPUT_COLLISION.bmp", "FirstWorld_COLLIDABLE_NEW.bmp",
+                              "FirstWorld_COLLIDABLE_OLD.bmp"}) {
+    const fs::path path = home / "zarns" / "Debug" / pszName;
+    std::error_code error;
+    const uint64_t uSize = fs::file_size(path, error);
+    if (error || uSize != 54u + 8192u * 4096u * 4u) {
+      strMarks += std::string("BAD-FILE:") + pszName + " ";
+      continue;
+    }
+    std::vector<uint8_t> bytes(uSize);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(uSize));
+    uint64_t uRed = 0;
+    for (size_t i = 54 + 2; i < bytes.size(); i += 4) uRed += bytes[i] == 254;
+    // Every counted land pixel is solid (the grid lines come on top).
+    if (bytes[0] != 'B' || bytes[1] != 'M' || uRed < uLand) strMarks += std::string("BAD-PICTURE:") + pszName + " ";
+  }
+  // The name's folder part was dropped: nothing beside the debug folder.
+  if (fs::exists(home / "zarns" / "FirstWorld_INPUT_COLLISION.bmp")) strMarks += "OUTSIDE ";
+  fs::remove_all(home);
+  std::fprintf(stderr, "%s\n", strMarks.empty() ? "DUMPS-OK" : strMarks.c_str());
+  std::fflush(stderr);
+  std::_Exit(iExit);
+}
+
+TEST(QtShellGameStartUpTest, TheLandStateDumpOptionWritesTheLoadedWorldsPicturesToTheDebugFolder) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunWithLandStateDumpAndCheck(), ::testing::ExitedWithCode(0), "DUMPS-OK");
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +251,94 @@ TEST_F(WSBakerTest, ABakedWorldIsReadOnlyWithABakerAndAnIdleGenerator) {
   bakedtest::Stream in(bytes);
   EXPECT_FALSE(pFresh->SerialiseInBakedWorld(in.p));
   EXPECT_TRUE(asserts.HasExpression("m_pWorldBaker"));
+}
+
+// The debug pictures of a loaded world: 32-bit BMPs in the user's debug
+// folder (never where a folder part of the name points), red where the
+// land is solid, the collidable pair with a grid line every 512 units.
+TEST_F(WSBakerTest, TheLandStateDumpsAreBitmapsInTheUsersDebugFolder) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::absolute("ws_baker_dump_home");
+  fs::remove_all(home);
+  const char* pszOld = std::getenv("XDG_DATA_HOME");
+  const std::string strOld = pszOld ? pszOld : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  WS_BakingStates& states = m_pWorld->GetBaker()->GetStates();
+  bakedtest::Picture picture;
+  picture.Fill(-100, -50, 100, 0, 255);
+  for (int32_t x = -100; x < 100; ++x)
+    for (int32_t y = -50; y < 0; ++y) states.SetCell(x + 4096, y + 2048, true, false, 0);
+  ASSERT_TRUE(Load(WriteSection(nullptr, picture.pixels.data(), {})));
+  // A carved pixel shows in the solid test, not in the grid's land bit.
+  uint8_t* pLand = m_pWorld->GetCollisionManager().GetLandState();
+  const uint32_t c = 4096 + 10, r = 2048 - 10;
+  pLand[c / 8 + r * 1024] = static_cast<uint8_t>(pLand[c / 8 + r * 1024] & ~(1u << (c % 8)));
+  const WS_Baker* pBaker = m_pWorld->GetBaker();
+  EXPECT_TRUE(pBaker->DumpCollisionBitmap("../elsewhere/World"));
+  EXPECT_TRUE(pBaker->DumpCollidableBitmaps("World"));
+  EXPECT_FALSE(pBaker->DumpCollisionBitmap(".."));
+  EXPECT_FALSE(fs::exists(home / "zarns" / "elsewhere"));
+  const auto read = [&](const char* pszName) {
+    const fs::path path = home / "zarns" / "Debug" / pszName;
+    std::error_code error;
+    std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(path, error)));
+    if (error) return std::vector<uint8_t>();
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  };
+  const uint32_t kW = 8192, kH = 4096, kBytes = kW * kH * 4;
+  const auto redAt = [&](const std::vector<uint8_t>& b, int32_t x, int32_t y) {
+    return b[54 + (static_cast<size_t>(y + 2048) * kW + static_cast<size_t>(x + 4096)) * 4 + 2];
+  };
+  // The land's column x = 0 (50 pixels) lies on a grid line.
+  constexpr uint32_t kLand = 200 * 50 - 50, kGrid = kW * 8 + kH * 16 - 8 * 16;
+  struct Case {
+    const char* pszName;
+    uint32_t uRedExpected;  // outside the grid lines
+    uint8_t uCarved;        // at the carved pixel
+    uint32_t uOnLines;      // red on the grid lines
+  };
+  const Case cases[] = {{"World_INPUT_COLLISION.bmp", kLand - 1, 0, 50},
+                        {"World_COLLIDABLE_NEW.bmp", kLand - 1, 0, kGrid},
+                        {"World_COLLIDABLE_OLD.bmp", kLand, 254, kGrid}};
+  for (const Case& k : cases) {
+    const std::vector<uint8_t> b = read(k.pszName);
+    ASSERT_EQ(b.size(), 54u + kBytes) << k.pszName;
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(GetU32(b, 2), kBytes + 54);
+    EXPECT_EQ(GetU32(b, 10), 54u);
+    EXPECT_EQ(GetU32(b, 14), 40u);
+    EXPECT_EQ(GetU32(b, 18), kW);
+    EXPECT_EQ(GetU32(b, 22), kH);
+    EXPECT_EQ(GetU32(b, 26), 1u | (32u << 16));
+    EXPECT_EQ(GetU32(b, 30), 0u);
+    EXPECT_EQ(GetU32(b, 38), 3780u);
+    EXPECT_EQ(GetU32(b, 42), 3780u);
+    EXPECT_EQ(redAt(b, 10, -10), k.uCarved) << k.pszName;
+    EXPECT_EQ(redAt(b, -100, -50), 254) << k.pszName;
+    EXPECT_EQ(redAt(b, -101, -50), 0) << k.pszName;
+    EXPECT_EQ(redAt(b, 512 - 4096, 700), k.uOnLines == kGrid ? 254 : 0) << k.pszName;  // column 512
+    if (&k != &cases[0] && &k != &cases[2]) continue;  // the counts of two pictures suffice
+    // One plain pass over the pixels (byte 2 of each), the grid lines apart.
+    uint32_t uRed = 0, uGrid = 0, uOther = 0;
+    const uint8_t* pPixel = b.data() + 54 + 2;
+    for (uint32_t y = 0; y < kH; ++y) {
+      const bool bRowLine = y % 512 == 0;
+      for (uint32_t x = 0; x < kW; ++x, pPixel += 4) {
+        const uint8_t v = *pPixel;
+        uOther += v != 0 && v != 254;
+        if (bRowLine || x % 512 == 0) uGrid += v == 254;
+        else uRed += v == 254;
+      }
+    }
+    EXPECT_EQ(uOther, 0u) << k.pszName;
+    EXPECT_EQ(uRed, k.uRedExpected) << k.pszName;
+    EXPECT_EQ(uGrid, k.uOnLines) << k.pszName;
+  }
+  if (pszOld) setenv("XDG_DATA_HOME", strOld.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  fs::remove_all(home);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/worldsystem/WS_BuildingManager.h"
+#include "common/worldsystem/WS_System.h"
 #include "qeb/stream/StreamReader.h"
 #include "qeb/stream/StreamWriter.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -106,6 +107,42 @@ TEST(WSBuildingManagerTest, TheRuntimeStateRestoresFadesAndRefusesAShortBlock) {
   reader.Detach();
   EXPECT_FLOAT_EQ(buildings.GetFade(2), 0.9f);
   EXPECT_TRUE(buildings.Get(2)->m_bFadeOut);
+}
+
+// The fades are play state: the world's logical snapshot carries them, so
+// a restored turn fades its buildings on from where they were.
+TEST(WSBuildingManagerTest, TheWorldSnapshotCarriesTheFadesOfItsBuildings) {
+  WS_System::DestroyInstance();
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, "", false));
+  WS_BuildingManager& buildings = pWorld->GetBuildingManager();
+  ASSERT_EQ(buildings.Add(0), 1);
+  ASSERT_EQ(buildings.Add(0), 2);
+  buildings.SetFadeOut(2, true);
+  for (int i = 0; i < 3; ++i) pWorld->UpdateRuntimeLogic();
+  const float fSaved = buildings.GetFade(2);
+  EXPECT_LT(fSaved, 0.75f);
+  bakedtest::Stream out;
+  StreamWriter writer;
+  ASSERT_EQ(writer.Attach(out.p, false), S_OK);
+  ASSERT_TRUE(pWorld->SerialiseOutState(writer));
+  writer.Detach();
+  // Play moves on: the second building fades back in, the first out.
+  buildings.SetFadeOut(2, false);
+  buildings.SetFadeOut(1, true);
+  for (int i = 0; i < 5; ++i) pWorld->UpdateRuntimeLogic();
+  ASSERT_NE(buildings.GetFade(2), fSaved);
+  bakedtest::Stream in(out.Bytes());
+  StreamReader reader;
+  ASSERT_EQ(reader.Attach(in.p), S_OK);
+  ASSERT_TRUE(pWorld->SerialiseInState(reader));
+  reader.Detach();
+  EXPECT_EQ(buildings.GetFade(2), fSaved);
+  EXPECT_EQ(buildings.GetFade(1), 1.0f);
+  pWorld->UpdateRuntimeLogic();
+  EXPECT_LT(buildings.GetFade(2), fSaved);  // still fading out
+  EXPECT_EQ(buildings.GetFade(1), 1.0f);
+  WS_System::DestroyInstance();
 }
 
 }  // namespace

@@ -139,6 +139,46 @@ TEST(WSCollisionManagerTest, AMaskTouchesLandOnlyWhereItsBytesAreSet) {
   EXPECT_EQ(collision.IsMaskTouchingLand(200, 60, mask.data(), 32, 32, 16, 0), 0u);
 }
 
+// Over scattered land and the world's edges, with odd sizes and offsets
+// that put part of the mask's window outside the mask, the answer is the
+// pixel-by-pixel one.
+TEST(WSCollisionManagerTest, AMaskAnswersAsEveryMaskByteOverItsPixelWould) {
+  WS_CollisionManager collision;
+  std::mt19937 random(20261216u);
+  std::uniform_int_distribution<int32_t> column(-4096, 4095), row(-2048, 2047);
+  for (int32_t i = 0; i < 200000; ++i) CollisionTestSetSolid(collision, column(random), row(random));
+  const auto everyByte = [&](int32_t x, int32_t y, const std::vector<uint8_t>& mask, int32_t w, int32_t h,
+                             int32_t ox, int32_t oy) -> uint32_t {
+    for (int32_t i = -(w / 2); i < w / 2; ++i)
+      for (int32_t m = 0; m < 2 * (h / 2); ++m) {
+        const int32_t mx = ox + i, my = oy + h / 2 - m;
+        if (mx < 0 || mx >= w || my < 0 || my >= h) continue;
+        if (mask[static_cast<size_t>(my * w + mx)] != 0 && collision.IsPixelSolid(x + i, y - h / 2 + m)) return 1;
+      }
+    return 0;
+  };
+  std::uniform_int_distribution<int32_t> size(1, 40), offset(-30, 50), nearEdge(-40, 40);
+  uint32_t uHits = 0, uMisses = 0;
+  for (int32_t t = 0; t < 4000; ++t) {
+    const int32_t w = size(random), h = size(random);
+    std::vector<uint8_t> mask(static_cast<size_t>(w * h));
+    for (uint8_t& b : mask) b = (random() % 5) == 0 ? 1 : 0;
+    int32_t x = column(random), y = row(random);
+    if (t % 4 == 1) x = (t % 8 == 1 ? -4096 : 4095) + nearEdge(random);
+    if (t % 4 == 2) y = (t % 8 == 2 ? -2048 : 2047) + nearEdge(random);
+    const int32_t ox = t % 3 == 0 ? w / 2 : offset(random), oy = t % 3 == 0 ? 0 : offset(random);
+    const uint32_t uExpected = everyByte(x, y, mask, w, h, ox, oy);
+    ASSERT_EQ(collision.IsMaskTouchingLand(x, y, mask.data(), w, h, ox, oy), uExpected)
+        << x << "," << y << " " << w << "x" << h << " offset " << ox << "," << oy;
+    (uExpected ? uHits : uMisses) += 1;
+  }
+  EXPECT_GT(uHits, 300u);
+  EXPECT_GT(uMisses, 300u);
+  const std::vector<uint8_t> full(64, 1);
+  for (int32_t x : {-2147483647, 2147483647})
+    EXPECT_EQ(collision.IsMaskTouchingLand(x, 0, full.data(), 8, 8, 4, 0), 0u);
+}
+
 TEST(WSCollisionManagerTest, TheExtractionViewportIsCutToTheLandState) {
   WS_CollisionManager collision;
   collision.SetExtractionViewport(0.0f, 4096.0f, 8192.0f, 4096.0f);

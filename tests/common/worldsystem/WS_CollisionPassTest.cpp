@@ -292,17 +292,27 @@ TEST_F(WSLandStatePassesTest, BlastsAndStampsScorchABandRoundTheirHolesThatNever
   EXPECT_EQ(uUnderOccluder, 0u);
 }
 
-TEST_F(WSLandStatePassesTest, ACollisionPassThatCannotBeSetUpLeavesTheLandStateNotReady) {
+TEST_F(WSLandStatePassesTest, PassesThatCannotBeSetUpLeaveTheLandReadyAndCarvedOnTheCpu) {
   BuildLand();
   ASSERT_TRUE(m_Collision.IsLandStateReady());
   WS_ShaderProgram::SetSourceRoot("/nonexistent-shader-folder/");
   EXPECT_FALSE(m_Collision.CreateGeometry());
   EXPECT_TRUE(m_Collision.HasSetUpFailed());
-  EXPECT_FALSE(m_Collision.IsLandStateReady());
-  // The land is untouched by the pass that never drew.
+  // The match may still start: the land state came from loading, and
+  // damage reaches it through the CPU passes.
+  EXPECT_TRUE(m_Collision.IsLandStateReady());
   const std::vector<uint8_t> before = Land();
   Tick(4);
   EXPECT_EQ(Land(), before);
+  ASSERT_TRUE(Solid(before, 100, 50));
+  ASSERT_NE(m_Destruction.Add(1.0f, 100.5f, 50.5f, 0.0f, 10.0f, 1.0f, false), nullptr);
+  Tick(3);
+  const std::vector<uint8_t> after = Land();
+  EXPECT_FALSE(Solid(after, 100, 50));
+  EXPECT_TRUE(Solid(after, 100, 30));
+  EXPECT_TRUE(Solid(after, 130, 50));
+  EXPECT_EQ(m_Collision.GetLastReadBackSource(), WS_CollisionManager::kReadBackCpu);
+  EXPECT_TRUE(m_Collision.IsLandStateReady());
 }
 
 // A second world fed the same damage that never draws: its land comes from

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "common/worldsystem/WS_DamageRaster.h"
@@ -96,6 +97,36 @@ TEST(WSDamageRasterTest, ShapesReachingPastTheWorldAreCutToItInWholeNumbersThatC
   EXPECT_EQ(huge.radius2, (WS_DamageRaster::kMaxRadius * 4) * (WS_DamageRaster::kMaxRadius * 4));
   EXPECT_TRUE(huge.Covers(2, 2048));
   EXPECT_FALSE(huge.Covers(0, 0));
+}
+
+// A blast carves exactly the pixels its circle covers, row runs cut at the
+// world's edges and byte boundaries alike, and takes girders' land away
+// there: odd centres and radii, rims through pixel centres, tiny circles.
+TEST(WSDamageRasterTest, ABlastCarvesExactlyThePixelsItsCircleCovers) {
+  std::mt19937 random(20261216u);
+  std::uniform_real_distribution<float> fx(-4200.0f, 4200.0f), fy(-2150.0f, 2150.0f), fr(0.0f, 40.0f);
+  WS_DamageRaster raster;
+  for (int32_t t = 0; t < 60; ++t) {
+    XDamageBlastEntry b{fx(random), fy(random), 0.0f, 2.0f * fr(random), 0.0f, 0.0f};
+    if (t % 5 == 0) b.x = std::floor(b.x) + 0.5f;  // rims through pixel centres
+    if (t % 7 == 0) b.size = static_cast<float>(t % 4) * 0.5f;
+    if (t % 11 == 0) b.x = (t % 2 ? -4096.0f : 4095.0f) + static_cast<float>(t % 9) - 4.0f;
+    const Shape s = WS_DamageRaster::MakeBlast(b);
+    raster.Clear();
+    // A girder's land under the blast first: the blast takes it away.
+    raster.ApplyGirder({50.0f, 50.0f, b.x, b.y, 0.0f, 0.0f});
+    raster.ApplyBlast(b);
+    const int32_t c0 = std::max(s.c0 - 3, 0), c1 = std::min(s.c1 + 3, WS_DamageRaster::kColumns);
+    const int32_t r0 = std::max(s.r0 - 3, 0), r1 = std::min(s.r1 + 3, WS_DamageRaster::kRows);
+    for (int32_t r = r0; r < r1; ++r)
+      for (int32_t c = c0; c < c1; ++c) {
+        const bool bCovered = s.Covers(c, r);
+        ASSERT_EQ(raster.IsCarved(c, r), bCovered) << t << ": " << c << "," << r;
+        if (bCovered) {
+          ASSERT_FALSE(raster.IsAdded(c, r)) << t << ": " << c << "," << r;
+        }
+      }
+  }
 }
 
 TEST(WSDamageRasterTest, TheLaterEntryWinsAndOccludersSpareTheLand) {

@@ -359,6 +359,45 @@ TEST_F(WS_DestructionManagerTest, SnapshotEncodingsHaveTheirSizesAndEachKindTwic
   }
 }
 
+// A history of many kilobytes, in the stream's own byte order or reversed:
+// scalars follow the writer's order, raw blocks stay as they lie, and
+// either stream restores the same records.
+TEST_F(WS_DestructionManagerTest, ALongHistoryIsWrittenInTheWritersByteOrderAndRestoredFromEither) {
+  for (uint32_t i = 0; i < 300; ++i)
+    m_pDM->Add(0.25f * static_cast<float>(i), static_cast<float>(i) - 150.0f, 3.0f, 0.0f, 5.0f, 1.0f, false);
+  m_pDM->Add(80.0f, Strike(0.0f, 0.0f, 0.5f, 64));
+  WS_DMGirder* pGirder = m_pDM->Add(81.0f, Girder(0.0f, 0.0f));
+  m_pDM->BakeGirder(81.0f, pGirder->desc);
+  m_pDM->Add(82.0f, Strike(9.0f, 0.0f, 0.5f, 64));
+  const size_t uExpected = 2 + 8 + 300 * (4 + 37) + 2 * (4 + 41 + 64 * 24) + (4 + 73);
+  const std::vector<uint8_t> plain = Save();
+  ASSERT_EQ(plain.size(), uExpected);
+  bakedtest::Stream out;
+  StreamWriter writer;
+  ASSERT_EQ(writer.Attach(out.p, true), S_OK);
+  ASSERT_TRUE(m_pDM->SerialiseOutState(writer));
+  writer.Detach();
+  const std::vector<uint8_t> swapped = out.Bytes();
+  ASSERT_EQ(swapped.size(), uExpected);
+  // The last id (303) reversed; the first blast's time (0.25 at record
+  // 100) reversed; its raw position as it lies in memory.
+  EXPECT_EQ(swapped[2 + 3], 303 & 0xFF);
+  EXPECT_EQ(swapped[2 + 2], 303 >> 8);
+  const size_t uRecord100 = 10 + 100 * 41;
+  for (size_t b = 0; b < 4; ++b) EXPECT_EQ(swapped[uRecord100 + 8 + b], plain[uRecord100 + 8 + 3 - b]) << b;
+  for (size_t b = 0; b < 12; ++b) EXPECT_EQ(swapped[uRecord100 + 17 + b], plain[uRecord100 + 17 + b]) << b;
+  for (const std::vector<uint8_t>* pBytes : {&plain, &swapped}) {
+    m_pDM = std::make_unique<WS_DestructionManager>();
+    ASSERT_TRUE(Load(*pBytes));
+    EXPECT_EQ(m_pDM->GetBlastCount(), 300u);
+    ASSERT_NE(m_pDM->GetLaserStrike(1), nullptr);
+    EXPECT_EQ(m_pDM->GetLaserStrike(1)->desc.occluders[63].x, 64.0f);
+    // Nothing was handed over before either snapshot: the restore writes
+    // the same bytes again.
+    EXPECT_EQ(Save(), plain);
+  }
+}
+
 TEST_F(WS_DestructionManagerTest, ARestoreRedrawsWhatWasDrawnAtOnceAndTheRestAfterATick) {
   Settle();
   m_pDM->Add(1.0f, 1.0f, 2.0f, 0.0f, 5.0f, 1.0f, false);

@@ -176,6 +176,11 @@ TEST_F(WS_RunTimeSceneGraphTest, FilesCollidableObjectsApartAndTextsTwiceAndThey
   EXPECT_EQ(collision.IsPixelSolid(140, 100), 0u);
   EXPECT_EQ(collision.IsPixelSolid(300, 100), 0u) << "only collidable objects are solid";
   EXPECT_EQ(collision.IsRectSolid(60.0f, 140.0f, 80.0f, 120.0f), 1u);
+  // A mask over pixels x 106..113, y 80..87 meets the object; one over
+  // x 140..147, y 100..107 does not.
+  const std::vector<uint8_t> mask(64, 1);
+  EXPECT_EQ(collision.IsMaskTouchingLand(110, 84, mask.data(), 8, 8, 4, 0), 1u);
+  EXPECT_EQ(collision.IsMaskTouchingLand(144, 104, mask.data(), 8, 8, 4, 0), 0u);
   // A line from far off meets the object as a walk over every pixel does.
   const float fAcross = collision.FindFirstSolidOnLine(-1000.0f, 80.0f, 1000.0f, 80.0f);
   EXPECT_EQ(fAcross,

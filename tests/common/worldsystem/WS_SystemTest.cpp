@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
 
+#include "common/worldsystem/WSRM_Resource.h"
+#include "common/worldsystem/WSRM_System.h"
 #include "common/worldsystem/WS_Report.h"
 #include "common/worldsystem/WS_System.h"
 #include "qeb/xbase/QebAssertCapture.h"
@@ -243,6 +247,161 @@ TEST_F(WSSystemTest, TheWorldObjectRoundTripsItsSettingsAndDefaultsMissingKeys) 
   EXPECT_EQ(pWorld->GetGridUnit(), 64);
   EXPECT_EQ(pWorld->QueryBakedState(0, 0, 1), 0u);
   EXPECT_FALSE(pWorld->IsWorldReady());
+}
+
+// A group node of the level graph, named, below the parent when given, at
+// (x, y).
+WS_SGNodeBase* AddPrefabTestNode(WS_SceneGraph& graph, const char* pszName, WS_SGNodeBase* pParent, float x = 0.0f,
+                                 float y = 0.0f) {
+  WS_SGNodeBase* pNode =
+      graph.CreateNode(WS_TYPE_NODE_GROUP, XID(), pParent ? pParent->GetID() : XID(), true, true);
+  if (pNode == nullptr) return nullptr;
+  pNode->SetName(pszName);
+  pNode->SetPosition2D(x, y);
+  if (pParent) pNode->SetParent(pParent, true);
+  return pNode;
+}
+
+// A prefab is written from the selected subtree, depth first, with its
+// header; read back alone into the local graph it keeps its shape, its
+// first root at the origin.
+TEST_F(WSSystemTest, APrefabIsWrittenFromItsSubtreeDepthFirstAndEditedAlone) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  WS_SceneGraph& level = pWorld->GetLevelSceneGraph();
+  level.Initialise();
+  WS_SGNodeBase* pOther = AddPrefabTestNode(level, "Other", nullptr);
+  WS_SGNodeBase* pA = AddPrefabTestNode(level, "A", nullptr, 300.0f, 40.0f);
+  WS_SGNodeBase* pB = AddPrefabTestNode(level, "B", pA);
+  AddPrefabTestNode(level, "D", pB);
+  AddPrefabTestNode(level, "C", pA);
+  ASSERT_NE(pOther, nullptr);
+  ASSERT_NE(pA, nullptr);
+
+  Json::Value none;
+  EXPECT_FALSE(pWorld->SerialiseOutPrefab("Bridge", "", WS_TYPE_NODE_PREFAB, 4, XID(), none));
+  EXPECT_FALSE(none.isMember("scenegraph"));
+  EXPECT_FALSE(none.isMember("prefab"));
+
+  pA->SetSelected(true);
+  Json::Value doc;
+  ASSERT_TRUE(pWorld->SerialiseOutPrefab("Bridge", "", WS_TYPE_NODE_PREFAB, 4, XID(), doc));
+  EXPECT_EQ(doc["scenegraph"]["nodeloop"].asUInt(), 4u);
+  // Depth first along the graph's child lists: B's subtree (B, D) and C
+  // in the order A's list holds them.
+  const bool bCFirst = std::string(pA->GetFirstChild()->GetName()) == "C";
+  const char* const apOrder[4] = {"A", bCFirst ? "C" : "B", bCFirst ? "B" : "D", bCFirst ? "D" : "C"};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const std::string strKey = "Node_[" + std::to_string(i) + "]";
+    ASSERT_TRUE(doc["scenegraph"].isMember(strKey)) << strKey;
+    EXPECT_NE(doc["scenegraph"][strKey].toStyledString().find(std::string("\"") + apOrder[i] + "\""),
+              std::string::npos)
+        << strKey;
+  }
+  EXPECT_FALSE(doc["scenegraph"].isMember("Node_[4]"));
+  EXPECT_EQ(doc["prefab"]["title"].asString(), "Zarns P.Q.X World Editor Prefab File");
+  EXPECT_EQ(doc["prefab"]["version"].asDouble(), 1.0);
+  EXPECT_EQ(doc["prefab"]["name"].asString(), "Bridge");
+  EXPECT_EQ(doc["prefab"]["description"].asString(), "None");
+  EXPECT_EQ(doc["prefab"]["type"].asInt(), WS_TYPE_NODE_PREFAB);
+  EXPECT_EQ(doc["prefab"]["themeID"].asUInt(), 4u);
+
+  const XID prefabID(RM_TYPE_PREFAB, 7);
+  ASSERT_TRUE(pWorld->EditPrefab(prefabID, doc));
+  EXPECT_EQ(pWorld->GetCurrentSceneGraph(), &pWorld->GetLocalSceneGraph());
+  EXPECT_EQ(pWorld->GetCurrentPrefabID(), prefabID);
+  EXPECT_STREQ(pWorld->GetPrefabName().c_str(), "Bridge");
+  EXPECT_EQ(pWorld->GetPrefabType(), WS_TYPE_NODE_PREFAB);
+  WS_SceneGraph& local = pWorld->GetLocalSceneGraph();
+  EXPECT_EQ(local.GetNodeCount(), 4u);
+  WS_SGNodeBase* pRoot = local.FindNodeByName("A");
+  ASSERT_NE(pRoot, nullptr);
+  EXPECT_EQ(local.GetFirstRoot(), pRoot);
+  EXPECT_EQ(pRoot->GetX(), 0.0f);
+  EXPECT_EQ(pRoot->GetY(), 0.0f);
+  ASSERT_NE(local.FindNodeByName("D"), nullptr);
+  EXPECT_EQ(local.FindNodeByName("D")->GetParent(), local.FindNodeByName("B"));
+  EXPECT_EQ(local.FindNodeByName("C")->GetParent(), pRoot);
+  EXPECT_EQ(local.FindNodeByName("Other"), nullptr);
+  // Edited alone, the whole local graph is the prefab.
+  Json::Value again;
+  ASSERT_TRUE(pWorld->SerialiseOutPrefab("Bridge", "Over the gap", WS_TYPE_NODE_PREFAB, 4, prefabID, again));
+  EXPECT_EQ(again["prefab"]["description"].asString(), "Over the gap");
+  WS_SceneGraph copy;
+  WS_System::PrefabHeader header;
+  ASSERT_TRUE(pWorld->SerialiseInPrefab(prefabID, header, nullptr, nullptr, &copy, again));
+  EXPECT_EQ(copy.GetNodeCount(), 4u);
+  EXPECT_EQ(header.strDescription, "Over the gap");
+}
+
+TEST_F(WSSystemTest, APrefabDocumentWithoutAHeaderTakesTheDefaultsAndBadRequestsAreRefused) {
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, "", false));
+  Json::Value doc;
+  doc["scenegraph"]["nodeloop"] = 0u;
+  WS_SceneGraph graph;
+  WS_System::PrefabHeader header;
+  ASSERT_TRUE(pWorld->SerialiseInPrefab(XID(RM_TYPE_PREFAB, 3), header, nullptr, nullptr, &graph, doc));
+  EXPECT_EQ(header.strTitle, "Zarns P.Q.X World Editor Prefab File");
+  EXPECT_EQ(header.strName, "Prefab");
+  EXPECT_EQ(header.strDescription, ".");
+  EXPECT_EQ(header.uType, WS_TYPE_NODE_PREFAB);
+  EXPECT_EQ(header.fVersion, 1.0f);
+  EXPECT_EQ(header.uThemeID, 0u);
+  // An invalid id or no graph: refused, the outputs reset.
+  EXPECT_FALSE(pWorld->SerialiseInPrefab(XID(RM_TYPE_PREFAB, 0), header, nullptr, nullptr, &graph, doc));
+  EXPECT_EQ(header.strName, "");
+  EXPECT_EQ(header.uType, 0u);
+  EXPECT_FALSE(pWorld->SerialiseInPrefab(XID(RM_TYPE_PREFAB, 3), header, nullptr, nullptr, nullptr, doc));
+  QebAssertCapture asserts;
+  EXPECT_FALSE(pWorld->EditPrefab(XID(), doc));
+}
+
+// A prefab resource's file is read in the editing modes only; an unknown
+// id, a resource without a file and text that does not parse are refused.
+TEST_F(WSSystemTest, APrefabResourceIsLoadedFromItsFileOnlyWhileEditing) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::absolute("ws_system_prefab_base");
+  fs::remove_all(base);
+  fs::create_directories(base / "Prefabs");
+  Json::Value doc;
+  doc["prefab"]["name"] = "Rock";
+  doc["prefab"]["themeID"] = 2u;
+  doc["scenegraph"]["nodeloop"] = 0u;
+  std::ofstream(base / "Prefabs" / "Rock.pfb") << doc.toStyledString();
+  std::ofstream(base / "Prefabs" / "Broken.pfb") << "{ \"prefab\": ";
+  WSRM_System* pResources = WSRM_System::GetInstance();
+  ASSERT_TRUE(pResources->Initialise(2, base.c_str(), false, false));
+  const XID rock(RM_TYPE_PREFAB_DRESSING, 5), broken(RM_TYPE_PREFAB_DRESSING, 6), noFile(RM_TYPE_PREFAB_DRESSING, 8);
+  ASSERT_NE(pResources->CreateResource(rock.ToU32(), "Prefabs/Rock.pfb"), nullptr);
+  ASSERT_NE(pResources->CreateResource(broken.ToU32(), "Prefabs/Broken.pfb"), nullptr);
+  ASSERT_NE(pResources->CreateResource(noFile.ToU32(), ""), nullptr);
+
+  WS_System* pWorld = WS_System::GetInstance();
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_RUNTIME, base.c_str(), false));
+  WS_SceneGraph graph;
+  WS_System::PrefabHeader header;
+  {
+    QebAssertCapture asserts;
+    EXPECT_FALSE(pWorld->LoadPrefab(rock, header, nullptr, nullptr, &graph));
+  }
+  ASSERT_TRUE(pWorld->Initialise(WS_System::WS_MODE_BOTH, base.c_str(), false));
+  ASSERT_TRUE(pWorld->LoadPrefab(rock, header, nullptr, nullptr, &graph));
+  EXPECT_EQ(header.strName, "Rock");
+  EXPECT_EQ(header.uThemeID, 2u);
+  EXPECT_FALSE(pWorld->LoadPrefab(broken, header, nullptr, nullptr, &graph));
+  EXPECT_FALSE(pWorld->LoadPrefab(noFile, header, nullptr, nullptr, &graph));
+  EXPECT_FALSE(pWorld->LoadPrefab(XID(RM_TYPE_PREFAB_DRESSING, 9), header, nullptr, nullptr, &graph));
+  EXPECT_FALSE(pWorld->LoadPrefab(XID(WS_TYPE_NODE_GROUP, 5), header, nullptr, nullptr, &graph));
+  // Shown alone: the local graph becomes current, a second call keeps it.
+  ASSERT_TRUE(pWorld->LoadLocal(rock));
+  EXPECT_STREQ(pWorld->GetPrefabName().c_str(), "Rock");
+  EXPECT_EQ(pWorld->GetCurrentSceneGraph(), &pWorld->GetLocalSceneGraph());
+  EXPECT_TRUE(pWorld->LoadLocal(rock));
+  EXPECT_FALSE(pWorld->LoadLocal(broken));
+  EXPECT_FALSE(pWorld->SavePrefab("Rock", "", WS_TYPE_NODE_PREFAB, 2, rock));
+  WSRM_System::DestroyInstance();
+  fs::remove_all(base);
 }
 
 }  // namespace
