@@ -11,8 +11,8 @@ LoadingHooks* g_pInstance = nullptr;
 // The two sets. Each does nothing: the engine's own loading screen is all
 // that shows while a level loads. They are distinct functions so that the
 // installed set can be told apart.
-void ProgressA(void*) {}
-void ProgressB(void*) {}
+void ProgressA(void*, uint32_t, uint32_t) {}
+void ProgressB(void*, uint32_t, uint32_t) {}
 void BusyA(int32_t, int32_t) {}
 void BusyB(int32_t, int32_t) {}
 int32_t AudioA(void*, uint32_t) { return 0; }
@@ -42,7 +42,7 @@ LoadingHooks::LoadingHooks() { Install(0); }
 LoadingHooks::~LoadingHooks() {
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) {
     for (const CallbackSet& set : kSets)
-      if (pGrm->GetLoadingProgressHook() == set.pfnProgress) pGrm->SetLoadingProgressHook(nullptr, nullptr);
+      if (pGrm->GetProgressCallback() == set.pfnProgress) pGrm->SetProgressCallback(nullptr, nullptr);
   }
   for (const CallbackSet& set : kSets)
     if (QebGetAudioLoadingCallback() == set.pfnAudio) QebSetAudioLoadingCallback(nullptr, nullptr);
@@ -53,7 +53,7 @@ LoadingHooks::~LoadingHooks() {
 void LoadingHooks::Install(int32_t iSet) {
   const CallbackSet& set = kSets[iSet];
   if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager())
-    pGrm->SetLoadingProgressHook(set.pfnProgress, this);
+    pGrm->SetProgressCallback(set.pfnProgress, this);
   QebSetAudioLoadingCallback(set.pfnAudio, this);
   QebSetBusyCallback(set.pfnBusy);
 }

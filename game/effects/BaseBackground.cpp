@@ -10,6 +10,7 @@
 #include "game/match/BaseFlowLogic.h"
 #include "game/matchspec/MatchSpec.h"
 #include "game/render/BaseMesh.h"
+#include "qeb/xbase/StandardWrappers.h"
 #include "game/render/SceneScriptMan.h"
 #include "game/tasktree/GameUnit.h"
 #include "game/world/ThemeMan.h"
@@ -51,35 +52,7 @@ BaseBackground::~BaseBackground() {
 }
 
 bool BaseBackground::FormatMeshName(const char* pszFormat, uint32_t uIndex, char* pszOut, uint32_t uOutSize) {
-  if (pszFormat == nullptr || pszOut == nullptr || uOutSize == 0) return false;
-  std::string strOut;
-  bool bNumberUsed = false;
-  for (const char* p = pszFormat; *p != '\0'; ++p) {
-    if (*p != '%') {
-      strOut += *p;
-      continue;
-    }
-    if (p[1] == '%') {
-      strOut += '%';
-      ++p;
-      continue;
-    }
-    // One integer conversion: flags "-0+ ", a width of at most two digits.
-    const char* q = p + 1;
-    std::string strSpec = "%";
-    while (*q == '-' || *q == '0' || *q == '+' || *q == ' ') strSpec += *q++;
-    for (int i = 0; i < 2 && *q >= '0' && *q <= '9'; ++i) strSpec += *q++;
-    if (bNumberUsed || (*q != 'd' && *q != 'i' && *q != 'u')) return false;
-    strSpec += 'u';
-    char szNumber[32];
-    std::snprintf(szNumber, sizeof(szNumber), strSpec.c_str(), uIndex);
-    strOut += szNumber;
-    bNumberUsed = true;
-    p = q;
-  }
-  if (strOut.size() >= uOutSize) return false;
-  std::memcpy(pszOut, strOut.c_str(), strOut.size() + 1);
-  return true;
+  return QebFormatIndexedName(pszFormat, uIndex, pszOut, uOutSize);
 }
 
 void BaseBackground::Initialize() {

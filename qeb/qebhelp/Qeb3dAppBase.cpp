@@ -219,7 +219,7 @@ HRESULT Qeb3dAppBase::Tick(float fElapsed) {
     if (!m_bExternalRender) {
       if (m_pRenderMgr) m_pRenderMgr->Render(fStep, -1, -1);
     } else if (XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager()) {
-      if (XLoadingProgressHook pfnHook = pGrm->GetLoadingProgressHook()) pfnHook(pGrm->GetLoadingProgressContext());
+      if (XLoadingProgressHook pfnHook = pGrm->GetProgressCallback()) pfnHook(pGrm->GetProgressContext(), 0, 0);
     }
     OnPostRender();
   }

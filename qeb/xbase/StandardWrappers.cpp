@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "qeb/xbase/QebAssert.h"
 #include "sys/base/SysClock.h"
@@ -165,6 +167,38 @@ char* QebStrdup(const char* pszSource) {
   QEB_ASSERT(pszSource && "QebStrdup does not handle NULL strings");
   if (!pszSource) return nullptr;
   return ::strdup(pszSource);
+}
+
+bool QebFormatIndexedName(const char* pszFormat, uint32_t uIndex, char* pszOut, uint32_t uOutSize) {
+  if (pszFormat == nullptr || pszOut == nullptr || uOutSize == 0) return false;
+  std::string strOut;
+  bool bNumberUsed = false;
+  for (const char* p = pszFormat; *p != '\0'; ++p) {
+    if (*p != '%') {
+      strOut += *p;
+      continue;
+    }
+    if (p[1] == '%') {
+      strOut += '%';
+      ++p;
+      continue;
+    }
+    // One integer conversion: flags "-0+ ", a width of at most two digits.
+    const char* q = p + 1;
+    std::string strSpec = "%";
+    while (*q == '-' || *q == '0' || *q == '+' || *q == ' ') strSpec += *q++;
+    for (int i = 0; i < 2 && *q >= '0' && *q <= '9'; ++i) strSpec += *q++;
+    if (bNumberUsed || (*q != 'd' && *q != 'i' && *q != 'u')) return false;
+    strSpec += 'u';
+    char szNumber[32];
+    std::snprintf(szNumber, sizeof(szNumber), strSpec.c_str(), uIndex);
+    strOut += szNumber;
+    bNumberUsed = true;
+    p = q;
+  }
+  if (strOut.size() >= uOutSize) return false;
+  std::memcpy(pszOut, strOut.c_str(), strOut.size() + 1);
+  return true;
 }
 
 char* QebStrlwr(char* pszStr) {

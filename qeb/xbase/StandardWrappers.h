@@ -52,6 +52,12 @@ char* QebStrcat(char* pszDest, const char* pszSource);
 // A copy on the C heap; the caller frees it with free(). Null: null.
 char* QebStrdup(const char* pszSource);
 // 'A'..'Z' to 'a'..'z' (and back) in place; every other unit unchanged.
+// A name from a pattern with one integer conversion (%d, %i or %u, flags
+// "-0+ " and a width of at most two digits) given the index; "%%" is a
+// percent sign. Any other conversion, a second one or a name that does not
+// fit in uOutSize bytes is refused (false): a pattern from data can never
+// read arguments that are not there.
+bool QebFormatIndexedName(const char* pszFormat, uint32_t uIndex, char* pszOut, uint32_t uOutSize);
 char* QebStrlwr(char* pszStr);
 char16_t* QebStrlwr(char16_t* pszStr);
 char* QebStrupr(char* pszStr);

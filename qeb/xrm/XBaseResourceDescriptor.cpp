@@ -72,7 +72,8 @@ XResourceInstance* XBaseResourceDescriptor::GetNextInstance(int32_t& rPos) const
 }
 
 HRESULT XBaseResourceDescriptor::CreatePooledInstance(IXResourcePool& rPool, XResourceInstance*& rpInstance,
-                                                      const char* pszLayerNames, bool bRealtime) {
+                                                      const char* pszLayerNames, bool bRealtime,
+                                                      HRESULT (*pfnInstanceCallback)(IXUnknown*)) {
   XResourceInstance* pNew = rPool.TakeInstance();
   if (!pNew) {
     QEB_ASSERT(false);
@@ -86,7 +87,10 @@ HRESULT XBaseResourceDescriptor::CreatePooledInstance(IXResourcePool& rPool, XRe
   // back through DestroyInstance in either case, so the counts stay balanced.
   XGraphicalResourceManager::AddSectionInstance(GetSectionId(), +1);
   XBaseResourceDescriptor::CreateInstance(rpInstance, pszLayerNames, bRealtime);
-  return hr;
+  if (FAILED(hr) || !pfnInstanceCallback) return hr;
+  QEB_ASSERT(pNew->GetResourceType() == GetType() &&
+             "RequiredInterface::GetStaticResourceType() == pOriginalInstance->GetResourceType()");
+  return pfnInstanceCallback(pNew);
 }
 
 HRESULT XBaseResourceDescriptor::DestroyPooledInstance(IXResourcePool& rPool, XResourceInstance* pInstance) {

@@ -88,9 +88,11 @@ class XBaseResourceDescriptor : public QebObject<IXBaseResourceDescriptor, QEB::
   void SetLoaded(bool bLoaded) { m_uFlags = static_cast<uint8_t>(bLoaded ? (m_uFlags | 1u) : (m_uFlags & ~1u)); }
   // The pooled creation every kind shares: pops an instance of the pool,
   // puts it in the caller's pointer (releasing what it held), initialises it
-  // and counts it. E_FAIL, reported, when the pool is empty.
+  // and counts it. E_FAIL, reported, when the pool is empty; a failed
+  // initialisation is the answer; else, with an instance callback, the
+  // callback's result for the instance.
   HRESULT CreatePooledInstance(IXResourcePool& rPool, XResourceInstance*& rpInstance, const char* pszLayerNames,
-                               bool bRealtime);
+                               bool bRealtime, HRESULT (*pfnInstanceCallback)(IXUnknown*) = nullptr);
   // The pooled destruction every kind shares: uncounts the instance and
   // pushes it back.
   HRESULT DestroyPooledInstance(IXResourcePool& rPool, XResourceInstance* pInstance);

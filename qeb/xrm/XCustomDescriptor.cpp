@@ -100,23 +100,12 @@ HRESULT XCustomDescriptor::ReleaseData() {
   return 0;
 }
 
-IXResourcePool& XCustomDescriptor::GetPool() {
-  static XResourcePool<XCustomInstance> s_Pool;
-  return s_Pool;
-}
-
-void XCustomDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Custom))
-    XGraphicalResourceManager::RegisterKindPool(kRDT_Custom, &GetPool());
-}
+template class XResourceKindPool<XCustomInstance, kRDT_Custom>;
 
 uint32_t XCustomDescriptor::DumpInstances() { return DumpPooledInstances(GetPool(), "XCustomDescriptor"); }
 
 HRESULT XCustomDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
-  const HRESULT hr = CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
-  if (FAILED(hr) || !m_pfnInstance) return hr;
-  QEB_ASSERT(XCustomInstance::GetStaticResourceType() == rpInstance->GetResourceType());
-  return m_pfnInstance(rpInstance);
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime, m_pfnInstance);
 }
 
 HRESULT XCustomDescriptor::DestroyInstance(XResourceInstance* pInstance) {

@@ -19,7 +19,10 @@ class XNode;
 inline constexpr GUID CLSID_XCustomDescriptor = {
     0x754BA91E, 0xA04B, 0x4AE7, {0x86, 0x77, 0xE5, 0x30, 0x55, 0xDB, 0xE1, 0xD9}};
 
-class XCustomDescriptor : public XBaseResourceDescriptor {
+class XCustomInstance;
+extern template class XResourceKindPool<XCustomInstance, kRDT_Custom>;
+
+class XCustomDescriptor : public XBaseResourceDescriptor, public XResourceKindPool<XCustomInstance, kRDT_Custom> {
   QEB_DECLARE_CLASS(XCustomDescriptor)
  public:
   static constexpr uint32_t kCurrentVersion = 2;
@@ -53,13 +56,6 @@ class XCustomDescriptor : public XBaseResourceDescriptor {
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
 
-  // The kind's pool (handed to the manager by RegisterPool).
-  static IXResourcePool& GetPool();
-  // Hands the pool to the manager unless the kind has one already.
-  static void RegisterPool();
-  static HRESULT SetMaxInstances(uint32_t uCount) { return GetPool().SetMaxInstances(uCount); }
-  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
-  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
   // Prints each instance in use, in pool order; answers the pool size.
   static uint32_t DumpInstances();
 

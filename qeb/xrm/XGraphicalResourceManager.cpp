@@ -19,12 +19,16 @@
 #include "qeb/xrm/XrmUnit.h"
 #include "qeb/xctr/QebArray.h"
 #include "qeb/xctr/XMFImpl.h"
+#include "qeb/xrm/SceneScript.h"
+#include "qeb/xs/XCustomShader.h"
 #include "qeb/xs/XGraphSet.h"
 #include "qeb/xs/XLight.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XSActionMethods.h"
 #include "qeb/xs/XSearchAction.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShaderInstance.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XResourceManager.h"
 #include "qeb/xsogl/XCullSortAction.h"
 
@@ -133,9 +137,101 @@ const char* XGraphicalResourceManager::GetShaderProgramName(uint32_t uProgIndex)
   return pEntry ? pEntry->m_Name.c_str() : "";
 }
 
-void XGraphicalResourceManager::SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext) {
-  m_pfnProgress = pfnHook;
+XLoadingProgressHook XGraphicalResourceManager::SetProgressCallback(XLoadingProgressHook pfnCallback, void* pContext) {
+  const XLoadingProgressHook pfnPrevious = m_pfnProgress;
+  m_pfnProgress = pfnCallback;
   m_pProgressContext = pContext;
+  return pfnPrevious;
+}
+
+namespace XGraphicalResourceManagerImpl {
+void DefaultProgress() {
+  if (XGraphicalResourceManager* pGrm = XGraphicalResourceManager::c_pTheInstance) pGrm->ReportLoadStart();
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+XGraphicalResourceManager::DefaultProgressHook XGraphicalResourceManager::GetDefaultProgressCallback() {
+  return &XGraphicalResourceManagerImpl::DefaultProgress;
+}
+
+namespace XGraphicalResourceManagerImpl {
+// The library's first entry of the name (case-sensitive), or null.
+XShaderProgLibraryReference* FindShaderEntry(const XShaderProgLibraryFolder* pLibrary, const char* pszName) {
+  const uint32_t uCount = pLibrary && pLibrary->m_ProgLibrary ? pLibrary->m_ProgLibrary->GetElementCount() : 0u;
+  for (uint32_t i = 0; i < uCount; ++i) {
+    XShaderProgLibraryReference* pEntry = ShaderEntry(pLibrary, i);
+    if (pEntry && pEntry->m_Name.Compare(pszName) == 0) return pEntry;
+  }
+  return nullptr;
+}
+
+// Installs a new Cg source of the text in the program and marks it changed.
+void InstallCgSource(XPsProg* pProg, const char* pszText) {
+  auto* pSource = XSNewContainer<XPSShaderSource>();
+  if (!pSource) return;
+  pSource->m_Program = pszText ? pszText : "";
+  pSource->m_Language = kPsProgLanguage_Cg;
+  pProg->SetShaderSource(kPsProgLanguage_Cg, pSource);
+  pSource->Release();  // the program holds it
+  pProg->SetChanged();
+}
+}  // namespace XGraphicalResourceManagerImpl
+
+HRESULT XGraphicalResourceManager::AddShaderProgram(const char* pszName, IXUnknown* pProgram) {
+  using namespace XGraphicalResourceManagerImpl;
+  if (!pszName || !pProgram) return E_INVALIDARG;
+  auto* pContainer = static_cast<IXSerializable*>(pProgram);
+  if (!pContainer->GetClass()->IsKindOf(&XPsProg::c_class)) {
+    QebCast<XPsProg>(XContainerFromUnknown(pProgram));  // reported
+    return E_INVALIDARG;
+  }
+  auto* pProg = static_cast<XPsProg*>(XContainerFromUnknown(pProgram));
+  if (!m_pShaderLibrary) m_pShaderLibrary = XSNewContainer<XShaderProgLibraryFolder>();
+  if (!m_pShaderLibrary) return E_OUTOFMEMORY;
+  if (XShaderProgLibraryReference* pEntry = FindShaderEntry(m_pShaderLibrary, pszName)) {
+    // A program of that name is in use: it takes the new text, and whatever
+    // was built from the old one forgets its handles.
+    const XPSShaderSource* pFirst =
+        pProg->m_ShaderProgs && pProg->m_ShaderProgs->GetElementCount() > 0
+            ? static_cast<const XPSShaderSource*>(XSListEntry(pProg->m_ShaderProgs, 0))
+            : nullptr;
+    const bool source = pFirst != nullptr;
+    QEB_ASSERT(source);
+    if (!source || !pEntry->m_Prog) return E_FAIL;
+    InstallCgSource(pEntry->m_Prog, pFirst->m_Program.c_str());
+    for (IXUnknown* p = XPsShaderInstance::c_class.GetFirstInstance(); p; p = XPsShaderInstance::c_class.GetNextInstance(p))
+      static_cast<XPsShaderInstance*>(XContainerFromUnknown(p))->ResetUniformHandles();
+    for (IXUnknown* p = XPsShape::c_class.GetFirstInstance(); p; p = XPsShape::c_class.GetNextInstance(p))
+      static_cast<XPsShape*>(XContainerFromUnknown(p))->ResetHandles();
+    return 0;
+  }
+  auto* pEntry = XSNewContainer<XShaderProgLibraryReference>();
+  if (!pEntry) return E_OUTOFMEMORY;
+  pEntry->m_Name = pszName;
+  pProg->AddRef();
+  pEntry->m_Prog = pProg;
+  XMFImpl::AppendInterface(m_pShaderLibrary, QEB_FIELD_OFFSET(XShaderProgLibraryFolder, m_ProgLibrary),
+                           static_cast<IXSerializable*>(static_cast<XContainer*>(pEntry)));
+  pEntry->Release();  // the library holds it
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::SetShaderProgramSource(const char* pszName, const char* pszSource) {
+  using namespace XGraphicalResourceManagerImpl;
+  XShaderProgLibraryReference* pEntry = pszName ? FindShaderEntry(m_pShaderLibrary, pszName) : nullptr;
+  if (!pEntry || !pEntry->m_Prog) return E_FAIL;
+  InstallCgSource(pEntry->m_Prog, pszSource);
+  pEntry->SetChanged();
+  return 0;
+}
+
+void XGraphicalResourceManager::ReportProgress(uint32_t uDone, uint32_t uTotal) {
+  if (m_pfnProgress) m_pfnProgress(m_pProgressContext, uDone, uTotal);
+}
+
+HRESULT XGraphicalResourceManager::ReportLoadStart() {
+  if (m_pfnProgress) m_pfnProgress(m_pProgressContext, 0, 0);
+  return 0;
 }
 
 // -- Bundle string tables, callbacks and bundle records -----------------------------
@@ -152,7 +248,7 @@ HRESULT XGraphicalResourceManager::LoadObjectGraph(const char* pszPath, const vo
   *ppRoot = nullptr;
   if (pBuffer) return QebLoadObjectFromMemory(pBuffer, uLength, ppRoot);
   if (!pszPath || !*pszPath) return E_INVALIDARG;
-  return QebLoadObject(pszPath, ppRoot, nullptr);
+  return QebLoadObject(pszPath, ppRoot, GetDefaultProgressCallback());
 }
 
 namespace XGraphicalResourceManagerImpl {
@@ -169,6 +265,24 @@ XBaseResourceDescriptor* DescriptorOf(IXUnknown* pObject) {
   if (!pObject || FAILED(pObject->QueryInterface(IID_IXBaseResourceDescriptor, reinterpret_cast<void**>(&p))) || !p)
     return nullptr;
   return static_cast<XBaseResourceDescriptor*>(p);
+}
+
+// Item i of a bundle's graph set as a descriptor (one reference). Anything
+// but a graphical resource descriptor is reported and left out: taking it for
+// one would call into an object of another class.
+XBaseResourceDescriptor* GraphSetDescriptor(IXGraphSet* pSet, uint32_t i) {
+  GUID gObjectType{};
+  IXUnknown* pObject = nullptr;
+  if (FAILED(pSet->GetGraph(i, &gObjectType, &pObject, nullptr))) return nullptr;
+  if (!QebIsEqualGUID(gObjectType, GUID_GraphicalResource)) {
+    QEB_ASSERT(QebIsEqualGUID(gObjectType, GUID_GraphicalResource));
+    if (pObject) pObject->Release();
+    return nullptr;
+  }
+  XBaseResourceDescriptor* pDescriptor = DescriptorOf(pObject);
+  if (pObject) pObject->Release();
+  if (!pDescriptor) QEB_ASSERT(0 && "bundle item is not a graphical resource descriptor");
+  return pDescriptor;
 }
 
 std::vector<XString> StringTableOf(const QebArray* pTable) {
@@ -311,10 +425,10 @@ HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const
     return E_FAIL;
   }
   m_BundleRecords.insert(m_BundleRecords.begin(), BundleRecord{pszRecordName, HashRecordName(pszRecordName), {}});
-  if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
+  ReportLoadStart();
   IXUnknown* pRoot = nullptr;
   const HRESULT hr = LoadObjectGraph(pszPath, pBuffer, uLength, &pRoot);
-  if (m_pfnProgress) m_pfnProgress(m_pProgressContext);
+  ReportLoadStart();
   if (FAILED(hr)) {
     if (pRoot) pRoot->Release();
     QebDebugPrintf(0, "ERROR! Failed to load bundle %s\n", pszPath);
@@ -332,31 +446,20 @@ HRESULT XGraphicalResourceManager::LoadBundleFromFile(const char* pszPath, const
   std::vector<QebPtr<XBaseResourceDescriptor>> loaded;
   const uint32_t uCount = pSet->GetGraphCount();
   loaded.reserve(uCount);
+  ReportProgress(0, uCount);
   for (uint32_t i = 0; i < uCount; ++i) {
-    GUID gObjectType{};
-    IXUnknown* pObject = nullptr;
-    if (FAILED(pSet->GetGraph(i, &gObjectType, &pObject, nullptr))) continue;
-    // Anything but a graphical resource descriptor is reported and left out:
-    // taking it for one would call into an object of another class.
-    if (!QebIsEqualGUID(gObjectType, GUID_GraphicalResource)) {
-      QEB_ASSERT(QebIsEqualGUID(gObjectType, GUID_GraphicalResource));
-      if (pObject) pObject->Release();
-      continue;
+    if (XBaseResourceDescriptor* pDescriptor = GraphSetDescriptor(pSet, i)) {
+      pDescriptor->Load();
+      QebPtr<XBaseResourceDescriptor> pHeld;
+      pHeld.Attach(pDescriptor);
+      RegisterDescriptor(pDescriptor);  // a name taken already keeps its first descriptor
+      loaded.push_back(pHeld);
     }
-    XBaseResourceDescriptor* pDescriptor = DescriptorOf(pObject);
-    if (pObject) pObject->Release();
-    if (!pDescriptor) {
-      QEB_ASSERT(0 && "bundle item is not a graphical resource descriptor");
-      continue;
-    }
-    pDescriptor->Load();
-    QebPtr<XBaseResourceDescriptor> pHeld;
-    pHeld.Attach(pDescriptor);
-    RegisterDescriptor(pDescriptor);  // a name taken already keeps its first descriptor
-    loaded.push_back(pHeld);
+    ReportProgress(i, uCount);
   }
   for (const auto& pDescriptor : loaded) pDescriptor->PostLoad();
   m_BundleRecords.front().descriptors = std::move(loaded);
+  ReportProgress(uCount, uCount);
   return 0;
 }
 
@@ -577,6 +680,8 @@ class XGrmUpdatePool {
 // -- Construction, start-up and shut-down ---------------------------------------------------
 
 XGraphicalResourceManager::XGraphicalResourceManager() : m_pUpdatePool(std::make_unique<XGrmUpdatePool>()) {
+  m_strBundleLocation = "Bundles/";
+  m_strBundlePattern = "Bundl%03d.qeb";
   for (uint32_t& u : c_uSectionInstanceCount) u = 0;
   static bool s_bSaid = false;
   if (!s_bSaid) {
@@ -607,6 +712,8 @@ XGraphicalResourceManager::~XGraphicalResourceManager() {
   if (m_pShaderLibrary) m_pShaderLibrary->Release();
   if (m_pBundleStrings) m_pBundleStrings->Release();
   if (m_pLightRoot) m_pLightRoot->Release();
+  if (m_pFog) m_pFog->Release();
+  SetSceneScript(nullptr);
 }
 
 // -- Directional lights ----------------------------------------------------------------
@@ -673,6 +780,11 @@ HRESULT XGraphicalResourceManager::Initialise(XCullSortAction* pCullSort, const 
   pCullSort->SetGeomClassBin(1, 1);
   for (uint32_t i = 0; i + 1 < kShapeBins; ++i) pCullSort->SetBinSortMode(i, 3);
   pCullSort->SetBinSortMode(kShapeBins - 1, 4);
+  // The scene-wide fog starts switched on.
+  XFog* pFog = XSNewContainer<XFog>();
+  if (m_pFog) m_pFog->Release();
+  m_pFog = pFog;
+  if (m_pFog) m_pFog->m_Enable = 1;
   return 0;
 }
 
@@ -910,19 +1022,13 @@ HRESULT XGraphicalResourceManager::SetSectionAutoUnload(uint32_t sectionID, bool
 }
 
 HRESULT XGraphicalResourceManager::IsSectionEmpty(uint32_t sectionID, bool* pbEmpty) const {
-  const bool m_bInitialised = IsInitialised();  // the report names the state
-  QEB_ASSERT(m_bInitialised);
-  QEB_ASSERT(sectionID < kMaxSections);
-  if (sectionID >= kMaxSections || !pbEmpty) return E_INVALIDARG;
+  if (!CheckSection(sectionID) || !pbEmpty) return E_INVALIDARG;
   *pbEmpty = c_uSectionInstanceCount[sectionID] == 0;
   return 0;
 }
 
 HRESULT XGraphicalResourceManager::IsSectionLoaded(uint32_t sectionID, bool* pbLoaded) const {
-  const bool m_bInitialised = IsInitialised();  // the report names the state
-  QEB_ASSERT(m_bInitialised);
-  QEB_ASSERT(sectionID < kMaxSections);
-  if (sectionID >= kMaxSections || !pbLoaded) return E_INVALIDARG;
+  if (!CheckSection(sectionID) || !pbLoaded) return E_INVALIDARG;
   *pbLoaded = m_SectionLoaded[sectionID] != 0;
   return 0;
 }
@@ -935,17 +1041,90 @@ HRESULT XGraphicalResourceManager::SetSectionFlag(uint32_t sectionID, uint8_t uF
 }
 
 HRESULT XGraphicalResourceManager::UnloadSection(uint32_t sectionID) {
-  const bool m_bInitialised = IsInitialised();  // the report names the state
-  QEB_ASSERT(m_bInitialised);
-  QEB_ASSERT(sectionID < kMaxSections);
-  if (sectionID >= kMaxSections) return E_INVALIDARG;
+  if (!CheckSection(sectionID)) return E_INVALIDARG;
   if (!m_SectionLoaded[sectionID]) return 0;
   if (c_uSectionInstanceCount[sectionID] != 0)
     QebAssertFailed(__FILE__, __LINE__, "Attempting to unload section when instances still remain!");
   m_SectionLoaded[sectionID] = 0;
+  return ReleaseSectionResources(sectionID, false);
+}
+
+HRESULT XGraphicalResourceManager::LoadSection(uint32_t sectionID) {
+  using namespace XGraphicalResourceManagerImpl;
+  if (!CheckSection(sectionID)) return E_INVALIDARG;
+  if (m_SectionLoaded[sectionID]) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  // The pattern takes the id in its one integer conversion; a pattern asking
+  // for anything else is refused rather than handed to a formatter.
+  char szFile[512];
+  if (!QebFormatIndexedName(m_strBundlePattern.c_str(), sectionID, szFile, sizeof szFile)) {
+    QEB_ASSERT(false && "the bundle file pattern takes one integer");
+    return E_INVALIDARG;
+  }
+  m_SectionLoaded[sectionID] = 1;
+  IXUnknown* pRoot = nullptr;
+  const HRESULT hrLoad = LoadObjectGraph(szFile, nullptr, 0, &pRoot);
+  QebPtr<IXGraphSet> pSet;
+  if (SUCCEEDED(hrLoad)) pSet.Attach(GraphSetOf(pRoot));
+  if (pRoot) pRoot->Release();
+  if (FAILED(hrLoad) || !pSet) {
+    m_SectionLoaded[sectionID] = 0;  // may be loaded later
+    return FAILED(hrLoad) ? hrLoad : E_FAIL;
+  }
+  HRESULT hrWorst = 0;
+  const uint32_t uCount = pSet->GetGraphCount();
+  for (uint32_t i = 0; i < uCount; ++i) {
+    QebPtr<XBaseResourceDescriptor> pNew;
+    pNew.Attach(GraphSetDescriptor(pSet, i));
+    HRESULT hr = E_FAIL;
+    uint32_t uSlot = 0;
+    if (pNew && SUCCEEDED(FindSectionResource(pNew->GetResourceId(), &uSlot))) {
+      // The section's resource of that name, still empty, takes the loaded
+      // data: the table entry is replaced by the loaded descriptor.
+      XBaseResourceDescriptor* pOld = m_ResourceTable[uSlot];
+      if (pOld->GetSectionId() == sectionID && pOld->GetType() == pNew->GetType() && !pOld->IsLoaded() &&
+          pOld->GetInstanceCount() == 0) {
+        hr = pNew->CopyFrom(pOld);
+        if (SUCCEEDED(hr)) hr = pNew->PostLoad();
+        if (SUCCEEDED(hr)) m_ResourceTable[uSlot] = pNew;
+      }
+    }
+    if (hr < hrWorst) hrWorst = hr;
+    ReportProgress(i, uCount);
+  }
+  return hrWorst;
+}
+
+HRESULT XGraphicalResourceManager::QueueSectionLoad(uint32_t sectionID) {
+  if (!CheckSection(sectionID)) return E_INVALIDARG;
+  if (m_SectionLoaded[sectionID]) {
+    QEB_ASSERT(false);
+    return E_FAIL;
+  }
+  m_PendingSectionLoads.push_back(sectionID);
+  return 0;
+}
+
+HRESULT XGraphicalResourceManager::ReleaseSectionData(uint32_t sectionID) {
+  if (!CheckSection(sectionID)) return E_INVALIDARG;
+  if (!m_SectionLoaded[sectionID]) return 0;
+  return ReleaseSectionResources(sectionID, true);
+}
+
+bool XGraphicalResourceManager::CheckSection(uint32_t sectionID) const {
+  const bool m_bInitialised = IsInitialised();  // the report names the state
+  QEB_ASSERT(m_bInitialised);
+  QEB_ASSERT(sectionID < kMaxSections);
+  return sectionID < kMaxSections;
+}
+
+HRESULT XGraphicalResourceManager::ReleaseSectionResources(uint32_t sectionID, bool bOnlyWithoutInstances) {
   HRESULT hrWorst = 0;
   for (const auto& pDescriptor : m_ResourceTable) {
     if (!pDescriptor || !pDescriptor->IsLoaded() || pDescriptor->GetSectionId() != sectionID) continue;
+    if (bOnlyWithoutInstances && pDescriptor->GetInstanceCount() != 0) continue;
     const HRESULT hr = pDescriptor->ReleaseData();
     if (hr < hrWorst) hrWorst = hr;
   }
@@ -1122,6 +1301,35 @@ HRESULT XGraphicalResourceManager::UpdateSingleThreaded(float fStep) {
 // -- Shared objects -----------------------------------------------------------------------------------------
 
 HRESULT XGraphicalResourceManager::SetSceneScript(SceneScript* pScript) {
+  SceneScript* pOld = m_pSceneScript;
+  if (pOld && pScript && pOld != pScript) {
+    // What stands in the old script's layers goes on in the new script's
+    // layers of the same names.
+    for (uint32_t i = 0; i < pOld->GetNumLayers(); ++i) {
+      SceneLayer* pOldLayer = pOld->GetLayer(i);
+      XGroup* pOldGroup = pOldLayer ? pOldLayer->GetGroup() : nullptr;
+      if (!pOldGroup || XSListCount(pOldGroup->m_Children) == 0) continue;
+      SceneLayer* pNewLayer = pScript->FindLayer(pOldLayer->GetName());
+      XGroup* pNewGroup = pNewLayer ? pNewLayer->GetGroup() : nullptr;
+      if (!pNewGroup) continue;
+      pNewLayer->SetAttachment(pOldLayer->GetAttachment());
+      const uint32_t uCount = XSListCount(pOldGroup->m_Children);
+      for (uint32_t c = 0; c < uCount; ++c) {
+        XContainer* pChild = XSListEntry(pOldGroup->m_Children, c);
+        if (pChild)
+          XMFImpl::AppendInterface(pNewGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children),
+                                   static_cast<IXSerializable*>(pChild));
+      }
+      pNewGroup->SetChanged();
+    }
+  }
+  if (pScript) pScript->AddRef();
   m_pSceneScript = pScript;
+  if (pOld) pOld->Release();
   return 0;
+}
+
+XGroup* XGraphicalResourceManager::GetLayerGroup(const char* pszLayerName) const {
+  SceneLayer* pLayer = m_pSceneScript && pszLayerName ? m_pSceneScript->FindLayer(pszLayerName) : nullptr;
+  return pLayer ? pLayer->GetGroup() : nullptr;
 }

@@ -33,8 +33,10 @@ inline constexpr GUID CLSID_XGraphicalResourceManager = {
 inline constexpr GUID IID_IXGraphicalResourceManager = {
     0x58F3A0C6, 0x2B91, 0x4D7E, {0x8F, 0x14, 0xE9, 0x37, 0x6C, 0x05, 0xB2, 0x4A}};
 
-// Called while the application renders externally (a loading screen).
-using XLoadingProgressHook = void (*)(void* pContext);
+// The loading-progress callback: told how far a load has come (items done of
+// the total; (0, 0) while a file is being read) and called once a frame while
+// the application renders externally (a loading screen).
+using XLoadingProgressHook = void (*)(void* pContext, uint32_t uDone, uint32_t uTotal);
 
 // A named creation callback that bundle data refers to: it fills the engine
 // object handed to it and answers its result.
@@ -57,6 +59,8 @@ class IXGraphicalResourceManager : public IXTypedObject {
 
 class XCullSortAction;
 class XDirectionalLight;
+class XFog;
+class XGroup;
 class XInteriorNode;
 class XNode;
 class SceneScript;
@@ -153,9 +157,23 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   HRESULT IsSectionEmpty(uint32_t uSection, bool* pbEmpty) const;
   HRESULT IsSectionLoaded(uint32_t uSection, bool* pbLoaded) const;
   HRESULT SetSectionFlag(uint32_t uSection, uint8_t uFlag);
+  // Marks the section loaded and loads the object file named by the bundle
+  // file pattern formatted with the id ("Bundl%03d.qeb" and 7 give
+  // "Bundl007.qeb"; a pattern with another conversion is refused): each graphical resource in it takes
+  // over the section resource of its name (which must be of this section
+  // and kind, unloaded and without instances) and replaces it in the table.
+  // A file that cannot be read leaves the section unloaded; else the worst
+  // entry's result. A loaded section is reported (E_FAIL).
+  HRESULT LoadSection(uint32_t uSection);
+  // Remembers the section for a later load; a loaded one is reported (E_FAIL).
+  HRESULT QueueSectionLoad(uint32_t uSection);
+  const std::vector<uint32_t>& GetQueuedSectionLoads() const { return m_PendingSectionLoads; }
   // Releases the data of the section's registered descriptors and purges
   // the older resource manager; 0 for a section not loaded.
   HRESULT UnloadSection(uint32_t uSection);
+  // As UnloadSection, but the section stays loaded and only resources
+  // without instances release their data.
+  HRESULT ReleaseSectionData(uint32_t uSection);
   HRESULT UnloadEmptySections();
 
   // -- Pending frees -------------------------------------------------------------------
@@ -195,7 +213,14 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // The scene script whose layers instances stand in (not owned: the render
   // manager holds it).
   SceneScript* GetSceneScript() const { return m_pSceneScript; }
+  // Holds the new script (one reference) and lets the old one go; what the
+  // old script's layer groups held moves into the layers of the same names,
+  // each with its attachment.
   HRESULT SetSceneScript(SceneScript* pScript);
+  // The group of the current script's layer of that name, or null.
+  XGroup* GetLayerGroup(const char* pszLayerName) const;
+  // The scene-wide fog, made (enabled) by Initialise; null before.
+  XFog* GetFog() const { return m_pFog; }
   XCullSortAction* GetCullSortAction() const { return m_pCullSort; }
 
   // -- Scene-wide directional lights (children of the light root) ------------
@@ -314,6 +339,15 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // library.
   const char* GetShaderProgramName(uint32_t uProgIndex) const;
   XShaderProgLibraryFolder* GetShaderLibrary() const { return m_pShaderLibrary; }
+  // Appends an entry of the name for the program (making the library when
+  // there is none). When the name is taken, the entry's program takes the
+  // given program's first source as its Cg source instead, and every live
+  // shader instance and shape forgets its program handles. 0, or E_FAIL for
+  // a program without source or a null argument.
+  HRESULT AddShaderProgram(const char* pszName, IXUnknown* pProgram);
+  // Gives the named entry's program this Cg source text; E_FAIL without a
+  // library or such an entry.
+  HRESULT SetShaderProgramSource(const char* pszName, const char* pszSource);
 
  private:
   IXUnknown* DeriveSkinnedProgram(const char* pszName) const;
@@ -321,9 +355,17 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
  public:
 
   // -- Loading progress ----------------------------------------------------------------
-  void SetLoadingProgressHook(XLoadingProgressHook pfnHook, void* pContext);
-  XLoadingProgressHook GetLoadingProgressHook() const { return m_pfnProgress; }
-  void* GetLoadingProgressContext() const { return m_pProgressContext; }
+  // Installs the callback (null for none) and its context; answers the
+  // previous callback. While one is set, empty sections are not unloaded.
+  XLoadingProgressHook SetProgressCallback(XLoadingProgressHook pfnCallback, void* pContext);
+  XLoadingProgressHook GetProgressCallback() const { return m_pfnProgress; }
+  void* GetProgressContext() const { return m_pProgressContext; }
+  // The hook that object-file loads call: the manager's callback with (0, 0)
+  // when one is set.
+  using DefaultProgressHook = void (*)();  // an object-file load's progress hook
+  static DefaultProgressHook GetDefaultProgressCallback();
+  // Tells the callback (when set) that a load starts: (0, 0). Answers 0.
+  HRESULT ReportLoadStart();
 
  private:
   struct CallbackEntry {
@@ -346,6 +388,13 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   // path; the root's reference goes to the caller.
   static HRESULT LoadObjectGraph(const char* pszPath, const void* pBuffer, uint32_t uLength, IXUnknown** ppRoot);
   const BundleRecord* FindBundle(const char* pszName) const;
+  void ReportProgress(uint32_t uDone, uint32_t uTotal);
+  // Reports "m_bInitialised" and "sectionID < kMaxSections"; false for an id
+  // past the sections.
+  bool CheckSection(uint32_t uSection) const;
+  // ReleaseData on the section's loaded table resources (only those without
+  // instances when asked), then the older manager's purge; the worst result.
+  HRESULT ReleaseSectionResources(uint32_t uSection, bool bOnlyWithoutInstances);
   const ResourceRecord* FindResource(const char* pszName) const;
   void DestroyDescriptor(XBaseResourceDescriptor* pDescriptor);
 
@@ -355,6 +404,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   bool m_bHasStringTables = false;
   XShaderProgLibraryFolder* m_pShaderLibrary = nullptr;  // one reference
   XInteriorNode* m_pLightRoot = nullptr;                 // one reference
+  XFog* m_pFog = nullptr;                                // one reference
   std::vector<BundleRecord> m_BundleRecords;  // newest first
   std::vector<ResourceRecord> m_ResourceRecords;  // newest first
   XBundleStringTables* m_pBundleStrings = nullptr;  // one reference
@@ -404,6 +454,7 @@ class XGraphicalResourceManager : public QebObject<IXGraphicalResourceManager, Q
   uint8_t m_SectionAutoUnload[kMaxSections] = {};
   uint8_t m_SectionLoaded[kMaxSections] = {};
   uint8_t m_SectionFlags[kMaxSections] = {};
+  std::vector<uint32_t> m_PendingSectionLoads;
   static inline IXResourcePool* c_pKindPools[kRDT_Count] = {};
   static inline uint32_t c_uSectionInstanceCount[kMaxSections] = {};
   XLoadingProgressHook m_pfnProgress = nullptr;

@@ -73,7 +73,10 @@ uint32_t PaperClipCount(const XPaperClipLibrary* pLibrary) {
 }
 }  // namespace XMeshDescriptorImpl
 
-XMeshDescriptor::XMeshDescriptor() { ++c_uDescriptors; }
+XMeshDescriptor::XMeshDescriptor() {
+  m_Lock.Initialise();
+  ++c_uDescriptors;
+}
 
 XMeshDescriptor::~XMeshDescriptor() {
   using XMeshDescriptorImpl::Hold;
@@ -82,6 +85,7 @@ XMeshDescriptor::~XMeshDescriptor() {
   Hold(m_pAnimInfo, static_cast<XAnimInfo*>(nullptr));
   Hold(m_pExpandedAnimInfo, static_cast<XExpandedAnimInfo*>(nullptr));
   Hold(m_pPaperClipLibrary, static_cast<XPaperClipLibrary*>(nullptr));
+  m_Lock.Shutdown();
   --c_uDescriptors;
 }
 
@@ -231,22 +235,19 @@ HRESULT XMeshDescriptor::ReleaseData() {
   return 0;
 }
 
-IXResourcePool& XMeshDescriptor::GetPool() {
-  static XResourcePool<XMeshInstance> s_Pool;
-  return s_Pool;
-}
-
-void XMeshDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Mesh)) XGraphicalResourceManager::RegisterKindPool(kRDT_Mesh, &GetPool());
-}
+template class XResourceKindPool<XMeshInstance, kRDT_Mesh>;
 
 uint32_t XMeshDescriptor::DumpInstances() { return DumpPooledInstances(GetPool(), "XMeshDescriptor"); }
 
 HRESULT XMeshDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
-  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);
+  XTCriticalSectionLock lock(m_Lock);
+  return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime, m_pfnInstance);
 }
 
-HRESULT XMeshDescriptor::DestroyInstance(XResourceInstance* pInstance) { return DestroyPooledInstance(GetPool(), pInstance); }
+HRESULT XMeshDescriptor::DestroyInstance(XResourceInstance* pInstance) {
+  XTCriticalSectionLock lock(m_Lock);
+  return DestroyPooledInstance(GetPool(), pInstance);
+}
 
 int32_t XMeshDescriptor::GetFirstInstancePosition() const { return FirstPooledPosition(GetPool()); }
 

@@ -3,8 +3,9 @@
 // library, and the info saying what the animation changes), the bundler's
 // mesh flags and two callbacks resolved at load: the descriptor's stored
 // and loaded side with its animation queries. Its instances (XMeshInstance)
-// come from the kind's pool, sized from "GRM.MaxMeshes". The reload of a
-// replaced bundle is not built yet.
+// come from the kind's pool, sized from "GRM.MaxMeshes", created and
+// destroyed under the descriptor's own lock. The reload of a replaced bundle
+// is not built yet.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,10 @@ inline constexpr GUID GUID_MeshExpandedAnimInfo = {
 inline constexpr GUID GUID_MeshPaperClipLibrary = {
     0x598307F6, 0x0657, 0x4054, {0x95, 0xD5, 0x0E, 0x18, 0x7D, 0xB1, 0xBA, 0x94}};
 
-class XMeshDescriptor : public XBaseResourceDescriptor {
+class XMeshInstance;
+extern template class XResourceKindPool<XMeshInstance, kRDT_Mesh>;
+
+class XMeshDescriptor : public XBaseResourceDescriptor, public XResourceKindPool<XMeshInstance, kRDT_Mesh> {
   QEB_DECLARE_CLASS(XMeshDescriptor)
  public:
   static constexpr uint32_t kMeshDescriptorVersion = 1;
@@ -61,14 +65,12 @@ class XMeshDescriptor : public XBaseResourceDescriptor {
   // answer) and resolves the paper-clip library again.
   HRESULT PostLoad() override;
   HRESULT ReleaseData() override;
+  // The pooled creation; a failed initialisation is the answer, else the
+  // instance callback's result for the instance (0 without one).
   HRESULT CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) override;
   HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
-  // The kind's pool (handed to the manager by RegisterPool).
-  static IXResourcePool& GetPool();
-  // Hands the pool to the manager unless the kind has one already.
-  static void RegisterPool();
   // Prints each instance in use, in pool order; answers the pool size.
   static uint32_t DumpInstances();
 
@@ -121,5 +123,7 @@ class XMeshDescriptor : public XBaseResourceDescriptor {
   XPaperClipLibrary* m_pPaperClipLibrary = nullptr;
   XResourceCallback m_pfnInit = nullptr;
   XResourceCallback m_pfnInstance = nullptr;
+  // Guards the creation and destruction of this mesh's instances.
+  XTCriticalSection m_Lock;
   static inline uint32_t c_uDescriptors = 0;
 };

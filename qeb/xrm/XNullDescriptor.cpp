@@ -42,14 +42,7 @@ HRESULT XNullDescriptor::ReleaseData() {
   return 0;
 }
 
-IXResourcePool& XNullDescriptor::GetPool() {
-  static XResourcePool<XNullInstance> s_Pool;
-  return s_Pool;
-}
-
-void XNullDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Null)) XGraphicalResourceManager::RegisterKindPool(kRDT_Null, &GetPool());
-}
+template class XResourceKindPool<XNullInstance, kRDT_Null>;
 
 HRESULT XNullDescriptor::CreateInstance(XResourceInstance*& rpInstance, const char* pszLayerNames, bool bRealtime) {
   return CreatePooledInstance(GetPool(), rpInstance, pszLayerNames, bRealtime);

@@ -13,7 +13,10 @@
 inline constexpr GUID CLSID_XNullDescriptor = {
     0x4B8E936F, 0x864D, 0x4227, {0xB6, 0xE4, 0x19, 0x14, 0xFC, 0x17, 0xD7, 0xC0}};
 
-class XNullDescriptor : public XBaseResourceDescriptor {
+class XNullInstance;
+extern template class XResourceKindPool<XNullInstance, kRDT_Null>;
+
+class XNullDescriptor : public XBaseResourceDescriptor, public XResourceKindPool<XNullInstance, kRDT_Null> {
   QEB_DECLARE_CLASS(XNullDescriptor)
  public:
   XNullDescriptor();
@@ -29,14 +32,6 @@ class XNullDescriptor : public XBaseResourceDescriptor {
   HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
-
-  // The kind's pool (handed to the manager by RegisterPool).
-  static IXResourcePool& GetPool();
-  // Hands the pool to the manager unless the kind has one already.
-  static void RegisterPool();
-  static HRESULT SetMaxInstances(uint32_t uCount) { return GetPool().SetMaxInstances(uCount); }
-  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
-  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
 
   static uint32_t GetDescriptorCount() { return c_uDescriptors; }
 

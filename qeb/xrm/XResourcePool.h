@@ -8,6 +8,7 @@
 
 #include "qeb/xbase/QebAssert.h"
 #include "qeb/xbase/QebDefs.h"
+#include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xrm/XResourceInstance.h"
 
 class IXResourcePool {
@@ -73,3 +74,33 @@ class XResourcePool final : public IXResourcePool {
   uint16_t m_uSize = 0;
   uint16_t m_uAvailable = 0;
 };
+
+// The pool statics of a descriptor kind, one pool per instance class: a kind's
+// descriptor class derives from XResourceKindPool<its instance, its kind>.
+// GetPool and RegisterPool are defined where the instance class is complete:
+// the kind's source file instantiates the template
+// ("template class XResourceKindPool<...>;") and its header declares it
+// extern, so that callers need only a declaration of the instance class.
+template <class TInstance, int32_t kKind>
+class XResourceKindPool {
+ public:
+  // The kind's pool, made empty on first use.
+  static IXResourcePool& GetPool();
+  // Hands the pool to the manager unless the kind has one already.
+  static void RegisterPool();
+  // Rebuilds the pool (E_FAIL, reported, while any instance is in use).
+  static HRESULT SetMaxInstances(uint32_t uCount) { return GetPool().SetMaxInstances(uCount); }
+  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
+  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
+};
+
+template <class TInstance, int32_t kKind>
+IXResourcePool& XResourceKindPool<TInstance, kKind>::GetPool() {
+  static XResourcePool<TInstance> s_Pool;
+  return s_Pool;
+}
+
+template <class TInstance, int32_t kKind>
+void XResourceKindPool<TInstance, kKind>::RegisterPool() {
+  if (!XGraphicalResourceManager::GetKindPool(kKind)) XGraphicalResourceManager::RegisterKindPool(kKind, &GetPool());
+}

@@ -8,7 +8,7 @@ TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChange
   LoadingHooks::DestroyInstance();
   XGraphicalResourceManager* pGrm = QebGetGraphicalResourceManager();
   ASSERT_NE(pGrm, nullptr);
-  pGrm->SetLoadingProgressHook(nullptr, nullptr);
+  pGrm->SetProgressCallback(nullptr, nullptr);
   QebSetBusyCallback(nullptr);
 
   LoadingHooks* pHooks = LoadingHooks::GetInstance();
@@ -24,15 +24,15 @@ TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChange
 
   // First use installs callbacks that do nothing; the program-wide one is
   // the engine's busy callback that long loading loops call.
-  const XLoadingProgressHook pfnFirst = pGrm->GetLoadingProgressHook();
+  const XLoadingProgressHook pfnFirst = pGrm->GetProgressCallback();
   ASSERT_NE(pfnFirst, nullptr);
   const QebBusyCallback pfnBusyFirst = QebGetBusyCallback();
   ASSERT_NE(pfnBusyFirst, nullptr);
   pfnBusyFirst(0, 0);
-  pfnFirst(pGrm->GetLoadingProgressContext());
+  pfnFirst(pGrm->GetProgressContext(), 0, 0);
 
   EXPECT_EQ(pHooks->SetMode(1), -1);
-  const XLoadingProgressHook pfnModeOne = pGrm->GetLoadingProgressHook();
+  const XLoadingProgressHook pfnModeOne = pGrm->GetProgressCallback();
   const QebBusyCallback pfnBusyOne = QebGetBusyCallback();
   EXPECT_NE(pfnModeOne, pfnFirst);
   ASSERT_NE(pfnBusyOne, nullptr);
@@ -40,19 +40,19 @@ TEST(LoadingHooksTest, ModesZeroAndOneSwitchTheInstalledCallbacksAndOthersChange
   pfnBusyOne(0, 0);
 
   EXPECT_EQ(pHooks->SetMode(0), 1);
-  EXPECT_EQ(pGrm->GetLoadingProgressHook(), pfnFirst);
+  EXPECT_EQ(pGrm->GetProgressCallback(), pfnFirst);
   EXPECT_EQ(QebGetBusyCallback(), pfnBusyFirst);
 
   for (int32_t iMode : {2, -1, 16}) {
     EXPECT_EQ(pHooks->SetMode(iMode), 0) << iMode;
     EXPECT_EQ(pHooks->GetMode(), 0) << iMode;
-    EXPECT_EQ(pGrm->GetLoadingProgressHook(), pfnFirst) << iMode;
+    EXPECT_EQ(pGrm->GetProgressCallback(), pfnFirst) << iMode;
     EXPECT_EQ(QebGetBusyCallback(), pfnBusyFirst) << iMode;
   }
 
   // Going away takes its callbacks along.
   LoadingHooks::DestroyInstance();
-  EXPECT_EQ(pGrm->GetLoadingProgressHook(), nullptr);
+  EXPECT_EQ(pGrm->GetProgressCallback(), nullptr);
   EXPECT_EQ(QebGetBusyCallback(), nullptr);
 }
 

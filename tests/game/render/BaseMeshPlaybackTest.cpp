@@ -17,6 +17,7 @@
 #include "qeb/xrm/XCustomDescriptor.h"
 #include "qeb/xrm/XCustomInstance.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xs/XCustomShader.h"
 #include "qeb/xs/XMatrix.h"
 #include "qeb/xs/XStateManager.h"
 #include "qeb/xsogl/XOglDrawAction.h"
@@ -155,6 +156,9 @@ TEST_F(CustomResourceInGameTest, ACustomResourceIsInstancedPlacedAndGivenBackInT
   const int32_t iLayer = pGrm->GetSceneScript()->GetLayerIndex("FWDP_Transparent:WS_RenderGeometry_GameMID");
   ASSERT_GE(iLayer, 0);
   XGroup* pLayerGroup = pGrm->GetSceneScript()->GetLayer(static_cast<uint32_t>(iLayer))->GetGroup();
+  EXPECT_EQ(pGrm->GetLayerGroup("FWDP_Transparent:WS_RenderGeometry_GameMID"), pLayerGroup);
+  ASSERT_NE(pGrm->GetFog(), nullptr);  // made, switched on, by the program's start-up
+  EXPECT_EQ(pGrm->GetFog()->m_Enable, 1);
   const uint32_t uInLayer = pLayerGroup->m_Children ? pLayerGroup->m_Children->GetElementCount() : 0u;
 
   QebPtr<XCustomDescriptor> pLamp = new XCustomDescriptor();

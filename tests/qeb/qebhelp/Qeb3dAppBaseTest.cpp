@@ -131,12 +131,12 @@ TEST_F(FrameFixture, RenderingFollowsItsFlags) {
 
   // External rendering calls the loading-progress hook instead.
   int iProgress = 0;
-  QebGetGraphicalResourceManager()->SetLoadingProgressHook([](void* p) { ++*static_cast<int*>(p); }, &iProgress);
+  QebGetGraphicalResourceManager()->SetProgressCallback([](void* p, uint32_t, uint32_t) { ++*static_cast<int*>(p); }, &iProgress);
   m_pApp->SetExternalRender(true);
   m_pApp->Tick(0.01f);
   EXPECT_EQ(iProgress, 1);
   EXPECT_EQ(m_pRenderManager->GetFrameCount(), 0u);
-  QebGetGraphicalResourceManager()->SetLoadingProgressHook(nullptr, nullptr);
+  QebGetGraphicalResourceManager()->SetProgressCallback(nullptr, nullptr);
   m_pApp->SetExternalRender(false);
 
   // Without updates the frame still renders.

@@ -82,6 +82,40 @@ TEST_F(XBundleLoadingTest, StringTablesBuildTheCallbackAndCustomDataTables) {
   EXPECT_EQ(asserts.Count(), 1u);
 }
 
+// The progress callback hears (0, 0) around the file's read, then (0, n),
+// (i, n) after each item, a skipped one too, and (n, n) at the end; object
+// files read from a path tell it (0, 0) through the default hook.
+TEST_F(XBundleLoadingTest, LoadingReportsItsProgressItemByItem) {
+  QebPtr<XNullDescriptor> pA;
+  pA.Attach(NewNull("Null.A"));
+  QebPtr<XNullDescriptor> pWrongType;
+  pWrongType.Attach(NewNull("Null.WrongType"));
+  QebPtr<XNullDescriptor> pB;
+  pB.Attach(NewNull("Null.B"));
+  const auto bytes = WriteGraphSet({{GUID_GraphicalResource, pA.Get()},
+                                    {GUID_BundleStringTables, pWrongType.Get()},
+                                    {GUID_GraphicalResource, pB.Get()}});
+  std::vector<std::pair<uint32_t, uint32_t>> calls;
+  const XLoadingProgressHook pfnRecord = [](void* pContext, uint32_t uDone, uint32_t uTotal) {
+    static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(pContext)->emplace_back(uDone, uTotal);
+  };
+  const XLoadingProgressHook pfnPrevious = m_pGrm->SetProgressCallback(pfnRecord, &calls);
+  {
+    QebAssertCapture asserts;
+    ASSERT_EQ(m_pGrm->LoadBundleFile("Progress.bdl", bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+  }
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 0}, {0, 0}, {0, 3}, {0, 3},
+                                                               {1, 3}, {2, 3}, {3, 3}};
+  EXPECT_EQ(calls, expected);
+
+  calls.clear();
+  XGraphicalResourceManager::GetDefaultProgressCallback()();
+  EXPECT_EQ(m_pGrm->ReportLoadStart(), 0);
+  EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}, {0, 0}}));
+  EXPECT_EQ(m_pGrm->SetProgressCallback(pfnPrevious, nullptr), pfnRecord);
+  EXPECT_EQ(m_pGrm->UnloadBundle("Progress.bdl"), 0);
+}
+
 TEST_F(XBundleLoadingTest, ABundleLoadsEachItemThenCompletesThemAllAndSkipsForeignItems) {
   ASSERT_EQ(m_pGrm->LoadBundleStrings("mem", m_StringBytes.data(), static_cast<uint32_t>(m_StringBytes.size())), 0);
   ASSERT_EQ(m_pGrm->RegisterCallback("InitFx", &XBundleLoadingInit), 0);

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "qeb/xbase/QebAssertCapture.h"
 #include "qeb/xbase/QebPtr.h"
 #include "qeb/xbase/XLog.h"
+#include "qeb/stream/XFile.h"
+#include "qeb/xctr/XMFImpl.h"
 #include "qeb/xrm/XGraphicalResourceManager.h"
+#include "qeb/xrm/XNullInstance.h"
+#include "qeb/xs/XCustomShader.h"
+#include "qeb/xs/XNode.h"
+#include "qeb/xs/XSActionMethods.h"
+#include "XrmBundleTestSupport.h"
 #include "XrmTestKind.h"
 
 namespace {
@@ -266,6 +274,148 @@ TEST(XGraphicalResourceManagerTest, SectionsCountTheirInstancesAndRefuseIdsPastT
   scope.pGrm->FlushPendingFrees();
   EXPECT_EQ(scope.pGrm->IsSectionEmpty(42, &bEmpty), 0);
   EXPECT_TRUE(bEmpty);
+}
+
+// Initialise makes the scene-wide fog, switched on; layer groups are found
+// by layer name in the current script.
+TEST(XGraphicalResourceManagerTest, TheFogStartsOnAndLayerGroupsAreFoundByName) {
+  xrmtest::GrmTestScope scope;
+  EXPECT_EQ(scope.pGrm->GetFog(), nullptr);
+  scope.Start();
+  ASSERT_NE(scope.pGrm->GetFog(), nullptr);
+  EXPECT_EQ(scope.pGrm->GetFog()->m_Enable, 1);
+  EXPECT_EQ(scope.pGrm->GetLayerGroup("L3"), scope.pScript->GetLayer(3)->GetGroup());
+  EXPECT_EQ(scope.pGrm->GetLayerGroup("Nowhere"), nullptr);
+  EXPECT_EQ(scope.pGrm->GetLayerGroup(nullptr), nullptr);
+}
+
+// A new scene script takes over what stood in the old script's layers, by
+// layer name, with each layer's attachment; the manager holds its script.
+TEST(XGraphicalResourceManagerTest, ANewSceneScriptTakesOverTheLayersOfTheSameName) {
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  XGroup* pOldGroup = scope.pScript->GetLayer(2)->GetGroup();
+  auto* pNode = XSNewContainer<XGroup>();
+  XMFImpl::AppendInterface(pOldGroup, QEB_FIELD_OFFSET(XInteriorNode, m_Children), static_cast<IXSerializable*>(pNode));
+  scope.pScript->GetLayer(2)->SetAttachment(pNode);
+
+  auto* pNew = new SceneScript(1280, 720);
+  pNew->AddRef();
+  for (const char* pszName : {"Other", "L2"}) {
+    auto* pLayer = new SceneLayer;
+    pLayer->SetName(pszName);
+    pNew->AddLayer(pLayer);
+  }
+  pNew->RenumberLayers();
+  const uint32_t uOldRefs = scope.pScript->GetRefCount();
+  EXPECT_EQ(scope.pGrm->SetSceneScript(pNew), 0);
+  EXPECT_EQ(scope.pScript->GetRefCount(), uOldRefs - 1);
+  EXPECT_EQ(pNew->GetRefCount(), 2u);
+  XGroup* pNewGroup = pNew->GetLayer(1)->GetGroup();
+  ASSERT_EQ(XSListCount(pNewGroup->m_Children), 1u);
+  EXPECT_EQ(XSListEntry(pNewGroup->m_Children, 0), pNode);
+  EXPECT_EQ(pNew->GetLayer(1)->GetAttachment(), static_cast<IXUnknown*>(static_cast<IXSerializable*>(pNode)));
+  EXPECT_EQ(XSListCount(pNew->GetLayer(0)->GetGroup()->m_Children), 0u);
+  EXPECT_EQ(scope.pGrm->GetLayerGroup("L2"), pNewGroup);
+
+  scope.pGrm->SetSceneScript(scope.pScript);  // back, so that the scope ends as it began
+  scope.pScript->GetLayer(2)->SetAttachment(nullptr);
+  pNew->Release();
+  pNode->Release();
+}
+
+// A section's bundle file (the pattern formatted with its id) fills the
+// section resources of the same names; a file that cannot be read leaves
+// the section unloaded, so it can be loaded later.
+TEST(XGraphicalResourceManagerTest, SectionsLoadFromTheirFileAndReleaseOnlyResourcesWithoutInstances) {
+  xrmbundletest::StartClasses();
+  xrmtest::GrmTestScope scope;
+  scope.Start();
+  const char* const kFile = "XGrmSectionTest_007.qeb";
+  bool bLoaded = false;
+  {
+    // A pattern that asks the formatter for more than the id is refused.
+    QebAssertCapture asserts;
+    ASSERT_EQ(scope.pGrm->SetBundleLocation(nullptr, "XGrmSectionTest_%s.qeb", false), 0);
+    EXPECT_EQ(scope.pGrm->LoadSection(7), E_INVALIDARG);
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(scope.pGrm->IsSectionLoaded(7, &bLoaded), 0);
+    EXPECT_FALSE(bLoaded);
+  }
+  ASSERT_EQ(scope.pGrm->SetBundleLocation(nullptr, "XGrmSectionTest_%03d.qeb", false), 0);
+  // The table's resources of section 7: still empty.
+  for (const char* pszName : {"Sky", "Moon"}) {
+    QebPtr<XNullDescriptor> p;
+    p.Attach(xrmbundletest::NewNull(pszName));
+    p->GetSectionId() = 7;
+    ASSERT_EQ(scope.pGrm->AddSectionResource(p), 0);
+  }
+  {
+    QebPtr<XNullDescriptor> pSky, pMoon, pStranger;
+    pSky.Attach(xrmbundletest::NewNull("Sky"));
+    pMoon.Attach(xrmbundletest::NewNull("Moon"));
+    pStranger.Attach(xrmbundletest::NewNull("Stranger"));  // not in the table
+    for (XNullDescriptor* p : {pSky.Get(), pMoon.Get(), pStranger.Get()}) p->GetSectionId() = 7;
+    const auto bytes = xrmbundletest::WriteGraphSet({{GUID_GraphicalResource, pSky.Get()},
+                                                     {GUID_GraphicalResource, pStranger.Get()},
+                                                     {GUID_GraphicalResource, pMoon.Get()}});
+    XFile file;
+    ASSERT_EQ(file.Open(kFile, kOpen_Write), 0);
+    ASSERT_EQ(file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr), 0);
+    file.Close();
+  }
+  uint32_t uSky = 0;
+  ASSERT_EQ(scope.pGrm->FindSectionResource("Sky", &uSky), 0);
+  XBaseResourceDescriptor* pBefore = nullptr;
+  uint32_t uPos = uSky;
+  ASSERT_TRUE(scope.pGrm->GetNextResource(&uPos, &pBefore));
+
+  EXPECT_EQ(scope.pGrm->LoadSection(7), E_FAIL);  // the stranger has no resource to fill
+  EXPECT_EQ(scope.pGrm->IsSectionLoaded(7, &bLoaded), 0);
+  EXPECT_TRUE(bLoaded);
+  XBaseResourceDescriptor* pAfter = nullptr;
+  uPos = uSky;
+  ASSERT_TRUE(scope.pGrm->GetNextResource(&uPos, &pAfter));
+  EXPECT_NE(pAfter, pBefore);  // the loaded descriptor took the entry
+  EXPECT_TRUE(pAfter->IsLoaded());
+  EXPECT_STREQ(pAfter->GetResourceId(), "Sky");
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(scope.pGrm->LoadSection(7), E_FAIL);  // loaded already
+    EXPECT_EQ(scope.pGrm->QueueSectionLoad(7), E_FAIL);
+    EXPECT_EQ(asserts.Count(), 2u);
+  }
+  EXPECT_EQ(scope.pGrm->QueueSectionLoad(9), 0);
+  EXPECT_EQ(scope.pGrm->GetQueuedSectionLoads(), std::vector<uint32_t>{9});
+  EXPECT_LT(scope.pGrm->LoadSection(8), 0);  // no file
+  EXPECT_EQ(scope.pGrm->IsSectionLoaded(8, &bLoaded), 0);
+  EXPECT_FALSE(bLoaded);
+
+  // A resource with an instance keeps its data when the section's data goes.
+  ASSERT_EQ(XNullDescriptor::SetMaxInstances(2), 0);
+  EXPECT_EQ(XNullDescriptor::GetInstanceListSize(), 2u);
+  XResourceInstance* pInstance = nullptr;
+  ASSERT_EQ(pAfter->CreateInstance(pInstance, "L0", false), 0);
+  EXPECT_EQ(XNullDescriptor::GetNumAllocatedInstances(), 1u);
+  uint32_t uMoon = 0;
+  ASSERT_EQ(scope.pGrm->FindSectionResource("Moon", &uMoon), 0);
+  XBaseResourceDescriptor* pMoon = nullptr;
+  uPos = uMoon;
+  ASSERT_TRUE(scope.pGrm->GetNextResource(&uPos, &pMoon));
+  ASSERT_TRUE(pMoon->IsLoaded());
+  EXPECT_EQ(scope.pGrm->ReleaseSectionData(7), 0);
+  EXPECT_TRUE(pAfter->IsLoaded());
+  EXPECT_FALSE(pMoon->IsLoaded());
+  EXPECT_EQ(scope.pGrm->IsSectionLoaded(7, &bLoaded), 0);
+  EXPECT_TRUE(bLoaded);
+
+  pInstance->Release();
+  scope.pGrm->FlushPendingFrees();
+  EXPECT_EQ(XNullDescriptor::GetNumAllocatedInstances(), 0u);
+  EXPECT_EQ(scope.pGrm->UnloadSection(7), 0);
+  EXPECT_FALSE(pAfter->IsLoaded());
+  EXPECT_EQ(XNullDescriptor::SetMaxInstances(0), 0);
+  std::remove(kFile);
 }
 
 }  // namespace

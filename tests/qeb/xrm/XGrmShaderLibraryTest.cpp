@@ -15,6 +15,7 @@
 #include "qeb/xrm/XGraphicalResourceManager.h"
 #include "qeb/xs/XNode.h"
 #include "qeb/xs/XPsProg.h"
+#include "qeb/xs/XPsShape.h"
 #include "qeb/xs/XSUnit.h"
 #include "tests/support/SceneLibraryStart.h"
 
@@ -156,6 +157,51 @@ TEST(XGrmShaderLibraryTest, SkinnedVariantsAreDerivedForANewBoneCountOnce) {
   }
   EXPECT_EQ(pGrm->GetShaderProgramCount(), 4u);
   std::remove(kPath);
+}
+
+// A program added under a new name gets an entry (the library is made when
+// there is none); under a taken name the entry's program takes the new
+// program's source as its Cg source, and live shapes forget their handles.
+TEST(XGrmShaderLibraryTest, AddedProgramsAppendOrReplaceTheSourceOfTheirName) {
+  QebPtr<XGraphicalResourceManager> pGrm = new XGraphicalResourceManager;
+  auto* pFirst = XGrmShaderLibraryNew<XPsVertProg>();
+  ASSERT_EQ(pGrm->AddShaderProgram("Water.Vert", static_cast<IXSerializable*>(pFirst)), 0);
+  ASSERT_EQ(pGrm->GetShaderProgramCount(), 1u);
+  EXPECT_EQ(pGrm->FindShaderProgram("Water.Vert"), static_cast<IXUnknown*>(static_cast<IXSerializable*>(pFirst)));
+
+  // No source to take: reported, nothing changes.
+  auto* pEmpty = XGrmShaderLibraryNew<XPsVertProg>();
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(pGrm->AddShaderProgram("Water.Vert", static_cast<IXSerializable*>(pEmpty)), E_FAIL);
+    EXPECT_TRUE(asserts.HasExpression("source"));
+  }
+
+  auto* pShape = XGrmShaderLibraryNew<XPsShape>();
+  pShape->m_GeometryParameterHandlesValid = 1;
+  auto* pNewer = XGrmShaderLibraryNew<XPsVertProg>();
+  auto* pSource = XGrmShaderLibraryNew<XPSShaderSource>();
+  pSource->m_Program = "void main() {}";
+  pNewer->SetShaderSource(kPsProgLanguage_Cg, pSource);
+  pFirst->ClearChanged();
+  ASSERT_EQ(pGrm->AddShaderProgram("Water.Vert", static_cast<IXSerializable*>(pNewer)), 0);
+  EXPECT_EQ(pGrm->GetShaderProgramCount(), 1u);
+  ASSERT_NE(pFirst->FindShaderSource(kPsProgLanguage_Cg), nullptr);
+  EXPECT_STREQ(pFirst->FindShaderSource(kPsProgLanguage_Cg)->m_Program.c_str(), "void main() {}");
+  EXPECT_NE(pFirst->FindShaderSource(kPsProgLanguage_Cg), pSource);  // a source of its own
+  EXPECT_TRUE(pFirst->IsChanged());
+  EXPECT_EQ(pShape->m_GeometryParameterHandlesValid, 0);
+
+  // A source text set by name.
+  EXPECT_EQ(pGrm->SetShaderProgramSource("Sky.Vert", "x"), E_FAIL);
+  pFirst->ClearChanged();
+  ASSERT_EQ(pGrm->SetShaderProgramSource("Water.Vert", "float4 main() : COLOR { return 1; }"), 0);
+  EXPECT_STREQ(pFirst->FindShaderSource(kPsProgLanguage_Cg)->m_Program.c_str(), "float4 main() : COLOR { return 1; }");
+  EXPECT_TRUE(pFirst->IsChanged());
+  EXPECT_EQ(QebPtr<XGraphicalResourceManager>(new XGraphicalResourceManager)->SetShaderProgramSource("Water.Vert", "x"),
+            E_FAIL);  // no library
+
+  for (XContainer* p : std::initializer_list<XContainer*>{pFirst, pEmpty, pShape, pNewer, pSource}) p->Release();
 }
 
 }  // namespace

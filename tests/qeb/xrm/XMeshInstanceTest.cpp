@@ -188,6 +188,41 @@ TEST(XMeshInstanceTest, TheInstanceCopiesWhatItChangesAndSharesTheRest) {
   EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// The mesh's instance callback sees every instance made, and its result is
+// the creation's; the kind's pool statics count the instances.
+XResourceInstance* g_pXMeshInstanceSeen = nullptr;
+HRESULT XMeshInstanceCallback(IXUnknown* pInstance) {
+  g_pXMeshInstanceSeen = static_cast<XResourceInstance*>(pInstance);
+  return 3;
+}
+
+TEST(XMeshInstanceTest, TheInstanceCallbacksResultIsTheCreationsResult) {
+  MeshScope m;
+  XBundleStringTableData tables;
+  tables.callbackFunctions = {"MeshMade"};
+  ASSERT_EQ(m.scope.pGrm->SetBundleStrings(tables), 0);
+  ASSERT_EQ(m.scope.pGrm->RegisterCallback("MeshMade", &XMeshInstanceCallback), 0);
+  QebPtr<XMeshDescriptor> pResolved = new XMeshDescriptor();
+  pResolved->m_iInstanceCallbackIndex = 0;
+  ASSERT_EQ(pResolved->Load(), 0);
+  ASSERT_EQ(m.pMesh->CopyFrom(pResolved), 0);  // takes the resolved callbacks
+
+  EXPECT_EQ(XMeshDescriptor::GetInstanceListSize(), 6u);
+  XResourceInstance* p = nullptr;
+  EXPECT_EQ(m.scope.pGrm->CreateInstance("Mesh.Zarn", p, "L0", false), 3);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(g_pXMeshInstanceSeen, p);
+  EXPECT_EQ(XMeshDescriptor::GetNumAllocatedInstances(), 1u);
+  {
+    QebAssertCapture asserts;
+    EXPECT_EQ(XMeshDescriptor::SetMaxInstances(2), E_FAIL);  // not while one is in use
+    EXPECT_EQ(asserts.Count(), 1u);
+  }
+  m.Finish(static_cast<XMeshInstance*>(p));
+  EXPECT_EQ(XMeshDescriptor::GetNumAllocatedInstances(), 0u);
+  g_pXMeshInstanceSeen = nullptr;
+}
+
 TEST(XMeshInstanceTest, ClipsAreListedFromTheLibraryAndTimeStandsStillWhileFrozen) {
   MeshScope m;
   XMeshInstance* p = m.Create();
