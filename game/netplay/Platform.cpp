@@ -591,8 +591,7 @@ void Platform::Initialise() {
   if (!s_bPagesNamed) {
     NetLogLeastFormOnce(
         "Platform: least form, no system dialog's button is answered, no invitation is accepted, no "
-        "push-to-talk is read, results are never blocked and a sign-out ends no match: those pages wait "
-        "in the matron");
+        "push-to-talk is read and results are never blocked: those pages wait in the matron");
     s_bPagesNamed = true;
   }
 
