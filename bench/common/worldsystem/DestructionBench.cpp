@@ -13,9 +13,9 @@
 
 namespace {
 
-void DestructionBenchFill(WS_DestructionManager& dm, uint32_t uCount) {
+void DestructionBenchFill(WS_DestructionManager& dm, uint32_t uCount, float fRadius = 20.0f) {
   for (uint32_t i = 0; i < uCount; ++i)
-    dm.Add(0.0f, static_cast<float>(i % 8000) - 4000.0f, static_cast<float>(i % 300), 0.0f, 20.0f, 0.5f, true);
+    dm.Add(0.0f, static_cast<float>(i % 8000) - 4000.0f, static_cast<float>(i % 300), 0.0f, fRadius, 0.5f, true);
 }
 
 void BM_AddBlast(benchmark::State& state) {
@@ -34,7 +34,8 @@ void BM_AddBlast(benchmark::State& state) {
 }
 BENCHMARK(BM_AddBlast);
 
-void BM_HandOver100(benchmark::State& state) {
+// Hands 100 new blasts of the given radius over per iteration.
+void DestructionBenchHandOver(benchmark::State& state, float fRadius) {
   WS_DestructionManager dm;
   dm.LoadThemeTextures();
   dm.SetBuilding(0, 1, 0.0f, 100.0f, 100.0f, 100.0f, XMatrix4f());
@@ -42,32 +43,20 @@ void BM_HandOver100(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (dm.GetBlastCount() + 100 > WS_DestructionManager::kMaxBlasts) dm.Reset();
-    DestructionBenchFill(dm, 100);
+    DestructionBenchFill(dm, 100, fRadius);
     dm.m_bLogicTicked = 1;
     state.ResumeTiming();
     dm.Update();
   }
 }
+
+// The walk and the CPU damage pass that carves what it handed over.
+void BM_HandOver100(benchmark::State& state) { DestructionBenchHandOver(state, 20.0f); }
 BENCHMARK(BM_HandOver100)->Unit(benchmark::kMicrosecond);
 
-// The walk alone: Update also runs the CPU damage pass over what it handed
-// over, whose cost grows with the blasts' area. Blasts of half a pixel leave
-// that pass next to nothing, so this measures the submission walk itself.
-void BM_SubmissionWalk100(benchmark::State& state) {
-  WS_DestructionManager dm;
-  dm.LoadThemeTextures();
-  dm.SetBuilding(0, 1, 0.0f, 100.0f, 100.0f, 100.0f, XMatrix4f());
-  dm.m_uBuildingCount = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (dm.GetBlastCount() + 100 > WS_DestructionManager::kMaxBlasts) dm.Reset();
-    for (uint32_t i = 0; i < 100; ++i)
-      dm.Add(0.0f, static_cast<float>(i % 8000) - 4000.0f, static_cast<float>(i % 300), 0.0f, 0.5f, 0.5f, true);
-    dm.m_bLogicTicked = 1;
-    state.ResumeTiming();
-    dm.Update();
-  }
-}
+// The walk alone: blasts of half a pixel leave the CPU damage pass, whose
+// cost grows with the blasts' area, next to nothing.
+void BM_SubmissionWalk100(benchmark::State& state) { DestructionBenchHandOver(state, 0.5f); }
 BENCHMARK(BM_SubmissionWalk100)->Unit(benchmark::kMicrosecond);
 
 std::vector<uint8_t> DestructionBenchSave(const WS_DestructionManager& dm) {
