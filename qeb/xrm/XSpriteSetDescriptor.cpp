@@ -135,15 +135,7 @@ HRESULT XSpriteSetDescriptor::ReleaseData() {
   return 0;
 }
 
-IXResourcePool& XSpriteSetDescriptor::GetPool() {
-  static XResourcePool<XSpriteSetInstance> s_Pool;
-  return s_Pool;
-}
-
-void XSpriteSetDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_SpriteSet))
-    XGraphicalResourceManager::RegisterKindPool(kRDT_SpriteSet, &GetPool());
-}
+template class XResourceKindPool<XSpriteSetInstance, kRDT_SpriteSet>;
 
 HRESULT XSpriteSetDescriptor::SetMaxInstances(uint32_t uCount) {
   if (uCount == GetPool().GetMaxInstances()) return 0;

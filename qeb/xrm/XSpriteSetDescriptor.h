@@ -17,7 +17,10 @@ class XShape;
 inline constexpr GUID CLSID_XSpriteSetDescriptor = {
     0x28257394, 0xF08F, 0x43AA, {0xAB, 0x26, 0xD2, 0x53, 0xD6, 0x70, 0x7B, 0xCC}};
 
-class XSpriteSetDescriptor : public XBaseResourceDescriptor {
+class XSpriteSetInstance;
+extern template class XResourceKindPool<XSpriteSetInstance, kRDT_SpriteSet>;
+
+class XSpriteSetDescriptor : public XBaseResourceDescriptor, public XResourceKindPool<XSpriteSetInstance, kRDT_SpriteSet> {
   QEB_DECLARE_CLASS(XSpriteSetDescriptor)
  public:
   static constexpr uint32_t kSpriteSetDescriptorVersion = 1;
@@ -47,14 +50,9 @@ class XSpriteSetDescriptor : public XBaseResourceDescriptor {
   HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
-  // The kind's pool (handed to the manager by RegisterPool).
-  static IXResourcePool& GetPool();
-  // Hands the pool to the manager unless the kind has one already.
-  static void RegisterPool();
-  // Asking for the size the pool has already changes nothing.
+  // The kind's pool comes from XResourceKindPool; asking for the size it
+  // has already changes nothing here.
   static HRESULT SetMaxInstances(uint32_t uCount);
-  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
-  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
 
   // The render-state switches on the template shape's shader; E_FAIL
   // (reported) without a shape.

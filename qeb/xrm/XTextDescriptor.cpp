@@ -177,14 +177,7 @@ HRESULT XTextDescriptor::ReleaseData() {
   return 0;
 }
 
-IXResourcePool& XTextDescriptor::GetPool() {
-  static XResourcePool<XTextInstance> s_Pool;
-  return s_Pool;
-}
-
-void XTextDescriptor::RegisterPool() {
-  if (!XGraphicalResourceManager::GetKindPool(kRDT_Text)) XGraphicalResourceManager::RegisterKindPool(kRDT_Text, &GetPool());
-}
+template class XResourceKindPool<XTextInstance, kRDT_Text>;
 
 HRESULT XTextDescriptor::SetMaxInstances(uint32_t uCount) {
   if (uCount == GetPool().GetMaxInstances()) return 0;

@@ -19,7 +19,10 @@ class XPsMultiTexFont;
 inline constexpr GUID CLSID_XTextDescriptor = {
     0xA6953B5D, 0x3893, 0x48F6, {0x94, 0xF1, 0xB5, 0xFB, 0xEF, 0xA1, 0xC3, 0x72}};
 
-class XTextDescriptor : public XBaseResourceDescriptor {
+class XTextInstance;
+extern template class XResourceKindPool<XTextInstance, kRDT_Text>;
+
+class XTextDescriptor : public XBaseResourceDescriptor, public XResourceKindPool<XTextInstance, kRDT_Text> {
   QEB_DECLARE_CLASS(XTextDescriptor)
  public:
   static constexpr uint32_t kTextDescriptorVersion = 1;
@@ -65,13 +68,9 @@ class XTextDescriptor : public XBaseResourceDescriptor {
   HRESULT DestroyInstance(XResourceInstance* pInstance) override;
   int32_t GetFirstInstancePosition() const override;
   XResourceInstance* GetNextInstance(int32_t& rPos) const override;
-  // The kind's pool (handed to the manager by RegisterPool).
-  static IXResourcePool& GetPool();
-  static void RegisterPool();
-  // Asking for the size the pool has already changes nothing.
+  // The kind's pool comes from XResourceKindPool; asking for the size it
+  // has already changes nothing here.
   static HRESULT SetMaxInstances(uint32_t uCount);
-  static uint32_t GetNumAllocatedInstances() { return GetPool().GetNumAllocatedInstances(); }
-  static uint32_t GetInstanceListSize() { return GetPool().GetMaxInstances(); }
 
   // Measuring, in the font's units. The width of a text is the sum of its
   // glyphs' advances, each glyph kerned against the one before (the first
